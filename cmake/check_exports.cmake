@@ -1,0 +1,16 @@
+# Fails unless the shared library's dynamic symbol table defines exactly the
+# export table and nothing else of ours (run as a test: cmake -P).
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(found "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  list(APPEND found ${name})
+endforeach()
+if(NOT found STREQUAL "orrery_GetExportTable")
+  message(FATAL_ERROR "liborrery.so must export only orrery_GetExportTable, it exports: ${found}")
+endif()
+message(STATUS "liborrery.so exports only orrery_GetExportTable")

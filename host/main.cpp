@@ -1,0 +1,79 @@
+// orrery-host: opens liborrery.so, finds its export table, starts the engine,
+// runs a scene and shuts down. The engine is reached only through the table.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "host/host_options.h"
+#include "library/export_table.h"
+
+namespace {
+
+std::string DefaultLibraryPath() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "liborrery.so";
+  std::string path(self, static_cast<size_t>(length));
+  const size_t slash = path.rfind('/');
+  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "liborrery.so";
+}
+
+// Today's default scene is start-up and shut-down with a summary of what the
+// library registered.
+int RunDefaultScene(const OrreryExportTable& table) {
+  const int status = table.initialise();
+  if (status != ORRERY_OK) {
+    std::fprintf(stderr, "orrery-host: the engine failed to start (status %d)\n", status);
+    return 1;
+  }
+  const size_t length = table.describe(nullptr, 0);
+  std::string summary(length, '\0');
+  table.describe(summary.data(), length + 1);
+  std::fputs(summary.c_str(), stdout);
+  table.shutdown();
+  std::puts("shut down");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  orrery::HostOptions options;
+  std::string error;
+  if (!orrery::HostOptions_Parse(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "orrery-host: %s\n%s", error.c_str(), orrery::HostOptions_Usage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(orrery::HostOptions_Usage(), stdout);
+    return 0;
+  }
+
+  const std::string path = options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath;
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "orrery-host: cannot load the engine library %s: %s\n", path.c_str(), dlerror());
+    return 1;
+  }
+  auto getTable = reinterpret_cast<OrreryGetExportTableFn>(dlsym(library, ORRERY_EXPORT_TABLE_SYMBOL));
+  if (getTable == nullptr) {
+    std::fprintf(stderr, "orrery-host: %s has no %s\n", path.c_str(), ORRERY_EXPORT_TABLE_SYMBOL);
+    dlclose(library);
+    return 1;
+  }
+  const OrreryExportTable* table = getTable();
+  if (table == nullptr || table->tableVersion != ORRERY_EXPORT_TABLE_VERSION ||
+      table->tableSize < sizeof(OrreryExportTable)) {
+    std::fprintf(stderr, "orrery-host: %s has an export table this host does not know (version %u)\n", path.c_str(),
+                 table == nullptr ? 0u : table->tableVersion);
+    dlclose(library);
+    return 1;
+  }
+  std::printf("orrery-host: loaded %s (Orrery %s)\n", path.c_str(), table->version());
+  const int result = RunDefaultScene(*table);
+  dlclose(library);
+  return result;
+}

@@ -1,0 +1,13 @@
+# Shared by scripts/run and scripts/test: dependencies, then configure and
+# build one preset. Sourced, not run.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+"$root/scripts/install-deps"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orrery-ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+
+orrery_build() {
+  local preset="$1"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -- -k 0
+}

@@ -1,0 +1,61 @@
+#include "services/entry_points.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace orrery {
+namespace {
+
+struct EntryPointTable {
+  std::mutex mutex;
+  std::vector<std::string> names;  // registration order
+  std::unordered_map<std::string, void*> byName;
+};
+
+EntryPointTable& Table() {
+  static EntryPointTable table;
+  return table;
+}
+
+}  // namespace
+
+bool EntryPoints_Register(const char* name, void* function) {
+  if (name == nullptr || function == nullptr) return false;
+  EntryPointTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  if (!table.byName.emplace(name, function).second) return false;
+  table.names.emplace_back(name);
+  return true;
+}
+
+void* EntryPoints_Find(const char* name) {
+  if (name == nullptr) return nullptr;
+  EntryPointTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  auto found = table.byName.find(name);
+  return found == table.byName.end() ? nullptr : found->second;
+}
+
+size_t EntryPoints_Count() {
+  EntryPointTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  return table.names.size();
+}
+
+const char* EntryPoints_NameAt(size_t index) {
+  EntryPointTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  return index < table.names.size() ? table.names[index].c_str() : nullptr;
+}
+
+void EntryPoints_Clear() {
+  EntryPointTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  table.names.clear();
+  table.byName.clear();
+}
+
+}  // namespace orrery

@@ -1,0 +1,19 @@
+// Binding entry points by name: start-up registers each entry point the
+// managed runtime may call, and the export table's lookup answers from here.
+// Registration happens on the main thread during start-up; lookups may come
+// from any thread afterwards.
+#pragma once
+
+#include <cstddef>
+
+namespace orrery {
+
+// Returns false (and keeps the first) when the name is already registered.
+bool EntryPoints_Register(const char* name, void* function);
+void* EntryPoints_Find(const char* name);
+size_t EntryPoints_Count();
+// Name of the index-th registered entry point, in registration order.
+const char* EntryPoints_NameAt(size_t index);
+void EntryPoints_Clear();
+
+}  // namespace orrery
