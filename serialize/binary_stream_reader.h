@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "serialize/stream_block_source.h"
+#include "serialize/stream_bytes.h"
 #include "serialize/stream_flags.h"
 
 namespace orrery {
@@ -81,7 +82,7 @@ inline void BinaryStreamReader_Read(BinaryStreamReader* reader, T* destination) 
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
     CachedReader& cache = reader->cache;
     if (cache.cursor + sizeof(T) <= cache.blockEnd) {
-        std::memcpy(destination, cache.cursor, sizeof(T));
+        *destination = stream_detail::LoadUnaligned<T>(cache.cursor);
         cache.cursor += sizeof(T);
     } else {
         BinaryStreamReader_ReadSlow(&cache, destination, sizeof(T));
@@ -107,5 +108,39 @@ void BinaryStreamReader_ReadInt32x4(BinaryStreamReader* reader, void* destinatio
 // negative count or one whose elements cannot fit fails the stream and gives
 // -1, so that no caller ever sizes storage from an unchecked count.
 int64_t BinaryStreamReader_ReadCount(BinaryStreamReader* reader, uint64_t minimumElementBytes);
+
+// Array of plain elements: the stored count is checked against the data
+// before `resize(n)` sizes the destination and `data()` receives all
+// elements in one bulk read; then the alignment rule. A bad count resizes to
+// 0 and fails the stream.
+template <class T, class Resize, class Data>
+void BinaryStreamReader_ReadPlainArray(BinaryStreamReader* reader, Resize&& resize, Data&& data) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    int64_t count = BinaryStreamReader_ReadCount(reader, sizeof(T));
+    if (count < 0) {
+        resize(0);
+        return;
+    }
+    resize(static_cast<size_t>(count));
+    if (count != 0)
+        BinaryStreamReader_ReadBytes(&reader->cache, data(), count * static_cast<int64_t>(sizeof(T)));
+    BinaryStreamReader_Align(reader);
+}
+
+// Array whose elements have their own binary read; each element is assumed
+// to occupy at least `minimumElementBytes` in the stream.
+template <class Resize, class Element, class ReadElement>
+void BinaryStreamReader_ReadArrayWith(BinaryStreamReader* reader, uint64_t minimumElementBytes, Resize&& resize,
+                                      Element&& element, ReadElement&& readElement) {
+    int64_t count = BinaryStreamReader_ReadCount(reader, minimumElementBytes);
+    if (count < 0) {
+        resize(0);
+        return;
+    }
+    resize(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count && !reader->cache.failed; ++i)
+        readElement(element(static_cast<size_t>(i)), reader);
+    BinaryStreamReader_Align(reader);
+}
 
 }  // namespace orrery

@@ -5,6 +5,7 @@
 
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
+#include "serialize/memory_stream_sink.h"
 #include "serialize/stream_test_support.h"
 
 namespace orrery {
@@ -184,6 +185,74 @@ TEST(BinaryStreamReader, DamagedSourcesFailCleanly) {
     EXPECT_FALSE(BinaryStreamReader_Failed(&reader));
     BinaryStreamReader_Read(&reader, &v);
     EXPECT_TRUE(BinaryStreamReader_Failed(&reader));
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(MemoryStreamSink, GrowsKeepingWrittenBytes) {
+    MemoryStreamSink sink;
+    BinaryStreamWriter writer;
+    BinaryStreamWriter_Open(&writer, &sink, 0);
+    sink.Attach(&writer.cache);
+    std::vector<uint8_t> expected;
+    for (uint32_t i = 0; i < 1000; ++i) {
+        BinaryStreamWriter_Write(&writer, i);
+        for (int b = 0; b < 4; ++b)
+            expected.push_back(static_cast<uint8_t>(i >> (8 * b)));
+    }
+    std::span<const uint8_t> written = sink.Written(writer.cache);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(BinaryStreamArrays, PlainArraysPadAndReadBack) {
+    // Three 1-byte elements: 4 + 3 + 1. Two 2-byte elements: 4 + 4, no padding.
+    WriterFixture w;
+    const std::vector<uint8_t> three = {1, 2, 3};
+    const std::vector<int16_t> two = {-1, 5};
+    BinaryStreamWriter_WritePlainArray<uint8_t>(&w.writer, three);
+    EXPECT_EQ(w.Bytes().size(), 8u);
+    BinaryStreamWriter_WritePlainArray<int16_t>(&w.writer, two);
+    EXPECT_EQ(w.Bytes(), (std::vector<uint8_t>{3, 0, 0, 0, 1, 2, 3, 0, 2, 0, 0, 0, 0xFF, 0xFF, 5, 0}));
+
+    for (uint64_t blockSize : {4u, 0u}) {
+        ReaderFixture r(w.Bytes(), blockSize);
+        std::vector<uint8_t> a(9, 9);
+        std::vector<int16_t> b;
+        BinaryStreamReader_ReadPlainArray<uint8_t>(&r.reader, [&](size_t n) { a.resize(n); },
+                                                   [&] { return a.data(); });
+        BinaryStreamReader_ReadPlainArray<int16_t>(&r.reader, [&](size_t n) { b.resize(n); },
+                                                   [&] { return b.data(); });
+        EXPECT_EQ(a, three);
+        EXPECT_EQ(b, two);
+        EXPECT_EQ(r.Position(), 16);
+    }
+}
+
+TEST(BinaryStreamArrays, BadStoredCountsResizeToZero) {
+    for (int32_t stored : {-1, 3, 0x7FFFFFFF}) {
+        SCOPED_TRACE(stored);
+        std::vector<uint8_t> bytes(12, 0);  // count, then 8 bytes: room for two int32
+        std::memcpy(bytes.data(), &stored, 4);
+        ReaderFixture r(bytes);
+        std::vector<int32_t> out = {1, 2, 3, 4};
+        size_t largestResize = 0;
+        BinaryStreamReader_ReadPlainArray<int32_t>(
+            &r.reader, [&](size_t n) { largestResize = std::max(largestResize, n); out.resize(n); },
+            [&] { return out.data(); });
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(largestResize, 0u);
+        EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader));
+    }
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint6
     cache->cursor += count;
 }
 
+void BinaryStreamWriter_WriteSlowValue(CachedWriter* cache, uint64_t bits, uint64_t count) {
+    uint8_t bytes[8];
+    std::memcpy(bytes, &bits, 8);  // little-endian: the value's bytes come first
+    BinaryStreamWriter_WriteSlow(cache, bytes, count);
+}
+
 void BinaryStreamWriter_WriteInt32x2(BinaryStreamWriter* writer, const void* source) {
     const uint32_t* in = static_cast<const uint32_t*>(source);
     BinaryStreamWriter_Write(writer, in[0]);

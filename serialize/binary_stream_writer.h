@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <bit>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
+#include "serialize/stream_bytes.h"
 #include "serialize/stream_flags.h"
 
 namespace orrery {
@@ -49,6 +52,9 @@ void BinaryStreamWriter_Open(BinaryStreamWriter* writer, StreamWriteSink* sink, 
 // of fixed-size writes, and every bulk and padding write.
 void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint64_t count);
 
+// The slow path of a fixed-size write, taking the value's bytes in a word.
+void BinaryStreamWriter_WriteSlowValue(CachedWriter* cache, uint64_t bits, uint64_t count);
+
 inline bool BinaryStreamWriter_Failed(const BinaryStreamWriter* writer) { return writer->cache.failed; }
 
 // Bytes written since the block base.
@@ -63,10 +69,12 @@ inline void BinaryStreamWriter_Write(BinaryStreamWriter* writer, const T& value)
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
     CachedWriter& cache = writer->cache;
     if (static_cast<size_t>(cache.capacityEnd - cache.cursor) >= sizeof(T)) {
-        std::memcpy(cache.cursor, &value, sizeof(T));
+        stream_detail::StoreUnaligned(cache.cursor, value);
         cache.cursor += sizeof(T);
     } else {
-        BinaryStreamWriter_WriteSlow(&cache, &value, sizeof(T));
+        // By value, so that the fast path never needs the value in memory.
+        BinaryStreamWriter_WriteSlowValue(&cache, std::bit_cast<typename stream_detail::WordOf<sizeof(T)>::Word>(value),
+                                          sizeof(T));
     }
 }
 
@@ -84,5 +92,26 @@ inline void BinaryStreamWriter_Align(BinaryStreamWriter* writer) {
 void BinaryStreamWriter_WriteInt32x2(BinaryStreamWriter* writer, const void* source);
 void BinaryStreamWriter_WriteInt32x3(BinaryStreamWriter* writer, const void* source);
 void BinaryStreamWriter_WriteInt32x4(BinaryStreamWriter* writer, const void* source);
+
+// Array of plain elements: int32 count, every element in one bulk write,
+// padding to 4.
+template <class T>
+void BinaryStreamWriter_WritePlainArray(BinaryStreamWriter* writer, std::span<const T> elements) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    BinaryStreamWriter_Write(writer, static_cast<int32_t>(elements.size()));
+    if (!elements.empty())
+        BinaryStreamWriter_WriteSlow(&writer->cache, elements.data(), elements.size_bytes());
+    BinaryStreamWriter_Align(writer);
+}
+
+// Array whose elements have their own binary write.
+template <class T, class WriteElement>
+void BinaryStreamWriter_WriteArrayWith(BinaryStreamWriter* writer, std::span<const T> elements,
+                                       WriteElement&& writeElement) {
+    BinaryStreamWriter_Write(writer, static_cast<int32_t>(elements.size()));
+    for (const T& element : elements)
+        writeElement(element, writer);
+    BinaryStreamWriter_Align(writer);
+}
 
 }  // namespace orrery
