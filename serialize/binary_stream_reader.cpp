@@ -151,6 +151,25 @@ void BinaryStreamReader_ReadInt32x4(BinaryStreamReader* reader, void* destinatio
     BinaryStreamReader_Read(reader, &out[3]);
 }
 
+void BinaryStreamReader_ReadString(BinaryStreamReader* reader, ShortString& string) {
+    int64_t length = BinaryStreamReader_ReadCount(reader, 1);
+    if (length < 0) {
+        ShortString_Resize(string, 0);
+        return;
+    }
+    if (string.Mode() == ShortStringMode::External)
+        ShortString_Reserve(string, ShortString_Size(string));
+    char* text = ShortString_Resize(string, static_cast<size_t>(length));
+    if (length != 0) {
+        BinaryStreamReader_ReadBytes(&reader->cache, text, length);
+        if (reader->cache.failed) {
+            ShortString_Resize(string, 0);
+            return;
+        }
+    }
+    BinaryStreamReader_Align(reader);
+}
+
 int64_t BinaryStreamReader_ReadCount(BinaryStreamReader* reader, uint64_t minimumElementBytes) {
     int32_t count = 0;
     BinaryStreamReader_Read(reader, &count);

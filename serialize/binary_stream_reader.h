@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/labeled_array.h"
+#include "core/short_string.h"
 #include "serialize/stream_block_source.h"
 #include "serialize/stream_bytes.h"
 #include "serialize/stream_flags.h"
@@ -109,6 +111,11 @@ void BinaryStreamReader_ReadInt32x4(BinaryStreamReader* reader, void* destinatio
 // -1, so that no caller ever sizes storage from an unchecked count.
 int64_t BinaryStreamReader_ReadCount(BinaryStreamReader* reader, uint64_t minimumElementBytes);
 
+// String: int32 length, the text in one bulk read, alignment. A negative
+// length or one longer than the data left empties the string and fails the
+// stream. Borrowed text is never written: the string first gets its own.
+void BinaryStreamReader_ReadString(BinaryStreamReader* reader, ShortString& string);
+
 // Array of plain elements: the stored count is checked against the data
 // before `resize(n)` sizes the destination and `data()` receives all
 // elements in one bulk read; then the alignment rule. A bad count resizes to
@@ -141,6 +148,12 @@ void BinaryStreamReader_ReadArrayWith(BinaryStreamReader* reader, uint64_t minim
     for (int64_t i = 0; i < count && !reader->cache.failed; ++i)
         readElement(element(static_cast<size_t>(i)), reader);
     BinaryStreamReader_Align(reader);
+}
+
+template <class T>
+void BinaryStreamReader_ReadArray(BinaryStreamReader* reader, LabeledArray<T>& array) {
+    BinaryStreamReader_ReadPlainArray<T>(
+        reader, [&](size_t n) { LabeledArray_Resize(array, n); }, [&] { return array.data; });
 }
 
 }  // namespace orrery

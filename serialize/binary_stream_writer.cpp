@@ -29,6 +29,14 @@ void BinaryStreamWriter_WriteSlowValue(CachedWriter* cache, uint64_t bits, uint6
     BinaryStreamWriter_WriteSlow(cache, bytes, count);
 }
 
+void BinaryStreamWriter_WriteString(BinaryStreamWriter* writer, const ShortString& string) {
+    const size_t length = ShortString_Size(string);
+    BinaryStreamWriter_Write(writer, static_cast<int32_t>(length));
+    if (length != 0)
+        BinaryStreamWriter_WriteSlow(&writer->cache, ShortString_CStr(string), length);
+    BinaryStreamWriter_Align(writer);
+}
+
 void BinaryStreamWriter_WriteInt32x2(BinaryStreamWriter* writer, const void* source) {
     const uint32_t* in = static_cast<const uint32_t*>(source);
     BinaryStreamWriter_Write(writer, in[0]);

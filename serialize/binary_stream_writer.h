@@ -7,6 +7,8 @@
 #include <span>
 #include <type_traits>
 
+#include "core/labeled_array.h"
+#include "core/short_string.h"
 #include "serialize/stream_bytes.h"
 #include "serialize/stream_flags.h"
 
@@ -112,6 +114,14 @@ void BinaryStreamWriter_WriteArrayWith(BinaryStreamWriter* writer, std::span<con
     for (const T& element : elements)
         writeElement(element, writer);
     BinaryStreamWriter_Align(writer);
+}
+
+// String: int32 length, the text in one bulk write, padding to 4.
+void BinaryStreamWriter_WriteString(BinaryStreamWriter* writer, const ShortString& string);
+
+template <class T>
+void BinaryStreamWriter_WriteArray(BinaryStreamWriter* writer, const LabeledArray<T>& array) {
+    BinaryStreamWriter_WritePlainArray<T>(writer, std::span<const T>(array.data, array.count));
 }
 
 }  // namespace orrery

@@ -46,7 +46,7 @@ int64_t Align4(int64_t position) { return (position + 3) & ~int64_t{3}; }
 
 // Validates the nesting and fills subtreeEnd and minimumBytes.
 bool AnalyseTree(CheckedFieldReader* r) {
-    const std::vector<SchemaNode>& nodes = *r->cursor.nodes;
+    const LabeledArray<SchemaNode>& nodes = *r->cursor.nodes;
     const size_t n = nodes.size();
     if (n == 0 || n > static_cast<size_t>(INT32_MAX) || nodes[0].depth != 0)
         return false;
@@ -374,7 +374,7 @@ void CheckedFieldReader_Open(CheckedFieldReader* reader, StreamBlockSource* sour
     reader->cursor.nodes = tree != nullptr ? &tree->nodes : nullptr;
     reader->treeCursor = &reader->cursor;
     reader->currentArrayPosition = nullptr;
-    reader->arrayPositions.clear();
+    reader->arrayPositions.count = 0;
     reader->frames.clear();
     reader->arrays.clear();
     reader->legacySkip = 0;
@@ -384,6 +384,65 @@ void CheckedFieldReader_Open(CheckedFieldReader* reader, StreamBlockSource* sour
         BinaryStreamReader_Fail(&reader->cache);
         reader->cursor.nodes = nullptr;
     }
+}
+
+void CheckedFieldReader_ReadString(CheckedFieldReader* reader, ShortString& string) {
+    int32_t count = static_cast<int32_t>(ShortString_Size(string));
+    if (!Stream_BeginArrayField(reader, kSchemaArrayFieldName, schema_type::kArray, &count))
+        return;
+    if (string.Mode() == ShortStringMode::External)
+        ShortString_Reserve(string, ShortString_Size(string));
+    char* text = ShortString_Resize(string, static_cast<size_t>(count));
+    if (count != 0) {
+        int32_t status = Stream_BeginNamedField(reader, kSchemaArrayDataName, schema_type::kChar, nullptr, 0);
+        reader->currentArrayPosition->index = 0;
+        if (status == 2) {
+            const int64_t base = reader->cursor.dataPosition;
+            const int64_t size = CheckedFieldReader_CurrentNode(reader)->byteSize;
+            if (size == 1) {
+                // One byte per character: the whole text in one read.
+                if (!BinaryStreamReader_ReadAt(&reader->cache, base, text, static_cast<uint64_t>(count)))
+                    ShortString_Resize(string, 0);
+            } else {
+                for (int32_t i = 0; i < count; ++i) {
+                    reader->cursor.dataPosition = base + i * size;
+                    ++reader->currentArrayPosition->index;
+                    CheckedFieldReader_ReadDirect1(text + i, reader);
+                }
+            }
+            reader->cursor.dataPosition = base;
+            Stream_AlignAfterField(reader);
+        } else {
+            if (status != 0)
+                Stream_AlignAfterField(reader);
+            for (int32_t i = 0; i < count; ++i) {
+                ConversionRoutine conversion = nullptr;
+                int32_t s = Stream_BeginNamedField(reader, kSchemaArrayDataName, schema_type::kChar, &conversion, 0);
+                if (s == 0) {
+                    text[i] = 0;
+                    continue;
+                }
+                if (s > 0)
+                    CheckedFieldReader_ReadDirect1(text + i, reader);
+                else if (conversion != nullptr)
+                    conversion(text + i, reader);
+                else
+                    text[i] = 0;
+                Stream_AlignAfterField(reader);
+            }
+        }
+    }
+    CheckedFieldReader_PopArrayPosition(reader);
+    Stream_AlignAfterField(reader);
+}
+
+void CheckedFieldReader_ReadStringField(CheckedFieldReader* reader, const char* fieldName, ShortString& string) {
+    int32_t status = Stream_BeginNamedField(reader, fieldName, schema_type::kString, nullptr, 0);
+    if (status == 0)
+        return;
+    if (status > 0)
+        CheckedFieldReader_ReadString(reader, string);
+    Stream_AlignAfterField(reader);
 }
 
 const SchemaNode* CheckedFieldReader_CurrentNode(const CheckedFieldReader* reader) {
@@ -501,8 +560,7 @@ bool Stream_BeginArrayField(CheckedFieldReader* reader, const char* fieldName, c
     *count = storedCount;
     reader->arrays.push_back(state);
     ArrayPosition position{0, 0, kArrayPositionNoLimit};
-    reader->arrayPositions.push_back(position);
-    ArrayPosition& top = reader->arrayPositions.back();
+    ArrayPosition& top = LabeledArray_PushBack(reader->arrayPositions, position);
     top.word = static_cast<uint64_t>(state.firstPosition);
     top.limit = storedCount;
     reader->currentArrayPosition = &top;
@@ -510,11 +568,12 @@ bool Stream_BeginArrayField(CheckedFieldReader* reader, const char* fieldName, c
 }
 
 void CheckedFieldReader_PopArrayPosition(CheckedFieldReader* reader) {
-    if (!reader->arrayPositions.empty())
-        reader->arrayPositions.pop_back();
+    LabeledArray<ArrayPosition>& stack = reader->arrayPositions;
+    if (stack.count != 0)
+        --stack.count;
     if (!reader->arrays.empty())
         reader->arrays.pop_back();
-    reader->currentArrayPosition = reader->arrayPositions.empty() ? nullptr : &reader->arrayPositions.back();
+    reader->currentArrayPosition = stack.count != 0 ? &stack.data[stack.count - 1] : nullptr;
 }
 
 void CheckedFieldReader_ReadDirect1(void* destination, CheckedFieldReader* reader) { ReadDirect(destination, reader, 1); }

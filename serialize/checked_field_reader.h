@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/short_string.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/schema_tree.h"
 
@@ -17,14 +18,14 @@ using ConversionRoutine = void (*)(void* destination, CheckedFieldReader* reader
 
 struct TreeCursorChild {
     const SchemaTree* tree;
-    const std::vector<SchemaNode>* nodes;
+    const LabeledArray<SchemaNode>* nodes;
     int64_t nodeIndex;
 };
 
 // Where in the stored tree and data the reader stands.
 struct TreeCursor {
     const SchemaTree* tree = nullptr;
-    const std::vector<SchemaNode>* nodes = nullptr;
+    const LabeledArray<SchemaNode>* nodes = nullptr;
     int64_t nodeIndex = -1;      // stored node of the field (or class) being read; -1 above the root
     int64_t dataPosition = 0;    // absolute position of that field's value in the data
     int32_t expectedVersion = 1; // the running code's layout version, set by the class routine
@@ -47,9 +48,16 @@ inline constexpr int32_t kArrayPositionNoLimit = 0x7FFFFFFF;
 // trees are untrusted: a tree that does not nest is refused at open, and
 // positions and counts taken from the data are checked before use.
 struct CheckedFieldReader : BinaryStreamReader {
+    static constexpr MemoryLabel kLabel = 77;
+
+    CheckedFieldReader() { LabeledArray_Init(arrayPositions, kLabel); }
+    ~CheckedFieldReader() { LabeledArray_FreeAndReset(arrayPositions); }
+    CheckedFieldReader(const CheckedFieldReader&) = delete;
+    CheckedFieldReader& operator=(const CheckedFieldReader&) = delete;
+
     TreeCursor* treeCursor = nullptr;
     ArrayPosition* currentArrayPosition = nullptr;
-    std::vector<ArrayPosition> arrayPositions;
+    LabeledArray<ArrayPosition> arrayPositions;  // grows by doubling, reused between arrays
     uint8_t legacySkip = 0;
 
     // Below: bookkeeping of the reader itself.
@@ -105,6 +113,11 @@ void CheckedFieldReader_ReadDirect1(void* destination, CheckedFieldReader* reade
 void CheckedFieldReader_ReadDirect2(void* destination, CheckedFieldReader* reader);
 void CheckedFieldReader_ReadDirect4(void* destination, CheckedFieldReader* reader);
 void CheckedFieldReader_ReadDirect8(void* destination, CheckedFieldReader* reader);
+
+// The text of the string field the caller opened (its array sub-tree).
+void CheckedFieldReader_ReadString(CheckedFieldReader* reader, ShortString& string);
+// A named string field: opens it, reads it, closes it.
+void CheckedFieldReader_ReadStringField(CheckedFieldReader* reader, const char* fieldName, ShortString& string);
 
 // The stored node the cursor designates, or null.
 const SchemaNode* CheckedFieldReader_CurrentNode(const CheckedFieldReader* reader);

@@ -176,7 +176,7 @@ TEST(CheckedFieldReader, ReadsDifferingLayoutByNameAndType) {
         EXPECT_EQ(c.shorts, (std::vector<int32_t>{-1, 2, -3}));
         EXPECT_TRUE(f.reader.frames.empty());
         EXPECT_EQ(f.reader.currentArrayPosition, nullptr);
-        EXPECT_TRUE(f.reader.arrayPositions.empty());
+        EXPECT_EQ(f.reader.arrayPositions.count, 0u);
     }
 }
 
@@ -260,7 +260,7 @@ TEST(CheckedFieldReader, BadCountsAndTruncationFailCleanly) {
         ReadCurrent(&reader, &cur);
         EXPECT_TRUE(BinaryStreamReader_Failed(&reader));
         EXPECT_LE(cur.ids.size(), 2u);  // never sized from the bad count
-        EXPECT_TRUE(reader.arrayPositions.empty());
+        EXPECT_EQ(reader.arrayPositions.count, 0u);
     }
 }
 
@@ -278,9 +278,10 @@ TEST(CheckedFieldReader, TreesThatDoNotNestAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SchemaTree tree;
-        tree.names = {'x', 0};
+        std::vector<SchemaNode> nodes;
         for (uint8_t d : c.depths)
-            tree.nodes.push_back(SchemaNode{1, d, 0, 0, 0, 4, 0, 0, 0});
+            nodes.push_back(SchemaNode{1, d, 0, 0, 0, 4, 0, 0, 0});
+        SchemaTree_Assign(&tree, nodes.data(), nodes.size(), "x", 2);
         std::vector<uint8_t> data(16, 0);
         MemoryBlockSource source(data);
         CheckedFieldReader reader;

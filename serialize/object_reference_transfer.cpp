@@ -67,14 +67,15 @@ void SchemaTree_ObjectRefNodes(const int32_t* field, SchemaTreeWriter* writer) {
 }
 
 void RemapContext_PushFlags(RemapContext* context, uint32_t flags) {
-    context->flagsStack.push_back(flags);
+    LabeledArray_PushBack(context->flagsStack, flags);
     context->currentFlags = flags;
 }
 
 void RemapContext_PopFlags(RemapContext* context) {
-    if (!context->flagsStack.empty())
-        context->flagsStack.pop_back();
-    context->currentFlags = context->flagsStack.empty() ? 0 : context->flagsStack.back();
+    LabeledArray<uint32_t>& stack = context->flagsStack;
+    if (stack.count != 0)
+        --stack.count;
+    context->currentFlags = stack.count != 0 ? stack.data[stack.count - 1] : 0;
 }
 
 void RemapContext_RemapObjectRef(int32_t* field, RemapContext* context) {

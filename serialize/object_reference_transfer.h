@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include "core/labeled_array.h"
 
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
@@ -32,9 +32,14 @@ int32_t ObjectRef_Resolve(ReferenceRemapper* remapper, int32_t fileId, int64_t p
 
 // The state of a remap pass, which visits only references.
 struct RemapContext {
+    RemapContext() { LabeledArray_Init(flagsStack, 77); }
+    ~RemapContext() { LabeledArray_FreeAndReset(flagsStack); }
+    RemapContext(const RemapContext&) = delete;
+    RemapContext& operator=(const RemapContext&) = delete;
+
     StreamFlags flags = 0;
     InstanceIdRemapper* remapper = nullptr;
-    std::vector<uint32_t> flagsStack;
+    LabeledArray<uint32_t> flagsStack;
     uint32_t currentFlags = 0;
     uint8_t writeBack = 0;  // store remapped ids into the fields
     uint8_t touched = 0;    // set when a remapped id was stored

@@ -262,7 +262,7 @@ TEST(RemapContext, RemapsWithCurrentFlagsAndWritesBackOnlyWhenAsked) {
     EXPECT_EQ(context.currentFlags, 1u);
     EXPECT_EQ(remapper.flagsSeen, (std::vector<uint32_t>{1, 0x41}));
     RemapContext_PopFlags(&context);
-    EXPECT_TRUE(context.flagsStack.empty());
+    EXPECT_EQ(context.flagsStack.count, 0u);
 }
 
 }  // namespace

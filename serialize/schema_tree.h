@@ -3,8 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
-
+#include "core/labeled_array.h"
 #include "serialize/stream_flags.h"
 
 namespace orrery {
@@ -43,9 +42,27 @@ inline constexpr uint32_t kSchemaNodeFlagUnversionedStruct = 0x200000;
 
 // A stored layout: its nodes and the text of their names.
 struct SchemaTree {
-    std::vector<SchemaNode> nodes;
-    std::vector<char> names;
+    static constexpr MemoryLabel kLabel = 77;
+
+    SchemaTree() {
+        LabeledArray_Init(nodes, kLabel);
+        LabeledArray_Init(names, kLabel);
+    }
+    ~SchemaTree() {
+        LabeledArray_FreeAndReset(nodes);
+        LabeledArray_FreeAndReset(names);
+    }
+    SchemaTree(const SchemaTree&) = delete;
+    SchemaTree& operator=(const SchemaTree&) = delete;
+
+    LabeledArray<SchemaNode> nodes;
+    LabeledArray<char> names;
 };
+
+// Replaces a tree's contents with stored nodes and name text (for trees read
+// from storage; they are validated when a reader opens them).
+void SchemaTree_Assign(SchemaTree* tree, const SchemaNode* nodes, size_t nodeCount, const char* names,
+                       size_t nameBytes);
 
 // Name text at an offset; empty when the offset does not point at
 // zero-terminated text inside the tree (stored trees are not trusted).

@@ -6,10 +6,14 @@ namespace orrery {
 namespace {
 
 uint32_t AddName(SchemaTree* tree, const char* text) {
-    uint32_t offset = static_cast<uint32_t>(tree->names.size());
-    size_t length = std::strlen(text);
-    tree->names.insert(tree->names.end(), text, text + length + 1);
-    return offset;
+    LabeledArray<char>& names = tree->names;
+    const uint64_t offset = names.count;
+    const size_t length = std::strlen(text) + 1;
+    if (names.count + length > names.Capacity())
+        LabeledArray_Reserve(names, names.count + length, false);
+    std::memcpy(names.data + names.count, text, length);
+    names.count += length;
+    return static_cast<uint32_t>(offset);
 }
 
 }  // namespace
@@ -17,11 +21,17 @@ uint32_t AddName(SchemaTree* tree, const char* text) {
 std::string_view SchemaTree_Name(const SchemaTree& tree, uint32_t offset) {
     if (offset >= tree.names.size())
         return {};
-    const char* begin = tree.names.data() + offset;
+    const char* begin = tree.names.data + offset;
     const void* end = std::memchr(begin, 0, tree.names.size() - offset);
     if (end == nullptr)
         return {};
     return std::string_view(begin, static_cast<const char*>(end) - begin);
+}
+
+void SchemaTree_Assign(SchemaTree* tree, const SchemaNode* nodes, size_t nodeCount, const char* names,
+                       size_t nameBytes) {
+    LabeledArray_AssignRange(tree->nodes, nodes, nodes + nodeCount);
+    LabeledArray_AssignRange(tree->names, names, names + nameBytes);
 }
 
 void SchemaTreeWriter_Open(SchemaTreeWriter* writer, SchemaTree* tree, StreamFlags flags) {
@@ -29,8 +39,8 @@ void SchemaTreeWriter_Open(SchemaTreeWriter* writer, SchemaTree* tree, StreamFla
     writer->flags = flags;
     writer->tree = tree;
     writer->nodes = &tree->nodes;
-    tree->nodes.clear();
-    tree->names.clear();
+    tree->nodes.count = 0;
+    tree->names.count = 0;
 }
 
 void Stream_BeginNode(SchemaTreeWriter* writer, const char* fieldName, const char* typeName, const void* /*value*/,
@@ -43,14 +53,14 @@ void Stream_BeginNode(SchemaTreeWriter* writer, const char* fieldName, const cha
     node.byteSize = -1;
     node.index = static_cast<int32_t>(writer->nodes->size());
     node.flags = flags;
-    writer->nodes->push_back(node);
+    LabeledArray_PushBack(*writer->nodes, node);
     writer->parents[writer->openDepth++] = node.index;
     writer->currentIndex = node.index;
     writer->lastClosedIndex = -1;
 }
 
 void Stream_EndNode(SchemaTreeWriter* writer) {
-    std::vector<SchemaNode>& nodes = *writer->nodes;
+    LabeledArray<SchemaNode>& nodes = *writer->nodes;
     const int32_t closing = writer->parents[writer->openDepth - 1];
     SchemaNode& node = nodes[static_cast<size_t>(closing)];
     // A record of fixed-size children without padding has a fixed size, so

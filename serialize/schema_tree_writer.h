@@ -11,7 +11,7 @@ namespace orrery {
 // routine adds one node per field, nested as the fields are nested.
 struct SchemaTreeWriter {
     StreamFlags flags = 0;
-    std::vector<SchemaNode>* nodes = nullptr;  // the tree's node array
+    LabeledArray<SchemaNode>* nodes = nullptr;  // the tree's node array
     int64_t currentIndex = -1;                 // open node; -1 before the root is opened
     uint8_t noteFlag = 0;                      // cleared by the caller after Stream_TagNode
     SchemaTree* tree = nullptr;

@@ -126,7 +126,7 @@ TEST(SchemaTreeWriter, MarkWithoutClosedChildAndTagNote) {
 
 TEST(SchemaTree, NamesOutsideTheTextAreEmpty) {
     SchemaTree tree;
-    tree.names = {'a', 'b', 0, 'c', 'd'};  // the last name is not terminated
+    SchemaTree_Assign(&tree, nullptr, 0, "ab\0cd", 5);  // the last name is not terminated
     EXPECT_EQ(SchemaTree_Name(tree, 0), "ab");
     EXPECT_EQ(SchemaTree_Name(tree, 3), "");
     EXPECT_EQ(SchemaTree_Name(tree, 99), "");
