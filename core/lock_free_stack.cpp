@@ -1,0 +1,55 @@
+#include "core/lock_free_stack.h"
+
+#include <cstring>
+
+namespace orrery {
+namespace {
+
+using Word128 = unsigned __int128;
+
+// One locked 16-byte compare-exchange. On failure `expected` receives the
+// head that was found.
+__attribute__((target("cx16"))) bool CompareExchangeHead(LockFreeStackHead* head, LockFreeStackHead& expected,
+                                                         const LockFreeStackHead& desired) {
+    Word128 e;
+    Word128 d;
+    std::memcpy(&e, &expected, sizeof e);
+    std::memcpy(&d, &desired, sizeof d);
+    const Word128 found = __sync_val_compare_and_swap(reinterpret_cast<Word128*>(head), e, d);
+    std::memcpy(&expected, &found, sizeof found);
+    return found == e;
+}
+
+// The link is read while another thread may have taken the node and be
+// rewriting it; its exchange then fails on the tag, so the read is atomic but
+// needs no ordering of its own.
+void* LoadLink(void* node) { return __atomic_load_n(static_cast<void**>(node), __ATOMIC_RELAXED); }
+void StoreLink(void* node, void* next) { __atomic_store_n(static_cast<void**>(node), next, __ATOMIC_RELAXED); }
+
+}  // namespace
+
+LockFreeStackHead LockFreeStack_ReadHead(LockFreeStack* stack) {
+    // An exchange of the head with itself serves as the atomic read.
+    LockFreeStackHead seen{nullptr, 0};
+    CompareExchangeHead(&stack->head, seen, seen);
+    return seen;
+}
+
+void LockFreeStack_Push(LockFreeStack* stack, void* node) {
+    LockFreeStackHead seen = LockFreeStack_ReadHead(stack);
+    for (;;) {
+        StoreLink(node, seen.node);
+        if (CompareExchangeHead(&stack->head, seen, LockFreeStackHead{node, seen.tag + 1})) return;
+    }
+}
+
+void* LockFreeStack_Pop(LockFreeStack* stack) {
+    LockFreeStackHead seen = LockFreeStack_ReadHead(stack);
+    for (;;) {
+        if (seen.node == nullptr) return nullptr;
+        if (CompareExchangeHead(&stack->head, seen, LockFreeStackHead{LoadLink(seen.node), seen.tag + 1}))
+            return seen.node;
+    }
+}
+
+}  // namespace orrery
