@@ -1,6 +1,6 @@
 #include "core/dense_hash.h"
 
-#include <cstdlib>
+#include "core/memory_label.h"
 
 namespace orrery {
 
@@ -13,13 +13,11 @@ alignas(16) const uint32_t EmptyBucketArray[32] = {
     kDenseHashEmpty, kDenseHashEmpty};
 
 void* DenseHash_AllocateBuckets(size_t bytes, size_t alignment, uint16_t label) {
-    (void)label;
-    return std::aligned_alloc(alignment < 8 ? 8 : alignment, (bytes + 7) & ~size_t{7});
+    return MemoryLabel_Allocate(bytes, alignment, label, __FILE__, kDenseHashAllocLine);
 }
 
 void DenseHash_FreeBuckets(void* buckets, uint16_t label) {
-    (void)label;
-    std::free(buckets);
+    MemoryLabel_Release(buckets, label, __FILE__, kDenseHashFreeLine);
 }
 
 }  // namespace orrery

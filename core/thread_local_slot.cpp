@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "platform/platform.h"
-#include <cstdlib>
+#include "services/process_exit.h"
 
 namespace orrery {
 namespace {
@@ -27,7 +27,7 @@ uint64_t AllocateIndex() {
         const OutOfResourcesHandler handler = OutOfResourcesHandler_Get();
         if (handler.callback == nullptr ||
             !handler.callback(kOutOfResourcesTlsStatus, handler.userData))
-            std::abort();
+            Process_FatalExit();
     }
     return index;
 }
