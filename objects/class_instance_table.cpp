@@ -38,12 +38,12 @@ ClassInstanceTable* ClassInstanceTable_ForObject(EngineObject* object) {
     return tables + index;
 }
 
-void ClassInstances_CollectAll(const ClassRecord* record, std::vector<EngineObject*>* out) {
-    ForEachInstance(record, [&](EngineObject* o) { out->push_back(o); });
+void ClassInstances_CollectAll(const ClassRecord* record, LabeledArray<EngineObject*>& out) {
+    ForEachInstance(record, [&](EngineObject* o) { LabeledArray_PushBack(out, o); });
 }
 
-void ClassInstances_CollectIds(const ClassRecord* record, std::vector<int32_t>* out) {
-    ForEachInstance(record, [&](EngineObject* o) { out->push_back(o->instanceId); });
+void ClassInstances_CollectIds(const ClassRecord* record, LabeledArray<int32_t>& out) {
+    ForEachInstance(record, [&](EngineObject* o) { LabeledArray_PushBack(out, o->instanceId); });
 }
 
 }  // namespace orrery

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "core/dense_hash.h"
+#include "core/labeled_array.h"
 
 namespace orrery {
 
@@ -31,7 +31,7 @@ void ClassInstanceTable_Erase(ClassInstanceTable* table, EngineObject* object);
 ClassInstanceTable* ClassInstanceTable_ForObject(EngineObject* object);
 
 // Live objects (or their ids) of a class and every class derived from it.
-void ClassInstances_CollectAll(const ClassRecord* record, std::vector<EngineObject*>* out);
-void ClassInstances_CollectIds(const ClassRecord* record, std::vector<int32_t>* out);
+void ClassInstances_CollectAll(const ClassRecord* record, LabeledArray<EngineObject*>& out);
+void ClassInstances_CollectIds(const ClassRecord* record, LabeledArray<int32_t>& out);
 
 }  // namespace orrery

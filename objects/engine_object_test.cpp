@@ -82,14 +82,17 @@ TEST_F(IdentityTest, RuntimeObjectsGetStepMinusTwoIdsAndAreFoundById) {
     EXPECT_EQ(TableOf(2).count, 2u);
     EXPECT_NE(TableOf(2).Find(a), TableOf(2).End());
 
-    std::vector<EngineObject*> shapes;
-    ClassInstances_CollectAll(&g_shape, &shapes);
+    LabeledArray<EngineObject*> shapes;
+    ClassInstances_CollectAll(&g_shape, shapes);
     EXPECT_EQ(shapes.size(), 2u);
-    std::vector<int32_t> all;
-    ClassInstances_CollectIds(RootClassDescriptor_Get(), &all);
-    EXPECT_EQ(all.size(), 0u);  // the root's range is only index 0 here
-    ClassInstances_CollectIds(&g_sound, &all);
-    EXPECT_EQ(all, std::vector<int32_t>{-4});
+    LabeledArray<int32_t> ids;
+    ClassInstances_CollectIds(RootClassDescriptor_Get(), ids);
+    EXPECT_EQ(ids.size(), 0u);  // the root's range is only index 0 here
+    ClassInstances_CollectIds(&g_sound, ids);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0], -4);
+    LabeledArray_FreeAndReset(shapes);
+    LabeledArray_FreeAndReset(ids);
 
     Object_Destroy(b);
     EXPECT_EQ(Resolve(-4), nullptr);
