@@ -1,6 +1,9 @@
 #include "core/lock_free_stack.h"
 
 #include <cstring>
+#include <new>
+
+#include "core/memory_label.h"
 
 namespace orrery {
 namespace {
@@ -50,6 +53,16 @@ void* LockFreeStack_Pop(LockFreeStack* stack) {
         if (CompareExchangeHead(&stack->head, seen, LockFreeStackHead{LoadLink(seen.node), seen.tag + 1}))
             return seen.node;
     }
+}
+
+LockFreeStack* LockFreeStack_Create() {
+    void* memory = MemoryLabel_Allocate(sizeof(LockFreeStack), alignof(LockFreeStack), kLockFreeStackLabel, __FILE__,
+                                        kLockFreeStackLine);
+    return new (memory) LockFreeStack{{0, 0}, {nullptr, 0}};
+}
+
+void LockFreeStack_Destroy(LockFreeStack* stack) {
+    MemoryLabel_Release(stack, kLockFreeStackLabel, __FILE__, kLockFreeStackLine);
 }
 
 }  // namespace orrery

@@ -40,3 +40,12 @@ void* LockFreeStack_Pop(LockFreeStack* stack);
 LockFreeStackHead LockFreeStack_ReadHead(LockFreeStack* stack);
 
 }  // namespace orrery
+
+namespace orrery {
+
+// A new empty stack (head {null, 0}), allocated under label 14; released
+// with LockFreeStack_Destroy once no thread uses it.
+LockFreeStack* LockFreeStack_Create();
+void LockFreeStack_Destroy(LockFreeStack* stack);
+
+}  // namespace orrery
