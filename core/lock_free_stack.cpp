@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/memory_label.h"
+#include "platform/platform.h"
 
 namespace orrery {
 namespace {
@@ -29,6 +30,20 @@ __attribute__((target("cx16"))) bool CompareExchangeHead(LockFreeStackHead* head
 void* LoadLink(void* node) { return __atomic_load_n(static_cast<void**>(node), __ATOMIC_RELAXED); }
 void StoreLink(void* node, void* next) { __atomic_store_n(static_cast<void**>(node), next, __ATOMIC_RELAXED); }
 
+// After a lost exchange, wait a little longer each time before retrying, so
+// that contending threads stop bouncing the head's line between them.
+class Backoff {
+public:
+    void Wait() {
+        for (uint32_t i = 0; i < spins_; ++i) Platform_YieldProcessor();
+        if (spins_ < kMaxSpins) spins_ *= 2;
+    }
+
+private:
+    static constexpr uint32_t kMaxSpins = 64;
+    uint32_t spins_ = 1;
+};
+
 }  // namespace
 
 LockFreeStackHead LockFreeStack_ReadHead(LockFreeStack* stack) {
@@ -40,18 +55,22 @@ LockFreeStackHead LockFreeStack_ReadHead(LockFreeStack* stack) {
 
 void LockFreeStack_Push(LockFreeStack* stack, void* node) {
     LockFreeStackHead seen = LockFreeStack_ReadHead(stack);
+    Backoff backoff;
     for (;;) {
         StoreLink(node, seen.node);
         if (CompareExchangeHead(&stack->head, seen, LockFreeStackHead{node, seen.tag + 1})) return;
+        backoff.Wait();
     }
 }
 
 void* LockFreeStack_Pop(LockFreeStack* stack) {
     LockFreeStackHead seen = LockFreeStack_ReadHead(stack);
+    Backoff backoff;
     for (;;) {
         if (seen.node == nullptr) return nullptr;
         if (CompareExchangeHead(&stack->head, seen, LockFreeStackHead{LoadLink(seen.node), seen.tag + 1}))
             return seen.node;
+        backoff.Wait();
     }
 }
 
