@@ -42,7 +42,9 @@ bool FastSemaphore_WaitTimeout(FastSemaphore* semaphore, int32_t milliseconds) {
     const int64_t frequency = Platform_CounterFrequency();
     const int64_t start = Platform_QueryCounter();
     const uint64_t totalMs = milliseconds == -1 ? 4294967295ull : static_cast<uint32_t>(milliseconds);
-    const int64_t deadline = static_cast<int64_t>(totalMs * static_cast<uint64_t>(frequency) / 1000u);
+    // 128-bit products: the no-limit wait times a fine counter overflows 64 bits.
+    const int64_t deadline = static_cast<int64_t>(
+        static_cast<unsigned __int128>(totalMs) * static_cast<uint64_t>(frequency) / 1000u);
 
     uint32_t waitMs = milliseconds == -1 ? kLongWaitMs : static_cast<uint32_t>(milliseconds);
     for (;;) {
@@ -51,7 +53,8 @@ bool FastSemaphore_WaitTimeout(FastSemaphore* semaphore, int32_t milliseconds) {
         const int64_t elapsed = Platform_QueryCounter() - start;
         const int64_t remainingTicks = elapsed >= deadline ? 0 : deadline - elapsed;
         // Whole milliseconds; a remainder that rounds to 0 ends the wait.
-        const uint64_t remainingMs = static_cast<uint64_t>(remainingTicks) * 1000u / static_cast<uint64_t>(frequency);
+        const uint64_t remainingMs = static_cast<uint64_t>(
+            static_cast<unsigned __int128>(remainingTicks) * 1000u / static_cast<uint64_t>(frequency));
         if (remainingMs == 0) break;
         waitMs = static_cast<uint32_t>(std::min<uint64_t>(remainingMs, kLongWaitMs));
     }
