@@ -39,10 +39,6 @@ void* LockFreeStack_Pop(LockFreeStack* stack);
 // The head as one atomic 16-byte read.
 LockFreeStackHead LockFreeStack_ReadHead(LockFreeStack* stack);
 
-}  // namespace orrery
-
-namespace orrery {
-
 // A new empty stack (head {null, 0}), allocated under label 14; released
 // with LockFreeStack_Destroy once no thread uses it.
 LockFreeStack* LockFreeStack_Create();
