@@ -50,14 +50,14 @@ inline void RecursiveMutex_Unlock(RecursiveMutex* mutex) {
 }
 
 // Scoped holder for the common lock/unlock pair.
-class RecursiveMutexLock {
+class RecursiveMutexGuard {
 public:
-    RecursiveMutexLock(RecursiveMutex* mutex, uint32_t spinCount) : mutex_(mutex) {
+    RecursiveMutexGuard(RecursiveMutex* mutex, uint32_t spinCount) : mutex_(mutex) {
         RecursiveMutex_Lock(mutex_, spinCount);
     }
-    ~RecursiveMutexLock() { RecursiveMutex_Unlock(mutex_); }
-    RecursiveMutexLock(const RecursiveMutexLock&) = delete;
-    RecursiveMutexLock& operator=(const RecursiveMutexLock&) = delete;
+    ~RecursiveMutexGuard() { RecursiveMutex_Unlock(mutex_); }
+    RecursiveMutexGuard(const RecursiveMutexGuard&) = delete;
+    RecursiveMutexGuard& operator=(const RecursiveMutexGuard&) = delete;
 
 private:
     RecursiveMutex* mutex_;
