@@ -7,6 +7,7 @@
 #include "core/labeled_array.h"
 #include "core/memory_label.h"
 #include "objects/engine_object.h"
+#include "objects/game_entity.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
 
@@ -218,6 +219,13 @@ void RuntimeTypeRegistry_RegisterBuiltins() {
     r.record.descendantCount = 0;
     r.storage = root;
     RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), r);
+
+    ClassRecord* entity = GameEntity_Class();
+    ClassRegistration e{};
+    e.record = *entity;
+    e.record.namespaceText = kNamespaceText;
+    e.storage = entity;
+    RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), e);
 }
 
 int32_t ClassIndexTree_AddClass(ClassIndexTreeList* list, ClassRecord* record) {

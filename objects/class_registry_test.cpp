@@ -8,6 +8,7 @@
 
 #include "objects/bit_set.h"
 #include "objects/engine_object.h"
+#include "objects/game_entity.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -163,7 +164,8 @@ TEST_F(ClassRegistryTest, BuiltinsRegisterTheReservedRecords) {
     EXPECT_EQ(RuntimeTypeRegistry_FindRegistered(registry_, root_->classId), root_);
     RuntimeTypeRegistry_AssignClassIndices(registry_);
     EXPECT_EQ(root_->classIndex, 0u);
-    EXPECT_EQ(registry_->table->classCount, 13u);
+    EXPECT_EQ(registry_->table->classCount, 14u);  // root, entity and the twelve reserved
+    EXPECT_EQ(GameEntity_Class()->classIndex, 1u);
 }
 
 TEST(BitSet, ResizeKeepsBitsAndFillsNewOnes) {
