@@ -74,6 +74,8 @@ struct ScriptRuntimeApi {
   // Elements the array's storage really holds (the length word can lie).
   uint32_t (*ScriptRuntime_ArrayCapacity)(ScriptObject* array);
   ScriptClass* (*ScriptRuntime_ArrayElementClass)(ScriptObject* array);
+  // Bytes of one element (8 for references); 0 for an object that is not an array.
+  uint32_t (*ScriptRuntime_ArrayElementSize)(ScriptObject* array);
   ScriptObject* (*ScriptRuntime_NewObject)(ScriptContext* context, ScriptClass* klass);
   ScriptClass* (*ScriptRuntime_ObjectClass)(ScriptObject* object);
   bool (*ScriptRuntime_ClassIsSubclassOf)(ScriptClass* klass, ScriptClass* parent);

@@ -179,6 +179,10 @@ struct StandInRuntimeTable {
     if (array == nullptr || array->klass->kind != ScriptTypeKind::Array) return nullptr;
     return array->klass->elementClass;
   }
+  static uint32_t ArrayElementSize(ScriptObject* array) {
+    ScriptClass* element = ArrayElementClass(array);
+    return element == nullptr ? 0 : element->SlotSize();
+  }
   static ScriptObject* NewObject(ScriptContext*, ScriptClass* klass) { return R().NewObject(klass); }
   static ScriptClass* ObjectClass(ScriptObject* object) { return object == nullptr ? nullptr : object->klass; }
   static bool ClassIsSubclassOf(ScriptClass* klass, ScriptClass* parent) {
@@ -258,6 +262,7 @@ void StandInRuntime::InstallTable() {
   api.ScriptRuntime_NewArray3D = &T::NewArray3D;
   api.ScriptRuntime_ArrayCapacity = &T::ArrayCapacity;
   api.ScriptRuntime_ArrayElementClass = &T::ArrayElementClass;
+  api.ScriptRuntime_ArrayElementSize = &T::ArrayElementSize;
   api.ScriptRuntime_NewObject = &T::NewObject;
   api.ScriptRuntime_ObjectClass = &T::ObjectClass;
   api.ScriptRuntime_ClassIsSubclassOf = &T::ClassIsSubclassOf;
