@@ -43,7 +43,9 @@ TEST_F(RefStringTest, TheTableHoldsEveryBuiltinStringShrunkToFit) {
   size_t entries = 0;
   for (const auto& bucket : g_InternedStringTable->buckets) {
     entries += bucket.count;
-    if (!bucket.IsBorrowed()) EXPECT_EQ(bucket.Capacity(), bucket.count);
+    if (!bucket.IsBorrowed()) {
+      EXPECT_EQ(bucket.Capacity(), bucket.count);
+    }
   }
   EXPECT_EQ(entries, strings);
   // The empty built-in string is the block's last byte, in bucket 3.
