@@ -50,14 +50,14 @@ inline void RecursiveMutex_Unlock(RecursiveMutex* mutex) {
 }
 
 // Scoped holder for the common lock/unlock pair.
-class RecursiveMutexGuard {
+class RecursiveMutexLock {
 public:
-    RecursiveMutexGuard(RecursiveMutex* mutex, uint32_t spinCount) : mutex_(mutex) {
+    RecursiveMutexLock(RecursiveMutex* mutex, uint32_t spinCount) : mutex_(mutex) {
         RecursiveMutex_Lock(mutex_, spinCount);
     }
-    ~RecursiveMutexGuard() { RecursiveMutex_Unlock(mutex_); }
-    RecursiveMutexGuard(const RecursiveMutexGuard&) = delete;
-    RecursiveMutexGuard& operator=(const RecursiveMutexGuard&) = delete;
+    ~RecursiveMutexLock() { RecursiveMutex_Unlock(mutex_); }
+    RecursiveMutexLock(const RecursiveMutexLock&) = delete;
+    RecursiveMutexLock& operator=(const RecursiveMutexLock&) = delete;
 
 private:
     RecursiveMutex* mutex_;

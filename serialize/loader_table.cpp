@@ -40,7 +40,7 @@ void* LoaderTable_RequestLoad(LoaderTable* table, int32_t instanceId, int /*flag
 }
 
 void LoaderTable_AddReference(LoaderTable* table, int32_t globalFileIndex, int64_t pathId, int32_t instanceId) {
-    RecursiveMutexGuard lock(&table->loaderMutex, kLoaderSpin);
+    RecursiveMutexLock lock(&table->loaderMutex, kLoaderSpin);
     table->idMap.ids[ObjectReference{globalFileIndex, pathId}] = instanceId;
     table->idMap.references[instanceId] = ObjectReference{globalFileIndex, pathId};
 }
@@ -82,7 +82,7 @@ int32_t LoaderTable_ResolveReference(LoaderTable* table, int32_t fileId, int64_t
 void InstanceId_ToFileRef(int32_t instanceId, ObjectReference* out) {
     *out = ObjectReference{0, 0};
     LoaderTable* table = LoaderTable_Get();
-    RecursiveMutexGuard lock(&table->loaderMutex, kLoaderSpin);
+    RecursiveMutexLock lock(&table->loaderMutex, kLoaderSpin);
     if (instanceId == 0)
         return;
     auto found = table->idMap.references.find(instanceId);
