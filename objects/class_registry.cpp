@@ -8,6 +8,7 @@
 #include "core/memory_label.h"
 #include "objects/engine_object.h"
 #include "objects/game_entity.h"
+#include "objects/tag_layer_registry.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
 
@@ -220,12 +221,17 @@ void RuntimeTypeRegistry_RegisterBuiltins() {
     r.storage = root;
     RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), r);
 
-    ClassRecord* entity = GameEntity_Class();
-    ClassRegistration e{};
-    e.record = *entity;
-    e.record.namespaceText = kNamespaceText;
-    e.storage = entity;
-    RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), e);
+    // The start-up classes: the factory and the shared namespace text are
+    // stored into each registration here.
+    for (ClassRecord* record : {GameEntity_Class(), TagLayerRegistry_Class()}) {
+        ClassRegistration e{};
+        e.record = *record;
+        e.record.namespaceText = kNamespaceText;
+        e.record.classIndex = kClassIndexUnassigned;
+        e.record.descendantCount = 0;
+        e.storage = record;
+        RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), e);
+    }
 }
 
 int32_t ClassIndexTree_AddClass(ClassIndexTreeList* list, ClassRecord* record) {

@@ -9,6 +9,7 @@
 #include "objects/bit_set.h"
 #include "objects/engine_object.h"
 #include "objects/game_entity.h"
+#include "objects/tag_layer_registry.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -26,11 +27,15 @@ protected:
     void SetUp() override {
         root_ = const_cast<ClassRecord*>(RootClassDescriptor_Get());
         savedRoot_ = *root_;
+        savedEntity_ = *GameEntity_Class();
+        savedTags_ = *TagLayerRegistry_Class();
         registry_ = RuntimeTypeRegistry_Create();
     }
     void TearDown() override {
         RuntimeTypeRegistry_Destroy();
         *root_ = savedRoot_;
+        *GameEntity_Class() = savedEntity_;
+        *TagLayerRegistry_Class() = savedTags_;
     }
 
     ClassRecord* Add(ClassRecord* storage, const ClassRecord& record) {
@@ -43,6 +48,8 @@ protected:
 
     ClassRecord* root_ = nullptr;
     ClassRecord savedRoot_{};
+    ClassRecord savedEntity_{};
+    ClassRecord savedTags_{};
     RuntimeTypeRegistry* registry_ = nullptr;
 };
 
@@ -164,8 +171,14 @@ TEST_F(ClassRegistryTest, BuiltinsRegisterTheReservedRecords) {
     EXPECT_EQ(RuntimeTypeRegistry_FindRegistered(registry_, root_->classId), root_);
     RuntimeTypeRegistry_AssignClassIndices(registry_);
     EXPECT_EQ(root_->classIndex, 0u);
-    EXPECT_EQ(registry_->table->classCount, 14u);  // root, entity and the twelve reserved
-    EXPECT_EQ(GameEntity_Class()->classIndex, 1u);
+    EXPECT_EQ(registry_->table->classCount, 15u);  // root, entity, tag registry and the twelve reserved
+    EXPECT_EQ(GameEntity_Class()->classIndex, 1u);  // children of the root by name
+    EXPECT_EQ(TagLayerRegistry_Class()->classIndex, 2u);
+    ClassRecord* byName = RuntimeTypeRegistry_FindByName(registry_, "TagLayerRegistry");
+    ASSERT_NE(byName, nullptr);
+    EngineObject* made = byName->factory(306, 0);
+    EXPECT_EQ(made->headerWord, (306u & 0xFFFu) | 0xFFE00000u);
+    TagLayerRegistry_Destroy(static_cast<TagLayerRegistry*>(made), 1);
 }
 
 TEST(BitSet, ResizeKeepsBitsAndFillsNewOnes) {
