@@ -117,8 +117,8 @@ inline bool AnyDiffer(const Float4& a, const Float4& b) { return XyzDiffer(a, b)
 inline Float4 NormaliseRotation(const Float4& q) {
   const float d = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
   if (!(d > normaliseTolerance)) return fallbackQuaternion;  // NaN takes the fallback too
-  const float inv = 1.0f / std::sqrt(d);
-  return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+  const float length = std::sqrt(d);
+  return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
 uint8_t ClassifyScale(const Float4& s) {
