@@ -104,14 +104,6 @@ void ShortString_SetExternal(ShortString& s, const char* pointer, size_t length)
     s.buffer[31] = static_cast<char>(0x80);
 }
 
-const char* ShortString_CStr(const ShortString& s) { return IsInline(s) ? s.buffer : s.heap.pointer; }
-
-size_t ShortString_Size(const ShortString& s) {
-    if (IsInline(s)) return static_cast<size_t>(31 - static_cast<int8_t>(s.LastByte()));
-    return s.heap.length;
-}
-
-size_t ShortString_Capacity(const ShortString& s) { return IsInline(s) ? kShortStringInlineCapacity : s.heap.capacity; }
 
 void ShortString_AsView(const ShortString& s, ShortStringView* view) {
     view->data = ShortString_CStr(s);
@@ -154,6 +146,12 @@ char* ShortString_Reserve(ShortString& s, size_t n) {
 }
 
 void ShortString_Assign(ShortString& s, const char* pointer, size_t length) {
+    if (IsInline(s) && length <= kShortStringInlineCapacity) {
+        // Fits inline; a move also covers a source inside the own buffer.
+        std::memmove(s.buffer, pointer, length);
+        SetLength(s, length);
+        return;
+    }
     if (s.Mode() == ShortStringMode::External) MakeEmptyInline(s);
     char* chars = Chars(s);
     const size_t size = ShortString_Size(s);

@@ -82,9 +82,14 @@ void ShortString_Destroy(ShortString& s);
 void ShortString_SetExternal(ShortString& s, const char* pointer, size_t length);
 
 // Queries.
-const char* ShortString_CStr(const ShortString& s);
-size_t ShortString_Size(const ShortString& s);
-size_t ShortString_Capacity(const ShortString& s);
+inline const char* ShortString_CStr(const ShortString& s) { return s.LastByte() < 64 ? s.buffer : s.heap.pointer; }
+inline size_t ShortString_Size(const ShortString& s) {
+    if (s.LastByte() < 64) return static_cast<size_t>(31 - static_cast<int8_t>(s.LastByte()));
+    return s.heap.length;
+}
+inline size_t ShortString_Capacity(const ShortString& s) {
+    return s.LastByte() < 64 ? kShortStringInlineCapacity : s.heap.capacity;
+}
 inline bool ShortString_IsEmpty(const ShortString& s) { return ShortString_Size(s) == 0; }
 void ShortString_AsView(const ShortString& s, ShortStringView* view);
 size_t CStr_Length(const char* text);
