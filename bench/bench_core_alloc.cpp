@@ -71,13 +71,24 @@ struct MutexVectorAppend {
   static void Reset() { std::vector<void*>().swap(g_vector); }
 };
 
+// Stands for the allocation work done between two recordings, so that the
+// appends interleave across threads as they do in the allocator.
+inline void WorkBetweenAppends(uint32_t& seed) {
+  for (int i = 0; i < 16; ++i) seed = seed * 1664525u + 1013904223u;
+  benchmark::DoNotOptimize(seed);
+}
+
 // Fixed iterations keep 8 threads below the list's capacity of 262144 entries.
 template <typename Impl>
 void Appends(benchmark::State& state) {
   if (state.thread_index() == 0) Impl::Reset();
   int value = 0;
+  uint32_t seed = static_cast<uint32_t>(state.thread_index());
   for (auto _ : state) {
-    for (int i = 0; i < kAppendsPerIteration; ++i) Impl::Append(&value);
+    for (int i = 0; i < kAppendsPerIteration; ++i) {
+      WorkBetweenAppends(seed);
+      Impl::Append(&value);
+    }
   }
   state.SetItemsProcessed(state.iterations() * kAppendsPerIteration);
   if (state.thread_index() == 0) Impl::Reset();
