@@ -26,12 +26,7 @@ struct ThreadSlotInitialiser {
 } g_threadSlotInitialiser;
 
 [[gnu::noinline, gnu::cold]] void ReportError(const char* message, int line) {
-  LogRecord record;
-  record.message = message;
-  record.file = __FILE__;
-  record.line = line;
-  record.kind = kLogKindError;
-  LogReport(record);
+  LogReport_Simple(message, __FILE__, line);
 }
 
 // Rounds up to a multiple of a power-of-two alignment; false on overflow.

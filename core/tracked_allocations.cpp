@@ -35,27 +35,18 @@ inline uint64_t StoredCount(const ChunkedPointerList* list) {
   return std::min(list->count.load(std::memory_order_relaxed), kChunkedPointerListCapacity);
 }
 
-void ReportFull(const char* message) {
-  LogRecord record;
-  record.message = message;
-  record.file = __FILE__;
-  record.line = __LINE__;
-  record.kind = kLogKindError;
-  LogReport(record);
-}
-
 void ReportAllocationListFull() {
   std::string text;
   FormatString(text, "Tracked allocation list is full (%u entries); the block is not tracked",
                static_cast<unsigned>(kChunkedPointerListCapacity));
-  ReportFull(text.c_str());
+  LogReport_Simple(text.c_str(), __FILE__, __LINE__);
 }
 
 void ReportReleaseListFull(void* block) {
   std::string text;
   FormatString(text, "Tracked release list is full (%u entries); the release of %p is not tracked",
                static_cast<unsigned>(kChunkedPointerListCapacity), block);
-  ReportFull(text.c_str());
+  LogReport_Simple(text.c_str(), __FILE__, __LINE__);
 }
 
 }  // namespace
