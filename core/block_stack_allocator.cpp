@@ -202,7 +202,8 @@ void BlockStackAllocator_Rewind(BlockStackAllocator* a, const BlockStackMarker& 
 void BlockStackAllocator_ReleaseIdleBlocks(BlockStackAllocator* a, const BlockStackMarker& marker) {
   const uint64_t keep = a->highWaterBlock;
   for (uint64_t b = a->blockCount; b-- > keep + 1;) FreeBlock(a, b);
-  a->largeGrowth = a->blockSizes[keep] >= kBlockStackLargeBlockSize ? 1 : 0;
+  // Linear growth stays on only while the kept top block is a large one.
+  a->largeGrowth = (a->largeGrowth != 0 && a->blockSizes[keep] >= kBlockStackLargeBlockSize) ? 1 : 0;
   a->blockCount = keep + 1;
   a->highWaterBlock = marker.block < a->blockCount ? marker.block : keep;
 }

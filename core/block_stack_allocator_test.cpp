@@ -79,6 +79,20 @@ TEST_F(BlockStack, GrowthDoublesOrTakesTheRoundedRequest) {
   EXPECT_EQ(stack_.currentOffset, 100000u);
 }
 
+TEST_F(BlockStack, GrowthTurnsLinearAtSixtyFourMebibytes) {
+  constexpr uint64_t kMiB = 1 << 20;
+  ASSERT_NE(BlockStackAllocator_Allocate(&stack_, 70 * kMiB, 64), nullptr);
+  EXPECT_EQ(stack_.blockSizes[1], 70 * kMiB);
+  EXPECT_EQ(stack_.largeGrowth, 1);
+  ASSERT_NE(BlockStackAllocator_Allocate(&stack_, 70 * kMiB, 64), nullptr);
+  EXPECT_EQ(stack_.blockSizes[2], 134 * kMiB);
+  // Back to block 0 for a period: the large blocks go and so does linear growth.
+  BlockStackAllocator_Rewind(&stack_, BlockStackMarker{0, 0, 2});
+  BlockStackAllocator_Rewind(&stack_, BlockStackMarker{0, 0, 2});
+  EXPECT_EQ(stack_.blockCount, 1u);
+  EXPECT_EQ(stack_.largeGrowth, 0);
+}
+
 TEST_F(BlockStack, TheFortyNinthBlockIsNeverCreated) {
   while (stack_.blockCount < kBlockStackMaxBlocks) ASSERT_TRUE(BlockStackAllocator_AddBlock(&stack_, 64, 64));
   for (uint64_t b = 0; b < stack_.blockCount; ++b) stack_.blockUsed[b] = stack_.blockSizes[b];
