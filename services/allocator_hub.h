@@ -55,6 +55,8 @@ protected:
     ~AllocationTrackingHook() = default;
 };
 
+// Routing state the release path reads. The global instance is ready from
+// the start; tests may clear `ready` or change records to reach other paths.
 struct LabelledAllocator {
     uint8_t ready;                          // LabelledAllocator_Ready
     AllocationTrackingHook* trackingHook;   // null: no tracking
@@ -69,7 +71,9 @@ LabelledAllocator* LabelledAllocator_Instance();
 inline bool LabelledAllocator_Ready(const LabelledAllocator* allocator) { return allocator->ready != 0; }
 
 // One of the hub's allocator objects. All sit on the C heap; a block carries a
-// small sealed header so that ownership can be told from the pointer.
+// small sealed header so that ownership can be told from the pointer. A
+// pointer handed to the release calls must be a block of the hub or of the C
+// heap (its 16 bytes below are read to tell which).
 class LabelAllocator {
 public:
     constexpr LabelAllocator(uint8_t index, const char* name) : index_(index), name_(name) {}
