@@ -1,5 +1,7 @@
 #include "math/sprite_slice.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -206,6 +208,7 @@ void SpriteSlice_FillMesh(SpriteTilingData* record) {
   const uint64_t vertexCount = data->vertexCount;
   const uint64_t indexCapacity = data->indexBuffer.bytes.count / (data->indexBuffer.is32Bit ? 4 : 2);
   auto* indices = reinterpret_cast<uint16_t*>(data->indexBuffer.bytes.data);
+  const bool interleaved = positionStride == 20 && uvStride == 20 && texCoord == position + 12;
 
   const bool adaptive = record->adaptive != 0;
   const Float4 A{record->uvRect.x, record->uvRect.y, 0, 0};
@@ -254,30 +257,40 @@ void SpriteSlice_FillMesh(SpriteTilingData* record) {
     const float hiU = A.x + (Z.x - A.x) * ((cell.sourcePosition.x + cell.sourceSize.x) / ux);
     const float hiV = A.y + (Z.y - A.y) * ((cell.sourcePosition.y + cell.sourceSize.y) / uy);
     const float px = cell.destinationPosition.x, py = cell.destinationPosition.y;
-    for (uint64_t row = 0; row < rows; ++row) {
-      const float j = static_cast<float>(row);
+    // Float counters step exactly: the tile counts are far below 2^24.
+    float j = 0.0f;
+    for (uint64_t row = 0; row < rows; ++row, j += 1.0f) {
       const float h = (ty - j > 1.0f || adaptive) ? 1.0f : ty - j;
       const float vTop = (1.0f - h) * loV + h * hiV;
-      for (uint64_t column = 0; column < columns; ++column) {
-        const float i = static_cast<float>(column);
+      const float y0 = py + j * tileH, y1 = py + (j + h) * tileH;
+      float i = 0.0f;
+      for (uint64_t column = 0; column < columns; ++column, i += 1.0f) {
         const float w = (tx - i > 1.0f || adaptive) ? 1.0f : tx - i;
         const float uRight = (1.0f - w) * loU + w * hiU;
         const float x0 = px + i * tileW, x1 = px + (i + w) * tileW;
-        const float y0 = py + j * tileH, y1 = py + (j + h) * tileH;
-        const float p[4][3] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
-        const float t[4][2] = {{loU, loV}, {uRight, loV}, {uRight, vTop}, {loU, vTop}};
-        for (int k = 0; k < 4; ++k) {
-          std::memcpy(position + (vi + k) * positionStride, p[k], sizeof(p[k]));
-          std::memcpy(texCoord + (vi + k) * uvStride, t[k], sizeof(t[k]));
+        if (interleaved) {
+          // Position and texture coordinate back to back, written in place
+          // (the vertex bytes are heap storage, so float stores are fine).
+          float* v = reinterpret_cast<float*>(position + vi * 20);
+          _mm_storeu_ps(v, _mm_setr_ps(x0, y0, 0.0f, loU));
+          _mm_storeu_ps(v + 4, _mm_setr_ps(loV, x1, y0, 0.0f));
+          _mm_storeu_ps(v + 8, _mm_setr_ps(uRight, loV, x1, y1));
+          _mm_storeu_ps(v + 12, _mm_setr_ps(0.0f, uRight, vTop, x0));
+          _mm_storeu_ps(v + 16, _mm_setr_ps(y1, 0.0f, loU, vTop));
+        } else {
+          const float p[4][3] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+          const float t[4][2] = {{loU, loV}, {uRight, loV}, {uRight, vTop}, {loU, vTop}};
+          for (int k = 0; k < 4; ++k) {
+            std::memcpy(position + (vi + k) * positionStride, p[k], sizeof(p[k]));
+            std::memcpy(texCoord + (vi + k) * uvStride, t[k], sizeof(t[k]));
+          }
         }
-        const uint16_t base = static_cast<uint16_t>(vi);
-        uint16_t* out = indices + ii;
-        out[0] = base;
-        out[1] = static_cast<uint16_t>(base + 2);
-        out[2] = static_cast<uint16_t>(base + 1);
-        out[3] = base;
-        out[4] = static_cast<uint16_t>(base + 3);
-        out[5] = static_cast<uint16_t>(base + 2);
+        // vi, vi+2, vi+1, vi, vi+3, vi+2 as one 8-byte and one 4-byte store.
+        const uint64_t base = vi;
+        const uint64_t first4 = base * 0x0001000100010001ull + 0x0000000100020000ull;
+        const uint32_t last2 = static_cast<uint32_t>(base * 0x00010001u + 0x00020003u);
+        std::memcpy(indices + ii, &first4, 8);
+        std::memcpy(indices + ii + 4, &last2, 4);
         vi += 4;
         ii += 6;
       }
