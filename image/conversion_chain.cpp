@@ -201,15 +201,18 @@ void ConversionChain_FreeBuffers(ConversionChain* chain) {
   chain->bufferPixels = 0;
 }
 
-void ConvertImageOrReport(const ImageDesc& src, const ImageDesc& dst) {
+void ConvertImageOrReport(const ImageDesc& src, const ImageDesc& dst) { (void)ConvertImage(src, dst); }
+
+bool ConvertImage(const ImageDesc& src, const ImageDesc& dst) {
   ConversionChain chain = ConverterChainFor(src.format, dst.format);
   if (!ConversionChain_IsComplete(chain)) {
     Image_LogMissingConverter(src.format, dst.format, __FILE__, __LINE__);
-    return;
+    return false;
   }
   const int32_t width = std::min(src.width, dst.width);
   const int32_t height = std::min(src.height, dst.height);
-  if (width <= 0 || height <= 0 || src.pixels == nullptr || dst.pixels == nullptr) return;
+  if (width <= 0 || height <= 0 || src.pixels == nullptr || dst.pixels == nullptr) return true;
+  bool written = true;
   RowScaleJob job{};
   job.dstPixelBytes = static_cast<uint8_t>(TextureFormat_PixelBytes(dst.format));
   job.srcPixelBytes = static_cast<uint8_t>(TextureFormat_PixelBytes(src.format));
@@ -219,11 +222,14 @@ void ConvertImageOrReport(const ImageDesc& src, const ImageDesc& dst) {
     job.dst = dst.pixels + static_cast<int64_t>(y) * dst.rowPitch;
     job.src = src.pixels + static_cast<int64_t>(y) * src.rowPitch;
     if (!RunConversionJob(&chain, &job)) {
-      Image_LogError("Out of memory for the row buffers of an image conversion", __FILE__, __LINE__);
+      // Buffers are had on the first row, so nothing has been written.
+      Image_LogError(kRowBufferFailure, __FILE__, __LINE__);
+      written = false;
       break;
     }
   }
   ConversionChain_FreeBuffers(&chain);
+  return written;
 }
 
 }  // namespace orrery

@@ -59,5 +59,7 @@ void ConversionChain_FreeBuffers(ConversionChain* chain);
 // logs one error naming both codes (source first) when no chain exists, and
 // then writes nothing.
 void ConvertImageOrReport(const ImageDesc& src, const ImageDesc& dst);
+// The same; false when it wrote nothing because of an error (reported).
+bool ConvertImage(const ImageDesc& src, const ImageDesc& dst);
 
 }  // namespace orrery

@@ -9,6 +9,8 @@ namespace orrery {
 inline constexpr uint16_t kImageRowBufferLabel = 12;     // row buffers and scratch rows
 inline constexpr uint16_t kImageTemporaryLabel = 115;    // temporary images
 
+inline constexpr const char* kRowBufferFailure = "Out of memory for the row buffers of an image conversion";
+
 // 16-byte aligned; null when the block cannot be had.
 void* ImageBlock_Allocate(size_t bytes, uint16_t label, const char* file, int line);
 void ImageBlock_Free(void* block, uint16_t label, const char* file, int line);

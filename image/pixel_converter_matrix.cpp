@@ -1,5 +1,7 @@
 #include "image/pixel_converter_matrix.h"
 
+#include <atomic>
+
 #include "image/pixel_layouts.h"
 #include "image/image_services.h"
 #include "image/row_converters.h"
@@ -51,6 +53,8 @@ constexpr GroupFields kGroupFields[] = {
     {kR32F.code, kR16.code, nullptr, 8, 8},
 };
 
+std::atomic<uint32_t> g_registrations{0};
+
 PixelConverterCell& CellFor(uint32_t srcCode, uint32_t dstCode) {
   const int32_t s = PixelFormatId_Of(srcCode);
   const int32_t d = PixelFormatId_Of(dstCode);
@@ -87,8 +91,11 @@ void PixelConverters_InitOnce() {
   if (!pending) return;
   PixelFormatIdTable_Fill();
   RegisterPixelConverters();
+  g_registrations.fetch_add(1, std::memory_order_relaxed);
   if (!PlatformOnceComplete(&guard, 0, nullptr)) Image_FatalExit();
 }
+
+uint32_t PixelConverters_RegistrationCount() { return g_registrations.load(std::memory_order_relaxed); }
 
 int32_t PixelFormatId_Of(uint32_t code) {
   if (code < 1 || code > 151) return -1;

@@ -42,6 +42,8 @@ void RegisterPixelConverters();
 // Every path that may be first to need the matrix calls this. A failure of
 // the once guard ends the process.
 void PixelConverters_InitOnce();
+// How many times the matrix has been filled (1 once initialised).
+uint32_t PixelConverters_RegistrationCount();
 
 // Zero-based id (the table entry minus one) for codes 1..151, -1 otherwise
 // or when the code has no layout.
