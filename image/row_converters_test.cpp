@@ -29,7 +29,7 @@ using Bytes = std::vector<uint8_t>;
 template <class T>
 Bytes Raw(std::initializer_list<T> values) {
   Bytes out(values.size() * sizeof(T));
-  std::memcpy(out.data(), values.begin(), out.size());
+  if (!out.empty()) std::memcpy(out.data(), values.begin(), out.size());
   return out;
 }
 Bytes U8(std::initializer_list<uint8_t> v) { return Raw(v); }
