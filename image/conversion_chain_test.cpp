@@ -8,6 +8,7 @@
 #include "image/conversion_chain.h"
 #include "image/pixel_converter_matrix.h"
 #include "image/row_converters.h"
+#include "services/log_report.h"
 
 namespace orrery {
 namespace {
@@ -214,8 +215,12 @@ TEST_F(ConverterMatrix, ConvertImageWritesTheOverlapOnly) {
 
 TEST_F(ConverterMatrix, ConvertImageWithoutChainWritesNothing) {
   std::vector<uint8_t> src(16, 1), dst(16, 0xEE);
+  LogCapture log;
   ConvertImageOrReport(ImageDesc{96, 2, 2, 8, src.data()}, ImageDesc{88, 2, 2, 8, dst.data()});
   EXPECT_EQ(dst, std::vector<uint8_t>(16, 0xEE));
+  ASSERT_EQ(log.Count(), 1u);
+  const std::string message = log.Entries()[0].message;
+  EXPECT_LT(message.find("96"), message.find("88")) << message;  // source first
 }
 
 TEST_F(ConverterMatrix, ConvertImageThroughAChain) {

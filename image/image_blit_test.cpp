@@ -8,6 +8,7 @@
 
 #include "image/blit_fuzz_case.h"
 #include "image/image_blit.h"
+#include "services/log_report.h"
 
 namespace orrery {
 namespace {
@@ -101,6 +102,7 @@ TEST(BlitImageRect, ConvertsTheVisiblePart) {
 TEST(BlitImageRandom, NeverWritesOutsideEitherImage) {
   std::mt19937 random(20261231);
   std::vector<uint8_t> input(16);
+  LogCapture quiet;  // pairs without a chain report; that is expected here
   for (int i = 0; i < 20000; ++i) {
     for (auto& b : input) b = uint8_t(random());
     ASSERT_TRUE(blit_fuzz::RunBlitCase(input.data(), input.size())) << "case " << i;

@@ -11,6 +11,7 @@
 #include "image/image_scaler.h"
 #include "image/pixel_converter_matrix.h"
 #include "serialize/float_to_half.h"
+#include "services/log_report.h"
 
 namespace orrery {
 namespace {
@@ -162,8 +163,11 @@ TEST(ImageScaler, HalfAndSharedExponentScaleAsFloats) {
 TEST(ImageScaler, DifferentFloatFormatsWriteNothing) {
   TestImage<float> src(49, 2, 1, 1, {1, 2});
   TestImage<float> dst(50, 3, 1, 2, std::vector<float>(6, -7.0f));
+  LogCapture log;
   ScaleImageFloatBilinear(src.desc, dst.desc);
+  EXPECT_EQ(log.Count(), 1u);
   BlitImage(src.desc, dst.desc, kImageScaleBilinear);
+  EXPECT_EQ(log.Count(), 2u);
   EXPECT_EQ(dst.pixels, std::vector<float>(6, -7.0f));
 }
 
@@ -171,8 +175,11 @@ TEST(ImageScaler, MissingPiecesLeaveTheDestinationUntouched) {
   PixelConverters_InitOnce();
   TestImage<uint8_t> src(96, 4, 4, 4);  // a block-compressed code: no converter
   TestImage<uint8_t> dst(88, 2, 2, 4, std::vector<uint8_t>(16, 0xEE));
+  LogCapture log;
   ConvertImagePixels(src.desc, dst.desc, kImageScaleBilinear);
   EXPECT_EQ(dst.pixels, std::vector<uint8_t>(16, 0xEE));
+  ASSERT_EQ(log.Count(), 1u);
+  EXPECT_TRUE(log.Contains("96")) << log.Entries()[0].message;
   // Mode 0 has no scaler (RG16's plain copy must not serve as one).
   TestImage<uint8_t> rg16(22, 2, 1, 4);
   TestImage<uint8_t> wide(22, 4, 1, 4, std::vector<uint8_t>(16, 0xEE));
