@@ -83,7 +83,9 @@ inline bool RunBlitCase(const uint8_t* data, size_t size) {
   const uint32_t mode = in.Next() % 5;
   if (flags & 4) {
     const int32_t x = int32_t(in.Next()) - 128, y = int32_t(in.Next()) - 128;
-    BlitImageRect(src.desc, dst.desc, (flags & 8) ? x + 0x7FFFFFF0 : x, y);
+    // near the top of the int32 range: x + width would wrap in 32 bits
+    const int32_t nearTop = static_cast<int32_t>(static_cast<uint32_t>(x) + 0x7FFFFFF0u);
+    BlitImageRect(src.desc, dst.desc, (flags & 8) ? nearTop : x, y);
   } else {
     BlitImage(src.desc, dst.desc, mode);
   }
