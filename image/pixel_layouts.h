@@ -389,11 +389,47 @@ inline uint32_t ConvertChannel(const uint32_t (&in)[4]) {
   }
 }
 
+// Four-byte layouts of 8-bit unsigned channels only: a pair of them is a pure
+// byte shuffle with 255 for the channels the source lacks.
+constexpr bool IsByteQuad(const Layout& l) {
+  if (l.storage != Storage::Bytes || l.bytes != 4) return false;
+  for (const Channel& c : l.ch)
+    if (c.kind != Ch::None && c.kind != Ch::U8) return false;
+  return true;
+}
+template <Layout S, Layout D>
+constexpr bool kIsByteShuffle = IsByteQuad(S) && IsByteQuad(D) && !SameLayout(S, kA8) && !SameLayout(D, kA8);
+
+// Shuffles whole groups of pixels with the processor's byte shuffle and
+// returns how many it converted (the scalar loop does the rest); the bytes
+// are those of the scalar loop.
+uint64_t ShuffleBytePixels(const uint8_t* src, uint8_t* dst, uint64_t count, const uint8_t (&order)[4],
+                           uint32_t fill);
+
 template <Layout S, Layout D>
 void ConvertRow(const RowScaleJob* job) {
   const uint8_t* src = job->src;
   uint8_t* dst = job->dst;
-  for (uint64_t i = 0, n = job->count; i < n; ++i, src += S.bytes, dst += D.bytes) {
+  uint64_t done = 0;
+  if constexpr (kIsByteShuffle<S, D>) {
+    // order[b]: the source byte of destination byte b (0x80: none, filled with 255).
+    static constexpr auto kOrder = [] {
+      struct Order {
+        uint8_t byte[4] = {0x80, 0x80, 0x80, 0x80};
+        uint32_t fill = 0;
+      } o;
+      for (int c = 0; c < 4; ++c) {
+        if (D.ch[c].kind == Ch::None) continue;
+        if (S.ch[c].kind == Ch::None) o.fill |= 0xFFu << (8 * D.ch[c].at);
+        else o.byte[D.ch[c].at] = S.ch[c].at;
+      }
+      return o;
+    }();
+    done = ShuffleBytePixels(src, dst, job->count, kOrder.byte, kOrder.fill);
+    src += done * 4;
+    dst += done * 4;
+  }
+  for (uint64_t i = done, n = job->count; i < n; ++i, src += S.bytes, dst += D.bytes) {
     uint32_t in[4] = {0, 0, 0, 0};
     LoadPixel<S>(src, in);
     const uint32_t out[4] = {ConvertChannel<S, D, 0>(in), ConvertChannel<S, D, 1>(in),

@@ -330,6 +330,43 @@ TEST(SharedExponent, DecodeMatchesTheDefinition) {
   }
 }
 
+// Every cell: a row of 37 pixels gives the bytes of 37 one-pixel rows, and
+// touches nothing past its last pixel (vector paths included).
+TEST(RowConverters, LongRowsEqualPixelByPixel) {
+  PixelConverters_InitOnce();
+  std::mt19937 random(7);
+  int cells = 0;
+  for (uint32_t s = 1; s < 152; ++s)
+    for (uint32_t d = 1; d < 152; ++d) {
+      const RowConverter converter = RowConverterFor(s, d);
+      if (!RowConverter_Exists(converter)) continue;
+      ++cells;
+      const uint32_t sb = TextureFormat_PixelBytes(s), db = TextureFormat_PixelBytes(d);
+      constexpr uint64_t kPixels = 37;
+      std::vector<uint8_t> src(kPixels * sb);
+      for (auto& b : src) b = static_cast<uint8_t>(random());
+      std::vector<uint8_t> whole(kPixels * db + 16, kGuard), single(kPixels * db, kGuard);
+      RowScaleJob job{};
+      job.src = src.data();
+      job.dst = whole.data();
+      job.srcPixelBytes = static_cast<uint8_t>(sb);
+      job.dstPixelBytes = static_cast<uint8_t>(db);
+      job.count = kPixels;
+      RowConverter_Call(converter, &job);
+      for (uint64_t i = 0; i < kPixels; ++i) {
+        RowScaleJob one = job;
+        one.src = src.data() + i * sb;
+        one.dst = single.data() + i * db;
+        one.count = 1;
+        RowConverter_Call(converter, &one);
+      }
+      for (size_t i = kPixels * db; i < whole.size(); ++i) ASSERT_EQ(whole[i], kGuard) << s << " -> " << d;
+      whole.resize(kPixels * db);
+      EXPECT_EQ(whole, single) << s << " -> " << d;
+    }
+  EXPECT_EQ(cells, 334);
+}
+
 TEST(FloatRowConverters, FastPathEqualsScalarBytes) {
   PixelConverters_InitOnce();
   const PixelConverterCell& cell = PixelConverterMatrix[(13 - 1) * kPixelFormatIdLimit + (1 - 1)];
