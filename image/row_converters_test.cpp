@@ -44,6 +44,17 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 constexpr uint8_t kGuard = 0xCD;
 
+RowScaleJob RowJob(const uint8_t* src, uint8_t* dst, uint32_t srcBytes, uint32_t dstBytes, uint64_t count) {
+  RowScaleJob job{};
+  job.src = src;
+  job.dst = dst;
+  job.srcPixelBytes = static_cast<uint8_t>(srcBytes);
+  job.dstPixelBytes = static_cast<uint8_t>(dstBytes);
+  job.count = count;
+  job.srcWidth = count;
+  return job;
+}
+
 // Converts `pixels` pixels through the direct cell; the destination sits in
 // an exactly sized buffer followed by guard bytes that must stay untouched,
 // and the source in an exactly sized heap block (so ASan sees any over-read).
@@ -57,13 +68,7 @@ Bytes ConvertDirect(uint32_t srcCode, uint32_t dstCode, const Bytes& src) {
   const size_t pixels = src.size() / srcBytes;
   std::vector<uint8_t> input(src);
   Bytes out(pixels * dstBytes + 16, kGuard);
-  RowScaleJob job{};
-  job.dst = out.data();
-  job.src = input.data();
-  job.dstPixelBytes = static_cast<uint8_t>(dstBytes);
-  job.srcPixelBytes = static_cast<uint8_t>(srcBytes);
-  job.count = pixels;
-  job.srcWidth = pixels;
+  const RowScaleJob job = RowJob(input.data(), out.data(), srcBytes, dstBytes, pixels);
   RowConverter_Call(converter, &job);
   for (size_t i = pixels * dstBytes; i < out.size(); ++i) EXPECT_EQ(out[i], kGuard) << "byte written past the row";
   out.resize(pixels * dstBytes);
@@ -346,12 +351,7 @@ TEST(RowConverters, LongRowsEqualPixelByPixel) {
       std::vector<uint8_t> src(kPixels * sb);
       for (auto& b : src) b = static_cast<uint8_t>(random());
       std::vector<uint8_t> whole(kPixels * db + 16, kGuard), single(kPixels * db, kGuard);
-      RowScaleJob job{};
-      job.src = src.data();
-      job.dst = whole.data();
-      job.srcPixelBytes = static_cast<uint8_t>(sb);
-      job.dstPixelBytes = static_cast<uint8_t>(db);
-      job.count = kPixels;
+      const RowScaleJob job = RowJob(src.data(), whole.data(), sb, db, kPixels);
       RowConverter_Call(converter, &job);
       for (uint64_t i = 0; i < kPixels; ++i) {
         RowScaleJob one = job;
@@ -380,12 +380,7 @@ TEST(FloatRowConverters, FastPathEqualsScalarBytes) {
                           : std::bit_cast<float>(static_cast<uint32_t>(random())) * (i % 2 ? 1.0f : 0.0f) +
                                 std::uniform_real_distribution<float>(-0.5f, 1.5f)(random);
     std::vector<uint8_t> fast(length * 4 + 8, kGuard), scalar(length * 4 + 8, kGuard);
-    RowScaleJob job{};
-    job.src = reinterpret_cast<const uint8_t*>(row.data());
-    job.srcPixelBytes = 4;
-    job.dstPixelBytes = 4;
-    job.count = static_cast<uint64_t>(length);
-    job.dst = fast.data();
+    RowScaleJob job = RowJob(reinterpret_cast<const uint8_t*>(row.data()), fast.data(), 4, 4, length);
     cell.fastRowFn(&job);
     job.dst = scalar.data();
     cell.rowFn(&job);
