@@ -170,7 +170,7 @@ void ConvertImagePixels(const ImageDesc& src, const ImageDesc& dst, uint32_t mod
     }
   }
   ScratchRow upper{scratch, -1};
-  ScratchRow lower{bilinear ? scratch + rowBytes : scratch, -1};
+  ScratchRow lower{hasInput && bilinear ? scratch + rowBytes : scratch, -1};
   uint8_t* const outputRow = hasOutput ? scratch + inputRows * rowBytes : nullptr;
 
   RowScaleJob convertIn{};
