@@ -10,11 +10,12 @@
 #include "image/image_blit.h"
 #include "image/image_scaler.h"
 #include "image/pixel_converter_matrix.h"
-#include "serialize/float_to_half.h"
 #include "services/log_report.h"
 
 namespace orrery {
 namespace {
+
+uint16_t FloatToHalfValue(float f) { return FloatToHalf(&f); }
 
 // An image that owns its pixels; rows are tightly packed unless a pitch is given.
 template <class T>
@@ -149,7 +150,7 @@ TEST(ImageScaler, ByteSourceIntoFloatDestination) {
 }
 
 TEST(ImageScaler, HalfAndSharedExponentScaleAsFloats) {
-  TestImage<uint16_t> src(45, 2, 1, 1, {FloatToHalf(1.0f), FloatToHalf(2.0f)});
+  TestImage<uint16_t> src(45, 2, 1, 1, {FloatToHalfValue(1.0f), FloatToHalfValue(2.0f)});
   TestImage<uint16_t> dst(45, 3, 1, 1);
   BlitImage(src.desc, dst.desc, kImageScaleBilinear);
   EXPECT_EQ(HalfToFloat(dst.pixels[1]), 1.5f);

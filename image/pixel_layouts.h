@@ -11,7 +11,6 @@
 
 #include "core/half_float.h"
 #include "image/image_desc.h"
-#include "serialize/float_to_half.h"
 #include "services/pack_rgb9e5.h"
 
 namespace orrery::pixel {
@@ -180,15 +179,17 @@ inline uint32_t ConvertValue(uint32_t v) {
   if constexpr (S == D) {
     return v;
   } else if constexpr (S == Ch::F16 && D == Ch::F32) {
-    return AsBits(HalfToFloat(v));
+    return AsBits(HalfToFloat(static_cast<uint16_t>(v)));
   } else if constexpr (S == Ch::F16) {
-    return ConvertValue<Ch::F32, D>(AsBits(HalfToFloat(v)));
+    return ConvertValue<Ch::F32, D>(AsBits(HalfToFloat(static_cast<uint16_t>(v))));
   } else if constexpr (S == Ch::F32 && D == Ch::F16) {
-    return FloatToHalfInline(AsFloat(v));
+    const float x = AsFloat(v);
+    return FloatToHalf(&x);
   } else if constexpr (IsInteger(S) && D == Ch::F32) {
     return AsBits(static_cast<float>(static_cast<int32_t>(v)) * InverseScale(S));
   } else if constexpr (IsInteger(S) && D == Ch::F16) {
-    return FloatToHalf(static_cast<float>(static_cast<int32_t>(v)) * InverseScale(S));
+    const float x = static_cast<float>(static_cast<int32_t>(v)) * InverseScale(S);
+    return FloatToHalf(&x);
   } else if constexpr (S == Ch::F32 && IsUnsigned(D)) {
     const float x = ClampUnsignedUnit(AsFloat(v)) * FullScale(D) + kPixel.roundHalf;
     return static_cast<uint32_t>(Truncate(x)) & LowMask(Bits(D));

@@ -18,11 +18,12 @@
 #include "image/pixel_converter_matrix.h"
 #include "image/row_converters.h"
 #include "image/texture_format_table.h"
-#include "serialize/float_to_half.h"
 #include "services/pack_rgb9e5.h"
 
 namespace orrery {
 namespace {
+
+uint16_t FloatToHalfValue(float f) { return FloatToHalf(&f); }
 
 using Bytes = std::vector<uint8_t>;
 
@@ -257,7 +258,7 @@ TEST(HalfConversion, FloatToHalfMatchesF16CExceptTies) {
     if (i % 2 == 0) bits = (bits & 0x807FFFFFu) | ((100u + random() % 45u) << 23);
     if (i % 16 == 0) bits &= 0xFFFFE000u | (1u << 12);  // exact ties
     const float f = std::bit_cast<float>(bits);
-    const uint16_t ours = FloatToHalf(f);
+    const uint16_t ours = FloatToHalfValue(f);
     const uint16_t theirs = HardwareFloatToHalf(f);
     if (std::isnan(f)) {
       EXPECT_TRUE(std::isnan(HalfToFloat(ours))) << bits;
@@ -274,14 +275,14 @@ TEST(HalfConversion, FloatToHalfMatchesF16CExceptTies) {
 }
 
 TEST(HalfConversion, EdgeValues) {
-  EXPECT_EQ(FloatToHalf(1.0f), 0x3C00);
-  EXPECT_EQ(FloatToHalf(-2.0f), 0xC000);
-  EXPECT_EQ(FloatToHalf(-0.0f), 0x8000);
-  EXPECT_EQ(FloatToHalf(65520.0f), 0x7C00);
-  EXPECT_EQ(FloatToHalf(-kInf), 0xFC00);
-  EXPECT_EQ(FloatToHalf(std::ldexp(1.0f, -24)), 0x0001);
-  EXPECT_EQ(FloatToHalf(std::ldexp(1.0f, -25)), 0x0001);
-  EXPECT_EQ(FloatToHalf(std::ldexp(1.0f, -26)), 0x0000);
+  EXPECT_EQ(FloatToHalfValue(1.0f), 0x3C00);
+  EXPECT_EQ(FloatToHalfValue(-2.0f), 0xC000);
+  EXPECT_EQ(FloatToHalfValue(-0.0f), 0x8000);
+  EXPECT_EQ(FloatToHalfValue(65520.0f), 0x7C00);
+  EXPECT_EQ(FloatToHalfValue(-kInf), 0xFC00);
+  EXPECT_EQ(FloatToHalfValue(std::ldexp(1.0f, -24)), 0x0001);
+  EXPECT_EQ(FloatToHalfValue(std::ldexp(1.0f, -25)), 0x0001);
+  EXPECT_EQ(FloatToHalfValue(std::ldexp(1.0f, -26)), 0x0000);
   EXPECT_EQ(std::bit_cast<uint32_t>(HalfToFloat(0x8000)), 0x80000000u);
   EXPECT_EQ(HalfToFloat(0x0001), std::ldexp(1.0f, -24));
   EXPECT_EQ(HalfToFloat(0x7C00), kInf);

@@ -10,7 +10,6 @@
 
 #include "core/half_float.h"
 #include "image/image_scaler.h"
-#include "serialize/float_to_half.h"
 #include "services/pack_rgb9e5.h"
 
 namespace orrery {
@@ -205,7 +204,7 @@ struct HalfCodec {
   }
   static void Store(uint8_t* p, const float (&v)[N]) {
     uint16_t h[N];
-    for (int c = 0; c < N; ++c) h[c] = FloatToHalfInline(v[c]);
+    for (int c = 0; c < N; ++c) h[c] = FloatToHalf(&v[c]);
     std::memcpy(p, h, kBytes);
   }
 };
