@@ -1,6 +1,7 @@
 #pragma once
-// Records passed between the image pieces: an image descriptor, the scaling
-// mode of a blit, and the per-row job every row converter and scaler takes.
+// Records the image code passes between its stages: an image descriptor,
+// the scaling mode of a blit, and the per-row job every row converter and
+// scaler takes.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +36,7 @@ enum ImageScaleMode : uint32_t {
   kImageScaleBilinear = 2,
 };
 
-// Built on the caller's stack for each row (or row piece).
+// Built on the caller's stack for each row (or part of a row).
 struct RowScaleJob {
   uint8_t* dst;              // first destination pixel
   const uint8_t* src;        // first source pixel; for scalers the upper row

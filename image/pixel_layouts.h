@@ -4,6 +4,7 @@
 // matrix is one instantiation of ConvertRow<source, destination>, so a pair's
 // function is fixed by its two layouts and a handful of named exceptions.
 // Internal to the image module.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "core/half_float.h"
 #include "image/image_desc.h"
+#include "image/row_converters.h"
 #include "services/pack_rgb9e5.h"
 
 namespace orrery::pixel {
@@ -439,9 +441,6 @@ void ConvertRow(const RowScaleJob* job) {
   }
 }
 
-}  // namespace orrery::pixel
-
-namespace orrery::pixel {
 
 // In PixelFormatId order: id i + 1 names kAllLayouts[i].
 inline constexpr Layout kAllLayouts[35] = {
@@ -451,13 +450,6 @@ inline constexpr Layout kAllLayouts[35] = {
     kR16S,    kRG16S,   kRGB16S,   kRGBA16S, kR8S,     kRG8S,       kRGB8S,    kRGBA8S,
 };
 
-}  // namespace orrery::pixel
-
-#include <array>
-
-#include "image/row_converters.h"
-
-namespace orrery::pixel {
 
 template <Layout S, Layout... Ds>
 constexpr std::array<PixelConverterPair, sizeof...(Ds)> PairsFrom() {
