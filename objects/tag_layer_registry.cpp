@@ -68,7 +68,7 @@ const OrderLayer* FirstWithId(const TagLayerRegistry* r, int32_t id, int32_t* po
 }
 
 const ShortString& EmptyString() {
-    static const ShortString empty;
+    static const ShortString empty{};
     return empty;
 }
 
