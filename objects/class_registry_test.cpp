@@ -205,3 +205,75 @@ TEST(BitSet, ResizeKeepsBitsAndFillsNewOnes) {
 
 }  // namespace
 }  // namespace orrery
+
+#include "objects/class_function_table.h"
+
+namespace orrery {
+namespace {
+
+TEST_F(ClassRegistryTest, DerivedTablesInheritFromTheNearestAncestor) {
+    ClassRecord shape, circle, ring;
+    Add(&shape, MakeRecord(root_, "Shape", 30));
+    Add(&circle, MakeRecord(&shape, "Circle", 31));
+    Add(&ring, MakeRecord(&circle, "Ring", 32));
+    RuntimeTypeRegistry_AssignClassIndices(registry_);
+    int a = 0, b = 0, c = 0;
+    ClassFunctionTable table;
+    ClassFunctionTable_Init(&table, root_);
+    ClassFunctionTable_Set(&table, root_, {0}, &a, nullptr);
+    ClassFunctionTable_Set(&table, &circle, {0}, &b, nullptr);
+    ClassFunctionTable_Set(&table, &shape, {2}, &c, &c);
+    EXPECT_EQ(table.classes.count, root_->descendantCount);  // the whole covered range
+    table.classes[shape.classIndex].defaultWord = 5;
+    RuntimeTypeRegistry_BuildDerivedTables(&table);
+    EXPECT_EQ(ClassFunctionTable_Get(&table, ring.classIndex, 0), &b);   // circle, not root
+    EXPECT_EQ(ClassFunctionTable_Get(&table, shape.classIndex, 0), &a);
+    EXPECT_EQ(ClassFunctionTable_Get(&table, ring.classIndex, 2), &c);
+    EXPECT_EQ(ClassFunctionTable_Get(&table, ring.classIndex, 1), nullptr);
+    EXPECT_EQ(table.classes[ring.classIndex].defaultWord, 5u);
+    EXPECT_EQ(table.classes[ring.classIndex].second.count, table.classes[ring.classIndex].first.count);
+    ClassFunctionTable_Free(&table);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class NamedComponent : public Component {
+public:
+    explicit NamedComponent(const ClassRecord* record) : Component(1), record_(record) {}
+    const ClassRecord* ClassDescriptor() const override { return record_; }
+
+private:
+    const ClassRecord* record_;
+};
+
+TEST_F(ClassRegistryTest, NamesThroughTheClassTable) {
+    ClassRecord probe;
+    Add(&probe, MakeRecord(root_, "Probe", 40));
+    RuntimeTypeRegistry_AssignClassIndices(registry_);
+    NamedComponent c(&probe);
+    Object_SetTypeIndexFromClass(&c);
+    EXPECT_STREQ(Object_GetClassName(&c), "Probe");
+    EXPECT_STREQ(Component_GetName(&c), "Probe");
+    GameEntity owner(1);
+    owner.name = "Lamp";
+    c.owner = &owner;
+    EXPECT_STREQ(Component_GetName(&c), "Lamp");
+    c.headerWord |= 0xFFE00000u;  // no class
+    EXPECT_STREQ(Object_GetClassName(&c), "");
+
+    CachedPointers[3] = &c;
+    CachedPointers[7] = &c;
+    CachedPointers[8] = &owner;
+    CachedPointers_Forget(&c);
+    EXPECT_EQ(CachedPointers[3], nullptr);
+    EXPECT_EQ(CachedPointers[7], nullptr);
+    EXPECT_EQ(CachedPointers[8], &owner);
+    CachedPointers[8] = nullptr;
+}
+
+}  // namespace
+}  // namespace orrery

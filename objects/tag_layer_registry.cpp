@@ -318,4 +318,18 @@ uint32_t TagLayerRegistry_NamedBitMask(const TagLayerRegistry* r) {
     return mask;
 }
 
+uint32_t TagLayerRegistry_BitNameCount(const TagLayerRegistry* r) { return static_cast<uint32_t>(r->bitNames.count); }
+
+uint32_t TagLayerRegistry_NonEmptyBitNameCount(const TagLayerRegistry* r) {
+    uint32_t n = 0;
+    TagLayerRegistry_ForEachNamedBit(r, [&](uint32_t, const ShortString&, uint32_t) { ++n; });
+    return n;
+}
+
+uint32_t TagLayerRegistry_HighestNamedBit(const TagLayerRegistry* r) {
+    uint32_t highest = 0;
+    TagLayerRegistry_ForEachNamedBit(r, [&](uint32_t i, const ShortString&, uint32_t) { highest = i; });
+    return highest;
+}
+
 }  // namespace orrery

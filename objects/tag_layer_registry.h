@@ -85,5 +85,16 @@ bool TagLayerRegistry_IsValidOrderLayerId(const TagLayerRegistry* registry, int3
 const ShortString& TagLayerRegistry_BitName(const TagLayerRegistry* registry, uint32_t index);
 int32_t TagLayerRegistry_FindBitIndex(const TagLayerRegistry* registry, const ShortString& name);
 uint32_t TagLayerRegistry_NamedBitMask(const TagLayerRegistry* registry);
+uint32_t TagLayerRegistry_BitNameCount(const TagLayerRegistry* registry);
+uint32_t TagLayerRegistry_NonEmptyBitNameCount(const TagLayerRegistry* registry);
+// Highest index with a non-empty name; 0 when none.
+uint32_t TagLayerRegistry_HighestNamedBit(const TagLayerRegistry* registry);
+// Calls visit(index, name, 1 << (index % 32)) for each non-empty name in order.
+template <class Visit>
+void TagLayerRegistry_ForEachNamedBit(const TagLayerRegistry* registry, Visit&& visit) {
+    for (uint64_t i = 0; i < registry->bitNames.count; ++i)
+        if (!ShortString_IsEmpty(registry->bitNames[i]))
+            visit(static_cast<uint32_t>(i), registry->bitNames[i], 1u << (i % 32));
+}
 
 }  // namespace orrery
