@@ -56,7 +56,7 @@ void* Loader_LoadObject(int32_t instanceId, int) {
     void* object = s.source(instanceId, s.sourceUser);
     s.loadState.store(before);
     if (object != nullptr) {
-        RecursiveMutexGuard guard(&s.tableMutex, 200);
+        RecursiveMutexLock guard(&s.tableMutex, 200);
         s.loaded.FindOrInsert(Key(instanceId), object);
     }
     return object;
@@ -66,7 +66,7 @@ void Loader_CompleteLoad(int) { State().completions.fetch_add(1); }
 
 void Loader_ForgetObject(int32_t instanceId, int) {
     LoaderState& s = State();
-    RecursiveMutexGuard guard(&s.tableMutex, 200);
+    RecursiveMutexLock guard(&s.tableMutex, 200);
     if (s.loaded.Erase(Key(instanceId)) != 0) s.forgotten.fetch_add(1);
 }
 
@@ -81,7 +81,7 @@ const LoaderPendingEntry* Loader_PendingTable_Find(int32_t instanceId) {
 
 void Loader_SetObjectSource(LoaderObjectSource source, void* userData) {
     LoaderState& s = State();
-    RecursiveMutexGuard guard(&s.loadMutex, 200);
+    RecursiveMutexLock guard(&s.loadMutex, 200);
     s.source = source;
     s.sourceUser = userData;
 }
@@ -90,19 +90,19 @@ void Loader_SetLoadState(int32_t state) { State().loadState.store(state); }
 
 void Loader_SetPending(int32_t instanceId, void* object, bool ready) {
     LoaderState& s = State();
-    RecursiveMutexGuard guard(&s.tableMutex, 200);
+    RecursiveMutexLock guard(&s.tableMutex, 200);
     *s.pending.GetOrAdd(Key(instanceId)) = LoaderPendingEntry{object, ready};
 }
 
 void Loader_ClearPending(int32_t instanceId) {
     LoaderState& s = State();
-    RecursiveMutexGuard guard(&s.tableMutex, 200);
+    RecursiveMutexLock guard(&s.tableMutex, 200);
     s.pending.Erase(Key(instanceId));
 }
 
 void Loader_SetRemapperIds(const int32_t* ids, int count) {
     LoaderState& s = State();
-    RecursiveMutexGuard guard(&s.loadMutex, 200);
+    RecursiveMutexLock guard(&s.loadMutex, 200);
     s.remapperIds.Clear();
     for (int i = 0; i < count; ++i) s.remapperIds.FindOrInsert(Key(ids[i]));
 }
@@ -114,8 +114,8 @@ LoaderStats Loader_Stats() {
 
 void Loader_Reset() {
     LoaderState& s = State();
-    RecursiveMutexGuard load(&s.loadMutex, 200);
-    RecursiveMutexGuard table(&s.tableMutex, 200);
+    RecursiveMutexLock load(&s.loadMutex, 200);
+    RecursiveMutexLock table(&s.tableMutex, 200);
     s.loaded.Clear();
     s.pending.Clear();
     s.remapperIds.Clear();
