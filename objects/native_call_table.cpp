@@ -216,7 +216,7 @@ void* NativeCall_Resolve(const char* name) {
 
 bool NativeCall_LoadModule(NativeCallTable* table, const char* path) {
   if (path == nullptr) return false;
-  RecursiveMutexGuard lock(&table->moduleLock, kNativeCallLockSpin);
+  RecursiveMutexLock lock(&table->moduleLock, kNativeCallLockSpin);
   const size_t length = std::strlen(path);
   ShortString probe = LookupKey(path, length);
   if (auto* bucket = table->modulesByName.Find(probe); bucket != table->modulesByName.End()) {
@@ -248,7 +248,7 @@ bool NativeCall_LoadModuleByName(NativeCallTable* table, const char* name) {
 }
 
 bool NativeCall_LoadPluginModulesOnce(NativeCallTable* table) {
-  RecursiveMutexGuard lock(&table->moduleLock, kNativeCallLockSpin);
+  RecursiveMutexLock lock(&table->moduleLock, kNativeCallLockSpin);
   if (!table->allLoaded) {
     NativeCall_LoadModuleByName(table, kNativeCallBaseModule);
     for (int i = 0;; ++i) {
@@ -299,7 +299,7 @@ void ResolvedMap_Rehash(uint32_t mask) {
 void* KeyedBlock_Get(NativeCallTable* table, const KeyedBlockKey* key, uint32_t size, uint32_t alignment) {
   if (size == 0) return nullptr;
   if (alignment == 0) alignment = 4;
-  RecursiveMutexGuard lock(&table->blockLock, kNativeCallLockSpin);
+  RecursiveMutexLock lock(&table->blockLock, kNativeCallLockSpin);
   if (auto* bucket = table->keyedBlocks.Find(*key); bucket != table->keyedBlocks.End()) {
     const KeyedBlock& held = bucket->value;
     return held.size == size && held.alignment == alignment ? held.block : nullptr;

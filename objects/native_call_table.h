@@ -18,7 +18,7 @@
 #include "core/labeled_array.h"
 #include "core/short_string.h"
 #include "objects/block_arena.h"
-#include "serialize/recursive_mutex.h"
+#include "core/recursive_mutex.h"
 #include "services/dynamic_module.h"
 #include "services/seeded_hash.h"
 

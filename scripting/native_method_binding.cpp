@@ -50,7 +50,7 @@ void NativeCall_BindMethod(NativeCallTable* table, ScriptObject* methodObject, N
     *error = {2, kNativeCallNoMethodText};
     return;
   }
-  RecursiveMutexGuard lock(&table->moduleLock, kNativeCallLockSpin);
+  RecursiveMutexLock lock(&table->moduleLock, kNativeCallLockSpin);
   if (table->allLoaded && table->moduleHandles.count == 0) return;
   NativeCall_FindInPluginModules(table, method, NativeCall_MethodKey(method), 0, &NativeCall_StoreResolved);
 }
