@@ -25,10 +25,10 @@ struct NativeCallTableHolder {
 void* g_nativeCallTableHolder = nullptr;
 
 // Keyed blocks may outlive the table (modules keep them), so the arenas of
-// deleted tables are kept here rather than freed.
+// deleted tables are kept here rather than freed (never destroyed itself).
 std::vector<BlockArena*>& RetainedArenas() {
-  static std::vector<BlockArena*> arenas;
-  return arenas;
+  static auto* arenas = new std::vector<BlockArena*>();
+  return *arenas;
 }
 
 // Resolved managed methods: {u32 hash, u32 key, function}.
