@@ -396,32 +396,31 @@ ScriptClass* StandInRuntime::DefineValueType(std::string_view image, std::string
   return klass;
 }
 
-ScriptField* StandInRuntime::AddField(ScriptClass* klass, std::string_view name, ScriptClass* type) {
+ScriptField* StandInRuntime::AttachField(ScriptClass* klass, std::string_view name, ScriptClass* type,
+                                         bool isStatic, uint32_t offset) {
   auto field = std::make_unique<ScriptField>();
   field->name = name;
   field->parent = klass;
   field->type = type;
-  const uint32_t alignment = type->IsReference() ? 8 : type->valueAlignment;
-  field->offset = static_cast<uint32_t>(AlignUp(klass->instanceSize, alignment));
-  klass->instanceSize = field->offset + type->SlotSize();
+  field->isStatic = isStatic;
+  field->offset = offset;
   ScriptField* raw = field.get();
   entities_.insert(raw);
   klass->fields.push_back(std::move(field));
   return raw;
 }
 
+ScriptField* StandInRuntime::AddField(ScriptClass* klass, std::string_view name, ScriptClass* type) {
+  const uint32_t alignment = type->IsReference() ? 8 : type->valueAlignment;
+  const auto offset = static_cast<uint32_t>(AlignUp(klass->instanceSize, alignment));
+  klass->instanceSize = offset + type->SlotSize();
+  return AttachField(klass, name, type, false, offset);
+}
+
 ScriptField* StandInRuntime::AddStaticField(ScriptClass* klass, std::string_view name, ScriptClass* type) {
-  auto field = std::make_unique<ScriptField>();
-  field->name = name;
-  field->parent = klass;
-  field->type = type;
-  field->isStatic = true;
-  field->offset = static_cast<uint32_t>(klass->statics.size() * 8);
+  const auto offset = static_cast<uint32_t>(klass->statics.size() * 8);
   klass->statics.resize(klass->statics.size() + (type->SlotSize() + 7) / 8, 0);
-  ScriptField* raw = field.get();
-  entities_.insert(raw);
-  klass->fields.push_back(std::move(field));
-  return raw;
+  return AttachField(klass, name, type, true, offset);
 }
 
 void* StandInRuntime::StaticSlot(const ScriptField* field) {

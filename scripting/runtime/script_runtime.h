@@ -245,6 +245,8 @@ class StandInRuntime {
   void Store(ScriptObject** slot, ScriptObject* value);
   ScriptObject* Allocate(ScriptClass* klass, size_t bytes);
   ScriptClass* NewClass(std::string_view image, std::string_view nameSpace, std::string_view name);
+  ScriptField* AttachField(ScriptClass* klass, std::string_view name, ScriptClass* type, bool isStatic,
+                           uint32_t offset);
   void ForEachReferenceSlot(ScriptObject* object, const auto& visit) const;
   void ForEachStaticReferenceSlot(const auto& visit) const;
   bool IsEntity(const void* pointer) const;
