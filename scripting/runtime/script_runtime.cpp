@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/memory_label.h"
+#include "scripting/utf16_text.h"
 #include "services/entry_points.h"
 
 namespace orrery {
@@ -623,6 +625,37 @@ void* StandInRuntime::FindInternalCall(const char* name) const {
   auto found = internalCalls_.find(name);
   if (found != internalCalls_.end()) return found->second;
   return EntryPoints_Find(name);
+}
+
+ScriptObject* StandInRuntime::TakeStringResult(ScriptStringView* view) {
+  if (view->data == nullptr) return nullptr;
+  ScriptObject* string = NewString(std::u16string_view(view->data, static_cast<size_t>(std::max(view->length, 0))));
+  if (view->data != EmptyUtf16Text) {
+    MemoryLabel_Release(const_cast<char16_t*>(view->data), kMemoryLabelTemp, __FILE__, __LINE__);
+  }
+  *view = {nullptr, 0};
+  return string;
+}
+
+ScriptObject* StandInRuntime::ReceiveArray(ScriptObject* array, ScriptClass* elementClass, BindingArrayOut* out) {
+  const size_t elementSize = elementClass->SlotSize();
+  const auto fresh = [&](const void* source) {
+    ScriptObject* result = NewArray(elementClass, static_cast<uint32_t>(out->length));
+    if (out->length > 0) std::memcpy(ScriptArray_Data(result), source, elementSize * static_cast<size_t>(out->length));
+    return result;
+  };
+  switch (out->status) {
+    case kBindingArrayEmpty: return NewArray(elementClass, 0);
+    case kBindingArrayCopied: return fresh(out->data);
+    case kBindingArrayNative: return fresh(out->data);
+    case kBindingArrayAdopted: {
+      auto* blob = static_cast<LabeledBlob*>(out->data);
+      ScriptObject* result = fresh(blob->data);
+      LabeledBlob_Release(blob);
+      return result;
+    }
+    default: return array;  // copied in place
+  }
 }
 
 ScriptObject* StandInRuntime::Invoke(ScriptMethod* method, ScriptObject* target, void** arguments,

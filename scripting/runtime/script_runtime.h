@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "scripting/managed_arrays.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -191,6 +192,12 @@ class StandInRuntime {
     }
     return result;
   }
+
+  // What the runtime does after a call with the results the engine handed
+  // back: a string result view becomes a managed string (its buffer freed),
+  // and an array parameter's out record gives the array the caller sees.
+  ScriptObject* TakeStringResult(ScriptStringView* view);
+  ScriptObject* ReceiveArray(ScriptObject* array, ScriptClass* elementClass, BindingArrayOut* out);
 
   ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** arguments, ScriptObject** exceptionSlot);
   [[noreturn]] void Raise(ScriptObject* exception);
