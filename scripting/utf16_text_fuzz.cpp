@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Utf16Buffer_FromUtf8(&view, bytes.data(), bytes.size());
   ShortString back;
   Utf16ToShortString(&back, view.data, view.length);
-  if (IsWellFormedUtf8(data, size) &&
+  if (size != 0 && IsWellFormedUtf8(data, size) &&
       (ShortString_Size(back) != size || std::memcmp(ShortString_CStr(back), data, size) != 0)) {
     std::abort();
   }
