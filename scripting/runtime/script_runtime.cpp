@@ -548,6 +548,8 @@ ScriptObject* StandInRuntime::NewArrayRank(ScriptClass* elementClass, std::initi
   return array;
 }
 
+bool StandInRuntime::DecodeUtf8(std::string_view bytes, std::u16string& out) { return DecodeUtf8Strict(bytes, out); }
+
 bool StandInRuntime::IsString(const ScriptObject* object) {
   return object != nullptr && object->klass->kind == ScriptTypeKind::String;
 }

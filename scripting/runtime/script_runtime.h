@@ -144,6 +144,8 @@ class StandInRuntime {
   ScriptObject* NewArray(ScriptClass* elementClass, uint32_t length);
   ScriptObject* NewArrayRank(ScriptClass* elementClass, std::initializer_list<uint32_t> lengths);
   static bool IsString(const ScriptObject* object);
+  // Strict UTF-8 (RFC 3629) to UTF-16; false on the first fault.
+  static bool DecodeUtf8(std::string_view bytes, std::u16string& out);
   static std::u16string_view StringView(const ScriptObject* string);
   static std::string StringUtf8(const ScriptObject* string);  // lone surrogates become U+FFFD
   static uint32_t ArrayCapacity(const ScriptObject* array);
