@@ -211,26 +211,17 @@ void RuntimeTypeRegistry_RegisterReservedClasses() {
 
 void RuntimeTypeRegistry_RegisterBuiltins() {
     RuntimeTypeRegistry_RegisterReservedClasses();
-    // The base of every engine class.
+    // The base of every engine class, then the start-up classes; the shared
+    // namespace text is stored into each registration here.
     ClassRecord* root = const_cast<ClassRecord*>(RootClassDescriptor_Get());
-    ClassRegistration r{};
-    r.record = *root;
-    r.record.namespaceText = kNamespaceText;
-    r.record.classIndex = kClassIndexUnassigned;
-    r.record.descendantCount = 0;
-    r.storage = root;
-    RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), r);
-
-    // The start-up classes: the factory and the shared namespace text are
-    // stored into each registration here.
-    for (ClassRecord* record : {GameEntity_Class(), TagLayerRegistry_Class()}) {
-        ClassRegistration e{};
-        e.record = *record;
-        e.record.namespaceText = kNamespaceText;
-        e.record.classIndex = kClassIndexUnassigned;
-        e.record.descendantCount = 0;
-        e.storage = record;
-        RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), e);
+    for (ClassRecord* record : {root, GameEntity_Class(), TagLayerRegistry_Class()}) {
+        ClassRegistration r{};
+        r.record = *record;
+        r.record.namespaceText = kNamespaceText;
+        r.record.classIndex = kClassIndexUnassigned;
+        r.record.descendantCount = 0;
+        r.storage = record;
+        RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), r);
     }
 }
 
