@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/numeric_conversions.h"  // Vector3f
+
 namespace orrery {
 
 // Plain float records shared by the geometry code. Layouts are fixed because
@@ -13,9 +15,6 @@ struct Vector2f {
 };
 static_assert(sizeof(Vector2f) == 8);
 
-struct Vector3f {
-  float x, y, z;
-};
 static_assert(sizeof(Vector3f) == 12);
 
 // Four lanes so that positions, rotations and scales can be processed as one
