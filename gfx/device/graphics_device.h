@@ -53,6 +53,9 @@ class GraphicsDevice {
   virtual bool WantsSecondStereoValue() = 0;
   // The device's viewport rectangle for eye 0 or 1 (2 reads eye 0).
   virtual DeviceRect GetEyeRect(int32_t eye);
+
+  // Releases a device-side resource handle.
+  virtual void ReleaseHandle(uint64_t handle) = 0;
 };
 
 GraphicsDevice* GetGraphicsDevice();

@@ -41,6 +41,10 @@ DeviceRect RecordingGraphicsDevice::GetEyeRect(int32_t eye) {
   return GraphicsDevice::GetEyeRect(eye);
 }
 
+void RecordingGraphicsDevice::ReleaseHandle(uint64_t handle) {
+  commands.push_back({DeviceCall::kReleaseHandle, static_cast<int64_t>(handle), 0, {}});
+}
+
 std::vector<DeviceCommand> RecordingGraphicsDevice::CommandsOf(DeviceCall call) const {
   std::vector<DeviceCommand> out;
   for (const DeviceCommand& c : commands)

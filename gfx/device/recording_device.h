@@ -16,6 +16,7 @@ enum class DeviceCall : uint8_t {
   kSetStereoTarget,
   kWantsSecondStereoValue,
   kGetEyeRect,
+  kReleaseHandle,
 };
 
 struct DeviceCommand {
@@ -34,6 +35,7 @@ class RecordingGraphicsDevice : public GraphicsDevice {
   void SetStereoTarget(int32_t target) override;
   bool WantsSecondStereoValue() override;
   DeviceRect GetEyeRect(int32_t eye) override;
+  void ReleaseHandle(uint64_t handle) override;
 
   // Answer of WantsSecondStereoValue.
   bool secondStereoValue = false;
