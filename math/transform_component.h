@@ -20,6 +20,14 @@ class TransformComponent : public Component {
 // The entity's first component in the transform class range, or null.
 TransformComponent* GameEntity_TransformComponent(GameEntity* entity);
 
+// The class range GameEntity_FindComponentOfFixedRange looks in; set by the
+// class registry at start-up.
+extern ClassIndexRange FixedComponentClassRange;
+
+// The first component (in list order) whose class lies in the fixed range,
+// or null.
+Component* GameEntity_FindComponentOfFixedRange(GameEntity* entity);
+
 // Scene mask of the entity's transform, else all bits (no scene known).
 uint64_t GameEntity_GetSceneMask(GameEntity* entity);
 
