@@ -55,31 +55,16 @@ TEST(BoundsFromPoints, TransformedPointsIncludingTheRemainderAfterGroupsOfFour) 
 }  // namespace orrery
 
 #include "math/transform_component.h"
+#include "math/transform_test_support.h"
 
 namespace orrery {
 namespace {
 
 TEST(RendererLocalBounds, BoundsInTheSpaceOfTheRenderersTransform) {
-  LocalTransform local{{10, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1, 0}};
-  int32_t parent = -1;
-  uint32_t subtree = 1;
-  uint64_t changed = 0, interest = 0;
-  uint32_t system = 0;
-  uint8_t scaleKind = 0;
-  int32_t next = -1;
-  TransformTree tree{};
-  tree.localTransforms = &local;
-  tree.parentIndices = &parent;
-  tree.subtreeSizes = &subtree;
-  tree.changedMasks = &changed;
-  tree.interestMasks = &interest;
-  tree.systemMasks = &system;
-  tree.scaleKinds = &scaleKind;
-  tree.nextInOrder = &next;
-
+  testing::SingleNodeTree node(10, 0, 0);
   GameEntity entity(40);
   TransformComponent transform(40);
-  transform.transform = {&tree, 0};
+  transform.transform = {&node.tree, 0};
   Component renderer(40);
   renderer.owner = &entity;
   const ClassIndexRange previous = TransformClassRange;

@@ -76,16 +76,12 @@ void ReadNamedStruct(CheckedFieldReader* reader, const char* fieldName,
   Stream_AlignAfterField(reader);
 }
 
+void ReadReference(void* field, CheckedFieldReader* reader) {
+  CheckedFieldReader_ReadObjectRef(static_cast<int32_t*>(field), reader);
+}
+
 void CheckedReference(CheckedFieldReader* reader, const char* name, int32_t* field) {
-  ConversionRoutine conversion = nullptr;
-  const int32_t status = Stream_BeginNamedField(reader, name, kReferenceTypeName, &conversion, 1);
-  if (status == 0) return;
-  if (status > 0) {
-    CheckedFieldReader_ReadObjectRef(field, reader);
-  } else if (conversion) {
-    conversion(field, reader);
-  }
-  Stream_AlignAfterField(reader);
+  ReadNamedStruct(reader, name, kReferenceTypeName, field, ReadReference);
 }
 
 void ReferenceNodes(SchemaTreeWriter* writer, const char* name, const int32_t* field) {

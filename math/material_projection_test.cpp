@@ -9,6 +9,7 @@
 
 #include "gfx/device/recording_device.h"
 #include "math/transform_component.h"
+#include "math/transform_test_support.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
 #include "serialize/stream_test_support.h"
@@ -97,28 +98,6 @@ TEST(MaterialProjectionMatrices, TextureAndRampMatrices) {
   EXPECT_LT(std::fabs(t[2] / t[3]), 1.0f);
 }
 
-// One-node tree at the origin, identity rotation and scale.
-struct SingleNodeTree {
-  LocalTransform local{{0, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1, 0}};
-  int32_t parent = -1;
-  uint32_t subtree = 1;
-  uint64_t changed = 0, interest = 0;
-  uint32_t system = 0;
-  uint8_t scaleKind = 0;
-  int32_t next = -1;
-  TransformTree tree{};
-  SingleNodeTree() {
-    tree.localTransforms = &local;
-    tree.parentIndices = &parent;
-    tree.subtreeSizes = &subtree;
-    tree.changedMasks = &changed;
-    tree.interestMasks = &interest;
-    tree.systemMasks = &system;
-    tree.scaleKinds = &scaleKind;
-    tree.nextInOrder = &next;
-  }
-};
-
 RenderListRecord Renderer(float z, int32_t layer) {
   RenderListRecord r{};
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, z, 1};
@@ -158,7 +137,7 @@ class ProjectionSceneTest : public ::testing::Test {
 
   RecordingGraphicsDevice device;
   GraphicsDevice* previousDevice = nullptr;
-  SingleNodeTree tree;
+  testing::SingleNodeTree tree;
   std::unique_ptr<Material> material;
   std::unique_ptr<GameEntity> entity;
   std::unique_ptr<TransformComponent> transform;
