@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "math/culling.h"
 #include "math/vector_types.h"
 
 namespace orrery {
@@ -41,7 +42,7 @@ void Sphere_Circumscribe4(const Vector3f points[4], Vector3f* outCenter, float* 
 // The six clip planes of a view-projection matrix (row 3 ± rows 0, 1, 2:
 // left, right, bottom, top, near, far), each divided by its normal's length;
 // normals point into the volume.
-void FrustumPlanesFromMatrix(const Matrix4x4f& m, float outPlanes[6][4]);
+void FrustumPlanesFromMatrix(const Matrix4x4f& m, Plane outPlanes[6]);
 
 // Apex (the matrix's translation) then the four base corners M·(∓s, ∓s, a)
 // with s = a / b, in the order (-,-), (+,-), (+,+), (-,+).

@@ -193,12 +193,10 @@ bool MaterialProjection_AddToRenderList(uint32_t layerValue, uint32_t entryIndex
 
   ProjectionMatrices matrices;
   ComputeViewProjection(c, material, &matrices);
-  float planes[6][4];
   Matrix4x4f viewProjection;
   std::memcpy(viewProjection.m, matrices.viewProjection, sizeof(viewProjection.m));
-  FrustumPlanesFromMatrix(viewProjection, planes);
   Plane cullPlanes[6];
-  std::memcpy(cullPlanes, planes, sizeof(cullPlanes));
+  FrustumPlanesFromMatrix(viewProjection, cullPlanes);
 
   // Visible indices in a temporary array, freed on every way out.
   struct VisibleIndices {
