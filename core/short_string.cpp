@@ -397,4 +397,14 @@ void LabeledArrayElement_ConstructCopy(ShortString* element, const ShortString& 
     ShortString_Assign(*element, ShortString_CStr(source), ShortString_Size(source));
 }
 
+char* ShortString_WritableBegin(ShortString& s) {
+    if (s.Mode() == ShortStringMode::External) ShortString_Reserve(s, ShortString_Size(s));
+    return s.LastByte() < 64 ? s.buffer : s.heap.pointer;
+}
+
+char* ShortString_WritableEnd(ShortString& s) {
+    char* begin = ShortString_WritableBegin(s);
+    return begin + ShortString_Size(s);
+}
+
 }  // namespace orrery

@@ -103,6 +103,11 @@ ShortString& ShortString_Append(ShortString& s, const char* pointer, size_t leng
 ShortString& ShortString_AppendString(ShortString& s, const ShortString& other);
 ShortString& ShortString_PushBackChar(ShortString& s, char c);
 ShortString& ShortString_AppendCodePoint(ShortString& s, uint32_t codePoint);
+// Writable pointers to the first character and one past the last; a string
+// whose characters are external gets storage of its own first, so writes
+// never reach the lender's text.
+char* ShortString_WritableBegin(ShortString& s);
+char* ShortString_WritableEnd(ShortString& s);
 // Length n; characters between the old and new length are not initialised.
 char* ShortString_Resize(ShortString& s, size_t n);
 // printf-style; output past 10,240 characters is cut. s (a constructed
