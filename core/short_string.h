@@ -117,6 +117,10 @@ ShortString& ShortString_FormatV(ShortString& s, const char* format, va_list arg
 
 // Comparison. Mode 1 folds A-Z to lower case, nothing else.
 bool ShortString_EqualsCStr(const ShortString& s, const char* text);
+// Same length and same bytes.
+bool ShortString_Equals(const ShortString& a, const ShortString& b);
+// The first differing byte (unsigned) decides; a prefix sorts first.
+bool ShortString_Less(const ShortString& a, const ShortString& b);
 int ShortString_Compare(const ShortString& s, const char* text, int mode);
 
 // Text builders.

@@ -138,6 +138,22 @@ TEST(ShortStringTest, ExternalCharactersAreNeverWrittenOrFreed) {
     EXPECT_EQ(std::string(external), original);  // and ~Str frees none of it
 }
 
+TEST(ShortStringTest, EqualityAndOrderByBytes) {
+    struct Case {
+        std::string a, b;
+        bool equal, less;
+    };
+    for (const Case& c : {Case{"ab", "abc", false, true}, Case{"abc", "ab", false, false},
+                          Case{"ab", "ab", true, false}, Case{"", "a", false, true},
+                          Case{std::string("a\0b", 3), std::string("a\0c", 3), false, true},
+                          Case{"\xC3", "z", false, false}}) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        Str a(kMemoryLabelString, c.a), b(kMemoryLabelString, c.b);
+        EXPECT_EQ(ShortString_Equals(a.s, b.s), c.equal);
+        EXPECT_EQ(ShortString_Less(a.s, b.s), c.less);
+    }
+}
+
 TEST(ShortStringTest, WritablePointersNeverReachBorrowedText) {
     char external[] = "borrowed characters that are longer than thirty-one";
     const std::string original = external;
