@@ -91,13 +91,4 @@ EngineObject* Object_FindByIdLocked(int32_t id) {
     return entry != nullptr && entry->ready ? static_cast<EngineObject*>(entry->object) : nullptr;
 }
 
-void InstanceId_ToFileRef(int32_t id, FileReference* out) {
-    RecursiveMutexLock load(Loader_LoadMutex(), 200);
-    *out = FileReference{0, 0};
-    if (id == 0) return;
-    // Known or not, the reference written is {0, 0} here: references to
-    // other files are written by the stream code's remapper.
-    (void)Loader_RemapperHasId(id);
-}
-
 }  // namespace orrery

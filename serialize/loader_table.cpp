@@ -11,9 +11,17 @@ constexpr uint32_t kLoaderSpin = 200;
 
 std::atomic<LoaderTable*> g_loaderTable{nullptr};
 
+LoaderTable* DefaultTable() {
+    static LoaderTable* table = new LoaderTable();  // lives until exit
+    return table;
+}
+
 }  // namespace
 
-LoaderTable* LoaderTable_Get() { return g_loaderTable.load(std::memory_order_acquire); }
+LoaderTable* LoaderTable_Get() {
+    LoaderTable* table = g_loaderTable.load(std::memory_order_acquire);
+    return table != nullptr ? table : DefaultTable();
+}
 
 void LoaderTable_Install(LoaderTable* table) { g_loaderTable.store(table, std::memory_order_release); }
 
@@ -74,9 +82,9 @@ int32_t LoaderTable_ResolveReference(LoaderTable* table, int32_t fileId, int64_t
 void InstanceId_ToFileRef(int32_t instanceId, ObjectReference* out) {
     *out = ObjectReference{0, 0};
     LoaderTable* table = LoaderTable_Get();
-    if (instanceId == 0 || table == nullptr)
-        return;
     RecursiveMutexLock lock(&table->loaderMutex, kLoaderSpin);
+    if (instanceId == 0)
+        return;
     auto found = table->idMap.references.find(instanceId);
     if (found == table->idMap.references.end())
         return;

@@ -53,8 +53,9 @@ struct LoaderTable {
     void* loadUserData = nullptr;
 };
 
-// The global table; null until one is installed.
+// The global table: the installed one, or the loader's own default table.
 LoaderTable* LoaderTable_Get();
+// Installs a table (null: back to the default). Only while no reader runs.
 void LoaderTable_Install(LoaderTable* table);
 
 // The instance id standing for {global file index, path id}: a pointer to

@@ -19,7 +19,7 @@ void StructNodes(SchemaTreeWriter* writer, const void* value, const char* fieldN
         node.flags += kSchemaNodeFlagUnversionedStruct;
     const uint32_t* fields = static_cast<const uint32_t*>(value);
     for (int i = 0; i < fieldCount; ++i) {
-        Stream_BeginNode(writer, fieldNames[i], schema_type::kFloat, fields + i, 0);
+        Stream_BeginNode(writer, fieldNames[i], schema_type::kInt32, fields + i, 0);
         SchemaTreeWriter_Current(writer).byteSize = 4;
         Stream_EndNode(writer);
     }
@@ -29,7 +29,7 @@ void StructNodes(SchemaTreeWriter* writer, const void* value, const char* fieldN
 void ReadFields(void* value, CheckedFieldReader* reader, const char* const* fieldNames, int fieldCount) {
     uint32_t* fields = static_cast<uint32_t*>(value);
     for (int i = 0; i < fieldCount; ++i)
-        value_transfer_detail::ReadNamed(reader, fields + i, fieldNames[i], schema_type::kFloat, 0,
+        value_transfer_detail::ReadNamed(reader, fields + i, fieldNames[i], schema_type::kInt32, 0,
                                          CheckedFieldReader_ReadDirect4);
 }
 
@@ -54,7 +54,7 @@ void SchemaTree_Struct4x4Nodes(SchemaTreeWriter* writer, const void* value, cons
 }
 
 void SchemaTree_Struct4x4V2Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags) {
-    StructNodes(writer, value, fieldName, flags, value_type_name::kStruct4x4V2, kStruct4x4V2FieldNames, 4,
+    StructNodes(writer, value, fieldName, flags, value_type_name::kStruct4x4V2, kStructFieldNames, 4,
                 kStruct4x4V2Version);
 }
 
@@ -72,7 +72,7 @@ void CheckedFieldReader_ReadStruct4x4(void* value, CheckedFieldReader* reader) {
 
 void CheckedFieldReader_ReadStruct4x4V2(void* value, CheckedFieldReader* reader) {
     reader->treeCursor->expectedVersion = kStruct4x4V2Version;
-    ReadFields(value, reader, kStruct4x4V2FieldNames, 4);
+    ReadFields(value, reader, kStructFieldNames, 4);
 }
 
 void SchemaTree_Struct3x4PairNodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
@@ -107,7 +107,7 @@ void SchemaTree_Matrix4x4Nodes(SchemaTreeWriter* writer, const void* value, cons
     const uint32_t* elements = static_cast<const uint32_t*>(value);
     Stream_BeginNode(writer, fieldName, value_type_name::kMatrix4x4, value, flags);
     for (int k = 0; k < 16; ++k) {
-        Stream_BeginNode(writer, kMatrix4x4FieldNames[k], schema_type::kFloat, elements + MatrixIndex(k), 0);
+        Stream_BeginNode(writer, kMatrix4x4FieldNames[k], schema_type::kInt32, elements + MatrixIndex(k), 0);
         SchemaTreeWriter_Current(writer).byteSize = 4;
         Stream_EndNode(writer);
     }
@@ -118,7 +118,7 @@ void CheckedFieldReader_ReadMatrix4x4(void* value, CheckedFieldReader* reader) {
     uint32_t* elements = static_cast<uint32_t*>(value);
     for (int k = 0; k < 16; ++k)
         value_transfer_detail::ReadNamed(reader, elements + MatrixIndex(k), kMatrix4x4FieldNames[k],
-                                         schema_type::kFloat, 0, CheckedFieldReader_ReadDirect4);
+                                         schema_type::kInt32, 0, CheckedFieldReader_ReadDirect4);
 }
 
 void BinaryStreamReader_ReadMatrix4x4(BinaryStreamReader* reader, void* value) {

@@ -33,19 +33,19 @@ namespace orrery {
 // Type names of the struct kinds; the schema writer and the checked reader
 // share them, so data written by one is found by the other.
 namespace value_type_name {
-inline constexpr const char* kStruct2x4 = "Vector2f";
-inline constexpr const char* kStruct3x4 = "Vector3f";
-inline constexpr const char* kStruct4x4 = "Vector4f";
-inline constexpr const char* kStruct4x4V2 = "Rectf";
-inline constexpr const char* kStruct3x4Pair = "AABB";
-inline constexpr const char* kMatrix4x4 = "Matrix4x4f";
+inline constexpr const char* kStruct2x4 = "Int32x2";
+inline constexpr const char* kStruct3x4 = "Int32x3";
+inline constexpr const char* kStruct4x4 = "Int32x4";
+inline constexpr const char* kStruct4x4V2 = "Int32x4v2";
+inline constexpr const char* kStruct3x4Pair = "Int32x3Pair";
+inline constexpr const char* kMatrix4x4 = "Matrix4x4";
 inline constexpr const char* kObjectRef = "ref";
 }  // namespace value_type_name
 
-// Field names of the struct kinds, in field order.
+// Field names of the struct kinds, in field order. The fields are moved as
+// 4-byte values whatever they hold, and described as int32.
 inline constexpr const char* kStructFieldNames[4] = {"x", "y", "z", "w"};
-inline constexpr const char* kStruct4x4V2FieldNames[4] = {"x", "y", "width", "height"};
-inline constexpr const char* kStruct3x4PairFieldNames[2] = {"m_Center", "m_Extent"};
+inline constexpr const char* kStruct3x4PairFieldNames[2] = {"center", "extent"};
 // Matrix elements "eRC" by row R and column C, in stored (row) order.
 extern const char* const kMatrix4x4FieldNames[16];
 
@@ -201,6 +201,15 @@ void ReadNamed(CheckedFieldReader* reader, T* value, const char* fieldName, cons
 }
 
 }  // namespace value_transfer_detail
+
+// A named struct field read by `read` (one of the struct helpers above):
+// absent, direct, or the stream's conversion routine; closed with the
+// after-field step.
+inline void CheckedFieldReader_ReadNamedStruct(CheckedFieldReader* reader, const char* fieldName,
+                                               const char* typeName, void* value,
+                                               void (*read)(void*, CheckedFieldReader*)) {
+    value_transfer_detail::ReadNamed(reader, value, fieldName, typeName, 1, read);
+}
 
 template <ValueKind K, class T>
 void CheckedFieldReader_FieldOf(CheckedFieldReader* reader, T* value, const char* fieldName) {

@@ -153,7 +153,7 @@ TEST(ValueTypeTransfer, StructNodesCarryVersionOrFlag) {
                           Case{"three", value_type_name::kStruct3x4, 1, true, 12},
                           Case{"four", value_type_name::kStruct4x4, 1, true, 16},
                           Case{"rect", value_type_name::kStruct4x4V2, 2, false, 16},
-                          Case{"m_Center", value_type_name::kStruct3x4, 1, true, 12},
+                          Case{"center", value_type_name::kStruct3x4, 1, true, 12},
                           Case{"bounds", value_type_name::kStruct3x4Pair, 1, false, 24},
                           Case{"matrix", value_type_name::kMatrix4x4, 1, false, 64}}) {
         SCOPED_TRACE(c.field);
@@ -186,7 +186,7 @@ TEST(ValueTypeTransfer, MissingStructFieldsKeepTheirValues) {
     SchemaTree tree;
     SchemaTreeWriter sw;
     SchemaTreeWriter_Open(&sw, &tree, 0);
-    const float x = 5;
+    const int32_t x = 5;
     Stream_BeginNode(&sw, "Base", "Values", nullptr, 0);
     Stream_BeginNode(&sw, "two", value_type_name::kStruct2x4, nullptr, 0);
     SchemaTree_ValueNode(&sw, "x", x);
@@ -200,14 +200,16 @@ TEST(ValueTypeTransfer, MissingStructFieldsKeepTheirValues) {
     CheckedFieldReader checked;
     CheckedFieldReader_Open(&checked, &source, &tree, 0);
     ASSERT_GT(Stream_BeginNamedField(&checked, "Base", "Values", nullptr, 1), 0);
-    V2 two{-1, -7};
-    Rect rect{1, 2, 3, 4};
-    CheckedFieldReader_Field(&checked, &two, "two");
-    CheckedFieldReader_Field(&checked, &rect, "rect");
+    int32_t two[2] = {-1, -7};
+    int32_t rect[4] = {1, 2, 3, 4};
+    CheckedFieldReader_ReadNamedStruct(&checked, "two", value_type_name::kStruct2x4, two,
+                                       CheckedFieldReader_ReadStruct2x4);
+    CheckedFieldReader_ReadNamedStruct(&checked, "rect", value_type_name::kStruct4x4V2, rect,
+                                       CheckedFieldReader_ReadStruct4x4V2);
     Stream_AlignAfterField(&checked);
-    EXPECT_EQ(two.x, 5);
-    EXPECT_EQ(two.y, -7);
-    EXPECT_EQ(rect.width, 3);
+    EXPECT_EQ(two[0], 5);
+    EXPECT_EQ(two[1], -7);
+    EXPECT_EQ(rect[2], 3);
     EXPECT_FALSE(BinaryStreamReader_Failed(&checked));
 }
 
