@@ -1,0 +1,197 @@
+// Hash containers and synchronisation of the core beside their standard and
+// library counterparts, each pair run from one definition so the operation
+// and arguments cannot drift apart.
+#include <benchmark/benchmark.h>
+
+#include <absl/container/flat_hash_map.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <mutex>
+#include <semaphore>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/dense_hash.h"
+#include "core/fast_semaphore.h"
+#include "core/lock_free_stack.h"
+#include "core/rw_lock.h"
+
+namespace {
+
+using namespace orrery;
+
+constexpr uint16_t kBenchLabel = 400;
+
+// Keys: integers spread by a multiplier, pointers 16 bytes apart.
+uint32_t IntKey(uint64_t i) { return static_cast<uint32_t>(i * 2654435761u + 1); }
+uint64_t PtrKey(uint64_t i) { return 0x7F0000000000ull + i * 16; }
+uint32_t MissIntKey(uint64_t i) { return IntKey(i) ^ 0x80000000u; }
+uint64_t MissPtrKey(uint64_t i) { return PtrKey(i) + 8; }
+
+template <class Key>
+struct DenseMap {
+    using Table = std::conditional_t<sizeof(Key) == 4, DenseHashMapU32<uint64_t>, DenseHashMapU64<uint64_t>>;
+    Table table{kBenchLabel};
+    void Insert(Key k, uint64_t v) { table.FindOrInsert(k, v); }
+    bool Find(Key k) const { return table.Find(k) != table.End(); }
+};
+template <class Key>
+struct StdMap {
+    std::unordered_map<Key, uint64_t> table;
+    void Insert(Key k, uint64_t v) { table.emplace(k, v); }
+    bool Find(Key k) const { return table.find(k) != table.end(); }
+};
+template <class Key>
+struct AbslMap {
+    absl::flat_hash_map<Key, uint64_t> table;
+    void Insert(Key k, uint64_t v) { table.emplace(k, v); }
+    bool Find(Key k) const { return table.find(k) != table.end(); }
+};
+
+// Keys in a fixed shuffled order, so that neither container is handed the
+// memory locality of inserting and probing in key order.
+template <class Key, Key (*MakeKey)(uint64_t)>
+std::vector<Key> ShuffledKeys(uint64_t n) {
+    std::vector<Key> keys(n);
+    for (uint64_t i = 0; i < n; ++i) keys[i] = MakeKey(i);
+    std::mt19937_64 random(12345);
+    std::shuffle(keys.begin(), keys.end(), random);
+    return keys;
+}
+
+template <template <class> class Map, class Key, Key (*MakeKey)(uint64_t)>
+void BM_Insert(benchmark::State& state) {
+    const auto keys = ShuffledKeys<Key, MakeKey>(static_cast<uint64_t>(state.range(0)));
+    for (auto _ : state) {
+        Map<Key> map;
+        for (Key k : keys) map.Insert(k, 1);
+        benchmark::DoNotOptimize(map);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
+}
+
+template <template <class> class Map, class Key, Key (*MakeKey)(uint64_t), Key (*ProbeKey)(uint64_t)>
+void BM_Find(benchmark::State& state) {
+    const uint64_t n = static_cast<uint64_t>(state.range(0));
+    Map<Key> map;
+    for (Key k : ShuffledKeys<Key, MakeKey>(n)) map.Insert(k, 1);
+    const auto probes = ShuffledKeys<Key, ProbeKey>(n);
+    for (auto _ : state) {
+        uint64_t hits = 0;
+        for (Key k : probes) hits += map.Find(k);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+
+#define ORRERY_HASH_BENCH(Ours, Map)                                                                            \
+    BENCHMARK(BM_Insert<Map, uint32_t, IntKey>)->Name("BM_" #Ours "_InsertInt")->Arg(1000000);           \
+    BENCHMARK(BM_Find<Map, uint32_t, IntKey, IntKey>)->Name("BM_" #Ours "_FindHitInt")->Arg(1000000);    \
+    BENCHMARK(BM_Find<Map, uint32_t, IntKey, MissIntKey>)                                                       \
+        ->Name("BM_" #Ours "_FindMissInt")                                                              \
+        ->Arg(1000000);                                                                                         \
+    BENCHMARK(BM_Insert<Map, uint64_t, PtrKey>)->Name("BM_" #Ours "_InsertPtr")->Arg(1000000);           \
+    BENCHMARK(BM_Find<Map, uint64_t, PtrKey, PtrKey>)->Name("BM_" #Ours "_FindHitPtr")->Arg(1000000);    \
+    BENCHMARK(BM_Find<Map, uint64_t, PtrKey, MissPtrKey>)->Name("BM_" #Ours "_FindMissPtr")->Arg(1000000)
+
+ORRERY_HASH_BENCH(DenseHashMap, DenseMap);
+ORRERY_HASH_BENCH(StdUnorderedMap, StdMap);
+ORRERY_HASH_BENCH(AbslFlatHashMap, AbslMap);
+
+// Uncontended read enter/leave.
+struct OurRwLock {
+    RwLock64 lock;
+    void Enter() { RwLock64_ReadLock(&lock); }
+    void Leave() { RwLock64_ReadUnlock(&lock); }
+};
+struct StdRwLock {
+    std::shared_mutex lock;
+    void Enter() { lock.lock_shared(); }
+    void Leave() { lock.unlock_shared(); }
+};
+template <class Lock>
+void BM_ReadEnterLeave(benchmark::State& state) {
+    Lock lock;
+    for (auto _ : state) {
+        lock.Enter();
+        benchmark::ClobberMemory();
+        lock.Leave();
+    }
+}
+BENCHMARK(BM_ReadEnterLeave<OurRwLock>)->Name("BM_RwLock64_ReadEnterLeave");
+BENCHMARK(BM_ReadEnterLeave<StdRwLock>)->Name("BM_StdSharedMutex_ReadEnterLeave");
+
+// Signal then wait on one thread: the path without a sleeper.
+struct OurSemaphore {
+    FastSemaphore sem;
+    void Signal() { FastSemaphore_Signal(&sem, 1); }
+    void Wait() { FastSemaphore_Wait(&sem); }
+};
+struct StdSemaphore {
+    std::counting_semaphore<> sem{0};
+    void Signal() { sem.release(); }
+    void Wait() { sem.acquire(); }
+};
+template <class Sem>
+void BM_SignalWait(benchmark::State& state) {
+    Sem sem;
+    for (auto _ : state) {
+        sem.Signal();
+        sem.Wait();
+    }
+}
+BENCHMARK(BM_SignalWait<OurSemaphore>)->Name("BM_FastSemaphore_SignalWait");
+BENCHMARK(BM_SignalWait<StdSemaphore>)->Name("BM_StdCountingSemaphore_SignalWait");
+
+// Push and pop under 8 threads sharing one stack.
+struct Node {
+    Node* link;
+    uint64_t payload;
+};
+struct OurStack {
+    LockFreeStack stack{};
+    void Push(Node* n) { LockFreeStack_Push(&stack, n); }
+    Node* Pop() { return static_cast<Node*>(LockFreeStack_Pop(&stack)); }
+};
+struct MutexVector {
+    std::mutex mutex;
+    std::vector<Node*> nodes;
+    void Push(Node* n) {
+        std::lock_guard lock(mutex);
+        nodes.push_back(n);
+    }
+    Node* Pop() {
+        std::lock_guard lock(mutex);
+        if (nodes.empty()) return nullptr;
+        Node* n = nodes.back();
+        nodes.pop_back();
+        return n;
+    }
+};
+template <class Stack>
+void BM_PushPop(benchmark::State& state) {
+    static Stack* shared;
+    static std::vector<Node>* nodes;
+    constexpr int kPerThread = 64;
+    if (state.thread_index() == 0) {
+        shared = new Stack();
+        nodes = new std::vector<Node>(static_cast<size_t>(kPerThread * state.threads()));
+        for (Node& n : *nodes) shared->Push(&n);
+    }
+    for (auto _ : state) {
+        Node* n = shared->Pop();
+        if (n != nullptr) shared->Push(n);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    if (state.thread_index() == 0) {
+        delete shared;
+        delete nodes;
+    }
+}
+BENCHMARK(BM_PushPop<OurStack>)->Name("BM_LockFreeStack_PushPop")->Threads(8)->UseRealTime();
+BENCHMARK(BM_PushPop<MutexVector>)->Name("BM_MutexVector_PushPop")->Threads(8)->UseRealTime();
+
+}  // namespace

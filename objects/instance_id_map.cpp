@@ -1,0 +1,103 @@
+#include "objects/instance_id_map.h"
+
+#include <atomic>
+
+#include "core/instance_id_lock.h"
+#include "objects/engine_object.h"
+#include "serialize/loader.h"
+#include "services/log_report.h"
+
+namespace orrery {
+namespace {
+
+std::atomic<InstanceIdMap*> g_map{nullptr};
+
+// Holds the instance-id lock's read side for a lookup (re-entrant; nothing
+// on the main thread).
+class ReadSection {
+public:
+    ReadSection() { InstanceIdLock_ReadEnter(); }
+    ~ReadSection() { InstanceIdLock_ReadLeave(); }
+    ReadSection(const ReadSection&) = delete;
+    ReadSection& operator=(const ReadSection&) = delete;
+};
+
+EngineObject* FindInMap(int32_t id) {
+    ReadSection read;
+    InstanceIdMap* map = g_map.load(std::memory_order_acquire);
+    if (map == nullptr) return nullptr;
+    InstanceIdMapBucket* b = InstanceIdMap_Find(map, &id);
+    return b == map->End() ? nullptr : b->value;
+}
+
+}  // namespace
+
+InstanceIdResolveHookSlot InstanceIdResolveHook;
+
+InstanceIdMap* InstanceIdMap_Get() { return g_map.load(std::memory_order_acquire); }
+void InstanceIdMap_Set(InstanceIdMap* map) { g_map.store(map, std::memory_order_release); }
+
+InstanceIdMapBucket* InstanceIdMap_Find(InstanceIdMap* map, const int32_t* id) { return map->Find(*id); }
+
+DenseHashSetResult<InstanceIdMapBucket> InstanceIdMap_Insert(InstanceIdMap* map, int32_t id, EngineObject* object) {
+    return map->FindOrInsert(id, object);
+}
+
+EngineObject* ResolveInstanceId(const int32_t* id) {
+    if (*id == 0) return nullptr;
+    // The map is read under the read side off the main thread, so a worker
+    // never probes a bucket array that a writer is replacing.
+    if (EngineObject* object = FindInMap(*id)) return object;
+    return InstanceId_ResolveSlow(*id);
+}
+
+EngineObject* InstanceId_ResolveSlow(int32_t id) {
+    if (id == 0) return nullptr;
+    if (InstanceIdResolveHook.function != nullptr) {
+        if (EngineObject* object = InstanceIdResolveHook.function(id, InstanceIdResolveHook.userData)) return object;
+    }
+    if (id < 0) return nullptr;  // runtime ids are never loaded
+
+    void* loaded;
+    {
+        RecursiveMutexGuard table(Loader_TableMutex(), 0);
+        loaded = Loader_FindLoadedObject(id);
+    }
+    if (loaded != nullptr) {
+        Loader_MarkUsed(loaded);
+        return static_cast<EngineObject*>(loaded);
+    }
+
+    RecursiveMutexGuard load(Loader_LoadMutex(), 200);
+    if (Loader_LoadState() != -1) {
+        LogRecord record;
+        record.message = "Object with this instance id cannot be loaded while a load is in progress";
+        record.file = __FILE__;
+        record.line = kResolveDuringLoadLine;
+        record.kind = kLogKindError;
+        record.instanceId = id;
+        LogReport(record);
+        return nullptr;
+    }
+    void* object = Loader_LoadObject(id, 1);
+    if (object != nullptr) Loader_CompleteLoad(1);
+    return static_cast<EngineObject*>(object);
+}
+
+EngineObject* Object_FindByIdLocked(int32_t id) {
+    if (EngineObject* object = FindInMap(id)) return object;
+    RecursiveMutexGuard table(Loader_TableMutex(), 0);
+    const LoaderPendingEntry* entry = Loader_PendingTable_Find(id);
+    return entry != nullptr && entry->ready ? static_cast<EngineObject*>(entry->object) : nullptr;
+}
+
+void InstanceId_ToFileRef(int32_t id, FileReference* out) {
+    RecursiveMutexGuard load(Loader_LoadMutex(), 200);
+    *out = FileReference{0, 0};
+    if (id == 0) return;
+    // Known or not, the reference written is {0, 0} here: references to
+    // other files are written by the stream code's remapper.
+    (void)Loader_RemapperHasId(id);
+}
+
+}  // namespace orrery

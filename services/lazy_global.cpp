@@ -1,0 +1,29 @@
+#include "services/lazy_global.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "services/allocator_hub.h"
+#include "services/log_report.h"
+#include "services/process_exit.h"
+
+namespace orrery {
+
+void* LazyGlobal_Create(void** slot, size_t size, void (*construct)(void* object)) {
+    std::atomic_ref<void*> published(*slot);
+    if (void* existing = published.load(std::memory_order_acquire)) return existing;
+    static std::mutex creating;
+    std::lock_guard lock(creating);
+    if (void* existing = published.load(std::memory_order_acquire)) return existing;
+    void* object = AllocLabeled(LabelledAllocator_Instance(), size == 0 ? 1 : size, 16, kLazyGlobalLabel, 0,
+                                __FILE__, __LINE__);
+    if (object == nullptr) {
+        LogReport_Simple("Out of memory creating a global object", __FILE__, __LINE__);
+        Process_FatalExit();
+    }
+    if (construct != nullptr) construct(object);
+    published.store(object, std::memory_order_release);
+    return object;
+}
+
+}  // namespace orrery

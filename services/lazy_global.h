@@ -1,0 +1,21 @@
+// Globals created on first use:
+//
+//   static void* g_registry;   // the global slot, null until created
+//   auto* r = static_cast<Registry*>(LazyGlobal_Create(&g_registry, sizeof(Registry),
+//                                                      [](void* p) { new (p) Registry(); }));
+//
+// The object is created once, when the slot is still empty, also when several
+// threads ask at once; later calls return the same object. The memory comes
+// from the allocator under kLazyGlobalLabel and lives until the process ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orrery {
+
+inline constexpr uint16_t kLazyGlobalLabel = 58;
+
+void* LazyGlobal_Create(void** slot, size_t size, void (*construct)(void* object));
+
+}  // namespace orrery
