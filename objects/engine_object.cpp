@@ -123,7 +123,7 @@ void Object_Destroy(EngineObject* object) {
     if (object == nullptr) return;
     if (object->instanceId != 0) {
         if ((object->headerWord & kObjectPersistentBit) != 0) {
-            RecursiveMutexGuard table(Loader_TableMutex(), 200);
+            RecursiveMutexLock table(Loader_TableMutex(), 200);
             Loader_ForgetObject(object->instanceId, 1);
         }
         Object_UnregisterInstance(object);

@@ -60,7 +60,7 @@ EngineObject* InstanceId_ResolveSlow(int32_t id) {
 
     void* loaded;
     {
-        RecursiveMutexGuard table(Loader_TableMutex(), 0);
+        RecursiveMutexLock table(Loader_TableMutex(), 0);
         loaded = Loader_FindLoadedObject(id);
     }
     if (loaded != nullptr) {
@@ -68,7 +68,7 @@ EngineObject* InstanceId_ResolveSlow(int32_t id) {
         return static_cast<EngineObject*>(loaded);
     }
 
-    RecursiveMutexGuard load(Loader_LoadMutex(), 200);
+    RecursiveMutexLock load(Loader_LoadMutex(), 200);
     if (Loader_LoadState() != -1) {
         LogRecord record;
         record.message = "Object with this instance id cannot be loaded while a load is in progress";
@@ -86,18 +86,9 @@ EngineObject* InstanceId_ResolveSlow(int32_t id) {
 
 EngineObject* Object_FindByIdLocked(int32_t id) {
     if (EngineObject* object = FindInMap(id)) return object;
-    RecursiveMutexGuard table(Loader_TableMutex(), 0);
+    RecursiveMutexLock table(Loader_TableMutex(), 0);
     const LoaderPendingEntry* entry = Loader_PendingTable_Find(id);
     return entry != nullptr && entry->ready ? static_cast<EngineObject*>(entry->object) : nullptr;
-}
-
-void InstanceId_ToFileRef(int32_t id, FileReference* out) {
-    RecursiveMutexGuard load(Loader_LoadMutex(), 200);
-    *out = FileReference{0, 0};
-    if (id == 0) return;
-    // Known or not, the reference written is {0, 0} here: references to
-    // other files are written by the stream code's remapper.
-    (void)Loader_RemapperHasId(id);
 }
 
 }  // namespace orrery

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/dense_hash.h"
+#include "serialize/loader_table.h"
 
 namespace orrery {
 
@@ -43,10 +44,7 @@ EngineObject* ResolveInstanceId(const int32_t* id);
 EngineObject* InstanceId_ResolveSlow(int32_t id);
 EngineObject* Object_FindByIdLocked(int32_t id);
 
-struct FileReference {
-    int32_t fileId;
-    int64_t pathId;
-};
-void InstanceId_ToFileRef(int32_t id, FileReference* out);
+// References by file are the stream code's (serialize/loader_table.h).
+using FileReference = ObjectReference;
 
 }  // namespace orrery

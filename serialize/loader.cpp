@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/dense_hash.h"
+#include "serialize/loader_table.h"
 
 namespace orrery {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 constexpr uint16_t kLoaderLabel = 59;
 
 struct LoaderState {
-    RecursiveMutex loadMutex;
     RecursiveMutex tableMutex;
     std::atomic<int32_t> loadState{-1};
     DenseHashMapU32<void*> loaded{kLoaderLabel};
@@ -34,7 +34,8 @@ uint32_t Key(int32_t id) { return static_cast<uint32_t>(id); }
 
 }  // namespace
 
-RecursiveMutex* Loader_LoadMutex() { return &State().loadMutex; }
+// The first mutex is the loader table's: reference resolution and loads share it.
+RecursiveMutex* Loader_LoadMutex() { return &LoaderTable_Get()->loaderMutex; }
 RecursiveMutex* Loader_TableMutex() { return &State().tableMutex; }
 
 void* Loader_FindLoadedObject(int32_t instanceId) {
@@ -56,7 +57,7 @@ void* Loader_LoadObject(int32_t instanceId, int) {
     void* object = s.source(instanceId, s.sourceUser);
     s.loadState.store(before);
     if (object != nullptr) {
-        RecursiveMutexGuard guard(&s.tableMutex, 200);
+        RecursiveMutexLock guard(&s.tableMutex, 200);
         s.loaded.FindOrInsert(Key(instanceId), object);
     }
     return object;
@@ -66,7 +67,7 @@ void Loader_CompleteLoad(int) { State().completions.fetch_add(1); }
 
 void Loader_ForgetObject(int32_t instanceId, int) {
     LoaderState& s = State();
-    RecursiveMutexGuard guard(&s.tableMutex, 200);
+    RecursiveMutexLock guard(&s.tableMutex, 200);
     if (s.loaded.Erase(Key(instanceId)) != 0) s.forgotten.fetch_add(1);
 }
 
@@ -81,7 +82,7 @@ const LoaderPendingEntry* Loader_PendingTable_Find(int32_t instanceId) {
 
 void Loader_SetObjectSource(LoaderObjectSource source, void* userData) {
     LoaderState& s = State();
-    RecursiveMutexGuard guard(&s.loadMutex, 200);
+    RecursiveMutexLock guard(Loader_LoadMutex(), 200);
     s.source = source;
     s.sourceUser = userData;
 }
@@ -90,19 +91,19 @@ void Loader_SetLoadState(int32_t state) { State().loadState.store(state); }
 
 void Loader_SetPending(int32_t instanceId, void* object, bool ready) {
     LoaderState& s = State();
-    RecursiveMutexGuard guard(&s.tableMutex, 200);
+    RecursiveMutexLock guard(&s.tableMutex, 200);
     *s.pending.GetOrAdd(Key(instanceId)) = LoaderPendingEntry{object, ready};
 }
 
 void Loader_ClearPending(int32_t instanceId) {
     LoaderState& s = State();
-    RecursiveMutexGuard guard(&s.tableMutex, 200);
+    RecursiveMutexLock guard(&s.tableMutex, 200);
     s.pending.Erase(Key(instanceId));
 }
 
 void Loader_SetRemapperIds(const int32_t* ids, int count) {
     LoaderState& s = State();
-    RecursiveMutexGuard guard(&s.loadMutex, 200);
+    RecursiveMutexLock guard(Loader_LoadMutex(), 200);
     s.remapperIds.Clear();
     for (int i = 0; i < count; ++i) s.remapperIds.FindOrInsert(Key(ids[i]));
 }
@@ -114,8 +115,8 @@ LoaderStats Loader_Stats() {
 
 void Loader_Reset() {
     LoaderState& s = State();
-    RecursiveMutexGuard load(&s.loadMutex, 200);
-    RecursiveMutexGuard table(&s.tableMutex, 200);
+    RecursiveMutexLock load(Loader_LoadMutex(), 200);
+    RecursiveMutexLock table(&s.tableMutex, 200);
     s.loaded.Clear();
     s.pending.Clear();
     s.remapperIds.Clear();

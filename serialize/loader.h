@@ -2,7 +2,7 @@
 // instance id, loading on demand, the table of objects being loaded, and the
 // two recursive mutexes that guard them.
 //
-//   RecursiveMutexGuard guard(Loader_LoadMutex(), 200);
+//   RecursiveMutexLock guard(Loader_LoadMutex(), 200);
 //   if (Loader_LoadState() == -1) {
 //       if (void* object = Loader_LoadObject(id, 1)) Loader_CompleteLoad(1);
 //   }
@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "serialize/recursive_mutex.h"
+#include "core/recursive_mutex.h"
 
 namespace orrery {
 

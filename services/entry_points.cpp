@@ -1,5 +1,6 @@
 #include "services/entry_points.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@ struct EntryPointTable {
   std::mutex mutex;
   std::vector<std::string> names;  // registration order
   std::unordered_map<std::string, void*> byName;
+  std::atomic<EntryPointsFallback> fallback{nullptr};
 };
 
 EntryPointTable& Table() {
@@ -34,9 +36,18 @@ bool EntryPoints_Register(const char* name, void* function) {
 void* EntryPoints_Find(const char* name) {
   if (name == nullptr) return nullptr;
   EntryPointTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  auto found = table.byName.find(name);
-  return found == table.byName.end() ? nullptr : found->second;
+  {
+    std::lock_guard lock(table.mutex);
+    auto found = table.byName.find(name);
+    if (found != table.byName.end()) return found->second;
+  }
+  // Asked outside the lock: the fallback may register names itself.
+  EntryPointsFallback fallback = table.fallback.load(std::memory_order_acquire);
+  return fallback != nullptr ? fallback(name) : nullptr;
+}
+
+void EntryPoints_SetFallback(EntryPointsFallback fallback) {
+  Table().fallback.store(fallback, std::memory_order_release);
 }
 
 size_t EntryPoints_Count() {

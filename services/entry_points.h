@@ -10,7 +10,11 @@ namespace orrery {
 
 // Returns false (and keeps the first) when the name is already registered.
 bool EntryPoints_Register(const char* name, void* function);
+// Registered entry points first; a name not registered here is asked of the
+// fallback (the native function table, once it exists).
 void* EntryPoints_Find(const char* name);
+using EntryPointsFallback = void* (*)(const char* name);
+void EntryPoints_SetFallback(EntryPointsFallback fallback);
 size_t EntryPoints_Count();
 // Name of the index-th registered entry point, in registration order.
 const char* EntryPoints_NameAt(size_t index);

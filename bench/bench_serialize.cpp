@@ -1,0 +1,113 @@
+// The stream core beside plain memcpy of the same bytes, and the recursive
+// mutex beside std::recursive_mutex.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "core/recursive_mutex.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/memory_stream_sink.h"
+
+namespace {
+
+using namespace orrery;
+
+// Fast-path values into one large block.
+void BM_BinaryStreamWriter_WriteInt32(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    MemoryStreamSink sink(MemoryStreamSink::kDefaultLabel, count * 4);
+    for (auto _ : state) {
+        BinaryStreamWriter writer;
+        BinaryStreamWriter_Open(&writer, &sink, 0);
+        sink.Attach(&writer.cache);
+        for (size_t i = 0; i < count; ++i)
+            BinaryStreamWriter_Write(&writer, static_cast<int32_t>(i));
+        benchmark::DoNotOptimize(writer.cache.cursor);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
+}
+
+void BM_BinaryStreamReader_ReadInt32(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> bytes(count * 4, 1);
+    MemoryBlockSource source(bytes);
+    std::vector<int32_t> out(count);
+    for (auto _ : state) {
+        BinaryStreamReader reader;
+        BinaryStreamReader_Open(&reader, &source, 0);
+        for (size_t i = 0; i < count; ++i)
+            BinaryStreamReader_Read(&reader, &out[i]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
+}
+
+void BM_Memcpy_Int32(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    std::vector<int32_t> in(count, 1), out(count);
+    for (auto _ : state) {
+        std::memcpy(out.data(), in.data(), count * 4);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
+}
+
+void BM_BinaryStreamWriter_WriteArray(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    std::vector<int32_t> elements(count, 3);
+    MemoryStreamSink sink(MemoryStreamSink::kDefaultLabel, count * 4 + 16);
+    for (auto _ : state) {
+        BinaryStreamWriter writer;
+        BinaryStreamWriter_Open(&writer, &sink, 0);
+        sink.Attach(&writer.cache);
+        BinaryStreamWriter_WritePlainArray<int32_t>(&writer, elements);
+        benchmark::DoNotOptimize(writer.cache.cursor);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
+}
+
+void BM_Memcpy_Bytes(benchmark::State& state) {
+    const auto bytes = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> in(bytes, 3), out(bytes + 16);
+    for (auto _ : state) {
+        // Behind a 4-byte count, as the elements lie in the stream.
+        std::memcpy(out.data() + 4, in.data(), bytes);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_RecursiveMutex_LockUnlock(benchmark::State& state) {
+    RecursiveMutex mutex;
+    for (auto _ : state) {
+        RecursiveMutex_Lock(&mutex, 200);
+        RecursiveMutex_Unlock(&mutex);
+    }
+}
+
+void BM_StdRecursiveMutex_LockUnlock(benchmark::State& state) {
+    std::recursive_mutex mutex;
+    for (auto _ : state) {
+        mutex.lock();
+        mutex.unlock();
+    }
+}
+
+BENCHMARK(BM_BinaryStreamWriter_WriteInt32)->Arg(1000000);
+BENCHMARK(BM_BinaryStreamReader_ReadInt32)->Arg(1000000);
+BENCHMARK(BM_Memcpy_Int32)->Arg(1000000);
+BENCHMARK(BM_BinaryStreamWriter_WriteArray)->Arg(65536);
+BENCHMARK(BM_Memcpy_Bytes)->Arg(262144);
+BENCHMARK(BM_RecursiveMutex_LockUnlock);
+BENCHMARK(BM_StdRecursiveMutex_LockUnlock);
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Fixed-capacity callback lists, one per engine event kind, all in one global
+// block created on first use. Each list is used from one thread at a time (the
+// main thread in practice) and takes no lock. Removal is safe while the list
+// is being invoked: the slot is cleared and the list compacted afterwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orrery {
+
+using CallbackFn = void (*)();
+using CallbackWithDataFn = void (*)(void* userData);
+
+inline constexpr uint32_t kCallbackListCapacity = 134;
+
+struct CallbackEntry {
+  CallbackFn function;  // null marks a free slot
+  void* userData;
+  uint8_t withUserData;  // 1: called with the user data, 0: without arguments
+};
+static_assert(sizeof(CallbackEntry) == 24);
+
+struct CallbackList {
+  CallbackEntry entries[kCallbackListCapacity];
+  uint32_t count;
+  CallbackList* invoking;  // the list itself while it is being invoked
+  uint8_t removalPending;
+};
+static_assert(offsetof(CallbackList, count) == 24 * kCallbackListCapacity);
+
+// Exactly one of the two functions is given. A full list logs and adds nothing.
+void CallbackList_Add(CallbackList* list, CallbackFn plain, CallbackWithDataFn withData, void* userData);
+// Removes the first entry with this function and user data; absent: nothing.
+void CallbackList_Remove(CallbackList* list, CallbackFn function, void* userData);
+void CallbackList_Remove(CallbackList* list, CallbackWithDataFn function, void* userData);
+// Calls every live entry in index order, re-reading the count at each step,
+// then compacts away entries removed meanwhile.
+void CallbackList_InvokeAll(CallbackList* list);
+void CallbackList_Init(CallbackList* list);
+
+inline constexpr size_t kGlobalCallbackListCount = 102;
+inline constexpr size_t kGlobalCallbackGroupFirst = 67;  // then 20 lists in one array
+inline constexpr size_t kGlobalCallbackGroupSize = 20;
+
+struct GlobalCallbacks {
+  CallbackList lists[kGlobalCallbackListCount];
+  CallbackList* Group() { return lists + kGlobalCallbackGroupFirst; }
+};
+
+// Thread-safe one-time creation; concurrent first callers wait for it.
+GlobalCallbacks* GlobalCallbacks_Get();
+void GlobalCallbacks_Init(GlobalCallbacks* block);
+
+}  // namespace orrery

@@ -1,0 +1,62 @@
+// The abstract graphics device the render code drives, and the global
+// accessor through which it is reached. The one implementation on this
+// machine is RecordingGraphicsDevice, which keeps state in memory and records
+// every call in order so tests can assert on what the engine asked for.
+#pragma once
+
+#include <cstdint>
+
+namespace orrery {
+
+// Pixel rectangle of an eye's viewport: x, y, width, height.
+struct DeviceRect {
+  float x, y, width, height;
+};
+static_assert(sizeof(DeviceRect) == 16);
+
+// Device kinds the stereo code tells apart.
+inline constexpr int32_t kDeviceKindMultiView = 16;
+inline constexpr int32_t kDeviceKindNoStereoConstantsA = 18;
+inline constexpr int32_t kDeviceKindNoStereoConstantsB = 21;
+
+// Stereo modes: 0 none, 1 one eye after the other, 2 and 3 both eyes in one
+// pass. Eye mode 3 means no eye selected.
+inline constexpr int32_t kStereoEyeNone = 3;
+
+class GraphicsDevice {
+ public:
+  virtual ~GraphicsDevice();
+
+  // --- Stereo state, read and written by the stereo matrix state.
+  int32_t stereoMode = 0;
+  int32_t eyeMode = kStereoEyeNone;
+  int32_t deviceKind = 0;
+  uint8_t projectionCapability = 0;  // reversed depth
+  uint8_t projectionDeviceByte = 0;  // clip depth from 0 to w
+  uint8_t stereoModeChanged = 0;
+  DeviceRect eyeRects[2] = {};
+  // Device matrices copied by the bulk uploads (column-major 4x4).
+  float projectionMatrix[16] = {};
+  float viewMatrix[16] = {};
+  float inverseViewMatrix[16] = {};
+  float viewProjectionMatrix[16] = {};
+
+  // Projection adjustment the device applies to every projection, in place.
+  virtual void AdjustProjection(float* matrix);
+  // Constant block of `size` bytes that shaders read under `id`.
+  virtual void RegisterConstantBlock(uint64_t id, uint32_t size) = 0;
+  // Small constants of the stereo set-up (slot, bytes).
+  virtual void SetStereoConstant(uint32_t slot, const void* data, uint32_t size) = 0;
+  virtual void RegisterStereoConstant(uint32_t size) = 0;
+  virtual void SetStereoTarget(int32_t target) = 0;
+  // Whether the stereo state also passes a second 16-byte value to its sink.
+  virtual bool WantsSecondStereoValue() = 0;
+  // The device's viewport rectangle for eye 0 or 1 (2 reads eye 0).
+  virtual DeviceRect GetEyeRect(int32_t eye);
+};
+
+GraphicsDevice* GetGraphicsDevice();
+// Installs the global device (null clears it); returns the previous one.
+GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device);
+
+}  // namespace orrery

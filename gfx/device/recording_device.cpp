@@ -1,0 +1,51 @@
+#include "gfx/device/recording_device.h"
+
+#include <cstddef>
+
+namespace orrery {
+namespace {
+std::vector<uint8_t> Bytes(const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  return std::vector<uint8_t>(p, p + size);
+}
+}  // namespace
+
+void RecordingGraphicsDevice::AdjustProjection(float* matrix) {
+  commands.push_back({DeviceCall::kAdjustProjection, projectionCapability, projectionDeviceByte, {}});
+  GraphicsDevice::AdjustProjection(matrix);
+}
+
+void RecordingGraphicsDevice::RegisterConstantBlock(uint64_t id, uint32_t size) {
+  commands.push_back({DeviceCall::kRegisterConstantBlock, static_cast<int64_t>(id), size, {}});
+}
+
+void RecordingGraphicsDevice::SetStereoConstant(uint32_t slot, const void* data, uint32_t size) {
+  commands.push_back({DeviceCall::kSetStereoConstant, slot, size, Bytes(data, size)});
+}
+
+void RecordingGraphicsDevice::RegisterStereoConstant(uint32_t size) {
+  commands.push_back({DeviceCall::kRegisterStereoConstant, size, 0, {}});
+}
+
+void RecordingGraphicsDevice::SetStereoTarget(int32_t target) {
+  commands.push_back({DeviceCall::kSetStereoTarget, target, 0, {}});
+}
+
+bool RecordingGraphicsDevice::WantsSecondStereoValue() {
+  commands.push_back({DeviceCall::kWantsSecondStereoValue, secondStereoValue, 0, {}});
+  return secondStereoValue;
+}
+
+DeviceRect RecordingGraphicsDevice::GetEyeRect(int32_t eye) {
+  commands.push_back({DeviceCall::kGetEyeRect, eye, 0, {}});
+  return GraphicsDevice::GetEyeRect(eye);
+}
+
+std::vector<DeviceCommand> RecordingGraphicsDevice::CommandsOf(DeviceCall call) const {
+  std::vector<DeviceCommand> out;
+  for (const DeviceCommand& c : commands)
+    if (c.call == call) out.push_back(c);
+  return out;
+}
+
+}  // namespace orrery

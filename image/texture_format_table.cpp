@@ -1,0 +1,96 @@
+#include "image/texture_format_table.h"
+
+#include <array>
+
+namespace orrery {
+
+namespace {
+
+struct LayoutEntry {
+  uint32_t code;
+  uint8_t bytes;
+  uint8_t colorChannels;
+  uint8_t alphaChannels;
+  uint32_t channelSource[4];
+  uint32_t flags;
+  const char* name;
+};
+
+constexpr uint32_t kFloat = kFormatFlagFloat;
+constexpr uint32_t kSigned = kFormatFlagSignedClass;
+
+// The uncompressed layouts the image converters handle.
+constexpr LayoutEntry kLayoutEntries[] = {
+    {5, 1, 1, 0, {0, 4, 4, 5}, 0, "R8"},
+    {6, 2, 2, 0, {0, 1, 4, 5}, 0, "RG8"},
+    {7, 3, 3, 0, {0, 1, 2, 5}, 0, "RGB8"},
+    {8, 4, 3, 1, {0, 1, 2, 3}, 0, "RGBA8"},
+    {9, 1, 1, 0, {0, 4, 4, 5}, kSigned, "R8S"},
+    {10, 2, 2, 0, {0, 1, 4, 5}, kSigned, "RG8S"},
+    {11, 3, 3, 0, {0, 1, 2, 5}, kSigned, "RGB8S"},
+    {12, 4, 3, 1, {0, 1, 2, 3}, kSigned, "RGBA8S"},
+    {21, 2, 1, 0, {0, 4, 4, 5}, 0, "R16"},
+    {22, 4, 2, 0, {0, 1, 4, 5}, 0, "RG16"},
+    {23, 6, 3, 0, {0, 1, 2, 5}, 0, "RGB16"},
+    {24, 8, 3, 1, {0, 1, 2, 3}, 0, "RGBA16"},
+    {25, 2, 1, 0, {0, 4, 4, 5}, kSigned, "R16S"},
+    {26, 4, 2, 0, {0, 1, 4, 5}, kSigned, "RG16S"},
+    {27, 6, 3, 0, {0, 1, 2, 5}, kSigned, "RGB16S"},
+    {28, 8, 3, 1, {0, 1, 2, 3}, kSigned, "RGBA16S"},
+    {45, 2, 1, 0, {0, 4, 4, 5}, kFloat, "R16F"},
+    {46, 4, 2, 0, {0, 1, 4, 5}, kFloat, "RG16F"},
+    {48, 8, 3, 1, {0, 1, 2, 3}, kFloat, "RGBA16F"},
+    {49, 4, 1, 0, {0, 4, 4, 5}, kFloat, "R32F"},
+    {50, 8, 2, 0, {0, 1, 4, 5}, kFloat, "RG32F"},
+    {51, 12, 3, 0, {0, 1, 2, 5}, kFloat, "RGB32F"},
+    {52, 16, 3, 1, {0, 1, 2, 3}, kFloat, "RGBA32F"},
+    {54, 1, 0, 1, {4, 4, 4, 0}, 0, "A8"},
+    {58, 3, 3, 0, {2, 1, 0, 5}, 0, "BGR8"},
+    {59, 4, 3, 1, {2, 1, 0, 3}, 0, "BGRA8"},
+    {66, 2, 3, 1, {0, 1, 2, 3}, 0, "RGBA4444"},
+    {67, 2, 3, 1, {1, 2, 3, 0}, 0, "ARGB4444"},
+    {69, 2, 3, 0, {0, 1, 2, 5}, 0, "RGB565"},
+    {73, 4, 3, 0, {0, 1, 2, 5}, kFloat, "RGB9E5"},
+    {74, 4, 3, 0, {0, 1, 2, 5}, 0, "R11G11B10F"},
+    {75, 4, 3, 1, {0, 1, 2, 3}, 0, "A2BGR10"},
+    {84, 4, 3, 0, {2, 1, 0, 5}, 0, "X2RGB10"},
+    {88, 4, 3, 1, {1, 2, 3, 0}, 0, "ARGB8"},
+    {89, 16, 3, 1, {1, 2, 3, 0}, kFloat, "ARGB32F"},
+};
+
+constexpr std::array<TextureFormatDescriptor, kTextureFormatCount> BuildTable() {
+  std::array<TextureFormatDescriptor, kTextureFormatCount> table{};
+  for (const LayoutEntry& layout : kLayoutEntries) {
+    TextureFormatDescriptor& entry = table[layout.code];
+    entry.unitBytes = layout.bytes;
+    entry.unitPixels = 1;
+    entry.unitExtra = 1;
+    entry.unitDepth = 1;
+    for (int c = 0; c < 4; ++c) entry.channelSource[c] = layout.channelSource[c];
+    entry.imageFormat = layout.code;
+    entry.colorChannels = layout.colorChannels;
+    entry.alphaChannels = layout.alphaChannels;
+    entry.formatFlags = layout.flags;
+  }
+  return table;
+}
+
+constexpr std::array<const char*, kTextureFormatCount> BuildNames() {
+  std::array<const char*, kTextureFormatCount> names{};
+  for (const LayoutEntry& layout : kLayoutEntries) names[layout.code] = layout.name;
+  return names;
+}
+
+constexpr std::array<const char*, kTextureFormatCount> kNames = BuildNames();
+
+}  // namespace
+
+// Constant-initialised: no start-up code.
+constinit const std::array<TextureFormatDescriptor, kTextureFormatCount> TextureFormatTable = BuildTable();
+
+const char* TextureFormatName(uint32_t code) {
+  const char* name = kNames[code < kTextureFormatCount ? code : 0];
+  return name != nullptr ? name : "Unknown";
+}
+
+}  // namespace orrery

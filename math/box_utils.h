@@ -1,0 +1,34 @@
+#pragma once
+
+#include "math/culling.h"
+#include "math/vector_types.h"
+
+namespace orrery {
+
+// Closest point of the box to p and its squared distance; a point inside the
+// box (distance exactly 0) is returned unchanged.
+void AABB_ClosestPoint(const Vector3f& point, const AABB& box, Vector3f* outPoint,
+                       float* outDistanceSquared);
+
+// Corner i takes +extent on x when bit 0 is set, on y for bit 1, on z for bit 2.
+void AABB_Corners(const AABB& box, Vector3f outCorners[8]);
+
+// Inclusive: points on the surface are inside.
+bool AABB_ContainsPoint(const AABB& box, const Vector3f& point);
+
+// True when a lies within b, shared faces allowed.
+bool AABB_IsInside(const AABB& a, const AABB& b);
+
+// Box under a rotation (as stored by the transform code: a unit quaternion)
+// and a translation.
+void AABB_TransformByRotation(const AABB& box, const Vector3f& translation, const Float4& rotation,
+                              AABB* out);
+
+// Absolute-value form; exact for affine matrices. The hot one.
+void AABB_TransformCenterExtent(const AABB& box, const Matrix4x4f& m, AABB* out);
+
+// Fits the eight transformed corners.
+void AABB_TransformByCorners(const AABB& box, const Matrix4x4f& m, AABB* out);
+void MinMaxBox_TransformByCorners(const MinMaxBox& box, const Matrix4x4f& m, MinMaxBox* out);
+
+}  // namespace orrery

@@ -1,0 +1,54 @@
+// Lists of 2D paths: the outlines of sprites and shapes that the 2D physics,
+// navigation and sprite-collider code build and consume.
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "math/vector_types.h"
+
+namespace orrery {
+
+using Path2D = LabeledArray<Vector2f>;
+using PathList = LabeledArray<Path2D>;
+
+// Offset added to every point of the paths built from shapes; (0, 0) leaves
+// the points untouched.
+extern Vector2f pathListGlobalOffset;
+
+// A shape whose outline paths are wanted: the paths stored with it, and the
+// alpha image the outline generator traces when none are used.
+struct OutlineShape {
+  const PathList* storedPaths = nullptr;
+  const uint8_t* alpha = nullptr;  // width × height bytes, rows bottom to top
+  int32_t width = 0;
+  int32_t height = 0;
+  float pixelsPerUnit = 1.0f;
+};
+
+// Replaces path[index] by points. Index 0 on an empty list creates the path;
+// any other index outside the list is logged and changes nothing.
+void PathList_SetPath(PathList& list, int32_t index, const Path2D& points);
+
+// The shape's stored paths when it holds some and useStored is set, else the
+// generator's outline for (a, b, c); then the global offset is added.
+void PathList_BuildFromShape(PathList& list, const OutlineShape& shape, float a, float b, float c,
+                             bool useStored);
+
+// One path of pointCount points on the ellipse.
+void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii,
+                          const Vector2f& center);
+
+// Every point with an infinite or NaN coordinate becomes (0, 0).
+void PathList_ZeroNonFinitePoints(PathList& list);
+
+// Releases every path and the list storage; the list ends empty.
+void PathList_Destroy(PathList& list);
+
+// Appends, growing by doubling.
+void PointList_Push(Path2D& path, const Vector2f& point);
+// Inserts [first, last) before position; returns the inserted run.
+Vector2f* PointList_InsertRange(Path2D& path, uint64_t position, const Vector2f* first,
+                                const Vector2f* last);
+
+}  // namespace orrery

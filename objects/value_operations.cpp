@@ -1,0 +1,92 @@
+#include "objects/value_operations.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "services/format_string.h"
+#include "services/log_report.h"
+#include "services/startup_settings.h"
+
+namespace orrery {
+namespace {
+
+constexpr float kHalf = 0.5f;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+const char* SettingValue(const char* key, size_t length) {
+  return StartupSettings_FirstValue(StartupSettings_Find(key, length));
+}
+
+}  // namespace
+
+SettingCache g_settingFlagTextCache = {false, false};
+SettingCache g_settingPositiveCache = {false, false};
+
+const float kInvalidBoxMin[3] = {kInfinity, kInfinity, kInfinity};
+const float kInvalidBoxMax[3] = {-kInfinity, -kInfinity, -kInfinity};
+
+bool Setting_IsFlagText() {
+  if (!g_settingFlagTextCache.computed) {
+    const char* value = SettingValue(kSettingFlagTextKey, sizeof kSettingFlagTextKey - 1);
+    g_settingFlagTextCache.value = value != nullptr && std::strcmp(value, kSettingFlagTextValue) == 0;
+    g_settingFlagTextCache.computed = true;
+  }
+  return g_settingFlagTextCache.value;
+}
+
+bool Setting_IsPositive() {
+  if (!g_settingPositiveCache.computed) {
+    const char* value = SettingValue(kSettingPositiveKey, sizeof kSettingPositiveKey - 1);
+    g_settingPositiveCache.value = value != nullptr && std::strtoll(value, nullptr, 10) > 0;
+    g_settingPositiveCache.computed = true;
+  }
+  return g_settingPositiveCache.value;
+}
+
+CenterExtentBox* Aabb_ToCenterExtent(CenterExtentBox* out, const MinMaxBox* box) {
+  for (int i = 0; i < 3; ++i) {
+    out->center[i] = (box->min[i] + box->max[i]) * kHalf;
+    out->extent[i] = (box->max[i] - box->min[i]) * kHalf;
+  }
+  return out;
+}
+
+void Aabb_Encapsulate(MinMaxBox* box, const float point[3]) {
+  for (int i = 0; i < 3; ++i) {
+    box->min[i] = point[i] < box->min[i] ? point[i] : box->min[i];
+    box->max[i] = point[i] > box->max[i] ? point[i] : box->max[i];
+  }
+}
+
+bool Aabb_DiffersFromInvalid(const MinMaxBox* box) {
+  for (int i = 0; i < 3; ++i) {
+    if (!(box->min[i] == kInvalidBoxMin[i]) || !(box->max[i] == kInvalidBoxMax[i])) return true;
+  }
+  return false;
+}
+
+bool U16Slot_Set(uint16_t* slots, int32_t index, uint32_t value) {
+  if (value == 0xFFFFFFFFu) return false;
+  if (value > 0xFFFFu) {
+    std::string message;
+    FormatString(message, "Value %u does not fit a 16-bit slot (largest is 65535)", value);
+    LogReport_Simple(message.c_str(), __FILE__, __LINE__);
+    return false;
+  }
+  if (slots[index] == value) return false;
+  slots[index] = static_cast<uint16_t>(value);
+  return true;
+}
+
+char* Int_ToDecimalBackwards(char* end, uint64_t value) {
+  char* cursor = end;
+  do {
+    *--cursor = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return cursor;
+}
+
+}  // namespace orrery

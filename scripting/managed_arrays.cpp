@@ -1,0 +1,100 @@
+#include "scripting/managed_arrays.h"
+
+namespace orrery {
+namespace {
+
+// Elements of object arrays must be live engine object wrappers.
+const ScriptArgDescriptor kObjectElement = {"element", "Orrery", "Orrery", "Object"};
+// Elements of runtime object arrays only need to be present.
+const ScriptArgDescriptor kRuntimeObjectElement = {"element", nullptr, nullptr, nullptr};
+
+void* WrapperNativePointer(ScriptObject* wrapper) { return *static_cast<void**>(ScriptObject_FirstField(wrapper)); }
+
+template <class Convert>
+void ValidatedConversion(LabeledArray<void*>* target, ScriptObject* const* slot, ScriptError* error,
+                         const ScriptArgDescriptor* descriptor, Convert convert) {
+  LabeledArray<void*> working;
+  LabeledArray_Init(working, kBindingTempLabel);
+  ScriptObject* array = nullptr;
+  ScriptSlot_Store(&array, *slot);
+  const uint32_t length = ManagedArray_CheckedLength(array, kScriptReferenceSize);
+  if (length != 0) {
+    LabeledArray_Reserve(working, length, true);
+    for (uint32_t i = 0; i < length; ++i) {
+      ScriptObject** element = ScriptArray_ReferenceSlot(array, i);
+      if (Script_CheckElement(element, error, descriptor)) break;
+      void*& entry = LabeledArray_PushBack(working, static_cast<void*>(nullptr));
+      ScriptObject* value = nullptr;
+      ScriptSlot_Store(&value, *element);
+      if (value != nullptr) entry = convert(value);
+    }
+  }
+  LabeledArray_MoveAssign(*target, working);
+  LabeledArray_Free(working);
+}
+
+}  // namespace
+
+void ManagedArray_RaiseBadLength(const char* what, int64_t length, int64_t limit) {
+  ScriptError error{};
+  if (length < 0) {
+    Script_MakeArgumentError(&error, "%s: length %lld is negative", what, static_cast<long long>(length));
+  } else {
+    Script_MakeArgumentError(&error, "%s: length %lld exceeds %lld", what, static_cast<long long>(length),
+                             static_cast<long long>(limit));
+  }
+  FatalError(&error);
+}
+
+uint32_t ManagedArray_CheckedLength(ScriptObject* array, uint32_t elementSize) {
+  if (array == nullptr) return 0;
+  const int32_t length = ScriptArray_RawLength(array);
+  if (length < 0) ManagedArray_RaiseBadLength("Managed array", length, 0);
+  const uint32_t actualSize = g_ScriptRuntime.ScriptRuntime_ArrayElementSize(array);
+  if (elementSize != 0 && actualSize != elementSize) {
+    ScriptError error{};
+    Script_MakeArgumentError(&error, "Managed array has %u-byte elements where %u-byte elements are expected",
+                             actualSize, elementSize);
+    FatalError(&error);
+  }
+  const uint32_t capacity = g_ScriptRuntime.ScriptRuntime_ArrayCapacity(array);
+  if (static_cast<uint32_t>(length) > capacity) ManagedArray_RaiseBadLength("Managed array", length, capacity);
+  return static_cast<uint32_t>(length);
+}
+
+void ManagedObjectArray_ToNativePointersValidated(LabeledArray<void*>* target, ScriptObject* const* slot,
+                                                  ScriptError* error) {
+  ValidatedConversion(target, slot, error, &kObjectElement, &WrapperNativePointer);
+}
+
+void ManagedObjectArray_ToNativeValidated(LabeledArray<void*>* target, ScriptObject* const* slot, ScriptError* error) {
+  ValidatedConversion(target, slot, error, &kRuntimeObjectElement, [](ScriptObject* value) {
+    return g_ScriptRuntime.ScriptRuntime_HandleFromObject(*static_cast<uintptr_t*>(ScriptObject_FirstField(value)));
+  });
+}
+
+LabeledArray<void*>* ManagedObjectArray_ToNativePointers(ObjectArrayBinding* binding, LabeledArray<void*>* target) {
+  LabeledArray_Init(*target, kBindingTempLabel);
+  const uint64_t n = binding->ids.count;
+  if (n == 0) return target;
+  ScriptObject* array = nullptr;
+  ScriptSlot_Store(&array, binding->array);
+  const uint32_t length = ManagedArray_CheckedLength(array, kScriptReferenceSize);
+  if (n > length) ManagedArray_RaiseBadLength("Object array", static_cast<int64_t>(n), length);
+  LabeledArray_Reserve(*target, n, true);
+  for (uint64_t i = 0; i < n; ++i) {
+    void*& entry = LabeledArray_PushBack(*target, static_cast<void*>(nullptr));
+    ScriptObject* value = nullptr;
+    ScriptSlot_Store(&value, *ScriptArray_ReferenceSlot(array, i));
+    if (value != nullptr) entry = WrapperNativePointer(value);
+  }
+  return target;
+}
+
+void LabeledBlob_Release(LabeledBlob* blob) {
+  if (blob == nullptr) return;
+  MemoryLabel_Release(blob->data, blob->label, __FILE__, __LINE__);
+  MemoryLabel_Release(blob, kMemoryLabelTemp, __FILE__, __LINE__);
+}
+
+}  // namespace orrery

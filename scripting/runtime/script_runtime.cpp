@@ -1,0 +1,789 @@
+#include "scripting/runtime/script_runtime.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "services/entry_points.h"
+
+namespace orrery {
+namespace {
+
+StandInRuntime* g_current = nullptr;
+
+constexpr size_t kStringLengthOffset = 16;
+constexpr size_t kStringCharsOffset = 20;
+constexpr uint64_t kMarkBit = 1;
+// Largest object the stand-in hands out; a request above it is raised as an
+// out-of-memory error, as a real runtime would.
+constexpr size_t kMaxObjectBytes = size_t{1} << 31;
+
+size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+int32_t& StringLengthWord(const ScriptObject* string) {
+  return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(const_cast<ScriptObject*>(string)) +
+                                     kStringLengthOffset);
+}
+char16_t* StringChars(const ScriptObject* string) {
+  return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(const_cast<ScriptObject*>(string)) +
+                                     kStringCharsOffset);
+}
+
+// Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above
+// U+10FFFF, no truncated sequences. False on the first fault.
+bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out) {
+  out.clear();
+  out.reserve(bytes.size());
+  size_t i = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  while (i < n) {
+    const uint32_t lead = p[i];
+    if (lead < 0x80) {
+      out.push_back(static_cast<char16_t>(lead));
+      ++i;
+      continue;
+    }
+    size_t extra;
+    uint32_t cp;
+    uint32_t minimum;
+    if ((lead & 0xE0) == 0xC0) {
+      extra = 1, cp = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2, cp = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3, cp = lead & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (n - i <= extra) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const uint32_t b = p[i + k];
+      if ((b & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp > 0xFFFF) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Lenient UTF-8 for the runtime's own texts: a faulty byte becomes U+FFFD.
+std::u16string DecodeUtf8Lenient(std::string_view bytes) {
+  std::u16string out;
+  std::u16string piece;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t len = 1;
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if ((lead & 0xE0) == 0xC0) len = 2;
+    else if ((lead & 0xF0) == 0xE0) len = 3;
+    else if ((lead & 0xF8) == 0xF0) len = 4;
+    len = std::min(len, bytes.size() - i);
+    if (DecodeUtf8Strict(bytes.substr(i, len), piece)) {
+      out += piece;
+      i += len;
+    } else {
+      out.push_back(u'\uFFFD');
+      ++i;
+    }
+  }
+  return out;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The table the runtime fills. Each entry forwards to the installed runtime.
+
+struct StandInRuntimeTable {
+  static StandInRuntime& R() { return *g_current; }
+
+  static void* HandleFromObject(uintptr_t handleWord) {
+    void* entity = reinterpret_cast<void*>(handleWord);
+    return R().IsEntity(entity) ? entity : nullptr;
+  }
+  static ScriptObject* NewStringCStr(const char* text) {
+    return R().NewString(DecodeUtf8Lenient(text == nullptr ? std::string_view{} : std::string_view{text}));
+  }
+  static ScriptObject* NewStringUtf8(ScriptContext*, const char* text, int32_t byteLength) {
+    if (text == nullptr || byteLength < 0) return nullptr;
+    return R().NewStringFromUtf8(std::string_view(text, static_cast<size_t>(byteLength)));
+  }
+  static ScriptObject* EmptyString(ScriptContext*) { return R().emptyString_; }
+  static const char16_t* StringChars(ScriptObject* string) {
+    return StandInRuntime::IsString(string) ? StandInRuntime::StringView(string).data() : nullptr;
+  }
+  static int32_t StringLength(ScriptObject* string) {
+    return StandInRuntime::IsString(string) ? static_cast<int32_t>(StandInRuntime::StringView(string).size()) : 0;
+  }
+  static ScriptContext* CurrentContext() {
+    ++R().contextRequests_;
+    return &R().context_;
+  }
+  static ScriptClass* HandleClass(void* handle) {
+    if (!R().IsEntity(handle)) return nullptr;
+    switch (*static_cast<const ScriptEntityKind*>(handle)) {
+      case ScriptEntityKind::Class: return R().typeClass_;
+      case ScriptEntityKind::Field: return R().fieldInfoClass_;
+      case ScriptEntityKind::Method: return R().methodInfoClass_;
+    }
+    return nullptr;
+  }
+  static void* ObjectToNative(ScriptObject* object) {
+    if (object == nullptr) return nullptr;
+    ScriptClass* k = object->klass;
+    if (k != R().typeClass_ && k != R().fieldInfoClass_ && k != R().methodInfoClass_) return nullptr;
+    return *static_cast<void**>(ScriptObject_FirstField(object));
+  }
+  static ScriptObject* HandleObject(ScriptContext*, void* handle, ScriptClass*) {
+    return R().IsEntity(handle) ? R().ReflectionObject(handle) : nullptr;
+  }
+  static ScriptObject* NewArray(ScriptContext*, ScriptClass* elementClass, uint32_t length) {
+    return R().NewArray(elementClass, length);
+  }
+  static ScriptObject* NewArray2D(ScriptContext*, ScriptClass* elementClass, uint32_t a, uint32_t b) {
+    return R().NewArrayRank(elementClass, {a, b});
+  }
+  static ScriptObject* NewArray3D(ScriptContext*, ScriptClass* elementClass, uint32_t a, uint32_t b, uint32_t c) {
+    return R().NewArrayRank(elementClass, {a, b, c});
+  }
+  static uint32_t ArrayCapacity(ScriptObject* array) { return StandInRuntime::ArrayCapacity(array); }
+  static ScriptClass* ArrayElementClass(ScriptObject* array) {
+    if (array == nullptr || array->klass->kind != ScriptTypeKind::Array) return nullptr;
+    return array->klass->elementClass;
+  }
+  static uint32_t ArrayElementSize(ScriptObject* array) {
+    ScriptClass* element = ArrayElementClass(array);
+    return element == nullptr ? 0 : element->SlotSize();
+  }
+  static ScriptObject* NewObject(ScriptContext*, ScriptClass* klass) { return R().NewObject(klass); }
+  static ScriptClass* ObjectClass(ScriptObject* object) { return object == nullptr ? nullptr : object->klass; }
+  static bool ClassIsSubclassOf(ScriptClass* klass, ScriptClass* parent) {
+    return StandInRuntime::IsSubclassOf(klass, parent);
+  }
+  static ScriptClass* ClassFromName(const char* image, const char* nameSpace, const char* name) {
+    return R().FindClass(image, nameSpace, name);
+  }
+  static ScriptField* FindField(ScriptClass* klass, const char* name) {
+    return name == nullptr ? nullptr : R().FindField(klass, name);
+  }
+  static uint32_t FieldOffset(ScriptField* field) { return field->offset; }
+  static ScriptClass* FieldParent(ScriptField* field) { return field->parent; }
+  static ScriptClass* MethodClass(ScriptMethod* method) { return method->klass; }
+  static ScriptObject* FieldObject(ScriptContext*, ScriptClass*, ScriptField* field) {
+    return R().ReflectionObject(field);
+  }
+  static ScriptObject* MethodObject(ScriptContext*, ScriptMethod* method, ScriptClass*) {
+    return R().ReflectionObject(method);
+  }
+  static ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** arguments,
+                              ScriptObject** exceptionSlot) {
+    return R().Invoke(method, target, arguments, exceptionSlot);
+  }
+  static ManagedHandle NewHandle(ScriptObject* object, int32_t) { return R().NewHandle(object); }
+  static ScriptObject* HandleTarget(ManagedHandle handle) { return R().HandleTarget(handle); }
+  static void FreeHandle(ManagedHandle handle) { R().FreeHandle(handle); }
+  static void RegisterInternalCall(const char* name, void* entryPoint) { R().RegisterInternalCall(name, entryPoint); }
+  static ScriptObject* ArgumentNullException(const char* parameterName) {
+    std::string message = "Value cannot be null.";
+    if (parameterName != nullptr && *parameterName != '\0') {
+      message += " (Parameter '";
+      message += parameterName;
+      message += "')";
+    }
+    return R().NewException("System", "ArgumentNullException", message);
+  }
+  static ScriptObject* NewException(const char* nameSpace, const char* name, const char* message) {
+    return R().NewException(nameSpace == nullptr ? "System" : nameSpace, name == nullptr ? "Exception" : name,
+                            message == nullptr ? "" : message);
+  }
+  static void RaiseException(ScriptObject* exception) { R().Raise(exception); }
+  static ScriptClass* TypeFromValue(uintptr_t value) {
+    void* entity = reinterpret_cast<void*>(value);
+    return R().IsEntity(entity) && *static_cast<ScriptEntityKind*>(entity) == ScriptEntityKind::Class
+               ? static_cast<ScriptClass*>(entity)
+               : nullptr;
+  }
+  static ScriptMethod* MethodFromHandle(uintptr_t value) {
+    void* entity = reinterpret_cast<void*>(value);
+    return R().IsEntity(entity) && *static_cast<ScriptEntityKind*>(entity) == ScriptEntityKind::Method
+               ? static_cast<ScriptMethod*>(entity)
+               : nullptr;
+  }
+  static const char* TypeName(ScriptClass* type) { return type == nullptr ? "" : type->name.c_str(); }
+  static const char* MethodName(ScriptMethod* method) { return method == nullptr ? "" : method->name.c_str(); }
+  static const char* FieldName(ScriptField* field) { return field == nullptr ? "" : field->name.c_str(); }
+  static void ApplyIntOption(int32_t value) { R().option_ = value; }
+  static int32_t QueryOption() { return R().option_; }
+};
+
+void StandInRuntime::InstallTable() {
+  using T = StandInRuntimeTable;
+  ScriptRuntimeApi& api = g_ScriptRuntime;
+  api.ScriptRuntime_HandleFromObject = &T::HandleFromObject;
+  api.ScriptRuntime_NewStringCStr = &T::NewStringCStr;
+  api.ScriptRuntime_NewStringUtf8 = &T::NewStringUtf8;
+  api.ScriptRuntime_EmptyString = &T::EmptyString;
+  api.ScriptRuntime_StringChars = &T::StringChars;
+  api.ScriptRuntime_StringLength = &T::StringLength;
+  api.ScriptRuntime_CurrentContext = &T::CurrentContext;
+  api.ScriptRuntime_HandleClass = &T::HandleClass;
+  api.ScriptRuntime_ObjectToNative = &T::ObjectToNative;
+  api.ScriptRuntime_HandleObject = &T::HandleObject;
+  api.ScriptRuntime_NewArray = &T::NewArray;
+  api.ScriptRuntime_NewArray2D = &T::NewArray2D;
+  api.ScriptRuntime_NewArray3D = &T::NewArray3D;
+  api.ScriptRuntime_ArrayCapacity = &T::ArrayCapacity;
+  api.ScriptRuntime_ArrayElementClass = &T::ArrayElementClass;
+  api.ScriptRuntime_ArrayElementSize = &T::ArrayElementSize;
+  api.ScriptRuntime_NewObject = &T::NewObject;
+  api.ScriptRuntime_ObjectClass = &T::ObjectClass;
+  api.ScriptRuntime_ClassIsSubclassOf = &T::ClassIsSubclassOf;
+  api.ScriptRuntime_ClassFromName = &T::ClassFromName;
+  api.ScriptRuntime_FindField = &T::FindField;
+  api.ScriptRuntime_FieldOffset = &T::FieldOffset;
+  api.ScriptRuntime_FieldParent = &T::FieldParent;
+  api.ScriptRuntime_MethodClass = &T::MethodClass;
+  api.ScriptRuntime_FieldObject = &T::FieldObject;
+  api.ScriptRuntime_MethodObject = &T::MethodObject;
+  api.ScriptRuntime_Invoke = &T::Invoke;
+  api.ScriptRuntime_NewHandle = &T::NewHandle;
+  api.ScriptRuntime_HandleTarget = &T::HandleTarget;
+  api.ScriptRuntime_FreeHandle = &T::FreeHandle;
+  api.ScriptRuntime_RegisterInternalCall = &T::RegisterInternalCall;
+  api.ScriptRuntime_ArgumentNullException = &T::ArgumentNullException;
+  api.ScriptRuntime_NewException = &T::NewException;
+  api.ScriptRuntime_RaiseException = &T::RaiseException;
+  api.ScriptRuntime_TypeFromValue = &T::TypeFromValue;
+  api.ScriptRuntime_MethodFromHandle = &T::MethodFromHandle;
+  api.ScriptRuntime_TypeName = &T::TypeName;
+  api.ScriptRuntime_MethodName = &T::MethodName;
+  api.ScriptRuntime_FieldName = &T::FieldName;
+  api.ScriptRuntime_ApplyIntOption = &T::ApplyIntOption;
+  api.ScriptRuntime_QueryOption = &T::QueryOption;
+  // The two optional actions are left out: the engine must cope without them.
+  api.ScriptRuntime_OptionalActionA = nullptr;
+  api.ScriptRuntime_OptionalActionB = nullptr;
+  GcWriteBarrier = &StandInRuntime::Barrier;
+}
+
+// ---------------------------------------------------------------------------
+
+StandInRuntime::StandInRuntime() {
+  if (g_current != nullptr) std::abort();  // one runtime at a time
+  g_current = this;
+
+  objectClass_ = DefineClass("mscorlib", "System", "Object", nullptr);
+  valueTypeClass_ = DefineClass("mscorlib", "System", "ValueType", objectClass_);
+  stringClass_ = DefineClass("mscorlib", "System", "String", objectClass_);
+  stringClass_->kind = ScriptTypeKind::String;
+  arrayBaseClass_ = DefineClass("mscorlib", "System", "Array", objectClass_);
+  int32Class_ = DefineValueType("mscorlib", "System", "Int32", 4, 4);
+  int16Class_ = DefineValueType("mscorlib", "System", "Int16", 2, 2);
+  byteClass_ = DefineValueType("mscorlib", "System", "Byte", 1, 1);
+  singleClass_ = DefineValueType("mscorlib", "System", "Single", 4, 4);
+  int64Class_ = DefineValueType("mscorlib", "System", "Int64", 8, 8);
+  intPtrClass_ = DefineValueType("mscorlib", "System", "IntPtr", 8, 8);
+  DefineValueType("mscorlib", "System", "Double", 8, 8);
+  DefineValueType("mscorlib", "System", "Boolean", 1, 1);
+  DefineValueType("mscorlib", "System", "Char", 2, 2);
+
+  exceptionClass_ = DefineClass("mscorlib", "System", "Exception", objectClass_);
+  exceptionMessage_ = AddField(exceptionClass_, "_message", stringClass_);
+  ScriptClass* systemException = DefineClass("mscorlib", "System", "SystemException", exceptionClass_);
+  ScriptClass* argument = DefineClass("mscorlib", "System", "ArgumentException", systemException);
+  DefineClass("mscorlib", "System", "ArgumentNullException", argument);
+  DefineClass("mscorlib", "System", "ArgumentOutOfRangeException", argument);
+  DefineClass("mscorlib", "System", "NullReferenceException", systemException);
+  DefineClass("mscorlib", "System", "InvalidOperationException", systemException);
+  DefineClass("mscorlib", "System", "IndexOutOfRangeException", systemException);
+  DefineClass("mscorlib", "System", "OutOfMemoryException", systemException);
+  DefineClass("mscorlib", "System", "MissingMethodException", systemException);
+
+  typeClass_ = DefineClass("mscorlib", "System", "Type", objectClass_);
+  AddField(typeClass_, "_impl", intPtrClass_);
+  fieldInfoClass_ = DefineClass("mscorlib", "System.Reflection", "FieldInfo", objectClass_);
+  AddField(fieldInfoClass_, "_handle", intPtrClass_);
+  methodInfoClass_ = DefineClass("mscorlib", "System.Reflection", "MethodInfo", objectClass_);
+  AddField(methodInfoClass_, "_handle", intPtrClass_);
+
+  // List layout read by the engine: items at 16, size at 24, version at 28.
+  listClass_ = DefineClass("mscorlib", "System.Collections.Generic", "List`1", objectClass_);
+  AddField(listClass_, "_items", ArrayClassOf(objectClass_));
+  AddField(listClass_, "_size", int32Class_);
+  AddField(listClass_, "_version", int32Class_);
+
+  // Wrappers of engine objects keep the native pointer in their first field.
+  engineObjectClass_ = DefineClass("Orrery", "Orrery", "Object", objectClass_);
+  AddField(engineObjectClass_, "m_CachedPtr", intPtrClass_);
+
+  emptyString_ = NewString(u"");
+
+  builtins_.objectClass = objectClass_;
+  builtins_.stringClass = stringClass_;
+  builtins_.int32Class = int32Class_;
+  builtins_.singleClass = singleClass_;
+  builtins_.byteClass = byteClass_;
+  builtins_.engineObjectClass = engineObjectClass_;
+  ScriptBuiltinClasses = &builtins_;
+  InstallTable();
+}
+
+StandInRuntime::~StandInRuntime() {
+  for (ScriptObject* object : objects_) std::free(object);
+  objects_.clear();
+  g_ScriptRuntime = ScriptRuntimeApi{};
+  GcWriteBarrier = nullptr;
+  ScriptBuiltinClasses = nullptr;
+  g_current = nullptr;
+}
+
+StandInRuntime* StandInRuntime::Current() { return g_current; }
+
+ScriptClass* StandInRuntime::NewClass(std::string_view image, std::string_view nameSpace, std::string_view name) {
+  auto klass = std::make_unique<ScriptClass>();
+  klass->image = image;
+  klass->nameSpace = nameSpace;
+  klass->name = name;
+  ScriptClass* raw = klass.get();
+  entities_.insert(raw);
+  classes_.push_back(std::move(klass));
+  return raw;
+}
+
+ScriptClass* StandInRuntime::DefineClass(std::string_view image, std::string_view nameSpace, std::string_view name,
+                                         ScriptClass* parent) {
+  ScriptClass* klass = NewClass(image, nameSpace, name);
+  klass->parent = parent;
+  klass->instanceSize = parent != nullptr ? parent->instanceSize : static_cast<uint32_t>(kScriptObjectHeaderSize);
+  return klass;
+}
+
+ScriptClass* StandInRuntime::DefineValueType(std::string_view image, std::string_view nameSpace,
+                                             std::string_view name, uint32_t size, uint32_t alignment) {
+  ScriptClass* klass = NewClass(image, nameSpace, name);
+  klass->parent = valueTypeClass_;
+  klass->kind = ScriptTypeKind::Value;
+  klass->instanceSize = size;
+  klass->valueAlignment = alignment;
+  return klass;
+}
+
+ScriptField* StandInRuntime::AddField(ScriptClass* klass, std::string_view name, ScriptClass* type) {
+  auto field = std::make_unique<ScriptField>();
+  field->name = name;
+  field->parent = klass;
+  field->type = type;
+  const uint32_t alignment = type->IsReference() ? 8 : type->valueAlignment;
+  field->offset = static_cast<uint32_t>(AlignUp(klass->instanceSize, alignment));
+  klass->instanceSize = field->offset + type->SlotSize();
+  ScriptField* raw = field.get();
+  entities_.insert(raw);
+  klass->fields.push_back(std::move(field));
+  return raw;
+}
+
+ScriptField* StandInRuntime::AddStaticField(ScriptClass* klass, std::string_view name, ScriptClass* type) {
+  auto field = std::make_unique<ScriptField>();
+  field->name = name;
+  field->parent = klass;
+  field->type = type;
+  field->isStatic = true;
+  field->offset = static_cast<uint32_t>(klass->statics.size() * 8);
+  klass->statics.resize(klass->statics.size() + (type->SlotSize() + 7) / 8, 0);
+  ScriptField* raw = field.get();
+  entities_.insert(raw);
+  klass->fields.push_back(std::move(field));
+  return raw;
+}
+
+void* StandInRuntime::StaticSlot(const ScriptField* field) {
+  return reinterpret_cast<char*>(field->parent->statics.data()) + field->offset;
+}
+
+ScriptMethod* StandInRuntime::AddMethod(ScriptClass* klass, std::string_view name, ScriptMethodCallback callback) {
+  auto method = std::make_unique<ScriptMethod>();
+  method->name = name;
+  method->klass = klass;
+  method->callback = callback;
+  ScriptMethod* raw = method.get();
+  entities_.insert(raw);
+  klass->methods.push_back(std::move(method));
+  return raw;
+}
+
+ScriptMethod* StandInRuntime::FindMethod(ScriptClass* klass, std::string_view name) const {
+  for (ScriptClass* k = klass; k != nullptr; k = k->parent) {
+    for (auto& method : k->methods) {
+      if (method->name == name) return method.get();
+    }
+  }
+  return nullptr;
+}
+
+ScriptField* StandInRuntime::FindField(ScriptClass* klass, std::string_view name) const {
+  for (ScriptClass* k = klass; k != nullptr; k = k->parent) {
+    for (auto& field : k->fields) {
+      if (field->name == name) return field.get();
+    }
+  }
+  return nullptr;
+}
+
+ScriptClass* StandInRuntime::FindClass(const char* image, const char* nameSpace, const char* name) const {
+  if (name == nullptr) return nullptr;
+  for (const auto& klass : classes_) {
+    if (klass->kind == ScriptTypeKind::Array) continue;
+    if (klass->name != name) continue;
+    if (nameSpace != nullptr && klass->nameSpace != nameSpace) continue;
+    if (image != nullptr && *image != '\0' && klass->image != image) continue;
+    return klass.get();
+  }
+  return nullptr;
+}
+
+ScriptClass* StandInRuntime::ArrayClassOf(ScriptClass* element, uint32_t rank) {
+  auto found = element->arrayClasses.find(rank);
+  if (found != element->arrayClasses.end()) return found->second;
+  std::string name = element->name + "[";
+  name.append(rank - 1, ',');
+  name += "]";
+  ScriptClass* klass = NewClass(element->image, element->nameSpace, name);
+  klass->parent = arrayBaseClass_;
+  klass->kind = ScriptTypeKind::Array;
+  klass->elementClass = element;
+  klass->rank = rank;
+  klass->instanceSize = static_cast<uint32_t>(kScriptArrayDataOffset);
+  element->arrayClasses.emplace(rank, klass);
+  return klass;
+}
+
+bool StandInRuntime::IsSubclassOf(const ScriptClass* klass, const ScriptClass* parent) {
+  if (parent == nullptr) return false;
+  for (const ScriptClass* k = klass; k != nullptr; k = k->parent) {
+    if (k == parent) return true;
+  }
+  return false;
+}
+
+bool StandInRuntime::IsEntity(const void* pointer) const { return entities_.count(pointer) != 0; }
+
+// ---------------------------------------------------------------------------
+
+ScriptObject* StandInRuntime::Allocate(ScriptClass* klass, size_t bytes) {
+  if (bytes > kMaxObjectBytes) Raise(NewException("System", "OutOfMemoryException", "Array dimensions exceeded supported range."));
+  const size_t size = AlignUp(std::max(bytes, sizeof(ScriptObject)), 16);
+  auto* object = static_cast<ScriptObject*>(std::aligned_alloc(16, size));
+  if (object == nullptr) Raise(NewException("System", "OutOfMemoryException", "Out of memory."));
+  std::memset(object, 0, size);
+  object->klass = klass;
+  objects_.insert(object);
+  return object;
+}
+
+ScriptObject* StandInRuntime::NewObject(ScriptClass* klass) {
+  if (klass == nullptr || klass->kind != ScriptTypeKind::Reference) return nullptr;
+  return Allocate(klass, klass->instanceSize);
+}
+
+ScriptObject* StandInRuntime::NewString(std::u16string_view text) {
+  ScriptObject* string = Allocate(stringClass_, kStringCharsOffset + 2 * (text.size() + 1));
+  StringLengthWord(string) = static_cast<int32_t>(text.size());
+  std::memcpy(StringChars(string), text.data(), 2 * text.size());
+  return string;
+}
+
+ScriptObject* StandInRuntime::NewStringFromUtf8(std::string_view bytes) {
+  std::u16string units;
+  if (!DecodeUtf8Strict(bytes, units)) return nullptr;
+  return NewString(units);
+}
+
+ScriptObject* StandInRuntime::NewArray(ScriptClass* elementClass, uint32_t length) {
+  return NewArrayRank(elementClass, {length});
+}
+
+ScriptObject* StandInRuntime::NewArrayRank(ScriptClass* elementClass, std::initializer_list<uint32_t> lengths) {
+  if (elementClass == nullptr) return nullptr;
+  uint64_t count = 1;
+  for (uint32_t length : lengths) {
+    count *= length;
+    if (count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+      Raise(NewException("System", "OverflowException", "Array dimensions exceeded supported range."));
+    }
+  }
+  ScriptClass* klass = ArrayClassOf(elementClass, static_cast<uint32_t>(lengths.size()));
+  const uint64_t bytes = kScriptArrayDataOffset + count * elementClass->SlotSize();
+  ScriptObject* array = Allocate(klass, static_cast<size_t>(bytes));
+  *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(array) + kScriptArrayLengthOffset) = static_cast<int32_t>(count);
+  array->runtimeWord |= count << 32;
+  return array;
+}
+
+bool StandInRuntime::IsString(const ScriptObject* object) {
+  return object != nullptr && object->klass->kind == ScriptTypeKind::String;
+}
+
+std::u16string_view StandInRuntime::StringView(const ScriptObject* string) {
+  return {StringChars(string), static_cast<size_t>(StringLengthWord(string))};
+}
+
+std::string StandInRuntime::StringUtf8(const ScriptObject* string) {
+  std::string out;
+  if (!IsString(string)) return out;
+  std::u16string_view units = StringView(string);
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t cp = units[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+uint32_t StandInRuntime::ArrayCapacity(const ScriptObject* array) {
+  if (array == nullptr || array->klass->kind != ScriptTypeKind::Array) return 0;
+  return static_cast<uint32_t>(array->runtimeWord >> 32);
+}
+
+ScriptObject* StandInRuntime::NewException(std::string_view nameSpace, std::string_view name,
+                                           std::string_view message) {
+  std::string ns(nameSpace);
+  std::string n(name);
+  ScriptClass* klass = FindClass(nullptr, ns.c_str(), n.c_str());
+  if (klass == nullptr || !IsSubclassOf(klass, exceptionClass_)) {
+    klass = DefineClass("mscorlib", nameSpace, name, exceptionClass_);
+  }
+  ScriptObject* exception = NewObject(klass);
+  FrameRoots keep(*this, {exception});
+  ScriptObject* text = NewString(DecodeUtf8Lenient(message));
+  Store(&Field<ScriptObject*>(exception, exceptionMessage_), text);
+  return exception;
+}
+
+std::string StandInRuntime::ExceptionMessage(const ScriptObject* exception) {
+  if (exception == nullptr || g_current == nullptr) return {};
+  return StringUtf8(Field<ScriptObject*>(const_cast<ScriptObject*>(exception), g_current->exceptionMessage_));
+}
+
+std::string StandInRuntime::ClassName(const ScriptClass* klass) {
+  if (klass == nullptr) return {};
+  return klass->nameSpace.empty() ? klass->name : klass->nameSpace + "." + klass->name;
+}
+
+ScriptObject* StandInRuntime::ReflectionObject(void* entity) {
+  auto found = reflectionObjects_.find(entity);
+  if (found != reflectionObjects_.end()) return found->second;
+  ScriptClass* klass = StandInRuntimeTable::HandleClass(entity);
+  ScriptObject* object = NewObject(klass);
+  *static_cast<void**>(ScriptObject_FirstField(object)) = entity;
+  reflectionObjects_.emplace(entity, object);
+  return object;
+}
+
+// ---------------------------------------------------------------------------
+
+void StandInRuntime::RegisterInternalCall(const char* name, void* entryPoint) {
+  if (name == nullptr) return;
+  internalCalls_[name] = entryPoint;
+}
+
+void* StandInRuntime::FindInternalCall(const char* name) const {
+  if (name == nullptr) return nullptr;
+  auto found = internalCalls_.find(name);
+  if (found != internalCalls_.end()) return found->second;
+  return EntryPoints_Find(name);
+}
+
+ScriptObject* StandInRuntime::Invoke(ScriptMethod* method, ScriptObject* target, void** arguments,
+                                     ScriptObject** exceptionSlot) {
+  if (exceptionSlot != nullptr) Store(exceptionSlot, nullptr);
+  if (method == nullptr || method->callback == nullptr) {
+    if (exceptionSlot != nullptr) {
+      Store(exceptionSlot, NewException("System", "MissingMethodException", "The method has no body."));
+    }
+    return nullptr;
+  }
+  FrameRoots frame(*this, {target});
+  try {
+    return method->callback(target, arguments);
+  } catch (const ScriptUnwind& unwind) {
+    if (exceptionSlot != nullptr) Store(exceptionSlot, unwind.exception);
+    return nullptr;
+  }
+}
+
+void StandInRuntime::Raise(ScriptObject* exception) {
+  if (exception == nullptr) exception = NewException("System", "NullReferenceException", "Object reference not set to an instance of an object.");
+  throw ScriptUnwind{exception};
+}
+
+// ---------------------------------------------------------------------------
+
+ManagedHandle StandInRuntime::NewHandle(ScriptObject* object) {
+  size_t index;
+  if (!freeHandles_.empty()) {
+    index = freeHandles_.back();
+    freeHandles_.pop_back();
+    handles_[index] = object;
+  } else {
+    index = handles_.size();
+    handles_.push_back(object);
+  }
+  return static_cast<ManagedHandle>(((index + 1) << 1) | 1);
+}
+
+ScriptObject* StandInRuntime::HandleTarget(ManagedHandle handle) const {
+  if (handle == 0) return nullptr;
+  if ((handle & 1) == 0) return *reinterpret_cast<ScriptObject**>(handle);  // pointer to a slot
+  const size_t index = (handle >> 1) - 1;
+  return index < handles_.size() ? handles_[index] : nullptr;
+}
+
+void StandInRuntime::FreeHandle(ManagedHandle handle) {
+  if ((handle & 1) == 0) return;
+  const size_t index = (handle >> 1) - 1;
+  if (index >= handles_.size() || handles_[index] == nullptr) return;
+  handles_[index] = nullptr;
+  freeHandles_.push_back(index);
+}
+
+void StandInRuntime::AddRoot(ScriptObject** slot) { roots_.push_back(slot); }
+
+void StandInRuntime::RemoveRoot(ScriptObject** slot) {
+  auto found = std::find(roots_.begin(), roots_.end(), slot);
+  if (found != roots_.end()) roots_.erase(found);
+}
+
+StandInRuntime::FrameRoots::FrameRoots(StandInRuntime& r, std::initializer_list<ScriptObject*> roots)
+    : runtime(r), mark(r.frameRoots_.size()) {
+  for (ScriptObject* root : roots) {
+    if (root != nullptr) runtime.frameRoots_.push_back(root);
+  }
+}
+
+StandInRuntime::FrameRoots::~FrameRoots() { runtime.frameRoots_.resize(mark); }
+
+// ---------------------------------------------------------------------------
+
+void StandInRuntime::Barrier(ScriptObject* owner, void* slot, ScriptObject* value) {
+  *static_cast<ScriptObject**>(slot) = value;
+  StandInRuntime* runtime = g_current;
+  if (runtime == nullptr || !runtime->recordBarrier_) return;
+  runtime->barrierLog_.push_back({owner, slot, value});
+  runtime->lastStore_[slot] = value;
+}
+
+void StandInRuntime::Store(ScriptObject** slot, ScriptObject* value) { Barrier(nullptr, slot, value); }
+
+void StandInRuntime::ClearBarrierLog() { barrierLog_.clear(); }
+
+void StandInRuntime::ForEachReferenceSlot(ScriptObject* object, const auto& visit) const {
+  ScriptClass* klass = object->klass;
+  if (klass->kind == ScriptTypeKind::Array) {
+    if (!klass->elementClass->IsReference()) return;
+    const uint32_t count = ArrayCapacity(object);
+    for (uint32_t i = 0; i < count; ++i) visit(ScriptArray_ReferenceSlot(object, i));
+    return;
+  }
+  for (ScriptClass* k = klass; k != nullptr; k = k->parent) {
+    for (const auto& field : k->fields) {
+      if (!field->isStatic && field->type->IsReference()) {
+        visit(reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(object) + field->offset));
+      }
+    }
+  }
+}
+
+void StandInRuntime::ForEachStaticReferenceSlot(const auto& visit) const {
+  for (const auto& klass : classes_) {
+    for (const auto& field : klass->fields) {
+      if (field->isStatic && field->type->IsReference()) {
+        visit(reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(klass->statics.data()) + field->offset));
+      }
+    }
+  }
+}
+
+std::vector<void*> StandInRuntime::UnbarrieredReferenceSlots() const {
+  std::vector<void*> missed;
+  auto check = [&](ScriptObject** slot) {
+    if (*slot == nullptr) return;
+    auto found = lastStore_.find(slot);
+    if (found == lastStore_.end() || found->second != *slot) missed.push_back(slot);
+  };
+  for (ScriptObject* object : objects_) ForEachReferenceSlot(object, check);
+  ForEachStaticReferenceSlot(check);
+  return missed;
+}
+
+bool StandInRuntime::IsLive(const ScriptObject* object) const {
+  return objects_.count(const_cast<ScriptObject*>(object)) != 0;
+}
+
+size_t StandInRuntime::Collect() {
+  std::vector<ScriptObject*> pending;
+  auto mark = [&](ScriptObject* object) {
+    if (object == nullptr || !IsLive(object) || (object->runtimeWord & kMarkBit) != 0) return;
+    object->runtimeWord |= kMarkBit;
+    pending.push_back(object);
+  };
+  for (ScriptObject* handle : handles_) mark(handle);
+  for (ScriptObject** root : roots_) mark(*root);
+  for (ScriptObject* root : frameRoots_) mark(root);
+  for (auto& [entity, object] : reflectionObjects_) mark(object);
+  mark(emptyString_);
+  ForEachStaticReferenceSlot([&](ScriptObject** slot) { mark(*slot); });
+  while (!pending.empty()) {
+    ScriptObject* object = pending.back();
+    pending.pop_back();
+    ForEachReferenceSlot(object, [&](ScriptObject** slot) { mark(*slot); });
+  }
+  size_t freed = 0;
+  for (auto it = objects_.begin(); it != objects_.end();) {
+    ScriptObject* object = *it;
+    if ((object->runtimeWord & kMarkBit) != 0) {
+      object->runtimeWord &= ~kMarkBit;
+      ++it;
+      continue;
+    }
+    ForEachReferenceSlot(object, [&](ScriptObject** slot) { lastStore_.erase(slot); });
+    it = objects_.erase(it);
+    std::free(object);
+    ++freed;
+  }
+  return freed;
+}
+
+}  // namespace orrery

@@ -1,0 +1,291 @@
+// The stand-in managed runtime: a small garbage-collected object model that
+// fills ScriptRuntimeApi and GcWriteBarrier the way an embedded runtime would.
+// Objects carry a 16-byte header {class, runtime word}; strings are UTF-16;
+// arrays keep their length at 24 and elements from 32. A raised script error
+// unwinds as a C++ exception that the runtime catches where it called the
+// binding entry point, so the raising routine never returns.
+//
+// One runtime is installed at a time; it belongs to the thread that runs
+// scripts. Nothing in the engine includes this header: the engine reaches the
+// runtime only through scripting/script_runtime_api.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+// Tags the first word of every runtime entity, so a handle word handed back by
+// the engine can be told apart from garbage.
+enum class ScriptEntityKind : uint32_t { Class = 0x53434C53, Field = 0x5346444C, Method = 0x534D5448 };
+
+enum class ScriptTypeKind : uint8_t { Reference, Value, String, Array };
+
+struct ScriptField {
+  ScriptEntityKind entity = ScriptEntityKind::Field;
+  std::string name;
+  ScriptClass* parent = nullptr;  // declaring class
+  ScriptClass* type = nullptr;
+  uint32_t offset = 0;  // instance: from the object start; static: into the class's static block
+  bool isStatic = false;
+};
+
+struct ScriptMethod {
+  ScriptEntityKind entity = ScriptEntityKind::Method;
+  std::string name;
+  ScriptClass* klass = nullptr;
+  ScriptMethodCallback callback = nullptr;
+};
+
+struct ScriptClass {
+  ScriptEntityKind entity = ScriptEntityKind::Class;
+  std::string image;
+  std::string nameSpace;
+  std::string name;
+  ScriptClass* parent = nullptr;
+  ScriptTypeKind kind = ScriptTypeKind::Reference;
+  // Reference types: bytes of an instance including the header. Value types:
+  // bytes of the raw value (its size as an array element or field).
+  uint32_t instanceSize = kScriptObjectHeaderSize;
+  uint32_t valueAlignment = 8;
+  ScriptClass* elementClass = nullptr;  // array classes
+  uint32_t rank = 0;
+  std::vector<std::unique_ptr<ScriptField>> fields;
+  std::vector<std::unique_ptr<ScriptMethod>> methods;
+  std::vector<uint64_t> statics;  // static block, 8-byte words
+  std::unordered_map<uint32_t, ScriptClass*> arrayClasses;  // by rank
+
+  bool IsReference() const { return kind != ScriptTypeKind::Value; }
+  uint32_t SlotSize() const { return IsReference() ? static_cast<uint32_t>(kScriptReferenceSize) : instanceSize; }
+};
+
+struct ScriptObject {
+  ScriptClass* klass;
+  // Runtime word: bit 0 marks during a collection; arrays keep the element
+  // count of their storage in the high 32 bits.
+  uint64_t runtimeWord;
+};
+static_assert(sizeof(ScriptObject) == kScriptObjectHeaderSize);
+
+struct ScriptContext {
+  uint32_t id;
+};
+
+// Thrown by a raise and caught where the runtime called native code. Not a
+// std::exception, so engine code that catches those cannot swallow it.
+struct ScriptUnwind {
+  ScriptObject* exception;
+};
+
+template <class R>
+struct ScriptCallResult {
+  R value{};
+  ScriptObject* exception = nullptr;
+};
+template <>
+struct ScriptCallResult<void> {
+  ScriptObject* exception = nullptr;
+};
+
+class StandInRuntime {
+ public:
+  // Builds the built-in classes and installs the runtime into the global
+  // table, the write barrier and the built-in class table.
+  StandInRuntime();
+  ~StandInRuntime();
+  StandInRuntime(const StandInRuntime&) = delete;
+  StandInRuntime& operator=(const StandInRuntime&) = delete;
+
+  static StandInRuntime* Current();
+
+  // Classes.
+  ScriptClass* DefineClass(std::string_view image, std::string_view nameSpace, std::string_view name,
+                           ScriptClass* parent);
+  ScriptClass* DefineValueType(std::string_view image, std::string_view nameSpace, std::string_view name,
+                               uint32_t size, uint32_t alignment);
+  ScriptField* AddField(ScriptClass* klass, std::string_view name, ScriptClass* type);
+  ScriptField* AddStaticField(ScriptClass* klass, std::string_view name, ScriptClass* type);
+  ScriptMethod* AddMethod(ScriptClass* klass, std::string_view name, ScriptMethodCallback callback);
+  ScriptMethod* FindMethod(ScriptClass* klass, std::string_view name) const;
+  ScriptField* FindField(ScriptClass* klass, std::string_view name) const;
+  ScriptClass* FindClass(const char* image, const char* nameSpace, const char* name) const;
+  ScriptClass* ArrayClassOf(ScriptClass* element, uint32_t rank = 1);
+  static bool IsSubclassOf(const ScriptClass* klass, const ScriptClass* parent);
+
+  ScriptClass* objectClass() const { return objectClass_; }
+  ScriptClass* stringClass() const { return stringClass_; }
+  ScriptClass* int32Class() const { return int32Class_; }
+  ScriptClass* int16Class() const { return int16Class_; }
+  ScriptClass* byteClass() const { return byteClass_; }
+  ScriptClass* singleClass() const { return singleClass_; }
+  ScriptClass* int64Class() const { return int64Class_; }
+  ScriptClass* intPtrClass() const { return intPtrClass_; }
+  ScriptClass* exceptionClass() const { return exceptionClass_; }
+  ScriptClass* typeClass() const { return typeClass_; }
+  ScriptClass* listClass() const { return listClass_; }
+  ScriptClass* engineObjectClass() const { return engineObjectClass_; }
+
+  // Objects, strings, arrays.
+  ScriptObject* NewObject(ScriptClass* klass);
+  ScriptObject* NewString(std::u16string_view text);
+  // Null when the bytes are not well-formed UTF-8 (as the runtime refuses them).
+  ScriptObject* NewStringFromUtf8(std::string_view bytes);
+  ScriptObject* EmptyString() const { return emptyString_; }
+  ScriptObject* NewArray(ScriptClass* elementClass, uint32_t length);
+  ScriptObject* NewArrayRank(ScriptClass* elementClass, std::initializer_list<uint32_t> lengths);
+  static bool IsString(const ScriptObject* object);
+  static std::u16string_view StringView(const ScriptObject* string);
+  static std::string StringUtf8(const ScriptObject* string);  // lone surrogates become U+FFFD
+  static uint32_t ArrayCapacity(const ScriptObject* array);
+  ScriptObject* NewException(std::string_view nameSpace, std::string_view name, std::string_view message);
+  // Message text of an exception (UTF-8), empty for null.
+  static std::string ExceptionMessage(const ScriptObject* exception);
+  static std::string ClassName(const ScriptClass* klass);  // "Namespace.Name"
+
+  template <class T>
+  static T& Field(ScriptObject* object, const ScriptField* field) {
+    return *reinterpret_cast<T*>(reinterpret_cast<char*>(object) + field->offset);
+  }
+  template <class T>
+  static T& Element(ScriptObject* array, size_t index) {
+    return reinterpret_cast<T*>(ScriptArray_Data(array))[index];
+  }
+  void* StaticSlot(const ScriptField* field);
+
+  // Reflection objects (their first field holds the entity as a handle word).
+  ScriptObject* ReflectionObject(void* entity);
+
+  // Internal calls: binding entry points by name.
+  void RegisterInternalCall(const char* name, void* entryPoint);
+  // Registered internal calls first, then the engine's export table.
+  void* FindInternalCall(const char* name) const;
+
+  // Calls an entry point the way managed code does: resolved by name, with the
+  // script error (if any) caught here and handed to the caller.
+  template <class R, class... Args>
+  ScriptCallResult<R> CallInternal(const char* name, Args... arguments) {
+    ScriptCallResult<R> result;
+    void* entry = FindInternalCall(name);
+    if (entry == nullptr) {
+      result.exception = NewException("System", "MissingMethodException", name);
+      return result;
+    }
+    FrameRoots frame(*this, {ToRoot(arguments)...});
+    try {
+      if constexpr (std::is_void_v<R>) {
+        reinterpret_cast<void (*)(Args...)>(entry)(arguments...);
+      } else {
+        result.value = reinterpret_cast<R (*)(Args...)>(entry)(arguments...);
+      }
+    } catch (const ScriptUnwind& unwind) {
+      result.exception = unwind.exception;
+    }
+    return result;
+  }
+
+  ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** arguments, ScriptObject** exceptionSlot);
+  [[noreturn]] void Raise(ScriptObject* exception);
+
+  // Handles and roots.
+  ManagedHandle NewHandle(ScriptObject* object);
+  ScriptObject* HandleTarget(ManagedHandle handle) const;
+  void FreeHandle(ManagedHandle handle);
+  void AddRoot(ScriptObject** slot);
+  void RemoveRoot(ScriptObject** slot);
+
+  // Collector: marks from handles, statics, registered roots, live call
+  // frames and the runtime's own objects; frees the rest. Returns the count freed.
+  size_t Collect();
+  size_t LiveObjectCount() const { return objects_.size(); }
+  bool IsLive(const ScriptObject* object) const;
+
+  // Write-barrier record, for tests.
+  struct BarrierStore {
+    ScriptObject* owner;
+    void* slot;
+    ScriptObject* value;
+  };
+  const std::vector<BarrierStore>& BarrierLog() const { return barrierLog_; }
+  void ClearBarrierLog();
+  void SetBarrierRecording(bool on) { recordBarrier_ = on; }
+  // Reference slots of live managed objects and statics whose value did not
+  // arrive through the barrier: each one is a store the collector may miss.
+  std::vector<void*> UnbarrieredReferenceSlots() const;
+  uint32_t ContextRequests() const { return contextRequests_; }
+
+  int32_t option() const { return option_; }
+
+ private:
+  struct FrameRoots {
+    FrameRoots(StandInRuntime& runtime, std::initializer_list<ScriptObject*> roots);
+    ~FrameRoots();
+    StandInRuntime& runtime;
+    size_t mark;
+  };
+  template <class T>
+  static ScriptObject* ToRoot(T value) {
+    if constexpr (std::is_same_v<T, ScriptObject*>) {
+      return value;
+    } else {
+      return nullptr;
+    }
+  }
+
+  static void InstallTable();
+  static void Barrier(ScriptObject* owner, void* slot, ScriptObject* value);
+  void Store(ScriptObject** slot, ScriptObject* value);
+  ScriptObject* Allocate(ScriptClass* klass, size_t bytes);
+  ScriptClass* NewClass(std::string_view image, std::string_view nameSpace, std::string_view name);
+  void ForEachReferenceSlot(ScriptObject* object, const auto& visit) const;
+  void ForEachStaticReferenceSlot(const auto& visit) const;
+  bool IsEntity(const void* pointer) const;
+
+  friend struct StandInRuntimeTable;
+
+  std::vector<std::unique_ptr<ScriptClass>> classes_;
+  std::unordered_set<const void*> entities_;
+  std::unordered_set<ScriptObject*> objects_;
+  std::unordered_map<void*, ScriptObject*> reflectionObjects_;
+  std::unordered_map<std::string, void*> internalCalls_;
+  std::vector<ScriptObject*> handles_;
+  std::vector<size_t> freeHandles_;
+  std::vector<ScriptObject**> roots_;
+  std::vector<ScriptObject*> frameRoots_;
+  std::vector<BarrierStore> barrierLog_;
+  std::unordered_map<void*, ScriptObject*> lastStore_;
+  bool recordBarrier_ = true;
+  uint32_t contextRequests_ = 0;
+  int32_t option_ = 0;
+  ScriptContext context_{1};
+  ScriptBuiltinClassTable builtins_{};
+
+  ScriptClass* objectClass_ = nullptr;
+  ScriptClass* valueTypeClass_ = nullptr;
+  ScriptClass* stringClass_ = nullptr;
+  ScriptClass* arrayBaseClass_ = nullptr;
+  ScriptClass* int32Class_ = nullptr;
+  ScriptClass* int16Class_ = nullptr;
+  ScriptClass* byteClass_ = nullptr;
+  ScriptClass* singleClass_ = nullptr;
+  ScriptClass* int64Class_ = nullptr;
+  ScriptClass* intPtrClass_ = nullptr;
+  ScriptClass* exceptionClass_ = nullptr;
+  ScriptClass* typeClass_ = nullptr;
+  ScriptClass* fieldInfoClass_ = nullptr;
+  ScriptClass* methodInfoClass_ = nullptr;
+  ScriptClass* listClass_ = nullptr;
+  ScriptClass* engineObjectClass_ = nullptr;
+  ScriptField* exceptionMessage_ = nullptr;
+  ScriptObject* emptyString_ = nullptr;
+};
+
+}  // namespace orrery

@@ -1,0 +1,82 @@
+#include "scripting/script_errors.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <string>
+
+#include "services/format_string.h"
+
+namespace orrery {
+namespace {
+
+ScriptError* Fill(ScriptError* out, ScriptObject* exception) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, exception);
+  ScriptSlot_Store(&out->exception, local);
+  out->detail = 0;
+  return out;
+}
+
+}  // namespace
+
+ScriptClass** Script_FindClass(ScriptClass** slot, const char* image, const char* nameSpace, const char* name) {
+  *slot = g_ScriptRuntime.ScriptRuntime_ClassFromName(image, nameSpace, name);
+  return slot;
+}
+
+ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument) {
+  return Fill(out, ScriptRuntimeApi_ArgumentNullException(argument != nullptr ? argument->name : nullptr));
+}
+
+ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...) {
+  std::string message;
+  va_list args;
+  va_start(args, format);
+  FormatStringV(message, format, args);
+  va_end(args);
+  return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "ArgumentException", message.c_str()));
+}
+
+ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* message) {
+  return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", message));
+}
+
+bool Script_CheckElement(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* argument) {
+  ScriptObject* value = nullptr;
+  ScriptSlot_Store(&value, *address);
+  if (value == nullptr) {
+    ScriptError built{};
+    ScriptRefPair_Assign(error, Script_MakeNullReferenceError(&built, argument));
+    return true;
+  }
+  if (argument == nullptr || argument->className == nullptr) return false;
+  ScriptClass* expected = nullptr;
+  Script_FindClass(&expected, argument->image, argument->nameSpace, argument->className);
+  ScriptClass* actual = ScriptRuntimeApi_ObjectClass(value);
+  if (expected != nullptr && !g_ScriptRuntime.ScriptRuntime_ClassIsSubclassOf(actual, expected)) {
+    ScriptError built{};
+    Script_MakeArgumentError(&built, "Argument '%s' must be a %s, not a %s", argument->name, argument->className,
+                             ScriptRuntimeApi_TypeName(actual));
+    ScriptRefPair_Assign(error, &built);
+    return true;
+  }
+  return false;
+}
+
+ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source) {
+  ScriptSlot_Store(&target->exception, source->exception);
+  target->detail = source->detail;
+  return target;
+}
+
+void FatalError(const ScriptError* error) {
+  ScriptObject* exception = nullptr;
+  ScriptSlot_Store(&exception, error->exception);
+  if (exception == nullptr) {
+    exception = g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", "An engine error was raised.");
+  }
+  g_ScriptRuntime.ScriptRuntime_RaiseException(exception);
+  std::abort();  // the raise unwinds; reaching here means the runtime returned
+}
+
+}  // namespace orrery

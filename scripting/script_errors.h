@@ -1,0 +1,38 @@
+// Building script errors and raising them into the calling script. Marshalling
+// code fills the entry point's ScriptError with one of the builders, writes
+// by-reference results back, and then raises with FatalError, which unwinds to
+// the managed caller and never returns.
+#pragma once
+
+#include <cstdint>
+
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+// Fixed description of an argument: its name and, when the value must be of a
+// managed class, that class's names.
+struct ScriptArgDescriptor {
+  const char* name;
+  const char* image;
+  const char* nameSpace;
+  const char* className;
+};
+
+// Stores the named managed class (or null) into the slot; returns the slot.
+ScriptClass** Script_FindClass(ScriptClass** slot, const char* image, const char* nameSpace, const char* name);
+
+ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument);
+ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* message);
+
+// True after writing an error into *error when the managed value at address
+// cannot be used as the argument: null, or not of the argument's class.
+bool Script_CheckElement(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* argument);
+
+// Copies an error record, the exception through the barrier.
+ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source);
+
+[[noreturn]] void FatalError(const ScriptError* error);
+
+}  // namespace orrery

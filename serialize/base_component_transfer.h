@@ -1,0 +1,47 @@
+// The four transfers of BaseComponent (owner reference, enabled byte,
+// padding to 4), and the class root every class's top-level schema and
+// checked-read transfers wrap their fields in.
+#pragma once
+
+#include "objects/component.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/schema_tree_writer.h"
+
+namespace orrery {
+
+inline constexpr const char* kClassRootFieldName = "Base";
+inline constexpr const char* kEnabledFieldName = "enabled";
+inline constexpr uint32_t kEnabledNodeFlags = 0x101;
+
+void BaseComponent_SchemaTreeTransfer(BaseComponent* component, SchemaTreeWriter* writer);
+void BaseComponent_CheckedReadTransfer(BaseComponent* component, CheckedFieldReader* reader);
+void BaseComponent_BinaryReadTransfer(BaseComponent* component, BinaryStreamReader* reader);
+void BaseComponent_BinaryWriteTransfer(BaseComponent* component, BinaryStreamWriter* writer);
+
+// Schema of a class: root node {root name, the class's type name}, the body
+// (base transfer first, then the class's fields), end.
+template <class Body>
+void SchemaTree_ClassRoot(SchemaTreeWriter* writer, const char* typeName, const void* object, Body&& body) {
+    Stream_BeginNode(writer, kClassRootFieldName, typeName, object, 0);
+    body();
+    Stream_EndNode(writer);
+}
+
+// Checked read of a class: the root field by name (compound), the body on a
+// match, the conversion routine on another type, nothing when absent.
+template <class Body>
+void CheckedFieldReader_ClassRoot(CheckedFieldReader* reader, const char* typeName, void* object, Body&& body) {
+    ConversionRoutine conversion = nullptr;
+    const int32_t status = Stream_BeginNamedField(reader, kClassRootFieldName, typeName, &conversion, 1);
+    if (status == 0)
+        return;
+    if (status > 0)
+        body();
+    else if (conversion != nullptr)
+        conversion(object, reader);
+    Stream_AlignAfterField(reader);
+}
+
+}  // namespace orrery

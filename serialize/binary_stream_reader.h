@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "core/labeled_array.h"
+#include "core/short_string.h"
+#include "serialize/stream_block_source.h"
+#include "serialize/stream_bytes.h"
+#include "serialize/stream_flags.h"
+
+namespace orrery {
+
+class ReferenceRemapper;
+
+// The buffered block of input a reader works in. Positions in the whole data
+// are blockIndex * blockSize + (cursor - blockBase).
+struct CachedReader {
+    const uint8_t* cursor = nullptr;
+    const uint8_t* blockBase = nullptr;  // reference point of the alignment rule
+    const uint8_t* blockEnd = nullptr;   // one past the last valid byte of the block
+    StreamBlockSource* source = nullptr;
+    uint64_t blockSize = 0;
+    uint64_t blockIndex = 0;
+    // Set by the first read that cannot be satisfied (truncated data, a
+    // negative or oversized stored count, a block the source cannot give).
+    // Sticky: once set, the reader stores nothing more into destinations.
+    bool failed = false;
+};
+
+static_assert(offsetof(CachedReader, cursor) == 0);
+static_assert(offsetof(CachedReader, blockBase) == 8);
+static_assert(offsetof(CachedReader, blockEnd) == 16);
+static_assert(offsetof(CachedReader, blockSize) == 32);
+static_assert(offsetof(CachedReader, blockIndex) == 40);
+
+struct BinaryStreamReader {
+    StreamFlags flags = 0;
+    ReferenceRemapper* remapper = nullptr;
+    CachedReader cache;
+};
+
+static_assert(offsetof(BinaryStreamReader, flags) == 0);
+static_assert(offsetof(BinaryStreamReader, remapper) == 8);
+static_assert(offsetof(BinaryStreamReader, cache) == 16);
+
+// Attaches the reader to a source and loads its first block. A source whose
+// block size is not a positive multiple of 4 puts the reader in the failed
+// state at once.
+void BinaryStreamReader_Open(BinaryStreamReader* reader, StreamBlockSource* source, StreamFlags flags);
+
+// Slow path of a fixed-size read (count 1, 2, 4 or 8) and of direct reads
+// whose position lies outside the loaded block: copies the bytes at the
+// cursor's position, loading blocks as needed, and leaves the cursor past them.
+void BinaryStreamReader_ReadSlow(CachedReader* cache, void* destination, uint64_t count);
+
+// Bulk read of string text and runs of plain elements; any count. A negative
+// count fails the stream.
+void BinaryStreamReader_ReadBytes(CachedReader* cache, void* destination, int64_t count);
+
+// Reads `count` bytes at absolute position `position` of the data and leaves
+// the cursor past them. False (destination untouched where possible, stream
+// failed) when the range is not inside the data.
+bool BinaryStreamReader_ReadAt(CachedReader* cache, int64_t position, void* destination, uint64_t count);
+
+// Absolute position of the cursor in the data.
+inline int64_t BinaryStreamReader_Position(const CachedReader* cache) {
+    return static_cast<int64_t>(cache->blockIndex * cache->blockSize) + (cache->cursor - cache->blockBase);
+}
+
+// Bytes left between the cursor and the end of the data; 0 once failed.
+uint64_t BinaryStreamReader_Remaining(const CachedReader* cache);
+
+// Marks the stream failed; the reader stores nothing further.
+void BinaryStreamReader_Fail(CachedReader* cache);
+
+inline bool BinaryStreamReader_Failed(const BinaryStreamReader* reader) { return reader->cache.failed; }
+
+// Fixed-size value of 1, 2, 4 or 8 bytes: one compare and one copy inline.
+template <class T>
+inline void BinaryStreamReader_Read(BinaryStreamReader* reader, T* destination) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+    CachedReader& cache = reader->cache;
+    if (cache.cursor + sizeof(T) <= cache.blockEnd) {
+        *destination = stream_detail::LoadUnaligned<T>(cache.cursor);
+        cache.cursor += sizeof(T);
+    } else {
+        BinaryStreamReader_ReadSlow(&cache, destination, sizeof(T));
+    }
+}
+
+// Alignment rule: the cursor moves to the next multiple of 4 counted from the
+// block base, on 32 bits; nothing is read.
+inline void BinaryStreamReader_Align(BinaryStreamReader* reader) {
+    CachedReader& cache = reader->cache;
+    uint32_t offset = static_cast<uint32_t>(cache.cursor - cache.blockBase);
+    cache.cursor = cache.blockBase + ((offset + 3u) & 0xFFFFFFFCu);
+}
+
+// Groups of 4-byte values; each value takes its own fast-path test so a group
+// may straddle a block boundary.
+void BinaryStreamReader_ReadInt32x2(BinaryStreamReader* reader, void* destination);
+void BinaryStreamReader_ReadInt32x3(BinaryStreamReader* reader, void* destination);
+void BinaryStreamReader_ReadInt32x4(BinaryStreamReader* reader, void* destination);
+
+// Reads a stored 32-bit element count and checks it against the bytes left:
+// `minimumElementBytes` is the least any element occupies in the stream. A
+// negative count or one whose elements cannot fit fails the stream and gives
+// -1, so that no caller ever sizes storage from an unchecked count.
+int64_t BinaryStreamReader_ReadCount(BinaryStreamReader* reader, uint64_t minimumElementBytes);
+
+// String: int32 length, the text in one bulk read, alignment. A negative
+// length or one longer than the data left empties the string and fails the
+// stream. Borrowed text is never written: the string first gets its own.
+void BinaryStreamReader_ReadString(BinaryStreamReader* reader, ShortString& string);
+
+// Array of plain elements: the stored count is checked against the data
+// before `resize(n)` sizes the destination and `data()` receives all
+// elements in one bulk read; then the alignment rule. A bad count resizes to
+// 0 and fails the stream.
+template <class T, class Resize, class Data>
+void BinaryStreamReader_ReadPlainArray(BinaryStreamReader* reader, Resize&& resize, Data&& data) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    int64_t count = BinaryStreamReader_ReadCount(reader, sizeof(T));
+    if (count < 0) {
+        resize(0);
+        return;
+    }
+    resize(static_cast<size_t>(count));
+    if (count != 0)
+        BinaryStreamReader_ReadBytes(&reader->cache, data(), count * static_cast<int64_t>(sizeof(T)));
+    BinaryStreamReader_Align(reader);
+}
+
+// Array whose elements have their own binary read; each element is assumed
+// to occupy at least `minimumElementBytes` in the stream.
+template <class Resize, class Element, class ReadElement>
+void BinaryStreamReader_ReadArrayWith(BinaryStreamReader* reader, uint64_t minimumElementBytes, Resize&& resize,
+                                      Element&& element, ReadElement&& readElement) {
+    int64_t count = BinaryStreamReader_ReadCount(reader, minimumElementBytes);
+    if (count < 0) {
+        resize(0);
+        return;
+    }
+    resize(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count && !reader->cache.failed; ++i)
+        readElement(element(static_cast<size_t>(i)), reader);
+    BinaryStreamReader_Align(reader);
+}
+
+template <class T>
+void BinaryStreamReader_ReadArray(BinaryStreamReader* reader, LabeledArray<T>& array) {
+    BinaryStreamReader_ReadPlainArray<T>(
+        reader, [&](size_t n) { LabeledArray_Resize(array, n); }, [&] { return array.data; });
+}
+
+}  // namespace orrery

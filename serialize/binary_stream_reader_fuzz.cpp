@@ -1,0 +1,74 @@
+// Untrusted streams through the readers. Input: byte 0 selects the reader
+// (bit 0 set: checked reader), byte 1 the stream flags (bit 0: persistent
+// references) and the block size (bits 1-3, times 4; 0: one block). The
+// binary reader takes the rest as data. The checked reader takes a u16 node
+// count, a u16 name byte count, the nodes (32 bytes each), the name text and
+// then the data.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "serialize/loader_table.h"
+#include "serialize/stream_sample_test_support.h"
+
+namespace {
+
+using namespace orrery;
+
+LoaderTable* FuzzLoaderTable() {
+    static FileIdPair pairs[] = {{1, 0}, {2, 1}};
+    static LoaderFileRecord files[] = {{pairs, pairs + 2, {0, 0}}, {nullptr, nullptr, {0, 0}}};
+    static LoaderTable* table = [] {
+        auto* t = new LoaderTable();
+        t->files = files;
+        t->fileCount = 2;
+        t->currentFileIndex = 0;
+        LoaderTable_AddReference(t, 0, 1, 11);
+        LoaderTable_AddReference(t, 1, 2, 12);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2)
+        return 0;
+    LoaderTable_Install(FuzzLoaderTable());
+    const bool checked = (data[0] & 1) != 0;
+    const StreamFlags flags = data[1] & 1;
+    const uint64_t blockSize = ((data[1] >> 1) & 7) * 4;
+    data += 2;
+    size -= 2;
+    testing::StreamSample sample;
+    if (!checked) {
+        MemoryBlockSource source(std::span<const uint8_t>(data, size), blockSize);
+        BinaryStreamReader reader;
+        BinaryStreamReader_Open(&reader, &source, flags);
+        testing::StreamSample_BinaryRead(sample, &reader);
+        return 0;
+    }
+    if (size < 4)
+        return 0;
+    uint16_t nodeCount, nameBytes;
+    std::memcpy(&nodeCount, data, 2);
+    std::memcpy(&nameBytes, data + 2, 2);
+    data += 4;
+    size -= 4;
+    const size_t treeBytes = size_t{nodeCount} * sizeof(SchemaNode) + nameBytes;
+    if (nodeCount > 1024 || treeBytes > size)
+        return 0;
+    SchemaNode* nodes = nodeCount != 0 ? new SchemaNode[nodeCount] : nullptr;
+    if (nodeCount != 0)
+        std::memcpy(nodes, data, size_t{nodeCount} * sizeof(SchemaNode));
+    SchemaTree tree;
+    SchemaTree_Assign(&tree, nodes, nodeCount, reinterpret_cast<const char*>(data) + nodeCount * sizeof(SchemaNode),
+                      nameBytes);
+    delete[] nodes;
+    MemoryBlockSource source(std::span<const uint8_t>(data + treeBytes, size - treeBytes), blockSize);
+    CheckedFieldReader reader;
+    CheckedFieldReader_Open(&reader, &source, &tree, flags);
+    testing::StreamSample_CheckedRead(sample, &reader);
+    return 0;
+}

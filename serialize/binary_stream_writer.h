@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <bit>
+#include <cstring>
+#include <span>
+#include <type_traits>
+
+#include "core/labeled_array.h"
+#include "core/short_string.h"
+#include "serialize/stream_bytes.h"
+#include "serialize/stream_flags.h"
+
+namespace orrery {
+
+struct CachedWriter;
+
+// Receives the bytes of a writer. Extend makes room for at least `extra`
+// more bytes at the cursor, keeping what was written before it and moving
+// cursor, block base and capacity end together; false when it cannot.
+class StreamWriteSink {
+public:
+    virtual ~StreamWriteSink() = default;
+    virtual bool Extend(CachedWriter* cache, uint64_t extra) = 0;
+};
+
+struct CachedWriter {
+    uint8_t* cursor = nullptr;       // next free byte
+    uint8_t* blockBase = nullptr;    // reference point of the alignment rule
+    uint8_t* capacityEnd = nullptr;  // one past the last writable byte
+    StreamWriteSink* sink = nullptr;
+    // Set when the sink could not make room; later writes are dropped.
+    bool failed = false;
+};
+
+static_assert(offsetof(CachedWriter, cursor) == 0);
+static_assert(offsetof(CachedWriter, blockBase) == 8);
+static_assert(offsetof(CachedWriter, capacityEnd) == 16);
+
+struct BinaryStreamWriter {
+    StreamFlags flags = 0;
+    CachedWriter cache;
+};
+
+static_assert(offsetof(BinaryStreamWriter, flags) == 0);
+static_assert(offsetof(BinaryStreamWriter, cache) == 8);
+
+// Attaches the writer to a sink; the sink sets up the first buffer on the
+// first write.
+void BinaryStreamWriter_Open(BinaryStreamWriter* writer, StreamWriteSink* sink, StreamFlags flags);
+
+// Appends `count` bytes at the cursor, making room as needed. The slow path
+// of fixed-size writes, and every bulk and padding write.
+void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint64_t count);
+
+// The slow path of a fixed-size write, taking the value's bytes in a word.
+void BinaryStreamWriter_WriteSlowValue(CachedWriter* cache, uint64_t bits, uint64_t count);
+
+inline bool BinaryStreamWriter_Failed(const BinaryStreamWriter* writer) { return writer->cache.failed; }
+
+// Bytes written since the block base.
+inline uint64_t BinaryStreamWriter_Offset(const BinaryStreamWriter* writer) {
+    return static_cast<uint64_t>(writer->cache.cursor - writer->cache.blockBase);
+}
+
+// Fixed-size value of 1, 2, 4 or 8 bytes: one compare and one store inline.
+template <class T>
+inline void BinaryStreamWriter_Write(BinaryStreamWriter* writer, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+    CachedWriter& cache = writer->cache;
+    if (static_cast<size_t>(cache.capacityEnd - cache.cursor) >= sizeof(T)) {
+        stream_detail::StoreUnaligned(cache.cursor, value);
+        cache.cursor += sizeof(T);
+    } else {
+        // By value, so that the fast path never needs the value in memory.
+        BinaryStreamWriter_WriteSlowValue(&cache, std::bit_cast<typename stream_detail::WordOf<sizeof(T)>::Word>(value),
+                                          sizeof(T));
+    }
+}
+
+// Alignment rule: zero bytes up to the next multiple of 4 counted from the
+// block base, on 32 bits.
+inline void BinaryStreamWriter_Align(BinaryStreamWriter* writer) {
+    static const uint32_t kZeroWord = 0;
+    CachedWriter& cache = writer->cache;
+    uint32_t offset = static_cast<uint32_t>(cache.cursor - cache.blockBase);
+    uint32_t pad = ((offset + 3u) & 0xFFFFFFFCu) - offset;
+    if (pad != 0)
+        BinaryStreamWriter_WriteSlow(&cache, &kZeroWord, pad);
+}
+
+void BinaryStreamWriter_WriteInt32x2(BinaryStreamWriter* writer, const void* source);
+void BinaryStreamWriter_WriteInt32x3(BinaryStreamWriter* writer, const void* source);
+void BinaryStreamWriter_WriteInt32x4(BinaryStreamWriter* writer, const void* source);
+
+// Array of plain elements: int32 count, every element in one bulk write,
+// padding to 4.
+template <class T>
+void BinaryStreamWriter_WritePlainArray(BinaryStreamWriter* writer, std::span<const T> elements) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    BinaryStreamWriter_Write(writer, static_cast<int32_t>(elements.size()));
+    if (!elements.empty())
+        BinaryStreamWriter_WriteSlow(&writer->cache, elements.data(), elements.size_bytes());
+    BinaryStreamWriter_Align(writer);
+}
+
+// Array whose elements have their own binary write.
+template <class T, class WriteElement>
+void BinaryStreamWriter_WriteArrayWith(BinaryStreamWriter* writer, std::span<const T> elements,
+                                       WriteElement&& writeElement) {
+    BinaryStreamWriter_Write(writer, static_cast<int32_t>(elements.size()));
+    for (const T& element : elements)
+        writeElement(element, writer);
+    BinaryStreamWriter_Align(writer);
+}
+
+// String: int32 length, the text in one bulk write, padding to 4.
+void BinaryStreamWriter_WriteString(BinaryStreamWriter* writer, const ShortString& string);
+
+template <class T>
+void BinaryStreamWriter_WriteArray(BinaryStreamWriter* writer, const LabeledArray<T>& array) {
+    BinaryStreamWriter_WritePlainArray<T>(writer, std::span<const T>(array.data, array.count));
+}
+
+}  // namespace orrery

@@ -1,0 +1,38 @@
+// Job fences: {job, id} pairs that name a job which may still be writing
+// shared data. A reader or writer of that data completes the fence first.
+//
+//   if (fence.job != nullptr) {
+//     JobFence_Complete(JobScheduler_Global(), fence, 1);
+//     fence = {};
+//   }
+//
+// The job system proper comes later; until a scheduler installs its
+// completion routine, completing a fence has nothing to wait for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orrery {
+
+struct JobFence {
+  void* job = nullptr;
+  uint32_t id = 0;
+  uint32_t reserved = 0;
+};
+static_assert(sizeof(JobFence) == 16);
+static_assert(offsetof(JobFence, id) == 8);
+
+struct JobScheduler {
+  // Returns once the job the fence names has finished.
+  void (*complete)(JobScheduler* scheduler, JobFence fence, int32_t mode) = nullptr;
+  void* user = nullptr;
+};
+
+// The scheduler held by the global job manager.
+JobScheduler* JobScheduler_Global();
+
+// Waits for the fenced job (mode 1: the caller helps or blocks until done).
+void JobFence_Complete(JobScheduler* scheduler, JobFence fence, int32_t mode);
+
+}  // namespace orrery

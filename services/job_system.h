@@ -1,0 +1,34 @@
+// A small pool of worker threads that runs jobs: one function with one record,
+// or a batch of work items followed by a completion step. Jobs must not block
+// on other jobs of the same pool.
+#pragma once
+
+#include <cstdint>
+
+namespace orrery {
+
+struct JobSystem;
+
+using JobFunction = void (*)(void* record);
+using JobItemFunction = void (*)(void* record, uint32_t index);
+
+// workerCount 0 picks one worker per hardware thread, at most 8.
+JobSystem* JobSystem_Create(uint32_t workerCount);
+// Runs every queued job, then stops and joins the workers.
+void JobSystem_Destroy(JobSystem* system);
+
+// The engine's shared pool, created on first use.
+JobSystem* JobSystem_Global();
+
+// Schedules one job that later calls function(record).
+void JobSystem_Schedule(JobSystem* system, JobFunction function, void* record);
+
+// Schedules count work items function(record, index), which may run in
+// parallel, then completion(record) once all of them have returned.
+void JobSystem_ScheduleParallel(JobSystem* system, JobItemFunction function, void* record,
+                                uint32_t count, JobFunction completion);
+
+// Blocks until no job is queued or running.
+void JobSystem_WaitIdle(JobSystem* system);
+
+}  // namespace orrery

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace orrery {
+
+// Small matrix services on column-major 4x4 float matrices (element of row r,
+// column c at index 4c + r) and 3x3 matrices (index 3c + r). They take plain
+// float arrays so that any module's matrix record can use them.
+
+// Writes the inverse of src into dst. A singular matrix writes all zeros and
+// returns false.
+bool Matrix4x4_Invert(const float* src, float* dst);
+
+// True when every element is within tolerance of the identity.
+bool Matrix4x4_IsIdentity(const float* m, float tolerance);
+
+float Matrix4x4_Determinant(const float* m);
+
+// Rotation matrix of a unit quaternion (x, y, z, w), column-major 3x3.
+void Rotation_ToMatrix3x3(const float* quaternion, float* dst);
+
+}  // namespace orrery

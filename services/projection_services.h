@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orrery {
+
+// Projection builders and projective transforms on column-major 4x4 float
+// matrices (element of row r, column c at index 4c + r). Clip space follows the
+// device's base convention: right-handed view space looking down -z, clip
+// depth in [-w, w]; devices with another depth range adjust the matrix with
+// Matrix4x4_AdjustProjection.
+
+// |w| at or below this makes a projective transform fail.
+inline constexpr float kProjectiveWTolerance = 1e-7f;
+
+// w = m3·x + m7·y + m11·z + m15. When |w| exceeds the tolerance writes
+// (M·p).xyz / w and returns true; otherwise writes the zero point and returns
+// false. out may alias p.
+bool Matrix4x4_TransformPointProjective(const float* m, const float* p, float* out);
+
+// fieldOfView is the vertical angle in degrees.
+void Matrix4x4_SetPerspective(float* out, float fieldOfView, float aspect, float nearDistance,
+                              float farDistance);
+
+void Matrix4x4_SetOrthographic(float* out, float left, float right, float bottom, float top,
+                               float nearDistance, float farDistance);
+
+// The adjustment the device applies to every projection it is given, in
+// place: depthZeroToOne maps clip depth from [-w, w] to [0, w]; reversedDepth
+// then flips it so that near maps to the far end.
+void Matrix4x4_AdjustProjection(float* m, uint8_t reversedDepth, uint8_t depthZeroToOne);
+
+// out = a · b (out may alias either).
+void Matrix4x4_Multiply(const float* a, const float* b, float* out);
+
+}  // namespace orrery
