@@ -4,24 +4,18 @@
 #include <stdexcept>
 
 #include "core/memory_label.h"
+#include "objects/component.h"
 #include "services/profiler_scope.h"
 
 namespace orrery {
 
 static_assert(sizeof(UpdatePassManager) == 24);
 
-UpdatePassOperationTable UpdatePassOperations = {nullptr, nullptr, nullptr};
 UpdatePassManager* UpdatePassManagers[4] = {nullptr, nullptr, nullptr, nullptr};
 
-void BaseComponent_PassOne(BaseComponent* component) {
-    if (UpdatePassOperations.passOne) UpdatePassOperations.passOne(component);
-}
-void BaseComponent_PassTwo(BaseComponent* component) {
-    if (UpdatePassOperations.passTwo) UpdatePassOperations.passTwo(component);
-}
-void BaseComponent_PassThree(BaseComponent* component) {
-    if (UpdatePassOperations.passThree) UpdatePassOperations.passThree(component);
-}
+void BaseComponent_PassOne(BaseComponent* component) { component->PassOne(); }
+void BaseComponent_PassTwo(BaseComponent* component) { component->PassTwo(); }
+void BaseComponent_PassThree(BaseComponent* component) { component->PassThree(); }
 
 namespace {
 

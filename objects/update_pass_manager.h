@@ -47,16 +47,7 @@ struct PassMapEntry {
 using PassMapNode = OrderedTreeNode<PassMapEntry>;
 static_assert(sizeof(PassMapNode) == 56);
 
-// The three pass operations of a component. The component class fills the
-// table at start-up; a missing operation is skipped.
-using PassOperation = void (*)(BaseComponent* component);
-struct UpdatePassOperationTable {
-    PassOperation passOne;
-    PassOperation passTwo;
-    PassOperation passThree;
-};
-extern UpdatePassOperationTable UpdatePassOperations;
-
+// The component's three pass operations, as the managers call them.
 void BaseComponent_PassOne(BaseComponent* component);
 void BaseComponent_PassTwo(BaseComponent* component);
 void BaseComponent_PassThree(BaseComponent* component);

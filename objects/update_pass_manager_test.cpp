@@ -7,31 +7,31 @@
 #include <vector>
 
 #include "core/memory_label.h"
+#include "objects/component.h"
 #include "services/profiler_scope.h"
 
 namespace orrery {
 namespace {
 
-// A stand-in component: its pass node, a name and an optional action.
-struct Member {
+std::vector<std::string>* g_log = nullptr;
+
+// A component that logs its name in pass one, then runs an optional action.
+class Member : public BaseComponent {
+public:
+    Member() : BaseComponent(300) {}
+    void PassOne() override {
+        g_log->push_back(name);
+        if (onPass) onPass();
+    }
     PassListNode node{nullptr, nullptr, nullptr};
     std::string name;
     std::function<void()> onPass;
 };
 
-std::vector<std::string>* g_log = nullptr;
-
-void LogPass(BaseComponent* component) {
-    auto* member = reinterpret_cast<Member*>(component);
-    g_log->push_back(member->name);
-    if (member->onPass) member->onPass();
-}
-
 class UpdatePassManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_log = &log;
-        UpdatePassOperations = {LogPass, nullptr, nullptr};
         before = AllocatorHub_LabelStats(kUpdatePassLabel);
         manager = UpdatePassManager_Create(UpdatePassKind::A);
     }
@@ -39,7 +39,6 @@ protected:
         UpdatePassManager_Destroy(manager, 0);
         MemoryLabel_Release(manager, kUpdatePassLabel, __FILE__, __LINE__);
         EXPECT_EQ(AllocatorHub_LabelStats(kUpdatePassLabel).blocks, before.blocks);
-        UpdatePassOperations = {nullptr, nullptr, nullptr};
         g_log = nullptr;
     }
 
@@ -47,7 +46,7 @@ protected:
         members.push_back(std::make_unique<Member>());
         Member& m = *members.back();
         m.name = name;
-        m.node.component = reinterpret_cast<BaseComponent*>(&m);
+        m.node.component = &m;
         return m;
     }
     Member& Add(const std::string& name, int32_t key) {
@@ -67,7 +66,7 @@ protected:
             if (entry->key != key) continue;
             auto* head = reinterpret_cast<PassListNode*>(entry->group.active);
             for (PassListNode* p = head->next; p != head; p = p->next)
-                out.push_back(reinterpret_cast<Member*>(p->component)->name);
+                out.push_back(static_cast<Member*>(p->component)->name);
         }
         return out;
     }
@@ -139,17 +138,27 @@ TEST_F(UpdatePassManagerTest, EmptyManagerPassOnlyOpensAndClosesTheScope) {
     EXPECT_EQ(t1.ended - t0.ended, 1u);
 }
 
+// Records which pass operation ran.
+class PassRecorder : public BaseComponent {
+public:
+    explicit PassRecorder(std::vector<int>* ran) : BaseComponent(300), ran_(ran) {}
+    void PassOne() override { ran_->push_back(1); }
+    void PassTwo() override { ran_->push_back(2); }
+    void PassThree() override { ran_->push_back(3); }
+
+private:
+    std::vector<int>* ran_;
+};
+
 TEST(UpdatePassManagers, CreateAllMakesKindsABCAAndDestroyAllClearsThem) {
     std::vector<int> ran;
-    static std::vector<int>* s_ran;
-    s_ran = &ran;
-    UpdatePassOperations = {[](BaseComponent*) { s_ran->push_back(1); }, [](BaseComponent*) { s_ran->push_back(2); },
-                            [](BaseComponent*) { s_ran->push_back(3); }};
+    PassRecorder recorder(&ran);
     const MemoryLabelStats before = AllocatorHub_LabelStats(kUpdatePassLabel);
     UpdatePassManager_CreateAll();
     PassListNode nodes[4] = {};
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(UpdatePassManagers[i], nullptr);
+        nodes[i].component = &recorder;
         UpdatePassManager_Add(UpdatePassManagers[i], &nodes[i], 0);
         UpdatePassManagers[i]->RunPass();
     }
@@ -157,7 +166,6 @@ TEST(UpdatePassManagers, CreateAllMakesKindsABCAAndDestroyAllClearsThem) {
     UpdatePassManager_DestroyAll();
     for (UpdatePassManager* m : UpdatePassManagers) EXPECT_EQ(m, nullptr);
     EXPECT_EQ(AllocatorHub_LabelStats(kUpdatePassLabel).blocks, before.blocks);
-    UpdatePassOperations = {nullptr, nullptr, nullptr};
 }
 
 }  // namespace
