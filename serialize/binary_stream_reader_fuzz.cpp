@@ -1,5 +1,6 @@
 // Untrusted streams through the readers. Input: byte 0 selects the reader
-// (bit 0 set: checked reader), byte 1 the stream flags (bit 0: persistent
+// (bit 0 set: checked reader; bit 1 set: the record of every value kind
+// instead of the sample class), byte 1 the stream flags (bit 0: persistent
 // references) and the block size (bits 1-3, times 4; 0: one block). The
 // binary reader takes the rest as data. The checked reader takes a u16 node
 // count, a u16 name byte count, the nodes (32 bytes each), the name text and
@@ -10,6 +11,7 @@
 
 #include "serialize/loader_table.h"
 #include "serialize/stream_sample_test_support.h"
+#include "serialize/value_type_sample_test_support.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     LoaderTable_Install(FuzzLoaderTable());
     const bool checked = (data[0] & 1) != 0;
+    const bool values = (data[0] & 2) != 0;
     const StreamFlags flags = data[1] & 1;
     const uint64_t blockSize = ((data[1] >> 1) & 7) * 4;
     data += 2;
@@ -46,7 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MemoryBlockSource source(std::span<const uint8_t>(data, size), blockSize);
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, flags);
-        testing::StreamSample_BinaryRead(sample, &reader);
+        if (values) {
+            testing::Values v;
+            testing::Transfer(v, testing::BinaryRead{&reader});
+        } else {
+            testing::StreamSample_BinaryRead(sample, &reader);
+        }
         return 0;
     }
     if (size < 4)
@@ -69,6 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryBlockSource source(std::span<const uint8_t>(data + treeBytes, size - treeBytes), blockSize);
     CheckedFieldReader reader;
     CheckedFieldReader_Open(&reader, &source, &tree, flags);
-    testing::StreamSample_CheckedRead(sample, &reader);
+    if (values) {
+        testing::Values v;
+        if (Stream_BeginNamedField(&reader, "Base", "Values", nullptr, 1) > 0) {
+            testing::Transfer(v, testing::CheckedRead{&reader});
+            Stream_AlignAfterField(&reader);
+        }
+    } else {
+        testing::StreamSample_CheckedRead(sample, &reader);
+    }
     return 0;
 }
