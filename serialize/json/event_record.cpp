@@ -118,15 +118,15 @@ bool EventRecord_AddDouble(EventRecord* record, const ScriptStringView* name, do
 
 void EventRecord_RegisterEntryPoints() {
     static const EntryPointSpec kTable[] = {
-        {"EventRecord_Create", reinterpret_cast<void*>(&EventRecord_Create)},
-        {"EventRecord_Destroy", reinterpret_cast<void*>(&EventRecord_Destroy)},
-        {"EventRecord_AddString", reinterpret_cast<void*>(&EventRecord_AddString)},
-        {"EventRecord_AddInt32", reinterpret_cast<void*>(&EventRecord_AddInt32)},
-        {"EventRecord_AddUInt32", reinterpret_cast<void*>(&EventRecord_AddUInt32)},
-        {"EventRecord_AddInt64", reinterpret_cast<void*>(&EventRecord_AddInt64)},
-        {"EventRecord_AddUInt64", reinterpret_cast<void*>(&EventRecord_AddUInt64)},
-        {"EventRecord_AddBool", reinterpret_cast<void*>(&EventRecord_AddBool)},
-        {"EventRecord_AddDouble", reinterpret_cast<void*>(&EventRecord_AddDouble)},
+        ORRERY_ENTRY_POINT(EventRecord_Create),
+        ORRERY_ENTRY_POINT(EventRecord_Destroy),
+        ORRERY_ENTRY_POINT(EventRecord_AddString),
+        ORRERY_ENTRY_POINT(EventRecord_AddInt32),
+        ORRERY_ENTRY_POINT(EventRecord_AddUInt32),
+        ORRERY_ENTRY_POINT(EventRecord_AddInt64),
+        ORRERY_ENTRY_POINT(EventRecord_AddUInt64),
+        ORRERY_ENTRY_POINT(EventRecord_AddBool),
+        ORRERY_ENTRY_POINT(EventRecord_AddDouble),
     };
     EntryPointTable_Register(kTable);
 }

@@ -52,6 +52,8 @@ struct EntryPointSpec {
     const char* name;
     void* function;
 };
+#define ORRERY_ENTRY_POINT(name) ::orrery::EntryPointSpec{#name, reinterpret_cast<void*>(&name)}
+
 template <size_t N>
 void EntryPointTable_Register(const EntryPointSpec (&table)[N]) {
     for (const EntryPointSpec& entry : table) EntryPoints_Register(entry.name, entry.function);
