@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace orrery {
 namespace {
@@ -54,8 +55,9 @@ float HalfToFloat(uint16_t half) {
   return std::bit_cast<float>(bits | sign);
 }
 
-uint16_t FloatToHalf(const float* value) {
-  const uint32_t bits = std::bit_cast<uint32_t>(*value);
+namespace {
+
+inline uint16_t HalfOfBits(uint32_t bits) {
   const uint32_t e = (bits >> 23) & 0xFFu;
   const uint32_t m = bits & 0x7FFFFFu;
   const uint32_t sign = (bits >> 16) & 0x8000u;
@@ -63,6 +65,23 @@ uint16_t FloatToHalf(const float* value) {
   const uint32_t c = ((m >> ((entry >> 16) & 0x1Fu)) | (entry & 0xFFFFu)) & 0xFFFFu;
   if (e == 255 && m != 0) return static_cast<uint16_t>(sign | ((c | 0x200u) >> 1));
   return static_cast<uint16_t>(sign | ((c + 1) >> 1));
+}
+
+}  // namespace
+
+uint16_t FloatToHalf(const float* value) { return HalfOfBits(std::bit_cast<uint32_t>(*value)); }
+
+void FloatToHalf4(uint32_t count, const float* source, uint16_t* destination) {
+  uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint32_t bits[4];
+    std::memcpy(bits, source + i, sizeof bits);
+    destination[i] = HalfOfBits(bits[0]);
+    destination[i + 1] = HalfOfBits(bits[1]);
+    destination[i + 2] = HalfOfBits(bits[2]);
+    destination[i + 3] = HalfOfBits(bits[3]);
+  }
+  for (; i < count; ++i) destination[i] = HalfOfBits(std::bit_cast<uint32_t>(source[i]));
 }
 
 void FloatToHalf_Out(const float* value, uint16_t* out) { *out = FloatToHalf(value); }
