@@ -1,7 +1,5 @@
 #include "math/transform_component.h"
 
-#include "objects/game_entity.h"
-
 namespace orrery {
 namespace {
 
@@ -56,6 +54,28 @@ void TransformComponent_SetParent(TransformComponent* transform, TransformCompon
     transform->parent = parent;
     if (parent != nullptr)
         LabeledArray_PushBack(parent->children, transform);
+}
+
+TransformComponent* GameEntity_TransformComponent(GameEntity* entity) {
+    return static_cast<TransformComponent*>(GameEntity_FindComponentInClassRange(entity, TransformClassRange));
+}
+
+ClassIndexRange FixedComponentClassRange = {0, 0};
+
+Component* GameEntity_FindComponentOfFixedRange(GameEntity* entity) {
+    const ClassIndexRange range = FixedComponentClassRange;
+    for (const ComponentEntry& entry : entity->components) {
+        if (entry.classIndex - range.first < range.count)
+            return entry.component;
+    }
+    return nullptr;
+}
+
+uint64_t GameEntity_GetSceneMask(GameEntity* entity) {
+    TransformComponent* transform = GameEntity_TransformComponent(entity);
+    if (transform != nullptr && transform->sceneMask != 0)
+        return transform->sceneMask;
+    return ~0ull;
 }
 
 }  // namespace orrery

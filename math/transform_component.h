@@ -1,6 +1,6 @@
-// TransformComponent: the component that places an entity in the hierarchy.
-// Here only what the object model walks: the parent transform, the children
-// and the node's index in its hierarchy.
+// TransformComponent: the component that places an entity in the hierarchy:
+// its parent transform, its children and its index in the hierarchy (what the
+// object model walks), its node in the transform tree, and its scene mask.
 //
 //   TransformComponent_InstallHierarchyAccess();   // once, at start-up
 //   TransformComponent_SetParent(child, parent);
@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "core/labeled_array.h"
+#include "math/transform_tree.h"
 #include "objects/component.h"
+#include "objects/game_entity.h"
 
 namespace orrery {
 
@@ -22,6 +24,8 @@ public:
     TransformComponent* parent = nullptr;
     LabeledArray<TransformComponent*> children;
     int32_t hierarchyIndex = -1;
+    TransformHandle transform{};
+    uint64_t sceneMask = 0;  // 0: in no scene
 };
 
 ClassRecord* TransformComponent_Class();
@@ -31,5 +35,19 @@ void TransformComponent_InstallHierarchyAccess();
 
 // Re-parents (null: a root), keeping both child lists in step.
 void TransformComponent_SetParent(TransformComponent* transform, TransformComponent* parent);
+
+// The entity's first component in the transform class range, or null.
+TransformComponent* GameEntity_TransformComponent(GameEntity* entity);
+
+// The class range GameEntity_FindComponentOfFixedRange looks in; set by the
+// class registry at start-up.
+extern ClassIndexRange FixedComponentClassRange;
+
+// The first component (in list order) whose class lies in the fixed range,
+// or null.
+Component* GameEntity_FindComponentOfFixedRange(GameEntity* entity);
+
+// Scene mask of the entity's transform, else all bits (no scene known).
+uint64_t GameEntity_GetSceneMask(GameEntity* entity);
 
 }  // namespace orrery
