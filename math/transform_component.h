@@ -1,9 +1,15 @@
-// The component that places an entity in a transform tree, as the code here
-// reads it: its tree handle and the mask of the scene it belongs to.
+// TransformComponent: the component that places an entity in the hierarchy.
+// Here what the object model walks (the parent transform, the children and
+// the node's index in its hierarchy), the hierarchy the index is in, and the
+// mask of the scene the entity belongs to.
+//
+//   TransformComponent_InstallHierarchyAccess();   // once, at start-up
+//   TransformComponent_SetParent(child, parent);
 #pragma once
 
 #include <cstdint>
 
+#include "core/labeled_array.h"
 #include "math/transform_tree.h"
 #include "objects/component.h"
 #include "objects/game_entity.h"
@@ -11,14 +17,28 @@
 namespace orrery {
 
 class TransformComponent : public Component {
- public:
-  explicit TransformComponent(uint16_t label) : Component(label) {}
-  TransformHandle transform{};
-  uint64_t sceneMask = 0;  // 0: in no scene
+public:
+    explicit TransformComponent(uint16_t label);
+    ~TransformComponent() override;
+    const ClassRecord* ClassDescriptor() const override;
+
+    TransformComponent* parent = nullptr;
+    LabeledArray<TransformComponent*> children;
+    int32_t hierarchyIndex = -1;
+    TransformTree* hierarchy = nullptr;  // the tree hierarchyIndex is a node of
+    uint64_t sceneMask = 0;              // 0: in no scene
 };
+
+// The node of the transform, for the tree operations.
+inline TransformHandle TransformComponent_Handle(const TransformComponent* transform) {
+    return TransformHandle{transform->hierarchy, static_cast<uint32_t>(transform->hierarchyIndex)};
+}
 
 // The entity's first component in the transform class range, or null.
 TransformComponent* GameEntity_TransformComponent(GameEntity* entity);
+
+// Scene mask of the entity's transform, else all bits (no scene known).
+uint64_t GameEntity_GetSceneMask(GameEntity* entity);
 
 // The class range GameEntity_FindComponentOfFixedRange looks in; set by the
 // class registry at start-up.
@@ -28,7 +48,12 @@ extern ClassIndexRange FixedComponentClassRange;
 // or null.
 Component* GameEntity_FindComponentOfFixedRange(GameEntity* entity);
 
-// Scene mask of the entity's transform, else all bits (no scene known).
-uint64_t GameEntity_GetSceneMask(GameEntity* entity);
+ClassRecord* TransformComponent_Class();
+
+// Makes the entity activity rule walk parents through transform components.
+void TransformComponent_InstallHierarchyAccess();
+
+// Re-parents (null: a root), keeping both child lists in step.
+void TransformComponent_SetParent(TransformComponent* transform, TransformComponent* parent);
 
 }  // namespace orrery

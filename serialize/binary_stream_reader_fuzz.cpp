@@ -1,15 +1,16 @@
 // Untrusted streams through the readers. Input: byte 0 selects the reader
-// (bit 0 set: checked reader), byte 1 the stream flags (bit 0: persistent
-// references) and the block size (bits 1-3, times 4; 0: one block). The
-// binary reader takes the rest as data. The checked reader takes a u16 node
-// count, a u16 name byte count, the nodes (32 bytes each), the name text and
-// then the data.
+// (modulo 3 -- 0: binary, 1: checked, 2: the tag and layer registry's binary
+// read), byte 1 the stream flags (bit 0: persistent references) and the
+// block size (bits 1-3, times 4; 0: one block). The binary readers take the
+// rest as data. The checked reader takes a u16 node count, a u16 name byte
+// count, the nodes (32 bytes each), the name text and then the data.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "serialize/loader_table.h"
 #include "serialize/stream_sample_test_support.h"
+#include "serialize/tag_layer_registry_transfer.h"
 
 namespace {
 
@@ -36,11 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
     LoaderTable_Install(FuzzLoaderTable());
-    const bool checked = (data[0] & 1) != 0;
+    const int mode = data[0] % 3;
+    const bool checked = mode == 1;
     const StreamFlags flags = data[1] & 1;
     const uint64_t blockSize = ((data[1] >> 1) & 7) * 4;
     data += 2;
     size -= 2;
+    if (mode == 2) {
+        static TagLayerRegistry* registry = TagLayerRegistry_Create(77);
+        MemoryBlockSource source(std::span<const uint8_t>(data, size), blockSize);
+        BinaryStreamReader reader;
+        BinaryStreamReader_Open(&reader, &source, flags);
+        TagLayerRegistry_BinaryReadTransfer(registry, &reader);
+        return 0;
+    }
     testing::StreamSample sample;
     if (!checked) {
         MemoryBlockSource source(std::span<const uint8_t>(data, size), blockSize);
