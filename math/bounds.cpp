@@ -77,17 +77,17 @@ bool Renderer_LocalBoundsInTransformSpace(const RendererBoundsRecord* renderer, 
   TransformComponent* transform =
       renderer->component && renderer->component->owner ? GameEntity_TransformComponent(renderer->component->owner)
                                                         : nullptr;
-  if (!transform || !transform->hierarchy) {
+  if (!transform || !transform->transform.tree) {
     *out = fixed;
     return false;
   }
-  TransformTree* tree = transform->hierarchy;
+  TransformTree* tree = transform->transform.tree;
   if (tree->pendingFence.job) {
     JobFence_Complete(JobScheduler_Global(), tree->pendingFence, 1);
     tree->pendingFence = {};
   }
   Matrix4x4f w;
-  TransformTree_WorldToLocalMatrix(TransformComponent_Handle(transform), &w);
+  TransformTree_WorldToLocalMatrix(transform->transform, &w);
   Matrix4x4_CompleteAffine(w, &w);
   Matrix4x4f m;
   Matrix4x4_Multiply(w.m, renderer->localToWorld.m, m.m);

@@ -64,8 +64,7 @@ TEST(RendererLocalBounds, BoundsInTheSpaceOfTheRenderersTransform) {
   testing::SingleNodeTree node(10, 0, 0);
   GameEntity entity(40);
   TransformComponent transform(40);
-  transform.hierarchy = &node.tree;
-  transform.hierarchyIndex = 0;
+  transform.transform = {&node.tree, 0};
   Component renderer(40);
   renderer.owner = &entity;
   const ClassIndexRange previous = TransformClassRange;

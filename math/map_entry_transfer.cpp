@@ -1,6 +1,7 @@
 #include "math/map_entry_transfer.h"
 
 #include "serialize/object_reference_transfer.h"
+#include "serialize/value_type_transfer.h"
 
 namespace orrery {
 namespace {
@@ -12,76 +13,16 @@ constexpr const char* kTailName = "tail";
 constexpr const char* kTailKindName = "kind";
 constexpr const char* kTailWeightName = "weight";
 
-// Struct fields of 4-byte members: binary form back to back, schema nodes
-// with one 4-byte child per member, checked reads by member name. (The shared
-// value-type transfers of the serialization layer will take these over.)
-constexpr const char* kStructFieldNames[4] = {"x", "y", "z", "w"};
-constexpr const char* kStruct2x4TypeName = "Int32x2";
-constexpr const char* kStruct4x4TypeName = "Int32x4";
-constexpr const char* kStruct4x4V2TypeName = "Int32x4v2";
-
-void StructNodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, const char* typeName,
-                 int fields, bool versioned, uint32_t flags) {
-  Stream_BeginNode(writer, fieldName, typeName, value, flags);
-  if (versioned) {
-    SchemaTreeWriter_Current(writer).version = 2;
-  } else {
-    SchemaTreeWriter_Current(writer).flags |= kSchemaNodeFlagUnversionedStruct;
-  }
-  const auto* members = static_cast<const int32_t*>(value);
-  for (int i = 0; i < fields; ++i) SchemaTree_ValueNode(writer, kStructFieldNames[i], members[i]);
-  Stream_EndNode(writer);
-}
-
-void ReadMembers(void* value, CheckedFieldReader* reader, int fields) {
-  auto* members = static_cast<int32_t*>(value);
-  for (int i = 0; i < fields; ++i) CheckedFieldReader_ReadValue(reader, kStructFieldNames[i], &members[i]);
-}
-
-void Struct2Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
-                               uint32_t flags) {
-  StructNodes(writer, value, fieldName, kStruct2x4TypeName, 2, false, flags);
-}
-
-void Struct4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
-                               uint32_t flags) {
-  StructNodes(writer, value, fieldName, kStruct4x4TypeName, 4, false, flags);
-}
-
-void Struct4V2Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
-                                 uint32_t flags) {
-  StructNodes(writer, value, fieldName, kStruct4x4V2TypeName, 4, true, flags);
-}
-
-void ReadStruct2(void* value, CheckedFieldReader* reader) { ReadMembers(value, reader, 2); }
-
-void ReadStruct4(void* value, CheckedFieldReader* reader) { ReadMembers(value, reader, 4); }
-
-void ReadStruct4V2(void* value, CheckedFieldReader* reader) {
-  if (reader->treeCursor) reader->treeCursor->expectedVersion = 2;
-  ReadMembers(value, reader, 4);
-}
-
-void ReadNamedStruct(CheckedFieldReader* reader, const char* fieldName,
-                                        const char* typeName, void* value,
-                                        void (*read)(void*, CheckedFieldReader*)) {
+void CheckedReference(CheckedFieldReader* reader, const char* name, int32_t* field) {
   ConversionRoutine conversion = nullptr;
-  const int32_t status = Stream_BeginNamedField(reader, fieldName, typeName, &conversion, 1);
+  const int32_t status = Stream_BeginNamedField(reader, name, kReferenceTypeName, &conversion, 1);
   if (status == 0) return;
   if (status > 0) {
-    read(value, reader);
+    CheckedFieldReader_ReadObjectRef(field, reader);
   } else if (conversion) {
-    conversion(value, reader);
+    conversion(field, reader);
   }
   Stream_AlignAfterField(reader);
-}
-
-void ReadReference(void* field, CheckedFieldReader* reader) {
-  CheckedFieldReader_ReadObjectRef(static_cast<int32_t*>(field), reader);
-}
-
-void CheckedReference(CheckedFieldReader* reader, const char* name, int32_t* field) {
-  ReadNamedStruct(reader, name, kReferenceTypeName, field, ReadReference);
 }
 
 void ReferenceNodes(SchemaTreeWriter* writer, const char* name, const int32_t* field) {
@@ -92,14 +33,9 @@ void ReferenceNodes(SchemaTreeWriter* writer, const char* name, const int32_t* f
 
 }  // namespace
 
-void CheckedFieldReader_ReadInt32x4Named(void* values, CheckedFieldReader* reader) {
-  auto* v = static_cast<int32_t*>(values);
-  for (int i = 0; i < 4; ++i) CheckedFieldReader_ReadValue(reader, kStructFieldNames[i], &v[i]);
-}
-
 void MapEntryKey_SchemaTransfer(SchemaTreeWriter* writer, const MapEntryKey* key, const char* fieldName) {
   Stream_BeginNode(writer, fieldName, kMapEntryKeyTypeName, key, 0);
-  Struct4Nodes(writer, key->values, kKeyValuesName, 0);
+  SchemaTree_Struct4x4Nodes(writer, key->values, kKeyValuesName, 0);
   Stream_BeginNode(writer, kKeyIdName, schema_type::kInt64, &key->id, 0);
   SchemaTreeWriter_Current(writer).byteSize = 8;
   Stream_EndNode(writer);
@@ -108,8 +44,8 @@ void MapEntryKey_SchemaTransfer(SchemaTreeWriter* writer, const MapEntryKey* key
 
 void MapEntryKey_CheckedRead(CheckedFieldReader* reader, MapEntryKey* key, const char* fieldName) {
   if (Stream_BeginNamedField(reader, fieldName, kMapEntryKeyTypeName, nullptr, 1) == 0) return;
-  ReadNamedStruct(reader, kKeyValuesName, kStruct4x4TypeName, key->values,
-                                     CheckedFieldReader_ReadInt32x4Named);
+  CheckedFieldReader_ReadNamedStruct(reader, kKeyValuesName, value_type_name::kStruct4x4, key->values,
+                                     CheckedFieldReader_ReadStruct4x4);
   CheckedFieldReader_ReadValue(reader, kKeyIdName, &key->id);
   Stream_AlignAfterField(reader);
 }
@@ -168,14 +104,14 @@ void MapEntryValue_Write(const MapEntryValue* value, BinaryStreamWriter* writer)
 void MapEntryValue_CheckedRead(CheckedFieldReader* reader, MapEntryValue* value) {
   CheckedReference(reader, "referenceA", &value->referenceA);
   CheckedReference(reader, "referenceB", &value->referenceB);
-  ReadNamedStruct(reader, "quad1", kStruct4x4V2TypeName, value->quad1,
-                                     ReadStruct4V2);
-  ReadNamedStruct(reader, "pair1", kStruct2x4TypeName, value->pair1,
-                                     ReadStruct2);
-  ReadNamedStruct(reader, "pair2", kStruct2x4TypeName, value->pair2,
-                                     ReadStruct2);
-  ReadNamedStruct(reader, "quad2", kStruct4x4TypeName, value->quad2,
-                                     ReadStruct4);
+  CheckedFieldReader_ReadNamedStruct(reader, "quad1", value_type_name::kStruct4x4V2, value->quad1,
+                                     CheckedFieldReader_ReadStruct4x4V2);
+  CheckedFieldReader_ReadNamedStruct(reader, "pair1", value_type_name::kStruct2x4, value->pair1,
+                                     CheckedFieldReader_ReadStruct2x4);
+  CheckedFieldReader_ReadNamedStruct(reader, "pair2", value_type_name::kStruct2x4, value->pair2,
+                                     CheckedFieldReader_ReadStruct2x4);
+  CheckedFieldReader_ReadNamedStruct(reader, "quad2", value_type_name::kStruct4x4, value->quad2,
+                                     CheckedFieldReader_ReadStruct4x4);
   CheckedFieldReader_ReadValue(reader, "value1", &value->value1);
   CheckedFieldReader_ReadValue(reader, "value2", &value->value2);
   EntryTail_CheckedRead(reader, &value->tail);
@@ -184,10 +120,10 @@ void MapEntryValue_CheckedRead(CheckedFieldReader* reader, MapEntryValue* value)
 void MapEntryValue_SchemaTransfer(SchemaTreeWriter* writer, const MapEntryValue* value) {
   ReferenceNodes(writer, "referenceA", &value->referenceA);
   ReferenceNodes(writer, "referenceB", &value->referenceB);
-  Struct4V2Nodes(writer, value->quad1, "quad1", 0);
-  Struct2Nodes(writer, value->pair1, "pair1", 0);
-  Struct2Nodes(writer, value->pair2, "pair2", 0);
-  Struct4Nodes(writer, value->quad2, "quad2", 0);
+  SchemaTree_Struct4x4V2Nodes(writer, value->quad1, "quad1", 0);
+  SchemaTree_Struct2x4Nodes(writer, value->pair1, "pair1", 0);
+  SchemaTree_Struct2x4Nodes(writer, value->pair2, "pair2", 0);
+  SchemaTree_Struct4x4Nodes(writer, value->quad2, "quad2", 0);
   SchemaTree_ValueNode(writer, "value1", value->value1);
   SchemaTree_ValueNode(writer, "value2", value->value2);
   Stream_BeginNode(writer, kTailName, kMapEntryTailTypeName, &value->tail, 0);

@@ -165,12 +165,12 @@ void ComputeViewProjection(MaterialProjectionComponent* c, Material* material, P
   Matrix4x4f w{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
   if (c->owner) {
     if (TransformComponent* transform = GameEntity_TransformComponent(c->owner)) {
-      TransformTree* tree = transform->hierarchy;
+      TransformTree* tree = transform->transform.tree;
       if (tree && tree->pendingFence.job) {
         JobFence_Complete(JobScheduler_Global(), tree->pendingFence, 1);
         tree->pendingFence = {};
       }
-      if (tree) TransformTree_WorldToLocalMatrix(TransformComponent_Handle(transform), &w);
+      if (tree) TransformTree_WorldToLocalMatrix(transform->transform, &w);
     }
   }
   ProjectionMatrices_FromWorldToLocal(c, material, w, out);

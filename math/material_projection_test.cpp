@@ -118,8 +118,7 @@ class ProjectionSceneTest : public ::testing::Test {
     Object_RegisterNewInstance(material.get());
     entity = std::make_unique<GameEntity>(kLabel);
     transform = std::make_unique<TransformComponent>(kLabel);
-    transform->hierarchy = &tree.tree;
-    transform->hierarchyIndex = 0;
+    transform->transform = {&tree.tree, 0};
     previousRange = TransformClassRange;
     TransformClassRange = {100, 1};
     LabeledArray_PushBack(entity->components, ComponentEntry{100, transform.get()});

@@ -1,7 +1,5 @@
 #include "math/transform_component.h"
 
-#include "objects/game_entity.h"
-
 namespace orrery {
 namespace {
 
@@ -62,13 +60,6 @@ TransformComponent* GameEntity_TransformComponent(GameEntity* entity) {
     return static_cast<TransformComponent*>(GameEntity_FindComponentInClassRange(entity, TransformClassRange));
 }
 
-uint64_t GameEntity_GetSceneMask(GameEntity* entity) {
-    TransformComponent* transform = GameEntity_TransformComponent(entity);
-    if (transform != nullptr && transform->sceneMask != 0)
-        return transform->sceneMask;
-    return ~0ull;
-}
-
 ClassIndexRange FixedComponentClassRange = {0, 0};
 
 Component* GameEntity_FindComponentOfFixedRange(GameEntity* entity) {
@@ -78,6 +69,13 @@ Component* GameEntity_FindComponentOfFixedRange(GameEntity* entity) {
             return entry.component;
     }
     return nullptr;
+}
+
+uint64_t GameEntity_GetSceneMask(GameEntity* entity) {
+    TransformComponent* transform = GameEntity_TransformComponent(entity);
+    if (transform != nullptr && transform->sceneMask != 0)
+        return transform->sceneMask;
+    return ~0ull;
 }
 
 }  // namespace orrery

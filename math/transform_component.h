@@ -1,7 +1,6 @@
-// TransformComponent: the component that places an entity in the hierarchy.
-// Here what the object model walks (the parent transform, the children and
-// the node's index in its hierarchy), the hierarchy the index is in, and the
-// mask of the scene the entity belongs to.
+// TransformComponent: the component that places an entity in the hierarchy:
+// its parent transform, its children and its index in the hierarchy (what the
+// object model walks), its node in the transform tree, and its scene mask.
 //
 //   TransformComponent_InstallHierarchyAccess();   // once, at start-up
 //   TransformComponent_SetParent(child, parent);
@@ -25,20 +24,20 @@ public:
     TransformComponent* parent = nullptr;
     LabeledArray<TransformComponent*> children;
     int32_t hierarchyIndex = -1;
-    TransformTree* hierarchy = nullptr;  // the tree hierarchyIndex is a node of
-    uint64_t sceneMask = 0;              // 0: in no scene
+    TransformHandle transform{};
+    uint64_t sceneMask = 0;  // 0: in no scene
 };
 
-// The node of the transform, for the tree operations.
-inline TransformHandle TransformComponent_Handle(const TransformComponent* transform) {
-    return TransformHandle{transform->hierarchy, static_cast<uint32_t>(transform->hierarchyIndex)};
-}
+ClassRecord* TransformComponent_Class();
+
+// Makes the entity activity rule walk parents through transform components.
+void TransformComponent_InstallHierarchyAccess();
+
+// Re-parents (null: a root), keeping both child lists in step.
+void TransformComponent_SetParent(TransformComponent* transform, TransformComponent* parent);
 
 // The entity's first component in the transform class range, or null.
 TransformComponent* GameEntity_TransformComponent(GameEntity* entity);
-
-// Scene mask of the entity's transform, else all bits (no scene known).
-uint64_t GameEntity_GetSceneMask(GameEntity* entity);
 
 // The class range GameEntity_FindComponentOfFixedRange looks in; set by the
 // class registry at start-up.
@@ -48,12 +47,7 @@ extern ClassIndexRange FixedComponentClassRange;
 // or null.
 Component* GameEntity_FindComponentOfFixedRange(GameEntity* entity);
 
-ClassRecord* TransformComponent_Class();
-
-// Makes the entity activity rule walk parents through transform components.
-void TransformComponent_InstallHierarchyAccess();
-
-// Re-parents (null: a root), keeping both child lists in step.
-void TransformComponent_SetParent(TransformComponent* transform, TransformComponent* parent);
+// Scene mask of the entity's transform, else all bits (no scene known).
+uint64_t GameEntity_GetSceneMask(GameEntity* entity);
 
 }  // namespace orrery

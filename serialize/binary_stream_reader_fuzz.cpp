@@ -1,9 +1,11 @@
 // Untrusted streams through the readers. Input: byte 0 selects the reader
-// (modulo 3 -- 0: binary, 1: checked, 2: the tag and layer registry's binary
-// read), byte 1 the stream flags (bit 0: persistent references) and the
-// block size (bits 1-3, times 4; 0: one block). The binary readers take the
-// rest as data. The checked reader takes a u16 node count, a u16 name byte
-// count, the nodes (32 bytes each), the name text and then the data.
+// (0: binary, 1: checked, 2: the tag and layer registry's binary read, 3:
+// binary, 4: checked, of the record of every value kind instead of the sample
+// class; modulo 5), byte 1 the stream flags (bit 0: persistent
+// references) and the block size (bits 1-3, times 4; 0: one block). The
+// binary readers take the rest as data. The checked reader takes a u16 node
+// count, a u16 name byte count, the nodes (32 bytes each), the name text and
+// then the data.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "serialize/loader_table.h"
 #include "serialize/stream_sample_test_support.h"
 #include "serialize/tag_layer_registry_transfer.h"
+#include "serialize/value_type_sample_test_support.h"
 
 namespace {
 
@@ -37,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
     LoaderTable_Install(FuzzLoaderTable());
-    const int mode = data[0] % 3;
-    const bool checked = mode == 1;
+    const int mode = data[0] % 5;
+    const bool checked = mode == 1 || mode == 4;
+    const bool values = mode >= 3;
     const StreamFlags flags = data[1] & 1;
     const uint64_t blockSize = ((data[1] >> 1) & 7) * 4;
     data += 2;
@@ -56,7 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MemoryBlockSource source(std::span<const uint8_t>(data, size), blockSize);
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, flags);
-        testing::StreamSample_BinaryRead(sample, &reader);
+        if (values) {
+            testing::Values v;
+            testing::Transfer(v, testing::BinaryRead{&reader});
+        } else {
+            testing::StreamSample_BinaryRead(sample, &reader);
+        }
         return 0;
     }
     if (size < 4)
@@ -79,6 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryBlockSource source(std::span<const uint8_t>(data + treeBytes, size - treeBytes), blockSize);
     CheckedFieldReader reader;
     CheckedFieldReader_Open(&reader, &source, &tree, flags);
-    testing::StreamSample_CheckedRead(sample, &reader);
+    if (values) {
+        testing::Values v;
+        if (Stream_BeginNamedField(&reader, "Base", "Values", nullptr, 1) > 0) {
+            testing::Transfer(v, testing::CheckedRead{&reader});
+            Stream_AlignAfterField(&reader);
+        }
+    } else {
+        testing::StreamSample_CheckedRead(sample, &reader);
+    }
     return 0;
 }
