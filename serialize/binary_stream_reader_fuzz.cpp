@@ -1,6 +1,6 @@
 // Untrusted streams through the readers. Input: byte 0 selects the reader
-// (bit 0 set: checked reader; bit 1 set: the record of every value kind
-// instead of the sample class), byte 1 the stream flags (bit 0: persistent
+// (bit 0 set: checked reader; bit 1 set: the record of every value kind,
+// bit 2 set: a draw-order group, instead of the sample class), byte 1 the stream flags (bit 0: persistent
 // references) and the block size (bits 1-3, times 4; 0: one block). The
 // binary reader takes the rest as data. The checked reader takes a u16 node
 // count, a u16 name byte count, the nodes (32 bytes each), the name text and
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "objects/draw_order_group_transfer.h"
 #include "serialize/loader_table.h"
 #include "serialize/stream_sample_test_support.h"
 #include "serialize/value_type_sample_test_support.h"
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoaderTable_Install(FuzzLoaderTable());
     const bool checked = (data[0] & 1) != 0;
     const bool values = (data[0] & 2) != 0;
+    const bool group = (data[0] & 4) != 0;
     const StreamFlags flags = data[1] & 1;
     const uint64_t blockSize = ((data[1] >> 1) & 7) * 4;
     data += 2;
@@ -49,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MemoryBlockSource source(std::span<const uint8_t>(data, size), blockSize);
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, flags);
-        if (values) {
+        if (group) {
+            DrawOrderGroup g(58);
+            DrawOrderGroup_BinaryReadTransfer(&g, &reader);
+        } else if (values) {
             testing::Values v;
             testing::Transfer(v, testing::BinaryRead{&reader});
         } else {
@@ -77,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryBlockSource source(std::span<const uint8_t>(data + treeBytes, size - treeBytes), blockSize);
     CheckedFieldReader reader;
     CheckedFieldReader_Open(&reader, &source, &tree, flags);
-    if (values) {
+    if (group) {
+        DrawOrderGroup g(58);
+        DrawOrderGroup_CheckedReadTransfer(&g, &reader);
+    } else if (values) {
         testing::Values v;
         if (Stream_BeginNamedField(&reader, "Base", "Values", nullptr, 1) > 0) {
             testing::Transfer(v, testing::CheckedRead{&reader});
