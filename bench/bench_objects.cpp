@@ -1,98 +1,106 @@
-// Draw-order rebuild of one tree beside a plain stable sort of the same keys,
-// so the cost of collecting and assigning shows on its own.
+// Object lookups beside their standard equivalents on the same objects: the
+// instance-id map beside std::unordered_map, the ClassIndex range test beside
+// dynamic_cast.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <new>
+#include <unordered_map>
 #include <vector>
 
-#include "objects/draw_order_group.h"
-#include "objects/draw_order_group_registry.h"
-#include "objects/entity_hierarchy.h"
+#include "core/memory_label.h"
+#include "objects/class_record.h"
+#include "objects/engine_object.h"
+#include "objects/instance_id_map.h"
 
 namespace {
 
 using namespace orrery;
 
-constexpr uint16_t kLabel = 302;
-ClassRecord g_transformClass{nullptr, nullptr, "Transform", "", "", 4, 0, 5, 1, {}, {}, nullptr, 0};
-ClassRecord g_renderableClass{nullptr, nullptr, "Renderable", "", "", 25, 0, 7, 1, {}, {}, nullptr, 0};
+// root 0 (count 3) > Shape 1 (count 2) > Circle 2.
+ClassRecord g_shape{nullptr, nullptr, "Shape", "", "", 10, 0, 1, 2, {}, {}, nullptr, 0};
+ClassRecord g_circle{&g_shape, nullptr, "Circle", "", "", 11, 0, 2, 1, {}, {}, nullptr, 0};
 
-class BenchTransform : public Component {
+class Shape : public EngineObject {
 public:
-    BenchTransform() : Component(kLabel) {}
-    const ClassRecord* ClassDescriptor() const override { return &g_transformClass; }
+    explicit Shape(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override { return &g_shape; }
+};
+class Circle : public Shape {
+public:
+    explicit Circle(uint16_t label) : Shape(label) {}
+    const ClassRecord* ClassDescriptor() const override { return &g_circle; }
 };
 
-class BenchRenderable : public BaseComponent, public GroupedRenderable {
-public:
-    explicit BenchRenderable(uint32_t key) : BaseComponent(kLabel), key_(key) {}
-    const ClassRecord* ClassDescriptor() const override { return &g_renderableClass; }
-    uint32_t ItemCount() override { return 1; }
-    uint32_t GetItemGroup(uint32_t) override { return group_; }
-    void SetItemGroup(uint32_t slot, uint32_t) override { group_ = slot; }
-    void SetItemOrder(uint32_t order, uint32_t) override { order_ = order; }
-    uint32_t GetItemKey(uint32_t) override { return key_; }
+constexpr int kObjects = 4096;
 
-private:
-    uint32_t key_;
-    uint32_t group_ = kDrawOrderNoSlot;
-    uint32_t order_ = kDrawOrderNoSlot;
-};
-
-std::vector<uint32_t> Keys(size_t n) {
-    std::vector<uint32_t> keys(n);
-    uint32_t x = 2463534242u;
-    for (uint32_t& k : keys) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        k = DrawOrderKey(static_cast<int16_t>(x % 8), static_cast<int16_t>((x >> 8) % 200));
-    }
-    return keys;
-}
-
-void BM_DrawOrderGroup_Rebuild(benchmark::State& state) {
-    ClassRecord* groupClass = DrawOrderGroup_GetClass();
-    groupClass->classIndex = 6;
-    groupClass->descendantCount = 1;
-    TransformClassRange = {5, 1};
-    RenderableClassRange = {7, 1};
-    DrawOrderGroupRegistry_Create();
-    {
-        GameEntity entity(kLabel);
-        BenchTransform transform;
-        GameEntity_AddComponent(&entity, &transform);
-        DrawOrderGroup group(kLabel);
-        GameEntity_AddComponent(&entity, &group);
-        std::vector<std::unique_ptr<BenchRenderable>> renderables;
-        for (uint32_t key : Keys(static_cast<size_t>(state.range(0)))) {
-            renderables.push_back(std::make_unique<BenchRenderable>(key));
-            GameEntity_AddComponent(&entity, renderables.back().get());
+struct Objects {
+    Objects() {
+        IdentityTables_Init();
+        for (int i = 0; i < kObjects; ++i) {
+            EngineObject* o = (i % 2 == 0)
+                                  ? static_cast<EngineObject*>(new (MemoryLabel_Allocate(sizeof(Circle), 8, 300,
+                                                                                         __FILE__, 15)) Circle(300))
+                                  : new (MemoryLabel_Allocate(sizeof(Shape), 8, 300, __FILE__, 15)) Shape(300);
+            Object_RegisterNewInstance(o);
+            all.push_back(o);
+            ids.push_back(o->instanceId);
+            byId[o->instanceId] = o;
         }
-        for (auto _ : state)
-            DrawOrderGroup_Rebuild(&group);
-        state.SetItemsProcessed(state.iterations() * state.range(0));
-        BaseComponent_SetEnabled(&group, false);
     }
-    DrawOrderGroupRegistry_Destroy();
-    TransformClassRange = {0, 0};
-    RenderableClassRange = {0, 0};
+    std::vector<EngineObject*> all;
+    std::vector<int32_t> ids;
+    std::unordered_map<int32_t, EngineObject*> byId;
+};
+
+Objects& Shared() {
+    static Objects* objects = new Objects();
+    return *objects;
 }
 
-void BM_StdSort_Keys(benchmark::State& state) {
-    const std::vector<uint32_t> keys = Keys(static_cast<size_t>(state.range(0)));
-    std::vector<uint32_t> work;
+void BM_ResolveInstanceId(benchmark::State& state) {
+    Objects& o = Shared();
+    size_t i = 0;
     for (auto _ : state) {
-        work = keys;
-        std::stable_sort(work.begin(), work.end());
-        benchmark::DoNotOptimize(work.data());
+        benchmark::DoNotOptimize(ResolveInstanceId(&o.ids[i]));
+        i = (i + 1) & (kObjects - 1);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_DrawOrderGroup_Rebuild)->Arg(100)->Arg(1000)->Arg(4000);
-BENCHMARK(BM_StdSort_Keys)->Arg(100)->Arg(1000)->Arg(4000);
+void BM_StdUnorderedMap_Find(benchmark::State& state) {
+    Objects& o = Shared();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(o.byId.find(o.ids[i])->second);
+        i = (i + 1) & (kObjects - 1);
+    }
+}
+
+void BM_ClassIndex_IsDerivedFrom(benchmark::State& state) {
+    Objects& o = Shared();
+    size_t i = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        hits += ClassRecord_Contains(&g_circle, Object_ClassIndex(o.all[i]));
+        i = (i + 1) & (kObjects - 1);
+    }
+    benchmark::DoNotOptimize(hits);
+}
+
+void BM_DynamicCast(benchmark::State& state) {
+    Objects& o = Shared();
+    size_t i = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        hits += dynamic_cast<Circle*>(o.all[i]) != nullptr;
+        i = (i + 1) & (kObjects - 1);
+    }
+    benchmark::DoNotOptimize(hits);
+}
+
+BENCHMARK(BM_ResolveInstanceId);
+BENCHMARK(BM_StdUnorderedMap_Find);
+BENCHMARK(BM_ClassIndex_IsDerivedFrom);
+BENCHMARK(BM_DynamicCast);
 
 }  // namespace
