@@ -7,6 +7,7 @@
 #include "core/memory_label.h"
 #include "objects/draw_order_group_registry.h"
 #include "objects/entity_hierarchy.h"
+#include "objects/tag_layer_registry.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
 
@@ -283,6 +284,38 @@ void DrawOrderGroup_SetSortAsRoot(DrawOrderGroup* group, bool value) {
     group->sortAsRoot = stored;
     DrawOrderGroup_Refresh(group);
     ChangeNotify_Fire(group);
+}
+
+int32_t DrawOrderGroup_GetOrderLayerId(const DrawOrderGroup* group) {
+    const TagLayerRegistry* registry = TagLayerRegistry_Get();
+    return registry != nullptr ? TagLayerRegistry_OrderLayerIdFromValue(registry, group->orderLayerValue) : 0;
+}
+
+void DrawOrderGroup_SetOrderLayerById(DrawOrderGroup* group, int32_t id) {
+    int32_t value = 0;
+    if (id != 0) {
+        const TagLayerRegistry* registry = TagLayerRegistry_Get();
+        int64_t position = -1;
+        if (registry != nullptr)
+            for (uint64_t i = 0; i < registry->orderLayers.count && position < 0; ++i)
+                if (registry->orderLayers[i].id == id)
+                    position = static_cast<int64_t>(i);
+        if (position < 0) {
+            std::string text;
+            FormatString(text, "Draw-order group: there is no order layer with id %d", id);
+            LogReport_Simple(text.c_str(), __FILE__, __LINE__, group->instanceId);
+            return;
+        }
+        value = static_cast<int32_t>(position - registry->defaultOrderLayerIndex);
+    }
+    group->orderLayerValue = static_cast<int16_t>(value);
+    DrawOrderGroup_Refresh(group);
+    ChangeNotify_Fire(group);
+}
+
+void DrawOrderGroup_SetOrderLayerByName(DrawOrderGroup* group, const ShortString& name) {
+    const TagLayerRegistry* registry = TagLayerRegistry_Get();
+    DrawOrderGroup_SetOrderLayerById(group, registry != nullptr ? TagLayerRegistry_FindByName(registry, name) : 0);
 }
 
 void DrawOrderGroup_ProcessDirty(DrawOrderGroup* group) {
