@@ -122,9 +122,11 @@ void CollectBelow(GameEntity* entity, LabeledArray<DrawOrderGroup*>& groups, Lab
 }
 
 struct OrderMember {
-    void* pointer;  // GroupedRenderable* or DrawOrderGroup*
+    Component* component;            // the renderable, or null for a group
+    GroupedRenderable* renderable;
+    DrawOrderGroup* group;
     uint32_t key;
-    uint32_t item;  // kDrawOrderNoSlot for a group
+    uint32_t item;
 };
 
 }  // namespace
@@ -380,17 +382,18 @@ uint32_t DrawOrderGroup_AssignOrder(uint32_t next, uint32_t root, uint32_t paren
             continue;
         for (uint32_t item = 0; item < renderable->ItemCount(); ++item)
             if (renderable->GetItemGroup(item) == parent)
-                LabeledArray_PushBack(members, OrderMember{component, renderable->GetItemKey(item), item});
+                LabeledArray_PushBack(members,
+                                      OrderMember{component, renderable, nullptr, renderable->GetItemKey(item), item});
     }
     for (DrawOrderGroup* group : groups)
         if (group->ParentSlot() == parent)
-            LabeledArray_PushBack(members, OrderMember{group, group->Key(), kDrawOrderNoSlot});
+            LabeledArray_PushBack(members, OrderMember{nullptr, nullptr, group, group->Key(), 0});
     // Stable: equal keys keep list order, so items come before groups.
     std::stable_sort(members.begin(), members.end(),
                      [](const OrderMember& a, const OrderMember& b) { return a.key < b.key; });
     for (const OrderMember& member : members) {
-        if (member.item == kDrawOrderNoSlot) {
-            auto* group = static_cast<DrawOrderGroup*>(member.pointer);
+        if (member.group != nullptr) {
+            DrawOrderGroup* group = member.group;
             group->SetOrderNumber(next++);
             if (DrawOrderGroup_IsLive(group))
                 next = DrawOrderGroup_AssignOrder(next, root != kDrawOrderNoSlot ? root : group->slot, group->slot,
@@ -398,8 +401,8 @@ uint32_t DrawOrderGroup_AssignOrder(uint32_t next, uint32_t root, uint32_t paren
             group->dirty = 0;
             continue;
         }
-        auto* component = static_cast<Component*>(member.pointer);
-        GroupedRenderable* renderable = AsRenderable(component);
+        Component* component = member.component;
+        GroupedRenderable* renderable = member.renderable;
         if (component->owner != nullptr && GameEntity_IsActiveCached(component->owner)) {
             renderable->SetItemGroup(root, member.item);
             renderable->SetItemOrder(next++, member.item);
