@@ -401,3 +401,52 @@ void StreamedRange_CheckedRead(StreamedRange* record, CheckedFieldReader* reader
 }
 
 }  // namespace orrery
+
+namespace orrery {
+
+static_assert(sizeof(int32_t) <= sizeof(uint64_t) && sizeof(JobFence) == 2 * sizeof(uint64_t));
+
+namespace {
+void StoreStatus(PoolRecord* record, int32_t status) { std::memcpy(&record->user[0], &status, sizeof status); }
+}  // namespace
+
+int32_t PooledRequest_Status(const PoolRecord* record) {
+    int32_t status;
+    std::memcpy(&status, &record->user[0], sizeof status);
+    return status;
+}
+JobFence PooledRequest_Fence(const PoolRecord* record) {
+    JobFence fence;
+    std::memcpy(static_cast<void*>(&fence), &record->user[1], sizeof fence);
+    return fence;
+}
+void PooledRequest_SetFence(PoolRecord* record, JobFence fence) { std::memcpy(&record->user[1], &fence, sizeof fence); }
+JobFence PooledRequest_Fence2(const PoolRecord2* record) {
+    JobFence fence;
+    std::memcpy(static_cast<void*>(&fence), &record->user[1], sizeof fence);
+    return fence;
+}
+void PooledRequest_SetFence2(PoolRecord2* record, JobFence fence) {
+    std::memcpy(&record->user[1], &fence, sizeof fence);
+}
+
+void PooledRequest_CompleteWithStatus(PooledRequestJob* job, int32_t status) {
+    auto* record = static_cast<PoolRecord*>(job->userData);
+    StoreStatus(record, status);
+    JobFence_Signal(PooledRequest_Fence(record));
+    if (job->recycle) FixedPool_Release(&record);  // reset, reuse count + 1, back on the free stack
+}
+
+void PooledRequest_CompleteFailFlag(PooledRequestJob* job, int32_t status) {
+    auto* record = static_cast<PoolRecord*>(job->userData);
+    StoreStatus(record, 2 + (status != 0 ? 1 : 0));
+    JobFence_Signal(PooledRequest_Fence(record));
+}
+
+void PooledRequest_CompleteAndRecycle(PooledRequestJob* job, int32_t) {
+    auto* record = static_cast<PoolRecord2*>(job->userData);
+    JobFence_Signal(PooledRequest_Fence2(record));
+    FixedPool2_Release(&record);
+}
+
+}  // namespace orrery

@@ -176,3 +176,29 @@ void CheckedRead_U64Field(CheckedFieldReader* reader, uint64_t* destination, con
 void StreamedRange_CheckedRead(StreamedRange* record, CheckedFieldReader* reader, const ShortString* basePath);
 
 }  // namespace orrery
+
+#include "core/fixed_pool.h"
+
+namespace orrery {
+
+// The job a pooled read request runs as: its user data is the pooled record.
+// A record keeps its status in its first user word and its fence in the
+// other two.
+struct PooledRequestJob {
+    void* userData;
+    uint8_t recycle;  // first kind only: give the record back to its pool
+};
+int32_t PooledRequest_Status(const PoolRecord* record);
+JobFence PooledRequest_Fence(const PoolRecord* record);
+void PooledRequest_SetFence(PoolRecord* record, JobFence fence);
+JobFence PooledRequest_Fence2(const PoolRecord2* record);
+void PooledRequest_SetFence2(PoolRecord2* record, JobFence fence);
+
+// Stores the status, completes the fence, and recycles when asked.
+void PooledRequest_CompleteWithStatus(PooledRequestJob* job, int32_t status);
+// Stores 2 + (status != 0) and completes the fence.
+void PooledRequest_CompleteFailFlag(PooledRequestJob* job, int32_t status);
+// Stores nothing, completes the fence and always recycles (second pool).
+void PooledRequest_CompleteAndRecycle(PooledRequestJob* job, int32_t status);
+
+}  // namespace orrery

@@ -316,6 +316,36 @@ TEST_F(FileReaderTest, QueryAndSynchronousRead) {
     EXPECT_FALSE(FileHandle_IsOpen(&service->cacheA.handles[0]));
 }
 
+TEST(PooledRequestCallbacks, StoreTheirStatusCompleteTheFenceAndRecycle) {
+    struct Case {
+        int32_t status;
+        int32_t stored;
+        bool failFlag;
+        uint8_t recycle;
+    } cases[] = {{0, 0, false, 0}, {7, 7, false, 1}, {0, 2, true, 0}, {9, 3, true, 0}};
+    for (const Case& c : cases) {
+        PoolRecord* record = FixedPool_Acquire();
+        const uint32_t generation = record->generation;
+        PooledRequest_SetFence(record, JobFence_CreatePending());
+        const JobFence fence = PooledRequest_Fence(record);
+        PooledRequestJob job{record, c.recycle};
+        if (c.failFlag) PooledRequest_CompleteFailFlag(&job, c.status);
+        else PooledRequest_CompleteWithStatus(&job, c.status);
+        EXPECT_EQ(PooledRequest_Status(record), c.stored);
+        EXPECT_TRUE(JobFence_IsComplete(fence));
+        EXPECT_EQ(record->generation, generation + c.recycle);
+        if (!c.recycle) FixedPool_Release(&record);
+    }
+    PoolRecord2* second = FixedPool2_Acquire();
+    const uint32_t generation = second->generation;
+    PooledRequest_SetFence2(second, JobFence_CreatePending());
+    const JobFence fence = PooledRequest_Fence2(second);
+    PooledRequestJob job{second, 0};
+    PooledRequest_CompleteAndRecycle(&job, 5);
+    EXPECT_TRUE(JobFence_IsComplete(fence));
+    EXPECT_EQ(second->generation, generation + 1);
+}
+
 TEST(PathJoin, JoinsWithASlashUnderTheTemporaryLabel) {
     ShortString a;
     ShortString b;
