@@ -4,7 +4,7 @@
 
 #include "core/memory_label.h"
 #include "objects/engine_object.h"
-#include "objects/managed_wrapper.h"
+#include "scripting/native_object_wrapper.h"
 #include "platform/clock.h"
 #include "scripting/managed_exception_report.h"
 #include "scripting/script_errors.h"
