@@ -69,3 +69,42 @@ static_assert(offsetof(RenderPassDesc, passValues) == 1312);
 void RenderPassDesc_Init(RenderPassDesc* desc);
 
 }  // namespace orrery
+
+#include "core/labeled_array.h"
+
+namespace orrery {
+
+struct BinaryStreamReader;
+struct BinaryStreamWriter;
+
+// Binary forms. Fixed-capacity arrays are stored as a 32-bit count and the
+// elements: writers store the capacity, readers take at most the capacity.
+// Record arrays read min(count, capacity) elements (a negative count, taken
+// as unsigned, reads the capacity); plain arrays read at most the capacity and
+// skip the stored rest, and a negative plain count fails the stream.
+void VertexLayoutDesc_BinaryRead(VertexLayoutDesc* desc, BinaryStreamReader* reader);
+void VertexLayoutDesc_BinaryWrite(const VertexLayoutDesc* desc, BinaryStreamWriter* writer);
+void VertexChannel_BinaryRead(VertexChannelDesc* channel, BinaryStreamReader* reader);
+void VertexChannel_BinaryWrite(const VertexChannelDesc* channel, BinaryStreamWriter* writer);
+void IndexList8_BinaryRead(IndexList8* list, BinaryStreamReader* reader);
+void IndexList8_BinaryWrite(const IndexList8* list, BinaryStreamWriter* writer);
+void AttachmentArray_BinaryRead(AttachmentDesc (&attachments)[kRenderPassAttachments], BinaryStreamReader* reader);
+void AttachmentDesc_BinaryWrite(const AttachmentDesc* attachment, BinaryStreamWriter* writer);
+void RenderPassDesc_BinaryRead(RenderPassDesc* desc, BinaryStreamReader* reader);
+void RenderPassDesc_BinaryWrite(const RenderPassDesc* desc, BinaryStreamWriter* writer);
+
+// Elements a record array reads for a stored count.
+inline uint64_t FixedArray_ReadCount(int32_t stored, uint64_t capacity) {
+    const auto n = static_cast<uint64_t>(static_cast<int64_t>(stored));
+    return n < capacity ? n : capacity;
+}
+// Reads a plain fixed-capacity array's count and elements (see above).
+void FixedArray_ReadPlain(BinaryStreamReader* reader, void* elements, uint64_t capacity, uint64_t elementSize);
+
+// LabeledArray helpers for 68-byte layouts.
+void LabeledArray_Realloc68(LabeledArray<VertexLayoutDesc>& array, uint64_t capacity);
+void LayoutArray_AssignRange(LabeledArray<VertexLayoutDesc>& array, const VertexLayoutDesc* first,
+                             const VertexLayoutDesc* last);
+void LayoutArray_GrowDouble(LabeledArray<VertexLayoutDesc>& array);
+
+}  // namespace orrery
