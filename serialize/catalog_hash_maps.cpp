@@ -7,9 +7,6 @@
 
 namespace orrery {
 
-void RenderPassDesc_Init(RenderPassDesc* desc) { std::memset(static_cast<void*>(desc), 0, sizeof *desc); }
-void RenderStateBlock_Init(RenderStateDesc* desc) { std::memset(static_cast<void*>(desc), 0, sizeof *desc); }
-
 uint32_t HashVariantCacheKey(const VariantCacheKey& key) {
     uint32_t h = HashBytesSeeded(key.prefix, sizeof key.prefix, kCatalogHashSeed);
     h = HashCombine(h, Hash64Key(key.member));

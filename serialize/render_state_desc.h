@@ -41,3 +41,21 @@ static_assert(offsetof(RenderStateDesc, stateValueA) == 100);
 void RenderStateBlock_Init(RenderStateDesc* desc);
 
 }  // namespace orrery
+
+namespace orrery {
+
+struct BinaryStreamReader;
+struct BinaryStreamWriter;
+
+// The default target record of the schema's scratch element.
+inline constexpr uint64_t kDefaultBlendTargetWord = 0x000000000100010Full;
+
+// Binary form: 100 bytes when written (see the .cpp for the order).
+void RenderStateDesc_BinaryRead(RenderStateDesc* desc, BinaryStreamReader* reader);
+void RenderStateDesc_BinaryWrite(const RenderStateDesc* desc, BinaryStreamWriter* writer);
+void BlendTarget_BinaryRead(BlendTargetDesc* target, BinaryStreamReader* reader);
+void BlendTarget_BinaryWrite(const BlendTargetDesc* target, BinaryStreamWriter* writer);
+void StencilGroup_BinaryRead(uint8_t (&stencil)[12], BinaryStreamReader* reader);
+void StencilGroup_BinaryWrite(const uint8_t (&stencil)[12], BinaryStreamWriter* writer);
+
+}  // namespace orrery

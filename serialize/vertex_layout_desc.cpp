@@ -7,6 +7,8 @@
 
 namespace orrery {
 
+void RenderPassDesc_Init(RenderPassDesc* desc) { std::memset(static_cast<void*>(desc), 0, sizeof *desc); }
+
 void FixedArray_ReadPlain(BinaryStreamReader* reader, void* elements, uint64_t capacity, uint64_t elementSize) {
     int32_t stored = 0;
     BinaryStreamReader_Read(reader, &stored);
