@@ -55,3 +55,25 @@ struct CatalogPassPair {
 void CatalogPassMap_DestroyPair(CatalogPassPair* pair);
 
 }  // namespace orrery
+
+namespace orrery {
+
+struct BinaryStreamReader;
+struct BinaryStreamWriter;
+
+inline constexpr uint64_t kStoredStateKeyBytes = 60;
+
+// 60 bytes: the three keys, valueE, kind and the four enumerations, the two
+// floats, then the flags as flagA, flagB, flagC, flagD (memory positions 1,
+// 2, 0, 3). The padding is not stored.
+void PipelineStateKey_BinaryRead(PipelineStateKey* key, BinaryStreamReader* reader);
+void PipelineStateKey_BinaryWrite(const PipelineStateKey* key, BinaryStreamWriter* writer);
+// Empties the set and find-or-inserts every stored key (duplicates collapse).
+// A count the data cannot hold fails the stream and leaves the set empty.
+void StateKeySet_BinaryRead(BinaryStreamReader* reader, PipelineStateKeySet* set);
+void StateKeySet_BinaryWrite(BinaryStreamWriter* writer, const PipelineStateKeySet* set);
+// source, textA, textB, value64, textC, indexA, indexB, stateKeys.
+void CatalogPassEntry_BinaryRead(CatalogPassEntry* entry, BinaryStreamReader* reader);
+void CatalogPassEntry_BinaryWrite(const CatalogPassEntry* entry, BinaryStreamWriter* writer);
+
+}  // namespace orrery
