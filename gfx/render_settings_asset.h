@@ -16,6 +16,8 @@ namespace orrery {
 inline constexpr int16_t kRenderSettingsAssetVersion = 16;
 inline constexpr const char* kRenderSettingsAssetTypeName = "RenderSettings";
 inline constexpr int kRenderSettingsModeSlots = 7;
+// Element type of reference vectors and of the typed references.
+inline constexpr const char* kObjectRefVectorElementType = "ShaderObjectRef";
 // The stream holds slot 4 before slot 3.
 inline constexpr int kRenderSettingsSlotOrder[kRenderSettingsModeSlots] = {0, 1, 2, 4, 3, 5, 6};
 
@@ -86,6 +88,12 @@ void ClassInstances_ForEachApply(uint8_t value);
 void RenderSettingsAsset_SchemaTransfer(RenderSettingsAsset* asset, SchemaTreeWriter* writer);
 void RenderSettingsAsset_BinaryRead(RenderSettingsAsset* asset, BinaryStreamReader* reader);
 void RenderSettingsAsset_RemapTransfer(RenderSettingsAsset* asset, RemapContext* context);
+
+// Class-level entries; the class has no checked read and no binary write.
+extern const char* g_RenderSettingsAssetTypeName;
+void RenderSettingsAsset_SchemaEntry(RenderSettingsAsset* asset, SchemaTreeWriter* writer);
+void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* asset, BinaryStreamReader* reader);
+void RenderSettingsAsset_RemapEntry(RenderSettingsAsset* asset, RemapContext* context);
 
 // Shared pieces, also used by other classes.
 void TypedObjectRef_SchemaNodes(SchemaTreeWriter* writer, const TypedObjectRef* slot, const char* name);

@@ -4,13 +4,14 @@
 
 #include "gfx/render_settings_asset.h"
 #include "objects/change_notification.h"
+#include "serialize/class_transfer_entries.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
 namespace {
 
 // Reference types, one per referenced class.
-constexpr const char* kRefTypeA = "ShaderObjectRef";
+constexpr const char* kRefTypeA = kObjectRefVectorElementType;
 constexpr const char* kRefTypeB = "ExtraObjectRef";
 constexpr const char* kRefTypeC = "MaterialRef";
 constexpr const char* kRefTypeD = "TextureRef";
@@ -259,6 +260,20 @@ void RenderSettingsAsset_RemapTransfer(RenderSettingsAsset* a, RemapContext* con
     RemapContext_RemapObjectRef(&a->refA, context);
     RemapContext_RemapObjectRef(&a->refB, context);
     RemapContext_RemapObjectRef(&a->refC, context);
+}
+
+const char* g_RenderSettingsAssetTypeName = kRenderSettingsAssetTypeName;
+
+namespace {
+using Entries = ClassTransferEntries<RenderSettingsAsset, &g_RenderSettingsAssetTypeName,
+                                     RenderSettingsAsset_SchemaTransfer, nullptr, RenderSettingsAsset_BinaryRead,
+                                     nullptr>;
+}  // namespace
+
+void RenderSettingsAsset_SchemaEntry(RenderSettingsAsset* a, SchemaTreeWriter* w) { Entries::Schema(a, w); }
+void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* a, BinaryStreamReader* r) { Entries::BinaryRead(a, r); }
+void RenderSettingsAsset_RemapEntry(RenderSettingsAsset* a, RemapContext* context) {
+    RenderSettingsAsset_RemapTransfer(a, context);
 }
 
 }  // namespace orrery

@@ -50,6 +50,27 @@ void SchemaTree_NamedObjectRefNodes(SchemaTreeWriter* writer, const int32_t* fie
     SchemaTree_FieldOf<ValueKind::ObjectRef>(writer, *field, kNamedObjectRefFieldName, 0);
 }
 
+void Color32_SchemaNodes(SchemaTreeWriter* writer, const uint32_t* color, const char* fieldName) {
+    Stream_BeginNode(writer, fieldName, kColorStructTypeName, color, 0);
+    SchemaTreeWriter_Current(writer).version = kColor32Version;
+    SchemaTree_ValueNode(writer, "rgba", uint32_t{0}, 1);
+    Stream_EndNode(writer);
+}
+
+void Color32_CheckedRead(void* value, CheckedFieldReader* reader) {
+    reader->treeCursor->expectedVersion = kColor32Version;
+    ConversionRoutine conversion = nullptr;
+    const int32_t status = Stream_BeginNamedField(reader, "rgba", schema_type::kUInt32, &conversion, 0);
+    if (status == 0) return;
+    if (status > 0) CheckedFieldReader_ReadDirect4(value, reader);
+    else if (conversion != nullptr) conversion(value, reader);
+    Stream_AlignAfterField(reader);
+}
+
+void CheckedFieldReader_ReadNamedColor32(CheckedFieldReader* reader, const char* fieldName, uint32_t* color) {
+    CheckedFieldReader_ReadNamedStruct(reader, fieldName, kColorStructTypeName, color, Color32_CheckedRead);
+}
+
 void CheckedFieldReader_ReadNamedInt32(CheckedFieldReader* reader, int32_t* field, const char* fieldName) {
     int32_t local = *field;
     CheckedFieldReader_ReadValue(reader, fieldName, &local);

@@ -1,4 +1,5 @@
-// Value transfers the light and probe classes share: a four-float colour
+// Value transfers the light, sprite and probe classes share: a four-float colour
+// and a packed colour
 // (struct node with the 0x200000 flag, float children), a one-word bit field
 // in a versioned struct, one fixed named object reference, and a named
 // 32-bit field read through a local.
@@ -35,6 +36,13 @@ void CheckedFieldReader_ReadNamedBitField(CheckedFieldReader* reader, const char
 // The reference stored under kNamedObjectRefFieldName (compound).
 void CheckedFieldReader_ReadNamedObjectRef(CheckedFieldReader* reader, int32_t* field);
 void SchemaTree_NamedObjectRefNodes(SchemaTreeWriter* writer, const int32_t* field);
+
+// A packed 32-bit colour: the colour's type name with version 2 and one
+// unsigned 32-bit child; 4 bytes in binary form.
+inline constexpr int16_t kColor32Version = 2;
+void Color32_SchemaNodes(SchemaTreeWriter* writer, const uint32_t* color, const char* fieldName);
+void Color32_CheckedRead(void* value, CheckedFieldReader* reader);
+void CheckedFieldReader_ReadNamedColor32(CheckedFieldReader* reader, const char* fieldName, uint32_t* color);
 
 // The field keeps its value when the stored data lacks it.
 void CheckedFieldReader_ReadNamedInt32(CheckedFieldReader* reader, int32_t* field, const char* fieldName);
