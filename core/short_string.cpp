@@ -419,4 +419,27 @@ bool ShortString_Less(const ShortString& a, const ShortString& b) {
     return order != 0 ? order < 0 : la < lb;
 }
 
+ShortString* ShortStringArray_Append(LabeledArray<ShortString>& array, const ShortString& source) {
+    // A source inside the array is found again after the storage moved.
+    const bool inside = array.data != nullptr && &source >= array.data && &source < array.data + array.count;
+    const size_t sourceIndex = inside ? static_cast<size_t>(&source - array.data) : 0;
+    if (array.count + 1 > array.Capacity()) LabeledArray_Grow(array);
+    const ShortString& from = inside ? array.data[sourceIndex] : source;
+    ShortString* element = array.data + array.count++;
+    ShortString_InitWithLabel(*element, array.label);
+    if (element != &from) ShortString_CopyFrom(*element, from);
+    return element;
+}
+
+void ShortString_Clear(ShortString& s) {
+    const uint8_t mode = s.LastByte() >> 6;
+    if (mode == 0 || mode == 2) {
+        s.buffer[0] = 0;
+        s.buffer[31] = 31;
+    } else if (mode == 1) {
+        s.heap.pointer[0] = 0;
+        s.heap.length = 0;
+    }
+}
+
 }  // namespace orrery

@@ -143,6 +143,12 @@ void ShortString_InsertText(ShortString& s, size_t position, const char* source,
 // Arrays of strings.
 ShortString* ShortStringArray_EmplaceBackCStr(LabeledArray<ShortString>& array, const char* const* text);
 inline void LabeledArrayElement_Destroy(ShortString& element) { ShortString_Destroy(element); }
+// Appends a copy of source (constructed empty under the array's label first;
+// nothing is copied when source is that element) and returns the new element.
+ShortString* ShortStringArray_Append(LabeledArray<ShortString>& array, const ShortString& source);
+// Empties s: inline and external text become the empty inline string, owned
+// heap text keeps its buffer; a tag byte with both top bits set is left alone.
+void ShortString_Clear(ShortString& s);
 void LabeledArrayElement_ConstructCopy(ShortString* element, const ShortString& source, MemoryLabel label);
 
 }  // namespace orrery

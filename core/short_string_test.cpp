@@ -407,3 +407,45 @@ TEST(ShortStringTest, CapacitiesPastTheAddressSpaceEndTheProcess) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(ShortStringClear, EachModeAndArrayAppend) {
+    ShortString inlineText;
+    ShortString_Assign(inlineText, "abc", 3);
+    ShortString_Clear(inlineText);
+    EXPECT_EQ(ShortString_Size(inlineText), 0u);
+    EXPECT_EQ(inlineText.LastByte(), 31);
+
+    ShortString heap;
+    const std::string longText(40, 'x');
+    ShortString_Assign(heap, longText.data(), longText.size());
+    char* buffer = heap.heap.pointer;
+    ShortString_Clear(heap);
+    EXPECT_EQ(heap.Mode(), ShortStringMode::Heap);
+    EXPECT_EQ(heap.heap.pointer, buffer);
+    EXPECT_STREQ(ShortString_CStr(heap), "");
+    ShortString_Destroy(heap);
+
+    ShortString external;
+    ShortString_SetExternal(external, "outside", 7);
+    ShortString_Clear(external);
+    EXPECT_EQ(external.Mode(), ShortStringMode::Inline);
+    EXPECT_EQ(ShortString_Size(external), 0u);
+
+    LabeledArray<ShortString> array;
+    LabeledArray_Init(array, 40);
+    ShortString first;
+    ShortString_Assign(first, longText.data(), longText.size());
+    ShortStringArray_Append(array, first);
+    for (int i = 0; i < 8; ++i) ShortStringArray_Append(array, array[0]);  // source moves as the array grows
+    EXPECT_EQ(array.count, 9u);
+    EXPECT_EQ(std::string(ShortString_CStr(array[8])), longText);
+    EXPECT_EQ(array[8].label, 40);
+    OwningArray_Destroy(array);
+    ShortString_Destroy(first);
+}
+
+}  // namespace
+}  // namespace orrery
