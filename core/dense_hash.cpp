@@ -4,13 +4,23 @@
 
 namespace orrery {
 
-alignas(16) const uint32_t EmptyBucketArray[32] = {
+alignas(16) const uint32_t EmptyBucketArray[kEmptyBucketWords] = {
     kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
     kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
     kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
     kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
     kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty};
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
+    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty};
 
 void* DenseHash_AllocateBuckets(size_t bytes, size_t alignment, uint16_t label) {
     return MemoryLabel_Allocate(bytes, alignment, label, __FILE__, kDenseHashAllocLine);

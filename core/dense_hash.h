@@ -33,7 +33,8 @@ inline constexpr int kDenseHashFreeLine = 1007;
 
 // The shared array an empty table points at: its first hash word reads as
 // empty. Large enough for any bucket layout; never written, never freed.
-extern const uint32_t EmptyBucketArray[32];
+inline constexpr size_t kEmptyBucketWords = 96;  // room for the largest bucket layout
+extern const uint32_t EmptyBucketArray[kEmptyBucketWords];
 
 // Bucket storage of every instance, under the table's label.
 void* DenseHash_AllocateBuckets(size_t bytes, size_t alignment, uint16_t label);
