@@ -18,6 +18,10 @@ namespace {
 BlockStackAllocator* g_globalInstance = nullptr;
 ThreadInstanceQueue g_instanceQueue;
 ThreadLocalSlot g_threadSlot;
+// DestroyAll frees every thread's instance but cannot clear other threads'
+// slots; a slot filled before the last DestroyAll is stale and is refilled.
+std::atomic<uint32_t> g_instanceGeneration{0};
+thread_local uint32_t t_instanceGeneration = 0;
 
 // The slot is allocated and registered by a start-up initialiser, so every
 // thread finds a valid index.
@@ -214,7 +218,10 @@ BlockStackAllocator* BlockStackAllocator_GetGlobal() {
 }
 
 BlockStackAllocator* BlockStackAllocator_GetForThread() {
-  if (void* value = ThreadLocalSlot_GetValue(&g_threadSlot)) return static_cast<BlockStackAllocator*>(value);
+  const uint32_t generation = g_instanceGeneration.load(std::memory_order_acquire);
+  if (void* value = ThreadLocalSlot_GetValue(&g_threadSlot); value != nullptr && t_instanceGeneration == generation)
+    return static_cast<BlockStackAllocator*>(value);
+  t_instanceGeneration = generation;
   ThreadLocalSlot_SetValue(&g_threadSlot, CreateInstance());
   auto* instance = static_cast<BlockStackAllocator*>(ThreadLocalSlot_GetValue(&g_threadSlot));
 
@@ -278,6 +285,7 @@ void BlockStackAllocator_DestroyAll() {
     head.store(reinterpret_cast<uintptr_t>(x), std::memory_order_release);
     TakeNode(n);
   }
+  g_instanceGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ThreadInstanceQueue* ThreadInstanceQueue_Global() { return &g_instanceQueue; }

@@ -182,5 +182,18 @@ TEST(BlockStackInstances, PerThreadInstanceIsQueuedOnceAndDrained) {
   BlockStackAllocator_DestroyAll();  // closed: nothing to do
 }
 
+// A thread that had an instance before DestroyAll gets a new one afterwards,
+// never the freed one its slot still points at.
+TEST(BlockStackInstances, ThreadAfterDestroyAllGetsAFreshInstance) {
+  BlockStackAllocator* before = BlockStackAllocator_GetForThread();
+  ASSERT_NE(before, nullptr);
+  BlockStackAllocator_DestroyAll();
+  BlockStackAllocator* after = BlockStackAllocator_GetForThread();
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(BlockStackAllocator_GetForThread(), after);
+  EXPECT_NE(BlockStackAllocator_Allocate(after, 256, 16), nullptr);  // usable: asan would flag a freed one
+  BlockStackAllocator_DestroyAll();
+}
+
 }  // namespace
 }  // namespace orrery

@@ -138,6 +138,43 @@ TEST(ShortStringTest, ExternalCharactersAreNeverWrittenOrFreed) {
     EXPECT_EQ(std::string(external), original);  // and ~Str frees none of it
 }
 
+TEST(ShortStringTest, EqualityAndOrderByBytes) {
+    struct Case {
+        std::string a, b;
+        bool equal, less;
+    };
+    for (const Case& c : {Case{"ab", "abc", false, true}, Case{"abc", "ab", false, false},
+                          Case{"ab", "ab", true, false}, Case{"", "a", false, true},
+                          Case{std::string("a\0b", 3), std::string("a\0c", 3), false, true},
+                          Case{"\xC3", "z", false, false}}) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        Str a(kMemoryLabelString, c.a), b(kMemoryLabelString, c.b);
+        EXPECT_EQ(ShortString_Equals(a.s, b.s), c.equal);
+        EXPECT_EQ(ShortString_Less(a.s, b.s), c.less);
+    }
+}
+
+TEST(ShortStringTest, WritablePointersNeverReachBorrowedText) {
+    char external[] = "borrowed characters that are longer than thirty-one";
+    const std::string original = external;
+    for (size_t length : {size_t{8}, original.size()}) {
+        SCOPED_TRACE(length);
+        Str str;
+        ShortString_SetExternal(str.s, external, length);
+        char* begin = ShortString_WritableBegin(str.s);
+        char* end = ShortString_WritableEnd(str.s);
+        EXPECT_NE(str.s.Mode(), ShortStringMode::External);
+        ASSERT_EQ(static_cast<size_t>(end - begin), length);
+        EXPECT_EQ(std::string(begin, end), original.substr(0, length));
+        *begin = '#';
+        EXPECT_EQ(Text(str.s)[0], '#');
+        EXPECT_EQ(std::string(external), original);
+    }
+    Str owned(kMemoryLabelString, "own");
+    EXPECT_EQ(ShortString_WritableBegin(owned.s), ShortString_CStr(owned.s));
+    EXPECT_EQ(ShortString_WritableEnd(owned.s), ShortString_CStr(owned.s) + 3);
+}
+
 TEST(ShortStringTest, FormatCutsAt10240CharactersAndCarriesLabel1) {
     Str str(80, std::string(40, 'x'));
     const std::string longText(20000, 'z');

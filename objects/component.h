@@ -49,4 +49,9 @@ void Component_ClearActiveState(BaseComponent* component);
 // runs the change notification.
 void BaseComponent_SetEnabled(BaseComponent* component, bool value);
 
+// Whether the component is switched on: its stored enabled flag.
+inline bool Component_IsSwitchedOn(const BaseComponent* component) { return component->enabled != 0; }
+// Switches the component on or off (BaseComponent_SetEnabled).
+void Component_SetSwitchedOn(BaseComponent* component, bool value);
+
 }  // namespace orrery

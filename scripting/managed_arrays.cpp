@@ -1,5 +1,8 @@
 #include "scripting/managed_arrays.h"
 
+#include "objects/instance_id_map.h"
+#include "scripting/native_object_wrapper.h"
+
 namespace orrery {
 namespace {
 
@@ -89,6 +92,20 @@ LabeledArray<void*>* ManagedObjectArray_ToNativePointers(ObjectArrayBinding* bin
     if (value != nullptr) entry = WrapperNativePointer(value);
   }
   return target;
+}
+
+int32_t InstanceIdArray_FillManaged(ScriptObject* array, const LabeledArray<int32_t>* ids) {
+  const uint64_t n = ids->count;
+  const uint32_t length = ManagedArray_CheckedLength(array, kScriptReferenceSize);
+  if (n > length) ManagedArray_RaiseBadLength("Object array", static_cast<int64_t>(n), length);
+  for (uint64_t i = 0; i < n; ++i) {
+    const int32_t id = ids->data[i];
+    EngineObject* object = id == 0 ? nullptr : ResolveInstanceId(&id);
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, object);
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+  }
+  return static_cast<int32_t>(n);
 }
 
 void LabeledBlob_Release(LabeledBlob* blob) {

@@ -236,6 +236,11 @@ void ManagedObjectArray_ToNativeValidated(LabeledArray<void*>* target, ScriptObj
 // Native pointers of the binding's managed objects, one per instance id, unchecked.
 LabeledArray<void*>* ManagedObjectArray_ToNativePointers(ObjectArrayBinding* binding, LabeledArray<void*>* target);
 
+// Wrappers of the objects with these instance ids into the managed array's
+// elements (id 0 or an unknown id: null); answers the number of ids. The
+// array must hold that many elements, else an error is raised.
+int32_t InstanceIdArray_FillManaged(ScriptObject* array, const LabeledArray<int32_t>* ids);
+
 // Hands a status-3 result back: copies the elements out and frees the blob.
 void LabeledBlob_Release(LabeledBlob* blob);
 

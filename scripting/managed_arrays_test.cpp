@@ -39,6 +39,41 @@ class ManagedArrayTest : public ::testing::Test {
   StandInRuntime runtime;
 };
 
+// An entry point with an in/out array: fills count squares into it, growing
+// past the managed buffer when asked to.
+void SquaresEntryPoint(BindingArrayOut* values, int32_t count) {
+  BindingArray<int32_t> binding{};
+  BindingArray_Update(&binding, values->data, values->length, count);
+  for (int32_t i = 0; i < count; ++i) binding.array[i] = i * i;
+  binding.out = values;
+  BindingArray_Finish(&binding);
+}
+
+TEST_F(ManagedArrayTest, ArrayParametersRoundTripThroughTheRuntime) {
+  ScriptRuntimeApi_RegisterInternalCall("Orrery.Math::Squares", reinterpret_cast<void*>(&SquaresEntryPoint));
+  struct Case {
+    int32_t count;
+    int32_t status;
+  };
+  const Case cases[] = {{4, 0}, {2, kBindingArrayCopied}, {7, kBindingArrayAdopted}, {0, kBindingArrayEmpty}};
+  for (const Case& c : cases) {
+    const int64_t before = AllocatorHub_LabelStats(kBindingTempLabel).blocks;
+    ScriptObject* array = IntArray({9, 9, 9, 9});
+    BindingArrayOut out = {ScriptArray_Data(array), ScriptArray_RawLength(array), 0, 0};
+    auto call = runtime.CallInternal<void>("Orrery.Math::Squares", &out, c.count);
+    ASSERT_EQ(call.exception, nullptr);
+    EXPECT_EQ(out.status, c.status) << c.count;
+    ScriptObject* result = runtime.ReceiveArray(array, runtime.int32Class(), &out);
+    ASSERT_EQ(ScriptArray_RawLength(result), c.count);
+    for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(StandInRuntime::Element<int32_t>(result, i), i * i);
+    EXPECT_EQ(AllocatorHub_LabelStats(kBindingTempLabel).blocks, before) << c.count;  // nothing left behind
+  }
+  BindingArrayOut bad = {nullptr, -3, 0, 0};
+  auto raised = runtime.CallInternal<void>("Orrery.Math::Squares", &bad, int32_t{2});
+  ASSERT_NE(raised.exception, nullptr);
+  EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), "Array argument: length -3 is negative");
+}
+
 TEST_F(ManagedArrayTest, ViewsBorrowTheRuntimeBuffer) {
   int32_t buffer[3] = {1, 2, 3};
   const ScriptArraySpan span = {buffer, 3};

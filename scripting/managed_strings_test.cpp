@@ -124,8 +124,8 @@ TEST_F(ManagedStringTest, EntryPointsRoundTripTextThroughTheRuntime) {
   ScriptStringView result{};
   auto call = runtime.CallInternal<void>("Orrery.Text::Greet", &name, &result);
   EXPECT_EQ(call.exception, nullptr);
-  EXPECT_EQ(Units(result), u"Hello, W\u00F6rld");
-  ReleaseView(result);
+  ScriptObject* greeting = runtime.TakeStringResult(&result);
+  EXPECT_EQ(StandInRuntime::StringView(greeting), std::u16string_view(u"Hello, W\u00F6rld"));
 
   ScriptStringView none = {nullptr, 0};
   auto raised = runtime.CallInternal<void>("Orrery.Text::Greet", &none, &result);

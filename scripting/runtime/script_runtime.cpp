@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/memory_label.h"
+#include "scripting/utf16_text.h"
 #include "services/entry_points.h"
 
 namespace orrery {
@@ -396,32 +398,31 @@ ScriptClass* StandInRuntime::DefineValueType(std::string_view image, std::string
   return klass;
 }
 
-ScriptField* StandInRuntime::AddField(ScriptClass* klass, std::string_view name, ScriptClass* type) {
+ScriptField* StandInRuntime::AttachField(ScriptClass* klass, std::string_view name, ScriptClass* type,
+                                         bool isStatic, uint32_t offset) {
   auto field = std::make_unique<ScriptField>();
   field->name = name;
   field->parent = klass;
   field->type = type;
-  const uint32_t alignment = type->IsReference() ? 8 : type->valueAlignment;
-  field->offset = static_cast<uint32_t>(AlignUp(klass->instanceSize, alignment));
-  klass->instanceSize = field->offset + type->SlotSize();
+  field->isStatic = isStatic;
+  field->offset = offset;
   ScriptField* raw = field.get();
   entities_.insert(raw);
   klass->fields.push_back(std::move(field));
   return raw;
 }
 
+ScriptField* StandInRuntime::AddField(ScriptClass* klass, std::string_view name, ScriptClass* type) {
+  const uint32_t alignment = type->IsReference() ? 8 : type->valueAlignment;
+  const auto offset = static_cast<uint32_t>(AlignUp(klass->instanceSize, alignment));
+  klass->instanceSize = offset + type->SlotSize();
+  return AttachField(klass, name, type, false, offset);
+}
+
 ScriptField* StandInRuntime::AddStaticField(ScriptClass* klass, std::string_view name, ScriptClass* type) {
-  auto field = std::make_unique<ScriptField>();
-  field->name = name;
-  field->parent = klass;
-  field->type = type;
-  field->isStatic = true;
-  field->offset = static_cast<uint32_t>(klass->statics.size() * 8);
+  const auto offset = static_cast<uint32_t>(klass->statics.size() * 8);
   klass->statics.resize(klass->statics.size() + (type->SlotSize() + 7) / 8, 0);
-  ScriptField* raw = field.get();
-  entities_.insert(raw);
-  klass->fields.push_back(std::move(field));
-  return raw;
+  return AttachField(klass, name, type, true, offset);
 }
 
 void* StandInRuntime::StaticSlot(const ScriptField* field) {
@@ -547,6 +548,8 @@ ScriptObject* StandInRuntime::NewArrayRank(ScriptClass* elementClass, std::initi
   return array;
 }
 
+bool StandInRuntime::DecodeUtf8(std::string_view bytes, std::u16string& out) { return DecodeUtf8Strict(bytes, out); }
+
 bool StandInRuntime::IsString(const ScriptObject* object) {
   return object != nullptr && object->klass->kind == ScriptTypeKind::String;
 }
@@ -624,6 +627,37 @@ void* StandInRuntime::FindInternalCall(const char* name) const {
   auto found = internalCalls_.find(name);
   if (found != internalCalls_.end()) return found->second;
   return EntryPoints_Find(name);
+}
+
+ScriptObject* StandInRuntime::TakeStringResult(ScriptStringView* view) {
+  if (view->data == nullptr) return nullptr;
+  ScriptObject* string = NewString(std::u16string_view(view->data, static_cast<size_t>(std::max(view->length, 0))));
+  if (view->data != EmptyUtf16Text) {
+    MemoryLabel_Release(const_cast<char16_t*>(view->data), kMemoryLabelTemp, __FILE__, __LINE__);
+  }
+  *view = {nullptr, 0};
+  return string;
+}
+
+ScriptObject* StandInRuntime::ReceiveArray(ScriptObject* array, ScriptClass* elementClass, BindingArrayOut* out) {
+  const size_t elementSize = elementClass->SlotSize();
+  const auto fresh = [&](const void* source) {
+    ScriptObject* result = NewArray(elementClass, static_cast<uint32_t>(out->length));
+    if (out->length > 0) std::memcpy(ScriptArray_Data(result), source, elementSize * static_cast<size_t>(out->length));
+    return result;
+  };
+  switch (out->status) {
+    case kBindingArrayEmpty: return NewArray(elementClass, 0);
+    case kBindingArrayCopied: return fresh(out->data);
+    case kBindingArrayNative: return fresh(out->data);
+    case kBindingArrayAdopted: {
+      auto* blob = static_cast<LabeledBlob*>(out->data);
+      ScriptObject* result = fresh(blob->data);
+      LabeledBlob_Release(blob);
+      return result;
+    }
+    default: return array;  // copied in place
+  }
 }
 
 ScriptObject* StandInRuntime::Invoke(ScriptMethod* method, ScriptObject* target, void** arguments,

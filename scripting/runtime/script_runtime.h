@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "scripting/managed_arrays.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -143,6 +144,8 @@ class StandInRuntime {
   ScriptObject* NewArray(ScriptClass* elementClass, uint32_t length);
   ScriptObject* NewArrayRank(ScriptClass* elementClass, std::initializer_list<uint32_t> lengths);
   static bool IsString(const ScriptObject* object);
+  // Strict UTF-8 (RFC 3629) to UTF-16; false on the first fault.
+  static bool DecodeUtf8(std::string_view bytes, std::u16string& out);
   static std::u16string_view StringView(const ScriptObject* string);
   static std::string StringUtf8(const ScriptObject* string);  // lone surrogates become U+FFFD
   static uint32_t ArrayCapacity(const ScriptObject* array);
@@ -191,6 +194,12 @@ class StandInRuntime {
     }
     return result;
   }
+
+  // What the runtime does after a call with the results the engine handed
+  // back: a string result view becomes a managed string (its buffer freed),
+  // and an array parameter's out record gives the array the caller sees.
+  ScriptObject* TakeStringResult(ScriptStringView* view);
+  ScriptObject* ReceiveArray(ScriptObject* array, ScriptClass* elementClass, BindingArrayOut* out);
 
   ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** arguments, ScriptObject** exceptionSlot);
   [[noreturn]] void Raise(ScriptObject* exception);
@@ -245,6 +254,8 @@ class StandInRuntime {
   void Store(ScriptObject** slot, ScriptObject* value);
   ScriptObject* Allocate(ScriptClass* klass, size_t bytes);
   ScriptClass* NewClass(std::string_view image, std::string_view nameSpace, std::string_view name);
+  ScriptField* AttachField(ScriptClass* klass, std::string_view name, ScriptClass* type, bool isStatic,
+                           uint32_t offset);
   void ForEachReferenceSlot(ScriptObject* object, const auto& visit) const;
   void ForEachStaticReferenceSlot(const auto& visit) const;
   bool IsEntity(const void* pointer) const;

@@ -1,0 +1,43 @@
+// The 2D rectangle-layout component, a transform variant: a rectangle
+// computed from five 2-float layout pairs. Its pair setters go through the
+// rectangle-layout service so that stored values are current before they are
+// compared and the rectangle follows every change.
+//
+// Threads: the component's owner thread only; rectLayoutAccessDepth is a
+// plain counter raised for the duration of each access.
+#pragma once
+
+#include <cstdint>
+
+#include "math/vector_types.h"
+#include "objects/engine_object.h"
+
+namespace orrery {
+
+class RectLayoutComponent : public EngineObject {
+ public:
+  explicit RectLayoutComponent(uint16_t label) : EngineObject(label) {}
+
+  float rect[4] = {};      // x, y, width, height
+  Vector2f pairs[5] = {};  // layout pairs 0 to 4
+  uint8_t rectDirty = 0;   // the rectangle must be recomputed before it is read
+};
+
+extern int32_t rectLayoutAccessDepth;
+
+// Address of pair 2, after a refresh (the one pair whose reads refresh).
+Vector2f* RectLayout_GetPair2(RectLayoutComponent* component);
+
+// Stores layout pair `Pair` (0 to 4): false when both floats are within 10
+// units in the last place of the stored ones, true after storing, recomputing
+// and notifying.
+template <int Pair>
+bool RectLayout_SetPair(RectLayoutComponent* component, const float* value);
+
+extern template bool RectLayout_SetPair<0>(RectLayoutComponent*, const float*);
+extern template bool RectLayout_SetPair<1>(RectLayoutComponent*, const float*);
+extern template bool RectLayout_SetPair<2>(RectLayoutComponent*, const float*);
+extern template bool RectLayout_SetPair<3>(RectLayoutComponent*, const float*);
+extern template bool RectLayout_SetPair<4>(RectLayoutComponent*, const float*);
+
+}  // namespace orrery

@@ -1,0 +1,29 @@
+#include "scripting/native_object_wrapper.h"
+
+namespace orrery {
+
+ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object) {
+  ScriptSlot_Store(slot, nullptr);
+  if (object == nullptr) return slot;
+  ScriptObject* wrapper = nullptr;
+  if (object->managedHandle != 0) {
+    ScriptSlot_Store(&wrapper, ScriptRuntimeApi_HandleTarget(object->managedHandle));
+  }
+  if (wrapper == nullptr) {
+    const uint32_t classIndex = Object_ClassIndex(object);
+    ScriptClass* klass = classIndex < kScriptClassIndexCount ? ScriptBuiltinClasses->byClassIndex[classIndex] : nullptr;
+    if (klass == nullptr) klass = ScriptBuiltinClasses->engineObjectClass;
+    ScriptSlot_Store(&wrapper, ScriptRuntimeApi_NewObject(ScriptRuntimeApi_CurrentContext(), klass));
+    *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) = object;
+    if (object->managedHandle != 0) ScriptRuntimeApi_FreeHandle(object->managedHandle);
+    object->managedHandle = ScriptRuntimeApi_NewHandle(wrapper, 0);
+  }
+  ScriptSlot_Store(slot, wrapper);
+  return slot;
+}
+
+EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
+  return wrapper == nullptr ? nullptr : *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
+}
+
+}  // namespace orrery

@@ -1,0 +1,19 @@
+// Managed wrappers of engine objects. A wrapper keeps the native object in
+// its first field (offset 16); the object caches its wrapper's handle, so one
+// object has one wrapper for its life.
+#pragma once
+
+#include "objects/engine_object.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+// Stores the object's wrapper (null for null) into the slot; returns the slot.
+// The wrapper's class is the one registered for the object's ClassIndex, else
+// the engine object base class.
+ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object);
+
+// The native object a wrapper stands for (null for null).
+EngineObject* ManagedToNativeObject(ScriptObject* wrapper);
+
+}  // namespace orrery

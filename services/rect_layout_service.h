@@ -1,0 +1,30 @@
+// The rectangle-layout system as the layout components call it: bringing a
+// component's stored values up to date before they are read or written, and
+// recomputing its rectangle from its layout pairs. The system proper
+// installs its routines here; without them both calls do nothing.
+//
+//   ++rectLayoutAccessDepth;
+//   RectLayout_Refresh(component, true);
+//   ...store a pair...
+//   RectLayout_Recompute(component, true);
+//   --rectLayoutAccessDepth;
+#pragma once
+
+namespace orrery {
+
+class RectLayoutComponent;
+
+struct RectLayoutServiceHooks {
+  void (*refresh)(RectLayoutComponent* component, bool full) = nullptr;
+  void (*recompute)(RectLayoutComponent* component, bool notify, bool propagate) = nullptr;
+};
+// Installs the routines (null restores none).
+void RectLayoutService_SetHooks(const RectLayoutServiceHooks* hooks);
+
+// Afterwards the component's stored values are current.
+void RectLayout_Refresh(RectLayoutComponent* component, bool full);
+// Recomputes the rectangle from the layout pairs. Setters pass notify true;
+// readers of a dirty rectangle pass (false, false).
+void RectLayout_Recompute(RectLayoutComponent* component, bool notify, bool propagate = true);
+
+}  // namespace orrery
