@@ -12,6 +12,7 @@
 #include "objects/class_record.h"
 #include "objects/engine_object.h"
 #include "objects/instance_id_map.h"
+#include "services/main_thread.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr int kObjects = 4096;
 
 struct Objects {
     Objects() {
+        MainThread_Record();  // as at engine start-up: lookups here run on the main thread
         IdentityTables_Init();
         for (int i = 0; i < kObjects; ++i) {
             EngineObject* o = (i % 2 == 0)

@@ -362,6 +362,7 @@ private:
         DenseHash_FreeBuckets(buckets, label);
     }
 
+public:
     // Runs only when the free budget is spent: double when live entries fill
     // half of the 2/3 allowance, rebuild in place to purge deleted buckets
     // when they fill more than a third of it, else halve.

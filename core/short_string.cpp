@@ -397,6 +397,28 @@ void LabeledArrayElement_ConstructCopy(ShortString* element, const ShortString& 
     ShortString_Assign(*element, ShortString_CStr(source), ShortString_Size(source));
 }
 
+char* ShortString_WritableBegin(ShortString& s) {
+    if (s.Mode() == ShortStringMode::External) ShortString_Reserve(s, ShortString_Size(s));
+    return s.LastByte() < 64 ? s.buffer : s.heap.pointer;
+}
+
+char* ShortString_WritableEnd(ShortString& s) {
+    char* begin = ShortString_WritableBegin(s);
+    return begin + ShortString_Size(s);
+}
+
+bool ShortString_Equals(const ShortString& a, const ShortString& b) {
+    const size_t length = ShortString_Size(a);
+    return length == ShortString_Size(b) && std::memcmp(ShortString_CStr(a), ShortString_CStr(b), length) == 0;
+}
+
+bool ShortString_Less(const ShortString& a, const ShortString& b) {
+    const size_t la = ShortString_Size(a);
+    const size_t lb = ShortString_Size(b);
+    const int order = std::memcmp(ShortString_CStr(a), ShortString_CStr(b), la < lb ? la : lb);
+    return order != 0 ? order < 0 : la < lb;
+}
+
 ShortString* ShortStringArray_Append(LabeledArray<ShortString>& array, const ShortString& source) {
     // A source inside the array is found again after the storage moved.
     const bool inside = array.data != nullptr && &source >= array.data && &source < array.data + array.count;
@@ -418,28 +440,6 @@ void ShortString_Clear(ShortString& s) {
         s.heap.pointer[0] = 0;
         s.heap.length = 0;
     }
-}
-
-char* ShortString_WritableBegin(ShortString& s) {
-    if (s.Mode() == ShortStringMode::External) ShortString_Reserve(s, ShortString_Size(s));
-    return s.LastByte() < 64 ? s.buffer : s.heap.pointer;
-}
-
-char* ShortString_WritableEnd(ShortString& s) {
-    char* begin = ShortString_WritableBegin(s);
-    return begin + ShortString_Size(s);
-}
-
-bool ShortString_Equals(const ShortString& a, const ShortString& b) {
-    const size_t length = ShortString_Size(a);
-    return length == ShortString_Size(b) && std::memcmp(ShortString_CStr(a), ShortString_CStr(b), length) == 0;
-}
-
-bool ShortString_Less(const ShortString& a, const ShortString& b) {
-    const size_t la = ShortString_Size(a);
-    const size_t lb = ShortString_Size(b);
-    const int order = std::memcmp(ShortString_CStr(a), ShortString_CStr(b), la < lb ? la : lb);
-    return order != 0 ? order < 0 : la < lb;
 }
 
 }  // namespace orrery

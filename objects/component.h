@@ -32,6 +32,10 @@ public:
     explicit BaseComponent(uint16_t label) : Component(label) {}
 
     void OnActivation(int32_t mode) override;
+    // The per-frame pass operations that the update pass managers call.
+    virtual void PassOne() {}
+    virtual void PassTwo() {}
+    virtual void PassThree() {}
     // Run after the active flag became true, or false; the flag is already stored.
     virtual void Activate() {}
     virtual void Deactivate() {}

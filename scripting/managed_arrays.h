@@ -23,7 +23,24 @@
 
 namespace orrery {
 
-// The runtime's out record of an array parameter.
+// The runtime's record of a managed array's storage handed to an entry point
+// {data, length, status}; on write-back the length becomes the native count
+// and the status says what the data pointer now holds (statuses below; the
+// status stays untouched when the elements were copied in place at the same
+// length).
+struct ScriptArrayRecord {
+  void* data;
+  int32_t length;
+  int32_t status;
+};
+static_assert(sizeof(ScriptArrayRecord) == 16);
+static_assert(offsetof(ScriptArrayRecord, length) == 8);
+static_assert(offsetof(ScriptArrayRecord, status) == 12);
+
+// The runtime's out record of an array parameter, and of a managed list:
+// {data, capacity, status, size}. A non-zero status on entry asks for
+// write-back, which updates the first three fields as for ScriptArrayRecord
+// and sets the size to the element count.
 struct BindingArrayOut {
   void* data;      // in: the managed buffer; out: the buffer to use, or a LabeledBlob (status 3)
   int32_t length;  // in: managed element count; out: native element count
@@ -34,11 +51,13 @@ static_assert(sizeof(BindingArrayOut) == 24);
 static_assert(offsetof(BindingArrayOut, length) == 8);
 static_assert(offsetof(BindingArrayOut, status) == 12);
 static_assert(offsetof(BindingArrayOut, size) == 16);
+using ScriptListRecord = BindingArrayOut;
 
 inline constexpr int32_t kBindingArrayCopied = 1;    // length changed, data in the managed buffer
 inline constexpr int32_t kBindingArrayNative = 2;    // data points at native elements: copy them now
 inline constexpr int32_t kBindingArrayAdopted = 3;   // data is a LabeledBlob owning the storage
 inline constexpr int32_t kBindingArrayEmpty = 4;     // length is 0
+inline constexpr int32_t kBindingArrayProducedNull = 5;  // a produced array that is null
 
 // The runtime's array argument {data, count}.
 struct ScriptArraySpan {
@@ -119,9 +138,14 @@ void BindingArray_Update(BindingArray<T>* binding, void* managedData, int32_t ma
   binding->written = 1;
 }
 
-// Writes a native array back into the runtime's out record.
-template <class T>
-void BindingArray_EndWrite(LabeledArray<T>* native, BindingArrayOut* out, uint8_t forceAdopt) {
+// Writes a native array back into the runtime's record (ScriptArrayRecord or
+// ScriptListRecord): count 0 gives status 4; a count other than the length
+// status 1; the same storage is done; a managed buffer long enough takes a
+// copy; otherwise borrowed native storage (or forceAdopt) is pointed at with
+// status 2, and owned storage is handed over in a LabeledBlob with status 3,
+// the native array then marked borrowed so that it is not freed here.
+template <class T, class Record>
+void BindingArray_EndWrite(LabeledArray<T>* native, Record* out, uint8_t forceAdopt) {
   const uint64_t n = native->count;
   const int32_t entryLength = out->length;
   // Checked before anything changes, so a raise leaves the record as it was.

@@ -22,6 +22,12 @@ ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object) 
   return slot;
 }
 
+ScriptObject* ManagedHandle_Target(ManagedHandle handle) {
+  if (handle == 0) return nullptr;
+  if (handle & 1u) return ScriptRuntimeApi_HandleTarget(handle);
+  return *reinterpret_cast<ScriptObject**>(handle);
+}
+
 EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
   return wrapper == nullptr ? nullptr : *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
 }

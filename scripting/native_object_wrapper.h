@@ -13,6 +13,10 @@ namespace orrery {
 // the engine object base class.
 ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object);
 
+// The object a managed handle word designates: null, a runtime handle (bit
+// 0 set) or the address of a slot holding the object.
+ScriptObject* ManagedHandle_Target(ManagedHandle handle);
+
 // The native object a wrapper stands for (null for null).
 EngineObject* ManagedToNativeObject(ScriptObject* wrapper);
 

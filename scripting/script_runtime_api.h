@@ -35,6 +35,10 @@ struct ScriptStringView {
 };
 static_assert(sizeof(ScriptStringView) == 16);
 static_assert(offsetof(ScriptStringView, length) == 8);
+// The name the binding entry points use for the same record: a string
+// argument arrives as a pointer to one (null units: a null string), and a
+// string result is written into one the caller supplies.
+using Utf16TextSpan = ScriptStringView;
 
 // The pending script error of a binding entry point. Both words zero means no
 // error; the exception is stored only through GcWriteBarrier.
@@ -131,6 +135,14 @@ struct ScriptBuiltinClassTable {
   ScriptClass* byClassIndex[kScriptClassIndexCount];
 };
 extern ScriptBuiltinClassTable* ScriptBuiltinClasses;
+// The record of runtime classes filled before scripts run, as the bridge
+// names it: the element classes of the arrays it creates and the managed
+// class registered for each engine class.
+using ManagedClassCache = ScriptBuiltinClassTable;
+inline ScriptClass* ManagedClassCache_ByClassIndex(size_t classIndex) {
+  if (ScriptBuiltinClasses == nullptr || classIndex >= kScriptClassIndexCount) return nullptr;
+  return ScriptBuiltinClasses->byClassIndex[classIndex];
+}
 
 // Calls of the table under the runtime interface's own names. Optional
 // entries answer false or do nothing when the runtime leaves them out.

@@ -296,6 +296,13 @@ void StandInRuntime::InstallTable() {
   GcWriteBarrier = &StandInRuntime::Barrier;
 }
 
+void StandInRuntime::LeaveOutOptionalEntries() {
+  g_ScriptRuntime.ScriptRuntime_ApplyIntOption = nullptr;
+  g_ScriptRuntime.ScriptRuntime_QueryOption = nullptr;
+  g_ScriptRuntime.ScriptRuntime_OptionalActionA = nullptr;
+  g_ScriptRuntime.ScriptRuntime_OptionalActionB = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 
 StandInRuntime::StandInRuntime() {

@@ -107,6 +107,9 @@ class StandInRuntime {
   StandInRuntime& operator=(const StandInRuntime&) = delete;
 
   static StandInRuntime* Current();
+  // The configuration of a runtime that leaves out every optional entry
+  // (the option query and apply, and both optional actions).
+  void LeaveOutOptionalEntries();
 
   // Classes.
   ScriptClass* DefineClass(std::string_view image, std::string_view nameSpace, std::string_view name,

@@ -176,6 +176,16 @@ TEST_F(StandInRuntimeTest, HandlesAndOptionalEntries) {
   ScriptRuntimeApi_OptionalActionB(nullptr);
 }
 
+TEST_F(StandInRuntimeTest, MissingOptionalEntriesAnswerFalseOrDoNothing) {
+  ScriptRuntimeApi_ApplyIntOption(5);
+  runtime.LeaveOutOptionalEntries();
+  EXPECT_FALSE(ScriptRuntimeApi_QueryOption());  // the runtime had 5, but the query is gone
+  ScriptRuntimeApi_ApplyIntOption(7);
+  EXPECT_EQ(runtime.option(), 5);
+  ScriptRuntimeApi_OptionalActionA(&runtime);
+  ScriptRuntimeApi_OptionalActionB(&runtime);
+}
+
 TEST_F(StandInRuntimeTest, CollectorKeepsRootedObjectsAndFreesTheRest) {
   ScriptClass* node = runtime.DefineClass("Game", "Game", "Node", runtime.objectClass());
   ScriptField* next = runtime.AddField(node, "next", node);

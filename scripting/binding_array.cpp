@@ -1,0 +1,171 @@
+#include "scripting/binding_array.h"
+
+#include "objects/instance_id_map.h"
+#include "scripting/native_object_wrapper.h"
+
+namespace orrery {
+namespace {
+
+// Object-array elements only need to be present here; their class is the
+// runtime's business.
+const ScriptArgDescriptor kObjectArrayElement = {"element", nullptr, nullptr, nullptr};
+
+// The registered class of the wrappers an id array turns into: the engine
+// object root.
+constexpr size_t kObjectArrayElementClassIndex = 0;
+
+ScriptClass* ObjectArrayElementClass() {
+  ScriptClass* klass = ManagedClassCache_ByClassIndex(kObjectArrayElementClassIndex);
+  return klass != nullptr ? klass : ScriptBuiltinClasses->engineObjectClass;
+}
+
+int32_t& ListSize(ScriptObject* list) {
+  return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListSizeOffset);
+}
+int32_t& ListVersion(ScriptObject* list) {
+  return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListVersionOffset);
+}
+ScriptObject** ListItems(ScriptObject* list) {
+  return reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(list) + kManagedListItemsOffset);
+}
+
+}  // namespace
+
+void ScriptSelfRef_Begin(ScriptSelfRefGuard* guard, ScriptObject** slot) {
+  guard->slot = slot;
+  ScriptObject* wrapper = nullptr;
+  if (slot != nullptr) ScriptSlot_Store(&wrapper, *slot);
+  guard->native = ManagedToNativeObject(wrapper);
+  guard->active = true;
+}
+
+void ScriptSelfRef_WriteBack(ScriptSelfRefGuard* guard) {
+  if (guard->slot == nullptr || !guard->active) return;
+  ScriptObject* local = nullptr;
+  if (guard->native != nullptr) {
+    NativeToManagedObject(&local, guard->native);
+  } else {
+    ScriptSlot_Store(&local, nullptr);
+  }
+  ScriptSlot_Store(guard->slot, local);
+}
+
+bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* argument) {
+  return Script_CheckElement(address, error, argument);
+}
+
+void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot, ScriptError* error) {
+  LabeledArray<int32_t> ids;
+  LabeledArray_Init(ids, kBindingTempLabel);
+  ScriptObject* array = nullptr;
+  ScriptSlot_Store(&array, *slot);
+  const uint32_t length = ManagedArray_CheckedLength(array, kScriptReferenceSize);
+  if (length != 0) {
+    LabeledArray_Reserve(ids, length, true);
+    for (uint32_t i = 0; i < length; ++i) {
+      ScriptObject** element = ScriptArray_ReferenceSlot(array, i);
+      if (ManagedArray_CheckElement(element, error, &kObjectArrayElement)) break;
+      ScriptObject* wrapper = nullptr;
+      ScriptSlot_Store(&wrapper, *element);
+      EngineObject* native = ManagedToNativeObject(wrapper);
+      LabeledArray_PushBack(ids, native != nullptr ? native->instanceId : 0);
+    }
+  }
+  LabeledArray_MoveAssign(*out, ids);
+  LabeledArray_Free(ids);
+}
+
+ScriptObject** InstanceIdArray_ToManagedObjects_C(ScriptObject** outSlot, const LabeledArray<int32_t>* ids) {
+  const uint64_t n = ids->count;
+  if (n > static_cast<uint64_t>(INT32_MAX)) ManagedArray_RaiseBadLength("Object array", static_cast<int64_t>(n), INT32_MAX);
+  ScriptObject* array = nullptr;
+  ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), ObjectArrayElementClass(),
+                                                     static_cast<uint32_t>(n)));
+  for (uint64_t i = 0; i < n; ++i) {
+    const int32_t id = ids->data[i];
+    EngineObject* object = id == 0 ? nullptr : ResolveInstanceId(&id);
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, object);
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+  }
+  ScriptSlot_Store(outSlot, array);
+  return outSlot;
+}
+
+ScriptObject** ManagedArray_FromNative4_b(ScriptObject** outSlot, const LabeledArray<int32_t>* values) {
+  const uint64_t n = values->data != nullptr ? values->count : 0;
+  if (n > static_cast<uint64_t>(INT32_MAX)) ManagedArray_RaiseBadLength("Value array", static_cast<int64_t>(n), INT32_MAX);
+  ScriptObject* array = nullptr;
+  ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
+                                                     ScriptBuiltinClasses->int32Class, static_cast<uint32_t>(n)));
+  if (n != 0) std::memcpy(ScriptArray_Data(array), values->data, n * sizeof(int32_t));
+  ScriptSlot_Store(outSlot, array);
+  return outSlot;
+}
+
+void* ManagedList_PrepareForNative(uint64_t count, ScriptObject* list, ScriptClass* elementClass) {
+  if (list == nullptr) {
+    static const ScriptArgDescriptor kList = {"list", nullptr, nullptr, nullptr};
+    ScriptError error{};
+    Script_MakeNullReferenceError(&error, &kList);
+    FatalError(&error);
+  }
+  if (count > static_cast<uint64_t>(INT32_MAX)) ManagedArray_RaiseBadLength("List", static_cast<int64_t>(count), INT32_MAX);
+  ScriptObject* items = nullptr;
+  ScriptSlot_Store(&items, *ListItems(list));
+  const uint32_t length = ManagedArray_CheckedLength(items, 0);
+  ListSize(list) = static_cast<int32_t>(count);
+  if (length < count) {
+    ScriptSlot_Store(&items, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass,
+                                                       static_cast<uint32_t>(count)));
+    ScriptSlot_Store(ListItems(list), items);
+  }
+  ++ListVersion(list);
+  return items != nullptr ? ScriptArray_Data(items) : nullptr;
+}
+
+void* LabeledArray8_SizeToManagedArray(LabeledArray<uint64_t>* array, ScriptObject* managedArray) {
+  const uint32_t length = ManagedArray_CheckedLength(managedArray, sizeof(uint64_t));
+  if (length > array->Capacity()) LabeledArray_Reserve(*array, length, true);
+  array->count = length;
+  return managedArray != nullptr ? ScriptArray_Data(managedArray) : nullptr;
+}
+
+void IdAndValueArraysOut_Finish(IdAndValueArraysGuard* guard) {
+  if (guard->destination != nullptr && guard->engaged) {
+    ScriptObject* local = nullptr;
+    InstanceIdArray_ToManagedObjects_C(&local, &guard->ids);
+    ScriptSlot_Store(&guard->destination[0], local);
+    ManagedArray_FromNative4_b(&local, &guard->valuesA);
+    ScriptSlot_Store(&guard->destination[1], local);
+    ManagedArray_FromNative4_b(&local, &guard->valuesB);
+    ScriptSlot_Store(&guard->destination[2], local);
+  }
+  LabeledArray_Free(guard->valuesB);
+  LabeledArray_Free(guard->valuesA);
+  LabeledArray_Free(guard->ids);
+}
+
+void RecordLists_ToManaged(const FiveArraysRecord* native, ScriptObject* destination, ScriptClass* elementClass) {
+  auto* fields = static_cast<char*>(ScriptObject_FirstField(destination));
+  for (size_t i = 0; i < 5; ++i) {
+    ScriptObject* list = nullptr;
+    ScriptSlot_Store(&list, reinterpret_cast<ScriptObject**>(fields)[i]);
+    if (list == nullptr) continue;  // no list to write into; never raise from a finish
+    const LabeledArray<int32_t>& source = native->lists[i];
+    void* items = ManagedList_PrepareForNative(source.count, list, elementClass);
+    if (source.count != 0) std::memcpy(items, source.data, source.count * sizeof(int32_t));
+  }
+  auto* values = reinterpret_cast<int32_t*>(fields + kFiveArraysValuesOffset);
+  values[0] = native->valueA;
+  values[1] = native->valueB;
+}
+
+void FiveArraysOut_Finish(FiveArraysGuard* guard) {
+  if (guard->destination != nullptr && guard->engaged) {
+    RecordLists_ToManaged(&guard->record, guard->destination, ScriptBuiltinClasses->int32Class);
+  }
+  for (size_t i = 5; i-- > 0;) LabeledArray_Free(guard->record.lists[i]);
+}
+
+}  // namespace orrery

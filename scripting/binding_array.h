@@ -1,0 +1,213 @@
+// Write-back guards of binding entry points. An entry point that receives a
+// managed value by reference (a value type holding its engine object, an
+// array the engine fills, a record of lists) builds a guard on entry, does
+// the normal write-back inline on success and calls the guard's finish
+// routine on the error path just before FatalError, so a raised error never
+// leaves a pending write-back or a leaked native block.
+//
+// Array guards, two forms:
+//   out     {ScriptListRecord*; bound array}: write back only when the
+//           record's status is non-zero, then store the count into its size;
+//   in/out  {bound array; ScriptArrayRecord*}: always write back.
+// Both then free the bound array when engaged and owned; a borrowed view of
+// the caller's storage is never freed. One template serves every element
+// size; the per-size names are the ones the binding tables use.
+//
+// Every managed store goes into a local slot first, then into its
+// destination, both through GcWriteBarrier. Runs on the calling thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/labeled_array.h"
+#include "objects/engine_object.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/script_errors.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+// Element layouts shared with managed code that the bridge moves as opaque
+// blocks (alignment 4, as the managed side lays them out).
+template <size_t N>
+struct OpaqueRecord {
+  alignas(4) uint8_t bytes[N];
+};
+using Record16 = OpaqueRecord<16>;
+using Record40 = OpaqueRecord<40>;
+using Record132 = OpaqueRecord<132>;
+static_assert(sizeof(Record40) == 40 && alignof(Record40) == 4);
+static_assert(sizeof(Record132) == 132 && alignof(Record132) == 4);
+
+// ---- Self-reference guard ----------------------------------------------------
+
+// A by-reference value type whose first field is the engine object's wrapper.
+struct ScriptSelfRefGuard {
+  ScriptObject** slot;
+  EngineObject* native;
+  bool active;
+};
+
+// Reads the slot's wrapper through the barrier and takes its native object
+// (null for a null wrapper); the guard is active afterwards.
+void ScriptSelfRef_Begin(ScriptSelfRefGuard* guard, ScriptObject** slot);
+// When the slot is set and the guard active: stores the native object's
+// wrapper (null for null) into a local, then into the slot.
+void ScriptSelfRef_WriteBack(ScriptSelfRefGuard* guard);
+
+// ---- Bound arrays -------------------------------------------------------------
+
+// Out form: {record; bound array}.
+template <class T>
+using BindingArrayOutGuard = BindingArrayB<T>;
+// In/out form: {bound array; record}.
+template <class T>
+using BindingArrayInOutGuard = BindingArray<T>;
+
+// Makes the bound array an empty label-1 array, then a borrowed view of the
+// record's storage (count = length, capacity word 2 × length + 1); when the
+// wanted count is larger the elements move into owned storage of that size
+// (the part past the managed elements zeroed). count := wanted, engaged := 1.
+// A negative length or wanted count is refused with a raised error.
+template <class T>
+void BindingArray_BeginWrite(LabeledArray<T>* array, uint8_t* engaged, void* data, int32_t length,
+                             int32_t wanted) {
+  if (length < 0) ManagedArray_RaiseBadLength("Array argument", length, 0);
+  if (wanted < 0) ManagedArray_RaiseBadLength("Wanted count", wanted, 0);
+  LabeledArray_Init(*array, kBindingTempLabel);
+  if (data != nullptr) {
+    array->data = static_cast<T*>(data);
+    array->count = static_cast<uint64_t>(length);
+    array->capacityWord = 2 * static_cast<uint64_t>(length) + 1;
+  }
+  const auto want = static_cast<uint64_t>(wanted);
+  if (want > array->Capacity()) {
+    const uint64_t kept = array->count;
+    LabeledArray_SetCapacity(*array, want);
+    std::memset(static_cast<void*>(array->data + kept), 0, (want - kept) * sizeof(T));
+  }
+  array->count = want;
+  *engaged = 1;
+}
+
+// The engine reported `reported` elements after writing `written` of them:
+// the array grows to the reported count (the engine is not called again) and
+// the elements it did not write are zeroed, so no uninitialised native memory
+// reaches the script.
+template <class T>
+void BindingArray_TakeReportedCount(LabeledArray<T>* array, uint64_t written, uint64_t reported) {
+  if (reported > array->Capacity()) LabeledArray_SetCapacity(*array, reported);
+  if (reported > written) std::memset(static_cast<void*>(array->data + written), 0, (reported - written) * sizeof(T));
+  array->count = reported;
+}
+
+// Named per element size as the binding tables call them.
+inline void BindingArray_EndWrite4(LabeledArray<int32_t>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
+inline void BindingArray_EndWriteBytes(LabeledArray<uint8_t>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
+inline void BindingArray_EndWrite2(LabeledArray<uint16_t>* a, BindingArrayOut* r, uint8_t forceNative) {
+  BindingArray_EndWrite(a, r, forceNative);
+}
+inline void BindingArray_EndWrite4_c(LabeledArray<uint32_t>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
+inline void BindingArray_EndWrite8_b(LabeledArray<uint64_t>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
+inline void BindingArray_EndWrite16(LabeledArray<Record16>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
+inline void BindingArray_EndWrite40(LabeledArray<Record40>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
+inline void BindingArray_EndWrite132(LabeledArray<Record132>* a, BindingArrayOut* r) {
+  BindingArray_EndWrite(a, r, 0);
+}
+
+inline void BindingArray_BeginWrite40(BindingArrayOutGuard<Record40>* g, void* data, int32_t length, int32_t wanted) {
+  BindingArray_BeginWrite(&g->array, &g->written, data, length, wanted);
+}
+inline void BindingArray_BeginWrite4_b(BindingArrayOutGuard<uint32_t>* g, void* data, int32_t length, int32_t wanted) {
+  BindingArray_BeginWrite(&g->array, &g->written, data, length, wanted);
+}
+inline void BindingArray_BeginWrite132(BindingArrayOutGuard<Record132>* g, void* data, int32_t length,
+                                       int32_t wanted) {
+  BindingArray_BeginWrite(&g->array, &g->written, data, length, wanted);
+}
+
+inline void BindingArray_Finish8_b(BindingArrayOutGuard<uint64_t>* g) { BindingArray_FinishB(g); }
+inline void BindingArray_Finish4_b(BindingArrayOutGuard<uint32_t>* g) { BindingArray_FinishB(g); }
+inline void BindingArray_Finish2(BindingArrayOutGuard<uint16_t>* g) { BindingArray_FinishB(g); }
+inline void BindingArray_Finish1(BindingArrayOutGuard<uint8_t>* g) { BindingArray_FinishB(g); }
+inline void BindingArray_Finish16(BindingArrayOutGuard<Record16>* g) { BindingArray_FinishB(g); }
+inline void BindingArray_Finish132(BindingArrayOutGuard<Record132>* g) { BindingArray_FinishB(g); }
+inline void BindingArray_Finish4(BindingArrayInOutGuard<int32_t>* g) { BindingArray_Finish(g); }
+inline void BindingArrayInOut_Finish8(BindingArrayInOutGuard<uint64_t>* g) { BindingArray_Finish(g); }
+inline void BindingArrayInOut_Finish2(BindingArrayInOutGuard<uint16_t>* g) { BindingArray_Finish(g); }
+inline void BindingArrayInOut_Finish132(BindingArrayInOutGuard<Record132>* g) { BindingArray_Finish(g); }
+
+// Set-capacity steps at alignment 4: owned storage is reallocated, borrowed
+// storage replaced by an owned copy of its count; capacity word 2 × capacity.
+inline void LabeledArray_Realloc40A4(LabeledArray<Record40>* a, uint64_t capacity) { LabeledArray_SetCapacity(*a, capacity); }
+inline void LabeledArray_Realloc132A4(LabeledArray<Record132>* a, uint64_t capacity) {
+  LabeledArray_SetCapacity(*a, capacity);
+}
+
+// ---- Managed object arrays and instance ids -------------------------------------
+
+// True after recording an error when the element at address cannot be used:
+// a null object, or one of the wrong class.
+bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* argument);
+
+// Instance ids of the wrappers in the managed array (0 for a null wrapper or
+// a null native object), label 1, reserved exactly. Stops at the first
+// element the check rejects, keeping the ids converted so far; a null array
+// gives an empty result.
+void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot, ScriptError* error);
+
+// Managed array of the wrappers of the objects with these ids (0 and ids
+// that no longer resolve give null elements), stored into the out slot.
+ScriptObject** InstanceIdArray_ToManagedObjects_C(ScriptObject** outSlot, const LabeledArray<int32_t>* ids);
+
+// New managed 4-byte array of the values (none when the data pointer is null)
+// stored into the slot.
+ScriptObject** ManagedArray_FromNative4_b(ScriptObject** outSlot, const LabeledArray<int32_t>* values);
+
+// Size of a managed list := count; items replaced by a new array of exactly
+// count elements when shorter (null counts as 0); version + 1. Returns the
+// element data of the items for the caller to fill. A null list or a count
+// past what a managed array holds raises.
+void* ManagedList_PrepareForNative(uint64_t count, ScriptObject* list, ScriptClass* elementClass);
+
+// Count of the 8-byte array := the managed array's length (reserving first
+// when the capacity is smaller); returns the managed element data.
+void* LabeledArray8_SizeToManagedArray(LabeledArray<uint64_t>* array, ScriptObject* managedArray);
+
+// ---- List-record guards -----------------------------------------------------------
+
+// Three native lists read from a managed record's first three reference
+// fields: instance ids of an object list and two 4-byte value lists.
+struct IdAndValueArraysGuard {
+  ScriptObject** destination;  // the managed record's first reference field
+  LabeledArray<int32_t> ids;
+  LabeledArray<int32_t> valuesA;
+  LabeledArray<int32_t> valuesB;
+  bool engaged;
+};
+// When destination and engaged are set: wrappers of the ids into the first
+// field, new 4-byte arrays of the two value lists into the second and third.
+// The three lists are freed in any case, last first.
+void IdAndValueArraysOut_Finish(IdAndValueArraysGuard* guard);
+
+// Five native 4-byte lists and two values written into a managed record of
+// five list references followed by the two values.
+struct FiveArraysRecord {
+  LabeledArray<int32_t> lists[5];
+  int32_t valueA;
+  int32_t valueB;
+};
+struct FiveArraysGuard {
+  ScriptObject* destination;  // managed record: five list references at 0..32, two i32 at 40, 44
+  FiveArraysRecord record;
+  bool engaged;
+};
+// The managed layout of the record the five lists go into (its fields from
+// the object's first field).
+inline constexpr size_t kFiveArraysValuesOffset = 5 * kScriptReferenceSize;
+void RecordLists_ToManaged(const FiveArraysRecord* native, ScriptObject* destination, ScriptClass* elementClass);
+void FiveArraysOut_Finish(FiveArraysGuard* guard);
+
+}  // namespace orrery
