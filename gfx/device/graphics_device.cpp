@@ -35,8 +35,12 @@ DeviceReadback* GraphicsDevice::CreateReadback(uint64_t size) {
 void GraphicsDevice::ReadbackBuffer(DeviceReadback* request, const GpuBuffer* buffer, uint64_t offset, uint64_t count,
                                     void* destination) {
   request->destination = static_cast<uint8_t*>(destination);
-  request->source.assign(buffer->bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                         buffer->bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
+  // Only bytes the buffer really holds are delivered.
+  const uint64_t size = buffer->bytes.size();
+  const uint64_t begin = offset < size ? offset : size;
+  const uint64_t end = count < size - begin ? begin + count : size;
+  request->source.assign(buffer->bytes.begin() + static_cast<std::ptrdiff_t>(begin),
+                         buffer->bytes.begin() + static_cast<std::ptrdiff_t>(end));
   request->status = 1;
 }
 
