@@ -13,6 +13,11 @@ namespace orrery {
 // the engine object base class.
 ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object);
 
+// Makes the managed object (being constructed) the wrapper of the native
+// object: its first field holds the object, the object caches a handle of it.
+// The slot receives the managed object; returns the slot.
+ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* managed, EngineObject* native);
+
 // The native object a wrapper stands for (null for null).
 EngineObject* ManagedToNativeObject(ScriptObject* wrapper);
 
