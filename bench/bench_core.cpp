@@ -7,8 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "core/half_float.h"
 #include "core/labeled_array.h"
 #include "core/short_string.h"
+#include "core/triangle_strip.h"
 
 namespace {
 
@@ -115,5 +121,79 @@ void Append(benchmark::State& state) {
 ORRERY_BENCH_PAIR(PushBack, LabeledArray, StdVector, ->Arg(1000000));
 ORRERY_BENCH_PAIR(Assign, ShortString, StdString, );
 ORRERY_BENCH_PAIR(Append, ShortString, StdString, );
+
+// Float to half over the same mixed-magnitude data: the exponent table beside
+// the processor's F16C conversion.
+const std::vector<float>& HalfSource(size_t n) {
+    static std::vector<float> values;
+    if (values.size() != n) {
+        values.resize(n);
+        uint32_t x = 12345;
+        for (float& v : values) {
+            x = x * 1664525u + 1013904223u;
+            v = static_cast<float>(static_cast<int32_t>(x)) * 1.0e-5f;
+        }
+    }
+    return values;
+}
+
+struct FloatToHalf4Ops {
+    static void Convert(uint32_t n, const float* source, uint16_t* out) { FloatToHalf4(n, source, out); }
+};
+
+struct F16COps {
+    __attribute__((target("f16c"))) static void Convert(uint32_t n, const float* source, uint16_t* out) {
+        uint32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i h = _mm_cvtps_ph(_mm_loadu_ps(source + i), _MM_FROUND_TO_NEAREST_INT);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), h);
+        }
+        for (; i < n; ++i)
+            out[i] = static_cast<uint16_t>(_mm_extract_epi16(_mm_cvtps_ph(_mm_set_ss(source[i]), 0), 0));
+    }
+};
+
+template <typename Ops>
+void Convert(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::vector<float>& source = HalfSource(n);
+    std::vector<uint16_t> out(n);
+    for (auto _ : state) {
+        Ops::Convert(static_cast<uint32_t>(n), source.data(), out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+ORRERY_BENCH_PAIR(Convert, FloatToHalf4, F16C, ->Arg(65536));
+
+// A strip of n indices expands to about 3n output indices (12n bytes): the
+// expansion beside a copy of that many bytes.
+void BM_TriangleStrip_ToList32(benchmark::State& state) {
+    const auto n = static_cast<uint32_t>(state.range(0));
+    std::vector<uint32_t> strip(n);
+    for (uint32_t i = 0; i < n; ++i) strip[i] = i;
+    std::vector<uint32_t> list(3 * static_cast<size_t>(n));
+    for (auto _ : state) {
+        TriangleStrip_ToList32(strip.data(), n, list.data());
+        benchmark::DoNotOptimize(list.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(12) * n);
+}
+BENCHMARK(BM_TriangleStrip_ToList32)->Arg(100000);
+
+void BM_Memcpy_Bytes(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<char> source(n, 1), destination(n);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), n);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_Memcpy_Bytes)->Arg(1200000);
 
 }  // namespace

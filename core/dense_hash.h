@@ -97,12 +97,29 @@ struct CStringKeyEqual {
     }
 };
 
-template <class BucketT, uint32_t Unit, class HashT, class EqualT = ValueKeyEqual>
+// Entry policies: how a live bucket's key (and value) come into being and go.
+// Plain entries are copied by assignment and need no destruction.
+struct PlainEntry {
+    static constexpr bool kOwning = false;
+    template <class B, class K>
+    static void Construct(B& bucket, const K& key, uint16_t /*label*/) { bucket.key = key; }
+    template <class B>
+    static void Destroy(B& /*bucket*/, uint16_t /*label*/) {}
+};
+// Entries that own storage (string keys, array values) provide
+//   static constexpr bool kOwning = true;
+//   static void Construct(Bucket&, const Key&, uint16_t tableLabel);  // key copied, value empty
+//   static void Destroy(Bucket&, uint16_t tableLabel);
+// Their buckets still move by bytes; the table destroys live entries when it
+// erases them or releases its buckets, and cannot be copied.
+
+template <class BucketT, uint32_t Unit, class HashT, class EqualT = ValueKeyEqual, class EntryT = PlainEntry>
 struct DenseHashTraits {
     using Bucket = BucketT;
     using Key = decltype(BucketT::key);
     using Hasher = HashT;
     using KeyEqual = EqualT;
+    using Entry = EntryT;
     static constexpr uint32_t kUnit = Unit;
 };
 
@@ -178,7 +195,7 @@ private:
             i = (i + step) & mask;
         }
         reuse->hash = stored;
-        reuse->key = key;
+        Traits::Entry::Construct(*reuse, key, label);
         if constexpr (!std::is_same_v<V, std::nullptr_t>) reuse->value = *value;
         ++count;
         return {reuse, End(), true};
@@ -200,19 +217,28 @@ public:
         if (b->hash == kDenseHashEmpty) --free;
         ++count;
         b->hash = h & kDenseHashLiveMask;
-        b->key = key;
-        b->value = {};
+        Traits::Entry::Construct(*b, key, label);
+        if constexpr (!Traits::Entry::kOwning) b->value = {};
         return &b->value;
     }
 
     int Erase(const Key& key) {
         Bucket* b = Find(key);
         if (b == End()) return 0;
+        Traits::Entry::Destroy(*b, label);
         b->hash = kDenseHashDeleted;
         --count;
         const uint32_t target = ShrinkTarget();
         if (mask > target) Rehash(target);
         return 1;
+    }
+
+    // Destroys a live bucket's entry and marks it deleted; the table keeps
+    // its size (for erasing while walking the buckets).
+    void EraseBucket(Bucket* b) {
+        Traits::Entry::Destroy(*b, label);
+        b->hash = kDenseHashDeleted;
+        --count;
     }
 
     // The mask a table of the current count shrinks to: the mask form of the
@@ -246,6 +272,7 @@ public:
     // Copy-assignment: the copy is sized to the source count (not held to the
     // 64-bucket minimum) and keeps this table's label.
     void CopyFrom(const DenseHashTable& source) {
+        static_assert(!Traits::Entry::kOwning, "tables of owning entries are not copied");
         if (&source == this) return;
         ReleaseBuckets();
         buckets = EmptyBuckets();
@@ -328,9 +355,14 @@ private:
     }
 
     void ReleaseBuckets() {
-        if (!IsEmptyArray()) DenseHash_FreeBuckets(buckets, label);
+        if (IsEmptyArray()) return;
+        if constexpr (Traits::Entry::kOwning)
+            for (Bucket* b = buckets, *e = End(); b != e; ++b)
+                if (b->hash < kDenseHashDeleted) Traits::Entry::Destroy(*b, label);
+        DenseHash_FreeBuckets(buckets, label);
     }
 
+public:
     // Runs only when the free budget is spent: double when live entries fill
     // half of the 2/3 allowance, rebuild in place to purge deleted buckets
     // when they fill more than a third of it, else halve.

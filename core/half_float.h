@@ -10,6 +10,9 @@ namespace orrery {
 float HalfToFloat(uint16_t half);
 uint16_t FloatToHalf(const float* value);
 void FloatToHalf_Out(const float* value, uint16_t* out);
+// count floats to halves, four at a time and then the tail one by one; the
+// same result as FloatToHalf on each. Ties round away from zero, NaN stays NaN.
+void FloatToHalf4(uint32_t count, const float* source, uint16_t* destination);
 
 // Per float exponent: bits 16..20 the mantissa shift, bits 0..15 the base of
 // the half value shifted left by one (its lowest bit is the rounding bit).

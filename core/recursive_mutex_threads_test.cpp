@@ -40,12 +40,10 @@ TEST(RecursiveMutexThreads, SleeperIsWokenAndItsOwnUnlockWakesAgain) {
         ASSERT_EQ(m.lockWord.load(), 1u);
 
         std::atomic<uint32_t> wordSeenByLocker{0};
-        std::atomic<int> wakesBeforeLockerUnlock{0};
         int wakesAtStart = g_wakeCalls.load();
         std::thread locker([&] {
             RecursiveMutex_Lock(&m, spin);
             wordSeenByLocker = m.lockWord.load();
-            wakesBeforeLockerUnlock = g_wakeCalls.load();
             RecursiveMutex_Unlock(&m);
         });
         // The locker gives up spinning and marks the word: 1 -> 2.
@@ -55,8 +53,9 @@ TEST(RecursiveMutexThreads, SleeperIsWokenAndItsOwnUnlockWakesAgain) {
         locker.join();
 
         EXPECT_EQ(wordSeenByLocker.load(), 2u);  // a woken locker leaves the word at 2
-        EXPECT_EQ(wakesBeforeLockerUnlock.load(), wakesAtStart + 1);
-        EXPECT_EQ(g_wakeCalls.load(), wakesAtStart + 2);  // ... so its unlock wakes too
+        // The locker may take the freed word before the owner's wake call is
+        // counted, so only the total is fixed: one wake each for both unlocks.
+        EXPECT_EQ(g_wakeCalls.load(), wakesAtStart + 2);
         EXPECT_EQ(m.lockWord.load(), 0u);
         EXPECT_EQ(m.owner.load(), 0u);
     }

@@ -397,4 +397,49 @@ void LabeledArrayElement_ConstructCopy(ShortString* element, const ShortString& 
     ShortString_Assign(*element, ShortString_CStr(source), ShortString_Size(source));
 }
 
+char* ShortString_WritableBegin(ShortString& s) {
+    if (s.Mode() == ShortStringMode::External) ShortString_Reserve(s, ShortString_Size(s));
+    return s.LastByte() < 64 ? s.buffer : s.heap.pointer;
+}
+
+char* ShortString_WritableEnd(ShortString& s) {
+    char* begin = ShortString_WritableBegin(s);
+    return begin + ShortString_Size(s);
+}
+
+bool ShortString_Equals(const ShortString& a, const ShortString& b) {
+    const size_t length = ShortString_Size(a);
+    return length == ShortString_Size(b) && std::memcmp(ShortString_CStr(a), ShortString_CStr(b), length) == 0;
+}
+
+bool ShortString_Less(const ShortString& a, const ShortString& b) {
+    const size_t la = ShortString_Size(a);
+    const size_t lb = ShortString_Size(b);
+    const int order = std::memcmp(ShortString_CStr(a), ShortString_CStr(b), la < lb ? la : lb);
+    return order != 0 ? order < 0 : la < lb;
+}
+
+ShortString* ShortStringArray_Append(LabeledArray<ShortString>& array, const ShortString& source) {
+    // A source inside the array is found again after the storage moved.
+    const bool inside = array.data != nullptr && &source >= array.data && &source < array.data + array.count;
+    const size_t sourceIndex = inside ? static_cast<size_t>(&source - array.data) : 0;
+    if (array.count + 1 > array.Capacity()) LabeledArray_Grow(array);
+    const ShortString& from = inside ? array.data[sourceIndex] : source;
+    ShortString* element = array.data + array.count++;
+    ShortString_InitWithLabel(*element, array.label);
+    if (element != &from) ShortString_CopyFrom(*element, from);
+    return element;
+}
+
+void ShortString_Clear(ShortString& s) {
+    const uint8_t mode = s.LastByte() >> 6;
+    if (mode == 0 || mode == 2) {
+        s.buffer[0] = 0;
+        s.buffer[31] = 31;
+    } else if (mode == 1) {
+        s.heap.pointer[0] = 0;
+        s.heap.length = 0;
+    }
+}
+
 }  // namespace orrery

@@ -103,6 +103,11 @@ ShortString& ShortString_Append(ShortString& s, const char* pointer, size_t leng
 ShortString& ShortString_AppendString(ShortString& s, const ShortString& other);
 ShortString& ShortString_PushBackChar(ShortString& s, char c);
 ShortString& ShortString_AppendCodePoint(ShortString& s, uint32_t codePoint);
+// Writable pointers to the first character and one past the last; a string
+// whose characters are external gets storage of its own first, so writes
+// never reach the lender's text.
+char* ShortString_WritableBegin(ShortString& s);
+char* ShortString_WritableEnd(ShortString& s);
 // Length n; characters between the old and new length are not initialised.
 char* ShortString_Resize(ShortString& s, size_t n);
 // printf-style; output past 10,240 characters is cut. s (a constructed
@@ -112,6 +117,10 @@ ShortString& ShortString_FormatV(ShortString& s, const char* format, va_list arg
 
 // Comparison. Mode 1 folds A-Z to lower case, nothing else.
 bool ShortString_EqualsCStr(const ShortString& s, const char* text);
+// Same length and same bytes.
+bool ShortString_Equals(const ShortString& a, const ShortString& b);
+// The first differing byte (unsigned) decides; a prefix sorts first.
+bool ShortString_Less(const ShortString& a, const ShortString& b);
 int ShortString_Compare(const ShortString& s, const char* text, int mode);
 
 // Text builders.
@@ -134,6 +143,12 @@ void ShortString_InsertText(ShortString& s, size_t position, const char* source,
 // Arrays of strings.
 ShortString* ShortStringArray_EmplaceBackCStr(LabeledArray<ShortString>& array, const char* const* text);
 inline void LabeledArrayElement_Destroy(ShortString& element) { ShortString_Destroy(element); }
+// Appends a copy of source (constructed empty under the array's label first;
+// nothing is copied when source is that element) and returns the new element.
+ShortString* ShortStringArray_Append(LabeledArray<ShortString>& array, const ShortString& source);
+// Empties s: inline and external text become the empty inline string, owned
+// heap text keeps its buffer; a tag byte with both top bits set is left alone.
+void ShortString_Clear(ShortString& s);
 void LabeledArrayElement_ConstructCopy(ShortString* element, const ShortString& source, MemoryLabel label);
 
 }  // namespace orrery

@@ -138,6 +138,43 @@ TEST(ShortStringTest, ExternalCharactersAreNeverWrittenOrFreed) {
     EXPECT_EQ(std::string(external), original);  // and ~Str frees none of it
 }
 
+TEST(ShortStringTest, EqualityAndOrderByBytes) {
+    struct Case {
+        std::string a, b;
+        bool equal, less;
+    };
+    for (const Case& c : {Case{"ab", "abc", false, true}, Case{"abc", "ab", false, false},
+                          Case{"ab", "ab", true, false}, Case{"", "a", false, true},
+                          Case{std::string("a\0b", 3), std::string("a\0c", 3), false, true},
+                          Case{"\xC3", "z", false, false}}) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        Str a(kMemoryLabelString, c.a), b(kMemoryLabelString, c.b);
+        EXPECT_EQ(ShortString_Equals(a.s, b.s), c.equal);
+        EXPECT_EQ(ShortString_Less(a.s, b.s), c.less);
+    }
+}
+
+TEST(ShortStringTest, WritablePointersNeverReachBorrowedText) {
+    char external[] = "borrowed characters that are longer than thirty-one";
+    const std::string original = external;
+    for (size_t length : {size_t{8}, original.size()}) {
+        SCOPED_TRACE(length);
+        Str str;
+        ShortString_SetExternal(str.s, external, length);
+        char* begin = ShortString_WritableBegin(str.s);
+        char* end = ShortString_WritableEnd(str.s);
+        EXPECT_NE(str.s.Mode(), ShortStringMode::External);
+        ASSERT_EQ(static_cast<size_t>(end - begin), length);
+        EXPECT_EQ(std::string(begin, end), original.substr(0, length));
+        *begin = '#';
+        EXPECT_EQ(Text(str.s)[0], '#');
+        EXPECT_EQ(std::string(external), original);
+    }
+    Str owned(kMemoryLabelString, "own");
+    EXPECT_EQ(ShortString_WritableBegin(owned.s), ShortString_CStr(owned.s));
+    EXPECT_EQ(ShortString_WritableEnd(owned.s), ShortString_CStr(owned.s) + 3);
+}
+
 TEST(ShortStringTest, FormatCutsAt10240CharactersAndCarriesLabel1) {
     Str str(80, std::string(40, 'x'));
     const std::string longText(20000, 'z');
@@ -366,6 +403,48 @@ TEST(ShortStringTest, CapacitiesPastTheAddressSpaceEndTheProcess) {
             ShortString_Resize(s, SIZE_MAX / 2);
         },
         "Out of memory");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(ShortStringClear, EachModeAndArrayAppend) {
+    ShortString inlineText;
+    ShortString_Assign(inlineText, "abc", 3);
+    ShortString_Clear(inlineText);
+    EXPECT_EQ(ShortString_Size(inlineText), 0u);
+    EXPECT_EQ(inlineText.LastByte(), 31);
+
+    ShortString heap;
+    const std::string longText(40, 'x');
+    ShortString_Assign(heap, longText.data(), longText.size());
+    char* buffer = heap.heap.pointer;
+    ShortString_Clear(heap);
+    EXPECT_EQ(heap.Mode(), ShortStringMode::Heap);
+    EXPECT_EQ(heap.heap.pointer, buffer);
+    EXPECT_STREQ(ShortString_CStr(heap), "");
+    ShortString_Destroy(heap);
+
+    ShortString external;
+    ShortString_SetExternal(external, "outside", 7);
+    ShortString_Clear(external);
+    EXPECT_EQ(external.Mode(), ShortStringMode::Inline);
+    EXPECT_EQ(ShortString_Size(external), 0u);
+
+    LabeledArray<ShortString> array;
+    LabeledArray_Init(array, 40);
+    ShortString first;
+    ShortString_Assign(first, longText.data(), longText.size());
+    ShortStringArray_Append(array, first);
+    for (int i = 0; i < 8; ++i) ShortStringArray_Append(array, array[0]);  // source moves as the array grows
+    EXPECT_EQ(array.count, 9u);
+    EXPECT_EQ(std::string(ShortString_CStr(array[8])), longText);
+    EXPECT_EQ(array[8].label, 40);
+    OwningArray_Destroy(array);
+    ShortString_Destroy(first);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "math/bounds.h"
 
+#include "math/box_utils.h"
 #include "math/geometry_constants.h"
+#include "math/transform_component.h"
+#include "services/projection_services.h"
 #include "services/matrix_services.h"
 
 namespace orrery {
@@ -58,6 +61,38 @@ AABB* Bounds_FromPoints(AABB* out, const Matrix4x4f& m, const Vector3f* points, 
   out->center = {(e.max.x + e.min.x) * 0.5f, (e.max.y + e.min.y) * 0.5f, (e.max.z + e.min.z) * 0.5f};
   out->extent = {(e.max.x - e.min.x) * 0.5f, (e.max.y - e.min.y) * 0.5f, (e.max.z - e.min.z) * 0.5f};
   return out;
+}
+
+bool Renderer_LocalBoundsInTransformSpace(const RendererBoundsRecord* renderer, AABB* out) {
+  const AABB fixed{fallbackVector, fallbackVector};
+  if (!renderer) {
+    *out = fixed;
+    return false;
+  }
+  const Vector3f& e = renderer->localBounds.extent;
+  if (e.x == fallbackVector.x && e.y == fallbackVector.y && e.z == fallbackVector.z) {
+    *out = fixed;
+    return false;
+  }
+  TransformComponent* transform =
+      renderer->component && renderer->component->owner ? GameEntity_TransformComponent(renderer->component->owner)
+                                                        : nullptr;
+  if (!transform || !transform->transform.tree) {
+    *out = fixed;
+    return false;
+  }
+  TransformTree* tree = transform->transform.tree;
+  if (tree->pendingFence.job) {
+    JobFence_Complete(JobScheduler_Global(), tree->pendingFence, 1);
+    tree->pendingFence = {};
+  }
+  Matrix4x4f w;
+  TransformTree_WorldToLocalMatrix(transform->transform, &w);
+  Matrix4x4_CompleteAffine(w, &w);
+  Matrix4x4f m;
+  Matrix4x4_Multiply(w.m, renderer->localToWorld.m, m.m);
+  AABB_TransformCenterExtent(renderer->localBounds, m, out);
+  return true;
 }
 
 }  // namespace orrery

@@ -53,3 +53,52 @@ TEST(BoundsFromPoints, TransformedPointsIncludingTheRemainderAfterGroupsOfFour) 
 
 }  // namespace
 }  // namespace orrery
+
+#include "math/transform_component.h"
+#include "math/transform_test_support.h"
+
+namespace orrery {
+namespace {
+
+TEST(RendererLocalBounds, BoundsInTheSpaceOfTheRenderersTransform) {
+  testing::SingleNodeTree node(10, 0, 0);
+  GameEntity entity(40);
+  TransformComponent transform(40);
+  transform.transform = {&node.tree, 0};
+  Component renderer(40);
+  renderer.owner = &entity;
+  const ClassIndexRange previous = TransformClassRange;
+  TransformClassRange = {100, 1};
+  LabeledArray_PushBack(entity.components, ComponentEntry{100, &transform});
+
+  RendererBoundsRecord record{&renderer, AABB{{0, 0, 0}, {1, 2, 3}},
+                              Matrix4x4f{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 12, 0, 0, 1}}};
+  AABB out{};
+  EXPECT_TRUE(Renderer_LocalBoundsInTransformSpace(&record, &out));
+  EXPECT_FLOAT_EQ(out.center.x, 2.0f);
+  EXPECT_FLOAT_EQ(out.extent.y, 2.0f);
+  EXPECT_FLOAT_EQ(out.extent.z, 3.0f);
+
+  record.localBounds.extent = fallbackVector;
+  EXPECT_FALSE(Renderer_LocalBoundsInTransformSpace(&record, &out));
+  EXPECT_EQ(out.center.z, fallbackVector.z);
+  EXPECT_EQ(out.extent.z, fallbackVector.z);
+  EXPECT_FALSE(Renderer_LocalBoundsInTransformSpace(nullptr, &out));
+  TransformClassRange = previous;
+}
+
+TEST(FixedRangeLookup, FirstComponentInTheRange) {
+  GameEntity entity(40);
+  Component a(40), b(40), c(40);
+  LabeledArray_PushBack(entity.components, ComponentEntry{3, &a});
+  LabeledArray_PushBack(entity.components, ComponentEntry{8, &b});
+  LabeledArray_PushBack(entity.components, ComponentEntry{7, &c});
+  FixedComponentClassRange = {7, 2};
+  EXPECT_EQ(GameEntity_FindComponentOfFixedRange(&entity), &b);
+  FixedComponentClassRange = {20, 5};
+  EXPECT_EQ(GameEntity_FindComponentOfFixedRange(&entity), nullptr);
+  FixedComponentClassRange = {0, 0};
+}
+
+}  // namespace
+}  // namespace orrery

@@ -162,6 +162,19 @@ void Points8_IterativeBoundingSphere(const Vector3f points[8], int32_t passCount
   }
 }
 
+void FrustumPlanesFromMatrix(const Matrix4x4f& m, Plane outPlanes[6]) {
+  auto row = [&m](int r, int c) { return m.m[4 * c + r]; };
+  for (int i = 0; i < 6; ++i) {
+    const int r = i / 2;
+    const float sign = (i & 1) ? -1.0f : 1.0f;
+    float plane[4];
+    for (int c = 0; c < 4; ++c) plane[c] = row(3, c) + sign * row(r, c);
+    const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+    const float inv = length > 0.0f ? 1.0f / length : 0.0f;
+    outPlanes[i] = {plane[0] * inv, plane[1] * inv, plane[2] * inv, plane[3] * inv};
+  }
+}
+
 void SpotPyramid_Points(float depth, float divisor, const Matrix4x4f& m, Vector3f out[5]) {
   const float s = depth / divisor;
   out[0] = {m.m[12], m.m[13], m.m[14]};

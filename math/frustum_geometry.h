@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "math/culling.h"
 #include "math/vector_types.h"
 
 namespace orrery {
@@ -37,6 +38,11 @@ void Points8_IterativeBoundingSphere(const Vector3f points[8], int32_t passCount
 // Sphere through four points. Coplanar points divide by zero and give
 // infinite or NaN results.
 void Sphere_Circumscribe4(const Vector3f points[4], Vector3f* outCenter, float* outRadius);
+
+// The six clip planes of a view-projection matrix (row 3 ± rows 0, 1, 2:
+// left, right, bottom, top, near, far), each divided by its normal's length;
+// normals point into the volume.
+void FrustumPlanesFromMatrix(const Matrix4x4f& m, Plane outPlanes[6]);
 
 // Apex (the matrix's translation) then the four base corners M·(∓s, ∓s, a)
 // with s = a / b, in the order (-,-), (+,-), (+,+), (-,+).

@@ -231,3 +231,27 @@ TEST(SpotPyramid, ApexThenFourBaseCorners) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(FrustumPlanes, UnitPlanesOfAPerspectiveInTheirOrder) {
+  Matrix4x4f proj{};
+  Matrix4x4_SetPerspective(proj.m, 90.0f, 1.0f, 1.0f, 10.0f);
+  Plane planes[6];
+  FrustumPlanesFromMatrix(proj, planes);
+  const float s = std::sqrt(0.5f);
+  // left x·s - z·s >= 0 ... with normals into the volume.
+  EXPECT_NEAR(planes[0].a, s, 1e-6f);
+  EXPECT_NEAR(planes[0].c, -s, 1e-6f);
+  EXPECT_NEAR(planes[1].a, -s, 1e-6f);
+  EXPECT_NEAR(planes[2].b, s, 1e-6f);
+  EXPECT_NEAR(planes[3].b, -s, 1e-6f);
+  EXPECT_NEAR(planes[4].c, -1.0f, 1e-6f);  // near: z <= -1
+  EXPECT_NEAR(planes[4].d, -1.0f, 1e-5f);
+  EXPECT_NEAR(planes[5].c, 1.0f, 1e-6f);   // far: z >= -10
+  EXPECT_NEAR(planes[5].d, 10.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace orrery

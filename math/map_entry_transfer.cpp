@@ -1,7 +1,7 @@
 #include "math/map_entry_transfer.h"
 
 #include "serialize/object_reference_transfer.h"
-#include "serialize/value_struct_transfer.h"
+#include "serialize/value_type_transfer.h"
 
 namespace orrery {
 namespace {
@@ -33,11 +33,6 @@ void ReferenceNodes(SchemaTreeWriter* writer, const char* name, const int32_t* f
 
 }  // namespace
 
-void CheckedFieldReader_ReadInt32x4Named(void* values, CheckedFieldReader* reader) {
-  auto* v = static_cast<int32_t*>(values);
-  for (int i = 0; i < 4; ++i) CheckedFieldReader_ReadValue(reader, kStructFieldNames[i], &v[i]);
-}
-
 void MapEntryKey_SchemaTransfer(SchemaTreeWriter* writer, const MapEntryKey* key, const char* fieldName) {
   Stream_BeginNode(writer, fieldName, kMapEntryKeyTypeName, key, 0);
   SchemaTree_Struct4x4Nodes(writer, key->values, kKeyValuesName, 0);
@@ -49,8 +44,8 @@ void MapEntryKey_SchemaTransfer(SchemaTreeWriter* writer, const MapEntryKey* key
 
 void MapEntryKey_CheckedRead(CheckedFieldReader* reader, MapEntryKey* key, const char* fieldName) {
   if (Stream_BeginNamedField(reader, fieldName, kMapEntryKeyTypeName, nullptr, 1) == 0) return;
-  CheckedFieldReader_ReadNamedStruct(reader, kKeyValuesName, kStruct4x4TypeName, key->values,
-                                     CheckedFieldReader_ReadInt32x4Named);
+  CheckedFieldReader_ReadNamedStruct(reader, kKeyValuesName, value_type_name::kStruct4x4, key->values,
+                                     CheckedFieldReader_ReadStruct4x4);
   CheckedFieldReader_ReadValue(reader, kKeyIdName, &key->id);
   Stream_AlignAfterField(reader);
 }
@@ -109,13 +104,13 @@ void MapEntryValue_Write(const MapEntryValue* value, BinaryStreamWriter* writer)
 void MapEntryValue_CheckedRead(CheckedFieldReader* reader, MapEntryValue* value) {
   CheckedReference(reader, "referenceA", &value->referenceA);
   CheckedReference(reader, "referenceB", &value->referenceB);
-  CheckedFieldReader_ReadNamedStruct(reader, "quad1", kStruct4x4V2TypeName, value->quad1,
+  CheckedFieldReader_ReadNamedStruct(reader, "quad1", value_type_name::kStruct4x4V2, value->quad1,
                                      CheckedFieldReader_ReadStruct4x4V2);
-  CheckedFieldReader_ReadNamedStruct(reader, "pair1", kStruct2x4TypeName, value->pair1,
+  CheckedFieldReader_ReadNamedStruct(reader, "pair1", value_type_name::kStruct2x4, value->pair1,
                                      CheckedFieldReader_ReadStruct2x4);
-  CheckedFieldReader_ReadNamedStruct(reader, "pair2", kStruct2x4TypeName, value->pair2,
+  CheckedFieldReader_ReadNamedStruct(reader, "pair2", value_type_name::kStruct2x4, value->pair2,
                                      CheckedFieldReader_ReadStruct2x4);
-  CheckedFieldReader_ReadNamedStruct(reader, "quad2", kStruct4x4TypeName, value->quad2,
+  CheckedFieldReader_ReadNamedStruct(reader, "quad2", value_type_name::kStruct4x4, value->quad2,
                                      CheckedFieldReader_ReadStruct4x4);
   CheckedFieldReader_ReadValue(reader, "value1", &value->value1);
   CheckedFieldReader_ReadValue(reader, "value2", &value->value2);

@@ -50,9 +50,6 @@ void MapEntryKey_CheckedRead(CheckedFieldReader* reader, MapEntryKey* key, const
 void MapEntryKey_Read(MapEntryKey* key, BinaryStreamReader* reader);
 void MapEntryKey_Write(const MapEntryKey* key, BinaryStreamWriter* writer);
 
-// The four values, each as its own named 32-bit field, in order.
-void CheckedFieldReader_ReadInt32x4Named(void* values, CheckedFieldReader* reader);
-
 void MapEntryValue_Read(MapEntryValue* value, BinaryStreamReader* reader);
 void MapEntryValue_Write(const MapEntryValue* value, BinaryStreamWriter* writer);
 void MapEntryValue_CheckedRead(CheckedFieldReader* reader, MapEntryValue* value);

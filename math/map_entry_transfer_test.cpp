@@ -97,6 +97,17 @@ TEST(MapEntryValueChecked, SchemaAndCheckedReadAgree) {
   Stream_BeginNode(&sw, "Base", kMapEntryValueTypeName, &in, 0);
   MapEntryValue_SchemaTransfer(&sw, &in);
   Stream_EndNode(&sw);
+  // quad1 is the versioned struct, quad2 the plain one.
+  for (const SchemaNode& node : tree.nodes) {
+    const std::string_view name = SchemaTree_Name(tree, node.fieldNameOffset);
+    if (name == "quad1") {
+      EXPECT_EQ(node.version, 2);
+      EXPECT_EQ(node.flags & kSchemaNodeFlagUnversionedStruct, 0u);
+    } else if (name == "quad2") {
+      EXPECT_EQ(node.version, kSchemaNodeDefaultVersion);
+      EXPECT_NE(node.flags & kSchemaNodeFlagUnversionedStruct, 0u);
+    }
+  }
   for (uint64_t block : {0u, 4u}) {
     MemoryBlockSource source(bytes, block);
     CheckedFieldReader checked;

@@ -428,7 +428,22 @@ void SpriteCollider_BuildBox(SpriteColliderJob* job) {
   for (int k = 0; k < 2; ++k) cellIds[k] = SpriteSlice_ClassifyPoint(corners[k], lower, upper, s.spriteMin, s.spriteMax);
   const int32_t found[2] = {SubstituteCell(*job, cellIds[0], -1), SubstituteCell(*job, cellIds[1], -1)};
   for (int k = 0; k < 2; ++k) {
-    cellIds[k] = found[k] >= 0 ? found[k] : SubstituteCell(*job, cellIds[k], found[1 - k]);
+    int32_t id = found[k] >= 0 ? found[k] : SubstituteCell(*job, cellIds[k], found[1 - k]);
+    if (id < 0 || !EmittedCell(*job, id, nullptr)) {
+      // Neither the table nor the other corner gives a cell (a sprite
+      // without borders on an axis): take the middle of the corner's row,
+      // then of its column, then the centre, then any cell.
+      const int32_t column = cellIds[k] % 3, row = cellIds[k] / 3;
+      id = -1;
+      for (int32_t candidate : {1 + 3 * row, column + 3, 4}) {
+        if (EmittedCell(*job, candidate, nullptr)) {
+          id = candidate;
+          break;
+        }
+      }
+      if (id < 0 && job->cellCount > 0) id = job->cells[0].id;
+    }
+    cellIds[k] = id;
   }
 
   Path2D kept[2];
@@ -458,16 +473,36 @@ void SpriteCollider_BuildBox(SpriteColliderJob* job) {
   }
   PathList& out = *job->output;
   if (kept[0].count != 0 && kept[1].count != 0) {
-    // One rectangle per tile when both corners repeat in step (the same
-    // tiled cell); otherwise the box between the first mapped corners.
-    const uint64_t rects =
-        repeated && cellIds[0] == cellIds[1] ? std::min(kept[0].count, kept[1].count) : 1;
-    ClearList(out);
-    LabeledArrayOfArrays_Resize(out, rects);
-    for (uint64_t r = 0; r < rects; ++r) {
-      const Vector2f a = kept[0].data[r], b = kept[1].data[r];
+    auto writeRect = [&out](uint64_t index, const Vector2f& a, const Vector2f& b) {
       const Vector2f rect[4] = {{a.x, a.y}, {a.x, b.y}, {b.x, b.y}, {b.x, a.y}};
-      LabeledArray_AssignRange(out.data[r], rect, rect + 4);
+      LabeledArray_AssignRange(out.data[index], rect, rect + 4);
+    };
+    ClearList(out);
+    if (!repeated) {
+      LabeledArrayOfArrays_Resize(out, 1);
+      writeRect(0, kept[0].data[0], kept[1].data[0]);
+    } else {
+      // One rectangle per tile of the repeated cell, row by row; a corner
+      // outside that cell is replaced by the tile's own edge.
+      const int k = kept[0].count > 1 ? 0 : 1;
+      const SpriteSliceCell* cell = EmittedCell(*job, cellIds[k], nullptr);
+      const CellTiles tiles = TilesOf(*job, *cell);
+      const uint64_t nx = static_cast<uint64_t>(std::ceil(tiles.tx));
+      const uint64_t ny = static_cast<uint64_t>(std::ceil(tiles.ty));
+      const Vector2f d{cell->destinationPosition.x, cell->destinationPosition.y};
+      const Vector2f end{d.x + cell->destinationSize.x, d.y + cell->destinationSize.y};
+      LabeledArrayOfArrays_Resize(out, nx * ny);
+      for (uint64_t j = 0; j < ny; ++j) {
+        for (uint64_t i = 0; i < nx; ++i) {
+          const uint64_t t = j * nx + i;
+          const Vector2f lowEdge{d.x + static_cast<float>(i) * tiles.tile.x, d.y + static_cast<float>(j) * tiles.tile.y};
+          const Vector2f highEdge{std::min(d.x + static_cast<float>(i + 1) * tiles.tile.x, end.x),
+                                  std::min(d.y + static_cast<float>(j + 1) * tiles.tile.y, end.y)};
+          const Vector2f a = cellIds[0] == cellIds[k] && t < kept[0].count ? kept[0].data[t] : lowEdge;
+          const Vector2f b = cellIds[1] == cellIds[k] && t < kept[1].count ? kept[1].data[t] : highEdge;
+          writeRect(t, a, b);
+        }
+      }
     }
   }
   LabeledArray_FreeAndReset(kept[0]);

@@ -200,3 +200,59 @@ TEST(SpriteColliderBox, SlicedBoxMapsCornersToTheTargetRectangle) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(SpriteColliderBox, TiledCentreBoxGivesOneRectanglePerTile) {
+  SpriteColliderJob* job = SpriteCollider_InitJob();
+  job->params = Params(1.8f, 1.8f, kSpriteDrawTiled);  // centre 2 × 2 tiles of 0.8
+  const float origin[2] = {-0.9f, -0.9f};
+  SpriteSlice_ComputeCells(job->params.border, origin, job->params.targetSize,
+                           job->params.spriteSize, job->cells, &job->cellCount);
+  PathList out;
+  job->output = &out;
+  job->minPathPoints = 1;
+  AddPath(job->inputs[0], {{-0.2f, -0.2f}, {0.2f, 0.2f}});
+  SpriteCollider_BuildBoxJob(job);
+  ASSERT_EQ(out.count, 4u);
+  const float cx[4] = {-0.4f, 0.4f, -0.4f, 0.4f};
+  const float cy[4] = {-0.4f, -0.4f, 0.4f, 0.4f};
+  for (int t = 0; t < 4; ++t) {
+    ASSERT_EQ(out.data[t].count, 4u);
+    EXPECT_NEAR(out.data[t].data[0].x, cx[t] - 0.2f, 1e-5f) << t;
+    EXPECT_NEAR(out.data[t].data[0].y, cy[t] - 0.2f, 1e-5f) << t;
+    EXPECT_NEAR(out.data[t].data[2].x, cx[t] + 0.2f, 1e-5f) << t;
+    EXPECT_NEAR(out.data[t].data[2].y, cy[t] + 0.2f, 1e-5f) << t;
+  }
+  PathList_Destroy(out);
+}
+
+TEST(SpriteColliderBox, CornersInHiddenCellsTakeSubstitutes) {
+  // No left or right border (columns 0 and 2 hidden), and no border at all
+  // (only the centre): the corners fall back to emitted cells.
+  for (bool topAndBottom : {true, false}) {
+    SpriteColliderJob* job = SpriteCollider_InitJob();
+    job->params = Params(2, 2, kSpriteDrawSliced);
+    job->params.border[0] = job->params.border[2] = 0;
+    if (!topAndBottom) job->params.border[1] = job->params.border[3] = 0;
+    const float origin[2] = {-1, -1};
+    SpriteSlice_ComputeCells(job->params.border, origin, job->params.targetSize,
+                             job->params.spriteSize, job->cells, &job->cellCount);
+    ASSERT_EQ(job->cellCount, topAndBottom ? 3 : 1);
+    PathList out;
+    job->output = &out;
+    job->minPathPoints = 1;
+    AddPath(job->inputs[0], {{-0.5f, -0.5f}, {0.5f, 0.5f}});
+    SpriteCollider_BuildBoxJob(job);
+    ASSERT_EQ(out.count, 1u) << topAndBottom;
+    EXPECT_NEAR(out.data[0].data[0].x, -1.0f, 1e-5f);
+    EXPECT_NEAR(out.data[0].data[0].y, -1.0f, 1e-5f);
+    EXPECT_NEAR(out.data[0].data[2].x, 1.0f, 1e-5f);
+    EXPECT_NEAR(out.data[0].data[2].y, 1.0f, 1e-5f);
+    PathList_Destroy(out);
+  }
+}
+
+}  // namespace
+}  // namespace orrery

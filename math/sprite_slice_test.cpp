@@ -175,18 +175,18 @@ TEST_F(SpriteMeshTest, PlainTiledCentreHasCutLastColumnAndRow) {
 
 TEST_F(SpriteMeshTest, TooManyVerticesFallBackToLoggedQuad) {
   SpriteRecord sprite = Sprite100(0);
-  const float target[2] = {70000.0f / 2.0f, 0.5f};  // tiled: 35000 × 1 tiles = 140000 vertices
+  const float target[2] = {17500.0f, 0.5f};  // tiled: 17500 × 1 tiles = 70000 vertices
   LogCapture log;
   EXPECT_FALSE(SpriteSlice_BuildMesh(data, target, kSpriteDrawTiled, 0, 0, sprite, &prepared));
   ASSERT_EQ(log.Count(), 1u);
-  EXPECT_TRUE(log.Contains("140000")) << log.Entries()[0].message;
-  EXPECT_TRUE(log.Contains("210000"));
+  EXPECT_TRUE(log.Contains("70000 vertices")) << log.Entries()[0].message;
+  EXPECT_TRUE(log.Contains("105000 indices"));
   EXPECT_EQ(data->vertexCount, 4u);
   const uint16_t expected[6] = {0, 1, 3, 1, 2, 3};
   EXPECT_EQ(0, std::memcmp(Indices(), expected, sizeof(expected)));
   ASSERT_EQ(data->subMeshes.count, 1u);
   EXPECT_EQ(data->subMeshes.data[0].indexCount, 6u);
-  EXPECT_FLOAT_EQ(Position(2)[0], 70000.0f / 4.0f);
+  EXPECT_FLOAT_EQ(Position(2)[0], 17500.0f / 2.0f);
   EXPECT_FLOAT_EQ(Position(2)[1], 0.25f);
   EXPECT_EQ(data->refCount.load(), 1);  // no reference taken
 }

@@ -8,6 +8,7 @@
 #include "core/memory_label.h"
 #include "objects/engine_object.h"
 #include "objects/game_entity.h"
+#include "objects/tag_layer_registry.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
 
@@ -210,22 +211,18 @@ void RuntimeTypeRegistry_RegisterReservedClasses() {
 
 void RuntimeTypeRegistry_RegisterBuiltins() {
     RuntimeTypeRegistry_RegisterReservedClasses();
-    // The base of every engine class.
+    // The base of every engine class, then the start-up classes; the shared
+    // namespace text is stored into each registration here.
     ClassRecord* root = const_cast<ClassRecord*>(RootClassDescriptor_Get());
-    ClassRegistration r{};
-    r.record = *root;
-    r.record.namespaceText = kNamespaceText;
-    r.record.classIndex = kClassIndexUnassigned;
-    r.record.descendantCount = 0;
-    r.storage = root;
-    RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), r);
-
-    ClassRecord* entity = GameEntity_Class();
-    ClassRegistration e{};
-    e.record = *entity;
-    e.record.namespaceText = kNamespaceText;
-    e.storage = entity;
-    RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), e);
+    for (ClassRecord* record : {root, GameEntity_Class(), TagLayerRegistry_Class()}) {
+        ClassRegistration r{};
+        r.record = *record;
+        r.record.namespaceText = kNamespaceText;
+        r.record.classIndex = kClassIndexUnassigned;
+        r.record.descendantCount = 0;
+        r.storage = record;
+        RuntimeTypeRegistry_Add(RuntimeTypeRegistry_Get(), r);
+    }
 }
 
 int32_t ClassIndexTree_AddClass(ClassIndexTreeList* list, ClassRecord* record) {

@@ -9,6 +9,7 @@
 #include "objects/bit_set.h"
 #include "objects/engine_object.h"
 #include "objects/game_entity.h"
+#include "objects/tag_layer_registry.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -26,11 +27,15 @@ protected:
     void SetUp() override {
         root_ = const_cast<ClassRecord*>(RootClassDescriptor_Get());
         savedRoot_ = *root_;
+        savedEntity_ = *GameEntity_Class();
+        savedTags_ = *TagLayerRegistry_Class();
         registry_ = RuntimeTypeRegistry_Create();
     }
     void TearDown() override {
         RuntimeTypeRegistry_Destroy();
         *root_ = savedRoot_;
+        *GameEntity_Class() = savedEntity_;
+        *TagLayerRegistry_Class() = savedTags_;
     }
 
     ClassRecord* Add(ClassRecord* storage, const ClassRecord& record) {
@@ -43,6 +48,8 @@ protected:
 
     ClassRecord* root_ = nullptr;
     ClassRecord savedRoot_{};
+    ClassRecord savedEntity_{};
+    ClassRecord savedTags_{};
     RuntimeTypeRegistry* registry_ = nullptr;
 };
 
@@ -164,8 +171,14 @@ TEST_F(ClassRegistryTest, BuiltinsRegisterTheReservedRecords) {
     EXPECT_EQ(RuntimeTypeRegistry_FindRegistered(registry_, root_->classId), root_);
     RuntimeTypeRegistry_AssignClassIndices(registry_);
     EXPECT_EQ(root_->classIndex, 0u);
-    EXPECT_EQ(registry_->table->classCount, 14u);  // root, entity and the twelve reserved
-    EXPECT_EQ(GameEntity_Class()->classIndex, 1u);
+    EXPECT_EQ(registry_->table->classCount, 15u);  // root, entity, tag registry and the twelve reserved
+    EXPECT_EQ(GameEntity_Class()->classIndex, 1u);  // children of the root by name
+    EXPECT_EQ(TagLayerRegistry_Class()->classIndex, 2u);
+    ClassRecord* byName = RuntimeTypeRegistry_FindByName(registry_, "TagLayerRegistry");
+    ASSERT_NE(byName, nullptr);
+    EngineObject* made = byName->factory(306, 0);
+    EXPECT_EQ(made->headerWord, (306u & 0xFFFu) | 0xFFE00000u);
+    TagLayerRegistry_Destroy(static_cast<TagLayerRegistry*>(made), 1);
 }
 
 TEST(BitSet, ResizeKeepsBitsAndFillsNewOnes) {
@@ -188,6 +201,78 @@ TEST(BitSet, ResizeKeepsBitsAndFillsNewOnes) {
     EXPECT_EQ(set.words, nullptr);
     EXPECT_EQ(set.bitCount, 0u);
     BitSet_Free(&set);
+}
+
+}  // namespace
+}  // namespace orrery
+
+#include "objects/class_function_table.h"
+
+namespace orrery {
+namespace {
+
+TEST_F(ClassRegistryTest, DerivedTablesInheritFromTheNearestAncestor) {
+    ClassRecord shape, circle, ring;
+    Add(&shape, MakeRecord(root_, "Shape", 30));
+    Add(&circle, MakeRecord(&shape, "Circle", 31));
+    Add(&ring, MakeRecord(&circle, "Ring", 32));
+    RuntimeTypeRegistry_AssignClassIndices(registry_);
+    int a = 0, b = 0, c = 0;
+    ClassFunctionTable table;
+    ClassFunctionTable_Init(&table, root_);
+    ClassFunctionTable_Set(&table, root_, {0}, &a, nullptr);
+    ClassFunctionTable_Set(&table, &circle, {0}, &b, nullptr);
+    ClassFunctionTable_Set(&table, &shape, {2}, &c, &c);
+    EXPECT_EQ(table.classes.count, root_->descendantCount);  // the whole covered range
+    table.classes[shape.classIndex].defaultWord = 5;
+    RuntimeTypeRegistry_BuildDerivedTables(&table);
+    EXPECT_EQ(ClassFunctionTable_Get(&table, ring.classIndex, 0), &b);   // circle, not root
+    EXPECT_EQ(ClassFunctionTable_Get(&table, shape.classIndex, 0), &a);
+    EXPECT_EQ(ClassFunctionTable_Get(&table, ring.classIndex, 2), &c);
+    EXPECT_EQ(ClassFunctionTable_Get(&table, ring.classIndex, 1), nullptr);
+    EXPECT_EQ(table.classes[ring.classIndex].defaultWord, 5u);
+    EXPECT_EQ(table.classes[ring.classIndex].second.count, table.classes[ring.classIndex].first.count);
+    ClassFunctionTable_Free(&table);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class NamedComponent : public Component {
+public:
+    explicit NamedComponent(const ClassRecord* record) : Component(1), record_(record) {}
+    const ClassRecord* ClassDescriptor() const override { return record_; }
+
+private:
+    const ClassRecord* record_;
+};
+
+TEST_F(ClassRegistryTest, NamesThroughTheClassTable) {
+    ClassRecord probe;
+    Add(&probe, MakeRecord(root_, "Probe", 40));
+    RuntimeTypeRegistry_AssignClassIndices(registry_);
+    NamedComponent c(&probe);
+    Object_SetTypeIndexFromClass(&c);
+    EXPECT_STREQ(Object_GetClassName(&c), "Probe");
+    EXPECT_STREQ(Component_GetName(&c), "Probe");
+    GameEntity owner(1);
+    owner.name = "Lamp";
+    c.owner = &owner;
+    EXPECT_STREQ(Component_GetName(&c), "Lamp");
+    c.headerWord |= 0xFFE00000u;  // no class
+    EXPECT_STREQ(Object_GetClassName(&c), "");
+
+    CachedPointers[3] = &c;
+    CachedPointers[7] = &c;
+    CachedPointers[8] = &owner;
+    CachedPointers_Forget(&c);
+    EXPECT_EQ(CachedPointers[3], nullptr);
+    EXPECT_EQ(CachedPointers[7], nullptr);
+    EXPECT_EQ(CachedPointers[8], &owner);
+    CachedPointers[8] = nullptr;
 }
 
 }  // namespace

@@ -35,4 +35,6 @@ void BaseComponent_SetEnabled(BaseComponent* component, bool value) {
     ChangeNotify_Fire(component);
 }
 
+void Component_SetSwitchedOn(BaseComponent* component, bool value) { BaseComponent_SetEnabled(component, value); }
+
 }  // namespace orrery

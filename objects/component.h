@@ -32,6 +32,10 @@ public:
     explicit BaseComponent(uint16_t label) : Component(label) {}
 
     void OnActivation(int32_t mode) override;
+    // The per-frame pass operations that the update pass managers call.
+    virtual void PassOne() {}
+    virtual void PassTwo() {}
+    virtual void PassThree() {}
     // Run after the active flag became true, or false; the flag is already stored.
     virtual void Activate() {}
     virtual void Deactivate() {}
@@ -48,5 +52,10 @@ void Component_ClearActiveState(BaseComponent* component);
 // Stores the enabled flag (when it changes), updates the active flag, then
 // runs the change notification.
 void BaseComponent_SetEnabled(BaseComponent* component, bool value);
+
+// Whether the component is switched on: its stored enabled flag.
+inline bool Component_IsSwitchedOn(const BaseComponent* component) { return component->enabled != 0; }
+// Switches the component on or off (BaseComponent_SetEnabled).
+void Component_SetSwitchedOn(BaseComponent* component, bool value);
 
 }  // namespace orrery

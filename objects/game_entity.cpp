@@ -6,6 +6,7 @@
 #include "core/dense_hash.h"
 #include "core/memory_label.h"
 #include "objects/bit_set.h"
+#include "objects/class_registry.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
 
@@ -184,6 +185,28 @@ void GameEntity_UpdateTagList(GameEntity* entity) {
         head = *slot;
     }
     LinkFront(head, &entity->tagNode);
+}
+
+void* CachedPointers[kCachedPointerSlots] = {};
+
+void CachedPointers_Forget(const void* pointer) {
+    for (void*& slot : CachedPointers)
+        if (slot == pointer)
+            slot = nullptr;
+}
+
+const char* Object_GetClassName(const EngineObject* object) {
+    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+    const uint32_t index = Object_ClassIndex(object);
+    if (registry == nullptr || index >= registry->table->classCount || registry->table->records[index] == nullptr)
+        return "";
+    return registry->table->records[index]->name;
+}
+
+const char* Component_GetName(const Component* component) {
+    if (component->owner != nullptr)
+        return component->owner->name != nullptr ? component->owner->name : "";
+    return Object_GetClassName(component);
 }
 
 void GameEntity_ClearLayerAndTag(GameEntity* entity) {

@@ -76,6 +76,17 @@ void GameEntity_RecomputeComponentMask(GameEntity* entity);
 void GameEntity_UpdateTagList(GameEntity* entity);
 void GameEntity_ClearLayerAndTag(GameEntity* entity);
 
+// The name of the object's class, through its header's ClassIndex ("" when
+// the index names no registered class).
+const char* Object_GetClassName(const EngineObject* object);
+// The owner's name when attached, else the name of the component's class.
+const char* Component_GetName(const Component* component);
+
+// Global slots that cache objects; an object that goes away is forgotten here.
+inline constexpr int kCachedPointerSlots = 25;
+extern void* CachedPointers[kCachedPointerSlots];
+void CachedPointers_Forget(const void* pointer);
+
 // Messages sent to every component of an entity whose class handles them.
 struct GameMessage {
     uint32_t index;

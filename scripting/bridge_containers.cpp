@@ -115,12 +115,6 @@ void LabeledArray_AssignRange8_b(LabeledArray<uint64_t>* array, const uint64_t* 
   LabeledArray_AssignRange(*array, begin, end);
 }
 
-bool ShortString_Equals(const ShortString& a, const ShortString& b) {
-  const size_t length = ShortString_Size(a);
-  if (length != ShortString_Size(b)) return false;
-  return length == 0 || std::memcmp(ShortString_CStr(a), ShortString_CStr(b), length) == 0;
-}
-
 ShortString* ShortString_ConcatCStrString(ShortString* result, const char* prefix, const ShortString& text) {
   if (result == &text) {
     // Prepending into the text itself: build aside, then move in.

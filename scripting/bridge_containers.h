@@ -66,8 +66,6 @@ inline void LabeledArray_GrowDouble8(LabeledArray<uint64_t>* array) { LabeledArr
 void LabeledArray_PushBack4(LabeledArray<uint32_t>* array, const uint32_t* value);
 void LabeledArray_AssignRange8_b(LabeledArray<uint64_t>* array, const uint64_t* begin, const uint64_t* end);
 
-// Equal lengths and equal bytes; labels do not count.
-bool ShortString_Equals(const ShortString& a, const ShortString& b);
 // result (label of text) := prefix followed by text.
 ShortString* ShortString_ConcatCStrString(ShortString* result, const char* prefix, const ShortString& text);
 // result (label of text) := text followed by suffix; result may be text itself.

@@ -23,10 +23,6 @@ struct TargetEventPayload {
 };
 static_assert(sizeof(TargetEventPayload) == 16);
 
-// The managed object a ManagedHandle designates: null for 0; an untagged
-// word points at a slot holding the object; bit 0 set is a runtime handle.
-ScriptObject* ManagedHandle_Target(ManagedHandle word);
-
 struct PlatformChannel;
 struct ExclusiveStream;
 

@@ -34,6 +34,12 @@ ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* manag
   return slot;
 }
 
+ScriptObject* ManagedHandle_Target(ManagedHandle handle) {
+  if (handle == 0) return nullptr;
+  if (handle & 1u) return ScriptRuntimeApi_HandleTarget(handle);
+  return *reinterpret_cast<ScriptObject**>(handle);
+}
+
 EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
   return wrapper == nullptr ? nullptr : *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
 }

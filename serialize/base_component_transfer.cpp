@@ -40,6 +40,15 @@ void BaseComponent_BinaryReadTransfer(BaseComponent* component, BinaryStreamRead
     BinaryStreamReader_Align(reader);
 }
 
+void BaseComponent_RemapOwnerTransfer(BaseComponent* component, RemapContext* context) {
+    EngineObject* owner = component->owner;
+    OwnerRef_Remap(&owner, context);
+    // A remapped owner that is not an entity is dropped, as on reading.
+    component->owner = owner != nullptr && ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(owner))
+                           ? static_cast<GameEntity*>(owner)
+                           : nullptr;
+}
+
 void BaseComponent_BinaryWriteTransfer(BaseComponent* component, BinaryStreamWriter* writer) {
     EngineObject* owner = component->owner;
     OwnerRef_BinaryWrite(&owner, writer);

@@ -7,6 +7,7 @@
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
+#include "serialize/object_reference_transfer.h"
 #include "serialize/schema_tree_writer.h"
 
 namespace orrery {
@@ -19,6 +20,8 @@ void BaseComponent_SchemaTreeTransfer(BaseComponent* component, SchemaTreeWriter
 void BaseComponent_CheckedReadTransfer(BaseComponent* component, CheckedFieldReader* reader);
 void BaseComponent_BinaryReadTransfer(BaseComponent* component, BinaryStreamReader* reader);
 void BaseComponent_BinaryWriteTransfer(BaseComponent* component, BinaryStreamWriter* writer);
+// The remap pass over the owner reference (under the owner's flags 0x41).
+void BaseComponent_RemapOwnerTransfer(BaseComponent* component, RemapContext* context);
 
 // Schema of a class: root node {root name, the class's type name}, the body
 // (base transfer first, then the class's fields), end.

@@ -130,5 +130,45 @@ TEST_F(BaseComponentTransferTest, SchemaTreeAndCheckedRead) {
     EXPECT_EQ(skipTree.nodes.count, 1u);
 }
 
+TEST_F(BaseComponentTransferTest, OwnerWithId7InRawForm) {
+    GameEntity owner(303);
+    owner.instanceId = 7;
+    Plain c;
+    c.owner = &owner;
+    c.enabled = 1;
+    WriterFixture w(0);
+    BaseComponent_BinaryWriteTransfer(&c, &w.writer);
+    EXPECT_EQ(w.Bytes(), (std::vector<uint8_t>{7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+}
+
+class ToId final : public InstanceIdRemapper {
+public:
+    explicit ToId(int32_t id) : id_(id) {}
+    const int32_t* Remap(int32_t* scratch, int32_t, uint32_t) override {
+        *scratch = id_;
+        return scratch;
+    }
+
+private:
+    int32_t id_;
+};
+
+TEST_F(BaseComponentTransferTest, RemapKeepsOnlyEntityOwners) {
+    Plain notAnEntity;
+    Object_RegisterNewInstance(&notAnEntity);
+    for (bool toEntity : {true, false}) {
+        ToId remapper(toEntity ? entity_->instanceId : notAnEntity.instanceId);
+        RemapContext context;
+        context.remapper = &remapper;
+        context.writeBack = 1;
+        Plain c;
+        c.owner = entity_;
+        BaseComponent_RemapOwnerTransfer(&c, &context);
+        EXPECT_EQ(c.owner, toEntity ? entity_ : nullptr);
+        EXPECT_EQ(context.flagsStack.count, 0u);
+    }
+    Object_UnregisterInstance(&notAnEntity);
+}
+
 }  // namespace
 }  // namespace orrery

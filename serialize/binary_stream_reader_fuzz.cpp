@@ -1,7 +1,9 @@
 // Untrusted streams through the readers. Input: byte 0 selects the reader
-// (bit 0 set: checked reader), byte 1 the stream flags (bit 0: persistent
+// (0: binary, 1: checked, 2: the tag and layer registry's binary read, 3:
+// binary, 4: checked, of the record of every value kind instead of the sample
+// class; modulo 5), byte 1 the stream flags (bit 0: persistent
 // references) and the block size (bits 1-3, times 4; 0: one block). The
-// binary reader takes the rest as data. The checked reader takes a u16 node
+// binary readers take the rest as data. The checked reader takes a u16 node
 // count, a u16 name byte count, the nodes (32 bytes each), the name text and
 // then the data.
 #include <cstddef>
@@ -10,6 +12,8 @@
 
 #include "serialize/loader_table.h"
 #include "serialize/stream_sample_test_support.h"
+#include "serialize/tag_layer_registry_transfer.h"
+#include "serialize/value_type_sample_test_support.h"
 
 namespace {
 
@@ -36,17 +40,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
     LoaderTable_Install(FuzzLoaderTable());
-    const bool checked = (data[0] & 1) != 0;
+    const int mode = data[0] % 5;
+    const bool checked = mode == 1 || mode == 4;
+    const bool values = mode >= 3;
     const StreamFlags flags = data[1] & 1;
     const uint64_t blockSize = ((data[1] >> 1) & 7) * 4;
     data += 2;
     size -= 2;
+    if (mode == 2) {
+        static TagLayerRegistry* registry = TagLayerRegistry_Create(77);
+        MemoryBlockSource source(std::span<const uint8_t>(data, size), blockSize);
+        BinaryStreamReader reader;
+        BinaryStreamReader_Open(&reader, &source, flags);
+        TagLayerRegistry_BinaryReadTransfer(registry, &reader);
+        return 0;
+    }
     testing::StreamSample sample;
     if (!checked) {
         MemoryBlockSource source(std::span<const uint8_t>(data, size), blockSize);
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, flags);
-        testing::StreamSample_BinaryRead(sample, &reader);
+        if (values) {
+            testing::Values v;
+            testing::Transfer(v, testing::BinaryRead{&reader});
+        } else {
+            testing::StreamSample_BinaryRead(sample, &reader);
+        }
         return 0;
     }
     if (size < 4)
@@ -69,6 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryBlockSource source(std::span<const uint8_t>(data + treeBytes, size - treeBytes), blockSize);
     CheckedFieldReader reader;
     CheckedFieldReader_Open(&reader, &source, &tree, flags);
-    testing::StreamSample_CheckedRead(sample, &reader);
+    if (values) {
+        testing::Values v;
+        if (Stream_BeginNamedField(&reader, "Base", "Values", nullptr, 1) > 0) {
+            testing::Transfer(v, testing::CheckedRead{&reader});
+            Stream_AlignAfterField(&reader);
+        }
+    } else {
+        testing::StreamSample_CheckedRead(sample, &reader);
+    }
     return 0;
 }

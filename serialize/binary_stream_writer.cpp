@@ -10,17 +10,23 @@ void BinaryStreamWriter_Open(BinaryStreamWriter* writer, StreamWriteSink* sink, 
 }
 
 void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint64_t count) {
-    if (count == 0 || cache->failed)
-        return;
-    if (static_cast<uint64_t>(cache->capacityEnd - cache->cursor) < count) {
-        if (cache->sink == nullptr || !cache->sink->Extend(cache, count) ||
-            static_cast<uint64_t>(cache->capacityEnd - cache->cursor) < count) {
-            cache->failed = true;
-            return;
+    const uint8_t* from = static_cast<const uint8_t*>(source);
+    while (count != 0 && !cache->failed) {
+        uint64_t room = static_cast<uint64_t>(cache->capacityEnd - cache->cursor);
+        if (room == 0) {
+            if (cache->sink == nullptr || !cache->sink->Extend(cache, count) ||
+                cache->capacityEnd <= cache->cursor) {
+                cache->failed = true;
+                return;
+            }
+            continue;
         }
+        const uint64_t piece = room < count ? room : count;
+        std::memcpy(cache->cursor, from, static_cast<size_t>(piece));
+        cache->cursor += piece;
+        from += piece;
+        count -= piece;
     }
-    std::memcpy(cache->cursor, source, static_cast<size_t>(count));
-    cache->cursor += count;
 }
 
 void BinaryStreamWriter_WriteSlowValue(CachedWriter* cache, uint64_t bits, uint64_t count) {

@@ -16,9 +16,14 @@ namespace orrery {
 
 struct CachedWriter;
 
-// Receives the bytes of a writer. Extend makes room for at least `extra`
-// more bytes at the cursor, keeping what was written before it and moving
-// cursor, block base and capacity end together; false when it cannot.
+// Receives the bytes of a writer. Extend is called when the cursor has
+// reached the capacity end and `extra` more bytes are to be written. A
+// growing buffer makes room for all of them, keeping what was written and
+// moving cursor, block base and capacity end together; a sink of fixed
+// blocks may instead start a new block (block base and cursor at its first
+// byte; block bases lie at multiples of 4 of the whole data), and the writer
+// then fills it and asks again. At least one byte of room afterwards; false
+// when it cannot.
 class StreamWriteSink {
 public:
     virtual ~StreamWriteSink() = default;
@@ -50,8 +55,9 @@ static_assert(offsetof(BinaryStreamWriter, cache) == 8);
 // first write.
 void BinaryStreamWriter_Open(BinaryStreamWriter* writer, StreamWriteSink* sink, StreamFlags flags);
 
-// Appends `count` bytes at the cursor, making room as needed. The slow path
-// of fixed-size writes, and every bulk and padding write.
+// Appends `count` bytes at the cursor, making room as needed (a run may be
+// split across blocks). The slow path of fixed-size writes, and every bulk
+// and padding write.
 void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint64_t count);
 
 // The slow path of a fixed-size write, taking the value's bytes in a word.

@@ -321,3 +321,71 @@ TEST(CheckedFieldReader, ConversionsSaturateInsteadOfWrapping) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+struct Vec2 {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// Records of fixed size take the fast path: each element's fields are found
+// by name at base + i * size.
+TEST(CheckedFieldReader, FixedSizeRecordElementsUseTheFastPath) {
+    SchemaTree tree;
+    SchemaTreeWriter w;
+    SchemaTreeWriter_Open(&w, &tree, 0);
+    Stream_BeginNode(&w, "Base", "Path", nullptr, 0);
+    SchemaTree_ArrayField(&w, "points", schema_type::kVector, nullptr, [](SchemaTreeWriter* sw) {
+        Stream_BeginNode(sw, kSchemaArrayDataName, "Vec2", nullptr, 0);
+        SchemaTree_ValueNode<int32_t>(sw, "x", 0);
+        SchemaTree_ValueNode<int32_t>(sw, "y", 0);
+        Stream_EndNode(sw);
+    });
+    SchemaTree_ValueNode<int32_t>(&w, "after", 0);
+    Stream_EndNode(&w);
+
+    WriterFixture f;
+    BinaryStreamWriter_Write<int32_t>(&f.writer, 3);
+    for (int32_t i = 1; i <= 3; ++i) {
+        BinaryStreamWriter_Write<int32_t>(&f.writer, i * 10);
+        BinaryStreamWriter_Write<int32_t>(&f.writer, -i);
+    }
+    BinaryStreamWriter_Write<int32_t>(&f.writer, 99);
+    std::vector<uint8_t> bytes = f.Bytes();
+    MemoryBlockSource source(bytes, 8);
+    CheckedFieldReader r;
+    CheckedFieldReader_Open(&r, &source, &tree, 0);
+    ASSERT_EQ(Stream_BeginNamedField(&r, "Base", "Path", nullptr, 1), 1);
+    std::vector<Vec2> points;
+    int32_t statusOfData = 0;
+    {
+        int32_t count = 0;
+        ASSERT_TRUE(Stream_BeginArrayField(&r, "points", schema_type::kVector, &count));
+        statusOfData = Stream_BeginNamedField(&r, kSchemaArrayDataName, "Vec2", nullptr, 1);
+        Stream_AlignAfterField(&r);
+        CheckedFieldReader_PopArrayPosition(&r);
+        Stream_AlignAfterField(&r);
+    }
+    EXPECT_EQ(statusOfData, 2);
+    CheckedFieldReader_ReadArrayWith(
+        &r, "points", schema_type::kVector, "Vec2", 1, 0, [&](int32_t n) { points.resize(static_cast<size_t>(n)); },
+        [&](int32_t i) { return &points[static_cast<size_t>(i)]; },
+        [](Vec2* p, CheckedFieldReader* reader) {
+            CheckedFieldReader_ReadValue(reader, "y", &p->y);  // out of stored order
+            CheckedFieldReader_ReadValue(reader, "x", &p->x);
+        });
+    int32_t after = 0;
+    CheckedFieldReader_ReadValue(&r, "after", &after);
+    Stream_AlignAfterField(&r);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[2].x, 30);
+    EXPECT_EQ(points[2].y, -3);
+    EXPECT_EQ(points[0].x, 10);
+    EXPECT_EQ(after, 99);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r));
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,5 +1,6 @@
 #include "serialize/object_ref_field.h"
 
+#include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
 #include "serialize/loader_table.h"
 
@@ -46,6 +47,10 @@ void ObjectRefField_ReadTyped(EngineObject** field, BinaryStreamReader* reader, 
     }
     const int32_t id = LoaderTable_ResolveReference(LoaderTable_Get(), fileId, pathId);
     ObjectRefField_StorePointer(field, id, loadNow, target);
+}
+
+void ObjectRefField_BinaryRead(EngineObject** owner, BinaryStreamReader* reader) {
+    ObjectRefField_ReadTyped(owner, reader, GameEntity_Class());
 }
 
 void ObjectRefField_BinaryWrite(EngineObject* const* field, BinaryStreamWriter* writer) {

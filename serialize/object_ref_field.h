@@ -24,6 +24,8 @@ void ObjectRefField_StorePointer(EngineObject** field, int32_t instanceId, bool 
 
 // Binary read of a pointer field with the class check.
 void ObjectRefField_ReadTyped(EngineObject** field, BinaryStreamReader* reader, const ClassRecord* target);
+// The owner pointer's binary read: a reference checked against the entity class.
+void ObjectRefField_BinaryRead(EngineObject** owner, BinaryStreamReader* reader);
 // Binary write of a pointer field: the object's instance id as a reference.
 void ObjectRefField_BinaryWrite(EngineObject* const* field, BinaryStreamWriter* writer);
 // Checked read of a named pointer field, compound, with the class check.

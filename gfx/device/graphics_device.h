@@ -53,6 +53,23 @@ class GraphicsDevice {
   virtual bool WantsSecondStereoValue() = 0;
   // The device's viewport rectangle for eye 0 or 1 (2 reads eye 0).
   virtual DeviceRect GetEyeRect(int32_t eye);
+
+  // Releases a device-side resource handle.
+  virtual void ReleaseHandle(uint64_t handle) = 0;
+
+  // --- Per-draw state.
+  // Current world and view matrices (column-major).
+  virtual const float* GetWorldMatrix() const { return worldMatrix; }
+  virtual const float* GetViewMatrix() const { return currentViewMatrix; }
+  virtual void SetWorldMatrix(const float* matrix, uint8_t matrixKind) = 0;
+  virtual void SetViewMatrix(const float* matrix) = 0;
+  // Three matrices of the per-object constants, marked as custom.
+  virtual void SetCustomObjectMatrices(const float* matrices48) = 0;
+
+  float worldMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float currentViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float objectMatrices[3][16] = {};
+  uint8_t customObjectConstants = 0;
 };
 
 GraphicsDevice* GetGraphicsDevice();

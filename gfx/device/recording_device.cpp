@@ -1,6 +1,7 @@
 #include "gfx/device/recording_device.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace orrery {
 namespace {
@@ -39,6 +40,26 @@ bool RecordingGraphicsDevice::WantsSecondStereoValue() {
 DeviceRect RecordingGraphicsDevice::GetEyeRect(int32_t eye) {
   commands.push_back({DeviceCall::kGetEyeRect, eye, 0, {}});
   return GraphicsDevice::GetEyeRect(eye);
+}
+
+void RecordingGraphicsDevice::ReleaseHandle(uint64_t handle) {
+  commands.push_back({DeviceCall::kReleaseHandle, static_cast<int64_t>(handle), 0, {}});
+}
+
+void RecordingGraphicsDevice::SetWorldMatrix(const float* matrix, uint8_t matrixKind) {
+  commands.push_back({DeviceCall::kSetWorldMatrix, 0, matrixKind, Bytes(matrix, 64)});
+  std::memcpy(worldMatrix, matrix, 64);
+}
+
+void RecordingGraphicsDevice::SetViewMatrix(const float* matrix) {
+  commands.push_back({DeviceCall::kSetViewMatrix, 0, 0, Bytes(matrix, 64)});
+  std::memcpy(currentViewMatrix, matrix, 64);
+}
+
+void RecordingGraphicsDevice::SetCustomObjectMatrices(const float* matrices48) {
+  commands.push_back({DeviceCall::kSetCustomObjectMatrices, 0, 0, Bytes(matrices48, 192)});
+  std::memcpy(objectMatrices, matrices48, 192);
+  customObjectConstants = 1;
 }
 
 std::vector<DeviceCommand> RecordingGraphicsDevice::CommandsOf(DeviceCall call) const {

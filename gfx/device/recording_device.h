@@ -16,12 +16,16 @@ enum class DeviceCall : uint8_t {
   kSetStereoTarget,
   kWantsSecondStereoValue,
   kGetEyeRect,
+  kReleaseHandle,
+  kSetWorldMatrix,
+  kSetViewMatrix,
+  kSetCustomObjectMatrices,
 };
 
 struct DeviceCommand {
   DeviceCall call;
   int64_t a = 0;  // id, slot, size, target or eye, by call
-  int64_t b = 0;  // size, by call
+  int64_t b = 0;  // size or matrix kind, by call
   std::vector<uint8_t> bytes;
 };
 
@@ -34,6 +38,10 @@ class RecordingGraphicsDevice : public GraphicsDevice {
   void SetStereoTarget(int32_t target) override;
   bool WantsSecondStereoValue() override;
   DeviceRect GetEyeRect(int32_t eye) override;
+  void ReleaseHandle(uint64_t handle) override;
+  void SetWorldMatrix(const float* matrix, uint8_t matrixKind) override;
+  void SetViewMatrix(const float* matrix) override;
+  void SetCustomObjectMatrices(const float* matrices48) override;
 
   // Answer of WantsSecondStereoValue.
   bool secondStereoValue = false;

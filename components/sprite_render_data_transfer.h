@@ -1,0 +1,71 @@
+// SpriteRenderData: what a sprite stores for drawing (two textures, named
+// references, value groups) and the shared, copy-on-write geometry block,
+// with its four transfers and the remap of its named references.
+//
+// Every read and the binary write make the geometry block private first, so
+// a block shared with another record is never written through. The checked
+// read upgrades two older layouts: version 1 kept the geometry as a vertex
+// list and a 16-bit index list, versions up to 2 kept skin entries apart
+// from the vertices.
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "gfx/device/shared_vertex_data.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/object_reference_transfer.h"
+#include "serialize/schema_tree_writer.h"
+#include "serialize/transfer_array_helpers.h"
+
+namespace orrery {
+
+inline constexpr int16_t kSpriteRenderDataVersion = 3;
+inline constexpr int16_t kGeometrySubRangeVersion = 2;
+inline constexpr int16_t kLegacyVertexVersion = 2;
+inline constexpr MemoryLabel kLegacyGeometryLabel = 1;
+inline constexpr MemoryLabel kLegacySkinLabel = 77;
+inline constexpr const char* kSpriteRenderDataTypeName = "SpriteRenderData";
+
+struct SpriteRenderData {
+    int32_t texture;
+    int32_t secondTexture;
+    LabeledArray<NamedObjectRef> namedRefs;
+    float textureRect[4];   // versioned four-field group
+    float offsetA[2];
+    float offsetB[2];
+    float uvGroup[4];
+    float scaleValue;
+    uint32_t packedSettings;  // stored before uvGroup
+    SharedVertexData* geometry;
+};
+
+// Allocates the geometry block (position and texture-coordinate channels, no
+// vertices) under the label; Destroy releases it and the names.
+void SpriteRenderData_Construct(SpriteRenderData* data, MemoryLabel label);
+void SpriteRenderData_Destroy(SpriteRenderData* data);
+
+void SpriteRenderData_SchemaTree(SpriteRenderData* data, SchemaTreeWriter* writer);
+void SpriteRenderData_CheckedRead(SpriteRenderData* data, CheckedFieldReader* reader);
+void SpriteRenderData_BinaryRead(SpriteRenderData* data, BinaryStreamReader* reader);
+void SpriteRenderData_BinaryWrite(SpriteRenderData* data, BinaryStreamWriter* writer);
+
+// Named references: each reference through the remapper; names untouched.
+void NamedObjectRefs_Remap(RemapContext* context, LabeledArray<NamedObjectRef>& refs);
+// An array member without references: only its remap flags.
+void RemapContext_ReferenceFreeMember(RemapContext* context);
+
+// Geometry sub-ranges grow with zero values and the default bounds;
+// matrices are always written whole after a resize.
+template <>
+struct TransferElementTraits<SubMeshDescriptor> {
+    static constexpr bool kOwnsStorage = false;
+    static constexpr bool kInitialise = true;
+    static void Construct(SubMeshDescriptor* element, MemoryLabel);
+};
+template <>
+struct TransferElementTraits<VertexDataMatrix> : TransferElementUninitialised {};
+
+}  // namespace orrery

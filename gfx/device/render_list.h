@@ -1,0 +1,74 @@
+// The render list a camera builds (renderer records and draw entries, 432
+// bytes each) and the camera fields its consumers read. The render loop fills
+// these; here they are the least the draw paths need.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "objects/engine_object.h"
+
+namespace orrery {
+
+class Material;
+struct RenderList;
+struct RenderListRecord;
+
+inline constexpr uint32_t kRenderRecordRenderer = 0;
+inline constexpr uint32_t kRenderRecordDrawEntry = 2;
+
+using RenderEntryDrawFn = void (*)(RenderList* list, uint32_t index, void* context);
+using RenderEntryReleaseFn = void (*)(RenderList* list, uint32_t index);
+// A renderer's own draw of one sub-mesh.
+using RendererDrawFn = void (*)(const RenderListRecord& record, uint32_t subMesh, void* context);
+
+struct MaterialSlot {
+  Material* material;
+};
+
+struct RenderListRecord {
+  float localToWorld[16];
+  float boundsCenter[3];
+  float boundsExtent[3];
+  uint8_t matrixKind;
+  uint8_t pad0;
+  uint16_t firstSubMesh;
+  uint16_t subMeshCount;
+  uint16_t pad1;
+  int32_t layer;
+  uint32_t kind;        // kRenderRecordRenderer or kRenderRecordDrawEntry
+  uint32_t entryLayer;  // sort layer of a draw entry
+  uint32_t materialSlotCount;
+  const MaterialSlot* materialSlots;
+  void* drawData;
+  RenderEntryDrawFn draw;
+  RenderEntryReleaseFn release;
+  RendererDrawFn rendererDraw;
+  uint8_t reserved[432 - 152];
+};
+static_assert(sizeof(RenderListRecord) == 432);
+static_assert(offsetof(RenderListRecord, boundsCenter) == 64);
+static_assert(offsetof(RenderListRecord, matrixKind) == 88);
+static_assert(offsetof(RenderListRecord, layer) == 96);
+static_assert(offsetof(RenderListRecord, drawData) == 120);
+
+struct RenderList {
+  LabeledArray<RenderListRecord> records;
+};
+
+class Camera : public EngineObject {
+ public:
+  explicit Camera(uint16_t label) : EngineObject(label) {}
+  uint32_t cullingMask = 0xFFFFFFFFu;  // bit per layer
+  uint64_t sceneMask = 0;              // 0: not set
+  uint64_t ownerSceneMask = 0;         // the camera's scene, 0 when none
+  int32_t cameraKind = 0;
+  int32_t excludingReference = 0;      // instance id; resolving makes projections skip the camera
+};
+
+// The camera's own mask when set, else its scene's, else the default of its
+// kind (0x6000000000000000 for kind 2, 0x8000000000000000 otherwise).
+uint64_t Camera_GetSceneMask(const Camera* camera);
+
+}  // namespace orrery

@@ -1,0 +1,39 @@
+// The base of texture objects, and the two texture classes whose factories
+// exist so far: render target textures and image textures. The graphics
+// resource work fills in what textures hold; here only what the factories
+// write.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/engine_object.h"
+
+namespace orrery {
+
+class TextureBase : public EngineObject {
+public:
+    explicit TextureBase(uint16_t label) : EngineObject(label) {}
+};
+
+class RenderTargetTexture : public TextureBase {
+public:
+    explicit RenderTargetTexture(uint16_t label) : TextureBase(label) {}
+};
+
+class ImageTexture : public TextureBase {
+public:
+    explicit ImageTexture(uint16_t label) : TextureBase(label) {}
+
+    void* data[4] = {nullptr, nullptr, nullptr, nullptr};
+    uint16_t state = 1;  // the factory writes 1
+};
+
+// Constructs a render target texture (texture base and its defaults) in
+// freshly allocated memory.
+RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label);
+
+// Factories: allocate under the label (alignment 8) and construct.
+EngineObject* RenderTargetTexture_Create(uint16_t label, int mode);
+EngineObject* ImageTexture_Create(uint16_t label, int mode);
+
+}  // namespace orrery

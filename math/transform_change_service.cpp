@@ -1,0 +1,171 @@
+#include "math/transform_change_service.h"
+
+#include <atomic>
+#include <new>
+
+#include "core/memory_label.h"
+#include "services/job_queue.h"
+
+namespace orrery {
+namespace {
+
+constexpr uint16_t kTransformJobLabel = 9;
+
+struct BatchState {
+    std::atomic<uint32_t> remaining;
+    JobFence done;
+};
+
+struct JobWork {
+    TransformProcessFn process;
+    TransformFinishFn finish;
+    void* record;
+    ChangedTransformEntry* entries;
+    uint64_t count;
+    BatchState* batch;
+};
+
+void RunWork(void* data) {
+    auto* work = static_cast<JobWork*>(data);
+    work->process(work->record, work->entries, work->count);
+    if (work->finish) work->finish(work->record);
+    if (work->entries) MemoryLabel_Release(work->entries, kTransformJobLabel, __FILE__, __LINE__);
+    BatchState* batch = work->batch;
+    delete work;
+    if (batch->remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        const JobFence done = batch->done;
+        delete batch;
+        JobFence_Signal(done);
+    }
+}
+
+// The queued nodes whose changed mask meets mask, with those bits cleared.
+ChangedTransformEntry* CollectAndClear(TransformChangeService* service, uint64_t mask, uint64_t* count) {
+    LabeledArray<ChangedTransformEntry> entries;
+    LabeledArray_Init(entries, kTransformJobLabel);
+    for (TransformTree* tree : service->queued) {
+        if ((tree->changedSummary & mask) == 0) continue;
+        const uint32_t nodes = tree->subtreeSizes[0];
+        for (uint32_t i = 0; i < nodes; ++i) {
+            const uint64_t bits = tree->changedMasks[i] & mask;
+            if (bits == 0) continue;
+            LabeledArray_PushBack(entries, ChangedTransformEntry{tree, i, bits});
+            tree->changedMasks[i] &= ~mask;
+        }
+    }
+    *count = entries.count;
+    return entries.data;
+}
+
+void Dequeue(TransformChangeService* service, uint64_t scheduled, const JobFence& fence) {
+    service->changedSinceSchedule &= ~scheduled;
+    uint64_t kept = 0;
+    for (TransformTree* tree : service->queued) {
+        tree->pendingFence = fence;
+        uint64_t summary = 0;
+        const uint32_t nodes = tree->subtreeSizes[0];
+        for (uint32_t i = 0; i < nodes; ++i) summary |= tree->changedMasks[i];
+        tree->changedSummary = summary;
+        if (summary != 0) service->queued.data[kept++] = tree;
+    }
+    service->queued.count = kept;
+    service->pendingHierarchies = kept;
+}
+
+JobFence ScheduleBatch(TransformChangeService* service, const TransformJobRequest* requests, uint64_t count,
+                       JobFence* perRequest) {
+    auto* batch = new BatchState;
+    batch->remaining.store(static_cast<uint32_t>(count), std::memory_order_relaxed);
+    batch->done = JobFence_CreatePending();
+    const JobFence done = batch->done;
+    // Collect every request's entries before any job runs, so that the
+    // clearing of one request's bits never races with another's job.
+    JobWork** works = new JobWork*[count];
+    for (uint64_t i = 0; i < count; ++i) {
+        works[i] = new JobWork{requests[i].process, requests[i].finish, requests[i].record, nullptr, 0, batch};
+        works[i]->entries = CollectAndClear(service, requests[i].mask, &works[i]->count);
+    }
+    for (uint64_t i = 0; i < count; ++i) perRequest[i] = JobQueue_Schedule(JobSystem_Global(), {RunWork}, works[i], nullptr);
+    delete[] works;
+    return done;
+}
+
+}  // namespace
+
+TransformChangeService* TransformChangeService_Get() {
+    static TransformChangeService* service = [] {
+        auto* s = new TransformChangeService{};
+        for (ShortString& name : s->bitNames) ShortString_InitWithLabel(name, kMemoryLabelString);
+        LabeledArray_Init(s->queued, kTransformJobLabel);
+        return s;
+    }();
+    return service;
+}
+
+void TransformChangeService_Reset(TransformChangeService* service) {
+    service->changedSinceSchedule = 0;
+    service->pendingHierarchies = 0;
+    for (uint64_t& m : service->bitMasks) m = 0;
+    service->allocationMask = 0;
+    service->unionMask = 0;
+    for (ShortString& name : service->bitNames) ShortString_Assign(name, "", 0);
+    service->queued.count = 0;
+}
+
+void TransformChangeBits_Refresh(TransformChangeService* service) {
+    uint64_t all = service->allocationMask;
+    for (uint64_t m : service->bitMasks) all |= m;
+    service->unionMask = all;
+}
+
+void TransformChangeBits_Release(TransformChangeService* service, int32_t* bit) {
+    if (*bit < 0 || *bit > 63) return;
+    const uint64_t b = uint64_t{1} << *bit;
+    service->allocationMask &= ~b;
+    for (uint64_t& m : service->bitMasks) m &= ~b;
+    ShortString_Assign(service->bitNames[*bit], "", 0);
+    *bit = -1;
+    TransformChangeBits_Refresh(service);
+}
+
+void TransformChangeBits_CollectChanged(TransformChangeService* service, int32_t bit,
+                                        LabeledArray<ChangedTransformNode>* out) {
+    if (bit < 0 || bit > 63) return;
+    const uint64_t b = uint64_t{1} << bit;
+    for (TransformTree* tree : service->queued) {
+        const uint32_t nodes = tree->subtreeSizes[0];
+        for (uint32_t i = 0; i < nodes; ++i)
+            if (tree->changedMasks[i] & b) LabeledArray_PushBack(*out, ChangedTransformNode{tree, i});
+    }
+}
+
+void TransformHierarchy_QueueChanged(TransformChangeService* service, TransformTree* hierarchy) {
+    service->changedSinceSchedule |= hierarchy->changedSummary;
+    for (TransformTree* tree : service->queued)
+        if (tree == hierarchy) return;
+    LabeledArray_PushBack(service->queued, hierarchy);
+    service->pendingHierarchies = service->queued.count;
+}
+
+void TransformChangeJobs_Schedule(TransformChangeService* service, TransformJobRequest* requests, uint64_t count,
+                                  uint64_t unionMask, JobFence* batchFence) {
+    *batchFence = JobFence{};
+    if (count == 0) return;
+    JobFence* fences = new JobFence[count];
+    const JobFence done = ScheduleBatch(service, requests, count, fences);
+    for (uint64_t i = 0; i < count; ++i) requests[i].fence = fences[i];
+    delete[] fences;
+    Dequeue(service, unionMask, done);
+    *batchFence = done;
+}
+
+void TransformChangeJobs_ScheduleOne(TransformChangeService* service, uint64_t mask, TransformProcessFn process,
+                                     void* record, JobFence* fence) {
+    TransformJobRequest request{mask, process, nullptr, record, 0, "", JobFence{}};
+    JobFence ignored;
+    const JobFence done = ScheduleBatch(service, &request, 1, &ignored);
+    Dequeue(service, mask, done);
+    *fence = done;
+}
+
+}  // namespace orrery

@@ -1,0 +1,53 @@
+// TransformComponent: the component that places an entity in the hierarchy:
+// its parent transform, its children and its index in the hierarchy (what the
+// object model walks), its node in the transform tree, and its scene mask.
+//
+//   TransformComponent_InstallHierarchyAccess();   // once, at start-up
+//   TransformComponent_SetParent(child, parent);
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "math/transform_tree.h"
+#include "objects/component.h"
+#include "objects/game_entity.h"
+
+namespace orrery {
+
+class TransformComponent : public Component {
+public:
+    explicit TransformComponent(uint16_t label);
+    ~TransformComponent() override;
+    const ClassRecord* ClassDescriptor() const override;
+
+    TransformComponent* parent = nullptr;
+    LabeledArray<TransformComponent*> children;
+    int32_t hierarchyIndex = -1;
+    TransformHandle transform{};
+    uint64_t sceneMask = 0;  // 0: in no scene
+};
+
+ClassRecord* TransformComponent_Class();
+
+// Makes the entity activity rule walk parents through transform components.
+void TransformComponent_InstallHierarchyAccess();
+
+// Re-parents (null: a root), keeping both child lists in step.
+void TransformComponent_SetParent(TransformComponent* transform, TransformComponent* parent);
+
+// The entity's first component in the transform class range, or null.
+TransformComponent* GameEntity_TransformComponent(GameEntity* entity);
+
+// The class range GameEntity_FindComponentOfFixedRange looks in; set by the
+// class registry at start-up.
+extern ClassIndexRange FixedComponentClassRange;
+
+// The first component (in list order) whose class lies in the fixed range,
+// or null.
+Component* GameEntity_FindComponentOfFixedRange(GameEntity* entity);
+
+// Scene mask of the entity's transform, else all bits (no scene known).
+uint64_t GameEntity_GetSceneMask(GameEntity* entity);
+
+}  // namespace orrery

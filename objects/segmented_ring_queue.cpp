@@ -1,0 +1,108 @@
+#include "objects/segmented_ring_queue.h"
+
+#include <algorithm>
+#include <new>
+
+namespace orrery {
+namespace {
+
+uint64_t SlotCount(const RingSegment* segment) { return segment->slots.count; }
+
+uint64_t Readable(const RingSegment* segment, uint64_t read, uint64_t write) {
+    const uint64_t n = SlotCount(segment);
+    return std::min(write - read, n - read % n);
+}
+
+// Pushes into the segment when a slot is free there.
+bool PushInto(RingSegment* segment, void* item) {
+    const uint64_t n = SlotCount(segment);
+    const uint64_t write = segment->writeCount.load(std::memory_order_relaxed);
+    const uint64_t read = segment->readCount.load(std::memory_order_acquire);
+    const uint64_t free = std::min(n - (write - read), n - write % n);
+    if (free == 0) return false;
+    segment->slots.data[write % n] = item;
+    segment->writeCount.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+void FreeSegment(RingSegment* segment) {
+    LabeledArray_Free(segment->slots);
+    const MemoryLabel label = segment->slots.label;
+    segment->~RingSegment();
+    MemoryLabel_Release(segment, label, __FILE__, __LINE__);
+}
+
+}  // namespace
+
+void RingSegment_Construct(RingSegment* segment, uint64_t slotCount, MemoryLabel label) {
+    new (segment) RingSegment;
+    segment->readCount.store(0, std::memory_order_relaxed);
+    segment->writeCount.store(0, std::memory_order_relaxed);
+    LabeledArray_Init(segment->slots, label);
+    LabeledArray_Resize(segment->slots, slotCount);
+    segment->next.store(nullptr, std::memory_order_relaxed);
+}
+
+void SegmentedRingQueue_Construct(SegmentedRingQueue* queue, MemoryLabel label, uint64_t firstSlots) {
+    auto* segment = static_cast<RingSegment*>(MemoryLabel_Allocate(sizeof(RingSegment), 64, label, __FILE__, __LINE__));
+    RingSegment_Construct(segment, firstSlots, label);
+    queue->head = segment;
+    queue->tail = segment;
+    queue->slotLimit = kSegmentedRingSlotLimit;
+    queue->totalSlots.store(firstSlots, std::memory_order_relaxed);
+    queue->label = label;
+}
+
+bool SegmentedRingQueue_Push(SegmentedRingQueue* queue, void* const* item) {
+    RingSegment* tail = queue->tail;
+    if (PushInto(tail, *item)) return true;
+    if (queue->totalSlots.load(std::memory_order_relaxed) >= queue->slotLimit) return false;
+    const uint64_t slots = std::min(2 * SlotCount(tail), queue->slotLimit);
+    auto* segment =
+        static_cast<RingSegment*>(MemoryLabel_Allocate(sizeof(RingSegment), 64, queue->label, __FILE__, __LINE__));
+    RingSegment_Construct(segment, slots, queue->label);
+    queue->totalSlots.fetch_add(slots, std::memory_order_relaxed);
+    PushInto(segment, *item);  // an empty segment always has room
+    // Publishing the link last hands the consumer a segment that already holds the item.
+    tail->next.store(segment, std::memory_order_release);
+    queue->tail = segment;
+    return true;
+}
+
+void** SegmentedRingQueue_Pop(SegmentedRingQueue* queue, uint64_t* count) {
+    RingSegment* head = queue->head;
+    uint64_t read = head->readCount.load(std::memory_order_relaxed);
+    uint64_t readable = Readable(head, read, head->writeCount.load(std::memory_order_acquire));
+    if (readable == 0 && *count != 0) {
+        RingSegment* next = head->next.load(std::memory_order_acquire);
+        if (next != nullptr) {
+            // The producer only links a successor once it has stopped writing
+            // here, so a second look settles whether the segment is exhausted.
+            read = head->readCount.load(std::memory_order_relaxed);
+            readable = Readable(head, read, head->writeCount.load(std::memory_order_acquire));
+            if (readable == 0) {
+                queue->head = next;
+                queue->totalSlots.fetch_sub(SlotCount(head), std::memory_order_relaxed);
+                FreeSegment(head);
+                head = next;
+                read = head->readCount.load(std::memory_order_relaxed);
+                readable = Readable(head, read, head->writeCount.load(std::memory_order_acquire));
+            }
+        }
+    }
+    *count = std::min(*count, readable);
+    return head->slots.data + read % SlotCount(head);
+}
+
+void SegmentedRingQueue_Destroy(SegmentedRingQueue* queue) {
+    RingSegment* segment = queue->head;
+    while (segment != nullptr) {
+        RingSegment* next = segment->next.load(std::memory_order_relaxed);
+        FreeSegment(segment);
+        segment = next;
+    }
+    queue->head = nullptr;
+    queue->tail = nullptr;
+}
+
+}  // namespace orrery

@@ -1,0 +1,53 @@
+// EventRecord: a named set of typed parameters that a script fills one at a
+// time and hands to the event service. The parameters go straight into the
+// JSON object of the embedded writer; the record keeps only a running byte
+// count of names and values. One record belongs to one script thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/short_string.h"
+#include "scripting/script_runtime_api.h"
+#include "serialize/json/json_value_writer.h"
+
+namespace orrery {
+
+inline constexpr MemoryLabel kEventRecordLabel = 155;
+// Member labels: records made by scripts, and the service's transient ones.
+inline constexpr MemoryLabel kEventRecordScriptMemberLabel = 155;
+inline constexpr MemoryLabel kEventRecordTransientMemberLabel = kMemoryLabelTemp;
+
+class EventRecord {
+public:
+    EventRecord(const ShortString& recordName, MemoryLabel memberLabel);
+    virtual ~EventRecord();
+    EventRecord(const EventRecord&) = delete;
+    EventRecord& operator=(const EventRecord&) = delete;
+
+    ShortString name;
+    MemoryLabel memberLabel;
+    ValueWriter writer;
+    ValueWriter* activeWriter;
+    ShortString firstText;
+    ShortString secondText;
+    uint64_t byteCount = 0;
+};
+
+// Builds a record in the block (placement) and returns it.
+EventRecord* EventRecord_Construct(void* block, const ShortString& name, MemoryLabel memberLabel);
+
+// Script entry points.
+EventRecord* EventRecord_Create(ScriptObject* owner, const ScriptStringView* name);
+void EventRecord_Destroy(EventRecord* record);
+bool EventRecord_AddString(EventRecord* record, const ScriptStringView* name, const ScriptStringView* value);
+bool EventRecord_AddInt32(EventRecord* record, const ScriptStringView* name, int32_t value);
+bool EventRecord_AddUInt32(EventRecord* record, const ScriptStringView* name, uint32_t value);
+bool EventRecord_AddInt64(EventRecord* record, const ScriptStringView* name, int64_t value);
+bool EventRecord_AddUInt64(EventRecord* record, const ScriptStringView* name, uint64_t value);
+bool EventRecord_AddBool(EventRecord* record, const ScriptStringView* name, uint8_t value);
+bool EventRecord_AddDouble(EventRecord* record, const ScriptStringView* name, double value);
+
+// Registers the entry points above by name.
+void EventRecord_RegisterEntryPoints();
+
+}  // namespace orrery

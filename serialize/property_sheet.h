@@ -1,0 +1,185 @@
+// PropertySheet: named shader property values of several kinds in one blob.
+//
+//   PropertySheet* sheet = PropertySheet_MakeUnique(&holder, label);  // copy-on-write
+//   int64_t i = PropertySheet_AddEntry(sheet, nameId, kPropertyKindVector, 1);
+//   PropertyValuesView v;
+//   PropertySheet_FindValues(sheet, &v, nameId, kPropertyKindVector);
+//
+// Names are grouped by kind (group k is [kindStart[k], kindStart[k + 1]) of
+// `names`) and sorted within their group; `entries` holds one descriptor per
+// name: bits 0-27 the byte offset of the values inside the kind's data area,
+// bits 28-47 the number of values, bit 49 set for the entries derived from a
+// texture. The low 32 bits of dataStart[k] are the offset of kind k's area in
+// `data`. Main thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "core/ref_counted.h"
+
+namespace orrery {
+
+enum PropertyKind : int {
+    kPropertyKindFloat = 0,
+    kPropertyKindVector = 2,
+    kPropertyKindMatrix = 3,
+    kPropertyKindTexture = 4,
+};
+inline constexpr int kPropertyKindSlots = 8;  // seven kinds and the end
+inline constexpr uint16_t kPropertySheetViewLabel = 77;
+inline constexpr uint64_t kPropertyDescriptorOffsetMask = 0x0FFFFFFFull;
+inline constexpr uint64_t kPropertyDescriptorDerived = 1ull << 49;
+
+// The texture value: its handle and the kind-2 entries it refers to, as
+// indices into `names` (-1 when missing).
+struct PropertyTextureValue {
+    uint32_t handle;
+    int32_t vectorIndex;
+    int32_t derivedIndexA;
+    int32_t derivedIndexB;
+};
+static_assert(sizeof(PropertyTextureValue) == 16);
+
+// Byte size of one value of a kind.
+size_t PropertyKind_ValueSize(int kind);
+
+class PropertySheet : public RefCountedObject {
+public:
+    explicit PropertySheet(uint16_t label);
+    PropertySheet(const PropertySheet& other, uint16_t label);
+    ~PropertySheet() override;
+
+    LabeledArray<int32_t> names;
+    LabeledArray<uint64_t> entries;
+    LabeledArray<uint8_t> data;
+    int64_t kindStart[kPropertyKindSlots];
+    uint64_t dataStart[kPropertyKindSlots];
+    uint64_t reserved;
+    uint8_t enabled;
+};
+static_assert(sizeof(PropertySheet) == 256);
+// The layout behind the virtual-table pointer is pinned in the source file.
+
+struct PropertyValuesView {
+    void* data;
+    uint64_t count;
+};
+
+// Construction in place; returns the sheet.
+PropertySheet* LabeledArrays4_Init(void* memory, uint16_t label);
+void PropertySheet_CopyConstruct(void* memory, uint16_t label, const PropertySheet* source);
+// The sheet held by the pointer, made private to the holder: a null pointer
+// gets an empty sheet, a shared one is replaced by a copy (one reference of
+// the old one dropped). Null only when the allocation failed.
+PropertySheet* PropertySheet_MakeUnique(PropertySheet** holder, uint16_t label);
+
+// Index of the name in kind's group, -1 when missing.
+int64_t SortedIndexRange_Find(const PropertySheet* sheet, int32_t nameId, int kind);
+// Adds a name to kind's group (kept sorted) with count zeroed values at the
+// end of the kind's data area; returns its index. Later groups and data
+// areas move up.
+int64_t PropertySheet_AddEntry(PropertySheet* sheet, int32_t nameId, int kind, uint32_t count);
+
+void PropertySheet_ValuesAt(const PropertySheet* sheet, PropertyValuesView* out, int64_t index, int kind);
+void PropertySheet_FindValues(const PropertySheet* sheet, PropertyValuesView* out, int32_t nameId, int kind);
+uint64_t PropertySheet_CountFloats(const PropertySheet* sheet, int32_t nameId);
+uint64_t PropertySheet_CountVectors(const PropertySheet* sheet, int32_t nameId);
+uint64_t PropertySheet_CountMatrices(const PropertySheet* sheet, int32_t nameId);
+// Borrowed views of the values (label 77, never freed by the array).
+void PropertySheet_ViewFloats(LabeledArray<float>* out, const PropertySheet* sheet, int32_t nameId);
+void PropertySheet_ViewVectors(LabeledArray<float>* out, const PropertySheet* sheet, int32_t nameId);
+void PropertySheet_ViewMatrices(LabeledArray<float>* out, const PropertySheet* sheet, int32_t nameId);
+// Copies the values into destination (room for all of them is the caller's).
+void PropertySheet_CopyFloats(void* destination, const PropertySheet* sheet, int32_t nameId);
+void PropertySheet_CopyVectors(void* destination, const PropertySheet* sheet, int32_t nameId);
+void PropertySheet_CopyMatrices(void* destination, const PropertySheet* sheet, int32_t nameId);
+// Offset in `data` of the name's texture value, -1 when missing.
+int64_t SortedIdTable_LookupOffset(const PropertySheet* sheet, int32_t nameId);
+
+// The sheet shared by the render code.
+PropertySheet* PropertySheet_Global();
+// Makes sure the texture entry of the name has its two derived vector
+// entries; returns the texture entry's index, -1 when the name has none.
+int64_t PropertySheet_EnsureTextureDerivedEntries(PropertySheet* sheet, int32_t nameId);
+int64_t PropertySheet_EnsureTextureDerivedEntries(int32_t nameId);
+inline constexpr const char kTextureDerivedSuffixA[] = "_TexelSize";  // 10 characters
+inline constexpr const char kTextureDerivedSuffixB[] = "_HDR";        // 4 characters
+
+// Nested sorted maps: owner -> outer elements -> inner sorted {key, value}.
+struct SortedIntPair {
+    int32_t key;
+    int32_t value;
+};
+using SortedIntMap = LabeledArray<SortedIntPair>;
+struct NestedSortedMapOwner {
+    LabeledArray<LabeledArray<SortedIntMap>> outer;
+};
+const SortedIntPair* SortedIntMap_LowerBound(const SortedIntMap& map, const int32_t* key);
+// 0 for an index out of range or a missing key.
+int32_t NestedSortedMap_Lookup(const NestedSortedMapOwner* owner, int64_t outer, int64_t inner, int32_t key);
+
+// Samples one float of a value table into a 16-bit value with a kind code.
+struct PackedValueTable {
+    const uint8_t* channelSets;
+    const float* values;
+    uint64_t reserved;
+};
+static_assert(sizeof(PackedValueTable) == 24);
+struct PackedValueEntry {
+    uint16_t table;
+    uint8_t mask;
+    uint8_t pad;
+    uint32_t indexWord;  // low 28 bits
+};
+struct PackedValue {
+    int16_t value;
+    uint8_t kind;
+};
+inline constexpr float kPackedValueScale = 32767.0f;
+inline constexpr PackedValue kPackedValueDefault = {0, 0xFF};
+PackedValue PackedValue_Sample(const PackedValueTable* tables, const PackedValueEntry* entry);
+
+// A record of two packed words and a 64-bit value.
+struct PackedFieldRecord {
+    uint32_t split;  // 12-bit value in bits 0-11, 20-bit value in bits 12-31
+    uint32_t bits;   // a 2-bit value in bits 1 and 2
+    uint64_t wide;
+};
+inline uint32_t PackedField_Low12(const PackedFieldRecord* r) { return r->split & 0xFFFu; }
+inline uint32_t PackedField_High20(const PackedFieldRecord* r) { return r->split >> 12; }
+inline void PackedField_SetLow12(PackedFieldRecord* r, uint32_t v) { r->split = (r->split & ~0xFFFu) | (v & 0xFFFu); }
+inline void PackedField_SetHigh20(PackedFieldRecord* r, uint32_t v) { r->split = (r->split & 0xFFFu) | (v << 12); }
+inline uint32_t PackedField_SetBits12(PackedFieldRecord* r, uint32_t v) {
+    const uint32_t old = r->bits;
+    r->bits = (old & ~6u) | ((v & 3u) << 1);
+    return old;
+}
+inline uint64_t PackedField_Wide(const PackedFieldRecord* r) { return r->wide; }
+inline void PackedField_SetWide(PackedFieldRecord* r, uint64_t v) { r->wide = v; }
+
+// A node of the global append-only queue.
+struct QueueNode {
+    std::atomic<QueueNode*> next;
+    uint64_t payload[6];
+};
+static_assert(sizeof(QueueNode) == 56);
+struct QueueNodeAllocation {
+    QueueNode* node;
+    uint64_t sequence;
+};
+inline constexpr uint16_t kQueueNodeLabel = 7;
+inline constexpr int32_t kQueueNodeAlwaysMode = 6;
+extern std::atomic<int32_t> QueueNode_GlobalMode;
+extern std::atomic<uint64_t> QueueNode_Sequence;
+// Whether nodes are wanted; off until a consumer turns it on.
+bool QueueNode_Condition();
+void QueueNode_SetCondition(bool on);
+// A zeroed node appended to the queue, or {null, 0} when nodes are not wanted.
+// Any thread.
+QueueNodeAllocation QueueNode_Allocate();
+QueueNode* QueueNode_Head();
+
+}  // namespace orrery
