@@ -111,15 +111,15 @@ TEST(SharedSettingsTest, SettersCopySharedBlocksAndReleaseOneReference) {
   SharedSettings392* shared = SharedSettings392_Create(kLabel);
   shared->floats[2] = 4.5f;
   LabeledArray_PushBack(shared->entries, 7u);
-  shared->referenceCount = 2;
+  shared->header.count = 2;
   SharedSettingsOwner a{shared};
   SharedSettingsOwner b{shared};
   SharedSettings_SetFloatA(&a, 1.0f);
   ASSERT_NE(a.settings, shared);
-  EXPECT_EQ(shared->referenceCount.load(), 1);
+  EXPECT_EQ(shared->header.count.load(), 1);
   EXPECT_EQ(SharedSettings_GetFloatC(&a), 4.5f);
   EXPECT_EQ(a.settings->entries[0], 7u);
-  EXPECT_EQ(a.settings->label, kLabel);
+  EXPECT_EQ(a.settings->header.label, kLabel);
   EXPECT_EQ(SharedSettings_GetFloatA(&b), 0.0f);
   SharedSettings_SetFlagA(&b, 0x40);  // sole owner now: written in place
   EXPECT_EQ(b.settings, shared);
@@ -130,7 +130,7 @@ TEST(SharedSettingsTest, SettersCopySharedBlocksAndReleaseOneReference) {
   EXPECT_EQ(shared->modulesB[1].mode, 3);
   EXPECT_EQ(shared->modulesB[1].flags & 1, 1);
 
-  shared->referenceCount = 2;
+  shared->header.count = 2;
   SharedSettings392_Release(shared);  // count 2: nothing freed
   EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before + 4);
   SharedSettings392_Release(shared);

@@ -20,8 +20,8 @@ SharedSettings392* SharedSettings392_Create(MemoryLabel label) {
   void* memory = MemoryLabel_Allocate(sizeof(SharedSettings392), alignof(SharedSettings392), label, __FILE__, __LINE__);
   std::memset(memory, 0, sizeof(SharedSettings392));
   auto* block = new (memory) SharedSettings392();
-  block->label = label;
-  block->referenceCount.store(1, std::memory_order_relaxed);
+  block->header.label = label;
+  block->header.count.store(1, std::memory_order_relaxed);
   LabeledArray_Init(block->entries, label);
   return block;
 }
@@ -31,8 +31,8 @@ ModuleValue32* SharedSettings392_Module(SharedSettings392* block, int index) {
 }
 
 SharedSettings392* SharedSettings392_MakeUnique(SharedSettings392* block) {
-  if (block->referenceCount.load(std::memory_order_acquire) == 1) return block;
-  SharedSettings392* copy = SharedSettings392_Create(block->label);
+  if (block->header.count.load(std::memory_order_acquire) == 1) return block;
+  SharedSettings392* copy = SharedSettings392_Create(block->header.label);
   copy->intSetting = block->intSetting;
   std::memcpy(copy->floats, block->floats, sizeof copy->floats);
   std::memcpy(copy->vector2, block->vector2, sizeof copy->vector2);
@@ -49,10 +49,10 @@ SharedSettings392* SharedSettings392_MakeUnique(SharedSettings392* block) {
 
 void SharedSettings392_Release(SharedSettings392* block) {
   if (block == nullptr) return;
-  if (block->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (block->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   LabeledArray_FreeAndReset(block->entries);
   for (int i = kSharedSettingsModuleCount; i-- > 0;) ModuleValue_Destroy(SharedSettings392_Module(block, i));
-  const MemoryLabel label = block->label;
+  const MemoryLabel label = block->header.label;
   block->~SharedSettings392();
   MemoryLabel_Release(block, label, __FILE__, __LINE__);
 }

@@ -11,6 +11,7 @@
 
 #include "core/labeled_array.h"
 #include "core/memory_label.h"
+#include "core/ref_counted.h"
 #include "objects/engine_object.h"
 #include "scripting/module_value.h"
 #include "scripting/script_runtime_api.h"
@@ -18,8 +19,7 @@
 namespace orrery {
 
 struct SharedSettings392 {
-  MemoryLabel label;
-  std::atomic<int32_t> referenceCount;
+  RefCountedHeader header;
   int32_t intSetting;
   float floats[4];
   float vector2[2];
@@ -32,7 +32,6 @@ struct SharedSettings392 {
   uint8_t reserved[24];
 };
 static_assert(sizeof(SharedSettings392) == 392);
-static_assert(offsetof(SharedSettings392, referenceCount) == 4);
 static_assert(offsetof(SharedSettings392, intSetting) == 8);
 static_assert(offsetof(SharedSettings392, vector2) == 28);
 static_assert(offsetof(SharedSettings392, modulesA) == 40);
