@@ -256,6 +256,33 @@ EngineObject* ObjectGraph_Instantiate(EngineObject* original) {
     return clone;
 }
 
+void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform) {
+    if (object == nullptr || parentTransform == nullptr || !IsEntityOrOwnedComponent(object))
+        return;
+    GameEntity* entity = Object_ClassIndex(object) == GameEntity_Class()->classIndex
+                             ? static_cast<GameEntity*>(object)
+                             : static_cast<Component*>(object)->owner;
+    Component* transform = Entity_Transform(entity);
+    if (transform == nullptr || EntityHierarchy.setParent == nullptr || transform == parentTransform)
+        return;
+    Component* current = EntityHierarchy.parentTransform != nullptr ? EntityHierarchy.parentTransform(transform)
+                                                                     : nullptr;
+    if (current != parentTransform)
+        EntityHierarchy.setParent(transform, parentTransform);
+}
+
+EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Component* parentTransform) {
+    ClonePairs pairs;
+    ClonePairs_Init(&pairs, 0);
+    EngineObject* clone = ObjectGraph_CopyAndRemap(original, nullptr, &pairs);
+    if (clone != nullptr) {
+        ObjectGraph_SetParent(clone, parentTransform);
+        ObjectGraph_AwakeClones(&clone, &pairs);
+    }
+    ClonePairs_Destroy(&pairs);
+    return clone;
+}
+
 EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform, bool /*keepWorld*/) {
     if (parentTransform != nullptr && (parentTransform->headerWord & kObjectPersistentBit) != 0) {
         LogReport_Simple("Instantiate: the parent is held by the loader and cannot take children; the copy is made "

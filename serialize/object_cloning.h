@@ -102,6 +102,12 @@ EngineObject* ObjectGraph_CopyAndRemap(EngineObject* root, EngineObject* parentT
 // not be copied). A parent the loader holds (header bit 20) is refused with
 // a logged error and the copy is made without a parent.
 EngineObject* ObjectGraph_Instantiate(EngineObject* original);
+// The copy is made without a parent, then attached under the parent
+// keeping its local pose.
+EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Component* parentTransform);
+// Puts the transform of the object's entity under `parentTransform` when
+// it is not there already.
+void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform);
 EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform, bool keepWorld);
 
 }  // namespace orrery

@@ -247,13 +247,21 @@ TEST_F(EntityCloningTest, ParentHeldByTheLoaderIsRefused) {
         made_.push_back(copy->instanceId);
         made_.push_back(Entity_Transform(copy)->instanceId);
     }
+    {
+        auto* copy = static_cast<GameEntity*>(ObjectGraph_InstantiateWithParent(source, parent));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(static_cast<Transform*>(Entity_Transform(copy))->parent, parent);
+        EXPECT_EQ(parent->children.size(), 2u);
+        made_.push_back(copy->instanceId);
+        made_.push_back(Entity_Transform(copy)->instanceId);
+    }
     parent->headerWord |= kObjectPersistentBit;
     LogCapture log;
     auto* copy = static_cast<GameEntity*>(ObjectGraph_InstantiateInParent(source, parent, false));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_EQ(static_cast<Transform*>(Entity_Transform(copy))->parent, nullptr);
-    EXPECT_EQ(parent->children.size(), 1u);
+    EXPECT_EQ(parent->children.size(), 2u);
     made_.push_back(copy->instanceId);
     made_.push_back(Entity_Transform(copy)->instanceId);
 }
