@@ -1,5 +1,7 @@
 #include "math/transform_component.h"
 
+#include <algorithm>
+
 #include "objects/entity_hierarchy.h"
 
 namespace orrery {
@@ -46,6 +48,34 @@ void SetInterestBit(Component* transform, uint32_t bit, bool set) {
     word = set ? word | (uint64_t{1} << bit) : word & ~(uint64_t{1} << bit);
 }
 
+void WorldPose(Component* transform, float position[4], float rotation[4]) {
+    const TransformHandle handle = AsTransform(transform)->transform;
+    Float4 p{0, 0, 0, 0};
+    Float4 r = fallbackQuaternion;
+    if (handle.tree != nullptr) {
+        TransformTree_CompletePendingFence(handle.tree);
+        TransformTree_WorldPositionRotation(handle, &p, &r);
+    }
+    const float pv[4] = {p.x, p.y, p.z, p.w};
+    const float rv[4] = {r.x, r.y, r.z, r.w};
+    std::copy(pv, pv + 4, position);
+    std::copy(rv, rv + 4, rotation);
+}
+
+void SetPose(Component* transform, const float position[4], const float rotation[4], bool world) {
+    const TransformHandle handle = AsTransform(transform)->transform;
+    if (handle.tree == nullptr)
+        return;
+    TransformTree_CompletePendingFence(handle.tree);
+    Float4 p{position[0], position[1], position[2], position[3]};
+    Float4 r{rotation[0], rotation[1], rotation[2], rotation[3]};
+    // A world pose is brought into the parent's frame first; the root's
+    // parent frame is the world.
+    if (world && handle.index != 0)
+        TransformTree_WorldToLocalPositionRotation(TransformHandle_Parent(handle), &p, &r);
+    TransformTree_SetPositionRotation(handle, p, r, 0);
+}
+
 }  // namespace
 
 TransformComponent::TransformComponent(uint16_t label) : Component(label) { LabeledArray_Init(children, label); }
@@ -75,6 +105,9 @@ void TransformComponent_InstallHierarchyAccess() {
     EntityHierarchy.parentTransform = [](Component* t) -> Component* { return AsTransform(t)->parent; };
     EntityHierarchy.worldPosition = WorldPosition;
     EntityHierarchy.setInterestBit = SetInterestBit;
+    EntityHierarchy.worldPose = WorldPose;
+    EntityHierarchy.setPose = SetPose;
+    EntityHierarchy.hierarchyOf = [](Component* t) -> void* { return AsTransform(t)->transform.tree; };
     EntityHierarchy.setParent = [](Component* t, Component* parent) {
         TransformComponent_SetParent(AsTransform(t), static_cast<TransformComponent*>(parent));
     };
