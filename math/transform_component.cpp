@@ -1,7 +1,11 @@
 #include "math/transform_component.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
+#include "math/transform_change_handlers.h"
 #include "objects/entity_hierarchy.h"
 
 namespace orrery {
@@ -22,6 +26,25 @@ void RemoveChild(TransformComponent* parent, TransformComponent* child) {
 GameEntity* ParentEntity(Component* transform) {
     TransformComponent* parent = static_cast<TransformComponent*>(transform)->parent;
     return parent != nullptr ? parent->owner : nullptr;
+}
+
+struct NodeKeyHash {
+    size_t operator()(const std::pair<const TransformTree*, uint32_t>& key) const {
+        return std::hash<const void*>()(key.first) ^ (size_t{key.second} * 0x9E3779B1u);
+    }
+};
+using NodeMap = std::unordered_map<std::pair<const TransformTree*, uint32_t>, TransformComponent*, NodeKeyHash>;
+NodeMap& BoundNodes() {
+    static NodeMap nodes;
+    return nodes;
+}
+
+void Unbind(TransformComponent* transform) {
+    if (transform->transform.tree == nullptr)
+        return;
+    auto found = BoundNodes().find({transform->transform.tree, transform->transform.index});
+    if (found != BoundNodes().end() && found->second == transform)
+        BoundNodes().erase(found);
 }
 
 TransformComponent* AsTransform(Component* transform) { return static_cast<TransformComponent*>(transform); }
@@ -81,6 +104,7 @@ void SetPose(Component* transform, const float position[4], const float rotation
 TransformComponent::TransformComponent(uint16_t label) : Component(label) { LabeledArray_Init(children, label); }
 
 TransformComponent::~TransformComponent() {
+    Unbind(this);
     for (TransformComponent* child : children)
         child->parent = nullptr;
     if (parent != nullptr)
@@ -107,6 +131,14 @@ void TransformComponent_InstallHierarchyAccess() {
     EntityHierarchy.setInterestBit = SetInterestBit;
     EntityHierarchy.worldPose = WorldPose;
     EntityHierarchy.setPose = SetPose;
+    EntityHierarchy.notifyParentChanged = [](GameEntity* entity, Component*, Component*) {
+        TransformComponent* transform = GameEntity_TransformComponent(entity);
+        if (transform == nullptr || transform->transform.tree == nullptr)
+            return;
+        TransformTree_CompletePendingFence(transform->transform.tree);
+        TransformChange_MarkParentChanged(transform->transform);
+        TransformHierarchy_QueueChanged(TransformChangeService_Get(), transform->transform.tree);
+    };
     EntityHierarchy.hierarchyOf = [](Component* t) -> void* { return AsTransform(t)->transform.tree; };
     EntityHierarchy.setParent = [](Component* t, Component* parent) {
         TransformComponent_SetParent(AsTransform(t), static_cast<TransformComponent*>(parent));
@@ -121,6 +153,18 @@ void TransformComponent_SetParent(TransformComponent* transform, TransformCompon
     transform->parent = parent;
     if (parent != nullptr)
         LabeledArray_PushBack(parent->children, transform);
+}
+
+void TransformComponent_BindNode(TransformComponent* transform, TransformHandle handle) {
+    Unbind(transform);
+    transform->transform = handle;
+    if (handle.tree != nullptr)
+        BoundNodes()[{handle.tree, handle.index}] = transform;
+}
+
+TransformComponent* TransformComponent_AtNode(const TransformTree* tree, uint32_t index) {
+    auto found = BoundNodes().find({tree, index});
+    return found != BoundNodes().end() ? found->second : nullptr;
 }
 
 TransformComponent* GameEntity_TransformComponent(GameEntity* entity) {
