@@ -243,6 +243,8 @@ void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* pa
     // call stack.
     std::vector<Step> pending{{sourceTransform, parentTransform}};
     Component* rootClone = nullptr;
+    std::vector<Component*> sources;
+    std::vector<Component*> clones;
     while (!pending.empty()) {
         const Step step = pending.back();
         pending.pop_back();
@@ -256,11 +258,16 @@ void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* pa
             continue;
         if (step.source == sourceTransform)
             rootClone = cloneTransform;
+        sources.push_back(step.source);
+        clones.push_back(cloneTransform);
         for (uint32_t i = EntityHierarchy.childCount(step.source); i-- > 0;)
             pending.push_back(Step{EntityHierarchy.childAt(step.source, i), cloneTransform});
     }
     if (rootClone == nullptr)
         return;
+    if (EntityHierarchy.copyNodes != nullptr)
+        EntityHierarchy.copyNodes(sources.data(), clones.data(), static_cast<uint32_t>(sources.size()),
+                                  parentTransform);
     // The copied root arrived under its parent (or as a new root) from nowhere.
     if (EntityHierarchy.notifyParentChanged != nullptr)
         EntityHierarchy.notifyParentChanged(rootClone->owner, parentTransform, nullptr);
