@@ -28,6 +28,18 @@ ScriptObject* ManagedHandle_Target(ManagedHandle handle) {
   return *reinterpret_cast<ScriptObject**>(handle);
 }
 
+ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* managed, EngineObject* native) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, managed);
+  if (local != nullptr && native != nullptr) {
+    *static_cast<EngineObject**>(ScriptObject_FirstField(local)) = native;
+    if (native->managedHandle != 0) ScriptRuntimeApi_FreeHandle(native->managedHandle);
+    native->managedHandle = ScriptRuntimeApi_NewHandle(local, 0);
+  }
+  ScriptSlot_Store(slot, local);
+  return slot;
+}
+
 EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
   return wrapper == nullptr ? nullptr : *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
 }

@@ -17,6 +17,11 @@ ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object);
 // 0 set) or the address of a slot holding the object.
 ScriptObject* ManagedHandle_Target(ManagedHandle handle);
 
+// Makes the managed object (being constructed) the wrapper of the native
+// object: its first field holds the object, the object caches a handle of it.
+// The slot receives the managed object; returns the slot.
+ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* managed, EngineObject* native);
+
 // The native object a wrapper stands for (null for null).
 EngineObject* ManagedToNativeObject(ScriptObject* wrapper);
 

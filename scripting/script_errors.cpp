@@ -41,6 +41,10 @@ ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* messa
   return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", message));
 }
 
+ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text) {
+  return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", text));
+}
+
 bool Script_CheckElement(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* argument) {
   ScriptObject* value = nullptr;
   ScriptSlot_Store(&value, *address);
