@@ -29,12 +29,6 @@ void RequireObject(const void* object) {
 
 }  // namespace
 
-ScriptObject* ManagedHandle_Target(ManagedHandle word) {
-  if (word == 0) return nullptr;
-  if ((word & 1) != 0) return ScriptRuntimeApi_HandleTarget(word);
-  return *reinterpret_cast<ScriptObject**>(word);
-}
-
 void PlatformChannel_SendEventA(PlatformChannel* channel) {
   RequireObject(channel);
   SendWithTarget(kPlatformChannelEventA, channel, channel->target);

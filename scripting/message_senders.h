@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "scripting/native_object_wrapper.h"
 #include "scripting/script_runtime_api.h"
 #include "services/message_dispatcher.h"
 
@@ -22,10 +23,6 @@ struct TargetEventPayload {
   ManagedHandle handle;
 };
 static_assert(sizeof(TargetEventPayload) == 16);
-
-// The managed object a ManagedHandle designates: null for 0; an untagged
-// word points at a slot holding the object; bit 0 set is a runtime handle.
-ScriptObject* ManagedHandle_Target(ManagedHandle word);
 
 struct PlatformChannel;
 struct ExclusiveStream;
