@@ -184,6 +184,7 @@ void MarshalTest_CheckObjectArray(ScriptObject* array) {
 void MarshalTest_CheckObjectArrayInline(ScriptObject* array) {
   ScriptErrorRecord error{};
   ObjectArrayBinding binding{nullptr, {}};
+  ScriptSlot_Store(&binding.array, array);
   ConvertInline(&binding.ids, array, &error, true);
   if (ScriptError_IsPending(error)) {
     LabeledArray_FreeAndReset(binding.ids);
