@@ -1,5 +1,6 @@
 #include "scripting/message_senders.h"
 
+#include "scripting/native_object_wrapper.h"
 #include "scripting/platform_service_bindings.h"
 #include "scripting/script_errors.h"
 
@@ -19,23 +20,15 @@ void SendObject(const MessageId128& id, void* object) {
   MessageDispatcher_Send(messageDispatcher, &id, &payload, sizeof payload);
 }
 
-void RequireObject(const void* object) {
-  if (object != nullptr) return;
-  static const ScriptArgDescriptor kSelf = {"self", nullptr, nullptr, nullptr};
-  ScriptError error{};
-  Script_MakeNullReferenceError(&error, &kSelf);
-  FatalError(&error);
-}
-
 }  // namespace
 
 void PlatformChannel_SendEventA(PlatformChannel* channel) {
-  RequireObject(channel);
+  Script_RequireObject(channel, "self");
   SendWithTarget(kPlatformChannelEventA, channel, channel->target);
 }
 
 void ExclusiveStream_SendEventB(ExclusiveStream* stream) {
-  RequireObject(stream);
+  Script_RequireObject(stream, "self");
   SendWithTarget(kExclusiveStreamEventB, stream, stream->target);
 }
 

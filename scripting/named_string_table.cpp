@@ -29,16 +29,6 @@ void WriteResult(Utf16TextSpan* result, const char* text, size_t length) {
   result->length = converted.length;
 }
 
-// The runtime hands the native object of the wrapper; a null one (a null or
-// destroyed wrapper) is refused before anything is read.
-void RequireSelf(const NamedStringTable* self) {
-  if (self != nullptr) return;
-  static const ScriptArgDescriptor kSelf = {"self", nullptr, nullptr, nullptr};
-  ScriptError error{};
-  Script_MakeNullReferenceError(&error, &kSelf);
-  FatalError(&error);
-}
-
 }  // namespace
 
 ClassRecord g_NamedStringTableClass{nullptr, nullptr, "NamedStringTable", "", "", 0, 0, kClassIndexUnassigned, 1,
@@ -65,12 +55,7 @@ NamedStringTable* NamedStringTable_Construct(MemoryLabel label) {
 void NamedStringTable_CreateForScript(ScriptObject* managed) {
   ScriptObject* local = nullptr;
   ScriptSlot_Store(&local, managed);
-  if (local == nullptr) {
-    static const ScriptArgDescriptor kManaged = {"managed", nullptr, nullptr, nullptr};
-    ScriptError error{};
-    Script_MakeNullReferenceError(&error, &kManaged);
-    FatalError(&error);
-  }
+  Script_RequireObject(local, "managed");
   NamedStringTable* table = NamedStringTable_Construct(kNamedStringTableScriptLabel);
   Object_RegisterNewInstance(table);
   EngineObject_SetUp(table);
@@ -80,7 +65,7 @@ void NamedStringTable_CreateForScript(ScriptObject* managed) {
 }
 
 void NamedStringTable_SetValue(NamedStringTable* self, Utf16TextSpan* key, Utf16TextSpan* value) {
-  RequireSelf(self);
+  Script_RequireObject(self, "self");
   ScriptStringArg keyArg;
   ScriptStringArg valueArg;
   TakeArgument(&keyArg, key);
@@ -106,7 +91,7 @@ const char* NamedStringTable_LookupText(LockedStringTable* locked, const char* k
 }
 
 void NamedStringTable_GetValue(NamedStringTable* self, Utf16TextSpan* key, Utf16TextSpan* result) {
-  RequireSelf(self);
+  Script_RequireObject(self, "self");
   ScriptStringArg keyArg;
   TakeArgument(&keyArg, key);
   ShortString scratch;
@@ -121,12 +106,12 @@ void NamedStringTable_GetValue(NamedStringTable* self, Utf16TextSpan* key, Utf16
 }
 
 void ObjectName_ToTextSpan(NamedStringTable* self, Utf16TextSpan* result) {
-  RequireSelf(self);
+  Script_RequireObject(self, "self");
   WriteResult(result, ShortString_CStr(self->name), ShortString_Size(self->name));
 }
 
 void NamedStringTable_SetName(NamedStringTable* self, Utf16TextSpan* name) {
-  RequireSelf(self);
+  Script_RequireObject(self, "self");
   ScriptStringArg arg;
   TakeArgument(&arg, name);
   ShortString_Assign(self->name, ShortString_CStr(arg.text), ShortString_Size(arg.text));
@@ -134,12 +119,12 @@ void NamedStringTable_SetName(NamedStringTable* self, Utf16TextSpan* name) {
 }
 
 bool NamedStringTable_GetFlag(NamedStringTable* self) {
-  RequireSelf(self);
+  Script_RequireObject(self, "self");
   return self->flag;
 }
 
 void NamedStringTable_SetFlag(NamedStringTable* self, int32_t value) {
-  RequireSelf(self);
+  Script_RequireObject(self, "self");
   self->flag = (value & 0xFF) != 0;
 }
 

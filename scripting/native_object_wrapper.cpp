@@ -22,12 +22,6 @@ ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object) 
   return slot;
 }
 
-ScriptObject* ManagedHandle_Target(ManagedHandle handle) {
-  if (handle == 0) return nullptr;
-  if (handle & 1u) return ScriptRuntimeApi_HandleTarget(handle);
-  return *reinterpret_cast<ScriptObject**>(handle);
-}
-
 ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* managed, EngineObject* native) {
   ScriptObject* local = nullptr;
   ScriptSlot_Store(&local, managed);
@@ -38,6 +32,12 @@ ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* manag
   }
   ScriptSlot_Store(slot, local);
   return slot;
+}
+
+ScriptObject* ManagedHandle_Target(ManagedHandle handle) {
+  if (handle == 0) return nullptr;
+  if (handle & 1u) return ScriptRuntimeApi_HandleTarget(handle);
+  return *reinterpret_cast<ScriptObject**>(handle);
 }
 
 EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {

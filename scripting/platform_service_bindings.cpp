@@ -43,14 +43,6 @@ void Log(const char* message, int32_t line, int32_t kind) {
   FatalError(&error);
 }
 
-void RequireObject(const void* object) {
-  if (object != nullptr) return;
-  static const ScriptArgDescriptor kSelf = {"self", nullptr, nullptr, nullptr};
-  ScriptError error{};
-  Script_MakeNullReferenceError(&error, &kSelf);
-  FatalError(&error);
-}
-
 // The service's status check: a failure is logged and answers false.
 bool TimeStatusOk(int32_t status) {
   if (status >= 0) return true;
@@ -62,7 +54,7 @@ void StreamStartCallback(void* context) { static_cast<ExclusiveStream*>(context)
 void StreamStopCallback(void* context) { static_cast<ExclusiveStream*>(context)->state = 0; }
 
 float ReadTime(ExclusiveStream* stream, PlatformTimeSource* source) {
-  RequireObject(stream);
+  Script_RequireObject(stream, "self");
   if (stream->state == kStreamTimeUnusable || source == nullptr) return 0.0f;
   int64_t ticks = 0;
   if (!TimeStatusOk(source->Read(&ticks))) return 0.0f;
@@ -70,7 +62,7 @@ float ReadTime(ExclusiveStream* stream, PlatformTimeSource* source) {
 }
 
 void WriteTime(ExclusiveStream* stream, PlatformTimeSource* source, float seconds) {
-  RequireObject(stream);
+  Script_RequireObject(stream, "self");
   if (stream->state == kStreamTimeUnusable || source == nullptr) return;
   const auto ticks = static_cast<int64_t>(seconds * kStreamTimeFactorA * kStreamTimeFactorB * kStreamTimeFactorB);
   TimeStatusOk(source->Write(ticks));
@@ -102,7 +94,7 @@ int32_t ConvertPair(RecordPairOperation operation, ScriptObject* a, ScriptObject
 }  // namespace
 
 void PlatformChannel_Stop(PlatformChannel* channel) {
-  RequireObject(channel);
+  Script_RequireObject(channel, "self");
   if (!channel->active) {
     Log(kChannelNotActiveText, 317, kLogKindRefusal);
     return;
@@ -119,12 +111,12 @@ void PlatformChannel_Stop(PlatformChannel* channel) {
 }
 
 bool PlatformChannel_IsActive(const PlatformChannel* channel) {
-  RequireObject(channel);
+  Script_RequireObject(channel, "self");
   return channel->active != 0;
 }
 
 void ExclusiveStream_Start(ExclusiveStream* stream) {
-  RequireObject(stream);
+  Script_RequireObject(stream, "self");
   if (stream->state == kStreamStarted) {
     Log(kStreamAlreadyStartedText, 700, kLogKindRefusal);
     return;
@@ -139,7 +131,7 @@ void ExclusiveStream_Start(ExclusiveStream* stream) {
 }
 
 void ExclusiveStream_Stop(ExclusiveStream* stream) {
-  RequireObject(stream);
+  Script_RequireObject(stream, "self");
   if (stream->state != kStreamStarted) {
     Log(kStreamNotStartedText, 741, kLogKindRefusal);
     return;
@@ -148,7 +140,7 @@ void ExclusiveStream_Stop(ExclusiveStream* stream) {
 }
 
 int32_t ExclusiveStream_GetState(const ExclusiveStream* stream) {
-  RequireObject(stream);
+  Script_RequireObject(stream, "self");
   return stream->state;
 }
 
@@ -162,34 +154,34 @@ void ExclusiveStream_SetTimeB(ExclusiveStream* stream, float seconds) {
 }
 
 int32_t CaptureFrame_GetSize(const CaptureFrame* frame) {
-  RequireObject(frame);
+  Script_RequireObject(frame, "self");
   return frame->byteSize;
 }
 int32_t CaptureFrame_GetFormat(const CaptureFrame* frame) {
-  RequireObject(frame);
+  Script_RequireObject(frame, "self");
   return frame->format;
 }
 bool CaptureFrame_GetFlag(const CaptureFrame* frame) {
-  RequireObject(frame);
+  Script_RequireObject(frame, "self");
   return frame->flag != 0;
 }
 void CaptureFrame_GetMatrixA(const CaptureFrame* frame, float* out) {
-  RequireObject(frame);
+  Script_RequireObject(frame, "self");
   std::memcpy(out, frame->matrixA, sizeof frame->matrixA);
 }
 void CaptureFrame_GetMatrixB(const CaptureFrame* frame, float* out) {
-  RequireObject(frame);
+  Script_RequireObject(frame, "self");
   std::memcpy(out, frame->matrixB, sizeof frame->matrixB);
 }
 
 PlatformBuffer* CaptureFrame_GetBuffer(CaptureFrame* frame) {
-  RequireObject(frame);
+  Script_RequireObject(frame, "self");
   if (frame->buffer != nullptr) frame->buffer->AddRef();
   return frame->buffer;
 }
 
 void CaptureFrame_CopyBytes(CaptureFrame* frame, ScriptListRecord* bytes) {
-  RequireObject(frame);
+  Script_RequireObject(frame, "self");
   const int32_t byteSize = frame->byteSize > 0 ? frame->byteSize : 0;
   // Bound for at least the byte size, so the copy below stays inside it.
   BindingArray<uint8_t> binding{};

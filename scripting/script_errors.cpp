@@ -132,6 +132,14 @@ ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source
   return target;
 }
 
+void Script_RequireObject(const void* object, const char* name) {
+  if (object != nullptr) return;
+  const ScriptArgDescriptor argument = {name, nullptr, nullptr, nullptr};
+  ScriptError error{};
+  Script_MakeNullReferenceError(&error, &argument);
+  FatalError(&error);
+}
+
 void FatalError(const ScriptError* error) {
   ScriptObject* exception = nullptr;
   ScriptSlot_Store(&exception, error->exception);

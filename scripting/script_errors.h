@@ -58,4 +58,8 @@ ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source
 
 [[noreturn]] void FatalError(const ScriptError* error);
 
+// Raises the null-reference error for the named argument when the native
+// object an entry point received is null (a null or destroyed wrapper).
+void Script_RequireObject(const void* object, const char* name);
+
 }  // namespace orrery
