@@ -24,8 +24,7 @@ struct WrapperWriteBack {
 
 }  // namespace
 
-ScriptDelegateCall* ScriptDelegate_PrepareCall(ScriptDelegateCall* record, ScriptObject* delegate) {
-  // A delegate: first field the method entity's handle word, second the target.
+ScriptCallRecord* ScriptDelegate_PrepareCall(ScriptCallRecord* record, ScriptObject* delegate) {
   char* base = reinterpret_cast<char*>(delegate);
   record->method = ScriptRuntimeApi_MethodFromHandle(*reinterpret_cast<uintptr_t*>(base + kScriptFirstFieldOffset));
   ScriptSlot_Store(&record->target, *reinterpret_cast<ScriptObject**>(base + kScriptFirstFieldOffset + 8));
@@ -87,7 +86,7 @@ int32_t MarshalTest_InvokeDelegate(ScriptObject* delegate) {
   ScriptObject* target = ManagedHandle_Target(handle);
   int32_t result = -1;
   if (target != nullptr) {
-    ScriptDelegateCall record{};
+    ScriptCallRecord record{};
     ScriptDelegate_PrepareCall(&record, target);
     ScriptErrorRecord error{};
     ScriptObject* object = nullptr;

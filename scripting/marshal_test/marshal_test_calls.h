@@ -8,6 +8,7 @@
 
 #include "scripting/managed_arrays.h"
 #include "scripting/marshal_test/marshal_test_object.h"
+#include "scripting/script_handler.h"
 
 namespace orrery {
 
@@ -26,16 +27,8 @@ int32_t MarshalTest_InvokeDelegate(ScriptObject* delegate);
 intptr_t MarshalTest_CallFunctionPointer(intptr_t (*function)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t),
                                          intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e);
 
-// A managed delegate as the stand-in lays it out: the method, then the target.
-struct ScriptDelegateCall {
-  ScriptMethod* method;
-  ScriptObject* target;
-  ScriptObject* fallback;
-  int32_t contextId;
-  void** arguments;
-  uint8_t report;
-};
-// Fills the call record from the delegate object the handle designates.
-ScriptDelegateCall* ScriptDelegate_PrepareCall(ScriptDelegateCall* record, ScriptObject* delegate);
+// Fills the call record from a delegate object: its first field the method
+// entity's handle word, its second the target.
+ScriptCallRecord* ScriptDelegate_PrepareCall(ScriptCallRecord* record, ScriptObject* delegate);
 
 }  // namespace orrery

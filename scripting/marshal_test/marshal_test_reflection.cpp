@@ -51,6 +51,16 @@ void Append(LabeledArray<T>& array, T value) {
   LabeledArray_PushBack(array, value);
 }
 
+// A temporary native array (label 77) of the first element, then the second.
+template <class T>
+LabeledArray<T> NativePair(T first, T second) {
+  LabeledArray<T> array;
+  LabeledArray_Init(array, kMarshalTestExpectedLabel);
+  Append(array, first);
+  Append(array, second);
+  return array;
+}
+
 ScriptField* TestField() {
   return ScriptRuntimeApi_FindField(marshalTestClasses.testClassC, kMarshalTestReflectionFieldName);
 }
@@ -102,10 +112,7 @@ ScriptObject** MethodArray_ToManaged(ScriptObject** slot, const LabeledArray<Scr
 }
 
 ScriptObject* FieldPairsArray() {
-  LabeledArray<ScriptFieldPair> pairs;
-  LabeledArray_Init(pairs, kMarshalTestExpectedLabel);
-  Append(pairs, ScriptFieldPair{TestField(), marshalTestClasses.testClassC});
-  Append(pairs, ScriptFieldPair{TestField(), marshalTestClasses.testClassC});
+  LabeledArray<ScriptFieldPair> pairs = NativePair<ScriptFieldPair>(ScriptFieldPair{TestField(), marshalTestClasses.testClassC}, ScriptFieldPair{TestField(), marshalTestClasses.testClassC});
   ScriptObject* result = nullptr;
   FieldPairArray_ToManaged(&result, &pairs);
   LabeledArray_FreeAndReset(pairs);
@@ -259,10 +266,7 @@ ScriptObject* MarshalTest_GetTypeArrayViaRefs() {
 }
 
 ScriptObject* MarshalTest_GetTypeArrayViaDescriptors() {
-  LabeledArray<const MarshalTestTypeDescriptor*> descriptors;
-  LabeledArray_Init(descriptors, kMarshalTestExpectedLabel);
-  Append(descriptors, &marshalTestTypeDescriptorA);
-  Append(descriptors, &marshalTestTypeDescriptorB);
+  LabeledArray<const MarshalTestTypeDescriptor*> descriptors = NativePair<const MarshalTestTypeDescriptor*>(&marshalTestTypeDescriptorA, &marshalTestTypeDescriptorB);
   ScriptObject* array = NewPair(marshalTestClasses.typeObjectClass);
   for (uint64_t i = 0; i < 2; ++i) {
     ScriptObject* type = nullptr;
@@ -273,10 +277,7 @@ ScriptObject* MarshalTest_GetTypeArrayViaDescriptors() {
 }
 
 ScriptObject* MarshalTest_GetTypeArrayViaClasses() {
-  LabeledArray<ScriptClass*> classes;
-  LabeledArray_Init(classes, kMarshalTestExpectedLabel);
-  Append(classes, marshalTestClasses.testClassA);
-  Append(classes, marshalTestClasses.testClassB);
+  LabeledArray<ScriptClass*> classes = NativePair<ScriptClass*>(marshalTestClasses.testClassA, marshalTestClasses.testClassB);
   ScriptObject* array = NewPair(marshalTestClasses.typeObjectClass);
   for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, TypeOf(classes.data[i]));
   LabeledArray_FreeAndReset(classes);
@@ -284,10 +285,7 @@ ScriptObject* MarshalTest_GetTypeArrayViaClasses() {
 }
 
 void MarshalTest_GetTypeArrayOut(ScriptObject** out) {
-  LabeledArray<ScriptClass*> classes;
-  LabeledArray_Init(classes, kMarshalTestExpectedLabel);
-  Append(classes, marshalTestClasses.testClassA);
-  Append(classes, marshalTestClasses.testClassB);
+  LabeledArray<ScriptClass*> classes = NativePair<ScriptClass*>(marshalTestClasses.testClassA, marshalTestClasses.testClassB);
   ScriptObject* local = nullptr;
   ClassArray_ToManagedTypes(&local, &classes);
   ScriptSlot_Store(out, local);
@@ -306,10 +304,7 @@ ScriptObject* MarshalTest_GetFieldArray() {
 }
 
 ScriptObject* MarshalTest_GetFieldArrayViaRefs() {
-  LabeledArray<ScriptObject*> references;
-  LabeledArray_Init(references, kMarshalTestExpectedLabel);
-  Append(references, FieldObject());
-  Append(references, FieldObject());
+  LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(FieldObject(), FieldObject());
   ScriptObject* array = FromReferences(marshalTestClasses.fieldObjectClass, references);
   LabeledArray_FreeAndReset(references);
   return array;
@@ -330,20 +325,14 @@ ScriptObject* MarshalTest_GetMethodArray() {
 }
 
 ScriptObject* MarshalTest_GetMethodArrayViaRefs() {
-  LabeledArray<ScriptObject*> references;
-  LabeledArray_Init(references, kMarshalTestExpectedLabel);
-  Append(references, MethodObjectInline(marshalTestClasses.methodA));
-  Append(references, MethodObjectInline(marshalTestClasses.methodB));
+  LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(MethodObjectInline(marshalTestClasses.methodA), MethodObjectInline(marshalTestClasses.methodB));
   ScriptObject* array = FromReferences(marshalTestClasses.methodObjectClass, references);
   LabeledArray_FreeAndReset(references);
   return array;
 }
 
 ScriptObject* MarshalTest_GetMethodArrayViaMethods() {
-  LabeledArray<ScriptMethod*> methods;
-  LabeledArray_Init(methods, kMarshalTestExpectedLabel);
-  Append(methods, marshalTestClasses.methodA);
-  Append(methods, marshalTestClasses.methodB);
+  LabeledArray<ScriptMethod*> methods = NativePair<ScriptMethod*>(marshalTestClasses.methodA, marshalTestClasses.methodB);
   ScriptObject* array = NewPair(marshalTestClasses.methodObjectClass);
   for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, MethodOf(methods.data[i]));
   LabeledArray_FreeAndReset(methods);
@@ -351,10 +340,7 @@ ScriptObject* MarshalTest_GetMethodArrayViaMethods() {
 }
 
 void MarshalTest_GetMethodArrayOut(ScriptObject** out) {
-  LabeledArray<ScriptMethod*> methods;
-  LabeledArray_Init(methods, kMarshalTestExpectedLabel);
-  Append(methods, marshalTestClasses.methodA);
-  Append(methods, marshalTestClasses.methodB);
+  LabeledArray<ScriptMethod*> methods = NativePair<ScriptMethod*>(marshalTestClasses.methodA, marshalTestClasses.methodB);
   ScriptObject* local = nullptr;
   MethodArray_ToManaged(&local, &methods);
   ScriptSlot_Store(out, local);
