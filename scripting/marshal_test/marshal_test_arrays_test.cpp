@@ -104,6 +104,39 @@ TEST_F(Arrays, InOutRecordsWriteBackOnEveryExit) {
   EXPECT_EQ(Received<int32_t>(shorter), (std::vector<int32_t>{2, 0, 1}));
 }
 
+TEST_F(Arrays, ElementByElementArraysAreWrittenBack) {
+  ScriptObject* texts = runtime.NewArray(runtime.stringClass(), 3);
+  StandInRuntime::Element<ScriptObject*>(texts, 0) = String("keep");
+  Utf16TextSpan second{u"new", 3};
+  Call<void>("TextArraySetSecond", texts, static_cast<const Utf16TextSpan*>(&second));
+  EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(texts, 0)), "keep");
+  EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(texts, 1)), "new");
+  ASSERT_NE(StandInRuntime::Element<ScriptObject*>(texts, 2), nullptr);  // a null element comes back empty
+  EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(texts, 2)), "");
+
+  ScriptObject* records = runtime.NewArray(record, 2);
+  MarshalTestManagedRecord replacement{String(kMarshalTestTextB), 7, 8.5f};
+  Call<void>("RecordArraySetSecond", records, static_cast<const MarshalTestManagedRecord*>(&replacement));
+  const auto* written = reinterpret_cast<const MarshalTestManagedRecord*>(ScriptArray_Data(records));
+  EXPECT_EQ(StandInRuntime::StringUtf8(written[1].text), kMarshalTestTextB);
+  EXPECT_EQ(written[1].number, 7);
+  EXPECT_EQ(StandInRuntime::StringUtf8(written[0].text), "");
+
+  ScriptObject* wrappers = runtime.NewArray(structWrapper, 2);
+  ScriptObject* original = runtime.NewObject(structWrapper);
+  StandInRuntime::Element<ScriptObject*>(wrappers, 0) = original;
+  StandInRuntime::Element<ScriptObject*>(wrappers, 1) = runtime.NewObject(structWrapper);
+  int marker = 0;
+  EXPECT_EQ(Call<void>("NativePointerArrayFill", wrappers, static_cast<void*>(&marker)).exception, nullptr);
+  ScriptObject* replaced = StandInRuntime::Element<ScriptObject*>(wrappers, 0);
+  EXPECT_NE(replaced, original);
+  EXPECT_EQ(*static_cast<void**>(ScriptObject_FirstField(replaced)), &marker);
+  Call<void>("NativePointerArrayFill", wrappers, static_cast<void*>(nullptr));
+  EXPECT_EQ(StandInRuntime::Element<ScriptObject*>(wrappers, 1), nullptr);
+  // A null element stops the conversion with its error; the array is written back first.
+  EXPECT_NE(Call<void>("NativePointerArrayFill", wrappers, static_cast<void*>(&marker)).exception, nullptr);
+}
+
 TEST_F(Arrays, FixedContentChecksWidenBySignedness) {
   int16_t shorts[5] = {10, 20, 30, 40, -50};
   ScriptArrayRecord s{shorts, 5, 0};
