@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "core/memory_label.h"
+#include "serialize/catalog_schema.h"
 #include "serialize/pipeline_state_catalog_transfer.h"
+#include "serialize/schema_tree.h"
+#include "serialize/schema_tree_writer.h"
 #include "serialize/stream_test_support.h"
 
 namespace orrery {
@@ -202,6 +205,51 @@ TEST_F(CatalogTest, BadCountsAndLengthsFailWithoutSizingAnything) {
         EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader));
         EXPECT_LE(AllocatorHub_LabelStats(kLabel).bytes, before.bytes + 4096);
     }
+}
+
+TEST_F(CatalogTest, SchemaTreeHasVersionTwoAndOnePairPerMap) {
+    CatalogPassMap_Subscript(&catalog->passes, {1, 2});  // entries do not add pairs
+    SchemaTree tree;
+    SchemaTreeWriter w;
+    SchemaTreeWriter_Open(&w, &tree, 0);
+    Stream_BeginNode(&w, "Base", "PipelineStateCatalog", catalog, 0);
+    PipelineStateCatalog_SchemaTransferFields(catalog, &w);
+    Stream_EndNode(&w);
+    EXPECT_EQ(tree.nodes[0].version, 2);
+    std::vector<std::string> pairs;
+    std::string lastMap;
+    for (const SchemaNode& n : tree.nodes) {
+        const std::string_view type = SchemaTree_Name(tree, n.typeNameOffset);
+        const std::string_view field = SchemaTree_Name(tree, n.fieldNameOffset);
+        if (type == catalog_type::kMap) lastMap = std::string(field);
+        if (type == catalog_type::kPair) pairs.push_back(lastMap);
+    }
+    EXPECT_EQ(pairs, (std::vector<std::string>{"passes", "vertexLayouts", "renderPasses", "renderStates"}));
+}
+
+TEST(CatalogSchema, RenderStateHasTwoAlignmentMarksAndLayoutNodesInOrder) {
+    SchemaTree tree;
+    SchemaTreeWriter w;
+    SchemaTreeWriter_Open(&w, &tree, 0);
+    RenderStateDesc state{};
+    Stream_BeginNode(&w, "desc", catalog_type::kRenderStateDesc, &state, 0);
+    RenderStateDesc_SchemaTransfer(&state, &w);
+    Stream_EndNode(&w);
+    int marks = 0;
+    for (const SchemaNode& n : tree.nodes) marks += (n.extra & kSchemaNodeAlignedAfter) != 0;
+    EXPECT_EQ(marks, 2);
+
+    SchemaTree layoutTree;
+    SchemaTreeWriter lw;
+    SchemaTreeWriter_Open(&lw, &layoutTree, 0);
+    VertexLayoutDesc layout{};
+    Stream_BeginNode(&lw, "second", catalog_type::kLayoutDesc, &layout, 0);
+    VertexLayoutDesc_SchemaTransfer(&layout, &lw);
+    Stream_EndNode(&lw);
+    std::vector<std::string> fields;
+    for (const SchemaNode& n : layoutTree.nodes)
+        if (n.depth == 1) fields.emplace_back(SchemaTree_Name(layoutTree, n.fieldNameOffset));
+    EXPECT_EQ(fields, (std::vector<std::string>{"channels", "streamBytes", "layoutValue"}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "render/pipeline_state_catalog.h"
 #include "serialize/catalog_pass_entry.h"
+#include "serialize/catalog_schema.h"
+#include "serialize/schema_tree.h"
 #include "serialize/render_state_desc.h"
 #include "serialize/vertex_layout_desc.h"
 
@@ -122,6 +124,40 @@ void PipelineStateCatalog_BinaryRead(PipelineStateCatalog* catalog, BinaryStream
     RenderStateBlock_Init(&state.desc);
     ReadPlainMap(reader, &catalog->renderStates, kMinRenderStateEntryBytes, state,
                  [](RenderStateSlot* v, BinaryStreamReader* r) { RenderStateDesc_BinaryRead(&v->desc, r); });
+}
+
+void PipelineStateCatalog_SchemaTransferFields(const PipelineStateCatalog* catalog, SchemaTreeWriter* writer) {
+    CatalogStringField(writer, "name");
+    SchemaTreeWriter_Current(writer).version = kPipelineStateCatalogVersion;
+    SchemaTree_ValueNode(writer, "settingC", catalog->settingC);
+    const int32_t settingA = catalog->settingA;
+    SchemaTree_ValueNode(writer, "settingA", settingA);
+    const int32_t settingB = catalog->settingB;
+    SchemaTree_ValueNode(writer, "settingB", settingB);
+    CatalogStringField(writer, "description");
+    CatalogMapField(writer, "passes", &catalog->passes, true, catalog_type::kPassEntry, [](SchemaTreeWriter* w) {
+        CatalogPassEntry scratch;
+        CatalogPassEntry_ConstructDefault(&scratch);
+        CatalogPassEntry_SchemaTransfer(&scratch, w);
+        CatalogPassEntry_Destroy(&scratch);
+    });
+    CatalogMapField(writer, "vertexLayouts", &catalog->vertexLayouts, false, catalog_type::kLayoutDesc,
+                    [](SchemaTreeWriter* w) {
+                        static const VertexLayoutDesc scratch{};
+                        VertexLayoutDesc_SchemaTransfer(&scratch, w);
+                    });
+    CatalogMapField(writer, "renderPasses", &catalog->renderPasses, false, catalog_type::kRenderPassDesc,
+                    [](SchemaTreeWriter* w) {
+                        static const RenderPassDesc scratch{};
+                        RenderPassDesc_SchemaTransfer(&scratch, w);
+                    });
+    CatalogMapField(writer, "renderStates", &catalog->renderStates, false, catalog_type::kGroup,
+                    [](SchemaTreeWriter* w) {
+                        static const RenderStateDesc scratch{};
+                        Stream_BeginNode(w, "desc", catalog_type::kRenderStateDesc, &scratch, 0);
+                        RenderStateDesc_SchemaTransfer(&scratch, w);
+                        Stream_EndNode(w);
+                    });
 }
 
 }  // namespace orrery
