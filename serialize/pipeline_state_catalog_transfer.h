@@ -16,6 +16,8 @@ class PipelineStateCatalog;
 
 void PipelineStateCatalog_BinaryRead(PipelineStateCatalog* catalog, BinaryStreamReader* reader);
 void PipelineStateCatalog_BinaryWrite(const PipelineStateCatalog* catalog, BinaryStreamWriter* writer);
+// Checked read of the fields inside the class node the caller opened.
+void PipelineStateCatalog_CheckedReadFields(PipelineStateCatalog* catalog, struct CheckedFieldReader* reader);
 // The fields' nodes under the class node the caller opened; sets its version to 2.
 void PipelineStateCatalog_SchemaTransferFields(const PipelineStateCatalog* catalog, struct SchemaTreeWriter* writer);
 

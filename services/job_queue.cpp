@@ -25,20 +25,29 @@ struct JobRecord {
     std::vector<Callback> callbacks;
 };
 
-std::mutex g_poolLock;
-std::vector<JobRecord*> g_free;
+// The pool outlives every static destructor: a fence may be asked about at
+// any time, so its record must stay readable.
+std::mutex& PoolLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+std::vector<JobRecord*>& FreeRecords() {
+    static std::vector<JobRecord*>* records = new std::vector<JobRecord*>;
+    return *records;
+}
 
 JobRecord* TakeRecord() {
-    std::lock_guard<std::mutex> guard(g_poolLock);
-    if (g_free.empty()) return new JobRecord;
-    JobRecord* r = g_free.back();
-    g_free.pop_back();
+    std::lock_guard<std::mutex> guard(PoolLock());
+    std::vector<JobRecord*>& free = FreeRecords();
+    if (free.empty()) return new JobRecord;
+    JobRecord* r = free.back();
+    free.pop_back();
     return r;
 }
 
 void GiveRecord(JobRecord* r) {
-    std::lock_guard<std::mutex> guard(g_poolLock);
-    g_free.push_back(r);
+    std::lock_guard<std::mutex> guard(PoolLock());
+    FreeRecords().push_back(r);
 }
 
 JobFence FenceOf(JobRecord* r) { return JobFence{r, r->generation.load(std::memory_order_relaxed), 0}; }
