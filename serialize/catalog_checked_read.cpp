@@ -19,10 +19,20 @@ void ReadEnum(CheckedFieldReader* reader, const char* name, uint32_t* field) {
     CheckedFieldReader_ReadValue(reader, name, &scratch);
     *field = static_cast<uint32_t>(scratch);
 }
+// Stored booleans are read as the byte they are: stored data may hold any
+// value there, which a bool must never receive.
 void ReadFlag(CheckedFieldReader* reader, const char* name, uint8_t* field) {
-    bool scratch = *field != 0;
-    CheckedFieldReader_ReadValue(reader, name, &scratch);
-    *field = scratch ? 1 : 0;
+    ConversionRoutine conversion = nullptr;
+    const int32_t status = Stream_BeginNamedField(reader, name, schema_type::kBool, &conversion, 0);
+    if (status == 0) return;
+    if (status > 0) {
+        CheckedFieldReader_ReadDirect1(field, reader);
+    } else if (conversion != nullptr) {
+        bool converted = *field != 0;
+        conversion(&converted, reader);
+        *field = converted ? 1 : 0;
+    }
+    Stream_AlignAfterField(reader);
 }
 
 // A record field: the named-field pattern with compound 1 around readBody.
