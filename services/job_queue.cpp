@@ -25,29 +25,34 @@ struct JobRecord {
     std::vector<Callback> callbacks;
 };
 
-// The pool outlives every static destructor: a fence may be asked about at
-// any time, so its record must stay readable.
-std::mutex& PoolLock() {
-    static std::mutex* lock = new std::mutex;
-    return *lock;
-}
-std::vector<JobRecord*>& FreeRecords() {
-    static std::vector<JobRecord*>* records = new std::vector<JobRecord*>;
-    return *records;
+// The pool lives for the whole process (workers may still finish jobs while
+// the process exits), so it is never destroyed.
+struct RecordPool {
+    std::mutex lock;
+    std::vector<JobRecord*> free;
+    std::vector<JobRecord*> all;  // every record ever made, in use or free
+};
+RecordPool& Pool() {
+    static RecordPool* pool = new RecordPool;
+    return *pool;
 }
 
 JobRecord* TakeRecord() {
-    std::lock_guard<std::mutex> guard(PoolLock());
-    std::vector<JobRecord*>& free = FreeRecords();
-    if (free.empty()) return new JobRecord;
-    JobRecord* r = free.back();
-    free.pop_back();
+    RecordPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (pool.free.empty()) {
+        pool.all.push_back(new JobRecord);
+        return pool.all.back();
+    }
+    JobRecord* r = pool.free.back();
+    pool.free.pop_back();
     return r;
 }
 
 void GiveRecord(JobRecord* r) {
-    std::lock_guard<std::mutex> guard(PoolLock());
-    FreeRecords().push_back(r);
+    RecordPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.free.push_back(r);
 }
 
 JobFence FenceOf(JobRecord* r) { return JobFence{r, r->generation.load(std::memory_order_relaxed), 0}; }
