@@ -46,47 +46,6 @@ void ReadRecord(CheckedFieldReader* reader, const char* name, const char* type, 
     Stream_AlignAfterField(reader);
 }
 
-// Reads n elements of the array field opened by Stream_BeginArrayField, as
-// the checked array pattern does: the fixed-size fast path when the data
-// child answers 2, else each element by name.
-template <class Element, class ReadElement>
-void ReadArrayElements(CheckedFieldReader* reader, const char* elementType, uint8_t compound, Element* elements,
-                       uint64_t n, bool allowFastPath, ReadElement&& readElement) {
-    const int32_t status = Stream_BeginNamedField(reader, kSchemaArrayDataName, elementType, nullptr, compound);
-    TreeCursor* cursor = reader->treeCursor;
-    reader->currentArrayPosition->index = 0;
-    if (status == 2 && allowFastPath) {
-        const SchemaNode* stored = CheckedFieldReader_CurrentNode(reader);
-        const int64_t elementSize = stored->byteSize;
-        const int64_t base = cursor->dataPosition;
-        const int64_t node = cursor->nodeIndex;
-        const bool hasChild = static_cast<size_t>(node) + 1 < cursor->nodes->size() &&
-                              (*cursor->nodes)[static_cast<size_t>(node) + 1].depth == stored->depth + 1;
-        for (uint64_t i = 0; i < n; ++i) {
-            const int64_t position = base + static_cast<int64_t>(i) * elementSize;
-            cursor->elementPosition = position;
-            cursor->dataPosition = position;
-            cursor->child = hasChild ? TreeCursorChild{cursor->tree, cursor->nodes, node + 1}
-                                     : TreeCursorChild{nullptr, nullptr, 0};
-            ++reader->currentArrayPosition->index;
-            readElement(&elements[i], reader);
-        }
-        cursor->dataPosition = base;
-        Stream_AlignAfterField(reader);
-        return;
-    }
-    if (status != 0) Stream_AlignAfterField(reader);
-    for (uint64_t i = 0; i < n && !BinaryStreamReader_Failed(reader); ++i) {
-        ConversionRoutine conversion = nullptr;
-        const int32_t elementStatus =
-            Stream_BeginNamedField(reader, kSchemaArrayDataName, elementType, &conversion, compound);
-        if (elementStatus == 0) continue;
-        if (elementStatus > 0) readElement(&elements[i], reader);
-        else if (conversion != nullptr) conversion(&elements[i], reader);
-        Stream_AlignAfterField(reader);
-    }
-}
-
 // The fixed-capacity array protocol: no resize, at most `capacity` elements;
 // the count starts at the capacity, so a missing size child reads capacity.
 template <class Element, class ReadElement>
@@ -95,7 +54,9 @@ void FixedArray_CheckedRead(CheckedFieldReader* reader, const char* fieldName, c
     int32_t stored = static_cast<int32_t>(capacity);
     if (!Stream_BeginArrayField(reader, fieldName, catalog_type::kFixedArray, &stored)) return;
     const uint64_t n = FixedArray_ReadCount(stored, capacity);
-    if (stored != 0) ReadArrayElements(reader, elementType, compound, elements, n, true, readElement);
+    if (stored != 0)
+        CheckedFieldReader_ReadArrayElements(reader, elementType, compound, static_cast<int32_t>(n),
+                                             [elements](int32_t i) { return &elements[i]; }, readElement);
     CheckedFieldReader_PopArrayPosition(reader);
     Stream_AlignAfterField(reader);
 }
