@@ -14,7 +14,10 @@
 #include "serialize/catalog_hash_maps.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
+#include "serialize/json/event_record.h"
 #include "serialize/memory_stream_sink.h"
+
+#include <string>
 
 namespace {
 
@@ -207,5 +210,52 @@ BENCHMARK(BM_PipelineStateKeySet_FindOrInsert)->Arg(10000);
 BENCHMARK(BM_StdUnorderedSet_FindOrInsert)->Arg(10000);
 BENCHMARK(BM_VertexLayoutMap_FindHit)->Arg(4096);
 BENCHMARK(BM_StdUnorderedMap_FindHit)->Arg(4096);
+// Event parameters: the record's add (name conversion, writer frame, byte
+// count) beside rapidjson's own AddMember with a copied name on the same
+// allocator. Names are prepared outside the timed loop in both.
+std::vector<std::u16string> EventNames(size_t n) {
+    std::vector<std::u16string> names(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string text = "param" + std::to_string(i);
+        names[i].assign(text.begin(), text.end());
+    }
+    return names;
+}
+
+void BM_EventRecord_AddInt32(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::vector<std::u16string> names = EventNames(n);
+    std::vector<ScriptStringView> views(n);
+    for (size_t i = 0; i < n; ++i) views[i] = {names[i].data(), static_cast<int32_t>(names[i].size())};
+    ShortString recordName;
+    for (auto _ : state) {
+        alignas(EventRecord) unsigned char storage[sizeof(EventRecord)];
+        EventRecord* record = EventRecord_Construct(storage, recordName, kEventRecordTransientMemberLabel);
+        for (size_t i = 0; i < n; ++i) EventRecord_AddInt32(record, &views[i], static_cast<int32_t>(i));
+        benchmark::DoNotOptimize(record->byteCount);
+        record->~EventRecord();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+void BM_RapidjsonAddMember_Int(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::vector<std::u16string> wide = EventNames(n);
+    std::vector<std::string> names(n);
+    for (size_t i = 0; i < n; ++i) names[i].assign(wide[i].begin(), wide[i].end());
+    for (auto _ : state) {
+        JsonDocument document;
+        document.SetObject();
+        JsonAllocator& allocator = document.GetAllocator();
+        for (size_t i = 0; i < n; ++i) {
+            JsonValue key(names[i].c_str(), static_cast<rapidjson::SizeType>(names[i].size()), allocator);
+            document.AddMember(key, JsonValue(static_cast<int32_t>(i)), allocator);
+        }
+        benchmark::DoNotOptimize(document.MemberCount());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_EventRecord_AddInt32)->Arg(1000);
+BENCHMARK(BM_RapidjsonAddMember_Int)->Arg(1000);
 
 }  // namespace
