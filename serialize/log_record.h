@@ -1,7 +1,5 @@
-// The record every engine report travels in (LogRecord, services/log_report.h)
-// and the helper that files a plain message with its source position.
-//
-//   LogMessage_Report("Capture failed", __FILE__, __LINE__, 0, 0x200, id);
+// LogMessage_Report: the small helper that fills a LogRecord (services/
+// log_report.h) for a message from a source line and hands it to LogReport.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +8,7 @@
 
 namespace orrery {
 
-// Fills a LogRecord (identifier -1, flag 1, the other texts empty) and files
-// it. The fourth argument is accepted and not used.
+// Identifier -1, the given mode and instance id, every other text empty.
 void LogMessage_Report(const char* message, const char* file, int32_t line, int32_t unused, uint32_t mode,
                        int32_t instanceId);
 
