@@ -75,6 +75,12 @@ protected:
         std::vector<uint8_t> bytes;
     };
 
+    void WriteSchema(SchemaTree* tree) {
+        SchemaTreeWriter sw;
+        SchemaTreeWriter_Open(&sw, tree, 0);
+        SchemaTree_ClassRoot(&sw, kFrustumProjectorTypeName, &p, [&] { FrustumProjector_SchemaTransfer(&p, &sw); });
+    }
+
     FrustumProjector p{kLabel};
 };
 
@@ -129,9 +135,7 @@ TEST_F(FrustumProjectorTransferTest, BinaryFormIsFortyBytesAfterTheBaseAndReadsB
 
 TEST_F(FrustumProjectorTransferTest, SchemaIsVersionTwoWithTheLayerStructLast) {
     SchemaTree tree;
-    SchemaTreeWriter sw;
-    SchemaTreeWriter_Open(&sw, &tree, 0);
-    SchemaTree_ClassRoot(&sw, kFrustumProjectorTypeName, &p, [&] { FrustumProjector_SchemaTransfer(&p, &sw); });
+    WriteSchema(&tree);
     EXPECT_EQ(tree.nodes.data[0].version, 2);
     std::vector<const SchemaNode*> own;
     for (size_t i = 0; i < tree.nodes.count; ++i)
@@ -152,9 +156,7 @@ TEST_F(FrustumProjectorTransferTest, SchemaIsVersionTwoWithTheLayerStructLast) {
 TEST_F(FrustumProjectorTransferTest, CheckedReadRoundTripsAndAcceptsTheOlderNames) {
     {
         SchemaTree tree;
-        SchemaTreeWriter sw;
-        SchemaTreeWriter_Open(&sw, &tree, 0);
-        SchemaTree_ClassRoot(&sw, kFrustumProjectorTypeName, &p, [&] { FrustumProjector_SchemaTransfer(&p, &sw); });
+        WriteSchema(&tree);
         WriterFixture w;
         FrustumProjector_BinaryWrite(&p, &w.writer);
         const std::vector<uint8_t> bytes = w.Bytes();
