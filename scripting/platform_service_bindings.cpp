@@ -219,6 +219,77 @@ int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value) {
   return ConvertPair(recordPairOperationB, a, b, value);
 }
 
+PlatformListOperations platformLists{};
+ObjectRegistryOperations objectRegistry{};
+
+namespace {
+
+template <class T, class Fetch>
+void ListToManaged(BindingArrayOut* record, Fetch fetch) {
+  LabeledArray<T> native;
+  LabeledArray_Init(native, kBindingTempLabel);
+  fetch(&native);
+  BindingArray_EndWrite(&native, record, 0);
+  LabeledArray_Free(native);
+}
+
+int32_t KeyOf(const EngineObject* object) { return object != nullptr ? object->instanceId : 0; }
+
+ObjectRegistryEntry* FindEntry(const EngineObject* object) {
+  return objectRegistry.find != nullptr ? objectRegistry.find(KeyOf(object)) : nullptr;
+}
+
+}  // namespace
+
+void DeviceList_ToManaged(BindingArrayOut* record) {
+  ListToManaged<Record16>(record, [](LabeledArray<Record16>* out) {
+    if (platformLists.devices != nullptr) platformLists.devices(out);
+  });
+}
+
+void FrameList_ToManaged(BindingArrayOut* record) {
+  ListToManaged<Record16>(record, [](LabeledArray<Record16>* out) {
+    if (platformLists.frames != nullptr) platformLists.frames(out);
+  });
+}
+
+void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record) {
+  ListToManaged<int32_t>(record, [a, b](LabeledArray<int32_t>* out) {
+    if (platformLists.ints != nullptr) platformLists.ints(a, b, out);
+  });
+}
+
+void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, reference);
+  if (objectRegistry.set != nullptr) objectRegistry.set(KeyOf(object), local, value);
+}
+
+int32_t ObjectRegistry_FindHandle(EngineObject* object, ScriptObject* reference) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, reference);
+  if (local == nullptr) return -2;
+  ObjectRegistryEntry* entry = FindEntry(object);
+  return entry != nullptr ? entry->HandleFor(local) : -1;
+}
+
+uint64_t ObjectRegistry_ResolveHandle(EngineObject* object, int32_t handle) {
+  if (handle == -2) return 0;
+  ObjectRegistryEntry* entry = FindEntry(object);
+  uint64_t value = 0;
+  if (entry == nullptr || !entry->ValueFor(handle, &value)) return 0;
+  return value;
+}
+
+void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record) {
+  ObjectRegistryEntry* entry = FindEntry(object);
+  LabeledArray<uint64_t> values;
+  LabeledArray_Init(values, 77);
+  if (entry != nullptr) LabeledArray_AssignRange(values, entry->Values().begin(), entry->Values().end());
+  BindingArray_EndWrite(&values, record, 0);
+  LabeledArray_Free(values);
+}
+
 void* NativeBlock_Allocate(int32_t n) {
   if (n < 0) return nullptr;
   return MemoryLabel_Allocate(static_cast<size_t>(n), 16, kBindingTempLabel, __FILE__, __LINE__);

@@ -9,6 +9,8 @@
 
 #include "core/labeled_array.h"
 #include "core/short_string.h"
+#include "objects/engine_object.h"
+#include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_runtime_api.h"
 #include "services/platform_services.h"
@@ -91,6 +93,39 @@ extern RecordPairOperation recordPairOperation;
 extern RecordPairOperation recordPairOperationB;
 int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value);
 int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value);
+
+// Engine lists fetched and written back into the caller's array record.
+struct PlatformListOperations {
+  void (*devices)(LabeledArray<Record16>* out);
+  void (*frames)(LabeledArray<Record16>* out);
+  void (*ints)(int32_t a, int32_t b, LabeledArray<int32_t>* out);
+};
+extern PlatformListOperations platformLists;
+void DeviceList_ToManaged(BindingArrayOut* record);
+void FrameList_ToManaged(BindingArrayOut* record);
+void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record);
+
+// The engine registry of values keyed by an object's instance id.
+class ObjectRegistryEntry {
+ public:
+  virtual ~ObjectRegistryEntry() = default;
+  virtual int32_t HandleFor(ScriptObject* reference) = 0;  // -1 when unknown
+  virtual bool ValueFor(int32_t handle, uint64_t* value) = 0;
+  virtual const LabeledArray<uint64_t>& Values() = 0;
+};
+struct ObjectRegistryOperations {
+  ObjectRegistryEntry* (*find)(int32_t id);  // never creates an entry
+  void (*set)(int32_t id, ScriptObject* reference, uint64_t value);
+};
+extern ObjectRegistryOperations objectRegistry;
+void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value);
+// -2 for a null reference (the object is not looked up), -1 without an
+// entry, else the entry's handle for the reference.
+int32_t ObjectRegistry_FindHandle(EngineObject* object, ScriptObject* reference);
+// 0 for handle -2 or a missing entry, else the entry's value for the handle.
+uint64_t ObjectRegistry_ResolveHandle(EngineObject* object, int32_t handle);
+// The entry's values, or an empty array (label 77), written back.
+void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record);
 
 // n bytes, alignment 16, label 1; a negative n is refused with null.
 void* NativeBlock_Allocate(int32_t n);

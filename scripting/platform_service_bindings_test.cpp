@@ -272,5 +272,56 @@ TEST_F(PlatformServiceTest, RecordPairErrorTextsAreRaised) {
   EXPECT_THROW(RecordPair_ConvertB(nullptr, nullptr, 1), ScriptUnwind);
 }
 
+class FakeRegistryEntry : public ObjectRegistryEntry {
+ public:
+  int32_t HandleFor(ScriptObject* reference) override { return reference == known ? 7 : -1; }
+  bool ValueFor(int32_t handle, uint64_t* value) override {
+    if (handle != 7) return false;
+    *value = 0xABCDull;
+    return true;
+  }
+  const LabeledArray<uint64_t>& Values() override { return values; }
+  ScriptObject* known = nullptr;
+  LabeledArray<uint64_t> values{};
+};
+FakeRegistryEntry* g_entry = nullptr;
+int g_finds = 0;
+ObjectRegistryEntry* FindEntry(int32_t id) {
+  ++g_finds;
+  return id == -2 ? g_entry : nullptr;
+}
+
+TEST_F(PlatformServiceTest, ObjectRegistryAnswers) {
+  FakeRegistryEntry entry;
+  entry.known = runtime.NewObject(runtime.objectClass());
+  LabeledArray_Init(entry.values, 1);
+  LabeledArray_PushBack(entry.values, uint64_t{5});
+  LabeledArray_PushBack(entry.values, uint64_t{6});
+  g_entry = &entry;
+  objectRegistry.find = &FindEntry;
+  EngineObject keyed(1);
+  keyed.instanceId = -2;
+  EngineObject other(1);
+  other.instanceId = -4;
+  g_finds = 0;
+  EXPECT_EQ(ObjectRegistry_FindHandle(&keyed, nullptr), -2);
+  EXPECT_EQ(g_finds, 0);  // a null reference is answered without a lookup
+  EXPECT_EQ(ObjectRegistry_FindHandle(&other, entry.known), -1);
+  EXPECT_EQ(ObjectRegistry_FindHandle(&keyed, entry.known), 7);
+  EXPECT_EQ(ObjectRegistry_ResolveHandle(&keyed, 7), 0xABCDull);
+  EXPECT_EQ(ObjectRegistry_ResolveHandle(&keyed, -2), 0u);
+  EXPECT_EQ(ObjectRegistry_ResolveHandle(&other, 7), 0u);
+  uint64_t managed[4] = {};
+  BindingArrayOut record{managed, 4, 0, 0};
+  ObjectRegistry_ListToManaged(&keyed, &record);
+  EXPECT_EQ(record.length, 2);
+  EXPECT_EQ(managed[1], 6u);
+  BindingArrayOut none{managed, 4, 0, 0};
+  ObjectRegistry_ListToManaged(&other, &none);
+  EXPECT_EQ(none.status, kBindingArrayEmpty);
+  objectRegistry = {};
+  LabeledArray_FreeAndReset(entry.values);
+}
+
 }  // namespace
 }  // namespace orrery
