@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "objects/change_notification.h"
+#include "objects/instance_id_map.h"
 #include "scripting/multi_module_component.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
@@ -86,7 +87,64 @@ void ReserveExactly(LabeledArray<T>* array, int32_t capacity) {
   if (capacity > 0 && static_cast<uint64_t>(capacity) > array->Capacity()) LabeledArray_Reserve(*array, capacity, true);
 }
 
+ScriptObject* WrapperOfId(int32_t id) {
+  if (id == 0) return nullptr;
+  EngineObject* object = ResolveInstanceId(&id);
+  ScriptObject* wrapper = nullptr;
+  NativeToManagedObject(&wrapper, object);
+  return wrapper;
+}
+
+using PairQuery = int32_t (*)(MultiModuleComponent*, int32_t*, int32_t*, int32_t*, int32_t);
+
+void QueryPair(PairQuery query, MultiModuleComponent* component, ScriptObject* a, ScriptObject* b, ScriptObject* c,
+               int32_t v, int32_t* result, ManagedObjectPair* pair) {
+  Script_RequireObject(component, "self");
+  int32_t ids[3] = {ObjectId(a), ObjectId(b), ObjectId(c)};
+  const int32_t answer = query != nullptr ? query(component, &ids[0], &ids[1], &ids[2], v) : 0;
+  if (result != nullptr) *result = answer;
+  if (pair == nullptr) return;
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, WrapperOfId(ids[0]));
+  ScriptSlot_Store(&pair->first, local);
+  ScriptSlot_Store(&local, WrapperOfId(ids[1]));
+  ScriptSlot_Store(&pair->second, local);
+}
+
 }  // namespace
+
+void MultiModule_PairCallA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b) {
+  Script_RequireObject(component, "self");
+  int32_t ids[2] = {ObjectId(a), ObjectId(b)};
+  if (multiModuleEngine.pairCallA != nullptr) multiModuleEngine.pairCallA(component, &ids[0], &ids[1]);
+}
+
+void MultiModule_PairCallB(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b) {
+  Script_RequireObject(component, "self");
+  int32_t ids[2] = {ObjectId(a), ObjectId(b)};
+  if (multiModuleEngine.pairCallB != nullptr) multiModuleEngine.pairCallB(component, &ids[0], &ids[1]);
+}
+
+ScriptObject* MultiModule_QueryObject(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b, int32_t v,
+                                      int32_t* result) {
+  Script_RequireObject(component, "self");
+  int32_t idA = ObjectId(a);
+  int32_t idB = ObjectId(b);
+  const int32_t answer =
+      multiModuleEngine.query != nullptr ? multiModuleEngine.query(component, &idA, nullptr, &idB, v) : 0;
+  if (result != nullptr) *result = answer;
+  return WrapperOfId(idA);
+}
+
+void MultiModule_QueryObjectPairA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b, ScriptObject* c,
+                                  int32_t v, int32_t* result, ManagedObjectPair* pair) {
+  QueryPair(multiModuleEngine.queryPairA, component, a, b, c, v, result, pair);
+}
+
+void MultiModule_QueryObjectPairB(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b, ScriptObject* c,
+                                  int32_t v, int32_t* result, ManagedObjectPair* pair) {
+  QueryPair(multiModuleEngine.queryPairB, component, a, b, c, v, result, pair);
+}
 
 void MultiModule_SetQuadValues(MultiModuleComponent* component, const ScriptArraySpan* values, int32_t n) {
   Script_RequireObject(component, "self");

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <new>
+
+#include "objects/instance_id_map.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/log_report.h"
 
@@ -139,6 +143,38 @@ TEST_F(MultiModuleTest, SetRecordsFromListStopsAtAnOutOfRangeStart) {
   EXPECT_TRUE(applied.empty());
   EXPECT_EQ(lines.size(), 2u);
   LogReport_SetHandler(previous.handler, previous.user);
+}
+
+int32_t SwapQuery(MultiModuleComponent*, int32_t* a, int32_t* b, int32_t* c, int32_t v) {
+  const int32_t keep = *a;
+  *a = *c;
+  *b = keep;
+  return v + 1;
+}
+
+TEST_F(MultiModuleTest, QueriesAnswerObjectsByTheIdsTheEngineLeft) {
+  IdentityTables_Init();
+  {
+    auto* x = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, 60, __FILE__, __LINE__)) EngineObject(60);
+    Object_RegisterNewInstance(x);
+    ScriptObject* wx = nullptr;
+    NativeToManagedObject(&wx, x);
+    multiModuleEngine.queryPairA = &SwapQuery;
+    int32_t result = 0;
+    ManagedObjectPair pair{};
+    MultiModule_QueryObjectPairA(&component, wx, nullptr, nullptr, 4, &result, &pair);
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(pair.first, nullptr);  // c was null: id 0
+    EXPECT_EQ(pair.second, wx);
+    multiModuleEngine.query = [](MultiModuleComponent*, int32_t* a, int32_t*, int32_t*, int32_t) {
+      *a = -999998;  // does not resolve
+      return 1;
+    };
+    EXPECT_EQ(MultiModule_QueryObject(&component, wx, nullptr, 0, &result), nullptr);
+    EXPECT_EQ(result, 1);
+    Object_Destroy(x);
+  }
+  IdentityTables_Shutdown();
 }
 
 }  // namespace

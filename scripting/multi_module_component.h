@@ -56,10 +56,31 @@ struct MultiModuleEngine {
   int32_t (*fillRecords132)(MultiModuleComponent* component, int32_t selector, Record132* data, int32_t capacity,
                             IdAndValueArraysGuard* lists);
   void (*applyRecord)(MultiModuleComponent* component, uint32_t entryId, const Record132* record);
+  void (*pairCallA)(MultiModuleComponent* component, int32_t* a, int32_t* b);
+  void (*pairCallB)(MultiModuleComponent* component, int32_t* a, int32_t* b);
+  // The ids are in/out: the engine leaves the ids of its answer in them.
+  int32_t (*query)(MultiModuleComponent* component, int32_t* a, int32_t* unused, int32_t* b, int32_t v);
+  int32_t (*queryPairA)(MultiModuleComponent* component, int32_t* a, int32_t* b, int32_t* c, int32_t v);
+  int32_t (*queryPairB)(MultiModuleComponent* component, int32_t* a, int32_t* b, int32_t* c, int32_t v);
+};
+
+// The managed pair the pair queries answer into.
+struct ManagedObjectPair {
+  ScriptObject* first;
+  ScriptObject* second;
 };
 extern MultiModuleEngine multiModuleEngine;
 
 void MultiModule_SetQuadValues(MultiModuleComponent* component, const ScriptArraySpan* values, int32_t n);
+void MultiModule_PairCallA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b);
+void MultiModule_PairCallB(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b);
+// The object of the id the engine left in a (null for 0 or an unresolved id).
+ScriptObject* MultiModule_QueryObject(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b, int32_t v,
+                                      int32_t* result);
+void MultiModule_QueryObjectPairA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b, ScriptObject* c,
+                                  int32_t v, int32_t* result, ManagedObjectPair* pair);
+void MultiModule_QueryObjectPairB(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b, ScriptObject* c,
+                                  int32_t v, int32_t* result, ManagedObjectPair* pair);
 int32_t ByteList_CountA(const MultiModuleComponent* component);
 int32_t ByteList_CountB(const MultiModuleComponent* component);
 void ByteList_SetA(MultiModuleComponent* component, BindingArrayOut* values);
