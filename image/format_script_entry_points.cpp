@@ -40,21 +40,6 @@ void RaiseIfPending(const ScriptErrorRecord& error) {
   if (ScriptError_IsPending(error)) FatalError(&error);
 }
 
-ScriptObject* WrapperOfId(int32_t id) {
-  if (id == 0) return nullptr;
-  EngineObject* object = ResolveInstanceId(&id);
-  ScriptObject* wrapper = nullptr;
-  NativeToManagedObject(&wrapper, object);
-  return wrapper;
-}
-
-int32_t IdOfWrapper(ScriptObject* wrapper) {
-  ScriptObject* local = nullptr;
-  ScriptSlot_Store(&local, wrapper);
-  const EngineObject* native = ManagedToNativeObject(local);
-  return native != nullptr ? native->instanceId : 0;
-}
-
 WrappedNative* HandleObject(VersionedHandle handle) {
   if (handle.record != nullptr && handle.record->object != nullptr &&
       handle.record->version == (handle.version & ~1u)) {
@@ -86,14 +71,14 @@ bool ScriptSelf_Validate(ScriptObject* self, ScriptErrorRecord* error) {
 ScriptObject* WrappedObject_GetReferenced(ScriptObject* self) {
   ScriptErrorRecord error{};
   ScriptObject* result = nullptr;
-  if (ScriptSelf_Validate(self, &error)) result = WrapperOfId(SelfObject(self)->referencedId);
+  if (ScriptSelf_Validate(self, &error)) result = InstanceId_ToManagedWrapper(SelfObject(self)->referencedId);
   RaiseIfPending(error);
   return result;
 }
 
 void WrappedObject_SetReferenced(ScriptObject* self, ScriptObject* object) {
   ScriptErrorRecord error{};
-  if (ScriptSelf_Validate(self, &error)) SelfObject(self)->referencedId = IdOfWrapper(object);
+  if (ScriptSelf_Validate(self, &error)) SelfObject(self)->referencedId = ManagedWrapper_ToInstanceId(object);
   RaiseIfPending(error);
 }
 
@@ -112,11 +97,11 @@ void WrappedObject_SetIntegerSetting(ScriptObject* self, int32_t value) {
 }
 
 ScriptObject* VersionedObject_GetReferenced(VersionedHandle handle) {
-  return WrapperOfId(HandleObject(handle)->handleReferencedId);
+  return InstanceId_ToManagedWrapper(HandleObject(handle)->handleReferencedId);
 }
 
 void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object) {
-  HandleObject(handle)->handleReferencedId = IdOfWrapper(object);
+  HandleObject(handle)->handleReferencedId = ManagedWrapper_ToInstanceId(object);
 }
 
 int32_t DeviceSetting_GetValueA() { return Device()->scriptSettingA; }

@@ -91,10 +91,8 @@ ScriptObject** InstanceIdArray_ToManagedObjects_C(ScriptObject** outSlot, const 
   ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), ObjectArrayElementClass(),
                                                      static_cast<uint32_t>(n)));
   for (uint64_t i = 0; i < n; ++i) {
-    const int32_t id = ids->data[i];
-    EngineObject* object = id == 0 ? nullptr : ResolveInstanceId(&id);
     ScriptObject* wrapper = nullptr;
-    NativeToManagedObject(&wrapper, object);
+    ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(ids->data[i]));
     ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
   }
   ScriptSlot_Store(outSlot, array);

@@ -25,13 +25,6 @@ void Prepare(MultiModuleComponent* component) {
   if (multiModuleEngine.prepare != nullptr) multiModuleEngine.prepare(component);
 }
 
-int32_t ObjectId(ScriptObject* wrapper) {
-  ScriptObject* local = nullptr;
-  ScriptSlot_Store(&local, wrapper);
-  const EngineObject* native = ManagedToNativeObject(local);
-  return native != nullptr ? native->instanceId : 0;
-}
-
 int32_t CountList(const uint8_t* list) {
   bool zeroSeen = false;
   for (int32_t i = 0; i < kByteListCapacity; ++i) {
@@ -87,27 +80,19 @@ void ReserveExactly(LabeledArray<T>* array, int32_t capacity) {
   if (capacity > 0 && static_cast<uint64_t>(capacity) > array->Capacity()) LabeledArray_Reserve(*array, capacity, true);
 }
 
-ScriptObject* WrapperOfId(int32_t id) {
-  if (id == 0) return nullptr;
-  EngineObject* object = ResolveInstanceId(&id);
-  ScriptObject* wrapper = nullptr;
-  NativeToManagedObject(&wrapper, object);
-  return wrapper;
-}
-
 using PairQuery = int32_t (*)(MultiModuleComponent*, int32_t*, int32_t*, int32_t*, int32_t);
 
 void QueryPair(PairQuery query, MultiModuleComponent* component, ScriptObject* a, ScriptObject* b, ScriptObject* c,
                int32_t v, int32_t* result, ManagedObjectPair* pair) {
   Script_RequireObject(component, "self");
-  int32_t ids[3] = {ObjectId(a), ObjectId(b), ObjectId(c)};
+  int32_t ids[3] = {ManagedWrapper_ToInstanceId(a), ManagedWrapper_ToInstanceId(b), ManagedWrapper_ToInstanceId(c)};
   const int32_t answer = query != nullptr ? query(component, &ids[0], &ids[1], &ids[2], v) : 0;
   if (result != nullptr) *result = answer;
   if (pair == nullptr) return;
   ScriptObject* local = nullptr;
-  ScriptSlot_Store(&local, WrapperOfId(ids[0]));
+  ScriptSlot_Store(&local, InstanceId_ToManagedWrapper(ids[0]));
   ScriptSlot_Store(&pair->first, local);
-  ScriptSlot_Store(&local, WrapperOfId(ids[1]));
+  ScriptSlot_Store(&local, InstanceId_ToManagedWrapper(ids[1]));
   ScriptSlot_Store(&pair->second, local);
 }
 
@@ -115,25 +100,25 @@ void QueryPair(PairQuery query, MultiModuleComponent* component, ScriptObject* a
 
 void MultiModule_PairCallA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b) {
   Script_RequireObject(component, "self");
-  int32_t ids[2] = {ObjectId(a), ObjectId(b)};
+  int32_t ids[2] = {ManagedWrapper_ToInstanceId(a), ManagedWrapper_ToInstanceId(b)};
   if (multiModuleEngine.pairCallA != nullptr) multiModuleEngine.pairCallA(component, &ids[0], &ids[1]);
 }
 
 void MultiModule_PairCallB(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b) {
   Script_RequireObject(component, "self");
-  int32_t ids[2] = {ObjectId(a), ObjectId(b)};
+  int32_t ids[2] = {ManagedWrapper_ToInstanceId(a), ManagedWrapper_ToInstanceId(b)};
   if (multiModuleEngine.pairCallB != nullptr) multiModuleEngine.pairCallB(component, &ids[0], &ids[1]);
 }
 
 ScriptObject* MultiModule_QueryObject(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b, int32_t v,
                                       int32_t* result) {
   Script_RequireObject(component, "self");
-  int32_t idA = ObjectId(a);
-  int32_t idB = ObjectId(b);
+  int32_t idA = ManagedWrapper_ToInstanceId(a);
+  int32_t idB = ManagedWrapper_ToInstanceId(b);
   const int32_t answer =
       multiModuleEngine.query != nullptr ? multiModuleEngine.query(component, &idA, nullptr, &idB, v) : 0;
   if (result != nullptr) *result = answer;
-  return WrapperOfId(idA);
+  return InstanceId_ToManagedWrapper(idA);
 }
 
 void MultiModule_QueryObjectPairA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b, ScriptObject* c,
@@ -191,7 +176,7 @@ int32_t MultiModule_ExchangeRecords40(MultiModuleComponent* component, ScriptObj
   guard.out = records;
   int32_t result = 0;
   if (multiModuleEngine.exchangeRecords40 != nullptr) {
-    result = multiModuleEngine.exchangeRecords40(component, ObjectId(object), guard.array.data,
+    result = multiModuleEngine.exchangeRecords40(component, ManagedWrapper_ToInstanceId(object), guard.array.data,
                                                  static_cast<int32_t>(guard.array.count));
   }
   BindingArray_Finish(&guard);
@@ -206,7 +191,7 @@ void MultiModule_GetRecords40(MultiModuleComponent* component, ScriptObject* obj
   ReserveExactly(&guard.array, capacity);
   int32_t reported = 0;
   if (multiModuleEngine.exchangeRecords40 != nullptr) {
-    reported = multiModuleEngine.exchangeRecords40(component, ObjectId(object), guard.array.data, capacity);
+    reported = multiModuleEngine.exchangeRecords40(component, ManagedWrapper_ToInstanceId(object), guard.array.data, capacity);
   }
   TakeCount(&guard.array, capacity, reported);
   BindingArray_FinishB(&guard);
