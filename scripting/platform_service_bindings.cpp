@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/memory_label.h"
@@ -288,6 +289,91 @@ void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record)
   if (entry != nullptr) LabeledArray_AssignRange(values, entry->Values().begin(), entry->Values().end());
   BindingArray_EndWrite(&values, record, 0);
   LabeledArray_Free(values);
+}
+
+int32_t ServiceContext_GetMode() {
+  Script_RequireObject(serviceContext, "service");
+  return serviceContext->mode;
+}
+
+static void RunRaising() {
+  Script_RequireObject(serviceContext, "service");
+  ScriptErrorRecord error{};
+  if (serviceContext->operation != nullptr) serviceContext->operation(&error);
+  if (ScriptError_IsPending(error)) FatalError(&error);
+}
+void ServiceContext_RunRaising() { RunRaising(); }
+void ServiceCall_Raising() { RunRaising(); }
+
+void ServiceContext_RunTail() {
+  Script_RequireObject(serviceContext, "service");
+  if (serviceContext->tailOperation != nullptr) serviceContext->tailOperation();
+}
+
+int32_t ServiceGlobal_GetValue() {
+  Script_RequireObject(serviceContext, "service");
+  return serviceContext->globalValue;
+}
+
+ServiceHandleObject::ServiceHandleObject(void* handle, int32_t a, int32_t b, ShortString* errorText)
+    : handle(handle), a(a), b(b), state{} {
+  if (a < 0 || b < 0) ShortString_Assign(*errorText, "Negative service handle settings.", 33);
+}
+
+void ServiceHandleObject::Destroy() {
+  this->~ServiceHandleObject();
+  MemoryLabel_Release(this, kServiceHandleLabel, __FILE__, __LINE__);
+}
+
+ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b) {
+  Script_RequireObject(serviceContext, "service");
+  ScriptError error{};
+  ServiceHandleObject* object = nullptr;
+  if (serviceContext->handleAcceptable == nullptr || !serviceContext->handleAcceptable(handle)) {
+    Script_MakeErrorFromText(&error, "The handle is not accepted by the service.");
+  } else {
+    ShortString text;
+    ShortString_InitWithLabel(text, 75);
+    void* memory = MemoryLabel_Allocate(sizeof(ServiceHandleObject), 8, kServiceHandleLabel, __FILE__, __LINE__);
+    object = new (memory) ServiceHandleObject(handle, a, b, &text);
+    if (!ShortString_IsEmpty(text)) {
+      object->Destroy();
+      object = nullptr;
+      Script_MakeErrorFromText(&error, ShortString_CStr(text));
+    }
+    ShortString_Destroy(text);
+  }
+  if (ScriptError_IsPending(error)) FatalError(&error);
+  return object;
+}
+
+PlatformObject* PlatformObject_Create(bool flag, ScriptObject* owner) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, owner);
+  void* memory = MemoryLabel_Allocate(sizeof(PlatformObject), 8, kCaptureFrameLabel, __FILE__, __LINE__);
+  if (memory == nullptr) return nullptr;
+  return new (memory) PlatformObject(flag ? 1 : 0, local != nullptr ? ScriptRuntimeApi_NewHandle(local, 0) : 0);
+}
+
+PlatformUnknown* PlatformObject_Query(PlatformObject* object) {
+  Script_RequireObject(object, "self");
+  if (object->platform == nullptr) {
+    Log("The platform object has no interface.", 548, kLogKindPlatformFailure);
+    return nullptr;
+  }
+  PlatformUnknown* out = nullptr;
+  const int32_t result = object->platform->Query(&out);
+  if (result < 0) {
+    std::string message;
+    FormatString(message, "The platform query failed (result 0x%08x).", static_cast<uint32_t>(result));
+    Log(message.c_str(), 558, kLogKindPlatformFailure);
+    if (out != nullptr) out->Release();
+    return nullptr;
+  }
+  if (out == nullptr) return nullptr;
+  out->AddRef();
+  out->Release();  // the temporary reference of the query
+  return out;
 }
 
 void* NativeBlock_Allocate(int32_t n) {

@@ -43,7 +43,49 @@ struct ServiceContext {
   int32_t mode;  // 1: exclusive streams are refused
   LabeledArray<ExclusiveStream*> streams;
   void (*stopChannel)(PlatformChannel* channel);
+  void (*operation)(ScriptErrorRecord* error);  // the raising service operation
+  void (*tailOperation)();
+  bool (*handleAcceptable)(void* handle);
+  int32_t globalValue;
 };
+
+int32_t ServiceContext_GetMode();
+void ServiceContext_RunRaising();
+void ServiceCall_Raising();
+void ServiceContext_RunTail();
+int32_t ServiceGlobal_GetValue();
+
+// A service object made for an accepted handle (312 bytes, label 106). Its
+// construction may leave an error text, which undoes it.
+inline constexpr MemoryLabel kServiceHandleLabel = 106;
+class ServiceHandleObject {
+ public:
+  ServiceHandleObject(void* handle, int32_t a, int32_t b, ShortString* errorText);
+  virtual ~ServiceHandleObject() = default;
+  virtual void Destroy();  // the destroying operation: destroys and frees
+  void* handle;
+  int32_t a;
+  int32_t b;
+  uint8_t state[288];
+};
+static_assert(sizeof(ServiceHandleObject) == 312);
+ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b);
+
+// A platform object (232 bytes, label 64) owned by a managed object.
+class PlatformObject {
+ public:
+  PlatformObject(uint8_t flag, ManagedHandle owner) : flag(flag), owner(owner) {}
+  virtual ~PlatformObject() = default;
+  PlatformQueryInterface* platform = nullptr;
+  uint8_t flag;
+  ManagedHandle owner;
+  uint8_t state[200] = {};
+};
+static_assert(sizeof(PlatformObject) == 232);
+PlatformObject* PlatformObject_Create(bool flag, ScriptObject* owner);
+// The interface's further interface with a reference added; null (logged)
+// when the object has no interface or the query fails.
+PlatformUnknown* PlatformObject_Query(PlatformObject* object);
 extern ServiceContext* serviceContext;
 
 // Platform time is in 100-nanosecond ticks: seconds × 10 × 1000 × 1000.

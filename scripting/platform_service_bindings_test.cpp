@@ -272,6 +272,64 @@ TEST_F(PlatformServiceTest, RecordPairErrorTextsAreRaised) {
   EXPECT_THROW(RecordPair_ConvertB(nullptr, nullptr, 1), ScriptUnwind);
 }
 
+class FakeUnknown : public PlatformUnknown {
+ public:
+  uint32_t AddRef() override { return ++refs; }
+  uint32_t Release() override { return --refs; }
+  uint32_t refs = 1;
+};
+class FakeQuery : public PlatformQueryInterface {
+ public:
+  int32_t Query(PlatformUnknown** out) override {
+    result.AddRef();
+    *out = &result;
+    return status;
+  }
+  FakeUnknown result;
+  int32_t status = 0;
+};
+
+bool AcceptEven(void* handle) { return (reinterpret_cast<uintptr_t>(handle) & 1) == 0; }
+void FailingOperation(ScriptErrorRecord* error) { Script_MakeErrorFromText(error, "service failed"); }
+
+TEST_F(PlatformServiceTest, ServiceCallsHandlesAndPlatformObjects) {
+  context.mode = 3;
+  context.globalValue = 12;
+  EXPECT_EQ(ServiceContext_GetMode(), 3);
+  EXPECT_EQ(ServiceGlobal_GetValue(), 12);
+  ServiceContext_RunRaising();  // no operation: nothing to raise
+  context.operation = &FailingOperation;
+  EXPECT_THROW(ServiceCall_Raising(), ScriptUnwind);
+
+  context.handleAcceptable = &AcceptEven;
+  const int64_t before = AllocatorHub_LabelStats(kServiceHandleLabel).blocks;
+  EXPECT_THROW(ServiceHandle_Create(reinterpret_cast<void*>(3), 1, 1), ScriptUnwind);
+  EXPECT_THROW(ServiceHandle_Create(reinterpret_cast<void*>(2), -1, 1), ScriptUnwind);  // construction failed
+  EXPECT_EQ(AllocatorHub_LabelStats(kServiceHandleLabel).blocks, before);               // and was undone
+  ServiceHandleObject* made = ServiceHandle_Create(reinterpret_cast<void*>(2), 4, 5);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->b, 5);
+  made->Destroy();
+
+  PlatformObject* object = PlatformObject_Create(true, runtime.NewObject(runtime.objectClass()));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->flag, 1);
+  EXPECT_NE(object->owner, 0u);
+  EXPECT_EQ(PlatformObject_Query(object), nullptr);
+  EXPECT_EQ(logged.back().line, 548);
+  FakeQuery query;
+  object->platform = &query;
+  EXPECT_EQ(PlatformObject_Query(object), &query.result);
+  EXPECT_EQ(query.result.refs, 2u);  // one reference for the caller
+  query.status = -2;
+  EXPECT_EQ(PlatformObject_Query(object), nullptr);
+  EXPECT_EQ(logged.back().line, 558);
+  EXPECT_EQ(query.result.refs, 2u);  // the failed query's reference was released
+  ScriptRuntimeApi_FreeHandle(object->owner);
+  object->~PlatformObject();
+  MemoryLabel_Release(object, kCaptureFrameLabel, __FILE__, __LINE__);
+}
+
 class FakeRegistryEntry : public ObjectRegistryEntry {
  public:
   int32_t HandleFor(ScriptObject* reference) override { return reference == known ? 7 : -1; }

@@ -43,7 +43,15 @@ class PlatformBuffer {
 class PlatformUnknown {
  public:
   virtual ~PlatformUnknown() = default;
+  virtual uint32_t AddRef() = 0;
   virtual uint32_t Release() = 0;
+};
+
+// A platform interface that hands out a further interface.
+class PlatformQueryInterface {
+ public:
+  virtual ~PlatformQueryInterface() = default;
+  virtual int32_t Query(PlatformUnknown** out) = 0;
 };
 
 }  // namespace orrery
