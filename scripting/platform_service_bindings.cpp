@@ -376,6 +376,81 @@ PlatformUnknown* PlatformObject_Query(PlatformObject* object) {
   return out;
 }
 
+namespace {
+constexpr uint8_t kCaptureSourceId[16] = {0x43, 0x61, 0x70, 0x74, 0x75, 0x72, 0x65, 0x53,
+                                          0x6F, 0x75, 0x72, 0x63, 0x65, 0x00, 0x00, 0x01};
+constexpr uint8_t kCaptureInterfaceId[16] = {0x43, 0x61, 0x70, 0x74, 0x75, 0x72, 0x65, 0x49,
+                                             0x66, 0x61, 0x63, 0x65, 0x00, 0x00, 0x00, 0x02};
+void ReleaseIf(PlatformUnknown* object) {
+  if (object != nullptr) object->Release();
+}
+}  // namespace
+
+
+PlatformCapture::PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform)
+    : flag(flag), owner(owner), platform(platform) {
+  if (platform != nullptr) platform->AddRef();
+}
+
+PlatformCapture::~PlatformCapture() {
+  ReleaseIf(platform);
+  if (owner != 0) ScriptRuntimeApi_FreeHandle(owner);
+}
+
+PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, owner);
+  if (platformCapture.create == nullptr || platformCapture.start == nullptr || platformCapture.query == nullptr) {
+    Log("Capture is not available on this platform.", 237, kLogKindRefusal);
+    return nullptr;
+  }
+  PlatformUnknown* first = nullptr;
+  PlatformUnknown* second = nullptr;
+  PlatformUnknown* started = nullptr;
+  int32_t result = platformCapture.create(kCaptureSourceId, kPlatformCaptureCreateValue, &first, &second);
+  if (result >= 0) result = platformCapture.start(second, &started);
+  if (result < 0) {
+    Log("Starting the capture source failed.", 237, kLogKindRefusal);
+    ReleaseIf(started);
+    ReleaseIf(second);
+    ReleaseIf(first);
+    return nullptr;
+  }
+  PlatformCaptureInterface* platform = nullptr;
+  if (platformCapture.query(started, kCaptureInterfaceId, &platform) < 0 || platform == nullptr) {
+    Log("The capture source has no capture interface.", 244, kLogKindPlatformFailure);
+    ReleaseIf(platform);
+    ReleaseIf(started);
+    ReleaseIf(second);
+    ReleaseIf(first);
+    return nullptr;
+  }
+  void* memory = MemoryLabel_Allocate(sizeof(PlatformCapture), 64, kCaptureFrameLabel, __FILE__, __LINE__);
+  PlatformCapture* capture = nullptr;
+  if (memory != nullptr) {
+    capture = new (memory)
+        PlatformCapture(flag ? 1 : 0, local != nullptr ? ScriptRuntimeApi_NewHandle(local, 0) : 0, platform);
+  }
+  platform->Release();
+  ReleaseIf(started);
+  ReleaseIf(second);
+  ReleaseIf(first);
+  return capture;
+}
+
+void PlatformCapture_Destroy(PlatformCapture* capture) {
+  if (capture == nullptr) return;
+  capture->~PlatformCapture();
+  MemoryLabel_Release(capture, kCaptureFrameLabel, __FILE__, __LINE__);
+}
+
+int32_t PlatformCapture_QueryValue(PlatformCapture* capture) {
+  Script_RequireObject(capture, "self");
+  int32_t value = 0;
+  if (capture->platform != nullptr) capture->platform->QueryValue(&value);
+  return value;
+}
+
 void* NativeBlock_Allocate(int32_t n) {
   if (n < 0) return nullptr;
   return MemoryLabel_Allocate(static_cast<size_t>(n), 16, kBindingTempLabel, __FILE__, __LINE__);

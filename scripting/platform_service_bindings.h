@@ -169,6 +169,23 @@ uint64_t ObjectRegistry_ResolveHandle(EngineObject* object, int32_t handle);
 // The entry's values, or an empty array (label 77), written back.
 void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record);
 
+// A capture object (576 bytes, alignment 64, label 64) over the platform's
+// capture interface, owned by a managed object.
+class alignas(64) PlatformCapture {
+ public:
+  PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform);
+  virtual ~PlatformCapture();
+  uint8_t flag;
+  ManagedHandle owner;
+  PlatformCaptureInterface* platform;
+  uint8_t state[528] = {};
+};
+static_assert(sizeof(PlatformCapture) == 576);
+inline constexpr int32_t kPlatformCaptureCreateValue = 34;
+PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner);
+void PlatformCapture_Destroy(PlatformCapture* capture);
+int32_t PlatformCapture_QueryValue(PlatformCapture* capture);
+
 // n bytes, alignment 16, label 1; a negative n is refused with null.
 void* NativeBlock_Allocate(int32_t n);
 void NativeBlock_Free(void* block);

@@ -330,6 +330,66 @@ TEST_F(PlatformServiceTest, ServiceCallsHandlesAndPlatformObjects) {
   MemoryLabel_Release(object, kCaptureFrameLabel, __FILE__, __LINE__);
 }
 
+class FakeCapture : public PlatformCaptureInterface {
+ public:
+  uint32_t AddRef() override { return ++refs; }
+  uint32_t Release() override { return --refs; }
+  int32_t QueryValue(int32_t* value) override {
+    *value = 77;
+    return 0;
+  }
+  uint32_t refs = 0;
+};
+FakeUnknown g_first, g_second, g_started;
+FakeCapture g_capture;
+int32_t g_startStatus = 0;
+int32_t g_queryStatus = 0;
+
+TEST_F(PlatformServiceTest, CaptureCreationReleasesWhatItObtained) {
+  platformCapture.create = [](const uint8_t*, int32_t value, PlatformUnknown** a, PlatformUnknown** b) {
+    *a = &g_first;
+    *b = &g_second;
+    return value == kPlatformCaptureCreateValue ? 0 : -1;
+  };
+  platformCapture.start = [](PlatformUnknown*, PlatformUnknown** result) {
+    *result = &g_started;
+    return g_startStatus;
+  };
+  platformCapture.query = [](PlatformUnknown*, const uint8_t*, PlatformCaptureInterface** out) {
+    g_capture.AddRef();
+    *out = &g_capture;
+    return g_queryStatus;
+  };
+  auto reset = [] {
+    g_first.refs = g_second.refs = g_started.refs = 1;
+    g_capture.refs = 0;
+  };
+  reset();
+  g_startStatus = -1;
+  EXPECT_EQ(PlatformCapture_Create(true, nullptr), nullptr);
+  EXPECT_EQ(logged.back().line, 237);
+  EXPECT_EQ(logged.back().kind, 0x200);
+  EXPECT_EQ(g_first.refs + g_second.refs + g_started.refs, 0u);
+  reset();
+  g_startStatus = 0;
+  g_queryStatus = -5;
+  EXPECT_EQ(PlatformCapture_Create(true, nullptr), nullptr);
+  EXPECT_EQ(logged.back().line, 244);
+  EXPECT_EQ(logged.back().kind, 1);
+  EXPECT_EQ(g_capture.refs, 0u);
+  reset();
+  g_queryStatus = 0;
+  PlatformCapture* capture = PlatformCapture_Create(false, runtime.NewObject(runtime.objectClass()));
+  ASSERT_NE(capture, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(capture) % 64, 0u);
+  EXPECT_EQ(g_capture.refs, 1u);  // kept by the capture object only
+  EXPECT_EQ(g_first.refs + g_second.refs + g_started.refs, 0u);
+  EXPECT_EQ(PlatformCapture_QueryValue(capture), 77);
+  PlatformCapture_Destroy(capture);
+  EXPECT_EQ(g_capture.refs, 0u);
+  platformCapture = {};
+}
+
 class FakeRegistryEntry : public ObjectRegistryEntry {
  public:
   int32_t HandleFor(ScriptObject* reference) override { return reference == known ? 7 : -1; }
