@@ -1,4 +1,5 @@
 #include "scripting/binding_array.h"
+#include "scripting/write_back_guards.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "core/labeled_array.h"
 #include "objects/component.h"
-#include "scripting/binding_array.h"
+#include "scripting/write_back_guards.h"
 #include "scripting/shared_settings392.h"
 
 namespace orrery {
