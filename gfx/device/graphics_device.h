@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/labeled_array.h"
+
 namespace orrery {
 
 // Pixel rectangle of an eye's viewport: x, y, width, height.
@@ -146,6 +148,12 @@ class GraphicsDevice {
   float currentViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float objectMatrices[3][16] = {};
   uint8_t customObjectConstants = 0;
+
+  // --- Script-facing settings and device callbacks.
+  int32_t scriptSettingA = 0;
+  int32_t scriptSettingB = 0;
+  int32_t hookDefaultValue = 0;  // copied into a device hook object on activation
+  LabeledArray<void (*)()> callbacks{};
 };
 
 GraphicsDevice* GetGraphicsDevice();
