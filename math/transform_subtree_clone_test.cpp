@@ -5,53 +5,24 @@
 #include <vector>
 
 #include "math/transform_component.h"
-#include "objects/entity_hierarchy.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_factory.h"
-#include "serialize/loader.h"
-#include "serialize/object_cloning.h"
+#include "serialize/clone_test_support.h"
 
 namespace orrery {
 namespace {
 
-class TransformSubtreeCloneTest : public ::testing::Test {
+class TransformSubtreeCloneTest : public testing::CloneWorldTest {
 protected:
     void SetUp() override {
-        IdentityTables_Init();
-        Loader_Reset();
-        root_ = const_cast<ClassRecord*>(RootClassDescriptor_Get());
-        savedRoot_ = *root_;
-        savedEntity_ = *GameEntity_Class();
+        CloneWorldTest::SetUp();
         savedTransform_ = *TransformComponent_Class();
-        root_->descendantCount = 16;
-        GameEntity_Class()->classIndex = 1;
-        GameEntity_Class()->descendantCount = 1;
-        GameEntity_Class()->factory = ObjectFactory_ForClass<GameEntity>;
         TransformComponent_Class()->classIndex = 5;
         TransformComponent_Class()->descendantCount = 1;
         TransformComponent_InstallHierarchyAccess();
-        TagListTable_Create();
     }
     void TearDown() override {
-        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
-            if (EngineObject* o = ResolveInstanceId(&*it))
-                Object_Destroy(o);
-        TagListTable_Destroy();
-        EntityHierarchy = {};
-        TransformClassRange = {0, 0};
-        TransformParentEntity = nullptr;
+        CloneWorldTest::TearDown();  // the objects go before the tree they are bound to
+        TransformTree_Destroy(source_);
         *TransformComponent_Class() = savedTransform_;
-        *GameEntity_Class() = savedEntity_;
-        *root_ = savedRoot_;
-        IdentityTables_Shutdown();
-        Loader_Reset();
-    }
-    template <class T>
-    T* Make() {
-        auto* o = static_cast<T*>(ObjectFactory_ForClass<T>(58, 0));
-        Object_RegisterNewInstance(o);
-        made_.push_back(o->instanceId);
-        return o;
     }
     // An entity whose transform is node `index` of `tree`, under `parent`.
     GameEntity* Entity(TransformTree* tree, uint32_t index, TransformComponent* parent) {
@@ -70,14 +41,13 @@ protected:
             RememberTree(child->owner);
     }
 
-    std::vector<int32_t> made_;
-    ClassRecord* root_ = nullptr;
-    ClassRecord savedRoot_{}, savedEntity_{}, savedTransform_{};
+    ClassRecord savedTransform_{};
+    TransformTree* source_ = nullptr;
 };
 
 TEST_F(TransformSubtreeCloneTest, CopyOfAChildSubtreeBecomesATreeOfItsOwn) {
     // world root (0) -> a (1) -> b (2), a -> c (3); the copy is of a's subtree.
-    TransformTree* source = TransformTree_Create(4, 58);
+    TransformTree* source = source_ = TransformTree_Create(4, 58);
     const int32_t parents[] = {-1, 0, 1, 1};
     const uint32_t sizes[] = {4, 3, 1, 1};
     for (uint32_t i = 0; i < 4; ++i) {
@@ -117,12 +87,6 @@ TEST_F(TransformSubtreeCloneTest, CopyOfAChildSubtreeBecomesATreeOfItsOwn) {
     // The source tree is untouched.
     EXPECT_EQ(source->subtreeSizes[0], 4u);
     EXPECT_EQ(TransformComponent_AtNode(source, 1), GameEntity_TransformComponent(a));
-
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it)
-        if (EngineObject* o = ResolveInstanceId(&*it))
-            Object_Destroy(o);
-    made_.clear();
-    TransformTree_Destroy(source);
 }
 
 }  // namespace

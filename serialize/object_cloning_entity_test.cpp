@@ -10,6 +10,7 @@
 #include "objects/instance_id_map.h"
 #include "objects/object_factory.h"
 #include "serialize/base_component_transfer.h"
+#include "serialize/clone_test_support.h"
 #include "serialize/loader.h"
 #include "serialize/object_cloning.h"
 #include "services/log_report.h"
@@ -83,19 +84,10 @@ const CloneTransferEntries kPartEntries{
     },
 };
 
-class EntityCloningTest : public ::testing::Test {
+class EntityCloningTest : public testing::CloneWorldTest {
 protected:
     void SetUp() override {
-        IdentityTables_Init();
-        InstanceIdCounter = 0;
-        Loader_Reset();
-        root_ = const_cast<ClassRecord*>(RootClassDescriptor_Get());
-        saved_ = *root_;
-        savedEntity_ = *GameEntity_Class();
-        root_->descendantCount = 16;
-        GameEntity_Class()->classIndex = 1;
-        GameEntity_Class()->descendantCount = 1;
-        GameEntity_Class()->factory = ObjectFactory_ForClass<GameEntity>;
+        CloneWorldTest::SetUp();
         TransformClassRange = {5, 1};
         TransformParentEntity = [](Component* t) -> GameEntity* {
             Transform* parent = static_cast<Transform*>(t)->parent;
@@ -136,32 +128,13 @@ protected:
         g_passes.clear();
         g_parentChanges.clear();
         g_handedOver.clear();
-        TagListTable_Create();
     }
     void TearDown() override {
-        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
-            if (EngineObject* o = ResolveInstanceId(&*it))
-                Object_Destroy(o);
-        TagListTable_Destroy();
-        CloneTransferEntries_For = nullptr;
+        CloneWorldTest::TearDown();
         TransformSystem_Get()->updateHierarchy = nullptr;
         ObjectGraph_SceneTransformHook = nullptr;
-        EntityHierarchy = {};
-        TransformClassRange = {0, 0};
-        TransformParentEntity = nullptr;
-        *GameEntity_Class() = savedEntity_;
-        *root_ = saved_;
-        IdentityTables_Shutdown();
-        Loader_Reset();
     }
 
-    template <class T>
-    T* Make() {
-        auto* o = static_cast<T*>(ObjectFactory_ForClass<T>(58, 0));
-        Object_RegisterNewInstance(o);
-        made_.push_back(o->instanceId);
-        return o;
-    }
     GameEntity* Entity(GameEntity* parent) {
         GameEntity* e = Make<GameEntity>();
         Transform* t = Make<Transform>();
@@ -201,11 +174,6 @@ protected:
         auto* t = static_cast<Transform*>(Entity_Transform(e));
         return t->children.empty() ? nullptr : t->children[0]->owner;
     }
-
-    std::vector<int32_t> made_;
-    ClassRecord* root_ = nullptr;
-    ClassRecord saved_{};
-    ClassRecord savedEntity_{};
 };
 
 TEST_F(EntityCloningTest, SubtreeIsCopiedAndReferencesInsideIt) {

@@ -11,6 +11,7 @@
 #include "core/memory_label.h"
 #include "objects/instance_id_map.h"
 #include "objects/class_registry.h"
+#include "serialize/clone_test_support.h"
 #include "serialize/loader.h"
 #include "services/script_attachment.h"
 
@@ -61,15 +62,10 @@ const CloneTransferEntries kRecordedEntries{
     },
 };
 
-class CloningTest : public ::testing::Test {
+class CloningTest : public testing::CloneWorldTest {
 protected:
     void SetUp() override {
-        IdentityTables_Init();
-        InstanceIdCounter = 0;
-        Loader_Reset();
-        root_ = const_cast<ClassRecord*>(RootClassDescriptor_Get());
-        savedRootCount_ = root_->descendantCount;
-        root_->descendantCount = 16;
+        CloneWorldTest::SetUp();
         CloneTransferEntries_For = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_recordedClass ? &kRecordedEntries : nullptr;
         };
@@ -78,10 +74,7 @@ protected:
     }
     void TearDown() override {
         ClonePairs_Destroy(&pairs);
-        CloneTransferEntries_For = nullptr;
-        root_->descendantCount = savedRootCount_;
-        IdentityTables_Shutdown();
-        Loader_Reset();
+        CloneWorldTest::TearDown();
     }
     Recorded* Make(int32_t value) {
         auto* r = static_cast<Recorded*>(Object_CreateByClassRecord(nullptr, &g_recordedClass, 0, kLabel, 2));
@@ -90,8 +83,6 @@ protected:
     }
 
     ClonePairs pairs;
-    ClassRecord* root_ = nullptr;
-    uint32_t savedRootCount_ = 0;
 };
 
 TEST(ClonePairs, SortedPairsRemapByLowerBound) {
