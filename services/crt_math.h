@@ -1,4 +1,4 @@
-// The C runtime's float power and square root, named as the engine calls them.
+// The C runtime's float functions, named as the engine calls them.
 #pragma once
 
 #include <cmath>
@@ -7,5 +7,8 @@ namespace orrery {
 
 inline float CrtPowf(float base, float exponent) { return std::pow(base, exponent); }
 inline float CrtSqrtf(float value) { return std::sqrt(value); }
+// Tangent and arc tangent (radians), as the light angle upgrade uses them.
+inline float MathLib_UnaryA(float value) { return std::tan(value); }
+inline float MathLib_UnaryB(float value) { return std::atan(value); }
 
 }  // namespace orrery

@@ -25,20 +25,34 @@ struct JobRecord {
     std::vector<Callback> callbacks;
 };
 
-std::mutex g_poolLock;
-std::vector<JobRecord*> g_free;
+// The pool lives for the whole process (workers may still finish jobs while
+// the process exits), so it is never destroyed.
+struct RecordPool {
+    std::mutex lock;
+    std::vector<JobRecord*> free;
+    std::vector<JobRecord*> all;  // every record ever made, in use or free
+};
+RecordPool& Pool() {
+    static RecordPool* pool = new RecordPool;
+    return *pool;
+}
 
 JobRecord* TakeRecord() {
-    std::lock_guard<std::mutex> guard(g_poolLock);
-    if (g_free.empty()) return new JobRecord;
-    JobRecord* r = g_free.back();
-    g_free.pop_back();
+    RecordPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (pool.free.empty()) {
+        pool.all.push_back(new JobRecord);
+        return pool.all.back();
+    }
+    JobRecord* r = pool.free.back();
+    pool.free.pop_back();
     return r;
 }
 
 void GiveRecord(JobRecord* r) {
-    std::lock_guard<std::mutex> guard(g_poolLock);
-    g_free.push_back(r);
+    RecordPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.free.push_back(r);
 }
 
 JobFence FenceOf(JobRecord* r) { return JobFence{r, r->generation.load(std::memory_order_relaxed), 0}; }

@@ -1,0 +1,102 @@
+#include "components/sprite.h"
+
+#include <new>
+
+#include "core/memory_label.h"
+
+namespace orrery {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(sizeof(Sprite) == 464);
+static_assert(offsetof(Sprite, renderData) == 40);
+#pragma GCC diagnostic pop
+
+namespace {
+constexpr uint32_t kSlotLinkMask = 0x00FFFFFFu;
+}  // namespace
+
+SpriteSlotTable* SpriteSlotTable_Get() {
+    static SpriteSlotTable table = [] {
+        SpriteSlotTable t{};
+        LabeledArray_Init(t.entries, kSpriteListLabel);
+        return t;
+    }();
+    return &table;
+}
+
+Sprite::Sprite(uint16_t label)
+    : EngineObject(label),
+      name{nullptr},
+      rect{},
+      offset{},
+      border{},
+      pixelsToUnits(kSpriteDefaultPixelsToUnits),
+      pivot{},
+      extrude(0),
+      isPolygon(0),
+      renderKey{},
+      atlasRef(0),
+      geometryDirty{0, 0},
+      slotHandle(0),
+      runtimeState{} {
+    SpriteRenderData_Construct(&renderData, label);
+    listeners.next = &listeners;
+    listeners.prev = &listeners;
+    LabeledArray_Init(tagNames, label);
+    LabeledArray_Init(outlines, kSpriteListLabel);
+    LabeledArray_Init(bones, kSpriteListLabel);
+    LabeledArray_Init(extraRefs, kSpriteListLabel);
+}
+
+Sprite::~Sprite() {
+    Sprite_Destroy(this);
+    RefString_Release(&name);
+    OwningArray_Destroy(tagNames);
+    for (LabeledArray<SpritePoint>& outline : outlines) LabeledArray_FreeAndReset(outline);
+    LabeledArray_FreeAndReset(outlines);
+    OwningArray_Destroy(bones);
+    LabeledArray_FreeAndReset(extraRefs);
+}
+
+void Sprite_Construct(void* memory, uint16_t label) { new (memory) Sprite(label); }
+
+Sprite* Sprite_Create(uint16_t label) {
+    void* memory = MemoryLabel_Allocate(sizeof(Sprite), 8, label, __FILE__, __LINE__);
+    Sprite_Construct(memory, label);
+    return static_cast<Sprite*>(memory);
+}
+
+void SpriteListener_Attach(Sprite* sprite, SpriteListenerNode* node, SpriteListener* listener) {
+    node->listener = listener;
+    node->prev = sprite->listeners.prev;
+    node->next = &sprite->listeners;
+    sprite->listeners.prev->next = node;
+    sprite->listeners.prev = node;
+}
+
+void Sprite_Destroy(Sprite* sprite) {
+    SpriteListenerNode* head = &sprite->listeners;
+    for (SpriteListenerNode* n = head->next; n != head; n = n->next) n->listener->OnSpriteDestroyed(sprite);
+    for (SpriteListenerNode* n = head->next; n != head;) {
+        SpriteListenerNode* next = n->next;
+        n->next = nullptr;
+        n->prev = nullptr;
+        n = next;
+    }
+    head->next = head;
+    head->prev = head;
+    SpriteRenderData_Destroy(&sprite->renderData);
+    if (sprite->slotHandle != 0) {
+        SpriteSlotTable* table = SpriteSlotTable_Get();
+        const uint32_t handle = sprite->slotHandle;
+        if (handle < table->entries.count) {
+            uint32_t& entry = table->entries[handle];
+            entry = (entry & ~kSlotLinkMask) | (table->freeHead & kSlotLinkMask);
+            table->freeHead = handle;
+        }
+        sprite->slotHandle = 0;
+    }
+}
+
+}  // namespace orrery

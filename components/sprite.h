@@ -1,0 +1,121 @@
+// Sprite: a rectangle of a texture for 2D drawing with its generated render
+// data, outlines, bones and reference lists; construction, destruction and
+// the four transfer bodies with their class-level entries.
+//
+//   Sprite* s = Sprite_Create(label);        // empty, pixelsToUnits 100
+//   Sprite_BinaryRead(s, reader);
+//   Sprite_Destroy(s);                       // listeners told, then detached
+//
+// Main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "components/sprite_render_data_transfer.h"
+#include "core/labeled_array.h"
+#include "core/ref_string.h"
+#include "core/short_string.h"
+#include "math/sprite_key.h"
+#include "objects/engine_object.h"
+#include "serialize/object_reference_transfer.h"
+#include "serialize/transfer_array_helpers.h"
+
+namespace orrery {
+
+class Sprite;
+inline constexpr MemoryLabel kSpriteListLabel = 77;
+inline constexpr float kSpriteDefaultPixelsToUnits = 100.0f;
+inline constexpr StreamFlags kSpriteRebuildStreamFlags = 0x4000;
+
+struct SpritePoint {
+    float x;
+    float y;
+};
+static_assert(sizeof(SpritePoint) == 8 && alignof(SpritePoint) == 4);
+
+// Told when a sprite goes away.
+class SpriteListener {
+public:
+    virtual void OnSpriteDestroyed(Sprite* sprite) = 0;
+
+protected:
+    ~SpriteListener() = default;
+};
+
+struct SpriteListenerNode {
+    SpriteListenerNode* next = nullptr;
+    SpriteListenerNode* prev = nullptr;
+    SpriteListener* listener = nullptr;
+};
+
+class Sprite : public EngineObject {
+public:
+    explicit Sprite(uint16_t label);
+    ~Sprite() override;
+
+    RefString name;
+    SpriteRenderData renderData;
+    float rect[4];
+    float offset[2];
+    float border[4];
+    float pixelsToUnits;
+    float pivot[2];
+    uint32_t extrude;
+    uint8_t isPolygon;
+    SpriteKey renderKey;
+    LabeledArray<ShortString> tagNames;
+    int32_t atlasRef;
+    LabeledArray<LabeledArray<SpritePoint>> outlines;
+    LabeledArray<SpriteBone> bones;
+    LabeledArray<int32_t> extraRefs;
+    SpriteListenerNode listeners;  // list head, linked to itself when empty
+    uint8_t geometryDirty[2];
+    uint32_t slotHandle;  // 0: none
+    uint64_t runtimeState[8];  // drawing caches, never stored
+};
+
+Sprite* Sprite_Create(uint16_t label);
+void Sprite_Construct(void* memory, uint16_t label);
+// Notifies every listener in order, detaches them, frees the render data
+// and gives the slot back.
+void Sprite_Destroy(Sprite* sprite);
+void SpriteListener_Attach(Sprite* sprite, SpriteListenerNode* node, SpriteListener* listener);
+
+// The global slot table behind the handles: each entry's low 24 bits link
+// the free list; the upper 8 bits belong to the entry.
+struct SpriteSlotTable {
+    LabeledArray<uint32_t> entries;
+    uint32_t freeHead;
+};
+SpriteSlotTable* SpriteSlotTable_Get();
+
+void Sprite_SchemaTransfer(Sprite* sprite, SchemaTreeWriter* writer);
+void Sprite_BinaryRead(Sprite* sprite, BinaryStreamReader* reader);
+void Sprite_BinaryWrite(Sprite* sprite, BinaryStreamWriter* writer);
+void Sprite_CheckedRead(Sprite* sprite, CheckedFieldReader* reader);
+void Sprite_RemapTransfer(Sprite* sprite, RemapContext* context);
+
+// Class-level entries (the object node around the bodies).
+extern const char* g_SpriteTypeName;
+void Sprite_SchemaEntry(Sprite* sprite, SchemaTreeWriter* writer);
+void Sprite_CheckedEntry(Sprite* sprite, CheckedFieldReader* reader);
+void Sprite_BinaryReadEntry(Sprite* sprite, BinaryStreamReader* reader);
+void Sprite_BinaryWriteEntry(Sprite* sprite, BinaryStreamWriter* writer);
+
+// Pieces of the sprite's stored form.
+void SpriteOutlines_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<LabeledArray<SpritePoint>>* outlines);
+void SpriteOutlines_BinaryRead(BinaryStreamReader* reader, LabeledArray<LabeledArray<SpritePoint>>& outlines);
+void SpriteOutlines_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<LabeledArray<SpritePoint>>& outlines);
+void SpriteOutlines_CheckedRead(CheckedFieldReader* reader, LabeledArray<LabeledArray<SpritePoint>>& outlines);
+void SpriteBone_SchemaNodes(SchemaTreeWriter* writer, const SpriteBone* bone);
+void SpriteBone_CheckedRead(SpriteBone* bone, CheckedFieldReader* reader);
+void SpriteBones_BinaryRead(BinaryStreamReader* reader, LabeledArray<SpriteBone>& bones);
+void SpriteBones_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<SpriteBone>& bones);
+void SpriteBones_CheckedRead(CheckedFieldReader* reader, LabeledArray<SpriteBone>& bones);
+void SpriteBones_Resize(LabeledArray<SpriteBone>& bones, int64_t n);
+void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>& array);
+void ObjectRefVector_CheckedField(CheckedFieldReader* reader, LabeledArray<int32_t>& array, const char* name);
+void RotationField_SchemaNodes(SchemaTreeWriter* writer, const float* value, const char* name, uint32_t flags);
+void RotationField_CheckedRead(CheckedFieldReader* reader, float* value, const char* name);
+
+}  // namespace orrery

@@ -1,0 +1,116 @@
+// RenderSettingsAsset: the render pipeline's global settings object, with its
+// schema description, binary read and reference remap (it is never written
+// by the engine and has no older layouts to convert).
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "objects/engine_object.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/object_reference_transfer.h"
+#include "serialize/schema_tree_writer.h"
+
+namespace orrery {
+
+inline constexpr int16_t kRenderSettingsAssetVersion = 16;
+inline constexpr const char* kRenderSettingsAssetTypeName = "RenderSettings";
+inline constexpr int kRenderSettingsModeSlots = 7;
+// Element type of reference vectors and of the typed references.
+inline constexpr const char* kObjectRefVectorElementType = "ShaderObjectRef";
+// The stream holds slot 4 before slot 3.
+inline constexpr int kRenderSettingsSlotOrder[kRenderSettingsModeSlots] = {0, 1, 2, 4, 3, 5, 6};
+
+struct TypedObjectRef {
+    int32_t target;  // instance id
+    int32_t refMode;
+};
+static_assert(sizeof(TypedObjectRef) == 8);
+
+struct LevelRecord {
+    int32_t levelModeA;
+    int32_t levelModeB;
+    int32_t levelModeC;
+    uint8_t levelFlag[4];
+};
+static_assert(sizeof(LevelRecord) == 16);
+
+// A 64-bit mask stored as a counted array of 32-bit words, low word first.
+struct WordMask64 {
+    uint32_t words[2];
+};
+static_assert(sizeof(WordMask64) == 8 && alignof(WordMask64) == 4);
+inline uint64_t WordMask64_Value(const WordMask64& m) { return uint64_t{m.words[1]} << 32 | m.words[0]; }
+
+struct MaskSetEntry {
+    int32_t entryId;
+    WordMask64 masks[3];
+};
+static_assert(sizeof(MaskSetEntry) == 28);
+
+class RenderSettingsAsset : public EngineObject {
+public:
+    explicit RenderSettingsAsset(uint16_t label);
+    ~RenderSettingsAsset() override;
+
+    TypedObjectRef modeRefs[kRenderSettingsModeSlots];
+    int32_t defaultMode;
+    LabeledArray<int32_t> objectList;
+    LabeledArray<int32_t> extraList;
+    int32_t indexA;
+    int32_t refA;
+    int32_t refB;
+    int32_t valueB;
+    float vectorValue[3];
+    LevelRecord levels[3];
+    LabeledArray<MaskSetEntry> maskSets;
+    uint8_t flagApply;
+    uint8_t flagApply2;
+    uint8_t flagG;
+    int32_t refC;
+    int32_t modeC;
+    uint8_t flagH;
+    uint8_t flagI;
+    uint64_t runtimeState[5];  // render-side caches, never stored
+};
+
+RenderSettingsAsset* RenderSettingsAsset_Create(uint16_t label);
+void RenderSettingsAsset_Construct(void* memory, uint16_t label);
+// Stores the flag when it changes, then notifies and re-applies it.
+void RenderSettingsAsset_SetFlagApply(RenderSettingsAsset* asset, uint8_t value);
+
+// Hands the value to every live object of the class family that follows the
+// setting. The pass is installed by the render code; none by default.
+using ClassApplyPass = void (*)(uint8_t value);
+void ClassInstances_SetApplyPass(ClassApplyPass pass);
+void ClassInstances_ForEachApply(uint8_t value);
+
+void RenderSettingsAsset_SchemaTransfer(RenderSettingsAsset* asset, SchemaTreeWriter* writer);
+void RenderSettingsAsset_BinaryRead(RenderSettingsAsset* asset, BinaryStreamReader* reader);
+void RenderSettingsAsset_RemapTransfer(RenderSettingsAsset* asset, RemapContext* context);
+
+// Class-level entries; the class has no checked read and no binary write.
+extern const char* g_RenderSettingsAssetTypeName;
+void RenderSettingsAsset_SchemaEntry(RenderSettingsAsset* asset, SchemaTreeWriter* writer);
+void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* asset, BinaryStreamReader* reader);
+void RenderSettingsAsset_RemapEntry(RenderSettingsAsset* asset, RemapContext* context);
+
+// Shared pieces, also used by other classes.
+void TypedObjectRef_SchemaNodes(SchemaTreeWriter* writer, const TypedObjectRef* slot, const char* name);
+void ObjectRefVector_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<int32_t>* array, const char* name,
+                                 uint32_t flags);
+void ObjectRefVector_BinaryRead(BinaryStreamReader* reader, LabeledArray<int32_t>& array);
+void ObjectRef_SchemaNodesTypeA(SchemaTreeWriter* writer, const int32_t* reference, const char* name);
+void ObjectRef_SchemaNodesTypeB(SchemaTreeWriter* writer, const int32_t* reference, const char* name);
+void ObjectRefField_RemapWithFlags(RemapContext* context, int32_t* reference, const char* name, uint32_t flags);
+void ObjectRefArray_ResizeZeroFill(LabeledArray<int32_t>& array, int64_t n);
+void LevelRecord_SchemaTransfer(SchemaTreeWriter* writer, const LevelRecord* record, const char* name);
+void LevelRecord_BinaryRead(BinaryStreamReader* reader, LevelRecord* record);
+void MaskSetVector_BinaryRead(BinaryStreamReader* reader, LabeledArray<MaskSetEntry>& array);
+void WordMask64_SchemaNodes(SchemaTreeWriter* writer, const WordMask64* mask, const char* name);
+void WordArray_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<uint32_t>* array);
+void WordMask64_BinaryRead(BinaryStreamReader* reader, WordMask64* mask);
+void WordArray_BinaryRead(BinaryStreamReader* reader, LabeledArray<uint32_t>& array);
+void WordArray_ResizeZeroFill(LabeledArray<uint32_t>& array, int64_t n);
+
+}  // namespace orrery

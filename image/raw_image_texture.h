@@ -1,0 +1,43 @@
+// RawImageTexture: a texture that stores its pixel bytes in the stream, with
+// its transfer bodies and class-level entries.
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "objects/engine_object.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/object_reference_transfer.h"
+#include "serialize/schema_tree_writer.h"
+
+namespace orrery {
+
+class RawImageTexture : public EngineObject {
+public:
+    explicit RawImageTexture(uint16_t label);
+    ~RawImageTexture() override;
+
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t format = 0;
+    int32_t flagWord = 0;  // a boolean once read: 0 or 1
+    LabeledArray<uint8_t> pixels;
+};
+
+void RawImageTexture_SchemaBody(RawImageTexture* texture, SchemaTreeWriter* writer);
+void RawImageTexture_CheckedBody(RawImageTexture* texture, CheckedFieldReader* reader);
+void RawImageTexture_ReadBody(RawImageTexture* texture, BinaryStreamReader* reader);
+void RawImageTexture_WriteBody(RawImageTexture* texture, BinaryStreamWriter* writer);
+
+extern const char* g_RawImageTextureTypeName;
+void RawImageTexture_SchemaEntry(RawImageTexture* texture, SchemaTreeWriter* writer);
+void RawImageTexture_CheckedEntry(RawImageTexture* texture, CheckedFieldReader* reader);
+void RawImageTexture_BinaryReadEntry(RawImageTexture* texture, BinaryStreamReader* reader);
+void RawImageTexture_BinaryWriteEntry(RawImageTexture* texture, BinaryStreamWriter* writer);
+// The flag word becomes 1 when positive and 0 otherwise; the touched byte is
+// cleared before and after.
+void RawImageTexture_RemapEntry(RawImageTexture* texture, RemapContext* context);
+
+}  // namespace orrery

@@ -1,0 +1,58 @@
+#include "image/raw_image_texture.h"
+
+#include <gtest/gtest.h>
+
+#include "serialize/stream_test_support.h"
+
+namespace orrery {
+namespace {
+
+using namespace orrery::testing;
+
+TEST(RawImageTexture, EntriesRoundTripAndStoreTheFlagAsABoolean) {
+    RawImageTexture in(42);
+    in.width = 2;
+    in.height = 1;
+    in.flagWord = 5;
+    for (uint8_t b : {1, 2, 3, 4, 5, 6, 7, 8}) LabeledArray_PushBack(in.pixels, b);
+    WriterFixture w;
+    RawImageTexture_BinaryWriteEntry(&in, &w.writer);
+    ReaderFixture r(w.Bytes());
+    RawImageTexture out(42);
+    RawImageTexture_BinaryReadEntry(&out, &r.reader);
+    EXPECT_EQ(out.flagWord, 1);
+    EXPECT_EQ(out.pixels.count, 8u);
+    EXPECT_EQ(out.pixels[7], 8);
+
+    SchemaTree tree;
+    SchemaTreeWriter sw;
+    SchemaTreeWriter_Open(&sw, &tree, 0);
+    RawImageTexture_SchemaEntry(&in, &sw);
+    const std::vector<uint8_t> bytes = w.Bytes();
+    MemoryBlockSource source(bytes);
+    CheckedFieldReader cr;
+    CheckedFieldReader_Open(&cr, &source, &tree, 0);
+    RawImageTexture checked(42);
+    RawImageTexture_CheckedEntry(&checked, &cr);
+    EXPECT_EQ(checked.width, 2);
+    EXPECT_EQ(checked.flagWord, 5);
+    EXPECT_EQ(checked.pixels.count, 8u);
+}
+
+TEST(RawImageTexture, RemapNormalisesTheFlagWord) {
+    struct Case {
+        int32_t stored, expected;
+    };
+    for (const Case& c : {Case{7, 1}, Case{-3, 0}, Case{0, 0}, Case{1, 1}}) {
+        RawImageTexture t(42);
+        t.flagWord = c.stored;
+        RemapContext context;
+        context.touched = 1;
+        RawImageTexture_RemapEntry(&t, &context);
+        EXPECT_EQ(t.flagWord, c.expected);
+        EXPECT_EQ(context.touched, 0);
+    }
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,22 @@
+// The project-wide settings object the engine reads while loading: colour
+// space and the like. It may be absent (tools, tests); readers then get the
+// documented fallback. Set once at start-up on the main thread.
+#pragma once
+
+#include <cstdint>
+
+namespace orrery {
+
+struct GlobalSettingsObject {
+    int32_t colorSpace = 0;  // 0 gamma, 1 linear
+};
+
+// Null until the settings exist.
+GlobalSettingsObject* GlobalSettings_Get();
+void GlobalSettings_Install(GlobalSettingsObject* settings);
+
+inline constexpr int32_t kColorSpaceLinear = 1;
+// The project's colour space; -1 without a settings object.
+int32_t GlobalColorSpace();
+
+}  // namespace orrery
