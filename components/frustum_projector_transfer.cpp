@@ -1,5 +1,6 @@
 #include "components/frustum_projector.h"
 
+#include "render/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/type_field_alias.h"
@@ -10,22 +11,11 @@ namespace {
 constexpr const char* kMaterialFieldName = "material";
 constexpr const char* kMaterialTypeName = "PPtr<Material>";
 constexpr const char* kIgnoreLayersFieldName = "ignoreLayers";
-// The one-word layer mask in a versioned struct (the shape the light
-// settings use too): struct version 2, one unsigned child.
-constexpr const char* kBitFieldTypeName = "BitField";
-constexpr const char* kBitFieldChildName = "bits";
-constexpr uint32_t kBitFieldChildFlags = 0x400001;
-constexpr int16_t kBitFieldVersion = 2;
 
 void FloatNode(SchemaTreeWriter* writer, const char* name, float* value) {
     Stream_BeginNode(writer, name, schema_type::kFloat, value, 0);
     SchemaTreeWriter_Current(writer).byteSize = 4;
     Stream_EndNode(writer);
-}
-
-void ReadLayerMask(void* value, CheckedFieldReader* reader) {
-    reader->treeCursor->expectedVersion = kBitFieldVersion;
-    CheckedFieldReader_ReadValue(reader, kBitFieldChildName, static_cast<uint32_t*>(value));
 }
 
 // A named field through the class's older names as well.
@@ -77,10 +67,7 @@ void FrustumProjector_SchemaTransfer(FrustumProjector* p, SchemaTreeWriter* writ
     Stream_BeginNode(writer, kMaterialFieldName, kMaterialTypeName, &p->material, 0);
     SchemaTree_ObjectRefNodes(&p->material, writer);
     Stream_EndNode(writer);
-    Stream_BeginNode(writer, kIgnoreLayersFieldName, kBitFieldTypeName, &p->ignoreLayers, 0);
-    SchemaTreeWriter_Current(writer).version = kBitFieldVersion;
-    SchemaTree_ValueNode(writer, kBitFieldChildName, uint32_t{0}, kBitFieldChildFlags);
-    Stream_EndNode(writer);
+    SchemaTree_VersionedStructNodes(writer, &p->ignoreLayers, kIgnoreLayersFieldName, 0);
 }
 
 void FrustumProjector_BinaryRead(FrustumProjector* p, BinaryStreamReader* reader) {
@@ -127,7 +114,8 @@ void FrustumProjector_CheckedRead(FrustumProjector* p, CheckedFieldReader* reade
     ReadField(reader, kMaterialFieldName, kMaterialTypeName, 1, &p->material, [](void* field, CheckedFieldReader* r) {
         CheckedFieldReader_ReadObjectRef(static_cast<int32_t*>(field), r);
     });
-    ReadField(reader, kIgnoreLayersFieldName, kBitFieldTypeName, 1, &p->ignoreLayers, &ReadLayerMask);
+    ReadField(reader, kIgnoreLayersFieldName, kBitFieldStructTypeName, 1, &p->ignoreLayers,
+              &CheckedFieldReader_ReadVersionedStruct);
 }
 
 }  // namespace orrery
