@@ -66,17 +66,3 @@ bool CaptureProbe_BlendOrderLess(const float* queryPoint, const CaptureProbeCand
                                  const CaptureProbeCandidate& b);
 
 }  // namespace orrery
-
-namespace orrery {
-
-struct SchemaTreeWriter;
-struct BinaryStreamReader;
-struct BinaryStreamWriter;
-struct CheckedFieldReader;
-
-void CaptureProbe_SchemaTransfer(CaptureProbe* probe, SchemaTreeWriter* writer);
-void CaptureProbe_BinaryRead(CaptureProbe* probe, BinaryStreamReader* reader);
-void CaptureProbe_BinaryWrite(CaptureProbe* probe, BinaryStreamWriter* writer);
-void CaptureProbe_CheckedRead(CaptureProbe* probe, CheckedFieldReader* reader);
-
-}  // namespace orrery

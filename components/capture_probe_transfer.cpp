@@ -1,8 +1,4 @@
-// The four transfers of CaptureProbe. Stream order (not memory order): the
-// six 32-bit enumerations and intA, the box, clip distances, floatA, uintA,
-// the background colour, the culling mask, intensity, floatB, four flags,
-// importance (padded to 4), then the custom and stored textures.
-#include "components/capture_probe.h"
+#include "components/capture_probe_transfer.h"
 
 #include "core/numeric_conversions.h"
 #include "render/light_value_transfers.h"
@@ -11,145 +7,126 @@
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
+
 namespace {
 
-constexpr uint32_t kEnumNodeFlags = 0x800000;
-constexpr const char* kTextureRefTypeName = "PPtr<Texture>";
+constexpr uint32_t kEnumFlags = 0x800000;
+constexpr const char* kEnumNames[4] = {"enumA", "mode", "enumB", "enumC"};
+constexpr const char* kFlagNames[4] = {"flagA", "flagB", "flagC", "flagD"};
 
-template <class T>
-void ValueNode(SchemaTreeWriter* writer, const char* name, T* value, uint32_t flags = 0) {
-    Stream_BeginNode(writer, name, SchemaTypeName<T>(), value, flags);
-    SchemaTreeWriter_Current(writer).byteSize = static_cast<int32_t>(sizeof(T));
-    Stream_EndNode(writer);
+bool* Flags(CaptureProbe* p, int i) {
+    bool* flags[4] = {&p->flagA, &p->flagB, &p->flagC, &p->flagD};
+    return flags[i];
 }
 
-void RefNode(SchemaTreeWriter* writer, const char* name, int32_t* field) {
-    Stream_BeginNode(writer, name, kTextureRefTypeName, field, 0);
-    SchemaTree_ObjectRefNodes(field, writer);
-    Stream_EndNode(writer);
+int32_t* Enums(CaptureProbe* p, int i) {
+    int32_t* enums[4] = {&p->enumA, &p->mode, &p->enumB, &p->enumC};
+    return enums[i];
 }
 
-void ReadRef(CheckedFieldReader* reader, const char* name, int32_t* field) {
-    CheckedFieldReader_ReadNamedStruct(reader, name, kTextureRefTypeName, field, [](void* value, CheckedFieldReader* r) {
-        CheckedFieldReader_ReadObjectRef(static_cast<int32_t*>(value), r);
-    });
+// Stored bytes become false or true; any non-zero byte is true.
+void ReadFlag(BinaryStreamReader* r, bool* flag) {
+    uint8_t byte = *flag ? 1 : 0;
+    BinaryStreamReader_Read(r, &byte);
+    *flag = byte != 0;
 }
 
-template <class T>
-void ReadBool(CheckedFieldReader* reader, const char* name, T* flag) {
-    uint8_t value = *flag ? 1 : 0;
-    CheckedFieldReader_ReadValue(reader, name, &value);
-    *flag = value != 0;
-}
-
-template <class T>
-void ReadPlain(BinaryStreamReader* reader, T* value) {
-    BinaryStreamReader_Read(reader, value);
-}
-
-void ReadFlag(BinaryStreamReader* reader, bool* flag) {
-    uint8_t value = *flag ? 1 : 0;
-    BinaryStreamReader_Read(reader, &value);
-    *flag = value != 0;
+void CheckedReadFlag(CheckedFieldReader* r, const char* name, bool* flag) {
+    uint8_t byte = *flag ? 1 : 0;
+    value_transfer_detail::ReadNamed(r, &byte, name, schema_type::kBool, 0, CheckedFieldReader_ReadDirect1);
+    *flag = byte != 0;
 }
 
 }  // namespace
 
-void CaptureProbe_SchemaTransfer(CaptureProbe* p, SchemaTreeWriter* writer) {
-    BaseComponent_SchemaTreeTransfer(p, writer);
-    SchemaTreeWriter_Current(writer).version = kCaptureProbeVersion;
-    ValueNode(writer, "enumA", &p->enumA, kEnumNodeFlags);
-    ValueNode(writer, "mode", &p->mode, kEnumNodeFlags);
-    ValueNode(writer, "enumB", &p->enumB, kEnumNodeFlags);
-    ValueNode(writer, "enumC", &p->enumC, kEnumNodeFlags);
-    ValueNode(writer, "intA", &p->intA);
-    ValueNode(writer, "enumD", &p->enumD, kEnumNodeFlags);
-    SchemaTree_Struct3x4Nodes(writer, p->boxSize, "boxSize", 0);
-    SchemaTree_Struct3x4Nodes(writer, p->boxOffset, "boxOffset", 0);
-    ValueNode(writer, "nearClip", &p->nearClip);
-    ValueNode(writer, "farClip", &p->farClip);
-    ValueNode(writer, "floatA", &p->floatA);
-    ValueNode(writer, "uintA", &p->uintA);
-    SchemaTree_Struct4x4Nodes_2(writer, p->backgroundColor, "backgroundColor", 0);
-    SchemaTree_VersionedStructNodes(writer, &p->cullingMask, "cullingMask", 0);
-    ValueNode(writer, "intensity", &p->intensity);
-    ValueNode(writer, "floatB", &p->floatB);
-    ValueNode(writer, "flagA", &p->flagA);
-    ValueNode(writer, "flagB", &p->flagB);
-    ValueNode(writer, "flagC", &p->flagC);
-    ValueNode(writer, "flagD", &p->flagD);
-    ValueNode(writer, "importance", &p->importance);
-    Stream_MarkAligned(writer);
-    RefNode(writer, "customTexture", &p->customTexture);
-    RefNode(writer, "storedTexture", &p->storedTexture);
+void CaptureProbe_SchemaTransfer(CaptureProbe* p, SchemaTreeWriter* w) {
+    BaseComponent_SchemaTreeTransfer(p, w);
+    SchemaTreeWriter_Current(w).version = kCaptureProbeVersion;
+    for (int i = 0; i < 4; ++i) SchemaTree_ValueNode(w, kEnumNames[i], *Enums(p, i), kEnumFlags);
+    SchemaTree_ValueNode(w, "intA", p->intA, 0);
+    SchemaTree_ValueNode(w, "enumD", p->enumD, kEnumFlags);
+    SchemaTree_Struct3x4Nodes(w, p->boxSize, "boxSize", 0);
+    SchemaTree_Struct3x4Nodes(w, p->boxOffset, "boxOffset", 0);
+    SchemaTree_ValueNode(w, "nearClip", p->nearClip, 0);
+    SchemaTree_ValueNode(w, "farClip", p->farClip, 0);
+    SchemaTree_ValueNode(w, "floatA", p->floatA, 0);
+    SchemaTree_ValueNode(w, "uintA", p->uintA, 0);
+    SchemaTree_Struct4x4Nodes_2(w, p->backgroundColor, "backgroundColor", 0);
+    SchemaTree_VersionedStructNodes(w, &p->cullingMask, "cullingMask", 0);
+    SchemaTree_ValueNode(w, "intensity", p->intensity, 0);
+    SchemaTree_ValueNode(w, "floatB", p->floatB, 0);
+    for (int i = 0; i < 4; ++i) SchemaTree_ValueNode(w, kFlagNames[i], *Flags(p, i), 0);
+    SchemaTree_ValueNode(w, "importance", p->importance, 0);
+    Stream_MarkAligned(w);
+    SchemaTree_FieldOf<ValueKind::ObjectRef>(w, p->customTexture, "customTexture", 0);
+    SchemaTree_FieldOf<ValueKind::ObjectRef>(w, p->storedTexture, "storedTexture", 0);
 }
 
-void CaptureProbe_BinaryRead(CaptureProbe* p, BinaryStreamReader* reader) {
-    BaseComponent_BinaryReadTransfer(p, reader);
-    for (int32_t* field : {&p->enumA, &p->mode, &p->enumB, &p->enumC, &p->intA, &p->enumD}) ReadPlain(reader, field);
-    BinaryStreamReader_ReadInt32x3(reader, p->boxSize);
-    BinaryStreamReader_ReadInt32x3(reader, p->boxOffset);
-    for (float* field : {&p->nearClip, &p->farClip, &p->floatA}) ReadPlain(reader, field);
-    ReadPlain(reader, &p->uintA);
-    BinaryStreamReader_ReadInt32x4(reader, p->backgroundColor);
-    ReadPlain(reader, &p->cullingMask);
-    ReadPlain(reader, &p->intensity);
-    ReadPlain(reader, &p->floatB);
-    for (bool* flag : {&p->flagA, &p->flagB, &p->flagC, &p->flagD}) ReadFlag(reader, flag);
-    ReadPlain(reader, &p->importance);
-    BinaryStreamReader_Align(reader);
-    BinaryStreamReader_ReadObjectRef(&p->customTexture, reader);
-    BinaryStreamReader_ReadObjectRef(&p->storedTexture, reader);
+void CaptureProbe_BinaryRead(CaptureProbe* p, BinaryStreamReader* r) {
+    BaseComponent_BinaryReadTransfer(p, r);
+    for (int i = 0; i < 4; ++i) BinaryStreamReader_Read(r, Enums(p, i));
+    BinaryStreamReader_Read(r, &p->intA);
+    BinaryStreamReader_Read(r, &p->enumD);
+    BinaryStreamReader_ReadInt32x3(r, p->boxSize);
+    BinaryStreamReader_ReadInt32x3(r, p->boxOffset);
+    BinaryStreamReader_Read(r, &p->nearClip);
+    BinaryStreamReader_Read(r, &p->farClip);
+    BinaryStreamReader_Read(r, &p->floatA);
+    BinaryStreamReader_Read(r, &p->uintA);
+    BinaryStreamReader_ReadInt32x4(r, p->backgroundColor);
+    BinaryStreamReader_Read(r, &p->cullingMask);
+    BinaryStreamReader_Read(r, &p->intensity);
+    BinaryStreamReader_Read(r, &p->floatB);
+    for (int i = 0; i < 4; ++i) ReadFlag(r, Flags(p, i));
+    BinaryStreamReader_Read(r, &p->importance);
+    BinaryStreamReader_Align(r);
+    BinaryStreamReader_ReadObjectRef(&p->customTexture, r);
+    BinaryStreamReader_ReadObjectRef(&p->storedTexture, r);
 }
 
-void CaptureProbe_BinaryWrite(CaptureProbe* p, BinaryStreamWriter* writer) {
-    BaseComponent_BinaryWriteTransfer(p, writer);
-    for (int32_t value : {p->enumA, p->mode, p->enumB, p->enumC, p->intA, p->enumD}) BinaryStreamWriter_Write(writer, value);
-    BinaryStreamWriter_WriteInt32x3(writer, p->boxSize);
-    BinaryStreamWriter_WriteInt32x3(writer, p->boxOffset);
-    for (float value : {p->nearClip, p->farClip, p->floatA}) BinaryStreamWriter_Write(writer, value);
-    BinaryStreamWriter_Write(writer, p->uintA);
-    BinaryStreamWriter_WriteInt32x4(writer, p->backgroundColor);
-    BinaryStreamWriter_Write(writer, p->cullingMask);
-    BinaryStreamWriter_Write(writer, p->intensity);
-    BinaryStreamWriter_Write(writer, p->floatB);
-    for (bool flag : {p->flagA, p->flagB, p->flagC, p->flagD})
-        BinaryStreamWriter_Write(writer, static_cast<uint8_t>(flag ? 1 : 0));
-    BinaryStreamWriter_Write(writer, p->importance);
-    BinaryStreamWriter_Align(writer);
-    BinaryStreamWriter_WriteObjectRef(&p->customTexture, writer);
-    BinaryStreamWriter_WriteObjectRef(&p->storedTexture, writer);
+void CaptureProbe_BinaryWrite(CaptureProbe* p, BinaryStreamWriter* w) {
+    BaseComponent_BinaryWriteTransfer(p, w);
+    for (int i = 0; i < 4; ++i) BinaryStreamWriter_Write(w, *Enums(p, i));
+    BinaryStreamWriter_Write(w, p->intA);
+    BinaryStreamWriter_Write(w, p->enumD);
+    BinaryStreamWriter_WriteInt32x3(w, p->boxSize);
+    BinaryStreamWriter_WriteInt32x3(w, p->boxOffset);
+    BinaryStreamWriter_Write(w, p->nearClip);
+    BinaryStreamWriter_Write(w, p->farClip);
+    BinaryStreamWriter_Write(w, p->floatA);
+    BinaryStreamWriter_Write(w, p->uintA);
+    BinaryStreamWriter_WriteInt32x4(w, p->backgroundColor);
+    BinaryStreamWriter_Write(w, p->cullingMask);
+    BinaryStreamWriter_Write(w, p->intensity);
+    BinaryStreamWriter_Write(w, p->floatB);
+    for (int i = 0; i < 4; ++i) BinaryStreamWriter_Write(w, static_cast<uint8_t>(*Flags(p, i) ? 1 : 0));
+    BinaryStreamWriter_Write(w, p->importance);
+    BinaryStreamWriter_Align(w);
+    BinaryStreamWriter_WriteObjectRef(&p->customTexture, w);
+    BinaryStreamWriter_WriteObjectRef(&p->storedTexture, w);
 }
 
-void CaptureProbe_CheckedRead(CaptureProbe* p, CheckedFieldReader* reader) {
-    BaseComponent_CheckedReadTransfer(p, reader);
-    const int16_t stored = CheckedFieldReader_StoredVersion(reader);
-    reader->treeCursor->expectedVersion = kCaptureProbeVersion;
-    CheckedFieldReader_ReadValue(reader, "enumA", &p->enumA);
-    CheckedFieldReader_ReadValue(reader, "mode", &p->mode);
-    CheckedFieldReader_ReadValue(reader, "enumB", &p->enumB);
-    CheckedFieldReader_ReadValue(reader, "enumC", &p->enumC);
-    CheckedFieldReader_ReadValue(reader, "intA", &p->intA);
-    CheckedFieldReader_ReadValue(reader, "enumD", &p->enumD);
-    CheckedFieldReader_ReadNamedStruct(reader, "boxSize", value_type_name::kStruct3x4, p->boxSize,
-                                       CheckedFieldReader_ReadStruct3x4);
-    CheckedFieldReader_ReadNamedStruct(reader, "boxOffset", value_type_name::kStruct3x4, p->boxOffset,
-                                       CheckedFieldReader_ReadStruct3x4);
-    CheckedFieldReader_ReadValue(reader, "nearClip", &p->nearClip);
-    CheckedFieldReader_ReadValue(reader, "farClip", &p->farClip);
-    CheckedFieldReader_ReadValue(reader, "floatA", &p->floatA);
-    CheckedFieldReader_ReadValue(reader, "uintA", &p->uintA);
-    CheckedFieldReader_ReadNamedColor(reader, "backgroundColor", p->backgroundColor);
-    CheckedFieldReader_ReadNamedBitField(reader, "cullingMask", &p->cullingMask);
-    CheckedFieldReader_ReadValue(reader, "intensity", &p->intensity);
-    CheckedFieldReader_ReadValue(reader, "floatB", &p->floatB);
-    ReadBool(reader, "flagA", &p->flagA);
-    ReadBool(reader, "flagB", &p->flagB);
-    ReadBool(reader, "flagC", &p->flagC);
-    ReadBool(reader, "flagD", &p->flagD);
-    CheckedFieldReader_ReadValue(reader, "importance", &p->importance);
-    ReadRef(reader, "customTexture", &p->customTexture);
-    ReadRef(reader, "storedTexture", &p->storedTexture);
+void CaptureProbe_CheckedRead(CaptureProbe* p, CheckedFieldReader* r) {
+    BaseComponent_CheckedReadTransfer(p, r);
+    const int16_t stored = CheckedFieldReader_StoredVersion(r);
+    r->treeCursor->expectedVersion = kCaptureProbeVersion;
+    for (int i = 0; i < 4; ++i) CheckedFieldReader_ReadValue(r, kEnumNames[i], Enums(p, i));
+    CheckedFieldReader_ReadValue(r, "intA", &p->intA);
+    CheckedFieldReader_ReadValue(r, "enumD", &p->enumD);
+    CheckedFieldReader_ReadNamedStruct(r, "boxSize", value_type_name::kStruct3x4, p->boxSize, CheckedFieldReader_ReadStruct3x4);
+    CheckedFieldReader_ReadNamedStruct(r, "boxOffset", value_type_name::kStruct3x4, p->boxOffset, CheckedFieldReader_ReadStruct3x4);
+    CheckedFieldReader_ReadValue(r, "nearClip", &p->nearClip);
+    CheckedFieldReader_ReadValue(r, "farClip", &p->farClip);
+    CheckedFieldReader_ReadValue(r, "floatA", &p->floatA);
+    CheckedFieldReader_ReadValue(r, "uintA", &p->uintA);
+    CheckedFieldReader_ReadNamedColor(r, "backgroundColor", p->backgroundColor);
+    CheckedFieldReader_ReadNamedBitField(r, "cullingMask", &p->cullingMask);
+    CheckedFieldReader_ReadValue(r, "intensity", &p->intensity);
+    CheckedFieldReader_ReadValue(r, "floatB", &p->floatB);
+    for (int i = 0; i < 4; ++i) CheckedReadFlag(r, kFlagNames[i], Flags(p, i));
+    CheckedFieldReader_ReadValue(r, "importance", &p->importance);
+    CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &p->customTexture, "customTexture");
+    CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &p->storedTexture, "storedTexture");
     // Version 1 kept the intensity in linear space.
     if (stored <= 1) p->intensity = Srgb_FromLinear(p->intensity);
 }

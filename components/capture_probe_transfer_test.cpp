@@ -1,4 +1,4 @@
-#include "components/capture_probe.h"
+#include "components/capture_probe_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,114 +6,178 @@
 #include <vector>
 
 #include "core/numeric_conversions.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/schema_tree_writer.h"
+#include "render/light_value_transfers.h"
+#include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
+#include "serialize/value_type_transfer.h"
 
 namespace orrery {
 namespace {
 
 using namespace orrery::testing;
 
-void Fill(CaptureProbe& p) {
-    p.enumA = 1;
-    p.mode = 2;
-    p.enumB = 3;
-    p.enumC = 4;
-    p.intA = 256;
-    p.enumD = 5;
-    p.boxSize[0] = 20.0f;
-    p.boxOffset[2] = -1.5f;
-    p.nearClip = 0.5f;
-    p.farClip = 500.0f;
-    p.floatA = 50.0f;
-    p.uintA = 9;
-    p.backgroundColor[3] = 1.0f;
-    p.cullingMask = 0x00FF00FFu;
-    p.intensity = 0.5f;
-    p.floatB = 2.0f;
-    p.flagA = false;
-    p.flagC = true;
-    p.importance = -3;
+constexpr uint16_t kLabel = 1;
+constexpr size_t kBaseBytes = 16;
+
+class CaptureProbeTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IdentityTables_Init();
+        p.enumA = 1;
+        p.mode = 2;
+        p.enumB = 3;
+        p.enumC = 4;
+        p.intA = 256;
+        p.enumD = 5;
+        p.importance = -7;
+        for (int i = 0; i < 3; ++i) {
+            p.boxSize[i] = 1.0f + static_cast<float>(i);
+            p.boxOffset[i] = -1.0f - static_cast<float>(i);
+        }
+        p.nearClip = 0.5f;
+        p.farClip = 500.0f;
+        p.floatA = 50.0f;
+        p.cullingMask = 0x0000FF00u;
+        p.uintA = 9;
+        p.backgroundColor[3] = 0.75f;
+        p.intensity = 0.5f;
+        p.floatB = 2.0f;
+        p.flagA = false;
+        p.flagB = true;
+    }
+    void TearDown() override { IdentityTables_Shutdown(); }
+
+    std::vector<uint8_t> Written() {
+        WriterFixture w;
+        CaptureProbe_BinaryWrite(&p, &w.writer);
+        return w.Bytes();
+    }
+
+    CaptureProbe p{kLabel};
+};
+
+template <class T>
+T At(const std::vector<uint8_t>& bytes, size_t offset) {
+    T v;
+    std::memcpy(&v, bytes.data() + offset, sizeof(T));
+    return v;
 }
 
-void BuildTree(CaptureProbe& p, SchemaTree* tree) {
-    SchemaTreeWriter sw;
-    SchemaTreeWriter_Open(&sw, tree, kStreamFlagSkipOwner);
-    Stream_BeginNode(&sw, "Base", kCaptureProbeTypeName, &p, 0);
-    CaptureProbe_SchemaTransfer(&p, &sw);
-    Stream_EndNode(&sw);
-}
+TEST_F(CaptureProbeTransferTest, BinaryFormFollowsTheStoredOrderAndReadsBack) {
+    const std::vector<uint8_t> bytes = Written();
+    ASSERT_EQ(bytes.size(), kBaseBytes + 124);
+    const size_t o = kBaseBytes;
+    EXPECT_EQ(At<int32_t>(bytes, o + 4), 2);       // mode
+    EXPECT_EQ(At<int32_t>(bytes, o + 16), 256);    // intA
+    EXPECT_EQ(At<float>(bytes, o + 24), 1.0f);     // boxSize
+    EXPECT_EQ(At<float>(bytes, o + 36), -1.0f);    // boxOffset
+    EXPECT_EQ(At<float>(bytes, o + 48), 0.5f);     // nearClip
+    EXPECT_EQ(At<uint32_t>(bytes, o + 60), 9u);    // uintA
+    EXPECT_EQ(At<float>(bytes, o + 76), 0.75f);    // backgroundColor alpha
+    EXPECT_EQ(At<uint32_t>(bytes, o + 80), 0x0000FF00u);
+    EXPECT_EQ(At<float>(bytes, o + 84), 0.5f);     // intensity
+    const uint8_t flagsAndImportance[8] = {0, 1, 0, 1, 0xF9, 0xFF, 0, 0};
+    EXPECT_EQ(std::memcmp(bytes.data() + o + 92, flagsAndImportance, 8), 0);
 
-void ReadChecked(const std::vector<uint8_t>& bytes, const SchemaTree& tree, CaptureProbe* p) {
-    MemoryBlockSource source(bytes);
-    CheckedFieldReader checked;
-    CheckedFieldReader_Open(&checked, &source, &tree, kStreamFlagSkipOwner);
-    ASSERT_GT(Stream_BeginNamedField(&checked, "Base", kCaptureProbeTypeName, nullptr, 1), 0);
-    CaptureProbe_CheckedRead(p, &checked);
-    Stream_AlignAfterField(&checked);
-    EXPECT_FALSE(BinaryStreamReader_Failed(&checked));
-}
-
-TEST(CaptureProbeTransfer, BinaryFormIs124BytesAfterTheBase) {
-    CaptureProbe p(42);
-    Fill(p);
-    WriterFixture w(kStreamFlagSkipOwner);
-    CaptureProbe_BinaryWrite(&p, &w.writer);
-    const std::vector<uint8_t> bytes = w.Bytes();
-    ASSERT_EQ(bytes.size(), 4u + 124u);
-    int32_t words[6];
-    std::memcpy(words, bytes.data() + 4, 24);
-    EXPECT_EQ(words[1], 2);
-    EXPECT_EQ(words[4], 256);
-    const size_t flags = 4 + 24 + 24 + 16 + 16 + 4 + 8;
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + flags, bytes.begin() + flags + 4),
-              (std::vector<uint8_t>{0, 0, 1, 1}));
-    int16_t importance;
-    std::memcpy(&importance, bytes.data() + flags + 4, 2);
-    EXPECT_EQ(importance, -3);
-    EXPECT_EQ(bytes[flags + 6] | bytes[flags + 7], 0);
-
-    CaptureProbe copy(42);
-    ReaderFixture r(bytes, 16, kStreamFlagSkipOwner);
-    CaptureProbe_BinaryRead(&copy, &r.reader);
-    EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
-    EXPECT_EQ(copy.cullingMask, 0x00FF00FFu);
-    EXPECT_EQ(copy.boxOffset[2], -1.5f);
-    EXPECT_EQ(copy.importance, -3);
-    EXPECT_TRUE(copy.flagC);
-    EXPECT_FALSE(copy.flagA);
-}
-
-TEST(CaptureProbeTransfer, CheckedReadAndTheVersionOneIntensity) {
-    CaptureProbe p(42);
-    Fill(p);
-    SchemaTree tree;
-    BuildTree(p, &tree);
-    EXPECT_EQ(tree.nodes[0].version, kCaptureProbeVersion);
-    WriterFixture w(kStreamFlagSkipOwner);
-    CaptureProbe_BinaryWrite(&p, &w.writer);
-    const std::vector<uint8_t> bytes = w.Bytes();
-
-    CaptureProbe copy(42);
-    ReadChecked(bytes, tree, &copy);
-    EXPECT_EQ(copy.intensity, 0.5f);
-    EXPECT_EQ(copy.mode, 2);
-    EXPECT_EQ(copy.backgroundColor[3], 1.0f);
-    EXPECT_EQ(copy.cullingMask, 0x00FF00FFu);
-    EXPECT_EQ(copy.uintA, 9u);
-    EXPECT_EQ(copy.importance, -3);
-
-    tree.nodes[0].version = 1;  // data of the first layout: intensity in linear space
-    for (float linear : {0.0f, 1.0f, 0.5f}) {
-        p.intensity = linear;
-        WriterFixture old(kStreamFlagSkipOwner);
-        CaptureProbe_BinaryWrite(&p, &old.writer);
-        CaptureProbe upgraded(42);
-        ReadChecked(old.Bytes(), tree, &upgraded);
-        EXPECT_FLOAT_EQ(upgraded.intensity, Srgb_FromLinear(linear)) << linear;
+    for (uint64_t blockSize : {4u, 0u}) {
+        ReaderFixture r(bytes, blockSize);
+        CaptureProbe read(kLabel);
+        CaptureProbe_BinaryRead(&read, &r.reader);
+        EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+        EXPECT_EQ(r.Position(), static_cast<int64_t>(bytes.size()));
+        EXPECT_EQ(read.enumC, 4);
+        EXPECT_EQ(read.enumD, 5);
+        EXPECT_EQ(read.importance, -7);
+        EXPECT_EQ(read.boxOffset[2], -3.0f);
+        EXPECT_EQ(read.cullingMask, 0x0000FF00u);
+        EXPECT_FALSE(read.flagA);
+        EXPECT_TRUE(read.flagB);
+        EXPECT_TRUE(read.flagD);
+        EXPECT_EQ(read.floatB, 2.0f);
     }
 }
+
+TEST_F(CaptureProbeTransferTest, AnyNonZeroFlagByteReadsAsTrueAndTruncationKeepsDefaults) {
+    std::vector<uint8_t> bytes = Written();
+    bytes[kBaseBytes + 94] = 0x7F;  // flagC
+    ReaderFixture r(bytes);
+    CaptureProbe read(kLabel);
+    CaptureProbe_BinaryRead(&read, &r.reader);
+    EXPECT_TRUE(read.flagC);
+
+    bytes.resize(kBaseBytes + 50);  // inside nearClip
+    ReaderFixture cut(bytes);
+    CaptureProbe partial(kLabel);
+    CaptureProbe_BinaryRead(&partial, &cut.reader);
+    EXPECT_TRUE(BinaryStreamReader_Failed(&cut.reader));
+    EXPECT_EQ(partial.boxOffset[0], -1.0f);
+    EXPECT_FLOAT_EQ(partial.farClip, 1000.0f);
+    EXPECT_EQ(partial.cullingMask, 0xFFFFFFFFu);
+    EXPECT_EQ(partial.importance, 1);
+}
+
+TEST_F(CaptureProbeTransferTest, SchemaIsVersionTwoInStoredOrder) {
+    SchemaTree tree;
+    SchemaTreeWriter sw;
+    SchemaTreeWriter_Open(&sw, &tree, 0);
+    SchemaTree_ClassRoot(&sw, kCaptureProbeTypeName, &p, [&] { CaptureProbe_SchemaTransfer(&p, &sw); });
+    EXPECT_EQ(tree.nodes.data[0].version, 2);
+    std::vector<const SchemaNode*> own;
+    for (size_t i = 0; i < tree.nodes.count; ++i)
+        if (tree.nodes.data[i].depth == 1) own.push_back(&tree.nodes.data[i]);
+    const char* names[] = {"enumA",    "mode",          "enumB",        "enumC",          "intA",
+                           "enumD",    "boxSize",       "boxOffset",    "nearClip",       "farClip",
+                           "floatA",   "uintA",         "backgroundColor", "cullingMask", "intensity",
+                           "floatB",   "flagA",         "flagB",        "flagC",          "flagD",
+                           "importance", "customTexture", "storedTexture"};
+    ASSERT_EQ(own.size(), 2u + 23u);
+    for (size_t i = 0; i < 23; ++i) EXPECT_EQ(SchemaTree_Name(tree, own[i + 2]->fieldNameOffset), names[i]);
+    EXPECT_EQ(own[2]->flags, 0x800000u);
+    EXPECT_EQ(own[6]->flags, 0u);  // intA
+    EXPECT_EQ(own[7]->flags, 0x800000u);
+    EXPECT_EQ(own[15]->version, 2);  // cullingMask struct
+    EXPECT_EQ(own[19]->extra & kSchemaNodeAlignedAfter, 0u);  // flagC: no mark between the flags
+    EXPECT_EQ(own[22]->byteSize, 2);
+    EXPECT_NE(own[22]->extra & kSchemaNodeAlignedAfter, 0u);
+}
+
+struct VersionCase {
+    int16_t version;
+    float stored;
+    float expected;
+};
+
+class CaptureProbeVersionTest : public CaptureProbeTransferTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(CaptureProbeVersionTest, VersionOneIntensityIsEncodedOnRead) {
+    const VersionCase& c = GetParam();
+    p.intensity = c.stored;
+    SchemaTree tree;
+    SchemaTreeWriter sw;
+    SchemaTreeWriter_Open(&sw, &tree, 0);
+    SchemaTree_ClassRoot(&sw, kCaptureProbeTypeName, &p, [&] { CaptureProbe_SchemaTransfer(&p, &sw); });
+    tree.nodes.data[0].version = c.version;
+    const std::vector<uint8_t> bytes = Written();
+
+    MemoryBlockSource source(bytes);
+    CheckedFieldReader r;
+    CheckedFieldReader_Open(&r, &source, &tree, 0);
+    CaptureProbe read(kLabel);
+    CheckedFieldReader_ClassRoot(&r, kCaptureProbeTypeName, &read, [&] { CaptureProbe_CheckedRead(&read, &r); });
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r));
+    EXPECT_FLOAT_EQ(read.intensity, c.expected);
+    EXPECT_EQ(read.importance, -7);
+    EXPECT_EQ(read.cullingMask, 0x0000FF00u);
+    EXPECT_EQ(read.boxSize[1], 2.0f);
+    EXPECT_EQ(read.backgroundColor[3], 0.75f);
+    EXPECT_TRUE(read.flagB);
+    EXPECT_EQ(read.mode, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptureProbeVersionTest,
+                         ::testing::Values(VersionCase{1, 1.0f, 1.0f}, VersionCase{1, 0.0f, 0.0f},
+                                           VersionCase{1, 0.5f, Srgb_FromLinear(0.5f)},
+                                           VersionCase{2, 0.5f, 0.5f}));
 
 }  // namespace
 }  // namespace orrery

@@ -1,121 +1,81 @@
+// The four transfers of FrustumProjector: the base component, four floats,
+// the orthographic byte padded to 4, the orthographic size, the material
+// reference, then the ignored layers in their one-field versioned struct.
 #include "components/frustum_projector.h"
-
 #include "render/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_reference_transfer.h"
-#include "serialize/type_field_alias.h"
+#include "serialize/value_type_transfer.h"
+#include "services/type_field_alias.h"
 
 namespace orrery {
+
 namespace {
-
-constexpr const char* kMaterialFieldName = "material";
-constexpr const char* kMaterialTypeName = "PPtr<Material>";
-constexpr const char* kIgnoreLayersFieldName = "ignoreLayers";
-
-void FloatNode(SchemaTreeWriter* writer, const char* name, float* value) {
-    Stream_BeginNode(writer, name, schema_type::kFloat, value, 0);
-    SchemaTreeWriter_Current(writer).byteSize = 4;
-    Stream_EndNode(writer);
-}
-
-// A named field through the class's older names as well.
-template <class Read>
-void ReadField(CheckedFieldReader* reader, const char* name, const char* type, uint8_t compound, void* field,
-               Read read) {
-    ConversionRoutine conversion = nullptr;
-    const int32_t status =
-        TypeFieldAlias_BeginNamedField(reader, FrustumProjector_Class(), name, type, &conversion, compound);
-    if (status == 0) return;
-    if (status > 0)
-        read(field, reader);
-    else if (conversion != nullptr)
-        conversion(field, reader);
-    Stream_AlignAfterField(reader);
-}
-
+constexpr const char* kOrthographicName = "orthographic";
+constexpr const char* kOrthographicSizeName = "orthographicSize";
+constexpr const char* kMaterialName = "material";
+constexpr const char* kIgnoreLayersName = "ignoreLayers";
 }  // namespace
 
-ClassRecord* FrustumProjector_Class() {
-    static ClassRecord record = [] {
-        ClassRecord r{};
-        r.name = kFrustumProjectorTypeName;
-        r.commonText = "";
-        r.namespaceText = "";
-        r.classIndex = kClassIndexUnassigned;
-        return r;
-    }();
-    return &record;
+void FrustumProjector_RegisterFieldAliases() {
+    TypeFieldAlias_Register(kFrustumProjectorTypeName, kFrustumProjectorOldOrthographicName, kOrthographicName);
+    TypeFieldAlias_Register(kFrustumProjectorTypeName, kFrustumProjectorOldOrthographicSizeName,
+                            kOrthographicSizeName);
 }
 
-void FrustumProjector_RegisterAliases() {
-    TypeFieldAlias_Register(FrustumProjector_Class(), kFrustumProjectorOlderOrthographicName, "orthographic");
-    TypeFieldAlias_Register(FrustumProjector_Class(), kFrustumProjectorOlderOrthographicSizeName, "orthographicSize");
+void FrustumProjector_SchemaTransfer(FrustumProjector* p, SchemaTreeWriter* w) {
+    BaseComponent_SchemaTreeTransfer(p, w);
+    SchemaTreeWriter_Current(w).version = kFrustumProjectorVersion;
+    SchemaTree_ValueNode(w, "nearClip", p->nearClip);
+    SchemaTree_ValueNode(w, "farClip", p->farClip);
+    SchemaTree_ValueNode(w, "fieldOfView", p->fieldOfView);
+    SchemaTree_ValueNode(w, "aspectRatio", p->aspectRatio);
+    const bool orthographic = p->orthographic != 0;
+    SchemaTree_ValueNode(w, kOrthographicName, orthographic);
+    Stream_MarkAligned(w);
+    SchemaTree_ValueNode(w, kOrthographicSizeName, p->orthographicSize);
+    SchemaTree_FieldOf<ValueKind::ObjectRef>(w, p->material, kMaterialName, 0);
+    SchemaTree_VersionedStructNodes(w, &p->ignoreLayers, kIgnoreLayersName, 0);
 }
 
-void FrustumProjector_SchemaTransfer(FrustumProjector* p, SchemaTreeWriter* writer) {
-    BaseComponent_SchemaTreeTransfer(p, writer);
-    SchemaTreeWriter_Current(writer).version = kFrustumProjectorVersion;
-    FloatNode(writer, "nearClip", &p->nearClip);
-    FloatNode(writer, "farClip", &p->farClip);
-    FloatNode(writer, "fieldOfView", &p->fieldOfView);
-    FloatNode(writer, "aspectRatio", &p->aspectRatio);
-    Stream_BeginNode(writer, "orthographic", schema_type::kBool, &p->orthographic, 0);
-    SchemaTreeWriter_Current(writer).byteSize = 1;
-    Stream_EndNode(writer);
-    Stream_MarkAligned(writer);
-    FloatNode(writer, "orthographicSize", &p->orthographicSize);
-    Stream_BeginNode(writer, kMaterialFieldName, kMaterialTypeName, &p->material, 0);
-    SchemaTree_ObjectRefNodes(&p->material, writer);
-    Stream_EndNode(writer);
-    SchemaTree_VersionedStructNodes(writer, &p->ignoreLayers, kIgnoreLayersFieldName, 0);
+void FrustumProjector_BinaryRead(FrustumProjector* p, BinaryStreamReader* r) {
+    BaseComponent_BinaryReadTransfer(p, r);
+    BinaryStreamReader_Read(r, &p->nearClip);
+    BinaryStreamReader_Read(r, &p->farClip);
+    BinaryStreamReader_Read(r, &p->fieldOfView);
+    BinaryStreamReader_Read(r, &p->aspectRatio);
+    BinaryStreamReader_Read(r, &p->orthographic);
+    BinaryStreamReader_Align(r);
+    BinaryStreamReader_Read(r, &p->orthographicSize);
+    BinaryStreamReader_ReadObjectRef(&p->material, r);
+    BinaryStreamReader_Read(r, &p->ignoreLayers);
 }
 
-void FrustumProjector_BinaryRead(FrustumProjector* p, BinaryStreamReader* reader) {
-    BaseComponent_BinaryReadTransfer(p, reader);
-    BinaryStreamReader_Read(reader, &p->nearClip);
-    BinaryStreamReader_Read(reader, &p->farClip);
-    BinaryStreamReader_Read(reader, &p->fieldOfView);
-    BinaryStreamReader_Read(reader, &p->aspectRatio);
-    uint8_t orthographic = p->orthographic ? 1 : 0;
-    BinaryStreamReader_Read(reader, &orthographic);
-    p->orthographic = orthographic != 0;
-    BinaryStreamReader_Align(reader);
-    BinaryStreamReader_Read(reader, &p->orthographicSize);
-    BinaryStreamReader_ReadObjectRef(&p->material, reader);
-    BinaryStreamReader_Read(reader, &p->ignoreLayers);
+void FrustumProjector_BinaryWrite(FrustumProjector* p, BinaryStreamWriter* w) {
+    BaseComponent_BinaryWriteTransfer(p, w);
+    BinaryStreamWriter_Write(w, p->nearClip);
+    BinaryStreamWriter_Write(w, p->farClip);
+    BinaryStreamWriter_Write(w, p->fieldOfView);
+    BinaryStreamWriter_Write(w, p->aspectRatio);
+    BinaryStreamWriter_Write(w, p->orthographic);
+    BinaryStreamWriter_Align(w);
+    BinaryStreamWriter_Write(w, p->orthographicSize);
+    BinaryStreamWriter_WriteObjectRef(&p->material, w);
+    BinaryStreamWriter_Write(w, p->ignoreLayers);
 }
 
-void FrustumProjector_BinaryWrite(FrustumProjector* p, BinaryStreamWriter* writer) {
-    BaseComponent_BinaryWriteTransfer(p, writer);
-    BinaryStreamWriter_Write(writer, p->nearClip);
-    BinaryStreamWriter_Write(writer, p->farClip);
-    BinaryStreamWriter_Write(writer, p->fieldOfView);
-    BinaryStreamWriter_Write(writer, p->aspectRatio);
-    BinaryStreamWriter_Write(writer, static_cast<uint8_t>(p->orthographic ? 1 : 0));
-    BinaryStreamWriter_Align(writer);
-    BinaryStreamWriter_Write(writer, p->orthographicSize);
-    BinaryStreamWriter_WriteObjectRef(&p->material, writer);
-    BinaryStreamWriter_Write(writer, p->ignoreLayers);
-}
-
-void FrustumProjector_CheckedRead(FrustumProjector* p, CheckedFieldReader* reader) {
-    BaseComponent_CheckedReadTransfer(p, reader);
-    reader->treeCursor->expectedVersion = kFrustumProjectorVersion;
-    const auto direct4 = [](void* field, CheckedFieldReader* r) { CheckedFieldReader_ReadDirect4(field, r); };
-    ReadField(reader, "nearClip", schema_type::kFloat, 0, &p->nearClip, direct4);
-    ReadField(reader, "farClip", schema_type::kFloat, 0, &p->farClip, direct4);
-    ReadField(reader, "fieldOfView", schema_type::kFloat, 0, &p->fieldOfView, direct4);
-    ReadField(reader, "aspectRatio", schema_type::kFloat, 0, &p->aspectRatio, direct4);
-    uint8_t orthographic = p->orthographic ? 1 : 0;
-    ReadField(reader, "orthographic", schema_type::kBool, 0, &orthographic,
-              [](void* field, CheckedFieldReader* r) { CheckedFieldReader_ReadDirect1(field, r); });
-    p->orthographic = orthographic != 0;
-    ReadField(reader, "orthographicSize", schema_type::kFloat, 0, &p->orthographicSize, direct4);
-    ReadField(reader, kMaterialFieldName, kMaterialTypeName, 1, &p->material, [](void* field, CheckedFieldReader* r) {
-        CheckedFieldReader_ReadObjectRef(static_cast<int32_t*>(field), r);
-    });
-    ReadField(reader, kIgnoreLayersFieldName, kBitFieldStructTypeName, 1, &p->ignoreLayers,
-              &CheckedFieldReader_ReadVersionedStruct);
+void FrustumProjector_CheckedRead(FrustumProjector* p, CheckedFieldReader* r) {
+    BaseComponent_CheckedReadTransfer(p, r);
+    r->treeCursor->expectedVersion = kFrustumProjectorVersion;
+    CheckedFieldReader_ReadValue(r, "nearClip", &p->nearClip);
+    CheckedFieldReader_ReadValue(r, "farClip", &p->farClip);
+    CheckedFieldReader_ReadValue(r, "fieldOfView", &p->fieldOfView);
+    CheckedFieldReader_ReadValue(r, "aspectRatio", &p->aspectRatio);
+    value_transfer_detail::ReadNamed(r, &p->orthographic, kOrthographicName, schema_type::kBool, 0,
+                                     CheckedFieldReader_ReadDirect1);
+    CheckedFieldReader_ReadValue(r, kOrthographicSizeName, &p->orthographicSize);
+    CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &p->material, kMaterialName);
+    CheckedFieldReader_ReadNamedBitField(r, kIgnoreLayersName, &p->ignoreLayers);
 }
 
 }  // namespace orrery

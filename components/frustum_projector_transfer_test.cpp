@@ -1,122 +1,197 @@
-#include "components/frustum_projector.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "components/frustum_projector.h"
+#include "render/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
-#include "serialize/type_field_alias.h"
+#include "serialize/value_type_transfer.h"
 
 namespace orrery {
 namespace {
 
 using namespace orrery::testing;
 
-void Fill(FrustumProjector& p) {
-    p.nearClip = 0.5f;
-    p.farClip = 50.0f;
-    p.fieldOfView = 45.0f;
-    p.aspectRatio = 2.0f;
-    p.orthographic = true;
-    p.orthographicSize = 3.0f;
-    p.ignoreLayers = 0x0F0F;
+constexpr uint16_t kLabel = 1;
+constexpr size_t kBaseBytes = 16;
+
+template <class T>
+void Put(std::vector<uint8_t>& out, T v) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&v);
+    out.insert(out.end(), p, p + sizeof(T));
 }
 
-template <class Body>
-void ReadChecked(const std::vector<uint8_t>& bytes, const SchemaTree& tree, Body&& body) {
-    MemoryBlockSource source(bytes);
-    CheckedFieldReader checked;
-    CheckedFieldReader_Open(&checked, &source, &tree, kStreamFlagSkipOwner);
-    ASSERT_GT(Stream_BeginNamedField(&checked, "Base", kFrustumProjectorTypeName, nullptr, 1), 0);
-    body(&checked);
-    Stream_AlignAfterField(&checked);
-    EXPECT_FALSE(BinaryStreamReader_Failed(&checked));
+class FrustumProjectorTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IdentityTables_Init();
+        FrustumProjector_RegisterFieldAliases();
+        p.nearClip = 0.5f;
+        p.farClip = 50.0f;
+        p.fieldOfView = 45.0f;
+        p.aspectRatio = 2.0f;
+        p.orthographic = 1;
+        p.orthographicSize = 7.0f;
+        p.ignoreLayers = 0x00F0000Fu;
+    }
+    void TearDown() override { IdentityTables_Shutdown(); }
+
+    // Stored data of an earlier layout: the base fields, then what the test adds.
+    struct Stored {
+        explicit Stored(FrustumProjector* base) {
+            SchemaTreeWriter_Open(&sw, &tree, 0);
+            Stream_BeginNode(&sw, kClassRootFieldName, kFrustumProjectorTypeName, nullptr, 0);
+            BaseComponent_SchemaTreeTransfer(base, &sw);
+            BaseComponent_BinaryWriteTransfer(base, &bw.writer);
+        }
+        template <class T>
+        Stored& Value(const char* name, T v) {
+            SchemaTree_ValueNode(&sw, name, v, 0);
+            BinaryStreamWriter_Write(&bw.writer, v);
+            return *this;
+        }
+        Stored& Flag(const char* name, uint8_t v) {
+            SchemaTree_ValueNode(&sw, name, v != 0, 0);
+            Stream_MarkAligned(&sw);
+            BinaryStreamWriter_Write(&bw.writer, v);
+            BinaryStreamWriter_Align(&bw.writer);
+            return *this;
+        }
+        void Load(FrustumProjector* into) {
+            Stream_EndNode(&sw);
+            bytes = bw.Bytes();
+            MemoryBlockSource source(bytes);
+            CheckedFieldReader r;
+            CheckedFieldReader_Open(&r, &source, &tree, 0);
+            CheckedFieldReader_ClassRoot(&r, kFrustumProjectorTypeName, into,
+                                         [&] { FrustumProjector_CheckedRead(into, &r); });
+            EXPECT_FALSE(BinaryStreamReader_Failed(&r));
+        }
+        SchemaTree tree;
+        SchemaTreeWriter sw;
+        WriterFixture bw;
+        std::vector<uint8_t> bytes;
+    };
+
+    void WriteSchema(SchemaTree* tree) {
+        SchemaTreeWriter sw;
+        SchemaTreeWriter_Open(&sw, tree, 0);
+        SchemaTree_ClassRoot(&sw, kFrustumProjectorTypeName, &p, [&] { FrustumProjector_SchemaTransfer(&p, &sw); });
+    }
+
+    FrustumProjector p{kLabel};
+};
+
+TEST(FrustumProjectorDefaults, AreTheDocumentedOnes) {
+    const FrustumProjector d(kLabel);
+    EXPECT_FLOAT_EQ(d.nearClip, 0.1f);
+    EXPECT_FLOAT_EQ(d.farClip, 100.0f);
+    EXPECT_FLOAT_EQ(d.fieldOfView, 60.0f);
+    EXPECT_FLOAT_EQ(d.aspectRatio, 1.0f);
+    EXPECT_EQ(d.orthographic, 0);
+    EXPECT_FLOAT_EQ(d.orthographicSize, 10.0f);
+    EXPECT_EQ(d.ignoreLayers, 0u);
+    EXPECT_EQ(d.material, 0);
 }
 
-TEST(FrustumProjectorTransfer, DefaultsAndBinaryForm) {
-    FrustumProjector p(42);
-    EXPECT_EQ(p.nearClip, 0.1f);
-    EXPECT_EQ(p.farClip, 100.0f);
-    EXPECT_EQ(p.fieldOfView, 60.0f);
-    EXPECT_EQ(p.orthographicSize, 10.0f);
-    EXPECT_FALSE(p.orthographic);
-    Fill(p);
-    WriterFixture w(kStreamFlagSkipOwner);
+TEST_F(FrustumProjectorTransferTest, BinaryFormIsFortyBytesAfterTheBaseAndReadsBack) {
+    WriterFixture w;
     FrustumProjector_BinaryWrite(&p, &w.writer);
     const std::vector<uint8_t> bytes = w.Bytes();
-    ASSERT_EQ(bytes.size(), 4u + 40u);
-    EXPECT_EQ(bytes[4 + 16], 1);  // orthographic, then three zero bytes
-    EXPECT_EQ(bytes[4 + 17] | bytes[4 + 18] | bytes[4 + 19], 0);
-    uint32_t mask;
-    std::memcpy(&mask, bytes.data() + 4 + 36, 4);
-    EXPECT_EQ(mask, 0x0F0Fu);
+    ASSERT_EQ(bytes.size(), kBaseBytes + 40);
 
-    FrustumProjector copy(42);
-    ReaderFixture r(bytes, 0, kStreamFlagSkipOwner);
-    FrustumProjector_BinaryRead(&copy, &r.reader);
-    EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
-    EXPECT_TRUE(copy.orthographic);
-    EXPECT_EQ(copy.orthographicSize, 3.0f);
-    EXPECT_EQ(copy.ignoreLayers, 0x0F0Fu);
+    std::vector<uint8_t> expected;
+    for (float v : {0.5f, 50.0f, 45.0f, 2.0f}) Put(expected, v);
+    for (uint8_t b : {1, 0, 0, 0}) expected.push_back(b);
+    Put(expected, 7.0f);
+    Put<int32_t>(expected, 0);  // material: file id 0, path id 0
+    Put<int64_t>(expected, 0);
+    Put<uint32_t>(expected, 0x00F0000Fu);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kBaseBytes, bytes.end()), expected);
+
+    for (uint64_t blockSize : {4u, 0u}) {
+        ReaderFixture r(bytes, blockSize);
+        FrustumProjector read(kLabel);
+        FrustumProjector_BinaryRead(&read, &r.reader);
+        EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+        EXPECT_EQ(r.Position(), static_cast<int64_t>(bytes.size()));
+        EXPECT_FLOAT_EQ(read.farClip, 50.0f);
+        EXPECT_EQ(read.orthographic, 1);
+        EXPECT_FLOAT_EQ(read.orthographicSize, 7.0f);
+        EXPECT_EQ(read.ignoreLayers, 0x00F0000Fu);
+    }
+
+    // Cut inside the reference: the fields before it are read, the rest keep
+    // their defaults, and the stream reports the failure.
+    ReaderFixture cut(std::vector<uint8_t>(bytes.begin(), bytes.begin() + kBaseBytes + 26));
+    FrustumProjector read(kLabel);
+    FrustumProjector_BinaryRead(&read, &cut.reader);
+    EXPECT_TRUE(BinaryStreamReader_Failed(&cut.reader));
+    EXPECT_FLOAT_EQ(read.orthographicSize, 7.0f);
+    EXPECT_EQ(read.ignoreLayers, 0u);
 }
 
-TEST(FrustumProjectorTransfer, CheckedReadRoundTrip) {
-    FrustumProjector p(42);
-    Fill(p);
+TEST_F(FrustumProjectorTransferTest, SchemaIsVersionTwoWithTheLayerStructLast) {
     SchemaTree tree;
-    SchemaTreeWriter sw;
-    SchemaTreeWriter_Open(&sw, &tree, kStreamFlagSkipOwner);
-    Stream_BeginNode(&sw, "Base", kFrustumProjectorTypeName, &p, 0);
-    FrustumProjector_SchemaTransfer(&p, &sw);
-    Stream_EndNode(&sw);
-    WriterFixture w(kStreamFlagSkipOwner);
-    FrustumProjector_BinaryWrite(&p, &w.writer);
-    FrustumProjector copy(42);
-    ReadChecked(w.Bytes(), tree, [&](CheckedFieldReader* r) { FrustumProjector_CheckedRead(&copy, r); });
-    EXPECT_TRUE(copy.orthographic);
-    EXPECT_EQ(copy.fieldOfView, 45.0f);
-    EXPECT_EQ(copy.ignoreLayers, 0x0F0Fu);
+    WriteSchema(&tree);
+    EXPECT_EQ(tree.nodes.data[0].version, 2);
+    std::vector<const SchemaNode*> own;
+    for (size_t i = 0; i < tree.nodes.count; ++i)
+        if (tree.nodes.data[i].depth == 1) own.push_back(&tree.nodes.data[i]);
+    const char* names[] = {"nearClip",         "farClip",  "fieldOfView",  "aspectRatio",
+                           "orthographic",     "orthographicSize", "material", "ignoreLayers"};
+    ASSERT_EQ(own.size(), 2u + 8u);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(SchemaTree_Name(tree, own[i + 2]->fieldNameOffset), names[i]);
+    EXPECT_EQ(own[6]->byteSize, 1);
+    EXPECT_NE(own[6]->extra & kSchemaNodeAlignedAfter, 0u);
+    const SchemaNode& layers = *own[9];
+    EXPECT_EQ(layers.version, 2);
+    const SchemaNode& child = *(&layers + 1);
+    EXPECT_EQ(child.depth, 2);
+    EXPECT_EQ(child.flags, 0x400001u);
 }
 
-// Data stored under the older names, without the mask: the older names are
-// found only once registered, and the mask keeps its value.
-TEST(FrustumProjectorTransfer, OlderFieldNamesThroughTheAliases) {
-    FrustumProjector p(42);
-    SchemaTree tree;
-    SchemaTreeWriter sw;
-    SchemaTreeWriter_Open(&sw, &tree, kStreamFlagSkipOwner);
-    Stream_BeginNode(&sw, "Base", kFrustumProjectorTypeName, &p, 0);
-    BaseComponent_SchemaTreeTransfer(&p, &sw);
-    Stream_BeginNode(&sw, kFrustumProjectorOlderOrthographicName, schema_type::kBool, &p.orthographic, 0);
-    SchemaTreeWriter_Current(&sw).byteSize = 1;
-    Stream_EndNode(&sw);
-    Stream_MarkAligned(&sw);
-    SchemaTree_ValueNode(&sw, kFrustumProjectorOlderOrthographicSizeName, 0.0f);
-    Stream_EndNode(&sw);
-    WriterFixture w(kStreamFlagSkipOwner);
-    BinaryStreamWriter_Write(&w.writer, uint8_t{1});  // enabled
-    BinaryStreamWriter_Align(&w.writer);
-    BinaryStreamWriter_Write(&w.writer, uint8_t{1});  // orthographic
-    BinaryStreamWriter_Align(&w.writer);
-    BinaryStreamWriter_Write(&w.writer, 7.5f);
-    const std::vector<uint8_t> bytes = w.Bytes();
+TEST_F(FrustumProjectorTransferTest, CheckedReadRoundTripsAndAcceptsTheOlderNames) {
+    {
+        SchemaTree tree;
+        WriteSchema(&tree);
+        WriterFixture w;
+        FrustumProjector_BinaryWrite(&p, &w.writer);
+        const std::vector<uint8_t> bytes = w.Bytes();
+        MemoryBlockSource source(bytes);
+        CheckedFieldReader r;
+        CheckedFieldReader_Open(&r, &source, &tree, 0);
+        FrustumProjector read(kLabel);
+        CheckedFieldReader_ClassRoot(&r, kFrustumProjectorTypeName, &read,
+                                     [&] { FrustumProjector_CheckedRead(&read, &r); });
+        EXPECT_FALSE(BinaryStreamReader_Failed(&r));
+        EXPECT_FLOAT_EQ(read.nearClip, 0.5f);
+        EXPECT_EQ(read.orthographic, 1);
+        EXPECT_FLOAT_EQ(read.orthographicSize, 7.0f);
+        EXPECT_EQ(read.ignoreLayers, 0x00F0000Fu);
+    }
 
-    FrustumProjector before(42);
-    ReadChecked(bytes, tree, [&](CheckedFieldReader* r) { FrustumProjector_CheckedRead(&before, r); });
-    EXPECT_FALSE(before.orthographic);
-    EXPECT_EQ(before.orthographicSize, 10.0f);
+    // An earlier layout: the older names, and no layer mask.
+    Stored old(&p);
+    old.Value("nearClip", 0.25f).Flag(kFrustumProjectorOldOrthographicName, 1).Value(kFrustumProjectorOldOrthographicSizeName, 3.0f);
+    FrustumProjector read(kLabel);
+    read.ignoreLayers = 0x55u;
+    old.Load(&read);
+    EXPECT_FLOAT_EQ(read.nearClip, 0.25f);
+    EXPECT_EQ(read.orthographic, 1);
+    EXPECT_FLOAT_EQ(read.orthographicSize, 3.0f);
+    EXPECT_EQ(read.ignoreLayers, 0x55u);
+    EXPECT_FLOAT_EQ(read.farClip, 100.0f);
 
-    FrustumProjector_RegisterAliases();
-    FrustumProjector copy(42);
-    copy.ignoreLayers = 0xAB;
-    ReadChecked(bytes, tree, [&](CheckedFieldReader* r) { FrustumProjector_CheckedRead(&copy, r); });
-    EXPECT_TRUE(copy.orthographic);
-    EXPECT_EQ(copy.orthographicSize, 7.5f);
-    EXPECT_EQ(copy.ignoreLayers, 0xABu);
-    EXPECT_EQ(copy.nearClip, 0.1f);
-    TypeFieldAlias_Clear();
+    // A name no alias registers stays unread.
+    Stored unknown(&p);
+    unknown.Flag("orthoFlag", 1).Value("sizeOfOrtho", 3.0f);
+    FrustumProjector other(kLabel);
+    unknown.Load(&other);
+    EXPECT_EQ(other.orthographic, 0);
+    EXPECT_FLOAT_EQ(other.orthographicSize, 10.0f);
 }
 
 }  // namespace
