@@ -81,11 +81,13 @@ int SolveQuadratic(float a, float b, float c, float* r0, float* r1) {
         }
         return 0;
     }
-    const float disc = b * b - 4.0f * a * c;
-    if (disc < 0.0f) return 0;
-    const float s = std::sqrt(disc);
-    *r0 = (s - b) / (2.0f * a);
-    *r1 = (-s - b) / (2.0f * a);
+    // In double, so that the root whose terms nearly cancel keeps float precision.
+    const double A = a, B = b, C = c;
+    const double disc = B * B - 4.0 * A * C;
+    if (disc < 0.0) return 0;
+    const double s = std::sqrt(disc);
+    *r0 = static_cast<float>((s - B) / (2.0 * A));
+    *r1 = static_cast<float>((-s - B) / (2.0 * A));
     return 2;
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/memory_label.h"
+#include "objects/probe_data_build.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/probe_change_event.h"
 #include "serialize/string_field_transfer.h"
@@ -236,5 +237,7 @@ void ProbeSetAsset_SetKeys(ProbeSetAsset* a, const LabeledArray<ProbeKeyEntry>& 
     for (const ProbeKeyEntry& e : source) *keys.end++ = ProbeKeyEntry{e.first, e.second, e.value, 0};
     std::sort(keys.begin, keys.end, ProbeKey_Less);
 }
+
+void ProbeSetAsset_Attach(ProbeSetAsset* asset) { ProbeDataHolder_AttachObject(ProbeDataHolder_Global(), asset, 1); }
 
 }  // namespace orrery

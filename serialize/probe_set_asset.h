@@ -44,6 +44,9 @@ void ProbeSetAsset_RefreshBounds(ProbeSetAsset* asset, RemapContext* context);
 // Replaces the mesh's keys and sorts them.
 void ProbeSetAsset_SetKeys(ProbeSetAsset* asset, const LabeledArray<ProbeKeyEntry>& source);
 
+// One user fewer of the asset's contribution in the global holder.
+void ProbeSetAsset_Attach(ProbeSetAsset* asset);
+
 // Coefficient sets: 27 floats, 108 bytes in binary form.
 void CoefficientSet_SchemaNodes(SchemaTreeWriter* writer, const char* fieldName);
 void CoefficientSet_CheckedRead(CoefficientSet* set, CheckedFieldReader* reader);
