@@ -5,10 +5,15 @@
 
 #include <codecvt>
 #include <locale>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/memory_label.h"
 #include "core/short_string.h"
+#include "scripting/binding_array.h"
+#include "scripting/runtime/script_runtime.h"
 #include "scripting/utf16_text.h"
 
 namespace {
@@ -90,6 +95,91 @@ void BM_Utf16Buffer_Utf8ToUtf16(benchmark::State& state) { Utf8ToUtf16<OrreryTex
 void BM_StdCodecvt_Utf8ToUtf16(benchmark::State& state) { Utf8ToUtf16<StdCodecvtText>(state); }
 void BM_Utf16ToShortString_Utf16ToUtf8(benchmark::State& state) { Utf16ToUtf8<OrreryText>(state); }
 void BM_StdCodecvt_Utf16ToUtf8(benchmark::State& state) { Utf16ToUtf8<StdCodecvtText>(state); }
+
+// Array write-back on the in-place copy path: a native array of n 4-byte
+// values into a managed buffer of the same length, beside memcpy of the
+// same bytes.
+void BM_BindingArray_EndWrite4(benchmark::State& state) {
+  const auto n = static_cast<uint64_t>(state.range(0));
+  std::vector<int32_t> managed(n);
+  std::vector<int32_t> values(n);
+  for (uint64_t i = 0; i < n; ++i) values[i] = static_cast<int32_t>(i);
+  // The engine's result as a view, so both sides copy between equally
+  // aligned standard buffers.
+  LabeledArray<int32_t> native;
+  LabeledArray_Init(native, 1);
+  LabeledArray_AssignView(native, values.data(), values.data() + n);
+  for (auto _ : state) {
+    BindingArrayOut record{managed.data(), static_cast<int32_t>(n), 0, 0};
+    BindingArray_EndWrite4(&native, &record);
+    benchmark::DoNotOptimize(managed.data());
+    benchmark::ClobberMemory();
+  }
+  LabeledArray_FreeAndReset(native);
+}
+void BM_Memcpy(benchmark::State& state) {
+  const auto bytes = static_cast<size_t>(state.range(0));
+  std::vector<int32_t> source(bytes / sizeof(int32_t), 1);
+  std::vector<int32_t> destination(bytes / sizeof(int32_t));
+  for (auto _ : state) {
+    std::memcpy(destination.data(), source.data(), bytes);
+    benchmark::DoNotOptimize(destination.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BindingArray_EndWrite4)->Arg(1024);
+BENCHMARK(BM_Memcpy)->Arg(4096);
+
+// Instance ids of n wrappers of a managed array, beside a std::vector filled
+// by push_back reading the same wrapper fields.
+class BenchObject : public EngineObject {
+ public:
+  BenchObject() : EngineObject(1) {}
+};
+struct WrapperArray {
+  explicit WrapperArray(uint32_t n) : objects(n) {
+    array = runtime.NewArray(runtime.engineObjectClass(), n);
+    runtime.AddRoot(&array);
+    for (uint32_t i = 0; i < n; ++i) {
+      objects[i].instanceId = -2 * static_cast<int32_t>(i + 1);
+      ScriptObject* wrapper = runtime.NewObject(runtime.engineObjectClass());
+      *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) = &objects[i];
+      ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+    }
+    runtime.SetBarrierRecording(false);
+  }
+  ~WrapperArray() { runtime.RemoveRoot(&array); }
+  StandInRuntime runtime;
+  std::vector<BenchObject> objects;
+  ScriptObject* array = nullptr;
+};
+void BM_ManagedObjectArray_ToInstanceIds(benchmark::State& state) {
+  WrapperArray wrappers(static_cast<uint32_t>(state.range(0)));
+  for (auto _ : state) {
+    LabeledArray<int32_t> ids;
+    LabeledArray_Init(ids, 1);
+    ScriptError error{};
+    ManagedObjectArray_ToInstanceIds(&ids, &wrappers.array, &error);
+    benchmark::DoNotOptimize(ids.data);
+    LabeledArray_FreeAndReset(ids);
+  }
+}
+void BM_StdVector_PushBackIds(benchmark::State& state) {
+  WrapperArray wrappers(static_cast<uint32_t>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<int32_t> ids;
+    const int32_t n = ScriptArray_RawLength(wrappers.array);
+    ids.reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+      ScriptObject* wrapper = *ScriptArray_ReferenceSlot(wrappers.array, i);
+      auto* native = wrapper ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) : nullptr;
+      ids.push_back(native ? native->instanceId : 0);
+    }
+    benchmark::DoNotOptimize(ids.data());
+  }
+}
+BENCHMARK(BM_ManagedObjectArray_ToInstanceIds)->Arg(1024);
+BENCHMARK(BM_StdVector_PushBackIds)->Arg(1024);
 
 BENCHMARK(BM_Utf16Buffer_Utf8ToUtf16);
 BENCHMARK(BM_StdCodecvt_Utf8ToUtf16);

@@ -5,12 +5,19 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/recursive_mutex.h"
+#include "serialize/catalog_hash_maps.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
+#include "serialize/json/event_record.h"
 #include "serialize/memory_stream_sink.h"
+
+#include <string>
 
 namespace {
 
@@ -109,5 +116,146 @@ BENCHMARK(BM_BinaryStreamWriter_WriteArray)->Arg(65536);
 BENCHMARK(BM_Memcpy_Bytes)->Arg(262144);
 BENCHMARK(BM_RecursiveMutex_LockUnlock);
 BENCHMARK(BM_StdRecursiveMutex_LockUnlock);
+
+// Catalog containers beside the standard ones, with the same hashes: 64-byte
+// state keys (seeded byte hash) and 64-bit layout keys (the halves' Jenkins hash).
+std::vector<orrery::PipelineStateKey> StateKeys(size_t n) {
+    std::mt19937_64 rng(7);
+    std::vector<orrery::PipelineStateKey> keys(n);
+    for (auto& k : keys) {
+        k = {};
+        k.layoutKey = rng();
+        k.renderPassKey = rng() % 16;
+        k.stateKey = rng() % 64;
+        k.valueE = static_cast<int32_t>(rng() % 4);
+    }
+    return keys;
+}
+
+struct StdStateKeyHash {
+    size_t operator()(const orrery::PipelineStateKey& k) const { return orrery::PipelineStateKeyHash::Hash(k); }
+};
+struct StdStateKeyEqual {
+    bool operator()(const orrery::PipelineStateKey& a, const orrery::PipelineStateKey& b) const {
+        return orrery::PipelineStateKeyEqual::Equal(a, b);
+    }
+};
+
+struct KeySetOps {
+    using Set = orrery::PipelineStateKeySet;
+    static Set Make() { return Set(78); }
+    static bool Insert(Set& s, const orrery::PipelineStateKey& k) { return s.FindOrInsert(k).inserted; }
+};
+struct StdUnorderedSetOps {
+    using Set = std::unordered_set<orrery::PipelineStateKey, StdStateKeyHash, StdStateKeyEqual>;
+    static Set Make() { return Set(); }
+    static bool Insert(Set& s, const orrery::PipelineStateKey& k) { return s.insert(k).second; }
+};
+
+template <typename Ops>
+void FindOrInsert(benchmark::State& state) {
+    const auto keys = StateKeys(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto set = Ops::Make();
+        size_t inserted = 0;
+        // Every key twice: one insertion, one hit.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& k : keys) inserted += Ops::Insert(set, k);
+        benchmark::DoNotOptimize(inserted);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+
+struct StdLayoutKeyHash {
+    size_t operator()(uint64_t k) const { return orrery::Hash64Key(k); }
+};
+
+struct LayoutMapOps {
+    using Map = orrery::VertexLayoutMap;
+    static void Put(Map& m, uint64_t k, const orrery::VertexLayoutSlot& v) { m.FindOrInsert(k, v); }
+    static int32_t Get(const Map& m, uint64_t k) { return m.Find(k)->value.desc.layoutValue; }
+};
+struct StdUnorderedMapOps {
+    using Map = std::unordered_map<uint64_t, orrery::VertexLayoutSlot, StdLayoutKeyHash>;
+    static void Put(Map& m, uint64_t k, const orrery::VertexLayoutSlot& v) { m.emplace(k, v); }
+    static int32_t Get(const Map& m, uint64_t k) { return m.find(k)->second.desc.layoutValue; }
+};
+
+template <typename Ops>
+void FindHit(benchmark::State& state) {
+    std::mt19937_64 rng(11);
+    std::vector<uint64_t> keys(static_cast<size_t>(state.range(0)));
+    typename Ops::Map map{};
+    if constexpr (std::is_same_v<Ops, LayoutMapOps>) map.label = 77;
+    orrery::VertexLayoutSlot slot{};
+    for (auto& k : keys) {
+        k = rng();
+        slot.desc.layoutValue = static_cast<int32_t>(k & 0xFF);
+        Ops::Put(map, k, slot);
+    }
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (uint64_t k : keys) sum += Ops::Get(map, k);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PipelineStateKeySet_FindOrInsert(benchmark::State& state) { FindOrInsert<KeySetOps>(state); }
+void BM_StdUnorderedSet_FindOrInsert(benchmark::State& state) { FindOrInsert<StdUnorderedSetOps>(state); }
+void BM_VertexLayoutMap_FindHit(benchmark::State& state) { FindHit<LayoutMapOps>(state); }
+void BM_StdUnorderedMap_FindHit(benchmark::State& state) { FindHit<StdUnorderedMapOps>(state); }
+
+BENCHMARK(BM_PipelineStateKeySet_FindOrInsert)->Arg(10000);
+BENCHMARK(BM_StdUnorderedSet_FindOrInsert)->Arg(10000);
+BENCHMARK(BM_VertexLayoutMap_FindHit)->Arg(4096);
+BENCHMARK(BM_StdUnorderedMap_FindHit)->Arg(4096);
+// Event parameters: the record's add (name conversion, writer frame, byte
+// count) beside rapidjson's own AddMember with a copied name on the same
+// allocator. Names are prepared outside the timed loop in both.
+std::vector<std::u16string> EventNames(size_t n) {
+    std::vector<std::u16string> names(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string text = "param" + std::to_string(i);
+        names[i].assign(text.begin(), text.end());
+    }
+    return names;
+}
+
+void BM_EventRecord_AddInt32(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::vector<std::u16string> names = EventNames(n);
+    std::vector<ScriptStringView> views(n);
+    for (size_t i = 0; i < n; ++i) views[i] = {names[i].data(), static_cast<int32_t>(names[i].size())};
+    ShortString recordName;
+    for (auto _ : state) {
+        alignas(EventRecord) unsigned char storage[sizeof(EventRecord)];
+        EventRecord* record = EventRecord_Construct(storage, recordName, kEventRecordTransientMemberLabel);
+        for (size_t i = 0; i < n; ++i) EventRecord_AddInt32(record, &views[i], static_cast<int32_t>(i));
+        benchmark::DoNotOptimize(record->byteCount);
+        record->~EventRecord();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+void BM_RapidjsonAddMember_Int(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::vector<std::u16string> wide = EventNames(n);
+    std::vector<std::string> names(n);
+    for (size_t i = 0; i < n; ++i) names[i].assign(wide[i].begin(), wide[i].end());
+    for (auto _ : state) {
+        JsonDocument document;
+        document.SetObject();
+        JsonAllocator& allocator = document.GetAllocator();
+        for (size_t i = 0; i < n; ++i) {
+            JsonValue key(names[i].c_str(), static_cast<rapidjson::SizeType>(names[i].size()), allocator);
+            document.AddMember(key, JsonValue(static_cast<int32_t>(i)), allocator);
+        }
+        benchmark::DoNotOptimize(document.MemberCount());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_EventRecord_AddInt32)->Arg(1000);
+BENCHMARK(BM_RapidjsonAddMember_Int)->Arg(1000);
 
 }  // namespace

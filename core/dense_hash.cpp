@@ -4,23 +4,15 @@
 
 namespace orrery {
 
-alignas(16) const uint32_t EmptyBucketArray[kEmptyBucketWords] = {
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty,
-    kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty, kDenseHashEmpty};
+namespace {
+constexpr std::array<uint32_t, kEmptyBucketWords> MakeEmptyBuckets() {
+    std::array<uint32_t, kEmptyBucketWords> words{};
+    for (uint32_t& w : words) w = kDenseHashEmpty;
+    return words;
+}
+}  // namespace
+
+alignas(64) const std::array<uint32_t, kEmptyBucketWords> EmptyBucketArray = MakeEmptyBuckets();
 
 void* DenseHash_AllocateBuckets(size_t bytes, size_t alignment, uint16_t label) {
     return MemoryLabel_Allocate(bytes, alignment, label, __FILE__, kDenseHashAllocLine);

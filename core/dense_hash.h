@@ -13,6 +13,7 @@
 // The container has no lock; shared instances are guarded by their owners.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,10 +32,11 @@ inline constexpr uint32_t kDenseHashLiveMask = 0xFFFFFFFCu;
 inline constexpr int kDenseHashAllocLine = 1083;
 inline constexpr int kDenseHashFreeLine = 1007;
 
-// The shared array an empty table points at: its first hash word reads as
-// empty. Large enough for any bucket layout; never written, never freed.
-inline constexpr size_t kEmptyBucketWords = 96;  // room for the largest bucket layout
-extern const uint32_t EmptyBucketArray[kEmptyBucketWords];
+// The shared array an empty table points at: its hash words read as empty.
+// Large enough for any bucket layout (the largest is 1360 bytes); never
+// written, never freed.
+inline constexpr size_t kEmptyBucketWords = 352;
+extern const std::array<uint32_t, kEmptyBucketWords> EmptyBucketArray;
 
 // Bucket storage of every instance, under the table's label.
 void* DenseHash_AllocateBuckets(size_t bytes, size_t alignment, uint16_t label);
@@ -344,7 +346,7 @@ public:
 private:
     static Bucket* EmptyBuckets() {
         static_assert(sizeof(Bucket) <= sizeof(EmptyBucketArray));
-        return reinterpret_cast<Bucket*>(const_cast<uint32_t*>(EmptyBucketArray));
+        return reinterpret_cast<Bucket*>(const_cast<uint32_t*>(EmptyBucketArray.data()));
     }
     Bucket* At(uint32_t maskedIndex) const { return buckets + maskedIndex / kUnit; }
 

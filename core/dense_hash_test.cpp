@@ -69,11 +69,11 @@ TYPED_TEST_SUITE(DenseHashSuite, Instances);
 TYPED_TEST(DenseHashSuite, EmptyTableFindsNothingAndAllocatesNothing) {
     TypeParam t(kLabel);
     EXPECT_EQ(t.mask, 0u);
-    EXPECT_EQ(static_cast<const void*>(t.buckets), static_cast<const void*>(EmptyBucketArray));
+    EXPECT_EQ(static_cast<const void*>(t.buckets), static_cast<const void*>(EmptyBucketArray.data()));
     EXPECT_EQ(t.Find(this->K(5)), t.End());
     EXPECT_EQ(t.Erase(this->K(5)), 0);
     EXPECT_EQ(t.begin(), t.end());
-    EXPECT_EQ(static_cast<const void*>(t.buckets), static_cast<const void*>(EmptyBucketArray));
+    EXPECT_EQ(static_cast<const void*>(t.buckets), static_cast<const void*>(EmptyBucketArray.data()));
 }
 
 TYPED_TEST(DenseHashSuite, FirstInsertTakes64BucketsAndThe43rdDoubles) {

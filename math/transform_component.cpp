@@ -1,5 +1,7 @@
 #include "math/transform_component.h"
 
+#include "objects/entity_hierarchy.h"
+
 namespace orrery {
 namespace {
 
@@ -18,6 +20,30 @@ void RemoveChild(TransformComponent* parent, TransformComponent* child) {
 GameEntity* ParentEntity(Component* transform) {
     TransformComponent* parent = static_cast<TransformComponent*>(transform)->parent;
     return parent != nullptr ? parent->owner : nullptr;
+}
+
+TransformComponent* AsTransform(Component* transform) { return static_cast<TransformComponent*>(transform); }
+
+void WorldPosition(Component* transform, float out[3]) {
+    const TransformHandle handle = AsTransform(transform)->transform;
+    out[0] = out[1] = out[2] = 0.0f;
+    if (handle.tree == nullptr)
+        return;
+    TransformTree_CompletePendingFence(handle.tree);
+    Float4 position;
+    TransformTree_WorldPosition(handle, &position);
+    out[0] = position.x;
+    out[1] = position.y;
+    out[2] = position.z;
+}
+
+void SetInterestBit(Component* transform, uint32_t bit, bool set) {
+    const TransformHandle handle = AsTransform(transform)->transform;
+    if (handle.tree == nullptr || bit >= 64)
+        return;
+    TransformTree_CompletePendingFence(handle.tree);
+    uint64_t& word = handle.tree->interestMasks[handle.index];
+    word = set ? word | (uint64_t{1} << bit) : word & ~(uint64_t{1} << bit);
 }
 
 }  // namespace
@@ -44,6 +70,11 @@ void TransformComponent_InstallHierarchyAccess() {
     const ClassRecord* record = TransformComponent_Class();
     TransformClassRange = {record->classIndex, record->descendantCount};
     TransformParentEntity = ParentEntity;
+    EntityHierarchy.childCount = [](Component* t) { return static_cast<uint32_t>(AsTransform(t)->children.count); };
+    EntityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* { return AsTransform(t)->children[i]; };
+    EntityHierarchy.parentTransform = [](Component* t) -> Component* { return AsTransform(t)->parent; };
+    EntityHierarchy.worldPosition = WorldPosition;
+    EntityHierarchy.setInterestBit = SetInterestBit;
 }
 
 void TransformComponent_SetParent(TransformComponent* transform, TransformComponent* parent) {

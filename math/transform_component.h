@@ -30,7 +30,8 @@ public:
 
 ClassRecord* TransformComponent_Class();
 
-// Makes the entity activity rule walk parents through transform components.
+// Makes the entity activity rule and the hierarchy walks of the object model
+// (objects/entity_hierarchy.h) go through transform components.
 void TransformComponent_InstallHierarchyAccess();
 
 // Re-parents (null: a root), keeping both child lists in step.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "objects/entity_hierarchy.h"
 #include "objects/game_entity.h"
 
 namespace orrery {
@@ -19,6 +20,7 @@ protected:
         *TransformComponent_Class() = saved_;
         TransformClassRange = {0, 0};
         TransformParentEntity = nullptr;
+        EntityHierarchy = {};
     }
     ClassRecord saved_{};
 };
@@ -41,6 +43,22 @@ TEST_F(TransformActivityTest, ChildOfInactiveParentIsInactive) {
     EXPECT_EQ(parentTransform.children.count, 0u);
     child.activeCache = kActiveCacheUnknown;
     EXPECT_TRUE(GameEntity_IsActiveCached(&child));
+}
+
+TEST_F(TransformActivityTest, HierarchyWalksGoThroughTransforms) {
+    GameEntity root(310), child(310);
+    TransformComponent rootTransform(310), childTransform(310);
+    GameEntity_AddComponent(&root, &rootTransform);
+    GameEntity_AddComponent(&child, &childTransform);
+    TransformComponent_SetParent(&childTransform, &rootTransform);
+    ASSERT_EQ(EntityHierarchy.childCount(&rootTransform), 1u);
+    EXPECT_EQ(EntityHierarchy.childAt(&rootTransform, 0), &childTransform);
+    EXPECT_EQ(Entity_ParentTransform(&child), &rootTransform);
+    EXPECT_EQ(Entity_FindComponentUpward(&child, TransformClassRange), &childTransform);
+    float position[3] = {1, 1, 1};
+    EntityHierarchy.worldPosition(&childTransform, position);  // not in a tree yet: the origin
+    EXPECT_EQ(position[0], 0.0f);
+    EntityHierarchy.setInterestBit(&childTransform, 3, true);  // no tree: nothing to mark
 }
 
 }  // namespace

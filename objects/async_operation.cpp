@@ -210,7 +210,7 @@ void CompletionRing_Drain() {
         void** slot = SegmentedRingQueue_Pop(&ring->queue, &count);
         if (count == 0) break;
         auto* operation = static_cast<AsyncOperation*>(*slot);
-        ring->queue.head->readCount.fetch_add(1, std::memory_order_release);
+        SegmentedRingQueue_Consume(&ring->queue, 1);
         AsyncOperation_Update(operation);
         AsyncOperation_Release(operation);
         elapsed = static_cast<double>(Platform_QueryCounter() - start) * period;

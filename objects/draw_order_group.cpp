@@ -7,6 +7,7 @@
 #include "core/memory_label.h"
 #include "objects/draw_order_group_registry.h"
 #include "objects/entity_hierarchy.h"
+#include "objects/tag_layer_registry.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
 
@@ -121,9 +122,11 @@ void CollectBelow(GameEntity* entity, LabeledArray<DrawOrderGroup*>& groups, Lab
 }
 
 struct OrderMember {
-    void* pointer;  // GroupedRenderable* or DrawOrderGroup*
+    Component* component;            // the renderable, or null for a group
+    GroupedRenderable* renderable;
+    DrawOrderGroup* group;
     uint32_t key;
-    uint32_t item;  // kDrawOrderNoSlot for a group
+    uint32_t item;
 };
 
 }  // namespace
@@ -285,6 +288,38 @@ void DrawOrderGroup_SetSortAsRoot(DrawOrderGroup* group, bool value) {
     ChangeNotify_Fire(group);
 }
 
+int32_t DrawOrderGroup_GetOrderLayerId(const DrawOrderGroup* group) {
+    const TagLayerRegistry* registry = TagLayerRegistry_Get();
+    return registry != nullptr ? TagLayerRegistry_OrderLayerIdFromValue(registry, group->orderLayerValue) : 0;
+}
+
+void DrawOrderGroup_SetOrderLayerById(DrawOrderGroup* group, int32_t id) {
+    int32_t value = 0;
+    if (id != 0) {
+        const TagLayerRegistry* registry = TagLayerRegistry_Get();
+        int64_t position = -1;
+        if (registry != nullptr)
+            for (uint64_t i = 0; i < registry->orderLayers.count && position < 0; ++i)
+                if (registry->orderLayers[i].id == id)
+                    position = static_cast<int64_t>(i);
+        if (position < 0) {
+            std::string text;
+            FormatString(text, "Draw-order group: there is no order layer with id %d", id);
+            LogReport_Simple(text.c_str(), __FILE__, __LINE__, group->instanceId);
+            return;
+        }
+        value = static_cast<int32_t>(position - registry->defaultOrderLayerIndex);
+    }
+    group->orderLayerValue = static_cast<int16_t>(value);
+    DrawOrderGroup_Refresh(group);
+    ChangeNotify_Fire(group);
+}
+
+void DrawOrderGroup_SetOrderLayerByName(DrawOrderGroup* group, const ShortString& name) {
+    const TagLayerRegistry* registry = TagLayerRegistry_Get();
+    DrawOrderGroup_SetOrderLayerById(group, registry != nullptr ? TagLayerRegistry_FindByName(registry, name) : 0);
+}
+
 void DrawOrderGroup_ProcessDirty(DrawOrderGroup* group) {
     if (group->dirty != 0)
         DrawOrderGroup_Rebuild(group);
@@ -347,17 +382,18 @@ uint32_t DrawOrderGroup_AssignOrder(uint32_t next, uint32_t root, uint32_t paren
             continue;
         for (uint32_t item = 0; item < renderable->ItemCount(); ++item)
             if (renderable->GetItemGroup(item) == parent)
-                LabeledArray_PushBack(members, OrderMember{component, renderable->GetItemKey(item), item});
+                LabeledArray_PushBack(members,
+                                      OrderMember{component, renderable, nullptr, renderable->GetItemKey(item), item});
     }
     for (DrawOrderGroup* group : groups)
         if (group->ParentSlot() == parent)
-            LabeledArray_PushBack(members, OrderMember{group, group->Key(), kDrawOrderNoSlot});
+            LabeledArray_PushBack(members, OrderMember{nullptr, nullptr, group, group->Key(), 0});
     // Stable: equal keys keep list order, so items come before groups.
     std::stable_sort(members.begin(), members.end(),
                      [](const OrderMember& a, const OrderMember& b) { return a.key < b.key; });
     for (const OrderMember& member : members) {
-        if (member.item == kDrawOrderNoSlot) {
-            auto* group = static_cast<DrawOrderGroup*>(member.pointer);
+        if (member.group != nullptr) {
+            DrawOrderGroup* group = member.group;
             group->SetOrderNumber(next++);
             if (DrawOrderGroup_IsLive(group))
                 next = DrawOrderGroup_AssignOrder(next, root != kDrawOrderNoSlot ? root : group->slot, group->slot,
@@ -365,8 +401,8 @@ uint32_t DrawOrderGroup_AssignOrder(uint32_t next, uint32_t root, uint32_t paren
             group->dirty = 0;
             continue;
         }
-        auto* component = static_cast<Component*>(member.pointer);
-        GroupedRenderable* renderable = AsRenderable(component);
+        Component* component = member.component;
+        GroupedRenderable* renderable = member.renderable;
         if (component->owner != nullptr && GameEntity_IsActiveCached(component->owner)) {
             renderable->SetItemGroup(root, member.item);
             renderable->SetItemOrder(next++, member.item);

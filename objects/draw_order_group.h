@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/labeled_array.h"
+#include "core/short_string.h"
 #include "objects/change_notification.h"
 #include "objects/component.h"
 #include "objects/game_entity.h"
@@ -116,6 +117,15 @@ uint32_t DrawOrderGroup_AssignOrder(uint32_t next, uint32_t root, uint32_t paren
 // value changes; an equal value changes nothing.
 void DrawOrderGroup_SetOrderInLayer(DrawOrderGroup* group, int16_t value);
 void DrawOrderGroup_SetSortAsRoot(DrawOrderGroup* group, bool value);
+
+// Order layers of the tag and layer registry. The id of the group's order
+// layer (0 when its value lies outside the order layers); setting by id
+// stores the layer's position minus the default layer's, refreshes and
+// notifies (an unknown id is reported and changes nothing); setting by name
+// takes the id of the named layer (0 for an unknown or empty name).
+int32_t DrawOrderGroup_GetOrderLayerId(const DrawOrderGroup* group);
+void DrawOrderGroup_SetOrderLayerById(DrawOrderGroup* group, int32_t id);
+void DrawOrderGroup_SetOrderLayerByName(DrawOrderGroup* group, const ShortString& name);
 
 // A renderable whose key or group membership changed.
 void DrawOrderGroup_OnRenderableChanged(Component* renderable);

@@ -8,6 +8,7 @@
 #include "objects/draw_order_group_registry.h"
 #include "objects/draw_order_group_transfer.h"
 #include "objects/entity_hierarchy.h"
+#include "objects/tag_layer_registry.h"
 #include "services/engine_update_hook.h"
 #include "services/log_report.h"
 
@@ -335,6 +336,42 @@ TEST_F(DrawOrderTest, BinaryFormIsTenBytesAndTwoOfPadding) {
     EXPECT_EQ(back.orderLayerValue, -2);
     EXPECT_EQ(back.storedFlag, 0x7F);
     EXPECT_EQ(BinaryStreamReader_Position(&reader.cache), static_cast<int64_t>(size));
+}
+
+TEST_F(DrawOrderTest, OrderLayersAreFoundByIdAndName) {
+    TagLayerRegistry* layers = TagLayerRegistry_Create(304);
+    TagLayerRegistry* previous = TagLayerRegistry_Get();
+    TagLayerRegistry_SetGlobal(layers);
+    for (int32_t id : {9, 4}) {
+        OrderLayer* l = LabeledArray_EmplaceBack(layers->orderLayers);
+        ShortString_InitWithLabel(l->name, 75);
+        ShortString_Assign(l->name, id == 9 ? "nine" : "four", 4);
+        l->id = id;
+    }
+    layers->defaultOrderLayerIndex = 1;  // "nine" is the default: values count from it
+    GameEntity* e = Entity();
+    DrawOrderGroup* g = Group(e);
+    Update();
+    DrawOrderGroup_SetOrderLayerById(g, 4);
+    EXPECT_EQ(g->orderLayerValue, 1);
+    EXPECT_EQ(DrawOrderGroup_GetOrderLayerId(g), 4);
+    EXPECT_EQ(Dirty(), std::vector<DrawOrderGroup*>{g});
+    {
+        LogCapture log;
+        DrawOrderGroup_SetOrderLayerById(g, 77);  // unknown: reported, kept
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(g->orderLayerValue, 1);
+    }
+    ShortString name;
+    ShortString_Assign(name, "nine", 4);
+    DrawOrderGroup_SetOrderLayerByName(g, name);
+    EXPECT_EQ(g->orderLayerValue, 0);
+    ShortString_Assign(name, "none", 4);
+    DrawOrderGroup_SetOrderLayerByName(g, name);  // unknown name: id 0, value 0
+    EXPECT_EQ(g->orderLayerValue, 0);
+    ShortString_Destroy(name);
+    TagLayerRegistry_SetGlobal(previous);
+    TagLayerRegistry_Destroy(layers, 1);
 }
 
 }  // namespace

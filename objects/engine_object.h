@@ -45,6 +45,10 @@ public:
     virtual const ClassRecord* ClassDescriptor() const;
     // Drops the managed wrapper (called with 0).
     virtual void ReleaseManagedWrapper(int) {}
+    // The two set-up steps of an object created from scripts, after it is
+    // registered: first without arguments, then with a mode.
+    virtual void SetUp() {}
+    virtual void SetUpWithMode(int32_t) {}
 
     int32_t instanceId = 0;  // 0 none, > 0 from the loader, < 0 made at run time
     uint32_t headerWord;
@@ -58,6 +62,16 @@ inline uint16_t Object_Label(const EngineObject* object) {
 }
 inline uint32_t Object_ClassIndex(const EngineObject* object) {
     return object->headerWord >> kObjectClassIndexShift;
+}
+
+inline void EngineObject_SetUp(EngineObject* object) { object->SetUp(); }
+inline void EngineObject_SetUpWithMode(EngineObject* object, int32_t mode) { object->SetUpWithMode(mode); }
+
+// Bits 13-19 of the header word hold a 7-bit tag; the label (0-11), bit 12,
+// the flag bit 20 and the class index (21-31) are kept.
+inline constexpr uint32_t kObjectHeaderTagMask = 0xFE000u;
+inline void EngineObject_SetHeaderTag(EngineObject* object, uint32_t value) {
+    object->headerWord = (object->headerWord & ~kObjectHeaderTagMask) | ((value << 13) & kObjectHeaderTagMask);
 }
 
 // Runtime ids come from this counter, stepped by -2 (start 0: -2, -4, -6 ...).

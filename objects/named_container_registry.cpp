@@ -70,7 +70,7 @@ EngineObject* NamedContainerRegistry_FindContainer(NamedContainerRegistry* regis
     if (found.count > 1) {
         std::string tags;
         for (int32_t id : found) {
-            if (NamedContainer* container = ExistingAs<NamedContainer>(id))
+            if (NamedContainerBase* container = ExistingAs<NamedContainerBase>(id))
                 tags.append(ShortString_CStr(container->tag), ShortString_Size(container->tag));
             tags += "; ";
         }
@@ -90,7 +90,7 @@ EngineObject* NamedContainerRegistry_FindContainer(NamedContainerRegistry* regis
 }
 
 void NamedContainerRegistry_RegisterContainer(NamedContainerRegistry* registry, int32_t containerId) {
-    NamedContainer* container = ExistingAs<NamedContainer>(containerId);
+    NamedContainerBase* container = ExistingAs<NamedContainerBase>(containerId);
     if (container == nullptr)
         return;
     NameToIds_AppendAndSort(NameToIdsMap_FindOrInsert(registry->containersByName, container->tag), containerId);

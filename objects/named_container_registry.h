@@ -18,13 +18,17 @@
 
 namespace orrery {
 
-// An object that publishes itself under `tag`.
-class NamedContainer : public EngineObject {
+// What the registry knows of a container: an object that publishes itself
+// under `tag`. The container with its entries and their transfers builds on
+// it where the entry records live (math/named_container.h).
+class NamedContainerBase : public EngineObject {
 public:
-    explicit NamedContainer(uint16_t label) : EngineObject(label) { ShortString_InitWithLabel(tag, kMemoryLabelString); }
-    ~NamedContainer() override { ShortString_Destroy(tag); }
+    explicit NamedContainerBase(uint16_t label) : EngineObject(label) {
+        ShortString_InitWithLabel(tag, kMemoryLabelString);
+    }
+    ~NamedContainerBase() override { ShortString_Destroy(tag); }
 
-    ShortString tag;
+    ShortString tag;  // label 75
 };
 
 // An object that wants the container registered under any of its names.

@@ -51,8 +51,8 @@ protected:
         objects_.push_back(o);
         return o;
     }
-    NamedContainer* Container(const char* tag) {
-        NamedContainer* c = Make<NamedContainer>();
+    NamedContainerBase* Container(const char* tag) {
+        NamedContainerBase* c = Make<NamedContainerBase>();
         ShortString_Assign(c->tag, tag, std::char_traits<char>::length(tag));
         return c;
     }
@@ -81,7 +81,7 @@ TEST_F(NamedContainerTest, WaitingClientsReceiveTheirContainerOnlyWhenTracked) {
     registry.trackWaiting = true;
     EXPECT_EQ(NamedContainerRegistry_FindContainer(&registry, client->instanceId), nullptr);
     EXPECT_EQ(registry.waitingByName.count, 2u);
-    NamedContainer* hud = Container("hud");
+    NamedContainerBase* hud = Container("hud");
     NamedContainerRegistry_RegisterContainer(&registry, hud->instanceId);
     EXPECT_EQ(client->containerId, hud->instanceId);
     EXPECT_EQ(client->assigned, 1);
@@ -89,8 +89,8 @@ TEST_F(NamedContainerTest, WaitingClientsReceiveTheirContainerOnlyWhenTracked) {
 }
 
 TEST_F(NamedContainerTest, SeveralContainersGiveTheLowestIdAndOneWarning) {
-    NamedContainer* a = Container("ui");
-    NamedContainer* b = Container("overlay");
+    NamedContainerBase* a = Container("ui");
+    NamedContainerBase* b = Container("overlay");
     RecordingClient* client = Client({"ui", "overlay"});
     NamedContainerRegistry_RegisterContainer(&registry, a->instanceId);
     NamedContainerRegistry_RegisterContainer(&registry, b->instanceId);
@@ -109,10 +109,10 @@ TEST_F(NamedContainerTest, SeveralContainersGiveTheLowestIdAndOneWarning) {
 }
 
 TEST_F(NamedContainerTest, DestroyedContainersAreSkippedThenPurged) {
-    NamedContainer* first = Container("slot");
-    NamedContainer* second = Container("slot");
-    NamedContainer* alone = Container("gone");
-    for (NamedContainer* c : {first, second, alone})
+    NamedContainerBase* first = Container("slot");
+    NamedContainerBase* second = Container("slot");
+    NamedContainerBase* alone = Container("gone");
+    for (NamedContainerBase* c : {first, second, alone})
         NamedContainerRegistry_RegisterContainer(&registry, c->instanceId);
     RecordingClient* client = Client({"slot", "gone"});
     const int32_t secondId = second->instanceId;
@@ -138,7 +138,7 @@ TEST_F(NamedContainerTest, UnknownIdsAndUnmatchedNamesAreHarmless) {
     EXPECT_EQ(NamedContainerRegistry_FindContainer(&registry, 0), nullptr);
     EXPECT_EQ(NamedContainerRegistry_FindContainer(&registry, -999), nullptr);
     NamedContainerRegistry_RegisterContainer(&registry, -999);
-    NamedContainer* notAClient = Container("x");
+    NamedContainerBase* notAClient = Container("x");
     EXPECT_EQ(NamedContainerRegistry_FindContainer(&registry, notAClient->instanceId), nullptr);
     EXPECT_EQ(registry.containersByName.count, 0u);
     EXPECT_EQ(registry.waitingByName.count, 0u);

@@ -13,16 +13,31 @@ uint64_t Readable(const RingSegment* segment, uint64_t read, uint64_t write) {
     return std::min(write - read, n - read % n);
 }
 
+uint64_t Free(uint64_t n, uint64_t read, uint64_t write) { return std::min(n - (write - read), n - write % n); }
+
 // Pushes into the segment when a slot is free there.
 bool PushInto(RingSegment* segment, void* item) {
     const uint64_t n = SlotCount(segment);
     const uint64_t write = segment->writeCount.load(std::memory_order_relaxed);
-    const uint64_t read = segment->readCount.load(std::memory_order_acquire);
-    const uint64_t free = std::min(n - (write - read), n - write % n);
-    if (free == 0) return false;
+    if (Free(n, segment->seenReadCount, write) == 0) {
+        segment->seenReadCount = segment->readCount.load(std::memory_order_acquire);
+        if (Free(n, segment->seenReadCount, write) == 0) return false;
+    }
     segment->slots.data[write % n] = item;
-    segment->writeCount.fetch_add(1, std::memory_order_release);
+    // The producer is the only writer: a plain increment, published by the release.
+    segment->writeCount.store(write + 1, std::memory_order_release);
     return true;
+}
+
+// Readable entries at read, looking at the producer's counter again only
+// when the last look shows fewer than wanted.
+uint64_t ReadableAt(RingSegment* segment, uint64_t read, uint64_t wanted) {
+    uint64_t readable = Readable(segment, read, segment->seenWriteCount);
+    if (readable < wanted || readable == 0) {
+        segment->seenWriteCount = segment->writeCount.load(std::memory_order_acquire);
+        readable = Readable(segment, read, segment->seenWriteCount);
+    }
+    return readable;
 }
 
 void FreeSegment(RingSegment* segment) {
@@ -37,7 +52,9 @@ void FreeSegment(RingSegment* segment) {
 void RingSegment_Construct(RingSegment* segment, uint64_t slotCount, MemoryLabel label) {
     new (segment) RingSegment;
     segment->readCount.store(0, std::memory_order_relaxed);
+    segment->seenWriteCount = 0;
     segment->writeCount.store(0, std::memory_order_relaxed);
+    segment->seenReadCount = 0;
     LabeledArray_Init(segment->slots, label);
     LabeledArray_Resize(segment->slots, slotCount);
     segment->next.store(nullptr, std::memory_order_relaxed);
@@ -72,7 +89,7 @@ bool SegmentedRingQueue_Push(SegmentedRingQueue* queue, void* const* item) {
 void** SegmentedRingQueue_Pop(SegmentedRingQueue* queue, uint64_t* count) {
     RingSegment* head = queue->head;
     uint64_t read = head->readCount.load(std::memory_order_relaxed);
-    uint64_t readable = Readable(head, read, head->writeCount.load(std::memory_order_acquire));
+    uint64_t readable = ReadableAt(head, read, *count);
     if (readable == 0 && *count != 0) {
         RingSegment* next = head->next.load(std::memory_order_acquire);
         if (next != nullptr) {
@@ -86,7 +103,7 @@ void** SegmentedRingQueue_Pop(SegmentedRingQueue* queue, uint64_t* count) {
                 FreeSegment(head);
                 head = next;
                 read = head->readCount.load(std::memory_order_relaxed);
-                readable = Readable(head, read, head->writeCount.load(std::memory_order_acquire));
+                readable = ReadableAt(head, read, *count);
             }
         }
     }

@@ -9,12 +9,14 @@
 //   SegmentedRingQueue_Push(&q, &item);               // producer thread
 //   uint64_t n = 1;
 //   void** slot = SegmentedRingQueue_Pop(&q, &n);     // consumer thread
-//   if (n) { use(*slot); q.head->readCount.fetch_add(1); }
+//   if (n) { use(*slot); SegmentedRingQueue_Consume(&q, 1); }
 //   SegmentedRingQueue_Destroy(&q);
 //
 // Threads: one producer and one consumer at a time. Only the producer writes
 // `tail`, the write counters and the links; only the consumer writes `head`
-// and the read counters.
+// and the read counters. Each side keeps its last look at the other side's
+// counter on its own cache line and reads the shared one again only when
+// that look says full (or empty).
 #pragma once
 
 #include <atomic>
@@ -27,7 +29,9 @@ namespace orrery {
 
 struct alignas(64) RingSegment {
     alignas(64) std::atomic<uint64_t> readCount;
+    uint64_t seenWriteCount;  // the consumer's last look at writeCount
     alignas(64) std::atomic<uint64_t> writeCount;
+    uint64_t seenReadCount;  // the producer's last look at readCount
     alignas(64) LabeledArray<void*> slots;  // count = the segment's slot count
     alignas(64) std::atomic<RingSegment*> next;
 };
@@ -56,6 +60,11 @@ bool SegmentedRingQueue_Push(SegmentedRingQueue* queue, void* const* item);
 // there contiguously. The caller adds what it consumed to the head segment's
 // read count.
 void** SegmentedRingQueue_Pop(SegmentedRingQueue* queue, uint64_t* count);
+// Advances the head segment's read count by n (consumer only).
+inline void SegmentedRingQueue_Consume(SegmentedRingQueue* queue, uint64_t n) {
+    RingSegment* head = queue->head;
+    head->readCount.store(head->readCount.load(std::memory_order_relaxed) + n, std::memory_order_release);
+}
 void SegmentedRingQueue_Destroy(SegmentedRingQueue* queue);
 
 }  // namespace orrery

@@ -18,7 +18,7 @@ void* PopOne(SegmentedRingQueue& q) {
     void** slot = SegmentedRingQueue_Pop(&q, &n);
     if (n == 0) return nullptr;
     void* item = *slot;
-    q.head->readCount.fetch_add(1);
+    SegmentedRingQueue_Consume(&q, 1);
     return item;
 }
 
@@ -54,7 +54,7 @@ TEST(SegmentedRingQueue, PopCutsTheCountToTheContiguousRun) {
     uint64_t n = 2;
     EXPECT_EQ(*SegmentedRingQueue_Pop(&q, &n), Item(1));
     EXPECT_EQ(n, 2u);
-    q.head->readCount.fetch_add(2);
+    SegmentedRingQueue_Consume(&q, 2);
     // Items 3 and 4 sit in slots 2 and 3; item 5 wraps to slot 0.
     for (uintptr_t i = 4; i <= 5; ++i) {
         void* item = Item(i);
@@ -65,7 +65,7 @@ TEST(SegmentedRingQueue, PopCutsTheCountToTheContiguousRun) {
     ASSERT_EQ(n, 2u);
     EXPECT_EQ(run[0], Item(3));
     EXPECT_EQ(run[1], Item(4));
-    q.head->readCount.fetch_add(2);
+    SegmentedRingQueue_Consume(&q, 2);
     n = 10;
     EXPECT_EQ(*SegmentedRingQueue_Pop(&q, &n), Item(5));
     EXPECT_EQ(n, 1u);

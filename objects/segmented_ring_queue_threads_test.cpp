@@ -33,7 +33,7 @@ TEST(SegmentedRingQueueThreads, OneProducerOneConsumerManySegments) {
             continue;
         }
         for (uint64_t k = 0; k < n; ++k) ASSERT_EQ(reinterpret_cast<uintptr_t>(slot[k]), expected++);
-        q.head->readCount.fetch_add(n, std::memory_order_release);
+        SegmentedRingQueue_Consume(&q, n);
     }
     producer.join();
     uint64_t n = 1;

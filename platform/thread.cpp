@@ -1,5 +1,6 @@
 #include "platform/thread.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,5 +14,34 @@ uint32_t Platform_CurrentThreadId() {
 }
 
 void Platform_ThreadYield() { sched_yield(); }
+
+struct PlatformThread {
+  pthread_t handle;
+  void (*entry)(void*);
+  void* argument;
+};
+
+namespace {
+void* ThreadMain(void* raw) {
+  auto* thread = static_cast<PlatformThread*>(raw);
+  thread->entry(thread->argument);
+  return nullptr;
+}
+}  // namespace
+
+PlatformThread* Platform_ThreadCreate(void (*entry)(void* argument), void* argument) {
+  auto* thread = new PlatformThread{pthread_t{}, entry, argument};
+  if (pthread_create(&thread->handle, nullptr, ThreadMain, thread) != 0) {
+    delete thread;
+    return nullptr;
+  }
+  return thread;
+}
+
+void Platform_ThreadJoin(PlatformThread* thread) {
+  if (thread == nullptr) return;
+  pthread_join(thread->handle, nullptr);
+  delete thread;
+}
 
 }  // namespace orrery

@@ -14,4 +14,11 @@ inline void Platform_YieldProcessor() { __builtin_ia32_pause(); }
 // Gives the rest of the time slice to another ready thread.
 void Platform_ThreadYield();
 
+// A thread that runs entry(argument) until it returns; joined once.
+struct PlatformThread;
+// Null when the system refuses the thread.
+PlatformThread* Platform_ThreadCreate(void (*entry)(void* argument), void* argument);
+// Waits for the thread to end and releases it.
+void Platform_ThreadJoin(PlatformThread* thread);
+
 }  // namespace orrery

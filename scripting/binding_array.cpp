@@ -62,14 +62,23 @@ void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* 
   const uint32_t length = ManagedArray_CheckedLength(array, kScriptReferenceSize);
   if (length != 0) {
     LabeledArray_Reserve(ids, length, true);
-    for (uint32_t i = 0; i < length; ++i) {
-      ScriptObject** element = ScriptArray_ReferenceSlot(array, i);
-      if (ManagedArray_CheckElement(element, error, &kObjectArrayElement)) break;
-      ScriptObject* wrapper = nullptr;
-      ScriptSlot_Store(&wrapper, *element);
-      EngineObject* native = ManagedToNativeObject(wrapper);
-      LabeledArray_PushBack(ids, native != nullptr ? native->instanceId : 0);
+    // Reading an element stores nothing, so the loop reads directly; the
+    // element check (which only rejects null elements here) runs through
+    // ManagedArray_CheckElement when it has something to record.
+    int32_t* out = ids.data;
+    uint32_t converted = 0;
+    for (; converted < length; ++converted) {
+      ScriptObject** element = ScriptArray_ReferenceSlot(array, converted);
+      ScriptObject* wrapper = *element;
+      if (wrapper == nullptr) {
+        if (ManagedArray_CheckElement(element, error, &kObjectArrayElement)) break;
+        out[converted] = 0;
+        continue;
+      }
+      const EngineObject* native = *static_cast<EngineObject* const*>(ScriptObject_FirstField(wrapper));
+      out[converted] = native != nullptr ? native->instanceId : 0;
     }
+    ids.count = converted;
   }
   LabeledArray_MoveAssign(*out, ids);
   LabeledArray_Free(ids);

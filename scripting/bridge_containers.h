@@ -61,6 +61,8 @@ LabeledArray<MarshalTestRecord>* MarshalTestRecordArray_MoveAssign(LabeledArray<
 
 // Source's label, exact capacity for its count (none for 0), elements copied.
 LabeledArray<uint64_t>* LabeledArray_CopyConstruct8(LabeledArray<uint64_t>* array, const LabeledArray<uint64_t>* source);
+// Doubles the capacity (from 1); borrowed storage is copied into owned storage.
+inline void LabeledArray_GrowDouble8(LabeledArray<uint64_t>* array) { LabeledArray_Grow(*array); }
 void LabeledArray_PushBack4(LabeledArray<uint32_t>* array, const uint32_t* value);
 void LabeledArray_AssignRange8_b(LabeledArray<uint64_t>* array, const uint64_t* begin, const uint64_t* end);
 

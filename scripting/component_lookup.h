@@ -1,13 +1,22 @@
-// Component lookups the bindings share.
+// Component lookups the bindings share: the first component of an entity
+// whose class lies in a fixed class family (an unsigned range test on the
+// class index), starting from a sibling component or from the entity.
 #pragma once
 
+#include "objects/change_notification.h"
 #include "objects/component.h"
 
 namespace orrery {
 
-// The transform component of the component's entity: its first component
-// whose class lies in the transform class range; null without an owner or
-// without such a component.
+class GameEntity;
+
+// Family B's class range, filled at start-up by the class registry.
+extern ClassIndexRange ComponentFamilyB;
+
+// Family A is the transform class range. Null without an owner or without
+// such a component.
 Component* ComponentList_FindByClass(const Component* component);
+Component* ComponentList_FindByClassB(const Component* component);
+Component* EntityComponents_FindByClassB(GameEntity* entity);
 
 }  // namespace orrery

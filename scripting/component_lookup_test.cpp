@@ -38,6 +38,15 @@ TEST(ComponentLookupTest, FindsTheFirstComponentOfTheTransformFamily) {
     TestComponent detached(&g_other);
     EXPECT_EQ(ComponentList_FindByClass(&detached), nullptr);
     EXPECT_EQ(ComponentList_FindByClass(nullptr), nullptr);
+
+    // Family B: the unsigned range test rejects indices below the first one.
+    ComponentFamilyB = {7, 1};
+    EXPECT_EQ(ComponentList_FindByClassB(&rect), &other);
+    EXPECT_EQ(EntityComponents_FindByClassB(&entity), &other);
+    ComponentFamilyB = {8, 5};
+    EXPECT_EQ(EntityComponents_FindByClassB(&entity), nullptr);
+    EXPECT_EQ(EntityComponents_FindByClassB(nullptr), nullptr);
+    ComponentFamilyB = {0, 0};
   }
   TagListTable_Destroy();
   TransformClassRange = {0, 0};

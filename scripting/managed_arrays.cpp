@@ -110,7 +110,12 @@ int32_t InstanceIdArray_FillManaged(ScriptObject* array, const LabeledArray<int3
 
 void LabeledBlob_Release(LabeledBlob* blob) {
   if (blob == nullptr) return;
-  MemoryLabel_Release(blob->data, blob->label, __FILE__, __LINE__);
+  // A blob whose storage has its own release carries it in its third word.
+  if (blob->third != 0) {
+    reinterpret_cast<LabeledBlobFreeCallback>(blob->third)(blob);
+  } else {
+    MemoryLabel_Release(blob->data, blob->label, __FILE__, __LINE__);
+  }
   MemoryLabel_Release(blob, kMemoryLabelTemp, __FILE__, __LINE__);
 }
 

@@ -265,7 +265,10 @@ LabeledArray<void*>* ManagedObjectArray_ToNativePointers(ObjectArrayBinding* bin
 // array must hold that many elements, else an error is raised.
 int32_t InstanceIdArray_FillManaged(ScriptObject* array, const LabeledArray<int32_t>* ids);
 
-// Hands a status-3 result back: copies the elements out and frees the blob.
+// How the managed side releases a buffer handed over with status 3: the
+// blob's free callback (its third word) when set, else the data is freed with
+// the blob's label; then the holder itself (label 1).
+using LabeledBlobFreeCallback = void (*)(LabeledBlob* blob);
 void LabeledBlob_Release(LabeledBlob* blob);
 
 }  // namespace orrery

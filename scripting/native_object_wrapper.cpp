@@ -22,6 +22,18 @@ ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object) 
   return slot;
 }
 
+ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* managed, EngineObject* native) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, managed);
+  if (local != nullptr && native != nullptr) {
+    *static_cast<EngineObject**>(ScriptObject_FirstField(local)) = native;
+    if (native->managedHandle != 0) ScriptRuntimeApi_FreeHandle(native->managedHandle);
+    native->managedHandle = ScriptRuntimeApi_NewHandle(local, 0);
+  }
+  ScriptSlot_Store(slot, local);
+  return slot;
+}
+
 ScriptObject* ManagedHandle_Target(ManagedHandle handle) {
   if (handle == 0) return nullptr;
   if (handle & 1u) return ScriptRuntimeApi_HandleTarget(handle);

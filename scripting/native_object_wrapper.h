@@ -13,6 +13,11 @@ namespace orrery {
 // the engine object base class.
 ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object);
 
+// Makes the managed object (being constructed) the wrapper of the native
+// object: its first field holds the object, the object caches a handle of it.
+// The slot receives the managed object; returns the slot.
+ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* managed, EngineObject* native);
+
 // The object a managed handle word designates: null, a runtime handle (bit
 // 0 set) or the address of a slot holding the object.
 ScriptObject* ManagedHandle_Target(ManagedHandle handle);

@@ -41,6 +41,10 @@ ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* messa
   return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", message));
 }
 
+ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text) {
+  return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", text));
+}
+
 bool Script_CheckElement(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* argument) {
   ScriptObject* value = nullptr;
   ScriptSlot_Store(&value, *address);
@@ -67,6 +71,14 @@ ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source
   ScriptSlot_Store(&target->exception, source->exception);
   target->detail = source->detail;
   return target;
+}
+
+void Script_RequireObject(const void* object, const char* name) {
+  if (object != nullptr) return;
+  const ScriptArgDescriptor argument = {name, nullptr, nullptr, nullptr};
+  ScriptError error{};
+  Script_MakeNullReferenceError(&error, &argument);
+  FatalError(&error);
 }
 
 void FatalError(const ScriptError* error) {

@@ -25,6 +25,8 @@ ScriptClass** Script_FindClass(ScriptClass** slot, const char* image, const char
 ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument);
 ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* message);
+// An error whose exception is made from the zero-terminated text.
+ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text);
 
 // True after writing an error into *error when the managed value at address
 // cannot be used as the argument: null, or not of the argument's class.
@@ -34,5 +36,9 @@ bool Script_CheckElement(ScriptObject* const* address, ScriptError* error, const
 ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source);
 
 [[noreturn]] void FatalError(const ScriptError* error);
+
+// Raises the null-reference error for the named argument when the native
+// object an entry point received is null (a null or destroyed wrapper).
+void Script_RequireObject(const void* object, const char* name);
 
 }  // namespace orrery

@@ -1,7 +1,7 @@
 // Untrusted streams through the readers. Input: byte 0 selects the reader
 // (0: binary, 1: checked, 2: the tag and layer registry's binary read, 3:
 // binary, 4: checked, of the record of every value kind instead of the sample
-// class; modulo 5), byte 1 the stream flags (bit 0: persistent
+// class, 5: binary, 6: checked, of a draw-order group; modulo 7), byte 1 the stream flags (bit 0: persistent
 // references) and the block size (bits 1-3, times 4; 0: one block). The
 // binary readers take the rest as data. The checked reader takes a u16 node
 // count, a u16 name byte count, the nodes (32 bytes each), the name text and
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "objects/draw_order_group_transfer.h"
 #include "serialize/loader_table.h"
 #include "serialize/stream_sample_test_support.h"
 #include "serialize/tag_layer_registry_transfer.h"
@@ -40,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
     LoaderTable_Install(FuzzLoaderTable());
-    const int mode = data[0] % 5;
-    const bool checked = mode == 1 || mode == 4;
-    const bool values = mode >= 3;
+    const int mode = data[0] % 7;
+    const bool checked = mode == 1 || mode == 4 || mode == 6;
+    const bool values = mode == 3 || mode == 4;
+    const bool group = mode >= 5;
     const StreamFlags flags = data[1] & 1;
     const uint64_t blockSize = ((data[1] >> 1) & 7) * 4;
     data += 2;
@@ -60,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MemoryBlockSource source(std::span<const uint8_t>(data, size), blockSize);
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, flags);
-        if (values) {
+        if (group) {
+            DrawOrderGroup g(58);
+            DrawOrderGroup_BinaryReadTransfer(&g, &reader);
+        } else if (values) {
             testing::Values v;
             testing::Transfer(v, testing::BinaryRead{&reader});
         } else {
@@ -88,7 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryBlockSource source(std::span<const uint8_t>(data + treeBytes, size - treeBytes), blockSize);
     CheckedFieldReader reader;
     CheckedFieldReader_Open(&reader, &source, &tree, flags);
-    if (values) {
+    if (group) {
+        DrawOrderGroup g(58);
+        DrawOrderGroup_CheckedReadTransfer(&g, &reader);
+    } else if (values) {
         testing::Values v;
         if (Stream_BeginNamedField(&reader, "Base", "Values", nullptr, 1) > 0) {
             testing::Transfer(v, testing::CheckedRead{&reader});

@@ -125,6 +125,14 @@ struct TransferElementTraits<GeometrySubRange> {
     }
 };
 
+// Strings: empty, under the array's label.
+template <>
+struct TransferElementTraits<ShortString> {
+    static constexpr bool kOwnsStorage = true;
+    static constexpr bool kInitialise = true;
+    static void Construct(ShortString* element, MemoryLabel arrayLabel) { ShortString_InitWithLabel(*element, arrayLabel); }
+};
+
 // Bones: two empty names under the array's label, numbers zero.
 template <>
 struct TransferElementTraits<SpriteBone> {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "services/allocator_hub.h"
 #include "services/log_report.h"
@@ -24,6 +26,33 @@ void* LazyGlobal_Create(void** slot, size_t size, void (*construct)(void* object
     if (construct != nullptr) construct(object);
     published.store(object, std::memory_order_release);
     return object;
+}
+
+namespace {
+
+std::mutex g_teardownMutex;
+std::vector<std::pair<LazyGlobalRoutine, LazyGlobalRoutine>>& Teardowns() {
+    static auto* list = new std::vector<std::pair<LazyGlobalRoutine, LazyGlobalRoutine>>();
+    return *list;
+}
+
+}  // namespace
+
+void LazyGlobal_RegisterTeardown(LazyGlobalRoutine create, LazyGlobalRoutine destroy) {
+    std::lock_guard lock(g_teardownMutex);
+    for (const auto& entry : Teardowns())
+        if (entry.first == create && entry.second == destroy) return;
+    Teardowns().emplace_back(create, destroy);
+}
+
+void LazyGlobal_RunTeardowns() {
+    std::vector<std::pair<LazyGlobalRoutine, LazyGlobalRoutine>> taken;
+    {
+        std::lock_guard lock(g_teardownMutex);
+        taken.swap(Teardowns());
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+        if (it->second != nullptr) it->second();
 }
 
 }  // namespace orrery

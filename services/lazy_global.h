@@ -18,4 +18,12 @@ inline constexpr uint16_t kLazyGlobalLabel = 58;
 
 void* LazyGlobal_Create(void** slot, size_t size, void (*construct)(void* object));
 
+// Registers a lazily created global for destruction at shutdown: the
+// destroying routine runs once, last registered first, from
+// LazyGlobal_RunTeardowns. The creating routine is kept with it so one
+// global registered twice is torn down once.
+using LazyGlobalRoutine = void (*)();
+void LazyGlobal_RegisterTeardown(LazyGlobalRoutine create, LazyGlobalRoutine destroy);
+void LazyGlobal_RunTeardowns();
+
 }  // namespace orrery

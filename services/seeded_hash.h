@@ -14,4 +14,9 @@ namespace orrery {
 uint32_t SeededKeyHash(uint32_t seed, const void* key, size_t length);
 uint32_t SeededBytesHash(const void* data, size_t length, uint32_t seed);
 
+// The byte-range hash as the catalog names it (it always passes 0x8F37154B).
+inline uint32_t HashBytesSeeded(const void* data, size_t length, uint32_t seed) {
+    return SeededBytesHash(data, length, seed);
+}
+
 }  // namespace orrery

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace orrery {
 
@@ -22,6 +23,30 @@ inline constexpr int32_t kDeviceKindNoStereoConstantsB = 21;
 // Stereo modes: 0 none, 1 one eye after the other, 2 and 3 both eyes in one
 // pass. Eye mode 3 means no eye selected.
 inline constexpr int32_t kStereoEyeNone = 3;
+
+// GPU memory the device can copy back: a buffer, and a texture's first level.
+struct GpuBuffer {
+  std::vector<uint8_t> bytes;
+};
+struct GpuTexture {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t depth = 1;
+  int32_t bytesPerPixel = 4;
+  std::vector<uint8_t> bytes;  // rows of width * bytesPerPixel, slice after slice
+};
+// A copy back to CPU memory; status 1 while it is in flight, 0 when the
+// destination holds the data.
+struct DeviceReadback {
+  int32_t status = 1;
+  uint64_t size = 0;
+  uint8_t* destination = nullptr;
+  std::vector<uint8_t> source;  // the bytes the copy delivers
+};
+// Texture region of a readback: x, y, z, width, height, depth, mip level, face.
+struct ReadbackRegion {
+  int32_t x, y, z, width, height, depth, mip, face;
+};
 
 class GraphicsDevice {
  public:
@@ -66,6 +91,17 @@ class GraphicsDevice {
   // Three matrices of the per-object constants, marked as custom.
   virtual void SetCustomObjectMatrices(const float* matrices48) = 0;
 
+  // --- Readbacks. The base device copies at once; devices with a queue
+  // deliver on a later poll.
+  virtual DeviceReadback* CreateReadback(uint64_t size);
+  virtual void ReadbackBuffer(DeviceReadback* request, const GpuBuffer* buffer, uint64_t offset, uint64_t count,
+                              void* destination);
+  virtual void ReadbackTexture(DeviceReadback* request, const GpuTexture* texture, const ReadbackRegion& region,
+                               void* destination);
+  // Delivers the copy when it is done (wait: finish it now).
+  virtual void PollReadback(DeviceReadback* request, bool wait);
+  virtual void ReleaseReadback(DeviceReadback* request);
+
   float worldMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float currentViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float objectMatrices[3][16] = {};
@@ -73,6 +109,7 @@ class GraphicsDevice {
 };
 
 GraphicsDevice* GetGraphicsDevice();
+void GraphicsDevice_PollReadback(GraphicsDevice* device, DeviceReadback* request, bool wait);
 // Installs the global device (null clears it); returns the previous one.
 GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device);
 

@@ -69,4 +69,26 @@ std::vector<DeviceCommand> RecordingGraphicsDevice::CommandsOf(DeviceCall call) 
   return out;
 }
 
+void RecordingGraphicsDevice::ReadbackBuffer(DeviceReadback* request, const GpuBuffer* buffer, uint64_t offset,
+                                             uint64_t count, void* destination) {
+  commands.push_back({DeviceCall::kReadbackBuffer, static_cast<int64_t>(offset), static_cast<int64_t>(count), {}});
+  GraphicsDevice::ReadbackBuffer(request, buffer, offset, count, destination);
+}
+
+void RecordingGraphicsDevice::ReadbackTexture(DeviceReadback* request, const GpuTexture* texture,
+                                              const ReadbackRegion& region, void* destination) {
+  commands.push_back({DeviceCall::kReadbackTexture, region.width, region.height, {}});
+  GraphicsDevice::ReadbackTexture(request, texture, region, destination);
+}
+
+void RecordingGraphicsDevice::PollReadback(DeviceReadback* request, bool wait) {
+  commands.push_back({DeviceCall::kPollReadback, wait ? 1 : 0, request->status, {}});
+  if (wait || readbacksFinished) GraphicsDevice::PollReadback(request, wait);
+}
+
+void RecordingGraphicsDevice::ReleaseReadback(DeviceReadback* request) {
+  commands.push_back({DeviceCall::kReleaseReadback, 0, 0, {}});
+  GraphicsDevice::ReleaseReadback(request);
+}
+
 }  // namespace orrery

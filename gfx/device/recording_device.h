@@ -20,6 +20,10 @@ enum class DeviceCall : uint8_t {
   kSetWorldMatrix,
   kSetViewMatrix,
   kSetCustomObjectMatrices,
+  kReadbackBuffer,
+  kReadbackTexture,
+  kPollReadback,
+  kReleaseReadback,
 };
 
 struct DeviceCommand {
@@ -42,6 +46,15 @@ class RecordingGraphicsDevice : public GraphicsDevice {
   void SetWorldMatrix(const float* matrix, uint8_t matrixKind) override;
   void SetViewMatrix(const float* matrix) override;
   void SetCustomObjectMatrices(const float* matrices48) override;
+  void ReadbackBuffer(DeviceReadback* request, const GpuBuffer* buffer, uint64_t offset, uint64_t count,
+                      void* destination) override;
+  void ReadbackTexture(DeviceReadback* request, const GpuTexture* texture, const ReadbackRegion& region,
+                       void* destination) override;
+  // Copies stay in flight (status 1) until readbacksFinished is set or a
+  // poll waits.
+  void PollReadback(DeviceReadback* request, bool wait) override;
+  void ReleaseReadback(DeviceReadback* request) override;
+  bool readbacksFinished = false;
 
   // Answer of WantsSecondStereoValue.
   bool secondStereoValue = false;

@@ -19,6 +19,15 @@ public:
         if (ScriptText_HasData(view)) arg_.emplace(view);
     }
     const char* c_str() const { return arg_ ? arg_->c_str() : nullptr; }
+    // Up to the first zero byte (a marshalled text may hold zeros).
+    uint32_t length() const {
+        if (!arg_) return 0;
+        const char* text = arg_->c_str();
+        const size_t size = arg_->size();
+        size_t n = 0;
+        while (n < size && text[n] != '\0') ++n;
+        return static_cast<uint32_t>(n);
+    }
 
 private:
     std::optional<ScriptTextArg> arg_;
@@ -29,7 +38,7 @@ bool AddParameter(EventRecord* record, const ScriptStringView* nameView, uint64_
     ParameterName name(nameView);
     ValueWriter& writer = *record->activeWriter;
     if (ValueWriter_IsNameRejected(writer.root, name.c_str())) return false;
-    const FieldName field{name.c_str(), static_cast<uint32_t>(CStr_Length(name.c_str()))};
+    const FieldName field{name.c_str(), name.length()};
     write(writer, &field);
     record->byteCount += field.length + valueBytes;
     return true;

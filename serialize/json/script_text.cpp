@@ -2,13 +2,20 @@
 
 #include <cstring>
 
+#include "scripting/utf16_text.h"
+
 namespace orrery {
 
 ScriptTextArg::ScriptTextArg(const ScriptStringView* view) {
     view_ = {nullptr, 0};
     if (view != nullptr && view->data != nullptr && view->length > 0) view_ = *view;
-    ScriptStringArg_Init(&arg_, &view_);
-    ScriptStringArg_Marshal(&arg_);
+    arg_.view = &view_;
+    // The marshalled text, converted straight into the argument's string.
+    if (view_.data != nullptr) {
+        Utf16ToShortString(&arg_.text, view_.data, view_.length);
+    } else {
+        ShortString_InitWithLabel(arg_.text, kMemoryLabelTemp);
+    }
 }
 
 ScriptTextArg::~ScriptTextArg() { ShortString_Destroy(arg_.text); }

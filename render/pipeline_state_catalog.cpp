@@ -1,0 +1,101 @@
+#include "render/pipeline_state_catalog.h"
+
+#include <new>
+
+#include "core/memory_label.h"
+
+namespace orrery {
+
+uint32_t PipelineStateCatalog_SlotCount = 0;
+
+namespace {
+
+uint64_t DescriptionKey(const void* bytes, size_t size) {
+    // Two seeded hashes make the 64-bit key of a description.
+    const uint32_t low = HashBytesSeeded(bytes, size, kCatalogHashSeed);
+    const uint32_t high = HashBytesSeeded(bytes, size, low ^ kHashCombineConstant);
+    return (uint64_t{high} << 32) | low;
+}
+
+}  // namespace
+
+PipelineStateCatalog::PipelineStateCatalog(uint16_t label)
+    : EngineObject(label),
+      passes(label),
+      vertexLayouts(label),
+      renderPasses(label),
+      renderStates(label),
+      variantCache(label),
+      runtimeSetA(label),
+      runtimeSetB(label) {
+    ShortString_InitWithLabel(description, label);
+    LabeledArray_Init(slotRecords, label);
+    LabeledArray_Resize(slotRecords, PipelineStateCatalog_SlotCount);
+    for (CatalogSlotRecord& r : slotRecords) r = CatalogSlotRecord{};
+    pendingWork = static_cast<LockFreeQueue*>(
+        MemoryLabel_Allocate(sizeof(LockFreeQueue), alignof(LockFreeQueue), label, __FILE__, __LINE__));
+    LockFreeQueue_Init(pendingWork);
+    serviceHandle = nullptr;
+}
+
+PipelineStateCatalog::~PipelineStateCatalog() {
+    CatalogPassMap_DestroyEntries(&passes);
+    PassVariantCache_DestroyEntries(&variantCache);
+    LabeledArray_FreeAndReset(slotRecords);
+    MemoryLabel_Release(pendingWork, Object_Label(this), __FILE__, __LINE__);
+    ShortString_Destroy(description);
+    RefString_Release(&name);
+}
+
+void PipelineStateCatalog_Construct(PipelineStateCatalog* catalog, uint16_t label) {
+    new (catalog) PipelineStateCatalog(label);
+}
+
+PipelineStateCatalog* PipelineStateCatalog_Create(uint16_t label) {
+    auto* catalog = static_cast<PipelineStateCatalog*>(
+        MemoryLabel_Allocate(kPipelineStateCatalogSize, 64, label, __FILE__, 15));
+    PipelineStateCatalog_Construct(catalog, label);
+    return catalog;
+}
+
+void PipelineStateCatalog_Destroy(PipelineStateCatalog* catalog) {
+    const uint16_t label = Object_Label(catalog);
+    catalog->~PipelineStateCatalog();
+    MemoryLabel_Release(catalog, label, __FILE__, __LINE__);
+}
+
+bool PipelineStateCatalog_AddState(PipelineStateCatalog* catalog, const CatalogPassKey& pass,
+                                   const VertexLayoutDesc& layout, const RenderPassDesc& renderPass,
+                                   const RenderStateDesc& state, const PipelineDrawValues& values) {
+    CatalogPassMap::Bucket* entry = CatalogPassMap_Find(&catalog->passes, pass);
+    if (entry == catalog->passes.End()) return false;
+    const uint64_t layoutKey = DescriptionKey(&layout, sizeof layout);
+    const uint64_t passKey = DescriptionKey(&renderPass, sizeof renderPass);
+    const uint64_t stateKey = DescriptionKey(&state, sizeof state);
+    if (catalog->vertexLayouts.Find(layoutKey) == catalog->vertexLayouts.End())
+        catalog->vertexLayouts.FindOrInsert(layoutKey, VertexLayoutSlot{layout, 0});
+    if (catalog->renderPasses.Find(passKey) == catalog->renderPasses.End())
+        catalog->renderPasses.FindOrInsert(passKey, renderPass);
+    if (catalog->renderStates.Find(stateKey) == catalog->renderStates.End())
+        catalog->renderStates.FindOrInsert(stateKey, RenderStateSlot{state, 0});
+    PipelineStateKey key;
+    std::memset(static_cast<void*>(&key), 0, sizeof key);
+    key.layoutKey = layoutKey;
+    key.renderPassKey = passKey;
+    key.stateKey = stateKey;
+    key.kind = values.kind;
+    key.enumA = values.enums[0];
+    key.enumB = values.enums[1];
+    key.enumC = values.enums[2];
+    key.enumD = values.enums[3];
+    key.floatA = values.floats[0];
+    key.floatB = values.floats[1];
+    key.valueE = values.valueE;
+    key.flagC = values.flagC;
+    key.flagA = values.flagA;
+    key.flagB = values.flagB;
+    key.flagD = values.flagD;
+    return entry->value.stateKeys.FindOrInsert(key).inserted;
+}
+
+}  // namespace orrery

@@ -1,0 +1,208 @@
+#include "render/pipeline_state_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/memory_label.h"
+#include "serialize/pipeline_state_catalog_transfer.h"
+#include "serialize/stream_test_support.h"
+
+namespace orrery {
+namespace {
+
+using testing::ReaderFixture;
+using testing::WriterFixture;
+
+constexpr uint16_t kLabel = 300;
+
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Put64(std::vector<uint8_t>& b, uint64_t v) {
+    for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+class CatalogTest : public ::testing::Test {
+protected:
+    void SetUp() override { catalog = PipelineStateCatalog_Create(kLabel); }
+    void TearDown() override { PipelineStateCatalog_Destroy(catalog); }
+
+    std::vector<uint8_t> Write(const PipelineStateCatalog* c) {
+        WriterFixture w;
+        PipelineStateCatalog_BinaryWrite(c, &w.writer);
+        return w.Bytes();
+    }
+
+    PipelineStateCatalog* catalog = nullptr;
+};
+
+TEST_F(CatalogTest, ConstructionDefaults) {
+    EXPECT_EQ(Object_ClassIndex(catalog), 2047u);
+    EXPECT_EQ(catalog->settingA, 4);
+    EXPECT_EQ(catalog->settingB, 54);
+    EXPECT_EQ(catalog->settingC, 0);
+    EXPECT_TRUE(catalog->passes.IsEmptyArray());
+    EXPECT_EQ(catalog->passes.label, kLabel);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(catalog) % 64, 0u);
+    EXPECT_EQ(catalog->pendingWork->head.node, kLockFreeQueueEmpty);
+}
+
+TEST_F(CatalogTest, EmptyCatalogWritesFourZeroCountsAfterTheDescription) {
+    std::vector<uint8_t> expected;
+    Put32(expected, 0);  // name
+    Put32(expected, 0);  // settingC
+    Put32(expected, 4);  // settingA
+    Put32(expected, 54);
+    Put32(expected, 0);  // description
+    for (int i = 0; i < 4; ++i) Put32(expected, 0);
+    EXPECT_EQ(Write(catalog), expected);
+    ReaderFixture r(expected);
+    PipelineStateCatalog_BinaryRead(catalog, &r.reader);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+    EXPECT_TRUE(catalog->vertexLayouts.IsEmptyArray());
+    EXPECT_TRUE(catalog->renderStates.IsEmptyArray());
+}
+
+TEST_F(CatalogTest, OnePassWithOneKeyWritesTheEntryThenThreeZeroCounts) {
+    CatalogPassEntry* entry = CatalogPassMap_Subscript(&catalog->passes, {0x1111, 0x2222});
+    entry->source = 0;
+    ShortString_Assign(entry->textA, "A", 1);
+    ShortString_Assign(entry->textB, "BB", 2);
+    entry->value64 = 5;
+    ShortString_Assign(entry->textC, "", 0);
+    entry->indexA = 6;
+    entry->indexB = 7;
+    PipelineStateKey key{};
+    key.layoutKey = 1;
+    key.renderPassKey = 2;
+    key.stateKey = 3;
+    key.kind = 4;
+    key.valueE = 9;
+    key.flagC = 0xC;
+    key.flagA = 0xA;
+    key.flagB = 0xB;
+    key.flagD = 0xD;
+    entry->stateKeys.FindOrInsert(key);
+    ShortString_Assign(catalog->description, "d", 1);
+
+    std::vector<uint8_t> expected;
+    Put32(expected, 0);
+    Put32(expected, 0);
+    Put32(expected, 4);
+    Put32(expected, 54);
+    Put32(expected, 1);
+    expected.insert(expected.end(), {'d', 0, 0, 0});
+    Put32(expected, 1);  // passes
+    Put64(expected, 0x1111);
+    Put64(expected, 0x2222);
+    Put32(expected, 0);  // source: file id 0, path id 0
+    Put64(expected, 0);
+    Put32(expected, 1);
+    expected.insert(expected.end(), {'A', 0, 0, 0});
+    Put32(expected, 2);
+    expected.insert(expected.end(), {'B', 'B', 0, 0});
+    Put64(expected, 5);
+    Put32(expected, 0);  // textC
+    Put32(expected, 6);
+    Put32(expected, 7);
+    Put32(expected, 1);  // one key, 60 bytes
+    Put64(expected, 1);
+    Put64(expected, 2);
+    Put64(expected, 3);
+    Put32(expected, 9);  // valueE before kind
+    Put32(expected, 4);
+    for (int i = 0; i < 4; ++i) Put32(expected, 0);
+    Put32(expected, 0);
+    Put32(expected, 0);
+    expected.insert(expected.end(), {0xA, 0xB, 0xC, 0xD});
+    for (int i = 0; i < 3; ++i) Put32(expected, 0);
+    EXPECT_EQ(Write(catalog), expected);
+
+    PipelineStateCatalog* copy = PipelineStateCatalog_Create(kLabel);
+    CatalogPassMap_Subscript(&copy->passes, {9, 9});  // discarded by the read
+    ReaderFixture r(expected, 16);
+    PipelineStateCatalog_BinaryRead(copy, &r.reader);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+    EXPECT_EQ(copy->passes.count, 1u);
+    EXPECT_EQ(CatalogPassMap_Find(&copy->passes, {9, 9}), copy->passes.End());
+    const CatalogPassEntry& back = CatalogPassMap_Find(&copy->passes, {0x1111, 0x2222})->value;
+    EXPECT_TRUE(ShortString_EqualsCStr(back.textB, "BB"));
+    EXPECT_NE(back.stateKeys.Find(key), back.stateKeys.End());
+    EXPECT_EQ(Write(copy), expected);
+    PipelineStateCatalog_Destroy(copy);
+}
+
+TEST_F(CatalogTest, AddStateStoresEachDescriptionOnceAndRoundTrips) {
+    VertexLayoutDesc layout{};
+    layout.layoutValue = 3;
+    RenderPassDesc pass;
+    RenderPassDesc_Init(&pass);
+    RenderStateDesc state;
+    RenderStateBlock_Init(&state);
+    PipelineDrawValues values{};
+    EXPECT_FALSE(PipelineStateCatalog_AddState(catalog, {1, 1}, layout, pass, state, values));
+    CatalogPassMap_Subscript(&catalog->passes, {1, 1});
+    EXPECT_TRUE(PipelineStateCatalog_AddState(catalog, {1, 1}, layout, pass, state, values));
+    EXPECT_FALSE(PipelineStateCatalog_AddState(catalog, {1, 1}, layout, pass, state, values));
+    values.flagD = 1;  // differs only in flagD: a second member
+    EXPECT_TRUE(PipelineStateCatalog_AddState(catalog, {1, 1}, layout, pass, state, values));
+    EXPECT_EQ(catalog->vertexLayouts.count, 1u);
+    EXPECT_EQ(catalog->renderPasses.count, 1u);
+
+    const std::vector<uint8_t> bytes = Write(catalog);
+    PipelineStateCatalog* copy = PipelineStateCatalog_Create(kLabel);
+    ReaderFixture r(bytes);
+    PipelineStateCatalog_BinaryRead(copy, &r.reader);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+    EXPECT_EQ(CatalogPassMap_Find(&copy->passes, {1, 1})->value.stateKeys.count, 2u);
+    EXPECT_EQ(copy->vertexLayouts.begin()->value.desc.layoutValue, 3);
+    EXPECT_EQ(Write(copy), bytes);
+    PipelineStateCatalog_Destroy(copy);
+}
+
+TEST_F(CatalogTest, DuplicateKeysKeepTheirFirstValue) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t v : {0u, 0u, 4u, 54u, 0u, 0u}) Put32(bytes, v);  // header, no passes
+    Put32(bytes, 2);  // two layouts under one key
+    for (int32_t value : {11, 22}) {
+        Put64(bytes, 77);
+        Put32(bytes, 0);  // no channels
+        Put32(bytes, 0);  // no stream bytes
+        Put32(bytes, static_cast<uint32_t>(value));
+    }
+    Put32(bytes, 0);
+    Put32(bytes, 0);
+    ReaderFixture r(bytes);
+    PipelineStateCatalog_BinaryRead(catalog, &r.reader);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+    EXPECT_EQ(catalog->vertexLayouts.count, 1u);
+    EXPECT_EQ(catalog->vertexLayouts.Find(77)->value.desc.layoutValue, 11);
+}
+
+TEST_F(CatalogTest, BadCountsAndLengthsFailWithoutSizingAnything) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> words;
+    } cases[] = {
+        {"negative name length", {0xFFFFFFFFu}},
+        {"oversized description", {0, 0, 4, 54, 0x7FFFFFFFu}},
+        {"negative pass count", {0, 0, 4, 54, 0, 0xFFFFFFFFu}},
+        {"oversized layout count", {0, 0, 4, 54, 0, 0, 0x10000000u}},
+        {"oversized key set", {0, 0, 4, 54, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40000000u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes;
+        for (uint32_t w : c.words) Put32(bytes, w);
+        const MemoryLabelStats before = AllocatorHub_LabelStats(kLabel);
+        ReaderFixture r(bytes);
+        PipelineStateCatalog_BinaryRead(catalog, &r.reader);
+        EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader));
+        EXPECT_LE(AllocatorHub_LabelStats(kLabel).bytes, before.bytes + 4096);
+    }
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,86 @@
+// Small routines the 2D component bindings share: sanitising and testing
+// angle arcs and value ranges, 2D vectors and capsules, direction validity,
+// record-block copies, a total count over nested arrays, and the entry points
+// of the global module state. Angles are in degrees.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/labeled_array.h"
+
+namespace orrery {
+
+struct ArcRangeSettings {
+  uint8_t enabled;
+  uint8_t invert;
+  uint8_t reserved[2];
+  float rangeMinimum;
+  float rangeMaximum;
+  float arcStart;
+  float arcEnd;
+};
+
+// Module data of the sanitiser and the tests.
+inline constexpr float kRangeSpecialA = -3.402823466e38f;  // "unset" markers
+inline constexpr float kRangeSpecialB = 3.402823466e38f;
+inline constexpr float kRangeDefaultMinimum = 0.0f;
+inline constexpr float kRangeDefaultMaximum = 1.0f;
+inline constexpr float kArcDefaultEnd = 360.0f;
+inline constexpr float kArcTurn = 360.0f;         // T
+inline constexpr float kArcPeriod = 360.0f;       // P
+inline constexpr float kArcLowerBound = -360.0f;  // L
+inline constexpr float kArcTestLowerBound = -360.0f;  // L2
+inline constexpr float kVector2Epsilon = 1e-5f;
+inline constexpr float kDirectionEpsilon = 1e-3f;
+inline constexpr float kDirectionScalarLimit = 1e6f;
+inline constexpr float kCapsuleFactor1 = 1.0f;
+inline constexpr float kCapsuleFactor2 = 0.5f;
+inline constexpr float kCapsuleFactor3 = 1e-4f;
+// The global minimum-distance setting the capsule routine reads.
+extern float capsuleMinimumDistance;
+
+struct Vector2f {
+  float x, y;
+};
+struct Capsule2D {
+  Vector2f a, b;
+  float radius;
+};
+struct Direction2D {
+  float x, y, scalar;
+};
+struct QuadRecord {
+  uint32_t word;
+  float values[3];
+};
+static_assert(sizeof(QuadRecord) == 16);
+
+void RangeAndArc_Sanitize(ArcRangeSettings* settings);
+// True when the angle lies outside the arc (inverted when invert is set);
+// false for a disabled record.
+bool Arc_TestAngle(const ArcRangeSettings* settings, float angle);
+Vector2f Vector2_NormalizedOrZero(Vector2f v);
+float Vector2_DistanceSquared(Vector2f p, Vector2f q);
+Capsule2D* Capsule2D_EnsureMinimumLength(const Capsule2D* in, Capsule2D* out);
+bool Direction2D_IsValid(const Direction2D* direction);
+QuadRecord* QuadRecordBlock45_Copy(QuadRecord* destination, const QuadRecord* source);
+QuadRecord* QuadRecordBlock24_Copy(QuadRecord* destination, const QuadRecord* source);
+uint64_t LabeledArrayArray_TotalCount(const LabeledArray<LabeledArray<int32_t>>* arrays);
+
+// The global module state: its settings part and a 64-bit value.
+struct GlobalModuleSettings {
+  uint8_t flag;
+};
+struct GlobalModuleState {
+  GlobalModuleSettings settings;
+  uint64_t value;
+};
+extern GlobalModuleState globalModuleState;
+extern void (*GlobalModuleState_Operation)(GlobalModuleSettings* settings);
+extern void (*GlobalModuleState_Apply)(GlobalModuleSettings* settings);
+void GlobalModuleState_Run();
+void GlobalModuleState_SetFlag(bool flag);
+uint64_t GlobalModuleState_GetValue();
+
+}  // namespace orrery

@@ -1,0 +1,212 @@
+#include "scripting/binding_support.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "core/dense_hash.h"
+#include "core/lock_free_stack.h"
+#include "core/memory_label.h"
+#include "services/format_string.h"
+#include "services/log_report.h"
+
+namespace orrery {
+namespace {
+
+void Report(const std::string& message) { LogReport_Simple(message.c_str(), __FILE__, __LINE__); }
+
+// ---- Name registry state ----
+struct NameRegistry {
+    StringHashMap<uint32_t> ids{kMemoryLabelString};
+    std::atomic<int32_t> readers{0};
+    std::mutex writer;
+    uint32_t nextId = 0;
+};
+NameRegistry& Registry() {
+    static NameRegistry* registry = new NameRegistry();
+    return *registry;
+}
+
+// Byte sizes of the vertex formats by format code.
+constexpr uint32_t kFormatByteSize[] = {4, 2, 1, 1, 2, 2, 1, 1, 2, 2, 4, 4};
+
+struct LayoutLess {
+    bool operator()(const VertexLayoutKey& a, const VertexLayoutKey& b) const {
+        return std::memcmp(&a, &b, sizeof a) < 0;
+    }
+};
+
+DeviceResourceReleaseFn g_DeviceResourceRelease = nullptr;
+
+}  // namespace
+
+void ShortString_ToManagedString(const ShortString& s, ScriptObject** outSlot) {
+    ScriptContext* context = ScriptRuntimeApi_CurrentContext();
+    ScriptObject* result;
+    const size_t length = ShortString_Size(s);
+    if (length == 0) {
+        result = ScriptRuntimeApi_EmptyString(context);
+    } else {
+        const auto count = static_cast<int32_t>(length > INT32_MAX ? INT32_MAX : length);
+        result = ScriptRuntimeApi_NewStringUtf8(context, ShortString_CStr(s), count);
+        if (result == nullptr) result = ScriptRuntimeApi_NewStringUtf8(context, "", 0);
+    }
+    ScriptSlot_Store(outSlot, result);
+}
+
+void CStringArray_ToManaged(ScriptObject** outArray, const CStringArray* native) {
+    const auto count = static_cast<uint32_t>(native->count > INT32_MAX ? INT32_MAX : native->count);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
+                                                       ScriptBuiltinClasses->stringClass, count));
+    for (uint32_t i = 0; i < count; ++i) {
+        ShortString text;
+        const char* source = native->strings[i] != nullptr ? native->strings[i] : "";
+        ShortString_Assign(text, source, std::strlen(source));
+        ShortString_ToManagedString(text, ScriptArray_ReferenceSlot(array, i));
+        ShortString_Destroy(text);
+    }
+    ScriptSlot_Store(outArray, array);
+}
+
+int32_t CStringArray_FillManaged(ScriptObject* managedArray, uint64_t, const CStringArray32* native, uint64_t) {
+    const int32_t count = native->count;
+    if (count < 1 || managedArray == nullptr) return count;
+    int32_t length = ScriptArray_RawLength(managedArray);
+    if (g_ScriptRuntime.ScriptRuntime_ArrayCapacity != nullptr) {
+        const uint32_t capacity = g_ScriptRuntime.ScriptRuntime_ArrayCapacity(managedArray);
+        if (length < 0 || static_cast<uint32_t>(length) > capacity) length = static_cast<int32_t>(capacity);
+    }
+    const int32_t filled = count < length ? count : length;
+    for (int32_t i = 0; i < filled; ++i) {
+        ShortString text;
+        ShortString_InitWithLabel(text, kMemoryLabelString);
+        const char* source = native->strings[i] != nullptr ? native->strings[i] : "";
+        ShortString_Assign(text, source, std::strlen(source));
+        ScriptObject* element = nullptr;
+        ShortString_ToManagedString(text, &element);
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(managedArray, static_cast<size_t>(i)), element);
+        ShortString_Destroy(text);
+    }
+    return count;
+}
+
+uint32_t NameRegistry_FindId(const char* name) {
+    NameRegistry& registry = Registry();
+    registry.readers.fetch_add(1, std::memory_order_acquire);
+    auto* bucket = registry.ids.Find(name);
+    const uint32_t id = bucket != registry.ids.End() ? bucket->value : kNameRegistryMissing;
+    registry.readers.fetch_sub(1, std::memory_order_release);
+    return id;
+}
+
+void NameRegistry_Register(const char* name) {
+    if (NameRegistry_FindId(name) != kNameRegistryMissing) return;
+    NameRegistry& registry = Registry();
+    std::lock_guard<std::mutex> lock(registry.writer);
+    // The key must outlive the table: registered names are never removed.
+    const size_t length = std::strlen(name);
+    auto* copy = static_cast<char*>(MemoryLabel_Allocate(length + 1, 1, kMemoryLabelString, __FILE__, __LINE__));
+    std::memcpy(copy, name, length + 1);
+    auto result = registry.ids.FindOrInsert(copy, registry.nextId);
+    if (result.inserted) {
+        ++registry.nextId;
+    } else {
+        MemoryLabel_Release(copy, kMemoryLabelString, __FILE__, __LINE__);
+    }
+}
+
+int32_t NameRegistry_ReaderCount() { return Registry().readers.load(); }
+
+void CheckObjectArgument(int64_t expected, const NamedValueRecord* record) {
+    if (record->value == expected) return;
+    std::string message;
+    FormatString(message, "The object passed for '%s' is not the one this call expects", ShortString_CStr(record->name));
+    Report(message);
+}
+
+int32_t CheckArgumentPair(const void* first, const void* second) {
+    if (second == nullptr) Report("The second argument must not be null");
+    if (first == nullptr) Report("The first argument must not be null");
+    return first != nullptr && second != nullptr ? 1 : 0;
+}
+
+uint32_t VertexFormat_ByteSize(int32_t format) {
+    constexpr int32_t n = static_cast<int32_t>(sizeof kFormatByteSize / sizeof kFormatByteSize[0]);
+    return format >= 0 && format < n ? kFormatByteSize[format] : 0;
+}
+
+const VertexLayout* VertexLayoutCache_Get(const VertexLayoutKey& key) {
+    static std::mutex mutex;
+    static auto* cache = new std::map<VertexLayoutKey, VertexLayout*, LayoutLess>();
+    std::lock_guard<std::mutex> lock(mutex);
+    VertexLayout*& layout = (*cache)[key];
+    if (layout == nullptr) layout = new VertexLayout{key};
+    return layout;
+}
+
+const VertexLayout* VertexLayout_FromChannelList(const VertexChannelList* list) {
+    VertexLayoutKey key{};
+    uint32_t offsets[kVertexLayoutStreams] = {};
+    for (uint64_t i = 0; i < list->count; ++i) {
+        const VertexChannelDescription& d = list->items[i];
+        // Channels and streams outside the layout have no slot to write.
+        if (d.channel < 0 || d.channel >= kVertexLayoutChannels || d.stream < 0 || d.stream >= kVertexLayoutStreams)
+            continue;
+        VertexChannelSlot& slot = key.slots[d.channel];
+        slot.stream = static_cast<uint8_t>(d.stream);
+        slot.offset = static_cast<uint8_t>(offsets[d.stream]);
+        slot.format = static_cast<uint8_t>(d.format);
+        slot.dimension = static_cast<uint8_t>(((d.dimension & 0xF) << 4) | (d.dimension & 0xF));
+        offsets[d.stream] = (offsets[d.stream] + VertexFormat_ByteSize(d.format) * static_cast<uint32_t>(d.dimension)) % 256;
+    }
+    return VertexLayoutCache_Get(key);
+}
+
+void NamedBitset_ListMembersOf(LabeledArray<NamedEntry>* out, const void* owner, const NamedBitset& bits,
+                               const ShortString* names, uint64_t nameCount) {
+    LabeledArray_Init(*out, kMemoryLabelTemp);
+    const uint64_t* words = bits.Words();
+    const uint32_t wordCount = (bits.bitCount + 63) / 64;
+    uint64_t members = 0;
+    for (uint32_t w = 0; w < wordCount; ++w) members += static_cast<uint64_t>(__builtin_popcountll(words[w]));
+    if (members == 0) return;
+    LabeledArray_SetCapacity(*out, members);
+    for (uint32_t bit = 0; bit < bits.bitCount; ++bit) {
+        if ((words[bit / 64] >> (bit % 64) & 1u) == 0) continue;
+        NamedEntry* entry = out->data + out->count++;
+        entry->owner = owner;
+        ShortString_InitWithLabel(entry->name, kMemoryLabelString);
+        if (bit < nameCount) ShortString_CopyFrom(entry->name, names[bit]);
+        entry->index = bit;
+    }
+}
+
+void NamedBitset_ListMembersB(LabeledArray<NamedEntry>* out, const NamedBitsetOwner* object) {
+    NamedBitset_ListMembersOf(out, object, object->first, object->names, object->nameCount);
+}
+
+void NamedBitset_ListMembersC(LabeledArray<NamedEntry>* out, const NamedBitsetOwner* object) {
+    NamedBitset_ListMembersOf(out, object, object->second, object->names, object->nameCount);
+}
+
+void DeviceResourceService_SetRelease(DeviceResourceReleaseFn release) { g_DeviceResourceRelease = release; }
+
+LockFreeStack* DeviceResourcePool_Get(int32_t index) {
+    static LockFreeStack* pools[kDeviceResourcePools] = {};
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (LockFreeStack*& pool : pools) pool = LockFreeStack_Create();
+    });
+    return index >= 0 && index < kDeviceResourcePools ? pools[index] : nullptr;
+}
+
+void PooledDeviceResource_Release(PooledDeviceResource* resource, uint64_t a, uint64_t b) {
+    if (resource->useCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (g_DeviceResourceRelease != nullptr) g_DeviceResourceRelease(resource->deviceHandle, a, b);
+    resource->deviceHandle = 0;
+    if (LockFreeStack* pool = DeviceResourcePool_Get(resource->poolIndex)) LockFreeStack_Push(pool, resource);
+}
+
+}  // namespace orrery

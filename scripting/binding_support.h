@@ -1,0 +1,132 @@
+// Small services that binding entry points call: engine strings to managed
+// strings, the global name registry, argument checks that report instead of
+// failing, the vertex-layout builder, listings of named bitset members and
+// the release of pooled device resources. They share no state.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "core/short_string.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+// ---- Strings ----------------------------------------------------------------
+
+// Empty text: the runtime's empty string; a failed creation: a managed
+// string made from an empty text.
+void ShortString_ToManagedString(const ShortString& s, ScriptObject** outSlot);
+
+struct CStringArray {
+    const char* const* strings;
+    uint64_t count;
+};
+struct CStringArray32 {
+    const char* const* strings;
+    int32_t count;
+};
+void CStringArray_ToManaged(ScriptObject** outArray, const CStringArray* native);
+// Fills the managed array's elements; never past the array's own length.
+// Returns the native count (nothing is done below 1).
+int32_t CStringArray_FillManaged(ScriptObject* managedArray, uint64_t unusedA, const CStringArray32* native,
+                                 uint64_t unusedB);
+
+// ---- Name registry ----------------------------------------------------------
+
+inline constexpr uint32_t kNameRegistryMissing = 0xFFFFFFFFu;
+
+// Ids in registration order from 0; lookups run under the reader count.
+uint32_t NameRegistry_FindId(const char* name);
+void NameRegistry_Register(const char* name);
+// Readers inside a lookup right now (for the registry's writers).
+int32_t NameRegistry_ReaderCount();
+
+// ---- Checks that report -----------------------------------------------------
+
+struct NamedValueRecord {
+    int64_t value;
+    ShortString name;
+};
+void CheckObjectArgument(int64_t expected, const NamedValueRecord* record);
+int32_t CheckArgumentPair(const void* first, const void* second);
+
+// ---- Vertex layouts ---------------------------------------------------------
+
+struct VertexChannelDescription {
+    int32_t channel;
+    int32_t format;
+    int32_t dimension;
+    int32_t stream;
+};
+struct VertexChannelSlot {
+    uint8_t stream;
+    uint8_t offset;
+    uint8_t format;
+    uint8_t dimension;  // the dimension in both halves
+};
+inline constexpr int kVertexLayoutChannels = 14;
+inline constexpr int kVertexLayoutStreams = 8;
+struct VertexLayoutKey {
+    VertexChannelSlot slots[kVertexLayoutChannels];
+};
+static_assert(sizeof(VertexLayoutKey) == 56);
+// The shared layout the cache hands out; one per distinct key.
+struct VertexLayout {
+    VertexLayoutKey key;
+};
+struct VertexChannelList {
+    const VertexChannelDescription* items;
+    uint64_t count;
+};
+const VertexLayout* VertexLayout_FromChannelList(const VertexChannelList* list);
+uint32_t VertexFormat_ByteSize(int32_t format);
+// The cache's layout for the key (made on first request).
+const VertexLayout* VertexLayoutCache_Get(const VertexLayoutKey& key);
+
+// ---- Named bitsets ----------------------------------------------------------
+
+// Bit count, then the words: inline up to 128 bits, else on the heap.
+struct NamedBitset {
+    uint32_t bitCount;
+    union {
+        uint64_t inlineWords[2];
+        uint64_t* heapWords;
+    };
+    const uint64_t* Words() const { return bitCount <= 128 ? inlineWords : heapWords; }
+};
+struct NamedEntry {
+    const void* owner;
+    ShortString name;
+    uint32_t index;
+};
+inline void LabeledArrayElement_Destroy(NamedEntry& entry) { ShortString_Destroy(entry.name); }
+// An owner with a table of names by bit index and two bitsets over it.
+struct NamedBitsetOwner {
+    const ShortString* names;
+    uint64_t nameCount;
+    NamedBitset first;
+    NamedBitset second;
+};
+void NamedBitset_ListMembersOf(LabeledArray<NamedEntry>* out, const void* owner, const NamedBitset& bits,
+                               const ShortString* names, uint64_t nameCount);
+void NamedBitset_ListMembersB(LabeledArray<NamedEntry>* out, const NamedBitsetOwner* object);
+void NamedBitset_ListMembersC(LabeledArray<NamedEntry>* out, const NamedBitsetOwner* object);
+
+// ---- Pooled device resources ------------------------------------------------
+
+struct PooledDeviceResource {
+    void* poolLink;  // the lock-free pool's link word
+    std::atomic<int32_t> useCount;
+    int32_t poolIndex;
+    uint64_t deviceHandle;
+};
+inline constexpr int kDeviceResourcePools = 8;
+using DeviceResourceReleaseFn = void (*)(uint64_t handle, uint64_t a, uint64_t b);
+void DeviceResourceService_SetRelease(DeviceResourceReleaseFn release);
+struct LockFreeStack;
+LockFreeStack* DeviceResourcePool_Get(int32_t index);
+void PooledDeviceResource_Release(PooledDeviceResource* resource, uint64_t a, uint64_t b);
+
+}  // namespace orrery

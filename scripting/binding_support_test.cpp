@@ -1,0 +1,133 @@
+#include "scripting/binding_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/lock_free_stack.h"
+#include "scripting/runtime/script_runtime.h"
+#include "services/log_report.h"
+
+namespace orrery {
+namespace {
+
+class BindingSupportTest : public ::testing::Test {
+protected:
+    BindingSupportTest() { previous = LogReport_SetHandler(&Capture, this); }
+    ~BindingSupportTest() override { LogReport_SetHandler(previous.handler, previous.user); }
+    static void Capture(const LogRecord& record, void* user) {
+        static_cast<BindingSupportTest*>(user)->messages.push_back(record.message);
+    }
+    StandInRuntime runtime;
+    LogHandlerSlot previous;
+    std::vector<std::string> messages;
+};
+
+TEST_F(BindingSupportTest, StringsBecomeManagedStrings) {
+    ShortString empty;
+    ScriptObject* slot = nullptr;
+    ShortString_ToManagedString(empty, &slot);
+    EXPECT_EQ(slot, runtime.EmptyString());
+    ShortString text;
+    ShortString_Assign(text, "h\xC3\xA9", 3);
+    ShortString_ToManagedString(text, &slot);
+    EXPECT_EQ(StandInRuntime::StringUtf8(slot), "h\xC3\xA9");
+    ShortString_Assign(text, "\xFF\xFE", 2);  // refused by the runtime
+    ShortString_ToManagedString(text, &slot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(StandInRuntime::StringUtf8(slot), "");
+    ShortString_Destroy(text);
+
+    const char* names[] = {"a", "", "ccc"};
+    CStringArray native{names, 3};
+    ScriptObject* array = nullptr;
+    CStringArray_ToManaged(&array, &native);
+    ASSERT_EQ(ScriptArray_RawLength(array), 3);
+    EXPECT_EQ(StandInRuntime::Element<ScriptObject*>(array, 1), runtime.EmptyString());
+
+    // Never past the managed array's own length.
+    ScriptObject* small = runtime.NewArray(runtime.stringClass(), 2);
+    CStringArray32 three{names, 3};
+    EXPECT_EQ(CStringArray_FillManaged(small, 0, &three, 0), 3);
+    EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(small, 0)), "a");
+    CStringArray32 none{names, 0};
+    EXPECT_EQ(CStringArray_FillManaged(small, 0, &none, 0), 0);
+}
+
+TEST_F(BindingSupportTest, NameRegistryRegistersOnce) {
+    EXPECT_EQ(NameRegistry_FindId("binding-support-name"), kNameRegistryMissing);
+    NameRegistry_Register("binding-support-name");
+    const uint32_t id = NameRegistry_FindId("binding-support-name");
+    EXPECT_NE(id, kNameRegistryMissing);
+    NameRegistry_Register("binding-support-name");
+    EXPECT_EQ(NameRegistry_FindId("binding-support-name"), id);
+    EXPECT_EQ(NameRegistry_ReaderCount(), 0);
+}
+
+TEST_F(BindingSupportTest, ChecksReportWithoutFailing) {
+    EXPECT_EQ(CheckArgumentPair(nullptr, nullptr), 0);
+    EXPECT_EQ(messages.size(), 2u);
+    int a = 0;
+    EXPECT_EQ(CheckArgumentPair(&a, &a), 1);
+    EXPECT_EQ(messages.size(), 2u);
+    NamedValueRecord record{5, {}};
+    ShortString_Assign(record.name, "target", 6);
+    CheckObjectArgument(5, &record);
+    EXPECT_EQ(messages.size(), 2u);
+    CheckObjectArgument(6, &record);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[2].find("target"), std::string::npos);
+}
+
+TEST_F(BindingSupportTest, VertexLayoutOffsetsPerStream) {
+    const VertexChannelDescription items[] = {{0, 0, 3, 0}, {1, 0, 3, 0}, {3, 2, 4, 1}, {4, 0, 2, 0}};
+    const VertexChannelList list{items, 4};
+    const VertexLayout* layout = VertexLayout_FromChannelList(&list);
+    EXPECT_EQ(layout->key.slots[0].offset, 0);
+    EXPECT_EQ(layout->key.slots[1].offset, 12);
+    EXPECT_EQ(layout->key.slots[4].offset, 24);
+    EXPECT_EQ(layout->key.slots[3].stream, 1);
+    EXPECT_EQ(layout->key.slots[3].offset, 0);  // another stream starts at 0
+    EXPECT_EQ(layout->key.slots[3].dimension, 0x44);
+    EXPECT_EQ(layout->key.slots[2].stream, 0);  // unused slot stays zero
+    EXPECT_EQ(VertexLayout_FromChannelList(&list), layout);  // shared by the cache
+}
+
+TEST_F(BindingSupportTest, BitsetMembersInAscendingOrder) {
+    ShortString names[3];
+    ShortString_Assign(names[0], "Default", 7);
+    ShortString_Assign(names[2], "Water", 5);
+    NamedBitsetOwner owner{names, 3, {}, {}};
+    owner.first.bitCount = 3;
+    owner.first.inlineWords[0] = 0b101;
+    LabeledArray<NamedEntry> members;
+    NamedBitset_ListMembersB(&members, &owner);
+    ASSERT_EQ(members.count, 2u);
+    EXPECT_STREQ(ShortString_CStr(members[1].name), "Water");
+    EXPECT_EQ(members[1].index, 2u);
+    EXPECT_EQ(members[0].owner, &owner);
+    OwningArray_Destroy(members);
+    owner.second.bitCount = 3;
+    NamedBitset_ListMembersC(&members, &owner);
+    EXPECT_EQ(members.count, 0u);
+    EXPECT_EQ(members.data, nullptr);  // nothing allocated
+    for (ShortString& s : names) ShortString_Destroy(s);
+}
+
+TEST_F(BindingSupportTest, PooledResourceGoesBackOnTheLastRelease) {
+    static uint64_t released;
+    released = 0;
+    DeviceResourceService_SetRelease([](uint64_t handle, uint64_t, uint64_t) { released = handle; });
+    PooledDeviceResource resource{nullptr, 2, 3, 0xABC};
+    PooledDeviceResource_Release(&resource, 1, 2);
+    EXPECT_EQ(released, 0u);
+    PooledDeviceResource_Release(&resource, 1, 2);
+    EXPECT_EQ(released, 0xABCu);
+    EXPECT_EQ(resource.deviceHandle, 0u);
+    EXPECT_EQ(LockFreeStack_Pop(DeviceResourcePool_Get(3)), &resource);
+    DeviceResourceService_SetRelease(nullptr);
+}
+
+}  // namespace
+}  // namespace orrery

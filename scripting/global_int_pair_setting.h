@@ -1,0 +1,54 @@
+// A process-wide setting of two 32-bit integers that scripts read and write.
+// The engine computes the value on first use; a script write that changes it
+// applies it, runs the native change callbacks and then raises the managed
+// change event, whose exceptions are reported and swallowed.
+//
+// Only the creation of the event's handler holder is locked (by
+// intPairChangeMutex); the value, the flags and the callback run belong to
+// the thread the runtime calls the entry points on.
+#pragma once
+
+#include <cstdint>
+
+#include "core/callback_list.h"
+#include "core/recursive_mutex.h"
+#include "scripting/script_handler.h"
+
+namespace orrery {
+
+struct IntPair {
+  int32_t first;
+  int32_t second;
+};
+static_assert(sizeof(IntPair) == 8);
+
+struct GlobalIntPairSetting {
+  CallbackList changeCallbacks;
+  uint8_t computed;
+  uint8_t explicitlySet;
+  IntPair value;
+};
+
+// The settings object the entry points use.
+extern GlobalIntPairSetting* globalIntPairSetting;
+
+// The engine's computation of the initial value and its application of a
+// changed one. Replaceable so that the engine side can be plugged in.
+extern void (*GlobalIntPairSetting_Compute)(GlobalIntPairSetting* settings);
+extern void (*GlobalIntPairSetting_Apply)(GlobalIntPairSetting* settings);
+
+inline constexpr uint32_t kIntPairChangeSpinCount = 2000;
+extern RecursiveMutex intPairChangeMutex;
+extern ScriptHandlerHolder* intPairChangeHandlerHolder;
+// The managed method that raises the change event, filled before scripts
+// run; the holder takes it when it is created.
+extern ScriptMethod* intPairChangeEventMethod;
+
+void ChangeEventHolder_Create();
+void ChangeEventHolder_Destroy();
+
+// Entry points.
+void GlobalIntPairSetting_Get(IntPair* out);
+void GlobalIntPairSetting_Set(const IntPair* value);
+
+}  // namespace orrery

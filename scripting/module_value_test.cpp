@@ -1,0 +1,165 @@
+#include "scripting/module_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "objects/class_record.h"
+#include "objects/instance_id_map.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/runtime/script_runtime.h"
+#include "scripting/shared_settings392.h"
+#include "services/allocator_hub.h"
+
+namespace orrery {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+ModuleValue32 TwoConstants(float first, float second) {
+  ModuleValue32 v{};
+  v.mode = kModuleValueTwoConstants;
+  v.first = first;
+  v.second = second;
+  v.flags = 0x8000;  // a bit that must survive
+  return v;
+}
+
+TEST(ModuleValueTest, ClampSecondThenFlagThenFirst) {
+  ModuleValue32 v = TwoConstants(kInf, -kInf);
+  ModuleValue_Clamp0ToA(&v);
+  EXPECT_EQ(v.first, kModuleValueLimitA);
+  EXPECT_EQ(v.second, 0.0f);
+  EXPECT_EQ(v.flags, 0x8000);  // first still +inf when the flag was computed
+
+  // The flag is computed between the clamps: with first = -inf it sees the
+  // unclamped first and stays clear, although both end at 0.
+  ModuleValue32 w = TwoConstants(-kInf, 0.0f);
+  ModuleValue_Clamp0ToB(&w);
+  EXPECT_EQ(w.first, 0.0f);
+  EXPECT_EQ(w.flags & 1, 0);
+  ModuleValue_RefreshDerivedFlag(&w);
+  EXPECT_EQ(w.flags, 0x8001);
+
+  struct Case {
+    void (*clamp)(ModuleValue32*);
+    float in, out;
+  };
+  const Case cases[] = {
+      {&ModuleValue_Clamp0ToC, 1e9f, kModuleValueLimitC},   {&ModuleValue_Clamp0ToD, -5.0f, 0.0f},
+      {&ModuleValue_Clamp0ToE, 7.0f, 7.0f},                 {&ModuleValue_ClampRangeA, -3.0f, kModuleValueLowerA},
+      {&ModuleValue_ClampRangeB, kInf, kModuleValueUpperB}, {&ModuleValue_ClampRangeC, 5000.0f, kModuleValueLimitD},
+      {&ModuleValue_ClampNonNegative, 1e30f, 1e30f},        {&ModuleValue_ClampNonNegative, -2.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    ModuleValue32 v2 = TwoConstants(c.in, c.in);
+    c.clamp(&v2);
+    EXPECT_EQ(v2.first, c.out) << c.in;
+    EXPECT_EQ(v2.second, c.out) << c.in;
+  }
+  ModuleValue32 nan = TwoConstants(kNaN, -0.0f);
+  ModuleValue_Clamp0ToA(&nan);
+  EXPECT_TRUE(std::isnan(nan.first));
+  EXPECT_TRUE(std::signbit(nan.second));
+  float three[3] = {-1.0f, 50.0f, 1e6f};
+  Float3_Clamp0ToC(three);
+  EXPECT_EQ(three[0], 0.0f);
+  EXPECT_EQ(three[1], 50.0f);
+  EXPECT_EQ(three[2], kModuleValueLimitC);
+}
+
+TEST(ModuleValueTest, ManagedFormByMode) {
+  auto* curveA = reinterpret_cast<AnimationCurve*>(0x100);
+  auto* curveB = reinterpret_cast<AnimationCurve*>(0x200);
+  ModuleValue32 v{0, 0, 0, 3.0f, 7.0f, curveA, curveB};
+  ManagedModuleValue out{};
+  struct Case {
+    uint16_t mode;
+    ManagedModuleValue expected;
+  };
+  const Case cases[] = {
+      {0, {0, 1.0f, nullptr, nullptr, 0.0f, 7.0f}},
+      {3, {3, 1.0f, nullptr, nullptr, 3.0f, 7.0f}},
+      {1, {1, 7.0f, nullptr, curveB, 0.0f, 0.0f}},
+      {5, {5, 7.0f, curveA, curveB, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    v.mode = c.mode;
+    ModuleValue_ToManaged(&v, &out);
+    EXPECT_EQ(out.mode, c.expected.mode);
+    EXPECT_EQ(out.multiplier, c.expected.multiplier);
+    EXPECT_EQ(out.curveA, c.expected.curveA);
+    EXPECT_EQ(out.curveB, c.expected.curveB);
+    EXPECT_EQ(out.minimum, c.expected.minimum);
+    EXPECT_EQ(out.maximum, c.expected.maximum);
+  }
+}
+
+ClassRecord g_target{nullptr, nullptr, "Target", "", "", 22, 0, 1, 1, {}, {}, nullptr, 0};
+class TargetObject : public EngineObject {
+ public:
+  explicit TargetObject(uint16_t label) : EngineObject(label) {}
+  const ClassRecord* ClassDescriptor() const override { return &g_target; }
+};
+
+TEST(SharedSettingsTest, SettersCopySharedBlocksAndReleaseOneReference) {
+  constexpr MemoryLabel kLabel = 91;
+  const int64_t before = AllocatorHub_LabelStats(kLabel).blocks;
+  SharedSettings392* shared = SharedSettings392_Create(kLabel);
+  shared->floats[2] = 4.5f;
+  LabeledArray_PushBack(shared->entries, 7u);
+  shared->header.count = 2;
+  SharedSettingsOwner a{shared};
+  SharedSettingsOwner b{shared};
+  SharedSettings_SetFloatA(&a, 1.0f);
+  ASSERT_NE(a.settings, shared);
+  EXPECT_EQ(shared->header.count.load(), 1);
+  EXPECT_EQ(SharedSettings_GetFloatC(&a), 4.5f);
+  EXPECT_EQ(a.settings->entries[0], 7u);
+  EXPECT_EQ(a.settings->header.label, kLabel);
+  EXPECT_EQ(SharedSettings_GetFloatA(&b), 0.0f);
+  SharedSettings_SetFlagA(&b, 0x40);  // sole owner now: written in place
+  EXPECT_EQ(b.settings, shared);
+  EXPECT_EQ(shared->flagA, 1);
+
+  ManagedModuleValue m{3, 1.0f, nullptr, nullptr, 0.0f, 0.0f};
+  SharedSettings_SetModuleValue9(&b, &m);
+  EXPECT_EQ(shared->modulesB[1].mode, 3);
+  EXPECT_EQ(shared->modulesB[1].flags & 1, 1);
+
+  shared->header.count = 2;
+  SharedSettings392_Release(shared);  // count 2: nothing freed
+  EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before + 4);
+  SharedSettings392_Release(shared);
+  SharedSettings392_Release(a.settings);
+  EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before);
+}
+
+TEST(SharedSettingsTest, ObjectByInstanceId) {
+  IdentityTables_Init();
+  {
+    StandInRuntime runtime;
+    auto* target = new (MemoryLabel_Allocate(sizeof(TargetObject), 8, 92, __FILE__, __LINE__)) TargetObject(92);
+    Object_RegisterNewInstance(target);
+    SharedSettingsOwner owner{SharedSettings392_Create(93)};
+    EXPECT_EQ(SharedSettings_GetObject(&owner), nullptr);
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, target);
+    SharedSettings_SetObject(&owner, wrapper);
+    EXPECT_EQ(owner.settings->objectId, target->instanceId);
+    EXPECT_EQ(SharedSettings_GetObject(&owner), wrapper);
+    owner.settings->objectId = -77777;  // no longer resolves
+    EXPECT_EQ(SharedSettings_GetObject(&owner), nullptr);
+    SharedSettings_SetObject(&owner, nullptr);
+    EXPECT_EQ(owner.settings->objectId, 0);
+    SharedSettings392_Release(owner.settings);
+    Object_Destroy(target);
+  }
+  IdentityTables_Shutdown();
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,276 @@
+#include "scripting/platform_service_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scripting/message_senders.h"
+#include "scripting/runtime/script_runtime.h"
+#include "services/allocator_hub.h"
+#include "services/log_report.h"
+
+namespace orrery {
+namespace {
+
+struct Sent {
+  MessageId128 id;
+  std::vector<uint8_t> payload;
+};
+
+class RecordingDispatcher : public MessageDispatcher {
+ public:
+  void Send(const MessageId128* id, const void* payload, size_t size) override {
+    const auto* bytes = static_cast<const uint8_t*>(payload);
+    sent.push_back({*id, std::vector<uint8_t>(bytes, bytes + size)});
+  }
+  std::vector<Sent> sent;
+};
+
+struct Logged {
+  std::string message;
+  int32_t line;
+  int32_t kind;
+  int32_t instanceId;
+};
+std::vector<Logged>* g_logged = nullptr;
+void CaptureLog(const LogRecord& record, void*) {
+  g_logged->push_back({record.message, record.line, record.kind, record.instanceId});
+}
+
+class FakeChannel : public PlatformChannelInterface {
+ public:
+  int32_t Stop(int32_t) override { return result; }
+  int32_t result = 0;
+};
+class FakeQueue : public PlatformWorkQueue {
+ public:
+  void Post(PlatformWorkCallback callback, void* context) override {
+    ++posted;
+    callback(context);
+  }
+  int posted = 0;
+};
+class FakeTime : public PlatformTimeSource {
+ public:
+  int32_t Read(int64_t* out) override {
+    *out = ticks;
+    return status;
+  }
+  int32_t Write(int64_t value) override {
+    ticks = value;
+    return status;
+  }
+  int64_t ticks = 0;
+  int32_t status = 0;
+};
+class FakeBuffer : public PlatformBuffer {
+ public:
+  uint32_t AddRef() override { return ++refs; }
+  uint32_t Release() override { return --refs; }
+  int32_t Lock(uint8_t** data, uint32_t* length, uint32_t* maxLength) override {
+    *data = bytes.data();
+    *length = static_cast<uint32_t>(bytes.size());
+    *maxLength = *length;
+    ++locks;
+    return 0;
+  }
+  int32_t Unlock() override {
+    --locks;
+    return 0;
+  }
+  std::vector<uint8_t> bytes;
+  uint32_t refs = 1;
+  int locks = 0;
+};
+
+class PlatformServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    messageDispatcher = &dispatcher;
+    g_logged = &logged;
+    previous = LogReport_SetHandler(&CaptureLog, nullptr);
+    LabeledArray_Init(context.streams, 1);
+    serviceContext = &context;
+  }
+  void TearDown() override {
+    messageDispatcher = nullptr;
+    serviceContext = nullptr;
+    LabeledArray_FreeAndReset(context.streams);
+    LogReport_SetHandler(previous.handler, previous.user);
+  }
+  template <class T>
+  static T Read(const std::vector<uint8_t>& bytes, size_t offset) {
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+  }
+  StandInRuntime runtime;
+  RecordingDispatcher dispatcher;
+  std::vector<Logged> logged;
+  LogHandlerSlot previous{};
+  ServiceContext context{};
+};
+
+TEST_F(PlatformServiceTest, SendersPostTheirIdsAndPayloads) {
+  ScriptObject* target = runtime.NewObject(runtime.objectClass());
+  ExclusiveStream stream{};
+  stream.target = ScriptRuntimeApi_NewHandle(target, 0);
+  ExclusiveStream_SendEventB(&stream);
+  ASSERT_EQ(dispatcher.sent.size(), 1u);
+  EXPECT_EQ(dispatcher.sent[0].id.first, 0xE7A634EBD0FF44D7ull);
+  EXPECT_EQ(dispatcher.sent[0].id.second, 0xB5B79C0A8EAD812Eull);
+  ASSERT_EQ(dispatcher.sent[0].payload.size(), 16u);
+  EXPECT_EQ(Read<void*>(dispatcher.sent[0].payload, 0), &stream);
+  const auto handle = Read<ManagedHandle>(dispatcher.sent[0].payload, 8);
+  EXPECT_NE(handle, stream.target);  // a new handle
+  EXPECT_EQ(ScriptRuntimeApi_HandleTarget(handle), target);
+
+  // A slot-pointer target, and no target at all (handle 0).
+  ScriptObject* slot = target;
+  PlatformChannel channel{nullptr, reinterpret_cast<ManagedHandle>(&slot), 0};
+  PlatformChannel_SendEventA(&channel);
+  EXPECT_EQ(dispatcher.sent[1].id.first, 0xD4D0D9DB91C74ED2ull);
+  EXPECT_EQ(ScriptRuntimeApi_HandleTarget(Read<ManagedHandle>(dispatcher.sent[1].payload, 8)), target);
+  channel.target = 0;
+  PlatformChannel_SendEventA(&channel);
+  EXPECT_EQ(Read<ManagedHandle>(dispatcher.sent[2].payload, 8), 0u);
+
+  int object = 0;
+  EngineEvent_SendD(&object);
+  EngineEvent_SendC(&object);
+  ASSERT_EQ(dispatcher.sent[3].payload.size(), 8u);
+  EXPECT_EQ(dispatcher.sent[3].id.first, 0xD9159D04EA8548DAull);
+  EXPECT_EQ(dispatcher.sent[3].id.second, 0xA22EDCFF97E4D265ull);
+  EXPECT_EQ(Read<void*>(dispatcher.sent[3].payload, 0), &object);
+  EXPECT_EQ(dispatcher.sent[4].id.first, 0xF5BA6C160F4D40D3ull);
+  EXPECT_EQ(dispatcher.sent[4].id.second, 0x985E2D8BCC3FB4CBull);
+}
+
+TEST_F(PlatformServiceTest, ChannelStopRefusesOrLogsFailures) {
+  FakeChannel platform;
+  PlatformChannel channel{&platform, 0, 0};
+  PlatformChannel_Stop(&channel);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].line, 317);
+  EXPECT_EQ(logged[0].kind, 0x200);
+  EXPECT_EQ(logged[0].instanceId, -1);
+  channel.active = 1;
+  platform.result = -5;
+  PlatformChannel_Stop(&channel);
+  EXPECT_EQ(logged[1].line, 324);
+  EXPECT_EQ(logged[1].kind, 1);
+  EXPECT_NE(logged[1].message.find("0xfffffffb"), std::string::npos);
+  EXPECT_TRUE(PlatformChannel_IsActive(&channel));
+  platform.result = 0;
+  PlatformChannel_Stop(&channel);
+  EXPECT_FALSE(PlatformChannel_IsActive(&channel));
+}
+
+TEST_F(PlatformServiceTest, StreamStatesAndTimes) {
+  FakeQueue queue;
+  FakeTime time;
+  ExclusiveStream stream{&time, &time, &queue, 0, kStreamTimeUnusable};
+  ExclusiveStream other{nullptr, nullptr, &queue, 0, 0};
+  LabeledArray_PushBack(context.streams, &stream);
+  LabeledArray_PushBack(context.streams, &other);
+  ExclusiveStream_Start(&stream);  // state 2: nothing posted, nothing raised
+  EXPECT_EQ(queue.posted, 0);
+  EXPECT_EQ(ExclusiveStream_GetTimeA(&stream), 0.0f);
+  stream.state = 0;
+  ExclusiveStream_SetTimeB(&stream, 1.5f);
+  EXPECT_EQ(time.ticks, 15000000);
+  EXPECT_FLOAT_EQ(ExclusiveStream_GetTimeA(&stream), 1.5f);
+  time.status = -1;
+  EXPECT_EQ(ExclusiveStream_GetTimeA(&stream), 0.0f);  // failed status: logged, 0
+  EXPECT_EQ(logged.size(), 1u);
+
+  ExclusiveStream_Start(&stream);
+  EXPECT_EQ(ExclusiveStream_GetState(&stream), kStreamStarted);
+  ExclusiveStream_Start(&stream);
+  EXPECT_EQ(logged.back().line, 700);
+  EXPECT_THROW(ExclusiveStream_Start(&other), ScriptUnwind);  // another stream is started
+  ExclusiveStream_Stop(&stream);
+  EXPECT_EQ(ExclusiveStream_GetState(&stream), 0);
+  ExclusiveStream_Stop(&stream);
+  EXPECT_EQ(logged.back().line, 741);
+  EXPECT_EQ(logged.back().kind, 0x200);
+  context.mode = 1;
+  EXPECT_THROW(ExclusiveStream_Start(&stream), ScriptUnwind);
+}
+
+TEST_F(PlatformServiceTest, CaptureFrameCopiesNoMoreThanTheLockHolds) {
+  FakeBuffer buffer;
+  buffer.bytes = {1, 2, 3};
+  auto* frame = static_cast<CaptureFrame*>(MemoryLabel_Allocate(sizeof(CaptureFrame), 8, kCaptureFrameLabel, __FILE__, __LINE__));
+  std::memset(frame, 0, sizeof *frame);
+  frame->buffer = &buffer;
+  frame->byteSize = 6;  // more than the lock reports, more than the managed array
+  uint8_t managed[4] = {9, 9, 9, 9};
+  ScriptListRecord record{managed, 4, 0, 0};
+  CaptureFrame_CopyBytes(frame, &record);
+  EXPECT_EQ(buffer.locks, 0);
+  ASSERT_EQ(record.status, kBindingArrayAdopted);
+  EXPECT_EQ(record.length, 6);
+  auto* blob = static_cast<LabeledBlob*>(record.data);
+  const uint8_t expected[6] = {1, 2, 3, 9, 0, 0};
+  EXPECT_EQ(std::memcmp(blob->data, expected, 6), 0);
+  EXPECT_EQ(std::memcmp(managed, "\x09\x09\x09\x09", 4), 0);  // the managed buffer is not written past its length
+  LabeledBlob_Release(blob);
+
+  EXPECT_EQ(CaptureFrame_GetBuffer(frame), &buffer);
+  EXPECT_EQ(buffer.refs, 2u);
+  CaptureFrame_Destroy(frame);
+  EXPECT_EQ(buffer.refs, 1u);
+}
+
+int g_blobCallbacks = 0;
+void BlobCallback(LabeledBlob* blob) {
+  ++g_blobCallbacks;
+  NativeBlock_Free(blob->data);
+}
+
+TEST_F(PlatformServiceTest, NativeBlocksBlobsAndOptions) {
+  EXPECT_EQ(NativeBlock_Allocate(-1), nullptr);
+  void* block = NativeBlock_Allocate(32);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+  LabeledBlob* blob = LabeledBlob_Create(block, 1);
+  blob->third = reinterpret_cast<uint64_t>(&BlobCallback);
+  const int64_t before = AllocatorHub_LabelStats(1).blocks;
+  LabeledBlob_Release(blob);
+  EXPECT_EQ(g_blobCallbacks, 1);
+  EXPECT_EQ(AllocatorHub_LabelStats(1).blocks, before - 2);
+
+  RuntimeOption_Set(9);
+  EXPECT_EQ(RuntimeOption_Get(), 9);
+  EXPECT_TRUE(RuntimeOption_Query());
+  runtime.LeaveOutOptionalEntries();
+  RuntimeOption_Set(4);
+  EXPECT_EQ(RuntimeOption_Get(), 4);  // remembered whatever the runtime did
+  EXPECT_EQ(runtime.option(), 9);
+  EXPECT_FALSE(RuntimeOption_Query());
+  RuntimeOption_ActionA(nullptr);
+}
+
+int32_t FailingOperation(ScriptObject*, ScriptObject*, int32_t value, ShortString* text) {
+  if (value < 0) ShortString_Assign(*text, "bad value", 9);
+  return value * 2;
+}
+
+TEST_F(PlatformServiceTest, RecordPairErrorTextsAreRaised) {
+  recordPairOperation = &FailingOperation;
+  EXPECT_EQ(RecordPair_Convert(nullptr, nullptr, 4), 8);
+  try {
+    RecordPair_Convert(nullptr, nullptr, -1);
+    ADD_FAILURE();
+  } catch (const ScriptUnwind& unwind) {
+    EXPECT_EQ(StandInRuntime::ExceptionMessage(unwind.exception), "bad value");
+  }
+  recordPairOperation = nullptr;
+  EXPECT_THROW(RecordPair_ConvertB(nullptr, nullptr, 1), ScriptUnwind);
+}
+
+}  // namespace
+}  // namespace orrery

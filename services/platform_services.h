@@ -1,0 +1,49 @@
+// The platform interfaces behind the channel, stream and capture entry
+// points, as the engine sees them. The real ones wrap operating-system media
+// services; here they are interfaces that the engine side (or a test)
+// implements. Results follow the platform convention: negative is a failure
+// code, zero or positive success.
+#pragma once
+
+#include <cstdint>
+
+namespace orrery {
+
+class PlatformChannelInterface {
+ public:
+  virtual ~PlatformChannelInterface() = default;
+  virtual int32_t Stop(int32_t flags) = 0;
+};
+
+class PlatformTimeSource {
+ public:
+  virtual ~PlatformTimeSource() = default;
+  virtual int32_t Read(int64_t* ticks) = 0;
+  virtual int32_t Write(int64_t ticks) = 0;
+};
+
+using PlatformWorkCallback = void (*)(void* context);
+class PlatformWorkQueue {
+ public:
+  virtual ~PlatformWorkQueue() = default;
+  virtual void Post(PlatformWorkCallback callback, void* context) = 0;
+};
+
+// A reference-counted buffer that is locked for reading.
+class PlatformBuffer {
+ public:
+  virtual ~PlatformBuffer() = default;
+  virtual uint32_t AddRef() = 0;
+  virtual uint32_t Release() = 0;
+  // data and the two lengths (current, maximum) on success.
+  virtual int32_t Lock(uint8_t** data, uint32_t* length, uint32_t* maxLength) = 0;
+  virtual int32_t Unlock() = 0;
+};
+
+class PlatformUnknown {
+ public:
+  virtual ~PlatformUnknown() = default;
+  virtual uint32_t Release() = 0;
+};
+
+}  // namespace orrery
