@@ -451,6 +451,53 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture) {
   return value;
 }
 
+PlatformServiceRoutines platformServiceRoutines{};
+ManagedRefRoutines managedRefRoutines{};
+
+namespace {
+
+template <class Result, class... Args>
+Result ForwardTo(Result (*routine)(Args...), Args... args) {
+  return routine != nullptr ? routine(args...) : Result{};
+}
+
+template <class Result, class... Values>
+Result CallWithLocalRef(Result (*routine)(void*, ScriptObject*, Values...), void* object, ScriptObject* reference,
+                        Values... values) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, reference);
+  return ForwardTo(routine, object, local, values...);
+}
+
+}  // namespace
+
+int64_t ServiceContext_Forward(int64_t value) { return ForwardTo(platformServiceRoutines.context, value); }
+int64_t PlatformChannel_ForwardB(PlatformChannel* channel, int64_t value) {
+  return ForwardTo(platformServiceRoutines.channel, channel, value);
+}
+int64_t ExclusiveStream_ForwardC(ExclusiveStream* stream, int64_t value) {
+  return ForwardTo(platformServiceRoutines.stream, stream, value);
+}
+int64_t PlatformCapture_ForwardD(PlatformCapture* capture, int64_t value) {
+  return ForwardTo(platformServiceRoutines.capture, capture, value);
+}
+int64_t CaptureFrame_ForwardE(CaptureFrame* frame, int64_t value) {
+  return ForwardTo(platformServiceRoutines.frame, frame, value);
+}
+int64_t PlatformObject_ForwardF(PlatformObject* object, int64_t value) {
+  return ForwardTo(platformServiceRoutines.object, object, value);
+}
+
+void ManagedRefCall_A(void* object, ScriptObject* reference) {
+  CallWithLocalRef(managedRefRoutines.a, object, reference);
+}
+void ManagedRefCall_B(void* object, ScriptObject* reference, int32_t value) {
+  CallWithLocalRef(managedRefRoutines.b, object, reference, value);
+}
+int32_t ManagedRefCall_C(void* object, ScriptObject* reference, int32_t first, int32_t second) {
+  return CallWithLocalRef(managedRefRoutines.c, object, reference, first, second);
+}
+
 void* NativeBlock_Allocate(int32_t n) {
   if (n < 0) return nullptr;
   return MemoryLabel_Allocate(static_cast<size_t>(n), 16, kBindingTempLabel, __FILE__, __LINE__);
