@@ -98,6 +98,14 @@ void QueryPair(PairQuery query, MultiModuleComponent* component, ScriptObject* a
 
 }  // namespace
 
+int32_t MultiModule_Forward(MultiModuleComponent* component, int32_t value) {
+  return multiModuleEngine.forward != nullptr ? multiModuleEngine.forward(component, value) : 0;
+}
+
+int32_t MultiModule_ForwardRecordCount(MultiModuleComponent* component, int32_t selector) {
+  return multiModuleEngine.recordCount132 != nullptr ? multiModuleEngine.recordCount132(component, selector) : 0;
+}
+
 void MultiModule_PairCallA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b) {
   Script_RequireObject(component, "self");
   int32_t ids[2] = {ManagedWrapper_ToInstanceId(a), ManagedWrapper_ToInstanceId(b)};
