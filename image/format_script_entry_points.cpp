@@ -11,6 +11,7 @@
 #include "services/camera_list.h"
 #include "services/global_record.h"
 #include "services/log_report.h"
+#include "services/optional_call.h"
 
 namespace orrery {
 
@@ -75,7 +76,7 @@ bool IsIdentity(ScriptObject* self, const void* const GlobalRecord::*pointer) {
 using SelfForward = int32_t (*)(ScriptObject*, int32_t, ScriptErrorRecord*);
 int32_t ForwardSelf(SelfForward operation, ScriptObject* self, int32_t value) {
   ScriptErrorRecord error{};
-  const int32_t result = operation != nullptr ? operation(self, value, &error) : 0;
+  const int32_t result = OptionalCall(operation, self, value, &error);
   RaiseIfPending(error);
   return result;
 }
@@ -148,7 +149,7 @@ void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
   ScriptStringArg_Init(&arg, text);
   ScriptStringArg_Marshal(&arg);
   ScriptErrorRecord error{};
-  if (scriptForwardTarget.text != nullptr) scriptForwardTarget.text(self, arg.text, &error);
+  OptionalCall(scriptForwardTarget.text, self, arg.text, &error);
   // The temporary goes before the raise, which does not return.
   ShortString_Destroy(arg.text);
   RaiseIfPending(error);
@@ -169,13 +170,13 @@ void DeviceSetting_RefreshCameraList() {
 }
 
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish) {
-  if (scriptForwardTarget.withMode != nullptr) scriptForwardTarget.withMode(value, RenderMode(wish));
+  OptionalCall(scriptForwardTarget.withMode, value, RenderMode(wish));
 }
 int32_t DeviceSetting_ForwardA(int32_t a, int32_t b) {
-  return scriptForwardTarget.plainA != nullptr ? scriptForwardTarget.plainA(a, b) : 0;
+  return OptionalCall(scriptForwardTarget.plainA, a, b);
 }
 int32_t DeviceSetting_ForwardB(int32_t a, int32_t b) {
-  return scriptForwardTarget.plainB != nullptr ? scriptForwardTarget.plainB(a, b) : 0;
+  return OptionalCall(scriptForwardTarget.plainB, a, b);
 }
 
 int32_t DeviceSetting_GetValueA() { return Device()->scriptSettingA; }

@@ -9,6 +9,7 @@
 #include "scripting/script_errors.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
+#include "services/optional_call.h"
 
 namespace orrery {
 
@@ -456,36 +457,31 @@ ManagedRefRoutines managedRefRoutines{};
 
 namespace {
 
-template <class Result, class... Args>
-Result ForwardTo(Result (*routine)(Args...), Args... args) {
-  return routine != nullptr ? routine(args...) : Result{};
-}
-
 template <class Result, class... Values>
 Result CallWithLocalRef(Result (*routine)(void*, ScriptObject*, Values...), void* object, ScriptObject* reference,
                         Values... values) {
   ScriptObject* local = nullptr;
   ScriptSlot_Store(&local, reference);
-  return ForwardTo(routine, object, local, values...);
+  return OptionalCall(routine, object, local, values...);
 }
 
 }  // namespace
 
-int64_t ServiceContext_Forward(int64_t value) { return ForwardTo(platformServiceRoutines.context, value); }
+int64_t ServiceContext_Forward(int64_t value) { return OptionalCall(platformServiceRoutines.context, value); }
 int64_t PlatformChannel_ForwardB(PlatformChannel* channel, int64_t value) {
-  return ForwardTo(platformServiceRoutines.channel, channel, value);
+  return OptionalCall(platformServiceRoutines.channel, channel, value);
 }
 int64_t ExclusiveStream_ForwardC(ExclusiveStream* stream, int64_t value) {
-  return ForwardTo(platformServiceRoutines.stream, stream, value);
+  return OptionalCall(platformServiceRoutines.stream, stream, value);
 }
 int64_t PlatformCapture_ForwardD(PlatformCapture* capture, int64_t value) {
-  return ForwardTo(platformServiceRoutines.capture, capture, value);
+  return OptionalCall(platformServiceRoutines.capture, capture, value);
 }
 int64_t CaptureFrame_ForwardE(CaptureFrame* frame, int64_t value) {
-  return ForwardTo(platformServiceRoutines.frame, frame, value);
+  return OptionalCall(platformServiceRoutines.frame, frame, value);
 }
 int64_t PlatformObject_ForwardF(PlatformObject* object, int64_t value) {
-  return ForwardTo(platformServiceRoutines.object, object, value);
+  return OptionalCall(platformServiceRoutines.object, object, value);
 }
 
 void ManagedRefCall_A(void* object, ScriptObject* reference) {

@@ -1,6 +1,7 @@
 #include "services/camera_list.h"
 
 #include "platform/thread.h"
+#include "services/optional_call.h"
 
 namespace orrery {
 
@@ -8,7 +9,7 @@ CameraList* cameraList = nullptr;
 CameraListSteps cameraListSteps{};
 
 void CameraList_EntryStep(CameraListEntry* entry, int32_t id, int32_t* out) {
-  if (cameraListSteps.entryStep != nullptr) cameraListSteps.entryStep(entry, id, out);
+  OptionalCall(cameraListSteps.entryStep, entry, id, out);
 }
 
 void ItemList_UpdateWithCullParams(CameraList* list) {
@@ -18,12 +19,12 @@ void ItemList_UpdateWithCullParams(CameraList* list) {
     expected = 0;
     Platform_YieldProcessor();
   }
-  if (cameraListSteps.updateItems != nullptr) cameraListSteps.updateItems(list);
+  OptionalCall(cameraListSteps.updateItems, list);
   list->itemLock.store(0, std::memory_order_release);
 }
 
 void CameraList_Finish(CameraList* list) {
-  if (cameraListSteps.finish != nullptr) cameraListSteps.finish(list);
+  OptionalCall(cameraListSteps.finish, list);
 }
 
 }  // namespace orrery
