@@ -75,6 +75,9 @@ void TransformComponent_InstallHierarchyAccess() {
     EntityHierarchy.parentTransform = [](Component* t) -> Component* { return AsTransform(t)->parent; };
     EntityHierarchy.worldPosition = WorldPosition;
     EntityHierarchy.setInterestBit = SetInterestBit;
+    EntityHierarchy.setParent = [](Component* t, Component* parent) {
+        TransformComponent_SetParent(AsTransform(t), static_cast<TransformComponent*>(parent));
+    };
 }
 
 void TransformComponent_SetParent(TransformComponent* transform, TransformComponent* parent) {

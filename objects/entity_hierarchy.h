@@ -22,6 +22,9 @@ struct EntityHierarchyAccess {
     void (*worldPosition)(Component* transform, float out[3]) = nullptr;
     // Sets or clears interest bit `bit` of the transform for change dispatch.
     void (*setInterestBit)(Component* transform, uint32_t bit, bool set) = nullptr;
+    // Re-parents the transform (null parent: a root), at the end of the
+    // parent's children.
+    void (*setParent)(Component* transform, Component* parent) = nullptr;
 };
 extern EntityHierarchyAccess EntityHierarchy;
 

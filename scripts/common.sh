@@ -5,6 +5,10 @@ cd "$root"
 "$root/scripts/install-deps"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orrery-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+# Paths inside the clone hash as relative ones, so a fresh clone in another
+# folder (as CI makes) reuses what earlier builds compiled.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
 
 orrery_build() {
   local preset="$1"

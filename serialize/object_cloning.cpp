@@ -1,10 +1,13 @@
 #include "serialize/object_cloning.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/instance_id_lock.h"
 #include "core/memory_label.h"
+#include "objects/change_notification.h"
 #include "objects/component.h"
+#include "objects/entity_hierarchy.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
 #include "serialize/memory_block_store.h"
@@ -13,6 +16,15 @@
 namespace orrery {
 
 const CloneTransferEntries* (*CloneTransferEntries_For)(const ClassRecord* record) = nullptr;
+
+namespace {
+void DefaultAfterLoad(EngineObject* clone, int32_t mode) {
+    if (auto* component = dynamic_cast<BaseComponent*>(clone))
+        Component_UpdateActiveState(component, mode);
+}
+}  // namespace
+
+void (*ObjectGraph_AfterLoadHook)(EngineObject* clone, int32_t mode) = DefaultAfterLoad;
 
 namespace {
 
@@ -128,22 +140,25 @@ void ObjectGraph_CopyGroupBits(const ClonePairs* pairs) {
     }
 }
 
-EngineObject* ObjectGraph_CopyAndRemap(EngineObject* root, EngineObject* /*parentTransform*/, ClonePairs* pairs) {
+EngineObject* ObjectGraph_CopyAndRemap(EngineObject* root, EngineObject* parentTransform, ClonePairs* pairs) {
     if (root == nullptr || Existing(root->instanceId) != root)
         return nullptr;
-    if (IsEntityOrOwnedComponent(root)) {
-        // Entity subtrees are copied through the transform hierarchy, which
-        // this build does not have yet.
-        LogReport_Simple("Cloning an entity subtree needs the transform hierarchy, which is not available", __FILE__,
-                         __LINE__, root->instanceId);
-        return nullptr;
-    }
     {
         InstanceIdWriteScope collecting;
-        EngineObject* clone = ObjectGraph_CloneObject(root);
-        if (clone == nullptr)
-            return nullptr;
-        ClonePairs_Add(pairs, root->instanceId, clone->instanceId);
+        if (IsEntityOrOwnedComponent(root)) {
+            GameEntity* entity = Object_ClassIndex(root) == GameEntity_Class()->classIndex
+                                     ? static_cast<GameEntity*>(root)
+                                     : static_cast<Component*>(root)->owner;
+            if (Component* transform = Entity_Transform(entity))
+                ObjectGraph_CloneTransformSubtree(transform, dynamic_cast<Component*>(parentTransform), pairs);
+            else
+                ObjectGraph_CloneEntity(entity, pairs);
+        } else {
+            EngineObject* clone = ObjectGraph_CloneObject(root);
+            if (clone == nullptr)
+                return nullptr;
+            ClonePairs_Add(pairs, root->instanceId, clone->instanceId);
+        }
     }
     ClonePairs_Sort(pairs);
     ObjectGraph_CopyState(pairs);
@@ -152,6 +167,139 @@ EngineObject* ObjectGraph_CopyAndRemap(EngineObject* root, EngineObject* /*paren
     int32_t cloneId = 0;
     ClonePairs_Remap(pairs, &cloneId, root->instanceId);
     return Existing(cloneId);
+}
+
+GameEntity* ObjectGraph_CloneEntity(GameEntity* source, ClonePairs* pairs) {
+    auto* clone = static_cast<GameEntity*>(Object_CreateByClassRecord(GameEntity_Class(), GameEntity_Class(), 0,
+                                                                      kCloneObjectLabel, kCloneCreationMode));
+    if (clone == nullptr)
+        return nullptr;
+    ClonePairs_Add(pairs, source->instanceId, clone->instanceId);
+    clone->layer = source->layer;
+    clone->tag = source->tag;
+    clone->activeSelf = source->activeSelf;
+    clone->activeCache = kActiveCacheUnknown;
+    clone->name = source->name;
+    if (source->components.count > clone->components.Capacity())
+        LabeledArray_Reserve(clone->components, source->components.count, true);
+    for (const ComponentEntry& entry : source->components) {
+        auto* component = dynamic_cast<Component*>(ObjectGraph_CloneObject(entry.component));
+        if (component == nullptr)
+            continue;
+        const ClassRecord* record = component->ClassDescriptor();
+        LabeledArray_PushBack(clone->components, ComponentEntry{record->classIndex, component});
+        component->owner = clone;
+        ClonePairs_Add(pairs, entry.component->instanceId, component->instanceId);
+    }
+    return clone;
+}
+
+void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* parentTransform, ClonePairs* pairs) {
+    struct Step {
+        Component* source;
+        Component* cloneParent;
+    };
+    // Depth first with an explicit stack: a deep hierarchy never runs out of
+    // call stack.
+    std::vector<Step> pending{{sourceTransform, parentTransform}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        if (step.source->owner == nullptr)
+            continue;
+        GameEntity* clone = ObjectGraph_CloneEntity(step.source->owner, pairs);
+        Component* cloneTransform = clone != nullptr ? Entity_Transform(clone) : nullptr;
+        if (cloneTransform != nullptr && EntityHierarchy.setParent != nullptr)
+            EntityHierarchy.setParent(cloneTransform, step.cloneParent);
+        if (cloneTransform == nullptr || EntityHierarchy.childCount == nullptr)
+            continue;
+        for (uint32_t i = EntityHierarchy.childCount(step.source); i-- > 0;)
+            pending.push_back(Step{EntityHierarchy.childAt(step.source, i), cloneTransform});
+    }
+}
+
+void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs) {
+    std::vector<EngineObject*> clones;
+    clones.reserve(pairs->pairs.count);
+    for (const ClonePair& pair : pairs->pairs) {
+        EngineObject* clone = Existing(pair.clone);
+        if (clone == nullptr)
+            continue;
+        if (ChangeTrackingEnabled != 0)
+            ChangeNotify_Fire(clone);
+        clones.push_back(clone);
+    }
+    std::stable_sort(clones.begin(), clones.end(), [](const EngineObject* a, const EngineObject* b) {
+        return Object_ClassIndex(a) < Object_ClassIndex(b);
+    });
+    const bool rootWasTransform =
+        *rootClone != nullptr && TransformClassRange.count != 0 &&
+        ClassIndexRange_Contains(TransformClassRange, Object_ClassIndex(*rootClone));
+    GameEntity* rootEntity = rootWasTransform ? static_cast<Component*>(*rootClone)->owner : nullptr;
+    const int32_t rootId = *rootClone != nullptr ? (*rootClone)->instanceId : 0;
+    for (EngineObject* clone : clones)
+        if (ObjectGraph_AfterLoadHook != nullptr)
+            ObjectGraph_AfterLoadHook(clone, 4);
+    if (rootWasTransform && rootEntity != nullptr)
+        *rootClone = Entity_Transform(rootEntity);
+    else
+        *rootClone = Existing(rootId);
+}
+
+EngineObject* ObjectGraph_Instantiate(EngineObject* original) {
+    ClonePairs pairs;
+    ClonePairs_Init(&pairs, 0);
+    EngineObject* clone = ObjectGraph_CopyAndRemap(original, nullptr, &pairs);
+    if (clone != nullptr)
+        ObjectGraph_AwakeClones(&clone, &pairs);
+    ClonePairs_Destroy(&pairs);
+    return clone;
+}
+
+void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform) {
+    if (object == nullptr || parentTransform == nullptr || !IsEntityOrOwnedComponent(object))
+        return;
+    GameEntity* entity = Object_ClassIndex(object) == GameEntity_Class()->classIndex
+                             ? static_cast<GameEntity*>(object)
+                             : static_cast<Component*>(object)->owner;
+    Component* transform = Entity_Transform(entity);
+    if (transform == nullptr || EntityHierarchy.setParent == nullptr || transform == parentTransform)
+        return;
+    Component* current = EntityHierarchy.parentTransform != nullptr ? EntityHierarchy.parentTransform(transform)
+                                                                     : nullptr;
+    if (current != parentTransform)
+        EntityHierarchy.setParent(transform, parentTransform);
+}
+
+EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Component* parentTransform) {
+    ClonePairs pairs;
+    ClonePairs_Init(&pairs, 0);
+    EngineObject* clone = ObjectGraph_CopyAndRemap(original, nullptr, &pairs);
+    if (clone != nullptr) {
+        ObjectGraph_SetParent(clone, parentTransform);
+        ObjectGraph_AwakeClones(&clone, &pairs);
+    }
+    ClonePairs_Destroy(&pairs);
+    return clone;
+}
+
+EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform, bool /*keepWorld*/) {
+    if (parentTransform != nullptr && (parentTransform->headerWord & kObjectPersistentBit) != 0) {
+        LogReport_Simple("Instantiate: the parent is held by the loader and cannot take children; the copy is made "
+                         "without a parent",
+                         __FILE__, __LINE__, original != nullptr ? original->instanceId : 0);
+        return ObjectGraph_Instantiate(original);
+    }
+    ClonePairs pairs;
+    ClonePairs_Init(&pairs, 0);
+    EngineObject* clone = ObjectGraph_CopyAndRemap(original, parentTransform, &pairs);
+    if (clone != nullptr) {
+        ObjectGraph_AwakeClones(&clone, &pairs);
+        if (clone != nullptr)
+            ChangeNotify_Fire(clone);
+    }
+    ClonePairs_Destroy(&pairs);
+    return clone;
 }
 
 }  // namespace orrery

@@ -15,6 +15,7 @@
 
 #include "core/labeled_array.h"
 #include "objects/engine_object.h"
+#include "objects/game_entity.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/object_reference.h"
@@ -75,11 +76,38 @@ extern const CloneTransferEntries* (*CloneTransferEntries_For)(const ClassRecord
 
 // A copy of the object alone: an object of its class, label 58, mode 2.
 EngineObject* ObjectGraph_CloneObject(EngineObject* source);
+// A copy of the entity with a copy of each of its components (owners set,
+// pairs recorded); its layer, tag and own active flag are copied, the
+// cached activity is left unknown and the name is shared.
+GameEntity* ObjectGraph_CloneEntity(GameEntity* source, ClonePairs* pairs);
+// Copies of every entity of the transform subtree, depth first, each copied
+// transform under the copy of its parent; the copied root goes under
+// `parentTransform` (null: a new root).
+void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* parentTransform, ClonePairs* pairs);
+// What waking a clone runs (mode 4: made by cloning); by default the
+// activity update of components. Other classes install their after-load step.
+extern void (*ObjectGraph_AfterLoadHook)(EngineObject* clone, int32_t mode);
+// Wakes the clones in class order; *rootClone becomes null when the root
+// clone did not survive, and the entity's current transform when it was one.
+void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs);
 // The copies of every pair get their source's state, in source-id order.
 void ObjectGraph_CopyState(ClonePairs* pairs);
 // Copies header bits 13-19 (the entity group value) from each source to its clone.
 void ObjectGraph_CopyGroupBits(const ClonePairs* pairs);
-// The whole copy; returns the copy of root, or null.
+// The whole copy; returns the copy of root, or null. An entity, or a
+// component of one, is copied with its whole transform subtree.
 EngineObject* ObjectGraph_CopyAndRemap(EngineObject* root, EngineObject* parentTransform, ClonePairs* pairs);
+
+// Entry points: copy, wake, return the copy of `original` (null when it could
+// not be copied). A parent the loader holds (header bit 20) is refused with
+// a logged error and the copy is made without a parent.
+EngineObject* ObjectGraph_Instantiate(EngineObject* original);
+// The copy is made without a parent, then attached under the parent
+// keeping its local pose.
+EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Component* parentTransform);
+// Puts the transform of the object's entity under `parentTransform` when
+// it is not there already.
+void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform);
+EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform, bool keepWorld);
 
 }  // namespace orrery

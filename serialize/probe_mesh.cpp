@@ -6,6 +6,7 @@
 #include <span>
 
 #include "serialize/transfer_array_helpers.h"
+#include "serialize/checked_array_read.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
@@ -78,20 +79,13 @@ void Key_CheckedRead(ProbeKeyEntry* e, CheckedFieldReader* r) {
     CheckedFieldReader_ReadValue(r, "value", &e->value);
 }
 
-template <class T, class Read>
-void ReadCheckedArray(CheckedFieldReader* r, const char* name, const char* elementType, LabeledArray<T>& array,
-                      Read&& read) {
-    CheckedFieldReader_ReadArrayWith(
-        r, name, schema_type::kVector, elementType, 1, static_cast<int32_t>(array.count),
-        [&](int32_t n) { TransferArray_Resize(array, n); }, [&](int32_t i) { return array.data + i; }, read);
-}
 
 void Vector3_CheckedRead(ProbePosition* p, CheckedFieldReader* r) { CheckedFieldReader_ReadStruct3x4(p, r); }
 
 void CellSet_CheckedRead(void* value, CheckedFieldReader* r) {
     auto* mesh = static_cast<ProbeMesh*>(value);
-    ReadCheckedArray(r, "cells", kCellTypeName, mesh->cells, Cell_CheckedRead);
-    ReadCheckedArray(r, "hullVectors", value_type_name::kStruct3x4, mesh->hullVectors, Vector3_CheckedRead);
+    CheckedFieldReader_ReadResizedArray(r, "cells", kCellTypeName, mesh->cells, Cell_CheckedRead);
+    CheckedFieldReader_ReadResizedArray(r, "hullVectors", value_type_name::kStruct3x4, mesh->hullVectors, Vector3_CheckedRead);
 }
 
 // ---- binary ----------------------------------------------------------------------------
@@ -253,8 +247,8 @@ void ProbeMesh_BinaryWrite(ProbeMesh* mesh, BinaryStreamWriter* w) {
 
 void ProbeMesh_CheckedRead(ProbeMesh* mesh, CheckedFieldReader* r) {
     CheckedFieldReader_ReadNamedStruct(r, "tetrahedra", kCellSetTypeName, mesh, CellSet_CheckedRead);
-    ReadCheckedArray(r, "ranges", kRangeTypeName, mesh->ranges, Range_CheckedRead);
-    ReadCheckedArray(r, "positions", value_type_name::kStruct3x4, mesh->positions, Vector3_CheckedRead);
+    CheckedFieldReader_ReadResizedArray(r, "ranges", kRangeTypeName, mesh->ranges, Range_CheckedRead);
+    CheckedFieldReader_ReadResizedArray(r, "positions", value_type_name::kStruct3x4, mesh->positions, Vector3_CheckedRead);
     CheckedFieldReader_ReadArrayWith(
         r, "keys", schema_type::kVector, kKeyTypeName, 1, static_cast<int32_t>(mesh->keys.Size()),
         [&](int32_t n) { KeyList_Resize(&mesh->keys, n > 0 ? static_cast<size_t>(n) : 0); },

@@ -8,6 +8,7 @@
 #include "core/memory_label.h"
 #include "objects/probe_data_build.h"
 #include "serialize/base_component_transfer.h"
+#include "serialize/checked_array_read.h"
 #include "serialize/probe_change_event.h"
 #include "serialize/string_field_transfer.h"
 #include "serialize/transfer_array_helpers.h"
@@ -105,10 +106,7 @@ void Fields_CheckedRead(ProbeSetAsset* a, CheckedFieldReader* r) {
     const int16_t stored = CheckedFieldReader_StoredVersion(r);
     r->treeCursor->expectedVersion = kProbeSetAssetVersion;
     CheckedFieldReader_ReadNamedStruct(r, "mesh", kProbeMeshTypeName, &a->mesh, MeshCheckedRead);
-    CheckedFieldReader_ReadArrayWith(
-        r, "coefficients", schema_type::kVector, kCoefficientTypeName, 1, static_cast<int32_t>(a->coefficients.count),
-        [&](int32_t n) { TransferArray_Resize(a->coefficients, n); }, [&](int32_t i) { return a->coefficients.data + i; },
-        CoefficientSet_CheckedRead);
+    CheckedFieldReader_ReadResizedArray(r, "coefficients", kCoefficientTypeName, a->coefficients, CoefficientSet_CheckedRead);
     CheckedFieldReader_ReadArrayWith(
         r, "pointRecords", schema_type::kVector, kPointRecordTypeName, 1, static_cast<int32_t>(a->pointRecords.count),
         [&](int32_t n) { PointRecords_Resize(a->pointRecords, n); }, [&](int32_t i) { return a->pointRecords.data + i; },
