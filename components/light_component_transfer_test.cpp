@@ -117,7 +117,13 @@ protected:
         for (int i = 0; i < 16; ++i) s->shadow.shadowMatrix[i] = static_cast<float>(i);
         s->shadow.matrixEnabled = 1;
         s->flagA = 1;
-        s->mode = {5, 6, 7, 8, 1};
+        // Field by field: assigning a braced temporary would copy its
+        // indeterminate padding into the block the comparison reads.
+        s->mode.first = 5;
+        s->mode.second = 6;
+        s->mode.modeA = 7;
+        s->mode.modeB = 8;
+        s->mode.enabled = 1;
         s->intA = 9;
         s->layerMask = 0xFFFF00FFu;
         s->uintA = 11;

@@ -10,8 +10,20 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 
+# One compile job per core, but no more than the memory holds: sanitizer
+# builds of the larger test files take over a gigabyte each.
+orrery_jobs() {
+  local cores memory_gb
+  cores="$(nproc)"
+  memory_gb="$(awk '/MemAvailable/ { print int($2 / 1048576) }' /proc/meminfo)"
+  local jobs=$(( memory_gb * 2 / 3 ))
+  [ "$jobs" -lt 2 ] && jobs=2
+  [ "$jobs" -gt "$cores" ] && jobs="$cores"
+  echo "$jobs"
+}
+
 orrery_build() {
   local preset="$1"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -- -k 0
+  cmake --build --preset "$preset" -j "$(orrery_jobs)" -- -k 0
 }
