@@ -210,7 +210,7 @@ Id64Map::Result Id64Map_Insert(Id64Map* map, const uint64_t* key, FileHandle* co
 }
 
 void AsyncFileReader_Construct(AsyncFileReader* service, uint16_t label) {
-    new (service) AsyncFileReader{};
+    new (service) AsyncFileReader();
     LabeledArray_Init(service->pending, label);
     ShortString_InitWithLabel(service->text, kFileReaderTextLabel);
     service->wordA = 2;

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "core/memory_label.h"
+#include "serialize/catalog_schema.h"
+#include "serialize/checked_field_reader.h"
 #include "serialize/pipeline_state_catalog_transfer.h"
+#include "serialize/schema_tree.h"
+#include "serialize/schema_tree_writer.h"
 #include "serialize/stream_test_support.h"
 
 namespace orrery {
@@ -158,7 +162,9 @@ TEST_F(CatalogTest, AddStateStoresEachDescriptionOnceAndRoundTrips) {
     EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
     EXPECT_EQ(CatalogPassMap_Find(&copy->passes, {1, 1})->value.stateKeys.count, 2u);
     EXPECT_EQ(copy->vertexLayouts.begin()->value.desc.layoutValue, 3);
-    EXPECT_EQ(Write(copy), bytes);
+    const std::vector<uint8_t> again = Write(copy);
+    ASSERT_EQ(again.size(), bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(again[i], bytes[i]) << "first difference at byte " << i;
     PipelineStateCatalog_Destroy(copy);
 }
 
@@ -202,6 +208,116 @@ TEST_F(CatalogTest, BadCountsAndLengthsFailWithoutSizingAnything) {
         EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader));
         EXPECT_LE(AllocatorHub_LabelStats(kLabel).bytes, before.bytes + 4096);
     }
+}
+
+TEST_F(CatalogTest, SchemaTreeHasVersionTwoAndOnePairPerMap) {
+    CatalogPassMap_Subscript(&catalog->passes, {1, 2});  // entries do not add pairs
+    SchemaTree tree;
+    SchemaTreeWriter w;
+    SchemaTreeWriter_Open(&w, &tree, 0);
+    Stream_BeginNode(&w, "Base", "PipelineStateCatalog", catalog, 0);
+    PipelineStateCatalog_SchemaTransferFields(catalog, &w);
+    Stream_EndNode(&w);
+    EXPECT_EQ(tree.nodes[0].version, 2);
+    std::vector<std::string> pairs;
+    std::string lastMap;
+    for (const SchemaNode& n : tree.nodes) {
+        const std::string_view type = SchemaTree_Name(tree, n.typeNameOffset);
+        const std::string_view field = SchemaTree_Name(tree, n.fieldNameOffset);
+        if (type == catalog_type::kMap) lastMap = std::string(field);
+        if (type == catalog_type::kPair) pairs.push_back(lastMap);
+    }
+    EXPECT_EQ(pairs, (std::vector<std::string>{"passes", "vertexLayouts", "renderPasses", "renderStates"}));
+}
+
+TEST(CatalogSchema, RenderStateHasTwoAlignmentMarksAndLayoutNodesInOrder) {
+    SchemaTree tree;
+    SchemaTreeWriter w;
+    SchemaTreeWriter_Open(&w, &tree, 0);
+    RenderStateDesc state{};
+    Stream_BeginNode(&w, "desc", catalog_type::kRenderStateDesc, &state, 0);
+    RenderStateDesc_SchemaTransfer(&state, &w);
+    Stream_EndNode(&w);
+    int marks = 0;
+    for (const SchemaNode& n : tree.nodes) marks += (n.extra & kSchemaNodeAlignedAfter) != 0;
+    EXPECT_EQ(marks, 2);
+
+    SchemaTree layoutTree;
+    SchemaTreeWriter lw;
+    SchemaTreeWriter_Open(&lw, &layoutTree, 0);
+    VertexLayoutDesc layout{};
+    Stream_BeginNode(&lw, "second", catalog_type::kLayoutDesc, &layout, 0);
+    VertexLayoutDesc_SchemaTransfer(&layout, &lw);
+    Stream_EndNode(&lw);
+    std::vector<std::string> fields;
+    for (const SchemaNode& n : layoutTree.nodes)
+        if (n.depth == 1) fields.emplace_back(SchemaTree_Name(layoutTree, n.fieldNameOffset));
+    EXPECT_EQ(fields, (std::vector<std::string>{"channels", "streamBytes", "layoutValue"}));
+}
+
+TEST_F(CatalogTest, CheckedReadOfWrittenDataGivesTheSameCatalog) {
+    CatalogPassEntry* entry = CatalogPassMap_Subscript(&catalog->passes, {3, 4});
+    ShortString_Assign(entry->textA, "ForwardBase", 11);
+    entry->value64 = -12;
+    entry->indexB = 2;
+    VertexLayoutDesc layout{};
+    for (uint32_t i = 0; i < kVertexChannelCount; ++i) layout.channels[i] = {1, static_cast<uint8_t>(i), 2, 3};
+    layout.streamBytes[3] = 9;
+    layout.layoutValue = 17;
+    RenderPassDesc pass;
+    RenderPassDesc_Init(&pass);
+    pass.attachments[5].format = 33;
+    pass.subpasses[15].listB.entries[7] = -1;
+    pass.passValues[6] = 8;
+    pass.passFlag = 1;
+    RenderStateDesc state;
+    RenderStateBlock_Init(&state);
+    state.targets[7].target[6] = 0x44;
+    state.depthFunc = -3;
+    state.stencil[11] = 0x55;
+    state.stateValueB = 6;
+    PipelineDrawValues values{};
+    values.flagD = 1;
+    values.floats[1] = 2.5f;
+    ASSERT_TRUE(PipelineStateCatalog_AddState(catalog, {3, 4}, layout, pass, state, values));
+    values.enums[2] = 7;
+    ASSERT_TRUE(PipelineStateCatalog_AddState(catalog, {3, 4}, layout, pass, state, values));
+    ShortString_Assign(catalog->description, "catalog of tests", 16);
+    catalog->settingC = 99;
+
+    SchemaTree tree;
+    SchemaTreeWriter sw;
+    SchemaTreeWriter_Open(&sw, &tree, 0);
+    Stream_BeginNode(&sw, "Base", "PipelineStateCatalog", catalog, 0);
+    PipelineStateCatalog_SchemaTransferFields(catalog, &sw);
+    Stream_EndNode(&sw);
+    const std::vector<uint8_t> bytes = Write(catalog);
+
+    PipelineStateCatalog* copy = PipelineStateCatalog_Create(kLabel);
+    CatalogPassMap_Subscript(&copy->passes, {8, 8});  // discarded: the stored map replaces it
+    MemoryBlockSource source(bytes);
+    CheckedFieldReader r;
+    CheckedFieldReader_Open(&r, &source, &tree, 0);
+    ASSERT_EQ(Stream_BeginNamedField(&r, "Base", "PipelineStateCatalog", nullptr, 1), 1);
+    PipelineStateCatalog_CheckedReadFields(copy, &r);
+    Stream_AlignAfterField(&r);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r));
+    EXPECT_EQ(copy->settingC, 99);
+    EXPECT_EQ(copy->passes.count, 1u);
+    EXPECT_EQ(CatalogPassMap_Find(&copy->passes, {3, 4})->value.stateKeys.count, 2u);
+    // Equal up to the table order of the key sets (the copy's set is sized to its count).
+    EXPECT_EQ(Write(copy).size(), bytes.size());
+    const CatalogPassEntry& back = CatalogPassMap_Find(&copy->passes, {3, 4})->value;
+    EXPECT_TRUE(ShortString_EqualsCStr(back.textA, "ForwardBase"));
+    EXPECT_EQ(back.value64, -12);
+    EXPECT_EQ(back.indexB, 2);
+    for (const PipelineStateKeySet::Bucket& b : entry->stateKeys) EXPECT_NE(back.stateKeys.Find(b.key), back.stateKeys.End());
+    const VertexLayoutMap::Bucket& l = *copy->vertexLayouts.begin();
+    EXPECT_EQ(std::memcmp(&l.value.desc, &layout, sizeof layout), 0);
+    EXPECT_EQ(std::memcmp(&copy->renderPasses.begin()->value, &pass, sizeof pass), 0);
+    EXPECT_EQ(std::memcmp(&copy->renderStates.begin()->value.desc, &state, sizeof state), 0);
+    EXPECT_TRUE(ShortString_EqualsCStr(copy->description, "catalog of tests"));
+    PipelineStateCatalog_Destroy(copy);
 }
 
 }  // namespace

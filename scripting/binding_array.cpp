@@ -31,25 +31,6 @@ ScriptObject** ListItems(ScriptObject* list) {
 
 }  // namespace
 
-void ScriptSelfRef_Begin(ScriptSelfRefGuard* guard, ScriptObject** slot) {
-  guard->slot = slot;
-  ScriptObject* wrapper = nullptr;
-  if (slot != nullptr) ScriptSlot_Store(&wrapper, *slot);
-  guard->native = ManagedToNativeObject(wrapper);
-  guard->active = true;
-}
-
-void ScriptSelfRef_WriteBack(ScriptSelfRefGuard* guard) {
-  if (guard->slot == nullptr || !guard->active) return;
-  ScriptObject* local = nullptr;
-  if (guard->native != nullptr) {
-    NativeToManagedObject(&local, guard->native);
-  } else {
-    ScriptSlot_Store(&local, nullptr);
-  }
-  ScriptSlot_Store(guard->slot, local);
-}
-
 bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* argument) {
   return Script_CheckElement(address, error, argument);
 }
@@ -91,10 +72,8 @@ ScriptObject** InstanceIdArray_ToManagedObjects_C(ScriptObject** outSlot, const 
   ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), ObjectArrayElementClass(),
                                                      static_cast<uint32_t>(n)));
   for (uint64_t i = 0; i < n; ++i) {
-    const int32_t id = ids->data[i];
-    EngineObject* object = id == 0 ? nullptr : ResolveInstanceId(&id);
     ScriptObject* wrapper = nullptr;
-    NativeToManagedObject(&wrapper, object);
+    ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(ids->data[i]));
     ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
   }
   ScriptSlot_Store(outSlot, array);
@@ -138,43 +117,6 @@ void* LabeledArray8_SizeToManagedArray(LabeledArray<uint64_t>* array, ScriptObje
   if (length > array->Capacity()) LabeledArray_Reserve(*array, length, true);
   array->count = length;
   return managedArray != nullptr ? ScriptArray_Data(managedArray) : nullptr;
-}
-
-void IdAndValueArraysOut_Finish(IdAndValueArraysGuard* guard) {
-  if (guard->destination != nullptr && guard->engaged) {
-    ScriptObject* local = nullptr;
-    InstanceIdArray_ToManagedObjects_C(&local, &guard->ids);
-    ScriptSlot_Store(&guard->destination[0], local);
-    ManagedArray_FromNative4_b(&local, &guard->valuesA);
-    ScriptSlot_Store(&guard->destination[1], local);
-    ManagedArray_FromNative4_b(&local, &guard->valuesB);
-    ScriptSlot_Store(&guard->destination[2], local);
-  }
-  LabeledArray_Free(guard->valuesB);
-  LabeledArray_Free(guard->valuesA);
-  LabeledArray_Free(guard->ids);
-}
-
-void RecordLists_ToManaged(const FiveArraysRecord* native, ScriptObject* destination, ScriptClass* elementClass) {
-  auto* fields = static_cast<char*>(ScriptObject_FirstField(destination));
-  for (size_t i = 0; i < 5; ++i) {
-    ScriptObject* list = nullptr;
-    ScriptSlot_Store(&list, reinterpret_cast<ScriptObject**>(fields)[i]);
-    if (list == nullptr) continue;  // no list to write into; never raise from a finish
-    const LabeledArray<int32_t>& source = native->lists[i];
-    void* items = ManagedList_PrepareForNative(source.count, list, elementClass);
-    if (source.count != 0) std::memcpy(items, source.data, source.count * sizeof(int32_t));
-  }
-  auto* values = reinterpret_cast<int32_t*>(fields + kFiveArraysValuesOffset);
-  values[0] = native->valueA;
-  values[1] = native->valueB;
-}
-
-void FiveArraysOut_Finish(FiveArraysGuard* guard) {
-  if (guard->destination != nullptr && guard->engaged) {
-    RecordLists_ToManaged(&guard->record, guard->destination, ScriptBuiltinClasses->int32Class);
-  }
-  for (size_t i = 5; i-- > 0;) LabeledArray_Free(guard->record.lists[i]);
 }
 
 }  // namespace orrery

@@ -1,9 +1,7 @@
-// Write-back guards of binding entry points. An entry point that receives a
-// managed value by reference (a value type holding its engine object, an
-// array the engine fills, a record of lists) builds a guard on entry, does
-// the normal write-back inline on success and calls the guard's finish
-// routine on the error path just before FatalError, so a raised error never
-// leaves a pending write-back or a leaked native block.
+// Array marshalling of binding entry points: the bound arrays that borrow a
+// managed array's storage or own a native copy of it, and their write-back
+// into the runtime's record on success and on the error path alike (see
+// scripting/write_back_guards.h for the other guards).
 //
 // Array guards, two forms:
 //   out     {ScriptListRecord*; bound array}: write back only when the
@@ -40,22 +38,6 @@ using Record40 = OpaqueRecord<40>;
 using Record132 = OpaqueRecord<132>;
 static_assert(sizeof(Record40) == 40 && alignof(Record40) == 4);
 static_assert(sizeof(Record132) == 132 && alignof(Record132) == 4);
-
-// ---- Self-reference guard ----------------------------------------------------
-
-// A by-reference value type whose first field is the engine object's wrapper.
-struct ScriptSelfRefGuard {
-  ScriptObject** slot;
-  EngineObject* native;
-  bool active;
-};
-
-// Reads the slot's wrapper through the barrier and takes its native object
-// (null for a null wrapper); the guard is active afterwards.
-void ScriptSelfRef_Begin(ScriptSelfRefGuard* guard, ScriptObject** slot);
-// When the slot is set and the guard active: stores the native object's
-// wrapper (null for null) into a local, then into the slot.
-void ScriptSelfRef_WriteBack(ScriptSelfRefGuard* guard);
 
 // ---- Bound arrays -------------------------------------------------------------
 
@@ -175,39 +157,5 @@ void* ManagedList_PrepareForNative(uint64_t count, ScriptObject* list, ScriptCla
 // Count of the 8-byte array := the managed array's length (reserving first
 // when the capacity is smaller); returns the managed element data.
 void* LabeledArray8_SizeToManagedArray(LabeledArray<uint64_t>* array, ScriptObject* managedArray);
-
-// ---- List-record guards -----------------------------------------------------------
-
-// Three native lists read from a managed record's first three reference
-// fields: instance ids of an object list and two 4-byte value lists.
-struct IdAndValueArraysGuard {
-  ScriptObject** destination;  // the managed record's first reference field
-  LabeledArray<int32_t> ids;
-  LabeledArray<int32_t> valuesA;
-  LabeledArray<int32_t> valuesB;
-  bool engaged;
-};
-// When destination and engaged are set: wrappers of the ids into the first
-// field, new 4-byte arrays of the two value lists into the second and third.
-// The three lists are freed in any case, last first.
-void IdAndValueArraysOut_Finish(IdAndValueArraysGuard* guard);
-
-// Five native 4-byte lists and two values written into a managed record of
-// five list references followed by the two values.
-struct FiveArraysRecord {
-  LabeledArray<int32_t> lists[5];
-  int32_t valueA;
-  int32_t valueB;
-};
-struct FiveArraysGuard {
-  ScriptObject* destination;  // managed record: five list references at 0..32, two i32 at 40, 44
-  FiveArraysRecord record;
-  bool engaged;
-};
-// The managed layout of the record the five lists go into (its fields from
-// the object's first field).
-inline constexpr size_t kFiveArraysValuesOffset = 5 * kScriptReferenceSize;
-void RecordLists_ToManaged(const FiveArraysRecord* native, ScriptObject* destination, ScriptClass* elementClass);
-void FiveArraysOut_Finish(FiveArraysGuard* guard);
 
 }  // namespace orrery

@@ -1,4 +1,5 @@
 #include "scripting/binding_array.h"
+#include "scripting/write_back_guards.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,43 @@ TEST_F(BindingArrayTest, RandomEndWriteAndFinishCombinations) {
     for (int32_t i = 0; i < nativeCount; ++i) ASSERT_EQ(seen[i], static_cast<uint64_t>(100 + i));
     if (record.status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(record.data));
   }
+}
+
+// An entry point that grows an out array past the managed buffer, then fails
+// midway: both guards finish before the raise.
+void FailingFillEntryPoint(ScriptObject** self, BindingArrayOut* values) {
+  ScriptSelfRefGuard selfGuard{};
+  ScriptSelfRef_Begin(&selfGuard, self);
+  BindingArrayOutGuard<uint32_t> guard{values, {}, 0};
+  BindingArray_BeginWrite4_b(&guard, values->data, values->length, 8);
+  values->status = 1;
+  for (uint32_t i = 0; i < 8; ++i) guard.array[i] = i + 1;
+  ScriptError error{};
+  Script_MakeExceptionFromMessage(&error, "fill failed");
+  BindingArray_Finish4_b(&guard);
+  ScriptSelfRef_WriteBack(&selfGuard);
+  FatalError(&error);
+}
+
+TEST_F(BindingArrayTest, ErrorPathFinishesEveryGuardBeforeTheRaise) {
+  ScriptRuntimeApi_RegisterInternalCall("Test::FailingFill", reinterpret_cast<void*>(&FailingFillEntryPoint));
+  ProbeObject* probe = Make();
+  ScriptObject* wrapper = nullptr;
+  NativeToManagedObject(&wrapper, probe);
+  ScriptObject* slot = wrapper;
+  uint32_t managed[2] = {0, 0};
+  BindingArrayOut record{managed, 2, 0, 0};
+  const int64_t before = AllocatorHub_LabelStats(kBindingTempLabel).blocks;
+  auto result = runtime.CallInternal<void>("Test::FailingFill", &slot, &record);
+  ASSERT_NE(result.exception, nullptr);
+  EXPECT_EQ(StandInRuntime::ExceptionMessage(result.exception), "fill failed");
+  EXPECT_EQ(slot, wrapper);
+  ASSERT_EQ(record.status, kBindingArrayAdopted);  // the grown array went to the script
+  EXPECT_EQ(record.size, 8);
+  auto* blob = static_cast<LabeledBlob*>(record.data);
+  EXPECT_EQ(static_cast<uint32_t*>(blob->data)[7], 8u);
+  LabeledBlob_Release(blob);
+  EXPECT_EQ(AllocatorHub_LabelStats(kBindingTempLabel).blocks, before);  // nothing left behind
 }
 
 TEST_F(BindingArrayTest, SelfReferenceGuardWritesTheWrapperBack) {

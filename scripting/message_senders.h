@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "scripting/native_object_wrapper.h"
 #include "scripting/script_runtime_api.h"
 #include "services/message_dispatcher.h"
 

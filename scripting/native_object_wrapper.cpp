@@ -1,5 +1,7 @@
 #include "scripting/native_object_wrapper.h"
 
+#include "objects/instance_id_map.h"
+
 namespace orrery {
 
 ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object) {
@@ -38,6 +40,21 @@ ScriptObject* ManagedHandle_Target(ManagedHandle handle) {
   if (handle == 0) return nullptr;
   if (handle & 1u) return ScriptRuntimeApi_HandleTarget(handle);
   return *reinterpret_cast<ScriptObject**>(handle);
+}
+
+ScriptObject* InstanceId_ToManagedWrapper(int32_t id) {
+  if (id == 0) return nullptr;
+  EngineObject* object = ResolveInstanceId(&id);
+  ScriptObject* wrapper = nullptr;
+  NativeToManagedObject(&wrapper, object);
+  return wrapper;
+}
+
+int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, wrapper);
+  const EngineObject* native = ManagedToNativeObject(local);
+  return native != nullptr ? native->instanceId : 0;
 }
 
 EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {

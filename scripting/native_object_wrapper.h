@@ -22,6 +22,12 @@ ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* manag
 // 0 set) or the address of a slot holding the object.
 ScriptObject* ManagedHandle_Target(ManagedHandle handle);
 
+// Objects cross the bridge as instance ids: the wrapper of the object with
+// this id (null for 0 or an id that no longer resolves), and the id of a
+// wrapper's native object (0 for a null wrapper or native object).
+ScriptObject* InstanceId_ToManagedWrapper(int32_t id);
+int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper);
+
 // The native object a wrapper stands for (null for null).
 EngineObject* ManagedToNativeObject(ScriptObject* wrapper);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/memory_label.h"
@@ -217,6 +218,237 @@ int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value) {
 }
 int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value) {
   return ConvertPair(recordPairOperationB, a, b, value);
+}
+
+PlatformListOperations platformLists{};
+ObjectRegistryOperations objectRegistry{};
+
+namespace {
+
+template <class T, class Fetch>
+void ListToManaged(BindingArrayOut* record, Fetch fetch) {
+  LabeledArray<T> native;
+  LabeledArray_Init(native, kBindingTempLabel);
+  fetch(&native);
+  BindingArray_EndWrite(&native, record, 0);
+  LabeledArray_Free(native);
+}
+
+int32_t KeyOf(const EngineObject* object) { return object != nullptr ? object->instanceId : 0; }
+
+ObjectRegistryEntry* FindEntry(const EngineObject* object) {
+  return objectRegistry.find != nullptr ? objectRegistry.find(KeyOf(object)) : nullptr;
+}
+
+}  // namespace
+
+void DeviceList_ToManaged(BindingArrayOut* record) {
+  ListToManaged<Record16>(record, [](LabeledArray<Record16>* out) {
+    if (platformLists.devices != nullptr) platformLists.devices(out);
+  });
+}
+
+void FrameList_ToManaged(BindingArrayOut* record) {
+  ListToManaged<Record16>(record, [](LabeledArray<Record16>* out) {
+    if (platformLists.frames != nullptr) platformLists.frames(out);
+  });
+}
+
+void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record) {
+  ListToManaged<int32_t>(record, [a, b](LabeledArray<int32_t>* out) {
+    if (platformLists.ints != nullptr) platformLists.ints(a, b, out);
+  });
+}
+
+void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, reference);
+  if (objectRegistry.set != nullptr) objectRegistry.set(KeyOf(object), local, value);
+}
+
+int32_t ObjectRegistry_FindHandle(EngineObject* object, ScriptObject* reference) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, reference);
+  if (local == nullptr) return -2;
+  ObjectRegistryEntry* entry = FindEntry(object);
+  return entry != nullptr ? entry->HandleFor(local) : -1;
+}
+
+uint64_t ObjectRegistry_ResolveHandle(EngineObject* object, int32_t handle) {
+  if (handle == -2) return 0;
+  ObjectRegistryEntry* entry = FindEntry(object);
+  uint64_t value = 0;
+  if (entry == nullptr || !entry->ValueFor(handle, &value)) return 0;
+  return value;
+}
+
+void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record) {
+  ObjectRegistryEntry* entry = FindEntry(object);
+  LabeledArray<uint64_t> values;
+  LabeledArray_Init(values, 77);
+  if (entry != nullptr) LabeledArray_AssignRange(values, entry->Values().begin(), entry->Values().end());
+  BindingArray_EndWrite(&values, record, 0);
+  LabeledArray_Free(values);
+}
+
+int32_t ServiceContext_GetMode() {
+  Script_RequireObject(serviceContext, "service");
+  return serviceContext->mode;
+}
+
+static void RunRaising() {
+  Script_RequireObject(serviceContext, "service");
+  ScriptErrorRecord error{};
+  if (serviceContext->operation != nullptr) serviceContext->operation(&error);
+  if (ScriptError_IsPending(error)) FatalError(&error);
+}
+void ServiceContext_RunRaising() { RunRaising(); }
+void ServiceCall_Raising() { RunRaising(); }
+
+void ServiceContext_RunTail() {
+  Script_RequireObject(serviceContext, "service");
+  if (serviceContext->tailOperation != nullptr) serviceContext->tailOperation();
+}
+
+int32_t ServiceGlobal_GetValue() {
+  Script_RequireObject(serviceContext, "service");
+  return serviceContext->globalValue;
+}
+
+ServiceHandleObject::ServiceHandleObject(void* handle, int32_t a, int32_t b, ShortString* errorText)
+    : handle(handle), a(a), b(b), state{} {
+  if (a < 0 || b < 0) ShortString_Assign(*errorText, "Negative service handle settings.", 33);
+}
+
+void ServiceHandleObject::Destroy() {
+  this->~ServiceHandleObject();
+  MemoryLabel_Release(this, kServiceHandleLabel, __FILE__, __LINE__);
+}
+
+ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b) {
+  Script_RequireObject(serviceContext, "service");
+  ScriptError error{};
+  ServiceHandleObject* object = nullptr;
+  if (serviceContext->handleAcceptable == nullptr || !serviceContext->handleAcceptable(handle)) {
+    Script_MakeErrorFromText(&error, "The handle is not accepted by the service.");
+  } else {
+    ShortString text;
+    ShortString_InitWithLabel(text, 75);
+    void* memory = MemoryLabel_Allocate(sizeof(ServiceHandleObject), 8, kServiceHandleLabel, __FILE__, __LINE__);
+    object = new (memory) ServiceHandleObject(handle, a, b, &text);
+    if (!ShortString_IsEmpty(text)) {
+      object->Destroy();
+      object = nullptr;
+      Script_MakeErrorFromText(&error, ShortString_CStr(text));
+    }
+    ShortString_Destroy(text);
+  }
+  if (ScriptError_IsPending(error)) FatalError(&error);
+  return object;
+}
+
+PlatformObject* PlatformObject_Create(bool flag, ScriptObject* owner) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, owner);
+  void* memory = MemoryLabel_Allocate(sizeof(PlatformObject), 8, kCaptureFrameLabel, __FILE__, __LINE__);
+  if (memory == nullptr) return nullptr;
+  return new (memory) PlatformObject(flag ? 1 : 0, local != nullptr ? ScriptRuntimeApi_NewHandle(local, 0) : 0);
+}
+
+PlatformUnknown* PlatformObject_Query(PlatformObject* object) {
+  Script_RequireObject(object, "self");
+  if (object->platform == nullptr) {
+    Log("The platform object has no interface.", 548, kLogKindPlatformFailure);
+    return nullptr;
+  }
+  PlatformUnknown* out = nullptr;
+  const int32_t result = object->platform->Query(&out);
+  if (result < 0) {
+    std::string message;
+    FormatString(message, "The platform query failed (result 0x%08x).", static_cast<uint32_t>(result));
+    Log(message.c_str(), 558, kLogKindPlatformFailure);
+    if (out != nullptr) out->Release();
+    return nullptr;
+  }
+  if (out == nullptr) return nullptr;
+  out->AddRef();
+  out->Release();  // the temporary reference of the query
+  return out;
+}
+
+namespace {
+constexpr uint8_t kCaptureSourceId[16] = {0x43, 0x61, 0x70, 0x74, 0x75, 0x72, 0x65, 0x53,
+                                          0x6F, 0x75, 0x72, 0x63, 0x65, 0x00, 0x00, 0x01};
+constexpr uint8_t kCaptureInterfaceId[16] = {0x43, 0x61, 0x70, 0x74, 0x75, 0x72, 0x65, 0x49,
+                                             0x66, 0x61, 0x63, 0x65, 0x00, 0x00, 0x00, 0x02};
+void ReleaseIf(PlatformUnknown* object) {
+  if (object != nullptr) object->Release();
+}
+}  // namespace
+
+
+PlatformCapture::PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform)
+    : flag(flag), owner(owner), platform(platform) {
+  if (platform != nullptr) platform->AddRef();
+}
+
+PlatformCapture::~PlatformCapture() {
+  ReleaseIf(platform);
+  if (owner != 0) ScriptRuntimeApi_FreeHandle(owner);
+}
+
+PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, owner);
+  if (platformCapture.create == nullptr || platformCapture.start == nullptr || platformCapture.query == nullptr) {
+    Log("Capture is not available on this platform.", 237, kLogKindRefusal);
+    return nullptr;
+  }
+  PlatformUnknown* first = nullptr;
+  PlatformUnknown* second = nullptr;
+  PlatformUnknown* started = nullptr;
+  int32_t result = platformCapture.create(kCaptureSourceId, kPlatformCaptureCreateValue, &first, &second);
+  if (result >= 0) result = platformCapture.start(second, &started);
+  if (result < 0) {
+    Log("Starting the capture source failed.", 237, kLogKindRefusal);
+    ReleaseIf(started);
+    ReleaseIf(second);
+    ReleaseIf(first);
+    return nullptr;
+  }
+  PlatformCaptureInterface* platform = nullptr;
+  if (platformCapture.query(started, kCaptureInterfaceId, &platform) < 0 || platform == nullptr) {
+    Log("The capture source has no capture interface.", 244, kLogKindPlatformFailure);
+    ReleaseIf(platform);
+    ReleaseIf(started);
+    ReleaseIf(second);
+    ReleaseIf(first);
+    return nullptr;
+  }
+  void* memory = MemoryLabel_Allocate(sizeof(PlatformCapture), 64, kCaptureFrameLabel, __FILE__, __LINE__);
+  PlatformCapture* capture = nullptr;
+  if (memory != nullptr) {
+    capture = new (memory)
+        PlatformCapture(flag ? 1 : 0, local != nullptr ? ScriptRuntimeApi_NewHandle(local, 0) : 0, platform);
+  }
+  platform->Release();
+  ReleaseIf(started);
+  ReleaseIf(second);
+  ReleaseIf(first);
+  return capture;
+}
+
+void PlatformCapture_Destroy(PlatformCapture* capture) {
+  if (capture == nullptr) return;
+  capture->~PlatformCapture();
+  MemoryLabel_Release(capture, kCaptureFrameLabel, __FILE__, __LINE__);
+}
+
+int32_t PlatformCapture_QueryValue(PlatformCapture* capture) {
+  Script_RequireObject(capture, "self");
+  int32_t value = 0;
+  if (capture->platform != nullptr) capture->platform->QueryValue(&value);
+  return value;
 }
 
 void* NativeBlock_Allocate(int32_t n) {

@@ -9,6 +9,8 @@
 
 #include "core/labeled_array.h"
 #include "core/short_string.h"
+#include "objects/engine_object.h"
+#include "scripting/binding_array.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_runtime_api.h"
 #include "services/platform_services.h"
@@ -41,7 +43,49 @@ struct ServiceContext {
   int32_t mode;  // 1: exclusive streams are refused
   LabeledArray<ExclusiveStream*> streams;
   void (*stopChannel)(PlatformChannel* channel);
+  void (*operation)(ScriptErrorRecord* error);  // the raising service operation
+  void (*tailOperation)();
+  bool (*handleAcceptable)(void* handle);
+  int32_t globalValue;
 };
+
+int32_t ServiceContext_GetMode();
+void ServiceContext_RunRaising();
+void ServiceCall_Raising();
+void ServiceContext_RunTail();
+int32_t ServiceGlobal_GetValue();
+
+// A service object made for an accepted handle (312 bytes, label 106). Its
+// construction may leave an error text, which undoes it.
+inline constexpr MemoryLabel kServiceHandleLabel = 106;
+class ServiceHandleObject {
+ public:
+  ServiceHandleObject(void* handle, int32_t a, int32_t b, ShortString* errorText);
+  virtual ~ServiceHandleObject() = default;
+  virtual void Destroy();  // the destroying operation: destroys and frees
+  void* handle;
+  int32_t a;
+  int32_t b;
+  uint8_t state[288];
+};
+static_assert(sizeof(ServiceHandleObject) == 312);
+ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b);
+
+// A platform object (232 bytes, label 64) owned by a managed object.
+class PlatformObject {
+ public:
+  PlatformObject(uint8_t flag, ManagedHandle owner) : flag(flag), owner(owner) {}
+  virtual ~PlatformObject() = default;
+  PlatformQueryInterface* platform = nullptr;
+  uint8_t flag;
+  ManagedHandle owner;
+  uint8_t state[200] = {};
+};
+static_assert(sizeof(PlatformObject) == 232);
+PlatformObject* PlatformObject_Create(bool flag, ScriptObject* owner);
+// The interface's further interface with a reference added; null (logged)
+// when the object has no interface or the query fails.
+PlatformUnknown* PlatformObject_Query(PlatformObject* object);
 extern ServiceContext* serviceContext;
 
 // Platform time is in 100-nanosecond ticks: seconds × 10 × 1000 × 1000.
@@ -91,6 +135,56 @@ extern RecordPairOperation recordPairOperation;
 extern RecordPairOperation recordPairOperationB;
 int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value);
 int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value);
+
+// Engine lists fetched and written back into the caller's array record.
+struct PlatformListOperations {
+  void (*devices)(LabeledArray<Record16>* out);
+  void (*frames)(LabeledArray<Record16>* out);
+  void (*ints)(int32_t a, int32_t b, LabeledArray<int32_t>* out);
+};
+extern PlatformListOperations platformLists;
+void DeviceList_ToManaged(BindingArrayOut* record);
+void FrameList_ToManaged(BindingArrayOut* record);
+void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record);
+
+// The engine registry of values keyed by an object's instance id.
+class ObjectRegistryEntry {
+ public:
+  virtual ~ObjectRegistryEntry() = default;
+  virtual int32_t HandleFor(ScriptObject* reference) = 0;  // -1 when unknown
+  virtual bool ValueFor(int32_t handle, uint64_t* value) = 0;
+  virtual const LabeledArray<uint64_t>& Values() = 0;
+};
+struct ObjectRegistryOperations {
+  ObjectRegistryEntry* (*find)(int32_t id);  // never creates an entry
+  void (*set)(int32_t id, ScriptObject* reference, uint64_t value);
+};
+extern ObjectRegistryOperations objectRegistry;
+void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value);
+// -2 for a null reference (the object is not looked up), -1 without an
+// entry, else the entry's handle for the reference.
+int32_t ObjectRegistry_FindHandle(EngineObject* object, ScriptObject* reference);
+// 0 for handle -2 or a missing entry, else the entry's value for the handle.
+uint64_t ObjectRegistry_ResolveHandle(EngineObject* object, int32_t handle);
+// The entry's values, or an empty array (label 77), written back.
+void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record);
+
+// A capture object (576 bytes, alignment 64, label 64) over the platform's
+// capture interface, owned by a managed object.
+class alignas(64) PlatformCapture {
+ public:
+  PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform);
+  virtual ~PlatformCapture();
+  uint8_t flag;
+  ManagedHandle owner;
+  PlatformCaptureInterface* platform;
+  uint8_t state[528] = {};
+};
+static_assert(sizeof(PlatformCapture) == 576);
+inline constexpr int32_t kPlatformCaptureCreateValue = 34;
+PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner);
+void PlatformCapture_Destroy(PlatformCapture* capture);
+int32_t PlatformCapture_QueryValue(PlatformCapture* capture);
 
 // n bytes, alignment 16, label 1; a negative n is refused with null.
 void* NativeBlock_Allocate(int32_t n);

@@ -272,5 +272,174 @@ TEST_F(PlatformServiceTest, RecordPairErrorTextsAreRaised) {
   EXPECT_THROW(RecordPair_ConvertB(nullptr, nullptr, 1), ScriptUnwind);
 }
 
+class FakeUnknown : public PlatformUnknown {
+ public:
+  uint32_t AddRef() override { return ++refs; }
+  uint32_t Release() override { return --refs; }
+  uint32_t refs = 1;
+};
+class FakeQuery : public PlatformQueryInterface {
+ public:
+  int32_t Query(PlatformUnknown** out) override {
+    result.AddRef();
+    *out = &result;
+    return status;
+  }
+  FakeUnknown result;
+  int32_t status = 0;
+};
+
+bool AcceptEven(void* handle) { return (reinterpret_cast<uintptr_t>(handle) & 1) == 0; }
+void FailingOperation(ScriptErrorRecord* error) { Script_MakeErrorFromText(error, "service failed"); }
+
+TEST_F(PlatformServiceTest, ServiceCallsHandlesAndPlatformObjects) {
+  context.mode = 3;
+  context.globalValue = 12;
+  EXPECT_EQ(ServiceContext_GetMode(), 3);
+  EXPECT_EQ(ServiceGlobal_GetValue(), 12);
+  ServiceContext_RunRaising();  // no operation: nothing to raise
+  context.operation = &FailingOperation;
+  EXPECT_THROW(ServiceCall_Raising(), ScriptUnwind);
+
+  context.handleAcceptable = &AcceptEven;
+  const int64_t before = AllocatorHub_LabelStats(kServiceHandleLabel).blocks;
+  EXPECT_THROW(ServiceHandle_Create(reinterpret_cast<void*>(3), 1, 1), ScriptUnwind);
+  EXPECT_THROW(ServiceHandle_Create(reinterpret_cast<void*>(2), -1, 1), ScriptUnwind);  // construction failed
+  EXPECT_EQ(AllocatorHub_LabelStats(kServiceHandleLabel).blocks, before);               // and was undone
+  ServiceHandleObject* made = ServiceHandle_Create(reinterpret_cast<void*>(2), 4, 5);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->b, 5);
+  made->Destroy();
+
+  PlatformObject* object = PlatformObject_Create(true, runtime.NewObject(runtime.objectClass()));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->flag, 1);
+  EXPECT_NE(object->owner, 0u);
+  EXPECT_EQ(PlatformObject_Query(object), nullptr);
+  EXPECT_EQ(logged.back().line, 548);
+  FakeQuery query;
+  object->platform = &query;
+  EXPECT_EQ(PlatformObject_Query(object), &query.result);
+  EXPECT_EQ(query.result.refs, 2u);  // one reference for the caller
+  query.status = -2;
+  EXPECT_EQ(PlatformObject_Query(object), nullptr);
+  EXPECT_EQ(logged.back().line, 558);
+  EXPECT_EQ(query.result.refs, 2u);  // the failed query's reference was released
+  ScriptRuntimeApi_FreeHandle(object->owner);
+  object->~PlatformObject();
+  MemoryLabel_Release(object, kCaptureFrameLabel, __FILE__, __LINE__);
+}
+
+class FakeCapture : public PlatformCaptureInterface {
+ public:
+  uint32_t AddRef() override { return ++refs; }
+  uint32_t Release() override { return --refs; }
+  int32_t QueryValue(int32_t* value) override {
+    *value = 77;
+    return 0;
+  }
+  uint32_t refs = 0;
+};
+FakeUnknown g_first, g_second, g_started;
+FakeCapture g_capture;
+int32_t g_startStatus = 0;
+int32_t g_queryStatus = 0;
+
+TEST_F(PlatformServiceTest, CaptureCreationReleasesWhatItObtained) {
+  platformCapture.create = [](const uint8_t*, int32_t value, PlatformUnknown** a, PlatformUnknown** b) {
+    *a = &g_first;
+    *b = &g_second;
+    return value == kPlatformCaptureCreateValue ? 0 : -1;
+  };
+  platformCapture.start = [](PlatformUnknown*, PlatformUnknown** result) {
+    *result = &g_started;
+    return g_startStatus;
+  };
+  platformCapture.query = [](PlatformUnknown*, const uint8_t*, PlatformCaptureInterface** out) {
+    g_capture.AddRef();
+    *out = &g_capture;
+    return g_queryStatus;
+  };
+  auto reset = [] {
+    g_first.refs = g_second.refs = g_started.refs = 1;
+    g_capture.refs = 0;
+  };
+  reset();
+  g_startStatus = -1;
+  EXPECT_EQ(PlatformCapture_Create(true, nullptr), nullptr);
+  EXPECT_EQ(logged.back().line, 237);
+  EXPECT_EQ(logged.back().kind, 0x200);
+  EXPECT_EQ(g_first.refs + g_second.refs + g_started.refs, 0u);
+  reset();
+  g_startStatus = 0;
+  g_queryStatus = -5;
+  EXPECT_EQ(PlatformCapture_Create(true, nullptr), nullptr);
+  EXPECT_EQ(logged.back().line, 244);
+  EXPECT_EQ(logged.back().kind, 1);
+  EXPECT_EQ(g_capture.refs, 0u);
+  reset();
+  g_queryStatus = 0;
+  PlatformCapture* capture = PlatformCapture_Create(false, runtime.NewObject(runtime.objectClass()));
+  ASSERT_NE(capture, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(capture) % 64, 0u);
+  EXPECT_EQ(g_capture.refs, 1u);  // kept by the capture object only
+  EXPECT_EQ(g_first.refs + g_second.refs + g_started.refs, 0u);
+  EXPECT_EQ(PlatformCapture_QueryValue(capture), 77);
+  PlatformCapture_Destroy(capture);
+  EXPECT_EQ(g_capture.refs, 0u);
+  platformCapture = {};
+}
+
+class FakeRegistryEntry : public ObjectRegistryEntry {
+ public:
+  int32_t HandleFor(ScriptObject* reference) override { return reference == known ? 7 : -1; }
+  bool ValueFor(int32_t handle, uint64_t* value) override {
+    if (handle != 7) return false;
+    *value = 0xABCDull;
+    return true;
+  }
+  const LabeledArray<uint64_t>& Values() override { return values; }
+  ScriptObject* known = nullptr;
+  LabeledArray<uint64_t> values{};
+};
+FakeRegistryEntry* g_entry = nullptr;
+int g_finds = 0;
+ObjectRegistryEntry* FindEntry(int32_t id) {
+  ++g_finds;
+  return id == -2 ? g_entry : nullptr;
+}
+
+TEST_F(PlatformServiceTest, ObjectRegistryAnswers) {
+  FakeRegistryEntry entry;
+  entry.known = runtime.NewObject(runtime.objectClass());
+  LabeledArray_Init(entry.values, 1);
+  LabeledArray_PushBack(entry.values, uint64_t{5});
+  LabeledArray_PushBack(entry.values, uint64_t{6});
+  g_entry = &entry;
+  objectRegistry.find = &FindEntry;
+  EngineObject keyed(1);
+  keyed.instanceId = -2;
+  EngineObject other(1);
+  other.instanceId = -4;
+  g_finds = 0;
+  EXPECT_EQ(ObjectRegistry_FindHandle(&keyed, nullptr), -2);
+  EXPECT_EQ(g_finds, 0);  // a null reference is answered without a lookup
+  EXPECT_EQ(ObjectRegistry_FindHandle(&other, entry.known), -1);
+  EXPECT_EQ(ObjectRegistry_FindHandle(&keyed, entry.known), 7);
+  EXPECT_EQ(ObjectRegistry_ResolveHandle(&keyed, 7), 0xABCDull);
+  EXPECT_EQ(ObjectRegistry_ResolveHandle(&keyed, -2), 0u);
+  EXPECT_EQ(ObjectRegistry_ResolveHandle(&other, 7), 0u);
+  uint64_t managed[4] = {};
+  BindingArrayOut record{managed, 4, 0, 0};
+  ObjectRegistry_ListToManaged(&keyed, &record);
+  EXPECT_EQ(record.length, 2);
+  EXPECT_EQ(managed[1], 6u);
+  BindingArrayOut none{managed, 4, 0, 0};
+  ObjectRegistry_ListToManaged(&other, &none);
+  EXPECT_EQ(none.status, kBindingArrayEmpty);
+  objectRegistry = {};
+  LabeledArray_FreeAndReset(entry.values);
+}
+
 }  // namespace
 }  // namespace orrery

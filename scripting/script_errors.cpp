@@ -1,6 +1,7 @@
 #include "scripting/script_errors.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -39,6 +40,64 @@ ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...)
 
 ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* message) {
   return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", message));
+}
+
+void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const char* textArgument,
+                           const int32_t* intArgument) {
+  out.clear();
+  bool used = false;
+  for (const char* p = messageTemplate != nullptr ? messageTemplate : ""; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == '%') {
+      out += '%';
+      ++p;
+    } else if (!used && p[0] == '%' && p[1] == 's' && textArgument != nullptr) {
+      out += textArgument;
+      used = true;
+      ++p;
+    } else if (!used && p[0] == '%' && p[1] == 'd' && intArgument != nullptr) {
+      out += std::to_string(*intArgument);
+      used = true;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+}
+
+ScriptError* Script_MakeNullReferenceError(ScriptError* out, const char* messageTemplate, const char* argument) {
+  std::string message;
+  Script_ExpandTemplate(message, messageTemplate, argument != nullptr ? argument : "", nullptr);
+  return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "NullReferenceException", message.c_str()));
+}
+
+ScriptError* Script_MakeArgumentErrorFromTemplate(ScriptError* out, const char* messageTemplate, const char* argument) {
+  std::string message;
+  Script_ExpandTemplate(message, messageTemplate, argument != nullptr ? argument : "", nullptr);
+  return Script_MakeArgumentError(out, "%s", message.c_str());
+}
+
+ScriptError* Script_MakeExceptionFromTemplate(ScriptError* out, const char* messageTemplate, const char* argument) {
+  std::string message;
+  Script_ExpandTemplate(message, messageTemplate, argument != nullptr ? argument : "", nullptr);
+  return Script_MakeExceptionFromMessage(out, message.c_str());
+}
+
+ScriptError* Script_MakeOutOfRangeError(ScriptError* out, const char* messageTemplate, int32_t argument) {
+  std::string message;
+  Script_ExpandTemplate(message, messageTemplate, nullptr, &argument);
+  return Fill(out,
+              g_ScriptRuntime.ScriptRuntime_NewException("System", "ArgumentOutOfRangeException", message.c_str()));
+}
+
+ScriptError* Script_MakeNativeArgumentNullError(ScriptError* out, const char* prefix, const char* suffix,
+                                                const char* parameterName) {
+  // One pending description per thread: the raise that follows consumes it.
+  static thread_local ScriptNativeError description;
+  std::snprintf(description.message, sizeof description.message, "%s%s%s", prefix != nullptr ? prefix : "",
+                parameterName != nullptr ? parameterName : "", suffix != nullptr ? suffix : "");
+  ScriptSlot_Store(&out->exception, nullptr);
+  out->detail = reinterpret_cast<uintptr_t>(&description);
+  return out;
 }
 
 ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text) {
@@ -84,6 +143,10 @@ void Script_RequireObject(const void* object, const char* name) {
 void FatalError(const ScriptError* error) {
   ScriptObject* exception = nullptr;
   ScriptSlot_Store(&exception, error->exception);
+  if (exception == nullptr && error->detail != 0) {
+    const auto* native = reinterpret_cast<const ScriptNativeError*>(error->detail);
+    exception = g_ScriptRuntime.ScriptRuntime_NewException("System", "ArgumentNullException", native->message);
+  }
   if (exception == nullptr) {
     exception = g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", "An engine error was raised.");
   }

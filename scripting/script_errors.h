@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "scripting/script_runtime_api.h"
 
@@ -27,6 +28,26 @@ ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...)
 ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* message);
 // An error whose exception is made from the zero-terminated text.
 ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text);
+
+// Error kinds built from a message template supplied at run time. The
+// template is expanded safely: the first "%s" (text forms) or "%d" (integer
+// form) takes the one argument, "%%" is a percent sign, and every other
+// directive stays as written; no further argument is ever read.
+ScriptError* Script_MakeNullReferenceError(ScriptError* out, const char* messageTemplate, const char* argument);
+ScriptError* Script_MakeArgumentErrorFromTemplate(ScriptError* out, const char* messageTemplate, const char* argument);
+ScriptError* Script_MakeExceptionFromTemplate(ScriptError* out, const char* messageTemplate, const char* argument);
+ScriptError* Script_MakeOutOfRangeError(ScriptError* out, const char* messageTemplate, int32_t argument);
+void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const char* textArgument,
+                           const int32_t* intArgument);
+
+// For threads that may not create managed objects: the record's second word
+// describes an argument-null error natively (its exception word stays null);
+// FatalError makes the managed exception from it when raising.
+struct ScriptNativeError {
+  char message[512];
+};
+ScriptError* Script_MakeNativeArgumentNullError(ScriptError* out, const char* prefix, const char* suffix,
+                                                const char* parameterName);
 
 // True after writing an error into *error when the managed value at address
 // cannot be used as the argument: null, or not of the argument's class.

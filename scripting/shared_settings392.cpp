@@ -81,19 +81,11 @@ void SharedSettings_SetFlagA(SharedSettingsOwner* owner, uint8_t value) { Writab
 void SharedSettings_SetFlagB(SharedSettingsOwner* owner, uint8_t value) { Writable(owner)->flagB = value != 0; }
 
 ScriptObject* SharedSettings_GetObject(const SharedSettingsOwner* owner) {
-  const int32_t id = owner->settings->objectId;
-  if (id == 0) return nullptr;
-  EngineObject* object = ResolveInstanceId(&id);
-  ScriptObject* wrapper = nullptr;
-  NativeToManagedObject(&wrapper, object);
-  return wrapper;
+  return InstanceId_ToManagedWrapper(owner->settings->objectId);
 }
 
 void SharedSettings_SetObject(SharedSettingsOwner* owner, ScriptObject* wrapper) {
-  ScriptObject* local = nullptr;
-  ScriptSlot_Store(&local, wrapper);
-  EngineObject* native = ManagedToNativeObject(local);
-  Writable(owner)->objectId = native != nullptr ? native->instanceId : 0;
+  Writable(owner)->objectId = ManagedWrapper_ToInstanceId(wrapper);
 }
 
 void SharedSettings_GetModuleValue(const SharedSettingsOwner* owner, int index, ManagedModuleValue* out) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "services/type_field_alias.h"
+
 namespace orrery {
 namespace {
 
@@ -189,6 +191,21 @@ bool FindChild(CheckedFieldReader* r, const char* fieldName, int64_t* foundNode,
             return false;
     }
     return false;
+}
+
+// A field stored under an older name of the enclosing type's field.
+bool FindChildByOlderName(CheckedFieldReader* r, int64_t parent, const char* fieldName, int64_t* foundNode,
+                          int64_t* foundPosition) {
+    if (parent < 0 || parent >= NodeCount(r))
+        return false;
+    const std::string_view typeName = SchemaTree_Name(*r->cursor.tree, NodeAt(r, parent).typeNameOffset);
+    for (size_t i = 0;; ++i) {
+        const char* older = TypeFieldAlias_Older(typeName, fieldName, i);
+        if (older == nullptr)
+            return false;
+        if (FindChild(r, older, foundNode, foundPosition))
+            return true;
+    }
 }
 
 // Position of element `index` of an open array.
@@ -481,7 +498,8 @@ int32_t Stream_BeginNamedField(CheckedFieldReader* reader, const char* fieldName
         node = array->dataNode;
         elementIndex = index;
         ++reader->currentArrayPosition->index;
-    } else if (!FindChild(reader, fieldName, &node, &position)) {
+    } else if (!FindChild(reader, fieldName, &node, &position) &&
+               !FindChildByOlderName(reader, parent, fieldName, &node, &position)) {
         return 0;
     }
     const SchemaNode& stored = NodeAt(reader, node);

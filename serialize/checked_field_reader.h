@@ -163,9 +163,56 @@ void CheckedFieldReader_ReadEnum(CheckedFieldReader* reader, const char* fieldNa
     std::memcpy(field, &scratch, 4);
 }
 
-// The checked array pattern. `resize(n)` sizes the destination,
-// `element(i)` gives element i; `readElement(element, reader)` reads one
-// element at the current field (a direct read, or a record's routine).
+// The elements of the array field that Stream_BeginArrayField opened:
+// count elements through the fixed-size fast path when the data child
+// answers 2, else each element looked up by name. `element(i)` gives element
+// i; `readElement(element, reader)` reads one element at the current field
+// (a direct read, or a record's routine).
+template <class Element, class ReadElement>
+void CheckedFieldReader_ReadArrayElements(CheckedFieldReader* reader, const char* elementTypeName,
+                                          uint8_t elementCompound, int32_t count, Element&& element,
+                                          ReadElement&& readElement) {
+    ConversionRoutine conversion = nullptr;
+    int32_t status = Stream_BeginNamedField(reader, kSchemaArrayDataName, elementTypeName, nullptr, elementCompound);
+    TreeCursor* cursor = reader->treeCursor;
+    reader->currentArrayPosition->index = 0;
+    if (status == 2) {
+        const SchemaNode* stored = CheckedFieldReader_CurrentNode(reader);
+        const int64_t elementSize = stored->byteSize;
+        const int64_t base = cursor->dataPosition;
+        const int64_t node = cursor->nodeIndex;
+        const bool hasChild = static_cast<size_t>(node) + 1 < cursor->nodes->size() &&
+                              (*cursor->nodes)[static_cast<size_t>(node) + 1].depth == stored->depth + 1;
+        for (int32_t i = 0; i < count; ++i) {
+            const int64_t position = base + i * elementSize;
+            cursor->elementPosition = position;
+            cursor->dataPosition = position;
+            cursor->child = hasChild ? TreeCursorChild{cursor->tree, cursor->nodes, node + 1}
+                                     : TreeCursorChild{nullptr, nullptr, 0};
+            ++reader->currentArrayPosition->index;
+            readElement(element(i), reader);
+        }
+        cursor->dataPosition = base;
+        Stream_AlignAfterField(reader);
+        return;
+    }
+    if (status != 0)
+        Stream_AlignAfterField(reader);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t elementStatus =
+            Stream_BeginNamedField(reader, kSchemaArrayDataName, elementTypeName, &conversion, elementCompound);
+        if (elementStatus == 0)
+            continue;
+        if (elementStatus > 0)
+            readElement(element(i), reader);
+        else if (conversion != nullptr)
+            conversion(element(i), reader);
+        Stream_AlignAfterField(reader);
+    }
+}
+
+// The checked array pattern. `resize(n)` sizes the destination; elements as
+// CheckedFieldReader_ReadArrayElements reads them.
 template <class Resize, class Element, class ReadElement>
 void CheckedFieldReader_ReadArrayWith(CheckedFieldReader* reader, const char* fieldName, const char* arrayTypeName,
                                       const char* elementTypeName, uint8_t elementCompound, int32_t currentCount,
@@ -174,45 +221,8 @@ void CheckedFieldReader_ReadArrayWith(CheckedFieldReader* reader, const char* fi
     if (!Stream_BeginArrayField(reader, fieldName, arrayTypeName, &count))
         return;
     resize(count);
-    if (count != 0) {
-        ConversionRoutine conversion = nullptr;
-        int32_t status = Stream_BeginNamedField(reader, kSchemaArrayDataName, elementTypeName, nullptr, elementCompound);
-        TreeCursor* cursor = reader->treeCursor;
-        reader->currentArrayPosition->index = 0;
-        if (status == 2) {
-            const SchemaNode* stored = CheckedFieldReader_CurrentNode(reader);
-            const int64_t elementSize = stored->byteSize;
-            const int64_t base = cursor->dataPosition;
-            const int64_t node = cursor->nodeIndex;
-            const bool hasChild = static_cast<size_t>(node) + 1 < cursor->nodes->size() &&
-                                  (*cursor->nodes)[static_cast<size_t>(node) + 1].depth == stored->depth + 1;
-            for (int32_t i = 0; i < count; ++i) {
-                const int64_t position = base + i * elementSize;
-                cursor->elementPosition = position;
-                cursor->dataPosition = position;
-                cursor->child = hasChild ? TreeCursorChild{cursor->tree, cursor->nodes, node + 1}
-                                         : TreeCursorChild{nullptr, nullptr, 0};
-                ++reader->currentArrayPosition->index;
-                readElement(element(i), reader);
-            }
-            cursor->dataPosition = base;
-            Stream_AlignAfterField(reader);
-        } else {
-            if (status != 0)
-                Stream_AlignAfterField(reader);
-            for (int32_t i = 0; i < count; ++i) {
-                int32_t elementStatus =
-                    Stream_BeginNamedField(reader, kSchemaArrayDataName, elementTypeName, &conversion, elementCompound);
-                if (elementStatus == 0)
-                    continue;
-                if (elementStatus > 0)
-                    readElement(element(i), reader);
-                else if (conversion != nullptr)
-                    conversion(element(i), reader);
-                Stream_AlignAfterField(reader);
-            }
-        }
-    }
+    if (count != 0)
+        CheckedFieldReader_ReadArrayElements(reader, elementTypeName, elementCompound, count, element, readElement);
     CheckedFieldReader_PopArrayPosition(reader);
     Stream_AlignAfterField(reader);
 }

@@ -1,7 +1,6 @@
 #include "serialize/probe_set_asset.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -30,15 +29,12 @@ constexpr const char* kFixedArrayTypeName = "FixedArray4";
 constexpr uint32_t kNameNodeFlags = 0x80001;
 constexpr int kFixed = 4;
 
-const char* CoefficientName(int i) {
-    static char names[27][8];
-    static const bool filled = [] {
-        for (int k = 0; k < 27; ++k) std::snprintf(names[k], sizeof names[k], "c%d", k);
-        return true;
-    }();
-    (void)filled;
-    return names[i];
-}
+constexpr const char* kCoefficientNames[27] = {
+    "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8",
+    "c9", "c10", "c11", "c12", "c13", "c14", "c15", "c16", "c17",
+    "c18", "c19", "c20", "c21", "c22", "c23", "c24", "c25", "c26",
+};
+const char* CoefficientName(int i) { return kCoefficientNames[i]; }
 
 void RaiseProbeChange() { CallbackList_InvokeAll(ProbeChangeEvent_List()); }
 

@@ -43,7 +43,31 @@ class PlatformBuffer {
 class PlatformUnknown {
  public:
   virtual ~PlatformUnknown() = default;
+  virtual uint32_t AddRef() = 0;
   virtual uint32_t Release() = 0;
+};
+
+// The interface a capture object keeps.
+class PlatformCaptureInterface : public PlatformUnknown {
+ public:
+  virtual int32_t QueryValue(int32_t* value) = 0;
+};
+
+// The platform functions behind capture creation: the first makes two
+// interfaces from an identifier block and a value, the second starts the
+// second of them, the third asks the started result for an interface by id.
+struct PlatformCaptureFunctions {
+  int32_t (*create)(const uint8_t* id, int32_t value, PlatformUnknown** first, PlatformUnknown** second);
+  int32_t (*start)(PlatformUnknown* second, PlatformUnknown** result);
+  int32_t (*query)(PlatformUnknown* result, const uint8_t* id, PlatformCaptureInterface** out);
+};
+extern PlatformCaptureFunctions platformCapture;
+
+// A platform interface that hands out a further interface.
+class PlatformQueryInterface {
+ public:
+  virtual ~PlatformQueryInterface() = default;
+  virtual int32_t Query(PlatformUnknown** out) = 0;
 };
 
 }  // namespace orrery

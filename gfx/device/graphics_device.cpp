@@ -12,7 +12,7 @@ namespace {
 std::atomic<GraphicsDevice*> g_device{nullptr};
 }  // namespace
 
-GraphicsDevice::~GraphicsDevice() = default;
+GraphicsDevice::~GraphicsDevice() { LabeledArray_FreeAndReset(callbacks); }
 
 void GraphicsDevice::AdjustProjection(float* matrix) {
   Matrix4x4_AdjustProjection(matrix, projectionCapability, projectionDeviceByte);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/labeled_array.h"
+
 namespace orrery {
 
 // Pixel rectangle of an eye's viewport: x, y, width, height.
@@ -14,6 +16,19 @@ struct DeviceRect {
   float x, y, width, height;
 };
 static_assert(sizeof(DeviceRect) == 16);
+
+// Render textures, cube outputs and the capture state: render_texture.h.
+struct RenderTexture;
+struct RenderTextureDesc;
+struct CubeTexture;
+
+// Global shader state a capture publishes: the reference position (x, y, z,
+// 0), the value after it, and whether the block must be re-uploaded.
+struct CaptureGlobalState {
+  float referencePosition[4] = {};
+  float nextValue[4] = {};
+  uint8_t dirty = 0;
+};
 
 // Device kinds the stereo code tells apart.
 inline constexpr int32_t kDeviceKindMultiView = 16;
@@ -82,6 +97,33 @@ class GraphicsDevice {
   // Releases a device-side resource handle.
   virtual void ReleaseHandle(uint64_t handle) = 0;
 
+  // --- Frames, render targets and captures. The base device keeps the
+  // state; the recording device also records each call.
+  virtual void BeginFrame();
+  virtual void EndFrame();
+  // Whether a frame begun now can be rendered.
+  virtual bool IsReadyToRender();
+  virtual void SetStateByte(uint8_t value);
+  virtual void SetProjectionMatrix(const float* matrix);
+  virtual RenderTexture* CreateRenderTexture(const RenderTextureDesc& desc);
+  virtual void ReleaseRenderTexture(RenderTexture* texture);
+  // Null texture: the default target.
+  virtual void BindRenderTarget(RenderTexture* texture, int32_t mip, int32_t face);
+  // Mask bit 0 colour, bit 1 depth, bit 2 stencil.
+  virtual void Clear(uint32_t mask, const float* color, float depth, uint32_t stencil);
+  virtual void CopyCubeFaces(RenderTexture* source, int32_t mip, CubeTexture* destination, int32_t size,
+                             uint32_t flags);
+  // Draws the scene into the bound target for one capture pass code.
+  virtual void RenderCapturePass(int32_t passCode);
+
+  uint8_t frameActive = 0;
+  uint8_t readyToRender = 1;
+  uint8_t stateByte = 0;
+  RenderTexture* boundTarget = nullptr;
+  int32_t boundMip = 0;
+  int32_t boundFace = 0;
+  CaptureGlobalState captureState;
+
   // --- Per-draw state.
   // Current world and view matrices (column-major).
   virtual const float* GetWorldMatrix() const { return worldMatrix; }
@@ -106,6 +148,12 @@ class GraphicsDevice {
   float currentViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float objectMatrices[3][16] = {};
   uint8_t customObjectConstants = 0;
+
+  // --- Script-facing settings and device callbacks.
+  int32_t scriptSettingA = 0;
+  int32_t scriptSettingB = 0;
+  int32_t hookDefaultValue = 0;  // copied into a device hook object on activation
+  LabeledArray<void (*)()> callbacks{};
 };
 
 GraphicsDevice* GetGraphicsDevice();

@@ -5,10 +5,22 @@
 #include <vector>
 
 #include "gfx/device/graphics_device.h"
+#include "gfx/device/render_texture.h"
 
 namespace orrery {
 
 enum class DeviceCall : uint8_t {
+  kBeginFrame,
+  kEndFrame,
+  kIsReadyToRender,
+  kSetStateByte,
+  kSetProjectionMatrix,
+  kCreateRenderTexture,
+  kReleaseRenderTexture,
+  kBindRenderTarget,
+  kClear,
+  kCopyCubeFaces,
+  kRenderCapturePass,
   kAdjustProjection,
   kRegisterConstantBlock,
   kSetStereoConstant,
@@ -35,6 +47,27 @@ struct DeviceCommand {
 
 class RecordingGraphicsDevice : public GraphicsDevice {
  public:
+  // Capture calls (recording_device_capture.cpp). Bind records {face, mip}
+  // in a, b; clear records the mask in a, stencil in b and colour then depth
+  // as bytes; copy records size in a, flags in b.
+  void BeginFrame() override;
+  void EndFrame() override;
+  bool IsReadyToRender() override;
+  void SetStateByte(uint8_t value) override;
+  void SetProjectionMatrix(const float* matrix) override;
+  RenderTexture* CreateRenderTexture(const RenderTextureDesc& desc) override;
+  void ReleaseRenderTexture(RenderTexture* texture) override;
+  void BindRenderTarget(RenderTexture* texture, int32_t mip, int32_t face) override;
+  void Clear(uint32_t mask, const float* color, float depth, uint32_t stencil) override;
+  void CopyCubeFaces(RenderTexture* source, int32_t mip, CubeTexture* destination, int32_t size,
+                     uint32_t flags) override;
+  void RenderCapturePass(int32_t passCode) override;
+  // Format the device grants render textures instead of the requested one
+  // (negative: the requested one).
+  int64_t grantedRenderTextureFormat = -1;
+  // Descriptors of the render textures created, in order.
+  std::vector<RenderTextureDesc> renderTextureRequests;
+
   void AdjustProjection(float* matrix) override;
   void RegisterConstantBlock(uint64_t id, uint32_t size) override;
   void SetStereoConstant(uint32_t slot, const void* data, uint32_t size) override;

@@ -340,6 +340,8 @@ StandInRuntime::StandInRuntime() {
   AddField(typeClass_, "_impl", intPtrClass_);
   fieldInfoClass_ = DefineClass("mscorlib", "System.Reflection", "FieldInfo", objectClass_);
   AddField(fieldInfoClass_, "_handle", intPtrClass_);
+  // The runtime field again, where the bridge reads a field object's field.
+  AddField(fieldInfoClass_, "_field", intPtrClass_);
   methodInfoClass_ = DefineClass("mscorlib", "System.Reflection", "MethodInfo", objectClass_);
   AddField(methodInfoClass_, "_handle", intPtrClass_);
 
@@ -618,6 +620,9 @@ ScriptObject* StandInRuntime::ReflectionObject(void* entity) {
   ScriptClass* klass = StandInRuntimeTable::HandleClass(entity);
   ScriptObject* object = NewObject(klass);
   *static_cast<void**>(ScriptObject_FirstField(object)) = entity;
+  if (klass == fieldInfoClass_) {
+    *reinterpret_cast<void**>(static_cast<char*>(ScriptObject_FirstField(object)) + kScriptReferenceSize) = entity;
+  }
   reflectionObjects_.emplace(entity, object);
   return object;
 }

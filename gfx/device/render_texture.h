@@ -1,0 +1,63 @@
+// Render textures the device creates on request, the cube textures captures
+// copy into, and the small calls around them that the render code uses.
+//
+//   RenderTexture* rt = TempRenderTexture_Get(desc);
+//   BindRenderTargetsChecked({rt, 0, face});
+//   ...
+//   TempRenderTexture_Release(rt);
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/device/graphics_device.h"
+
+namespace orrery {
+
+struct RenderTextureDesc {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t volumeDepth = 1;
+  int32_t faceCount = 1;      // 6: a cube
+  int32_t mipCount = -1;      // -1: the full chain
+  uint32_t colorFormat = 0;   // TextureFormatTable code
+  int32_t depthBits = 0;
+  // Further words the device reads as given.
+  int32_t settingA = 0;
+  int32_t settingB = 0;
+  int32_t settingC = 0;
+  int32_t settingD = 0;
+  uint32_t flags = 0;
+};
+
+struct RenderTexture {
+  RenderTextureDesc desc;
+  uint32_t format = 0;  // the format the device granted
+};
+
+// Destination of a six-face copy.
+struct CubeTexture {
+  int32_t faceSize = 0;
+  uint8_t colorSpace = 0;  // 1: sampled as sRGB
+  int32_t copies = 0;      // six-face copies received
+};
+
+// One colour target: texture (null: default target), mip level, face.
+struct RenderTargetSetup {
+  RenderTexture* texture = nullptr;
+  int32_t mip = 0;
+  int32_t face = 0;
+};
+
+// Through the global device; null without one.
+RenderTexture* TempRenderTexture_Get(const RenderTextureDesc& desc);
+void TempRenderTexture_Release(RenderTexture* texture);
+
+// Binds after checking the face and mip lie inside the texture; false (and
+// nothing bound) otherwise.
+bool BindRenderTargetsChecked(const RenderTargetSetup& setup);
+void BindRenderTargets(const RenderTargetSetup& setup);
+
+void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeTexture* destination, int32_t size,
+                             uint32_t flags);
+
+}  // namespace orrery

@@ -1,0 +1,101 @@
+// Script entry points beside the format utilities: accessors of wrapped
+// native objects (by managed self or by versioned handle), graphics-device
+// settings, a table lookup, and the methods of DeviceHookObject. Invalid
+// selves and handles raise script errors; everything runs on the script
+// thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/short_string.h"
+#include "objects/engine_object.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+// The native object behind a wrapped self: the self's first word leads to a
+// record whose pointer field holds it.
+struct WrappedNative {
+  int32_t referencedId;        // first accessor pair
+  int32_t handleReferencedId;  // second accessor pair (versioned handles)
+  int32_t integerSetting;
+};
+struct WrappedRecord {
+  WrappedNative* object;
+};
+
+// {record, version}: valid when the record is set and its version equals the
+// handle's version with bit 0 cleared.
+struct VersionedRecord {
+  WrappedNative* object;
+  uint32_t version;
+};
+struct VersionedHandle {
+  VersionedRecord* record;
+  uint32_t version;
+};
+// What the runtime passes for a null handle.
+inline constexpr VersionedHandle kNullVersionedHandle{nullptr, 0};
+
+// True when the managed self wraps a live native object; fills error otherwise.
+bool ScriptSelf_Validate(ScriptObject* self, ScriptErrorRecord* error);
+
+ScriptObject* WrappedObject_GetReferenced(ScriptObject* self);
+void WrappedObject_SetReferenced(ScriptObject* self, ScriptObject* object);
+int32_t WrappedObject_GetIntegerSetting(ScriptObject* self);
+void WrappedObject_SetIntegerSetting(ScriptObject* self, int32_t value);
+ScriptObject* VersionedObject_GetReferenced(VersionedHandle handle);
+void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object);
+
+// Device settings.
+int32_t DeviceSetting_GetValueA();
+void DeviceSetting_SetValueA(int32_t value);
+int32_t DeviceSetting_GetValueB();
+void DeviceSetting_SetValueB(int32_t value);
+extern uint8_t deviceScriptSwitch;
+void DeviceSetting_SetSwitch();
+// The global render settings record the table lookup reads.
+struct RenderSettingsRecord {
+  int32_t mode;
+};
+extern RenderSettingsRecord* globalRenderSettings;
+extern int32_t (*LightSideQuery)(int32_t index, int32_t mode);
+inline constexpr int32_t kDeviceTableRows = 4;
+int32_t DeviceTable_Lookup(int32_t index, bool wish);
+
+// DeviceHookObject.
+struct DeviceHookObject {
+  ShortString name;
+  uint64_t providerWords[2];
+  int32_t settingA;
+  int32_t settingB;
+  int32_t settingC;
+  uint8_t enabled;
+};
+extern DeviceHookObject* currentDeviceHookObject;
+extern uint8_t deviceHookCallbackAdded;
+// The global name list whose current entry names an activated object.
+extern const ShortString* deviceHookCurrentName;
+
+class DeviceHookProvider {
+ public:
+  virtual ~DeviceHookProvider() = default;
+  virtual void Reserved1() {}
+  virtual void Reserved2() {}
+  // The provider's fourth operation.
+  virtual bool Query(const ShortString& text, DeviceHookObject* object) = 0;
+};
+extern DeviceHookProvider* deviceHookProvider;
+
+bool DeviceHookObject_Activate(DeviceHookObject* object);
+bool DeviceHookObject_GetEnabled(const DeviceHookObject* object);
+void DeviceHookObject_SetSettingC(DeviceHookObject* object, int32_t value);
+int32_t DeviceHookObject_GetSettingA(const DeviceHookObject* object);
+void DeviceHookObject_SetSettingA(DeviceHookObject* object, int32_t value);
+int32_t DeviceHookObject_GetSettingB(const DeviceHookObject* object);
+void DeviceHookObject_SetSettingB(DeviceHookObject* object, int32_t value);
+void DeviceHookObject_GetName(const DeviceHookObject* object, Utf16TextSpan* out);
+void DeviceHookObject_SetName(DeviceHookObject* object, Utf16TextSpan* name);
+bool DeviceHookObject_QueryProvider(DeviceHookObject* object, Utf16TextSpan* text);
+
+}  // namespace orrery
