@@ -1,6 +1,7 @@
 #include "serialize/json/script_object_json.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -92,7 +93,7 @@ TEST_F(ScriptObjectJsonTest, PythonReadsTheText) {
     const std::string text = ToJson(&sample, true);
     Object_UnregisterInstance(&sample);
     sample.managedHandle = 0;
-    const std::string path = ::testing::TempDir() + "script_object_json.json";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_script_object_json.json";
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite(text.data(), 1, text.size(), file);
