@@ -145,10 +145,19 @@ void CheckedFieldReader_ReadValue(CheckedFieldReader* reader, const char* fieldN
     int32_t status = Stream_BeginNamedField(reader, fieldName, SchemaTypeName<T>(), &conversion, 0);
     if (status == 0)
         return;
-    if (status > 0)
-        CheckedFieldReader_ReadDirect<sizeof(T)>(destination, reader);
-    else if (conversion != nullptr)
+    if (status > 0) {
+        if constexpr (std::is_same_v<T, bool>) {
+            // Stored data may hold any byte there, which a bool must never
+            // receive: read the byte and keep only whether it is set.
+            uint8_t stored = *destination ? 1 : 0;
+            CheckedFieldReader_ReadDirect1(&stored, reader);
+            *destination = stored != 0;
+        } else {
+            CheckedFieldReader_ReadDirect<sizeof(T)>(destination, reader);
+        }
+    } else if (conversion != nullptr) {
         conversion(destination, reader);
+    }
     Stream_AlignAfterField(reader);
 }
 
