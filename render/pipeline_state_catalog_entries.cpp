@@ -1,0 +1,34 @@
+#include "render/pipeline_state_catalog_entries.h"
+
+#include "serialize/class_transfer_entries.h"
+#include "serialize/pipeline_state_catalog_transfer.h"
+
+namespace orrery {
+
+const char* g_PipelineStateCatalogTypeName = "PipelineStateCatalog";
+
+namespace {
+
+void SchemaFields(PipelineStateCatalog* c, SchemaTreeWriter* w) { PipelineStateCatalog_SchemaTransferFields(c, w); }
+void WriteFields(PipelineStateCatalog* c, BinaryStreamWriter* w) { PipelineStateCatalog_BinaryWrite(c, w); }
+
+using Entries = ClassTransferEntries<PipelineStateCatalog, &g_PipelineStateCatalogTypeName, SchemaFields,
+                                     PipelineStateCatalog_CheckedReadFields, PipelineStateCatalog_BinaryRead,
+                                     WriteFields>;
+
+}  // namespace
+
+void PipelineStateCatalog_TransferEntries::Schema(PipelineStateCatalog* c, SchemaTreeWriter* w) {
+    Entries::Schema(c, w);
+}
+void PipelineStateCatalog_TransferEntries::Checked(PipelineStateCatalog* c, CheckedFieldReader* r) {
+    Entries::Checked(c, r);
+}
+void PipelineStateCatalog_TransferEntries::BinaryRead(PipelineStateCatalog* c, BinaryStreamReader* r) {
+    Entries::BinaryRead(c, r);
+}
+void PipelineStateCatalog_TransferEntries::BinaryWrite(PipelineStateCatalog* c, BinaryStreamWriter* w) {
+    Entries::BinaryWrite(c, w);
+}
+
+}  // namespace orrery
