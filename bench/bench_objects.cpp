@@ -117,6 +117,15 @@ BENCHMARK(BM_DynamicCast);
 
 }  // namespace
 
+// Integer-keyed dense maps beside std::unordered_map with the same 32-bit
+// keys and values, and the probe-mesh walk beside a scan of every cell.
+#include <cmath>
+#include <utility>
+
+#include "objects/int_key_dense_map.h"
+#include "objects/probe_contribution_store.h"
+#include "serialize/probe_mesh_locate.h"
+
 namespace {
 
 using namespace orrery;
@@ -239,5 +248,168 @@ BENCHMARK(BM_SegmentedRingQueue_PushPop)->Arg(1000000)->UseRealTime();
 BENCHMARK(BM_BoostSpscQueue_PushPop)->Arg(1000000)->UseRealTime();
 BENCHMARK(BM_TimedQueue_ScheduleRun)->Arg(10000);
 BENCHMARK(BM_StdMultimap_InsertErase)->Arg(10000);
+
+constexpr uint32_t KeyAt(uint32_t i) { return i * 2654435761u + 17u; }
+
+// The stored keys in a shuffled order, so lookups do not walk memory in
+// insertion order (which would favour node-based maps).
+std::vector<uint32_t> ShuffledKeys(uint32_t n) {
+    std::vector<uint32_t> keys(n);
+    for (uint32_t i = 0; i < n; ++i) keys[i] = KeyAt(i);
+    uint32_t state = 12345;
+    for (uint32_t i = n; i > 1; --i) {
+        state = state * 1664525u + 1013904223u;
+        std::swap(keys[i - 1], keys[state % i]);
+    }
+    return keys;
+}
+
+void BM_ProbeContributionMap_FindHit(benchmark::State& state) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    ProbeContributionMap map;
+    for (uint32_t i = 0; i < n; ++i) map.FindOrInsertDefault(KeyAt(i));
+    const std::vector<uint32_t> keys = ShuffledKeys(n);
+    uint32_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.Find(keys[i]));
+        i = i + 1 == n ? 0 : i + 1;
+    }
+}
+
+void BM_StdUnorderedMap_FindHit(benchmark::State& state) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    std::unordered_map<uint32_t, ProbeContribution> map;
+    for (uint32_t i = 0; i < n; ++i) map[KeyAt(i)] = ProbeContribution{};
+    const std::vector<uint32_t> keys = ShuffledKeys(n);
+    uint32_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(keys[i]));
+        i = i + 1 == n ? 0 : i + 1;
+    }
+}
+
+void BM_SharedRefMap_InsertErase(benchmark::State& state) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    SharedRefMap map(42);
+    const SharedRefHolder none{0, nullptr};
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < n; ++i) map.InsertCopy(KeyAt(i), none);
+        for (uint32_t i = 0; i < n; ++i) map.Remove(KeyAt(i));
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_StdUnorderedMap_InsertErase(benchmark::State& state) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    std::unordered_map<uint32_t, SharedRefHolder> map;
+    const SharedRefHolder none{0, nullptr};
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < n; ++i) map.emplace(KeyAt(i), none);
+        for (uint32_t i = 0; i < n; ++i) map.erase(KeyAt(i));
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_ProbeContributionMap_FindHit)->Arg(4096);
+BENCHMARK(BM_StdUnorderedMap_FindHit)->Arg(4096);
+BENCHMARK(BM_SharedRefMap_InsertErase)->Arg(4096);
+BENCHMARK(BM_StdUnorderedMap_InsertErase)->Arg(4096);
+
+// A chain of tetrahedra over points on a helix: cell k holds points k..k+3
+// and shares the face of points k+1..k+3 with cell k + 1.
+struct ChainMesh {
+    static constexpr int kCells = 10000;
+    ChainMesh() {
+        ProbeMesh_Construct(&mesh, 0);
+        for (int k = 0; k < kCells + 3; ++k) {
+            const float a = static_cast<float>(k) * 1.9f;
+            LabeledArray_PushBack(mesh.positions, ProbePosition{0.3f * static_cast<float>(k), std::cos(a), std::sin(a)});
+        }
+        for (int k = 0; k < kCells; ++k) {
+            ProbeCell c{};
+            for (int i = 0; i < 4; ++i) c.vertex[i] = k + i;
+            c.neighbour[0] = k + 1 < kCells ? k + 1 : k;
+            c.neighbour[1] = k;
+            c.neighbour[2] = k;
+            c.neighbour[3] = k > 0 ? k - 1 : k;
+            Invert(c);
+            LabeledArray_PushBack(mesh.cells, c);
+        }
+    }
+    ~ChainMesh() { ProbeMesh_Destroy(&mesh); }
+    // The matrix maps (p - vertex 3) to the first three weights: the inverse
+    // of the edge matrix, stored by columns.
+    void Invert(ProbeCell& c) {
+        const ProbePosition& o = mesh.positions[static_cast<uint32_t>(c.vertex[3])];
+        float e[3][3];  // e[col][row]
+        for (int j = 0; j < 3; ++j) {
+            const ProbePosition& v = mesh.positions[static_cast<uint32_t>(c.vertex[j])];
+            e[j][0] = v.x - o.x;
+            e[j][1] = v.y - o.y;
+            e[j][2] = v.z - o.z;
+        }
+        auto m = [&](int r, int col) { return e[col][r]; };
+        const float det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                          m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                          m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) {
+                const int r1 = (col + 1) % 3, r2 = (col + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+                c.matrix[3 * col + r] = (m(r1, c1) * m(r2, c2) - m(r1, c2) * m(r2, c1)) / det;
+            }
+    }
+    // The point of query i: a small step along the chain each time.
+    void Point(uint32_t i, float p[3]) const {
+        const uint32_t cell = (i / 16) % (kCells - 1);
+        const float t = static_cast<float>(i % 16) / 16.0f;
+        float a[3] = {}, b[3] = {};
+        for (int v = 0; v < 4; ++v) {
+            const ProbePosition& pa = mesh.positions[cell + v];
+            const ProbePosition& pb = mesh.positions[cell + 1 + v];
+            a[0] += pa.x / 4, a[1] += pa.y / 4, a[2] += pa.z / 4;
+            b[0] += pb.x / 4, b[1] += pb.y / 4, b[2] += pb.z / 4;
+        }
+        for (int k = 0; k < 3; ++k) p[k] = a[k] + (b[k] - a[k]) * t;
+    }
+    ProbeMesh mesh;
+};
+
+ChainMesh& Chain() {
+    static ChainMesh* chain = new ChainMesh();
+    return *chain;
+}
+
+void BM_TetraMeshWalk_NearbyPoint(benchmark::State& state) {
+    ChainMesh& chain = Chain();
+    int32_t index = 0;
+    uint32_t i = 0;
+    for (auto _ : state) {
+        float p[3], w[4];
+        chain.Point(i++, p);
+        benchmark::DoNotOptimize(TetraMesh_FindContainingCell(&chain.mesh, p, &index, w));
+    }
+}
+
+void BM_TetraMeshScan_AllCells(benchmark::State& state) {
+    ChainMesh& chain = Chain();
+    uint32_t i = 0;
+    for (auto _ : state) {
+        float p[3], w[4];
+        chain.Point(i++, p);
+        int32_t found = -1;
+        for (int32_t k = 0; k < ChainMesh::kCells && found < 0; ++k) {
+            const ProbeCell& c = chain.mesh.cells[static_cast<uint32_t>(k)];
+            const ProbePosition& o = chain.mesh.positions[static_cast<uint32_t>(c.vertex[3])];
+            const float d[3] = {p[0] - o.x, p[1] - o.y, p[2] - o.z};
+            for (int r = 0; r < 3; ++r) w[r] = c.matrix[r] * d[0] + c.matrix[3 + r] * d[1] + c.matrix[6 + r] * d[2];
+            w[3] = 1.0f - w[0] - w[1] - w[2];
+            if (w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && w[3] >= 0) found = k;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+BENCHMARK(BM_TetraMeshWalk_NearbyPoint);
+BENCHMARK(BM_TetraMeshScan_AllCells);
 
 }  // namespace

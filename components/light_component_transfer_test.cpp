@@ -142,10 +142,24 @@ protected:
         s->flagF = 1;
     }
 
+    // Field by field: padding bytes carry no meaning.
     static bool SameFields(const LightSettingsBlock* a, const LightSettingsBlock* b) {
-        return std::memcmp(reinterpret_cast<const char*>(a) + sizeof(RefCountedHeader),
-                           reinterpret_cast<const char*>(b) + sizeof(RefCountedHeader),
-                           sizeof(LightSettingsFields) - sizeof(RefCountedHeader)) == 0;
+        auto same = [](const void* x, const void* y, size_t n) { return std::memcmp(x, y, n) == 0; };
+        const LightShadowRecord &sa = a->shadow, &sb = b->shadow;
+        const LightModeRecord &ma = a->mode, &mb = b->mode;
+        return a->kind == b->kind && same(a->color, b->color, 16) && a->intensity == b->intensity &&
+               a->range == b->range && a->angle == b->angle && a->innerAngle == b->innerAngle &&
+               same(a->anglePair, b->anglePair, 8) && sa.shadowMode == sb.shadowMode &&
+               sa.shadowIntA == sb.shadowIntA && sa.shadowIntB == sb.shadowIntB &&
+               same(sa.shadowParam, sb.shadowParam, 16) && sa.matrixEnabled == sb.matrixEnabled &&
+               same(sa.shadowMatrix, sb.shadowMatrix, 64) && a->texture == b->texture && a->flagA == b->flagA &&
+               ma.first == mb.first && ma.second == mb.second && ma.modeA == mb.modeA && ma.modeB == mb.modeB &&
+               ma.enabled == mb.enabled && a->intA == b->intA && a->layerMask == b->layerMask &&
+               a->uintA == b->uintA && a->enumA == b->enumA && a->enumB == b->enumB &&
+               same(a->areaSize, b->areaSize, 8) && a->floatA == b->floatA && a->floatB == b->floatB &&
+               a->flagB == b->flagB && same(a->vectorA, b->vectorA, 16) && a->flagC == b->flagC &&
+               a->flagD == b->flagD && a->flagE == b->flagE && a->intB == b->intB && a->floatC == b->floatC &&
+               a->flagF == b->flagF;
     }
 
     ClassRecord saved_{};

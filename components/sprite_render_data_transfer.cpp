@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/vertex_data_transfer.h"
+#include "serialize/checked_array_read.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
@@ -109,13 +110,6 @@ void NamedRef_CheckedRead(NamedObjectRef* e, CheckedFieldReader* r) {
     CheckedFieldReader_FieldOf<ValueKind::String>(r, &e->name, kNameName);
 }
 
-template <class T, class Read>
-void ReadCheckedArray(CheckedFieldReader* r, const char* name, const char* elementType, LabeledArray<T>& array,
-                      Read&& read) {
-    CheckedFieldReader_ReadArrayWith(
-        r, name, schema_type::kVector, elementType, 1, static_cast<int32_t>(array.count),
-        [&](int32_t n) { TransferArray_Resize(array, n); }, [&](int32_t i) { return array.data + i; }, read);
-}
 
 template <class T, class Read>
 void ReadBinaryArray(BinaryStreamReader* r, uint64_t minimumBytes, LabeledArray<T>& array, Read&& read) {
@@ -138,7 +132,7 @@ void UpgradeFromVertexList(SharedVertexData* g, CheckedFieldReader* r) {
     LabeledArray<uint16_t> indices;
     LabeledArray_Init(vertices, kLegacyGeometryLabel);
     LabeledArray_Init(indices, kLegacyGeometryLabel);
-    ReadCheckedArray(r, kLegacyVerticesName, kLegacyVertexTypeName, vertices, [](LegacyVertex* v, CheckedFieldReader* cr) {
+    CheckedFieldReader_ReadResizedArray(r, kLegacyVerticesName, kLegacyVertexTypeName, vertices, [](LegacyVertex* v, CheckedFieldReader* cr) {
         cr->treeCursor->expectedVersion = kLegacyVertexVersion;
         CheckedFieldReader_ReadNamedStruct(cr, kLegacyPositionName, value_type_name::kStruct3x4, v->position,
                                            CheckedFieldReader_ReadStruct3x4);
@@ -180,7 +174,7 @@ void UpgradeFromVertexList(SharedVertexData* g, CheckedFieldReader* r) {
 void UpgradeSkinEntries(SharedVertexData* g, CheckedFieldReader* r) {
     LabeledArray<LegacySkinEntry> skin;
     LabeledArray_Init(skin, kLegacySkinLabel);
-    ReadCheckedArray(r, kLegacySkinName, kLegacySkinTypeName, skin, [](LegacySkinEntry* e, CheckedFieldReader* cr) {
+    CheckedFieldReader_ReadResizedArray(r, kLegacySkinName, kLegacySkinTypeName, skin, [](LegacySkinEntry* e, CheckedFieldReader* cr) {
         for (int k = 0; k < 8; ++k) CheckedFieldReader_ReadValue(cr, kLegacySkinValueNames[k], &e->values[k]);
     });
     if (skin.count != 0 && skin.count == g->vertexCount) {
@@ -242,17 +236,17 @@ void SpriteRenderData_CheckedRead(SpriteRenderData* data, CheckedFieldReader* r)
     r->treeCursor->expectedVersion = kSpriteRenderDataVersion;
     CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &data->texture, kTextureName);
     CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &data->secondTexture, kSecondTextureName);
-    ReadCheckedArray(r, kNamedRefsName, kNamedRefTypeName, data->namedRefs, NamedRef_CheckedRead);
+    CheckedFieldReader_ReadResizedArray(r, kNamedRefsName, kNamedRefTypeName, data->namedRefs, NamedRef_CheckedRead);
     SharedVertexData_Unshare(&data->geometry);
     SharedVertexData* g = data->geometry;
-    ReadCheckedArray(r, kSubRangesName, kSubRangeTypeName, g->subMeshes, SubRange_CheckedRead);
+    CheckedFieldReader_ReadResizedArray(r, kSubRangesName, kSubRangeTypeName, g->subMeshes, SubRange_CheckedRead);
     const int16_t stored = CheckedFieldReader_StoredVersion(r);
     if (stored <= 1 && r->legacySkip == 0) {
         UpgradeFromVertexList(g, r);
     } else {
         CheckedFieldReader_Field(r, &g->indexBuffer.bytes, kIndexBytesName);
         value_transfer_detail::ReadNamed(r, g, kVertexDataName, kVertexDataTypeName, 1, VertexData_CheckedRead);
-        ReadCheckedArray(r, kMatricesName, value_type_name::kMatrix4x4, g->matrices, CheckedFieldReader_ReadMatrix4x4);
+        CheckedFieldReader_ReadResizedArray(r, kMatricesName, value_type_name::kMatrix4x4, g->matrices, CheckedFieldReader_ReadMatrix4x4);
         if (stored <= 2) UpgradeSkinEntries(g, r);
     }
     CheckedFieldReader_ReadNamedStruct(r, kTextureRectName, value_type_name::kStruct4x4V2, data->textureRect,

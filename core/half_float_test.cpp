@@ -124,10 +124,26 @@ __attribute__((target("f16c"))) uint16_t F16cHalf(float value) {
   return static_cast<uint16_t>(_mm_extract_epi16(_mm_cvtps_ph(_mm_set_ss(value), _MM_FROUND_TO_NEAREST_INT), 0));
 }
 
-// Against the processor's own conversion: the same except at exact ties,
-// where this one rounds away from zero, and in NaN payloads. Every pattern
-// under the sanitizers (which catch shifts and overflow in the table path),
-// a stride of them otherwise.
+// The processor's conversion of a block, eight at a time (n a multiple of 8).
+__attribute__((target("f16c,avx"))) void F16cBlock(const float* source, uint16_t* out, uint32_t n) {
+  for (uint32_t i = 0; i < n; i += 8) {
+    const __m128i h = _mm256_cvtps_ph(_mm256_loadu_ps(source + i), _MM_FROUND_TO_NEAREST_INT);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), h);
+  }
+}
+
+// Only exact ties may differ (this conversion then lies farther from zero),
+// and NaN payloads (both NaN with the same sign).
+bool AcceptableDifference(float x, uint16_t ours, uint16_t reference) {
+  if (std::isnan(x)) return (ours & 0x7C00) == 0x7C00 && (ours & 0x3FF) != 0 && (ours >> 15) == std::signbit(x);
+  const double a = std::fabs(static_cast<double>(x) - HalfToFloat(ours));
+  const double b = std::fabs(static_cast<double>(x) - HalfToFloat(reference));
+  return a == b && std::fabs(HalfToFloat(ours)) > std::fabs(HalfToFloat(reference));
+}
+
+// Against the processor's own conversion, and the block path against the
+// single conversion (the table path, where the sanitizers catch shifts and
+// overflow). Every pattern under the sanitizers, a stride of them otherwise.
 TEST(FloatToHalf4Test, MatchesTheProcessorConversion) {
   // A prime stride samples every exponent and many mantissas of each; the
   // sanitizer build samples more sparsely to stay quick.
@@ -136,34 +152,29 @@ TEST(FloatToHalf4Test, MatchesTheProcessorConversion) {
 #else
   constexpr uint64_t kStride = 97;
 #endif
-  const bool haveF16c = __builtin_cpu_supports("f16c");
+  const bool haveF16c = __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx");
   constexpr uint32_t kBlock = 65536;
   std::vector<float> source(kBlock);
-  std::vector<uint16_t> halves(kBlock);
+  std::vector<uint16_t> halves(kBlock), reference(kBlock);
   uint64_t mismatches = 0;
   for (uint64_t start = 0; start < (uint64_t{1} << 32); start += kBlock * kStride) {
     uint32_t n = 0;
     for (uint64_t bits = start; n < kBlock && bits < (uint64_t{1} << 32); bits += kStride)
       source[n++] = std::bit_cast<float>(static_cast<uint32_t>(bits));
+    while (n % 8 != 0) source[n++] = 0.0f;
     FloatToHalf4(n, source.data(), halves.data());
+    if (haveF16c) F16cBlock(source.data(), reference.data(), n);
     for (uint32_t i = 0; i < n; ++i) {
-      const float x = source[i];
       const uint16_t ours = halves[i];
-      if (std::isnan(x)) {
-        if ((ours & 0x7C00) != 0x7C00 || (ours & 0x3FF) == 0 || (ours >> 15) != std::signbit(x)) ++mismatches;
-        continue;
-      }
-      if (!haveF16c) continue;
-      const uint16_t reference = F16cHalf(x);
-      if (ours == reference) continue;
-      // Only an exact tie may differ, and then ours lies farther from zero.
-      const double a = std::fabs(static_cast<double>(x) - HalfToFloat(ours));
-      const double b = std::fabs(static_cast<double>(x) - HalfToFloat(reference));
-      const bool tie = a == b && std::fabs(HalfToFloat(ours)) > std::fabs(HalfToFloat(reference));
-      if (!tie && ++mismatches < 10) ADD_FAILURE() << std::hex << std::bit_cast<uint32_t>(x) << " " << ours << " " << reference;
+      if (ours != FloatToHalf(&source[i])) ++mismatches;
+      const uint16_t expected = haveF16c ? reference[i] : ours;
+      if (ours == expected && !std::isnan(source[i])) continue;
+      if (!AcceptableDifference(source[i], ours, expected) && ++mismatches < 10)
+        ADD_FAILURE() << std::hex << std::bit_cast<uint32_t>(source[i]) << " " << ours << " " << expected;
     }
   }
   EXPECT_EQ(mismatches, 0u);
+  EXPECT_EQ(F16cHalf(1.5f), 0x3E00);
 }
 
 }  // namespace

@@ -14,18 +14,27 @@ uint32_t CountTriangles(const Index* indices, uint32_t count) {
     return triangles;
 }
 
+// Writes the triangle (first, second, c) unless it is degenerate.
+inline uint32_t* Emit(uint32_t* output, uint32_t first, uint32_t second, uint32_t c) {
+    if (first == second || first == c || second == c) return output;
+    output[0] = first;
+    output[1] = second;
+    output[2] = c;
+    return output + 3;
+}
+
+// Positions two at a time, so the even/odd order is known in each step.
 template <class Index>
 void ToList(const Index* indices, uint32_t count, uint32_t* output) {
     if (count < 3) return;
-    for (uint32_t i = 0; i + 2 < count; ++i) {
-        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a == b || a == c || b == c) continue;
-        const bool odd = (i & 1u) != 0;
-        output[0] = odd ? b : a;
-        output[1] = odd ? a : b;
-        output[2] = c;
-        output += 3;
+    const uint32_t triangles = count - 2;
+    uint32_t i = 0;
+    for (; i + 1 < triangles; i += 2) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2], d = indices[i + 3];
+        output = Emit(output, a, b, c);
+        output = Emit(output, c, b, d);
     }
+    if (i < triangles) Emit(output, indices[i], indices[i + 1], indices[i + 2]);
 }
 
 }  // namespace

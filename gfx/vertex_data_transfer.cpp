@@ -41,7 +41,8 @@ void Adopt(SharedVertexData* data, StoredVertexData& stored, CachedReader* cache
     VertexChannelTable table{};
     bool valid = stored.channels.count <= kVertexChannelCount;
     if (valid) {
-        std::memcpy(table.channels, stored.channels.data, stored.channels.count * sizeof(uint32_t));
+        if (stored.channels.count != 0)
+            std::memcpy(table.channels, stored.channels.data, stored.channels.count * sizeof(uint32_t));
         const int64_t expected = VertexChannelTable_Layout(&table, stored.vertexCount);
         valid = expected >= 0 && static_cast<uint64_t>(expected) == stored.bytes.count;
     }

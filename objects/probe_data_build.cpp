@@ -275,4 +275,26 @@ void ProbeDataHolder_Build(ProbeDataHolder* holder, int async, ProbeCompletion c
     }
 }
 
+ProbeDataHolder* ProbeDataHolder_Global() {
+    static ProbeDataHolder* holder = [] {
+        auto* h = new (MemoryLabel_Allocate(sizeof(ProbeDataHolder), alignof(ProbeDataHolder), kProbeDataLabel,
+                                            __FILE__, __LINE__)) ProbeDataHolder();
+        ProbeDataHolder_Init(h);
+        return h;
+    }();
+    return holder;
+}
+
+void ProbeDataHolder_AttachObject(ProbeDataHolder* holder, const EngineObject* object, int /*flag*/) {
+    if (object == nullptr) return;
+    const uint32_t id = static_cast<uint32_t>(object->instanceId);
+    auto* entry = holder->useCounts.Find(id);
+    if (entry == holder->useCounts.End()) return;
+    if (--entry->value != 0) return;
+    holder->useCounts.Erase(id);
+    ProbeContributionStore_RemoveId(holder, id);
+    if (holder->store->ids.count == 0) ProbeDataHolder_Build(holder, 0, nullptr);
+    else holder->pendingRebuild = 1;
+}
+
 }  // namespace orrery

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "objects/engine_object.h"
 #include "objects/probe_contribution_store.h"
 
 namespace orrery {
@@ -50,6 +51,12 @@ void ProbeDataBuild_Append(ProbeContribution* contribution, ProbeDataBuild* buil
 void ProbeDataBuild_Publish(void* build);
 void ProbeDataBuild_CombineJob(void* build);
 void Callable_MoveAssign(ProbeCompletion* target, ProbeCompletion* source);
+
+// The holder the loaded scenes share, created with an empty block and store.
+ProbeDataHolder* ProbeDataHolder_Global();
+// One scene fewer uses the object's contribution: at none it is removed, and
+// the data rebuilt at once when the store became empty, else later.
+void ProbeDataHolder_AttachObject(ProbeDataHolder* holder, const EngineObject* object, int flag);
 
 // Builds the cells and hull vectors of the combined positions. The render
 // code installs the tetrahedraliser; without one the set gets no cells.

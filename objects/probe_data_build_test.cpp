@@ -149,3 +149,29 @@ TEST_F(BuildFixture, SingleContributionPublishesItsOwnCells) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(BuildFixture, AttachObjectDropsTheContributionWithItsLastUser) {
+    EngineObject object(42);
+    object.instanceId = 7;
+    Add(7, {{0, 0, 0}}, 10, {});
+    Add(8, {{3, 0, 0}}, 20, {});
+    *holder.useCounts.GetOrAdd(7) = 2;
+    ProbeDataHolder_AttachObject(&holder, &object, 1);
+    EXPECT_NE(holder.store->map.Find(7), holder.store->map.End());
+    ProbeDataHolder_AttachObject(&holder, &object, 1);
+    EXPECT_EQ(holder.store->map.Find(7), holder.store->map.End());
+    EXPECT_EQ(holder.pendingRebuild, 1u);  // another contribution remains: rebuilt later
+    // The last contribution going rebuilds at once: an empty block.
+    object.instanceId = 8;
+    *holder.useCounts.GetOrAdd(8) = 1;
+    LabeledArray_PushBack(holder.data->positions, ProbePosition{1, 1, 1});
+    ProbeDataHolder_AttachObject(&holder, &object, 1);
+    EXPECT_EQ(holder.store->ids.count, 0u);
+    EXPECT_EQ(holder.data->positions.count, 0u);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -322,3 +322,19 @@ void EventService_RegisterEntryPoints() {
 }
 
 }  // namespace orrery
+
+#include "serialize/json/event_service_accessors.h"
+#include "serialize/json/transfer_request_entries.h"
+#include "serialize/json/typed_value_entries.h"
+
+namespace orrery {
+
+void EventServiceModule_RegisterEntryPoints() {
+    EventRecord_RegisterEntryPoints();
+    EventService_RegisterEntryPoints();
+    EventServiceAccessors_RegisterEntryPoints();
+    TypedValueEntries_RegisterEntryPoints();
+    TransferRequestEntries_RegisterEntryPoints();
+}
+
+}  // namespace orrery

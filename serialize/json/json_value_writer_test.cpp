@@ -119,3 +119,43 @@ TEST_F(ValueWriterTest, MemberNamesAreCopiedAndPrettyTextIndentsByFour) {
 
 }  // namespace
 }  // namespace orrery
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace orrery {
+namespace {
+
+// The text parses with an independent JSON reader into the same members.
+TEST_F(ValueWriterTest, TextParsesWithPythonsJsonModule) {
+    if (std::system("python3 -c 'import json' > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not available";
+    const int32_t count = -7;
+    const uint64_t id = 0x1122334455667788ull;
+    const double ratio = 0.25;
+    ShortString text;
+    ShortString_Assign(text, "quote \" and \\ and \xC3\xA9", 21);
+    const FieldName countName{"count", 5}, idName{"id", 2}, ratioName{"ratio", 5}, textName{"text", 4};
+    ValueWriter_WriteInt(writer, &count, &countName, 0);
+    ValueWriter_WriteUInt64(writer, &id, &idName, kTransferFlagHex64);
+    ValueWriter_WriteDouble(writer, &ratio, &ratioName, 0);
+    ValueWriter_WriteString(writer, text, &textName);
+    ShortString_Destroy(text);
+    for (bool pretty : {false, true}) {
+        const std::string path = ::testing::TempDir() + "value_writer.json";
+        std::ofstream(path) << Text(pretty);
+        const std::string script = ::testing::TempDir() + "value_writer_check.py";
+        std::ofstream(script) << R"(import json, sys
+d = json.load(open(sys.argv[1], encoding='utf-8'))
+expected = {'count': -7, 'id': '8877665544332211', 'ratio': 0.25, 'text': 'quote " and \\ and \u00e9'}
+sys.exit(0 if d == expected else 1)
+)";
+        const std::string check = "python3 " + script + " " + path;
+        EXPECT_EQ(std::system(check.c_str()), 0) << Text(pretty);
+        std::remove(path.c_str());
+        std::remove(script.c_str());
+    }
+}
+
+}  // namespace
+}  // namespace orrery

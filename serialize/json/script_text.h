@@ -60,3 +60,10 @@ void EntryPointTable_Register(const EntryPointSpec (&table)[N]) {
 }
 
 }  // namespace orrery
+
+namespace orrery {
+
+// Every registration table of the event-service module, in one start-up step.
+void EventServiceModule_RegisterEntryPoints();
+
+}  // namespace orrery

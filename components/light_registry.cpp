@@ -1,0 +1,185 @@
+#include "components/light_registry.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "core/memory_label.h"
+#include "math/transform_change_service.h"
+#include "services/format_string.h"
+#include "services/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr uint32_t kInterestBitLimit = 64;
+constexpr int32_t kLightKindFullyBaked = 4;
+// The name of the registry's bit in the service (24 characters).
+constexpr const char kBitName[] = "LightRegistry.MovedLight";
+static_assert(sizeof(kBitName) - 1 == 24);
+
+LightRegistryLinks* LinksOf(LightComponent* light) { return reinterpret_cast<LightRegistryLinks*>(light->registryLinks); }
+
+void Unlink(LightRegistryLinks* links) {
+    if (links->next == nullptr) return;
+    links->next->previous = links->previous;
+    links->previous->next = links->next;
+    links->next = links->previous = nullptr;
+}
+
+int32_t ClaimBit() {
+    TransformChangeService* service = TransformChangeService_Get();
+    for (uint32_t b = 0; b < kInterestBitLimit; ++b) {
+        if ((service->allocationMask & (uint64_t{1} << b)) != 0) continue;
+        ShortString_Assign(service->bitNames[b], kBitName, sizeof(kBitName) - 1);
+        const uint64_t bit = uint64_t{1} << b;
+        service->allocationMask |= bit;
+        for (uint64_t& mask : service->bitMasks) mask |= bit;
+        TransformChangeBits_Refresh(service);
+        return static_cast<int32_t>(b);
+    }
+    std::string text;
+    FormatString(text, "Cannot register the light registry: all %u transform interest bits are in use",
+                 kInterestBitLimit);
+    LogReport_Simple(text.c_str(), __FILE__, __LINE__);
+    return -1;
+}
+
+LightComponent* LightOfOwner(GameEntity* owner) {
+    return static_cast<LightComponent*>(GameEntity_FindComponentInClassRange(owner, LightComponentClassRange));
+}
+
+// The transform component of each hierarchy node that carries the bit; the
+// hierarchy itself keeps no component pointers.
+std::map<std::pair<const TransformTree*, uint32_t>, TransformComponent*>& MarkedTransforms() {
+    static auto* marked = new std::map<std::pair<const TransformTree*, uint32_t>, TransformComponent*>();
+    return *marked;
+}
+
+TransformComponent* TransformTree_ComponentAt(const TransformTree* tree, uint32_t index) {
+    const auto found = MarkedTransforms().find({tree, index});
+    return found != MarkedTransforms().end() ? found->second : nullptr;
+}
+
+}  // namespace
+
+LightRegistry* g_LightRegistry = nullptr;
+int32_t g_LightRegistryBit = -1;
+ClassIndexRange LightComponentClassRange = {0, 0};
+
+int32_t LightSettings_BakeState(const LightSettingsBlock* s) {
+    if (s->kind == kLightKindFullyBaked) return 2;
+    const int32_t m = s->mode.enabled != 0 ? s->mode.modeA : 4;
+    if (m == 2) return 2;
+    if (m == 1 && s->mode.modeB == 1) return 1;
+    return 0;
+}
+
+bool LightSettings_IsFullyBaked(const LightSettingsBlock* settings) { return LightSettings_BakeState(settings) == 2; }
+
+LightDerivedState LightSettings_Derived(const LightSettingsBlock* settings) {
+    LightDerivedState state;
+    std::memcpy(&state, settings->derived, sizeof state);
+    return state;
+}
+
+void LightSettings_RefreshProjection(LightSettingsBlock* settings, const TransformComponent* transform) {
+    LightDerivedState state = LightSettings_Derived(settings);
+    Float4 world{0, 0, 0, 0};
+    if (transform != nullptr && transform->transform.tree != nullptr) TransformTree_WorldPosition(transform->transform, &world);
+    state.worldPosition[0] = world.x;
+    state.worldPosition[1] = world.y;
+    state.worldPosition[2] = world.z;
+    state.refreshCount += 1;
+    std::memcpy(settings->derived, &state, sizeof state);
+}
+
+void Projection_FromFieldOfView(LightSettingsBlock* settings) {
+    LightDerivedState state = LightSettings_Derived(settings);
+    const float half = settings->angle * 0.5f * 3.14159265358979f / 180.0f;
+    state.projectionInverse = std::tan(half);
+    state.projectionScale = state.projectionInverse != 0.0f ? 1.0f / state.projectionInverse : 0.0f;
+    std::memcpy(settings->derived, &state, sizeof state);
+}
+
+LightRegistry* LightRegistry_Create() {
+    void* block = MemoryLabel_Allocate(sizeof(LightRegistry), 8, kLightRegistryLabel, __FILE__, __LINE__);
+    auto* registry = new (block) LightRegistry();
+    registry->lights.next = registry->lights.previous = &registry->lights;
+    LabeledArray_Init(registry->listeners, kLightRegistryListenerLabel);
+    g_LightRegistry = registry;
+    g_LightRegistryBit = ClaimBit();
+    return registry;
+}
+
+void LightRegistry_Destroy() {
+    LightRegistry* registry = g_LightRegistry;
+    if (registry == nullptr) return;
+    LabeledArray_FreeAndReset(registry->listeners);
+    registry->~LightRegistry();
+    MemoryLabel_Release(registry, kLightRegistryLabel, __FILE__, __LINE__);
+    g_LightRegistry = nullptr;
+    MarkedTransforms().clear();
+    TransformChangeBits_Release(TransformChangeService_Get(), &g_LightRegistryBit);
+}
+
+void LightRegistry_Add(LightRegistry* registry, LightComponent* light) {
+    LightRegistryLinks* links = LinksOf(light);
+    Unlink(links);
+    links->next = registry->lights.next;
+    links->previous = &registry->lights;
+    registry->lights.next->previous = links;
+    registry->lights.next = links;
+    if (!LightSettings_IsFullyBaked(light->settings)) registry->runtimeLights.FindOrInsert(light);
+    if (light->owner != nullptr && g_LightRegistryBit >= 0) {
+        if (TransformComponent* transform = GameEntity_TransformComponent(light->owner)) {
+            TransformTree* tree = transform->transform.tree;
+            if (tree != nullptr) {
+                TransformTree_CompletePendingFence(tree);
+                tree->interestMasks[transform->transform.index] |= uint64_t{1} << g_LightRegistryBit;
+                MarkedTransforms()[{tree, transform->transform.index}] = transform;
+            }
+        }
+    }
+    for (LightRegistryListener* listener : registry->listeners) listener->OnLightAdded(light);
+}
+
+void LightRegistry_Update(LightRegistry* registry, LightComponent* light) {
+    if (LinksOf(light)->next == nullptr) return;
+    auto* bucket = registry->runtimeLights.Find(light);
+    const bool inSet = bucket != registry->runtimeLights.End();
+    const bool baked = LightSettings_IsFullyBaked(light->settings);
+    if (baked && inSet) {
+        registry->runtimeLights.EraseBucket(bucket);
+    } else if (!baked && !inSet) {
+        registry->runtimeLights.FindOrInsert(light);
+    }
+}
+
+void LightRegistry_UpdateAndNotify(LightRegistry* registry, LightComponent* light) {
+    LightRegistry_Update(registry, light);
+    for (LightRegistryListener* listener : registry->listeners) listener->OnLightChanged(light);
+}
+
+void LightRegistry_ProcessMovedLights() {
+    if (g_LightRegistry == nullptr || g_LightRegistryBit < 0) return;
+    LabeledArray<ChangedTransformNode> changed;
+    LabeledArray_Init(changed, kMemoryLabelTemp);
+    TransformChangeBits_CollectChanged(TransformChangeService_Get(), g_LightRegistryBit, &changed);
+    for (const ChangedTransformNode& node : changed) {
+        TransformComponent* transform = TransformTree_ComponentAt(node.hierarchy, node.nodeIndex);
+        if (transform == nullptr || transform->owner == nullptr) continue;
+        // A light removed after its transform was marked leaves none.
+        LightComponent* light = LightOfOwner(transform->owner);
+        if (light == nullptr || light->settings == nullptr) continue;
+        SharedSettings_MakeUnique(light);
+        LightSettings_RefreshProjection(light->settings, GameEntity_TransformComponent(light->owner));
+        Projection_FromFieldOfView(light->settings);
+    }
+    LabeledArray_FreeAndReset(changed);
+}
+
+}  // namespace orrery

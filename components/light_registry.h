@@ -1,0 +1,68 @@
+// LightRegistry: the one record that knows every registered light. All of
+// them are on a circular list; those that still need run-time lighting (all
+// but the fully baked) are in a pointer set; listeners hear of added and
+// changed lights; an interest bit of the transform-change service tells
+// which lights moved. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "components/light_component.h"
+#include "core/dense_hash.h"
+#include "core/labeled_array.h"
+#include "math/transform_component.h"
+
+namespace orrery {
+
+inline constexpr MemoryLabel kLightRegistryLabel = 60;
+inline constexpr MemoryLabel kLightRegistrySetLabel = 78;
+inline constexpr MemoryLabel kLightRegistryListenerLabel = 77;
+
+class LightRegistryListener {
+public:
+    virtual ~LightRegistryListener() = default;
+    virtual void OnLightAdded(LightComponent* light) = 0;
+    virtual void OnUnused() {}
+    virtual void OnLightChanged(LightComponent* light) = 0;
+};
+
+struct LightRegistryLinks {
+    LightRegistryLinks* next;
+    LightRegistryLinks* previous;
+};
+
+struct LightRegistry {
+    LightRegistryLinks lights;
+    PointerSet<LightComponent*> runtimeLights{kLightRegistrySetLabel};
+    LabeledArray<LightRegistryListener*> listeners;
+};
+
+extern LightRegistry* g_LightRegistry;
+// The class range of light components (set by the class registry).
+extern ClassIndexRange LightComponentClassRange;
+// The registry's transform interest bit, -1 when none could be claimed.
+extern int32_t g_LightRegistryBit;
+
+// 2 fully baked, 1 mixed, 0 run-time.
+int32_t LightSettings_BakeState(const LightSettingsBlock* settings);
+bool LightSettings_IsFullyBaked(const LightSettingsBlock* settings);
+
+// What the light keeps of its transform and field of view.
+struct LightDerivedState {
+    float worldPosition[3];
+    float projectionScale;     // 1 / tan(angle / 2)
+    float projectionInverse;   // tan(angle / 2)
+    uint32_t refreshCount;
+};
+void LightSettings_RefreshProjection(LightSettingsBlock* settings, const TransformComponent* transform);
+void Projection_FromFieldOfView(LightSettingsBlock* settings);
+LightDerivedState LightSettings_Derived(const LightSettingsBlock* settings);
+
+LightRegistry* LightRegistry_Create();
+void LightRegistry_Destroy();
+void LightRegistry_Add(LightRegistry* registry, LightComponent* light);
+void LightRegistry_Update(LightRegistry* registry, LightComponent* light);
+void LightRegistry_UpdateAndNotify(LightRegistry* registry, LightComponent* light);
+void LightRegistry_ProcessMovedLights();
+
+}  // namespace orrery

@@ -1,0 +1,163 @@
+#include "components/light_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "math/transform_change_service.h"
+#include "services/log_report.h"
+
+namespace orrery {
+namespace {
+
+struct Listener : LightRegistryListener {
+    Listener(std::vector<std::string>* log, std::string name) : log(log), name(std::move(name)) {}
+    void OnLightAdded(LightComponent*) override { log->push_back(name + " added"); }
+    void OnLightChanged(LightComponent*) override { log->push_back(name + " changed"); }
+    std::vector<std::string>* log;
+    std::string name;
+};
+
+class LightRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TransformChangeService_Reset(TransformChangeService_Get());
+        registry = LightRegistry_Create();
+        light.settings = LightSettingsBlock_Create(42);
+    }
+    void TearDown() override {
+        LightSettingsBlock_Release(light.settings);
+        light.settings = nullptr;
+        LightRegistry_Destroy();
+        TransformChangeService_Reset(TransformChangeService_Get());
+    }
+    LightRegistry* registry = nullptr;
+    LightComponent light{42};
+    std::vector<std::string> log;
+};
+
+TEST_F(LightRegistryTest, BakeStateFromKindAndModeRecord) {
+    struct Case {
+        int32_t kind, modeA, modeB;
+        uint8_t enabled;
+        int32_t state;
+    };
+    const Case cases[] = {{4, 1, 1, 1, 2}, {2, 1, 1, 1, 1}, {2, 1, 0, 1, 0}, {2, 2, 0, 1, 2},
+                          {2, 4, 1, 1, 0}, {2, 2, 1, 0, 0}, {2, 3, 1, 1, 0}};
+    for (const Case& c : cases) {
+        light.settings->kind = c.kind;
+        light.settings->mode.modeA = c.modeA;
+        light.settings->mode.modeB = c.modeB;
+        light.settings->mode.enabled = c.enabled;
+        EXPECT_EQ(LightSettings_BakeState(light.settings), c.state) << c.kind << " " << c.modeA << " " << c.modeB;
+    }
+}
+
+TEST_F(LightRegistryTest, MembershipFollowsTheBakeStateAndListenersHearInOrder) {
+    EXPECT_GE(g_LightRegistryBit, 0);
+    Listener first(&log, "first"), second(&log, "second");
+    LabeledArray_PushBack(registry->listeners, static_cast<LightRegistryListener*>(&first));
+    LabeledArray_PushBack(registry->listeners, static_cast<LightRegistryListener*>(&second));
+    light.settings->kind = 2;
+    light.settings->mode = {0, 0, 1, 1, 1};
+    LightRegistry_Add(registry, &light);
+    EXPECT_EQ(LightSettings_BakeState(light.settings), 1);
+    auto* bucket = registry->runtimeLights.Find(&light);
+    ASSERT_NE(bucket, registry->runtimeLights.End());
+    EXPECT_EQ(registry->lights.next, reinterpret_cast<LightRegistryLinks*>(light.registryLinks));
+
+    light.settings->mode.modeA = 2;
+    LightRegistry_UpdateAndNotify(registry, &light);
+    EXPECT_EQ(registry->runtimeLights.Find(&light), registry->runtimeLights.End());
+    EXPECT_EQ(bucket->hash, 0xFFFFFFFEu);
+    EXPECT_EQ(log, (std::vector<std::string>{"first added", "second added", "first changed", "second changed"}));
+
+    light.settings->mode.enabled = 0;  // m = 4: run-time again
+    LightRegistry_Update(registry, &light);
+    EXPECT_NE(registry->runtimeLights.Find(&light), registry->runtimeLights.End());
+}
+
+TEST_F(LightRegistryTest, FullyBakedLightIsLinkedButNotInTheSet) {
+    Listener listener(&log, "l");
+    LabeledArray_PushBack(registry->listeners, static_cast<LightRegistryListener*>(&listener));
+    light.settings->kind = 4;
+    LightRegistry_Add(registry, &light);
+    EXPECT_EQ(registry->runtimeLights.count, 0u);
+    EXPECT_NE(light.registryLinks[0], nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"l added"}));
+
+    LightComponent never(42);
+    never.settings = light.settings;
+    LightRegistry_Update(registry, &never);  // never added: nothing
+    EXPECT_EQ(registry->runtimeLights.count, 0u);
+    never.settings = nullptr;
+}
+
+TEST_F(LightRegistryTest, NoBitLeftLogsOnceAndStoresMinusOne) {
+    LightRegistry_Destroy();
+    TransformChangeService* service = TransformChangeService_Get();
+    service->allocationMask = ~uint64_t{0};
+    int errors = 0;
+    const LogHandlerSlot previous =
+        LogReport_SetHandler([](const LogRecord&, void* user) { ++*static_cast<int*>(user); }, &errors);
+    registry = LightRegistry_Create();
+    LogReport_SetHandler(previous.handler, previous.user);
+    EXPECT_EQ(g_LightRegistryBit, -1);
+    EXPECT_EQ(errors, 1);
+    LightRegistry_ProcessMovedLights();  // works without a bit
+}
+
+// A light that moved is refreshed; one removed after its transform was
+// marked is skipped.
+TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
+    const ClassRecord saved = *TransformComponent_Class();
+    TransformComponent_Class()->classIndex = 9;
+    TransformComponent_Class()->descendantCount = 1;
+    TransformComponent_InstallHierarchyAccess();
+    // The light's entry holds the class index of its descriptor.
+    LightComponentClassRange = {light.ClassDescriptor()->classIndex, 1};
+    light.settings->angle = 90.0f;
+
+    LocalTransform local{};
+    local.position = {2, 3, 4, 0};
+    local.rotation = {0, 0, 0, 1};
+    local.scale = {1, 1, 1, 0};
+    int32_t parent = -1;
+    uint32_t subtree = 1;
+    uint64_t changed = 0, interest = 0;
+    TransformTree tree{};
+    tree.localTransforms = &local;
+    tree.parentIndices = &parent;
+    tree.subtreeSizes = &subtree;
+    tree.changedMasks = &changed;
+    tree.interestMasks = &interest;
+    GameEntity entity(42);
+    TransformComponent transform(42);
+    transform.transform = {&tree, 0};
+    GameEntity_AddComponent(&entity, &transform);
+    GameEntity_AddComponent(&entity, &light);
+
+    LightRegistry_Add(registry, &light);
+    ASSERT_GE(g_LightRegistryBit, 0);
+    EXPECT_EQ(interest, uint64_t{1} << g_LightRegistryBit);
+    changed = interest;
+    TransformHierarchy_QueueChanged(TransformChangeService_Get(), &tree);
+    LightRegistry_ProcessMovedLights();
+    const LightDerivedState state = LightSettings_Derived(light.settings);
+    EXPECT_EQ(state.refreshCount, 1u);
+    EXPECT_EQ(state.worldPosition[1], 3.0f);
+    EXPECT_NEAR(state.projectionInverse, 1.0f, 1e-6f);
+
+    LightComponentClassRange = {light.ClassDescriptor()->classIndex + 1, 1};  // the owner has no light any more
+    LightRegistry_ProcessMovedLights();
+    EXPECT_EQ(LightSettings_Derived(light.settings).refreshCount, 1u);
+
+    LightComponentClassRange = {0, 0};
+    *TransformComponent_Class() = saved;
+    TransformClassRange = {0, 0};
+    TransformParentEntity = nullptr;
+}
+
+}  // namespace
+}  // namespace orrery
