@@ -9,12 +9,15 @@ const char* g_PipelineStateCatalogTypeName = "PipelineStateCatalog";
 
 namespace {
 
+// Local bodies: their addresses are constants here, which the entries'
+// checks need even in position-independent builds.
 void SchemaFields(PipelineStateCatalog* c, SchemaTreeWriter* w) { PipelineStateCatalog_SchemaTransferFields(c, w); }
+void CheckedFields(PipelineStateCatalog* c, CheckedFieldReader* r) { PipelineStateCatalog_CheckedReadFields(c, r); }
+void ReadFields(PipelineStateCatalog* c, BinaryStreamReader* r) { PipelineStateCatalog_BinaryRead(c, r); }
 void WriteFields(PipelineStateCatalog* c, BinaryStreamWriter* w) { PipelineStateCatalog_BinaryWrite(c, w); }
 
 using Entries = ClassTransferEntries<PipelineStateCatalog, &g_PipelineStateCatalogTypeName, SchemaFields,
-                                     PipelineStateCatalog_CheckedReadFields, PipelineStateCatalog_BinaryRead,
-                                     WriteFields>;
+                                     CheckedFields, ReadFields, WriteFields>;
 
 }  // namespace
 
