@@ -8,7 +8,10 @@
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
+#include "services/camera_list.h"
+#include "services/global_record.h"
 #include "services/log_report.h"
+#include "services/optional_call.h"
 
 namespace orrery {
 
@@ -19,6 +22,7 @@ DeviceHookObject* currentDeviceHookObject = nullptr;
 uint8_t deviceHookCallbackAdded = 0;
 const ShortString* deviceHookCurrentName = nullptr;
 DeviceHookProvider* deviceHookProvider = nullptr;
+ScriptForwardTarget scriptForwardTarget{};
 
 namespace {
 
@@ -52,6 +56,29 @@ WrappedNative* HandleObject(VersionedHandle handle) {
     Script_MakeArgumentError(&error, kStaleHandleFormat, "object");
   }
   FatalError(&error);
+}
+
+int32_t RenderMode(bool wish) {
+  return wish && globalRenderSettings != nullptr && globalRenderSettings->mode == 1 ? 1 : 0;
+}
+
+bool IsIdentity(ScriptObject* self, const void* const GlobalRecord::*pointer) {
+  ScriptErrorRecord error{};
+  bool result = false;
+  if (ScriptSelf_Validate(self, &error)) {
+    const void* identity = SelfObject(self)->IdentityObject();
+    result = identity != nullptr && *static_cast<const void* const*>(identity) == GlobalRecordAccessor()->*pointer;
+  }
+  RaiseIfPending(error);
+  return result;
+}
+
+using SelfForward = int32_t (*)(ScriptObject*, int32_t, ScriptErrorRecord*);
+int32_t ForwardSelf(SelfForward operation, ScriptObject* self, int32_t value) {
+  ScriptErrorRecord error{};
+  const int32_t result = OptionalCall(operation, self, value, &error);
+  RaiseIfPending(error);
+  return result;
 }
 
 GraphicsDevice* Device() {
@@ -104,6 +131,54 @@ void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object)
   HandleObject(handle)->handleReferencedId = ManagedWrapper_ToInstanceId(object);
 }
 
+bool WrappedObject_IsIdentityA(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityA); }
+bool WrappedObject_IsIdentityB(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityB); }
+
+int32_t WrappedObject_ForwardA(ScriptObject* self, int32_t value) {
+  return ForwardSelf(scriptForwardTarget.selfA, self, value);
+}
+int32_t WrappedObject_ForwardB(ScriptObject* self, int32_t value) {
+  return ForwardSelf(scriptForwardTarget.selfB, self, value);
+}
+int32_t WrappedObject_ForwardC(ScriptObject* self, int32_t value) {
+  return ForwardSelf(scriptForwardTarget.selfC, self, value);
+}
+
+void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
+  ScriptStringArg arg;
+  ScriptStringArg_Init(&arg, text);
+  ScriptStringArg_Marshal(&arg);
+  ScriptErrorRecord error{};
+  OptionalCall(scriptForwardTarget.text, self, arg.text, &error);
+  // The temporary goes before the raise, which does not return.
+  ShortString_Destroy(arg.text);
+  RaiseIfPending(error);
+}
+
+void DeviceSetting_RefreshCameraList() {
+  CameraList* list = cameraList;
+  if (list == nullptr) return;
+  for (int32_t i = 0; i < list->count; ++i) {
+    CameraListEntry& entry = list->entries[i];
+    if (entry.modeA == 1 && entry.modeB == 1) {
+      int32_t out = 0;
+      CameraList_EntryStep(&entry, entry.id, &out);
+    }
+  }
+  ItemList_UpdateWithCullParams(list);
+  CameraList_Finish(list);
+}
+
+void DeviceSetting_ForwardWithMode(int32_t value, bool wish) {
+  OptionalCall(scriptForwardTarget.withMode, value, RenderMode(wish));
+}
+int32_t DeviceSetting_ForwardA(int32_t a, int32_t b) {
+  return OptionalCall(scriptForwardTarget.plainA, a, b);
+}
+int32_t DeviceSetting_ForwardB(int32_t a, int32_t b) {
+  return OptionalCall(scriptForwardTarget.plainB, a, b);
+}
+
 int32_t DeviceSetting_GetValueA() { return Device()->scriptSettingA; }
 void DeviceSetting_SetValueA(int32_t value) { Device()->scriptSettingA = value; }
 int32_t DeviceSetting_GetValueB() { return Device()->scriptSettingB; }
@@ -116,7 +191,7 @@ int32_t DeviceTable_Lookup(int32_t index, bool wish) {
     Script_MakeArgumentError(&error, "Table index %d is out of range", index);
     FatalError(&error);
   }
-  const int mode = wish && globalRenderSettings != nullptr && globalRenderSettings->mode == 1 ? 1 : 0;
+  const int mode = RenderMode(wish);
   const int32_t entry = kDeviceTable[index][mode];
   if (entry == 0 && mode == 1 && LightSideQuery != nullptr) return LightSideQuery(index, 0);
   return entry;

@@ -15,7 +15,14 @@ namespace orrery {
 
 // The native object behind a wrapped self: the self's first word leads to a
 // record whose pointer field holds it.
-struct WrappedNative {
+class WrappedNative {
+ public:
+  WrappedNative(int32_t referencedId = 0, int32_t handleReferencedId = 0, int32_t integerSetting = 0)
+      : referencedId(referencedId), handleReferencedId(handleReferencedId), integerSetting(integerSetting) {}
+  virtual ~WrappedNative() = default;
+  // The object whose first word the identity tests compare; null when none.
+  virtual const void* IdentityObject() const { return nullptr; }
+
   int32_t referencedId;        // first accessor pair
   int32_t handleReferencedId;  // second accessor pair (versioned handles)
   int32_t integerSetting;
@@ -47,7 +54,36 @@ void WrappedObject_SetIntegerSetting(ScriptObject* self, int32_t value);
 ScriptObject* VersionedObject_GetReferenced(VersionedHandle handle);
 void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object);
 
+// True when the first word of the native object's identity object is the
+// global record's first (A) or second (B) identity pointer.
+bool WrappedObject_IsIdentityA(ScriptObject* self);
+bool WrappedObject_IsIdentityB(ScriptObject* self);
+
+// The engine operations the forwarding entry points hand their arguments to
+// unchanged. The self forwarders pass their error record along and raise it
+// when the operation filled it.
+struct ScriptForwardTarget {
+  int32_t (*selfA)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+  int32_t (*selfB)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+  int32_t (*selfC)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+  void (*text)(ScriptObject* self, const ShortString& text, ScriptErrorRecord* error);
+  void (*withMode)(int32_t value, int32_t mode);
+  int32_t (*plainA)(int32_t a, int32_t b);
+  int32_t (*plainB)(int32_t a, int32_t b);
+};
+extern ScriptForwardTarget scriptForwardTarget;
+int32_t WrappedObject_ForwardA(ScriptObject* self, int32_t value);
+int32_t WrappedObject_ForwardB(ScriptObject* self, int32_t value);
+int32_t WrappedObject_ForwardC(ScriptObject* self, int32_t value);
+void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text);
+
 // Device settings.
+// Steps every camera-list entry whose two modes are 1, then updates the
+// list's items and finishes the list.
+void DeviceSetting_RefreshCameraList();
+void DeviceSetting_ForwardWithMode(int32_t value, bool wish);
+int32_t DeviceSetting_ForwardA(int32_t a, int32_t b);
+int32_t DeviceSetting_ForwardB(int32_t a, int32_t b);
 int32_t DeviceSetting_GetValueA();
 void DeviceSetting_SetValueA(int32_t value);
 int32_t DeviceSetting_GetValueB();

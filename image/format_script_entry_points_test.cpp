@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/memory_label.h"
+#include "services/allocator_hub.h"
 #include "gfx/device/recording_device.h"
 #include "objects/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
+#include "scripting/script_errors.h"
+#include "services/camera_list.h"
+#include "services/global_record.h"
 
 namespace orrery {
 namespace {
@@ -124,6 +129,126 @@ TEST_F(FormatEntryPointsTest, HookObjectActivationAppendsOneCallback) {
   ShortString_Destroy(a.name);
   ShortString_Destroy(b.name);
   ShortString_Destroy(listName);
+}
+
+// A native object whose identity object starts with a chosen word.
+class IdentityNative : public WrappedNative {
+ public:
+  const void* IdentityObject() const override { return hasIdentity ? &firstWord : nullptr; }
+  const void* firstWord = nullptr;
+  bool hasIdentity = true;
+};
+
+TEST_F(FormatEntryPointsTest, IdentityTestsCompareTheFirstWordWithTheGlobalRecord) {
+  int singletonA = 0;
+  int singletonB = 0;
+  GlobalRecord* global = GlobalRecordAccessor();
+  const GlobalRecord saved = *global;
+  global->identityA = &singletonA;
+  global->identityB = &singletonB;
+  IdentityNative native;
+  WrappedRecord record{&native};
+  ScriptObject* self = SelfFor(&record);
+  struct Case {
+    const void* firstWord;
+    bool hasIdentity;
+    bool isA;
+    bool isB;
+  };
+  const Case cases[] = {
+      {&singletonA, true, true, false},
+      {&singletonB, true, false, true},
+      {&native, true, false, false},
+      {nullptr, true, false, false},
+      {&singletonA, false, false, false},  // no identity object: no match, no read
+  };
+  for (const Case& c : cases) {
+    native.firstWord = c.firstWord;
+    native.hasIdentity = c.hasIdentity;
+    EXPECT_EQ(WrappedObject_IsIdentityA(self), c.isA);
+    EXPECT_EQ(WrappedObject_IsIdentityB(self), c.isB);
+  }
+  WrappedRecord gone{nullptr};
+  EXPECT_THROW(WrappedObject_IsIdentityA(SelfFor(&gone)), ScriptUnwind);
+  EXPECT_THROW(WrappedObject_IsIdentityB(nullptr), ScriptUnwind);
+  *global = saved;
+}
+
+std::string* g_forwardedText = nullptr;
+int32_t g_forwardedMode = -1;
+
+TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
+  ScriptObject* self = SelfFor(nullptr);
+  EXPECT_EQ(WrappedObject_ForwardA(self, 1), 0);  // nothing installed
+  scriptForwardTarget.selfA = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value + 1; };
+  scriptForwardTarget.selfB = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value * 2; };
+  scriptForwardTarget.selfC = [](ScriptObject*, int32_t value, ScriptErrorRecord* error) {
+    if (value < 0) Script_MakeArgumentError(error, "Value %d is negative", value);
+    return value;
+  };
+  EXPECT_EQ(WrappedObject_ForwardA(self, 1), 2);
+  EXPECT_EQ(WrappedObject_ForwardB(self, 4), 8);
+  EXPECT_EQ(WrappedObject_ForwardC(self, 3), 3);
+  EXPECT_THROW(WrappedObject_ForwardC(self, -3), ScriptUnwind);
+
+  std::string text;
+  g_forwardedText = &text;
+  scriptForwardTarget.text = [](ScriptObject*, const ShortString& s, ScriptErrorRecord* error) {
+    *g_forwardedText = ShortString_CStr(s);
+    if (g_forwardedText->empty()) Script_MakeArgumentError(error, "Empty %s", "text");
+  };
+  const int64_t before = AllocatorHub_LabelStats(1).blocks;
+  Utf16TextSpan name{u"Forwarded text that is longer than the inline room", 50};
+  WrappedObject_ForwardText(self, &name);
+  EXPECT_EQ(text, "Forwarded text that is longer than the inline room");
+  Utf16TextSpan empty{nullptr, 0};
+  EXPECT_THROW(WrappedObject_ForwardText(self, &empty), ScriptUnwind);
+  EXPECT_EQ(AllocatorHub_LabelStats(1).blocks, before);  // the temporary is freed on both paths
+
+  scriptForwardTarget.withMode = [](int32_t, int32_t mode) { g_forwardedMode = mode; };
+  scriptForwardTarget.plainA = [](int32_t a, int32_t b) { return a - b; };
+  scriptForwardTarget.plainB = [](int32_t a, int32_t b) { return a * b; };
+  DeviceSetting_ForwardWithMode(5, true);
+  EXPECT_EQ(g_forwardedMode, 0);  // no render settings
+  RenderSettingsRecord settings{1};
+  globalRenderSettings = &settings;
+  DeviceSetting_ForwardWithMode(5, true);
+  EXPECT_EQ(g_forwardedMode, 1);
+  DeviceSetting_ForwardWithMode(5, false);
+  EXPECT_EQ(g_forwardedMode, 0);
+  globalRenderSettings = nullptr;
+  EXPECT_EQ(DeviceSetting_ForwardA(7, 2), 5);
+  EXPECT_EQ(DeviceSetting_ForwardB(7, 2), 14);
+  scriptForwardTarget = {};
+  g_forwardedText = nullptr;
+}
+
+std::vector<std::string>* g_steps = nullptr;
+
+TEST_F(FormatEntryPointsTest, CameraRefreshStepsEntriesInBothModesThenUpdatesAndFinishes) {
+  DeviceSetting_RefreshCameraList();  // no list: nothing to do
+  std::vector<std::string> steps;
+  g_steps = &steps;
+  cameraListSteps.entryStep = [](CameraListEntry*, int32_t id, int32_t* out) {
+    g_steps->push_back("step " + std::to_string(id) + " out " + std::to_string(*out));
+    *out = 99;
+  };
+  cameraListSteps.updateItems = [](CameraList* list) {
+    g_steps->push_back("update locked " + std::to_string(list->itemLock.load()));
+  };
+  cameraListSteps.finish = [](CameraList*) { g_steps->push_back("finish"); };
+  CameraListEntry entries[] = {{10, 1, 1}, {11, 1, 0}, {12, 0, 1}, {13, 1, 1}, {14, 2, 1}};
+  CameraList list;
+  list.entries = entries;
+  list.count = 5;
+  cameraList = &list;
+  DeviceSetting_RefreshCameraList();
+  const std::vector<std::string> expected = {"step 10 out 0", "step 13 out 0", "update locked 1", "finish"};
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(list.itemLock.load(), 0);
+  cameraList = nullptr;
+  cameraListSteps = {};
+  g_steps = nullptr;
 }
 
 }  // namespace

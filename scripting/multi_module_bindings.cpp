@@ -6,6 +6,7 @@
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 #include "services/log_report.h"
+#include "services/optional_call.h"
 
 namespace orrery {
 
@@ -97,6 +98,14 @@ void QueryPair(PairQuery query, MultiModuleComponent* component, ScriptObject* a
 }
 
 }  // namespace
+
+int32_t MultiModule_Forward(MultiModuleComponent* component, int32_t value) {
+  return OptionalCall(multiModuleEngine.forward, component, value);
+}
+
+int32_t MultiModule_ForwardRecordCount(MultiModuleComponent* component, int32_t selector) {
+  return OptionalCall(multiModuleEngine.recordCount132, component, selector);
+}
 
 void MultiModule_PairCallA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b) {
   Script_RequireObject(component, "self");

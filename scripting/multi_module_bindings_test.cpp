@@ -179,3 +179,23 @@ TEST_F(MultiModuleTest, QueriesAnswerObjectsByTheIdsTheEngineLeft) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(MultiModuleTest, ForwardersHandTheirArgumentsToTheEngine) {
+  EXPECT_EQ(MultiModule_Forward(&component, 3), 0);
+  EXPECT_EQ(MultiModule_ForwardRecordCount(&component, 1), 0);
+  multiModuleEngine.forward = [](MultiModuleComponent* c, int32_t value) { return (c == nullptr ? 1000 : 0) + value; };
+  multiModuleEngine.recordCount132 = [](MultiModuleComponent* c, int32_t selector) {
+    return c->simulation->recordCapacity + selector;
+  };
+  simulation.recordCapacity = 20;
+  EXPECT_EQ(MultiModule_Forward(&component, -7), -7);
+  EXPECT_EQ(MultiModule_Forward(nullptr, 2), 1002);
+  EXPECT_EQ(MultiModule_ForwardRecordCount(&component, 3), 23);
+  EXPECT_EQ(g_prepares, 0);  // no preparatory call on the way through
+}
+
+}  // namespace
+}  // namespace orrery

@@ -62,6 +62,7 @@ struct MultiModuleEngine {
   int32_t (*query)(MultiModuleComponent* component, int32_t* a, int32_t* unused, int32_t* b, int32_t v);
   int32_t (*queryPairA)(MultiModuleComponent* component, int32_t* a, int32_t* b, int32_t* c, int32_t v);
   int32_t (*queryPairB)(MultiModuleComponent* component, int32_t* a, int32_t* b, int32_t* c, int32_t v);
+  int32_t (*forward)(MultiModuleComponent* component, int32_t value);
 };
 
 // The managed pair the pair queries answer into.
@@ -71,6 +72,10 @@ struct ManagedObjectPair {
 };
 extern MultiModuleEngine multiModuleEngine;
 
+// Handed to the engine as they came (the component included, null or not);
+// the result comes back unchanged, 0 when the routine is not installed.
+int32_t MultiModule_Forward(MultiModuleComponent* component, int32_t value);
+int32_t MultiModule_ForwardRecordCount(MultiModuleComponent* component, int32_t selector);
 void MultiModule_SetQuadValues(MultiModuleComponent* component, const ScriptArraySpan* values, int32_t n);
 void MultiModule_PairCallA(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b);
 void MultiModule_PairCallB(MultiModuleComponent* component, ScriptObject* a, ScriptObject* b);

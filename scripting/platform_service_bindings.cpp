@@ -9,6 +9,7 @@
 #include "scripting/script_errors.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
+#include "services/optional_call.h"
 
 namespace orrery {
 
@@ -449,6 +450,48 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture) {
   int32_t value = 0;
   if (capture->platform != nullptr) capture->platform->QueryValue(&value);
   return value;
+}
+
+PlatformServiceRoutines platformServiceRoutines{};
+ManagedRefRoutines managedRefRoutines{};
+
+namespace {
+
+template <class Result, class... Values>
+Result CallWithLocalRef(Result (*routine)(void*, ScriptObject*, Values...), void* object, ScriptObject* reference,
+                        Values... values) {
+  ScriptObject* local = nullptr;
+  ScriptSlot_Store(&local, reference);
+  return OptionalCall(routine, object, local, values...);
+}
+
+}  // namespace
+
+int64_t ServiceContext_Forward(int64_t value) { return OptionalCall(platformServiceRoutines.context, value); }
+int64_t PlatformChannel_ForwardB(PlatformChannel* channel, int64_t value) {
+  return OptionalCall(platformServiceRoutines.channel, channel, value);
+}
+int64_t ExclusiveStream_ForwardC(ExclusiveStream* stream, int64_t value) {
+  return OptionalCall(platformServiceRoutines.stream, stream, value);
+}
+int64_t PlatformCapture_ForwardD(PlatformCapture* capture, int64_t value) {
+  return OptionalCall(platformServiceRoutines.capture, capture, value);
+}
+int64_t CaptureFrame_ForwardE(CaptureFrame* frame, int64_t value) {
+  return OptionalCall(platformServiceRoutines.frame, frame, value);
+}
+int64_t PlatformObject_ForwardF(PlatformObject* object, int64_t value) {
+  return OptionalCall(platformServiceRoutines.object, object, value);
+}
+
+void ManagedRefCall_A(void* object, ScriptObject* reference) {
+  CallWithLocalRef(managedRefRoutines.a, object, reference);
+}
+void ManagedRefCall_B(void* object, ScriptObject* reference, int32_t value) {
+  CallWithLocalRef(managedRefRoutines.b, object, reference, value);
+}
+int32_t ManagedRefCall_C(void* object, ScriptObject* reference, int32_t first, int32_t second) {
+  return CallWithLocalRef(managedRefRoutines.c, object, reference, first, second);
 }
 
 void* NativeBlock_Allocate(int32_t n) {

@@ -186,6 +186,37 @@ PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner);
 void PlatformCapture_Destroy(PlatformCapture* capture);
 int32_t PlatformCapture_QueryValue(PlatformCapture* capture);
 
+// The service routines behind the forwarding entry points: arguments go in
+// and results come back unchanged (0 when the routine is not installed).
+struct PlatformServiceRoutines {
+  int64_t (*context)(int64_t value);
+  int64_t (*channel)(PlatformChannel* channel, int64_t value);
+  int64_t (*stream)(ExclusiveStream* stream, int64_t value);
+  int64_t (*capture)(PlatformCapture* capture, int64_t value);
+  int64_t (*frame)(CaptureFrame* frame, int64_t value);
+  int64_t (*object)(PlatformObject* object, int64_t value);
+};
+extern PlatformServiceRoutines platformServiceRoutines;
+int64_t ServiceContext_Forward(int64_t value);
+int64_t PlatformChannel_ForwardB(PlatformChannel* channel, int64_t value);
+int64_t ExclusiveStream_ForwardC(ExclusiveStream* stream, int64_t value);
+int64_t PlatformCapture_ForwardD(PlatformCapture* capture, int64_t value);
+int64_t CaptureFrame_ForwardE(CaptureFrame* frame, int64_t value);
+int64_t PlatformObject_ForwardF(PlatformObject* object, int64_t value);
+
+// Engine routines that take an object and a managed reference. The entry
+// points hold the reference in a local slot (through the write barrier) for
+// the duration of the call, so a collection during the routine keeps it.
+struct ManagedRefRoutines {
+  void (*a)(void* object, ScriptObject* reference);
+  void (*b)(void* object, ScriptObject* reference, int32_t value);
+  int32_t (*c)(void* object, ScriptObject* reference, int32_t first, int32_t second);
+};
+extern ManagedRefRoutines managedRefRoutines;
+void ManagedRefCall_A(void* object, ScriptObject* reference);
+void ManagedRefCall_B(void* object, ScriptObject* reference, int32_t value);
+int32_t ManagedRefCall_C(void* object, ScriptObject* reference, int32_t first, int32_t second);
+
 // n bytes, alignment 16, label 1; a negative n is refused with null.
 void* NativeBlock_Allocate(int32_t n);
 void NativeBlock_Free(void* block);

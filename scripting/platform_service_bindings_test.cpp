@@ -443,3 +443,74 @@ TEST_F(PlatformServiceTest, ObjectRegistryAnswers) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+struct RefCallSeen {
+  void* object = nullptr;
+  ScriptObject* reference = nullptr;
+  int32_t first = 0;
+  int32_t second = 0;
+  int calls = 0;
+};
+RefCallSeen g_refCall;
+
+TEST_F(PlatformServiceTest, ForwardersPassArgumentsAndResultsUnchanged) {
+  // Not installed: 0 and no call.
+  EXPECT_EQ(ServiceContext_Forward(5), 0);
+  platformServiceRoutines.context = [](int64_t value) { return value * 3; };
+  platformServiceRoutines.channel = [](PlatformChannel* c, int64_t v) { return c->active + v; };
+  platformServiceRoutines.stream = [](ExclusiveStream* s, int64_t v) { return s->state * 100 + v; };
+  platformServiceRoutines.capture = [](PlatformCapture* c, int64_t v) { return (c == nullptr ? -1 : 1) * v; };
+  platformServiceRoutines.frame = [](CaptureFrame* f, int64_t v) { return f->byteSize + v; };
+  platformServiceRoutines.object = [](PlatformObject* o, int64_t v) { return (o == nullptr ? 7 : 8) + v; };
+  PlatformChannel channel{nullptr, 0, 1};
+  ExclusiveStream stream{};
+  stream.state = 2;
+  CaptureFrame frame{};
+  frame.byteSize = 40;
+  EXPECT_EQ(ServiceContext_Forward(-1ll << 40), -3ll << 40);
+  EXPECT_EQ(PlatformChannel_ForwardB(&channel, 2), 3);
+  EXPECT_EQ(ExclusiveStream_ForwardC(&stream, 4), 204);
+  EXPECT_EQ(PlatformCapture_ForwardD(nullptr, 6), -6);  // null objects reach the routine as they came
+  EXPECT_EQ(CaptureFrame_ForwardE(&frame, 2), 42);
+  EXPECT_EQ(PlatformObject_ForwardF(nullptr, 1), 8);
+  platformServiceRoutines = {};
+}
+
+TEST_F(PlatformServiceTest, ManagedRefCallsPassTheReferenceThroughALocalSlot) {
+  ScriptObject* reference = runtime.NewObject(runtime.engineObjectClass());
+  int object = 0;
+  ManagedRefCall_A(&object, reference);  // not installed: nothing happens
+  managedRefRoutines.a = [](void* o, ScriptObject* r) {
+    g_refCall = {o, r, 0, 0, g_refCall.calls + 1};
+  };
+  managedRefRoutines.b = [](void* o, ScriptObject* r, int32_t v) {
+    g_refCall = {o, r, v, 0, g_refCall.calls + 1};
+  };
+  managedRefRoutines.c = [](void* o, ScriptObject* r, int32_t a, int32_t b) {
+    g_refCall = {o, r, a, b, g_refCall.calls + 1};
+    return a - b;
+  };
+  g_refCall = {};
+  runtime.ClearBarrierLog();
+  ManagedRefCall_A(&object, reference);
+  EXPECT_EQ(g_refCall.object, &object);
+  EXPECT_EQ(g_refCall.reference, reference);
+  ASSERT_EQ(runtime.BarrierLog().size(), 1u);
+  EXPECT_EQ(runtime.BarrierLog()[0].value, reference);
+  EXPECT_EQ(runtime.BarrierLog()[0].owner, nullptr);
+
+  ManagedRefCall_B(&object, nullptr, 9);
+  EXPECT_EQ(g_refCall.reference, nullptr);
+  EXPECT_EQ(g_refCall.first, 9);
+  EXPECT_EQ(ManagedRefCall_C(&object, reference, 10, 4), 6);
+  EXPECT_EQ(g_refCall.second, 4);
+  EXPECT_EQ(g_refCall.calls, 3);
+  EXPECT_EQ(runtime.BarrierLog().size(), 3u);
+  managedRefRoutines = {};
+}
+
+}  // namespace
+}  // namespace orrery
