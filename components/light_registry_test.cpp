@@ -23,12 +23,9 @@ class LightRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TransformChangeService_Reset(TransformChangeService_Get());
-        registry = LightRegistry_Create();
-        light.settings = LightSettingsBlock_Create(42);
+        registry = LightRegistry_Create();  // the light made its own settings block
     }
     void TearDown() override {
-        LightSettingsBlock_Release(light.settings);
-        light.settings = nullptr;
         LightRegistry_Destroy();
         TransformChangeService_Reset(TransformChangeService_Get());
     }
@@ -88,6 +85,7 @@ TEST_F(LightRegistryTest, FullyBakedLightIsLinkedButNotInTheSet) {
     EXPECT_EQ(log, (std::vector<std::string>{"l added"}));
 
     LightComponent never(42);
+    LightSettingsBlock_Release(never.settings);  // share the first light's block instead
     never.settings = light.settings;
     LightRegistry_Update(registry, &never);  // never added: nothing
     EXPECT_EQ(registry->runtimeLights.count, 0u);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "serialize/json/script_text.h"
 #include "services/entry_points.h"
 
 namespace orrery {
@@ -44,13 +45,27 @@ TEST_F(ExportTableTest, InitialiseRunsOnceAndShutdownUndoesIt) {
 
 TEST_F(ExportTableTest, FindsRegisteredEntryPointsUntilShutdown) {
   ASSERT_EQ(table->initialise(), ORRERY_OK);
+  const size_t atStartup = EntryPoints_Count();
   EXPECT_EQ(table->findEntryPoint("Probe::Call"), nullptr);
   ASSERT_TRUE(EntryPoints_Register("Probe::Call", reinterpret_cast<void*>(&Probe)));
   EXPECT_EQ(table->findEntryPoint("Probe::Call"), reinterpret_cast<void*>(&Probe));
-  EXPECT_NE(Describe().find("entry points: 1\n"), std::string::npos);
+  EXPECT_NE(Describe().find("entry points: " + std::to_string(atStartup + 1) + "\n"), std::string::npos);
 
   table->shutdown();
   EXPECT_EQ(table->findEntryPoint("Probe::Call"), nullptr);
+  EXPECT_EQ(EntryPoints_Count(), 0u);
+}
+
+// Start-up registers the event-service module's tables, exactly those.
+TEST_F(ExportTableTest, StartupRegistersTheEventServiceEntryPoints) {
+  ASSERT_EQ(table->initialise(), ORRERY_OK);
+  const size_t atStartup = EntryPoints_Count();
+  EXPECT_GT(atStartup, 0u);
+  EXPECT_NE(table->findEntryPoint("EventRecord_Create"), nullptr);
+  EXPECT_NE(table->findEntryPoint("TransferRequest_GetResult"), nullptr);
+  EntryPoints_Clear();
+  EventServiceModule_RegisterEntryPoints();
+  EXPECT_EQ(EntryPoints_Count(), atStartup);
 }
 
 TEST_F(ExportTableTest, DescribeTruncatesLikeSnprintf) {

@@ -2,6 +2,7 @@
 
 #include "core/ref_string.h"
 #include "objects/native_call_table.h"
+#include "serialize/json/script_text.h"
 #include "services/entry_points.h"
 
 namespace orrery {
@@ -21,10 +22,19 @@ void StopInternedStrings() { InternedStringTable_Destroy(); }
 bool StartNativeCallTable() { return NativeCallTable_Get() != nullptr; }
 void StopNativeCallTable() { NativeCallTable_Shutdown(); }
 
+// The event-service module's script entry points; they leave with the
+// entry-point table itself.
+bool StartEventServiceEntryPoints() {
+  EventServiceModule_RegisterEntryPoints();
+  return true;
+}
+void StopEventServiceEntryPoints() {}
+
 constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
+    {"event service entry points", &StartEventServiceEntryPoints, &StopEventServiceEntryPoints},
 };
 
 }  // namespace

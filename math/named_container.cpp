@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "serialize/base_component_transfer.h"
+#include "serialize/class_transfer_table.h"
 #include "serialize/transfer_array_helpers.h"
 
 namespace orrery {
@@ -206,6 +207,12 @@ void NamedContainer_RemapTransfer(NamedContainer* container, RemapContext* conte
     context->touched = 0;
     for (int32_t& id : container->references)
         RemapContext_RemapObjectRef(&id, context);
+}
+
+void NamedContainer_RegisterTransferEntries() {
+    ClassTransferTable_Register(NamedContainer_Class(),
+                                &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
+                                                 NamedContainer_BinaryReadTransfer, NamedContainer_RemapTransfer>);
 }
 
 }  // namespace orrery

@@ -86,5 +86,7 @@ void NamedContainer_BinaryReadTransfer(NamedContainer* container, BinaryStreamRe
 void NamedContainer_SchemaTransfer(NamedContainer* container, SchemaTreeWriter* writer);
 void NamedContainer_CheckedReadTransfer(NamedContainer* container, CheckedFieldReader* reader);
 void NamedContainer_RemapTransfer(NamedContainer* container, RemapContext* context);
+// Start-up: the container's binary and remap entries, for cloning.
+void NamedContainer_RegisterTransferEntries();
 
 }  // namespace orrery

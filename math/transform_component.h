@@ -26,6 +26,7 @@ public:
     int32_t hierarchyIndex = -1;
     TransformHandle transform{};
     uint64_t sceneMask = 0;  // 0: in no scene
+    TransformTree* ownedTree = nullptr;  // a tree this root made for its copy, freed with it
 };
 
 ClassRecord* TransformComponent_Class();
@@ -36,6 +37,12 @@ void TransformComponent_InstallHierarchyAccess();
 
 // Re-parents (null: a root), keeping both child lists in step.
 void TransformComponent_SetParent(TransformComponent* transform, TransformComponent* parent);
+
+// Binds the component to its node of a transform tree (tree null: unbound),
+// so the node's changes lead back to the component.
+void TransformComponent_BindNode(TransformComponent* transform, TransformHandle handle);
+// The component bound to the node, or null.
+TransformComponent* TransformComponent_AtNode(const TransformTree* tree, uint32_t index);
 
 // The entity's first component in the transform class range, or null.
 TransformComponent* GameEntity_TransformComponent(GameEntity* entity);

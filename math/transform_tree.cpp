@@ -4,6 +4,10 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <new>
+
+#include "core/memory_label.h"
 
 namespace orrery {
 
@@ -381,6 +385,58 @@ void Matrix4x4_CompleteAffine(const Matrix4x4f& src, Matrix4x4f* dst) {
   dst->m[7] = 0.0f;
   dst->m[11] = 0.0f;
   dst->m[15] = 1.0f;
+}
+
+namespace {
+
+// One block: the label, the tree record, then the per-node arrays, each
+// starting on 16 bytes.
+constexpr size_t kTreeHeaderBytes = 16;
+constexpr size_t kTreeRecordBytes = (sizeof(TransformTree) + 15) & ~size_t{15};
+
+size_t RoundUp16(size_t n) { return (n + 15) & ~size_t{15}; }
+
+}  // namespace
+
+TransformTree* TransformTree_Create(uint32_t nodes, uint16_t label) {
+  const size_t n = nodes > 0 ? nodes : 1;
+  const size_t sizes[] = {n * sizeof(LocalTransform), n * 4, n * 4, n * 8, n * 8, n * 4, n, n * 4};
+  size_t total = kTreeHeaderBytes + kTreeRecordBytes;
+  for (size_t size : sizes) total += RoundUp16(size);
+  auto* block = static_cast<char*>(MemoryLabel_Allocate(total, 16, label, __FILE__, __LINE__));
+  std::memset(block, 0, total);
+  std::memcpy(block, &label, sizeof label);
+  auto* tree = new (block + kTreeHeaderBytes) TransformTree{};
+  char* cursor = block + kTreeHeaderBytes + kTreeRecordBytes;
+  auto take = [&](size_t size) {
+    char* at = cursor;
+    cursor += RoundUp16(size);
+    return at;
+  };
+  tree->localTransforms = reinterpret_cast<LocalTransform*>(take(sizes[0]));
+  tree->parentIndices = reinterpret_cast<int32_t*>(take(sizes[1]));
+  tree->subtreeSizes = reinterpret_cast<uint32_t*>(take(sizes[2]));
+  tree->changedMasks = reinterpret_cast<uint64_t*>(take(sizes[3]));
+  tree->interestMasks = reinterpret_cast<uint64_t*>(take(sizes[4]));
+  tree->systemMasks = reinterpret_cast<uint32_t*>(take(sizes[5]));
+  tree->scaleKinds = reinterpret_cast<uint8_t*>(take(sizes[6]));
+  tree->nextInOrder = reinterpret_cast<int32_t*>(take(sizes[7]));
+  for (size_t i = 0; i < n; ++i) {
+    tree->localTransforms[i] = LocalTransform{{0, 0, 0, 0}, fallbackQuaternion, {1, 1, 1, 0}};
+    tree->parentIndices[i] = -1;
+    tree->subtreeSizes[i] = 1;
+    tree->nextInOrder[i] = -1;
+  }
+  return tree;
+}
+
+void TransformTree_Destroy(TransformTree* tree) {
+  if (tree == nullptr) return;
+  char* block = reinterpret_cast<char*>(tree) - kTreeHeaderBytes;
+  uint16_t label = 0;
+  std::memcpy(&label, block, sizeof label);
+  tree->~TransformTree();
+  MemoryLabel_Release(block, label, __FILE__, __LINE__);
 }
 
 }  // namespace orrery

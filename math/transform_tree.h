@@ -77,6 +77,12 @@ inline constexpr float reciprocalTolerance = 1e-12f;
 inline constexpr float scaleKindTolerance = 1e-5f;
 inline constexpr Float4 fallbackQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
 
+// A tree of `nodes` nodes (at least 1) in one block under the label, every
+// node an identity with no parent link yet (parent indices -1, subtrees of
+// 1, no successors), no change or interest bits. TransformTree_Destroy frees it.
+TransformTree* TransformTree_Create(uint32_t nodes, uint16_t label);
+void TransformTree_Destroy(TransformTree* tree);
+
 // Completes and clears the tree's pending job fence; every caller does this
 // before reading or writing the tree.
 void TransformTree_CompletePendingFence(TransformTree* tree);

@@ -23,6 +23,10 @@ public:
     virtual uint32_t ComponentMask() const { return 0; }
     // The owner's combined mask changed.
     virtual void OnComponentMaskChanged(uint32_t mask) { (void)mask; }
+    // A component is named after its owner; renaming an attached component
+    // renames the owner, a detached one keeps no name.
+    const char* GetName() const override;
+    void SetName(const char* text) override;
 
     GameEntity* owner = nullptr;  // null while detached
 };

@@ -14,6 +14,7 @@
 #include "core/short_string.h"
 #include "objects/change_notification.h"
 #include "objects/component.h"
+#include "math/transform_change_service.h"
 #include "objects/game_entity.h"
 
 namespace orrery {
@@ -126,6 +127,13 @@ void DrawOrderGroup_SetSortAsRoot(DrawOrderGroup* group, bool value);
 int32_t DrawOrderGroup_GetOrderLayerId(const DrawOrderGroup* group);
 void DrawOrderGroup_SetOrderLayerById(DrawOrderGroup* group, int32_t id);
 void DrawOrderGroup_SetOrderLayerByName(DrawOrderGroup* group, const ShortString& name);
+
+// The two transform-change handlers (start-up and shutdown): a moved group's
+// transform refreshes the group, a re-parented one queues it.
+void DrawOrderGroup_RegisterChangeHandlers();
+void DrawOrderGroup_UnregisterChangeHandlers();
+void DrawOrderGroup_HandleRefreshChanges(const ChangedTransformNode* records, uint64_t count);
+void DrawOrderGroup_HandleDirtyChanges(const ChangedTransformNode* records, uint64_t count);
 
 // A renderable whose key or group membership changed.
 void DrawOrderGroup_OnRenderableChanged(Component* renderable);

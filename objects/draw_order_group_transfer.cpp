@@ -1,6 +1,7 @@
 #include "objects/draw_order_group_transfer.h"
 
 #include "serialize/base_component_transfer.h"
+#include "serialize/class_transfer_table.h"
 #include "serialize/object_ref_field.h"
 
 namespace orrery {
@@ -79,6 +80,12 @@ void DrawOrderGroup_RemapTransfer(DrawOrderGroup* group, RemapContext* context) 
     OwnerRef_Remap(&owner, context);
     group->owner = static_cast<GameEntity*>(owner);
     context->touched = 0;
+}
+
+void DrawOrderGroup_RegisterTransferEntries() {
+    ClassTransferTable_Register(DrawOrderGroup_GetClass(),
+                                &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
+                                                 DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>);
 }
 
 }  // namespace orrery

@@ -19,6 +19,8 @@ void DrawOrderGroup_BinaryReadTransfer(DrawOrderGroup* group, BinaryStreamReader
 void DrawOrderGroup_BinaryWriteTransfer(DrawOrderGroup* group, BinaryStreamWriter* writer);
 // The owner reference only, with the rewritten byte cleared around it.
 void DrawOrderGroup_RemapTransfer(DrawOrderGroup* group, RemapContext* context);
+// Start-up: the group's binary and remap entries, for cloning.
+void DrawOrderGroup_RegisterTransferEntries();
 
 // A 1-byte node with the field name, pointer and flags.
 void SchemaTree_ByteNode(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags);

@@ -49,6 +49,10 @@ public:
     // registered: first without arguments, then with a mode.
     virtual void SetUp() {}
     virtual void SetUpWithMode(int32_t) {}
+    // The object's name ("" for objects that have none) and its replacement
+    // (ignored by objects that have none); the text is copied.
+    virtual const char* GetName() const { return ""; }
+    virtual void SetName(const char*) {}
 
     int32_t instanceId = 0;  // 0 none, > 0 from the loader, < 0 made at run time
     uint32_t headerWord;

@@ -1,5 +1,7 @@
 #include "objects/game_entity.h"
 
+#include <cstring>
+
 #include <new>
 #include <string>
 
@@ -70,6 +72,13 @@ ClassRecord* GameEntity_Class() {
 GameEntity::~GameEntity() {
     Unlink(&tagNode);
     LabeledArray_FreeAndReset(components);
+    RefString_Release(&ownedName);
+}
+
+void GameEntity::SetName(const char* text) {
+    const char* chars = text != nullptr ? text : "";
+    RefString_Assign(&ownedName, chars, static_cast<int32_t>(std::strlen(chars)), Object_Label(this));
+    name = ownedName.chars != nullptr ? ownedName.chars : "";
 }
 
 bool GameEntity_IsActiveCached(GameEntity* entity) {
@@ -201,6 +210,13 @@ const char* Object_GetClassName(const EngineObject* object) {
     if (registry == nullptr || index >= registry->table->classCount || registry->table->records[index] == nullptr)
         return "";
     return registry->table->records[index]->name;
+}
+
+const char* Component::GetName() const { return Component_GetName(this); }
+
+void Component::SetName(const char* text) {
+    if (owner != nullptr)
+        owner->SetName(text);
 }
 
 const char* Component_GetName(const Component* component) {

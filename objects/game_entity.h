@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/labeled_array.h"
+#include "core/ref_string.h"
 #include "objects/change_notification.h"
 #include "objects/component.h"
 #include "objects/engine_object.h"
@@ -41,6 +42,9 @@ public:
     explicit GameEntity(uint16_t label);
     ~GameEntity() override;
     const ClassRecord* ClassDescriptor() const override;
+    const char* GetName() const override { return name != nullptr ? name : ""; }
+    // Takes a counted copy of the text; name then points at its characters.
+    void SetName(const char* text) override;
 
     LabeledArray<ComponentEntry> components;
     int32_t layer = 0;
@@ -50,6 +54,7 @@ public:
     uint32_t componentFlags = 0;
     uint32_t componentMask = 0;
     const char* name = "";
+    RefString ownedName{nullptr};  // the counted text name points at, when set by SetName
     TagListNode tagNode{&tagNode, &tagNode};  // self-linked: in no list
 };
 

@@ -95,8 +95,11 @@ void** SegmentedRingQueue_Pop(SegmentedRingQueue* queue, uint64_t* count) {
         if (next != nullptr) {
             // The producer only links a successor once it has stopped writing
             // here, so a second look settles whether the segment is exhausted.
+            // The look is kept: a later pop must never measure from a count
+            // older than what this one let the consumer read.
             read = head->readCount.load(std::memory_order_relaxed);
-            readable = Readable(head, read, head->writeCount.load(std::memory_order_acquire));
+            head->seenWriteCount = head->writeCount.load(std::memory_order_acquire);
+            readable = Readable(head, read, head->seenWriteCount);
             if (readable == 0) {
                 queue->head = next;
                 queue->totalSlots.fetch_sub(SlotCount(head), std::memory_order_relaxed);

@@ -4,10 +4,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "core/dense_hash.h"
 #include "core/lock_free_stack.h"
 #include "core/memory_label.h"
+#include "objects/instance_id_map.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
 
@@ -183,12 +186,51 @@ void NamedBitset_ListMembersOf(LabeledArray<NamedEntry>* out, const void* owner,
     }
 }
 
+void NamedBitset_ListMembers(LabeledArray<NamedEntry>* out, const int32_t* instanceId) {
+    auto* object = dynamic_cast<NamedBitsetObject*>(ResolveInstanceId(instanceId));
+    if (object == nullptr) {
+        LabeledArray_Init(*out, kMemoryLabelTemp);
+        return;
+    }
+    // The listing works from a copy, so the object may change its bits meanwhile.
+    const NamedBitset& source = object->bits.first;
+    std::vector<uint64_t> words(source.Words(), source.Words() + (source.bitCount + 63) / 64);
+    NamedBitset copy{};
+    copy.bitCount = source.bitCount;
+    if (copy.bitCount <= 128) std::copy(words.begin(), words.end(), copy.inlineWords);
+    else copy.heapWords = words.data();
+    NamedBitset_ListMembersOf(out, object, copy, object->bits.names, object->bits.nameCount);
+}
+
 void NamedBitset_ListMembersB(LabeledArray<NamedEntry>* out, const NamedBitsetOwner* object) {
     NamedBitset_ListMembersOf(out, object, object->first, object->names, object->nameCount);
 }
 
 void NamedBitset_ListMembersC(LabeledArray<NamedEntry>* out, const NamedBitsetOwner* object) {
     NamedBitset_ListMembersOf(out, object, object->second, object->names, object->nameCount);
+}
+
+ControllerSelection g_ControllerSelection{0, false, 0};
+
+bool ControllerLayer_SelectEntry(const ControllerComponent* component, int32_t index) {
+    auto* target = dynamic_cast<ControllerTarget*>(ResolveInstanceId(&component->targetInstanceId));
+    if (target == nullptr || target->layers == nullptr || target->currentLayer < 0 ||
+        target->currentLayer >= target->layerCount)
+        return false;
+    const ControllerLayer& layer = target->layers[target->currentLayer];
+    if (index < 0 || index >= layer.entryCount) {
+        std::string message;
+        FormatString(message, "Entry index %d is out of range for '%s': the current layer has %d entries", index,
+                     ShortString_CStr(component->name), layer.entryCount);
+        Report(message);
+        return false;
+    }
+    if (!target->AcceptEntryIndex(index)) return false;
+    g_ControllerSelection.targetInstanceId = target->instanceId;
+    g_ControllerSelection.active = true;
+    g_ControllerSelection.startedValue =
+        target->StartEntry(layer.entries[index].firstWord, target->currentLayer, index);
+    return (g_ControllerSelection.startedValue >> 16) != 0xFFFF;
 }
 
 void DeviceResourceService_SetRelease(DeviceResourceReleaseFn release) { g_DeviceResourceRelease = release; }

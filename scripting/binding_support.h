@@ -9,6 +9,7 @@
 
 #include "core/labeled_array.h"
 #include "core/short_string.h"
+#include "objects/engine_object.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -109,10 +110,55 @@ struct NamedBitsetOwner {
     NamedBitset first;
     NamedBitset second;
 };
+// An engine object that carries a named bitset; the first listing finds it by id.
+class NamedBitsetObject : public EngineObject {
+public:
+    using EngineObject::EngineObject;
+    NamedBitsetOwner bits{};
+};
 void NamedBitset_ListMembersOf(LabeledArray<NamedEntry>* out, const void* owner, const NamedBitset& bits,
                                const ShortString* names, uint64_t nameCount);
+// Resolves the object by instance id and lists a copy of its first bitset;
+// an id that names no such object gives an empty list.
+void NamedBitset_ListMembers(LabeledArray<NamedEntry>* out, const int32_t* instanceId);
 void NamedBitset_ListMembersB(LabeledArray<NamedEntry>* out, const NamedBitsetOwner* object);
 void NamedBitset_ListMembersC(LabeledArray<NamedEntry>* out, const NamedBitsetOwner* object);
+
+// ---- Controller layer selection --------------------------------------------
+
+struct ControllerLayerEntry {
+    uint64_t firstWord;
+};
+struct ControllerLayer {
+    const ControllerLayerEntry* entries;
+    int32_t entryCount;
+};
+// The object a controller component drives: layers of entries, one current.
+class ControllerTarget : public EngineObject {
+public:
+    using EngineObject::EngineObject;
+    virtual bool AcceptEntryIndex(int32_t index) = 0;
+    // Starts the entry; the upper 16 bits of the result are 0xFFFF when
+    // nothing started.
+    virtual uint32_t StartEntry(uint64_t firstWord, int32_t layerIndex, int32_t index) = 0;
+    const ControllerLayer* layers = nullptr;
+    int32_t layerCount = 0;
+    int32_t currentLayer = 0;
+};
+struct ControllerComponent {
+    int32_t targetInstanceId;
+    ShortString name;
+};
+// What the last accepted selection left behind.
+struct ControllerSelection {
+    int32_t targetInstanceId;
+    bool active;
+    uint32_t startedValue;
+};
+extern ControllerSelection g_ControllerSelection;
+// False with a reported error when the index is outside the current layer;
+// a component whose target is gone selects nothing.
+bool ControllerLayer_SelectEntry(const ControllerComponent* component, int32_t index);
 
 // ---- Pooled device resources ------------------------------------------------
 

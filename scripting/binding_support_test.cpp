@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/lock_free_stack.h"
+#include "core/memory_label.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/log_report.h"
 
@@ -113,6 +114,94 @@ TEST_F(BindingSupportTest, BitsetMembersInAscendingOrder) {
     EXPECT_EQ(members.count, 0u);
     EXPECT_EQ(members.data, nullptr);  // nothing allocated
     for (ShortString& s : names) ShortString_Destroy(s);
+}
+
+TEST_F(BindingSupportTest, BitsetMembersOfAnObjectFoundById) {
+    IdentityTables_Init();
+    ShortString names[130];
+    ShortString_Assign(names[1], "UI", 2);
+    ShortString_Assign(names[129], "Last", 4);
+    uint64_t words[3] = {0b10, 0, 0b10};
+    NamedBitsetObject object(kMemoryLabelTemp);
+    object.bits = {names, 130, {}, {}};
+    object.bits.first.bitCount = 130;  // past the inline words
+    object.bits.first.heapWords = words;
+    Object_RegisterNewInstance(&object);
+    LabeledArray<NamedEntry> members;
+    NamedBitset_ListMembers(&members, &object.instanceId);
+    ASSERT_EQ(members.count, 2u);
+    EXPECT_EQ(members[0].owner, &object);
+    EXPECT_STREQ(ShortString_CStr(members[0].name), "UI");
+    EXPECT_EQ(members[1].index, 129u);
+    EXPECT_STREQ(ShortString_CStr(members[1].name), "Last");
+    OwningArray_Destroy(members);
+    const int32_t unknown = -999998;
+    NamedBitset_ListMembers(&members, &unknown);
+    EXPECT_EQ(members.count, 0u);
+    Object_UnregisterInstance(&object);
+    for (ShortString& s : names) ShortString_Destroy(s);
+    IdentityTables_Shutdown();
+}
+
+class RecordingTarget : public ControllerTarget {
+public:
+    using ControllerTarget::ControllerTarget;
+    bool AcceptEntryIndex(int32_t index) override {
+        accepted.push_back(index);
+        return index != 1;
+    }
+    uint32_t StartEntry(uint64_t firstWord, int32_t layerIndex, int32_t index) override {
+        started.push_back({firstWord, layerIndex, index});
+        return index == 2 ? 0xFFFF0000u : 0x00010007u;
+    }
+    struct Start {
+        uint64_t firstWord;
+        int32_t layer;
+        int32_t index;
+        bool operator==(const Start&) const = default;
+    };
+    std::vector<int32_t> accepted;
+    std::vector<Start> started;
+};
+
+TEST_F(BindingSupportTest, ControllerSelectionChecksTheCurrentLayer) {
+    IdentityTables_Init();
+    const ControllerLayerEntry none[] = {{0}};
+    const ControllerLayerEntry entries[] = {{0xA0}, {0xA1}, {0xA2}};
+    const ControllerLayer layers[] = {{none, 1}, {entries, 3}};
+    RecordingTarget target(kMemoryLabelTemp);
+    target.layers = layers;
+    target.layerCount = 2;
+    target.currentLayer = 1;
+    Object_RegisterNewInstance(&target);
+    ControllerComponent component{target.instanceId, {}};
+    ShortString_Assign(component.name, "Walker", 6);
+    g_ControllerSelection = {};
+
+    struct Case {
+        int32_t index;
+        bool result;
+        size_t messages;
+    };
+    const Case cases[] = {{-1, false, 1}, {3, false, 2}, {1, false, 2}, {2, false, 2}, {0, true, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ControllerLayer_SelectEntry(&component, c.index), c.result) << c.index;
+        EXPECT_EQ(messages.size(), c.messages) << c.index;
+    }
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("-1"), std::string::npos);
+    EXPECT_NE(messages[1].find("Walker"), std::string::npos);
+    EXPECT_NE(messages[1].find("3 entries"), std::string::npos);
+    EXPECT_EQ(target.accepted, (std::vector<int32_t>{1, 2, 0}));  // out-of-range indices never reach it
+    EXPECT_EQ(target.started, (std::vector<RecordingTarget::Start>{{0xA2, 1, 2}, {0xA0, 1, 0}}));
+    EXPECT_EQ(g_ControllerSelection.targetInstanceId, target.instanceId);
+    EXPECT_TRUE(g_ControllerSelection.active);
+    EXPECT_EQ(g_ControllerSelection.startedValue, 0x00010007u);
+
+    Object_UnregisterInstance(&target);
+    EXPECT_FALSE(ControllerLayer_SelectEntry(&component, 0));  // the target is gone
+    ShortString_Destroy(component.name);
+    IdentityTables_Shutdown();
 }
 
 TEST_F(BindingSupportTest, PooledResourceGoesBackOnTheLastRelease) {

@@ -82,6 +82,13 @@ template <class T>
 inline void BinaryStreamReader_Read(BinaryStreamReader* reader, T* destination) {
     static_assert(std::is_trivially_copyable_v<T>);
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+    if constexpr (std::is_same_v<T, bool>) {
+        // Any stored byte is a valid boolean: 0 is false, the rest true.
+        uint8_t stored = *destination ? 1 : 0;
+        BinaryStreamReader_Read(reader, &stored);
+        *destination = stored != 0;
+        return;
+    }
     CachedReader& cache = reader->cache;
     if (cache.cursor + sizeof(T) <= cache.blockEnd) {
         *destination = stream_detail::LoadUnaligned<T>(cache.cursor);
@@ -123,6 +130,7 @@ void BinaryStreamReader_ReadString(BinaryStreamReader* reader, ShortString& stri
 template <class T, class Resize, class Data>
 void BinaryStreamReader_ReadPlainArray(BinaryStreamReader* reader, Resize&& resize, Data&& data) {
     static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(!std::is_same_v<T, bool>, "bulk reads of stored bytes into bool: read them as uint8_t");
     int64_t count = BinaryStreamReader_ReadCount(reader, sizeof(T));
     if (count < 0) {
         resize(0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "serialize/binary_stream_reader.h"
@@ -252,6 +253,20 @@ TEST(BinaryStreamArrays, BadStoredCountsResizeToZero) {
         EXPECT_TRUE(out.empty());
         EXPECT_EQ(largestResize, 0u);
         EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader));
+    }
+}
+
+// Every stored byte is a valid boolean, also past a block boundary.
+TEST(BinaryStreamReader, StoredBooleanBytesAreNormalised) {
+    for (uint64_t blockSize : {4u, 0u}) {
+        SCOPED_TRACE(blockSize);
+        ReaderFixture r({0x02, 0x00, 0x80, 0x01, 0x00, 0x03}, blockSize);
+        bool flags[6] = {false, true, false, false, true, false};
+        for (bool& f : flags) BinaryStreamReader_Read(&r.reader, &f);
+        EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+        uint8_t raw[6];
+        std::memcpy(raw, flags, 6);
+        EXPECT_EQ(std::vector<uint8_t>(raw, raw + 6), (std::vector<uint8_t>{1, 0, 1, 1, 0, 1}));
     }
 }
 

@@ -48,23 +48,33 @@ void ReadRecord(CheckedFieldReader* reader, const char* name, const char* type, 
 
 // The fixed-capacity array protocol: no resize, at most `capacity` elements;
 // the count starts at the capacity, so a missing size child reads capacity.
-template <class Element, class ReadElement>
+// `readFast` reads the elements of the fixed-size fast path, `readNamed`
+// those looked up one by one by name.
+template <class Element, class ReadFast, class ReadNamed>
 void FixedArray_CheckedRead(CheckedFieldReader* reader, const char* fieldName, const char* elementType,
-                            uint8_t compound, Element* elements, uint64_t capacity, ReadElement&& readElement) {
+                            uint8_t compound, Element* elements, uint64_t capacity, ReadFast&& readFast,
+                            ReadNamed&& readNamed) {
     int32_t stored = static_cast<int32_t>(capacity);
     if (!Stream_BeginArrayField(reader, fieldName, catalog_type::kFixedArray, &stored)) return;
     const uint64_t n = FixedArray_ReadCount(stored, capacity);
     if (stored != 0)
         CheckedFieldReader_ReadArrayElements(reader, elementType, compound, static_cast<int32_t>(n),
-                                             [elements](int32_t i) { return &elements[i]; }, readElement);
+                                             [elements](int32_t i) { return &elements[i]; }, readFast, readNamed);
     CheckedFieldReader_PopArrayPosition(reader);
     Stream_AlignAfterField(reader);
+}
+template <class Element, class ReadElement>
+void FixedArray_CheckedRead(CheckedFieldReader* reader, const char* fieldName, const char* elementType,
+                            uint8_t compound, Element* elements, uint64_t capacity, ReadElement&& readElement) {
+    FixedArray_CheckedRead(reader, fieldName, elementType, compound, elements, capacity, readElement, readElement);
 }
 
 void ReadDirectByte(uint8_t* b, CheckedFieldReader* r) { CheckedFieldReader_ReadDirect1(b, r); }
 void ReadDirectInt(int32_t* v, CheckedFieldReader* r) { CheckedFieldReader_ReadDirect4(v, r); }
 
-void VertexChannel_CheckedRead(VertexChannelDesc* c, CheckedFieldReader* r) {
+}  // namespace
+
+void VertexChannel_CheckedReadNamed(VertexChannelDesc* c, CheckedFieldReader* r) {
     ReadNamed(r, "stream", &c->stream);
     ReadNamed(r, "offset", &c->offset);
     ReadNamed(r, "format", &c->format);
@@ -72,6 +82,13 @@ void VertexChannel_CheckedRead(VertexChannelDesc* c, CheckedFieldReader* r) {
     ReadNamed(r, "dimension", &dimension);
     c->dimension = dimension;
 }
+
+// On the fast path the array read has placed the cursor on each element of
+// the fixed stored size; its fields are still found by name, since a stored
+// channel of the same size may order or type them differently.
+void VertexChannel_CheckedRead(VertexChannelDesc* c, CheckedFieldReader* r) { VertexChannel_CheckedReadNamed(c, r); }
+
+namespace {
 
 void IndexList8_CheckedRead(IndexList8* list, CheckedFieldReader* r) {
     FixedArray_CheckedRead(r, "entries", schema_type::kInt32, 0, list->entries, 8, ReadDirectInt);
@@ -103,7 +120,7 @@ void BlendTarget_CheckedRead(BlendTargetDesc* t, CheckedFieldReader* r) {
 
 void VertexLayoutDesc_CheckedRead(VertexLayoutDesc* desc, CheckedFieldReader* reader) {
     FixedArray_CheckedRead(reader, "channels", catalog_type::kVertexChannel, 1, desc->channels, kVertexChannelCount,
-                           VertexChannel_CheckedRead);
+                           VertexChannel_CheckedRead, VertexChannel_CheckedReadNamed);
     FixedArray_CheckedRead(reader, "streamBytes", schema_type::kUInt8, 0, desc->streamBytes, kVertexStreamCount,
                            ReadDirectByte);
     ReadNamed(reader, "layoutValue", &desc->layoutValue);

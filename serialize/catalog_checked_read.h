@@ -11,6 +11,10 @@
 
 namespace orrery {
 
+// One vertex channel: the element reader of the fixed-size fast path, and
+// the one for channels looked up by name.
+void VertexChannel_CheckedRead(VertexChannelDesc* channel, CheckedFieldReader* reader);
+void VertexChannel_CheckedReadNamed(VertexChannelDesc* channel, CheckedFieldReader* reader);
 void VertexLayoutDesc_CheckedRead(VertexLayoutDesc* desc, CheckedFieldReader* reader);
 void RenderPassDesc_CheckedRead(RenderPassDesc* desc, CheckedFieldReader* reader);
 void RenderStateDesc_CheckedRead(RenderStateDesc* desc, CheckedFieldReader* reader);

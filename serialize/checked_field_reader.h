@@ -145,10 +145,19 @@ void CheckedFieldReader_ReadValue(CheckedFieldReader* reader, const char* fieldN
     int32_t status = Stream_BeginNamedField(reader, fieldName, SchemaTypeName<T>(), &conversion, 0);
     if (status == 0)
         return;
-    if (status > 0)
-        CheckedFieldReader_ReadDirect<sizeof(T)>(destination, reader);
-    else if (conversion != nullptr)
+    if (status > 0) {
+        if constexpr (std::is_same_v<T, bool>) {
+            // Stored data may hold any byte there, which a bool must never
+            // receive: read the byte and keep only whether it is set.
+            uint8_t stored = *destination ? 1 : 0;
+            CheckedFieldReader_ReadDirect1(&stored, reader);
+            *destination = stored != 0;
+        } else {
+            CheckedFieldReader_ReadDirect<sizeof(T)>(destination, reader);
+        }
+    } else if (conversion != nullptr) {
         conversion(destination, reader);
+    }
     Stream_AlignAfterField(reader);
 }
 
@@ -165,13 +174,14 @@ void CheckedFieldReader_ReadEnum(CheckedFieldReader* reader, const char* fieldNa
 
 // The elements of the array field that Stream_BeginArrayField opened:
 // count elements through the fixed-size fast path when the data child
-// answers 2, else each element looked up by name. `element(i)` gives element
-// i; `readElement(element, reader)` reads one element at the current field
-// (a direct read, or a record's routine).
-template <class Element, class ReadElement>
+// answers 2 (each read by `readFast`), else each element looked up by name
+// (each read by `readNamed`). `element(i)` gives element i; a reader
+// `(element, reader)` reads one element at the current field (a direct
+// read, or a record's routine).
+template <class Element, class ReadFast, class ReadNamed>
 void CheckedFieldReader_ReadArrayElements(CheckedFieldReader* reader, const char* elementTypeName,
                                           uint8_t elementCompound, int32_t count, Element&& element,
-                                          ReadElement&& readElement) {
+                                          ReadFast&& readFast, ReadNamed&& readNamed) {
     ConversionRoutine conversion = nullptr;
     int32_t status = Stream_BeginNamedField(reader, kSchemaArrayDataName, elementTypeName, nullptr, elementCompound);
     TreeCursor* cursor = reader->treeCursor;
@@ -190,7 +200,7 @@ void CheckedFieldReader_ReadArrayElements(CheckedFieldReader* reader, const char
             cursor->child = hasChild ? TreeCursorChild{cursor->tree, cursor->nodes, node + 1}
                                      : TreeCursorChild{nullptr, nullptr, 0};
             ++reader->currentArrayPosition->index;
-            readElement(element(i), reader);
+            readFast(element(i), reader);
         }
         cursor->dataPosition = base;
         Stream_AlignAfterField(reader);
@@ -204,11 +214,20 @@ void CheckedFieldReader_ReadArrayElements(CheckedFieldReader* reader, const char
         if (elementStatus == 0)
             continue;
         if (elementStatus > 0)
-            readElement(element(i), reader);
+            readNamed(element(i), reader);
         else if (conversion != nullptr)
             conversion(element(i), reader);
         Stream_AlignAfterField(reader);
     }
+}
+
+// The same, one element reader for both paths.
+template <class Element, class ReadElement>
+void CheckedFieldReader_ReadArrayElements(CheckedFieldReader* reader, const char* elementTypeName,
+                                          uint8_t elementCompound, int32_t count, Element&& element,
+                                          ReadElement&& readElement) {
+    CheckedFieldReader_ReadArrayElements(reader, elementTypeName, elementCompound, count, element, readElement,
+                                         readElement);
 }
 
 // The checked array pattern. `resize(n)` sizes the destination; elements as

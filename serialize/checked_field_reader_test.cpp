@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "serialize/schema_tree_writer.h"
@@ -385,6 +386,37 @@ TEST(CheckedFieldReader, FixedSizeRecordElementsUseTheFastPath) {
     EXPECT_EQ(points[0].x, 10);
     EXPECT_EQ(after, 99);
     EXPECT_FALSE(BinaryStreamReader_Failed(&r));
+}
+
+// A stored boolean may hold any byte; the bool read gets only whether it is set.
+TEST(CheckedFieldReader, StoredBooleanBytesAreNormalised) {
+    SchemaTree tree;
+    SchemaTreeWriter w;
+    SchemaTreeWriter_Open(&w, &tree, 0);
+    Stream_BeginNode(&w, "Base", "Flags", nullptr, 0);
+    SchemaTree_ValueNode<bool>(&w, "a", 0);
+    SchemaTree_ValueNode<bool>(&w, "b", 0);
+    SchemaTree_ValueNode<bool>(&w, "c", 0);
+    Stream_EndNode(&w);
+    std::vector<uint8_t> bytes = {0x02, 0x00, 0xFF, 0x00};
+    for (uint64_t blockSize : {4u, 0u}) {
+        SCOPED_TRACE(blockSize);
+        MemoryBlockSource source(bytes, blockSize);
+        CheckedFieldReader r;
+        CheckedFieldReader_Open(&r, &source, &tree, 0);
+        ASSERT_EQ(Stream_BeginNamedField(&r, "Base", "Flags", nullptr, 1), 1);
+        bool flags[3] = {false, true, false};
+        CheckedFieldReader_ReadValue(&r, "a", &flags[0]);
+        CheckedFieldReader_ReadValue(&r, "b", &flags[1]);
+        CheckedFieldReader_ReadValue(&r, "c", &flags[2]);
+        Stream_AlignAfterField(&r);
+        EXPECT_FALSE(BinaryStreamReader_Failed(&r));
+        uint8_t raw[3];
+        std::memcpy(raw, flags, 3);
+        EXPECT_EQ(raw[0], 1);
+        EXPECT_EQ(raw[1], 0);
+        EXPECT_EQ(raw[2], 1);
+    }
 }
 
 }  // namespace

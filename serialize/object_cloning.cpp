@@ -1,17 +1,23 @@
 #include "serialize/object_cloning.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/instance_id_lock.h"
 #include "core/memory_label.h"
+#include "core/short_string.h"
+#include "objects/class_registry.h"
 #include "objects/change_notification.h"
 #include "objects/component.h"
 #include "objects/entity_hierarchy.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
 #include "serialize/memory_block_store.h"
+#include "services/awake_queue.h"
 #include "services/log_report.h"
+#include "services/script_attachment.h"
+#include "services/transform_system.h"
 
 namespace orrery {
 
@@ -47,6 +53,23 @@ bool IsEntityOrOwnedComponent(EngineObject* object) {
 
 // Holds the write side of the instance-id lock and leaves it again (the
 // lock's one leave routine releases whichever side its entry took).
+ScriptAttachmentHandler FindAttachmentHandler(const ClassRecord* record) {
+    const auto* keys = record != nullptr ? static_cast<const ClassKeyEntry*>(record->keyList) : nullptr;
+    for (uint64_t i = 0; keys != nullptr && i < record->keyCount; ++i)
+        if (keys[i].key == kScriptAttachmentClassKey)
+            return reinterpret_cast<ScriptAttachmentHandler>(keys[i].value);
+    return nullptr;
+}
+
+GameEntity* EntityOf(EngineObject* object) {
+    if (object == nullptr)
+        return nullptr;
+    if (Object_ClassIndex(object) == GameEntity_Class()->classIndex)
+        return static_cast<GameEntity*>(object);
+    auto* component = dynamic_cast<Component*>(object);
+    return component != nullptr ? component->owner : nullptr;
+}
+
 struct InstanceIdWriteScope {
     InstanceIdWriteScope() { InstanceIdLock_WriteEnter(); }
     ~InstanceIdWriteScope() { InstanceIdLock_ReadLeave(); }
@@ -92,8 +115,23 @@ const int32_t* ClonePairs_Remap(const ClonePairs* pairs, int32_t* out, int32_t i
 }
 
 EngineObject* ObjectGraph_CloneObject(EngineObject* source) {
-    return Object_CreateByClassRecord(RootClassDescriptor_Get(), source->ClassDescriptor(), 0, kCloneObjectLabel,
-                                      kCloneCreationMode);
+    EngineObject* clone = Object_CreateByClassRecord(RootClassDescriptor_Get(), source->ClassDescriptor(), 0,
+                                                     kCloneObjectLabel, kCloneCreationMode);
+    if (clone == nullptr)
+        return nullptr;
+    if (ScriptAttachmentHandler handler = FindAttachmentHandler(clone->ClassDescriptor())) {
+        ScriptAttachment* cloneAttachment = handler(clone);
+        ScriptAttachment* sourceAttachment = handler(source);
+        if (cloneAttachment != nullptr && sourceAttachment != nullptr) {
+            // A source without a live counterpart gets a fresh one of its
+            // class; otherwise the counterpart itself is copied.
+            if (sourceAttachment->id == 0 || ScriptAttachment_Check(sourceAttachment) == kScriptAttachmentNone)
+                ScriptAttachment_CreateFor(cloneAttachment, clone, sourceAttachment->scriptClass, 0);
+            else
+                ScriptAttachment_CopyFor(cloneAttachment, clone, &sourceAttachment->id, 0);
+        }
+    }
+    return clone;
 }
 
 void ObjectGraph_CopyState(ClonePairs* pairs) {
@@ -179,6 +217,8 @@ GameEntity* ObjectGraph_CloneEntity(GameEntity* source, ClonePairs* pairs) {
     clone->tag = source->tag;
     clone->activeSelf = source->activeSelf;
     clone->activeCache = kActiveCacheUnknown;
+    // The name is shared: a counted name gains a count, a literal is not counted.
+    RefString_CopyAssign(&clone->ownedName, &source->ownedName);
     clone->name = source->name;
     if (source->components.count > clone->components.Capacity())
         LabeledArray_Reserve(clone->components, source->components.count, true);
@@ -202,6 +242,9 @@ void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* pa
     // Depth first with an explicit stack: a deep hierarchy never runs out of
     // call stack.
     std::vector<Step> pending{{sourceTransform, parentTransform}};
+    Component* rootClone = nullptr;
+    std::vector<Component*> sources;
+    std::vector<Component*> clones;
     while (!pending.empty()) {
         const Step step = pending.back();
         pending.pop_back();
@@ -213,93 +256,257 @@ void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* pa
             EntityHierarchy.setParent(cloneTransform, step.cloneParent);
         if (cloneTransform == nullptr || EntityHierarchy.childCount == nullptr)
             continue;
+        if (step.source == sourceTransform)
+            rootClone = cloneTransform;
+        sources.push_back(step.source);
+        clones.push_back(cloneTransform);
         for (uint32_t i = EntityHierarchy.childCount(step.source); i-- > 0;)
             pending.push_back(Step{EntityHierarchy.childAt(step.source, i), cloneTransform});
     }
+    if (rootClone == nullptr)
+        return;
+    if (EntityHierarchy.copyNodes != nullptr)
+        EntityHierarchy.copyNodes(sources.data(), clones.data(), static_cast<uint32_t>(sources.size()),
+                                  parentTransform);
+    // The copied root arrived under its parent (or as a new root) from nowhere.
+    if (EntityHierarchy.notifyParentChanged != nullptr)
+        EntityHierarchy.notifyParentChanged(rootClone->owner, parentTransform, nullptr);
+    if (EntityHierarchy.hierarchyOf != nullptr)
+        TransformSystem_UpdateHierarchy(TransformSystem_Get(), EntityHierarchy.hierarchyOf(rootClone));
 }
 
 void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs) {
-    std::vector<EngineObject*> clones;
-    clones.reserve(pairs->pairs.count);
+    AwakeQueue queue;
+    AwakeQueue_Init(&queue, kMemoryLabelTemp, pairs->pairs.count);
     for (const ClonePair& pair : pairs->pairs) {
         EngineObject* clone = Existing(pair.clone);
         if (clone == nullptr)
             continue;
         if (ChangeTrackingEnabled != 0)
             ChangeNotify_Fire(clone);
-        clones.push_back(clone);
+        const ClassRecord* record = clone->ClassDescriptor();
+        AwakeQueue_Add(&queue, AwakeQueue_BucketFor(&queue, record, Object_ClassIndex(clone)),
+                       AwakeQueueEntry{clone, clone->instanceId, record});
     }
-    std::stable_sort(clones.begin(), clones.end(), [](const EngineObject* a, const EngineObject* b) {
-        return Object_ClassIndex(a) < Object_ClassIndex(b);
-    });
     const bool rootWasTransform =
         *rootClone != nullptr && TransformClassRange.count != 0 &&
         ClassIndexRange_Contains(TransformClassRange, Object_ClassIndex(*rootClone));
     GameEntity* rootEntity = rootWasTransform ? static_cast<Component*>(*rootClone)->owner : nullptr;
     const int32_t rootId = *rootClone != nullptr ? (*rootClone)->instanceId : 0;
-    for (EngineObject* clone : clones)
-        if (ObjectGraph_AfterLoadHook != nullptr)
-            ObjectGraph_AfterLoadHook(clone, 4);
+    AwakeQueue_Run(
+        &queue, 4,
+        [](const AwakeQueueEntry& entry, int32_t mode, void*) {
+            // A clone destroyed by an earlier wake-up is passed over.
+            int32_t id = entry.instanceId;
+            EngineObject* clone = Existing(id);
+            if (clone == entry.object && ObjectGraph_AfterLoadHook != nullptr)
+                ObjectGraph_AfterLoadHook(clone, mode);
+        },
+        nullptr);
+    AwakeQueue_Destroy(&queue);
     if (rootWasTransform && rootEntity != nullptr)
         *rootClone = Entity_Transform(rootEntity);
     else
         *rootClone = Existing(rootId);
 }
 
+void ObjectGraph_RenameClone(EngineObject* clone) {
+    if (clone == nullptr)
+        return;
+    ShortString name;
+    ShortString_InitWithLabel(name, kCloneNameLabel);
+    const char* current = clone->GetName();
+    ShortString_Assign(name, current, std::strlen(current));
+    ShortString_Append(name, kCloneNameSuffix, std::strlen(kCloneNameSuffix));
+    clone->SetName(ShortString_CStr(name));
+    ShortString_Destroy(name);
+}
+
+namespace {
+
+// The transform of the object's entity, or null.
+Component* TransformOf(EngineObject* object) { return Entity_Transform(EntityOf(object)); }
+
+bool IsHeldByLoader(const EngineObject* parent) {
+    return parent != nullptr && (parent->headerWord & kObjectPersistentBit) != 0;
+}
+
+void RefuseHeldParent(EngineObject* original) {
+    LogReport_Simple("Instantiate: the parent is held by the loader and cannot take children; the copy is made "
+                     "without a parent",
+                     __FILE__, __LINE__, original != nullptr ? original->instanceId : 0);
+}
+
+// The result is handed out only while it is still a live object.
+EngineObject* Validated(EngineObject* clone) {
+    return clone != nullptr && Existing(clone->instanceId) == clone ? clone : nullptr;
+}
+
+// Every entry point's tail: wake, free the pairs.
+EngineObject* WakeAndFinish(EngineObject* clone, ClonePairs* pairs, bool wake) {
+    if (clone != nullptr && wake)
+        ObjectGraph_AwakeClones(&clone, pairs);
+    ClonePairs_Destroy(pairs);
+    return clone;
+}
+
+}  // namespace
+
 EngineObject* ObjectGraph_Instantiate(EngineObject* original) {
     ClonePairs pairs;
     ClonePairs_Init(&pairs, 0);
     EngineObject* clone = ObjectGraph_CopyAndRemap(original, nullptr, &pairs);
-    if (clone != nullptr)
-        ObjectGraph_AwakeClones(&clone, &pairs);
-    ClonePairs_Destroy(&pairs);
-    return clone;
+    ObjectGraph_RenameClone(clone);
+    return WakeAndFinish(clone, &pairs, true);
 }
 
 void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform) {
     if (object == nullptr || parentTransform == nullptr || !IsEntityOrOwnedComponent(object))
         return;
-    GameEntity* entity = Object_ClassIndex(object) == GameEntity_Class()->classIndex
-                             ? static_cast<GameEntity*>(object)
-                             : static_cast<Component*>(object)->owner;
+    GameEntity* entity = EntityOf(object);
     Component* transform = Entity_Transform(entity);
     if (transform == nullptr || EntityHierarchy.setParent == nullptr || transform == parentTransform)
         return;
     Component* current = EntityHierarchy.parentTransform != nullptr ? EntityHierarchy.parentTransform(transform)
                                                                      : nullptr;
-    if (current != parentTransform)
-        EntityHierarchy.setParent(transform, parentTransform);
+    if (current == parentTransform)
+        return;
+    // Re-parenting detaches from the old parent and attaches at the end of
+    // the new one's children in one step.
+    EntityHierarchy.setParent(transform, parentTransform);
+    if (EntityHierarchy.notifyParentChanged != nullptr)
+        EntityHierarchy.notifyParentChanged(entity, parentTransform, current);
 }
 
 EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Component* parentTransform) {
     ClonePairs pairs;
     ClonePairs_Init(&pairs, 0);
     EngineObject* clone = ObjectGraph_CopyAndRemap(original, nullptr, &pairs);
-    if (clone != nullptr) {
+    if (clone != nullptr)
         ObjectGraph_SetParent(clone, parentTransform);
-        ObjectGraph_AwakeClones(&clone, &pairs);
-    }
-    ClonePairs_Destroy(&pairs);
-    return clone;
+    ObjectGraph_RenameClone(clone);
+    return WakeAndFinish(clone, &pairs, true);
 }
 
-EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform, bool /*keepWorld*/) {
-    if (parentTransform != nullptr && (parentTransform->headerWord & kObjectPersistentBit) != 0) {
-        LogReport_Simple("Instantiate: the parent is held by the loader and cannot take children; the copy is made "
-                         "without a parent",
-                         __FILE__, __LINE__, original != nullptr ? original->instanceId : 0);
+EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform, bool keepWorld) {
+    if (IsHeldByLoader(parentTransform)) {
+        RefuseHeldParent(original);
         return ObjectGraph_Instantiate(original);
     }
     ClonePairs pairs;
     ClonePairs_Init(&pairs, 0);
     EngineObject* clone = ObjectGraph_CopyAndRemap(original, parentTransform, &pairs);
-    if (clone != nullptr) {
-        ObjectGraph_AwakeClones(&clone, &pairs);
-        if (clone != nullptr)
-            ChangeNotify_Fire(clone);
+    if (clone != nullptr && keepWorld)
+        ObjectGraph_CopyWorldPose(clone, original);
+    ObjectGraph_RenameClone(clone);
+    clone = WakeAndFinish(clone, &pairs, true);
+    if (clone != nullptr)
+        ChangeNotify_Fire(clone);
+    return Validated(clone);
+}
+
+void ObjectGraph_SetWorldPose(Component* transform, const float position[4], const float rotation[4]) {
+    if (transform != nullptr && EntityHierarchy.setPose != nullptr)
+        EntityHierarchy.setPose(transform, position, rotation, true);
+}
+
+void ObjectGraph_CopyWorldPose(EngineObject* cloneRoot, EngineObject* sourceRoot) {
+    Component* source = TransformOf(sourceRoot);
+    Component* clone = TransformOf(cloneRoot);
+    if (source == nullptr || clone == nullptr || EntityHierarchy.worldPose == nullptr)
+        return;
+    float position[4];
+    float rotation[4];
+    EntityHierarchy.worldPose(source, position, rotation);
+    ObjectGraph_SetWorldPose(clone, position, rotation);
+}
+
+void ObjectGraph_SetPose(EngineObject* object, const float position[4], const float rotation[4], bool world) {
+    Component* transform = TransformOf(object);
+    if (transform != nullptr && EntityHierarchy.setPose != nullptr)
+        EntityHierarchy.setPose(transform, position, rotation, world);
+}
+
+namespace {
+
+EngineObject* InstantiateAtImpl(EngineObject* original, Component* parentTransform, const float position[4],
+                                const float rotation[4], uint8_t flags, bool wake) {
+    ClonePairs pairs;
+    ClonePairs_Init(&pairs, 0);
+    EngineObject* clone = ObjectGraph_CopyAndRemap(original, parentTransform, &pairs);
+    if (clone != nullptr)
+        ObjectGraph_SetPose(clone, position, rotation, flags != 0);
+    ObjectGraph_RenameClone(clone);
+    return WakeAndFinish(clone, &pairs, wake);
+}
+
+}  // namespace
+
+EngineObject* ObjectGraph_InstantiateAt(EngineObject* original, const float position[4], const float rotation[4],
+                                        uint8_t flags) {
+    return InstantiateAtImpl(original, nullptr, position, rotation, flags, false);
+}
+
+EngineObject* ObjectGraph_InstantiateAtAndAwake(EngineObject* original, const float position[4],
+                                                const float rotation[4], uint8_t flags) {
+    return InstantiateAtImpl(original, nullptr, position, rotation, flags, true);
+}
+
+EngineObject* ObjectGraph_InstantiateAtInParent(EngineObject* original, Component* parentTransform,
+                                                const float position[4], const float rotation[4], uint8_t flags) {
+    if (IsHeldByLoader(parentTransform)) {
+        RefuseHeldParent(original);
+        return ObjectGraph_Instantiate(original);
     }
-    ClonePairs_Destroy(&pairs);
-    return clone;
+    EngineObject* clone = InstantiateAtImpl(original, parentTransform, position, rotation, flags, true);
+    if (clone != nullptr)
+        ChangeNotify_Fire(clone);
+    return Validated(clone);
+}
+
+Component* (*ObjectGraph_SceneTransformHook)(int32_t sceneId) = nullptr;
+
+namespace {
+
+enum class PoseSource { CopiedWorld, Given };
+
+EngineObject* InstantiateWithPose(EngineObject* original, const SceneHandle* scene, const float position[4],
+                                  const float rotation[4], uint8_t flags, PoseSource pose) {
+    ClonePairs pairs;
+    ClonePairs_Init(&pairs, 0);
+    EngineObject* clone = ObjectGraph_CopyAndRemap(original, nullptr, &pairs);
+    if (clone != nullptr) {
+        if (scene != nullptr && scene->pointer == nullptr && scene->id != kInvalidSceneId &&
+            ObjectGraph_SceneTransformHook != nullptr)
+            ObjectGraph_SetParent(clone, ObjectGraph_SceneTransformHook(scene->id));
+        if (pose == PoseSource::CopiedWorld)
+            ObjectGraph_CopyWorldPose(clone, original);
+        else
+            ObjectGraph_SetPose(clone, position, rotation, flags != 0);
+    }
+    ObjectGraph_RenameClone(clone);
+    clone = WakeAndFinish(clone, &pairs, true);
+    if (clone == nullptr)
+        return nullptr;
+    ChangeNotify_Fire(clone);
+    if (Component* transform = TransformOf(clone); transform != nullptr && EntityHierarchy.hierarchyOf != nullptr)
+        TransformSystem_UpdateHierarchy(TransformSystem_Get(), EntityHierarchy.hierarchyOf(transform));
+    // A component whose entity went away while waking is no result.
+    if (auto* component = dynamic_cast<Component*>(clone); component != nullptr && component->owner != nullptr &&
+                                                           Existing(component->owner->instanceId) != component->owner)
+        return nullptr;
+    return Validated(clone);
+}
+
+}  // namespace
+
+EngineObject* ObjectGraph_InstantiateWithPoseA(EngineObject* original, const SceneHandle* scene) {
+    return InstantiateWithPose(original, scene, nullptr, nullptr, 0, PoseSource::CopiedWorld);
+}
+
+EngineObject* ObjectGraph_InstantiateWithPoseB(EngineObject* original, const SceneHandle* scene,
+                                               const float position[4], const float rotation[4], uint8_t flags) {
+    return InstantiateWithPose(original, scene, position, rotation, flags, PoseSource::Given);
 }
 
 }  // namespace orrery

@@ -31,6 +31,10 @@ inline constexpr MemoryLabel kCloneObjectLabel = 58;
 inline constexpr int kCloneCreationMode = 2;
 inline constexpr uint64_t kClonePairsInitialRoom = 64;
 inline constexpr uint32_t kCloneGroupBits = 0x7Fu << 13;
+// Appended to the name of every instantiated copy, once per instantiation.
+inline constexpr const char kCloneNameSuffix[] = " (Copy)";
+static_assert(sizeof(kCloneNameSuffix) - 1 <= 8);
+inline constexpr MemoryLabel kCloneNameLabel = 75;
 
 struct ClonePair {
     int32_t source;
@@ -108,6 +112,40 @@ EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Componen
 // Puts the transform of the object's entity under `parentTransform` when
 // it is not there already.
 void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform);
+// keepWorld: the copy keeps its source's world pose under the new parent.
 EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform, bool keepWorld);
+
+// Appends kCloneNameSuffix to the copy's name (get-name, then set-name).
+void ObjectGraph_RenameClone(EngineObject* clone);
+
+// Poses are a position (x, y, z, unused) and a rotation quaternion (x, y, z, w),
+// applied to the transform of the object's entity.
+void ObjectGraph_SetPose(EngineObject* object, const float position[4], const float rotation[4], bool world);
+void ObjectGraph_SetWorldPose(Component* transform, const float position[4], const float rotation[4]);
+// The clone root's transform takes the source root's world position and rotation.
+void ObjectGraph_CopyWorldPose(EngineObject* cloneRoot, EngineObject* sourceRoot);
+
+// flags non-zero: the pose is in world space. InstantiateAt leaves the copies
+// unwoken; the other two wake them.
+EngineObject* ObjectGraph_InstantiateAt(EngineObject* original, const float position[4], const float rotation[4],
+                                        uint8_t flags);
+EngineObject* ObjectGraph_InstantiateAtAndAwake(EngineObject* original, const float position[4],
+                                                const float rotation[4], uint8_t flags);
+EngineObject* ObjectGraph_InstantiateAtInParent(EngineObject* original, Component* parentTransform,
+                                                const float position[4], const float rotation[4], uint8_t flags);
+
+// A scene named by id (pointer null) or by pointer; kInvalidSceneId names none.
+struct SceneHandle {
+    void* pointer;
+    int32_t id;
+};
+inline constexpr int32_t kInvalidSceneId = 0;
+// The transform a scene's copies are attached under; installed by the scene module.
+extern Component* (*ObjectGraph_SceneTransformHook)(int32_t sceneId);
+// A: the copy keeps its source's world pose; B: it takes the given pose.
+// With a scene named by id the copy goes under that scene's transform.
+EngineObject* ObjectGraph_InstantiateWithPoseA(EngineObject* original, const SceneHandle* scene);
+EngineObject* ObjectGraph_InstantiateWithPoseB(EngineObject* original, const SceneHandle* scene,
+                                               const float position[4], const float rotation[4], uint8_t flags);
 
 }  // namespace orrery

@@ -1,6 +1,7 @@
 // Cloning of entity subtrees, over a small transform family of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "objects/instance_id_map.h"
 #include "objects/object_factory.h"
 #include "serialize/base_component_transfer.h"
+#include "serialize/clone_test_support.h"
 #include "serialize/loader.h"
 #include "serialize/object_cloning.h"
 #include "services/log_report.h"
+#include "services/transform_system.h"
 
 namespace orrery {
 namespace {
@@ -28,7 +31,19 @@ public:
     const ClassRecord* ClassDescriptor() const override { return &g_transformClass; }
     Transform* parent = nullptr;
     std::vector<Transform*> children;
+    float position[4] = {};
+    float rotation[4] = {0, 0, 0, 1};
+    bool poseInWorld = false;
 };
+
+struct ParentChange {
+    GameEntity* entity;
+    Component* newParent;
+    Component* oldParent;
+    bool operator==(const ParentChange&) const = default;
+};
+std::vector<ParentChange> g_parentChanges;
+std::vector<void*> g_handedOver;
 
 // A component with a value and a reference; it counts its wake-ups.
 class Part : public BaseComponent {
@@ -69,19 +84,10 @@ const CloneTransferEntries kPartEntries{
     },
 };
 
-class EntityCloningTest : public ::testing::Test {
+class EntityCloningTest : public testing::CloneWorldTest {
 protected:
     void SetUp() override {
-        IdentityTables_Init();
-        InstanceIdCounter = 0;
-        Loader_Reset();
-        root_ = const_cast<ClassRecord*>(RootClassDescriptor_Get());
-        saved_ = *root_;
-        savedEntity_ = *GameEntity_Class();
-        root_->descendantCount = 16;
-        GameEntity_Class()->classIndex = 1;
-        GameEntity_Class()->descendantCount = 1;
-        GameEntity_Class()->factory = ObjectFactory_ForClass<GameEntity>;
+        CloneWorldTest::SetUp();
         TransformClassRange = {5, 1};
         TransformParentEntity = [](Component* t) -> GameEntity* {
             Transform* parent = static_cast<Transform*>(t)->parent;
@@ -100,34 +106,35 @@ protected:
             if (parent != nullptr)
                 static_cast<Transform*>(parent)->children.push_back(child);
         };
+        EntityHierarchy.worldPose = [](Component* t, float position[4], float rotation[4]) {
+            auto* transform = static_cast<Transform*>(t);
+            std::copy(transform->position, transform->position + 4, position);
+            std::copy(transform->rotation, transform->rotation + 4, rotation);
+        };
+        EntityHierarchy.setPose = [](Component* t, const float position[4], const float rotation[4], bool world) {
+            auto* transform = static_cast<Transform*>(t);
+            std::copy(position, position + 4, transform->position);
+            std::copy(rotation, rotation + 4, transform->rotation);
+            transform->poseInWorld = world;
+        };
+        EntityHierarchy.notifyParentChanged = [](GameEntity* e, Component* newParent, Component* oldParent) {
+            g_parentChanges.push_back({e, newParent, oldParent});
+        };
+        EntityHierarchy.hierarchyOf = [](Component* t) -> void* { return t; };
+        TransformSystem_Get()->updateHierarchy = [](void* hierarchy) { g_handedOver.push_back(hierarchy); };
         CloneTransferEntries_For = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_partClass ? &kPartEntries : nullptr;
         };
         g_passes.clear();
-        TagListTable_Create();
+        g_parentChanges.clear();
+        g_handedOver.clear();
     }
     void TearDown() override {
-        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
-            if (EngineObject* o = ResolveInstanceId(&*it))
-                Object_Destroy(o);
-        TagListTable_Destroy();
-        CloneTransferEntries_For = nullptr;
-        EntityHierarchy = {};
-        TransformClassRange = {0, 0};
-        TransformParentEntity = nullptr;
-        *GameEntity_Class() = savedEntity_;
-        *root_ = saved_;
-        IdentityTables_Shutdown();
-        Loader_Reset();
+        CloneWorldTest::TearDown();
+        TransformSystem_Get()->updateHierarchy = nullptr;
+        ObjectGraph_SceneTransformHook = nullptr;
     }
 
-    template <class T>
-    T* Make() {
-        auto* o = static_cast<T*>(ObjectFactory_ForClass<T>(58, 0));
-        Object_RegisterNewInstance(o);
-        made_.push_back(o->instanceId);
-        return o;
-    }
     GameEntity* Entity(GameEntity* parent) {
         GameEntity* e = Make<GameEntity>();
         Transform* t = Make<Transform>();
@@ -151,16 +158,22 @@ protected:
         else if (clone != nullptr)
             made_.push_back(clone->instanceId);
     }
+    // Remembers every object of a copied entity tree for tear-down.
+    void RememberTree(GameEntity* e) {
+        if (e == nullptr)
+            return;
+        made_.push_back(e->instanceId);
+        for (const ComponentEntry& entry : e->components)
+            made_.push_back(entry.component->instanceId);
+        for (Transform* t : static_cast<Transform*>(Entity_Transform(e))->children)
+            RememberTree(t->owner);
+    }
+    static Transform* TransformOf(GameEntity* e) { return static_cast<Transform*>(Entity_Transform(e)); }
     static Part* PartOf(GameEntity* e) { return static_cast<Part*>(e->components[1].component); }
     static GameEntity* ChildOf(GameEntity* e) {
         auto* t = static_cast<Transform*>(Entity_Transform(e));
         return t->children.empty() ? nullptr : t->children[0]->owner;
     }
-
-    std::vector<int32_t> made_;
-    ClassRecord* root_ = nullptr;
-    ClassRecord saved_{};
-    ClassRecord savedEntity_{};
 };
 
 TEST_F(EntityCloningTest, SubtreeIsCopiedAndReferencesInsideIt) {
@@ -264,6 +277,106 @@ TEST_F(EntityCloningTest, ParentHeldByTheLoaderIsRefused) {
     EXPECT_EQ(parent->children.size(), 2u);
     made_.push_back(copy->instanceId);
     made_.push_back(Entity_Transform(copy)->instanceId);
+}
+
+TEST_F(EntityCloningTest, EachInstantiationAppendsTheSuffixOnceAndCopiesShareTheName) {
+    GameEntity* source = Entity(nullptr);
+    source->SetName("Crate");
+    {
+        ClonePairs pairs;
+        ClonePairs_Init(&pairs, 0);
+        auto* plain = static_cast<GameEntity*>(ObjectGraph_CopyAndRemap(source, nullptr, &pairs));
+        Remember(nullptr, &pairs);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->name, source->name);  // shared, one more count
+        EXPECT_EQ(RefString_Count(&source->ownedName), 2);
+        ClonePairs_Destroy(&pairs);
+    }
+    auto* copy = static_cast<GameEntity*>(ObjectGraph_Instantiate(source));
+    RememberTree(copy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->GetName(), "Crate (Copy)");
+    EXPECT_STREQ(source->GetName(), "Crate");
+    // A component root renames its entity; a copy of a copy gets the suffix again.
+    auto* again = dynamic_cast<Part*>(ObjectGraph_Instantiate(AddPart(copy, 1)));
+    ASSERT_NE(again, nullptr);
+    RememberTree(again->owner);
+    EXPECT_STREQ(again->GetName(), "Crate (Copy) (Copy)");
+    EXPECT_STREQ(copy->GetName(), "Crate (Copy)");
+}
+
+TEST_F(EntityCloningTest, PosesOfTheEntryPoints) {
+    GameEntity* source = Entity(nullptr);
+    Part* part = AddPart(source, 4);
+    const float world[4] = {1, 2, 3, 0};
+    const float turned[4] = {0, 0.6f, 0, 0.8f};
+    std::copy(world, world + 4, TransformOf(source)->position);
+    std::copy(turned, turned + 4, TransformOf(source)->rotation);
+    Transform* parent = TransformOf(Entity(nullptr));
+
+    // Kept world pose under a new parent: the source's world pose, set as world.
+    auto* inParent = static_cast<GameEntity*>(ObjectGraph_InstantiateInParent(source, parent, true));
+    RememberTree(inParent);
+    ASSERT_NE(inParent, nullptr);
+    EXPECT_TRUE(TransformOf(inParent)->poseInWorld);
+    EXPECT_TRUE(std::equal(world, world + 4, TransformOf(inParent)->position));
+    EXPECT_TRUE(std::equal(turned, turned + 4, TransformOf(inParent)->rotation));
+    EXPECT_EQ(g_parentChanges, (std::vector<ParentChange>{{inParent, parent, nullptr}}));
+    EXPECT_EQ(g_handedOver, (std::vector<void*>{TransformOf(inParent)}));
+
+    const float at[4] = {9, 8, 7, 0};
+    const float identity[4] = {0, 0, 0, 1};
+    struct Case {
+        EngineObject* (*instantiate)(EngineObject*, const float*, const float*, uint8_t);
+        uint8_t flags;
+        int activations;
+    };
+    for (const Case& c : {Case{ObjectGraph_InstantiateAt, 0, 0}, Case{ObjectGraph_InstantiateAtAndAwake, 1, 1}}) {
+        auto* copy = static_cast<GameEntity*>(c.instantiate(source, at, identity, c.flags));
+        RememberTree(copy);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(TransformOf(copy)->poseInWorld, c.flags != 0);
+        EXPECT_TRUE(std::equal(at, at + 4, TransformOf(copy)->position));
+        EXPECT_EQ(PartOf(copy)->activations, c.activations);  // InstantiateAt leaves waking to its caller
+        EXPECT_EQ(PartOf(copy)->value, part->value);
+    }
+}
+
+TEST_F(EntityCloningTest, SetParentReportsOnlyARealChange) {
+    GameEntity* child = Entity(nullptr);
+    Transform* first = TransformOf(Entity(nullptr));
+    Transform* second = TransformOf(Entity(nullptr));
+    ObjectGraph_SetParent(child, first);
+    ObjectGraph_SetParent(child, first);  // already there: nothing
+    ObjectGraph_SetParent(TransformOf(child), second);  // a component stands for its entity
+    EXPECT_EQ(g_parentChanges, (std::vector<ParentChange>{{child, first, nullptr}, {child, second, first}}));
+}
+
+TEST_F(EntityCloningTest, SceneNamedByIdTakesTheCopyAndThePoseIsGiven) {
+    static Transform* sceneRoot = nullptr;
+    sceneRoot = TransformOf(Entity(nullptr));
+    ObjectGraph_SceneTransformHook = [](int32_t id) -> Component* { return id == 12 ? sceneRoot : nullptr; };
+    GameEntity* source = Entity(nullptr);
+    AddPart(source, 6);
+    const float at[4] = {5, 5, 5, 0};
+    const float identity[4] = {0, 0, 0, 1};
+    const SceneHandle scene{nullptr, 12};
+    auto* b = static_cast<GameEntity*>(ObjectGraph_InstantiateWithPoseB(source, &scene, at, identity, 0));
+    RememberTree(b);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(TransformOf(b)->parent, sceneRoot);
+    EXPECT_FALSE(TransformOf(b)->poseInWorld);
+    EXPECT_TRUE(std::equal(at, at + 4, TransformOf(b)->position));
+    EXPECT_EQ(PartOf(b)->activations, 1);
+    EXPECT_EQ(g_handedOver.back(), TransformOf(b));
+
+    const SceneHandle none{nullptr, kInvalidSceneId};
+    auto* a = static_cast<GameEntity*>(ObjectGraph_InstantiateWithPoseA(source, &none));
+    RememberTree(a);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(TransformOf(a)->parent, nullptr);
+    EXPECT_TRUE(TransformOf(a)->poseInWorld);  // world pose copied from the source
+    EXPECT_STREQ(a->GetName(), " (Copy)");
 }
 
 }  // namespace

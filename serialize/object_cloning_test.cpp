@@ -10,7 +10,10 @@
 #include "core/instance_id_lock.h"
 #include "core/memory_label.h"
 #include "objects/instance_id_map.h"
+#include "objects/class_registry.h"
+#include "serialize/clone_test_support.h"
 #include "serialize/loader.h"
+#include "services/script_attachment.h"
 
 namespace orrery {
 namespace {
@@ -59,15 +62,10 @@ const CloneTransferEntries kRecordedEntries{
     },
 };
 
-class CloningTest : public ::testing::Test {
+class CloningTest : public testing::CloneWorldTest {
 protected:
     void SetUp() override {
-        IdentityTables_Init();
-        InstanceIdCounter = 0;
-        Loader_Reset();
-        root_ = const_cast<ClassRecord*>(RootClassDescriptor_Get());
-        savedRootCount_ = root_->descendantCount;
-        root_->descendantCount = 16;
+        CloneWorldTest::SetUp();
         CloneTransferEntries_For = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_recordedClass ? &kRecordedEntries : nullptr;
         };
@@ -76,10 +74,7 @@ protected:
     }
     void TearDown() override {
         ClonePairs_Destroy(&pairs);
-        CloneTransferEntries_For = nullptr;
-        root_->descendantCount = savedRootCount_;
-        IdentityTables_Shutdown();
-        Loader_Reset();
+        CloneWorldTest::TearDown();
     }
     Recorded* Make(int32_t value) {
         auto* r = static_cast<Recorded*>(Object_CreateByClassRecord(nullptr, &g_recordedClass, 0, kLabel, 2));
@@ -88,8 +83,6 @@ protected:
     }
 
     ClonePairs pairs;
-    ClassRecord* root_ = nullptr;
-    uint32_t savedRootCount_ = 0;
 };
 
 TEST(ClonePairs, SortedPairsRemapByLowerBound) {
@@ -193,6 +186,79 @@ TEST_F(CloningTest, DestroyedSourcesAndEntitiesAreRefused) {
     EXPECT_EQ(ObjectGraph_CopyAndRemap(&stale, nullptr, &pairs), nullptr);
     EXPECT_EQ(pairs.pairs.count, 0u);
     EXPECT_EQ(ObjectGraph_CopyAndRemap(nullptr, nullptr, &pairs), nullptr);
+}
+
+// An object with a managed-script attachment, found through its class key.
+class Scripted;
+EngineObject* CreateScripted(uint16_t label, int);
+ScriptAttachment* AttachmentOf(void* object);
+const ClassKeyEntry kScriptedKeys[] = {
+    {1, 0}, {kScriptAttachmentClassKey, reinterpret_cast<uint64_t>(&AttachmentOf)}};
+ClassRecord g_scriptedClass{nullptr, CreateScripted, "Scripted", "", "", 901, 0, 10, 1, {}, {}, kScriptedKeys, 2};
+
+class Scripted : public EngineObject {
+public:
+    explicit Scripted(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override { return &g_scriptedClass; }
+    ScriptAttachment attachment{nullptr, 0};
+};
+
+EngineObject* CreateScripted(uint16_t label, int) {
+    return new (MemoryLabel_Allocate(sizeof(Scripted), 8, label, __FILE__, __LINE__)) Scripted(label);
+}
+ScriptAttachment* AttachmentOf(void* object) { return &static_cast<Scripted*>(object)->attachment; }
+
+struct AttachmentCall {
+    std::string op;
+    const void* argument;  // the class (create) or the id's address (copy)
+    int32_t id;
+};
+std::vector<AttachmentCall> g_attachmentCalls;
+
+TEST_F(CloningTest, ScriptAttachmentIsMadeAfreshOrCopied) {
+    const ScriptAttachmentOps saved = ScriptAttachmentService;
+    ScriptAttachmentService.check = [](ScriptAttachment* a) { return a->id == 13 ? kScriptAttachmentNone : 0; };
+    ScriptAttachmentService.createFor = [](ScriptAttachment* a, void*, const void* scriptClass, int32_t) {
+        g_attachmentCalls.push_back({"create", scriptClass, 0});
+        a->scriptClass = scriptClass;
+    };
+    ScriptAttachmentService.copyFor = [](ScriptAttachment* a, void*, const int32_t* id, int32_t) {
+        g_attachmentCalls.push_back({"copy", id, *id});
+        a->id = -*id;
+    };
+    static const int kClassToken = 0;
+    struct Case {
+        int32_t sourceId;
+        const char* op;
+    };
+    // No id, or an id without a counterpart (-7): made afresh; else copied.
+    for (const Case& c : {Case{0, "create"}, Case{13, "create"}, Case{21, "copy"}}) {
+        SCOPED_TRACE(c.sourceId);
+        g_attachmentCalls.clear();
+        auto* source = static_cast<Scripted*>(Object_CreateByClassRecord(nullptr, &g_scriptedClass, 0, kLabel, 2));
+        source->attachment = {&kClassToken, c.sourceId};
+        auto* copy = static_cast<Scripted*>(ObjectGraph_CloneObject(source));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(g_attachmentCalls.size(), 1u);
+        EXPECT_EQ(g_attachmentCalls[0].op, c.op);
+        if (std::string(c.op) == "create") {
+            EXPECT_EQ(g_attachmentCalls[0].argument, &kClassToken);
+            EXPECT_EQ(copy->attachment.scriptClass, &kClassToken);
+        } else {
+            EXPECT_EQ(g_attachmentCalls[0].argument, &source->attachment.id);
+            EXPECT_EQ(copy->attachment.id, -21);
+        }
+        Object_Destroy(copy);
+        Object_Destroy(source);
+    }
+    // A class without the key makes no call.
+    g_attachmentCalls.clear();
+    Recorded* plain = Make(1);
+    EngineObject* plainCopy = ObjectGraph_CloneObject(plain);
+    EXPECT_TRUE(g_attachmentCalls.empty());
+    Object_Destroy(plainCopy);
+    Object_Destroy(plain);
+    ScriptAttachmentService = saved;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gfx/triangle_barycentric.h"
 #include "services/log_string.h"
 
 namespace orrery {
@@ -19,25 +20,6 @@ V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 V3 Of(const ProbePosition& p) { return {p.x, p.y, p.z}; }
-
-// Barycentric weights of p in the triangle (a, b, c), for the point's
-// projection onto the triangle's plane.
-void Barycentric(V3 a, V3 b, V3 c, V3 p, float out[3]) {
-    const V3 e0 = Sub(b, a), e1 = Sub(c, a), d = Sub(p, a);
-    const float d00 = Dot(e0, e0), d01 = Dot(e0, e1), d11 = Dot(e1, e1);
-    const float d20 = Dot(d, e0), d21 = Dot(d, e1);
-    const float denominator = d00 * d11 - d01 * d01;
-    if (denominator == 0.0f) {
-        out[0] = 1.0f;
-        out[1] = out[2] = 0.0f;
-        return;
-    }
-    const float v = (d11 * d20 - d01 * d21) / denominator;
-    const float w = (d00 * d21 - d01 * d20) / denominator;
-    out[0] = 1.0f - v - w;
-    out[1] = v;
-    out[2] = w;
-}
 
 void InnerCellWeights(const ProbeMesh* mesh, const ProbeCell& cell, const float p[3], float w[4]) {
     const ProbePosition& origin = mesh->positions[static_cast<uint32_t>(cell.vertex[3])];
@@ -141,7 +123,8 @@ void ProbeMesh_OuterCellWeights(const ProbePosition* p0, const ProbePosition* p1
         const float tf = static_cast<float>(t);
         q[i] = {corners[i]->x + tf * h.x, corners[i]->y + tf * h.y, corners[i]->z + tf * h.z};
     }
-    Barycentric(q[0], q[1], q[2], point, w);
+    const Vector3f pushed[3] = {{q[0].x, q[0].y, q[0].z}, {q[1].x, q[1].y, q[1].z}, {q[2].x, q[2].y, q[2].z}};
+    Triangle_Barycentric(w, pushed, Vector3f{point.x, point.y, point.z});
     w[3] = 0.0f;
 }
 

@@ -1,5 +1,7 @@
 #include "serialize/shared_blocks.h"
 
+#include <new>
+
 #include "core/memory_label.h"
 
 namespace orrery {
@@ -38,6 +40,19 @@ void LabeledArray16_ResizeDefault(LabeledArray<DefaultRecord16>& array, uint64_t
     if (n > array.Capacity()) LabeledArray_SetCapacity(array, n);
     array.count = n;
     for (uint64_t i = old; i < n; ++i) array.data[i] = DefaultRecord16{0, 0, 1};
+}
+
+ServiceObject288* ServiceObject288_Create(uint16_t label) {
+    void* memory = MemoryLabel_Allocate(kServiceObject288Size, 8, label, __FILE__, 15);
+    ServiceObject288Base* base = ServiceObject288_Construct(memory, label);
+    // The base is built; the object now takes its own table.
+    return new (static_cast<void*>(base)) ServiceObject288(label);
+}
+
+void ServiceObject288_Free(ServiceObject288Base* object) {
+    const uint16_t label = object->label;
+    object->~ServiceObject288Base();
+    MemoryLabel_Release(object, label, __FILE__, __LINE__);
 }
 
 }  // namespace orrery

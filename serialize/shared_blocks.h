@@ -8,6 +8,7 @@
 #include "core/labeled_array.h"
 #include "core/ref_counted.h"
 #include "core/short_string.h"
+#include "services/service_object288.h"
 
 namespace orrery {
 
@@ -67,5 +68,19 @@ void LabeledArray_Realloc264_Jump(LabeledArray<T>& array, uint64_t capacity) {
     static_assert(sizeof(T) == 264);
     LabeledArray_SetCapacity(array, capacity);
 }
+
+// The 288-byte service object the serialize code hands out: the service
+// base with this class's own table.
+class ServiceObject288 final : public ServiceObject288Base {
+public:
+    explicit ServiceObject288(uint16_t label) : ServiceObject288Base(label) {}
+    int Kind() const override { return 1; }
+};
+static_assert(sizeof(ServiceObject288) <= kServiceObject288Size);
+
+// 288 bytes, alignment 8, under the label (allocation line 15).
+ServiceObject288* ServiceObject288_Create(uint16_t label);
+// Destroys and frees an object made by ServiceObject288_Create.
+void ServiceObject288_Free(ServiceObject288Base* object);
 
 }  // namespace orrery

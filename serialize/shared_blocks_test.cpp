@@ -83,5 +83,18 @@ TEST(SmallHelpers, ResizeDefaultGrowDoubleAndTempCopy) {
     ShortString_Destroy(source);
 }
 
+TEST(ServiceObject288, CreateBuildsTheBaseThenTakesItsOwnTable) {
+    const MemoryLabelStats before = AllocatorHub_LabelStats(kLabel);
+    ServiceObject288* object = ServiceObject288_Create(kLabel);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before.blocks + 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % 8, 0u);
+    ServiceObject288Base* base = object;
+    EXPECT_EQ(base->Kind(), 1);
+    EXPECT_EQ(base->label, kLabel);
+    for (uint8_t b : base->body) ASSERT_EQ(b, 0);
+    ServiceObject288_Free(object);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before.blocks);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -96,6 +96,8 @@ class GraphicsDevice {
 
   // Releases a device-side resource handle.
   virtual void ReleaseHandle(uint64_t handle) = 0;
+  // Returns when all submitted work is done (the base device does it at once).
+  virtual void WaitIdle() {}
 
   // --- Frames, render targets and captures. The base device keeps the
   // state; the recording device also records each call.

@@ -46,6 +46,8 @@ void RecordingGraphicsDevice::ReleaseHandle(uint64_t handle) {
   commands.push_back({DeviceCall::kReleaseHandle, static_cast<int64_t>(handle), 0, {}});
 }
 
+void RecordingGraphicsDevice::WaitIdle() { commands.push_back({DeviceCall::kWaitIdle, 0, 0, {}}); }
+
 void RecordingGraphicsDevice::SetWorldMatrix(const float* matrix, uint8_t matrixKind) {
   commands.push_back({DeviceCall::kSetWorldMatrix, 0, matrixKind, Bytes(matrix, 64)});
   std::memcpy(worldMatrix, matrix, 64);

@@ -36,6 +36,7 @@ enum class DeviceCall : uint8_t {
   kReadbackTexture,
   kPollReadback,
   kReleaseReadback,
+  kWaitIdle,
 };
 
 struct DeviceCommand {
@@ -76,6 +77,7 @@ class RecordingGraphicsDevice : public GraphicsDevice {
   bool WantsSecondStereoValue() override;
   DeviceRect GetEyeRect(int32_t eye) override;
   void ReleaseHandle(uint64_t handle) override;
+  void WaitIdle() override;
   void SetWorldMatrix(const float* matrix, uint8_t matrixKind) override;
   void SetViewMatrix(const float* matrix) override;
   void SetCustomObjectMatrices(const float* matrices48) override;

@@ -1,6 +1,7 @@
 #include "serialize/json/json_value_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -142,9 +143,9 @@ TEST_F(ValueWriterTest, TextParsesWithPythonsJsonModule) {
     ValueWriter_WriteString(writer, text, &textName);
     ShortString_Destroy(text);
     for (bool pretty : {false, true}) {
-        const std::string path = ::testing::TempDir() + "value_writer.json";
+        const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_value_writer.json";
         std::ofstream(path) << Text(pretty);
-        const std::string script = ::testing::TempDir() + "value_writer_check.py";
+        const std::string script = ::testing::TempDir() + std::to_string(getpid()) + "_value_writer_check.py";
         std::ofstream(script) << R"(import json, sys
 d = json.load(open(sys.argv[1], encoding='utf-8'))
 expected = {'count': -7, 'id': '8877665544332211', 'ratio': 0.25, 'text': 'quote " and \\ and \u00e9'}

@@ -1,0 +1,16 @@
+#include "gfx/device/device_member.h"
+
+namespace orrery {
+
+void Device_WaitIdle(GraphicsDevice* device) { device->WaitIdle(); }
+
+void DeviceMember_ReleaseOnDevice(DeviceResourceMember* member, bool immediate) {
+    if (member->handle == 0) return;
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->ReleaseHandle(member->handle);
+    member->handle = 0;
+    member->releasedImmediately = immediate ? 1 : 0;
+}
+
+void DeviceMember_Destroy(DeviceStateMember* member) { LabeledArray_FreeAndReset(member->bytes); }
+
+}  // namespace orrery

@@ -1,0 +1,34 @@
+// The classes' binary and remap entries by class record: what cloning runs
+// on each copied object. A class registers its entries at start-up; the
+// table then answers CloneTransferEntries_For.
+//
+//   ClassTransferTable_Register(DrawOrderGroup_GetClass(),
+//       &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
+//                        DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>);
+//   ClassTransferTable_Install();
+//
+// Main thread, at start-up and shutdown.
+#pragma once
+
+#include "serialize/object_cloning.h"
+
+namespace orrery {
+
+// The entries of one class, over its typed transfer routines.
+template <class Object, void (*Write)(Object*, BinaryStreamWriter*), void (*Read)(Object*, BinaryStreamReader*),
+          void (*Remap)(Object*, RemapContext*)>
+inline constexpr CloneTransferEntries kCloneEntriesOf{
+    [](EngineObject* object, BinaryStreamWriter* writer) { Write(static_cast<Object*>(object), writer); },
+    [](EngineObject* object, BinaryStreamReader* reader) { Read(static_cast<Object*>(object), reader); },
+    [](EngineObject* object, RemapContext* context) { Remap(static_cast<Object*>(object), context); },
+};
+
+// Registers (or replaces) the entries of exactly this class; derived
+// classes register their own.
+void ClassTransferTable_Register(const ClassRecord* record, const CloneTransferEntries* entries);
+void ClassTransferTable_Unregister(const ClassRecord* record);
+const CloneTransferEntries* ClassTransferTable_Find(const ClassRecord* record);
+// Makes cloning look its entries up here.
+void ClassTransferTable_Install();
+
+}  // namespace orrery
