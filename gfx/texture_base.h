@@ -13,6 +13,13 @@ namespace orrery {
 class TextureBase : public EngineObject {
 public:
     explicit TextureBase(uint16_t label) : EngineObject(label) {}
+
+    // The size of the texture's data in texels; 0 until it has data.
+    virtual int32_t DataWidth() const { return 0; }
+    virtual int32_t DataHeight() const { return 0; }
+
+    uint32_t textureHandle = 0;  // the device's handle of the texture, 0: none
+    float texelSize[2] = {1.0f, 1.0f};  // one texel in texture coordinates
 };
 
 class RenderTargetTexture : public TextureBase {

@@ -173,6 +173,28 @@ int64_t PropertySheet_AddEntry(PropertySheet* sheet, int32_t nameId, int kind, u
     return index;
 }
 
+void PropertySheet_SetTexture(PropertySheet* sheet, int32_t nameId, uint32_t handle, int32_t /*dimensionKind*/,
+                              int32_t /*reserved*/) {
+    int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
+    const bool added = index < 0;
+    if (added) index = PropertySheet_AddEntry(sheet, nameId, kPropertyKindTexture, 1);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(sheet, &v, index, kPropertyKindTexture);
+    auto* value = static_cast<PropertyTextureValue*>(v.data);
+    if (added) *value = {0, -1, -1, -1};
+    value->handle = handle;
+}
+
+void PropertySheet_SetFloat(PropertySheet* sheet, int32_t nameId, float value, int32_t /*reserved*/) {
+    int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindFloat);
+    if (index < 0) index = PropertySheet_AddEntry(sheet, nameId, kPropertyKindFloat, 1);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(sheet, &v, index, kPropertyKindFloat);
+    std::memcpy(v.data, &value, sizeof(value));
+}
+
+void PropertySheet_Commit(PropertySheet* /*sheet*/) {}
+
 void PropertySheet_ValuesAt(const PropertySheet* sheet, PropertyValuesView* out, int64_t index, int kind) {
     if (index < 0) {
         *out = {nullptr, 0};

@@ -83,6 +83,18 @@ int64_t SortedIndexRange_Find(const PropertySheet* sheet, int32_t nameId, int ki
 // areas move up.
 int64_t PropertySheet_AddEntry(PropertySheet* sheet, int32_t nameId, int kind, uint32_t count);
 
+// Sets the texture value of the name (adding an entry whose vector and
+// derived indices are -1 when missing) to the handle. The dimension kind of
+// the texture and the last argument are the render code's; this sheet keeps
+// only the handle.
+void PropertySheet_SetTexture(PropertySheet* sheet, int32_t nameId, uint32_t handle, int32_t dimensionKind,
+                              int32_t reserved);
+// Sets the first float value of the name, adding an entry when missing.
+void PropertySheet_SetFloat(PropertySheet* sheet, int32_t nameId, float value, int32_t reserved);
+// Marks the end of a batch of writes. The sheet holds its values directly, so
+// there is nothing pending to publish.
+void PropertySheet_Commit(PropertySheet* sheet);
+
 void PropertySheet_ValuesAt(const PropertySheet* sheet, PropertyValuesView* out, int64_t index, int kind);
 void PropertySheet_FindValues(const PropertySheet* sheet, PropertyValuesView* out, int32_t nameId, int kind);
 uint64_t PropertySheet_CountFloats(const PropertySheet* sheet, int32_t nameId);
