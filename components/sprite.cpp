@@ -1,8 +1,14 @@
 #include "components/sprite.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/memory_label.h"
+#include "objects/named_object_refs_script.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
+#include "scripting/utf16_text.h"
 
 namespace orrery {
 
@@ -75,6 +81,66 @@ Sprite* Sprite_CreateForScripts(uint16_t label) {
     EngineObject_SetUp(sprite);
     EngineObject_SetUpWithMode(sprite, kSpriteScriptSetUpMode);
     return sprite;
+}
+
+MemoryLabel g_SpriteScriptLabel = kMemoryLabelNewDelete;
+
+void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* arguments,
+                              const LabeledArray<NamedObjectRef>* namedRefs) {
+    sprite->renderData.texture = arguments->texture;
+    std::copy(arguments->rect, arguments->rect + 4, sprite->rect);
+    std::copy(arguments->pivot, arguments->pivot + 2, sprite->pivot);
+    std::copy(arguments->border, arguments->border + 4, sprite->border);
+    sprite->pixelsToUnits = arguments->pixelsToUnits;
+    sprite->extrude = arguments->extrude;
+    sprite->isPolygon = arguments->meshType == 1 ? 1 : 0;
+    LabeledArray<NamedObjectRef>& refs = sprite->renderData.namedRefs;
+    OwningArray_Clear(refs);
+    if (namedRefs != nullptr && namedRefs->count != 0) {
+        LabeledArray_Reserve(refs, namedRefs->count, true);
+        for (const NamedObjectRef& r : *namedRefs) {
+            LabeledArrayElement_ConstructCopy(refs.data + refs.count, r, refs.label);
+            ++refs.count;
+        }
+    }
+    sprite->geometryDirty[0] = 1;
+    sprite->geometryDirty[1] = 1;
+}
+
+ScriptObject** Sprite_CreateFromScriptArguments(ScriptObject** result, const SpriteScriptArguments* arguments,
+                                                ScriptObject* namedPairs, ScriptError* error) {
+    *result = nullptr;
+    // A malformed array raises here, before anything is made.
+    const uint32_t n = ManagedArray_CheckedLength(namedPairs, sizeof(ScriptNamedObjectPair));
+    Sprite* sprite = Sprite_CreateForScripts(g_SpriteScriptLabel);
+    LabeledArray<NamedObjectRef> refs;
+    LabeledArray_Init(refs, kMemoryLabelTemp);
+    if (namedPairs != nullptr) {
+        LabeledArray_Reserve(refs, n, true);
+        const auto* pairs = reinterpret_cast<const ScriptNamedObjectPair*>(ScriptArray_Data(namedPairs));
+        for (uint32_t i = 0; i < n; ++i) {
+            NamedObjectRef& r = refs.data[refs.count];
+            if (pairs[i].name != nullptr) {
+                ScriptString_ToShortString(&r.name, pairs[i].name);
+            } else {
+                ShortString_InitWithLabel(r.name, kMemoryLabelTemp);
+            }
+            ++refs.count;
+            r.reference = ManagedWrapper_ToInstanceId(pairs[i].object);
+            r.padding = 0;
+            if (ShortString_IsEmpty(r.name)) {
+                Script_MakeArgumentError(error, "%s", kSpriteEmptyReferenceNameMessage);
+                OwningArray_Destroy(refs);
+                Object_Destroy(sprite);
+                return result;
+            }
+        }
+    }
+    Sprite_InitFromArguments(sprite, arguments, namedPairs != nullptr ? &refs : nullptr);
+    EngineObject_SetUpWithMode(sprite, kSpriteScriptSetUpMode);
+    NativeToManagedObject(result, sprite);
+    OwningArray_Destroy(refs);
+    return result;
 }
 
 void SpriteListener_Attach(Sprite* sprite, SpriteListenerNode* node, SpriteListener* listener) {

@@ -22,6 +22,8 @@
 
 namespace orrery {
 
+struct ScriptObject;
+struct ScriptError;
 class Sprite;
 inline constexpr MemoryLabel kSpriteListLabel = 77;
 inline constexpr float kSpriteDefaultPixelsToUnits = 100.0f;
@@ -80,6 +82,32 @@ void Sprite_Construct(void* memory, uint16_t label);
 // up as scripts expect (plain set-up, then set-up with mode 4).
 inline constexpr int32_t kSpriteScriptSetUpMode = 4;
 Sprite* Sprite_CreateForScripts(uint16_t label);
+
+// What a script passes to create a sprite.
+struct SpriteScriptArguments {
+    int32_t texture;  // instance id, 0: none
+    float rect[4];
+    float pivot[2];
+    float pixelsToUnits;
+    uint32_t extrude;
+    int32_t meshType;  // 1: polygon outline, else a full rectangle
+    float border[4];
+};
+// Fills a new sprite from the arguments and copies the named references
+// (null: none); the geometry is rebuilt on first use.
+void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* arguments,
+                              const LabeledArray<NamedObjectRef>* namedRefs);
+// The label scripts' sprites are made with.
+extern MemoryLabel g_SpriteScriptLabel;
+inline constexpr const char kSpriteEmptyReferenceNameMessage[] = "Named object references must have a non-empty name";
+// The entry behind the script constructor: creates a sprite for scripts and
+// initialises it from the arguments and the optional managed array of
+// {name, object} pairs (null objects become reference 0). A pair with an
+// empty or null name stores an argument error into error and gives a null
+// result; the sprite made for the call is destroyed again. Otherwise the
+// slot receives the sprite's managed wrapper. Returns the slot.
+ScriptObject** Sprite_CreateFromScriptArguments(ScriptObject** result, const SpriteScriptArguments* arguments,
+                                                ScriptObject* namedPairs, ScriptError* error);
 // Notifies every listener in order, detaches them, frees the render data
 // and gives the slot back.
 void Sprite_Destroy(Sprite* sprite);
