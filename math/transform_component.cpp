@@ -212,9 +212,28 @@ void CopyNodes(Component* const* sources, Component* const* clones, uint32_t cou
     AsTransform(clones[0])->ownedTree = tree;
 }
 
+// Frees the tree the component owns. Components still bound to its nodes
+// (the copied root's descendants, or copies placed under them) outlive it
+// unbound rather than pointing into freed memory, and the change service
+// forgets it.
 void ReleaseOwnedTree(TransformComponent* owner) {
-    TransformTree_Destroy(owner->ownedTree);
+    TransformTree* tree = owner->ownedTree;
+    if (tree == nullptr)
+        return;
     owner->ownedTree = nullptr;
+    TransformTree_CompletePendingFence(tree);
+    for (uint32_t i = 0, nodes = NodeBound(tree); i < nodes; ++i)
+        if (TransformComponent* bound = TransformComponent_AtNode(tree, i))
+            TransformComponent_BindNode(bound, TransformHandle{});
+    TransformChangeService* service = TransformChangeService_Get();
+    LabeledArray<TransformTree*>& queued = service->queued;
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < queued.count; ++i)
+        if (queued[i] != tree)
+            queued[kept++] = queued[i];
+    queued.count = kept;
+    service->pendingHierarchies = queued.count;
+    TransformTree_Destroy(tree);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "math/transform_change_service.h"
 #include "math/transform_component.h"
 #include "serialize/clone_test_support.h"
 
@@ -170,6 +171,37 @@ TEST_F(TransformSubtreeCloneTest, CopyUnderAParentTakesNodesInTheParentsTree) {
     // The source tree is untouched.
     EXPECT_EQ(source_->nodeCount, 4u);
     EXPECT_EQ(source_->subtreeSizes[0], 4u);
+}
+
+TEST_F(TransformSubtreeCloneTest, DestroyingTheOwningRootUnbindsWhatStillUsesItsTree) {
+    GameEntity* a = SourceTree();
+    auto* copy = static_cast<GameEntity*>(ObjectGraph_Instantiate(a));
+    ASSERT_NE(copy, nullptr);
+    RememberTree(copy);
+    TransformComponent* root = GameEntity_TransformComponent(copy);
+    TransformTree* tree = root->ownedTree;
+    ASSERT_NE(tree, nullptr);
+    // A further copy placed inside the owned tree uses it too.
+    auto* inner = static_cast<GameEntity*>(ObjectGraph_InstantiateInParent(a, root->children[0], false));
+    ASSERT_NE(inner, nullptr);
+    RememberTree(inner);
+    std::vector<TransformComponent*> users{root->children[0], root->children[1], GameEntity_TransformComponent(inner)};
+    for (TransformComponent* t : GameEntity_TransformComponent(inner)->children)
+        users.push_back(t);
+    for (TransformComponent* t : users)
+        ASSERT_EQ(t->transform.tree, tree);
+    const LabeledArray<TransformTree*>& queued = TransformChangeService_Get()->queued;
+    ASSERT_NE(std::find(queued.begin(), queued.end(), tree), queued.end());
+
+    Object_Destroy(root);
+    for (TransformComponent* t : users) {
+        EXPECT_EQ(t->transform.tree, nullptr);
+        float position[3] = {7, 7, 7};
+        EntityHierarchy.worldPosition(t, position);  // no tree left to read
+        EXPECT_EQ(position[0], 0.0f);
+    }
+    EXPECT_EQ(std::find(queued.begin(), queued.end(), tree), queued.end());
+    EXPECT_EQ(TransformChangeService_Get()->pendingHierarchies, queued.count);
 }
 
 }  // namespace
