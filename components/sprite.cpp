@@ -67,6 +67,16 @@ Sprite* Sprite_Create(uint16_t label) {
     return static_cast<Sprite*>(memory);
 }
 
+Sprite* Sprite_CreateForScripts(uint16_t label) {
+    void* memory = MemoryLabel_Allocate(sizeof(Sprite), 8, label, __FILE__, __LINE__);
+    Sprite_Construct(memory, label);
+    auto* sprite = static_cast<Sprite*>(memory);
+    Object_RegisterNewInstance(sprite);
+    EngineObject_SetUp(sprite);
+    EngineObject_SetUpWithMode(sprite, kSpriteScriptSetUpMode);
+    return sprite;
+}
+
 void SpriteListener_Attach(Sprite* sprite, SpriteListenerNode* node, SpriteListener* listener) {
     node->listener = listener;
     node->prev = sprite->listeners.prev;

@@ -76,6 +76,10 @@ public:
 
 Sprite* Sprite_Create(uint16_t label);
 void Sprite_Construct(void* memory, uint16_t label);
+// A sprite made at run time: registered under a new instance id, then set
+// up as scripts expect (plain set-up, then set-up with mode 4).
+inline constexpr int32_t kSpriteScriptSetUpMode = 4;
+Sprite* Sprite_CreateForScripts(uint16_t label);
 // Notifies every listener in order, detaches them, frees the render data
 // and gives the slot back.
 void Sprite_Destroy(Sprite* sprite);

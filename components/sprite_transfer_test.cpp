@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/memory_label.h"
+#include "objects/instance_id_map.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/string_field_transfer.h"
 
@@ -279,6 +280,20 @@ TEST(Sprite, DestroyNotifiesThenDetachesAndReturnsTheSlot) {
     EXPECT_EQ(table->entries[1], 0xAB000009u);
     EXPECT_EQ(table->freeHead, 1u);
     LabeledArray_FreeAndReset(table->entries);
+}
+
+TEST(Sprite, CreatedForScriptsIsRegisteredUnderANewId) {
+    IdentityTables_Init();
+    Sprite* sprite = Sprite_CreateForScripts(kSpriteListLabel);
+    EXPECT_LT(sprite->instanceId, 0);
+    const int32_t id = sprite->instanceId;
+    EXPECT_EQ(ResolveInstanceId(&id), sprite);
+    EXPECT_EQ(Object_Label(sprite), kSpriteListLabel);
+    EXPECT_EQ(sprite->pixelsToUnits, kSpriteDefaultPixelsToUnits);
+    Object_UnregisterInstance(sprite);
+    Sprite_Destroy(sprite);
+    sprite->~Sprite();
+    MemoryLabel_Release(sprite, kSpriteListLabel, __FILE__, __LINE__);
 }
 
 }  // namespace

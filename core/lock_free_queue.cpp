@@ -1,40 +1,15 @@
 #include "core/lock_free_queue.h"
 
+#include "core/compare_exchange_128.h"
+
 #include <cstring>
 
 namespace orrery {
 namespace {
 
-using Word128 = unsigned __int128;
-
-// One locked 16-byte compare-exchange; on failure `expected` receives the
-// head that was found. GCC emits cmpxchg16b for the builtin under the target
-// attribute (and its sanitizers see it); clang calls a library routine the
-// build does not link, so it gets the instruction directly.
-#if defined(__clang__)
 bool CompareExchangeHead(LockFreeQueueHead* head, LockFreeQueueHead& expected, const LockFreeQueueHead& desired) {
-    uint64_t expectedLow = expected.node;
-    uint64_t expectedHigh = expected.tag;
-    bool exchanged;
-    __asm__ __volatile__("lock cmpxchg16b %1"
-                         : "=@ccz"(exchanged), "+m"(*head), "+a"(expectedLow), "+d"(expectedHigh)
-                         : "b"(static_cast<uint64_t>(desired.node)), "c"(desired.tag)
-                         : "memory");
-    expected = LockFreeQueueHead{static_cast<uintptr_t>(expectedLow), expectedHigh};
-    return exchanged;
+    return CompareExchange128(head, expected, desired);
 }
-#else
-__attribute__((target("cx16"))) bool CompareExchangeHead(LockFreeQueueHead* head, LockFreeQueueHead& expected,
-                                                         const LockFreeQueueHead& desired) {
-    Word128 e;
-    Word128 d;
-    std::memcpy(&e, &expected, sizeof e);
-    std::memcpy(&d, &desired, sizeof d);
-    const Word128 found = __sync_val_compare_and_swap(reinterpret_cast<Word128*>(head), e, d);
-    std::memcpy(&expected, &found, sizeof found);
-    return found == e;
-}
-#endif
 
 uintptr_t LoadLink(uintptr_t node) { return __atomic_load_n(reinterpret_cast<uintptr_t*>(node), __ATOMIC_ACQUIRE); }
 void StoreLink(uintptr_t node, uintptr_t next) {

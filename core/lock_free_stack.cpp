@@ -1,5 +1,7 @@
 #include "core/lock_free_stack.h"
 
+#include "core/compare_exchange_128.h"
+
 #include <cstring>
 #include <new>
 
@@ -9,19 +11,8 @@
 namespace orrery {
 namespace {
 
-using Word128 = unsigned __int128;
-
-// One locked 16-byte compare-exchange. On failure `expected` receives the
-// head that was found.
-__attribute__((target("cx16"))) bool CompareExchangeHead(LockFreeStackHead* head, LockFreeStackHead& expected,
-                                                         const LockFreeStackHead& desired) {
-    Word128 e;
-    Word128 d;
-    std::memcpy(&e, &expected, sizeof e);
-    std::memcpy(&d, &desired, sizeof d);
-    const Word128 found = __sync_val_compare_and_swap(reinterpret_cast<Word128*>(head), e, d);
-    std::memcpy(&expected, &found, sizeof found);
-    return found == e;
+bool CompareExchangeHead(LockFreeStackHead* head, LockFreeStackHead& expected, const LockFreeStackHead& desired) {
+    return CompareExchange128(head, expected, desired);
 }
 
 // The link is read while another thread may have taken the node and be

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/memory_label.h"
+#include "gfx/tetra_mesh_build.h"
 #include "services/job_queue.h"
 #include "services/log_report.h"
 #include "services/main_thread_queue.h"
@@ -158,8 +159,7 @@ void TetraMesh_Build(ProbeCombinedSet* set) {
         builder(set);
         return;
     }
-    set->cells.count = 0;
-    set->hullVectors.count = 0;
+    TetraMesh_BuildCells(set->positions.data, set->positions.count, &set->cells, &set->hullVectors);
 }
 
 void ProbeDataBuild_CopyFromStore(ProbeDataHolder* holder, ProbeDataBuild* build) {

@@ -58,8 +58,8 @@ ProbeDataHolder* ProbeDataHolder_Global();
 // the data rebuilt at once when the store became empty, else later.
 void ProbeDataHolder_AttachObject(ProbeDataHolder* holder, const EngineObject* object, int flag);
 
-// Builds the cells and hull vectors of the combined positions. The render
-// code installs the tetrahedraliser; without one the set gets no cells.
+// Builds the cells and hull vectors of the combined positions
+// (TetraMesh_BuildCells unless a test installs its own builder).
 using TetraMeshBuilder = void (*)(ProbeCombinedSet* set);
 void TetraMesh_SetBuilder(TetraMeshBuilder builder);
 void TetraMesh_Build(ProbeCombinedSet* set);
