@@ -104,22 +104,28 @@ void SetPose(Component* transform, const float position[4], const float rotation
 constexpr uint16_t kIndexMapLabel = 9;
 constexpr size_t kIndexMapStackBytes = 2000;
 
-// The copied subtree becomes a tree of its own: node i is clones[i], the
-// root carries its source's world position and rotation, the others their
-// local values. A copy under a parent keeps the parent's nodes untouched
-// and gets none of its own.
-void CopyNodes(Component* const* sources, Component* const* clones, uint32_t count, Component* parent) {
-    if (count == 0 || parent != nullptr)
-        return;
-    const TransformHandle root = AsTransform(sources[0])->transform;
-    if (root.tree == nullptr)
-        return;
-    TransformTree* source = root.tree;
-    TransformTree_CompletePendingFence(source);
-    for (uint32_t i = 0; i < count; ++i)
-        if (clones[i] == nullptr || AsTransform(sources[i])->transform.tree != source)
-            return;
-    const uint32_t sourceNodes = source->subtreeSizes[0];
+// Nodes a tree holds: its own count when TransformTree_Create made it, else
+// (a tree laid out by hand) the root's subtree.
+uint32_t NodeBound(const TransformTree* tree) {
+    return tree->nodeCount != 0 ? tree->nodeCount : tree->subtreeSizes[0];
+}
+
+void ReleaseOwnedTree(TransformComponent* owner);
+
+// The last node of the subtree at `index` in depth-first order.
+int32_t LastInSubtree(const TransformTree* tree, int32_t index) {
+    for (uint32_t n = tree->subtreeSizes[index]; n > 1; --n)
+        index = tree->nextInOrder[index];
+    return index;
+}
+
+// Copies the source nodes into nodes [first, first + count) of `tree`:
+// node first + i is clones[i], each keeps its source's local values, and the
+// copied root's parent index is `rootParent`. The copies form one depth-first
+// run; linking that run into the tree's order is the caller's.
+void CopyNodeRun(const TransformTree* source, Component* const* sources, uint32_t count, TransformTree* tree,
+                 uint32_t first, int32_t rootParent) {
+    const uint32_t sourceNodes = NodeBound(source);
     // Source node -> copy index, and copy index -> source node.
     const size_t mapBytes = (size_t{sourceNodes} + count) * sizeof(int32_t);
     alignas(16) unsigned char stack[kIndexMapStackBytes];
@@ -134,31 +140,100 @@ void CopyNodes(Component* const* sources, Component* const* clones, uint32_t cou
         if (node < sourceNodes)
             toCopy[node] = static_cast<int32_t>(i);
     }
-    TransformTree* tree = TransformTree_Create(count, Object_Label(clones[0]));
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t node = static_cast<uint32_t>(toSource[i]);
-        tree->localTransforms[i] = source->localTransforms[node];
-        tree->scaleKinds[i] = source->scaleKinds[node];
+        const uint32_t at = first + i;
+        tree->localTransforms[at] = source->localTransforms[node];
+        tree->scaleKinds[at] = source->scaleKinds[node];
         const int32_t sourceParent = i == 0 ? -1 : source->parentIndices[node];
-        tree->parentIndices[i] = sourceParent >= 0 && static_cast<uint32_t>(sourceParent) < sourceNodes
-                                     ? toCopy[sourceParent]
-                                     : (i == 0 ? -1 : 0);
-        tree->nextInOrder[i] = i + 1 < count ? static_cast<int32_t>(i + 1) : -1;
+        const int32_t copyParent = sourceParent >= 0 && static_cast<uint32_t>(sourceParent) < sourceNodes
+                                       ? toCopy[sourceParent]
+                                       : 0;
+        tree->parentIndices[at] = i == 0 ? rootParent : static_cast<int32_t>(first) + std::max(copyParent, 0);
+        tree->subtreeSizes[at] = 1;
+        tree->nextInOrder[at] = i + 1 < count ? static_cast<int32_t>(at + 1) : -1;
     }
     // Pre-order: every parent comes before its children.
     for (uint32_t i = count; i-- > 1;)
-        tree->subtreeSizes[tree->parentIndices[i]] += tree->subtreeSizes[i];
+        tree->subtreeSizes[tree->parentIndices[first + i]] += tree->subtreeSizes[first + i];
+    if (heap != nullptr)
+        MemoryLabel_Release(heap, kIndexMapLabel, __FILE__, __LINE__);
+}
+
+// Gives the copied subtree its nodes. Under a parent bound to a tree, the
+// copies take new nodes at the end of that tree and join its depth-first
+// order after the parent's last descendant; the copied root keeps its local
+// values. Otherwise the copy becomes a tree of its own, owned by the copied
+// root: node i is clones[i], the root carries its source's world position
+// and rotation, the others their local values.
+void CopyNodes(Component* const* sources, Component* const* clones, uint32_t count, Component* parent) {
+    if (count == 0)
+        return;
+    const TransformHandle root = AsTransform(sources[0])->transform;
+    if (root.tree == nullptr)
+        return;
+    TransformTree* source = root.tree;
+    TransformTree_CompletePendingFence(source);
+    for (uint32_t i = 0; i < count; ++i)
+        if (clones[i] == nullptr || AsTransform(sources[i])->transform.tree != source)
+            return;
+    const TransformHandle parentNode = parent != nullptr ? AsTransform(parent)->transform : TransformHandle{};
+    if (parent != nullptr && parentNode.tree == nullptr)
+        return;  // a parent outside every tree has no frame to place nodes in
+    if (parentNode.tree != nullptr && parentNode.tree->nodeCount != 0) {
+        TransformTree* tree = parentNode.tree;
+        TransformTree_CompletePendingFence(tree);
+        const int32_t parentIndex = static_cast<int32_t>(parentNode.index);
+        const int32_t after = LastInSubtree(tree, parentIndex);
+        // Growth may move the arrays of the source too when both are one tree;
+        // everything below reads through the tree records.
+        const uint32_t first = TransformTree_AppendNodes(tree, count);
+        CopyNodeRun(source, sources, count, tree, first, parentIndex);
+        tree->nextInOrder[first + count - 1] = tree->nextInOrder[after];
+        tree->nextInOrder[after] = static_cast<int32_t>(first);
+        for (int32_t a = parentIndex; a >= 0; a = tree->parentIndices[a])
+            tree->subtreeSizes[a] += count;
+        for (uint32_t i = 0; i < count; ++i)
+            TransformComponent_BindNode(AsTransform(clones[i]), TransformHandle{tree, first + i});
+        return;
+    }
+    if (parent != nullptr)
+        return;  // a hand-laid tree has no room to grow
+    TransformTree* tree = TransformTree_Create(count, Object_Label(clones[0]));
+    CopyNodeRun(source, sources, count, tree, 0, -1);
     Float4 position;
     Float4 rotation;
     TransformTree_WorldPositionRotation(root, &position, &rotation);
     tree->localTransforms[0].position = position;
     tree->localTransforms[0].rotation = rotation;
+    ReleaseOwnedTree(AsTransform(clones[0]));
     for (uint32_t i = 0; i < count; ++i)
         TransformComponent_BindNode(AsTransform(clones[i]), TransformHandle{tree, i});
-    TransformTree_Destroy(AsTransform(clones[0])->ownedTree);
     AsTransform(clones[0])->ownedTree = tree;
-    if (heap != nullptr)
-        MemoryLabel_Release(heap, kIndexMapLabel, __FILE__, __LINE__);
+}
+
+// Frees the tree the component owns. Components still bound to its nodes
+// (the copied root's descendants, or copies placed under them) outlive it
+// unbound rather than pointing into freed memory, and the change service
+// forgets it.
+void ReleaseOwnedTree(TransformComponent* owner) {
+    TransformTree* tree = owner->ownedTree;
+    if (tree == nullptr)
+        return;
+    owner->ownedTree = nullptr;
+    TransformTree_CompletePendingFence(tree);
+    for (uint32_t i = 0, nodes = NodeBound(tree); i < nodes; ++i)
+        if (TransformComponent* bound = TransformComponent_AtNode(tree, i))
+            TransformComponent_BindNode(bound, TransformHandle{});
+    TransformChangeService* service = TransformChangeService_Get();
+    LabeledArray<TransformTree*>& queued = service->queued;
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < queued.count; ++i)
+        if (queued[i] != tree)
+            queued[kept++] = queued[i];
+    queued.count = kept;
+    service->pendingHierarchies = queued.count;
+    TransformTree_Destroy(tree);
 }
 
 }  // namespace
@@ -167,7 +242,7 @@ TransformComponent::TransformComponent(uint16_t label) : Component(label) { Labe
 
 TransformComponent::~TransformComponent() {
     Unbind(this);
-    TransformTree_Destroy(ownedTree);
+    ReleaseOwnedTree(this);
     for (TransformComponent* child : children)
         child->parent = nullptr;
     if (parent != nullptr)

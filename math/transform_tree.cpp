@@ -2,6 +2,8 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -398,16 +400,30 @@ size_t RoundUp16(size_t n) { return (n + 15) & ~size_t{15}; }
 
 }  // namespace
 
-TransformTree* TransformTree_Create(uint32_t nodes, uint16_t label) {
-  const size_t n = nodes > 0 ? nodes : 1;
-  const size_t sizes[] = {n * sizeof(LocalTransform), n * 4, n * 4, n * 8, n * 8, n * 4, n, n * 4};
-  size_t total = kTreeHeaderBytes + kTreeRecordBytes;
-  for (size_t size : sizes) total += RoundUp16(size);
-  auto* block = static_cast<char*>(MemoryLabel_Allocate(total, 16, label, __FILE__, __LINE__));
-  std::memset(block, 0, total);
-  std::memcpy(block, &label, sizeof label);
-  auto* tree = new (block + kTreeHeaderBytes) TransformTree{};
-  char* cursor = block + kTreeHeaderBytes + kTreeRecordBytes;
+namespace {
+
+constexpr size_t kArrayCount = 8;
+
+// Bytes of each per-node array for `n` nodes, in the order they are laid out.
+std::array<size_t, kArrayCount> ArrayBytes(size_t n) {
+  return {n * sizeof(LocalTransform), n * 4, n * 4, n * 8, n * 8, n * 4, n, n * 4};
+}
+
+size_t ArraysTotal(size_t n) {
+  size_t total = 0;
+  for (size_t size : ArrayBytes(n)) total += RoundUp16(size);
+  return total;
+}
+
+uint16_t TreeLabel(const TransformTree* tree) {
+  uint16_t label = 0;
+  std::memcpy(&label, reinterpret_cast<const char*>(tree) - kTreeHeaderBytes, sizeof label);
+  return label;
+}
+
+// Points the tree's arrays into `cursor`, laid out for `n` nodes.
+void PlaceArrays(TransformTree* tree, char* cursor, size_t n) {
+  const std::array<size_t, kArrayCount> sizes = ArrayBytes(n);
   auto take = [&](size_t size) {
     char* at = cursor;
     cursor += RoundUp16(size);
@@ -421,13 +437,62 @@ TransformTree* TransformTree_Create(uint32_t nodes, uint16_t label) {
   tree->systemMasks = reinterpret_cast<uint32_t*>(take(sizes[5]));
   tree->scaleKinds = reinterpret_cast<uint8_t*>(take(sizes[6]));
   tree->nextInOrder = reinterpret_cast<int32_t*>(take(sizes[7]));
-  for (size_t i = 0; i < n; ++i) {
+}
+
+// Nodes [first, end) become identities with no parent link, no bits.
+void ResetNodes(TransformTree* tree, size_t first, size_t end) {
+  for (size_t i = first; i < end; ++i) {
     tree->localTransforms[i] = LocalTransform{{0, 0, 0, 0}, fallbackQuaternion, {1, 1, 1, 0}};
     tree->parentIndices[i] = -1;
     tree->subtreeSizes[i] = 1;
+    tree->changedMasks[i] = 0;
+    tree->interestMasks[i] = 0;
+    tree->systemMasks[i] = 0;
+    tree->scaleKinds[i] = 0;
     tree->nextInOrder[i] = -1;
   }
+}
+
+}  // namespace
+
+TransformTree* TransformTree_Create(uint32_t nodes, uint16_t label) {
+  const size_t n = nodes > 0 ? nodes : 1;
+  const size_t total = kTreeHeaderBytes + kTreeRecordBytes + ArraysTotal(n);
+  auto* block = static_cast<char*>(MemoryLabel_Allocate(total, 16, label, __FILE__, __LINE__));
+  std::memset(block, 0, total);
+  std::memcpy(block, &label, sizeof label);
+  auto* tree = new (block + kTreeHeaderBytes) TransformTree{};
+  PlaceArrays(tree, block + kTreeHeaderBytes + kTreeRecordBytes, n);
+  ResetNodes(tree, 0, n);
+  tree->nodeCount = static_cast<uint32_t>(n);
+  tree->nodeCapacity = static_cast<uint32_t>(n);
   return tree;
+}
+
+uint32_t TransformTree_AppendNodes(TransformTree* tree, uint32_t count) {
+  const uint32_t first = tree->nodeCount;
+  const size_t needed = size_t{first} + count;
+  if (needed > tree->nodeCapacity) {
+    const size_t capacity = std::max(needed, size_t{tree->nodeCapacity} * 2);
+    const uint16_t label = TreeLabel(tree);
+    auto* arrays = static_cast<char*>(MemoryLabel_Allocate(ArraysTotal(capacity), 16, label, __FILE__, __LINE__));
+    TransformTree old = *tree;
+    PlaceArrays(tree, arrays, capacity);
+    std::memcpy(tree->localTransforms, old.localTransforms, first * sizeof(LocalTransform));
+    std::memcpy(tree->parentIndices, old.parentIndices, first * sizeof(int32_t));
+    std::memcpy(tree->subtreeSizes, old.subtreeSizes, first * sizeof(uint32_t));
+    std::memcpy(tree->changedMasks, old.changedMasks, first * sizeof(uint64_t));
+    std::memcpy(tree->interestMasks, old.interestMasks, first * sizeof(uint64_t));
+    std::memcpy(tree->systemMasks, old.systemMasks, first * sizeof(uint32_t));
+    std::memcpy(tree->scaleKinds, old.scaleKinds, first * sizeof(uint8_t));
+    std::memcpy(tree->nextInOrder, old.nextInOrder, first * sizeof(int32_t));
+    if (old.grownArrays != nullptr) MemoryLabel_Release(old.grownArrays, label, __FILE__, __LINE__);
+    tree->grownArrays = arrays;
+    tree->nodeCapacity = static_cast<uint32_t>(capacity);
+  }
+  ResetNodes(tree, first, needed);
+  tree->nodeCount = static_cast<uint32_t>(needed);
+  return first;
 }
 
 void TransformTree_Destroy(TransformTree* tree) {
@@ -435,6 +500,7 @@ void TransformTree_Destroy(TransformTree* tree) {
   char* block = reinterpret_cast<char*>(tree) - kTreeHeaderBytes;
   uint16_t label = 0;
   std::memcpy(&label, block, sizeof label);
+  if (tree->grownArrays != nullptr) MemoryLabel_Release(tree->grownArrays, label, __FILE__, __LINE__);
   tree->~TransformTree();
   MemoryLabel_Release(block, label, __FILE__, __LINE__);
 }

@@ -47,6 +47,10 @@ struct TransformTree {
   uint32_t* systemMasks;             // per node, owned by other systems
   uint8_t* scaleKinds;               // per node, a ScaleKind
   int32_t* nextInOrder;              // depth-first successor of each node
+  // Bookkeeping of the code that builds trees.
+  uint32_t nodeCount = 0;            // nodes in use, indices 0 .. nodeCount - 1
+  uint32_t nodeCapacity = 0;         // nodes the arrays have room for
+  void* grownArrays = nullptr;       // the arrays' own block once they outgrew the first one
 };
 static_assert(offsetof(TransformTree, localTransforms) == 16);
 static_assert(offsetof(TransformTree, changedSummary) == 40);
@@ -82,6 +86,13 @@ inline constexpr Float4 fallbackQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
 // 1, no successors), no change or interest bits. TransformTree_Destroy frees it.
 TransformTree* TransformTree_Create(uint32_t nodes, uint16_t label);
 void TransformTree_Destroy(TransformTree* tree);
+
+// Appends `count` nodes to a tree made by TransformTree_Create, initialised as TransformTree_Create initialises
+// them, and returns the index of the first. The tree record stays where it
+// is and indices are kept, so every handle stays valid; addresses into the
+// per-node arrays (TransformHandle_LocalRecord) do not survive a growth.
+// Room grows by doubling at least.
+uint32_t TransformTree_AppendNodes(TransformTree* tree, uint32_t count);
 
 // Completes and clears the tree's pending job fence; every caller does this
 // before reading or writing the tree.

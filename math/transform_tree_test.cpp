@@ -356,6 +356,46 @@ TEST(TransformTreeHandles, ParentRecordAndFence) {
   *scheduler = saved;
 }
 
+TEST(TransformTreeGrowth, AppendKeepsNodesAndHandles) {
+  TransformTree* tree = TransformTree_Create(2, 58);
+  tree->parentIndices[1] = 0;
+  tree->subtreeSizes[0] = 2;
+  tree->nextInOrder[0] = 1;
+  tree->localTransforms[0].position = {1, 0, 0, 0};
+  tree->localTransforms[1].position = {0, 2, 0, 0};
+  tree->interestMasks[1] = 0x30;
+  const TransformHandle child{tree, 1};
+
+  // Beyond the first block: the arrays move, the record and indices stay.
+  EXPECT_EQ(TransformTree_AppendNodes(tree, 3), 2u);
+  EXPECT_EQ(tree->nodeCount, 5u);
+  EXPECT_GE(tree->nodeCapacity, 5u);
+  Float4 position;
+  TransformTree_WorldPosition(child, &position);
+  EXPECT_EQ(position.x, 1.0f);
+  EXPECT_EQ(position.y, 2.0f);
+  EXPECT_EQ(tree->interestMasks[1], 0x30u);
+  EXPECT_EQ(tree->nextInOrder[0], 1);
+  for (uint32_t i = 2; i < 5; ++i) {
+    EXPECT_EQ(tree->parentIndices[i], -1);
+    EXPECT_EQ(tree->subtreeSizes[i], 1u);
+    EXPECT_EQ(tree->nextInOrder[i], -1);
+    EXPECT_EQ(tree->changedMasks[i] | tree->interestMasks[i], 0u);
+    EXPECT_EQ(tree->localTransforms[i].rotation.w, 1.0f);
+    EXPECT_EQ(tree->localTransforms[i].scale.x, 1.0f);
+  }
+  // A second growth doubles the room (and frees the first grown block,
+  // which the labelled allocator checks); within that room nothing moves.
+  EXPECT_EQ(TransformTree_AppendNodes(tree, 1), 5u);
+  EXPECT_EQ(tree->nodeCapacity, 10u);
+  EXPECT_EQ(tree->localTransforms[0].position.x, 1.0f);
+  const LocalTransform* before = tree->localTransforms;
+  EXPECT_EQ(TransformTree_AppendNodes(tree, 4), 6u);
+  EXPECT_EQ(tree->localTransforms, before);
+  EXPECT_EQ(tree->nodeCount, 10u);
+  TransformTree_Destroy(tree);
+}
+
 TEST(Matrix4x4CompleteAffine, SetsTheFourthRow) {
   Matrix4x4f m;
   for (int i = 0; i < 16; ++i) m.m[i] = float(i + 1);

@@ -51,8 +51,6 @@ bool IsEntityOrOwnedComponent(EngineObject* object) {
     return component != nullptr && component->owner != nullptr;
 }
 
-// Holds the write side of the instance-id lock and leaves it again (the
-// lock's one leave routine releases whichever side its entry took).
 ScriptAttachmentHandler FindAttachmentHandler(const ClassRecord* record) {
     const auto* keys = record != nullptr ? static_cast<const ClassKeyEntry*>(record->keyList) : nullptr;
     for (uint64_t i = 0; keys != nullptr && i < record->keyCount; ++i)
@@ -70,6 +68,8 @@ GameEntity* EntityOf(EngineObject* object) {
     return component != nullptr ? component->owner : nullptr;
 }
 
+// Holds the write side of the instance-id lock and leaves it again (the
+// lock's one leave routine releases whichever side its entry took).
 struct InstanceIdWriteScope {
     InstanceIdWriteScope() { InstanceIdLock_WriteEnter(); }
     ~InstanceIdWriteScope() { InstanceIdLock_ReadLeave(); }
