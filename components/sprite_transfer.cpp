@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kRotationTypeName = "Rotation";
 constexpr const char* kBoneTypeName = "SpriteBone";
 constexpr uint32_t kNameNodeFlags = 0x80001;
-constexpr uint64_t kPointBytes = sizeof(SpritePoint);
 
 void BoolNode(SchemaTreeWriter* w, const char* name) {
     SchemaTree_ValueNode(w, name, false, 0);

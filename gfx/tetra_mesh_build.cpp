@@ -115,8 +115,11 @@ bool SpansVolume(const ProbePosition* positions, uint64_t count) {
         }
         return std::make_pair(best, bestValue);
     };
-    const auto [i1, d1] = farthest([&](V3 q) { return std::sqrt(Dot(q - p0, q - p0)); });
-    const V3 axis = ToV3(positions[i1]) - p0;
+    // Plain variables rather than structured bindings: the lambdas below
+    // capture them, which not every compiler accepts for bindings.
+    const std::pair<uint64_t, double> first = farthest([&](V3 q) { return std::sqrt(Dot(q - p0, q - p0)); });
+    const double d1 = first.second;
+    const V3 axis = ToV3(positions[first.first]) - p0;
     const auto [i2, d2] = farthest([&](V3 q) { const V3 c = Cross(axis, q - p0); return std::sqrt(Dot(c, c)) / d1; });
     if (d2 <= tolerance) return false;
     const V3 normal = Cross(axis, ToV3(positions[i2]) - p0);
