@@ -3,11 +3,12 @@
 
 #include <string>
 
-#include "math/named_container.h"
+#include "serialize/named_container.h"
 #include "objects/instance_id_map.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/loader.h"
 #include "serialize/object_cloning.h"
+#include "serialize/serialize_module.h"
 
 namespace orrery {
 namespace {
@@ -21,8 +22,7 @@ TEST(NamedContainerCloneTest, RegisteredEntriesCopyStateAndRedirectSelfReference
     root->descendantCount = 16;
     NamedContainer_Class()->classIndex = 11;
     NamedContainer_Class()->descendantCount = 1;
-    NamedContainer_RegisterTransferEntries();
-    ClassTransferTable_Install();
+    Serialize_Install();
 
     auto* source = static_cast<NamedContainer*>(Object_CreateByClassRecord(nullptr, NamedContainer_Class(), 0, 58, 2));
     ASSERT_NE(source, nullptr);
@@ -43,9 +43,9 @@ TEST(NamedContainerCloneTest, RegisteredEntriesCopyStateAndRedirectSelfReference
 
     Object_Destroy(copy);
     Object_Destroy(source);
-    ClassTransferTable_Unregister(NamedContainer_Class());
+    Serialize_Uninstall();
     EXPECT_EQ(ClassTransferTable_Find(NamedContainer_Class()), nullptr);
-    CloneTransferEntries_For = nullptr;
+    EXPECT_EQ(CloneTransferEntries_For, nullptr);
     *NamedContainer_Class() = savedClass;
     *root = savedRoot;
     IdentityTables_Shutdown();

@@ -1,4 +1,4 @@
-#include "gfx/tetra_mesh_build.h"
+#include "math/tetra_mesh_build.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 
 #include "serialize/probe_mesh.h"
-#include "serialize/probe_mesh_locate.h"
+#include "math/probe_mesh_locate.h"
 
 namespace orrery {
 namespace {

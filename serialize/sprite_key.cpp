@@ -1,4 +1,4 @@
-#include "math/sprite_key.h"
+#include "serialize/sprite_key.h"
 
 #include "serialize/value_type_transfer.h"
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "math/draw_order_group_handlers.h"
 #include "math/transform_change_handlers.h"
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
@@ -12,6 +13,7 @@
 #include "objects/draw_order_group_registry.h"
 #include "objects/entity_hierarchy.h"
 #include "objects/tag_layer_registry.h"
+#include "math/math_module.h"
 
 namespace orrery {
 namespace {
@@ -28,7 +30,7 @@ protected:
         DrawOrderGroup_GetClass()->descendantCount = 1;
         TransformComponent_Class()->classIndex = 5;
         TransformComponent_Class()->descendantCount = 1;
-        TransformComponent_InstallHierarchyAccess();
+        Math_Install();
         TransformChangeService_Reset(TransformChangeService_Get());
         TagListTable_Create();
         DrawOrderGroupRegistry_Create();

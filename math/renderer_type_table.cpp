@@ -1,4 +1,4 @@
-#include "objects/renderer_type_table.h"
+#include "math/renderer_type_table.h"
 
 #include <new>
 #include <string>

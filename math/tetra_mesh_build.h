@@ -9,6 +9,7 @@
 
 #include "core/labeled_array.h"
 #include "objects/probe_contribution_store.h"
+#include "objects/probe_data_build.h"
 
 namespace orrery {
 
@@ -22,5 +23,9 @@ inline constexpr int32_t kOuterCellQuadratic = -2;
 // vectors. Returns false when the points could not be tetrahedralised.
 bool TetraMesh_BuildCells(const ProbePosition* positions, uint64_t count, LabeledArray<ProbeCell>* cells,
                           LabeledArray<ProbePosition>* hullVectors);
+
+// The builder the probe data build is given (TetraMesh_SetBuilder): the
+// cells and hull vectors of the set's combined positions.
+void TetraMesh_BuildCombinedSet(ProbeCombinedSet* set);
 
 }  // namespace orrery

@@ -1,4 +1,4 @@
-#include "gfx/triangle_barycentric.h"
+#include "math/triangle_barycentric.h"
 
 namespace orrery {
 namespace {

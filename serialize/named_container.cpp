@@ -1,4 +1,4 @@
-#include "math/named_container.h"
+#include "serialize/named_container.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "math/map_entry_transfer.h"
+#include "serialize/map_entry_transfer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "serialize/probe_mesh_locate.h"
+#include "math/probe_mesh_locate.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "gfx/triangle_barycentric.h"
+#include "math/triangle_barycentric.h"
 #include "services/log_string.h"
 
 namespace orrery {

@@ -1,4 +1,4 @@
-#include "serialize/probe_mesh_locate.h"
+#include "math/probe_mesh_locate.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "core/memory_label.h"
 #include "core/ref_string.h"
 #include "core/short_string.h"
-#include "math/map_entry_transfer.h"
+#include "serialize/map_entry_transfer.h"
 #include "objects/named_container_registry.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"

@@ -1,4 +1,4 @@
-#include "serialize/texture_property_write.h"
+#include "gfx/texture_property_write.h"
 
 #include <gtest/gtest.h>
 

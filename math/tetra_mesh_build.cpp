@@ -1,4 +1,4 @@
-#include "gfx/tetra_mesh_build.h"
+#include "math/tetra_mesh_build.h"
 
 #include <algorithm>
 #include <array>
@@ -249,6 +249,10 @@ bool TetraMesh_BuildCells(const ProbePosition* positions, uint64_t count, Labele
     ProbeCell* target = LabeledArray_Resize(*cells, built.size(), true);
     std::memcpy(target, built.data(), built.size() * sizeof(ProbeCell));
     return true;
+}
+
+void TetraMesh_BuildCombinedSet(ProbeCombinedSet* set) {
+    TetraMesh_BuildCells(set->positions.data, set->positions.count, &set->cells, &set->hullVectors);
 }
 
 }  // namespace orrery

@@ -1,4 +1,4 @@
-#include "objects/draw_order_group_transfer.h"
+#include "serialize/draw_order_group_transfer.h"
 
 #include "serialize/base_component_transfer.h"
 #include "serialize/class_transfer_table.h"

@@ -1,4 +1,4 @@
-#include "serialize/pipeline_state_catalog_transfer.h"
+#include "render/pipeline_state_catalog_transfer.h"
 
 #include <cstring>
 #include <string>

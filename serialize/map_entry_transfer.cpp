@@ -1,4 +1,4 @@
-#include "math/map_entry_transfer.h"
+#include "serialize/map_entry_transfer.h"
 
 #include "serialize/object_reference_transfer.h"
 #include "serialize/value_type_transfer.h"

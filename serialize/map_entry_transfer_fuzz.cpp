@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "math/map_entry_transfer.h"
+#include "serialize/map_entry_transfer.h"
 #include "serialize/stream_block_source.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "serialize/probe_mesh_locate.h"
+#include "math/probe_mesh_locate.h"
 
 namespace orrery {
 namespace {
