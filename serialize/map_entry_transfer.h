@@ -1,49 +1,16 @@
-// Key and value records of the entries of a serialized keyed collection, with
-// their transfer for the binary reader and writer, the checked reader and the
-// schema-tree writer. The collection's own transfer walks the entries.
+// The transfers of the key and value records of a stored keyed collection's
+// entries (objects/map_entry.h) for the binary reader and writer, the checked
+// reader and the schema-tree writer. The collection's own transfer walks the
+// entries.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
+#include "objects/map_entry.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
 #include "serialize/schema_tree_writer.h"
 
 namespace orrery {
-
-struct MapEntryKey {
-  int32_t values[4];
-  int64_t id;
-};
-static_assert(sizeof(MapEntryKey) == 24);
-static_assert(offsetof(MapEntryKey, id) == 16);
-
-// The sub-record that ends a value.
-struct MapEntryTail {
-  int32_t kind;
-  float weight;
-};
-static_assert(sizeof(MapEntryTail) == 8);
-
-struct MapEntryValue {
-  int32_t referenceA;  // instance ids, stored as object references
-  int32_t referenceB;
-  int32_t quad1[4];
-  int32_t pair1[2];
-  int32_t pair2[2];
-  int32_t quad2[4];
-  int32_t value1;
-  int32_t value2;
-  MapEntryTail tail;
-};
-static_assert(sizeof(MapEntryValue) == 72);
-static_assert(offsetof(MapEntryValue, tail) == 64);
-
-inline constexpr const char* kMapEntryKeyTypeName = "MapEntryKey";
-inline constexpr const char* kMapEntryValueTypeName = "MapEntryValue";
-inline constexpr const char* kMapEntryTailTypeName = "MapEntryTail";
 
 void MapEntryKey_SchemaTransfer(SchemaTreeWriter* writer, const MapEntryKey* key, const char* fieldName);
 void MapEntryKey_CheckedRead(CheckedFieldReader* reader, MapEntryKey* key, const char* fieldName);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "serialize/named_container.h"
+#include "serialize/named_container_transfer.h"
 #include "serialize/stream_block_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include "serialize/class_transfer_table.h"
 #include "serialize/draw_order_group_transfer.h"
 #include "serialize/loader.h"
-#include "serialize/named_container.h"
+#include "serialize/named_container_transfer.h"
 #include "serialize/object_cloning.h"
 
 namespace orrery {

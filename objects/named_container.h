@@ -6,7 +6,8 @@
 //   const MapEntryValue* e = NamedContainer_FindEntry(c, key);
 //
 // Stored form (binary): name, references, strings, padding, entries in key
-// order, tag, flag, padding.
+// order, tag, flag, padding; its transfers are the stream code's
+// (serialize/named_container_transfer.h).
 #pragma once
 
 #include <cstdint>
@@ -16,13 +17,8 @@
 #include "core/memory_label.h"
 #include "core/ref_string.h"
 #include "core/short_string.h"
-#include "serialize/map_entry_transfer.h"
+#include "objects/map_entry.h"
 #include "objects/named_container_registry.h"
-#include "serialize/binary_stream_reader.h"
-#include "serialize/binary_stream_writer.h"
-#include "serialize/checked_field_reader.h"
-#include "serialize/object_reference_transfer.h"
-#include "serialize/schema_tree_writer.h"
 
 namespace orrery {
 
@@ -78,15 +74,5 @@ ClassRecord* NamedContainer_Class();
 // Factory of the class registry.
 EngineObject* NamedContainer_Create(uint16_t label, int mode);
 const MapEntryValue* NamedContainer_FindEntry(const NamedContainer* container, const MapEntryKey& key);
-
-void NamedContainer_BinaryWriteTransfer(NamedContainer* container, BinaryStreamWriter* writer);
-// Empties the entries first and keeps the first of duplicate keys; a stored
-// count the data cannot hold fails the stream and leaves the entries empty.
-void NamedContainer_BinaryReadTransfer(NamedContainer* container, BinaryStreamReader* reader);
-void NamedContainer_SchemaTransfer(NamedContainer* container, SchemaTreeWriter* writer);
-void NamedContainer_CheckedReadTransfer(NamedContainer* container, CheckedFieldReader* reader);
-void NamedContainer_RemapTransfer(NamedContainer* container, RemapContext* context);
-// Start-up: the container's binary and remap entries, for cloning.
-void NamedContainer_RegisterTransferEntries();
 
 }  // namespace orrery

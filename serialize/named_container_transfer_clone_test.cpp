@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "serialize/named_container.h"
+#include "serialize/named_container_transfer.h"
 #include "objects/instance_id_map.h"
 #include "serialize/class_transfer_table.h"
 #include "serialize/loader.h"

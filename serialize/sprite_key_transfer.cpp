@@ -1,4 +1,4 @@
-#include "serialize/sprite_key.h"
+#include "serialize/sprite_key_transfer.h"
 
 #include "serialize/value_type_transfer.h"
 

@@ -1,4 +1,4 @@
-#include "serialize/named_container.h"
+#include "serialize/named_container_transfer.h"
 
 #include <gtest/gtest.h>
 
