@@ -153,6 +153,8 @@ void Callable_MoveAssign(ProbeCompletion* target, ProbeCompletion* source) {
 
 void TetraMesh_SetBuilder(TetraMeshBuilder builder) { g_tetraBuilder.store(builder, std::memory_order_release); }
 
+TetraMeshBuilder TetraMesh_GetBuilder() { return g_tetraBuilder.load(std::memory_order_acquire); }
+
 void TetraMesh_Build(ProbeCombinedSet* set) {
     if (TetraMeshBuilder builder = g_tetraBuilder.load(std::memory_order_acquire)) {
         builder(set);

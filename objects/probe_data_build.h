@@ -63,6 +63,7 @@ void ProbeDataHolder_AttachObject(ProbeDataHolder* holder, const EngineObject* o
 // Math_Install); with none installed the set keeps the cells it has.
 using TetraMeshBuilder = void (*)(ProbeCombinedSet* set);
 void TetraMesh_SetBuilder(TetraMeshBuilder builder);
+TetraMeshBuilder TetraMesh_GetBuilder();
 void TetraMesh_Build(ProbeCombinedSet* set);
 
 }  // namespace orrery

@@ -6,6 +6,7 @@
 
 #include "core/memory_label.h"
 #include "objects/engine_object.h"
+#include "objects/identity_test_support.h"
 #include "objects/instance_id_map.h"
 #include "serialize/loader.h"
 #include "serialize/loader_table.h"
@@ -16,34 +17,7 @@
 namespace orrery {
 namespace {
 
-constexpr uint16_t kObjectLabel = 301;
-
-// Classes: root 0 (count 4) > Shape 1 (count 2) > Circle 2.
-ClassRecord g_shape{nullptr, nullptr, "Shape", "", "", 10, 0, 1, 2, {}, {}, nullptr, 0};
-ClassRecord g_circle{&g_shape, nullptr, "Circle", "", "", 11, 0, 2, 1, {}, {}, nullptr, 0};
-
-struct Events {
-    int destroyed = 0;
-    int cleanups = 0;
-    int rejected = 0;
-};
-Events g_events;
-
-class TestObject : public EngineObject {
-public:
-    TestObject(uint16_t label, const ClassRecord* record) : EngineObject(label), record_(record) {}
-    ~TestObject() override { ++g_events.destroyed; }
-    const ClassRecord* ClassDescriptor() const override { return record_; }
-    void CleanupAfterUnregistration() override { ++g_events.cleanups; }
-    void OnCreationRejected() override { ++g_events.rejected; }
-
-private:
-    const ClassRecord* record_;
-};
-
-TestObject* MakeObject(const ClassRecord* record = &g_circle, uint16_t label = kObjectLabel) {
-    return new (MemoryLabel_Allocate(sizeof(TestObject), 8, label, __FILE__, 15)) TestObject(label, record);
-}
+using namespace ::orrery::testing;
 
 class IdentityLoadingTest : public ::testing::Test {
 protected:
