@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/export_table.h"
+#include "math/renderer_type_table.h"
 #include "math/tetra_mesh_build.h"
 #include "objects/draw_order_group.h"
 #include "objects/entity_hierarchy.h"
@@ -33,6 +34,7 @@ TEST_F(ModuleInstallTest, StartupSetsEveryModuleHookAndShutdownClearsThem) {
   EXPECT_NE(EntityHierarchy.childCount, nullptr);
   EXPECT_NE(EntityHierarchy.setParent, nullptr);
   EXPECT_EQ(TetraMesh_GetBuilder(), &TetraMesh_BuildCombinedSet);
+  EXPECT_NE(TransformComponent_Node, nullptr);
 
   for (int i = 0; i < 2; ++i) {
     table->shutdown();
@@ -42,6 +44,7 @@ TEST_F(ModuleInstallTest, StartupSetsEveryModuleHookAndShutdownClearsThem) {
     EXPECT_EQ(ClassTransferTable_Find(NamedContainer_Class()), nullptr);
     EXPECT_EQ(EntityHierarchy.childCount, nullptr);
     EXPECT_EQ(TetraMesh_GetBuilder(), nullptr);
+    EXPECT_EQ(TransformComponent_Node, nullptr);
   }
 
   // A second start-up installs them again.

@@ -1,7 +1,8 @@
 // The math module's install and uninstall routines: what the transforms and
 // the probe geometry install into the modules below (the entity hierarchy's
-// transform access and the tetrahedral builder of the probe data build). Both
-// are harmless when run twice.
+// transform access, the tetrahedral builder of the probe data build) and the
+// renderer type table's reader of transform nodes. Both are harmless when run
+// twice.
 #pragma once
 
 namespace orrery {

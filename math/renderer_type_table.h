@@ -45,7 +45,7 @@ public:
     int32_t sceneNodeIndex = -1;
 };
 
-// A transform component's node; the transform module installs the reader.
+// A transform component's node; Math_Install installs the reader.
 struct TransformNodeRef {
     TransformTree* hierarchy;
     uint32_t nodeIndex;
