@@ -2,8 +2,8 @@
 
 #include "core/ref_string.h"
 #include "math/math_module.h"
-#include "objects/objects_module.h"
 #include "objects/native_call_table.h"
+#include "objects/objects_module.h"
 #include "serialize/json/script_text.h"
 #include "serialize/serialize_module.h"
 #include "services/entry_points.h"
@@ -22,16 +22,16 @@ void StopInternedStrings() { InternedStringTable_Destroy(); }
 
 // Each module's hooks and registries, bottom-up; shutdown clears them top-down.
 bool StartObjectsModule() {
-    Objects_Install();
-    return true;
+  Objects_Install();
+  return true;
 }
 bool StartSerializeModule() {
-    Serialize_Install();
-    return true;
+  Serialize_Install();
+  return true;
 }
 bool StartMathModule() {
-    Math_Install();
-    return true;
+  Math_Install();
+  return true;
 }
 
 // From here on the export table's lookup also answers from the native

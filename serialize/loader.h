@@ -1,6 +1,7 @@
-// The loader's queries that object identity makes: objects already loaded by
-// instance id, loading on demand, the table of objects being loaded, and the
-// two recursive mutexes that guard them.
+// The loader's answers to the queries that object identity makes
+// (objects/loader_queries.h): objects already loaded by instance id, loading
+// on demand, the table of objects being loaded, and the two recursive mutexes
+// that guard them. Serialize_Install hands them to object identity.
 //
 //   RecursiveMutexLock guard(Loader_LoadMutex(), 200);
 //   if (Loader_LoadState() == -1) {
