@@ -124,7 +124,7 @@ BENCHMARK(BM_DynamicCast);
 
 #include "objects/int_key_dense_map.h"
 #include "objects/probe_contribution_store.h"
-#include "serialize/probe_mesh_locate.h"
+#include "math/probe_mesh_locate.h"
 
 namespace {
 

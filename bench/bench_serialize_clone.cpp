@@ -13,6 +13,7 @@
 #include "serialize/base_component_transfer.h"
 #include "serialize/memory_block_store.h"
 #include "serialize/object_cloning.h"
+#include "math/math_module.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ struct World {
         TransformComponent_Class()->descendantCount = 1;
         TransformComponent_Class()->factory = ObjectFactory_ForClass<TransformComponent>;
         const_cast<ClassRecord*>(RootClassDescriptor_Get())->descendantCount = 16;
-        TransformComponent_InstallHierarchyAccess();
+        Math_Install();
         CloneTransferEntries_For = [](const ClassRecord* r) -> const CloneTransferEntries* {
             return r == &g_payloadClass ? &kPayloadEntries : nullptr;
         };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "math/transform_component.h"
+#include "math/math_module.h"
 
 namespace orrery {
 namespace {
@@ -36,7 +37,7 @@ protected:
         saved = *TransformComponent_Class();
         TransformComponent_Class()->classIndex = 9;
         TransformComponent_Class()->descendantCount = 1;
-        TransformComponent_InstallHierarchyAccess();
+        Math_Install();
     }
     void TearDown() override {
         *TransformComponent_Class() = saved;

@@ -15,7 +15,7 @@
 #include "core/memory_label.h"
 #include "objects/engine_object.h"
 #include "serialize/base_component_transfer.h"
-#include "serialize/probe_mesh_locate.h"
+#include "math/probe_mesh_locate.h"
 #include "serialize/probe_set_asset.h"
 
 namespace {

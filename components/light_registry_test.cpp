@@ -7,6 +7,7 @@
 
 #include "math/transform_change_service.h"
 #include "services/log_report.h"
+#include "math/math_module.h"
 
 namespace orrery {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     const ClassRecord saved = *TransformComponent_Class();
     TransformComponent_Class()->classIndex = 9;
     TransformComponent_Class()->descendantCount = 1;
-    TransformComponent_InstallHierarchyAccess();
+    Math_Install();
     // The light's entry holds the class index of its descriptor.
     LightComponentClassRange = {light.ClassDescriptor()->classIndex, 1};
     light.settings->angle = 90.0f;

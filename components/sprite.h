@@ -15,8 +15,8 @@
 #include "core/labeled_array.h"
 #include "core/ref_string.h"
 #include "core/short_string.h"
-#include "math/sprite_key.h"
 #include "objects/engine_object.h"
+#include "objects/sprite_key.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/transfer_array_helpers.h"
 

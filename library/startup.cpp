@@ -1,8 +1,11 @@
 #include "library/startup.h"
 
 #include "core/ref_string.h"
+#include "math/math_module.h"
 #include "objects/native_call_table.h"
+#include "objects/objects_module.h"
 #include "serialize/json/script_text.h"
+#include "serialize/serialize_module.h"
 #include "services/entry_points.h"
 
 namespace orrery {
@@ -16,6 +19,20 @@ bool StartInternedStrings() {
   return true;
 }
 void StopInternedStrings() { InternedStringTable_Destroy(); }
+
+// Each module's hooks and registries, bottom-up; shutdown clears them top-down.
+bool StartObjectsModule() {
+  Objects_Install();
+  return true;
+}
+bool StartSerializeModule() {
+  Serialize_Install();
+  return true;
+}
+bool StartMathModule() {
+  Math_Install();
+  return true;
+}
 
 // From here on the export table's lookup also answers from the native
 // function table.
@@ -33,6 +50,9 @@ void StopEventServiceEntryPoints() {}
 constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
+    {"objects module", &StartObjectsModule, &Objects_Uninstall},
+    {"serialize module", &StartSerializeModule, &Serialize_Uninstall},
+    {"math module", &StartMathModule, &Math_Uninstall},
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
     {"event service entry points", &StartEventServiceEntryPoints, &StopEventServiceEntryPoints},
 };

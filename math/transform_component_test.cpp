@@ -4,6 +4,7 @@
 
 #include "objects/entity_hierarchy.h"
 #include "objects/game_entity.h"
+#include "math/math_module.h"
 
 namespace orrery {
 namespace {
@@ -14,7 +15,7 @@ protected:
         saved_ = *TransformComponent_Class();
         TransformComponent_Class()->classIndex = 9;
         TransformComponent_Class()->descendantCount = 1;
-        TransformComponent_InstallHierarchyAccess();
+        Math_Install();
     }
     void TearDown() override {
         *TransformComponent_Class() = saved_;

@@ -8,6 +8,7 @@
 #include "math/transform_change_service.h"
 #include "math/transform_component.h"
 #include "serialize/clone_test_support.h"
+#include "math/math_module.h"
 
 namespace orrery {
 namespace {
@@ -19,7 +20,7 @@ protected:
         savedTransform_ = *TransformComponent_Class();
         TransformComponent_Class()->classIndex = 5;
         TransformComponent_Class()->descendantCount = 1;
-        TransformComponent_InstallHierarchyAccess();
+        Math_Install();
     }
     void TearDown() override {
         CloneWorldTest::TearDown();  // the objects go before the tree they are bound to

@@ -32,8 +32,6 @@
 
 namespace orrery {
 
-struct CheckedFieldReader;
-
 struct ReadRange {
     uint64_t offset;
     void* destination;
@@ -171,9 +169,7 @@ struct StreamedRange {
     uint64_t offset;
     uint64_t size;
 };
-void CheckedRead_U64Field(CheckedFieldReader* reader, uint64_t* destination, const char* fieldName, uint8_t compound);
-// basePath, when given and not empty, is joined in front of the path read.
-void StreamedRange_CheckedRead(StreamedRange* record, CheckedFieldReader* reader, const ShortString* basePath);
+// Its checked read is the stream code's (serialize/streamed_range_transfer.h).
 
 }  // namespace orrery
 

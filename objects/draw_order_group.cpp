@@ -5,8 +5,6 @@
 #include <string>
 
 #include "core/memory_label.h"
-#include "math/transform_change_handlers.h"
-#include "math/transform_component.h"
 #include "objects/draw_order_group_registry.h"
 #include "objects/entity_hierarchy.h"
 #include "objects/tag_layer_registry.h"
@@ -24,19 +22,6 @@ namespace {
 constexpr uint32_t kNoInterestBit = 0xFFFFFFFFu;
 uint32_t g_refreshInterestBit = kNoInterestBit;
 uint32_t g_dirtyInterestBit = kNoInterestBit;
-
-TransformChangeHandler g_refreshHandler;
-TransformChangeHandler g_dirtyHandler;
-
-uint32_t BitOf(const int32_t* bit) { return *bit >= 0 ? static_cast<uint32_t>(*bit) : kNoInterestBit; }
-
-DrawOrderGroup* GroupOn(GameEntity* entity);
-
-// The group on the entity of the transform a change record names.
-DrawOrderGroup* GroupAtNode(const ChangedTransformNode& record) {
-    TransformComponent* transform = TransformComponent_AtNode(record.hierarchy, record.nodeIndex);
-    return transform != nullptr && transform->owner != nullptr ? GroupOn(transform->owner) : nullptr;
-}
 
 void SetInterestBits(DrawOrderGroup* group, bool set) {
     Component* transform = Entity_Transform(group->owner);
@@ -454,34 +439,11 @@ void DrawOrderGroup_OnRenderableChanged(Component* renderable) {
         GroupedRenderable_ClearGroup(renderable);
 }
 
-void DrawOrderGroup_RegisterChangeHandlers() {
-    TransformChangeService* dispatcher = TransformChangeService_Get();
-    g_refreshInterestBit = BitOf(TransformChange_RegisterHandler(dispatcher, &g_refreshHandler, "DrawOrderGroup.Refresh",
-                                                                 kTransformChangePosition,
-                                                                 DrawOrderGroup_HandleRefreshChanges));
-    g_dirtyInterestBit = BitOf(TransformChange_RegisterHandler(dispatcher, &g_dirtyHandler, "DrawOrderGroup.Dirty",
-                                                               kTransformChangeParent,
-                                                               DrawOrderGroup_HandleDirtyChanges));
+void DrawOrderGroup_SetInterestBits(int32_t refreshBit, int32_t dirtyBit) {
+    g_refreshInterestBit = refreshBit >= 0 ? static_cast<uint32_t>(refreshBit) : kNoInterestBit;
+    g_dirtyInterestBit = dirtyBit >= 0 ? static_cast<uint32_t>(dirtyBit) : kNoInterestBit;
 }
 
-void DrawOrderGroup_UnregisterChangeHandlers() {
-    TransformChangeService* dispatcher = TransformChangeService_Get();
-    TransformChange_UnregisterHandler(dispatcher, &g_dirtyHandler.bit);
-    TransformChange_UnregisterHandler(dispatcher, &g_refreshHandler.bit);
-    g_dirtyInterestBit = kNoInterestBit;
-    g_refreshInterestBit = kNoInterestBit;
-}
-
-void DrawOrderGroup_HandleRefreshChanges(const ChangedTransformNode* records, uint64_t count) {
-    for (uint64_t i = 0; i < count; ++i)
-        if (DrawOrderGroup* group = GroupAtNode(records[i]))
-            DrawOrderGroup_Refresh(group);
-}
-
-void DrawOrderGroup_HandleDirtyChanges(const ChangedTransformNode* records, uint64_t count) {
-    for (uint64_t i = 0; i < count; ++i)
-        if (DrawOrderGroup* group = GroupAtNode(records[i]))
-            DrawOrderGroup_Queue(group);
-}
+DrawOrderGroup* DrawOrderGroup_OnEntity(GameEntity* entity) { return entity != nullptr ? GroupOn(entity) : nullptr; }
 
 }  // namespace orrery

@@ -14,7 +14,6 @@
 #include "core/short_string.h"
 #include "objects/change_notification.h"
 #include "objects/component.h"
-#include "math/transform_change_service.h"
 #include "objects/game_entity.h"
 
 namespace orrery {
@@ -128,12 +127,11 @@ int32_t DrawOrderGroup_GetOrderLayerId(const DrawOrderGroup* group);
 void DrawOrderGroup_SetOrderLayerById(DrawOrderGroup* group, int32_t id);
 void DrawOrderGroup_SetOrderLayerByName(DrawOrderGroup* group, const ShortString& name);
 
-// The two transform-change handlers (start-up and shutdown): a moved group's
-// transform refreshes the group, a re-parented one queues it.
-void DrawOrderGroup_RegisterChangeHandlers();
-void DrawOrderGroup_UnregisterChangeHandlers();
-void DrawOrderGroup_HandleRefreshChanges(const ChangedTransformNode* records, uint64_t count);
-void DrawOrderGroup_HandleDirtyChanges(const ChangedTransformNode* records, uint64_t count);
+// The interest bits the transform-change handlers were given (-1: none);
+// the handlers live with the transforms (math/draw_order_group_handlers.h).
+void DrawOrderGroup_SetInterestBits(int32_t refreshBit, int32_t dirtyBit);
+// The group on the entity itself (not its parents), or null.
+DrawOrderGroup* DrawOrderGroup_OnEntity(GameEntity* entity);
 
 // A renderable whose key or group membership changed.
 void DrawOrderGroup_OnRenderableChanged(Component* renderable);

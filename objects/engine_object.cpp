@@ -6,8 +6,8 @@
 #include "core/memory_label.h"
 #include "objects/class_instance_table.h"
 #include "objects/instance_id_map.h"
+#include "objects/loader_queries.h"
 #include "objects/weak_ref.h"
-#include "serialize/loader.h"
 #include "services/change_tracking.h"
 #include "services/log_report.h"
 
@@ -122,9 +122,10 @@ void Object_DeleteLabeled(EngineObject* object) {
 void Object_Destroy(EngineObject* object) {
     if (object == nullptr) return;
     if (object->instanceId != 0) {
-        if ((object->headerWord & kObjectPersistentBit) != 0) {
-            RecursiveMutexLock table(Loader_TableMutex(), 200);
-            Loader_ForgetObject(object->instanceId, 1);
+        const LoaderQueries* loader = LoaderQueries_Get();
+        if ((object->headerWord & kObjectPersistentBit) != 0 && loader != nullptr) {
+            RecursiveMutexLock table(loader->tableMutex(), 200);
+            loader->forgetObject(object->instanceId, 1);
         }
         Object_UnregisterInstance(object);
     }

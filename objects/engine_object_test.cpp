@@ -8,9 +8,9 @@
 #include "core/memory_label.h"
 #include "core/ref_counted.h"
 #include "objects/class_instance_table.h"
+#include "objects/identity_test_support.h"
 #include "objects/instance_id_map.h"
 #include "objects/weak_ref.h"
-#include "serialize/loader.h"
 #include "services/change_tracking.h"
 #include "services/log_report.h"
 #include "services/weak_ref_node_pool.h"
@@ -18,35 +18,7 @@
 namespace orrery {
 namespace {
 
-constexpr uint16_t kObjectLabel = 301;
-
-// Classes: root 0 (count 4) > Shape 1 (count 2) > Circle 2; Sound 3.
-ClassRecord g_shape{nullptr, nullptr, "Shape", "", "", 10, 0, 1, 2, {}, {}, nullptr, 0};
-ClassRecord g_circle{&g_shape, nullptr, "Circle", "", "", 11, 0, 2, 1, {}, {}, nullptr, 0};
-ClassRecord g_sound{nullptr, nullptr, "Sound", "", "", 12, 0, 3, 1, {}, {}, nullptr, 0};
-
-struct Events {
-    int destroyed = 0;
-    int cleanups = 0;
-    int rejected = 0;
-};
-Events g_events;
-
-class TestObject : public EngineObject {
-public:
-    TestObject(uint16_t label, const ClassRecord* record) : EngineObject(label), record_(record) {}
-    ~TestObject() override { ++g_events.destroyed; }
-    const ClassRecord* ClassDescriptor() const override { return record_; }
-    void CleanupAfterUnregistration() override { ++g_events.cleanups; }
-    void OnCreationRejected() override { ++g_events.rejected; }
-
-private:
-    const ClassRecord* record_;
-};
-
-TestObject* MakeObject(const ClassRecord* record = &g_circle, uint16_t label = kObjectLabel) {
-    return new (MemoryLabel_Allocate(sizeof(TestObject), 8, label, __FILE__, 15)) TestObject(label, record);
-}
+using namespace ::orrery::testing;
 
 class IdentityTest : public ::testing::Test {
 protected:
@@ -54,11 +26,9 @@ protected:
         IdentityTables_Init();
         InstanceIdCounter = 0;
         g_events = {};
-        Loader_Reset();
     }
     void TearDown() override {
         IdentityTables_Shutdown();
-        Loader_Reset();
         InstanceIdResolveHook = {};
         ChangeTracking_SetHooks(nullptr);
         InstanceDestroyedHook = nullptr;
@@ -144,84 +114,6 @@ TEST_F(IdentityTest, RemovingAllButOneOf70000ShrinksTheMapTo64Buckets) {
     EXPECT_EQ(TableOf(2).BucketCount(), 64u);
     EXPECT_EQ(Resolve(objects.back()->instanceId), objects.back());
     Object_Destroy(objects.back());
-}
-
-TEST_F(IdentityTest, UnknownIdsGoToTheHookThenTheLoader) {
-    static TestObject* loadedObject;
-    loadedObject = MakeObject();
-    Loader_SetObjectSource([](int32_t id, void*) -> void* { return id == 500 ? loadedObject : nullptr; }, nullptr);
-
-    EXPECT_EQ(Resolve(0), nullptr);
-    EXPECT_EQ(Resolve(-8), nullptr);  // runtime ids are never loaded
-    EXPECT_EQ(Loader_Stats().loads, 0u);
-
-    EXPECT_EQ(Resolve(500), loadedObject);
-    EXPECT_EQ(Loader_Stats().loads, 1u);
-    EXPECT_EQ(Loader_Stats().completions, 1u);
-    // Loaded before: found in the loader's table and marked used.
-    EXPECT_EQ(Resolve(500), loadedObject);
-    EXPECT_EQ(Loader_Stats().loads, 1u);
-    EXPECT_EQ(Loader_Stats().markedUsed, 1u);
-
-    EXPECT_EQ(Resolve(501), nullptr);  // the load fails
-    EXPECT_EQ(Loader_Stats().completions, 1u);
-
-    static TestObject* hooked;
-    hooked = MakeObject();
-    InstanceIdResolveHook = {[](int32_t id, void*) -> EngineObject* { return id == 9 || id == -9 ? hooked : nullptr; },
-                             nullptr};
-    EXPECT_EQ(Resolve(9), hooked);
-    EXPECT_EQ(Resolve(-9), hooked);
-    EXPECT_EQ(Loader_Stats().loads, 2u);
-    Object_DeleteLabeled(hooked);
-    Object_DeleteLabeled(loadedObject);
-}
-
-TEST_F(IdentityTest, ResolveDuringALoadLogsAndReturnsNull) {
-    Loader_SetObjectSource([](int32_t, void*) -> void* { return nullptr; }, nullptr);
-    Loader_SetLoadState(3);
-    LogCapture log;
-    EXPECT_EQ(Resolve(42), nullptr);
-    ASSERT_EQ(log.Count(), 1u);
-    EXPECT_EQ(log.Entries()[0].line, 1656);
-    EXPECT_EQ(log.Entries()[0].kind, kLogKindError);
-    EXPECT_EQ(log.Entries()[0].instanceId, 42);
-    EXPECT_EQ(Loader_Stats().loads, 0u);
-}
-
-TEST_F(IdentityTest, LockedFindFallsBackToReadyObjectsBeingLoaded) {
-    TestObject* o = MakeObject();
-    Loader_SetPending(600, o, false);
-    EXPECT_EQ(Object_FindByIdLocked(600), nullptr);
-    Loader_SetPending(600, o, true);
-    EXPECT_EQ(Object_FindByIdLocked(600), o);
-    EXPECT_EQ(Object_FindByIdLocked(601), nullptr);
-    Object_DeleteLabeled(o);
-}
-
-TEST_F(IdentityTest, FileReferencesOfIdsAreZero) {
-    const int32_t ids[] = {5};
-    Loader_SetRemapperIds(ids, 1);
-    for (int32_t id : {0, 5, 6}) {
-        FileReference ref{9, 9};
-        InstanceId_ToFileRef(id, &ref);
-        EXPECT_EQ(ref.fileId, 0);
-        EXPECT_EQ(ref.pathId, 0);
-    }
-}
-
-TEST_F(IdentityTest, PersistentObjectsAreForgottenByTheLoader) {
-    static TestObject* loadedObject;
-    loadedObject = MakeObject();
-    loadedObject->instanceId = 700;
-    loadedObject->headerWord |= kObjectPersistentBit;
-    Loader_SetObjectSource([](int32_t, void*) -> void* { return loadedObject; }, nullptr);
-    ASSERT_EQ(Resolve(700), loadedObject);
-    Object_RegisterInstance(loadedObject);
-    Object_Destroy(loadedObject);
-    EXPECT_EQ(Loader_Stats().forgotten, 1u);
-    Loader_SetObjectSource(nullptr, nullptr);
-    EXPECT_EQ(Resolve(700), nullptr);
 }
 
 TEST_F(IdentityTest, UnknownObjectsAndIdsAreHarmless) {

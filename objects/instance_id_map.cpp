@@ -4,7 +4,7 @@
 
 #include "core/instance_id_lock.h"
 #include "objects/engine_object.h"
-#include "serialize/loader.h"
+#include "objects/loader_queries.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -57,19 +57,21 @@ EngineObject* InstanceId_ResolveSlow(int32_t id) {
         if (EngineObject* object = InstanceIdResolveHook.function(id, InstanceIdResolveHook.userData)) return object;
     }
     if (id < 0) return nullptr;  // runtime ids are never loaded
+    const LoaderQueries* loader = LoaderQueries_Get();
+    if (loader == nullptr) return nullptr;
 
     void* loaded;
     {
-        RecursiveMutexLock table(Loader_TableMutex(), 0);
-        loaded = Loader_FindLoadedObject(id);
+        RecursiveMutexLock table(loader->tableMutex(), 0);
+        loaded = loader->findLoadedObject(id);
     }
     if (loaded != nullptr) {
-        Loader_MarkUsed(loaded);
+        loader->markUsed(loaded);
         return static_cast<EngineObject*>(loaded);
     }
 
-    RecursiveMutexLock load(Loader_LoadMutex(), 200);
-    if (Loader_LoadState() != -1) {
+    RecursiveMutexLock load(loader->loadMutex(), 200);
+    if (loader->loadState() != -1) {
         LogRecord record;
         record.message = "Object with this instance id cannot be loaded while a load is in progress";
         record.file = __FILE__;
@@ -79,15 +81,17 @@ EngineObject* InstanceId_ResolveSlow(int32_t id) {
         LogReport(record);
         return nullptr;
     }
-    void* object = Loader_LoadObject(id, 1);
-    if (object != nullptr) Loader_CompleteLoad(1);
+    void* object = loader->loadObject(id, 1);
+    if (object != nullptr) loader->completeLoad(1);
     return static_cast<EngineObject*>(object);
 }
 
 EngineObject* Object_FindByIdLocked(int32_t id) {
     if (EngineObject* object = FindInMap(id)) return object;
-    RecursiveMutexLock table(Loader_TableMutex(), 0);
-    const LoaderPendingEntry* entry = Loader_PendingTable_Find(id);
+    const LoaderQueries* loader = LoaderQueries_Get();
+    if (loader == nullptr) return nullptr;
+    RecursiveMutexLock table(loader->tableMutex(), 0);
+    const LoaderPendingEntry* entry = loader->findPending(id);
     return entry != nullptr && entry->ready ? static_cast<EngineObject*>(entry->object) : nullptr;
 }
 

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "core/dense_hash.h"
-#include "serialize/loader_table.h"
 
 namespace orrery {
 
@@ -43,8 +42,5 @@ inline constexpr int kResolveDuringLoadLine = 1656;
 EngineObject* ResolveInstanceId(const int32_t* id);
 EngineObject* InstanceId_ResolveSlow(int32_t id);
 EngineObject* Object_FindByIdLocked(int32_t id);
-
-// References by file are the stream code's (serialize/loader_table.h).
-using FileReference = ObjectReference;
 
 }  // namespace orrery

@@ -20,7 +20,7 @@ namespace orrery {
 
 // What the registry knows of a container: an object that publishes itself
 // under `tag`. The container with its entries and their transfers builds on
-// it where the entry records live (math/named_container.h).
+// it where the entry records live (objects/named_container.h).
 class NamedContainerBase : public EngineObject {
 public:
     explicit NamedContainerBase(uint16_t label) : EngineObject(label) {

@@ -8,7 +8,6 @@
 
 #include "core/memory_label.h"
 #include "objects/instance_id_map.h"
-#include "serialize/loader.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -34,14 +33,12 @@ protected:
     void SetUp() override {
         IdentityTables_Init();
         InstanceIdCounter = 0;
-        Loader_Reset();
     }
     void TearDown() override {
         for (EngineObject* o : objects_)
             if (o != nullptr)
                 Object_Destroy(o);
         IdentityTables_Shutdown();
-        Loader_Reset();
     }
 
     template <class T>

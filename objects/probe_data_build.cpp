@@ -8,7 +8,6 @@
 #include <new>
 
 #include "core/memory_label.h"
-#include "gfx/tetra_mesh_build.h"
 #include "services/job_queue.h"
 #include "services/log_report.h"
 #include "services/main_thread_queue.h"
@@ -154,12 +153,12 @@ void Callable_MoveAssign(ProbeCompletion* target, ProbeCompletion* source) {
 
 void TetraMesh_SetBuilder(TetraMeshBuilder builder) { g_tetraBuilder.store(builder, std::memory_order_release); }
 
+TetraMeshBuilder TetraMesh_GetBuilder() { return g_tetraBuilder.load(std::memory_order_acquire); }
+
 void TetraMesh_Build(ProbeCombinedSet* set) {
     if (TetraMeshBuilder builder = g_tetraBuilder.load(std::memory_order_acquire)) {
         builder(set);
-        return;
     }
-    TetraMesh_BuildCells(set->positions.data, set->positions.count, &set->cells, &set->hullVectors);
 }
 
 void ProbeDataBuild_CopyFromStore(ProbeDataHolder* holder, ProbeDataBuild* build) {

@@ -58,10 +58,12 @@ ProbeDataHolder* ProbeDataHolder_Global();
 // the data rebuilt at once when the store became empty, else later.
 void ProbeDataHolder_AttachObject(ProbeDataHolder* holder, const EngineObject* object, int flag);
 
-// Builds the cells and hull vectors of the combined positions
-// (TetraMesh_BuildCells unless a test installs its own builder).
+// Builds the cells and hull vectors of the combined positions: through the
+// installed builder (the tetrahedral one of math/tetra_mesh_build.h, set by
+// Math_Install); with none installed the set keeps the cells it has.
 using TetraMeshBuilder = void (*)(ProbeCombinedSet* set);
 void TetraMesh_SetBuilder(TetraMeshBuilder builder);
+TetraMeshBuilder TetraMesh_GetBuilder();
 void TetraMesh_Build(ProbeCombinedSet* set);
 
 }  // namespace orrery

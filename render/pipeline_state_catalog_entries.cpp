@@ -1,7 +1,7 @@
 #include "render/pipeline_state_catalog_entries.h"
 
 #include "serialize/class_transfer_entries.h"
-#include "serialize/pipeline_state_catalog_transfer.h"
+#include "render/pipeline_state_catalog_transfer.h"
 
 namespace orrery {
 

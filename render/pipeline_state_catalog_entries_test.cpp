@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "serialize/pipeline_state_catalog_transfer.h"
+#include "render/pipeline_state_catalog_transfer.h"
 #include "serialize/schema_tree.h"
 #include "serialize/stream_test_support.h"
 

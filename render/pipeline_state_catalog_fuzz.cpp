@@ -7,7 +7,7 @@
 
 #include "render/pipeline_state_catalog.h"
 #include "serialize/checked_field_reader.h"
-#include "serialize/pipeline_state_catalog_transfer.h"
+#include "render/pipeline_state_catalog_transfer.h"
 #include "serialize/schema_tree.h"
 #include "serialize/schema_tree_writer.h"
 #include "serialize/stream_block_source.h"

@@ -8,7 +8,7 @@
 #include "core/memory_label.h"
 #include "serialize/catalog_schema.h"
 #include "serialize/checked_field_reader.h"
-#include "serialize/pipeline_state_catalog_transfer.h"
+#include "render/pipeline_state_catalog_transfer.h"
 #include "serialize/schema_tree.h"
 #include "serialize/schema_tree_writer.h"
 #include "serialize/stream_test_support.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "objects/draw_order_group_transfer.h"
+#include "serialize/draw_order_group_transfer.h"
 #include "serialize/loader_table.h"
 #include "serialize/stream_sample_test_support.h"
 #include "serialize/tag_layer_registry_transfer.h"

@@ -108,6 +108,15 @@ void Loader_SetRemapperIds(const int32_t* ids, int count) {
     for (int i = 0; i < count; ++i) s.remapperIds.FindOrInsert(Key(ids[i]));
 }
 
+const LoaderQueries* Loader_Queries() {
+    static constexpr LoaderQueries kQueries = {
+        &Loader_LoadMutex,  &Loader_TableMutex,    &Loader_FindLoadedObject, &Loader_MarkUsed,
+        &Loader_LoadState,  &Loader_LoadObject,    &Loader_CompleteLoad,     &Loader_ForgetObject,
+        &Loader_PendingTable_Find,
+    };
+    return &kQueries;
+}
+
 LoaderStats Loader_Stats() {
     LoaderState& s = State();
     return {s.loads.load(), s.completions.load(), s.markedUsed.load(), s.forgotten.load()};

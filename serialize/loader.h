@@ -1,6 +1,7 @@
-// The loader's queries that object identity makes: objects already loaded by
-// instance id, loading on demand, the table of objects being loaded, and the
-// two recursive mutexes that guard them.
+// The loader's answers to the queries that object identity makes
+// (objects/loader_queries.h): objects already loaded by instance id, loading
+// on demand, the table of objects being loaded, and the two recursive mutexes
+// that guard them. Serialize_Install hands them to object identity.
 //
 //   RecursiveMutexLock guard(Loader_LoadMutex(), 200);
 //   if (Loader_LoadState() == -1) {
@@ -15,6 +16,7 @@
 #include <cstdint>
 
 #include "core/recursive_mutex.h"
+#include "objects/loader_queries.h"
 
 namespace orrery {
 
@@ -39,12 +41,7 @@ void Loader_ForgetObject(int32_t instanceId, int flag);
 // Whether the reference remapper knows the id.
 bool Loader_RemapperHasId(int32_t instanceId);
 
-// Objects being loaded, keyed by id; an entry is usable once ready.
-struct LoaderPendingEntry {
-    void* object;
-    bool ready;
-};
-// The entry for the id, or null. Caller holds the table mutex.
+// Objects being loaded, keyed by id. The entry for the id, or null. Caller holds the table mutex.
 const LoaderPendingEntry* Loader_PendingTable_Find(int32_t instanceId);
 
 // Where loads find their objects: returns the object for an id or null.
@@ -55,6 +52,9 @@ void Loader_SetLoadState(int32_t state);
 void Loader_SetPending(int32_t instanceId, void* object, bool ready);
 void Loader_ClearPending(int32_t instanceId);
 void Loader_SetRemapperIds(const int32_t* ids, int count);
+
+// The queries above as object identity asks them (installed by Serialize_Install).
+const LoaderQueries* Loader_Queries();
 
 // Counters the tests and the host read.
 struct LoaderStats {

@@ -1,5 +1,6 @@
 // The probe-change event: one list of the global callback block, raised when
-// probe data was loaded or changed, followed by the managed handler.
+// probe data was loaded or changed, followed by the script handler when the
+// scripting bridge has set one (scripting/probe_change_script.h).
 //
 //   CallbackList_Add(ProbeChangeEvent_List(), OnProbesChanged, nullptr, nullptr);
 //   GlobalEvent_RaiseWithScriptCallback();
@@ -10,17 +11,17 @@
 #include <cstddef>
 
 #include "core/callback_list.h"
-#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 
 inline constexpr size_t kProbeChangeListIndex = 41;
 
 CallbackList* ProbeChangeEvent_List();
-// The managed static method called after the native listeners (null: none).
-void ProbeChangeEvent_SetManagedHandler(ScriptMethod* handler);
-// Raises the list, then calls the managed handler; an exception it raises is
-// reported, never propagated.
+// Called after the native listeners (null: none); it reports what the
+// script side raises, never propagates it.
+using ProbeChangeScriptCallback = void (*)();
+void ProbeChangeEvent_SetScriptCallback(ProbeChangeScriptCallback callback);
+// Raises the list, then calls the script callback.
 void GlobalEvent_RaiseWithScriptCallback();
 
 }  // namespace orrery

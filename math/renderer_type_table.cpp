@@ -1,0 +1,232 @@
+#include "math/renderer_type_table.h"
+
+#include <new>
+#include <string>
+
+#include "core/memory_label.h"
+#include "objects/game_entity.h"
+#include "services/format_string.h"
+#include "services/job_queue.h"
+#include "services/log_report.h"
+
+namespace orrery {
+
+RendererTypeTable* RendererTypeTableGlobal = nullptr;
+TransformNodeRef (*TransformComponent_Node)(Component* transform) = nullptr;
+void (*RendererTypeTable_ScheduleJobs)(TransformChangeService*, TransformJobRequest*, uint64_t, uint64_t,
+                                       JobFence*) = TransformChangeJobs_Schedule;
+
+const char* const RendererTypeNames[kRendererTypeCount] = {
+    "RendererType0",  "RendererType1",  "RendererType2",  "RendererType3",  "RendererType4",
+    "RendererType5",  "RendererType6",  "RendererType7",  "RendererType8",  "RendererType9",
+    "RendererType10", "RendererType11", "RendererType12", "RendererType13", "RendererType14",
+    "RendererType15", "RendererType16", "RendererType17", "RendererType18", "RendererType19",
+};
+
+namespace {
+
+constexpr uint32_t kInterestBitLimit = 64;
+
+// Without a bit of its own a type's records carry no type bit.
+uint64_t TypeBit(const RendererTypeSlot& slot) { return slot.bit >= 0 ? uint64_t{1} << slot.bit : 0; }
+
+void Stamp(const RendererTypeTable* table, const RendererTypeSlot& slot, RendererUpdateRecord* record) {
+    record->frameIndex = table->frameIndex;
+    record->typeBit = TypeBit(slot);
+}
+
+void WaitAndClear(JobFence& fence) {
+    if (fence.job == nullptr) return;
+    JobFence_Wait(JobSystem_Global(), fence, 1);
+    fence = JobFence{};
+}
+
+// The renderer's transform node with its hierarchy's fence completed.
+bool CurrentNode(RendererComponent* renderer, TransformNodeRef* out) {
+    if (TransformComponent_Node == nullptr || renderer->owner == nullptr) return false;
+    Component* transform = GameEntity_FindComponentInClassRange(renderer->owner, TransformClassRange);
+    if (transform == nullptr) return false;
+    *out = TransformComponent_Node(transform);
+    if (out->hierarchy == nullptr) return false;
+    WaitAndClear(out->hierarchy->pendingFence);
+    return true;
+}
+
+// The slot of a renderer's type; types from 20 on are refused with an error.
+RendererTypeSlot* SlotOf(RendererTypeTable* table, const RendererComponent* renderer) {
+    const uint32_t type = renderer->typeField & 0x3F;
+    if (type < kRendererTypeCount) return &table->slots[type];
+    std::string text;
+    FormatString(text, "Renderer type %u is out of range (the table holds %u types)", type, kRendererTypeCount);
+    LogReport_Simple(text.c_str(), __FILE__, __LINE__, renderer->instanceId);
+    return nullptr;
+}
+
+RendererUpdateRecord* NewHeaderRecord(void* context) {
+    auto* record = static_cast<RendererUpdateRecord*>(
+        MemoryLabel_Allocate(sizeof(RendererUpdateRecord), 8, kRendererRecordLabel, __FILE__, __LINE__));
+    record->payload = reinterpret_cast<uint64_t>(static_cast<RendererUpdateContext*>(context)->payload);
+    record->frameIndex = 0;
+    record->typeBit = 0;
+    return record;
+}
+RendererUpdateRecord* DefaultCreateBatch(void* context) { return NewHeaderRecord(context); }
+RendererUpdateRecord* DefaultCreateSingle(void* context, RendererComponent*) { return NewHeaderRecord(context); }
+void DefaultAfterSchedule(RendererUpdateRecord*, JobFence) {}
+void DefaultFinish(void* record) {
+    MemoryLabel_Release(record, kRendererRecordLabel, __FILE__, __LINE__);
+}
+
+}  // namespace
+
+void RendererTypeTable_Create() {
+    auto* table = static_cast<RendererTypeTable*>(
+        AllocLabeled(LabelledAllocator_Instance(), sizeof(RendererTypeTable), 16, kRendererTypeTableLabel, 0,
+                     __FILE__, __LINE__));
+    RendererTypeTableGlobal = table;
+    if (table == nullptr) return;
+    new (table) RendererTypeTable{};
+    for (RendererTypeSlot& slot : table->slots) slot.bit = -1;
+}
+
+void RendererTypeTable_Destroy() {
+    RendererTypeTable* table = RendererTypeTableGlobal;
+    if (table != nullptr) {
+        TransformChangeService* service = TransformChangeService_Get();
+        for (RendererTypeSlot& slot : table->slots)
+            if (slot.registered) TransformChangeBits_Release(service, &slot.bit);
+        MemoryLabel_Release(table, kRendererTypeTableLabel, __FILE__, __LINE__);
+    }
+    RendererTypeTableGlobal = nullptr;
+}
+
+void RendererTypeTable_RegisterType(RendererTypeTable* table, uint32_t type, uint64_t extraMask,
+                                    RendererProcessFn process, RendererFinishFn finish,
+                                    CreateBatchRecordFn createBatchRecord, CreateSingleRecordFn createSingleRecord,
+                                    AfterScheduleFn afterSchedule) {
+    if (type >= kRendererTypeCount) {
+        std::string text;
+        FormatString(text, "Renderer type %u is out of range (the table holds %u types)", type, kRendererTypeCount);
+        LogReport_Simple(text.c_str(), __FILE__, __LINE__);
+        return;
+    }
+    RendererTypeSlot& slot = table->slots[type];
+    slot.process = process;
+    slot.finish = finish;
+    slot.createBatchRecord = createBatchRecord;
+    slot.createSingleRecord = createSingleRecord;
+    slot.afterSchedule = afterSchedule;
+
+    TransformChangeService* service = TransformChangeService_Get();
+    int32_t bit = -1;
+    for (uint32_t b = 0; b < kInterestBitLimit; ++b)
+        if ((service->allocationMask & (uint64_t{1} << b)) == 0) {
+            bit = static_cast<int32_t>(b);
+            break;
+        }
+    if (bit < 0) {
+        std::string text;
+        FormatString(text, "Cannot register renderer type %s: all %u transform interest bits are in use",
+                     RendererTypeNames[type], kInterestBitLimit);
+        LogReport_Simple(text.c_str(), __FILE__, __LINE__);
+    } else {
+        const char* name = RendererTypeNames[type];
+        ShortString_Assign(service->bitNames[bit], name, CStr_Length(name));
+        const uint64_t b = uint64_t{1} << bit;
+        service->allocationMask |= b;
+        for (uint64_t& m : service->bitMasks) m |= b;
+        TransformChangeBits_Refresh(service);
+    }
+    slot.bit = bit;
+    slot.mask = extraMask | TypeBit(slot);
+    slot.registered = 1;
+    table->interestMask = service->unionMask;
+}
+
+void RendererTypeTable_RegisterTypeDefault(RendererTypeTable* table, uint32_t type, uint64_t extraMask,
+                                           RendererProcessFn process) {
+    RendererTypeTable_RegisterType(table, type, extraMask, process, DefaultFinish, DefaultCreateBatch,
+                                   DefaultCreateSingle, DefaultAfterSchedule);
+}
+
+void RendererTypeTable_ScheduleUpdates(RendererTypeTable* table, void* context) {
+    TransformChangeService* service = TransformChangeService_Get();
+    LabeledArray<TransformJobRequest> requests;
+    LabeledArray<RendererUpdateRecord*> records;
+    LabeledArray<AfterScheduleFn> afterSchedules;
+    LabeledArray_Init(requests, kMemoryLabelTemp);
+    LabeledArray_Init(records, kMemoryLabelTemp);
+    LabeledArray_Init(afterSchedules, kMemoryLabelTemp);
+    uint64_t unionMask = 0;
+    for (uint32_t type = 0; type < kRendererTypeCount; ++type) {
+        const RendererTypeSlot& slot = table->slots[type];
+        if (!slot.registered || (slot.mask & service->changedSinceSchedule) == 0 || service->pendingHierarchies == 0)
+            continue;
+        RendererUpdateRecord* record = slot.createBatchRecord(context);
+        Stamp(table, slot, record);
+        LabeledArray_PushBack(records, record);
+        unionMask |= slot.mask;
+        LabeledArray_PushBack(requests,
+                              TransformJobRequest{slot.mask, slot.process, slot.finish, record, 0,
+                                                  RendererTypeNames[type], JobFence{}});
+        LabeledArray_PushBack(afterSchedules, slot.afterSchedule);
+    }
+    if (requests.count != 0) {
+        JobFence batch{};
+        RendererTypeTable_ScheduleJobs(service, requests.data, requests.count, unionMask, &batch);
+        for (uint64_t i = 0; i < requests.count; ++i) afterSchedules.data[i](records.data[i], requests.data[i].fence);
+        WaitAndClear(batch);
+    }
+    LabeledArray_FreeAndReset(afterSchedules);
+    LabeledArray_FreeAndReset(records);
+    LabeledArray_FreeAndReset(requests);
+}
+
+void RendererTypeTable_ScheduleFixedSlot(RendererTypeTable* table, void* context) {
+    const RendererTypeSlot& slot = table->slots[kRendererFixedSlot];
+    if (!slot.registered) return;
+    RendererUpdateRecord* record = slot.createBatchRecord(context);
+    Stamp(table, slot, record);
+    JobFence fence{};
+    TransformChangeJobs_ScheduleOne(TransformChangeService_Get(), slot.mask, slot.process, record, &fence);
+    WaitAndClear(fence);
+    slot.finish(record);
+    slot.afterSchedule(record, JobFence{});
+}
+
+void RendererTypeTable_Register(RendererTypeTable* table, RendererComponent* renderer, void* context) {
+    RendererTypeSlot* slot = SlotOf(table, renderer);
+    if (slot == nullptr) return;
+    TransformNodeRef node{};
+    if (slot->registered && CurrentNode(renderer, &node)) {
+        const uint64_t interest = node.hierarchy->interestMasks[node.nodeIndex];
+        const uint64_t changed = node.hierarchy->changedMasks[node.nodeIndex];
+        if ((interest & TypeBit(*slot)) != 0 && (changed & slot->mask) == 0) return;  // already current
+    }
+    if (slot->createSingleRecord == nullptr) return;
+    RendererUpdateRecord* record = slot->createSingleRecord(context, renderer);
+    Stamp(table, *slot, record);
+    if (renderer->sceneNodeIndex == -1) record->payload = 0;
+    ChangedTransformEntry entry{nullptr, 0, TypeBit(*slot)};
+    if (CurrentNode(renderer, &node)) {
+        uint64_t& changed = node.hierarchy->changedMasks[node.nodeIndex];
+        const uint64_t bits = changed & slot->mask;
+        changed &= ~bits;
+        entry = ChangedTransformEntry{node.hierarchy, node.nodeIndex, bits | TypeBit(*slot)};
+    }
+    slot->process(record, &entry, 1);
+    slot->finish(record);
+    slot->afterSchedule(record, JobFence{});
+}
+
+void RendererTypeTable_MarkTransformDirty(RendererTypeTable* table, RendererComponent* renderer) {
+    TransformNodeRef node{};
+    if (!CurrentNode(renderer, &node)) return;
+    TransformTree* tree = node.hierarchy;
+    const uint64_t bits = tree->interestMasks[node.nodeIndex] & table->interestMask;
+    tree->changedMasks[node.nodeIndex] |= bits;
+    tree->changedSummary |= bits;
+    TransformHierarchy_QueueChanged(TransformChangeService_Get(), tree);
+}
+
+}  // namespace orrery

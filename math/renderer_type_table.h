@@ -1,0 +1,106 @@
+// RendererTypeTable: the registry through which each kind of renderer claims
+// an interest bit of the transform-change service and names the callbacks
+// that refresh its derived data when transforms change. Render code asks the
+// table to schedule refresh jobs for every type with pending changes before
+// it reads renderer data; a renderer that needs fresh data at once is
+// refreshed on the spot; a renderer whose transform changed outside the
+// hierarchy's tracking marks itself dirty.
+//
+//   RendererTypeTable_Create();
+//   RendererTypeTable_RegisterTypeDefault(RendererTypeTableGlobal, 3, 0, Refresh);
+//   RendererTypeTable_ScheduleUpdates(RendererTypeTableGlobal, &context);   // once per frame
+//
+// Threads: every entry point runs on the main thread; `process` runs in jobs
+// for scheduled batches. Hierarchy fences are completed before any mask of a
+// hierarchy is read or changed here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "math/transform_change_service.h"
+#include "objects/component.h"
+
+namespace orrery {
+
+// The first fields of every update record; the rest is the renderer kind's.
+struct RendererUpdateRecord {
+    uint64_t payload;
+    uint32_t frameIndex;
+    uint64_t typeBit;
+};
+static_assert(sizeof(RendererUpdateRecord) == 24);
+
+// What the default create callbacks read of the caller's context.
+struct RendererUpdateContext {
+    void* payload;
+};
+
+// The least of a renderer component the table reads: its type field (the
+// type is the low 6 bits) and its scene node index (-1: not in a scene).
+class RendererComponent : public BaseComponent {
+public:
+    explicit RendererComponent(uint16_t label) : BaseComponent(label) {}
+    uint32_t typeField = 0;
+    int32_t sceneNodeIndex = -1;
+};
+
+// A transform component's node; Math_Install installs the reader.
+struct TransformNodeRef {
+    TransformTree* hierarchy;
+    uint32_t nodeIndex;
+};
+extern TransformNodeRef (*TransformComponent_Node)(Component* transform);
+
+using CreateBatchRecordFn = RendererUpdateRecord* (*)(void* context);
+using CreateSingleRecordFn = RendererUpdateRecord* (*)(void* context, RendererComponent* renderer);
+using AfterScheduleFn = void (*)(RendererUpdateRecord* record, JobFence fence);
+// process and finish run in the service's jobs; they get the record the
+// create callback returned.
+using RendererProcessFn = TransformProcessFn;
+using RendererFinishFn = TransformFinishFn;
+
+struct RendererTypeSlot {
+    uint8_t registered;
+    uint64_t reserved;
+    int32_t bit;  // -1: none
+    uint64_t mask;
+    CreateBatchRecordFn createBatchRecord;
+    CreateSingleRecordFn createSingleRecord;  // may be null
+    AfterScheduleFn afterSchedule;
+    RendererProcessFn process;
+    RendererFinishFn finish;
+};
+
+inline constexpr uint32_t kRendererTypeCount = 20;
+inline constexpr uint32_t kRendererFixedSlot = 7;
+inline constexpr uint16_t kRendererTypeTableLabel = 60;
+inline constexpr uint16_t kRendererRecordLabel = 2;
+
+struct RendererTypeTable {
+    RendererTypeSlot slots[kRendererTypeCount];
+    uint64_t interestMask;
+    uint32_t frameIndex;
+};
+
+extern RendererTypeTable* RendererTypeTableGlobal;
+// The names given to the interest bits and to the scheduled batches.
+extern const char* const RendererTypeNames[kRendererTypeCount];
+// The batch scheduler (the transform-change service; replaceable in tests).
+extern void (*RendererTypeTable_ScheduleJobs)(TransformChangeService* service, TransformJobRequest* requests,
+                                              uint64_t count, uint64_t unionMask, JobFence* batchFence);
+
+void RendererTypeTable_Create();
+void RendererTypeTable_Destroy();
+void RendererTypeTable_RegisterType(RendererTypeTable* table, uint32_t type, uint64_t extraMask,
+                                    RendererProcessFn process, RendererFinishFn finish,
+                                    CreateBatchRecordFn createBatchRecord, CreateSingleRecordFn createSingleRecord,
+                                    AfterScheduleFn afterSchedule);
+void RendererTypeTable_RegisterTypeDefault(RendererTypeTable* table, uint32_t type, uint64_t extraMask,
+                                           RendererProcessFn process);
+void RendererTypeTable_ScheduleUpdates(RendererTypeTable* table, void* context);
+void RendererTypeTable_ScheduleFixedSlot(RendererTypeTable* table, void* context);
+void RendererTypeTable_Register(RendererTypeTable* table, RendererComponent* renderer, void* context);
+void RendererTypeTable_MarkTransformDirty(RendererTypeTable* table, RendererComponent* renderer);
+
+}  // namespace orrery
