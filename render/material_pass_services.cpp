@@ -1,4 +1,4 @@
-#include "services/material_pass_services.h"
+#include "render/material_pass_services.h"
 
 #include <atomic>
 
@@ -12,12 +12,12 @@ uint32_t MaterialPass_QueryState(const MaterialPassData* data, int32_t index) {
   return data->states[index];
 }
 
-PropertySheet* MaterialPass_PrepareSheet(const void* material) {
+MaterialDrawSheet* MaterialPass_PrepareSheet(const void* material) {
   g_openSheets.fetch_add(1, std::memory_order_relaxed);
-  return new PropertySheet{material, 1};
+  return new MaterialDrawSheet{material, 1};
 }
 
-void MaterialPass_ReleaseSheet(PropertySheet* sheet) {
+void MaterialPass_ReleaseSheet(MaterialDrawSheet* sheet) {
   if (!sheet) return;
   g_openSheets.fetch_sub(1, std::memory_order_relaxed);
   delete sheet;

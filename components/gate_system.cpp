@@ -1,4 +1,4 @@
-#include "services/gate_system.h"
+#include "components/gate_system.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "math/stereo_matrix_state.h"
+#include "render/stereo_matrix_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "math/material_projection.h"
+#include "components/material_projection.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "gfx/device/recording_device.h"
+#include "math/projection_services.h"
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
+#include "render/material_pass_services.h"
 #include "serialize/stream_test_support.h"
-#include "services/projection_services.h"
 
 namespace orrery {
 namespace {

@@ -22,11 +22,12 @@ class ResourceBacking {
   virtual void* Data() = 0;
 };
 
-// Description compared word by word.
-struct ResourceDescription {
+// A 36-byte description of the resource, compared word by word. (The
+// 64-byte description the device takes back is ResourceDescription.)
+struct ResourceObjectDescription {
   uint32_t words[9];
 };
-static_assert(sizeof(ResourceDescription) == 36);
+static_assert(sizeof(ResourceObjectDescription) == 36);
 
 // Global quality setting consulted by the effective-format query: null when
 // none exists; a non-zero value selects the alternate format path.
@@ -64,7 +65,7 @@ uint64_t ResourceObject_OffsetOf(const ResourceObject* object, uint64_t value);
 void* ResourceObject_BackingRecord(const ResourceObject* object);
 bool ResourceObject_HasSeveralLevels(const ResourceObject* object);
 bool ResourceObject_NeedsSpecialPath(const ResourceObject* object);
-bool ResourceDescription_Equal(const ResourceDescription& a, const ResourceDescription& b);
+bool ResourceObjectDescription_Equal(const ResourceObjectDescription& a, const ResourceObjectDescription& b);
 bool ResourceObject_ModeIsNotOne(const ResourceObject* object);
 uint32_t ResourceObject_EffectiveFormat(const ResourceObject* object);
 bool ResourceObject_HasFlag(const ResourceObject* object);

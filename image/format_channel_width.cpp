@@ -1,4 +1,4 @@
-#include "services/format_channel_width.h"
+#include "image/format_channel_width.h"
 
 namespace orrery {
 

@@ -1,4 +1,4 @@
-#include "services/projection_services.h"
+#include "math/projection_services.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "math/rect_layout.h"
+#include "components/rect_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 
+#include "components/rect_layout_service.h"
 #include "objects/change_notification.h"
 #include "services/change_tracking.h"
-#include "services/rect_layout_service.h"
 
 namespace orrery {
 namespace {

@@ -1,10 +1,10 @@
-#include "math/stereo_matrix_state.h"
+#include "render/stereo_matrix_state.h"
 
 #include <cstring>
 
+#include "math/matrix_services.h"
+#include "math/projection_services.h"
 #include "services/log_report.h"
-#include "services/matrix_services.h"
-#include "services/projection_services.h"
 
 namespace orrery {
 namespace {

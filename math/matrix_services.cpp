@@ -1,4 +1,4 @@
-#include "services/matrix_services.h"
+#include "math/matrix_services.h"
 
 #include <cmath>
 

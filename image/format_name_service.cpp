@@ -1,4 +1,4 @@
-#include "services/format_name_service.h"
+#include "image/format_name_service.h"
 
 #include <cstdio>
 

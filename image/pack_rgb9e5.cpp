@@ -1,4 +1,4 @@
-#include "services/pack_rgb9e5.h"
+#include "image/pack_rgb9e5.h"
 
 #include <bit>
 #include <cmath>

@@ -1,21 +1,16 @@
 // Pass data of a shader as the material draw paths query it, and the
-// temporary property sheet a material prepares for one draw.
+// temporary draw sheet a material prepares for one draw.
 #pragma once
 
 #include <cstdint>
 
+#include "gfx/device/material.h"
+
 namespace orrery {
 
-inline constexpr int kMaterialPassLimit = 8;
-// A pass state with this in its upper 16 bits does not apply.
-inline constexpr uint32_t kPassStateNotApplicable = 0xFFFF0000u;
-
-struct MaterialPassData {
-  uint32_t states[kMaterialPassLimit];
-  int32_t count;
-};
-
-struct PropertySheet {
+// What a material prepares for one draw. (The named property values of a
+// material live in PropertySheet; this is only the per-draw token.)
+struct MaterialDrawSheet {
   const void* material;
   int32_t prepared;
 };
@@ -23,8 +18,8 @@ struct PropertySheet {
 // Pass state of pass `index`; passes past the data do not apply.
 uint32_t MaterialPass_QueryState(const MaterialPassData* data, int32_t index);
 // Temporary sheet for drawing with the material; release it after the draw.
-PropertySheet* MaterialPass_PrepareSheet(const void* material);
-void MaterialPass_ReleaseSheet(PropertySheet* sheet);
+MaterialDrawSheet* MaterialPass_PrepareSheet(const void* material);
+void MaterialPass_ReleaseSheet(MaterialDrawSheet* sheet);
 // Sheets prepared and not yet released (for leak checks).
 int32_t MaterialPass_OpenSheets();
 

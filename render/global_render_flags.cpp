@@ -1,4 +1,4 @@
-#include "services/global_render_flags.h"
+#include "render/global_render_flags.h"
 
 #include <atomic>
 

@@ -1,8 +1,20 @@
-#include "math/outline_generator.h"
+#include "image/outline_generator.h"
 
 #include <algorithm>
 
 namespace orrery {
+namespace {
+
+constexpr MemoryLabel kTemporaryPathLabel = 77;
+
+void CopyPaths(PathList& list, const PathList& source) {
+  LabeledArrayOfArrays_Resize(list, source.count);
+  for (uint64_t i = 0; i < source.count; ++i) {
+    LabeledArray_AssignRange(list.data[i], source.data[i].begin(), source.data[i].end());
+  }
+}
+
+}  // namespace
 
 void OutlineGenerator_Generate(const OutlineShape& shape, float /*detail*/, float alphaTolerance,
                                float /*holeDetection*/, PathList& out, int32_t pathCount,
@@ -28,6 +40,28 @@ void OutlineGenerator_Generate(const OutlineShape& shape, float /*detail*/, floa
   Path2D& path = out.data[out.count - 1];
   const Vector2f rect[4] = {{l, b}, {r, b}, {r, t}, {l, t}};
   LabeledArray_AssignRange(path, rect, rect + 4);
+}
+
+void PathList_BuildFromShape(PathList& list, const OutlineShape& shape, float a, float b, float c,
+                             bool useStored) {
+  PathList_Clear(list);
+  if (useStored && shape.storedPaths && shape.storedPaths->count != 0) {
+    CopyPaths(list, *shape.storedPaths);
+  } else {
+    PathList generated;
+    LabeledArray_Init(generated, kTemporaryPathLabel);
+    OutlineGenerator_Generate(shape, a, b, c, generated, -1, 1);
+    CopyPaths(list, generated);
+    PathList_Destroy(generated);
+  }
+  const Vector2f offset = pathListGlobalOffset;
+  if (offset.x == 0.0f && offset.y == 0.0f) return;
+  for (Path2D& path : list) {
+    for (Vector2f& p : path) {
+      p.x += offset.x;
+      p.y += offset.y;
+    }
+  }
 }
 
 }  // namespace orrery

@@ -1,4 +1,4 @@
-#include "services/sprite_uv.h"
+#include "image/sprite_uv.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "services/rect_layout_service.h"
+#include "components/rect_layout_service.h"
 
 namespace orrery {
 namespace {

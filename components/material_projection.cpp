@@ -1,4 +1,4 @@
-#include "math/material_projection.h"
+#include "components/material_projection.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,12 +8,12 @@
 #include "gfx/device/graphics_device.h"
 #include "math/culling.h"
 #include "math/frustum_geometry.h"
+#include "math/projection_services.h"
 #include "math/transform_component.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
+#include "render/material_pass_services.h"
 #include "serialize/base_component_transfer.h"
-#include "services/material_pass_services.h"
-#include "services/projection_services.h"
 
 namespace orrery {
 namespace {
@@ -275,7 +275,7 @@ void MaterialProjection_DrawRenderer(RenderList* renderList, uint32_t rendererIn
   device->SetWorldMatrix(r.localToWorld, r.matrixKind);
 
   Material* material = data->matrices.material;
-  PropertySheet* sheet = MaterialPass_PrepareSheet(material);
+  MaterialDrawSheet* sheet = MaterialPass_PrepareSheet(material);
   const Shader* shader = material ? Material_Shader(material) : DefaultObject_Get();
   for (int32_t pass = 0; pass < data->matrices.passCount; ++pass) {
     const uint32_t state = MaterialPass_QueryState(&shader->passes, pass);

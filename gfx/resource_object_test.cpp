@@ -1,4 +1,4 @@
-#include "math/resource_object.h"
+#include "gfx/resource_object.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +69,12 @@ TEST(ResourceObject, WidthLikeAndBackingForwarding) {
   EXPECT_EQ(ResourceObject_BackingData(&r), &backing);
 }
 
-TEST(ResourceDescription, EveryWordCounts) {
-  ResourceDescription a{{1, 2, 3, 4, 5, 6, 7, 8, 9}};
-  ResourceDescription b = a;
-  EXPECT_TRUE(ResourceDescription_Equal(a, b));
+TEST(ResourceObjectDescription, EveryWordCounts) {
+  ResourceObjectDescription a{{1, 2, 3, 4, 5, 6, 7, 8, 9}};
+  ResourceObjectDescription b = a;
+  EXPECT_TRUE(ResourceObjectDescription_Equal(a, b));
   b.words[8] = 10;
-  EXPECT_FALSE(ResourceDescription_Equal(a, b));
+  EXPECT_FALSE(ResourceObjectDescription_Equal(a, b));
 }
 
 TEST(ResourceObject, DestroyReleasesHandleSharedBlockAndName) {

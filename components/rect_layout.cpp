@@ -1,8 +1,8 @@
-#include "math/rect_layout.h"
+#include "components/rect_layout.h"
 
+#include "components/rect_layout_service.h"
 #include "core/numeric_conversions.h"
 #include "objects/change_notification.h"
-#include "services/rect_layout_service.h"
 
 namespace orrery {
 

@@ -1,4 +1,4 @@
-#include "math/resource_object.h"
+#include "gfx/resource_object.h"
 
 #include "gfx/device/graphics_device.h"
 #include "image/texture_format_table.h"
@@ -30,7 +30,7 @@ bool ResourceObject_NeedsSpecialPath(const ResourceObject* object) {
   return (TextureFormatTable_Entry(object->format).unitBytes & 1u) != 0 || object->specialPath != 0;
 }
 
-bool ResourceDescription_Equal(const ResourceDescription& a, const ResourceDescription& b) {
+bool ResourceObjectDescription_Equal(const ResourceObjectDescription& a, const ResourceObjectDescription& b) {
   for (int i = 0; i < 9; ++i)
     if (a.words[i] != b.words[i]) return false;
   return true;

@@ -1,4 +1,4 @@
-#include "services/camera_list.h"
+#include "render/camera_list.h"
 
 #include "platform/thread.h"
 #include "services/optional_call.h"
