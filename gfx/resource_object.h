@@ -1,6 +1,6 @@
 // The small queries of a device-backed resource (a texture-like object of the
 // graphics layer), answered from its own fields, the texture-format table and
-// an optional backing sub-object. Construction belongs to the graphics layer.
+// an optional backing sub-object.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The global camera-like list the render loop keeps, and the steps by which
 // a script refresh walks it: a per-entry step for entries whose two mode
 // fields are both 1, the item update under the list's spin lock, and the
-// closing step. The render layer installs the step routines; until it does
+// closing step. The camera code installs the step routines; until it does
 // the steps do nothing. Main thread only, apart from the item lock.
 #pragma once
 
