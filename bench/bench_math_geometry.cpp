@@ -5,15 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "components/sprite_mesh.h"
 #include "core/labeled_array.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "math/frustum_geometry.h"
 #include "math/geometry_constants.h"
+#include "math/matrix_services.h"
 #include "math/polygon_clip.h"
+#include "math/projection_services.h"
 #include "math/ray_tests.h"
-#include "math/sprite_slice.h"
-#include "services/matrix_services.h"
-#include "services/projection_services.h"
 
 namespace orrery {
 namespace {

@@ -37,6 +37,8 @@ public:
 
 // Start-up: the older field names of the orthographic flag and size.
 void FrustumProjector_RegisterFieldAliases();
+// Shutdown: removes them again.
+void FrustumProjector_UnregisterFieldAliases();
 
 void FrustumProjector_SchemaTransfer(FrustumProjector* projector, SchemaTreeWriter* writer);
 void FrustumProjector_BinaryRead(FrustumProjector* projector, BinaryStreamReader* reader);

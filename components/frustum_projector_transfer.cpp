@@ -23,6 +23,12 @@ void FrustumProjector_RegisterFieldAliases() {
                             kOrthographicSizeName);
 }
 
+void FrustumProjector_UnregisterFieldAliases() {
+    TypeFieldAlias_Unregister(kFrustumProjectorTypeName, kFrustumProjectorOldOrthographicName, kOrthographicName);
+    TypeFieldAlias_Unregister(kFrustumProjectorTypeName, kFrustumProjectorOldOrthographicSizeName,
+                              kOrthographicSizeName);
+}
+
 void FrustumProjector_SchemaTransfer(FrustumProjector* p, SchemaTreeWriter* w) {
     BaseComponent_SchemaTreeTransfer(p, w);
     SchemaTreeWriter_Current(w).version = kFrustumProjectorVersion;

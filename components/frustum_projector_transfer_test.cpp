@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "components/components_module.h"
 #include "components/frustum_projector.h"
 #include "render/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
@@ -27,7 +28,7 @@ class FrustumProjectorTransferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         IdentityTables_Init();
-        FrustumProjector_RegisterFieldAliases();
+        Components_Install();
         p.nearClip = 0.5f;
         p.farClip = 50.0f;
         p.fieldOfView = 45.0f;

@@ -2,12 +2,12 @@
 
 #include <new>
 
+#include "components/gate_system.h"
 #include "core/memory_label.h"
 #include "objects/game_entity.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_ref_field.h"
 #include "serialize/value_type_transfer.h"
-#include "services/gate_system.h"
 
 namespace orrery {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "components/gate_system.h"
 #include "serialize/stream_test_support.h"
-#include "services/gate_system.h"
 
 namespace orrery {
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "components/capture_probe_transfer.h"
+#include "components/components_module.h"
 #include "components/frustum_projector.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_block_source.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
     static const bool registered = [] {
-        FrustumProjector_RegisterFieldAliases();
+        Components_Install();
         return true;
     }();
     (void)registered;

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "core/short_string.h"
+#include "image/format_channel_width.h"
+#include "image/format_name_service.h"
 #include "image/texture_format_table.h"
 #include "scripting/utf16_text.h"
-#include "services/format_channel_width.h"
-#include "services/format_name_service.h"
 #include "services/format_service_call.h"
 
 namespace orrery {

@@ -8,7 +8,7 @@
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
-#include "services/camera_list.h"
+#include "render/camera_list.h"
 #include "services/global_record.h"
 #include "services/log_report.h"
 #include "services/optional_call.h"

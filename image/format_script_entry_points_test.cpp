@@ -12,7 +12,7 @@
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_errors.h"
-#include "services/camera_list.h"
+#include "render/camera_list.h"
 #include "services/global_record.h"
 
 namespace orrery {

@@ -1,10 +1,10 @@
 #include "image/image_fill.h"
 
+#include "image/format_channel_width.h"
 #include "image/image_allocate.h"
 #include "image/image_services.h"
 #include "image/texture_format_descriptor.h"
 #include "image/texture_format_table.h"
-#include "services/format_channel_width.h"
 
 namespace orrery {
 

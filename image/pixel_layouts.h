@@ -12,8 +12,8 @@
 
 #include "core/half_float.h"
 #include "image/image_desc.h"
+#include "image/pack_rgb9e5.h"
 #include "image/row_converters.h"
-#include "services/pack_rgb9e5.h"
 
 namespace orrery::pixel {
 

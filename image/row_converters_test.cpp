@@ -15,10 +15,10 @@
 
 #include "core/half_float.h"
 #include "image/conversion_chain.h"
+#include "image/pack_rgb9e5.h"
 #include "image/pixel_converter_matrix.h"
 #include "image/row_converters.h"
 #include "image/texture_format_table.h"
-#include "services/pack_rgb9e5.h"
 
 namespace orrery {
 namespace {

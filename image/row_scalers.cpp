@@ -10,7 +10,7 @@
 
 #include "core/half_float.h"
 #include "image/image_scaler.h"
-#include "services/pack_rgb9e5.h"
+#include "image/pack_rgb9e5.h"
 
 namespace orrery {
 

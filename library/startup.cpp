@@ -1,9 +1,13 @@
 #include "library/startup.h"
 
+#include "components/components_module.h"
 #include "core/ref_string.h"
+#include "gfx/gfx_module.h"
+#include "image/image_module.h"
 #include "math/math_module.h"
 #include "objects/native_call_table.h"
 #include "objects/objects_module.h"
+#include "render/render_module.h"
 #include "serialize/json/script_text.h"
 #include "serialize/serialize_module.h"
 #include "services/entry_points.h"
@@ -55,6 +59,10 @@ constexpr StartupStep kSteps[] = {
     {"math module", &StartMathModule, &Math_Uninstall},
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
     {"event service entry points", &StartEventServiceEntryPoints, &StopEventServiceEntryPoints},
+    {"image module", &Image_Install, &Image_Uninstall},
+    {"gfx module", &Gfx_Install, &Gfx_Uninstall},
+    {"render module", &Render_Install, &Render_Uninstall},
+    {"components module", &Components_Install, &Components_Uninstall},
 };
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include "math/box_utils.h"
 #include "math/geometry_constants.h"
+#include "math/matrix_services.h"
+#include "math/projection_services.h"
 #include "math/transform_component.h"
-#include "services/projection_services.h"
-#include "services/matrix_services.h"
 
 namespace orrery {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "math/geometry_constants.h"
-#include "services/matrix_services.h"
+#include "math/matrix_services.h"
 
 namespace orrery {
 namespace {

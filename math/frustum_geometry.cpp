@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "services/matrix_services.h"
-#include "services/projection_services.h"
+#include "math/matrix_services.h"
+#include "math/projection_services.h"
 
 namespace orrery {
 namespace {

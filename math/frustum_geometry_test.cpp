@@ -6,8 +6,8 @@
 #include <cstring>
 #include <random>
 
-#include "services/matrix_services.h"
-#include "services/projection_services.h"
+#include "math/matrix_services.h"
+#include "math/projection_services.h"
 
 namespace orrery {
 namespace {

@@ -3,30 +3,21 @@
 #include <cmath>
 #include <cstring>
 
-#include "math/outline_generator.h"
 #include "services/log_report.h"
 
 namespace orrery {
 namespace {
 
-constexpr MemoryLabel kTemporaryPathLabel = 77;
 constexpr float kFullTurn = 6.28318530717958647692f;
-
-void CopyPaths(PathList& list, const PathList& source) {
-  LabeledArrayOfArrays_Resize(list, source.count);
-  for (uint64_t i = 0; i < source.count; ++i) {
-    LabeledArray_AssignRange(list.data[i], source.data[i].begin(), source.data[i].end());
-  }
-}
-
-void ClearPaths(PathList& list) {
-  for (Path2D& path : list) LabeledArray_Free(path);
-  list.count = 0;
-}
 
 }  // namespace
 
 Vector2f pathListGlobalOffset{0.0f, 0.0f};
+
+void PathList_Clear(PathList& list) {
+  for (Path2D& path : list) LabeledArray_Free(path);
+  list.count = 0;
+}
 
 void PathList_SetPath(PathList& list, int32_t index, const Path2D& points) {
   if (index == 0 && list.count == 0) {
@@ -41,31 +32,9 @@ void PathList_SetPath(PathList& list, int32_t index, const Path2D& points) {
   LabeledArray_AssignRange(path, points.begin(), points.end());
 }
 
-void PathList_BuildFromShape(PathList& list, const OutlineShape& shape, float a, float b, float c,
-                             bool useStored) {
-  ClearPaths(list);
-  if (useStored && shape.storedPaths && shape.storedPaths->count != 0) {
-    CopyPaths(list, *shape.storedPaths);
-  } else {
-    PathList generated;
-    LabeledArray_Init(generated, kTemporaryPathLabel);
-    OutlineGenerator_Generate(shape, a, b, c, generated, -1, 1);
-    CopyPaths(list, generated);
-    PathList_Destroy(generated);
-  }
-  const Vector2f offset = pathListGlobalOffset;
-  if (offset.x == 0.0f && offset.y == 0.0f) return;
-  for (Path2D& path : list) {
-    for (Vector2f& p : path) {
-      p.x += offset.x;
-      p.y += offset.y;
-    }
-  }
-}
-
 void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii,
                           const Vector2f& center) {
-  ClearPaths(list);
+  PathList_Clear(list);
   LabeledArrayOfArrays_Resize(list, 1);
   Path2D& path = list.data[0];
   if (pointCount < 1) return;

@@ -16,24 +16,12 @@ using PathList = LabeledArray<Path2D>;
 // the points untouched.
 extern Vector2f pathListGlobalOffset;
 
-// A shape whose outline paths are wanted: the paths stored with it, and the
-// alpha image the outline generator traces when none are used.
-struct OutlineShape {
-  const PathList* storedPaths = nullptr;
-  const uint8_t* alpha = nullptr;  // width × height bytes, rows bottom to top
-  int32_t width = 0;
-  int32_t height = 0;
-  float pixelsPerUnit = 1.0f;
-};
-
 // Replaces path[index] by points. Index 0 on an empty list creates the path;
 // any other index outside the list is logged and changes nothing.
 void PathList_SetPath(PathList& list, int32_t index, const Path2D& points);
 
-// The shape's stored paths when it holds some and useStored is set, else the
-// generator's outline for (a, b, c); then the global offset is added.
-void PathList_BuildFromShape(PathList& list, const OutlineShape& shape, float a, float b, float c,
-                             bool useStored);
+// Frees every path; the list keeps its storage and ends empty.
+void PathList_Clear(PathList& list);
 
 // One path of pointCount points on the ellipse.
 void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii,

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "math/geometry_constants.h"
-#include "services/matrix_services.h"
-#include "services/projection_services.h"
+#include "math/matrix_services.h"
+#include "math/projection_services.h"
 
 namespace orrery {
 namespace {

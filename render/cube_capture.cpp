@@ -6,8 +6,8 @@
 #include "math/transform_component.h"
 #include "math/transform_tree.h"
 #include "objects/instance_id_map.h"
+#include "render/global_render_flags.h"
 #include "serialize/log_record.h"
-#include "services/global_render_flags.h"
 #include "services/global_settings.h"
 
 namespace orrery {

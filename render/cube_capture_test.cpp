@@ -9,7 +9,7 @@
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
 #include "objects/engine_object.h"
-#include "services/global_render_flags.h"
+#include "render/global_render_flags.h"
 #include "services/global_settings.h"
 #include "services/log_report.h"
 

@@ -13,7 +13,6 @@
 // `data`. Main thread.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -171,27 +170,5 @@ inline uint32_t PackedField_SetBits12(PackedFieldRecord* r, uint32_t v) {
 }
 inline uint64_t PackedField_Wide(const PackedFieldRecord* r) { return r->wide; }
 inline void PackedField_SetWide(PackedFieldRecord* r, uint64_t v) { r->wide = v; }
-
-// A node of the global append-only queue.
-struct QueueNode {
-    std::atomic<QueueNode*> next;
-    uint64_t payload[6];
-};
-static_assert(sizeof(QueueNode) == 56);
-struct QueueNodeAllocation {
-    QueueNode* node;
-    uint64_t sequence;
-};
-inline constexpr uint16_t kQueueNodeLabel = 7;
-inline constexpr int32_t kQueueNodeAlwaysMode = 6;
-extern std::atomic<int32_t> QueueNode_GlobalMode;
-extern std::atomic<uint64_t> QueueNode_Sequence;
-// Whether nodes are wanted; off until a consumer turns it on.
-bool QueueNode_Condition();
-void QueueNode_SetCondition(bool on);
-// A zeroed node appended to the queue, or {null, 0} when nodes are not wanted.
-// Any thread.
-QueueNodeAllocation QueueNode_Allocate();
-QueueNode* QueueNode_Head();
 
 }  // namespace orrery

@@ -34,6 +34,15 @@ void TypeFieldAlias_Register(const char* typeName, const char* olderName, const 
     r.aliases.push_back(alias);
 }
 
+void TypeFieldAlias_Unregister(const char* typeName, const char* olderName, const char* currentName) {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const Alias alias{typeName, olderName, currentName};
+    std::erase_if(r.aliases, [&](const Alias& a) {
+        return a.typeName == alias.typeName && a.olderName == alias.olderName && a.currentName == alias.currentName;
+    });
+}
+
 const char* TypeFieldAlias_Older(std::string_view typeName, std::string_view currentName, size_t index) {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);

@@ -14,6 +14,8 @@ namespace orrery {
 // The texts must outlive the registry (string literals). A pair registered
 // twice is kept once.
 void TypeFieldAlias_Register(const char* typeName, const char* olderName, const char* currentName);
+// Removes the pair; a pair not registered is ignored.
+void TypeFieldAlias_Unregister(const char* typeName, const char* olderName, const char* currentName);
 
 // The index-th older name registered for the type's current field, or null
 // past the last.

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "services/projection_services.h"
+#include "math/projection_services.h"
 
 namespace orrery {
 namespace {

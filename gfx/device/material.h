@@ -6,9 +6,18 @@
 
 #include "core/ref_counted.h"
 #include "objects/engine_object.h"
-#include "services/material_pass_services.h"
 
 namespace orrery {
+
+inline constexpr int kMaterialPassLimit = 8;
+// A pass state with this in its upper 16 bits does not apply.
+inline constexpr uint32_t kPassStateNotApplicable = 0xFFFF0000u;
+
+// The pass states of a shader, one per pass.
+struct MaterialPassData {
+  uint32_t states[kMaterialPassLimit];
+  int32_t count;
+};
 
 class Shader : public EngineObject {
  public:

@@ -1,0 +1,12 @@
+// Start-up and shutdown of the gfx module: Gfx_Install sets every hook and
+// registry the module provides to the modules below it, Gfx_Uninstall clears
+// them. Both run on the main thread from the library's start-up steps; each is
+// harmless when repeated.
+#pragma once
+
+namespace orrery {
+
+bool Gfx_Install();
+void Gfx_Uninstall();
+
+}  // namespace orrery

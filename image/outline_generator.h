@@ -1,0 +1,34 @@
+// Outline paths of a shape: the paths stored with it, or the outline traced
+// from its alpha image.
+#pragma once
+
+#include <cstdint>
+
+#include "math/path_list.h"
+
+namespace orrery {
+
+// A shape whose outline paths are wanted: the paths stored with it, and the
+// alpha image the outline generator traces when none are used.
+struct OutlineShape {
+  const PathList* storedPaths = nullptr;
+  const uint8_t* alpha = nullptr;  // width × height bytes, rows bottom to top
+  int32_t width = 0;
+  int32_t height = 0;
+  float pixelsPerUnit = 1.0f;
+};
+
+// Traces the outline of the shape's alpha image into out: here the rectangle
+// around every pixel whose alpha exceeds alphaTolerance (0–1), in units about
+// the image centre. detail and holeDetection are accepted for the callers'
+// sake; the stand-in traces no holes. pathCount < 0 means no limit.
+void OutlineGenerator_Generate(const OutlineShape& shape, float detail, float alphaTolerance,
+                               float holeDetection, PathList& out, int32_t pathCount,
+                               int32_t mode);
+
+// The shape's stored paths when it holds some and useStored is set, else the
+// generator's outline for (a, b, c); then the global offset is added.
+void PathList_BuildFromShape(PathList& list, const OutlineShape& shape, float a, float b, float c,
+                             bool useStored);
+
+}  // namespace orrery
