@@ -1,8 +1,14 @@
 #include "library/startup.h"
 
+#include "bindings/script1/event_service_module.h"
+#include "bindings/script1/script1_bindings.h"
+#include "bindings/script4/script4_bindings.h"
+#include "bindings/script4/settings_bindings.h"
 #include "core/ref_string.h"
 #include "objects/native_call_table.h"
-#include "serialize/json/script_text.h"
+#include "scripting/binding_table.h"
+#include "scripting/marshal_test/marshal_test_registration.h"
+#include "scripting/named_string_table.h"
 #include "services/entry_points.h"
 
 namespace orrery {
@@ -22,19 +28,37 @@ void StopInternedStrings() { InternedStringTable_Destroy(); }
 bool StartNativeCallTable() { return NativeCallTable_Get() != nullptr; }
 void StopNativeCallTable() { NativeCallTable_Shutdown(); }
 
-// The event-service module's script entry points; they leave with the
-// entry-point table itself.
-bool StartEventServiceEntryPoints() {
-  EventServiceModule_RegisterEntryPoints();
+// Every registered binding reaches, in this order, the entry-point map the
+// export table answers from and the native function table.
+bool StartBindingHooks() {
+  BindingHookList_Append(&EntryPoints_RecordBinding);
+  BindingHookList_Append(&NativeCall_Register);
   return true;
 }
-void StopEventServiceEntryPoints() {}
+void StopBindingHooks() {
+  BindingHookList_Clear();
+  BindingTable_ForgetRegistered();
+}
+
+// Every binding table, in one fixed order; their names leave with the
+// entry-point table and the native function table.
+bool StartBindingTables() {
+  MarshalTest_RegisterBindings();
+  BindingRegistration_Init();
+  EventServiceModule_RegisterEntryPoints();
+  Settings_RegisterBindings();
+  BindingsScript1_RegisterBindings();
+  BindingsScript4_RegisterBindings();
+  return true;
+}
+void StopBindingTables() {}
 
 constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
-    {"event service entry points", &StartEventServiceEntryPoints, &StopEventServiceEntryPoints},
+    {"binding hooks", &StartBindingHooks, &StopBindingHooks},
+    {"binding tables", &StartBindingTables, &StopBindingTables},
 };
 
 }  // namespace

@@ -1,0 +1,132 @@
+#include "bindings/script1/script1_bindings.h"
+
+#include "bindings/script1/multi_module_component.h"
+#include "bindings/script1/platform_service_bindings.h"
+#include "bindings/script1/script_object_json.h"
+#include "bindings/script1/shared_settings392.h"
+
+namespace orrery {
+namespace {
+
+// Every entry point of the folder that the event-service tables do not bind,
+// under its own name.
+const BindingEntry kBindings[] = {
+    // platform services
+    ORRERY_ENTRY_POINT(ServiceContext_GetMode),
+    ORRERY_ENTRY_POINT(ServiceContext_RunRaising),
+    ORRERY_ENTRY_POINT(ServiceCall_Raising),
+    ORRERY_ENTRY_POINT(ServiceContext_RunTail),
+    ORRERY_ENTRY_POINT(ServiceGlobal_GetValue),
+    ORRERY_ENTRY_POINT(ServiceHandle_Create),
+    ORRERY_ENTRY_POINT(PlatformObject_Create),
+    ORRERY_ENTRY_POINT(PlatformObject_Query),
+    ORRERY_ENTRY_POINT(PlatformChannel_Stop),
+    ORRERY_ENTRY_POINT(PlatformChannel_IsActive),
+    ORRERY_ENTRY_POINT(ExclusiveStream_Start),
+    ORRERY_ENTRY_POINT(ExclusiveStream_Stop),
+    ORRERY_ENTRY_POINT(ExclusiveStream_GetState),
+    ORRERY_ENTRY_POINT(ExclusiveStream_GetTimeA),
+    ORRERY_ENTRY_POINT(ExclusiveStream_GetTimeB),
+    ORRERY_ENTRY_POINT(ExclusiveStream_SetTimeA),
+    ORRERY_ENTRY_POINT(ExclusiveStream_SetTimeB),
+    ORRERY_ENTRY_POINT(CaptureFrame_GetSize),
+    ORRERY_ENTRY_POINT(CaptureFrame_GetFormat),
+    ORRERY_ENTRY_POINT(CaptureFrame_GetFlag),
+    ORRERY_ENTRY_POINT(CaptureFrame_GetMatrixA),
+    ORRERY_ENTRY_POINT(CaptureFrame_GetMatrixB),
+    ORRERY_ENTRY_POINT(CaptureFrame_GetBuffer),
+    ORRERY_ENTRY_POINT(CaptureFrame_CopyBytes),
+    ORRERY_ENTRY_POINT(CaptureFrame_Destroy),
+    ORRERY_ENTRY_POINT(ObjectRegistry_SetByObject),
+    ORRERY_ENTRY_POINT(ObjectRegistry_FindHandle),
+    ORRERY_ENTRY_POINT(ObjectRegistry_ResolveHandle),
+    ORRERY_ENTRY_POINT(PlatformCapture_Create),
+    ORRERY_ENTRY_POINT(PlatformCapture_Destroy),
+    ORRERY_ENTRY_POINT(PlatformCapture_QueryValue),
+    ORRERY_ENTRY_POINT(ServiceContext_Forward),
+    ORRERY_ENTRY_POINT(PlatformChannel_ForwardB),
+    ORRERY_ENTRY_POINT(ExclusiveStream_ForwardC),
+    ORRERY_ENTRY_POINT(PlatformCapture_ForwardD),
+    ORRERY_ENTRY_POINT(CaptureFrame_ForwardE),
+    ORRERY_ENTRY_POINT(PlatformObject_ForwardF),
+    ORRERY_ENTRY_POINT(ManagedRefCall_A),
+    ORRERY_ENTRY_POINT(ManagedRefCall_B),
+    ORRERY_ENTRY_POINT(ManagedRefCall_C),
+    ORRERY_ENTRY_POINT(NativeBlock_Allocate),
+    ORRERY_ENTRY_POINT(NativeBlock_Free),
+    ORRERY_ENTRY_POINT(RuntimeOption_Set),
+    ORRERY_ENTRY_POINT(RuntimeOption_Get),
+    ORRERY_ENTRY_POINT(RuntimeOption_Query),
+    ORRERY_ENTRY_POINT(RuntimeOption_ActionA),
+    ORRERY_ENTRY_POINT(RuntimeOption_ActionB),
+    ORRERY_ENTRY_POINT(PlatformChannel_SendEventA),
+    ORRERY_ENTRY_POINT(ExclusiveStream_SendEventB),
+    // the multi-module component
+    ORRERY_ENTRY_POINT(MultiModule_Forward),
+    ORRERY_ENTRY_POINT(MultiModule_ForwardRecordCount),
+    ORRERY_ENTRY_POINT(MultiModule_SetQuadValues),
+    ORRERY_ENTRY_POINT(MultiModule_PairCallA),
+    ORRERY_ENTRY_POINT(MultiModule_PairCallB),
+    ORRERY_ENTRY_POINT(MultiModule_QueryObject),
+    ORRERY_ENTRY_POINT(MultiModule_QueryObjectPairA),
+    ORRERY_ENTRY_POINT(MultiModule_QueryObjectPairB),
+    ORRERY_ENTRY_POINT(ByteList_CountA),
+    ORRERY_ENTRY_POINT(ByteList_CountB),
+    ORRERY_ENTRY_POINT(ByteList_SetA),
+    ORRERY_ENTRY_POINT(ByteList_SetB),
+    ORRERY_ENTRY_POINT(ByteList_GetA),
+    ORRERY_ENTRY_POINT(ByteList_GetB),
+    ORRERY_ENTRY_POINT(MultiModule_GetRecordCapacity),
+    ORRERY_ENTRY_POINT(MultiModule_ExchangeRecords40),
+    ORRERY_ENTRY_POINT(MultiModule_GetRecords40),
+    ORRERY_ENTRY_POINT(MultiModule_GetRecords132),
+    ORRERY_ENTRY_POINT(MultiModule_GetRecords132WithLists),
+    ORRERY_ENTRY_POINT(MultiModule_SetRecordsFromList),
+    // shared settings blocks
+    ORRERY_ENTRY_POINT(SharedSettings_GetInt),
+    ORRERY_ENTRY_POINT(SharedSettings_SetInt),
+    ORRERY_ENTRY_POINT(SharedSettings_GetFloatA),
+    ORRERY_ENTRY_POINT(SharedSettings_SetFloatA),
+    ORRERY_ENTRY_POINT(SharedSettings_GetFloatB),
+    ORRERY_ENTRY_POINT(SharedSettings_SetFloatB),
+    ORRERY_ENTRY_POINT(SharedSettings_GetFloatC),
+    ORRERY_ENTRY_POINT(SharedSettings_SetFloatC),
+    ORRERY_ENTRY_POINT(SharedSettings_GetFloatD),
+    ORRERY_ENTRY_POINT(SharedSettings_SetFloatD),
+    ORRERY_ENTRY_POINT(SharedSettings_GetVector2),
+    ORRERY_ENTRY_POINT(SharedSettings_SetVector2),
+    ORRERY_ENTRY_POINT(SharedSettings_GetFlagA),
+    ORRERY_ENTRY_POINT(SharedSettings_GetFlagB),
+    ORRERY_ENTRY_POINT(SharedSettings_SetFlagA),
+    ORRERY_ENTRY_POINT(SharedSettings_SetFlagB),
+    ORRERY_ENTRY_POINT(SharedSettings_GetObject),
+    ORRERY_ENTRY_POINT(SharedSettings_SetObject),
+    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue1),
+    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue1),
+    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue2),
+    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue2),
+    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue3),
+    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue3),
+    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue4),
+    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue4),
+    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue5),
+    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue5),
+    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue6),
+    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue6),
+    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue7),
+    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue7),
+    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue8),
+    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue8),
+    ORRERY_ENTRY_POINT(SharedSettings_GetModuleValue9),
+    ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue9),
+    // object JSON text
+    ORRERY_ENTRY_POINT(ScriptObject_ToJsonText),
+};
+
+}  // namespace
+
+BindingTable BindingsScript1_Bindings() { return kBindings; }
+
+void BindingsScript1_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery
