@@ -2,6 +2,7 @@
 
 #include "bindings/script1/event_service_module.h"
 #include "bindings/script1/script1_bindings.h"
+#include "bindings/script1/script1_module.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "core/ref_string.h"
@@ -27,6 +28,13 @@ void StopInternedStrings() { InternedStringTable_Destroy(); }
 // function table.
 bool StartNativeCallTable() { return NativeCallTable_Get() != nullptr; }
 void StopNativeCallTable() { NativeCallTable_Shutdown(); }
+
+// The binding folders' hooks into the engine modules.
+bool StartBindingModules() {
+  BindingsScript1_Install();
+  return true;
+}
+void StopBindingModules() { BindingsScript1_Uninstall(); }
 
 // Every registered binding reaches, in this order, the entry-point map the
 // export table answers from and the native function table.
@@ -57,6 +65,7 @@ constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
+    {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
 };

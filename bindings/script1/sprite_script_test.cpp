@@ -4,10 +4,10 @@
 #include <new>
 #include <string>
 
-#include "components/sprite.h"
+#include "bindings/script1/sprite_script.h"
 #include "core/memory_label.h"
 #include "objects/engine_object.h"
-#include "objects/named_object_refs_script.h"
+#include "bindings/script1/named_object_refs_script.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 

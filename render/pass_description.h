@@ -1,9 +1,9 @@
 // PassDescription: the native twin of the managed record by which a script
 // describes a render pass: three lists (16-byte records, attachments, 76-byte
 // records), a block of fixed render state, thirteen settings and five flags.
-// Init gives the defaults; FromManaged copies the managed record in; Setup
-// fills it from attachments and derives the pass's sample count and two
-// flags from the surfaces they name; ToManaged writes it back. Runs on the
+// Init gives the defaults; Setup fills it from attachments and derives the
+// pass's sample count and two flags from the surfaces they name; the script
+// bindings convert it from and to the managed record. Runs on the
 // thread of the script call on a caller-owned record.
 #pragma once
 
@@ -12,7 +12,6 @@
 
 #include "core/labeled_array.h"
 #include "scripting/binding_array.h"
-#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 
@@ -69,30 +68,10 @@ static_assert(offsetof(PassDescription, settings) == 200);
 static_assert(offsetof(PassDescription, flags) == 252);
 static_assert(offsetof(PassDescription, flags) + 5 <= kPassDescriptionSize);
 
-// The managed record, as the script lays it out (a struct passed by address).
-struct ManagedPassRecord {
-  ScriptObject* lists[3];
-  uint8_t fixed[96];  // target states and state words
-  uint8_t group[8];
-  int32_t settings[13];
-  uint8_t flags[5];
-};
-static_assert(offsetof(ManagedPassRecord, fixed) == 24);
-static_assert(offsetof(ManagedPassRecord, group) == 120);
-static_assert(offsetof(ManagedPassRecord, settings) == 128);
-static_assert(offsetof(ManagedPassRecord, flags) == 180);
-
-// Element class names of the three managed lists.
-inline constexpr char kPassClassImage[] = "Orrery";
-inline constexpr char kPassClassNamespace[] = "Orrery.Rendering";
-inline constexpr const char* kPassListClassNames[3] = {"PassSubpass", "PassAttachment", "PassDependency"};
-
 PassDescription* PassDescription_Init(PassDescription* record);
-void PassDescription_FromManaged(PassDescription* record, const ManagedPassRecord* managed);
 void PassDescription_Setup(PassDescription* record, uint32_t setting12, LabeledArray<PassAttachment> attachments,
                            LabeledArray<PassRecord76> secondList, int32_t setting9, int32_t secondSurfaceIndex,
                            int32_t setting10);
-void PassDescription_ToManaged(ManagedPassRecord* managed, const PassDescription* record);
 // Frees the three lists.
 void PassDescription_Destroy(PassDescription* record);
 

@@ -1,4 +1,4 @@
-#include "gfx/async_worker.h"
+#include "objects/async_worker.h"
 
 #include <new>
 

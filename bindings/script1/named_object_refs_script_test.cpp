@@ -1,4 +1,4 @@
-#include "objects/named_object_refs_script.h"
+#include "bindings/script1/named_object_refs_script.h"
 
 #include <gtest/gtest.h>
 

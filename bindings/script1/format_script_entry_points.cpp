@@ -1,4 +1,4 @@
-#include "image/format_script_entry_points.h"
+#include "bindings/script1/format_script_entry_points.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "math/script_record_converters.h"
+#include "bindings/script1/script_record_converters.h"
 
 #include <gtest/gtest.h>
 

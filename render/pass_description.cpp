@@ -1,11 +1,9 @@
-#include "math/pass_description.h"
+#include "render/pass_description.h"
 
 #include <cstring>
 
 #include "gfx/device/render_target_texture.h"
 #include "objects/instance_id_map.h"
-#include "scripting/managed_arrays.h"
-#include "scripting/script_errors.h"
 
 namespace orrery {
 namespace {
@@ -18,16 +16,6 @@ void InitList(LabeledArray<T>& list) {
   LabeledArray_Init(list, kPassDescriptionLabel);
 }
 
-// The managed array's elements copied into the list (which keeps its label).
-template <class T>
-void CopyManaged(LabeledArray<T>& list, ScriptObject* const* slot) {
-  LabeledArray<T> view;
-  LabeledArray_Init(view, kBindingTempLabel);
-  ManagedArray_BindNative(&view, slot);
-  LabeledArray_AssignRange(list, view.begin(), view.end());
-  LabeledArray_FreeAndReset(view);
-}
-
 // Count 0; owned storage is kept for reuse, a borrowed view dropped.
 template <class T>
 void Empty(LabeledArray<T>& list) {
@@ -36,26 +24,6 @@ void Empty(LabeledArray<T>& list) {
     list.capacityWord = 1;
   }
   list.count = 0;
-}
-
-template <class T>
-void StoreManaged(ScriptObject** field, const LabeledArray<T>& list, const char* className) {
-  ScriptClass* klass = nullptr;
-  Script_FindClass(&klass, kPassClassImage, kPassClassNamespace, className);
-  if (klass == nullptr) {  // the script side does not define the list's class
-    ScriptSlot_Store(field, nullptr);
-    return;
-  }
-  const uint64_t count = list.data != nullptr ? list.count : 0;
-  ScriptObject* array = nullptr;
-  ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), klass,
-                                                     static_cast<uint32_t>(count)));
-  if (array != nullptr) {
-    if (count != 0) std::memcpy(ScriptArray_Data(array), list.data, count * sizeof(T));
-    const auto length = static_cast<uint64_t>(ScriptArray_RawLength(array));
-    if (length > count) std::memset(ScriptArray_Data(array) + count * sizeof(T), 0, (length - count) * sizeof(T));
-  }
-  ScriptSlot_Store(field, array);
 }
 
 RenderSurface* TextureSurface(const PassAttachment& attachment, size_t index, int32_t secondSurfaceIndex) {
@@ -91,16 +59,6 @@ PassDescription* PassDescription_Init(PassDescription* record) {
   record->settings[12] = 0;
   std::memset(record->flags, 0, sizeof record->flags);
   return record;
-}
-
-void PassDescription_FromManaged(PassDescription* record, const ManagedPassRecord* managed) {
-  CopyManaged(record->firstList, &managed->lists[0]);
-  CopyManaged(record->attachments, &managed->lists[1]);
-  CopyManaged(record->secondList, &managed->lists[2]);
-  std::memcpy(record->targetStates, managed->fixed, sizeof managed->fixed);
-  std::memcpy(&record->group16, managed->group, sizeof managed->group);
-  std::memcpy(record->settings, managed->settings, sizeof managed->settings);
-  for (int i = 0; i < 5; ++i) record->flags[i] = managed->flags[i] != 0 ? 1 : 0;
 }
 
 void PassDescription_Setup(PassDescription* record, uint32_t setting12, LabeledArray<PassAttachment> attachments,
@@ -151,16 +109,6 @@ void PassDescription_Setup(PassDescription* record, uint32_t setting12, LabeledA
   // The record's own storage handed in as an argument stays with the record.
   if (!ownAttachments) LabeledArray_Free(attachments);
   if (!ownSecond) LabeledArray_Free(secondList);
-}
-
-void PassDescription_ToManaged(ManagedPassRecord* managed, const PassDescription* record) {
-  StoreManaged(&managed->lists[0], record->firstList, kPassListClassNames[0]);
-  StoreManaged(&managed->lists[1], record->attachments, kPassListClassNames[1]);
-  StoreManaged(&managed->lists[2], record->secondList, kPassListClassNames[2]);
-  std::memcpy(managed->fixed, record->targetStates, sizeof managed->fixed);
-  std::memcpy(managed->group, &record->group16, sizeof managed->group);
-  std::memcpy(managed->settings, record->settings, sizeof managed->settings);
-  for (int i = 0; i < 5; ++i) managed->flags[i] = record->flags[i] != 0 ? 1 : 0;
 }
 
 void PassDescription_Destroy(PassDescription* record) {
