@@ -1,8 +1,11 @@
 #include "bindings/script1/script1_bindings.h"
 
+#include "bindings/script1/format_name_script.h"
+#include "bindings/script1/format_script_entry_points.h"
 #include "bindings/script1/multi_module_component.h"
 #include "bindings/script1/platform_service_bindings.h"
 #include "bindings/script1/script_object_json.h"
+#include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/shared_settings392.h"
 
 namespace orrery {
@@ -121,6 +124,51 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(SharedSettings_SetModuleValue9),
     // object JSON text
     ORRERY_ENTRY_POINT(ScriptObject_ToJsonText),
+    // texture formats and device settings
+    ORRERY_ENTRY_POINT(WrappedObject_GetReferenced),
+    ORRERY_ENTRY_POINT(WrappedObject_SetReferenced),
+    ORRERY_ENTRY_POINT(WrappedObject_GetIntegerSetting),
+    ORRERY_ENTRY_POINT(WrappedObject_SetIntegerSetting),
+    ORRERY_ENTRY_POINT(VersionedObject_GetReferenced),
+    ORRERY_ENTRY_POINT(VersionedObject_SetReferenced),
+    ORRERY_ENTRY_POINT(WrappedObject_IsIdentityA),
+    ORRERY_ENTRY_POINT(WrappedObject_IsIdentityB),
+    ORRERY_ENTRY_POINT(WrappedObject_ForwardA),
+    ORRERY_ENTRY_POINT(WrappedObject_ForwardB),
+    ORRERY_ENTRY_POINT(WrappedObject_ForwardC),
+    ORRERY_ENTRY_POINT(WrappedObject_ForwardText),
+    ORRERY_ENTRY_POINT(DeviceSetting_RefreshCameraList),
+    ORRERY_ENTRY_POINT(DeviceSetting_ForwardWithMode),
+    ORRERY_ENTRY_POINT(DeviceSetting_ForwardA),
+    ORRERY_ENTRY_POINT(DeviceSetting_ForwardB),
+    ORRERY_ENTRY_POINT(DeviceSetting_GetValueA),
+    ORRERY_ENTRY_POINT(DeviceSetting_SetValueA),
+    ORRERY_ENTRY_POINT(DeviceSetting_GetValueB),
+    ORRERY_ENTRY_POINT(DeviceSetting_SetValueB),
+    ORRERY_ENTRY_POINT(DeviceSetting_SetSwitch),
+    ORRERY_ENTRY_POINT(DeviceHookObject_Activate),
+    ORRERY_ENTRY_POINT(DeviceHookObject_GetEnabled),
+    ORRERY_ENTRY_POINT(DeviceHookObject_SetSettingC),
+    ORRERY_ENTRY_POINT(DeviceHookObject_GetSettingA),
+    ORRERY_ENTRY_POINT(DeviceHookObject_SetSettingA),
+    ORRERY_ENTRY_POINT(DeviceHookObject_GetSettingB),
+    ORRERY_ENTRY_POINT(DeviceHookObject_SetSettingB),
+    ORRERY_ENTRY_POINT(DeviceHookObject_GetName),
+    ORRERY_ENTRY_POINT(DeviceHookObject_SetName),
+    ORRERY_ENTRY_POINT(DeviceHookObject_QueryProvider),
+    ORRERY_ENTRY_POINT(FormatCode_NameForScript),
+    ORRERY_ENTRY_POINT(FormatCode_NameViaService),
+    // cycling selections
+    ORRERY_ENTRY_POINT(CyclingSelection_BeginTrue),
+    ORRERY_ENTRY_POINT(CyclingSelection_BeginFalse),
+    ORRERY_ENTRY_POINT(CyclingSelection_SetFlagB),
+    ORRERY_ENTRY_POINT(CyclingSelection_Step),
+    ORRERY_ENTRY_POINT(CyclingSelection_Forward),
+    ORRERY_ENTRY_POINT(CyclingSelection_GetFlagA),
+    ORRERY_ENTRY_POINT(CyclingSelection_GetFlagB),
+    ORRERY_ENTRY_POINT(CyclingSelection_GetSetting),
+    ORRERY_ENTRY_POINT(CyclingSelection_SetSetting),
+    ORRERY_ENTRY_POINT(GlobalCounter_Get),
 };
 
 }  // namespace
