@@ -1,8 +1,11 @@
 #include "scripting/entry_point_shapes.h"
 
+#include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "scripting/utf16_text.h"
+#include "services/format_string.h"
 
 namespace orrery {
 
@@ -27,6 +30,23 @@ void ScriptText_SetResult(ScriptStringView* out, const char* text) {
 
 void ScriptText_SetResult(ScriptStringView* out, const ShortString& text) {
     ScriptText_SetResult(out, ShortString_CStr(text));
+}
+
+void Script_RaiseArgumentError(const char* format, ...) {
+    std::string message;
+    va_list args;
+    va_start(args, format);
+    FormatStringV(message, format, args);
+    va_end(args);
+    ScriptError error{};
+    Script_MakeArgumentError(&error, "%s", message.c_str());
+    FatalError(&error);
+}
+
+void Script_RaiseException(const char* message) {
+    ScriptError error{};
+    Script_MakeExceptionFromMessage(&error, message);
+    FatalError(&error);
 }
 
 }  // namespace orrery

@@ -8,8 +8,10 @@
 //                       temporaries are gone;
 //   struct by reference StructHolder converts in, calls, converts back;
 //   constructor         Script_ConstructForWrapper;
-//   object reference    Script_ObjectFromId / Script_IdOfWrapper;
-//   property setter     Script_StoreTracked.
+//   object reference    Script_ObjectFromId / Script_StoreReference;
+//   property setter     Script_StoreTracked;
+// and the argument checks that raise straight away (Script_RaiseArgumentError,
+// Script_RaiseException).
 // All of them run on the calling script's thread.
 #pragma once
 
@@ -18,7 +20,10 @@
 #include <utility>
 
 #include "core/short_string.h"
+#include "objects/change_notification.h"
+#include "objects/engine_object.h"
 #include "scripting/script_errors.h"
+#include "scripting/native_object_wrapper.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -84,7 +89,68 @@ struct ScriptForwarder<Function> {
     static R Call(Args... arguments) { return Function(arguments...); }
 };
 
+// Raise an argument error or a plain exception built from the message; they
+// never return.
+[[noreturn]] void Script_RaiseArgumentError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void Script_RaiseException(const char* message);
+
 // The property-setter shape for bools: stored as 0 or 1.
 inline uint8_t Script_NormaliseBool(uint32_t value) { return (value & 0xFF) != 0 ? 1 : 0; }
+
+// The property-setter shape: store the value, then, when change tracking is
+// on, run the change-notification sequence on the owner.
+template <class T, class V>
+void Script_StoreTracked(EngineObject* owner, T& field, V value) {
+    field = static_cast<T>(value);
+    ChangeNotify_Fire(owner);
+}
+
+// The object-reference getter shape: 0 gives null, otherwise the object's
+// cached wrapper (made on first use); an id that no longer resolves is null.
+inline ScriptObject* Script_ObjectFromId(int32_t instanceId) { return InstanceId_ToManagedWrapper(instanceId); }
+
+// The object-reference setter shape: the wrapper's instance id (0 for null)
+// stored, then the change-notification sequence.
+inline void Script_StoreReference(EngineObject* owner, int32_t& field, ScriptObject* wrapper) {
+    field = ManagedWrapper_ToInstanceId(wrapper);
+    ChangeNotify_Fire(owner);
+}
+
+// The constructor shape: the managed self held in a local root, the native
+// object made by create(), registered as a new instance, set up and bound to
+// the wrapper, then set up again with the post-load mode.
+inline constexpr int32_t kScriptConstructSetUpMode = 4;
+template <class Create>
+auto* Script_ConstructForWrapper(ScriptObject* managed, Create&& create, int32_t setUpMode = kScriptConstructSetUpMode) {
+    ScriptObject* self = nullptr;
+    ScriptSlot_Store(&self, managed);
+    Script_RequireObject(self, "self");
+    auto* native = std::forward<Create>(create)();
+    Object_RegisterNewInstance(native);
+    EngineObject_SetUp(native);
+    ScriptObject* bound = nullptr;
+    NativeObject_BindWrapper(&bound, self, native);
+    EngineObject_SetUpWithMode(native, setUpMode);
+    return native;
+}
+
+// The struct-by-reference shape: the native record built with its defaults,
+// filled from the managed struct, handed to the call, and converted back
+// into the managed struct when the call leaves the write-back flag set.
+template <class Native, class Managed>
+struct StructHolder {
+    Managed* managed;
+    Native native;
+    bool writeBack;
+
+    template <class In>
+    StructHolder(Managed* source, In&& fromManaged) : managed(source), native{}, writeBack(true) {
+        if (managed != nullptr) std::forward<In>(fromManaged)(&native, managed);
+    }
+    template <class Out>
+    void Finish(Out&& toManaged) {
+        if (managed != nullptr && writeBack) std::forward<Out>(toManaged)(managed, &native);
+    }
+};
 
 }  // namespace orrery

@@ -210,9 +210,7 @@ void* ModuleObject_GetFirstWord(void* object) { return *static_cast<void**>(obje
 
 int64_t ServiceModule_GuardedCall() {
     if (g_ModuleModeRecord.mode == 1) return ServiceModule_GuardedCallImpl(0);
-    ScriptError error{};
-    Script_MakeExceptionFromMessage(&error, "This operation is not available in the current mode.");
-    FatalError(&error);
+    Script_RaiseException("This operation is not available in the current mode.");
 }
 
 int32_t ServiceContext_GetWord() { return g_ServiceContext != nullptr ? g_ServiceContext->word : 0; }

@@ -6,6 +6,7 @@
 #include "objects/instance_id_map.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
 #include "services/camera_list.h"
@@ -40,10 +41,6 @@ WrappedNative* SelfObject(ScriptObject* self) {
   return record != nullptr ? record->object : nullptr;
 }
 
-void RaiseIfPending(const ScriptErrorRecord& error) {
-  if (ScriptError_IsPending(error)) FatalError(&error);
-}
-
 WrappedNative* HandleObject(VersionedHandle handle) {
   if (handle.record != nullptr && handle.record->object != nullptr &&
       handle.record->version == (handle.version & ~1u)) {
@@ -63,22 +60,17 @@ int32_t RenderMode(bool wish) {
 }
 
 bool IsIdentity(ScriptObject* self, const void* const GlobalRecord::*pointer) {
-  ScriptErrorRecord error{};
-  bool result = false;
-  if (ScriptSelf_Validate(self, &error)) {
+  return Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
+    if (!ScriptSelf_Validate(self, error)) return false;
     const void* identity = SelfObject(self)->IdentityObject();
-    result = identity != nullptr && *static_cast<const void* const*>(identity) == GlobalRecordAccessor()->*pointer;
-  }
-  RaiseIfPending(error);
-  return result;
+    return identity != nullptr && *static_cast<const void* const*>(identity) == GlobalRecordAccessor()->*pointer;
+  });
 }
 
 using SelfForward = int32_t (*)(ScriptObject*, int32_t, ScriptErrorRecord*);
 int32_t ForwardSelf(SelfForward operation, ScriptObject* self, int32_t value) {
-  ScriptErrorRecord error{};
-  const int32_t result = OptionalCall(operation, self, value, &error);
-  RaiseIfPending(error);
-  return result;
+  return Script_CallWithErrorPair(
+      [&](ScriptErrorRecord* error) { return OptionalCall(operation, self, value, error); });
 }
 
 GraphicsDevice* Device() {
@@ -96,31 +88,26 @@ bool ScriptSelf_Validate(ScriptObject* self, ScriptErrorRecord* error) {
 }
 
 ScriptObject* WrappedObject_GetReferenced(ScriptObject* self) {
-  ScriptErrorRecord error{};
-  ScriptObject* result = nullptr;
-  if (ScriptSelf_Validate(self, &error)) result = InstanceId_ToManagedWrapper(SelfObject(self)->referencedId);
-  RaiseIfPending(error);
-  return result;
+  return Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
+    return ScriptSelf_Validate(self, error) ? Script_ObjectFromId(SelfObject(self)->referencedId) : nullptr;
+  });
 }
 
 void WrappedObject_SetReferenced(ScriptObject* self, ScriptObject* object) {
-  ScriptErrorRecord error{};
-  if (ScriptSelf_Validate(self, &error)) SelfObject(self)->referencedId = ManagedWrapper_ToInstanceId(object);
-  RaiseIfPending(error);
+  Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
+    if (ScriptSelf_Validate(self, error)) SelfObject(self)->referencedId = ManagedWrapper_ToInstanceId(object);
+  });
 }
 
 int32_t WrappedObject_GetIntegerSetting(ScriptObject* self) {
-  ScriptErrorRecord error{};
-  int32_t result = -1;
-  if (ScriptSelf_Validate(self, &error)) result = SelfObject(self)->integerSetting;
-  RaiseIfPending(error);
-  return result;
+  return Script_CallWithErrorPair(
+      [&](ScriptErrorRecord* error) { return ScriptSelf_Validate(self, error) ? SelfObject(self)->integerSetting : -1; });
 }
 
 void WrappedObject_SetIntegerSetting(ScriptObject* self, int32_t value) {
-  ScriptErrorRecord error{};
-  if (ScriptSelf_Validate(self, &error)) SelfObject(self)->integerSetting = value;
-  RaiseIfPending(error);
+  Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
+    if (ScriptSelf_Validate(self, error)) SelfObject(self)->integerSetting = value;
+  });
 }
 
 ScriptObject* VersionedObject_GetReferenced(VersionedHandle handle) {
@@ -152,7 +139,7 @@ void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
   OptionalCall(scriptForwardTarget.text, self, arg.text, &error);
   // The temporary goes before the raise, which does not return.
   ShortString_Destroy(arg.text);
-  RaiseIfPending(error);
+  Script_RaiseIfPending(error);
 }
 
 void DeviceSetting_RefreshCameraList() {
@@ -187,9 +174,7 @@ void DeviceSetting_SetSwitch() { deviceScriptSwitch = 1; }
 
 int32_t DeviceTable_Lookup(int32_t index, bool wish) {
   if (index < 0 || index >= kDeviceTableRows) {
-    ScriptErrorRecord error{};
-    Script_MakeArgumentError(&error, "Table index %d is out of range", index);
-    FatalError(&error);
+    Script_RaiseArgumentError("Table index %d is out of range", index);
   }
   const int mode = RenderMode(wish);
   const int32_t entry = kDeviceTable[index][mode];

@@ -7,6 +7,7 @@
 
 #include "core/memory_label.h"
 #include "scripting/message_senders.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/script_errors.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
@@ -90,7 +91,7 @@ int32_t ConvertPair(RecordPairOperation operation, ScriptObject* a, ScriptObject
     }
     ShortString_Destroy(text);
   }
-  if (ScriptError_IsPending(error)) FatalError(&error);
+  Script_RaiseIfPending(error);
   return result;
 }
 
@@ -300,9 +301,9 @@ int32_t ServiceContext_GetMode() {
 
 static void RunRaising() {
   Script_RequireObject(serviceContext, "service");
-  ScriptErrorRecord error{};
-  if (serviceContext->operation != nullptr) serviceContext->operation(&error);
-  if (ScriptError_IsPending(error)) FatalError(&error);
+  Script_CallWithErrorPair([](ScriptErrorRecord* error) {
+    if (serviceContext->operation != nullptr) serviceContext->operation(error);
+  });
 }
 void ServiceContext_RunRaising() { RunRaising(); }
 void ServiceCall_Raising() { RunRaising(); }
@@ -345,7 +346,7 @@ ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b) {
     }
     ShortString_Destroy(text);
   }
-  if (ScriptError_IsPending(error)) FatalError(&error);
+  Script_RaiseIfPending(error);
   return object;
 }
 

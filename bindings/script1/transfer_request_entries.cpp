@@ -222,9 +222,7 @@ TransferOperation* TransferRequest_Begin(TransferRequest* request) {
 void TransferRequest_SetLimit(TransferRequest* request, int32_t limit) {
     if (!Configurable(request)) Raise("The limit cannot be changed once the request has been sent.");
     if (limit > kLimitMaximum) {
-        ScriptError error{};
-        Script_MakeArgumentError(&error, "Limit must not exceed %d", kLimitMaximum);
-        FatalError(&error);
+        Script_RaiseArgumentError("Limit must not exceed %d", kLimitMaximum);
     }
     if (static_cast<uint32_t>(limit) < request->limitFloor) Raise(TransferResult_Text(TransferResult_BelowFloor));
     request->limit = limit < 0 ? -1 : limit;
@@ -234,9 +232,7 @@ DataHandler* DataHandler_CreateFromBytes(ScriptObject* wrapper, const uint8_t* b
     ScriptObject* slot;
     ScriptText_HoldReference(&slot, wrapper);
     if (length < 0 || (bytes == nullptr && length != 0)) {
-        ScriptError error{};
-        Script_MakeArgumentError(&error, "Data of %d bytes cannot be read", length);
-        FatalError(&error);
+        Script_RaiseArgumentError("Data of %d bytes cannot be read", length);
     }
     void* block = MemoryLabel_Allocate(sizeof(DataHandler), 8, kTransferLabel, __FILE__, kDataHandlerAllocLine);
     auto* handler = new (block) DataHandler(kTransferLabel);
@@ -269,9 +265,7 @@ FileHandler* FileHandler_Create(ScriptObject* wrapper, const ScriptStringView* p
         return handler;
     }
     DataHandler_Release(handler);
-    ScriptError error{};
-    Script_MakeArgumentError(&error, "Cannot open file '%s'", pathText != nullptr ? pathText : "");
-    FatalError(&error);
+    Script_RaiseArgumentError("Cannot open file '%s'", pathText != nullptr ? pathText : "");
 }
 
 void DataHandler_GetText(const DataHandler* handler, ScriptStringView* out) { ScriptText_SetResult(out, handler->text); }
