@@ -15,6 +15,51 @@
 namespace orrery {
 namespace {
 
+class Produced : public EngineObject {
+public:
+    Produced() : EngineObject(300) {}
+};
+void* ProduceOne(void* user, uint32_t index) { return &static_cast<Produced*>(user)[index]; }
+
+struct OwnerCalls {
+    int completed = 0;
+    uint64_t objects = 0;
+    int released = 0;
+};
+OwnerCalls g_owner;
+
+// The operation reaches its owner only through the hooks it is given.
+TEST(AsyncOperationOwner, CompletionAndReleaseGoThroughTheInstalledHooks) {
+    MainThread_Record();
+    CompletionRing_Create();
+    g_owner = {};
+    AsyncOperationOwner = {[](uintptr_t owner) { return owner == 3; },
+                           [](AsyncOperation* op) {
+                               ++g_owner.completed;
+                               g_owner.objects = op->worker->produced.count;
+                           },
+                           [](uintptr_t) { ++g_owner.released; }};
+    Produced objects[2];
+    AsyncOperation* op = AsyncOperation_Create(12, {ProduceOne, objects, 2});
+    op->managedOwner = 1;
+    AsyncOperation_Start(op);
+    AsyncOperation_PollOnMainThread(op);
+    EXPECT_EQ(op->state, AsyncState::Completed);
+    EXPECT_EQ(g_owner.completed, 1);
+    EXPECT_EQ(g_owner.objects, 2u);
+    MainThreadQueue_RunFrame();
+
+    AsyncOperation* cancelled = AsyncOperation_Create(12, {ProduceOne, objects, 2});
+    cancelled->managedOwner = 3;  // an owner that says it was cancelled
+    EXPECT_TRUE(AsyncOperation_IsCancelled(cancelled));
+    AsyncOperation_Release(cancelled);
+    AsyncOperation_Release(op);
+    EXPECT_EQ(g_owner.released, 2);
+    EXPECT_EQ(g_owner.completed, 1);
+    AsyncOperationOwner = {nullptr, nullptr, nullptr};
+    CompletionRing_Destroy();
+}
+
 TEST(InstanceIdBlock, ReservesAllIdsInOneStep) {
     const int64_t before = InstanceIdCounter.load();
     InstanceIdBlock block;
