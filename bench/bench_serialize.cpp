@@ -14,7 +14,7 @@
 #include "serialize/catalog_hash_maps.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
-#include "serialize/json/event_record.h"
+#include "bindings/script1/event_record_entries.h"
 #include "serialize/memory_stream_sink.h"
 
 #include <string>

@@ -99,15 +99,6 @@ void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* argum
                               const LabeledArray<NamedObjectRef>* namedRefs);
 // The label scripts' sprites are made with.
 extern MemoryLabel g_SpriteScriptLabel;
-inline constexpr const char kSpriteEmptyReferenceNameMessage[] = "Named object references must have a non-empty name";
-// The entry behind the script constructor: creates a sprite for scripts and
-// initialises it from the arguments and the optional managed array of
-// {name, object} pairs (null objects become reference 0). A pair with an
-// empty or null name stores an argument error into error and gives a null
-// result; the sprite made for the call is destroyed again. Otherwise the
-// slot receives the sprite's managed wrapper. Returns the slot.
-ScriptObject** Sprite_CreateFromScriptArguments(ScriptObject** result, const SpriteScriptArguments* arguments,
-                                                ScriptObject* namedPairs, ScriptError* error);
 // Notifies every listener in order, detaches them, frees the render data
 // and gives the slot back.
 void Sprite_Destroy(Sprite* sprite);

@@ -6,7 +6,6 @@
 #include "image/format_channel_width.h"
 #include "image/format_name_service.h"
 #include "image/texture_format_table.h"
-#include "scripting/utf16_text.h"
 #include "services/format_service_call.h"
 
 namespace orrery {
@@ -16,14 +15,6 @@ namespace {
 const TextureFormatDescriptor& Entry(int32_t code) { return TextureFormatTable_Entry(static_cast<uint32_t>(code)); }
 bool Flag(int32_t code, int bit) { return (Entry(code).formatFlags >> bit) & 1u; }
 bool Both(int32_t code, int a, int b) { return Flag(code, a) && Flag(code, b); }
-void NameToScript(const char* text, size_t length, ScriptStringView* out) {
-  ShortString name;
-  ShortString_InitDefault(name);
-  ShortString_Assign(name, text, length);
-  Utf16Buffer_FromUtf8(out, ShortString_CStr(name), ShortString_Size(name));
-  ShortString_Destroy(name);
-}
-
 bool Between(int32_t code, uint32_t first, uint32_t last) {
   const uint32_t c = static_cast<uint32_t>(code);
   return c >= first && c <= last;
@@ -134,17 +125,6 @@ bool FormatCode_Has16BitChannels(int32_t code) { return FormatHas16BitChannels(s
 int32_t FormatCode_ServiceCall4(int32_t a, int32_t b, int32_t c, int32_t d) { return FormatServiceCall(a, b, 1, c, d); }
 int32_t FormatCode_ServiceCall5(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
   return FormatServiceCall(a, b, c, d, e);
-}
-
-void FormatCode_NameForScript(int32_t code, ScriptStringView* out) {
-  const char* name = TextureFormatName(static_cast<uint32_t>(code));
-  NameToScript(name, std::strlen(name), out);
-}
-
-void FormatCode_NameViaService(int32_t code, ScriptStringView* out) {
-  char name[64];
-  const size_t length = FormatNameService(name, sizeof name, static_cast<uint32_t>(code));
-  NameToScript(name, length, out);
 }
 
 }  // namespace orrery

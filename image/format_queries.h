@@ -2,10 +2,9 @@
 // Stateless queries over texture format codes: field getters and flag tests
 // of the texture-format table (codes above 151, negative ones too, read entry
 // 0), and fixed code sets that need no table. Script-facing, so each takes
-// one 32-bit format code.
+// one 32-bit format code; the names reach scripts through the bindings.
 #include <cstdint>
 
-#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 
@@ -73,10 +72,5 @@ bool FormatCode_Has32BitChannels(int32_t code);
 bool FormatCode_Has16BitChannels(int32_t code);
 int32_t FormatCode_ServiceCall4(int32_t a, int32_t b, int32_t c, int32_t d);  // third argument 1
 int32_t FormatCode_ServiceCall5(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
-
-// Names for scripts: the name text as a new UTF-16 buffer (label 1, handed
-// to the caller) in `out`.
-void FormatCode_NameForScript(int32_t code, ScriptStringView* out);      // the table's name
-void FormatCode_NameViaService(int32_t code, ScriptStringView* out);     // the naming service's
 
 }  // namespace orrery

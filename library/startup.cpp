@@ -1,6 +1,11 @@
 #include "library/startup.h"
 
 #include "components/components_module.h"
+#include "bindings/script1/event_service_module.h"
+#include "bindings/script1/script1_bindings.h"
+#include "bindings/script1/script1_module.h"
+#include "bindings/script4/script4_bindings.h"
+#include "bindings/script4/settings_bindings.h"
 #include "core/ref_string.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
@@ -8,7 +13,9 @@
 #include "objects/native_call_table.h"
 #include "objects/objects_module.h"
 #include "render/render_module.h"
-#include "serialize/json/script_text.h"
+#include "scripting/binding_table.h"
+#include "scripting/marshal_test/marshal_test_registration.h"
+#include "scripting/named_string_table.h"
 #include "serialize/serialize_module.h"
 #include "services/entry_points.h"
 
@@ -43,13 +50,37 @@ bool StartMathModule() {
 bool StartNativeCallTable() { return NativeCallTable_Get() != nullptr; }
 void StopNativeCallTable() { NativeCallTable_Shutdown(); }
 
-// The event-service module's script entry points; they leave with the
-// entry-point table itself.
-bool StartEventServiceEntryPoints() {
-  EventServiceModule_RegisterEntryPoints();
+// The binding folders' hooks into the engine modules.
+bool StartBindingModules() {
+  BindingsScript1_Install();
   return true;
 }
-void StopEventServiceEntryPoints() {}
+void StopBindingModules() { BindingsScript1_Uninstall(); }
+
+// Every registered binding reaches, in this order, the entry-point map the
+// export table answers from and the native function table.
+bool StartBindingHooks() {
+  BindingHookList_Append(&EntryPoints_RecordBinding);
+  BindingHookList_Append(&NativeCall_Register);
+  return true;
+}
+void StopBindingHooks() {
+  BindingHookList_Clear();
+  BindingTable_ForgetRegistered();
+}
+
+// Every binding table, in one fixed order; their names leave with the
+// entry-point table and the native function table.
+bool StartBindingTables() {
+  MarshalTest_RegisterBindings();
+  BindingRegistration_Init();
+  EventServiceModule_RegisterEntryPoints();
+  Settings_RegisterBindings();
+  BindingsScript1_RegisterBindings();
+  BindingsScript4_RegisterBindings();
+  return true;
+}
+void StopBindingTables() {}
 
 constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
@@ -58,11 +89,13 @@ constexpr StartupStep kSteps[] = {
     {"serialize module", &StartSerializeModule, &Serialize_Uninstall},
     {"math module", &StartMathModule, &Math_Uninstall},
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
-    {"event service entry points", &StartEventServiceEntryPoints, &StopEventServiceEntryPoints},
     {"image module", &Image_Install, &Image_Uninstall},
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
     {"render module", &Render_Install, &Render_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},
+    {"binding modules", &StartBindingModules, &StopBindingModules},
+    {"binding hooks", &StartBindingHooks, &StopBindingHooks},
+    {"binding tables", &StartBindingTables, &StopBindingTables},
 };
 
 }  // namespace

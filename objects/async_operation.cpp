@@ -3,18 +3,14 @@
 #include <new>
 
 #include "core/memory_label.h"
-#include "objects/engine_object.h"
-#include "scripting/native_object_wrapper.h"
 #include "platform/clock.h"
-#include "scripting/managed_exception_report.h"
-#include "scripting/script_errors.h"
 #include "services/job_queue.h"
 #include "services/main_thread.h"
 #include "services/main_thread_queue.h"
 
 namespace orrery {
 
-AsyncOperationManagedMethods AsyncOperationManaged = {nullptr, nullptr, nullptr};
+AsyncOperationOwnerHooks AsyncOperationOwner = {nullptr, nullptr, nullptr};
 CompletionRing* CompletionRingGlobal = nullptr;
 
 namespace {
@@ -25,28 +21,6 @@ void WaitForFence(AsyncOperation* operation) {
     if (operation->fence.job == nullptr) return;
     JobFence_Wait(JobSystem_Global(), operation->fence, 1);
     operation->fence = {};
-}
-
-// Hands the produced objects' wrappers, in production order, to the owner.
-void DeliverResults(AsyncOperation* operation) {
-    ScriptObject* owner = ManagedHandle_Target(operation->managedOwner);
-    if (owner == nullptr || AsyncOperationManaged.complete == nullptr || AsyncOperationManaged.resultClass == nullptr)
-        return;
-    const LabeledArray<void*>& produced = operation->worker->produced;
-    ScriptObject* array = nullptr;
-    ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
-                                                       AsyncOperationManaged.resultClass,
-                                                       static_cast<uint32_t>(produced.count)));
-    auto* elements = reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(array) + kScriptArrayDataOffset);
-    for (uint64_t i = 0; i < produced.count; ++i) {
-        ScriptObject* wrapper = nullptr;
-        NativeToManagedObject(&wrapper, static_cast<EngineObject*>(produced.data[i]));
-        ScriptSlot_Store(&elements[i], wrapper);
-    }
-    void* arguments[1] = {&array};
-    ScriptObject* exception = nullptr;
-    g_ScriptRuntime.ScriptRuntime_Invoke(AsyncOperationManaged.complete, owner, arguments, &exception);
-    if (exception != nullptr) ManagedException_Report(exception, "AsyncOperation completion", 0, 1);
 }
 
 }  // namespace
@@ -60,8 +34,7 @@ AsyncOperation::~AsyncOperation() {
         worker = nullptr;
     }
     if (managedOwner != 0) {
-        if ((managedOwner & 1u) && g_ScriptRuntime.ScriptRuntime_FreeHandle != nullptr)
-            g_ScriptRuntime.ScriptRuntime_FreeHandle(managedOwner);
+        if (AsyncOperationOwner.releaseOwner != nullptr) AsyncOperationOwner.releaseOwner(managedOwner);
         managedOwner = 0;
     }
 }
@@ -115,29 +88,10 @@ bool AsyncOperation_RequestCancel(AsyncOperation* operation) {
     return true;
 }
 
-bool ManagedOwner_IsCancelled(ManagedHandle owner) {
-    ScriptObject* target = ManagedHandle_Target(owner);
-    if (target == nullptr || AsyncOperationManaged.isCancelled == nullptr) return false;
-    ScriptObject* exception = nullptr;
-    ScriptObject* boxed = g_ScriptRuntime.ScriptRuntime_Invoke(AsyncOperationManaged.isCancelled, target, nullptr,
-                                                               &exception);
-    if (exception != nullptr) {
-        ManagedException_Report(exception, "AsyncOperation cancel query", 0, 1);
-        return false;
-    }
-    return boxed != nullptr && reinterpret_cast<const uint8_t*>(boxed)[kScriptFirstFieldOffset] != 0;
-}
-
 bool AsyncOperation_IsCancelled(const AsyncOperation* operation) {
     if (__atomic_load_n(&operation->cancelRequested, __ATOMIC_ACQUIRE) != 0) return true;
-    return operation->managedOwner != 0 && ManagedOwner_IsCancelled(operation->managedOwner);
-}
-
-ScriptError* AsyncOperation_GetError(const AsyncOperation* operation, ScriptError* out) {
-    *out = ScriptError{nullptr, 0};
-    if (operation->completionHook != nullptr && AsyncOperation_IsCancelled(operation))
-        Script_MakeExceptionFromMessage(out, "The operation was cancelled.");
-    return out;
+    return operation->managedOwner != 0 && AsyncOperationOwner.isCancelled != nullptr &&
+           AsyncOperationOwner.isCancelled(operation->managedOwner);
 }
 
 void AsyncOperation_MarkReady(AsyncOperation* operation) {
@@ -156,7 +110,8 @@ void AsyncOperation_Update(AsyncOperation* operation) {
     if (operation->allowActivation == 0) return;
     const bool collected = AsyncWorker_Collect(operation->worker);
     operation->state = AsyncState::Completed;
-    if (collected && operation->managedOwner != 0) DeliverResults(operation);
+    if (collected && operation->managedOwner != 0 && AsyncOperationOwner.complete != nullptr)
+        AsyncOperationOwner.complete(operation);
 }
 
 void AsyncOperation_PollOnMainThread(AsyncOperation* operation) {

@@ -1,5 +1,5 @@
 // Asynchronous operations: reference-counted objects a script starts and then
-// polls. The work runs as a job (gfx/async_worker.h) and produces engine
+// polls. The work runs as a job (objects/async_worker.h) and produces engine
 // objects; when it is done the operation is marked ready and queued on the
 // completion ring, which the main thread drains once a frame within a time
 // budget, running each operation's completion step.
@@ -19,9 +19,8 @@
 #include <cstdint>
 
 #include "core/ref_counted.h"
-#include "gfx/async_worker.h"
+#include "objects/async_worker.h"
 #include "objects/segmented_ring_queue.h"
-#include "scripting/script_runtime_api.h"
 #include "services/job_fence.h"
 
 namespace orrery {
@@ -36,7 +35,7 @@ public:
     virtual void ReleaseReference();
     virtual bool IsFinished() const;
 
-    ManagedHandle managedOwner = 0;  // bit 0: runtime handle, else a slot address; 0 none
+    uintptr_t managedOwner = 0;  // the owner's handle word (bit 0: runtime handle, else a slot address); 0 none
     void* completionHook = nullptr;  // non-null when a completion result is expected
     uint8_t cancelRequested = 0;
     int32_t workerStatus = 0;
@@ -50,15 +49,16 @@ public:
 };
 static_assert(sizeof(AsyncOperation) == 320);
 
-// The managed side of operations: the owner's class answers the cancel query
-// and receives the results. Filled by the bindings at start-up; a missing
-// entry is skipped.
-struct AsyncOperationManagedMethods {
-    ScriptMethod* isCancelled;  // () -> boxed bool
-    ScriptMethod* complete;     // (result array)
-    ScriptClass* resultClass;   // element class of the result array
+// What an operation asks of its owner: whether the owner cancelled, the
+// hand-over of the produced objects once the operation completes, and the
+// release of the owner's handle word. Installed by the script bindings; a
+// null entry is skipped (no owner-side cancel, no results delivered).
+struct AsyncOperationOwnerHooks {
+    bool (*isCancelled)(uintptr_t owner);
+    void (*complete)(AsyncOperation* operation);  // the objects are in operation->worker->produced
+    void (*releaseOwner)(uintptr_t owner);
 };
-extern AsyncOperationManagedMethods AsyncOperationManaged;
+extern AsyncOperationOwnerHooks AsyncOperationOwner;
 
 inline constexpr size_t kAsyncOperationSize = 320;
 inline constexpr float kAsyncProgressFinished = 1.0f;
@@ -75,15 +75,11 @@ bool AsyncOperation_GetAllowActivation(const AsyncOperation* operation);
 void AsyncOperation_SetAllowActivation(AsyncOperation* operation, bool allow);
 bool AsyncOperation_RequestCancel(AsyncOperation* operation);
 bool AsyncOperation_IsCancelled(const AsyncOperation* operation);
-ScriptError* AsyncOperation_GetError(const AsyncOperation* operation, ScriptError* out);
 void AsyncOperation_MarkReady(AsyncOperation* operation);
 void AsyncOperation_Update(AsyncOperation* operation);
 void AsyncOperation_PollOnMainThread(AsyncOperation* operation);
 void AsyncOperation_Release(AsyncOperation* operation);
 void AsyncOperation_Destroy(AsyncOperation* operation, uint32_t flags);
-
-// Asks the managed owner whether it was cancelled.
-bool ManagedOwner_IsCancelled(ManagedHandle owner);
 
 struct CompletionRing {
     float budget;  // milliseconds a drain may start entries in

@@ -7,7 +7,6 @@
 
 #include "core/callback_list.h"
 #include "core/memory_label.h"
-#include "objects/binding_registration_hooks.h"
 #include "services/entry_points.h"
 #include "services/format_string.h"
 #include "services/lazy_global.h"
@@ -130,7 +129,6 @@ NativeCallTable* NativeCallTable_Create() {
       MemoryLabel_Allocate(sizeof(BlockArena), alignof(BlockArena), kNativeCallTableLabel, __FILE__, __LINE__));
   BlockArena_Construct(table->arena, kArenaBlockSize, kNativeCallTableLabel);
   LabeledArray_Init(table->moduleHandles, kNativeCallModuleListLabel);
-  BindingRegistrationHooks_Append(&NativeCall_Register);
   StoreByName(table->functionsByName, kNativeCallForwardName, sizeof kNativeCallForwardName - 1,
               reinterpret_cast<void*>(&NativeCall_ForwardWithHandle));
   StoreByName(table->functionsByName, kNativeCallResolveName, sizeof kNativeCallResolveName - 1,

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/callback_list.h"
-#include "objects/binding_registration_hooks.h"
 #include "services/entry_points.h"
 #include "services/log_report.h"
 
@@ -26,7 +25,6 @@ class NativeCallTableTest : public ::testing::Test {
   }
   void TearDown() override {
     NativeCallTable_Shutdown();
-    BindingRegistrationHooks_Clear();
     DynamicModule_SetDirectories({});
     NativeCall_ClearResolved();
   }
@@ -41,9 +39,8 @@ TEST_F(NativeCallTableTest, RegisteredNamesResolveAndTheLaterRegistrationWins) {
   EXPECT_EQ(NativeCall_Resolve(kNativeCallForwardName), reinterpret_cast<void*>(&NativeCall_ForwardWithHandle));
   EXPECT_EQ(NativeCall_Resolve(kNativeCallResolveName), reinterpret_cast<void*>(&NativeCall_Resolve));
 
-  // The table is a registration hook, and the export table's lookup reaches it.
-  ASSERT_EQ(bindingRegistrationHooks.count, 1u);
-  BindingRegistrationHooks_Run("Orrery.Test::Hooked", reinterpret_cast<void*>(&DoubleIt));
+  // Registered names (the table is a binding hook) reach the export table's lookup.
+  NativeCall_Register("Orrery.Test::Hooked", reinterpret_cast<void*>(&DoubleIt));
   EXPECT_EQ(EntryPoints_Find("Orrery.Test::Hooked"), reinterpret_cast<void*>(&DoubleIt));
 }
 

@@ -1,19 +1,10 @@
 #include "scripting/message_senders.h"
 
 #include "scripting/native_object_wrapper.h"
-#include "scripting/platform_service_bindings.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {
 namespace {
-
-void SendWithTarget(const MessageId128& id, void* object, ManagedHandle targetWord) {
-  ScriptObject* target = nullptr;
-  ScriptSlot_Store(&target, ManagedHandle_Target(targetWord));
-  TargetEventPayload payload{object, 0};
-  if (target != nullptr) payload.handle = ScriptRuntimeApi_NewHandle(target, 0);
-  MessageDispatcher_Send(messageDispatcher, &id, &payload, sizeof payload);
-}
 
 void SendObject(const MessageId128& id, void* object) {
   void* payload = object;
@@ -22,14 +13,12 @@ void SendObject(const MessageId128& id, void* object) {
 
 }  // namespace
 
-void PlatformChannel_SendEventA(PlatformChannel* channel) {
-  Script_RequireObject(channel, "self");
-  SendWithTarget(kPlatformChannelEventA, channel, channel->target);
-}
-
-void ExclusiveStream_SendEventB(ExclusiveStream* stream) {
-  Script_RequireObject(stream, "self");
-  SendWithTarget(kExclusiveStreamEventB, stream, stream->target);
+void Message_SendWithTarget(const MessageId128& id, void* object, ManagedHandle targetWord) {
+  ScriptObject* target = nullptr;
+  ScriptSlot_Store(&target, ManagedHandle_Target(targetWord));
+  TargetEventPayload payload{object, 0};
+  if (target != nullptr) payload.handle = ScriptRuntimeApi_NewHandle(target, 0);
+  MessageDispatcher_Send(messageDispatcher, &id, &payload, sizeof payload);
 }
 
 void EngineEvent_SendC(void* object) { SendObject(kEngineEventC, object); }

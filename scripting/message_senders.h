@@ -24,11 +24,8 @@ struct TargetEventPayload {
 };
 static_assert(sizeof(TargetEventPayload) == 16);
 
-struct PlatformChannel;
-struct ExclusiveStream;
-
-void PlatformChannel_SendEventA(PlatformChannel* channel);
-void ExclusiveStream_SendEventB(ExclusiveStream* stream);
+// Posts {object; new handle of the target} (the target word may be 0).
+void Message_SendWithTarget(const MessageId128& id, void* object, ManagedHandle targetWord);
 void EngineEvent_SendC(void* object);
 void EngineEvent_SendD(void* object);
 

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "core/memory_label.h"
-#include "objects/binding_registration_hooks.h"
 #include "objects/instance_id_map.h"
+#include "scripting/binding_table.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
@@ -135,18 +135,21 @@ const char* const kNamedStringTableMethodNames[kNamedStringTableEntryPointCount]
     "Orrery.NamedStringTable::set_flag",
 };
 
-void BindingRegistration_Init() {
-  void* const entryPoints[kNamedStringTableEntryPointCount] = {
-      reinterpret_cast<void*>(&NamedStringTable_CreateForScript), reinterpret_cast<void*>(&NamedStringTable_SetValue),
-      reinterpret_cast<void*>(&NamedStringTable_GetValue),        reinterpret_cast<void*>(&ObjectName_ToTextSpan),
-      reinterpret_cast<void*>(&NamedStringTable_SetName),         reinterpret_cast<void*>(&NamedStringTable_GetFlag),
-      reinterpret_cast<void*>(&NamedStringTable_SetFlag),
-  };
-  for (int i = 0; i < kNamedStringTableEntryPointCount; ++i) {
-    BindingRegistrationHooks_Run(kNamedStringTableMethodNames[i], entryPoints[i]);
-    ScriptRuntimeApi_RegisterInternalCall(kNamedStringTableMethodNames[i], entryPoints[i]);
-  }
-}
+namespace {
+const BindingEntry kNamedStringTableBindings[kNamedStringTableEntryPointCount] = {
+    Binding(kNamedStringTableMethodNames[0], &NamedStringTable_CreateForScript),
+    Binding(kNamedStringTableMethodNames[1], &NamedStringTable_SetValue),
+    Binding(kNamedStringTableMethodNames[2], &NamedStringTable_GetValue),
+    Binding(kNamedStringTableMethodNames[3], &ObjectName_ToTextSpan),
+    Binding(kNamedStringTableMethodNames[4], &NamedStringTable_SetName),
+    Binding(kNamedStringTableMethodNames[5], &NamedStringTable_GetFlag),
+    Binding(kNamedStringTableMethodNames[6], &NamedStringTable_SetFlag),
+};
+}  // namespace
+
+BindingTable NamedStringTable_Bindings() { return kNamedStringTableBindings; }
+
+void BindingRegistration_Init() { BindingTable_Register(kNamedStringTableBindings); }
 
 const char* ConstEmptyText_Get() { return kEmptyText; }
 

@@ -1,7 +1,7 @@
 // NamedStringTable: an engine object that scripts create and use directly: a
 // name, a table of key texts to value texts guarded by its own RwLock64, and
 // one flag. Its seven entry points are bound under their managed method
-// names by BindingRegistration_Init, every registration hook seeing each
+// names by BindingRegistration_Init, every binding hook seeing each
 // (name, entry point) pair first.
 //
 // Writes to the table take the write lock; reads go through
@@ -14,6 +14,7 @@
 #include "core/rw_lock.h"
 #include "core/short_string.h"
 #include "objects/engine_object.h"
+#include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/string_table.h"
 
@@ -62,6 +63,9 @@ const char* NamedStringTable_LookupText(LockedStringTable* locked, const char* k
 inline constexpr int kNamedStringTableEntryPointCount = 7;
 extern const char* const kNamedStringTableMethodNames[kNamedStringTableEntryPointCount];
 
+// The seven entry points under their managed names, in binding order.
+BindingTable NamedStringTable_Bindings();
+// Publishes them through BindingTable_Register.
 void BindingRegistration_Init();
 
 // The module's shared empty zero-terminated text.

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "objects/binding_registration_hooks.h"
+#include "scripting/binding_table.h"
 #include "objects/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
@@ -111,11 +111,11 @@ TEST_F(NamedStringTableTest, HeaderTagKeepsEveryOtherBit) {
 TEST_F(NamedStringTableTest, RegistrationRunsEveryHookBeforeBinding) {
   std::vector<Seen> seen;
   g_seen = &seen;
-  BindingRegistrationHooks_Clear();
-  BindingRegistrationHooks_Append(&RecordingHook);
-  BindingRegistrationHooks_Append(&RecordingHook);
+  BindingHookList_Clear();
+  BindingHookList_Append(&RecordingHook);
+  BindingHookList_Append(&RecordingHook);
   BindingRegistration_Init();
-  BindingRegistrationHooks_Clear();
+  BindingHookList_Clear();
   g_seen = nullptr;
   ASSERT_EQ(seen.size(), 14u);
   for (int i = 0; i < kNamedStringTableEntryPointCount; ++i) {

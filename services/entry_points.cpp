@@ -33,6 +33,8 @@ bool EntryPoints_Register(const char* name, void* function) {
   return true;
 }
 
+void EntryPoints_RecordBinding(const char* name, void* function) { EntryPoints_Register(name, function); }
+
 void* EntryPoints_Find(const char* name) {
   if (name == nullptr) return nullptr;
   EntryPointTable& table = Table();

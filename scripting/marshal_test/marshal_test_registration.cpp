@@ -1,6 +1,5 @@
 #include "scripting/marshal_test/marshal_test_registration.h"
 
-#include "objects/binding_registration_hooks.h"
 #include "scripting/marshal_test/marshal_test_arrays.h"
 #include "scripting/marshal_test/marshal_test_callbacks.h"
 #include "scripting/marshal_test/marshal_test_calls.h"
@@ -15,13 +14,12 @@
 #include "scripting/marshal_test/marshal_test_reflection.h"
 #include "scripting/marshal_test/marshal_test_values.h"
 #include "scripting/marshal_test/marshal_test_writes.h"
-#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 namespace {
 
 // One table, in a fixed order: managed method name, entry point.
-const MarshalTestBinding kBindings[] = {
+const BindingEntry kBindings[] = {
     {"Orrery.MarshalTest::CallbackBool", reinterpret_cast<void*>(&MarshalTest_CallbackBool)},
     {"Orrery.MarshalTest::CallbackSByte", reinterpret_cast<void*>(&MarshalTest_CallbackSByte)},
     {"Orrery.MarshalTest::CallbackByte", reinterpret_cast<void*>(&MarshalTest_CallbackByte)},
@@ -263,13 +261,8 @@ const MarshalTestBinding kBindings[] = {
 
 }  // namespace
 
-std::span<const MarshalTestBinding> MarshalTest_Bindings() { return kBindings; }
+BindingTable MarshalTest_Bindings() { return kBindings; }
 
-void MarshalTest_RegisterBindings() {
-  for (const MarshalTestBinding& binding : kBindings) {
-    BindingRegistrationHooks_Run(binding.name, binding.entryPoint);
-    ScriptRuntimeApi_RegisterInternalCall(binding.name, binding.entryPoint);
-  }
-}
+void MarshalTest_RegisterBindings() { BindingTable_Register(kBindings); }
 
 }  // namespace orrery

@@ -1,18 +1,14 @@
 // The registration table of the marshalling self-test module: every entry
 // point under its managed method name, bound with the runtime in one fixed
-// order after the binding registration hooks have seen each pair.
+// order, every binding hook seeing each pair first.
 #pragma once
 
-#include <span>
+#include "scripting/binding_table.h"
 
 namespace orrery {
 
-struct MarshalTestBinding {
-  const char* name;
-  void* entryPoint;
-};
-
-std::span<const MarshalTestBinding> MarshalTest_Bindings();
+BindingTable MarshalTest_Bindings();
+// Publishes the table through BindingTable_Register.
 void MarshalTest_RegisterBindings();
 
 }  // namespace orrery

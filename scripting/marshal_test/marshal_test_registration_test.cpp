@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "objects/binding_registration_hooks.h"
 #include "scripting/marshal_test/marshal_test_fixture.h"
 
 namespace orrery {
@@ -17,17 +16,17 @@ std::vector<std::string>* g_hooked = nullptr;
 
 TEST_F(Registration, EveryEntryPointIsBoundOnceUnderItsManagedName) {
   std::set<std::string> names;
-  for (const MarshalTestBinding& binding : MarshalTest_Bindings()) {
+  for (const BindingEntry& binding : MarshalTest_Bindings()) {
     EXPECT_TRUE(names.insert(binding.name).second) << binding.name;
     EXPECT_EQ(std::string(binding.name).rfind("Orrery.MarshalTest::", 0), 0u) << binding.name;
-    EXPECT_EQ(runtime.FindInternalCall(binding.name), binding.entryPoint) << binding.name;
+    EXPECT_EQ(runtime.FindInternalCall(binding.name), binding.function) << binding.name;
   }
   EXPECT_GT(names.size(), 230u);
   std::vector<std::string> hooked;
   g_hooked = &hooked;
-  BindingRegistrationHooks_Append([](const char* name, void*) { g_hooked->push_back(name); });
+  BindingHookList_Append([](const char* name, void*) { g_hooked->push_back(name); });
   MarshalTest_RegisterBindings();
-  BindingRegistrationHooks_Clear();
+  BindingHookList_Clear();
   g_hooked = nullptr;
   ASSERT_EQ(hooked.size(), MarshalTest_Bindings().size());
   EXPECT_EQ(hooked.front(), MarshalTest_Bindings().front().name);  // the table's fixed order

@@ -7,6 +7,7 @@
 
 #include "core/memory_label.h"
 #include "scripting/utf16_text.h"
+#include "scripting/binding_table.h"
 #include "services/entry_points.h"
 
 namespace orrery {
@@ -365,6 +366,8 @@ StandInRuntime::StandInRuntime() {
   builtins_.engineObjectClass = engineObjectClass_;
   ScriptBuiltinClasses = &builtins_;
   InstallTable();
+  // Tables registered before the runtime existed are bound now.
+  BindingTable_AttachRuntime();
 }
 
 StandInRuntime::~StandInRuntime() {

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "core/short_string.h"
-#include "scripting/script_runtime_api.h"
 #include "serialize/json/json_value_writer.h"
 
 namespace orrery {
@@ -35,19 +34,5 @@ public:
 
 // Builds a record in the block (placement) and returns it.
 EventRecord* EventRecord_Construct(void* block, const ShortString& name, MemoryLabel memberLabel);
-
-// Script entry points.
-EventRecord* EventRecord_Create(ScriptObject* owner, const ScriptStringView* name);
-void EventRecord_Destroy(EventRecord* record);
-bool EventRecord_AddString(EventRecord* record, const ScriptStringView* name, const ScriptStringView* value);
-bool EventRecord_AddInt32(EventRecord* record, const ScriptStringView* name, int32_t value);
-bool EventRecord_AddUInt32(EventRecord* record, const ScriptStringView* name, uint32_t value);
-bool EventRecord_AddInt64(EventRecord* record, const ScriptStringView* name, int64_t value);
-bool EventRecord_AddUInt64(EventRecord* record, const ScriptStringView* name, uint64_t value);
-bool EventRecord_AddBool(EventRecord* record, const ScriptStringView* name, uint8_t value);
-bool EventRecord_AddDouble(EventRecord* record, const ScriptStringView* name, double value);
-
-// Registers the entry points above by name.
-void EventRecord_RegisterEntryPoints();
 
 }  // namespace orrery

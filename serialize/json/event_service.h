@@ -14,11 +14,13 @@
 
 #include "core/recursive_mutex.h"
 #include "core/short_string.h"
-#include "scripting/script_runtime_api.h"
 #include "serialize/json/event_record.h"
 #include "serialize/json/typed_value.h"
 
 namespace orrery {
+
+// Managed objects pass through here opaquely; only the bindings look inside.
+struct ScriptObject;
 
 enum EventServiceResult : int32_t {
     EventResult_Ok = 0,

@@ -149,9 +149,4 @@ bool FileObject_Open(FileHandler* handler) {
     return true;
 }
 
-void FileHandler_BindWrapper(FileHandler* handler, ScriptObject* wrapper) {
-    // A handle, so the collector keeps the wrapper while the handler lives.
-    if (wrapper != nullptr) handler->managedHandle = ScriptRuntimeApi_NewHandle(wrapper, 0);
-}
-
 }  // namespace orrery

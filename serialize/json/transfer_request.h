@@ -14,9 +14,11 @@
 #include "core/recursive_mutex.h"
 #include "core/ref_counted.h"
 #include "core/short_string.h"
-#include "scripting/script_runtime_api.h"
 
 namespace orrery {
+
+// Managed objects pass through here opaquely; only the bindings look inside.
+struct ScriptObject;
 
 inline constexpr MemoryLabel kTransferLabel = 99;
 
@@ -81,7 +83,7 @@ public:
     virtual void Detach() {}
     std::atomic<uint32_t> refCount{1};
     MemoryLabel label;
-    ManagedHandle managedHandle = 0;
+    uintptr_t managedHandle = 0;  // a runtime handle keeping the wrapper alive
     ShortString text;
     LabeledArray<uint8_t> bytes;
     uint64_t word = 0;
@@ -105,7 +107,7 @@ class TransferRequest;
 struct TransferOperation {
     void* vtable;  // reserved for the operation's class word
     RefCountedHeader refHeader;
-    ManagedHandle managedOwner;
+    uintptr_t managedOwner;  // a runtime handle
     uint32_t word;
     uint64_t valueA;
     uint64_t valueB;
@@ -163,6 +165,5 @@ static_assert(sizeof(FileHandler) <= kFileHandlerBlockSize);
 void FilePath_Parse(FileHandler* handler, const char* path);
 bool FileSystem_AcceptPath(const ShortString& path);
 bool FileObject_Open(FileHandler* handler);
-void FileHandler_BindWrapper(FileHandler* handler, ScriptObject* wrapper);
 
 }  // namespace orrery

@@ -217,13 +217,6 @@ bool SettingsStore_HasKeyImpl(SettingsStore* store, const ShortString* key) {
     return TypedValueMap_Find(&store->values, *key) != nullptr;
 }
 
-ScriptObject** SettingsStore_GetObjectImpl(SettingsStore*, ScriptObject** outSlot, ScriptClass*,
-                                           ScriptObject* defaultObject, const ShortString*) {
-    // The store keeps no managed objects of its own: the default answers.
-    ScriptSlot_Store(outSlot, defaultObject);
-    return outSlot;
-}
-
 void SettingsStore_GetKeysImpl(SettingsStore* store, LabeledArray<ShortString>* out) {
     for (const TypedValueMapEntry& entry : store->values.entries) {
         ShortString* key = LabeledArray_EmplaceBack(*out);

@@ -12,9 +12,11 @@
 
 #include "core/labeled_array.h"
 #include "core/short_string.h"
-#include "scripting/script_runtime_api.h"
 
 namespace orrery {
+
+// Managed objects pass through here opaquely; only the bindings look inside.
+struct ScriptObject;
 
 enum TypedValueKind : int32_t {
     kTypedValueNone = 0,
@@ -101,8 +103,6 @@ float SettingsStore_GetFloatImpl(SettingsStore* store, const ShortString* key, f
 bool SettingsStore_GetBoolImpl(SettingsStore* store, const ShortString* key, bool defaultValue);
 const char* SettingsStore_GetStringImpl(SettingsStore* store, const ShortString* key, const ShortString* defaultValue);
 bool SettingsStore_HasKeyImpl(SettingsStore* store, const ShortString* key);
-ScriptObject** SettingsStore_GetObjectImpl(SettingsStore* store, ScriptObject** outSlot, ScriptClass* nativeType,
-                                           ScriptObject* defaultObject, const ShortString* key);
 void SettingsStore_GetKeysImpl(SettingsStore* store, LabeledArray<ShortString>* out);
 // The number of keys.
 int32_t SettingsStore_ParameterlessOpImpl(SettingsStore* store);

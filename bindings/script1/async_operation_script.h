@@ -1,0 +1,28 @@
+// The managed owner of asynchronous operations: its class answers the cancel
+// query and receives the produced objects' wrappers. The methods are filled
+// when the managed classes are known; a missing one is skipped.
+#pragma once
+
+#include "objects/async_operation.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+struct AsyncOperationManagedMethods {
+    ScriptMethod* isCancelled;  // () -> boxed bool
+    ScriptMethod* complete;     // (result array)
+    ScriptClass* resultClass;   // element class of the result array
+};
+extern AsyncOperationManagedMethods AsyncOperationManaged;
+
+// Asks the managed owner whether it was cancelled.
+bool ManagedOwner_IsCancelled(ManagedHandle owner);
+// The operation's pending error: a cancelled operation that expects a
+// completion result reports that it was cancelled.
+ScriptError* AsyncOperation_GetError(const AsyncOperation* operation, ScriptError* out);
+
+// Sets (and clears) the operation's owner hooks.
+void AsyncOperationScript_Install();
+void AsyncOperationScript_Uninstall();
+
+}  // namespace orrery

@@ -1,0 +1,234 @@
+// Entry points that connect scripts to platform-backed services: channels and
+// an exclusive stream over platform interfaces, capture frames, native memory
+// blocks handed to the managed side, and runtime options. Refusals (calls in
+// the wrong state) are logged with kind 0x200 and failed platform calls with
+// kind 1; both return normally. Script-visible failures are raised.
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "core/short_string.h"
+#include "objects/engine_object.h"
+#include "scripting/binding_array.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/script_runtime_api.h"
+#include "services/platform_services.h"
+
+namespace orrery {
+
+inline constexpr int32_t kLogKindRefusal = 0x200;
+inline constexpr int32_t kLogKindPlatformFailure = 1;
+
+struct PlatformChannel {
+  PlatformChannelInterface* platform;
+  ManagedHandle target;  // second word
+  uint8_t active;
+};
+static_assert(offsetof(PlatformChannel, target) == 8);
+
+inline constexpr int32_t kStreamStarted = 1;
+inline constexpr int32_t kStreamTimeUnusable = 2;
+
+struct ExclusiveStream {
+  PlatformTimeSource* timeA;
+  PlatformTimeSource* timeB;
+  PlatformWorkQueue* queue;
+  ManagedHandle target;
+  int32_t state;
+};
+
+// The service the channels and streams belong to.
+struct PlatformServiceContext {
+  int32_t mode;  // 1: exclusive streams are refused
+  LabeledArray<ExclusiveStream*> streams;
+  void (*stopChannel)(PlatformChannel* channel);
+  void (*operation)(ScriptErrorRecord* error);  // the raising service operation
+  void (*tailOperation)();
+  bool (*handleAcceptable)(void* handle);
+  int32_t globalValue;
+};
+
+int32_t ServiceContext_GetMode();
+void ServiceContext_RunRaising();
+void ServiceCall_Raising();
+void ServiceContext_RunTail();
+int32_t ServiceGlobal_GetValue();
+
+// A service object made for an accepted handle (312 bytes, label 106). Its
+// construction may leave an error text, which undoes it.
+inline constexpr MemoryLabel kServiceHandleLabel = 106;
+class ServiceHandleObject {
+ public:
+  ServiceHandleObject(void* handle, int32_t a, int32_t b, ShortString* errorText);
+  virtual ~ServiceHandleObject() = default;
+  virtual void Destroy();  // the destroying operation: destroys and frees
+  void* handle;
+  int32_t a;
+  int32_t b;
+  uint8_t state[288];
+};
+static_assert(sizeof(ServiceHandleObject) == 312);
+ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b);
+
+// A platform object (232 bytes, label 64) owned by a managed object.
+class PlatformObject {
+ public:
+  PlatformObject(uint8_t flag, ManagedHandle owner) : flag(flag), owner(owner) {}
+  virtual ~PlatformObject() = default;
+  PlatformQueryInterface* platform = nullptr;
+  uint8_t flag;
+  ManagedHandle owner;
+  uint8_t state[200] = {};
+};
+static_assert(sizeof(PlatformObject) == 232);
+PlatformObject* PlatformObject_Create(bool flag, ScriptObject* owner);
+// The interface's further interface with a reference added; null (logged)
+// when the object has no interface or the query fails.
+PlatformUnknown* PlatformObject_Query(PlatformObject* object);
+extern PlatformServiceContext* serviceContext;
+
+// Platform time is in 100-nanosecond ticks: seconds × 10 × 1000 × 1000.
+inline constexpr double kStreamTimeScale = 1e7;
+inline constexpr double kStreamTimeFactorA = 10.0;
+inline constexpr double kStreamTimeFactorB = 1000.0;
+
+inline constexpr MemoryLabel kCaptureFrameLabel = 64;
+
+struct CaptureFrame {
+  float matrixA[16];
+  float matrixB[16];
+  PlatformUnknown* second;
+  PlatformBuffer* buffer;
+  int32_t format;
+  int32_t byteSize;
+  uint8_t flag;
+};
+static_assert(offsetof(CaptureFrame, second) == 128);
+
+void PlatformChannel_Stop(PlatformChannel* channel);
+bool PlatformChannel_IsActive(const PlatformChannel* channel);
+
+void ExclusiveStream_Start(ExclusiveStream* stream);
+void ExclusiveStream_Stop(ExclusiveStream* stream);
+int32_t ExclusiveStream_GetState(const ExclusiveStream* stream);
+float ExclusiveStream_GetTimeA(ExclusiveStream* stream);
+float ExclusiveStream_GetTimeB(ExclusiveStream* stream);
+void ExclusiveStream_SetTimeA(ExclusiveStream* stream, float seconds);
+void ExclusiveStream_SetTimeB(ExclusiveStream* stream, float seconds);
+
+int32_t CaptureFrame_GetSize(const CaptureFrame* frame);
+int32_t CaptureFrame_GetFormat(const CaptureFrame* frame);
+bool CaptureFrame_GetFlag(const CaptureFrame* frame);
+void CaptureFrame_GetMatrixA(const CaptureFrame* frame, float* out);
+void CaptureFrame_GetMatrixB(const CaptureFrame* frame, float* out);
+PlatformBuffer* CaptureFrame_GetBuffer(CaptureFrame* frame);
+// Copies the locked buffer's bytes into the managed byte array: at most the
+// frame's byte size and never more than the lock reports.
+void CaptureFrame_CopyBytes(CaptureFrame* frame, ScriptListRecord* bytes);
+void CaptureFrame_Destroy(CaptureFrame* frame);
+
+// RecordPair workers: the engine operation leaves an error text (label 75);
+// a non-empty one becomes the raised error.
+using RecordPairOperation = int32_t (*)(ScriptObject* a, ScriptObject* b, int32_t value, ShortString* errorText);
+extern RecordPairOperation recordPairOperation;
+extern RecordPairOperation recordPairOperationB;
+int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value);
+int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value);
+
+// Engine lists fetched and written back into the caller's array record.
+struct PlatformListOperations {
+  void (*devices)(LabeledArray<Record16>* out);
+  void (*frames)(LabeledArray<Record16>* out);
+  void (*ints)(int32_t a, int32_t b, LabeledArray<int32_t>* out);
+};
+extern PlatformListOperations platformLists;
+void DeviceList_ToManaged(BindingArrayOut* record);
+void FrameList_ToManaged(BindingArrayOut* record);
+void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record);
+
+// The engine registry of values keyed by an object's instance id.
+class ObjectRegistryEntry {
+ public:
+  virtual ~ObjectRegistryEntry() = default;
+  virtual int32_t HandleFor(ScriptObject* reference) = 0;  // -1 when unknown
+  virtual bool ValueFor(int32_t handle, uint64_t* value) = 0;
+  virtual const LabeledArray<uint64_t>& Values() = 0;
+};
+struct ObjectRegistryOperations {
+  ObjectRegistryEntry* (*find)(int32_t id);  // never creates an entry
+  void (*set)(int32_t id, ScriptObject* reference, uint64_t value);
+};
+extern ObjectRegistryOperations objectRegistry;
+void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value);
+// -2 for a null reference (the object is not looked up), -1 without an
+// entry, else the entry's handle for the reference.
+int32_t ObjectRegistry_FindHandle(EngineObject* object, ScriptObject* reference);
+// 0 for handle -2 or a missing entry, else the entry's value for the handle.
+uint64_t ObjectRegistry_ResolveHandle(EngineObject* object, int32_t handle);
+// The entry's values, or an empty array (label 77), written back.
+void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record);
+
+// A capture object (576 bytes, alignment 64, label 64) over the platform's
+// capture interface, owned by a managed object.
+class alignas(64) PlatformCapture {
+ public:
+  PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform);
+  virtual ~PlatformCapture();
+  uint8_t flag;
+  ManagedHandle owner;
+  PlatformCaptureInterface* platform;
+  uint8_t state[528] = {};
+};
+static_assert(sizeof(PlatformCapture) == 576);
+inline constexpr int32_t kPlatformCaptureCreateValue = 34;
+PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner);
+void PlatformCapture_Destroy(PlatformCapture* capture);
+int32_t PlatformCapture_QueryValue(PlatformCapture* capture);
+
+// The service routines behind the forwarding entry points: arguments go in
+// and results come back unchanged (0 when the routine is not installed).
+struct PlatformServiceRoutines {
+  int64_t (*context)(int64_t value);
+  int64_t (*channel)(PlatformChannel* channel, int64_t value);
+  int64_t (*stream)(ExclusiveStream* stream, int64_t value);
+  int64_t (*capture)(PlatformCapture* capture, int64_t value);
+  int64_t (*frame)(CaptureFrame* frame, int64_t value);
+  int64_t (*object)(PlatformObject* object, int64_t value);
+};
+extern PlatformServiceRoutines platformServiceRoutines;
+int64_t ServiceContext_Forward(int64_t value);
+int64_t PlatformChannel_ForwardB(PlatformChannel* channel, int64_t value);
+int64_t ExclusiveStream_ForwardC(ExclusiveStream* stream, int64_t value);
+int64_t PlatformCapture_ForwardD(PlatformCapture* capture, int64_t value);
+int64_t CaptureFrame_ForwardE(CaptureFrame* frame, int64_t value);
+int64_t PlatformObject_ForwardF(PlatformObject* object, int64_t value);
+
+// Engine routines that take an object and a managed reference. The entry
+// points hold the reference in a local slot (through the write barrier) for
+// the duration of the call, so a collection during the routine keeps it.
+struct ManagedRefRoutines {
+  void (*a)(void* object, ScriptObject* reference);
+  void (*b)(void* object, ScriptObject* reference, int32_t value);
+  int32_t (*c)(void* object, ScriptObject* reference, int32_t first, int32_t second);
+};
+extern ManagedRefRoutines managedRefRoutines;
+void ManagedRefCall_A(void* object, ScriptObject* reference);
+void ManagedRefCall_B(void* object, ScriptObject* reference, int32_t value);
+int32_t ManagedRefCall_C(void* object, ScriptObject* reference, int32_t first, int32_t second);
+
+// n bytes, alignment 16, label 1; a negative n is refused with null.
+void* NativeBlock_Allocate(int32_t n);
+void NativeBlock_Free(void* block);
+
+void RuntimeOption_Set(int32_t value);
+int32_t RuntimeOption_Get();
+bool RuntimeOption_Query();
+void RuntimeOption_ActionA(void* argument);
+void RuntimeOption_ActionB(void* argument);
+
+// Events posted to the channel's and the stream's managed targets.
+void PlatformChannel_SendEventA(PlatformChannel* channel);
+void ExclusiveStream_SendEventB(ExclusiveStream* stream);
+
+}  // namespace orrery

@@ -1,0 +1,47 @@
+#include "bindings/script1/script_object_json.h"
+
+#include <map>
+
+#include "scripting/binding_support.h"
+#include "scripting/native_object_wrapper.h"
+
+namespace orrery {
+namespace {
+
+std::map<const ClassRecord*, JsonTransferFn>& Transfers() {
+    static auto* transfers = new std::map<const ClassRecord*, JsonTransferFn>();
+    return *transfers;
+}
+
+}  // namespace
+
+void JsonTransfer_RegisterFn(const ClassRecord* record, JsonTransferFn transfer) {
+    if (transfer == nullptr) Transfers().erase(record);
+    else Transfers()[record] = transfer;
+}
+
+JsonTransferFn JsonTransfer_Find(const ClassRecord* record) {
+    for (; record != nullptr; record = record->parent) {
+        const auto found = Transfers().find(record);
+        if (found != Transfers().end()) return found->second;
+    }
+    return nullptr;
+}
+
+ScriptObject* ScriptObject_ToJsonText(ScriptObject* managed, bool pretty) {
+    ValueWriter writer;
+    ValueWriter_Init(writer, kScriptObjectJsonFlags, kMemoryLabelTemp);
+    // The root is already the empty object the fields become members of.
+    if (EngineObject* object = ManagedToNativeObject(managed)) {
+        if (JsonTransferFn transfer = JsonTransfer_Find(object->ClassDescriptor())) transfer(object, &writer);
+    }
+    ShortString text;
+    ValueWriter_ToText(writer, pretty, text);
+    ValueWriter_Destroy(writer);
+    ScriptObject* result = nullptr;
+    ShortString_ToManagedString(text, &result);
+    ShortString_Destroy(text);
+    return result;
+}
+
+}  // namespace orrery

@@ -1,0 +1,64 @@
+// The global settings record of the settings module: a capture flag, a text,
+// a size value and a metadata map, reached through one module global pointer
+// (null until the record exists), and the engine operations its entry points
+// call. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "core/short_string.h"
+
+namespace orrery {
+
+struct GlobalSettingsRecord {
+  uint8_t captureEnabled = 0;
+  ShortString text;
+  uint32_t sizeValue = 0;
+  // std::string orders keys bytewise over the shorter length, then by length.
+  std::map<std::string, std::string> metadata;
+};
+
+// A second record, which may be absent: a text the engine refreshes before
+// it is read.
+struct GlobalSettingsTextRecord {
+  ShortString text;
+  void (*refresh)(GlobalSettingsTextRecord* record);  // may be null
+};
+
+inline constexpr MemoryLabel kGlobalSettingsTextLabel = 75;
+inline constexpr size_t kSettingsMetadataKeyLimit = 255;
+
+GlobalSettingsRecord* GlobalSettingsRecord_Get();
+void GlobalSettingsRecord_Install(GlobalSettingsRecord* record);
+GlobalSettingsTextRecord* GlobalSettingsTextRecord_Get();
+void GlobalSettingsTextRecord_Install(GlobalSettingsTextRecord* record);
+
+void GlobalSettingsRecord_Init(GlobalSettingsRecord* record);
+void GlobalSettingsRecord_Destroy(GlobalSettingsRecord* record);
+
+// Engine services behind the entry points. The capture shutdown runs when the
+// capture flag goes from set to clear; the settings text is applied by the
+// installed service. Both are null until installed.
+using SettingsCaptureShutdownFn = void (*)(GlobalSettingsRecord* record);
+using SettingsApplyFn = void (*)(const char* text);  // text may be null
+struct GlobalSettingsServices {
+  SettingsCaptureShutdownFn captureShutdown = nullptr;
+  SettingsApplyFn apply = nullptr;
+};
+GlobalSettingsServices& GlobalSettings_Services();
+
+// Failures are returned as a message (null on success).
+// A negative size is refused.
+const char* GlobalSettingsRecord_SetSizeValue(GlobalSettingsRecord* record, int32_t value);
+// A null value removes the key.
+const char* GlobalSettingsRecord_SetMetadata(GlobalSettingsRecord* record, const ShortString& key, const char* value);
+// The value under the key, or null when absent.
+const std::string* GlobalSettingsRecord_FindMetadata(const GlobalSettingsRecord* record, const ShortString& key);
+// Runs the text record's refresh (nothing without the record).
+void GlobalSettingsTextRecord_Refresh();
+// The text record's refresh, then its text (null without the record).
+const ShortString* GlobalSettingsTextRecord_Refreshed();
+
+}  // namespace orrery

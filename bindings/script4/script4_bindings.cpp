@@ -1,0 +1,22 @@
+#include "bindings/script4/script4_bindings.h"
+
+#include "bindings/script4/settings_bindings.h"
+
+namespace orrery {
+namespace {
+
+const BindingEntry kBindings[] = {
+    Binding("Orrery.GlobalSettings::GetRecordText", &Settings_GetRecordText),
+    Binding("Orrery.GlobalSettings::Apply", &Settings_Apply),
+    Binding("Orrery.GlobalSettings::RefreshRecordText", &Settings_RefreshRecordText),
+    Binding("Orrery.NativeModule::Alloc", &Module_Alloc),
+    Binding("Orrery.NativeModule::Free", &Module_Free),
+};
+
+}  // namespace
+
+BindingTable BindingsScript4_Bindings() { return kBindings; }
+
+void BindingsScript4_RegisterBindings() { BindingTable_Register(kBindings); }
+
+}  // namespace orrery

@@ -1,0 +1,52 @@
+#include "scripting/entry_point_shapes.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "scripting/utf16_text.h"
+#include "services/format_string.h"
+
+namespace orrery {
+
+ScriptTextArg::ScriptTextArg(const ScriptStringView* view) {
+    // The marshalled text, converted straight into the argument's string.
+    if (view != nullptr && view->data != nullptr && view->length > 0) {
+        Utf16ToShortString(&text_, view->data, view->length);
+    } else {
+        ShortString_InitWithLabel(text_, kMemoryLabelTemp);
+    }
+}
+
+ScriptTextArg::~ScriptTextArg() { ShortString_Destroy(text_); }
+
+void ScriptText_SetResult(ScriptStringView* out, const char* text) {
+    if (text == nullptr) {
+        *out = {nullptr, 0};
+        return;
+    }
+    Utf16Buffer_FromUtf8(out, text, std::strlen(text));
+}
+
+void ScriptText_SetResult(ScriptStringView* out, const ShortString& text) {
+    ScriptText_SetResult(out, ShortString_CStr(text));
+}
+
+void Script_RaiseArgumentError(const char* format, ...) {
+    std::string message;
+    va_list args;
+    va_start(args, format);
+    FormatStringV(message, format, args);
+    va_end(args);
+    ScriptError error{};
+    Script_MakeArgumentError(&error, "%s", message.c_str());
+    FatalError(&error);
+}
+
+void Script_RaiseException(const char* message) {
+    ScriptError error{};
+    Script_MakeExceptionFromMessage(&error, message);
+    FatalError(&error);
+}
+
+}  // namespace orrery

@@ -1,0 +1,156 @@
+// The shapes every binding entry point is written in, so that each binding
+// is one line over a shape:
+//   forwarder           the engine call with the arguments unchanged;
+//   string argument     ScriptTextArg converts the managed string for the call
+//                       and frees the temporary on every return path;
+//   error-pair call     Script_CallWithErrorPair zeroes a ScriptError, lets the
+//                       body fill it, and raises it after the body's own
+//                       temporaries are gone;
+//   struct by reference StructHolder converts in, calls, converts back;
+//   constructor         Script_ConstructForWrapper;
+//   object reference    Script_ObjectFromId / Script_StoreReference;
+//   property setter     Script_StoreTracked;
+// and the argument checks that raise straight away (Script_RaiseArgumentError,
+// Script_RaiseException).
+// All of them run on the calling script's thread.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "core/short_string.h"
+#include "objects/change_notification.h"
+#include "objects/engine_object.h"
+#include "scripting/script_errors.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+// A managed string argument as UTF-8 for one call. A view with null data, a
+// negative length or no view at all is the empty text; the temporary (label
+// 1) is released when it goes out of scope.
+class ScriptTextArg {
+public:
+    explicit ScriptTextArg(const ScriptStringView* view);
+    ~ScriptTextArg();
+    ScriptTextArg(const ScriptTextArg&) = delete;
+    ScriptTextArg& operator=(const ScriptTextArg&) = delete;
+
+    ShortString& text() { return text_; }
+    ShortString* get() { return &text_; }
+    const char* c_str() const { return ShortString_CStr(text_); }
+    size_t size() const { return ShortString_Size(text_); }
+
+private:
+    ShortString text_;
+};
+
+// True when the view carries text characters (a non-null data pointer).
+inline bool ScriptText_HasData(const ScriptStringView* view) { return view != nullptr && view->data != nullptr; }
+
+// {null, 0} for null text; otherwise the UTF-16 copy of the zero-terminated text.
+void ScriptText_SetResult(ScriptStringView* out, const char* text);
+void ScriptText_SetResult(ScriptStringView* out, const ShortString& text);
+
+// A managed reference held in a barriered local slot for the call.
+inline ScriptObject* ScriptText_HoldReference(ScriptObject** slot, ScriptObject* value) {
+    *slot = nullptr;
+    ScriptSlot_Store(slot, value);
+    return *slot;
+}
+
+// Raises the error when either word is set; returns otherwise.
+inline void Script_RaiseIfPending(const ScriptError& error) {
+    if (ScriptError_IsPending(error)) FatalError(&error);
+}
+
+// The error-pair shape: body(ScriptError*) runs with a zeroed pair and owns
+// its temporaries, so they are destroyed before the pair is raised.
+template <class Body>
+auto Script_CallWithErrorPair(Body&& body) {
+    ScriptError error{};
+    if constexpr (std::is_void_v<std::invoke_result_t<Body, ScriptError*>>) {
+        std::forward<Body>(body)(&error);
+        Script_RaiseIfPending(error);
+    } else {
+        auto result = std::forward<Body>(body)(&error);
+        Script_RaiseIfPending(error);
+        return result;
+    }
+}
+
+// The forwarder shape: an entry point that is its engine call.
+template <auto Function>
+struct ScriptForwarder;
+template <class R, class... Args, R (*Function)(Args...)>
+struct ScriptForwarder<Function> {
+    static R Call(Args... arguments) { return Function(arguments...); }
+};
+
+// Raise an argument error or a plain exception built from the message; they
+// never return.
+[[noreturn]] void Script_RaiseArgumentError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void Script_RaiseException(const char* message);
+
+// The property-setter shape for bools: stored as 0 or 1.
+inline uint8_t Script_NormaliseBool(uint32_t value) { return (value & 0xFF) != 0 ? 1 : 0; }
+
+// The property-setter shape: store the value, then, when change tracking is
+// on, run the change-notification sequence on the owner.
+template <class T, class V>
+void Script_StoreTracked(EngineObject* owner, T& field, V value) {
+    field = static_cast<T>(value);
+    ChangeNotify_Fire(owner);
+}
+
+// The object-reference getter shape: 0 gives null, otherwise the object's
+// cached wrapper (made on first use); an id that no longer resolves is null.
+inline ScriptObject* Script_ObjectFromId(int32_t instanceId) { return InstanceId_ToManagedWrapper(instanceId); }
+
+// The object-reference setter shape: the wrapper's instance id (0 for null)
+// stored, then the change-notification sequence.
+inline void Script_StoreReference(EngineObject* owner, int32_t& field, ScriptObject* wrapper) {
+    field = ManagedWrapper_ToInstanceId(wrapper);
+    ChangeNotify_Fire(owner);
+}
+
+// The constructor shape: the managed self held in a local root, the native
+// object made by create(), registered as a new instance, set up and bound to
+// the wrapper, then set up again with the post-load mode.
+inline constexpr int32_t kScriptConstructSetUpMode = 4;
+template <class Create>
+auto* Script_ConstructForWrapper(ScriptObject* managed, Create&& create, int32_t setUpMode = kScriptConstructSetUpMode) {
+    ScriptObject* self = nullptr;
+    ScriptSlot_Store(&self, managed);
+    Script_RequireObject(self, "self");
+    auto* native = std::forward<Create>(create)();
+    Object_RegisterNewInstance(native);
+    EngineObject_SetUp(native);
+    ScriptObject* bound = nullptr;
+    NativeObject_BindWrapper(&bound, self, native);
+    EngineObject_SetUpWithMode(native, setUpMode);
+    return native;
+}
+
+// The struct-by-reference shape: the native record built with its defaults,
+// filled from the managed struct, handed to the call, and converted back
+// into the managed struct when the call leaves the write-back flag set.
+template <class Native, class Managed>
+struct StructHolder {
+    Managed* managed;
+    Native native;
+    bool writeBack;
+
+    template <class In>
+    StructHolder(Managed* source, In&& fromManaged) : managed(source), native{}, writeBack(true) {
+        if (managed != nullptr) std::forward<In>(fromManaged)(&native, managed);
+    }
+    template <class Out>
+    void Finish(Out&& toManaged) {
+        if (managed != nullptr && writeBack) std::forward<Out>(toManaged)(managed, &native);
+    }
+};
+
+}  // namespace orrery
