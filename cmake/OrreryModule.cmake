@@ -34,10 +34,13 @@ function(_orrery_add_test_binary target label)
   target_link_libraries(${target} PRIVATE ${_ORRERY_MODULE_TARGET} ${_ORRERY_TEST_LIBS}
                         GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Fixture files are found through ORRERY_TEST_SOURCE_DIR, the module's
+  # source folder. A variable, not a compile definition: an absolute path on
+  # the command line would keep ccache from sharing objects between clones.
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${label})
+    PROPERTIES LABELS ${label} ENVIRONMENT ORRERY_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY ORRERY_TEST_TARGETS_${label} ${target})
 endfunction()
 
