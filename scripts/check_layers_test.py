@@ -28,6 +28,10 @@ CLEAN = {
     "render/camera/camera.cpp": '#include "render/list.h"\n#include "gfx/device/device.h"\n',
     "scripting/CMakeLists.txt": "orrery_module(NAME scripting DEPS core TEST_LIBS orrery_scripting_runtime)\n",
     "scripting/bridge_test.cpp": '#include "scripting/runtime/stand_in.h"\n',
+    "bindings/CMakeLists.txt": "add_subdirectory(script1)\n",
+    "bindings/script1/CMakeLists.txt": "orrery_module(NAME bindings_script1 DEPS display scripting)\n",
+    "bindings/script1/entries.cpp": '#include "scripting/managed_strings.h"\n#include "components/sprite.h"\n',
+    "library/startup.cpp": '#include "bindings/script1/entries.h"\n',
     "host/main.cpp": '#include "host/options.h"\n#include "library/export_table.h"\n',
     "bench/bench_core.cpp": '#include "render/anything.h"\n',
     "third_party/lib/lib.h": '#include "render/anything.h"\n',
@@ -48,6 +52,11 @@ VIOLATIONS = [
     ("host beyond the export table", {"host/extra.cpp": '#include "library/startup.h"\n#include "core/labels.h"\n'},
      ['host/extra.cpp:1: file of host includes "library/startup.h"; host may include only library/export_table.h',
       'host/extra.cpp:2: file of host includes "core/labels.h"; host may include only library/export_table.h']),
+    ("managed side outside the bridge", {"components/sprite.cpp": '#include "scripting/script_errors.h"\n'},
+     ['components/sprite.cpp:1: file of components includes "scripting/script_errors.h", which only scripting, '
+      'scripting/*, bindings/*, library may include']),
+    ("a binding folder from an engine module", {"display/view.cpp": '#include "bindings/script1/entries.h"\n'},
+     ['display/view.cpp:1: file of display includes "bindings/script1/entries.h", which only bindings/*, library']),
     ("DEPS up", {"serialize/CMakeLists.txt": "orrery_module(NAME serialize\n  DEPS core\n  render objects)\n"},
      ["serialize/CMakeLists.txt:3: serialize DEPS render: render is above it"]),
     ("DEPS sideways and TEST_LIBS up", {"text/CMakeLists.txt": "orrery_module(NAME text DEPS audio TEST_LIBS orrery_library)\n"},
@@ -56,6 +65,10 @@ VIOLATIONS = [
     ("undeclared sub-folder module", {"render/camera/CMakeLists.txt": "orrery_module(NAME render_camera)\n"},
      ["render/camera/CMakeLists.txt:1: declares module render_camera in the folder of render, which the layer "
       "table names render (list its folder in the layer table)"]),
+    ("module in a grouping folder", {"bindings/CMakeLists.txt": "orrery_module(NAME bindings)\n",
+                                     "bindings/shared.cpp": "int x;\n"},
+     ["bindings/CMakeLists.txt:1: declares a module in bindings/, which only groups the modules below it",
+      "bindings/shared.cpp: lies in no module of the layer table"]),
     ("folder outside the table", {"widgets/button.cpp": '#include "core/labels.h"\n'},
      ["widgets/button.cpp: lies in no module of the layer table"]),
 ]
