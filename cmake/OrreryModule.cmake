@@ -191,6 +191,29 @@ function(orrery_add_export_check)
   set_tests_properties(liborrery_exports_only_the_table PROPERTIES LABELS unit)
 endfunction()
 
+# The top-level folders of the layer table's modules, lowest first
+# (gfx/device gives gfx; "restricted" lines and clauses name no module).
+function(orrery_layer_folders out table)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+  file(STRINGS ${table} lines)
+  set(folders)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(REGEX REPLACE "(only:|tests also:).*" "" line "${line}")
+    if(line MATCHES "^restricted ")
+      continue()
+    endif()
+    string(REGEX MATCHALL "[^ \t]+" entries "${line}")
+    foreach(entry IN LISTS entries)
+      string(REGEX REPLACE "/.*" "" folder "${entry}")
+      if(NOT folder IN_LIST folders)
+        list(APPEND folders ${folder})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
 # The layering of cmake/layers.txt, checked over the source tree, and the
 # checker's own tests.
 function(orrery_add_layer_check)
