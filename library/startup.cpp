@@ -4,11 +4,13 @@
 #include "bindings/script1/event_service_module.h"
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/script1_module.h"
+#include "bindings/script2/script2_bindings.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "core/ref_string.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
+#include "library/frame_loop.h"
 #include "math/draw_order_group_handlers.h"
 #include "math/math_module.h"
 #include "math/transform_component.h"
@@ -121,6 +123,7 @@ bool StartBindingTables() {
   EventServiceModule_RegisterEntryPoints();
   Settings_RegisterBindings();
   BindingsScript1_RegisterBindings();
+  BindingsScript2_RegisterBindings();
   BindingsScript4_RegisterBindings();
   return true;
 }
@@ -134,6 +137,7 @@ constexpr StartupStep kSteps[] = {
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"math module", &StartMathModule, &Math_Uninstall},
     {"draw-order change handlers", &StartDrawOrderHandlers, &DrawOrderGroup_UnregisterChangeHandlers},
+    {"frame clock", &FrameClock_Start, &FrameClock_Stop},
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
     {"image module", &Image_Install, &Image_Uninstall},
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},

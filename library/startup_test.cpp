@@ -14,6 +14,9 @@
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
+#include "bindings/script2/entity_component_bindings.h"
+#include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "components/frustum_projector.h"
@@ -55,6 +58,7 @@ std::vector<BindingTable> RegisteredTables() {
   return {MarshalTest_Bindings(),         NamedStringTable_Bindings(),   EventRecord_Bindings(),
           EventService_Bindings(),        EventServiceAccessors_Bindings(), TypedValueEntries_Bindings(),
           TransferRequestEntries_Bindings(), Settings_Bindings(),       BindingsScript1_Bindings(),
+          EntityComponentBindings(),      ObjectIdentityBindings(),      TransformHierarchyBindings(),
           BindingsScript4_Bindings()};
 }
 
@@ -228,6 +232,9 @@ TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
       "EventRecord_Create",                           // the event service
       "Orrery.GlobalSettings::get_captureEnabled",    // the settings module
       BindingsScript1_Bindings().front().name,        // bindings/script1
+      "GameEntity_CreateWithName",                    // bindings/script2
+      "Object_Instantiate",
+      "Transform_SetParent",
       BindingsScript4_Bindings().front().name,        // bindings/script4
       kNativeCallForwardName,                         // the native function table's own forwarder
   };

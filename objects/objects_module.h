@@ -4,8 +4,8 @@
 // state, and creates the object model's registries: the identity tables, the
 // class registry with its start-up class records, the tag lists, the tag and
 // layer registry, the draw-order group registry, the timed callback queue and
-// the update pass managers. Uninstall destroys them again. Both are harmless
-// when run twice.
+// the update pass managers. Uninstall destroys them again, and with them every
+// object still registered. Both are harmless when run twice.
 //
 // The class registry numbers its classes once every module above has added
 // its own (RuntimeTypeRegistry_AssignClassIndices, a start-up step of the
