@@ -8,13 +8,19 @@
 namespace orrery {
 namespace {
 
-// The engine class a managed type stands for: the registered class of the
-// type's name. Null for a null type or a name the registry does not know.
+// The managed class a type object reflects, or null.
 ScriptClass* ClassOfType(ScriptObject* type) {
     if (type == nullptr || g_ScriptRuntime.ScriptRuntime_ObjectToNative == nullptr) return nullptr;
     return static_cast<ScriptClass*>(g_ScriptRuntime.ScriptRuntime_ObjectToNative(type));
 }
 
+const char* TypeNameOf(ScriptObject* type) {
+    ScriptClass* klass = ClassOfType(type);
+    return klass != nullptr ? ScriptRuntimeApi_TypeName(klass) : "";
+}
+
+// The engine class a managed type stands for: the registered class of the
+// type's name. Null for a null type or a name the registry does not know.
 const ClassRecord* NativeClassOfType(ScriptObject* type) {
     ScriptClass* klass = ClassOfType(type);
     if (klass == nullptr || RuntimeTypeRegistry_Get() == nullptr) return nullptr;
@@ -40,8 +46,7 @@ ScriptObject* GameEntity_AddComponent(ScriptObject* entityWrapper, ScriptObject*
     Script_RequireObject(type, "componentType");
     const ClassRecord* record = NativeClassOfType(type);
     if (record == nullptr || record->factory == nullptr || ClassRecord_Contains(GameEntity_Class(), record->classIndex))
-        Script_RaiseArgumentError(kAddComponentUnknownTypeMessage,
-                                  ScriptRuntimeApi_TypeName(ClassOfType(type)));
+        Script_RaiseArgumentError(kAddComponentUnknownTypeMessage, TypeNameOf(type));
     if (ClassRecord_Contains(TransformComponent_Class(), record->classIndex))
         Script_RaiseException(kAddComponentSecondTransformMessage);
     EngineObject* made = record->factory(kScriptEntityLabel, 0);
