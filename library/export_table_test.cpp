@@ -29,6 +29,8 @@ TEST_F(ExportTableTest, HeaderMatchesThisBuild) {
   EXPECT_EQ(table->tableSize, sizeof(OrreryExportTable));
   EXPECT_EQ(table->tableVersion, ORRERY_EXPORT_TABLE_VERSION);
   EXPECT_STREQ(table->version(), ORRERY_VERSION);
+  EXPECT_NE(table->attachScriptRuntime, nullptr);
+  EXPECT_NE(table->runFrame, nullptr);
 }
 
 TEST_F(ExportTableTest, InitialiseRunsOnceAndShutdownUndoesIt) {

@@ -175,7 +175,8 @@ TEST_F(LibraryStartupTest, EveryModuleStepInstallsAndShutdownClearsTwiceAndStart
 }
 
 // Objects made after start-up are real engine objects: they get ids, classes
-// and a place in the hierarchy.
+// and a place in the hierarchy; what is still alive at shutdown goes with it
+// (the sanitizer build's leak check sees any that would not).
 TEST_F(LibraryStartupTest, StartedLibraryMakesEntitiesWithTransforms) {
   ASSERT_EQ(table->initialise(), ORRERY_OK);
   auto* entity = static_cast<GameEntity*>(GameEntity_Class()->factory(58, 0));
@@ -188,8 +189,8 @@ TEST_F(LibraryStartupTest, StartedLibraryMakesEntitiesWithTransforms) {
   EXPECT_TRUE(ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(entity)));
   EXPECT_EQ(Entity_Transform(entity), transform);
   EXPECT_STREQ(Object_GetClassName(transform), "TransformComponent");
-  Object_Destroy(transform);
-  Object_Destroy(entity);
+  table->shutdown();
+  EXPECT_EQ(InstanceIdMap_Get(), nullptr);
 }
 
 // Each name of each table, in table order, reaches the entry-point map and the
