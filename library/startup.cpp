@@ -51,12 +51,10 @@ bool StartSerializeModule() {
 // start-up records, then the registry numbers every class once: from here on
 // class ranges (the transform family that math installs among them) hold.
 // Shutdown takes the numbering back, so the records read as before start-up.
-ClassRecord* const kEngineClasses[] = {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class()};
-
 bool StartEngineClasses() {
   RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
   if (registry == nullptr) return false;
-  for (ClassRecord* record : kEngineClasses) {
+  for (ClassRecord* record : {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class()}) {
     ClassRegistration registration{};
     registration.record = *record;
     registration.record.classIndex = kClassIndexUnassigned;
