@@ -107,8 +107,9 @@ class Scene {
   std::string SubtreeText(Managed entity, const std::string& rootName, int depth = 0) {
     std::string json = Json(entity);
     if (depth == 0) {
-      const size_t at = json.find(rootName);
-      if (at != std::string::npos) json.replace(at, rootName.size(), "<root>");
+      const std::string field = "\"name\":\"" + rootName + "\"";
+      const size_t at = json.find(field);
+      if (at != std::string::npos) json.replace(at, field.size(), "\"name\":\"<root>\"");
     }
     const Vec3 p = World(entity);
     char position[96];
