@@ -258,8 +258,9 @@ class StandInRuntime {
   // managed side.
   ScriptObject* Keep(ScriptObject* object);
 
-  // Collector: marks from handles, statics, registered roots, live call
-  // frames and the runtime's own objects; frees the rest. Returns the count freed.
+  // Collector: marks from handles, statics, registered roots, kept objects,
+  // the runtime's call frames, barriered stack slots in live frames and the
+  // runtime's own objects; poisons the rest. Returns the count collected.
   size_t Collect();
   size_t LiveObjectCount() const { return objects_.size(); }
   bool IsLive(const ScriptObject* object) const;
