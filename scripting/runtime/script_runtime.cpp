@@ -789,14 +789,22 @@ ScriptObject* StandInRuntime::Invoke(ScriptMethod* method, ScriptObject* target,
   try {
     return method->callback(target, arguments);
   } catch (const ScriptUnwind& unwind) {
-    if (exceptionSlot != nullptr) Store(exceptionSlot, unwind.exception);
+    ScriptObject* exception = Caught(unwind);
+    if (exceptionSlot != nullptr) Store(exceptionSlot, exception);
     return nullptr;
   }
 }
 
 void StandInRuntime::Raise(ScriptObject* exception) {
   if (exception == nullptr) exception = NewException("System", "NullReferenceException", "Object reference not set to an instance of an object.");
+  unwinding_.push_back(exception);
   throw ScriptUnwind{exception};
+}
+
+ScriptObject* StandInRuntime::Caught(const ScriptUnwind& unwind) {
+  auto found = std::find(unwinding_.rbegin(), unwinding_.rend(), unwind.exception);
+  if (found != unwinding_.rend()) unwinding_.erase(std::next(found).base());
+  return unwind.exception;
 }
 
 // ---------------------------------------------------------------------------
@@ -1017,6 +1025,7 @@ size_t StandInRuntime::Collect() {
   for (ScriptObject* handle : handles_) mark(handle);
   for (ScriptObject** root : roots_) mark(*root);
   for (ScriptObject* kept : kept_) mark(kept);
+  for (ScriptObject* exception : unwinding_) mark(exception);
   for (ScriptObject* root : frameRoots_) mark(root);
   // Barriered stack slots: those below this frame belong to frames that have
   // returned; those whose variable has left its scope, or that were written

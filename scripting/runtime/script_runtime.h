@@ -229,7 +229,7 @@ class StandInRuntime {
         result.value = reinterpret_cast<R (*)(Args...)>(entry)(arguments...);
       }
     } catch (const ScriptUnwind& unwind) {
-      result.exception = unwind.exception;
+      result.exception = Caught(unwind);
     }
     return result;
   }
@@ -309,6 +309,9 @@ class StandInRuntime {
     }
   }
 
+  // The exception in flight stays rooted from the raise until the runtime
+  // catches it: destructors that run on the way out may allocate.
+  ScriptObject* Caught(const ScriptUnwind& unwind);
   static void InstallTable();
   static void Barrier(ScriptObject* owner, void* slot, ScriptObject* value);
   void Store(ScriptObject** slot, ScriptObject* value);
@@ -344,6 +347,7 @@ class StandInRuntime {
   std::vector<ScriptObject*> handles_;  // by handle index; null when free
   std::vector<ScriptObject**> roots_;
   std::vector<ScriptObject*> kept_;
+  std::vector<ScriptObject*> unwinding_;
   // Barriered slots on the runtime thread's stack, with the value stored.
   std::unordered_map<void*, ScriptObject*> stackSlots_;
   const char* stackLow_ = nullptr;

@@ -296,6 +296,27 @@ TEST_F(StandInRuntimeTest, CollectingBeforeEveryAllocationCatchesAnUnrootedPoint
   }
 }
 
+// Raises with a guard whose write-back allocates while the stack unwinds.
+struct AllocatesOnTheWayOut {
+  ~AllocatesOnTheWayOut() { ScriptRuntimeApi_NewStringCStr("written back"); }
+};
+void RaisesPastAnAllocatingGuard() {
+  AllocatesOnTheWayOut guard;
+  g_ScriptRuntime.ScriptRuntime_RaiseException(
+      g_ScriptRuntime.ScriptRuntime_NewException("System", "InvalidOperationException", "raised"));
+}
+
+TEST_F(StandInRuntimeTest, TheExceptionInFlightSurvivesAllocationsOnTheWayOut) {
+  runtime.SetCollectBeforeEveryAllocation(true);
+  ScriptRuntimeApi_RegisterInternalCall("Game.Guard::Raise", reinterpret_cast<void*>(&RaisesPastAnAllocatingGuard));
+  ScriptObject* exception = runtime.CallInternal<void>("Game.Guard::Raise").exception;
+  ASSERT_TRUE(runtime.IsLive(exception));
+  EXPECT_EQ(StandInRuntime::ExceptionMessage(exception), "raised");
+  // Once caught it is the caller's to hold.
+  runtime.Collect();
+  EXPECT_TRUE(runtime.ReadsAsCollected(exception));
+}
+
 TEST_F(StandInRuntimeTest, ACollectedObjectIsPoisoned) {
   runtime.SetCollectBeforeEveryAllocation(false);
   ScriptObject* gone = runtime.NewObject(runtime.objectClass());
