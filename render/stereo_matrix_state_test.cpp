@@ -338,5 +338,25 @@ TEST_F(StereoStateTest, BulkUploadsCopyDeviceMatrices) {
   EXPECT_EQ(uploads[5].a, 448);
 }
 
+TEST_F(StereoStateTest, EyeStateAndDeviceMatricesComeFromTheEngineStateItIsGiven) {
+  Attach();
+  // A state of its own: the global one and the device are not read.
+  RenderDeviceState own;
+  own.eyes.stereoMode = 2;
+  own.eyes.eyeMode = 0;
+  for (int i = 0; i < 16; ++i) own.matrices.projection[i] = float(i) + 500;
+  state->deviceState = &own;
+  StereoMatrixState_UploadDeviceMatrices(state.get());
+  const auto uploads = sink.Of(RecordingSink::Call::kMatrix);
+  ASSERT_EQ(uploads.size(), 6u);  // stereo mode 2: mono and both eyes
+  EXPECT_EQ(uploads[0].values[0], 500.0f);
+  StereoMatrixState_SetMode(state.get(), 0);
+  EXPECT_EQ(own.eyes.stereoMode, 0);
+  EXPECT_EQ(own.eyes.stereoModeChanged, 1);
+  EXPECT_EQ(eyes.stereoModeChanged, 0);
+  // The device was asked only for what it answers (no state of it was set).
+  EXPECT_TRUE(device.Calls<device_call::SetProjectionMatrix>().empty());
+}
+
 }  // namespace
 }  // namespace orrery

@@ -4,9 +4,20 @@
 
 namespace orrery {
 
+void HandlePool::Grow() {
+  const uint64_t size = queue_.size();
+  std::vector<HandleSlot> grown(size == 0 ? 64 : size * 2);
+  for (uint64_t i = 0; i < size; ++i) grown[i] = queue_[(head_ + i) & mask_];
+  reusable_ -= head_;
+  tail_ = size;
+  head_ = 0;
+  queue_.swap(grown);
+  mask_ = queue_.size() - 1;
+}
+
 uint32_t HandlePool::LiveCount() const {
   uint32_t n = 0;
-  for (uint8_t live : live_) n += live;
+  for (uint32_t slot : slots_) n += slot & kLive;
   return n;
 }
 

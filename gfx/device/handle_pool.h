@@ -23,47 +23,57 @@ struct HandleSlot {
 class HandlePool {
  public:
   HandleSlot Allocate() {
-    if (!free_.empty()) {
-      const uint32_t index = free_.back();
-      free_.pop_back();
-      live_[index] = 1;
-      return {index, generations_[index]};
+    if (head_ != reusable_) {
+      const HandleSlot s = queue_[head_ & mask_];
+      ++head_;
+      slots_[s.index] = (s.generation << 1) | kLive;
+      return s;
     }
-    const auto index = static_cast<uint32_t>(generations_.size());
-    generations_.push_back(1);
-    live_.push_back(1);
+    const auto index = static_cast<uint32_t>(slots_.size());
+    slots_.push_back((1u << 1) | kLive);
     return {index, 1};
   }
 
   bool IsLive(uint32_t index, uint32_t generation) const {
-    return index < generations_.size() && live_[index] != 0 && generations_[index] == generation;
+    // Generations above 31 bits are never issued, so the shift cannot make
+    // a forged one match.
+    return index < slots_.size() && uint64_t(slots_[index]) == ((uint64_t(generation) << 1) | kLive);
   }
 
   // Retires the slot; false (nothing changed) for a stale or never-issued one.
   bool Free(uint32_t index, uint32_t generation) {
     if (!IsLive(index, generation)) return false;
-    live_[index] = 0;
-    uint32_t next = generation + 1;
-    if (next == 0) next = 1;  // 0 stays the never-issued generation
-    generations_[index] = next;
-    retired_.push_back(index);
+    const uint32_t next = generation == kMaxGeneration ? 1 : generation + 1;  // 0 stays never issued
+    slots_[index] = next << 1;
+    if (tail_ - head_ == queue_.size()) Grow();
+    queue_[tail_ & mask_] = {index, next};
+    ++tail_;
     return true;
   }
 
   // Slots retired since the last call become reusable.
-  void EndFrame() {
-    free_.insert(free_.end(), retired_.begin(), retired_.end());
-    retired_.clear();
-  }
+  void EndFrame() { reusable_ = tail_; }
 
-  uint32_t SlotCount() const { return static_cast<uint32_t>(generations_.size()); }
+  uint32_t SlotCount() const { return static_cast<uint32_t>(slots_.size()); }
   uint32_t LiveCount() const;
 
  private:
-  std::vector<uint32_t> generations_;
-  std::vector<uint8_t> live_;
-  std::vector<uint32_t> free_;
-  std::vector<uint32_t> retired_;
+  void Grow();
+
+  static constexpr uint32_t kLive = 1;
+  static constexpr uint32_t kMaxGeneration = 0x7FFFFFFFu;
+  // Per slot: generation << 1, bit 0 set while live.
+  std::vector<uint32_t> slots_;
+  // Freed slots with the generation they take next, oldest first, in a ring
+  // of power-of-two size: those before `reusable_` were freed in an earlier
+  // frame and may be taken again; the rest retire until the next EndFrame.
+  // Positions count up.
+  std::vector<HandleSlot> queue_;
+  // 64-bit so stores into the 32-bit slot words cannot alias them.
+  uint64_t mask_ = 0;
+  uint64_t head_ = 0;
+  uint64_t reusable_ = 0;
+  uint64_t tail_ = 0;
 };
 
 }  // namespace orrery
