@@ -148,7 +148,10 @@ TEST_F(ReadbackRequestListTest, TextureRegions) {
     texture.width = 4;
     texture.height = 4;
     texture.bytesPerPixel = 4;
-    texture.handle = device.CreateTexture({4, 4, 1, 4});
+    DeviceTextureDesc desc;
+    desc.width = desc.height = 4;
+    desc.format = 8;  // RGBA8
+    texture.handle = device.CreateTexture(desc);
     const std::vector<uint8_t> texels(64, 7);
     device.UpdateTexture(texture.handle, {0, 0, 0, 4, 4, 1}, texels.data(), texels.size());
     ReadbackHandle handle{};

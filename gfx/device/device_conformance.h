@@ -22,6 +22,18 @@
 
 namespace orrery::conformance {
 
+// A 2D texture description whose format has texels of 1, 2 or 4 bytes
+// (R8, RG8, RGBA8 of the texture format table).
+inline DeviceTextureDesc TextureDesc(int32_t width, int32_t height, int32_t depth, int32_t bytesPerPixel) {
+  DeviceTextureDesc d;
+  d.width = width;
+  d.height = height;
+  d.depth = depth;
+  d.dimension = depth > 1 ? 3 : 2;
+  d.format = bytesPerPixel == 1 ? 5u : bytesPerPixel == 2 ? 6u : 8u;
+  return d;
+}
+
 inline std::vector<uint8_t> Pattern(size_t n, uint8_t seed) {
   std::vector<uint8_t> v(n);
   for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 7);
@@ -54,7 +66,7 @@ inline std::vector<uint8_t> ReadTexture(GraphicsDevice& d, TextureHandle t, cons
 
 // Create, update and destroy of every kind; a second destroy is refused.
 inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
-  const TextureHandle t = d.CreateTexture({4, 2, 1, 4});
+  const TextureHandle t = d.CreateTexture(TextureDesc(4, 2, 1, 4));
   ORRERY_CHECK(!t.IsNull());
   const std::vector<uint8_t> texels = Pattern(32, 1);
   ORRERY_CHECK(d.UpdateTexture(t, {0, 0, 0, 4, 2, 1}, texels.data(), texels.size()));
@@ -100,12 +112,12 @@ inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
 // Stale, never-issued and forged handles of every kind get the invalid
 // answer, one logged error each, and touch no live resource.
 inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t seed) {
-  const TextureHandle liveT = d.CreateTexture({2, 2, 1, 4});
+  const TextureHandle liveT = d.CreateTexture(TextureDesc(2, 2, 1, 4));
   const BufferHandle liveB = d.CreateBuffer(16, 0);
   const std::vector<uint8_t> texels = Pattern(16, 3);
   d.UpdateTexture(liveT, {0, 0, 0, 2, 2, 1}, texels.data(), texels.size());
   d.UpdateBuffer(liveB, 0, texels.data(), texels.size());
-  const TextureHandle deadT = d.CreateTexture({2, 2, 1, 4});
+  const TextureHandle deadT = d.CreateTexture(TextureDesc(2, 2, 1, 4));
   const BufferHandle deadB = d.CreateBuffer(16, 0);
   d.DestroyTexture(deadT);
   d.DestroyBuffer(deadB);
@@ -179,7 +191,7 @@ inline ::testing::AssertionResult CheckReadbackOfUploads(GraphicsDevice& d) {
   ORRERY_CHECK(ReadBuffer(d, b, 0, 48) == bytes);
   ORRERY_CHECK(ReadBuffer(d, b, 40, 8) == std::vector<uint8_t>(bytes.begin() + 40, bytes.end()));
 
-  const TextureHandle t = d.CreateTexture({4, 3, 2, 2});
+  const TextureHandle t = d.CreateTexture(TextureDesc(4, 3, 2, 2));
   d.UpdateTexture(t, {0, 0, 0, 4, 3, 2}, bytes.data(), bytes.size());
   ORRERY_CHECK(ReadTexture(d, t, {0, 0, 0, 4, 3, 2, 0, 0}, 2) == bytes);
   // Texels (1..2, 1, slice 1): row 1 of slice 1 starts at (12 + 4) * 2.
@@ -201,8 +213,8 @@ inline ::testing::AssertionResult CheckReadbackOfUploads(GraphicsDevice& d) {
 // Copies between textures and buffers are clipped to both extents; a region
 // wholly outside copies nothing; nothing past a resource is read or written.
 inline ::testing::AssertionResult CheckClippedCopies(GraphicsDevice& d) {
-  const TextureHandle src = d.CreateTexture({4, 4, 1, 1});
-  const TextureHandle dst = d.CreateTexture({3, 3, 1, 1});
+  const TextureHandle src = d.CreateTexture(TextureDesc(4, 4, 1, 1));
+  const TextureHandle dst = d.CreateTexture(TextureDesc(3, 3, 1, 1));
   const std::vector<uint8_t> texels = Pattern(16, 1);
   d.UpdateTexture(src, {0, 0, 0, 4, 4, 1}, texels.data(), texels.size());
   // A 4x4 box from (2, 2): only 2x2 lies in the source; moved to (2, 2) of
@@ -271,11 +283,11 @@ inline ::testing::AssertionResult CheckFenceOrdering(GraphicsDevice& d) {
 // stays invalid.
 inline ::testing::AssertionResult CheckFrameEndRecycling(GraphicsDevice& d) {
   d.BeginFrame();
-  const TextureHandle old = d.CreateTexture({2, 2, 1, 4});
+  const TextureHandle old = d.CreateTexture(TextureDesc(2, 2, 1, 4));
   const BufferHandle oldB = d.CreateBuffer(8, 0);
   ORRERY_CHECK(d.DestroyTexture(old));
   ORRERY_CHECK(d.DestroyBuffer(oldB));
-  const TextureHandle same = d.CreateTexture({2, 2, 1, 4});
+  const TextureHandle same = d.CreateTexture(TextureDesc(2, 2, 1, 4));
   const BufferHandle sameB = d.CreateBuffer(8, 0);
   ORRERY_CHECK(same.index != old.index);
   ORRERY_CHECK(sameB.index != oldB.index);
@@ -284,7 +296,7 @@ inline ::testing::AssertionResult CheckFrameEndRecycling(GraphicsDevice& d) {
   std::vector<TextureHandle> later;
   bool reused = false;
   for (int i = 0; i < 4 && !reused; ++i) {
-    later.push_back(d.CreateTexture({2, 2, 1, 4}));
+    later.push_back(d.CreateTexture(TextureDesc(2, 2, 1, 4)));
     if (later.back().index == old.index) {
       reused = true;
       ORRERY_CHECK(later.back().generation != old.generation);

@@ -122,7 +122,11 @@ struct CreateTexture {
     f("width", desc.width);
     f("height", desc.height);
     f("depth", desc.depth);
-    f("bytesPerPixel", desc.bytesPerPixel);
+    f("slices", desc.slices);
+    f("format", desc.format);
+    f("dimension", desc.dimension);
+    f("mipCount", desc.mipCount);
+    f("samples", desc.samples);
     f("result", result);
   }
 };

@@ -41,14 +41,21 @@ struct DeviceCapabilities {
 // Render textures and their descriptors: render_texture.h.
 struct RenderTextureDesc;
 
-// A device texture: width x height x depth texels of bytesPerPixel bytes,
-// stored row after row, slice after slice (first mip level only).
+// The description handed to the device for one texture (nine 32-bit
+// fields, in order). Format is a texture format table code; depth is 1 but
+// for a 3D texture, slices 1 but for an array.
 struct DeviceTextureDesc {
   int32_t width = 0;
   int32_t height = 0;
   int32_t depth = 1;
-  int32_t bytesPerPixel = 4;
+  int32_t slices = 1;
+  uint32_t format = 0;
+  int32_t dimension = 2;
+  int32_t mipCount = 1;
+  int32_t samples = 1;
+  uint32_t deviceFlags = 0;  // bit 1: random write
 };
+static_assert(sizeof(DeviceTextureDesc) == 36);
 
 // Box of texels: origin and size.
 struct DeviceBox {

@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "image/texture_format_table.h"
 #include "math/projection_services.h"
 #include "services/log_report.h"
 
@@ -27,15 +28,29 @@ Clip ClipBox(const DeviceBox& b, int32_t width, int32_t height, int32_t depth) {
   return c;
 }
 
-size_t TexelOffset(const DeviceTextureDesc& d, int64_t x, int64_t y, int64_t z) {
+template <class T>
+size_t TexelOffset(const T& d, int64_t x, int64_t y, int64_t z) {
   return ((size_t(z) * size_t(d.height) + size_t(y)) * size_t(d.width) + size_t(x)) * size_t(d.bytesPerPixel);
 }
 
-bool ValidTextureDesc(const DeviceTextureDesc& d) {
+// The stored extent of a description, or false when it is not one the
+// in-memory device can hold. A block-coded format keeps one unit's bytes per
+// texel at least, so its storage is never smaller than its data.
+template <class Texels>
+bool TexelsOf(const DeviceTextureDesc& d, Texels* out) {
   constexpr int32_t kMaxExtent = 1 << 14;
-  return d.width > 0 && d.height > 0 && d.depth > 0 && d.bytesPerPixel > 0 && d.bytesPerPixel <= 16 &&
-         d.width <= kMaxExtent && d.height <= kMaxExtent && d.depth <= 2048 &&
-         uint64_t(d.width) * uint64_t(d.height) * uint64_t(d.depth) * uint64_t(d.bytesPerPixel) <= (1ull << 28);
+  if (d.format == 0 || d.format >= kTextureFormatCount || TextureFormatTable_Entry(d.format).unitBytes == 0)
+    return false;
+  if (d.width <= 0 || d.height <= 0 || d.depth <= 0 || d.slices <= 0 || d.width > kMaxExtent ||
+      d.height > kMaxExtent || d.depth > 2048 || d.slices > 2048)
+    return false;
+  const TextureFormatDescriptor& f = TextureFormatTable_Entry(d.format);
+  const int32_t bytes = std::max<int32_t>(TextureFormat_PixelBytes(d.format), f.unitBytes / std::max<int32_t>(f.unitPixels, 1));
+  const uint64_t depth = uint64_t(d.depth) * uint64_t(d.slices);
+  if (depth > 2048 || uint64_t(d.width) * uint64_t(d.height) * depth * uint64_t(std::max(bytes, 1)) > (1ull << 28))
+    return false;
+  *out = {d.width, d.height, int32_t(depth), std::max(bytes, 1)};
+  return true;
 }
 
 // Largest buffer the in-memory device holds.
@@ -172,10 +187,10 @@ void RecordingGraphicsDevice::ReleaseHandle(uint64_t handle) { Push(device_call:
 
 TextureHandle RecordingGraphicsDevice::CreateTexture(const DeviceTextureDesc& desc) {
   TextureHandle result{};
-  if (ValidTextureDesc(desc)) {
-    Texture t;
+  Texture t;
+  if (TexelsOf(desc, &t.texels)) {
     t.desc = desc;
-    t.bytes.assign(TexelOffset(desc, 0, 0, desc.depth), 0);
+    t.bytes.assign(TexelOffset(t.texels, 0, 0, t.texels.depth), 0);
     result = textures_.Add(std::move(t));
   } else {
     ReportError("CreateTexture: invalid texture description");
@@ -190,13 +205,13 @@ bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceB
   Texture* t = textures_.Find(texture);
   if (t == nullptr) return Invalid("UpdateTexture", texture);
   if (box.width <= 0 || box.height <= 0 || box.depth <= 0) return false;
-  const uint64_t bpp = uint64_t(t->desc.bytesPerPixel);
+  const uint64_t bpp = uint64_t(t->texels.bytesPerPixel);
   const uint64_t needed = uint64_t(box.width) * uint64_t(box.height) * uint64_t(box.depth) * bpp;
   if (data == nullptr || size < needed) {
     ReportError("UpdateTexture: fewer bytes than the box holds");
     return false;
   }
-  const Clip c = ClipBox(box, t->desc.width, t->desc.height, t->desc.depth);
+  const Clip c = ClipBox(box, t->texels.width, t->texels.height, t->texels.depth);
   if (c.Empty()) return false;
   const auto* src = static_cast<const uint8_t*>(data);
   const size_t rowBytes = size_t(c.x1 - c.x0) * bpp;
@@ -205,7 +220,7 @@ bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceB
       const uint64_t from =
           ((uint64_t(z - box.z) * uint64_t(box.height) + uint64_t(y - box.y)) * uint64_t(box.width) +
            uint64_t(c.x0 - box.x)) * bpp;
-      std::memcpy(t->bytes.data() + TexelOffset(t->desc, c.x0, y, z), src + from, rowBytes);
+      std::memcpy(t->bytes.data() + TexelOffset(t->texels, c.x0, y, z), src + from, rowBytes);
     }
   return true;
 }
@@ -333,25 +348,25 @@ bool RecordingGraphicsDevice::CopyTexture(TextureHandle source, const DeviceBox&
   if (s == nullptr) return Invalid("CopyTexture", source);
   Texture* d = textures_.Find(destination);
   if (d == nullptr) return Invalid("CopyTexture", destination);
-  if (s->desc.bytesPerPixel != d->desc.bytesPerPixel) {
+  if (s->texels.bytesPerPixel != d->texels.bytesPerPixel) {
     ReportError("CopyTexture: texel sizes differ");
     return false;
   }
   // Clip to the source, then the moved box to the destination.
-  const Clip cs = ClipBox(box, s->desc.width, s->desc.height, s->desc.depth);
+  const Clip cs = ClipBox(box, s->texels.width, s->texels.height, s->texels.depth);
   if (cs.Empty()) return false;
   const int64_t dx = int64_t(x) - box.x, dy = int64_t(y) - box.y, dz = int64_t(z) - box.z;
-  const int64_t x0 = std::max(cs.x0 + dx, int64_t(0)), x1 = std::min(cs.x1 + dx, int64_t(d->desc.width));
-  const int64_t y0 = std::max(cs.y0 + dy, int64_t(0)), y1 = std::min(cs.y1 + dy, int64_t(d->desc.height));
-  const int64_t z0 = std::max(cs.z0 + dz, int64_t(0)), z1 = std::min(cs.z1 + dz, int64_t(d->desc.depth));
+  const int64_t x0 = std::max(cs.x0 + dx, int64_t(0)), x1 = std::min(cs.x1 + dx, int64_t(d->texels.width));
+  const int64_t y0 = std::max(cs.y0 + dy, int64_t(0)), y1 = std::min(cs.y1 + dy, int64_t(d->texels.height));
+  const int64_t z0 = std::max(cs.z0 + dz, int64_t(0)), z1 = std::min(cs.z1 + dz, int64_t(d->texels.depth));
   if (x0 >= x1 || y0 >= y1 || z0 >= z1) return false;
-  const size_t rowBytes = size_t(x1 - x0) * size_t(d->desc.bytesPerPixel);
+  const size_t rowBytes = size_t(x1 - x0) * size_t(d->texels.bytesPerPixel);
   // Rows through a copy so a texture copied onto itself reads what it held.
   std::vector<uint8_t> row(rowBytes);
   for (int64_t zz = z0; zz < z1; ++zz)
     for (int64_t yy = y0; yy < y1; ++yy) {
-      std::memcpy(row.data(), s->bytes.data() + TexelOffset(s->desc, x0 - dx, yy - dy, zz - dz), rowBytes);
-      std::memcpy(d->bytes.data() + TexelOffset(d->desc, x0, yy, zz), row.data(), rowBytes);
+      std::memcpy(row.data(), s->bytes.data() + TexelOffset(s->texels, x0 - dx, yy - dy, zz - dz), rowBytes);
+      std::memcpy(d->bytes.data() + TexelOffset(d->texels, x0, yy, zz), row.data(), rowBytes);
     }
   return true;
 }
@@ -377,15 +392,15 @@ bool RecordingGraphicsDevice::CopyTextureToBuffer(TextureHandle source, const De
   if (s == nullptr) return Invalid("CopyTextureToBuffer", source);
   Buffer* d = buffers_.Find(destination);
   if (d == nullptr) return Invalid("CopyTextureToBuffer", destination);
-  const Clip c = ClipBox(box, s->desc.width, s->desc.height, s->desc.depth);
+  const Clip c = ClipBox(box, s->texels.width, s->texels.height, s->texels.depth);
   if (c.Empty() || offset >= d->bytes.size()) return false;
-  const size_t rowBytes = size_t(c.x1 - c.x0) * size_t(s->desc.bytesPerPixel);
+  const size_t rowBytes = size_t(c.x1 - c.x0) * size_t(s->texels.bytesPerPixel);
   uint64_t at = offset;
   for (int64_t z = c.z0; z < c.z1; ++z)
     for (int64_t y = c.y0; y < c.y1; ++y) {
       if (at >= d->bytes.size()) return true;
       const size_t n = std::min<uint64_t>(rowBytes, d->bytes.size() - at);
-      std::memcpy(d->bytes.data() + at, s->bytes.data() + TexelOffset(s->desc, c.x0, y, z), n);
+      std::memcpy(d->bytes.data() + at, s->bytes.data() + TexelOffset(s->texels, c.x0, y, z), n);
       at += rowBytes;
     }
   return true;
@@ -431,11 +446,11 @@ bool RecordingGraphicsDevice::ReadbackTexture(ReadbackDeviceHandle request, Text
   if (region.width <= 0 || region.height <= 0 || region.depth <= 0) return false;
   // The region's rows, tightly packed; texels outside the texture read as 0.
   // Never more than the request holds.
-  const uint64_t bpp = uint64_t(t->desc.bytesPerPixel);
+  const uint64_t bpp = uint64_t(t->texels.bytesPerPixel);
   const uint64_t total = uint64_t(region.width) * uint64_t(region.height) * uint64_t(region.depth) * bpp;
   r->source.assign(std::min(total, r->size), 0);
   const DeviceBox box{region.x, region.y, region.z, region.width, region.height, region.depth};
-  const Clip c = ClipBox(box, t->desc.width, t->desc.height, t->desc.depth);
+  const Clip c = ClipBox(box, t->texels.width, t->texels.height, t->texels.depth);
   if (c.Empty()) return true;
   for (int64_t z = c.z0; z < c.z1; ++z)
     for (int64_t y = c.y0; y < c.y1; ++y) {
@@ -444,7 +459,7 @@ bool RecordingGraphicsDevice::ReadbackTexture(ReadbackDeviceHandle request, Text
            uint64_t(c.x0 - region.x)) * bpp;
       if (at >= r->source.size()) continue;
       const size_t n = std::min<uint64_t>(uint64_t(c.x1 - c.x0) * bpp, r->source.size() - at);
-      std::memcpy(r->source.data() + at, t->bytes.data() + TexelOffset(t->desc, c.x0, y, z), n);
+      std::memcpy(r->source.data() + at, t->bytes.data() + TexelOffset(t->texels, c.x0, y, z), n);
     }
   return true;
 }

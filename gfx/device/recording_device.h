@@ -160,10 +160,19 @@ class RecordingGraphicsDevice : public GraphicsDevice {
     records.push_back({frame_, DeviceRecord(std::move(record))});
   }
 
+  // A texture's first level: width x height x (depth * slices) texels of
+  // the format's pixel bytes, row after row, slice after slice.
+  struct Texels {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 0;
+    int32_t bytesPerPixel = 0;
+  };
   struct Texture {
     DeviceTextureDesc desc;
+    Texels texels;
     DeviceSamplerDesc sampler;
-    std::vector<uint8_t> bytes;  // rows of width * bytesPerPixel, slice after slice
+    std::vector<uint8_t> bytes;
   };
   struct Surface {
     RenderTextureDesc desc;

@@ -99,8 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (in.Byte() % 16) {
       case 0: {
         // Extents up to 251 keep memory small; the checks of large ones have unit tests.
-        const DeviceTextureDesc desc{int32_t(in.Byte()) - 4, int32_t(in.Byte()) - 4, 1 + in.Byte() % 3,
-                                     in.Byte() % 6};
+        DeviceTextureDesc desc;
+        desc.width = int32_t(in.Byte()) - 4;
+        desc.height = int32_t(in.Byte()) - 4;
+        desc.depth = 1 + in.Byte() % 3;
+        desc.slices = 1 + in.Byte() % 2;
+        desc.format = in.Byte();  // any code, most of them refused
         textures.Created(device.CreateTexture(desc));
         break;
       }

@@ -42,7 +42,7 @@ TEST(DeviceConformanceSuite, CatchesADeviceThatReusesASlotAtOnce) {
 
 TEST(RecordingDevice, DestroyedTextureIsInvalidUntilAndAfterFrameEnd) {
   RecordingGraphicsDevice device;
-  const TextureHandle texture = device.CreateTexture({4, 4, 1, 4});
+  const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
   ASSERT_TRUE(device.DestroyTexture(texture));
   {
     LogCapture log;
@@ -52,11 +52,11 @@ TEST(RecordingDevice, DestroyedTextureIsInvalidUntilAndAfterFrameEnd) {
                                             std::to_string(texture.index) + ", generation " +
                                             std::to_string(texture.generation) + "}");
   }
-  const TextureHandle sameFrame = device.CreateTexture({4, 4, 1, 4});
+  const TextureHandle sameFrame = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
   EXPECT_NE(sameFrame.index, texture.index);
 
   device.EndFrame();
-  const TextureHandle next = device.CreateTexture({4, 4, 1, 4});
+  const TextureHandle next = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
   EXPECT_EQ(next.index, texture.index);
   EXPECT_NE(next.generation, texture.generation);
   LogCapture log;
@@ -73,7 +73,7 @@ TEST(RecordingDevice, RecordsTypedCallsInOrderAndIsReachedThroughTheAccessor) {
   EXPECT_EQ(GetGraphicsDevice(), &device);
   GetGraphicsDevice()->RegisterConstantBlock(7, 1088);
   GetGraphicsDevice()->SetStereoTarget(3);
-  const TextureHandle texture = device.CreateTexture({2, 2, 1, 4});
+  const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(2, 2, 1, 4));
   DeviceSamplerDesc sampler;
   sampler.filter = 2;
   sampler.wrapU = 1;
@@ -109,7 +109,7 @@ TEST(RecordingDevice, RecordsBelongToTheFrameTheyWereMadeIn) {
 TEST(RecordingDevice, FrameDumpPrintsOneNamedLinePerCall) {
   RecordingGraphicsDevice device;
   device.BeginFrame();
-  const TextureHandle texture = device.CreateTexture({2, 1, 1, 4});
+  const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(2, 1, 1, 4));
   const uint8_t texels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   device.UpdateTexture(texture, {0, 0, 0, 2, 1, 1}, texels, sizeof(texels));
   device.BindTexture(0, texture, {});
@@ -123,7 +123,8 @@ TEST(RecordingDevice, FrameDumpPrintsOneNamedLinePerCall) {
   EXPECT_EQ(std::memcmp(out, texels, sizeof(out)), 0);
   EXPECT_EQ(device.DumpFrame(0),
             "BeginFrame\n"
-            "CreateTexture width=2 height=1 depth=1 bytesPerPixel=4 result=texture{0,1}\n"
+            "CreateTexture width=2 height=1 depth=1 slices=1 format=8 dimension=2 mipCount=1 samples=1 "
+            "result=texture{0,1}\n"
             "UpdateTexture texture=texture{0,1} box={0,0,0 2x1x1} size=8\n"
             "BindTexture unit=0 texture=texture{0,1} sampler=null\n"
             "CreateBuffer size=36 usage=1 result=buffer{0,1}\n"
@@ -173,12 +174,22 @@ TEST(RecordingDevice, BadDescriptionsCreateNothing) {
   RecordingGraphicsDevice device;
   LogCapture log;
   const struct {
+    int32_t width, height, depth, slices;
+    uint32_t format;
+  } cases[] = {{0, 4, 1, 1, 8},       {4, -1, 1, 1, 8},   {4, 4, 0, 1, 8},          {4, 4, 1, 1, 0},
+               {4, 4, 1, 1, 100000}, {1 << 20, 4, 1, 1, 8}, {1 << 14, 1 << 14, 1, 2048, 8}};
+  for (const auto& c : cases) {
     DeviceTextureDesc desc;
-  } cases[] = {{{0, 4, 1, 4}}, {{4, -1, 1, 4}}, {{4, 4, 0, 4}}, {{4, 4, 1, 0}}, {{1 << 20, 1 << 20, 1, 4}}};
-  for (const auto& c : cases) EXPECT_TRUE(device.CreateTexture(c.desc).IsNull());
+    desc.width = c.width;
+    desc.height = c.height;
+    desc.depth = c.depth;
+    desc.slices = c.slices;
+    desc.format = c.format;
+    EXPECT_TRUE(device.CreateTexture(desc).IsNull()) << c.width << "x" << c.height << " format " << c.format;
+  }
   EXPECT_TRUE(device.CreateBuffer(0, 0).IsNull());
   EXPECT_TRUE(device.CreateBuffer(UINT64_MAX, 0).IsNull());
-  EXPECT_EQ(log.Count(), 7u);
+  EXPECT_EQ(log.Count(), 9u);
   EXPECT_EQ(device.LiveResourceCount(DeviceResourceKind::kTexture), 0u);
 }
 
