@@ -1,18 +1,19 @@
 #include "gfx/device/handle_pool.h"
 
+#include <cstddef>
+
 #include "gfx/device/device_handles.h"
 
 namespace orrery {
 
-void HandlePool::Grow() {
-  const uint64_t size = queue_.size();
-  std::vector<HandleSlot> grown(size == 0 ? 64 : size * 2);
-  for (uint64_t i = 0; i < size; ++i) grown[i] = queue_[(head_ + i) & mask_];
-  reusable_ -= head_;
-  tail_ = size;
-  head_ = 0;
-  queue_.swap(grown);
-  mask_ = queue_.size() - 1;
+void HandlePool::EndFrame() {
+  // Taken entries are dropped once they are the larger part, so the queue
+  // stays within twice the free slots at a constant cost per entry.
+  if (head_ * 2 > queue_.size()) {
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
+  reusable_ = queue_.size();
 }
 
 uint32_t HandlePool::LiveCount() const {

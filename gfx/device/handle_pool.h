@@ -23,9 +23,8 @@ struct HandleSlot {
 class HandlePool {
  public:
   HandleSlot Allocate() {
-    if (head_ != reusable_) {
-      const HandleSlot s = queue_[head_ & mask_];
-      ++head_;
+    if (head_ < reusable_) {
+      const HandleSlot s = queue_[head_++];
       slots_[s.index] = (s.generation << 1) | kLive;
       return s;
     }
@@ -35,8 +34,7 @@ class HandlePool {
   }
 
   bool IsLive(uint32_t index, uint32_t generation) const {
-    // Generations above 31 bits are never issued, so the shift cannot make
-    // a forged one match.
+    // Compared in 64 bits: a forged generation above 31 bits never matches.
     return index < slots_.size() && uint64_t(slots_[index]) == ((uint64_t(generation) << 1) | kLive);
   }
 
@@ -45,35 +43,29 @@ class HandlePool {
     if (!IsLive(index, generation)) return false;
     const uint32_t next = generation == kMaxGeneration ? 1 : generation + 1;  // 0 stays never issued
     slots_[index] = next << 1;
-    if (tail_ - head_ == queue_.size()) Grow();
-    queue_[tail_ & mask_] = {index, next};
-    ++tail_;
+    queue_.push_back({index, next});
     return true;
   }
 
   // Slots retired since the last call become reusable.
-  void EndFrame() { reusable_ = tail_; }
+  void EndFrame();
 
   uint32_t SlotCount() const { return static_cast<uint32_t>(slots_.size()); }
   uint32_t LiveCount() const;
 
  private:
-  void Grow();
-
   static constexpr uint32_t kLive = 1;
   static constexpr uint32_t kMaxGeneration = 0x7FFFFFFFu;
   // Per slot: generation << 1, bit 0 set while live.
   std::vector<uint32_t> slots_;
-  // Freed slots with the generation they take next, oldest first, in a ring
-  // of power-of-two size: those before `reusable_` were freed in an earlier
-  // frame and may be taken again; the rest retire until the next EndFrame.
-  // Positions count up.
+  // Freed slots with the generation they take next, oldest first. Entries
+  // before `head_` are taken; those from `head_` to `reusable_` were freed in
+  // an earlier frame and may be taken again; the rest retire until the next
+  // EndFrame. 64-bit positions, so stores into the slot words cannot alias
+  // them.
   std::vector<HandleSlot> queue_;
-  // 64-bit so stores into the 32-bit slot words cannot alias them.
-  uint64_t mask_ = 0;
   uint64_t head_ = 0;
   uint64_t reusable_ = 0;
-  uint64_t tail_ = 0;
 };
 
 }  // namespace orrery
