@@ -69,12 +69,14 @@ struct BlockEntry {
   uint8_t width;
   uint8_t height;
   uint32_t flags;
+  uint32_t storage = 0;  // shared block layout of a pair of codes; 0: the code itself
 };
 
 constexpr BlockEntry kBlockEntries[] = {
-    {96, 97, 8, 4, 4, kCompressed},       {98, 101, 16, 4, 4, kCompressed},
-    {102, 103, 8, 4, 4, kCompressed},     {104, 105, 16, 4, 4, kCompressed},
-    {106, 107, 16, 4, 4, kCompressed | kFloat}, {108, 109, 16, 4, 4, kCompressed},
+    {96, 97, 8, 4, 4, kCompressed, 97},   {98, 99, 16, 4, 4, kCompressed, 99},
+    {100, 101, 16, 4, 4, kCompressed, 101}, {102, 103, 8, 4, 4, kCompressed, 102},
+    {104, 105, 16, 4, 4, kCompressed, 104}, {106, 107, 16, 4, 4, kCompressed | kFloat, 106},
+    {108, 109, 16, 4, 4, kCompressed, 109},
     {110, 111, 8, 8, 4, kCompressed},     {112, 113, 8, 4, 4, kCompressed},
     {114, 115, 8, 8, 4, kCompressed},     {116, 117, 8, 4, 4, kCompressed},
     {118, 122, 8, 4, 4, kCompressed},     {123, 124, 16, 4, 4, kCompressed},
@@ -110,8 +112,8 @@ constexpr std::array<TextureFormatDescriptor, kTextureFormatCount> BuildTable() 
       entry.unitExtra = block.height;
       entry.unitDepth = 1;
       for (int c = 0; c < 4; ++c) entry.channelSource[c] = static_cast<uint32_t>(c);
-      entry.imageFormat = code;
-      entry.wordB = code;
+      entry.imageFormat = block.storage != 0 ? block.storage : code;
+      entry.wordB = entry.imageFormat;
       entry.colorChannels = 3;
       entry.alphaChannels = 1;
       entry.formatFlags = block.flags;
