@@ -87,6 +87,7 @@ constexpr BlockEntry kBlockEntries[] = {
     {146, 146, 16, 5, 5, kCompressed | kFloat}, {147, 147, 16, 6, 6, kCompressed | kFloat},
     {148, 148, 16, 8, 8, kCompressed | kFloat}, {149, 149, 16, 10, 10, kCompressed | kFloat},
     {150, 150, 16, 12, 12, kCompressed | kFloat},
+    {141, 141, 2, 1, 1, 0},  // two bytes a pixel, sized as W x H x 2
 };
 
 constexpr std::array<TextureFormatDescriptor, kTextureFormatCount> BuildTable() {
