@@ -1,5 +1,6 @@
 # orrery_module(NAME <name> [DEPS <modules...>] [LIBS <targets...>]
-#               [TEST_LIBS <targets...>] [EXCLUDE <files...>] [NOT_IN_LIBRARY])
+#               [TEST_LIBS <targets...>] [EXCLUDE <files...>] [SUBDIRS <folders...>]
+#               [NOT_IN_LIBRARY])
 #
 # One module per folder. The folder's *.cpp (minus tests, fuzz targets and
 # EXCLUDE) form the static, position-independent library orrery_<name>.
@@ -8,6 +9,7 @@
 #   *_fuzz.cpp          -> fuzz_<name>_<stem>: a libFuzzer target under the fuzz
 #                          preset, elsewhere a replay of its seed corpus
 #                          (<stem>_corpus/ beside it) registered as a test.
+# SUBDIRS are sub-folders whose files belong to this module (image/crn).
 # DEPS name other modules without the orrery_ prefix; LIBS are other targets.
 # Adding a file to a folder never touches a shared list.
 include_guard(GLOBAL)
@@ -37,7 +39,8 @@ function(orrery_fuzz_target module_target source)
   get_filename_component(stem ${source} NAME_WE)
   string(REGEX REPLACE "_fuzz$" "" short ${stem})
   set(target fuzz_${_ORRERY_MODULE_NAME}_${short})
-  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${stem}_corpus)
+  get_filename_component(source_dir ${source} DIRECTORY)
+  set(corpus ${source_dir}/${stem}_corpus)
   if(ORRERY_FUZZ)
     add_executable(${target} ${source})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
@@ -54,7 +57,7 @@ function(orrery_fuzz_target module_target source)
 endfunction()
 
 function(orrery_module)
-  cmake_parse_arguments(ARG "NOT_IN_LIBRARY" "NAME" "DEPS;LIBS;TEST_LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NOT_IN_LIBRARY" "NAME" "DEPS;LIBS;TEST_LIBS;EXCLUDE;SUBDIRS" ${ARGN})
   if(NOT ARG_NAME)
     message(FATAL_ERROR "orrery_module: NAME is required (in ${CMAKE_CURRENT_SOURCE_DIR})")
   endif()
@@ -63,8 +66,11 @@ function(orrery_module)
   set(_ORRERY_MODULE_TARGET ${target})
   set(_ORRERY_TEST_LIBS ${ARG_TEST_LIBS})
 
-  file(GLOB all_sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.c)
+  endforeach()
+  file(GLOB all_sources CONFIGURE_DEPENDS ${globs})
   set(lib_sources)
   set(unit_tests)
   set(thread_tests)
