@@ -52,7 +52,7 @@ struct Model {
   CrnHuffmanModel model;
   explicit Model(std::vector<uint8_t> sizes) {
     model.codeSizes.Resize(static_cast<uint32_t>(sizes.size()));
-    std::memcpy(model.codeSizes.data, sizes.data(), sizes.size());
+    if (!sizes.empty()) std::memcpy(model.codeSizes.data, sizes.data(), sizes.size());
     void* block = CrnMemory_Reallocate(nullptr, sizeof(CrnDecodeTables), nullptr, false);
     model.tables = new (block) CrnDecodeTables();
     model.symbolCount = static_cast<uint32_t>(sizes.size());
