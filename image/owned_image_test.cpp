@@ -41,8 +41,14 @@ TEST(OwnedImage, ReshapeKeepsOrReplaces) {
     Owned o;
     Image_Allocate(&o.image, 64, 64, 8);
     uint8_t* before = o.image.desc.pixels;
+    before[0] = 0x5A;
     Image_Reshape(&o.image, 32, 32, 8, shrink);
-    EXPECT_EQ(o.image.desc.pixels == before, !shrink);
+    // Kept: the same block with its bytes. Replaced: the allocator may hand
+    // the freed address back, so only the kept case is pinned.
+    if (!shrink) {
+      EXPECT_EQ(o.image.desc.pixels, before);
+      EXPECT_EQ(o.image.desc.pixels[0], 0x5A);
+    }
     EXPECT_EQ(o.image.desc.rowPitch, 128);
     ASSERT_NE(o.image.desc.pixels, nullptr);
   }
