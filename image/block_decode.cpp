@@ -168,7 +168,7 @@ bool DecodeBlockImage(uint32_t srcFormat, uint32_t decodedFormat, int32_t width,
   size_t blockBytes = 0;
   switch (storage) {
     case 97: case 102: blockBytes = 8; break;
-    case 99: case 101: case 104: blockBytes = 16; break;
+    case 99: case 101: case 104: case 109: blockBytes = 16; break;
     default:
       LogUnsupported(srcFormat, width, height);
       return false;
@@ -185,6 +185,17 @@ bool DecodeBlockImage(uint32_t srcFormat, uint32_t decodedFormat, int32_t width,
     case 101: Dxt5_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, out); break;
     case 102: Rgtc_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, out, false); break;
     case 104: Rgtc_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, out, true); break;
+    case 109:
+      ForEachBlock(blocksPerRow, blockRows, dstRowLength, src, 16, out, [dstRowLength](const uint8_t* b, uint32_t* tile) {
+        ColorF texels[16];
+        DecodeBC7Block(texels, b);
+        for (int p = 0; p < 16; ++p) {
+          Color8 c;
+          ColorF_ToColor8(&c, texels[p]);
+          tile[static_cast<ptrdiff_t>(p >> 2) * dstRowLength + (p & 3)] = Pack(c);
+        }
+      });
+      break;
     default: break;
   }
   return true;

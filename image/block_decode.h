@@ -36,4 +36,8 @@ uint32_t BlockBitReader_Read(const uint8_t* block, uint32_t* cursor, uint32_t co
 
 void ColorF_ToColor8(Color8* out, const ColorF& color);
 
+// One BC7 block to floats; reserved modes and blocks whose fields run past
+// bit 128 give zero texels.
+void DecodeBC7Block(ColorF out[16], const uint8_t* block);
+
 }  // namespace orrery
