@@ -19,7 +19,7 @@ std::vector<uint8_t> ReadFile(const char* path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(Bc7Decode, MatchesTheReferenceForEveryMode) {
+TEST(BlockDecodeReference, MatchesTheReferenceForEveryMode) {
   const std::vector<uint8_t> data = ReadFile("testdata/bc7_reference.bin");
   ASSERT_EQ(data.size(), 128u * 16 + 128u * 64);  // 16 blocks of each mode, then 16 RGBA texels each
   const uint8_t* blocks = data.data();
@@ -37,7 +37,7 @@ TEST(Bc7Decode, MatchesTheReferenceForEveryMode) {
   EXPECT_EQ(mismatches, 0);
 }
 
-TEST(Bc7Decode, RgtcMatchesTheReferenceWithinRounding) {
+TEST(BlockDecodeReference, RgtcMatchesTheReferenceWithinRounding) {
   for (int format : {4, 5}) {
     const std::vector<uint8_t> data = ReadFile(format == 4 ? "testdata/bc4_reference.bin" : "testdata/bc5_reference.bin");
     const size_t blockBytes = format == 4 ? 8 : 16, channels = format == 4 ? 1 : 3;
@@ -57,7 +57,33 @@ TEST(Bc7Decode, RgtcMatchesTheReferenceWithinRounding) {
   }
 }
 
-TEST(Bc7Decode, ReservedModeAndZeroBlockGiveZeroTexels) {
+TEST(BlockDecodeReference, DxtMatchesTheReference) {
+  struct Case {
+    const char* file;
+    uint32_t format;
+    size_t blockBytes;
+    int alphaTolerance;
+  } cases[] = {{"testdata/dxt1_reference.bin", 97, 8, 0},
+               {"testdata/dxt2_reference.bin", 99, 16, 0},
+               {"testdata/dxt3_reference.bin", 101, 16, 1}};  // interpolated alpha: this decoder rounds
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> data = ReadFile(c.file);
+    ASSERT_EQ(data.size(), 64 * c.blockBytes + 64 * 64) << c.file;
+    const uint8_t* want = data.data() + 64 * c.blockBytes;
+    std::vector<uint32_t> out(64 * 16);
+    ASSERT_TRUE(DecodeBlockImage(c.format, 8, 256, 4, data.data(), 64 * c.blockBytes, 256, out.data()));
+    int mismatches = 0;
+    for (int b = 0; b < 64; ++b)
+      for (int p = 0; p < 16; ++p)
+        for (int ch = 0; ch < 4; ++ch) {
+          const int got = static_cast<int>((out[(p / 4) * 256 + b * 4 + (p % 4)] >> (8 * ch)) & 255);
+          mismatches += std::abs(got - want[(b * 16 + p) * 4 + ch]) > (ch == 3 ? c.alphaTolerance : 0);
+        }
+    EXPECT_EQ(mismatches, 0) << c.file;
+  }
+}
+
+TEST(BlockDecodeReference, ReservedModeAndZeroBlockGiveZeroTexels) {
   uint8_t block[16] = {};
   ColorF out[16];
   DecodeBC7Block(out, block);
