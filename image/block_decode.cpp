@@ -125,7 +125,9 @@ void Dxt3_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t rowLengt
 void Dxt5_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t rowLength, const uint8_t* src,
                        uint32_t* dst) {
   ForEachBlock(blocksPerRow, blockRows, rowLength, src, 16, dst, [rowLength](const uint8_t* b, uint32_t* tile) {
-    DecodeColourBlock(b + 8, false, tile, rowLength);
+    // The colour half goes through the DXT1 palette too (three colours when
+    // c0 <= c1); only its colour bytes are kept.
+    DecodeColourBlock(b + 8, true, tile, rowLength);
     uint8_t alpha[16];
     DecodeAlphaBlock(b, alpha);
     ReplaceChannel(tile, rowLength, alpha, 24);

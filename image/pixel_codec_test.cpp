@@ -1,7 +1,10 @@
 // Single-pixel codecs: bit layouts, full intensity for missing channels,
 // round trips and the refusal of unsupported codes.
 #include <array>
+#include <cmath>
 #include <cstring>
+
+#include <immintrin.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,41 @@ TEST(PixelCodec, UnsupportedCodesWriteNothing) {
   EXPECT_EQ(log.Count(), 3u);
   EXPECT_TRUE(log.Contains("89"));
   EXPECT_TRUE(log.Contains("75"));
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// The processor's IEEE 754 binary16 conversions, as the independent check.
+__attribute__((target("f16c"))) float HardwareHalfToFloat(uint16_t h) { return _cvtsh_ss(h); }
+__attribute__((target("f16c"))) uint16_t HardwareFloatToHalf(float f) {
+  return static_cast<uint16_t>(_cvtss_sh(f, _MM_FROUND_TO_NEAREST_INT));
+}
+
+TEST(PixelCodec, HalfChannelsAgreeWithTheProcessor) {
+  if (!__builtin_cpu_supports("f16c")) GTEST_SKIP() << "no F16C";
+  int mismatches = 0;
+  for (uint32_t h = 0; h < 65536; ++h) {
+    const uint16_t half = static_cast<uint16_t>(h);
+    ColorF decoded{};
+    DecodePixel(&decoded, reinterpret_cast<const uint8_t*>(&half), 45);
+    const float want = HardwareHalfToFloat(half);
+    if (std::isnan(want)) {
+      mismatches += !std::isnan(decoded.r);
+      continue;
+    }
+    mismatches += std::memcmp(&decoded.r, &want, 4) != 0;
+    // Every half is exactly a float, so encoding it back is exact too.
+    uint8_t encoded[2] = {};
+    EncodePixelFromFloat(encoded, ColorF{want, 0, 0, 0}, 45);
+    uint16_t back;
+    std::memcpy(&back, encoded, 2);
+    mismatches += back != HardwareFloatToHalf(want);
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
