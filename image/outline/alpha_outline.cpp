@@ -489,6 +489,43 @@ bool MeshBoundary_ToOutline(const uint16_t* indices, int32_t indexCount, const u
   return true;
 }
 
+bool Sprite_GenerateOutlineFromPixels(const uint8_t* rgba, int32_t imageWidth, int32_t imageHeight,
+                                      const int32_t rect[4], const float pivot[2], float pixelsPerUnit, float detail,
+                                      uint8_t threshold, bool keepHoles, std::vector<Outline>* outlines,
+                                      SpriteOutlineMesh* mesh) {
+  outlines->clear();
+  if (mesh != nullptr) *mesh = SpriteOutlineMesh{};
+  const int32_t x = rect[0], y = rect[1], w = rect[2], h = rect[3];
+  if (rgba == nullptr || x < 0 || y < 0 || w <= 0 || h <= 0 || int64_t{x} + w > imageWidth ||
+      int64_t{y} + h > imageHeight)
+    return false;
+  std::vector<uint8_t> crop(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  for (int32_t row = 0; row < h; ++row)
+    std::memcpy(&crop[static_cast<size_t>(row) * w * 4], rgba + (int64_t{y + row} * imageWidth + x) * 4,
+                static_cast<size_t>(w) * 4);
+  OutlineSet set;
+  OutlineSet_Generate(&set, crop.data(), w, h, detail, threshold, keepHoles, 0, 0.0f);
+  const float ox = pivot[0] * static_cast<float>(w), oy = pivot[1] * static_cast<float>(h);
+  if (mesh != nullptr && !set.outlines.empty()) {
+    std::vector<float> vertices;
+    if (!Outlines_Triangulate(set.outlines, &vertices, &mesh->indices)) return false;
+    const float f = pixelsPerUnit > 0.0f ? 1.0f / pixelsPerUnit : 1.0f;
+    for (size_t i = 0; i + 1 < vertices.size(); i += 2)
+      mesh->positions.insert(mesh->positions.end(), {(vertices[i] - ox) * f, (vertices[i + 1] - oy) * f, 0.0f});
+    mesh->indexCount = static_cast<int32_t>(mesh->indices.size());
+    mesh->vertexCount = static_cast<int32_t>(vertices.size() / 2);
+  }
+  for (Outline& o : set.outlines) {
+    for (OutlinePoint& p : o.points) {
+      p.x -= ox;
+      p.y -= oy;
+    }
+    Outline_ComputeBounds(&o);
+  }
+  *outlines = std::move(set.outlines);
+  return !outlines->empty();
+}
+
 bool AlphaOutline_TraceShape(const OutlineShape& shape, float detail, float alphaTolerance, float holeDetection,
                              PathList& out, int32_t pathCount) {
   if (shape.alpha == nullptr || shape.width <= 0 || shape.height <= 0) return false;

@@ -102,6 +102,24 @@ bool Outlines_Triangulate(const std::vector<Outline>& outlines, std::vector<floa
 bool MeshBoundary_ToOutline(const uint16_t* indices, int32_t indexCount, const uint8_t* positions,
                             int32_t vertexCount, int32_t stride, std::vector<OutlinePoint>* points);
 
+// What the texture entry point hands back when a mesh is wanted.
+struct SpriteOutlineMesh {
+  std::vector<float> positions;  // x, y, z per vertex, in units
+  std::vector<uint16_t> indices;
+  int32_t indexCount = 0;  // the one sub-mesh: first index 0
+  int32_t vertexCount = 0;
+};
+
+// Traces the sprite rectangle {x, y, width, height} of an RGBA image (the
+// texture's level 0) and hands the outlines out relative to the origin the
+// pivot (0..1 of the rectangle) marks; with a mesh, also their triangles in
+// units ((x - origin) / pixelsPerUnit). Empty (false) when the rectangle
+// starts at a negative position or does not lie inside the image.
+bool Sprite_GenerateOutlineFromPixels(const uint8_t* rgba, int32_t imageWidth, int32_t imageHeight,
+                                      const int32_t rect[4], const float pivot[2], float pixelsPerUnit, float detail,
+                                      uint8_t threshold, bool keepHoles, std::vector<Outline>* outlines,
+                                      SpriteOutlineMesh* mesh);
+
 struct OutlineShape;
 
 // The outline generator's tracer: the shape's alpha traced (holes kept when

@@ -1,5 +1,6 @@
 // Outlines from alpha: masks and dilation, outer outlines and holes, the
 // vertex budget, triangulation, mesh boundaries and the installed tracer.
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -106,6 +107,29 @@ TEST(AlphaOutline, MeshBoundaryLoop) {
   EXPECT_EQ(loop[2].y, 1.0f);
   const uint16_t bad[3] = {0, 1, 9};
   EXPECT_FALSE(MeshBoundary_ToOutline(bad, 3, reinterpret_cast<const uint8_t*>(positions), 4, 12, &loop));
+}
+
+TEST(AlphaOutline, SpriteRectangleCropAndMesh) {
+  const std::vector<uint8_t> px = Image({"........", "..####..", "..####..", "..####..", "..####..", "........"});
+  const int32_t rect[4] = {2, 1, 4, 4};
+  const float pivot[2] = {0.5f, 0.5f};
+  std::vector<Outline> outlines;
+  SpriteOutlineMesh mesh;
+  ASSERT_TRUE(Sprite_GenerateOutlineFromPixels(px.data(), 8, 6, rect, pivot, 2.0f, 1.0f, 0, true, &outlines, &mesh));
+  ASSERT_EQ(outlines.size(), 1u);
+  EXPECT_EQ(outlines[0].bounds[0], -2.0f);  // the 4 x 4 square about the pivot
+  EXPECT_EQ(outlines[0].bounds[3], 2.0f);
+  EXPECT_EQ(mesh.indexCount, 6);
+  EXPECT_EQ(mesh.vertexCount, 4);
+  for (size_t i = 0; i < mesh.positions.size(); i += 3) EXPECT_EQ(std::fabs(mesh.positions[i]), 1.0f);
+
+  for (const auto& bad : {std::array<int32_t, 4>{-1, 0, 2, 2}, std::array<int32_t, 4>{6, 0, 3, 2},
+                          std::array<int32_t, 4>{0, 5, 2, 2}, std::array<int32_t, 4>{0, 0, 0, 2}}) {
+    EXPECT_FALSE(Sprite_GenerateOutlineFromPixels(px.data(), 8, 6, bad.data(), pivot, 1.0f, 1.0f, 0, true, &outlines,
+                                                  &mesh));
+    EXPECT_TRUE(outlines.empty());
+    EXPECT_EQ(mesh.indexCount, 0);
+  }
 }
 
 TEST(AlphaOutline, InstalledTracerReplacesTheRectangle) {
