@@ -71,3 +71,26 @@ TEST(ImageSize, MipLevelDataOfASlice) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// Payload sizes (file size minus its 16-byte header) astcenc wrote for the
+// same image sizes and block footprints, recorded once.
+TEST(ImageSize, AstcFamiliesMatchAnIndependentEncoder) {
+  struct Case {
+    int32_t w, h;
+    uint64_t bytes[5];  // 5x5, 6x6, 8x8, 10x10, 12x12
+  } cases[] = {
+      {17, 9, {128, 96, 96, 32, 32}},      {33, 33, {784, 576, 400, 256, 144}},
+      {100, 3, {320, 272, 208, 160, 144}}, {1, 1, {16, 16, 16, 16, 16}},
+      {64, 48, {2080, 1408, 768, 560, 384}},
+  };
+  const uint32_t families[5][3] = {{131, 132, 146}, {133, 134, 147}, {135, 136, 148}, {137, 138, 149}, {139, 140, 150}};
+  for (const Case& c : cases)
+    for (int f = 0; f < 5; ++f)
+      for (uint32_t code : families[f]) EXPECT_EQ(ComputeImageByteSize(c.w, c.h, code), c.bytes[f]) << code << " " << c.w;
+}
+
+}  // namespace
+}  // namespace orrery
