@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/bench_pair.h"
 #include "core/recursive_mutex.h"
 #include "serialize/catalog_hash_maps.h"
 #include "serialize/binary_stream_reader.h"
@@ -24,7 +25,7 @@ namespace {
 using namespace orrery;
 
 // Fast-path values into one large block.
-void BM_BinaryStreamWriter_WriteInt32(benchmark::State& state) {
+void BinaryStreamWriter_WriteInt32Loop(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     MemoryStreamSink sink(MemoryStreamSink::kDefaultLabel, count * 4);
     for (auto _ : state) {
@@ -39,7 +40,7 @@ void BM_BinaryStreamWriter_WriteInt32(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
 }
 
-void BM_BinaryStreamReader_ReadInt32(benchmark::State& state) {
+void BinaryStreamReader_ReadInt32Loop(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<uint8_t> bytes(count * 4, 1);
     MemoryBlockSource source(bytes);
@@ -55,7 +56,7 @@ void BM_BinaryStreamReader_ReadInt32(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
 }
 
-void BM_Memcpy_Int32(benchmark::State& state) {
+void MemcpyInt32Loop(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<int32_t> in(count, 1), out(count);
     for (auto _ : state) {
@@ -109,9 +110,23 @@ void BM_StdRecursiveMutex_LockUnlock(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_BinaryStreamWriter_WriteInt32)->Arg(1000000);
-BENCHMARK(BM_BinaryStreamReader_ReadInt32)->Arg(1000000);
-BENCHMARK(BM_Memcpy_Int32)->Arg(1000000);
+// Per-value writes and reads of 1M int32 beside one memcpy of their bytes.
+struct BinaryStreamWriterOps {
+    static void WriteInt32(benchmark::State& state) { BinaryStreamWriter_WriteInt32Loop(state); }
+};
+struct BinaryStreamReaderOps {
+    static void ReadInt32(benchmark::State& state) { BinaryStreamReader_ReadInt32Loop(state); }
+};
+struct MemcpyOps {
+    static void WriteInt32(benchmark::State& state) { MemcpyInt32Loop(state); }
+    static void ReadInt32(benchmark::State& state) { MemcpyInt32Loop(state); }
+};
+template <class Ops>
+void WriteInt32(benchmark::State& state) { Ops::WriteInt32(state); }
+template <class Ops>
+void ReadInt32(benchmark::State& state) { Ops::ReadInt32(state); }
+ORRERY_BENCH_PAIR(WriteInt32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
+ORRERY_BENCH_PAIR(ReadInt32, BinaryStreamReader, Memcpy, ->Arg(1000000));
 BENCHMARK(BM_BinaryStreamWriter_WriteArray)->Arg(65536);
 BENCHMARK(BM_Memcpy_Bytes)->Arg(262144);
 BENCHMARK(BM_RecursiveMutex_LockUnlock);
@@ -210,9 +225,11 @@ BENCHMARK(BM_PipelineStateKeySet_FindOrInsert)->Arg(10000);
 BENCHMARK(BM_StdUnorderedSet_FindOrInsert)->Arg(10000);
 BENCHMARK(BM_VertexLayoutMap_FindHit)->Arg(4096);
 BENCHMARK(BM_StdUnorderedMap_FindHit)->Arg(4096);
-// Event parameters: the record's add (name conversion, writer frame, byte
-// count) beside rapidjson's own AddMember with a copied name on the same
-// allocator. Names are prepared outside the timed loop in both.
+// Event parameters: the record's add (name conversion from UTF-16, writer
+// frame, byte count) beside rapidjson's own AddMember with a copied name on
+// the same allocator, its name converted from the same UTF-16 text on every
+// add as the record's is. The UTF-16 names are prepared outside the timed
+// loop in both.
 std::vector<std::u16string> EventNames(size_t n) {
     std::vector<std::u16string> names(n);
     for (size_t i = 0; i < n; ++i) {
@@ -222,40 +239,69 @@ std::vector<std::u16string> EventNames(size_t n) {
     return names;
 }
 
-void BM_EventRecord_AddInt32(benchmark::State& state) {
-    const auto n = static_cast<size_t>(state.range(0));
-    const std::vector<std::u16string> names = EventNames(n);
-    std::vector<ScriptStringView> views(n);
-    for (size_t i = 0; i < n; ++i) views[i] = {names[i].data(), static_cast<int32_t>(names[i].size())};
-    ShortString recordName;
-    for (auto _ : state) {
+// UTF-16 to UTF-8 into a reused buffer; unpaired surrogates become U+FFFD.
+void Utf16ToUtf8(const char16_t* units, size_t count, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00u);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+struct EventRecordOps {
+    static void Run(const std::vector<ScriptStringView>& views) {
+        ShortString recordName;
         alignas(EventRecord) unsigned char storage[sizeof(EventRecord)];
         EventRecord* record = EventRecord_Construct(storage, recordName, kEventRecordTransientMemberLabel);
-        for (size_t i = 0; i < n; ++i) EventRecord_AddInt32(record, &views[i], static_cast<int32_t>(i));
+        for (size_t i = 0; i < views.size(); ++i) EventRecord_AddInt32(record, &views[i], static_cast<int32_t>(i));
         benchmark::DoNotOptimize(record->byteCount);
         record->~EventRecord();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
-}
+};
 
-void BM_RapidjsonAddMember_Int(benchmark::State& state) {
-    const auto n = static_cast<size_t>(state.range(0));
-    const std::vector<std::u16string> wide = EventNames(n);
-    std::vector<std::string> names(n);
-    for (size_t i = 0; i < n; ++i) names[i].assign(wide[i].begin(), wide[i].end());
-    for (auto _ : state) {
+struct RapidjsonOps {
+    static void Run(const std::vector<ScriptStringView>& views) {
         JsonDocument document;
         document.SetObject();
         JsonAllocator& allocator = document.GetAllocator();
-        for (size_t i = 0; i < n; ++i) {
-            JsonValue key(names[i].c_str(), static_cast<rapidjson::SizeType>(names[i].size()), allocator);
+        std::string name;
+        for (size_t i = 0; i < views.size(); ++i) {
+            Utf16ToUtf8(views[i].data, static_cast<size_t>(views[i].length), name);
+            JsonValue key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), allocator);
             document.AddMember(key, JsonValue(static_cast<int32_t>(i)), allocator);
         }
         benchmark::DoNotOptimize(document.MemberCount());
     }
+};
+
+template <class Ops>
+void AddInt32(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::vector<std::u16string> names = EventNames(n);
+    std::vector<ScriptStringView> views(n);
+    for (size_t i = 0; i < n; ++i) views[i] = {names[i].data(), static_cast<int32_t>(names[i].size())};
+    for (auto _ : state) Ops::Run(views);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
-BENCHMARK(BM_EventRecord_AddInt32)->Arg(1000);
-BENCHMARK(BM_RapidjsonAddMember_Int)->Arg(1000);
+ORRERY_BENCH_PAIR(AddInt32, EventRecord, Rapidjson, ->Arg(1000));
 
 }  // namespace
