@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -94,21 +95,37 @@ void BM_Memcpy_Bytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-void BM_RecursiveMutex_LockUnlock(benchmark::State& state) {
-    RecursiveMutex mutex;
-    for (auto _ : state) {
-        RecursiveMutex_Lock(&mutex, 200);
-        RecursiveMutex_Unlock(&mutex);
-    }
+// Uncontended lock and unlock in a process that has started a thread, as the
+// engine always has: glibc leaves the atomic instructions out of its mutexes
+// while a process has only ever had one thread, which no engine process is.
+void StartOneThread() {
+    static const bool started = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    benchmark::DoNotOptimize(started);
 }
 
-void BM_StdRecursiveMutex_LockUnlock(benchmark::State& state) {
+struct RecursiveMutexOps {
+    RecursiveMutex mutex;
+    void Lock() { RecursiveMutex_Lock(&mutex, 200); }
+    void Unlock() { RecursiveMutex_Unlock(&mutex); }
+};
+struct StdRecursiveMutexOps {
     std::recursive_mutex mutex;
+    void Lock() { mutex.lock(); }
+    void Unlock() { mutex.unlock(); }
+};
+template <class Ops>
+void LockUnlock(benchmark::State& state) {
+    StartOneThread();
+    Ops ops;
     for (auto _ : state) {
-        mutex.lock();
-        mutex.unlock();
+        ops.Lock();
+        ops.Unlock();
     }
 }
+ORRERY_BENCH_PAIR(LockUnlock, RecursiveMutex, StdRecursiveMutex, );
 
 // Per-value writes and reads of 1M int32 beside one memcpy of their bytes.
 struct BinaryStreamWriterOps {
@@ -129,8 +146,6 @@ ORRERY_BENCH_PAIR(WriteInt32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
 ORRERY_BENCH_PAIR(ReadInt32, BinaryStreamReader, Memcpy, ->Arg(1000000));
 BENCHMARK(BM_BinaryStreamWriter_WriteArray)->Arg(65536);
 BENCHMARK(BM_Memcpy_Bytes)->Arg(262144);
-BENCHMARK(BM_RecursiveMutex_LockUnlock);
-BENCHMARK(BM_StdRecursiveMutex_LockUnlock);
 
 // Catalog containers beside the standard ones, with the same hashes: 64-byte
 // state keys (seeded byte hash) and 64-bit layout keys (the halves' Jenkins hash).
