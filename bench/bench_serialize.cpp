@@ -127,23 +127,70 @@ void LockUnlock(benchmark::State& state) {
 }
 ORRERY_BENCH_PAIR(LockUnlock, RecursiveMutex, StdRecursiveMutex, );
 
-// Per-value writes and reads of 1M int32 beside one memcpy of their bytes.
+// The same 1M int32 as runs of four fields with one room check each, as a
+// transfer writes a rectangle or a colour.
+void BinaryStreamWriter_WriteRun4Loop(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    MemoryStreamSink sink(MemoryStreamSink::kDefaultLabel, count * 4);
+    for (auto _ : state) {
+        BinaryStreamWriter writer;
+        BinaryStreamWriter_Open(&writer, &sink, 0);
+        sink.Attach(&writer.cache);
+        for (size_t i = 0; i + 4 <= count; i += 4) {
+            const auto v = static_cast<int32_t>(i);
+            BinaryStreamWriter_WriteRun(&writer, v, v + 1, v + 2, v + 3);
+        }
+        benchmark::DoNotOptimize(writer.cache.cursor);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
+}
+
+void BinaryStreamReader_ReadRun4Loop(benchmark::State& state) {
+    const auto count = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> bytes(count * 4, 1);
+    MemoryBlockSource source(bytes);
+    std::vector<int32_t> out(count);
+    for (auto _ : state) {
+        BinaryStreamReader reader;
+        BinaryStreamReader_Open(&reader, &source, 0);
+        for (size_t i = 0; i + 4 <= count; i += 4)
+            BinaryStreamReader_ReadRun(&reader, &out[i], &out[i + 1], &out[i + 2], &out[i + 3]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
+}
+
+// Per-value writes and reads of 1M int32, and the same in runs of four,
+// beside one memcpy of their bytes.
 struct BinaryStreamWriterOps {
     static void WriteInt32(benchmark::State& state) { BinaryStreamWriter_WriteInt32Loop(state); }
+    static void WriteRun4Int32(benchmark::State& state) { BinaryStreamWriter_WriteRun4Loop(state); }
 };
 struct BinaryStreamReaderOps {
     static void ReadInt32(benchmark::State& state) { BinaryStreamReader_ReadInt32Loop(state); }
+    static void ReadRun4Int32(benchmark::State& state) { BinaryStreamReader_ReadRun4Loop(state); }
 };
 struct MemcpyOps {
     static void WriteInt32(benchmark::State& state) { MemcpyInt32Loop(state); }
     static void ReadInt32(benchmark::State& state) { MemcpyInt32Loop(state); }
+    static void WriteRun4Int32(benchmark::State& state) { MemcpyInt32Loop(state); }
+    static void ReadRun4Int32(benchmark::State& state) { MemcpyInt32Loop(state); }
 };
 template <class Ops>
 void WriteInt32(benchmark::State& state) { Ops::WriteInt32(state); }
 template <class Ops>
 void ReadInt32(benchmark::State& state) { Ops::ReadInt32(state); }
+template <class Ops>
+void WriteRun4Int32(benchmark::State& state) { Ops::WriteRun4Int32(state); }
+template <class Ops>
+void ReadRun4Int32(benchmark::State& state) { Ops::ReadRun4Int32(state); }
 ORRERY_BENCH_PAIR(WriteInt32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
 ORRERY_BENCH_PAIR(ReadInt32, BinaryStreamReader, Memcpy, ->Arg(1000000));
+ORRERY_BENCH_PAIR(WriteRun4Int32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
+ORRERY_BENCH_PAIR(ReadRun4Int32, BinaryStreamReader, Memcpy, ->Arg(1000000));
+
 BENCHMARK(BM_BinaryStreamWriter_WriteArray)->Arg(65536);
 BENCHMARK(BM_Memcpy_Bytes)->Arg(262144);
 
