@@ -25,7 +25,10 @@ namespace {
 
 using namespace orrery;
 
-// Fast-path values into one large block.
+// Fast-path values into one large block: one at a time (Run 1) or in runs
+// of four fields with one room check each (Run 4), as a transfer writes a
+// rectangle or a colour.
+template <int Run>
 void BinaryStreamWriter_WriteInt32Loop(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     MemoryStreamSink sink(MemoryStreamSink::kDefaultLabel, count * 4);
@@ -33,14 +36,18 @@ void BinaryStreamWriter_WriteInt32Loop(benchmark::State& state) {
         BinaryStreamWriter writer;
         BinaryStreamWriter_Open(&writer, &sink, 0);
         sink.Attach(&writer.cache);
-        for (size_t i = 0; i < count; ++i)
-            BinaryStreamWriter_Write(&writer, static_cast<int32_t>(i));
+        for (size_t i = 0; i + Run <= count; i += Run) {
+            const auto v = static_cast<int32_t>(i);
+            if constexpr (Run == 1) BinaryStreamWriter_Write(&writer, v);
+            else BinaryStreamWriter_WriteRun(&writer, v, v + 1, v + 2, v + 3);
+        }
         benchmark::DoNotOptimize(writer.cache.cursor);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
 }
 
+template <int Run>
 void BinaryStreamReader_ReadInt32Loop(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<uint8_t> bytes(count * 4, 1);
@@ -49,8 +56,10 @@ void BinaryStreamReader_ReadInt32Loop(benchmark::State& state) {
     for (auto _ : state) {
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, 0);
-        for (size_t i = 0; i < count; ++i)
-            BinaryStreamReader_Read(&reader, &out[i]);
+        for (size_t i = 0; i + Run <= count; i += Run) {
+            if constexpr (Run == 1) BinaryStreamReader_Read(&reader, &out[i]);
+            else BinaryStreamReader_ReadRun(&reader, &out[i], &out[i + 1], &out[i + 2], &out[i + 3]);
+        }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -127,50 +136,15 @@ void LockUnlock(benchmark::State& state) {
 }
 ORRERY_BENCH_PAIR(LockUnlock, RecursiveMutex, StdRecursiveMutex, );
 
-// The same 1M int32 as runs of four fields with one room check each, as a
-// transfer writes a rectangle or a colour.
-void BinaryStreamWriter_WriteRun4Loop(benchmark::State& state) {
-    const auto count = static_cast<size_t>(state.range(0));
-    MemoryStreamSink sink(MemoryStreamSink::kDefaultLabel, count * 4);
-    for (auto _ : state) {
-        BinaryStreamWriter writer;
-        BinaryStreamWriter_Open(&writer, &sink, 0);
-        sink.Attach(&writer.cache);
-        for (size_t i = 0; i + 4 <= count; i += 4) {
-            const auto v = static_cast<int32_t>(i);
-            BinaryStreamWriter_WriteRun(&writer, v, v + 1, v + 2, v + 3);
-        }
-        benchmark::DoNotOptimize(writer.cache.cursor);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
-}
-
-void BinaryStreamReader_ReadRun4Loop(benchmark::State& state) {
-    const auto count = static_cast<size_t>(state.range(0));
-    std::vector<uint8_t> bytes(count * 4, 1);
-    MemoryBlockSource source(bytes);
-    std::vector<int32_t> out(count);
-    for (auto _ : state) {
-        BinaryStreamReader reader;
-        BinaryStreamReader_Open(&reader, &source, 0);
-        for (size_t i = 0; i + 4 <= count; i += 4)
-            BinaryStreamReader_ReadRun(&reader, &out[i], &out[i + 1], &out[i + 2], &out[i + 3]);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
-}
-
 // Per-value writes and reads of 1M int32, and the same in runs of four,
 // beside one memcpy of their bytes.
 struct BinaryStreamWriterOps {
-    static void WriteInt32(benchmark::State& state) { BinaryStreamWriter_WriteInt32Loop(state); }
-    static void WriteRun4Int32(benchmark::State& state) { BinaryStreamWriter_WriteRun4Loop(state); }
+    static void WriteInt32(benchmark::State& state) { BinaryStreamWriter_WriteInt32Loop<1>(state); }
+    static void WriteRun4Int32(benchmark::State& state) { BinaryStreamWriter_WriteInt32Loop<4>(state); }
 };
 struct BinaryStreamReaderOps {
-    static void ReadInt32(benchmark::State& state) { BinaryStreamReader_ReadInt32Loop(state); }
-    static void ReadRun4Int32(benchmark::State& state) { BinaryStreamReader_ReadRun4Loop(state); }
+    static void ReadInt32(benchmark::State& state) { BinaryStreamReader_ReadInt32Loop<1>(state); }
+    static void ReadRun4Int32(benchmark::State& state) { BinaryStreamReader_ReadInt32Loop<4>(state); }
 };
 struct MemcpyOps {
     static void WriteInt32(benchmark::State& state) { MemcpyInt32Loop(state); }
