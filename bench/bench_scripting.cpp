@@ -118,8 +118,8 @@ void BM_BindingArray_EndWrite4(benchmark::State& state) {
   }
   LabeledArray_FreeAndReset(native);
 }
-void BM_Memcpy(benchmark::State& state) {
-  const auto bytes = static_cast<size_t>(state.range(0));
+void BM_Memcpy_EndWrite4(benchmark::State& state) {
+  const auto bytes = static_cast<size_t>(state.range(0)) * sizeof(int32_t);
   std::vector<int32_t> source(bytes / sizeof(int32_t), 1);
   std::vector<int32_t> destination(bytes / sizeof(int32_t));
   for (auto _ : state) {
@@ -129,7 +129,7 @@ void BM_Memcpy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BindingArray_EndWrite4)->Arg(1024);
-BENCHMARK(BM_Memcpy)->Arg(4096);
+BENCHMARK(BM_Memcpy_EndWrite4)->Arg(1024);
 
 // Instance ids of n wrappers of a managed array, beside a std::vector filled
 // by push_back reading the same wrapper fields.
