@@ -10,6 +10,7 @@
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
 #include "math/math_module.h"
+#include "navigation/navigation_module.h"
 #include "objects/native_call_table.h"
 #include "objects/objects_module.h"
 #include "render/render_module.h"
@@ -93,6 +94,7 @@ constexpr StartupStep kSteps[] = {
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
     {"render module", &Render_Install, &Render_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},
+    {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
