@@ -112,6 +112,8 @@ struct SmallCrowd {
     std::vector<AgentRecord> slots;
     std::vector<LinkTraversalRecord> traversals;
     AgentCrowd crowd;
+    SmallCrowd(const SmallCrowd&) = delete;
+    SmallCrowd& operator=(const SmallCrowd&) = delete;
     explicit SmallCrowd(uint32_t n) : slots(n), traversals(n) {
         for (AgentRecord& r : slots) LabeledArray_Init(r.corridor, 77);
         crowd.slotCount = n;
@@ -157,7 +159,7 @@ protected:
     NavigationSettings* settings = nullptr;
     NotificationCounter notifications;
     SmallMesh mesh;
-    SmallCrowd crowd{4};
+    SmallCrowd crowd{3};
 };
 
 }  // namespace orrery::testing
