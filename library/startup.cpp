@@ -6,6 +6,7 @@
 #include "bindings/script1/script1_module.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script7/nav_script_table.h"
 #include "core/ref_string.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
@@ -83,6 +84,13 @@ bool StartBindingTables() {
 }
 void StopBindingTables() {}
 
+// The navigation entry points; their names leave with the other tables'.
+bool StartNavigationBindings() {
+  NavBindings_RegisterBindings();
+  return true;
+}
+void StopNavigationBindings() {}
+
 constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
@@ -98,6 +106,7 @@ constexpr StartupStep kSteps[] = {
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
+    {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
 };
 
 }  // namespace

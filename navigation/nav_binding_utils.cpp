@@ -29,19 +29,19 @@ EngineObject* ResolveInRange(const int32_t* id, const ClassRecord* record) {
 
 }  // namespace
 
-EngineObject* Nav_ObjectFromId(const int32_t* id) { return ResolveTwice(id); }
+EngineObject* Nav_ResolveObject(const int32_t* id) { return ResolveTwice(id); }
 
-EngineObject* Nav_LinkComponentFromId(const int32_t* id) {
+EngineObject* Nav_ResolveLinkComponent(const int32_t* id) {
     EngineObject* object = ResolveTwice(id);
     if (object == nullptr || !ClassRecord_Contains(NavLinkComponent_Class(), Object_ClassIndex(object))) return nullptr;
     return object;
 }
 
-EngineObject* Nav_FilteredObjectFromId(const int32_t* id) { return ResolveInRange(id, NavDataAsset_Class()); }
+EngineObject* Nav_ResolveDataAsset(const int32_t* id) { return ResolveInRange(id, NavDataAsset_Class()); }
 
-EngineObject* Nav_AnyObjectFromId(const int32_t* id) { return *id == 0 ? nullptr : ResolveInstanceId(id); }
+EngineObject* Nav_ResolveAnyObject(const int32_t* id) { return *id == 0 ? nullptr : ResolveInstanceId(id); }
 
-EngineObject* Nav_TransformFromId(const int32_t* id) { return ResolveInRange(id, TransformComponent_Class()); }
+EngineObject* Nav_ResolveTransform(const int32_t* id) { return ResolveInRange(id, TransformComponent_Class()); }
 
 void LabeledArray_Reserve8(LabeledArray<PolygonRef>* array, uint64_t n, int exact) {
     LabeledArray_Reserve(*array, n, exact != 0);

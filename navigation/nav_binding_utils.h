@@ -11,14 +11,15 @@
 
 namespace orrery {
 
-// The objects the bindings hand to scripts as wrappers. Each takes a pointer
-// to an instance id; id 0 or an id that does not resolve gives null.
-EngineObject* Nav_ObjectFromId(const int32_t* id);
-EngineObject* Nav_LinkComponentFromId(const int32_t* id);
+// The objects the bindings hand to scripts as wrappers (the wrapping is the
+// bindings'). Each takes a pointer to an instance id; id 0 or an id that does
+// not resolve gives null.
+EngineObject* Nav_ResolveObject(const int32_t* id);
+EngineObject* Nav_ResolveLinkComponent(const int32_t* id);
 // Navigation data assets only.
-EngineObject* Nav_FilteredObjectFromId(const int32_t* id);
-EngineObject* Nav_AnyObjectFromId(const int32_t* id);
-EngineObject* Nav_TransformFromId(const int32_t* id);
+EngineObject* Nav_ResolveDataAsset(const int32_t* id);
+EngineObject* Nav_ResolveAnyObject(const int32_t* id);
+EngineObject* Nav_ResolveTransform(const int32_t* id);
 
 // Grows to n, or to twice the capacity when that is more and exact is 0.
 // Callers call it only when n exceeds the capacity.

@@ -60,19 +60,19 @@ TEST_F(NavigationTest, LookupsFilterByClass) {
     NavDataAsset* asset = NavDataAsset_CreateForScript(0);
     const int32_t linkId = link->instanceId, assetId = asset->instanceId, zero = 0, unknown = -9999;
 
-    EXPECT_EQ(Nav_ObjectFromId(&linkId), link);
-    EXPECT_EQ(Nav_LinkComponentFromId(&linkId), link);
-    EXPECT_EQ(Nav_LinkComponentFromId(&assetId), nullptr);
-    EXPECT_EQ(Nav_FilteredObjectFromId(&assetId), asset);
-    EXPECT_EQ(Nav_FilteredObjectFromId(&linkId), nullptr);
-    EXPECT_EQ(Nav_AnyObjectFromId(&assetId), asset);
-    EXPECT_EQ(Nav_TransformFromId(&linkId), nullptr);  // not a transform
+    EXPECT_EQ(Nav_ResolveObject(&linkId), link);
+    EXPECT_EQ(Nav_ResolveLinkComponent(&linkId), link);
+    EXPECT_EQ(Nav_ResolveLinkComponent(&assetId), nullptr);
+    EXPECT_EQ(Nav_ResolveDataAsset(&assetId), asset);
+    EXPECT_EQ(Nav_ResolveDataAsset(&linkId), nullptr);
+    EXPECT_EQ(Nav_ResolveAnyObject(&assetId), asset);
+    EXPECT_EQ(Nav_ResolveTransform(&linkId), nullptr);  // not a transform
     for (const int32_t* id : {&zero, &unknown}) {
-        EXPECT_EQ(Nav_ObjectFromId(id), nullptr);
-        EXPECT_EQ(Nav_LinkComponentFromId(id), nullptr);
-        EXPECT_EQ(Nav_FilteredObjectFromId(id), nullptr);
-        EXPECT_EQ(Nav_AnyObjectFromId(id), nullptr);
-        EXPECT_EQ(Nav_TransformFromId(id), nullptr);
+        EXPECT_EQ(Nav_ResolveObject(id), nullptr);
+        EXPECT_EQ(Nav_ResolveLinkComponent(id), nullptr);
+        EXPECT_EQ(Nav_ResolveDataAsset(id), nullptr);
+        EXPECT_EQ(Nav_ResolveAnyObject(id), nullptr);
+        EXPECT_EQ(Nav_ResolveTransform(id), nullptr);
     }
     Object_Destroy(link);
     Object_Destroy(asset);

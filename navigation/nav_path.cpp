@@ -56,7 +56,7 @@ LabeledArray<Vector3f> NavPath_GetCorners(const NavPath* path) {
     return corners;
 }
 
-int32_t NavPath_GetCornersInto(const NavPath* path, Vector3f* buffer, int32_t capacity) {
+int32_t NavPath_WriteCorners(const NavPath* path, Vector3f* buffer, int32_t capacity) {
     if (buffer == nullptr || capacity <= 0) return 0;
     return NavMesh_GetPathCorners(NavigationManager_Instance, buffer, capacity, path);
 }

@@ -32,6 +32,6 @@ void NavPath_SetPolygonCount(NavPath* path, uint64_t n);
 // Label 77; the caller frees it.
 LabeledArray<Vector3f> NavPath_GetCorners(const NavPath* path);
 // Writes at most capacity corners into buffer; returns how many.
-int32_t NavPath_GetCornersInto(const NavPath* path, Vector3f* buffer, int32_t capacity);
+int32_t NavPath_WriteCorners(const NavPath* path, Vector3f* buffer, int32_t capacity);
 
 }  // namespace orrery

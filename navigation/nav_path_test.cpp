@@ -62,9 +62,9 @@ TEST_F(NavPathTest, CornersIntoAShortBufferStopAtItsLength) {
     NavPath_SetPolygonCount(path, 6);
     NavService_StandIn().cornersToWrite = 8;
     Vector3f buffer[3];
-    EXPECT_EQ(NavPath_GetCornersInto(path, buffer, 3), 3);
-    EXPECT_EQ(NavPath_GetCornersInto(path, buffer, 0), 0);
-    EXPECT_EQ(NavPath_GetCornersInto(path, nullptr, 3), 0);
+    EXPECT_EQ(NavPath_WriteCorners(path, buffer, 3), 3);
+    EXPECT_EQ(NavPath_WriteCorners(path, buffer, 0), 0);
+    EXPECT_EQ(NavPath_WriteCorners(path, nullptr, 3), 0);
 }
 
 }  // namespace
