@@ -7,16 +7,6 @@ namespace orrery {
 
 NavigationManager* NavigationManager_Instance = nullptr;
 
-AgentRecord* AgentHandle_Resolve(const AgentCrowd* crowd, PackedComponentHandle handle) {
-    if (handle == 0 || crowd == nullptr) return nullptr;
-    if ((handle & 0xF) != kAgentHandleKind) return nullptr;
-    const uint32_t slot = AgentHandle_Slot(handle);
-    if (slot >= crowd->slotCount) return nullptr;
-    AgentRecord* record = &crowd->slots[slot];
-    if (record->generation != ((handle >> 36) & 0xFFFF)) return nullptr;
-    return record;
-}
-
 LinkTraversalRecord* AgentHandle_ResolveTraversal(const AgentCrowd* crowd, PackedComponentHandle handle) {
     if (AgentHandle_Resolve(crowd, handle) == nullptr || crowd->traversals == nullptr) return nullptr;
     return &crowd->traversals[AgentHandle_Slot(handle)];

@@ -72,8 +72,16 @@ inline constexpr uint32_t AgentHandle_Slot(uint64_t handle) { return static_cast
 
 // The record the handle names, or null: handle non-zero, kind 1, slot below
 // slotCount, generation equal - in that order, so nothing past the slot
-// array is read. The slot is also the index of the traversal record.
-AgentRecord* AgentHandle_Resolve(const AgentCrowd* crowd, PackedComponentHandle handle);
+// array is read. The slot is also the index of the traversal record. Inline:
+// every navigation accessor runs it first.
+inline AgentRecord* AgentHandle_Resolve(const AgentCrowd* crowd, PackedComponentHandle handle) {
+    // A zero handle has kind 0, so the kind test covers it.
+    if (crowd == nullptr || (handle & 0xF) != kAgentHandleKind) return nullptr;
+    const uint32_t slot = AgentHandle_Slot(handle);
+    if (slot >= crowd->slotCount) return nullptr;
+    AgentRecord* record = &crowd->slots[slot];
+    return record->generation == ((handle >> 36) & 0xFFFF) ? record : nullptr;
+}
 LinkTraversalRecord* AgentHandle_ResolveTraversal(const AgentCrowd* crowd, PackedComponentHandle handle);
 
 // ---- Mesh --------------------------------------------------------------------
