@@ -124,14 +124,14 @@ TEST_F(NavAgentOpsTest, MovesAndPlacements) {
     Record().moveBase = V(1, 1, 1);
     const Vector3f offset{1, 2, 3};
     NavAgent_MoveBy(&agent, &offset);
-    EXPECT_EQ(NavService_StandIn().meshHit.position.z, 4);
+    EXPECT_EQ(NavService_StandIn().lastAgentPosition.z, 4);
     EXPECT_EQ(NavService_CallCount("NavAgent_WriteTransform"), 0);
     agent.agentFlags = kAgentSyncTransformBit;
     agent.surfaceOffset = 0.5f;
     NavService_StandIn().worldScale = V(1, 2, 1);
     const Vector3f point{0, 5, 0};
     NavAgent_PlaceAt(&agent, &point);
-    EXPECT_EQ(NavService_StandIn().meshHit.position.y, 4);  // up * (2 * 0.5) below the point
+    EXPECT_EQ(NavService_StandIn().lastAgentPosition.y, 4);  // up * (2 * 0.5) below the point
     EXPECT_EQ(NavService_CallCount("NavAgent_WriteTransform"), 1);
     NavService_StandIn().addToCrowdSucceeds = false;
     EXPECT_FALSE(NavAgent_Relocate(&agent, &point));

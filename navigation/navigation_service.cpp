@@ -258,7 +258,7 @@ float NavCrowd_GetAgentScalar(AgentCrowd*, PackedComponentHandle handle) {
 void NavCrowd_GetAgentUp(AgentCrowd*, Vector3f* up, PackedComponentHandle) { *up = State().agentUp; }
 void NavCrowd_SetAgentPosition(AgentCrowd*, PackedComponentHandle handle, bool teleport, const Vector3f* p) {
     Record("NavCrowd_SetAgentPosition", handle, teleport ? 1 : 0);
-    State().meshHit.position = *p;  // where tests read the point back
+    State().lastAgentPosition = *p;
 }
 void NavCrowd_SetAgentPath(AgentCrowd* crowd, PackedComponentHandle handle, const Vector3f*, const Vector3f*,
                            const PolygonRef*, uint64_t count, bool partial) {

@@ -64,6 +64,7 @@ struct NavServiceStandIn {
     // Crowd and agents.
     Vector3f agentUp{0, 1, 0};
     Vector3f worldScale{1, 1, 1};
+    Vector3f lastAgentPosition{};  // what NavCrowd_SetAgentPosition was given
     float agentScalar = 0;
     int32_t pathStatus = 0;
     bool onLink = false;

@@ -178,6 +178,7 @@ TEST_F(NavScriptTest, BuildListsAreReadNoFurtherThanTheirItems) {
     NavBuildSettings settingsRecord = kNavBuildDefaults;
     const float bounds[6] = {};
     ScriptObject* items = runtime.NewArray(sourceClass, 2);
+    runtime.AddRoot(&items);  // the lists made below allocate
     for (int32_t size : {1, 2, 50}) {  // a size past the item array reads only the items
         EXPECT_TRUE(NavData_BuildNowScript(self, &settingsRecord, List(items, size), bounds));
         EXPECT_EQ(NavService_LastCall("NavBuilder_AddSources")->a, static_cast<uint64_t>(size < 2 ? size : 2));
@@ -188,6 +189,7 @@ TEST_F(NavScriptTest, BuildListsAreReadNoFurtherThanTheirItems) {
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(NavService_LastCall("NavBuilder_AddSources")->a, 0u);
     FreeLabeled(LabelledAllocator_Instance(), op, kNavBuildOperationLabel, __FILE__, __LINE__);
+    runtime.RemoveRoot(&items);
     Object_Destroy(ManagedToNativeObject(self));
 }
 
