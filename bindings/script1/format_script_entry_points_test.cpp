@@ -32,7 +32,7 @@ class FormatEntryPointsTest : public ::testing::Test {
     IdentityTables_Shutdown();
   }
   ScriptObject* SelfFor(WrappedRecord* record) {
-    ScriptObject* self = runtime.NewObject(runtime.engineObjectClass());
+    ScriptObject* self = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
     *static_cast<WrappedRecord**>(ScriptObject_FirstField(self)) = record;
     return self;
   }

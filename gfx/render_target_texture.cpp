@@ -1,4 +1,4 @@
-#include "gfx/device/render_target_texture.h"
+#include "gfx/render_target_texture.h"
 
 #include <new>
 
@@ -25,27 +25,32 @@ ClassRecord g_RenderTargetTextureClass{nullptr, nullptr, "RenderTexture", "", ""
                                        {},      {},      nullptr, 0};
 
 RenderTargetTexture::~RenderTargetTexture() {
-  FreeSurface(firstSurface);
-  FreeSurface(secondSurface);
-  if (resolve != nullptr) {
-    FreeSurface(resolve->first);
-    FreeSurface(resolve->second);
-    MemoryLabel_Release(resolve, kSurfaceLabel, __FILE__, __LINE__);
-  }
+  FreeSurface(colorSurface);
+  FreeSurface(depthSurface);
+  FreeSurface(colorResolveSurface);
+  FreeSurface(depthResolveSurface);
 }
 
 const ClassRecord* RenderTargetTexture::ClassDescriptor() const { return &g_RenderTargetTextureClass; }
 
+RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label) {
+  return new (memory) RenderTargetTexture(label);
+}
+
+EngineObject* RenderTargetTexture_Create(uint16_t label, int /*mode*/) {
+  void* memory = MemoryLabel_Allocate(sizeof(RenderTargetTexture), 8, label, __FILE__, 15);
+  return RenderTargetTexture_Construct(memory, label);
+}
+
 void RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture) {
-  if (texture->firstSurface == nullptr) texture->firstSurface = NewSurface(texture->description);
-  if (texture->secondSurface == nullptr) texture->secondSurface = NewSurface(texture->description);
-  if (texture->wantsResolve && texture->resolve == nullptr) {
+  if (texture->colorSurface == nullptr) texture->colorSurface = NewSurface(texture->description);
+  if (texture->depthSurface == nullptr) texture->depthSurface = NewSurface(texture->description);
+  if (texture->wantsResolve && texture->colorResolveSurface == nullptr) {
     RenderSurface single = texture->description;
     single.sampleCount = 1;
     single.flags &= ~kSurfaceMultisampleBits;
-    void* memory =
-        MemoryLabel_Allocate(sizeof(ResolveSurfaces), alignof(ResolveSurfaces), kSurfaceLabel, __FILE__, __LINE__);
-    texture->resolve = new (memory) ResolveSurfaces{NewSurface(single), NewSurface(single)};
+    texture->colorResolveSurface = NewSurface(single);
+    texture->depthResolveSurface = NewSurface(single);
   }
 }
 
