@@ -5,6 +5,7 @@
 #include "navigation/nav_obstacle.h"
 #include "navigation/nav_query.h"
 #include "navigation/nav_scene_queries.h"
+#include "navigation/navigation_service.h"
 
 namespace orrery {
 namespace {
@@ -85,6 +86,12 @@ const BindingEntry kBindings[] = {
     Binding("Orrery.AI.NavAgent::GetFlagC", &NavAgent_GetFlagC),
     Binding("Orrery.AI.NavAgent::SetFlagC", &NavAgent_SetFlagC),
     Binding("Orrery.AI.NavAgent::HasAgent", &NavAgent_HasAgent),
+    Binding("Orrery.AI.NavAgent::GetTarget", &NavAgent_GetTarget),
+    Binding("Orrery.AI.NavAgent::GetPathTarget", &NavAgent_GetPathTarget),
+    Binding("Orrery.AI.NavAgent::GetComputedPoint", &NavAgent_GetComputedPoint),
+    Binding("Orrery.AI.NavAgent::GetSteeringTarget", &NavAgent_GetSteeringTarget),
+    Binding("Orrery.AI.NavAgent::GetReadVectorA", &NavAgent_GetReadVectorA),
+    Binding("Orrery.AI.NavAgent::GetReadVectorB", &NavAgent_GetReadVectorB),
     Binding("Orrery.AI.NavAgent::SetWritableVector", &NavAgent_SetWritableVector),
     Binding("Orrery.AI.NavAgent::GetCrowdScalar", &NavAgent_GetCrowdScalar),
     Binding("Orrery.AI.NavAgent::HasPath", &NavAgent_HasPath),
@@ -100,6 +107,15 @@ const BindingEntry kBindings[] = {
     Binding("Orrery.AI.NavAgent::SetPath", &NavAgent_SetPath),
     Binding("Orrery.AI.NavAgent::CopyPath", &NavAgent_CopyPath),
     Binding("Orrery.AI.NavAgent::SetStopped", &NavAgent_SetStopped),
+    Binding("Orrery.AI.NavAgent::ResetPath", &NavAgent_ResetPath),
+    Binding("Orrery.AI.NavAgent::Stop", &NavAgent_Stop),
+    Binding("Orrery.AI.NavAgent::Resume", &NavAgent_Resume),
+    Binding("Orrery.AI.NavAgent::GetPathStatus", &NavAgent_GetPathStatus),
+    Binding("Orrery.AI.NavAgent::IsOnLink", &NavAgent_IsOnLink),
+    Binding("Orrery.AI.NavAgent::ServiceCallA", &NavAgent_ServiceCallA),
+    Binding("Orrery.AI.NavAgent::ServiceCallB", &NavAgent_ServiceCallB),
+    Binding("Orrery.AI.NavAgent::ServiceCallC", &NavAgent_ServiceCallC),
+    Binding("Orrery.AI.NavAgent::ServiceCallD", &NavAgent_ServiceCallD),
     Binding("Orrery.AI.NavAgent::ActivateCurrentLink", &NavAgent_ActivateCurrentLink),
     Binding("Orrery.AI.NavAgent::GetCurrentLinkData", &NavAgent_GetCurrentLinkData),
     Binding("Orrery.AI.NavAgent::GetNextLinkData", &NavAgent_GetNextLinkData),
@@ -122,7 +138,9 @@ const BindingEntry kBindings[] = {
     Binding("Orrery.AI.NavLink::IsOccupied", &NavLinkComponent_IsOccupied),
     Binding("Orrery.AI.NavLink::Refresh", &NavLinkComponent_Refresh),
     Binding("Orrery.AI.NavObstacle::SetShape", &NavObstacle_SetShape),
+    Binding("Orrery.AI.NavObstacle::GetCenter", &NavObstacle_GetCenter),
     Binding("Orrery.AI.NavObstacle::SetCenter", &NavObstacle_SetCenter),
+    Binding("Orrery.AI.NavObstacle::GetSize", &NavObstacle_GetSize),
     Binding("Orrery.AI.NavObstacle::SetHeight", &NavObstacle_SetHeight),
     Binding("Orrery.AI.NavObstacle::SetRadius", &NavObstacle_SetRadius),
     Binding("Orrery.AI.NavObstacle::SetSize", &NavObstacle_SetSize),
@@ -133,6 +151,7 @@ const BindingEntry kBindings[] = {
     Binding("Orrery.AI.NavObstacle::SetScalarA", &NavObstacle_SetScalarA),
     Binding("Orrery.AI.NavObstacle::GetScalarB", &NavObstacle_GetScalarB),
     Binding("Orrery.AI.NavObstacle::SetScalarB", &NavObstacle_SetScalarB),
+    Binding("Orrery.AI.NavObstacle::GetMotionVector", &NavObstacle_GetMotionVector),
     Binding("Orrery.AI.NavObstacle::SetMotionVector", &NavObstacle_SetMotionVector),
     // Scene-wide queries, areas and agent types.
     Binding("Orrery.AI.Navigation::Raycast", &Nav_Raycast),
@@ -156,6 +175,7 @@ const BindingEntry kBindings[] = {
     Binding("Orrery.AI.NavSettings::RemoveAgentType", &NavSettings_RemoveAgentType),
     // Data and building.
     Binding("Orrery.AI.NavData::GetSourceBounds", &NavDataAsset_GetSourceBounds),
+    Binding("Orrery.AI.NavData::GetPosition", &NavDataAsset_GetPosition),
     Binding("Orrery.AI.NavData::SetPosition", &NavDataAsset_SetPosition),
     Binding("Orrery.AI.NavData::GetRotation", &NavDataAsset_GetRotation),
     Binding("Orrery.AI.NavData::SetRotation", &NavDataAsset_SetRotation),
