@@ -140,6 +140,13 @@ void LabeledArray_Reserve(LabeledArray<T>& array, uint64_t n, bool exact) {
     LabeledArray_SetCapacity(array, n);
 }
 
+// The reserve step of arrays of 8-byte elements aligned to 4.
+template <typename T>
+void LabeledArray_Reserve8A4(LabeledArray<T>* array, uint64_t n, bool exact) {
+    static_assert(sizeof(T) == 8 && alignof(T) <= 4, "8-byte elements aligned to 4");
+    LabeledArray_Reserve(*array, n, exact);
+}
+
 // Doubles the capacity, from 1.
 template <typename T>
 void LabeledArray_Grow(LabeledArray<T>& array) {

@@ -7,6 +7,7 @@
 #include "bindings/script2/script2_bindings.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script7/nav_script_table.h"
 #include "core/ref_string.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
@@ -14,6 +15,7 @@
 #include "math/draw_order_group_handlers.h"
 #include "math/math_module.h"
 #include "math/transform_component.h"
+#include "navigation/navigation_module.h"
 #include "objects/class_registry.h"
 #include "objects/draw_order_group.h"
 #include "objects/named_container.h"
@@ -127,6 +129,13 @@ bool StartBindingTables() {
 }
 void StopBindingTables() {}
 
+// The navigation entry points; their names leave with the other tables'.
+bool StartNavigationBindings() {
+  NavBindings_RegisterBindings();
+  return true;
+}
+void StopNavigationBindings() {}
+
 constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
@@ -141,9 +150,11 @@ constexpr StartupStep kSteps[] = {
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
     {"render module", &Render_Install, &Render_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},
+    {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
+    {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script7/nav_script_table.h"
 #include "components/frustum_projector.h"
 #include "core/ref_string.h"
 #include "library/export_table.h"
@@ -37,6 +38,7 @@
 #include "objects/native_call_table.h"
 #include "objects/probe_data_build.h"
 #include "objects/tag_layer_registry.h"
+#include "navigation/nav_scene_queries.h"
 #include "objects/timed_callback_queue.h"
 #include "objects/update_pass_manager.h"
 #include "scripting/binding_table.h"
@@ -59,7 +61,7 @@ std::vector<BindingTable> RegisteredTables() {
           EventService_Bindings(),        EventServiceAccessors_Bindings(), TypedValueEntries_Bindings(),
           TransferRequestEntries_Bindings(), Settings_Bindings(),       BindingsScript1_Bindings(),
           EntityComponentBindings(),      ObjectIdentityBindings(),      TransformHierarchyBindings(),
-          BindingsScript4_Bindings()};
+          BindingsScript4_Bindings(),      NavBindings_Table()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
@@ -78,6 +80,9 @@ struct ModuleProbe {
 // The image, gfx and render modules fill no hook yet; their steps only have
 // to succeed.
 const ModuleProbe kModules[] = {
+    {"navigation: manager and settings",
+     [] { return NavigationManager_Instance != nullptr && NavigationSettings_Instance != nullptr; },
+     [] { return NavigationManager_Instance == nullptr && NavigationSettings_Instance == nullptr; }},
     {"interned strings", [] { return g_InternedStringTable != nullptr; },
      [] { return g_InternedStringTable == nullptr; }},
     {"objects: identity tables", [] { return InstanceIdMap_Get() != nullptr; },
@@ -237,6 +242,7 @@ TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
       "Object_Instantiate",
       "Transform_SetParent",
       BindingsScript4_Bindings().front().name,        // bindings/script4
+      NavBindings_Table().front().name,               // bindings/script7
       kNativeCallForwardName,                         // the native function table's own forwarder
   };
   for (const char* name : kSamples) EXPECT_NE(table->findEntryPoint(name), nullptr) << name;
