@@ -1,0 +1,220 @@
+// One transfer per stored class, run against the four back ends. A class
+// names each field once, in stored order, with its schema name; the schema
+// writer, binary reader, binary writer and checked reader are adapters over
+// that one list.
+//
+//   template <class T>
+//   void Gizmo_Transfer(Gizmo& g, T& t) {
+//       BaseComponent_Transfer(g, t);             // base class first
+//       const int16_t stored = t.Version(kGizmoVersion);
+//       t.Field("size", g.size);                  // kind from the value type
+//       t.Bool("visible", g.visible);             // a byte described as bool
+//       t.Align();                                // padding to 4 in binary form
+//       t.Struct("extent", kExtentTypeName, g.extent, [&] { Extent_Transfer(g.extent, t); });
+//       if (stored < 3) Gizmo_UpgradeFromV2(g);  // checked read of older data only
+//   }
+//   void Gizmo_BinaryReadTransfer(Gizmo* g, BinaryStreamReader* r) { BinaryReadTransfer t{r}; Gizmo_Transfer(*g, t); }
+//
+// What the generic form cannot say (version upgrades, fallbacks for missing
+// fields, shapes that differ between back ends) is a named hook the transfer
+// calls: the stored version is the running one in every back end but the
+// checked reader, and OnCheckedRead runs its body only there.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/schema_tree_writer.h"
+#include "serialize/value_type_transfer.h"
+
+namespace orrery {
+
+enum class TransferBackEnd : uint8_t { Schema, BinaryRead, BinaryWrite, CheckedRead };
+
+// A field's form in each back end. ValueKindCodec<K> covers the kinds of
+// value_type_transfer.h; a value whose forms differ from every kind gets a
+// codec of its own beside its type:
+//   struct ColorCodec {
+//       static void Schema(SchemaTreeWriter*, const float (&)[4], const char* name, uint32_t flags);
+//       static void Checked(CheckedFieldReader*, float (*)[4], const char* name);
+//       static void Read(BinaryStreamReader*, float (*)[4]);
+//       static void Write(BinaryStreamWriter*, const float (&)[4]);
+//   };
+template <ValueKind K>
+struct ValueKindCodec {
+    template <class V>
+    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) {
+        SchemaTree_FieldOf<K>(w, v, name, flags);
+    }
+    template <class V>
+    static void Checked(CheckedFieldReader* r, V* v, const char* name) {
+        CheckedFieldReader_FieldOf<K>(r, v, name);
+    }
+    template <class V>
+    static void Read(BinaryStreamReader* r, V* v) {
+        BinaryStreamReader_FieldOf<K>(r, v);
+    }
+    template <class V>
+    static void Write(BinaryStreamWriter* w, const V& v) {
+        BinaryStreamWriter_FieldOf<K>(w, v);
+    }
+};
+
+// A byte stored under the boolean type name: any stored byte reads back as
+// itself in binary form, and the checked reader reads it directly.
+struct BoolByteCodec {
+    static void Schema(SchemaTreeWriter* w, const uint8_t& v, const char* name, uint32_t flags) {
+        Stream_BeginNode(w, name, schema_type::kBool, &v, flags);
+        SchemaTreeWriter_Current(w).byteSize = 1;
+        Stream_EndNode(w);
+    }
+    static void Checked(CheckedFieldReader* r, uint8_t* v, const char* name) {
+        value_transfer_detail::ReadNamed(r, v, name, schema_type::kBool, 0, CheckedFieldReader_ReadDirect1);
+    }
+    static void Read(BinaryStreamReader* r, uint8_t* v) { BinaryStreamReader_Read(r, v); }
+    static void Write(BinaryStreamWriter* w, const uint8_t& v) { BinaryStreamWriter_Write(w, v); }
+};
+
+// Fixed arrays of 4-byte values (float[4], int32_t[2] ...) are the struct
+// kinds of their size; everything else takes the kind of its type.
+template <class V>
+constexpr ValueKind DefaultKindOf() {
+    if constexpr (std::is_array_v<V>) {
+        static_assert(sizeof(std::remove_all_extents_t<V>) == 4);
+        if constexpr (sizeof(V) == 8) return ValueKind::Struct2x4;
+        else if constexpr (sizeof(V) == 12) return ValueKind::Struct3x4;
+        else if constexpr (sizeof(V) == 16) return ValueKind::Struct4x4;
+        else {
+            static_assert(sizeof(V) == 64, "fixed arrays transfer as 2, 3 or 4 values or a 4x4 matrix");
+            return ValueKind::Matrix4x4;
+        }
+    } else {
+        return ValueTypeKind<V>::kind;
+    }
+}
+
+// Common form of the four adapters: Field and Bool forward to the codec.
+template <class Derived>
+struct TransferBase {
+    template <ValueKind K, class V>
+    void FieldOf(const char* name, V& value, uint32_t flags = 0) {
+        static_cast<Derived*>(this)->template With<ValueKindCodec<K>>(name, value, flags);
+    }
+    template <class V>
+    void Field(const char* name, V& value, uint32_t flags = 0) {
+        FieldOf<DefaultKindOf<V>()>(name, value, flags);
+    }
+    void Bool(const char* name, uint8_t& value, uint32_t flags = 0) {
+        static_cast<Derived*>(this)->template With<BoolByteCodec>(name, value, flags);
+    }
+    // Runs only in the checked reader, with its reader: upgrades of older
+    // data and fields the other back ends never see.
+    template <class Body>
+    void OnCheckedRead(Body&&) {}
+};
+
+struct SchemaTransfer : TransferBase<SchemaTransfer> {
+    static constexpr TransferBackEnd kBackEnd = TransferBackEnd::Schema;
+    static constexpr bool kReads = false;
+    explicit SchemaTransfer(SchemaTreeWriter* w) : writer(w) {}
+    SchemaTreeWriter* writer;
+
+    StreamFlags Flags() const { return writer->flags; }
+    template <class Codec, class V>
+    void With(const char* name, V& value, uint32_t flags = 0) {
+        Codec::Schema(writer, value, name, flags);
+    }
+    void Align() { Stream_MarkAligned(writer); }
+    // Sets the layout version of the open node; gives it back.
+    int16_t Version(int16_t current) {
+        SchemaTreeWriter_Current(writer).version = current;
+        return current;
+    }
+    template <class V, class Body>
+    void Struct(const char* name, const char* typeName, V& value, Body&& body, uint32_t flags = 0) {
+        Stream_BeginNode(writer, name, typeName, &value, flags);
+        body();
+        Stream_EndNode(writer);
+    }
+};
+
+struct BinaryReadTransfer : TransferBase<BinaryReadTransfer> {
+    static constexpr TransferBackEnd kBackEnd = TransferBackEnd::BinaryRead;
+    static constexpr bool kReads = true;
+    explicit BinaryReadTransfer(BinaryStreamReader* r) : reader(r) {}
+    BinaryStreamReader* reader;
+
+    StreamFlags Flags() const { return reader->flags; }
+    bool Failed() const { return reader->cache.failed; }
+    template <class Codec, class V>
+    void With(const char*, V& value, uint32_t = 0) {
+        Codec::Read(reader, &value);
+    }
+    void Align() { BinaryStreamReader_Align(reader); }
+    int16_t Version(int16_t current) { return current; }
+    template <class V, class Body>
+    void Struct(const char*, const char*, V&, Body&& body, uint32_t = 0) {
+        body();
+    }
+};
+
+struct BinaryWriteTransfer : TransferBase<BinaryWriteTransfer> {
+    static constexpr TransferBackEnd kBackEnd = TransferBackEnd::BinaryWrite;
+    static constexpr bool kReads = false;
+    explicit BinaryWriteTransfer(BinaryStreamWriter* w) : writer(w) {}
+    BinaryStreamWriter* writer;
+
+    StreamFlags Flags() const { return writer->flags; }
+    template <class Codec, class V>
+    void With(const char*, V& value, uint32_t = 0) {
+        Codec::Write(writer, value);
+    }
+    void Align() { BinaryStreamWriter_Align(writer); }
+    int16_t Version(int16_t current) { return current; }
+    template <class V, class Body>
+    void Struct(const char*, const char*, V&, Body&& body, uint32_t = 0) {
+        body();
+    }
+};
+
+struct CheckedReadTransfer : TransferBase<CheckedReadTransfer> {
+    static constexpr TransferBackEnd kBackEnd = TransferBackEnd::CheckedRead;
+    static constexpr bool kReads = true;
+    explicit CheckedReadTransfer(CheckedFieldReader* r) : reader(r) {}
+    CheckedFieldReader* reader;
+
+    StreamFlags Flags() const { return reader->flags; }
+    bool Failed() const { return reader->cache.failed; }
+    template <class Codec, class V>
+    void With(const char* name, V& value, uint32_t = 0) {
+        Codec::Checked(reader, &value, name);
+    }
+    // Padding is found through the stored tree.
+    void Align() {}
+    // Declares the running layout version of the open node and answers the
+    // stored one, which the transfer's upgrade hooks branch on.
+    int16_t Version(int16_t current) {
+        const int16_t stored = CheckedFieldReader_StoredVersion(reader);
+        reader->treeCursor->expectedVersion = current;
+        return stored;
+    }
+    // A stored record of another type goes through the stream's conversion
+    // routine; an absent one keeps its fields.
+    template <class V, class Body>
+    void Struct(const char* name, const char* typeName, V& value, Body&& body, uint32_t = 0) {
+        value_transfer_detail::ReadNamed(reader, &value, name, typeName, 1,
+                                         [&](void*, CheckedFieldReader*) { body(); });
+    }
+    template <class Body>
+    void OnCheckedRead(Body&& body) {
+        body(reader);
+    }
+};
+
+template <class T>
+inline constexpr bool kIsCheckedRead = T::kBackEnd == TransferBackEnd::CheckedRead;
+
+}  // namespace orrery
