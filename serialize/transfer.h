@@ -51,7 +51,9 @@ struct ValueKindCodec {
     }
     template <class V>
     static void Checked(CheckedFieldReader* r, V* v, const char* name) {
-        CheckedFieldReader_FieldOf<K>(r, v, name);
+        // Plain values through ReadValue, which never stores a raw byte into a bool.
+        if constexpr (K == ValueKind::Plain) CheckedFieldReader_ReadValue(r, name, v);
+        else CheckedFieldReader_FieldOf<K>(r, v, name);
     }
     template <class V>
     static void Read(BinaryStreamReader* r, V* v) {
