@@ -17,9 +17,7 @@ void OwnerRefCodec::Checked(CheckedFieldReader* reader, GameEntity** owner, cons
     *owner = static_cast<GameEntity*>(object);
 }
 
-void OwnerRefCodec::Read(BinaryStreamReader* reader, GameEntity** owner) {
-    if (StreamFlags_Has(reader->flags, kStreamFlagSkipOwner))
-        return;
+void OwnerRefCodec::ReadOwner(BinaryStreamReader* reader, GameEntity** owner) {
     EngineObject* object = nullptr;
     OwnerRef_BinaryRead(&object, reader, GameEntity_Class());
     *owner = static_cast<GameEntity*>(object);

@@ -22,8 +22,12 @@ inline constexpr uint32_t kEnabledNodeFlags = 0x101;
 struct OwnerRefCodec {
     static void Schema(SchemaTreeWriter* writer, GameEntity* const& owner, const char*, uint32_t);
     static void Checked(CheckedFieldReader* reader, GameEntity** owner, const char*);
-    static void Read(BinaryStreamReader* reader, GameEntity** owner);
+    static void Read(BinaryStreamReader* reader, GameEntity** owner) {
+        if (!StreamFlags_Has(reader->flags, kStreamFlagSkipOwner))
+            ReadOwner(reader, owner);
+    }
     static void Write(BinaryStreamWriter* writer, GameEntity* const& owner);
+    static void ReadOwner(BinaryStreamReader* reader, GameEntity** owner);
 };
 
 // Owner, enabled byte, padding to 4; every component's transfer runs it first.
