@@ -112,6 +112,12 @@ struct TransferBase {
     void Bool(const char* name, uint8_t& value, uint32_t flags = 0) {
         static_cast<Derived*>(this)->template With<BoolByteCodec>(name, value, flags);
     }
+    // A record whose fields the checked reader looks up whatever type name
+    // the stored record has; elsewhere the same as Struct.
+    template <class V, class Body>
+    void AnyTypeStruct(const char* name, const char* typeName, V& value, Body&& body, uint32_t flags = 0) {
+        static_cast<Derived*>(this)->Struct(name, typeName, value, body, flags);
+    }
     // Runs only in the checked reader, with its reader: upgrades of older
     // data and fields the other back ends never see.
     template <class Body>
@@ -209,6 +215,13 @@ struct CheckedReadTransfer : TransferBase<CheckedReadTransfer> {
     void Struct(const char* name, const char* typeName, V& value, Body&& body, uint32_t = 0) {
         value_transfer_detail::ReadNamed(reader, &value, name, typeName, 1,
                                          [&](void*, CheckedFieldReader*) { body(); });
+    }
+    template <class V, class Body>
+    void AnyTypeStruct(const char* name, const char* typeName, V&, Body&& body, uint32_t = 0) {
+        if (Stream_BeginNamedField(reader, name, typeName, nullptr, 1) == 0)
+            return;
+        body();
+        Stream_AlignAfterField(reader);
     }
     template <class Body>
     void OnCheckedRead(Body&& body) {
