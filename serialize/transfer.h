@@ -28,6 +28,7 @@
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
 #include "serialize/schema_tree_writer.h"
+#include "serialize/transfer_array_helpers.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
@@ -59,6 +60,41 @@ struct ValueKindCodec {
     static void Read(BinaryStreamReader* r, V* v) {
         BinaryStreamReader_FieldOf<K>(r, v);
     }
+    // The value at the field the checked reader has open (array elements).
+    template <class V>
+    static void Direct(CheckedFieldReader* r, V* v) {
+        if constexpr (K == ValueKind::Plain) {
+            if constexpr (std::is_same_v<V, bool>) {
+                uint8_t stored = *v ? 1 : 0;
+                CheckedFieldReader_ReadDirect1(&stored, r);
+                *v = stored != 0;
+            } else {
+                CheckedFieldReader_ReadDirect<sizeof(V)>(v, r);
+            }
+        } else if constexpr (K == ValueKind::Struct2x4) {
+            CheckedFieldReader_ReadStruct2x4(v, r);
+        } else if constexpr (K == ValueKind::Struct3x4) {
+            CheckedFieldReader_ReadStruct3x4(v, r);
+        } else if constexpr (K == ValueKind::Struct4x4) {
+            CheckedFieldReader_ReadStruct4x4(v, r);
+        } else if constexpr (K == ValueKind::Struct4x4V2) {
+            CheckedFieldReader_ReadStruct4x4V2(v, r);
+        } else if constexpr (K == ValueKind::String) {
+            CheckedFieldReader_ReadString(r, *v);
+        } else {
+            static_assert(K == ValueKind::ObjectRef, "no element form for this kind");
+            CheckedFieldReader_ReadObjectRef(v, r);
+        }
+    }
+    static const char* TypeName() {
+        if constexpr (K == ValueKind::Struct2x4) return value_type_name::kStruct2x4;
+        else if constexpr (K == ValueKind::Struct3x4) return value_type_name::kStruct3x4;
+        else if constexpr (K == ValueKind::Struct4x4) return value_type_name::kStruct4x4;
+        else if constexpr (K == ValueKind::Struct4x4V2) return value_type_name::kStruct4x4V2;
+        else if constexpr (K == ValueKind::String) return schema_type::kString;
+        else return value_type_name::kObjectRef;
+    }
+    static constexpr uint8_t kCompound = K == ValueKind::Plain || K == ValueKind::String ? 0 : 1;
     template <class V>
     static void Write(BinaryStreamWriter* w, const V& v) {
         BinaryStreamWriter_FieldOf<K>(w, v);
@@ -82,6 +118,72 @@ struct BoolByteCodec {
 
 // Fixed arrays of 4-byte values (float[4], int32_t[2] ...) are the struct
 // kinds of their size; everything else takes the kind of its type.
+// A string in the form of SchemaTree_StringField and
+// CheckedFieldReader_ReadStringField: the text's sub-tree carries the
+// field's flags, and a stored field of another type is skipped.
+struct StringFieldCodec {
+    static void Schema(SchemaTreeWriter* w, const ShortString&, const char* name, uint32_t flags) {
+        SchemaTree_StringField(w, name, flags);
+    }
+    static void Checked(CheckedFieldReader* r, ShortString* v, const char* name) {
+        CheckedFieldReader_ReadStringField(r, name, *v);
+    }
+    static void Read(BinaryStreamReader* r, ShortString* v) { BinaryStreamReader_ReadString(r, *v); }
+    static void Write(BinaryStreamWriter* w, const ShortString& v) { BinaryStreamWriter_WriteString(w, v); }
+    static void Direct(CheckedFieldReader* r, ShortString* v) { CheckedFieldReader_ReadString(r, *v); }
+    static const char* TypeName() { return schema_type::kString; }
+    static constexpr uint8_t kCompound = 0;
+};
+
+// ---- array elements ------------------------------------------------------------
+// An array field names its elements once: each element is the array's
+// "data" field, by a codec or as a record with its own transfer body.
+
+// Elements of one codec. `minimumBytes`: the least one element occupies in
+// binary form, which the stored count is checked against.
+template <class Codec, class E>
+struct CodecElement {
+    using Element = E;
+    uint64_t minimumBytes;
+    const char* typeName = Codec::TypeName();
+    static constexpr uint8_t kCompound = Codec::kCompound;
+    template <class T>
+    void Field(T& t, E& e) const {
+        t.template With<Codec>(kSchemaArrayDataName, e);
+    }
+    void Direct(CheckedFieldReader* r, E& e) const { Codec::Direct(r, &e); }
+};
+
+// Record elements: `body(element, transfer)` transfers one element's fields.
+template <class E, class Body>
+struct RecordElement {
+    using Element = E;
+    const char* typeName;
+    uint64_t minimumBytes;
+    Body body;
+    static constexpr uint8_t kCompound = 1;
+    template <class T>
+    void Field(T& t, E& e) const {
+        t.Struct(kSchemaArrayDataName, typeName, e, [&] { body(e, t); });
+    }
+    void Direct(CheckedFieldReader* r, E& e) const;
+};
+
+template <class E, class Body>
+RecordElement<E, Body> MakeRecordElement(const char* typeName, uint64_t minimumBytes, Body body) {
+    return RecordElement<E, Body>{typeName, minimumBytes, body};
+}
+
+// The destination of an array: its count, sizing and elements. A
+// LabeledArray is sized through TransferArray_Resize.
+template <class E>
+struct LabeledArrayElements {
+    LabeledArray<E>& array;
+    size_t Count() const { return array.count; }
+    void Resize(size_t n) { TransferArray_Resize(array, static_cast<int32_t>(n)); }
+    E& At(size_t i) { return array.data[i]; }
+};
+
 template <class V>
 constexpr ValueKind DefaultKindOf() {
     if constexpr (std::is_array_v<V>) {
@@ -136,6 +238,16 @@ struct SchemaTransfer : TransferBase<SchemaTransfer> {
         Codec::Schema(writer, value, name, flags);
     }
     void Align() { Stream_MarkAligned(writer); }
+    // One element, default-constructed, describes them all.
+    template <class Elements, class Element>
+    void Array(const char* name, const char* arrayTypeName, Elements elements, const Element& element,
+               uint32_t flags = 0) {
+        SchemaTree_ArrayField(writer, name, arrayTypeName, &elements, [&](SchemaTreeWriter* w) {
+            typename Element::Element scratch{};
+            SchemaTransfer t{w};
+            element.Field(t, scratch);
+        }, flags);
+    }
     // Sets the layout version of the open node; gives it back.
     int16_t Version(int16_t current) {
         SchemaTreeWriter_Current(writer).version = current;
@@ -162,6 +274,15 @@ struct BinaryReadTransfer : TransferBase<BinaryReadTransfer> {
         Codec::Read(reader, &value);
     }
     void Align() { BinaryStreamReader_Align(reader); }
+    // The stored count is checked against the bytes left before the
+    // destination is sized.
+    template <class Elements, class Element>
+    void Array(const char*, const char*, Elements elements, const Element& element, uint32_t = 0) {
+        BinaryStreamReader_ReadArrayWith(
+            reader, element.minimumBytes, [&](size_t n) { elements.Resize(n); },
+            [&](size_t i) { return &elements.At(i); },
+            [&](typename Element::Element* e, BinaryStreamReader*) { element.Field(*this, *e); });
+    }
     int16_t Version(int16_t current) { return current; }
     template <class V, class Body>
     void Struct(const char*, const char*, V&, Body&& body, uint32_t = 0) {
@@ -181,6 +302,14 @@ struct BinaryWriteTransfer : TransferBase<BinaryWriteTransfer> {
         Codec::Write(writer, value);
     }
     void Align() { BinaryStreamWriter_Align(writer); }
+    template <class Elements, class Element>
+    void Array(const char*, const char*, Elements elements, const Element& element, uint32_t = 0) {
+        const size_t count = elements.Count();
+        BinaryStreamWriter_Write(writer, static_cast<int32_t>(count));
+        for (size_t i = 0; i < count; ++i)
+            element.Field(*this, elements.At(i));
+        BinaryStreamWriter_Align(writer);
+    }
     int16_t Version(int16_t current) { return current; }
     template <class V, class Body>
     void Struct(const char*, const char*, V&, Body&& body, uint32_t = 0) {
@@ -202,6 +331,14 @@ struct CheckedReadTransfer : TransferBase<CheckedReadTransfer> {
     }
     // Padding is found through the stored tree.
     void Align() {}
+    template <class Elements, class Element>
+    void Array(const char* name, const char* arrayTypeName, Elements elements, const Element& element, uint32_t = 0) {
+        CheckedFieldReader_ReadArrayWith(
+            reader, name, arrayTypeName, element.typeName, Element::kCompound, static_cast<int32_t>(elements.Count()),
+            [&](int32_t n) { elements.Resize(static_cast<size_t>(n > 0 ? n : 0)); },
+            [&](int32_t i) { return &elements.At(static_cast<size_t>(i)); },
+            [&](typename Element::Element* e, CheckedFieldReader* r) { element.Direct(r, *e); });
+    }
     // Declares the running layout version of the open node and answers the
     // stored one, which the transfer's upgrade hooks branch on.
     int16_t Version(int16_t current) {
@@ -228,6 +365,12 @@ struct CheckedReadTransfer : TransferBase<CheckedReadTransfer> {
         body(reader);
     }
 };
+
+template <class E, class Body>
+void RecordElement<E, Body>::Direct(CheckedFieldReader* r, E& e) const {
+    CheckedReadTransfer t{r};
+    body(e, t);
+}
 
 template <class T>
 inline constexpr bool kIsCheckedRead = T::kBackEnd == TransferBackEnd::CheckedRead;
