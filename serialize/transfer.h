@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 #include "serialize/binary_stream_reader.h"
@@ -95,6 +96,10 @@ struct ValueKindCodec {
         else return value_type_name::kObjectRef;
     }
     static constexpr uint8_t kCompound = K == ValueKind::Plain || K == ValueKind::String ? 0 : 1;
+    // Elements stored as they lie in memory: binary arrays of them move in one bulk copy.
+    template <class V>
+    static constexpr bool kBulk = (K == ValueKind::Plain && !std::is_same_v<V, bool>) || K == ValueKind::Struct2x4 ||
+                                  K == ValueKind::Struct3x4 || K == ValueKind::Struct4x4 || K == ValueKind::Struct4x4V2;
     template <class V>
     static void Write(BinaryStreamWriter* w, const V& v) {
         BinaryStreamWriter_FieldOf<K>(w, v);
@@ -133,6 +138,8 @@ struct StringFieldCodec {
     static void Direct(CheckedFieldReader* r, ShortString* v) { CheckedFieldReader_ReadString(r, *v); }
     static const char* TypeName() { return schema_type::kString; }
     static constexpr uint8_t kCompound = 0;
+    template <class V>
+    static constexpr bool kBulk = false;
 };
 
 // ---- array elements ------------------------------------------------------------
@@ -147,6 +154,7 @@ struct CodecElement {
     uint64_t minimumBytes;
     const char* typeName = Codec::TypeName();
     static constexpr uint8_t kCompound = Codec::kCompound;
+    static constexpr bool kBulk = Codec::template kBulk<E>;
     template <class T>
     void Field(T& t, E& e) const {
         t.template With<Codec>(kSchemaArrayDataName, e);
@@ -162,6 +170,7 @@ struct RecordElement {
     uint64_t minimumBytes;
     Body body;
     static constexpr uint8_t kCompound = 1;
+    static constexpr bool kBulk = false;
     template <class T>
     void Field(T& t, E& e) const {
         t.Struct(kSchemaArrayDataName, typeName, e, [&] { body(e, t); });
@@ -182,6 +191,7 @@ struct LabeledArrayElements {
     size_t Count() const { return array.count; }
     void Resize(size_t n) { TransferArray_Resize(array, static_cast<int32_t>(n)); }
     E& At(size_t i) { return array.data[i]; }
+    E* Data() { return array.data; }
 };
 
 template <class V>
@@ -278,10 +288,15 @@ struct BinaryReadTransfer : TransferBase<BinaryReadTransfer> {
     // destination is sized.
     template <class Elements, class Element>
     void Array(const char*, const char*, Elements elements, const Element& element, uint32_t = 0) {
-        BinaryStreamReader_ReadArrayWith(
-            reader, element.minimumBytes, [&](size_t n) { elements.Resize(n); },
-            [&](size_t i) { return &elements.At(i); },
-            [&](typename Element::Element* e, BinaryStreamReader*) { element.Field(*this, *e); });
+        if constexpr (Element::kBulk) {
+            BinaryStreamReader_ReadPlainArray<typename Element::Element>(
+                reader, [&](size_t n) { elements.Resize(n); }, [&] { return elements.Data(); });
+        } else {
+            BinaryStreamReader_ReadArrayWith(
+                reader, element.minimumBytes, [&](size_t n) { elements.Resize(n); },
+                [&](size_t i) { return &elements.At(i); },
+                [&](typename Element::Element* e, BinaryStreamReader*) { element.Field(*this, *e); });
+        }
     }
     int16_t Version(int16_t current) { return current; }
     template <class V, class Body>
@@ -305,10 +320,15 @@ struct BinaryWriteTransfer : TransferBase<BinaryWriteTransfer> {
     template <class Elements, class Element>
     void Array(const char*, const char*, Elements elements, const Element& element, uint32_t = 0) {
         const size_t count = elements.Count();
-        BinaryStreamWriter_Write(writer, static_cast<int32_t>(count));
-        for (size_t i = 0; i < count; ++i)
-            element.Field(*this, elements.At(i));
-        BinaryStreamWriter_Align(writer);
+        if constexpr (Element::kBulk) {
+            BinaryStreamWriter_WritePlainArray<typename Element::Element>(
+                writer, std::span<const typename Element::Element>(elements.Data(), count));
+        } else {
+            BinaryStreamWriter_Write(writer, static_cast<int32_t>(count));
+            for (size_t i = 0; i < count; ++i)
+                element.Field(*this, elements.At(i));
+            BinaryStreamWriter_Align(writer);
+        }
     }
     int16_t Version(int16_t current) { return current; }
     template <class V, class Body>
