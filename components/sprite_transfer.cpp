@@ -172,19 +172,6 @@ void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>&
 
 namespace {
 
-struct SpriteNameCodec {
-    static void Schema(SchemaTreeWriter* w, const RefString& v, const char* name, uint32_t flags) {
-        static const char kScratchChar = 0;
-        Stream_BeginNode(w, name, schema_type::kString, &v, flags);
-        SchemaTree_StringNodes(w, &kScratchChar, 1);
-        Stream_MarkAligned(w);
-        Stream_EndNode(w);
-    }
-    static void Checked(CheckedFieldReader* r, RefString* v, const char* name) { CheckedFieldReader_ReadRefStringMember(r, name, v); }
-    static void Read(BinaryStreamReader* r, RefString* v) { BinaryStreamReader_ReadRefString(r, v); }
-    static void Write(BinaryStreamWriter* w, const RefString& v) { BinaryStreamWriter_WriteRefString(w, &v); }
-};
-
 struct SpriteKeyCodec {
     static void Schema(SchemaTreeWriter* w, const SpriteKey& v, const char* name, uint32_t) { SpriteKey_SchemaNodes(w, &v, name); }
     static void Checked(CheckedFieldReader* r, SpriteKey* v, const char* name) { SpriteKey_CheckedRead(r, name, v); }
@@ -240,7 +227,7 @@ struct RenderDataCodec {
 
 template <class T>
 void Sprite_Transfer(Sprite& s, T& t) {
-    t.template With<SpriteNameCodec>("name", s.name, kNameNodeFlags);
+    t.template With<RefStringFieldCodec>("name", s.name, kNameNodeFlags);
     t.template FieldOf<ValueKind::Struct4x4V2>("rect", s.rect);
     t.Field("offset", s.offset);
     t.Field("border", s.border);
