@@ -80,6 +80,8 @@ struct ValueKindCodec {
             CheckedFieldReader_ReadStruct4x4(v, r);
         } else if constexpr (K == ValueKind::Struct4x4V2) {
             CheckedFieldReader_ReadStruct4x4V2(v, r);
+        } else if constexpr (K == ValueKind::Matrix4x4) {
+            CheckedFieldReader_ReadMatrix4x4(v, r);
         } else if constexpr (K == ValueKind::String) {
             CheckedFieldReader_ReadString(r, *v);
         } else {
@@ -92,6 +94,7 @@ struct ValueKindCodec {
         else if constexpr (K == ValueKind::Struct3x4) return value_type_name::kStruct3x4;
         else if constexpr (K == ValueKind::Struct4x4) return value_type_name::kStruct4x4;
         else if constexpr (K == ValueKind::Struct4x4V2) return value_type_name::kStruct4x4V2;
+        else if constexpr (K == ValueKind::Matrix4x4) return value_type_name::kMatrix4x4;
         else if constexpr (K == ValueKind::String) return schema_type::kString;
         else return value_type_name::kObjectRef;
     }
@@ -162,25 +165,30 @@ struct CodecElement {
     void Direct(CheckedFieldReader* r, E& e) const { Codec::Direct(r, &e); }
 };
 
-// Record elements: `body(element, transfer)` transfers one element's fields.
+// Record elements: `body(element, transfer)` transfers one element's fields;
+// `alignedAfter`: the binary form pads to 4 after each element.
 template <class E, class Body>
 struct RecordElement {
     using Element = E;
     const char* typeName;
     uint64_t minimumBytes;
     Body body;
+    bool alignedAfter = false;
     static constexpr uint8_t kCompound = 1;
     static constexpr bool kBulk = false;
     template <class T>
     void Field(T& t, E& e) const {
         t.Struct(kSchemaArrayDataName, typeName, e, [&] { body(e, t); });
+        if (alignedAfter)
+            t.Align();
     }
     void Direct(CheckedFieldReader* r, E& e) const;
 };
 
 template <class E, class Body>
-RecordElement<E, Body> MakeRecordElement(const char* typeName, uint64_t minimumBytes, Body body) {
-    return RecordElement<E, Body>{typeName, minimumBytes, body};
+RecordElement<E, Body> MakeRecordElement(const char* typeName, uint64_t minimumBytes, Body body,
+                                         bool alignedAfter = false) {
+    return RecordElement<E, Body>{typeName, minimumBytes, body, alignedAfter};
 }
 
 // The destination of an array: its count, sizing and elements. A
