@@ -71,9 +71,14 @@ protected:
 
     // Reads the first `size` bytes from a buffer of exactly that size, so
     // that a read past the end is a heap overflow under the sanitizer.
-    static bool ReadBinary(const std::vector<uint8_t>& bytes, size_t size, uint64_t blockSize, Object& into) {
+    static std::unique_ptr<uint8_t[]> ExactCopy(const std::vector<uint8_t>& bytes, size_t size) {
         std::unique_ptr<uint8_t[]> exact(new uint8_t[size > 0 ? size : 1]);
         std::copy(bytes.begin(), bytes.begin() + static_cast<long>(size), exact.get());
+        return exact;
+    }
+
+    static bool ReadBinary(const std::vector<uint8_t>& bytes, size_t size, uint64_t blockSize, Object& into) {
+        const std::unique_ptr<uint8_t[]> exact = ExactCopy(bytes, size);
         MemoryBlockSource source(std::span<const uint8_t>(exact.get(), size), blockSize);
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, 0);
@@ -87,8 +92,7 @@ protected:
     }
 
     static bool ReadChecked(const std::vector<uint8_t>& bytes, size_t size, const SchemaTree& tree, Object& into) {
-        std::unique_ptr<uint8_t[]> exact(new uint8_t[size > 0 ? size : 1]);
-        std::copy(bytes.begin(), bytes.begin() + static_cast<long>(size), exact.get());
+        const std::unique_ptr<uint8_t[]> exact = ExactCopy(bytes, size);
         MemoryBlockSource source(std::span<const uint8_t>(exact.get(), size), 0);
         CheckedFieldReader reader;
         CheckedFieldReader_Open(&reader, &source, &tree, 0);
