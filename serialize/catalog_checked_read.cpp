@@ -165,24 +165,6 @@ void RenderStateDesc_CheckedRead(RenderStateDesc* desc, CheckedFieldReader* read
     ReadEnum(reader, "stateValueB", &desc->stateValueB);
 }
 
-void PipelineStateKey_CheckedRead(PipelineStateKey* key, CheckedFieldReader* reader) {
-    ReadNamed(reader, "layoutKey", &key->layoutKey);
-    ReadNamed(reader, "renderPassKey", &key->renderPassKey);
-    ReadNamed(reader, "stateKey", &key->stateKey);
-    ReadNamed(reader, "valueE", &key->valueE);
-    ReadEnum(reader, "kind", &key->kind);
-    ReadEnum(reader, "enumA", &key->enumA);
-    ReadEnum(reader, "enumB", &key->enumB);
-    ReadEnum(reader, "enumC", &key->enumC);
-    ReadEnum(reader, "enumD", &key->enumD);
-    ReadNamed(reader, "floatA", &key->floatA);
-    ReadNamed(reader, "floatB", &key->floatB);
-    ReadFlag(reader, "flagA", &key->flagA);
-    ReadFlag(reader, "flagB", &key->flagB);
-    ReadFlag(reader, "flagC", &key->flagC);
-    ReadFlag(reader, "flagD", &key->flagD);
-}
-
 void StateKeySet_CheckedRead(CheckedFieldReader* reader, PipelineStateKeySet* set) {
     int32_t stored = 0;
     if (!Stream_BeginArrayField(reader, "stateKeys", catalog_type::kKeySet, &stored)) return;

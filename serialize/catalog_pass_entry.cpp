@@ -2,57 +2,55 @@
 
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
+#include "serialize/catalog_checked_read.h"
+#include "serialize/catalog_schema.h"
 #include "serialize/object_reference_transfer.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 namespace {
 
-template <class E>
-void ReadEnum(BinaryStreamReader* reader, E* field) {
-    uint32_t scratch = *field;
-    BinaryStreamReader_Read(reader, &scratch);
-    *field = scratch;
+// 32-bit enumerations: described and looked up as int32, moved as stored.
+struct EnumAsInt32Codec {
+    static void Schema(SchemaTreeWriter* w, const uint32_t& v, const char* name, uint32_t flags) {
+        SchemaTree_ValueNode(w, name, static_cast<int32_t>(v), flags);
+    }
+    static void Checked(CheckedFieldReader* r, uint32_t* v, const char* name) {
+        auto scratch = static_cast<int32_t>(*v);
+        CheckedFieldReader_ReadValue(r, name, &scratch);
+        *v = static_cast<uint32_t>(scratch);
+    }
+    static void Read(BinaryStreamReader* r, uint32_t* v) { BinaryStreamReader_Read(r, v); }
+    static void Write(BinaryStreamWriter* w, const uint32_t& v) { BinaryStreamWriter_Write(w, v); }
+};
+
+// The flags are stored in name order, not in memory order.
+template <class T>
+void PipelineStateKey_Transfer(PipelineStateKey& key, T& t) {
+    t.Field("layoutKey", key.layoutKey);
+    t.Field("renderPassKey", key.renderPassKey);
+    t.Field("stateKey", key.stateKey);
+    t.Field("valueE", key.valueE);
+    t.template With<EnumAsInt32Codec>("kind", key.kind);
+    t.template With<EnumAsInt32Codec>("enumA", key.enumA);
+    t.template With<EnumAsInt32Codec>("enumB", key.enumB);
+    t.template With<EnumAsInt32Codec>("enumC", key.enumC);
+    t.template With<EnumAsInt32Codec>("enumD", key.enumD);
+    t.Field("floatA", key.floatA);
+    t.Field("floatB", key.floatB);
+    t.Bool("flagA", key.flagA);
+    t.Bool("flagB", key.flagB);
+    t.Bool("flagC", key.flagC);
+    t.Bool("flagD", key.flagD);
+    t.Align();
 }
 
 }  // namespace
 
-void PipelineStateKey_BinaryRead(PipelineStateKey* key, BinaryStreamReader* reader) {
-    BinaryStreamReader_Read(reader, &key->layoutKey);
-    BinaryStreamReader_Read(reader, &key->renderPassKey);
-    BinaryStreamReader_Read(reader, &key->stateKey);
-    BinaryStreamReader_Read(reader, &key->valueE);
-    ReadEnum(reader, &key->kind);
-    ReadEnum(reader, &key->enumA);
-    ReadEnum(reader, &key->enumB);
-    ReadEnum(reader, &key->enumC);
-    ReadEnum(reader, &key->enumD);
-    BinaryStreamReader_Read(reader, &key->floatA);
-    BinaryStreamReader_Read(reader, &key->floatB);
-    BinaryStreamReader_Read(reader, &key->flagA);
-    BinaryStreamReader_Read(reader, &key->flagB);
-    BinaryStreamReader_Read(reader, &key->flagC);
-    BinaryStreamReader_Read(reader, &key->flagD);
-    BinaryStreamReader_Align(reader);
-}
-
-void PipelineStateKey_BinaryWrite(const PipelineStateKey* key, BinaryStreamWriter* writer) {
-    BinaryStreamWriter_Write(writer, key->layoutKey);
-    BinaryStreamWriter_Write(writer, key->renderPassKey);
-    BinaryStreamWriter_Write(writer, key->stateKey);
-    BinaryStreamWriter_Write(writer, key->valueE);
-    BinaryStreamWriter_Write(writer, key->kind);
-    BinaryStreamWriter_Write(writer, key->enumA);
-    BinaryStreamWriter_Write(writer, key->enumB);
-    BinaryStreamWriter_Write(writer, key->enumC);
-    BinaryStreamWriter_Write(writer, key->enumD);
-    BinaryStreamWriter_Write(writer, key->floatA);
-    BinaryStreamWriter_Write(writer, key->floatB);
-    BinaryStreamWriter_Write(writer, key->flagA);
-    BinaryStreamWriter_Write(writer, key->flagB);
-    BinaryStreamWriter_Write(writer, key->flagC);
-    BinaryStreamWriter_Write(writer, key->flagD);
-    BinaryStreamWriter_Align(writer);
-}
+void PipelineStateKey_SchemaTransfer(const PipelineStateKey* key, SchemaTreeWriter* w) { SchemaTransfer t{w}; PipelineStateKey_Transfer(*const_cast<PipelineStateKey*>(key), t); }
+void PipelineStateKey_CheckedRead(PipelineStateKey* key, CheckedFieldReader* r) { CheckedReadTransfer t{r}; PipelineStateKey_Transfer(*key, t); }
+void PipelineStateKey_BinaryRead(PipelineStateKey* key, BinaryStreamReader* r) { BinaryReadTransfer t{r}; PipelineStateKey_Transfer(*key, t); }
+void PipelineStateKey_BinaryWrite(const PipelineStateKey* key, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; PipelineStateKey_Transfer(*const_cast<PipelineStateKey*>(key), t); }
 
 void StateKeySet_BinaryRead(BinaryStreamReader* reader, PipelineStateKeySet* set) {
     const int64_t count = BinaryStreamReader_ReadCount(reader, kStoredStateKeyBytes);

@@ -177,25 +177,6 @@ void RenderStateDesc_SchemaTransfer(const RenderStateDesc* desc, SchemaTreeWrite
     Int32Scratch(writer, "stateValueB", desc->stateValueB);
 }
 
-void PipelineStateKey_SchemaTransfer(const PipelineStateKey* key, SchemaTreeWriter* writer) {
-    SchemaTree_ValueNode(writer, "layoutKey", key->layoutKey);
-    SchemaTree_ValueNode(writer, "renderPassKey", key->renderPassKey);
-    SchemaTree_ValueNode(writer, "stateKey", key->stateKey);
-    SchemaTree_ValueNode(writer, "valueE", key->valueE);
-    Int32Scratch(writer, "kind", key->kind);
-    Int32Scratch(writer, "enumA", key->enumA);
-    Int32Scratch(writer, "enumB", key->enumB);
-    Int32Scratch(writer, "enumC", key->enumC);
-    Int32Scratch(writer, "enumD", key->enumD);
-    SchemaTree_ValueNode(writer, "floatA", key->floatA);
-    SchemaTree_ValueNode(writer, "floatB", key->floatB);
-    Flag(writer, "flagA", key->flagA);
-    Flag(writer, "flagB", key->flagB);
-    Flag(writer, "flagC", key->flagC);
-    Flag(writer, "flagD", key->flagD);
-    Stream_MarkAligned(writer);
-}
-
 void CatalogPassEntry_SchemaTransfer(const CatalogPassEntry* entry, SchemaTreeWriter* writer) {
     Stream_BeginNode(writer, "source", kObjectRefTypeName, &entry->source, 0);
     SchemaTree_ObjectRefNodes(&entry->source, writer);
