@@ -110,11 +110,6 @@ void SubpassDesc_CheckedRead(SubpassDesc* s, CheckedFieldReader* r) {
     ReadEnum(r, "subpassValue", &s->subpassValue);
 }
 
-void BlendTarget_CheckedRead(BlendTargetDesc* t, CheckedFieldReader* r) {
-    static const char* const kNames[7] = {"target0", "target1", "target2", "target3",
-                                          "target4", "target5", "target6"};
-    for (int i = 0; i < 7; ++i) ReadNamed(r, kNames[i], &t->target[i]);
-}
 
 }  // namespace
 
@@ -136,33 +131,6 @@ void RenderPassDesc_CheckedRead(RenderPassDesc* desc, CheckedFieldReader* reader
                                                "passValueE", "passValueF", "passValueG"};
     for (int i = 0; i < 6; ++i) ReadNamed(reader, kValueNames[i], &desc->passValues[i + 1]);
     ReadFlag(reader, "passFlag", &desc->passFlag);
-}
-
-void RenderStateDesc_CheckedRead(RenderStateDesc* desc, CheckedFieldReader* reader) {
-    ReadRecord(reader, "blend", catalog_type::kGroup, desc, [](RenderStateDesc* d, CheckedFieldReader* r) {
-        FixedArray_CheckedRead(r, "targets", catalog_type::kBlendTarget, 1, d->targets, 8, BlendTarget_CheckedRead);
-        ReadNamed(r, "blendFlagA", &d->blendFlagA);
-        ReadNamed(r, "blendFlagB", &d->blendFlagB);
-    });
-    ReadRecord(reader, "raster", catalog_type::kGroup, desc, [](RenderStateDesc* d, CheckedFieldReader* r) {
-        ReadEnum(r, "rasterEnum", &d->rasterEnum);
-        ReadNamed(r, "rasterValue", &d->rasterValue);
-        ReadNamed(r, "rasterFloat", &d->rasterFloat);
-        ReadNamed(r, "rasterFlagA", &d->rasterFlagA);
-        ReadNamed(r, "rasterFlagB", &d->rasterFlagB);
-    });
-    ReadRecord(reader, "depth", catalog_type::kGroup, desc, [](RenderStateDesc* d, CheckedFieldReader* r) {
-        ReadNamed(r, "depthFlag", &d->depthFlag);
-        ReadNamed(r, "depthFunc", &d->depthFunc);
-    });
-    ReadRecord(reader, "stencil", catalog_type::kGroup, desc, [](RenderStateDesc* d, CheckedFieldReader* r) {
-        static const char* const kNames[12] = {"stencil0", "stencil1", "stencil2", "stencil3",
-                                               "stencil4", "stencil5", "stencil6", "stencil7",
-                                               "stencil8", "stencil9", "stencil10", "stencil11"};
-        for (int i = 0; i < 12; ++i) ReadNamed(r, kNames[i], &d->stencil[i]);
-    });
-    ReadNamed(reader, "stateValueA", &desc->stateValueA);
-    ReadEnum(reader, "stateValueB", &desc->stateValueB);
 }
 
 void StateKeySet_CheckedRead(CheckedFieldReader* reader, PipelineStateKeySet* set) {

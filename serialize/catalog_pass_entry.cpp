@@ -10,20 +10,6 @@
 namespace orrery {
 namespace {
 
-// 32-bit enumerations: described and looked up as int32, moved as stored.
-struct EnumAsInt32Codec {
-    static void Schema(SchemaTreeWriter* w, const uint32_t& v, const char* name, uint32_t flags) {
-        SchemaTree_ValueNode(w, name, static_cast<int32_t>(v), flags);
-    }
-    static void Checked(CheckedFieldReader* r, uint32_t* v, const char* name) {
-        auto scratch = static_cast<int32_t>(*v);
-        CheckedFieldReader_ReadValue(r, name, &scratch);
-        *v = static_cast<uint32_t>(scratch);
-    }
-    static void Read(BinaryStreamReader* r, uint32_t* v) { BinaryStreamReader_Read(r, v); }
-    static void Write(BinaryStreamWriter* w, const uint32_t& v) { BinaryStreamWriter_Write(w, v); }
-};
-
 // The flags are stored in name order, not in memory order.
 template <class T>
 void PipelineStateKey_Transfer(PipelineStateKey& key, T& t) {

@@ -141,42 +141,6 @@ void RenderPassDesc_SchemaTransfer(const RenderPassDesc* desc, SchemaTreeWriter*
     Stream_MarkAligned(writer);
 }
 
-void RenderStateDesc_SchemaTransfer(const RenderStateDesc* desc, SchemaTreeWriter* writer) {
-    RecordNode(writer, "blend", catalog_type::kGroup, desc, [desc](SchemaTreeWriter* w) {
-        FixedArrayField(w, "targets", desc->targets, false, [](SchemaTreeWriter* a) {
-            static const BlendTargetDesc scratch = {{0x0F, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00}, 0};
-            RecordNode(a, kSchemaArrayDataName, catalog_type::kBlendTarget, &scratch, [](SchemaTreeWriter* e) {
-                static const char* const kNames[7] = {"target0", "target1", "target2", "target3",
-                                                      "target4", "target5", "target6"};
-                for (int i = 0; i < 7; ++i) Byte(e, kNames[i], scratch.target[i]);
-            });
-        });
-        Byte(w, "blendFlagA", desc->blendFlagA);
-        Byte(w, "blendFlagB", desc->blendFlagB);
-        Stream_MarkAligned(w);
-    });
-    RecordNode(writer, "raster", catalog_type::kGroup, desc, [desc](SchemaTreeWriter* w) {
-        Int32Scratch(w, "rasterEnum", desc->rasterEnum);
-        SchemaTree_ValueNode(w, "rasterValue", desc->rasterValue);
-        SchemaTree_ValueNode(w, "rasterFloat", desc->rasterFloat);
-        Byte(w, "rasterFlagA", desc->rasterFlagA);
-        Byte(w, "rasterFlagB", desc->rasterFlagB);
-    });
-    RecordNode(writer, "depth", catalog_type::kGroup, desc, [desc](SchemaTreeWriter* w) {
-        Byte(w, "depthFlag", desc->depthFlag);
-        SchemaTree_ValueNode(w, "depthFunc", desc->depthFunc);
-        Stream_MarkAligned(w);
-    });
-    RecordNode(writer, "stencil", catalog_type::kGroup, desc->stencil, [desc](SchemaTreeWriter* w) {
-        static const char* const kNames[12] = {"stencil0", "stencil1", "stencil2", "stencil3",
-                                               "stencil4", "stencil5", "stencil6", "stencil7",
-                                               "stencil8", "stencil9", "stencil10", "stencil11"};
-        for (int i = 0; i < 12; ++i) Byte(w, kNames[i], desc->stencil[i]);
-    });
-    SchemaTree_ValueNode(writer, "stateValueA", desc->stateValueA);
-    Int32Scratch(writer, "stateValueB", desc->stateValueB);
-}
-
 void CatalogPassEntry_SchemaTransfer(const CatalogPassEntry* entry, SchemaTreeWriter* writer) {
     Stream_BeginNode(writer, "source", kObjectRefTypeName, &entry->source, 0);
     SchemaTree_ObjectRefNodes(&entry->source, writer);

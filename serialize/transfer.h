@@ -145,6 +145,20 @@ struct StringFieldCodec {
     static constexpr bool kBulk = false;
 };
 
+// 32-bit enumerations: described and looked up as int32, moved as stored.
+struct EnumAsInt32Codec {
+    static void Schema(SchemaTreeWriter* w, const uint32_t& v, const char* name, uint32_t flags) {
+        SchemaTree_ValueNode(w, name, static_cast<int32_t>(v), flags);
+    }
+    static void Checked(CheckedFieldReader* r, uint32_t* v, const char* name) {
+        auto scratch = static_cast<int32_t>(*v);
+        CheckedFieldReader_ReadValue(r, name, &scratch);
+        *v = static_cast<uint32_t>(scratch);
+    }
+    static void Read(BinaryStreamReader* r, uint32_t* v) { BinaryStreamReader_Read(r, v); }
+    static void Write(BinaryStreamWriter* w, const uint32_t& v) { BinaryStreamWriter_Write(w, v); }
+};
+
 // ---- array elements ------------------------------------------------------------
 // An array field names its elements once: each element is the array's
 // "data" field, by a codec or as a record with its own transfer body.
@@ -218,6 +232,16 @@ constexpr ValueKind DefaultKindOf() {
     }
 }
 
+// Fixed-capacity arrays. Elements a record array reads for a stored count
+// (a negative count reads as the capacity).
+inline uint64_t FixedArray_ReadCount(int32_t stored, uint64_t capacity) {
+    const auto n = static_cast<uint64_t>(static_cast<int64_t>(stored));
+    return n < capacity ? n : capacity;
+}
+// Reads a plain fixed-capacity array's count and elements: those stored
+// beyond the capacity are consumed, never written; a negative count fails.
+void FixedArray_ReadPlain(BinaryStreamReader* reader, void* elements, uint64_t capacity, uint64_t elementSize);
+
 // Common form of the four adapters: Field and Bool forward to the codec.
 template <class Derived>
 struct TransferBase {
@@ -256,6 +280,24 @@ struct SchemaTransfer : TransferBase<SchemaTransfer> {
         Codec::Schema(writer, value, name, flags);
     }
     void Align() { Stream_MarkAligned(writer); }
+    // A fixed-capacity array: the array sub-tree under a field of
+    // `typeName`; `alignedAfter` where the binary form pads after it.
+    template <class E, class Element>
+    void FixedArray(const char* name, const char* typeName, E* elements, size_t, const Element& element,
+                    bool alignedAfter) {
+        static const int32_t kScratchCount = 0;
+        Stream_BeginNode(writer, name, typeName, elements, 0);
+        Stream_BeginNode(writer, kSchemaArrayFieldName, schema_type::kArray, nullptr, 0);
+        SchemaTreeWriter_Current(writer).arrayFlags |= kSchemaNodeIsArray;
+        SchemaTree_ValueNode(writer, kSchemaArraySizeName, kScratchCount);
+        E scratch{};
+        element.Field(*this, scratch);
+        SchemaTreeWriter_Current(writer).byteSize = -1;
+        Stream_EndNode(writer);
+        if (alignedAfter)
+            Stream_MarkAligned(writer);
+        Stream_EndNode(writer);
+    }
     // One element, default-constructed, describes them all.
     template <class Elements, class Element>
     void Array(const char* name, const char* arrayTypeName, Elements elements, const Element& element,
@@ -292,6 +334,21 @@ struct BinaryReadTransfer : TransferBase<BinaryReadTransfer> {
         Codec::Read(reader, &value);
     }
     void Align() { BinaryStreamReader_Align(reader); }
+    // At most `capacity` stored elements are read. Plain elements stored
+    // beyond it are consumed unread; record elements beyond it are not
+    // stored by any writer (every writer stores the capacity).
+    template <class E, class Element>
+    void FixedArray(const char*, const char*, E* elements, size_t capacity, const Element& element, bool) {
+        if constexpr (Element::kBulk) {
+            FixedArray_ReadPlain(reader, elements, capacity, sizeof(E));
+        } else {
+            int32_t stored = 0;
+            BinaryStreamReader_Read(reader, &stored);
+            const size_t n = FixedArray_ReadCount(stored, capacity);
+            for (size_t i = 0; i < n && !reader->cache.failed; ++i)
+                element.Field(*this, elements[i]);
+        }
+    }
     // The stored count is checked against the bytes left before the
     // destination is sized.
     template <class Elements, class Element>
@@ -325,6 +382,16 @@ struct BinaryWriteTransfer : TransferBase<BinaryWriteTransfer> {
         Codec::Write(writer, value);
     }
     void Align() { BinaryStreamWriter_Align(writer); }
+    template <class E, class Element>
+    void FixedArray(const char*, const char*, E* elements, size_t capacity, const Element& element, bool) {
+        BinaryStreamWriter_Write(writer, static_cast<int32_t>(capacity));
+        if constexpr (Element::kBulk) {
+            BinaryStreamWriter_WriteSlow(&writer->cache, elements, capacity * sizeof(E));
+        } else {
+            for (size_t i = 0; i < capacity; ++i)
+                element.Field(*this, elements[i]);
+        }
+    }
     template <class Elements, class Element>
     void Array(const char*, const char*, Elements elements, const Element& element, uint32_t = 0) {
         const size_t count = elements.Count();
@@ -359,6 +426,23 @@ struct CheckedReadTransfer : TransferBase<CheckedReadTransfer> {
     }
     // Padding is found through the stored tree.
     void Align() {}
+    // The count starts at the capacity, so a stored array without its size
+    // reads the capacity; at most `capacity` elements are read.
+    template <class E, class Element>
+    void FixedArray(const char* name, const char* typeName, E* elements, size_t capacity, const Element& element,
+                    bool) {
+        int32_t stored = static_cast<int32_t>(capacity);
+        if (!Stream_BeginArrayField(reader, name, typeName, &stored))
+            return;
+        const size_t n = FixedArray_ReadCount(stored, capacity);
+        if (stored != 0)
+            CheckedFieldReader_ReadArrayElements(
+                reader, element.typeName, Element::kCompound, static_cast<int32_t>(n),
+                [elements](int32_t i) { return &elements[i]; },
+                [&](E* e, CheckedFieldReader* r) { element.Direct(r, *e); });
+        CheckedFieldReader_PopArrayPosition(reader);
+        Stream_AlignAfterField(reader);
+    }
     template <class Elements, class Element>
     void Array(const char* name, const char* arrayTypeName, Elements elements, const Element& element, uint32_t = 0) {
         CheckedFieldReader_ReadArrayWith(
