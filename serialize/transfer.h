@@ -89,8 +89,10 @@ struct ValueKindCodec {
             CheckedFieldReader_ReadObjectRef(v, r);
         }
     }
+    template <class V>
     static const char* TypeName() {
-        if constexpr (K == ValueKind::Struct2x4) return value_type_name::kStruct2x4;
+        if constexpr (K == ValueKind::Plain) return SchemaTypeName<V>();
+        else if constexpr (K == ValueKind::Struct2x4) return value_type_name::kStruct2x4;
         else if constexpr (K == ValueKind::Struct3x4) return value_type_name::kStruct3x4;
         else if constexpr (K == ValueKind::Struct4x4) return value_type_name::kStruct4x4;
         else if constexpr (K == ValueKind::Struct4x4V2) return value_type_name::kStruct4x4V2;
@@ -139,6 +141,7 @@ struct StringFieldCodec {
     static void Read(BinaryStreamReader* r, ShortString* v) { BinaryStreamReader_ReadString(r, *v); }
     static void Write(BinaryStreamWriter* w, const ShortString& v) { BinaryStreamWriter_WriteString(w, v); }
     static void Direct(CheckedFieldReader* r, ShortString* v) { CheckedFieldReader_ReadString(r, *v); }
+    template <class V>
     static const char* TypeName() { return schema_type::kString; }
     static constexpr uint8_t kCompound = 0;
     template <class V>
@@ -169,7 +172,7 @@ template <class Codec, class E>
 struct CodecElement {
     using Element = E;
     uint64_t minimumBytes;
-    const char* typeName = Codec::TypeName();
+    const char* typeName = Codec::template TypeName<E>();
     static constexpr uint8_t kCompound = Codec::kCompound;
     static constexpr bool kBulk = Codec::template kBulk<E>;
     template <class T>
