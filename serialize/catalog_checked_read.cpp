@@ -45,15 +45,4 @@ void StateKeySet_CheckedRead(CheckedFieldReader* reader, PipelineStateKeySet* se
     Stream_AlignAfterField(reader);
 }
 
-void CatalogPassEntry_CheckedRead(CatalogPassEntry* entry, CheckedFieldReader* reader) {
-    ReadRecord(reader, "source", kObjectRefTypeName, &entry->source, CheckedFieldReader_ReadObjectRef);
-    CheckedFieldReader_ReadStringField(reader, "textA", entry->textA);
-    CheckedFieldReader_ReadStringField(reader, "textB", entry->textB);
-    ReadNamed(reader, "value64", &entry->value64);
-    CheckedFieldReader_ReadStringField(reader, "textC", entry->textC);
-    ReadNamed(reader, "indexA", &entry->indexA);
-    ReadNamed(reader, "indexB", &entry->indexB);
-    StateKeySet_CheckedRead(reader, &entry->stateKeys);
-}
-
 }  // namespace orrery

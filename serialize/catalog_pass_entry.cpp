@@ -4,6 +4,7 @@
 #include "serialize/binary_stream_writer.h"
 #include "serialize/catalog_checked_read.h"
 #include "serialize/catalog_schema.h"
+#include "serialize/object_ref_field.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/transfer.h"
 
@@ -53,26 +54,50 @@ void StateKeySet_BinaryWrite(BinaryStreamWriter* writer, const PipelineStateKeyS
     for (const PipelineStateKeySet::Bucket& bucket : *set) PipelineStateKey_BinaryWrite(&bucket.key, writer);
 }
 
-void CatalogPassEntry_BinaryRead(CatalogPassEntry* entry, BinaryStreamReader* reader) {
-    BinaryStreamReader_ReadObjectRef(&entry->source, reader);
-    BinaryStreamReader_ReadString(reader, entry->textA);
-    BinaryStreamReader_ReadString(reader, entry->textB);
-    BinaryStreamReader_Read(reader, &entry->value64);
-    BinaryStreamReader_ReadString(reader, entry->textC);
-    BinaryStreamReader_Read(reader, &entry->indexA);
-    BinaryStreamReader_Read(reader, &entry->indexB);
-    StateKeySet_BinaryRead(reader, &entry->stateKeys);
+namespace {
+
+// The pass's source object, under the object-reference type name.
+struct SourceRefCodec {
+    static void Schema(SchemaTreeWriter* w, const int32_t& v, const char* name, uint32_t) {
+        Stream_BeginNode(w, name, kObjectRefTypeName, &v, 0);
+        SchemaTree_ObjectRefNodes(&v, w);
+        Stream_EndNode(w);
+    }
+    static void Checked(CheckedFieldReader* r, int32_t* v, const char* name) {
+        value_transfer_detail::ReadNamed(r, v, name, kObjectRefTypeName, 1,
+                                         [](int32_t* id, CheckedFieldReader* cr) { CheckedFieldReader_ReadObjectRef(id, cr); });
+    }
+    static void Read(BinaryStreamReader* r, int32_t* v) { BinaryStreamReader_ReadObjectRef(v, r); }
+    static void Write(BinaryStreamWriter* w, const int32_t& v) { BinaryStreamWriter_WriteObjectRef(&v, w); }
+};
+
+// The key set keeps its insertion rules per reader (the first of equal keys
+// wins; the checked reader inserts one scratch key after every element).
+struct StateKeySetCodec {
+    using V = PipelineStateKeySet;
+    static void Schema(SchemaTreeWriter* w, const V& v, const char*, uint32_t) { StateKeySet_SchemaNodes(w, &v); }
+    static void Checked(CheckedFieldReader* r, V* v, const char*) { StateKeySet_CheckedRead(r, v); }
+    static void Read(BinaryStreamReader* r, V* v) { StateKeySet_BinaryRead(r, v); }
+    static void Write(BinaryStreamWriter* w, const V& v) { StateKeySet_BinaryWrite(w, &v); }
+};
+
+template <class T>
+void CatalogPassEntry_Transfer(CatalogPassEntry& e, T& t) {
+    t.template With<SourceRefCodec>("source", e.source);
+    t.Field("textA", e.textA);
+    t.Field("textB", e.textB);
+    t.Field("value64", e.value64);
+    t.Field("textC", e.textC);
+    t.Field("indexA", e.indexA);
+    t.Field("indexB", e.indexB);
+    t.template With<StateKeySetCodec>("stateKeys", e.stateKeys);
 }
 
-void CatalogPassEntry_BinaryWrite(const CatalogPassEntry* entry, BinaryStreamWriter* writer) {
-    BinaryStreamWriter_WriteObjectRef(&entry->source, writer);
-    BinaryStreamWriter_WriteString(writer, entry->textA);
-    BinaryStreamWriter_WriteString(writer, entry->textB);
-    BinaryStreamWriter_Write(writer, entry->value64);
-    BinaryStreamWriter_WriteString(writer, entry->textC);
-    BinaryStreamWriter_Write(writer, entry->indexA);
-    BinaryStreamWriter_Write(writer, entry->indexB);
-    StateKeySet_BinaryWrite(writer, &entry->stateKeys);
-}
+}  // namespace
+
+void CatalogPassEntry_SchemaTransfer(const CatalogPassEntry* e, SchemaTreeWriter* w) { SchemaTransfer t{w}; CatalogPassEntry_Transfer(*const_cast<CatalogPassEntry*>(e), t); }
+void CatalogPassEntry_CheckedRead(CatalogPassEntry* e, CheckedFieldReader* r) { CheckedReadTransfer t{r}; CatalogPassEntry_Transfer(*e, t); }
+void CatalogPassEntry_BinaryRead(CatalogPassEntry* e, BinaryStreamReader* r) { BinaryReadTransfer t{r}; CatalogPassEntry_Transfer(*e, t); }
+void CatalogPassEntry_BinaryWrite(const CatalogPassEntry* e, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; CatalogPassEntry_Transfer(*const_cast<CatalogPassEntry*>(e), t); }
 
 }  // namespace orrery

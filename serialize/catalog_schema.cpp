@@ -70,17 +70,8 @@ void CatalogMapField(SchemaTreeWriter* writer, const char* fieldName, const void
     Stream_EndNode(writer);
 }
 
-void CatalogPassEntry_SchemaTransfer(const CatalogPassEntry* entry, SchemaTreeWriter* writer) {
-    Stream_BeginNode(writer, "source", kObjectRefTypeName, &entry->source, 0);
-    SchemaTree_ObjectRefNodes(&entry->source, writer);
-    Stream_EndNode(writer);
-    CatalogStringField(writer, "textA");
-    CatalogStringField(writer, "textB");
-    SchemaTree_ValueNode(writer, "value64", entry->value64);
-    CatalogStringField(writer, "textC");
-    SchemaTree_ValueNode(writer, "indexA", entry->indexA);
-    SchemaTree_ValueNode(writer, "indexB", entry->indexB);
-    CountedField(writer, "stateKeys", catalog_type::kKeySet, &entry->stateKeys, false, [](SchemaTreeWriter* w) {
+void StateKeySet_SchemaNodes(SchemaTreeWriter* writer, const PipelineStateKeySet* set) {
+    CountedField(writer, "stateKeys", catalog_type::kKeySet, set, false, [](SchemaTreeWriter* w) {
         static const PipelineStateKey scratch{};
         RecordNode(w, kSchemaArrayDataName, catalog_type::kStateKey, &scratch,
                    [](SchemaTreeWriter* e) { PipelineStateKey_SchemaTransfer(&scratch, e); });
