@@ -173,11 +173,12 @@ struct CodecElement {
     using Element = E;
     uint64_t minimumBytes;
     const char* typeName = Codec::template TypeName<E>();
+    uint32_t flags = 0;  // of each element's schema node
     static constexpr uint8_t kCompound = Codec::kCompound;
     static constexpr bool kBulk = Codec::template kBulk<E>;
     template <class T>
     void Field(T& t, E& e) const {
-        t.template With<Codec>(kSchemaArrayDataName, e);
+        t.template With<Codec>(kSchemaArrayDataName, e, flags);
     }
     void Direct(CheckedFieldReader* r, E& e) const { Codec::Direct(r, &e); }
 };
