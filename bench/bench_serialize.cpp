@@ -12,12 +12,19 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "components/light_component.h"
+#include "core/memory_label.h"
 #include "core/recursive_mutex.h"
 #include "serialize/catalog_hash_maps.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "bindings/script1/event_record_entries.h"
 #include "serialize/memory_stream_sink.h"
+#include "objects/game_entity.h"
+#include "serialize/object_ref_field.h"
+#include "serialize/object_reference_transfer.h"
+#include "serialize/stream_block_source.h"
+#include "serialize/value_type_transfer.h"
 
 #include <string>
 
@@ -341,3 +348,193 @@ void AddInt32(benchmark::State& state) {
 ORRERY_BENCH_PAIR(AddInt32, EventRecord, Rapidjson, ->Arg(1000));
 
 }  // namespace
+
+// A component of about 30 stored fields: the light's one transfer beside the
+// same fields as a hand-written sequence of stream calls (the form every
+// class had before it got one transfer). One driver runs both, on the same
+// object, bytes and flags; the owner is left out by the skip-owner flag in
+// both, through the same owner calls.
+namespace light_bench {
+
+using namespace orrery;
+
+constexpr StreamFlags kFlags = kStreamFlagSkipOwner;
+constexpr uint16_t kLabel = 77;
+
+LightComponent* MakeLight() {
+    LightComponent* light = LightComponent_Create(kLabel);
+    LightSettingsBlock& s = *light->settings;
+    s.kind = 1;
+    s.intensity = 2.0f;
+    s.range = 10.0f;
+    s.angle = 30.0f;
+    s.shadow.shadowMatrix[5] = 1.0f;
+    s.layerMask = 0xFFu;
+    s.flagF = 1;
+    return light;
+}
+
+void ReleaseLight(LightComponent* light) {
+    light->~LightComponent();
+    MemoryLabel_Release(light, kLabel, __FILE__, __LINE__);
+}
+
+template <class T>
+void W(BinaryStreamWriter* w, const T& v) { BinaryStreamWriter_Write(w, v); }
+template <class T>
+void R(BinaryStreamReader* r, T* v) { BinaryStreamReader_Read(r, v); }
+
+void HandWrittenWrite(LightComponent* c, BinaryStreamWriter* w) {
+    EngineObject* owner = c->owner;
+    OwnerRef_BinaryWrite(&owner, w);
+    W(w, c->enabled);
+    BinaryStreamWriter_Align(w);
+    const LightSettingsBlock* s = c->settings;
+    W(w, s->kind);
+    BinaryStreamWriter_WriteInt32x4(w, s->color);
+    W(w, s->intensity);
+    W(w, s->range);
+    W(w, s->angle);
+    W(w, s->innerAngle);
+    BinaryStreamWriter_WriteInt32x2(w, s->anglePair);
+    W(w, s->shadow.shadowMode);
+    W(w, s->shadow.shadowIntA);
+    W(w, s->shadow.shadowIntB);
+    BinaryStreamWriter_WriteInt32x4(w, s->shadow.shadowParam);
+    BinaryStreamWriter_WriteMatrix4x4(w, s->shadow.shadowMatrix);
+    W(w, s->shadow.matrixEnabled);
+    BinaryStreamWriter_Align(w);
+    BinaryStreamWriter_WriteObjectRef(&s->texture, w);
+    W(w, s->flagA);
+    BinaryStreamWriter_Align(w);
+    W(w, s->mode.first);
+    W(w, s->mode.second);
+    W(w, s->mode.modeA);
+    W(w, s->mode.modeB);
+    W(w, s->mode.enabled);
+    BinaryStreamWriter_Align(w);
+    BinaryStreamWriter_WriteObjectRef(&c->componentRef, w);
+    W(w, s->intA);
+    W(w, s->layerMask);
+    W(w, s->uintA);
+    W(w, s->enumA);
+    W(w, s->enumB);
+    BinaryStreamWriter_WriteInt32x2(w, s->areaSize);
+    W(w, s->floatA);
+    W(w, s->floatB);
+    W(w, s->flagB);
+    BinaryStreamWriter_Align(w);
+    BinaryStreamWriter_WriteInt32x4(w, s->vectorA);
+    W(w, s->flagC);
+    W(w, s->flagD);
+    W(w, s->flagE);
+    BinaryStreamWriter_Align(w);
+    W(w, s->intB);
+    W(w, s->floatC);
+    W(w, s->flagF);
+    BinaryStreamWriter_Align(w);
+}
+
+void HandWrittenRead(LightComponent* c, BinaryStreamReader* r) {
+    SharedSettings_MakeUnique(c);
+    if (!StreamFlags_Has(r->flags, kStreamFlagSkipOwner)) {
+        EngineObject* owner = nullptr;
+        OwnerRef_BinaryRead(&owner, r, GameEntity_Class());
+        c->owner = static_cast<GameEntity*>(owner);
+    }
+    R(r, &c->enabled);
+    BinaryStreamReader_Align(r);
+    LightSettingsBlock* s = c->settings;
+    R(r, &s->kind);
+    BinaryStreamReader_ReadInt32x4(r, s->color);
+    R(r, &s->intensity);
+    R(r, &s->range);
+    R(r, &s->angle);
+    R(r, &s->innerAngle);
+    BinaryStreamReader_ReadInt32x2(r, s->anglePair);
+    R(r, &s->shadow.shadowMode);
+    R(r, &s->shadow.shadowIntA);
+    R(r, &s->shadow.shadowIntB);
+    BinaryStreamReader_ReadInt32x4(r, s->shadow.shadowParam);
+    BinaryStreamReader_ReadMatrix4x4(r, s->shadow.shadowMatrix);
+    R(r, &s->shadow.matrixEnabled);
+    BinaryStreamReader_Align(r);
+    BinaryStreamReader_ReadObjectRef(&s->texture, r);
+    R(r, &s->flagA);
+    BinaryStreamReader_Align(r);
+    R(r, &s->mode.first);
+    R(r, &s->mode.second);
+    R(r, &s->mode.modeA);
+    R(r, &s->mode.modeB);
+    R(r, &s->mode.enabled);
+    BinaryStreamReader_Align(r);
+    BinaryStreamReader_ReadObjectRef(&c->componentRef, r);
+    R(r, &s->intA);
+    R(r, &s->layerMask);
+    R(r, &s->uintA);
+    R(r, &s->enumA);
+    R(r, &s->enumB);
+    BinaryStreamReader_ReadInt32x2(r, s->areaSize);
+    R(r, &s->floatA);
+    R(r, &s->floatB);
+    R(r, &s->flagB);
+    BinaryStreamReader_Align(r);
+    BinaryStreamReader_ReadInt32x4(r, s->vectorA);
+    R(r, &s->flagC);
+    R(r, &s->flagD);
+    R(r, &s->flagE);
+    BinaryStreamReader_Align(r);
+    R(r, &s->intB);
+    R(r, &s->floatC);
+    R(r, &s->flagF);
+    BinaryStreamReader_Align(r);
+}
+
+template <void (*Write)(LightComponent*, BinaryStreamWriter*)>
+void BinaryWrite(benchmark::State& state) {
+    LightComponent* light = MakeLight();
+    MemoryStreamSink sink(MemoryStreamSink::kDefaultLabel, 4096);
+    for (auto _ : state) {
+        BinaryStreamWriter writer;
+        BinaryStreamWriter_Open(&writer, &sink, kFlags);
+        sink.Attach(&writer.cache);
+        Write(light, &writer);
+        benchmark::DoNotOptimize(writer.cache.cursor);
+        benchmark::ClobberMemory();
+    }
+    ReleaseLight(light);
+}
+
+template <void (*Read)(LightComponent*, BinaryStreamReader*)>
+void BinaryRead(benchmark::State& state) {
+    LightComponent* light = MakeLight();
+    MemoryStreamSink sink(MemoryStreamSink::kDefaultLabel, 4096);
+    BinaryStreamWriter writer;
+    BinaryStreamWriter_Open(&writer, &sink, kFlags);
+    sink.Attach(&writer.cache);
+    LightComponent_BinaryWrite(light, &writer);
+    const std::vector<uint8_t> bytes(writer.cache.blockBase, writer.cache.cursor);
+    MemoryBlockSource source(bytes);
+    LightComponent* into = LightComponent_Create(kLabel);
+    for (auto _ : state) {
+        BinaryStreamReader reader;
+        BinaryStreamReader_Open(&reader, &source, kFlags);
+        Read(into, &reader);
+        benchmark::DoNotOptimize(into->settings);
+        benchmark::ClobberMemory();
+    }
+    ReleaseLight(into);
+    ReleaseLight(light);
+}
+
+void BM_LightComponentTransfer_BinaryWrite(benchmark::State& state) { BinaryWrite<LightComponent_BinaryWrite>(state); }
+void BM_HandWrittenFields_BinaryWrite(benchmark::State& state) { BinaryWrite<HandWrittenWrite>(state); }
+void BM_LightComponentTransfer_BinaryRead(benchmark::State& state) { BinaryRead<LightComponent_BinaryRead>(state); }
+void BM_HandWrittenFields_BinaryRead(benchmark::State& state) { BinaryRead<HandWrittenRead>(state); }
+
+BENCHMARK(BM_LightComponentTransfer_BinaryWrite);
+BENCHMARK(BM_HandWrittenFields_BinaryWrite);
+BENCHMARK(BM_LightComponentTransfer_BinaryRead);
+BENCHMARK(BM_HandWrittenFields_BinaryRead);
+
+}  // namespace light_bench

@@ -7,6 +7,7 @@
 #include "objects/game_entity.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_ref_field.h"
+#include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
@@ -31,17 +32,6 @@ ClassRecord MakeRecord() {
     record.namespaceText = "";
     record.classIndex = kClassIndexUnassigned;
     return record;
-}
-
-void ReadStruct3(CheckedFieldReader* reader, const char* name, float* value) {
-    ConversionRoutine conversion = nullptr;
-    const int32_t status = Stream_BeginNamedField(reader, name, value_type_name::kStruct3x4, &conversion, 1);
-    if (status == 0) return;
-    if (status > 0)
-        CheckedFieldReader_ReadStruct3x4(value, reader);
-    else if (conversion != nullptr)
-        conversion(value, reader);
-    Stream_AlignAfterField(reader);
 }
 
 }  // namespace
@@ -84,61 +74,31 @@ void GateBox_OnDisable(GateBox* gate) {
     node.next = node.previous = nullptr;
 }
 
+// Not a base component: the owner, then the open flag in the enabled byte's
+// place, padding, the box.
+template <class T>
+void GateBox_Transfer(GateBox& gate, T& t) {
+    t.template With<OwnerRefCodec>("", gate.owner);
+    t.Field(kIsOpenFieldName, gate.isOpen);
+    t.Align();
+    t.Field(kCenterFieldName, gate.center);
+    t.Field(kSizeFieldName, gate.size);
+}
+
 void GateBox_SchemaTransfer(GateBox* gate, SchemaTreeWriter* writer) {
-    Stream_BeginNode(writer, kClassRootFieldName, kGateBoxTypeName, gate, 0);
-    EngineObject* owner = gate->owner;
-    OwnerRef_SchemaNodes(&owner, writer);
-    Stream_BeginNode(writer, kIsOpenFieldName, schema_type::kBool, &gate->isOpen, 0);
-    SchemaTreeWriter_Current(writer).byteSize = 1;
-    Stream_EndNode(writer);
-    Stream_MarkAligned(writer);
-    SchemaTree_Struct3x4Nodes(writer, gate->center, kCenterFieldName, 0);
-    SchemaTree_Struct3x4Nodes(writer, gate->size, kSizeFieldName, 0);
-    Stream_EndNode(writer);
+    SchemaTree_ClassRoot(writer, kGateBoxTypeName, gate, [&] {
+        SchemaTransfer t{writer};
+        GateBox_Transfer(*gate, t);
+    });
 }
 
-void GateBox_BinaryRead(GateBox* gate, BinaryStreamReader* reader) {
-    if (!StreamFlags_Has(reader->flags, kStreamFlagSkipOwner)) {
-        EngineObject* owner = nullptr;
-        OwnerRef_BinaryRead(&owner, reader, GameEntity_Class());
-        gate->owner = static_cast<GameEntity*>(owner);
-    }
-    uint8_t open = gate->isOpen ? 1 : 0;
-    BinaryStreamReader_Read(reader, &open);
-    gate->isOpen = open != 0;
-    BinaryStreamReader_Align(reader);
-    BinaryStreamReader_ReadInt32x3(reader, gate->center);
-    BinaryStreamReader_ReadInt32x3(reader, gate->size);
-}
-
-void GateBox_BinaryWrite(GateBox* gate, BinaryStreamWriter* writer) {
-    EngineObject* owner = gate->owner;
-    OwnerRef_BinaryWrite(&owner, writer);
-    const uint8_t open = gate->isOpen ? 1 : 0;
-    BinaryStreamWriter_Write(writer, open);
-    BinaryStreamWriter_Align(writer);
-    BinaryStreamWriter_WriteInt32x3(writer, gate->center);
-    BinaryStreamWriter_WriteInt32x3(writer, gate->size);
-}
+void GateBox_BinaryRead(GateBox* gate, BinaryStreamReader* reader) { BinaryReadTransfer t{reader}; GateBox_Transfer(*gate, t); }
+void GateBox_BinaryWrite(GateBox* gate, BinaryStreamWriter* writer) { BinaryWriteTransfer t{writer}; GateBox_Transfer(*gate, t); }
 
 void GateBox_CheckedRead(GateBox* gate, CheckedFieldReader* reader) {
     CheckedFieldReader_ClassRoot(reader, kGateBoxTypeName, gate, [&] {
-        EngineObject* owner = gate->owner;
-        OwnerRef_CheckedRead(&owner, reader, GameEntity_Class());
-        gate->owner = static_cast<GameEntity*>(owner);
-        uint8_t open = gate->isOpen ? 1 : 0;
-        ConversionRoutine conversion = nullptr;
-        const int32_t status = Stream_BeginNamedField(reader, kIsOpenFieldName, schema_type::kBool, &conversion, 0);
-        if (status != 0) {
-            if (status > 0)
-                CheckedFieldReader_ReadDirect1(&open, reader);
-            else if (conversion != nullptr)
-                conversion(&open, reader);
-            Stream_AlignAfterField(reader);
-        }
-        gate->isOpen = open != 0;
-        ReadStruct3(reader, kCenterFieldName, gate->center);
-        ReadStruct3(reader, kSizeFieldName, gate->size);
+        CheckedReadTransfer t{reader};
+        GateBox_Transfer(*gate, t);
     });
 }
 

@@ -1,5 +1,6 @@
-// The four transfers of LightComponent and of its two nested records, and the
-// upgrade of data stored by older class versions.
+// The one transfer of LightComponent and of its two nested records, the
+// upgrade hooks for data stored by older class versions, and the Part-given
+// entry points over the four back ends.
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "render/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_reference_transfer.h"
+#include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
 #include "services/crt_math.h"
 #include "services/global_settings.h"
@@ -39,364 +41,192 @@ constexpr float kRangeC2 = 1.0f;
 constexpr float kRangeC3 = 1.0f;
 constexpr float kOldFloatB = 6570.0f;
 
-// ---- small field helpers ---------------------------------------------------------
+// ---- upgrade hooks: the checked reader given data of older versions -----------
+
+// Version 1 of the mode record kept the mode in one flag word.
+void LightModeRecord_UpgradeFromFlags(LightModeRecord& m, CheckedFieldReader* r) {
+    m.first = -1;
+    m.second = -1;
+    m.modeA = 4;
+    m.enabled = 0;
+    int32_t flags = 0;
+    CheckedFieldReader_ReadValue(r, kOldModeFlagsName, &flags);
+    if (flags & 0x1) {
+        m.enabled = 1;
+        if (flags & 0x20000) {
+            m.modeA = 1;
+            m.modeB = 0;
+        }
+    } else if (flags & 0x2) {
+        m.modeA = 2;
+        m.enabled = 1;
+    } else if (flags & 0x4) {
+        m.modeA = 1;
+        m.modeB = 1;
+        m.enabled = 1;
+    } else if (flags & 0x8) {
+        m.modeA = 1;
+        m.modeB = 2;
+        m.enabled = 1;
+    }
+}
+
+// Before version 9 there was no inner angle.
+void LightComponent_InnerAngleFromAngle(LightSettingsBlock& s) {
+    const float x = s.angle * kInnerK1 / kInnerK2 * 2.0f * kInnerK3;
+    const float y = MathLib_UnaryA(x) * kInnerK4;
+    s.innerAngle = MathLib_UnaryB(y) * 2.0f * kInnerK5 / kInnerK6 * kInnerK7;
+}
+
+// Versions 3 to 11 kept one angle for both members of the pair.
+void LightComponent_ReadOldPairAngle(LightSettingsBlock& s, CheckedFieldReader* r) {
+    float old = s.anglePair[0];
+    ConversionRoutine conversion = nullptr;
+    const int32_t status = Stream_BeginNamedField(r, kOldPairAngleName, schema_type::kFloat, &conversion, 0);
+    if (status == 0) return;
+    if (status > 0) CheckedFieldReader_ReadDirect4(&old, r);
+    else if (conversion != nullptr) conversion(&old, r);
+    Stream_AlignAfterField(r);
+    s.anglePair[0] = s.anglePair[1] = old;
+}
+
+// Before version 7 the mode was one boolean.
+void LightComponent_ModeFromOldFlag(LightSettingsBlock& s, CheckedFieldReader* r) {
+    uint8_t old = s.mode.enabled;
+    value_transfer_detail::ReadNamed(r, &old, kOldModeBoolName, schema_type::kBool, 0, CheckedFieldReader_ReadDirect1);
+    s.mode.first = -1;
+    s.mode.second = -1;
+    if (old != 0) {
+        s.mode.modeA = 2;
+        s.mode.enabled = 1;
+    } else {
+        s.mode.modeA = 4;
+        s.mode.modeB = 2;
+        s.mode.enabled = 0;
+    }
+}
+
+// Fields whose meaning changed, fixed once every field is read.
+void LightComponent_UpgradeAfterFields(LightSettingsBlock& s, int16_t stored) {
+    if (stored <= 5) {
+        s.intensity = 2.0f * s.intensity;
+        if (GlobalColorSpace() == kColorSpaceLinear) s.intensity = Srgb_FromLinear(s.intensity);
+    }
+    if (stored <= 7) {
+        s.floatB = kOldFloatB;
+        s.flagB = 0;
+    }
+    if (stored <= 8 && s.kind == kLightKindArea) {
+        if (s.intensity == 0.0f) {
+            s.range = 0.0f;
+        } else {
+            const float size = s.areaSize[1] > s.areaSize[0] ? s.areaSize[1] : s.areaSize[0];
+            s.range = CrtSqrtf(s.intensity / kRangeC1 - kRangeC2) * size * kRangeC3;
+        }
+    }
+}
+
+// ---- the one transfer of each record ---------------------------------------------
 
 template <class T>
-void Node(SchemaTreeWriter* w, const char* name, const T& value) {
-    SchemaTree_ValueNode(w, name, value, 0);
-}
-
-void BoolNode(SchemaTreeWriter* w, const char* name, bool aligned) {
-    const bool scratch = false;
-    SchemaTree_ValueNode(w, name, scratch, 0);
-    if (aligned) Stream_MarkAligned(w);
-}
-
-void ReadBool(CheckedFieldReader* r, const char* name, uint8_t* field) {
-    value_transfer_detail::ReadNamed(r, field, name, schema_type::kBool, 0, CheckedFieldReader_ReadDirect1);
+void LightShadowRecord_Transfer(LightShadowRecord& s, T& t) {
+    t.Field("shadowMode", s.shadowMode);
+    t.Field("shadowIntA", s.shadowIntA);
+    t.Field("shadowIntB", s.shadowIntB);
+    for (int i = 0; i < 4; ++i) t.Field(kShadowParamNames[i], s.shadowParam[i]);
+    t.Field("shadowMatrix", s.shadowMatrix);
+    t.Bool("matrixEnabled", s.matrixEnabled);
+    t.Align();
 }
 
 template <class T>
-void Read(BinaryStreamReader* r, T* field) {
-    BinaryStreamReader_Read(r, field);
+void LightShadowRecord_Field(LightShadowRecord& s, T& t) {
+    t.Struct("shadow", kShadowTypeName, s, [&] { LightShadowRecord_Transfer(s, t); });
 }
 
 template <class T>
-void Write(BinaryStreamWriter* w, const T& field) {
-    BinaryStreamWriter_Write(w, field);
+void LightModeRecord_Transfer(LightModeRecord& m, T& t) {
+    const int16_t stored = t.Version(kLightModeRecordVersion);
+    t.Field("first", m.first);
+    t.Field("second", m.second);
+    t.Struct("modes", kModePairTypeName, m.modeA, [&] {
+        t.Field("modeA", m.modeA);
+        t.Field("modeB", m.modeB);
+    });
+    t.Bool("enabled", m.enabled);
+    t.Align();
+    if (stored <= 1) t.OnCheckedRead([&](CheckedFieldReader* r) { LightModeRecord_UpgradeFromFlags(m, r); });
 }
 
-// ---- the mode record's binary form ----------------------------------------------
-
-void ModeRecord_BinaryRead(LightModeRecord* m, BinaryStreamReader* r) {
-    Read(r, &m->first);
-    Read(r, &m->second);
-    Read(r, &m->modeA);
-    Read(r, &m->modeB);
-    Read(r, &m->enabled);
-    BinaryStreamReader_Align(r);
-}
-
-void ModeRecord_BinaryWrite(const LightModeRecord& m, BinaryStreamWriter* w) {
-    Write(w, m.first);
-    Write(w, m.second);
-    Write(w, m.modeA);
-    Write(w, m.modeB);
-    Write(w, m.enabled);
-    BinaryStreamWriter_Align(w);
-}
-
-void ModePair_CheckedRead(void* value, CheckedFieldReader* r) {
-    auto* m = static_cast<LightModeRecord*>(value);
-    CheckedFieldReader_ReadNamedInt32(r, &m->modeA, "modeA");
-    int32_t modeB = m->modeB;
-    CheckedFieldReader_ReadValue(r, "modeB", &modeB);
-    m->modeB = modeB;
-}
-
-void ShadowRecord_CheckedReadVoid(void* value, CheckedFieldReader* r) {
-    LightShadowRecord_CheckedRead(static_cast<LightShadowRecord*>(value), r);
-}
-void ModeRecord_CheckedReadVoid(void* value, CheckedFieldReader* r) {
-    LightModeRecord_CheckedRead(static_cast<LightModeRecord*>(value), r);
+template <class T>
+void LightModeRecord_Field(LightModeRecord& m, T& t) {
+    t.Struct("mode", kModeTypeName, m, [&] { LightModeRecord_Transfer(m, t); });
 }
 
 }  // namespace
 
-// ---- shadow record -------------------------------------------------------------
-
-void LightShadowRecord_SchemaTransfer(LightShadowRecord* s, SchemaTreeWriter* w) {
-    Stream_BeginNode(w, "shadow", kShadowTypeName, s, 0);
-    Node(w, "shadowMode", s->shadowMode);
-    Node(w, "shadowIntA", s->shadowIntA);
-    Node(w, "shadowIntB", s->shadowIntB);
-    for (int i = 0; i < 4; ++i) Node(w, kShadowParamNames[i], s->shadowParam[i]);
-    SchemaTree_Matrix4x4Nodes(w, s->shadowMatrix, "shadowMatrix", 0);
-    BoolNode(w, "matrixEnabled", true);
-    Stream_EndNode(w);
+// The light's fields in stored order; the base component first. In every
+// back end but the checked reader the stored version is the running one, so
+// the upgrade hooks run only on older stored data.
+template <class T>
+void LightComponent_Transfer(LightComponent& c, T& t) {
+    if constexpr (T::kReads) SharedSettings_MakeUnique(&c);
+    BaseComponent_Transfer(c, t);
+    const int16_t stored = t.Version(kLightComponentVersion);
+    LightSettingsBlock& s = *c.settings;
+    t.Field("kind", s.kind);
+    t.template With<ColorCodec>("color", s.color);
+    t.Field("intensity", s.intensity);
+    t.Field("range", s.range);
+    t.Field("angle", s.angle);
+    if (stored <= 8) LightComponent_InnerAngleFromAngle(s);
+    else t.Field("innerAngle", s.innerAngle);
+    if (stored <= 2) s.anglePair[0] = s.anglePair[1] = 2.0f * s.angle;
+    else if (stored <= 11) t.OnCheckedRead([&](CheckedFieldReader* r) { LightComponent_ReadOldPairAngle(s, r); });
+    else t.Field("anglePair", s.anglePair);
+    LightShadowRecord_Field(s.shadow, t);
+    t.template FieldOf<ValueKind::ObjectRef>("texture", s.texture);
+    t.Bool("flagA", s.flagA);
+    t.Align();
+    LightModeRecord_Field(s.mode, t);
+    if (stored <= 6) t.OnCheckedRead([&](CheckedFieldReader* r) { LightComponent_ModeFromOldFlag(s, r); });
+    t.template FieldOf<ValueKind::ObjectRef>(kNamedObjectRefFieldName, c.componentRef);
+    t.Field("intA", s.intA);
+    t.template With<BitFieldCodec>("layerMask", s.layerMask);
+    t.Field("uintA", s.uintA);
+    t.Field("enumA", s.enumA);
+    t.Field("enumB", s.enumB);
+    t.Field("areaSize", s.areaSize);
+    t.Field("floatA", s.floatA);
+    t.Field("floatB", s.floatB);
+    t.Bool("flagB", s.flagB);
+    t.Align();
+    t.Field("vectorA", s.vectorA);
+    t.Bool("flagC", s.flagC);
+    t.Bool("flagD", s.flagD);
+    t.Bool("flagE", s.flagE);
+    t.Align();
+    t.Field("intB", s.intB);
+    t.Field("floatC", s.floatC);
+    t.Bool("flagF", s.flagF);
+    t.Align();
+    if (stored < kLightComponentVersion) LightComponent_UpgradeAfterFields(s, stored);
 }
 
-void LightShadowRecord_BinaryRead(LightShadowRecord* s, BinaryStreamReader* r) {
-    Read(r, &s->shadowMode);
-    Read(r, &s->shadowIntA);
-    Read(r, &s->shadowIntB);
-    BinaryStreamReader_ReadInt32x4(r, s->shadowParam);
-    BinaryStreamReader_ReadMatrix4x4(r, s->shadowMatrix);
-    Read(r, &s->matrixEnabled);
-    BinaryStreamReader_Align(r);
-}
+// ---- entry points ----------------------------------------------------------------
 
-void LightShadowRecord_BinaryWrite(LightShadowRecord* s, BinaryStreamWriter* w) {
-    Write(w, s->shadowMode);
-    Write(w, s->shadowIntA);
-    Write(w, s->shadowIntB);
-    BinaryStreamWriter_WriteInt32x4(w, s->shadowParam);
-    BinaryStreamWriter_WriteMatrix4x4(w, s->shadowMatrix);
-    Write(w, s->matrixEnabled);
-    BinaryStreamWriter_Align(w);
-}
+void LightShadowRecord_SchemaTransfer(LightShadowRecord* s, SchemaTreeWriter* w) { SchemaTransfer t{w}; LightShadowRecord_Field(*s, t); }
+void LightShadowRecord_BinaryRead(LightShadowRecord* s, BinaryStreamReader* r) { BinaryReadTransfer t{r}; LightShadowRecord_Field(*s, t); }
+void LightShadowRecord_BinaryWrite(LightShadowRecord* s, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; LightShadowRecord_Field(*s, t); }
+// Called inside the record's field: the body only.
+void LightShadowRecord_CheckedRead(LightShadowRecord* s, CheckedFieldReader* r) { CheckedReadTransfer t{r}; LightShadowRecord_Transfer(*s, t); }
 
-void LightShadowRecord_CheckedRead(LightShadowRecord* s, CheckedFieldReader* r) {
-    CheckedFieldReader_ReadValue(r, "shadowMode", &s->shadowMode);
-    CheckedFieldReader_ReadValue(r, "shadowIntA", &s->shadowIntA);
-    CheckedFieldReader_ReadValue(r, "shadowIntB", &s->shadowIntB);
-    for (int i = 0; i < 4; ++i) CheckedFieldReader_ReadValue(r, kShadowParamNames[i], &s->shadowParam[i]);
-    CheckedFieldReader_ReadNamedStruct(r, "shadowMatrix", value_type_name::kMatrix4x4, s->shadowMatrix,
-                                       CheckedFieldReader_ReadMatrix4x4);
-    ReadBool(r, "matrixEnabled", &s->matrixEnabled);
-}
+void LightModeRecord_SchemaTransfer(SchemaTreeWriter* w, LightModeRecord* m) { SchemaTransfer t{w}; LightModeRecord_Field(*m, t); }
+void LightModeRecord_CheckedRead(LightModeRecord* m, CheckedFieldReader* r) { CheckedReadTransfer t{r}; LightModeRecord_Transfer(*m, t); }
 
-// ---- mode record ---------------------------------------------------------------
-
-void LightModeRecord_SchemaTransfer(SchemaTreeWriter* w, LightModeRecord* m) {
-    Stream_BeginNode(w, "mode", kModeTypeName, m, 0);
-    SchemaTreeWriter_Current(w).version = kLightModeRecordVersion;
-    Node(w, "first", m->first);
-    Node(w, "second", m->second);
-    Stream_BeginNode(w, "modes", kModePairTypeName, &m->modeA, 0);
-    Node(w, "modeA", m->modeA);
-    Node(w, "modeB", m->modeB);
-    Stream_EndNode(w);
-    BoolNode(w, "enabled", true);
-    Stream_EndNode(w);
-}
-
-void LightModeRecord_CheckedRead(LightModeRecord* m, CheckedFieldReader* r) {
-    const int16_t stored = CheckedFieldReader_StoredVersion(r);
-    r->treeCursor->expectedVersion = kLightModeRecordVersion;
-    CheckedFieldReader_ReadValue(r, "first", &m->first);
-    CheckedFieldReader_ReadValue(r, "second", &m->second);
-    CheckedFieldReader_ReadNamedStruct(r, "modes", kModePairTypeName, m, ModePair_CheckedRead);
-    ReadBool(r, "enabled", &m->enabled);
-    if (stored > 1) return;
-    // Version 1 kept the mode in one flag word.
-    m->first = -1;
-    m->second = -1;
-    m->modeA = 4;
-    m->enabled = 0;
-    int32_t flags = 0;
-    CheckedFieldReader_ReadValue(r, kOldModeFlagsName, &flags);
-    if (flags & 0x1) {
-        m->enabled = 1;
-        if (flags & 0x20000) {
-            m->modeA = 1;
-            m->modeB = 0;
-        }
-    } else if (flags & 0x2) {
-        m->modeA = 2;
-        m->enabled = 1;
-    } else if (flags & 0x4) {
-        m->modeA = 1;
-        m->modeB = 1;
-        m->enabled = 1;
-    } else if (flags & 0x8) {
-        m->modeA = 1;
-        m->modeB = 2;
-        m->enabled = 1;
-    }
-}
-
-// ---- the component ---------------------------------------------------------------
-
-void LightComponent_SchemaTransfer(LightComponent* c, SchemaTreeWriter* w) {
-    BaseComponent_SchemaTreeTransfer(c, w);
-    SchemaTreeWriter_Current(w).version = kLightComponentVersion;
-    LightSettingsBlock* s = c->settings;
-    Node(w, "kind", s->kind);
-    SchemaTree_Struct4x4Nodes_2(w, s->color, "color", 0);
-    Node(w, "intensity", s->intensity);
-    Node(w, "range", s->range);
-    Node(w, "angle", s->angle);
-    Node(w, "innerAngle", s->innerAngle);
-    SchemaTree_Struct2x4Nodes(w, s->anglePair, "anglePair", 0);
-    LightShadowRecord_SchemaTransfer(&s->shadow, w);
-    SchemaTree_FieldOf<ValueKind::ObjectRef>(w, s->texture, "texture", 0);
-    BoolNode(w, "flagA", true);
-    LightModeRecord_SchemaTransfer(w, &s->mode);
-    SchemaTree_NamedObjectRefNodes(w, &c->componentRef);
-    Node(w, "intA", s->intA);
-    SchemaTree_VersionedStructNodes(w, &s->layerMask, "layerMask", 0);
-    Node(w, "uintA", s->uintA);
-    Node(w, "enumA", s->enumA);
-    Node(w, "enumB", s->enumB);
-    SchemaTree_Struct2x4Nodes(w, s->areaSize, "areaSize", 0);
-    Node(w, "floatA", s->floatA);
-    Node(w, "floatB", s->floatB);
-    BoolNode(w, "flagB", true);
-    SchemaTree_Struct4x4Nodes(w, s->vectorA, "vectorA", 0);
-    BoolNode(w, "flagC", false);
-    BoolNode(w, "flagD", false);
-    BoolNode(w, "flagE", true);
-    Node(w, "intB", s->intB);
-    Node(w, "floatC", s->floatC);
-    BoolNode(w, "flagF", true);
-}
-
-void LightComponent_BinaryRead(LightComponent* c, BinaryStreamReader* r) {
-    SharedSettings_MakeUnique(c);
-    BaseComponent_BinaryReadTransfer(c, r);
-    LightSettingsBlock* s = c->settings;
-    Read(r, &s->kind);
-    BinaryStreamReader_ReadInt32x4(r, s->color);
-    Read(r, &s->intensity);
-    Read(r, &s->range);
-    Read(r, &s->angle);
-    Read(r, &s->innerAngle);
-    BinaryStreamReader_ReadInt32x2(r, s->anglePair);
-    LightShadowRecord_BinaryRead(&s->shadow, r);
-    BinaryStreamReader_ReadObjectRef(&s->texture, r);
-    Read(r, &s->flagA);
-    BinaryStreamReader_Align(r);
-    ModeRecord_BinaryRead(&s->mode, r);
-    BinaryStreamReader_ReadObjectRef(&c->componentRef, r);
-    Read(r, &s->intA);
-    Read(r, &s->layerMask);
-    Read(r, &s->uintA);
-    Read(r, &s->enumA);
-    Read(r, &s->enumB);
-    BinaryStreamReader_ReadInt32x2(r, s->areaSize);
-    Read(r, &s->floatA);
-    Read(r, &s->floatB);
-    Read(r, &s->flagB);
-    BinaryStreamReader_Align(r);
-    BinaryStreamReader_ReadInt32x4(r, s->vectorA);
-    Read(r, &s->flagC);
-    Read(r, &s->flagD);
-    Read(r, &s->flagE);
-    BinaryStreamReader_Align(r);
-    Read(r, &s->intB);
-    Read(r, &s->floatC);
-    Read(r, &s->flagF);
-    BinaryStreamReader_Align(r);
-}
-
-void LightComponent_BinaryWrite(LightComponent* c, BinaryStreamWriter* w) {
-    BaseComponent_BinaryWriteTransfer(c, w);
-    const LightSettingsBlock* s = c->settings;
-    Write(w, s->kind);
-    BinaryStreamWriter_WriteInt32x4(w, s->color);
-    Write(w, s->intensity);
-    Write(w, s->range);
-    Write(w, s->angle);
-    Write(w, s->innerAngle);
-    BinaryStreamWriter_WriteInt32x2(w, s->anglePair);
-    LightShadowRecord_BinaryWrite(&c->settings->shadow, w);
-    BinaryStreamWriter_WriteObjectRef(&s->texture, w);
-    Write(w, s->flagA);
-    BinaryStreamWriter_Align(w);
-    ModeRecord_BinaryWrite(s->mode, w);
-    BinaryStreamWriter_WriteObjectRef(&c->componentRef, w);
-    Write(w, s->intA);
-    Write(w, s->layerMask);
-    Write(w, s->uintA);
-    Write(w, s->enumA);
-    Write(w, s->enumB);
-    BinaryStreamWriter_WriteInt32x2(w, s->areaSize);
-    Write(w, s->floatA);
-    Write(w, s->floatB);
-    Write(w, s->flagB);
-    BinaryStreamWriter_Align(w);
-    BinaryStreamWriter_WriteInt32x4(w, s->vectorA);
-    Write(w, s->flagC);
-    Write(w, s->flagD);
-    Write(w, s->flagE);
-    BinaryStreamWriter_Align(w);
-    Write(w, s->intB);
-    Write(w, s->floatC);
-    Write(w, s->flagF);
-    BinaryStreamWriter_Align(w);
-}
-
-void LightComponent_CheckedRead(LightComponent* c, CheckedFieldReader* r) {
-    SharedSettings_MakeUnique(c);
-    // The base fields by name (owner, then the enabled byte).
-    BaseComponent_CheckedReadTransfer(c, r);
-    const int16_t stored = CheckedFieldReader_StoredVersion(r);
-    r->treeCursor->expectedVersion = kLightComponentVersion;
-    LightSettingsBlock* s = c->settings;
-
-    CheckedFieldReader_ReadValue(r, "kind", &s->kind);
-    CheckedFieldReader_ReadNamedColor(r, "color", s->color);
-    CheckedFieldReader_ReadValue(r, "intensity", &s->intensity);
-    CheckedFieldReader_ReadValue(r, "range", &s->range);
-    CheckedFieldReader_ReadValue(r, "angle", &s->angle);
-    if (stored <= 8) {
-        const float x = s->angle * kInnerK1 / kInnerK2 * 2.0f * kInnerK3;
-        const float y = MathLib_UnaryA(x) * kInnerK4;
-        s->innerAngle = MathLib_UnaryB(y) * 2.0f * kInnerK5 / kInnerK6 * kInnerK7;
-    } else {
-        CheckedFieldReader_ReadValue(r, "innerAngle", &s->innerAngle);
-    }
-    if (stored <= 2) {
-        s->anglePair[0] = s->anglePair[1] = 2.0f * s->angle;
-    } else if (stored <= 11) {
-        float old = s->anglePair[0];
-        ConversionRoutine conversion = nullptr;
-        const int32_t status = Stream_BeginNamedField(r, kOldPairAngleName, schema_type::kFloat, &conversion, 0);
-        if (status != 0) {
-            if (status > 0) CheckedFieldReader_ReadDirect4(&old, r);
-            else if (conversion != nullptr) conversion(&old, r);
-            Stream_AlignAfterField(r);
-            s->anglePair[0] = s->anglePair[1] = old;
-        }
-    } else {
-        CheckedFieldReader_ReadNamedStruct(r, "anglePair", value_type_name::kStruct2x4, s->anglePair,
-                                           CheckedFieldReader_ReadStruct2x4);
-    }
-    CheckedFieldReader_ReadNamedStruct(r, "shadow", kShadowTypeName, &s->shadow, ShadowRecord_CheckedReadVoid);
-    CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &s->texture, "texture");
-    ReadBool(r, "flagA", &s->flagA);
-    CheckedFieldReader_ReadNamedStruct(r, "mode", kModeTypeName, &s->mode, ModeRecord_CheckedReadVoid);
-    if (stored <= 6) {
-        uint8_t old = s->mode.enabled;
-        ReadBool(r, kOldModeBoolName, &old);
-        s->mode.first = -1;
-        s->mode.second = -1;
-        if (old != 0) {
-            s->mode.modeA = 2;
-            s->mode.enabled = 1;
-        } else {
-            s->mode.modeA = 4;
-            s->mode.modeB = 2;
-            s->mode.enabled = 0;
-        }
-    }
-    CheckedFieldReader_ReadNamedObjectRef(r, &c->componentRef);
-    CheckedFieldReader_ReadValue(r, "intA", &s->intA);
-    CheckedFieldReader_ReadNamedBitField(r, "layerMask", &s->layerMask);
-    CheckedFieldReader_ReadValue(r, "uintA", &s->uintA);
-    CheckedFieldReader_ReadNamedInt32(r, &s->enumA, "enumA");
-    CheckedFieldReader_ReadEnum(r, "enumB", &s->enumB);
-    CheckedFieldReader_ReadNamedStruct(r, "areaSize", value_type_name::kStruct2x4, s->areaSize,
-                                       CheckedFieldReader_ReadStruct2x4);
-    CheckedFieldReader_ReadValue(r, "floatA", &s->floatA);
-    CheckedFieldReader_ReadValue(r, "floatB", &s->floatB);
-    ReadBool(r, "flagB", &s->flagB);
-    CheckedFieldReader_ReadNamedStruct(r, "vectorA", value_type_name::kStruct4x4, s->vectorA,
-                                       CheckedFieldReader_ReadStruct4x4);
-    ReadBool(r, "flagC", &s->flagC);
-    ReadBool(r, "flagD", &s->flagD);
-    ReadBool(r, "flagE", &s->flagE);
-    CheckedFieldReader_ReadValue(r, "intB", &s->intB);
-    CheckedFieldReader_ReadValue(r, "floatC", &s->floatC);
-    ReadBool(r, "flagF", &s->flagF);
-
-    if (stored <= 5) {
-        s->intensity = 2.0f * s->intensity;
-        if (GlobalColorSpace() == kColorSpaceLinear) s->intensity = Srgb_FromLinear(s->intensity);
-    }
-    if (stored <= 7) {
-        s->floatB = kOldFloatB;
-        s->flagB = 0;
-    }
-    if (stored <= 8 && s->kind == kLightKindArea) {
-        if (s->intensity == 0.0f) {
-            s->range = 0.0f;
-        } else {
-            const float size = s->areaSize[1] > s->areaSize[0] ? s->areaSize[1] : s->areaSize[0];
-            s->range = CrtSqrtf(s->intensity / kRangeC1 - kRangeC2) * size * kRangeC3;
-        }
-    }
-}
+void LightComponent_SchemaTransfer(LightComponent* c, SchemaTreeWriter* w) { SchemaTransfer t{w}; LightComponent_Transfer(*c, t); }
+void LightComponent_BinaryRead(LightComponent* c, BinaryStreamReader* r) { BinaryReadTransfer t{r}; LightComponent_Transfer(*c, t); }
+void LightComponent_BinaryWrite(LightComponent* c, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; LightComponent_Transfer(*c, t); }
+void LightComponent_CheckedRead(LightComponent* c, CheckedFieldReader* r) { CheckedReadTransfer t{r}; LightComponent_Transfer(*c, t); }
 
 }  // namespace orrery

@@ -5,6 +5,7 @@
 
 #include "gfx/vertex_data_transfer.h"
 #include "serialize/checked_array_read.h"
+#include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
@@ -51,77 +52,45 @@ uint32_t* SubRangeValue(SubMeshDescriptor* s, int i) {
     return values[i];
 }
 
-// ---- schema tree -------------------------------------------------------------
-
-void NamedRefElementNodes(SchemaTreeWriter* w) {
-    static const NamedObjectRef* const kNone = nullptr;
-    const int32_t reference = 0;
-    static ShortString scratchName;
-    Stream_BeginNode(w, kSchemaArrayDataName, kNamedRefTypeName, kNone, 0);
-    SchemaTree_FieldOf<ValueKind::ObjectRef>(w, reference, kReferenceName, 0);
-    SchemaTree_FieldOf<ValueKind::String>(w, scratchName, kNameName, 1);
-    Stream_EndNode(w);
-    Stream_MarkAligned(w);
-}
-
-void SubRangeElementNodes(SchemaTreeWriter* w) {
-    const SubMeshDescriptor scratch{};
-    Stream_BeginNode(w, kSchemaArrayDataName, kSubRangeTypeName, &scratch, 0);
-    SchemaTreeWriter_Current(w).version = kGeometrySubRangeVersion;
-    for (const char* name : kSubRangeValueNames) SchemaTree_ValueNode(w, name, uint32_t{0}, 0);
-    SchemaTree_Struct3x4PairNodes(w, scratch.boundsCenter, kBoundsName, 0);
-    Stream_EndNode(w);
-}
-
-void MatrixElementNodes(SchemaTreeWriter* w) {
-    const VertexDataMatrix scratch{};
-    SchemaTree_Matrix4x4Nodes(w, &scratch, kSchemaArrayDataName, 0);
-}
-
-// ---- element reads and writes ------------------------------------------------
-
-void SubRange_BinaryRead(SubMeshDescriptor* s, BinaryStreamReader* r) {
-    for (int i = 0; i < 6; ++i) {
-        int32_t scratch = static_cast<int32_t>(*SubRangeValue(s, i));
-        BinaryStreamReader_Read(r, &scratch);
-        *SubRangeValue(s, i) = static_cast<uint32_t>(scratch);
+// The bounds pair starts at the centre and runs on into the extent.
+struct BoundsPairCodec {
+    using V = float[3];
+    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) {
+        SchemaTree_Struct3x4PairNodes(w, v, name, flags);
     }
-    BinaryStreamReader_ReadStruct3x4Pair(r, s->boundsCenter);
-}
-
-void SubRange_BinaryWrite(const SubMeshDescriptor& s, BinaryStreamWriter* w) {
-    for (int i = 0; i < 6; ++i) BinaryStreamWriter_Write(w, *SubRangeValue(const_cast<SubMeshDescriptor*>(&s), i));
-    BinaryStreamWriter_WriteStruct3x4Pair(w, s.boundsCenter);
-}
-
-void SubRange_CheckedRead(SubMeshDescriptor* s, CheckedFieldReader* r) {
-    r->treeCursor->expectedVersion = kGeometrySubRangeVersion;
-    for (int i = 0; i < 6; ++i) {
-        int32_t scratch = static_cast<int32_t>(*SubRangeValue(s, i));
-        CheckedFieldReader_ReadValue(r, kSubRangeValueNames[i], reinterpret_cast<uint32_t*>(&scratch));
-        *SubRangeValue(s, i) = static_cast<uint32_t>(scratch);
+    static void Checked(CheckedFieldReader* r, V* v, const char* name) {
+        CheckedFieldReader_ReadNamedStruct(r, name, value_type_name::kStruct3x4Pair, *v, CheckedFieldReader_ReadStruct3x4Pair);
     }
-    CheckedFieldReader_ReadNamedStruct(r, kBoundsName, value_type_name::kStruct3x4Pair, s->boundsCenter,
-                                       CheckedFieldReader_ReadStruct3x4Pair);
-}
+    static void Read(BinaryStreamReader* r, V* v) { BinaryStreamReader_ReadStruct3x4Pair(r, *v); }
+    static void Write(BinaryStreamWriter* w, const V& v) { BinaryStreamWriter_WriteStruct3x4Pair(w, v); }
+};
 
-void NamedRef_CheckedRead(NamedObjectRef* e, CheckedFieldReader* r) {
-    CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &e->reference, kReferenceName);
-    CheckedFieldReader_FieldOf<ValueKind::String>(r, &e->name, kNameName);
-}
+struct VertexDataCodec {
+    static void Schema(SchemaTreeWriter* w, const SharedVertexData& g, const char* name, uint32_t) {
+        VertexData_SchemaNodes(&g, name, w);
+    }
+    static void Checked(CheckedFieldReader* r, SharedVertexData* g, const char* name) {
+        value_transfer_detail::ReadNamed(r, g, name, kVertexDataTypeName, 1, VertexData_CheckedRead);
+    }
+    static void Read(BinaryStreamReader* r, SharedVertexData* g) { VertexData_BinaryRead(g, r); }
+    static void Write(BinaryStreamWriter* w, const SharedVertexData& g) { VertexData_BinaryWrite(&g, w); }
+};
 
+const auto kNamedRefElement = MakeRecordElement<NamedObjectRef>(
+    kNamedRefTypeName, kNamedRefMinimumBytes,
+    [](NamedObjectRef& e, auto& t) {
+        t.template FieldOf<ValueKind::ObjectRef>(kReferenceName, e.reference);
+        t.Field(kNameName, e.name, 1);
+    },
+    true);
 
-template <class T, class Read>
-void ReadBinaryArray(BinaryStreamReader* r, uint64_t minimumBytes, LabeledArray<T>& array, Read&& read) {
-    BinaryStreamReader_ReadArrayWith(
-        r, minimumBytes, [&](size_t n) { TransferArray_Resize(array, static_cast<int32_t>(n)); },
-        [&](size_t i) { return array.data + i; }, read);
-}
+const auto kSubRangeElement = MakeRecordElement<SubMeshDescriptor>(kSubRangeTypeName, kSubRangeBytes, [](SubMeshDescriptor& s, auto& t) {
+    t.Version(kGeometrySubRangeVersion);
+    for (int i = 0; i < 6; ++i) t.Field(kSubRangeValueNames[i], *SubRangeValue(&s, i));
+    t.template With<BoundsPairCodec>(kBoundsName, s.boundsCenter);
+});
 
-template <class T, class Write>
-void WriteBinaryArray(BinaryStreamWriter* w, const LabeledArray<T>& array, Write&& write) {
-    BinaryStreamWriter_WriteArrayWith<T>(w, std::span<const T>(array.data, array.count), write);
-}
+const CodecElement<ValueKindCodec<ValueKind::Matrix4x4>, VertexDataMatrix> kMatrixElement{kMatrixBytes};
 
 // ---- upgrade paths -----------------------------------------------------------
 
@@ -213,101 +182,42 @@ void SpriteRenderData_Destroy(SpriteRenderData* data) {
     data->geometry = nullptr;
 }
 
-void SpriteRenderData_SchemaTree(SpriteRenderData* data, SchemaTreeWriter* w) {
-    SchemaTreeWriter_Current(w).version = kSpriteRenderDataVersion;
-    SchemaTree_FieldOf<ValueKind::ObjectRef>(w, data->texture, kTextureName, 0);
-    SchemaTree_FieldOf<ValueKind::ObjectRef>(w, data->secondTexture, kSecondTextureName, 0);
-    SchemaTree_ArrayField(w, kNamedRefsName, schema_type::kVector, &data->namedRefs, NamedRefElementNodes, 0);
-    SharedVertexData* g = data->geometry;
-    SchemaTree_ArrayField(w, kSubRangesName, schema_type::kVector, &g->subMeshes, SubRangeElementNodes, 1);
-    SchemaTree_FieldOf<ValueKind::ByteArray>(w, g->indexBuffer.bytes, kIndexBytesName, 1);
-    VertexData_SchemaNodes(g, kVertexDataName, w);
-    SchemaTree_ArrayField(w, kMatricesName, schema_type::kVector, &g->matrices, MatrixElementNodes, 1);
-    Stream_MarkAligned(w);
-    SchemaTree_Struct4x4V2Nodes(w, data->textureRect, kTextureRectName, 0);
-    SchemaTree_Struct2x4Nodes(w, data->offsetA, kOffsetAName, 0);
-    SchemaTree_Struct2x4Nodes(w, data->offsetB, kOffsetBName, 0);
-    SchemaTree_ValueNode(w, kPackedSettingsName, data->packedSettings, 0);
-    SchemaTree_Struct4x4Nodes(w, data->uvGroup, kUvGroupName, 0);
-    SchemaTree_ValueNode(w, kScaleValueName, data->scaleValue, 0);
-}
-
-void SpriteRenderData_CheckedRead(SpriteRenderData* data, CheckedFieldReader* r) {
-    r->treeCursor->expectedVersion = kSpriteRenderDataVersion;
-    CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &data->texture, kTextureName);
-    CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &data->secondTexture, kSecondTextureName);
-    CheckedFieldReader_ReadResizedArray(r, kNamedRefsName, kNamedRefTypeName, data->namedRefs, NamedRef_CheckedRead);
-    SharedVertexData_Unshare(&data->geometry);
-    SharedVertexData* g = data->geometry;
-    CheckedFieldReader_ReadResizedArray(r, kSubRangesName, kSubRangeTypeName, g->subMeshes, SubRange_CheckedRead);
-    const int16_t stored = CheckedFieldReader_StoredVersion(r);
-    if (stored <= 1 && r->legacySkip == 0) {
-        UpgradeFromVertexList(g, r);
-    } else {
-        CheckedFieldReader_Field(r, &g->indexBuffer.bytes, kIndexBytesName);
-        value_transfer_detail::ReadNamed(r, g, kVertexDataName, kVertexDataTypeName, 1, VertexData_CheckedRead);
-        CheckedFieldReader_ReadResizedArray(r, kMatricesName, value_type_name::kMatrix4x4, g->matrices, CheckedFieldReader_ReadMatrix4x4);
-        if (stored <= 2) UpgradeSkinEntries(g, r);
+// The render data's fields in stored order. Data of version 1 kept a vertex
+// list and 16-bit indices instead of the vertex block, and up to version 2
+// the skin entries lay apart: the checked reader upgrades both.
+template <class T>
+void SpriteRenderData_Transfer(SpriteRenderData& data, T& t) {
+    const int16_t stored = t.Version(kSpriteRenderDataVersion);
+    t.template FieldOf<ValueKind::ObjectRef>(kTextureName, data.texture);
+    t.template FieldOf<ValueKind::ObjectRef>(kSecondTextureName, data.secondTexture);
+    t.Array(kNamedRefsName, schema_type::kVector, LabeledArrayElements<NamedObjectRef>{data.namedRefs}, kNamedRefElement);
+    if constexpr (T::kBackEnd != TransferBackEnd::Schema) SharedVertexData_Unshare(&data.geometry);
+    SharedVertexData* g = data.geometry;
+    t.Array(kSubRangesName, schema_type::kVector, LabeledArrayElements<SubMeshDescriptor>{g->subMeshes}, kSubRangeElement, 1);
+    bool fromVertexList = false;
+    t.OnCheckedRead([&](CheckedFieldReader* r) {
+        fromVertexList = stored <= 1 && r->legacySkip == 0;
+        if (fromVertexList) UpgradeFromVertexList(g, r);
+    });
+    if (!fromVertexList) {
+        t.template FieldOf<ValueKind::ByteArray>(kIndexBytesName, g->indexBuffer.bytes, 1);
+        t.template With<VertexDataCodec>(kVertexDataName, *g);
+        t.Array(kMatricesName, schema_type::kVector, LabeledArrayElements<VertexDataMatrix>{g->matrices}, kMatrixElement, 1);
+        if (stored <= 2) t.OnCheckedRead([&](CheckedFieldReader* r) { UpgradeSkinEntries(g, r); });
     }
-    CheckedFieldReader_ReadNamedStruct(r, kTextureRectName, value_type_name::kStruct4x4V2, data->textureRect,
-                                       CheckedFieldReader_ReadStruct4x4V2);
-    CheckedFieldReader_ReadNamedStruct(r, kOffsetAName, value_type_name::kStruct2x4, data->offsetA,
-                                       CheckedFieldReader_ReadStruct2x4);
-    CheckedFieldReader_ReadNamedStruct(r, kOffsetBName, value_type_name::kStruct2x4, data->offsetB,
-                                       CheckedFieldReader_ReadStruct2x4);
-    CheckedFieldReader_ReadValue(r, kPackedSettingsName, &data->packedSettings);
-    CheckedFieldReader_ReadNamedStruct(r, kUvGroupName, value_type_name::kStruct4x4, data->uvGroup,
-                                       CheckedFieldReader_ReadStruct4x4);
-    CheckedFieldReader_ReadValue(r, kScaleValueName, &data->scaleValue);
+    t.Align();
+    t.template FieldOf<ValueKind::Struct4x4V2>(kTextureRectName, data.textureRect);
+    t.Field(kOffsetAName, data.offsetA);
+    t.Field(kOffsetBName, data.offsetB);
+    t.Field(kPackedSettingsName, data.packedSettings);
+    t.Field(kUvGroupName, data.uvGroup);
+    t.Field(kScaleValueName, data.scaleValue);
 }
 
-void SpriteRenderData_BinaryRead(SpriteRenderData* data, BinaryStreamReader* r) {
-    BinaryStreamReader_ReadObjectRef(&data->texture, r);
-    BinaryStreamReader_ReadObjectRef(&data->secondTexture, r);
-    ReadBinaryArray(r, kNamedRefMinimumBytes, data->namedRefs, [](NamedObjectRef* e, BinaryStreamReader* br) {
-        BinaryStreamReader_ReadObjectRef(&e->reference, br);
-        BinaryStreamReader_ReadString(br, e->name);
-        BinaryStreamReader_Align(br);
-    });
-    SharedVertexData_Unshare(&data->geometry);
-    SharedVertexData* g = data->geometry;
-    ReadBinaryArray(r, kSubRangeBytes, g->subMeshes, SubRange_BinaryRead);
-    BinaryStreamReader_Field(r, &g->indexBuffer.bytes);
-    VertexData_BinaryRead(g, r);
-    ReadBinaryArray(r, kMatrixBytes, g->matrices,
-                    [](VertexDataMatrix* m, BinaryStreamReader* br) { BinaryStreamReader_ReadMatrix4x4(br, m); });
-    BinaryStreamReader_Align(r);
-    BinaryStreamReader_ReadInt32x4(r, data->textureRect);
-    BinaryStreamReader_ReadInt32x2(r, data->offsetA);
-    BinaryStreamReader_ReadInt32x2(r, data->offsetB);
-    BinaryStreamReader_Read(r, &data->packedSettings);
-    BinaryStreamReader_ReadInt32x4(r, data->uvGroup);
-    BinaryStreamReader_Read(r, &data->scaleValue);
-}
-
-void SpriteRenderData_BinaryWrite(SpriteRenderData* data, BinaryStreamWriter* w) {
-    BinaryStreamWriter_WriteObjectRef(&data->texture, w);
-    BinaryStreamWriter_WriteObjectRef(&data->secondTexture, w);
-    WriteBinaryArray(w, data->namedRefs, [](const NamedObjectRef& e, BinaryStreamWriter* bw) {
-        BinaryStreamWriter_WriteObjectRef(&e.reference, bw);
-        BinaryStreamWriter_WriteString(bw, e.name);
-        BinaryStreamWriter_Align(bw);
-    });
-    SharedVertexData_Unshare(&data->geometry);
-    SharedVertexData* g = data->geometry;
-    WriteBinaryArray(w, g->subMeshes, SubRange_BinaryWrite);
-    BinaryStreamWriter_Field(w, g->indexBuffer.bytes);
-    VertexData_BinaryWrite(g, w);
-    WriteBinaryArray(w, g->matrices,
-                     [](const VertexDataMatrix& m, BinaryStreamWriter* bw) { BinaryStreamWriter_WriteMatrix4x4(bw, &m); });
-    BinaryStreamWriter_Align(w);
-    BinaryStreamWriter_WriteInt32x4(w, data->textureRect);
-    BinaryStreamWriter_WriteInt32x2(w, data->offsetA);
-    BinaryStreamWriter_WriteInt32x2(w, data->offsetB);
-    BinaryStreamWriter_Write(w, data->packedSettings);
-    BinaryStreamWriter_WriteInt32x4(w, data->uvGroup);
-    BinaryStreamWriter_Write(w, data->scaleValue);
-}
+void SpriteRenderData_SchemaTree(SpriteRenderData* data, SchemaTreeWriter* w) { SchemaTransfer t{w}; SpriteRenderData_Transfer(*data, t); }
+void SpriteRenderData_CheckedRead(SpriteRenderData* data, CheckedFieldReader* r) { CheckedReadTransfer t{r}; SpriteRenderData_Transfer(*data, t); }
+void SpriteRenderData_BinaryRead(SpriteRenderData* data, BinaryStreamReader* r) { BinaryReadTransfer t{r}; SpriteRenderData_Transfer(*data, t); }
+void SpriteRenderData_BinaryWrite(SpriteRenderData* data, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; SpriteRenderData_Transfer(*data, t); }
 
 void NamedObjectRefs_Remap(RemapContext* context, LabeledArray<NamedObjectRef>& refs) {
     for (NamedObjectRef& e : refs) {

@@ -1,5 +1,5 @@
-// The four transfer bodies of Sprite, its reference remap and class-level
-// entries, and the stored forms of outlines and bones.
+// The one transfer of Sprite, its reference remap and class-level entries,
+// and the stored forms of outlines and bones.
 #include <cstring>
 
 #include "components/sprite.h"
@@ -8,6 +8,7 @@
 #include "serialize/class_transfer_entries.h"
 #include "serialize/sprite_key_transfer.h"
 #include "serialize/string_field_transfer.h"
+#include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
@@ -19,15 +20,6 @@ namespace {
 constexpr const char* kRotationTypeName = "Rotation";
 constexpr const char* kBoneTypeName = "SpriteBone";
 constexpr uint32_t kNameNodeFlags = 0x80001;
-
-void BoolNode(SchemaTreeWriter* w, const char* name) {
-    SchemaTree_ValueNode(w, name, false, 0);
-    Stream_MarkAligned(w);
-}
-
-void ReadBool(CheckedFieldReader* r, const char* name, uint8_t* field) {
-    value_transfer_detail::ReadNamed(r, field, name, schema_type::kBool, 0, CheckedFieldReader_ReadDirect1);
-}
 
 void RenderData_CheckedRead(void* value, CheckedFieldReader* r) {
     SpriteRenderData_CheckedRead(static_cast<SpriteRenderData*>(value), r);
@@ -62,30 +54,6 @@ void PointList_CheckedRead(LabeledArray<SpritePoint>* points, CheckedFieldReader
         r, kSchemaArrayFieldName, schema_type::kArray, value_type_name::kStruct2x4, 1,
         static_cast<int32_t>(points->count), [&](int32_t n) { TransferArray_Resize(*points, n); },
         [&](int32_t i) { return points->data + i; }, CheckedFieldReader_ReadStruct2x4);
-}
-
-void Bone_BinaryRead(SpriteBone* b, BinaryStreamReader* r) {
-    BinaryStreamReader_ReadString(r, b->name);
-    BinaryStreamReader_Align(r);
-    BinaryStreamReader_ReadString(r, b->parentName);
-    BinaryStreamReader_Align(r);
-    BinaryStreamReader_ReadInt32x3(r, b->position);
-    BinaryStreamReader_ReadInt32x4(r, b->rotation);
-    BinaryStreamReader_Read(r, &b->length);
-    BinaryStreamReader_Read(r, &b->parentId);
-    BinaryStreamReader_Read(r, &b->color);
-}
-
-void Bone_BinaryWrite(const SpriteBone& b, BinaryStreamWriter* w) {
-    BinaryStreamWriter_WriteString(w, b.name);
-    BinaryStreamWriter_Align(w);
-    BinaryStreamWriter_WriteString(w, b.parentName);
-    BinaryStreamWriter_Align(w);
-    BinaryStreamWriter_WriteInt32x3(w, b.position);
-    BinaryStreamWriter_WriteInt32x4(w, b.rotation);
-    BinaryStreamWriter_Write(w, b.length);
-    BinaryStreamWriter_Write(w, b.parentId);
-    BinaryStreamWriter_Write(w, b.color);
 }
 
 bool RebuildRequested(StreamFlags flags) { return flags == kSpriteRebuildStreamFlags; }
@@ -127,50 +95,64 @@ void SpriteOutlines_CheckedRead(CheckedFieldReader* r, LabeledArray<LabeledArray
         [&](int32_t i) { return &outlines[i]; }, PointList_CheckedRead);
 }
 
-void SpriteBone_SchemaNodes(SchemaTreeWriter* w, const SpriteBone* bone) {
-    Stream_BeginNode(w, kSchemaArrayDataName, kBoneTypeName, bone, 0);
-    SchemaTree_StringField(w, "boneName", 0);
-    SchemaTree_StringField(w, "boneKey", 0);
-    SchemaTree_Struct3x4Nodes(w, bone->position, "position", 0);
-    RotationField_SchemaNodes(w, bone->rotation, "rotation", 0);
-    SchemaTree_ValueNode(w, "length", bone->length, 0);
-    SchemaTree_ValueNode(w, "parentIndex", bone->parentId, 0);
-    Color32_SchemaNodes(w, &bone->color, "color");
-    Stream_EndNode(w);
+// ---- bones: one transfer per bone -----------------------------------------------
+
+namespace {
+
+struct RotationCodec {
+    static void Schema(SchemaTreeWriter* w, const float (&v)[4], const char* name, uint32_t flags) {
+        RotationField_SchemaNodes(w, v, name, flags);
+    }
+    static void Checked(CheckedFieldReader* r, float (*v)[4], const char* name) { RotationField_CheckedRead(r, *v, name); }
+    static void Read(BinaryStreamReader* r, float (*v)[4]) { BinaryStreamReader_ReadInt32x4(r, *v); }
+    static void Write(BinaryStreamWriter* w, const float (&v)[4]) { BinaryStreamWriter_WriteInt32x4(w, v); }
+};
+
+struct Color32Codec {
+    static void Schema(SchemaTreeWriter* w, const uint32_t& v, const char* name, uint32_t) { Color32_SchemaNodes(w, &v, name); }
+    static void Checked(CheckedFieldReader* r, uint32_t* v, const char* name) { CheckedFieldReader_ReadNamedColor32(r, name, v); }
+    static void Read(BinaryStreamReader* r, uint32_t* v) { BinaryStreamReader_Read(r, v); }
+    static void Write(BinaryStreamWriter* w, const uint32_t& v) { BinaryStreamWriter_Write(w, v); }
+};
+
+template <class T>
+void SpriteBone_Transfer(SpriteBone& b, T& t) {
+    t.template With<StringFieldCodec>("boneName", b.name);
+    t.template With<StringFieldCodec>("boneKey", b.parentName);
+    t.Field("position", b.position);
+    t.template With<RotationCodec>("rotation", b.rotation);
+    t.Field("length", b.length);
+    t.Field("parentIndex", b.parentId);
+    t.template With<Color32Codec>("color", b.color);
 }
 
-void SpriteBone_CheckedRead(SpriteBone* b, CheckedFieldReader* r) {
-    CheckedFieldReader_ReadStringField(r, "boneName", b->name);
-    CheckedFieldReader_ReadStringField(r, "boneKey", b->parentName);
-    CheckedFieldReader_ReadNamedStruct(r, "position", value_type_name::kStruct3x4, b->position,
-                                       CheckedFieldReader_ReadStruct3x4);
-    RotationField_CheckedRead(r, b->rotation, "rotation");
-    CheckedFieldReader_ReadValue(r, "length", &b->length);
-    CheckedFieldReader_ReadValue(r, "parentIndex", &b->parentId);
-    CheckedFieldReader_ReadNamedColor32(r, "color", &b->color);
+// A bone is at least two empty strings and 36 bytes of numbers.
+const auto kBoneElement = MakeRecordElement<SpriteBone>(kBoneTypeName, 44, [](SpriteBone& b, auto& t) { SpriteBone_Transfer(b, t); });
+
+struct BoneElements {
+    LabeledArray<SpriteBone>& bones;
+    size_t Count() const { return bones.count; }
+    void Resize(size_t n) { SpriteBones_Resize(bones, static_cast<int64_t>(n)); }
+    SpriteBone& At(size_t i) { return bones[i]; }
+};
+
+template <class T>
+void SpriteBones_Transfer(LabeledArray<SpriteBone>& bones, T& t) {
+    t.Array("bones", schema_type::kVector, BoneElements{bones}, kBoneElement);
 }
+
+}  // namespace
+
+void SpriteBone_SchemaNodes(SchemaTreeWriter* w, const SpriteBone* bone) { SchemaTransfer t{w}; kBoneElement.Field(t, *const_cast<SpriteBone*>(bone)); }
+void SpriteBone_CheckedRead(SpriteBone* b, CheckedFieldReader* r) { kBoneElement.Direct(r, *b); }
 
 void SpriteBones_Resize(LabeledArray<SpriteBone>& bones, int64_t n) {
     TransferArray_Resize(bones, static_cast<int32_t>(n > 0x7FFFFFFF ? 0x7FFFFFFF : n));
 }
 
-void SpriteBones_BinaryRead(BinaryStreamReader* r, LabeledArray<SpriteBone>& bones) {
-    // A bone is at least two empty strings and 36 bytes of numbers.
-    BinaryStreamReader_ReadArrayWith(
-        r, 44, [&](size_t n) { SpriteBones_Resize(bones, static_cast<int64_t>(n)); },
-        [&](size_t i) { return &bones[i]; }, Bone_BinaryRead);
-}
-
-void SpriteBones_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<SpriteBone>& bones) {
-    BinaryStreamWriter_WriteArrayWith<SpriteBone>(w, std::span<const SpriteBone>(bones.data, bones.count),
-                                                  Bone_BinaryWrite);
-}
-
-void SpriteBones_CheckedRead(CheckedFieldReader* r, LabeledArray<SpriteBone>& bones) {
-    CheckedFieldReader_ReadArrayWith(
-        r, "bones", schema_type::kVector, kBoneTypeName, 1, static_cast<int32_t>(bones.count),
-        [&](int32_t n) { SpriteBones_Resize(bones, n); }, [&](int32_t i) { return &bones[i]; }, SpriteBone_CheckedRead);
-}
+void SpriteBones_BinaryRead(BinaryStreamReader* r, LabeledArray<SpriteBone>& bones) { BinaryReadTransfer t{r}; SpriteBones_Transfer(bones, t); }
+void SpriteBones_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<SpriteBone>& bones) { BinaryWriteTransfer t{w}; SpriteBones_Transfer(const_cast<LabeledArray<SpriteBone>&>(bones), t); }
+void SpriteBones_CheckedRead(CheckedFieldReader* r, LabeledArray<SpriteBone>& bones) { CheckedReadTransfer t{r}; SpriteBones_Transfer(bones, t); }
 
 void ObjectRefVector_CheckedField(CheckedFieldReader* r, LabeledArray<int32_t>& array, const char* name) {
     CheckedFieldReader_ReadArrayWith(
@@ -183,105 +165,95 @@ void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>&
     for (int32_t& id : array) RemapContext_RemapObjectRef(&id, context);
 }
 
-// ---- bodies ----------------------------------------------------------------------
+// ---- the sprite's one transfer ------------------------------------------------------
+// Its pieces with forms of their own (the name, the key, the string and
+// reference lists, the outlines, the render data) are codecs over their
+// transfers.
 
-void Sprite_SchemaTransfer(Sprite* s, SchemaTreeWriter* w) {
-    static const char kScratchChar = 0;
-    Stream_BeginNode(w, "name", schema_type::kString, &s->name, kNameNodeFlags);
-    SchemaTree_StringNodes(w, &kScratchChar, 1);
-    Stream_MarkAligned(w);
-    Stream_EndNode(w);
-    SchemaTree_Struct4x4V2Nodes(w, s->rect, "rect", 0);
-    SchemaTree_Struct2x4Nodes(w, s->offset, "offset", 0);
-    SchemaTree_Struct4x4Nodes(w, s->border, "border", 0);
-    SchemaTree_ValueNode(w, "pixelsToUnits", s->pixelsToUnits, 0);
-    SchemaTree_Struct2x4Nodes(w, s->pivot, "pivot", 0);
-    SchemaTree_ValueNode(w, "extrude", s->extrude, 0);
-    BoolNode(w, "isPolygon");
-    SpriteKey_SchemaNodes(w, &s->renderKey, "renderKey");
-    StringArray_SchemaNodes(w, &s->tagNames, "tagNames", 0);
-    SchemaTree_FieldOf<ValueKind::ObjectRef>(w, s->atlasRef, "atlasRef", 0);
-    Stream_MarkAligned(w);
-    Stream_BeginNode(w, "renderData", kSpriteRenderDataTypeName, &s->renderData, 0);
-    SpriteRenderData_SchemaTree(&s->renderData, w);
-    Stream_EndNode(w);
-    Stream_MarkAligned(w);
-    SpriteOutlines_SchemaNodes(w, &s->outlines);
-    SchemaTree_ArrayField(w, "bones", schema_type::kVector, &s->bones, [](SchemaTreeWriter* sw) {
-        static SpriteBone scratch{};
-        SpriteBone_SchemaNodes(sw, &scratch);
-    });
-    ObjectRefVector_SchemaNodes(w, &s->extraRefs, "extraRefs", 0);
+namespace {
+
+struct SpriteKeyCodec {
+    static void Schema(SchemaTreeWriter* w, const SpriteKey& v, const char* name, uint32_t) { SpriteKey_SchemaNodes(w, &v, name); }
+    static void Checked(CheckedFieldReader* r, SpriteKey* v, const char* name) { SpriteKey_CheckedRead(r, name, v); }
+    static void Read(BinaryStreamReader* r, SpriteKey* v) {
+        BinaryStreamReader_ReadInt32x4(r, v->keyId);
+        BinaryStreamReader_Read(r, &v->keyIndex);
+    }
+    static void Write(BinaryStreamWriter* w, const SpriteKey& v) {
+        BinaryStreamWriter_WriteInt32x4(w, v.keyId);
+        BinaryStreamWriter_Write(w, v.keyIndex);
+    }
+};
+
+struct StringListCodec {
+    using V = LabeledArray<ShortString>;
+    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) { StringArray_SchemaNodes(w, &v, name, flags); }
+    static void Checked(CheckedFieldReader* r, V* v, const char* name) { StringArray_CheckedRead(r, name, *v); }
+    static void Read(BinaryStreamReader* r, V* v) { StringArray_BinaryRead(r, *v); }
+    static void Write(BinaryStreamWriter* w, const V& v) { StringArray_BinaryWrite(w, v); }
+};
+
+struct ReferenceListCodec {
+    using V = LabeledArray<int32_t>;
+    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) { ObjectRefVector_SchemaNodes(w, &v, name, flags); }
+    static void Checked(CheckedFieldReader* r, V* v, const char* name) { ObjectRefVector_CheckedField(r, *v, name); }
+    static void Read(BinaryStreamReader* r, V* v) { ObjectRefVector_BinaryRead(r, *v); }
+    static void Write(BinaryStreamWriter* w, const V& v) { BinaryStreamWriter_WriteObjectRefArray(w, v); }
+};
+
+struct OutlinesCodec {
+    using V = LabeledArray<LabeledArray<SpritePoint>>;
+    static void Schema(SchemaTreeWriter* w, const V& v, const char*, uint32_t) { SpriteOutlines_SchemaNodes(w, &v); }
+    static void Checked(CheckedFieldReader* r, V* v, const char*) { SpriteOutlines_CheckedRead(r, *v); }
+    static void Read(BinaryStreamReader* r, V* v) { SpriteOutlines_BinaryRead(r, *v); }
+    static void Write(BinaryStreamWriter* w, const V& v) { SpriteOutlines_BinaryWrite(w, v); }
+};
+
+// The render data's body under the sprite's "renderData" record.
+struct RenderDataCodec {
+    static void Schema(SchemaTreeWriter* w, const SpriteRenderData& v, const char* name, uint32_t) {
+        Stream_BeginNode(w, name, kSpriteRenderDataTypeName, &v, 0);
+        SpriteRenderData_SchemaTree(const_cast<SpriteRenderData*>(&v), w);
+        Stream_EndNode(w);
+    }
+    static void Checked(CheckedFieldReader* r, SpriteRenderData* v, const char* name) {
+        CheckedFieldReader_ReadNamedStruct(r, name, kSpriteRenderDataTypeName, v, RenderData_CheckedRead);
+    }
+    static void Read(BinaryStreamReader* r, SpriteRenderData* v) { SpriteRenderData_BinaryRead(v, r); }
+    static void Write(BinaryStreamWriter* w, const SpriteRenderData& v) { SpriteRenderData_BinaryWrite(const_cast<SpriteRenderData*>(&v), w); }
+};
+
+}  // namespace
+
+template <class T>
+void Sprite_Transfer(Sprite& s, T& t) {
+    t.template With<RefStringFieldCodec>("name", s.name, kNameNodeFlags);
+    t.template FieldOf<ValueKind::Struct4x4V2>("rect", s.rect);
+    t.Field("offset", s.offset);
+    t.Field("border", s.border);
+    t.Field("pixelsToUnits", s.pixelsToUnits);
+    t.Field("pivot", s.pivot);
+    t.Field("extrude", s.extrude);
+    t.Bool("isPolygon", s.isPolygon);
+    t.Align();
+    t.template With<SpriteKeyCodec>("renderKey", s.renderKey);
+    t.template With<StringListCodec>("tagNames", s.tagNames);
+    t.template FieldOf<ValueKind::ObjectRef>("atlasRef", s.atlasRef);
+    t.Align();
+    t.template With<RenderDataCodec>("renderData", s.renderData);
+    t.Align();
+    t.template With<OutlinesCodec>("outlines", s.outlines);
+    SpriteBones_Transfer(s.bones, t);
+    t.template With<ReferenceListCodec>("extraRefs", s.extraRefs);
+    // Readers asked to rebuild mark the geometry for it.
+    if constexpr (T::kReads)
+        if (RebuildRequested(t.Flags())) s.geometryDirty[0] = s.geometryDirty[1] = 1;
 }
 
-void Sprite_BinaryRead(Sprite* s, BinaryStreamReader* r) {
-    BinaryStreamReader_ReadRefString(r, &s->name);
-    BinaryStreamReader_ReadInt32x4(r, s->rect);
-    BinaryStreamReader_ReadInt32x2(r, s->offset);
-    BinaryStreamReader_ReadInt32x4(r, s->border);
-    BinaryStreamReader_Read(r, &s->pixelsToUnits);
-    BinaryStreamReader_ReadInt32x2(r, s->pivot);
-    BinaryStreamReader_Read(r, &s->extrude);
-    BinaryStreamReader_Read(r, &s->isPolygon);
-    BinaryStreamReader_Align(r);
-    BinaryStreamReader_ReadInt32x4(r, s->renderKey.keyId);
-    BinaryStreamReader_Read(r, &s->renderKey.keyIndex);
-    StringArray_BinaryRead(r, s->tagNames);
-    BinaryStreamReader_ReadObjectRef(&s->atlasRef, r);
-    BinaryStreamReader_Align(r);
-    SpriteRenderData_BinaryRead(&s->renderData, r);
-    BinaryStreamReader_Align(r);
-    SpriteOutlines_BinaryRead(r, s->outlines);
-    SpriteBones_BinaryRead(r, s->bones);
-    ObjectRefVector_BinaryRead(r, s->extraRefs);
-    if (RebuildRequested(r->flags)) s->geometryDirty[0] = s->geometryDirty[1] = 1;
-}
-
-void Sprite_BinaryWrite(Sprite* s, BinaryStreamWriter* w) {
-    BinaryStreamWriter_WriteRefString(w, &s->name);
-    BinaryStreamWriter_WriteInt32x4(w, s->rect);
-    BinaryStreamWriter_WriteInt32x2(w, s->offset);
-    BinaryStreamWriter_WriteInt32x4(w, s->border);
-    BinaryStreamWriter_Write(w, s->pixelsToUnits);
-    BinaryStreamWriter_WriteInt32x2(w, s->pivot);
-    BinaryStreamWriter_Write(w, s->extrude);
-    BinaryStreamWriter_Write(w, s->isPolygon);
-    BinaryStreamWriter_Align(w);
-    BinaryStreamWriter_WriteInt32x4(w, s->renderKey.keyId);
-    BinaryStreamWriter_Write(w, s->renderKey.keyIndex);
-    StringArray_BinaryWrite(w, s->tagNames);
-    BinaryStreamWriter_WriteObjectRef(&s->atlasRef, w);
-    BinaryStreamWriter_Align(w);
-    SpriteRenderData_BinaryWrite(&s->renderData, w);
-    BinaryStreamWriter_Align(w);
-    SpriteOutlines_BinaryWrite(w, s->outlines);
-    SpriteBones_BinaryWrite(w, s->bones);
-    BinaryStreamWriter_WriteObjectRefArray(w, s->extraRefs);
-}
-
-void Sprite_CheckedRead(Sprite* s, CheckedFieldReader* r) {
-    CheckedFieldReader_ReadRefStringMember(r, "name", &s->name);
-    CheckedFieldReader_ReadNamedStruct(r, "rect", value_type_name::kStruct4x4V2, s->rect,
-                                       CheckedFieldReader_ReadStruct4x4V2);
-    CheckedFieldReader_ReadNamedStruct(r, "offset", value_type_name::kStruct2x4, s->offset,
-                                       CheckedFieldReader_ReadStruct2x4);
-    CheckedFieldReader_ReadNamedStruct(r, "border", value_type_name::kStruct4x4, s->border,
-                                       CheckedFieldReader_ReadStruct4x4);
-    CheckedFieldReader_ReadValue(r, "pixelsToUnits", &s->pixelsToUnits);
-    CheckedFieldReader_ReadNamedStruct(r, "pivot", value_type_name::kStruct2x4, s->pivot,
-                                       CheckedFieldReader_ReadStruct2x4);
-    CheckedFieldReader_ReadValue(r, "extrude", &s->extrude);
-    ReadBool(r, "isPolygon", &s->isPolygon);
-    SpriteKey_CheckedRead(r, "renderKey", &s->renderKey);
-    StringArray_CheckedRead(r, "tagNames", s->tagNames);
-    CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &s->atlasRef, "atlasRef");
-    CheckedFieldReader_ReadNamedStruct(r, "renderData", kSpriteRenderDataTypeName, &s->renderData,
-                                       RenderData_CheckedRead);
-    SpriteOutlines_CheckedRead(r, s->outlines);
-    SpriteBones_CheckedRead(r, s->bones);
-    ObjectRefVector_CheckedField(r, s->extraRefs, "extraRefs");
-    if (RebuildRequested(r->flags)) s->geometryDirty[0] = s->geometryDirty[1] = 1;
-}
+void Sprite_SchemaTransfer(Sprite* s, SchemaTreeWriter* w) { SchemaTransfer t{w}; Sprite_Transfer(*s, t); }
+void Sprite_BinaryRead(Sprite* s, BinaryStreamReader* r) { BinaryReadTransfer t{r}; Sprite_Transfer(*s, t); }
+void Sprite_BinaryWrite(Sprite* s, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; Sprite_Transfer(*s, t); }
+void Sprite_CheckedRead(Sprite* s, CheckedFieldReader* r) { CheckedReadTransfer t{r}; Sprite_Transfer(*s, t); }
 
 void Sprite_RemapTransfer(Sprite* s, RemapContext* context) {
     context->touched = 0;

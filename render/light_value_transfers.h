@@ -11,6 +11,7 @@
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
 #include "serialize/schema_tree_writer.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
@@ -27,11 +28,34 @@ void CheckedFieldReader_ReadStruct4x4_2(void* value, CheckedFieldReader* reader)
 // A named colour field (compound).
 void CheckedFieldReader_ReadNamedColor(CheckedFieldReader* reader, const char* fieldName, float* color);
 
+// The colour in a class's one transfer (transfer.With<ColorCodec>(name, color)).
+struct ColorCodec {
+    static void Schema(SchemaTreeWriter* w, const float (&c)[4], const char* name, uint32_t flags) {
+        SchemaTree_Struct4x4Nodes_2(w, c, name, flags);
+    }
+    static void Checked(CheckedFieldReader* r, float (*c)[4], const char* name) {
+        CheckedFieldReader_ReadNamedColor(r, name, *c);
+    }
+    static void Read(BinaryStreamReader* r, float (*c)[4]) { BinaryStreamReader_ReadInt32x4(r, *c); }
+    static void Write(BinaryStreamWriter* w, const float (&c)[4]) { BinaryStreamWriter_WriteInt32x4(w, c); }
+};
+
 // One unsigned 32-bit word; 4 bytes in binary form.
 void SchemaTree_VersionedStructNodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
                                      uint32_t flags);
 void CheckedFieldReader_ReadVersionedStruct(void* value, CheckedFieldReader* reader);
 void CheckedFieldReader_ReadNamedBitField(CheckedFieldReader* reader, const char* fieldName, uint32_t* bits);
+
+struct BitFieldCodec {
+    static void Schema(SchemaTreeWriter* w, const uint32_t& bits, const char* name, uint32_t flags) {
+        SchemaTree_VersionedStructNodes(w, &bits, name, flags);
+    }
+    static void Checked(CheckedFieldReader* r, uint32_t* bits, const char* name) {
+        CheckedFieldReader_ReadNamedBitField(r, name, bits);
+    }
+    static void Read(BinaryStreamReader* r, uint32_t* bits) { BinaryStreamReader_Read(r, bits); }
+    static void Write(BinaryStreamWriter* w, const uint32_t& bits) { BinaryStreamWriter_Write(w, bits); }
+};
 
 // The reference stored under kNamedObjectRefFieldName (compound).
 void CheckedFieldReader_ReadNamedObjectRef(CheckedFieldReader* reader, int32_t* field);

@@ -9,6 +9,7 @@
 #include "serialize/catalog_schema.h"
 #include "serialize/schema_tree.h"
 #include "serialize/render_state_desc.h"
+#include "serialize/transfer.h"
 #include "serialize/vertex_layout_desc.h"
 
 namespace orrery {
@@ -72,95 +73,6 @@ void BinaryStreamReader_ReadRefString(BinaryStreamReader* reader, RefString* str
     RefString_Assign(string, text.data(), static_cast<int32_t>(length), label);
 }
 
-void PipelineStateCatalog_BinaryWrite(const PipelineStateCatalog* catalog, BinaryStreamWriter* writer) {
-    BinaryStreamWriter_WriteRefString(writer, catalog->name);
-    BinaryStreamWriter_Write(writer, catalog->settingC);
-    BinaryStreamWriter_Write(writer, catalog->settingA);
-    BinaryStreamWriter_Write(writer, catalog->settingB);
-    BinaryStreamWriter_WriteString(writer, catalog->description);
-
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(catalog->passes.count));
-    for (const CatalogPassMap::Bucket& b : catalog->passes) {
-        BinaryStreamWriter_Write(writer, b.key.low);
-        BinaryStreamWriter_Write(writer, b.key.high);
-        CatalogPassEntry_BinaryWrite(&b.value, writer);
-    }
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(catalog->vertexLayouts.count));
-    for (const VertexLayoutMap::Bucket& b : catalog->vertexLayouts) {
-        BinaryStreamWriter_Write(writer, b.key);
-        VertexLayoutDesc_BinaryWrite(&b.value.desc, writer);
-    }
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(catalog->renderPasses.count));
-    for (const RenderPassMap::Bucket& b : catalog->renderPasses) {
-        BinaryStreamWriter_Write(writer, b.key);
-        RenderPassDesc_BinaryWrite(&b.value, writer);
-    }
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(catalog->renderStates.count));
-    for (const RenderStateMap::Bucket& b : catalog->renderStates) {
-        BinaryStreamWriter_Write(writer, b.key);
-        RenderStateDesc_BinaryWrite(&b.value.desc, writer);
-    }
-}
-
-void PipelineStateCatalog_BinaryRead(PipelineStateCatalog* catalog, BinaryStreamReader* reader) {
-    BinaryStreamReader_ReadRefString(reader, &catalog->name, Object_Label(catalog));
-    BinaryStreamReader_Read(reader, &catalog->settingC);
-    int32_t scratch = catalog->settingA;
-    BinaryStreamReader_Read(reader, &scratch);
-    catalog->settingA = scratch;
-    scratch = catalog->settingB;
-    BinaryStreamReader_Read(reader, &scratch);
-    catalog->settingB = scratch;
-    BinaryStreamReader_ReadString(reader, catalog->description);
-
-    ReadPassMap(reader, &catalog->passes);
-    VertexLayoutSlot layout{};
-    ReadPlainMap(reader, &catalog->vertexLayouts, kMinLayoutEntryBytes, layout,
-                 [](VertexLayoutSlot* v, BinaryStreamReader* r) { VertexLayoutDesc_BinaryRead(&v->desc, r); });
-    RenderPassDesc pass;
-    RenderPassDesc_Init(&pass);
-    ReadPlainMap(reader, &catalog->renderPasses, kMinRenderPassEntryBytes, pass,
-                 [](RenderPassDesc* v, BinaryStreamReader* r) { RenderPassDesc_BinaryRead(v, r); });
-    RenderStateSlot state{};
-    RenderStateBlock_Init(&state.desc);
-    ReadPlainMap(reader, &catalog->renderStates, kMinRenderStateEntryBytes, state,
-                 [](RenderStateSlot* v, BinaryStreamReader* r) { RenderStateDesc_BinaryRead(&v->desc, r); });
-}
-
-void PipelineStateCatalog_SchemaTransferFields(const PipelineStateCatalog* catalog, SchemaTreeWriter* writer) {
-    CatalogStringField(writer, "name");
-    SchemaTreeWriter_Current(writer).version = kPipelineStateCatalogVersion;
-    SchemaTree_ValueNode(writer, "settingC", catalog->settingC);
-    const int32_t settingA = catalog->settingA;
-    SchemaTree_ValueNode(writer, "settingA", settingA);
-    const int32_t settingB = catalog->settingB;
-    SchemaTree_ValueNode(writer, "settingB", settingB);
-    CatalogStringField(writer, "description");
-    CatalogMapField(writer, "passes", &catalog->passes, true, catalog_type::kPassEntry, [](SchemaTreeWriter* w) {
-        CatalogPassEntry scratch;
-        CatalogPassEntry_ConstructDefault(&scratch);
-        CatalogPassEntry_SchemaTransfer(&scratch, w);
-        CatalogPassEntry_Destroy(&scratch);
-    });
-    CatalogMapField(writer, "vertexLayouts", &catalog->vertexLayouts, false, catalog_type::kLayoutDesc,
-                    [](SchemaTreeWriter* w) {
-                        static const VertexLayoutDesc scratch{};
-                        VertexLayoutDesc_SchemaTransfer(&scratch, w);
-                    });
-    CatalogMapField(writer, "renderPasses", &catalog->renderPasses, false, catalog_type::kRenderPassDesc,
-                    [](SchemaTreeWriter* w) {
-                        static const RenderPassDesc scratch{};
-                        RenderPassDesc_SchemaTransfer(&scratch, w);
-                    });
-    CatalogMapField(writer, "renderStates", &catalog->renderStates, false, catalog_type::kGroup,
-                    [](SchemaTreeWriter* w) {
-                        static const RenderStateDesc scratch{};
-                        Stream_BeginNode(w, "desc", catalog_type::kRenderStateDesc, &scratch, 0);
-                        RenderStateDesc_SchemaTransfer(&scratch, w);
-                        Stream_EndNode(w);
-                    });
-}
-
 namespace {
 
 // A stored map in checked data: the map is emptied, then every stored pair
@@ -213,60 +125,171 @@ void ReadKey64(uint64_t* key, CheckedFieldReader* reader) { CheckedFieldReader_R
 
 }  // namespace
 
-void PipelineStateCatalog_CheckedReadFields(PipelineStateCatalog* catalog, CheckedFieldReader* reader) {
-    {
+namespace {
+
+// The interned name under the catalog's own label. The checked reader finds
+// it as a compound string field.
+struct CatalogName {
+    RefString& name;
+    uint16_t label;
+};
+
+struct CatalogNameCodec {
+    static void Schema(SchemaTreeWriter* w, const CatalogName&, const char* field, uint32_t) { CatalogStringField(w, field); }
+    static void Checked(CheckedFieldReader* r, CatalogName* v, const char* field) {
         ConversionRoutine conversion = nullptr;
-        const int32_t status = Stream_BeginNamedField(reader, "name", schema_type::kString, &conversion, 1);
+        const int32_t status = Stream_BeginNamedField(r, field, schema_type::kString, &conversion, 1);
         if (status > 0) {
             ShortString text;
             ShortString_InitWithLabel(text, kMemoryLabelTemp);
-            CheckedFieldReader_ReadString(reader, text);
-            RefString_Assign(&catalog->name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)),
-                             Object_Label(catalog));
+            CheckedFieldReader_ReadString(r, text);
+            RefString_Assign(&v->name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)), v->label);
             ShortString_Destroy(text);
         } else if (status < 0 && conversion != nullptr) {
-            conversion(&catalog->name, reader);
+            conversion(&v->name, r);
         }
-        if (status != 0) Stream_AlignAfterField(reader);
+        if (status != 0) Stream_AlignAfterField(r);
     }
-    reader->cursor.expectedVersion = kPipelineStateCatalogVersion;
-    CheckedFieldReader_ReadValue(reader, "settingC", &catalog->settingC);
-    CheckedFieldReader_ReadValue(reader, "settingA", &catalog->settingA);
-    int32_t settingB = catalog->settingB;
-    CheckedFieldReader_ReadValue(reader, "settingB", &settingB);
-    catalog->settingB = settingB;
-    CheckedFieldReader_ReadStringField(reader, "description", catalog->description);
+    static void Read(BinaryStreamReader* r, CatalogName* v) { BinaryStreamReader_ReadRefString(r, &v->name, v->label); }
+    static void Write(BinaryStreamWriter* w, const CatalogName& v) { BinaryStreamWriter_WriteRefString(w, v.name); }
+};
 
-    CatalogPassEntry passScratch;
-    CatalogPassEntry_ConstructDefault(&passScratch);
-    CheckedMapRead<CatalogPassKey>(
-        reader, "passes", catalog_type::kPassEntry, &passScratch, [&] { CatalogPassMap_DestroyEntries(&catalog->passes); },
-        ReadWideKey, CatalogPassEntry_CheckedRead,
-        [&](const CatalogPassKey& k, const CatalogPassEntry& v) { CatalogPassMap_FindOrInsert(&catalog->passes, k, v); });
-    CatalogPassEntry_Destroy(&passScratch);
+// The four maps: each stored as its live count and {key, value} pairs in
+// table order, a reader emptying it first and keeping the first of equal
+// keys. How each back end walks a map is its own; the catalog names them once.
+struct PassMapCodec {
+    using V = CatalogPassMap;
+    static void Schema(SchemaTreeWriter* w, const V& map, const char* name, uint32_t) {
+        CatalogMapField(w, name, &map, true, catalog_type::kPassEntry, [](SchemaTreeWriter* sw) {
+            CatalogPassEntry scratch;
+            CatalogPassEntry_ConstructDefault(&scratch);
+            CatalogPassEntry_SchemaTransfer(&scratch, sw);
+            CatalogPassEntry_Destroy(&scratch);
+        });
+    }
+    static void Checked(CheckedFieldReader* r, V* map, const char* name) {
+        CatalogPassEntry scratch;
+        CatalogPassEntry_ConstructDefault(&scratch);
+        CheckedMapRead<CatalogPassKey>(
+            r, name, catalog_type::kPassEntry, &scratch, [&] { CatalogPassMap_DestroyEntries(map); }, ReadWideKey,
+            CatalogPassEntry_CheckedRead,
+            [&](const CatalogPassKey& k, const CatalogPassEntry& v) { CatalogPassMap_FindOrInsert(map, k, v); });
+        CatalogPassEntry_Destroy(&scratch);
+    }
+    static void Read(BinaryStreamReader* r, V* map) { ReadPassMap(r, map); }
+    static void Write(BinaryStreamWriter* w, const V& map) {
+        BinaryStreamWriter_Write(w, static_cast<int32_t>(map.count));
+        for (const CatalogPassMap::Bucket& b : map) {
+            BinaryStreamWriter_Write(w, b.key.low);
+            BinaryStreamWriter_Write(w, b.key.high);
+            CatalogPassEntry_BinaryWrite(&b.value, w);
+        }
+    }
+};
 
-    VertexLayoutSlot layout{};
-    CheckedMapRead<uint64_t>(
-        reader, "vertexLayouts", catalog_type::kLayoutDesc, &layout, [&] { catalog->vertexLayouts.Clear(); }, ReadKey64,
-        [](VertexLayoutSlot* v, CheckedFieldReader* r) { VertexLayoutDesc_CheckedRead(&v->desc, r); },
-        [&](uint64_t k, const VertexLayoutSlot& v) { catalog->vertexLayouts.FindOrInsert(k, v); });
-    RenderPassDesc pass;
-    RenderPassDesc_Init(&pass);
-    CheckedMapRead<uint64_t>(
-        reader, "renderPasses", catalog_type::kRenderPassDesc, &pass, [&] { catalog->renderPasses.Clear(); }, ReadKey64,
-        RenderPassDesc_CheckedRead, [&](uint64_t k, const RenderPassDesc& v) { catalog->renderPasses.FindOrInsert(k, v); });
-    RenderStateSlot state{};
-    RenderStateBlock_Init(&state.desc);
-    CheckedMapRead<uint64_t>(
-        reader, "renderStates", catalog_type::kGroup, &state, [&] { catalog->renderStates.Clear(); }, ReadKey64,
-        [](RenderStateSlot* v, CheckedFieldReader* r) {
-            ConversionRoutine conversion = nullptr;
-            const int32_t status = Stream_BeginNamedField(r, "desc", catalog_type::kRenderStateDesc, &conversion, 1);
-            if (status > 0) RenderStateDesc_CheckedRead(&v->desc, r);
-            else if (status < 0 && conversion != nullptr) conversion(&v->desc, r);
-            if (status != 0) Stream_AlignAfterField(r);
-        },
-        [&](uint64_t k, const RenderStateSlot& v) { catalog->renderStates.FindOrInsert(k, v); });
+// A map of 64-bit keys whose values hold one description: `Desc` gives the
+// description's four forms, `Slot` the map's value around it.
+template <class Map, class Slot, class Desc>
+struct DescMapCodec {
+    using V = Map;
+    static void Schema(SchemaTreeWriter* w, const V& map, const char* name, uint32_t) {
+        CatalogMapField(w, name, &map, false, Desc::kValueType, Desc::Describe);
+    }
+    static void Checked(CheckedFieldReader* r, V* map, const char* name) {
+        Slot scratch = Desc::Scratch();
+        CheckedMapRead<uint64_t>(
+            r, name, Desc::kValueType, &scratch, [&] { map->Clear(); }, ReadKey64, Desc::Checked,
+            [&](uint64_t k, const Slot& v) { map->FindOrInsert(k, v); });
+    }
+    static void Read(BinaryStreamReader* r, V* map) {
+        Slot scratch = Desc::Scratch();
+        ReadPlainMap(r, map, Desc::kMinimumEntryBytes, scratch, Desc::Read);
+    }
+    static void Write(BinaryStreamWriter* w, const V& map) {
+        BinaryStreamWriter_Write(w, static_cast<int32_t>(map.count));
+        for (const typename Map::Bucket& b : map) {
+            BinaryStreamWriter_Write(w, b.key);
+            Desc::Write(&b.value, w);
+        }
+    }
+};
+
+struct LayoutDesc {
+    static constexpr const char* kValueType = catalog_type::kLayoutDesc;
+    static constexpr uint64_t kMinimumEntryBytes = kMinLayoutEntryBytes;
+    static VertexLayoutSlot Scratch() { return VertexLayoutSlot{}; }
+    static void Describe(SchemaTreeWriter* w) {
+        static const VertexLayoutDesc scratch{};
+        VertexLayoutDesc_SchemaTransfer(&scratch, w);
+    }
+    static void Checked(VertexLayoutSlot* v, CheckedFieldReader* r) { VertexLayoutDesc_CheckedRead(&v->desc, r); }
+    static void Read(VertexLayoutSlot* v, BinaryStreamReader* r) { VertexLayoutDesc_BinaryRead(&v->desc, r); }
+    static void Write(const VertexLayoutSlot* v, BinaryStreamWriter* w) { VertexLayoutDesc_BinaryWrite(&v->desc, w); }
+};
+
+struct PassDesc {
+    static constexpr const char* kValueType = catalog_type::kRenderPassDesc;
+    static constexpr uint64_t kMinimumEntryBytes = kMinRenderPassEntryBytes;
+    static RenderPassDesc Scratch() {
+        RenderPassDesc pass;
+        RenderPassDesc_Init(&pass);
+        return pass;
+    }
+    static void Describe(SchemaTreeWriter* w) {
+        static const RenderPassDesc scratch{};
+        RenderPassDesc_SchemaTransfer(&scratch, w);
+    }
+    static void Checked(RenderPassDesc* v, CheckedFieldReader* r) { RenderPassDesc_CheckedRead(v, r); }
+    static void Read(RenderPassDesc* v, BinaryStreamReader* r) { RenderPassDesc_BinaryRead(v, r); }
+    static void Write(const RenderPassDesc* v, BinaryStreamWriter* w) { RenderPassDesc_BinaryWrite(v, w); }
+};
+
+// Render states sit in a "desc" record of their own in the schema.
+struct StateDesc {
+    static constexpr const char* kValueType = catalog_type::kGroup;
+    static constexpr uint64_t kMinimumEntryBytes = kMinRenderStateEntryBytes;
+    static RenderStateSlot Scratch() {
+        RenderStateSlot state{};
+        RenderStateBlock_Init(&state.desc);
+        return state;
+    }
+    static void Describe(SchemaTreeWriter* w) {
+        static const RenderStateDesc scratch{};
+        Stream_BeginNode(w, "desc", catalog_type::kRenderStateDesc, &scratch, 0);
+        RenderStateDesc_SchemaTransfer(&scratch, w);
+        Stream_EndNode(w);
+    }
+    static void Checked(RenderStateSlot* v, CheckedFieldReader* r) {
+        ConversionRoutine conversion = nullptr;
+        const int32_t status = Stream_BeginNamedField(r, "desc", catalog_type::kRenderStateDesc, &conversion, 1);
+        if (status > 0) RenderStateDesc_CheckedRead(&v->desc, r);
+        else if (status < 0 && conversion != nullptr) conversion(&v->desc, r);
+        if (status != 0) Stream_AlignAfterField(r);
+    }
+    static void Read(RenderStateSlot* v, BinaryStreamReader* r) { RenderStateDesc_BinaryRead(&v->desc, r); }
+    static void Write(const RenderStateSlot* v, BinaryStreamWriter* w) { RenderStateDesc_BinaryWrite(&v->desc, w); }
+};
+
+template <class T>
+void PipelineStateCatalog_Transfer(PipelineStateCatalog& c, T& t) {
+    CatalogName name{c.name, Object_Label(&c)};
+    t.template With<CatalogNameCodec>("name", name);
+    t.Version(kPipelineStateCatalogVersion);
+    t.Field("settingC", c.settingC);
+    t.Field("settingA", c.settingA);
+    t.Field("settingB", c.settingB);
+    t.Field("description", c.description);
+    t.template With<PassMapCodec>("passes", c.passes);
+    t.template With<DescMapCodec<VertexLayoutMap, VertexLayoutSlot, LayoutDesc>>("vertexLayouts", c.vertexLayouts);
+    t.template With<DescMapCodec<RenderPassMap, RenderPassDesc, PassDesc>>("renderPasses", c.renderPasses);
+    t.template With<DescMapCodec<RenderStateMap, RenderStateSlot, StateDesc>>("renderStates", c.renderStates);
 }
+
+}  // namespace
+
+void PipelineStateCatalog_BinaryRead(PipelineStateCatalog* c, BinaryStreamReader* r) { BinaryReadTransfer t{r}; PipelineStateCatalog_Transfer(*c, t); }
+void PipelineStateCatalog_BinaryWrite(const PipelineStateCatalog* c, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; PipelineStateCatalog_Transfer(*const_cast<PipelineStateCatalog*>(c), t); }
+void PipelineStateCatalog_CheckedReadFields(PipelineStateCatalog* c, CheckedFieldReader* r) { CheckedReadTransfer t{r}; PipelineStateCatalog_Transfer(*c, t); }
+void PipelineStateCatalog_SchemaTransferFields(const PipelineStateCatalog* c, SchemaTreeWriter* w) { SchemaTransfer t{w}; PipelineStateCatalog_Transfer(*const_cast<PipelineStateCatalog*>(c), t); }
 
 }  // namespace orrery

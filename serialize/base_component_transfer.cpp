@@ -5,39 +5,47 @@
 
 namespace orrery {
 
+void OwnerRefCodec::Schema(SchemaTreeWriter* writer, GameEntity* const& owner, const char*, uint32_t) {
+    EngineObject* object = owner;
+    OwnerRef_SchemaNodes(&object, writer);
+}
+
+void OwnerRefCodec::Checked(CheckedFieldReader* reader, GameEntity** owner, const char*) {
+    EngineObject* object = *owner;
+    OwnerRef_CheckedRead(&object, reader, GameEntity_Class());
+    // The class check leaves only entities (or null) here.
+    *owner = static_cast<GameEntity*>(object);
+}
+
+void OwnerRefCodec::ReadOwner(BinaryStreamReader* reader, GameEntity** owner) {
+    EngineObject* object = nullptr;
+    OwnerRef_BinaryRead(&object, reader, GameEntity_Class());
+    *owner = static_cast<GameEntity*>(object);
+}
+
+void OwnerRefCodec::Write(BinaryStreamWriter* writer, GameEntity* const& owner) {
+    EngineObject* object = owner;
+    OwnerRef_BinaryWrite(&object, writer);
+}
+
 void BaseComponent_SchemaTreeTransfer(BaseComponent* component, SchemaTreeWriter* writer) {
-    EngineObject* owner = component->owner;
-    OwnerRef_SchemaNodes(&owner, writer);
-    Stream_BeginNode(writer, kEnabledFieldName, schema_type::kBool, &component->enabled, kEnabledNodeFlags);
-    SchemaTreeWriter_Current(writer).byteSize = 1;
-    Stream_EndNode(writer);
-    Stream_MarkAligned(writer);
+    SchemaTransfer t{writer};
+    BaseComponent_Transfer(*component, t);
 }
 
 void BaseComponent_CheckedReadTransfer(BaseComponent* component, CheckedFieldReader* reader) {
-    EngineObject* owner = component->owner;
-    OwnerRef_CheckedRead(&owner, reader, GameEntity_Class());
-    // The class check leaves only entities (or null) here.
-    component->owner = static_cast<GameEntity*>(owner);
-    ConversionRoutine conversion = nullptr;
-    const int32_t status = Stream_BeginNamedField(reader, kEnabledFieldName, schema_type::kBool, &conversion, 0);
-    if (status == 0)
-        return;
-    if (status > 0)
-        CheckedFieldReader_ReadDirect1(&component->enabled, reader);
-    else if (conversion != nullptr)
-        conversion(&component->enabled, reader);
-    Stream_AlignAfterField(reader);
+    CheckedReadTransfer t{reader};
+    BaseComponent_Transfer(*component, t);
 }
 
 void BaseComponent_BinaryReadTransfer(BaseComponent* component, BinaryStreamReader* reader) {
-    if (!StreamFlags_Has(reader->flags, kStreamFlagSkipOwner)) {
-        EngineObject* owner = nullptr;
-        OwnerRef_BinaryRead(&owner, reader, GameEntity_Class());
-        component->owner = static_cast<GameEntity*>(owner);
-    }
-    BinaryStreamReader_Read(reader, &component->enabled);
-    BinaryStreamReader_Align(reader);
+    BinaryReadTransfer t{reader};
+    BaseComponent_Transfer(*component, t);
+}
+
+void BaseComponent_BinaryWriteTransfer(BaseComponent* component, BinaryStreamWriter* writer) {
+    BinaryWriteTransfer t{writer};
+    BaseComponent_Transfer(*component, t);
 }
 
 void BaseComponent_RemapOwnerTransfer(BaseComponent* component, RemapContext* context) {
@@ -47,13 +55,6 @@ void BaseComponent_RemapOwnerTransfer(BaseComponent* component, RemapContext* co
     component->owner = owner != nullptr && ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(owner))
                            ? static_cast<GameEntity*>(owner)
                            : nullptr;
-}
-
-void BaseComponent_BinaryWriteTransfer(BaseComponent* component, BinaryStreamWriter* writer) {
-    EngineObject* owner = component->owner;
-    OwnerRef_BinaryWrite(&owner, writer);
-    BinaryStreamWriter_Write(writer, component->enabled);
-    BinaryStreamWriter_Align(writer);
 }
 
 }  // namespace orrery

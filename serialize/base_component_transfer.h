@@ -9,12 +9,34 @@
 #include "serialize/checked_field_reader.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/schema_tree_writer.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
 inline constexpr const char* kClassRootFieldName = "Base";
 inline constexpr const char* kEnabledFieldName = "enabled";
 inline constexpr uint32_t kEnabledNodeFlags = 0x101;
+
+// The owner reference in each back end: only entities (or null) are kept on
+// reading; the binary forms leave it out under the skip-owner flag.
+struct OwnerRefCodec {
+    static void Schema(SchemaTreeWriter* writer, GameEntity* const& owner, const char*, uint32_t);
+    static void Checked(CheckedFieldReader* reader, GameEntity** owner, const char*);
+    static void Read(BinaryStreamReader* reader, GameEntity** owner) {
+        if (!StreamFlags_Has(reader->flags, kStreamFlagSkipOwner))
+            ReadOwner(reader, owner);
+    }
+    static void Write(BinaryStreamWriter* writer, GameEntity* const& owner);
+    static void ReadOwner(BinaryStreamReader* reader, GameEntity** owner);
+};
+
+// Owner, enabled byte, padding to 4; every component's transfer runs it first.
+template <class T>
+void BaseComponent_Transfer(BaseComponent& component, T& transfer) {
+    transfer.template With<OwnerRefCodec>("", component.owner);
+    transfer.Bool(kEnabledFieldName, component.enabled, kEnabledNodeFlags);
+    transfer.Align();
+}
 
 void BaseComponent_SchemaTreeTransfer(BaseComponent* component, SchemaTreeWriter* writer);
 void BaseComponent_CheckedReadTransfer(BaseComponent* component, CheckedFieldReader* reader);

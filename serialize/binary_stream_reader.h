@@ -90,10 +90,11 @@ inline void BinaryStreamReader_Read(BinaryStreamReader* reader, T* destination) 
         return;
     }
     CachedReader& cache = reader->cache;
-    // Room as a difference, as the writer tests it: the compiler then keeps
-    // the cursor in a register across a run of reads.
+    // Room as a signed difference, as the writer tests it: the compiler then
+    // keeps the cursor in a register across a run of reads, and a cursor that
+    // alignment moved past the block end reads as no room.
     const uint8_t* at = cache.cursor;
-    if (static_cast<size_t>(cache.blockEnd - at) >= sizeof(T)) [[likely]] {
+    if (cache.blockEnd - at >= static_cast<ptrdiff_t>(sizeof(T))) [[likely]] {
         *destination = stream_detail::LoadUnaligned<T>(at);
         cache.cursor = at + sizeof(T);
     } else {
@@ -116,7 +117,7 @@ inline void BinaryStreamReader_ReadRun(BinaryStreamReader* reader, Ts*... destin
                     (sizeof(Ts) == 1 || sizeof(Ts) == 2 || sizeof(Ts) == 4 || sizeof(Ts) == 8)) && ...));
     constexpr size_t kBytes = (sizeof(Ts) + ...);
     CachedReader& cache = reader->cache;
-    if (static_cast<size_t>(cache.blockEnd - cache.cursor) >= kBytes) {
+    if (cache.blockEnd - cache.cursor >= static_cast<ptrdiff_t>(kBytes)) {
         const uint8_t* at = cache.cursor;
         const auto take = [&at](auto* destination) {
             using T = std::remove_pointer_t<decltype(destination)>;

@@ -99,5 +99,30 @@ TEST(BinaryStreamRun, TruncatedRunKeepsTheDestinationsPastTheEnd) {
     }
 }
 
+// Alignment may leave the cursor past the end of data cut inside its padding;
+// a value or a run read from there fails, it never reads past the block.
+TEST(BinaryStreamRun, ReadsAfterAlignmentPastTheEndFail) {
+    for (uint64_t blockSize : {0u, 4u}) {
+        SCOPED_TRACE(blockSize);
+        ReaderFixture single({0x01, 0x02}, blockSize);
+        uint8_t first = 0;
+        BinaryStreamReader_Read(&single.reader, &first);
+        BinaryStreamReader_Align(&single.reader);
+        uint32_t word = 7;
+        BinaryStreamReader_Read(&single.reader, &word);
+        EXPECT_EQ(word, 7u);
+        EXPECT_TRUE(BinaryStreamReader_Failed(&single.reader));
+
+        ReaderFixture run({0x01, 0x02}, blockSize);
+        BinaryStreamReader_Read(&run.reader, &first);
+        BinaryStreamReader_Align(&run.reader);
+        uint16_t a = 5, b = 6;
+        BinaryStreamReader_ReadRun(&run.reader, &a, &b);
+        EXPECT_EQ(a, 5);
+        EXPECT_EQ(b, 6);
+        EXPECT_TRUE(BinaryStreamReader_Failed(&run.reader));
+    }
+}
+
 }  // namespace
 }  // namespace orrery

@@ -76,7 +76,7 @@ inline void BinaryStreamWriter_Write(BinaryStreamWriter* writer, const T& value)
     static_assert(std::is_trivially_copyable_v<T>);
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
     CachedWriter& cache = writer->cache;
-    if (static_cast<size_t>(cache.capacityEnd - cache.cursor) >= sizeof(T)) {
+    if (cache.capacityEnd - cache.cursor >= static_cast<ptrdiff_t>(sizeof(T))) {
         stream_detail::StoreUnaligned(cache.cursor, value);
         cache.cursor += sizeof(T);
     } else {
@@ -100,7 +100,7 @@ inline void BinaryStreamWriter_WriteRun(BinaryStreamWriter* writer, const Ts&...
                     (sizeof(Ts) == 1 || sizeof(Ts) == 2 || sizeof(Ts) == 4 || sizeof(Ts) == 8)) && ...));
     constexpr size_t kBytes = (sizeof(Ts) + ...);
     CachedWriter& cache = writer->cache;
-    if (static_cast<size_t>(cache.capacityEnd - cache.cursor) >= kBytes) {
+    if (cache.capacityEnd - cache.cursor >= static_cast<ptrdiff_t>(kBytes)) {
         uint8_t* at = cache.cursor;
         ((stream_detail::StoreUnaligned(at, values), at += sizeof(Ts)), ...);
         cache.cursor = at;

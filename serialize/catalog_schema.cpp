@@ -7,9 +7,9 @@
 namespace orrery {
 namespace {
 
-// A fixed-capacity array field: field node, array node with its size child
-// and one data child, array size -1; the alignment mark only where the
-// binary form pads after the array.
+// A counted field: field node, array node with its size child and one data
+// child, array size -1; the alignment mark only where the binary form pads
+// after it.
 template <class DescribeElement>
 void CountedField(SchemaTreeWriter* writer, const char* fieldName, const char* typeName, const void* view,
                   bool markAligned, DescribeElement&& describeElement) {
@@ -25,30 +25,12 @@ void CountedField(SchemaTreeWriter* writer, const char* fieldName, const char* t
     Stream_EndNode(writer);
 }
 
-template <class DescribeElement>
-void FixedArrayField(SchemaTreeWriter* writer, const char* fieldName, const void* view, bool markAligned,
-                     DescribeElement&& describeElement) {
-    CountedField(writer, fieldName, catalog_type::kFixedArray, view, markAligned, describeElement);
-}
-
 template <class Describe>
 void RecordNode(SchemaTreeWriter* writer, const char* fieldName, const char* typeName, const void* value,
                 Describe&& describe) {
     Stream_BeginNode(writer, fieldName, typeName, value, 0);
     describe(writer);
     Stream_EndNode(writer);
-}
-
-void Byte(SchemaTreeWriter* writer, const char* name, const uint8_t& value, uint32_t flags = 0) {
-    SchemaTree_ValueNode(writer, name, value, flags);
-}
-void Flag(SchemaTreeWriter* writer, const char* name, const uint8_t& value) {
-    const bool scratch = value != 0;
-    SchemaTree_ValueNode(writer, name, scratch);
-}
-void Int32Scratch(SchemaTreeWriter* writer, const char* name, uint32_t value) {
-    const auto scratch = static_cast<int32_t>(value);
-    SchemaTree_ValueNode(writer, name, scratch);
 }
 
 }  // namespace
@@ -88,125 +70,8 @@ void CatalogMapField(SchemaTreeWriter* writer, const char* fieldName, const void
     Stream_EndNode(writer);
 }
 
-void VertexLayoutDesc_SchemaTransfer(const VertexLayoutDesc* desc, SchemaTreeWriter* writer) {
-    FixedArrayField(writer, "channels", desc->channels, true, [](SchemaTreeWriter* w) {
-        static const VertexChannelDesc scratch{};
-        RecordNode(w, kSchemaArrayDataName, catalog_type::kVertexChannel, &scratch, [](SchemaTreeWriter* e) {
-            Byte(e, "stream", scratch.stream, 1);
-            Byte(e, "offset", scratch.offset, 1);
-            Byte(e, "format", scratch.format, 1);
-            const uint8_t dimension = scratch.dimension;
-            Byte(e, "dimension", dimension, 1);
-        });
-    });
-    FixedArrayField(writer, "streamBytes", desc->streamBytes, true,
-                    [](SchemaTreeWriter* w) { SchemaTree_PlainElement<uint8_t>(w); });
-    SchemaTree_ValueNode(writer, "layoutValue", desc->layoutValue);
-}
-
-void IndexList8_SchemaTransfer(const IndexList8* list, SchemaTreeWriter* writer, const char* fieldName) {
-    RecordNode(writer, fieldName, catalog_type::kIndexList, list, [list](SchemaTreeWriter* w) {
-        FixedArrayField(w, "entries", list->entries, true,
-                        [](SchemaTreeWriter* e) { SchemaTree_PlainElement<int32_t>(e); });
-        SchemaTree_ValueNode(w, "used", list->used);
-    });
-}
-
-void RenderPassDesc_SchemaTransfer(const RenderPassDesc* desc, SchemaTreeWriter* writer) {
-    FixedArrayField(writer, "attachments", desc->attachments, false, [](SchemaTreeWriter* w) {
-        static const AttachmentDesc scratch{};
-        RecordNode(w, kSchemaArrayDataName, catalog_type::kAttachment, &scratch, [](SchemaTreeWriter* e) {
-            Int32Scratch(e, "format", scratch.format);
-            Flag(e, "flagA", scratch.flagA);
-            Flag(e, "flagB", scratch.flagB);
-            Byte(e, "byteA", scratch.byteA);
-            Byte(e, "byteB", scratch.byteB);
-            Byte(e, "byteC", scratch.byteC);
-            Stream_MarkAligned(e);
-        });
-    });
-    SchemaTree_ValueNode(writer, "passValueA", desc->passValues[0]);
-    FixedArrayField(writer, "subpasses", desc->subpasses, false, [](SchemaTreeWriter* w) {
-        static const SubpassDesc scratch{};
-        RecordNode(w, kSchemaArrayDataName, catalog_type::kSubpass, &scratch, [](SchemaTreeWriter* e) {
-            IndexList8_SchemaTransfer(&scratch.listA, e, "listA");
-            IndexList8_SchemaTransfer(&scratch.listB, e, "listB");
-            Int32Scratch(e, "subpassValue", scratch.subpassValue);
-        });
-    });
-    static const char* const kValueNames[6] = {"passValueB", "passValueC", "passValueD",
-                                               "passValueE", "passValueF", "passValueG"};
-    for (int i = 0; i < 6; ++i) SchemaTree_ValueNode(writer, kValueNames[i], desc->passValues[i + 1]);
-    Flag(writer, "passFlag", desc->passFlag);
-    Stream_MarkAligned(writer);
-}
-
-void RenderStateDesc_SchemaTransfer(const RenderStateDesc* desc, SchemaTreeWriter* writer) {
-    RecordNode(writer, "blend", catalog_type::kGroup, desc, [desc](SchemaTreeWriter* w) {
-        FixedArrayField(w, "targets", desc->targets, false, [](SchemaTreeWriter* a) {
-            static const BlendTargetDesc scratch = {{0x0F, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00}, 0};
-            RecordNode(a, kSchemaArrayDataName, catalog_type::kBlendTarget, &scratch, [](SchemaTreeWriter* e) {
-                static const char* const kNames[7] = {"target0", "target1", "target2", "target3",
-                                                      "target4", "target5", "target6"};
-                for (int i = 0; i < 7; ++i) Byte(e, kNames[i], scratch.target[i]);
-            });
-        });
-        Byte(w, "blendFlagA", desc->blendFlagA);
-        Byte(w, "blendFlagB", desc->blendFlagB);
-        Stream_MarkAligned(w);
-    });
-    RecordNode(writer, "raster", catalog_type::kGroup, desc, [desc](SchemaTreeWriter* w) {
-        Int32Scratch(w, "rasterEnum", desc->rasterEnum);
-        SchemaTree_ValueNode(w, "rasterValue", desc->rasterValue);
-        SchemaTree_ValueNode(w, "rasterFloat", desc->rasterFloat);
-        Byte(w, "rasterFlagA", desc->rasterFlagA);
-        Byte(w, "rasterFlagB", desc->rasterFlagB);
-    });
-    RecordNode(writer, "depth", catalog_type::kGroup, desc, [desc](SchemaTreeWriter* w) {
-        Byte(w, "depthFlag", desc->depthFlag);
-        SchemaTree_ValueNode(w, "depthFunc", desc->depthFunc);
-        Stream_MarkAligned(w);
-    });
-    RecordNode(writer, "stencil", catalog_type::kGroup, desc->stencil, [desc](SchemaTreeWriter* w) {
-        static const char* const kNames[12] = {"stencil0", "stencil1", "stencil2", "stencil3",
-                                               "stencil4", "stencil5", "stencil6", "stencil7",
-                                               "stencil8", "stencil9", "stencil10", "stencil11"};
-        for (int i = 0; i < 12; ++i) Byte(w, kNames[i], desc->stencil[i]);
-    });
-    SchemaTree_ValueNode(writer, "stateValueA", desc->stateValueA);
-    Int32Scratch(writer, "stateValueB", desc->stateValueB);
-}
-
-void PipelineStateKey_SchemaTransfer(const PipelineStateKey* key, SchemaTreeWriter* writer) {
-    SchemaTree_ValueNode(writer, "layoutKey", key->layoutKey);
-    SchemaTree_ValueNode(writer, "renderPassKey", key->renderPassKey);
-    SchemaTree_ValueNode(writer, "stateKey", key->stateKey);
-    SchemaTree_ValueNode(writer, "valueE", key->valueE);
-    Int32Scratch(writer, "kind", key->kind);
-    Int32Scratch(writer, "enumA", key->enumA);
-    Int32Scratch(writer, "enumB", key->enumB);
-    Int32Scratch(writer, "enumC", key->enumC);
-    Int32Scratch(writer, "enumD", key->enumD);
-    SchemaTree_ValueNode(writer, "floatA", key->floatA);
-    SchemaTree_ValueNode(writer, "floatB", key->floatB);
-    Flag(writer, "flagA", key->flagA);
-    Flag(writer, "flagB", key->flagB);
-    Flag(writer, "flagC", key->flagC);
-    Flag(writer, "flagD", key->flagD);
-    Stream_MarkAligned(writer);
-}
-
-void CatalogPassEntry_SchemaTransfer(const CatalogPassEntry* entry, SchemaTreeWriter* writer) {
-    Stream_BeginNode(writer, "source", kObjectRefTypeName, &entry->source, 0);
-    SchemaTree_ObjectRefNodes(&entry->source, writer);
-    Stream_EndNode(writer);
-    CatalogStringField(writer, "textA");
-    CatalogStringField(writer, "textB");
-    SchemaTree_ValueNode(writer, "value64", entry->value64);
-    CatalogStringField(writer, "textC");
-    SchemaTree_ValueNode(writer, "indexA", entry->indexA);
-    SchemaTree_ValueNode(writer, "indexB", entry->indexB);
-    CountedField(writer, "stateKeys", catalog_type::kKeySet, &entry->stateKeys, false, [](SchemaTreeWriter* w) {
+void StateKeySet_SchemaNodes(SchemaTreeWriter* writer, const PipelineStateKeySet* set) {
+    CountedField(writer, "stateKeys", catalog_type::kKeySet, set, false, [](SchemaTreeWriter* w) {
         static const PipelineStateKey scratch{};
         RecordNode(w, kSchemaArrayDataName, catalog_type::kStateKey, &scratch,
                    [](SchemaTreeWriter* e) { PipelineStateKey_SchemaTransfer(&scratch, e); });

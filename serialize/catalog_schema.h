@@ -42,6 +42,8 @@ void IndexList8_SchemaTransfer(const IndexList8* list, SchemaTreeWriter* writer,
 void RenderPassDesc_SchemaTransfer(const RenderPassDesc* desc, SchemaTreeWriter* writer);
 void RenderStateDesc_SchemaTransfer(const RenderStateDesc* desc, SchemaTreeWriter* writer);
 void PipelineStateKey_SchemaTransfer(const PipelineStateKey* key, SchemaTreeWriter* writer);
+// The set of state keys of a pass entry, as a counted field "stateKeys".
+void StateKeySet_SchemaNodes(SchemaTreeWriter* writer, const PipelineStateKeySet* set);
 void CatalogPassEntry_SchemaTransfer(const CatalogPassEntry* entry, SchemaTreeWriter* writer);
 
 }  // namespace orrery

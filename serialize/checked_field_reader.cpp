@@ -132,10 +132,14 @@ int64_t SkipNode(CheckedFieldReader* r, int64_t node, int64_t position) {
         for (int64_t c = FirstChild(r, node); c >= 0 && end != kBadPosition; c = NextSibling(r, c))
             end = SkipNode(r, c, end);
     }
-    if (end == kBadPosition || static_cast<uint64_t>(end) > DataSize(r))
+    if (end == kBadPosition)
         return kBadPosition;
+    // The padding after a field is part of it: an aligned end past the data
+    // means the data was cut inside this field.
     if ((n.extra & kSchemaNodeAlignedAfter) != 0)
         end = Align4(end);
+    if (static_cast<uint64_t>(end) > DataSize(r))
+        return kBadPosition;
     return end;
 }
 
@@ -151,6 +155,13 @@ CheckedFieldReader::ArrayState* ArrayFor(CheckedFieldReader* r, int64_t arrayNod
 
 bool NameIs(const CheckedFieldReader* r, uint32_t offset, const char* text) {
     return SchemaTree_Name(*r->cursor.tree, offset) == std::string_view(text);
+}
+
+// A stored field the data cannot hold: the stream is failed, so that the
+// fields after it are not taken for missing ones.
+bool CutShort(CheckedFieldReader* r) {
+    BinaryStreamReader_Fail(&r->cache);
+    return false;
 }
 
 // Finds the child named `fieldName` of the current node and its position.
@@ -175,7 +186,7 @@ bool FindChild(CheckedFieldReader* r, const char* fieldName, int64_t* foundNode,
         }
         position = SkipNode(r, c, position);
         if (position == kBadPosition)
-            return false;
+            return CutShort(r);
     }
     if (!hinted)
         return false;
@@ -188,7 +199,7 @@ bool FindChild(CheckedFieldReader* r, const char* fieldName, int64_t* foundNode,
         }
         position = SkipNode(r, c, position);
         if (position == kBadPosition)
-            return false;
+            return CutShort(r);
     }
     return false;
 }
@@ -533,6 +544,8 @@ void Stream_AlignAfterField(CheckedFieldReader* reader) {
         CheckedFieldReader::Frame& parent = TopFrame(reader);
         if (end == kBadPosition) {
             parent.hintChild = -1;
+            if (reader->treeValid)
+                CutShort(reader);
             continue;
         }
         parent.hintBase = frame.parentPosition;

@@ -265,6 +265,47 @@ TEST(CheckedFieldReader, BadCountsAndTruncationFailCleanly) {
     }
 }
 
+// Data cut inside the padding after a field: the field's aligned end lies
+// past the data, so every later field is looked up past the end. That fails
+// the stream instead of reading on with the later fields taken for missing
+// (the stored field the running code no longer reads is stepped over).
+TEST(CheckedFieldReader, DataCutInsideAFieldsPaddingFailsTheStream) {
+    SchemaTree tree;
+    SchemaTreeWriter w;
+    SchemaTreeWriter_Open(&w, &tree, 0);
+    Stream_BeginNode(&w, "Base", "Thing", nullptr, 0);
+    SchemaTree_ValueNode<uint8_t>(&w, "flag", 0);
+    Stream_MarkAligned(&w);
+    SchemaTree_ValueNode<int32_t>(&w, "dropped", 0);
+    SchemaTree_ValueNode<int32_t>(&w, "later", 0);
+    Stream_EndNode(&w);
+    const std::vector<uint8_t> whole = {0x01, 0, 0, 0, 0x07, 0, 0, 0, 0x2A, 0, 0, 0};
+    struct Case {
+        size_t size;
+        bool fails;
+    };
+    // 1 to 3: inside the flag's padding; then inside the dropped and the later field.
+    const Case cases[] = {{12, false}, {11, true}, {8, true}, {6, true}, {4, true}, {3, true}, {2, true}, {1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<long>(c.size));
+        MemoryBlockSource source(bytes, 4);
+        CheckedFieldReader reader;
+        CheckedFieldReader_Open(&reader, &source, &tree, 0);
+        uint8_t flag = 0;
+        int32_t later = -1;
+        ASSERT_EQ(Stream_BeginNamedField(&reader, "Base", "Thing", nullptr, 1), 1);
+        CheckedFieldReader_ReadValue(&reader, "flag", &flag);
+        CheckedFieldReader_ReadValue(&reader, "later", &later);
+        Stream_AlignAfterField(&reader);
+        EXPECT_EQ(BinaryStreamReader_Failed(&reader), c.fails);
+        if (!c.fails) {
+            EXPECT_EQ(flag, 1);
+            EXPECT_EQ(later, 42);
+        }
+    }
+}
+
 TEST(CheckedFieldReader, TreesThatDoNotNestAreRefused) {
     struct Case {
         const char* what;

@@ -24,6 +24,14 @@ const CloneTransferEntries* ClassTransferTable_Find(const ClassRecord* record) {
     return found != Table().end() ? found->second : nullptr;
 }
 
+std::vector<const ClassRecord*> ClassTransferTable_Records() {
+    std::vector<const ClassRecord*> records;
+    records.reserve(Table().size());
+    for (const auto& [record, entries] : Table())
+        records.push_back(record);
+    return records;
+}
+
 void ClassTransferTable_Install() { CloneTransferEntries_For = ClassTransferTable_Find; }
 
 }  // namespace orrery

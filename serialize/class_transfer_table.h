@@ -10,6 +10,8 @@
 // Main thread, at start-up and shutdown.
 #pragma once
 
+#include <vector>
+
 #include "serialize/object_cloning.h"
 
 namespace orrery {
@@ -28,6 +30,8 @@ inline constexpr CloneTransferEntries kCloneEntriesOf{
 void ClassTransferTable_Register(const ClassRecord* record, const CloneTransferEntries* entries);
 void ClassTransferTable_Unregister(const ClassRecord* record);
 const CloneTransferEntries* ClassTransferTable_Find(const ClassRecord* record);
+// Every registered class, in no particular order.
+std::vector<const ClassRecord*> ClassTransferTable_Records();
 // Makes cloning look its entries up here.
 void ClassTransferTable_Install();
 

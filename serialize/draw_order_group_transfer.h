@@ -22,10 +22,4 @@ void DrawOrderGroup_RemapTransfer(DrawOrderGroup* group, RemapContext* context);
 // Start-up: the group's binary and remap entries, for cloning.
 void DrawOrderGroup_RegisterTransferEntries();
 
-// A 1-byte node with the field name, pointer and flags.
-void SchemaTree_ByteNode(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags);
-// One checked named-field read of a 16-bit or 1-byte value.
-void CheckedFieldReader_ReadInt16Field(CheckedFieldReader* reader, int16_t* value, const char* fieldName);
-void CheckedFieldReader_ReadByteField(CheckedFieldReader* reader, uint8_t* value, const char* fieldName);
-
 }  // namespace orrery

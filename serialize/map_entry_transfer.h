@@ -9,8 +9,42 @@
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
 #include "serialize/schema_tree_writer.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
+
+// The key under the caller's field name; a stored key of another record type
+// is read by field name all the same.
+template <class T>
+void MapEntryKey_Transfer(MapEntryKey& key, T& t, const char* fieldName) {
+    t.AnyTypeStruct(fieldName, kMapEntryKeyTypeName, key, [&] {
+        t.Field("values", key.values);
+        t.Field("id", key.id);
+    });
+}
+
+template <class T>
+void MapEntryTail_Transfer(MapEntryTail& tail, T& t) {
+    t.AnyTypeStruct("tail", kMapEntryTailTypeName, tail, [&] {
+        t.Field("kind", tail.kind);
+        t.Field("weight", tail.weight);
+    });
+}
+
+// The value's fields, under the node the caller opened.
+template <class T>
+void MapEntryValue_Transfer(MapEntryValue& value, T& t) {
+    t.template FieldOf<ValueKind::ObjectRef>("referenceA", value.referenceA);
+    t.template FieldOf<ValueKind::ObjectRef>("referenceB", value.referenceB);
+    t.template FieldOf<ValueKind::Struct4x4V2>("quad1", value.quad1);
+    t.Field("pair1", value.pair1);
+    t.Field("pair2", value.pair2);
+    t.Field("quad2", value.quad2);
+    t.Field("value1", value.value1);
+    t.Field("value2", value.value2);
+    MapEntryTail_Transfer(value.tail, t);
+}
+
 
 void MapEntryKey_SchemaTransfer(SchemaTreeWriter* writer, const MapEntryKey* key, const char* fieldName);
 void MapEntryKey_CheckedRead(CheckedFieldReader* reader, MapEntryKey* key, const char* fieldName);

@@ -7,6 +7,7 @@
 
 #include "serialize/base_component_transfer.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/transfer.h"
 #include "serialize/transfer_array_helpers.h"
 
 namespace orrery {
@@ -26,149 +27,114 @@ constexpr const char* kPairValueName = "second";
 // The least bytes one stored entry occupies: its key.
 constexpr uint64_t kStoredEntryMinimumBytes = sizeof(MapEntryKey);
 
+using StagedEntry = std::pair<MapEntryKey, MapEntryValue>;
+
 size_t NameLength(const RefString& name) { return name.chars != nullptr ? std::strlen(name.chars) : 0; }
 
-void AssignName(NamedContainer* container, const ShortString& text) {
-    RefString_Assign(&container->name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)),
-                     kMemoryLabelString);
+void AssignName(RefString* name, const ShortString& text) {
+    RefString_Assign(name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)), kMemoryLabelString);
 }
 
-void InsertFirst(NamedContainer* container, const MapEntryKey& key, const MapEntryValue& value) {
-    container->entries.emplace(key, value);  // an existing key keeps its entry
-}
+// The name is a shared string in memory and a string field when stored; it
+// is replaced only by a string read whole.
+struct ContainerNameCodec {
+    static void Schema(SchemaTreeWriter* w, const RefString&, const char* name, uint32_t flags) {
+        SchemaTree_StringField(w, name, flags);
+    }
+    static void Checked(CheckedFieldReader* r, RefString* v, const char* name) {
+        ConversionRoutine conversion = nullptr;
+        const int32_t status = Stream_BeginNamedField(r, name, schema_type::kString, &conversion, 0);
+        if (status == 0)
+            return;
+        if (status > 0) {
+            ShortString text;
+            ShortString_InitWithLabel(text, kMemoryLabelTemp);
+            CheckedFieldReader_ReadString(r, text);
+            AssignName(v, text);
+            ShortString_Destroy(text);
+        }
+        Stream_AlignAfterField(r);
+    }
+    static void Read(BinaryStreamReader* r, RefString* v) {
+        ShortString text;
+        ShortString_InitWithLabel(text, kMemoryLabelTemp);
+        BinaryStreamReader_ReadString(r, text);
+        if (!BinaryStreamReader_Failed(r))
+            AssignName(v, text);
+        ShortString_Destroy(text);
+    }
+    static void Write(BinaryStreamWriter* w, const RefString& v) {
+        const size_t length = NameLength(v);
+        BinaryStreamWriter_Write(w, static_cast<int32_t>(length));
+        if (length != 0)
+            BinaryStreamWriter_WriteSlow(&w->cache, v.chars, length);
+        BinaryStreamWriter_Align(w);
+    }
+};
+
+// The entries pass through a list in key order; readers rebuild the map
+// from it, keeping the first of duplicate keys.
+struct StagedEntries {
+    std::vector<StagedEntry>& staged;
+    bool& present;
+    size_t Count() const { return staged.size(); }
+    void Resize(size_t n) {
+        present = true;
+        staged.assign(n, {});
+    }
+    StagedEntry& At(size_t i) { return staged[i]; }
+};
 
 }  // namespace
 
-void NamedContainer_BinaryWriteTransfer(NamedContainer* container, BinaryStreamWriter* writer) {
-    const size_t nameLength = NameLength(container->name);
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(nameLength));
-    if (nameLength != 0)
-        BinaryStreamWriter_WriteSlow(&writer->cache, container->name.chars, nameLength);
-    BinaryStreamWriter_Align(writer);
-    BinaryStreamWriter_WriteArrayWith<int32_t>(
-        writer, std::span<const int32_t>(container->references.data, container->references.count),
-        [](const int32_t& id, BinaryStreamWriter* w) { BinaryStreamWriter_WriteObjectRef(&id, w); });
-    BinaryStreamWriter_WriteArrayWith<ShortString>(
-        writer, std::span<const ShortString>(container->strings.data, container->strings.count),
-        [](const ShortString& s, BinaryStreamWriter* w) { BinaryStreamWriter_WriteString(w, s); });
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(container->entries.size()));
-    for (const auto& [key, value] : container->entries) {
-        MapEntryKey_Write(&key, writer);
-        MapEntryValue_Write(&value, writer);
+template <class T>
+void NamedContainer_Transfer(NamedContainer& c, T& t) {
+    t.template With<ContainerNameCodec>(kNameField, c.name, kNameNodeFlags);
+    t.Array(kReferencesField, schema_type::kVector, LabeledArrayElements<int32_t>{c.references},
+            CodecElement<ValueKindCodec<ValueKind::ObjectRef>, int32_t>{12});
+    t.Array(kStringsField, schema_type::kVector, LabeledArrayElements<ShortString>{c.strings},
+            CodecElement<StringFieldCodec, ShortString>{4});
+    std::vector<StagedEntry> staged;
+    if constexpr (!T::kReads)
+        staged.assign(c.entries.begin(), c.entries.end());
+    bool present = false;
+    size_t complete = 0;  // entries the binary reader read whole
+    t.Array(kEntriesField, kMapTypeName, StagedEntries{staged, present},
+            MakeRecordElement<StagedEntry>(kPairTypeName, kStoredEntryMinimumBytes, [&](StagedEntry& entry, auto& et) {
+                MapEntryKey_Transfer(entry.first, et, kPairKeyName);
+                et.Struct(kPairValueName, kMapEntryValueTypeName, entry.second,
+                          [&] { MapEntryValue_Transfer(entry.second, et); });
+                if constexpr (std::remove_reference_t<decltype(et)>::kBackEnd == TransferBackEnd::BinaryRead)
+                    complete += et.Failed() ? 0 : 1;
+            }));
+    if constexpr (T::kReads) {
+        if (present) {
+            if constexpr (T::kBackEnd == TransferBackEnd::BinaryRead)
+                staged.resize(complete);
+            c.entries.clear();
+            for (const auto& [key, value] : staged)
+                c.entries.emplace(key, value);  // an existing key keeps its entry
+        }
     }
-    BinaryStreamWriter_WriteString(writer, container->tag);
-    BinaryStreamWriter_Write(writer, container->flag);
-    BinaryStreamWriter_Align(writer);
+    t.template With<StringFieldCodec>(kTagField, c.tag);
+    t.Field(kFlagField, c.flag);
+    t.Align();
 }
 
-void NamedContainer_BinaryReadTransfer(NamedContainer* container, BinaryStreamReader* reader) {
-    ShortString text;
-    ShortString_InitWithLabel(text, kMemoryLabelTemp);
-    BinaryStreamReader_ReadString(reader, text);
-    if (!BinaryStreamReader_Failed(reader))
-        AssignName(container, text);
-    ShortString_Destroy(text);
-    BinaryStreamReader_ReadArrayWith(
-        reader, 12, [&](size_t n) { LabeledArray_Resize(container->references, n); },
-        [&](size_t i) { return &container->references[i]; },
-        [](int32_t* id, BinaryStreamReader* r) { BinaryStreamReader_ReadObjectRef(id, r); });
-    BinaryStreamReader_ReadArrayWith(
-        reader, 4, [&](size_t n) { TransferArray_Resize(container->strings, static_cast<int32_t>(n)); },
-        [&](size_t i) { return &container->strings[i]; },
-        [](ShortString* s, BinaryStreamReader* r) { BinaryStreamReader_ReadString(r, *s); });
-    container->entries.clear();
-    const int64_t count = BinaryStreamReader_ReadCount(reader, kStoredEntryMinimumBytes);
-    for (int64_t i = 0; i < count && !BinaryStreamReader_Failed(reader); ++i) {
-        MapEntryKey key{};
-        MapEntryValue value{};
-        MapEntryKey_Read(&key, reader);
-        MapEntryValue_Read(&value, reader);
-        if (!BinaryStreamReader_Failed(reader))
-            InsertFirst(container, key, value);
-    }
-    BinaryStreamReader_ReadString(reader, container->tag);
-    BinaryStreamReader_Read(reader, &container->flag);
-    BinaryStreamReader_Align(reader);
-}
+void NamedContainer_BinaryWriteTransfer(NamedContainer* c, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; NamedContainer_Transfer(*c, t); }
+void NamedContainer_BinaryReadTransfer(NamedContainer* c, BinaryStreamReader* r) { BinaryReadTransfer t{r}; NamedContainer_Transfer(*c, t); }
 
 void NamedContainer_SchemaTransfer(NamedContainer* container, SchemaTreeWriter* writer) {
     SchemaTree_ClassRoot(writer, kNamedContainerTypeName, container, [&] {
-        SchemaTree_StringField(writer, kNameField, kNameNodeFlags);
-        SchemaTree_ArrayField(writer, kReferencesField, schema_type::kVector, &container->references,
-                              [](SchemaTreeWriter* w) {
-                                  static const int32_t kScratch = 0;
-                                  Stream_BeginNode(w, kSchemaArrayDataName, "ref", &kScratch, 0);
-                                  SchemaTree_ObjectRefNodes(&kScratch, w);
-                                  Stream_EndNode(w);
-                              });
-        SchemaTree_ArrayField(writer, kStringsField, schema_type::kVector, &container->strings,
-                              [](SchemaTreeWriter* w) { SchemaTree_StringField(w, kSchemaArrayDataName); });
-        SchemaTree_ArrayField(writer, kEntriesField, kMapTypeName, &container->entries, [](SchemaTreeWriter* w) {
-            static const MapEntryKey kKey{};
-            static const MapEntryValue kValue{};
-            Stream_BeginNode(w, kSchemaArrayDataName, kPairTypeName, &kKey, 0);
-            MapEntryKey_SchemaTransfer(w, &kKey, kPairKeyName);
-            Stream_BeginNode(w, kPairValueName, kMapEntryValueTypeName, &kValue, 0);
-            MapEntryValue_SchemaTransfer(w, &kValue);
-            Stream_EndNode(w);
-            Stream_EndNode(w);
-        });
-        SchemaTree_StringField(writer, kTagField);
-        SchemaTree_ValueNode(writer, kFlagField, container->flag);
-        Stream_MarkAligned(writer);
+        SchemaTransfer t{writer};
+        NamedContainer_Transfer(*container, t);
     });
 }
 
 void NamedContainer_CheckedReadTransfer(NamedContainer* container, CheckedFieldReader* reader) {
     CheckedFieldReader_ClassRoot(reader, kNamedContainerTypeName, container, [&] {
-        ShortString text;
-        ShortString_InitWithLabel(text, kMemoryLabelTemp);
-        ConversionRoutine conversion = nullptr;
-        if (int32_t status = Stream_BeginNamedField(reader, kNameField, schema_type::kString, &conversion, 0);
-            status != 0) {
-            if (status > 0) {
-                CheckedFieldReader_ReadString(reader, text);
-                AssignName(container, text);
-            }
-            Stream_AlignAfterField(reader);
-        }
-        ShortString_Destroy(text);
-        CheckedFieldReader_ReadArrayWith(
-            reader, kReferencesField, schema_type::kVector, "ref", 1, static_cast<int32_t>(container->references.count),
-            [&](int32_t n) { TransferArray_Resize(container->references, n); },
-            [&](int32_t i) { return &container->references[static_cast<size_t>(i)]; },
-            [](int32_t* id, CheckedFieldReader* r) { CheckedFieldReader_ReadObjectRef(id, r); });
-        CheckedFieldReader_ReadArrayWith(
-            reader, kStringsField, schema_type::kVector, schema_type::kString, 0,
-            static_cast<int32_t>(container->strings.count),
-            [&](int32_t n) { TransferArray_Resize(container->strings, n); },
-            [&](int32_t i) { return &container->strings[static_cast<size_t>(i)]; },
-            [](ShortString* s, CheckedFieldReader* r) { CheckedFieldReader_ReadString(r, *s); });
-        std::vector<std::pair<MapEntryKey, MapEntryValue>> stored;
-        bool present = false;
-        CheckedFieldReader_ReadArrayWith(
-            reader, kEntriesField, kMapTypeName, kPairTypeName, 1, static_cast<int32_t>(container->entries.size()),
-            [&](int32_t n) {
-                present = true;
-                stored.assign(static_cast<size_t>(n > 0 ? n : 0), {});
-            },
-            [&](int32_t i) { return &stored[static_cast<size_t>(i)]; },
-            [](std::pair<MapEntryKey, MapEntryValue>* entry, CheckedFieldReader* r) {
-                MapEntryKey_CheckedRead(r, &entry->first, kPairKeyName);
-                if (int32_t status = Stream_BeginNamedField(r, kPairValueName, kMapEntryValueTypeName, nullptr, 1);
-                    status != 0) {
-                    if (status > 0)
-                        MapEntryValue_CheckedRead(r, &entry->second);
-                    Stream_AlignAfterField(r);
-                }
-            });
-        if (present) {
-            container->entries.clear();
-            for (const auto& [key, value] : stored)
-                InsertFirst(container, key, value);
-        }
-        CheckedFieldReader_ReadStringField(reader, kTagField, container->tag);
-        CheckedFieldReader_ReadValue(reader, kFlagField, &container->flag);
+        CheckedReadTransfer t{reader};
+        NamedContainer_Transfer(*container, t);
     });
 }
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "serialize/transfer_array_helpers.h"
-#include "serialize/checked_array_read.h"
+#include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
@@ -36,82 +36,70 @@ int32_t* CellIndex(ProbeCell* c, int i) { return i < 4 ? &c->vertex[i] : &c->nei
 
 void RefreshBounds(ProbeMesh* mesh) { ProbeMesh_ComputeBounds(&mesh->bounds, mesh->cells, mesh); }
 
-// ---- schema --------------------------------------------------------------------------
+// 16 key bytes: a record of 16 named bytes in the schema, one bulk copy in
+// binary form.
+struct HashCodec {
+    using V = uint8_t[16];
+    static void Schema(SchemaTreeWriter* w, const V&, const char* name, uint32_t) {
+        Stream_BeginNode(w, name, kHashTypeName, nullptr, 0);
+        for (const char* n : kHashNames) SchemaTree_ValueNode(w, n, uint8_t{0}, 0);
+        Stream_EndNode(w);
+    }
+    static void Checked(CheckedFieldReader* r, V* v, const char* name) {
+        CheckedFieldReader_ReadNamedStruct(r, name, kHashTypeName, *v, [](void* value, CheckedFieldReader* cr) {
+            auto* bytes = static_cast<uint8_t*>(value);
+            for (int i = 0; i < 16; ++i) CheckedFieldReader_ReadValue(cr, kHashNames[i], bytes + i);
+        });
+    }
+    static void Read(BinaryStreamReader* r, V* v) { BinaryStreamReader_ReadBytes(&r->cache, *v, 16); }
+    static void Write(BinaryStreamWriter* w, const V& v) { BinaryStreamWriter_WriteSlow(&w->cache, v, 16); }
+};
 
-void HashNodes(SchemaTreeWriter* w, const char* name) {
-    Stream_BeginNode(w, name, kHashTypeName, nullptr, 0);
-    for (const char* n : kHashNames) SchemaTree_ValueNode(w, n, uint8_t{0}, 0);
-    Stream_EndNode(w);
+// The first and second words of a key entry are its 16 key bytes.
+uint8_t (&KeyBytes(ProbeKeyEntry& e))[16] {
+    static_assert(offsetof(ProbeKeyEntry, second) == 8);
+    return *reinterpret_cast<uint8_t(*)[16]>(&e.first);
 }
 
-void Vector3ArrayNodes(SchemaTreeWriter* w, const char* name) {
-    SchemaTree_ArrayField(w, name, schema_type::kVector, nullptr, [](SchemaTreeWriter* sw) {
-        const ProbePosition scratch{};
-        SchemaTree_Struct3x4Nodes(sw, &scratch, kSchemaArrayDataName, 0);
+const auto kCellElement = MakeRecordElement<ProbeCell>(kCellTypeName, kStoredCellBytes, [](ProbeCell& c, auto& t) {
+    for (int i = 0; i < 8; ++i) t.Field(kCellIndexNames[i], *CellIndex(&c, i));
+    t.Struct("matrix", kMatrixTypeName, c.matrix, [&] {
+        for (int k = 0; k < 12; ++k) t.Field(kMatrixNames[k], c.matrix[MatrixIndex(k)]);
     });
-}
+});
 
-// ---- checked reads -------------------------------------------------------------------
+const auto kRangeElement = MakeRecordElement<ProbeRange>(kRangeTypeName, kStoredRangeBytes, [](ProbeRange& e, auto& t) {
+    t.template With<HashCodec>("key", e.key);
+    t.Field("firstIndex", e.firstIndex);
+    t.Field("count", e.count);
+});
 
-void Matrix_CheckedRead(void* value, CheckedFieldReader* r) {
-    auto* m = static_cast<float*>(value);
-    for (int k = 0; k < 12; ++k) CheckedFieldReader_ReadValue(r, kMatrixNames[k], m + MatrixIndex(k));
-}
+const auto kKeyElement = MakeRecordElement<ProbeKeyEntry>(kKeyTypeName, kStoredKeyBytes, [](ProbeKeyEntry& e, auto& t) {
+    t.template With<HashCodec>("key", KeyBytes(e));
+    t.Field("value", e.value);
+});
 
-void Cell_CheckedRead(ProbeCell* c, CheckedFieldReader* r) {
-    for (int i = 0; i < 8; ++i) CheckedFieldReader_ReadValue(r, kCellIndexNames[i], CellIndex(c, i));
-    CheckedFieldReader_ReadNamedStruct(r, "matrix", kMatrixTypeName, c->matrix, Matrix_CheckedRead);
-}
+const CodecElement<ValueKindCodec<ValueKind::Struct3x4>, ProbePosition> kVector3Element{12};
 
-void Hash_CheckedRead(void* value, CheckedFieldReader* r) {
-    auto* bytes = static_cast<uint8_t*>(value);
-    for (int i = 0; i < 16; ++i) CheckedFieldReader_ReadValue(r, kHashNames[i], bytes + i);
-}
+struct KeyElements {
+    KeyList& keys;
+    size_t Count() const { return keys.Size(); }
+    void Resize(size_t n) { KeyList_Resize(&keys, n); }
+    ProbeKeyEntry& At(size_t i) { return keys.begin[i]; }
+};
 
-void Range_CheckedRead(ProbeRange* e, CheckedFieldReader* r) {
-    CheckedFieldReader_ReadNamedStruct(r, "key", kHashTypeName, e->key, Hash_CheckedRead);
-    CheckedFieldReader_ReadValue(r, "firstIndex", &e->firstIndex);
-    CheckedFieldReader_ReadValue(r, "count", &e->count);
-}
-
-void Key_CheckedRead(ProbeKeyEntry* e, CheckedFieldReader* r) {
-    CheckedFieldReader_ReadNamedStruct(r, "key", kHashTypeName, &e->first, Hash_CheckedRead);
-    CheckedFieldReader_ReadValue(r, "value", &e->value);
-}
-
-
-void Vector3_CheckedRead(ProbePosition* p, CheckedFieldReader* r) { CheckedFieldReader_ReadStruct3x4(p, r); }
-
-void CellSet_CheckedRead(void* value, CheckedFieldReader* r) {
-    auto* mesh = static_cast<ProbeMesh*>(value);
-    CheckedFieldReader_ReadResizedArray(r, "cells", kCellTypeName, mesh->cells, Cell_CheckedRead);
-    CheckedFieldReader_ReadResizedArray(r, "hullVectors", value_type_name::kStruct3x4, mesh->hullVectors, Vector3_CheckedRead);
-}
-
-// ---- binary ----------------------------------------------------------------------------
-
-void Cell_BinaryRead(ProbeCell* c, BinaryStreamReader* r) {
-    for (int i = 0; i < 8; ++i) BinaryStreamReader_Read(r, CellIndex(c, i));
-    for (int k = 0; k < 12; ++k) BinaryStreamReader_Read(r, &c->matrix[MatrixIndex(k)]);
-}
-
-void Cell_BinaryWrite(const ProbeCell& c, BinaryStreamWriter* w) {
-    for (int i = 0; i < 8; ++i) BinaryStreamWriter_Write(w, *CellIndex(const_cast<ProbeCell*>(&c), i));
-    for (int k = 0; k < 12; ++k) BinaryStreamWriter_Write(w, c.matrix[MatrixIndex(k)]);
-}
-
-void Vector3Array_BinaryRead(BinaryStreamReader* r, LabeledArray<ProbePosition>& array) {
-    BinaryStreamReader_ReadPlainArray<ProbePosition>(
-        r,
-        [&](size_t n) {
-            if (n > array.Capacity()) LabeledArray_SetCapacity(array, n);
-            array.count = n;
-        },
-        [&] { return array.data; });
-}
-
-void Vector3Array_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<ProbePosition>& array) {
-    BinaryStreamWriter_WritePlainArray<ProbePosition>(w, std::span<const ProbePosition>(array.data, array.count));
+// The cell set, ranges, positions and keys; the bounds follow from them
+// after every transfer.
+template <class T>
+void ProbeMesh_Transfer(ProbeMesh& mesh, T& t) {
+    t.Struct("tetrahedra", kCellSetTypeName, mesh, [&] {
+        t.Array("cells", schema_type::kVector, LabeledArrayElements<ProbeCell>{mesh.cells}, kCellElement);
+        t.Array("hullVectors", schema_type::kVector, LabeledArrayElements<ProbePosition>{mesh.hullVectors}, kVector3Element);
+    });
+    t.Array("ranges", schema_type::kVector, LabeledArrayElements<ProbeRange>{mesh.ranges}, kRangeElement);
+    t.Array("positions", schema_type::kVector, LabeledArrayElements<ProbePosition>{mesh.positions}, kVector3Element);
+    t.Array("keys", schema_type::kVector, KeyElements{mesh.keys}, kKeyElement);
+    RefreshBounds(&mesh);
 }
 
 }  // namespace
@@ -170,90 +158,9 @@ ProbeBounds* ProbeMesh_ComputeBounds(ProbeBounds* out, const LabeledArray<ProbeC
     return out;
 }
 
-void ProbeMesh_SchemaTransfer(ProbeMesh* mesh, SchemaTreeWriter* w) {
-    Stream_BeginNode(w, "tetrahedra", kCellSetTypeName, mesh, 0);
-    SchemaTree_ArrayField(w, "cells", schema_type::kVector, &mesh->cells, [](SchemaTreeWriter* sw) {
-        Stream_BeginNode(sw, kSchemaArrayDataName, kCellTypeName, nullptr, 0);
-        for (const char* n : kCellIndexNames) SchemaTree_ValueNode(sw, n, int32_t{0}, 0);
-        Stream_BeginNode(sw, "matrix", kMatrixTypeName, nullptr, 0);
-        for (const char* n : kMatrixNames) SchemaTree_ValueNode(sw, n, 0.0f, 0);
-        Stream_EndNode(sw);
-        Stream_EndNode(sw);
-    });
-    Vector3ArrayNodes(w, "hullVectors");
-    Stream_EndNode(w);
-    SchemaTree_ArrayField(w, "ranges", schema_type::kVector, &mesh->ranges, [](SchemaTreeWriter* sw) {
-        Stream_BeginNode(sw, kSchemaArrayDataName, kRangeTypeName, nullptr, 0);
-        HashNodes(sw, "key");
-        SchemaTree_ValueNode(sw, "firstIndex", int32_t{0}, 0);
-        SchemaTree_ValueNode(sw, "count", int32_t{0}, 0);
-        Stream_EndNode(sw);
-    });
-    Vector3ArrayNodes(w, "positions");
-    SchemaTree_ArrayField(w, "keys", schema_type::kVector, &mesh->keys, [](SchemaTreeWriter* sw) {
-        Stream_BeginNode(sw, kSchemaArrayDataName, kKeyTypeName, nullptr, 0);
-        HashNodes(sw, "key");
-        SchemaTree_ValueNode(sw, "value", int32_t{0}, 0);
-        Stream_EndNode(sw);
-    });
-    RefreshBounds(mesh);
-}
-
-void ProbeMesh_BinaryRead(ProbeMesh* mesh, BinaryStreamReader* r) {
-    BinaryStreamReader_ReadArrayWith(
-        r, kStoredCellBytes, [&](size_t n) { TransferArray_Resize(mesh->cells, static_cast<int32_t>(n)); },
-        [&](size_t i) { return mesh->cells.data + i; }, Cell_BinaryRead);
-    Vector3Array_BinaryRead(r, mesh->hullVectors);
-    BinaryStreamReader_ReadArrayWith(
-        r, kStoredRangeBytes, [&](size_t n) { TransferArray_Resize(mesh->ranges, static_cast<int32_t>(n)); },
-        [&](size_t i) { return mesh->ranges.data + i; },
-        [](ProbeRange* e, BinaryStreamReader* br) {
-            BinaryStreamReader_ReadBytes(&br->cache, e->key, 16);
-            BinaryStreamReader_Read(br, &e->firstIndex);
-            BinaryStreamReader_Read(br, &e->count);
-        });
-    Vector3Array_BinaryRead(r, mesh->positions);
-    const int64_t keys = BinaryStreamReader_ReadCount(r, kStoredKeyBytes);
-    KeyList_Resize(&mesh->keys, keys > 0 ? static_cast<size_t>(keys) : 0);
-    for (int64_t i = 0; i < keys && !r->cache.failed; ++i) {
-        ProbeKeyEntry& e = mesh->keys.begin[i];
-        BinaryStreamReader_Read(r, &e.first);
-        BinaryStreamReader_Read(r, &e.second);
-        BinaryStreamReader_Read(r, &e.value);
-    }
-    RefreshBounds(mesh);
-}
-
-void ProbeMesh_BinaryWrite(ProbeMesh* mesh, BinaryStreamWriter* w) {
-    BinaryStreamWriter_WriteArrayWith<ProbeCell>(w, std::span<const ProbeCell>(mesh->cells.data, mesh->cells.count),
-                                                 Cell_BinaryWrite);
-    Vector3Array_BinaryWrite(w, mesh->hullVectors);
-    BinaryStreamWriter_WriteArrayWith<ProbeRange>(
-        w, std::span<const ProbeRange>(mesh->ranges.data, mesh->ranges.count),
-        [](const ProbeRange& e, BinaryStreamWriter* bw) {
-            BinaryStreamWriter_WriteSlow(&bw->cache, e.key, 16);
-            BinaryStreamWriter_Write(bw, e.firstIndex);
-            BinaryStreamWriter_Write(bw, e.count);
-        });
-    Vector3Array_BinaryWrite(w, mesh->positions);
-    BinaryStreamWriter_Write(w, static_cast<int32_t>(mesh->keys.Size()));
-    for (const ProbeKeyEntry* e = mesh->keys.begin; e != mesh->keys.end; ++e) {
-        BinaryStreamWriter_Write(w, e->first);
-        BinaryStreamWriter_Write(w, e->second);
-        BinaryStreamWriter_Write(w, e->value);
-    }
-    RefreshBounds(mesh);
-}
-
-void ProbeMesh_CheckedRead(ProbeMesh* mesh, CheckedFieldReader* r) {
-    CheckedFieldReader_ReadNamedStruct(r, "tetrahedra", kCellSetTypeName, mesh, CellSet_CheckedRead);
-    CheckedFieldReader_ReadResizedArray(r, "ranges", kRangeTypeName, mesh->ranges, Range_CheckedRead);
-    CheckedFieldReader_ReadResizedArray(r, "positions", value_type_name::kStruct3x4, mesh->positions, Vector3_CheckedRead);
-    CheckedFieldReader_ReadArrayWith(
-        r, "keys", schema_type::kVector, kKeyTypeName, 1, static_cast<int32_t>(mesh->keys.Size()),
-        [&](int32_t n) { KeyList_Resize(&mesh->keys, n > 0 ? static_cast<size_t>(n) : 0); },
-        [&](int32_t i) { return mesh->keys.begin + i; }, Key_CheckedRead);
-    RefreshBounds(mesh);
-}
+void ProbeMesh_SchemaTransfer(ProbeMesh* mesh, SchemaTreeWriter* w) { SchemaTransfer t{w}; ProbeMesh_Transfer(*mesh, t); }
+void ProbeMesh_BinaryRead(ProbeMesh* mesh, BinaryStreamReader* r) { BinaryReadTransfer t{r}; ProbeMesh_Transfer(*mesh, t); }
+void ProbeMesh_BinaryWrite(ProbeMesh* mesh, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; ProbeMesh_Transfer(*mesh, t); }
+void ProbeMesh_CheckedRead(ProbeMesh* mesh, CheckedFieldReader* r) { CheckedReadTransfer t{r}; ProbeMesh_Transfer(*mesh, t); }
 
 }  // namespace orrery

@@ -3,6 +3,7 @@
 #include "serialize/object_ref_field.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/schema_tree.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 namespace {
@@ -14,36 +15,47 @@ void LabeledArray32_Resize(LabeledArray<int32_t>& array, uint64_t count) {
     array.count = count;
 }
 
-void RefList_SchemaTransfer(const LabeledArray<int32_t>& list, SchemaTreeWriter* writer, const char* fieldName) {
-    SchemaTree_ArrayField(writer, fieldName, schema_type::kVector, &list, [](SchemaTreeWriter* w) {
-        static const int32_t scratch = 0;
-        Stream_BeginNode(w, kSchemaArrayDataName, kObjectRefTypeName, &scratch, 0);
-        SchemaTree_ObjectRefNodes(&scratch, w);
+namespace {
+
+// A list element: a reference under the object-reference type name, 12
+// bytes in binary form.
+struct ListedRefCodec {
+    static void Schema(SchemaTreeWriter* w, const int32_t& v, const char* name, uint32_t flags) {
+        Stream_BeginNode(w, name, kObjectRefTypeName, &v, flags);
+        SchemaTree_ObjectRefNodes(&v, w);
         SchemaTreeWriter_Current(w).byteSize = static_cast<int32_t>(kStoredReferenceBytes);
         Stream_EndNode(w);
-    });
+    }
+    static void Read(BinaryStreamReader* r, int32_t* v) { BinaryStreamReader_ReadObjectRef(v, r); }
+    static void Write(BinaryStreamWriter* w, const int32_t& v) { BinaryStreamWriter_WriteObjectRef(&v, w); }
+    static void Direct(CheckedFieldReader* r, int32_t* v) { CheckedFieldReader_ReadObjectRef(v, r); }
+    template <class V>
+    static const char* TypeName() { return kObjectRefTypeName; }
+    static constexpr uint8_t kCompound = 1;
+    template <class V>
+    static constexpr bool kBulk = false;
+};
+
+struct RefListElements {
+    LabeledArray<int32_t>& list;
+    size_t Count() const { return list.count; }
+    void Resize(size_t n) { LabeledArray32_Resize(list, n); }
+    int32_t& At(size_t i) { return list.data[i]; }
+};
+
+const CodecElement<ListedRefCodec, int32_t> kRefElement{kStoredReferenceBytes};
+
+template <class T>
+void RefList_Transfer(LabeledArray<int32_t>& list, T& t, const char* fieldName) {
+    t.Array(fieldName, schema_type::kVector, RefListElements{list}, kRefElement);
 }
 
-void RefList_BinaryRead(BinaryStreamReader* reader, LabeledArray<int32_t>& list) {
-    BinaryStreamReader_ReadArrayWith(
-        reader, kStoredReferenceBytes, [&](size_t n) { LabeledArray32_Resize(list, n); },
-        [&](size_t i) { return &list.data[i]; },
-        [](int32_t* element, BinaryStreamReader* r) { BinaryStreamReader_ReadObjectRef(element, r); });
-}
+}  // namespace
 
-void RefList_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<int32_t>& list) {
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(list.count));
-    for (const int32_t& id : list) BinaryStreamWriter_WriteObjectRef(&id, writer);
-    BinaryStreamWriter_Align(writer);
-}
-
-void RefList_CheckedRead(CheckedFieldReader* reader, LabeledArray<int32_t>& list, const char* fieldName) {
-    CheckedFieldReader_ReadArrayWith(
-        reader, fieldName, schema_type::kVector, kObjectRefTypeName, 1, static_cast<int32_t>(list.count),
-        [&](int32_t n) { LabeledArray32_Resize(list, n > 0 ? static_cast<uint64_t>(n) : 0); },
-        [&](int32_t i) { return &list.data[i]; },
-        [](int32_t* element, CheckedFieldReader* r) { CheckedFieldReader_ReadObjectRef(element, r); });
-}
+void RefList_SchemaTransfer(const LabeledArray<int32_t>& list, SchemaTreeWriter* w, const char* fieldName) { SchemaTransfer t{w}; RefList_Transfer(const_cast<LabeledArray<int32_t>&>(list), t, fieldName); }
+void RefList_BinaryRead(BinaryStreamReader* r, LabeledArray<int32_t>& list) { BinaryReadTransfer t{r}; RefList_Transfer(list, t, nullptr); }
+void RefList_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<int32_t>& list) { BinaryWriteTransfer t{w}; RefList_Transfer(const_cast<LabeledArray<int32_t>&>(list), t, nullptr); }
+void RefList_CheckedRead(CheckedFieldReader* r, LabeledArray<int32_t>& list, const char* fieldName) { CheckedReadTransfer t{r}; RefList_Transfer(list, t, fieldName); }
 
 void RefField_CheckedRead(CheckedFieldReader* reader, int32_t* reference, const char* fieldName) {
     ConversionRoutine conversion = nullptr;

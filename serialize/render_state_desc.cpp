@@ -4,72 +4,73 @@
 
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
+#include "serialize/catalog_checked_read.h"
+#include "serialize/catalog_schema.h"
+#include "serialize/transfer.h"
 #include "serialize/vertex_layout_desc.h"
 
 namespace orrery {
 
 void RenderStateBlock_Init(RenderStateDesc* desc) { std::memset(static_cast<void*>(desc), 0, sizeof *desc); }
 
+namespace {
+
+constexpr const char* kTargetNames[7] = {"target0", "target1", "target2", "target3", "target4", "target5", "target6"};
+constexpr const char* kStencilNames[12] = {"stencil0", "stencil1", "stencil2", "stencil3", "stencil4",  "stencil5",
+                                           "stencil6", "stencil7", "stencil8", "stencil9", "stencil10", "stencil11"};
+
 // Seven bytes per target, no padding between targets.
-void BlendTarget_BinaryRead(BlendTargetDesc* target, BinaryStreamReader* reader) {
-    for (uint8_t& b : target->target) BinaryStreamReader_Read(reader, &b);
-}
-void BlendTarget_BinaryWrite(const BlendTargetDesc* target, BinaryStreamWriter* writer) {
-    for (uint8_t b : target->target) BinaryStreamWriter_Write(writer, b);
+template <class T>
+void BlendTarget_Transfer(BlendTargetDesc& target, T& t) {
+    for (int i = 0; i < 7; ++i) t.Field(kTargetNames[i], target.target[i]);
 }
 
-void StencilGroup_BinaryRead(uint8_t (&stencil)[12], BinaryStreamReader* reader) {
-    for (uint8_t& b : stencil) BinaryStreamReader_Read(reader, &b);
-}
-void StencilGroup_BinaryWrite(const uint8_t (&stencil)[12], BinaryStreamWriter* writer) {
-    for (uint8_t b : stencil) BinaryStreamWriter_Write(writer, b);
+template <class T>
+void Stencil_Transfer(uint8_t (&stencil)[12], T& t) {
+    for (int i = 0; i < 12; ++i) t.Field(kStencilNames[i], stencil[i]);
 }
 
-// count, targets, blend flags, align; raster enum (scratch), value, float,
-// flags; depth flag and function, align; stencil; value A; value B (scratch).
-void RenderStateDesc_BinaryRead(RenderStateDesc* desc, BinaryStreamReader* reader) {
-    int32_t stored = 0;
-    BinaryStreamReader_Read(reader, &stored);
-    const uint64_t n = FixedArray_ReadCount(stored, 8);
-    for (uint64_t i = 0; i < n && !BinaryStreamReader_Failed(reader); ++i)
-        BlendTarget_BinaryRead(&desc->targets[i], reader);
-    BinaryStreamReader_Read(reader, &desc->blendFlagA);
-    BinaryStreamReader_Read(reader, &desc->blendFlagB);
-    BinaryStreamReader_Align(reader);
-    uint32_t rasterEnum = desc->rasterEnum;
-    BinaryStreamReader_Read(reader, &rasterEnum);
-    desc->rasterEnum = rasterEnum;
-    BinaryStreamReader_Read(reader, &desc->rasterValue);
-    BinaryStreamReader_Read(reader, &desc->rasterFloat);
-    BinaryStreamReader_Read(reader, &desc->rasterFlagA);
-    BinaryStreamReader_Read(reader, &desc->rasterFlagB);
-    BinaryStreamReader_Read(reader, &desc->depthFlag);
-    BinaryStreamReader_Read(reader, &desc->depthFunc);
-    BinaryStreamReader_Align(reader);
-    StencilGroup_BinaryRead(desc->stencil, reader);
-    BinaryStreamReader_Read(reader, &desc->stateValueA);
-    uint32_t valueB = desc->stateValueB;
-    BinaryStreamReader_Read(reader, &valueB);
-    desc->stateValueB = valueB;
+const auto kBlendTargetElement = MakeRecordElement<BlendTargetDesc>(
+    catalog_type::kBlendTarget, 7, [](BlendTargetDesc& target, auto& t) { BlendTarget_Transfer(target, t); });
+
+// Four groups in the schema (blend, raster, depth, stencil) over a flat
+// binary form: targets, blend flags, padding; raster; depth, padding;
+// stencil; the two state values.
+template <class T>
+void RenderStateDesc_Transfer(RenderStateDesc& d, T& t) {
+    t.Struct("blend", catalog_type::kGroup, d, [&] {
+        t.FixedArray("targets", catalog_type::kFixedArray, d.targets, 8, kBlendTargetElement, false);
+        t.Field("blendFlagA", d.blendFlagA);
+        t.Field("blendFlagB", d.blendFlagB);
+        t.Align();
+    });
+    t.Struct("raster", catalog_type::kGroup, d, [&] {
+        t.template With<EnumAsInt32Codec>("rasterEnum", d.rasterEnum);
+        t.Field("rasterValue", d.rasterValue);
+        t.Field("rasterFloat", d.rasterFloat);
+        t.Field("rasterFlagA", d.rasterFlagA);
+        t.Field("rasterFlagB", d.rasterFlagB);
+    });
+    t.Struct("depth", catalog_type::kGroup, d, [&] {
+        t.Field("depthFlag", d.depthFlag);
+        t.Field("depthFunc", d.depthFunc);
+        t.Align();
+    });
+    t.Struct("stencil", catalog_type::kGroup, d.stencil, [&] { Stencil_Transfer(d.stencil, t); });
+    t.Field("stateValueA", d.stateValueA);
+    t.template With<EnumAsInt32Codec>("stateValueB", d.stateValueB);
 }
 
-void RenderStateDesc_BinaryWrite(const RenderStateDesc* desc, BinaryStreamWriter* writer) {
-    BinaryStreamWriter_Write(writer, int32_t{8});
-    for (const BlendTargetDesc& target : desc->targets) BlendTarget_BinaryWrite(&target, writer);
-    BinaryStreamWriter_Write(writer, desc->blendFlagA);
-    BinaryStreamWriter_Write(writer, desc->blendFlagB);
-    BinaryStreamWriter_Align(writer);
-    BinaryStreamWriter_Write(writer, desc->rasterEnum);
-    BinaryStreamWriter_Write(writer, desc->rasterValue);
-    BinaryStreamWriter_Write(writer, desc->rasterFloat);
-    BinaryStreamWriter_Write(writer, desc->rasterFlagA);
-    BinaryStreamWriter_Write(writer, desc->rasterFlagB);
-    BinaryStreamWriter_Write(writer, desc->depthFlag);
-    BinaryStreamWriter_Write(writer, desc->depthFunc);
-    BinaryStreamWriter_Align(writer);
-    StencilGroup_BinaryWrite(desc->stencil, writer);
-    BinaryStreamWriter_Write(writer, desc->stateValueA);
-    BinaryStreamWriter_Write(writer, desc->stateValueB);
-}
+}  // namespace
+
+void BlendTarget_BinaryRead(BlendTargetDesc* target, BinaryStreamReader* r) { BinaryReadTransfer t{r}; BlendTarget_Transfer(*target, t); }
+void BlendTarget_BinaryWrite(const BlendTargetDesc* target, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; BlendTarget_Transfer(*const_cast<BlendTargetDesc*>(target), t); }
+void StencilGroup_BinaryRead(uint8_t (&stencil)[12], BinaryStreamReader* r) { BinaryReadTransfer t{r}; Stencil_Transfer(stencil, t); }
+void StencilGroup_BinaryWrite(const uint8_t (&stencil)[12], BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; Stencil_Transfer(const_cast<uint8_t(&)[12]>(stencil), t); }
+
+void RenderStateDesc_SchemaTransfer(const RenderStateDesc* desc, SchemaTreeWriter* w) { SchemaTransfer t{w}; RenderStateDesc_Transfer(*const_cast<RenderStateDesc*>(desc), t); }
+void RenderStateDesc_CheckedRead(RenderStateDesc* desc, CheckedFieldReader* r) { CheckedReadTransfer t{r}; RenderStateDesc_Transfer(*desc, t); }
+void RenderStateDesc_BinaryRead(RenderStateDesc* desc, BinaryStreamReader* r) { BinaryReadTransfer t{r}; RenderStateDesc_Transfer(*desc, t); }
+void RenderStateDesc_BinaryWrite(const RenderStateDesc* desc, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; RenderStateDesc_Transfer(*const_cast<RenderStateDesc*>(desc), t); }
 
 }  // namespace orrery

@@ -2,6 +2,24 @@
 // to object identity's queries, cloning's lookup of class transfer entries and
 // the entries of the classes whose transfers live here. Both are harmless
 // when run twice.
+//
+// Stored classes: each has one transfer naming its fields once, in stored
+// order, and the four back ends are adapters over it (serialize/transfer.h):
+//
+//   template <class T>
+//   void Marker_Transfer(Marker& m, T& t) {
+//       BaseComponent_Transfer(m, t);
+//       t.Field("radius", m.radius);
+//       t.Bool("visible", m.visible);
+//       t.Align();
+//   }
+//   void Marker_BinaryReadTransfer(Marker* m, BinaryStreamReader* r) {
+//       BinaryReadTransfer t{r};
+//       Marker_Transfer(*m, t);
+//   }
+//
+// and the class registers once with the round-trip suite
+// (serialize/transfer_round_trip_suite.h).
 #pragma once
 
 namespace orrery {

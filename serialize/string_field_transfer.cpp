@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "serialize/object_reference_transfer.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
@@ -40,12 +41,6 @@ void CheckedFieldReader_ReadRefStringMember(CheckedFieldReader* reader, const ch
     ShortString_Destroy(text);
 }
 
-void StringArray_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<ShortString>* array, const char* fieldName,
-                             uint32_t flags) {
-    SchemaTree_ArrayField(writer, fieldName, schema_type::kVector, array,
-                          [](SchemaTreeWriter* w) { SchemaTree_StringField(w, kSchemaArrayDataName, 1); }, flags);
-}
-
 void StringArray_Resize(LabeledArray<ShortString>& array, int64_t n) {
     const uint64_t count = n > 0 ? static_cast<uint64_t>(n) : 0;
     for (uint64_t i = count; i < array.count; ++i) ShortString_Destroy(array.data[i]);
@@ -54,26 +49,29 @@ void StringArray_Resize(LabeledArray<ShortString>& array, int64_t n) {
     array.count = count;
 }
 
-void StringArray_BinaryRead(BinaryStreamReader* reader, LabeledArray<ShortString>& array) {
-    BinaryStreamReader_ReadArrayWith(
-        reader, 4, [&](size_t n) { StringArray_Resize(array, static_cast<int64_t>(n)); },
-        [&](size_t i) { return array.data + i; },
-        [](ShortString* s, BinaryStreamReader* r) { BinaryStreamReader_ReadString(r, *s); });
+namespace {
+
+struct StringArrayElements {
+    LabeledArray<ShortString>& array;
+    size_t Count() const { return array.count; }
+    void Resize(size_t n) { StringArray_Resize(array, static_cast<int64_t>(n)); }
+    ShortString& At(size_t i) { return array.data[i]; }
+};
+
+// A stored string takes at least its 4-byte length.
+const CodecElement<StringFieldCodec, ShortString> kStringElement{.minimumBytes = 4, .flags = 1};
+
+template <class T>
+void StringArray_Transfer(LabeledArray<ShortString>& array, T& t, const char* fieldName, uint32_t flags) {
+    t.Array(fieldName, schema_type::kVector, StringArrayElements{array}, kStringElement, flags);
 }
 
-void StringArray_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<ShortString>& array) {
-    BinaryStreamWriter_WriteArrayWith<ShortString>(writer, std::span<const ShortString>(array.data, array.count),
-                                                   [](const ShortString& s, BinaryStreamWriter* w) {
-                                                       BinaryStreamWriter_WriteString(w, s);
-                                                   });
-}
+}  // namespace
 
-void StringArray_CheckedRead(CheckedFieldReader* reader, const char* fieldName, LabeledArray<ShortString>& array) {
-    CheckedFieldReader_ReadArrayWith(
-        reader, fieldName, schema_type::kVector, schema_type::kString, 0, static_cast<int32_t>(array.count),
-        [&](int32_t n) { StringArray_Resize(array, n); }, [&](int32_t i) { return array.data + i; },
-        [](ShortString* s, CheckedFieldReader* r) { CheckedFieldReader_ReadString(r, *s); });
-}
+void StringArray_SchemaNodes(SchemaTreeWriter* w, const LabeledArray<ShortString>* array, const char* fieldName, uint32_t flags) { SchemaTransfer t{w}; StringArray_Transfer(*const_cast<LabeledArray<ShortString>*>(array), t, fieldName, flags); }
+void StringArray_BinaryRead(BinaryStreamReader* r, LabeledArray<ShortString>& array) { BinaryReadTransfer t{r}; StringArray_Transfer(array, t, nullptr, 0); }
+void StringArray_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<ShortString>& array) { BinaryWriteTransfer t{w}; StringArray_Transfer(const_cast<LabeledArray<ShortString>&>(array), t, nullptr, 0); }
+void StringArray_CheckedRead(CheckedFieldReader* r, const char* fieldName, LabeledArray<ShortString>& array) { CheckedReadTransfer t{r}; StringArray_Transfer(array, t, fieldName, 0); }
 
 void BinaryStreamWriter_WriteObjectRefArray(BinaryStreamWriter* writer, const LabeledArray<int32_t>& array) {
     BinaryStreamWriter_WriteArrayWith<int32_t>(writer, std::span<const int32_t>(array.data, array.count),

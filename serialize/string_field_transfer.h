@@ -33,6 +33,21 @@ void StringArray_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<Shor
 // A named array field (compound).
 void StringArray_CheckedRead(CheckedFieldReader* reader, const char* fieldName, LabeledArray<ShortString>& array);
 
+// A shared name as a string field (the text's sub-tree with flags 1), in
+// the form of the binary and checked reads above.
+struct RefStringFieldCodec {
+    static void Schema(SchemaTreeWriter* w, const RefString& v, const char* name, uint32_t flags) {
+        static const char kScratchChar = 0;
+        Stream_BeginNode(w, name, schema_type::kString, &v, flags);
+        SchemaTree_StringNodes(w, &kScratchChar, 1);
+        Stream_MarkAligned(w);
+        Stream_EndNode(w);
+    }
+    static void Checked(CheckedFieldReader* r, RefString* v, const char* name) { CheckedFieldReader_ReadRefStringMember(r, name, v); }
+    static void Read(BinaryStreamReader* r, RefString* v) { BinaryStreamReader_ReadRefString(r, v); }
+    static void Write(BinaryStreamWriter* w, const RefString& v) { BinaryStreamWriter_WriteRefString(w, &v); }
+};
+
 // References: a count, then each reference, then padding.
 void BinaryStreamWriter_WriteObjectRefArray(BinaryStreamWriter* writer, const LabeledArray<int32_t>& array);
 

@@ -4,6 +4,9 @@
 
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
+#include "serialize/catalog_checked_read.h"
+#include "serialize/catalog_schema.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
@@ -33,126 +36,100 @@ void FixedArray_ReadPlain(BinaryStreamReader* reader, void* elements, uint64_t c
     }
 }
 
-void VertexChannel_BinaryRead(VertexChannelDesc* channel, BinaryStreamReader* reader) {
-    BinaryStreamReader_Read(reader, &channel->stream);
-    BinaryStreamReader_Read(reader, &channel->offset);
-    BinaryStreamReader_Read(reader, &channel->format);
-    uint8_t dimension = channel->dimension;
-    BinaryStreamReader_Read(reader, &dimension);
-    channel->dimension = dimension;
-}
-
-void VertexChannel_BinaryWrite(const VertexChannelDesc* channel, BinaryStreamWriter* writer) {
-    BinaryStreamWriter_Write(writer, channel->stream);
-    BinaryStreamWriter_Write(writer, channel->offset);
-    BinaryStreamWriter_Write(writer, channel->format);
-    BinaryStreamWriter_Write(writer, channel->dimension);
-}
-
-void VertexLayoutDesc_BinaryRead(VertexLayoutDesc* desc, BinaryStreamReader* reader) {
-    int32_t stored = 0;
-    BinaryStreamReader_Read(reader, &stored);
-    const uint64_t n = FixedArray_ReadCount(stored, kVertexChannelCount);
-    for (uint64_t i = 0; i < n; ++i) VertexChannel_BinaryRead(&desc->channels[i], reader);
-    BinaryStreamReader_Align(reader);
-    FixedArray_ReadPlain(reader, desc->streamBytes, kVertexStreamCount, 1);
-    BinaryStreamReader_Align(reader);
-    BinaryStreamReader_Read(reader, &desc->layoutValue);
-}
-
-void VertexLayoutDesc_BinaryWrite(const VertexLayoutDesc* desc, BinaryStreamWriter* writer) {
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(kVertexChannelCount));
-    for (const VertexChannelDesc& channel : desc->channels) VertexChannel_BinaryWrite(&channel, writer);
-    BinaryStreamWriter_Align(writer);
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(kVertexStreamCount));
-    BinaryStreamWriter_WriteSlow(&writer->cache, desc->streamBytes, kVertexStreamCount);
-    BinaryStreamWriter_Align(writer);
-    BinaryStreamWriter_Write(writer, desc->layoutValue);
-}
-
-void IndexList8_BinaryRead(IndexList8* list, BinaryStreamReader* reader) {
-    FixedArray_ReadPlain(reader, list->entries, 8, sizeof(int32_t));
-    BinaryStreamReader_Align(reader);
-    BinaryStreamReader_Read(reader, &list->used);
-}
-
-void IndexList8_BinaryWrite(const IndexList8* list, BinaryStreamWriter* writer) {
-    BinaryStreamWriter_Write(writer, int32_t{8});
-    BinaryStreamWriter_WriteSlow(&writer->cache, list->entries, sizeof list->entries);
-    BinaryStreamWriter_Align(writer);
-    BinaryStreamWriter_Write(writer, list->used);
-}
-
 namespace {
 
-void AttachmentDesc_BinaryRead(AttachmentDesc* attachment, BinaryStreamReader* reader) {
-    uint32_t format = attachment->format;
-    BinaryStreamReader_Read(reader, &format);
-    attachment->format = format;
-    BinaryStreamReader_Read(reader, &attachment->flagA);
-    BinaryStreamReader_Read(reader, &attachment->flagB);
-    BinaryStreamReader_Read(reader, &attachment->byteA);
-    BinaryStreamReader_Read(reader, &attachment->byteB);
-    BinaryStreamReader_Read(reader, &attachment->byteC);
-    BinaryStreamReader_Align(reader);
+template <class T>
+void VertexChannel_Transfer(VertexChannelDesc& c, T& t) {
+    t.Field("stream", c.stream, 1);
+    t.Field("offset", c.offset, 1);
+    t.Field("format", c.format, 1);
+    t.Field("dimension", c.dimension, 1);
 }
 
-void SubpassDesc_BinaryRead(SubpassDesc* subpass, BinaryStreamReader* reader) {
-    IndexList8_BinaryRead(&subpass->listA, reader);
-    IndexList8_BinaryRead(&subpass->listB, reader);
-    uint32_t value = subpass->subpassValue;
-    BinaryStreamReader_Read(reader, &value);
-    subpass->subpassValue = value;
+// On the fast path of the checked reader each element's fields are still
+// found by name, since a stored channel of the same size may order or type
+// them differently.
+const auto kChannelElement = MakeRecordElement<VertexChannelDesc>(
+    catalog_type::kVertexChannel, 4, [](VertexChannelDesc& c, auto& t) { VertexChannel_Transfer(c, t); });
+const CodecElement<ValueKindCodec<ValueKind::Plain>, uint8_t> kByteElement{1};
+const CodecElement<ValueKindCodec<ValueKind::Plain>, int32_t> kInt32Element{4};
+
+template <class T>
+void VertexLayoutDesc_Transfer(VertexLayoutDesc& d, T& t) {
+    t.FixedArray("channels", catalog_type::kFixedArray, d.channels, kVertexChannelCount, kChannelElement, true);
+    t.Align();
+    t.FixedArray("streamBytes", catalog_type::kFixedArray, d.streamBytes, kVertexStreamCount, kByteElement, true);
+    t.Align();
+    t.Field("layoutValue", d.layoutValue);
 }
 
-void SubpassDesc_BinaryWrite(const SubpassDesc* subpass, BinaryStreamWriter* writer) {
-    IndexList8_BinaryWrite(&subpass->listA, writer);
-    IndexList8_BinaryWrite(&subpass->listB, writer);
-    BinaryStreamWriter_Write(writer, subpass->subpassValue);
+template <class T>
+void IndexList8_Transfer(IndexList8& list, T& t) {
+    t.FixedArray("entries", catalog_type::kFixedArray, list.entries, 8, kInt32Element, true);
+    t.Align();
+    t.Field("used", list.used);
+}
+
+template <class T>
+void IndexList8_Field(IndexList8& list, T& t, const char* name) {
+    t.Struct(name, catalog_type::kIndexList, list, [&] { IndexList8_Transfer(list, t); });
+}
+
+const auto kAttachmentElement = MakeRecordElement<AttachmentDesc>(catalog_type::kAttachment, 12, [](AttachmentDesc& a, auto& t) {
+    t.template With<EnumAsInt32Codec>("format", a.format);
+    t.Bool("flagA", a.flagA);
+    t.Bool("flagB", a.flagB);
+    t.Field("byteA", a.byteA);
+    t.Field("byteB", a.byteB);
+    t.Field("byteC", a.byteC);
+    t.Align();
+});
+
+const auto kSubpassElement = MakeRecordElement<SubpassDesc>(catalog_type::kSubpass, 76, [](SubpassDesc& s, auto& t) {
+    IndexList8_Field(s.listA, t, "listA");
+    IndexList8_Field(s.listB, t, "listB");
+    t.template With<EnumAsInt32Codec>("subpassValue", s.subpassValue);
+});
+
+constexpr const char* kPassValueNames[7] = {"passValueA", "passValueB", "passValueC", "passValueD",
+                                            "passValueE", "passValueF", "passValueG"};
+
+template <class T>
+void RenderPassDesc_Transfer(RenderPassDesc& d, T& t) {
+    t.FixedArray("attachments", catalog_type::kFixedArray, d.attachments, kRenderPassAttachments, kAttachmentElement, false);
+    t.Field(kPassValueNames[0], d.passValues[0]);
+    t.FixedArray("subpasses", catalog_type::kFixedArray, d.subpasses, kRenderPassSubpasses, kSubpassElement, false);
+    for (int i = 1; i < 7; ++i) t.Field(kPassValueNames[i], d.passValues[i]);
+    t.Bool("passFlag", d.passFlag);
+    t.Align();
 }
 
 }  // namespace
 
-void AttachmentArray_BinaryRead(AttachmentDesc (&attachments)[kRenderPassAttachments], BinaryStreamReader* reader) {
-    int32_t stored = 0;
-    BinaryStreamReader_Read(reader, &stored);
-    const uint64_t n = FixedArray_ReadCount(stored, kRenderPassAttachments);
-    for (uint64_t i = 0; i < n; ++i) AttachmentDesc_BinaryRead(&attachments[i], reader);
-}
+void VertexChannel_BinaryRead(VertexChannelDesc* c, BinaryStreamReader* r) { BinaryReadTransfer t{r}; VertexChannel_Transfer(*c, t); }
+void VertexChannel_BinaryWrite(const VertexChannelDesc* c, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; VertexChannel_Transfer(*const_cast<VertexChannelDesc*>(c), t); }
+void VertexChannel_CheckedReadNamed(VertexChannelDesc* c, CheckedFieldReader* r) { CheckedReadTransfer t{r}; VertexChannel_Transfer(*c, t); }
+void VertexChannel_CheckedRead(VertexChannelDesc* c, CheckedFieldReader* r) { VertexChannel_CheckedReadNamed(c, r); }
 
-void AttachmentDesc_BinaryWrite(const AttachmentDesc* attachment, BinaryStreamWriter* writer) {
-    BinaryStreamWriter_Write(writer, attachment->format);
-    BinaryStreamWriter_Write(writer, attachment->flagA);
-    BinaryStreamWriter_Write(writer, attachment->flagB);
-    BinaryStreamWriter_Write(writer, attachment->byteA);
-    BinaryStreamWriter_Write(writer, attachment->byteB);
-    BinaryStreamWriter_Write(writer, attachment->byteC);
-    BinaryStreamWriter_Align(writer);
-}
+void VertexLayoutDesc_SchemaTransfer(const VertexLayoutDesc* d, SchemaTreeWriter* w) { SchemaTransfer t{w}; VertexLayoutDesc_Transfer(*const_cast<VertexLayoutDesc*>(d), t); }
+void VertexLayoutDesc_CheckedRead(VertexLayoutDesc* d, CheckedFieldReader* r) { CheckedReadTransfer t{r}; VertexLayoutDesc_Transfer(*d, t); }
+void VertexLayoutDesc_BinaryRead(VertexLayoutDesc* d, BinaryStreamReader* r) { BinaryReadTransfer t{r}; VertexLayoutDesc_Transfer(*d, t); }
+void VertexLayoutDesc_BinaryWrite(const VertexLayoutDesc* d, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; VertexLayoutDesc_Transfer(*const_cast<VertexLayoutDesc*>(d), t); }
 
-void RenderPassDesc_BinaryRead(RenderPassDesc* desc, BinaryStreamReader* reader) {
-    AttachmentArray_BinaryRead(desc->attachments, reader);
-    BinaryStreamReader_Read(reader, &desc->passValues[0]);
-    int32_t stored = 0;
-    BinaryStreamReader_Read(reader, &stored);
-    const uint64_t n = FixedArray_ReadCount(stored, kRenderPassSubpasses);
-    for (uint64_t i = 0; i < n && !BinaryStreamReader_Failed(reader); ++i)
-        SubpassDesc_BinaryRead(&desc->subpasses[i], reader);
-    for (int i = 1; i < 7; ++i) BinaryStreamReader_Read(reader, &desc->passValues[i]);
-    BinaryStreamReader_Read(reader, &desc->passFlag);
-    BinaryStreamReader_Align(reader);
-}
+void IndexList8_SchemaTransfer(const IndexList8* list, SchemaTreeWriter* w, const char* name) { SchemaTransfer t{w}; IndexList8_Field(*const_cast<IndexList8*>(list), t, name); }
+void IndexList8_BinaryRead(IndexList8* list, BinaryStreamReader* r) { BinaryReadTransfer t{r}; IndexList8_Transfer(*list, t); }
+void IndexList8_BinaryWrite(const IndexList8* list, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; IndexList8_Transfer(*const_cast<IndexList8*>(list), t); }
 
-void RenderPassDesc_BinaryWrite(const RenderPassDesc* desc, BinaryStreamWriter* writer) {
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(kRenderPassAttachments));
-    for (const AttachmentDesc& attachment : desc->attachments) AttachmentDesc_BinaryWrite(&attachment, writer);
-    BinaryStreamWriter_Write(writer, desc->passValues[0]);
-    BinaryStreamWriter_Write(writer, static_cast<int32_t>(kRenderPassSubpasses));
-    for (const SubpassDesc& subpass : desc->subpasses) SubpassDesc_BinaryWrite(&subpass, writer);
-    for (int i = 1; i < 7; ++i) BinaryStreamWriter_Write(writer, desc->passValues[i]);
-    BinaryStreamWriter_Write(writer, desc->passFlag);
-    BinaryStreamWriter_Align(writer);
+void AttachmentArray_BinaryRead(AttachmentDesc (&attachments)[kRenderPassAttachments], BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    t.FixedArray("attachments", catalog_type::kFixedArray, attachments, kRenderPassAttachments, kAttachmentElement, false);
 }
+void AttachmentDesc_BinaryWrite(const AttachmentDesc* a, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; kAttachmentElement.Field(t, *const_cast<AttachmentDesc*>(a)); }
+
+void RenderPassDesc_SchemaTransfer(const RenderPassDesc* d, SchemaTreeWriter* w) { SchemaTransfer t{w}; RenderPassDesc_Transfer(*const_cast<RenderPassDesc*>(d), t); }
+void RenderPassDesc_CheckedRead(RenderPassDesc* d, CheckedFieldReader* r) { CheckedReadTransfer t{r}; RenderPassDesc_Transfer(*d, t); }
+void RenderPassDesc_BinaryRead(RenderPassDesc* d, BinaryStreamReader* r) { BinaryReadTransfer t{r}; RenderPassDesc_Transfer(*d, t); }
+void RenderPassDesc_BinaryWrite(const RenderPassDesc* d, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; RenderPassDesc_Transfer(*const_cast<RenderPassDesc*>(d), t); }
 
 void LabeledArray_Realloc68(LabeledArray<VertexLayoutDesc>& array, uint64_t capacity) {
     LabeledArray_SetCapacity(array, capacity);  // lines 163 (owned) and 156 (borrowed)

@@ -71,6 +71,7 @@ void RenderPassDesc_Init(RenderPassDesc* desc);
 }  // namespace orrery
 
 #include "core/labeled_array.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
@@ -93,13 +94,6 @@ void AttachmentDesc_BinaryWrite(const AttachmentDesc* attachment, BinaryStreamWr
 void RenderPassDesc_BinaryRead(RenderPassDesc* desc, BinaryStreamReader* reader);
 void RenderPassDesc_BinaryWrite(const RenderPassDesc* desc, BinaryStreamWriter* writer);
 
-// Elements a record array reads for a stored count.
-inline uint64_t FixedArray_ReadCount(int32_t stored, uint64_t capacity) {
-    const auto n = static_cast<uint64_t>(static_cast<int64_t>(stored));
-    return n < capacity ? n : capacity;
-}
-// Reads a plain fixed-capacity array's count and elements (see above).
-void FixedArray_ReadPlain(BinaryStreamReader* reader, void* elements, uint64_t capacity, uint64_t elementSize);
 
 // LabeledArray helpers for 68-byte layouts.
 void LabeledArray_Realloc68(LabeledArray<VertexLayoutDesc>& array, uint64_t capacity);

@@ -1,12 +1,15 @@
 #include "serialize/json/json_value_writer.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "core/memory_label.h"
+#include "services/log_report.h"
 
 namespace orrery {
 namespace {
@@ -177,17 +180,56 @@ void JsonValue_SetStringCopy(JsonValue& value, JsonAllocator& allocator, const F
 
 bool ValueWriter_IsNameRejected(const JsonDocument&, const char* name) { return name == nullptr; }
 
-void ValueWriter_ToText(const ValueWriter& writer, bool pretty, ShortString& out) {
+namespace {
+
+// Path ("a.b[2]") of the first double in the tree that JSON text cannot hold.
+bool FindNonFinite(const JsonValue& value, std::string& path) {
+    if (value.IsDouble())
+        return !std::isfinite(value.GetDouble());
+    if (value.IsObject()) {
+        for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+            const size_t mark = path.size();
+            if (!path.empty()) path += '.';
+            path.append(member->name.GetString(), member->name.GetStringLength());
+            if (FindNonFinite(member->value, path)) return true;
+            path.resize(mark);
+        }
+    } else if (value.IsArray()) {
+        for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
+            const size_t mark = path.size();
+            path += '[' + std::to_string(i) + ']';
+            if (FindNonFinite(value[i], path)) return true;
+            path.resize(mark);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ValueWriter_ToText(const ValueWriter& writer, bool pretty, ShortString& out) {
     rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonAllocator> buffer;
+    bool written;
     if (pretty) {
         rapidjson::PrettyWriter<decltype(buffer), rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator> json(buffer);
         json.SetIndent(' ', 4);
-        writer.root.Accept(json);
+        written = writer.root.Accept(json);
     } else {
         rapidjson::Writer<decltype(buffer), rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator> json(buffer);
-        writer.root.Accept(json);
+        written = writer.root.Accept(json);
+    }
+    if (!written) {
+        // The writer stops at a NaN or an infinity and leaves the text cut
+        // off there: hand back no text rather than invalid JSON.
+        std::string path;
+        FindNonFinite(writer.root, path);
+        const std::string message = "JSON text not written: field '" + path + "' holds a number that is not finite";
+        LogReport_Simple(message.c_str(), __FILE__, __LINE__);
+        ShortString_Assign(out, "", 0);
+        return false;
     }
     ShortString_Assign(out, buffer.GetString(), buffer.GetSize());
+    return true;
 }
 
 }  // namespace orrery

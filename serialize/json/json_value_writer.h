@@ -88,7 +88,9 @@ void JsonValue_SetStringCopy(JsonValue& value, JsonAllocator& allocator, const F
 // The name registry: a null name is never added.
 bool ValueWriter_IsNameRejected(const JsonDocument& registry, const char* name);
 
-// The root as JSON text, compact or indented by four spaces (label 1).
-void ValueWriter_ToText(const ValueWriter& writer, bool pretty, ShortString& out);
+// The root as JSON text, compact or indented by four spaces (label 1). A NaN
+// or infinite number has no JSON text: then nothing is handed back (out
+// empty), the error names the field, and the answer is false.
+bool ValueWriter_ToText(const ValueWriter& writer, bool pretty, ShortString& out);
 
 }  // namespace orrery

@@ -1,8 +1,10 @@
 #include "serialize/json/json_value_writer.h"
+#include "services/log_report.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -155,6 +157,35 @@ sys.exit(0 if d == expected else 1)
         EXPECT_EQ(std::system(check.c_str()), 0) << Text(pretty);
         std::remove(path.c_str());
         std::remove(script.c_str());
+    }
+}
+
+// rapidjson stops at a non-finite double and leaves the text cut off there:
+// the call must never hand that back as a result.
+TEST_F(ValueWriterTest, NonFiniteNumbersGiveNoTextAndNameTheField) {
+    struct Case {
+        double value;
+        const char* what;
+    };
+    const Case cases[] = {{std::nan(""), "nan"}, {INFINITY, "inf"}, {-INFINITY, "-inf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool pretty : {false, true}) {
+            ValueWriter w;
+            ValueWriter_Init(w, 0, kMemoryLabelTemp);
+            const double one = 1.0;
+            const FieldName f0{"f0", 2}, f1{"f1", 2};
+            ValueWriter_WriteDouble(w, &one, &f0, 0);
+            ValueWriter_WriteDouble(w, &c.value, &f1, 0);
+            LogCapture log;
+            ShortString text;
+            ShortString_Assign(text, "stale", 5);
+            EXPECT_FALSE(ValueWriter_ToText(w, pretty, text));
+            EXPECT_EQ(ShortString_Size(text), 0u);
+            EXPECT_TRUE(log.Contains("'f1'"));
+            ShortString_Destroy(text);
+            ValueWriter_Destroy(w);
+        }
     }
 }
 

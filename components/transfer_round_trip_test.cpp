@@ -1,0 +1,338 @@
+// The round-trip suite over the component classes.
+#include "serialize/transfer_round_trip_suite.h"
+
+#include <cstring>
+#include <new>
+
+#include "components/capture_probe.h"
+#include "components/capture_probe_transfer.h"
+#include "components/frustum_projector.h"
+#include "components/gate_box.h"
+#include "components/light_component.h"
+#include "components/probe_volume_grid.h"
+#include "core/memory_label.h"
+#include "serialize/base_component_transfer.h"
+
+namespace orrery {
+namespace {
+
+constexpr uint16_t kLabel = 304;
+
+// A component whose schema and checked read are the class body: the class
+// root is opened around them here, as the class-level entries do.
+template <class Object, const char* const& TypeName, void (*SchemaBody)(Object*, SchemaTreeWriter*),
+          void (*CheckedBody)(Object*, CheckedFieldReader*), void (*ReadBody)(Object*, BinaryStreamReader*),
+          void (*WriteBody)(Object*, BinaryStreamWriter*)>
+struct ComponentEntries {
+    static void Schema(Object* o, SchemaTreeWriter* w) {
+        SchemaTree_ClassRoot(w, TypeName, o, [&] { SchemaBody(o, w); });
+    }
+    static void Checked(Object* o, CheckedFieldReader* r) {
+        CheckedFieldReader_ClassRoot(r, TypeName, o, [&] { CheckedBody(o, r); });
+    }
+    static void Read(Object* o, BinaryStreamReader* r) { ReadBody(o, r); }
+    static void Write(Object* o, BinaryStreamWriter* w) { WriteBody(o, w); }
+};
+
+template <class Object>
+struct PlacedObject {
+    static Object* Create() {
+        return new (MemoryLabel_Allocate(sizeof(Object), alignof(Object), kLabel, __FILE__, __LINE__)) Object(kLabel);
+    }
+    static void Destroy(Object* o) {
+        o->~Object();
+        MemoryLabel_Release(o, kLabel, __FILE__, __LINE__);
+    }
+};
+
+template <size_t N>
+void ExpectSame(const float (&a)[N], const float (&b)[N]) {
+    EXPECT_EQ(std::memcmp(a, b, sizeof(a)), 0);
+}
+
+constexpr const char* kLightName = kLightComponentTypeName;
+
+struct LightRoundTrip : ComponentEntries<LightComponent, kLightName, LightComponent_SchemaTransfer,
+                                         LightComponent_CheckedRead, LightComponent_BinaryRead,
+                                         LightComponent_BinaryWrite> {
+    using Object = LightComponent;
+    static Object* Create() { return LightComponent_Create(kLabel); }
+    static void Destroy(Object* o) { PlacedObject<LightComponent>::Destroy(o); }
+    static void Fill(Object& c) {
+        c.enabled = 0;
+        c.componentRef = 31;
+        LightSettingsBlock& s = *c.settings;
+        s.kind = 1;
+        for (int i = 0; i < 4; ++i) {
+            s.color[i] = 0.25f * static_cast<float>(i + 1);
+            s.shadow.shadowParam[i] = 1.5f + static_cast<float>(i);
+            s.vectorA[i] = -2.0f - static_cast<float>(i);
+        }
+        s.intensity = 3.0f;
+        s.range = 12.0f;
+        s.angle = 40.0f;
+        s.innerAngle = 21.0f;
+        s.anglePair[0] = 5.0f;
+        s.anglePair[1] = 6.0f;
+        s.shadow.shadowMode = 2;
+        s.shadow.shadowIntA = 7;
+        s.shadow.shadowIntB = -8;
+        for (int i = 0; i < 16; ++i) s.shadow.shadowMatrix[i] = static_cast<float>(i) * 0.5f + 1.0f;
+        s.shadow.matrixEnabled = 1;
+        s.texture = 44;
+        s.flagA = 1;
+        s.mode = LightModeRecord{3, 4, 2, 1, 1};
+        s.intA = 9;
+        s.layerMask = 0xF0F0F0F0u;
+        s.uintA = 10;
+        s.enumA = 11;
+        s.enumB = 12;
+        s.areaSize[0] = 2.0f;
+        s.areaSize[1] = 3.0f;
+        s.floatA = 13.0f;
+        s.floatB = 14.0f;
+        s.flagB = 1;
+        s.flagC = 1;
+        s.flagD = 1;
+        s.flagE = 1;
+        s.intB = 15;
+        s.floatC = 16.0f;
+        s.flagF = 1;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.enabled, b.enabled);
+        EXPECT_EQ(a.owner, b.owner);
+        EXPECT_EQ(a.componentRef, b.componentRef);
+        const LightSettingsBlock& x = *a.settings;
+        const LightSettingsBlock& y = *b.settings;
+        EXPECT_EQ(x.kind, y.kind);
+        ExpectSame(x.color, y.color);
+        EXPECT_EQ(x.intensity, y.intensity);
+        EXPECT_EQ(x.range, y.range);
+        EXPECT_EQ(x.angle, y.angle);
+        EXPECT_EQ(x.innerAngle, y.innerAngle);
+        ExpectSame(x.anglePair, y.anglePair);
+        EXPECT_EQ(x.shadow.shadowMode, y.shadow.shadowMode);
+        EXPECT_EQ(x.shadow.shadowIntA, y.shadow.shadowIntA);
+        EXPECT_EQ(x.shadow.shadowIntB, y.shadow.shadowIntB);
+        ExpectSame(x.shadow.shadowParam, y.shadow.shadowParam);
+        ExpectSame(x.shadow.shadowMatrix, y.shadow.shadowMatrix);
+        EXPECT_EQ(x.shadow.matrixEnabled, y.shadow.matrixEnabled);
+        EXPECT_EQ(x.texture, y.texture);
+        EXPECT_EQ(x.flagA, y.flagA);
+        EXPECT_EQ(x.mode.first, y.mode.first);
+        EXPECT_EQ(x.mode.second, y.mode.second);
+        EXPECT_EQ(x.mode.modeA, y.mode.modeA);
+        EXPECT_EQ(x.mode.modeB, y.mode.modeB);
+        EXPECT_EQ(x.mode.enabled, y.mode.enabled);
+        EXPECT_EQ(x.intA, y.intA);
+        EXPECT_EQ(x.layerMask, y.layerMask);
+        EXPECT_EQ(x.uintA, y.uintA);
+        EXPECT_EQ(x.enumA, y.enumA);
+        EXPECT_EQ(x.enumB, y.enumB);
+        ExpectSame(x.areaSize, y.areaSize);
+        EXPECT_EQ(x.floatA, y.floatA);
+        EXPECT_EQ(x.floatB, y.floatB);
+        EXPECT_EQ(x.flagB, y.flagB);
+        ExpectSame(x.vectorA, y.vectorA);
+        EXPECT_EQ(x.flagC, y.flagC);
+        EXPECT_EQ(x.flagD, y.flagD);
+        EXPECT_EQ(x.flagE, y.flagE);
+        EXPECT_EQ(x.intB, y.intB);
+        EXPECT_EQ(x.floatC, y.floatC);
+        EXPECT_EQ(x.flagF, y.flagF);
+    }
+    static constexpr size_t kTrailingPadding = 3;  // flagF ends the stream
+    // Version 7 had neither the inner angle nor the pair, and a fixed floatB.
+    static constexpr int16_t kOlderVersion = 7;
+    static void ExpectUpgraded(const Object& filled, const Object& read) {
+        const LightSettingsBlock& x = *filled.settings;
+        const LightSettingsBlock& y = *read.settings;
+        EXPECT_NE(y.innerAngle, x.innerAngle);  // derived from the angle instead
+        EXPECT_GT(y.innerAngle, 0.0f);
+        EXPECT_LT(y.innerAngle, x.angle);
+        EXPECT_EQ(y.anglePair[0], 0.0f);  // no stored pair angle: left as it was
+        EXPECT_EQ(y.floatB, 6570.0f);
+        EXPECT_EQ(y.flagB, 0);
+        EXPECT_EQ(y.intensity, x.intensity);
+        EXPECT_EQ(y.floatC, x.floatC);
+    }
+};
+
+constexpr const char* kCaptureProbeName = kCaptureProbeTypeName;
+
+struct CaptureProbeRoundTrip
+    : PlacedObject<CaptureProbe>,
+      ComponentEntries<CaptureProbe, kCaptureProbeName, CaptureProbe_SchemaTransfer, CaptureProbe_CheckedRead,
+                       CaptureProbe_BinaryRead, CaptureProbe_BinaryWrite> {
+    using Object = CaptureProbe;
+    static void Fill(Object& p) {
+        p.enabled = 0;
+        p.enumA = 1;
+        p.mode = 2;
+        p.enumB = 3;
+        p.enumC = 4;
+        p.intA = 5;
+        p.enumD = 6;
+        p.importance = 7;
+        for (int i = 0; i < 3; ++i) {
+            p.boxSize[i] = 1.0f + static_cast<float>(i);
+            p.boxOffset[i] = -1.0f - static_cast<float>(i);
+        }
+        p.nearClip = 0.5f;
+        p.farClip = 50.0f;
+        p.floatA = 8.0f;
+        p.cullingMask = 0x12345678u;
+        p.uintA = 9;
+        for (int i = 0; i < 4; ++i) p.backgroundColor[i] = 0.125f * static_cast<float>(i + 1);
+        p.storedTexture = 21;
+        p.customTexture = 22;
+        p.intensity = 2.5f;
+        p.floatB = 3.5f;
+        p.flagA = false;
+        p.flagB = true;
+        p.flagC = true;
+        p.flagD = false;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.enabled, b.enabled);
+        EXPECT_EQ(a.enumA, b.enumA);
+        EXPECT_EQ(a.mode, b.mode);
+        EXPECT_EQ(a.enumB, b.enumB);
+        EXPECT_EQ(a.enumC, b.enumC);
+        EXPECT_EQ(a.intA, b.intA);
+        EXPECT_EQ(a.enumD, b.enumD);
+        EXPECT_EQ(a.importance, b.importance);
+        ExpectSame(a.boxSize, b.boxSize);
+        ExpectSame(a.boxOffset, b.boxOffset);
+        EXPECT_EQ(a.nearClip, b.nearClip);
+        EXPECT_EQ(a.farClip, b.farClip);
+        EXPECT_EQ(a.floatA, b.floatA);
+        EXPECT_EQ(a.cullingMask, b.cullingMask);
+        EXPECT_EQ(a.uintA, b.uintA);
+        ExpectSame(a.backgroundColor, b.backgroundColor);
+        EXPECT_EQ(a.storedTexture, b.storedTexture);
+        EXPECT_EQ(a.customTexture, b.customTexture);
+        EXPECT_EQ(a.intensity, b.intensity);
+        EXPECT_EQ(a.floatB, b.floatB);
+        EXPECT_EQ(a.flagA, b.flagA);
+        EXPECT_EQ(a.flagB, b.flagB);
+        EXPECT_EQ(a.flagC, b.flagC);
+        EXPECT_EQ(a.flagD, b.flagD);
+    }
+    static constexpr size_t kTrailingPadding = 0;  // two references end it
+    // Version 1 kept the intensity in linear space.
+    static constexpr int16_t kOlderVersion = 1;
+    static void ExpectUpgraded(const Object& filled, const Object& read) {
+        EXPECT_NE(read.intensity, filled.intensity);
+        EXPECT_EQ(read.floatB, filled.floatB);
+        EXPECT_EQ(read.storedTexture, filled.storedTexture);
+    }
+};
+
+constexpr const char* kFrustumProjectorName = kFrustumProjectorTypeName;
+
+struct FrustumProjectorRoundTrip
+    : PlacedObject<FrustumProjector>,
+      ComponentEntries<FrustumProjector, kFrustumProjectorName, FrustumProjector_SchemaTransfer,
+                       FrustumProjector_CheckedRead, FrustumProjector_BinaryRead, FrustumProjector_BinaryWrite> {
+    using Object = FrustumProjector;
+    static void Fill(Object& p) {
+        p.enabled = 0;
+        p.nearClip = 0.5f;
+        p.farClip = 70.0f;
+        p.fieldOfView = 45.0f;
+        p.aspectRatio = 1.5f;
+        p.orthographic = 1;
+        p.orthographicSize = 4.0f;
+        p.ignoreLayers = 0x80000001u;
+        p.material = 17;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.enabled, b.enabled);
+        EXPECT_EQ(a.nearClip, b.nearClip);
+        EXPECT_EQ(a.farClip, b.farClip);
+        EXPECT_EQ(a.fieldOfView, b.fieldOfView);
+        EXPECT_EQ(a.aspectRatio, b.aspectRatio);
+        EXPECT_EQ(a.orthographic, b.orthographic);
+        EXPECT_EQ(a.orthographicSize, b.orthographicSize);
+        EXPECT_EQ(a.ignoreLayers, b.ignoreLayers);
+        EXPECT_EQ(a.material, b.material);
+    }
+    static constexpr size_t kTrailingPadding = 0;
+};
+
+const char* const kProbeVolumeGridName = "ProbeVolumeGrid";
+
+struct ProbeVolumeGridRoundTrip
+    : PlacedObject<ProbeVolumeGrid>,
+      ComponentEntries<ProbeVolumeGrid, kProbeVolumeGridName, ProbeVolumeGrid_SchemaTransfer,
+                       ProbeVolumeGrid_CheckedRead, ProbeVolumeGrid_BinaryRead, ProbeVolumeGrid_BinaryWrite> {
+    using Object = ProbeVolumeGrid;
+    static void Fill(Object& g) {
+        g.enabled = 0;
+        g.boundsMode = 2;
+        g.resolutionMode = 1;
+        g.refreshMode = 3;
+        g.enumB = 4;
+        g.enumC = 5;
+        g.gridSizeX = 6;
+        g.gridSizeY = 7;
+        g.gridSizeZ = 8;
+        g.density = 0.75f;
+        for (int i = 0; i < 3; ++i) {
+            g.customSize[i] = 2.0f + static_cast<float>(i);
+            g.customCenter[i] = -3.0f - static_cast<float>(i);
+        }
+        g.enumA = 9;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.enabled, b.enabled);
+        EXPECT_EQ(a.boundsMode, b.boundsMode);
+        EXPECT_EQ(a.resolutionMode, b.resolutionMode);
+        EXPECT_EQ(a.refreshMode, b.refreshMode);
+        EXPECT_EQ(a.enumB, b.enumB);
+        EXPECT_EQ(a.enumC, b.enumC);
+        EXPECT_EQ(a.gridSizeX, b.gridSizeX);
+        EXPECT_EQ(a.gridSizeY, b.gridSizeY);
+        EXPECT_EQ(a.gridSizeZ, b.gridSizeZ);
+        EXPECT_EQ(a.density, b.density);
+        ExpectSame(a.customSize, b.customSize);
+        ExpectSame(a.customCenter, b.customCenter);
+        EXPECT_EQ(a.enumA, b.enumA);
+    }
+    static constexpr size_t kTrailingPadding = 0;
+};
+
+struct GateBoxRoundTrip {
+    using Object = GateBox;
+    static Object* Create() { return static_cast<GateBox*>(GateBox_Create(kLabel, 0)); }
+    static void Destroy(Object* g) { PlacedObject<GateBox>::Destroy(g); }
+    static void Fill(Object& g) {
+        g.isOpen = false;
+        for (int i = 0; i < 3; ++i) {
+            g.center[i] = 4.0f + static_cast<float>(i);
+            g.size[i] = 0.5f + static_cast<float>(i);
+        }
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.isOpen, b.isOpen);
+        ExpectSame(a.center, b.center);
+        ExpectSame(a.size, b.size);
+    }
+    static void Schema(Object* g, SchemaTreeWriter* w) { GateBox_SchemaTransfer(g, w); }
+    static void Checked(Object* g, CheckedFieldReader* r) { GateBox_CheckedRead(g, r); }
+    static void Read(Object* g, BinaryStreamReader* r) { GateBox_BinaryRead(g, r); }
+    static void Write(Object* g, BinaryStreamWriter* w) { GateBox_BinaryWrite(g, w); }
+    static constexpr size_t kTrailingPadding = 0;
+};
+
+using ComponentClasses = ::testing::Types<LightRoundTrip, CaptureProbeRoundTrip, FrustumProjectorRoundTrip,
+                                          ProbeVolumeGridRoundTrip, GateBoxRoundTrip>;
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery::testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(Components, TransferRoundTrip, ComponentClasses);
+}  // namespace orrery::testing

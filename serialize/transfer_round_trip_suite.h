@@ -1,0 +1,210 @@
+// The behaviour every stored class keeps over its four transfers, written
+// once as a typed test suite. A class joins with a traits struct and one
+// instantiation in its module's tests:
+//
+//   struct GizmoRoundTrip {
+//       using Object = Gizmo;
+//       static Object* Create();                                  // the default object
+//       static void Destroy(Object*);
+//       static void Fill(Object&);                                // a value in every stored field
+//       static void ExpectEqual(const Object& expected, const Object& actual);
+//       static void Schema(Object*, SchemaTreeWriter*);           // class root included
+//       static void Checked(Object*, CheckedFieldReader*);
+//       static void Read(Object*, BinaryStreamReader*);
+//       static void Write(Object*, BinaryStreamWriter*);
+//       static constexpr size_t kTrailingPadding = 3;             // of the filled object's stream
+//       // Optional, for versioned classes: the stored version the checked
+//       // reader is given and what its upgrade must make of the filled object.
+//       static constexpr int16_t kOlderVersion = 4;
+//       static void ExpectUpgraded(const Object& filled, const Object& read);
+//   };
+//   INSTANTIATE_TYPED_TEST_SUITE_P(Gizmo, TransferRoundTrip, ::testing::Types<GizmoRoundTrip>);
+//
+// Fill must give every stored field a value other than the default, so that
+// a field left out of the transfer fails the round trip.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/schema_tree_writer.h"
+#include "serialize/stream_block_source.h"
+#include "serialize/stream_test_support.h"
+
+namespace orrery::testing {
+
+template <class Traits>
+class TransferRoundTrip : public ::testing::Test {
+protected:
+    using Object = typename Traits::Object;
+    struct Destroyer {
+        void operator()(Object* object) const { Traits::Destroy(object); }
+    };
+    using Owned = std::unique_ptr<Object, Destroyer>;
+
+    static Owned Make() { return Owned(Traits::Create()); }
+    static Owned MakeFilled() {
+        Owned object = Make();
+        Traits::Fill(*object);
+        return object;
+    }
+
+    static std::vector<uint8_t> Write(Object& object) {
+        WriterFixture fixture;
+        Traits::Write(&object, &fixture.writer);
+        EXPECT_FALSE(BinaryStreamWriter_Failed(&fixture.writer));
+        return fixture.Bytes();
+    }
+
+    static void DescribeInto(Object& object, SchemaTree* tree) {
+        SchemaTreeWriter writer;
+        SchemaTreeWriter_Open(&writer, tree, 0);
+        Traits::Schema(&object, &writer);
+        ASSERT_EQ(writer.openDepth, 0u) << "the schema transfer leaves nodes open";
+    }
+
+    // Reads the first `size` bytes from a buffer of exactly that size, so
+    // that a read past the end is a heap overflow under the sanitizer.
+    static std::unique_ptr<uint8_t[]> ExactCopy(const std::vector<uint8_t>& bytes, size_t size) {
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[size > 0 ? size : 1]);
+        std::copy(bytes.begin(), bytes.begin() + static_cast<long>(size), exact.get());
+        return exact;
+    }
+
+    static bool ReadBinary(const std::vector<uint8_t>& bytes, size_t size, uint64_t blockSize, Object& into) {
+        const std::unique_ptr<uint8_t[]> exact = ExactCopy(bytes, size);
+        MemoryBlockSource source(std::span<const uint8_t>(exact.get(), size), blockSize);
+        BinaryStreamReader reader;
+        BinaryStreamReader_Open(&reader, &source, 0);
+        Traits::Read(&into, &reader);
+        // Alignment moves the cursor without reading: after a cut inside the
+        // trailing padding it stands past the data, by the padding only.
+        if (!BinaryStreamReader_Failed(&reader)) {
+            EXPECT_LE(BinaryStreamReader_Position(&reader.cache), static_cast<int64_t>((size + 3) & ~size_t{3}));
+        }
+        return !BinaryStreamReader_Failed(&reader);
+    }
+
+    static bool ReadChecked(const std::vector<uint8_t>& bytes, size_t size, const SchemaTree& tree, Object& into) {
+        const std::unique_ptr<uint8_t[]> exact = ExactCopy(bytes, size);
+        MemoryBlockSource source(std::span<const uint8_t>(exact.get(), size), 0);
+        CheckedFieldReader reader;
+        CheckedFieldReader_Open(&reader, &source, &tree, 0);
+        Traits::Checked(&into, &reader);
+        EXPECT_EQ(reader.arrayPositions.count, 0u);
+        EXPECT_TRUE(reader.frames.empty());
+        return !BinaryStreamReader_Failed(&reader);
+    }
+};
+
+TYPED_TEST_SUITE_P(TransferRoundTrip);
+
+TYPED_TEST_P(TransferRoundTrip, DefaultObjectReadsBackEqualAndWritesTheSameBytes) {
+    using Suite = TransferRoundTrip<TypeParam>;
+    auto original = Suite::Make();
+    const std::vector<uint8_t> bytes = Suite::Write(*original);
+    auto read = Suite::Make();
+    ASSERT_TRUE(Suite::ReadBinary(bytes, bytes.size(), 0, *read));
+    TypeParam::ExpectEqual(*original, *read);
+    EXPECT_EQ(Suite::Write(*read), bytes);
+}
+
+TYPED_TEST_P(TransferRoundTrip, FilledObjectReadsBackEqualAndWritesTheSameBytes) {
+    using Suite = TransferRoundTrip<TypeParam>;
+    auto original = Suite::MakeFilled();
+    const std::vector<uint8_t> bytes = Suite::Write(*original);
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    for (uint64_t blockSize : {uint64_t{0}, uint64_t{4}}) {
+        SCOPED_TRACE(blockSize);
+        auto read = Suite::Make();
+        ASSERT_TRUE(Suite::ReadBinary(bytes, bytes.size(), blockSize, *read));
+        TypeParam::ExpectEqual(*original, *read);
+        EXPECT_EQ(Suite::Write(*read), bytes);
+    }
+}
+
+TYPED_TEST_P(TransferRoundTrip, BinaryThroughSchemaTreeAndCheckedReadGivesTheSameObject) {
+    using Suite = TransferRoundTrip<TypeParam>;
+    auto original = Suite::MakeFilled();
+    const std::vector<uint8_t> bytes = Suite::Write(*original);
+    SchemaTree tree;
+    Suite::DescribeInto(*original, &tree);
+    auto read = Suite::Make();
+    ASSERT_TRUE(Suite::ReadChecked(bytes, bytes.size(), tree, *read));
+    TypeParam::ExpectEqual(*original, *read);
+}
+
+// A cut at any offset fails the stream, except inside the stream's own
+// trailing padding (kTrailingPadding bytes): nothing is lost there, so the
+// binary reader reads the whole object. The destination stays valid: it is
+// written again and destroyed.
+TYPED_TEST_P(TransferRoundTrip, BinaryStreamCutAtEveryOffsetFailsCleanly) {
+    using Suite = TransferRoundTrip<TypeParam>;
+    auto original = Suite::MakeFilled();
+    const std::vector<uint8_t> bytes = Suite::Write(*original);
+    const size_t padding = TypeParam::kTrailingPadding;
+    ASSERT_LE(padding, 3u);
+    ASSERT_LE(padding, bytes.size());
+    for (size_t i = 0; i < padding; ++i)
+        EXPECT_EQ(bytes[bytes.size() - 1 - i], 0) << "trailing padding is zero";
+    for (uint64_t blockSize : {uint64_t{0}, uint64_t{4}}) {
+        for (size_t size = 0; size < bytes.size(); ++size) {
+            SCOPED_TRACE(::testing::Message() << "cut at " << size << " of " << bytes.size() << ", block size "
+                                              << blockSize);
+            const bool inPadding = size >= bytes.size() - padding;
+            auto read = Suite::Make();
+            EXPECT_EQ(Suite::ReadBinary(bytes, size, blockSize, *read), inPadding);
+            if (inPadding)
+                TypeParam::ExpectEqual(*original, *read);
+            Suite::Write(*read);
+        }
+    }
+}
+
+// The checked reader finds every field through the stored tree: a cut
+// anywhere, the trailing padding included, fails it.
+TYPED_TEST_P(TransferRoundTrip, CheckedStreamCutAtEveryOffsetFailsCleanly) {
+    using Suite = TransferRoundTrip<TypeParam>;
+    auto original = Suite::MakeFilled();
+    const std::vector<uint8_t> bytes = Suite::Write(*original);
+    SchemaTree tree;
+    Suite::DescribeInto(*original, &tree);
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        SCOPED_TRACE(::testing::Message() << "cut at " << size << " of " << bytes.size());
+        auto read = Suite::Make();
+        EXPECT_FALSE(Suite::ReadChecked(bytes, size, tree, *read));
+        Suite::Write(*read);
+    }
+}
+
+TYPED_TEST_P(TransferRoundTrip, CheckedReadOfAnOlderVersionRunsTheUpgrade) {
+    using Suite = TransferRoundTrip<TypeParam>;
+    if constexpr (requires { TypeParam::kOlderVersion; }) {
+        auto original = Suite::MakeFilled();
+        const std::vector<uint8_t> bytes = Suite::Write(*original);
+        SchemaTree tree;
+        Suite::DescribeInto(*original, &tree);
+        ASSERT_GT(tree.nodes.size(), 0u);
+        ASSERT_GT(tree.nodes[0].version, TypeParam::kOlderVersion);
+        tree.nodes[0].version = TypeParam::kOlderVersion;
+        auto read = Suite::Make();
+        ASSERT_TRUE(Suite::ReadChecked(bytes, bytes.size(), tree, *read));
+        TypeParam::ExpectUpgraded(*original, *read);
+    } else {
+        GTEST_SKIP() << "the class has one stored version";
+    }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(TransferRoundTrip, DefaultObjectReadsBackEqualAndWritesTheSameBytes,
+                            FilledObjectReadsBackEqualAndWritesTheSameBytes,
+                            BinaryThroughSchemaTreeAndCheckedReadGivesTheSameObject,
+                            BinaryStreamCutAtEveryOffsetFailsCleanly, CheckedStreamCutAtEveryOffsetFailsCleanly,
+                            CheckedReadOfAnOlderVersionRunsTheUpgrade);
+
+}  // namespace orrery::testing
