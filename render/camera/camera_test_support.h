@@ -9,10 +9,12 @@
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
 #include "objects/game_entity.h"
+#include "objects/change_notification.h"
 #include "objects/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/ordered_camera_list.h"
 #include "services/camera_rendered_registry.h"
+#include "services/change_tracking.h"
 #include "services/render_settings.h"
 #include "services/xr_device.h"
 
@@ -20,6 +22,34 @@ namespace orrery::testing {
 
 inline constexpr uint16_t kCameraTestLabel = 40;
 inline constexpr uint32_t kCameraTestTransformClass = 100;
+
+// Counts the change notifications of every object while it lives, and keeps
+// the background red the camera held at the last one.
+class NotificationCounter {
+ public:
+  NotificationCounter() {
+    count = 0;
+    static const ChangeTrackingHooks hooks{Flags, MarkDirty, nullptr, nullptr, nullptr};
+    ChangeTracking_SetHooks(&hooks);
+    ChangeTrackingEnabled = 1;
+  }
+  ~NotificationCounter() {
+    ChangeTrackingEnabled = 0;
+    ChangeTracking_SetHooks(nullptr);
+  }
+  static inline int count = 0;
+  static inline float redAtLast = 0;
+
+ private:
+  static uint32_t* Flags(void*) {
+    static uint32_t word = kChangeFlagTracked;
+    return &word;
+  }
+  static void MarkDirty(void* object, uint32_t) {
+    ++count;
+    if (auto* camera = dynamic_cast<Camera*>(static_cast<EngineObject*>(object))) redAtLast = camera->backgroundColor[0];
+  }
+};
 
 class CameraFixture : public ::testing::Test {
  protected:
