@@ -71,6 +71,7 @@ class CameraFixture : public ::testing::Test {
     LabeledArray_PushBack(entity->components, ComponentEntry{kCameraTestTransformClass + 1, camera});
   }
   void TearDown() override {
+    xrDevice = nullptr;  // tests point it at a device of their own frame
     if (camera) {
       Object_UnregisterInstance(camera);
       Camera_Destroy(camera);
