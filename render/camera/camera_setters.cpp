@@ -37,12 +37,7 @@ bool FormatIsHdr(int32_t format) {
   return (TextureFormatTable_Entry(code).formatFlags & kFormatFlagHdr) != 0;
 }
 
-void AppendWarning(LabeledArray<ShortString>* out, const char* text) {
-  ShortString s;
-  ShortString_InitWithLabel(s, kWarningListLabel);
-  ShortString_Assign(s, text, std::strlen(text));
-  LabeledArray_PushBack(*out, s);
-}
+void AppendWarning(LabeledArray<ShortString>* out, const char* text) { ShortStringArray_EmplaceBackCStr(*out, &text); }
 
 TransformComponent* TransformOf(const Camera* c) {
   return c->owner ? GameEntity_TransformComponent(c->owner) : nullptr;

@@ -121,7 +121,7 @@ TEST_F(CameraSetters, Warnings) {
   EXPECT_EQ(out.label, 77);
   ASSERT_EQ(out.count, 3u) << "1, 2 and 3 (the default colour format is not HDR)";
   EXPECT_NE(std::string(ShortString_CStr(out[1])).find("deferred"), std::string::npos);
-  LabeledArray_FreeAndReset(out);
+  OwningArray_Destroy(out);
   qualityLevels.levels[0].multisampleCount = 4;
   camera->renderingPath = 1;
   RenderTargetTexture texture(testing::kCameraTestLabel);
@@ -129,10 +129,12 @@ TEST_F(CameraSetters, Warnings) {
   texture.flagWord = 1u << 11;
   camera->targetTextureId = texture.instanceId;
   camera->allowMultisampling = 0;
-  Camera_CollectWarnings(camera, &out);
-  ASSERT_EQ(out.count, 2u) << "3 and 5";
-  EXPECT_NE(std::string(ShortString_CStr(out[1])).find("does not allow"), std::string::npos);
-  LabeledArray_FreeAndReset(out);
+  LabeledArray<ShortString> second;
+  Camera_CollectWarnings(camera, &second);
+  ASSERT_EQ(second.count, 2u) << "3 and 5";
+  EXPECT_NE(std::string(ShortString_CStr(second[1])).find("does not allow"), std::string::npos);
+  EXPECT_EQ(second[1].label, 77);
+  OwningArray_Destroy(second);
   Object_UnregisterInstance(&texture);
 }
 

@@ -111,6 +111,20 @@ TEST(CameraObject, ValidationClampsInOrder) {
   }
 }
 
+TEST(CameraObject, ValidationOfAPerspectiveCameraWithDegenerateClips) {
+  Camera camera(kCameraTestLabel);
+  Camera_Reset(&camera);
+  camera.nearClip = 0;
+  camera.farClip = 0.005f;
+  camera.sensitivity = 0;
+  camera.exposureTime = -1;
+  Camera_ValidateSettings(&camera);
+  EXPECT_EQ(camera.nearClip, 0.01f);
+  EXPECT_EQ(camera.farClip, 0.01f + kCameraMinNearDistance);
+  EXPECT_EQ(camera.sensitivity, 1);
+  EXPECT_EQ(camera.exposureTime, 0.0f);
+}
+
 TEST(CameraObject, ValidationOfPhysicalSettings) {
   Camera camera(kCameraTestLabel);
   Camera_Reset(&camera);
