@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 
 #include "objects/change_notification.h"
 #include "objects/game_entity.h"
@@ -103,10 +104,12 @@ float* Camera_GetEffectiveLensShift(const Camera* c, float* out) {
 void Camera_SetFieldOfView(Camera* c, float value) {
   if (DeviceDrivesFieldOfView(c)) {
     if (!fieldOfViewRefusalLogged.exchange(true)) {
-      const char* name = c->owner ? c->owner->GetName() : "";
+      char text[256];
+      std::snprintf(text, sizeof(text),
+                    "Cannot set the field of view of camera '%s' while it renders to the stereo display device",
+                    c->owner ? Object_GetName(c->owner) : "");
       LogRecord record;
-      record.message = "Cannot set the field of view of a camera that renders to the stereo display device";
-      record.context[0] = name ? name : "";
+      record.message = text;
       record.file = __FILE__;
       record.line = __LINE__;
       record.mode = 512;

@@ -87,6 +87,7 @@ TEST_F(CameraPhysical, SetFieldOfView) {
 }
 
 TEST_F(CameraPhysical, TheDeviceDrivesTheFieldOfView) {
+  entity->SetName("Main Camera");
   XrDevice device;
   device.drivesFieldOfView = 1;
   device.fieldOfView = 100;
@@ -96,6 +97,7 @@ TEST_F(CameraPhysical, TheDeviceDrivesTheFieldOfView) {
   Camera_SetFieldOfView(camera, 31);
   EXPECT_EQ(camera->fieldOfView, 60.0f) << "refused";
   EXPECT_EQ(log.Count(), 1u) << "logged once per process";
+  EXPECT_TRUE(log.Contains("'Main Camera'"));
   EXPECT_EQ(Camera_GetFieldOfViewXR(camera), 100.0f);
   EXPECT_EQ(camera->fieldOfViewBeforeOverride, 60.0f);
   EXPECT_EQ(Camera_GetFieldOfViewXR(camera), 100.0f);
