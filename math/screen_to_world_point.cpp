@@ -12,7 +12,7 @@ float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a
 }  // namespace
 
 bool ScreenToWorldPoint(const float* point, const float* cameraToWorld, const float* inverseViewProjection,
-                        const PixelRect& rect, float* out) {
+                        const RectInt& rect, float* out) {
   out[0] = out[1] = out[2] = 0.0f;
   if (rect.width <= 0 || rect.height <= 0) return false;
   const float ndc[3] = {2.0f * (point[0] - static_cast<float>(rect.x)) / static_cast<float>(rect.width) - 1.0f,

@@ -2,12 +2,9 @@
 
 #include <cstdint>
 
-namespace orrery {
+#include "core/numeric_conversions.h"
 
-// An integer pixel rectangle {x, y, width, height}.
-struct PixelRect {
-  int32_t x, y, width, height;
-};
+namespace orrery {
 
 // Turns the pixel (point x, y) of the rectangle into the world point at
 // distance point z along the camera's forward axis (the negated third column
@@ -18,6 +15,6 @@ struct PixelRect {
 // Fails with the zero point when the unprojection or the intersection is
 // degenerate (or the rectangle is empty).
 bool ScreenToWorldPoint(const float* point, const float* cameraToWorld, const float* inverseViewProjection,
-                        const PixelRect& rect, float* out);
+                        const RectInt& rect, float* out);
 
 }  // namespace orrery

@@ -25,7 +25,7 @@ struct LookingDownZ {
 };
 
 TEST(ScreenToWorldPointTest, PerspectiveAndOrthographic) {
-  const PixelRect rect{0, 0, 200, 100};
+  const RectInt rect{0, 0, 200, 100};
   struct Case {
     bool orthographic;
     float pixel[3];
@@ -48,12 +48,12 @@ TEST(ScreenToWorldPointTest, DegenerateInputsFailWithTheZeroPoint) {
   LookingDownZ s(false);
   float out[3] = {9, 9, 9};
   const float pixel[3] = {10, 10, 5};
-  EXPECT_FALSE(ScreenToWorldPoint(pixel, s.cameraToWorld, s.inverseViewProjection, PixelRect{0, 0, 0, 0}, out));
+  EXPECT_FALSE(ScreenToWorldPoint(pixel, s.cameraToWorld, s.inverseViewProjection, RectInt{0, 0, 0, 0}, out));
   EXPECT_EQ(out[0], 0.0f);
   const float zero[16] = {};
-  EXPECT_FALSE(ScreenToWorldPoint(pixel, s.cameraToWorld, zero, PixelRect{0, 0, 10, 10}, out));
+  EXPECT_FALSE(ScreenToWorldPoint(pixel, s.cameraToWorld, zero, RectInt{0, 0, 10, 10}, out));
   const float nan[3] = {NAN, 1, 1};
-  EXPECT_FALSE(ScreenToWorldPoint(nan, s.cameraToWorld, s.inverseViewProjection, PixelRect{0, 0, 10, 10}, out));
+  EXPECT_FALSE(ScreenToWorldPoint(nan, s.cameraToWorld, s.inverseViewProjection, RectInt{0, 0, 10, 10}, out));
   EXPECT_EQ(out[2], 0.0f);
 }
 

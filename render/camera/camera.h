@@ -17,6 +17,7 @@
 #include <map>
 
 #include "core/labeled_array.h"
+#include "core/numeric_conversions.h"
 #include "core/short_string.h"
 #include "math/screen_to_world_point.h"
 #include "objects/component.h"
@@ -55,10 +56,6 @@ inline constexpr float kCameraMaxFieldOfView = 179.0f;
 inline constexpr float kCameraLensFactorLower = -1.0f;
 inline constexpr float kCameraLensFactorUpper = 1.0f;
 inline constexpr float kCameraDefaultLensShift[2] = {0.0f, 0.0f};
-
-struct CameraRectF {
-  float x, y, width, height;
-};
 
 // A camera's prepared render pass and its two entry lists; either list
 // non-empty, or a positive count while a target texture is set, makes the
@@ -271,12 +268,12 @@ struct CameraSurfaceQueries {
 };
 extern CameraSurfaceQueries cameraSurfaceQueries;
 
-CameraRectF Camera_GetTargetSize(const Camera* camera, int32_t ignored, bool allowStereoDevice, bool scaled);
+RectF Camera_GetTargetSize(const Camera* camera, int32_t ignored, bool allowStereoDevice, bool scaled);
 // The viewport cut from the target and clamped into it.
-CameraRectF Camera_PixelRect(const CameraRectF& target, const float* normalizedViewport);
-CameraRectF* Camera_GetPixelRectUnclamped(const Camera* camera, CameraRectF* out, int32_t ignored, bool scaled);
-PixelRect* Camera_GetViewportRect(const Camera* camera, PixelRect* out, bool scaled);
-CameraRectF* Camera_GetRenderRect(const Camera* camera, CameraRectF* out);
+RectF Camera_PixelRect(const RectF& target, const float* normalizedViewport);
+RectF* Camera_GetPixelRectUnclamped(const Camera* camera, RectF* out, int32_t ignored, bool scaled);
+RectInt* Camera_GetViewportRect(const Camera* camera, RectInt* out, bool scaled);
+RectF* Camera_GetRenderRect(const Camera* camera, RectF* out);
 bool Camera_CanRender(const Camera* camera);
 // out = {width, height} of the view at distance d.
 float* Camera_GetFrustumSizeAtDistance(Camera* camera, float* out, int32_t ignored, float distance, float aspect);
@@ -349,7 +346,7 @@ struct CameraRay {
 };
 // The target-size rectangle cut by the viewport and clamped (the last
 // target-size flag as given).
-CameraRectF Camera_ClampedPixelViewport(const Camera* camera, bool scaled);
+RectF Camera_ClampedPixelViewport(const Camera* camera, bool scaled);
 CameraRay* Camera_ScreenPointToRay(Camera* camera, CameraRay* out, float x, float y, int32_t eye);
 float* Camera_ScreenToWorldPoint(Camera* camera, float* out, const float* point, int32_t eye);
 float* Camera_ViewportToCameraPoint(Camera* camera, float* out, const float* point);

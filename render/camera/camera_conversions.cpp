@@ -58,13 +58,13 @@ float* Camera_GetWorldPosition(const Camera* c, float* out) {
   return out;
 }
 
-CameraRectF Camera_ClampedPixelViewport(const Camera* c, bool scaled) {
+RectF Camera_ClampedPixelViewport(const Camera* c, bool scaled) {
   return Camera_PixelRect(Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), scaled),
                           c->normalizedViewport);
 }
 
 CameraRay* Camera_ScreenPointToRay(Camera* c, CameraRay* out, float x, float y, int32_t eye) {
-  PixelRect r;
+  RectInt r;
   Camera_GetViewportRect(c, &r, true);
   MatrixSet m;
   MatricesForEye(c, eye, &m);
@@ -107,7 +107,7 @@ CameraRay* Camera_ScreenPointToRay(Camera* c, CameraRay* out, float x, float y, 
 }
 
 float* Camera_ScreenToWorldPoint(Camera* c, float* out, const float* point, int32_t eye) {
-  PixelRect r;
+  RectInt r;
   Camera_GetViewportRect(c, &r, true);
   MatrixSet m;
   MatricesForEye(c, eye, &m);
@@ -141,7 +141,7 @@ float* Camera_ViewportToCameraPoint(Camera* c, float* out, const float* point) {
 }
 
 float* Camera_ViewportToScreenPoint(const Camera* c, float* out, const float* point) {
-  const CameraRectF r = Camera_ClampedPixelViewport(c, false);
+  const RectF r = Camera_ClampedPixelViewport(c, false);
   out[0] = r.x + point[0] * r.width;
   out[1] = r.y + point[1] * r.height;
   out[2] = point[2];
@@ -170,7 +170,7 @@ float Camera_GetFarPlaneWidth(Camera* c) {
     Camera_GetFrustumSizeAtDistance(c, size, 0, c->farClip, c->aspect);
     return size[0];
   }
-  const CameraRectF r = Camera_ClampedPixelViewport(c, true);
+  const RectF r = Camera_ClampedPixelViewport(c, true);
   const float a[3] = {r.x, r.y, c->farClip}, b[3] = {r.x + r.width, r.y, c->farClip};
   float left[3], right[3];
   Camera_ScreenToWorldPoint(c, left, a, 2);

@@ -33,7 +33,7 @@ TEST_F(CameraConversions, ViewportToScreenGivesTheClampedCorners) {
   EXPECT_EQ(p[1], 100.0f);
   const float right[4] = {1.2f, 0, 1, 1};
   std::memcpy(camera->normalizedViewport, right, sizeof(right));
-  const CameraRectF r = Camera_ClampedPixelViewport(camera, false);
+  const RectF r = Camera_ClampedPixelViewport(camera, false);
   EXPECT_EQ(r.x, 200.0f);
   EXPECT_EQ(r.width, 0.0f);
 }

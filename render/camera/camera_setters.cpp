@@ -77,7 +77,7 @@ void Camera_SetNormalizedViewport(Camera* c, const float* rect) {
 }
 
 void Camera_ResetAspect(Camera* c) {
-  const CameraRectF r = Camera_ClampedPixelViewport(c, true);
+  const RectF r = Camera_ClampedPixelViewport(c, true);
   c->aspect = r.height > 0.0f ? r.width / r.height : 1.0f;
   MarkProjectionDirty(c);
   c->aspectIsAutomatic = 1;

@@ -22,7 +22,7 @@ constexpr uint32_t kSurfaceDynamicScaleBits = 0x100100;
 constexpr uint32_t kSurfaceScaledSizeStored = 0x100000;
 constexpr uint32_t kSurfaceExactScaleMask = 0x100300;
 
-CameraRectF Size(float width, float height) { return {0.0f, 0.0f, width, height}; }
+RectF Size(float width, float height) { return {0.0f, 0.0f, width, height}; }
 
 bool DeviceStereoEnabled() { return xrDevice && XrDevice_IsEnabled(xrDevice); }
 
@@ -30,7 +30,7 @@ bool DeviceStereoEnabled() { return xrDevice && XrDevice_IsEnabled(xrDevice); }
 
 int32_t Camera_RoundToInt(float v) { return static_cast<int32_t>(std::floor(v + 0.5f)); }
 
-CameraRectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevice, bool scaled) {
+RectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevice, bool scaled) {
   if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c)) {
     if (scaled)
       return Size(static_cast<float>(RenderTargetTexture_GetWidth(texture)),
@@ -71,7 +71,7 @@ CameraRectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevic
   return Size(static_cast<float>(screenState.width), static_cast<float>(screenState.height));
 }
 
-CameraRectF Camera_PixelRect(const CameraRectF& t, const float* v) {
+RectF Camera_PixelRect(const RectF& t, const float* v) {
   float left = t.x + v[0] * t.width;
   float bottom = t.y + v[1] * t.height;
   float right = left + v[2] * t.width;
@@ -83,10 +83,10 @@ CameraRectF Camera_PixelRect(const CameraRectF& t, const float* v) {
   return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
 }
 
-CameraRectF* Camera_GetPixelRectUnclamped(const Camera* c, CameraRectF* out, int32_t, bool scaled) {
-  const CameraRectF t = Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), scaled);
+RectF* Camera_GetPixelRectUnclamped(const Camera* c, RectF* out, int32_t, bool scaled) {
+  const RectF t = Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), scaled);
   const float* v = c->normalizedViewport;
-  CameraRectF r{t.x + v[0] * t.width, t.y + v[1] * t.height, v[2] * t.width, v[3] * t.height};
+  RectF r{t.x + v[0] * t.width, t.y + v[1] * t.height, v[2] * t.width, v[3] * t.height};
   // Intersect with the target.
   const float x0 = std::max(r.x, t.x), y0 = std::max(r.y, t.y);
   const float x1 = std::min(r.x + r.width, t.x + t.width), y1 = std::min(r.y + r.height, t.y + t.height);
@@ -94,9 +94,9 @@ CameraRectF* Camera_GetPixelRectUnclamped(const Camera* c, CameraRectF* out, int
   return out;
 }
 
-PixelRect* Camera_GetViewportRect(const Camera* c, PixelRect* out, bool scaled) {
-  const CameraRectF t = Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), scaled);
-  const CameraRectF r = Camera_PixelRect(t, c->normalizedViewport);
+RectInt* Camera_GetViewportRect(const Camera* c, RectInt* out, bool scaled) {
+  const RectF t = Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), scaled);
+  const RectF r = Camera_PixelRect(t, c->normalizedViewport);
   out->x = Camera_RoundToInt(r.x);
   out->y = Camera_RoundToInt(r.y);
   out->width = Camera_RoundToInt(r.x + r.width) - out->x;
@@ -104,7 +104,7 @@ PixelRect* Camera_GetViewportRect(const Camera* c, PixelRect* out, bool scaled) 
   return out;
 }
 
-CameraRectF* Camera_GetRenderRect(const Camera* c, CameraRectF* out) {
+RectF* Camera_GetRenderRect(const Camera* c, RectF* out) {
   RenderTargetTexture* texture = c->targetTexture;
   if (texture && texture != c->colorSurfaceTextures[0] && texture != Camera_ResolveTargetTexture(c)) {
     const bool eyeTextureCase =
@@ -159,7 +159,7 @@ float* Camera_GetFrustumSizeAtDistance(Camera* c, float* out, int32_t, float d, 
     out[0] = out[1] * p[5] / p[0];
     return out;
   }
-  const CameraRectF r = Camera_PixelRect(Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), true),
+  const RectF r = Camera_PixelRect(Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), true),
                                          c->normalizedViewport);
   const float corners[3][3] = {{r.x, r.y, d}, {r.x + r.width, r.y, d}, {r.x, r.y + r.height, d}};
   float world[3][3];

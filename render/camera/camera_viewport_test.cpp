@@ -38,7 +38,7 @@ class CameraViewport : public testing::CameraFixture {
 TEST_F(CameraViewport, ViewportRectOnARenderTexture) {
   TargetTexture(200, 100);
   Viewport(0.25f, 0.5f, 0.5f, 0.5f);
-  PixelRect r;
+  RectInt r;
   Camera_GetViewportRect(camera, &r, false);
   EXPECT_EQ(r.x, 50);
   EXPECT_EQ(r.y, 50);
@@ -51,7 +51,7 @@ TEST_F(CameraViewport, TargetSizeRules) {
   TargetTexture(200, 100);
   texture->dynamicallyScaled = 1;
   resolutionScaler.widthFactor = resolutionScaler.heightFactor = 0.5f;
-  CameraRectF t = Camera_GetTargetSize(camera, 0, false, false);
+  RectF t = Camera_GetTargetSize(camera, 0, false, false);
   EXPECT_EQ(t.width, 200.0f);
   t = Camera_GetTargetSize(camera, 0, false, true);
   EXPECT_EQ(t.width, 100.0f);
@@ -119,9 +119,9 @@ TEST_F(CameraViewport, PixelRectClamp) {
       {{-0.5f, 0, 1, 1}, 0, 50},
       {{1.2f, 0, 1, 1}, 100, 0},
   };
-  const CameraRectF target{0, 0, 100, 50};
+  const RectF target{0, 0, 100, 50};
   for (const Case& k : cases) {
-    const CameraRectF r = Camera_PixelRect(target, k.v);
+    const RectF r = Camera_PixelRect(target, k.v);
     EXPECT_EQ(r.x, k.left);
     EXPECT_EQ(r.width, k.width);
     EXPECT_EQ(r.height, 50.0f);
@@ -129,7 +129,7 @@ TEST_F(CameraViewport, PixelRectClamp) {
   // {10.5, 0, 20, 10}: x 11, width 31 - 11.
   TargetTexture(100, 100);
   Viewport(0.105f, 0, 0.2f, 0.1f);
-  PixelRect p;
+  RectInt p;
   Camera_GetViewportRect(camera, &p, false);
   EXPECT_EQ(p.x, 11);
   EXPECT_EQ(p.width, 20);
@@ -202,7 +202,7 @@ TEST_F(CameraViewport, RenderRectOfAnIntermediateTexture) {
   intermediate.descWidth = 64;
   intermediate.descHeight = 32;
   camera->targetTexture = &intermediate;
-  CameraRectF r;
+  RectF r;
   Camera_GetRenderRect(camera, &r);
   EXPECT_EQ(r.width, 64.0f);
   EXPECT_EQ(r.height, 32.0f);
