@@ -19,6 +19,7 @@
 #include "core/labeled_array.h"
 #include "core/numeric_conversions.h"
 #include "core/short_string.h"
+#include "math/culling.h"
 #include "math/screen_to_world_point.h"
 #include "objects/component.h"
 
@@ -340,14 +341,11 @@ void Camera_AdvanceMotionMatrices(Camera* camera);
 
 // --- conversions ------------------------------------------------------------------
 
-struct CameraRay {
-  float origin[3];
-  float direction[3];
-};
 // The target-size rectangle cut by the viewport and clamped (the last
 // target-size flag as given).
 RectF Camera_ClampedPixelViewport(const Camera* camera, bool scaled);
-CameraRay* Camera_ScreenPointToRay(Camera* camera, CameraRay* out, float x, float y, int32_t eye);
+// The ray through a pixel, direction of unit length.
+Ray* Camera_ScreenPointToRay(Camera* camera, Ray* out, float x, float y, int32_t eye);
 float* Camera_ScreenToWorldPoint(Camera* camera, float* out, const float* point, int32_t eye);
 float* Camera_ViewportToCameraPoint(Camera* camera, float* out, const float* point);
 float* Camera_ViewportToScreenPoint(const Camera* camera, float* out, const float* point);

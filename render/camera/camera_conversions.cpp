@@ -63,7 +63,7 @@ RectF Camera_ClampedPixelViewport(const Camera* c, bool scaled) {
                           c->normalizedViewport);
 }
 
-CameraRay* Camera_ScreenPointToRay(Camera* c, CameraRay* out, float x, float y, int32_t eye) {
+Ray* Camera_ScreenPointToRay(Camera* c, Ray* out, float x, float y, int32_t eye) {
   RectInt r;
   Camera_GetViewportRect(c, &r, true);
   MatrixSet m;
@@ -86,10 +86,8 @@ CameraRay* Camera_ScreenPointToRay(Camera* c, CameraRay* out, float x, float y, 
     if (ok) {
       const float length =
           std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
-      for (int i = 0; i < 3; ++i) {
-        out->origin[i] = nearPoint[i];
-        out->direction[i] = direction[i] / length;
-      }
+      out->origin = {nearPoint[0], nearPoint[1], nearPoint[2]};
+      out->direction = {direction[0] / length, direction[1] / length, direction[2] / length};
       return out;
     }
   }
@@ -99,10 +97,10 @@ CameraRay* Camera_ScreenPointToRay(Camera* c, CameraRay* out, float x, float y, 
                   static_cast<double>(x), static_cast<double>(y), r.x, r.y, r.width, r.height);
     Warn(text);
   }
-  Camera_GetWorldPosition(c, out->origin);
-  out->direction[0] = 0.0f;
-  out->direction[1] = 0.0f;
-  out->direction[2] = 1.0f;
+  float position[3];
+  Camera_GetWorldPosition(c, position);
+  out->origin = {position[0], position[1], position[2]};
+  out->direction = {0.0f, 0.0f, 1.0f};
   return out;
 }
 

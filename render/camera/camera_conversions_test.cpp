@@ -55,29 +55,31 @@ TEST_F(CameraConversions, ScreenToWorldAndBack) {
 }
 
 TEST_F(CameraConversions, RaysPerspectiveAndOrthographic) {
-  CameraRay a, b;
+  Ray a, b;
   Camera_ScreenPointToRay(camera, &a, 100, 50, 2);
   Camera_ScreenPointToRay(camera, &b, 180, 90, 2);
-  EXPECT_NEAR(a.direction[2], 1, 1e-5);
-  EXPECT_NEAR(a.origin[2], camera->nearClip, 1e-4);
-  EXPECT_GT(b.direction[0], 0.1f) << "a perspective ray depends on the pixel";
+  EXPECT_NEAR(a.direction.z, 1, 1e-5);
+  EXPECT_NEAR(a.origin.z, camera->nearClip, 1e-4);
+  EXPECT_GT(b.direction.x, 0.1f) << "a perspective ray depends on the pixel";
   camera->orthographic = 1;
   camera->projectionDirty = 1;
   Camera_ScreenPointToRay(camera, &a, 100, 50, 2);
   Camera_ScreenPointToRay(camera, &b, 180, 90, 2);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a.direction[i], b.direction[i], 1e-6);
-  EXPECT_NEAR(b.origin[0], 0.8f * 10, 1e-3) << "orthographic half width 10 at x 0.8";
+  EXPECT_NEAR(a.direction.x, b.direction.x, 1e-6);
+  EXPECT_NEAR(a.direction.y, b.direction.y, 1e-6);
+  EXPECT_NEAR(a.direction.z, b.direction.z, 1e-6);
+  EXPECT_NEAR(b.origin.x, 0.8f * 10, 1e-3) << "orthographic half width 10 at x 0.8";
 }
 
 TEST_F(CameraConversions, FailedRayFallsBackAndWarns) {
   Place(4, 5, 6);
   camera->nearClip = NAN;
   LogCapture log;
-  CameraRay ray;
+  Ray ray;
   Camera_ScreenPointToRay(camera, &ray, 10, 10, 2);
-  EXPECT_EQ(ray.origin[0], 4.0f);
-  EXPECT_EQ(ray.origin[2], 6.0f);
-  EXPECT_EQ(ray.direction[2], 1.0f);
+  EXPECT_EQ(ray.origin.x, 4.0f);
+  EXPECT_EQ(ray.origin.z, 6.0f);
+  EXPECT_EQ(ray.direction.z, 1.0f);
   EXPECT_EQ(log.Count(), 1u);
   // An empty viewport fails silently.
   const float empty[4] = {0, 0, 0, 0};
