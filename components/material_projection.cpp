@@ -13,6 +13,7 @@
 #include "math/transform_component.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
+#include "render/camera/camera.h"
 #include "render/material_pass_services.h"
 #include "serialize/base_component_transfer.h"
 

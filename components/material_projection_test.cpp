@@ -14,6 +14,7 @@
 #include "math/transform_test_support.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
+#include "render/camera/camera.h"
 #include "render/material_pass_services.h"
 #include "serialize/stream_test_support.h"
 

@@ -156,6 +156,29 @@ void LabeledArray_Grow(LabeledArray<T>& array) {
 
 // count = n, raising the capacity to exactly n when needed; new elements are
 // not initialised.
+// The per-element-size helper names the render code uses: one
+// implementation above, these only pin the element shape they expect.
+template <typename T>
+void LabeledArray_Grow40(LabeledArray<T>& array) {
+    static_assert(sizeof(T) == 40, "40-byte elements (a ShortString with its label)");
+    LabeledArray_Grow(array);
+}
+template <typename T>
+void LabeledArray_Reserve8A4(LabeledArray<T>& array, uint64_t n) {
+    static_assert(sizeof(T) == 8 && alignof(T) <= 4, "8-byte elements of alignment 4");
+    if (n > array.Capacity()) LabeledArray_Reserve(array, n, true);
+}
+template <typename T>
+void LabeledArray_Realloc8A4(LabeledArray<T>& array, uint64_t n) {
+    static_assert(sizeof(T) == 8 && alignof(T) <= 4, "8-byte elements of alignment 4");
+    LabeledArray_SetCapacity(array, n);
+}
+template <typename T>
+void LabeledArray_Realloc4(LabeledArray<T>& array, uint64_t n) {
+    static_assert(sizeof(T) == 4, "4-byte elements");
+    LabeledArray_SetCapacity(array, n);
+}
+
 template <typename T>
 T* LabeledArray_Resize(LabeledArray<T>& array, uint64_t n) {
     if (n > array.Capacity()) LabeledArray_SetCapacity(array, n);

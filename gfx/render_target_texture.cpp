@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/memory_label.h"
+#include "services/render_settings.h"
 
 namespace orrery {
 namespace {
@@ -55,5 +56,21 @@ void RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture) {
 }
 
 bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture) { return texture->wantsResolve; }
+
+int32_t RenderTargetTexture_GetWidth(const RenderTargetTexture* texture) {
+  if (!texture->dynamicallyScaled) return texture->descWidth;
+  return ResolutionScaler_ScaleWidth(resolutionScaler, texture->descWidth, resolutionScaler.widthFactor, false);
+}
+
+int32_t RenderTargetTexture_GetHeight(const RenderTargetTexture* texture) {
+  if (!texture->dynamicallyScaled) return texture->descHeight;
+  return ResolutionScaler_ScaleHeight(resolutionScaler, texture->descHeight, resolutionScaler.heightFactor, false);
+}
+
+int32_t RenderTargetTexture_ResolveColorFormat(const RenderTargetTexture* texture, bool allowFallback) {
+  constexpr int32_t kFormatCount = 152;
+  if (texture->colorFormat >= 0 && texture->colorFormat < kFormatCount) return texture->colorFormat;
+  return allowFallback ? RenderSettings_Current().defaultColorFormat : 0;
+}
 
 }  // namespace orrery

@@ -88,4 +88,25 @@ void Rotation_ToMatrix3x3(const float* q, float* dst) {
   dst[8] = 1.0f - 2.0f * (x * x + y * y);
 }
 
+void Matrix_InvertAffine(const float* m, float* dst) {
+  // Columns a, b, c of the 3x3 part; its inverse has the cross products as rows.
+  const float a[3] = {m[0], m[1], m[2]}, b[3] = {m[4], m[5], m[6]}, c[3] = {m[8], m[9], m[10]};
+  const float bc[3] = {b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
+  const float ca[3] = {c[1] * a[2] - c[2] * a[1], c[2] * a[0] - c[0] * a[2], c[0] * a[1] - c[1] * a[0]};
+  const float ab[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const float det = a[0] * bc[0] + a[1] * bc[1] + a[2] * bc[2];
+  const float inv = 1.0f / det;
+  float r[16];
+  for (int i = 0; i < 3; ++i) {
+    r[i * 4 + 0] = bc[i] * inv;
+    r[i * 4 + 1] = ca[i] * inv;
+    r[i * 4 + 2] = ab[i] * inv;
+    r[i * 4 + 3] = 0.0f;
+  }
+  for (int row = 0; row < 3; ++row)
+    r[12 + row] = -(r[row] * m[12] + r[4 + row] * m[13] + r[8 + row] * m[14]);
+  r[15] = 1.0f;
+  for (int i = 0; i < 16; ++i) dst[i] = r[i];
+}
+
 }  // namespace orrery

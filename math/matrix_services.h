@@ -9,6 +9,10 @@ namespace orrery {
 // Writes the inverse of src into dst. A singular matrix writes all zeros and
 // returns false.
 bool Matrix4x4_Invert(const float* src, float* dst);
+inline bool Matrix_Invert(const float* src, float* dst) { return Matrix4x4_Invert(src, dst); }
+// Inverse of a rigid or scaled affine matrix (fourth row 0, 0, 0, 1): the
+// 3x3 part inverted, the translation brought back through it.
+void Matrix_InvertAffine(const float* src, float* dst);
 
 // True when every element is within tolerance of the identity.
 bool Matrix4x4_IsIdentity(const float* m, float tolerance);

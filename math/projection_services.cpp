@@ -74,4 +74,15 @@ void Matrix4x4_Multiply(const float* a, const float* b, float* out) {
   std::memcpy(out, r, sizeof(r));
 }
 
+void Matrix_SetNearFar(float* m, float nearDistance, float farDistance) {
+  const float invDepth = 1.0f / (nearDistance - farDistance);
+  if (m[15] == 0.0f) {  // perspective: w = -z
+    m[10] = (farDistance + nearDistance) * invDepth;
+    m[14] = 2.0f * farDistance * nearDistance * invDepth;
+  } else {
+    m[10] = 2.0f * invDepth;
+    m[14] = (farDistance + nearDistance) * invDepth;
+  }
+}
+
 }  // namespace orrery

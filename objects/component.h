@@ -57,6 +57,12 @@ void Component_ClearActiveState(BaseComponent* component);
 // runs the change notification.
 void BaseComponent_SetEnabled(BaseComponent* component, bool value);
 
+// Enabled, and its owner active: the run-time active flag together with the
+// stored one.
+inline bool Component_IsActiveAndEnabled(const BaseComponent* component) {
+    return component->enabled != 0 && component->active != 0;
+}
+
 // Whether the component is switched on: its stored enabled flag.
 inline bool Component_IsSwitchedOn(const BaseComponent* component) { return component->enabled != 0; }
 // Switches the component on or off (BaseComponent_SetEnabled).

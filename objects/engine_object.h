@@ -68,6 +68,9 @@ inline uint32_t Object_ClassIndex(const EngineObject* object) {
     return object->headerWord >> kObjectClassIndexShift;
 }
 
+// The object's name for log records ("" when it has none).
+inline const char* Object_GetName(const EngineObject* object) { return object->GetName(); }
+
 inline void EngineObject_SetUp(EngineObject* object) { object->SetUp(); }
 inline void EngineObject_SetUpWithMode(EngineObject* object, int32_t mode) { object->SetUpWithMode(mode); }
 

@@ -87,4 +87,6 @@ EngineObject* Object_FindByIdLocked(int32_t id) {
     return entry != nullptr && entry->ready ? static_cast<EngineObject*>(entry->object) : nullptr;
 }
 
+EngineObject* InstanceIdMap_Lookup(const int32_t* id) { return *id == 0 ? nullptr : FindInMap(*id); }
+
 }  // namespace orrery

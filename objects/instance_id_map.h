@@ -42,5 +42,7 @@ inline constexpr int kResolveDuringLoadLine = 1656;
 EngineObject* ResolveInstanceId(const int32_t* id);
 EngineObject* InstanceId_ResolveSlow(int32_t id);
 EngineObject* Object_FindByIdLocked(int32_t id);
+// The map's object for the id, or null (id 0, no map, a miss); never loads.
+EngineObject* InstanceIdMap_Lookup(const int32_t* id);
 
 }  // namespace orrery

@@ -32,5 +32,7 @@ void WeakRef_Remove(EngineObject* object, WeakRefCallback callback, void* userDa
 // The unregistration pass: every node's callback once with reason 2, then the
 // list is released and cleared.
 void WeakRef_NotifyRemoval(EngineObject* object);
+// Detaches the weak references to an object before it is deleted.
+inline void Object_ReleaseWeakRefs(EngineObject* object) { WeakRef_NotifyRemoval(object); }
 
 }  // namespace orrery

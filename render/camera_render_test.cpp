@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/device/render_list.h"
+#include "render/camera/camera.h"
 #include "gfx/render_target_texture.h"
 
 namespace orrery {

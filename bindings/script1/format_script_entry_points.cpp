@@ -18,7 +18,6 @@
 namespace orrery {
 
 uint8_t deviceScriptSwitch = 0;
-RenderSettingsRecord* globalRenderSettings = nullptr;
 int32_t (*LightSideQuery)(int32_t index, int32_t mode) = nullptr;
 DeviceHookObject* currentDeviceHookObject = nullptr;
 uint8_t deviceHookCallbackAdded = 0;

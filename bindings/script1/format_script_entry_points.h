@@ -10,6 +10,7 @@
 #include "core/short_string.h"
 #include "objects/engine_object.h"
 #include "scripting/script_runtime_api.h"
+#include "services/render_settings.h"
 
 namespace orrery {
 
@@ -90,11 +91,6 @@ int32_t DeviceSetting_GetValueB();
 void DeviceSetting_SetValueB(int32_t value);
 extern uint8_t deviceScriptSwitch;
 void DeviceSetting_SetSwitch();
-// The global render settings record the table lookup reads.
-struct RenderSettingsRecord {
-  int32_t mode;
-};
-extern RenderSettingsRecord* globalRenderSettings;
 extern int32_t (*LightSideQuery)(int32_t index, int32_t mode);
 inline constexpr int32_t kDeviceTableRows = 4;
 int32_t DeviceTable_Lookup(int32_t index, bool wish);

@@ -1,6 +1,6 @@
 // The render list a camera builds (renderer records and draw entries, 432
-// bytes each) and the camera fields its consumers read. The render loop fills
-// these; here they are the least the draw paths need.
+// bytes each). The render loop fills these; here they are the least the draw
+// paths need.
 #pragma once
 
 #include <cstddef>
@@ -56,19 +56,5 @@ static_assert(offsetof(RenderListRecord, drawData) == 120);
 struct RenderList {
   LabeledArray<RenderListRecord> records;
 };
-
-class Camera : public EngineObject {
- public:
-  explicit Camera(uint16_t label) : EngineObject(label) {}
-  uint32_t cullingMask = 0xFFFFFFFFu;  // bit per layer
-  uint64_t sceneMask = 0;              // 0: not set
-  uint64_t ownerSceneMask = 0;         // the camera's scene, 0 when none
-  int32_t cameraKind = 0;
-  int32_t excludingReference = 0;      // instance id; resolving makes projections skip the camera
-};
-
-// The camera's own mask when set, else its scene's, else the default of its
-// kind (0x6000000000000000 for kind 2, 0x8000000000000000 otherwise).
-uint64_t Camera_GetSceneMask(const Camera* camera);
 
 }  // namespace orrery

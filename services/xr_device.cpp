@@ -1,0 +1,28 @@
+#include "services/xr_device.h"
+
+namespace orrery {
+
+XrDevice* xrDevice = nullptr;
+
+bool XrDevice_IsEnabled(const XrDevice* device) { return device->enabled != 0; }
+bool XrDevice_IsActive(const XrDevice* device) { return device->active != 0; }
+bool XrDevice_SupportsSinglePass(const XrDevice* device) { return device->supportsSinglePass != 0; }
+bool XrDevice_SinglePassBlocked(const XrDevice* device) { return device->singlePassBlocked != 0; }
+int32_t XrDevice_GetStereoRenderingMode(const XrDevice* device) { return device->stereoRenderingMode; }
+bool XrDevice_DrivesFieldOfView(const XrDevice* device) { return device->drivesFieldOfView != 0; }
+float XrDevice_GetFieldOfView(const XrDevice* device) { return device->fieldOfView; }
+float XrDevice_GetRenderScale(const XrDevice* device) { return device->scale; }
+bool XrDevice_EyeTextureQuery(const XrDevice* device, int32_t which) {
+  return device->eyeTextureQueries[which == 0 ? 0 : 1] != 0;
+}
+
+const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t, int32_t eye) {
+  ++device->eyeViewQueries;
+  return device->eyeWorldToCamera[eye == 0 ? 0 : 1];
+}
+const float* XrDevice_GetEyeProjection(XrDevice* device, int32_t, int32_t eye) {
+  ++device->eyeProjectionQueries;
+  return device->eyeProjection[eye == 0 ? 0 : 1];
+}
+
+}  // namespace orrery

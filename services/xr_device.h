@@ -1,0 +1,45 @@
+// The stereo display device as the cameras see it. This machine has no
+// head-mounted display: XrDevice is a stand-in that answers every query from
+// fields the caller sets, so tests (and a host without a device) can script
+// it. `xrDevice` null means no device exists. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace orrery {
+
+struct XrDevice {
+  uint8_t enabled = 1;
+  uint8_t active = 1;
+  uint8_t supportsSinglePass = 0;
+  uint8_t singlePassBlocked = 0;
+  uint8_t drivesFieldOfView = 0;
+  uint8_t eyeTextureQueries[2] = {0, 0};  // the two eye-texture case queries
+  int32_t stereoRenderingMode = 0;        // 0 not single pass, 1, 2
+  float fieldOfView = 90.0f;
+  float scale = 1.0f;                     // world scale of the eye separation
+  int32_t eyeTextureWidth = 0;
+  int32_t eyeTextureHeight = 0;
+  float eyeWorldToCamera[2][16] = {};
+  float eyeProjection[2][16] = {};
+  // How often the eye matrices were asked for (what tests check).
+  int32_t eyeViewQueries = 0;
+  int32_t eyeProjectionQueries = 0;
+};
+
+extern XrDevice* xrDevice;
+
+bool XrDevice_IsEnabled(const XrDevice* device);
+bool XrDevice_IsActive(const XrDevice* device);
+bool XrDevice_SupportsSinglePass(const XrDevice* device);
+bool XrDevice_SinglePassBlocked(const XrDevice* device);
+int32_t XrDevice_GetStereoRenderingMode(const XrDevice* device);
+bool XrDevice_DrivesFieldOfView(const XrDevice* device);
+float XrDevice_GetFieldOfView(const XrDevice* device);
+float XrDevice_GetRenderScale(const XrDevice* device);
+bool XrDevice_EyeTextureQuery(const XrDevice* device, int32_t which);  // which 0 or 1
+// Eye 0 or 1 (anything else reads eye 1); the camera is named by instance id.
+const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t cameraId, int32_t eye);
+const float* XrDevice_GetEyeProjection(XrDevice* device, int32_t cameraId, int32_t eye);
+
+}  // namespace orrery
