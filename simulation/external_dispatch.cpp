@@ -1,0 +1,46 @@
+#include "simulation/external_dispatch.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace orrery {
+
+ExternalDispatchFnType ExternalDispatchFn = nullptr;
+
+bool Sim_Send(uint64_t target, SimAddress address, DispatchCommandId command, void* payload) {
+  if (target == 0) return false;
+  ExternalDispatchFn(target, &address, command, payload);
+  return true;
+}
+
+namespace {
+
+// Sorted by command id.
+constexpr std::pair<DispatchCommandId, uint32_t> kPayloadSizes[] = {
+    {0x04000006, 4},  {0x04000007, 4},  {0x0400000c, 4},  {0x0400000f, 8},
+    {0x08000005, 4},  {0x08000007, 1},
+    {0x10000003, 8},  {0x10000007, sizeof(ShapeFilterRecord)}, {0x10000008, sizeof(ShapeFilterRecord)},
+    {0x1000000f, 4},  {0x10000012, sizeof(PairIgnorePayload)}, {0x10000013, sizeof(PairIgnorePayload)},
+    {0x1c000005, 4},  {0x1c00000a, sizeof(PosePayload)}, {0x1c000010, 4}, {0x1c000012, sizeof(ApplyVectorPayload)},
+    {0x20000007, 4},
+};
+
+constexpr bool Sorted() {
+  for (size_t i = 1; i < std::size(kPayloadSizes); ++i) {
+    if (kPayloadSizes[i - 1].first >= kPayloadSizes[i].first) return false;
+  }
+  return true;
+}
+static_assert(Sorted());
+
+}  // namespace
+
+uint32_t DispatchCommand_PayloadSize(DispatchCommandId command) {
+  const auto* end = std::end(kPayloadSizes);
+  const auto* it = std::lower_bound(std::begin(kPayloadSizes), end, command,
+                                    [](const auto& entry, DispatchCommandId id) { return entry.first < id; });
+  return it != end && it->first == command ? it->second : 0;
+}
+
+}  // namespace orrery
