@@ -12,6 +12,7 @@
 #include "bindings/script1/typed_value_entries.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script7/script7_bindings.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
 #include "services/entry_points.h"
@@ -73,7 +74,8 @@ TEST_F(ExportTableTest, StartupRegistersEveryBindingTableInOrder) {
                                  EventRecord_Bindings(),       EventService_Bindings(),
                                  EventServiceAccessors_Bindings(), TypedValueEntries_Bindings(),
                                  TransferRequestEntries_Bindings(), Settings_Bindings(),
-                                 BindingsScript1_Bindings(),   BindingsScript4_Bindings()};
+                                 BindingsScript1_Bindings(),   BindingsScript4_Bindings(),
+                                 BindingsScript7_Bindings()};
   size_t index = 0;
   for (const BindingTable& bindings : tables) {
     ASSERT_FALSE(bindings.empty());

@@ -6,12 +6,14 @@
 #include "bindings/script1/script1_module.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script7/script7_bindings.h"
 #include "core/ref_string.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
 #include "math/math_module.h"
 #include "objects/native_call_table.h"
 #include "objects/objects_module.h"
+#include "physics2d/physics2d_module.h"
 #include "render/render_module.h"
 #include "scripting/binding_table.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
@@ -78,6 +80,7 @@ bool StartBindingTables() {
   Settings_RegisterBindings();
   BindingsScript1_RegisterBindings();
   BindingsScript4_RegisterBindings();
+  BindingsScript7_RegisterBindings();
   return true;
 }
 void StopBindingTables() {}
@@ -93,6 +96,7 @@ constexpr StartupStep kSteps[] = {
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
     {"render module", &Render_Install, &Render_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},
+    {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
