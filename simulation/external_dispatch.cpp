@@ -20,9 +20,14 @@ namespace {
 constexpr std::pair<DispatchCommandId, uint32_t> kPayloadSizes[] = {
     {0x04000006, 4},  {0x04000007, 4},  {0x0400000c, 4},  {0x0400000f, 8},
     {0x08000005, 4},  {0x08000007, 1},
-    {0x10000003, 8},  {0x10000007, sizeof(ShapeFilterRecord)}, {0x10000008, sizeof(ShapeFilterRecord)},
-    {0x1000000f, 4},  {0x10000012, sizeof(PairIgnorePayload)}, {0x10000013, sizeof(PairIgnorePayload)},
-    {0x1c000005, 4},  {0x1c00000a, sizeof(PosePayload)}, {0x1c000010, 4}, {0x1c000012, sizeof(ApplyVectorPayload)},
+    {0x10000003, 10}, {0x10000007, sizeof(ShapeFilterRecord)}, {0x10000008, sizeof(ShapeFilterRecord)},
+    {0x1000000f, 4},  {0x10000010, 24}, {0x10000012, sizeof(PairIgnorePayload)},
+    {0x10000013, sizeof(PairIgnorePayload)},
+    {0x1c000001, 4},  {0x1c000002, 8},  {0x1c000003, 5},  {0x1c000005, 4},  {0x1c000007, 8},
+    {0x1c000009, sizeof(PosePayload)}, {0x1c00000a, sizeof(PosePayload)}, {0x1c000010, 4},
+    {0x1c000011, sizeof(ApplyVectorPayload)}, {0x1c000012, sizeof(ApplyVectorPayload)},
+    {0x1c00001d, 12}, {0x1c00001e, 12}, {0x1c000021, 12}, {0x1c000022, 12}, {0x1c000025, 16}, {0x1c000026, 16},
+    {0x1c000030, 4},  {0x1c00003d, 4},  {0x1c000047, 13}, {0x1c000048, 1},  {0x1c00004f, 8},  {0x1c000050, 8},
     {0x20000007, 4},
 };
 

@@ -72,13 +72,20 @@ struct ApplyVectorPayload {
   uint32_t mode;
   uint8_t wake;
 };
+// A pose: rotation, position, the word 1 and a wake byte (the get form
+// leaves the byte 0).
 struct PosePayload {
-  Vector3f position;
   Quaternionf rotation;
+  Vector3f position;
+  uint32_t one;
+  uint8_t wake;
 };
-// A shape's filter words: four 32-bit words read and written whole.
+// A shape's filter words; bits 5..11 of the packed word hold bias + 64.
 struct ShapeFilterRecord {
-  uint32_t words[4];
+  uint64_t first;
+  uint16_t flags;  // bit 1: shapeFlagB
+  uint16_t packed;
+  uint32_t last;
 };
 struct SpringPairPayload {
   float spring;
@@ -90,7 +97,7 @@ struct PairIgnorePayload {
 };
 #pragma pack(pop)
 static_assert(sizeof(ApplyVectorPayload) == 17);
-static_assert(sizeof(PosePayload) == 28);
+static_assert(sizeof(PosePayload) == 33);
 static_assert(sizeof(ShapeFilterRecord) == 16);
 static_assert(sizeof(SpringPairPayload) == 8);
 static_assert(sizeof(PairIgnorePayload) == 9);

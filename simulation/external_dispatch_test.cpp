@@ -26,9 +26,9 @@ TEST(ExternalDispatchTest, ZeroTargetSendsNothingAndCallsAreRecordedInOrder) {
 
 TEST(ExternalDispatchTest, GettersReadTheAnswerFromThePayloadAfterTheCall) {
   ExternalSimStandIn sim;
-  const PosePayload answer{{1, 2, 3}, {0, 0.7071068f, 0, 0.7071068f}};
+  const PosePayload answer{{0, 0.7071068f, 0, 0.7071068f}, {1, 2, 3}, 1, 0};
   sim.SetAnswer(0x1c00000a, answer);
-  PosePayload pose{{0, 0, 0}, {0, 0, 0, 1}};  // pre-filled identity, as sent
+  PosePayload pose{{0, 0, 0, 1}, {0, 0, 0}, 1, 0};  // pre-filled identity, as sent
   Sim_Send(5, {0, 0}, 0x1c00000a, &pose);
   EXPECT_EQ(pose.position.z, 3.0f);
   EXPECT_EQ(pose.rotation.y, 0.7071068f);

@@ -1,0 +1,106 @@
+#include <cmath>
+#include <cstdlib>
+
+#include "services/log_report.h"
+#include "simulation/sim_body.h"
+
+namespace orrery {
+namespace {
+
+constexpr int32_t kScalarQueryLine = 402;
+
+void Own(SimBodyComponent* body, DispatchCommandId command, void* payload) {
+  Sim_Send(body->simHandle, {0, 0}, command, payload);
+}
+bool HasSceneObject(const SimBodyComponent* body) { return body->sceneObjectHandle != 0 && body->sceneHandle != 0; }
+void SceneObject(SimBodyComponent* body, DispatchCommandId command, void* payload) {
+  Sim_Send(body->sceneObjectHandle, {body->sceneHandle, 0}, command, payload);
+}
+
+bool IsDefaultVector(const Vector3f& v) {
+  return std::fabs(v.x) == kSimDefaultVector.x && std::fabs(v.y) == kSimDefaultVector.y &&
+         std::fabs(v.z) == kSimDefaultVector.z;
+}
+
+void Apply(SimBodyComponent* body, DispatchCommandId command, const Vector3f& vector, uint32_t mode) {
+  if (body->simHandle == 0 || IsDefaultVector(vector)) return;
+  ApplyVectorPayload payload{vector, mode, 1};
+  Own(body, command, &payload);
+}
+
+Vector3f LiveVector(SimBodyComponent* body, DispatchCommandId command) {
+  if (body->simHandle == 0) return kSimDefaultVector;
+  VectorPayload payload{kSimDefaultVector};
+  Own(body, command, &payload);
+  return payload.value;
+}
+
+Vector3f ScalarQuery(SimBodyComponent* body, DispatchCommandId command, float t) {
+  if (body->simHandle == 0) return kSimDefaultVector;
+  if (t == 0.0f) {
+    LogReport_Simple("The scalar argument must not be 0", __FILE__, kScalarQueryLine, body->instanceId);
+    return kSimDefaultVector;
+  }
+  ScalarQueryPayload payload{t, kSimDefaultVector};
+  Own(body, command, &payload);
+  return payload.result;
+}
+
+CountPairPayload ReadCountPair(SimBodyComponent* body) {
+  CountPairPayload pair{0, 0};
+  if (HasSceneObject(body)) SceneObject(body, kSimBodyGetCountPair, &pair);
+  return pair;
+}
+
+// |value| without overflow: INT32_MIN has no positive counterpart and gives INT32_MAX.
+int32_t AbsoluteCount(int32_t value) {
+  if (value == INT32_MIN) return INT32_MAX;
+  return value < 0 ? -value : value;
+}
+
+void SetCount(SimBodyComponent* body, int32_t CountPairPayload::*field, int32_t value) {
+  if (!HasSceneObject(body)) return;
+  CountPairPayload pair = ReadCountPair(body);
+  pair.*field = AbsoluteCount(value);
+  SceneObject(body, kSimBodySetCountPair, &pair);
+}
+
+}  // namespace
+
+uint64_t SimBody_LinkHandle(SimBodyComponent* body) {
+  if (body->simHandle == 0) return 0;
+  uint64_t link = 0;
+  Own(body, kSimBodyGetLinkHandle, &link);
+  return link;
+}
+
+int32_t SimBody_GetIntProperty(SimBodyComponent* body) {
+  if (body->simHandle == 0) return -1;
+  int32_t value = -1;
+  Own(body, kSimBodyGetInt, &value);
+  return value;
+}
+
+void SimBody_ApplyVectorA(SimBodyComponent* b, const Vector3f* v, uint32_t mode) { Apply(b, kSimBodyApplyA, *v, mode); }
+void SimBody_ApplyVectorB(SimBodyComponent* b, const Vector3f* v, uint32_t mode) { Apply(b, kSimBodyApplyB, *v, mode); }
+
+void SimBody_ApplyVectorBInBodySpace(SimBodyComponent* body, const Vector3f* vector, uint32_t mode) {
+  if (body->simHandle == 0 || IsDefaultVector(*vector)) return;
+  PosePayload pose{{0, 0, 0, 1}, {0, 0, 0}, 1, 0};
+  Own(body, kSimBodyGetPose, &pose);
+  Vector3f world{};
+  Quaternion_RotateVector(&world, &pose.rotation, vector);
+  Apply(body, kSimBodyApplyB, world, mode);
+}
+
+Vector3f SimBody_GetLivePositiveVector(SimBodyComponent* b) { return LiveVector(b, kSimBodyGetPositiveVector); }
+Vector3f SimBody_GetLivePointVector(SimBodyComponent* b) { return LiveVector(b, kSimBodyGetPointVector); }
+Vector3f SimBody_QueryByScalarA(SimBodyComponent* b, float t) { return ScalarQuery(b, kSimBodyQueryScalarA, t); }
+Vector3f SimBody_QueryByScalarB(SimBodyComponent* b, float t) { return ScalarQuery(b, kSimBodyQueryScalarB, t); }
+
+int32_t SimBody_GetCountFirst(SimBodyComponent* b) { return ReadCountPair(b).first; }
+int32_t SimBody_GetCountSecond(SimBodyComponent* b) { return ReadCountPair(b).second; }
+void SimBody_SetCountFirst(SimBodyComponent* b, int32_t v) { SetCount(b, &CountPairPayload::first, v); }
+void SimBody_SetCountSecond(SimBodyComponent* b, int32_t v) { SetCount(b, &CountPairPayload::second, v); }
+
+}  // namespace orrery
