@@ -91,15 +91,10 @@ struct SpringPairPayload {
   float spring;
   float damper;
 };
-struct PairIgnorePayload {
-  uint64_t otherShape;
-  uint8_t ignore;
-};
 #pragma pack(pop)
 static_assert(sizeof(ApplyVectorPayload) == 17);
 static_assert(sizeof(PosePayload) == 33);
 static_assert(sizeof(ShapeFilterRecord) == 16);
 static_assert(sizeof(SpringPairPayload) == 8);
-static_assert(sizeof(PairIgnorePayload) == 9);
 
 }  // namespace orrery
