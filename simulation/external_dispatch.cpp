@@ -19,10 +19,12 @@ namespace {
 // Sorted by command id.
 constexpr std::pair<DispatchCommandId, uint32_t> kPayloadSizes[] = {
     {0x04000007, 1},  {0x0400000c, 1},  {0x0400000f, 8},
-    {0x08000005, 4},  {0x08000007, 1},
+    {0x08000005, 4},  {0x08000007, 12},
     {0x10000003, 10}, {0x10000007, sizeof(ShapeFilterRecord)}, {0x10000008, sizeof(ShapeFilterRecord)},
     {0x1000000f, 4},  {0x10000010, 24}, {0x10000012, 5},
     {0x10000013, 21},
+    {0x14000001, 97}, {0x14000003, 84}, {0x14000005, 52}, {0x14000006, 80}, {0x14000009, 136},
+    {0x1400000b, 112},
     {0x1c000001, 4},  {0x1c000002, 8},  {0x1c000003, 5},  {0x1c000005, 4},  {0x1c000007, 8},
     {0x1c000009, sizeof(PosePayload)}, {0x1c00000a, sizeof(PosePayload)}, {0x1c000010, 4},
     {0x1c000011, sizeof(ApplyVectorPayload)}, {0x1c000012, sizeof(ApplyVectorPayload)},

@@ -7,6 +7,7 @@
 #include "objects/change_notification.h"
 #include "objects/game_entity.h"
 #include "services/log_report.h"
+#include "simulation/sim_scene_queries.h"
 
 namespace orrery {
 
@@ -118,7 +119,7 @@ void SimShape_SetMaskD(SimShapeComponent* shape, const uint32_t* value) {
 void SimShape_ClosestPoint(SimShapeComponent* shape, const Vector3f* point, Vector3f* outPoint,
                            float* outDistanceSquared) {
   *outDistanceSquared = std::numeric_limits<float>::infinity();
-  if (simShapeServices.prepareQueries != nullptr) simShapeServices.prepareQueries();
+  SimQuery_PrepareIfAsked();
   if (SimShape_IsLive(shape)) {
     ShapeBoxPayload box{};
     Dispatch(shape, kSimShapeGetBox, &box);

@@ -82,7 +82,6 @@ struct SimShapeServices {
   void (*applyGroupWord)(SimShapeComponent* shape, uint32_t groupWord) = nullptr;
   // The owner's world position.
   Vector3f (*ownerWorldPosition)(SimShapeComponent* shape) = nullptr;
-  void (*prepareQueries)() = nullptr;
 };
 extern SimShapeServices simShapeServices;
 
