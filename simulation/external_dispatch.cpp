@@ -32,7 +32,7 @@ constexpr std::pair<DispatchCommandId, uint32_t> kPayloadSizes[] = {
     {0x1c000011, sizeof(ApplyVectorPayload)}, {0x1c000012, sizeof(ApplyVectorPayload)},
     {0x1c00001d, 12}, {0x1c00001e, 12}, {0x1c000021, 12}, {0x1c000022, 12}, {0x1c000025, 16}, {0x1c000026, 16},
     {0x1c000030, 4},  {0x1c00003d, 4},  {0x1c000047, 13}, {0x1c000048, 1},  {0x1c00004f, 8},  {0x1c000050, 8},
-    {0x20000007, 4},
+    {0x20000002, 1},  {0x20000006, 4},  {0x20000007, 4},  {0x20000008, 4},  {0x2000000a, 12},
 };
 
 constexpr bool Sorted() {
