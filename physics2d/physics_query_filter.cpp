@@ -1,7 +1,6 @@
 #include "physics2d/physics_query_filter.h"
 
 #include "physics2d/shape_component_2d.h"
-#include "scripting/binding_2d_values.h"
 
 namespace orrery {
 
@@ -23,6 +22,8 @@ void PhysicsQueryFilter_Sanitize(PhysicsQueryFilter* filter) {
   filter->minNormalAngle = arc.arcStart;
   filter->maxNormalAngle = arc.arcEnd;
 }
+
+ArcRangeSettings PhysicsQueryFilter_Arc(const PhysicsQueryFilter* filter) { return ArcOf(*filter); }
 
 bool PhysicsQueryFilter_IsAngleFiltered(const PhysicsQueryFilter* filter, float angleDegrees) {
   const ArcRangeSettings arc = ArcOf(*filter);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scripting/binding_2d_values.h"
+
 namespace orrery {
 
 class ShapeComponent2D;
@@ -33,6 +35,9 @@ void PhysicsQueryFilter_Sanitize(PhysicsQueryFilter* filter);
 // Whether the angle (degrees) is filtered out by a sanitised filter; false
 // when the angle test is off.
 bool PhysicsQueryFilter_IsAngleFiltered(const PhysicsQueryFilter* filter, float angleDegrees);
+// The angle part of the filter as the angle test reads it; built once per
+// call by walks that test many angles.
+ArcRangeSettings PhysicsQueryFilter_Arc(const PhysicsQueryFilter* filter);
 
 // The depth the range test reads from a collider; a world that places
 // colliders in depth installs it (unset: every collider lies at depth 0).

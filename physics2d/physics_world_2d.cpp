@@ -111,8 +111,10 @@ PhysicsWorldManager2D::~PhysicsWorldManager2D() {
 void PhysicsWorldManager2D::PrepareQueries() {
   for (auto& [handle, world] : worlds) {
     (void)handle;
+    if (!world->queriesStale) continue;
     // A zero step updates the broad phase without moving anything.
     world->world->Step(0.0f, 0, 0);
+    world->queriesStale = false;
   }
 }
 uint32_t PhysicsWorldManager2D::WorldOfEntity(const GameEntity* entity) {
@@ -164,6 +166,7 @@ bool PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D*, PhysicsWorld2D* wor
   if (world == nullptr || !(dt >= 0.0f)) return false;
   const int32 velocity = iterations > 0 ? iterations : 8;
   world->world->Step(dt, velocity, velocity / 2 > 0 ? velocity / 2 : 1);
+  world->queriesStale = false;
   PhysicsWorld2D_CollectContacts(world);
   return true;
 }
@@ -178,6 +181,7 @@ b2Body* PhysicsWorld2D_AddBody(PhysicsWorld2D* world, const b2BodyDef& definitio
   b2BodyDef def = definition;
   def.userData.pointer = reinterpret_cast<uintptr_t>(bodyComponent);
   b2Body* body = world->world->CreateBody(&def);
+  world->queriesStale = true;
   if (def.type == b2_staticBody) {
     ++world->registeredStatic;
   } else {
@@ -186,11 +190,12 @@ b2Body* PhysicsWorld2D_AddBody(PhysicsWorld2D* world, const b2BodyDef& definitio
   return body;
 }
 
-b2Fixture* PhysicsWorld2D_AddFixture(PhysicsWorld2D*, ShapeComponent2D* collider, b2Body* body,
+b2Fixture* PhysicsWorld2D_AddFixture(PhysicsWorld2D* world, ShapeComponent2D* collider, b2Body* body,
                                      const b2FixtureDef& definition) {
   b2FixtureDef def = definition;
   def.userData.pointer = reinterpret_cast<uintptr_t>(collider);
   b2Fixture* fixture = body->CreateFixture(&def);
+  world->queriesStale = true;
   if (collider->shapes.label == 0) LabeledArray_Init(collider->shapes, 1);
   LabeledArray_PushBack(collider->shapes, fixture);
   return fixture;

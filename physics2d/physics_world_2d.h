@@ -82,6 +82,7 @@ struct PhysicsWorld2D {
   float worldFloatValue = 0.0f;
   PhysicsContacts2D contacts;
   IgnoredPairSet ignoredPairs{1};
+  bool queriesStale = false;  // bodies or fixtures added since the broad phase was brought up to date
 };
 
 // A world is empty while only its anchor body exists and nothing was added.

@@ -22,17 +22,22 @@ PhysicsWorld2D* PairWorld(const ShapeComponent2D* a, const ShapeComponent2D* b) 
   return world;
 }
 
-float AngleDegrees(const ContactPoint2D& point, bool fromB) {
-  const float x = fromB ? -point.normalX : point.normalX;
-  const float y = fromB ? -point.normalY : point.normalY;
-  return std::atan2(y, x) * (180.0f / 3.14159265358979323846f);
-}
+float AngleDegrees(float x, float y) { return std::atan2(y, x) * (180.0f / 3.14159265358979323846f); }
 
-// Whether any point's normal (seen from A) passes the angle test.
-bool AnyPointPasses(const ContactRecord2D& contact, const ShapeComponent2D* a, const PhysicsQueryFilter& filter) {
-  const bool fromB = contact.colliderB == a;
+// Whether any point's normal (seen from A) passes the angle test. The points
+// of one contact usually share their normal, so a repeated normal reuses the
+// answer of the one before.
+bool AnyPointPasses(const ContactRecord2D& contact, const ShapeComponent2D* a, const ArcRangeSettings& arc) {
+  const float sign = contact.colliderB == a ? -1.0f : 1.0f;
+  float lastX = 0.0f, lastY = 0.0f;
+  bool haveLast = false;
   for (const ContactPoint2D& point : contact.points) {
-    if (!PhysicsQueryFilter_IsAngleFiltered(&filter, AngleDegrees(point, fromB))) return true;
+    const float x = sign * point.normalX, y = sign * point.normalY;
+    if (haveLast && x == lastX && y == lastY) continue;  // same normal: refused again
+    if (!NormalAngle_IsFiltered(&arc, AngleDegrees(x, y))) return true;
+    lastX = x;
+    lastY = y;
+    haveLast = true;
   }
   return false;
 }
@@ -124,7 +129,8 @@ bool ShapeComponent2D_HasContactFiltered(ShapeComponent2D* a, ShapeComponent2D* 
   if (PhysicsQueryFilter_RejectsByRange(&filter, b)) return false;
   if (contact->flagged) return filter.flaggedContactsOn != 0;
   if (!filter.angleTestOn) return true;
-  return AnyPointPasses(*contact, a, filter);
+  const ArcRangeSettings arc = PhysicsQueryFilter_Arc(&filter);
+  return AnyPointPasses(*contact, a, arc);
 }
 
 bool ShapeComponent2D_HasAnyContactFiltered(ShapeComponent2D* a, const PhysicsQueryFilter* f) {
@@ -132,6 +138,7 @@ bool ShapeComponent2D_HasAnyContactFiltered(ShapeComponent2D* a, const PhysicsQu
   if (world == nullptr) return false;
   PhysicsQueryFilter filter = *f;
   PhysicsQueryFilter_Sanitize(&filter);
+  const ArcRangeSettings arc = PhysicsQueryFilter_Arc(&filter);
   for (const ContactRecord2D* contact : world->contacts.contacts) {
     if (contact->flagged && !filter.flaggedContactsOn) continue;
     if (contact->colliderA != a && contact->colliderB != a) continue;
@@ -140,7 +147,7 @@ bool ShapeComponent2D_HasAnyContactFiltered(ShapeComponent2D* a, const PhysicsQu
     if (!LayerAccepted(filter, other)) continue;
     if (PhysicsQueryFilter_RejectsByRange(&filter, other)) continue;
     if (contact->flagged || !filter.angleTestOn) return true;
-    if (AnyPointPasses(*contact, a, filter)) return true;
+    if (AnyPointPasses(*contact, a, arc)) return true;
   }
   return false;
 }
