@@ -27,6 +27,7 @@ constexpr std::pair<DispatchCommandId, uint32_t> kPayloadSizes[] = {
     {0x10000013, 21},
     {0x14000001, 97}, {0x14000003, 84}, {0x14000005, 52}, {0x14000006, 80}, {0x14000009, 136},
     {0x1400000b, 112}, {0x1400000c, 80},
+    {0x18000001, 5},  {0x18000006, 8},  {0x18000008, 24}, {0x18000009, 8},
     {0x1c000001, 4},  {0x1c000002, 8},  {0x1c000003, 5},  {0x1c000005, 4},  {0x1c000007, 8},
     {0x1c000009, sizeof(PosePayload)}, {0x1c00000a, sizeof(PosePayload)}, {0x1c000010, 4},
     {0x1c000011, sizeof(ApplyVectorPayload)}, {0x1c000012, sizeof(ApplyVectorPayload)},
