@@ -19,6 +19,7 @@
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
 #include "serialize/serialize_module.h"
+#include "simulation/simulation_module.h"
 #include "services/entry_points.h"
 
 namespace orrery {
@@ -97,6 +98,7 @@ constexpr StartupStep kSteps[] = {
     {"render module", &Render_Install, &Render_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
+    {"simulation module", &Simulation_Install, &Simulation_Uninstall},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
