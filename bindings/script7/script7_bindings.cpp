@@ -1,6 +1,7 @@
 #include "bindings/script7/script7_bindings.h"
 
 #include "bindings/script7/physics2d_script.h"
+#include "bindings/script7/sim_query_jobs_script.h"
 #include "physics2d/static_settings.h"
 #include "physics2d/world_control_2d.h"
 #include "physics2d/world_queries_2d.h"
@@ -119,6 +120,14 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(ShapeComponent2D_DistanceAtPoses),
     ORRERY_ENTRY_POINT(ShapeComponent2D_ClosestPoint),
     // external 3D simulation components, settings and scene queries
+    ORRERY_ENTRY_POINT(SimQuery_ScheduleKind1),
+    ORRERY_ENTRY_POINT(SimQuery_ScheduleKind2),
+    ORRERY_ENTRY_POINT(SimQuery_ScheduleKind3),
+    ORRERY_ENTRY_POINT(SimQuery_ScheduleKind4),
+    ORRERY_ENTRY_POINT(SimQuery_ScheduleKind5),
+    ORRERY_ENTRY_POINT(SimQuery_ScheduleKind6),
+    ORRERY_ENTRY_POINT(SimQuery_ScheduleKind7),
+    ORRERY_ENTRY_POINT(SimQuery_ScheduleKind8),
     ORRERY_ENTRY_POINT(SimBody_GetQuadA),
     ORRERY_ENTRY_POINT(SimBody_SetQuadA),
     ORRERY_ENTRY_POINT(SimBody_GetQuadB),
