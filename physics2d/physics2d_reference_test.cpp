@@ -3,6 +3,7 @@
 // math.atan2. Skipped when python3 with shapely is not installed.
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ const std::string& Interpreter() {
 
 // Runs the program and answers its standard output split into numbers.
 std::vector<double> Python(const std::string& program) {
-  const std::string path = ::testing::TempDir() + "physics2d_reference.py";
+  // One file per process: the tests run in parallel.
+  const std::string path = ::testing::TempDir() + "physics2d_reference_" + std::to_string(getpid()) + ".py";
   FILE* file = std::fopen(path.c_str(), "w");
   std::fputs(program.c_str(), file);
   std::fclose(file);
@@ -36,6 +38,7 @@ std::vector<double> Python(const std::string& program) {
   double value = 0;
   while (std::fscanf(pipe, "%lf", &value) == 1) numbers.push_back(value);
   pclose(pipe);
+  std::remove(path.c_str());
   return numbers;
 }
 
