@@ -1,7 +1,9 @@
 #include "bindings/script7/script7_bindings.h"
 
 #include "bindings/script7/physics2d_script.h"
+#include "bindings/script7/sim_lookups_script.h"
 #include "bindings/script7/sim_query_jobs_script.h"
+#include "simulation/sim_source_shape.h"
 #include "physics2d/static_settings.h"
 #include "physics2d/world_control_2d.h"
 #include "physics2d/world_queries_2d.h"
@@ -120,6 +122,22 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(ShapeComponent2D_DistanceAtPoses),
     ORRERY_ENTRY_POINT(ShapeComponent2D_ClosestPoint),
     // external 3D simulation components, settings and scene queries
+    ORRERY_ENTRY_POINT(SimSourceShape_GetSourceObject),
+    ORRERY_ENTRY_POINT(SimLookup_WrapperOfId),
+    ORRERY_ENTRY_POINT(SimLookup_WrapperOfIdResolved),
+    ORRERY_ENTRY_POINT(SimMessage_SendOne),
+    ORRERY_ENTRY_POINT(SimMessage_SendTwo),
+    ORRERY_ENTRY_POINT(SimMessage_SendThree),
+    ORRERY_ENTRY_POINT(SimSourceShape_SetSourceFlag),
+    ORRERY_ENTRY_POINT(SimSourceShape_SetSourceOptions),
+    ORRERY_ENTRY_POINT(SimLookup_IndexedValue),
+    ORRERY_ENTRY_POINT(SimLookup_RecordWordA),
+    ORRERY_ENTRY_POINT(SimLookup_RecordWordB),
+    ORRERY_ENTRY_POINT(SimLookup_VectorA),
+    ORRERY_ENTRY_POINT(SimLookup_VectorB),
+    ORRERY_ENTRY_POINT(SimLookup_BatchCommand),
+    ORRERY_ENTRY_POINT(SimLookup_ShapeRecord),
+    ORRERY_ENTRY_POINT(SimLookup_SceneOfObject),
     ORRERY_ENTRY_POINT(SimQuery_ScheduleKind1),
     ORRERY_ENTRY_POINT(SimQuery_ScheduleKind2),
     ORRERY_ENTRY_POINT(SimQuery_ScheduleKind3),
