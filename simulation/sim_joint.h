@@ -57,8 +57,17 @@ struct JointFramePayload {
 #pragma pack(pop)
 
 // Engine services of the joints; unset ones do nothing.
+struct ParamBlock {
+  float a, b, c;
+  uint32_t d;
+};
+static_assert(sizeof(ParamBlock) == 16);
+
 struct SimJointServices {
   void (*apply)(SimJointComponent* joint) = nullptr;  // re-sends the frame
+  void (*sendParamBlock)(const uint64_t* handles, int32_t index, const ParamBlock* block) = nullptr;
+  // The rotation a goal rotation is stored as (unset: the rotation itself).
+  Quaternionf (*prepareRotation)(const Quaternionf* rotation) = nullptr;
 };
 extern SimJointServices simJointServices;
 

@@ -17,6 +17,7 @@
 #include "simulation/sim_rigid.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_shape.h"
+#include "simulation/sim_six_axis_joint.h"
 #include "simulation/sim_vector_settings.h"
 
 namespace orrery {
@@ -122,6 +123,17 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(ShapeComponent2D_DistanceAtPoses),
     ORRERY_ENTRY_POINT(ShapeComponent2D_ClosestPoint),
     // external 3D simulation components, settings and scene queries
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetAxisMode),
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetSpringPair),
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetParamBlock),
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetParamMode),
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetGoalVector),
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetGoalRotation),
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetFrameVector),
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetApplyFlag),
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetFlagMode),
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetLimitScalar),
+    ORRERY_ENTRY_POINT(SimSixAxisJoint_SetLimitAngle),
     ORRERY_ENTRY_POINT(SimSourceShape_GetSourceObject),
     ORRERY_ENTRY_POINT(SimLookup_WrapperOfId),
     ORRERY_ENTRY_POINT(SimLookup_WrapperOfIdResolved),
