@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_kind_range_joints.h"
 #include "simulation/sim_test_support.h"
@@ -62,6 +64,45 @@ TEST(SimRangeJointTest, RangeIsSentInOrderAndRawComparesResend) {
   EXPECT_EQ(sim.CallsOf(0x18000019).at(0).PayloadAs<ScalarPayload>().value, kSimRangeScalarLower);
   SimRangeJoint_SetPairHigh(&joint, 3);
   EXPECT_EQ(sim.CallsOf(0x18000018).at(0).PayloadAs<SpringPairPayload>().damper, 3.0f);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+std::string steps;
+
+TEST(SimKindJointTest, KindTwoAndSixFlagRules) {
+  ExternalSimStandIn sim;
+  steps.clear();
+  simKindJointServices.rebuild = [](SimKindJointComponent*) { steps += 'r'; };
+  simKindJointServices.applyKind2 = [](SimKindJointComponent*) { steps += '2'; };
+  simKindJointServices.applyKind6 = [](SimKindJointComponent*) { steps += '6'; };
+  SimKindJointComponent joint(1);
+  MakeLive(joint);
+  joint.jointKind = 2;
+  SimKindJoint_SetKindFlagB(&joint, true);  // kind 2, A clear, B set: rebuilt, no kind-6 step
+  EXPECT_EQ(steps, "r");
+  SimKindJoint_SetKindFlagA(&joint, true);  // kind 2: the kind-2 step
+  EXPECT_EQ(steps, "r2");
+  SimKindJoint_SetKindFlagA(&joint, false);  // A clear and B set: rebuilt first
+  EXPECT_EQ(steps, "r2r2");
+  joint.jointKind = 6;
+  SimKindJoint_SetKindFlagC(&joint, true);
+  SimKindJoint_SetKindFlagA(&joint, true);
+  EXPECT_EQ(steps, "r2r26r");
+  const Vector3f v{-1, 2, 3};
+  SimKindJoint_SetClampedVector(&joint, &v);
+  EXPECT_EQ(joint.clampedVector.x, 0.0f);
+  EXPECT_EQ(steps, "r2r26r6");
+  SimKindJoint_SetSimFlag16Off(&joint, true);
+  const auto flag = sim.CallsOf(0x18000001).at(0).PayloadAs<JointFlagPayload>();
+  EXPECT_EQ(flag.number, 0x10u);
+  EXPECT_EQ(flag.value, 0);
+  EXPECT_EQ(sim.CallsOf(0x1800000c).size(), 1u);
+  simKindJointServices = {};
 }
 
 }  // namespace
