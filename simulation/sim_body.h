@@ -169,6 +169,23 @@ void SimBody_SetPointVectorAuto(SimBodyComponent* body, bool value);
 void SimBody_ResetPositiveVector(SimBodyComponent* body);
 void SimBody_ResetPointVector(SimBodyComponent* body);
 
+#pragma pack(push, 1)
+// An array the simulation answers or is given: 4-byte elements.
+struct ArrayView {
+  uint64_t data;
+  uint64_t count;
+  uint8_t ownedBySimulation;
+};
+#pragma pack(pop)
+static_assert(sizeof(ArrayView) == 17);
+inline constexpr DispatchCommandId kSimBodyArrayHandBack = 0x1c00005e;
+
+// The engine services of link bodies; unset: no links.
+struct SimBodyLinkServices {
+  void (*collectLinks)(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out) = nullptr;
+};
+extern SimBodyLinkServices simBodyLinkServices;
+
 // Commands and queries.
 uint64_t SimBody_LinkHandle(SimBodyComponent* body);
 int32_t SimBody_GetIntProperty(SimBodyComponent* body);
@@ -183,5 +200,16 @@ int32_t SimBody_GetCountFirst(SimBodyComponent* body);
 int32_t SimBody_GetCountSecond(SimBodyComponent* body);
 void SimBody_SetCountFirst(SimBodyComponent* body, int32_t value);
 void SimBody_SetCountSecond(SimBodyComponent* body, int32_t value);
+
+// The array a getter command answers (0x1c000053, 55, 57, 59 ... 5d), copied
+// into out (grown to the count); an array the simulation owns is handed back.
+// Answers the count; 0 without a simulation object or for a count no
+// managed array can hold.
+int32_t SimBody_GetArray(SimBodyComponent* body, DispatchCommandId command, LabeledArray<int32_t>* out);
+// Sends the elements as an array the simulation does not own.
+void SimBody_SetArray(SimBodyComponent* body, DispatchCommandId command, const int32_t* data, int32_t count);
+uint32_t SimBody_GetLinkCount(SimBodyComponent* body);
+// One offset per link body of the scene object into out; answers the total.
+uint32_t SimBody_LinkOffsets(SimBodyComponent* body, LabeledArray<uint32_t>* out);
 
 }  // namespace orrery

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "services/log_report.h"
 #include "simulation/sim_body.h"
@@ -66,6 +67,62 @@ void SetCount(SimBodyComponent* body, int32_t CountPairPayload::*field, int32_t 
 }
 
 }  // namespace
+
+SimBodyLinkServices simBodyLinkServices;
+
+int32_t SimBody_GetArray(SimBodyComponent* body, DispatchCommandId command, LabeledArray<int32_t>* out) {
+  if (body->simHandle == 0 || !HasSceneObject(body)) return 0;
+  ArrayView view{0, 0, 0};
+  SceneObject(body, command, &view);
+  int32_t result = 0;
+  // A count past what a managed array holds (or without storage) gives nothing.
+  if (view.data != 0 && view.count <= static_cast<uint64_t>(INT32_MAX)) {
+    const auto count = static_cast<uint64_t>(view.count);
+    if (count > out->Capacity()) LabeledArray_SetCapacity(*out, count);
+    std::memcpy(out->data, reinterpret_cast<const int32_t*>(view.data), count * sizeof(int32_t));
+    out->count = count;
+    result = static_cast<int32_t>(count);
+  }
+  if (view.ownedBySimulation) SceneObject(body, kSimBodyArrayHandBack, &view);
+  return result;
+}
+
+void SimBody_SetArray(SimBodyComponent* body, DispatchCommandId command, const int32_t* data, int32_t count) {
+  if (body->simHandle == 0 || !HasSceneObject(body)) return;
+  ArrayView view{reinterpret_cast<uint64_t>(data), count > 0 ? static_cast<uint64_t>(count) : 0, 0};
+  SceneObject(body, command, &view);
+}
+
+uint32_t SimBody_GetLinkCount(SimBodyComponent* body) {
+  const uint64_t link = SimBody_LinkHandle(body);
+  if (link == 0) return 0;
+  uint32_t count = 0;
+  Sim_Send(link, {0, 0}, kSimBodyGetLinkCount, &count);
+  return count;
+}
+
+uint32_t SimBody_LinkOffsets(SimBodyComponent* body, LabeledArray<uint32_t>* out) {
+  if (body->simHandle == 0 || simBodyLinkServices.collectLinks == nullptr) return 0;
+  uint8_t flags = 0;
+  if (HasSceneObject(body)) SceneObject(body, kSimBodyGetSceneFlags, &flags);
+  uint32_t total = (flags & 0x2) != 0 ? 0 : 6;
+  LabeledArray<SimBodyComponent*> links;
+  LabeledArray_Init(links, 1);
+  const uint64_t handles[2] = {body->sceneObjectHandle, body->sceneHandle};
+  simBodyLinkServices.collectLinks(handles, &links);
+  // The first link starts at 0 and adds nothing; each later one starts at the
+  // running total and adds its own count.
+  for (uint64_t i = 0; i < links.count; ++i) {
+    if (i == 0) {
+      LabeledArray_PushBack(*out, 0u);
+      continue;
+    }
+    LabeledArray_PushBack(*out, total);
+    total += SimBody_GetLinkCount(links.data[i]);
+  }
+  LabeledArray_Free(links);
+  return total;
+}
 
 uint64_t SimBody_LinkHandle(SimBodyComponent* body) {
   if (body->simHandle == 0) return 0;

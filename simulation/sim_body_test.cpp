@@ -231,3 +231,71 @@ TEST_F(SimBodyTest, MasksReachEveryAttachedShape) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(SimBodyTest, ArrayGettersCopyTheAnswerAndHandBackOwnedViews) {
+  LabeledArray<int32_t> out;
+  LabeledArray_Init(out, 1);
+  EXPECT_EQ(SimBody_GetArray(&body, 0x1c000053, &out), 0);  // no object
+  EXPECT_EQ(out.count, 0u);
+  Live();
+  static int32_t elements[4] = {5, 6, 7, 8};
+  sim.SetAnswer(0x1c000053, ArrayView{reinterpret_cast<uint64_t>(elements), 4, 1});
+  EXPECT_EQ(SimBody_GetArray(&body, 0x1c000053, &out), 4);
+  ASSERT_EQ(out.count, 4u);
+  EXPECT_EQ(out.data[3], 8);
+  const auto handBack = sim.CallsOf(0x1c00005e);
+  ASSERT_EQ(handBack.size(), 1u);
+  EXPECT_EQ(handBack[0].PayloadAs<ArrayView>().data, reinterpret_cast<uint64_t>(elements));
+  EXPECT_EQ(handBack[0].target, body.sceneObjectHandle);
+  // A count no managed array can hold gives nothing, but the view still goes back.
+  sim.SetAnswer(0x1c000053, ArrayView{reinterpret_cast<uint64_t>(elements), uint64_t{1} << 40, 1});
+  out.count = 0;
+  EXPECT_EQ(SimBody_GetArray(&body, 0x1c000053, &out), 0);
+  EXPECT_EQ(out.count, 0u);
+  EXPECT_EQ(sim.CallsOf(0x1c00005e).size(), 2u);
+  LabeledArray_Free(out);
+
+  const int32_t given[2] = {1, 2};
+  SimBody_SetArray(&body, 0x1c000052, given, 2);
+  const auto sent = sim.CallsOf(0x1c000052).at(0).PayloadAs<ArrayView>();
+  EXPECT_EQ(sent.count, 2u);
+  EXPECT_EQ(sent.ownedBySimulation, 0);
+  SimBody_SetArray(&body, 0x1c000052, given, -5);
+  EXPECT_EQ(sim.CallsOf(0x1c000052).back().PayloadAs<ArrayView>().count, 0u);
+}
+
+TEST_F(SimBodyTest, LinkOffsetsStartByTheSceneFlag) {
+  static SimBodyComponent links[3] = {SimBodyComponent(1), SimBodyComponent(1), SimBodyComponent(1)};
+  for (int i = 0; i < 3; ++i) links[i].simHandle = 0x100 + i;
+  simBodyLinkServices.collectLinks = [](const uint64_t*, LabeledArray<SimBodyComponent*>* out) {
+    for (auto& link : links) LabeledArray_PushBack(*out, &link);
+  };
+  // Each link body's link handle is its own handle + 0x1000; its count is i + 1.
+  sim.SetHandler(0x1c000002, [](uint64_t target, const SimAddress*, void* payload) {
+    *static_cast<uint64_t*>(payload) = target + 0x1000;
+  });
+  sim.SetHandler(0x1c00003d, [](uint64_t target, const SimAddress*, void* payload) {
+    *static_cast<uint32_t*>(payload) = static_cast<uint32_t>(target - 0x1100 + 1);
+  });
+  Live();
+  sim.SetAnswer<uint8_t>(0x1c000048, 0x2);
+  LabeledArray<uint32_t> offsets;
+  LabeledArray_Init(offsets, 1);
+  EXPECT_EQ(SimBody_LinkOffsets(&body, &offsets), 5u);
+  ASSERT_EQ(offsets.count, 3u);
+  EXPECT_EQ(offsets.data[0], 0u);
+  EXPECT_EQ(offsets.data[1], 0u);
+  EXPECT_EQ(offsets.data[2], 2u);
+  offsets.count = 0;
+  sim.SetAnswer<uint8_t>(0x1c000048, 0);
+  EXPECT_EQ(SimBody_LinkOffsets(&body, &offsets), 11u);
+  EXPECT_EQ(offsets.data[1], 6u);
+  LabeledArray_Free(offsets);
+  simBodyLinkServices = {};
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,6 +1,7 @@
 #include "bindings/script7/script7_bindings.h"
 
 #include "bindings/script7/physics2d_script.h"
+#include "bindings/script7/sim_body_arrays_script.h"
 #include "bindings/script7/sim_lookups_script.h"
 #include "bindings/script7/sim_query_jobs_script.h"
 #include "simulation/sim_source_shape.h"
@@ -123,6 +124,17 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(ShapeComponent2D_DistanceAtPoses),
     ORRERY_ENTRY_POINT(ShapeComponent2D_ClosestPoint),
     // external 3D simulation components, settings and scene queries
+    ORRERY_ENTRY_POINT(SimBody_GetArray53),
+    ORRERY_ENTRY_POINT(SimBody_GetArray55),
+    ORRERY_ENTRY_POINT(SimBody_GetArray57),
+    ORRERY_ENTRY_POINT(SimBody_GetArray59),
+    ORRERY_ENTRY_POINT(SimBody_GetArray5a),
+    ORRERY_ENTRY_POINT(SimBody_GetArray5b),
+    ORRERY_ENTRY_POINT(SimBody_GetArray5c),
+    ORRERY_ENTRY_POINT(SimBody_GetArray5d),
+    ORRERY_ENTRY_POINT(SimBody_SetArray52),
+    ORRERY_ENTRY_POINT(SimBody_SetArray54),
+    ORRERY_ENTRY_POINT(SimBody_SetArray58),
     ORRERY_ENTRY_POINT(SimKindJoint_SetDriveBlock),
     ORRERY_ENTRY_POINT(SimKindJoint_SetClampedVector),
     ORRERY_ENTRY_POINT(SimKindJoint_SetRangeRecord),
