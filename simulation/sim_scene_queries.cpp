@@ -225,6 +225,32 @@ int32_t SimScene_BoxCastIntoArray(const int32_t* s, const Vector3f* c, const Vec
   return CastIntoArray(s, SimGeometry_Box(*h), SimPose_At(*c, *q), *d, hits, maxDistance, mask, mode);
 }
 
+SimQueryEveryServices simQueryEveryServices;
+
+namespace {
+int32_t OverlapIntoSink(const int32_t* scene, const SimGeometry& geometry, const SimPose& pose, HitSink* sink,
+                        ObjectSinkCallback callback, uint32_t mask, int32_t mode) {
+  if (static_cast<int64_t>(sink->end) <= 0) return 0;  // the capacity word
+  const SimSceneRecord* record = SimScene_Find(*scene);
+  if (record == nullptr) return 0;
+  SimQuery_PrepareIfAsked();
+  OverlapArrayPayload payload{geometry, pose, SimQuery_Flags(mode, kCastBase), mask,
+                              reinterpret_cast<uint64_t>(sink), reinterpret_cast<uint64_t>(callback)};
+  SendToScene(record->handle, kSimQueryOverlapArray, &payload);
+  const auto capacity = static_cast<uint64_t>(sink->end);
+  return static_cast<int32_t>(sink->writtenCount < capacity ? sink->writtenCount : capacity);
+}
+}  // namespace
+
+int32_t SimScene_OverlapSphereIntoSink(const int32_t* s, const Vector3f* p, float r, HitSink* sink,
+                                       ObjectSinkCallback callback, uint32_t mask, int32_t mode) {
+  return OverlapIntoSink(s, SimGeometry_Sphere(r), SimPose_At(*p, kIdentity), sink, callback, mask, mode);
+}
+int32_t SimScene_OverlapBoxIntoSink(const int32_t* s, const Vector3f* c, const Vector3f* h, const Quaternionf* q,
+                                    HitSink* sink, ObjectSinkCallback callback, uint32_t mask, int32_t mode) {
+  return OverlapIntoSink(s, SimGeometry_Box(*h), SimPose_At(*c, *q), sink, callback, mask, mode);
+}
+
 bool SimScene_Exists(const int32_t* scene) { return SimScene_Find(*scene) != nullptr; }
 
 bool SimScene_IsEmpty(const int32_t* scene) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/labeled_array.h"
 #include "core/numeric_conversions.h"
 #include "simulation/external_dispatch.h"
 
@@ -136,6 +137,23 @@ static_assert(sizeof(CastPayload) == 136);
 static_assert(sizeof(CastArrayPayload) == 112);
 static_assert(sizeof(PenetrationPayload) == 97);
 
+#pragma pack(push, 1)
+struct OverlapArrayPayload {
+  SimGeometry geometry;
+  SimPose pose;
+  uint32_t flags;
+  uint32_t layerMask;
+  uint64_t sink;
+  uint64_t callback;
+};
+#pragma pack(pop)
+static_assert(sizeof(OverlapArrayPayload) == 88);
+
+// The callback the simulation calls once per overlapping object with the
+// sink and the object; the binding layer provides it, since it stores
+// managed wrappers.
+using ObjectSinkCallback = bool (*)(HitSink* sink, void* engineObject);
+
 struct SimRay {
   Vector3f origin;
   Vector3f direction;
@@ -186,6 +204,24 @@ int32_t SimScene_SphereCastIntoArray(const int32_t* scene, const Vector3f* posit
 int32_t SimScene_BoxCastIntoArray(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
                                   const Quaternionf* rotation, const Vector3f* direction, const SimHitArray* hits,
                                   float maxDistance, uint32_t layerMask, int32_t mode);
+// Overlaps into the sink {managed array; its length; written count}; answer
+// the written count (0 for an unknown scene or a capacity <= 0, no query).
+int32_t SimScene_OverlapSphereIntoSink(const int32_t* scene, const Vector3f* position, float radius, HitSink* sink,
+                                       ObjectSinkCallback callback, uint32_t layerMask, int32_t mode);
+int32_t SimScene_OverlapBoxIntoSink(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
+                                    const Quaternionf* rotation, HitSink* sink, ObjectSinkCallback callback,
+                                    uint32_t layerMask, int32_t mode);
+
+// The every-hit queries, run by the simulation side: every hit of the query
+// appended to out. Unset: no hits.
+struct SimQueryEveryServices {
+  void (*sphereSweepEvery)(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* position, float radius,
+                           const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode) = nullptr;
+  void (*rayEvery)(LabeledArray<SimHit>* out, int32_t sceneId, const SimRay* ray, float maxDistance,
+                   uint32_t layerMask, int32_t mode) = nullptr;
+};
+extern SimQueryEveryServices simQueryEveryServices;
+
 bool SimScene_Exists(const int32_t* scene);
 bool SimScene_IsEmpty(const int32_t* scene);
 

@@ -4,6 +4,7 @@
 #include "bindings/script7/sim_body_arrays_script.h"
 #include "bindings/script7/sim_lookups_script.h"
 #include "bindings/script7/sim_query_jobs_script.h"
+#include "bindings/script7/sim_scene_queries_script.h"
 #include "simulation/sim_source_shape.h"
 #include "physics2d/static_settings.h"
 #include "physics2d/world_control_2d.h"
@@ -124,6 +125,10 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(ShapeComponent2D_DistanceAtPoses),
     ORRERY_ENTRY_POINT(ShapeComponent2D_ClosestPoint),
     // external 3D simulation components, settings and scene queries
+    ORRERY_ENTRY_POINT(SimScene_OverlapSphereIntoArray),
+    ORRERY_ENTRY_POINT(SimScene_OverlapBoxIntoArray),
+    ORRERY_ENTRY_POINT(SimScene_SphereCastEvery),
+    ORRERY_ENTRY_POINT(SimScene_RayEvery),
     ORRERY_ENTRY_POINT(SimBody_GetArray53),
     ORRERY_ENTRY_POINT(SimBody_GetArray55),
     ORRERY_ENTRY_POINT(SimBody_GetArray57),
