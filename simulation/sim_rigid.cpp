@@ -161,9 +161,19 @@ void SimRigid_MoveToPose(SimRigidComponent* r, const Vector3f* position, const Q
   Send(r, kSimRigidMove, &payload);
 }
 
+uint32_t SimRigid_LayerMask(const SimRigidComponent* r) {
+  return SimGlobalSettings_LayerMask(r->owner != nullptr ? r->owner->layer : -1);
+}
+
+void SimRigid_CollectSweepHits(SimRigidComponent* r, const Vector3f* direction, float distance, int32_t mode,
+                               LabeledArray<SimHit>* out) {
+  if (simRigidServices.sweepEvery == nullptr) return;
+  const uint64_t handles[2] = {r->rigidHandle, r->sceneHandle};
+  simRigidServices.sweepEvery(out, handles, direction, distance, SimRigid_LayerMask(r), mode);
+}
+
 bool SimRigid_Sweep(SimRigidComponent* r, const Vector3f* direction, float distance, int32_t mode, SimHit* out) {
-  const int32_t layer = r->owner != nullptr ? r->owner->layer : -1;
-  const uint32_t mask = SimGlobalSettings_LayerMask(layer);
+  const uint32_t mask = SimRigid_LayerMask(r);
   if (!SimRigid_IsLive(r) || (Status(r) & kSimRigidMovable) == 0) return false;
   SimQuery_PrepareIfAsked();
   RigidSweepPayload payload{};

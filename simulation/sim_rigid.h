@@ -90,6 +90,8 @@ struct SimRigidServices {
   void (*prepareMove)(SimRigidComponent* rigid) = nullptr;
   void (*groupChanged)(SimRigidComponent* rigid) = nullptr;
   void (*collectShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
+  void (*sweepEvery)(LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f* direction, float distance,
+                     uint32_t layerMask, int32_t mode) = nullptr;
 };
 extern SimRigidServices simRigidServices;
 
@@ -109,5 +111,10 @@ void SimRigid_SetCounterSecond(SimRigidComponent* rigid, int32_t value);
 void SimRigid_MoveToPose(SimRigidComponent* rigid, const Vector3f* position, const Quaternionf* rotation);
 // Sweeps the object's shapes; true and the hit when something is hit.
 bool SimRigid_Sweep(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode, SimHit* out);
+// Every hit of the sweep appended to out (the layer mask as for the sweep).
+void SimRigid_CollectSweepHits(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,
+                               LabeledArray<SimHit>* out);
+// The owner's layer mask from the settings table.
+uint32_t SimRigid_LayerMask(const SimRigidComponent* rigid);
 
 }  // namespace orrery

@@ -129,6 +129,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(SimScene_OverlapBoxIntoArray),
     ORRERY_ENTRY_POINT(SimScene_SphereCastEvery),
     ORRERY_ENTRY_POINT(SimScene_RayEvery),
+    ORRERY_ENTRY_POINT(SimRigid_SweepEvery),
     ORRERY_ENTRY_POINT(SimBody_GetArray53),
     ORRERY_ENTRY_POINT(SimBody_GetArray55),
     ORRERY_ENTRY_POINT(SimBody_GetArray57),

@@ -1,6 +1,7 @@
 #include "bindings/script7/sim_scene_queries_script.h"
 
 #include "scripting/native_object_wrapper.h"
+#include "simulation/sim_rigid.h"
 #include "simulation/sim_scene_registry.h"
 
 namespace orrery {
@@ -65,6 +66,14 @@ void SimScene_RayEvery(const int32_t* scene, const SimRay* ray, float maxDistanc
   if (simQueryEveryServices.rayEvery != nullptr && SimScene_Find(*scene) != nullptr) {
     simQueryEveryServices.rayEvery(&hits, *scene, ray, maxDistance, layerMask, mode);
   }
+  WriteBack(hits, out);
+}
+
+void SimRigid_SweepEvery(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,
+                         BindingArrayOut* out) {
+  LabeledArray<SimHit> hits;
+  LabeledArray_Init(hits, kBindingTempLabel);
+  SimRigid_CollectSweepHits(rigid, direction, distance, mode, &hits);
   WriteBack(hits, out);
 }
 

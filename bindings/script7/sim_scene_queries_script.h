@@ -24,4 +24,9 @@ void SimScene_SphereCastEvery(const int32_t* scene, const Vector3f* position, fl
 void SimScene_RayEvery(const int32_t* scene, const SimRay* ray, float maxDistance, uint32_t layerMask, int32_t mode,
                        BindingArrayOut* out);
 
+class SimRigidComponent;
+// Every hit of the rigid object's sweep into the caller's record.
+void SimRigid_SweepEvery(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,
+                         BindingArrayOut* out);
+
 }  // namespace orrery

@@ -7,6 +7,8 @@
 #include "scripting/runtime/script_runtime.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_global_settings.h"
+#include "objects/game_entity.h"
+#include "simulation/sim_rigid.h"
 #include "simulation/sim_scene_registry.h"
 
 namespace orrery {
@@ -70,6 +72,34 @@ TEST_F(SimSceneQueriesScriptTest, EveryHitFormsWriteBackTheHits) {
   BindingArrayOut none{managed, 4, 0, 0};
   SimScene_SphereCastEvery(&unknown, &p, 1, &d, 5, 0xff, 0, &none);
   EXPECT_EQ(none.status, kBindingArrayEmpty);
+}
+
+TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
+  static uint32_t maskSeen = 0;
+  simRigidServices.sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*, float,
+                                   uint32_t layerMask, int32_t) {
+    maskSeen = layerMask;
+    SimHit hit{};
+    hit.shapeHandle = handles[0];
+    for (int i = 0; i < 6; ++i) LabeledArray_PushBack(*out, hit);
+  };
+  GameEntity entity(1);
+  entity.layer = 2;
+  simGlobalSettings->layerMaskTable[2] = 0x70;
+  SimRigidComponent rigid(1);
+  rigid.owner = &entity;
+  rigid.rigidHandle = 0x55;
+  SimHit managed[2];
+  BindingArrayOut out{managed, 2, 0, 0};
+  const Vector3f d{0, -1, 0};
+  SimRigid_SweepEvery(&rigid, &d, 3, 0, &out);
+  EXPECT_EQ(maskSeen, 0x70u);
+  EXPECT_EQ(out.length, 6);
+  ASSERT_EQ(out.status, kBindingArrayAdopted);
+  auto* blob = static_cast<LabeledBlob*>(out.data);
+  EXPECT_EQ(static_cast<SimHit*>(blob->data)[5].shapeHandle, 0x55u);
+  LabeledBlob_Release(blob);
+  simRigidServices = {};
 }
 
 }  // namespace
