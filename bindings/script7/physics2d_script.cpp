@@ -86,6 +86,53 @@ ScriptObject* WorldOverlap2D_KindFourFirst(const uint32_t* h, const b2Vec2* p, c
   return WrapperOf(WorldOverlap2D_KindFourFirstCollider(h, p, size, cd, angle, f));
 }
 
+namespace {
+
+// Wrappers of the colliders into a managed list, every store through the barrier.
+int32_t FillObjectList(ScriptObject* list, const LabeledArray<ShapeComponent2D*>& colliders) {
+  ScriptObject* rooted = nullptr;
+  ScriptSlot_Store(&rooted, list);
+  if (rooted == nullptr) return 0;
+  char* base = reinterpret_cast<char*>(rooted);
+  auto* itemsSlot = reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+  auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
+  auto& version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
+  const auto n = static_cast<uint32_t>(std::min<uint64_t>(colliders.count, INT32_MAX));
+  ScriptObject* items = nullptr;
+  ScriptSlot_Store(&items, *itemsSlot);
+  if (ManagedArray_CheckedLength(items, sizeof(ScriptObject*)) < n) {
+    ScriptSlot_Store(&items, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
+                                                       ScriptBuiltinClasses->engineObjectClass, n));
+    GcWriteBarrier(rooted, itemsSlot, items);
+  }
+  auto** elements = reinterpret_cast<ScriptObject**>(ScriptArray_Data(items));
+  for (uint32_t i = 0; i < n; ++i) GcWriteBarrier(items, &elements[i], WrapperOf(colliders.data[i]));
+  const uint32_t length = ManagedArray_CheckedLength(items, sizeof(ScriptObject*));
+  const uint32_t stale = std::min<uint32_t>(size > 0 ? static_cast<uint32_t>(size) : 0, length);
+  for (uint32_t i = n; i < stale; ++i) GcWriteBarrier(items, &elements[i], nullptr);
+  size = static_cast<int32_t>(n);
+  ++version;
+  return static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+int32_t ShapeComponent2D_QueryWithFilter(ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
+                                         ScriptObject* list) {
+  LabeledArray<ShapeComponent2D*> colliders;
+  LabeledArray_Init(colliders, kBindingTempLabel);
+  if (collider != nullptr) ShapeComponent2D_OverlapColliders(collider, filter, &colliders);
+  const int32_t n = FillObjectList(list, colliders);
+  LabeledArray_Free(colliders);
+  return n;
+}
+
+int32_t ShapeComponent2D_QueryWithDerivedFilter(ShapeComponent2D* collider, ScriptObject* list) {
+  if (collider == nullptr) return FillObjectList(list, LabeledArray<ShapeComponent2D*>{});
+  const PhysicsQueryFilter filter = ShapeComponent2D_DeriveFilter(collider);
+  return ShapeComponent2D_QueryWithFilter(collider, &filter, list);
+}
+
 int32_t WorldOverlap2D_ToObjectArray(const uint32_t* handle, const b2Vec2* origin, float radius,
                                      const PhysicsQueryFilter* filter, ScriptObject* array) {
   ScriptObject* rooted = nullptr;

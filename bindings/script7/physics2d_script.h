@@ -44,6 +44,13 @@ ScriptObject* WorldOverlap2D_KindFourFirst(const uint32_t* handle, const b2Vec2*
 int32_t WorldOverlap2D_ToObjectArray(const uint32_t* handle, const b2Vec2* origin, float radius,
                                      const PhysicsQueryFilter* filter, ScriptObject* array);
 
+// Colliders of the collider's world that overlap it, as wrappers into the
+// managed list (its items grown when short): with the filter derived from
+// the collider, or with the caller's. Answer the count.
+int32_t ShapeComponent2D_QueryWithDerivedFilter(ShapeComponent2D* collider, ScriptObject* list);
+int32_t ShapeComponent2D_QueryWithFilter(ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
+                                         ScriptObject* list);
+
 // The clamped scalars floatSetting1 ... floatSetting12, one pair each.
 float StaticSettings_GetFloatSetting1();
 void StaticSettings_SetFloatSetting1(float value);

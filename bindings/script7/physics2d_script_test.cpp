@@ -88,6 +88,26 @@ TEST_F(Physics2DScriptTest, OverlapIntoAManagedArrayStoresAtMostItsLength) {
   EXPECT_EQ(WorldOverlap2D_ToObjectArray(&handle, &centre, 20, &filter, empty), 0);
 }
 
+TEST_F(Physics2DScriptTest, DerivedFilterQueryFillsAManagedList) {
+  ShapeComponent2D* self = Box(1, {0, 0}, {{1, 1}}, 0);
+  Box(2, {1.5f, 0}, {{1, 1}}, 0);
+  Box(3, {-1.5f, 0}, {{1, 1}}, 5);  // layer 5 is excluded below
+  Box(4, {10, 0}, {{1, 1}}, 0);     // far away
+  self->excludeMask = 1u << 5;
+  ScriptClass* listClass = runtime.listClass();
+  ScriptObject* list = runtime.NewObject(listClass);
+  EXPECT_EQ(ShapeComponent2D_QueryWithDerivedFilter(self, list), 1);
+  char* base = reinterpret_cast<char*>(list);
+  ScriptObject* items = *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(*reinterpret_cast<int32_t*>(base + kManagedListSizeOffset), 1);
+  EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(items, 0))->instanceId, 2);
+  PhysicsQueryFilter all = AllLayers();
+  EXPECT_EQ(ShapeComponent2D_QueryWithFilter(self, &all, list), 2);
+  EXPECT_EQ(ShapeComponent2D_QueryWithDerivedFilter(nullptr, list), 0);
+  EXPECT_EQ(*reinterpret_cast<int32_t*>(base + kManagedListSizeOffset), 0);
+}
+
 TEST_F(Physics2DScriptTest, EntryPointsAreRegisteredUnderTheirNames) {
   BindingTable table = BindingsScript7_Bindings();
   auto find = [&](const std::string& name) -> void* {

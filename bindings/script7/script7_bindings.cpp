@@ -124,6 +124,8 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(ShapeComponent2D_Distance),
     ORRERY_ENTRY_POINT(ShapeComponent2D_DistanceAtPoses),
     ORRERY_ENTRY_POINT(ShapeComponent2D_ClosestPoint),
+    ORRERY_ENTRY_POINT(ShapeComponent2D_QueryWithDerivedFilter),
+    ORRERY_ENTRY_POINT(ShapeComponent2D_QueryWithFilter),
     // external 3D simulation components, settings and scene queries
     ORRERY_ENTRY_POINT(SimScene_OverlapSphereIntoArray),
     ORRERY_ENTRY_POINT(SimScene_OverlapBoxIntoArray),
