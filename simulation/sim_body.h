@@ -186,9 +186,39 @@ struct SimBodyLinkServices {
 };
 extern SimBodyLinkServices simBodyLinkServices;
 
+struct LinkRecord {
+  uint64_t first;
+  uint32_t second;
+  uint32_t stamp;  // must match the body's record stamp in a query
+};
+static_assert(sizeof(LinkRecord) == 16);
+struct Matrix4x4Rows {
+  float m[16];
+};
+
 // Commands and queries.
 uint64_t SimBody_LinkHandle(SimBodyComponent* body);
 int32_t SimBody_GetIntProperty(SimBodyComponent* body);
+// Live vectors (1, 2) and scalars (1, 2, 3): the default without an object.
+void SimBody_SetLiveVector(SimBodyComponent* body, int32_t which, const Vector3f* value);
+Vector3f SimBody_GetLiveVector(SimBodyComponent* body, int32_t which);
+void SimBody_SetLiveScalar(SimBodyComponent* body, int32_t which, float value);
+float SimBody_GetLiveScalar(SimBodyComponent* body, int32_t which);
+Quaternionf SimBody_GetLiveQuad(SimBodyComponent* body);
+// Rows {m0 m1 m2 0} {m3 m4 m5 0} {m6 m7 m8 0} {0 0 0 1}; the identity without an object.
+Matrix4x4Rows SimBody_GetMatrix(SimBodyComponent* body);
+Vector3f SimBody_QueryByVectorA(SimBodyComponent* body, const Vector3f* value);
+Vector3f SimBody_QueryByVectorB(SimBodyComponent* body, const Vector3f* value);
+// Refused for link bodies (logged); needs all three handles.
+void SimBody_SetPose(SimBodyComponent* body, const Vector3f* position, const Quaternionf* rotation);
+// Link records 1..4 (set and get), 5 (get only); the query checks the stamp.
+void SimBody_SetLinkRecord(SimBodyComponent* body, int32_t which, const LinkRecord* value);
+LinkRecord SimBody_GetLinkRecord(SimBodyComponent* body, int32_t which);
+LinkRecord SimBody_QueryLinkRecord(SimBodyComponent* body, const LinkRecord* value);
+// The stamp a link record query must carry; installed by the simulation side.
+extern int32_t (*SimBody_GetRecordStamp)(SimBodyComponent* body);
+uint8_t SimBody_GetSceneObjectFlags(SimBodyComponent* body);
+
 void SimBody_ApplyVectorA(SimBodyComponent* body, const Vector3f* vector, uint32_t mode);
 void SimBody_ApplyVectorB(SimBodyComponent* body, const Vector3f* vector, uint32_t mode);
 void SimBody_ApplyVectorBInBodySpace(SimBodyComponent* body, const Vector3f* vector, uint32_t mode);

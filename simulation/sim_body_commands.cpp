@@ -66,9 +66,111 @@ void SetCount(SimBodyComponent* body, int32_t CountPairPayload::*field, int32_t 
   SceneObject(body, kSimBodySetCountPair, &pair);
 }
 
+constexpr int32_t kLinkPoseLine = 418;
+constexpr int32_t kStampLine = 426;
+
+#pragma pack(push, 1)
+struct JointLikeVectorPair {
+  Vector3f in;
+  Vector3f out;
+};
+#pragma pack(pop)
+
+struct LiveVectorPayload {
+  Vector3f value;
+  uint8_t wake;
+};
+
 }  // namespace
 
+int32_t (*SimBody_GetRecordStamp)(SimBodyComponent* body) = nullptr;
 SimBodyLinkServices simBodyLinkServices;
+
+void SimBody_SetLiveVector(SimBodyComponent* b, int32_t which, const Vector3f* v) {
+  if (which != 1 && which != 2) return;
+  LiveVectorPayload payload{*v, 1};
+  Own(b, which == 1 ? 0x1c000013 : 0x1c000015, &payload);
+}
+Vector3f SimBody_GetLiveVector(SimBodyComponent* b, int32_t which) {
+  if (which != 1 && which != 2) return kSimDefaultVector;
+  return LiveVector(b, which == 1 ? 0x1c000014 : 0x1c000016);
+}
+void SimBody_SetLiveScalar(SimBodyComponent* b, int32_t which, float v) {
+  if (which < 1 || which > 3) return;
+  ScalarPayload payload{v};
+  Own(b, 0x1c000017 + 2 * static_cast<uint32_t>(which - 1), &payload);
+}
+float SimBody_GetLiveScalar(SimBodyComponent* b, int32_t which) {
+  if (which < 1 || which > 3 || b->simHandle == 0) return 0.0f;
+  ScalarPayload payload{0.0f};
+  Own(b, 0x1c000018 + 2 * static_cast<uint32_t>(which - 1), &payload);
+  return payload.value;
+}
+Quaternionf SimBody_GetLiveQuad(SimBodyComponent* b) {
+  Quaternionf q{0, 0, 0, 1};
+  Own(b, 0x1c000020, &q);
+  return q;
+}
+Matrix4x4Rows SimBody_GetMatrix(SimBodyComponent* b) {
+  Matrix4x4Rows out{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+  float m[9] = {};
+  if (!Sim_Send(b->simHandle, {0, 0}, 0x1c000023, m)) return out;
+  out = {{m[0], m[1], m[2], 0, m[3], m[4], m[5], 0, m[6], m[7], m[8], 0, 0, 0, 0, 1}};
+  return out;
+}
+namespace {
+Vector3f VectorQuery(SimBodyComponent* b, DispatchCommandId command, const Vector3f* v) {
+  if (b->simHandle == 0) return kSimDefaultVector;
+  JointLikeVectorPair payload{*v, kSimDefaultVector};
+  Own(b, command, &payload);
+  return payload.out;
+}
+}  // namespace
+Vector3f SimBody_QueryByVectorA(SimBodyComponent* b, const Vector3f* v) { return VectorQuery(b, 0x1c000027, v); }
+Vector3f SimBody_QueryByVectorB(SimBodyComponent* b, const Vector3f* v) { return VectorQuery(b, 0x1c000028, v); }
+
+void SimBody_SetPose(SimBodyComponent* b, const Vector3f* position, const Quaternionf* rotation) {
+  if (b->simHandle == 0 || b->sceneObjectHandle == 0 || b->sceneHandle == 0) return;
+  if (SimBody_LinkHandle(b) != 0) {
+    LogReport_Simple("A link body's pose cannot be set", __FILE__, kLinkPoseLine, b->instanceId);
+    return;
+  }
+  PosePayload payload{*rotation, *position, 1, 1};
+  Own(b, kSimBodySetPose, &payload);
+}
+
+void SimBody_SetLinkRecord(SimBodyComponent* b, int32_t which, const LinkRecord* v) {
+  if (which < 1 || which > 4) return;
+  const uint64_t link = SimBody_LinkHandle(b);
+  if (link == 0) return;
+  LinkRecord payload = *v;
+  Sim_Send(link, {0, 0}, 0x1c000031 + 2 * static_cast<uint32_t>(which - 1), &payload);
+}
+LinkRecord SimBody_GetLinkRecord(SimBodyComponent* b, int32_t which) {
+  LinkRecord record{};
+  if (which < 1 || which > 5) return record;
+  const uint64_t link = SimBody_LinkHandle(b);
+  if (link != 0) Sim_Send(link, {0, 0}, 0x1c000032 + 2 * static_cast<uint32_t>(which - 1), &record);
+  return record;
+}
+LinkRecord SimBody_QueryLinkRecord(SimBodyComponent* b, const LinkRecord* v) {
+  const uint64_t link = SimBody_LinkHandle(b);
+  if (link == 0) return {};
+  const int32_t stamp = SimBody_GetRecordStamp != nullptr ? SimBody_GetRecordStamp(b) : 0;
+  if (v->stamp != static_cast<uint32_t>(stamp)) {
+    LogReport_Simple("The record does not belong to this body", __FILE__, kStampLine, b->instanceId);
+    return {};
+  }
+  LinkRecord record = *v;
+  Sim_Send(link, {0, 0}, 0x1c00003a, &record);
+  return record;
+}
+
+uint8_t SimBody_GetSceneObjectFlags(SimBodyComponent* b) {
+  uint8_t flags = 0;
+  if (HasSceneObject(b)) SceneObject(b, kSimBodyGetSceneFlags, &flags);
+  return flags;
+}
 
 int32_t SimBody_GetArray(SimBodyComponent* body, DispatchCommandId command, LabeledArray<int32_t>* out) {
   if (body->simHandle == 0 || !HasSceneObject(body)) return 0;

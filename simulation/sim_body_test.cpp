@@ -299,3 +299,54 @@ TEST_F(SimBodyTest, LinkOffsetsStartByTheSceneFlag) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(SimBodyTest, LiveValuesPoseAndLinkRecords) {
+  EXPECT_EQ(SimBody_GetLiveScalar(&body, 2), 0.0f);
+  EXPECT_EQ(SimBody_GetMatrix(&body).m[15], 1.0f);
+  EXPECT_EQ(SimBody_GetLiveQuad(&body).w, 1.0f);
+  EXPECT_TRUE(sim.Calls().empty());
+  Live();
+  sim.SetAnswer(0x1c00001a, ScalarPayload{4.5f});
+  EXPECT_EQ(SimBody_GetLiveScalar(&body, 2), 4.5f);
+  SimBody_SetLiveScalar(&body, 3, 1.0f);
+  EXPECT_EQ(sim.Calls().back().command, 0x1c00001bu);
+  const float m[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  sim.SetAnswerBytes(0x1c000023, m, sizeof m);
+  const Matrix4x4Rows rows = SimBody_GetMatrix(&body);
+  EXPECT_EQ(rows.m[4], 4.0f);
+  EXPECT_EQ(rows.m[7], 0.0f);
+  EXPECT_EQ(rows.m[15], 1.0f);
+
+  // Not a link body: the pose goes out; link records answer zeros.
+  const Vector3f position{1, 2, 3};
+  const Quaternionf rotation{0, 0, 0, 1};
+  SimBody_SetPose(&body, &position, &rotation);
+  EXPECT_EQ(sim.CallsOf(0x1c000009).size(), 1u);
+  EXPECT_EQ(SimBody_GetLinkRecord(&body, 1).first, 0u);
+
+  sim.SetAnswer<uint64_t>(0x1c000002, 0x77);
+  {
+    LogCapture log;
+    SimBody_SetPose(&body, &position, &rotation);  // a link body refuses
+    EXPECT_EQ(log.Count(), 1u);
+  }
+  EXPECT_EQ(sim.CallsOf(0x1c000009).size(), 1u);
+  SimBody_GetRecordStamp = [](SimBodyComponent*) { return 5; };
+  sim.SetAnswer(0x1c00003a, LinkRecord{9, 9, 5});
+  const LinkRecord wrong{1, 2, 4};
+  {
+    LogCapture log;
+    EXPECT_EQ(SimBody_QueryLinkRecord(&body, &wrong).first, 0u);
+    EXPECT_EQ(log.Count(), 1u);
+  }
+  const LinkRecord right{1, 2, 5};
+  EXPECT_EQ(SimBody_QueryLinkRecord(&body, &right).first, 9u);
+  EXPECT_EQ(sim.CallsOf(0x1c00003a).at(0).target, 0x77u);
+  SimBody_GetRecordStamp = nullptr;
+}
+
+}  // namespace
+}  // namespace orrery
