@@ -44,13 +44,43 @@ void SetPair(SimRigidComponent* r, float& field, float value) {
   ChangeNotify_Fire(r);
   SendPair(r);
 }
-void ApplyShapes(SimRigidComponent* r) {
-  if (simRigidServices.collectShapes == nullptr) return;
+// The attached shapes, then the group's when the object is in one.
+template <class Visit>
+void ForEachShape(SimRigidComponent* r, Visit visit) {
   LabeledArray<SimShapeComponent*> shapes;
   LabeledArray_Init(shapes, 1);
-  simRigidServices.collectShapes(r, &shapes);
-  for (SimShapeComponent* shape : shapes) shape->Apply();
+  if (simRigidServices.collectShapes != nullptr) simRigidServices.collectShapes(r, &shapes);
+  for (SimShapeComponent* shape : shapes) visit(shape);
   LabeledArray_Free(shapes);
+  if (r->groupIndex == -1 || simRigidServices.collectGroupShapes == nullptr) return;
+  LabeledArray<SimShapeComponent*> group;
+  LabeledArray_Init(group, 1);
+  simRigidServices.collectGroupShapes(r, &group);
+  for (SimShapeComponent* shape : group) visit(shape);
+  LabeledArray_Free(group);
+}
+void ApplyShapes(SimRigidComponent* r) {
+  ForEachShape(r, [](SimShapeComponent* shape) { shape->Apply(); });
+}
+constexpr int32_t kScalarQueryLine = 640;
+template <class T>
+T Live(SimRigidComponent* r, DispatchCommandId command, T fallback) {
+  if (!SimRigid_IsLive(r)) return fallback;
+  T value = fallback;
+  Send(r, command, &value);
+  return value;
+}
+void SetAuto(SimRigidComponent* r, uint8_t& field, bool value) {
+  if (field == (value ? 1 : 0)) return;
+  field = value ? 1 : 0;
+  ChangeNotify_Fire(r);
+  if (SimRigid_IsLive(r)) Rebuild(r);
+}
+void ResetAuto(SimRigidComponent* r, uint8_t& field) {
+  if (field) return;
+  ChangeNotify_Fire(r);
+  field = 1;
+  if (!r->directFlag) Rebuild(r);
 }
 void SetMask(SimRigidComponent* r, uint32_t& field, uint32_t value) {
   if (field == value) return;
@@ -72,6 +102,68 @@ void SetCounter(SimRigidComponent* r, uint32_t CounterPayload::*word, int32_t va
 }  // namespace
 
 bool SimRigid_IsLive(const SimRigidComponent* r) { return r->rigidHandle != 0 && r->sceneHandle != 0; }
+
+void SimRigid_SetModeByte(SimRigidComponent* r, int32_t value) {
+  if (static_cast<int32_t>(r->modeByte) == value) return;
+  r->modeByte = static_cast<uint8_t>(value);
+  ChangeNotify_Fire(r);
+  if (SimRigid_IsLive(r) && simRigidServices.modeEntry != nullptr) simRigidServices.modeEntry(r);
+}
+void SimRigid_SetAutoFlagA(SimRigidComponent* r, bool v) { SetAuto(r, r->autoFlagA, v); }
+void SimRigid_SetAutoFlagB(SimRigidComponent* r, bool v) { SetAuto(r, r->autoFlagB, v); }
+void SimRigid_ResetAutoFlagA(SimRigidComponent* r) { ResetAuto(r, r->autoFlagA); }
+void SimRigid_ResetAutoFlagB(SimRigidComponent* r) { ResetAuto(r, r->autoFlagB); }
+
+// No notification: the shapes are switched at once.
+void SimRigid_SetShapesDisabled(SimRigidComponent* r, bool v) {
+  if (r->shapesDisabled == (v ? 1 : 0)) return;
+  r->shapesDisabled = v ? 1 : 0;
+  if (!SimRigid_IsLive(r) || simRigidServices.setActive == nullptr) return;
+  ForEachShape(r, [r](SimShapeComponent* shape) { simRigidServices.setActive(shape, !r->shapesDisabled); });
+}
+
+Vector3f SimRigid_GetLiveVector(SimRigidComponent* r, int32_t which) {
+  static constexpr DispatchCommandId kCommands[] = {0x0c000013, 0x0c000015, 0x0c000021, 0x0c00001d};
+  if (which < 0 || which > 3) return Vector3f{};
+  return Live(r, kCommands[which], Vector3f{});
+}
+Quaternionf SimRigid_GetLiveRotation(SimRigidComponent* r) { return Live(r, 0x0c00001f, Quaternionf{0, 0, 0, 1}); }
+float SimRigid_GetLiveScalar(SimRigidComponent* r, int32_t which) {
+  static constexpr DispatchCommandId kCommands[] = {0x0c00001b, 0x0c00002f, 0x0c000019, 0x0c000017};
+  if (which < 0 || which > 3) return 0.0f;
+  return Live(r, kCommands[which], 0.0f);
+}
+void SimRigid_SetLiveScalar(SimRigidComponent* r, int32_t which, float v) {
+  static constexpr DispatchCommandId kCommands[] = {0x0c00001a, 0x0c00002e, 0x0c000018, 0x0c000016};
+  if (which < 0 || which > 3 || !SimRigid_IsLive(r)) return;
+  ScalarPayload payload{v};
+  Send(r, kCommands[which], &payload);
+}
+Vector3f SimRigid_QueryByVector(SimRigidComponent* r, int32_t which, const Vector3f* v) {
+  if ((which != 0 && which != 1) || !SimRigid_IsLive(r)) return Vector3f{};
+  Vector3f payload[2] = {*v, Vector3f{}};
+  Send(r, which == 0 ? 0x0c000026 : 0x0c000027, payload);
+  return payload[1];
+}
+Vector3f SimRigid_QueryByScalar(SimRigidComponent* r, int32_t which, float t) {
+  if ((which != 0 && which != 1) || !SimRigid_IsLive(r)) return Vector3f{};
+  if (t == 0.0f) {
+    LogReport_Simple("The scalar argument must not be 0", __FILE__, kScalarQueryLine, 0);
+    return Vector3f{};
+  }
+#pragma pack(push, 1)
+  struct {
+    float t;
+    Vector3f out;
+  } payload{t, {}};
+#pragma pack(pop)
+  Send(r, which == 0 ? 0x0c000024 : 0x0c000025, &payload);
+  return payload.out;
+}
+bool SimRigid_GetStateByte(SimRigidComponent* r) { return Live<uint8_t>(r, 0x0c00002b, 0) != 0; }
+void SimRigid_StateCommand(SimRigidComponent* r) {
+  if (SimRigid_IsLive(r) && !r->directFlag) Send(r, 0x0c00002c, nullptr);
+}
 
 void SimRigid_SetLimitedScalar(SimRigidComponent* r, float value) {
   const bool same = value == r->limitedScalar;

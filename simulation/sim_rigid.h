@@ -90,12 +90,35 @@ struct SimRigidServices {
   void (*prepareMove)(SimRigidComponent* rigid) = nullptr;
   void (*groupChanged)(SimRigidComponent* rigid) = nullptr;
   void (*collectShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
+  void (*modeEntry)(SimRigidComponent* rigid) = nullptr;
+  void (*setActive)(SimShapeComponent* shape, bool active) = nullptr;
+  void (*collectGroupShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
   void (*sweepEvery)(LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f* direction, float distance,
                      uint32_t layerMask, int32_t mode) = nullptr;
 };
 extern SimRigidServices simRigidServices;
 
 bool SimRigid_IsLive(const SimRigidComponent* rigid);
+void SimRigid_SetModeByte(SimRigidComponent* rigid, int32_t value);
+void SimRigid_SetAutoFlagA(SimRigidComponent* rigid, bool value);
+void SimRigid_SetAutoFlagB(SimRigidComponent* rigid, bool value);
+// Set the flag when clear: notification, store and, unless direct, rebuild.
+void SimRigid_ResetAutoFlagA(SimRigidComponent* rigid);
+void SimRigid_ResetAutoFlagB(SimRigidComponent* rigid);
+void SimRigid_SetShapesDisabled(SimRigidComponent* rigid, bool value);
+
+// Live values: the fallback (default vector, identity, 0, false) when not live.
+// which: 0 A (0x0c000013), 1 B (0x0c000015), 2 C (0x0c000021), 3 D (0x0c00001d).
+Vector3f SimRigid_GetLiveVector(SimRigidComponent* rigid, int32_t which);
+Quaternionf SimRigid_GetLiveRotation(SimRigidComponent* rigid);
+// which: 0 A, 1 B, 2 C, 3 D.
+float SimRigid_GetLiveScalar(SimRigidComponent* rigid, int32_t which);
+void SimRigid_SetLiveScalar(SimRigidComponent* rigid, int32_t which, float value);
+Vector3f SimRigid_QueryByVector(SimRigidComponent* rigid, int32_t which, const Vector3f* value);
+// t = 0 is logged and answers the default vector.
+Vector3f SimRigid_QueryByScalar(SimRigidComponent* rigid, int32_t which, float t);
+bool SimRigid_GetStateByte(SimRigidComponent* rigid);
+void SimRigid_StateCommand(SimRigidComponent* rigid);
 void SimRigid_SetLimitedScalar(SimRigidComponent* rigid, float value);
 void SimRigid_SetUnitPairFirst(SimRigidComponent* rigid, float value);
 void SimRigid_SetUnitPairSecond(SimRigidComponent* rigid, float value);

@@ -4,6 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "services/log_report.h"
+#include "simulation/sim_shape.h"
 
 #include "objects/game_entity.h"
 #include "simulation/external/external_simulation_standin.h"
@@ -126,6 +130,52 @@ TEST_F(SimRigidTest, CounterAndMove) {
   SimRigid_MoveToPose(&rigid, &position, &rotation);
   EXPECT_EQ(sim.CallsOf(kSimRigidMoveDirect).size(), 1u);
   EXPECT_EQ(rigid.moveFlag, 0);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(SimRigidTest, LiveValuesFallBackAndShapesSwitch) {
+  EXPECT_EQ(SimRigid_GetLiveRotation(&rigid).w, 1.0f);
+  EXPECT_EQ(SimRigid_GetLiveScalar(&rigid, 1), 0.0f);
+  EXPECT_TRUE(sim.Calls().empty());
+  Live();
+  sim.SetAnswer(0x0c00002f, ScalarPayload{2.0f});
+  EXPECT_EQ(SimRigid_GetLiveScalar(&rigid, 1), 2.0f);
+  EXPECT_EQ(SimRigid_GetLiveScalar(&rigid, 9), 0.0f);
+  {
+    LogCapture log;
+    EXPECT_EQ(SimRigid_QueryByScalar(&rigid, 0, 0).x, 0.0f);
+    EXPECT_EQ(log.Count(), 1u);
+  }
+  struct Shape : SimShapeComponent {
+    Shape() : SimShapeComponent(1) {}
+  };
+  static Shape own, grouped;
+  static std::vector<std::pair<SimShapeComponent*, bool>> switched;
+  switched.clear();
+  simRigidServices.collectShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
+    LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&own));
+  };
+  simRigidServices.collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
+    LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&grouped));
+  };
+  simRigidServices.setActive = [](SimShapeComponent* s, bool a) { switched.emplace_back(s, a); };
+  rigid.groupIndex = 2;
+  const int before = notified.Of(&rigid);
+  SimRigid_SetShapesDisabled(&rigid, true);
+  ASSERT_EQ(switched.size(), 2u);
+  EXPECT_EQ(switched[1].first, &grouped);
+  EXPECT_FALSE(switched[1].second);
+  EXPECT_EQ(notified.Of(&rigid), before);
+
+  events.clear();
+  SimRigid_ResetAutoFlagA(&rigid);
+  SimRigid_ResetAutoFlagA(&rigid);  // already set: nothing
+  EXPECT_EQ(events, "r");
 }
 
 }  // namespace
