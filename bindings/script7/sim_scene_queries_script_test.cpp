@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "objects/engine_object.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
@@ -97,7 +99,9 @@ TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
   EXPECT_EQ(out.length, 6);
   ASSERT_EQ(out.status, kBindingArrayAdopted);
   auto* blob = static_cast<LabeledBlob*>(out.data);
-  EXPECT_EQ(static_cast<SimHit*>(blob->data)[5].shapeHandle, 0x55u);
+  uint64_t handle = 0;
+  std::memcpy(&handle, &static_cast<SimHit*>(blob->data)[5].shapeHandle, sizeof handle);
+  EXPECT_EQ(handle, 0x55u);
   LabeledBlob_Release(blob);
   simRigidServices = {};
 }

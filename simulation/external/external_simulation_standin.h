@@ -26,13 +26,15 @@ struct ExternalSimCall {
   uint64_t target;
   SimAddress address;
   DispatchCommandId command;
-  std::vector<uint8_t> payload;  // as sent, DispatchCommand_PayloadSize bytes
+  mutable std::vector<uint8_t> payload;  // as sent, DispatchCommand_PayloadSize bytes
 
+  // The payload read as T, from storage aligned for any field (the records
+  // are packed, so their fields are read in place rather than from a copy
+  // that may sit anywhere). Bytes past the recorded payload read as 0.
   template <class T>
-  T PayloadAs() const {
-    T value{};
-    std::memcpy(&value, payload.data(), payload.size() < sizeof(T) ? payload.size() : sizeof(T));
-    return value;
+  const T& PayloadAs() const {
+    if (payload.size() < sizeof(T)) payload.resize(sizeof(T), 0);
+    return *reinterpret_cast<const T*>(payload.data());
   }
 };
 
