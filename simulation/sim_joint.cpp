@@ -1,6 +1,7 @@
 #include "simulation/sim_joint.h"
 
 #include "objects/change_notification.h"
+#include "objects/instance_id_map.h"
 #include "simulation/sim_vector_settings.h"
 
 namespace orrery {
@@ -84,6 +85,19 @@ void SimJoint_SetFlagBit1(SimJointComponent* j, bool v) {
   JointFlagPayload payload{1, j->jointFlagBit1};
   SimJoint_Send(j, kSimJointSetFlag, &payload);
 }
+
+namespace {
+EngineObject* Resolve(int32_t id) { return id != 0 ? ResolveInstanceId(&id) : nullptr; }
+void SetLinked(SimJointComponent* j, void (*service)(SimJointComponent*, const int32_t*), EngineObject* object) {
+  const int32_t id = object != nullptr ? object->instanceId : 0;
+  if (service != nullptr) service(j, &id);
+}
+}  // namespace
+
+EngineObject* SimJoint_LinkedObjectA(const SimJointComponent* j) { return Resolve(j->linkedObjectIdA); }
+EngineObject* SimJoint_LinkedObjectB(const SimJointComponent* j) { return Resolve(j->linkedObjectIdB); }
+void SimJoint_SetLinkedObjectA(SimJointComponent* j, EngineObject* o) { SetLinked(j, simJointServices.setLinkedObjectA, o); }
+void SimJoint_SetLinkedObjectB(SimJointComponent* j, EngineObject* o) { SetLinked(j, simJointServices.setLinkedObjectB, o); }
 
 void SimJoint_GetLiveFrame(SimJointComponent* j, Vector3f* first, Vector3f* second) {
   JointFramePayload frame{};

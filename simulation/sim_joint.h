@@ -68,6 +68,9 @@ struct SimJointServices {
   void (*sendParamBlock)(const uint64_t* handles, int32_t index, const ParamBlock* block) = nullptr;
   // The rotation a goal rotation is stored as (unset: the rotation itself).
   Quaternionf (*prepareRotation)(const Quaternionf* rotation) = nullptr;
+  // Store and push a linked object (pointer to its instance id, 0: none).
+  void (*setLinkedObjectA)(SimJointComponent* joint, const int32_t* instanceId) = nullptr;
+  void (*setLinkedObjectB)(SimJointComponent* joint, const int32_t* instanceId) = nullptr;
 };
 extern SimJointServices simJointServices;
 
@@ -89,6 +92,12 @@ void SimJoint_SetPairScalarSecond(SimJointComponent* joint, float value);
 void SimJoint_SetIndexedScalar(SimJointComponent* joint, int32_t index, float value);
 void SimJoint_SetFlagBit4(SimJointComponent* joint, bool value);
 void SimJoint_SetFlagBit1(SimJointComponent* joint, bool value);
+// The linked objects: null for id 0 or an id that no longer resolves.
+EngineObject* SimJoint_LinkedObjectA(const SimJointComponent* joint);
+EngineObject* SimJoint_LinkedObjectB(const SimJointComponent* joint);
+void SimJoint_SetLinkedObjectA(SimJointComponent* joint, EngineObject* object);
+void SimJoint_SetLinkedObjectB(SimJointComponent* joint, EngineObject* object);
+
 // The simulation's frame, or zeros when not live.
 void SimJoint_GetLiveFrame(SimJointComponent* joint, Vector3f* first, Vector3f* second);
 

@@ -76,3 +76,23 @@ TEST_F(SimJointTest, ScalarsAndFrame) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(SimJointTest, LinkedObjectsOfUnknownIdsAreNull) {
+  EXPECT_EQ(SimJoint_LinkedObjectA(&joint), nullptr);
+  joint.linkedObjectIdB = -424242;  // deleted or never loaded
+  EXPECT_EQ(SimJoint_LinkedObjectB(&joint), nullptr);
+  static int32_t stored = -1;
+  simJointServices.setLinkedObjectA = [](SimJointComponent*, const int32_t* id) { stored = *id; };
+  SimJoint_SetLinkedObjectA(&joint, nullptr);
+  EXPECT_EQ(stored, 0);
+  EngineObject object(1);
+  object.instanceId = 77;
+  SimJoint_SetLinkedObjectA(&joint, &object);
+  EXPECT_EQ(stored, 77);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -6,6 +6,7 @@
 #include "math/box_utils.h"
 #include "objects/change_notification.h"
 #include "objects/game_entity.h"
+#include "objects/instance_id_map.h"
 #include "services/log_report.h"
 #include "simulation/sim_scene_queries.h"
 
@@ -115,6 +116,34 @@ void SimShape_GetMaskD(const SimShapeComponent* shape, uint32_t* out) { *out = s
 void SimShape_SetMaskD(SimShapeComponent* shape, const uint32_t* value) {
   SetMask(shape, &SimShapeComponent::maskD, value);
 }
+
+EngineObject* SimShape_UserObject(SimShapeComponent* shape) {
+  if (!SimShape_IsLive(shape)) return nullptr;
+  UserReferencePayload reference{0, 0};
+  Dispatch(shape, kSimShapeGetUserReference, &reference);
+  if (reference.kind != 3 || reference.object == 0) return nullptr;
+  return reinterpret_cast<EngineObject*>(reference.object);
+}
+
+void SimShape_SetReferencedObject(SimShapeComponent* shape, EngineObject* object) {
+  const int32_t id = object != nullptr ? object->instanceId : 0;
+  if (simShapeServices.setReferencedObject != nullptr) {
+    simShapeServices.setReferencedObject(shape, &id);
+  } else {
+    shape->referencedObjectId = id;
+  }
+}
+
+EngineObject* SimShape_ReferencedObject(SimShapeComponent* shape) {
+  int32_t id = shape->referencedObjectId;
+  EngineObject* resolved = id != 0 ? ResolveInstanceId(&id) : nullptr;
+  EngineObject* effective =
+      simShapeServices.effectiveObject != nullptr ? simShapeServices.effectiveObject(resolved, shape) : resolved;
+  SimShape_SetReferencedObject(shape, effective);
+  return effective;
+}
+
+void SimShape_GetBounds(SimShapeComponent* shape, float out[6]) { shape->Bounds(out); }
 
 void SimShape_ClosestPoint(SimShapeComponent* shape, const Vector3f* point, Vector3f* outPoint,
                            float* outDistanceSquared) {

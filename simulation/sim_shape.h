@@ -82,6 +82,9 @@ struct SimShapeServices {
   void (*applyGroupWord)(SimShapeComponent* shape, uint32_t groupWord) = nullptr;
   // The owner's world position.
   Vector3f (*ownerWorldPosition)(SimShapeComponent* shape) = nullptr;
+  void (*setReferencedObject)(SimShapeComponent* shape, const int32_t* instanceId) = nullptr;
+  // The effective object for the resolved referenced one (unset: that one).
+  EngineObject* (*effectiveObject)(EngineObject* referenced, SimShapeComponent* shape) = nullptr;
 };
 extern SimShapeServices simShapeServices;
 
@@ -101,6 +104,14 @@ void SimShape_GetMaskC(const SimShapeComponent* shape, uint32_t* out);
 void SimShape_SetMaskC(SimShapeComponent* shape, const uint32_t* value);
 void SimShape_GetMaskD(const SimShapeComponent* shape, uint32_t* out);
 void SimShape_SetMaskD(SimShapeComponent* shape, const uint32_t* value);
+// The user object: when live and the user reference has kind 3 and an
+// object, that object; else null.
+EngineObject* SimShape_UserObject(SimShapeComponent* shape);
+// The effective referenced object; its id is stored back (0 when none).
+EngineObject* SimShape_ReferencedObject(SimShapeComponent* shape);
+void SimShape_SetReferencedObject(SimShapeComponent* shape, EngineObject* object);
+void SimShape_GetBounds(SimShapeComponent* shape, float out[6]);
+
 // The packed word with bits 5..11 replaced by (bias + 64) mod 128.
 uint16_t SimShape_PackBias(uint16_t packed, int32_t bias);
 // Closest point of the shape to the point and its squared distance: the

@@ -118,3 +118,28 @@ TEST_F(SimShapeTest, ClosestPointFromTheBoxOrTheOwnerPosition) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(SimShapeTest, UserObjectNeedsKindThreeAndALiveShape) {
+  static EngineObject object(1);
+  sim.SetAnswer(0x10000003, UserReferencePayload{reinterpret_cast<uint64_t>(&object), 3});
+  EXPECT_EQ(SimShape_UserObject(&shape), nullptr);  // not live: not asked
+  EXPECT_TRUE(sim.Calls().empty());
+  Live();
+  EXPECT_EQ(SimShape_UserObject(&shape), &object);
+  sim.SetAnswer(0x10000003, UserReferencePayload{reinterpret_cast<uint64_t>(&object), 2});
+  EXPECT_EQ(SimShape_UserObject(&shape), nullptr);
+  sim.SetAnswer(0x10000003, UserReferencePayload{0, 3});
+  EXPECT_EQ(SimShape_UserObject(&shape), nullptr);
+}
+
+TEST_F(SimShapeTest, ReferencedObjectOfAnUnknownIdIsNullAndStoredBackAsZero) {
+  shape.referencedObjectId = -987654;
+  EXPECT_EQ(SimShape_ReferencedObject(&shape), nullptr);
+  EXPECT_EQ(shape.referencedObjectId, 0);
+}
+
+}  // namespace
+}  // namespace orrery

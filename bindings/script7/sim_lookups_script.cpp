@@ -3,6 +3,7 @@
 #include "objects/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "services/main_thread.h"
+#include "simulation/sim_joint.h"
 #include "simulation/sim_source_shape.h"
 
 namespace orrery {
@@ -39,6 +40,21 @@ ScriptObject* SimLookup_WrapperOfId(const int32_t* id) {
 }
 
 ScriptObject* SimLookup_WrapperOfIdResolved(const int32_t* id) { return SimLookup_WrapperOfId(id); }
+
+ScriptObject* SimJoint_GetLinkedObjectA(SimJointComponent* j) { return WrapperOf(SimJoint_LinkedObjectA(j)); }
+ScriptObject* SimJoint_GetLinkedObjectB(SimJointComponent* j) { return WrapperOf(SimJoint_LinkedObjectB(j)); }
+void SimJoint_SetLinkedObjectAScript(SimJointComponent* j, ScriptObject* o) {
+  SimJoint_SetLinkedObjectA(j, ManagedToNativeObject(o));
+}
+void SimJoint_SetLinkedObjectBScript(SimJointComponent* j, ScriptObject* o) {
+  SimJoint_SetLinkedObjectB(j, ManagedToNativeObject(o));
+}
+ScriptObject* SimShape_GetAssociatedObject(SimShapeComponent* s) { return WrapperOf(s->AssociatedObject()); }
+ScriptObject* SimShape_GetUserObject(SimShapeComponent* s) { return WrapperOf(SimShape_UserObject(s)); }
+ScriptObject* SimShape_GetReferencedObject(SimShapeComponent* s) { return WrapperOf(SimShape_ReferencedObject(s)); }
+void SimShape_SetReferencedObjectScript(SimShapeComponent* s, ScriptObject* o) {
+  SimShape_SetReferencedObject(s, ManagedToNativeObject(o));
+}
 
 void SimMessage_SendOne(Component* c, ScriptObject* o) { Send(c, kSimMessageOne, o); }
 void SimMessage_SendTwo(Component* c, ScriptObject* o) { Send(c, kSimMessageTwo, o); }
