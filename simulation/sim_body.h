@@ -218,6 +218,13 @@ LinkRecord SimBody_QueryLinkRecord(SimBodyComponent* body, const LinkRecord* val
 // The stamp a link record query must carry; installed by the simulation side.
 extern int32_t (*SimBody_GetRecordStamp)(SimBodyComponent* body);
 uint8_t SimBody_GetSceneObjectFlags(SimBodyComponent* body);
+bool SimBody_GetSceneObjectState(SimBodyComponent* body);
+void SimBody_SceneObjectAction1(SimBodyComponent* body);
+void SimBody_SceneObjectAction2(SimBodyComponent* body);
+void SimBody_SetSceneObjectScalar(SimBodyComponent* body, float value);
+float SimBody_GetSceneObjectScalar(SimBodyComponent* body);
+void SimBody_SetLinkScalar2(SimBodyComponent* body, float value);
+float SimBody_GetLinkScalar2(SimBodyComponent* body);
 
 void SimBody_ApplyVectorA(SimBodyComponent* body, const Vector3f* vector, uint32_t mode);
 void SimBody_ApplyVectorB(SimBodyComponent* body, const Vector3f* vector, uint32_t mode);

@@ -166,6 +166,36 @@ LinkRecord SimBody_QueryLinkRecord(SimBodyComponent* b, const LinkRecord* v) {
   return record;
 }
 
+bool SimBody_GetSceneObjectState(SimBodyComponent* b) {
+  uint8_t state = 0;
+  if (HasSceneObject(b)) SceneObject(b, 0x1c00004a, &state);
+  return state != 0;
+}
+void SimBody_SceneObjectAction1(SimBodyComponent* b) {
+  if (HasSceneObject(b)) SceneObject(b, 0x1c00004b, nullptr);
+}
+void SimBody_SceneObjectAction2(SimBodyComponent* b) {
+  if (HasSceneObject(b)) SceneObject(b, kSimBodySceneAction2, nullptr);
+}
+void SimBody_SetSceneObjectScalar(SimBodyComponent* b, float v) {
+  ScalarPayload payload{v};
+  if (HasSceneObject(b)) SceneObject(b, 0x1c00004d, &payload);
+}
+float SimBody_GetSceneObjectScalar(SimBodyComponent* b) {
+  ScalarPayload payload{0.0f};
+  if (HasSceneObject(b)) SceneObject(b, 0x1c00004e, &payload);
+  return payload.value;
+}
+void SimBody_SetLinkScalar2(SimBodyComponent* b, float v) {
+  ScalarPayload payload{v};
+  Sim_Send(SimBody_LinkHandle(b), {0, 0}, 0x1c00003b, &payload);
+}
+float SimBody_GetLinkScalar2(SimBodyComponent* b) {
+  ScalarPayload payload{0.0f};
+  Sim_Send(SimBody_LinkHandle(b), {0, 0}, 0x1c00003c, &payload);
+  return payload.value;
+}
+
 uint8_t SimBody_GetSceneObjectFlags(SimBodyComponent* b) {
   uint8_t flags = 0;
   if (HasSceneObject(b)) SceneObject(b, kSimBodyGetSceneFlags, &flags);

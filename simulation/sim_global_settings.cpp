@@ -64,6 +64,32 @@ uint32_t SimGlobalSettings_LayerMask(int32_t layer) {
   return G().layerMaskTable[layer];
 }
 
+namespace {
+void ServiceScalar(float SimGlobalSettings::*field, float v) {
+  if (simSettingsServices.setScalar != nullptr) {
+    simSettingsServices.setScalar(simGlobalSettings, field, v);
+  } else {
+    G().*field = v;
+  }
+}
+}  // namespace
+
+void SimSettings_SetAccelerationVector(const Vector3f* v) {
+  if (simSettingsServices.setAcceleration != nullptr) {
+    simSettingsServices.setAcceleration(simGlobalSettings, v);
+  } else {
+    G().accelerationVector = *v;
+  }
+}
+void SimSettings_SetGlobalScalarA(float v) { ServiceScalar(&SimGlobalSettings::globalScalarA, v); }
+void SimSettings_SetGlobalScalarB(float v) { ServiceScalar(&SimGlobalSettings::globalScalarB, v); }
+void SimSettings_SetGlobalScalarD(float v) { ServiceScalar(&SimGlobalSettings::globalScalarD, v); }
+void SimSettings_SetGlobalScalarE(float v) { ServiceScalar(&SimGlobalSettings::globalScalarE, v); }
+
+SimSettingsRecordsView SimSettings_RecordsView() {
+  return {simSettingsRecords.overrides.data, simSettingsRecords.overrides.count};
+}
+
 void SimSettings_SetListenedVector(const Vector3f* v) {
   if (Vector3_Equal(G().listenedVector, *v)) return;
   G().listenedVector = *v;

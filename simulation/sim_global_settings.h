@@ -84,9 +84,17 @@ static_assert(sizeof(PairIgnorePayload) == 21);
 struct SimSettingsServices {
   void (*listenerChanged)(const Vector3f* field) = nullptr;  // the settings listener, when one exists
   void (*refresh)(SimGlobalSettings* settings) = nullptr;     // after the default mode pair changed
+  // Setters that store and forward themselves (unset: store only).
+  void (*setAcceleration)(SimGlobalSettings* settings, const Vector3f* value) = nullptr;
+  void (*setScalar)(SimGlobalSettings* settings, float SimGlobalSettings::*field, float value) = nullptr;
 };
 extern SimSettingsServices simSettingsServices;
 
+void SimSettings_SetAccelerationVector(const Vector3f* value);
+void SimSettings_SetGlobalScalarA(float value);
+void SimSettings_SetGlobalScalarB(float value);
+void SimSettings_SetGlobalScalarD(float value);
+void SimSettings_SetGlobalScalarE(float value);
 void SimSettings_SetListenedVector(const Vector3f* value);
 void SimSettings_SetGlobalScalarC(float value);
 void SimSettings_SetSceneScalar(float value);
@@ -101,6 +109,13 @@ void SimSettings_SetPlainFlag(uint8_t value);
 void SimSettings_SetPrepareQueries(uint8_t value);
 void SimSettings_SetNotifiedFlagA(uint8_t value);
 void SimSettings_SetNotifiedFlagB(uint8_t value);
+
+// The override records: their storage and count.
+struct SimSettingsRecordsView {
+  const void* data;
+  uint64_t count;
+};
+SimSettingsRecordsView SimSettings_RecordsView();
 
 // When bit 2 of the active record's flags is set: ask, and refresh when asked to.
 void SimSettings_RecordGatedRefresh();

@@ -169,3 +169,20 @@ TEST_F(SimGlobalSettingsTest, ModePairSendsToItsHandle) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(SimGlobalSettingsTest, ServiceSettersForwardOrStore) {
+  const Vector3f acceleration{0, -3, 0};
+  SimSettings_SetAccelerationVector(&acceleration);
+  EXPECT_EQ(simGlobalSettings->accelerationVector.y, -3.0f);
+  static float forwarded = 0;
+  simSettingsServices.setScalar = [](SimGlobalSettings*, float SimGlobalSettings::*, float v) { forwarded = v; };
+  SimSettings_SetGlobalScalarB(4.0f);
+  EXPECT_EQ(forwarded, 4.0f);
+  EXPECT_EQ(simGlobalSettings->globalScalarB, 0.0f);  // the service stores it, not this setter
+}
+
+}  // namespace
+}  // namespace orrery

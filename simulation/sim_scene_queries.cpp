@@ -219,6 +219,14 @@ int32_t SimScene_SphereCastIntoArray(const int32_t* s, const Vector3f* p, float 
                                      const SimHitArray* hits, float maxDistance, uint32_t mask, int32_t mode) {
   return CastIntoArray(s, SimGeometry_Sphere(r), SimPose_At(*p, kIdentity), *d, hits, maxDistance, mask, mode);
 }
+int32_t SimScene_CapsuleCastIntoArray(const int32_t* s, const Vector3f* a, const Vector3f* b, float r,
+                                      const Vector3f* d, const SimHitArray* hits, float maxDistance, uint32_t mask,
+                                      int32_t mode) {
+  SimGeometry geometry;
+  SimPose pose;
+  SimGeometry_FromCapsule(a, b, r, &geometry, &pose);
+  return CastIntoArray(s, geometry, pose, *d, hits, maxDistance, mask, mode);
+}
 int32_t SimScene_BoxCastIntoArray(const int32_t* s, const Vector3f* c, const Vector3f* h, const Quaternionf* q,
                                   const Vector3f* d, const SimHitArray* hits, float maxDistance, uint32_t mask,
                                   int32_t mode) {
@@ -245,6 +253,13 @@ int32_t OverlapIntoSink(const int32_t* scene, const SimGeometry& geometry, const
 int32_t SimScene_OverlapSphereIntoSink(const int32_t* s, const Vector3f* p, float r, HitSink* sink,
                                        ObjectSinkCallback callback, uint32_t mask, int32_t mode) {
   return OverlapIntoSink(s, SimGeometry_Sphere(r), SimPose_At(*p, kIdentity), sink, callback, mask, mode);
+}
+int32_t SimScene_OverlapCapsuleIntoSink(const int32_t* s, const Vector3f* a, const Vector3f* b, float r,
+                                        HitSink* sink, ObjectSinkCallback callback, uint32_t mask, int32_t mode) {
+  SimGeometry geometry;
+  SimPose pose;
+  SimGeometry_FromCapsule(a, b, r, &geometry, &pose);
+  return OverlapIntoSink(s, geometry, pose, sink, callback, mask, mode);
 }
 int32_t SimScene_OverlapBoxIntoSink(const int32_t* s, const Vector3f* c, const Vector3f* h, const Quaternionf* q,
                                     HitSink* sink, ObjectSinkCallback callback, uint32_t mask, int32_t mode) {

@@ -201,6 +201,9 @@ bool SimScene_BoxCast(const int32_t* scene, const Vector3f* centre, const Vector
 int32_t SimScene_SphereCastIntoArray(const int32_t* scene, const Vector3f* position, float radius,
                                      const Vector3f* direction, const SimHitArray* hits, float maxDistance,
                                      uint32_t layerMask, int32_t mode);
+int32_t SimScene_CapsuleCastIntoArray(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
+                                      const Vector3f* direction, const SimHitArray* hits, float maxDistance,
+                                      uint32_t layerMask, int32_t mode);
 int32_t SimScene_BoxCastIntoArray(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
                                   const Quaternionf* rotation, const Vector3f* direction, const SimHitArray* hits,
                                   float maxDistance, uint32_t layerMask, int32_t mode);
@@ -208,6 +211,8 @@ int32_t SimScene_BoxCastIntoArray(const int32_t* scene, const Vector3f* centre, 
 // the written count (0 for an unknown scene or a capacity <= 0, no query).
 int32_t SimScene_OverlapSphereIntoSink(const int32_t* scene, const Vector3f* position, float radius, HitSink* sink,
                                        ObjectSinkCallback callback, uint32_t layerMask, int32_t mode);
+int32_t SimScene_OverlapCapsuleIntoSink(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
+                                        HitSink* sink, ObjectSinkCallback callback, uint32_t layerMask, int32_t mode);
 int32_t SimScene_OverlapBoxIntoSink(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
                                     const Quaternionf* rotation, HitSink* sink, ObjectSinkCallback callback,
                                     uint32_t layerMask, int32_t mode);

@@ -186,3 +186,37 @@ TEST_F(SimSceneQueriesTest, PenetrationNeedsBothShapesInOneScene) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(SimSceneQueriesTest, CapsuleGeometryLiesBetweenItsEnds) {
+  SimGeometry geometry{};
+  SimPose pose{};
+  const Vector3f a{0, 0, 0}, b{0, 4, 0};
+  SimGeometry_FromCapsule(&a, &b, 0.5f, &geometry, &pose);
+  EXPECT_EQ(geometry.kind, kSimGeometryCapsule);
+  EXPECT_EQ(geometry.parameters[0], 0.5f);
+  EXPECT_EQ(geometry.parameters[1], 2.0f);
+  EXPECT_EQ(pose.position.y, 2.0f);
+  // The local x axis turned onto the capsule's direction.
+  const Vector3f x{1, 0, 0};
+  Vector3f turned{};
+  Quaternion_RotateVector(&turned, &pose.rotation, &x);
+  EXPECT_NEAR(turned.y, 1.0f, 1e-6f);
+  const Vector3f c{-3, 0, 0};  // opposite to x
+  SimGeometry_FromCapsule(&a, &c, 0.5f, &geometry, &pose);
+  Quaternion_RotateVector(&turned, &pose.rotation, &x);
+  EXPECT_NEAR(turned.x, -1.0f, 1e-6f);
+
+  SimHit hits[2];
+  const SimHitArray array{hits, 2};
+  const Vector3f d{1, 0, 0};
+  EXPECT_EQ(SimScene_CapsuleCastIntoArray(&scene, &a, &b, 0.5f, &d, &array, 3, 1, 2), 0);
+  const auto sent = sim.CallsOf(kSimQueryCastArray).at(0).PayloadAs<CastArrayPayload>();
+  EXPECT_EQ(sent.geometry.kind, kSimGeometryCapsule);
+  EXPECT_EQ(sent.flags, 0x7u);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -39,6 +39,14 @@ int32_t SimScene_OverlapSphereIntoArray(const int32_t* scene, const Vector3f* po
   return SimScene_OverlapSphereIntoSink(scene, position, radius, &sink, &SimQuery_ObjectSinkCallback, layerMask, mode);
 }
 
+int32_t SimScene_OverlapCapsuleIntoArray(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
+                                         ScriptObject* array, uint32_t layerMask, int32_t mode) {
+  ScriptObject* rooted = nullptr;
+  ScriptSlot_Store(&rooted, array);
+  HitSink sink = ArraySink(rooted);
+  return SimScene_OverlapCapsuleIntoSink(scene, a, b, radius, &sink, &SimQuery_ObjectSinkCallback, layerMask, mode);
+}
+
 int32_t SimScene_OverlapBoxIntoArray(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
                                      const Quaternionf* rotation, ScriptObject* array, uint32_t layerMask,
                                      int32_t mode) {

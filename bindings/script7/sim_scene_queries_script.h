@@ -16,6 +16,8 @@ bool SimQuery_ObjectSinkCallback(HitSink* sink, void* engineObject);
 // A null or empty array answers 0 without a query.
 int32_t SimScene_OverlapSphereIntoArray(const int32_t* scene, const Vector3f* position, float radius,
                                         ScriptObject* array, uint32_t layerMask, int32_t mode);
+int32_t SimScene_OverlapCapsuleIntoArray(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
+                                         ScriptObject* array, uint32_t layerMask, int32_t mode);
 int32_t SimScene_OverlapBoxIntoArray(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
                                      const Quaternionf* rotation, ScriptObject* array, uint32_t layerMask,
                                      int32_t mode);
