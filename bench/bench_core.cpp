@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "bench/bench_pair.h"
 #include "core/half_float.h"
 #include "core/labeled_array.h"
 #include "core/short_string.h"
@@ -111,12 +112,6 @@ void Append(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
 }
-
-#define ORRERY_BENCH_PAIR(Op, Ours, Baseline, ...)                            \
-    void BM_##Ours##_##Op(benchmark::State& state) { Op<Ours##Ops>(state); }         \
-    void BM_##Baseline##_##Op(benchmark::State& state) { Op<Baseline##Ops>(state); } \
-    BENCHMARK(BM_##Ours##_##Op) __VA_ARGS__;                                  \
-    BENCHMARK(BM_##Baseline##_##Op) __VA_ARGS__
 
 ORRERY_BENCH_PAIR(PushBack, LabeledArray, StdVector, ->Arg(1000000));
 ORRERY_BENCH_PAIR(Assign, ShortString, StdString, );

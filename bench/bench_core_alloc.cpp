@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/bench_pair.h"
 #include "core/block_stack_allocator.h"
 #include "core/tracked_allocations.h"
 
@@ -17,7 +18,7 @@ using namespace orrery;
 constexpr size_t kSizes[] = {32, 200, 64, 1024, 48, 4000, 128, 96};
 constexpr int kRequestsPerFrame = 64;
 
-struct BlockStackFrame {
+struct BlockStackAllocatorOps {
   BlockStackAllocator* stack = BlockStackAllocator_GetForThread();
   void Run() {
     const BlockStackMarker mark{stack->currentBlock, stack->currentOffset, 0};
@@ -28,7 +29,7 @@ struct BlockStackFrame {
   }
 };
 
-struct MallocFrame {
+struct MallocOps {
   void* blocks[kRequestsPerFrame];
   void Run() {
     for (int i = 0; i < kRequestsPerFrame; ++i) {
@@ -40,16 +41,14 @@ struct MallocFrame {
 };
 
 template <typename Frame>
-void AllocFrames(benchmark::State& state) {
+void AllocFrame(benchmark::State& state) {
   Frame frame;
   for (auto _ : state) frame.Run();
   state.SetItemsProcessed(state.iterations() * kRequestsPerFrame);
 }
 
-void BM_BlockStackAllocator_AllocRewind(benchmark::State& state) { AllocFrames<BlockStackFrame>(state); }
-void BM_Malloc_AllocFree(benchmark::State& state) { AllocFrames<MallocFrame>(state); }
-BENCHMARK(BM_BlockStackAllocator_AllocRewind);
-BENCHMARK(BM_Malloc_AllocFree);
+// One frame: the stack's allocations and rewind, malloc's allocations and frees.
+ORRERY_BENCH_PAIR(AllocFrame, BlockStackAllocator, Malloc, );
 
 // Each iteration appends a batch; thread 0 empties the list before and after
 // the run, while the other threads wait at the benchmark's barriers.
@@ -59,11 +58,11 @@ ChunkedPointerList g_list;
 std::mutex g_mutex;
 std::vector<void*> g_vector;
 
-struct ChunkedAppend {
+struct ChunkedPointerListOps {
   static void Append(void* p) { ChunkedPointerList_Append(&g_list, p); }
   static void Reset() { ChunkedPointerList_Destroy(&g_list); }
 };
-struct MutexVectorAppend {
+struct MutexVectorOps {
   static void Append(void* p) {
     std::lock_guard lock(g_mutex);
     g_vector.push_back(p);
@@ -80,7 +79,7 @@ inline void WorkBetweenAppends(uint32_t& seed) {
 
 // Fixed iterations keep 8 threads below the list's capacity of 262144 entries.
 template <typename Impl>
-void Appends(benchmark::State& state) {
+void Append(benchmark::State& state) {
   if (state.thread_index() == 0) Impl::Reset();
   int value = 0;
   uint32_t seed = static_cast<uint32_t>(state.thread_index());
@@ -94,9 +93,6 @@ void Appends(benchmark::State& state) {
   if (state.thread_index() == 0) Impl::Reset();
 }
 
-void BM_ChunkedPointerList_Append(benchmark::State& state) { Appends<ChunkedAppend>(state); }
-void BM_MutexVector_Append(benchmark::State& state) { Appends<MutexVectorAppend>(state); }
-BENCHMARK(BM_ChunkedPointerList_Append)->Threads(1)->Threads(8)->Iterations(100);
-BENCHMARK(BM_MutexVector_Append)->Threads(1)->Threads(8)->Iterations(100);
+ORRERY_BENCH_PAIR(Append, ChunkedPointerList, MutexVector, ->Threads(1)->Threads(8)->Iterations(100));
 
 }  // namespace

@@ -51,20 +51,23 @@ struct AbslMap {
     bool Find(Key k) const { return table.find(k) != table.end(); }
 };
 
-// Keys in a fixed shuffled order, so that neither container is handed the
-// memory locality of inserting and probing in key order.
+// Keys in a fixed shuffled order. Probes use a shuffle of their own: probing
+// in the order of insertion would hand a node-based map the memory locality
+// of its allocation order.
+constexpr uint64_t kInsertSeed = 12345;
+constexpr uint64_t kProbeSeed = 67890;
 template <class Key, Key (*MakeKey)(uint64_t)>
-std::vector<Key> ShuffledKeys(uint64_t n) {
+std::vector<Key> ShuffledKeys(uint64_t n, uint64_t seed) {
     std::vector<Key> keys(n);
     for (uint64_t i = 0; i < n; ++i) keys[i] = MakeKey(i);
-    std::mt19937_64 random(12345);
+    std::mt19937_64 random(seed);
     std::shuffle(keys.begin(), keys.end(), random);
     return keys;
 }
 
 template <template <class> class Map, class Key, Key (*MakeKey)(uint64_t)>
 void BM_Insert(benchmark::State& state) {
-    const auto keys = ShuffledKeys<Key, MakeKey>(static_cast<uint64_t>(state.range(0)));
+    const auto keys = ShuffledKeys<Key, MakeKey>(static_cast<uint64_t>(state.range(0)), kInsertSeed);
     for (auto _ : state) {
         Map<Key> map;
         for (Key k : keys) map.Insert(k, 1);
@@ -77,8 +80,8 @@ template <template <class> class Map, class Key, Key (*MakeKey)(uint64_t), Key (
 void BM_Find(benchmark::State& state) {
     const uint64_t n = static_cast<uint64_t>(state.range(0));
     Map<Key> map;
-    for (Key k : ShuffledKeys<Key, MakeKey>(n)) map.Insert(k, 1);
-    const auto probes = ShuffledKeys<Key, ProbeKey>(n);
+    for (Key k : ShuffledKeys<Key, MakeKey>(n, kInsertSeed)) map.Insert(k, 1);
+    const auto probes = ShuffledKeys<Key, ProbeKey>(n, kProbeSeed);
     for (auto _ : state) {
         uint64_t hits = 0;
         for (Key k : probes) hits += map.Find(k);

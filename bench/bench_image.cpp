@@ -1,5 +1,8 @@
-// Image blits, row conversion and scaling beside memcpy, a scalar row
-// function and stb_image_resize, in one binary so the ratios mean something.
+// Image blits, row conversion and scaling beside memcpy of the same bytes and
+// stb_image_resize, in one binary so the ratios mean something; each memcpy
+// takes the operation name of the work it stands beside. The scalar row
+// conversion is our own reference for the fast path, not a baseline, and is
+// named so that it pairs with nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -55,7 +58,7 @@ void BM_Memcpy_Rows(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kPitch * kSide);
 }
-BENCHMARK(BM_Memcpy_Rows)->Name("BM_Memcpy_Rows/1024x1024");
+BENCHMARK(BM_Memcpy_Rows)->Name("BM_Memcpy_SameFormat/1024x1024");
 
 constexpr int kRow = 4096;
 
@@ -129,7 +132,7 @@ void BM_Memcpy_Row(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kRow * 4);
 }
-BENCHMARK(BM_Memcpy_Row)->Name("BM_Memcpy_Row/4096");
+BENCHMARK(BM_Memcpy_Row)->Name("BM_Memcpy_ARGB8ToRGBA8/4096");
 
 void BM_ScaleImage_Bilinear8(benchmark::State& state) {
   const std::vector<uint8_t> src = RandomBytes(size_t(kPitch) * kSide);

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_pair.h"
 #include "core/memory_label.h"
 #include "objects/class_record.h"
 #include "objects/engine_object.h"
@@ -70,23 +71,39 @@ Objects& Shared() {
     return *objects;
 }
 
-void BM_ResolveInstanceId(benchmark::State& state) {
-    Objects& o = Shared();
+// Lookups of every registered id in turn, on the main thread (no lock) and
+// on a worker (inside the instance-id lock's read side), beside the same
+// lookups in a std::unordered_map.
+struct InstanceIdMapOps {
+    static EngineObject* Find(Objects&, const int32_t* id) { return ResolveInstanceId(id); }
+};
+struct StdUnorderedMapOps {
+    static EngineObject* Find(Objects& o, const int32_t* id) { return o.byId.find(*id)->second; }
+};
+
+template <class Ops>
+void FindLoop(benchmark::State& state, Objects& o) {
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ResolveInstanceId(&o.ids[i]));
+        benchmark::DoNotOptimize(Ops::Find(o, &o.ids[i]));
         i = (i + 1) & (kObjects - 1);
     }
 }
 
-void BM_StdUnorderedMap_Find(benchmark::State& state) {
-    Objects& o = Shared();
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(o.byId.find(o.ids[i])->second);
-        i = (i + 1) & (kObjects - 1);
-    }
+template <class Ops>
+void ResolveMainThread(benchmark::State& state) {
+    FindLoop<Ops>(state, Shared());
 }
+
+template <class Ops>
+void ResolveWorker(benchmark::State& state) {
+    Objects& o = Shared();
+    std::thread worker([&] { FindLoop<Ops>(state, o); });
+    worker.join();
+}
+
+ORRERY_BENCH_PAIR(ResolveMainThread, InstanceIdMap, StdUnorderedMap, );
+ORRERY_BENCH_PAIR(ResolveWorker, InstanceIdMap, StdUnorderedMap, ->UseRealTime());
 
 void BM_ClassIndex_IsDerivedFrom(benchmark::State& state) {
     Objects& o = Shared();
@@ -110,8 +127,6 @@ void BM_DynamicCast(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 
-BENCHMARK(BM_ResolveInstanceId);
-BENCHMARK(BM_StdUnorderedMap_Find);
 BENCHMARK(BM_ClassIndex_IsDerivedFrom);
 BENCHMARK(BM_DynamicCast);
 
@@ -130,7 +145,7 @@ namespace {
 
 using namespace orrery;
 
-struct RingOps {
+struct SegmentedRingQueueOps {
     struct Queue {
         SegmentedRingQueue q;
         Queue() { SegmentedRingQueue_Construct(&q, 9, 1024); }
@@ -147,7 +162,7 @@ struct RingOps {
     }
 };
 
-struct BoostSpscOps {
+struct BoostSpscQueueOps {
     struct Queue {
         boost::lockfree::spsc_queue<void*> q{1024};
     };
@@ -239,13 +254,10 @@ void ScheduleRun(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_SegmentedRingQueue_PushPop(benchmark::State& state) { PushPop<RingOps>(state); }
-void BM_BoostSpscQueue_PushPop(benchmark::State& state) { PushPop<BoostSpscOps>(state); }
 void BM_TimedQueue_ScheduleRun(benchmark::State& state) { ScheduleRun<TimedQueueOps>(state); }
 void BM_StdMultimap_InsertErase(benchmark::State& state) { ScheduleRun<StdMultimapOps>(state); }
 
-BENCHMARK(BM_SegmentedRingQueue_PushPop)->Arg(1000000)->UseRealTime();
-BENCHMARK(BM_BoostSpscQueue_PushPop)->Arg(1000000)->UseRealTime();
+ORRERY_BENCH_PAIR(PushPop, SegmentedRingQueue, BoostSpscQueue, ->Arg(1000000)->UseRealTime());
 BENCHMARK(BM_TimedQueue_ScheduleRun)->Arg(10000);
 BENCHMARK(BM_StdMultimap_InsertErase)->Arg(10000);
 
@@ -379,23 +391,17 @@ ChainMesh& Chain() {
     return *chain;
 }
 
-void BM_TetraMeshWalk_NearbyPoint(benchmark::State& state) {
-    ChainMesh& chain = Chain();
-    int32_t index = 0;
-    uint32_t i = 0;
-    for (auto _ : state) {
-        float p[3], w[4];
-        chain.Point(i++, p);
+// The cell holding a point a small step from the last one: the walk from the
+// cell found last time, beside a scan of every cell in order.
+struct TetraMeshWalkOps {
+    static void Find(ChainMesh& chain, const float p[3], int32_t& index) {
+        float w[4];
         benchmark::DoNotOptimize(TetraMesh_FindContainingCell(&chain.mesh, p, &index, w));
     }
-}
-
-void BM_TetraMeshScan_AllCells(benchmark::State& state) {
-    ChainMesh& chain = Chain();
-    uint32_t i = 0;
-    for (auto _ : state) {
-        float p[3], w[4];
-        chain.Point(i++, p);
+};
+struct TetraMeshScanOps {
+    static void Find(ChainMesh& chain, const float p[3], int32_t&) {
+        float w[4];
         int32_t found = -1;
         for (int32_t k = 0; k < ChainMesh::kCells && found < 0; ++k) {
             const ProbeCell& c = chain.mesh.cells[static_cast<uint32_t>(k)];
@@ -407,9 +413,20 @@ void BM_TetraMeshScan_AllCells(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(found);
     }
+};
+
+template <class Ops>
+void FindCell(benchmark::State& state) {
+    ChainMesh& chain = Chain();
+    int32_t index = 0;
+    uint32_t i = 0;
+    for (auto _ : state) {
+        float p[3];
+        chain.Point(i++, p);
+        Ops::Find(chain, p, index);
+    }
 }
 
-BENCHMARK(BM_TetraMeshWalk_NearbyPoint);
-BENCHMARK(BM_TetraMeshScan_AllCells);
+ORRERY_BENCH_PAIR(FindCell, TetraMeshWalk, TetraMeshScan, );
 
 }  // namespace

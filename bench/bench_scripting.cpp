@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_pair.h"
 #include "core/memory_label.h"
 #include "core/short_string.h"
 #include "scripting/binding_array.h"
@@ -117,8 +118,8 @@ void BM_BindingArray_EndWrite4(benchmark::State& state) {
   }
   LabeledArray_FreeAndReset(native);
 }
-void BM_Memcpy(benchmark::State& state) {
-  const auto bytes = static_cast<size_t>(state.range(0));
+void BM_Memcpy_EndWrite4(benchmark::State& state) {
+  const auto bytes = static_cast<size_t>(state.range(0)) * sizeof(int32_t);
   std::vector<int32_t> source(bytes / sizeof(int32_t), 1);
   std::vector<int32_t> destination(bytes / sizeof(int32_t));
   for (auto _ : state) {
@@ -128,7 +129,7 @@ void BM_Memcpy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BindingArray_EndWrite4)->Arg(1024);
-BENCHMARK(BM_Memcpy)->Arg(4096);
+BENCHMARK(BM_Memcpy_EndWrite4)->Arg(1024);
 
 // Instance ids of n wrappers of a managed array, beside a std::vector filled
 // by push_back reading the same wrapper fields.
@@ -153,9 +154,8 @@ struct WrapperArray {
   std::vector<BenchObject> objects;
   ScriptObject* array = nullptr;
 };
-void BM_ManagedObjectArray_ToInstanceIds(benchmark::State& state) {
-  WrapperArray wrappers(static_cast<uint32_t>(state.range(0)));
-  for (auto _ : state) {
+struct ManagedObjectArrayOps {
+  static void Run(WrapperArray& wrappers) {
     LabeledArray<int32_t> ids;
     LabeledArray_Init(ids, 1);
     ScriptError error{};
@@ -163,10 +163,9 @@ void BM_ManagedObjectArray_ToInstanceIds(benchmark::State& state) {
     benchmark::DoNotOptimize(ids.data);
     LabeledArray_FreeAndReset(ids);
   }
-}
-void BM_StdVector_PushBackIds(benchmark::State& state) {
-  WrapperArray wrappers(static_cast<uint32_t>(state.range(0)));
-  for (auto _ : state) {
+};
+struct StdVectorOps {
+  static void Run(WrapperArray& wrappers) {
     std::vector<int32_t> ids;
     const int32_t n = ScriptArray_RawLength(wrappers.array);
     ids.reserve(n);
@@ -177,9 +176,13 @@ void BM_StdVector_PushBackIds(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(ids.data());
   }
+};
+template <class Ops>
+void ToInstanceIds(benchmark::State& state) {
+  WrapperArray wrappers(static_cast<uint32_t>(state.range(0)));
+  for (auto _ : state) Ops::Run(wrappers);
 }
-BENCHMARK(BM_ManagedObjectArray_ToInstanceIds)->Arg(1024);
-BENCHMARK(BM_StdVector_PushBackIds)->Arg(1024);
+ORRERY_BENCH_PAIR(ToInstanceIds, ManagedObjectArray, StdVector, ->Arg(1024));
 
 BENCHMARK(BM_Utf16Buffer_Utf8ToUtf16);
 BENCHMARK(BM_StdCodecvt_Utf8ToUtf16);

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "bench/bench_pair.h"
 #include "core/recursive_mutex.h"
 #include "serialize/catalog_hash_maps.h"
 #include "serialize/binary_stream_reader.h"
@@ -23,23 +25,30 @@ namespace {
 
 using namespace orrery;
 
-// Fast-path values into one large block.
-void BM_BinaryStreamWriter_WriteInt32(benchmark::State& state) {
+// Fast-path values into one large block: one at a time (Run 1) or in runs
+// of four fields with one room check each (Run 4), as a transfer writes a
+// rectangle or a colour.
+template <int Run>
+void BinaryStreamWriter_WriteInt32Loop(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     MemoryStreamSink sink(MemoryStreamSink::kDefaultLabel, count * 4);
     for (auto _ : state) {
         BinaryStreamWriter writer;
         BinaryStreamWriter_Open(&writer, &sink, 0);
         sink.Attach(&writer.cache);
-        for (size_t i = 0; i < count; ++i)
-            BinaryStreamWriter_Write(&writer, static_cast<int32_t>(i));
+        for (size_t i = 0; i + Run <= count; i += Run) {
+            const auto v = static_cast<int32_t>(i);
+            if constexpr (Run == 1) BinaryStreamWriter_Write(&writer, v);
+            else BinaryStreamWriter_WriteRun(&writer, v, v + 1, v + 2, v + 3);
+        }
         benchmark::DoNotOptimize(writer.cache.cursor);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
 }
 
-void BM_BinaryStreamReader_ReadInt32(benchmark::State& state) {
+template <int Run>
+void BinaryStreamReader_ReadInt32Loop(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<uint8_t> bytes(count * 4, 1);
     MemoryBlockSource source(bytes);
@@ -47,15 +56,17 @@ void BM_BinaryStreamReader_ReadInt32(benchmark::State& state) {
     for (auto _ : state) {
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, 0);
-        for (size_t i = 0; i < count; ++i)
-            BinaryStreamReader_Read(&reader, &out[i]);
+        for (size_t i = 0; i + Run <= count; i += Run) {
+            if constexpr (Run == 1) BinaryStreamReader_Read(&reader, &out[i]);
+            else BinaryStreamReader_ReadRun(&reader, &out[i], &out[i + 1], &out[i + 2], &out[i + 3]);
+        }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
 }
 
-void BM_Memcpy_Int32(benchmark::State& state) {
+void MemcpyInt32Loop(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<int32_t> in(count, 1), out(count);
     for (auto _ : state) {
@@ -93,29 +104,69 @@ void BM_Memcpy_Bytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-void BM_RecursiveMutex_LockUnlock(benchmark::State& state) {
+// Uncontended lock and unlock in a process that has started a thread, as the
+// engine always has: glibc leaves the atomic instructions out of its mutexes
+// while a process has only ever had one thread, which no engine process is.
+void StartOneThread() {
+    static const bool started = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    benchmark::DoNotOptimize(started);
+}
+
+struct RecursiveMutexOps {
     RecursiveMutex mutex;
-    for (auto _ : state) {
-        RecursiveMutex_Lock(&mutex, 200);
-        RecursiveMutex_Unlock(&mutex);
-    }
-}
-
-void BM_StdRecursiveMutex_LockUnlock(benchmark::State& state) {
+    void Lock() { RecursiveMutex_Lock(&mutex, 200); }
+    void Unlock() { RecursiveMutex_Unlock(&mutex); }
+};
+struct StdRecursiveMutexOps {
     std::recursive_mutex mutex;
+    void Lock() { mutex.lock(); }
+    void Unlock() { mutex.unlock(); }
+};
+template <class Ops>
+void LockUnlock(benchmark::State& state) {
+    StartOneThread();
+    Ops ops;
     for (auto _ : state) {
-        mutex.lock();
-        mutex.unlock();
+        ops.Lock();
+        ops.Unlock();
     }
 }
+ORRERY_BENCH_PAIR(LockUnlock, RecursiveMutex, StdRecursiveMutex, );
 
-BENCHMARK(BM_BinaryStreamWriter_WriteInt32)->Arg(1000000);
-BENCHMARK(BM_BinaryStreamReader_ReadInt32)->Arg(1000000);
-BENCHMARK(BM_Memcpy_Int32)->Arg(1000000);
+// Per-value writes and reads of 1M int32, and the same in runs of four,
+// beside one memcpy of their bytes.
+struct BinaryStreamWriterOps {
+    static void WriteInt32(benchmark::State& state) { BinaryStreamWriter_WriteInt32Loop<1>(state); }
+    static void WriteRun4Int32(benchmark::State& state) { BinaryStreamWriter_WriteInt32Loop<4>(state); }
+};
+struct BinaryStreamReaderOps {
+    static void ReadInt32(benchmark::State& state) { BinaryStreamReader_ReadInt32Loop<1>(state); }
+    static void ReadRun4Int32(benchmark::State& state) { BinaryStreamReader_ReadInt32Loop<4>(state); }
+};
+struct MemcpyOps {
+    static void WriteInt32(benchmark::State& state) { MemcpyInt32Loop(state); }
+    static void ReadInt32(benchmark::State& state) { MemcpyInt32Loop(state); }
+    static void WriteRun4Int32(benchmark::State& state) { MemcpyInt32Loop(state); }
+    static void ReadRun4Int32(benchmark::State& state) { MemcpyInt32Loop(state); }
+};
+template <class Ops>
+void WriteInt32(benchmark::State& state) { Ops::WriteInt32(state); }
+template <class Ops>
+void ReadInt32(benchmark::State& state) { Ops::ReadInt32(state); }
+template <class Ops>
+void WriteRun4Int32(benchmark::State& state) { Ops::WriteRun4Int32(state); }
+template <class Ops>
+void ReadRun4Int32(benchmark::State& state) { Ops::ReadRun4Int32(state); }
+ORRERY_BENCH_PAIR(WriteInt32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
+ORRERY_BENCH_PAIR(ReadInt32, BinaryStreamReader, Memcpy, ->Arg(1000000));
+ORRERY_BENCH_PAIR(WriteRun4Int32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
+ORRERY_BENCH_PAIR(ReadRun4Int32, BinaryStreamReader, Memcpy, ->Arg(1000000));
+
 BENCHMARK(BM_BinaryStreamWriter_WriteArray)->Arg(65536);
 BENCHMARK(BM_Memcpy_Bytes)->Arg(262144);
-BENCHMARK(BM_RecursiveMutex_LockUnlock);
-BENCHMARK(BM_StdRecursiveMutex_LockUnlock);
 
 // Catalog containers beside the standard ones, with the same hashes: 64-byte
 // state keys (seeded byte hash) and 64-bit layout keys (the halves' Jenkins hash).
@@ -210,9 +261,11 @@ BENCHMARK(BM_PipelineStateKeySet_FindOrInsert)->Arg(10000);
 BENCHMARK(BM_StdUnorderedSet_FindOrInsert)->Arg(10000);
 BENCHMARK(BM_VertexLayoutMap_FindHit)->Arg(4096);
 BENCHMARK(BM_StdUnorderedMap_FindHit)->Arg(4096);
-// Event parameters: the record's add (name conversion, writer frame, byte
-// count) beside rapidjson's own AddMember with a copied name on the same
-// allocator. Names are prepared outside the timed loop in both.
+// Event parameters: the record's add (name conversion from UTF-16, writer
+// frame, byte count) beside rapidjson's own AddMember with a copied name on
+// the same allocator, its name converted from the same UTF-16 text on every
+// add as the record's is. The UTF-16 names are prepared outside the timed
+// loop in both.
 std::vector<std::u16string> EventNames(size_t n) {
     std::vector<std::u16string> names(n);
     for (size_t i = 0; i < n; ++i) {
@@ -222,40 +275,69 @@ std::vector<std::u16string> EventNames(size_t n) {
     return names;
 }
 
-void BM_EventRecord_AddInt32(benchmark::State& state) {
-    const auto n = static_cast<size_t>(state.range(0));
-    const std::vector<std::u16string> names = EventNames(n);
-    std::vector<ScriptStringView> views(n);
-    for (size_t i = 0; i < n; ++i) views[i] = {names[i].data(), static_cast<int32_t>(names[i].size())};
-    ShortString recordName;
-    for (auto _ : state) {
+// UTF-16 to UTF-8 into a reused buffer; unpaired surrogates become U+FFFD.
+void Utf16ToUtf8(const char16_t* units, size_t count, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00u);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+struct EventRecordOps {
+    static void Run(const std::vector<ScriptStringView>& views) {
+        ShortString recordName;
         alignas(EventRecord) unsigned char storage[sizeof(EventRecord)];
         EventRecord* record = EventRecord_Construct(storage, recordName, kEventRecordTransientMemberLabel);
-        for (size_t i = 0; i < n; ++i) EventRecord_AddInt32(record, &views[i], static_cast<int32_t>(i));
+        for (size_t i = 0; i < views.size(); ++i) EventRecord_AddInt32(record, &views[i], static_cast<int32_t>(i));
         benchmark::DoNotOptimize(record->byteCount);
         record->~EventRecord();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
-}
+};
 
-void BM_RapidjsonAddMember_Int(benchmark::State& state) {
-    const auto n = static_cast<size_t>(state.range(0));
-    const std::vector<std::u16string> wide = EventNames(n);
-    std::vector<std::string> names(n);
-    for (size_t i = 0; i < n; ++i) names[i].assign(wide[i].begin(), wide[i].end());
-    for (auto _ : state) {
+struct RapidjsonOps {
+    static void Run(const std::vector<ScriptStringView>& views) {
         JsonDocument document;
         document.SetObject();
         JsonAllocator& allocator = document.GetAllocator();
-        for (size_t i = 0; i < n; ++i) {
-            JsonValue key(names[i].c_str(), static_cast<rapidjson::SizeType>(names[i].size()), allocator);
+        std::string name;
+        for (size_t i = 0; i < views.size(); ++i) {
+            Utf16ToUtf8(views[i].data, static_cast<size_t>(views[i].length), name);
+            JsonValue key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), allocator);
             document.AddMember(key, JsonValue(static_cast<int32_t>(i)), allocator);
         }
         benchmark::DoNotOptimize(document.MemberCount());
     }
+};
+
+template <class Ops>
+void AddInt32(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const std::vector<std::u16string> names = EventNames(n);
+    std::vector<ScriptStringView> views(n);
+    for (size_t i = 0; i < n; ++i) views[i] = {names[i].data(), static_cast<int32_t>(names[i].size())};
+    for (auto _ : state) Ops::Run(views);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
-BENCHMARK(BM_EventRecord_AddInt32)->Arg(1000);
-BENCHMARK(BM_RapidjsonAddMember_Int)->Arg(1000);
+ORRERY_BENCH_PAIR(AddInt32, EventRecord, Rapidjson, ->Arg(1000));
 
 }  // namespace

@@ -2,14 +2,22 @@
 #               [TEST_LIBS <targets...>] [EXCLUDE <files...>] [NOT_IN_LIBRARY])
 #
 # One module per folder. The folder's *.cpp (minus tests, fuzz targets and
-# EXCLUDE) form the static, position-independent library orrery_<name>.
+# EXCLUDE) form the static, position-independent library orrery_<name>. Its
+# sub-folders belong to it, unless one has a CMakeLists.txt of its own (a
+# module of its own, as gfx/device/, or a target of its own); headers keep
+# their include path from the project root wherever they sit.
 #   *_test.cpp          -> orrery_<name>_tests           (CTest label "unit")
 #   *_threads_test.cpp  -> orrery_<name>_threads_tests   (CTest label "threads")
 #   *_fuzz.cpp          -> fuzz_<name>_<stem>: a libFuzzer target under the fuzz
 #                          preset, elsewhere a replay of its seed corpus
 #                          (<stem>_corpus/ beside it) registered as a test.
 # DEPS name other modules without the orrery_ prefix; LIBS are other targets.
-# Adding a file to a folder never touches a shared list.
+# EXCLUDE names files by name or by path below the folder. Adding a file to a
+# folder never touches a shared list.
+#
+# Every target sees the project root as a private include directory; none
+# passes it on, so what a module may include is what cmake/layers.txt allows
+# (scripts/check-layers), not whatever happens to be on the path.
 include_guard(GLOBAL)
 
 set(ORRERY_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -26,10 +34,13 @@ function(_orrery_add_test_binary target label)
   target_link_libraries(${target} PRIVATE ${_ORRERY_MODULE_TARGET} ${_ORRERY_TEST_LIBS}
                         GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Fixture files are found through ORRERY_TEST_SOURCE_DIR, the module's
+  # source folder. A variable, not a compile definition: an absolute path on
+  # the command line would keep ccache from sharing objects between clones.
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${label})
+    PROPERTIES LABELS ${label} ENVIRONMENT ORRERY_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY ORRERY_TEST_TARGETS_${label} ${target})
 endfunction()
 
@@ -37,7 +48,8 @@ function(orrery_fuzz_target module_target source)
   get_filename_component(stem ${source} NAME_WE)
   string(REGEX REPLACE "_fuzz$" "" short ${stem})
   set(target fuzz_${_ORRERY_MODULE_NAME}_${short})
-  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${stem}_corpus)
+  get_filename_component(directory ${source} DIRECTORY)
+  set(corpus ${directory}/${stem}_corpus)
   if(ORRERY_FUZZ)
     add_executable(${target} ${source})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
@@ -53,6 +65,20 @@ function(orrery_fuzz_target module_target source)
   set_property(GLOBAL APPEND PROPERTY ORRERY_FUZZ_CORPORA ${corpus})
 endfunction()
 
+# True when a path below the current folder lies in a sub-folder (at any
+# depth) that has a CMakeLists.txt of its own.
+function(_orrery_in_own_subfolder out relative)
+  get_filename_component(directory ${relative} DIRECTORY)
+  while(directory)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${directory}/CMakeLists.txt)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    get_filename_component(directory ${directory} DIRECTORY)
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 function(orrery_module)
   cmake_parse_arguments(ARG "NOT_IN_LIBRARY" "NAME" "DEPS;LIBS;TEST_LIBS;EXCLUDE" ${ARGN})
   if(NOT ARG_NAME)
@@ -63,7 +89,7 @@ function(orrery_module)
   set(_ORRERY_MODULE_TARGET ${target})
   set(_ORRERY_TEST_LIBS ${ARG_TEST_LIBS})
 
-  file(GLOB all_sources CONFIGURE_DEPENDS
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources)
   set(unit_tests)
@@ -71,7 +97,12 @@ function(orrery_module)
   set(fuzz_sources)
   foreach(src IN LISTS all_sources)
     get_filename_component(file ${src} NAME)
-    if(file IN_LIST ARG_EXCLUDE)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+    if(file IN_LIST ARG_EXCLUDE OR relative IN_LIST ARG_EXCLUDE)
+      continue()
+    endif()
+    _orrery_in_own_subfolder(in_own ${relative})
+    if(in_own)
       continue()
     elseif(file MATCHES "_threads_test\\.cpp$")
       list(APPEND thread_tests ${src})
@@ -92,14 +123,12 @@ function(orrery_module)
   if(lib_sources)
     add_library(${target} STATIC ${lib_sources})
     _orrery_apply_common(${target})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${dep_targets} ${ARG_LIBS} Threads::Threads)
     if(NOT ARG_NOT_IN_LIBRARY)
       set_property(GLOBAL APPEND PROPERTY ORRERY_LIBRARY_MODULES ${target})
     endif()
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${dep_targets} ${ARG_LIBS} Threads::Threads)
   endif()
 
@@ -160,4 +189,40 @@ function(orrery_add_export_check)
   add_test(NAME liborrery_exports_only_the_table
            COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:orrery> -P ${ORRERY_CMAKE_DIR}/check_exports.cmake)
   set_tests_properties(liborrery_exports_only_the_table PROPERTIES LABELS unit)
+endfunction()
+
+# The top-level folders of the layer table's modules, lowest first
+# (gfx/device gives gfx; "restricted" lines and clauses name no module).
+function(orrery_layer_folders out table)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+  file(STRINGS ${table} lines)
+  set(folders)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(REGEX REPLACE "(only:|tests also:).*" "" line "${line}")
+    if(line MATCHES "^restricted ")
+      continue()
+    endif()
+    string(REGEX MATCHALL "[^ \t]+" entries "${line}")
+    foreach(entry IN LISTS entries)
+      string(REGEX REPLACE "/.*" "" folder "${entry}")
+      if(NOT folder IN_LIST folders)
+        list(APPEND folders ${folder})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# The layering of cmake/layers.txt, checked over the source tree, and the
+# checker's own tests.
+function(orrery_add_layer_check)
+  if(ORRERY_FUZZ)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME layer_check COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-layers
+           --root ${PROJECT_SOURCE_DIR})
+  add_test(NAME layer_check_selftest COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check_layers_test.py)
+  set_tests_properties(layer_check layer_check_selftest PROPERTIES LABELS unit)
 endfunction()

@@ -6,6 +6,7 @@
 
 #include "core/labeled_array.h"
 #include "gfx/device/graphics_device.h"
+#include "render/render_device_state.h"
 #include "math/culling.h"
 #include "math/frustum_geometry.h"
 #include "math/projection_services.h"
@@ -244,13 +245,14 @@ void MaterialProjection_DrawCallback(RenderList* renderList, uint32_t entryIndex
   if (!device) return;
   const auto* data = static_cast<const ProjectionDrawData*>(renderList->records.data[entryIndex].drawData);
   float savedWorld[16], savedView[16];
-  std::memcpy(savedWorld, device->GetWorldMatrix(), sizeof(savedWorld));
-  std::memcpy(savedView, device->GetViewMatrix(), sizeof(savedView));
+  const DeviceMatrixState& current = RenderDeviceState_Get()->matrices;
+  std::memcpy(savedWorld, current.world, sizeof(savedWorld));
+  std::memcpy(savedView, current.currentView, sizeof(savedView));
   for (uint32_t i = 0; i < data->visibleCount; ++i) {
     MaterialProjection_DrawRenderer(renderList, data->visibleIndices[i], data, context);
   }
-  device->SetViewMatrix(savedView);
-  device->SetWorldMatrix(savedWorld, 0);
+  RenderDevice_SetViewMatrix(savedView);
+  RenderDevice_SetWorldMatrix(savedWorld, 0);
 }
 
 void MaterialProjection_ReleaseDrawData(RenderList* renderList, uint32_t entryIndex) {
@@ -263,7 +265,6 @@ void MaterialProjection_ReleaseDrawData(RenderList* renderList, uint32_t entryIn
 
 void MaterialProjection_DrawRenderer(RenderList* renderList, uint32_t rendererIndex,
                                      const ProjectionDrawData* data, void* context) {
-  GraphicsDevice* device = GetGraphicsDevice();
   const RenderListRecord& r = renderList->records.data[rendererIndex];
   Matrix4x4f world;
   std::memcpy(world.m, r.localToWorld, sizeof(world.m));
@@ -271,8 +272,8 @@ void MaterialProjection_DrawRenderer(RenderList* renderList, uint32_t rendererIn
   Matrix4x4_Multiply(data->matrices.textureMatrix, world.m, constants[0]);
   Matrix4x4_Multiply(data->matrices.farRampMatrix, world.m, constants[1]);
   Matrix4x4_Multiply(data->matrices.nearFarRampMatrix, world.m, constants[2]);
-  device->SetCustomObjectMatrices(&constants[0][0]);
-  device->SetWorldMatrix(r.localToWorld, r.matrixKind);
+  RenderDevice_SetCustomObjectMatrices(&constants[0][0]);
+  RenderDevice_SetWorldMatrix(r.localToWorld, r.matrixKind);
 
   Material* material = data->matrices.material;
   MaterialDrawSheet* sheet = MaterialPass_PrepareSheet(material);

@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
+#include "render/render_device_state.h"
 #include "math/projection_services.h"
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
@@ -114,6 +115,7 @@ class ProjectionSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     IdentityTables_Init();
+    RenderDeviceState_Reset();
     previousDevice = SetGraphicsDevice(&device);
     material = std::make_unique<Material>(kLabel);
     Object_RegisterNewInstance(material.get());
@@ -133,6 +135,7 @@ class ProjectionSceneTest : public ::testing::Test {
     Object_UnregisterInstance(material.get());
     TransformClassRange = previousRange;
     SetGraphicsDevice(previousDevice);
+    RenderDeviceState_Reset();
     ProjectionRegistry_Get().currentCameraId = 0;
   }
 
@@ -191,19 +194,21 @@ TEST_F(ProjectionSceneTest, OneVisibleRendererGivesOneDrawEntryThatDrawsIt) {
   EXPECT_EQ(material->shared->refHeader.count.load(), before + 1);
 
   entry.draw(&list, 2, nullptr);
-  const auto custom = device.CommandsOf(DeviceCall::kSetCustomObjectMatrices);
+  const auto custom = device.Calls<device_call::SetCustomObjectMatrices>();
   ASSERT_EQ(custom.size(), 1u);
   float expected[3][16];
   Matrix4x4_Multiply(data->matrices.textureMatrix, list.records[0].localToWorld, expected[0]);
   Matrix4x4_Multiply(data->matrices.farRampMatrix, list.records[0].localToWorld, expected[1]);
   Matrix4x4_Multiply(data->matrices.nearFarRampMatrix, list.records[0].localToWorld, expected[2]);
-  EXPECT_EQ(0, std::memcmp(custom[0].bytes.data(), expected, sizeof(expected)));
+  EXPECT_EQ(0, std::memcmp(custom[0].matrices, expected, sizeof(expected)));
   EXPECT_EQ(drawn, (std::vector<uint32_t>{0}));
   // The two device matrices come back as they were.
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  EXPECT_EQ(0, std::memcmp(device.worldMatrix, identity, 64));
-  EXPECT_EQ(0, std::memcmp(device.currentViewMatrix, identity, 64));
-  EXPECT_EQ(device.CommandsOf(DeviceCall::kSetViewMatrix).size(), 1u);
+  const DeviceMatrixState& matrices = RenderDeviceState_Get()->matrices;
+  EXPECT_EQ(0, std::memcmp(matrices.world, identity, 64));
+  EXPECT_EQ(0, std::memcmp(matrices.currentView, identity, 64));
+  EXPECT_EQ(0, std::memcmp(ExpectLastCall<device_call::SetWorldMatrix>(device).matrix, identity, 64));
+  ExpectCallCount<device_call::SetViewMatrix>(device, 1);
   EXPECT_EQ(MaterialPass_OpenSheets(), 0);
 
   entry.release(&list, 2);

@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/expensive_checks.h"
 #include "core/hash_functions.h"
 #include "services/seeded_hash.h"
 
@@ -164,6 +165,7 @@ public:
         const uint32_t stored = h & kDenseHashLiveMask;
         uint32_t i = h & mask;
         for (uint32_t step = kUnit;; step += kUnit) {
+            CheckProbe(step);
             Bucket* b = At(i);
             if (b->hash == stored && Traits::KeyEqual::Equal(b->key, key)) return b;
             if (b->hash == kDenseHashEmpty) return End();
@@ -185,6 +187,7 @@ private:
         Bucket* reuse = nullptr;
         uint32_t i = h & mask;
         for (uint32_t step = kUnit;; step += kUnit) {
+            CheckProbe(step);
             Bucket* b = At(i);
             if (b->hash == stored && Traits::KeyEqual::Equal(b->key, key)) return {b, End(), false};
             if (b->hash == kDenseHashEmpty) {
@@ -214,6 +217,7 @@ public:
         uint32_t i = h & mask;
         Bucket* b = At(i);
         for (uint32_t step = kUnit; b->hash < kDenseHashDeleted; step += kUnit) {
+            CheckProbe(step);
             i = (i + step) & mask;
             b = At(i);
         }
@@ -239,6 +243,9 @@ public:
     // Destroys a live bucket's entry and marks it deleted; the table keeps
     // its size (for erasing while walking the buckets).
     void EraseBucket(Bucket* b) {
+        ORRERY_EXPENSIVE_CHECK(b >= buckets && b < End() && b->hash < kDenseHashDeleted,
+                               "not a live bucket of this table: the element was likely erased already, or the "
+                               "table was rehashed after the bucket was found");
         Traits::Entry::Destroy(*b, label);
         b->hash = kDenseHashDeleted;
         --count;
@@ -256,15 +263,23 @@ public:
     // Rebuilds at mask m; deleted markers do not survive.
     void Rehash(uint32_t m) {
         const uint32_t n = m / kUnit + 1;
+        ORRERY_EXPENSIVE_CHECK(count <= 2ull * n / 3,
+                               "the live entries exceed the new size's allowance: the target mask is likely too "
+                               "small, or count was corrupted");
         Bucket* fresh = AllocateEmpty(n);
         if (!IsEmptyArray()) {
+            [[maybe_unused]] uint32_t live = 0;
             for (Bucket* b = buckets, *e = End(); b != e; ++b) {
                 if (b->hash >= kDenseHashDeleted) continue;
+                if constexpr (kExpensiveChecks) ++live;
                 uint32_t i = b->hash & m;
                 for (uint32_t step = kUnit; fresh[i / kUnit].hash != kDenseHashEmpty; step += kUnit)
                     i = (i + step) & m;
                 std::memcpy(static_cast<void*>(&fresh[i / kUnit]), b, sizeof(Bucket));
             }
+            ORRERY_EXPENSIVE_CHECK(live == count,
+                                   "the live buckets disagree with count: an entry was likely added or erased "
+                                   "behind the table's back, or by two threads at once");
             DenseHash_FreeBuckets(buckets, label);
         }
         buckets = fresh;
@@ -349,6 +364,14 @@ private:
         return reinterpret_cast<Bucket*>(const_cast<uint32_t*>(EmptyBucketArray.data()));
     }
     Bucket* At(uint32_t maskedIndex) const { return buckets + maskedIndex / kUnit; }
+
+    // Triangular probing visits every bucket within BucketCount steps, and
+    // the 2/3 load rule keeps one empty: a longer chain never ends.
+    void CheckProbe([[maybe_unused]] uint32_t step) const {
+        ORRERY_EXPENSIVE_CHECK(step / kUnit <= BucketCount(),
+                               "the probe chain has no empty bucket: the free count was likely corrupted, or the "
+                               "table was written by two threads at once");
+    }
 
     Bucket* AllocateEmpty(uint32_t n) {
         auto* fresh = static_cast<Bucket*>(

@@ -289,6 +289,30 @@ TEST(DenseHash, GetOrAddOnAFullTableGrowsFirst) {
     for (uint32_t i = 0; i < 42; ++i) EXPECT_EQ(m.Find(i)->value, i == 3 ? 33u : i);
 }
 
+// Where the expensive checks are built in (the asan preset), a broken
+// invariant ends the process naming what probably happened.
+TEST(DenseHashExpensiveChecks, BrokenInvariantsNameTheLikelyCause) {
+    if (!kExpensiveChecks) GTEST_SKIP() << "built without ORRERY_EXPENSIVE_CHECKS";
+    DenseHashSetU32 set(kLabel);
+    set.FindOrInsert(1);
+    auto* bucket = set.Find(1);
+    set.EraseBucket(bucket);
+    EXPECT_DEATH(set.EraseBucket(bucket), "likely erased already");
+
+    DenseHashSetU32 full(kLabel);
+    full.FindOrInsert(0);
+    full.free = 1000;  // a corrupted budget: nothing resizes and every bucket fills
+    for (uint32_t key = 1; key < full.BucketCount(); ++key) full.FindOrInsert(key);
+    EXPECT_DEATH(full.Find(99999), "probe chain has no empty bucket");
+
+    DenseHashSetU32 many(kLabel);
+    for (uint32_t key = 0; key < 100; ++key) many.FindOrInsert(key);
+    EXPECT_DEATH(many.Rehash(DenseHashSetU32::kMinMask), "target mask is likely too small");
+    ++many.count;  // an entry the buckets do not hold
+    EXPECT_DEATH(many.Rehash(many.mask), "disagree with count");
+    --many.count;
+}
+
 TEST(DenseHash, StringKeysCompareByPointerThenText) {
     StringHashMap<uint64_t> m(kLabel);
     const std::string a = "mesh";

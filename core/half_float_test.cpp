@@ -85,6 +85,8 @@ TEST(HalfFloatTest, FloatToHalfRoundsLikeTheCompilerOffTies) {
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace orrery {
@@ -143,7 +145,7 @@ bool AcceptableDifference(float x, uint16_t ours, uint16_t reference) {
 
 // Against the processor's own conversion, and the block path against the
 // single conversion (the table path, where the sanitizers catch shifts and
-// overflow). Every pattern under the sanitizers, a stride of them otherwise.
+// overflow), over a stride of all patterns.
 TEST(FloatToHalf4Test, MatchesTheProcessorConversion) {
   // A prime stride samples every exponent and many mantissas of each; the
   // sanitizer build samples more sparsely to stay quick.
@@ -175,6 +177,70 @@ TEST(FloatToHalf4Test, MatchesTheProcessorConversion) {
   }
   EXPECT_EQ(mismatches, 0u);
   EXPECT_EQ(F16cHalf(1.5f), 0x3E00);
+}
+
+// Converts the patterns [first, first + n) in one block call and counts the
+// lanes that differ from the scalar rule (reporting the first few).
+uint64_t BlockMismatches(uint64_t first, uint32_t n, std::vector<float>& source, std::vector<uint16_t>& halves) {
+  for (uint32_t i = 0; i < n; ++i) source[i] = std::bit_cast<float>(static_cast<uint32_t>(first + i));
+  FloatToHalf4(n, source.data(), halves.data());
+  uint64_t mismatches = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (halves[i] == FloatToHalf(&source[i])) continue;
+    if (++mismatches < 10)
+      ADD_FAILURE() << std::hex << (first + i) << ": block " << halves[i] << ", scalar " << FloatToHalf(&source[i]);
+  }
+  return mismatches;
+}
+
+// Every sign and exponent with every value of the top 11 mantissa bits (the
+// bits a half keeps, and its rounding bit, in every range) and low bits that
+// matter for nothing but must not leak in. Block lengths vary so the wide
+// blocks, the narrow blocks and the tail all see every class.
+TEST(FloatToHalf4Test, BlocksAgreeWithTheScalarRuleOnEveryClassOfPattern) {
+  const uint32_t lowBits[] = {0x000, 0x001, 0x7FF, 0x800, 0x801, 0xFFF, 0x5A5};
+  std::vector<float> source(2048 + 16);
+  std::vector<uint16_t> halves(2048 + 16);
+  uint64_t mismatches = 0;
+  uint32_t length = 2048 + 15;
+  for (uint32_t top = 0; top < 512; ++top) {
+    for (uint32_t low : lowBits) {
+      uint32_t n = 0;
+      for (uint32_t mantissa = 0; mantissa < 2048; ++mantissa)
+        source[n++] = std::bit_cast<float>((top << 23) | (mantissa << 12) | low);
+      n = std::min(n, length);
+      length = length == 2048 - 15 ? 2048 + 15 : length - 1;
+      FloatToHalf4(n, source.data(), halves.data());
+      for (uint32_t i = 0; i < n; ++i) {
+        if (halves[i] == FloatToHalf(&source[i])) continue;
+        if (++mismatches < 10) ADD_FAILURE() << std::hex << std::bit_cast<uint32_t>(source[i]) << " " << halves[i];
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
+// All 2^32 patterns. Too slow under the sanitizers, which the sampled tests
+// above cover; the release build walks every one.
+TEST(FloatToHalf4Test, BlocksAgreeWithTheScalarRuleOnEveryPattern) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the full walk runs in the release build";
+#endif
+  // Split over a few threads: the scalar reference costs a call per pattern.
+  constexpr uint32_t kBlock = 1u << 16;
+  const uint32_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<uint64_t> mismatches(threads, 0);
+  std::vector<std::thread> workers;
+  for (uint32_t t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      std::vector<float> source(kBlock);
+      std::vector<uint16_t> halves(kBlock);
+      for (uint64_t first = uint64_t{t} * kBlock; first < (uint64_t{1} << 32); first += uint64_t{threads} * kBlock)
+        mismatches[t] += BlockMismatches(first, kBlock, source, halves);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (uint64_t m : mismatches) EXPECT_EQ(m, 0u);
 }
 
 }  // namespace

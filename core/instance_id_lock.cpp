@@ -7,9 +7,12 @@
 #include "services/main_thread.h"
 
 namespace orrery {
+
+RwLock64 instance_id_lock_detail::g_lock;
+
 namespace {
 
-RwLock64 g_lock;
+using instance_id_lock_detail::g_lock;
 // Thread id of the write holder, 0 when nobody holds the write side through
 // InstanceIdLock_WriteEnter. A plain shared flag would let the main thread,
 // which takes no read side, mistake another thread's write hold for its own
@@ -80,7 +83,10 @@ void InstanceIdLock_ReadLeave() {
     }
 }
 
-RwLock64* InstanceIdLock_Lock() { return &g_lock; }
+bool InstanceIdLock_LookupNeedsReadSide() {
+    return !OnMainThread(Platform_CurrentThreadId()) && ReadDepth(Slot()) == 0;
+}
+
 ThreadLocalSlot* InstanceIdLock_DepthSlot() { return Slot(); }
 uint32_t InstanceIdLock_Depth() { return ReadDepth(Slot()); }
 bool InstanceIdLock_IsWriteHeldByCurrentThread() {

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/expensive_checks.h"
 #include "core/memory_label.h"
 
 namespace orrery {
@@ -45,8 +46,19 @@ struct LabeledArray {
     T* end() { return data + count; }
     const T* begin() const { return data; }
     const T* end() const { return data + count; }
-    T& operator[](size_t index) { return data[index]; }
-    const T& operator[](size_t index) const { return data[index]; }
+    T& operator[](size_t index) {
+        CheckIndex(index);
+        return data[index];
+    }
+    const T& operator[](size_t index) const {
+        CheckIndex(index);
+        return data[index];
+    }
+
+    void CheckIndex([[maybe_unused]] size_t index) const {
+        ORRERY_EXPENSIVE_CHECK(index < count, "index past the end: the element was likely erased, or the index "
+                                              "was taken before the array shrank");
+    }
 };
 static_assert(sizeof(LabeledArray<int>) == 32);
 static_assert(offsetof(LabeledArray<int>, label) == 8);
@@ -103,6 +115,8 @@ void LabeledArray_FreeAndReset(LabeledArray<T>& array) {
 // is copied into owned storage.
 template <typename T>
 void LabeledArray_SetCapacity(LabeledArray<T>& array, uint64_t n) {
+    ORRERY_EXPENSIVE_CHECK(array.count <= n, "the new capacity would cut live elements: count was likely not "
+                                             "lowered first");
     const size_t bytes = MemoryLabel_ArrayBytes(n, sizeof(T));
     if (!array.IsBorrowed()) {
         array.capacityWord = n * 2;
@@ -124,6 +138,13 @@ template <typename T>
 void LabeledArray_Reserve(LabeledArray<T>& array, uint64_t n, bool exact) {
     if (!exact && n < 2 * array.Capacity()) n = 2 * array.Capacity();
     LabeledArray_SetCapacity(array, n);
+}
+
+// The reserve step of arrays of 8-byte elements aligned to 4.
+template <typename T>
+void LabeledArray_Reserve8A4(LabeledArray<T>* array, uint64_t n, bool exact) {
+    static_assert(sizeof(T) == 8 && alignof(T) <= 4, "8-byte elements aligned to 4");
+    LabeledArray_Reserve(*array, n, exact);
 }
 
 // Doubles the capacity, from 1.
@@ -177,9 +198,21 @@ T* LabeledArray_AllocateElements(MemoryLabel label, uint64_t n) {
                                                 kLabeledArrayFile, kLabeledArrayAllocLine));
 }
 
+namespace labeled_array_detail {
+// Before an append writes at data[count].
+template <typename T>
+void CheckAppend([[maybe_unused]] const LabeledArray<T>& array) {
+    ORRERY_EXPENSIVE_CHECK(array.count < array.Capacity(), "count is not below the capacity after growing: the "
+                                                           "capacity word was likely overwritten");
+    ORRERY_EXPENSIVE_CHECK(array.data != nullptr, "a capacity without storage: the array was likely released by "
+                                                  "LabeledArray_Free and used again without a reset");
+}
+}  // namespace labeled_array_detail
+
 template <typename T>
 T& LabeledArray_PushBack(LabeledArray<T>& array, T value) {
     if (array.count + 1 > array.Capacity()) LabeledArray_Grow(array);
+    labeled_array_detail::CheckAppend(array);
     array.data[array.count] = value;
     return array.data[array.count++];
 }
@@ -188,6 +221,7 @@ T& LabeledArray_PushBack(LabeledArray<T>& array, T value) {
 template <typename T>
 T* LabeledArray_EmplaceBack(LabeledArray<T>& array) {
     if (array.count + 1 > array.Capacity()) LabeledArray_Grow(array);
+    labeled_array_detail::CheckAppend(array);
     T* element = array.data + array.count++;
     std::memset(static_cast<void*>(element), 0, sizeof(T));
     return element;

@@ -205,6 +205,22 @@ TEST(LabeledArrayConstructTest, ElementCountsPastTheAddressSpaceEndTheProcess) {
     EXPECT_DEATH(LabeledArray_Reserve(array, UINT64_MAX / 2, true), "memory label 44");
 }
 
+// Where the expensive checks are built in (the asan preset), a broken
+// invariant ends the process naming what probably happened.
+TEST(LabeledArrayExpensiveChecks, BrokenInvariantsNameTheLikelyCause) {
+    if (!kExpensiveChecks) GTEST_SKIP() << "built without ORRERY_EXPENSIVE_CHECKS";
+    LabeledArray<int> array;
+    LabeledArray_Init(array, 44);
+    LabeledArray_PushBack(array, 1);
+    LabeledArray_PushBack(array, 2);
+    EXPECT_DEATH((void)array[2], "the element was likely erased");
+    EXPECT_DEATH(LabeledArray_SetCapacity(array, 1), "count was likely not lowered first");
+    LabeledArray_Free(array);  // count and capacity word stay
+    array.count = 0;
+    EXPECT_DEATH(LabeledArray_PushBack(array, 3), "released by LabeledArray_Free");
+    LabeledArray_FreeAndReset(array);
+}
+
 TEST(LabeledArrayOfArraysTest, ResizeReleasesDroppedArraysAndAddsEmptyOnesWithTheOuterLabel) {
     constexpr MemoryLabel kInner = 50;
     LabeledArray<LabeledArray<int>> outer;

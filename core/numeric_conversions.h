@@ -23,6 +23,9 @@ struct RectF {
 struct RectInt {
   int32_t x, y, width, height;
 };
+struct Vector2f {
+  float x, y;
+};
 struct Vector3f {
   float x, y, z;
 };

@@ -64,7 +64,7 @@ bool SpinWhileUnchanged(RecursiveMutex* mutex, uint32_t seen, uint32_t& iteratio
 
 }  // namespace
 
-void RecursiveMutex_Lock(RecursiveMutex* mutex, uint32_t spinCount) {
+void RecursiveMutex_LockContended(RecursiveMutex* mutex, uint32_t spinCount) {
     std::atomic<uint32_t>& word = mutex->lockWord;
     uint64_t self;
     if (spinCount != 0) {

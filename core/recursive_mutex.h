@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/thread.h"
+
 namespace orrery {
 
 // Re-entrant lock for state one thread may enter again while holding it
@@ -28,9 +30,28 @@ static_assert(offsetof(RecursiveMutex, owner) == 64);
 static_assert(offsetof(RecursiveMutex, recursionCount) == 72);
 static_assert(sizeof(std::atomic<uint32_t>) == 4 && sizeof(std::atomic<uint64_t>) == 8);
 
+// The lock after the inline attempts: spinning, then sleeping.
+void RecursiveMutex_LockContended(RecursiveMutex* mutex, uint32_t spinCount);
+
 // Returns once the calling thread holds the mutex. A spin count of 0 goes
-// straight to the sleeping phase.
-void RecursiveMutex_Lock(RecursiveMutex* mutex, uint32_t spinCount);
+// straight to the sleeping phase. The re-entry and the uncontended acquire
+// (one compare-exchange) are inline.
+inline void RecursiveMutex_Lock(RecursiveMutex* mutex, uint32_t spinCount) {
+    if (spinCount != 0) {
+        const uint64_t self = Platform_CurrentThreadId();
+        if (mutex->owner.load(std::memory_order_relaxed) == self) {
+            mutex->recursionCount.store(mutex->recursionCount.load(std::memory_order_relaxed) + 1,
+                                        std::memory_order_relaxed);
+            return;
+        }
+        uint32_t expected = 0;
+        if (mutex->lockWord.compare_exchange_strong(expected, 1, std::memory_order_seq_cst)) {
+            mutex->owner.store(self, std::memory_order_relaxed);
+            return;
+        }
+    }
+    RecursiveMutex_LockContended(mutex, spinCount);
+}
 
 // Slow half of the unlock: wakes one sleeper. Kept out of line so that the
 // inline unlock stays small.

@@ -12,7 +12,7 @@ constexpr uint64_t AddToField(uint64_t state, uint64_t mask, int shift, int64_t 
 
 }  // namespace
 
-void RwLock64_ReadLock(RwLock64* lock) {
+void RwLock64_ReadLockLoop(RwLock64* lock) {
     uint64_t old = lock->state.load(std::memory_order_relaxed);
     uint64_t next;
     do {
@@ -24,7 +24,7 @@ void RwLock64_ReadLock(RwLock64* lock) {
     if (RwLock64_Writers(old) != 0) FastSemaphore_Wait(&lock->readers);
 }
 
-void RwLock64_ReadUnlock(RwLock64* lock) {
+void RwLock64_ReadUnlockLoop(RwLock64* lock) {
     uint64_t old = lock->state.load(std::memory_order_relaxed);
     uint64_t next;
     do {

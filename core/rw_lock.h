@@ -42,8 +42,27 @@ inline uint64_t RwLock64_Waiting(uint64_t state) {
 }
 inline uint64_t RwLock64_Writers(uint64_t state) { return state >> kRwLockWritersShift; }
 
-void RwLock64_ReadLock(RwLock64* lock);
-void RwLock64_ReadUnlock(RwLock64* lock);
+// The compare-and-swap loops behind the inline first attempts below.
+void RwLock64_ReadLockLoop(RwLock64* lock);
+void RwLock64_ReadUnlockLoop(RwLock64* lock);
+
+// Uncontended, a read enter or leave is one compare-and-swap, inline: no
+// writer counted and the reader field not at either end of its range (where
+// it would wrap inside its bits). Everything else takes the loop.
+inline void RwLock64_ReadLock(RwLock64* lock) {
+    uint64_t old = lock->state.load(std::memory_order_relaxed);
+    if (RwLock64_Writers(old) == 0 && RwLock64_Readers(old) != kRwLockReadersMask &&
+        lock->state.compare_exchange_weak(old, old + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+        return;
+    RwLock64_ReadLockLoop(lock);
+}
+inline void RwLock64_ReadUnlock(RwLock64* lock) {
+    uint64_t old = lock->state.load(std::memory_order_relaxed);
+    if (RwLock64_Writers(old) == 0 && RwLock64_Readers(old) != 0 &&
+        lock->state.compare_exchange_weak(old, old - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+        return;
+    RwLock64_ReadUnlockLoop(lock);
+}
 void RwLock64_WriteLock(RwLock64* lock);
 void RwLock64_WriteUnlock(RwLock64* lock);
 

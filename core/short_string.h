@@ -150,5 +150,11 @@ ShortString* ShortStringArray_Append(LabeledArray<ShortString>& array, const Sho
 // heap text keeps its buffer; a tag byte with both top bits set is left alone.
 void ShortString_Clear(ShortString& s);
 void LabeledArrayElement_ConstructCopy(ShortString* element, const ShortString& source, MemoryLabel label);
+// Destroys the strings in [first, end), closes the gap; returns first.
+inline ShortString* ShortStringArray_EraseRange(LabeledArray<ShortString>& array, ShortString* first, ShortString* end) {
+    return OwningArray_EraseRange(array, first, end);
+}
+// Destroys every string, then releases the storage.
+inline void ShortStringArray_Destroy(LabeledArray<ShortString>& array) { OwningArray_Destroy(array); }
 
 }  // namespace orrery

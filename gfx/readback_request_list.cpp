@@ -36,7 +36,9 @@ void PushBack(ReadbackLinks& head, ReadbackLinks* links) {
 }
 
 bool InFlight(const ReadbackRequestNode* node) {
-    return node->payload.request != nullptr && node->payload.request->status == 1;
+    if (node->payload.request.IsNull()) return false;
+    GraphicsDevice* device = GetGraphicsDevice();
+    return device != nullptr && device->GetReadbackStatus(node->payload.request) == kReadbackInFlight;
 }
 
 // Steps 2 to 5 of a request, after its size was checked.

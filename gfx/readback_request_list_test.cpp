@@ -30,8 +30,11 @@ protected:
         previousLog = LogReport_SetHandler([](const LogRecord&, void* user) { ++*static_cast<int*>(user); }, &errors);
         ReadbackRequestList_Init(&list);
         g_calls = &calls;
-        buffer.bytes.resize(256);
-        for (size_t i = 0; i < buffer.bytes.size(); ++i) buffer.bytes[i] = static_cast<uint8_t>(i);
+        uint8_t bytes[256];
+        for (size_t i = 0; i < sizeof(bytes); ++i) bytes[i] = static_cast<uint8_t>(i);
+        buffer.handle = device.CreateBuffer(sizeof(bytes), 0);
+        buffer.size = sizeof(bytes);
+        device.UpdateBuffer(buffer.handle, 0, bytes, sizeof(bytes));
     }
     ~ReadbackRequestListTest() override {
         ReadbackRequestList_WaitAll(&list);
@@ -48,7 +51,7 @@ protected:
 
     ReadbackHandle Request(uint64_t count, uint64_t offset, const ReadbackUserMemory* memory = nullptr) {
         ReadbackHandle handle{};
-        ReadbackRequest_CreateForBuffer(&list, &handle, &buffer, buffer.bytes.size(), count, offset, memory);
+        ReadbackRequest_CreateForBuffer(&list, &handle, &buffer, buffer.size, count, offset, memory);
         return handle;
     }
 
@@ -74,7 +77,7 @@ TEST_F(ReadbackRequestListTest, RequestCompletesOnceThenGoesStale) {
     EXPECT_EQ(list.pending.next, &handle.node->links);
     EXPECT_TRUE(calls.order.empty());
 
-    device.readbacksFinished = true;
+    device.config.readbacksFinished = true;
     ReadbackRequestList_UpdateList(&list);
     EXPECT_EQ(list.done.next, &handle.node->links);
     EXPECT_EQ(calls.order, (std::vector<std::string>{"complete 5", "release 5"}));
@@ -127,7 +130,7 @@ TEST_F(ReadbackRequestListTest, DirectCompletionAndRecycleCallEachCallbackOnce) 
     handle.node->onRelease = &OnRelease;
     handle.node->userWord = 1;
     ReadbackRequest_Complete(handle.node);
-    device.readbacksFinished = true;
+    device.config.readbacksFinished = true;
     ReadbackRequestList_UpdateList(&list);
     EXPECT_EQ(calls.order, (std::vector<std::string>{"complete 1", "release 1"}));
 
@@ -144,7 +147,13 @@ TEST_F(ReadbackRequestListTest, TextureRegions) {
     GpuTexture texture;
     texture.width = 4;
     texture.height = 4;
-    texture.bytes.assign(64, 7);
+    texture.bytesPerPixel = 4;
+    DeviceTextureDesc desc;
+    desc.width = desc.height = 4;
+    desc.format = 8;  // RGBA8
+    texture.handle = device.CreateTexture(desc);
+    const std::vector<uint8_t> texels(64, 7);
+    device.UpdateTexture(texture.handle, {0, 0, 0, 4, 4, 1}, texels.data(), texels.size());
     ReadbackHandle handle{};
     ReadbackRequest_CreateForTexture(&list, &handle, &texture, {1, 1, 0, 2, 2, 1, 0, 0}, nullptr);
     ASSERT_NE(handle.node, nullptr);

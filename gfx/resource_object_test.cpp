@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
 #include "image/texture_format_table.h"
 
 namespace orrery {
@@ -91,11 +91,11 @@ TEST(ResourceObject, DestroyReleasesHandleSharedBlockAndName) {
     r.deviceHandle = 0x1234;
     LabeledArray_PushBack(r.data, uint8_t{1});
     ResourceObject_Destroy(&r);
-    ASSERT_EQ(device.CommandsOf(DeviceCall::kReleaseHandle).size(), 1u);
-    EXPECT_EQ(device.commands.back().a, 0x1234);
+    ASSERT_EQ(device.Calls<device_call::ReleaseHandle>().size(), 1u);
+    EXPECT_EQ(ExpectLastCall<device_call::ReleaseHandle>(device).handle, 0x1234u);
     EXPECT_EQ(r.data.data, nullptr);
   }  // the destructor runs the release again without effect
-  EXPECT_EQ(device.CommandsOf(DeviceCall::kReleaseHandle).size(), 1u);
+  ExpectCallCount<device_call::ReleaseHandle>(device, 1);
   SetGraphicsDevice(previous);
 }
 

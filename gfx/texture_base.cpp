@@ -6,15 +6,6 @@
 
 namespace orrery {
 
-RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label) {
-    return new (memory) RenderTargetTexture(label);
-}
-
-EngineObject* RenderTargetTexture_Create(uint16_t label, int /*mode*/) {
-    void* memory = MemoryLabel_Allocate(sizeof(RenderTargetTexture), 8, label, __FILE__, 15);
-    return RenderTargetTexture_Construct(memory, label);
-}
-
 EngineObject* ImageTexture_Create(uint16_t label, int /*mode*/) {
     void* memory = MemoryLabel_Allocate(sizeof(ImageTexture), 8, label, __FILE__, 15);
     return new (memory) ImageTexture(label);

@@ -1,7 +1,5 @@
-// The base of texture objects, and the two texture classes whose factories
-// exist so far: render target textures and image textures. The graphics
-// resource work fills in what textures hold; here only what the factories
-// write.
+// The base of texture objects, and image textures, whose factory writes only
+// their defaults so far (render textures: gfx/render_target_texture.h).
 #pragma once
 
 #include <cstdint>
@@ -22,11 +20,6 @@ public:
     float texelSize[2] = {1.0f, 1.0f};  // one texel in texture coordinates
 };
 
-class RenderTargetTexture : public TextureBase {
-public:
-    explicit RenderTargetTexture(uint16_t label) : TextureBase(label) {}
-};
-
 class ImageTexture : public TextureBase {
 public:
     explicit ImageTexture(uint16_t label) : TextureBase(label) {}
@@ -35,12 +28,7 @@ public:
     uint16_t state = 1;  // the factory writes 1
 };
 
-// Constructs a render target texture (texture base and its defaults) in
-// freshly allocated memory.
-RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label);
-
-// Factories: allocate under the label (alignment 8) and construct.
-EngineObject* RenderTargetTexture_Create(uint16_t label, int mode);
+// The factory: allocates under the label (alignment 8) and constructs.
 EngineObject* ImageTexture_Create(uint16_t label, int mode);
 
 }  // namespace orrery

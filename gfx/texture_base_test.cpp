@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/render_target_texture.h"
 #include "objects/object_factory.h"
 
 namespace orrery {
@@ -10,6 +11,12 @@ namespace {
 TEST(TextureFactories, HeaderAndDefaults) {
     EngineObject* target = RenderTargetTexture_Create(0x123, 0);
     EXPECT_EQ(target->headerWord, 0x123u | 0xFFE00000u);
+    // One render texture class: the factory's is the texture the pass set-up finds.
+    auto* texture = dynamic_cast<RenderTargetTexture*>(target);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_NE(dynamic_cast<TextureBase*>(target), nullptr);
+    EXPECT_STREQ(target->ClassDescriptor()->name, "RenderTexture");
+    EXPECT_EQ(texture->colorSurface, nullptr);
     Object_DeleteVirtual(target);
 
     auto* image = static_cast<ImageTexture*>(ImageTexture_Create(44, 0));

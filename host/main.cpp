@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/default_scene.h"
 #include "host/host_options.h"
 #include "library/export_table.h"
 
@@ -19,23 +20,6 @@ std::string DefaultLibraryPath() {
   std::string path(self, static_cast<size_t>(length));
   const size_t slash = path.rfind('/');
   return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "liborrery.so";
-}
-
-// Today's default scene is start-up and shut-down with a summary of what the
-// library registered.
-int RunDefaultScene(const OrreryExportTable& table) {
-  const int status = table.initialise();
-  if (status != ORRERY_OK) {
-    std::fprintf(stderr, "orrery-host: the engine failed to start (status %d)\n", status);
-    return 1;
-  }
-  const size_t length = table.describe(nullptr, 0);
-  std::string summary(length, '\0');
-  table.describe(summary.data(), length + 1);
-  std::fputs(summary.c_str(), stdout);
-  table.shutdown();
-  std::puts("shut down");
-  return 0;
 }
 
 }  // namespace
@@ -73,7 +57,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("orrery-host: loaded %s (Orrery %s)\n", path.c_str(), table->version());
-  const int result = RunDefaultScene(*table);
+  const int result = orrery::DefaultScene_Run(*table, stdout, stderr);
   dlclose(library);
   return result;
 }

@@ -37,7 +37,7 @@ void Image_FillWithColor(const ImageDesc& image, const ColorBytes& color) {
 
 void Image_FillChannelsWithColor(const ImageDesc& image, const ColorRGBAf& color) {
   constexpr uint32_t kRGB9E5 = 73;
-  ImageRecord onePixel{};
+  OwnedImage onePixel{};
   onePixel.label = kImageTemporaryLabel;
   if (!Image_Allocate(&onePixel, 1, 1, image.format)) {
     Image_LogError("Out of memory for the colour pixel of an image fill", __FILE__, __LINE__);

@@ -1,10 +1,17 @@
 #include "image/image_module.h"
 
+#include "image/outline/alpha_outline.h"
+#include "image/outline_generator.h"
+
 namespace orrery {
 
-// The image module fills no hook of a lower module yet: its conversions,
-// format queries and outlines are called directly.
-bool Image_Install() { return true; }
-void Image_Uninstall() {}
+// Sprites get traced outlines once the image module is up; without it the
+// outline generator answers bounding rectangles.
+bool Image_Install() {
+  OutlineGenerator_SetTracer(&AlphaOutline_TraceShape);
+  return true;
+}
+
+void Image_Uninstall() { OutlineGenerator_SetTracer(nullptr); }
 
 }  // namespace orrery

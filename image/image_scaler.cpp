@@ -251,7 +251,7 @@ void ScaleFloatFormatImage(const ImageDesc& src, const ImageDesc& dst) {
   if (!srcFloat && !dstFloat) return;
   // One side float: scale in the float format through a temporary image of
   // the other side's size.
-  ImageRecord temporary{};
+  OwnedImage temporary{};
   temporary.label = kImageTemporaryLabel;
   const ImageDesc& sized = srcFloat ? dst : src;
   if (!Image_Allocate(&temporary, sized.width, sized.height, srcFloat ? src.format : dst.format)) {

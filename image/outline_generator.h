@@ -18,13 +18,20 @@ struct OutlineShape {
   float pixelsPerUnit = 1.0f;
 };
 
-// Traces the outline of the shape's alpha image into out: here the rectangle
-// around every pixel whose alpha exceeds alphaTolerance (0–1), in units about
-// the image centre. detail and holeDetection are accepted for the callers'
-// sake; the stand-in traces no holes. pathCount < 0 means no limit.
+// Traces the outline of the shape's alpha image into out, in units about the
+// image centre: through the installed tracer, else the rectangle around every
+// pixel whose alpha exceeds alphaTolerance (0–1). pathCount < 0 means no
+// limit.
 void OutlineGenerator_Generate(const OutlineShape& shape, float detail, float alphaTolerance,
                                float holeDetection, PathList& out, int32_t pathCount,
                                int32_t mode);
+
+// A tracer installed by the image module's start-up: fills `out` with the
+// traced outline paths and answers true, or false to leave the shape to the
+// bounding-rectangle fallback.
+using OutlineTraceRoutine = bool (*)(const OutlineShape& shape, float detail, float alphaTolerance,
+                                     float holeDetection, PathList& out, int32_t pathCount);
+void OutlineGenerator_SetTracer(OutlineTraceRoutine routine);
 
 // The shape's stored paths when it holds some and useStored is set, else the
 // generator's outline for (a, b, c); then the global offset is added.

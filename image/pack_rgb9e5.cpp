@@ -39,3 +39,16 @@ void PackRGB9E5(const float* channels, void* dstPixel) {
 }
 
 }  // namespace orrery
+
+namespace orrery {
+
+void UnpackRGB9E5(const void* srcPixel, float* channels) {
+  uint32_t pixel;
+  std::memcpy(&pixel, srcPixel, 4);
+  const float scale = static_cast<float>(std::ldexp(1.0, static_cast<int>(pixel >> 27) - 24));
+  channels[0] = static_cast<float>(pixel & 0x1FFu) * scale;
+  channels[1] = static_cast<float>((pixel >> 9) & 0x1FFu) * scale;
+  channels[2] = static_cast<float>((pixel >> 18) & 0x1FFu) * scale;
+}
+
+}  // namespace orrery

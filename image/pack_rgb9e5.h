@@ -14,3 +14,11 @@ inline constexpr float kRgb9e5Max = 65408.0f;
 void PackRGB9E5(const float* channels, void* dstPixel);
 
 }  // namespace orrery
+
+namespace orrery {
+
+// The inverse: R, G and B of the pixel at `srcPixel` into channels[0..2];
+// channels[3] is left as it is.
+void UnpackRGB9E5(const void* srcPixel, float* channels);
+
+}  // namespace orrery

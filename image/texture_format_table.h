@@ -11,6 +11,7 @@ namespace orrery {
 inline constexpr uint32_t kTextureFormatCount = 152;
 
 // formatFlags bits used by the image code.
+inline constexpr uint32_t kFormatFlagCompressed = 1u << 0;  // block-coded: no single-pixel access
 inline constexpr uint32_t kFormatFlagFloat = 1u << 7;  // float or half channels: float scaling path
 inline constexpr uint32_t kFormatFlagSignedClass = (1u << 3) | (1u << 5);  // both bits: signed class
 
@@ -57,6 +58,21 @@ inline bool TextureFormat_IsFloat(uint32_t code) {
 inline bool TextureFormat_IsSignedClass(uint32_t code) {
   return (TextureFormatTable_Entry(code).formatFlags & kFormatFlagSignedClass) == kFormatFlagSignedClass;
 }
+
+inline bool TextureFormat_IsCompressed(uint32_t code) {
+  return (TextureFormatTable_Entry(code).formatFlags & kFormatFlagCompressed) != 0;
+}
+
+// The storage code whose layout images of this code use (entry 0 for codes
+// out of range).
+inline uint32_t TextureFormat_StorageCode(uint32_t code) { return TextureFormatTable_Entry(code).imageFormat; }
+
+// Storage codes between which the pixel converters convert freely.
+bool TextureFormat_IsKindA(uint32_t code);
+// Storage codes that are only ever copied to the identical format.
+bool TextureFormat_IsKindB(uint32_t code);
+// Kind B on either side: the codes must be equal; else both kind A.
+bool TextureFormat_AreConvertible(uint32_t a, uint32_t b);
 
 // Display name of a format code; codes without a name of their own share one.
 const char* TextureFormatName(uint32_t code);

@@ -2,11 +2,9 @@
 // One pixel of any converter layout from a float colour.
 #include <cstdint>
 
-namespace orrery {
+#include "core/numeric_conversions.h"  // ColorRGBAf
 
-struct ColorRGBAf {
-  float r, g, b, a;
-};
+namespace orrery {
 
 // Converts the colour (as an RGBA32F pixel) into one pixel of the format at
 // `dstPixel`; formats without a converter chain are left unwritten.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "library/frame_loop.h"
+#include "library/script_host.h"
 #include "library/startup.h"
 #include "services/entry_points.h"
 
@@ -42,6 +44,7 @@ int Initialise() {
 void Shutdown() {
   std::lock_guard lock(g_lifecycleMutex);
   if (!g_initialised) return;
+  ScriptHost_Detach();
   StopSteps(g_stepsStarted);
   g_stepsStarted = 0;
   g_initialised = false;
@@ -62,9 +65,19 @@ size_t Describe(char* buffer, size_t capacity) {
   return length < 0 ? 0 : static_cast<size_t>(length);
 }
 
+const OrreryScriptHost* AttachScriptRuntime() {
+  std::lock_guard lock(g_lifecycleMutex);
+  return g_initialised ? ScriptHost_Attach() : nullptr;
+}
+
+int32_t RunFrame(double seconds) {
+  std::lock_guard lock(g_lifecycleMutex);
+  return g_initialised ? Library_RunFrame(seconds) : -1;
+}
+
 constexpr OrreryExportTable kExportTable = {
     sizeof(OrreryExportTable), ORRERY_EXPORT_TABLE_VERSION, &Version, &Initialise, &Shutdown, &FindEntryPoint,
-    &Describe,
+    &Describe, &AttachScriptRuntime, &RunFrame,
 };
 
 }  // namespace

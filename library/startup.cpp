@@ -4,13 +4,22 @@
 #include "bindings/script1/event_service_module.h"
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/script1_module.h"
+#include "bindings/script2/script2_bindings.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/script7_bindings.h"
+#include "bindings/script7/nav_script_table.h"
 #include "core/ref_string.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
+#include "library/frame_loop.h"
+#include "math/draw_order_group_handlers.h"
 #include "math/math_module.h"
+#include "math/transform_component.h"
+#include "navigation/navigation_module.h"
+#include "objects/class_registry.h"
+#include "objects/draw_order_group.h"
+#include "objects/named_container.h"
 #include "objects/native_call_table.h"
 #include "objects/objects_module.h"
 #include "physics2d/physics2d_module.h"
@@ -43,8 +52,45 @@ bool StartSerializeModule() {
   Serialize_Install();
   return true;
 }
+// The engine classes of the modules above objects join the class registry's
+// start-up records, then the registry numbers every class once: from here on
+// class ranges (the transform family that math installs among them) hold.
+// Shutdown takes the numbering back, so the records read as before start-up.
+bool StartEngineClasses() {
+  RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+  if (registry == nullptr) return false;
+  for (ClassRecord* record : {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class()}) {
+    ClassRegistration registration{};
+    registration.record = *record;
+    registration.record.classIndex = kClassIndexUnassigned;
+    registration.record.descendantCount = 0;
+    registration.storage = record;
+    RuntimeTypeRegistry_Add(registry, registration);
+  }
+  RuntimeTypeRegistry_AssignClassIndices(registry);
+  return true;
+}
+void StopEngineClasses() {
+  if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
+    for (auto& bucket : registry->idMap) {
+      bucket.value->classIndex = kClassIndexUnassigned;
+      bucket.value->descendantCount = 0;
+    }
+    registry->table->classCount = 0;
+  }
+  auto* root = const_cast<ClassRecord*>(RootClassDescriptor_Get());
+  root->classIndex = 0;
+  root->descendantCount = 1;
+}
+
 bool StartMathModule() {
   Math_Install();
+  return true;
+}
+
+// Draw-order groups follow the transform changes of their entities.
+bool StartDrawOrderHandlers() {
+  DrawOrderGroup_RegisterChangeHandlers();
   return true;
 }
 
@@ -80,28 +126,41 @@ bool StartBindingTables() {
   EventServiceModule_RegisterEntryPoints();
   Settings_RegisterBindings();
   BindingsScript1_RegisterBindings();
+  BindingsScript2_RegisterBindings();
   BindingsScript4_RegisterBindings();
   BindingsScript7_RegisterBindings();
   return true;
 }
 void StopBindingTables() {}
 
+// The navigation entry points; their names leave with the other tables'.
+bool StartNavigationBindings() {
+  NavBindings_RegisterBindings();
+  return true;
+}
+void StopNavigationBindings() {}
+
 constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
     {"objects module", &StartObjectsModule, &Objects_Uninstall},
     {"serialize module", &StartSerializeModule, &Serialize_Uninstall},
+    {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"math module", &StartMathModule, &Math_Uninstall},
+    {"draw-order change handlers", &StartDrawOrderHandlers, &DrawOrderGroup_UnregisterChangeHandlers},
+    {"frame clock", &FrameClock_Start, &FrameClock_Stop},
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
     {"image module", &Image_Install, &Image_Uninstall},
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
     {"render module", &Render_Install, &Render_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
+    {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"simulation module", &Simulation_Install, &Simulation_Uninstall},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
+    {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
 };
 
 }  // namespace

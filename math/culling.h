@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "math/vector_types.h"
+#include "objects/value_operations.h"  // MinMaxBox
 
 namespace orrery {
 
@@ -20,12 +21,6 @@ struct AABB {
 };
 static_assert(sizeof(AABB) == 24);
 static_assert(offsetof(AABB, extent) == 12);
-
-struct MinMaxBox {
-  Vector3f min;
-  Vector3f max;
-};
-static_assert(sizeof(MinMaxBox) == 24);
 
 struct Sphere {
   Vector3f center;

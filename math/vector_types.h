@@ -3,16 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/numeric_conversions.h"  // Vector3f
+#include "core/numeric_conversions.h"  // Vector2f, Vector3f
 
 namespace orrery {
 
 // Plain float records shared by the geometry code. Layouts are fixed because
 // renderer records and script structs are copied into them byte for byte.
 
-struct Vector2f {
-  float x, y;
-};
 static_assert(sizeof(Vector2f) == 8);
 
 static_assert(sizeof(Vector3f) == 12);

@@ -132,8 +132,8 @@ struct OrderMember {
 }  // namespace
 
 ClassRecord* DrawOrderGroup_GetClass() {
-    static ClassRecord record{nullptr, DrawOrderGroup_Create, "DrawOrderGroup", "", "", 210, 0, kClassIndexUnassigned,
-                              0, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0};
+    static ClassRecord record{RootClassDescriptor_Get(), DrawOrderGroup_Create, "DrawOrderGroup", "", "", 210, 0,
+                              kClassIndexUnassigned, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0};
     return &record;
 }
 

@@ -9,6 +9,7 @@
 #include "core/memory_label.h"
 #include "objects/bit_set.h"
 #include "objects/class_registry.h"
+#include "objects/object_factory.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
 
@@ -64,8 +65,8 @@ GameEntity::GameEntity(uint16_t label) : EngineObject(label) { LabeledArray_Init
 const ClassRecord* GameEntity::ClassDescriptor() const { return GameEntity_Class(); }
 
 ClassRecord* GameEntity_Class() {
-    static ClassRecord record{RootClassDescriptor_Get(), nullptr, "GameEntity", "", "", 1, 0, kClassIndexUnassigned,
-                              0, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0};
+    static ClassRecord record{RootClassDescriptor_Get(), ObjectFactory_ForClass<GameEntity>, "GameEntity", "", "", 1, 0,
+                              kClassIndexUnassigned, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0};
     return &record;
 }
 

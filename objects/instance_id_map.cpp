@@ -12,21 +12,13 @@ namespace {
 
 std::atomic<InstanceIdMap*> g_map{nullptr};
 
-// Holds the instance-id lock's read side for a lookup (re-entrant; nothing
-// on the main thread).
-class ReadSection {
-public:
-    ReadSection() { InstanceIdLock_ReadEnter(); }
-    ~ReadSection() { InstanceIdLock_ReadLeave(); }
-    ReadSection(const ReadSection&) = delete;
-    ReadSection& operator=(const ReadSection&) = delete;
-};
-
+// The map's object for the id, or null; under the read side off the main
+// thread.
 EngineObject* FindInMap(int32_t id) {
-    ReadSection read;
     InstanceIdMap* map = g_map.load(std::memory_order_acquire);
     if (map == nullptr) return nullptr;
-    InstanceIdMapBucket* b = InstanceIdMap_Find(map, &id);
+    InstanceIdLookupSection section;
+    InstanceIdMapBucket* b = map->Find(id);
     return b == map->End() ? nullptr : b->value;
 }
 
@@ -45,7 +37,7 @@ DenseHashSetResult<InstanceIdMapBucket> InstanceIdMap_Insert(InstanceIdMap* map,
 
 EngineObject* ResolveInstanceId(const int32_t* id) {
     if (*id == 0) return nullptr;
-    // The map is read under the read side off the main thread, so a worker
+    // No lock on the main thread; a worker reads under the read side, so it
     // never probes a bucket array that a writer is replacing.
     if (EngineObject* object = FindInMap(*id)) return object;
     return InstanceId_ResolveSlow(*id);

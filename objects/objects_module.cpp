@@ -1,12 +1,25 @@
 #include "objects/objects_module.h"
 
+#include <vector>
+
+#include "core/memory_label.h"
+#include "objects/class_registry.h"
 #include "objects/draw_order_group.h"
+#include "objects/draw_order_group_registry.h"
+#include "objects/engine_object.h"
+#include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
 #include "objects/loader_queries.h"
+#include "objects/manager_table.h"
 #include "objects/probe_data_build.h"
+#include "objects/tag_layer_registry.h"
+#include "objects/timed_callback_queue.h"
+#include "objects/update_pass_manager.h"
 
 namespace orrery {
 namespace {
+
+constexpr uint16_t kTagLayerRegistryLabel = 58;
 
 void ClearHooks() {
     LoaderQueries_Install(nullptr);
@@ -15,10 +28,70 @@ void ClearHooks() {
     DrawOrderGroup_SetInterestBits(-1, -1);
 }
 
+void CreateRegistries() {
+    IdentityTables_Init();
+    if (RuntimeTypeRegistry_Get() == nullptr) {
+        RuntimeTypeRegistry_Create();
+        RuntimeTypeRegistry_RegisterBuiltins();
+    }
+    TagListTable_Create();
+    if (TagLayerRegistry_Get() == nullptr) TagLayerRegistry_SetGlobal(TagLayerRegistry_Create(kTagLayerRegistryLabel));
+    if (g_DrawOrderGroupRegistry == nullptr) DrawOrderGroupRegistry_Create();
+    if (TimedQueue_Global() == nullptr)
+        ManagerTable[kManagerSlotTimedCallbackQueue] = TimedQueue_Create(kMemoryLabelNewDelete);
+    if (UpdatePassManagers[0] == nullptr) UpdatePassManager_CreateAll();
+}
+
+// Objects still alive at shutdown go with the tables that know them:
+// components first (detached, so none reaches for an owner that went before
+// it), then everything else. Each is looked up again by id, as a destructor
+// may have taken another with it.
+void DestroyLiveObjects() {
+    InstanceIdMap* map = InstanceIdMap_Get();
+    if (map == nullptr) return;
+    std::vector<int32_t> ids;
+    for (auto& bucket : *map)
+        if (bucket.value != nullptr) ids.push_back(bucket.key);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t id : ids) {
+            auto found = InstanceIdMap_Find(map, &id);
+            if (found == map->End() || found->value == nullptr) continue;
+            EngineObject* object = found->value;
+            auto* component = dynamic_cast<Component*>(object);
+            if (pass == 0 && component == nullptr) continue;
+            if (component != nullptr) component->owner = nullptr;
+            Object_Destroy(object);
+        }
+    }
+}
+
+// Top-down: the queue's entries are dropped (their cleanups run) while the
+// objects they name still resolve; then the objects left alive; the identity
+// tables go last.
+void DestroyRegistries() {
+    UpdatePassManager_DestroyAll();
+    if (TimedCallbackQueue* queue = TimedQueue_Global()) {
+        TimedQueue_Shutdown(queue);
+        TimedQueue_Destroy(queue, 1);
+    }
+    DestroyLiveObjects();
+    if (g_DrawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Destroy();
+    TagLayerRegistry_Destroy(TagLayerRegistry_Get(), 1);
+    TagListTable_Destroy();
+    RuntimeTypeRegistry_Destroy();
+    IdentityTables_Shutdown();
+}
+
 }  // namespace
 
-void Objects_Install() { ClearHooks(); }
+void Objects_Install() {
+    ClearHooks();
+    CreateRegistries();
+}
 
-void Objects_Uninstall() { ClearHooks(); }
+void Objects_Uninstall() {
+    ClearHooks();
+    DestroyRegistries();
+}
 
 }  // namespace orrery

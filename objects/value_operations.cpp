@@ -46,23 +46,28 @@ bool Setting_IsPositive() {
 }
 
 CenterExtentBox* Aabb_ToCenterExtent(CenterExtentBox* out, const MinMaxBox* box) {
+  const float min[3] = {box->min.x, box->min.y, box->min.z};
+  const float max[3] = {box->max.x, box->max.y, box->max.z};
   for (int i = 0; i < 3; ++i) {
-    out->center[i] = (box->min[i] + box->max[i]) * kHalf;
-    out->extent[i] = (box->max[i] - box->min[i]) * kHalf;
+    out->center[i] = (min[i] + max[i]) * kHalf;
+    out->extent[i] = (max[i] - min[i]) * kHalf;
   }
   return out;
 }
 
 void Aabb_Encapsulate(MinMaxBox* box, const float point[3]) {
-  for (int i = 0; i < 3; ++i) {
-    box->min[i] = point[i] < box->min[i] ? point[i] : box->min[i];
-    box->max[i] = point[i] > box->max[i] ? point[i] : box->max[i];
-  }
+  // A NaN coordinate of the point leaves the box as it was.
+  const auto lower = [](float p, float m) { return p < m ? p : m; };
+  const auto upper = [](float p, float m) { return p > m ? p : m; };
+  box->min = {lower(point[0], box->min.x), lower(point[1], box->min.y), lower(point[2], box->min.z)};
+  box->max = {upper(point[0], box->max.x), upper(point[1], box->max.y), upper(point[2], box->max.z)};
 }
 
 bool Aabb_DiffersFromInvalid(const MinMaxBox* box) {
+  const float min[3] = {box->min.x, box->min.y, box->min.z};
+  const float max[3] = {box->max.x, box->max.y, box->max.z};
   for (int i = 0; i < 3; ++i) {
-    if (!(box->min[i] == kInvalidBoxMin[i]) || !(box->max[i] == kInvalidBoxMax[i])) return true;
+    if (!(min[i] == kInvalidBoxMin[i]) || !(max[i] == kInvalidBoxMax[i])) return true;
   }
   return false;
 }

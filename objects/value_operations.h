@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/numeric_conversions.h"  // Vector3f
+
 namespace orrery {
 
 // Start-up setting keys and the text the first is compared with.
@@ -24,9 +26,10 @@ bool Setting_IsPositive();
 
 // Six floats: minimum x, y, z, then maximum x, y, z.
 struct MinMaxBox {
-  float min[3];
-  float max[3];
+  Vector3f min;
+  Vector3f max;
 };
+static_assert(sizeof(MinMaxBox) == 24);
 // Centre then extent.
 struct CenterExtentBox {
   float center[3];

@@ -7,11 +7,9 @@
 
 namespace orrery {
 
-uint32_t Platform_CurrentThreadId() {
-  // gettid is a system call; cache it, the id of a thread never changes.
-  thread_local const uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
-  return id;
-}
+// gettid is a system call; Platform_CurrentThreadId caches its answer, the
+// id of a thread never changes.
+uint32_t platform_detail::QueryCurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 
 void Platform_ThreadYield() { sched_yield(); }
 

@@ -5,8 +5,20 @@
 
 namespace orrery {
 
-// The OS id of the calling thread; never 0.
-uint32_t Platform_CurrentThreadId();
+namespace platform_detail {
+// The calling thread's id once asked for, 0 before: a constant-initialised
+// thread-local, so reading it is one load with no initialisation check.
+inline thread_local uint32_t t_currentThreadId = 0;
+uint32_t QueryCurrentThreadId();
+}  // namespace platform_detail
+
+// The OS id of the calling thread; never 0. Inline: locks read it on every
+// acquire.
+inline uint32_t Platform_CurrentThreadId() {
+  uint32_t id = platform_detail::t_currentThreadId;
+  if (__builtin_expect(id == 0, 0)) id = platform_detail::t_currentThreadId = platform_detail::QueryCurrentThreadId();
+  return id;
+}
 
 // A spin-wait hint to the processor (PAUSE); no system call.
 inline void Platform_YieldProcessor() { __builtin_ia32_pause(); }

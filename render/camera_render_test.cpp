@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/device/render_list.h"
-#include "gfx/device/render_target_texture.h"
+#include "gfx/render_target_texture.h"
 
 namespace orrery {
 namespace {

@@ -20,11 +20,10 @@ constexpr const char* kNoTransformMessage = "Capture skipped: the capture refere
 
 // Ends the frame Prepare began, if it began one.
 struct FrameScope {
-    GraphicsDevice* device;
     bool begun;
     ~FrameScope() {
         if (begun)
-            device->EndFrame();
+            RenderDevice_EndFrame();
     }
 };
 
@@ -73,9 +72,10 @@ bool CaptureContext_Prepare(CaptureContext* context) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr)
         return false;
-    FrameScope frame{device, false};
-    if (device->frameActive == 0) {
-        device->BeginFrame();
+    RenderDeviceState* state = RenderDeviceState_Get();
+    FrameScope frame{false};
+    if (state->frame.frameActive == 0) {
+        RenderDevice_BeginFrame();
         frame.begun = true;
         if (!device->IsReadyToRender()) {
             LogMessage_Report(kNotReadyMessage, "", kCaptureNotReadyLine, 0, kCaptureLogMode, 0);
@@ -83,13 +83,13 @@ bool CaptureContext_Prepare(CaptureContext* context) {
         }
     }
 
-    RenderStateSave_Capture(&context->savedState, device);
-    context->savedStateByte = device->stateByte;
-    device->SetStateByte(1);
+    RenderStateSave_Capture(&context->savedState, state);
+    context->savedStateByte = state->frame.stateByte;
+    RenderDevice_SetStateByte(1);
 
     float projection[16];
     CaptureProjection_Build(projection);
-    device->SetProjectionMatrix(projection);
+    RenderDevice_SetProjectionMatrix(projection);
 
     Float4 point{0.0f, 0.0f, kCaptureReferenceDepth, 0.0f};
     if (Component* reference =
@@ -102,22 +102,22 @@ bool CaptureContext_Prepare(CaptureContext* context) {
             LogMessage_Report(kNoTransformMessage, "", kCaptureNoTransformLine, 0, kCaptureLogMode,
                               owner != nullptr ? owner->instanceId : 0);
             // Leave the device as it was found: nothing is rendered.
-            device->SetStateByte(context->savedStateByte);
-            RenderStateSave_Restore(&context->savedState, device);
+            RenderDevice_SetStateByte(context->savedStateByte);
+            RenderStateSave_Restore(&context->savedState);
             return false;
         }
         TransformTree_CompletePendingFence(transform->transform.tree);
         point = TransformPoint(transform->transform, point);
     }
 
-    CaptureGlobalState& state = device->captureState;
-    state.referencePosition[0] = point.x;
-    state.referencePosition[1] = point.y;
-    state.referencePosition[2] = point.z;
-    state.referencePosition[3] = 0.0f;
-    for (float& v : state.nextValue)
+    CaptureGlobalState& published = state->frame.captureState;
+    published.referencePosition[0] = point.x;
+    published.referencePosition[1] = point.y;
+    published.referencePosition[2] = point.z;
+    published.referencePosition[3] = 0.0f;
+    for (float& v : published.nextValue)
         v = 0.0f;
-    state.dirty = 1;
+    published.dirty = 1;
     return true;
 }
 
@@ -150,9 +150,9 @@ bool CubeCapture_Render(CaptureContext* context, CubeCaptureTarget* target) {
     for (int32_t face = 0; face < 6; ++face) {
         const float* b = kCubeFaceBases[face];
         const float view[16] = {b[0], b[3], b[6], 0, b[1], b[4], b[7], 0, b[2], b[5], b[8], 0, 0, 0, 0, 1};
-        device->SetViewMatrix(view);
+        RenderDevice_SetViewMatrix(view);
         const RenderTargetSetup setup{faces, 0, face};
-        if (BindRenderTargetsChecked(setup))
+        if (RenderDevice_BindTargetChecked(setup))
             device->Clear(7, kClearColor, kCaptureClearDepth, 0);
 
         const int32_t settingsId = context->source != nullptr ? context->source->renderSettings : 0;
@@ -173,9 +173,9 @@ bool CubeCapture_Render(CaptureContext* context, CubeCaptureTarget* target) {
         target->output->colorSpace = colorSpace;
     }
 
-    device->SetStateByte(context->savedStateByte);
-    RenderStateSave_Restore(&context->savedState, device);
-    TempRenderTexture_Release(faces);
+    RenderDevice_SetStateByte(context->savedStateByte);
+    RenderStateSave_Restore(&context->savedState);
+    RenderDevice_ReleaseTexture(faces);
     return true;
 }
 

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
+#include "render/render_device_state.h"
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
 #include "objects/engine_object.h"
@@ -18,16 +19,13 @@ namespace {
 
 constexpr uint16_t kLabel = 1;
 
-float At(const DeviceCommand& c, int index) {
-    float v;
-    std::memcpy(&v, c.bytes.data() + 4 * index, 4);
-    return v;
-}
+using namespace device_call;
 
 class CubeCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         IdentityTables_Init();
+        RenderDeviceState_Reset();
         previousDevice = SetGraphicsDevice(&device);
         GlobalRenderFlags_Set(0);
         GlobalSettings_Install(nullptr);
@@ -38,6 +36,7 @@ protected:
     }
     void TearDown() override {
         SetGraphicsDevice(previousDevice);
+        RenderDeviceState_Reset();
         GlobalRenderFlags_Set(0);
         GlobalSettings_Install(nullptr);
         *CaptureReference_Lookup() = {};
@@ -62,6 +61,7 @@ protected:
 
     RecordingGraphicsDevice device;
     GraphicsDevice* previousDevice = nullptr;
+    RenderDeviceState* state = RenderDeviceState_Get();
     CaptureSourceComponent source{kLabel};
     CaptureContext context;
     CubeTexture output;
@@ -75,23 +75,24 @@ protected:
 
 TEST_F(CubeCaptureTest, RendersSixFacesAndRestoresTheDevice) {
     const float before[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
-    device.SetProjectionMatrix(before);
-    device.stateByte = 7;
-    device.commands.clear();
+    RenderDevice_SetProjectionMatrix(before);
+    state->frame.stateByte = 7;
+    device.records.clear();
 
     ASSERT_TRUE(CubeCapture_Render(&context, &target));
 
-    const auto projections = device.CommandsOf(DeviceCall::kSetProjectionMatrix);
+    const auto projections = device.Calls<SetProjectionMatrix>();
     ASSERT_EQ(projections.size(), 2u);  // the capture's, then the restored one
-    EXPECT_FLOAT_EQ(At(projections[0], 0), 1.0f);
-    EXPECT_FLOAT_EQ(At(projections[0], 5), 1.0f);
-    EXPECT_NEAR(At(projections[0], 10), -1.0202020f, 1e-6);
-    EXPECT_FLOAT_EQ(At(projections[0], 11), -1.0f);
-    EXPECT_NEAR(At(projections[0], 14), -0.2020202f, 1e-6);
-    EXPECT_EQ(std::memcmp(device.projectionMatrix, before, 64), 0);
+    EXPECT_FLOAT_EQ(projections[0].matrix[0], 1.0f);
+    EXPECT_FLOAT_EQ(projections[0].matrix[5], 1.0f);
+    EXPECT_NEAR(projections[0].matrix[10], -1.0202020f, 1e-6);
+    EXPECT_FLOAT_EQ(projections[0].matrix[11], -1.0f);
+    EXPECT_NEAR(projections[0].matrix[14], -0.2020202f, 1e-6);
+    EXPECT_EQ(std::memcmp(state->matrices.projection, before, 64), 0);
+    EXPECT_EQ(std::memcmp(projections[1].matrix, before, 64), 0);
 
-    ASSERT_EQ(device.renderTextureRequests.size(), 1u);
-    const RenderTextureDesc& d = device.renderTextureRequests[0];
+    ASSERT_EQ(device.Calls<CreateRenderSurface>().size(), 1u);
+    const RenderTextureDesc d = ExpectCall<CreateRenderSurface>(device).desc;
     EXPECT_EQ(d.width, 64);
     EXPECT_EQ(d.height, 64);
     EXPECT_EQ(d.faceCount, 6);
@@ -99,37 +100,43 @@ TEST_F(CubeCaptureTest, RendersSixFacesAndRestoresTheDevice) {
     EXPECT_EQ(d.colorFormat, 8u);
     EXPECT_EQ(d.flags, 0x82u);
 
-    const auto binds = device.CommandsOf(DeviceCall::kBindRenderTarget);
-    const auto clears = device.CommandsOf(DeviceCall::kClear);
+    const RenderSurfaceHandle faces = ExpectCall<CreateRenderSurface>(device).result;
+    const auto binds = device.Calls<BindRenderTarget>();
+    const auto clears = device.Calls<Clear>();
     ASSERT_EQ(binds.size(), 7u);  // six faces, then the saved (default) target
     ASSERT_EQ(clears.size(), 6u);
     for (int face = 0; face < 6; ++face) {
-        EXPECT_EQ(binds[face].a, face);
-        EXPECT_EQ(binds[face].b, 0);
-        EXPECT_EQ(clears[face].a, 7);
-        EXPECT_EQ(clears[face].b, 0);
-        EXPECT_FLOAT_EQ(At(clears[face], 0), 0.0f);
-        EXPECT_FLOAT_EQ(At(clears[face], 3), 0.0f);
+        EXPECT_EQ(binds[face].surface, faces);
+        EXPECT_EQ(binds[face].face, face);
+        EXPECT_EQ(binds[face].mip, 0);
+        EXPECT_EQ(clears[face].mask, 7u);
+        EXPECT_EQ(clears[face].stencil, 0u);
+        EXPECT_FLOAT_EQ(clears[face].color[0], 0.0f);
+        EXPECT_FLOAT_EQ(clears[face].color[3], 0.0f);
+        EXPECT_FLOAT_EQ(clears[face].depth, kCaptureClearDepth);
     }
-    EXPECT_EQ(binds[6].a, -1);
-    EXPECT_EQ(device.CommandsOf(DeviceCall::kRenderCapturePass).size(), 6u);
+    EXPECT_TRUE(binds[6].surface.IsNull());
+    ExpectCallCount<RenderCapturePass>(device, 6);
 
-    const auto copies = device.CommandsOf(DeviceCall::kCopyCubeFaces);
+    const auto copies = device.Calls<CopyCubeFaces>();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0].a, 64);
-    EXPECT_EQ(copies[0].b, 0x58);
+    EXPECT_EQ(copies[0].source, faces);
+    EXPECT_EQ(copies[0].size, 64);
+    EXPECT_EQ(copies[0].flags, 0x58u);
     EXPECT_EQ(output.copies, 1);
 
-    const auto states = device.CommandsOf(DeviceCall::kSetStateByte);
+    const auto states = device.Calls<SetStateByte>();
     ASSERT_EQ(states.size(), 2u);
-    EXPECT_EQ(states[0].a, 1);
-    EXPECT_EQ(states[1].a, 7);
-    EXPECT_EQ(device.stateByte, 7);
-    EXPECT_EQ(device.CommandsOf(DeviceCall::kReleaseRenderTexture).size(), 1u);
-    EXPECT_EQ(device.boundTarget, nullptr);
+    EXPECT_EQ(states[0].value, 1);
+    EXPECT_EQ(states[1].value, 7);
+    EXPECT_EQ(state->frame.stateByte, 7);
+    EXPECT_EQ(ExpectCall<DestroyRenderSurface>(device).surface, faces);
+    EXPECT_EQ(device.LiveResourceCount(DeviceResourceKind::kRenderSurface), 0u);
+    EXPECT_EQ(state->frame.boundTarget.texture, nullptr);
     // The frame Prepare began is over.
-    EXPECT_EQ(device.frameActive, 0);
-    EXPECT_EQ(device.CommandsOf(DeviceCall::kEndFrame).size(), 1u);
+    EXPECT_EQ(state->frame.frameActive, 0);
+    ExpectCallCount<EndFrame>(device, 1);
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
 }
 
 struct FormatCase {
@@ -149,11 +156,11 @@ TEST_P(CubeCaptureFormatTest, FormatCopyFlagsAndColorSpaceFollowTheProject) {
         GlobalSettings_Install(&settings);
     GlobalRenderFlags_Set(c.renderFlags);
     ASSERT_TRUE(CubeCapture_Render(&context, &target));
-    ASSERT_EQ(device.renderTextureRequests.size(), 1u);
-    EXPECT_EQ(device.renderTextureRequests[0].colorFormat, c.format);
-    const auto copies = device.CommandsOf(DeviceCall::kCopyCubeFaces);
+    ASSERT_EQ(device.Calls<CreateRenderSurface>().size(), 1u);
+    EXPECT_EQ(ExpectCall<CreateRenderSurface>(device).desc.colorFormat, c.format);
+    const auto copies = device.Calls<CopyCubeFaces>();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0].b, c.copyFlags);
+    EXPECT_EQ(copies[0].flags, c.copyFlags);
     EXPECT_EQ(output.colorSpace, c.outputColorSpace);
     GlobalSettings_Install(nullptr);
 }
@@ -171,85 +178,82 @@ TEST_F(CubeCaptureTest, RenderPathSixRendersEveryPassCodePerFace) {
     settings.currentIndex = 1;
     source.renderSettings = settings.instanceId;
     ASSERT_TRUE(CubeCapture_Render(&context, &target));
-    const auto passes = device.CommandsOf(DeviceCall::kRenderCapturePass);
+    const auto passes = device.Calls<RenderCapturePass>();
     ASSERT_EQ(passes.size(), 36u);
     for (size_t i = 0; i < passes.size(); ++i)
-        EXPECT_EQ(passes[i].a, kCapturePassCodes[i % 6]);
+        EXPECT_EQ(passes[i].passCode, kCapturePassCodes[i % 6]);
 
     // An index past the entries renders the default path.
     settings.currentIndex = 5;
-    device.commands.clear();
+    device.records.clear();
     ASSERT_TRUE(CubeCapture_Render(&context, &target));
-    for (const DeviceCommand& c : device.CommandsOf(DeviceCall::kRenderCapturePass))
-        EXPECT_EQ(c.a, kCapturePassDefault);
+    for (const RenderCapturePass& c : device.Calls<RenderCapturePass>())
+        EXPECT_EQ(c.passCode, kCapturePassDefault);
     Object_UnregisterInstance(&settings);
 }
 
 TEST_F(CubeCaptureTest, TargetWithoutOutputRendersAndDropsTheFaces) {
     target.output = nullptr;
     ASSERT_TRUE(CubeCapture_Render(&context, &target));
-    EXPECT_EQ(device.CommandsOf(DeviceCall::kClear).size(), 6u);
-    EXPECT_TRUE(device.CommandsOf(DeviceCall::kCopyCubeFaces).empty());
+    ExpectCallCount<Clear>(device, 6);
+    ExpectCallCount<CopyCubeFaces>(device, 0);
 }
 
 TEST_F(CubeCaptureTest, ActiveFrameIsNeitherBegunNorEnded) {
-    device.frameActive = 1;
-    device.readyToRender = 0;  // not asked while a frame is active
+    state->frame.frameActive = 1;
+    device.config.readyToRender = false;  // not asked while a frame is active
     ASSERT_TRUE(CaptureContext_Prepare(&context));
-    EXPECT_TRUE(device.CommandsOf(DeviceCall::kBeginFrame).empty());
-    EXPECT_TRUE(device.CommandsOf(DeviceCall::kEndFrame).empty());
-    EXPECT_TRUE(device.CommandsOf(DeviceCall::kIsReadyToRender).empty());
-    EXPECT_EQ(device.frameActive, 1);
+    ExpectCallCount<BeginFrame>(device, 0);
+    ExpectCallCount<EndFrame>(device, 0);
+    ExpectCallCount<IsReadyToRender>(device, 0);
+    EXPECT_EQ(state->frame.frameActive, 1);
 }
 
 TEST_F(CubeCaptureTest, DeviceNotReadyLogsEndsTheFrameAndRendersNothing) {
-    device.readyToRender = 0;
+    device.config.readyToRender = false;
     LogCapture log;
     EXPECT_FALSE(CubeCapture_Render(&context, &target));
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].line, 11);
     EXPECT_EQ(log.Entries()[0].mode, 0x200u);
     EXPECT_EQ(log.Entries()[0].instanceId, 0);
-    ASSERT_EQ(device.commands.size(), 3u);
-    EXPECT_EQ(device.commands[0].call, DeviceCall::kBeginFrame);
-    EXPECT_EQ(device.commands[1].call, DeviceCall::kIsReadyToRender);
-    EXPECT_EQ(device.commands[2].call, DeviceCall::kEndFrame);
+    EXPECT_EQ(CallNames(device), (std::vector<std::string>{"BeginFrame", "IsReadyToRender", "EndFrame"}));
 }
 
 TEST_F(CubeCaptureTest, PublishesTheReferencePosition) {
     // Without a reference: the local point itself.
-    device.captureState.nextValue[1] = 5;
+    state->frame.captureState.nextValue[1] = 5;
     ASSERT_TRUE(CaptureContext_Prepare(&context));
-    EXPECT_FLOAT_EQ(device.captureState.referencePosition[2], kCaptureReferenceDepth);
-    EXPECT_FLOAT_EQ(device.captureState.referencePosition[0], 0.0f);
-    EXPECT_FLOAT_EQ(device.captureState.nextValue[1], 0.0f);
-    EXPECT_EQ(device.captureState.dirty, 1);
+    EXPECT_FLOAT_EQ(state->frame.captureState.referencePosition[2], kCaptureReferenceDepth);
+    EXPECT_FLOAT_EQ(state->frame.captureState.referencePosition[0], 0.0f);
+    EXPECT_FLOAT_EQ(state->frame.captureState.nextValue[1], 0.0f);
+    EXPECT_EQ(state->frame.captureState.dirty, 1);
 
     InstallReference(true);
-    device.captureState.dirty = 0;
+    state->frame.captureState.dirty = 0;
     ASSERT_TRUE(CaptureContext_Prepare(&context));
-    EXPECT_FLOAT_EQ(device.captureState.referencePosition[0], 1.0f);
-    EXPECT_FLOAT_EQ(device.captureState.referencePosition[1], 2.0f);
-    EXPECT_FLOAT_EQ(device.captureState.referencePosition[2], 3.0f + kCaptureReferenceDepth);
-    EXPECT_FLOAT_EQ(device.captureState.referencePosition[3], 0.0f);
-    EXPECT_EQ(device.captureState.dirty, 1);
+    EXPECT_FLOAT_EQ(state->frame.captureState.referencePosition[0], 1.0f);
+    EXPECT_FLOAT_EQ(state->frame.captureState.referencePosition[1], 2.0f);
+    EXPECT_FLOAT_EQ(state->frame.captureState.referencePosition[2], 3.0f + kCaptureReferenceDepth);
+    EXPECT_FLOAT_EQ(state->frame.captureState.referencePosition[3], 0.0f);
+    EXPECT_EQ(state->frame.captureState.dirty, 1);
     Object_UnregisterInstance(entity.get());
 }
 
 TEST_F(CubeCaptureTest, ReferenceWithoutTransformLogsTheOwnerAndLeavesTheDevice) {
     InstallReference(false);
-    device.stateByte = 3;
+    state->frame.stateByte = 3;
     LogCapture log;
     EXPECT_FALSE(CubeCapture_Render(&context, &target));
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].line, 35);
     EXPECT_EQ(log.Entries()[0].mode, 0x200u);
     EXPECT_EQ(log.Entries()[0].instanceId, entity->instanceId);
-    EXPECT_TRUE(device.renderTextureRequests.empty());
-    EXPECT_TRUE(device.CommandsOf(DeviceCall::kClear).empty());
-    EXPECT_EQ(device.stateByte, 3);
-    EXPECT_EQ(device.frameActive, 0);
-    EXPECT_EQ(device.captureState.dirty, 0);
+    ExpectCallCount<CreateRenderSurface>(device, 0);
+    ExpectCallCount<Clear>(device, 0);
+    EXPECT_EQ(state->frame.stateByte, 3);
+    EXPECT_EQ(state->frame.frameActive, 0);
+    EXPECT_EQ(state->frame.captureState.dirty, 0);
     Object_UnregisterInstance(entity.get());
 }
 

@@ -15,9 +15,10 @@ DeviceBoundObject::~DeviceBoundObject() {
     }
     if (GraphicsDevice* device = GetGraphicsDevice()) {
         // The GPU may still read the resource on these devices.
-        if (device->deviceKind == kDeviceKindWaitIdleA || device->deviceKind == kDeviceKindReleaseOnDevice)
+        const int32_t kind = device->GetCapabilities().deviceKind;
+        if (kind == kDeviceKindWaitIdleA || kind == kDeviceKindReleaseOnDevice)
             Device_WaitIdle(device);
-        if (device->deviceKind == kDeviceKindReleaseOnDevice) DeviceMember_ReleaseOnDevice(&resource, true);
+        if (kind == kDeviceKindReleaseOnDevice) DeviceMember_ReleaseOnDevice(&resource, true);
     }
     DeviceMember_Destroy(&state);
     DeviceBoundMember_Destroy(&resource);

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/memory_label.h"
-#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
 
 namespace orrery {
 namespace {
@@ -20,31 +20,25 @@ DeviceBoundObject* NewObject() {
     return object;
 }
 
-std::vector<DeviceCall> Calls(const RecordingGraphicsDevice& device) {
-    std::vector<DeviceCall> calls;
-    for (const DeviceCommand& c : device.commands) calls.push_back(c.call);
-    return calls;
-}
-
 TEST(DeviceBoundObject, DestroyWaitsAndReleasesByDeviceKind) {
     struct Case {
         int32_t kind;
-        std::vector<DeviceCall> calls;
+        std::vector<std::string> calls;
         uint8_t releasedImmediately;
     } cases[] = {
-        {0, {DeviceCall::kReleaseHandle}, 0},
-        {11, {DeviceCall::kWaitIdle, DeviceCall::kReleaseHandle}, 0},
-        {17, {DeviceCall::kWaitIdle, DeviceCall::kReleaseHandle}, 1},
+        {0, {"ReleaseHandle"}, 0},
+        {11, {"WaitIdle", "ReleaseHandle"}, 0},
+        {17, {"WaitIdle", "ReleaseHandle"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         RecordingGraphicsDevice device;
-        device.deviceKind = c.kind;
+        device.config.capabilities.deviceKind = c.kind;
         GraphicsDevice* previous = SetGraphicsDevice(&device);
         DeviceBoundObject* object = NewObject();
         DeviceBoundObject_Destroy(object, 0);  // kept: inspect the members
-        EXPECT_EQ(Calls(device), c.calls);
-        EXPECT_EQ(device.CommandsOf(DeviceCall::kReleaseHandle).at(0).a, 77);
+        EXPECT_EQ(CallNames(device), c.calls);
+        EXPECT_EQ(ExpectCall<device_call::ReleaseHandle>(device).handle, 77u);
         EXPECT_EQ(object->resource.handle, 0u);
         EXPECT_EQ(object->resource.releasedImmediately, c.releasedImmediately);
         EXPECT_EQ(object->state.bytes.data, nullptr);

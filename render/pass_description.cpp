@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "gfx/device/render_target_texture.h"
+#include "gfx/render_target_texture.h"
 #include "objects/instance_id_map.h"
 
 namespace orrery {
@@ -34,10 +34,9 @@ RenderSurface* TextureSurface(const PassAttachment& attachment, size_t index, in
   RenderTargetTexture_CreateSurfaces(texture);
   const bool second = static_cast<int64_t>(index) == secondSurfaceIndex;
   if ((attachment.action == 1 || attachment.action == 2) && RenderTargetTexture_NeedsResolve(texture)) {
-    if (texture->resolve == nullptr) return nullptr;
-    return second ? texture->resolve->second : texture->resolve->first;
+    return second ? texture->depthResolveSurface : texture->colorResolveSurface;
   }
-  return second ? texture->secondSurface : texture->firstSurface;
+  return second ? texture->depthSurface : texture->colorSurface;
 }
 
 }  // namespace

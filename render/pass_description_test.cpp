@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "gfx/device/render_target_texture.h"
+#include "gfx/render_target_texture.h"
 #include "objects/instance_id_map.h"
 
 namespace orrery {
@@ -114,7 +114,7 @@ TEST(PassDescriptionTest, RenderTexturesByInstanceId) {
   PassDescription_Init(&record);
   PassDescription_Setup(&record, 0, Attachments({none, missing, resolved}), NoRecords(), 0, -1, 0);
   EXPECT_EQ(record.settings[kPassSettingPassSampleCount], 0);  // the resolve surface has one sample
-  ASSERT_NE(texture->resolve, nullptr);
+  ASSERT_NE(texture->colorResolveSurface, nullptr);
   PassDescription_Setup(&record, 0, Attachments({plain}), NoRecords(), 0, -1, 0);
   EXPECT_EQ(record.settings[kPassSettingPassSampleCount], 8);
   PassDescription_Destroy(&record);

@@ -1,5 +1,7 @@
 #include "render/render_module.h"
 
+#include "render/render_device_state.h"
+
 namespace orrery {
 
 // The render module fills no hook of a lower module yet. Its own step tables
@@ -7,6 +9,7 @@ namespace orrery {
 // installs them when it exists; until then they keep their do-nothing
 // defaults.
 bool Render_Install() { return true; }
-void Render_Uninstall() {}
+// The engine's device state goes back to its start-up values.
+void Render_Uninstall() { RenderDeviceState_Reset(); }
 
 }  // namespace orrery

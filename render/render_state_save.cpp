@@ -4,16 +4,16 @@
 
 namespace orrery {
 
-void RenderStateSave_Capture(RenderStateSave* save, GraphicsDevice* device) {
-    std::memcpy(save->projection, device->projectionMatrix, sizeof(save->projection));
-    std::memcpy(save->view, device->GetViewMatrix(), sizeof(save->view));
-    save->target = {device->boundTarget, device->boundMip, device->boundFace};
+void RenderStateSave_Capture(RenderStateSave* save, const RenderDeviceState* state) {
+    std::memcpy(save->projection, state->matrices.projection, sizeof(save->projection));
+    std::memcpy(save->view, state->matrices.currentView, sizeof(save->view));
+    save->target = state->frame.boundTarget;
 }
 
-void RenderStateSave_Restore(const RenderStateSave* save, GraphicsDevice* device) {
-    device->SetProjectionMatrix(save->projection);
-    device->SetViewMatrix(save->view);
-    device->BindRenderTarget(save->target.texture, save->target.mip, save->target.face);
+void RenderStateSave_Restore(const RenderStateSave* save) {
+    RenderDevice_SetProjectionMatrix(save->projection);
+    RenderDevice_SetViewMatrix(save->view);
+    RenderDevice_BindTarget(save->target);
 }
 
 }  // namespace orrery

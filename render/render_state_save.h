@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "gfx/device/graphics_device.h"
 #include "gfx/device/render_texture.h"
+#include "render/render_device_state.h"
 
 namespace orrery {
 
@@ -15,7 +15,8 @@ struct RenderStateSave {
     RenderTargetSetup target{};
 };
 
-void RenderStateSave_Capture(RenderStateSave* save, GraphicsDevice* device);
-void RenderStateSave_Restore(const RenderStateSave* save, GraphicsDevice* device);
+// From and back into the engine's device state (and the global device).
+void RenderStateSave_Capture(RenderStateSave* save, const RenderDeviceState* state);
+void RenderStateSave_Restore(const RenderStateSave* save);
 
 }  // namespace orrery

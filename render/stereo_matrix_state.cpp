@@ -87,6 +87,7 @@ StereoMatrixState* StereoMatrixState_Init(StereoMatrixState* s) {
   s->currentEye = kEyeMono;
   s->sink = StereoMatrixState_DefaultSink();
   s->device = nullptr;
+  s->deviceState = RenderDeviceState_Get();
   s->stereoFlag = 0;
   s->secondFlag = 1;
   return s;
@@ -107,8 +108,8 @@ void StereoMatrixState_Attach(StereoMatrixState* s, ConstantSink* sink, Graphics
   }
   device->RegisterConstantBlock(kMonoEyeBlockId, sizeof(EyeConstantBlock));
   device->RegisterConstantBlock(kStereoEyeBlockId, sizeof(EyeConstantBlock));
-  if (device->deviceKind != kDeviceKindNoStereoConstantsB &&
-      device->deviceKind != kDeviceKindNoStereoConstantsA) {
+  if (device->GetCapabilities().deviceKind != kDeviceKindNoStereoConstantsB &&
+      device->GetCapabilities().deviceKind != kDeviceKindNoStereoConstantsA) {
     const uint8_t zeros[16] = {};
     const int32_t zero = 0, one = 1;
     device->SetStereoConstant(0, zeros, sizeof(zeros));
@@ -128,18 +129,18 @@ void StereoMatrixState_SetMode(StereoMatrixState* s, int32_t mode) {
     if (mode == 1 && device) s->sink->SetRectangle(device->GetEyeRect(0), -1);
   } else {
     s->currentEye = kEyeMono;
-    if (device && device->stereoMode == 1) s->sink->SetRectangle(device->GetEyeRect(kEyeMono), -1);
+    if (device && s->deviceState->eyes.stereoMode == 1) s->sink->SetRectangle(device->GetEyeRect(kEyeMono), -1);
   }
   if (device) {
-    device->stereoMode = mode;
-    device->stereoModeChanged = 1;
+    s->deviceState->eyes.stereoMode = mode;
+    s->deviceState->eyes.stereoModeChanged = 1;
   }
 }
 
 void StereoMatrixState_SetEyeRect(StereoMatrixState* s, int32_t eye, const DeviceRect& rect,
                                   bool skipSink) {
   s->eyeRects[Slot(eye)] = rect;
-  if (!skipSink && s->device && s->device->stereoMode == 1 && eye == s->currentEye) {
+  if (!skipSink && s->device && s->deviceState->eyes.stereoMode == 1 && eye == s->currentEye) {
     s->sink->SetRectangle(s->device->GetEyeRect(eye), eye);
   }
 }
@@ -248,11 +249,11 @@ void StereoMatrixState_UploadDeviceMatrices(StereoMatrixState* s) {
   GraphicsDevice* device = s->device;
   if (!device) return;
   EyeConstantBlock& mono = s->monoBlock;
-  Copy16(mono.projection[0], device->projectionMatrix);
+  Copy16(mono.projection[0], s->deviceState->matrices.projection);
   UploadBlockMatrix(s, false, mono, mono.projection[0]);
-  Copy16(mono.viewProjection[0], device->viewProjectionMatrix);
+  Copy16(mono.viewProjection[0], s->deviceState->matrices.viewProjection);
   UploadBlockMatrix(s, false, mono, mono.viewProjection[0]);
-  if (device->stereoMode == 0) return;
+  if (s->deviceState->eyes.stereoMode == 0) return;
   EyeConstantBlock& stereo = s->stereoBlock;
   for (int i = 0; i < 2; ++i) {
     EyeMatrixCopies& c = s->copies[i];
@@ -269,9 +270,9 @@ void StereoMatrixState_UploadDeviceViewMatrices(StereoMatrixState* s) {
   GraphicsDevice* device = s->device;
   if (!device) return;
   EyeConstantBlock& mono = s->monoBlock;
-  Copy16(mono.view[0], device->viewMatrix);
-  Copy16(mono.inverseView[0], device->inverseViewMatrix);
-  Copy16(mono.viewProjection[0], device->viewProjectionMatrix);
+  Copy16(mono.view[0], s->deviceState->matrices.view);
+  Copy16(mono.inverseView[0], s->deviceState->matrices.inverseView);
+  Copy16(mono.viewProjection[0], s->deviceState->matrices.viewProjection);
   UploadBlockMatrix(s, false, mono, mono.view[0]);
   UploadBlockMatrix(s, false, mono, mono.inverseView[0]);
   UploadBlockMatrix(s, false, mono, mono.viewProjection[0]);
@@ -280,8 +281,8 @@ void StereoMatrixState_UploadDeviceViewMatrices(StereoMatrixState* s) {
 void StereoMatrixState_BeginFrame(StereoMatrixState* s) {
   GraphicsDevice* device = s->device;
   if (device) {
-    const int32_t b = device->eyeMode;
-    if ((device->stereoMode == 2 || device->stereoMode == 3) && b != kStereoEyeNone) {
+    const int32_t b = s->deviceState->eyes.eyeMode;
+    if ((s->deviceState->eyes.stereoMode == 2 || s->deviceState->eyes.stereoMode == 3) && b != kStereoEyeNone) {
       s->secondFlag = b != 1;
       EyeConstantBlock& stereo = s->stereoBlock;
       const int e = b & 1;
@@ -290,9 +291,9 @@ void StereoMatrixState_BeginFrame(StereoMatrixState* s) {
       UploadBlockMatrix(s, true, stereo, stereo.projection[e]);
       UploadBlockMatrix(s, true, stereo, stereo.viewProjection[e]);
       if (b == 2) PassStoredRectangles(s, 0);
-    } else if (device->stereoMode == 1 &&
-               (device->deviceKind == kDeviceKindNoStereoConstantsB ||
-                device->deviceKind == kDeviceKindMultiView) &&
+    } else if (s->deviceState->eyes.stereoMode == 1 &&
+               (device->GetCapabilities().deviceKind == kDeviceKindNoStereoConstantsB ||
+                device->GetCapabilities().deviceKind == kDeviceKindMultiView) &&
                s->currentEye < 2) {
       s->sink->SetRectangle(s->eyeRects[s->currentEye], s->currentEye);
     }
@@ -312,8 +313,8 @@ int32_t StereoMatrixState_ToggleEye(StereoMatrixState* s) {
 void StereoMatrixState_UploadStereoEye(StereoMatrixState* s) {
   GraphicsDevice* device = s->device;
   if (!device) return;
-  const int32_t b = device->eyeMode;
-  if ((device->stereoMode != 2 && device->stereoMode != 3) || b == kStereoEyeNone) return;
+  const int32_t b = s->deviceState->eyes.eyeMode;
+  if ((s->deviceState->eyes.stereoMode != 2 && s->deviceState->eyes.stereoMode != 3) || b == kStereoEyeNone) return;
   s->secondFlag = 1;
   EyeConstantBlock& stereo = s->stereoBlock;
   const int e = b & 1;

@@ -9,6 +9,7 @@
 
 #include "core/labeled_array.h"
 #include "gfx/device/graphics_device.h"
+#include "render/render_device_state.h"
 #include "math/vector_types.h"
 
 namespace orrery {
@@ -88,6 +89,7 @@ struct StereoMatrixState {
   int32_t currentEye;
   ConstantSink* sink;
   GraphicsDevice* device;
+  RenderDeviceState* deviceState;  // eye state and device matrices (the global one after Init)
   uint8_t stereoFlag;  // a view given for eye 2 also becomes the view of eyes 0 and 1
   uint8_t secondFlag;
 };

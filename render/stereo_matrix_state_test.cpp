@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
+#include "render/render_device_state.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -63,17 +64,21 @@ Matrix4x4f Translation(float x, float y, float z) {
 class StereoStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RenderDeviceState_Reset();
     state = std::make_unique<StereoMatrixState>();
     StereoMatrixState_Init(state.get());
   }
   void Attach() {
     StereoMatrixState_Attach(state.get(), &sink, &device);
     sink.calls.clear();
-    device.commands.clear();
+    device.records.clear();
   }
+  void TearDown() override { RenderDeviceState_Reset(); }
   std::unique_ptr<StereoMatrixState> state;
   RecordingSink sink;
   RecordingGraphicsDevice device;
+  DeviceEyeState& eyes = RenderDeviceState_Get()->eyes;
+  DeviceMatrixState& matrices = RenderDeviceState_Get()->matrices;
 };
 
 TEST_F(StereoStateTest, InitDefaults) {
@@ -89,7 +94,7 @@ TEST_F(StereoStateTest, InitDefaults) {
 }
 
 TEST_F(StereoStateTest, AttachBindsRegistersAndSetsConstants) {
-  device.deviceKind = 0;
+  device.config.capabilities.deviceKind = 0;
   StereoMatrixState_Attach(state.get(), &sink, &device);
   const auto binds = sink.Of(RecordingSink::Call::kBind);
   ASSERT_EQ(binds.size(), 2u);
@@ -98,32 +103,32 @@ TEST_F(StereoStateTest, AttachBindsRegistersAndSetsConstants) {
   EXPECT_EQ(0, std::memcmp(state->monoBlock.constants[0], state->monoBlock.constants[1], 16));
   EXPECT_NE(0, std::memcmp(state->stereoBlock.constants[0], state->stereoBlock.constants[1], 16));
 
-  const auto blocks = device.CommandsOf(DeviceCall::kRegisterConstantBlock);
+  const auto blocks = device.Calls<device_call::RegisterConstantBlock>();
   ASSERT_EQ(blocks.size(), 2u);
-  EXPECT_EQ(blocks[0].a, static_cast<int64_t>(kMonoEyeBlockId));
-  EXPECT_EQ(blocks[1].a, static_cast<int64_t>(kStereoEyeBlockId));
-  EXPECT_EQ(blocks[0].b, 1088);
-  EXPECT_EQ(blocks[1].b, 1088);
-  const auto constants = device.CommandsOf(DeviceCall::kSetStereoConstant);
+  EXPECT_EQ(blocks[0].id, kMonoEyeBlockId);
+  EXPECT_EQ(blocks[1].id, kStereoEyeBlockId);
+  EXPECT_EQ(blocks[0].size, 1088u);
+  EXPECT_EQ(blocks[1].size, 1088u);
+  const auto constants = device.Calls<device_call::SetStereoConstant>();
   ASSERT_EQ(constants.size(), 3u);
   EXPECT_EQ(constants[0].bytes, std::vector<uint8_t>(16, 0));
   EXPECT_EQ(constants[1].bytes, (std::vector<uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(constants[2].bytes, (std::vector<uint8_t>{1, 0, 0, 0}));
-  ASSERT_EQ(device.CommandsOf(DeviceCall::kRegisterStereoConstant).size(), 1u);
-  const auto targets = device.CommandsOf(DeviceCall::kSetStereoTarget);
+  ASSERT_EQ(device.Calls<device_call::RegisterStereoConstant>().size(), 1u);
+  const auto targets = device.Calls<device_call::SetStereoTarget>();
   ASSERT_EQ(targets.size(), 2u);
-  EXPECT_EQ(targets[0].a, 0);
-  EXPECT_EQ(targets[1].a, 3);
+  EXPECT_EQ(targets[0].target, 0);
+  EXPECT_EQ(targets[1].target, 3);
   EXPECT_EQ(state->currentEye, 2);
 }
 
 TEST_F(StereoStateTest, AttachSkipsThreeConstantsOnKinds21And18) {
   for (int32_t kind : {21, 18}) {
     RecordingGraphicsDevice d;
-    d.deviceKind = kind;
+    d.config.capabilities.deviceKind = kind;
     StereoMatrixState_Attach(state.get(), &sink, &d);
-    EXPECT_TRUE(d.CommandsOf(DeviceCall::kSetStereoConstant).empty()) << kind;
-    EXPECT_EQ(d.CommandsOf(DeviceCall::kRegisterConstantBlock).size(), 2u) << kind;
+    EXPECT_TRUE(d.Calls<device_call::SetStereoConstant>().empty()) << kind;
+    EXPECT_EQ(d.Calls<device_call::RegisterConstantBlock>().size(), 2u) << kind;
   }
 }
 
@@ -195,13 +200,13 @@ TEST_F(StereoStateTest, UnsupportedKindsLogAndStoreNothing) {
 }
 
 TEST_F(StereoStateTest, EyeProjectionKeepsRawAndAdjustsCopy) {
-  device.projectionDeviceByte = 1;
+  device.config.capabilities.clipDepthZeroToW = 1;
   Attach();
   const Matrix4x4f proj{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0}};
   StereoMatrixState_SetEyeMatrix(state.get(), 1, kEyeMatrixProjection, proj, false);
   EXPECT_EQ(0, std::memcmp(state->copies[1].rawProjection, proj.m, 64));
   EXPECT_FLOAT_EQ(state->copies[1].projection[10], 0.5f * (-2 + -1));
-  EXPECT_EQ(device.CommandsOf(DeviceCall::kAdjustProjection).size(), 1u);
+  EXPECT_EQ(device.Calls<device_call::AdjustProjection>().size(), 1u);
   EXPECT_TRUE(sink.calls.empty());
 }
 
@@ -237,7 +242,7 @@ TEST_F(StereoStateTest, ToggleEyeSwitchesAndSelects) {
   Attach();
   state->eyeRects[0] = {0, 0, 10, 10};
   state->eyeRects[1] = {10, 0, 10, 10};
-  device.secondStereoValue = true;
+  device.config.secondStereoValue = true;
   state->currentEye = 0;
   EXPECT_EQ(StereoMatrixState_ToggleEye(state.get()), 101);
   EXPECT_EQ(state->currentEye, 1);
@@ -255,11 +260,11 @@ TEST_F(StereoStateTest, ToggleEyeSwitchesAndSelects) {
 
 TEST_F(StereoStateTest, SetModeAndEyeRect) {
   Attach();
-  device.eyeRects[0] = {1, 2, 3, 4};
+  device.config.eyeRects[0] = {1, 2, 3, 4};
   StereoMatrixState_SetMode(state.get(), 1);
   EXPECT_EQ(state->currentEye, 0);
-  EXPECT_EQ(device.stereoMode, 1);
-  EXPECT_EQ(device.stereoModeChanged, 1);
+  EXPECT_EQ(eyes.stereoMode, 1);
+  EXPECT_EQ(eyes.stereoModeChanged, 1);
   ASSERT_EQ(sink.Of(RecordingSink::Call::kRect).size(), 1u);
   sink.calls.clear();
   StereoMatrixState_SetEyeRect(state.get(), 0, DeviceRect{5, 6, 7, 8}, false);
@@ -272,13 +277,13 @@ TEST_F(StereoStateTest, SetModeAndEyeRect) {
   StereoMatrixState_SetMode(state.get(), 0);
   EXPECT_EQ(state->currentEye, 2);
   EXPECT_EQ(sink.calls.size(), 2u);  // stereo mode was 1: the device's rectangle
-  EXPECT_EQ(device.stereoMode, 0);
+  EXPECT_EQ(eyes.stereoMode, 0);
 }
 
 TEST_F(StereoStateTest, BeginFrameInTwoEyeModeCollapsesOtherEye) {
   Attach();
-  device.stereoMode = 2;
-  device.eyeMode = 1;
+  eyes.stereoMode = 2;
+  eyes.eyeMode = 1;
   StereoMatrixState_BeginFrame(state.get());
   EXPECT_EQ(state->secondFlag, 0);
   const auto uploads = sink.Of(RecordingSink::Call::kMatrix);
@@ -290,13 +295,13 @@ TEST_F(StereoStateTest, BeginFrameInTwoEyeModeCollapsesOtherEye) {
   EXPECT_EQ(sink.calls.back().b, 0);
 
   sink.calls.clear();
-  device.eyeMode = 2;
+  eyes.eyeMode = 2;
   StereoMatrixState_BeginFrame(state.get());
   EXPECT_EQ(state->secondFlag, 1);
   EXPECT_EQ(sink.Of(RecordingSink::Call::kRect).size(), 1u);
 
   sink.calls.clear();
-  device.eyeMode = 3;  // no eye: only the selection
+  eyes.eyeMode = 3;  // no eye: only the selection
   StereoMatrixState_BeginFrame(state.get());
   ASSERT_EQ(sink.calls.size(), 1u);
   EXPECT_EQ(sink.calls[0].kind, RecordingSink::Call::kSelect);
@@ -305,10 +310,10 @@ TEST_F(StereoStateTest, BeginFrameInTwoEyeModeCollapsesOtherEye) {
 TEST_F(StereoStateTest, BulkUploadsCopyDeviceMatrices) {
   Attach();
   for (int i = 0; i < 16; ++i) {
-    device.projectionMatrix[i] = float(i);
-    device.viewMatrix[i] = float(i) + 100;
-    device.inverseViewMatrix[i] = float(i) + 200;
-    device.viewProjectionMatrix[i] = float(i) + 300;
+    matrices.projection[i] = float(i);
+    matrices.view[i] = float(i) + 100;
+    matrices.inverseView[i] = float(i) + 200;
+    matrices.viewProjection[i] = float(i) + 300;
   }
   StereoMatrixState_UploadDeviceViewMatrices(state.get());
   auto uploads = sink.Of(RecordingSink::Call::kMatrix);
@@ -319,7 +324,7 @@ TEST_F(StereoStateTest, BulkUploadsCopyDeviceMatrices) {
   EXPECT_EQ(uploads[2].a, 384);
   EXPECT_EQ(uploads[2].values[0], 300.0f);
   sink.calls.clear();
-  device.stereoMode = 2;
+  eyes.stereoMode = 2;
   StereoMatrixState_UploadDeviceMatrices(state.get());
   uploads = sink.Of(RecordingSink::Call::kMatrix);
   ASSERT_EQ(uploads.size(), 6u);
@@ -331,6 +336,26 @@ TEST_F(StereoStateTest, BulkUploadsCopyDeviceMatrices) {
   EXPECT_EQ(uploads[3].a, 384);
   EXPECT_EQ(uploads[4].a, 64);
   EXPECT_EQ(uploads[5].a, 448);
+}
+
+TEST_F(StereoStateTest, EyeStateAndDeviceMatricesComeFromTheEngineStateItIsGiven) {
+  Attach();
+  // A state of its own: the global one and the device are not read.
+  RenderDeviceState own;
+  own.eyes.stereoMode = 2;
+  own.eyes.eyeMode = 0;
+  for (int i = 0; i < 16; ++i) own.matrices.projection[i] = float(i) + 500;
+  state->deviceState = &own;
+  StereoMatrixState_UploadDeviceMatrices(state.get());
+  const auto uploads = sink.Of(RecordingSink::Call::kMatrix);
+  ASSERT_EQ(uploads.size(), 6u);  // stereo mode 2: mono and both eyes
+  EXPECT_EQ(uploads[0].values[0], 500.0f);
+  StereoMatrixState_SetMode(state.get(), 0);
+  EXPECT_EQ(own.eyes.stereoMode, 0);
+  EXPECT_EQ(own.eyes.stereoModeChanged, 1);
+  EXPECT_EQ(eyes.stereoModeChanged, 0);
+  // The device was asked only for what it answers (no state of it was set).
+  EXPECT_TRUE(device.Calls<device_call::SetProjectionMatrix>().empty());
 }
 
 }  // namespace

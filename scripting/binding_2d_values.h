@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/labeled_array.h"
+#include "core/numeric_conversions.h"  // Vector2f
 
 namespace orrery {
 
@@ -40,9 +41,6 @@ inline constexpr float kCapsuleFactor3 = 1e-4f;
 // The global minimum-distance setting the capsule routine reads.
 extern float capsuleMinimumDistance;
 
-struct Vector2f {
-  float x, y;
-};
 struct Capsule2D {
   Vector2f a, b;
   float radius;

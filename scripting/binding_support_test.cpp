@@ -48,7 +48,7 @@ TEST_F(BindingSupportTest, StringsBecomeManagedStrings) {
     EXPECT_EQ(StandInRuntime::Element<ScriptObject*>(array, 1), runtime.EmptyString());
 
     // Never past the managed array's own length.
-    ScriptObject* small = runtime.NewArray(runtime.stringClass(), 2);
+    ScriptObject* small = runtime.Keep(runtime.NewArray(runtime.stringClass(), 2));
     CStringArray32 three{names, 3};
     EXPECT_EQ(CStringArray_FillManaged(small, 0, &three, 0), 3);
     EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(small, 0)), "a");

@@ -205,6 +205,30 @@ void BindingArray_FinishB(BindingArrayB<T>* binding) {
   BindingArray_ReleaseWritten(binding->array, binding->written);
 }
 
+// ---- Per-size forms of the navigation bindings -------------------------------
+// 32-byte records viewed in place, 12-byte vectors bound and written back.
+
+template <class T>
+LabeledArray<T>* LabeledArray_InitView32(const ScriptArraySpan* source, LabeledArray<T>* target) {
+  static_assert(sizeof(T) == 32);
+  return LabeledArray_InitView(source, target);
+}
+template <class T>
+void BindingArray_Update12(BindingArray<T>* binding, void* managedData, int32_t managedLength, int32_t requiredCount) {
+  static_assert(sizeof(T) == 12);
+  BindingArray_Update(binding, managedData, managedLength, requiredCount);
+}
+template <class T>
+void BindingArray_EndWrite12(LabeledArray<T>* native, ScriptArrayRecord* out) {
+  static_assert(sizeof(T) == 12);
+  BindingArray_EndWrite(native, out, 0);
+}
+template <class T>
+ScriptObject** BindingArray_EndWrite12_B(ScriptObject** resultSlot, LabeledArray<T>* native, BindingArrayOut* out) {
+  static_assert(sizeof(T) == 12);
+  return BindingArray_EndWriteResult(resultSlot, native, out);
+}
+
 // Target ends as a borrowed view of the managed array's elements.
 template <class T>
 void ManagedArray_BindNative(LabeledArray<T>* target, ScriptObject* const* slot) {

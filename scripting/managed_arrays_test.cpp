@@ -228,7 +228,7 @@ TEST_F(ManagedArrayTest, BindingMakesAViewOfTheManagedElements) {
 }
 
 TEST_F(ManagedArrayTest, ListAssignmentZeroesStaleItemsAndBumpsTheVersion) {
-  ScriptObject* list = runtime.NewObject(runtime.listClass());
+  ScriptObject* list = runtime.Keep(runtime.NewObject(runtime.listClass()));
   char* base = reinterpret_cast<char*>(list);
   auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
   auto& version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
@@ -269,7 +269,7 @@ TEST_F(ManagedArrayTest, ObjectArraysToNativePointers) {
     *static_cast<void**>(ScriptObject_FirstField(wrapper)) = native;
     return wrapper;
   };
-  ScriptObject* array = runtime.NewArray(runtime.engineObjectClass(), 2);
+  ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 2));
   ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), wrap(&engineA));
   ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), wrap(&engineB));
 
@@ -299,7 +299,7 @@ TEST_F(ManagedArrayTest, ObjectArraysToNativePointers) {
     const char* exceptionClass;
   };
   const Case cases[] = {{nullptr, "System.ArgumentNullException"},
-                        {runtime.NewString(u"text"), "System.ArgumentException"}};
+                        {runtime.Keep(runtime.NewString(u"text")), "System.ArgumentException"}};
   for (const Case& c : cases) {
     ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), c.second);
     ScriptError failed{};
@@ -314,7 +314,7 @@ TEST_F(ManagedArrayTest, ObjectArraysToNativePointers) {
 }
 
 TEST_F(ManagedArrayTest, RuntimeObjectArraysToRuntimePointers) {
-  ScriptObject* types = runtime.NewArray(runtime.typeClass(), 2);
+  ScriptObject* types = runtime.Keep(runtime.NewArray(runtime.typeClass(), 2));
   ScriptSlot_Store(ScriptArray_ReferenceSlot(types, 0), runtime.ReflectionObject(runtime.int32Class()));
   ScriptSlot_Store(ScriptArray_ReferenceSlot(types, 1), runtime.ReflectionObject(runtime.stringClass()));
   LabeledArray<void*> classes;

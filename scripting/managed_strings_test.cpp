@@ -169,7 +169,7 @@ TEST_F(ManagedStringTest, AssignFromManagedLeavesTheTargetOnNull) {
 }
 
 TEST_F(ManagedStringTest, StringArraysFromManaged) {
-  ScriptObject* array = runtime.NewArray(runtime.stringClass(), 3);
+  ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.stringClass(), 3));
   ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), Managed(u"a"));
   ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 2), Managed(u"b"));
   LabeledArray<ShortString> strings;

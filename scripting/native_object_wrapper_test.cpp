@@ -81,7 +81,7 @@ TEST_F(WrapperTest, InstanceIdsFillManagedArrays) {
   LabeledArray<int32_t> ids;
   LabeledArray_Init(ids, 77);
   for (int32_t id : {a->instanceId, 0, b->instanceId, -999}) LabeledArray_PushBack(ids, id);
-  ScriptObject* array = runtime.NewArray(runtime.engineObjectClass(), 4);
+  ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 4));
   EXPECT_EQ(InstanceIdArray_FillManaged(array, &ids), 4);
   EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, 0)), a);
   EXPECT_EQ(*ScriptArray_ReferenceSlot(array, 1), nullptr);

@@ -30,7 +30,7 @@ class ScriptErrorTest : public ::testing::Test {
 };
 
 TEST_F(ScriptErrorTest, RaisedErrorsReachTheManagedCallerWithTheirText) {
-  ScriptObject* wrapper = runtime.NewObject(runtime.engineObjectClass());
+  ScriptObject* wrapper = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
   auto ok = runtime.CallInternal<int32_t>("Orrery.Test::Checked", wrapper, int32_t{21});
   EXPECT_EQ(ok.exception, nullptr);
   EXPECT_EQ(ok.value, 42);
@@ -41,7 +41,7 @@ TEST_F(ScriptErrorTest, RaisedErrorsReachTheManagedCallerWithTheirText) {
     const char* exceptionClass;
     const char* message;
   };
-  ScriptObject* wrongClass = runtime.NewString(u"not a wrapper");
+  ScriptObject* wrongClass = runtime.Keep(runtime.NewString(u"not a wrapper"));
   const Case cases[] = {
       {wrapper, -3, "System.ArgumentException", "'count' must not be negative, got -3"},
       {nullptr, 1, "System.ArgumentNullException", "Value cannot be null. (Parameter 'target')"},

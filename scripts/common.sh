@@ -10,9 +10,14 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 
-# One compile job per core, but no more than the memory holds: sanitizer
-# builds of the larger test files take over a gigabyte each.
+# ORRERY_JOBS when set; otherwise one compile job per core, but no more than
+# the memory holds: sanitizer builds of the larger test files take over a
+# gigabyte each.
 orrery_jobs() {
+  if [ -n "${ORRERY_JOBS:-}" ]; then
+    echo "$ORRERY_JOBS"
+    return
+  fi
   local cores memory_gb
   cores="$(nproc)"
   memory_gb="$(awk '/MemAvailable/ { print int($2 / 1048576) }' /proc/meminfo)"
@@ -22,8 +27,12 @@ orrery_jobs() {
   echo "$jobs"
 }
 
+# orrery_build <preset> [targets...]: the preset's own targets unless named.
 orrery_build() {
   local preset="$1"
+  shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(orrery_jobs)" -- -k 0
+  cmake --build --preset "$preset" -j "$(orrery_jobs)" "${targets[@]}" -- -k 0
 }

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 
+#include "core/expensive_checks.h"
+
 namespace orrery {
 namespace {
 
 // Base of an empty or missing block: a real address, so that cursor
 // arithmetic never starts from null.
 const uint8_t kNoBytes[8] = {};
+
+// The slow paths compute positions from the cursor: one before its block
+// would turn into a read of the wrong bytes.
+void CheckCursor([[maybe_unused]] const CachedReader* cache) {
+    ORRERY_EXPENSIVE_CHECK(cache->failed || cache->cursor >= cache->blockBase,
+                           "the cursor lies before its block: it was likely moved back by hand, or the block was "
+                           "reloaded behind the reader");
+}
 
 // Makes block `index` the loaded block. A block whose size disagrees with the
 // source's geometry (a short block before the last, an oversized last block)
@@ -99,6 +109,9 @@ bool BinaryStreamReader_ReadAt(CachedReader* cache, int64_t position, void* dest
         }
     }
     cache->cursor = cache->blockBase + (at - cache->blockIndex * cache->blockSize);
+    ORRERY_EXPENSIVE_CHECK(cache->cursor >= cache->blockBase && cache->cursor <= cache->blockEnd,
+                           "the cursor left the loaded block: the source likely gave a block of another size than "
+                           "its geometry says");
     return true;
 }
 
@@ -106,6 +119,7 @@ void BinaryStreamReader_ReadSlow(CachedReader* cache, void* destination, uint64_
     // Small values go through a scratch word so that a read that fails half
     // way leaves the destination as it was.
     uint8_t scratch[8];
+    CheckCursor(cache);
     if (cache->failed || count > sizeof(scratch)) {
         if (count > sizeof(scratch))
             BinaryStreamReader_Fail(cache);
@@ -122,6 +136,7 @@ void BinaryStreamReader_ReadBytes(CachedReader* cache, void* destination, int64_
     }
     if (count == 0 || cache->failed)
         return;
+    CheckCursor(cache);
     if (cache->cursor >= cache->blockBase && static_cast<uint64_t>(count) <= static_cast<uint64_t>(cache->blockEnd - cache->cursor)) {
         std::memcpy(destination, cache->cursor, static_cast<size_t>(count));
         cache->cursor += count;

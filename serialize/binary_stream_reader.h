@@ -90,11 +90,44 @@ inline void BinaryStreamReader_Read(BinaryStreamReader* reader, T* destination) 
         return;
     }
     CachedReader& cache = reader->cache;
-    if (cache.cursor + sizeof(T) <= cache.blockEnd) {
-        *destination = stream_detail::LoadUnaligned<T>(cache.cursor);
-        cache.cursor += sizeof(T);
+    // Room as a difference, as the writer tests it: the compiler then keeps
+    // the cursor in a register across a run of reads.
+    const uint8_t* at = cache.cursor;
+    if (static_cast<size_t>(cache.blockEnd - at) >= sizeof(T)) [[likely]] {
+        *destination = stream_detail::LoadUnaligned<T>(at);
+        cache.cursor = at + sizeof(T);
     } else {
         BinaryStreamReader_ReadSlow(&cache, destination, sizeof(T));
+    }
+}
+
+// A run of fixed-size values (1, 2, 4 or 8 bytes each) with one bounds
+// check for the whole run:
+//
+//   BinaryStreamReader_ReadRun(reader, &box.x, &box.y, &box.width, &box.height, &box.flags);
+//
+// The same as reading each value on its own, in order (booleans normalised
+// as there). When the run is not wholly inside the loaded block, each value
+// takes its own fast or slow path, so a run may straddle a block boundary and
+// a read that fails part way leaves the later destinations as they were.
+template <class... Ts>
+inline void BinaryStreamReader_ReadRun(BinaryStreamReader* reader, Ts*... destinations) {
+    static_assert(((std::is_trivially_copyable_v<Ts> &&
+                    (sizeof(Ts) == 1 || sizeof(Ts) == 2 || sizeof(Ts) == 4 || sizeof(Ts) == 8)) && ...));
+    constexpr size_t kBytes = (sizeof(Ts) + ...);
+    CachedReader& cache = reader->cache;
+    if (static_cast<size_t>(cache.blockEnd - cache.cursor) >= kBytes) {
+        const uint8_t* at = cache.cursor;
+        const auto take = [&at](auto* destination) {
+            using T = std::remove_pointer_t<decltype(destination)>;
+            if constexpr (std::is_same_v<T, bool>) *destination = *at != 0;
+            else *destination = stream_detail::LoadUnaligned<T>(at);
+            at += sizeof(T);
+        };
+        (take(destinations), ...);
+        cache.cursor = at;
+    } else {
+        (BinaryStreamReader_Read(reader, destinations), ...);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/expensive_checks.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/memory_stream_sink.h"
@@ -268,6 +269,41 @@ TEST(BinaryStreamReader, StoredBooleanBytesAreNormalised) {
         std::memcpy(raw, flags, 6);
         EXPECT_EQ(std::vector<uint8_t>(raw, raw + 6), (std::vector<uint8_t>{1, 0, 1, 1, 0, 1}));
     }
+}
+
+// A sink that starts a block of four bytes, then hands out a grown buffer
+// whose block base lags one byte behind the cursor.
+class DriftingSink final : public StreamWriteSink {
+public:
+    bool Extend(CachedWriter* cache, uint64_t) override {
+        uint8_t* base = buffer_ + (cache->blockBase == nullptr ? 0 : 1);
+        cache->cursor = buffer_ + (cache->blockBase == nullptr ? 0 : 4);
+        cache->blockBase = base;
+        cache->capacityEnd = buffer_ + (cache->blockBase == buffer_ ? 4 : sizeof buffer_);
+        return true;
+    }
+
+private:
+    uint8_t buffer_[16] = {};
+};
+
+// Where the expensive checks are built in (the asan preset), a broken
+// position invariant ends the process naming what probably happened.
+TEST(BinaryStreamExpensiveChecks, BrokenPositionsNameTheLikelyCause) {
+    if (!kExpensiveChecks) GTEST_SKIP() << "built without ORRERY_EXPENSIVE_CHECKS";
+    ReaderFixture r({1, 2, 3, 4, 5, 6, 7, 8}, 4);
+    uint32_t word = 0;
+    BinaryStreamReader_Read(&r.reader, &word);
+    BinaryStreamReader_Read(&r.reader, &word);  // loads the second block
+    r.reader.cache.cursor = r.reader.cache.blockBase - 1;
+    uint8_t out[2] = {};
+    EXPECT_DEATH(BinaryStreamReader_ReadBytes(&r.reader.cache, out, 2), "cursor lies before its block");
+
+    DriftingSink sink;
+    BinaryStreamWriter writer;
+    BinaryStreamWriter_Open(&writer, &sink, 0);
+    BinaryStreamWriter_Write<uint32_t>(&writer, 7);  // the first block, as a sink may start one
+    EXPECT_DEATH(BinaryStreamWriter_Write<uint32_t>(&writer, 8), "sink lost the write position");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "serialize/binary_stream_writer.h"
 
+#include "core/expensive_checks.h"
+
 namespace orrery {
 
 void BinaryStreamWriter_Open(BinaryStreamWriter* writer, StreamWriteSink* sink, StreamFlags flags) {
@@ -14,11 +16,19 @@ void BinaryStreamWriter_WriteSlow(CachedWriter* cache, const void* source, uint6
     while (count != 0 && !cache->failed) {
         uint64_t room = static_cast<uint64_t>(cache->capacityEnd - cache->cursor);
         if (room == 0) {
+            [[maybe_unused]] const uint64_t offset = static_cast<uint64_t>(cache->cursor - cache->blockBase);
             if (cache->sink == nullptr || !cache->sink->Extend(cache, count) ||
                 cache->capacityEnd <= cache->cursor) {
                 cache->failed = true;
                 return;
             }
+            // A grown buffer keeps the offset from its block base, a new block starts at its base; anything
+            // else puts the alignment padding in the wrong place.
+            ORRERY_EXPENSIVE_CHECK(cache->cursor >= cache->blockBase &&
+                                       (static_cast<uint64_t>(cache->cursor - cache->blockBase) == offset ||
+                                        cache->cursor == cache->blockBase),
+                                   "the sink lost the write position: its Extend likely moved the cursor "
+                                   "without the block base");
             continue;
         }
         const uint64_t piece = room < count ? room : count;

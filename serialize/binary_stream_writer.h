@@ -86,6 +86,29 @@ inline void BinaryStreamWriter_Write(BinaryStreamWriter* writer, const T& value)
     }
 }
 
+// A run of fixed-size values (1, 2, 4 or 8 bytes each) with one room check
+// for the whole run:
+//
+//   BinaryStreamWriter_WriteRun(writer, box.x, box.y, box.width, box.height, box.flags);
+//
+// The bytes are those of writing each value on its own, in order. When the
+// run does not fit in the room left, each value takes its own fast or slow
+// path, so a run may straddle a block boundary.
+template <class... Ts>
+inline void BinaryStreamWriter_WriteRun(BinaryStreamWriter* writer, const Ts&... values) {
+    static_assert(((std::is_trivially_copyable_v<Ts> &&
+                    (sizeof(Ts) == 1 || sizeof(Ts) == 2 || sizeof(Ts) == 4 || sizeof(Ts) == 8)) && ...));
+    constexpr size_t kBytes = (sizeof(Ts) + ...);
+    CachedWriter& cache = writer->cache;
+    if (static_cast<size_t>(cache.capacityEnd - cache.cursor) >= kBytes) {
+        uint8_t* at = cache.cursor;
+        ((stream_detail::StoreUnaligned(at, values), at += sizeof(Ts)), ...);
+        cache.cursor = at;
+    } else {
+        (BinaryStreamWriter_Write(writer, values), ...);
+    }
+}
+
 // Alignment rule: zero bytes up to the next multiple of 4 counted from the
 // block base, on 32 bits.
 inline void BinaryStreamWriter_Align(BinaryStreamWriter* writer) {

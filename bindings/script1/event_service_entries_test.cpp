@@ -157,7 +157,7 @@ TEST_F(EventServiceEntries, ActivationAndPending) {
 }
 
 TEST_F(EventServiceEntries, ForEachSendsEveryNameInOrder) {
-    ScriptObject* array = runtime.NewArray(runtime.stringClass(), 3);
+    ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.stringClass(), 3));
     StandInRuntime::Element<ScriptObject*>(array, 0) = runtime.NewString(u"a");
     StandInRuntime::Element<ScriptObject*>(array, 2) = runtime.NewString(u"c");
     ::testing::InSequence order;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gfx/device/graphics_device.h"
+#include "render/render_device_state.h"
 #include "objects/instance_id_map.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
@@ -73,10 +74,10 @@ int32_t ForwardSelf(SelfForward operation, ScriptObject* self, int32_t value) {
       [&](ScriptErrorRecord* error) { return OptionalCall(operation, self, value, error); });
 }
 
-GraphicsDevice* Device() {
-  GraphicsDevice* device = GetGraphicsDevice();
-  Script_RequireObject(device, "device");
-  return device;
+// The engine's settings of the device; raises when there is no device.
+DeviceScriptSettings* Device() {
+  Script_RequireObject(GetGraphicsDevice(), "device");
+  return &RenderDeviceState_Get()->script;
 }
 
 }  // namespace
@@ -184,7 +185,7 @@ int32_t DeviceTable_Lookup(int32_t index, bool wish) {
 
 bool DeviceHookObject_Activate(DeviceHookObject* object) {
   Script_RequireObject(object, "self");
-  GraphicsDevice* device = Device();
+  DeviceScriptSettings* device = Device();
   object->settingA = device->hookDefaultValue;
   if (deviceHookCurrentName != nullptr && deviceHookCurrentName != &object->name) {
     ShortString_CopyFrom(object->name, *deviceHookCurrentName);

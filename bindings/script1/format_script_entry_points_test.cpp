@@ -8,6 +8,7 @@
 #include "core/memory_label.h"
 #include "services/allocator_hub.h"
 #include "gfx/device/recording_device.h"
+#include "render/render_device_state.h"
 #include "objects/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
@@ -22,23 +23,26 @@ class FormatEntryPointsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     IdentityTables_Init();
+    RenderDeviceState_Reset();
     previous = SetGraphicsDevice(&device);
   }
   void TearDown() override {
     SetGraphicsDevice(previous);
+    RenderDeviceState_Reset();
     currentDeviceHookObject = nullptr;
     deviceHookCallbackAdded = 0;
     deviceHookCurrentName = nullptr;
     IdentityTables_Shutdown();
   }
   ScriptObject* SelfFor(WrappedRecord* record) {
-    ScriptObject* self = runtime.NewObject(runtime.engineObjectClass());
+    ScriptObject* self = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
     *static_cast<WrappedRecord**>(ScriptObject_FirstField(self)) = record;
     return self;
   }
   StandInRuntime runtime;
   RecordingGraphicsDevice device;
   GraphicsDevice* previous = nullptr;
+  DeviceScriptSettings& settings = RenderDeviceState_Get()->script;
 };
 
 TEST_F(FormatEntryPointsTest, WrappedObjectsAndVersionedHandles) {
@@ -84,7 +88,7 @@ TEST_F(FormatEntryPointsTest, WrappedObjectsAndVersionedHandles) {
 TEST_F(FormatEntryPointsTest, DeviceSettingsAndTable) {
   DeviceSetting_SetValueA(5);
   DeviceSetting_SetValueB(6);
-  EXPECT_EQ(device.scriptSettingA, 5);
+  EXPECT_EQ(settings.scriptSettingA, 5);
   EXPECT_EQ(DeviceSetting_GetValueB(), 6);
   DeviceSetting_SetSwitch();
   EXPECT_EQ(deviceScriptSwitch, 1);
@@ -101,7 +105,7 @@ TEST_F(FormatEntryPointsTest, DeviceSettingsAndTable) {
 }
 
 TEST_F(FormatEntryPointsTest, HookObjectActivationAppendsOneCallback) {
-  device.hookDefaultValue = 44;
+  settings.hookDefaultValue = 44;
   ShortString listName;
   ShortString_InitWithLabel(listName, 1);
   ShortString_Assign(listName, "Main", 4);
@@ -117,7 +121,7 @@ TEST_F(FormatEntryPointsTest, HookObjectActivationAppendsOneCallback) {
   EXPECT_STREQ(ShortString_CStr(a.name), "Main");
   EXPECT_FALSE(DeviceHookObject_Activate(&a));  // already current
   EXPECT_TRUE(DeviceHookObject_Activate(&b));
-  EXPECT_EQ(device.callbacks.count, 1u);  // first activation only
+  EXPECT_EQ(settings.callbacks.count, 1u);  // first activation only
 
   Utf16TextSpan name{u"Renamed", 7};
   DeviceHookObject_SetName(&a, &name);

@@ -21,6 +21,8 @@ protected:
     void SetUp() override {
         IdentityTables_Init();
         pairClass_ = runtime_.DefineValueType("Orrery", "Orrery", "NamedObject", 16, 8);
+        runtime_.AddFieldAt(pairClass_, "name", runtime_.stringClass(), 0);
+        runtime_.AddFieldAt(pairClass_, "object", runtime_.engineObjectClass(), 8);
         LabeledArray_Init(refs_, kLabel);
         object_ = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, kLabel, __FILE__, __LINE__)) EngineObject(kLabel);
         Object_RegisterNewInstance(object_);
@@ -52,7 +54,7 @@ TEST_F(NamedRefsScriptTest, WritesWhileBothHaveRoom) {
     Add("body", object_->instanceId);
     Add("", 0);
     Add("spare", object_->instanceId);
-    ScriptObject* array = runtime_.NewArray(pairClass_, 2);
+    ScriptObject* array = runtime_.Keep(runtime_.NewArray(pairClass_, 2));
     EXPECT_EQ(NamedObjectRefs_ToScript(refs_, array), 2);
     EXPECT_EQ(StandInRuntime::StringUtf8(At(array, 0).name), "body");
     ASSERT_NE(At(array, 0).object, nullptr);
@@ -64,14 +66,14 @@ TEST_F(NamedRefsScriptTest, WritesWhileBothHaveRoom) {
     EXPECT_EQ(StandInRuntime::StringUtf8(At(array, 1).name), "");
     EXPECT_EQ(At(array, 1).object, nullptr);
 
-    ScriptObject* roomy = runtime_.NewArray(pairClass_, 5);
+    ScriptObject* roomy = runtime_.Keep(runtime_.NewArray(pairClass_, 5));
     EXPECT_EQ(NamedObjectRefs_ToScript(refs_, roomy), 3);
     EXPECT_EQ(At(roomy, 3).name, nullptr);
 }
 
 TEST_F(NamedRefsScriptTest, ReferenceToAGoneObjectGivesNull) {
     Add("gone", -987654);
-    ScriptObject* array = runtime_.NewArray(pairClass_, 1);
+    ScriptObject* array = runtime_.Keep(runtime_.NewArray(pairClass_, 1));
     EXPECT_EQ(NamedObjectRefs_ToScript(refs_, array), 1);
     EXPECT_EQ(At(array, 0).object, nullptr);
 }

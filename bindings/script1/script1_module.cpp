@@ -1,11 +1,23 @@
 #include "bindings/script1/script1_module.h"
 
 #include "bindings/script1/async_operation_script.h"
+#include "bindings/script1/script_object_json.h"
+#include "serialize/json/object_json_transfer.h"
 
 namespace orrery {
 
-void BindingsScript1_Install() { AsyncOperationScript_Install(); }
+// The asynchronous operations' owner hooks, and the JSON bodies that
+// ScriptObject_ToJsonText writes the object model's classes with.
+void BindingsScript1_Install() {
+    AsyncOperationScript_Install();
+    JsonTransfer_Register<GameEntity, GameEntity_JsonTransfer>(GameEntity_Class());
+    JsonTransfer_Register<DrawOrderGroup, DrawOrderGroup_JsonTransfer>(DrawOrderGroup_GetClass());
+}
 
-void BindingsScript1_Uninstall() { AsyncOperationScript_Uninstall(); }
+void BindingsScript1_Uninstall() {
+    JsonTransfer_RegisterFn(DrawOrderGroup_GetClass(), nullptr);
+    JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
+    AsyncOperationScript_Uninstall();
+}
 
 }  // namespace orrery

@@ -34,6 +34,7 @@ class ConverterTest : public ::testing::Test {
     ScriptObject* wrapper = runtime.NewObject(runtime.engineObjectClass());
     *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) = object;
     roots.push_back(wrapper);
+    runtime.AddRoot(&roots.back());
     return wrapper;
   }
   void SetUp() override { roots.reserve(16); }

@@ -21,6 +21,8 @@ protected:
     void SetUp() override {
         IdentityTables_Init();
         pairClass_ = runtime_.DefineValueType("Orrery", "Orrery", "NamedObject", 16, 8);
+        runtime_.AddFieldAt(pairClass_, "name", runtime_.stringClass(), 0);
+        runtime_.AddFieldAt(pairClass_, "object", runtime_.engineObjectClass(), 8);
         target_ = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, kLabel, __FILE__, __LINE__)) EngineObject(kLabel);
         Object_RegisterNewInstance(target_);
         NativeToManagedObject(&targetWrapper_, target_);
@@ -30,7 +32,7 @@ protected:
         IdentityTables_Shutdown();
     }
     ScriptObject* Pairs(std::initializer_list<std::pair<const char*, ScriptObject*>> items) {
-        ScriptObject* array = runtime_.NewArray(pairClass_, static_cast<uint32_t>(items.size()));
+        ScriptObject* array = runtime_.Keep(runtime_.NewArray(pairClass_, static_cast<uint32_t>(items.size())));
         size_t i = 0;
         for (const auto& [name, object] : items) {
             auto& pair = StandInRuntime::Element<ScriptNamedObjectPair>(array, i++);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -211,7 +212,10 @@ TEST_F(TransferRequestEntries, DataHandlersCopyTheirBytesAndRefuseBadInput) {
     auto refused = runtime.CallInternal<FileHandler*>("FileHandler_Create", wrapper, &missing);
     ASSERT_NE(refused.exception, nullptr);
     EXPECT_NE(StandInRuntime::ExceptionMessage(refused.exception).find("/nonexistent/orrery-file"), std::string::npos);
-    const std::string file = __FILE__;
+    // Any existing file will do: this test's own source, where CTest says the sources are.
+    const char* sourceDir = std::getenv("ORRERY_TEST_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr) << "ORRERY_TEST_SOURCE_DIR is not set (CTest sets it)";
+    const std::string file = std::string(sourceDir) + "/transfer_request_entries_test.cpp";
     const std::u16string path(file.begin(), file.end());
     const ScriptStringView self{path.data(), static_cast<int32_t>(path.size())};
     auto opened = runtime.CallInternal<FileHandler*>("FileHandler_Create", wrapper, &self);

@@ -1,13 +1,22 @@
-// The abstract graphics device the render code drives, and the global
-// accessor through which it is reached. The one implementation on this
-// machine is RecordingGraphicsDevice, which keeps state in memory and records
-// every call in order so tests can assert on what the engine asked for.
+// The graphics device the render code drives: a flat interface of create /
+// update / destroy / bind / draw / copy / read-back calls on typed handles
+// (device_handles.h), and the global accessor through which it is reached.
+// The interface holds no state: what the engine keeps about its own use of
+// the device (current matrices, eye state, bound targets, script settings)
+// lives engine-side (render/render_device_state.h). Every call with a stale
+// or never-issued handle is answered as invalid (false, a null handle or
+// status kReadbackInvalid) with one logged error naming the call and the
+// handle; nothing is touched. A destroyed resource's slot is reused only
+// after the EndFrame of the frame that destroyed it.
+//
+// The one implementation on this machine is RecordingGraphicsDevice
+// (recording_device.h); device_conformance.h holds the suite every
+// implementation must pass.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "core/labeled_array.h"
+#include "gfx/device/device_handles.h"
 
 namespace orrery {
 
@@ -17,149 +26,184 @@ struct DeviceRect {
 };
 static_assert(sizeof(DeviceRect) == 16);
 
-// Render textures, cube outputs and the capture state: render_texture.h.
-struct RenderTexture;
-struct RenderTextureDesc;
-struct CubeTexture;
-
-// Global shader state a capture publishes: the reference position (x, y, z,
-// 0), the value after it, and whether the block must be re-uploaded.
-struct CaptureGlobalState {
-  float referencePosition[4] = {};
-  float nextValue[4] = {};
-  uint8_t dirty = 0;
-};
-
-// Device kinds the stereo code tells apart.
+// Back-end kinds the engine tells apart.
 inline constexpr int32_t kDeviceKindMultiView = 16;
 inline constexpr int32_t kDeviceKindNoStereoConstantsA = 18;
 inline constexpr int32_t kDeviceKindNoStereoConstantsB = 21;
 
-// Stereo modes: 0 none, 1 one eye after the other, 2 and 3 both eyes in one
-// pass. Eye mode 3 means no eye selected.
-inline constexpr int32_t kStereoEyeNone = 3;
-
-// GPU memory the device can copy back: a buffer, and a texture's first level.
-struct GpuBuffer {
-  std::vector<uint8_t> bytes;
+// What the device answers about itself.
+struct DeviceCapabilities {
+  int32_t deviceKind = 0;
+  uint8_t reversedDepth = 0;     // projections map near to 1
+  uint8_t clipDepthZeroToW = 0;  // clip depth runs from 0 to w
 };
-struct GpuTexture {
+
+// Render textures and their descriptors: render_texture.h.
+struct RenderTextureDesc;
+
+// The description handed to the device for one texture (nine 32-bit
+// fields, in order). Format is a texture format table code; depth is 1 but
+// for a 3D texture, slices 1 but for an array.
+struct DeviceTextureDesc {
   int32_t width = 0;
   int32_t height = 0;
   int32_t depth = 1;
-  int32_t bytesPerPixel = 4;
-  std::vector<uint8_t> bytes;  // rows of width * bytesPerPixel, slice after slice
+  int32_t slices = 1;
+  uint32_t format = 0;
+  int32_t dimension = 2;
+  int32_t mipCount = 1;
+  int32_t samples = 1;
+  uint32_t deviceFlags = 0;  // bit 1: random write
 };
-// A copy back to CPU memory; status 1 while it is in flight, 0 when the
-// destination holds the data.
-struct DeviceReadback {
-  int32_t status = 1;
-  uint64_t size = 0;
-  uint8_t* destination = nullptr;
-  std::vector<uint8_t> source;  // the bytes the copy delivers
+static_assert(sizeof(DeviceTextureDesc) == 36);
+
+// Box of texels: origin and size.
+struct DeviceBox {
+  int32_t x = 0, y = 0, z = 0;
+  int32_t width = 0, height = 0, depth = 1;
 };
+
 // Texture region of a readback: x, y, z, width, height, depth, mip level, face.
 struct ReadbackRegion {
   int32_t x, y, z, width, height, depth, mip, face;
 };
 
+// How a texture is sampled.
+struct DeviceSamplerDesc {
+  int32_t dimension = 2;
+  int32_t filter = 1;
+  int32_t wrapU = 0;
+  int32_t wrapV = 0;
+  int32_t wrapW = 0;
+  int32_t anisotropy = 1;
+  float mipBias = 0.0f;
+  uint8_t mipsPresent = 0;
+  uint8_t remapSelect = 0;
+};
+
+// One draw from the bound targets: vertices (and indices when given) of the
+// buffers, `count` elements from `first`, `instances` times.
+struct DeviceDrawDesc {
+  BufferHandle vertices{};
+  BufferHandle indices{};  // null: not indexed
+  uint32_t topology = 0;
+  uint32_t first = 0;
+  uint32_t count = 0;
+  uint32_t instances = 1;
+};
+
+// Readback status: in flight, done (the destination holds the data), or the
+// answer for a stale handle.
+inline constexpr int32_t kReadbackDone = 0;
+inline constexpr int32_t kReadbackInFlight = 1;
+inline constexpr int32_t kReadbackInvalid = -1;
+
 class GraphicsDevice {
  public:
   virtual ~GraphicsDevice();
 
-  // --- Stereo state, read and written by the stereo matrix state.
-  int32_t stereoMode = 0;
-  int32_t eyeMode = kStereoEyeNone;
-  int32_t deviceKind = 0;
-  uint8_t projectionCapability = 0;  // reversed depth
-  uint8_t projectionDeviceByte = 0;  // clip depth from 0 to w
-  uint8_t stereoModeChanged = 0;
-  DeviceRect eyeRects[2] = {};
-  // Device matrices copied by the bulk uploads (column-major 4x4).
-  float projectionMatrix[16] = {};
-  float viewMatrix[16] = {};
-  float inverseViewMatrix[16] = {};
-  float viewProjectionMatrix[16] = {};
+  // --- What the device is.
+  virtual DeviceCapabilities GetCapabilities() = 0;
+  // The device's viewport rectangle for eye 0 or 1 (2 reads eye 0).
+  virtual DeviceRect GetEyeRect(int32_t eye) = 0;
+  // Whether the stereo set-up also passes a second 16-byte value to its sink.
+  virtual bool WantsSecondStereoValue() = 0;
+  // Whether a frame begun now can be rendered.
+  virtual bool IsReadyToRender() = 0;
 
+  // --- Frames. EndFrame makes the slots of resources destroyed in the frame
+  // reusable.
+  virtual void BeginFrame() = 0;
+  virtual void EndFrame() = 0;
+  // Returns when all submitted work is done; every fence has passed.
+  virtual void WaitIdle() = 0;
+
+  // --- Shader constants and per-draw state.
   // Projection adjustment the device applies to every projection, in place.
-  virtual void AdjustProjection(float* matrix);
+  virtual void AdjustProjection(float* matrix16) = 0;
   // Constant block of `size` bytes that shaders read under `id`.
   virtual void RegisterConstantBlock(uint64_t id, uint32_t size) = 0;
   // Small constants of the stereo set-up (slot, bytes).
   virtual void SetStereoConstant(uint32_t slot, const void* data, uint32_t size) = 0;
   virtual void RegisterStereoConstant(uint32_t size) = 0;
   virtual void SetStereoTarget(int32_t target) = 0;
-  // Whether the stereo state also passes a second 16-byte value to its sink.
-  virtual bool WantsSecondStereoValue() = 0;
-  // The device's viewport rectangle for eye 0 or 1 (2 reads eye 0).
-  virtual DeviceRect GetEyeRect(int32_t eye);
-
-  // Releases a device-side resource handle.
-  virtual void ReleaseHandle(uint64_t handle) = 0;
-  // Returns when all submitted work is done (the base device does it at once).
-  virtual void WaitIdle() {}
-
-  // --- Frames, render targets and captures. The base device keeps the
-  // state; the recording device also records each call.
-  virtual void BeginFrame();
-  virtual void EndFrame();
-  // Whether a frame begun now can be rendered.
-  virtual bool IsReadyToRender();
-  virtual void SetStateByte(uint8_t value);
-  virtual void SetProjectionMatrix(const float* matrix);
-  virtual RenderTexture* CreateRenderTexture(const RenderTextureDesc& desc);
-  virtual void ReleaseRenderTexture(RenderTexture* texture);
-  // Null texture: the default target.
-  virtual void BindRenderTarget(RenderTexture* texture, int32_t mip, int32_t face);
-  // Mask bit 0 colour, bit 1 depth, bit 2 stencil.
-  virtual void Clear(uint32_t mask, const float* color, float depth, uint32_t stencil);
-  virtual void CopyCubeFaces(RenderTexture* source, int32_t mip, CubeTexture* destination, int32_t size,
-                             uint32_t flags);
-  // Draws the scene into the bound target for one capture pass code.
-  virtual void RenderCapturePass(int32_t passCode);
-
-  uint8_t frameActive = 0;
-  uint8_t readyToRender = 1;
-  uint8_t stateByte = 0;
-  RenderTexture* boundTarget = nullptr;
-  int32_t boundMip = 0;
-  int32_t boundFace = 0;
-  CaptureGlobalState captureState;
-
-  // --- Per-draw state.
-  // Current world and view matrices (column-major).
-  virtual const float* GetWorldMatrix() const { return worldMatrix; }
-  virtual const float* GetViewMatrix() const { return currentViewMatrix; }
-  virtual void SetWorldMatrix(const float* matrix, uint8_t matrixKind) = 0;
-  virtual void SetViewMatrix(const float* matrix) = 0;
+  virtual void SetStateByte(uint8_t value) = 0;
+  virtual void SetProjectionMatrix(const float* matrix16) = 0;
+  virtual void SetWorldMatrix(const float* matrix16, uint8_t matrixKind) = 0;
+  virtual void SetViewMatrix(const float* matrix16) = 0;
   // Three matrices of the per-object constants, marked as custom.
   virtual void SetCustomObjectMatrices(const float* matrices48) = 0;
+  // Gives back a handle the engine's resource objects hold (not a typed one).
+  virtual void ReleaseHandle(uint64_t handle) = 0;
 
-  // --- Readbacks. The base device copies at once; devices with a queue
-  // deliver on a later poll.
-  virtual DeviceReadback* CreateReadback(uint64_t size);
-  virtual void ReadbackBuffer(DeviceReadback* request, const GpuBuffer* buffer, uint64_t offset, uint64_t count,
-                              void* destination);
-  virtual void ReadbackTexture(DeviceReadback* request, const GpuTexture* texture, const ReadbackRegion& region,
-                               void* destination);
+  // --- Textures.
+  virtual TextureHandle CreateTexture(const DeviceTextureDesc& desc) = 0;
+  // Writes `size` bytes (rows of the box, slice after slice) into the box,
+  // clipped to the texture; false for a stale handle or too few bytes.
+  virtual bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data, uint64_t size) = 0;
+  virtual bool DestroyTexture(TextureHandle texture) = 0;
+  virtual bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) = 0;
+  virtual bool BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) = 0;
+
+  // --- Samplers.
+  virtual SamplerHandle CreateSampler(const DeviceSamplerDesc& desc) = 0;
+  virtual bool DestroySampler(SamplerHandle sampler) = 0;
+
+  // --- Buffers.
+  virtual BufferHandle CreateBuffer(uint64_t size, uint32_t usage) = 0;
+  // Writes bytes at `offset`; false (nothing written) when they leave the buffer.
+  virtual bool UpdateBuffer(BufferHandle buffer, uint64_t offset, const void* data, uint64_t size) = 0;
+  virtual bool DestroyBuffer(BufferHandle buffer) = 0;
+
+  // --- Render surfaces (the colour targets of render textures). The device
+  // may grant another colour format than the one asked for.
+  virtual RenderSurfaceHandle CreateRenderSurface(const RenderTextureDesc& desc, uint32_t* grantedFormat) = 0;
+  virtual bool DestroyRenderSurface(RenderSurfaceHandle surface) = 0;
+  // Null surface: the default target.
+  virtual bool BindRenderTarget(RenderSurfaceHandle surface, int32_t mip, int32_t face) = 0;
+  // Mask bit 0 colour, bit 1 depth, bit 2 stencil.
+  virtual void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) = 0;
+  // Copies the six faces of the surface's mip into the engine's cube texture.
+  virtual bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) = 0;
+  // Draws the scene into the bound target for one capture pass code.
+  virtual void RenderCapturePass(int32_t passCode) = 0;
+
+  // --- Draws.
+  virtual bool Draw(const DeviceDrawDesc& draw) = 0;
+
+  // --- Copies, clipped to both resources' extents; false when nothing of
+  // the region lies inside or a handle is stale.
+  virtual bool CopyTexture(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
+                           int32_t y, int32_t z) = 0;
+  virtual bool CopyBuffer(BufferHandle source, uint64_t sourceOffset, BufferHandle destination,
+                          uint64_t destinationOffset, uint64_t size) = 0;
+  // Rows of the box, tightly packed, written at `offset` of the buffer.
+  virtual bool CopyTextureToBuffer(TextureHandle source, const DeviceBox& box, BufferHandle destination,
+                                   uint64_t offset) = 0;
+
+  // --- Readbacks: copies back to CPU memory of at most `size` bytes.
+  // Only bytes the resource holds are delivered; a region outside it
+  // delivers nothing of the outside.
+  virtual ReadbackDeviceHandle CreateReadback(uint64_t size) = 0;
+  virtual bool ReadbackBuffer(ReadbackDeviceHandle request, BufferHandle buffer, uint64_t offset, uint64_t count,
+                              void* destination) = 0;
+  virtual bool ReadbackTexture(ReadbackDeviceHandle request, TextureHandle texture, const ReadbackRegion& region,
+                               void* destination) = 0;
   // Delivers the copy when it is done (wait: finish it now).
-  virtual void PollReadback(DeviceReadback* request, bool wait);
-  virtual void ReleaseReadback(DeviceReadback* request);
+  virtual void PollReadback(ReadbackDeviceHandle request, bool wait) = 0;
+  virtual int32_t GetReadbackStatus(ReadbackDeviceHandle request) = 0;
+  virtual bool ReleaseReadback(ReadbackDeviceHandle request) = 0;
 
-  float worldMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float currentViewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float objectMatrices[3][16] = {};
-  uint8_t customObjectConstants = 0;
-
-  // --- Script-facing settings and device callbacks.
-  int32_t scriptSettingA = 0;
-  int32_t scriptSettingB = 0;
-  int32_t hookDefaultValue = 0;  // copied into a device hook object on activation
-  LabeledArray<void (*)()> callbacks{};
+  // --- Fences: a fence passes when the work submitted before it is done,
+  // and never before a fence inserted earlier.
+  virtual FenceHandle InsertFence() = 0;
+  virtual bool IsFencePassed(FenceHandle fence) = 0;
+  virtual bool WaitForFence(FenceHandle fence) = 0;
+  virtual bool DestroyFence(FenceHandle fence) = 0;
 };
 
 GraphicsDevice* GetGraphicsDevice();
-void GraphicsDevice_PollReadback(GraphicsDevice* device, DeviceReadback* request, bool wait);
+void GraphicsDevice_PollReadback(GraphicsDevice* device, ReadbackDeviceHandle request, bool wait);
 // Installs the global device (null clears it); returns the previous one.
 GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device);
 

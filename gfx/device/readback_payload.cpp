@@ -86,15 +86,16 @@ void ReadbackPayload_Init(ReadbackPayload* payload, uint64_t size, MemoryLabel l
 }
 
 void ReadbackPayload_Release(ReadbackPayload* payload) {
-    if (payload->request != nullptr) {
+    if (!payload->request.IsNull()) {
         GraphicsDevice* device = GetGraphicsDevice();
-        if (payload->request->status == 1) GraphicsDevice_PollReadback(device, payload->request, true);
+        if (device->GetReadbackStatus(payload->request) == kReadbackInFlight)
+            GraphicsDevice_PollReadback(device, payload->request, true);
         device->ReleaseReadback(payload->request);
     }
     if (payload->ownsMemory != 0 && payload->size > kReadbackInlineBytes && payload->destination != nullptr)
         MemoryLabel_Release(payload->destination, payload->label, __FILE__, __LINE__);
     Unlink(payload);
-    payload->request = nullptr;
+    payload->request = {};
     payload->destination = nullptr;
     payload->size = 0;
     payload->ownsMemory = 1;
@@ -102,12 +103,12 @@ void ReadbackPayload_Release(ReadbackPayload* payload) {
 
 void ReadbackPayload_SetBufferRange(ReadbackPayload* payload, const GpuBuffer* buffer, uint64_t, uint64_t byteCount,
                                     uint64_t byteOffset) {
-    GetGraphicsDevice()->ReadbackBuffer(payload->request, buffer, byteOffset, byteCount, payload->destination);
+    GetGraphicsDevice()->ReadbackBuffer(payload->request, buffer->handle, byteOffset, byteCount, payload->destination);
 }
 
 void ReadbackPayload_SetTextureRegion(ReadbackPayload* payload, const GpuTexture* texture,
                                       const ReadbackRegion& region) {
-    GetGraphicsDevice()->ReadbackTexture(payload->request, texture, region, payload->destination);
+    GetGraphicsDevice()->ReadbackTexture(payload->request, texture->handle, region, payload->destination);
 }
 
 uint64_t ReadbackPayload_LiveCount() {

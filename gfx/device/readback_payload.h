@@ -13,10 +13,24 @@ namespace orrery {
 
 inline constexpr uint64_t kReadbackInlineBytes = 64;
 
+// Device memory as the engine knows it: a buffer and its byte size, a
+// texture and its extents (first level).
+struct GpuBuffer {
+    BufferHandle handle{};
+    uint64_t size = 0;
+};
+struct GpuTexture {
+    TextureHandle handle{};
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 1;
+    int32_t bytesPerPixel = 4;
+};
+
 struct ReadbackPayload {
     ReadbackPayload* next;  // the device's request list
     ReadbackPayload* previous;
-    DeviceReadback* request;
+    ReadbackDeviceHandle request;  // null: none
     void* destination;
     MemoryLabel label;
     uint8_t ownsMemory;

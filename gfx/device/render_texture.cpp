@@ -1,51 +1,24 @@
 #include "gfx/device/render_texture.h"
 
-#include <cstring>
-
 namespace orrery {
-
-void GraphicsDevice::BeginFrame() { frameActive = 1; }
-void GraphicsDevice::EndFrame() { frameActive = 0; }
-bool GraphicsDevice::IsReadyToRender() { return readyToRender != 0; }
-void GraphicsDevice::SetStateByte(uint8_t value) { stateByte = value; }
-void GraphicsDevice::SetProjectionMatrix(const float* matrix) { std::memcpy(projectionMatrix, matrix, 64); }
-
-RenderTexture* GraphicsDevice::CreateRenderTexture(const RenderTextureDesc& desc) {
-  auto* texture = new RenderTexture;
-  texture->desc = desc;
-  texture->format = desc.colorFormat;
-  return texture;
-}
-
-void GraphicsDevice::ReleaseRenderTexture(RenderTexture* texture) {
-  if (boundTarget == texture) boundTarget = nullptr;
-  delete texture;
-}
-
-void GraphicsDevice::BindRenderTarget(RenderTexture* texture, int32_t mip, int32_t face) {
-  boundTarget = texture;
-  boundMip = mip;
-  boundFace = face;
-}
-
-void GraphicsDevice::Clear(uint32_t, const float*, float, uint32_t) {}
-
-void GraphicsDevice::CopyCubeFaces(RenderTexture*, int32_t, CubeTexture* destination, int32_t size, uint32_t) {
-  if (destination == nullptr) return;
-  destination->faceSize = size;
-  ++destination->copies;
-}
-
-void GraphicsDevice::RenderCapturePass(int32_t) {}
 
 RenderTexture* TempRenderTexture_Get(const RenderTextureDesc& desc) {
   GraphicsDevice* device = GetGraphicsDevice();
-  return device != nullptr ? device->CreateRenderTexture(desc) : nullptr;
+  if (device == nullptr) return nullptr;
+  uint32_t granted = desc.colorFormat;
+  const RenderSurfaceHandle surface = device->CreateRenderSurface(desc, &granted);
+  if (surface.IsNull()) return nullptr;
+  auto* texture = new RenderTexture;
+  texture->desc = desc;
+  texture->format = granted;
+  texture->surface = surface;
+  return texture;
 }
 
 void TempRenderTexture_Release(RenderTexture* texture) {
-  GraphicsDevice* device = GetGraphicsDevice();
-  if (device != nullptr && texture != nullptr) device->ReleaseRenderTexture(texture);
+  if (texture == nullptr) return;
+  if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyRenderSurface(texture->surface);
+  delete texture;
 }
 
 bool BindRenderTargetsChecked(const RenderTargetSetup& setup) {
@@ -59,12 +32,20 @@ bool BindRenderTargetsChecked(const RenderTargetSetup& setup) {
 
 void BindRenderTargets(const RenderTargetSetup& setup) {
   if (GraphicsDevice* device = GetGraphicsDevice())
-    device->BindRenderTarget(setup.texture, setup.mip, setup.face);
+    device->BindRenderTarget(setup.texture != nullptr ? setup.texture->surface : RenderSurfaceHandle{}, setup.mip,
+                             setup.face);
 }
 
 void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeTexture* destination, int32_t size,
                              uint32_t flags) {
-  if (GraphicsDevice* device = GetGraphicsDevice()) device->CopyCubeFaces(source, mip, destination, size, flags);
+  GraphicsDevice* device = GetGraphicsDevice();
+  if (device == nullptr) return;
+  const bool copied =
+      device->CopyCubeFaces(source != nullptr ? source->surface : RenderSurfaceHandle{}, mip, size, flags);
+  if (copied && destination != nullptr) {
+    destination->faceSize = size;
+    ++destination->copies;
+  }
 }
 
 }  // namespace orrery

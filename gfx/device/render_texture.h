@@ -1,5 +1,7 @@
 // Render textures the device creates on request, the cube textures captures
-// copy into, and the small calls around them that the render code uses.
+// copy into, and the small calls around them that the render code uses. A
+// RenderTexture is the engine's object: its descriptor, the format the device
+// granted and the device's render surface.
 //
 //   RenderTexture* rt = TempRenderTexture_Get(desc);
 //   BindRenderTargetsChecked({rt, 0, face});
@@ -32,6 +34,7 @@ struct RenderTextureDesc {
 struct RenderTexture {
   RenderTextureDesc desc;
   uint32_t format = 0;  // the format the device granted
+  RenderSurfaceHandle surface{};
 };
 
 // Destination of a six-face copy.
@@ -48,7 +51,7 @@ struct RenderTargetSetup {
   int32_t face = 0;
 };
 
-// Through the global device; null without one.
+// Through the global device; null without one or when the device refuses.
 RenderTexture* TempRenderTexture_Get(const RenderTextureDesc& desc);
 void TempRenderTexture_Release(RenderTexture* texture);
 
@@ -57,6 +60,8 @@ void TempRenderTexture_Release(RenderTexture* texture);
 bool BindRenderTargetsChecked(const RenderTargetSetup& setup);
 void BindRenderTargets(const RenderTargetSetup& setup);
 
+// Copies the source's six faces into the cube texture; the cube counts the
+// copy when the device took it.
 void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeTexture* destination, int32_t size,
                              uint32_t flags);
 

@@ -105,7 +105,7 @@ TEST_F(Arrays, InOutRecordsWriteBackOnEveryExit) {
 }
 
 TEST_F(Arrays, ElementByElementArraysAreWrittenBack) {
-  ScriptObject* texts = runtime.NewArray(runtime.stringClass(), 3);
+  ScriptObject* texts = runtime.Keep(runtime.NewArray(runtime.stringClass(), 3));
   StandInRuntime::Element<ScriptObject*>(texts, 0) = String("keep");
   Utf16TextSpan second{u"new", 3};
   Call<void>("TextArraySetSecond", texts, static_cast<const Utf16TextSpan*>(&second));
@@ -114,7 +114,7 @@ TEST_F(Arrays, ElementByElementArraysAreWrittenBack) {
   ASSERT_NE(StandInRuntime::Element<ScriptObject*>(texts, 2), nullptr);  // a null element comes back empty
   EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(texts, 2)), "");
 
-  ScriptObject* records = runtime.NewArray(record, 2);
+  ScriptObject* records = runtime.Keep(runtime.NewArray(record, 2));
   MarshalTestManagedRecord replacement{String(kMarshalTestTextB), 7, 8.5f};
   Call<void>("RecordArraySetSecond", records, static_cast<const MarshalTestManagedRecord*>(&replacement));
   const auto* written = reinterpret_cast<const MarshalTestManagedRecord*>(ScriptArray_Data(records));
@@ -122,7 +122,7 @@ TEST_F(Arrays, ElementByElementArraysAreWrittenBack) {
   EXPECT_EQ(written[1].number, 7);
   EXPECT_EQ(StandInRuntime::StringUtf8(written[0].text), "");
 
-  ScriptObject* wrappers = runtime.NewArray(structWrapper, 2);
+  ScriptObject* wrappers = runtime.Keep(runtime.NewArray(structWrapper, 2));
   ScriptObject* original = runtime.NewObject(structWrapper);
   StandInRuntime::Element<ScriptObject*>(wrappers, 0) = original;
   StandInRuntime::Element<ScriptObject*>(wrappers, 1) = runtime.NewObject(structWrapper);
@@ -245,7 +245,7 @@ TEST_F(Arrays, SpansAndTextArrays) {
   ScriptObject* texts = Call<ScriptObject*>("TextArrayReturn").value;
   EXPECT_EQ(Call<void>("TextArrayIn", texts).exception, nullptr);
   EXPECT_EQ(Call<void>("TextArrayIn2", texts).exception, nullptr);
-  ScriptObject* withNull = runtime.NewArray(runtime.stringClass(), 2);
+  ScriptObject* withNull = runtime.Keep(runtime.NewArray(runtime.stringClass(), 2));
   StandInRuntime::Element<ScriptObject*>(withNull, 0) = String(kMarshalTestTextE);
   EXPECT_NE(Call<void>("TextArrayIn", withNull).exception, nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/memory_label.h"
@@ -40,6 +41,7 @@ class MarshalTestFixture : public ::testing::Test {
     runtime.AddField(idText, "id", runtime.int32Class());
     runtime.AddField(idText, "text", runtime.stringClass());
     record = runtime.DefineValueType(kMarshalTestImage, kMarshalTestNamespace, kMarshalTestRecordClass, 16, 8);
+    runtime.AddFieldAt(record, "text", runtime.stringClass(), 0);
     marked = runtime.DefineClass(kMarshalTestImage, kMarshalTestNamespace, "Marked", object);
     markerField = runtime.AddField(marked, kMarshalTestFieldName, runtime.int32Class());
     unmarked = runtime.DefineClass(kMarshalTestImage, kMarshalTestNamespace, "Unmarked", object);
@@ -66,10 +68,15 @@ class MarshalTestFixture : public ::testing::Test {
     IdentityTables_Shutdown();
   }
 
+  // What a call hands back stays held by the managed caller (the test) for
+  // the rest of the test, as a managed local would.
   template <class R, class... Args>
   ScriptCallResult<R> Call(const char* name, Args... arguments) {
     const std::string full = std::string("Orrery.MarshalTest::") + name;
-    return runtime.CallInternal<R>(full.c_str(), arguments...);
+    ScriptCallResult<R> result = runtime.CallInternal<R>(full.c_str(), arguments...);
+    runtime.Keep(result.exception);
+    if constexpr (std::is_same_v<R, ScriptObject*>) runtime.Keep(result.value);
+    return result;
   }
   static std::string Message(ScriptObject* exception) { return StandInRuntime::ExceptionMessage(exception); }
   static std::string Kind(ScriptObject* exception) {
@@ -77,7 +84,7 @@ class MarshalTestFixture : public ::testing::Test {
   }
   // A text result as the runtime receives it (the buffer is freed).
   std::string Take(Utf16TextSpan& span) { return StandInRuntime::StringUtf8(runtime.TakeStringResult(&span)); }
-  ScriptObject* String(const char* text) { return runtime.NewStringFromUtf8(text); }
+  ScriptObject* String(const char* text) { return runtime.Keep(runtime.NewStringFromUtf8(text)); }
   // Keeps the native object of a wrapper to destroy it at the end.
   EngineObject* Adopt(ScriptObject* wrapper) {
     EngineObject* native = ManagedToNativeObject(wrapper);

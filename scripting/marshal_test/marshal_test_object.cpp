@@ -101,14 +101,15 @@ ScriptObject* Wrapper(EngineObject* object) {
   return wrapper;
 }
 
-ScriptObject* NewArray(ScriptClass* klass, uint32_t length) {
-  ScriptObject* array = nullptr;
-  ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), klass, length));
-  return array;
+// The new array goes straight into the caller's slot, so that the caller's
+// frame holds it before the wrappers of its elements are allocated.
+void NewArray(ScriptObject** slot, ScriptClass* klass, uint32_t length) {
+  ScriptSlot_Store(slot, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), klass, length));
 }
 
 ScriptObject** InstanceIdArray_ToManagedObjects_B(ScriptObject** slot, const LabeledArray<int32_t>* ids) {
-  ScriptObject* array = NewArray(ScriptBuiltinClasses->engineObjectClass, static_cast<uint32_t>(ids->count));
+  ScriptObject* array = nullptr;
+  NewArray(&array, ScriptBuiltinClasses->engineObjectClass, static_cast<uint32_t>(ids->count));
   for (uint64_t i = 0; i < ids->count; ++i) {
     ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), Wrapper(ResolveAgain(ids->data[i])));
   }
@@ -132,7 +133,8 @@ MarshalTestObject* MarshalTestObject_Create() {
 }
 
 ScriptObject** EngineObjectArray_ToManaged(ScriptObject** slot, const LabeledArray<EngineObject*>* objects) {
-  ScriptObject* array = NewArray(ScriptBuiltinClasses->engineObjectClass, static_cast<uint32_t>(objects->count));
+  ScriptObject* array = nullptr;
+  NewArray(&array, ScriptBuiltinClasses->engineObjectClass, static_cast<uint32_t>(objects->count));
   for (uint64_t i = 0; i < objects->count; ++i) {
     ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), Wrapper(objects->data[i]));
   }
@@ -337,7 +339,8 @@ ScriptObject* MarshalTest_CreateObjectArrayNamed() {
   LabeledArray<EngineObject*> pointers;
   LabeledArray_Init(pointers, kMarshalTestExpectedLabel);
   LabeledArray_PushBack(pointers, static_cast<EngineObject*>(MarshalTestObject_Create()));
-  ScriptObject* array = NewArray(MarshalTest_FindClass(kMarshalTestObjectElementClass), 1);
+  ScriptObject* array = nullptr;
+  NewArray(&array, MarshalTest_FindClass(kMarshalTestObjectElementClass), 1);
   ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), Wrapper(pointers.data[0]));
   LabeledArray_FreeAndReset(pointers);
   return array;
@@ -347,7 +350,8 @@ ScriptObject* MarshalTest_CreateObjectIdArrayNamed() {
   LabeledArray<int32_t> ids;
   LabeledArray_Init(ids, kMarshalTestExpectedLabel);
   LabeledArray_PushBack(ids, MarshalTestObject_Create()->instanceId);
-  ScriptObject* array = NewArray(MarshalTest_FindClass(kMarshalTestIdElementClass), 1);
+  ScriptObject* array = nullptr;
+  NewArray(&array, MarshalTest_FindClass(kMarshalTestIdElementClass), 1);
   ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), Wrapper(ResolveAgain(ids.data[0])));
   LabeledArray_FreeAndReset(ids);
   return array;
@@ -364,7 +368,8 @@ ScriptObject* MarshalTest_CreateObjectJaggedArray() {
   LabeledArray_Reserve(*inner, 1, true);
   LabeledArray_PushBack(*inner, a.data[0]);
   LabeledArray_FreeAndReset(a);
-  ScriptObject* outer = NewArray(MarshalTest_FindClass(kMarshalTestArrayElementClass), 1);
+  ScriptObject* outer = nullptr;
+  NewArray(&outer, MarshalTest_FindClass(kMarshalTestArrayElementClass), 1);
   ScriptObject* element = nullptr;
   EngineObjectArray_ToManaged(&element, inner);
   ScriptSlot_Store(ScriptArray_ReferenceSlot(outer, 0), element);
@@ -379,7 +384,8 @@ ScriptObject* MarshalTest_CreateStructArray() {
   LabeledArray<void*> pointers;
   LabeledArray_Init(pointers, kMarshalTestExpectedLabel);
   LabeledArray_PushBack(pointers, static_cast<void*>(native));
-  ScriptObject* array = NewArray(MarshalTest_FindClass(kMarshalTestStructWrapperClass), 1);
+  ScriptObject* array = nullptr;
+  NewArray(&array, MarshalTest_FindClass(kMarshalTestStructWrapperClass), 1);
   ScriptObject* element = nullptr;
   if (pointers.data[0] != nullptr) {
     ScriptClass* klass = MarshalTest_FindClass(kMarshalTestStructWrapperClass);

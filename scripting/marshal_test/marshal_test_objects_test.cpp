@@ -191,13 +191,13 @@ TEST_F(Objects, RecordsAndIdTexts) {
 }
 
 TEST_F(Objects, MarkerWritesAndStaticWords) {
-  ScriptObject* one = runtime.NewObject(marked);
-  ScriptObject* other = runtime.NewObject(unmarked);
+  ScriptObject* one = runtime.Keep(runtime.NewObject(marked));
+  ScriptObject* other = runtime.Keep(runtime.NewObject(unmarked));
   EXPECT_EQ(Call<ScriptObject*>("SetMarkerField", one).value, one);
   EXPECT_EQ(StandInRuntime::Field<int32_t>(one, markerField), 4242);
   EXPECT_EQ(Message(Call<ScriptObject*>("SetMarkerField", other).exception), "marker field: the object has no such field");
-  ScriptObject* pair = runtime.NewArray(runtime.objectClass(), 2);
-  ScriptObject* again = runtime.NewObject(marked);
+  ScriptObject* pair = runtime.Keep(runtime.NewArray(runtime.objectClass(), 2));
+  ScriptObject* again = runtime.Keep(runtime.NewObject(marked));
   StandInRuntime::Element<ScriptObject*>(pair, 0) = again;
   StandInRuntime::Element<ScriptObject*>(pair, 1) = again;
   ScriptObject* copy = Call<ScriptObject*>("MarkObjectArray", pair).value;
@@ -205,8 +205,8 @@ TEST_F(Objects, MarkerWritesAndStaticWords) {
   EXPECT_NE(copy, pair);
   EXPECT_EQ(StandInRuntime::Element<ScriptObject*>(copy, 1), again);
   EXPECT_EQ(StandInRuntime::Field<int32_t>(again, markerField), 4242);
-  ScriptObject* three = runtime.NewArray(runtime.objectClass(), 3);
-  ScriptObject* untouched = runtime.NewObject(marked);
+  ScriptObject* three = runtime.Keep(runtime.NewArray(runtime.objectClass(), 3));
+  ScriptObject* untouched = runtime.Keep(runtime.NewObject(marked));
   for (int i = 0; i < 3; ++i) StandInRuntime::Element<ScriptObject*>(three, i) = untouched;
   ScriptObject* outSlot = nullptr;
   EXPECT_NE(Call<void>("MarkObjectArrayOut", three, &outSlot).exception, nullptr);

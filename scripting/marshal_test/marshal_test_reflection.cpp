@@ -27,10 +27,10 @@ ScriptObject* Return(ScriptObject* value) {
   return result;
 }
 
-ScriptObject* NewPair(ScriptClass* elementClass) {
-  ScriptObject* array = nullptr;
-  ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass, 2));
-  return array;
+// The new array goes straight into the caller's slot, so that the caller's
+// frame holds it before the next allocation.
+void NewPair(ScriptObject** slot, ScriptClass* elementClass) {
+  ScriptSlot_Store(slot, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass, 2));
 }
 
 void StoreElement(ScriptObject* array, size_t index, ScriptObject* value) {
@@ -40,10 +40,9 @@ void StoreElement(ScriptObject* array, size_t index, ScriptObject* value) {
 }
 
 // Copies a native array of references into a new managed array, in order.
-ScriptObject* FromReferences(ScriptClass* elementClass, const LabeledArray<ScriptObject*>& references) {
-  ScriptObject* array = NewPair(elementClass);
-  for (uint64_t i = 0; i < references.count && i < 2; ++i) StoreElement(array, i, references.data[i]);
-  return array;
+void FromReferences(ScriptObject** slot, ScriptClass* elementClass, const LabeledArray<ScriptObject*>& references) {
+  NewPair(slot, elementClass);
+  for (uint64_t i = 0; i < references.count && i < 2; ++i) StoreElement(*slot, i, references.data[i]);
 }
 
 template <class T>
@@ -87,14 +86,16 @@ ScriptObject* MethodOf(ScriptMethod* method) {
 }
 
 ScriptObject** ClassArray_ToManagedTypes(ScriptObject** slot, const LabeledArray<ScriptClass*>* classes) {
-  ScriptObject* array = NewPair(marshalTestClasses.typeObjectClass);
+  ScriptObject* array = nullptr;
+  NewPair(&array, marshalTestClasses.typeObjectClass);
   for (uint64_t i = 0; i < classes->count && i < 2; ++i) StoreElement(array, i, TypeOf(classes->data[i]));
   ScriptSlot_Store(slot, array);
   return slot;
 }
 
 ScriptObject** FieldPairArray_ToManaged(ScriptObject** slot, const LabeledArray<ScriptFieldPair>* pairs) {
-  ScriptObject* array = NewPair(marshalTestClasses.fieldObjectClass);
+  ScriptObject* array = nullptr;
+  NewPair(&array, marshalTestClasses.fieldObjectClass);
   for (uint64_t i = 0; i < pairs->count && i < 2; ++i) {
     StoreElement(array, i,
                  ScriptRuntimeApi_FieldObject(ScriptRuntimeApi_CurrentContext(), pairs->data[i].klass,
@@ -105,7 +106,8 @@ ScriptObject** FieldPairArray_ToManaged(ScriptObject** slot, const LabeledArray<
 }
 
 ScriptObject** MethodArray_ToManaged(ScriptObject** slot, const LabeledArray<ScriptMethod*>* methods) {
-  ScriptObject* array = NewPair(marshalTestClasses.methodObjectClass);
+  ScriptObject* array = nullptr;
+  NewPair(&array, marshalTestClasses.methodObjectClass);
   for (uint64_t i = 0; i < methods->count && i < 2; ++i) StoreElement(array, i, MethodOf(methods->data[i]));
   ScriptSlot_Store(slot, array);
   return slot;
@@ -247,7 +249,8 @@ ScriptObject* MarshalTest_GetTypeFromDescriptor() {
 }
 
 ScriptObject* MarshalTest_GetTypeArray() {
-  ScriptObject* array = NewPair(marshalTestClasses.typeObjectClass);
+  ScriptObject* array = nullptr;
+  NewPair(&array, marshalTestClasses.typeObjectClass);
   ScriptObject* type = nullptr;
   StoreElement(array, 0, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA));
   StoreElement(array, 1, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorB));
@@ -260,14 +263,16 @@ ScriptObject* MarshalTest_GetTypeArrayViaRefs() {
   ScriptObject* type = nullptr;
   Append(references, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA));
   Append(references, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorB));
-  ScriptObject* array = FromReferences(marshalTestClasses.typeObjectClass, references);
+  ScriptObject* array = nullptr;
+  FromReferences(&array, marshalTestClasses.typeObjectClass, references);
   LabeledArray_FreeAndReset(references);
   return array;
 }
 
 ScriptObject* MarshalTest_GetTypeArrayViaDescriptors() {
   LabeledArray<const MarshalTestTypeDescriptor*> descriptors = NativePair<const MarshalTestTypeDescriptor*>(&marshalTestTypeDescriptorA, &marshalTestTypeDescriptorB);
-  ScriptObject* array = NewPair(marshalTestClasses.typeObjectClass);
+  ScriptObject* array = nullptr;
+  NewPair(&array, marshalTestClasses.typeObjectClass);
   for (uint64_t i = 0; i < 2; ++i) {
     ScriptObject* type = nullptr;
     StoreElement(array, i, *ManagedType_FromDescriptor(&type, descriptors.data[i]));
@@ -278,7 +283,8 @@ ScriptObject* MarshalTest_GetTypeArrayViaDescriptors() {
 
 ScriptObject* MarshalTest_GetTypeArrayViaClasses() {
   LabeledArray<ScriptClass*> classes = NativePair<ScriptClass*>(marshalTestClasses.testClassA, marshalTestClasses.testClassB);
-  ScriptObject* array = NewPair(marshalTestClasses.typeObjectClass);
+  ScriptObject* array = nullptr;
+  NewPair(&array, marshalTestClasses.typeObjectClass);
   for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, TypeOf(classes.data[i]));
   LabeledArray_FreeAndReset(classes);
   return array;
@@ -296,7 +302,8 @@ ScriptObject* MarshalTest_GetField() { return Return(FieldObject()); }
 void MarshalTest_GetFieldOut(ScriptObject** out) { ScriptSlot_Store(out, MarshalTest_GetField()); }
 
 ScriptObject* MarshalTest_GetFieldArray() {
-  ScriptObject* array = NewPair(marshalTestClasses.fieldObjectClass);
+  ScriptObject* array = nullptr;
+  NewPair(&array, marshalTestClasses.fieldObjectClass);
   ScriptObject* field = Return(FieldObject());
   StoreElement(array, 0, field);
   StoreElement(array, 1, field);
@@ -305,7 +312,8 @@ ScriptObject* MarshalTest_GetFieldArray() {
 
 ScriptObject* MarshalTest_GetFieldArrayViaRefs() {
   LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(FieldObject(), FieldObject());
-  ScriptObject* array = FromReferences(marshalTestClasses.fieldObjectClass, references);
+  ScriptObject* array = nullptr;
+  FromReferences(&array, marshalTestClasses.fieldObjectClass, references);
   LabeledArray_FreeAndReset(references);
   return array;
 }
@@ -318,7 +326,8 @@ void MarshalTest_GetMethodOut(ScriptObject** out) { ScriptSlot_Store(out, Marsha
 ScriptObject* MarshalTest_GetMethodInline() { return Return(MethodObjectInline(marshalTestClasses.methodA)); }
 
 ScriptObject* MarshalTest_GetMethodArray() {
-  ScriptObject* array = NewPair(marshalTestClasses.methodObjectClass);
+  ScriptObject* array = nullptr;
+  NewPair(&array, marshalTestClasses.methodObjectClass);
   StoreElement(array, 0, MethodObjectInline(marshalTestClasses.methodA));
   StoreElement(array, 1, MethodObjectInline(marshalTestClasses.methodB));
   return array;
@@ -326,14 +335,16 @@ ScriptObject* MarshalTest_GetMethodArray() {
 
 ScriptObject* MarshalTest_GetMethodArrayViaRefs() {
   LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(MethodObjectInline(marshalTestClasses.methodA), MethodObjectInline(marshalTestClasses.methodB));
-  ScriptObject* array = FromReferences(marshalTestClasses.methodObjectClass, references);
+  ScriptObject* array = nullptr;
+  FromReferences(&array, marshalTestClasses.methodObjectClass, references);
   LabeledArray_FreeAndReset(references);
   return array;
 }
 
 ScriptObject* MarshalTest_GetMethodArrayViaMethods() {
   LabeledArray<ScriptMethod*> methods = NativePair<ScriptMethod*>(marshalTestClasses.methodA, marshalTestClasses.methodB);
-  ScriptObject* array = NewPair(marshalTestClasses.methodObjectClass);
+  ScriptObject* array = nullptr;
+  NewPair(&array, marshalTestClasses.methodObjectClass);
   for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, MethodOf(methods.data[i]));
   LabeledArray_FreeAndReset(methods);
   return array;

@@ -1,14 +1,21 @@
 #include "scripting/runtime/script_runtime.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "core/memory_label.h"
-#include "scripting/utf16_text.h"
 #include "scripting/binding_table.h"
+#include "scripting/utf16_text.h"
 #include "services/entry_points.h"
+#include "services/log_report.h"
+
+#if defined(ORRERY_RUNTIME_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace orrery {
 namespace {
@@ -21,6 +28,56 @@ constexpr uint64_t kMarkBit = 1;
 // Largest object the stand-in hands out; a request above it is raised as an
 // out-of-memory error, as a real runtime would.
 constexpr size_t kMaxObjectBytes = size_t{1} << 31;
+// Bytes of collected objects held back from the allocator, so that a use
+// after collection meets the fill pattern (or the poison) rather than a new
+// object. Beyond it the oldest go back first.
+constexpr size_t kQuarantineBytes = size_t{64} << 20;
+
+void Poison(void* memory, size_t bytes) {
+  std::memset(memory, StandInRuntime::kCollectedFill, bytes);
+#if defined(ORRERY_RUNTIME_ASAN)
+  __asan_poison_memory_region(memory, bytes);
+#endif
+}
+
+void Unpoison([[maybe_unused]] void* memory, [[maybe_unused]] size_t bytes) {
+#if defined(ORRERY_RUNTIME_ASAN)
+  __asan_unpoison_memory_region(memory, bytes);
+#endif
+}
+
+// A stack slot whose variable went out of scope is poisoned under
+// AddressSanitizer; such a slot is dead and must not be read.
+bool SlotReadable([[maybe_unused]] const void* slot) {
+#if defined(ORRERY_RUNTIME_ASAN)
+  return __asan_region_is_poisoned(const_cast<void*>(slot), sizeof(void*)) == nullptr;
+#else
+  return true;
+#endif
+}
+
+// The exception classes the runtime defines, each under its proper base
+// (listed before it). The bridge may ask for any of them by name.
+struct ExceptionClassDef {
+  const char* name;
+  const char* base;
+};
+constexpr ExceptionClassDef kExceptionClasses[] = {
+    {"SystemException", "Exception"},
+    {"ArgumentException", "SystemException"},
+    {"ArgumentNullException", "ArgumentException"},
+    {"ArgumentOutOfRangeException", "ArgumentException"},
+    {"ArithmeticException", "SystemException"},
+    {"OverflowException", "ArithmeticException"},
+    {"IndexOutOfRangeException", "SystemException"},
+    {"InvalidOperationException", "SystemException"},
+    {"NullReferenceException", "SystemException"},
+    {"OutOfMemoryException", "SystemException"},
+    {"MemberAccessException", "SystemException"},
+    {"MissingMemberException", "MemberAccessException"},
+    {"MissingMethodException", "MissingMemberException"},
+    {"TypeLoadException", "SystemException"},
+};
 
 size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
@@ -309,6 +366,20 @@ void StandInRuntime::LeaveOutOptionalEntries() {
 StandInRuntime::StandInRuntime() {
   if (g_current != nullptr) std::abort();  // one runtime at a time
   g_current = this;
+  collectBeforeEveryAllocation_ = StressRequestedByEnvironment();
+
+  // The creating thread is the one that runs scripts; its stack holds the
+  // barriered slots that act as roots.
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
+      stackLow_ = static_cast<const char*>(low);
+      stackHigh_ = stackLow_ + size;
+    }
+    pthread_attr_destroy(&attributes);
+  }
 
   objectClass_ = DefineClass("mscorlib", "System", "Object", nullptr);
   valueTypeClass_ = DefineClass("mscorlib", "System", "ValueType", objectClass_);
@@ -327,15 +398,9 @@ StandInRuntime::StandInRuntime() {
 
   exceptionClass_ = DefineClass("mscorlib", "System", "Exception", objectClass_);
   exceptionMessage_ = AddField(exceptionClass_, "_message", stringClass_);
-  ScriptClass* systemException = DefineClass("mscorlib", "System", "SystemException", exceptionClass_);
-  ScriptClass* argument = DefineClass("mscorlib", "System", "ArgumentException", systemException);
-  DefineClass("mscorlib", "System", "ArgumentNullException", argument);
-  DefineClass("mscorlib", "System", "ArgumentOutOfRangeException", argument);
-  DefineClass("mscorlib", "System", "NullReferenceException", systemException);
-  DefineClass("mscorlib", "System", "InvalidOperationException", systemException);
-  DefineClass("mscorlib", "System", "IndexOutOfRangeException", systemException);
-  DefineClass("mscorlib", "System", "OutOfMemoryException", systemException);
-  DefineClass("mscorlib", "System", "MissingMethodException", systemException);
+  for (const ExceptionClassDef& def : kExceptionClasses) {
+    DefineClass("mscorlib", "System", def.name, FindClass("mscorlib", "System", def.base));
+  }
 
   typeClass_ = DefineClass("mscorlib", "System", "Type", objectClass_);
   AddField(typeClass_, "_impl", intPtrClass_);
@@ -371,8 +436,13 @@ StandInRuntime::StandInRuntime() {
 }
 
 StandInRuntime::~StandInRuntime() {
-  for (ScriptObject* object : objects_) std::free(object);
+  for (auto& [object, bytes] : objects_) std::free(object);
   objects_.clear();
+  for (auto& [object, bytes] : quarantine_) {
+    Unpoison(object, bytes);
+    std::free(object);
+  }
+  quarantine_.clear();
   g_ScriptRuntime = ScriptRuntimeApi{};
   GcWriteBarrier = nullptr;
   ScriptBuiltinClasses = nullptr;
@@ -380,6 +450,11 @@ StandInRuntime::~StandInRuntime() {
 }
 
 StandInRuntime* StandInRuntime::Current() { return g_current; }
+
+bool StandInRuntime::StressRequestedByEnvironment() {
+  const char* value = std::getenv("ORRERY_GC_STRESS");
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
 
 ScriptClass* StandInRuntime::NewClass(std::string_view image, std::string_view nameSpace, std::string_view name) {
   auto klass = std::make_unique<ScriptClass>();
@@ -435,6 +510,13 @@ ScriptField* StandInRuntime::AddStaticField(ScriptClass* klass, std::string_view
   const auto offset = static_cast<uint32_t>(klass->statics.size() * 8);
   klass->statics.resize(klass->statics.size() + (type->SlotSize() + 7) / 8, 0);
   return AttachField(klass, name, type, true, offset);
+}
+
+ScriptField* StandInRuntime::AddFieldAt(ScriptClass* valueType, std::string_view name, ScriptClass* type,
+                                       uint32_t offset) {
+  // A field outside the value would have the collector read past it.
+  if (valueType->kind != ScriptTypeKind::Value || offset + type->SlotSize() > valueType->instanceSize) std::abort();
+  return AttachField(valueType, name, type, false, offset);
 }
 
 void* StandInRuntime::StaticSlot(const ScriptField* field) {
@@ -512,12 +594,13 @@ bool StandInRuntime::IsEntity(const void* pointer) const { return entities_.coun
 
 ScriptObject* StandInRuntime::Allocate(ScriptClass* klass, size_t bytes) {
   if (bytes > kMaxObjectBytes) Raise(NewException("System", "OutOfMemoryException", "Array dimensions exceeded supported range."));
+  if (collectBeforeEveryAllocation_ && !collecting_) Collect();
   const size_t size = AlignUp(std::max(bytes, sizeof(ScriptObject)), 16);
   auto* object = static_cast<ScriptObject*>(std::aligned_alloc(16, size));
   if (object == nullptr) Raise(NewException("System", "OutOfMemoryException", "Out of memory."));
   std::memset(object, 0, size);
   object->klass = klass;
-  objects_.insert(object);
+  objects_.emplace(object, size);
   return object;
 }
 
@@ -592,18 +675,33 @@ uint32_t StandInRuntime::ArrayCapacity(const ScriptObject* array) {
   return static_cast<uint32_t>(array->runtimeWord >> 32);
 }
 
+ScriptClass* StandInRuntime::ExceptionClassNamed(std::string_view nameSpace, std::string_view name) const {
+  const std::string ns(nameSpace);
+  const std::string n(name);
+  ScriptClass* klass = FindClass(nullptr, ns.c_str(), n.c_str());
+  return klass != nullptr && IsSubclassOf(klass, exceptionClass_) ? klass : nullptr;
+}
+
 ScriptObject* StandInRuntime::NewException(std::string_view nameSpace, std::string_view name,
                                            std::string_view message) {
-  std::string ns(nameSpace);
-  std::string n(name);
-  ScriptClass* klass = FindClass(nullptr, ns.c_str(), n.c_str());
-  if (klass == nullptr || !IsSubclassOf(klass, exceptionClass_)) {
-    klass = DefineClass("mscorlib", nameSpace, name, exceptionClass_);
+  ScriptClass* klass = ExceptionClassNamed(nameSpace, name);
+  std::string text(message);
+  if (klass == nullptr) {
+    // Making the class up would give it a base of our guessing, and a catch
+    // by base would then take or miss it by accident. The caller asked for a
+    // class this runtime does not have: say so.
+    std::string full(nameSpace);
+    if (!full.empty()) full += '.';
+    full += name;
+    const std::string report = "The managed runtime has no exception class '" + full + "'.";
+    LogReport_Simple(report.c_str(), __FILE__, __LINE__);
+    klass = ExceptionClassNamed("System", "TypeLoadException");
+    text = "Could not load type '" + full + "' from assembly 'mscorlib'.";
   }
   ScriptObject* exception = NewObject(klass);
   FrameRoots keep(*this, {exception});
-  ScriptObject* text = NewString(DecodeUtf8Lenient(message));
-  Store(&Field<ScriptObject*>(exception, exceptionMessage_), text);
+  ScriptObject* messageString = NewString(DecodeUtf8Lenient(text));
+  Store(&Field<ScriptObject*>(exception, exceptionMessage_), messageString);
   return exception;
 }
 
@@ -655,6 +753,9 @@ ScriptObject* StandInRuntime::TakeStringResult(ScriptStringView* view) {
 }
 
 ScriptObject* StandInRuntime::ReceiveArray(ScriptObject* array, ScriptClass* elementClass, BindingArrayOut* out) {
+  // The caller's array may be the source of the copy below; the new array's
+  // allocation must not take it.
+  FrameRoots keep(*this, {array});
   const size_t elementSize = elementClass->SlotSize();
   const auto fresh = [&](const void* source) {
     ScriptObject* result = NewArray(elementClass, static_cast<uint32_t>(out->length));
@@ -688,47 +789,63 @@ ScriptObject* StandInRuntime::Invoke(ScriptMethod* method, ScriptObject* target,
   try {
     return method->callback(target, arguments);
   } catch (const ScriptUnwind& unwind) {
-    if (exceptionSlot != nullptr) Store(exceptionSlot, unwind.exception);
+    ScriptObject* exception = Caught(unwind);
+    if (exceptionSlot != nullptr) Store(exceptionSlot, exception);
     return nullptr;
   }
 }
 
 void StandInRuntime::Raise(ScriptObject* exception) {
   if (exception == nullptr) exception = NewException("System", "NullReferenceException", "Object reference not set to an instance of an object.");
+  unwinding_.push_back(exception);
   throw ScriptUnwind{exception};
+}
+
+ScriptObject* StandInRuntime::Caught(const ScriptUnwind& unwind) {
+  auto found = std::find(unwinding_.rbegin(), unwinding_.rend(), unwind.exception);
+  if (found != unwinding_.rend()) unwinding_.erase(std::next(found).base());
+  return unwind.exception;
 }
 
 // ---------------------------------------------------------------------------
 
 ManagedHandle StandInRuntime::NewHandle(ScriptObject* object) {
-  size_t index;
-  if (!freeHandles_.empty()) {
-    index = freeHandles_.back();
-    freeHandles_.pop_back();
-    handles_[index] = object;
-  } else {
-    index = handles_.size();
-    handles_.push_back(object);
-  }
-  return static_cast<ManagedHandle>(((index + 1) << 1) | 1);
+  const std::optional<ManagedHandleId> id = handlePool_.Allocate();
+  if (!id) return 0;
+  if (id->index >= handles_.size()) handles_.resize(id->index + 1, nullptr);
+  handles_[id->index] = object;
+  return ManagedHandleId_Pack(*id);
 }
 
 ScriptObject* StandInRuntime::HandleTarget(ManagedHandle handle) const {
   if (handle == 0) return nullptr;
-  if ((handle & 1) == 0) return *reinterpret_cast<ScriptObject**>(handle);  // pointer to a slot
-  const size_t index = (handle >> 1) - 1;
-  return index < handles_.size() ? handles_[index] : nullptr;
+  if ((handle & 1) != 0) {
+    const std::optional<ManagedHandleId> id = ManagedHandleId_Unpack(handle);
+    if (!id || !handlePool_.IsValid(*id)) return nullptr;
+    return handles_[id->index];
+  }
+  // A pointer to a slot: read only slots the collector itself reads, and
+  // answer only what it would keep.
+  const void* slot = reinterpret_cast<const void*>(handle);
+  if ((handle & (alignof(ScriptObject*) - 1)) != 0 || !IsCollectorSlot(slot, __builtin_frame_address(0))) {
+    return nullptr;
+  }
+  ScriptObject* target = *static_cast<ScriptObject* const*>(slot);
+  return target == nullptr || IsLive(target) ? target : nullptr;
 }
 
 void StandInRuntime::FreeHandle(ManagedHandle handle) {
-  if ((handle & 1) == 0) return;
-  const size_t index = (handle >> 1) - 1;
-  if (index >= handles_.size() || handles_[index] == nullptr) return;
-  handles_[index] = nullptr;
-  freeHandles_.push_back(index);
+  const std::optional<ManagedHandleId> id = ManagedHandleId_Unpack(handle);
+  if (!id || !handlePool_.Free(*id)) return;  // stale, forged or a slot pointer
+  handles_[id->index] = nullptr;
 }
 
 void StandInRuntime::AddRoot(ScriptObject** slot) { roots_.push_back(slot); }
+
+ScriptObject* StandInRuntime::Keep(ScriptObject* object) {
+  if (object != nullptr) kept_.push_back(object);
+  return object;
+}
 
 void StandInRuntime::RemoveRoot(ScriptObject** slot) {
   auto found = std::find(roots_.begin(), roots_.end(), slot);
@@ -749,7 +866,10 @@ StandInRuntime::FrameRoots::~FrameRoots() { runtime.frameRoots_.resize(mark); }
 void StandInRuntime::Barrier(ScriptObject* owner, void* slot, ScriptObject* value) {
   *static_cast<ScriptObject**>(slot) = value;
   StandInRuntime* runtime = g_current;
-  if (runtime == nullptr || !runtime->recordBarrier_) return;
+  if (runtime == nullptr) return;
+  const char* address = static_cast<const char*>(slot);
+  if (address >= runtime->stackLow_ && address < runtime->stackHigh_) runtime->stackSlots_[slot] = value;
+  if (!runtime->recordBarrier_) return;
   runtime->barrierLog_.push_back({owner, slot, value});
   runtime->lastStore_[slot] = value;
 }
@@ -758,18 +878,47 @@ void StandInRuntime::Store(ScriptObject** slot, ScriptObject* value) { Barrier(n
 
 void StandInRuntime::ClearBarrierLog() { barrierLog_.clear(); }
 
+bool StandInRuntime::HoldsReferences(const ScriptClass* valueType) {
+  for (const auto& field : valueType->fields) {
+    if (field->isStatic) continue;
+    if (field->type->IsReference() || HoldsReferences(field->type)) return true;
+  }
+  return false;
+}
+
+void StandInRuntime::ForEachValueReferenceSlot(char* value, const ScriptClass* valueType, const auto& visit) {
+  for (const auto& field : valueType->fields) {
+    if (field->isStatic) continue;
+    if (field->type->IsReference()) {
+      visit(reinterpret_cast<ScriptObject**>(value + field->offset));
+    } else {
+      ForEachValueReferenceSlot(value + field->offset, field->type, visit);
+    }
+  }
+}
+
 void StandInRuntime::ForEachReferenceSlot(ScriptObject* object, const auto& visit) const {
   ScriptClass* klass = object->klass;
   if (klass->kind == ScriptTypeKind::Array) {
-    if (!klass->elementClass->IsReference()) return;
+    const ScriptClass* element = klass->elementClass;
     const uint32_t count = ArrayCapacity(object);
-    for (uint32_t i = 0; i < count; ++i) visit(ScriptArray_ReferenceSlot(object, i));
+    if (element->IsReference()) {
+      for (uint32_t i = 0; i < count; ++i) visit(ScriptArray_ReferenceSlot(object, i));
+    } else if (HoldsReferences(element)) {
+      for (uint32_t i = 0; i < count; ++i) {
+        ForEachValueReferenceSlot(ScriptArray_Data(object) + size_t{i} * element->SlotSize(), element, visit);
+      }
+    }
     return;
   }
   for (ScriptClass* k = klass; k != nullptr; k = k->parent) {
     for (const auto& field : k->fields) {
-      if (!field->isStatic && field->type->IsReference()) {
-        visit(reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(object) + field->offset));
+      if (field->isStatic) continue;
+      char* at = reinterpret_cast<char*>(object) + field->offset;
+      if (field->type->IsReference()) {
+        visit(reinterpret_cast<ScriptObject**>(at));
+      } else {
+        ForEachValueReferenceSlot(at, field->type, visit);
       }
     }
   }
@@ -778,8 +927,12 @@ void StandInRuntime::ForEachReferenceSlot(ScriptObject* object, const auto& visi
 void StandInRuntime::ForEachStaticReferenceSlot(const auto& visit) const {
   for (const auto& klass : classes_) {
     for (const auto& field : klass->fields) {
-      if (field->isStatic && field->type->IsReference()) {
-        visit(reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(klass->statics.data()) + field->offset));
+      if (!field->isStatic) continue;
+      char* at = reinterpret_cast<char*>(klass->statics.data()) + field->offset;
+      if (field->type->IsReference()) {
+        visit(reinterpret_cast<ScriptObject**>(at));
+      } else {
+        ForEachValueReferenceSlot(at, field->type, visit);
       }
     }
   }
@@ -792,7 +945,7 @@ std::vector<void*> StandInRuntime::UnbarrieredReferenceSlots() const {
     auto found = lastStore_.find(slot);
     if (found == lastStore_.end() || found->second != *slot) missed.push_back(slot);
   };
-  for (ScriptObject* object : objects_) ForEachReferenceSlot(object, check);
+  for (const auto& [object, bytes] : objects_) ForEachReferenceSlot(object, check);
   ForEachStaticReferenceSlot(check);
   return missed;
 }
@@ -801,7 +954,68 @@ bool StandInRuntime::IsLive(const ScriptObject* object) const {
   return objects_.count(const_cast<ScriptObject*>(object)) != 0;
 }
 
+bool StandInRuntime::ReadsAsCollected(const ScriptObject* object) const {
+  if (object == nullptr || IsLive(object)) return false;
+  for (const auto& [collected, bytes] : quarantine_) {
+    if (collected != object) continue;
+#if defined(ORRERY_RUNTIME_ASAN)
+    return __asan_address_is_poisoned(object) != 0;
+#else
+    const auto* memory = reinterpret_cast<const unsigned char*>(object);
+    return std::all_of(memory, memory + sizeof(ScriptObject), [](unsigned char b) { return b == kCollectedFill; });
+#endif
+  }
+  return false;
+}
+
+// Frames at or above `frame` (the stack grows down) are live.
+bool StandInRuntime::OnLiveStack(const void* slot, const void* frame) const {
+  const char* address = static_cast<const char*>(slot);
+  return address >= static_cast<const char*>(frame) && address >= stackLow_ && address + sizeof(void*) <= stackHigh_;
+}
+
+bool StandInRuntime::IsStaticReferenceSlot(const void* slot) const {
+  bool found = false;
+  ForEachStaticReferenceSlot([&](ScriptObject** candidate) { found = found || candidate == slot; });
+  return found;
+}
+
+bool StandInRuntime::IsObjectReferenceSlot(const void* slot) const {
+  auto it = objects_.upper_bound(static_cast<ScriptObject*>(const_cast<void*>(slot)));
+  if (it == objects_.begin()) return false;
+  --it;
+  const char* start = reinterpret_cast<const char*>(it->first);
+  if (static_cast<const char*>(slot) >= start + it->second) return false;
+  bool found = false;
+  ForEachReferenceSlot(it->first, [&](ScriptObject** candidate) { found = found || candidate == slot; });
+  return found;
+}
+
+bool StandInRuntime::IsCollectorSlot(const void* slot, const void* frame) const {
+  if (std::find(roots_.begin(), roots_.end(), slot) != roots_.end()) return true;
+  auto tracked = stackSlots_.find(const_cast<void*>(slot));
+  if (tracked != stackSlots_.end()) {
+    return OnLiveStack(slot, frame) && SlotReadable(slot) && *static_cast<ScriptObject* const*>(slot) == tracked->second;
+  }
+  return IsStaticReferenceSlot(slot) || IsObjectReferenceSlot(slot);
+}
+
+void StandInRuntime::Release(ScriptObject* object, size_t bytes) {
+  Poison(object, bytes);
+  quarantine_.emplace_back(object, bytes);
+  quarantineBytes_ += bytes;
+  while (quarantineBytes_ > kQuarantineBytes && quarantine_.size() > 1) {
+    auto [oldest, oldestBytes] = quarantine_.front();
+    quarantine_.pop_front();
+    quarantineBytes_ -= oldestBytes;
+    Unpoison(oldest, oldestBytes);
+    std::free(oldest);
+  }
+}
+
 size_t StandInRuntime::Collect() {
+  collecting_ = true;
+  const void* frame = __builtin_frame_address(0);
   std::vector<ScriptObject*> pending;
   auto mark = [&](ScriptObject* object) {
     if (object == nullptr || !IsLive(object) || (object->runtimeWord & kMarkBit) != 0) return;
@@ -810,7 +1024,21 @@ size_t StandInRuntime::Collect() {
   };
   for (ScriptObject* handle : handles_) mark(handle);
   for (ScriptObject** root : roots_) mark(*root);
+  for (ScriptObject* kept : kept_) mark(kept);
+  for (ScriptObject* exception : unwinding_) mark(exception);
   for (ScriptObject* root : frameRoots_) mark(root);
+  // Barriered stack slots: those below this frame belong to frames that have
+  // returned; those whose variable has left its scope, or that were written
+  // since without the barrier, hold nothing the collector may trust.
+  for (auto it = stackSlots_.begin(); it != stackSlots_.end();) {
+    if (!OnLiveStack(it->first, frame)) {
+      it = stackSlots_.erase(it);
+      continue;
+    }
+    ScriptObject* const* slot = static_cast<ScriptObject* const*>(it->first);
+    if (SlotReadable(slot) && *slot == it->second) mark(*slot);
+    ++it;
+  }
   for (auto& [entity, object] : reflectionObjects_) mark(object);
   mark(emptyString_);
   ForEachStaticReferenceSlot([&](ScriptObject** slot) { mark(*slot); });
@@ -821,7 +1049,7 @@ size_t StandInRuntime::Collect() {
   }
   size_t freed = 0;
   for (auto it = objects_.begin(); it != objects_.end();) {
-    ScriptObject* object = *it;
+    auto [object, bytes] = *it;
     if ((object->runtimeWord & kMarkBit) != 0) {
       object->runtimeWord &= ~kMarkBit;
       ++it;
@@ -829,9 +1057,10 @@ size_t StandInRuntime::Collect() {
     }
     ForEachReferenceSlot(object, [&](ScriptObject** slot) { lastStore_.erase(slot); });
     it = objects_.erase(it);
-    std::free(object);
+    Release(object, bytes);
     ++freed;
   }
+  collecting_ = false;
   return freed;
 }
 

@@ -5,6 +5,21 @@
 // unwinds as a C++ exception that the runtime catches where it called the
 // binding entry point, so the raising routine never returns.
 //
+// The runtime is strict so that callers' mistakes show:
+// - Roots are handles, registered roots, statics, the runtime's call frames,
+//   reference fields of live objects, and slots on the runtime thread's stack
+//   in live frames that were stored through GcWriteBarrier and still hold
+//   what was stored. A managed pointer kept anywhere else across an
+//   allocation is not seen by the collector.
+// - With ORRERY_GC_STRESS set (not "0") in the environment, or
+//   SetCollectBeforeEveryAllocation(true), every managed allocation collects
+//   first, so such a pointer dies at the next allocation.
+// - Collected objects are not handed back to the allocator at once: they are
+//   filled with kCollectedFill and, under AddressSanitizer, poisoned, so a
+//   use after collection reads garbage or stops with a report.
+// - Handles are {index, generation}; a stale, forged or never-issued handle
+//   resolves to null without touching memory it does not own.
+//
 // One runtime is installed at a time; it belongs to the thread that runs
 // scripts. Nothing in the engine includes this header: the engine reaches the
 // runtime only through scripting/script_runtime_api.h.
@@ -12,6 +27,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +38,19 @@
 #include <vector>
 
 #include "scripting/managed_arrays.h"
+#include "scripting/runtime/managed_handle_pool.h"
 #include "scripting/script_runtime_api.h"
+
+// Whether this build poisons collected objects with AddressSanitizer (the
+// fill pattern is written either way).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORRERY_RUNTIME_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(ORRERY_RUNTIME_ASAN)
+#define ORRERY_RUNTIME_ASAN 1
+#endif
 
 namespace orrery {
 
@@ -36,7 +65,9 @@ struct ScriptField {
   std::string name;
   ScriptClass* parent = nullptr;  // declaring class
   ScriptClass* type = nullptr;
-  uint32_t offset = 0;  // instance: from the object start; static: into the class's static block
+  // Instance: from the object start (from the value start in a value type);
+  // static: into the class's static block.
+  uint32_t offset = 0;
   bool isStatic = false;
 };
 
@@ -118,6 +149,9 @@ class StandInRuntime {
                                uint32_t size, uint32_t alignment);
   ScriptField* AddField(ScriptClass* klass, std::string_view name, ScriptClass* type);
   ScriptField* AddStaticField(ScriptClass* klass, std::string_view name, ScriptClass* type);
+  // A field of a value type at a fixed offset into its value, so that the
+  // collector traces the references a value type holds wherever it lives.
+  ScriptField* AddFieldAt(ScriptClass* valueType, std::string_view name, ScriptClass* type, uint32_t offset);
   ScriptMethod* AddMethod(ScriptClass* klass, std::string_view name, ScriptMethodCallback callback);
   ScriptMethod* FindMethod(ScriptClass* klass, std::string_view name) const;
   ScriptField* FindField(ScriptClass* klass, std::string_view name) const;
@@ -152,6 +186,8 @@ class StandInRuntime {
   static std::u16string_view StringView(const ScriptObject* string);
   static std::string StringUtf8(const ScriptObject* string);  // lone surrogates become U+FFFD
   static uint32_t ArrayCapacity(const ScriptObject* array);
+  // The class must be one of the runtime's exception classes; any other name
+  // is logged and answered with a System.TypeLoadException naming it.
   ScriptObject* NewException(std::string_view nameSpace, std::string_view name, std::string_view message);
   // Message text of an exception (UTF-8), empty for null.
   static std::string ExceptionMessage(const ScriptObject* exception);
@@ -193,7 +229,7 @@ class StandInRuntime {
         result.value = reinterpret_cast<R (*)(Args...)>(entry)(arguments...);
       }
     } catch (const ScriptUnwind& unwind) {
-      result.exception = unwind.exception;
+      result.exception = Caught(unwind);
     }
     return result;
   }
@@ -207,18 +243,39 @@ class StandInRuntime {
   ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** arguments, ScriptObject** exceptionSlot);
   [[noreturn]] void Raise(ScriptObject* exception);
 
-  // Handles and roots.
+  // Handles and roots. HandleTarget answers a runtime handle only while it is
+  // live and of its slot's generation; a word without bit 0 only when it
+  // points at a slot the collector sees (a registered root, a barriered stack
+  // slot in a live frame, a static, a reference field of a live object) that
+  // holds null or a live object. Everything else is null.
   ManagedHandle NewHandle(ScriptObject* object);
   ScriptObject* HandleTarget(ManagedHandle handle) const;
   void FreeHandle(ManagedHandle handle);
   void AddRoot(ScriptObject** slot);
   void RemoveRoot(ScriptObject** slot);
+  // Keeps the object alive for the runtime's lifetime, as a local of the
+  // managed caller would while it runs; returns it. For tests that play the
+  // managed side.
+  ScriptObject* Keep(ScriptObject* object);
 
-  // Collector: marks from handles, statics, registered roots, live call
-  // frames and the runtime's own objects; frees the rest. Returns the count freed.
+  // Collector: marks from handles, statics, registered roots, kept objects,
+  // the runtime's call frames, barriered stack slots in live frames and the
+  // runtime's own objects; poisons the rest. Returns the count collected.
   size_t Collect();
   size_t LiveObjectCount() const { return objects_.size(); }
   bool IsLive(const ScriptObject* object) const;
+
+  // Collect before every managed allocation. Starts as the environment says
+  // (ORRERY_GC_STRESS); tests may switch it.
+  void SetCollectBeforeEveryAllocation(bool on) { collectBeforeEveryAllocation_ = on; }
+  bool CollectsBeforeEveryAllocation() const { return collectBeforeEveryAllocation_; }
+  static bool StressRequestedByEnvironment();
+  // Byte pattern of a collected object's memory.
+  static constexpr unsigned char kCollectedFill = 0xDB;
+  // True when the object's memory is that of a collected object (poisoned
+  // under AddressSanitizer, the fill pattern otherwise). Reads nothing that a
+  // sanitizer would object to.
+  bool ReadsAsCollected(const ScriptObject* object) const;
 
   // Write-barrier record, for tests.
   struct BarrierStore {
@@ -252,6 +309,9 @@ class StandInRuntime {
     }
   }
 
+  // The exception in flight stays rooted from the raise until the runtime
+  // catches it: destructors that run on the way out may allocate.
+  ScriptObject* Caught(const ScriptUnwind& unwind);
   static void InstallTable();
   static void Barrier(ScriptObject* owner, void* slot, ScriptObject* value);
   void Store(ScriptObject** slot, ScriptObject* value);
@@ -260,19 +320,40 @@ class StandInRuntime {
   ScriptField* AttachField(ScriptClass* klass, std::string_view name, ScriptClass* type, bool isStatic,
                            uint32_t offset);
   void ForEachReferenceSlot(ScriptObject* object, const auto& visit) const;
+  static void ForEachValueReferenceSlot(char* value, const ScriptClass* valueType, const auto& visit);
+  static bool HoldsReferences(const ScriptClass* valueType);
   void ForEachStaticReferenceSlot(const auto& visit) const;
   bool IsEntity(const void* pointer) const;
+  bool OnLiveStack(const void* slot, const void* frame) const;
+  bool IsStaticReferenceSlot(const void* slot) const;
+  bool IsObjectReferenceSlot(const void* slot) const;
+  bool IsCollectorSlot(const void* slot, const void* frame) const;
+  ScriptClass* ExceptionClassNamed(std::string_view nameSpace, std::string_view name) const;
+  void Release(ScriptObject* object, size_t bytes);
 
   friend struct StandInRuntimeTable;
 
   std::vector<std::unique_ptr<ScriptClass>> classes_;
   std::unordered_set<const void*> entities_;
-  std::unordered_set<ScriptObject*> objects_;
+  // Live objects by address, with their allocated size, so a slot address can
+  // be traced to the object holding it.
+  std::map<ScriptObject*, size_t> objects_;
+  // Collected objects kept filled and poisoned until the quarantine is full.
+  std::deque<std::pair<ScriptObject*, size_t>> quarantine_;
+  size_t quarantineBytes_ = 0;
   std::unordered_map<void*, ScriptObject*> reflectionObjects_;
   std::unordered_map<std::string, void*> internalCalls_;
-  std::vector<ScriptObject*> handles_;
-  std::vector<size_t> freeHandles_;
+  ManagedHandlePool handlePool_;
+  std::vector<ScriptObject*> handles_;  // by handle index; null when free
   std::vector<ScriptObject**> roots_;
+  std::vector<ScriptObject*> kept_;
+  std::vector<ScriptObject*> unwinding_;
+  // Barriered slots on the runtime thread's stack, with the value stored.
+  std::unordered_map<void*, ScriptObject*> stackSlots_;
+  const char* stackLow_ = nullptr;
+  const char* stackHigh_ = nullptr;
+  bool collectBeforeEveryAllocation_ = false;
+  bool collecting_ = false;
   std::vector<ScriptObject*> frameRoots_;
   std::vector<BarrierStore> barrierLog_;
   std::unordered_map<void*, ScriptObject*> lastStore_;

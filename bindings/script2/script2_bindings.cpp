@@ -1,0 +1,15 @@
+#include "bindings/script2/script2_bindings.h"
+
+#include "bindings/script2/entity_component_bindings.h"
+#include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/transform_hierarchy_bindings.h"
+
+namespace orrery {
+
+void BindingsScript2_RegisterBindings() {
+    BindingTable_Register(EntityComponentBindings());
+    BindingTable_Register(ObjectIdentityBindings());
+    BindingTable_Register(TransformHierarchyBindings());
+}
+
+}  // namespace orrery

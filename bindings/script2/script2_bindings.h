@@ -1,0 +1,11 @@
+// The registration of the second binding folder: its tables in one fixed
+// order (entities and components, object lifetime, the transform hierarchy).
+#pragma once
+
+#include "scripting/binding_table.h"
+
+namespace orrery {
+
+void BindingsScript2_RegisterBindings();
+
+}  // namespace orrery

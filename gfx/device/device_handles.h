@@ -1,0 +1,40 @@
+// Typed handles of the resources a graphics device owns. A handle is a small
+// value {index, generation}: the index names a slot of the device's pool for
+// that kind, the generation tells which occupant of the slot it was issued
+// for. Generation 0 is never issued, so a zero-initialised handle is the null
+// handle of its kind. A handle whose resource was destroyed keeps its old
+// generation and is answered as invalid, never as another resource.
+#pragma once
+
+#include <cstdint>
+
+namespace orrery {
+
+enum class DeviceResourceKind : uint8_t { kTexture, kRenderSurface, kBuffer, kSampler, kReadback, kFence };
+inline constexpr int kDeviceResourceKindCount = 6;
+
+template <DeviceResourceKind Kind>
+struct DeviceHandle {
+  static constexpr DeviceResourceKind kKind = Kind;
+  uint32_t index = 0;
+  uint32_t generation = 0;  // 0: never issued
+
+  bool IsNull() const { return generation == 0; }
+  friend bool operator==(DeviceHandle a, DeviceHandle b) {
+    return a.index == b.index && a.generation == b.generation;
+  }
+};
+
+using TextureHandle = DeviceHandle<DeviceResourceKind::kTexture>;
+using RenderSurfaceHandle = DeviceHandle<DeviceResourceKind::kRenderSurface>;
+using BufferHandle = DeviceHandle<DeviceResourceKind::kBuffer>;
+using SamplerHandle = DeviceHandle<DeviceResourceKind::kSampler>;
+using ReadbackDeviceHandle = DeviceHandle<DeviceResourceKind::kReadback>;
+using FenceHandle = DeviceHandle<DeviceResourceKind::kFence>;
+
+static_assert(sizeof(TextureHandle) == 8);
+
+// "texture", "render surface", ... for messages and dumps.
+const char* DeviceResourceKind_Name(DeviceResourceKind kind);
+
+}  // namespace orrery

@@ -1,0 +1,21 @@
+# Runs orrery-host and checks both its exit status and its summary: the
+# default scene must say what it did, line by line, and exit 0.
+#   cmake -DHOST=<path to orrery-host> -P check_default_scene.cmake
+execute_process(COMMAND ${HOST} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message("${output}${errors}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "orrery-host exited with ${status}")
+endif()
+foreach(line
+    "entities created: 4 "
+    "components: 3 DrawOrderGroup"
+    "hand world position: \\(1, 2, 3\\)"
+    "cloned: arm with 1 child"
+    "saved: 7 objects to a binary stream and [0-9]+ bytes of JSON text"
+    "reloaded equal: yes \\(7 objects\\)"
+    "update passes: 8 frames, timed callbacks run: 2"
+    "shut down")
+  if(NOT output MATCHES "${line}")
+    message(FATAL_ERROR "the summary lacks '${line}'")
+  endif()
+endforeach()

@@ -1,0 +1,19 @@
+// Block decoders over arbitrary bytes: the first two bytes pick the format
+// and the size, the rest are the blocks (possibly too few).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "image/block_decode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  static const uint32_t kFormats[] = {96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 8};
+  const uint32_t format = kFormats[data[0] & 15];
+  const int32_t width = 1 + (data[1] & 15);
+  const int32_t height = 1 + (data[1] >> 4);
+  const int32_t rowLength = ((width + 3) / 4) * 4;
+  std::vector<uint32_t> out(static_cast<size_t>(rowLength) * static_cast<size_t>((height + 3) / 4) * 4);
+  orrery::DecodeBlockImage(format, 8, width, height, data + 2, size - 2, rowLength, out.data());
+  return 0;
+}

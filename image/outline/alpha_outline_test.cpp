@@ -1,0 +1,159 @@
+// Outlines from alpha: masks and dilation, outer outlines and holes, the
+// vertex budget, triangulation, mesh boundaries and the installed tracer.
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "image/image_module.h"
+#include "image/outline/alpha_outline.h"
+#include "image/outline_generator.h"
+
+namespace orrery {
+namespace {
+
+// RGBA image from rows of '#' (alpha 255) and '.' (alpha 0).
+std::vector<uint8_t> Image(const std::vector<const char*>& rows) {
+  std::vector<uint8_t> px;
+  for (const char* r : rows)
+    for (const char* c = r; *c; ++c) px.insert(px.end(), {0, 0, 0, uint8_t(*c == '#' ? 255 : (*c == '+' ? 128 : 0))});
+  return px;
+}
+
+TEST(AlphaOutline, MaskThresholdAndDilation) {
+  const std::vector<uint8_t> px = Image({"....", ".+#.", "....", "...."});
+  AlphaMask mask, corners;
+  AlphaMask_Build(&mask, &corners, px.data(), 4, 4, 128, 0);  // alpha 128 equals the threshold: transparent
+  EXPECT_FALSE(mask.Get(1, 1));
+  EXPECT_TRUE(mask.Get(2, 1));
+  EXPECT_TRUE(corners.Get(3, 2));
+  EXPECT_FALSE(corners.Get(1, 1));
+  AlphaMask_Build(&mask, &corners, px.data(), 4, 4, 128, 1);
+  EXPECT_TRUE(mask.Get(2, 2));
+  EXPECT_TRUE(mask.Get(3, 1));
+  EXPECT_FALSE(mask.Get(3, 2));  // city-block distance 2
+}
+
+TEST(AlphaOutline, OpaqueSquareIsOneOuterOutline) {
+  const std::vector<uint8_t> px = Image({"####", "####", "####", "####"});
+  OutlineSet set;
+  OutlineSet_Generate(&set, px.data(), 4, 4, 1.0f, 0, true, 0, 0.0f);
+  ASSERT_EQ(set.outlines.size(), 1u);
+  const Outline& o = set.outlines[0];
+  EXPECT_EQ(o.kind, kOutlineOuter);
+  EXPECT_EQ(o.points.size(), 4u);
+  EXPECT_FLOAT_EQ(o.area, 16.0f);
+  float b[4];
+  ASSERT_TRUE(Outlines_Bounds(set, b));
+  EXPECT_EQ((std::vector<float>(b, b + 4)), (std::vector<float>{0, 0, 4, 4}));
+}
+
+TEST(AlphaOutline, RingHasAHole) {
+  // Holes are traced over the corners no set pixel touches, so the hole
+  // must be wider than two pixels to leave any.
+  const std::vector<uint8_t> px = Image({"########", "##....##", "##....##", "##....##", "##....##", "##....##",
+                                         "##....##", "########"});
+  OutlineSet set;
+  OutlineSet_Generate(&set, px.data(), 8, 8, 1.0f, 0, true, 0, 0.0f);
+  ASSERT_EQ(set.outlines.size(), 2u);
+  EXPECT_EQ(set.outlines[0].kind, kOutlineOuter);
+  EXPECT_GT(set.outlines[0].area, 0.0f);
+  EXPECT_EQ(set.outlines[1].kind, kOutlineHole);
+  EXPECT_LT(set.outlines[1].area, 0.0f);
+  OutlineSet noHoles;
+  OutlineSet_Generate(&noHoles, px.data(), 8, 8, 1.0f, 0, false, 0, 0.0f);
+  EXPECT_EQ(noHoles.outlines.size(), 1u);
+
+  std::vector<float> vertices;
+  std::vector<uint16_t> indices;
+  ASSERT_TRUE(Outlines_Triangulate(set.outlines, &vertices, &indices));
+  ASSERT_EQ(indices.size() % 3, 0u);
+  float area = 0;
+  for (size_t t = 0; t < indices.size(); t += 3) {
+    const float* a = &vertices[2 * indices[t]];
+    const float* b = &vertices[2 * indices[t + 1]];
+    const float* c = &vertices[2 * indices[t + 2]];
+    area += std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) * 0.5f;
+  }
+  EXPECT_NEAR(area, set.outlines[0].area + set.outlines[1].area, 1e-3f);  // the hole is not filled
+}
+
+TEST(AlphaOutline, EmptyImageAndBudget) {
+  const std::vector<uint8_t> empty = Image({"...", "..."});
+  OutlineSet set;
+  OutlineSet_Generate(&set, empty.data(), 3, 2, 1.0f, 0, true, 0, 0.0f);
+  EXPECT_TRUE(set.outlines.empty());
+  float b[4];
+  EXPECT_FALSE(Outlines_Bounds(set, b));
+
+  // A staircase simplified to a small budget keeps every set pixel inside.
+  const std::vector<uint8_t> stairs = Image({"#.......", "##......", "###.....", "####....", "#####...",
+                                             "######..", "#######.", "########"});
+  OutlineSet s;
+  OutlineSet_Generate(&s, stairs.data(), 8, 8, 0.0f, 0, true, 0, 0.0f);
+  ASSERT_EQ(s.outlines.size(), 1u);
+  EXPECT_LE(s.outlines[0].points.size(), std::max<size_t>(5, s.outlines[0].traced.size()));
+  EXPECT_GE(std::fabs(s.outlines[0].area), 36.0f);
+}
+
+TEST(AlphaOutline, MeshBoundaryLoop) {
+  const float positions[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  std::vector<OutlinePoint> loop;
+  ASSERT_TRUE(MeshBoundary_ToOutline(indices, 6, reinterpret_cast<const uint8_t*>(positions), 4, 12, &loop));
+  ASSERT_EQ(loop.size(), 4u);
+  EXPECT_EQ(loop[1].x, 1.0f);
+  EXPECT_EQ(loop[2].y, 1.0f);
+  const uint16_t bad[3] = {0, 1, 9};
+  EXPECT_FALSE(MeshBoundary_ToOutline(bad, 3, reinterpret_cast<const uint8_t*>(positions), 4, 12, &loop));
+}
+
+TEST(AlphaOutline, SpriteRectangleCropAndMesh) {
+  const std::vector<uint8_t> px = Image({"........", "..####..", "..####..", "..####..", "..####..", "........"});
+  const int32_t rect[4] = {2, 1, 4, 4};
+  const float pivot[2] = {0.5f, 0.5f};
+  std::vector<Outline> outlines;
+  SpriteOutlineMesh mesh;
+  ASSERT_TRUE(Sprite_GenerateOutlineFromPixels(px.data(), 8, 6, rect, pivot, 2.0f, 1.0f, 0, true, &outlines, &mesh));
+  ASSERT_EQ(outlines.size(), 1u);
+  EXPECT_EQ(outlines[0].bounds[0], -2.0f);  // the 4 x 4 square about the pivot
+  EXPECT_EQ(outlines[0].bounds[3], 2.0f);
+  EXPECT_EQ(mesh.indexCount, 6);
+  EXPECT_EQ(mesh.vertexCount, 4);
+  for (size_t i = 0; i < mesh.positions.size(); i += 3) EXPECT_EQ(std::fabs(mesh.positions[i]), 1.0f);
+
+  for (const auto& bad : {std::array<int32_t, 4>{-1, 0, 2, 2}, std::array<int32_t, 4>{6, 0, 3, 2},
+                          std::array<int32_t, 4>{0, 5, 2, 2}, std::array<int32_t, 4>{0, 0, 0, 2}}) {
+    EXPECT_FALSE(Sprite_GenerateOutlineFromPixels(px.data(), 8, 6, bad.data(), pivot, 1.0f, 1.0f, 0, true, &outlines,
+                                                  &mesh));
+    EXPECT_TRUE(outlines.empty());
+    EXPECT_EQ(mesh.indexCount, 0);
+  }
+}
+
+TEST(AlphaOutline, InstalledTracerReplacesTheRectangle) {
+  // An L shape: the stand-in would answer its 4-point bounding rectangle.
+  const uint8_t alpha[4 * 4] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  OutlineShape shape;
+  shape.alpha = alpha;
+  shape.width = 4;
+  shape.height = 4;
+  ASSERT_TRUE(Image_Install());
+  PathList paths;
+  LabeledArray_Init(paths, 77);
+  OutlineGenerator_Generate(shape, 1.0f, 0.5f, 0.0f, paths, -1, 1);
+  ASSERT_EQ(paths.count, 1u);
+  EXPECT_GT(paths.data[0].count, 4u);
+  PathList_Destroy(paths);
+  Image_Uninstall();
+  PathList rect;
+  LabeledArray_Init(rect, 77);
+  OutlineGenerator_Generate(shape, 1.0f, 0.5f, 0.0f, rect, -1, 1);
+  ASSERT_EQ(rect.count, 1u);
+  EXPECT_EQ(rect.data[0].count, 4u);
+  PathList_Destroy(rect);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,61 @@
+#include "library/frame_loop.h"
+
+#include <cmath>
+
+#include "core/ordered_tree.h"
+#include "objects/timed_callback_queue.h"
+#include "objects/update_pass_manager.h"
+#include "services/engine_update_hook.h"
+#include "services/time_service.h"
+
+namespace orrery {
+namespace {
+
+constexpr int32_t kEveryTimedKind = -1;
+
+void Advance(RationalTime& clock, double seconds) {
+    clock = RationalTime_FromSeconds(RationalTime_Seconds(clock) + seconds);
+}
+
+int32_t CountDue(const TimedCallbackQueue* queue, double now, int64_t frame) {
+    int32_t due = 0;
+    for (OrderedTreeLinks* node = OrderedTree_First(&queue->entries);
+         node != queue->entries.head; node = OrderedTree_Next(node)) {
+        const TimedEntry& entry = TimedQueue_EntryOf(node);
+        if (now < entry.dueTime) break;
+        if (entry.dueFrame <= frame) ++due;
+    }
+    return due;
+}
+
+}  // namespace
+
+int32_t Library_RunFrame(double seconds) {
+    TimeService* time = TimeService_Get();
+    const double step = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+    Advance(time->clock1, step);
+    Advance(time->clock2, step);
+    Advance(time->clock3, step);
+    ++time->frameCounter;
+
+    for (UpdatePassManager* manager : UpdatePassManagers)
+        if (manager != nullptr) manager->RunPass();
+
+    int32_t due = 0;
+    if (TimedCallbackQueue* queue = TimedQueue_Global()) {
+        due = CountDue(queue, RationalTime_Seconds(time->clock3), static_cast<int64_t>(time->frameCounter));
+        TimedQueue_Run(queue, kEveryTimedKind);
+    }
+    EngineUpdateHook_Run();
+    return due;
+}
+
+bool FrameClock_Start() {
+    *TimeService_Get() = TimeService{RationalTime_FromSeconds(0), RationalTime_FromSeconds(0),
+                                     RationalTime_FromSeconds(0), 0};
+    return true;
+}
+
+void FrameClock_Stop() { *TimeService_Get() = TimeService{}; }
+
+}  // namespace orrery

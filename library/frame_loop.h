@@ -1,0 +1,18 @@
+// One frame of the engine as the host drives it: the clocks and the frame
+// counter advance, the update passes run, then the timed callbacks that are
+// due, then the engine's update hook. Main thread.
+#pragma once
+
+#include <cstdint>
+
+namespace orrery {
+
+// Returns the timed callbacks that were due (and ran, or were dropped with a
+// target that is gone).
+int32_t Library_RunFrame(double seconds);
+
+// Start-up step: the clocks start at 0 with frame 0; shutdown sets them back.
+bool FrameClock_Start();
+void FrameClock_Stop();
+
+}  // namespace orrery

@@ -1,0 +1,94 @@
+#include "library/script_host.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "objects/class_registry.h"
+#include "objects/engine_object.h"
+#include "objects/instance_id_map.h"
+#include "scripting/binding_table.h"
+#include "scripting/runtime/script_runtime.h"
+
+namespace orrery {
+namespace {
+
+constexpr char kWrapperNamespace[] = "Orrery";
+
+std::unique_ptr<StandInRuntime> g_runtime;
+
+ScriptClass* WrapperClass(const char* className) {
+    if (g_runtime == nullptr || className == nullptr) return nullptr;
+    return g_runtime->FindClass(kWrapperNamespace, kWrapperNamespace, className);
+}
+
+void* NewObject(const char* className) {
+    ScriptClass* klass = WrapperClass(className);
+    if (klass == nullptr) return nullptr;
+    ScriptObject* object = g_runtime->NewObject(klass);
+    g_runtime->NewHandle(object);  // kept alive until the runtime goes
+    return object;
+}
+
+void* TypeOf(const char* className) {
+    ScriptClass* klass = WrapperClass(className);
+    return klass != nullptr ? g_runtime->ReflectionObject(klass) : nullptr;
+}
+
+size_t StringText(void* string, char* buffer, size_t capacity) {
+    auto* object = static_cast<ScriptObject*>(string);
+    if (object == nullptr || !StandInRuntime::IsString(object)) {
+        if (buffer != nullptr && capacity != 0) buffer[0] = '\0';
+        return 0;
+    }
+    const std::string text = StandInRuntime::StringUtf8(object);
+    if (buffer != nullptr && capacity != 0) std::snprintf(buffer, capacity, "%s", text.c_str());
+    return text.size();
+}
+
+constexpr OrreryScriptHost kScriptHost = {sizeof(OrreryScriptHost), &NewObject, &TypeOf, &StringText};
+
+// One managed class per numbered engine class, under its parent's class (the
+// numbering puts every parent before its descendants); the root class is the
+// runtime's own engine object class.
+void DefineWrapperClasses() {
+    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+    if (registry == nullptr) return;
+    const ClassTableByIndex* table = registry->table;
+    for (uint32_t index = 0; index < table->classCount && index < kScriptClassIndexCount; ++index) {
+        const ClassRecord* record = table->records[index];
+        if (record == nullptr) continue;
+        ScriptClass* klass = g_runtime->engineObjectClass();
+        if (record != RootClassDescriptor_Get()) {
+            ScriptClass* parent = nullptr;
+            if (record->parent != nullptr && record->parent->classIndex < kScriptClassIndexCount)
+                parent = ScriptBuiltinClasses->byClassIndex[record->parent->classIndex];
+            klass = g_runtime->DefineClass(kWrapperNamespace, kWrapperNamespace, record->name,
+                                           parent != nullptr ? parent : g_runtime->engineObjectClass());
+        }
+        ScriptBuiltinClasses->byClassIndex[index] = klass;
+    }
+}
+
+}  // namespace
+
+const OrreryScriptHost* ScriptHost_Attach() {
+    if (g_runtime == nullptr) {
+        g_runtime = std::make_unique<StandInRuntime>();
+        DefineWrapperClasses();
+        BindingTable_AttachRuntime();
+    }
+    return &kScriptHost;
+}
+
+void ScriptHost_Detach() {
+    if (g_runtime == nullptr) return;
+    // The handles die with the runtime; objects that outlive it start afresh.
+    if (InstanceIdMap* map = InstanceIdMap_Get()) {
+        for (auto& bucket : *map)
+            if (bucket.value != nullptr) bucket.value->managedHandle = 0;
+    }
+    g_runtime.reset();
+}
+
+}  // namespace orrery

@@ -1,0 +1,271 @@
+// The library's start-up, run through the export table as the host runs it:
+// every module's install step leaves its hooks and registries set, every
+// binding table reaches the hooks and then the runtime in one fixed order,
+// and shutdown takes all of it back (twice harmlessly), so a second start-up
+// works.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bindings/script1/event_record_entries.h"
+#include "bindings/script1/event_service_accessors.h"
+#include "bindings/script1/event_service_entries.h"
+#include "bindings/script1/script1_bindings.h"
+#include "bindings/script1/transfer_request_entries.h"
+#include "bindings/script1/typed_value_entries.h"
+#include "bindings/script2/entity_component_bindings.h"
+#include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/transform_hierarchy_bindings.h"
+#include "bindings/script4/script4_bindings.h"
+#include "bindings/script4/settings_bindings.h"
+#include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/script7_bindings.h"
+#include "components/frustum_projector.h"
+#include "core/ref_string.h"
+#include "library/export_table.h"
+#include "math/renderer_type_table.h"
+#include "math/tetra_mesh_build.h"
+#include "math/transform_change_service.h"
+#include "math/transform_component.h"
+#include "objects/async_operation.h"
+#include "objects/class_registry.h"
+#include "objects/draw_order_group.h"
+#include "objects/draw_order_group_registry.h"
+#include "objects/entity_hierarchy.h"
+#include "objects/instance_id_map.h"
+#include "objects/loader_queries.h"
+#include "objects/named_container.h"
+#include "objects/native_call_table.h"
+#include "objects/probe_data_build.h"
+#include "objects/tag_layer_registry.h"
+#include "navigation/nav_scene_queries.h"
+#include "objects/timed_callback_queue.h"
+#include "objects/update_pass_manager.h"
+#include "scripting/binding_table.h"
+#include "scripting/marshal_test/marshal_test_registration.h"
+#include "scripting/named_string_table.h"
+#include "scripting/script_runtime_api.h"
+#include "serialize/class_transfer_table.h"
+#include "serialize/loader.h"
+#include "serialize/object_cloning.h"
+#include "services/entry_points.h"
+#include "services/log_report.h"
+#include "services/type_field_alias.h"
+
+namespace orrery {
+namespace {
+
+// Every binding table start-up registers, in the order it registers them.
+std::vector<BindingTable> RegisteredTables() {
+  return {MarshalTest_Bindings(),         NamedStringTable_Bindings(),   EventRecord_Bindings(),
+          EventService_Bindings(),        EventServiceAccessors_Bindings(), TypedValueEntries_Bindings(),
+          TransferRequestEntries_Bindings(), Settings_Bindings(),       BindingsScript1_Bindings(),
+          EntityComponentBindings(),      ObjectIdentityBindings(),      TransformHierarchyBindings(),
+          BindingsScript4_Bindings(),      BindingsScript7_Bindings(),    NavBindings_Table()};
+}
+
+bool ChangeHandlerNamed(const char* name) {
+  for (const ShortString& bit : TransformChangeService_Get()->bitNames)
+    if (ShortString_EqualsCStr(bit, name)) return true;
+  return false;
+}
+
+struct ModuleProbe {
+  const char* module;
+  bool (*installed)();
+  bool (*cleared)();
+};
+
+// One line per install step: what it leaves set, and that shutdown clears it.
+// The image, gfx and render modules fill no hook yet; their steps only have
+// to succeed.
+const ModuleProbe kModules[] = {
+    {"navigation: manager and settings",
+     [] { return NavigationManager_Instance != nullptr && NavigationSettings_Instance != nullptr; },
+     [] { return NavigationManager_Instance == nullptr && NavigationSettings_Instance == nullptr; }},
+    {"interned strings", [] { return g_InternedStringTable != nullptr; },
+     [] { return g_InternedStringTable == nullptr; }},
+    {"objects: identity tables", [] { return InstanceIdMap_Get() != nullptr; },
+     [] { return InstanceIdMap_Get() == nullptr; }},
+    {"objects: class registry and its start-up records",
+     [] {
+       return RuntimeTypeRegistry_Get() != nullptr &&
+              RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), "GameEntity") == GameEntity_Class();
+     },
+     [] { return RuntimeTypeRegistry_Get() == nullptr; }},
+    {"objects: tag lists, tag and layer registry",
+     [] { return TagListTable_Find(0) != nullptr && TagLayerRegistry_Get() != nullptr; },
+     [] { return TagListTable_Find(0) == nullptr && TagLayerRegistry_Get() == nullptr; }},
+    {"objects: draw-order groups, timed callbacks, update passes",
+     [] {
+       return g_DrawOrderGroupRegistry != nullptr && TimedQueue_Global() != nullptr &&
+              UpdatePassManagers[0] != nullptr && UpdatePassManagers[3] != nullptr;
+     },
+     [] {
+       return g_DrawOrderGroupRegistry == nullptr && TimedQueue_Global() == nullptr &&
+              UpdatePassManagers[0] == nullptr;
+     }},
+    {"serialize: loader queries, clone entries",
+     [] {
+       return LoaderQueries_Get() == Loader_Queries() && CloneTransferEntries_For == &ClassTransferTable_Find &&
+              ClassTransferTable_Find(DrawOrderGroup_GetClass()) != nullptr &&
+              ClassTransferTable_Find(NamedContainer_Class()) != nullptr;
+     },
+     [] {
+       return LoaderQueries_Get() == nullptr && CloneTransferEntries_For == nullptr &&
+              ClassTransferTable_Find(DrawOrderGroup_GetClass()) == nullptr;
+     }},
+    {"engine classes: numbered once, transforms among them",
+     [] {
+       const ClassRecord* transform = TransformComponent_Class();
+       return transform->classIndex != kClassIndexUnassigned && transform->descendantCount == 1 &&
+              RuntimeTypeRegistry_FindRegistered(RuntimeTypeRegistry_Get(), transform->classId) == transform &&
+              DrawOrderGroup_GetClass()->classIndex != kClassIndexUnassigned &&
+              RootClassDescriptor_Get()->descendantCount > 3;
+     },
+     [] {
+       return TransformComponent_Class()->classIndex == kClassIndexUnassigned &&
+              GameEntity_Class()->classIndex == kClassIndexUnassigned &&
+              RootClassDescriptor_Get()->descendantCount == 1;
+     }},
+    {"math: hierarchy over transforms, tetrahedral builder",
+     [] {
+       const ClassRecord* transform = TransformComponent_Class();
+       return TransformClassRange.first == transform->classIndex && TransformClassRange.count == 1 &&
+              EntityHierarchy.childCount != nullptr && EntityHierarchy.setParent != nullptr &&
+              TransformParentEntity != nullptr && TransformComponent_Node != nullptr &&
+              TetraMesh_GetBuilder() == &TetraMesh_BuildCombinedSet;
+     },
+     [] {
+       return TransformClassRange.count == 0 && EntityHierarchy.childCount == nullptr &&
+              TransformComponent_Node == nullptr && TetraMesh_GetBuilder() == nullptr;
+     }},
+    {"draw-order change handlers", [] { return ChangeHandlerNamed("DrawOrderGroup.Refresh"); },
+     [] { return !ChangeHandlerNamed("DrawOrderGroup.Refresh"); }},
+    {"native function table", [] { return NativeCallTable_Get() != nullptr; }, [] { return true; }},
+    {"components: field aliases",
+     [] {
+       const char* older = TypeFieldAlias_Older(kFrustumProjectorTypeName, "orthographic", 0);
+       return older != nullptr && std::string(older) == kFrustumProjectorOldOrthographicName;
+     },
+     [] { return TypeFieldAlias_Older(kFrustumProjectorTypeName, "orthographic", 0) == nullptr; }},
+    {"binding modules: asynchronous operation owner",
+     [] { return AsyncOperationOwner.isCancelled != nullptr && AsyncOperationOwner.complete != nullptr; },
+     [] { return AsyncOperationOwner.isCancelled == nullptr && AsyncOperationOwner.complete == nullptr; }},
+    {"binding hooks", [] { return BindingHookList.count == 2; }, [] { return BindingHookList.count == 0; }},
+};
+
+class LibraryStartupTest : public ::testing::Test {
+ protected:
+  const OrreryExportTable* table = orrery_GetExportTable();
+  void TearDown() override {
+    table->shutdown();
+    g_ScriptRuntime.ScriptRuntime_RegisterInternalCall = nullptr;
+  }
+};
+
+TEST_F(LibraryStartupTest, EveryModuleStepInstallsAndShutdownClearsTwiceAndStartsAgain) {
+  ASSERT_EQ(table->initialise(), ORRERY_OK);
+  for (const ModuleProbe& probe : kModules) EXPECT_TRUE(probe.installed()) << probe.module;
+
+  for (int round = 0; round < 2; ++round) {
+    table->shutdown();
+    for (const ModuleProbe& probe : kModules) EXPECT_TRUE(probe.cleared()) << probe.module << ", round " << round;
+    EXPECT_EQ(EntryPoints_Count(), 0u);
+    EXPECT_EQ(BindingTable_RegisteredCount(), 0u);
+  }
+
+  ASSERT_EQ(table->initialise(), ORRERY_OK);
+  for (const ModuleProbe& probe : kModules) EXPECT_TRUE(probe.installed()) << probe.module << ", second start-up";
+}
+
+// Objects made after start-up are real engine objects: they get ids, classes
+// and a place in the hierarchy; what is still alive at shutdown goes with it
+// (the sanitizer build's leak check sees any that would not).
+TEST_F(LibraryStartupTest, StartedLibraryMakesEntitiesWithTransforms) {
+  ASSERT_EQ(table->initialise(), ORRERY_OK);
+  auto* entity = static_cast<GameEntity*>(GameEntity_Class()->factory(58, 0));
+  auto* transform = static_cast<TransformComponent*>(TransformComponent_Class()->factory(58, 0));
+  Object_RegisterNewInstance(entity);
+  Object_RegisterNewInstance(transform);
+  GameEntity_AddComponent(entity, transform);
+  EXPECT_LT(entity->instanceId, 0);
+  EXPECT_EQ(ResolveInstanceId(&entity->instanceId), entity);
+  EXPECT_TRUE(ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(entity)));
+  EXPECT_EQ(Entity_Transform(entity), transform);
+  EXPECT_STREQ(Object_GetClassName(transform), "TransformComponent");
+  table->shutdown();
+  EXPECT_EQ(InstanceIdMap_Get(), nullptr);
+}
+
+// Each name of each table, in table order, reaches the entry-point map and the
+// native function table (the two hooks) before the runtime's add-internal-call,
+// and the export table then resolves it to its function.
+std::vector<std::string> g_runtimeNames;
+std::vector<std::string> g_registeredBeforeRuntime;
+
+void RecordRuntimeRegistration(const char* name, void* function) {
+  g_runtimeNames.push_back(name);
+  if (EntryPoints_Find(name) == function && NativeCall_Resolve(name) == function)
+    g_registeredBeforeRuntime.push_back(name);
+}
+
+TEST_F(LibraryStartupTest, EveryBindingTableReachesEachHookThenTheRuntimeInTableOrder) {
+  g_runtimeNames.clear();
+  g_registeredBeforeRuntime.clear();
+  g_ScriptRuntime.ScriptRuntime_RegisterInternalCall = &RecordRuntimeRegistration;
+  ASSERT_EQ(table->initialise(), ORRERY_OK);
+
+  std::vector<std::string> expected;
+  for (const BindingTable& bindings : RegisteredTables()) {
+    ASSERT_FALSE(bindings.empty());
+    for (const BindingEntry& entry : bindings) {
+      EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+      expected.push_back(entry.name);
+    }
+  }
+  EXPECT_EQ(g_runtimeNames, expected);
+  EXPECT_EQ(g_registeredBeforeRuntime, expected);
+  ASSERT_EQ(EntryPoints_Count(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(EntryPoints_NameAt(i), expected[i]) << i;
+}
+
+// A sample from every binding folder and module, by the names scripts use.
+TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
+  ASSERT_EQ(table->initialise(), ORRERY_OK);
+  const char* const kSamples[] = {
+      "Orrery.MarshalTest::CheckInt42",               // the marshalling module
+      "EventRecord_Create",                           // the event service
+      "Orrery.GlobalSettings::get_captureEnabled",    // the settings module
+      BindingsScript1_Bindings().front().name,        // bindings/script1
+      "GameEntity_CreateWithName",                    // bindings/script2
+      "Object_Instantiate",
+      "Transform_SetParent",
+      BindingsScript4_Bindings().front().name,        // bindings/script4
+      NavBindings_Table().front().name,               // bindings/script7
+      kNativeCallForwardName,                         // the native function table's own forwarder
+  };
+  for (const char* name : kSamples) EXPECT_NE(table->findEntryPoint(name), nullptr) << name;
+  LogCapture log;
+  EXPECT_EQ(table->findEntryPoint("Orrery.Library::Unknown"), nullptr);
+  EXPECT_TRUE(log.Contains("Orrery.Library::Unknown"));
+
+  table->shutdown();
+  for (const char* name : kSamples) EXPECT_EQ(table->findEntryPoint(name), nullptr) << name;
+}
+
+// The lookup also answers names registered into the native function table
+// after start-up, until shutdown.
+int Scaled(int v) { return 10 * v; }
+
+TEST_F(LibraryStartupTest, LookupAnswersFromTheNativeFunctionTableUntilShutdown) {
+  ASSERT_EQ(table->initialise(), ORRERY_OK);
+  NativeCall_Register("Orrery.Library::Scaled", reinterpret_cast<void*>(&Scaled));
+  EXPECT_EQ(table->findEntryPoint("Orrery.Library::Scaled"), reinterpret_cast<void*>(&Scaled));
+  table->shutdown();
+  EXPECT_EQ(table->findEntryPoint("Orrery.Library::Scaled"), nullptr);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,33 @@
+// Small shared routines of the navigation operations and their bindings:
+// instance-id lookups with class filters, the 8-byte array reserve and
+// allocation, and the affine point transform.
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "core/numeric_conversions.h"
+#include "navigation/nav_handles.h"
+
+namespace orrery {
+
+// The objects the bindings hand to scripts as wrappers (the wrapping is the
+// bindings'). Each takes a pointer to an instance id; id 0 or an id that does
+// not resolve gives null.
+EngineObject* Nav_ResolveObject(const int32_t* id);
+EngineObject* Nav_ResolveLinkComponent(const int32_t* id);
+// Navigation data assets only.
+EngineObject* Nav_ResolveDataAsset(const int32_t* id);
+EngineObject* Nav_ResolveAnyObject(const int32_t* id);
+EngineObject* Nav_ResolveTransform(const int32_t* id);
+
+// Grows to n, or to twice the capacity when that is more and exact is 0.
+// Callers call it only when n exceeds the capacity.
+void LabeledArray_Reserve8(LabeledArray<PolygonRef>* array, uint64_t n, int exact);
+void LabeledArray_Realloc8(LabeledArray<PolygonRef>* array, uint64_t capacity);
+void* LabeledArray_Alloc8(const MemoryLabel* label, uint64_t n);
+
+// out = M * (x, y, z, 1) without the fourth row (M column-major).
+Vector3f* Matrix4x4_MultiplyPoint3(const float* matrix, Vector3f* out, const Vector3f* point);
+
+}  // namespace orrery

@@ -1,0 +1,12 @@
+// Install and uninstall of the navigation module: the navigation manager
+// (with its build queue) and the navigation settings (with agent type 0),
+// which every navigation operation reaches through their
+// global pointers. Uninstall frees them; harmless twice.
+#pragma once
+
+namespace orrery {
+
+bool Navigation_Install();
+void Navigation_Uninstall();
+
+}  // namespace orrery

@@ -1,0 +1,94 @@
+// What the engine keeps about its own use of the graphics device: the
+// current matrices it set, the stereo and eye state, the frame and bound
+// target, the global values a capture publishes and the script-visible
+// device settings. The device itself keeps none of it; the RenderDevice_*
+// calls set the state here and pass the call on to the global device.
+// Render thread (the one that owns the device).
+//
+//   RenderDeviceState* state = RenderDeviceState_Get();
+//   RenderDevice_SetViewMatrix(view);   // state->matrices.currentView + device call
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "gfx/device/graphics_device.h"
+#include "gfx/device/render_texture.h"
+
+namespace orrery {
+
+// Stereo modes: 0 none, 1 one eye after the other, 2 and 3 both eyes in one
+// pass. Eye mode 3 means no eye selected.
+inline constexpr int32_t kStereoEyeNone = 3;
+
+// Matrices the engine last gave the device (column-major 4x4), and those the
+// bulk uploads copy into the eye constant blocks.
+struct DeviceMatrixState {
+  float projection[16] = {};
+  float view[16] = {};
+  float inverseView[16] = {};
+  float viewProjection[16] = {};
+  float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float currentView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float objectMatrices[3][16] = {};
+  uint8_t customObjectConstants = 0;
+};
+
+struct DeviceEyeState {
+  int32_t stereoMode = 0;
+  int32_t eyeMode = kStereoEyeNone;
+  uint8_t stereoModeChanged = 0;
+};
+
+// Global shader state a capture publishes: the reference position (x, y, z,
+// 0), the value after it, and whether the block must be re-uploaded.
+struct CaptureGlobalState {
+  float referencePosition[4] = {};
+  float nextValue[4] = {};
+  uint8_t dirty = 0;
+};
+
+struct DeviceFrameState {
+  uint8_t frameActive = 0;
+  uint8_t stateByte = 0;
+  RenderTargetSetup boundTarget{};
+  CaptureGlobalState captureState;
+};
+
+// Device settings scripts read and write, and the device callbacks they add.
+struct DeviceScriptSettings {
+  int32_t scriptSettingA = 0;
+  int32_t scriptSettingB = 0;
+  int32_t hookDefaultValue = 0;  // copied into a device hook object on activation
+  LabeledArray<void (*)()> callbacks{};
+};
+
+struct RenderDeviceState {
+  DeviceMatrixState matrices;
+  DeviceEyeState eyes;
+  DeviceFrameState frame;
+  DeviceScriptSettings script;
+};
+
+// The state of the engine's use of the global device.
+RenderDeviceState* RenderDeviceState_Get();
+// Back to the start-up values (callbacks freed); the render module's
+// uninstall and tests that install a fresh device call it.
+void RenderDeviceState_Reset();
+
+// Device calls that keep the state above; each does nothing more without a
+// global device.
+void RenderDevice_BeginFrame();
+void RenderDevice_EndFrame();
+void RenderDevice_SetStateByte(uint8_t value);
+void RenderDevice_SetProjectionMatrix(const float* matrix16);
+void RenderDevice_SetViewMatrix(const float* matrix16);
+void RenderDevice_SetWorldMatrix(const float* matrix16, uint8_t matrixKind);
+void RenderDevice_SetCustomObjectMatrices(const float* matrices48);
+// Binds after the checks of BindRenderTargetsChecked; false, nothing bound.
+bool RenderDevice_BindTargetChecked(const RenderTargetSetup& setup);
+void RenderDevice_BindTarget(const RenderTargetSetup& setup);
+// Releases a temporary render texture, unbinding it first when bound.
+void RenderDevice_ReleaseTexture(RenderTexture* texture);
+
+}  // namespace orrery
