@@ -15,6 +15,7 @@
 
 namespace orrery {
 
+class EngineObject;
 class SimShapeComponent;
 
 #pragma pack(push, 1)
@@ -224,6 +225,8 @@ struct SimQueryEveryServices {
                            const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode) = nullptr;
   void (*rayEvery)(LabeledArray<SimHit>* out, int32_t sceneId, const SimRay* ray, float maxDistance,
                    uint32_t layerMask, int32_t mode) = nullptr;
+  void (*sphereOverlapEvery)(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* position,
+                             float radius, uint32_t layerMask, int32_t mode) = nullptr;
 };
 extern SimQueryEveryServices simQueryEveryServices;
 

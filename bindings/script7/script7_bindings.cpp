@@ -184,6 +184,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(SimScene_SphereCastEvery),
     ORRERY_ENTRY_POINT(SimScene_RayEvery),
     ORRERY_ENTRY_POINT(SimRigid_SweepEvery),
+    ORRERY_ENTRY_POINT(SimScene_OverlapSphereEvery),
     ORRERY_ENTRY_POINT(SimBody_GetArray53),
     ORRERY_ENTRY_POINT(SimBody_GetArray55),
     ORRERY_ENTRY_POINT(SimBody_GetArray57),

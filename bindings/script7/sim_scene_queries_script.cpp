@@ -77,6 +77,19 @@ void SimScene_RayEvery(const int32_t* scene, const SimRay* ray, float maxDistanc
   WriteBack(hits, out);
 }
 
+ScriptObject* SimScene_OverlapSphereEvery(const int32_t* scene, const Vector3f* position, float radius,
+                                          uint32_t layerMask, int32_t mode) {
+  LabeledArray<EngineObject*> objects;
+  LabeledArray_Init(objects, kBindingTempLabel);
+  if (simQueryEveryServices.sphereOverlapEvery != nullptr && SimScene_Find(*scene) != nullptr) {
+    simQueryEveryServices.sphereOverlapEvery(&objects, *scene, position, radius, layerMask, mode);
+  }
+  ScriptObject* result = nullptr;
+  NativeToManaged_Store(&result, &objects);
+  LabeledArray_Free(objects);
+  return result;
+}
+
 void SimRigid_SweepEvery(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,
                          BindingArrayOut* out) {
   LabeledArray<SimHit> hits;

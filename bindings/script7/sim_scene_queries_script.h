@@ -26,6 +26,10 @@ void SimScene_SphereCastEvery(const int32_t* scene, const Vector3f* position, fl
 void SimScene_RayEvery(const int32_t* scene, const SimRay* ray, float maxDistance, uint32_t layerMask, int32_t mode,
                        BindingArrayOut* out);
 
+// Every object overlapping the sphere as a new managed array of wrappers.
+ScriptObject* SimScene_OverlapSphereEvery(const int32_t* scene, const Vector3f* position, float radius,
+                                          uint32_t layerMask, int32_t mode);
+
 class SimRigidComponent;
 // Every hit of the rigid object's sweep into the caller's record.
 void SimRigid_SweepEvery(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,

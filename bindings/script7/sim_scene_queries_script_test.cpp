@@ -76,6 +76,23 @@ TEST_F(SimSceneQueriesScriptTest, EveryHitFormsWriteBackTheHits) {
   EXPECT_EQ(none.status, kBindingArrayEmpty);
 }
 
+TEST_F(SimSceneQueriesScriptTest, OverlapEveryAnswersAManagedArrayOfWrappers) {
+  simQueryEveryServices.sphereOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t, const Vector3f*, float,
+                                                uint32_t, int32_t) {
+    LabeledArray_PushBack(*out, objects[0]);
+    LabeledArray_PushBack(*out, objects[3]);
+  };
+  const Vector3f p{0, 0, 0};
+  ScriptObject* array = SimScene_OverlapSphereEvery(&scene, &p, 1, 0xff, 0);
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(ManagedArray_CheckedLength(array, 0), 2u);
+  EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 1)), objects[3]);
+  const int32_t unknown = 9;
+  ScriptObject* none = SimScene_OverlapSphereEvery(&unknown, &p, 1, 0xff, 0);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(ManagedArray_CheckedLength(none, 0), 0u);
+}
+
 TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
   static uint32_t maskSeen = 0;
   simRigidServices.sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*, float,
