@@ -111,6 +111,17 @@ Quaternionf* Quaternion_Normalize(Quaternionf* out, const Quaternionf* q) {
   return out;
 }
 
+Vector3f* Quaternion_RotateVector(Vector3f* out, const Quaternionf* q, const Vector3f* v) {
+  // v + 2w (u x v) + 2 u x (u x v), with u the vector part.
+  const float tx = 2.0f * (q->y * v->z - q->z * v->y);
+  const float ty = 2.0f * (q->z * v->x - q->x * v->z);
+  const float tz = 2.0f * (q->x * v->y - q->y * v->x);
+  const Vector3f result{v->x + q->w * tx + (q->y * tz - q->z * ty), v->y + q->w * ty + (q->z * tx - q->x * tz),
+                        v->z + q->w * tz + (q->x * ty - q->y * tx)};
+  *out = result;
+  return out;
+}
+
 Quaternionf* Quaternion_Nlerp(Quaternionf* out, const Quaternionf* a, const Quaternionf* b, float t) {
   Quaternionf target = *b;
   const float dot = a->x * b->x + a->y * b->y + a->z * b->z + a->w * b->w;

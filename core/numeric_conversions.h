@@ -43,6 +43,8 @@ float Srgb_FromLinear(float value);
 
 Vector3f* Vector3_NormalizeOr(Vector3f* out, const Vector3f* vector, const Vector3f* fallback);
 Quaternionf* Quaternion_Normalize(Quaternionf* out, const Quaternionf* q);
+// Rotates vector by the unit quaternion rotation {x, y, z, w}.
+Vector3f* Quaternion_RotateVector(Vector3f* out, const Quaternionf* rotation, const Vector3f* vector);
 Quaternionf* Quaternion_Nlerp(Quaternionf* out, const Quaternionf* a, const Quaternionf* b, float t);
 Vector3f* Vector3_Copy(Vector3f* out, const Vector3f* vector);
 

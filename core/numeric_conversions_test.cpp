@@ -102,6 +102,28 @@ TEST(NormalizeTest, NlerpTakesTheShortWayRound) {
   EXPECT_FLOAT_EQ(out.w, std::sqrt(0.5f));
 }
 
+TEST(RotateVectorTest, QuarterTurnsAboutEachAxis) {
+  const float h = 0.70710678f;
+  struct Case {
+    Quaternionf q;
+    Vector3f v, expected;
+  };
+  const Case cases[] = {
+      {{0, h, 0, h}, {1, 0, 0}, {0, 0, -1}},  // about y
+      {{0, 0, h, h}, {1, 0, 0}, {0, 1, 0}},   // about z
+      {{h, 0, 0, h}, {0, 1, 0}, {0, 0, 1}},   // about x
+      {{0, 0, 0, 1}, {1, 2, 3}, {1, 2, 3}},   // identity
+      {{0, 1, 0, 0}, {1, 2, 3}, {-1, 2, -3}}, // half turn about y
+  };
+  for (const Case& c : cases) {
+    Vector3f out{};
+    Quaternion_RotateVector(&out, &c.q, &c.v);
+    EXPECT_NEAR(out.x, c.expected.x, 1e-6f);
+    EXPECT_NEAR(out.y, c.expected.y, 1e-6f);
+    EXPECT_NEAR(out.z, c.expected.z, 1e-6f);
+  }
+}
+
 TEST(FloatUlpsEqualTest, TenUnitsInTheLastPlace) {
   EXPECT_TRUE(FloatUlpsEqual(0.0f, -0.0f));
   EXPECT_FALSE(FloatUlpsEqual(kNaN, -kNaN));

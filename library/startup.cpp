@@ -7,6 +7,7 @@
 #include "bindings/script2/script2_bindings.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
+#include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "core/ref_string.h"
 #include "gfx/gfx_module.h"
@@ -21,11 +22,13 @@
 #include "objects/named_container.h"
 #include "objects/native_call_table.h"
 #include "objects/objects_module.h"
+#include "physics2d/physics2d_module.h"
 #include "render/render_module.h"
 #include "scripting/binding_table.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
 #include "serialize/serialize_module.h"
+#include "simulation/simulation_module.h"
 #include "services/entry_points.h"
 
 namespace orrery {
@@ -125,6 +128,7 @@ bool StartBindingTables() {
   BindingsScript1_RegisterBindings();
   BindingsScript2_RegisterBindings();
   BindingsScript4_RegisterBindings();
+  BindingsScript7_RegisterBindings();
   return true;
 }
 void StopBindingTables() {}
@@ -150,7 +154,9 @@ constexpr StartupStep kSteps[] = {
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
     {"render module", &Render_Install, &Render_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},
+    {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},
+    {"simulation module", &Simulation_Install, &Simulation_Uninstall},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},

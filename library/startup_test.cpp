@@ -20,6 +20,7 @@
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/nav_script_table.h"
+#include "bindings/script7/script7_bindings.h"
 #include "components/frustum_projector.h"
 #include "core/ref_string.h"
 #include "library/export_table.h"
@@ -61,7 +62,7 @@ std::vector<BindingTable> RegisteredTables() {
           EventService_Bindings(),        EventServiceAccessors_Bindings(), TypedValueEntries_Bindings(),
           TransferRequestEntries_Bindings(), Settings_Bindings(),       BindingsScript1_Bindings(),
           EntityComponentBindings(),      ObjectIdentityBindings(),      TransformHierarchyBindings(),
-          BindingsScript4_Bindings(),      NavBindings_Table()};
+          BindingsScript4_Bindings(),      BindingsScript7_Bindings(),    NavBindings_Table()};
 }
 
 bool ChangeHandlerNamed(const char* name) {

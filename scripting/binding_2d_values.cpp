@@ -50,9 +50,12 @@ void RangeAndArc_Sanitize(ArcRangeSettings* s) {
   }
 }
 
-bool Arc_TestAngle(const ArcRangeSettings* s, float angle) {
+bool NormalAngle_IsFiltered(const ArcRangeSettings* s, float angle) {
   if (!s->enabled) return false;
-  const float a = Wrap(angle, kArcPeriod);
+  // Into [0, one turn): atan2 hands negative angles, and the range tests
+  // below read the angle as lying within the first turn.
+  float a = Wrap(angle, kArcPeriod);
+  if (a < 0.0f) a += kArcPeriod;
   float lo = s->arcStart < kArcTestLowerBound ? kArcTestLowerBound : std::fmin(s->arcStart, kArcPeriod);
   float hi = s->arcEnd < 0.0f ? 0.0f : std::fmin(s->arcEnd, kArcPeriod);
   if (lo > hi) std::swap(lo, hi);

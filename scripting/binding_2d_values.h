@@ -57,7 +57,7 @@ static_assert(sizeof(QuadRecord) == 16);
 void RangeAndArc_Sanitize(ArcRangeSettings* settings);
 // True when the angle lies outside the arc (inverted when invert is set);
 // false for a disabled record.
-bool Arc_TestAngle(const ArcRangeSettings* settings, float angle);
+bool NormalAngle_IsFiltered(const ArcRangeSettings* settings, float angle);
 Vector2f Vector2_NormalizedOrZero(Vector2f v);
 float Vector2_DistanceSquared(Vector2f p, Vector2f q);
 Capsule2D* Capsule2D_EnsureMinimumLength(const Capsule2D* in, Capsule2D* out);

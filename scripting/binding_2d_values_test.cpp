@@ -46,18 +46,27 @@ TEST(Binding2DValues, SanitizeArcsAndRanges) {
 
 TEST(Binding2DValues, ArcAngleTest) {
   ArcRangeSettings arc{1, 0, {}, 0, 1, 10, 90};
-  EXPECT_FALSE(Arc_TestAngle(&arc, 45));
-  EXPECT_TRUE(Arc_TestAngle(&arc, 100));
-  EXPECT_FALSE(Arc_TestAngle(&arc, 405));  // wrapped to 45
+  EXPECT_FALSE(NormalAngle_IsFiltered(&arc, 45));
+  EXPECT_TRUE(NormalAngle_IsFiltered(&arc, 100));
+  EXPECT_FALSE(NormalAngle_IsFiltered(&arc, 405));  // wrapped to 45
   arc.invert = 1;
-  EXPECT_TRUE(Arc_TestAngle(&arc, 45));
+  EXPECT_TRUE(NormalAngle_IsFiltered(&arc, 45));
   arc.enabled = 0;
-  EXPECT_FALSE(Arc_TestAngle(&arc, 100));
+  EXPECT_FALSE(NormalAngle_IsFiltered(&arc, 100));
   ArcRangeSettings through{1, 0, {}, 0, 1, -20, 20};
-  EXPECT_FALSE(Arc_TestAngle(&through, 0));
-  EXPECT_FALSE(Arc_TestAngle(&through, 10));
-  EXPECT_TRUE(Arc_TestAngle(&through, 90));
-  EXPECT_FALSE(Arc_TestAngle(&through, 350));  // beyond lo + T
+  EXPECT_FALSE(NormalAngle_IsFiltered(&through, 0));
+  EXPECT_FALSE(NormalAngle_IsFiltered(&through, 10));
+  EXPECT_TRUE(NormalAngle_IsFiltered(&through, 90));
+  EXPECT_FALSE(NormalAngle_IsFiltered(&through, 350));  // beyond lo + T
+  // Negative angles are read within the first turn.
+  EXPECT_FALSE(NormalAngle_IsFiltered(&through, -10));
+  EXPECT_TRUE(NormalAngle_IsFiltered(&through, -30));
+  ArcRangeSettings full{1, 0, {}, 0, 1, 0, 360};
+  EXPECT_FALSE(NormalAngle_IsFiltered(&full, -90));
+  EXPECT_FALSE(NormalAngle_IsFiltered(&full, -179.5f));
+  ArcRangeSettings lower{1, 0, {}, 0, 1, 180, 360};
+  EXPECT_FALSE(NormalAngle_IsFiltered(&lower, -90));
+  EXPECT_TRUE(NormalAngle_IsFiltered(&lower, 90));
 }
 
 TEST(Binding2DValues, VectorsCapsulesAndDirections) {

@@ -119,4 +119,25 @@ void LabeledBlob_Release(LabeledBlob* blob) {
   MemoryLabel_Release(blob, kMemoryLabelTemp, __FILE__, __LINE__);
 }
 
+// The wrappers' element class: the engine object base, which every wrapper
+// class derives from.
+ScriptObject** NativeToManaged_Store(ScriptObject** slot, const LabeledArray<EngineObject*>* objects) {
+  ScriptSlot_Store(slot, nullptr);
+  if (objects->count > static_cast<uint64_t>(INT32_MAX)) {
+    ManagedArray_RaiseBadLength("Object array", static_cast<int64_t>(objects->count), INT32_MAX);
+  }
+  ScriptClass* elementClass = ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
+  ScriptObject* array = nullptr;
+  ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass,
+                                                     static_cast<uint32_t>(objects->count)));
+  auto** elements = reinterpret_cast<ScriptObject**>(ScriptArray_Data(array));
+  for (uint64_t i = 0; i < objects->count; ++i) {
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, objects->data[i]);
+    GcWriteBarrier(array, &elements[i], wrapper);
+  }
+  ScriptSlot_Store(slot, array);
+  return slot;
+}
+
 }  // namespace orrery

@@ -23,6 +23,8 @@
 
 namespace orrery {
 
+class EngineObject;
+
 // The runtime's record of a managed array's storage handed to an entry point
 // {data, length, status}; on write-back the length becomes the native count
 // and the status says what the data pointer now holds (statuses below; the
@@ -294,5 +296,29 @@ int32_t InstanceIdArray_FillManaged(ScriptObject* array, const LabeledArray<int3
 // the blob's label; then the holder itself (label 1).
 using LabeledBlobFreeCallback = void (*)(LabeledBlob* blob);
 void LabeledBlob_Release(LabeledBlob* blob);
+
+// ---- Write-back of query results: the 44- and 4-byte names, the finishing
+// context and arrays of object wrappers ---------------------------------------
+
+// The result-slot write-back of 44-byte records (scene-query hits).
+template <class T>
+ScriptObject** BindingArray_EndWrite44(ScriptObject** resultSlot, LabeledArray<T>* source, BindingArrayOut* out) {
+  static_assert(sizeof(T) == 44, "44-byte records");
+  return BindingArray_EndWriteResult(resultSlot, source, out);
+}
+
+// 4-byte elements; forceAdopt points the record at owned storage too.
+inline void BindingArray_EndWrite4(LabeledArray<int32_t>* source, BindingArrayOut* out, uint8_t forceAdopt) {
+  BindingArray_EndWrite(source, out, forceAdopt);
+}
+
+// {record; array of 4-byte elements; free-after flag}: status 0 on the record
+// means never bound, and nothing is written or freed.
+using BindingArrayContext = BindingArrayB<int32_t>;
+inline void BindingArray_Finish(BindingArrayContext* context) { BindingArray_FinishB(context); }
+
+// A managed array of the objects' wrappers (null elements stay null) into
+// the slot; every store goes through the write barrier.
+ScriptObject** NativeToManaged_Store(ScriptObject** slot, const LabeledArray<EngineObject*>* objects);
 
 }  // namespace orrery

@@ -33,6 +33,15 @@ struct JobScheduler {
 JobScheduler* JobScheduler_Global();
 
 // Waits for the fenced job (mode 1: the caller helps or blocks until done).
+// A combined fence waits for each of its parts and is released with it.
 void JobFence_Complete(JobScheduler* scheduler, JobFence fence, int32_t mode);
+
+// One fence that completes when all of the given ones have: null fences are
+// left out, a single fence is answered as it is, and more are held in a
+// combined record that completing the answer waits through and frees. A
+// combined fence is completed once, then cleared, like any other.
+JobFence JobSystem_CombineFences(JobScheduler* scheduler, const JobFence* fences, uint32_t count);
+// Whether the fence is a combination made by JobSystem_CombineFences.
+bool JobFence_IsCombined(JobFence fence);
 
 }  // namespace orrery

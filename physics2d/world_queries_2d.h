@@ -1,0 +1,99 @@
+// The 2D world queries as scripts reach them: a world named by its 32-bit
+// handle (passed by pointer), the world status, the single and caller-sized
+// array forms of the six cast kinds, first-object overlaps and the filter
+// derived from a collider. The list and managed-object forms wrap these in
+// the binding layer. Script thread only.
+#pragma once
+
+#include <cstdint>
+
+#include <box2d/box2d.h>
+
+#include "core/labeled_array.h"
+#include "physics2d/physics_query_filter.h"
+#include "physics2d/world_query_service_2d.h"
+
+namespace orrery {
+
+class ShapeComponent2D;
+struct PhysicsWorld2D;
+
+// A caller-sized array of hit records.
+struct HitArrayView {
+  CastHitRecord* data;
+  int32_t count;
+};
+
+// The default range and angle pair of a derived filter.
+struct DefaultFilterRangesRecord {
+  float rangeMin, rangeMax, minNormalAngle, maxNormalAngle;
+};
+inline constexpr DefaultFilterRangesRecord DefaultFilterRanges{-3.402823466e38f, 3.402823466e38f, 0.0f, 360.0f};
+
+PhysicsWorld2D* PhysicsWorld2D_Resolve(const uint32_t* handle);
+bool PhysicsWorld2D_IsValid(const uint32_t* handle);
+bool PhysicsWorld2D_IsEmpty(const uint32_t* handle);
+int32_t PhysicsWorld2D_GetIntValue(const uint32_t* handle);
+float PhysicsWorld2D_GetFloatValue(const uint32_t* handle);
+
+// Kind 1: line.
+void WorldQuery2D_LineSingle(const uint32_t* handle, const b2Vec2* start, const b2Vec2* end,
+                             const PhysicsQueryFilter* filter, CastHitRecord* out);
+int32_t WorldQuery2D_LineArray(const uint32_t* handle, const b2Vec2* start, const b2Vec2* end,
+                               const PhysicsQueryFilter* filter, const HitArrayView* results);
+// Kind 2: ray.
+void WorldQuery2D_RaySingle(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction, float distance,
+                            const PhysicsQueryFilter* filter, CastHitRecord* out);
+int32_t WorldQuery2D_RayArray(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction, float distance,
+                              const PhysicsQueryFilter* filter, const HitArrayView* results);
+// Kind 3: circle.
+void WorldQuery2D_CircleSingle(const uint32_t* handle, const b2Vec2* origin, float radius, const b2Vec2* direction,
+                               float distance, const PhysicsQueryFilter* filter, CastHitRecord* out);
+int32_t WorldQuery2D_CircleArray(const uint32_t* handle, const b2Vec2* origin, float radius, const b2Vec2* direction,
+                                 float distance, const PhysicsQueryFilter* filter, const HitArrayView* results);
+// Kind 4: box.
+void WorldQuery2D_BoxSingle(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* size, float angle,
+                            const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
+                            CastHitRecord* out);
+int32_t WorldQuery2D_BoxArray(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* size, float angle,
+                              const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
+                              const HitArrayView* results);
+// Kind 5: capsule.
+void WorldQuery2D_CapsuleSingle(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* size,
+                                int32_t capsuleDirection, float angle, const b2Vec2* direction, float distance,
+                                const PhysicsQueryFilter* filter, CastHitRecord* out);
+int32_t WorldQuery2D_CapsuleArray(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* size,
+                                  int32_t capsuleDirection, float angle, const b2Vec2* direction, float distance,
+                                  const PhysicsQueryFilter* filter, const HitArrayView* results);
+// Kind 6: masked ray; its single form prepares the queries and answers a
+// zero record for a missing or empty world without querying.
+void WorldQuery2D_MaskedRaySingle(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction,
+                                  float distance, int32_t layerMask, CastHitRecord* out);
+int32_t WorldQuery2D_MaskedRayArray(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction,
+                                    float distance, int32_t layerMask, const HitArrayView* results);
+
+// First collider overlapping the shape, or null (also for a missing or
+// empty world).
+ShapeComponent2D* WorldOverlap2D_PointFirstCollider(const uint32_t* handle, const b2Vec2* point,
+                                                    const PhysicsQueryFilter* filter);
+ShapeComponent2D* WorldOverlap2D_CircleFirstCollider(const uint32_t* handle, const b2Vec2* point, float radius,
+                                                     const PhysicsQueryFilter* filter);
+ShapeComponent2D* WorldOverlap2D_BoxFirstCollider(const uint32_t* handle, const b2Vec2* point, const b2Vec2* size,
+                                                  float angleDegrees, const PhysicsQueryFilter* filter);
+ShapeComponent2D* WorldOverlap2D_KindFourFirstCollider(const uint32_t* handle, const b2Vec2* point,
+                                                       const b2Vec2* size, int32_t capsuleDirection,
+                                                       float angleDegrees, const PhysicsQueryFilter* filter);
+// Colliders overlapping the circle, at most capacity of them (capacity <= 0:
+// none and no query).
+int32_t WorldOverlap2D_CollectCircle(const uint32_t* handle, const b2Vec2* origin, float radius,
+                                     const PhysicsQueryFilter* filter, int32_t capacity,
+                                     LabeledArray<ShapeComponent2D*>* results);
+
+// The filter a collider queries with: flagged contacts from the settings,
+// the layer test on, and the layers of the owner, the collider and its body.
+PhysicsQueryFilter ShapeComponent2D_DeriveFilter(const ShapeComponent2D* collider);
+// Colliders of the collider's world that overlap it and pass the filter.
+int32_t ShapeComponent2D_OverlapColliders(const ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
+                                          LabeledArray<ShapeComponent2D*>* results);
+
+}  // namespace orrery

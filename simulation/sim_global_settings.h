@@ -1,0 +1,130 @@
+// The process-wide settings of the external 3D simulation, the switch that
+// turns collisions between two shapes off and on, the mode-pair asset and
+// the record-gated refresh. Main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/numeric_conversions.h"
+#include "objects/engine_object.h"
+#include "simulation/external_dispatch.h"
+
+namespace orrery {
+
+class SimShapeComponent;
+
+class SimGlobalSettings : public EngineObject {
+public:
+  explicit SimGlobalSettings(uint16_t label);
+  ~SimGlobalSettings() override;
+
+  uint32_t* layerMaskTable;  // 32 entries, one per layer
+  int32_t defaultModePairId = 0;
+  Vector3f accelerationVector{0.0f, -9.81f, 0.0f};
+  Vector3f listenedVector{};
+  float globalScalarA = 0, globalScalarB = 0, globalScalarC = 0, globalScalarD = 0;
+  float sceneScalar = 0;
+  float globalScalarE = 0, globalScalarF = 0;
+  int32_t countA = 6;
+  int32_t countB = 1;
+  int32_t intSetting = 0;
+  uint8_t sentFlag = 0;
+  uint8_t queryIncludeDefault = 1;
+  uint8_t queryExtraFlag = 0;
+  uint8_t prepareQueries = 0;
+  uint8_t notifiedFlagA = 0, plainFlag = 0, notifiedFlagB = 0;
+};
+
+// May be null; only the mode-pair setters test it.
+extern SimGlobalSettings* simGlobalSettings;
+void SimGlobalSettings_Create();
+void SimGlobalSettings_Destroy();
+
+// The layer mask of a layer; layers outside 0..31 read 0xfffffffb.
+uint32_t SimGlobalSettings_LayerMask(int32_t layer);
+
+class SimModePairAsset : public EngineObject {
+public:
+  explicit SimModePairAsset(uint16_t label) : EngineObject(label) {}
+  uint64_t modePairHandle = 0;
+  int32_t modeFirst = 0;
+  int32_t modeSecond = 0;
+};
+
+inline constexpr DispatchCommandId kSimGlobalRefresh = 0x04000006;
+inline constexpr DispatchCommandId kSimGlobalAskRefresh = 0x04000007;
+inline constexpr DispatchCommandId kSimGlobalSentFlag = 0x0400000c;
+inline constexpr DispatchCommandId kSimGlobalModePair = 0x0400000f;
+inline constexpr DispatchCommandId kSimSceneScalar = 0x08000005;
+inline constexpr DispatchCommandId kSimShapePairQuery = 0x10000012;
+inline constexpr DispatchCommandId kSimShapePairIgnore = 0x10000013;
+
+#pragma pack(push, 1)
+struct PairQueryPayload {
+  uint16_t slotA;
+  uint16_t slotB;
+  uint8_t answer;
+};
+struct PairIgnorePayload {
+  uint64_t shapeA;
+  uint64_t shapeB;
+  uint16_t slotA;
+  uint16_t slotB;
+  uint8_t ignore;
+};
+struct ModePairPayload {
+  int32_t modeFirst;
+  int32_t modeSecond;
+};
+#pragma pack(pop)
+static_assert(sizeof(PairQueryPayload) == 5);
+static_assert(sizeof(PairIgnorePayload) == 21);
+
+// Engine services of the settings; unset ones do nothing.
+struct SimSettingsServices {
+  void (*listenerChanged)(const Vector3f* field) = nullptr;  // the settings listener, when one exists
+  void (*refresh)(SimGlobalSettings* settings) = nullptr;     // after the default mode pair changed
+  // Setters that store and forward themselves (unset: store only).
+  void (*setAcceleration)(SimGlobalSettings* settings, const Vector3f* value) = nullptr;
+  void (*setScalar)(SimGlobalSettings* settings, float SimGlobalSettings::*field, float value) = nullptr;
+};
+extern SimSettingsServices simSettingsServices;
+
+void SimSettings_SetAccelerationVector(const Vector3f* value);
+void SimSettings_SetGlobalScalarA(float value);
+void SimSettings_SetGlobalScalarB(float value);
+void SimSettings_SetGlobalScalarD(float value);
+void SimSettings_SetGlobalScalarE(float value);
+void SimSettings_SetListenedVector(const Vector3f* value);
+void SimSettings_SetGlobalScalarC(float value);
+void SimSettings_SetSceneScalar(float value);
+void SimSettings_SetGlobalScalarF(float value);
+void SimSettings_SetCountA(int32_t value);
+void SimSettings_SetCountB(int32_t value);
+void SimSettings_SetIntSetting(int32_t value);
+void SimSettings_SetSentFlag(uint8_t value);
+void SimSettings_SetQueryIncludeDefault(uint8_t value);
+void SimSettings_SetQueryExtraFlag(uint8_t value);
+void SimSettings_SetPlainFlag(uint8_t value);
+void SimSettings_SetPrepareQueries(uint8_t value);
+void SimSettings_SetNotifiedFlagA(uint8_t value);
+void SimSettings_SetNotifiedFlagB(uint8_t value);
+
+// The override records: their storage and count.
+struct SimSettingsRecordsView {
+  const void* data;
+  uint64_t count;
+};
+SimSettingsRecordsView SimSettings_RecordsView();
+
+// When bit 2 of the active record's flags is set: ask, and refresh when asked to.
+void SimSettings_RecordGatedRefresh();
+
+// The collision switch. A null shape answers false / does nothing.
+bool SimShapePair_IsIgnored(SimShapeComponent* a, SimShapeComponent* b);
+void SimShapePair_SetIgnored(SimShapeComponent* a, SimShapeComponent* b, bool ignore);
+
+void SimModePair_SetFirst(SimModePairAsset* asset, int32_t value);
+void SimModePair_SetSecond(SimModePairAsset* asset, int32_t value);
+
+}  // namespace orrery

@@ -1,0 +1,84 @@
+// The kind joint and the range joint. Setters compare the raw argument, so
+// the same out-of-range value is clamped and sent again.
+#pragma once
+
+#include "simulation/sim_limit_joint.h"
+
+namespace orrery {
+
+// The kind joint: its kind (2 and 6 have their own apply steps) and three
+// flags decide what is re-sent or rebuilt.
+struct DriveBlock {
+  float values[5];
+  uint32_t words[2];
+};
+static_assert(sizeof(DriveBlock) == 28);
+struct RangeRecord {
+  float first;
+  float second;
+  int32_t third;
+};
+
+class SimKindJointComponent : public SimJointComponent {
+public:
+  explicit SimKindJointComponent(uint16_t label) : SimJointComponent(label) {}
+
+  DriveBlock driveBlock{};
+  Vector3f clampedVector{};
+  RangeRecord rangeRecord{};
+  uint8_t blockFlag = 0;
+  uint8_t simFlag16Off = 0;
+  uint8_t kindFlagA = 0, kindFlagB = 0, kindFlagC = 0;
+  int32_t jointKind = 0;
+};
+
+inline constexpr float kSimKindLane2Lower = -1e30f;
+inline constexpr float kSimKindLane2Upper = 1e30f;
+inline constexpr float kSimKindRangeFirstLower = -1e30f;
+
+// Engine services of the kind joint; unset ones do nothing (the block is
+// stored as given).
+struct SimKindJointServices {
+  void (*rebuild)(SimKindJointComponent* joint) = nullptr;
+  void (*applyKind2)(SimKindJointComponent* joint) = nullptr;
+  void (*applyKind6)(SimKindJointComponent* joint) = nullptr;
+  void (*applyBlock)(SimKindJointComponent* joint) = nullptr;
+  DriveBlock (*normalizeBlock)(const DriveBlock* block) = nullptr;
+};
+extern SimKindJointServices simKindJointServices;
+
+void SimKindJoint_SetDriveBlock(SimKindJointComponent* joint, const DriveBlock* value);
+void SimKindJoint_SetClampedVector(SimKindJointComponent* joint, const Vector3f* value);
+void SimKindJoint_SetRangeRecord(SimKindJointComponent* joint, const RangeRecord* value);
+void SimKindJoint_SetBlockFlag(SimKindJointComponent* joint, bool value);
+void SimKindJoint_SetSimFlag16Off(SimKindJointComponent* joint, bool value);
+void SimKindJoint_SetKindFlagA(SimKindJointComponent* joint, bool value);
+void SimKindJoint_SetKindFlagB(SimKindJointComponent* joint, bool value);
+void SimKindJoint_SetKindFlagC(SimKindJointComponent* joint, bool value);
+
+
+// The range joint: a clamped range sent in order, a clamped pair and a
+// clamped scalar, each with its own command.
+class SimRangeJointComponent : public SimJointComponent {
+public:
+  explicit SimRangeJointComponent(uint16_t label) : SimJointComponent(label) {}
+
+  float rangeLow = 0.0f;
+  float rangeHigh = 0.0f;
+  float pairLow = 0.0f;
+  float pairHigh = 0.0f;
+  float rangeScalar = 1.0f;
+};
+
+inline constexpr DispatchCommandId kSimJointSetRange = 0x18000017;
+inline constexpr DispatchCommandId kSimJointSetRangePair = 0x18000018;
+inline constexpr DispatchCommandId kSimJointSetRangeScalar = 0x18000019;
+
+void SimRangeJoint_SetRangeLow(SimRangeJointComponent* joint, float value);
+void SimRangeJoint_SetRangeHigh(SimRangeJointComponent* joint, float value);
+void SimRangeJoint_SetPairLow(SimRangeJointComponent* joint, float value);
+void SimRangeJoint_SetPairHigh(SimRangeJointComponent* joint, float value);
+void SimRangeJoint_SetRangeScalar(SimRangeJointComponent* joint, float value);
+Vector3f SimRangeJoint_GetReferenceVector(const SimRangeJointComponent* joint);
+
+}  // namespace orrery

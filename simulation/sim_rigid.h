@@ -1,0 +1,143 @@
+// The component that stands for one rigid object of the external
+// simulation (command family 0x0c). Live while rigidHandle and sceneHandle
+// are both set: property commands go to rigidHandle at {sceneHandle, 0},
+// sweeps to sceneHandle at {0, 0}. Main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "core/numeric_conversions.h"
+#include "objects/component.h"
+#include "simulation/external_dispatch.h"
+#include "simulation/sim_scene_queries.h"
+
+namespace orrery {
+
+class SimShapeComponent;
+
+class SimRigidComponent : public BaseComponent {
+public:
+  explicit SimRigidComponent(uint16_t label) : BaseComponent(label) {}
+
+  uint64_t rigidHandle = 0;
+  uint64_t sceneHandle = 0;
+  uint32_t shapeMaskSecond = 0;
+  uint32_t shapeMaskFirst = 0;
+  Vector3f nonNegativeVector{1, 1, 1};
+  float limitedScalar = 1.0f;
+  float unitPairFirst = 0.0f;
+  float unitPairSecond = 0.0f;
+  int32_t groupIndex = -1;
+  uint32_t flagWord = 0;
+  int32_t modeWord = 0;
+  uint8_t modeByte = 0;
+  uint8_t moveFlag = 0;
+  uint8_t autoFlagA = 0;
+  uint8_t autoFlagB = 1;
+  uint8_t signalFlag = 0;
+  uint8_t directFlag = 0;
+  uint8_t shapesDisabled = 0;
+};
+
+inline constexpr DispatchCommandId kSimRigidSetFlag = 0x0c000001;
+inline constexpr DispatchCommandId kSimRigidGetStatus = 0x0c000002;
+inline constexpr DispatchCommandId kSimRigidSetLimitedScalar = 0x0c000003;
+inline constexpr DispatchCommandId kSimRigidSetUnitPair = 0x0c000005;
+inline constexpr DispatchCommandId kSimRigidMove = 0x0c000007;
+inline constexpr DispatchCommandId kSimRigidSetModeWord = 0x0c00000f;
+inline constexpr DispatchCommandId kSimRigidMoveDirect = 0x0c000029;
+inline constexpr DispatchCommandId kSimRigidSignal = 0x0c00002d;
+inline constexpr DispatchCommandId kSimRigidSetCounter = 0x0c000030;
+inline constexpr DispatchCommandId kSimRigidGetCounter = 0x0c000031;
+inline constexpr uint32_t kSimRigidMovable = 0x4;  // status bit: movable by pose and sweepable
+
+inline constexpr float kSimRigidScalarLower = 0.001f;
+inline constexpr float kSimRigidScalarUpper = 1000.0f;
+inline constexpr float kSimRigidPairLimit = 1.0f;
+
+#pragma pack(push, 1)
+struct RigidFlagPayload {
+  uint32_t number;
+  uint8_t value;
+};
+struct MovePayload {
+  Quaternionf rotation;
+  Vector3f position;
+  uint32_t one;
+  uint8_t trailing;  // 1 for the prepared move; not sent with the direct one
+};
+struct CounterPayload {
+  uint32_t first;
+  uint32_t second;
+};
+struct RigidSweepPayload {
+  Vector3f direction;
+  float distance;
+  uint32_t flags;
+  uint32_t layerMask;
+  uint64_t rigidHandle;
+  SimHit hit;
+  uint32_t hitFlag;
+};
+#pragma pack(pop)
+static_assert(sizeof(RigidSweepPayload) == 80);
+
+// Engine services of the rigid component; unset ones do nothing.
+struct SimRigidServices {
+  void (*rebuild)(SimRigidComponent* rigid) = nullptr;
+  void (*pushVector)(SimRigidComponent* rigid, const Vector3f* vector) = nullptr;
+  void (*prepareMove)(SimRigidComponent* rigid) = nullptr;
+  void (*groupChanged)(SimRigidComponent* rigid) = nullptr;
+  void (*collectShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
+  void (*modeEntry)(SimRigidComponent* rigid) = nullptr;
+  void (*setActive)(SimShapeComponent* shape, bool active) = nullptr;
+  void (*collectGroupShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
+  void (*sweepEvery)(LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f* direction, float distance,
+                     uint32_t layerMask, int32_t mode) = nullptr;
+};
+extern SimRigidServices simRigidServices;
+
+bool SimRigid_IsLive(const SimRigidComponent* rigid);
+void SimRigid_SetModeByte(SimRigidComponent* rigid, int32_t value);
+void SimRigid_SetAutoFlagA(SimRigidComponent* rigid, bool value);
+void SimRigid_SetAutoFlagB(SimRigidComponent* rigid, bool value);
+// Set the flag when clear: notification, store and, unless direct, rebuild.
+void SimRigid_ResetAutoFlagA(SimRigidComponent* rigid);
+void SimRigid_ResetAutoFlagB(SimRigidComponent* rigid);
+void SimRigid_SetShapesDisabled(SimRigidComponent* rigid, bool value);
+
+// Live values: the fallback (default vector, identity, 0, false) when not live.
+// which: 0 A (0x0c000013), 1 B (0x0c000015), 2 C (0x0c000021), 3 D (0x0c00001d).
+Vector3f SimRigid_GetLiveVector(SimRigidComponent* rigid, int32_t which);
+Quaternionf SimRigid_GetLiveRotation(SimRigidComponent* rigid);
+// which: 0 A, 1 B, 2 C, 3 D.
+float SimRigid_GetLiveScalar(SimRigidComponent* rigid, int32_t which);
+void SimRigid_SetLiveScalar(SimRigidComponent* rigid, int32_t which, float value);
+Vector3f SimRigid_QueryByVector(SimRigidComponent* rigid, int32_t which, const Vector3f* value);
+// t = 0 is logged and answers the default vector.
+Vector3f SimRigid_QueryByScalar(SimRigidComponent* rigid, int32_t which, float t);
+bool SimRigid_GetStateByte(SimRigidComponent* rigid);
+void SimRigid_StateCommand(SimRigidComponent* rigid);
+void SimRigid_SetLimitedScalar(SimRigidComponent* rigid, float value);
+void SimRigid_SetUnitPairFirst(SimRigidComponent* rigid, float value);
+void SimRigid_SetUnitPairSecond(SimRigidComponent* rigid, float value);
+void SimRigid_SetFlagWord(SimRigidComponent* rigid, uint32_t value);
+void SimRigid_SetModeWord(SimRigidComponent* rigid, int32_t value);
+void SimRigid_SetSignalFlag(SimRigidComponent* rigid, bool value);
+void SimRigid_SetNonNegativeVector(SimRigidComponent* rigid, const Vector3f* value);
+void SimRigid_SetShapeMaskFirst(SimRigidComponent* rigid, const uint32_t* value);
+void SimRigid_SetShapeMaskSecond(SimRigidComponent* rigid, const uint32_t* value);
+uint32_t SimRigid_GetCounterFirst(SimRigidComponent* rigid);
+void SimRigid_SetCounterFirst(SimRigidComponent* rigid, int32_t value);
+void SimRigid_SetCounterSecond(SimRigidComponent* rigid, int32_t value);
+void SimRigid_MoveToPose(SimRigidComponent* rigid, const Vector3f* position, const Quaternionf* rotation);
+// Sweeps the object's shapes; true and the hit when something is hit.
+bool SimRigid_Sweep(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode, SimHit* out);
+// Every hit of the sweep appended to out (the layer mask as for the sweep).
+void SimRigid_CollectSweepHits(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,
+                               LabeledArray<SimHit>* out);
+// The owner's layer mask from the settings table.
+uint32_t SimRigid_LayerMask(const SimRigidComponent* rigid);
+
+}  // namespace orrery
