@@ -1,5 +1,6 @@
 // Outlines from alpha: masks and dilation, outer outlines and holes, the
 // vertex budget, triangulation, mesh boundaries and the installed tracer.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -95,6 +96,46 @@ TEST(AlphaOutline, EmptyImageAndBudget) {
   ASSERT_EQ(s.outlines.size(), 1u);
   EXPECT_LE(s.outlines[0].points.size(), std::max<size_t>(5, s.outlines[0].traced.size()));
   EXPECT_GE(std::fabs(s.outlines[0].area), 36.0f);
+}
+
+bool Inside(const std::vector<OutlinePoint>& poly, float x, float y) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    if ((poly[i].y > y) != (poly[j].y > y) &&
+        x < (poly[j].x - poly[i].x) * (y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+      in = !in;
+  return in;
+}
+
+// Convex shapes have nothing to fill in: only moving neighbours outward
+// (the concave step) brings them down to the budget. The result still holds
+// every set pixel and stays inside the traced bounds.
+TEST(AlphaOutline, ConvexShapesReachTheBudgetWithoutCuttingPixels) {
+  constexpr int kSize = 24;
+  std::vector<uint8_t> disc(kSize * kSize * 4, 0);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if ((x - 11.5f) * (x - 11.5f) + (y - 11.5f) * (y - 11.5f) <= 100.0f) disc[(y * kSize + x) * 4 + 3] = 255;
+  for (float detail : {0.0f, 0.3f}) {
+    OutlineSet set;
+    OutlineSet_Generate(&set, disc.data(), kSize, kSize, detail, 0, true, 0, 0.0f);
+    ASSERT_EQ(set.outlines.size(), 1u);
+    const Outline& o = set.outlines[0];
+    const size_t budget = std::max<size_t>(5, size_t(detail * float(o.traced.size())));
+    EXPECT_LE(o.points.size(), budget + 4) << detail;  // clipping may add a crossing point per side
+    EXPECT_LT(o.points.size(), o.traced.size());
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (disc[(y * kSize + x) * 4 + 3] != 0) {
+          EXPECT_TRUE(Inside(o.points, x + 0.5f, y + 0.5f)) << x << "," << y;
+        }
+    for (const OutlinePoint& p : o.points) {
+      EXPECT_GE(p.x, 2.0f);
+      EXPECT_LE(p.x, 22.0f);
+      EXPECT_GE(p.y, 2.0f);
+      EXPECT_LE(p.y, 22.0f);
+    }
+  }
 }
 
 TEST(AlphaOutline, MeshBoundaryLoop) {
