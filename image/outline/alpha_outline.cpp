@@ -11,6 +11,7 @@
 #include <tess2/tess2.h>
 
 #include "image/outline_generator.h"
+#include "services/log_report.h"
 
 namespace orrery {
 
@@ -641,6 +642,49 @@ bool Sprite_GenerateOutlineFromPixels(const uint8_t* rgba, int32_t imageWidth, i
   }
   *outlines = std::move(set.outlines);
   return !outlines->empty();
+}
+
+bool Sprite_GenerateOutlineFromTexture(const OutlineTexture& texture, float pixelsPerUnit, const int32_t rect[4],
+                                       const float pivot[2], float detail, uint8_t threshold, bool keepHoles,
+                                       std::vector<Outline>* outlines, SpriteOutlineMesh* mesh) {
+  outlines->clear();
+  if (mesh != nullptr) *mesh = SpriteOutlineMesh{};
+  const int32_t width = texture.Width(), height = texture.Height();
+  if (width <= 0 || height <= 0 || rect[0] < 0 || rect[1] < 0 || rect[2] <= 0 || rect[3] <= 0 ||
+      int64_t{rect[0]} + rect[2] > width || int64_t{rect[1]} + rect[3] > height)
+    return false;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  if (!texture.ReadPixelsRGBA32(pixels.data())) {
+    LogReport_Simple("Generating a sprite outline: the texture's pixels could not be read", __FILE__, __LINE__);
+    return false;
+  }
+  return Sprite_GenerateOutlineFromPixels(pixels.data(), width, height, rect, pivot, pixelsPerUnit, detail, threshold,
+                                          keepHoles, outlines, mesh);
+}
+
+void OutlinePoints_MapToTexture(OutlinePoint* first, OutlinePoint* last, const OutlineTexture& texture,
+                                const float rect[4], const float pivot[2], const float offsets[2], int32_t mode,
+                                bool toTexture) {
+  const float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+  if (tw <= 0 || th <= 0 || first == nullptr) return;
+  const float ox = pivot[0] * rect[2], oy = pivot[1] * rect[3];
+  const bool mirrorX = (mode & 1) != 0, mirrorY = (mode & 2) != 0;
+  // Mirroring inside the rectangle about its middle, in pivot-relative terms.
+  auto mirror = [&](OutlinePoint& p) {
+    if (mirrorX) p.x = rect[2] - 2 * ox - p.x;
+    if (mirrorY) p.y = rect[3] - 2 * oy - p.y;
+  };
+  for (OutlinePoint* p = first; p != last; ++p) {
+    if (toTexture) {
+      mirror(*p);
+      p->x = (rect[0] + ox + p->x + offsets[0]) / tw;
+      p->y = (rect[1] + oy + p->y + offsets[1]) / th;
+    } else {
+      p->x = p->x * tw - rect[0] - ox - offsets[0];
+      p->y = p->y * th - rect[1] - oy - offsets[1];
+      mirror(*p);
+    }
+  }
 }
 
 bool AlphaOutline_TraceShape(const OutlineShape& shape, float detail, float alphaTolerance, float holeDetection,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "image/image_module.h"
 #include "image/outline/alpha_outline.h"
 #include "image/outline_generator.h"
+#include "services/log_report.h"
 
 namespace orrery {
 namespace {
@@ -171,6 +173,80 @@ TEST(AlphaOutline, SpriteRectangleCropAndMesh) {
     EXPECT_TRUE(outlines.empty());
     EXPECT_EQ(mesh.indexCount, 0);
   }
+}
+
+class FakeTexture final : public OutlineTexture {
+ public:
+  FakeTexture(std::vector<uint8_t> pixels, int32_t w, int32_t h) : pixels_(std::move(pixels)), w_(w), h_(h) {}
+  int32_t Width() const override { return w_; }
+  int32_t Height() const override { return h_; }
+  bool ReadPixelsRGBA32(uint8_t* out) const override {
+    ++reads;
+    if (!readable) return false;
+    std::copy(pixels_.begin(), pixels_.end(), out);
+    return true;
+  }
+  bool readable = true;
+  mutable int reads = 0;
+
+ private:
+  std::vector<uint8_t> pixels_;
+  int32_t w_, h_;
+};
+
+TEST(AlphaOutline, TextureEntryReadsLevelZeroOnce) {
+  const std::vector<uint8_t> px = Image({"........", "..####..", "..####..", "..####..", "..####..", "........"});
+  FakeTexture texture(px, 8, 6);
+  const int32_t rect[4] = {2, 1, 4, 4};
+  const float pivot[2] = {0.5f, 0.5f};
+  std::vector<Outline> viaTexture, viaPixels;
+  SpriteOutlineMesh mesh;
+  ASSERT_TRUE(Sprite_GenerateOutlineFromTexture(texture, 2.0f, rect, pivot, 1.0f, 0, true, &viaTexture, &mesh));
+  ASSERT_TRUE(Sprite_GenerateOutlineFromPixels(px.data(), 8, 6, rect, pivot, 2.0f, 1.0f, 0, true, &viaPixels, nullptr));
+  ASSERT_EQ(viaTexture.size(), viaPixels.size());
+  EXPECT_EQ(viaTexture[0].points.size(), viaPixels[0].points.size());
+  EXPECT_EQ(mesh.indexCount, 6);
+  EXPECT_EQ(texture.reads, 1);
+
+  const int32_t outside[4] = {6, 0, 3, 2};
+  EXPECT_FALSE(Sprite_GenerateOutlineFromTexture(texture, 1.0f, outside, pivot, 1.0f, 0, true, &viaTexture, &mesh));
+  EXPECT_EQ(texture.reads, 1);  // refused before reading
+  EXPECT_TRUE(viaTexture.empty());
+
+  texture.readable = false;
+  LogCapture log;
+  EXPECT_FALSE(Sprite_GenerateOutlineFromTexture(texture, 1.0f, rect, pivot, 1.0f, 0, true, &viaTexture, &mesh));
+  EXPECT_TRUE(log.Contains("could not be read"));
+  EXPECT_TRUE(viaTexture.empty());
+}
+
+TEST(AlphaOutline, MapToTextureAndBack) {
+  FakeTexture texture(std::vector<uint8_t>(8 * 6 * 4), 8, 6);
+  const float rect[4] = {2, 1, 4, 4}, pivot[2] = {0.5f, 0.5f}, offsets[2] = {0, 0};
+  struct Case {
+    float x, y;
+    int32_t mode;
+    float u, v;
+  } cases[] = {
+      {0, 0, 0, 0.5f, 0.5f},              // the pivot: the rectangle's middle
+      {-2, -2, 0, 2 / 8.0f, 1 / 6.0f},    // the rectangle's first corner
+      {-2, -2, 1, 6 / 8.0f, 1 / 6.0f},    // mirrored in x: the far side
+      {-2, -1, 2, 2 / 8.0f, 4 / 6.0f},    // mirrored in y
+      {-2, -1, 3, 6 / 8.0f, 4 / 6.0f},
+  };
+  for (const Case& c : cases) {
+    OutlinePoint p{c.x, c.y};
+    OutlinePoints_MapToTexture(&p, &p + 1, texture, rect, pivot, offsets, c.mode);
+    EXPECT_FLOAT_EQ(p.x, c.u) << c.mode;
+    EXPECT_FLOAT_EQ(p.y, c.v) << c.mode;
+    OutlinePoints_MapToTexture(&p, &p + 1, texture, rect, pivot, offsets, c.mode, false);
+    EXPECT_FLOAT_EQ(p.x, c.x);
+    EXPECT_FLOAT_EQ(p.y, c.y);
+  }
+  const float shift[2] = {1, 0};
+  OutlinePoint p{0, 0};
+  OutlinePoints_MapToTexture(&p, &p + 1, texture, rect, pivot, shift, 0);
+  EXPECT_FLOAT_EQ(p.x, 5 / 8.0f);
 }
 
 TEST(AlphaOutline, InstalledTracerReplacesTheRectangle) {
