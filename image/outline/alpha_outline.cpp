@@ -115,6 +115,33 @@ std::vector<OutlinePoint> ReduceToRuns(const std::vector<OutlinePoint>& traced) 
   return out;
 }
 
+// Follows the boundary of the set corners from (sx, sy), the first set bit
+// in row-major order: from each corner the eight neighbours are searched in
+// turn, starting from the step that led there, for the first set one; the
+// walk ends back at the start or where no neighbour is set.
+void WalkBoundary(const AlphaMask& grid, int32_t sx, int32_t sy, std::vector<OutlinePoint>* points) {
+  const int32_t w = grid.width, h = grid.height;
+  points->clear();
+  points->push_back(OutlinePoint{static_cast<float>(sx), static_cast<float>(sy)});
+  int32_t cx = sx, cy = sy, dir = 0;
+  const size_t limit = static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + 8;
+  for (size_t steps = 0; steps < limit; ++steps) {
+    bool moved = false;
+    for (int k = 0; k < 8; ++k) {
+      const int d = (dir + 6 + k) % 8;
+      const int32_t nx = cx + kStepX[d], ny = cy + kStepY[d];
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h || !grid.Get(nx, ny)) continue;
+      cx = nx;
+      cy = ny;
+      dir = d;
+      moved = true;
+      break;
+    }
+    if (!moved || (cx == sx && cy == sy)) break;
+    points->push_back(OutlinePoint{static_cast<float>(cx), static_cast<float>(cy)});
+  }
+}
+
 void ComputeNormalsAndConvexity(std::vector<OutlinePoint>& p) {
   const size_t n = p.size();
   for (size_t i = 0; i < n; ++i) {
@@ -195,24 +222,37 @@ bool OutlineTracer_Next(OutlineTracer* tracer, std::vector<OutlinePoint>* points
   const uint32_t index = static_cast<uint32_t>(word * 32 + static_cast<size_t>(__builtin_ctz(work.bits[word])));
   const int32_t sx = static_cast<int32_t>(index % static_cast<uint32_t>(w)), sy = static_cast<int32_t>(index / static_cast<uint32_t>(w));
   *kind = tracer->corners.Get(sx, sy) ? kOutlineOuter : kOutlineHole;
-  points->clear();
-  points->push_back(OutlinePoint{static_cast<float>(sx), static_cast<float>(sy)});
-  int32_t cx = sx, cy = sy, dir = 0;
-  const size_t limit = static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + 8;
-  for (size_t steps = 0; steps < limit; ++steps) {
-    bool moved = false;
-    for (int k = 0; k < 8; ++k) {
-      const int d = (dir + 6 + k) % 8;
-      const int32_t nx = cx + kStepX[d], ny = cy + kStepY[d];
-      if (nx < 0 || ny < 0 || nx >= w || ny >= h || !work.Get(nx, ny)) continue;
-      cx = nx;
-      cy = ny;
-      dir = d;
-      moved = true;
-      break;
+  WalkBoundary(work, sx, sy, points);
+  // A hole shows up as the corners that no set pixel touches, one step
+  // inside the transparent pixels; its outline runs through the corners
+  // around them, so even a 2 x 2 pixel hole (one such corner) keeps its
+  // square.
+  std::vector<OutlinePoint> holePoints;
+  if (*kind == kOutlineHole) {
+    AlphaMask grown;
+    InitMask(&grown, w, h);
+    std::vector<std::pair<int32_t, int32_t>> stack = {{sx, sy}};
+    AlphaMask seen;
+    InitMask(&seen, w, h);
+    seen.Set(sx, sy);
+    while (!stack.empty()) {
+      const auto [x, y] = stack.back();
+      stack.pop_back();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int32_t nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          grown.Set(nx, ny);
+          if (seen.Get(nx, ny) || !work.Get(nx, ny) || tracer->corners.Get(nx, ny)) continue;
+          seen.Set(nx, ny);
+          stack.emplace_back(nx, ny);
+        }
     }
-    if (!moved || (cx == sx && cy == sy)) break;
-    points->push_back(OutlinePoint{static_cast<float>(cx), static_cast<float>(cy)});
+    size_t first = 0;
+    while (first < grown.bits.size() && grown.bits[first] == 0) ++first;
+    const uint32_t at = static_cast<uint32_t>(first * 32 + static_cast<size_t>(__builtin_ctz(grown.bits[first])));
+    WalkBoundary(grown, static_cast<int32_t>(at % static_cast<uint32_t>(w)),
+                 static_cast<int32_t>(at / static_cast<uint32_t>(w)), &holePoints);
   }
   *area = SignedArea(*points);
 
@@ -247,6 +287,10 @@ bool OutlineTracer_Next(OutlineTracer* tracer, std::vector<OutlinePoint>* points
       if (on.Get(x, y)) work.Clear(x, y);
       else if (!outside[static_cast<size_t>(y + 1) * ew + (x + 1)]) work.Toggle(x, y);
     }
+  if (*kind == kOutlineHole) {
+    *points = std::move(holePoints);
+    *area = SignedArea(*points);
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,21 @@ std::vector<uint8_t> Image(const std::vector<const char*>& rows) {
   for (const char* r : rows)
     for (const char* c = r; *c; ++c) px.insert(px.end(), {0, 0, 0, uint8_t(*c == '#' ? 255 : (*c == '+' ? 128 : 0))});
   return px;
+}
+
+// Area covered by the triangulation of the outlines; -1 when it fails.
+float TriangulatedArea(const std::vector<Outline>& outlines) {
+  std::vector<float> vertices;
+  std::vector<uint16_t> indices;
+  if (!Outlines_Triangulate(outlines, &vertices, &indices) || indices.size() % 3 != 0) return -1.0f;
+  float area = 0;
+  for (size_t t = 0; t < indices.size(); t += 3) {
+    const float* a = &vertices[2 * indices[t]];
+    const float* b = &vertices[2 * indices[t + 1]];
+    const float* c = &vertices[2 * indices[t + 2]];
+    area += std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) * 0.5f;
+  }
+  return area;
 }
 
 TEST(AlphaOutline, MaskThresholdAndDilation) {
@@ -53,8 +69,7 @@ TEST(AlphaOutline, OpaqueSquareIsOneOuterOutline) {
 }
 
 TEST(AlphaOutline, RingHasAHole) {
-  // Holes are traced over the corners no set pixel touches, so the hole
-  // must be wider than two pixels to leave any.
+  // The hole outline runs along the transparent pixels' own border.
   const std::vector<uint8_t> px = Image({"########", "##....##", "##....##", "##....##", "##....##", "##....##",
                                          "##....##", "########"});
   OutlineSet set;
@@ -63,23 +78,42 @@ TEST(AlphaOutline, RingHasAHole) {
   EXPECT_EQ(set.outlines[0].kind, kOutlineOuter);
   EXPECT_GT(set.outlines[0].area, 0.0f);
   EXPECT_EQ(set.outlines[1].kind, kOutlineHole);
-  EXPECT_LT(set.outlines[1].area, 0.0f);
+  EXPECT_FLOAT_EQ(set.outlines[1].area, -24.0f);  // the 4 x 6 transparent pixels
   OutlineSet noHoles;
   OutlineSet_Generate(&noHoles, px.data(), 8, 8, 1.0f, 0, false, 0, 0.0f);
   EXPECT_EQ(noHoles.outlines.size(), 1u);
 
-  std::vector<float> vertices;
-  std::vector<uint16_t> indices;
-  ASSERT_TRUE(Outlines_Triangulate(set.outlines, &vertices, &indices));
-  ASSERT_EQ(indices.size() % 3, 0u);
-  float area = 0;
-  for (size_t t = 0; t < indices.size(); t += 3) {
-    const float* a = &vertices[2 * indices[t]];
-    const float* b = &vertices[2 * indices[t + 1]];
-    const float* c = &vertices[2 * indices[t + 2]];
-    area += std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) * 0.5f;
+  EXPECT_NEAR(TriangulatedArea(set.outlines), set.outlines[0].area + set.outlines[1].area, 1e-3f);  // not filled
+}
+
+// The smallest holes that leave a corner no set pixel touches still give
+// their whole square; a single transparent pixel leaves none and is filled.
+TEST(AlphaOutline, SmallHolesKeepTheirSquare) {
+  struct Case {
+    std::vector<const char*> rows;
+    size_t outlines;
+    float holeArea;
+    float holeBounds[4];
+  } cases[] = {
+      {{"######", "######", "##..##", "##..##", "######", "######"}, 2, -4.0f, {2, 2, 4, 4}},
+      {{"#####", "##.##", "#####"}, 1, 0.0f, {}},
+      {{"#######", "#..####", "#..##..", "#######"}, 2, -4.0f, {1, 1, 3, 3}},  // a notch on the border is no hole
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> px = Image(c.rows);
+    const int32_t w = int32_t(std::string(c.rows[0]).size()), h = int32_t(c.rows.size());
+    OutlineSet set;
+    OutlineSet_Generate(&set, px.data(), w, h, 1.0f, 0, true, 0, 0.0f);
+    ASSERT_EQ(set.outlines.size(), c.outlines) << c.rows[0];
+    if (c.outlines < 2) continue;
+    const Outline& hole = set.outlines[1];
+    EXPECT_EQ(hole.kind, kOutlineHole);
+    EXPECT_FLOAT_EQ(hole.area, c.holeArea);
+    EXPECT_EQ(hole.points.size(), 4u);
+    EXPECT_EQ((std::array<float, 4>{hole.bounds[0], hole.bounds[1], hole.bounds[2], hole.bounds[3]}),
+              (std::array<float, 4>{c.holeBounds[0], c.holeBounds[1], c.holeBounds[2], c.holeBounds[3]}));
+    EXPECT_NEAR(TriangulatedArea(set.outlines), set.outlines[0].area + hole.area, 1e-3f);  // the hole stays open
   }
-  EXPECT_NEAR(area, set.outlines[0].area + set.outlines[1].area, 1e-3f);  // the hole is not filled
 }
 
 TEST(AlphaOutline, EmptyImageAndBudget) {
