@@ -172,6 +172,28 @@ TEST(AlphaOutline, ConvexShapesReachTheBudgetWithoutCuttingPixels) {
       EXPECT_LE(p.y, 22.0f);
     }
   }
+  // The same disc, and a plus sign (whose inner corners only the concave
+  // step can take), as holes in an opaque square: simplification may only
+  // shrink the traced hole (whose diagonal runs may already cut pixel
+  // corners within the run tolerance).
+  std::vector<uint8_t> plus(kSize * kSize * 4, 255);
+  for (int y = 3; y < 21; ++y)
+    for (int x = 3; x < 21; ++x)
+      if (std::fabs(x - 11.5f) < 3 || std::fabs(y - 11.5f) < 3) plus[(y * kSize + x) * 4 + 3] = 0;
+  for (size_t i = 3; i < disc.size(); i += 4) disc[i] = disc[i] != 0 ? 0 : 255;
+  for (const std::vector<uint8_t>* image : {&disc, &plus}) {
+    OutlineSet set;
+    OutlineSet_Generate(&set, image->data(), kSize, kSize, 0.0f, 0, true, 0, 0.0f);
+    ASSERT_EQ(set.outlines.size(), 2u);
+    const Outline& hole = set.outlines[1];
+    ASSERT_EQ(hole.kind, kOutlineHole);
+    EXPECT_LE(hole.points.size(), 5u);
+    for (int y = 0; y < 4 * kSize; ++y)
+      for (int x = 0; x < 4 * kSize; ++x)
+        if (!Inside(hole.traced, x * 0.25f + 0.125f, y * 0.25f + 0.125f)) {
+          EXPECT_FALSE(Inside(hole.points, x * 0.25f + 0.125f, y * 0.25f + 0.125f)) << x << "," << y;
+        }
+  }
 }
 
 TEST(AlphaOutline, MeshBoundaryLoop) {
