@@ -12,6 +12,8 @@ namespace orrery {
 
 namespace {
 
+constexpr uint32_t kBc6hSignedFormat = 107;
+
 uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 uint32_t Pack(const Color8& c) { return Pack(c.r, c.g, c.b, c.a); }
 
@@ -162,7 +164,6 @@ void ColorF_ToColor8(Color8* out, const ColorF& color) {
 
 bool DecodeBlockImage(uint32_t srcFormat, uint32_t decodedFormat, int32_t width, int32_t height, const uint8_t* src,
                       size_t srcBytes, int32_t dstRowLength, void* dst) {
-  (void)decodedFormat;
   const uint32_t storage = TextureFormat_StorageCode(srcFormat);
   const int32_t blocksPerRow = (width + 3) / 4;
   const int32_t blockRows = (height + 3) / 4;
@@ -170,7 +171,7 @@ bool DecodeBlockImage(uint32_t srcFormat, uint32_t decodedFormat, int32_t width,
   size_t blockBytes = 0;
   switch (storage) {
     case 97: case 102: blockBytes = 8; break;
-    case 99: case 101: case 104: case 109: blockBytes = 16; break;
+    case 99: case 101: case 104: case 106: case 109: blockBytes = 16; break;
     default:
       LogUnsupported(srcFormat, width, height);
       return false;
@@ -187,6 +188,10 @@ bool DecodeBlockImage(uint32_t srcFormat, uint32_t decodedFormat, int32_t width,
     case 101: Dxt5_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, out); break;
     case 102: Rgtc_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, out, false); break;
     case 104: Rgtc_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, out, true); break;
+    case 106:
+      Bc6h_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, dst, TextureFormat_StorageCode(decodedFormat),
+                        srcFormat == kBc6hSignedFormat);
+      break;
     case 109:
       ForEachBlock(blocksPerRow, blockRows, dstRowLength, src, 16, out, [dstRowLength](const uint8_t* b, uint32_t* tile) {
         ColorF texels[16];

@@ -3,6 +3,8 @@
 // textures can be read without the graphics device. Destinations hold 32-bit
 // pixels (red in the lowest byte) in rows of `dstRowLength` pixels; each block
 // writes a 4 x 4 tile. Sources are consecutive blocks in row-major order.
+// BC6H (format 106 unsigned, 107 signed) decodes to the storage of the
+// decoded format: four halves (48), four floats (52), else 32-bit pixels.
 #include <cstddef>
 #include <cstdint>
 
@@ -39,5 +41,18 @@ void ColorF_ToColor8(Color8* out, const ColorF& color);
 // One BC7 block to floats; reserved modes and blocks whose fields run past
 // bit 128 give zero texels.
 void DecodeBC7Block(ColorF out[16], const uint8_t* block);
+
+// One BC6H block to half floats, red, green, blue and alpha (always 1.0) per
+// texel; the reserved modes give zero texels.
+void DecodeBC6HBlock(uint16_t out[16][4], const uint8_t* block, bool isSigned);
+// Endpoint w sign-extended for the signed variant; x, y, z turned from deltas
+// into endpoints (wrapped to `endpointBits`) in transformed modes and then
+// sign-extended for the signed variant.
+void Bc6h_SignExtendEndpoints(int32_t endpoints[4][3], uint32_t endpointCount, uint32_t endpointBits,
+                              const uint8_t deltaBits[3], bool transformed, bool isSigned);
+// Tiles as four halves when `decodedStorage` is 48, four floats when 52,
+// else 32-bit pixels; `dstRowLength` counts pixels.
+void Bc6h_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t dstRowLength, const uint8_t* src, void* dst,
+                       uint32_t decodedStorage, bool isSigned);
 
 }  // namespace orrery

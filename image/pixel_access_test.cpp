@@ -1,10 +1,12 @@
 // Pixel access: wrap modes, single pixels of plain and block formats, region
 // statuses in their check order, region reads and writes, sampling.
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/half_float.h"
 #include "image/dxt_compress.h"
 #include "image/pixel_access.h"
 #include "services/log_report.h"
@@ -38,6 +40,20 @@ TEST(PixelAccess, GetPixelOfPlainAndBlockFormats) {
   EXPECT_EQ((std::array<float, 4>{c.r, c.g, c.b, c.a}), (std::array<float, 4>{0, 0, 0, 1}));
   Image_GetPixel(&c, blocks.data(), 8, 8, 97, true, true, 4, 6);
   EXPECT_EQ(c.r, 1.0f);
+
+  // 8 x 4 BC6H: block 1 has endpoint x at texel 1 (half 0x3E07 unsigned,
+  // 0xFBFF signed); block 0 is zero (mode 0, all endpoints 0).
+  std::vector<uint8_t> bc6h(32, 0);
+  const uint8_t delta[16] = {0xE7, 0xFF, 0xFF, 0xFF, 0x0F, 0x20, 0x80, 0x00,
+                             0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  std::copy(delta, delta + 16, bc6h.begin() + 16);
+  Image_GetPixel(&c, bc6h.data(), 8, 4, 106, true, true, 5, 0);
+  EXPECT_EQ((std::array<float, 4>{c.r, c.g, c.b, c.a}),
+            (std::array<float, 4>{HalfToFloat(0x3E07), HalfToFloat(0x3E07), HalfToFloat(0x3E07), 1}));
+  std::vector<ColorF> region(8 * 4);
+  ASSERT_EQ(Image_ReadRegionFloat(bc6h.data(), 8, 4, 107, 0, 0, 8, 4, region.data()), 0);
+  EXPECT_EQ(region[5].b, HalfToFloat(0xFBFF));
+  EXPECT_EQ(region[0].r, 0.0f);
 
   LogCapture log;
   Image_GetPixel(&c, blocks.data(), 8, 8, 110, true, true, 0, 0);

@@ -54,6 +54,13 @@ bool TryOrder(const std::vector<size_t>& order, const AtlasPlan& plan, int32_t p
   bool ok = root != nullptr;
   for (size_t i : order) {
     if (!ok) break;
+    // A source without area takes no room: it would otherwise need a free
+    // leaf of its other side and could force real sources to shrink.
+    if (plan.w[i] <= 0 || plan.h[i] <= 0) {
+      x[i] = 0;
+      y[i] = 0;
+      continue;
+    }
     float w = static_cast<float>(plan.w[i]), h = static_cast<float>(plan.h[i]);
     RectPackNode* leaf =
         RectPackNode_Insert(root, &w, &h, static_cast<float>(padding), static_cast<float>(padding), round, false);
@@ -166,7 +173,7 @@ bool PackTexturesIntoAtlas(AtlasTexture* atlas, int32_t maximumSize, std::span<A
   if (!TextureAtlas_Plan(infos, maximumSize, padding, &plan)) return false;
   if (!atlas->Recreate(plan.width, plan.height, plan.format)) return false;
   for (size_t i = 0; i < sources.size(); ++i) {
-    if (!sources[i]->CopyInto(plan.x[i], plan.y[i], plan.w[i], plan.h[i], plan.format)) {
+    if (!sources[i]->CopyInto(atlas, plan.x[i], plan.y[i], plan.w[i], plan.h[i], plan.format)) {
       LogReport_Simple("A texture could not be copied into the atlas (its pixels cannot be read or converted)",
                        __FILE__, __LINE__);
       return false;

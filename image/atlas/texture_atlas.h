@@ -14,6 +14,8 @@ namespace orrery {
 inline constexpr int32_t kAtlasFallbackFormat = 4;
 inline constexpr int32_t kAtlasMaxShrinkRounds = 100;
 
+class AtlasTexture;
+
 // A source texture as the builder sees it.
 class AtlasSource {
  public:
@@ -23,9 +25,11 @@ class AtlasSource {
   virtual int32_t Format() const = 0;
   virtual bool IsReadable() const = 0;
   // Copies the texture, read at width x height (its own size or a halved or
-  // shrunk one), into the atlas at (x, y); false when it cannot be read or
-  // converted.
-  virtual bool CopyInto(int32_t x, int32_t y, int32_t width, int32_t height, int32_t atlasFormat) = 0;
+  // shrunk one), into the atlas at (x, y): a block copy when the formats
+  // match, else through the pixel converter; false when it cannot be read
+  // or converted.
+  virtual bool CopyInto(AtlasTexture* atlas, int32_t x, int32_t y, int32_t width, int32_t height,
+                        int32_t atlasFormat) = 0;
 };
 
 class AtlasTexture {

@@ -1,5 +1,6 @@
 // Atlas building: start size, placement, format reconciliation, halving,
 // and the unique-source entry with its finishing.
+#include <array>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,16 @@ TEST(TextureAtlas, FormatsAndHalving) {
   EXPECT_EQ(plan.w[0], 2048);
   EXPECT_EQ(plan.width, 2048);
   EXPECT_FALSE(TextureAtlas_Plan(big, 2048, -1, &plan));
+
+  // Zero-size sources take no room; a negative maximum still allows 8 x 8.
+  const AtlasSourceInfo empty[] = {{0, 0, 4, true}, {8, 8, 4, true}, {0, 5, 4, true}};
+  ASSERT_TRUE(TextureAtlas_Plan(empty, -5, 0, &plan));
+  EXPECT_EQ(plan.width, 8);
+  EXPECT_EQ(plan.height, 8);
+  EXPECT_EQ(plan.rects[0].width, 0.0f);
+  EXPECT_EQ(plan.rects[0].height, 0.0f);
+  EXPECT_EQ(plan.rects[1].width, 1.0f);
+  EXPECT_EQ(plan.rects[2].width, 0.0f);
 }
 
 class FakeSource : public AtlasSource {
@@ -58,11 +69,15 @@ class FakeSource : public AtlasSource {
   int32_t Height() const override { return h_; }
   int32_t Format() const override { return 4; }
   bool IsReadable() const override { return true; }
-  bool CopyInto(int32_t, int32_t, int32_t, int32_t, int32_t) override {
+  bool CopyInto(AtlasTexture* atlas, int32_t x, int32_t y, int32_t w, int32_t h, int32_t) override {
     ++copies;
+    into = atlas;
+    placed = {x, y, w, h};
     return copies_;
   }
   int copies = 0;
+  AtlasTexture* into = nullptr;
+  std::array<int32_t, 4> placed{};
 
  private:
   int32_t w_, h_;
@@ -91,6 +106,9 @@ TEST(TextureAtlas, UniqueSourcesNullsAndFinishing) {
   std::vector<AtlasRect> rects(4, AtlasRect{9, 9, 9, 9});
   ASSERT_TRUE(PackTexturesIntoAtlasUnique(&atlas, 4096, 2048, list, rects, 0, true, true));
   EXPECT_EQ(a.copies, 1);
+  EXPECT_EQ(a.into, &atlas);  // each source copies itself into the atlas at its place
+  EXPECT_EQ(b.placed[0] + a.placed[0], 64);
+  EXPECT_EQ(a.placed[2], 64);
   EXPECT_EQ(atlas.width, 128);
   EXPECT_EQ(rects[1].width, 0.0f);
   EXPECT_EQ(rects[3].u, rects[0].u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -10,6 +11,7 @@
 #include <tess2/tess2.h>
 
 #include "image/outline_generator.h"
+#include "services/log_report.h"
 
 namespace orrery {
 
@@ -113,6 +115,33 @@ std::vector<OutlinePoint> ReduceToRuns(const std::vector<OutlinePoint>& traced) 
   return out;
 }
 
+// Follows the boundary of the set corners from (sx, sy), the first set bit
+// in row-major order: from each corner the eight neighbours are searched in
+// turn, starting from the step that led there, for the first set one; the
+// walk ends back at the start or where no neighbour is set.
+void WalkBoundary(const AlphaMask& grid, int32_t sx, int32_t sy, std::vector<OutlinePoint>* points) {
+  const int32_t w = grid.width, h = grid.height;
+  points->clear();
+  points->push_back(OutlinePoint{static_cast<float>(sx), static_cast<float>(sy)});
+  int32_t cx = sx, cy = sy, dir = 0;
+  const size_t limit = static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + 8;
+  for (size_t steps = 0; steps < limit; ++steps) {
+    bool moved = false;
+    for (int k = 0; k < 8; ++k) {
+      const int d = (dir + 6 + k) % 8;
+      const int32_t nx = cx + kStepX[d], ny = cy + kStepY[d];
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h || !grid.Get(nx, ny)) continue;
+      cx = nx;
+      cy = ny;
+      dir = d;
+      moved = true;
+      break;
+    }
+    if (!moved || (cx == sx && cy == sy)) break;
+    points->push_back(OutlinePoint{static_cast<float>(cx), static_cast<float>(cy)});
+  }
+}
+
 void ComputeNormalsAndConvexity(std::vector<OutlinePoint>& p) {
   const size_t n = p.size();
   for (size_t i = 0; i < n; ++i) {
@@ -193,24 +222,37 @@ bool OutlineTracer_Next(OutlineTracer* tracer, std::vector<OutlinePoint>* points
   const uint32_t index = static_cast<uint32_t>(word * 32 + static_cast<size_t>(__builtin_ctz(work.bits[word])));
   const int32_t sx = static_cast<int32_t>(index % static_cast<uint32_t>(w)), sy = static_cast<int32_t>(index / static_cast<uint32_t>(w));
   *kind = tracer->corners.Get(sx, sy) ? kOutlineOuter : kOutlineHole;
-  points->clear();
-  points->push_back(OutlinePoint{static_cast<float>(sx), static_cast<float>(sy)});
-  int32_t cx = sx, cy = sy, dir = 0;
-  const size_t limit = static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + 8;
-  for (size_t steps = 0; steps < limit; ++steps) {
-    bool moved = false;
-    for (int k = 0; k < 8; ++k) {
-      const int d = (dir + 6 + k) % 8;
-      const int32_t nx = cx + kStepX[d], ny = cy + kStepY[d];
-      if (nx < 0 || ny < 0 || nx >= w || ny >= h || !work.Get(nx, ny)) continue;
-      cx = nx;
-      cy = ny;
-      dir = d;
-      moved = true;
-      break;
+  WalkBoundary(work, sx, sy, points);
+  // A hole shows up as the corners that no set pixel touches, one step
+  // inside the transparent pixels; its outline runs through the corners
+  // around them, so even a 2 x 2 pixel hole (one such corner) keeps its
+  // square.
+  std::vector<OutlinePoint> holePoints;
+  if (*kind == kOutlineHole) {
+    AlphaMask grown;
+    InitMask(&grown, w, h);
+    std::vector<std::pair<int32_t, int32_t>> stack = {{sx, sy}};
+    AlphaMask seen;
+    InitMask(&seen, w, h);
+    seen.Set(sx, sy);
+    while (!stack.empty()) {
+      const auto [x, y] = stack.back();
+      stack.pop_back();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int32_t nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          grown.Set(nx, ny);
+          if (seen.Get(nx, ny) || !work.Get(nx, ny) || tracer->corners.Get(nx, ny)) continue;
+          seen.Set(nx, ny);
+          stack.emplace_back(nx, ny);
+        }
     }
-    if (!moved || (cx == sx && cy == sy)) break;
-    points->push_back(OutlinePoint{static_cast<float>(cx), static_cast<float>(cy)});
+    size_t first = 0;
+    while (first < grown.bits.size() && grown.bits[first] == 0) ++first;
+    const uint32_t at = static_cast<uint32_t>(first * 32 + static_cast<size_t>(__builtin_ctz(grown.bits[first])));
+    WalkBoundary(grown, static_cast<int32_t>(at % static_cast<uint32_t>(w)),
+                 static_cast<int32_t>(at / static_cast<uint32_t>(w)), &holePoints);
   }
   *area = SignedArea(*points);
 
@@ -245,6 +287,10 @@ bool OutlineTracer_Next(OutlineTracer* tracer, std::vector<OutlinePoint>* points
       if (on.Get(x, y)) work.Clear(x, y);
       else if (!outside[static_cast<size_t>(y + 1) * ew + (x + 1)]) work.Toggle(x, y);
     }
+  if (*kind == kOutlineHole) {
+    *points = std::move(holePoints);
+    *area = SignedArea(*points);
+  }
   return true;
 }
 
@@ -279,6 +325,92 @@ bool Outlines_Bounds(const OutlineSet& set, float out[4]) {
   return true;
 }
 
+namespace {
+
+constexpr float kMinNormalDot = 0.25f;  // neighbours whose normals lean this little cannot carry a corner out
+constexpr int kConcaveTries = 4;
+
+bool CrossesAny(const std::vector<OutlinePoint>& p, const OutlinePoint& a, const OutlinePoint& b,
+                std::initializer_list<size_t> skip) {
+  const size_t n = p.size();
+  for (size_t j = 0; j < n; ++j) {
+    const size_t k = (j + 1) % n;
+    bool skipped = false;
+    for (size_t s : skip) skipped = skipped || s == j || s == k;
+    if (!skipped && SegmentsCross(a, b, p[j], p[k])) return true;
+  }
+  return false;
+}
+
+float TriangleArea(const OutlinePoint& a, const OutlinePoint& b, const OutlinePoint& c) {
+  return 0.5f * std::fabs(Cross(a, b, c));
+}
+
+// The replacement for a vertex whose removal would cut into the outline:
+// its two neighbours move outward along their normals until the segment
+// between them passes on the outer side of the vertex, so the outline only
+// grows. False when the neighbours' normals cannot carry the corner out.
+bool ConcaveReplacement(const std::vector<OutlinePoint>& p, size_t i, OutlinePoint* movedA, OutlinePoint* movedC,
+                        float* cost) {
+  const size_t n = p.size();
+  const size_t ia = (i + n - 1) % n, ic = (i + 1) % n;
+  const OutlinePoint &a = p[ia], &b = p[i], &c = p[ic];
+  float ex = c.x - a.x, ey = c.y - a.y;
+  const float len = std::hypot(ex, ey);
+  if (len <= 0) return false;
+  ex /= len;
+  ey /= len;
+  float nx = -ey, ny = ex;  // perpendicular of a -> c, turned toward b
+  float d = (b.x - a.x) * nx + (b.y - a.y) * ny;
+  if (d < 0) nx = -nx, ny = -ny, d = -d;
+  if (d <= 0) return false;
+  // Vertex normals share one orientation along the outline; b's own normal
+  // tells which way is out.
+  const float g = b.normalX * nx + b.normalY * ny >= 0 ? 1.0f : -1.0f;
+  const float da = g * (a.normalX * nx + a.normalY * ny), dc = g * (c.normalX * nx + c.normalY * ny);
+  if (da < kMinNormalDot || dc < kMinNormalDot) return false;
+  const float s = std::clamp(((b.x - a.x) * ex + (b.y - a.y) * ey) / len, 0.0f, 1.0f);
+  float t = d / ((1 - s) * da + s * dc);
+  for (int tries = 0; tries < kConcaveTries; ++tries, t *= 2) {
+    OutlinePoint a2 = a, c2 = c;
+    a2.x += g * t * a.normalX;
+    a2.y += g * t * a.normalY;
+    c2.x += g * t * c.normalX;
+    c2.y += g * t * c.normalY;
+    // b must lie on the inner side of (or on) the new segment: on the same
+    // side as a point one step inward from it.
+    const OutlinePoint inward{a2.x - nx, a2.y - ny};
+    if (Cross(a2, c2, b) * Cross(a2, c2, inward) < 0) continue;
+    *movedA = a2;
+    *movedC = c2;
+    *cost = std::fabs(Cross(a, a2, c2)) * 0.5f + std::fabs(Cross(a, c2, c)) * 0.5f - TriangleArea(a, b, c) +
+            TriangleArea(p[(ia + n - 1) % n], a, a2) + TriangleArea(c, c2, p[(ic + 1) % n]);
+    return true;
+  }
+  return false;
+}
+
+// Sutherland-Hodgman against one side: keeps points with sign * (v - limit) <= 0.
+void ClipSide(std::vector<OutlinePoint>& p, bool alongX, float limit, float sign) {
+  if (p.empty()) return;
+  std::vector<OutlinePoint> out;
+  out.reserve(p.size() + 4);
+  auto value = [&](const OutlinePoint& q) { return sign * ((alongX ? q.x : q.y) - limit); };
+  for (size_t i = 0, n = p.size(); i < n; ++i) {
+    const OutlinePoint& u = p[i];
+    const OutlinePoint& v = p[(i + 1) % n];
+    const float fu = value(u), fv = value(v);
+    if (fu <= 0) out.push_back(u);
+    if ((fu < 0 && fv > 0) || (fu > 0 && fv < 0)) {
+      const float t = fu / (fu - fv);
+      out.push_back(OutlinePoint{u.x + (v.x - u.x) * t, u.y + (v.y - u.y) * t});
+    }
+  }
+  p = std::move(out);
+}
+
+}  // namespace
+
 void Outline_Simplify(Outline* outline, float detail) {
   outline->points = outline->traced;
   std::vector<OutlinePoint>& p = outline->points;
@@ -286,11 +418,15 @@ void Outline_Simplify(Outline* outline, float detail) {
     Outline_ComputeBounds(outline);
     return;
   }
+  float tracedBounds[4];
+  Outline_ComputeBounds(outline);
+  std::copy(outline->bounds, outline->bounds + 4, tracedBounds);
   const size_t budget = std::max<size_t>(5, static_cast<size_t>(std::clamp(detail, 0.0f, 1.0f) * static_cast<float>(p.size())));
   // Outlines run clockwise on screen, so the traversal orientation's sign
-  // says which vertices may go: on outer outlines only those whose removal
-  // adds area, on holes only those whose removal shrinks the hole; either way
-  // no set pixel is ever cut off.
+  // says which vertices may go as they are: on outer outlines those whose
+  // removal adds area, on holes those whose removal shrinks the hole. The
+  // others (convexity -1 below) are replaced by the concave step, which
+  // moves their neighbours outward; either way no set pixel is cut off.
   const float orientation = SignedArea(p) >= 0 ? 1.0f : -1.0f;
   const float side = outline->kind == kOutlineOuter ? -orientation : orientation;
   while (p.size() > budget) {
@@ -298,24 +434,50 @@ void Outline_Simplify(Outline* outline, float detail) {
     const size_t n = p.size();
     size_t best = n;
     float bestCost = INFINITY;
+    OutlinePoint bestA, bestC;
+    bool bestMoves = false;
     for (size_t i = 0; i < n; ++i) {
-      const OutlinePoint& a = p[(i + n - 1) % n];
-      const OutlinePoint& c = p[(i + 1) % n];
-      const float cost = side * Cross(a, p[i], c);
-      p[i].cost = cost >= 0 ? cost : -1.0f;
-      if (p[i].cost < 0 || p[i].cost >= bestCost) continue;
-      bool crosses = false;
-      for (size_t j = 0; j < n && !crosses; ++j) {
-        const size_t k = (j + 1) % n;
-        if (j == i || k == i || j == (i + n - 1) % n || k == (i + 1) % n) continue;
-        crosses = SegmentsCross(a, c, p[j], p[k]);
+      const size_t ia = (i + n - 1) % n, ic = (i + 1) % n;
+      const OutlinePoint& a = p[ia];
+      const OutlinePoint& c = p[ic];
+      const float cross = side * Cross(a, p[i], c);
+      p[i].convexity = cross >= 0 ? 1 : -1;
+      OutlinePoint movedA = a, movedC = c;
+      float cost = -1.0f;
+      bool moves = false;
+      if (p[i].convexity >= 1) {
+        cost = cross;
+        if (cost < bestCost && CrossesAny(p, a, c, {ia, i, ic})) cost = -1.0f;
+      } else if (n >= 5 && ConcaveReplacement(p, i, &movedA, &movedC, &cost) && cost >= 0) {
+        moves = true;
+        const size_t iaa = (ia + n - 1) % n, icc = (ic + 1) % n;
+        if (cost < bestCost &&
+            (CrossesAny(p, p[iaa], movedA, {iaa, ia, i}) || CrossesAny(p, movedA, movedC, {ia, i, ic}) ||
+             CrossesAny(p, movedC, p[icc], {i, ic, icc})))
+          cost = -1.0f;
+      } else {
+        cost = -1.0f;
       }
-      if (crosses) continue;
+      p[i].cost = cost;
+      if (cost < 0 || cost >= bestCost) continue;
       best = i;
-      bestCost = p[i].cost;
+      bestCost = cost;
+      bestA = movedA;
+      bestC = movedC;
+      bestMoves = moves;
     }
     if (best == n) break;
+    if (bestMoves) {
+      p[(best + n - 1) % n].x = bestA.x, p[(best + n - 1) % n].y = bestA.y;
+      p[(best + 1) % n].x = bestC.x, p[(best + 1) % n].y = bestC.y;
+    }
     p.erase(p.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+  if (outline->kind == kOutlineOuter) {
+    ClipSide(p, true, tracedBounds[0], -1.0f);
+    ClipSide(p, true, tracedBounds[2], 1.0f);
+    ClipSide(p, false, tracedBounds[1], -1.0f);
+    ClipSide(p, false, tracedBounds[3], 1.0f);
   }
   ComputeNormalsAndConvexity(p);
   Outline_ComputeBounds(outline);
@@ -524,6 +686,49 @@ bool Sprite_GenerateOutlineFromPixels(const uint8_t* rgba, int32_t imageWidth, i
   }
   *outlines = std::move(set.outlines);
   return !outlines->empty();
+}
+
+bool Sprite_GenerateOutlineFromTexture(const OutlineTexture& texture, float pixelsPerUnit, const int32_t rect[4],
+                                       const float pivot[2], float detail, uint8_t threshold, bool keepHoles,
+                                       std::vector<Outline>* outlines, SpriteOutlineMesh* mesh) {
+  outlines->clear();
+  if (mesh != nullptr) *mesh = SpriteOutlineMesh{};
+  const int32_t width = texture.Width(), height = texture.Height();
+  if (width <= 0 || height <= 0 || rect[0] < 0 || rect[1] < 0 || rect[2] <= 0 || rect[3] <= 0 ||
+      int64_t{rect[0]} + rect[2] > width || int64_t{rect[1]} + rect[3] > height)
+    return false;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  if (!texture.ReadPixelsRGBA32(pixels.data())) {
+    LogReport_Simple("Generating a sprite outline: the texture's pixels could not be read", __FILE__, __LINE__);
+    return false;
+  }
+  return Sprite_GenerateOutlineFromPixels(pixels.data(), width, height, rect, pivot, pixelsPerUnit, detail, threshold,
+                                          keepHoles, outlines, mesh);
+}
+
+void OutlinePoints_MapToTexture(OutlinePoint* first, OutlinePoint* last, const OutlineTexture& texture,
+                                const float rect[4], const float pivot[2], const float offsets[2], int32_t mode,
+                                bool toTexture) {
+  const float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+  if (tw <= 0 || th <= 0 || first == nullptr) return;
+  const float ox = pivot[0] * rect[2], oy = pivot[1] * rect[3];
+  const bool mirrorX = (mode & 1) != 0, mirrorY = (mode & 2) != 0;
+  // Mirroring inside the rectangle about its middle, in pivot-relative terms.
+  auto mirror = [&](OutlinePoint& p) {
+    if (mirrorX) p.x = rect[2] - 2 * ox - p.x;
+    if (mirrorY) p.y = rect[3] - 2 * oy - p.y;
+  };
+  for (OutlinePoint* p = first; p != last; ++p) {
+    if (toTexture) {
+      mirror(*p);
+      p->x = (rect[0] + ox + p->x + offsets[0]) / tw;
+      p->y = (rect[1] + oy + p->y + offsets[1]) / th;
+    } else {
+      p->x = p->x * tw - rect[0] - ox - offsets[0];
+      p->y = p->y * th - rect[1] - oy - offsets[1];
+      mirror(*p);
+    }
+  }
 }
 
 bool AlphaOutline_TraceShape(const OutlineShape& shape, float detail, float alphaTolerance, float holeDetection,

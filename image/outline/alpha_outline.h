@@ -120,6 +120,35 @@ bool Sprite_GenerateOutlineFromPixels(const uint8_t* rgba, int32_t imageWidth, i
                                       uint8_t threshold, bool keepHoles, std::vector<Outline>* outlines,
                                       SpriteOutlineMesh* mesh);
 
+// A texture as the outline entry point sees it; the texture classes
+// implement it.
+class OutlineTexture {
+ public:
+  virtual ~OutlineTexture() = default;
+  virtual int32_t Width() const = 0;
+  virtual int32_t Height() const = 0;
+  // Level 0 as RGBA32, Width() x Height() x 4 bytes into `out`; false when
+  // the pixels cannot be read.
+  virtual bool ReadPixelsRGBA32(uint8_t* out) const = 0;
+};
+
+// The same over a texture: its level 0 is read whole into a temporary copy.
+// Empty (false) at once for a rectangle outside the texture; a failed read
+// is logged.
+bool Sprite_GenerateOutlineFromTexture(const OutlineTexture& texture, float pixelsPerUnit, const int32_t rect[4],
+                                       const float pivot[2], float detail, uint8_t threshold, bool keepHoles,
+                                       std::vector<Outline>* outlines, SpriteOutlineMesh* mesh);
+
+// Maps points between sprite space (pixels about the pivot, as the entry
+// points hand them out) and texture coordinates (0..1 over the texture):
+// u = (rect x + pivot x * rect width + x + offset x) / texture width, and
+// likewise v. Mode 1 first mirrors x inside the sprite rectangle, 2 mirrors
+// y, 3 both; 0 maps only. `toTexture` false maps texture coordinates back
+// (mirroring last). Nothing happens for a texture without pixels.
+void OutlinePoints_MapToTexture(OutlinePoint* first, OutlinePoint* last, const OutlineTexture& texture,
+                                const float rect[4], const float pivot[2], const float offsets[2], int32_t mode,
+                                bool toTexture = true);
+
 struct OutlineShape;
 
 // The outline generator's tracer: the shape's alpha traced (holes kept when
