@@ -39,13 +39,13 @@ size_t TexelOffset(const T& d, int64_t x, int64_t y, int64_t z) {
 template <class Texels>
 bool TexelsOf(const DeviceTextureDesc& d, Texels* out) {
   constexpr int32_t kMaxExtent = 1 << 14;
-  if (d.format == 0 || d.format >= kTextureFormatCount || TextureFormatTable_Entry(d.format).unitBytes == 0)
+  if (d.format == 0 || d.format >= kTextureFormatCount || TextureFormatTable_Entry(d.format).blockBytes == 0)
     return false;
   if (d.width <= 0 || d.height <= 0 || d.depth <= 0 || d.slices <= 0 || d.width > kMaxExtent ||
       d.height > kMaxExtent || d.depth > 2048 || d.slices > 2048)
     return false;
   const TextureFormatDescriptor& f = TextureFormatTable_Entry(d.format);
-  const int32_t bytes = std::max<int32_t>(TextureFormat_PixelBytes(d.format), f.unitBytes / std::max<int32_t>(f.unitPixels, 1));
+  const int32_t bytes = std::max<int32_t>(TextureFormat_PixelBytes(d.format), f.blockBytes / std::max<int32_t>(f.blockWidth, 1));
   const uint64_t depth = uint64_t(d.depth) * uint64_t(d.slices);
   if (depth > 2048 || uint64_t(d.width) * uint64_t(d.height) * depth * uint64_t(std::max(bytes, 1)) > (1ull << 28))
     return false;
