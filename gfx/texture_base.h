@@ -16,8 +16,20 @@ public:
     virtual int32_t DataWidth() const { return 0; }
     virtual int32_t DataHeight() const { return 0; }
 
+    // Sends the sampler block to the device; textures without a device
+    // texture have nothing to send.
+    virtual void UpdateSampler() {}
+
+    // Sampler block.
+    int32_t filterMode = 1;     // 0..2
+    int32_t samplerLevel = 1;   // anisotropy level
+    float mipBias = 0.0f;       // passed to the device unchanged
+    int32_t addressMode[3] = {0, 0, 0};  // U, V, W; 0..3
+
     uint32_t textureHandle = 0;  // the device's handle of the texture, 0: none
+    int32_t srgbActive = 0;      // reads of the colour surface convert from sRGB
     float texelSize[2] = {1.0f, 1.0f};  // one texel in texture coordinates
+    int32_t mipCount = 1;        // mip levels of the device texture
 };
 
 class ImageTexture : public TextureBase {

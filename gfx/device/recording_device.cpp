@@ -185,6 +185,25 @@ void RecordingGraphicsDevice::ReleaseHandle(uint64_t handle) { Push(device_call:
 
 // --- Textures and samplers.
 
+bool RecordingGraphicsDevice::ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) {
+  const int32_t limit = config.capabilities.maxTextureSize;
+  const char* reason = nullptr;
+  if (desc.width <= 0 || desc.height <= 0 || desc.depth <= 0 || desc.slices <= 0)
+    reason = "extents must be positive";
+  else if (desc.dimension != 3 && (desc.width > limit || desc.height > limit))
+    reason = "larger than the maximum texture size";
+  else if (desc.format >= kTextureFormatCount)
+    reason = "unknown texture format";
+  else if (desc.dimension < 2 || desc.dimension > 6)
+    reason = "unknown texture dimension";
+  Push(device_call::ValidateTextureDesc{desc, reason == nullptr});
+  if (reason != nullptr && message != nullptr && size > 0) {
+    std::strncpy(message, reason, size - 1);
+    message[size - 1] = '\0';
+  }
+  return reason == nullptr;
+}
+
 TextureHandle RecordingGraphicsDevice::CreateTexture(const DeviceTextureDesc& desc) {
   TextureHandle result{};
   Texture t;

@@ -108,6 +108,7 @@ class RecordingGraphicsDevice : public GraphicsDevice {
   void ReleaseHandle(uint64_t handle) override;
 
   TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
+  bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
   bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data, uint64_t size) override;
   bool DestroyTexture(TextureHandle texture) override;
   bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) override;
