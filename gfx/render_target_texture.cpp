@@ -28,14 +28,7 @@ void FreeSurface(RenderSurface*& surface) {
 }
 
 void Report(int32_t kind, int32_t instanceId, const std::string& message) {
-  LogRecord record;
-  record.message = message.c_str();
-  record.file = __FILE__;
-  record.line = __LINE__;
-  record.kind = kind;
-  if (kind == kLogKindWarning) record.mode = kLogStringWarningFlag;
-  record.instanceId = instanceId;
-  LogReport(record);
+  RenderTexture_Report(kind, instanceId, message);
 }
 
 std::string NameOf(const RenderTargetTexture* texture) {
@@ -83,15 +76,9 @@ void SetField(RenderTargetTexture* texture, T* field, T value, const char* what)
   *field = value;
 }
 
-uint32_t DeviceDefaultDepthFormat() {
-  GraphicsDevice* device = GetGraphicsDevice();
-  return device != nullptr ? device->GetCapabilities().defaultDepthFormat : DeviceCapabilities{}.defaultDepthFormat;
-}
+uint32_t DeviceDefaultDepthFormat() { return GetGraphicsDeviceCapabilities().defaultDepthFormat; }
 
-DeviceCapabilities CurrentCapabilities() {
-  GraphicsDevice* device = GetGraphicsDevice();
-  return device != nullptr ? device->GetCapabilities() : DeviceCapabilities{};
-}
+DeviceCapabilities CurrentCapabilities() { return GetGraphicsDeviceCapabilities(); }
 
 int32_t HighestBit(uint32_t value) {
   int32_t bit = -1;
@@ -103,6 +90,17 @@ int32_t HighestBit(uint32_t value) {
 }
 
 }  // namespace
+
+void RenderTexture_Report(int32_t kind, int32_t instanceId, const std::string& message) {
+  LogRecord record;
+  record.message = message.c_str();
+  record.file = __FILE__;
+  record.line = __LINE__;
+  record.kind = kind;
+  if (kind == kLogKindWarning) record.mode = kLogStringWarningFlag;
+  record.instanceId = instanceId;
+  LogReport(record);
+}
 
 ClassRecord g_RenderTargetTextureClass{nullptr, nullptr, "RenderTexture", "", "", 0, 0, kClassIndexUnassigned, 1,
                                        {},      {},      nullptr, 0};

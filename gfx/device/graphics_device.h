@@ -56,6 +56,8 @@ struct DeviceCapabilities {
   // Per texture format code, kFormatCap* bits; every format fully capable
   // unless a back end says otherwise.
   std::array<uint32_t, 152> formatCaps = AllFormatsCapable();
+  uint8_t multisample2D = 1;         // multi-sampled 2D render textures
+  uint8_t multisampleArray = 1;      // multi-sampled 2D array render textures
   uint8_t depthOnlyCubes = 1;        // depth-only cube render textures
   uint8_t volumeRenderTargets = 1;   // 3D render textures without random write
   uint8_t depthSamplingModes = 1;    // depth sampling modes other than 2
@@ -233,6 +235,8 @@ class GraphicsDevice {
 };
 
 GraphicsDevice* GetGraphicsDevice();
+// The global device's capabilities; the defaults without a device.
+DeviceCapabilities GetGraphicsDeviceCapabilities();
 void GraphicsDevice_PollReadback(GraphicsDevice* device, ReadbackDeviceHandle request, bool wait);
 // Installs the global device (null clears it); returns the previous one.
 GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device);
