@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/memory_label.h"
+#include "gfx/gfx_report.h"
 #include "image/texture_format_table.h"
 #include "objects/change_notification.h"
 #include "services/log_report.h"
-#include "services/log_string.h"
 #include "services/texture_id_pool.h"
 
 namespace orrery {
@@ -28,7 +28,7 @@ void FreeSurface(RenderSurface*& surface) {
 }
 
 void Report(int32_t kind, int32_t instanceId, const std::string& message) {
-  RenderTexture_Report(kind, instanceId, message);
+  Gfx_Report(kind, instanceId, message);
 }
 
 std::string NameOf(const RenderTargetTexture* texture) {
@@ -91,17 +91,6 @@ int32_t HighestBit(uint32_t value) {
 
 }  // namespace
 
-void RenderTexture_Report(int32_t kind, int32_t instanceId, const std::string& message) {
-  LogRecord record;
-  record.message = message.c_str();
-  record.file = __FILE__;
-  record.line = __LINE__;
-  record.kind = kind;
-  if (kind == kLogKindWarning) record.mode = kLogStringWarningFlag;
-  record.instanceId = instanceId;
-  LogReport(record);
-}
-
 ClassRecord g_RenderTargetTextureClass{nullptr, nullptr, "RenderTexture", "", "", 0, 0, kClassIndexUnassigned, 1,
                                        {},      {},      nullptr, 0};
 
@@ -112,7 +101,7 @@ RenderTargetTextureDesc RenderTargetTextureDesc_Default() {
 }
 
 RenderTargetTexture::RenderTargetTexture(uint16_t label) : TextureBase(label) {
-  for (int32_t& mode : addressMode) mode = 1;
+  for (int32_t& mode : sampler.wrap) mode = 1;
   resolvedDepthTextureId = TextureIdPool_Take();
 }
 
@@ -324,10 +313,10 @@ void RenderTargetTexture_ResetDefaults(RenderTargetTexture* texture) {
   RenderTargetTextureDesc& d = texture->desc;
   d = RenderTargetTextureDesc_Default();
   d.width = d.height = d.sampleCount = d.volumeDepth = 0;
-  texture->filterMode = 1;
-  texture->samplerLevel = 1;
-  texture->mipBias = 0.0f;
-  for (int32_t& mode : texture->addressMode) mode = 1;
+  texture->sampler.filterMode = 1;
+  texture->sampler.samplerLevel = 1;
+  texture->sampler.mipBias = 0.0f;
+  for (int32_t& mode : texture->sampler.wrap) mode = 1;
 }
 
 // --- Reading.
@@ -386,13 +375,13 @@ void RenderTargetTextureDesc_Sanitize(RenderTargetTextureDesc* desc) {
 }
 
 void RenderTargetTexture_Sanitize(RenderTargetTexture* texture) {
-  texture->filterMode = std::clamp(texture->filterMode, 0, 2);
-  for (int32_t& mode : texture->addressMode) mode = std::clamp(mode, 0, 3);
+  texture->sampler.filterMode = std::clamp(texture->sampler.filterMode, 0, 2);
+  for (int32_t& mode : texture->sampler.wrap) mode = std::clamp(mode, 0, 3);
   RenderTargetTextureDesc_Sanitize(&texture->desc);
   if (texture->desc.colorFormat != 0 && texture->desc.depthFormat == 0) {
     texture->desc.depthSamplingMode = kDepthSamplingNone;
-  } else if (texture->samplerLevel != 0) {
-    texture->samplerLevel = 0;
+  } else if (texture->sampler.samplerLevel != 0) {
+    texture->sampler.samplerLevel = 0;
     texture->UpdateSampler();
     Notify(texture);
   }

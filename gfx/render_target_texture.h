@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_surface.h"
@@ -103,10 +102,6 @@ extern ClassRecord g_RenderTargetTextureClass;
 RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label);
 // The factory: allocates under the label (alignment 8) and constructs.
 EngineObject* RenderTargetTexture_Create(uint16_t label, int mode);
-
-// One report about a render texture: kLogKindError, or kLogKindWarning for
-// one after which the code continues.
-void RenderTexture_Report(int32_t kind, int32_t instanceId, const std::string& message);
 
 // Descriptor editing. Every refusal is one logged report and no change.
 void RenderTargetTexture_SetWidth(RenderTargetTexture* texture, int32_t width);

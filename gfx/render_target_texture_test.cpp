@@ -38,7 +38,7 @@ TEST_F(RenderTargetTextureTest, NewTextureDescribesTheDefaults) {
   EXPECT_EQ(d.depthSamplingMode, 2);
   EXPECT_EQ(d.flags, 0x82u);
   EXPECT_EQ(texture->mipCount, 1);
-  for (int32_t mode : texture->addressMode) EXPECT_EQ(mode, 1);
+  for (int32_t mode : texture->sampler.wrap) EXPECT_EQ(mode, 1);
   EXPECT_GT(texture->resolvedDepthTextureId, kTextureIdPoolBase);
 }
 
@@ -250,20 +250,20 @@ TEST_F(RenderTargetTextureTest, ResetThenSanitize) {
   RenderTargetTexture_ResetDefaults(texture);
   EXPECT_EQ(texture->desc.width, 0);
   EXPECT_EQ(texture->desc.sampleCount, 0);
-  texture->filterMode = 9;
-  texture->addressMode[1] = -2;
+  texture->sampler.filterMode = 9;
+  texture->sampler.wrap[1] = -2;
   texture->desc.depthFormat = 0;
   texture->desc.depthSamplingMode = 0;
   RenderTargetTexture_Sanitize(texture);
   EXPECT_EQ(texture->desc.width, 1);
   EXPECT_EQ(texture->desc.sampleCount, 1);
-  EXPECT_EQ(texture->filterMode, 2);
-  EXPECT_EQ(texture->addressMode[1], 0);
+  EXPECT_EQ(texture->sampler.filterMode, 2);
+  EXPECT_EQ(texture->sampler.wrap[1], 0);
   EXPECT_EQ(texture->desc.depthSamplingMode, 2);  // colour without depth
-  EXPECT_EQ(texture->samplerLevel, 1);
+  EXPECT_EQ(texture->sampler.samplerLevel, 1);
   texture->desc.depthFormat = 2;
   RenderTargetTexture_Sanitize(texture);
-  EXPECT_EQ(texture->samplerLevel, 0);
+  EXPECT_EQ(texture->sampler.samplerLevel, 0);
 }
 
 TEST(RenderTargetFormats, DepthOnlyNeedsNoColourAndADepthFormat) {

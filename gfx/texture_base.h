@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "gfx/textures/sampler_state.h"
 #include "objects/engine_object.h"
 
 namespace orrery {
@@ -20,11 +21,7 @@ public:
     // texture have nothing to send.
     virtual void UpdateSampler() {}
 
-    // Sampler block.
-    int32_t filterMode = 1;     // 0..2
-    int32_t samplerLevel = 1;   // anisotropy level
-    float mipBias = 0.0f;       // passed to the device unchanged
-    int32_t addressMode[3] = {0, 0, 0};  // U, V, W; 0..3
+    SamplerSettings6 sampler;
 
     uint32_t textureHandle = 0;  // the device's handle of the texture, 0: none
     int32_t srgbActive = 0;      // reads of the colour surface convert from sRGB

@@ -56,6 +56,8 @@ struct DeviceCapabilities {
   // Per texture format code, kFormatCap* bits; every format fully capable
   // unless a back end says otherwise.
   std::array<uint32_t, 152> formatCaps = AllFormatsCapable();
+  int32_t npotLevel = 2;             // non-power-of-two support; 1: restricted
+  uint8_t wrapMode3 = 1;             // sampler wrap mode 3
   uint8_t multisample2D = 1;         // multi-sampled 2D render textures
   uint8_t multisampleArray = 1;      // multi-sampled 2D array render textures
   uint8_t depthOnlyCubes = 1;        // depth-only cube render textures
@@ -107,7 +109,8 @@ struct DeviceSamplerDesc {
   int32_t anisotropy = 1;
   float mipBias = 0.0f;
   uint8_t mipsPresent = 0;
-  uint8_t remapSelect = 0;
+  int32_t remapSelect = 0;  // format remap, passed through
+  int32_t extra = 2;        // passed through from the caller
 };
 
 // One draw from the bound targets: vertices (and indices when given) of the

@@ -596,7 +596,7 @@ void Append(std::string& out, const DeviceSamplerDesc& s) {
          std::to_string(s.anisotropy) + " mipBias ";
   Append(out, s.mipBias);
   out += " mipsPresent " + std::to_string(int(s.mipsPresent)) + " remapSelect " +
-         std::to_string(int(s.remapSelect)) + "}";
+         std::to_string(s.remapSelect) + " extra " + std::to_string(s.extra) + "}";
 }
 
 }  // namespace

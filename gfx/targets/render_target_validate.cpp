@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "gfx/gfx_report.h"
 #include "image/texture_format_table.h"
 #include "services/global_settings.h"
 #include "services/log_report.h"
-#include "services/log_string.h"
 
 namespace orrery {
 namespace {
 
 void Report(int32_t kind, int32_t instanceId, const std::string& message) {
-  RenderTexture_Report(kind, instanceId, message);
+  Gfx_Report(kind, instanceId, message);
 }
 
 bool Fail(int32_t instanceId, const std::string& message) {

@@ -1,0 +1,12 @@
+#pragma once
+// One report of the graphics code: kLogKindError, or kLogKindWarning for one
+// after which the code continues (carried as the warning mode too), with the
+// instance id of the object concerned (0: none).
+#include <cstdint>
+#include <string>
+
+namespace orrery {
+
+void Gfx_Report(int32_t kind, int32_t instanceId, const std::string& message);
+
+}  // namespace orrery
