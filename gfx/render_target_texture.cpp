@@ -6,6 +6,7 @@
 
 #include "core/memory_label.h"
 #include "gfx/gfx_report.h"
+#include "gfx/targets/render_target_surfaces.h"
 #include "image/texture_format_table.h"
 #include "objects/change_notification.h"
 #include "services/log_report.h"
@@ -14,18 +15,7 @@
 namespace orrery {
 namespace {
 
-constexpr uint16_t kSurfaceLabel = 26;
 constexpr float kTexelSizeNumerator = 1.0f;
-
-RenderSurface* NewSurface(const RenderSurface& description) {
-  void* memory = MemoryLabel_Allocate(sizeof(RenderSurface), alignof(RenderSurface), kSurfaceLabel, __FILE__, __LINE__);
-  return new (memory) RenderSurface(description);
-}
-
-void FreeSurface(RenderSurface*& surface) {
-  if (surface != nullptr) MemoryLabel_Release(surface, kSurfaceLabel, __FILE__, __LINE__);
-  surface = nullptr;
-}
 
 void Report(int32_t kind, int32_t instanceId, const std::string& message) {
   Gfx_Report(kind, instanceId, message);
@@ -106,13 +96,10 @@ RenderTargetTexture::RenderTargetTexture(uint16_t label) : TextureBase(label) {
 }
 
 RenderTargetTexture::~RenderTargetTexture() {
+  RenderTargetTexture_DestroySurfaces(this);
   TextureIdPool_Return(resolvedDepthTextureId);
   if (stencilViewId != 0) TextureIdPool_Return(stencilViewId);
   if (multisampleColorId != 0) TextureIdPool_Return(multisampleColorId);
-  FreeSurface(depthResolveSurface);
-  FreeSurface(colorResolveSurface);
-  FreeSurface(depthSurface);
-  FreeSurface(colorSurface);
 }
 
 const ClassRecord* RenderTargetTexture::ClassDescriptor() const { return &g_RenderTargetTextureClass; }
@@ -387,20 +374,8 @@ void RenderTargetTexture_Sanitize(RenderTargetTexture* texture) {
   }
 }
 
-// --- Surfaces.
+// --- Surfaces (creation: gfx/targets/render_target_surfaces.cpp).
 
-void RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture) {
-  if (texture->colorSurface == nullptr) texture->colorSurface = NewSurface(texture->description);
-  if (texture->depthSurface == nullptr) texture->depthSurface = NewSurface(texture->description);
-  if (texture->wantsResolve && texture->colorResolveSurface == nullptr) {
-    RenderSurface single = texture->description;
-    single.sampleCount = 1;
-    single.flags &= ~kSurfaceMultisampleBits;
-    texture->colorResolveSurface = NewSurface(single);
-    texture->depthResolveSurface = NewSurface(single);
-  }
-}
-
-bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture) { return texture->wantsResolve; }
+bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture) { return texture->colorResolveSurface != nullptr; }
 
 }  // namespace orrery

@@ -85,9 +85,6 @@ class RenderTargetTexture : public TextureBase {
   uint8_t colorUsageOption = 0;
   uint8_t depthUsageOption = 0;
 
-  // What RenderTargetTexture_CreateSurfaces builds from.
-  RenderSurface description{};
-  bool wantsResolve = false;
   RenderSurface* colorSurface = nullptr;
   RenderSurface* depthSurface = nullptr;
   // Both null until a resolve is set up, then both made at once.
@@ -150,8 +147,11 @@ void Texture_UpdateTexelSize(RenderTargetTexture* texture, bool mipmapped);
 void RenderTargetTextureDesc_Sanitize(RenderTargetTextureDesc* desc);
 void RenderTargetTexture_Sanitize(RenderTargetTexture* texture);
 
-// Creates the surfaces (and resolve surfaces when wanted) that do not exist yet.
-void RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture);
+// Validates the descriptor (unless skipValidation) and creates the colour,
+// depth and resolve surfaces on the global device; true when the surfaces
+// exist afterwards (also when they already did). A failure reports, leaves
+// no surfaces and keeps the descriptor, so creation can be retried.
+bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, bool skipValidation = false);
 // True when the texture resolves its multisampled surfaces.
 bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture);
 

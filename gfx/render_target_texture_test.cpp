@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/memory_label.h"
+#include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
 #include "objects/object_factory.h"
 #include "services/log_report.h"
@@ -19,8 +20,13 @@ namespace orrery {
 namespace {
 
 struct TextureFixture : ::testing::Test {
+  RecordingGraphicsDevice device;
+  GraphicsDevice* previous = SetGraphicsDevice(&device);
   RenderTargetTexture* texture = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
-  ~TextureFixture() override { Object_DeleteVirtual(texture); }
+  ~TextureFixture() override {
+    Object_DeleteVirtual(texture);
+    SetGraphicsDevice(previous);
+  }
 };
 
 using RenderTargetTextureTest = TextureFixture;

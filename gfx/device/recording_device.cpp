@@ -205,6 +205,11 @@ bool RecordingGraphicsDevice::ValidateTextureDesc(const DeviceTextureDesc& desc,
 }
 
 TextureHandle RecordingGraphicsDevice::CreateTexture(const DeviceTextureDesc& desc) {
+  if (config.refuseTextureCreations > 0) {
+    --config.refuseTextureCreations;
+    Push(device_call::CreateTexture{desc, TextureHandle{}});
+    return TextureHandle{};
+  }
   TextureHandle result{};
   Texture t;
   if (TexelsOf(desc, &t.texels)) {

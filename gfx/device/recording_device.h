@@ -32,6 +32,9 @@ struct RecordingDeviceConfig {
   // Format granted to every render surface instead of the requested one
   // (negative: the requested one).
   int64_t grantedRenderTextureFormat = -1;
+  // The next this many CreateTexture calls are refused (a null handle), as a
+  // device out of memory would.
+  int32_t refuseTextureCreations = 0;
 };
 
 // The storage of one resource kind: a handle pool and the slots it indexes.
