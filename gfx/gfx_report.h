@@ -9,4 +9,8 @@ namespace orrery {
 
 void Gfx_Report(int32_t kind, int32_t instanceId, const std::string& message);
 
+class EngineObject;
+// The object's name in quotes for a report, "(unnamed)" without one.
+std::string Gfx_ObjectName(const EngineObject* object);
+
 }  // namespace orrery

@@ -10,6 +10,7 @@
 #include "image/texture_format_table.h"
 #include "objects/change_notification.h"
 #include "services/log_report.h"
+#include "services/size_scaler.h"
 #include "services/texture_id_pool.h"
 
 namespace orrery {
@@ -21,10 +22,7 @@ void Report(int32_t kind, int32_t instanceId, const std::string& message) {
   Gfx_Report(kind, instanceId, message);
 }
 
-std::string NameOf(const RenderTargetTexture* texture) {
-  const char* name = texture->GetName();
-  return name != nullptr && name[0] != '\0' ? std::string("'") + name + "'" : std::string("(unnamed)");
-}
+std::string NameOf(const RenderTargetTexture* texture) { return Gfx_ObjectName(texture); }
 
 // Refuses an edit once a surface exists; true when refused.
 bool RefusedAfterCreation(RenderTargetTexture* texture, const char* what) {
@@ -308,13 +306,24 @@ void RenderTargetTexture_ResetDefaults(RenderTargetTexture* texture) {
 
 // --- Reading.
 
-int32_t RenderTargetTexture_GetWidth(const RenderTargetTexture* texture) {
-  return texture->desc.width;
+namespace {
+
+// The live size of a surface-sized texture is what the device created; a
+// size-scaled one maps its descriptor size through the scaling service.
+int32_t LiveSize(const RenderTargetTexture* texture, int axis) {
+  if (texture->IsSurfaceSized()) {
+    const RenderSurface* s = texture->colorSurface != nullptr ? texture->colorSurface : texture->depthSurface;
+    if (s != nullptr && !s->deviceTexture.IsNull()) return axis == 0 ? s->width : s->height;
+  }
+  const int32_t size = axis == 0 ? texture->desc.width : texture->desc.height;
+  return texture->IsSizeScaled() ? SizeScaler_Apply(texture, size, axis) : size;
 }
 
-int32_t RenderTargetTexture_GetHeight(const RenderTargetTexture* texture) {
-  return texture->desc.height;
-}
+}  // namespace
+
+int32_t RenderTargetTexture_GetWidth(const RenderTargetTexture* texture) { return LiveSize(texture, 0); }
+
+int32_t RenderTargetTexture_GetHeight(const RenderTargetTexture* texture) { return LiveSize(texture, 1); }
 
 bool RenderTargetTexture_GetSurfaceHintBit(const RenderTargetTexture* texture) {
   const uint32_t bit = texture->IsDepthOnly() ? 2u : 1u;

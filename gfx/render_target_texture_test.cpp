@@ -14,6 +14,7 @@
 #include "image/texture_format_table.h"
 #include "objects/object_factory.h"
 #include "services/log_report.h"
+#include "services/size_scaler.h"
 #include "services/texture_id_pool.h"
 
 namespace orrery {
@@ -270,6 +271,37 @@ TEST_F(RenderTargetTextureTest, ResetThenSanitize) {
   texture->desc.depthFormat = 2;
   RenderTargetTexture_Sanitize(texture);
   EXPECT_EQ(texture->sampler.samplerLevel, 0);
+}
+
+struct ScaledTexture : RenderTargetTexture {
+  ScaledTexture() : RenderTargetTexture(27) {}
+  bool IsSizeScaled() const override { return true; }
+};
+struct SurfaceSizedTexture : RenderTargetTexture {
+  SurfaceSizedTexture() : RenderTargetTexture(27) {}
+  bool IsSurfaceSized() const override { return true; }
+};
+
+TEST_F(RenderTargetTextureTest, LiveSizeFromTheScalerOrTheCreatedSurface) {
+  EXPECT_EQ(RenderTargetTexture_GetWidth(texture), 256);  // neither kind: the descriptor
+  ScaledTexture scaled;
+  SizeScaler scaler;
+  scaler.scale[0] = 0.5f;
+  scaler.scale[1] = 0.25f;
+  const SizeScaler* before = SizeScaler_Get();
+  EXPECT_EQ(RenderTargetTexture_GetWidth(&scaled), 256);  // no scaler installed
+  SizeScaler_Install(&scaler);
+  EXPECT_EQ(RenderTargetTexture_GetWidth(&scaled), 128);
+  EXPECT_EQ(RenderTargetTexture_GetHeight(&scaled), 64);
+  scaler.participates = [](const void*) { return false; };
+  EXPECT_EQ(RenderTargetTexture_GetWidth(&scaled), 256);
+  SizeScaler_Install(before);
+
+  SurfaceSizedTexture sized;
+  EXPECT_EQ(RenderTargetTexture_GetWidth(&sized), 256);  // no surface yet
+  ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(&sized));
+  sized.desc.width = 999;  // what the device created decides
+  EXPECT_EQ(RenderTargetTexture_GetWidth(&sized), 256);
 }
 
 TEST(RenderTargetFormats, DepthOnlyNeedsNoColourAndADepthFormat) {

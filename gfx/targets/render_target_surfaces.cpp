@@ -32,10 +32,7 @@ void FreeSurface(RenderSurface*& surface) {
 
 bool IsPowerOfTwoOrZero(int32_t v) { return v >= 0 && (v & (v - 1)) == 0; }
 
-std::string NameOf(const RenderTargetTexture* texture) {
-  const char* name = texture->GetName();
-  return name != nullptr && name[0] != '\0' ? std::string("'") + name + "'" : std::string("(unnamed)");
-}
+std::string NameOf(const RenderTargetTexture* texture) { return Gfx_ObjectName(texture); }
 
 // The creation flags both surfaces share.
 uint32_t CommonFlags(const RenderTargetTexture* t) {
