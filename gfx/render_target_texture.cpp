@@ -116,6 +116,29 @@ int32_t RenderTargetTexture::GetSliceCount() const {
   }
 }
 
+const RenderSurface* RenderTargetTexture::MainSurface() const {
+  if (IsDepthOnly()) return depthResolveSurface != nullptr ? depthResolveSurface : depthSurface;
+  return colorResolveSurface != nullptr ? colorResolveSurface : colorSurface;
+}
+
+void RenderTargetTexture::UpdateSampler() {
+  const RenderSurface* main = MainSurface();
+  if (!HasSurfaces() || main == nullptr) return;
+  SamplerSettings6 settings = sampler;
+  if (IsDepthOnly() || depthSampleable != 0) settings.samplerLevel = 0;
+  const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
+  const uint32_t format = static_cast<uint32_t>(main->format);
+  // Filtering needs capability bit 1 of the sampled format; a depth-only
+  // texture compared in the shader asks the depth-sampling byte instead.
+  const bool filterable = IsDepthOnly() && desc.depthSamplingMode == 0
+                              ? caps.depthSamplingModes != 0
+                              : (caps.formatCaps[format < kTextureFormatCount ? format : 0] & 2u) != 0;
+  if (!filterable) settings.filterMode = 0;
+  const bool npot = (desc.width & (desc.width - 1)) != 0 || (desc.height & (desc.height - 1)) != 0;
+  Texture_ApplySamplerStateCurrentDevice(settings, main->deviceTexture, desc.dimension, mipCount > 1 ? 1 : 0, 0, 2,
+                                         npot ? 1 : 0);
+}
+
 RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label) {
   return new (memory) RenderTargetTexture(label);
 }

@@ -75,6 +75,12 @@ class RenderTargetTexture : public TextureBase {
   bool IsDepthOnly() const;
   int32_t GetSliceCount() const;
   bool HasSurfaces() const { return colorSurface != nullptr || depthSurface != nullptr; }
+  // The surface sampled for the texture: the colour (resolve) surface, or
+  // for a depth-only texture the depth (resolve) surface; null without one.
+  const RenderSurface* MainSurface() const;
+  // Sends the sampler block, within what render textures allow, for the
+  // main surface; nothing without surfaces.
+  void UpdateSampler() override;
 
   RenderTargetTextureDesc desc = RenderTargetTextureDesc_Default();
   uint32_t resolvedDepthTextureId = 0;  // taken at construction

@@ -126,6 +126,29 @@ TEST_F(RenderTargetSurfacesTest, MipsOnlyForPowerOfTwoSizesOnRestrictedDevices) 
   EXPECT_EQ(texture->colorSurface->flags & 0x2u, 0u);
 }
 
+TEST_F(RenderTargetSurfacesTest, CreationSendsTheSamplerOfTheMainSurface) {
+  texture->sampler = {2, 8, 0.0f, {0, 0, 0}};
+  texture->desc.sampleCount = 2;
+  ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+  const auto call = ExpectLastCall<device_call::SetTextureSamplerState>(device);
+  EXPECT_EQ(call.texture, texture->colorResolveSurface->deviceTexture);
+  EXPECT_EQ(call.desc.filter, 1);  // no mips
+  EXPECT_EQ(call.desc.anisotropy, 8);
+  RenderTargetTexture_DestroySurfaces(texture);
+
+  // Depth-only: no anisotropy, and no filtering when compared on a device
+  // without depth sampling.
+  device.config.capabilities.depthSamplingModes = 0;
+  texture->desc.sampleCount = 1;
+  texture->desc.colorFormat = 0;
+  texture->desc.depthSamplingMode = 0;
+  ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture, /*skipValidation=*/true));
+  const auto depth = ExpectLastCall<device_call::SetTextureSamplerState>(device);
+  EXPECT_EQ(depth.texture, texture->depthSurface->deviceTexture);
+  EXPECT_EQ(depth.desc.filter, 0);
+  EXPECT_EQ(depth.desc.anisotropy, 1);
+}
+
 TEST_F(RenderTargetSurfacesTest, InvalidDescriptorCreatesNothing) {
   texture->desc.dimension = 6;
   texture->desc.volumeDepth = 5;
