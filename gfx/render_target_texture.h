@@ -1,36 +1,102 @@
-// A render texture: a texture whose pixels the device produces. So far it
-// holds the least the pass set-up reads: its colour and depth surfaces,
-// created on demand from one surface description, and the colour and depth
-// resolve surfaces of a multisampled texture.
+// A render texture: a texture whose pixels the device produces. Its shape is
+// one descriptor, editable until surfaces exist; from then on every setter
+// refuses the change and reports an error naming the texture. The surfaces
+// themselves: a colour and a depth surface, and for a multi-sampled texture
+// the colour and depth resolve surfaces.
+//
+//   RenderTargetTexture* rt = RenderTargetTexture_Construct(memory, label);
+//   RenderTargetTexture_SetWidth(rt, 512);
+//   RenderTargetTexture_SetMipmapped(rt, true);   // mipCount follows
+//   RenderTargetTexture_CreateSurfaces(rt);       // edits are refused now
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "gfx/device/graphics_device.h"
 #include "gfx/device/render_surface.h"
 #include "gfx/texture_base.h"
 
 namespace orrery {
 
+// Descriptor flag bits.
+inline constexpr uint32_t kRtFlagMipmapped = 1u << 0;
+inline constexpr uint32_t kRtFlagAutoMips = 1u << 1;
+inline constexpr uint32_t kRtFlagSrgb = 1u << 2;
+inline constexpr uint32_t kRtFlagBit3 = 1u << 3;
+inline constexpr uint32_t kRtFlagRandomWrite = 1u << 4;
+inline constexpr uint32_t kRtFlagNoColorResolve = 1u << 8;
+inline constexpr uint32_t kRtFlagNoDepthResolve = 1u << 9;
+inline constexpr uint32_t kRtFlagBit10 = 1u << 10;
+inline constexpr uint32_t kRtFlagBindMultisampled = 1u << 11;
+inline constexpr uint32_t kRtFlagNoFormatFallback = 1u << 13;
+inline constexpr uint32_t kRtFlagBit14 = 1u << 14;
+inline constexpr uint32_t kRtFlagBit16 = 1u << 16;
+inline constexpr uint32_t kRtFlagBit17 = 1u << 17;
+
+inline constexpr int32_t kDepthSamplingNone = 2;  // the depth surface is not sampled
+
+// The shape of a render texture, thirteen 32-bit fields as callers pass it.
+struct RenderTargetTextureDesc {
+  int32_t width = 256;
+  int32_t height = 256;  // cube textures use the width
+  int32_t sampleCount = 1;
+  int32_t volumeDepth = 1;  // 3D depth; array slices; six per cube of a cube array
+  int32_t mipCount = -1;    // -1: the full chain
+  int32_t colorFormat = 8;  // texture format code; 0: depth only
+  int32_t stencilFormat = 0;
+  int32_t depthFormat = 0;  // texture format code; 0: no depth
+  int32_t dimension = 2;    // 2 2D, 3 3D, 4 cube, 5 2D array, 6 cube array
+  int32_t depthSamplingMode = kDepthSamplingNone;
+  int32_t usageMode = 0;
+  uint32_t flags = 0x82;
+  uint32_t surfaceHintMask = 0;
+};
+static_assert(sizeof(RenderTargetTextureDesc) == 52);
+static_assert(offsetof(RenderTargetTextureDesc, colorFormat) == 20);
+static_assert(offsetof(RenderTargetTextureDesc, depthFormat) == 28);
+static_assert(offsetof(RenderTargetTextureDesc, surfaceHintMask) == 48);
+
+// The descriptor of a new render texture: the defaults above with the
+// device's default depth format.
+RenderTargetTextureDesc RenderTargetTextureDesc_Default();
+
 class RenderTargetTexture : public TextureBase {
  public:
-  explicit RenderTargetTexture(uint16_t label) : TextureBase(label) {}
+  explicit RenderTargetTexture(uint16_t label);
   ~RenderTargetTexture() override;
   const ClassRecord* ClassDescriptor() const override;
 
-  // What RenderTargetTexture_CreateSurfaces builds from.
-  RenderSurface description{};
-  bool wantsResolve = false;
+  // Descriptor queries. Size-scaled and surface-sized textures are kinds
+  // that derive from this one.
+  virtual bool IsSizeScaled() const { return dynamicallyScaled != 0; }
+  virtual bool IsSurfaceSized() const { return false; }
+  bool IsMultisampled() const { return desc.sampleCount > 1; }
+  bool IsDepthOnly() const;
+  int32_t GetSliceCount() const;
+  bool HasSurfaces() const { return colorSurface != nullptr || depthSurface != nullptr; }
+  // The surface sampled for the texture: the colour (resolve) surface, or
+  // for a depth-only texture the depth (resolve) surface; null without one.
+  const RenderSurface* MainSurface() const;
+  // Sends the sampler block, within what render textures allow, for the
+  // main surface; nothing without surfaces.
+  void UpdateSampler() override;
+
+  RenderTargetTextureDesc desc = RenderTargetTextureDesc_Default();
+  uint32_t resolvedDepthTextureId = 0;  // taken at construction
+  uint32_t stencilViewId = 0;           // taken lazily; 0: none
+  uint32_t multisampleColorId = 0;      // taken lazily; 0: none
+  uint8_t multisampleBound = 0;
+  uint8_t depthSampleable = 0;
+  uint8_t colorUsageOption = 0;
+  uint8_t depthUsageOption = 0;
+
   RenderSurface* colorSurface = nullptr;
   RenderSurface* depthSurface = nullptr;
   // Both null until a resolve is set up, then both made at once.
   RenderSurface* colorResolveSurface = nullptr;
   RenderSurface* depthResolveSurface = nullptr;
-  // Descriptor size, colour format and flag word (bit 11 tested by camera
-  // warnings), and whether dynamic resolution scales the texture.
-  int32_t descWidth = 256;
-  int32_t descHeight = 256;
-  int32_t colorFormat = 8;
-  uint32_t flagWord = 0;
+  // Whether dynamic resolution scales the texture.
   uint8_t dynamicallyScaled = 0;
 };
 
@@ -42,18 +108,61 @@ RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label)
 // The factory: allocates under the label (alignment 8) and constructs.
 EngineObject* RenderTargetTexture_Create(uint16_t label, int mode);
 
-// Creates the surfaces (and resolve surfaces when wanted) that do not exist yet.
-void RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture);
+// Descriptor editing. Every refusal is one logged report and no change.
+void RenderTargetTexture_SetWidth(RenderTargetTexture* texture, int32_t width);
+void RenderTargetTexture_SetHeight(RenderTargetTexture* texture, int32_t height);
+void RenderTargetTexture_SetMipCount(RenderTargetTexture* texture, int32_t mipCount);  // 0 stored as -1
+void RenderTargetTexture_SetMipmapped(RenderTargetTexture* texture, bool mipmapped);
+void RenderTargetTexture_SetSampleCount(RenderTargetTexture* texture, int32_t sampleCount);
+void RenderTargetTexture_SetVolumeDepth(RenderTargetTexture* texture, int32_t volumeDepth);
+void RenderTargetTexture_SetColorFormat(RenderTargetTexture* texture, int32_t format);
+void RenderTargetTexture_SetDepthFormat(RenderTargetTexture* texture, int32_t format);
+void RenderTargetTexture_SetDimension(RenderTargetTexture* texture, int32_t dimension);
+// Refused with a warning when it would make a created, unsampled depth
+// surface sampleable; other changes are kept even after creation.
+void RenderTargetTexture_SetDepthSamplingMode(RenderTargetTexture* texture, int32_t mode);
+void RenderTargetTexture_SetUsageMode(RenderTargetTexture* texture, int32_t mode);
+void RenderTargetTexture_SetSurfaceHintMask(RenderTargetTexture* texture, uint32_t mask);
+void RenderTargetTexture_SetDescFlagBit1(RenderTargetTexture* texture, bool value);
+// The flag as the others, then the colour format becomes its sRGB (true) or
+// linear (false) variant, in every case.
+void RenderTargetTexture_SetDescFlagBit2(RenderTargetTexture* texture, bool value);
+void RenderTargetTexture_SetFlagBit3(RenderTargetTexture* texture);  // sets only
+void RenderTargetTexture_SetRandomWrite(RenderTargetTexture* texture, bool value);
+void RenderTargetTexture_SetFlagBit10(RenderTargetTexture* texture, bool value);
+// Setting is only for dimensions 2 and 5.
+void RenderTargetTexture_SetBindMultisampled(RenderTargetTexture* texture, bool value);
+void RenderTargetTexture_SetFlagBit14(RenderTargetTexture* texture, bool value);
+void RenderTargetTexture_SetFlagBit16(RenderTargetTexture* texture, bool value);
+void RenderTargetTexture_SetFlagBit17(RenderTargetTexture* texture, bool value);
+void RenderTargetTexture_SetUsageOptions(RenderTargetTexture* texture, bool color, bool depth);
+// Copies all fields, then replays the setters for their side effects.
+void RenderTargetTexture_SetDesc(RenderTargetTexture* texture, const RenderTargetTextureDesc& desc);
+void RenderTargetTexture_ResetDefaults(RenderTargetTexture* texture);
+
+// Reading.
+int32_t RenderTargetTexture_GetWidth(const RenderTargetTexture* texture);
+int32_t RenderTargetTexture_GetHeight(const RenderTargetTexture* texture);
+bool RenderTargetFormats_IsDepthOnly(int32_t colorFormat, int32_t depthFormat);
+bool RenderTargetTexture_GetSurfaceHintBit(const RenderTargetTexture* texture);
+bool RenderTargetTexture_IsFlagBit7Active(const RenderTargetTexture* texture);
+bool RenderTargetTexture_IsFlagBit10Active(const RenderTargetTexture* texture);
+bool RenderTargetTexture_IsFlagBit17Active(const RenderTargetTexture* texture);
+
+// Maintenance.
+// mipCount and texel size from the descriptor's width and height.
+void Texture_UpdateTexelSize(RenderTargetTexture* texture, bool mipmapped);
+void RenderTargetTextureDesc_Sanitize(RenderTargetTextureDesc* desc);
+void RenderTargetTexture_Sanitize(RenderTargetTexture* texture);
+
+// Validates the descriptor (unless skipValidation) and creates the colour,
+// depth and resolve surfaces on the global device; true when the surfaces
+// exist afterwards (also when they already did). A failure reports, leaves
+// no surfaces and keeps the descriptor, so creation can be retried.
+bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, bool skipValidation = false);
 // True when the texture resolves its multisampled surfaces.
 bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture);
 
-// Size of the texture as rendered: the descriptor's, scaled by the dynamic
-// resolution factors when the texture is dynamically scaled.
-int32_t RenderTargetTexture_GetWidth(const RenderTargetTexture* texture);
-int32_t RenderTargetTexture_GetHeight(const RenderTargetTexture* texture);
-// The colour format the device would render (the fallback when the
-// descriptor's is not a format id and a fallback is allowed; else 0).
-int32_t RenderTargetTexture_ResolveColorFormat(const RenderTargetTexture* texture, bool allowFallback);
 // The colour / depth surface, or null before the surfaces exist.
 inline RenderSurface* RenderTexture_GetColorSurface(const RenderTargetTexture* texture) { return texture->colorSurface; }
 inline RenderSurface* RenderTexture_GetDepthSurface(const RenderTargetTexture* texture) { return texture->depthSurface; }

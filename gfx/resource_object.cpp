@@ -27,7 +27,7 @@ bool ResourceObject_HasSeveralLevels(const ResourceObject* object) { return obje
 
 bool ResourceObject_NeedsSpecialPath(const ResourceObject* object) {
   // The entry's first byte; codes past the table read entry 0.
-  return (TextureFormatTable_Entry(object->format).unitBytes & 1u) != 0 || object->specialPath != 0;
+  return (TextureFormatTable_Entry(object->format).blockBytes & 1u) != 0 || object->specialPath != 0;
 }
 
 bool ResourceObjectDescription_Equal(const ResourceObjectDescription& a, const ResourceObjectDescription& b) {
@@ -42,7 +42,7 @@ uint32_t ResourceObject_EffectiveFormat(const ResourceObject* object) {
   const TextureFormatDescriptor& entry = TextureFormatTable_Entry(object->Format());
   const bool alternate = object->alternateFormat != 0 &&
                          (resourceQualitySetting == nullptr || *resourceQualitySetting != 0);
-  return alternate ? entry.wordA : entry.imageFormat;
+  return alternate ? entry.auxValue : entry.storageFormat;
 }
 
 bool ResourceObject_HasFlag(const ResourceObject* object) { return object->flag != 0; }

@@ -35,9 +35,9 @@ TEST(ResourceObject, FieldQueries) {
 TEST(ResourceObject, FormatIdsPastTheTableReadEntryZero) {
   ResourceObject r(5);
   r.format = 200;
-  const bool entryZeroSpecial = (TextureFormatTable[0].unitBytes & 1u) != 0;
+  const bool entryZeroSpecial = (TextureFormatTable[0].blockBytes & 1u) != 0;
   EXPECT_EQ(ResourceObject_NeedsSpecialPath(&r), entryZeroSpecial);
-  EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[0].imageFormat);
+  EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[0].storageFormat);
   r.specialPath = 1;
   EXPECT_TRUE(ResourceObject_NeedsSpecialPath(&r));
 }
@@ -46,12 +46,12 @@ TEST(ResourceObject, AlternateFormatFollowsTheQualitySetting) {
   ResourceObject r(5);
   r.format = 4;
   r.alternateFormat = 1;
-  EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[4].wordA);  // no setting
+  EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[4].auxValue);  // no setting
   const int32_t off = 0, on = 1;
   resourceQualitySetting = &off;
-  EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[4].imageFormat);
+  EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[4].storageFormat);
   resourceQualitySetting = &on;
-  EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[4].wordA);
+  EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[4].auxValue);
   resourceQualitySetting = nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "gfx/textures/sampler_state.h"
 #include "objects/engine_object.h"
 
 namespace orrery {
@@ -16,8 +17,16 @@ public:
     virtual int32_t DataWidth() const { return 0; }
     virtual int32_t DataHeight() const { return 0; }
 
+    // Sends the sampler block to the device; textures without a device
+    // texture have nothing to send.
+    virtual void UpdateSampler() {}
+
+    SamplerSettings6 sampler;
+
     uint32_t textureHandle = 0;  // the device's handle of the texture, 0: none
+    int32_t srgbActive = 0;      // reads of the colour surface convert from sRGB
     float texelSize[2] = {1.0f, 1.0f};  // one texel in texture coordinates
+    int32_t mipCount = 1;        // mip levels of the device texture
 };
 
 class ImageTexture : public TextureBase {

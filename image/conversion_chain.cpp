@@ -22,9 +22,9 @@ bool IsOneOf(uint32_t code, std::initializer_list<uint32_t> set) {
 
 uint32_t BitsPerChannel(uint32_t code) {
   const TextureFormatDescriptor& entry = TextureFormatTable_Entry(code);
-  const uint32_t channels = static_cast<uint32_t>(entry.colorChannels) + entry.alphaChannels;
+  const uint32_t channels = static_cast<uint32_t>(entry.colorComponentCount) + entry.alphaComponentCount;
   // A format without channels counts as narrow, so it is routed through ARGB8.
-  return channels != 0 ? entry.unitBytes * 8u / channels : 0;
+  return channels != 0 ? entry.blockBytes * 8u / channels : 0;
 }
 
 uint32_t HubOf(uint32_t code) {

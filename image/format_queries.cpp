@@ -13,7 +13,7 @@ namespace orrery {
 namespace {
 
 const TextureFormatDescriptor& Entry(int32_t code) { return TextureFormatTable_Entry(static_cast<uint32_t>(code)); }
-bool Flag(int32_t code, int bit) { return (Entry(code).formatFlags >> bit) & 1u; }
+bool Flag(int32_t code, int bit) { return (Entry(code).flags >> bit) & 1u; }
 bool Both(int32_t code, int a, int b) { return Flag(code, a) && Flag(code, b); }
 bool Between(int32_t code, uint32_t first, uint32_t last) {
   const uint32_t c = static_cast<uint32_t>(code);
@@ -22,22 +22,22 @@ bool Between(int32_t code, uint32_t first, uint32_t last) {
 
 }  // namespace
 
-uint32_t FormatTable_UnitBytes(int32_t code) { return Entry(code).unitBytes; }
-uint32_t FormatTable_UnitPixels(int32_t code) { return Entry(code).unitPixels; }
-uint32_t FormatTable_UnitExtra(int32_t code) { return Entry(code).unitExtra; }
+uint32_t FormatTable_UnitBytes(int32_t code) { return Entry(code).blockBytes; }
+uint32_t FormatTable_UnitPixels(int32_t code) { return Entry(code).blockWidth; }
+uint32_t FormatTable_UnitExtra(int32_t code) { return Entry(code).blockHeight; }
 uint32_t FormatTable_ChannelSource0(int32_t code) { return Entry(code).channelSource[0]; }
 uint32_t FormatTable_ChannelSource1(int32_t code) { return Entry(code).channelSource[1]; }
 uint32_t FormatTable_ChannelSource2(int32_t code) { return Entry(code).channelSource[2]; }
 uint32_t FormatTable_ChannelSource3(int32_t code) { return Entry(code).channelSource[3]; }
-uint32_t FormatTable_WordA(int32_t code) { return Entry(code).wordA; }
-uint32_t FormatTable_ImageFormat(int32_t code) { return Entry(code).imageFormat; }
-uint32_t FormatTable_WordB(int32_t code) { return Entry(code).wordB; }
-uint32_t FormatTable_WordC(int32_t code) { return code == 51 ? 0 : Entry(code).wordC; }
-uint32_t FormatTable_WordD(int32_t code) { return Entry(code).wordD; }
-uint32_t FormatTable_ColorChannels(int32_t code) { return Entry(code).colorChannels; }
-uint32_t FormatTable_AlphaChannels(int32_t code) { return Entry(code).alphaChannels; }
+uint32_t FormatTable_WordA(int32_t code) { return Entry(code).auxValue; }
+uint32_t FormatTable_ImageFormat(int32_t code) { return Entry(code).storageFormat; }
+uint32_t FormatTable_WordB(int32_t code) { return Entry(code).alternateFormat; }
+uint32_t FormatTable_WordC(int32_t code) { return code == 51 ? 0 : Entry(code).relatedFormatA; }
+uint32_t FormatTable_WordD(int32_t code) { return Entry(code).relatedFormatB; }
+uint32_t FormatTable_ColorChannels(int32_t code) { return Entry(code).colorComponentCount; }
+uint32_t FormatTable_AlphaChannels(int32_t code) { return Entry(code).alphaComponentCount; }
 uint32_t FormatTable_ChannelCount(int32_t code) {
-  return static_cast<uint32_t>(Entry(code).colorChannels) + Entry(code).alphaChannels;
+  return static_cast<uint32_t>(Entry(code).colorComponentCount) + Entry(code).alphaComponentCount;
 }
 
 bool FormatTable_FlagBit0(int32_t code) { return Flag(code, 0); }
@@ -58,10 +58,10 @@ bool FormatTable_FlagPair3And5(int32_t code) { return Both(code, 3, 5); }
 bool FormatTable_FlagPair6And4(int32_t code) { return Both(code, 6, 4); }
 bool FormatTable_FlagPair6And5(int32_t code) { return Both(code, 6, 5); }
 
-bool FormatTable_HasAlpha(int32_t code) { return Entry(code).alphaChannels != 0; }
-bool FormatTable_IsAlphaOnly(int32_t code) { return Entry(code).alphaChannels == 1 && Entry(code).colorChannels == 0; }
+bool FormatTable_HasAlpha(int32_t code) { return Entry(code).alphaComponentCount != 0; }
+bool FormatTable_IsAlphaOnly(int32_t code) { return Entry(code).alphaComponentCount == 1 && Entry(code).colorComponentCount == 0; }
 bool FormatTable_IsPacked16(int32_t code) {
-  return Entry(code).colorChannels >= 3 && Entry(code).unitBytes == 2 && code < 141;
+  return Entry(code).colorComponentCount >= 3 && Entry(code).blockBytes == 2 && code < 141;
 }
 bool FormatTable_HasSwizzle(int32_t code) {
   const uint32_t* s = Entry(code).channelSource;

@@ -52,11 +52,11 @@ void BlitImageRect(const ImageDesc& src, const ImageDesc& dst, int32_t x, int32_
   const int64_t w = std::min<int64_t>(int64_t{x} + src.width, dst.width) - left;
   const int64_t h = std::min<int64_t>(int64_t{y} + src.height, dst.height) - top;
   if (w <= 0 || h <= 0) return;
-  const ImageDesc dstView{TextureFormatTable_Entry(dst.format).imageFormat, static_cast<int32_t>(w),
+  const ImageDesc dstView{TextureFormatTable_Entry(dst.format).storageFormat, static_cast<int32_t>(w),
                           static_cast<int32_t>(h), dst.rowPitch,
                           dst.pixels + top * dst.rowPitch + left * static_cast<int64_t>(BlitPixelBytes(dst.format))};
   const ImageDesc srcView{
-      TextureFormatTable_Entry(src.format).imageFormat, static_cast<int32_t>(w), static_cast<int32_t>(h),
+      TextureFormatTable_Entry(src.format).storageFormat, static_cast<int32_t>(w), static_cast<int32_t>(h),
       src.rowPitch,
       src.pixels + (top - y) * src.rowPitch + (left - x) * static_cast<int64_t>(BlitPixelBytes(src.format))};
   BlitImage(srcView, dstView, kImageScaleNone);

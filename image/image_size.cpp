@@ -39,15 +39,15 @@ uint64_t LevelBytes(int32_t width, int32_t height, uint32_t format) {
 uint64_t ComputeRowPitch(int32_t width, uint32_t format) {
   if (width <= 0) return 0;
   const TextureFormatDescriptor& entry = TextureFormatTable_Entry(format);
-  if (entry.unitPixels == 0) return 0;
-  if (entry.unitPixels == 1) return static_cast<uint64_t>(width) * entry.unitBytes;
-  return Blocks(static_cast<uint64_t>(width), entry.unitPixels) * entry.unitBytes;
+  if (entry.blockWidth == 0) return 0;
+  if (entry.blockWidth == 1) return static_cast<uint64_t>(width) * entry.blockBytes;
+  return Blocks(static_cast<uint64_t>(width), entry.blockWidth) * entry.blockBytes;
 }
 
 int64_t ImageRowPitch(int32_t width, uint32_t format) {
   const TextureFormatDescriptor& entry = TextureFormatTable_Entry(format);
-  if (entry.unitPixels == 0) return 0;
-  return static_cast<int64_t>(width) * entry.unitBytes / entry.unitPixels;
+  if (entry.blockWidth == 0) return 0;
+  return static_cast<int64_t>(width) * entry.blockBytes / entry.blockWidth;
 }
 
 uint64_t ComputeImageByteSize(int32_t width, int32_t height, uint32_t format) {

@@ -24,12 +24,12 @@ enum class ComponentClass { Integer, Half, Float };
 
 ComponentClass Classify(uint32_t format) {
   const TextureFormatDescriptor& e = TextureFormatTable_Entry(format);
-  if ((e.formatFlags & kFormatFlagFloat) == 0 || (e.formatFlags & kFormatFlagCompressed) != 0)
+  if ((e.flags & kFormatFlagFloat) == 0 || (e.flags & kFormatFlagCompressed) != 0)
     return ComponentClass::Integer;
-  const uint32_t units = static_cast<uint32_t>(e.colorChannels + e.alphaChannels) * e.unitPixels * e.unitExtra *
-                         std::max<uint32_t>(e.unitDepth, 1);
-  if (e.unitBytes == 2 * units) return ComponentClass::Half;
-  if (e.unitBytes == 4 * units) return ComponentClass::Float;
+  const uint32_t units = static_cast<uint32_t>(e.colorComponentCount + e.alphaComponentCount) * e.blockWidth * e.blockHeight *
+                         std::max<uint32_t>(e.blockDepth, 1);
+  if (e.blockBytes == 2 * units) return ComponentClass::Half;
+  if (e.blockBytes == 4 * units) return ComponentClass::Float;
   return ComponentClass::Integer;
 }
 

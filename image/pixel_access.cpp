@@ -249,8 +249,8 @@ bool DecodeBlocksForRegion(DecodedRegion* out, const uint8_t* pixels, int32_t wi
                            int32_t x, int32_t y, int32_t w, int32_t h) {
   *out = DecodedRegion{};
   const TextureFormatDescriptor& entry = TextureFormatTable_Entry(format);
-  const int32_t edge = std::max<int32_t>(entry.unitPixels, 1);
-  const int32_t edgeY = std::max<int32_t>(entry.unitExtra, 1);
+  const int32_t edge = std::max<int32_t>(entry.blockWidth, 1);
+  const int32_t edgeY = std::max<int32_t>(entry.blockHeight, 1);
   int32_t x0, y0, x1, y1;
   if (IsLowBitFamily(format) || (x == 0 && y == 0 && w == width && h == height)) {
     x0 = 0;
@@ -273,7 +273,7 @@ bool DecodeBlocksForRegion(DecodedRegion* out, const uint8_t* pixels, int32_t wi
   if (buffer == nullptr) return false;
   std::memset(buffer, 0, bytes);  // formats without a decoder read as zero texels
   const uint64_t blockRowBytes = ComputeRowPitch(width, format);
-  const uint64_t blockBytes = entry.unitBytes;
+  const uint64_t blockBytes = entry.blockBytes;
   const int32_t blocksAcross = rw / edge;
   for (int32_t by = y0 / edgeY; by < y1 / edgeY; ++by) {
     const uint8_t* src = pixels + static_cast<uint64_t>(by) * blockRowBytes + static_cast<uint64_t>(x0 / edge) * blockBytes;

@@ -21,7 +21,7 @@ struct LegacyRow {
 constexpr int32_t kLegacyRows = 64;
 
 constexpr LegacyRow LegacyRowFor(int32_t code) {
-  const bool known = code > 0 && TextureFormatTable[static_cast<uint32_t>(code)].unitPixels != 0;
+  const bool known = code > 0 && TextureFormatTable[static_cast<uint32_t>(code)].blockWidth != 0;
   return known ? LegacyRow{code, code} : LegacyRow{0, 0};
 }
 
@@ -34,7 +34,7 @@ bool MappingModeIsOne() {
 
 int32_t StoredFormat_Map(int32_t code, int32_t flag) {
   const TextureFormatDescriptor& entry = TextureFormatTable_Entry(static_cast<uint32_t>(code));
-  return static_cast<int32_t>(flag == 1 && MappingModeIsOne() ? entry.wordB : entry.imageFormat);
+  return static_cast<int32_t>(flag == 1 && MappingModeIsOne() ? entry.alternateFormat : entry.storageFormat);
 }
 
 int32_t LegacyFormatFallback(int32_t oldCode) {

@@ -53,13 +53,13 @@ TEST(StoredFormatField, BytesAndFlagNormalising) {
   EXPECT_EQ(ReadField(bytes, &format).flag, 1);
   EXPECT_EQ(format, 8);
   EXPECT_EQ(ReadField(WriteField({-3, 200}), &format).flag, 0);
-  EXPECT_EQ(format, static_cast<int32_t>(TextureFormatTable_Entry(0).imageFormat));  // 200 reads entry 0
+  EXPECT_EQ(format, static_cast<int32_t>(TextureFormatTable_Entry(0).storageFormat));  // 200 reads entry 0
 }
 
 TEST(StoredFormatField, AlternateMappingNeedsModeAndFlag) {
   ModeScope mode(1);
-  EXPECT_EQ(StoredFormat_Map(96, 1), static_cast<int32_t>(TextureFormatTable_Entry(96).wordB));
-  EXPECT_EQ(StoredFormat_Map(5, 0), static_cast<int32_t>(TextureFormatTable_Entry(5).imageFormat));
+  EXPECT_EQ(StoredFormat_Map(96, 1), static_cast<int32_t>(TextureFormatTable_Entry(96).alternateFormat));
+  EXPECT_EQ(StoredFormat_Map(5, 0), static_cast<int32_t>(TextureFormatTable_Entry(5).storageFormat));
 }
 
 TEST(StoredFormatField, Upgrades) {

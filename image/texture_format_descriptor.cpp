@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "image/format_channel_width.h"
 #include "image/pixel_layouts.h"
 #include "image/texture_format_table.h"
 
@@ -59,6 +60,46 @@ constexpr PixelLayoutDescriptor Describe(const Layout& layout) {
   return d;
 }
 
+// Integer layouts that are only ever copied whole: four components of one
+// width, in R, G, B, A element order.
+struct IntegerLayout {
+  uint32_t code;
+  uint32_t componentBits;
+  bool isSigned;
+};
+
+constexpr IntegerLayout kIntegerLayouts[] = {
+    {13, 8, false}, {17, 8, true}, {29, 16, false}, {33, 16, true}, {37, 32, false}, {41, 32, true},
+};
+
+constexpr PixelLayoutDescriptor DescribeInteger(const IntegerLayout& layout) {
+  PixelLayoutDescriptor d{};
+  const uint32_t bytes = layout.componentBits / 2;  // four components
+  d.layoutWord = (bytes == 8 ? 2u : 0u) | (layout.isSigned ? 4u : 0u) | (bytes << 5);
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t index = static_cast<uint32_t>(kLayoutChannelOf[k]);
+    d.layoutWord |= (layout.componentBits > 31 ? 31u : layout.componentBits) << (10 + 5 * k);
+    d.channelWord |= index << (5 * k);
+    if (bytes <= 8) {
+      const uint64_t mask = ((uint64_t{1} << layout.componentBits) - 1) << (layout.componentBits * index);
+      d.channelMasks[k] = static_cast<uint32_t>(mask);
+      d.channelMasksHigh[k] = static_cast<uint32_t>(mask >> 32);
+    }
+  }
+  return d;
+}
+
+// One 16-bit component.
+constexpr PixelLayoutDescriptor DescribeSingle16() {
+  PixelLayoutDescriptor d{};
+  d.layoutWord = (2u << 5) | (16u << (10 + 5 * 1));  // the R channel
+  d.channelMasks[1] = 0xFFFFu;
+  return d;
+}
+
+constexpr uint32_t kLayoutWord32BitComponents = 1u << 3;
+constexpr uint32_t kLayoutWord16BitComponents = 1u << 4;
+
 constexpr PixelLayoutDescriptor kDefaultDescriptor{};
 
 struct DescriptorTable {
@@ -73,6 +114,19 @@ constexpr DescriptorTable BuildDescriptors() {
     if (layout.code == pixel::kA8.code) continue;
     table.descriptors[layout.code] = Describe(layout);
     table.present[layout.code] = true;
+  }
+  for (const IntegerLayout& layout : kIntegerLayouts) {
+    table.descriptors[layout.code] = DescribeInteger(layout);
+    table.present[layout.code] = true;
+  }
+  table.descriptors[141] = DescribeSingle16();
+  table.present[141] = true;
+  for (uint32_t code = 0; code < kTextureFormatCount; ++code) {
+    if (!table.present[code]) continue;
+    const bool wide = FormatHas32BitChannels(code) || code == 37 || code == 41;
+    const bool half = FormatHas16BitChannels(code) || code == 29 || code == 33 || code == 141;
+    if (wide) table.descriptors[code].layoutWord |= kLayoutWord32BitComponents;
+    if (half) table.descriptors[code].layoutWord |= kLayoutWord16BitComponents;
   }
   return table;
 }

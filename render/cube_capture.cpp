@@ -43,7 +43,7 @@ uint32_t CaptureColorFormat() {
 }
 
 bool FormatIsSrgb(uint32_t code) {
-    return code < kTextureFormatCount && (TextureFormatTable[code].formatFlags & kFormatFlagSrgb) != 0;
+    return code < kTextureFormatCount && (TextureFormatTable[code].flags & kFormatFlagSrgbVariant) != 0;
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ inline constexpr int32_t kCaptureNoTransformLine = 35;
 inline constexpr uint32_t kCubeCopyFlags = 0x58;
 inline constexpr uint32_t kCubeTextureFlags = 0x82;
 inline constexpr uint32_t kCubeTextureSrgbFlag = 0x4;
-inline constexpr uint32_t kFormatFlagSrgb = 1u << 2;
 // Colour formats of the capture texture: HDR, linear projects, gamma projects.
 inline constexpr uint32_t kCaptureFormatHdr = 48;
 inline constexpr uint32_t kCaptureFormatLinear = 4;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/device/recording_device.h"
+
 #include <cstring>
 #include <new>
 
@@ -100,8 +102,13 @@ TEST(PassDescriptionTest, RenderTexturesByInstanceId) {
   IdentityTables_Init();
   auto* texture = new (MemoryLabel_Allocate(sizeof(RenderTargetTexture), 8, 27, __FILE__, __LINE__))
       RenderTargetTexture(27);
-  texture->description = {0x200, kSurfaceKindMultisampled, 8, 0};
-  texture->wantsResolve = true;
+  RecordingGraphicsDevice device;
+  GraphicsDevice* previous = SetGraphicsDevice(&device);
+  // A multi-sampled 2D array texture with a usage mode: its surfaces carry
+  // kind 5 and flag 0x200, and it resolves into single-sample surfaces.
+  texture->desc.dimension = kSurfaceKindMultisampled;
+  texture->desc.sampleCount = 8;
+  texture->desc.usageMode = 1;
   Object_RegisterNewInstance(texture);
   PassAttachment plain = Attachment(-2);
   plain.instanceId = texture->instanceId;
@@ -119,6 +126,7 @@ TEST(PassDescriptionTest, RenderTexturesByInstanceId) {
   EXPECT_EQ(record.settings[kPassSettingPassSampleCount], 8);
   PassDescription_Destroy(&record);
   Object_Destroy(texture);
+  SetGraphicsDevice(previous);
   IdentityTables_Shutdown();
 }
 

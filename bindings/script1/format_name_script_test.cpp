@@ -19,8 +19,8 @@ std::u16string TakeText(ScriptStringView& view) {
 
 TEST(FormatQueries, NamesForScriptsAreUtf16) {
   ScriptStringView view{};
-  FormatCode_NameForScript(88, &view);
-  EXPECT_EQ(TakeText(view), u"ARGB8");
+  FormatCode_NameForScript(8, &view);
+  EXPECT_EQ(TakeText(view), u"RGBA8");
   FormatCode_NameForScript(-1, &view);  // entry 0's name
   EXPECT_EQ(TakeText(view), std::u16string(u"Unknown"));
   FormatCode_NameViaService(52, &view);

@@ -310,6 +310,27 @@ inline ::testing::AssertionResult CheckFrameEndRecycling(GraphicsDevice& d) {
   return ::testing::AssertionSuccess();
 }
 
+// Texture descriptions are judged against the device's own maximum size;
+// a refusal says why, an acceptance leaves the message alone.
+inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) {
+  const int32_t limit = d.GetCapabilities().maxTextureSize;
+  char message[64] = "untouched";
+  ORRERY_CHECK(d.ValidateTextureDesc(TextureDesc(4, 4, 1, 4), message, sizeof message));
+  ORRERY_CHECK(std::strcmp(message, "untouched") == 0);
+  const DeviceTextureDesc refused[] = {TextureDesc(limit + 1, 4, 1, 4), TextureDesc(4, limit + 1, 1, 4),
+                                       TextureDesc(0, 4, 1, 4), TextureDesc(4, -1, 1, 4)};
+  for (const DeviceTextureDesc& desc : refused) {
+    message[0] = '\0';
+    ORRERY_CHECK(!d.ValidateTextureDesc(desc, message, sizeof message));
+    ORRERY_CHECK(message[0] != '\0');
+    ORRERY_CHECK(std::strlen(message) < sizeof message);
+  }
+  DeviceTextureDesc unknown = TextureDesc(4, 4, 1, 4);
+  unknown.format = 152;
+  ORRERY_CHECK(!d.ValidateTextureDesc(unknown, nullptr, 0));
+  return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -339,7 +360,10 @@ TYPED_TEST_P(DeviceConformance, FencesPassInOrder) { EXPECT_TRUE(conformance::Ch
 TYPED_TEST_P(DeviceConformance, SlotsRecycleOnlyAfterFrameEnd) {
   EXPECT_TRUE(conformance::CheckFrameEndRecycling(this->device));
 }
-REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
+TYPED_TEST_P(DeviceConformance, TextureDescriptionsJudgedAgainstTheMaximumSize) {
+  EXPECT_TRUE(conformance::CheckTextureDescValidation(this->device));
+}
+REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind, TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);
 

@@ -114,19 +114,23 @@ struct ReleaseHandle {
   uint64_t handle = 0;
   template <class F> void Fields(F&& f) const { f("handle", handle); }
 };
+template <class F>
+void TextureDescFields(const DeviceTextureDesc& desc, F&& f) {
+  f("width", desc.width);
+  f("height", desc.height);
+  f("depth", desc.depth);
+  f("slices", desc.slices);
+  f("format", desc.format);
+  f("dimension", desc.dimension);
+  f("mipCount", desc.mipCount);
+  f("samples", desc.samples);
+}
 struct CreateTexture {
   ORRERY_DEVICE_RECORD(CreateTexture);
   DeviceTextureDesc desc;
   TextureHandle result;
   template <class F> void Fields(F&& f) const {
-    f("width", desc.width);
-    f("height", desc.height);
-    f("depth", desc.depth);
-    f("slices", desc.slices);
-    f("format", desc.format);
-    f("dimension", desc.dimension);
-    f("mipCount", desc.mipCount);
-    f("samples", desc.samples);
+    TextureDescFields(desc, f);
     f("result", result);
   }
 };
@@ -221,6 +225,16 @@ struct CreateRenderSurface {
     f("grantedFormat", grantedFormat);
     f("flags", desc.flags);
     f("result", result);
+  }
+};
+struct ValidateTextureDesc {
+  ORRERY_DEVICE_RECORD(ValidateTextureDesc);
+  DeviceTextureDesc desc;
+  bool accepted = false;
+  template <class F> void Fields(F&& f) const {
+    TextureDescFields(desc, f);
+    f("deviceFlags", desc.deviceFlags);
+    f("accepted", accepted);
   }
 };
 struct DestroyRenderSurface {
@@ -419,7 +433,7 @@ using DeviceRecord = std::variant<
     device_call::CopyTexture, device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
     device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
     device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed, device_call::WaitForFence,
-    device_call::DestroyFence>;
+    device_call::DestroyFence, device_call::ValidateTextureDesc>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

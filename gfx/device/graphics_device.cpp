@@ -19,4 +19,9 @@ void GraphicsDevice_PollReadback(GraphicsDevice* device, ReadbackDeviceHandle re
   device->PollReadback(request, wait);
 }
 
+DeviceCapabilities GetGraphicsDeviceCapabilities() {
+  GraphicsDevice* device = GetGraphicsDevice();
+  return device != nullptr ? device->GetCapabilities() : DeviceCapabilities{};
+}
+
 }  // namespace orrery

@@ -14,6 +14,7 @@
 // implementation must pass.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "gfx/device/device_handles.h"
@@ -31,11 +32,41 @@ inline constexpr int32_t kDeviceKindMultiView = 16;
 inline constexpr int32_t kDeviceKindNoStereoConstantsA = 18;
 inline constexpr int32_t kDeviceKindNoStereoConstantsB = 21;
 
+// Bits of a per-format capability word.
+inline constexpr uint32_t kFormatCapRenderTarget = 1u << 4;
+inline constexpr uint32_t kFormatCapRandomWrite = 1u << 10;
+inline constexpr uint32_t kFormatCapStencilView = 1u << 16;
+// Bits 20..25: multi-sampling with 1, 2, 4, 8, 16 and 32 samples.
+inline constexpr uint32_t kFormatCapSampleCountShift = 20;
+
+constexpr std::array<uint32_t, 152> AllFormatsCapable() {
+  std::array<uint32_t, 152> caps{};
+  caps.fill(0xFFFFFFFFu);
+  return caps;
+}
+
 // What the device answers about itself.
 struct DeviceCapabilities {
   int32_t deviceKind = 0;
   uint8_t reversedDepth = 0;     // projections map near to 1
   uint8_t clipDepthZeroToW = 0;  // clip depth runs from 0 to w
+  // Render textures.
+  int32_t maxTextureSize = 16384;
+  uint32_t defaultDepthFormat = 2;   // texture format code of a plain depth surface
+  // Per texture format code, kFormatCap* bits; every format fully capable
+  // unless a back end says otherwise.
+  std::array<uint32_t, 152> formatCaps = AllFormatsCapable();
+  int32_t npotLevel = 2;             // non-power-of-two support; 1: restricted
+  uint8_t wrapMode3 = 1;             // sampler wrap mode 3
+  uint8_t multisample2D = 1;         // multi-sampled 2D render textures
+  uint8_t multisampleArray = 1;      // multi-sampled 2D array render textures
+  uint8_t depthOnlyCubes = 1;        // depth-only cube render textures
+  uint8_t volumeRenderTargets = 1;   // 3D render textures without random write
+  uint8_t depthSamplingModes = 1;    // depth sampling modes other than 2
+  uint8_t flagBit7Disabled = 0;      // render textures' descriptor flag bit 7 has no effect
+  uint8_t flagBit10And17Enabled = 1;
+  uint32_t flagBit14Format = 8;      // the one colour format descriptor flag bit 14 allows
+  int32_t flagBit14Level = 2;        // support level of descriptor flag bit 14
 };
 
 // Render textures and their descriptors: render_texture.h.
@@ -78,7 +109,8 @@ struct DeviceSamplerDesc {
   int32_t anisotropy = 1;
   float mipBias = 0.0f;
   uint8_t mipsPresent = 0;
-  uint8_t remapSelect = 0;
+  int32_t remapSelect = 0;  // format remap, passed through
+  int32_t extra = 2;        // passed through from the caller
 };
 
 // One draw from the bound targets: vertices (and indices when given) of the
@@ -138,6 +170,9 @@ class GraphicsDevice {
 
   // --- Textures.
   virtual TextureHandle CreateTexture(const DeviceTextureDesc& desc) = 0;
+  // Whether CreateTexture would accept the description; when not, a reason
+  // is written to `message` (at most `size` bytes, terminated).
+  virtual bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) = 0;
   // Writes `size` bytes (rows of the box, slice after slice) into the box,
   // clipped to the texture; false for a stale handle or too few bytes.
   virtual bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data, uint64_t size) = 0;
@@ -203,6 +238,8 @@ class GraphicsDevice {
 };
 
 GraphicsDevice* GetGraphicsDevice();
+// The global device's capabilities; the defaults without a device.
+DeviceCapabilities GetGraphicsDeviceCapabilities();
 void GraphicsDevice_PollReadback(GraphicsDevice* device, ReadbackDeviceHandle request, bool wait);
 // Installs the global device (null clears it); returns the previous one.
 GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device);

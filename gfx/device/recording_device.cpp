@@ -39,13 +39,13 @@ size_t TexelOffset(const T& d, int64_t x, int64_t y, int64_t z) {
 template <class Texels>
 bool TexelsOf(const DeviceTextureDesc& d, Texels* out) {
   constexpr int32_t kMaxExtent = 1 << 14;
-  if (d.format == 0 || d.format >= kTextureFormatCount || TextureFormatTable_Entry(d.format).unitBytes == 0)
+  if (d.format == 0 || d.format >= kTextureFormatCount || TextureFormatTable_Entry(d.format).blockBytes == 0)
     return false;
   if (d.width <= 0 || d.height <= 0 || d.depth <= 0 || d.slices <= 0 || d.width > kMaxExtent ||
       d.height > kMaxExtent || d.depth > 2048 || d.slices > 2048)
     return false;
   const TextureFormatDescriptor& f = TextureFormatTable_Entry(d.format);
-  const int32_t bytes = std::max<int32_t>(TextureFormat_PixelBytes(d.format), f.unitBytes / std::max<int32_t>(f.unitPixels, 1));
+  const int32_t bytes = std::max<int32_t>(TextureFormat_PixelBytes(d.format), f.blockBytes / std::max<int32_t>(f.blockWidth, 1));
   const uint64_t depth = uint64_t(d.depth) * uint64_t(d.slices);
   if (depth > 2048 || uint64_t(d.width) * uint64_t(d.height) * depth * uint64_t(std::max(bytes, 1)) > (1ull << 28))
     return false;
@@ -185,7 +185,31 @@ void RecordingGraphicsDevice::ReleaseHandle(uint64_t handle) { Push(device_call:
 
 // --- Textures and samplers.
 
+bool RecordingGraphicsDevice::ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) {
+  const int32_t limit = config.capabilities.maxTextureSize;
+  const char* reason = nullptr;
+  if (desc.width <= 0 || desc.height <= 0 || desc.depth <= 0 || desc.slices <= 0)
+    reason = "extents must be positive";
+  else if (desc.dimension != 3 && (desc.width > limit || desc.height > limit))
+    reason = "larger than the maximum texture size";
+  else if (desc.format >= kTextureFormatCount)
+    reason = "unknown texture format";
+  else if (desc.dimension < 2 || desc.dimension > 6)
+    reason = "unknown texture dimension";
+  Push(device_call::ValidateTextureDesc{desc, reason == nullptr});
+  if (reason != nullptr && message != nullptr && size > 0) {
+    std::strncpy(message, reason, size - 1);
+    message[size - 1] = '\0';
+  }
+  return reason == nullptr;
+}
+
 TextureHandle RecordingGraphicsDevice::CreateTexture(const DeviceTextureDesc& desc) {
+  if (config.refuseTextureCreations > 0) {
+    --config.refuseTextureCreations;
+    Push(device_call::CreateTexture{desc, TextureHandle{}});
+    return TextureHandle{};
+  }
   TextureHandle result{};
   Texture t;
   if (TexelsOf(desc, &t.texels)) {
@@ -577,7 +601,7 @@ void Append(std::string& out, const DeviceSamplerDesc& s) {
          std::to_string(s.anisotropy) + " mipBias ";
   Append(out, s.mipBias);
   out += " mipsPresent " + std::to_string(int(s.mipsPresent)) + " remapSelect " +
-         std::to_string(int(s.remapSelect)) + "}";
+         std::to_string(s.remapSelect) + " extra " + std::to_string(s.extra) + "}";
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ struct RecordingDeviceConfig {
   // Format granted to every render surface instead of the requested one
   // (negative: the requested one).
   int64_t grantedRenderTextureFormat = -1;
+  // The next this many CreateTexture calls are refused (a null handle), as a
+  // device out of memory would.
+  int32_t refuseTextureCreations = 0;
 };
 
 // The storage of one resource kind: a handle pool and the slots it indexes.
@@ -108,6 +111,7 @@ class RecordingGraphicsDevice : public GraphicsDevice {
   void ReleaseHandle(uint64_t handle) override;
 
   TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
+  bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
   bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data, uint64_t size) override;
   bool DestroyTexture(TextureHandle texture) override;
   bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) override;

@@ -1,8 +1,12 @@
-// The surface record a render texture's surfaces are made from and that the
-// pass set-up reads: flags, surface kind, sample count and one extra byte.
+// One surface of a render texture as the pass set-up reads it: creation
+// flags, surface kind (the texture dimension code), sample count and one
+// extra byte; then the device texture that holds it (null until created),
+// its created size and format and the device texture id it carries.
 #pragma once
 
 #include <cstdint>
+
+#include "gfx/device/device_handles.h"
 
 namespace orrery {
 
@@ -16,6 +20,11 @@ struct RenderSurface {
   int32_t kind;
   uint16_t sampleCount;
   uint8_t extra;
+  TextureHandle deviceTexture{};
+  uint16_t width = 0;
+  uint16_t height = 0;
+  int32_t format = 0;
+  uint32_t textureId = 0;  // 0: none
 };
 
 }  // namespace orrery

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/render_target_texture.h"
+#include "gfx/targets/render_target_validate.h"
 #include "image/texture_format_table.h"
 #include "math/transform_component.h"
 #include "objects/change_notification.h"
@@ -16,7 +17,6 @@ namespace orrery {
 namespace {
 
 constexpr uint16_t kWarningListLabel = 77;
-constexpr uint32_t kFormatFlagHdr = 1u << 7;
 constexpr uint32_t kRenderTextureWarningBit = 1u << 11;
 
 void MarkProjectionDirty(Camera* c) { c->projectionDirty = c->nonObliqueDirty = 1; }
@@ -34,7 +34,7 @@ void SetProjectionFloat(Camera* c, float* field, float value) {
 
 bool FormatIsHdr(int32_t format) {
   const uint32_t code = format < 0 || format > 151 ? 0u : static_cast<uint32_t>(format);
-  return (TextureFormatTable_Entry(code).formatFlags & kFormatFlagHdr) != 0;
+  return (TextureFormatTable_Entry(code).flags & kFormatFlagFloat) != 0;
 }
 
 void AppendWarning(LabeledArray<ShortString>* out, const char* text) { ShortStringArray_EmplaceBackCStr(*out, &text); }
@@ -120,7 +120,7 @@ LabeledArray<ShortString>* Camera_CollectWarnings(Camera* c, LabeledArray<ShortS
   if (!FormatIsHdr(RenderSettings_Current().defaultColorFormat))
     AppendWarning(out, "The default colour format of the graphics settings is not a high dynamic range format");
   if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c)) {
-    if ((texture->flagWord & kRenderTextureWarningBit) != 0) {
+    if ((texture->desc.flags & kRenderTextureWarningBit) != 0) {
       if (c->allowMultisampling && c->allowHdr && !FormatIsHdr(RenderTargetTexture_ResolveColorFormat(texture, true)))
         AppendWarning(out, "The target texture's colour format does not support high dynamic range with multisampling");
       if (!c->allowMultisampling)

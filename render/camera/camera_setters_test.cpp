@@ -126,7 +126,7 @@ TEST_F(CameraSetters, Warnings) {
   camera->renderingPath = 1;
   RenderTargetTexture texture(testing::kCameraTestLabel);
   Object_RegisterNewInstance(&texture);
-  texture.flagWord = 1u << 11;
+  texture.desc.flags |= 1u << 11;
   camera->targetTextureId = texture.instanceId;
   camera->allowMultisampling = 0;
   LabeledArray<ShortString> second;

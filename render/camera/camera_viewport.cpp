@@ -26,16 +26,24 @@ RectF Size(float width, float height) { return {0.0f, 0.0f, width, height}; }
 
 bool DeviceStereoEnabled() { return xrDevice && XrDevice_IsEnabled(xrDevice); }
 
+// A target texture's size as rendered: its descriptor's, through the dynamic
+// resolution factors when it takes part in dynamic resolution.
+RectF ScaledTextureSize(const RenderTargetTexture* texture) {
+  const int32_t width = texture->desc.width;
+  const int32_t height = texture->desc.height;
+  if (!texture->IsSizeScaled()) return Size(static_cast<float>(width), static_cast<float>(height));
+  return Size(static_cast<float>(ResolutionScaler_ScaleWidth(resolutionScaler, width, resolutionScaler.widthFactor, false)),
+              static_cast<float>(ResolutionScaler_ScaleHeight(resolutionScaler, height, resolutionScaler.heightFactor, false)));
+}
+
 }  // namespace
 
 int32_t Camera_RoundToInt(float v) { return static_cast<int32_t>(std::floor(v + 0.5f)); }
 
 RectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevice, bool scaled) {
   if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c)) {
-    if (scaled)
-      return Size(static_cast<float>(RenderTargetTexture_GetWidth(texture)),
-                  static_cast<float>(RenderTargetTexture_GetHeight(texture)));
-    return Size(static_cast<float>(texture->descWidth), static_cast<float>(texture->descHeight));
+    if (scaled) return ScaledTextureSize(texture);
+    return Size(static_cast<float>(texture->desc.width), static_cast<float>(texture->desc.height));
   }
   const RenderSurface* surface = c->colorSurfaces[0];
   if (surface && cameraSurfaceQueries.isBackBuffer && cameraSurfaceQueries.size &&
@@ -110,8 +118,7 @@ RectF* Camera_GetRenderRect(const Camera* c, RectF* out) {
     const bool eyeTextureCase =
         xrDevice && XrDevice_EyeTextureQuery(xrDevice, 0) && !XrDevice_EyeTextureQuery(xrDevice, 1);
     if (!eyeTextureCase) {
-      *out = Size(static_cast<float>(RenderTargetTexture_GetWidth(texture)),
-                  static_cast<float>(RenderTargetTexture_GetHeight(texture)));
+      *out = ScaledTextureSize(texture);
       return out;
     }
   }

@@ -24,8 +24,8 @@ class CameraViewport : public testing::CameraFixture {
     CameraFixture::TearDown();
   }
   void TargetTexture(int32_t w, int32_t h) {
-    texture->descWidth = w;
-    texture->descHeight = h;
+    texture->desc.width = w;
+    texture->desc.height = h;
     camera->targetTextureId = texture->instanceId;
   }
   void Viewport(float x, float y, float w, float h) {
@@ -199,8 +199,8 @@ TEST_F(CameraViewport, FrustumSizeAtDistance) {
 
 TEST_F(CameraViewport, RenderRectOfAnIntermediateTexture) {
   RenderTargetTexture intermediate(testing::kCameraTestLabel);
-  intermediate.descWidth = 64;
-  intermediate.descHeight = 32;
+  intermediate.desc.width = 64;
+  intermediate.desc.height = 32;
   camera->targetTexture = &intermediate;
   RectF r;
   Camera_GetRenderRect(camera, &r);
