@@ -15,45 +15,47 @@ namespace {
 using namespace orrery;
 
 const std::vector<std::string>& Keys() {
-  static const std::vector<std::string> keys = [] {
-    std::vector<std::string> out;
-    for (const char* p = BuiltinStringBlock; p < BuiltinStringBlock + kBuiltinStringBlockSize; p += std::strlen(p) + 1) {
-      out.emplace_back(p);
-    }
-    return out;
-  }();
-  return keys;
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> out;
+        for (const char* p = BuiltinStringBlock; p < BuiltinStringBlock + kBuiltinStringBlockSize;
+             p += std::strlen(p) + 1) {
+            out.emplace_back(p);
+        }
+        return out;
+    }();
+    return keys;
 }
 
 struct InternedTableOps {
-  InternedTableOps() { InternedStringTable_Create(); }
-  ~InternedTableOps() { InternedStringTable_Destroy(); }
-  const char* Find(const std::string& key) const {
-    return InternedString_Find(g_InternedStringTable, key.data(), key.size());
-  }
+    InternedTableOps() { InternedStringTable_Create(); }
+    ~InternedTableOps() { InternedStringTable_Destroy(); }
+    const char* Find(const std::string& key) const {
+        return InternedString_Find(g_InternedStringTable, key.data(), key.size());
+    }
 };
 
 struct StdUnorderedMapOps {
-  StdUnorderedMapOps() {
-    for (const char* p = BuiltinStringBlock; p < BuiltinStringBlock + kBuiltinStringBlockSize; p += std::strlen(p) + 1) {
-      map.emplace(p, p);
+    StdUnorderedMapOps() {
+        for (const char* p = BuiltinStringBlock; p < BuiltinStringBlock + kBuiltinStringBlockSize;
+             p += std::strlen(p) + 1) {
+            map.emplace(p, p);
+        }
     }
-  }
-  const char* Find(const std::string& key) const {
-    auto found = map.find(key);
-    return found == map.end() ? nullptr : found->second;
-  }
-  std::unordered_map<std::string, const char*> map;
+    const char* Find(const std::string& key) const {
+        auto found = map.find(key);
+        return found == map.end() ? nullptr : found->second;
+    }
+    std::unordered_map<std::string, const char*> map;
 };
 
 template <class Ops>
 void FindHit(benchmark::State& state) {
-  Ops ops;
-  const std::vector<std::string>& keys = Keys();
-  for (auto _ : state) {
-    for (const std::string& key : keys) benchmark::DoNotOptimize(ops.Find(key));
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
+    Ops ops;
+    const std::vector<std::string>& keys = Keys();
+    for (auto _ : state) {
+        for (const std::string& key : keys) benchmark::DoNotOptimize(ops.Find(key));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
 }
 
 void BM_InternedTable_FindHit(benchmark::State& state) { FindHit<InternedTableOps>(state); }

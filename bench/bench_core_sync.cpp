@@ -90,14 +90,12 @@ void BM_Find(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
 }
 
-#define ORRERY_HASH_BENCH(Ours, Map)                                                                            \
-    BENCHMARK(BM_Insert<Map, uint32_t, IntKey>)->Name("BM_" #Ours "_InsertInt")->Arg(1000000);           \
-    BENCHMARK(BM_Find<Map, uint32_t, IntKey, IntKey>)->Name("BM_" #Ours "_FindHitInt")->Arg(1000000);    \
-    BENCHMARK(BM_Find<Map, uint32_t, IntKey, MissIntKey>)                                                       \
-        ->Name("BM_" #Ours "_FindMissInt")                                                              \
-        ->Arg(1000000);                                                                                         \
-    BENCHMARK(BM_Insert<Map, uint64_t, PtrKey>)->Name("BM_" #Ours "_InsertPtr")->Arg(1000000);           \
-    BENCHMARK(BM_Find<Map, uint64_t, PtrKey, PtrKey>)->Name("BM_" #Ours "_FindHitPtr")->Arg(1000000);    \
+#define ORRERY_HASH_BENCH(Ours, Map)                                                                       \
+    BENCHMARK(BM_Insert<Map, uint32_t, IntKey>)->Name("BM_" #Ours "_InsertInt")->Arg(1000000);             \
+    BENCHMARK(BM_Find<Map, uint32_t, IntKey, IntKey>)->Name("BM_" #Ours "_FindHitInt")->Arg(1000000);      \
+    BENCHMARK(BM_Find<Map, uint32_t, IntKey, MissIntKey>)->Name("BM_" #Ours "_FindMissInt")->Arg(1000000); \
+    BENCHMARK(BM_Insert<Map, uint64_t, PtrKey>)->Name("BM_" #Ours "_InsertPtr")->Arg(1000000);             \
+    BENCHMARK(BM_Find<Map, uint64_t, PtrKey, PtrKey>)->Name("BM_" #Ours "_FindHitPtr")->Arg(1000000);      \
     BENCHMARK(BM_Find<Map, uint64_t, PtrKey, MissPtrKey>)->Name("BM_" #Ours "_FindMissPtr")->Arg(1000000)
 
 ORRERY_HASH_BENCH(DenseHashMap, DenseMap);

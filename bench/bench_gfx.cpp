@@ -19,38 +19,38 @@ constexpr int kSlots = 256;
 
 // Slot recycling: allocate a batch, free it, end the frame.
 struct PoolPolicy {
-  HandlePool pool;
-  HandleSlot Allocate() { return pool.Allocate(); }
-  void Free(HandleSlot s) { pool.Free(s.index, s.generation); }
-  void EndFrame() { pool.EndFrame(); }
+    HandlePool pool;
+    HandleSlot Allocate() { return pool.Allocate(); }
+    void Free(HandleSlot s) { pool.Free(s.index, s.generation); }
+    void EndFrame() { pool.EndFrame(); }
 };
 
 struct VectorFreeListPolicy {
-  std::vector<uint32_t> free;
-  uint32_t next = 0;
-  HandleSlot Allocate() {
-    if (!free.empty()) {
-      const uint32_t index = free.back();
-      free.pop_back();
-      return {index, 1};
+    std::vector<uint32_t> free;
+    uint32_t next = 0;
+    HandleSlot Allocate() {
+        if (!free.empty()) {
+            const uint32_t index = free.back();
+            free.pop_back();
+            return {index, 1};
+        }
+        return {next++, 1};
     }
-    return {next++, 1};
-  }
-  void Free(HandleSlot s) { free.push_back(s.index); }
-  void EndFrame() {}
+    void Free(HandleSlot s) { free.push_back(s.index); }
+    void EndFrame() {}
 };
 
 template <class Policy>
 void AllocFree(benchmark::State& state) {
-  Policy policy;
-  std::vector<HandleSlot> slots(kSlots);
-  for (auto _ : state) {
-    for (HandleSlot& s : slots) s = policy.Allocate();
-    benchmark::DoNotOptimize(slots.data());
-    for (const HandleSlot& s : slots) policy.Free(s);
-    policy.EndFrame();
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * kSlots);
+    Policy policy;
+    std::vector<HandleSlot> slots(kSlots);
+    for (auto _ : state) {
+        for (HandleSlot& s : slots) s = policy.Allocate();
+        benchmark::DoNotOptimize(slots.data());
+        for (const HandleSlot& s : slots) policy.Free(s);
+        policy.EndFrame();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSlots);
 }
 
 void BM_HandlePool_AllocFree(benchmark::State& state) { AllocFree<PoolPolicy>(state); }
@@ -63,36 +63,36 @@ BENCHMARK(BM_StdVectorFreeList_AllocFree);
 constexpr int kDraws = 1024;
 
 struct DevicePolicy {
-  RecordingGraphicsDevice device;
-  BufferHandle vertices = device.CreateBuffer(64, 0);
-  void Draw(const DeviceDrawDesc& d) { device.Draw(d); }
-  void Clear() { device.records.clear(); }
-  size_t Count() const { return device.records.size(); }
-  DeviceDrawDesc Desc() const { return {vertices, {}, 4, 0, 3, 1}; }
+    RecordingGraphicsDevice device;
+    BufferHandle vertices = device.CreateBuffer(64, 0);
+    void Draw(const DeviceDrawDesc& d) { device.Draw(d); }
+    void Clear() { device.records.clear(); }
+    size_t Count() const { return device.records.size(); }
+    DeviceDrawDesc Desc() const { return {vertices, {}, 4, 0, 3, 1}; }
 };
 
 struct VectorPolicy {
-  std::vector<DeviceRecordEntry> records;
-  BufferHandle vertices{0, 1};
-  void Draw(const DeviceDrawDesc& d) { records.push_back({0, DeviceRecord(device_call::Draw{d})}); }
-  void Clear() { records.clear(); }
-  size_t Count() const { return records.size(); }
-  DeviceDrawDesc Desc() const { return {vertices, {}, 4, 0, 3, 1}; }
+    std::vector<DeviceRecordEntry> records;
+    BufferHandle vertices{0, 1};
+    void Draw(const DeviceDrawDesc& d) { records.push_back({0, DeviceRecord(device_call::Draw{d})}); }
+    void Clear() { records.clear(); }
+    size_t Count() const { return records.size(); }
+    DeviceDrawDesc Desc() const { return {vertices, {}, 4, 0, 3, 1}; }
 };
 
 template <class Policy>
 void RecordDraw(benchmark::State& state) {
-  Policy policy;
-  DeviceDrawDesc desc = policy.Desc();
-  for (auto _ : state) {
-    for (int i = 0; i < kDraws; ++i) {
-      desc.first = uint32_t(i);
-      policy.Draw(desc);
+    Policy policy;
+    DeviceDrawDesc desc = policy.Desc();
+    for (auto _ : state) {
+        for (int i = 0; i < kDraws; ++i) {
+            desc.first = uint32_t(i);
+            policy.Draw(desc);
+        }
+        benchmark::DoNotOptimize(policy.Count());
+        policy.Clear();
     }
-    benchmark::DoNotOptimize(policy.Count());
-    policy.Clear();
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * kDraws);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kDraws);
 }
 
 void BM_RecordingDevice_RecordDraw(benchmark::State& state) { RecordDraw<DevicePolicy>(state); }

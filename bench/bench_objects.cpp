@@ -51,10 +51,10 @@ struct Objects {
         MainThread_Record();  // as at engine start-up: lookups here run on the main thread
         IdentityTables_Init();
         for (int i = 0; i < kObjects; ++i) {
-            EngineObject* o = (i % 2 == 0)
-                                  ? static_cast<EngineObject*>(new (MemoryLabel_Allocate(sizeof(Circle), 8, 300,
-                                                                                         __FILE__, 15)) Circle(300))
-                                  : new (MemoryLabel_Allocate(sizeof(Shape), 8, 300, __FILE__, 15)) Shape(300);
+            EngineObject* o = (i % 2 == 0) ? static_cast<EngineObject*>(new (MemoryLabel_Allocate(
+                                                 sizeof(Circle), 8, 300, __FILE__, 15)) Circle(300))
+                                           : new (MemoryLabel_Allocate(sizeof(Shape), 8, 300, __FILE__, 15))
+                                                 Shape(300);
             Object_RegisterNewInstance(o);
             all.push_back(o);
             ids.push_back(o->instanceId);
@@ -335,7 +335,8 @@ struct ChainMesh {
         ProbeMesh_Construct(&mesh, 0);
         for (int k = 0; k < kCells + 3; ++k) {
             const float a = static_cast<float>(k) * 1.9f;
-            LabeledArray_PushBack(mesh.positions, ProbePosition{0.3f * static_cast<float>(k), std::cos(a), std::sin(a)});
+            LabeledArray_PushBack(mesh.positions,
+                                  ProbePosition{0.3f * static_cast<float>(k), std::cos(a), std::sin(a)});
         }
         for (int k = 0; k < kCells; ++k) {
             ProbeCell c{};
@@ -407,7 +408,8 @@ struct TetraMeshScanOps {
             const ProbeCell& c = chain.mesh.cells[static_cast<uint32_t>(k)];
             const ProbePosition& o = chain.mesh.positions[static_cast<uint32_t>(c.vertex[3])];
             const float d[3] = {p[0] - o.x, p[1] - o.y, p[2] - o.z};
-            for (int r = 0; r < 3; ++r) w[r] = c.matrix[r] * d[0] + c.matrix[3 + r] * d[1] + c.matrix[6 + r] * d[2];
+            for (int r = 0; r < 3; ++r)
+                w[r] = c.matrix[r] * d[0] + c.matrix[3 + r] * d[1] + c.matrix[6 + r] * d[2];
             w[3] = 1.0f - w[0] - w[1] - w[2];
             if (w[0] >= 0 && w[1] >= 0 && w[2] >= 0 && w[3] >= 0) found = k;
         }

@@ -71,8 +71,7 @@ void BM_DrawOrderGroup_Rebuild(benchmark::State& state) {
             renderables.push_back(std::make_unique<BenchRenderable>(key));
             GameEntity_AddComponent(&entity, renderables.back().get());
         }
-        for (auto _ : state)
-            DrawOrderGroup_Rebuild(&group);
+        for (auto _ : state) DrawOrderGroup_Rebuild(&group);
         state.SetItemsProcessed(state.iterations() * state.range(0));
         BaseComponent_SetEnabled(&group, false);
     }

@@ -19,145 +19,148 @@ namespace {
 
 // One installed module with a world; colliders on entities of that world.
 struct Scene {
-  Scene() {
-    Physics2D_Install();
-    manager = PhysicsWorldManager2D_Get();
-    world = PhysicsWorldManager2D_CreateWorld(manager, {0, 0});
-  }
-  ~Scene() {
-    Physics2D_Uninstall();
-    colliders.clear();
-    entities.clear();
-  }
-  ShapeComponent2D* Collider(int32_t id, b2BodyType type, b2Vec2 position, const std::vector<b2Vec2>& centres,
-                             float half) {
-    entities.push_back(std::make_unique<GameEntity>(1));
-    colliders.push_back(std::make_unique<ShapeComponent2D>(1));
-    ShapeComponent2D* collider = colliders.back().get();
-    collider->instanceId = id;
-    collider->owner = entities.back().get();
-    PhysicsWorld2D_AttachEntity(manager, collider->owner, world->handle);
-    b2BodyDef def;
-    def.type = type;
-    def.position = position;
-    b2Body* body = PhysicsWorld2D_AddBody(world, def, nullptr);
-    for (const b2Vec2& centre : centres) {
-      b2PolygonShape box;
-      box.SetAsBox(half, half, centre, 0.3f);
-      b2FixtureDef fixture;
-      fixture.shape = &box;
-      PhysicsWorld2D_AddFixture(world, collider, body, fixture);
+    Scene() {
+        Physics2D_Install();
+        manager = PhysicsWorldManager2D_Get();
+        world = PhysicsWorldManager2D_CreateWorld(manager, {0, 0});
     }
-    return collider;
-  }
+    ~Scene() {
+        Physics2D_Uninstall();
+        colliders.clear();
+        entities.clear();
+    }
+    ShapeComponent2D* Collider(int32_t id, b2BodyType type, b2Vec2 position,
+                               const std::vector<b2Vec2>& centres, float half) {
+        entities.push_back(std::make_unique<GameEntity>(1));
+        colliders.push_back(std::make_unique<ShapeComponent2D>(1));
+        ShapeComponent2D* collider = colliders.back().get();
+        collider->instanceId = id;
+        collider->owner = entities.back().get();
+        PhysicsWorld2D_AttachEntity(manager, collider->owner, world->handle);
+        b2BodyDef def;
+        def.type = type;
+        def.position = position;
+        b2Body* body = PhysicsWorld2D_AddBody(world, def, nullptr);
+        for (const b2Vec2& centre : centres) {
+            b2PolygonShape box;
+            box.SetAsBox(half, half, centre, 0.3f);
+            b2FixtureDef fixture;
+            fixture.shape = &box;
+            PhysicsWorld2D_AddFixture(world, collider, body, fixture);
+        }
+        return collider;
+    }
 
-  PhysicsWorldManager2D* manager = nullptr;
-  PhysicsWorld2D* world = nullptr;
-  std::vector<std::unique_ptr<GameEntity>> entities;
-  std::vector<std::unique_ptr<ShapeComponent2D>> colliders;
+    PhysicsWorldManager2D* manager = nullptr;
+    PhysicsWorld2D* world = nullptr;
+    std::vector<std::unique_ptr<GameEntity>> entities;
+    std::vector<std::unique_ptr<ShapeComponent2D>> colliders;
 };
 
 std::vector<b2Vec2> Ring(int64_t count) {
-  std::vector<b2Vec2> centres;
-  for (int64_t i = 0; i < count; ++i) centres.push_back({3.0f * static_cast<float>(i), 0.5f * static_cast<float>(i % 3)});
-  return centres;
+    std::vector<b2Vec2> centres;
+    for (int64_t i = 0; i < count; ++i)
+        centres.push_back({3.0f * static_cast<float>(i), 0.5f * static_cast<float>(i % 3)});
+    return centres;
 }
 
 void BM_ShapeComponent2D_ClosestPoint(benchmark::State& state) {
-  Scene scene;
-  ShapeComponent2D* collider = scene.Collider(1, b2_staticBody, {0, 0}, Ring(state.range(0)), 0.5f);
-  scene.manager->PrepareQueries();
-  b2Vec2 point{7.3f, 9.1f};
-  b2Vec2 out{};
-  for (auto _ : state) {
-    ShapeComponent2D_ClosestPoint(&point, collider, &out);
-    benchmark::DoNotOptimize(out);
-    point.x += 1e-6f;
-  }
+    Scene scene;
+    ShapeComponent2D* collider = scene.Collider(1, b2_staticBody, {0, 0}, Ring(state.range(0)), 0.5f);
+    scene.manager->PrepareQueries();
+    b2Vec2 point{7.3f, 9.1f};
+    b2Vec2 out{};
+    for (auto _ : state) {
+        ShapeComponent2D_ClosestPoint(&point, collider, &out);
+        benchmark::DoNotOptimize(out);
+        point.x += 1e-6f;
+    }
 }
 
 void BM_Box2dDistance_ClosestPoint(benchmark::State& state) {
-  Scene scene;
-  ShapeComponent2D* collider = scene.Collider(1, b2_staticBody, {0, 0}, Ring(state.range(0)), 0.5f);
-  b2Body* body = collider->shapes.data[0]->GetBody();
-  b2Vec2 point{7.3f, 9.1f};
-  b2CircleShape probe;
-  probe.m_radius = 0.0f;
-  for (auto _ : state) {
-    probe.m_p = point;
-    b2DistanceInput input;
-    input.proxyA.Set(&probe, 0);
-    input.transformA.SetIdentity();
-    input.transformB = body->GetTransform();
-    input.useRadii = true;
-    float best = 3.4e38f;
-    b2Vec2 bestPoint = point;
-    for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
-      for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
-        input.proxyB.Set(fixture->GetShape(), child);
-        b2SimplexCache cache;
-        cache.count = 0;
-        b2DistanceOutput output;
-        b2Distance(&output, &cache, &input);
-        if (output.distance < best) {
-          best = output.distance;
-          bestPoint = output.pointB;
+    Scene scene;
+    ShapeComponent2D* collider = scene.Collider(1, b2_staticBody, {0, 0}, Ring(state.range(0)), 0.5f);
+    b2Body* body = collider->shapes.data[0]->GetBody();
+    b2Vec2 point{7.3f, 9.1f};
+    b2CircleShape probe;
+    probe.m_radius = 0.0f;
+    for (auto _ : state) {
+        probe.m_p = point;
+        b2DistanceInput input;
+        input.proxyA.Set(&probe, 0);
+        input.transformA.SetIdentity();
+        input.transformB = body->GetTransform();
+        input.useRadii = true;
+        float best = 3.4e38f;
+        b2Vec2 bestPoint = point;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+                input.proxyB.Set(fixture->GetShape(), child);
+                b2SimplexCache cache;
+                cache.count = 0;
+                b2DistanceOutput output;
+                b2Distance(&output, &cache, &input);
+                if (output.distance < best) {
+                    best = output.distance;
+                    bestPoint = output.pointB;
+                }
+            }
         }
-      }
+        benchmark::DoNotOptimize(bestPoint);
+        point.x += 1e-6f;
     }
-    benchmark::DoNotOptimize(bestPoint);
-    point.x += 1e-6f;
-  }
 }
 
 // A floor touched by `count` small boxes resting on it: count contacts, all
 // involving the floor, with normals pointing up from it.
 struct ContactScene : Scene {
-  explicit ContactScene(int64_t count) {
-    floor = Collider(1, b2_staticBody, {0, 0}, {{0, 0}}, 0.5f);
-    b2PolygonShape wide;
-    wide.SetAsBox(static_cast<float>(count), 0.5f);
-    b2FixtureDef def;
-    def.shape = &wide;
-    b2Body* floorBody = floor->shapes.data[0]->GetBody();
-    floorBody->DestroyFixture(floor->shapes.data[0]);
-    floor->shapes.count = 0;
-    PhysicsWorld2D_AddFixture(world, floor, floorBody, def);
-    for (int64_t i = 0; i < count; ++i) {
-      Collider(static_cast<int32_t>(2 + i), b2_dynamicBody,
-               {-static_cast<float>(count) + 1.0f + 2.0f * static_cast<float>(i), 0.95f}, {{0, 0}}, 0.5f);
+    explicit ContactScene(int64_t count) {
+        floor = Collider(1, b2_staticBody, {0, 0}, {{0, 0}}, 0.5f);
+        b2PolygonShape wide;
+        wide.SetAsBox(static_cast<float>(count), 0.5f);
+        b2FixtureDef def;
+        def.shape = &wide;
+        b2Body* floorBody = floor->shapes.data[0]->GetBody();
+        floorBody->DestroyFixture(floor->shapes.data[0]);
+        floor->shapes.count = 0;
+        PhysicsWorld2D_AddFixture(world, floor, floorBody, def);
+        for (int64_t i = 0; i < count; ++i) {
+            Collider(static_cast<int32_t>(2 + i), b2_dynamicBody,
+                     {-static_cast<float>(count) + 1.0f + 2.0f * static_cast<float>(i), 0.95f}, {{0, 0}},
+                     0.5f);
+        }
+        PhysicsWorldManager2D_StepWorld(manager, world, 0.0f, 1);
     }
-    PhysicsWorldManager2D_StepWorld(manager, world, 0.0f, 1);
-  }
-  ShapeComponent2D* floor = nullptr;
+    ShapeComponent2D* floor = nullptr;
 };
 
 void BM_HasAnyContactFiltered_Walk(benchmark::State& state) {
-  ContactScene scene(state.range(0));
-  PhysicsQueryFilter filter{};
-  filter.angleTestOn = 1;
-  filter.rangeMin = 0;
-  filter.rangeMax = 1;
-  filter.minNormalAngle = 180;  // the normals point up (90): every contact is walked and refused
-  filter.maxNormalAngle = 200;
-  for (auto _ : state) benchmark::DoNotOptimize(ShapeComponent2D_HasAnyContactFiltered(scene.floor, &filter));
-  state.counters["contacts"] = static_cast<double>(scene.world->contacts.contacts.count);
+    ContactScene scene(state.range(0));
+    PhysicsQueryFilter filter{};
+    filter.angleTestOn = 1;
+    filter.rangeMin = 0;
+    filter.rangeMax = 1;
+    filter.minNormalAngle = 180;  // the normals point up (90): every contact is walked and refused
+    filter.maxNormalAngle = 200;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ShapeComponent2D_HasAnyContactFiltered(scene.floor, &filter));
+    state.counters["contacts"] = static_cast<double>(scene.world->contacts.contacts.count);
 }
 
 void BM_PlainContactWalk_Walk(benchmark::State& state) {
-  ContactScene scene(state.range(0));
-  const b2Fixture* floorFixture = scene.floor->shapes.data[0];
-  for (auto _ : state) {
-    bool found = false;
-    for (b2Contact* c = scene.world->world->GetContactList(); c != nullptr; c = c->GetNext()) {
-      if (c->GetFixtureA() != floorFixture && c->GetFixtureB() != floorFixture) continue;
-      if (!c->IsEnabled() || !c->IsTouching()) continue;
-      b2WorldManifold manifold;
-      c->GetWorldManifold(&manifold);
-      if (manifold.normal.y < -2.0f) found = true;  // never: keeps the walk going
+    ContactScene scene(state.range(0));
+    const b2Fixture* floorFixture = scene.floor->shapes.data[0];
+    for (auto _ : state) {
+        bool found = false;
+        for (b2Contact* c = scene.world->world->GetContactList(); c != nullptr; c = c->GetNext()) {
+            if (c->GetFixtureA() != floorFixture && c->GetFixtureB() != floorFixture) continue;
+            if (!c->IsEnabled() || !c->IsTouching()) continue;
+            b2WorldManifold manifold;
+            c->GetWorldManifold(&manifold);
+            if (manifold.normal.y < -2.0f) found = true;  // never: keeps the walk going
+        }
+        benchmark::DoNotOptimize(found);
     }
-    benchmark::DoNotOptimize(found);
-  }
 }
 
 BENCHMARK(BM_ShapeComponent2D_ClosestPoint)->Arg(8);

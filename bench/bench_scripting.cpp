@@ -23,26 +23,28 @@ using namespace orrery;
 
 // ASCII words, Latin accents, Greek, CJK and emoji, repeated to 1 MB.
 const std::string& MixedUtf8() {
-  static const std::string text = [] {
-    const std::string piece =
-        "The quick brown fox, caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e, \xCE\xB1\xCE\xB2\xCE\xB3 "
-        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80\xF0\x9F\x9A\x80 jumps over 42 lazy dogs.\n";
-    std::string out;
-    while (out.size() + piece.size() <= (1u << 20)) out += piece;
-    return out;
-  }();
-  return text;
+    static const std::string text = [] {
+        const std::string piece =
+            "The quick brown fox, caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+            "e, \xCE\xB1\xCE\xB2\xCE\xB3 "
+            "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80\xF0\x9F\x9A\x80 jumps over 42 lazy "
+            "dogs.\n";
+        std::string out;
+        while (out.size() + piece.size() <= (1u << 20)) out += piece;
+        return out;
+    }();
+    return text;
 }
 
 const std::u16string& MixedUtf16() {
-  static const std::u16string text = [] {
-    ScriptStringView view{};
-    Utf16Buffer_FromUtf8(&view, MixedUtf8().data(), MixedUtf8().size());
-    std::u16string out(view.data, view.data + view.length);
-    MemoryLabel_Release(const_cast<char16_t*>(view.data), kMemoryLabelTemp, __FILE__, __LINE__);
-    return out;
-  }();
-  return text;
+    static const std::u16string text = [] {
+        ScriptStringView view{};
+        Utf16Buffer_FromUtf8(&view, MixedUtf8().data(), MixedUtf8().size());
+        std::u16string out(view.data, view.data + view.length);
+        MemoryLabel_Release(const_cast<char16_t*>(view.data), kMemoryLabelTemp, __FILE__, __LINE__);
+        return out;
+    }();
+    return text;
 }
 
 #pragma GCC diagnostic push
@@ -51,45 +53,45 @@ using StdConverter = std::wstring_convert<std::codecvt_utf8_utf16<char16_t>, cha
 #pragma GCC diagnostic pop
 
 struct OrreryText {
-  static size_t Utf8ToUtf16(const std::string& in) {
-    ScriptStringView view{};
-    Utf16Buffer_FromUtf8(&view, in.data(), in.size());
-    const auto units = static_cast<size_t>(view.length);
-    MemoryLabel_Release(const_cast<char16_t*>(view.data), kMemoryLabelTemp, __FILE__, __LINE__);
-    return units;
-  }
-  static size_t Utf16ToUtf8(const std::u16string& in) {
-    ShortString out;
-    Utf16ToShortString(&out, in.data(), static_cast<int32_t>(in.size()));
-    const size_t bytes = ShortString_Size(out);
-    ShortString_Destroy(out);
-    return bytes;
-  }
+    static size_t Utf8ToUtf16(const std::string& in) {
+        ScriptStringView view{};
+        Utf16Buffer_FromUtf8(&view, in.data(), in.size());
+        const auto units = static_cast<size_t>(view.length);
+        MemoryLabel_Release(const_cast<char16_t*>(view.data), kMemoryLabelTemp, __FILE__, __LINE__);
+        return units;
+    }
+    static size_t Utf16ToUtf8(const std::u16string& in) {
+        ShortString out;
+        Utf16ToShortString(&out, in.data(), static_cast<int32_t>(in.size()));
+        const size_t bytes = ShortString_Size(out);
+        ShortString_Destroy(out);
+        return bytes;
+    }
 };
 
 struct StdCodecvtText {
-  static size_t Utf8ToUtf16(const std::string& in) {
-    StdConverter converter;
-    return converter.from_bytes(in).size();
-  }
-  static size_t Utf16ToUtf8(const std::u16string& in) {
-    StdConverter converter;
-    return converter.to_bytes(in).size();
-  }
+    static size_t Utf8ToUtf16(const std::string& in) {
+        StdConverter converter;
+        return converter.from_bytes(in).size();
+    }
+    static size_t Utf16ToUtf8(const std::u16string& in) {
+        StdConverter converter;
+        return converter.to_bytes(in).size();
+    }
 };
 
 template <class Text>
 void Utf8ToUtf16(benchmark::State& state) {
-  const std::string& in = MixedUtf8();
-  for (auto _ : state) benchmark::DoNotOptimize(Text::Utf8ToUtf16(in));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+    const std::string& in = MixedUtf8();
+    for (auto _ : state) benchmark::DoNotOptimize(Text::Utf8ToUtf16(in));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 
 template <class Text>
 void Utf16ToUtf8(benchmark::State& state) {
-  const std::u16string& in = MixedUtf16();
-  for (auto _ : state) benchmark::DoNotOptimize(Text::Utf16ToUtf8(in));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size() * 2));
+    const std::u16string& in = MixedUtf16();
+    for (auto _ : state) benchmark::DoNotOptimize(Text::Utf16ToUtf8(in));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size() * 2));
 }
 
 void BM_Utf16Buffer_Utf8ToUtf16(benchmark::State& state) { Utf8ToUtf16<OrreryText>(state); }
@@ -101,32 +103,32 @@ void BM_StdCodecvt_Utf16ToUtf8(benchmark::State& state) { Utf16ToUtf8<StdCodecvt
 // values into a managed buffer of the same length, beside memcpy of the
 // same bytes.
 void BM_BindingArray_EndWrite4(benchmark::State& state) {
-  const auto n = static_cast<uint64_t>(state.range(0));
-  std::vector<int32_t> managed(n);
-  std::vector<int32_t> values(n);
-  for (uint64_t i = 0; i < n; ++i) values[i] = static_cast<int32_t>(i);
-  // The engine's result as a view, so both sides copy between equally
-  // aligned standard buffers.
-  LabeledArray<int32_t> native;
-  LabeledArray_Init(native, 1);
-  LabeledArray_AssignView(native, values.data(), values.data() + n);
-  for (auto _ : state) {
-    BindingArrayOut record{managed.data(), static_cast<int32_t>(n), 0, 0};
-    BindingArray_EndWrite4(&native, &record);
-    benchmark::DoNotOptimize(managed.data());
-    benchmark::ClobberMemory();
-  }
-  LabeledArray_FreeAndReset(native);
+    const auto n = static_cast<uint64_t>(state.range(0));
+    std::vector<int32_t> managed(n);
+    std::vector<int32_t> values(n);
+    for (uint64_t i = 0; i < n; ++i) values[i] = static_cast<int32_t>(i);
+    // The engine's result as a view, so both sides copy between equally
+    // aligned standard buffers.
+    LabeledArray<int32_t> native;
+    LabeledArray_Init(native, 1);
+    LabeledArray_AssignView(native, values.data(), values.data() + n);
+    for (auto _ : state) {
+        BindingArrayOut record{managed.data(), static_cast<int32_t>(n), 0, 0};
+        BindingArray_EndWrite4(&native, &record);
+        benchmark::DoNotOptimize(managed.data());
+        benchmark::ClobberMemory();
+    }
+    LabeledArray_FreeAndReset(native);
 }
 void BM_Memcpy_EndWrite4(benchmark::State& state) {
-  const auto bytes = static_cast<size_t>(state.range(0)) * sizeof(int32_t);
-  std::vector<int32_t> source(bytes / sizeof(int32_t), 1);
-  std::vector<int32_t> destination(bytes / sizeof(int32_t));
-  for (auto _ : state) {
-    std::memcpy(destination.data(), source.data(), bytes);
-    benchmark::DoNotOptimize(destination.data());
-    benchmark::ClobberMemory();
-  }
+    const auto bytes = static_cast<size_t>(state.range(0)) * sizeof(int32_t);
+    std::vector<int32_t> source(bytes / sizeof(int32_t), 1);
+    std::vector<int32_t> destination(bytes / sizeof(int32_t));
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), bytes);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
 }
 BENCHMARK(BM_BindingArray_EndWrite4)->Arg(1024);
 BENCHMARK(BM_Memcpy_EndWrite4)->Arg(1024);
@@ -134,53 +136,53 @@ BENCHMARK(BM_Memcpy_EndWrite4)->Arg(1024);
 // Instance ids of n wrappers of a managed array, beside a std::vector filled
 // by push_back reading the same wrapper fields.
 class BenchObject : public EngineObject {
- public:
-  BenchObject() : EngineObject(1) {}
+public:
+    BenchObject() : EngineObject(1) {}
 };
 struct WrapperArray {
-  explicit WrapperArray(uint32_t n) : objects(n) {
-    array = runtime.NewArray(runtime.engineObjectClass(), n);
-    runtime.AddRoot(&array);
-    for (uint32_t i = 0; i < n; ++i) {
-      objects[i].instanceId = -2 * static_cast<int32_t>(i + 1);
-      ScriptObject* wrapper = runtime.NewObject(runtime.engineObjectClass());
-      *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) = &objects[i];
-      ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+    explicit WrapperArray(uint32_t n) : objects(n) {
+        array = runtime.NewArray(runtime.engineObjectClass(), n);
+        runtime.AddRoot(&array);
+        for (uint32_t i = 0; i < n; ++i) {
+            objects[i].instanceId = -2 * static_cast<int32_t>(i + 1);
+            ScriptObject* wrapper = runtime.NewObject(runtime.engineObjectClass());
+            *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) = &objects[i];
+            ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+        }
+        runtime.SetBarrierRecording(false);
     }
-    runtime.SetBarrierRecording(false);
-  }
-  ~WrapperArray() { runtime.RemoveRoot(&array); }
-  StandInRuntime runtime;
-  std::vector<BenchObject> objects;
-  ScriptObject* array = nullptr;
+    ~WrapperArray() { runtime.RemoveRoot(&array); }
+    StandInRuntime runtime;
+    std::vector<BenchObject> objects;
+    ScriptObject* array = nullptr;
 };
 struct ManagedObjectArrayOps {
-  static void Run(WrapperArray& wrappers) {
-    LabeledArray<int32_t> ids;
-    LabeledArray_Init(ids, 1);
-    ScriptError error{};
-    ManagedObjectArray_ToInstanceIds(&ids, &wrappers.array, &error);
-    benchmark::DoNotOptimize(ids.data);
-    LabeledArray_FreeAndReset(ids);
-  }
+    static void Run(WrapperArray& wrappers) {
+        LabeledArray<int32_t> ids;
+        LabeledArray_Init(ids, 1);
+        ScriptError error{};
+        ManagedObjectArray_ToInstanceIds(&ids, &wrappers.array, &error);
+        benchmark::DoNotOptimize(ids.data);
+        LabeledArray_FreeAndReset(ids);
+    }
 };
 struct StdVectorOps {
-  static void Run(WrapperArray& wrappers) {
-    std::vector<int32_t> ids;
-    const int32_t n = ScriptArray_RawLength(wrappers.array);
-    ids.reserve(n);
-    for (int32_t i = 0; i < n; ++i) {
-      ScriptObject* wrapper = *ScriptArray_ReferenceSlot(wrappers.array, i);
-      auto* native = wrapper ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) : nullptr;
-      ids.push_back(native ? native->instanceId : 0);
+    static void Run(WrapperArray& wrappers) {
+        std::vector<int32_t> ids;
+        const int32_t n = ScriptArray_RawLength(wrappers.array);
+        ids.reserve(n);
+        for (int32_t i = 0; i < n; ++i) {
+            ScriptObject* wrapper = *ScriptArray_ReferenceSlot(wrappers.array, i);
+            auto* native = wrapper ? *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) : nullptr;
+            ids.push_back(native ? native->instanceId : 0);
+        }
+        benchmark::DoNotOptimize(ids.data());
     }
-    benchmark::DoNotOptimize(ids.data());
-  }
 };
 template <class Ops>
 void ToInstanceIds(benchmark::State& state) {
-  WrapperArray wrappers(static_cast<uint32_t>(state.range(0)));
-  for (auto _ : state) Ops::Run(wrappers);
+    WrapperArray wrappers(static_cast<uint32_t>(state.range(0)));
+    for (auto _ : state) Ops::Run(wrappers);
 }
 ORRERY_BENCH_PAIR(ToInstanceIds, ManagedObjectArray, StdVector, ->Arg(1024));
 

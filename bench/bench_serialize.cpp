@@ -45,8 +45,10 @@ void BinaryStreamWriter_WriteInt32Loop(benchmark::State& state) {
         sink.Attach(&writer.cache);
         for (size_t i = 0; i + Run <= count; i += Run) {
             const auto v = static_cast<int32_t>(i);
-            if constexpr (Run == 1) BinaryStreamWriter_Write(&writer, v);
-            else BinaryStreamWriter_WriteRun(&writer, v, v + 1, v + 2, v + 3);
+            if constexpr (Run == 1)
+                BinaryStreamWriter_Write(&writer, v);
+            else
+                BinaryStreamWriter_WriteRun(&writer, v, v + 1, v + 2, v + 3);
         }
         benchmark::DoNotOptimize(writer.cache.cursor);
         benchmark::ClobberMemory();
@@ -64,8 +66,10 @@ void BinaryStreamReader_ReadInt32Loop(benchmark::State& state) {
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, 0);
         for (size_t i = 0; i + Run <= count; i += Run) {
-            if constexpr (Run == 1) BinaryStreamReader_Read(&reader, &out[i]);
-            else BinaryStreamReader_ReadRun(&reader, &out[i], &out[i + 1], &out[i + 2], &out[i + 3]);
+            if constexpr (Run == 1)
+                BinaryStreamReader_Read(&reader, &out[i]);
+            else
+                BinaryStreamReader_ReadRun(&reader, &out[i], &out[i + 1], &out[i + 2], &out[i + 3]);
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -160,13 +164,21 @@ struct MemcpyOps {
     static void ReadRun4Int32(benchmark::State& state) { MemcpyInt32Loop(state); }
 };
 template <class Ops>
-void WriteInt32(benchmark::State& state) { Ops::WriteInt32(state); }
+void WriteInt32(benchmark::State& state) {
+    Ops::WriteInt32(state);
+}
 template <class Ops>
-void ReadInt32(benchmark::State& state) { Ops::ReadInt32(state); }
+void ReadInt32(benchmark::State& state) {
+    Ops::ReadInt32(state);
+}
 template <class Ops>
-void WriteRun4Int32(benchmark::State& state) { Ops::WriteRun4Int32(state); }
+void WriteRun4Int32(benchmark::State& state) {
+    Ops::WriteRun4Int32(state);
+}
 template <class Ops>
-void ReadRun4Int32(benchmark::State& state) { Ops::ReadRun4Int32(state); }
+void ReadRun4Int32(benchmark::State& state) {
+    Ops::ReadRun4Int32(state);
+}
 ORRERY_BENCH_PAIR(WriteInt32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
 ORRERY_BENCH_PAIR(ReadInt32, BinaryStreamReader, Memcpy, ->Arg(1000000));
 ORRERY_BENCH_PAIR(WriteRun4Int32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
@@ -191,7 +203,9 @@ std::vector<orrery::PipelineStateKey> StateKeys(size_t n) {
 }
 
 struct StdStateKeyHash {
-    size_t operator()(const orrery::PipelineStateKey& k) const { return orrery::PipelineStateKeyHash::Hash(k); }
+    size_t operator()(const orrery::PipelineStateKey& k) const {
+        return orrery::PipelineStateKeyHash::Hash(k);
+    }
 };
 struct StdStateKeyEqual {
     bool operator()(const orrery::PipelineStateKey& a, const orrery::PipelineStateKey& b) const {
@@ -315,7 +329,8 @@ struct EventRecordOps {
         ShortString recordName;
         alignas(EventRecord) unsigned char storage[sizeof(EventRecord)];
         EventRecord* record = EventRecord_Construct(storage, recordName, kEventRecordTransientMemberLabel);
-        for (size_t i = 0; i < views.size(); ++i) EventRecord_AddInt32(record, &views[i], static_cast<int32_t>(i));
+        for (size_t i = 0; i < views.size(); ++i)
+            EventRecord_AddInt32(record, &views[i], static_cast<int32_t>(i));
         benchmark::DoNotOptimize(record->byteCount);
         record->~EventRecord();
     }
@@ -380,9 +395,13 @@ void ReleaseLight(LightComponent* light) {
 }
 
 template <class T>
-void W(BinaryStreamWriter* w, const T& v) { BinaryStreamWriter_Write(w, v); }
+void W(BinaryStreamWriter* w, const T& v) {
+    BinaryStreamWriter_Write(w, v);
+}
 template <class T>
-void R(BinaryStreamReader* r, T* v) { BinaryStreamReader_Read(r, v); }
+void R(BinaryStreamReader* r, T* v) {
+    BinaryStreamReader_Read(r, v);
+}
 
 void HandWrittenWrite(LightComponent* c, BinaryStreamWriter* w) {
     EngineObject* owner = c->owner;
@@ -527,9 +546,13 @@ void BinaryRead(benchmark::State& state) {
     ReleaseLight(light);
 }
 
-void BM_LightComponentTransfer_BinaryWrite(benchmark::State& state) { BinaryWrite<LightComponent_BinaryWrite>(state); }
+void BM_LightComponentTransfer_BinaryWrite(benchmark::State& state) {
+    BinaryWrite<LightComponent_BinaryWrite>(state);
+}
 void BM_HandWrittenFields_BinaryWrite(benchmark::State& state) { BinaryWrite<HandWrittenWrite>(state); }
-void BM_LightComponentTransfer_BinaryRead(benchmark::State& state) { BinaryRead<LightComponent_BinaryRead>(state); }
+void BM_LightComponentTransfer_BinaryRead(benchmark::State& state) {
+    BinaryRead<LightComponent_BinaryRead>(state);
+}
 void BM_HandWrittenFields_BinaryRead(benchmark::State& state) { BinaryRead<HandWrittenRead>(state); }
 
 BENCHMARK(BM_LightComponentTransfer_BinaryWrite);

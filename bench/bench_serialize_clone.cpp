@@ -20,8 +20,8 @@ namespace {
 using namespace orrery;
 
 class Payload;
-ClassRecord g_payloadClass{nullptr, ObjectFactory_ForClass<Payload>, "Payload", "", "", 60, 0, 12, 1, {}, {},
-                           nullptr, 0};
+ClassRecord g_payloadClass{
+    nullptr, ObjectFactory_ForClass<Payload>, "Payload", "", "", 60, 0, 12, 1, {}, {}, nullptr, 0};
 
 class Payload : public BaseComponent {
 public:
@@ -43,7 +43,9 @@ void PayloadRead(EngineObject* o, BinaryStreamReader* r) {
     BinaryStreamReader_ReadInt32x4(r, p->values);
     BinaryStreamReader_ReadObjectRef(&p->target, r);
 }
-void PayloadRemap(EngineObject* o, RemapContext* c) { RemapContext_RemapObjectRef(&static_cast<Payload*>(o)->target, c); }
+void PayloadRemap(EngineObject* o, RemapContext* c) {
+    RemapContext_RemapObjectRef(&static_cast<Payload*>(o)->target, c);
+}
 const CloneTransferEntries kPayloadEntries{PayloadWrite, PayloadRead, PayloadRemap};
 
 struct World {
@@ -66,7 +68,8 @@ struct World {
             auto* t = static_cast<TransformComponent*>(Make(TransformComponent_Class()));
             GameEntity_AddComponent(e, t);
             if (i > 0)
-                TransformComponent_SetParent(t, GameEntity_TransformComponent(roots[static_cast<size_t>((i - 1) / 10)]));
+                TransformComponent_SetParent(
+                    t, GameEntity_TransformComponent(roots[static_cast<size_t>((i - 1) / 10)]));
             for (int k = 0; k < 2; ++k) {
                 auto* p = static_cast<Payload*>(Make(&g_payloadClass));
                 p->target = i > 0 ? payloads[0]->instanceId : 0;
@@ -88,8 +91,7 @@ struct World {
 void DestroyClones(const ClonePairs& pairs) {
     for (const ClonePair& pair : pairs.pairs) {
         int32_t id = pair.clone;
-        if (EngineObject* o = ResolveInstanceId(&id))
-            Object_Destroy(o);
+        if (EngineObject* o = ResolveInstanceId(&id)) Object_Destroy(o);
     }
 }
 

@@ -34,7 +34,8 @@ void CaptureProbe_Centre(const CaptureProbe* probe, float out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = position[i] + probe->boxOffset[i];
 }
 
-bool CaptureProbe_BlendOrderLess(const float* q, const CaptureProbeCandidate& a, const CaptureProbeCandidate& b) {
+bool CaptureProbe_BlendOrderLess(const float* q, const CaptureProbeCandidate& a,
+                                 const CaptureProbeCandidate& b) {
     if (a.probe->importance != b.probe->importance) return a.probe->importance > b.probe->importance;
     const float dw = a.weight - b.weight;
     if (dw * dw > kCaptureProbeWeightEpsilon) return a.weight > b.weight;

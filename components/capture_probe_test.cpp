@@ -73,10 +73,9 @@ TEST_F(CaptureProbeBlendOrder, ImportanceThenWeightThenDistance) {
     near.probe.importance = -1;
     far.probe.importance = 0;
     std::vector<CaptureProbeCandidate> list = {{&near.probe, 1.0f, 0}, {&far.probe, 0.0f, 0}};
-    std::sort(list.begin(), list.end(),
-              [&](const CaptureProbeCandidate& a, const CaptureProbeCandidate& b) {
-                  return CaptureProbe_BlendOrderLess(q, a, b);
-              });
+    std::sort(list.begin(), list.end(), [&](const CaptureProbeCandidate& a, const CaptureProbeCandidate& b) {
+        return CaptureProbe_BlendOrderLess(q, a, b);
+    });
     EXPECT_EQ(list[0].probe, &far.probe);
 }
 

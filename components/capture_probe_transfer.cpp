@@ -46,9 +46,21 @@ void CaptureProbe_Transfer(CaptureProbe& p, T& t) {
     if (stored <= 1) p.intensity = Srgb_FromLinear(p.intensity);
 }
 
-void CaptureProbe_SchemaTransfer(CaptureProbe* p, SchemaTreeWriter* w) { SchemaTransfer t{w}; CaptureProbe_Transfer(*p, t); }
-void CaptureProbe_BinaryRead(CaptureProbe* p, BinaryStreamReader* r) { BinaryReadTransfer t{r}; CaptureProbe_Transfer(*p, t); }
-void CaptureProbe_BinaryWrite(CaptureProbe* p, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; CaptureProbe_Transfer(*p, t); }
-void CaptureProbe_CheckedRead(CaptureProbe* p, CheckedFieldReader* r) { CheckedReadTransfer t{r}; CaptureProbe_Transfer(*p, t); }
+void CaptureProbe_SchemaTransfer(CaptureProbe* p, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    CaptureProbe_Transfer(*p, t);
+}
+void CaptureProbe_BinaryRead(CaptureProbe* p, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    CaptureProbe_Transfer(*p, t);
+}
+void CaptureProbe_BinaryWrite(CaptureProbe* p, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    CaptureProbe_Transfer(*p, t);
+}
+void CaptureProbe_CheckedRead(CaptureProbe* p, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    CaptureProbe_Transfer(*p, t);
+}
 
 }  // namespace orrery

@@ -67,15 +67,15 @@ TEST_F(CaptureProbeTransferTest, BinaryFormFollowsTheStoredOrderAndReadsBack) {
     const std::vector<uint8_t> bytes = Written();
     ASSERT_EQ(bytes.size(), kBaseBytes + 124);
     const size_t o = kBaseBytes;
-    EXPECT_EQ(At<int32_t>(bytes, o + 4), 2);       // mode
-    EXPECT_EQ(At<int32_t>(bytes, o + 16), 256);    // intA
-    EXPECT_EQ(At<float>(bytes, o + 24), 1.0f);     // boxSize
-    EXPECT_EQ(At<float>(bytes, o + 36), -1.0f);    // boxOffset
-    EXPECT_EQ(At<float>(bytes, o + 48), 0.5f);     // nearClip
-    EXPECT_EQ(At<uint32_t>(bytes, o + 60), 9u);    // uintA
-    EXPECT_EQ(At<float>(bytes, o + 76), 0.75f);    // backgroundColor alpha
+    EXPECT_EQ(At<int32_t>(bytes, o + 4), 2);     // mode
+    EXPECT_EQ(At<int32_t>(bytes, o + 16), 256);  // intA
+    EXPECT_EQ(At<float>(bytes, o + 24), 1.0f);   // boxSize
+    EXPECT_EQ(At<float>(bytes, o + 36), -1.0f);  // boxOffset
+    EXPECT_EQ(At<float>(bytes, o + 48), 0.5f);   // nearClip
+    EXPECT_EQ(At<uint32_t>(bytes, o + 60), 9u);  // uintA
+    EXPECT_EQ(At<float>(bytes, o + 76), 0.75f);  // backgroundColor alpha
     EXPECT_EQ(At<uint32_t>(bytes, o + 80), 0x0000FF00u);
-    EXPECT_EQ(At<float>(bytes, o + 84), 0.5f);     // intensity
+    EXPECT_EQ(At<float>(bytes, o + 84), 0.5f);  // intensity
     const uint8_t flagsAndImportance[8] = {0, 1, 0, 1, 0xF9, 0xFF, 0, 0};
     EXPECT_EQ(std::memcmp(bytes.data() + o + 92, flagsAndImportance, 8), 0);
 
@@ -125,17 +125,17 @@ TEST_F(CaptureProbeTransferTest, SchemaIsVersionTwoInStoredOrder) {
     std::vector<const SchemaNode*> own;
     for (size_t i = 0; i < tree.nodes.count; ++i)
         if (tree.nodes.data[i].depth == 1) own.push_back(&tree.nodes.data[i]);
-    const char* names[] = {"enumA",    "mode",          "enumB",        "enumC",          "intA",
-                           "enumD",    "boxSize",       "boxOffset",    "nearClip",       "farClip",
-                           "floatA",   "uintA",         "backgroundColor", "cullingMask", "intensity",
-                           "floatB",   "flagA",         "flagB",        "flagC",          "flagD",
+    const char* names[] = {"enumA",      "mode",          "enumB",           "enumC",       "intA",
+                           "enumD",      "boxSize",       "boxOffset",       "nearClip",    "farClip",
+                           "floatA",     "uintA",         "backgroundColor", "cullingMask", "intensity",
+                           "floatB",     "flagA",         "flagB",           "flagC",       "flagD",
                            "importance", "customTexture", "storedTexture"};
     ASSERT_EQ(own.size(), 2u + 23u);
     for (size_t i = 0; i < 23; ++i) EXPECT_EQ(SchemaTree_Name(tree, own[i + 2]->fieldNameOffset), names[i]);
     EXPECT_EQ(own[2]->flags, 0x800000u);
     EXPECT_EQ(own[6]->flags, 0u);  // intA
     EXPECT_EQ(own[7]->flags, 0x800000u);
-    EXPECT_EQ(own[15]->version, 2);  // cullingMask struct
+    EXPECT_EQ(own[15]->version, 2);                           // cullingMask struct
     EXPECT_EQ(own[19]->extra & kSchemaNodeAlignedAfter, 0u);  // flagC: no mark between the flags
     EXPECT_EQ(own[22]->byteSize, 2);
     EXPECT_NE(own[22]->extra & kSchemaNodeAlignedAfter, 0u);
@@ -147,7 +147,8 @@ struct VersionCase {
     float expected;
 };
 
-class CaptureProbeVersionTest : public CaptureProbeTransferTest, public ::testing::WithParamInterface<VersionCase> {};
+class CaptureProbeVersionTest : public CaptureProbeTransferTest,
+                                public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(CaptureProbeVersionTest, VersionOneIntensityIsEncodedOnRead) {
     const VersionCase& c = GetParam();
@@ -163,7 +164,8 @@ TEST_P(CaptureProbeVersionTest, VersionOneIntensityIsEncodedOnRead) {
     CheckedFieldReader r;
     CheckedFieldReader_Open(&r, &source, &tree, 0);
     CaptureProbe read(kLabel);
-    CheckedFieldReader_ClassRoot(&r, kCaptureProbeTypeName, &read, [&] { CaptureProbe_CheckedRead(&read, &r); });
+    CheckedFieldReader_ClassRoot(&r, kCaptureProbeTypeName, &read,
+                                 [&] { CaptureProbe_CheckedRead(&read, &r); });
     EXPECT_FALSE(BinaryStreamReader_Failed(&r));
     EXPECT_FLOAT_EQ(read.intensity, c.expected);
     EXPECT_EQ(read.importance, -7);

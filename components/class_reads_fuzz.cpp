@@ -58,8 +58,8 @@ bool BuildTree(const uint8_t*& data, size_t& size, SchemaTree* tree) {
     if (nodeCount > 4096 || treeBytes > size) return false;
     SchemaNode* nodes = nodeCount != 0 ? new SchemaNode[nodeCount] : nullptr;
     if (nodeCount != 0) std::memcpy(nodes, data, size_t{nodeCount} * sizeof(SchemaNode));
-    SchemaTree_Assign(tree, nodes, nodeCount, reinterpret_cast<const char*>(data) + nodeCount * sizeof(SchemaNode),
-                      nameBytes);
+    SchemaTree_Assign(tree, nodes, nodeCount,
+                      reinterpret_cast<const char*>(data) + nodeCount * sizeof(SchemaNode), nameBytes);
     delete[] nodes;
     data += treeBytes;
     size -= treeBytes;
@@ -87,25 +87,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryBlockSource source(std::span<const uint8_t>(data, size), blockSize);
     CheckedFieldReader checkedReader;
     BinaryStreamReader binaryReader;
-    if (checked) CheckedFieldReader_Open(&checkedReader, &source, &tree, flags);
-    else BinaryStreamReader_Open(&binaryReader, &source, flags);
+    if (checked)
+        CheckedFieldReader_Open(&checkedReader, &source, &tree, flags);
+    else
+        BinaryStreamReader_Open(&binaryReader, &source, flags);
 
     if (kind == 0) {
         Sprite* sprite = Sprite_Create(kLabel);
-        if (checked) Sprite_CheckedEntry(sprite, &checkedReader);
-        else Sprite_BinaryReadEntry(sprite, &binaryReader);
+        if (checked)
+            Sprite_CheckedEntry(sprite, &checkedReader);
+        else
+            Sprite_BinaryReadEntry(sprite, &binaryReader);
         Free(sprite);
     } else if (kind == 1) {
         LightComponent* light = LightComponent_Create(kLabel);
         if (checked)
             CheckedFieldReader_ClassRoot(&checkedReader, kLightComponentTypeName, light,
                                          [&] { LightComponent_CheckedRead(light, &checkedReader); });
-        else LightComponent_BinaryRead(light, &binaryReader);
+        else
+            LightComponent_BinaryRead(light, &binaryReader);
         Free(light);
     } else {
         ProbeSetAsset* asset = ProbeSetAsset_Create(kLabel);
-        if (checked) ProbeSetAsset_CheckedRead(asset, &checkedReader);
-        else ProbeSetAsset_BinaryRead(asset, &binaryReader);
+        if (checked)
+            ProbeSetAsset_CheckedRead(asset, &checkedReader);
+        else
+            ProbeSetAsset_BinaryRead(asset, &binaryReader);
         Walk(asset->mesh, data, size);
         Free(asset);
     }

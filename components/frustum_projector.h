@@ -29,7 +29,7 @@ public:
     float farClip = 100.0f;
     float fieldOfView = 60.0f;  // degrees
     float aspectRatio = 1.0f;
-    uint8_t orthographic = 0;   // stored as one byte; any non-zero value is set
+    uint8_t orthographic = 0;  // stored as one byte; any non-zero value is set
     float orthographicSize = 10.0f;
     uint32_t ignoreLayers = 0;  // layer mask
     int32_t material = 0;       // instance id

@@ -18,13 +18,15 @@ constexpr const char* kIgnoreLayersName = "ignoreLayers";
 }  // namespace
 
 void FrustumProjector_RegisterFieldAliases() {
-    TypeFieldAlias_Register(kFrustumProjectorTypeName, kFrustumProjectorOldOrthographicName, kOrthographicName);
+    TypeFieldAlias_Register(kFrustumProjectorTypeName, kFrustumProjectorOldOrthographicName,
+                            kOrthographicName);
     TypeFieldAlias_Register(kFrustumProjectorTypeName, kFrustumProjectorOldOrthographicSizeName,
                             kOrthographicSizeName);
 }
 
 void FrustumProjector_UnregisterFieldAliases() {
-    TypeFieldAlias_Unregister(kFrustumProjectorTypeName, kFrustumProjectorOldOrthographicName, kOrthographicName);
+    TypeFieldAlias_Unregister(kFrustumProjectorTypeName, kFrustumProjectorOldOrthographicName,
+                              kOrthographicName);
     TypeFieldAlias_Unregister(kFrustumProjectorTypeName, kFrustumProjectorOldOrthographicSizeName,
                               kOrthographicSizeName);
 }
@@ -44,9 +46,21 @@ void FrustumProjector_Transfer(FrustumProjector& p, T& t) {
     t.template With<BitFieldCodec>(kIgnoreLayersName, p.ignoreLayers);
 }
 
-void FrustumProjector_SchemaTransfer(FrustumProjector* p, SchemaTreeWriter* w) { SchemaTransfer t{w}; FrustumProjector_Transfer(*p, t); }
-void FrustumProjector_BinaryRead(FrustumProjector* p, BinaryStreamReader* r) { BinaryReadTransfer t{r}; FrustumProjector_Transfer(*p, t); }
-void FrustumProjector_BinaryWrite(FrustumProjector* p, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; FrustumProjector_Transfer(*p, t); }
-void FrustumProjector_CheckedRead(FrustumProjector* p, CheckedFieldReader* r) { CheckedReadTransfer t{r}; FrustumProjector_Transfer(*p, t); }
+void FrustumProjector_SchemaTransfer(FrustumProjector* p, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    FrustumProjector_Transfer(*p, t);
+}
+void FrustumProjector_BinaryRead(FrustumProjector* p, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    FrustumProjector_Transfer(*p, t);
+}
+void FrustumProjector_BinaryWrite(FrustumProjector* p, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    FrustumProjector_Transfer(*p, t);
+}
+void FrustumProjector_CheckedRead(FrustumProjector* p, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    FrustumProjector_Transfer(*p, t);
+}
 
 }  // namespace orrery

@@ -79,7 +79,8 @@ protected:
     void WriteSchema(SchemaTree* tree) {
         SchemaTreeWriter sw;
         SchemaTreeWriter_Open(&sw, tree, 0);
-        SchemaTree_ClassRoot(&sw, kFrustumProjectorTypeName, &p, [&] { FrustumProjector_SchemaTransfer(&p, &sw); });
+        SchemaTree_ClassRoot(&sw, kFrustumProjectorTypeName, &p,
+                             [&] { FrustumProjector_SchemaTransfer(&p, &sw); });
     }
 
     FrustumProjector p{kLabel};
@@ -141,8 +142,8 @@ TEST_F(FrustumProjectorTransferTest, SchemaIsVersionTwoWithTheLayerStructLast) {
     std::vector<const SchemaNode*> own;
     for (size_t i = 0; i < tree.nodes.count; ++i)
         if (tree.nodes.data[i].depth == 1) own.push_back(&tree.nodes.data[i]);
-    const char* names[] = {"nearClip",         "farClip",  "fieldOfView",  "aspectRatio",
-                           "orthographic",     "orthographicSize", "material", "ignoreLayers"};
+    const char* names[] = {"nearClip",     "farClip",          "fieldOfView", "aspectRatio",
+                           "orthographic", "orthographicSize", "material",    "ignoreLayers"};
     ASSERT_EQ(own.size(), 2u + 8u);
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(SchemaTree_Name(tree, own[i + 2]->fieldNameOffset), names[i]);
     EXPECT_EQ(own[6]->byteSize, 1);
@@ -176,7 +177,9 @@ TEST_F(FrustumProjectorTransferTest, CheckedReadRoundTripsAndAcceptsTheOlderName
 
     // An earlier layout: the older names, and no layer mask.
     Stored old(&p);
-    old.Value("nearClip", 0.25f).Flag(kFrustumProjectorOldOrthographicName, 1).Value(kFrustumProjectorOldOrthographicSizeName, 3.0f);
+    old.Value("nearClip", 0.25f)
+        .Flag(kFrustumProjectorOldOrthographicName, 1)
+        .Value(kFrustumProjectorOldOrthographicSizeName, 3.0f);
     FrustumProjector read(kLabel);
     read.ignoreLayers = 0x55u;
     old.Load(&read);

@@ -17,11 +17,14 @@ constexpr const char* kIsOpenFieldName = "isOpen";
 constexpr const char* kCenterFieldName = "center";
 constexpr const char* kSizeFieldName = "size";
 
-bool OwnerActive(const GateBox* gate) { return gate->owner != nullptr && GameEntity_IsActiveCached(gate->owner); }
+bool OwnerActive(const GateBox* gate) {
+    return gate->owner != nullptr && GameEntity_IsActiveCached(gate->owner);
+}
 
 void ReportOpen(const GateBox* gate, bool open) {
     if (gate->handle == -1) return;
-    GateSystem_SetOpen(GateSystem_Get(), g_GlobalSceneRecord.wordA, g_GlobalSceneRecord.wordB, gate->handle, open);
+    GateSystem_SetOpen(GateSystem_Get(), g_GlobalSceneRecord.wordA, g_GlobalSceneRecord.wordB, gate->handle,
+                       open);
 }
 
 ClassRecord MakeRecord() {
@@ -92,8 +95,14 @@ void GateBox_SchemaTransfer(GateBox* gate, SchemaTreeWriter* writer) {
     });
 }
 
-void GateBox_BinaryRead(GateBox* gate, BinaryStreamReader* reader) { BinaryReadTransfer t{reader}; GateBox_Transfer(*gate, t); }
-void GateBox_BinaryWrite(GateBox* gate, BinaryStreamWriter* writer) { BinaryWriteTransfer t{writer}; GateBox_Transfer(*gate, t); }
+void GateBox_BinaryRead(GateBox* gate, BinaryStreamReader* reader) {
+    BinaryReadTransfer t{reader};
+    GateBox_Transfer(*gate, t);
+}
+void GateBox_BinaryWrite(GateBox* gate, BinaryStreamWriter* writer) {
+    BinaryWriteTransfer t{writer};
+    GateBox_Transfer(*gate, t);
+}
 
 void GateBox_CheckedRead(GateBox* gate, CheckedFieldReader* reader) {
     CheckedFieldReader_ClassRoot(reader, kGateBoxTypeName, gate, [&] {

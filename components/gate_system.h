@@ -16,7 +16,8 @@ extern GlobalSceneRecord g_GlobalSceneRecord;
 struct GateSystem;
 // The global system (made on first use).
 GateSystem* GateSystem_Get();
-void GateSystem_SetOpen(GateSystem* system, uint64_t sceneWordA, uint64_t sceneWordB, int32_t handle, bool open);
+void GateSystem_SetOpen(GateSystem* system, uint64_t sceneWordA, uint64_t sceneWordB, int32_t handle,
+                        bool open);
 // The flag last reported for a handle: 1 open, 0 closed, -1 never reported.
 int32_t GateSystem_IsOpen(const GateSystem* system, int32_t handle);
 uint64_t GateSystem_ReportCount(const GateSystem* system);

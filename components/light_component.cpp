@@ -19,8 +19,8 @@ constexpr float kFloat4Epsilon = 1e-6f;
 }  // namespace
 
 LightSettingsBlock* LightSettingsBlock_Create(uint16_t label) {
-    void* memory = MemoryLabel_Allocate(sizeof(LightSettingsBlock), alignof(LightSettingsBlock), label, __FILE__,
-                                        __LINE__);
+    void* memory = MemoryLabel_Allocate(sizeof(LightSettingsBlock), alignof(LightSettingsBlock), label,
+                                        __FILE__, __LINE__);
     std::memset(memory, 0, sizeof(LightSettingsBlock));
     auto* block = static_cast<LightSettingsBlock*>(memory);
     block->header.label = label;
@@ -42,7 +42,9 @@ void LightSettingsBlock_Release(LightSettingsBlock* block) {
     MemoryLabel_Release(block, block->header.label, __FILE__, __LINE__);
 }
 
-LightComponent::LightComponent(uint16_t label) : BaseComponent(label) { settings = LightSettingsBlock_Create(label); }
+LightComponent::LightComponent(uint16_t label) : BaseComponent(label) {
+    settings = LightSettingsBlock_Create(label);
+}
 
 LightComponent::~LightComponent() {
     if (settings != nullptr) LightSettingsBlock_Release(settings);

@@ -33,7 +33,7 @@ struct LightShadowRecord {
     int32_t shadowIntA;
     int32_t shadowIntB;
     float shadowParam[4];
-    uint8_t matrixEnabled;  // stored after the matrix
+    uint8_t matrixEnabled;   // stored after the matrix
     float shadowMatrix[16];  // by columns
 };
 

@@ -84,8 +84,10 @@ void LightComponent_ReadOldPairAngle(LightSettingsBlock& s, CheckedFieldReader* 
     ConversionRoutine conversion = nullptr;
     const int32_t status = Stream_BeginNamedField(r, kOldPairAngleName, schema_type::kFloat, &conversion, 0);
     if (status == 0) return;
-    if (status > 0) CheckedFieldReader_ReadDirect4(&old, r);
-    else if (conversion != nullptr) conversion(&old, r);
+    if (status > 0)
+        CheckedFieldReader_ReadDirect4(&old, r);
+    else if (conversion != nullptr)
+        conversion(&old, r);
     Stream_AlignAfterField(r);
     s.anglePair[0] = s.anglePair[1] = old;
 }
@@ -93,7 +95,8 @@ void LightComponent_ReadOldPairAngle(LightSettingsBlock& s, CheckedFieldReader* 
 // Before version 7 the mode was one boolean.
 void LightComponent_ModeFromOldFlag(LightSettingsBlock& s, CheckedFieldReader* r) {
     uint8_t old = s.mode.enabled;
-    value_transfer_detail::ReadNamed(r, &old, kOldModeBoolName, schema_type::kBool, 0, CheckedFieldReader_ReadDirect1);
+    value_transfer_detail::ReadNamed(r, &old, kOldModeBoolName, schema_type::kBool, 0,
+                                     CheckedFieldReader_ReadDirect1);
     s.mode.first = -1;
     s.mode.second = -1;
     if (old != 0) {
@@ -179,11 +182,16 @@ void LightComponent_Transfer(LightComponent& c, T& t) {
     t.Field("intensity", s.intensity);
     t.Field("range", s.range);
     t.Field("angle", s.angle);
-    if (stored <= 8) LightComponent_InnerAngleFromAngle(s);
-    else t.Field("innerAngle", s.innerAngle);
-    if (stored <= 2) s.anglePair[0] = s.anglePair[1] = 2.0f * s.angle;
-    else if (stored <= 11) t.OnCheckedRead([&](CheckedFieldReader* r) { LightComponent_ReadOldPairAngle(s, r); });
-    else t.Field("anglePair", s.anglePair);
+    if (stored <= 8)
+        LightComponent_InnerAngleFromAngle(s);
+    else
+        t.Field("innerAngle", s.innerAngle);
+    if (stored <= 2)
+        s.anglePair[0] = s.anglePair[1] = 2.0f * s.angle;
+    else if (stored <= 11)
+        t.OnCheckedRead([&](CheckedFieldReader* r) { LightComponent_ReadOldPairAngle(s, r); });
+    else
+        t.Field("anglePair", s.anglePair);
     LightShadowRecord_Field(s.shadow, t);
     t.template FieldOf<ValueKind::ObjectRef>("texture", s.texture);
     t.Bool("flagA", s.flagA);
@@ -215,18 +223,48 @@ void LightComponent_Transfer(LightComponent& c, T& t) {
 
 // ---- entry points ----------------------------------------------------------------
 
-void LightShadowRecord_SchemaTransfer(LightShadowRecord* s, SchemaTreeWriter* w) { SchemaTransfer t{w}; LightShadowRecord_Field(*s, t); }
-void LightShadowRecord_BinaryRead(LightShadowRecord* s, BinaryStreamReader* r) { BinaryReadTransfer t{r}; LightShadowRecord_Field(*s, t); }
-void LightShadowRecord_BinaryWrite(LightShadowRecord* s, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; LightShadowRecord_Field(*s, t); }
+void LightShadowRecord_SchemaTransfer(LightShadowRecord* s, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    LightShadowRecord_Field(*s, t);
+}
+void LightShadowRecord_BinaryRead(LightShadowRecord* s, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    LightShadowRecord_Field(*s, t);
+}
+void LightShadowRecord_BinaryWrite(LightShadowRecord* s, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    LightShadowRecord_Field(*s, t);
+}
 // Called inside the record's field: the body only.
-void LightShadowRecord_CheckedRead(LightShadowRecord* s, CheckedFieldReader* r) { CheckedReadTransfer t{r}; LightShadowRecord_Transfer(*s, t); }
+void LightShadowRecord_CheckedRead(LightShadowRecord* s, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    LightShadowRecord_Transfer(*s, t);
+}
 
-void LightModeRecord_SchemaTransfer(SchemaTreeWriter* w, LightModeRecord* m) { SchemaTransfer t{w}; LightModeRecord_Field(*m, t); }
-void LightModeRecord_CheckedRead(LightModeRecord* m, CheckedFieldReader* r) { CheckedReadTransfer t{r}; LightModeRecord_Transfer(*m, t); }
+void LightModeRecord_SchemaTransfer(SchemaTreeWriter* w, LightModeRecord* m) {
+    SchemaTransfer t{w};
+    LightModeRecord_Field(*m, t);
+}
+void LightModeRecord_CheckedRead(LightModeRecord* m, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    LightModeRecord_Transfer(*m, t);
+}
 
-void LightComponent_SchemaTransfer(LightComponent* c, SchemaTreeWriter* w) { SchemaTransfer t{w}; LightComponent_Transfer(*c, t); }
-void LightComponent_BinaryRead(LightComponent* c, BinaryStreamReader* r) { BinaryReadTransfer t{r}; LightComponent_Transfer(*c, t); }
-void LightComponent_BinaryWrite(LightComponent* c, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; LightComponent_Transfer(*c, t); }
-void LightComponent_CheckedRead(LightComponent* c, CheckedFieldReader* r) { CheckedReadTransfer t{r}; LightComponent_Transfer(*c, t); }
+void LightComponent_SchemaTransfer(LightComponent* c, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    LightComponent_Transfer(*c, t);
+}
+void LightComponent_BinaryRead(LightComponent* c, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    LightComponent_Transfer(*c, t);
+}
+void LightComponent_BinaryWrite(LightComponent* c, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    LightComponent_Transfer(*c, t);
+}
+void LightComponent_CheckedRead(LightComponent* c, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    LightComponent_Transfer(*c, t);
+}
 
 }  // namespace orrery

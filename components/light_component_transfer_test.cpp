@@ -31,7 +31,8 @@ protected:
         saved_ = *GameEntity_Class();
         GameEntity_Class()->classIndex = 1;
         GameEntity_Class()->descendantCount = 1;
-        entity_ = new (MemoryLabel_Allocate(sizeof(GameEntity), 8, kLabel, __FILE__, __LINE__)) GameEntity(kLabel);
+        entity_ =
+            new (MemoryLabel_Allocate(sizeof(GameEntity), 8, kLabel, __FILE__, __LINE__)) GameEntity(kLabel);
         Object_RegisterNewInstance(entity_);
         light_ = LightComponent_Create(kLabel);
     }
@@ -152,14 +153,14 @@ protected:
                same(a->anglePair, b->anglePair, 8) && sa.shadowMode == sb.shadowMode &&
                sa.shadowIntA == sb.shadowIntA && sa.shadowIntB == sb.shadowIntB &&
                same(sa.shadowParam, sb.shadowParam, 16) && sa.matrixEnabled == sb.matrixEnabled &&
-               same(sa.shadowMatrix, sb.shadowMatrix, 64) && a->texture == b->texture && a->flagA == b->flagA &&
-               ma.first == mb.first && ma.second == mb.second && ma.modeA == mb.modeA && ma.modeB == mb.modeB &&
-               ma.enabled == mb.enabled && a->intA == b->intA && a->layerMask == b->layerMask &&
-               a->uintA == b->uintA && a->enumA == b->enumA && a->enumB == b->enumB &&
-               same(a->areaSize, b->areaSize, 8) && a->floatA == b->floatA && a->floatB == b->floatB &&
-               a->flagB == b->flagB && same(a->vectorA, b->vectorA, 16) && a->flagC == b->flagC &&
-               a->flagD == b->flagD && a->flagE == b->flagE && a->intB == b->intB && a->floatC == b->floatC &&
-               a->flagF == b->flagF;
+               same(sa.shadowMatrix, sb.shadowMatrix, 64) && a->texture == b->texture &&
+               a->flagA == b->flagA && ma.first == mb.first && ma.second == mb.second &&
+               ma.modeA == mb.modeA && ma.modeB == mb.modeB && ma.enabled == mb.enabled &&
+               a->intA == b->intA && a->layerMask == b->layerMask && a->uintA == b->uintA &&
+               a->enumA == b->enumA && a->enumB == b->enumB && same(a->areaSize, b->areaSize, 8) &&
+               a->floatA == b->floatA && a->floatB == b->floatB && a->flagB == b->flagB &&
+               same(a->vectorA, b->vectorA, 16) && a->flagC == b->flagC && a->flagD == b->flagD &&
+               a->flagE == b->flagE && a->intB == b->intB && a->floatC == b->floatC && a->flagF == b->flagF;
     }
 
     ClassRecord saved_{};
@@ -225,7 +226,8 @@ TEST_F(LightTransferTest, CurrentSchemaAndCheckedReadWithAnOwner) {
     SchemaTree tree;
     SchemaTreeWriter sw;
     SchemaTreeWriter_Open(&sw, &tree, 0);
-    SchemaTree_ClassRoot(&sw, kLightComponentTypeName, light_, [&] { LightComponent_SchemaTransfer(light_, &sw); });
+    SchemaTree_ClassRoot(&sw, kLightComponentTypeName, light_,
+                         [&] { LightComponent_SchemaTransfer(light_, &sw); });
     EXPECT_EQ(tree.nodes[0].version, kLightComponentVersion);
     WriterFixture w;
     LightComponent_BinaryWrite(light_, &w.writer);
@@ -234,7 +236,8 @@ TEST_F(LightTransferTest, CurrentSchemaAndCheckedReadWithAnOwner) {
     CheckedFieldReader r;
     CheckedFieldReader_Open(&r, &source, &tree, 0);
     LightComponent* read = LightComponent_Create(kLabel);
-    CheckedFieldReader_ClassRoot(&r, kLightComponentTypeName, read, [&] { LightComponent_CheckedRead(read, &r); });
+    CheckedFieldReader_ClassRoot(&r, kLightComponentTypeName, read,
+                                 [&] { LightComponent_CheckedRead(read, &r); });
     EXPECT_FALSE(BinaryStreamReader_Failed(&r));
     // The owner comes by name, and every field after it lines up.
     EXPECT_EQ(read->owner, entity_);
@@ -329,8 +332,8 @@ TEST_F(LightTransferTest, ModeRecordVersion1FlagWords) {
         LightModeRecord expected;
     };
     const Case cases[] = {
-        {0x2, {-1, -1, 2, 7, 1}},      {0x8, {-1, -1, 1, 2, 1}},  {0x20001, {-1, -1, 1, 0, 1}},
-        {0x1, {-1, -1, 4, 7, 1}},      {0x4, {-1, -1, 1, 1, 1}},  {0x0, {-1, -1, 4, 7, 0}},
+        {0x2, {-1, -1, 2, 7, 1}}, {0x8, {-1, -1, 1, 2, 1}}, {0x20001, {-1, -1, 1, 0, 1}},
+        {0x1, {-1, -1, 4, 7, 1}}, {0x4, {-1, -1, 1, 1, 1}}, {0x0, {-1, -1, 4, 7, 0}},
         {0x3, {-1, -1, 4, 7, 1}},  // the first rule that matches wins
     };
     for (const Case& c : cases) {

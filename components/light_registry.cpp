@@ -21,7 +21,9 @@ constexpr int32_t kLightKindFullyBaked = 4;
 constexpr const char kBitName[] = "LightRegistry.MovedLight";
 static_assert(sizeof(kBitName) - 1 == 24);
 
-LightRegistryLinks* LinksOf(LightComponent* light) { return reinterpret_cast<LightRegistryLinks*>(light->registryLinks); }
+LightRegistryLinks* LinksOf(LightComponent* light) {
+    return reinterpret_cast<LightRegistryLinks*>(light->registryLinks);
+}
 
 void Unlink(LightRegistryLinks* links) {
     if (links->next == nullptr) return;
@@ -49,7 +51,8 @@ int32_t ClaimBit() {
 }
 
 LightComponent* LightOfOwner(GameEntity* owner) {
-    return static_cast<LightComponent*>(GameEntity_FindComponentInClassRange(owner, LightComponentClassRange));
+    return static_cast<LightComponent*>(
+        GameEntity_FindComponentInClassRange(owner, LightComponentClassRange));
 }
 
 // The transform component of each hierarchy node that carries the bit; the
@@ -78,7 +81,9 @@ int32_t LightSettings_BakeState(const LightSettingsBlock* s) {
     return 0;
 }
 
-bool LightSettings_IsFullyBaked(const LightSettingsBlock* settings) { return LightSettings_BakeState(settings) == 2; }
+bool LightSettings_IsFullyBaked(const LightSettingsBlock* settings) {
+    return LightSettings_BakeState(settings) == 2;
+}
 
 LightDerivedState LightSettings_Derived(const LightSettingsBlock* settings) {
     LightDerivedState state;
@@ -89,7 +94,8 @@ LightDerivedState LightSettings_Derived(const LightSettingsBlock* settings) {
 void LightSettings_RefreshProjection(LightSettingsBlock* settings, const TransformComponent* transform) {
     LightDerivedState state = LightSettings_Derived(settings);
     Float4 world{0, 0, 0, 0};
-    if (transform != nullptr && transform->transform.tree != nullptr) TransformTree_WorldPosition(transform->transform, &world);
+    if (transform != nullptr && transform->transform.tree != nullptr)
+        TransformTree_WorldPosition(transform->transform, &world);
     state.worldPosition[0] = world.x;
     state.worldPosition[1] = world.y;
     state.worldPosition[2] = world.z;

@@ -50,8 +50,8 @@ bool LightSettings_IsFullyBaked(const LightSettingsBlock* settings);
 // What the light keeps of its transform and field of view.
 struct LightDerivedState {
     float worldPosition[3];
-    float projectionScale;     // 1 / tan(angle / 2)
-    float projectionInverse;   // tan(angle / 2)
+    float projectionScale;    // 1 / tan(angle / 2)
+    float projectionInverse;  // tan(angle / 2)
     uint32_t refreshCount;
 };
 void LightSettings_RefreshProjection(LightSettingsBlock* settings, const TransformComponent* transform);

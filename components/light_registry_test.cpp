@@ -48,7 +48,8 @@ TEST_F(LightRegistryTest, BakeStateFromKindAndModeRecord) {
         light.settings->mode.modeA = c.modeA;
         light.settings->mode.modeB = c.modeB;
         light.settings->mode.enabled = c.enabled;
-        EXPECT_EQ(LightSettings_BakeState(light.settings), c.state) << c.kind << " " << c.modeA << " " << c.modeB;
+        EXPECT_EQ(LightSettings_BakeState(light.settings), c.state)
+            << c.kind << " " << c.modeA << " " << c.modeB;
     }
 }
 
@@ -69,7 +70,8 @@ TEST_F(LightRegistryTest, MembershipFollowsTheBakeStateAndListenersHearInOrder) 
     LightRegistry_UpdateAndNotify(registry, &light);
     EXPECT_EQ(registry->runtimeLights.Find(&light), registry->runtimeLights.End());
     EXPECT_EQ(bucket->hash, 0xFFFFFFFEu);
-    EXPECT_EQ(log, (std::vector<std::string>{"first added", "second added", "first changed", "second changed"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"first added", "second added", "first changed", "second changed"}));
 
     light.settings->mode.enabled = 0;  // m = 4: run-time again
     LightRegistry_Update(registry, &light);
@@ -148,7 +150,8 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     EXPECT_EQ(state.worldPosition[1], 3.0f);
     EXPECT_NEAR(state.projectionInverse, 1.0f, 1e-6f);
 
-    LightComponentClassRange = {light.ClassDescriptor()->classIndex + 1, 1};  // the owner has no light any more
+    LightComponentClassRange = {light.ClassDescriptor()->classIndex + 1,
+                                1};  // the owner has no light any more
     LightRegistry_ProcessMovedLights();
     EXPECT_EQ(LightSettings_Derived(light.settings).refreshCount, 1u);
 

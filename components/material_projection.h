@@ -34,38 +34,38 @@ inline constexpr int32_t kProjectionDefaultSortKey = 2501;
 inline constexpr MemoryLabel kProjectionRegistryLabel = 16;
 
 class MaterialProjectionComponent : public BaseComponent {
- public:
-  explicit MaterialProjectionComponent(uint16_t label);
-  ~MaterialProjectionComponent() override;
+public:
+    explicit MaterialProjectionComponent(uint16_t label);
+    ~MaterialProjectionComponent() override;
 
-  float nearDistance;
-  float farDistance;
-  float fieldOfView;  // degrees
-  float aspectRatio;
-  uint8_t orthographic;
-  float orthographicSize;  // half-height of the orthographic volume
-  uint32_t ignoredLayerMask;
-  int32_t materialId;
+    float nearDistance;
+    float farDistance;
+    float fieldOfView;  // degrees
+    float aspectRatio;
+    uint8_t orthographic;
+    float orthographicSize;  // half-height of the orthographic volume
+    uint32_t ignoredLayerMask;
+    int32_t materialId;
 };
 
 // Column-major 4×4 matrices kept as plain float arrays: the draw data is
 // laid out on 8-byte boundaries.
 struct ProjectionMatrices {
-  float textureMatrix[16];
-  float farRampMatrix[16];
-  float nearFarRampMatrix[16];
-  float viewProjection[16];
-  Material* material;
-  int32_t zero;
-  int32_t passCount;
+    float textureMatrix[16];
+    float farRampMatrix[16];
+    float nearFarRampMatrix[16];
+    float viewProjection[16];
+    Material* material;
+    int32_t zero;
+    int32_t passCount;
 };
 static_assert(sizeof(ProjectionMatrices) == 272);
 
 struct ProjectionDrawData {
-  RefCountedHeader* sharedMaterial;
-  ProjectionMatrices matrices;
-  uint32_t visibleCount;
-  const uint32_t* visibleIndices;  // in frame memory
+    RefCountedHeader* sharedMaterial;
+    ProjectionMatrices matrices;
+    uint32_t visibleCount;
+    const uint32_t* visibleIndices;  // in frame memory
 };
 static_assert(sizeof(ProjectionDrawData) == 296);
 static_assert(offsetof(ProjectionDrawData, visibleCount) == 280);
@@ -73,26 +73,26 @@ static_assert(offsetof(ProjectionDrawData, visibleCount) == 280);
 // Multimap nodes come from memory label 16.
 template <class T>
 struct ProjectionRegistryAllocator {
-  using value_type = T;
-  ProjectionRegistryAllocator() = default;
-  template <class U>
-  ProjectionRegistryAllocator(const ProjectionRegistryAllocator<U>&) {}
-  T* allocate(size_t n) {
-    return static_cast<T*>(MemoryLabel_Allocate(n * sizeof(T), alignof(T), kProjectionRegistryLabel, __FILE__,
-                                                __LINE__));
-  }
-  void deallocate(T* p, size_t) { MemoryLabel_Release(p, kProjectionRegistryLabel, __FILE__, __LINE__); }
-  template <class U>
-  bool operator==(const ProjectionRegistryAllocator<U>&) const {
-    return true;
-  }
+    using value_type = T;
+    ProjectionRegistryAllocator() = default;
+    template <class U>
+    ProjectionRegistryAllocator(const ProjectionRegistryAllocator<U>&) {}
+    T* allocate(size_t n) {
+        return static_cast<T*>(
+            MemoryLabel_Allocate(n * sizeof(T), alignof(T), kProjectionRegistryLabel, __FILE__, __LINE__));
+    }
+    void deallocate(T* p, size_t) { MemoryLabel_Release(p, kProjectionRegistryLabel, __FILE__, __LINE__); }
+    template <class U>
+    bool operator==(const ProjectionRegistryAllocator<U>&) const {
+        return true;
+    }
 };
 
 struct ProjectionRegistry {
-  int32_t currentCameraId = 0;  // instance id of the camera rendering now
-  std::multimap<int32_t, MaterialProjectionComponent*, std::less<int32_t>,
-                ProjectionRegistryAllocator<std::pair<const int32_t, MaterialProjectionComponent*>>>
-      components;
+    int32_t currentCameraId = 0;  // instance id of the camera rendering now
+    std::multimap<int32_t, MaterialProjectionComponent*, std::less<int32_t>,
+                  ProjectionRegistryAllocator<std::pair<const int32_t, MaterialProjectionComponent*>>>
+        components;
 };
 
 ProjectionRegistry& ProjectionRegistry_Get();
@@ -122,7 +122,8 @@ void MaterialProjection_DrawRenderer(RenderList* renderList, uint32_t rendererIn
 
 // Field transfer in data-model order, base component first.
 void MaterialProjection_SchemaTransfer(MaterialProjectionComponent* component, SchemaTreeWriter* writer);
-void MaterialProjection_CheckedReadTransfer(MaterialProjectionComponent* component, CheckedFieldReader* reader);
+void MaterialProjection_CheckedReadTransfer(MaterialProjectionComponent* component,
+                                            CheckedFieldReader* reader);
 void MaterialProjection_ReadTransfer(MaterialProjectionComponent* component, BinaryStreamReader* reader);
 void MaterialProjection_WriteTransfer(MaterialProjectionComponent* component, BinaryStreamWriter* writer);
 void MaterialProjection_RemapReferences(MaterialProjectionComponent* component, RemapContext* context);

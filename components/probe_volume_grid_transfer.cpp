@@ -26,9 +26,21 @@ void ProbeVolumeGrid_Transfer(ProbeVolumeGrid& g, T& t) {
 
 }  // namespace
 
-void ProbeVolumeGrid_SchemaTransfer(ProbeVolumeGrid* g, SchemaTreeWriter* w) { SchemaTransfer t{w}; ProbeVolumeGrid_Transfer(*g, t); }
-void ProbeVolumeGrid_BinaryRead(ProbeVolumeGrid* g, BinaryStreamReader* r) { BinaryReadTransfer t{r}; ProbeVolumeGrid_Transfer(*g, t); }
-void ProbeVolumeGrid_BinaryWrite(ProbeVolumeGrid* g, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; ProbeVolumeGrid_Transfer(*g, t); }
-void ProbeVolumeGrid_CheckedRead(ProbeVolumeGrid* g, CheckedFieldReader* r) { CheckedReadTransfer t{r}; ProbeVolumeGrid_Transfer(*g, t); }
+void ProbeVolumeGrid_SchemaTransfer(ProbeVolumeGrid* g, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    ProbeVolumeGrid_Transfer(*g, t);
+}
+void ProbeVolumeGrid_BinaryRead(ProbeVolumeGrid* g, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    ProbeVolumeGrid_Transfer(*g, t);
+}
+void ProbeVolumeGrid_BinaryWrite(ProbeVolumeGrid* g, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    ProbeVolumeGrid_Transfer(*g, t);
+}
+void ProbeVolumeGrid_CheckedRead(ProbeVolumeGrid* g, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    ProbeVolumeGrid_Transfer(*g, t);
+}
 
 }  // namespace orrery

@@ -44,8 +44,7 @@ const SchemaTree& Tree(int kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     static const bool registered = [] {
         Components_Install();
         return true;

@@ -62,7 +62,8 @@ inline constexpr uint32_t kPropertyKindFirst = 0x1;
 inline constexpr uint32_t kPropertyKindOther = 0x10;
 
 PropertyRecord* PropertyRecordList_Append(PropertyRecordList& list, const char* prefix,
-                                          const ClassRecord* classDescriptor, int32_t value, const char* name);
+                                          const ClassRecord* classDescriptor, int32_t value,
+                                          const char* name);
 void PropertyRecordList_Destroy(PropertyRecordList& list);
 
 // Adds an entry; false when the table is full.

@@ -24,7 +24,8 @@ bool FindByName(const PropertyBindingTableN<N>* table, const ShortString& name, 
 }
 
 template <uint32_t N>
-void* GetEntryData(const PropertyBindingTableN<N>* table, const PropertyBinding* binding, uint32_t* outIndex) {
+void* GetEntryData(const PropertyBindingTableN<N>* table, const PropertyBinding* binding,
+                   uint32_t* outIndex) {
     for (uint32_t i = 0; i < table->count; ++i) {
         if (table->nameHashes[i] != binding->nameHash) continue;
         if (binding->unusable != 0) return nullptr;
@@ -53,7 +54,8 @@ void Enumerate(const PropertyBindingTableN<N>* table, const EngineObject* object
 }  // namespace
 
 PropertyRecord* PropertyRecordList_Append(PropertyRecordList& list, const char* prefix,
-                                          const ClassRecord* classDescriptor, int32_t value, const char* name) {
+                                          const ClassRecord* classDescriptor, int32_t value,
+                                          const char* name) {
     if (list.count + 1 > list.Capacity()) LabeledArray_Grow(list);
     PropertyRecord* record = list.data + list.count++;
     ShortString_InitWithLabel(record->prefix, list.label);
@@ -87,13 +89,13 @@ bool PropertyBindingTable_Register(PropertyBindingTableN<N>& table, const char* 
     table.names[i] = name;
     return true;
 }
-template bool PropertyBindingTable_Register(PropertyBindingTable16&, const char*, PropertyGetter, PropertySetter,
-                                            void*, uint8_t);
-template bool PropertyBindingTable_Register(PropertyBindingTable&, const char*, PropertyGetter, PropertySetter, void*,
-                                            uint8_t);
+template bool PropertyBindingTable_Register(PropertyBindingTable16&, const char*, PropertyGetter,
+                                            PropertySetter, void*, uint8_t);
+template bool PropertyBindingTable_Register(PropertyBindingTable&, const char*, PropertyGetter,
+                                            PropertySetter, void*, uint8_t);
 
-bool PropertyBindingTable16_FindByName(const PropertyBindingTable16* table, const ShortString& name, bool reject,
-                                       PropertyBinding* binding) {
+bool PropertyBindingTable16_FindByName(const PropertyBindingTable16* table, const ShortString& name,
+                                       bool reject, PropertyBinding* binding) {
     return FindByName(table, name, reject, binding);
 }
 
@@ -102,7 +104,8 @@ void* PropertyBindingTable16_GetEntryData(const PropertyBindingTable16* table, c
     return GetEntryData(table, binding, outIndex);
 }
 
-float PropertyBindingTable16_InvokeGetter(const PropertyBindingTable16* table, const PropertyBinding* binding) {
+float PropertyBindingTable16_InvokeGetter(const PropertyBindingTable16* table,
+                                          const PropertyBinding* binding) {
     return table->getters[binding->entryIndex](binding->target, binding);
 }
 

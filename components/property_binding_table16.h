@@ -8,11 +8,12 @@ namespace orrery {
 
 class EngineObject;
 
-bool PropertyBindingTable16_FindByName(const PropertyBindingTable16* table, const ShortString& name, bool reject,
-                                       PropertyBinding* binding);
+bool PropertyBindingTable16_FindByName(const PropertyBindingTable16* table, const ShortString& name,
+                                       bool reject, PropertyBinding* binding);
 void* PropertyBindingTable16_GetEntryData(const PropertyBindingTable16* table, const void* unused,
                                           const PropertyBinding* binding, uint32_t* outIndex);
-float PropertyBindingTable16_InvokeGetter(const PropertyBindingTable16* table, const PropertyBinding* binding);
+float PropertyBindingTable16_InvokeGetter(const PropertyBindingTable16* table,
+                                          const PropertyBinding* binding);
 void PropertyBindingTable16_InvokeSetter(const PropertyBindingTable16* table, const PropertyBinding* binding,
                                          float value);
 void PropertyBindingTable16_Enumerate(const PropertyBindingTable16* table, const EngineObject* object,

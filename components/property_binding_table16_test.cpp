@@ -83,9 +83,10 @@ TEST_F(PropertyBindingTable16Test, EnumerationListsEveryEntryWithItsKind) {
 }
 
 TEST_F(PropertyBindingTable16Test, TableHoldsSixteenEntries) {
-    static const char* const kNames[] = {"p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10", "p11", "p12", "p13",
-                                         "p14", "p15"};
-    for (const char* name : kNames) EXPECT_TRUE(PropertyBindingTable_Register(table, name, nullptr, nullptr, nullptr, 0));
+    static const char* const kNames[] = {"p2", "p3",  "p4",  "p5",  "p6",  "p7",  "p8",
+                                         "p9", "p10", "p11", "p12", "p13", "p14", "p15"};
+    for (const char* name : kNames)
+        EXPECT_TRUE(PropertyBindingTable_Register(table, name, nullptr, nullptr, nullptr, 0));
     EXPECT_FALSE(PropertyBindingTable_Register(table, "p16", nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(table.count, 16u);
 }

@@ -12,31 +12,31 @@ namespace {
 
 // Raises the access depth for its lifetime, so every exit lowers it.
 struct AccessScope {
-  AccessScope() { ++rectLayoutAccessDepth; }
-  ~AccessScope() { --rectLayoutAccessDepth; }
-  AccessScope(const AccessScope&) = delete;
-  AccessScope& operator=(const AccessScope&) = delete;
+    AccessScope() { ++rectLayoutAccessDepth; }
+    ~AccessScope() { --rectLayoutAccessDepth; }
+    AccessScope(const AccessScope&) = delete;
+    AccessScope& operator=(const AccessScope&) = delete;
 };
 
 }  // namespace
 
 Vector2f* RectLayout_GetPair2(RectLayoutComponent* component) {
-  AccessScope scope;
-  RectLayout_Refresh(component, true);
-  return &component->pairs[2];
+    AccessScope scope;
+    RectLayout_Refresh(component, true);
+    return &component->pairs[2];
 }
 
 template <int Pair>
 bool RectLayout_SetPair(RectLayoutComponent* component, const float* value) {
-  static_assert(Pair >= 0 && Pair < 5);
-  AccessScope scope;
-  RectLayout_Refresh(component, true);
-  Vector2f& stored = component->pairs[Pair];
-  if (FloatUlpsEqual(stored.x, value[0]) && FloatUlpsEqual(stored.y, value[1])) return false;
-  stored = {value[0], value[1]};
-  RectLayout_Recompute(component, true);
-  ChangeNotify_Fire(component);
-  return true;
+    static_assert(Pair >= 0 && Pair < 5);
+    AccessScope scope;
+    RectLayout_Refresh(component, true);
+    Vector2f& stored = component->pairs[Pair];
+    if (FloatUlpsEqual(stored.x, value[0]) && FloatUlpsEqual(stored.y, value[1])) return false;
+    stored = {value[0], value[1]};
+    RectLayout_Recompute(component, true);
+    ChangeNotify_Fire(component);
+    return true;
 }
 
 template bool RectLayout_SetPair<0>(RectLayoutComponent*, const float*);

@@ -15,12 +15,12 @@
 namespace orrery {
 
 class RectLayoutComponent : public EngineObject {
- public:
-  explicit RectLayoutComponent(uint16_t label) : EngineObject(label) {}
+public:
+    explicit RectLayoutComponent(uint16_t label) : EngineObject(label) {}
 
-  float rect[4] = {};      // x, y, width, height
-  Vector2f pairs[5] = {};  // layout pairs 0 to 4
-  uint8_t rectDirty = 0;   // the rectangle must be recomputed before it is read
+    float rect[4] = {};      // x, y, width, height
+    Vector2f pairs[5] = {};  // layout pairs 0 to 4
+    uint8_t rectDirty = 0;   // the rectangle must be recomputed before it is read
 };
 
 extern int32_t rectLayoutAccessDepth;

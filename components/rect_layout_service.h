@@ -15,8 +15,8 @@ namespace orrery {
 class RectLayoutComponent;
 
 struct RectLayoutServiceHooks {
-  void (*refresh)(RectLayoutComponent* component, bool full) = nullptr;
-  void (*recompute)(RectLayoutComponent* component, bool notify, bool propagate) = nullptr;
+    void (*refresh)(RectLayoutComponent* component, bool full) = nullptr;
+    void (*recompute)(RectLayoutComponent* component, bool notify, bool propagate) = nullptr;
 };
 // Installs the routines (null restores none).
 void RectLayoutService_SetHooks(const RectLayoutServiceHooks* hooks);

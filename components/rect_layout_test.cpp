@@ -14,92 +14,92 @@ namespace {
 
 // Records the service calls and the access depth each one saw.
 struct Calls {
-  int refresh = 0;
-  int recompute = 0;
-  int depthAtRefresh = 0;
-  bool recomputeNotify = false;
-  int dirty = 0;
-  int dispatched = 0;
+    int refresh = 0;
+    int recompute = 0;
+    int depthAtRefresh = 0;
+    bool recomputeNotify = false;
+    int dirty = 0;
+    int dispatched = 0;
 };
 Calls g_calls;
 uint32_t g_flags = 0x10000;
 
 class RectLayoutTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_calls = {};
-    RectLayoutServiceHooks hooks;
-    hooks.refresh = [](RectLayoutComponent*, bool full) {
-      ++g_calls.refresh;
-      g_calls.depthAtRefresh = full ? rectLayoutAccessDepth : -1;
-    };
-    hooks.recompute = [](RectLayoutComponent*, bool notify, bool) {
-      ++g_calls.recompute;
-      g_calls.recomputeNotify = notify;
-    };
-    RectLayoutService_SetHooks(&hooks);
-    ChangeTrackingHooks tracking;
-    tracking.flags = [](void*) { return &g_flags; };
-    tracking.markDirty = [](void*, uint32_t) { ++g_calls.dirty; };
-    tracking.dispatch = [](void*, uint32_t) { ++g_calls.dispatched; };
-    ChangeTracking_SetHooks(&tracking);
-  }
-  void TearDown() override {
-    RectLayoutService_SetHooks(nullptr);
-    ChangeTracking_SetHooks(nullptr);
-    ChangeTrackingEnabled = 0;
-    ChangeTrackedClassRange = saved_range_;
-  }
-  ClassIndexRange saved_range_ = ChangeTrackedClassRange;
-  RectLayoutComponent component_{90};
+protected:
+    void SetUp() override {
+        g_calls = {};
+        RectLayoutServiceHooks hooks;
+        hooks.refresh = [](RectLayoutComponent*, bool full) {
+            ++g_calls.refresh;
+            g_calls.depthAtRefresh = full ? rectLayoutAccessDepth : -1;
+        };
+        hooks.recompute = [](RectLayoutComponent*, bool notify, bool) {
+            ++g_calls.recompute;
+            g_calls.recomputeNotify = notify;
+        };
+        RectLayoutService_SetHooks(&hooks);
+        ChangeTrackingHooks tracking;
+        tracking.flags = [](void*) { return &g_flags; };
+        tracking.markDirty = [](void*, uint32_t) { ++g_calls.dirty; };
+        tracking.dispatch = [](void*, uint32_t) { ++g_calls.dispatched; };
+        ChangeTracking_SetHooks(&tracking);
+    }
+    void TearDown() override {
+        RectLayoutService_SetHooks(nullptr);
+        ChangeTracking_SetHooks(nullptr);
+        ChangeTrackingEnabled = 0;
+        ChangeTrackedClassRange = saved_range_;
+    }
+    ClassIndexRange saved_range_ = ChangeTrackedClassRange;
+    RectLayoutComponent component_{90};
 };
 
 float UlpsAway(float v, int32_t ulps) { return std::bit_cast<float>(std::bit_cast<int32_t>(v) + ulps); }
 
 TEST_F(RectLayoutTest, ChangedPairIsStoredRecomputedAndNotified) {
-  ChangeTrackingEnabled = 1;
-  ChangeTrackedClassRange = {Object_ClassIndex(&component_), 1};
-  const float value[2] = {3, 4};
-  EXPECT_TRUE(RectLayout_SetPair<1>(&component_, value));
-  EXPECT_EQ(component_.pairs[1].x, 3.0f);
-  EXPECT_EQ(component_.pairs[1].y, 4.0f);
-  EXPECT_EQ(g_calls.refresh, 1);
-  EXPECT_EQ(g_calls.depthAtRefresh, 1);
-  EXPECT_EQ(g_calls.recompute, 1);
-  EXPECT_TRUE(g_calls.recomputeNotify);
-  EXPECT_EQ(g_calls.dirty, 1);
-  EXPECT_EQ(g_calls.dispatched, 1);
-  EXPECT_EQ(rectLayoutAccessDepth, 0);
+    ChangeTrackingEnabled = 1;
+    ChangeTrackedClassRange = {Object_ClassIndex(&component_), 1};
+    const float value[2] = {3, 4};
+    EXPECT_TRUE(RectLayout_SetPair<1>(&component_, value));
+    EXPECT_EQ(component_.pairs[1].x, 3.0f);
+    EXPECT_EQ(component_.pairs[1].y, 4.0f);
+    EXPECT_EQ(g_calls.refresh, 1);
+    EXPECT_EQ(g_calls.depthAtRefresh, 1);
+    EXPECT_EQ(g_calls.recompute, 1);
+    EXPECT_TRUE(g_calls.recomputeNotify);
+    EXPECT_EQ(g_calls.dirty, 1);
+    EXPECT_EQ(g_calls.dispatched, 1);
+    EXPECT_EQ(rectLayoutAccessDepth, 0);
 }
 
 TEST_F(RectLayoutTest, ValuesWithinTenUlpsAreUnchanged) {
-  component_.pairs[3] = {1.0f, 0.0f};
-  struct Case {
-    float x, y;
-    bool changed;
-  } cases[] = {{UlpsAway(1.0f, 10), 0.0f, false},
-               {UlpsAway(1.0f, -10), -0.0f, false},
-               {UlpsAway(1.0f, 11), 0.0f, true},
-               {1.0f, 1e-30f, true}};
-  for (const Case& c : cases) {
-    g_calls = {};
     component_.pairs[3] = {1.0f, 0.0f};
-    const float value[2] = {c.x, c.y};
-    EXPECT_EQ(RectLayout_SetPair<3>(&component_, value), c.changed) << c.x << " " << c.y;
-    EXPECT_EQ(g_calls.recompute, c.changed ? 1 : 0);
-    EXPECT_EQ(g_calls.refresh, 1);
-    EXPECT_EQ(rectLayoutAccessDepth, 0);
-  }
-  // Tracking off: stored and recomputed, nobody notified.
-  EXPECT_EQ(g_calls.dirty + g_calls.dispatched, 0);
+    struct Case {
+        float x, y;
+        bool changed;
+    } cases[] = {{UlpsAway(1.0f, 10), 0.0f, false},
+                 {UlpsAway(1.0f, -10), -0.0f, false},
+                 {UlpsAway(1.0f, 11), 0.0f, true},
+                 {1.0f, 1e-30f, true}};
+    for (const Case& c : cases) {
+        g_calls = {};
+        component_.pairs[3] = {1.0f, 0.0f};
+        const float value[2] = {c.x, c.y};
+        EXPECT_EQ(RectLayout_SetPair<3>(&component_, value), c.changed) << c.x << " " << c.y;
+        EXPECT_EQ(g_calls.recompute, c.changed ? 1 : 0);
+        EXPECT_EQ(g_calls.refresh, 1);
+        EXPECT_EQ(rectLayoutAccessDepth, 0);
+    }
+    // Tracking off: stored and recomputed, nobody notified.
+    EXPECT_EQ(g_calls.dirty + g_calls.dispatched, 0);
 }
 
 TEST_F(RectLayoutTest, PairTwoReadsThroughARefresh) {
-  component_.pairs[2] = {5, 6};
-  Vector2f* pair = RectLayout_GetPair2(&component_);
-  EXPECT_EQ(pair, &component_.pairs[2]);
-  EXPECT_EQ(g_calls.refresh, 1);
-  EXPECT_EQ(rectLayoutAccessDepth, 0);
+    component_.pairs[2] = {5, 6};
+    Vector2f* pair = RectLayout_GetPair2(&component_);
+    EXPECT_EQ(pair, &component_.pairs[2]);
+    EXPECT_EQ(g_calls.refresh, 1);
+    EXPECT_EQ(rectLayoutAccessDepth, 0);
 }
 
 }  // namespace

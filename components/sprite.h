@@ -72,7 +72,7 @@ public:
     LabeledArray<int32_t> extraRefs;
     SpriteListenerNode listeners;  // list head, linked to itself when empty
     uint8_t geometryDirty[2];
-    uint32_t slotHandle;  // 0: none
+    uint32_t slotHandle;       // 0: none
     uint64_t runtimeState[8];  // drawing caches, never stored
 };
 
@@ -126,10 +126,13 @@ void Sprite_BinaryReadEntry(Sprite* sprite, BinaryStreamReader* reader);
 void Sprite_BinaryWriteEntry(Sprite* sprite, BinaryStreamWriter* writer);
 
 // Pieces of the sprite's stored form.
-void SpriteOutlines_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<LabeledArray<SpritePoint>>* outlines);
+void SpriteOutlines_SchemaNodes(SchemaTreeWriter* writer,
+                                const LabeledArray<LabeledArray<SpritePoint>>* outlines);
 void SpriteOutlines_BinaryRead(BinaryStreamReader* reader, LabeledArray<LabeledArray<SpritePoint>>& outlines);
-void SpriteOutlines_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<LabeledArray<SpritePoint>>& outlines);
-void SpriteOutlines_CheckedRead(CheckedFieldReader* reader, LabeledArray<LabeledArray<SpritePoint>>& outlines);
+void SpriteOutlines_BinaryWrite(BinaryStreamWriter* writer,
+                                const LabeledArray<LabeledArray<SpritePoint>>& outlines);
+void SpriteOutlines_CheckedRead(CheckedFieldReader* reader,
+                                LabeledArray<LabeledArray<SpritePoint>>& outlines);
 void SpriteBone_SchemaNodes(SchemaTreeWriter* writer, const SpriteBone* bone);
 void SpriteBone_CheckedRead(SpriteBone* bone, CheckedFieldReader* reader);
 void SpriteBones_BinaryRead(BinaryStreamReader* reader, LabeledArray<SpriteBone>& bones);
@@ -138,7 +141,8 @@ void SpriteBones_CheckedRead(CheckedFieldReader* reader, LabeledArray<SpriteBone
 void SpriteBones_Resize(LabeledArray<SpriteBone>& bones, int64_t n);
 void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>& array);
 void ObjectRefVector_CheckedField(CheckedFieldReader* reader, LabeledArray<int32_t>& array, const char* name);
-void RotationField_SchemaNodes(SchemaTreeWriter* writer, const float* value, const char* name, uint32_t flags);
+void RotationField_SchemaNodes(SchemaTreeWriter* writer, const float* value, const char* name,
+                               uint32_t flags);
 void RotationField_CheckedRead(CheckedFieldReader* reader, float* value, const char* name);
 
 }  // namespace orrery

@@ -12,27 +12,27 @@ namespace orrery {
 
 // Fields of a sprite that the slicing reads.
 struct SpriteRecord {
-  float rect[4];          // texture rectangle x, y, width, height in pixels
-  float border[4];        // left, bottom, right, top in pixels
-  float pivot[2];         // normalised over the rectangle
-  float pixelsPerUnit;
-  int32_t textureInstanceId;
-  uint32_t flags;         // bits 2–5: packing flip
-  float packedOffset[2];  // trimmed placement within the rectangle
-  float packedSize[2];
-  int32_t textureWidth;   // as the sprite's texture reports them
-  int32_t textureHeight;
+    float rect[4];    // texture rectangle x, y, width, height in pixels
+    float border[4];  // left, bottom, right, top in pixels
+    float pivot[2];   // normalised over the rectangle
+    float pixelsPerUnit;
+    int32_t textureInstanceId;
+    uint32_t flags;         // bits 2–5: packing flip
+    float packedOffset[2];  // trimmed placement within the rectangle
+    float packedSize[2];
+    int32_t textureWidth;  // as the sprite's texture reports them
+    int32_t textureHeight;
 };
 
 struct SpriteTilingData {
-  SharedVertexData* vertexData;  // one counted reference
-  SpriteSliceCell cells[9];
-  Float4 uvRect;         // uMin, vMin, uMax, vMax
-  Float4 spriteSize;     // units (w, h, 0, 0)
-  Float4 tileThreshold;  // in all four lanes
-  int32_t drawMode;
-  int32_t cellCount;
-  uint8_t adaptive;
+    SharedVertexData* vertexData;  // one counted reference
+    SpriteSliceCell cells[9];
+    Float4 uvRect;         // uMin, vMin, uMax, vMax
+    Float4 spriteSize;     // units (w, h, 0, 0)
+    Float4 tileThreshold;  // in all four lanes
+    int32_t drawMode;
+    int32_t cellCount;
+    uint8_t adaptive;
 };
 
 // Prepares out and sizes the vertex data for a fill (true), or writes the

@@ -47,7 +47,7 @@ constexpr uint64_t kSubRangeBytes = 48;
 constexpr uint64_t kMatrixBytes = 64;
 
 uint32_t* SubRangeValue(SubMeshDescriptor* s, int i) {
-    uint32_t* values[6] = {&s->firstIndex, &s->indexCount, &s->topology,
+    uint32_t* values[6] = {&s->firstIndex, &s->indexCount,  &s->topology,
                            &s->baseVertex, &s->firstVertex, &s->vertexCount};
     return values[i];
 }
@@ -59,7 +59,8 @@ struct BoundsPairCodec {
         SchemaTree_Struct3x4PairNodes(w, v, name, flags);
     }
     static void Checked(CheckedFieldReader* r, V* v, const char* name) {
-        CheckedFieldReader_ReadNamedStruct(r, name, value_type_name::kStruct3x4Pair, *v, CheckedFieldReader_ReadStruct3x4Pair);
+        CheckedFieldReader_ReadNamedStruct(r, name, value_type_name::kStruct3x4Pair, *v,
+                                           CheckedFieldReader_ReadStruct3x4Pair);
     }
     static void Read(BinaryStreamReader* r, V* v) { BinaryStreamReader_ReadStruct3x4Pair(r, *v); }
     static void Write(BinaryStreamWriter* w, const V& v) { BinaryStreamWriter_WriteStruct3x4Pair(w, v); }
@@ -84,11 +85,12 @@ const auto kNamedRefElement = MakeRecordElement<NamedObjectRef>(
     },
     true);
 
-const auto kSubRangeElement = MakeRecordElement<SubMeshDescriptor>(kSubRangeTypeName, kSubRangeBytes, [](SubMeshDescriptor& s, auto& t) {
-    t.Version(kGeometrySubRangeVersion);
-    for (int i = 0; i < 6; ++i) t.Field(kSubRangeValueNames[i], *SubRangeValue(&s, i));
-    t.template With<BoundsPairCodec>(kBoundsName, s.boundsCenter);
-});
+const auto kSubRangeElement = MakeRecordElement<SubMeshDescriptor>(
+    kSubRangeTypeName, kSubRangeBytes, [](SubMeshDescriptor& s, auto& t) {
+        t.Version(kGeometrySubRangeVersion);
+        for (int i = 0; i < 6; ++i) t.Field(kSubRangeValueNames[i], *SubRangeValue(&s, i));
+        t.template With<BoundsPairCodec>(kBoundsName, s.boundsCenter);
+    });
 
 const CodecElement<ValueKindCodec<ValueKind::Matrix4x4>, VertexDataMatrix> kMatrixElement{kMatrixBytes};
 
@@ -101,13 +103,14 @@ void UpgradeFromVertexList(SharedVertexData* g, CheckedFieldReader* r) {
     LabeledArray<uint16_t> indices;
     LabeledArray_Init(vertices, kLegacyGeometryLabel);
     LabeledArray_Init(indices, kLegacyGeometryLabel);
-    CheckedFieldReader_ReadResizedArray(r, kLegacyVerticesName, kLegacyVertexTypeName, vertices, [](LegacyVertex* v, CheckedFieldReader* cr) {
-        cr->treeCursor->expectedVersion = kLegacyVertexVersion;
-        CheckedFieldReader_ReadNamedStruct(cr, kLegacyPositionName, value_type_name::kStruct3x4, v->position,
-                                           CheckedFieldReader_ReadStruct3x4);
-        CheckedFieldReader_ReadNamedStruct(cr, kLegacyUvName, value_type_name::kStruct2x4, v->uv,
-                                           CheckedFieldReader_ReadStruct2x4);
-    });
+    CheckedFieldReader_ReadResizedArray(
+        r, kLegacyVerticesName, kLegacyVertexTypeName, vertices, [](LegacyVertex* v, CheckedFieldReader* cr) {
+            cr->treeCursor->expectedVersion = kLegacyVertexVersion;
+            CheckedFieldReader_ReadNamedStruct(cr, kLegacyPositionName, value_type_name::kStruct3x4,
+                                               v->position, CheckedFieldReader_ReadStruct3x4);
+            CheckedFieldReader_ReadNamedStruct(cr, kLegacyUvName, value_type_name::kStruct2x4, v->uv,
+                                               CheckedFieldReader_ReadStruct2x4);
+        });
     CheckedFieldReader_Field(r, &indices, kLegacyIndicesName);
     const uint32_t v = static_cast<uint32_t>(vertices.count);
     const uint32_t i = static_cast<uint32_t>(indices.count);
@@ -122,7 +125,8 @@ void UpgradeFromVertexList(SharedVertexData* g, CheckedFieldReader* r) {
         VertexChannel_View(&position, &g->channelTable, g->vertexBytes.data, kVertexChannelPosition, 0);
         VertexChannel_View(&uv, &g->channelTable, g->vertexBytes.data, kVertexChannelTexCoord0, 0);
         for (uint32_t k = 0; k < vertexRoom; ++k) {
-            if (position.data != nullptr) std::memcpy(position.data + uint64_t{k} * position.stride, vertices[k].position, 12);
+            if (position.data != nullptr)
+                std::memcpy(position.data + uint64_t{k} * position.stride, vertices[k].position, 12);
             if (uv.data != nullptr) std::memcpy(uv.data + uint64_t{k} * uv.stride, vertices[k].uv, 8);
         }
         g->subMeshes.count = 0;
@@ -143,9 +147,11 @@ void UpgradeFromVertexList(SharedVertexData* g, CheckedFieldReader* r) {
 void UpgradeSkinEntries(SharedVertexData* g, CheckedFieldReader* r) {
     LabeledArray<LegacySkinEntry> skin;
     LabeledArray_Init(skin, kLegacySkinLabel);
-    CheckedFieldReader_ReadResizedArray(r, kLegacySkinName, kLegacySkinTypeName, skin, [](LegacySkinEntry* e, CheckedFieldReader* cr) {
-        for (int k = 0; k < 8; ++k) CheckedFieldReader_ReadValue(cr, kLegacySkinValueNames[k], &e->values[k]);
-    });
+    CheckedFieldReader_ReadResizedArray(
+        r, kLegacySkinName, kLegacySkinTypeName, skin, [](LegacySkinEntry* e, CheckedFieldReader* cr) {
+            for (int k = 0; k < 8; ++k)
+                CheckedFieldReader_ReadValue(cr, kLegacySkinValueNames[k], &e->values[k]);
+        });
     if (skin.count != 0 && skin.count == g->vertexCount) {
         if (g->channelTable.channels[kVertexChannelSkinWeights].dimension == 0)
             VertexData_EnsureChannels(g, g->vertexCount, kVertexChannelMaskSkin, 0, nullptr, nullptr);
@@ -156,7 +162,8 @@ void UpgradeSkinEntries(SharedVertexData* g, CheckedFieldReader* r) {
         const uint32_t offset = g->channelTable.channels[kVertexChannelSkinWeights].offset;
         const uint32_t bytes = view.stride > offset ? std::min<uint32_t>(32, view.stride - offset) : 0;
         if (view.data != nullptr && g->channelTable.channels[kVertexChannelSkinWeights].dimension != 0)
-            for (uint64_t k = 0; k < skin.count; ++k) std::memcpy(view.data + k * view.stride, &skin[k], bytes);
+            for (uint64_t k = 0; k < skin.count; ++k)
+                std::memcpy(view.data + k * view.stride, &skin[k], bytes);
     }
     LabeledArray_FreeAndReset(skin);
 }
@@ -190,10 +197,12 @@ void SpriteRenderData_Transfer(SpriteRenderData& data, T& t) {
     const int16_t stored = t.Version(kSpriteRenderDataVersion);
     t.template FieldOf<ValueKind::ObjectRef>(kTextureName, data.texture);
     t.template FieldOf<ValueKind::ObjectRef>(kSecondTextureName, data.secondTexture);
-    t.Array(kNamedRefsName, schema_type::kVector, LabeledArrayElements<NamedObjectRef>{data.namedRefs}, kNamedRefElement);
+    t.Array(kNamedRefsName, schema_type::kVector, LabeledArrayElements<NamedObjectRef>{data.namedRefs},
+            kNamedRefElement);
     if constexpr (T::kBackEnd != TransferBackEnd::Schema) SharedVertexData_Unshare(&data.geometry);
     SharedVertexData* g = data.geometry;
-    t.Array(kSubRangesName, schema_type::kVector, LabeledArrayElements<SubMeshDescriptor>{g->subMeshes}, kSubRangeElement, 1);
+    t.Array(kSubRangesName, schema_type::kVector, LabeledArrayElements<SubMeshDescriptor>{g->subMeshes},
+            kSubRangeElement, 1);
     bool fromVertexList = false;
     t.OnCheckedRead([&](CheckedFieldReader* r) {
         fromVertexList = stored <= 1 && r->legacySkip == 0;
@@ -202,7 +211,8 @@ void SpriteRenderData_Transfer(SpriteRenderData& data, T& t) {
     if (!fromVertexList) {
         t.template FieldOf<ValueKind::ByteArray>(kIndexBytesName, g->indexBuffer.bytes, 1);
         t.template With<VertexDataCodec>(kVertexDataName, *g);
-        t.Array(kMatricesName, schema_type::kVector, LabeledArrayElements<VertexDataMatrix>{g->matrices}, kMatrixElement, 1);
+        t.Array(kMatricesName, schema_type::kVector, LabeledArrayElements<VertexDataMatrix>{g->matrices},
+                kMatrixElement, 1);
         if (stored <= 2) t.OnCheckedRead([&](CheckedFieldReader* r) { UpgradeSkinEntries(g, r); });
     }
     t.Align();
@@ -214,10 +224,22 @@ void SpriteRenderData_Transfer(SpriteRenderData& data, T& t) {
     t.Field(kScaleValueName, data.scaleValue);
 }
 
-void SpriteRenderData_SchemaTree(SpriteRenderData* data, SchemaTreeWriter* w) { SchemaTransfer t{w}; SpriteRenderData_Transfer(*data, t); }
-void SpriteRenderData_CheckedRead(SpriteRenderData* data, CheckedFieldReader* r) { CheckedReadTransfer t{r}; SpriteRenderData_Transfer(*data, t); }
-void SpriteRenderData_BinaryRead(SpriteRenderData* data, BinaryStreamReader* r) { BinaryReadTransfer t{r}; SpriteRenderData_Transfer(*data, t); }
-void SpriteRenderData_BinaryWrite(SpriteRenderData* data, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; SpriteRenderData_Transfer(*data, t); }
+void SpriteRenderData_SchemaTree(SpriteRenderData* data, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    SpriteRenderData_Transfer(*data, t);
+}
+void SpriteRenderData_CheckedRead(SpriteRenderData* data, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    SpriteRenderData_Transfer(*data, t);
+}
+void SpriteRenderData_BinaryRead(SpriteRenderData* data, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    SpriteRenderData_Transfer(*data, t);
+}
+void SpriteRenderData_BinaryWrite(SpriteRenderData* data, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    SpriteRenderData_Transfer(*data, t);
+}
 
 void NamedObjectRefs_Remap(RemapContext* context, LabeledArray<NamedObjectRef>& refs) {
     for (NamedObjectRef& e : refs) {

@@ -33,7 +33,7 @@ struct SpriteRenderData {
     int32_t texture;
     int32_t secondTexture;
     LabeledArray<NamedObjectRef> namedRefs;
-    float textureRect[4];   // versioned four-field group
+    float textureRect[4];  // versioned four-field group
     float offsetA[2];
     float offsetB[2];
     float uvGroup[4];

@@ -84,7 +84,8 @@ void BuildTree(SpriteRenderData& d, SchemaTree* tree) {
 }
 
 template <class Body>
-void ReadChecked(const std::vector<uint8_t>& bytes, const SchemaTree& tree, Body&& body, uint8_t legacySkip = 0) {
+void ReadChecked(const std::vector<uint8_t>& bytes, const SchemaTree& tree, Body&& body,
+                 uint8_t legacySkip = 0) {
     MemoryBlockSource source(bytes);
     CheckedFieldReader checked;
     CheckedFieldReader_Open(&checked, &source, &tree, 0);
@@ -273,7 +274,8 @@ TEST(SpriteRenderDataTransfer, Version1VertexListBecomesChannelsAndOneSubRange) 
     }
     ASSERT_EQ(d->subMeshes.count, 1u);
     const SubMeshDescriptor& s = d->subMeshes[0];
-    const uint32_t six[6] = {s.firstIndex, s.indexCount, s.topology, s.baseVertex, s.firstVertex, s.vertexCount};
+    const uint32_t six[6] = {s.firstIndex, s.indexCount,  s.topology,
+                             s.baseVertex, s.firstVertex, s.vertexCount};
     const uint32_t expected[6] = {0, 6, 0, 0, 0, 4};
     EXPECT_EQ(std::memcmp(six, expected, sizeof(six)), 0);
 }
@@ -287,7 +289,8 @@ TEST(SpriteRenderDataTransfer, Version1WithLegacySkipTakesTheNewerRoute) {
     WriteVersion1(g, &tree, &bytes);
     tree.nodes[0].version = 1;
     Record out;
-    ReadChecked(bytes, tree, [&](CheckedFieldReader* r) { SpriteRenderData_CheckedRead(&out.data, r); }, 1);
+    ReadChecked(
+        bytes, tree, [&](CheckedFieldReader* r) { SpriteRenderData_CheckedRead(&out.data, r); }, 1);
     EXPECT_EQ(out.data.geometry->vertexCount, 0u);
     EXPECT_EQ(out.data.geometry->indexBuffer.bytes.count, 0u);
     EXPECT_EQ(out.data.geometry->subMeshes.count, 0u);
@@ -302,7 +305,8 @@ void WriteVersion2(SpriteRenderData& d, const std::vector<LegacySkinEntry>& skin
     SpriteRenderData_SchemaTree(&d, &sw);
     SchemaTree_ArrayField(&sw, "skin", schema_type::kVector, nullptr, [](SchemaTreeWriter* w) {
         Stream_BeginNode(w, kSchemaArrayDataName, "SkinEntry", nullptr, 0);
-        const char* names[8] = {"weight0", "weight1", "weight2", "weight3", "index0", "index1", "index2", "index3"};
+        const char* names[8] = {"weight0", "weight1", "weight2", "weight3",
+                                "index0",  "index1",  "index2",  "index3"};
         for (const char* n : names) SchemaTree_ValueNode(w, n, uint32_t{0});
         Stream_EndNode(w);
     });
@@ -322,7 +326,8 @@ TEST(SpriteRenderDataTransfer, Version2SkinEntriesMoveIntoChannel12OnlyWhenCount
         for (uint32_t j = 0; j < 8; ++j) skin[k].values[j] = 100 * k + j;
     for (size_t entries : {size_t{3}, size_t{2}}) {
         SCOPED_TRACE(entries);
-        std::vector<LegacySkinEntry> stored(skin.begin(), skin.begin() + static_cast<std::ptrdiff_t>(entries));
+        std::vector<LegacySkinEntry> stored(skin.begin(),
+                                            skin.begin() + static_cast<std::ptrdiff_t>(entries));
         SchemaTree tree;
         std::vector<uint8_t> bytes;
         WriteVersion2(in.data, stored, &tree, &bytes);

@@ -45,7 +45,8 @@ void PointList_BinaryRead(LabeledArray<SpritePoint>* points, BinaryStreamReader*
 }
 
 void PointList_BinaryWrite(const LabeledArray<SpritePoint>& points, BinaryStreamWriter* w) {
-    BinaryStreamWriter_WritePlainArray<SpritePoint>(w, std::span<const SpritePoint>(points.data, points.count));
+    BinaryStreamWriter_WritePlainArray<SpritePoint>(w,
+                                                    std::span<const SpritePoint>(points.data, points.count));
 }
 
 // The element the outer array opened is itself an array field.
@@ -73,17 +74,19 @@ void RotationField_CheckedRead(CheckedFieldReader* r, float* value, const char* 
     CheckedFieldReader_ReadNamedStruct(r, name, kRotationTypeName, value, CheckedFieldReader_ReadStruct4x4);
 }
 
-void SpriteOutlines_SchemaNodes(SchemaTreeWriter* w, const LabeledArray<LabeledArray<SpritePoint>>* outlines) {
+void SpriteOutlines_SchemaNodes(SchemaTreeWriter* w,
+                                const LabeledArray<LabeledArray<SpritePoint>>* outlines) {
     SchemaTree_ArrayField(w, "outlines", schema_type::kVector, outlines, PointList_SchemaNodes, 0);
 }
 
 void SpriteOutlines_BinaryRead(BinaryStreamReader* r, LabeledArray<LabeledArray<SpritePoint>>& outlines) {
     BinaryStreamReader_ReadArrayWith(
-        r, 4, [&](size_t n) { LabeledArrayOfArrays_Resize(outlines, n); }, [&](size_t i) { return &outlines[i]; },
-        PointList_BinaryRead);
+        r, 4, [&](size_t n) { LabeledArrayOfArrays_Resize(outlines, n); },
+        [&](size_t i) { return &outlines[i]; }, PointList_BinaryRead);
 }
 
-void SpriteOutlines_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<LabeledArray<SpritePoint>>& outlines) {
+void SpriteOutlines_BinaryWrite(BinaryStreamWriter* w,
+                                const LabeledArray<LabeledArray<SpritePoint>>& outlines) {
     BinaryStreamWriter_WriteArrayWith<LabeledArray<SpritePoint>>(
         w, std::span<const LabeledArray<SpritePoint>>(outlines.data, outlines.count), PointList_BinaryWrite);
 }
@@ -103,14 +106,20 @@ struct RotationCodec {
     static void Schema(SchemaTreeWriter* w, const float (&v)[4], const char* name, uint32_t flags) {
         RotationField_SchemaNodes(w, v, name, flags);
     }
-    static void Checked(CheckedFieldReader* r, float (*v)[4], const char* name) { RotationField_CheckedRead(r, *v, name); }
+    static void Checked(CheckedFieldReader* r, float (*v)[4], const char* name) {
+        RotationField_CheckedRead(r, *v, name);
+    }
     static void Read(BinaryStreamReader* r, float (*v)[4]) { BinaryStreamReader_ReadInt32x4(r, *v); }
     static void Write(BinaryStreamWriter* w, const float (&v)[4]) { BinaryStreamWriter_WriteInt32x4(w, v); }
 };
 
 struct Color32Codec {
-    static void Schema(SchemaTreeWriter* w, const uint32_t& v, const char* name, uint32_t) { Color32_SchemaNodes(w, &v, name); }
-    static void Checked(CheckedFieldReader* r, uint32_t* v, const char* name) { CheckedFieldReader_ReadNamedColor32(r, name, v); }
+    static void Schema(SchemaTreeWriter* w, const uint32_t& v, const char* name, uint32_t) {
+        Color32_SchemaNodes(w, &v, name);
+    }
+    static void Checked(CheckedFieldReader* r, uint32_t* v, const char* name) {
+        CheckedFieldReader_ReadNamedColor32(r, name, v);
+    }
     static void Read(BinaryStreamReader* r, uint32_t* v) { BinaryStreamReader_Read(r, v); }
     static void Write(BinaryStreamWriter* w, const uint32_t& v) { BinaryStreamWriter_Write(w, v); }
 };
@@ -127,7 +136,8 @@ void SpriteBone_Transfer(SpriteBone& b, T& t) {
 }
 
 // A bone is at least two empty strings and 36 bytes of numbers.
-const auto kBoneElement = MakeRecordElement<SpriteBone>(kBoneTypeName, 44, [](SpriteBone& b, auto& t) { SpriteBone_Transfer(b, t); });
+const auto kBoneElement = MakeRecordElement<SpriteBone>(
+    kBoneTypeName, 44, [](SpriteBone& b, auto& t) { SpriteBone_Transfer(b, t); });
 
 struct BoneElements {
     LabeledArray<SpriteBone>& bones;
@@ -143,21 +153,34 @@ void SpriteBones_Transfer(LabeledArray<SpriteBone>& bones, T& t) {
 
 }  // namespace
 
-void SpriteBone_SchemaNodes(SchemaTreeWriter* w, const SpriteBone* bone) { SchemaTransfer t{w}; kBoneElement.Field(t, *const_cast<SpriteBone*>(bone)); }
+void SpriteBone_SchemaNodes(SchemaTreeWriter* w, const SpriteBone* bone) {
+    SchemaTransfer t{w};
+    kBoneElement.Field(t, *const_cast<SpriteBone*>(bone));
+}
 void SpriteBone_CheckedRead(SpriteBone* b, CheckedFieldReader* r) { kBoneElement.Direct(r, *b); }
 
 void SpriteBones_Resize(LabeledArray<SpriteBone>& bones, int64_t n) {
     TransferArray_Resize(bones, static_cast<int32_t>(n > 0x7FFFFFFF ? 0x7FFFFFFF : n));
 }
 
-void SpriteBones_BinaryRead(BinaryStreamReader* r, LabeledArray<SpriteBone>& bones) { BinaryReadTransfer t{r}; SpriteBones_Transfer(bones, t); }
-void SpriteBones_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<SpriteBone>& bones) { BinaryWriteTransfer t{w}; SpriteBones_Transfer(const_cast<LabeledArray<SpriteBone>&>(bones), t); }
-void SpriteBones_CheckedRead(CheckedFieldReader* r, LabeledArray<SpriteBone>& bones) { CheckedReadTransfer t{r}; SpriteBones_Transfer(bones, t); }
+void SpriteBones_BinaryRead(BinaryStreamReader* r, LabeledArray<SpriteBone>& bones) {
+    BinaryReadTransfer t{r};
+    SpriteBones_Transfer(bones, t);
+}
+void SpriteBones_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<SpriteBone>& bones) {
+    BinaryWriteTransfer t{w};
+    SpriteBones_Transfer(const_cast<LabeledArray<SpriteBone>&>(bones), t);
+}
+void SpriteBones_CheckedRead(CheckedFieldReader* r, LabeledArray<SpriteBone>& bones) {
+    CheckedReadTransfer t{r};
+    SpriteBones_Transfer(bones, t);
+}
 
 void ObjectRefVector_CheckedField(CheckedFieldReader* r, LabeledArray<int32_t>& array, const char* name) {
     CheckedFieldReader_ReadArrayWith(
         r, name, schema_type::kVector, kObjectRefVectorElementType, 1, static_cast<int32_t>(array.count),
-        [&](int32_t n) { ObjectRefArray_ResizeZeroFill(array, n); }, [&](int32_t i) { return array.data + i; },
+        [&](int32_t n) { ObjectRefArray_ResizeZeroFill(array, n); },
+        [&](int32_t i) { return array.data + i; },
         [](int32_t* id, CheckedFieldReader* cr) { CheckedFieldReader_ReadObjectRef(id, cr); });
 }
 
@@ -173,8 +196,12 @@ void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>&
 namespace {
 
 struct SpriteKeyCodec {
-    static void Schema(SchemaTreeWriter* w, const SpriteKey& v, const char* name, uint32_t) { SpriteKey_SchemaNodes(w, &v, name); }
-    static void Checked(CheckedFieldReader* r, SpriteKey* v, const char* name) { SpriteKey_CheckedRead(r, name, v); }
+    static void Schema(SchemaTreeWriter* w, const SpriteKey& v, const char* name, uint32_t) {
+        SpriteKey_SchemaNodes(w, &v, name);
+    }
+    static void Checked(CheckedFieldReader* r, SpriteKey* v, const char* name) {
+        SpriteKey_CheckedRead(r, name, v);
+    }
     static void Read(BinaryStreamReader* r, SpriteKey* v) {
         BinaryStreamReader_ReadInt32x4(r, v->keyId);
         BinaryStreamReader_Read(r, &v->keyIndex);
@@ -187,23 +214,33 @@ struct SpriteKeyCodec {
 
 struct StringListCodec {
     using V = LabeledArray<ShortString>;
-    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) { StringArray_SchemaNodes(w, &v, name, flags); }
-    static void Checked(CheckedFieldReader* r, V* v, const char* name) { StringArray_CheckedRead(r, name, *v); }
+    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) {
+        StringArray_SchemaNodes(w, &v, name, flags);
+    }
+    static void Checked(CheckedFieldReader* r, V* v, const char* name) {
+        StringArray_CheckedRead(r, name, *v);
+    }
     static void Read(BinaryStreamReader* r, V* v) { StringArray_BinaryRead(r, *v); }
     static void Write(BinaryStreamWriter* w, const V& v) { StringArray_BinaryWrite(w, v); }
 };
 
 struct ReferenceListCodec {
     using V = LabeledArray<int32_t>;
-    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) { ObjectRefVector_SchemaNodes(w, &v, name, flags); }
-    static void Checked(CheckedFieldReader* r, V* v, const char* name) { ObjectRefVector_CheckedField(r, *v, name); }
+    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) {
+        ObjectRefVector_SchemaNodes(w, &v, name, flags);
+    }
+    static void Checked(CheckedFieldReader* r, V* v, const char* name) {
+        ObjectRefVector_CheckedField(r, *v, name);
+    }
     static void Read(BinaryStreamReader* r, V* v) { ObjectRefVector_BinaryRead(r, *v); }
     static void Write(BinaryStreamWriter* w, const V& v) { BinaryStreamWriter_WriteObjectRefArray(w, v); }
 };
 
 struct OutlinesCodec {
     using V = LabeledArray<LabeledArray<SpritePoint>>;
-    static void Schema(SchemaTreeWriter* w, const V& v, const char*, uint32_t) { SpriteOutlines_SchemaNodes(w, &v); }
+    static void Schema(SchemaTreeWriter* w, const V& v, const char*, uint32_t) {
+        SpriteOutlines_SchemaNodes(w, &v);
+    }
     static void Checked(CheckedFieldReader* r, V* v, const char*) { SpriteOutlines_CheckedRead(r, *v); }
     static void Read(BinaryStreamReader* r, V* v) { SpriteOutlines_BinaryRead(r, *v); }
     static void Write(BinaryStreamWriter* w, const V& v) { SpriteOutlines_BinaryWrite(w, v); }
@@ -220,7 +257,9 @@ struct RenderDataCodec {
         CheckedFieldReader_ReadNamedStruct(r, name, kSpriteRenderDataTypeName, v, RenderData_CheckedRead);
     }
     static void Read(BinaryStreamReader* r, SpriteRenderData* v) { SpriteRenderData_BinaryRead(v, r); }
-    static void Write(BinaryStreamWriter* w, const SpriteRenderData& v) { SpriteRenderData_BinaryWrite(const_cast<SpriteRenderData*>(&v), w); }
+    static void Write(BinaryStreamWriter* w, const SpriteRenderData& v) {
+        SpriteRenderData_BinaryWrite(const_cast<SpriteRenderData*>(&v), w);
+    }
 };
 
 }  // namespace
@@ -250,10 +289,22 @@ void Sprite_Transfer(Sprite& s, T& t) {
         if (RebuildRequested(t.Flags())) s.geometryDirty[0] = s.geometryDirty[1] = 1;
 }
 
-void Sprite_SchemaTransfer(Sprite* s, SchemaTreeWriter* w) { SchemaTransfer t{w}; Sprite_Transfer(*s, t); }
-void Sprite_BinaryRead(Sprite* s, BinaryStreamReader* r) { BinaryReadTransfer t{r}; Sprite_Transfer(*s, t); }
-void Sprite_BinaryWrite(Sprite* s, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; Sprite_Transfer(*s, t); }
-void Sprite_CheckedRead(Sprite* s, CheckedFieldReader* r) { CheckedReadTransfer t{r}; Sprite_Transfer(*s, t); }
+void Sprite_SchemaTransfer(Sprite* s, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    Sprite_Transfer(*s, t);
+}
+void Sprite_BinaryRead(Sprite* s, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    Sprite_Transfer(*s, t);
+}
+void Sprite_BinaryWrite(Sprite* s, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    Sprite_Transfer(*s, t);
+}
+void Sprite_CheckedRead(Sprite* s, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    Sprite_Transfer(*s, t);
+}
 
 void Sprite_RemapTransfer(Sprite* s, RemapContext* context) {
     context->touched = 0;
@@ -267,8 +318,8 @@ void Sprite_RemapTransfer(Sprite* s, RemapContext* context) {
 
 // ---- class-level entries ---------------------------------------------------------
 
-using SpriteEntries = ClassTransferEntries<Sprite, &g_SpriteTypeName, Sprite_SchemaTransfer, Sprite_CheckedRead,
-                                           Sprite_BinaryRead, Sprite_BinaryWrite>;
+using SpriteEntries = ClassTransferEntries<Sprite, &g_SpriteTypeName, Sprite_SchemaTransfer,
+                                           Sprite_CheckedRead, Sprite_BinaryRead, Sprite_BinaryWrite>;
 
 void Sprite_SchemaEntry(Sprite* s, SchemaTreeWriter* w) { SpriteEntries::Schema(s, w); }
 void Sprite_CheckedEntry(Sprite* s, CheckedFieldReader* r) { SpriteEntries::Checked(s, r); }

@@ -194,7 +194,8 @@ TEST(SpriteTransfer, BadCountsFailWithoutReading) {
     Fill(in.sprite);
     const std::vector<uint8_t> bytes = Written(in.sprite);
     for (size_t cut = 1; cut < bytes.size(); cut += 13) {
-        ReaderFixture r(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+        ReaderFixture r(
+            std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
         SpriteHolder out;
         Sprite_BinaryRead(out.sprite, &r.reader);
         EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader)) << cut;

@@ -37,7 +37,8 @@ struct ComponentEntries {
 template <class Object>
 struct PlacedObject {
     static Object* Create() {
-        return new (MemoryLabel_Allocate(sizeof(Object), alignof(Object), kLabel, __FILE__, __LINE__)) Object(kLabel);
+        return new (MemoryLabel_Allocate(sizeof(Object), alignof(Object), kLabel, __FILE__, __LINE__))
+            Object(kLabel);
     }
     static void Destroy(Object* o) {
         o->~Object();
@@ -52,9 +53,9 @@ void ExpectSame(const float (&a)[N], const float (&b)[N]) {
 
 constexpr const char* kLightName = kLightComponentTypeName;
 
-struct LightRoundTrip : ComponentEntries<LightComponent, kLightName, LightComponent_SchemaTransfer,
-                                         LightComponent_CheckedRead, LightComponent_BinaryRead,
-                                         LightComponent_BinaryWrite> {
+struct LightRoundTrip
+    : ComponentEntries<LightComponent, kLightName, LightComponent_SchemaTransfer, LightComponent_CheckedRead,
+                       LightComponent_BinaryRead, LightComponent_BinaryWrite> {
     using Object = LightComponent;
     static Object* Create() { return LightComponent_Create(kLabel); }
     static void Destroy(Object* o) { PlacedObject<LightComponent>::Destroy(o); }
@@ -235,7 +236,8 @@ constexpr const char* kFrustumProjectorName = kFrustumProjectorTypeName;
 struct FrustumProjectorRoundTrip
     : PlacedObject<FrustumProjector>,
       ComponentEntries<FrustumProjector, kFrustumProjectorName, FrustumProjector_SchemaTransfer,
-                       FrustumProjector_CheckedRead, FrustumProjector_BinaryRead, FrustumProjector_BinaryWrite> {
+                       FrustumProjector_CheckedRead, FrustumProjector_BinaryRead,
+                       FrustumProjector_BinaryWrite> {
     using Object = FrustumProjector;
     static void Fill(Object& p) {
         p.enabled = 0;

@@ -25,29 +25,30 @@ namespace orrery {
 inline constexpr MemoryLabel kMemoryLabelBuddyWords = 77;
 
 struct BuddyLevel {
-  LabeledArray<uint64_t> words;  // one bit per block of this size; set = free
-  std::atomic<int32_t> freeCount;
-  std::atomic<uint32_t> hint;    // word where a block was last freed; searches start there
-  uint64_t reserved;
+    LabeledArray<uint64_t> words;  // one bit per block of this size; set = free
+    std::atomic<int32_t> freeCount;
+    std::atomic<uint32_t> hint;  // word where a block was last freed; searches start there
+    uint64_t reserved;
 };
 static_assert(sizeof(BuddyLevel) == 48);
 
 struct BuddyBlockAllocator {
-  MemoryLabel label;
-  BuddyLevel* levels;         // topLevel + 1 records, preceded in their block by a 64-bit count
-  uint32_t smallestMinus1;    // smallest block size - 1, size rounded down to a power of two
-  uint32_t largestMinus1;
-  uint32_t topLevelBlocks;    // at least 1
-  uint8_t smallestShift;      // HighestSetBit32(smallestMinus1)
-  uint8_t largestShift;
-  uint8_t topLevel;           // level 0 holds the smallest blocks
+    MemoryLabel label;
+    BuddyLevel* levels;       // topLevel + 1 records, preceded in their block by a 64-bit count
+    uint32_t smallestMinus1;  // smallest block size - 1, size rounded down to a power of two
+    uint32_t largestMinus1;
+    uint32_t topLevelBlocks;  // at least 1
+    uint8_t smallestShift;    // HighestSetBit32(smallestMinus1)
+    uint8_t largestShift;
+    uint8_t topLevel;  // level 0 holds the smallest blocks
 };
 
 // Index of the highest set bit; 0 for 0.
 uint32_t HighestSetBit32(uint32_t x);
 
-BuddyBlockAllocator* BuddyBlockAllocator_Init(BuddyBlockAllocator* allocator, MemoryLabel label, uint32_t smallestSize,
-                                              uint32_t largestSize, uint32_t topLevelBlocks);
+BuddyBlockAllocator* BuddyBlockAllocator_Init(BuddyBlockAllocator* allocator, MemoryLabel label,
+                                              uint32_t smallestSize, uint32_t largestSize,
+                                              uint32_t topLevelBlocks);
 // Allocates the level records (count, then the records) under the label.
 BuddyLevel* BuddyBlockAllocator_CreateLevels(uint64_t count, MemoryLabel label);
 bool BuddyBlockAllocator_Claim(BuddyBlockAllocator* allocator, uint8_t level, uint32_t* outBlock);

@@ -11,92 +11,94 @@ constexpr int kFullListLine = 191;
 constexpr uint32_t kFullListMode = 0x11;
 
 void RemoveEntry(CallbackList* list, CallbackFn function, void* userData) {
-  uint32_t index = 0;
-  while (index < list->count &&
-         !(list->entries[index].function == function && list->entries[index].userData == userData)) {
-    ++index;
-  }
-  if (index == list->count) return;
-  list->entries[index] = CallbackEntry{nullptr, nullptr, 0};
-  if (list->invoking == list) {
-    // Leave the cleared slot in place; the invoker compacts when it finishes.
-    list->removalPending = 1;
-    return;
-  }
-  --list->count;
-  std::memmove(&list->entries[index], &list->entries[index + 1], (list->count - index) * sizeof(CallbackEntry));
-  list->entries[list->count] = CallbackEntry{nullptr, nullptr, 0};
+    uint32_t index = 0;
+    while (index < list->count &&
+           !(list->entries[index].function == function && list->entries[index].userData == userData)) {
+        ++index;
+    }
+    if (index == list->count) return;
+    list->entries[index] = CallbackEntry{nullptr, nullptr, 0};
+    if (list->invoking == list) {
+        // Leave the cleared slot in place; the invoker compacts when it finishes.
+        list->removalPending = 1;
+        return;
+    }
+    --list->count;
+    std::memmove(&list->entries[index], &list->entries[index + 1],
+                 (list->count - index) * sizeof(CallbackEntry));
+    list->entries[list->count] = CallbackEntry{nullptr, nullptr, 0};
 }
 
 }  // namespace
 
 void CallbackList_Init(CallbackList* list) {
-  for (CallbackEntry& entry : list->entries) entry = CallbackEntry{nullptr, nullptr, 0};
-  list->count = 0;
-  list->invoking = nullptr;
-  list->removalPending = 0;
+    for (CallbackEntry& entry : list->entries) entry = CallbackEntry{nullptr, nullptr, 0};
+    list->count = 0;
+    list->invoking = nullptr;
+    list->removalPending = 0;
 }
 
 void CallbackList_Add(CallbackList* list, CallbackFn plain, CallbackWithDataFn withData, void* userData) {
-  if (list->count == kCallbackListCapacity) {
-    LogRecord record;
-    record.message = "Callback list is full: 134 callbacks are registered already; the new one is not added";
-    record.file = __FILE__;
-    record.line = kFullListLine;
-    record.mode = kFullListMode;
-    record.kind = kLogKindError;
-    LogReport(record);
-    return;
-  }
-  CallbackEntry& entry = list->entries[list->count];
-  entry.function = plain != nullptr ? plain : reinterpret_cast<CallbackFn>(withData);
-  entry.withUserData = plain == nullptr ? 1 : 0;
-  entry.userData = userData;
-  ++list->count;
+    if (list->count == kCallbackListCapacity) {
+        LogRecord record;
+        record.message =
+            "Callback list is full: 134 callbacks are registered already; the new one is not added";
+        record.file = __FILE__;
+        record.line = kFullListLine;
+        record.mode = kFullListMode;
+        record.kind = kLogKindError;
+        LogReport(record);
+        return;
+    }
+    CallbackEntry& entry = list->entries[list->count];
+    entry.function = plain != nullptr ? plain : reinterpret_cast<CallbackFn>(withData);
+    entry.withUserData = plain == nullptr ? 1 : 0;
+    entry.userData = userData;
+    ++list->count;
 }
 
 void CallbackList_Remove(CallbackList* list, CallbackFn function, void* userData) {
-  RemoveEntry(list, function, userData);
+    RemoveEntry(list, function, userData);
 }
 
 void CallbackList_Remove(CallbackList* list, CallbackWithDataFn function, void* userData) {
-  RemoveEntry(list, reinterpret_cast<CallbackFn>(function), userData);
+    RemoveEntry(list, reinterpret_cast<CallbackFn>(function), userData);
 }
 
 void CallbackList_InvokeAll(CallbackList* list) {
-  list->invoking = list;
-  for (uint32_t i = 0; i < list->count; ++i) {
-    const CallbackEntry entry = list->entries[i];
-    if (entry.function == nullptr) continue;
-    if (entry.withUserData) {
-      reinterpret_cast<CallbackWithDataFn>(entry.function)(entry.userData);
-    } else {
-      entry.function();
-    }
-  }
-  if (list->removalPending) {
-    uint32_t kept = 0;
+    list->invoking = list;
     for (uint32_t i = 0; i < list->count; ++i) {
-      if (list->entries[i].function != nullptr) list->entries[kept++] = list->entries[i];
+        const CallbackEntry entry = list->entries[i];
+        if (entry.function == nullptr) continue;
+        if (entry.withUserData) {
+            reinterpret_cast<CallbackWithDataFn>(entry.function)(entry.userData);
+        } else {
+            entry.function();
+        }
     }
-    for (uint32_t i = kept; i < list->count; ++i) list->entries[i] = CallbackEntry{nullptr, nullptr, 0};
-    list->count = kept;
-    list->removalPending = 0;
-  }
-  list->invoking = nullptr;
+    if (list->removalPending) {
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < list->count; ++i) {
+            if (list->entries[i].function != nullptr) list->entries[kept++] = list->entries[i];
+        }
+        for (uint32_t i = kept; i < list->count; ++i) list->entries[i] = CallbackEntry{nullptr, nullptr, 0};
+        list->count = kept;
+        list->removalPending = 0;
+    }
+    list->invoking = nullptr;
 }
 
 void GlobalCallbacks_Init(GlobalCallbacks* block) {
-  for (CallbackList& list : block->lists) CallbackList_Init(&list);
+    for (CallbackList& list : block->lists) CallbackList_Init(&list);
 }
 
 GlobalCallbacks* GlobalCallbacks_Get() {
-  static GlobalCallbacks* const block = [] {
-    static GlobalCallbacks storage;
-    GlobalCallbacks_Init(&storage);
-    return &storage;
-  }();
-  return block;
+    static GlobalCallbacks* const block = [] {
+        static GlobalCallbacks storage;
+        GlobalCallbacks_Init(&storage);
+        return &storage;
+    }();
+    return block;
 }
 
 }  // namespace orrery

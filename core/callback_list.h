@@ -15,17 +15,17 @@ using CallbackWithDataFn = void (*)(void* userData);
 inline constexpr uint32_t kCallbackListCapacity = 134;
 
 struct CallbackEntry {
-  CallbackFn function;  // null marks a free slot
-  void* userData;
-  uint8_t withUserData;  // 1: called with the user data, 0: without arguments
+    CallbackFn function;  // null marks a free slot
+    void* userData;
+    uint8_t withUserData;  // 1: called with the user data, 0: without arguments
 };
 static_assert(sizeof(CallbackEntry) == 24);
 
 struct CallbackList {
-  CallbackEntry entries[kCallbackListCapacity];
-  uint32_t count;
-  CallbackList* invoking;  // the list itself while it is being invoked
-  uint8_t removalPending;
+    CallbackEntry entries[kCallbackListCapacity];
+    uint32_t count;
+    CallbackList* invoking;  // the list itself while it is being invoked
+    uint8_t removalPending;
 };
 static_assert(offsetof(CallbackList, count) == 24 * kCallbackListCapacity);
 
@@ -44,8 +44,8 @@ inline constexpr size_t kGlobalCallbackGroupFirst = 67;  // then 20 lists in one
 inline constexpr size_t kGlobalCallbackGroupSize = 20;
 
 struct GlobalCallbacks {
-  CallbackList lists[kGlobalCallbackListCount];
-  CallbackList* Group() { return lists + kGlobalCallbackGroupFirst; }
+    CallbackList lists[kGlobalCallbackListCount];
+    CallbackList* Group() { return lists + kGlobalCallbackGroupFirst; }
 };
 
 // Thread-safe one-time creation; concurrent first callers wait for it.

@@ -17,87 +17,88 @@ void Plain() { g_calls.push_back("plain"); }
 void Tagged(void* user) { g_calls.push_back(static_cast<const char*>(user)); }
 
 class CallbackListTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    list = std::make_unique<CallbackList>();
-    CallbackList_Init(list.get());
-    g_calls.clear();
-  }
-  std::unique_ptr<CallbackList> list;
+protected:
+    void SetUp() override {
+        list = std::make_unique<CallbackList>();
+        CallbackList_Init(list.get());
+        g_calls.clear();
+    }
+    std::unique_ptr<CallbackList> list;
 };
 
 TEST_F(CallbackListTest, CallsEntriesInOrderWithOrWithoutUserData) {
-  char a[] = "a";
-  char b[] = "b";
-  CallbackList_Add(list.get(), nullptr, &Tagged, a);
-  CallbackList_Add(list.get(), &Plain, nullptr, nullptr);
-  CallbackList_Add(list.get(), nullptr, &Tagged, b);
-  EXPECT_EQ(list->entries[0].withUserData, 1);
-  EXPECT_EQ(list->entries[1].withUserData, 0);
-  CallbackList_InvokeAll(list.get());
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "plain", "b"}));
-  EXPECT_EQ(list->invoking, nullptr);
+    char a[] = "a";
+    char b[] = "b";
+    CallbackList_Add(list.get(), nullptr, &Tagged, a);
+    CallbackList_Add(list.get(), &Plain, nullptr, nullptr);
+    CallbackList_Add(list.get(), nullptr, &Tagged, b);
+    EXPECT_EQ(list->entries[0].withUserData, 1);
+    EXPECT_EQ(list->entries[1].withUserData, 0);
+    CallbackList_InvokeAll(list.get());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "plain", "b"}));
+    EXPECT_EQ(list->invoking, nullptr);
 }
 
 TEST_F(CallbackListTest, RemovalTakesTheFirstMatchOnlyAndIgnoresAbsentEntries) {
-  char a[] = "a";
-  char b[] = "b";
-  CallbackList_Add(list.get(), nullptr, &Tagged, a);
-  CallbackList_Add(list.get(), nullptr, &Tagged, b);
-  CallbackList_Add(list.get(), nullptr, &Tagged, a);
-  CallbackList_Remove(list.get(), &Tagged, nullptr);  // wrong user data
-  CallbackList_Remove(list.get(), &Plain, a);         // wrong function
-  EXPECT_EQ(list->count, 3u);
-  CallbackList_Remove(list.get(), &Tagged, a);
-  ASSERT_EQ(list->count, 2u);
-  EXPECT_EQ(list->entries[0].userData, b);
-  EXPECT_EQ(list->entries[1].userData, a);
-  EXPECT_EQ(list->entries[2].function, nullptr);
+    char a[] = "a";
+    char b[] = "b";
+    CallbackList_Add(list.get(), nullptr, &Tagged, a);
+    CallbackList_Add(list.get(), nullptr, &Tagged, b);
+    CallbackList_Add(list.get(), nullptr, &Tagged, a);
+    CallbackList_Remove(list.get(), &Tagged, nullptr);  // wrong user data
+    CallbackList_Remove(list.get(), &Plain, a);         // wrong function
+    EXPECT_EQ(list->count, 3u);
+    CallbackList_Remove(list.get(), &Tagged, a);
+    ASSERT_EQ(list->count, 2u);
+    EXPECT_EQ(list->entries[0].userData, b);
+    EXPECT_EQ(list->entries[1].userData, a);
+    EXPECT_EQ(list->entries[2].function, nullptr);
 }
 
 CallbackList* g_list = nullptr;
 char g_victim[] = "victim";
 
 void RemovesVictim(void*) {
-  g_calls.push_back("remover");
-  CallbackList_Remove(g_list, &Tagged, g_victim);
-  // The slot stays until the invocation ends.
-  EXPECT_EQ(g_list->count, 3u);
+    g_calls.push_back("remover");
+    CallbackList_Remove(g_list, &Tagged, g_victim);
+    // The slot stays until the invocation ends.
+    EXPECT_EQ(g_list->count, 3u);
 }
 
 TEST_F(CallbackListTest, RemovalDuringInvocationIsDeferredAndSkipsTheEntry) {
-  g_list = list.get();
-  char last[] = "last";
-  CallbackList_Add(list.get(), nullptr, &RemovesVictim, nullptr);
-  CallbackList_Add(list.get(), nullptr, &Tagged, g_victim);
-  CallbackList_Add(list.get(), nullptr, &Tagged, last);
-  CallbackList_InvokeAll(list.get());
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"remover", "last"}));
-  ASSERT_EQ(list->count, 2u);
-  EXPECT_EQ(list->entries[1].userData, last);
-  EXPECT_EQ(list->removalPending, 0);
-  EXPECT_EQ(list->invoking, nullptr);
+    g_list = list.get();
+    char last[] = "last";
+    CallbackList_Add(list.get(), nullptr, &RemovesVictim, nullptr);
+    CallbackList_Add(list.get(), nullptr, &Tagged, g_victim);
+    CallbackList_Add(list.get(), nullptr, &Tagged, last);
+    CallbackList_InvokeAll(list.get());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"remover", "last"}));
+    ASSERT_EQ(list->count, 2u);
+    EXPECT_EQ(list->entries[1].userData, last);
+    EXPECT_EQ(list->removalPending, 0);
+    EXPECT_EQ(list->invoking, nullptr);
 }
 
 TEST_F(CallbackListTest, TheEntryPastTheCapacityIsLoggedAndDropped) {
-  for (uint32_t i = 0; i < kCallbackListCapacity; ++i) CallbackList_Add(list.get(), &Plain, nullptr, nullptr);
-  LogCapture log;
-  CallbackList_Add(list.get(), nullptr, &Tagged, nullptr);
-  EXPECT_EQ(list->count, kCallbackListCapacity);
-  ASSERT_EQ(log.Count(), 1u);
-  EXPECT_EQ(log.Entries()[0].line, 191);
-  EXPECT_EQ(log.Entries()[0].mode, 0x11u);
-  EXPECT_EQ(log.Entries()[0].instanceId, 0);
+    for (uint32_t i = 0; i < kCallbackListCapacity; ++i)
+        CallbackList_Add(list.get(), &Plain, nullptr, nullptr);
+    LogCapture log;
+    CallbackList_Add(list.get(), nullptr, &Tagged, nullptr);
+    EXPECT_EQ(list->count, kCallbackListCapacity);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].line, 191);
+    EXPECT_EQ(log.Entries()[0].mode, 0x11u);
+    EXPECT_EQ(log.Entries()[0].instanceId, 0);
 }
 
 TEST(GlobalCallbacksTest, OneBlockOfClearedLists) {
-  GlobalCallbacks* block = GlobalCallbacks_Get();
-  EXPECT_EQ(block, GlobalCallbacks_Get());
-  EXPECT_EQ(block->Group(), &block->lists[67]);
-  for (const CallbackList& l : block->lists) {
-    EXPECT_EQ(l.count, 0u);
-    EXPECT_EQ(l.removalPending, 0);
-  }
+    GlobalCallbacks* block = GlobalCallbacks_Get();
+    EXPECT_EQ(block, GlobalCallbacks_Get());
+    EXPECT_EQ(block->Group(), &block->lists[67]);
+    for (const CallbackList& l : block->lists) {
+        EXPECT_EQ(l.count, 0u);
+        EXPECT_EQ(l.removalPending, 0);
+    }
 }
 
 }  // namespace

@@ -69,12 +69,16 @@ struct InstanceIdKeyHash {
 struct PointerKeyHash {
     template <class P>
     static uint32_t Hash(P key) {
-        if constexpr (std::is_pointer_v<P>) return PointerHash_Fmix64(reinterpret_cast<uintptr_t>(key));
-        else return PointerHash_Fmix64(static_cast<uint64_t>(key));
+        if constexpr (std::is_pointer_v<P>)
+            return PointerHash_Fmix64(reinterpret_cast<uintptr_t>(key));
+        else
+            return PointerHash_Fmix64(static_cast<uint64_t>(key));
     }
 };
 struct CStringKeyHash {
-    static uint32_t Hash(const char* key) { return key == nullptr ? kFnv1a32OffsetBasis : Fnv1a32_HashCString(key); }
+    static uint32_t Hash(const char* key) {
+        return key == nullptr ? kFnv1a32OffsetBasis : Fnv1a32_HashCString(key);
+    }
 };
 inline constexpr uint32_t kDenseHashKey8Seed = 0xA58D7D04u;
 struct SeededKey8Hash {
@@ -84,7 +88,9 @@ struct SeededKey8Hash {
 // Key comparison policies.
 struct ValueKeyEqual {
     template <class K>
-    static bool Equal(const K& a, const K& b) { return a == b; }
+    static bool Equal(const K& a, const K& b) {
+        return a == b;
+    }
 };
 // 8-byte keys compare as two u32 halves.
 struct Key8Equal {
@@ -106,7 +112,9 @@ struct CStringKeyEqual {
 struct PlainEntry {
     static constexpr bool kOwning = false;
     template <class B, class K>
-    static void Construct(B& bucket, const K& key, uint16_t /*label*/) { bucket.key = key; }
+    static void Construct(B& bucket, const K& key, uint16_t /*label*/) {
+        bucket.key = key;
+    }
     template <class B>
     static void Destroy(B& /*bucket*/, uint16_t /*label*/) {}
 };
@@ -175,7 +183,9 @@ public:
 
     Result FindOrInsert(const Key& key) { return Insert<std::nullptr_t>(key, nullptr); }
     template <class V>
-    Result FindOrInsert(const Key& key, const V& value) { return Insert(key, &value); }
+    Result FindOrInsert(const Key& key, const V& value) {
+        return Insert(key, &value);
+    }
 
 private:
     // value null: a set, or a map entry whose value the caller fills.
@@ -208,7 +218,6 @@ private:
     }
 
 public:
-
     // Address of the key's value; an absent key is first added with a zero value.
     auto* GetOrAdd(const Key& key) {
         if (Bucket* b = Find(key); b != End()) return &b->value;
@@ -243,9 +252,10 @@ public:
     // Destroys a live bucket's entry and marks it deleted; the table keeps
     // its size (for erasing while walking the buckets).
     void EraseBucket(Bucket* b) {
-        ORRERY_EXPENSIVE_CHECK(b >= buckets && b < End() && b->hash < kDenseHashDeleted,
-                               "not a live bucket of this table: the element was likely erased already, or the "
-                               "table was rehashed after the bucket was found");
+        ORRERY_EXPENSIVE_CHECK(
+            b >= buckets && b < End() && b->hash < kDenseHashDeleted,
+            "not a live bucket of this table: the element was likely erased already, or the "
+            "table was rehashed after the bucket was found");
         Traits::Entry::Destroy(*b, label);
         b->hash = kDenseHashDeleted;
         --count;
@@ -263,13 +273,14 @@ public:
     // Rebuilds at mask m; deleted markers do not survive.
     void Rehash(uint32_t m) {
         const uint32_t n = m / kUnit + 1;
-        ORRERY_EXPENSIVE_CHECK(count <= 2ull * n / 3,
-                               "the live entries exceed the new size's allowance: the target mask is likely too "
-                               "small, or count was corrupted");
+        ORRERY_EXPENSIVE_CHECK(
+            count <= 2ull * n / 3,
+            "the live entries exceed the new size's allowance: the target mask is likely too "
+            "small, or count was corrupted");
         Bucket* fresh = AllocateEmpty(n);
         if (!IsEmptyArray()) {
             [[maybe_unused]] uint32_t live = 0;
-            for (Bucket* b = buckets, *e = End(); b != e; ++b) {
+            for (Bucket *b = buckets, *e = End(); b != e; ++b) {
                 if (b->hash >= kDenseHashDeleted) continue;
                 if constexpr (kExpensiveChecks) ++live;
                 uint32_t i = b->hash & m;
@@ -277,9 +288,10 @@ public:
                     i = (i + step) & m;
                 std::memcpy(static_cast<void*>(&fresh[i / kUnit]), b, sizeof(Bucket));
             }
-            ORRERY_EXPENSIVE_CHECK(live == count,
-                                   "the live buckets disagree with count: an entry was likely added or erased "
-                                   "behind the table's back, or by two threads at once");
+            ORRERY_EXPENSIVE_CHECK(
+                live == count,
+                "the live buckets disagree with count: an entry was likely added or erased "
+                "behind the table's back, or by two threads at once");
             DenseHash_FreeBuckets(buckets, label);
         }
         buckets = fresh;
@@ -368,9 +380,10 @@ private:
     // Triangular probing visits every bucket within BucketCount steps, and
     // the 2/3 load rule keeps one empty: a longer chain never ends.
     void CheckProbe([[maybe_unused]] uint32_t step) const {
-        ORRERY_EXPENSIVE_CHECK(step / kUnit <= BucketCount(),
-                               "the probe chain has no empty bucket: the free count was likely corrupted, or the "
-                               "table was written by two threads at once");
+        ORRERY_EXPENSIVE_CHECK(
+            step / kUnit <= BucketCount(),
+            "the probe chain has no empty bucket: the free count was likely corrupted, or the "
+            "table was written by two threads at once");
     }
 
     Bucket* AllocateEmpty(uint32_t n) {
@@ -383,7 +396,7 @@ private:
     void ReleaseBuckets() {
         if (IsEmptyArray()) return;
         if constexpr (Traits::Entry::kOwning)
-            for (Bucket* b = buckets, *e = End(); b != e; ++b)
+            for (Bucket *b = buckets, *e = End(); b != e; ++b)
                 if (b->hash < kDenseHashDeleted) Traits::Entry::Destroy(*b, label);
         DenseHash_FreeBuckets(buckets, label);
     }
@@ -396,9 +409,12 @@ public:
         if (free > 0) return;
         const uint64_t b = BucketCount();
         uint32_t m;
-        if (2 * b / 3 <= 2ull * count) m = mask == 0 ? kMinMask : 2 * mask + kUnit;
-        else if (b / 3 < 2ull * count) m = mask < kMinMask ? kMinMask : mask;
-        else m = (mask - kUnit) / 2 < kMinMask ? kMinMask : (mask - kUnit) / 2;
+        if (2 * b / 3 <= 2ull * count)
+            m = mask == 0 ? kMinMask : 2 * mask + kUnit;
+        else if (b / 3 < 2ull * count)
+            m = mask < kMinMask ? kMinMask : mask;
+        else
+            m = (mask - kUnit) / 2 < kMinMask ? kMinMask : (mask - kUnit) / 2;
         Rehash(m);
     }
 };
@@ -447,9 +463,11 @@ using DenseHashMapU32 = DenseHashTable<DenseHashTraits<DenseMapBucket<uint32_t, 
 template <class V>
 using DenseHashMapU64 = DenseHashTable<DenseHashTraits<DenseMapBucket<uint64_t, V>, 8, PointerKeyHash>>;
 template <class V>
-using StringHashMap = DenseHashTable<DenseHashTraits<DenseMapBucket<const char*, V>, 8, CStringKeyHash, CStringKeyEqual>>;
+using StringHashMap =
+    DenseHashTable<DenseHashTraits<DenseMapBucket<const char*, V>, 8, CStringKeyHash, CStringKeyEqual>>;
 template <class V>
-using DenseHashMap8 = DenseHashTable<DenseHashTraits<DenseMapBucket<uint64_t, V>, 8, SeededKey8Hash, Key8Equal>>;
+using DenseHashMap8 =
+    DenseHashTable<DenseHashTraits<DenseMapBucket<uint64_t, V>, 8, SeededKey8Hash, Key8Equal>>;
 
 // The stored value of a u32-keyed map, or null when the key is absent.
 template <class V>

@@ -61,9 +61,9 @@ protected:
     }
 };
 
-using Instances = ::testing::Types<DenseHashSetU32, DenseHashSetU32Identity, PointerSet<>,
-                                   DenseHashMapU32<uint64_t>, DenseHashMap8<uint64_t>,
-                                   StringHashMap<uint64_t>>;
+using Instances =
+    ::testing::Types<DenseHashSetU32, DenseHashSetU32Identity, PointerSet<>, DenseHashMapU32<uint64_t>,
+                     DenseHashMap8<uint64_t>, StringHashMap<uint64_t>>;
 TYPED_TEST_SUITE(DenseHashSuite, Instances);
 
 TYPED_TEST(DenseHashSuite, EmptyTableFindsNothingAndAllocatesNothing) {
@@ -178,7 +178,10 @@ TYPED_TEST(DenseHashSuite, SpentBudgetHalvesWhenFewAreLive) {
 
 TYPED_TEST(DenseHashSuite, CopyIsSizedToTheSourceAndKeepsItsOwnLabel) {
     constexpr uint32_t U = TestFixture::U;
-    struct Case { uint32_t count; uint32_t buckets; };
+    struct Case {
+        uint32_t count;
+        uint32_t buckets;
+    };
     const Case cases[] = {{1, 2}, {2, 4}, {3, 8}, {5, 8}, {10, 16}, {11, 32}, {42, 64}, {43, 128}};
     for (const Case& c : cases) {
         TypeParam source(kLabel);

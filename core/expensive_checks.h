@@ -18,13 +18,14 @@ inline constexpr bool kExpensiveChecks = true;
 inline constexpr bool kExpensiveChecks = false;
 #endif
 
-[[noreturn]] void ExpensiveCheck_Fail(const char* condition, const char* likelyCause, const char* file, int line);
+[[noreturn]] void ExpensiveCheck_Fail(const char* condition, const char* likelyCause, const char* file,
+                                      int line);
 
 }  // namespace orrery
 
 #if defined(ORRERY_EXPENSIVE_CHECKS) && ORRERY_EXPENSIVE_CHECKS
-#define ORRERY_EXPENSIVE_CHECK(condition, likelyCause)                                  \
-    do {                                                                                \
+#define ORRERY_EXPENSIVE_CHECK(condition, likelyCause)                                                \
+    do {                                                                                              \
         if (!(condition)) ::orrery::ExpensiveCheck_Fail(#condition, likelyCause, __FILE__, __LINE__); \
     } while (0)
 #else

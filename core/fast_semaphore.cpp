@@ -43,8 +43,8 @@ bool FastSemaphore_WaitTimeout(FastSemaphore* semaphore, int32_t milliseconds) {
     const int64_t start = Platform_QueryCounter();
     const uint64_t totalMs = milliseconds == -1 ? 4294967295ull : static_cast<uint32_t>(milliseconds);
     // 128-bit products: the no-limit wait times a fine counter overflows 64 bits.
-    const int64_t deadline = static_cast<int64_t>(
-        static_cast<unsigned __int128>(totalMs) * static_cast<uint64_t>(frequency) / 1000u);
+    const int64_t deadline = static_cast<int64_t>(static_cast<unsigned __int128>(totalMs) *
+                                                  static_cast<uint64_t>(frequency) / 1000u);
 
     uint32_t waitMs = milliseconds == -1 ? kLongWaitMs : static_cast<uint32_t>(milliseconds);
     for (;;) {
@@ -53,8 +53,8 @@ bool FastSemaphore_WaitTimeout(FastSemaphore* semaphore, int32_t milliseconds) {
         const int64_t elapsed = Platform_QueryCounter() - start;
         const int64_t remainingTicks = elapsed >= deadline ? 0 : deadline - elapsed;
         // Whole milliseconds; a remainder that rounds to 0 ends the wait.
-        const uint64_t remainingMs = static_cast<uint64_t>(
-            static_cast<unsigned __int128>(remainingTicks) * 1000u / static_cast<uint64_t>(frequency));
+        const uint64_t remainingMs = static_cast<uint64_t>(static_cast<unsigned __int128>(remainingTicks) *
+                                                           1000u / static_cast<uint64_t>(frequency));
         if (remainingMs == 0) break;
         waitMs = static_cast<uint32_t>(std::min<uint64_t>(remainingMs, kLongWaitMs));
     }
@@ -64,8 +64,7 @@ bool FastSemaphore_WaitTimeout(FastSemaphore* semaphore, int32_t milliseconds) {
     for (;;) {
         int32_t c = semaphore->count.load(std::memory_order_relaxed);
         while (c < 0) {
-            if (semaphore->count.compare_exchange_weak(c, c + 1, std::memory_order_relaxed))
-                return false;
+            if (semaphore->count.compare_exchange_weak(c, c + 1, std::memory_order_relaxed)) return false;
         }
         Platform_YieldProcessor();
         if (TryTakeWake(semaphore)) return true;
@@ -83,9 +82,8 @@ void FastSemaphore_Signal(FastSemaphore* semaphore, uint16_t n) {
     }
     if (old > kFastSemaphoreSignalCap) {
         int32_t c = semaphore->count.load(std::memory_order_relaxed);
-        while (c > kFastSemaphoreSignalCap &&
-               !semaphore->count.compare_exchange_weak(c, kFastSemaphoreCapRestore,
-                                                       std::memory_order_relaxed)) {
+        while (c > kFastSemaphoreSignalCap && !semaphore->count.compare_exchange_weak(
+                                                  c, kFastSemaphoreCapRestore, std::memory_order_relaxed)) {
         }
     }
 }

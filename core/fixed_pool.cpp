@@ -59,7 +59,8 @@ constexpr PoolSite kPool2{&g_pool2, 98, 101, 77};
 
 template <class Record>
 Record* NewRecord(const FixedPool* pool, int line) {
-    auto* record = static_cast<Record*>(MemoryLabel_Allocate(sizeof(Record), 16, pool->label, __FILE__, line));
+    auto* record =
+        static_cast<Record*>(MemoryLabel_Allocate(sizeof(Record), 16, pool->label, __FILE__, line));
     std::memset(static_cast<void*>(record), 0, sizeof(Record));
     ConstructRecord(record);
     return record;

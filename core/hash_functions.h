@@ -13,9 +13,7 @@
 namespace orrery {
 
 // Instance ids: the low 32 bits of id times 0x9E3779B1.
-inline uint32_t InstanceIdHash(int32_t id) {
-    return static_cast<uint32_t>(id) * 0x9E3779B1u;
-}
+inline uint32_t InstanceIdHash(int32_t id) { return static_cast<uint32_t>(id) * 0x9E3779B1u; }
 
 // Robert Jenkins' 32-bit integer hash.
 inline uint32_t Jenkins32_Hash(uint32_t a) {

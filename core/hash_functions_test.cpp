@@ -8,21 +8,31 @@ namespace {
 // Values computed from the published definitions by an independent
 // implementation, not by this code.
 TEST(HashFunctions, Fnv1a32MatchesPublishedVectors) {
-    struct Case { const char* text; uint32_t hash; };
+    struct Case {
+        const char* text;
+        uint32_t hash;
+    };
     const Case cases[] = {
         {"", 0x811C9DC5u}, {"a", 0xE40C292Cu}, {"abc", 0x1A47E90Bu}, {"foobar", 0xBF9CF968u}};
     for (const Case& c : cases) EXPECT_EQ(Fnv1a32_HashCString(c.text), c.hash) << c.text;
 }
 
 TEST(HashFunctions, Jenkins32MatchesTheSixStepDefinition) {
-    struct Case { uint32_t key; uint32_t hash; };
+    struct Case {
+        uint32_t key;
+        uint32_t hash;
+    };
     const Case cases[] = {
         {0u, 0x6B4ED927u}, {1u, 0xB48681B6u}, {42u, 0xC343BB70u}, {0xFFFFFFFFu, 0xFE64C182u}};
     for (const Case& c : cases) EXPECT_EQ(Jenkins32_Hash(c.key), c.hash) << c.key;
 }
 
 TEST(HashFunctions, Fmix64AndItsReductionModulo2To32Minus1) {
-    struct Case { uint64_t key; uint64_t fmix; uint32_t reduced; };
+    struct Case {
+        uint64_t key;
+        uint64_t fmix;
+        uint32_t reduced;
+    };
     const Case cases[] = {
         {0x1ull, 0xB456BCFC34C2CB2Cull, 0xE9198828u},
         {0x1000ull, 0xC980945B89619D73ull, 0x52E231CFu},

@@ -72,7 +72,10 @@ TEST(InstanceIdLockThreads, LookupSectionsExcludeWritersAndNestWithoutQueueing) 
                     }
                     case 1: {
                         InstanceIdLock_ReadEnter();
-                        { InstanceIdLookupSection nested; EXPECT_EQ(writers.load(), 0); }
+                        {
+                            InstanceIdLookupSection nested;
+                            EXPECT_EQ(writers.load(), 0);
+                        }
                         InstanceIdLock_ReadLeave();
                         break;
                     }

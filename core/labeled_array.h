@@ -56,8 +56,9 @@ struct LabeledArray {
     }
 
     void CheckIndex([[maybe_unused]] size_t index) const {
-        ORRERY_EXPENSIVE_CHECK(index < count, "index past the end: the element was likely erased, or the index "
-                                              "was taken before the array shrank");
+        ORRERY_EXPENSIVE_CHECK(index < count,
+                               "index past the end: the element was likely erased, or the index "
+                               "was taken before the array shrank");
     }
 };
 static_assert(sizeof(LabeledArray<int>) == 32);
@@ -115,8 +116,9 @@ void LabeledArray_FreeAndReset(LabeledArray<T>& array) {
 // is copied into owned storage.
 template <typename T>
 void LabeledArray_SetCapacity(LabeledArray<T>& array, uint64_t n) {
-    ORRERY_EXPENSIVE_CHECK(array.count <= n, "the new capacity would cut live elements: count was likely not "
-                                             "lowered first");
+    ORRERY_EXPENSIVE_CHECK(array.count <= n,
+                           "the new capacity would cut live elements: count was likely not "
+                           "lowered first");
     const size_t bytes = MemoryLabel_ArrayBytes(n, sizeof(T));
     if (!array.IsBorrowed()) {
         array.capacityWord = n * 2;
@@ -124,8 +126,8 @@ void LabeledArray_SetCapacity(LabeledArray<T>& array, uint64_t n) {
                                                             kLabeledArrayFile, kLabeledArrayReallocLine));
         return;
     }
-    T* storage = n > 0 ? static_cast<T*>(MemoryLabel_Allocate(bytes, alignof(T), array.label, kLabeledArrayFile,
-                                                              kLabeledArrayAllocLine))
+    T* storage = n > 0 ? static_cast<T*>(MemoryLabel_Allocate(bytes, alignof(T), array.label,
+                                                              kLabeledArrayFile, kLabeledArrayAllocLine))
                        : nullptr;
     labeled_array_detail::CopyElements(storage, array.data, array.count);
     array.capacityWord = n * 2;
@@ -225,10 +227,12 @@ namespace labeled_array_detail {
 // Before an append writes at data[count].
 template <typename T>
 void CheckAppend([[maybe_unused]] const LabeledArray<T>& array) {
-    ORRERY_EXPENSIVE_CHECK(array.count < array.Capacity(), "count is not below the capacity after growing: the "
-                                                           "capacity word was likely overwritten");
-    ORRERY_EXPENSIVE_CHECK(array.data != nullptr, "a capacity without storage: the array was likely released by "
-                                                  "LabeledArray_Free and used again without a reset");
+    ORRERY_EXPENSIVE_CHECK(array.count < array.Capacity(),
+                           "count is not below the capacity after growing: the "
+                           "capacity word was likely overwritten");
+    ORRERY_EXPENSIVE_CHECK(array.data != nullptr,
+                           "a capacity without storage: the array was likely released by "
+                           "LabeledArray_Free and used again without a reset");
 }
 }  // namespace labeled_array_detail
 
@@ -325,7 +329,8 @@ void LabeledArrayElement_Destroy(LabeledArray<U>& element) {
     LabeledArray_Free(element);
 }
 template <typename U>
-void LabeledArrayElement_ConstructCopy(LabeledArray<U>* element, const LabeledArray<U>& source, MemoryLabel label) {
+void LabeledArrayElement_ConstructCopy(LabeledArray<U>* element, const LabeledArray<U>& source,
+                                       MemoryLabel label) {
     LabeledArray_Init(*element, label);
     LabeledArray_AssignRange(*element, source.begin(), source.end());
 }

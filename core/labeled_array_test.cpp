@@ -33,8 +33,8 @@ constexpr MemoryLabel kLabelOtherAllocator = 3;
 template <typename T>
 class LabeledArrayTest : public ::testing::Test {};
 
-using ElementTypes = ::testing::Types<Element<1, 1>, Element<4, 4>, Element<12, 4>, Element<16, 8>, Element<24, 8>,
-                                      Element<76, 4>, Element<120, 8>, Element<264, 8>>;
+using ElementTypes = ::testing::Types<Element<1, 1>, Element<4, 4>, Element<12, 4>, Element<16, 8>,
+                                      Element<24, 8>, Element<76, 4>, Element<120, 8>, Element<264, 8>>;
 TYPED_TEST_SUITE(LabeledArrayTest, ElementTypes);
 
 TYPED_TEST(LabeledArrayTest, DefaultArrayGrowsByDoublingFromOne) {

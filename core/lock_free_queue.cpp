@@ -7,11 +7,14 @@
 namespace orrery {
 namespace {
 
-bool CompareExchangeHead(LockFreeQueueHead* head, LockFreeQueueHead& expected, const LockFreeQueueHead& desired) {
+bool CompareExchangeHead(LockFreeQueueHead* head, LockFreeQueueHead& expected,
+                         const LockFreeQueueHead& desired) {
     return CompareExchange128(head, expected, desired);
 }
 
-uintptr_t LoadLink(uintptr_t node) { return __atomic_load_n(reinterpret_cast<uintptr_t*>(node), __ATOMIC_ACQUIRE); }
+uintptr_t LoadLink(uintptr_t node) {
+    return __atomic_load_n(reinterpret_cast<uintptr_t*>(node), __ATOMIC_ACQUIRE);
+}
 void StoreLink(uintptr_t node, uintptr_t next) {
     __atomic_store_n(reinterpret_cast<uintptr_t*>(node), next, __ATOMIC_RELEASE);
 }

@@ -11,7 +11,8 @@
 namespace orrery {
 namespace {
 
-bool CompareExchangeHead(LockFreeStackHead* head, LockFreeStackHead& expected, const LockFreeStackHead& desired) {
+bool CompareExchangeHead(LockFreeStackHead* head, LockFreeStackHead& expected,
+                         const LockFreeStackHead& desired) {
     return CompareExchange128(head, expected, desired);
 }
 
@@ -19,7 +20,9 @@ bool CompareExchangeHead(LockFreeStackHead* head, LockFreeStackHead& expected, c
 // rewriting it; its exchange then fails on the tag, so the read is atomic but
 // needs no ordering of its own.
 void* LoadLink(void* node) { return __atomic_load_n(static_cast<void**>(node), __ATOMIC_RELAXED); }
-void StoreLink(void* node, void* next) { __atomic_store_n(static_cast<void**>(node), next, __ATOMIC_RELAXED); }
+void StoreLink(void* node, void* next) {
+    __atomic_store_n(static_cast<void**>(node), next, __ATOMIC_RELAXED);
+}
 
 // After a lost exchange, wait a little longer each time before retrying, so
 // that contending threads stop bouncing the head's line between them.
@@ -66,8 +69,8 @@ void* LockFreeStack_Pop(LockFreeStack* stack) {
 }
 
 LockFreeStack* LockFreeStack_Create() {
-    void* memory = MemoryLabel_Allocate(sizeof(LockFreeStack), alignof(LockFreeStack), kLockFreeStackLabel, __FILE__,
-                                        kLockFreeStackLine);
+    void* memory = MemoryLabel_Allocate(sizeof(LockFreeStack), alignof(LockFreeStack), kLockFreeStackLabel,
+                                        __FILE__, kLockFreeStackLine);
     return new (memory) LockFreeStack{{0, 0}, {nullptr, 0}};
 }
 

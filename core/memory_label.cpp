@@ -19,14 +19,16 @@ const char kNewDeleteFile[] = "core/memory_label.cpp (operator new)";
 
 void* OperatorNewLabeled(size_t size, size_t alignment) {
     if (size == 0) size = 4;
-    return AllocLabeled(LabelledAllocator_Instance(), size, alignment, kMemoryLabelNewDelete, 0, kNewDeleteFile, 0);
+    return AllocLabeled(LabelledAllocator_Instance(), size, alignment, kMemoryLabelNewDelete, 0,
+                        kNewDeleteFile, 0);
 }
 
 }  // namespace
 
 void MemoryLabel_ReportOutOfMemory(size_t bytes, MemoryLabel label, const char* file, int line) {
     char message[160];
-    std::snprintf(message, sizeof message, "Out of memory: could not allocate %zu bytes under memory label %u", bytes,
+    std::snprintf(message, sizeof message,
+                  "Out of memory: could not allocate %zu bytes under memory label %u", bytes,
                   static_cast<unsigned>(label));
     LogReport_Simple(message, file ? file : "", line);
     Process_FatalExit();
@@ -52,8 +54,8 @@ void* StdAllocate(size_t size) {
     if (size == 0) return nullptr;
     if (size < kStdOverAlignThreshold) return ::operator new(size);
     if (size > SIZE_MAX - kStdOverAlignSlack) throw std::bad_array_new_length();
-    void* raw = AllocLabeled(LabelledAllocator_Instance(), size + kStdOverAlignSlack, 16, kMemoryLabelNewDelete, 0,
-                             __FILE__, __LINE__);
+    void* raw = AllocLabeled(LabelledAllocator_Instance(), size + kStdOverAlignSlack, 16,
+                             kMemoryLabelNewDelete, 0, __FILE__, __LINE__);
     if (!raw) throw std::bad_alloc();
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + kStdOverAlignSlack) & ~uintptr_t{31};
     reinterpret_cast<void**>(aligned)[-1] = raw;
@@ -101,10 +103,12 @@ ORRERY_REPLACEMENT void* operator new(size_t size, std::align_val_t alignment) {
 ORRERY_REPLACEMENT void* operator new[](size_t size, std::align_val_t alignment) {
     return NewOrThrow(size, static_cast<size_t>(alignment));
 }
-ORRERY_REPLACEMENT void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+ORRERY_REPLACEMENT void* operator new(size_t size, std::align_val_t alignment,
+                                      const std::nothrow_t&) noexcept {
     return orrery::OperatorNewLabeled(size, static_cast<size_t>(alignment));
 }
-ORRERY_REPLACEMENT void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+ORRERY_REPLACEMENT void* operator new[](size_t size, std::align_val_t alignment,
+                                        const std::nothrow_t&) noexcept {
     return orrery::OperatorNewLabeled(size, static_cast<size_t>(alignment));
 }
 ORRERY_REPLACEMENT void operator delete(void* block) noexcept { DeleteLabeled(block); }
@@ -112,11 +116,17 @@ ORRERY_REPLACEMENT void operator delete[](void* block) noexcept { DeleteLabeled(
 ORRERY_REPLACEMENT void operator delete(void* block, size_t) noexcept { DeleteLabeled(block); }
 ORRERY_REPLACEMENT void operator delete[](void* block, size_t) noexcept { DeleteLabeled(block); }
 ORRERY_REPLACEMENT void operator delete(void* block, const std::nothrow_t&) noexcept { DeleteLabeled(block); }
-ORRERY_REPLACEMENT void operator delete[](void* block, const std::nothrow_t&) noexcept { DeleteLabeled(block); }
+ORRERY_REPLACEMENT void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    DeleteLabeled(block);
+}
 ORRERY_REPLACEMENT void operator delete(void* block, std::align_val_t) noexcept { DeleteLabeled(block); }
 ORRERY_REPLACEMENT void operator delete[](void* block, std::align_val_t) noexcept { DeleteLabeled(block); }
-ORRERY_REPLACEMENT void operator delete(void* block, size_t, std::align_val_t) noexcept { DeleteLabeled(block); }
-ORRERY_REPLACEMENT void operator delete[](void* block, size_t, std::align_val_t) noexcept { DeleteLabeled(block); }
+ORRERY_REPLACEMENT void operator delete(void* block, size_t, std::align_val_t) noexcept {
+    DeleteLabeled(block);
+}
+ORRERY_REPLACEMENT void operator delete[](void* block, size_t, std::align_val_t) noexcept {
+    DeleteLabeled(block);
+}
 ORRERY_REPLACEMENT void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
     DeleteLabeled(block);
 }

@@ -41,14 +41,15 @@ inline size_t MemoryLabel_ArrayBytes(size_t count, size_t elementSize) {
     return __builtin_mul_overflow(count, elementSize, &bytes) ? SIZE_MAX : bytes;
 }
 
-inline void* MemoryLabel_Allocate(size_t bytes, size_t alignment, MemoryLabel label, const char* file, int line) {
+inline void* MemoryLabel_Allocate(size_t bytes, size_t alignment, MemoryLabel label, const char* file,
+                                  int line) {
     void* block = AllocLabeled(LabelledAllocator_Instance(), bytes, alignment, label, 0, file, line);
     if (!block && bytes != 0) MemoryLabel_ReportOutOfMemory(bytes, label, file, line);
     return block;
 }
 
-inline void* MemoryLabel_Reallocate(void* block, size_t bytes, size_t alignment, MemoryLabel label, const char* file,
-                                    int line) {
+inline void* MemoryLabel_Reallocate(void* block, size_t bytes, size_t alignment, MemoryLabel label,
+                                    const char* file, int line) {
     void* moved = ReallocLabeled(LabelledAllocator_Instance(), block, bytes, alignment, label, 0, file, line);
     if (!moved && bytes != 0) MemoryLabel_ReportOutOfMemory(bytes, label, file, line);
     return moved;
@@ -57,7 +58,8 @@ inline void* MemoryLabel_Reallocate(void* block, size_t bytes, size_t alignment,
 // FreeLabeled with the C-runtime fallback for blocks no allocator took.
 inline void MemoryLabel_Release(void* block, MemoryLabel label, const char* file, int line) {
     LabelledAllocator* allocator = LabelledAllocator_Instance();
-    if (!FreeLabeled(allocator, block, label, file, line) && LabelledAllocator_Ready(allocator)) CrtFree(block);
+    if (!FreeLabeled(allocator, block, label, file, line) && LabelledAllocator_Ready(allocator))
+        CrtFree(block);
 }
 
 // A holder allocated apart from the data it describes.

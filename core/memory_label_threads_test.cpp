@@ -35,7 +35,8 @@ TEST(MemoryLabelThreadsTest, ConcurrentAllocationAndCrossThreadRelease) {
                 void* mine = MemoryLabel_Allocate(64 + round % 32, 16, kShared, __FILE__, __LINE__);
                 void* theirs = handOff[(t + 1) % kThreads].exchange(nullptr);
                 if (theirs) MemoryLabel_Release(theirs, kShared, __FILE__, __LINE__);
-                if (void* old = handOff[t].exchange(mine)) MemoryLabel_Release(old, kShared, __FILE__, __LINE__);
+                if (void* old = handOff[t].exchange(mine))
+                    MemoryLabel_Release(old, kShared, __FILE__, __LINE__);
                 auto* boxed = new std::vector<int>(round % 7, t);
                 delete boxed;
             }

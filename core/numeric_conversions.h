@@ -12,25 +12,25 @@
 namespace orrery {
 
 struct ColorRGBAf {
-  float r, g, b, a;
+    float r, g, b, a;
 };
 struct ColorRGBA32 {
-  uint8_t r, g, b, a;
+    uint8_t r, g, b, a;
 };
 struct RectF {
-  float x, y, width, height;
+    float x, y, width, height;
 };
 struct RectInt {
-  int32_t x, y, width, height;
+    int32_t x, y, width, height;
 };
 struct Vector2f {
-  float x, y;
+    float x, y;
 };
 struct Vector3f {
-  float x, y, z;
+    float x, y, z;
 };
 struct Quaternionf {
-  float x, y, z, w;
+    float x, y, z, w;
 };
 static_assert(sizeof(ColorRGBA32) == 4 && sizeof(RectInt) == 16 && sizeof(Quaternionf) == 16);
 
@@ -55,10 +55,10 @@ int32_t Int32_Abs(int32_t value);
 // Values sorted ascending within each of four sections, with parallel 8-byte
 // entries whose low 28 bits of the first word are an id.
 struct SortedIndex {
-  const int32_t* values;
-  const uint32_t* entries;  // two words per entry
-  int64_t sectionOffsets[5];
-  uint64_t idBases[4];
+    const int32_t* values;
+    const uint32_t* entries;  // two words per entry
+    int64_t sectionOffsets[5];
+    uint64_t idBases[4];
 };
 int64_t SortedIndexRange_Find(const SortedIndex* index, int32_t value, int section);
 int32_t SortedIndex_FindId0(const SortedIndex* index, int32_t value);
@@ -68,8 +68,8 @@ int32_t SortedIndex_FindId3(const SortedIndex* index, int32_t value);
 
 // Two 16-bit ids; 0xFFFE and 0xFFFF both mean none.
 struct IdPair {
-  uint16_t first;
-  uint16_t second;
+    uint16_t first;
+    uint16_t second;
 };
 bool IdPair_HasAny(const IdPair* pair);
 

@@ -21,9 +21,12 @@ void RotateLeft(Links* head, Links* x) {
     x->right = y->left;
     if (!y->left->isNil) y->left->parent = x;
     y->parent = x->parent;
-    if (x == head->parent) head->parent = y;
-    else if (x == x->parent->left) x->parent->left = y;
-    else x->parent->right = y;
+    if (x == head->parent)
+        head->parent = y;
+    else if (x == x->parent->left)
+        x->parent->left = y;
+    else
+        x->parent->right = y;
     y->left = x;
     x->parent = y;
 }
@@ -33,9 +36,12 @@ void RotateRight(Links* head, Links* x) {
     x->left = y->right;
     if (!y->right->isNil) y->right->parent = x;
     y->parent = x->parent;
-    if (x == head->parent) head->parent = y;
-    else if (x == x->parent->right) x->parent->right = y;
-    else x->parent->left = y;
+    if (x == head->parent)
+        head->parent = y;
+    else if (x == x->parent->right)
+        x->parent->right = y;
+    else
+        x->parent->left = y;
     y->right = x;
     x->parent = y;
 }
@@ -143,9 +149,12 @@ void OrderedTree_Erase(OrderedTree* tree, Links* z) {
     if (y == z) {
         xParent = z->parent;
         if (!x->isNil) x->parent = xParent;
-        if (head->parent == z) head->parent = x;
-        else if (xParent->left == z) xParent->left = x;
-        else xParent->right = x;
+        if (head->parent == z)
+            head->parent = x;
+        else if (xParent->left == z)
+            xParent->left = x;
+        else
+            xParent->right = x;
         if (head->left == z) head->left = x->isNil ? xParent : Min(x);
         if (head->right == z) head->right = x->isNil ? xParent : Max(x);
     } else {
@@ -161,9 +170,12 @@ void OrderedTree_Erase(OrderedTree* tree, Links* z) {
             y->right = z->right;
             z->right->parent = y;
         }
-        if (head->parent == z) head->parent = y;
-        else if (z->parent->left == z) z->parent->left = y;
-        else z->parent->right = y;
+        if (head->parent == z)
+            head->parent = y;
+        else if (z->parent->left == z)
+            z->parent->left = y;
+        else
+            z->parent->right = y;
         y->parent = z->parent;
         std::swap(y->color, z->color);
     }

@@ -72,8 +72,8 @@ void OrderedTree_ForEachPostOrder(OrderedTreeLinks* node, F&& release) {
 // Insert position after every node whose key is not greater than key (the
 // multiset rule: equal keys keep insertion order). keyOf(links) gives a key.
 template <class Key, class KeyOf>
-void OrderedTree_FindUpperPosition(const OrderedTree* tree, const Key& key, KeyOf keyOf, OrderedTreeLinks** parent,
-                                   bool* asLeft) {
+void OrderedTree_FindUpperPosition(const OrderedTree* tree, const Key& key, KeyOf keyOf,
+                                   OrderedTreeLinks** parent, bool* asLeft) {
     OrderedTreeLinks* p = tree->head;
     bool left = true;
     for (OrderedTreeLinks* n = tree->head->parent; !n->isNil;) {
@@ -87,8 +87,8 @@ void OrderedTree_FindUpperPosition(const OrderedTree* tree, const Key& key, KeyO
 
 // The node with key, or the insert position for it (found false).
 template <class Key, class KeyOf>
-OrderedTreeLinks* OrderedTree_FindUnique(const OrderedTree* tree, const Key& key, KeyOf keyOf, OrderedTreeLinks** parent,
-                                         bool* asLeft) {
+OrderedTreeLinks* OrderedTree_FindUnique(const OrderedTree* tree, const Key& key, KeyOf keyOf,
+                                         OrderedTreeLinks** parent, bool* asLeft) {
     OrderedTreeLinks* p = tree->head;
     bool left = true;
     for (OrderedTreeLinks* n = tree->head->parent; !n->isNil;) {

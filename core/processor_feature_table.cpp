@@ -7,8 +7,7 @@ namespace {
 
 CpuidResult QueryLeaf(uint32_t leaf, uint32_t maxLeaf) {
     CpuidResult r{};
-    if (leaf > maxLeaf)
-        return r;
+    if (leaf > maxLeaf) return r;
     __cpuid_count(leaf, 0, r.eax, r.ebx, r.ecx, r.edx);
     return r;
 }

@@ -19,13 +19,17 @@ void QueueNode_SetCondition(bool on) { g_queueNodesWanted.store(on, std::memory_
 QueueNode* QueueNode_Head() { return g_queueHead.load(std::memory_order_acquire); }
 
 QueueNodeAllocation QueueNode_Allocate() {
-    if (!QueueNode_Condition() && QueueNode_GlobalMode.load(std::memory_order_relaxed) != kQueueNodeAlwaysMode)
+    if (!QueueNode_Condition() &&
+        QueueNode_GlobalMode.load(std::memory_order_relaxed) != kQueueNodeAlwaysMode)
         return {nullptr, 0};
-    auto* node = static_cast<QueueNode*>(MemoryLabel_Allocate(sizeof(QueueNode), 8, kQueueNodeLabel, __FILE__, __LINE__));
+    auto* node = static_cast<QueueNode*>(
+        MemoryLabel_Allocate(sizeof(QueueNode), 8, kQueueNodeLabel, __FILE__, __LINE__));
     std::memset(static_cast<void*>(node), 0, sizeof(QueueNode));
     QueueNode* previous = g_queueTail.exchange(node, std::memory_order_acq_rel);
-    if (previous != nullptr) previous->next.store(node, std::memory_order_release);
-    else g_queueHead.store(node, std::memory_order_release);
+    if (previous != nullptr)
+        previous->next.store(node, std::memory_order_release);
+    else
+        g_queueHead.store(node, std::memory_order_release);
     return {node, QueueNode_Sequence.load(std::memory_order_relaxed)};
 }
 

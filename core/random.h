@@ -8,10 +8,10 @@
 namespace orrery {
 
 struct RandomState {
-  uint32_t x;
-  uint32_t y;
-  uint32_t z;
-  uint32_t w;
+    uint32_t x;
+    uint32_t y;
+    uint32_t z;
+    uint32_t w;
 };
 static_assert(sizeof(RandomState) == 16);
 
@@ -35,10 +35,10 @@ int32_t Random_RangeInt(RandomState* state, int32_t a, int32_t b);
 int32_t Random_RangeIntGlobal(int32_t a, int32_t b);
 
 struct RandomVector3 {
-  float x, y, z;
+    float x, y, z;
 };
 struct RandomVector4 {
-  float x, y, z, w;
+    float x, y, z, w;
 };
 // A point inside the unit sphere.
 RandomVector3 Random_SampleVector3();

@@ -24,8 +24,7 @@ inline void MwaitX(uint32_t ticks) {
 }
 
 inline bool TakeRecursive(RecursiveMutex* mutex, uint64_t self) {
-    if (mutex->owner.load(std::memory_order_relaxed) != self)
-        return false;
+    if (mutex->owner.load(std::memory_order_relaxed) != self) return false;
     mutex->recursionCount.store(mutex->recursionCount.load(std::memory_order_relaxed) + 1,
                                 std::memory_order_relaxed);
     return true;
@@ -45,19 +44,16 @@ bool SpinWhileUnchanged(RecursiveMutex* mutex, uint32_t seen, uint32_t& iteratio
             uint32_t chunk = iterations < kMwaitxMaxIterations ? iterations : kMwaitxMaxIterations;
             iterations -= chunk;
             MonitorX(&word);
-            if (word.load(std::memory_order_seq_cst) != seen)
-                return true;
+            if (word.load(std::memory_order_seq_cst) != seen) return true;
             MwaitX(chunk * kMwaitxTicksPerIteration);
-            if (word.load(std::memory_order_seq_cst) != seen)
-                return true;
+            if (word.load(std::memory_order_seq_cst) != seen) return true;
         }
         return false;
     }
     while (iterations != 0) {
         --iterations;
         Platform_YieldProcessor();
-        if (word.load(std::memory_order_seq_cst) != seen)
-            return true;
+        if (word.load(std::memory_order_seq_cst) != seen) return true;
     }
     return false;
 }
@@ -69,8 +65,7 @@ void RecursiveMutex_LockContended(RecursiveMutex* mutex, uint32_t spinCount) {
     uint64_t self;
     if (spinCount != 0) {
         self = Platform_CurrentThreadId();
-        if (TakeRecursive(mutex, self))
-            return;
+        if (TakeRecursive(mutex, self)) return;
         uint32_t iterations = spinCount;
         for (;;) {
             uint32_t seen = word.load(std::memory_order_seq_cst);
@@ -80,21 +75,18 @@ void RecursiveMutex_LockContended(RecursiveMutex* mutex, uint32_t spinCount) {
                     return;
                 }
             }
-            if (!SpinWhileUnchanged(mutex, seen, iterations))
-                break;
+            if (!SpinWhileUnchanged(mutex, seen, iterations)) break;
         }
     }
 
     // Sleeping phase.
     self = Platform_CurrentThreadId();
-    if (TakeRecursive(mutex, self))
-        return;
+    if (TakeRecursive(mutex, self)) return;
     // 0 -> 1 takes the lock; 1 -> 2 tells the holder to wake a sleeper; a
     // word already at 2 is left alone.
     uint32_t expected = 0;
     while (!word.compare_exchange_strong(expected, expected + 1, std::memory_order_seq_cst)) {
-        if (expected == 2)
-            break;
+        if (expected == 2) break;
     }
     if (expected != 0) {
         const uint32_t sleeping = 2;
@@ -102,15 +94,12 @@ void RecursiveMutex_LockContended(RecursiveMutex* mutex, uint32_t spinCount) {
             Platform_WaitOnAddress(&word, &sleeping, sizeof(sleeping), kSleepTimeoutMs);
             // Taking the lock from here leaves the word at 2: another thread
             // may still sleep on it, so the next unlock must wake.
-            if (word.exchange(2, std::memory_order_seq_cst) == 0)
-                break;
+            if (word.exchange(2, std::memory_order_seq_cst) == 0) break;
         }
     }
     BecomeOwner(mutex, self);
 }
 
-void RecursiveMutex_WakeOne(RecursiveMutex* mutex) {
-    Platform_WakeByAddressSingle(&mutex->lockWord);
-}
+void RecursiveMutex_WakeOne(RecursiveMutex* mutex) { Platform_WakeByAddressSingle(&mutex->lockWord); }
 
 }  // namespace orrery

@@ -66,8 +66,7 @@ inline void RecursiveMutex_Unlock(RecursiveMutex* mutex) {
         return;
     }
     mutex->owner.store(0, std::memory_order_relaxed);
-    if (mutex->lockWord.exchange(0, std::memory_order_seq_cst) == 2)
-        RecursiveMutex_WakeOne(mutex);
+    if (mutex->lockWord.exchange(0, std::memory_order_seq_cst) == 2) RecursiveMutex_WakeOne(mutex);
 }
 
 // Scoped holder for the common lock/unlock pair.

@@ -39,8 +39,7 @@ TEST(RecursiveMutex, SpinCountZeroOnOwnMutexOnlyCountsRecursion) {
     RecursiveMutex_Lock(&m, 0);
     EXPECT_EQ(m.recursionCount.load(), 2);
     EXPECT_EQ(m.lockWord.load(), 1u);
-    for (int i = 0; i < 3; ++i)
-        RecursiveMutex_Unlock(&m);
+    for (int i = 0; i < 3; ++i) RecursiveMutex_Unlock(&m);
     ExpectFree(m);
 }
 

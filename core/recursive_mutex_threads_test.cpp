@@ -25,8 +25,7 @@ namespace {
 // Waits (bounded) until the lock word reads `value`.
 bool WaitForWord(const RecursiveMutex& m, uint32_t value) {
     for (int i = 0; i < 20'000'000; ++i) {
-        if (m.lockWord.load() == value)
-            return true;
+        if (m.lockWord.load() == value) return true;
         Platform_ThreadYield();
     }
     return false;
@@ -83,8 +82,7 @@ TEST(RecursiveMutexThreads, ManyThreadsNestedLockingKeepsExclusion) {
             const uint32_t spin = (t % 3 == 0) ? 0u : (t % 3 == 1 ? 200u : 2000u);
             for (int i = 0; i < kIterations; ++i) {
                 RecursiveMutex_Lock(&m, spin);
-                if (++inside != 1)
-                    overlap = true;
+                if (++inside != 1) overlap = true;
                 RecursiveMutex_Lock(&m, spin);
                 ++counter;
                 RecursiveMutex_Unlock(&m);
@@ -93,8 +91,7 @@ TEST(RecursiveMutexThreads, ManyThreadsNestedLockingKeepsExclusion) {
             }
         });
     }
-    for (std::thread& th : threads)
-        th.join();
+    for (std::thread& th : threads) th.join();
     EXPECT_FALSE(overlap.load());
     EXPECT_EQ(counter, int64_t{kThreads} * kIterations);
     EXPECT_EQ(m.lockWord.load(), 0u);

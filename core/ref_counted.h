@@ -32,7 +32,9 @@ public:
     RefCountedHeader refHeader;
 };
 
-inline void RefCounted_Retain(RefCountedHeader* header) { header->count.fetch_add(1, std::memory_order_relaxed); }
+inline void RefCounted_Retain(RefCountedHeader* header) {
+    header->count.fetch_add(1, std::memory_order_relaxed);
+}
 // Drops one reference; the last one destroys the object (the header minus one
 // pointer) and frees it with the header's label.
 void RefCounted_Release(RefCountedHeader* header);

@@ -18,16 +18,16 @@ namespace orrery {
 inline constexpr size_t kBuiltinStringBlockSize = 1210;
 extern const char BuiltinStringBlock[kBuiltinStringBlockSize];
 inline bool BuiltinStringBlock_Contains(const char* p) {
-  return p >= BuiltinStringBlock && p < BuiltinStringBlock + kBuiltinStringBlockSize;
+    return p >= BuiltinStringBlock && p < BuiltinStringBlock + kBuiltinStringBlockSize;
 }
 
 struct RefString {
-  const char* chars;  // null, inside BuiltinStringBlock, or a counted allocation's characters
+    const char* chars;  // null, inside BuiltinStringBlock, or a counted allocation's characters
 };
 
 struct InternedStringEntry {
-  uint32_t hash;
-  const char* text;
+    uint32_t hash;
+    const char* text;
 };
 static_assert(sizeof(InternedStringEntry) == 16);
 
@@ -35,8 +35,8 @@ inline constexpr size_t kInternedStringBucketCount = 22;
 inline constexpr MemoryLabel kInternedStringTableLabel = 75;
 
 struct InternedStringTable {
-  MemoryLabel label;
-  LabeledArray<InternedStringEntry> buckets[kInternedStringBucketCount];
+    MemoryLabel label;
+    LabeledArray<InternedStringEntry> buckets[kInternedStringBucketCount];
 };
 
 extern InternedStringTable* g_InternedStringTable;

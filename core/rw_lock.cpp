@@ -16,11 +16,10 @@ void RwLock64_ReadLockLoop(RwLock64* lock) {
     uint64_t old = lock->state.load(std::memory_order_relaxed);
     uint64_t next;
     do {
-        next = RwLock64_Writers(old) != 0
-                   ? AddToField(old, kRwLockWaitingMask, kRwLockWaitingShift, 1)
-                   : AddToField(old, kRwLockReadersMask, 0, 1);
-    } while (!lock->state.compare_exchange_weak(old, next, std::memory_order_acq_rel,
-                                                std::memory_order_relaxed));
+        next = RwLock64_Writers(old) != 0 ? AddToField(old, kRwLockWaitingMask, kRwLockWaitingShift, 1)
+                                          : AddToField(old, kRwLockReadersMask, 0, 1);
+    } while (
+        !lock->state.compare_exchange_weak(old, next, std::memory_order_acq_rel, std::memory_order_relaxed));
     if (RwLock64_Writers(old) != 0) FastSemaphore_Wait(&lock->readers);
 }
 
@@ -29,11 +28,10 @@ void RwLock64_ReadUnlockLoop(RwLock64* lock) {
     uint64_t next;
     do {
         next = AddToField(old, kRwLockReadersMask, 0, -1);
-    } while (!lock->state.compare_exchange_weak(old, next, std::memory_order_acq_rel,
-                                                std::memory_order_relaxed));
+    } while (
+        !lock->state.compare_exchange_weak(old, next, std::memory_order_acq_rel, std::memory_order_relaxed));
     // The last reader out hands the lock to one writer.
-    if (RwLock64_Readers(old) == 1 && RwLock64_Writers(old) != 0)
-        FastSemaphore_Signal(&lock->writers, 1);
+    if (RwLock64_Readers(old) == 1 && RwLock64_Writers(old) != 0) FastSemaphore_Signal(&lock->writers, 1);
 }
 
 void RwLock64_WriteLock(RwLock64* lock) {
@@ -41,10 +39,9 @@ void RwLock64_WriteLock(RwLock64* lock) {
     uint64_t next;
     do {
         next = AddToField(old, kRwLockWritersMask, kRwLockWritersShift, 1);
-    } while (!lock->state.compare_exchange_weak(old, next, std::memory_order_acq_rel,
-                                                std::memory_order_relaxed));
-    if (RwLock64_Readers(old) != 0 || RwLock64_Writers(old) != 0)
-        FastSemaphore_Wait(&lock->writers);
+    } while (
+        !lock->state.compare_exchange_weak(old, next, std::memory_order_acq_rel, std::memory_order_relaxed));
+    if (RwLock64_Readers(old) != 0 || RwLock64_Writers(old) != 0) FastSemaphore_Wait(&lock->writers);
 }
 
 void RwLock64_WriteUnlock(RwLock64* lock) {
@@ -53,10 +50,9 @@ void RwLock64_WriteUnlock(RwLock64* lock) {
     do {
         next = AddToField(old, kRwLockWritersMask, kRwLockWritersShift, -1);
         const uint64_t waiting = RwLock64_Waiting(next);
-        if (waiting != 0)
-            next = (next & ~(kRwLockReadersMask | kRwLockWaitingMask)) | waiting;
-    } while (!lock->state.compare_exchange_weak(old, next, std::memory_order_acq_rel,
-                                                std::memory_order_relaxed));
+        if (waiting != 0) next = (next & ~(kRwLockReadersMask | kRwLockWaitingMask)) | waiting;
+    } while (
+        !lock->state.compare_exchange_weak(old, next, std::memory_order_acq_rel, std::memory_order_relaxed));
     // Queued readers go before queued writers; the remaining writers are
     // handed the lock by the last of those readers.
     const uint64_t admitted = RwLock64_Readers(next);

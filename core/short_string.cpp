@@ -18,9 +18,12 @@ char* Chars(ShortString& s) { return IsInline(s) ? s.buffer : s.heap.pointer; }
 // Capacity that may be written: external characters are never written.
 size_t WritableCapacity(const ShortString& s) {
     switch (s.Mode()) {
-        case ShortStringMode::Inline: return kShortStringInlineCapacity;
-        case ShortStringMode::Heap: return s.heap.capacity;
-        default: return 0;
+        case ShortStringMode::Inline:
+            return kShortStringInlineCapacity;
+        case ShortStringMode::Heap:
+            return s.heap.capacity;
+        default:
+            return 0;
     }
 }
 
@@ -104,7 +107,6 @@ void ShortString_SetExternal(ShortString& s, const char* pointer, size_t length)
     s.buffer[31] = static_cast<char>(0x80);
 }
 
-
 void ShortString_AsView(const ShortString& s, ShortStringView* view) {
     view->data = ShortString_CStr(s);
     view->length = ShortString_Size(s);
@@ -116,8 +118,8 @@ char* ShortString_Reserve(ShortString& s, size_t n) {
     const ShortStringMode mode = s.Mode();
     if (mode != ShortStringMode::External && n <= WritableCapacity(s)) return Chars(s);
     if (mode == ShortStringMode::Heap) {
-        s.heap.pointer = static_cast<char*>(MemoryLabel_Reallocate(s.heap.pointer, StorageBytes(n), 16, s.label,
-                                                                   kShortStringFile, kShortStringReallocLine));
+        s.heap.pointer = static_cast<char*>(MemoryLabel_Reallocate(
+            s.heap.pointer, StorageBytes(n), 16, s.label, kShortStringFile, kShortStringReallocLine));
         s.heap.capacity = n;
         return s.heap.pointer;
     }
@@ -223,7 +225,8 @@ ShortString& ShortString_AppendString(ShortString& s, const ShortString& other) 
 
 ShortString& ShortString_PushBackChar(ShortString& s, char c) {
     const size_t size = ShortString_Size(s);
-    if (s.Mode() == ShortStringMode::External || size + 1 > WritableCapacity(s)) ShortString_Reserve(s, 2 * (size + 1));
+    if (s.Mode() == ShortStringMode::External || size + 1 > WritableCapacity(s))
+        ShortString_Reserve(s, 2 * (size + 1));
     Chars(s)[size] = c;
     SetLength(s, size + 1);
     return s;
@@ -248,8 +251,9 @@ ShortString& ShortString_FormatV(ShortString& s, const char* format, va_list arg
     if (result < 0) result = -1;
     Restart(s, kMemoryLabelTemp);
     if (result > 0) {
-        const size_t length = static_cast<size_t>(result) < kShortStringFormatLimit ? static_cast<size_t>(result)
-                                                                                    : kShortStringFormatLimit;
+        const size_t length = static_cast<size_t>(result) < kShortStringFormatLimit
+                                  ? static_cast<size_t>(result)
+                                  : kShortStringFormatLimit;
         ShortString_Assign(s, buffer, length);
     }
     return s;
@@ -272,7 +276,9 @@ bool ShortString_EqualsCStr(const ShortString& s, const char* text) {
 }
 
 namespace {
-unsigned char Fold(unsigned char c, int mode) { return mode == 1 && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+unsigned char Fold(unsigned char c, int mode) {
+    return mode == 1 && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
 }  // namespace
 
 int ShortString_Compare(const ShortString& s, const char* text, int mode) {
@@ -368,8 +374,8 @@ void ShortString_InsertText(ShortString& s, size_t position, const char* source,
     if (PointsInto(s, source, ShortString_Capacity(s))) {
         char* copy = stackCopy;
         if (length >= kInsertStackLimit)
-            copy = static_cast<char*>(heapCopy =
-                                          MemoryLabel_Allocate(length, 1, kMemoryLabelTemp, kShortStringFile, __LINE__));
+            copy = static_cast<char*>(
+                heapCopy = MemoryLabel_Allocate(length, 1, kMemoryLabelTemp, kShortStringFile, __LINE__));
         std::memcpy(copy, source, length);
         source = copy;
     }
@@ -409,7 +415,8 @@ char* ShortString_WritableEnd(ShortString& s) {
 
 bool ShortString_Equals(const ShortString& a, const ShortString& b) {
     const size_t length = ShortString_Size(a);
-    return length == ShortString_Size(b) && std::memcmp(ShortString_CStr(a), ShortString_CStr(b), length) == 0;
+    return length == ShortString_Size(b) &&
+           std::memcmp(ShortString_CStr(a), ShortString_CStr(b), length) == 0;
 }
 
 bool ShortString_Less(const ShortString& a, const ShortString& b) {

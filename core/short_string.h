@@ -82,7 +82,9 @@ void ShortString_Destroy(ShortString& s);
 void ShortString_SetExternal(ShortString& s, const char* pointer, size_t length);
 
 // Queries.
-inline const char* ShortString_CStr(const ShortString& s) { return s.LastByte() < 64 ? s.buffer : s.heap.pointer; }
+inline const char* ShortString_CStr(const ShortString& s) {
+    return s.LastByte() < 64 ? s.buffer : s.heap.pointer;
+}
 inline size_t ShortString_Size(const ShortString& s) {
     if (s.LastByte() < 64) return static_cast<size_t>(31 - static_cast<int8_t>(s.LastByte()));
     return s.heap.length;
@@ -112,7 +114,8 @@ char* ShortString_WritableEnd(ShortString& s);
 char* ShortString_Resize(ShortString& s, size_t n);
 // printf-style; output past 10,240 characters is cut. s (a constructed
 // string, released first) then holds label 1; an output error leaves it empty.
-ShortString& ShortString_Format(ShortString& s, const char* format, ...) __attribute__((format(printf, 2, 3)));
+ShortString& ShortString_Format(ShortString& s, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 ShortString& ShortString_FormatV(ShortString& s, const char* format, va_list args);
 
 // Comparison. Mode 1 folds A-Z to lower case, nothing else.
@@ -151,7 +154,8 @@ ShortString* ShortStringArray_Append(LabeledArray<ShortString>& array, const Sho
 void ShortString_Clear(ShortString& s);
 void LabeledArrayElement_ConstructCopy(ShortString* element, const ShortString& source, MemoryLabel label);
 // Destroys the strings in [first, end), closes the gap; returns first.
-inline ShortString* ShortStringArray_EraseRange(LabeledArray<ShortString>& array, ShortString* first, ShortString* end) {
+inline ShortString* ShortStringArray_EraseRange(LabeledArray<ShortString>& array, ShortString* first,
+                                                ShortString* end) {
     return OwningArray_EraseRange(array, first, end);
 }
 // Destroys every string, then releases the storage.

@@ -143,10 +143,10 @@ TEST(ShortStringTest, EqualityAndOrderByBytes) {
         std::string a, b;
         bool equal, less;
     };
-    for (const Case& c : {Case{"ab", "abc", false, true}, Case{"abc", "ab", false, false},
-                          Case{"ab", "ab", true, false}, Case{"", "a", false, true},
-                          Case{std::string("a\0b", 3), std::string("a\0c", 3), false, true},
-                          Case{"\xC3", "z", false, false}}) {
+    for (const Case& c :
+         {Case{"ab", "abc", false, true}, Case{"abc", "ab", false, false}, Case{"ab", "ab", true, false},
+          Case{"", "a", false, true}, Case{std::string("a\0b", 3), std::string("a\0c", 3), false, true},
+          Case{"\xC3", "z", false, false}}) {
         SCOPED_TRACE(c.a + " / " + c.b);
         Str a(kMemoryLabelString, c.a), b(kMemoryLabelString, c.b);
         EXPECT_EQ(ShortString_Equals(a.s, b.s), c.equal);
@@ -239,17 +239,12 @@ TEST(ShortStringTest, ComparisonModes) {
         int expected;
     };
     const Case cases[] = {
-        {"abc", "abc", 0, 0},
-        {"abc", "abd", 0, 'c' - 'd'},
-        {"abc", "ab", 0, 1},
-        {"ab", "abc", 0, -'c'},
-        {"", "", 0, 0},
-        {"ABC", "abc", 0, 'A' - 'a'},
-        {"ABC", "abc", 1, 0},
-        {"Mesh[0]", "mesh[0]", 1, 0},
-        {"[", "{", 1, '[' - '{'},  // brackets are not folded
-        {"@", "`", 1, '@' - '`'},
-        {"\xE9", "e", 0, 0xE9 - 'e'},  // unsigned bytes
+        {"abc", "abc", 0, 0},     {"abc", "abd", 0, 'c' - 'd'},
+        {"abc", "ab", 0, 1},      {"ab", "abc", 0, -'c'},
+        {"", "", 0, 0},           {"ABC", "abc", 0, 'A' - 'a'},
+        {"ABC", "abc", 1, 0},     {"Mesh[0]", "mesh[0]", 1, 0},
+        {"[", "{", 1, '[' - '{'},                                // brackets are not folded
+        {"@", "`", 1, '@' - '`'}, {"\xE9", "e", 0, 0xE9 - 'e'},  // unsigned bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.s + " vs " + c.text);
@@ -366,7 +361,8 @@ TEST(ShortStringTest, ArraysOfStrings) {
     LabeledArray<ShortString> names;
     LabeledArray_Init(names, 21);
     const std::string longName(40, 'n');
-    for (const char* text : {"first", longName.c_str(), "third"}) ShortStringArray_EmplaceBackCStr(names, &text);
+    for (const char* text : {"first", longName.c_str(), "third"})
+        ShortStringArray_EmplaceBackCStr(names, &text);
     EXPECT_EQ(names.count, 3u);
     EXPECT_EQ(names[1].label, 21);
     EXPECT_EQ(Text(names[1]), longName);

@@ -15,9 +15,7 @@ std::mutex& RegistrationMutex() {
 StaticRegistrationNode* g_registrationHead = nullptr;
 OutOfResourcesHandler g_outOfResources;
 
-void ReallocateCallback(void* owner) {
-    ThreadLocalSlot_Reallocate(static_cast<ThreadLocalSlot*>(owner));
-}
+void ReallocateCallback(void* owner) { ThreadLocalSlot_Reallocate(static_cast<ThreadLocalSlot*>(owner)); }
 
 // Allocates an OS slot; on failure the out-of-resources handler decides
 // whether to go on with the failed index or to end the process.
@@ -25,8 +23,7 @@ uint64_t AllocateIndex() {
     const uint32_t index = Platform_TlsAlloc();
     if (index == kPlatformTlsInvalid) {
         const OutOfResourcesHandler handler = OutOfResourcesHandler_Get();
-        if (handler.callback == nullptr ||
-            !handler.callback(kOutOfResourcesTlsStatus, handler.userData))
+        if (handler.callback == nullptr || !handler.callback(kOutOfResourcesTlsStatus, handler.userData))
             Process_FatalExit();
     }
     return index;
@@ -76,8 +73,10 @@ void ThreadLocalSlot_Destroy(ThreadLocalSlot* slot) {
         std::lock_guard lock(RegistrationMutex());
         StaticRegistrationNode& node = slot->node;
         if (node.owner == slot) {
-            if (node.prev != nullptr) node.prev->next = node.next;
-            else if (g_registrationHead == &node) g_registrationHead = node.next;
+            if (node.prev != nullptr)
+                node.prev->next = node.next;
+            else if (g_registrationHead == &node)
+                g_registrationHead = node.next;
             if (node.next != nullptr) node.next->prev = node.prev;
             node = StaticRegistrationNode{};
         }

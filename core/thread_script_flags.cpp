@@ -3,8 +3,8 @@
 namespace orrery {
 
 uint32_t& ThreadScriptFlags() {
-  static thread_local uint32_t flags = 0;
-  return flags;
+    static thread_local uint32_t flags = 0;
+    return flags;
 }
 
 }  // namespace orrery

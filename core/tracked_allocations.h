@@ -26,8 +26,8 @@ inline constexpr uint64_t kChunkedPointerListCapacity =
     uint64_t{kChunkedPointerListChunkCount} * kChunkedPointerListChunkEntries;  // 262144
 
 struct ChunkedPointerList {
-  std::atomic<void**> chunks[kChunkedPointerListChunkCount];
-  std::atomic<uint64_t> count;  // entries claimed (never above the capacity once appends finish)
+    std::atomic<void**> chunks[kChunkedPointerListChunkCount];
+    std::atomic<uint64_t> count;  // entries claimed (never above the capacity once appends finish)
 };
 
 // Stores the value at the next free index. Returns false, storing nothing,

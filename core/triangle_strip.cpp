@@ -45,7 +45,11 @@ uint32_t TriangleStrip_CountTriangles16(const uint16_t* indices, uint32_t count)
 uint32_t TriangleStrip_CountTriangles32(const uint32_t* indices, uint32_t count) {
     return CountTriangles(indices, count);
 }
-void TriangleStrip_ToList16(const uint16_t* indices, uint32_t count, uint32_t* output) { ToList(indices, count, output); }
-void TriangleStrip_ToList32(const uint32_t* indices, uint32_t count, uint32_t* output) { ToList(indices, count, output); }
+void TriangleStrip_ToList16(const uint16_t* indices, uint32_t count, uint32_t* output) {
+    ToList(indices, count, output);
+}
+void TriangleStrip_ToList32(const uint32_t* indices, uint32_t count, uint32_t* output) {
+    ToList(indices, count, output);
+}
 
 }  // namespace orrery

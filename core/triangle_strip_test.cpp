@@ -31,13 +31,13 @@ TEST_P(TriangleStripTest, BothWidthsExpandAndCountAlike) {
     EXPECT_EQ(out16, c.list);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strips, TriangleStripTest,
-    ::testing::Values(StripCase{{0, 1}, {}}, StripCase{{}, {}}, StripCase{{0, 1, 2, 3}, {0, 1, 2, 2, 1, 3}},
-                      StripCase{{5, 6, 7, 8, 9}, {5, 6, 7, 7, 6, 8, 7, 8, 9}},
-                      // Degenerate triangles drop out but keep their positions.
-                      StripCase{{0, 1, 2, 2, 3, 4}, {0, 1, 2, 3, 2, 4}},
-                      StripCase{{65535, 1, 65535, 2}, {65535, 1, 2}}));
+INSTANTIATE_TEST_SUITE_P(Strips, TriangleStripTest,
+                         ::testing::Values(StripCase{{0, 1}, {}}, StripCase{{}, {}},
+                                           StripCase{{0, 1, 2, 3}, {0, 1, 2, 2, 1, 3}},
+                                           StripCase{{5, 6, 7, 8, 9}, {5, 6, 7, 7, 6, 8, 7, 8, 9}},
+                                           // Degenerate triangles drop out but keep their positions.
+                                           StripCase{{0, 1, 2, 2, 3, 4}, {0, 1, 2, 3, 2, 4}},
+                                           StripCase{{65535, 1, 65535, 2}, {65535, 1, 2}}));
 
 }  // namespace
 }  // namespace orrery

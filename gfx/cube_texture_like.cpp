@@ -21,7 +21,8 @@ CubeTextureLike* CubeTextureLike_Construct(void* memory, uint16_t label) {
 }
 
 CubeTextureLike* CubeTextureLike_Create(uint16_t label) {
-    return CubeTextureLike_Construct(MemoryLabel_Allocate(kCubeTextureLikeSize, 8, label, __FILE__, 15), label);
+    return CubeTextureLike_Construct(MemoryLabel_Allocate(kCubeTextureLikeSize, 8, label, __FILE__, 15),
+                                     label);
 }
 
 void CubeTextureLike_Destroy(CubeTextureLike* object) {

@@ -28,8 +28,7 @@ void DeviceObjectTable_Set(uint32_t index, DeviceObject* object) {
     const uint64_t old = table.count;
     if (index >= old) {
         LabeledArray_Resize(table, uint64_t{index} + 1);
-        for (uint64_t i = old; i < table.count; ++i)
-            table[i] = nullptr;
+        for (uint64_t i = old; i < table.count; ++i) table[i] = nullptr;
     }
     table[index] = object;
 }
@@ -37,8 +36,7 @@ void DeviceObjectTable_Set(uint32_t index, DeviceObject* object) {
 void DeviceObjectTable_Clear() { LabeledArray_FreeAndReset(Table()); }
 
 void RefCountedRecordSet_Release(RefCountedRecordSet* holder) {
-    if (holder->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
+    if (holder->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     for (DeviceResourceRecord& record : holder->records) {
         MemoryLabel_Release(record.first, kDeviceRecordBlockLabel, __FILE__, 899);
         record.first = nullptr;

@@ -29,8 +29,8 @@ void DeviceObjectTable_Set(uint32_t index, DeviceObject* object);
 void DeviceObjectTable_Clear();
 
 struct DeviceResourceRecord {
-    void* first;   // owned, label 2
-    void* second;  // owned, label 2
+    void* first;                             // owned, label 2
+    void* second;                            // owned, label 2
     const ResourceDescription* description;  // optional
     uint32_t deviceIndex;
 };

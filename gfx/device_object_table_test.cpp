@@ -34,8 +34,8 @@ TEST(RefCountedRecordSet, LastReleaseHandsDescriptionsBack) {
     new (&holder->records) LabeledArray<DeviceResourceRecord>();
     LabeledArray_Init(holder->records, 311);
     for (uint32_t index : {3u, 9u}) {  // 9: past the table, no device
-        DeviceResourceRecord r{MemoryLabel_Allocate(8, 8, 2, __FILE__, 1), MemoryLabel_Allocate(8, 8, 2, __FILE__, 2),
-                               &description, index};
+        DeviceResourceRecord r{MemoryLabel_Allocate(8, 8, 2, __FILE__, 1),
+                               MemoryLabel_Allocate(8, 8, 2, __FILE__, 2), &description, index};
         LabeledArray_PushBack(holder->records, r);
     }
     RefCountedRecordSet_Release(holder);

@@ -42,14 +42,15 @@ bool InFlight(const ReadbackRequestNode* node) {
 }
 
 // Steps 2 to 5 of a request, after its size was checked.
-void Issue(ReadbackRequestList* list, ReadbackHandle* out, uint64_t size, const ReadbackUserMemory* userMemory,
-           const auto& setSource) {
+void Issue(ReadbackRequestList* list, ReadbackHandle* out, uint64_t size,
+           const ReadbackUserMemory* userMemory, const auto& setSource) {
     *out = {nullptr, 0};
     if (size == 0) return;
     if (userMemory != nullptr && userMemory->pointer != nullptr && userMemory->size < size) {
         std::string message;
         FormatString(message, "Readback needs %llu bytes but the destination holds only %llu",
-                     static_cast<unsigned long long>(size), static_cast<unsigned long long>(userMemory->size));
+                     static_cast<unsigned long long>(size),
+                     static_cast<unsigned long long>(userMemory->size));
         LogReport_Simple(message.c_str(), __FILE__, __LINE__);
         return;
     }
@@ -90,8 +91,9 @@ void ReadbackRequest_CreateForBuffer(ReadbackRequestList* list, ReadbackHandle* 
     });
 }
 
-void ReadbackRequest_CreateForTexture(ReadbackRequestList* list, ReadbackHandle* out, const GpuTexture* texture,
-                                      const ReadbackRegion& region, const ReadbackUserMemory* userMemory) {
+void ReadbackRequest_CreateForTexture(ReadbackRequestList* list, ReadbackHandle* out,
+                                      const GpuTexture* texture, const ReadbackRegion& region,
+                                      const ReadbackUserMemory* userMemory) {
     const uint64_t size = ReadbackTextureRegion_Size(texture, region);
     Issue(list, out, size, userMemory,
           [&](ReadbackPayload* payload) { ReadbackPayload_SetTextureRegion(payload, texture, region); });
@@ -104,7 +106,8 @@ ReadbackRequestNode* ReadbackRequest_TakeNode(ReadbackRequestList* list) {
         return NodeOf(last);
     }
     // Nodes are never freed, only recycled.
-    void* block = MemoryLabel_Allocate(sizeof(ReadbackRequestNode), 8, kReadbackNodeLabel, __FILE__, __LINE__);
+    void* block =
+        MemoryLabel_Allocate(sizeof(ReadbackRequestNode), 8, kReadbackNodeLabel, __FILE__, __LINE__);
     std::memset(block, 0, sizeof(ReadbackRequestNode));
     auto* node = static_cast<ReadbackRequestNode*>(block);
     node->links.next = node->links.previous = &node->links;

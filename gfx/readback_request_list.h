@@ -61,8 +61,9 @@ bool ReadbackHandle_IsValid(const ReadbackHandle& handle);
 void ReadbackRequest_CreateForBuffer(ReadbackRequestList* list, ReadbackHandle* out, const GpuBuffer* buffer,
                                      uint64_t bufferSize, uint64_t byteCount, uint64_t byteOffset,
                                      const ReadbackUserMemory* userMemory);
-void ReadbackRequest_CreateForTexture(ReadbackRequestList* list, ReadbackHandle* out, const GpuTexture* texture,
-                                      const ReadbackRegion& region, const ReadbackUserMemory* userMemory);
+void ReadbackRequest_CreateForTexture(ReadbackRequestList* list, ReadbackHandle* out,
+                                      const GpuTexture* texture, const ReadbackRegion& region,
+                                      const ReadbackUserMemory* userMemory);
 ReadbackRequestNode* ReadbackRequest_TakeNode(ReadbackRequestList* list);
 void ReadbackRequest_Complete(ReadbackRequestNode* node);
 void ReadbackRequest_Recycle(ReadbackRequestList* list, ReadbackRequestNode* node);

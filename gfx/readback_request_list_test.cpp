@@ -27,7 +27,8 @@ class ReadbackRequestListTest : public ::testing::Test {
 protected:
     ReadbackRequestListTest() {
         previousDevice = SetGraphicsDevice(&device);
-        previousLog = LogReport_SetHandler([](const LogRecord&, void* user) { ++*static_cast<int*>(user); }, &errors);
+        previousLog =
+            LogReport_SetHandler([](const LogRecord&, void* user) { ++*static_cast<int*>(user); }, &errors);
         ReadbackRequestList_Init(&list);
         g_calls = &calls;
         uint8_t bytes[256];
@@ -83,7 +84,8 @@ TEST_F(ReadbackRequestListTest, RequestCompletesOnceThenGoesStale) {
     EXPECT_EQ(calls.order, (std::vector<std::string>{"complete 5", "release 5"}));
     EXPECT_EQ(calls.completed.node, handle.node);
     EXPECT_EQ(calls.completed.version, handle.version);
-    EXPECT_EQ(static_cast<const uint8_t*>(handle.node->payload.destination)[0], 16);  // inline area holds the data
+    EXPECT_EQ(static_cast<const uint8_t*>(handle.node->payload.destination)[0],
+              16);  // inline area holds the data
     EXPECT_TRUE(ReadbackHandle_IsValid(handle));
 
     ReadbackRequestList_UpdateList(&list);

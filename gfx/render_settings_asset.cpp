@@ -52,7 +52,8 @@ RenderSettingsAsset::~RenderSettingsAsset() {
 void RenderSettingsAsset_Construct(void* memory, uint16_t label) { new (memory) RenderSettingsAsset(label); }
 
 RenderSettingsAsset* RenderSettingsAsset_Create(uint16_t label) {
-    void* memory = MemoryLabel_Allocate(sizeof(RenderSettingsAsset), 8, label, __FILE__, kRenderSettingsAllocLine);
+    void* memory =
+        MemoryLabel_Allocate(sizeof(RenderSettingsAsset), 8, label, __FILE__, kRenderSettingsAllocLine);
     RenderSettingsAsset_Construct(memory, label);
     return static_cast<RenderSettingsAsset*>(memory);
 }

@@ -97,12 +97,13 @@ void RenderSettingsAsset_RemapEntry(RenderSettingsAsset* asset, RemapContext* co
 
 // Shared pieces, also used by other classes.
 void TypedObjectRef_SchemaNodes(SchemaTreeWriter* writer, const TypedObjectRef* slot, const char* name);
-void ObjectRefVector_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<int32_t>* array, const char* name,
-                                 uint32_t flags);
+void ObjectRefVector_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<int32_t>* array,
+                                 const char* name, uint32_t flags);
 void ObjectRefVector_BinaryRead(BinaryStreamReader* reader, LabeledArray<int32_t>& array);
 void ObjectRef_SchemaNodesTypeA(SchemaTreeWriter* writer, const int32_t* reference, const char* name);
 void ObjectRef_SchemaNodesTypeB(SchemaTreeWriter* writer, const int32_t* reference, const char* name);
-void ObjectRefField_RemapWithFlags(RemapContext* context, int32_t* reference, const char* name, uint32_t flags);
+void ObjectRefField_RemapWithFlags(RemapContext* context, int32_t* reference, const char* name,
+                                   uint32_t flags);
 void ObjectRefArray_ResizeZeroFill(LabeledArray<int32_t>& array, int64_t n);
 void LevelRecord_SchemaTransfer(SchemaTreeWriter* writer, const LevelRecord* record, const char* name);
 void LevelRecord_BinaryRead(BinaryStreamReader* reader, LevelRecord* record);

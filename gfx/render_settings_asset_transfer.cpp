@@ -20,8 +20,8 @@ constexpr const char* kTypedRefTypeName = "TypedObjectRef";
 constexpr const char* kLevelTypeName = "LevelRecord";
 constexpr const char* kMaskSetTypeName = "MaskSetEntry";
 constexpr const char* kMaskTypeName = "WordMask64";
-constexpr const char* kModeRefNames[kRenderSettingsModeSlots] = {"modeRef0", "modeRef1", "modeRef2", "modeRef3",
-                                                                  "modeRef4", "modeRef5", "modeRef6"};
+constexpr const char* kModeRefNames[kRenderSettingsModeSlots] = {
+    "modeRef0", "modeRef1", "modeRef2", "modeRef3", "modeRef4", "modeRef5", "modeRef6"};
 constexpr const char* kLevelNames[3] = {"levelLow", "levelMedium", "levelHigh"};
 constexpr const char* kLevelModeNames[3] = {"levelModeA", "levelModeB", "levelModeC"};
 constexpr const char* kLevelFlagNames[4] = {"levelFlag0", "levelFlag1", "levelFlag2", "levelFlag3"};
@@ -69,10 +69,13 @@ void TypedObjectRef_SchemaNodes(SchemaTreeWriter* w, const TypedObjectRef* slot,
 
 void ObjectRefVector_SchemaNodes(SchemaTreeWriter* w, const LabeledArray<int32_t>* array, const char* name,
                                  uint32_t flags) {
-    SchemaTree_ArrayField(w, name, schema_type::kVector, array, [](SchemaTreeWriter* sw) {
-        const int32_t scratch = 0;
-        RefNode(sw, &scratch, kSchemaArrayDataName, kRefTypeA);
-    }, flags);
+    SchemaTree_ArrayField(
+        w, name, schema_type::kVector, array,
+        [](SchemaTreeWriter* sw) {
+            const int32_t scratch = 0;
+            RefNode(sw, &scratch, kSchemaArrayDataName, kRefTypeA);
+        },
+        flags);
 }
 
 void ObjectRefArray_ResizeZeroFill(LabeledArray<int32_t>& array, int64_t n) {
@@ -149,7 +152,8 @@ void WordArray_ResizeZeroFill(LabeledArray<uint32_t>& array, int64_t n) {
 
 void WordArray_BinaryRead(BinaryStreamReader* r, LabeledArray<uint32_t>& array) {
     BinaryStreamReader_ReadPlainArray<uint32_t>(
-        r, [&](size_t n) { WordArray_ResizeZeroFill(array, static_cast<int64_t>(n)); }, [&] { return array.data; });
+        r, [&](size_t n) { WordArray_ResizeZeroFill(array, static_cast<int64_t>(n)); },
+        [&] { return array.data; });
 }
 
 void WordMask64_BinaryRead(BinaryStreamReader* r, WordMask64* mask) {
@@ -183,7 +187,8 @@ void MaskSetVector_BinaryRead(BinaryStreamReader* r, LabeledArray<MaskSetEntry>&
 
 void RenderSettingsAsset_SchemaTransfer(RenderSettingsAsset* a, SchemaTreeWriter* w) {
     SchemaTreeWriter_Current(w).version = kRenderSettingsAssetVersion;
-    for (int slot : kRenderSettingsSlotOrder) TypedObjectRef_SchemaNodes(w, &a->modeRefs[slot], kModeRefNames[slot]);
+    for (int slot : kRenderSettingsSlotOrder)
+        TypedObjectRef_SchemaNodes(w, &a->modeRefs[slot], kModeRefNames[slot]);
     Node(w, "defaultMode", a->defaultMode);
     ObjectRefVector_SchemaNodes(w, &a->objectList, "objectList", 0);
     SchemaTree_ArrayField(w, "extraList", schema_type::kVector, &a->extraList, [](SchemaTreeWriter* sw) {
@@ -266,12 +271,14 @@ const char* g_RenderSettingsAssetTypeName = kRenderSettingsAssetTypeName;
 
 namespace {
 using Entries = ClassTransferEntries<RenderSettingsAsset, &g_RenderSettingsAssetTypeName,
-                                     RenderSettingsAsset_SchemaTransfer, nullptr, RenderSettingsAsset_BinaryRead,
-                                     nullptr>;
+                                     RenderSettingsAsset_SchemaTransfer, nullptr,
+                                     RenderSettingsAsset_BinaryRead, nullptr>;
 }  // namespace
 
 void RenderSettingsAsset_SchemaEntry(RenderSettingsAsset* a, SchemaTreeWriter* w) { Entries::Schema(a, w); }
-void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* a, BinaryStreamReader* r) { Entries::BinaryRead(a, r); }
+void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* a, BinaryStreamReader* r) {
+    Entries::BinaryRead(a, r);
+}
 void RenderSettingsAsset_RemapEntry(RenderSettingsAsset* a, RemapContext* context) {
     RenderSettingsAsset_RemapTransfer(a, context);
 }

@@ -46,17 +46,24 @@ std::vector<uint8_t> AssetBytes(std::vector<uint32_t> maskWords, uint8_t apply, 
                                 int32_t objectListCount = 0) {
     Stream s;
     for (int i = 0; i < 7; ++i) s.Put(int32_t{10 + i}).Ref();
-    s.Put(int32_t{3});                    // defaultMode
-    s.Put(objectListCount);               // objectList
+    s.Put(int32_t{3});       // defaultMode
+    s.Put(objectListCount);  // objectList
     for (int i = 0; i < objectListCount; ++i) s.Ref();
-    s.Put(int32_t{0});                    // extraList
-    s.Put(int32_t{-5}).Ref().Ref();       // indexA, refA, refB
+    s.Put(int32_t{0});                                // extraList
+    s.Put(int32_t{-5}).Ref().Ref();                   // indexA, refA, refB
     s.Put(int32_t{6}).Put(1.0f).Put(2.0f).Put(3.0f);  // valueB, vectorValue
-    for (int i = 0; i < 3; ++i) s.Put(int32_t{i}).Put(int32_t{i + 1}).Put(int32_t{i + 2}).Put(uint8_t{1}).Put(uint8_t{0}).Put(uint8_t{1}).Put(uint8_t{0});
+    for (int i = 0; i < 3; ++i)
+        s.Put(int32_t{i})
+            .Put(int32_t{i + 1})
+            .Put(int32_t{i + 2})
+            .Put(uint8_t{1})
+            .Put(uint8_t{0})
+            .Put(uint8_t{1})
+            .Put(uint8_t{0});
     s.Put(int32_t{1}).Put(int32_t{77}).Words(maskWords).Words({}).Words({5}).Align();  // one mask set
     s.Put(apply).Put(apply2).Align();
-    s.Put(uint8_t{1}).Align();            // flagG
-    s.Ref().Put(int32_t{9});              // refC, modeC
+    s.Put(uint8_t{1}).Align();  // flagG
+    s.Ref().Put(int32_t{9});    // refC, modeC
     s.Put(uint8_t{1}).Align().Put(uint8_t{1}).Align();
     return s.w.Bytes();
 }

@@ -20,31 +20,31 @@ namespace {
 constexpr float kTexelSizeNumerator = 1.0f;
 
 void Report(int32_t kind, int32_t instanceId, const std::string& message) {
-  Gfx_Report(kind, instanceId, message);
+    Gfx_Report(kind, instanceId, message);
 }
 
 std::string NameOf(const RenderTargetTexture* texture) { return Gfx_ObjectName(texture); }
 
 // Refuses an edit once a surface exists; true when refused.
 bool RefusedAfterCreation(RenderTargetTexture* texture, const char* what) {
-  if (!texture->HasSurfaces()) return false;
-  Report(kLogKindError, texture->instanceId,
-         std::string("Setting ") + what + " of render texture " + NameOf(texture) +
-             " is not supported after its surfaces were created; release them first");
-  return true;
+    if (!texture->HasSurfaces()) return false;
+    Report(kLogKindError, texture->instanceId,
+           std::string("Setting ") + what + " of render texture " + NameOf(texture) +
+               " is not supported after its surfaces were created; release them first");
+    return true;
 }
 
 // Sizes come from scripts too: a negative one is refused.
 bool RefusedNegative(RenderTargetTexture* texture, int32_t value, const char* what) {
-  if (value >= 0) return false;
-  Report(kLogKindError, texture->instanceId,
-         std::string("Render texture ") + NameOf(texture) + " cannot take a negative " + what + " (" +
-             std::to_string(value) + ")");
-  return true;
+    if (value >= 0) return false;
+    Report(kLogKindError, texture->instanceId,
+           std::string("Render texture ") + NameOf(texture) + " cannot take a negative " + what + " (" +
+               std::to_string(value) + ")");
+    return true;
 }
 
 void Notify(RenderTargetTexture* texture) {
-  if (texture->instanceId != 0 && ChangeTrackingEnabled != 0) ChangeNotify_Fire(texture);
+    if (texture->instanceId != 0 && ChangeTrackingEnabled != 0) ChangeNotify_Fire(texture);
 }
 
 bool Mipmapped(const RenderTargetTexture* texture) { return (texture->desc.flags & kRtFlagMipmapped) != 0; }
@@ -52,17 +52,17 @@ bool Mipmapped(const RenderTargetTexture* texture) { return (texture->desc.flags
 // The common flag setter: equal bit nothing, refused after creation, else set
 // or cleared.
 void SetFlag(RenderTargetTexture* texture, uint32_t bit, bool value, const char* what) {
-  if (((texture->desc.flags & bit) != 0) == value) return;
-  if (RefusedAfterCreation(texture, what)) return;
-  texture->desc.flags = value ? texture->desc.flags | bit : texture->desc.flags & ~bit;
+    if (((texture->desc.flags & bit) != 0) == value) return;
+    if (RefusedAfterCreation(texture, what)) return;
+    texture->desc.flags = value ? texture->desc.flags | bit : texture->desc.flags & ~bit;
 }
 
 // Equal value nothing, refused after creation, else stored.
 template <class T>
 void SetField(RenderTargetTexture* texture, T* field, T value, const char* what) {
-  if (*field == value) return;
-  if (RefusedAfterCreation(texture, what)) return;
-  *field = value;
+    if (*field == value) return;
+    if (RefusedAfterCreation(texture, what)) return;
+    *field = value;
 }
 
 uint32_t DeviceDefaultDepthFormat() { return GetGraphicsDeviceCapabilities().defaultDepthFormat; }
@@ -70,262 +70,273 @@ uint32_t DeviceDefaultDepthFormat() { return GetGraphicsDeviceCapabilities().def
 DeviceCapabilities CurrentCapabilities() { return GetGraphicsDeviceCapabilities(); }
 
 int32_t HighestBit(uint32_t value) {
-  int32_t bit = -1;
-  while (value != 0) {
-    value >>= 1;
-    ++bit;
-  }
-  return bit;
+    int32_t bit = -1;
+    while (value != 0) {
+        value >>= 1;
+        ++bit;
+    }
+    return bit;
 }
 
 }  // namespace
 
-ClassRecord g_RenderTargetTextureClass{nullptr, nullptr, "RenderTexture", "", "", 0, 0, kClassIndexUnassigned, 1,
-                                       {},      {},      nullptr, 0};
+ClassRecord g_RenderTargetTextureClass{
+    nullptr, nullptr, "RenderTexture", "", "", 0, 0, kClassIndexUnassigned, 1, {}, {}, nullptr, 0};
 
 RenderTargetTextureDesc RenderTargetTextureDesc_Default() {
-  RenderTargetTextureDesc desc;
-  desc.depthFormat = static_cast<int32_t>(DeviceDefaultDepthFormat());
-  return desc;
+    RenderTargetTextureDesc desc;
+    desc.depthFormat = static_cast<int32_t>(DeviceDefaultDepthFormat());
+    return desc;
 }
 
 RenderTargetTexture::RenderTargetTexture(uint16_t label) : TextureBase(label) {
-  for (int32_t& mode : sampler.wrap) mode = 1;
-  resolvedDepthTextureId = TextureIdPool_Take();
+    for (int32_t& mode : sampler.wrap) mode = 1;
+    resolvedDepthTextureId = TextureIdPool_Take();
 }
 
 RenderTargetTexture::~RenderTargetTexture() {
-  RenderTargetTexture_DestroySurfaces(this);
-  TextureIdPool_Return(resolvedDepthTextureId);
-  if (stencilViewId != 0) TextureIdPool_Return(stencilViewId);
-  if (multisampleColorId != 0) TextureIdPool_Return(multisampleColorId);
+    RenderTargetTexture_DestroySurfaces(this);
+    TextureIdPool_Return(resolvedDepthTextureId);
+    if (stencilViewId != 0) TextureIdPool_Return(stencilViewId);
+    if (multisampleColorId != 0) TextureIdPool_Return(multisampleColorId);
 }
 
 const ClassRecord* RenderTargetTexture::ClassDescriptor() const { return &g_RenderTargetTextureClass; }
 
 bool RenderTargetFormats_IsDepthOnly(int32_t colorFormat, int32_t depthFormat) {
-  return colorFormat == 0 && TextureFormat_IsDepth(static_cast<uint32_t>(depthFormat));
+    return colorFormat == 0 && TextureFormat_IsDepth(static_cast<uint32_t>(depthFormat));
 }
 
-bool RenderTargetTexture::IsDepthOnly() const { return RenderTargetFormats_IsDepthOnly(desc.colorFormat, desc.depthFormat); }
+bool RenderTargetTexture::IsDepthOnly() const {
+    return RenderTargetFormats_IsDepthOnly(desc.colorFormat, desc.depthFormat);
+}
 
 int32_t RenderTargetTexture::GetSliceCount() const {
-  switch (desc.dimension) {
-    case 3: case 5: case 6: return desc.volumeDepth;
-    case 4: return 6;
-    default: return 1;
-  }
+    switch (desc.dimension) {
+        case 3:
+        case 5:
+        case 6:
+            return desc.volumeDepth;
+        case 4:
+            return 6;
+        default:
+            return 1;
+    }
 }
 
 const RenderSurface* RenderTargetTexture::MainSurface() const {
-  if (IsDepthOnly()) return depthResolveSurface != nullptr ? depthResolveSurface : depthSurface;
-  return colorResolveSurface != nullptr ? colorResolveSurface : colorSurface;
+    if (IsDepthOnly()) return depthResolveSurface != nullptr ? depthResolveSurface : depthSurface;
+    return colorResolveSurface != nullptr ? colorResolveSurface : colorSurface;
 }
 
 void RenderTargetTexture::UpdateSampler() {
-  const RenderSurface* main = MainSurface();
-  if (!HasSurfaces() || main == nullptr) return;
-  SamplerSettings6 settings = sampler;
-  if (IsDepthOnly() || depthSampleable != 0) settings.samplerLevel = 0;
-  const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
-  const uint32_t format = static_cast<uint32_t>(main->format);
-  // Filtering needs capability bit 1 of the sampled format; a depth-only
-  // texture compared in the shader asks the depth-sampling byte instead.
-  const bool filterable = IsDepthOnly() && desc.depthSamplingMode == 0
-                              ? caps.depthSamplingModes != 0
-                              : (caps.formatCaps[format < kTextureFormatCount ? format : 0] & 2u) != 0;
-  if (!filterable) settings.filterMode = 0;
-  const bool npot = (desc.width & (desc.width - 1)) != 0 || (desc.height & (desc.height - 1)) != 0;
-  Texture_ApplySamplerStateCurrentDevice(settings, main->deviceTexture, desc.dimension, mipCount > 1 ? 1 : 0, 0, 2,
-                                         npot ? 1 : 0);
+    const RenderSurface* main = MainSurface();
+    if (!HasSurfaces() || main == nullptr) return;
+    SamplerSettings6 settings = sampler;
+    if (IsDepthOnly() || depthSampleable != 0) settings.samplerLevel = 0;
+    const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
+    const uint32_t format = static_cast<uint32_t>(main->format);
+    // Filtering needs capability bit 1 of the sampled format; a depth-only
+    // texture compared in the shader asks the depth-sampling byte instead.
+    const bool filterable = IsDepthOnly() && desc.depthSamplingMode == 0
+                                ? caps.depthSamplingModes != 0
+                                : (caps.formatCaps[format < kTextureFormatCount ? format : 0] & 2u) != 0;
+    if (!filterable) settings.filterMode = 0;
+    const bool npot = (desc.width & (desc.width - 1)) != 0 || (desc.height & (desc.height - 1)) != 0;
+    Texture_ApplySamplerStateCurrentDevice(settings, main->deviceTexture, desc.dimension,
+                                           mipCount > 1 ? 1 : 0, 0, 2, npot ? 1 : 0);
 }
 
 RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label) {
-  return new (memory) RenderTargetTexture(label);
+    return new (memory) RenderTargetTexture(label);
 }
 
 EngineObject* RenderTargetTexture_Create(uint16_t label, int /*mode*/) {
-  void* memory = MemoryLabel_Allocate(sizeof(RenderTargetTexture), 8, label, __FILE__, 15);
-  return RenderTargetTexture_Construct(memory, label);
+    void* memory = MemoryLabel_Allocate(sizeof(RenderTargetTexture), 8, label, __FILE__, 15);
+    return RenderTargetTexture_Construct(memory, label);
 }
 
 // --- Editing.
 
 void RenderTargetTexture_SetWidth(RenderTargetTexture* texture, int32_t width) {
-  if (RefusedAfterCreation(texture, "the width") || RefusedNegative(texture, width, "width")) return;
-  texture->desc.width = width;
-  Texture_UpdateTexelSize(texture, Mipmapped(texture));
-  Notify(texture);
+    if (RefusedAfterCreation(texture, "the width") || RefusedNegative(texture, width, "width")) return;
+    texture->desc.width = width;
+    Texture_UpdateTexelSize(texture, Mipmapped(texture));
+    Notify(texture);
 }
 
 void RenderTargetTexture_SetHeight(RenderTargetTexture* texture, int32_t height) {
-  if (RefusedAfterCreation(texture, "the height") || RefusedNegative(texture, height, "height")) return;
-  texture->desc.height = height;
-  Texture_UpdateTexelSize(texture, Mipmapped(texture));
-  Notify(texture);
+    if (RefusedAfterCreation(texture, "the height") || RefusedNegative(texture, height, "height")) return;
+    texture->desc.height = height;
+    Texture_UpdateTexelSize(texture, Mipmapped(texture));
+    Notify(texture);
 }
 
 void RenderTargetTexture_SetMipCount(RenderTargetTexture* texture, int32_t mipCount) {
-  if (RefusedAfterCreation(texture, "the mip count")) return;
-  texture->desc.mipCount = mipCount == 0 ? -1 : mipCount;
-  Texture_UpdateTexelSize(texture, Mipmapped(texture));
-  Notify(texture);
+    if (RefusedAfterCreation(texture, "the mip count")) return;
+    texture->desc.mipCount = mipCount == 0 ? -1 : mipCount;
+    Texture_UpdateTexelSize(texture, Mipmapped(texture));
+    Notify(texture);
 }
 
 void RenderTargetTexture_SetMipmapped(RenderTargetTexture* texture, bool mipmapped) {
-  if (RefusedAfterCreation(texture, "the mip flag")) return;
-  texture->desc.flags = mipmapped ? texture->desc.flags | kRtFlagMipmapped : texture->desc.flags & ~kRtFlagMipmapped;
-  Texture_UpdateTexelSize(texture, mipmapped);
-  Notify(texture);
+    if (RefusedAfterCreation(texture, "the mip flag")) return;
+    texture->desc.flags =
+        mipmapped ? texture->desc.flags | kRtFlagMipmapped : texture->desc.flags & ~kRtFlagMipmapped;
+    Texture_UpdateTexelSize(texture, mipmapped);
+    Notify(texture);
 }
 
 void RenderTargetTexture_SetSampleCount(RenderTargetTexture* texture, int32_t sampleCount) {
-  if (sampleCount < 1) {
-    Report(kLogKindError, texture->instanceId,
-           "Render texture sample count must be at least 1, not " + std::to_string(sampleCount));
-    return;
-  }
-  SetField(texture, &texture->desc.sampleCount, sampleCount, "the sample count");
+    if (sampleCount < 1) {
+        Report(kLogKindError, texture->instanceId,
+               "Render texture sample count must be at least 1, not " + std::to_string(sampleCount));
+        return;
+    }
+    SetField(texture, &texture->desc.sampleCount, sampleCount, "the sample count");
 }
 
 void RenderTargetTexture_SetVolumeDepth(RenderTargetTexture* texture, int32_t volumeDepth) {
-  if (RefusedNegative(texture, volumeDepth, "volume depth")) return;
-  SetField(texture, &texture->desc.volumeDepth, volumeDepth, "the volume depth");
+    if (RefusedNegative(texture, volumeDepth, "volume depth")) return;
+    SetField(texture, &texture->desc.volumeDepth, volumeDepth, "the volume depth");
 }
 
 void RenderTargetTexture_SetColorFormat(RenderTargetTexture* texture, int32_t format) {
-  const uint32_t code = static_cast<uint32_t>(format);
-  if (code >= kTextureFormatCount || (code >= 142 && code <= 144)) {
-    Report(kLogKindError, 0, "Invalid render texture colour format " + std::to_string(format));
-    return;
-  }
-  if (TextureFormat_IsDepthOrStencil(code)) {
-    Report(kLogKindError, 0,
-           std::string("A depth or stencil format (") + TextureFormatName(code) + ", " + std::to_string(format) +
-               ") cannot be a render texture colour format");
-    return;
-  }
-  if (RefusedAfterCreation(texture, "the colour format")) return;
-  texture->desc.colorFormat = format;
+    const uint32_t code = static_cast<uint32_t>(format);
+    if (code >= kTextureFormatCount || (code >= 142 && code <= 144)) {
+        Report(kLogKindError, 0, "Invalid render texture colour format " + std::to_string(format));
+        return;
+    }
+    if (TextureFormat_IsDepthOrStencil(code)) {
+        Report(kLogKindError, 0,
+               std::string("A depth or stencil format (") + TextureFormatName(code) + ", " +
+                   std::to_string(format) + ") cannot be a render texture colour format");
+        return;
+    }
+    if (RefusedAfterCreation(texture, "the colour format")) return;
+    texture->desc.colorFormat = format;
 }
 
 void RenderTargetTexture_SetDepthFormat(RenderTargetTexture* texture, int32_t format) {
-  const uint32_t code = static_cast<uint32_t>(format);
-  if (format != 0 && (code >= kTextureFormatCount || !TextureFormat_IsDepthOrStencil(code))) {
-    Report(kLogKindError, 0, "Format " + std::to_string(format) + " is not a depth or stencil format");
-    return;
-  }
-  SetField(texture, &texture->desc.depthFormat, format, "the depth format");
+    const uint32_t code = static_cast<uint32_t>(format);
+    if (format != 0 && (code >= kTextureFormatCount || !TextureFormat_IsDepthOrStencil(code))) {
+        Report(kLogKindError, 0, "Format " + std::to_string(format) + " is not a depth or stencil format");
+        return;
+    }
+    SetField(texture, &texture->desc.depthFormat, format, "the depth format");
 }
 
 void RenderTargetTexture_SetDimension(RenderTargetTexture* texture, int32_t dimension) {
-  if (dimension < 2 || dimension > 6) {
-    Report(kLogKindError, texture->instanceId,
-           "Invalid dimension " + std::to_string(dimension) + " for render texture " + NameOf(texture));
-    return;
-  }
-  SetField(texture, &texture->desc.dimension, dimension, "the dimension");
+    if (dimension < 2 || dimension > 6) {
+        Report(kLogKindError, texture->instanceId,
+               "Invalid dimension " + std::to_string(dimension) + " for render texture " + NameOf(texture));
+        return;
+    }
+    SetField(texture, &texture->desc.dimension, dimension, "the dimension");
 }
 
 void RenderTargetTexture_SetDepthSamplingMode(RenderTargetTexture* texture, int32_t mode) {
-  if (texture->desc.depthSamplingMode == mode) return;
-  if (texture->HasSurfaces() && texture->desc.depthSamplingMode == kDepthSamplingNone) {
-    Report(kLogKindWarning, texture->instanceId,
-           "The depth surface of render texture " + NameOf(texture) +
-               " was created unsampled; its depth sampling mode cannot change until it is released");
-    return;
-  }
-  texture->desc.depthSamplingMode = mode;
-  texture->UpdateSampler();
+    if (texture->desc.depthSamplingMode == mode) return;
+    if (texture->HasSurfaces() && texture->desc.depthSamplingMode == kDepthSamplingNone) {
+        Report(kLogKindWarning, texture->instanceId,
+               "The depth surface of render texture " + NameOf(texture) +
+                   " was created unsampled; its depth sampling mode cannot change until it is released");
+        return;
+    }
+    texture->desc.depthSamplingMode = mode;
+    texture->UpdateSampler();
 }
 
 void RenderTargetTexture_SetUsageMode(RenderTargetTexture* texture, int32_t mode) {
-  SetField(texture, &texture->desc.usageMode, mode, "the usage mode");
+    SetField(texture, &texture->desc.usageMode, mode, "the usage mode");
 }
 
 void RenderTargetTexture_SetSurfaceHintMask(RenderTargetTexture* texture, uint32_t mask) {
-  SetField(texture, &texture->desc.surfaceHintMask, mask, "the surface hints");
+    SetField(texture, &texture->desc.surfaceHintMask, mask, "the surface hints");
 }
 
 void RenderTargetTexture_SetDescFlagBit1(RenderTargetTexture* texture, bool value) {
-  SetFlag(texture, kRtFlagAutoMips, value, "automatic mip generation");
+    SetFlag(texture, kRtFlagAutoMips, value, "automatic mip generation");
 }
 
 void RenderTargetTexture_SetDescFlagBit2(RenderTargetTexture* texture, bool value) {
-  SetFlag(texture, kRtFlagSrgb, value, "sRGB reads");
-  const TextureFormatDescriptor& entry = TextureFormatTable_Entry(static_cast<uint32_t>(texture->desc.colorFormat));
-  texture->desc.colorFormat = static_cast<int32_t>(value ? entry.relatedFormatA : entry.relatedFormatB);
+    SetFlag(texture, kRtFlagSrgb, value, "sRGB reads");
+    const TextureFormatDescriptor& entry =
+        TextureFormatTable_Entry(static_cast<uint32_t>(texture->desc.colorFormat));
+    texture->desc.colorFormat = static_cast<int32_t>(value ? entry.relatedFormatA : entry.relatedFormatB);
 }
 
 void RenderTargetTexture_SetFlagBit3(RenderTargetTexture* texture) {
-  if ((texture->desc.flags & kRtFlagBit3) != 0) return;
-  if (RefusedAfterCreation(texture, "flag 0x8")) return;
-  texture->desc.flags |= kRtFlagBit3;
+    if ((texture->desc.flags & kRtFlagBit3) != 0) return;
+    if (RefusedAfterCreation(texture, "flag 0x8")) return;
+    texture->desc.flags |= kRtFlagBit3;
 }
 
 void RenderTargetTexture_SetRandomWrite(RenderTargetTexture* texture, bool value) {
-  SetFlag(texture, kRtFlagRandomWrite, value, "random write");
+    SetFlag(texture, kRtFlagRandomWrite, value, "random write");
 }
 
 void RenderTargetTexture_SetFlagBit10(RenderTargetTexture* texture, bool value) {
-  SetFlag(texture, kRtFlagBit10, value, "flag 0x400");
+    SetFlag(texture, kRtFlagBit10, value, "flag 0x400");
 }
 
 void RenderTargetTexture_SetBindMultisampled(RenderTargetTexture* texture, bool value) {
-  if (value && texture->desc.dimension != 2 && texture->desc.dimension != 5) {
-    Report(kLogKindError, texture->instanceId,
-           "Render texture " + NameOf(texture) + " of dimension " + std::to_string(texture->desc.dimension) +
-               " cannot bind its multi-sampled surfaces; only 2D and 2D array textures can");
-    return;
-  }
-  SetFlag(texture, kRtFlagBindMultisampled, value, "multi-sampled binding");
+    if (value && texture->desc.dimension != 2 && texture->desc.dimension != 5) {
+        Report(kLogKindError, texture->instanceId,
+               "Render texture " + NameOf(texture) + " of dimension " +
+                   std::to_string(texture->desc.dimension) +
+                   " cannot bind its multi-sampled surfaces; only 2D and 2D array textures can");
+        return;
+    }
+    SetFlag(texture, kRtFlagBindMultisampled, value, "multi-sampled binding");
 }
 
 void RenderTargetTexture_SetFlagBit14(RenderTargetTexture* texture, bool value) {
-  SetFlag(texture, kRtFlagBit14, value, "flag 0x4000");
+    SetFlag(texture, kRtFlagBit14, value, "flag 0x4000");
 }
 
 void RenderTargetTexture_SetFlagBit16(RenderTargetTexture* texture, bool value) {
-  SetFlag(texture, kRtFlagBit16, value, "flag 0x10000");
+    SetFlag(texture, kRtFlagBit16, value, "flag 0x10000");
 }
 
 void RenderTargetTexture_SetFlagBit17(RenderTargetTexture* texture, bool value) {
-  SetFlag(texture, kRtFlagBit17, value, "flag 0x20000");
+    SetFlag(texture, kRtFlagBit17, value, "flag 0x20000");
 }
 
 void RenderTargetTexture_SetUsageOptions(RenderTargetTexture* texture, bool color, bool depth) {
-  SetField(texture, &texture->colorUsageOption, static_cast<uint8_t>(color), "the colour usage option");
-  SetField(texture, &texture->depthUsageOption, static_cast<uint8_t>(depth), "the depth usage option");
+    SetField(texture, &texture->colorUsageOption, static_cast<uint8_t>(color), "the colour usage option");
+    SetField(texture, &texture->depthUsageOption, static_cast<uint8_t>(depth), "the depth usage option");
 }
 
 void RenderTargetTexture_SetDesc(RenderTargetTexture* texture, const RenderTargetTextureDesc& desc) {
-  if (RefusedAfterCreation(texture, "the descriptor")) return;
-  texture->desc = desc;
-  RenderTargetTexture_SetWidth(texture, desc.width);
-  RenderTargetTexture_SetHeight(texture, desc.height);
-  RenderTargetTexture_SetColorFormat(texture, desc.colorFormat);
-  RenderTargetTexture_SetDepthFormat(texture, desc.depthFormat);
-  RenderTargetTexture_SetMipmapped(texture, (desc.flags & kRtFlagMipmapped) != 0);
-  RenderTargetTexture_SetMipCount(texture, desc.mipCount);
-  RenderTargetTexture_SetDescFlagBit2(texture, (desc.flags & kRtFlagSrgb) != 0);
-  texture->desc.flags = (texture->desc.flags & ~kRtFlagNoDepthResolve) | (desc.flags & kRtFlagNoDepthResolve);
-  RenderTargetTexture_SetFlagBit10(texture, (desc.flags & kRtFlagBit10) != 0);
-  RenderTargetTexture_SetFlagBit17(texture, (desc.flags & kRtFlagBit17) != 0);
-  RenderTargetTexture_SetSampleCount(texture, desc.sampleCount);
-  RenderTargetTexture_SetBindMultisampled(texture, (desc.flags & kRtFlagBindMultisampled) != 0);
-  RenderTargetTexture_SetDepthSamplingMode(texture, desc.depthSamplingMode);
-  RenderTargetTexture_SetDimension(texture, desc.dimension);
-  RenderTargetTexture_SetFlagBit14(texture, (desc.flags & kRtFlagBit14) != 0);
+    if (RefusedAfterCreation(texture, "the descriptor")) return;
+    texture->desc = desc;
+    RenderTargetTexture_SetWidth(texture, desc.width);
+    RenderTargetTexture_SetHeight(texture, desc.height);
+    RenderTargetTexture_SetColorFormat(texture, desc.colorFormat);
+    RenderTargetTexture_SetDepthFormat(texture, desc.depthFormat);
+    RenderTargetTexture_SetMipmapped(texture, (desc.flags & kRtFlagMipmapped) != 0);
+    RenderTargetTexture_SetMipCount(texture, desc.mipCount);
+    RenderTargetTexture_SetDescFlagBit2(texture, (desc.flags & kRtFlagSrgb) != 0);
+    texture->desc.flags =
+        (texture->desc.flags & ~kRtFlagNoDepthResolve) | (desc.flags & kRtFlagNoDepthResolve);
+    RenderTargetTexture_SetFlagBit10(texture, (desc.flags & kRtFlagBit10) != 0);
+    RenderTargetTexture_SetFlagBit17(texture, (desc.flags & kRtFlagBit17) != 0);
+    RenderTargetTexture_SetSampleCount(texture, desc.sampleCount);
+    RenderTargetTexture_SetBindMultisampled(texture, (desc.flags & kRtFlagBindMultisampled) != 0);
+    RenderTargetTexture_SetDepthSamplingMode(texture, desc.depthSamplingMode);
+    RenderTargetTexture_SetDimension(texture, desc.dimension);
+    RenderTargetTexture_SetFlagBit14(texture, (desc.flags & kRtFlagBit14) != 0);
 }
 
 void RenderTargetTexture_ResetDefaults(RenderTargetTexture* texture) {
-  RenderTargetTextureDesc& d = texture->desc;
-  d = RenderTargetTextureDesc_Default();
-  d.width = d.height = d.sampleCount = d.volumeDepth = 0;
-  texture->sampler.filterMode = 1;
-  texture->sampler.samplerLevel = 1;
-  texture->sampler.mipBias = 0.0f;
-  for (int32_t& mode : texture->sampler.wrap) mode = 1;
+    RenderTargetTextureDesc& d = texture->desc;
+    d = RenderTargetTextureDesc_Default();
+    d.width = d.height = d.sampleCount = d.volumeDepth = 0;
+    texture->sampler.filterMode = 1;
+    texture->sampler.samplerLevel = 1;
+    texture->sampler.mipBias = 0.0f;
+    for (int32_t& mode : texture->sampler.wrap) mode = 1;
 }
 
 // --- Reading.
@@ -335,12 +346,13 @@ namespace {
 // The live size of a surface-sized texture is what the device created; a
 // size-scaled one maps its descriptor size through the scaling service.
 int32_t LiveSize(const RenderTargetTexture* texture, int axis) {
-  if (texture->IsSurfaceSized()) {
-    const RenderSurface* s = texture->colorSurface != nullptr ? texture->colorSurface : texture->depthSurface;
-    if (s != nullptr && !s->deviceTexture.IsNull()) return axis == 0 ? s->width : s->height;
-  }
-  const int32_t size = axis == 0 ? texture->desc.width : texture->desc.height;
-  return texture->IsSizeScaled() ? SizeScaler_Apply(texture, size, axis) : size;
+    if (texture->IsSurfaceSized()) {
+        const RenderSurface* s =
+            texture->colorSurface != nullptr ? texture->colorSurface : texture->depthSurface;
+        if (s != nullptr && !s->deviceTexture.IsNull()) return axis == 0 ? s->width : s->height;
+    }
+    const int32_t size = axis == 0 ? texture->desc.width : texture->desc.height;
+    return texture->IsSizeScaled() ? SizeScaler_Apply(texture, size, axis) : size;
 }
 
 }  // namespace
@@ -350,65 +362,68 @@ int32_t RenderTargetTexture_GetWidth(const RenderTargetTexture* texture) { retur
 int32_t RenderTargetTexture_GetHeight(const RenderTargetTexture* texture) { return LiveSize(texture, 1); }
 
 bool RenderTargetTexture_GetSurfaceHintBit(const RenderTargetTexture* texture) {
-  const uint32_t bit = texture->IsDepthOnly() ? 2u : 1u;
-  return (texture->desc.surfaceHintMask & bit) != 0;
+    const uint32_t bit = texture->IsDepthOnly() ? 2u : 1u;
+    return (texture->desc.surfaceHintMask & bit) != 0;
 }
 
 bool RenderTargetTexture_IsFlagBit7Active(const RenderTargetTexture* texture) {
-  return (texture->desc.flags & 0x80u) != 0 && CurrentCapabilities().flagBit7Disabled == 0;
+    return (texture->desc.flags & 0x80u) != 0 && CurrentCapabilities().flagBit7Disabled == 0;
 }
 
 bool RenderTargetTexture_IsFlagBit10Active(const RenderTargetTexture* texture) {
-  return (texture->desc.flags & kRtFlagBit10) != 0 && CurrentCapabilities().flagBit10And17Enabled != 0;
+    return (texture->desc.flags & kRtFlagBit10) != 0 && CurrentCapabilities().flagBit10And17Enabled != 0;
 }
 
 bool RenderTargetTexture_IsFlagBit17Active(const RenderTargetTexture* texture) {
-  return (texture->desc.flags & kRtFlagBit17) != 0 && CurrentCapabilities().flagBit10And17Enabled != 0;
+    return (texture->desc.flags & kRtFlagBit17) != 0 && CurrentCapabilities().flagBit10And17Enabled != 0;
 }
 
 // --- Maintenance.
 
 void Texture_UpdateTexelSize(RenderTargetTexture* texture, bool mipmapped) {
-  texture->mipCount = 1;
-  const int32_t width = texture->desc.width;
-  const int32_t height = texture->desc.height;
-  if (width == 0 || height == 0) return;
-  texture->texelSize[0] = kTexelSizeNumerator / static_cast<float>(width);
-  texture->texelSize[1] = kTexelSizeNumerator / static_cast<float>(height);
-  if (mipmapped) {
-    // Negative sizes have no chain: they keep one level.
-    const uint32_t larger = static_cast<uint32_t>(std::max({width, height, 0}));
-    texture->mipCount = std::max(1, 1 + HighestBit(larger));
-  }
-  if (texture->desc.mipCount >= 0) texture->mipCount = std::min(texture->mipCount, texture->desc.mipCount);
+    texture->mipCount = 1;
+    const int32_t width = texture->desc.width;
+    const int32_t height = texture->desc.height;
+    if (width == 0 || height == 0) return;
+    texture->texelSize[0] = kTexelSizeNumerator / static_cast<float>(width);
+    texture->texelSize[1] = kTexelSizeNumerator / static_cast<float>(height);
+    if (mipmapped) {
+        // Negative sizes have no chain: they keep one level.
+        const uint32_t larger = static_cast<uint32_t>(std::max({width, height, 0}));
+        texture->mipCount = std::max(1, 1 + HighestBit(larger));
+    }
+    if (texture->desc.mipCount >= 0) texture->mipCount = std::min(texture->mipCount, texture->desc.mipCount);
 }
 
 void RenderTargetTextureDesc_Sanitize(RenderTargetTextureDesc* desc) {
-  desc->width = std::max(desc->width, 1);
-  desc->height = std::max(desc->height, 1);
-  desc->volumeDepth = std::max(desc->volumeDepth, 1);
-  desc->sampleCount = std::clamp(desc->sampleCount, 1, 32);
-  if (RenderTargetFormats_IsDepthOnly(desc->colorFormat, desc->depthFormat)) desc->flags &= ~kRtFlagMipmapped;
-  if (desc->dimension == 4) desc->height = desc->width;
-  if (desc->mipCount == 0) desc->mipCount = -1;
-  if (desc->dimension == 3) desc->depthFormat = 0;
+    desc->width = std::max(desc->width, 1);
+    desc->height = std::max(desc->height, 1);
+    desc->volumeDepth = std::max(desc->volumeDepth, 1);
+    desc->sampleCount = std::clamp(desc->sampleCount, 1, 32);
+    if (RenderTargetFormats_IsDepthOnly(desc->colorFormat, desc->depthFormat))
+        desc->flags &= ~kRtFlagMipmapped;
+    if (desc->dimension == 4) desc->height = desc->width;
+    if (desc->mipCount == 0) desc->mipCount = -1;
+    if (desc->dimension == 3) desc->depthFormat = 0;
 }
 
 void RenderTargetTexture_Sanitize(RenderTargetTexture* texture) {
-  texture->sampler.filterMode = std::clamp(texture->sampler.filterMode, 0, 2);
-  for (int32_t& mode : texture->sampler.wrap) mode = std::clamp(mode, 0, 3);
-  RenderTargetTextureDesc_Sanitize(&texture->desc);
-  if (texture->desc.colorFormat != 0 && texture->desc.depthFormat == 0) {
-    texture->desc.depthSamplingMode = kDepthSamplingNone;
-  } else if (texture->sampler.samplerLevel != 0) {
-    texture->sampler.samplerLevel = 0;
-    texture->UpdateSampler();
-    Notify(texture);
-  }
+    texture->sampler.filterMode = std::clamp(texture->sampler.filterMode, 0, 2);
+    for (int32_t& mode : texture->sampler.wrap) mode = std::clamp(mode, 0, 3);
+    RenderTargetTextureDesc_Sanitize(&texture->desc);
+    if (texture->desc.colorFormat != 0 && texture->desc.depthFormat == 0) {
+        texture->desc.depthSamplingMode = kDepthSamplingNone;
+    } else if (texture->sampler.samplerLevel != 0) {
+        texture->sampler.samplerLevel = 0;
+        texture->UpdateSampler();
+        Notify(texture);
+    }
 }
 
 // --- Surfaces (creation: gfx/targets/render_target_surfaces.cpp).
 
-bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture) { return texture->colorResolveSurface != nullptr; }
+bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture) {
+    return texture->colorResolveSurface != nullptr;
+}
 
 }  // namespace orrery

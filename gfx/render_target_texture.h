@@ -38,19 +38,19 @@ inline constexpr int32_t kDepthSamplingNone = 2;  // the depth surface is not sa
 
 // The shape of a render texture, thirteen 32-bit fields as callers pass it.
 struct RenderTargetTextureDesc {
-  int32_t width = 256;
-  int32_t height = 256;  // cube textures use the width
-  int32_t sampleCount = 1;
-  int32_t volumeDepth = 1;  // 3D depth; array slices; six per cube of a cube array
-  int32_t mipCount = -1;    // -1: the full chain
-  int32_t colorFormat = 8;  // texture format code; 0: depth only
-  int32_t stencilFormat = 0;
-  int32_t depthFormat = 0;  // texture format code; 0: no depth
-  int32_t dimension = 2;    // 2 2D, 3 3D, 4 cube, 5 2D array, 6 cube array
-  int32_t depthSamplingMode = kDepthSamplingNone;
-  int32_t usageMode = 0;
-  uint32_t flags = 0x82;
-  uint32_t surfaceHintMask = 0;
+    int32_t width = 256;
+    int32_t height = 256;  // cube textures use the width
+    int32_t sampleCount = 1;
+    int32_t volumeDepth = 1;  // 3D depth; array slices; six per cube of a cube array
+    int32_t mipCount = -1;    // -1: the full chain
+    int32_t colorFormat = 8;  // texture format code; 0: depth only
+    int32_t stencilFormat = 0;
+    int32_t depthFormat = 0;  // texture format code; 0: no depth
+    int32_t dimension = 2;    // 2 2D, 3 3D, 4 cube, 5 2D array, 6 cube array
+    int32_t depthSamplingMode = kDepthSamplingNone;
+    int32_t usageMode = 0;
+    uint32_t flags = 0x82;
+    uint32_t surfaceHintMask = 0;
 };
 static_assert(sizeof(RenderTargetTextureDesc) == 52);
 static_assert(offsetof(RenderTargetTextureDesc, colorFormat) == 20);
@@ -62,42 +62,42 @@ static_assert(offsetof(RenderTargetTextureDesc, surfaceHintMask) == 48);
 RenderTargetTextureDesc RenderTargetTextureDesc_Default();
 
 class RenderTargetTexture : public TextureBase {
- public:
-  explicit RenderTargetTexture(uint16_t label);
-  ~RenderTargetTexture() override;
-  const ClassRecord* ClassDescriptor() const override;
+public:
+    explicit RenderTargetTexture(uint16_t label);
+    ~RenderTargetTexture() override;
+    const ClassRecord* ClassDescriptor() const override;
 
-  // Descriptor queries. Size-scaled and surface-sized textures are kinds
-  // that derive from this one.
-  virtual bool IsSizeScaled() const { return dynamicallyScaled != 0; }
-  virtual bool IsSurfaceSized() const { return false; }
-  bool IsMultisampled() const { return desc.sampleCount > 1; }
-  bool IsDepthOnly() const;
-  int32_t GetSliceCount() const;
-  bool HasSurfaces() const { return colorSurface != nullptr || depthSurface != nullptr; }
-  // The surface sampled for the texture: the colour (resolve) surface, or
-  // for a depth-only texture the depth (resolve) surface; null without one.
-  const RenderSurface* MainSurface() const;
-  // Sends the sampler block, within what render textures allow, for the
-  // main surface; nothing without surfaces.
-  void UpdateSampler() override;
+    // Descriptor queries. Size-scaled and surface-sized textures are kinds
+    // that derive from this one.
+    virtual bool IsSizeScaled() const { return dynamicallyScaled != 0; }
+    virtual bool IsSurfaceSized() const { return false; }
+    bool IsMultisampled() const { return desc.sampleCount > 1; }
+    bool IsDepthOnly() const;
+    int32_t GetSliceCount() const;
+    bool HasSurfaces() const { return colorSurface != nullptr || depthSurface != nullptr; }
+    // The surface sampled for the texture: the colour (resolve) surface, or
+    // for a depth-only texture the depth (resolve) surface; null without one.
+    const RenderSurface* MainSurface() const;
+    // Sends the sampler block, within what render textures allow, for the
+    // main surface; nothing without surfaces.
+    void UpdateSampler() override;
 
-  RenderTargetTextureDesc desc = RenderTargetTextureDesc_Default();
-  uint32_t resolvedDepthTextureId = 0;  // taken at construction
-  uint32_t stencilViewId = 0;           // taken lazily; 0: none
-  uint32_t multisampleColorId = 0;      // taken lazily; 0: none
-  uint8_t multisampleBound = 0;
-  uint8_t depthSampleable = 0;
-  uint8_t colorUsageOption = 0;
-  uint8_t depthUsageOption = 0;
+    RenderTargetTextureDesc desc = RenderTargetTextureDesc_Default();
+    uint32_t resolvedDepthTextureId = 0;  // taken at construction
+    uint32_t stencilViewId = 0;           // taken lazily; 0: none
+    uint32_t multisampleColorId = 0;      // taken lazily; 0: none
+    uint8_t multisampleBound = 0;
+    uint8_t depthSampleable = 0;
+    uint8_t colorUsageOption = 0;
+    uint8_t depthUsageOption = 0;
 
-  RenderSurface* colorSurface = nullptr;
-  RenderSurface* depthSurface = nullptr;
-  // Both null until a resolve is set up, then both made at once.
-  RenderSurface* colorResolveSurface = nullptr;
-  RenderSurface* depthResolveSurface = nullptr;
-  // Whether dynamic resolution scales the texture.
-  uint8_t dynamicallyScaled = 0;
+    RenderSurface* colorSurface = nullptr;
+    RenderSurface* depthSurface = nullptr;
+    // Both null until a resolve is set up, then both made at once.
+    RenderSurface* colorResolveSurface = nullptr;
+    RenderSurface* depthResolveSurface = nullptr;
+    // Whether dynamic resolution scales the texture.
+    uint8_t dynamicallyScaled = 0;
 };
 
 extern ClassRecord g_RenderTargetTextureClass;
@@ -164,7 +164,11 @@ bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, bool skipV
 bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture);
 
 // The colour / depth surface, or null before the surfaces exist.
-inline RenderSurface* RenderTexture_GetColorSurface(const RenderTargetTexture* texture) { return texture->colorSurface; }
-inline RenderSurface* RenderTexture_GetDepthSurface(const RenderTargetTexture* texture) { return texture->depthSurface; }
+inline RenderSurface* RenderTexture_GetColorSurface(const RenderTargetTexture* texture) {
+    return texture->colorSurface;
+}
+inline RenderSurface* RenderTexture_GetDepthSurface(const RenderTargetTexture* texture) {
+    return texture->depthSurface;
+}
 
 }  // namespace orrery

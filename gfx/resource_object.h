@@ -14,18 +14,18 @@ namespace orrery {
 
 // The backing sub-object a resource may forward to.
 class ResourceBacking {
- public:
-  virtual ~ResourceBacking();
-  virtual int64_t Query(int64_t argument) = 0;  // first operation
-  virtual int32_t WidthLike() = 0;              // fifth operation
-  virtual int64_t Scale() = 0;                  // eighth operation
-  virtual void* Data() = 0;
+public:
+    virtual ~ResourceBacking();
+    virtual int64_t Query(int64_t argument) = 0;  // first operation
+    virtual int32_t WidthLike() = 0;              // fifth operation
+    virtual int64_t Scale() = 0;                  // eighth operation
+    virtual void* Data() = 0;
 };
 
 // A 36-byte description of the resource, compared word by word. (The
 // 64-byte description the device takes back is ResourceDescription.)
 struct ResourceObjectDescription {
-  uint32_t words[9];
+    uint32_t words[9];
 };
 static_assert(sizeof(ResourceObjectDescription) == 36);
 
@@ -37,28 +37,28 @@ extern const int32_t* resourceQualitySetting;
 inline constexpr int32_t kResourceDefaultWidthLike = 88;
 
 class ResourceObject : public EngineObject {
- public:
-  explicit ResourceObject(uint16_t label);
-  ~ResourceObject() override;
+public:
+    explicit ResourceObject(uint16_t label);
+    ~ResourceObject() override;
 
-  // The format the object reports (a texture format code).
-  virtual uint32_t Format() const { return format; }
+    // The format the object reports (a texture format code).
+    virtual uint32_t Format() const { return format; }
 
-  uint64_t baseOffset = 0;
-  void* backingRecord = nullptr;
-  int32_t levelCount = 1;
-  uint8_t specialPath = 0;
-  int32_t mode = 0;
-  uint8_t alternateFormat = 0;
-  uint8_t flag = 0;
-  uint32_t format = 0;
-  int32_t widthLike = -1;
-  ShortString name;
-  ResourceBacking* backing = nullptr;
-  uint64_t deviceHandle = 0;
-  RefCountedHeader* shared = nullptr;  // one reference held
-  LabeledArray<uint8_t> data;
-  LabeledArray<uint32_t> levelOffsets;
+    uint64_t baseOffset = 0;
+    void* backingRecord = nullptr;
+    int32_t levelCount = 1;
+    uint8_t specialPath = 0;
+    int32_t mode = 0;
+    uint8_t alternateFormat = 0;
+    uint8_t flag = 0;
+    uint32_t format = 0;
+    int32_t widthLike = -1;
+    ShortString name;
+    ResourceBacking* backing = nullptr;
+    uint64_t deviceHandle = 0;
+    RefCountedHeader* shared = nullptr;  // one reference held
+    LabeledArray<uint8_t> data;
+    LabeledArray<uint32_t> levelOffsets;
 };
 
 uint64_t ResourceObject_OffsetOf(const ResourceObject* object, uint64_t value);

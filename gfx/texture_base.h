@@ -23,10 +23,10 @@ public:
 
     SamplerSettings6 sampler;
 
-    uint32_t textureHandle = 0;  // the device's handle of the texture, 0: none
-    int32_t srgbActive = 0;      // reads of the colour surface convert from sRGB
+    uint32_t textureHandle = 0;         // the device's handle of the texture, 0: none
+    int32_t srgbActive = 0;             // reads of the colour surface convert from sRGB
     float texelSize[2] = {1.0f, 1.0f};  // one texel in texture coordinates
-    int32_t mipCount = 1;        // mip levels of the device texture
+    int32_t mipCount = 1;               // mip levels of the device texture
 };
 
 class ImageTexture : public TextureBase {

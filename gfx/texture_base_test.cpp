@@ -21,8 +21,7 @@ TEST(TextureFactories, HeaderAndDefaults) {
 
     auto* image = static_cast<ImageTexture*>(ImageTexture_Create(44, 0));
     EXPECT_EQ(image->headerWord, 44u | 0xFFE00000u);
-    for (void* p : image->data)
-        EXPECT_EQ(p, nullptr);
+    for (void* p : image->data) EXPECT_EQ(p, nullptr);
     EXPECT_EQ(image->state, 1);
     Object_DeleteVirtual(image);
 }

@@ -51,7 +51,8 @@ void TextureProperties_WriteToSheet(const TexturePropertySource* source, Propert
     PropertySheet_ValuesAt(sheet, &v, index, kPropertyKindVector);
     std::memcpy(v.data, vector, sizeof(vector));
 
-    PropertySheet_SetFloat(sheet, alphaSplitId, source->alphaSplit != 0 ? kTexturePropertyAlphaSplitOn : 0.0f, 0);
+    PropertySheet_SetFloat(sheet, alphaSplitId, source->alphaSplit != 0 ? kTexturePropertyAlphaSplitOn : 0.0f,
+                           0);
     PropertySheet_Commit(sheet);
 }
 

@@ -35,7 +35,8 @@ protected:
     void SetUp() override {
         IdentityTables_Init();
         PropertySheet_MakeUnique(&sheet_, kLabel);
-        texture_ = new (MemoryLabel_Allocate(sizeof(SizedTexture), 8, kLabel, __FILE__, __LINE__)) SizedTexture(kLabel);
+        texture_ = new (MemoryLabel_Allocate(sizeof(SizedTexture), 8, kLabel, __FILE__, __LINE__))
+            SizedTexture(kLabel);
         Object_RegisterNewInstance(texture_);
         texture_->textureHandle = 0x1234;
         texture_->texelSize[0] = 0.25f;
@@ -108,14 +109,17 @@ TEST_F(TexturePropertyWriteTest, SrgbMarkedVectorIsDecodedOnlyInLinearProjects) 
         int32_t colorSpace;  // -1: no settings object
         bool decoded;
     };
-    const Case cases[] = {{true, kColorSpaceLinear, true}, {true, 0, false}, {true, -1, false},
+    const Case cases[] = {{true, kColorSpaceLinear, true},
+                          {true, 0, false},
+                          {true, -1, false},
                           {false, kColorSpaceLinear, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.marked << " " << c.colorSpace);
         RefCounted_Release(&sheet_->refHeader);
         sheet_ = nullptr;
         PropertySheet_MakeUnique(&sheet_, kLabel);
-        const int64_t index = PropertySheet_AddEntry(sheet_, Id(kTexturePropertyTexelSizeName), kPropertyKindVector, 1);
+        const int64_t index =
+            PropertySheet_AddEntry(sheet_, Id(kTexturePropertyTexelSizeName), kPropertyKindVector, 1);
         if (c.marked) sheet_->entries[index] |= kPropertyDescriptorSrgb;
         GlobalSettingsObject settings;
         settings.colorSpace = c.colorSpace;

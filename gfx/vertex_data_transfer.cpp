@@ -67,8 +67,10 @@ void VertexData_SchemaNodes(const SharedVertexData* data, const char* fieldName,
     SchemaTreeWriter_Current(writer).version = kVertexDataVersion;
     const uint32_t count = 0;
     SchemaTree_ValueNode(writer, kVertexCountName, count, 1);
-    SchemaTree_ArrayField(writer, kChannelsName, schema_type::kVector, nullptr, SchemaTree_PlainElement<uint32_t>, 1);
-    SchemaTree_ArrayField(writer, kBytesName, schema_type::kVector, nullptr, SchemaTree_PlainElement<uint8_t>, 1);
+    SchemaTree_ArrayField(writer, kChannelsName, schema_type::kVector, nullptr,
+                          SchemaTree_PlainElement<uint32_t>, 1);
+    SchemaTree_ArrayField(writer, kBytesName, schema_type::kVector, nullptr, SchemaTree_PlainElement<uint8_t>,
+                          1);
     Stream_MarkAligned(writer);
     Stream_TagNode(writer, nullptr, kVertexDataNote);
     writer->noteFlag = 0;
@@ -85,7 +87,8 @@ void VertexData_CheckedRead(SharedVertexData* data, CheckedFieldReader* reader) 
     LabeledArray_AssignRange(stored.bytes, data->vertexBytes.begin(), data->vertexBytes.end());
     CheckedFieldReader_ReadArrayWith(
         reader, kChannelsName, schema_type::kVector, SchemaTypeName<uint32_t>(), 0,
-        static_cast<int32_t>(stored.channels.count), [&](int32_t n) { TransferArray_Resize(stored.channels, n); },
+        static_cast<int32_t>(stored.channels.count),
+        [&](int32_t n) { TransferArray_Resize(stored.channels, n); },
         [&](int32_t i) { return stored.channels.data + i; }, CheckedFieldReader_ReadDirect4);
     CheckedFieldReader_Field(reader, &stored.bytes, kBytesName);
     Adopt(data, stored, &reader->cache);

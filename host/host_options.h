@@ -6,9 +6,9 @@
 namespace orrery {
 
 struct HostOptions {
-  std::string libraryPath;  // empty: liborrery.so beside the executable
-  std::string scene = "default";
-  bool help = false;
+    std::string libraryPath;  // empty: liborrery.so beside the executable
+    std::string scene = "default";
+    bool help = false;
 };
 
 // Parses argv[1..argc); on failure returns false with a message in `error`.

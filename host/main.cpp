@@ -14,50 +14,50 @@
 namespace {
 
 std::string DefaultLibraryPath() {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "liborrery.so";
-  std::string path(self, static_cast<size_t>(length));
-  const size_t slash = path.rfind('/');
-  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "liborrery.so";
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return "liborrery.so";
+    std::string path(self, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "liborrery.so";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  orrery::HostOptions options;
-  std::string error;
-  if (!orrery::HostOptions_Parse(argc, argv, &options, &error)) {
-    std::fprintf(stderr, "orrery-host: %s\n%s", error.c_str(), orrery::HostOptions_Usage());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(orrery::HostOptions_Usage(), stdout);
-    return 0;
-  }
+    orrery::HostOptions options;
+    std::string error;
+    if (!orrery::HostOptions_Parse(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "orrery-host: %s\n%s", error.c_str(), orrery::HostOptions_Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(orrery::HostOptions_Usage(), stdout);
+        return 0;
+    }
 
-  const std::string path = options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath;
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "orrery-host: cannot load the engine library %s: %s\n", path.c_str(), dlerror());
-    return 1;
-  }
-  auto getTable = reinterpret_cast<OrreryGetExportTableFn>(dlsym(library, ORRERY_EXPORT_TABLE_SYMBOL));
-  if (getTable == nullptr) {
-    std::fprintf(stderr, "orrery-host: %s has no %s\n", path.c_str(), ORRERY_EXPORT_TABLE_SYMBOL);
+    const std::string path = options.libraryPath.empty() ? DefaultLibraryPath() : options.libraryPath;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "orrery-host: cannot load the engine library %s: %s\n", path.c_str(), dlerror());
+        return 1;
+    }
+    auto getTable = reinterpret_cast<OrreryGetExportTableFn>(dlsym(library, ORRERY_EXPORT_TABLE_SYMBOL));
+    if (getTable == nullptr) {
+        std::fprintf(stderr, "orrery-host: %s has no %s\n", path.c_str(), ORRERY_EXPORT_TABLE_SYMBOL);
+        dlclose(library);
+        return 1;
+    }
+    const OrreryExportTable* table = getTable();
+    if (table == nullptr || table->tableVersion != ORRERY_EXPORT_TABLE_VERSION ||
+        table->tableSize < sizeof(OrreryExportTable)) {
+        std::fprintf(stderr, "orrery-host: %s has an export table this host does not know (version %u)\n",
+                     path.c_str(), table == nullptr ? 0u : table->tableVersion);
+        dlclose(library);
+        return 1;
+    }
+    std::printf("orrery-host: loaded %s (Orrery %s)\n", path.c_str(), table->version());
+    const int result = orrery::DefaultScene_Run(*table, stdout, stderr);
     dlclose(library);
-    return 1;
-  }
-  const OrreryExportTable* table = getTable();
-  if (table == nullptr || table->tableVersion != ORRERY_EXPORT_TABLE_VERSION ||
-      table->tableSize < sizeof(OrreryExportTable)) {
-    std::fprintf(stderr, "orrery-host: %s has an export table this host does not know (version %u)\n", path.c_str(),
-                 table == nullptr ? 0u : table->tableVersion);
-    dlclose(library);
-    return 1;
-  }
-  std::printf("orrery-host: loaded %s (Orrery %s)\n", path.c_str(), table->version());
-  const int result = orrery::DefaultScene_Run(*table, stdout, stderr);
-  dlclose(library);
-  return result;
+    return result;
 }

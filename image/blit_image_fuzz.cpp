@@ -11,8 +11,8 @@ void IgnoreReport(const orrery::LogRecord&, void*) {}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = (orrery::LogReport_SetHandler(&IgnoreReport, nullptr), true);
-  (void)quiet;
-  if (!orrery::blit_fuzz::RunBlitCase(data, size)) std::abort();
-  return 0;
+    static const bool quiet = (orrery::LogReport_SetHandler(&IgnoreReport, nullptr), true);
+    (void)quiet;
+    if (!orrery::blit_fuzz::RunBlitCase(data, size)) std::abort();
+    return 0;
 }

@@ -21,7 +21,8 @@ namespace orrery {
 bool DecodeBlockImage(uint32_t srcFormat, uint32_t decodedFormat, int32_t width, int32_t height,
                       const uint8_t* src, size_t srcBytes, int32_t dstRowLength, void* dst);
 
-void DecodeDXTRows(int32_t blocksPerRow, int32_t blockRows, int32_t dstRowLength, const uint8_t* src, uint32_t* dst);
+void DecodeDXTRows(int32_t blocksPerRow, int32_t blockRows, int32_t dstRowLength, const uint8_t* src,
+                   uint32_t* dst);
 void Dxt3_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t dstRowLength, const uint8_t* src,
                        uint32_t* dst);
 void Dxt5_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t dstRowLength, const uint8_t* src,
@@ -52,7 +53,7 @@ void Bc6h_SignExtendEndpoints(int32_t endpoints[4][3], uint32_t endpointCount, u
                               const uint8_t deltaBits[3], bool transformed, bool isSigned);
 // Tiles as four halves when `decodedStorage` is 48, four floats when 52,
 // else 32-bit pixels; `dstRowLength` counts pixels.
-void Bc6h_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t dstRowLength, const uint8_t* src, void* dst,
-                       uint32_t decodedStorage, bool isSigned);
+void Bc6h_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t dstRowLength, const uint8_t* src,
+                       void* dst, uint32_t decodedStorage, bool isSigned);
 
 }  // namespace orrery

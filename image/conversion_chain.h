@@ -12,13 +12,13 @@ using RowInvoker = void (*)(const RowScaleJob* job, const void* context);
 
 // A callable pair, copied by value; a null invoker means no converter.
 struct RowConverter {
-  RowInvoker invoker;
-  const void* context;
+    RowInvoker invoker;
+    const void* context;
 };
 
 inline bool RowConverter_Exists(const RowConverter& converter) { return converter.invoker != nullptr; }
 inline void RowConverter_Call(const RowConverter& converter, const RowScaleJob* job) {
-  converter.invoker(job, converter.context);
+    converter.invoker(job, converter.context);
 }
 
 // context: the RowFn itself.
@@ -30,16 +30,16 @@ RowConverter RowConverter_Direct(RowFn rowFn);
 
 // Owned by the caller for one conversion; release with ConversionChain_FreeBuffers.
 struct ConversionChain {
-  uint8_t stageCount;  // 0..3
-  RowConverter stages[3];
-  uint8_t* rowBuffers[2];  // buffer i: output of stage i, input of stage i + 1
-  uint32_t bufferPixels;   // capacity every allocated buffer has
-  uint8_t bufferPixelBytes[2];
+    uint8_t stageCount;  // 0..3
+    RowConverter stages[3];
+    uint8_t* rowBuffers[2];  // buffer i: output of stage i, input of stage i + 1
+    uint32_t bufferPixels;   // capacity every allocated buffer has
+    uint8_t bufferPixelBytes[2];
 };
 
 struct IntermediateFormats {
-  uint32_t first;
-  uint32_t second;  // 0: a two-stage chain
+    uint32_t first;
+    uint32_t second;  // 0: a two-stage chain
 };
 
 // The direct matrix cell for two texture format codes, or the null pair.

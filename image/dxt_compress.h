@@ -19,8 +19,8 @@ uint32_t DxtBlockBytes(bool hasAlpha, int32_t channelMode);
 // leading columns, at the bottom wrap to the block's top rows. The low byte of
 // encoderFlags is stb_dxt's mode (quality options). Nothing happens when
 // width or height is below 1.
-void CompressImageDXT(int32_t width, int32_t height, const uint8_t* source, uint8_t* destination, bool hasAlpha,
-                      int32_t channelMode, uint32_t encoderFlags);
+void CompressImageDXT(int32_t width, int32_t height, const uint8_t* source, uint8_t* destination,
+                      bool hasAlpha, int32_t channelMode, uint32_t encoderFlags);
 
 // Each 8-byte colour block becomes 8 bytes of 0xFF (alpha 255 everywhere)
 // then the colour block; destination block rows are (destinationWidth + 3)
@@ -30,6 +30,7 @@ void Dxt1ToDxt5Blocks(const uint8_t* source, int32_t width, int32_t height, uint
 
 // The 64-byte 4 x 4 block at block (bx, by), filled as CompressImageDXT fills
 // partial blocks.
-void DxtGatherBlock(const uint8_t* source, int32_t width, int32_t height, int32_t bx, int32_t by, uint8_t block[64]);
+void DxtGatherBlock(const uint8_t* source, int32_t width, int32_t height, int32_t bx, int32_t by,
+                    uint8_t block[64]);
 
 }  // namespace orrery

@@ -21,8 +21,8 @@ constexpr auto kPairs = Concat(
     // float sources
     PairsFrom<kR32F, kARGB8, kR8, kR16, kRG32F, kRGB32F, kRGBA32F, kARGB32F, kR16F, kRG16F, kRGBA16F, kR16S,
               kR8S>(),
-    PairsFrom<kRG32F, kARGB8, kRG8, kR32F, kRGB32F, kRGBA32F, kARGB32F, kR16F, kRG16F, kRGBA16F, kRG16, kRG16S,
-              kRG8S>(),
+    PairsFrom<kRG32F, kARGB8, kRG8, kR32F, kRGB32F, kRGBA32F, kARGB32F, kR16F, kRG16F, kRGBA16F, kRG16,
+              kRG16S, kRG8S>(),
     PairsFrom<kRGB32F, kARGB8, kR32F, kRG32F, kRGBA32F, kARGB32F, kR16F, kRG16F, kRGBA16F, kRGB16, kRGB16S,
               kRGB8S>(),
     PairsFrom<kRGBA32F, kARGB8, kA8, kRGB565, kARGB4444, kRGBA4444, kR32F, kRG32F, kRGB32F, kARGB32F, kR16F,
@@ -39,22 +39,22 @@ static_assert(kPairs.size() == 108);
 std::span<const PixelConverterPair> FloatRowConverterPairs() { return kPairs; }
 
 void ConvertRowR32FToARGB8Fast(const RowScaleJob* job) {
-  // Four-lane copies of unitMax, scaleU8 and roundHalf; the OR supplies the
-  // A, G and B bytes (255 each) around R in byte 1.
-  const __m128 upper = _mm_set1_ps(kPixel.unitMax);
-  const __m128 scale = _mm_set1_ps(kPixel.scaleU8);
-  const __m128 addend = _mm_set1_ps(kPixel.roundHalf);
-  const __m128 zero = _mm_setzero_ps();
-  const __m128i otherBytes = _mm_set1_epi32(static_cast<int>(0xFFFF00FFu));
-  const uint8_t* src = job->src;
-  uint8_t* dst = job->dst;
-  for (uint64_t g = 0, groups = job->count / 4; g < groups; ++g, src += 16, dst += 16) {
-    const __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(src));
-    // max(x, 0) answers 0 for a NaN lane, as the scalar path's truncation does.
-    const __m128 clamped = _mm_min_ps(upper, _mm_max_ps(x, zero));
-    const __m128i r = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, scale), addend));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_slli_epi32(r, 8), otherBytes));
-  }
+    // Four-lane copies of unitMax, scaleU8 and roundHalf; the OR supplies the
+    // A, G and B bytes (255 each) around R in byte 1.
+    const __m128 upper = _mm_set1_ps(kPixel.unitMax);
+    const __m128 scale = _mm_set1_ps(kPixel.scaleU8);
+    const __m128 addend = _mm_set1_ps(kPixel.roundHalf);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128i otherBytes = _mm_set1_epi32(static_cast<int>(0xFFFF00FFu));
+    const uint8_t* src = job->src;
+    uint8_t* dst = job->dst;
+    for (uint64_t g = 0, groups = job->count / 4; g < groups; ++g, src += 16, dst += 16) {
+        const __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(src));
+        // max(x, 0) answers 0 for a NaN lane, as the scalar path's truncation does.
+        const __m128 clamped = _mm_min_ps(upper, _mm_max_ps(x, zero));
+        const __m128i r = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, scale), addend));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_slli_epi32(r, 8), otherBytes));
+    }
 }
 
 }  // namespace orrery

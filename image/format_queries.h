@@ -5,7 +5,6 @@
 // one 32-bit format code; the names reach scripts through the bindings.
 #include <cstdint>
 
-
 namespace orrery {
 
 // Table getters.

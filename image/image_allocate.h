@@ -11,8 +11,8 @@ namespace orrery {
 // storage code; the pitch is never negative; the buffer is exactly
 // height x pitch bytes, 16-byte aligned, allocated and freed with `label`.
 struct OwnedImage {
-  ImageDesc desc;
-  uint16_t label;  // set by the caller before allocating
+    ImageDesc desc;
+    uint16_t label;  // set by the caller before allocating
 };
 static_assert(sizeof(OwnedImage) == 32);
 static_assert(offsetof(OwnedImage, label) == 24);

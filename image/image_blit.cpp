@@ -17,49 +17,51 @@ namespace {
 // its own (the alpha-only layout) falls back to the table's unit size, so its
 // rows are still copied and placed.
 uint64_t BlitPixelBytes(uint32_t code) {
-  const uint32_t bytes = FormatDescriptor_PixelBytes(code);
-  return bytes != 0 ? bytes : TextureFormat_PixelBytes(code);
+    const uint32_t bytes = FormatDescriptor_PixelBytes(code);
+    return bytes != 0 ? bytes : TextureFormat_PixelBytes(code);
 }
 
 }  // namespace
 
 void BlitImage(const ImageDesc& src, const ImageDesc& dst, uint32_t mode) {
-  PixelConverters_InitOnce();
-  if (ImageDesc_IsEmpty(src) || ImageDesc_IsEmpty(dst)) return;
-  const bool sizesDiffer = src.width != dst.width || src.height != dst.height;
-  if (sizesDiffer && (mode == kImageScaleNearest || mode == kImageScaleBilinear)) {
-    if (TextureFormat_IsFloat(dst.format) || TextureFormat_IsFloat(src.format))
-      ScaleFloatFormatImage(src, dst);
-    else
-      ConvertImagePixels(src, dst, mode);
-    return;
-  }
-  if (src.format != dst.format) {
-    ConvertImageOrReport(src, dst);
-    return;
-  }
-  const size_t rowBytes = BlitPixelBytes(dst.format) * static_cast<uint64_t>(std::min(src.width, dst.width));
-  const int32_t rows = std::min(src.height, dst.height);
-  for (int64_t y = 0; y < rows; ++y)
-    std::memmove(dst.pixels + y * dst.rowPitch, src.pixels + y * src.rowPitch, rowBytes);
+    PixelConverters_InitOnce();
+    if (ImageDesc_IsEmpty(src) || ImageDesc_IsEmpty(dst)) return;
+    const bool sizesDiffer = src.width != dst.width || src.height != dst.height;
+    if (sizesDiffer && (mode == kImageScaleNearest || mode == kImageScaleBilinear)) {
+        if (TextureFormat_IsFloat(dst.format) || TextureFormat_IsFloat(src.format))
+            ScaleFloatFormatImage(src, dst);
+        else
+            ConvertImagePixels(src, dst, mode);
+        return;
+    }
+    if (src.format != dst.format) {
+        ConvertImageOrReport(src, dst);
+        return;
+    }
+    const size_t rowBytes =
+        BlitPixelBytes(dst.format) * static_cast<uint64_t>(std::min(src.width, dst.width));
+    const int32_t rows = std::min(src.height, dst.height);
+    for (int64_t y = 0; y < rows; ++y)
+        std::memmove(dst.pixels + y * dst.rowPitch, src.pixels + y * src.rowPitch, rowBytes);
 }
 
 void BlitImageRect(const ImageDesc& src, const ImageDesc& dst, int32_t x, int32_t y) {
-  if (ImageDesc_IsEmpty(src) || ImageDesc_IsEmpty(dst)) return;
-  // In 64 bits: x + width must not wrap.
-  const int64_t left = std::max<int64_t>(x, 0);
-  const int64_t top = std::max<int64_t>(y, 0);
-  const int64_t w = std::min<int64_t>(int64_t{x} + src.width, dst.width) - left;
-  const int64_t h = std::min<int64_t>(int64_t{y} + src.height, dst.height) - top;
-  if (w <= 0 || h <= 0) return;
-  const ImageDesc dstView{TextureFormatTable_Entry(dst.format).storageFormat, static_cast<int32_t>(w),
-                          static_cast<int32_t>(h), dst.rowPitch,
-                          dst.pixels + top * dst.rowPitch + left * static_cast<int64_t>(BlitPixelBytes(dst.format))};
-  const ImageDesc srcView{
-      TextureFormatTable_Entry(src.format).storageFormat, static_cast<int32_t>(w), static_cast<int32_t>(h),
-      src.rowPitch,
-      src.pixels + (top - y) * src.rowPitch + (left - x) * static_cast<int64_t>(BlitPixelBytes(src.format))};
-  BlitImage(srcView, dstView, kImageScaleNone);
+    if (ImageDesc_IsEmpty(src) || ImageDesc_IsEmpty(dst)) return;
+    // In 64 bits: x + width must not wrap.
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t w = std::min<int64_t>(int64_t{x} + src.width, dst.width) - left;
+    const int64_t h = std::min<int64_t>(int64_t{y} + src.height, dst.height) - top;
+    if (w <= 0 || h <= 0) return;
+    const ImageDesc dstView{
+        TextureFormatTable_Entry(dst.format).storageFormat, static_cast<int32_t>(w), static_cast<int32_t>(h),
+        dst.rowPitch,
+        dst.pixels + top * dst.rowPitch + left * static_cast<int64_t>(BlitPixelBytes(dst.format))};
+    const ImageDesc srcView{TextureFormatTable_Entry(src.format).storageFormat, static_cast<int32_t>(w),
+                            static_cast<int32_t>(h), src.rowPitch,
+                            src.pixels + (top - y) * src.rowPitch +
+                                (left - x) * static_cast<int64_t>(BlitPixelBytes(src.format))};
+    BlitImage(srcView, dstView, kImageScaleNone);
 }
 
 }  // namespace orrery

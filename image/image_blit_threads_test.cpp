@@ -13,27 +13,27 @@ namespace orrery {
 namespace {
 
 TEST(BlitImageThreads, FirstCallsSeeTheCompleteMatrix) {
-  ASSERT_EQ(PixelConverters_RegistrationCount(), 0u) << "this test must run first in its process";
-  constexpr int kThreads = 8;
-  std::atomic<int> ready{0};
-  std::vector<int> cellsSeen(kThreads, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] {
-      uint8_t src[16] = {1, 2, 3, 4}, dst[8] = {};
-      ready.fetch_add(1);
-      while (ready.load() < kThreads) {
-      }
-      // RGBA8 -> R8 needs the matrix (a chain through ARGB8).
-      BlitImage(ImageDesc{8, 2, 2, 8, src}, ImageDesc{5, 2, 2, 2, dst}, kImageScaleNone);
-      int cells = 0;
-      for (const PixelConverterCell& cell : PixelConverterMatrix) cells += cell.rowFn != nullptr;
-      cellsSeen[t] = cells;
-      EXPECT_EQ(dst[0], 1);
-    });
-  for (std::thread& t : threads) t.join();
-  for (int cells : cellsSeen) EXPECT_EQ(cells, 334);
-  EXPECT_EQ(PixelConverters_RegistrationCount(), 1u);
+    ASSERT_EQ(PixelConverters_RegistrationCount(), 0u) << "this test must run first in its process";
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<int> cellsSeen(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            uint8_t src[16] = {1, 2, 3, 4}, dst[8] = {};
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) {
+            }
+            // RGBA8 -> R8 needs the matrix (a chain through ARGB8).
+            BlitImage(ImageDesc{8, 2, 2, 8, src}, ImageDesc{5, 2, 2, 2, dst}, kImageScaleNone);
+            int cells = 0;
+            for (const PixelConverterCell& cell : PixelConverterMatrix) cells += cell.rowFn != nullptr;
+            cellsSeen[t] = cells;
+            EXPECT_EQ(dst[0], 1);
+        });
+    for (std::thread& t : threads) t.join();
+    for (int cells : cellsSeen) EXPECT_EQ(cells, 334);
+    EXPECT_EQ(PixelConverters_RegistrationCount(), 1u);
 }
 
 }  // namespace

@@ -9,54 +9,54 @@
 namespace orrery {
 
 void Image_FillWithColor(const ImageDesc& image, const ColorBytes& color) {
-  if (TextureFormat_IsFloat(image.format)) {
-    Image_LogError("A float-channel image cannot be filled with a byte colour", __FILE__, __LINE__);
-    return;
-  }
-  const PixelLayoutDescriptor& d = *TextureFormatDescriptorFor(image.format);
-  const FillRowFn fill = FillRowMaskedFor(PixelLayout_PixelBytes(d));
-  if (fill == nullptr || image.pixels == nullptr || image.width <= 0) return;
-  uint64_t pixel = 0;
-  uint64_t maskUnion = 0;
-  if (PixelLayout_Is64Bit(d)) {
-    uint64_t masks[4];
-    for (int k = 0; k < 4; ++k) masks[k] = (uint64_t{d.channelMasksHigh[k]} << 32) | d.channelMasks[k];
-    const PackedColor64 packed =
-        PixelLayout_IsSigned(d) ? PackColorByMasks64Signed(color, masks) : PackColorByMasks64(color, masks);
-    pixel = packed.pixel;
-    maskUnion = packed.maskUnion;
-  } else {
-    const PackedColor32 packed =
-        PixelLayout_IsSigned(d) ? PackColorByMasksSigned(color, d.channelMasks) : PackColorByMasks(color, d.channelMasks);
-    pixel = packed.pixel;
-    maskUnion = packed.maskUnion;
-  }
-  for (int64_t y = 0; y < image.height; ++y)
-    fill(image.pixels + y * image.rowPitch, static_cast<uint64_t>(image.width), pixel, ~maskUnion);
+    if (TextureFormat_IsFloat(image.format)) {
+        Image_LogError("A float-channel image cannot be filled with a byte colour", __FILE__, __LINE__);
+        return;
+    }
+    const PixelLayoutDescriptor& d = *TextureFormatDescriptorFor(image.format);
+    const FillRowFn fill = FillRowMaskedFor(PixelLayout_PixelBytes(d));
+    if (fill == nullptr || image.pixels == nullptr || image.width <= 0) return;
+    uint64_t pixel = 0;
+    uint64_t maskUnion = 0;
+    if (PixelLayout_Is64Bit(d)) {
+        uint64_t masks[4];
+        for (int k = 0; k < 4; ++k) masks[k] = (uint64_t{d.channelMasksHigh[k]} << 32) | d.channelMasks[k];
+        const PackedColor64 packed = PixelLayout_IsSigned(d) ? PackColorByMasks64Signed(color, masks)
+                                                             : PackColorByMasks64(color, masks);
+        pixel = packed.pixel;
+        maskUnion = packed.maskUnion;
+    } else {
+        const PackedColor32 packed = PixelLayout_IsSigned(d) ? PackColorByMasksSigned(color, d.channelMasks)
+                                                             : PackColorByMasks(color, d.channelMasks);
+        pixel = packed.pixel;
+        maskUnion = packed.maskUnion;
+    }
+    for (int64_t y = 0; y < image.height; ++y)
+        fill(image.pixels + y * image.rowPitch, static_cast<uint64_t>(image.width), pixel, ~maskUnion);
 }
 
 void Image_FillChannelsWithColor(const ImageDesc& image, const ColorRGBAf& color) {
-  constexpr uint32_t kRGB9E5 = 73;
-  OwnedImage onePixel{};
-  onePixel.label = kImageTemporaryLabel;
-  if (!Image_Allocate(&onePixel, 1, 1, image.format)) {
-    Image_LogError("Out of memory for the colour pixel of an image fill", __FILE__, __LINE__);
+    constexpr uint32_t kRGB9E5 = 73;
+    OwnedImage onePixel{};
+    onePixel.label = kImageTemporaryLabel;
+    if (!Image_Allocate(&onePixel, 1, 1, image.format)) {
+        Image_LogError("Out of memory for the colour pixel of an image fill", __FILE__, __LINE__);
+        Image_FreePixels(&onePixel);
+        return;
+    }
+    WritePixelFromColor(onePixel.desc.pixels, color, image.format);
+    const PixelLayoutDescriptor& d = *TextureFormatDescriptorFor(image.format);
+    uint32_t mask = 0;
+    for (int k = 0; k < 4; ++k)
+        if (PixelLayout_ChannelBits(d, k) != 0) mask |= 1u << PixelLayout_ChannelIndex(d, k);
+    if (FormatHas16BitChannels(image.format)) {
+        FillChannels16(image, onePixel.desc, mask);
+    } else if (FormatHas32BitChannels(image.format)) {
+        FillChannels32(image, onePixel.desc, mask);
+    } else if (image.format == kRGB9E5) {
+        FillChannels32(image, onePixel.desc, 0xFFFFFFFFu);  // whole encoded words
+    }
     Image_FreePixels(&onePixel);
-    return;
-  }
-  WritePixelFromColor(onePixel.desc.pixels, color, image.format);
-  const PixelLayoutDescriptor& d = *TextureFormatDescriptorFor(image.format);
-  uint32_t mask = 0;
-  for (int k = 0; k < 4; ++k)
-    if (PixelLayout_ChannelBits(d, k) != 0) mask |= 1u << PixelLayout_ChannelIndex(d, k);
-  if (FormatHas16BitChannels(image.format)) {
-    FillChannels16(image, onePixel.desc, mask);
-  } else if (FormatHas32BitChannels(image.format)) {
-    FillChannels32(image, onePixel.desc, mask);
-  } else if (image.format == kRGB9E5) {
-    FillChannels32(image, onePixel.desc, 0xFFFFFFFFu);  // whole encoded words
-  }
-  Image_FreePixels(&onePixel);
 }
 
 }  // namespace orrery

@@ -8,8 +8,8 @@ namespace orrery {
 // Sprites get traced outlines once the image module is up; without it the
 // outline generator answers bounding rectangles.
 bool Image_Install() {
-  OutlineGenerator_SetTracer(&AlphaOutline_TraceShape);
-  return true;
+    OutlineGenerator_SetTracer(&AlphaOutline_TraceShape);
+    return true;
 }
 
 void Image_Uninstall() { OutlineGenerator_SetTracer(nullptr); }

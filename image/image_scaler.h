@@ -12,8 +12,8 @@
 namespace orrery {
 
 struct ScalerTableEntry {
-  uint32_t formatCode;
-  RowFn scaler;
+    uint32_t formatCode;
+    RowFn scaler;
 };
 
 // Indexed by pixel size in bytes minus 1; sizes 5 and 7 have none.

@@ -6,8 +6,8 @@
 
 namespace orrery {
 
-inline constexpr uint16_t kImageRowBufferLabel = 12;     // row buffers and scratch rows
-inline constexpr uint16_t kImageTemporaryLabel = 115;    // temporary images
+inline constexpr uint16_t kImageRowBufferLabel = 12;   // row buffers and scratch rows
+inline constexpr uint16_t kImageTemporaryLabel = 115;  // temporary images
 
 inline constexpr const char* kRowBufferFailure = "Out of memory for the row buffers of an image conversion";
 

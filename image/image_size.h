@@ -23,7 +23,7 @@ uint64_t ComputeImageByteSize3D(int32_t width, int32_t height, uint32_t format, 
 uint64_t ImageByteSizeOneLevel(int32_t width, int32_t height, uint32_t format);
 // The one-level size the image code sizes its buffers with.
 inline uint64_t ImageByteSize(int32_t width, int32_t height, uint32_t format) {
-  return ComputeImageByteSize(width, height, format);
+    return ComputeImageByteSize(width, height, format);
 }
 
 // 1 + floor(log2(max(w, h, d))); a dimension of 0 counts as -1, so all
@@ -35,14 +35,15 @@ bool ImageSizeIsValid(int32_t width, int32_t height, uint32_t storageFormat);
 // What the size queries read of a texture's pixel data. `accessCheck`, when
 // set, is the texture's own refusal test for one level of one slice.
 struct TexturePixelView {
-  uint8_t* pixels = nullptr;
-  const void* presence = nullptr;  // must be non-null for the data to count as present
-  int32_t width = 0;
-  int32_t height = 0;
-  uint32_t format = 0;
-  uint64_t sliceStride = 0;
-  int32_t mipCount = 1;
-  bool (*accessCheck)(const TexturePixelView& texture, ImageDesc* out, int32_t slice, int32_t level) = nullptr;
+    uint8_t* pixels = nullptr;
+    const void* presence = nullptr;  // must be non-null for the data to count as present
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t format = 0;
+    uint64_t sliceStride = 0;
+    int32_t mipCount = 1;
+    bool (*accessCheck)(const TexturePixelView& texture, ImageDesc* out, int32_t slice,
+                        int32_t level) = nullptr;
 };
 
 uint64_t Texture_ImageByteSize(const TexturePixelView& texture);

@@ -11,11 +11,11 @@ namespace orrery {
 // A shape whose outline paths are wanted: the paths stored with it, and the
 // alpha image the outline generator traces when none are used.
 struct OutlineShape {
-  const PathList* storedPaths = nullptr;
-  const uint8_t* alpha = nullptr;  // width × height bytes, rows bottom to top
-  int32_t width = 0;
-  int32_t height = 0;
-  float pixelsPerUnit = 1.0f;
+    const PathList* storedPaths = nullptr;
+    const uint8_t* alpha = nullptr;  // width × height bytes, rows bottom to top
+    int32_t width = 0;
+    int32_t height = 0;
+    float pixelsPerUnit = 1.0f;
 };
 
 // Traces the outline of the shape's alpha image into out, in units about the
@@ -23,8 +23,7 @@ struct OutlineShape {
 // pixel whose alpha exceeds alphaTolerance (0–1). pathCount < 0 means no
 // limit.
 void OutlineGenerator_Generate(const OutlineShape& shape, float detail, float alphaTolerance,
-                               float holeDetection, PathList& out, int32_t pathCount,
-                               int32_t mode);
+                               float holeDetection, PathList& out, int32_t pathCount, int32_t mode);
 
 // A tracer installed by the image module's start-up: fills `out` with the
 // traced outline paths and answers true, or false to leave the shape to the

@@ -22,8 +22,8 @@ ImageDesc* ImageDesc_SubRect(const ImageDesc& image, ImageDesc* out, int32_t x, 
 void Image_BlitAt(const ImageDesc& destination, int32_t x, int32_t y, const ImageDesc& source);
 // At (0, 0) only modes 0 to 2 act. useStorageCode describes the source with
 // the storage code of its format first.
-void Image_BlitAtWithMode(const ImageDesc& destination, int32_t x, int32_t y, const ImageDesc& source, uint32_t mode,
-                          bool useStorageCode);
+void Image_BlitAtWithMode(const ImageDesc& destination, int32_t x, int32_t y, const ImageDesc& source,
+                          uint32_t mode, bool useStorageCode);
 
 void Image_ClearToColor(const ImageDesc& image, const ColorF& color);
 void Image_FlipVertical(const ImageDesc& image);

@@ -11,19 +11,19 @@ using namespace pixel;
 
 template <Layout D>
 void DecodeRowRGB9E5(const RowScaleJob* job) {
-  ConvertRow<kRGB9E5, D>(job);
+    ConvertRow<kRGB9E5, D>(job);
 }
 template <Layout S>
 void EncodeRowRGB9E5(const RowScaleJob* job) {
-  ConvertRow<S, kRGB9E5>(job);
+    ConvertRow<S, kRGB9E5>(job);
 }
 template <Layout D>
 void UnpackR11G11B10(const RowScaleJob* job) {
-  ConvertRow<kR11G11B10F, D>(job);
+    ConvertRow<kR11G11B10F, D>(job);
 }
 template <Layout S>
 void EncodeRowR11G11B10(const RowScaleJob* job) {
-  ConvertRow<S, kR11G11B10F>(job);
+    ConvertRow<S, kR11G11B10F>(job);
 }
 
 constexpr PixelConverterPair kPairs[] = {

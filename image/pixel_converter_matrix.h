@@ -18,10 +18,10 @@ inline constexpr uint32_t kPixelFormatIdLimit = 36;
 inline constexpr uint32_t kPixelConverterCellCount = kPixelFormatIdLimit * kPixelFormatIdLimit;
 
 struct PixelConverterCell {
-  RowFn rowFn;          // null: no direct converter
-  RowFn fastRowFn;      // converts whole groups of blockPixels, as rowFn would
-  uint8_t blockPixels;
-  uint8_t marginBytes;  // bytes fastRowFn may touch past its pixels
+    RowFn rowFn;      // null: no direct converter
+    RowFn fastRowFn;  // converts whole groups of blockPixels, as rowFn would
+    uint8_t blockPixels;
+    uint8_t marginBytes;  // bytes fastRowFn may touch past its pixels
 };
 static_assert(offsetof(PixelConverterCell, rowFn) == 0);
 static_assert(offsetof(PixelConverterCell, fastRowFn) == 8);

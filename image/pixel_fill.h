@@ -12,16 +12,16 @@ namespace orrery {
 // Four colour bytes; mask 0 pairs with byte 3, masks 1, 2 and 3 with bytes
 // 0, 1 and 2.
 struct ColorBytes {
-  uint8_t byte[4];
+    uint8_t byte[4];
 };
 
 struct PackedColor32 {
-  uint32_t maskUnion;
-  uint32_t pixel;
+    uint32_t maskUnion;
+    uint32_t pixel;
 };
 struct PackedColor64 {
-  uint64_t maskUnion;
-  uint64_t pixel;
+    uint64_t maskUnion;
+    uint64_t pixel;
 };
 
 // Each channel receives the top bits of its colour byte, aligned to the top

@@ -45,14 +45,17 @@ void RawImageTexture_WriteBody(RawImageTexture* t, BinaryStreamWriter* w) {
 }
 
 namespace {
-using Entries = ClassTransferEntries<RawImageTexture, &g_RawImageTextureTypeName, RawImageTexture_SchemaBody,
-                                     RawImageTexture_CheckedBody, RawImageTexture_ReadBody, RawImageTexture_WriteBody>;
+using Entries =
+    ClassTransferEntries<RawImageTexture, &g_RawImageTextureTypeName, RawImageTexture_SchemaBody,
+                         RawImageTexture_CheckedBody, RawImageTexture_ReadBody, RawImageTexture_WriteBody>;
 }  // namespace
 
 void RawImageTexture_SchemaEntry(RawImageTexture* t, SchemaTreeWriter* w) { Entries::Schema(t, w); }
 void RawImageTexture_CheckedEntry(RawImageTexture* t, CheckedFieldReader* r) { Entries::Checked(t, r); }
 void RawImageTexture_BinaryReadEntry(RawImageTexture* t, BinaryStreamReader* r) { Entries::BinaryRead(t, r); }
-void RawImageTexture_BinaryWriteEntry(RawImageTexture* t, BinaryStreamWriter* w) { Entries::BinaryWrite(t, w); }
+void RawImageTexture_BinaryWriteEntry(RawImageTexture* t, BinaryStreamWriter* w) {
+    Entries::BinaryWrite(t, w);
+}
 
 void RawImageTexture_RemapEntry(RawImageTexture* t, RemapContext* context) {
     context->touched = 0;

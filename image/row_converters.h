@@ -10,9 +10,9 @@
 namespace orrery {
 
 struct PixelConverterPair {
-  uint32_t srcCode;  // texture format codes of the two layouts
-  uint32_t dstCode;
-  RowFn rowFn;
+    uint32_t srcCode;  // texture format codes of the two layouts
+    uint32_t dstCode;
+    RowFn rowFn;
 };
 
 std::span<const PixelConverterPair> IntegerRowConverterPairs();      // 214 pairs

@@ -11,7 +11,6 @@ namespace orrery {
 // flip mode: bit 0 mirrors u, bit 1 mirrors v. A texture without size gives
 // the unit rectangle.
 void Sprite_ComputeUVRect(int32_t textureWidth, int32_t textureHeight, const float rect[4],
-                          const float offset[2], const float size[2], uint32_t packingFlip,
-                          float out[4]);
+                          const float offset[2], const float size[2], uint32_t packingFlip, float out[4]);
 
 }  // namespace orrery

@@ -13,8 +13,8 @@ struct CheckedFieldReader;
 // Stored as two little-endian 32-bit integers, flag first. A stored flag
 // above 0 counts as set.
 struct StoredFormatField {
-  int32_t flag;
-  int32_t format;
+    int32_t flag;
+    int32_t format;
 };
 static_assert(sizeof(StoredFormatField) == 8);
 
@@ -35,8 +35,8 @@ void FlagIntSettings_BinaryWrite(StoredFormatField* record, BinaryStreamWriter* 
 void FlagIntSettings_BinaryRead(StoredFormatField* record, BinaryStreamReader* reader, int32_t* format);
 // Data older than upgradeVersion holds old codes; data older than
 // legacyVersion folds codes 1/5 -> 5 and 2/6 -> 6 and clears the flag.
-void FlagIntSettings_CheckedRead(StoredFormatField* record, CheckedFieldReader* reader, int32_t upgradeVersion,
-                                 int32_t legacyVersion, int32_t* format);
+void FlagIntSettings_CheckedRead(StoredFormatField* record, CheckedFieldReader* reader,
+                                 int32_t upgradeVersion, int32_t legacyVersion, int32_t* format);
 // The steps after the fields are read, for a given data version.
 int32_t FlagIntSettings_ApplyUpgrades(StoredFormatField* record, int32_t dataVersion, int32_t upgradeVersion,
                                       int32_t legacyVersion);

@@ -16,15 +16,15 @@ constexpr uint32_t kCompressed = kFormatFlagCompressed;
 // One pixel a unit. storage 0 means the code is its own storage layout;
 // srgb/linear 0 mean the code itself.
 struct PixelEntry {
-  uint32_t code;
-  uint8_t bytes;
-  uint8_t colorComponents;
-  uint8_t alphaComponents;
-  uint32_t channelSource[4];
-  uint32_t flags;
-  uint32_t storage = 0;
-  uint32_t srgb = 0;
-  uint32_t linear = 0;
+    uint32_t code;
+    uint8_t bytes;
+    uint8_t colorComponents;
+    uint8_t alphaComponents;
+    uint32_t channelSource[4];
+    uint32_t flags;
+    uint32_t storage = 0;
+    uint32_t srgb = 0;
+    uint32_t linear = 0;
 };
 
 constexpr PixelEntry kPixelEntries[] = {
@@ -133,106 +133,121 @@ constexpr PixelEntry kPixelEntries[] = {
 
 // Block-coded codes: bytes of one block and its size in pixels.
 struct BlockEntry {
-  uint32_t first;
-  uint32_t last;
-  uint8_t bytes;
-  uint8_t width;
-  uint8_t height;
-  uint32_t flags;
-  uint32_t storage = 0;  // shared block layout of a pair of codes; 0: the code itself
-  bool srgbPair = false;  // first of the pair linear, second its sRGB variant
+    uint32_t first;
+    uint32_t last;
+    uint8_t bytes;
+    uint8_t width;
+    uint8_t height;
+    uint32_t flags;
+    uint32_t storage = 0;   // shared block layout of a pair of codes; 0: the code itself
+    bool srgbPair = false;  // first of the pair linear, second its sRGB variant
 };
 
 constexpr BlockEntry kBlockEntries[] = {
-    {96, 97, 8, 4, 4, kCompressed, 97, true},      {98, 99, 16, 4, 4, kCompressed, 99, true},
-    {100, 101, 16, 4, 4, kCompressed, 101, true},  {102, 103, 8, 4, 4, kCompressed, 102},
-    {104, 105, 16, 4, 4, kCompressed, 104},        {106, 107, 16, 4, 4, kCompressed | kFloat, 106},
-    {108, 109, 16, 4, 4, kCompressed, 109, true},  {110, 111, 8, 8, 4, kCompressed, 0, true},
-    {112, 113, 8, 4, 4, kCompressed, 0, true},     {114, 115, 8, 8, 4, kCompressed, 0, true},
-    {116, 117, 8, 4, 4, kCompressed, 0, true},     {118, 122, 8, 4, 4, kCompressed},
-    {123, 124, 16, 4, 4, kCompressed},             {125, 126, 8, 4, 4, kCompressed},
-    {127, 130, 16, 4, 4, kCompressed},             {131, 132, 16, 5, 5, kCompressed, 0, true},
-    {133, 134, 16, 6, 6, kCompressed, 0, true},    {135, 136, 16, 8, 8, kCompressed, 0, true},
-    {137, 138, 16, 10, 10, kCompressed, 0, true},  {139, 140, 16, 12, 12, kCompressed, 0, true},
-    {145, 145, 16, 4, 4, kCompressed | kFloat},    {146, 146, 16, 5, 5, kCompressed | kFloat},
-    {147, 147, 16, 6, 6, kCompressed | kFloat},    {148, 148, 16, 8, 8, kCompressed | kFloat},
-    {149, 149, 16, 10, 10, kCompressed | kFloat},  {150, 150, 16, 12, 12, kCompressed | kFloat},
+    {96, 97, 8, 4, 4, kCompressed, 97, true},
+    {98, 99, 16, 4, 4, kCompressed, 99, true},
+    {100, 101, 16, 4, 4, kCompressed, 101, true},
+    {102, 103, 8, 4, 4, kCompressed, 102},
+    {104, 105, 16, 4, 4, kCompressed, 104},
+    {106, 107, 16, 4, 4, kCompressed | kFloat, 106},
+    {108, 109, 16, 4, 4, kCompressed, 109, true},
+    {110, 111, 8, 8, 4, kCompressed, 0, true},
+    {112, 113, 8, 4, 4, kCompressed, 0, true},
+    {114, 115, 8, 8, 4, kCompressed, 0, true},
+    {116, 117, 8, 4, 4, kCompressed, 0, true},
+    {118, 122, 8, 4, 4, kCompressed},
+    {123, 124, 16, 4, 4, kCompressed},
+    {125, 126, 8, 4, 4, kCompressed},
+    {127, 130, 16, 4, 4, kCompressed},
+    {131, 132, 16, 5, 5, kCompressed, 0, true},
+    {133, 134, 16, 6, 6, kCompressed, 0, true},
+    {135, 136, 16, 8, 8, kCompressed, 0, true},
+    {137, 138, 16, 10, 10, kCompressed, 0, true},
+    {139, 140, 16, 12, 12, kCompressed, 0, true},
+    {145, 145, 16, 4, 4, kCompressed | kFloat},
+    {146, 146, 16, 5, 5, kCompressed | kFloat},
+    {147, 147, 16, 6, 6, kCompressed | kFloat},
+    {148, 148, 16, 8, 8, kCompressed | kFloat},
+    {149, 149, 16, 10, 10, kCompressed | kFloat},
+    {150, 150, 16, 12, 12, kCompressed | kFloat},
     // packed video layouts, sized by the general row-pitch rule
-    {142, 143, 4, 2, 1, 0},                        {144, 144, 2, 2, 1, 0},
+    {142, 143, 4, 2, 1, 0},
+    {144, 144, 2, 2, 1, 0},
 };
 
 constexpr float kOwnDefaultColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // entries 21..28
 
 constexpr std::array<TextureFormatDescriptor, kTextureFormatCount> BuildTable() {
-  std::array<TextureFormatDescriptor, kTextureFormatCount> table{};
-  for (const PixelEntry& p : kPixelEntries) {
-    TextureFormatDescriptor& entry = table[p.code];
-    entry.blockBytes = p.bytes;
-    entry.blockWidth = 1;
-    entry.blockHeight = 1;
-    entry.blockDepth = 1;
-    for (int c = 0; c < 4; ++c) entry.channelSource[c] = p.channelSource[c];
-    entry.storageFormat = p.storage != 0 ? p.storage : p.code;
-    entry.alternateFormat = entry.storageFormat;
-    entry.relatedFormatA = p.srgb != 0 ? p.srgb : p.code;
-    entry.relatedFormatB = p.linear != 0 ? p.linear : p.code;
-    entry.colorComponentCount = p.colorComponents;
-    entry.alphaComponentCount = p.alphaComponents;
-    entry.flags = p.flags;
-  }
-  for (const BlockEntry& block : kBlockEntries) {
-    for (uint32_t code = block.first; code <= block.last; ++code) {
-      TextureFormatDescriptor& entry = table[code];
-      entry.blockBytes = block.bytes;
-      entry.blockWidth = block.width;
-      entry.blockHeight = block.height;
-      entry.blockDepth = 1;
-      for (int c = 0; c < 4; ++c) entry.channelSource[c] = static_cast<uint32_t>(c);
-      entry.storageFormat = block.storage != 0 ? block.storage : code;
-      entry.alternateFormat = entry.storageFormat;
-      const bool paired = block.srgbPair && block.last == block.first + 1;
-      entry.relatedFormatA = paired ? block.last : code;
-      entry.relatedFormatB = paired ? block.first : code;
-      entry.colorComponentCount = 3;
-      entry.alphaComponentCount = 1;
-      entry.flags = block.flags | (paired && code == block.last ? kSrgb : 0);
+    std::array<TextureFormatDescriptor, kTextureFormatCount> table{};
+    for (const PixelEntry& p : kPixelEntries) {
+        TextureFormatDescriptor& entry = table[p.code];
+        entry.blockBytes = p.bytes;
+        entry.blockWidth = 1;
+        entry.blockHeight = 1;
+        entry.blockDepth = 1;
+        for (int c = 0; c < 4; ++c) entry.channelSource[c] = p.channelSource[c];
+        entry.storageFormat = p.storage != 0 ? p.storage : p.code;
+        entry.alternateFormat = entry.storageFormat;
+        entry.relatedFormatA = p.srgb != 0 ? p.srgb : p.code;
+        entry.relatedFormatB = p.linear != 0 ? p.linear : p.code;
+        entry.colorComponentCount = p.colorComponents;
+        entry.alphaComponentCount = p.alphaComponents;
+        entry.flags = p.flags;
     }
-  }
-  for (uint32_t code = 0; code < kTextureFormatCount; ++code)
-    for (int c = 0; c < 4; ++c)
-      table[code].defaultColor[c] = code >= 21 && code <= 28 ? kOwnDefaultColor[c] : kFormatSharedDefaultColor[c];
-  return table;
+    for (const BlockEntry& block : kBlockEntries) {
+        for (uint32_t code = block.first; code <= block.last; ++code) {
+            TextureFormatDescriptor& entry = table[code];
+            entry.blockBytes = block.bytes;
+            entry.blockWidth = block.width;
+            entry.blockHeight = block.height;
+            entry.blockDepth = 1;
+            for (int c = 0; c < 4; ++c) entry.channelSource[c] = static_cast<uint32_t>(c);
+            entry.storageFormat = block.storage != 0 ? block.storage : code;
+            entry.alternateFormat = entry.storageFormat;
+            const bool paired = block.srgbPair && block.last == block.first + 1;
+            entry.relatedFormatA = paired ? block.last : code;
+            entry.relatedFormatB = paired ? block.first : code;
+            entry.colorComponentCount = 3;
+            entry.alphaComponentCount = 1;
+            entry.flags = block.flags | (paired && code == block.last ? kSrgb : 0);
+        }
+    }
+    for (uint32_t code = 0; code < kTextureFormatCount; ++code)
+        for (int c = 0; c < 4; ++c)
+            table[code].defaultColor[c] =
+                code >= 21 && code <= 28 ? kOwnDefaultColor[c] : kFormatSharedDefaultColor[c];
+    return table;
 }
 
 constexpr const char* kFallbackName = "Unknown";
 
 struct NamedCode {
-  uint32_t code;
-  const char* name;
+    uint32_t code;
+    const char* name;
 };
 
 constexpr NamedCode kNamedCodes[] = {
-    {1, "D16"},         {2, "D24S8"},         {3, "D32F"},        {4, "D32FS8"},       {5, "R8"},
-    {6, "RG8"},         {7, "RGB8"},          {8, "RGBA8"},       {9, "R8S"},          {10, "RG8S"},
-    {11, "RGB8S"},      {12, "RGBA8S"},       {13, "RGBA8UI"},    {14, "R8UI"},        {15, "RG8UI"},
-    {16, "RGB8UI"},     {17, "RGBA8I"},       {18, "R8I"},        {19, "RG8I"},        {20, "RGB8I"},
-    {21, "R16"},        {22, "RG16"},         {23, "RGB16"},      {24, "RGBA16"},      {25, "R16S"},
-    {26, "RG16S"},      {27, "RGB16S"},       {28, "RGBA16S"},    {29, "RGBA16UI"},    {30, "R16UI"},
-    {31, "RG16UI"},     {32, "RGB16UI"},      {33, "RGBA16I"},    {34, "R16I"},        {41, "RGBA32I"},
-    {42, "R32I"},       {43, "RG32I"},        {44, "RGB32I"},     {45, "R16F"},        {46, "RG16F"},
-    {47, "RGB16F"},     {48, "RGBA16F"},      {49, "R32F"},       {50, "RG32F"},       {51, "RGB32F"},
-    {52, "RGBA32F"},    {53, "RGBA8_SRGB"},   {62, "R8_SRGB"},    {63, "RG8_SRGB"},    {64, "RGB5A1"},
-    {65, "A1RGB5"},     {66, "RGBA4444"},     {67, "ARGB4444"},   {68, "BGR565"},      {69, "RGB565"},
-    {70, "BGRA5551"},   {71, "RGB332"},       {72, "L8"},         {73, "RGB9E5"},      {74, "R11G11B10F"},
-    {75, "A2BGR10"},    {76, "LA8"},          {77, "L16"},        {78, "A16"},         {79, "A2BGR10UI"},
-    {80, "A2RGB10"},    {81, "RGBA16_ALT"},   {82, "BGRA16"},
+    {1, "D16"},       {2, "D24S8"},       {3, "D32F"},      {4, "D32FS8"},    {5, "R8"},
+    {6, "RG8"},       {7, "RGB8"},        {8, "RGBA8"},     {9, "R8S"},       {10, "RG8S"},
+    {11, "RGB8S"},    {12, "RGBA8S"},     {13, "RGBA8UI"},  {14, "R8UI"},     {15, "RG8UI"},
+    {16, "RGB8UI"},   {17, "RGBA8I"},     {18, "R8I"},      {19, "RG8I"},     {20, "RGB8I"},
+    {21, "R16"},      {22, "RG16"},       {23, "RGB16"},    {24, "RGBA16"},   {25, "R16S"},
+    {26, "RG16S"},    {27, "RGB16S"},     {28, "RGBA16S"},  {29, "RGBA16UI"}, {30, "R16UI"},
+    {31, "RG16UI"},   {32, "RGB16UI"},    {33, "RGBA16I"},  {34, "R16I"},     {41, "RGBA32I"},
+    {42, "R32I"},     {43, "RG32I"},      {44, "RGB32I"},   {45, "R16F"},     {46, "RG16F"},
+    {47, "RGB16F"},   {48, "RGBA16F"},    {49, "R32F"},     {50, "RG32F"},    {51, "RGB32F"},
+    {52, "RGBA32F"},  {53, "RGBA8_SRGB"}, {62, "R8_SRGB"},  {63, "RG8_SRGB"}, {64, "RGB5A1"},
+    {65, "A1RGB5"},   {66, "RGBA4444"},   {67, "ARGB4444"}, {68, "BGR565"},   {69, "RGB565"},
+    {70, "BGRA5551"}, {71, "RGB332"},     {72, "L8"},       {73, "RGB9E5"},   {74, "R11G11B10F"},
+    {75, "A2BGR10"},  {76, "LA8"},        {77, "L16"},      {78, "A16"},      {79, "A2BGR10UI"},
+    {80, "A2RGB10"},  {81, "RGBA16_ALT"}, {82, "BGRA16"},
 };
 
 constexpr std::array<const char*, kTextureFormatCount> BuildNames() {
-  std::array<const char*, kTextureFormatCount> names{};
-  for (const char*& name : names) name = kFallbackName;
-  for (const NamedCode& named : kNamedCodes) names[named.code] = named.name;
-  return names;
+    std::array<const char*, kTextureFormatCount> names{};
+    for (const char*& name : names) name = kFallbackName;
+    for (const NamedCode& named : kNamedCodes) names[named.code] = named.name;
+    return names;
 }
 
 constexpr std::array<const char*, kTextureFormatCount> kNames = BuildNames();
@@ -245,33 +260,33 @@ constexpr bool InRange(uint32_t code, uint32_t first, uint32_t last) { return co
 constinit const std::array<TextureFormatDescriptor, kTextureFormatCount> TextureFormatTable = BuildTable();
 
 bool TextureFormat_IsKindA(uint32_t code) {
-  const uint32_t s = TextureFormat_StorageCode(code);
-  return (s >= 5 && s <= 12) || (s >= 21 && s <= 28) || s == 45 || s == 46 || (s >= 48 && s <= 52) ||
-         s == 54 || s == 58 || s == 59 || s == 66 || s == 67 || s == 69 || (s >= 73 && s <= 75) || s == 84 ||
-         s == 88 || s == 89;
+    const uint32_t s = TextureFormat_StorageCode(code);
+    return (s >= 5 && s <= 12) || (s >= 21 && s <= 28) || s == 45 || s == 46 || (s >= 48 && s <= 52) ||
+           s == 54 || s == 58 || s == 59 || s == 66 || s == 67 || s == 69 || (s >= 73 && s <= 75) ||
+           s == 84 || s == 88 || s == 89;
 }
 
 bool TextureFormat_IsKindB(uint32_t code) {
-  const uint32_t s = TextureFormat_StorageCode(code);
-  return s == 13 || s == 17 || s == 29 || s == 33 || s == 37 || s == 41;
+    const uint32_t s = TextureFormat_StorageCode(code);
+    return s == 13 || s == 17 || s == 29 || s == 33 || s == 37 || s == 41;
 }
 
 bool TextureFormat_AreConvertible(uint32_t a, uint32_t b) {
-  if (TextureFormat_IsKindB(a) || TextureFormat_IsKindB(b)) return a == b;
-  return TextureFormat_IsKindA(a) && TextureFormat_IsKindA(b);
+    if (TextureFormat_IsKindB(a) || TextureFormat_IsKindB(b)) return a == b;
+    return TextureFormat_IsKindA(a) && TextureFormat_IsKindA(b);
 }
 
 const char* TextureFormatName(uint32_t code) { return kNames[code < kTextureFormatCount ? code : 0]; }
 
 int32_t TextureFormat_DecodeBlockWidth(uint32_t code) {
-  return InRange(code, 96, 109) || InRange(code, 118, 128) ? 4 : 1;
+    return InRange(code, 96, 109) || InRange(code, 118, 128) ? 4 : 1;
 }
 
 int32_t TextureFormat_MinBlockDimension(uint32_t code) {
-  if (code == 114 || code == 115) return 16;
-  if (code == 112 || code == 113 || code == 116 || code == 117) return 8;
-  if (InRange(code, 96, 109) || InRange(code, 118, 128)) return 4;
-  return 1;
+    if (code == 114 || code == 115) return 16;
+    if (code == 112 || code == 113 || code == 116 || code == 117) return 8;
+    if (InRange(code, 96, 109) || InRange(code, 118, 128)) return 4;
+    return 1;
 }
 
 }  // namespace orrery

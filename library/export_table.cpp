@@ -16,68 +16,75 @@ size_t g_stepsStarted = 0;
 bool g_initialised = false;
 
 void StopSteps(size_t count) {
-  auto steps = Library_StartupSteps();
-  while (count > 0) {
-    --count;
-    if (steps[count].stop != nullptr) steps[count].stop();
-  }
+    auto steps = Library_StartupSteps();
+    while (count > 0) {
+        --count;
+        if (steps[count].stop != nullptr) steps[count].stop();
+    }
 }
 
 const char* Version() { return ORRERY_VERSION; }
 
 int Initialise() {
-  std::lock_guard lock(g_lifecycleMutex);
-  if (g_initialised) return ORRERY_ALREADY_INITIALISED;
-  auto steps = Library_StartupSteps();
-  for (g_stepsStarted = 0; g_stepsStarted < steps.size(); ++g_stepsStarted) {
-    const StartupStep& step = steps[g_stepsStarted];
-    if (step.start != nullptr && !step.start()) {
-      StopSteps(g_stepsStarted);
-      g_stepsStarted = 0;
-      return ORRERY_STARTUP_FAILED;
+    std::lock_guard lock(g_lifecycleMutex);
+    if (g_initialised) return ORRERY_ALREADY_INITIALISED;
+    auto steps = Library_StartupSteps();
+    for (g_stepsStarted = 0; g_stepsStarted < steps.size(); ++g_stepsStarted) {
+        const StartupStep& step = steps[g_stepsStarted];
+        if (step.start != nullptr && !step.start()) {
+            StopSteps(g_stepsStarted);
+            g_stepsStarted = 0;
+            return ORRERY_STARTUP_FAILED;
+        }
     }
-  }
-  g_initialised = true;
-  return ORRERY_OK;
+    g_initialised = true;
+    return ORRERY_OK;
 }
 
 void Shutdown() {
-  std::lock_guard lock(g_lifecycleMutex);
-  if (!g_initialised) return;
-  ScriptHost_Detach();
-  StopSteps(g_stepsStarted);
-  g_stepsStarted = 0;
-  g_initialised = false;
+    std::lock_guard lock(g_lifecycleMutex);
+    if (!g_initialised) return;
+    ScriptHost_Detach();
+    StopSteps(g_stepsStarted);
+    g_stepsStarted = 0;
+    g_initialised = false;
 }
 
 void* FindEntryPoint(const char* name) { return EntryPoints_Find(name); }
 
 size_t Describe(char* buffer, size_t capacity) {
-  std::lock_guard lock(g_lifecycleMutex);
-  char scratch[1];
-  if (buffer == nullptr || capacity == 0) {
-    buffer = scratch;
-    capacity = 1;
-  }
-  int length = std::snprintf(buffer, capacity, "Orrery %s\nstate: %s\nstart-up steps: %zu\nentry points: %zu\n",
-                             ORRERY_VERSION, g_initialised ? "initialised" : "not initialised", g_stepsStarted,
-                             EntryPoints_Count());
-  return length < 0 ? 0 : static_cast<size_t>(length);
+    std::lock_guard lock(g_lifecycleMutex);
+    char scratch[1];
+    if (buffer == nullptr || capacity == 0) {
+        buffer = scratch;
+        capacity = 1;
+    }
+    int length = std::snprintf(
+        buffer, capacity, "Orrery %s\nstate: %s\nstart-up steps: %zu\nentry points: %zu\n", ORRERY_VERSION,
+        g_initialised ? "initialised" : "not initialised", g_stepsStarted, EntryPoints_Count());
+    return length < 0 ? 0 : static_cast<size_t>(length);
 }
 
 const OrreryScriptHost* AttachScriptRuntime() {
-  std::lock_guard lock(g_lifecycleMutex);
-  return g_initialised ? ScriptHost_Attach() : nullptr;
+    std::lock_guard lock(g_lifecycleMutex);
+    return g_initialised ? ScriptHost_Attach() : nullptr;
 }
 
 int32_t RunFrame(double seconds) {
-  std::lock_guard lock(g_lifecycleMutex);
-  return g_initialised ? Library_RunFrame(seconds) : -1;
+    std::lock_guard lock(g_lifecycleMutex);
+    return g_initialised ? Library_RunFrame(seconds) : -1;
 }
 
 constexpr OrreryExportTable kExportTable = {
-    sizeof(OrreryExportTable), ORRERY_EXPORT_TABLE_VERSION, &Version, &Initialise, &Shutdown, &FindEntryPoint,
-    &Describe, &AttachScriptRuntime, &RunFrame,
+    sizeof(OrreryExportTable),
+    ORRERY_EXPORT_TABLE_VERSION,
+    &Version,
+    &Initialise,
+    &Shutdown,
+    &FindEntryPoint,
+    &Describe,
+    &AttachScriptRuntime,
+    &RunFrame,
 };
 
 }  // namespace

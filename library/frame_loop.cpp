@@ -19,8 +19,8 @@ void Advance(RationalTime& clock, double seconds) {
 
 int32_t CountDue(const TimedCallbackQueue* queue, double now, int64_t frame) {
     int32_t due = 0;
-    for (OrderedTreeLinks* node = OrderedTree_First(&queue->entries);
-         node != queue->entries.head; node = OrderedTree_Next(node)) {
+    for (OrderedTreeLinks* node = OrderedTree_First(&queue->entries); node != queue->entries.head;
+         node = OrderedTree_Next(node)) {
         const TimedEntry& entry = TimedQueue_EntryOf(node);
         if (now < entry.dueTime) break;
         if (entry.dueFrame <= frame) ++due;
@@ -51,8 +51,8 @@ int32_t Library_RunFrame(double seconds) {
 }
 
 bool FrameClock_Start() {
-    *TimeService_Get() = TimeService{RationalTime_FromSeconds(0), RationalTime_FromSeconds(0),
-                                     RationalTime_FromSeconds(0), 0};
+    *TimeService_Get() =
+        TimeService{RationalTime_FromSeconds(0), RationalTime_FromSeconds(0), RationalTime_FromSeconds(0), 0};
     return true;
 }
 

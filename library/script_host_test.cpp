@@ -18,176 +18,180 @@ namespace orrery {
 namespace {
 
 class ScriptHostTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
-    host = table->attachScriptRuntime();
-    ASSERT_NE(host, nullptr);
-    runtime = StandInRuntime::Current();
-    ASSERT_NE(runtime, nullptr);
-  }
-  void TearDown() override { table->shutdown(); }
+protected:
+    void SetUp() override {
+        ASSERT_EQ(table->initialise(), ORRERY_OK);
+        host = table->attachScriptRuntime();
+        ASSERT_NE(host, nullptr);
+        runtime = StandInRuntime::Current();
+        ASSERT_NE(runtime, nullptr);
+    }
+    void TearDown() override { table->shutdown(); }
 
-  template <class R, class... Args>
-  R Call(const char* name, Args... arguments) {
-    ScriptCallResult<R> result = runtime->CallInternal<R>(name, arguments...);
-    EXPECT_EQ(result.exception, nullptr) << name << ": " << StandInRuntime::ExceptionMessage(result.exception);
-    if constexpr (!std::is_void_v<R>) return result.value;
-  }
-  // The message of the error the call raised ("" when it raised none).
-  template <class... Args>
-  std::string Raised(const char* name, Args... arguments) {
-    return StandInRuntime::ExceptionMessage(runtime->CallInternal<ScriptObject*>(name, arguments...).exception);
-  }
+    template <class R, class... Args>
+    R Call(const char* name, Args... arguments) {
+        ScriptCallResult<R> result = runtime->CallInternal<R>(name, arguments...);
+        EXPECT_EQ(result.exception, nullptr)
+            << name << ": " << StandInRuntime::ExceptionMessage(result.exception);
+        if constexpr (!std::is_void_v<R>) return result.value;
+    }
+    // The message of the error the call raised ("" when it raised none).
+    template <class... Args>
+    std::string Raised(const char* name, Args... arguments) {
+        return StandInRuntime::ExceptionMessage(
+            runtime->CallInternal<ScriptObject*>(name, arguments...).exception);
+    }
 
-  ScriptObject* Entity(const char16_t* name, Vector3f position, ScriptObject* parent = nullptr) {
-    auto* entity = static_cast<ScriptObject*>(host->newObject("GameEntity"));
-    const std::u16string text(name);
-    const ScriptStringView view{text.data(), static_cast<int32_t>(text.size())};
-    Call<void>("GameEntity_CreateWithName", entity, &view);
-    ScriptObject* transform = TransformOf(entity);
-    Call<void>("Transform_SetLocalPosition", transform, &position);
-    if (parent != nullptr) Call<void>("Transform_SetParent", transform, TransformOf(parent), false);
-    return entity;
-  }
-  ScriptObject* TransformOf(ScriptObject* entity) { return Call<ScriptObject*>("GameEntity_GetTransform", entity); }
-  Vector3f World(ScriptObject* entity) {
-    Vector3f p{};
-    Call<void>("Transform_GetPosition", TransformOf(entity), &p);
-    return p;
-  }
-  ScriptObject* Type(const char* name) { return static_cast<ScriptObject*>(host->typeOf(name)); }
+    ScriptObject* Entity(const char16_t* name, Vector3f position, ScriptObject* parent = nullptr) {
+        auto* entity = static_cast<ScriptObject*>(host->newObject("GameEntity"));
+        const std::u16string text(name);
+        const ScriptStringView view{text.data(), static_cast<int32_t>(text.size())};
+        Call<void>("GameEntity_CreateWithName", entity, &view);
+        ScriptObject* transform = TransformOf(entity);
+        Call<void>("Transform_SetLocalPosition", transform, &position);
+        if (parent != nullptr) Call<void>("Transform_SetParent", transform, TransformOf(parent), false);
+        return entity;
+    }
+    ScriptObject* TransformOf(ScriptObject* entity) {
+        return Call<ScriptObject*>("GameEntity_GetTransform", entity);
+    }
+    Vector3f World(ScriptObject* entity) {
+        Vector3f p{};
+        Call<void>("Transform_GetPosition", TransformOf(entity), &p);
+        return p;
+    }
+    ScriptObject* Type(const char* name) { return static_cast<ScriptObject*>(host->typeOf(name)); }
 
-  const OrreryExportTable* table = orrery_GetExportTable();
-  const OrreryScriptHost* host = nullptr;
-  StandInRuntime* runtime = nullptr;
+    const OrreryExportTable* table = orrery_GetExportTable();
+    const OrreryScriptHost* host = nullptr;
+    StandInRuntime* runtime = nullptr;
 };
 
 TEST(ScriptHostLifecycle, AttachesOnlyWhenStartedAndShutdownDetaches) {
-  const OrreryExportTable* table = orrery_GetExportTable();
-  EXPECT_EQ(table->attachScriptRuntime(), nullptr);
-  EXPECT_EQ(table->runFrame(0.1), -1);
-  ASSERT_EQ(table->initialise(), ORRERY_OK);
-  const OrreryScriptHost* host = table->attachScriptRuntime();
-  ASSERT_NE(host, nullptr);
-  EXPECT_EQ(table->attachScriptRuntime(), host);
-  // Every entry point registered before the runtime came is bound with it.
-  for (const char* name : {"Transform_SetParent", "Orrery.MarshalTest::CheckInt42", "EventRecord_Create"})
-    EXPECT_EQ(StandInRuntime::Current()->FindInternalCall(name), table->findEntryPoint(name)) << name;
-  EXPECT_EQ(host->newObject("NoSuchClass"), nullptr);
-  EXPECT_EQ(host->typeOf("NoSuchClass"), nullptr);
-  table->shutdown();
-  EXPECT_EQ(StandInRuntime::Current(), nullptr);
-  ASSERT_EQ(table->initialise(), ORRERY_OK);  // and a second start-up attaches afresh
-  EXPECT_NE(table->attachScriptRuntime(), nullptr);
-  table->shutdown();
+    const OrreryExportTable* table = orrery_GetExportTable();
+    EXPECT_EQ(table->attachScriptRuntime(), nullptr);
+    EXPECT_EQ(table->runFrame(0.1), -1);
+    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    const OrreryScriptHost* host = table->attachScriptRuntime();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(table->attachScriptRuntime(), host);
+    // Every entry point registered before the runtime came is bound with it.
+    for (const char* name : {"Transform_SetParent", "Orrery.MarshalTest::CheckInt42", "EventRecord_Create"})
+        EXPECT_EQ(StandInRuntime::Current()->FindInternalCall(name), table->findEntryPoint(name)) << name;
+    EXPECT_EQ(host->newObject("NoSuchClass"), nullptr);
+    EXPECT_EQ(host->typeOf("NoSuchClass"), nullptr);
+    table->shutdown();
+    EXPECT_EQ(StandInRuntime::Current(), nullptr);
+    ASSERT_EQ(table->initialise(), ORRERY_OK);  // and a second start-up attaches afresh
+    EXPECT_NE(table->attachScriptRuntime(), nullptr);
+    table->shutdown();
 }
 
 TEST_F(ScriptHostTest, NewEntityHasItsTransformFirstAndTakesComponentsByType) {
-  ScriptObject* entity = Entity(u"probe", {1, 2, 3});
-  auto* native = static_cast<GameEntity*>(ManagedToNativeObject(entity));
-  ASSERT_NE(native, nullptr);
-  EXPECT_STREQ(native->GetName(), "probe");
-  EXPECT_LT(native->instanceId, 0);
-  ASSERT_EQ(native->components.count, 1u);
-  auto* transform = static_cast<TransformComponent*>(native->components[0].component);
-  EXPECT_EQ(ManagedToNativeObject(TransformOf(entity)), transform);
-  EXPECT_EQ(transform->ownedTree, transform->transform.tree);
+    ScriptObject* entity = Entity(u"probe", {1, 2, 3});
+    auto* native = static_cast<GameEntity*>(ManagedToNativeObject(entity));
+    ASSERT_NE(native, nullptr);
+    EXPECT_STREQ(native->GetName(), "probe");
+    EXPECT_LT(native->instanceId, 0);
+    ASSERT_EQ(native->components.count, 1u);
+    auto* transform = static_cast<TransformComponent*>(native->components[0].component);
+    EXPECT_EQ(ManagedToNativeObject(TransformOf(entity)), transform);
+    EXPECT_EQ(transform->ownedTree, transform->transform.tree);
 
-  ScriptObject* group = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawOrderGroup"));
-  ASSERT_NE(group, nullptr);
-  EXPECT_NE(dynamic_cast<DrawOrderGroup*>(ManagedToNativeObject(group)), nullptr);
-  EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", entity, Type("DrawOrderGroup")), group);
-  EXPECT_EQ(Call<ScriptObject*>("Component_GetOwner", group), entity);
-  EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", entity, Type("NamedContainer")), nullptr);
+    ScriptObject* group = Call<ScriptObject*>("GameEntity_AddComponent", entity, Type("DrawOrderGroup"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(dynamic_cast<DrawOrderGroup*>(ManagedToNativeObject(group)), nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", entity, Type("DrawOrderGroup")), group);
+    EXPECT_EQ(Call<ScriptObject*>("Component_GetOwner", group), entity);
+    EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", entity, Type("NamedContainer")), nullptr);
 }
 
 TEST_F(ScriptHostTest, BadArgumentsRaiseIntoTheScript) {
-  ScriptObject* entity = Entity(u"probe", {0, 0, 0});
-  struct Case {
-    const char* what;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"a type that names no component class",
-       Raised("GameEntity_AddComponent", entity, Type("GameEntity"))},
-      {"a second transform", Raised("GameEntity_AddComponent", entity, Type("TransformComponent"))},
-      {"a null type", Raised("GameEntity_AddComponent", entity, static_cast<ScriptObject*>(nullptr))},
-      {"a null entity", Raised("GameEntity_GetTransform", static_cast<ScriptObject*>(nullptr))},
-      {"an entity where a transform belongs", Raised("Transform_GetChildCount", entity)},
-      {"child -1", Raised("Transform_GetChild", TransformOf(entity), int32_t{-1})},
-      {"child 0 of none", Raised("Transform_GetChild", TransformOf(entity), int32_t{0})},
-  };
-  for (const Case& c : cases) EXPECT_FALSE(c.message.empty()) << c.what;
-  EXPECT_EQ(static_cast<GameEntity*>(ManagedToNativeObject(entity))->components.count, 1u);
+    ScriptObject* entity = Entity(u"probe", {0, 0, 0});
+    struct Case {
+        const char* what;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a type that names no component class",
+         Raised("GameEntity_AddComponent", entity, Type("GameEntity"))},
+        {"a second transform", Raised("GameEntity_AddComponent", entity, Type("TransformComponent"))},
+        {"a null type", Raised("GameEntity_AddComponent", entity, static_cast<ScriptObject*>(nullptr))},
+        {"a null entity", Raised("GameEntity_GetTransform", static_cast<ScriptObject*>(nullptr))},
+        {"an entity where a transform belongs", Raised("Transform_GetChildCount", entity)},
+        {"child -1", Raised("Transform_GetChild", TransformOf(entity), int32_t{-1})},
+        {"child 0 of none", Raised("Transform_GetChild", TransformOf(entity), int32_t{0})},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(c.message.empty()) << c.what;
+    EXPECT_EQ(static_cast<GameEntity*>(ManagedToNativeObject(entity))->components.count, 1u);
 }
 
 TEST_F(ScriptHostTest, ParentsPlaceChildrenAndKeepWorldOnRequest) {
-  ScriptObject* root = Entity(u"root", {1, 0, 0});
-  ScriptObject* arm = Entity(u"arm", {0, 2, 0}, root);
-  ScriptObject* hand = Entity(u"hand", {0, 0, 3}, arm);
-  EXPECT_EQ(World(hand).x, 1);
-  EXPECT_EQ(World(hand).y, 2);
-  EXPECT_EQ(World(hand).z, 3);
-  EXPECT_EQ(Call<int32_t>("Transform_GetChildCount", TransformOf(root)), 1);
-  EXPECT_EQ(Call<ScriptObject*>("Transform_GetChild", TransformOf(arm), int32_t{0}), TransformOf(hand));
-  EXPECT_EQ(Call<ScriptObject*>("Transform_GetParent", TransformOf(hand)), TransformOf(arm));
+    ScriptObject* root = Entity(u"root", {1, 0, 0});
+    ScriptObject* arm = Entity(u"arm", {0, 2, 0}, root);
+    ScriptObject* hand = Entity(u"hand", {0, 0, 3}, arm);
+    EXPECT_EQ(World(hand).x, 1);
+    EXPECT_EQ(World(hand).y, 2);
+    EXPECT_EQ(World(hand).z, 3);
+    EXPECT_EQ(Call<int32_t>("Transform_GetChildCount", TransformOf(root)), 1);
+    EXPECT_EQ(Call<ScriptObject*>("Transform_GetChild", TransformOf(arm), int32_t{0}), TransformOf(hand));
+    EXPECT_EQ(Call<ScriptObject*>("Transform_GetParent", TransformOf(hand)), TransformOf(arm));
 
-  // A parent below the child itself changes nothing.
-  Call<void>("Transform_SetParent", TransformOf(root), TransformOf(hand), false);
-  EXPECT_EQ(Call<ScriptObject*>("Transform_GetParent", TransformOf(root)), nullptr);
-  EXPECT_EQ(World(hand).z, 3);
+    // A parent below the child itself changes nothing.
+    Call<void>("Transform_SetParent", TransformOf(root), TransformOf(hand), false);
+    EXPECT_EQ(Call<ScriptObject*>("Transform_GetParent", TransformOf(root)), nullptr);
+    EXPECT_EQ(World(hand).z, 3);
 
-  // Keeping the world pose: the hand stays where it is under the root.
-  Call<void>("Transform_SetParent", TransformOf(hand), TransformOf(root), true);
-  EXPECT_EQ(Call<int32_t>("Transform_GetChildCount", TransformOf(root)), 2);
-  EXPECT_FLOAT_EQ(World(hand).y, 2);
-  Vector3f local{};
-  Call<void>("Transform_GetLocalPosition", TransformOf(hand), &local);
-  EXPECT_FLOAT_EQ(local.x, 0);
-  EXPECT_FLOAT_EQ(local.y, 2);
-  EXPECT_FLOAT_EQ(local.z, 3);
-  // Keeping the local values: detached, the hand's local values become its world.
-  Call<void>("Transform_SetParent", TransformOf(hand), static_cast<ScriptObject*>(nullptr), false);
-  EXPECT_FLOAT_EQ(World(hand).x, 0);
-  EXPECT_FLOAT_EQ(World(hand).y, 2);
-  // Its position still follows the parent it is given later.
-  Call<void>("Transform_SetParent", TransformOf(hand), TransformOf(arm), false);
-  EXPECT_FLOAT_EQ(World(hand).x, 1);
-  EXPECT_FLOAT_EQ(World(hand).y, 4);
+    // Keeping the world pose: the hand stays where it is under the root.
+    Call<void>("Transform_SetParent", TransformOf(hand), TransformOf(root), true);
+    EXPECT_EQ(Call<int32_t>("Transform_GetChildCount", TransformOf(root)), 2);
+    EXPECT_FLOAT_EQ(World(hand).y, 2);
+    Vector3f local{};
+    Call<void>("Transform_GetLocalPosition", TransformOf(hand), &local);
+    EXPECT_FLOAT_EQ(local.x, 0);
+    EXPECT_FLOAT_EQ(local.y, 2);
+    EXPECT_FLOAT_EQ(local.z, 3);
+    // Keeping the local values: detached, the hand's local values become its world.
+    Call<void>("Transform_SetParent", TransformOf(hand), static_cast<ScriptObject*>(nullptr), false);
+    EXPECT_FLOAT_EQ(World(hand).x, 0);
+    EXPECT_FLOAT_EQ(World(hand).y, 2);
+    // Its position still follows the parent it is given later.
+    Call<void>("Transform_SetParent", TransformOf(hand), TransformOf(arm), false);
+    EXPECT_FLOAT_EQ(World(hand).x, 1);
+    EXPECT_FLOAT_EQ(World(hand).y, 4);
 }
 
 TEST_F(ScriptHostTest, CopiesAreRootsAndDelayedDestructionTakesTheirWholeSubtree) {
-  ScriptObject* root = Entity(u"root", {1, 0, 0});
-  ScriptObject* arm = Entity(u"arm", {0, 2, 0}, root);
-  Entity(u"hand", {0, 0, 3}, arm);
-  Call<ScriptObject*>("GameEntity_AddComponent", arm, Type("DrawOrderGroup"));
+    ScriptObject* root = Entity(u"root", {1, 0, 0});
+    ScriptObject* arm = Entity(u"arm", {0, 2, 0}, root);
+    Entity(u"hand", {0, 0, 3}, arm);
+    Call<ScriptObject*>("GameEntity_AddComponent", arm, Type("DrawOrderGroup"));
 
-  ScriptObject* copy = Call<ScriptObject*>("Object_Instantiate", arm);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(Call<ScriptObject*>("Transform_GetParent", TransformOf(copy)), nullptr);
-  EXPECT_EQ(World(copy).x, 1);  // where the arm stands
-  EXPECT_EQ(World(copy).y, 2);
-  ASSERT_EQ(Call<int32_t>("Transform_GetChildCount", TransformOf(copy)), 1);
-  ScriptObject* copiedGroup = Call<ScriptObject*>("GameEntity_GetComponent", copy, Type("DrawOrderGroup"));
-  ASSERT_NE(copiedGroup, nullptr);
+    ScriptObject* copy = Call<ScriptObject*>("Object_Instantiate", arm);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Call<ScriptObject*>("Transform_GetParent", TransformOf(copy)), nullptr);
+    EXPECT_EQ(World(copy).x, 1);  // where the arm stands
+    EXPECT_EQ(World(copy).y, 2);
+    ASSERT_EQ(Call<int32_t>("Transform_GetChildCount", TransformOf(copy)), 1);
+    ScriptObject* copiedGroup = Call<ScriptObject*>("GameEntity_GetComponent", copy, Type("DrawOrderGroup"));
+    ASSERT_NE(copiedGroup, nullptr);
 
-  std::vector<int32_t> ids;
-  auto* copied = static_cast<GameEntity*>(ManagedToNativeObject(copy));
-  ids.push_back(copied->instanceId);
-  for (const ComponentEntry& entry : copied->components) ids.push_back(entry.component->instanceId);
-  auto* copiedTransform = static_cast<TransformComponent*>(copied->components[0].component);
-  ids.push_back(copiedTransform->children[0]->instanceId);
-  ids.push_back(copiedTransform->children[0]->owner->instanceId);
+    std::vector<int32_t> ids;
+    auto* copied = static_cast<GameEntity*>(ManagedToNativeObject(copy));
+    ids.push_back(copied->instanceId);
+    for (const ComponentEntry& entry : copied->components) ids.push_back(entry.component->instanceId);
+    auto* copiedTransform = static_cast<TransformComponent*>(copied->components[0].component);
+    ids.push_back(copiedTransform->children[0]->instanceId);
+    ids.push_back(copiedTransform->children[0]->owner->instanceId);
 
-  Call<void>("Object_DestroyDelayed", copy, 0.05f);
-  EXPECT_EQ(table->runFrame(0.02), 0);
-  for (int32_t id : ids) EXPECT_NE(ResolveInstanceId(&id), nullptr) << id;
-  EXPECT_EQ(table->runFrame(0.02) + table->runFrame(0.02), 1);
-  for (int32_t id : ids) EXPECT_EQ(ResolveInstanceId(&id), nullptr) << id;
-  // The original is untouched.
-  EXPECT_EQ(Call<int32_t>("Transform_GetChildCount", TransformOf(arm)), 1);
-  EXPECT_EQ(World(arm).y, 2);
+    Call<void>("Object_DestroyDelayed", copy, 0.05f);
+    EXPECT_EQ(table->runFrame(0.02), 0);
+    for (int32_t id : ids) EXPECT_NE(ResolveInstanceId(&id), nullptr) << id;
+    EXPECT_EQ(table->runFrame(0.02) + table->runFrame(0.02), 1);
+    for (int32_t id : ids) EXPECT_EQ(ResolveInstanceId(&id), nullptr) << id;
+    // The original is untouched.
+    EXPECT_EQ(Call<int32_t>("Transform_GetChildCount", TransformOf(arm)), 1);
+    EXPECT_EQ(World(arm).y, 2);
 }
 
 }  // namespace

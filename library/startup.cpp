@@ -38,60 +38,61 @@ bool StartEntryPoints() { return true; }
 void StopEntryPoints() { EntryPoints_Clear(); }
 
 bool StartInternedStrings() {
-  InternedStringTable_Create();
-  return true;
+    InternedStringTable_Create();
+    return true;
 }
 void StopInternedStrings() { InternedStringTable_Destroy(); }
 
 // Each module's hooks and registries, bottom-up; shutdown clears them top-down.
 bool StartObjectsModule() {
-  Objects_Install();
-  return true;
+    Objects_Install();
+    return true;
 }
 bool StartSerializeModule() {
-  Serialize_Install();
-  return true;
+    Serialize_Install();
+    return true;
 }
 // The engine classes of the modules above objects join the class registry's
 // start-up records, then the registry numbers every class once: from here on
 // class ranges (the transform family that math installs among them) hold.
 // Shutdown takes the numbering back, so the records read as before start-up.
 bool StartEngineClasses() {
-  RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
-  if (registry == nullptr) return false;
-  for (ClassRecord* record : {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class()}) {
-    ClassRegistration registration{};
-    registration.record = *record;
-    registration.record.classIndex = kClassIndexUnassigned;
-    registration.record.descendantCount = 0;
-    registration.storage = record;
-    RuntimeTypeRegistry_Add(registry, registration);
-  }
-  RuntimeTypeRegistry_AssignClassIndices(registry);
-  return true;
+    RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
+    if (registry == nullptr) return false;
+    for (ClassRecord* record :
+         {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class()}) {
+        ClassRegistration registration{};
+        registration.record = *record;
+        registration.record.classIndex = kClassIndexUnassigned;
+        registration.record.descendantCount = 0;
+        registration.storage = record;
+        RuntimeTypeRegistry_Add(registry, registration);
+    }
+    RuntimeTypeRegistry_AssignClassIndices(registry);
+    return true;
 }
 void StopEngineClasses() {
-  if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
-    for (auto& bucket : registry->idMap) {
-      bucket.value->classIndex = kClassIndexUnassigned;
-      bucket.value->descendantCount = 0;
+    if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
+        for (auto& bucket : registry->idMap) {
+            bucket.value->classIndex = kClassIndexUnassigned;
+            bucket.value->descendantCount = 0;
+        }
+        registry->table->classCount = 0;
     }
-    registry->table->classCount = 0;
-  }
-  auto* root = const_cast<ClassRecord*>(RootClassDescriptor_Get());
-  root->classIndex = 0;
-  root->descendantCount = 1;
+    auto* root = const_cast<ClassRecord*>(RootClassDescriptor_Get());
+    root->classIndex = 0;
+    root->descendantCount = 1;
 }
 
 bool StartMathModule() {
-  Math_Install();
-  return true;
+    Math_Install();
+    return true;
 }
 
 // Draw-order groups follow the transform changes of their entities.
 bool StartDrawOrderHandlers() {
-  DrawOrderGroup_RegisterChangeHandlers();
-  return true;
+    DrawOrderGroup_RegisterChangeHandlers();
+    return true;
 }
 
 // From here on the export table's lookup also answers from the native
@@ -101,42 +102,42 @@ void StopNativeCallTable() { NativeCallTable_Shutdown(); }
 
 // The binding folders' hooks into the engine modules.
 bool StartBindingModules() {
-  BindingsScript1_Install();
-  return true;
+    BindingsScript1_Install();
+    return true;
 }
 void StopBindingModules() { BindingsScript1_Uninstall(); }
 
 // Every registered binding reaches, in this order, the entry-point map the
 // export table answers from and the native function table.
 bool StartBindingHooks() {
-  BindingHookList_Append(&EntryPoints_RecordBinding);
-  BindingHookList_Append(&NativeCall_Register);
-  return true;
+    BindingHookList_Append(&EntryPoints_RecordBinding);
+    BindingHookList_Append(&NativeCall_Register);
+    return true;
 }
 void StopBindingHooks() {
-  BindingHookList_Clear();
-  BindingTable_ForgetRegistered();
+    BindingHookList_Clear();
+    BindingTable_ForgetRegistered();
 }
 
 // Every binding table, in one fixed order; their names leave with the
 // entry-point table and the native function table.
 bool StartBindingTables() {
-  MarshalTest_RegisterBindings();
-  BindingRegistration_Init();
-  EventServiceModule_RegisterEntryPoints();
-  Settings_RegisterBindings();
-  BindingsScript1_RegisterBindings();
-  BindingsScript2_RegisterBindings();
-  BindingsScript4_RegisterBindings();
-  BindingsScript7_RegisterBindings();
-  return true;
+    MarshalTest_RegisterBindings();
+    BindingRegistration_Init();
+    EventServiceModule_RegisterEntryPoints();
+    Settings_RegisterBindings();
+    BindingsScript1_RegisterBindings();
+    BindingsScript2_RegisterBindings();
+    BindingsScript4_RegisterBindings();
+    BindingsScript7_RegisterBindings();
+    return true;
 }
 void StopBindingTables() {}
 
 // The navigation entry points; their names leave with the other tables'.
 bool StartNavigationBindings() {
-  NavBindings_RegisterBindings();
-  return true;
+    NavBindings_RegisterBindings();
+    return true;
 }
 void StopNavigationBindings() {}
 

@@ -7,9 +7,9 @@
 namespace orrery {
 
 struct StartupStep {
-  const char* name;
-  bool (*start)();  // false stops start-up; the steps already run are undone
-  void (*stop)();
+    const char* name;
+    bool (*start)();  // false stops start-up; the steps already run are undone
+    void (*stop)();
 };
 
 std::span<const StartupStep> Library_StartupSteps();

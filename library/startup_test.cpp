@@ -58,23 +58,33 @@ namespace {
 
 // Every binding table start-up registers, in the order it registers them.
 std::vector<BindingTable> RegisteredTables() {
-  return {MarshalTest_Bindings(),         NamedStringTable_Bindings(),   EventRecord_Bindings(),
-          EventService_Bindings(),        EventServiceAccessors_Bindings(), TypedValueEntries_Bindings(),
-          TransferRequestEntries_Bindings(), Settings_Bindings(),       BindingsScript1_Bindings(),
-          EntityComponentBindings(),      ObjectIdentityBindings(),      TransformHierarchyBindings(),
-          BindingsScript4_Bindings(),      BindingsScript7_Bindings(),    NavBindings_Table()};
+    return {MarshalTest_Bindings(),
+            NamedStringTable_Bindings(),
+            EventRecord_Bindings(),
+            EventService_Bindings(),
+            EventServiceAccessors_Bindings(),
+            TypedValueEntries_Bindings(),
+            TransferRequestEntries_Bindings(),
+            Settings_Bindings(),
+            BindingsScript1_Bindings(),
+            EntityComponentBindings(),
+            ObjectIdentityBindings(),
+            TransformHierarchyBindings(),
+            BindingsScript4_Bindings(),
+            BindingsScript7_Bindings(),
+            NavBindings_Table()};
 }
 
 bool ChangeHandlerNamed(const char* name) {
-  for (const ShortString& bit : TransformChangeService_Get()->bitNames)
-    if (ShortString_EqualsCStr(bit, name)) return true;
-  return false;
+    for (const ShortString& bit : TransformChangeService_Get()->bitNames)
+        if (ShortString_EqualsCStr(bit, name)) return true;
+    return false;
 }
 
 struct ModuleProbe {
-  const char* module;
-  bool (*installed)();
-  bool (*cleared)();
+    const char* module;
+    bool (*installed)();
+    bool (*cleared)();
 };
 
 // One line per install step: what it leaves set, and that shutdown clears it.
@@ -90,8 +100,8 @@ const ModuleProbe kModules[] = {
      [] { return InstanceIdMap_Get() == nullptr; }},
     {"objects: class registry and its start-up records",
      [] {
-       return RuntimeTypeRegistry_Get() != nullptr &&
-              RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), "GameEntity") == GameEntity_Class();
+         return RuntimeTypeRegistry_Get() != nullptr &&
+                RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), "GameEntity") == GameEntity_Class();
      },
      [] { return RuntimeTypeRegistry_Get() == nullptr; }},
     {"objects: tag lists, tag and layer registry",
@@ -99,55 +109,57 @@ const ModuleProbe kModules[] = {
      [] { return TagListTable_Find(0) == nullptr && TagLayerRegistry_Get() == nullptr; }},
     {"objects: draw-order groups, timed callbacks, update passes",
      [] {
-       return g_DrawOrderGroupRegistry != nullptr && TimedQueue_Global() != nullptr &&
-              UpdatePassManagers[0] != nullptr && UpdatePassManagers[3] != nullptr;
+         return g_DrawOrderGroupRegistry != nullptr && TimedQueue_Global() != nullptr &&
+                UpdatePassManagers[0] != nullptr && UpdatePassManagers[3] != nullptr;
      },
      [] {
-       return g_DrawOrderGroupRegistry == nullptr && TimedQueue_Global() == nullptr &&
-              UpdatePassManagers[0] == nullptr;
+         return g_DrawOrderGroupRegistry == nullptr && TimedQueue_Global() == nullptr &&
+                UpdatePassManagers[0] == nullptr;
      }},
     {"serialize: loader queries, clone entries",
      [] {
-       return LoaderQueries_Get() == Loader_Queries() && CloneTransferEntries_For == &ClassTransferTable_Find &&
-              ClassTransferTable_Find(DrawOrderGroup_GetClass()) != nullptr &&
-              ClassTransferTable_Find(NamedContainer_Class()) != nullptr;
+         return LoaderQueries_Get() == Loader_Queries() &&
+                CloneTransferEntries_For == &ClassTransferTable_Find &&
+                ClassTransferTable_Find(DrawOrderGroup_GetClass()) != nullptr &&
+                ClassTransferTable_Find(NamedContainer_Class()) != nullptr;
      },
      [] {
-       return LoaderQueries_Get() == nullptr && CloneTransferEntries_For == nullptr &&
-              ClassTransferTable_Find(DrawOrderGroup_GetClass()) == nullptr;
+         return LoaderQueries_Get() == nullptr && CloneTransferEntries_For == nullptr &&
+                ClassTransferTable_Find(DrawOrderGroup_GetClass()) == nullptr;
      }},
     {"engine classes: numbered once, transforms among them",
      [] {
-       const ClassRecord* transform = TransformComponent_Class();
-       return transform->classIndex != kClassIndexUnassigned && transform->descendantCount == 1 &&
-              RuntimeTypeRegistry_FindRegistered(RuntimeTypeRegistry_Get(), transform->classId) == transform &&
-              DrawOrderGroup_GetClass()->classIndex != kClassIndexUnassigned &&
-              RootClassDescriptor_Get()->descendantCount > 3;
+         const ClassRecord* transform = TransformComponent_Class();
+         return transform->classIndex != kClassIndexUnassigned && transform->descendantCount == 1 &&
+                RuntimeTypeRegistry_FindRegistered(RuntimeTypeRegistry_Get(), transform->classId) ==
+                    transform &&
+                DrawOrderGroup_GetClass()->classIndex != kClassIndexUnassigned &&
+                RootClassDescriptor_Get()->descendantCount > 3;
      },
      [] {
-       return TransformComponent_Class()->classIndex == kClassIndexUnassigned &&
-              GameEntity_Class()->classIndex == kClassIndexUnassigned &&
-              RootClassDescriptor_Get()->descendantCount == 1;
+         return TransformComponent_Class()->classIndex == kClassIndexUnassigned &&
+                GameEntity_Class()->classIndex == kClassIndexUnassigned &&
+                RootClassDescriptor_Get()->descendantCount == 1;
      }},
     {"math: hierarchy over transforms, tetrahedral builder",
      [] {
-       const ClassRecord* transform = TransformComponent_Class();
-       return TransformClassRange.first == transform->classIndex && TransformClassRange.count == 1 &&
-              EntityHierarchy.childCount != nullptr && EntityHierarchy.setParent != nullptr &&
-              TransformParentEntity != nullptr && TransformComponent_Node != nullptr &&
-              TetraMesh_GetBuilder() == &TetraMesh_BuildCombinedSet;
+         const ClassRecord* transform = TransformComponent_Class();
+         return TransformClassRange.first == transform->classIndex && TransformClassRange.count == 1 &&
+                EntityHierarchy.childCount != nullptr && EntityHierarchy.setParent != nullptr &&
+                TransformParentEntity != nullptr && TransformComponent_Node != nullptr &&
+                TetraMesh_GetBuilder() == &TetraMesh_BuildCombinedSet;
      },
      [] {
-       return TransformClassRange.count == 0 && EntityHierarchy.childCount == nullptr &&
-              TransformComponent_Node == nullptr && TetraMesh_GetBuilder() == nullptr;
+         return TransformClassRange.count == 0 && EntityHierarchy.childCount == nullptr &&
+                TransformComponent_Node == nullptr && TetraMesh_GetBuilder() == nullptr;
      }},
     {"draw-order change handlers", [] { return ChangeHandlerNamed("DrawOrderGroup.Refresh"); },
      [] { return !ChangeHandlerNamed("DrawOrderGroup.Refresh"); }},
     {"native function table", [] { return NativeCallTable_Get() != nullptr; }, [] { return true; }},
     {"components: field aliases",
      [] {
-       const char* older = TypeFieldAlias_Older(kFrustumProjectorTypeName, "orthographic", 0);
-       return older != nullptr && std::string(older) == kFrustumProjectorOldOrthographicName;
+         const char* older = TypeFieldAlias_Older(kFrustumProjectorTypeName, "orthographic", 0);
+         return older != nullptr && std::string(older) == kFrustumProjectorOldOrthographicName;
      },
      [] { return TypeFieldAlias_Older(kFrustumProjectorTypeName, "orthographic", 0) == nullptr; }},
     {"binding modules: asynchronous operation owner",
@@ -157,46 +169,48 @@ const ModuleProbe kModules[] = {
 };
 
 class LibraryStartupTest : public ::testing::Test {
- protected:
-  const OrreryExportTable* table = orrery_GetExportTable();
-  void TearDown() override {
-    table->shutdown();
-    g_ScriptRuntime.ScriptRuntime_RegisterInternalCall = nullptr;
-  }
+protected:
+    const OrreryExportTable* table = orrery_GetExportTable();
+    void TearDown() override {
+        table->shutdown();
+        g_ScriptRuntime.ScriptRuntime_RegisterInternalCall = nullptr;
+    }
 };
 
 TEST_F(LibraryStartupTest, EveryModuleStepInstallsAndShutdownClearsTwiceAndStartsAgain) {
-  ASSERT_EQ(table->initialise(), ORRERY_OK);
-  for (const ModuleProbe& probe : kModules) EXPECT_TRUE(probe.installed()) << probe.module;
+    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    for (const ModuleProbe& probe : kModules) EXPECT_TRUE(probe.installed()) << probe.module;
 
-  for (int round = 0; round < 2; ++round) {
-    table->shutdown();
-    for (const ModuleProbe& probe : kModules) EXPECT_TRUE(probe.cleared()) << probe.module << ", round " << round;
-    EXPECT_EQ(EntryPoints_Count(), 0u);
-    EXPECT_EQ(BindingTable_RegisteredCount(), 0u);
-  }
+    for (int round = 0; round < 2; ++round) {
+        table->shutdown();
+        for (const ModuleProbe& probe : kModules)
+            EXPECT_TRUE(probe.cleared()) << probe.module << ", round " << round;
+        EXPECT_EQ(EntryPoints_Count(), 0u);
+        EXPECT_EQ(BindingTable_RegisteredCount(), 0u);
+    }
 
-  ASSERT_EQ(table->initialise(), ORRERY_OK);
-  for (const ModuleProbe& probe : kModules) EXPECT_TRUE(probe.installed()) << probe.module << ", second start-up";
+    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    for (const ModuleProbe& probe : kModules)
+        EXPECT_TRUE(probe.installed()) << probe.module << ", second start-up";
 }
 
 // Objects made after start-up are real engine objects: they get ids, classes
 // and a place in the hierarchy; what is still alive at shutdown goes with it
 // (the sanitizer build's leak check sees any that would not).
 TEST_F(LibraryStartupTest, StartedLibraryMakesEntitiesWithTransforms) {
-  ASSERT_EQ(table->initialise(), ORRERY_OK);
-  auto* entity = static_cast<GameEntity*>(GameEntity_Class()->factory(58, 0));
-  auto* transform = static_cast<TransformComponent*>(TransformComponent_Class()->factory(58, 0));
-  Object_RegisterNewInstance(entity);
-  Object_RegisterNewInstance(transform);
-  GameEntity_AddComponent(entity, transform);
-  EXPECT_LT(entity->instanceId, 0);
-  EXPECT_EQ(ResolveInstanceId(&entity->instanceId), entity);
-  EXPECT_TRUE(ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(entity)));
-  EXPECT_EQ(Entity_Transform(entity), transform);
-  EXPECT_STREQ(Object_GetClassName(transform), "TransformComponent");
-  table->shutdown();
-  EXPECT_EQ(InstanceIdMap_Get(), nullptr);
+    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    auto* entity = static_cast<GameEntity*>(GameEntity_Class()->factory(58, 0));
+    auto* transform = static_cast<TransformComponent*>(TransformComponent_Class()->factory(58, 0));
+    Object_RegisterNewInstance(entity);
+    Object_RegisterNewInstance(transform);
+    GameEntity_AddComponent(entity, transform);
+    EXPECT_LT(entity->instanceId, 0);
+    EXPECT_EQ(ResolveInstanceId(&entity->instanceId), entity);
+    EXPECT_TRUE(ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(entity)));
+    EXPECT_EQ(Entity_Transform(entity), transform);
+    EXPECT_STREQ(Object_GetClassName(transform), "TransformComponent");
+    table->shutdown();
+    EXPECT_EQ(InstanceIdMap_Get(), nullptr);
 }
 
 // Each name of each table, in table order, reaches the entry-point map and the
@@ -206,53 +220,53 @@ std::vector<std::string> g_runtimeNames;
 std::vector<std::string> g_registeredBeforeRuntime;
 
 void RecordRuntimeRegistration(const char* name, void* function) {
-  g_runtimeNames.push_back(name);
-  if (EntryPoints_Find(name) == function && NativeCall_Resolve(name) == function)
-    g_registeredBeforeRuntime.push_back(name);
+    g_runtimeNames.push_back(name);
+    if (EntryPoints_Find(name) == function && NativeCall_Resolve(name) == function)
+        g_registeredBeforeRuntime.push_back(name);
 }
 
 TEST_F(LibraryStartupTest, EveryBindingTableReachesEachHookThenTheRuntimeInTableOrder) {
-  g_runtimeNames.clear();
-  g_registeredBeforeRuntime.clear();
-  g_ScriptRuntime.ScriptRuntime_RegisterInternalCall = &RecordRuntimeRegistration;
-  ASSERT_EQ(table->initialise(), ORRERY_OK);
+    g_runtimeNames.clear();
+    g_registeredBeforeRuntime.clear();
+    g_ScriptRuntime.ScriptRuntime_RegisterInternalCall = &RecordRuntimeRegistration;
+    ASSERT_EQ(table->initialise(), ORRERY_OK);
 
-  std::vector<std::string> expected;
-  for (const BindingTable& bindings : RegisteredTables()) {
-    ASSERT_FALSE(bindings.empty());
-    for (const BindingEntry& entry : bindings) {
-      EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
-      expected.push_back(entry.name);
+    std::vector<std::string> expected;
+    for (const BindingTable& bindings : RegisteredTables()) {
+        ASSERT_FALSE(bindings.empty());
+        for (const BindingEntry& entry : bindings) {
+            EXPECT_EQ(table->findEntryPoint(entry.name), entry.function) << entry.name;
+            expected.push_back(entry.name);
+        }
     }
-  }
-  EXPECT_EQ(g_runtimeNames, expected);
-  EXPECT_EQ(g_registeredBeforeRuntime, expected);
-  ASSERT_EQ(EntryPoints_Count(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(EntryPoints_NameAt(i), expected[i]) << i;
+    EXPECT_EQ(g_runtimeNames, expected);
+    EXPECT_EQ(g_registeredBeforeRuntime, expected);
+    ASSERT_EQ(EntryPoints_Count(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(EntryPoints_NameAt(i), expected[i]) << i;
 }
 
 // A sample from every binding folder and module, by the names scripts use.
 TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
-  ASSERT_EQ(table->initialise(), ORRERY_OK);
-  const char* const kSamples[] = {
-      "Orrery.MarshalTest::CheckInt42",               // the marshalling module
-      "EventRecord_Create",                           // the event service
-      "Orrery.GlobalSettings::get_captureEnabled",    // the settings module
-      BindingsScript1_Bindings().front().name,        // bindings/script1
-      "GameEntity_CreateWithName",                    // bindings/script2
-      "Object_Instantiate",
-      "Transform_SetParent",
-      BindingsScript4_Bindings().front().name,        // bindings/script4
-      NavBindings_Table().front().name,               // bindings/script7
-      kNativeCallForwardName,                         // the native function table's own forwarder
-  };
-  for (const char* name : kSamples) EXPECT_NE(table->findEntryPoint(name), nullptr) << name;
-  LogCapture log;
-  EXPECT_EQ(table->findEntryPoint("Orrery.Library::Unknown"), nullptr);
-  EXPECT_TRUE(log.Contains("Orrery.Library::Unknown"));
+    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    const char* const kSamples[] = {
+        "Orrery.MarshalTest::CheckInt42",             // the marshalling module
+        "EventRecord_Create",                         // the event service
+        "Orrery.GlobalSettings::get_captureEnabled",  // the settings module
+        BindingsScript1_Bindings().front().name,      // bindings/script1
+        "GameEntity_CreateWithName",                  // bindings/script2
+        "Object_Instantiate",
+        "Transform_SetParent",
+        BindingsScript4_Bindings().front().name,  // bindings/script4
+        NavBindings_Table().front().name,         // bindings/script7
+        kNativeCallForwardName,                   // the native function table's own forwarder
+    };
+    for (const char* name : kSamples) EXPECT_NE(table->findEntryPoint(name), nullptr) << name;
+    LogCapture log;
+    EXPECT_EQ(table->findEntryPoint("Orrery.Library::Unknown"), nullptr);
+    EXPECT_TRUE(log.Contains("Orrery.Library::Unknown"));
 
-  table->shutdown();
-  for (const char* name : kSamples) EXPECT_EQ(table->findEntryPoint(name), nullptr) << name;
+    table->shutdown();
+    for (const char* name : kSamples) EXPECT_EQ(table->findEntryPoint(name), nullptr) << name;
 }
 
 // The lookup also answers names registered into the native function table
@@ -260,11 +274,11 @@ TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
 int Scaled(int v) { return 10 * v; }
 
 TEST_F(LibraryStartupTest, LookupAnswersFromTheNativeFunctionTableUntilShutdown) {
-  ASSERT_EQ(table->initialise(), ORRERY_OK);
-  NativeCall_Register("Orrery.Library::Scaled", reinterpret_cast<void*>(&Scaled));
-  EXPECT_EQ(table->findEntryPoint("Orrery.Library::Scaled"), reinterpret_cast<void*>(&Scaled));
-  table->shutdown();
-  EXPECT_EQ(table->findEntryPoint("Orrery.Library::Scaled"), nullptr);
+    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    NativeCall_Register("Orrery.Library::Scaled", reinterpret_cast<void*>(&Scaled));
+    EXPECT_EQ(table->findEntryPoint("Orrery.Library::Scaled"), reinterpret_cast<void*>(&Scaled));
+    table->shutdown();
+    EXPECT_EQ(table->findEntryPoint("Orrery.Library::Scaled"), nullptr);
 }
 
 }  // namespace

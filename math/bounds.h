@@ -17,9 +17,9 @@ class Component;
 // What the bounds query reads of a renderer: the component (whose owner's
 // transform gives the space), its local bounds and its local-to-world matrix.
 struct RendererBoundsRecord {
-  Component* component;
-  AABB localBounds;
-  Matrix4x4f localToWorld;
+    Component* component;
+    AABB localBounds;
+    Matrix4x4f localToWorld;
 };
 
 // The renderer's local bounds expressed in the local space of its own

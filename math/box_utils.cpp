@@ -12,130 +12,127 @@ inline float& At(Vector3f& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z
 inline float At(const Vector3f& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 
 inline Vector3f TransformPoint(const Matrix4x4f& m, const Vector3f& p) {
-  const float* a = m.m;
-  return {a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12],
-          a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13],
-          a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14]};
+    const float* a = m.m;
+    return {a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12], a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13],
+            a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14]};
 }
 
 // Running fit; a NaN component leaves the running value as it is.
 struct CornerFit {
-  Vector3f min = emptyBoxSentinel;
-  Vector3f max = {-emptyBoxSentinel.x, -emptyBoxSentinel.y, -emptyBoxSentinel.z};
+    Vector3f min = emptyBoxSentinel;
+    Vector3f max = {-emptyBoxSentinel.x, -emptyBoxSentinel.y, -emptyBoxSentinel.z};
 
-  void Add(const Vector3f& p) {
-    for (int i = 0; i < 3; ++i) {
-      const float v = At(p, i);
-      if (v < At(min, i)) At(min, i) = v;
-      if (v > At(max, i)) At(max, i) = v;
+    void Add(const Vector3f& p) {
+        for (int i = 0; i < 3; ++i) {
+            const float v = At(p, i);
+            if (v < At(min, i)) At(min, i) = v;
+            if (v > At(max, i)) At(max, i) = v;
+        }
     }
-  }
 };
 
 }  // namespace
 
 void AABB_ClosestPoint(const Vector3f& point, const AABB& box, Vector3f* outPoint,
                        float* outDistanceSquared) {
-  float dist2 = 0.0f;
-  Vector3f q{};
-  for (int i = 0; i < 3; ++i) {
-    const float e = At(box.extent, i);
-    float qi = At(point, i) - At(box.center, i);
-    if (-e > qi) {
-      dist2 += (e + qi) * (e + qi);
-      qi = -e;
-    } else if (qi > e) {
-      dist2 += (qi - e) * (qi - e);
-      qi = e;
+    float dist2 = 0.0f;
+    Vector3f q{};
+    for (int i = 0; i < 3; ++i) {
+        const float e = At(box.extent, i);
+        float qi = At(point, i) - At(box.center, i);
+        if (-e > qi) {
+            dist2 += (e + qi) * (e + qi);
+            qi = -e;
+        } else if (qi > e) {
+            dist2 += (qi - e) * (qi - e);
+            qi = e;
+        }
+        At(q, i) = qi;
     }
-    At(q, i) = qi;
-  }
-  if (dist2 == 0.0f) {
-    *outPoint = point;
-    *outDistanceSquared = 0.0f;
-    return;
-  }
-  *outPoint = {box.center.x + q.x, box.center.y + q.y, box.center.z + q.z};
-  *outDistanceSquared = dist2;
+    if (dist2 == 0.0f) {
+        *outPoint = point;
+        *outDistanceSquared = 0.0f;
+        return;
+    }
+    *outPoint = {box.center.x + q.x, box.center.y + q.y, box.center.z + q.z};
+    *outDistanceSquared = dist2;
 }
 
 void AABB_Corners(const AABB& box, Vector3f outCorners[8]) {
-  const Vector3f& m = box.center;
-  const Vector3f& e = box.extent;
-  for (int i = 0; i < 8; ++i) {
-    outCorners[i] = {(i & 1) ? m.x + e.x : m.x - e.x, (i & 2) ? m.y + e.y : m.y - e.y,
-                     (i & 4) ? m.z + e.z : m.z - e.z};
-  }
+    const Vector3f& m = box.center;
+    const Vector3f& e = box.extent;
+    for (int i = 0; i < 8; ++i) {
+        outCorners[i] = {(i & 1) ? m.x + e.x : m.x - e.x, (i & 2) ? m.y + e.y : m.y - e.y,
+                         (i & 4) ? m.z + e.z : m.z - e.z};
+    }
 }
 
 bool AABB_ContainsPoint(const AABB& box, const Vector3f& point) {
-  for (int i = 0; i < 3; ++i) {
-    const float m = At(box.center, i);
-    const float e = At(box.extent, i);
-    const float p = At(point, i);
-    if (m - e > p || p > m + e) return false;
-  }
-  return true;
+    for (int i = 0; i < 3; ++i) {
+        const float m = At(box.center, i);
+        const float e = At(box.extent, i);
+        const float p = At(point, i);
+        if (m - e > p || p > m + e) return false;
+    }
+    return true;
 }
 
 bool AABB_IsInside(const AABB& a, const AABB& b) {
-  for (int i = 0; i < 3; ++i) {
-    const float aMin = At(a.center, i) - At(a.extent, i);
-    const float aMax = At(a.center, i) + At(a.extent, i);
-    const float bMin = At(b.center, i) - At(b.extent, i);
-    const float bMax = At(b.center, i) + At(b.extent, i);
-    if (bMin > aMin || aMax > bMax) return false;
-  }
-  return true;
+    for (int i = 0; i < 3; ++i) {
+        const float aMin = At(a.center, i) - At(a.extent, i);
+        const float aMax = At(a.center, i) + At(a.extent, i);
+        const float bMin = At(b.center, i) - At(b.extent, i);
+        const float bMax = At(b.center, i) + At(b.extent, i);
+        if (bMin > aMin || aMax > bMax) return false;
+    }
+    return true;
 }
 
 void AABB_TransformByRotation(const AABB& box, const Vector3f& translation, const Float4& rotation,
                               AABB* out) {
-  float r[9];
-  Rotation_ToMatrix3x3(&rotation.x, r);
-  const Vector3f& m = box.center;
-  const Vector3f& e = box.extent;
-  AABB result;
-  for (int j = 0; j < 3; ++j) {
-    At(result.center, j) = r[j] * m.x + r[3 + j] * m.y + r[6 + j] * m.z + At(translation, j);
-    At(result.extent, j) =
-        std::fabs(r[j] * e.x) + std::fabs(r[3 + j] * e.y) + std::fabs(r[6 + j] * e.z);
-  }
-  *out = result;
+    float r[9];
+    Rotation_ToMatrix3x3(&rotation.x, r);
+    const Vector3f& m = box.center;
+    const Vector3f& e = box.extent;
+    AABB result;
+    for (int j = 0; j < 3; ++j) {
+        At(result.center, j) = r[j] * m.x + r[3 + j] * m.y + r[6 + j] * m.z + At(translation, j);
+        At(result.extent, j) = std::fabs(r[j] * e.x) + std::fabs(r[3 + j] * e.y) + std::fabs(r[6 + j] * e.z);
+    }
+    *out = result;
 }
 
 void AABB_TransformCenterExtent(const AABB& box, const Matrix4x4f& m, AABB* out) {
-  const float* a = m.m;
-  const Vector3f& e = box.extent;
-  AABB result;
-  result.center = TransformPoint(m, box.center);
-  for (int j = 0; j < 3; ++j) {
-    At(result.extent, j) =
-        std::fabs(a[j] * e.x) + std::fabs(a[4 + j] * e.y) + std::fabs(a[8 + j] * e.z);
-  }
-  *out = result;
+    const float* a = m.m;
+    const Vector3f& e = box.extent;
+    AABB result;
+    result.center = TransformPoint(m, box.center);
+    for (int j = 0; j < 3; ++j) {
+        At(result.extent, j) = std::fabs(a[j] * e.x) + std::fabs(a[4 + j] * e.y) + std::fabs(a[8 + j] * e.z);
+    }
+    *out = result;
 }
 
 void AABB_TransformByCorners(const AABB& box, const Matrix4x4f& m, AABB* out) {
-  Vector3f corners[8];
-  AABB_Corners(box, corners);
-  CornerFit fit;
-  for (const Vector3f& c : corners) fit.Add(TransformPoint(m, c));
-  out->center = {(fit.max.x + fit.min.x) * 0.5f, (fit.max.y + fit.min.y) * 0.5f,
-                 (fit.max.z + fit.min.z) * 0.5f};
-  out->extent = {(fit.max.x - fit.min.x) * 0.5f, (fit.max.y - fit.min.y) * 0.5f,
-                 (fit.max.z - fit.min.z) * 0.5f};
+    Vector3f corners[8];
+    AABB_Corners(box, corners);
+    CornerFit fit;
+    for (const Vector3f& c : corners) fit.Add(TransformPoint(m, c));
+    out->center = {(fit.max.x + fit.min.x) * 0.5f, (fit.max.y + fit.min.y) * 0.5f,
+                   (fit.max.z + fit.min.z) * 0.5f};
+    out->extent = {(fit.max.x - fit.min.x) * 0.5f, (fit.max.y - fit.min.y) * 0.5f,
+                   (fit.max.z - fit.min.z) * 0.5f};
 }
 
 void MinMaxBox_TransformByCorners(const MinMaxBox& box, const Matrix4x4f& m, MinMaxBox* out) {
-  CornerFit fit;
-  for (int i = 0; i < 8; ++i) {
-    const Vector3f corner{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
-                          (i & 4) ? box.max.z : box.min.z};
-    fit.Add(TransformPoint(m, corner));
-  }
-  out->min = fit.min;
-  out->max = fit.max;
+    CornerFit fit;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3f corner{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                              (i & 4) ? box.max.z : box.min.z};
+        fit.Add(TransformPoint(m, corner));
+    }
+    out->min = fit.min;
+    out->max = fit.max;
 }
 
 }  // namespace orrery

@@ -7,8 +7,7 @@ namespace orrery {
 
 // Closest point of the box to p and its squared distance; a point inside the
 // box (distance exactly 0) is returned unchanged.
-void AABB_ClosestPoint(const Vector3f& point, const AABB& box, Vector3f* outPoint,
-                       float* outDistanceSquared);
+void AABB_ClosestPoint(const Vector3f& point, const AABB& box, Vector3f* outPoint, float* outDistanceSquared);
 
 // Corner i takes +extent on x when bit 0 is set, on y for bit 1, on z for bit 2.
 void AABB_Corners(const AABB& box, Vector3f outCorners[8]);

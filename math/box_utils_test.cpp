@@ -9,109 +9,106 @@ namespace orrery {
 namespace {
 
 void ExpectNear(const Vector3f& a, const Vector3f& b, float tol = 1e-5f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
 }
 
 TEST(AABBClosestPoint, InsideReturnsTheInputPointExactly) {
-  const AABB box{{1, 2, 3}, {1, 1, 1}};
-  // A value whose rebuild from the centre would not round-trip exactly.
-  const Vector3f p{1.1f, 2.3f, 2.7f};
-  Vector3f out{};
-  float d2 = -1;
-  AABB_ClosestPoint(p, box, &out, &d2);
-  EXPECT_EQ(d2, 0.0f);
-  EXPECT_EQ(out.x, p.x);
-  EXPECT_EQ(out.y, p.y);
-  EXPECT_EQ(out.z, p.z);
+    const AABB box{{1, 2, 3}, {1, 1, 1}};
+    // A value whose rebuild from the centre would not round-trip exactly.
+    const Vector3f p{1.1f, 2.3f, 2.7f};
+    Vector3f out{};
+    float d2 = -1;
+    AABB_ClosestPoint(p, box, &out, &d2);
+    EXPECT_EQ(d2, 0.0f);
+    EXPECT_EQ(out.x, p.x);
+    EXPECT_EQ(out.y, p.y);
+    EXPECT_EQ(out.z, p.z);
 }
 
 TEST(AABBClosestPoint, OutsideOnTwoAxesSumsTheExcesses) {
-  const AABB box{{0, 0, 0}, {1, 1, 1}};
-  Vector3f out{};
-  float d2 = 0;
-  AABB_ClosestPoint({3, -2, 0.5f}, box, &out, &d2);
-  EXPECT_FLOAT_EQ(d2, 4.0f + 1.0f);
-  ExpectNear(out, {1, -1, 0.5f});
+    const AABB box{{0, 0, 0}, {1, 1, 1}};
+    Vector3f out{};
+    float d2 = 0;
+    AABB_ClosestPoint({3, -2, 0.5f}, box, &out, &d2);
+    EXPECT_FLOAT_EQ(d2, 4.0f + 1.0f);
+    ExpectNear(out, {1, -1, 0.5f});
 }
 
 TEST(AABBCorners, NumberingByBitsAndZeroExtent) {
-  Vector3f c[8];
-  AABB_Corners(AABB{{0, 0, 0}, {1, 2, 3}}, c);
-  ExpectNear(c[0], {-1, -2, -3});
-  ExpectNear(c[1], {1, -2, -3});
-  ExpectNear(c[2], {-1, 2, -3});
-  ExpectNear(c[4], {-1, -2, 3});
-  ExpectNear(c[7], {1, 2, 3});
-  AABB_Corners(AABB{{5, 6, 7}, {0, 0, 0}}, c);
-  for (const Vector3f& v : c) ExpectNear(v, {5, 6, 7}, 0);
+    Vector3f c[8];
+    AABB_Corners(AABB{{0, 0, 0}, {1, 2, 3}}, c);
+    ExpectNear(c[0], {-1, -2, -3});
+    ExpectNear(c[1], {1, -2, -3});
+    ExpectNear(c[2], {-1, 2, -3});
+    ExpectNear(c[4], {-1, -2, 3});
+    ExpectNear(c[7], {1, 2, 3});
+    AABB_Corners(AABB{{5, 6, 7}, {0, 0, 0}}, c);
+    for (const Vector3f& v : c) ExpectNear(v, {5, 6, 7}, 0);
 }
 
 TEST(AABBContainment, InclusiveBounds) {
-  const AABB box{{0, 0, 0}, {1, 1, 1}};
-  struct Case {
-    Vector3f p;
-    bool inside;
-  } cases[] = {{{1, 0, 0}, true},
-               {{1, 1, 1}, true},
-               {{-1, -1, -1}, true},
-               {{std::nextafter(1.0f, 2.0f), 0, 0}, false},
-               {{0, -1.0001f, 0}, false},
-               {{0, 0, 1.0001f}, false}};
-  for (const Case& c : cases) EXPECT_EQ(AABB_ContainsPoint(box, c.p), c.inside) << c.p.x << c.p.y << c.p.z;
+    const AABB box{{0, 0, 0}, {1, 1, 1}};
+    struct Case {
+        Vector3f p;
+        bool inside;
+    } cases[] = {{{1, 0, 0}, true},         {{1, 1, 1}, true},
+                 {{-1, -1, -1}, true},      {{std::nextafter(1.0f, 2.0f), 0, 0}, false},
+                 {{0, -1.0001f, 0}, false}, {{0, 0, 1.0001f}, false}};
+    for (const Case& c : cases) EXPECT_EQ(AABB_ContainsPoint(box, c.p), c.inside) << c.p.x << c.p.y << c.p.z;
 
-  EXPECT_TRUE(AABB_IsInside(box, box));
-  EXPECT_TRUE(AABB_IsInside(AABB{{0.5f, 0, 0}, {0.5f, 1, 1}}, box));
-  EXPECT_FALSE(AABB_IsInside(AABB{{0.5f, 0, 0}, {0.5001f, 1, 1}}, box));
-  EXPECT_FALSE(AABB_IsInside(box, AABB{{0, 0, 0}, {1, 1, 0.99f}}));
+    EXPECT_TRUE(AABB_IsInside(box, box));
+    EXPECT_TRUE(AABB_IsInside(AABB{{0.5f, 0, 0}, {0.5f, 1, 1}}, box));
+    EXPECT_FALSE(AABB_IsInside(AABB{{0.5f, 0, 0}, {0.5001f, 1, 1}}, box));
+    EXPECT_FALSE(AABB_IsInside(box, AABB{{0, 0, 0}, {1, 1, 0.99f}}));
 }
 
 Matrix4x4f RotationZ90(float tx, float ty, float tz) {
-  return {{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1}};
+    return {{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1}};
 }
 
 TEST(AABBTransform, NinetyDegreesAboutZSwapsExtentsInEveryForm) {
-  const AABB box{{1, 0, 0}, {2, 1, 3}};
-  const Matrix4x4f m = RotationZ90(0, 0, 5);
-  AABB a{}, b{}, c{};
-  AABB_TransformCenterExtent(box, m, &a);
-  AABB_TransformByCorners(box, m, &b);
-  const float h = std::sqrt(0.5f);
-  AABB_TransformByRotation(box, {0, 0, 5}, Float4{0, 0, h, h}, &c);
-  for (const AABB& r : {a, b, c}) {
-    ExpectNear(r.center, {0, 1, 5});
-    ExpectNear(r.extent, {1, 2, 3});
-  }
-  MinMaxBox mm{};
-  MinMaxBox_TransformByCorners(MinMaxBox{{-1, -1, -3}, {3, 1, 3}}, m, &mm);
-  ExpectNear(mm.min, {-1, -1, 2});
-  ExpectNear(mm.max, {1, 3, 8});
+    const AABB box{{1, 0, 0}, {2, 1, 3}};
+    const Matrix4x4f m = RotationZ90(0, 0, 5);
+    AABB a{}, b{}, c{};
+    AABB_TransformCenterExtent(box, m, &a);
+    AABB_TransformByCorners(box, m, &b);
+    const float h = std::sqrt(0.5f);
+    AABB_TransformByRotation(box, {0, 0, 5}, Float4{0, 0, h, h}, &c);
+    for (const AABB& r : {a, b, c}) {
+        ExpectNear(r.center, {0, 1, 5});
+        ExpectNear(r.extent, {1, 2, 3});
+    }
+    MinMaxBox mm{};
+    MinMaxBox_TransformByCorners(MinMaxBox{{-1, -1, -3}, {3, 1, 3}}, m, &mm);
+    ExpectNear(mm.min, {-1, -1, 2});
+    ExpectNear(mm.max, {1, 3, 8});
 }
 
 TEST(AABBTransform, UniformScaleScalesCentreAndExtent) {
-  const Matrix4x4f m{{3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1}};
-  AABB out{};
-  AABB_TransformCenterExtent(AABB{{1, 2, 3}, {1, 0.5f, 2}}, m, &out);
-  ExpectNear(out.center, {3, 6, 9});
-  ExpectNear(out.extent, {3, 1.5f, 6});
+    const Matrix4x4f m{{3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1}};
+    AABB out{};
+    AABB_TransformCenterExtent(AABB{{1, 2, 3}, {1, 0.5f, 2}}, m, &out);
+    ExpectNear(out.center, {3, 6, 9});
+    ExpectNear(out.extent, {3, 1.5f, 6});
 }
 
 TEST(AABBTransform, CornerAndAbsoluteFormsAgreeOnRandomAffineMatrices) {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> v(-3, 3);
-  for (int round = 0; round < 200; ++round) {
-    Matrix4x4f m{};
-    for (int i = 0; i < 16; ++i) m.m[i] = v(rng);
-    m.m[3] = m.m[7] = m.m[11] = 0;
-    m.m[15] = 1;
-    const AABB box{{v(rng), v(rng), v(rng)}, {std::fabs(v(rng)), std::fabs(v(rng)), std::fabs(v(rng))}};
-    AABB a{}, b{};
-    AABB_TransformCenterExtent(box, m, &a);
-    AABB_TransformByCorners(box, m, &b);
-    ExpectNear(a.center, b.center, 1e-4f);
-    ExpectNear(a.extent, b.extent, 1e-4f);
-  }
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> v(-3, 3);
+    for (int round = 0; round < 200; ++round) {
+        Matrix4x4f m{};
+        for (int i = 0; i < 16; ++i) m.m[i] = v(rng);
+        m.m[3] = m.m[7] = m.m[11] = 0;
+        m.m[15] = 1;
+        const AABB box{{v(rng), v(rng), v(rng)}, {std::fabs(v(rng)), std::fabs(v(rng)), std::fabs(v(rng))}};
+        AABB a{}, b{};
+        AABB_TransformCenterExtent(box, m, &a);
+        AABB_TransformByCorners(box, m, &b);
+        ExpectNear(a.center, b.center, 1e-4f);
+        ExpectNear(a.extent, b.extent, 1e-4f);
+    }
 }
 
 }  // namespace

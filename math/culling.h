@@ -10,36 +10,36 @@ namespace orrery {
 // a·x + b·y + c·z + d >= 0 is the kept side; normals point into the kept
 // volume and need not be normalised for the box tests.
 struct Plane {
-  float a, b, c, d;
+    float a, b, c, d;
 };
 static_assert(sizeof(Plane) == 16);
 
 // Engine bounds: centre, then non-negative half-sizes.
 struct AABB {
-  Vector3f center;
-  Vector3f extent;
+    Vector3f center;
+    Vector3f extent;
 };
 static_assert(sizeof(AABB) == 24);
 static_assert(offsetof(AABB, extent) == 12);
 
 struct Sphere {
-  Vector3f center;
-  float radius;
+    Vector3f center;
+    float radius;
 };
 static_assert(sizeof(Sphere) == 16);
 
 struct Ray {
-  Vector3f origin;
-  Vector3f direction;  // not necessarily unit length
+    Vector3f origin;
+    Vector3f direction;  // not necessarily unit length
 };
 static_assert(sizeof(Ray) == 24);
 
 // Four planes in structure-of-arrays form: a0..a3, b0..b3, c0..c3, d0..d3.
 struct alignas(16) PackedPlanes4 {
-  float a[4];
-  float b[4];
-  float c[4];
-  float d[4];
+    float a[4];
+    float b[4];
+    float c[4];
+    float d[4];
 };
 static_assert(sizeof(PackedPlanes4) == 64);
 

@@ -20,12 +20,13 @@ DrawOrderGroup* GroupAtNode(const ChangedTransformNode& record) {
 
 void DrawOrderGroup_RegisterChangeHandlers() {
     TransformChangeService* dispatcher = TransformChangeService_Get();
-    const int32_t* refresh = TransformChange_RegisterHandler(dispatcher, &g_refreshHandler, "DrawOrderGroup.Refresh",
-                                                             kTransformChangePosition,
-                                                             DrawOrderGroup_HandleRefreshChanges);
+    const int32_t* refresh =
+        TransformChange_RegisterHandler(dispatcher, &g_refreshHandler, "DrawOrderGroup.Refresh",
+                                        kTransformChangePosition, DrawOrderGroup_HandleRefreshChanges);
     const int32_t refreshBit = *refresh;
-    const int32_t* dirty = TransformChange_RegisterHandler(dispatcher, &g_dirtyHandler, "DrawOrderGroup.Dirty",
-                                                           kTransformChangeParent, DrawOrderGroup_HandleDirtyChanges);
+    const int32_t* dirty =
+        TransformChange_RegisterHandler(dispatcher, &g_dirtyHandler, "DrawOrderGroup.Dirty",
+                                        kTransformChangeParent, DrawOrderGroup_HandleDirtyChanges);
     DrawOrderGroup_SetInterestBits(refreshBit, *dirty);
 }
 
@@ -38,14 +39,12 @@ void DrawOrderGroup_UnregisterChangeHandlers() {
 
 void DrawOrderGroup_HandleRefreshChanges(const ChangedTransformNode* records, uint64_t count) {
     for (uint64_t i = 0; i < count; ++i)
-        if (DrawOrderGroup* group = GroupAtNode(records[i]))
-            DrawOrderGroup_Refresh(group);
+        if (DrawOrderGroup* group = GroupAtNode(records[i])) DrawOrderGroup_Refresh(group);
 }
 
 void DrawOrderGroup_HandleDirtyChanges(const ChangedTransformNode* records, uint64_t count) {
     for (uint64_t i = 0; i < count; ++i)
-        if (DrawOrderGroup* group = GroupAtNode(records[i]))
-            DrawOrderGroup_Queue(group);
+        if (DrawOrderGroup* group = GroupAtNode(records[i])) DrawOrderGroup_Queue(group);
 }
 
 }  // namespace orrery

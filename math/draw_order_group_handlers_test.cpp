@@ -75,7 +75,8 @@ TEST_F(DrawOrderHandlersTest, MovesAndReparentingReachTheGroupThroughItsInterest
     TransformChangeService* service = TransformChangeService_Get();
     // The refresh handler (position changes) registers first, then the dirty one.
     EXPECT_EQ(service->allocationMask, 0x3u);
-    EXPECT_NE(std::string(ShortString_CStr(service->bitNames[0])), std::string(ShortString_CStr(service->bitNames[1])));
+    EXPECT_NE(std::string(ShortString_CStr(service->bitNames[0])),
+              std::string(ShortString_CStr(service->bitNames[1])));
     EXPECT_EQ(transformChangeMasks.worldPositionBits & 0x3u, 0x1u);
 
     GameEntity_AddComponent(entity_.get(), group_.get());  // enabled: takes a slot and sets its bits

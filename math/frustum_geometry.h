@@ -11,7 +11,7 @@ namespace orrery {
 // on each face the corners follow the unit cube's (x, y) signs (-,-), (+,-),
 // (+,+), (-,+), so corner i + 4 lies behind corner i.
 struct FrustumCorners {
-  Vector3f corners[8];
+    Vector3f corners[8];
 };
 static_assert(sizeof(FrustumCorners) == 96);
 
@@ -27,13 +27,12 @@ void LerpFrustumCorners(const FrustumCorners& corners, float nearFraction, float
 
 // Sphere around a slice from corners 0, 3, 5 and 7: one of two diameter
 // spheres when it holds the other pair, else the sphere through all four.
-void FrustumSlice_BoundingSphere(const FrustumCorners& corners, Vector3f* outCenter,
-                                 float* outRadius);
+void FrustumSlice_BoundingSphere(const FrustumCorners& corners, Vector3f* outCenter, float* outRadius);
 
 // Smallest sphere found by shrinking and regrowing a centroid sphere over
 // passCount passes; passCount <= 0 gives the centroid sphere.
-void Points8_IterativeBoundingSphere(const Vector3f points[8], int32_t passCount,
-                                     Vector3f* outCenter, float* outRadius);
+void Points8_IterativeBoundingSphere(const Vector3f points[8], int32_t passCount, Vector3f* outCenter,
+                                     float* outRadius);
 
 // Sphere through four points. Coplanar points divide by zero and give
 // infinite or NaN results.

@@ -8,105 +8,105 @@ namespace {
 // Cofactor expansion in double precision; the adjugate is shared by the
 // determinant and the inverse.
 void Adjugate(const float* m, double* adj, double* det) {
-  auto a = [m](int r, int c) { return static_cast<double>(m[4 * c + r]); };
-  const double s0 = a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1);
-  const double s1 = a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2);
-  const double s2 = a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3);
-  const double s3 = a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2);
-  const double s4 = a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3);
-  const double s5 = a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3);
-  const double c5 = a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3);
-  const double c4 = a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3);
-  const double c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2);
-  const double c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
-  const double c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2);
-  const double c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
-  *det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-  // adj(r, c) stored at 4c + r.
-  double* o = adj;
-  auto set = [o](int r, int c, double v) { o[4 * c + r] = v; };
-  set(0, 0, a(1, 1) * c5 - a(1, 2) * c4 + a(1, 3) * c3);
-  set(0, 1, -a(0, 1) * c5 + a(0, 2) * c4 - a(0, 3) * c3);
-  set(0, 2, a(3, 1) * s5 - a(3, 2) * s4 + a(3, 3) * s3);
-  set(0, 3, -a(2, 1) * s5 + a(2, 2) * s4 - a(2, 3) * s3);
-  set(1, 0, -a(1, 0) * c5 + a(1, 2) * c2 - a(1, 3) * c1);
-  set(1, 1, a(0, 0) * c5 - a(0, 2) * c2 + a(0, 3) * c1);
-  set(1, 2, -a(3, 0) * s5 + a(3, 2) * s2 - a(3, 3) * s1);
-  set(1, 3, a(2, 0) * s5 - a(2, 2) * s2 + a(2, 3) * s1);
-  set(2, 0, a(1, 0) * c4 - a(1, 1) * c2 + a(1, 3) * c0);
-  set(2, 1, -a(0, 0) * c4 + a(0, 1) * c2 - a(0, 3) * c0);
-  set(2, 2, a(3, 0) * s4 - a(3, 1) * s2 + a(3, 3) * s0);
-  set(2, 3, -a(2, 0) * s4 + a(2, 1) * s2 - a(2, 3) * s0);
-  set(3, 0, -a(1, 0) * c3 + a(1, 1) * c1 - a(1, 2) * c0);
-  set(3, 1, a(0, 0) * c3 - a(0, 1) * c1 + a(0, 2) * c0);
-  set(3, 2, -a(3, 0) * s3 + a(3, 1) * s1 - a(3, 2) * s0);
-  set(3, 3, a(2, 0) * s3 - a(2, 1) * s1 + a(2, 2) * s0);
+    auto a = [m](int r, int c) { return static_cast<double>(m[4 * c + r]); };
+    const double s0 = a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1);
+    const double s1 = a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2);
+    const double s2 = a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3);
+    const double s3 = a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2);
+    const double s4 = a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3);
+    const double s5 = a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3);
+    const double c5 = a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3);
+    const double c4 = a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3);
+    const double c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2);
+    const double c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
+    const double c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2);
+    const double c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
+    *det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    // adj(r, c) stored at 4c + r.
+    double* o = adj;
+    auto set = [o](int r, int c, double v) { o[4 * c + r] = v; };
+    set(0, 0, a(1, 1) * c5 - a(1, 2) * c4 + a(1, 3) * c3);
+    set(0, 1, -a(0, 1) * c5 + a(0, 2) * c4 - a(0, 3) * c3);
+    set(0, 2, a(3, 1) * s5 - a(3, 2) * s4 + a(3, 3) * s3);
+    set(0, 3, -a(2, 1) * s5 + a(2, 2) * s4 - a(2, 3) * s3);
+    set(1, 0, -a(1, 0) * c5 + a(1, 2) * c2 - a(1, 3) * c1);
+    set(1, 1, a(0, 0) * c5 - a(0, 2) * c2 + a(0, 3) * c1);
+    set(1, 2, -a(3, 0) * s5 + a(3, 2) * s2 - a(3, 3) * s1);
+    set(1, 3, a(2, 0) * s5 - a(2, 2) * s2 + a(2, 3) * s1);
+    set(2, 0, a(1, 0) * c4 - a(1, 1) * c2 + a(1, 3) * c0);
+    set(2, 1, -a(0, 0) * c4 + a(0, 1) * c2 - a(0, 3) * c0);
+    set(2, 2, a(3, 0) * s4 - a(3, 1) * s2 + a(3, 3) * s0);
+    set(2, 3, -a(2, 0) * s4 + a(2, 1) * s2 - a(2, 3) * s0);
+    set(3, 0, -a(1, 0) * c3 + a(1, 1) * c1 - a(1, 2) * c0);
+    set(3, 1, a(0, 0) * c3 - a(0, 1) * c1 + a(0, 2) * c0);
+    set(3, 2, -a(3, 0) * s3 + a(3, 1) * s1 - a(3, 2) * s0);
+    set(3, 3, a(2, 0) * s3 - a(2, 1) * s1 + a(2, 2) * s0);
 }
 
 }  // namespace
 
 bool Matrix4x4_Invert(const float* src, float* dst) {
-  double adj[16];
-  double det = 0.0;
-  Adjugate(src, adj, &det);
-  if (det == 0.0 || !std::isfinite(det)) {
-    for (int i = 0; i < 16; ++i) dst[i] = 0.0f;
-    return false;
-  }
-  const double inv = 1.0 / det;
-  for (int i = 0; i < 16; ++i) dst[i] = static_cast<float>(adj[i] * inv);
-  return true;
+    double adj[16];
+    double det = 0.0;
+    Adjugate(src, adj, &det);
+    if (det == 0.0 || !std::isfinite(det)) {
+        for (int i = 0; i < 16; ++i) dst[i] = 0.0f;
+        return false;
+    }
+    const double inv = 1.0 / det;
+    for (int i = 0; i < 16; ++i) dst[i] = static_cast<float>(adj[i] * inv);
+    return true;
 }
 
 bool Matrix4x4_IsIdentity(const float* m, float tolerance) {
-  for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) {
-      const float expected = r == c ? 1.0f : 0.0f;
-      if (!(std::fabs(m[4 * c + r] - expected) <= tolerance)) return false;
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            const float expected = r == c ? 1.0f : 0.0f;
+            if (!(std::fabs(m[4 * c + r] - expected) <= tolerance)) return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 float Matrix4x4_Determinant(const float* m) {
-  double adj[16];
-  double det = 0.0;
-  Adjugate(m, adj, &det);
-  return static_cast<float>(det);
+    double adj[16];
+    double det = 0.0;
+    Adjugate(m, adj, &det);
+    return static_cast<float>(det);
 }
 
 void Rotation_ToMatrix3x3(const float* q, float* dst) {
-  const float x = q[0], y = q[1], z = q[2], w = q[3];
-  dst[0] = 1.0f - 2.0f * (y * y + z * z);
-  dst[1] = 2.0f * (x * y + z * w);
-  dst[2] = 2.0f * (x * z - y * w);
-  dst[3] = 2.0f * (x * y - z * w);
-  dst[4] = 1.0f - 2.0f * (x * x + z * z);
-  dst[5] = 2.0f * (y * z + x * w);
-  dst[6] = 2.0f * (x * z + y * w);
-  dst[7] = 2.0f * (y * z - x * w);
-  dst[8] = 1.0f - 2.0f * (x * x + y * y);
+    const float x = q[0], y = q[1], z = q[2], w = q[3];
+    dst[0] = 1.0f - 2.0f * (y * y + z * z);
+    dst[1] = 2.0f * (x * y + z * w);
+    dst[2] = 2.0f * (x * z - y * w);
+    dst[3] = 2.0f * (x * y - z * w);
+    dst[4] = 1.0f - 2.0f * (x * x + z * z);
+    dst[5] = 2.0f * (y * z + x * w);
+    dst[6] = 2.0f * (x * z + y * w);
+    dst[7] = 2.0f * (y * z - x * w);
+    dst[8] = 1.0f - 2.0f * (x * x + y * y);
 }
 
 void Matrix_InvertAffine(const float* m, float* dst) {
-  // Columns a, b, c of the 3x3 part; its inverse has the cross products as rows.
-  const float a[3] = {m[0], m[1], m[2]}, b[3] = {m[4], m[5], m[6]}, c[3] = {m[8], m[9], m[10]};
-  const float bc[3] = {b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
-  const float ca[3] = {c[1] * a[2] - c[2] * a[1], c[2] * a[0] - c[0] * a[2], c[0] * a[1] - c[1] * a[0]};
-  const float ab[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  const float det = a[0] * bc[0] + a[1] * bc[1] + a[2] * bc[2];
-  const float inv = 1.0f / det;
-  float r[16];
-  for (int i = 0; i < 3; ++i) {
-    r[i * 4 + 0] = bc[i] * inv;
-    r[i * 4 + 1] = ca[i] * inv;
-    r[i * 4 + 2] = ab[i] * inv;
-    r[i * 4 + 3] = 0.0f;
-  }
-  for (int row = 0; row < 3; ++row)
-    r[12 + row] = -(r[row] * m[12] + r[4 + row] * m[13] + r[8 + row] * m[14]);
-  r[15] = 1.0f;
-  for (int i = 0; i < 16; ++i) dst[i] = r[i];
+    // Columns a, b, c of the 3x3 part; its inverse has the cross products as rows.
+    const float a[3] = {m[0], m[1], m[2]}, b[3] = {m[4], m[5], m[6]}, c[3] = {m[8], m[9], m[10]};
+    const float bc[3] = {b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
+    const float ca[3] = {c[1] * a[2] - c[2] * a[1], c[2] * a[0] - c[0] * a[2], c[0] * a[1] - c[1] * a[0]};
+    const float ab[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const float det = a[0] * bc[0] + a[1] * bc[1] + a[2] * bc[2];
+    const float inv = 1.0f / det;
+    float r[16];
+    for (int i = 0; i < 3; ++i) {
+        r[i * 4 + 0] = bc[i] * inv;
+        r[i * 4 + 1] = ca[i] * inv;
+        r[i * 4 + 2] = ab[i] * inv;
+        r[i * 4 + 3] = 0.0f;
+    }
+    for (int row = 0; row < 3; ++row)
+        r[12 + row] = -(r[row] * m[12] + r[4 + row] * m[13] + r[8 + row] * m[14]);
+    r[15] = 1.0f;
+    for (int i = 0; i < 16; ++i) dst[i] = r[i];
 }
 
 }  // namespace orrery

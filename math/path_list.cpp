@@ -15,47 +15,46 @@ constexpr float kFullTurn = 6.28318530717958647692f;
 Vector2f pathListGlobalOffset{0.0f, 0.0f};
 
 void PathList_Clear(PathList& list) {
-  for (Path2D& path : list) LabeledArray_Free(path);
-  list.count = 0;
+    for (Path2D& path : list) LabeledArray_Free(path);
+    list.count = 0;
 }
 
 void PathList_SetPath(PathList& list, int32_t index, const Path2D& points) {
-  if (index == 0 && list.count == 0) {
-    LabeledArrayOfArrays_Resize(list, 1);
-  } else if (index < 0 || static_cast<uint64_t>(index) >= list.count) {
-    LogReport_Simple("Path index out of range", __FILE__, __LINE__);
-    return;
-  }
-  Path2D& path = list.data[index];
-  if (&path == &points) return;  // clearing would drop the source itself
-  path.count = 0;
-  LabeledArray_AssignRange(path, points.begin(), points.end());
+    if (index == 0 && list.count == 0) {
+        LabeledArrayOfArrays_Resize(list, 1);
+    } else if (index < 0 || static_cast<uint64_t>(index) >= list.count) {
+        LogReport_Simple("Path index out of range", __FILE__, __LINE__);
+        return;
+    }
+    Path2D& path = list.data[index];
+    if (&path == &points) return;  // clearing would drop the source itself
+    path.count = 0;
+    LabeledArray_AssignRange(path, points.begin(), points.end());
 }
 
-void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii,
-                          const Vector2f& center) {
-  PathList_Clear(list);
-  LabeledArrayOfArrays_Resize(list, 1);
-  Path2D& path = list.data[0];
-  if (pointCount < 1) return;
-  LabeledArray_Resize(path, static_cast<uint64_t>(pointCount));
-  const float step = kFullTurn / static_cast<float>(pointCount);
-  for (int32_t i = 0; i < pointCount; ++i) {
-    const float angle = static_cast<float>(i) * step;
-    path.data[i] = {center.x - std::sin(angle) * radii.x, radii.y * std::cos(angle) + center.y};
-  }
+void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii, const Vector2f& center) {
+    PathList_Clear(list);
+    LabeledArrayOfArrays_Resize(list, 1);
+    Path2D& path = list.data[0];
+    if (pointCount < 1) return;
+    LabeledArray_Resize(path, static_cast<uint64_t>(pointCount));
+    const float step = kFullTurn / static_cast<float>(pointCount);
+    for (int32_t i = 0; i < pointCount; ++i) {
+        const float angle = static_cast<float>(i) * step;
+        path.data[i] = {center.x - std::sin(angle) * radii.x, radii.y * std::cos(angle) + center.y};
+    }
 }
 
 void PathList_ZeroNonFinitePoints(PathList& list) {
-  constexpr uint32_t kExponent = 0x7F800000u;
-  for (Path2D& path : list) {
-    for (Vector2f& p : path) {
-      uint32_t x, y;
-      std::memcpy(&x, &p.x, 4);
-      std::memcpy(&y, &p.y, 4);
-      if ((x & kExponent) == kExponent || (y & kExponent) == kExponent) p = {0.0f, 0.0f};
+    constexpr uint32_t kExponent = 0x7F800000u;
+    for (Path2D& path : list) {
+        for (Vector2f& p : path) {
+            uint32_t x, y;
+            std::memcpy(&x, &p.x, 4);
+            std::memcpy(&y, &p.y, 4);
+            if ((x & kExponent) == kExponent || (y & kExponent) == kExponent) p = {0.0f, 0.0f};
+        }
     }
-  }
 }
 
 void PathList_Destroy(PathList& list) { OwningArray_Reset(list); }
@@ -64,19 +63,19 @@ void PointList_Push(Path2D& path, const Vector2f& point) { LabeledArray_PushBack
 
 Vector2f* PointList_InsertRange(Path2D& path, uint64_t position, const Vector2f* first,
                                 const Vector2f* last) {
-  const uint64_t n = static_cast<uint64_t>(last - first);
-  if (n == 0) return path.data + position;
-  // The range may come from the path itself; copy it out before moving.
-  Vector2f local[16];
-  Vector2f* staged = n <= 16 ? local : new Vector2f[n];
-  std::memcpy(staged, first, n * sizeof(Vector2f));
-  if (path.count + n > path.Capacity()) LabeledArray_Reserve(path, path.count + n, false);
-  Vector2f* at = path.data + position;
-  std::memmove(at + n, at, (path.count - position) * sizeof(Vector2f));
-  std::memcpy(at, staged, n * sizeof(Vector2f));
-  path.count += n;
-  if (staged != local) delete[] staged;
-  return at;
+    const uint64_t n = static_cast<uint64_t>(last - first);
+    if (n == 0) return path.data + position;
+    // The range may come from the path itself; copy it out before moving.
+    Vector2f local[16];
+    Vector2f* staged = n <= 16 ? local : new Vector2f[n];
+    std::memcpy(staged, first, n * sizeof(Vector2f));
+    if (path.count + n > path.Capacity()) LabeledArray_Reserve(path, path.count + n, false);
+    Vector2f* at = path.data + position;
+    std::memmove(at + n, at, (path.count - position) * sizeof(Vector2f));
+    std::memcpy(at, staged, n * sizeof(Vector2f));
+    path.count += n;
+    if (staged != local) delete[] staged;
+    return at;
 }
 
 }  // namespace orrery

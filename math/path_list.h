@@ -24,8 +24,7 @@ void PathList_SetPath(PathList& list, int32_t index, const Path2D& points);
 void PathList_Clear(PathList& list);
 
 // One path of pointCount points on the ellipse.
-void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii,
-                          const Vector2f& center);
+void PathList_MakeEllipse(PathList& list, int32_t pointCount, const Vector2f& radii, const Vector2f& center);
 
 // Every point with an infinite or NaN coordinate becomes (0, 0).
 void PathList_ZeroNonFinitePoints(PathList& list);
@@ -36,7 +35,6 @@ void PathList_Destroy(PathList& list);
 // Appends, growing by doubling.
 void PointList_Push(Path2D& path, const Vector2f& point);
 // Inserts [first, last) before position; returns the inserted run.
-Vector2f* PointList_InsertRange(Path2D& path, uint64_t position, const Vector2f* first,
-                                const Vector2f* last);
+Vector2f* PointList_InsertRange(Path2D& path, uint64_t position, const Vector2f* first, const Vector2f* last);
 
 }  // namespace orrery

@@ -17,9 +17,8 @@ namespace orrery {
 // than 255 vertices or cap points, possible only for non-convex input of more
 // than 127 vertices) is dropped: out count 0, cap unchanged, false.
 // Returns whether the output count is non-zero.
-bool Polygon_ClipByPlane(uint8_t count, const Vector3f* vertices, const Plane& plane,
-                         uint8_t* outCount, Vector3f* outVertices, uint8_t* capCount,
-                         Vector3f* capVertices);
+bool Polygon_ClipByPlane(uint8_t count, const Vector3f* vertices, const Plane& plane, uint8_t* outCount,
+                         Vector3f* outVertices, uint8_t* capCount, Vector3f* capVertices);
 
 // Slab test of the ray against the box; on a hit writes the point where the
 // ray leaves the box (origin + direction·tmax) and returns true.

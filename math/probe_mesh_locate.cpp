@@ -24,7 +24,8 @@ V3 Of(const ProbePosition& p) { return {p.x, p.y, p.z}; }
 void InnerCellWeights(const ProbeMesh* mesh, const ProbeCell& cell, const float p[3], float w[4]) {
     const ProbePosition& origin = mesh->positions[static_cast<uint32_t>(cell.vertex[3])];
     const float d[3] = {p[0] - origin.x, p[1] - origin.y, p[2] - origin.z};
-    for (int r = 0; r < 3; ++r) w[r] = cell.matrix[r] * d[0] + cell.matrix[3 + r] * d[1] + cell.matrix[6 + r] * d[2];
+    for (int r = 0; r < 3; ++r)
+        w[r] = cell.matrix[r] * d[0] + cell.matrix[3 + r] * d[1] + cell.matrix[6 + r] * d[2];
     w[3] = 1.0f - w[0] - w[1] - w[2];
 }
 
@@ -86,11 +87,13 @@ void ProbeMesh_OuterCellWeights(const ProbePosition* p0, const ProbePosition* p1
     // Matrix by columns: element (r, c) at 3c + r.
     float coefficient[3];
     for (int r = 0; r < 3; ++r)
-        coefficient[r] = cell.matrix[r] * p[0] + cell.matrix[3 + r] * p[1] + cell.matrix[6 + r] * p[2] + cell.matrix[9 + r];
+        coefficient[r] = cell.matrix[r] * p[0] + cell.matrix[3 + r] * p[1] + cell.matrix[6 + r] * p[2] +
+                         cell.matrix[9 + r];
     double t = 0.0;
     if (cell.vertex[3] == -1) {
         double roots[3];
-        const int found = SolveCubic(coefficient[0], coefficient[1], coefficient[2], &roots[0], &roots[1], &roots[2]);
+        const int found =
+            SolveCubic(coefficient[0], coefficient[1], coefficient[2], &roots[0], &roots[1], &roots[2]);
         if (found == 1) {
             t = roots[0];
         } else {
@@ -98,7 +101,8 @@ void ProbeMesh_OuterCellWeights(const ProbePosition* p0, const ProbePosition* p1
                 roots[2] < kNegativeRootsThreshold) {
                 char message[160];
                 std::snprintf(message, sizeof message,
-                              "Probe lookup: no valid outer-cell solution for the point (%g, %g, %g)", p[0], p[1], p[2]);
+                              "Probe lookup: no valid outer-cell solution for the point (%g, %g, %g)", p[0],
+                              p[1], p[2]);
                 LogString(message, kOuterCellWarningFlags, 0);
             }
             bool any = false;
@@ -147,8 +151,8 @@ bool TetraMesh_FindContainingCell(const ProbeMesh* mesh, const float p[3], int32
         if (outer)
             ProbeMesh_OuterCellWeights(&mesh->positions[static_cast<uint32_t>(cell.vertex[0])],
                                        &mesh->positions[static_cast<uint32_t>(cell.vertex[1])],
-                                       &mesh->positions[static_cast<uint32_t>(cell.vertex[2])], mesh->hullVectors, p,
-                                       cell, w);
+                                       &mesh->positions[static_cast<uint32_t>(cell.vertex[2])],
+                                       mesh->hullVectors, p, cell, w);
         else
             InnerCellWeights(mesh, cell, p, w);
         if (w[0] >= 0.0f && w[1] >= 0.0f && w[2] >= 0.0f && w[3] >= 0.0f) return true;
@@ -156,10 +160,14 @@ bool TetraMesh_FindContainingCell(const ProbeMesh* mesh, const float p[3], int32
         beforePrevious = previous;
         previous = *index;
         int face;
-        if (w[0] < w[1] && w[0] < w[2] && w[0] < w[3]) face = 0;
-        else if (w[1] < w[2] && w[1] < w[3]) face = 1;
-        else if (w[2] < w[3]) face = 2;
-        else face = 3;
+        if (w[0] < w[1] && w[0] < w[2] && w[0] < w[3])
+            face = 0;
+        else if (w[1] < w[2] && w[1] < w[3])
+            face = 1;
+        else if (w[2] < w[3])
+            face = 2;
+        else
+            face = 3;
         const int32_t next = cell.neighbour[face];
         // Stored meshes are not trusted to close: a neighbour outside the
         // cells ends the walk.

@@ -11,7 +11,9 @@
 namespace orrery {
 namespace {
 
-bool Near(double a, double b, double relative) { return std::fabs(a - b) <= relative * std::max(1.0, std::fabs(b)); }
+bool Near(double a, double b, double relative) {
+    return std::fabs(a - b) <= relative * std::max(1.0, std::fabs(b));
+}
 
 TEST(SolversAgainstGsl, CubicRootsAgree) {
     std::mt19937_64 random(7);
@@ -28,7 +30,8 @@ TEST(SolversAgainstGsl, CubicRootsAgree) {
         ASSERT_EQ(n, m) << a << " " << b << " " << c;
         std::sort(ours, ours + (n == 3 ? 3 : 1));
         std::sort(theirs, theirs + (m == 3 ? 3 : 1));
-        for (int k = 0; k < n; ++k) EXPECT_TRUE(Near(ours[k], theirs[k], 1e-9)) << ours[k] << " " << theirs[k];
+        for (int k = 0; k < n; ++k)
+            EXPECT_TRUE(Near(ours[k], theirs[k], 1e-9)) << ours[k] << " " << theirs[k];
         ++compared;
     }
     EXPECT_GT(compared, 19000);
@@ -48,7 +51,8 @@ TEST(SolversAgainstGsl, QuadraticRootsAgree) {
         ASSERT_EQ(n, m) << a << " " << b << " " << c;
         if (n == 2 && ours[0] > ours[1]) std::swap(ours[0], ours[1]);
         if (m == 2 && theirs[0] > theirs[1]) std::swap(theirs[0], theirs[1]);
-        for (int k = 0; k < n; ++k) EXPECT_TRUE(Near(ours[k], theirs[k], 1e-5)) << ours[k] << " " << theirs[k];
+        for (int k = 0; k < n; ++k)
+            EXPECT_TRUE(Near(ours[k], theirs[k], 1e-5)) << ours[k] << " " << theirs[k];
     }
 }
 

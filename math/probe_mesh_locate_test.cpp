@@ -29,8 +29,8 @@ ProbeCell UnitCell() {
 }
 
 void UnitPositions(ProbeMesh& m) {
-    for (ProbePosition p : {ProbePosition{1, 0, 0}, ProbePosition{0, 1, 0}, ProbePosition{0, 0, 1},
-                            ProbePosition{0, 0, 0}})
+    for (ProbePosition p :
+         {ProbePosition{1, 0, 0}, ProbePosition{0, 1, 0}, ProbePosition{0, 0, 1}, ProbePosition{0, 0, 0}})
         LabeledArray_PushBack(m.positions, p);
 }
 

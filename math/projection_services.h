@@ -34,15 +34,16 @@ void Matrix4x4_AdjustProjection(float* m, uint8_t reversedDepth, uint8_t depthZe
 void Matrix4x4_Multiply(const float* a, const float* b, float* out);
 
 // The names the camera code uses for the builders above.
-inline void Matrix_Perspective(float* out, float fieldOfView, float aspect, float nearDistance, float farDistance) {
-  Matrix4x4_SetPerspective(out, fieldOfView, aspect, nearDistance, farDistance);
+inline void Matrix_Perspective(float* out, float fieldOfView, float aspect, float nearDistance,
+                               float farDistance) {
+    Matrix4x4_SetPerspective(out, fieldOfView, aspect, nearDistance, farDistance);
 }
-inline void Matrix_Orthographic(float* out, float left, float right, float bottom, float top, float nearDistance,
-                                float farDistance) {
-  Matrix4x4_SetOrthographic(out, left, right, bottom, top, nearDistance, farDistance);
+inline void Matrix_Orthographic(float* out, float left, float right, float bottom, float top,
+                                float nearDistance, float farDistance) {
+    Matrix4x4_SetOrthographic(out, left, right, bottom, top, nearDistance, farDistance);
 }
 inline bool Matrix_ProjectPoint(const float* m, const float* p, float* out) {
-  return Matrix4x4_TransformPointProjective(m, p, out);
+    return Matrix4x4_TransformPointProjective(m, p, out);
 }
 
 // Replaces the depth range of a perspective or orthographic projection in

@@ -57,7 +57,8 @@ RendererTypeSlot* SlotOf(RendererTypeTable* table, const RendererComponent* rend
     const uint32_t type = renderer->typeField & 0x3F;
     if (type < kRendererTypeCount) return &table->slots[type];
     std::string text;
-    FormatString(text, "Renderer type %u is out of range (the table holds %u types)", type, kRendererTypeCount);
+    FormatString(text, "Renderer type %u is out of range (the table holds %u types)", type,
+                 kRendererTypeCount);
     LogReport_Simple(text.c_str(), __FILE__, __LINE__, renderer->instanceId);
     return nullptr;
 }
@@ -71,18 +72,18 @@ RendererUpdateRecord* NewHeaderRecord(void* context) {
     return record;
 }
 RendererUpdateRecord* DefaultCreateBatch(void* context) { return NewHeaderRecord(context); }
-RendererUpdateRecord* DefaultCreateSingle(void* context, RendererComponent*) { return NewHeaderRecord(context); }
-void DefaultAfterSchedule(RendererUpdateRecord*, JobFence) {}
-void DefaultFinish(void* record) {
-    MemoryLabel_Release(record, kRendererRecordLabel, __FILE__, __LINE__);
+RendererUpdateRecord* DefaultCreateSingle(void* context, RendererComponent*) {
+    return NewHeaderRecord(context);
 }
+void DefaultAfterSchedule(RendererUpdateRecord*, JobFence) {}
+void DefaultFinish(void* record) { MemoryLabel_Release(record, kRendererRecordLabel, __FILE__, __LINE__); }
 
 }  // namespace
 
 void RendererTypeTable_Create() {
-    auto* table = static_cast<RendererTypeTable*>(
-        AllocLabeled(LabelledAllocator_Instance(), sizeof(RendererTypeTable), 16, kRendererTypeTableLabel, 0,
-                     __FILE__, __LINE__));
+    auto* table =
+        static_cast<RendererTypeTable*>(AllocLabeled(LabelledAllocator_Instance(), sizeof(RendererTypeTable),
+                                                     16, kRendererTypeTableLabel, 0, __FILE__, __LINE__));
     RendererTypeTableGlobal = table;
     if (table == nullptr) return;
     new (table) RendererTypeTable{};
@@ -102,11 +103,12 @@ void RendererTypeTable_Destroy() {
 
 void RendererTypeTable_RegisterType(RendererTypeTable* table, uint32_t type, uint64_t extraMask,
                                     RendererProcessFn process, RendererFinishFn finish,
-                                    CreateBatchRecordFn createBatchRecord, CreateSingleRecordFn createSingleRecord,
-                                    AfterScheduleFn afterSchedule) {
+                                    CreateBatchRecordFn createBatchRecord,
+                                    CreateSingleRecordFn createSingleRecord, AfterScheduleFn afterSchedule) {
     if (type >= kRendererTypeCount) {
         std::string text;
-        FormatString(text, "Renderer type %u is out of range (the table holds %u types)", type, kRendererTypeCount);
+        FormatString(text, "Renderer type %u is out of range (the table holds %u types)", type,
+                     kRendererTypeCount);
         LogReport_Simple(text.c_str(), __FILE__, __LINE__);
         return;
     }
@@ -160,21 +162,22 @@ void RendererTypeTable_ScheduleUpdates(RendererTypeTable* table, void* context) 
     uint64_t unionMask = 0;
     for (uint32_t type = 0; type < kRendererTypeCount; ++type) {
         const RendererTypeSlot& slot = table->slots[type];
-        if (!slot.registered || (slot.mask & service->changedSinceSchedule) == 0 || service->pendingHierarchies == 0)
+        if (!slot.registered || (slot.mask & service->changedSinceSchedule) == 0 ||
+            service->pendingHierarchies == 0)
             continue;
         RendererUpdateRecord* record = slot.createBatchRecord(context);
         Stamp(table, slot, record);
         LabeledArray_PushBack(records, record);
         unionMask |= slot.mask;
-        LabeledArray_PushBack(requests,
-                              TransformJobRequest{slot.mask, slot.process, slot.finish, record, 0,
-                                                  RendererTypeNames[type], JobFence{}});
+        LabeledArray_PushBack(requests, TransformJobRequest{slot.mask, slot.process, slot.finish, record, 0,
+                                                            RendererTypeNames[type], JobFence{}});
         LabeledArray_PushBack(afterSchedules, slot.afterSchedule);
     }
     if (requests.count != 0) {
         JobFence batch{};
         RendererTypeTable_ScheduleJobs(service, requests.data, requests.count, unionMask, &batch);
-        for (uint64_t i = 0; i < requests.count; ++i) afterSchedules.data[i](records.data[i], requests.data[i].fence);
+        for (uint64_t i = 0; i < requests.count; ++i)
+            afterSchedules.data[i](records.data[i], requests.data[i].fence);
         WaitAndClear(batch);
     }
     LabeledArray_FreeAndReset(afterSchedules);

@@ -94,8 +94,8 @@ void RendererTypeTable_Create();
 void RendererTypeTable_Destroy();
 void RendererTypeTable_RegisterType(RendererTypeTable* table, uint32_t type, uint64_t extraMask,
                                     RendererProcessFn process, RendererFinishFn finish,
-                                    CreateBatchRecordFn createBatchRecord, CreateSingleRecordFn createSingleRecord,
-                                    AfterScheduleFn afterSchedule);
+                                    CreateBatchRecordFn createBatchRecord,
+                                    CreateSingleRecordFn createSingleRecord, AfterScheduleFn afterSchedule);
 void RendererTypeTable_RegisterTypeDefault(RendererTypeTable* table, uint32_t type, uint64_t extraMask,
                                            RendererProcessFn process);
 void RendererTypeTable_ScheduleUpdates(RendererTypeTable* table, void* context);

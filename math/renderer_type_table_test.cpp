@@ -49,7 +49,9 @@ RendererUpdateRecord* CreateBatch(void*) {
     return r;
 }
 RendererUpdateRecord* CreateSingle(void*, RendererComponent*) { return CreateBatch(nullptr); }
-void After(RendererUpdateRecord* record, JobFence fence) { g_calls->afterSchedule.emplace_back(record, fence); }
+void After(RendererUpdateRecord* record, JobFence fence) {
+    g_calls->afterSchedule.emplace_back(record, fence);
+}
 void Process(void*, ChangedTransformEntry* entries, uint64_t count) {
     g_calls->processed.emplace_back(entries, entries + count);
 }

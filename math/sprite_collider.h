@@ -13,25 +13,25 @@
 namespace orrery {
 
 struct SpriteSliceParams {
-  float border[4];      // left, bottom, right, top in units
-  float pivot[2];       // normalised
-  float spriteSize[2];  // units
-  float targetSize[2];  // units
-  int32_t drawMode;     // 1 sliced, 2 tiled
-  uint8_t adaptive;
-  float tileThreshold;
+    float border[4];      // left, bottom, right, top in units
+    float pivot[2];       // normalised
+    float spriteSize[2];  // units
+    float targetSize[2];  // units
+    int32_t drawMode;     // 1 sliced, 2 tiled
+    uint8_t adaptive;
+    float tileThreshold;
 };
 
 struct SpriteColliderJob {
-  SpriteSliceCell cells[9];
-  PathList inputs[9];  // by cell id, points relative to the cell's origin
-  SpriteSliceParams params;
-  PathList* output;  // the caller's, filled by the completion step
-  float mergeTolerance;
-  int32_t minPathPoints;
-  int32_t cellCount;
-  PathList outputs[9];  // by cell id
-  uint8_t clampOuterSides;
+    SpriteSliceCell cells[9];
+    PathList inputs[9];  // by cell id, points relative to the cell's origin
+    SpriteSliceParams params;
+    PathList* output;  // the caller's, filled by the completion step
+    float mergeTolerance;
+    int32_t minPathPoints;
+    int32_t cellCount;
+    PathList outputs[9];  // by cell id
+    uint8_t clampOuterSides;
 };
 
 // Creates a job with default parameters and 18 empty lists (label 2).

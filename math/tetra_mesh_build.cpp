@@ -100,8 +100,8 @@ bool SpansVolume(const ProbePosition* positions, uint64_t count) {
     for (uint64_t i = 0; i < count; ++i) {
         const ProbePosition& p = positions[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-        extent = std::max({extent, std::fabs(double(p.x) - positions[0].x), std::fabs(double(p.y) - positions[0].y),
-                           std::fabs(double(p.z) - positions[0].z)});
+        extent = std::max({extent, std::fabs(double(p.x) - positions[0].x),
+                           std::fabs(double(p.y) - positions[0].y), std::fabs(double(p.z) - positions[0].z)});
     }
     if (extent == 0) return false;
     const double tolerance = 1e-9 * extent;
@@ -120,7 +120,10 @@ bool SpansVolume(const ProbePosition* positions, uint64_t count) {
     const std::pair<uint64_t, double> first = farthest([&](V3 q) { return std::sqrt(Dot(q - p0, q - p0)); });
     const double d1 = first.second;
     const V3 axis = ToV3(positions[first.first]) - p0;
-    const auto [i2, d2] = farthest([&](V3 q) { const V3 c = Cross(axis, q - p0); return std::sqrt(Dot(c, c)) / d1; });
+    const auto [i2, d2] = farthest([&](V3 q) {
+        const V3 c = Cross(axis, q - p0);
+        return std::sqrt(Dot(c, c)) / d1;
+    });
     if (d2 <= tolerance) return false;
     const V3 normal = Cross(axis, ToV3(positions[i2]) - p0);
     const double normalLength = std::sqrt(Dot(normal, normal));
@@ -208,7 +211,8 @@ bool TetraMesh_BuildCells(const ProbePosition* positions, uint64_t count, Labele
         }
         const double length = std::sqrt(Dot(n, n));
         if (length > 0) {
-            for (int32_t v : face) hullSum[static_cast<size_t>(v)] = hullSum[static_cast<size_t>(v)] + (1.0 / length) * n;
+            for (int32_t v : face)
+                hullSum[static_cast<size_t>(v)] = hullSum[static_cast<size_t>(v)] + (1.0 / length) * n;
         }
         const int32_t outerIndex = static_cast<int32_t>(built.size());
         ProbeCell outer;
@@ -244,7 +248,8 @@ bool TetraMesh_BuildCells(const ProbePosition* positions, uint64_t count, Labele
         const V3 unit = length > 0 ? (1.0 / length) * s : V3{0, 0, 0};
         hull[i] = {static_cast<float>(unit.x), static_cast<float>(unit.y), static_cast<float>(unit.z)};
     }
-    for (size_t c = static_cast<size_t>(tets); c < built.size(); ++c) FillOuterMatrix(&built[c], positions, hull);
+    for (size_t c = static_cast<size_t>(tets); c < built.size(); ++c)
+        FillOuterMatrix(&built[c], positions, hull);
 
     ProbeCell* target = LabeledArray_Resize(*cells, built.size(), true);
     std::memcpy(target, built.data(), built.size() * sizeof(ProbeCell));

@@ -17,9 +17,11 @@ protected:
     void SetUp() override {
         ProbeMesh_Construct(&mesh_, 0);
         for (int i = 0; i < 8; ++i)
-            LabeledArray_PushBack(mesh_.positions, ProbePosition{float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)});
+            LabeledArray_PushBack(mesh_.positions,
+                                  ProbePosition{float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)});
         LabeledArray_PushBack(mesh_.positions, ProbePosition{0.5f, 0.5f, 0.5f});
-        ASSERT_TRUE(TetraMesh_BuildCells(mesh_.positions.data, mesh_.positions.count, &mesh_.cells, &mesh_.hullVectors));
+        ASSERT_TRUE(TetraMesh_BuildCells(mesh_.positions.data, mesh_.positions.count, &mesh_.cells,
+                                         &mesh_.hullVectors));
     }
     void TearDown() override { ProbeMesh_Destroy(&mesh_); }
 
@@ -82,7 +84,8 @@ TEST_F(TetraMeshBuildTest, InsidePointsInterpolateExactly) {
 }
 
 TEST_F(TetraMeshBuildTest, OutsidePointsEndInAnOuterCell) {
-    const float points[][3] = {{2.0f, 0.5f, 0.5f}, {0.5f, -3.0f, 0.2f}, {0.3f, 0.6f, 1.5f}, {-0.5f, 0.5f, 0.5f}};
+    const float points[][3] = {
+        {2.0f, 0.5f, 0.5f}, {0.5f, -3.0f, 0.2f}, {0.3f, 0.6f, 1.5f}, {-0.5f, 0.5f, 0.5f}};
     for (const auto& p : points) {
         int32_t index = 0;
         float w[4];

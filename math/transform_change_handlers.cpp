@@ -29,24 +29,22 @@ void SetKindBits(uint32_t changeMask, uint64_t bit, bool set) {
         apply(m.localScaleBits);
         apply(m.worldScaleBits);
     }
-    if (changeMask & kTransformChangeParent)
-        apply(g_parentChangeBits);
+    if (changeMask & kTransformChangeParent) apply(g_parentChangeBits);
 }
 
 }  // namespace
 
 int32_t* TransformChange_RegisterHandler(TransformChangeService* dispatcher, TransformChangeHandler* out,
-                                         const char* name, uint32_t changeMask, TransformChangeCallback callback) {
+                                         const char* name, uint32_t changeMask,
+                                         TransformChangeCallback callback) {
     out->bit = -1;
     out->changeMask = changeMask;
     out->callback = callback;
     out->name = name != nullptr ? name : "";
     const uint64_t taken = dispatcher->allocationMask;
-    if (taken == ~uint64_t{0})
-        return &out->bit;
+    if (taken == ~uint64_t{0}) return &out->bit;
     int32_t bit = 0;
-    while ((taken >> bit) & 1)
-        ++bit;
+    while ((taken >> bit) & 1) ++bit;
     const uint64_t b = uint64_t{1} << bit;
     dispatcher->allocationMask |= b;
     for (uint64_t& m : dispatcher->bitMasks) m |= b;
@@ -59,8 +57,7 @@ int32_t* TransformChange_RegisterHandler(TransformChangeService* dispatcher, Tra
 }
 
 void TransformChange_UnregisterHandler(TransformChangeService* dispatcher, int32_t* bit) {
-    if (*bit < 0 || *bit > 63)
-        return;
+    if (*bit < 0 || *bit > 63) return;
     auto& handlers = Handlers();
     for (auto it = handlers.begin(); it != handlers.end(); ++it) {
         if (&(*it)->bit == bit) {
@@ -81,15 +78,13 @@ void TransformChange_DispatchHandlers(TransformChangeService* dispatcher) {
     // A copy: a callback may register or unregister handlers.
     const std::vector<TransformChangeHandler*> handlers = Handlers();
     for (TransformChangeHandler* handler : handlers) {
-        if (handler->bit < 0 || handler->callback == nullptr)
-            continue;
+        if (handler->bit < 0 || handler->callback == nullptr) continue;
         LabeledArray<ChangedTransformNode> records;
         LabeledArray_Init(records, kMemoryLabelTemp);
         TransformChangeBits_CollectChanged(dispatcher, handler->bit, &records);
         const uint64_t b = uint64_t{1} << handler->bit;
         for (const ChangedTransformNode& r : records) r.hierarchy->changedMasks[r.nodeIndex] &= ~b;
-        if (records.count != 0)
-            handler->callback(records.data, records.count);
+        if (records.count != 0) handler->callback(records.data, records.count);
         LabeledArray_FreeAndReset(records);
     }
 }

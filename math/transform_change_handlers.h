@@ -36,7 +36,8 @@ struct TransformChangeHandler {
 // Claims the lowest free interest bit for the handler and returns the
 // address of the handler's bit (-1 in it when all 64 bits are taken).
 int32_t* TransformChange_RegisterHandler(TransformChangeService* dispatcher, TransformChangeHandler* out,
-                                         const char* name, uint32_t changeMask, TransformChangeCallback callback);
+                                         const char* name, uint32_t changeMask,
+                                         TransformChangeCallback callback);
 // Gives the bit back; *bit becomes -1.
 void TransformChange_UnregisterHandler(TransformChangeService* dispatcher, int32_t* bit);
 // Marks the node as re-parented for the handlers that watch it.

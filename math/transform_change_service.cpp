@@ -82,10 +82,12 @@ JobFence ScheduleBatch(TransformChangeService* service, const TransformJobReques
     // clearing of one request's bits never races with another's job.
     JobWork** works = new JobWork*[count];
     for (uint64_t i = 0; i < count; ++i) {
-        works[i] = new JobWork{requests[i].process, requests[i].finish, requests[i].record, nullptr, 0, batch};
+        works[i] =
+            new JobWork{requests[i].process, requests[i].finish, requests[i].record, nullptr, 0, batch};
         works[i]->entries = CollectAndClear(service, requests[i].mask, &works[i]->count);
     }
-    for (uint64_t i = 0; i < count; ++i) perRequest[i] = JobQueue_Schedule(JobSystem_Global(), {RunWork}, works[i], nullptr);
+    for (uint64_t i = 0; i < count; ++i)
+        perRequest[i] = JobQueue_Schedule(JobSystem_Global(), {RunWork}, works[i], nullptr);
     delete[] works;
     return done;
 }
@@ -147,8 +149,8 @@ void TransformHierarchy_QueueChanged(TransformChangeService* service, TransformT
     service->pendingHierarchies = service->queued.count;
 }
 
-void TransformChangeJobs_Schedule(TransformChangeService* service, TransformJobRequest* requests, uint64_t count,
-                                  uint64_t unionMask, JobFence* batchFence) {
+void TransformChangeJobs_Schedule(TransformChangeService* service, TransformJobRequest* requests,
+                                  uint64_t count, uint64_t unionMask, JobFence* batchFence) {
     *batchFence = JobFence{};
     if (count == 0) return;
     JobFence* fences = new JobFence[count];
@@ -159,8 +161,8 @@ void TransformChangeJobs_Schedule(TransformChangeService* service, TransformJobR
     *batchFence = done;
 }
 
-void TransformChangeJobs_ScheduleOne(TransformChangeService* service, uint64_t mask, TransformProcessFn process,
-                                     void* record, JobFence* fence) {
+void TransformChangeJobs_ScheduleOne(TransformChangeService* service, uint64_t mask,
+                                     TransformProcessFn process, void* record, JobFence* fence) {
     TransformJobRequest request{mask, process, nullptr, record, 0, "", JobFence{}};
     JobFence ignored;
     const JobFence done = ScheduleBatch(service, &request, 1, &ignored);

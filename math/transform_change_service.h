@@ -56,7 +56,7 @@ struct TransformChangeService {
     uint64_t pendingHierarchies;  // non-zero while hierarchies wait
     uint64_t bitMasks[4];         // every claimed bit is added to each
     uint64_t allocationMask;
-    uint64_t unionMask;           // derived by TransformChangeBits_Refresh
+    uint64_t unionMask;  // derived by TransformChangeBits_Refresh
     ShortString bitNames[64];
     LabeledArray<TransformTree*> queued;
 };
@@ -78,10 +78,10 @@ void TransformHierarchy_QueueChanged(TransformChangeService* service, TransformT
 // meets its mask (bits = that intersection), then process and finish run.
 // The scheduled bits are cleared in the nodes; the hierarchies' fences and
 // *batchFence complete when every job of the batch has finished.
-void TransformChangeJobs_Schedule(TransformChangeService* service, TransformJobRequest* requests, uint64_t count,
-                                  uint64_t unionMask, JobFence* batchFence);
+void TransformChangeJobs_Schedule(TransformChangeService* service, TransformJobRequest* requests,
+                                  uint64_t count, uint64_t unionMask, JobFence* batchFence);
 // The same for one mask and process routine; the caller runs finish.
-void TransformChangeJobs_ScheduleOne(TransformChangeService* service, uint64_t mask, TransformProcessFn process,
-                                     void* record, JobFence* fence);
+void TransformChangeJobs_ScheduleOne(TransformChangeService* service, uint64_t mask,
+                                     TransformProcessFn process, void* record, JobFence* fence);
 
 }  // namespace orrery

@@ -17,8 +17,7 @@ void RemoveChild(TransformComponent* parent, TransformComponent* child) {
     LabeledArray<TransformComponent*>& list = parent->children;
     for (uint64_t i = 0; i < list.count; ++i) {
         if (list[i] == child) {
-            for (uint64_t j = i + 1; j < list.count; ++j)
-                list[j - 1] = list[j];
+            for (uint64_t j = i + 1; j < list.count; ++j) list[j - 1] = list[j];
             --list.count;
             return;
         }
@@ -35,18 +34,17 @@ struct NodeKeyHash {
         return std::hash<const void*>()(key.first) ^ (size_t{key.second} * 0x9E3779B1u);
     }
 };
-using NodeMap = std::unordered_map<std::pair<const TransformTree*, uint32_t>, TransformComponent*, NodeKeyHash>;
+using NodeMap =
+    std::unordered_map<std::pair<const TransformTree*, uint32_t>, TransformComponent*, NodeKeyHash>;
 NodeMap& BoundNodes() {
     static NodeMap nodes;
     return nodes;
 }
 
 void Unbind(TransformComponent* transform) {
-    if (transform->transform.tree == nullptr)
-        return;
+    if (transform->transform.tree == nullptr) return;
     auto found = BoundNodes().find({transform->transform.tree, transform->transform.index});
-    if (found != BoundNodes().end() && found->second == transform)
-        BoundNodes().erase(found);
+    if (found != BoundNodes().end() && found->second == transform) BoundNodes().erase(found);
 }
 
 TransformComponent* AsTransform(Component* transform) { return static_cast<TransformComponent*>(transform); }
@@ -54,8 +52,7 @@ TransformComponent* AsTransform(Component* transform) { return static_cast<Trans
 void WorldPosition(Component* transform, float out[3]) {
     const TransformHandle handle = AsTransform(transform)->transform;
     out[0] = out[1] = out[2] = 0.0f;
-    if (handle.tree == nullptr)
-        return;
+    if (handle.tree == nullptr) return;
     TransformTree_CompletePendingFence(handle.tree);
     Float4 position;
     TransformTree_WorldPosition(handle, &position);
@@ -66,8 +63,7 @@ void WorldPosition(Component* transform, float out[3]) {
 
 void SetInterestBit(Component* transform, uint32_t bit, bool set) {
     const TransformHandle handle = AsTransform(transform)->transform;
-    if (handle.tree == nullptr || bit >= 64)
-        return;
+    if (handle.tree == nullptr || bit >= 64) return;
     TransformTree_CompletePendingFence(handle.tree);
     uint64_t& word = handle.tree->interestMasks[handle.index];
     word = set ? word | (uint64_t{1} << bit) : word & ~(uint64_t{1} << bit);
@@ -89,8 +85,7 @@ void WorldPose(Component* transform, float position[4], float rotation[4]) {
 
 void SetPose(Component* transform, const float position[4], const float rotation[4], bool world) {
     const TransformHandle handle = AsTransform(transform)->transform;
-    if (handle.tree == nullptr)
-        return;
+    if (handle.tree == nullptr) return;
     TransformTree_CompletePendingFence(handle.tree);
     Float4 p{position[0], position[1], position[2], position[3]};
     Float4 r{rotation[0], rotation[1], rotation[2], rotation[3]};
@@ -114,8 +109,7 @@ void ReleaseOwnedTree(TransformComponent* owner);
 
 // The last node of the subtree at `index` in depth-first order.
 int32_t LastInSubtree(const TransformTree* tree, int32_t index) {
-    for (uint32_t n = tree->subtreeSizes[index]; n > 1; --n)
-        index = tree->nextInOrder[index];
+    for (uint32_t n = tree->subtreeSizes[index]; n > 1; --n) index = tree->nextInOrder[index];
     return index;
 }
 
@@ -129,16 +123,16 @@ void CopyNodeRun(const TransformTree* source, Component* const* sources, uint32_
     // Source node -> copy index, and copy index -> source node.
     const size_t mapBytes = (size_t{sourceNodes} + count) * sizeof(int32_t);
     alignas(16) unsigned char stack[kIndexMapStackBytes];
-    void* heap = mapBytes > sizeof stack ? MemoryLabel_Allocate(mapBytes, 16, kIndexMapLabel, __FILE__, __LINE__)
-                                         : nullptr;
+    void* heap = mapBytes > sizeof stack
+                     ? MemoryLabel_Allocate(mapBytes, 16, kIndexMapLabel, __FILE__, __LINE__)
+                     : nullptr;
     auto* toCopy = static_cast<int32_t*>(heap != nullptr ? heap : static_cast<void*>(stack));
     int32_t* toSource = toCopy + sourceNodes;
     std::fill(toCopy, toCopy + sourceNodes, -1);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t node = AsTransform(sources[i])->transform.index;
         toSource[i] = static_cast<int32_t>(node);
-        if (node < sourceNodes)
-            toCopy[node] = static_cast<int32_t>(i);
+        if (node < sourceNodes) toCopy[node] = static_cast<int32_t>(i);
     }
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t node = static_cast<uint32_t>(toSource[i]);
@@ -146,9 +140,8 @@ void CopyNodeRun(const TransformTree* source, Component* const* sources, uint32_
         tree->localTransforms[at] = source->localTransforms[node];
         tree->scaleKinds[at] = source->scaleKinds[node];
         const int32_t sourceParent = i == 0 ? -1 : source->parentIndices[node];
-        const int32_t copyParent = sourceParent >= 0 && static_cast<uint32_t>(sourceParent) < sourceNodes
-                                       ? toCopy[sourceParent]
-                                       : 0;
+        const int32_t copyParent =
+            sourceParent >= 0 && static_cast<uint32_t>(sourceParent) < sourceNodes ? toCopy[sourceParent] : 0;
         tree->parentIndices[at] = i == 0 ? rootParent : static_cast<int32_t>(first) + std::max(copyParent, 0);
         tree->subtreeSizes[at] = 1;
         tree->nextInOrder[at] = i + 1 < count ? static_cast<int32_t>(at + 1) : -1;
@@ -156,8 +149,7 @@ void CopyNodeRun(const TransformTree* source, Component* const* sources, uint32_
     // Pre-order: every parent comes before its children.
     for (uint32_t i = count; i-- > 1;)
         tree->subtreeSizes[tree->parentIndices[first + i]] += tree->subtreeSizes[first + i];
-    if (heap != nullptr)
-        MemoryLabel_Release(heap, kIndexMapLabel, __FILE__, __LINE__);
+    if (heap != nullptr) MemoryLabel_Release(heap, kIndexMapLabel, __FILE__, __LINE__);
 }
 
 // Gives the copied subtree its nodes. Under a parent bound to a tree, the
@@ -167,16 +159,13 @@ void CopyNodeRun(const TransformTree* source, Component* const* sources, uint32_
 // root: node i is clones[i], the root carries its source's world position
 // and rotation, the others their local values.
 void CopyNodes(Component* const* sources, Component* const* clones, uint32_t count, Component* parent) {
-    if (count == 0)
-        return;
+    if (count == 0) return;
     const TransformHandle root = AsTransform(sources[0])->transform;
-    if (root.tree == nullptr)
-        return;
+    if (root.tree == nullptr) return;
     TransformTree* source = root.tree;
     TransformTree_CompletePendingFence(source);
     for (uint32_t i = 0; i < count; ++i)
-        if (clones[i] == nullptr || AsTransform(sources[i])->transform.tree != source)
-            return;
+        if (clones[i] == nullptr || AsTransform(sources[i])->transform.tree != source) return;
     const TransformHandle parentNode = parent != nullptr ? AsTransform(parent)->transform : TransformHandle{};
     if (parent != nullptr && parentNode.tree == nullptr)
         return;  // a parent outside every tree has no frame to place nodes in
@@ -191,14 +180,12 @@ void CopyNodes(Component* const* sources, Component* const* clones, uint32_t cou
         CopyNodeRun(source, sources, count, tree, first, parentIndex);
         tree->nextInOrder[first + count - 1] = tree->nextInOrder[after];
         tree->nextInOrder[after] = static_cast<int32_t>(first);
-        for (int32_t a = parentIndex; a >= 0; a = tree->parentIndices[a])
-            tree->subtreeSizes[a] += count;
+        for (int32_t a = parentIndex; a >= 0; a = tree->parentIndices[a]) tree->subtreeSizes[a] += count;
         for (uint32_t i = 0; i < count; ++i)
             TransformComponent_BindNode(AsTransform(clones[i]), TransformHandle{tree, first + i});
         return;
     }
-    if (parent != nullptr)
-        return;  // a hand-laid tree has no room to grow
+    if (parent != nullptr) return;  // a hand-laid tree has no room to grow
     TransformTree* tree = TransformTree_Create(count, Object_Label(clones[0]));
     CopyNodeRun(source, sources, count, tree, 0, -1);
     Float4 position;
@@ -218,8 +205,7 @@ void CopyNodes(Component* const* sources, Component* const* clones, uint32_t cou
 // forgets it.
 void ReleaseOwnedTree(TransformComponent* owner) {
     TransformTree* tree = owner->ownedTree;
-    if (tree == nullptr)
-        return;
+    if (tree == nullptr) return;
     owner->ownedTree = nullptr;
     TransformTree_CompletePendingFence(tree);
     for (uint32_t i = 0, nodes = NodeBound(tree); i < nodes; ++i)
@@ -229,8 +215,7 @@ void ReleaseOwnedTree(TransformComponent* owner) {
     LabeledArray<TransformTree*>& queued = service->queued;
     uint64_t kept = 0;
     for (uint64_t i = 0; i < queued.count; ++i)
-        if (queued[i] != tree)
-            queued[kept++] = queued[i];
+        if (queued[i] != tree) queued[kept++] = queued[i];
     queued.count = kept;
     service->pendingHierarchies = queued.count;
     TransformTree_Destroy(tree);
@@ -238,23 +223,32 @@ void ReleaseOwnedTree(TransformComponent* owner) {
 
 }  // namespace
 
-TransformComponent::TransformComponent(uint16_t label) : Component(label) { LabeledArray_Init(children, label); }
+TransformComponent::TransformComponent(uint16_t label) : Component(label) {
+    LabeledArray_Init(children, label);
+}
 
 TransformComponent::~TransformComponent() {
     Unbind(this);
     ReleaseOwnedTree(this);
-    for (TransformComponent* child : children)
-        child->parent = nullptr;
-    if (parent != nullptr)
-        RemoveChild(parent, this);
+    for (TransformComponent* child : children) child->parent = nullptr;
+    if (parent != nullptr) RemoveChild(parent, this);
     LabeledArray_FreeAndReset(children);
 }
 
 ClassRecord* TransformComponent_Class() {
     static ClassRecord record{RootClassDescriptor_Get(),
                               ObjectFactory_ForClass<TransformComponent>,
-                              "TransformComponent", "", "", 4, 0, kClassIndexUnassigned, 0, {0, 0, 0, 0}, {0, 0, 0, 0},
-                              nullptr, 0};
+                              "TransformComponent",
+                              "",
+                              "",
+                              4,
+                              0,
+                              kClassIndexUnassigned,
+                              0,
+                              {0, 0, 0, 0},
+                              {0, 0, 0, 0},
+                              nullptr,
+                              0};
     return &record;
 }
 
@@ -264,8 +258,12 @@ void TransformComponent_InstallHierarchyAccess() {
     const ClassRecord* record = TransformComponent_Class();
     TransformClassRange = {record->classIndex, record->descendantCount};
     TransformParentEntity = ParentEntity;
-    EntityHierarchy.childCount = [](Component* t) { return static_cast<uint32_t>(AsTransform(t)->children.count); };
-    EntityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* { return AsTransform(t)->children[i]; };
+    EntityHierarchy.childCount = [](Component* t) {
+        return static_cast<uint32_t>(AsTransform(t)->children.count);
+    };
+    EntityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
+        return AsTransform(t)->children[i];
+    };
     EntityHierarchy.parentTransform = [](Component* t) -> Component* { return AsTransform(t)->parent; };
     EntityHierarchy.worldPosition = WorldPosition;
     EntityHierarchy.setInterestBit = SetInterestBit;
@@ -273,8 +271,7 @@ void TransformComponent_InstallHierarchyAccess() {
     EntityHierarchy.setPose = SetPose;
     EntityHierarchy.notifyParentChanged = [](GameEntity* entity, Component*, Component*) {
         TransformComponent* transform = GameEntity_TransformComponent(entity);
-        if (transform == nullptr || transform->transform.tree == nullptr)
-            return;
+        if (transform == nullptr || transform->transform.tree == nullptr) return;
         TransformTree_CompletePendingFence(transform->transform.tree);
         TransformChange_MarkParentChanged(transform->transform);
         TransformHierarchy_QueueChanged(TransformChangeService_Get(), transform->transform.tree);
@@ -287,20 +284,16 @@ void TransformComponent_InstallHierarchyAccess() {
 }
 
 void TransformComponent_SetParent(TransformComponent* transform, TransformComponent* parent) {
-    if (transform->parent == parent || parent == transform)
-        return;
-    if (transform->parent != nullptr)
-        RemoveChild(transform->parent, transform);
+    if (transform->parent == parent || parent == transform) return;
+    if (transform->parent != nullptr) RemoveChild(transform->parent, transform);
     transform->parent = parent;
-    if (parent != nullptr)
-        LabeledArray_PushBack(parent->children, transform);
+    if (parent != nullptr) LabeledArray_PushBack(parent->children, transform);
 }
 
 void TransformComponent_BindNode(TransformComponent* transform, TransformHandle handle) {
     Unbind(transform);
     transform->transform = handle;
-    if (handle.tree != nullptr)
-        BoundNodes()[{handle.tree, handle.index}] = transform;
+    if (handle.tree != nullptr) BoundNodes()[{handle.tree, handle.index}] = transform;
 }
 
 TransformComponent* TransformComponent_AtNode(const TransformTree* tree, uint32_t index) {
@@ -309,7 +302,8 @@ TransformComponent* TransformComponent_AtNode(const TransformTree* tree, uint32_
 }
 
 TransformComponent* GameEntity_TransformComponent(GameEntity* entity) {
-    return static_cast<TransformComponent*>(GameEntity_FindComponentInClassRange(entity, TransformClassRange));
+    return static_cast<TransformComponent*>(
+        GameEntity_FindComponentInClassRange(entity, TransformClassRange));
 }
 
 ClassIndexRange FixedComponentClassRange = {0, 0};
@@ -317,16 +311,14 @@ ClassIndexRange FixedComponentClassRange = {0, 0};
 Component* GameEntity_FindComponentOfFixedRange(GameEntity* entity) {
     const ClassIndexRange range = FixedComponentClassRange;
     for (const ComponentEntry& entry : entity->components) {
-        if (entry.classIndex - range.first < range.count)
-            return entry.component;
+        if (entry.classIndex - range.first < range.count) return entry.component;
     }
     return nullptr;
 }
 
 uint64_t GameEntity_GetSceneMask(GameEntity* entity) {
     TransformComponent* transform = GameEntity_TransformComponent(entity);
-    if (transform != nullptr && transform->sceneMask != 0)
-        return transform->sceneMask;
+    if (transform != nullptr && transform->sceneMask != 0) return transform->sceneMask;
     return ~0ull;
 }
 

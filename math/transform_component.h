@@ -26,7 +26,8 @@ public:
     int32_t hierarchyIndex = -1;
     TransformHandle transform{};
     uint64_t sceneMask = 0;  // 0: in no scene
-    TransformTree* ownedTree = nullptr;  // a tree this root made for its copy, freed with it (its users unbound)
+    TransformTree* ownedTree =
+        nullptr;  // a tree this root made for its copy, freed with it (its users unbound)
 };
 
 ClassRecord* TransformComponent_Class();

@@ -9,14 +9,12 @@ namespace {
 
 void CollectSubtree(TransformComponent* transform, std::vector<Component*>& out) {
     out.push_back(transform);
-    for (TransformComponent* child : transform->children)
-        CollectSubtree(child, out);
+    for (TransformComponent* child : transform->children) CollectSubtree(child, out);
 }
 
 bool IsInSubtree(const TransformComponent* candidate, const TransformComponent* root) {
     for (; candidate != nullptr; candidate = candidate->parent)
-        if (candidate == root)
-            return true;
+        if (candidate == root) return true;
     return false;
 }
 
@@ -33,15 +31,13 @@ TransformComponent* TransformOps_CreateForEntity(GameEntity* entity, uint16_t la
 }
 
 void TransformOps_SetParent(TransformComponent* transform, TransformComponent* parent, int32_t mode) {
-    if (transform == nullptr || transform->parent == parent || IsInSubtree(parent, transform))
-        return;
+    if (transform == nullptr || transform->parent == parent || IsInSubtree(parent, transform)) return;
     if (parent != nullptr && parent->transform.tree == nullptr)
         return;  // a parent outside every tree has no frame to place the nodes in
     float position[4] = {0, 0, 0, 0};
     float rotation[4] = {0, 0, 0, 1};
     const bool keepWorld = mode == kTransformParentKeepWorld && transform->transform.tree != nullptr;
-    if (keepWorld)
-        EntityHierarchy.worldPose(transform, position, rotation);
+    if (keepWorld) EntityHierarchy.worldPose(transform, position, rotation);
     // A subtree copied out to a tree of its own starts at its world pose; the
     // local values it keeps in mode 2 are put back after the copy.
     const bool restoreLocal = !keepWorld && parent == nullptr && transform->transform.tree != nullptr;
@@ -56,11 +52,11 @@ void TransformOps_SetParent(TransformComponent* transform, TransformComponent* p
         CollectSubtree(transform, subtree);
         // The subtree is its own source: each component keeps its values and
         // gets a node in the destination.
-        EntityHierarchy.copyNodes(subtree.data(), subtree.data(), static_cast<uint32_t>(subtree.size()), parent);
+        EntityHierarchy.copyNodes(subtree.data(), subtree.data(), static_cast<uint32_t>(subtree.size()),
+                                  parent);
     }
     TransformComponent_SetParent(transform, parent);
-    if (keepWorld)
-        EntityHierarchy.setPose(transform, position, rotation, true);
+    if (keepWorld) EntityHierarchy.setPose(transform, position, rotation, true);
     if (restoreLocal) {
         const float p[4] = {local.position.x, local.position.y, local.position.z, local.position.w};
         const float r[4] = {local.rotation.x, local.rotation.y, local.rotation.z, local.rotation.w};
@@ -71,16 +67,14 @@ void TransformOps_SetParent(TransformComponent* transform, TransformComponent* p
 }
 
 void TransformOps_SetLocalPosition(TransformComponent* transform, const Float4& position) {
-    if (transform->transform.tree == nullptr)
-        return;
+    if (transform->transform.tree == nullptr) return;
     TransformTree_CompletePendingFence(transform->transform.tree);
     TransformTree_SetLocalPosition(transform->transform, position, 0);
 }
 
 Float4 TransformOps_GetPosition(TransformComponent* transform) {
     Float4 position{0, 0, 0, 0};
-    if (transform->transform.tree == nullptr)
-        return position;
+    if (transform->transform.tree == nullptr) return position;
     TransformTree_CompletePendingFence(transform->transform.tree);
     TransformTree_WorldPosition(transform->transform, &position);
     return position;

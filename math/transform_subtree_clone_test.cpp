@@ -41,8 +41,7 @@ protected:
         made_.push_back(e->instanceId);
         TransformComponent* t = GameEntity_TransformComponent(e);
         made_.push_back(t->instanceId);
-        for (TransformComponent* child : t->children)
-            RememberTree(child->owner);
+        for (TransformComponent* child : t->children) RememberTree(child->owner);
     }
 
     // world root (0) at x 1 -> a (1) at x 2 -> b (2) at x 3, a -> c (3) at
@@ -186,11 +185,10 @@ TEST_F(TransformSubtreeCloneTest, DestroyingTheOwningRootUnbindsWhatStillUsesIts
     auto* inner = static_cast<GameEntity*>(ObjectGraph_InstantiateInParent(a, root->children[0], false));
     ASSERT_NE(inner, nullptr);
     RememberTree(inner);
-    std::vector<TransformComponent*> users{root->children[0], root->children[1], GameEntity_TransformComponent(inner)};
-    for (TransformComponent* t : GameEntity_TransformComponent(inner)->children)
-        users.push_back(t);
-    for (TransformComponent* t : users)
-        ASSERT_EQ(t->transform.tree, tree);
+    std::vector<TransformComponent*> users{root->children[0], root->children[1],
+                                           GameEntity_TransformComponent(inner)};
+    for (TransformComponent* t : GameEntity_TransformComponent(inner)->children) users.push_back(t);
+    for (TransformComponent* t : users) ASSERT_EQ(t->transform.tree, tree);
     const LabeledArray<TransformTree*>& queued = TransformChangeService_Get()->queued;
     ASSERT_NE(std::find(queued.begin(), queued.end(), tree), queued.end());
 

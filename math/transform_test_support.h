@@ -7,25 +7,25 @@
 namespace orrery::testing {
 
 struct SingleNodeTree {
-  LocalTransform local;
-  int32_t parent = -1;
-  uint32_t subtree = 1;
-  uint64_t changed = 0, interest = 0;
-  uint32_t system = 0;
-  uint8_t scaleKind = 0;
-  int32_t next = -1;
-  TransformTree tree{};
-  explicit SingleNodeTree(float x = 0, float y = 0, float z = 0)
-      : local{{x, y, z, 0}, {0, 0, 0, 1}, {1, 1, 1, 0}} {
-    tree.localTransforms = &local;
-    tree.parentIndices = &parent;
-    tree.subtreeSizes = &subtree;
-    tree.changedMasks = &changed;
-    tree.interestMasks = &interest;
-    tree.systemMasks = &system;
-    tree.scaleKinds = &scaleKind;
-    tree.nextInOrder = &next;
-  }
+    LocalTransform local;
+    int32_t parent = -1;
+    uint32_t subtree = 1;
+    uint64_t changed = 0, interest = 0;
+    uint32_t system = 0;
+    uint8_t scaleKind = 0;
+    int32_t next = -1;
+    TransformTree tree{};
+    explicit SingleNodeTree(float x = 0, float y = 0, float z = 0)
+        : local{{x, y, z, 0}, {0, 0, 0, 1}, {1, 1, 1, 0}} {
+        tree.localTransforms = &local;
+        tree.parentIndices = &parent;
+        tree.subtreeSizes = &subtree;
+        tree.changedMasks = &changed;
+        tree.interestMasks = &interest;
+        tree.systemMasks = &system;
+        tree.scaleKinds = &scaleKind;
+        tree.nextInOrder = &next;
+    }
 };
 
 }  // namespace orrery::testing

@@ -20,9 +20,9 @@
 namespace orrery {
 
 struct alignas(16) LocalTransform {
-  Float4 position;  // relative to the parent; fourth float carried, not used
-  Float4 rotation;  // unit quaternion (x, y, z, w)
-  Float4 scale;     // along the node's own axes; may be zero or negative
+    Float4 position;  // relative to the parent; fourth float carried, not used
+    Float4 rotation;  // unit quaternion (x, y, z, w)
+    Float4 scale;     // along the node's own axes; may be zero or negative
 };
 static_assert(sizeof(LocalTransform) == 48);
 static_assert(alignof(LocalTransform) == 16);
@@ -30,46 +30,46 @@ static_assert(offsetof(LocalTransform, rotation) == 16);
 static_assert(offsetof(LocalTransform, scale) == 32);
 
 enum class ScaleKind : uint8_t {
-  Unit = 0,        // every component within tolerance of 1
-  Uniform = 1,     // uniform, not mirrored (includes zero)
-  NonUniform = 2,  // non-uniform, not mirrored
-  Mirrored = 6,    // odd number of negative components (bits 2 and 4)
+    Unit = 0,        // every component within tolerance of 1
+    Uniform = 1,     // uniform, not mirrored (includes zero)
+    NonUniform = 2,  // non-uniform, not mirrored
+    Mirrored = 6,    // odd number of negative components (bits 2 and 4)
 };
 
 struct TransformTree {
-  JobFence pendingFence;             // non-null job: a writer may still run
-  LocalTransform* localTransforms;   // per node
-  int32_t* parentIndices;            // node 0 is the root and the only negative one
-  uint32_t* subtreeSizes;            // nodes in each subtree, the node included
-  uint64_t changedSummary;           // OR of every bit ever set into changedMasks
-  uint64_t* changedMasks;            // per node, accumulated change bits
-  uint64_t* interestMasks;           // per node, bits some system watches
-  uint32_t* systemMasks;             // per node, owned by other systems
-  uint8_t* scaleKinds;               // per node, a ScaleKind
-  int32_t* nextInOrder;              // depth-first successor of each node
-  // Bookkeeping of the code that builds trees.
-  uint32_t nodeCount = 0;            // nodes in use, indices 0 .. nodeCount - 1
-  uint32_t nodeCapacity = 0;         // nodes the arrays have room for
-  void* grownArrays = nullptr;       // the arrays' own block once they outgrew the first one
+    JobFence pendingFence;            // non-null job: a writer may still run
+    LocalTransform* localTransforms;  // per node
+    int32_t* parentIndices;           // node 0 is the root and the only negative one
+    uint32_t* subtreeSizes;           // nodes in each subtree, the node included
+    uint64_t changedSummary;          // OR of every bit ever set into changedMasks
+    uint64_t* changedMasks;           // per node, accumulated change bits
+    uint64_t* interestMasks;          // per node, bits some system watches
+    uint32_t* systemMasks;            // per node, owned by other systems
+    uint8_t* scaleKinds;              // per node, a ScaleKind
+    int32_t* nextInOrder;             // depth-first successor of each node
+    // Bookkeeping of the code that builds trees.
+    uint32_t nodeCount = 0;       // nodes in use, indices 0 .. nodeCount - 1
+    uint32_t nodeCapacity = 0;    // nodes the arrays have room for
+    void* grownArrays = nullptr;  // the arrays' own block once they outgrew the first one
 };
 static_assert(offsetof(TransformTree, localTransforms) == 16);
 static_assert(offsetof(TransformTree, changedSummary) == 40);
 static_assert(offsetof(TransformTree, nextInOrder) == 80);
 
 struct TransformHandle {
-  TransformTree* tree;
-  uint32_t index;
+    TransformTree* tree;
+    uint32_t index;
 };
 static_assert(sizeof(TransformHandle) == 16);
 
 // One bit per watching system; the systems set these at run time.
 struct TransformChangeMasks {
-  uint64_t localPositionBits;
-  uint64_t localRotationBits;
-  uint64_t localScaleBits;
-  uint64_t worldPositionBits;
-  uint64_t worldRotationBits;
-  uint64_t worldScaleBits;
+    uint64_t localPositionBits;
+    uint64_t localRotationBits;
+    uint64_t localScaleBits;
+    uint64_t worldPositionBits;
+    uint64_t worldRotationBits;
+    uint64_t worldScaleBits;
 };
 extern TransformChangeMasks transformChangeMasks;
 
@@ -87,11 +87,10 @@ inline constexpr Float4 fallbackQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
 TransformTree* TransformTree_Create(uint32_t nodes, uint16_t label);
 void TransformTree_Destroy(TransformTree* tree);
 
-// Appends `count` nodes to a tree made by TransformTree_Create, initialised as TransformTree_Create initialises
-// them, and returns the index of the first. The tree record stays where it
-// is and indices are kept, so every handle stays valid; addresses into the
-// per-node arrays (TransformHandle_LocalRecord) do not survive a growth.
-// Room grows by doubling at least.
+// Appends `count` nodes to a tree made by TransformTree_Create, initialised as TransformTree_Create
+// initialises them, and returns the index of the first. The tree record stays where it is and indices are
+// kept, so every handle stays valid; addresses into the per-node arrays (TransformHandle_LocalRecord) do not
+// survive a growth. Room grows by doubling at least.
 uint32_t TransformTree_AppendNodes(TransformTree* tree, uint32_t count);
 
 // Completes and clears the tree's pending job fence; every caller does this

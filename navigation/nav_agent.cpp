@@ -44,22 +44,40 @@ void NavAgent_SetAgentTypeId(NavAgentComponent* c, int32_t value) {
     NavAgent_AddToCrowd(c);
 }
 
-void NavAgent_SetScalarA(NavAgentComponent* c, float value) { SetApplied(c, &NavAgentComponent::scalarA, value); }
-void NavAgent_SetScalarB(NavAgentComponent* c, float value) { SetApplied(c, &NavAgentComponent::scalarB, value); }
-void NavAgent_SetScalarC(NavAgentComponent* c, float value) { SetApplied(c, &NavAgentComponent::scalarC, value); }
-void NavAgent_SetScalarD(NavAgentComponent* c, float value) { SetApplied(c, &NavAgentComponent::scalarD, value); }
-void NavAgent_SetScalarE(NavAgentComponent* c, float value) { SetApplied(c, &NavAgentComponent::scalarE, value); }
+void NavAgent_SetScalarA(NavAgentComponent* c, float value) {
+    SetApplied(c, &NavAgentComponent::scalarA, value);
+}
+void NavAgent_SetScalarB(NavAgentComponent* c, float value) {
+    SetApplied(c, &NavAgentComponent::scalarB, value);
+}
+void NavAgent_SetScalarC(NavAgentComponent* c, float value) {
+    SetApplied(c, &NavAgentComponent::scalarC, value);
+}
+void NavAgent_SetScalarD(NavAgentComponent* c, float value) {
+    SetApplied(c, &NavAgentComponent::scalarD, value);
+}
+void NavAgent_SetScalarE(NavAgentComponent* c, float value) {
+    SetApplied(c, &NavAgentComponent::scalarE, value);
+}
 float NavAgent_GetScalarF(const NavAgentComponent* c) { return c->scalarF; }
-void NavAgent_SetScalarF(NavAgentComponent* c, float value) { SetApplied(c, &NavAgentComponent::scalarF, value); }
+void NavAgent_SetScalarF(NavAgentComponent* c, float value) {
+    SetApplied(c, &NavAgentComponent::scalarF, value);
+}
 void NavAgent_SetIntA(NavAgentComponent* c, int32_t value) { SetApplied(c, &NavAgentComponent::intA, value); }
 void NavAgent_SetIntB(NavAgentComponent* c, int32_t value) { SetApplied(c, &NavAgentComponent::intB, value); }
 void NavAgent_SetIntC(NavAgentComponent* c, int32_t value) { SetApplied(c, &NavAgentComponent::intC, value); }
 bool NavAgent_GetBoolA(const NavAgentComponent* c) { return c->boolA != 0; }
-void NavAgent_SetBoolA(NavAgentComponent* c, bool value) { SetApplied<uint8_t>(c, &NavAgentComponent::boolA, value ? 1 : 0); }
+void NavAgent_SetBoolA(NavAgentComponent* c, bool value) {
+    SetApplied<uint8_t>(c, &NavAgentComponent::boolA, value ? 1 : 0);
+}
 bool NavAgent_GetBoolB(const NavAgentComponent* c) { return c->boolB != 0; }
-void NavAgent_SetBoolB(NavAgentComponent* c, bool value) { SetApplied<uint8_t>(c, &NavAgentComponent::boolB, value ? 1 : 0); }
+void NavAgent_SetBoolB(NavAgentComponent* c, bool value) {
+    SetApplied<uint8_t>(c, &NavAgentComponent::boolB, value ? 1 : 0);
+}
 bool NavAgent_GetBoolC(const NavAgentComponent* c) { return c->boolC != 0; }
-void NavAgent_SetBoolC(NavAgentComponent* c, bool value) { SetApplied<uint8_t>(c, &NavAgentComponent::boolC, value ? 1 : 0); }
+void NavAgent_SetBoolC(NavAgentComponent* c, bool value) {
+    SetApplied<uint8_t>(c, &NavAgentComponent::boolC, value ? 1 : 0);
+}
 
 void NavAgent_SetSurfaceOffset(NavAgentComponent* c, float value) {
     c->surfaceOffset = value;
@@ -70,7 +88,9 @@ void NavAgent_SetSurfaceOffset(NavAgentComponent* c, float value) {
     }
 }
 
-bool NavAgent_GetSyncTransform(const NavAgentComponent* c) { return (c->agentFlags & kAgentSyncTransformBit) != 0; }
+bool NavAgent_GetSyncTransform(const NavAgentComponent* c) {
+    return (c->agentFlags & kAgentSyncTransformBit) != 0;
+}
 
 void NavAgent_SetSyncTransform(NavAgentComponent* c, bool value) {
     if (value == NavAgent_GetSyncTransform(c)) return;
@@ -100,11 +120,13 @@ void NavAgent_SetSyncTransform(NavAgentComponent* c, bool value) {
 
 bool NavAgent_GetFlagB(const NavAgentComponent* c) { return (c->agentFlags & kAgentFlagBBit) != 0; }
 void NavAgent_SetFlagB(NavAgentComponent* c, bool value) {
-    c->agentFlags = static_cast<uint8_t>(value ? c->agentFlags | kAgentFlagBBit : c->agentFlags & ~kAgentFlagBBit);
+    c->agentFlags =
+        static_cast<uint8_t>(value ? c->agentFlags | kAgentFlagBBit : c->agentFlags & ~kAgentFlagBBit);
 }
 bool NavAgent_GetFlagC(const NavAgentComponent* c) { return (c->agentFlags & kAgentFlagCBit) != 0; }
 void NavAgent_SetFlagC(NavAgentComponent* c, bool value) {
-    c->agentFlags = static_cast<uint8_t>(value ? c->agentFlags | kAgentFlagCBit : c->agentFlags & ~kAgentFlagCBit);
+    c->agentFlags =
+        static_cast<uint8_t>(value ? c->agentFlags | kAgentFlagCBit : c->agentFlags & ~kAgentFlagCBit);
 }
 
 bool NavAgent_HasAgent(const NavAgentComponent* c) { return c->agentHandle != 0; }
@@ -164,8 +186,9 @@ void NavAgent_SetWritableVector(NavAgentComponent* c, const Vector3f* value) {
 
 float NavAgent_GetCrowdScalar(NavAgentComponent* c) {
     if (c->agentHandle == 0) {
-        LogReport_Simple("GetCrowdScalar can only be called on an active agent that has been placed on a NavMesh.",
-                         __FILE__, __LINE__, c->instanceId);
+        LogReport_Simple(
+            "GetCrowdScalar can only be called on an active agent that has been placed on a NavMesh.",
+            __FILE__, __LINE__, c->instanceId);
         return kNavNoPosition;
     }
     NavAgent_Sync(c);

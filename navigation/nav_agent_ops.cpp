@@ -46,11 +46,13 @@ void NavAgent_PlaceAt(NavAgentComponent* c, const Vector3f* point) {
 }
 
 void NavAgent_MoveBy(NavAgentComponent* c, const Vector3f* offset) {
-    if (!RequireAgent(c, "MoveBy can only be called on an active agent that has been placed on a NavMesh.")) return;
+    if (!RequireAgent(c, "MoveBy can only be called on an active agent that has been placed on a NavMesh."))
+        return;
     NavAgent_Sync(c);
     const AgentRecord* record = NavAgent_ResolveRecord(c);
     if (record == nullptr) return;  // stale: no change
-    const Vector3f p{record->moveBase.x + offset->x, record->moveBase.y + offset->y, record->moveBase.z + offset->z};
+    const Vector3f p{record->moveBase.x + offset->x, record->moveBase.y + offset->y,
+                     record->moveBase.z + offset->z};
     NavCrowd_SetAgentPosition(Crowd(), c->agentHandle, false, &p);
     if (c->agentFlags & kAgentSyncTransformBit) NavAgent_WriteTransform(c);
 }
@@ -63,40 +65,47 @@ bool NavAgent_Relocate(NavAgentComponent* c, const Vector3f* point) {
 }
 
 bool NavAgent_PlanPath(NavAgentComponent* c, const Vector3f* target, NavPath* path) {
-    if (!RequireAgent(c, "PlanPath can only be called on an active agent that has been placed on a NavMesh.")) return false;
+    if (!RequireAgent(c, "PlanPath can only be called on an active agent that has been placed on a NavMesh."))
+        return false;
     NavAgent_Sync(c);
     if (!IsFinite(*target)) return false;
     const AgentRecord* record = NavAgent_ResolveRecord(c);
     if (record == nullptr) return false;
-    return NavMesh_PlanPath(NavigationManager_Instance, path, &record->surfacePosition, target, NavAgent_GetFilter(c)) > 0;
+    return NavMesh_PlanPath(NavigationManager_Instance, path, &record->surfacePosition, target,
+                            NavAgent_GetFilter(c)) > 0;
 }
 
 bool NavAgent_Raycast(NavAgentComponent* c, const Vector3f* target, NavHit* out) {
-    if (!RequireAgent(c, "Raycast can only be called on an active agent that has been placed on a NavMesh.")) return false;
-    NavAgent_Sync(c);
-    const AgentRecord* record = NavAgent_ResolveRecord(c);
-    if (record == nullptr) return false;
-    return NavMesh_Raycast(NavigationManager_Instance, out, &record->surfacePosition, target, NavAgent_GetFilter(c));
-}
-
-bool NavAgent_NearestBoundary(NavAgentComponent* c, NavHit* out) {
-    if (!RequireAgent(c, "FindClosestEdge can only be called on an active agent that has been placed on a NavMesh."))
+    if (!RequireAgent(c, "Raycast can only be called on an active agent that has been placed on a NavMesh."))
         return false;
     NavAgent_Sync(c);
     const AgentRecord* record = NavAgent_ResolveRecord(c);
     if (record == nullptr) return false;
-    return NavMesh_NearestBoundary(NavigationManager_Instance, out, &record->surfacePosition, NavAgent_GetFilter(c));
+    return NavMesh_Raycast(NavigationManager_Instance, out, &record->surfacePosition, target,
+                           NavAgent_GetFilter(c));
+}
+
+bool NavAgent_NearestBoundary(NavAgentComponent* c, NavHit* out) {
+    if (!RequireAgent(
+            c, "FindClosestEdge can only be called on an active agent that has been placed on a NavMesh."))
+        return false;
+    NavAgent_Sync(c);
+    const AgentRecord* record = NavAgent_ResolveRecord(c);
+    if (record == nullptr) return false;
+    return NavMesh_NearestBoundary(NavigationManager_Instance, out, &record->surfacePosition,
+                                   NavAgent_GetFilter(c));
 }
 
 bool NavAgent_SetPath(NavAgentComponent* c, const NavPath* path) {
-    if (!RequireAgent(c, "SetPath can only be called on an active agent that has been placed on a NavMesh.")) return false;
+    if (!RequireAgent(c, "SetPath can only be called on an active agent that has been placed on a NavMesh."))
+        return false;
     NavAgent_Sync(c);
     if (path->status == kNavPathInvalid || path->polygons.count == 0) {
         NavAgent_ResetPath(c);
         return false;
     }
-    NavCrowd_SetAgentPath(Crowd(), c->agentHandle, &path->sourcePoint, &path->targetPoint, path->polygons.data,
-                          path->polygons.count, path->status == kNavPathPartial);
+    NavCrowd_SetAgentPath(Crowd(), c->agentHandle, &path->sourcePoint, &path->targetPoint,
+                          path->polygons.data, path->polygons.count, path->status == kNavPathPartial);
     const AgentRecord* record = NavAgent_ResolveRecord(c);
     if (record == nullptr) return false;
     const PolygonRef last = record->corridor.count ? record->corridor.data[record->corridor.count - 1] : 0;
@@ -153,10 +162,15 @@ void NavAgent_GetCurrentLinkData(NavAgentComponent* c, NavLinkData* out) {
     if (!NavAgent_IsOnLink(c)) return;
     const LinkTraversalRecord* traversal = NavCrowd_GetTraversal(Crowd(), c->agentHandle);
     if (traversal == nullptr || NavigationManager_Instance == nullptr) return;
-    const NavLinkRecord* link = PolygonRef_ResolveLink(NavigationManager_Instance->navMesh, traversal->linkRef);
+    const NavLinkRecord* link =
+        PolygonRef_ResolveLink(NavigationManager_Instance->navMesh, traversal->linkRef);
     if (link == nullptr) return;
-    *out = {1, link->activated != 0 ? 1 : 0, static_cast<int32_t>(link->ownerInstanceId), link->linkKind,
-            traversal->linkStart, traversal->linkEnd};
+    *out = {1,
+            link->activated != 0 ? 1 : 0,
+            static_cast<int32_t>(link->ownerInstanceId),
+            link->linkKind,
+            traversal->linkStart,
+            traversal->linkEnd};
 }
 
 void NavAgent_GetNextLinkData(NavAgentComponent* c, NavLinkData* out) {
@@ -171,7 +185,9 @@ void NavAgent_GetNextLinkData(NavAgentComponent* c, NavLinkData* out) {
 }
 
 void NavAgent_CompleteLink(NavAgentComponent* c) {
-    if (!RequireAgent(c, "CompleteOffMeshLink can only be called on an active agent that has been placed on a NavMesh."))
+    if (!RequireAgent(
+            c,
+            "CompleteOffMeshLink can only be called on an active agent that has been placed on a NavMesh."))
         return;
     if (AgentRecord* record = NavAgent_ResolveRecord(c)) NavCrowd_CompleteTraversal(Crowd(), record, true);
 }

@@ -67,7 +67,8 @@ TEST_F(NavAgentOpsTest, InvalidOrEmptyPathsResetTheAgent) {
 }
 
 TEST_F(NavAgentOpsTest, CopyPathReservesInMultiplesOf32) {
-    for (int i = 0; i < 70; ++i) LabeledArray_PushBack(Record().corridor, PolygonRef{static_cast<uint64_t>(i + 1)});
+    for (int i = 0; i < 70; ++i)
+        LabeledArray_PushBack(Record().corridor, PolygonRef{static_cast<uint64_t>(i + 1)});
     Record().pathTarget = V(3, 0, 0);
     Record().surfacePosition = V(1, 0, 0);
     NavService_StandIn().pathStatus = kNavPathPartial;
@@ -89,7 +90,8 @@ TEST_F(NavAgentOpsTest, WithoutAgentOrWithAStaleOneNothingIsRead) {
     LogCapture log;
     const Vector3f target{1, 0, 0};
     NavHit hit{};
-    for (PackedComponentHandle h : {PackedComponentHandle{0}, AgentHandle_Make(2, 6), AgentHandle_Make(9, 5)}) {
+    for (PackedComponentHandle h :
+         {PackedComponentHandle{0}, AgentHandle_Make(2, 6), AgentHandle_Make(9, 5)}) {
         agent.agentHandle = h;
         FillPath(kNavPathComplete, {kGround7_4});
         NavAgent_MoveBy(&agent, &target);
@@ -103,8 +105,8 @@ TEST_F(NavAgentOpsTest, WithoutAgentOrWithAStaleOneNothingIsRead) {
         EXPECT_EQ(path->polygons.count, 0u);
     }
     EXPECT_EQ(log.Count(), 6u);  // only the missing agent logs, once per operation
-    for (const char* name : {"NavCrowd_SetAgentPosition", "NavMesh_PlanPath", "NavMesh_Raycast", "NavMesh_NearestBoundary",
-                             "NavCrowd_CompleteTraversal"})
+    for (const char* name : {"NavCrowd_SetAgentPosition", "NavMesh_PlanPath", "NavMesh_Raycast",
+                             "NavMesh_NearestBoundary", "NavCrowd_CompleteTraversal"})
         EXPECT_EQ(NavService_CallCount(name), 0) << name;
 }
 

@@ -46,8 +46,9 @@ TEST_F(NavAgentTest, StaleHandleAnswersDefaultsWithoutReadingARecord) {
     Slot2().generation = 6;
     EXPECT_TRUE(NavAgent_HasAgent(&agent));
     const Vector3f zero{0, 0, 0};
-    for (const Vector3f v : {NavAgent_GetTarget(&agent), NavAgent_GetPathTarget(&agent), NavAgent_GetSteeringTarget(&agent),
-                             NavAgent_GetReadVectorA(&agent), NavAgent_GetReadVectorB(&agent)}) {
+    for (const Vector3f v :
+         {NavAgent_GetTarget(&agent), NavAgent_GetPathTarget(&agent), NavAgent_GetSteeringTarget(&agent),
+          NavAgent_GetReadVectorA(&agent), NavAgent_GetReadVectorB(&agent)}) {
         EXPECT_EQ(v.x, zero.x);
         EXPECT_EQ(v.y, zero.y);
         EXPECT_EQ(v.z, zero.z);
@@ -61,7 +62,8 @@ TEST_F(NavAgentTest, StaleHandleAnswersDefaultsWithoutReadingARecord) {
     EXPECT_EQ(Slot2().writableVector.x, 0);
 
     // A slot past the array (exactly slotCount long) is never read.
-    for (PackedComponentHandle h : {AgentHandle_Make(3, 5), AgentHandle_Make(0xFFFFFFFFu, 5), kHandle | 0xE}) {
+    for (PackedComponentHandle h :
+         {AgentHandle_Make(3, 5), AgentHandle_Make(0xFFFFFFFFu, 5), kHandle | 0xE}) {
         agent.agentHandle = h;
         EXPECT_FALSE(NavAgent_HasPath(&agent));
         EXPECT_EQ(NavAgent_GetReadVectorB(&agent).x, 0);

@@ -9,9 +9,10 @@
 
 namespace orrery {
 
-const NavBuildSettings kNavAgentTypeLookupDefault = {-1, 0.5f, 2.0f, 45.0f, 0.4f, 0, 0, 2.0f,
-                                                     0,  1.0f / 6.0f, 0, 256, {0, 0, 0, 0}};
-const NavBuildSettings kNavBuildDefaults = {0, 0.5f, 2.0f, 45.0f, 0.4f, 0, 0, 2.0f, 0, 1.0f / 6.0f, 0, 256, {0, 0, 0, 0}};
+const NavBuildSettings kNavAgentTypeLookupDefault = {-1,   0.5f, 2.0f,        45.0f, 0.4f, 0,           0,
+                                                     2.0f, 0,    1.0f / 6.0f, 0,     256,  {0, 0, 0, 0}};
+const NavBuildSettings kNavBuildDefaults = {0,    0.5f, 2.0f,        45.0f, 0.4f, 0,           0,
+                                            2.0f, 0,    1.0f / 6.0f, 0,     256,  {0, 0, 0, 0}};
 
 namespace {
 
@@ -26,7 +27,8 @@ int64_t FindIndex(const NavigationSettings* settings, int32_t id) {
 
 void NavSettings_GetAgentTypeById(int32_t id, NavBuildSettings* out) {
     const int64_t i = FindIndex(NavigationSettings_Instance, id);
-    *out = i >= 0 ? NavigationSettings_Instance->agentTypes[static_cast<size_t>(i)] : kNavAgentTypeLookupDefault;
+    *out =
+        i >= 0 ? NavigationSettings_Instance->agentTypes[static_cast<size_t>(i)] : kNavAgentTypeLookupDefault;
 }
 
 int32_t NavSettings_GetAgentTypeCount() {

@@ -33,7 +33,8 @@ EngineObject* Nav_ResolveObject(const int32_t* id) { return ResolveTwice(id); }
 
 EngineObject* Nav_ResolveLinkComponent(const int32_t* id) {
     EngineObject* object = ResolveTwice(id);
-    if (object == nullptr || !ClassRecord_Contains(NavLinkComponent_Class(), Object_ClassIndex(object))) return nullptr;
+    if (object == nullptr || !ClassRecord_Contains(NavLinkComponent_Class(), Object_ClassIndex(object)))
+        return nullptr;
     return object;
 }
 
@@ -41,7 +42,9 @@ EngineObject* Nav_ResolveDataAsset(const int32_t* id) { return ResolveInRange(id
 
 EngineObject* Nav_ResolveAnyObject(const int32_t* id) { return *id == 0 ? nullptr : ResolveInstanceId(id); }
 
-EngineObject* Nav_ResolveTransform(const int32_t* id) { return ResolveInRange(id, TransformComponent_Class()); }
+EngineObject* Nav_ResolveTransform(const int32_t* id) {
+    return ResolveInRange(id, TransformComponent_Class());
+}
 
 void LabeledArray_Reserve8(LabeledArray<PolygonRef>* array, uint64_t n, int exact) {
     LabeledArray_Reserve(*array, n, exact != 0);
@@ -53,7 +56,8 @@ void LabeledArray_Realloc8(LabeledArray<PolygonRef>* array, uint64_t capacity) {
 
 void* LabeledArray_Alloc8(const MemoryLabel* label, uint64_t n) {
     if (n == 0) return nullptr;
-    return AllocLabeled(LabelledAllocator_Instance(), MemoryLabel_ArrayBytes(n, 8), 8, *label, 0, __FILE__, __LINE__);
+    return AllocLabeled(LabelledAllocator_Instance(), MemoryLabel_ArrayBytes(n, 8), 8, *label, 0, __FILE__,
+                        __LINE__);
 }
 
 Vector3f* Matrix4x4_MultiplyPoint3(const float* m, Vector3f* out, const Vector3f* p) {

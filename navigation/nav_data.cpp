@@ -20,7 +20,8 @@ NavBuildSettings Validated(const NavBuildSettings* settings, const float* bounds
 NavDataAsset* ResolveAsset(const int32_t* id) {
     if (*id == 0) return nullptr;
     EngineObject* object = ResolveInstanceId(id);
-    if (object == nullptr || !ClassRecord_Contains(NavDataAsset_Class(), Object_ClassIndex(object))) return nullptr;
+    if (object == nullptr || !ClassRecord_Contains(NavDataAsset_Class(), Object_ClassIndex(object)))
+        return nullptr;
     return static_cast<NavDataAsset*>(object);
 }
 
@@ -34,7 +35,9 @@ ClassRecord* NavDataAsset_Class() {
 }
 const ClassRecord* NavDataAsset::ClassDescriptor() const { return NavDataAsset_Class(); }
 
-NavDataAsset* NavDataAsset_Construct(void* memory, uint16_t label) { return new (memory) NavDataAsset(label); }
+NavDataAsset* NavDataAsset_Construct(void* memory, uint16_t label) {
+    return new (memory) NavDataAsset(label);
+}
 
 void NavDataAsset_GetSourceBounds(const NavDataAsset* asset, float* out6) {
     std::memcpy(out6, asset->sourceBounds, sizeof(asset->sourceBounds));
@@ -47,8 +50,12 @@ void NavDataAsset_GetRotation(const NavDataAsset* asset, float* out4) {
 void NavDataAsset_SetRotation(NavDataAsset* asset, const float* value4) {
     std::memcpy(asset->rotation, value4, sizeof(asset->rotation));
 }
-bool NavDataAsset_HasData(const NavDataAsset* asset) { return asset->builtDataB != nullptr || asset->builtDataA != nullptr; }
-void NavDataAsset_GetBuildSettings(const NavDataAsset* asset, NavBuildSettings* out) { *out = asset->buildSettings; }
+bool NavDataAsset_HasData(const NavDataAsset* asset) {
+    return asset->builtDataB != nullptr || asset->builtDataA != nullptr;
+}
+void NavDataAsset_GetBuildSettings(const NavDataAsset* asset, NavBuildSettings* out) {
+    *out = asset->buildSettings;
+}
 
 NavDataAsset* NavDataAsset_CreateForScript(int32_t value) {
     void* memory = MemoryLabel_Allocate(sizeof(NavDataAsset), 8, kNavDataAssetLabel, __FILE__, __LINE__);
@@ -76,7 +83,9 @@ void Nav_ResetAll() {
     NavigationManager_Reset(manager);
 }
 
-float Nav_GetTuningScalar() { return NavigationManager_Instance ? NavigationManager_Instance->tuningScalar : 0; }
+float Nav_GetTuningScalar() {
+    return NavigationManager_Instance ? NavigationManager_Instance->tuningScalar : 0;
+}
 void Nav_SetTuningScalar(float value) {
     NavigationManager* manager = NavigationManager_Instance;
     if (manager == nullptr) return;
@@ -85,7 +94,9 @@ void Nav_SetTuningScalar(float value) {
     if (manager->crowd != nullptr) manager->crowd->tuningScalarMirror = stored;
 }
 
-int32_t Nav_GetTuningCount() { return NavigationManager_Instance ? NavigationManager_Instance->tuningCount : 0; }
+int32_t Nav_GetTuningCount() {
+    return NavigationManager_Instance ? NavigationManager_Instance->tuningCount : 0;
+}
 void Nav_SetTuningCount(int32_t value) {
     NavigationManager* manager = NavigationManager_Instance;
     if (manager == nullptr) return;
@@ -99,8 +110,8 @@ void Nav_CollectSourcesNative(int32_t scopeValue, const void* scopeBlock, const 
                               uint64_t markupCount, bool flagC, LabeledArray<NavBuildSource>* out) {
     LabeledArray_Init(*out, 1);
     EngineObject* root = rootId != nullptr && *rootId != 0 ? ResolveInstanceId(rootId) : nullptr;
-    NavBuild_CollectSources(scopeValue, scopeBlock, root, flagA, valueA, valueB, flagB, markups, markupCount, flagC, 0,
-                            out);
+    NavBuild_CollectSources(scopeValue, scopeBlock, root, flagA, valueA, valueB, flagB, markups, markupCount,
+                            flagC, 0, out);
 }
 
 bool NavData_BuildNow(const int32_t* assetId, const NavBuildSettings* settings, const NavBuildSource* sources,
@@ -132,8 +143,10 @@ NavBuildOperation* NavData_BuildAsync(const int32_t* assetId, const NavBuildSett
     std::memcpy(&operation->settings, settings, sizeof(NavBuildSettings));
     std::memcpy(operation->bounds, bounds, sizeof(operation->bounds));
     operation->builder = NavBuilder_Create();
-    NavBuilder_AddSources(operation->builder, sources, count < 0 ? 0 : count, &asset->position, asset->rotation, bounds);
-    NavBuildQueue_Add(NavigationManager_Instance ? NavigationManager_Instance->buildQueue : nullptr, operation);
+    NavBuilder_AddSources(operation->builder, sources, count < 0 ? 0 : count, &asset->position,
+                          asset->rotation, bounds);
+    NavBuildQueue_Add(NavigationManager_Instance ? NavigationManager_Instance->buildQueue : nullptr,
+                      operation);
     return operation;
 }
 
@@ -144,7 +157,8 @@ void NavData_CancelBuilds(const NavDataAsset* asset) {
         if (operation->asset == asset) NavBuildOperation_Cancel(operation);
 }
 
-void NavBuild_ValidationMessages(const NavBuildSettings* settings, const float* bounds, LabeledArray<ShortString>* out) {
+void NavBuild_ValidationMessages(const NavBuildSettings* settings, const float* bounds,
+                                 LabeledArray<ShortString>* out) {
     LabeledArray_Init(*out, 77);
     NavBuildSettings local = kNavBuildDefaults;
     NavBuild_ValidateSettings(&local, out, settings, bounds);

@@ -26,7 +26,8 @@ protected:
         settingsRecord.agentTypeId = 4;
     }
     void TearDown() override {
-        for (NavBuildOperation* op : operations) FreeLabeled(LabelledAllocator_Instance(), op, kNavBuildOperationLabel, __FILE__, __LINE__);
+        for (NavBuildOperation* op : operations)
+            FreeLabeled(LabelledAllocator_Instance(), op, kNavBuildOperationLabel, __FILE__, __LINE__);
         Object_Destroy(asset);
         NavigationTest::TearDown();
     }
@@ -91,7 +92,7 @@ TEST_F(NavDataTest, BuildNowRunsTheBuilderWithValidatedSettings) {
     NavBuildSource sources[2]{};
     EXPECT_TRUE(NavData_BuildNow(&assetId, &settingsRecord, sources, 2, bounds));
     const char* order[] = {"NavBuild_ValidateSettings", "NavBuilder_Create", "NavBuilder_AddSources",
-                           "NavBuilder_Build", "NavBuilder_Finish", "NavBuilder_Destroy"};
+                           "NavBuilder_Build",          "NavBuilder_Finish", "NavBuilder_Destroy"};
     ASSERT_EQ(NavService_StandIn().calls.size(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(NavService_StandIn().calls[i].name, order[i]);
     EXPECT_EQ(NavService_LastCall("NavBuilder_Build")->b, 4u);

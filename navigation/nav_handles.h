@@ -31,7 +31,7 @@ struct AgentRecord {
     Vector3f surfacePosition;
     Vector3f pathTarget;
     LabeledArray<PolygonRef> corridor;
-    int32_t pathStamp;       // 0 = none
+    int32_t pathStamp;           // 0 = none
     const uint32_t* pathSource;  // the current stamp pathStamp is compared with
     Vector3f firstCorner;
     int32_t cornerCount;
@@ -90,12 +90,14 @@ LinkTraversalRecord* AgentHandle_ResolveTraversal(const AgentCrowd* crowd, Packe
 // 20-47, salt bits 48-63.
 inline constexpr uint32_t kPolygonTypeLink = 1;
 inline constexpr PolygonRef PolygonRef_Make(uint32_t salt, uint32_t tile, uint32_t type, uint32_t index) {
-    return (uint64_t{salt & 0xFFFF} << 48) | (uint64_t{tile & 0x0FFFFFFF} << 20) | (uint64_t{type & 0xF} << 16) |
-           (index & 0xFFFF);
+    return (uint64_t{salt & 0xFFFF} << 48) | (uint64_t{tile & 0x0FFFFFFF} << 20) |
+           (uint64_t{type & 0xF} << 16) | (index & 0xFFFF);
 }
 inline constexpr uint32_t PolygonRef_Index(PolygonRef ref) { return static_cast<uint32_t>(ref & 0xFFFF); }
 inline constexpr uint32_t PolygonRef_Type(PolygonRef ref) { return static_cast<uint32_t>((ref >> 16) & 0xF); }
-inline constexpr uint32_t PolygonRef_Tile(PolygonRef ref) { return static_cast<uint32_t>((ref >> 20) & 0x0FFFFFFF); }
+inline constexpr uint32_t PolygonRef_Tile(PolygonRef ref) {
+    return static_cast<uint32_t>((ref >> 20) & 0x0FFFFFFF);
+}
 inline constexpr uint32_t PolygonRef_Salt(PolygonRef ref) { return static_cast<uint32_t>(ref >> 48); }
 
 inline constexpr uint32_t kNavLinkEnd = 0xFFFFFFFFu;

@@ -10,7 +10,6 @@
 namespace orrery {
 namespace {
 
-
 EngineObject* Resolve(int32_t id) { return id != 0 ? ResolveInstanceId(&id) : nullptr; }
 
 void SetObject(NavLinkComponent* c, int32_t NavLinkComponent::*field, EngineObject* object) {
@@ -79,6 +78,8 @@ bool NavLinkComponent_IsOccupied(const NavLinkComponent* c) {
 }
 void NavLinkComponent_Refresh(NavLinkComponent* c) { NavLinkComponent_Rebuild(c); }
 
-void NavLinkComponent_SetActivatedByAgent(NavLinkComponent* c, bool value) { NavLinkComponent_SetActivated(c, value); }
+void NavLinkComponent_SetActivatedByAgent(NavLinkComponent* c, bool value) {
+    NavLinkComponent_SetActivated(c, value);
+}
 
 }  // namespace orrery

@@ -21,7 +21,8 @@ void Dirty(NavObstacleComponent* c) {
 NavObstacleComponent* Resolve(const int32_t* id) {
     if (*id == 0) return nullptr;
     EngineObject* object = ResolveInstanceId(id);
-    if (object == nullptr || !ClassRecord_Contains(NavObstacleComponent_Class(), Object_ClassIndex(object))) return nullptr;
+    if (object == nullptr || !ClassRecord_Contains(NavObstacleComponent_Class(), Object_ClassIndex(object)))
+        return nullptr;
     return static_cast<NavObstacleComponent*>(object);
 }
 

@@ -7,7 +7,8 @@
 namespace orrery {
 
 NavPath* NavPath_Create() {
-    void* memory = AllocLabeled(LabelledAllocator_Instance(), sizeof(NavPath), 8, kNavQueryLabel, 0, __FILE__, __LINE__);
+    void* memory =
+        AllocLabeled(LabelledAllocator_Instance(), sizeof(NavPath), 8, kNavQueryLabel, 0, __FILE__, __LINE__);
     if (memory == nullptr) return nullptr;
     auto* path = static_cast<NavPath*>(memory);
     path->reservedWord = 0;
@@ -40,9 +41,11 @@ LabeledArray<Vector3f> NavPath_GetCorners(const NavPath* path) {
     LabeledArray_Init(corners, kNavPathArrayLabel);
     const uint64_t room = path->polygons.count + 2;
     LabeledArray_Reserve(corners, room, true);
-    int32_t n = NavMesh_GetPathCorners(NavigationManager_Instance, corners.data, static_cast<int32_t>(room), path);
+    int32_t n =
+        NavMesh_GetPathCorners(NavigationManager_Instance, corners.data, static_cast<int32_t>(room), path);
     if (n < 0) n = 0;
-    if (static_cast<uint64_t>(n) > corners.Capacity()) LabeledArray_Reserve(corners, static_cast<uint64_t>(n), true);
+    if (static_cast<uint64_t>(n) > corners.Capacity())
+        LabeledArray_Reserve(corners, static_cast<uint64_t>(n), true);
     corners.count = static_cast<uint64_t>(n);
     // The result keeps exactly what it holds.
     if (!corners.IsBorrowed()) {

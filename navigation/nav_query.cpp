@@ -49,7 +49,8 @@ NavQueryFilter NavQueryFilter_Make(const float* costs, int32_t areaMask, int32_t
 }
 
 NavQuery* NavQuery_Create(NavMesh* const* source, uint32_t nodeCount) {
-    void* memory = AllocLabeled(LabelledAllocator_Instance(), sizeof(NavQuery), 8, kNavQueryLabel, 0, __FILE__, __LINE__);
+    void* memory = AllocLabeled(LabelledAllocator_Instance(), sizeof(NavQuery), 8, kNavQueryLabel, 0,
+                                __FILE__, __LINE__);
     if (memory == nullptr) return nullptr;
     return NavQuery_Construct(memory, *source, nodeCount);
 }
@@ -85,7 +86,8 @@ bool NavQuery_IsValidPolygon(const NavQuery* query, const PolygonRef* ref) {
     return NavMesh_IsValidPolygon(query->mesh, *ref);
 }
 
-NavStatus NavQuery_GetClosestPoint(NavQuery* query, const PolygonRef* ref, const Vector3f* point, Vector3f* out) {
+NavStatus NavQuery_GetClosestPoint(NavQuery* query, const PolygonRef* ref, const Vector3f* point,
+                                   Vector3f* out) {
     if (!NavQuery_IsValidPolygon(query, ref)) return kNavFailure;
     return NavQuery_ClosestPointOnPolygon(query, *ref, point, out);
 }
@@ -98,8 +100,8 @@ bool NavQuery_IsPointOnPolygon(NavQuery* query, const Vector3f* point, const Pol
     return kNavOnPolygonEpsilon >= dx * dx + dy * dy + dz * dz;
 }
 
-void NavQuery_MapLocation(NavQuery* query, const Vector3f* point, const Vector3f* extents, int32_t agentTypeId,
-                          int32_t areaMask, NavLocation* out) {
+void NavQuery_MapLocation(NavQuery* query, const Vector3f* point, const Vector3f* extents,
+                          int32_t agentTypeId, int32_t areaMask, NavLocation* out) {
     NavLocation result{};
     if (query != nullptr) {
         const NavQueryFilter filter = NavQueryFilter_Make(nullptr, areaMask, agentTypeId);
@@ -108,8 +110,8 @@ void NavQuery_MapLocation(NavQuery* query, const Vector3f* point, const Vector3f
     *out = result;
 }
 
-bool NavQuery_PolygonPairPoints(NavQuery* query, const PolygonRef* refA, const PolygonRef* refB, Vector3f* outA,
-                                Vector3f* outB) {
+bool NavQuery_PolygonPairPoints(NavQuery* query, const PolygonRef* refA, const PolygonRef* refB,
+                                Vector3f* outA, Vector3f* outB) {
     if (query == nullptr) return false;
     return NavStatus_Succeeded(NavQuery_PairPointsService(query, *refA, *refB, outA, outB));
 }
@@ -138,7 +140,8 @@ void NavQuery_GetWorldToTile(const NavQuery* query, const PolygonRef* ref, float
 
 NavStatus NavQuery_GetPolygonGeometry(const NavQuery* query, const PolygonRef* ref, int32_t maxVertices,
                                       int32_t maxNeighbours, Vector3f* outVertices, PolygonRef* outNeighbours,
-                                      uint8_t* outEdgeCodes, int32_t* outVertexCount, int32_t* outNeighbourCount) {
+                                      uint8_t* outEdgeCodes, int32_t* outVertexCount,
+                                      int32_t* outNeighbourCount) {
     if (query == nullptr || query->mesh == nullptr) return kNavFailure;
     const NavMesh* mesh = query->mesh;
     // A script's negative maximum writes nothing.
@@ -169,7 +172,8 @@ NavStatus NavQuery_GetPolygonGeometry(const NavQuery* query, const PolygonRef* r
         *outVertexCount = poly->vertexCount;
         if (outVertices != nullptr) {
             n = maxVertices < poly->vertexCount ? maxVertices : poly->vertexCount;
-            for (int32_t i = 0; i < n; ++i) outVertices[i] = NavTile_WorldCorner(*tile, *poly, static_cast<uint32_t>(i));
+            for (int32_t i = 0; i < n; ++i)
+                outVertices[i] = NavTile_WorldCorner(*tile, *poly, static_cast<uint32_t>(i));
         }
         linkIndex = tile->firstLink[poly - tile->polygons];
     }
@@ -181,7 +185,8 @@ NavStatus NavQuery_GetPolygonGeometry(const NavQuery* query, const PolygonRef* r
         if (*outNeighbourCount < maxNeighbours) {
             const int factor = isLink || PolygonRef_Type(link.target) == kPolygonTypeLink ? 2 : 1;
             if (outNeighbours != nullptr) outNeighbours[*outNeighbourCount] = link.target;
-            if (outEdgeCodes != nullptr) outEdgeCodes[*outNeighbourCount] = static_cast<uint8_t>(link.edge * factor);
+            if (outEdgeCodes != nullptr)
+                outEdgeCodes[*outNeighbourCount] = static_cast<uint8_t>(link.edge * factor);
         } else if (anyOutput) {
             status |= kNavBufferTooSmall;
         }

@@ -68,8 +68,8 @@ struct NavNodeQueue {
 };
 
 struct NavQuery {
-    NavMesh* mesh;       // first word: a NavQuery* reads as a pointer to the mesh pointer
-    void* searchState;   // the service's
+    NavMesh* mesh;      // first word: a NavQuery* reads as a pointer to the mesh pointer
+    void* searchState;  // the service's
     NavQueryFilter filter;
     NavNodePool* nodePoolA;
     NavNodePool* nodePoolB;
@@ -90,17 +90,19 @@ void NavWorld_GetMesh(NavMesh** out);
 void NavMesh_AddDependency(NavMesh* mesh, const NavMeshDependency* record);
 
 bool NavQuery_IsValidPolygon(const NavQuery* query, const PolygonRef* ref);
-NavStatus NavQuery_GetClosestPoint(NavQuery* query, const PolygonRef* ref, const Vector3f* point, Vector3f* out);
+NavStatus NavQuery_GetClosestPoint(NavQuery* query, const PolygonRef* ref, const Vector3f* point,
+                                   Vector3f* out);
 bool NavQuery_IsPointOnPolygon(NavQuery* query, const Vector3f* point, const PolygonRef* ref);
-void NavQuery_MapLocation(NavQuery* query, const Vector3f* point, const Vector3f* extents, int32_t agentTypeId,
-                          int32_t areaMask, NavLocation* out);
-bool NavQuery_PolygonPairPoints(NavQuery* query, const PolygonRef* refA, const PolygonRef* refB, Vector3f* outA,
-                                Vector3f* outB);
+void NavQuery_MapLocation(NavQuery* query, const Vector3f* point, const Vector3f* extents,
+                          int32_t agentTypeId, int32_t areaMask, NavLocation* out);
+bool NavQuery_PolygonPairPoints(NavQuery* query, const PolygonRef* refA, const PolygonRef* refB,
+                                Vector3f* outA, Vector3f* outB);
 void NavQuery_GetTileToWorld(const NavQuery* query, const PolygonRef* ref, float* out16);
 void NavQuery_GetWorldToTile(const NavQuery* query, const PolygonRef* ref, float* out16);
 NavStatus NavQuery_GetPolygonGeometry(const NavQuery* query, const PolygonRef* ref, int32_t maxVertices,
                                       int32_t maxNeighbours, Vector3f* outVertices, PolygonRef* outNeighbours,
-                                      uint8_t* outEdgeCodes, int32_t* outVertexCount, int32_t* outNeighbourCount);
+                                      uint8_t* outEdgeCodes, int32_t* outVertexCount,
+                                      int32_t* outNeighbourCount);
 
 // ---- Path search, surface moves, ray casts ------------------------------------
 
@@ -133,12 +135,12 @@ NavStatus NavQuery_PathSearchCallB(NavQuery* query);
 int32_t NavQuery_GetPathResult(NavQuery* query, PolygonRef* buffer, int32_t capacity);
 void NavQuery_MoveLocations(NavQuery* query, NavLocation* locations, const Vector3f* targets,
                             const int32_t* areaMasks, int32_t count);
-void NavQuery_MoveLocationsSameMask(NavQuery* query, NavLocation* locations, const Vector3f* targets, int32_t count,
-                                    int32_t areaMask);
-void NavQuery_MoveLocation(NavQuery* query, const NavLocation* location, const Vector3f* target, int32_t areaMask,
-                           NavLocation* out);
-NavStatus NavQuery_Raycast(NavQuery* query, const NavLocation* start, const Vector3f* target, int32_t areaMask,
-                           const float* costs, NavHit* out, PolygonRef* pathBuffer, int32_t* pathCount,
-                           int32_t pathCapacity);
+void NavQuery_MoveLocationsSameMask(NavQuery* query, NavLocation* locations, const Vector3f* targets,
+                                    int32_t count, int32_t areaMask);
+void NavQuery_MoveLocation(NavQuery* query, const NavLocation* location, const Vector3f* target,
+                           int32_t areaMask, NavLocation* out);
+NavStatus NavQuery_Raycast(NavQuery* query, const NavLocation* start, const Vector3f* target,
+                           int32_t areaMask, const float* costs, NavHit* out, PolygonRef* pathBuffer,
+                           int32_t* pathCount, int32_t pathCapacity);
 
 }  // namespace orrery

@@ -35,13 +35,14 @@ struct ScopedMovePool {
     }
 };
 
-void MoveOne(NavQuery* query, NavLocation* location, const Vector3f* target, int32_t areaMask, NavNodePool* pool) {
+void MoveOne(NavQuery* query, NavLocation* location, const Vector3f* target, int32_t areaMask,
+             NavNodePool* pool) {
     const NavQueryFilter filter = NavQueryFilter_Make(nullptr, areaMask, -1);
     PolygonRef visited[kNavMoveVisitedCapacity];
     int32_t visitedCount = 0;
     Vector3f result{};
-    const NavStatus status = NavQuery_MoveAlongSurface(query, location->polygon, &location->position, target, &filter,
-                                                       &result, visited, &visitedCount, pool);
+    const NavStatus status = NavQuery_MoveAlongSurface(query, location->polygon, &location->position, target,
+                                                       &filter, &result, visited, &visitedCount, pool);
     if (!NavStatus_Succeeded(status) || visitedCount <= 0) return;
     if (visitedCount > kNavMoveVisitedCapacity) visitedCount = kNavMoveVisitedCapacity;
     location->polygon = visited[visitedCount - 1];
@@ -54,8 +55,8 @@ const float* CostsOrSettings(const float* costs, float* scratch) {
 
 }  // namespace
 
-NavStatus NavQuery_BeginPathSearch(NavQuery* query, const NavLocation* start, const NavLocation* end, int32_t areaMask,
-                                   const float* costs) {
+NavStatus NavQuery_BeginPathSearch(NavQuery* query, const NavLocation* start, const NavLocation* end,
+                                   int32_t areaMask, const float* costs) {
     float scratch[kNavAreaCount];
     const float* used = CostsOrSettings(costs, scratch);
     // A null query is answered like one without a mesh.
@@ -78,22 +79,22 @@ int32_t NavQuery_GetPathResult(NavQuery* query, PolygonRef* buffer, int32_t capa
     return count;
 }
 
-void NavQuery_MoveLocations(NavQuery* query, NavLocation* locations, const Vector3f* targets, const int32_t* areaMasks,
-                            int32_t count) {
+void NavQuery_MoveLocations(NavQuery* query, NavLocation* locations, const Vector3f* targets,
+                            const int32_t* areaMasks, int32_t count) {
     if (query == nullptr) return;
     ScopedMovePool pool;
     for (int32_t i = 0; i < count; ++i) MoveOne(query, &locations[i], &targets[i], areaMasks[i], &pool.pool);
 }
 
-void NavQuery_MoveLocationsSameMask(NavQuery* query, NavLocation* locations, const Vector3f* targets, int32_t count,
-                                    int32_t areaMask) {
+void NavQuery_MoveLocationsSameMask(NavQuery* query, NavLocation* locations, const Vector3f* targets,
+                                    int32_t count, int32_t areaMask) {
     if (query == nullptr) return;
     ScopedMovePool pool;
     for (int32_t i = 0; i < count; ++i) MoveOne(query, &locations[i], &targets[i], areaMask, &pool.pool);
 }
 
-void NavQuery_MoveLocation(NavQuery* query, const NavLocation* location, const Vector3f* target, int32_t areaMask,
-                           NavLocation* out) {
+void NavQuery_MoveLocation(NavQuery* query, const NavLocation* location, const Vector3f* target,
+                           int32_t areaMask, NavLocation* out) {
     NavLocation copy = *location;
     if (query != nullptr) {
         ScopedMovePool pool;
@@ -102,24 +103,26 @@ void NavQuery_MoveLocation(NavQuery* query, const NavLocation* location, const V
     *out = copy;
 }
 
-NavStatus NavQuery_Raycast(NavQuery* query, const NavLocation* start, const Vector3f* target, int32_t areaMask,
-                           const float* costs, NavHit* out, PolygonRef* pathBuffer, int32_t* pathCount,
-                           int32_t pathCapacity) {
+NavStatus NavQuery_Raycast(NavQuery* query, const NavLocation* start, const Vector3f* target,
+                           int32_t areaMask, const float* costs, NavHit* out, PolygonRef* pathBuffer,
+                           int32_t* pathCount, int32_t pathCapacity) {
     float scratch[kNavAreaCount];
     const NavQueryFilter filter = NavQueryFilter_Make(CostsOrSettings(costs, scratch), areaMask, -1);
     NavStatus status;
     NavRayInfo info{};
     if (query == nullptr || query->mesh == nullptr) {
         status = kNavFailure;
-    } else if ((NavMesh_GetPolygonAreaMask(query->mesh, start->polygon) & static_cast<uint32_t>(areaMask)) == 0) {
+    } else if ((NavMesh_GetPolygonAreaMask(query->mesh, start->polygon) & static_cast<uint32_t>(areaMask)) ==
+               0) {
         status = kNavFailure | kNavInvalidParam;  // the start polygon may not be used
     } else {
-        status = NavQuery_RaycastService(query, start->polygon, &start->position, target, &filter, &info, pathBuffer,
-                                         pathCount, pathCapacity < 0 ? 0 : pathCapacity);
+        status = NavQuery_RaycastService(query, start->polygon, &start->position, target, &filter, &info,
+                                         pathBuffer, pathCount, pathCapacity < 0 ? 0 : pathCapacity);
     }
     if (NavStatus_Succeeded(status)) {
         const float t = info.t;
-        const Vector3f p{start->position.x * (1 - t) + target->x * t, start->position.y * (1 - t) + target->y * t,
+        const Vector3f p{start->position.x * (1 - t) + target->x * t,
+                         start->position.y * (1 - t) + target->y * t,
                          start->position.z * (1 - t) + target->z * t};
         NavQuery_ProjectToPolygon(query, &out->position, info.endPolygon, &p);
         out->normal = info.normal;

@@ -103,7 +103,8 @@ TEST_F(NavSearchTest, RaycastProjectsTheInterpolatedEndPoint) {
     const NavLocation start{kGround7_4, V(0, 0, 0), 0};
     const Vector3f target{8, 0, 0};
     NavHit hit{};
-    EXPECT_EQ(NavQuery_Raycast(&query, &start, &target, 0x1, nullptr, &hit, nullptr, nullptr, 0), kNavSuccess);
+    EXPECT_EQ(NavQuery_Raycast(&query, &start, &target, 0x1, nullptr, &hit, nullptr, nullptr, 0),
+              kNavSuccess);
     EXPECT_EQ(hit.position.x, 2);
     EXPECT_EQ(NavService_LastCall("NavQuery_ProjectToPolygon")->a, kGround7_4);
     EXPECT_EQ(hit.hit, 1);
@@ -131,7 +132,8 @@ TEST_F(NavSearchTest, RaycastFromAnExcludedAreaGivesTheFailureRecord) {
     EXPECT_EQ(hit.normal.y, 0);
     EXPECT_EQ(hit.mask, 0);
     EXPECT_EQ(hit.hit, 0);
-    EXPECT_EQ(NavQuery_Raycast(nullptr, &start, &target, 0x1, nullptr, &hit, nullptr, nullptr, 0), kNavFailure);
+    EXPECT_EQ(NavQuery_Raycast(nullptr, &start, &target, 0x1, nullptr, &hit, nullptr, nullptr, 0),
+              kNavFailure);
 }
 
 }  // namespace

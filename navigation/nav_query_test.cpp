@@ -35,11 +35,12 @@ protected:
         NavQuery_Destroy(query);
         NavigationTest::TearDown();
     }
-    NavStatus Geometry(PolygonRef ref, int32_t maxVertices, int32_t maxNeighbours, bool vertices, bool neighbours) {
+    NavStatus Geometry(PolygonRef ref, int32_t maxVertices, int32_t maxNeighbours, bool vertices,
+                       bool neighbours) {
         vertexCount = neighbourCount = -1;
         return NavQuery_GetPolygonGeometry(query, &ref, maxVertices, maxNeighbours, vertices ? out : nullptr,
-                                           neighbours ? refs : nullptr, neighbours ? edges : nullptr, &vertexCount,
-                                           &neighbourCount);
+                                           neighbours ? refs : nullptr, neighbours ? edges : nullptr,
+                                           &vertexCount, &neighbourCount);
     }
     Vector3f out[8]{};
     PolygonRef refs[8]{};
@@ -120,8 +121,9 @@ TEST_F(NavQueryTest, UnresolvedReferencesFailWithInvalidParameter) {
     EXPECT_EQ(Geometry(PolygonRef_Make(12, 2, 0, 0), 4, 4, true, true), kNavFailure | kNavInvalidParam);
     EXPECT_EQ(vertexCount, -1);
     PolygonRef ref = kGround7_4;
-    EXPECT_EQ(NavQuery_GetPolygonGeometry(nullptr, &ref, 4, 4, out, refs, edges, &vertexCount, &neighbourCount),
-              kNavFailure);
+    EXPECT_EQ(
+        NavQuery_GetPolygonGeometry(nullptr, &ref, 4, 4, out, refs, edges, &vertexCount, &neighbourCount),
+        kNavFailure);
 }
 
 TEST_F(NavQueryTest, TileMatricesOfTransformedAndPlainTiles) {
@@ -133,8 +135,10 @@ TEST_F(NavQueryTest, TileMatricesOfTransformedAndPlainTiles) {
     // The two are inverses: tile (1, 0, 0) -> world -> tile.
     const float p[3] = {1, 0, 0};
     float w[3], t[3];
-    for (int r = 0; r < 3; ++r) w[r] = toWorld[r] * p[0] + toWorld[4 + r] * p[1] + toWorld[8 + r] * p[2] + toWorld[12 + r];
-    for (int r = 0; r < 3; ++r) t[r] = toTile[r] * w[0] + toTile[4 + r] * w[1] + toTile[8 + r] * w[2] + toTile[12 + r];
+    for (int r = 0; r < 3; ++r)
+        w[r] = toWorld[r] * p[0] + toWorld[4 + r] * p[1] + toWorld[8 + r] * p[2] + toWorld[12 + r];
+    for (int r = 0; r < 3; ++r)
+        t[r] = toTile[r] * w[0] + toTile[4 + r] * w[1] + toTile[8 + r] * w[2] + toTile[12 + r];
     EXPECT_NEAR(w[2], -1, 1e-5f);
     EXPECT_NEAR(t[0], 1, 1e-5f);
     EXPECT_NEAR(t[2], 0, 1e-5f);

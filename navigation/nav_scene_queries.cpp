@@ -44,7 +44,8 @@ int32_t NavSettings_FindArea(const NavigationSettings* settings, const ShortStri
 }
 
 const float* NavSettings_CopyAreaCosts(const NavigationSettings* settings, float* out) {
-    for (int32_t i = 0; i < kNavAreaCount; ++i) out[i] = settings ? settings->areas[i].cost : kNavDefaultAreaCosts[i];
+    for (int32_t i = 0; i < kNavAreaCount; ++i)
+        out[i] = settings ? settings->areas[i].cost : kNavDefaultAreaCosts[i];
     return out;
 }
 
@@ -66,8 +67,8 @@ bool Nav_NearestBoundaryFiltered(const Vector3f* source, NavHit* out, int32_t ag
 bool Nav_NearestSurfacePoint(const Vector3f* source, NavHit* out, float maxDistance, int32_t areaMask) {
     return Nav_NearestSurfacePointFiltered(source, out, maxDistance, -1, areaMask);
 }
-bool Nav_NearestSurfacePointFiltered(const Vector3f* source, NavHit* out, float maxDistance, int32_t agentTypeId,
-                                     int32_t areaMask) {
+bool Nav_NearestSurfacePointFiltered(const Vector3f* source, NavHit* out, float maxDistance,
+                                     int32_t agentTypeId, int32_t areaMask) {
     const NavQueryFilter filter = NavQueryFilter_Make(nullptr, areaMask, agentTypeId);
     return NavMesh_NearestSurfacePoint(NavigationManager_Instance, out, source, &filter, maxDistance);
 }
@@ -88,8 +89,12 @@ bool Nav_PlanPathFiltered(const Vector3f* source, const Vector3f* target, NavPat
 }
 
 float Nav_GetAreaCost(int32_t area) { return NavSettings_GetAreaCost(NavigationSettings_Instance, area); }
-void Nav_SetAreaCost(int32_t area, float cost) { NavSettings_SetAreaCost(NavigationSettings_Instance, area, cost); }
-int32_t Nav_GetAreaFromName(const ShortString* name) { return NavSettings_FindArea(NavigationSettings_Instance, name); }
+void Nav_SetAreaCost(int32_t area, float cost) {
+    NavSettings_SetAreaCost(NavigationSettings_Instance, area, cost);
+}
+int32_t Nav_GetAreaFromName(const ShortString* name) {
+    return NavSettings_FindArea(NavigationSettings_Instance, name);
+}
 
 void Nav_CollectAreaNames(LabeledArray<ShortString>* out) {
     LabeledArray_Init(*out, kNameCopyLabel);
@@ -99,7 +104,8 @@ void Nav_CollectAreaNames(LabeledArray<ShortString>* out) {
         if (!ShortString_IsEmpty(area.name)) ShortStringArray_Append(*out, area.name);
 }
 
-void Nav_Triangulate(LabeledArray<Vector3f>* vertices, LabeledArray<int32_t>* indices, LabeledArray<int32_t>* areas) {
+void Nav_Triangulate(LabeledArray<Vector3f>* vertices, LabeledArray<int32_t>* indices,
+                     LabeledArray<int32_t>* areas) {
     LabeledArray_Init(*vertices, kNameCopyLabel);
     LabeledArray_Init(*indices, kNameCopyLabel);
     LabeledArray_Init(*areas, kNameCopyLabel);

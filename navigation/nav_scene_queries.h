@@ -47,8 +47,8 @@ bool Nav_RaycastFiltered(const Vector3f* source, const Vector3f* target, NavHit*
 bool Nav_NearestBoundary(const Vector3f* source, NavHit* out, int32_t areaMask);
 bool Nav_NearestBoundaryFiltered(const Vector3f* source, NavHit* out, int32_t agentTypeId, int32_t areaMask);
 bool Nav_NearestSurfacePoint(const Vector3f* source, NavHit* out, float maxDistance, int32_t areaMask);
-bool Nav_NearestSurfacePointFiltered(const Vector3f* source, NavHit* out, float maxDistance, int32_t agentTypeId,
-                                     int32_t areaMask);
+bool Nav_NearestSurfacePointFiltered(const Vector3f* source, NavHit* out, float maxDistance,
+                                     int32_t agentTypeId, int32_t areaMask);
 bool Nav_PlanPath(const Vector3f* source, const Vector3f* target, int32_t areaMask, NavPath* path);
 // costs: the first min(costCount, 32) replace the defaults.
 bool Nav_PlanPathFiltered(const Vector3f* source, const Vector3f* target, NavPath* path, int32_t agentTypeId,

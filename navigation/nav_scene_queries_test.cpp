@@ -33,12 +33,24 @@ TEST_F(NavigationTest, PlanPathUsesTheAreaTableWhileOtherQueriesUseTheDefaults) 
     };
     const Case cases[] = {
         {"ray", [](const Vector3f* s, const Vector3f* t, NavHit* h) { return Nav_Raycast(s, t, h, 1); }, -1},
-        {"ray filtered", [](const Vector3f* s, const Vector3f* t, NavHit* h) { return Nav_RaycastFiltered(s, t, h, 4, 1); }, 4},
-        {"edge", [](const Vector3f* s, const Vector3f*, NavHit* h) { return Nav_NearestBoundary(s, h, 1); }, -1},
-        {"edge filtered", [](const Vector3f* s, const Vector3f*, NavHit* h) { return Nav_NearestBoundaryFiltered(s, h, 5, 1); }, 5},
-        {"sample", [](const Vector3f* s, const Vector3f*, NavHit* h) { return Nav_NearestSurfacePoint(s, h, 2.5f, 1); }, -1},
+        {"ray filtered",
+         [](const Vector3f* s, const Vector3f* t, NavHit* h) { return Nav_RaycastFiltered(s, t, h, 4, 1); },
+         4},
+        {"edge", [](const Vector3f* s, const Vector3f*, NavHit* h) { return Nav_NearestBoundary(s, h, 1); },
+         -1},
+        {"edge filtered",
+         [](const Vector3f* s, const Vector3f*, NavHit* h) {
+             return Nav_NearestBoundaryFiltered(s, h, 5, 1);
+         },
+         5},
+        {"sample",
+         [](const Vector3f* s, const Vector3f*, NavHit* h) { return Nav_NearestSurfacePoint(s, h, 2.5f, 1); },
+         -1},
         {"sample filtered",
-         [](const Vector3f* s, const Vector3f*, NavHit* h) { return Nav_NearestSurfacePointFiltered(s, h, 2.5f, 6, 1); }, 6},
+         [](const Vector3f* s, const Vector3f*, NavHit* h) {
+             return Nav_NearestSurfacePointFiltered(s, h, 2.5f, 6, 1);
+         },
+         6},
     };
     stand.meshHit.distance = 9;
     for (const Case& c : cases) {

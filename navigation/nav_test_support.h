@@ -61,10 +61,13 @@ struct SmallMesh {
         polys.assign(5, five);
         firstLink7.assign(5, kNavLinkEnd);
         tiles.resize(8);
-        for (uint32_t i = 0; i < 8; ++i) tiles[i] = NavTile{i + 10, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 1}, {}, 0};
-        tiles[0] = NavTile{1, &header0, firstLink0.data(), polys.data(), vertices.data(), {0, 0, 0, 1}, {}, 0};
+        for (uint32_t i = 0; i < 8; ++i)
+            tiles[i] = NavTile{i + 10, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 1}, {}, 0};
+        tiles[0] =
+            NavTile{1, &header0, firstLink0.data(), polys.data(), vertices.data(), {0, 0, 0, 1}, {}, 0};
         const float s = 0.70710678f;
-        tiles[7] = NavTile{3, &header7, firstLink7.data(), polys.data(), vertices.data(), {0, s, 0, s}, V(10, 0, 0), 1};
+        tiles[7] = NavTile{
+            3, &header7, firstLink7.data(), polys.data(), vertices.data(), {0, s, 0, s}, V(10, 0, 0), 1};
         NavLinkRecord wide{};
         wide.agentTypeId = 12;
         wide.startPoint = V(1, 1, 1);
@@ -97,7 +100,8 @@ struct SmallMesh {
     void AddNeighbours(const std::vector<PolygonRef>& targets, uint8_t edge) {
         links.clear();
         for (size_t i = 0; i < targets.size(); ++i)
-            links.push_back(NavLink{targets[i], i + 1 < targets.size() ? static_cast<uint32_t>(i + 1) : kNavLinkEnd, edge, {}});
+            links.push_back(NavLink{
+                targets[i], i + 1 < targets.size() ? static_cast<uint32_t>(i + 1) : kNavLinkEnd, edge, {}});
         firstLink7[4] = targets.empty() ? kNavLinkEnd : 0;
         Rebind();
     }

@@ -18,7 +18,8 @@ bool Navigation_Install() {
         LabeledArray_Init(NavigationManager_Instance->buildQueue->operations, 77);
     }
     if (NavigationSettings_Instance == nullptr) {
-        void* memory = MemoryLabel_Allocate(sizeof(NavigationSettings), 8, kSettingsLabel, __FILE__, __LINE__);
+        void* memory =
+            MemoryLabel_Allocate(sizeof(NavigationSettings), 8, kSettingsLabel, __FILE__, __LINE__);
         NavigationSettings* settings = new (memory) NavigationSettings(kSettingsLabel);
         LabeledArray_PushBack(settings->agentTypes, kNavBuildDefaults);
         static const char* const kNoName = "";

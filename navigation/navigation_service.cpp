@@ -81,7 +81,8 @@ NavQuery* NavQuery_Construct(void* memory, NavMesh* mesh, uint32_t nodeCount) {
     query->mesh = mesh;
     query->filter = NavQueryFilter_Make(nullptr, -1, -1);
     auto makePool = [] {
-        auto* pool = static_cast<NavNodePool*>(MemoryLabel_Allocate(sizeof(NavNodePool), 8, kNavPoolLabel, __FILE__, __LINE__));
+        auto* pool = static_cast<NavNodePool*>(
+            MemoryLabel_Allocate(sizeof(NavNodePool), 8, kNavPoolLabel, __FILE__, __LINE__));
         *pool = NavNodePool{};
         LabeledArray_Init(pool->nodes, kNavPoolLabel);
         LabeledArray_Init(pool->first, kNavPoolLabel);
@@ -93,8 +94,8 @@ NavQuery* NavQuery_Construct(void* memory, NavMesh* mesh, uint32_t nodeCount) {
     };
     query->nodePoolA = makePool();
     query->nodePoolB = makePool();
-    query->nodeQueue =
-        static_cast<NavNodeQueue*>(MemoryLabel_Allocate(sizeof(NavNodeQueue), 8, kNavPoolLabel, __FILE__, __LINE__));
+    query->nodeQueue = static_cast<NavNodeQueue*>(
+        MemoryLabel_Allocate(sizeof(NavNodeQueue), 8, kNavPoolLabel, __FILE__, __LINE__));
     *query->nodeQueue = NavNodeQueue{};
     LabeledArray_Init(query->nodeQueue->heap, kNavPoolLabel);
     LabeledArray_Resize(query->nodeQueue->heap, 4);
@@ -106,7 +107,8 @@ bool NavMesh_IsValidPolygon(const NavMesh* mesh, PolygonRef ref) {
     return PolygonRef_ResolveLink(mesh, ref) != nullptr || PolygonRef_ResolveGround(mesh, ref, &ground);
 }
 
-NavStatus NavMesh_GetTileAndPolygon(const NavMesh* mesh, PolygonRef ref, const NavTile** tile, const NavPoly** poly) {
+NavStatus NavMesh_GetTileAndPolygon(const NavMesh* mesh, PolygonRef ref, const NavTile** tile,
+                                    const NavPoly** poly) {
     NavGroundPolygon ground;
     if (!PolygonRef_ResolveGround(mesh, ref, &ground)) return kNavFailure;
     *tile = ground.tile;
@@ -120,8 +122,8 @@ NavStatus NavQuery_ClosestPointOnPolygon(NavQuery*, PolygonRef ref, const Vector
     return State().closestPointStatus;
 }
 
-void NavQuery_FindNearestPolygon(NavQuery*, const Vector3f*, const Vector3f*, const NavQueryFilter* filter, bool exact,
-                                 PolygonRef* polygon, Vector3f* position) {
+void NavQuery_FindNearestPolygon(NavQuery*, const Vector3f*, const Vector3f*, const NavQueryFilter* filter,
+                                 bool exact, PolygonRef* polygon, Vector3f* position) {
     Record("NavQuery_FindNearestPolygon", exact ? 1 : 0);
     State().lastFilter = *filter;
     *polygon = State().nearestPolygon;
@@ -156,16 +158,20 @@ bool NavLinks_IsOccupied(NavigationManager*, PolygonRef ref) {
     Record("NavLinks_IsOccupied", ref);
     return State().linkOccupied;
 }
-void NavLinks_SetScalar(NavigationManager*, PolygonRef ref, float value) { Record("NavLinks_SetScalar", ref, 0, 0, value); }
-LinkInstanceHandle NavLinks_Add(NavigationManager*, const void* description, int32_t agentTypeId, int32_t ownerId) {
-    Record("NavLinks_Add", Ptr(description), static_cast<uint32_t>(agentTypeId), static_cast<uint32_t>(ownerId));
+void NavLinks_SetScalar(NavigationManager*, PolygonRef ref, float value) {
+    Record("NavLinks_SetScalar", ref, 0, 0, value);
+}
+LinkInstanceHandle NavLinks_Add(NavigationManager*, const void* description, int32_t agentTypeId,
+                                int32_t ownerId) {
+    Record("NavLinks_Add", Ptr(description), static_cast<uint32_t>(agentTypeId),
+           static_cast<uint32_t>(ownerId));
     return State().linkAddResult;
 }
 
 // ---- Search, moves, ray casts ----------------------------------------------------
 
-NavStatus NavQuery_StartPathSearch(NavQuery*, PolygonRef start, PolygonRef end, const Vector3f*, const Vector3f*,
-                                   const NavQueryFilter* filter) {
+NavStatus NavQuery_StartPathSearch(NavQuery*, PolygonRef start, PolygonRef end, const Vector3f*,
+                                   const Vector3f*, const NavQueryFilter* filter) {
     Record("NavQuery_StartPathSearch", start, end);
     State().lastFilter = *filter;
     return State().startPathStatus;
@@ -205,8 +211,8 @@ void NavQuery_ProjectToPolygon(NavQuery*, Vector3f* out, PolygonRef ref, const V
     *out = *point;
 }
 NavStatus NavQuery_RaycastService(NavQuery*, PolygonRef start, const Vector3f*, const Vector3f*,
-                                  const NavQueryFilter* filter, NavRayInfo* info, PolygonRef*, int32_t* pathCount,
-                                  int32_t) {
+                                  const NavQueryFilter* filter, NavRayInfo* info, PolygonRef*,
+                                  int32_t* pathCount, int32_t) {
     Record("NavQuery_RaycastService", start);
     State().lastFilter = *filter;
     *info = State().rayInfo;
@@ -247,8 +253,12 @@ void NavAgent_Stop(NavAgentComponent*) { Record("NavAgent_Stop"); }
 void NavAgent_Resume(NavAgentComponent*) { Record("NavAgent_Resume"); }
 int32_t NavAgent_GetPathStatus(NavAgentComponent*) { return State().pathStatus; }
 bool NavAgent_IsOnLink(NavAgentComponent*) { return State().onLink; }
-void NavAgent_ServiceCallA(NavAgentComponent*, int32_t value) { Record("NavAgent_ServiceCallA", static_cast<uint32_t>(value)); }
-void NavAgent_ServiceCallB(NavAgentComponent*, int32_t value) { Record("NavAgent_ServiceCallB", static_cast<uint32_t>(value)); }
+void NavAgent_ServiceCallA(NavAgentComponent*, int32_t value) {
+    Record("NavAgent_ServiceCallA", static_cast<uint32_t>(value));
+}
+void NavAgent_ServiceCallB(NavAgentComponent*, int32_t value) {
+    Record("NavAgent_ServiceCallB", static_cast<uint32_t>(value));
+}
 int32_t NavAgent_ServiceCallC(NavAgentComponent*) { return 3; }
 int32_t NavAgent_ServiceCallD(NavAgentComponent*) { return 4; }
 float NavCrowd_GetAgentScalar(AgentCrowd*, PackedComponentHandle handle) {
@@ -284,7 +294,8 @@ void Transform_SetPosition(TransformComponent* transform, const Vector3f* positi
 
 // ---- Scene-wide queries ----------------------------------------------------------
 
-bool NavMesh_Raycast(NavigationManager*, NavHit* hit, const Vector3f*, const Vector3f*, const NavQueryFilter* filter) {
+bool NavMesh_Raycast(NavigationManager*, NavHit* hit, const Vector3f*, const Vector3f*,
+                     const NavQueryFilter* filter) {
     Record("NavMesh_Raycast");
     State().lastFilter = *filter;
     *hit = State().meshHit;
@@ -296,8 +307,8 @@ bool NavMesh_NearestBoundary(NavigationManager*, NavHit* hit, const Vector3f*, c
     *hit = State().meshHit;
     return State().meshQueryResult;
 }
-bool NavMesh_NearestSurfacePoint(NavigationManager*, NavHit* hit, const Vector3f*, const NavQueryFilter* filter,
-                                 float maxDistance) {
+bool NavMesh_NearestSurfacePoint(NavigationManager*, NavHit* hit, const Vector3f*,
+                                 const NavQueryFilter* filter, float maxDistance) {
     Record("NavMesh_NearestSurfacePoint", 0, 0, 0, maxDistance);
     State().lastFilter = *filter;
     *hit = State().meshHit;
@@ -316,7 +327,8 @@ void NavMesh_Triangulate(NavigationManager*, LabeledArray<Vector3f>* vertices, L
                              s.triangulationVertices.data() + s.triangulationVertices.size());
     LabeledArray_AssignRange(*indices, s.triangulationIndices.data(),
                              s.triangulationIndices.data() + s.triangulationIndices.size());
-    LabeledArray_AssignRange(*areas, s.triangulationAreas.data(), s.triangulationAreas.data() + s.triangulationAreas.size());
+    LabeledArray_AssignRange(*areas, s.triangulationAreas.data(),
+                             s.triangulationAreas.data() + s.triangulationAreas.size());
 }
 int32_t NavMesh_GetPathCorners(NavigationManager*, Vector3f* buffer, int32_t capacity, const NavPath*) {
     Record("NavMesh_GetPathCorners", static_cast<uint32_t>(capacity));
@@ -334,16 +346,19 @@ void NavLinkComponent_Rebuild(NavLinkComponent*) { Record("NavLinkComponent_Rebu
 // ---- Data and building ---------------------------------------------------------------
 
 void NavigationManager_Reset(NavigationManager*) { Record("NavigationManager_Reset"); }
-void NavigationManager_ClearAuxiliary(void* auxiliary) { Record("NavigationManager_ClearAuxiliary", Ptr(auxiliary)); }
-int32_t NavigationManager_AddData(NavigationManager*, NavDataAsset* asset, const Vector3f* position, const float*) {
+void NavigationManager_ClearAuxiliary(void* auxiliary) {
+    Record("NavigationManager_ClearAuxiliary", Ptr(auxiliary));
+}
+int32_t NavigationManager_AddData(NavigationManager*, NavDataAsset* asset, const Vector3f* position,
+                                  const float*) {
     Record("NavigationManager_AddData", Ptr(asset), 0, 0, position->x);
     return State().dataInstanceId;
 }
 void NavigationManager_RemoveData(NavigationManager*, int32_t id) {
     Record("NavigationManager_RemoveData", static_cast<uint32_t>(id));
 }
-void NavBuild_CollectSources(int32_t scopeValue, const void*, EngineObject* root, bool, int32_t, int32_t, bool,
-                             const NavBuildMarkup*, uint64_t markupCount, bool, int32_t,
+void NavBuild_CollectSources(int32_t scopeValue, const void*, EngineObject* root, bool, int32_t, int32_t,
+                             bool, const NavBuildMarkup*, uint64_t markupCount, bool, int32_t,
                              LabeledArray<NavBuildSource>* out) {
     Record("NavBuild_CollectSources", static_cast<uint32_t>(scopeValue), Ptr(root), markupCount);
     const auto& sources = State().collectedSources;
@@ -364,7 +379,8 @@ void* NavBuilder_Create() {
     Record("NavBuilder_Create");
     return &State();
 }
-void NavBuilder_AddSources(void*, const NavBuildSource*, int32_t count, const Vector3f*, const float*, const float*) {
+void NavBuilder_AddSources(void*, const NavBuildSource*, int32_t count, const Vector3f*, const float*,
+                           const float*) {
     Record("NavBuilder_AddSources", static_cast<uint32_t>(count));
 }
 void NavBuilder_Build(NavDataAsset* asset, void*, const NavBuildSettings* settings, const float*) {
@@ -376,13 +392,16 @@ void NavBuildQueue_Add(NavBuildQueue* queue, NavBuildOperation* operation) {
     Record("NavBuildQueue_Add", Ptr(operation));
     if (queue != nullptr) LabeledArray_PushBack(queue->operations, operation);
 }
-void NavBuildOperation_Cancel(NavBuildOperation* operation) { Record("NavBuildOperation_Cancel", Ptr(operation)); }
+void NavBuildOperation_Cancel(NavBuildOperation* operation) {
+    Record("NavBuildOperation_Cancel", Ptr(operation));
+}
 void* NavBuildOperation_Allocate(size_t bytes) {
     if (State().failNextOperationAllocation) {
         State().failNextOperationAllocation = false;
         return nullptr;
     }
-    return AllocLabeled(LabelledAllocator_Instance(), bytes, 8, kNavBuildOperationLabel, 0, __FILE__, __LINE__);
+    return AllocLabeled(LabelledAllocator_Instance(), bytes, 8, kNavBuildOperationLabel, 0, __FILE__,
+                        __LINE__);
 }
 const NavBuildSettings* NavSettings_ProvideAgentType(NavigationSettings*) {
     static NavBuildSettings fallback = kNavBuildDefaults;

@@ -69,7 +69,7 @@ struct NavServiceStandIn {
     int32_t pathStatus = 0;
     bool onLink = false;
     bool addToCrowdSucceeds = true;
-    PackedComponentHandle nextAgentHandle = 0;  // handle AddToCrowd gives
+    PackedComponentHandle nextAgentHandle = 0;     // handle AddToCrowd gives
     std::vector<PolygonRef> corridorAfterSetPath;  // written into the agent's corridor
     uint32_t linkOwner = 0;
     NavQueryFilter agentFilter{};
@@ -108,11 +108,15 @@ void Matrix_InverseRigid(float* out16, const Vector3f* position, const float* ro
 void NavigationManager_CreateMesh(NavigationManager* manager);
 NavQuery* NavQuery_Construct(void* memory, NavMesh* mesh, uint32_t nodeCount);
 bool NavMesh_IsValidPolygon(const NavMesh* mesh, PolygonRef ref);
-NavStatus NavMesh_GetTileAndPolygon(const NavMesh* mesh, PolygonRef ref, const NavTile** tile, const NavPoly** poly);
-NavStatus NavQuery_ClosestPointOnPolygon(NavQuery* query, PolygonRef ref, const Vector3f* point, Vector3f* out);
+NavStatus NavMesh_GetTileAndPolygon(const NavMesh* mesh, PolygonRef ref, const NavTile** tile,
+                                    const NavPoly** poly);
+NavStatus NavQuery_ClosestPointOnPolygon(NavQuery* query, PolygonRef ref, const Vector3f* point,
+                                         Vector3f* out);
 void NavQuery_FindNearestPolygon(NavQuery* query, const Vector3f* point, const Vector3f* extents,
-                                 const NavQueryFilter* filter, bool exact, PolygonRef* polygon, Vector3f* position);
-NavStatus NavQuery_PairPointsService(NavQuery* query, PolygonRef a, PolygonRef b, Vector3f* outA, Vector3f* outB);
+                                 const NavQueryFilter* filter, bool exact, PolygonRef* polygon,
+                                 Vector3f* position);
+NavStatus NavQuery_PairPointsService(NavQuery* query, PolygonRef a, PolygonRef b, Vector3f* outA,
+                                     Vector3f* outB);
 uint32_t NavMesh_GetPolygonAreaMask(const NavMesh* mesh, PolygonRef ref);
 void NavMesh_SetPolygonOwner(NavMesh* mesh, PolygonRef ref, const int32_t* ownerId);
 void NavMesh_RemoveLinkPolygon(NavMesh* mesh, PolygonRef ref);
@@ -124,8 +128,9 @@ LinkInstanceHandle NavLinks_Add(NavigationManager* manager, const void* descript
                                 int32_t ownerId);
 
 // ---- Search, moves, ray casts --------------------------------------------------------
-NavStatus NavQuery_StartPathSearch(NavQuery* query, PolygonRef start, PolygonRef end, const Vector3f* startPoint,
-                                   const Vector3f* endPoint, const NavQueryFilter* filter);
+NavStatus NavQuery_StartPathSearch(NavQuery* query, PolygonRef start, PolygonRef end,
+                                   const Vector3f* startPoint, const Vector3f* endPoint,
+                                   const NavQueryFilter* filter);
 NavStatus NavQuery_ContinuePathSearch(NavQuery* query, int32_t iterations, int32_t* done);
 NavStatus NavQuery_FinishPathSearch(NavQuery* query);
 NavStatus NavQuery_ReadPathResult(NavQuery* query, PolygonRef* buffer, int32_t* count, int32_t capacity);
@@ -159,7 +164,8 @@ int32_t NavAgent_ServiceCallC(NavAgentComponent* component);
 int32_t NavAgent_ServiceCallD(NavAgentComponent* component);
 float NavCrowd_GetAgentScalar(AgentCrowd* crowd, PackedComponentHandle handle);
 void NavCrowd_GetAgentUp(AgentCrowd* crowd, Vector3f* up, PackedComponentHandle handle);
-void NavCrowd_SetAgentPosition(AgentCrowd* crowd, PackedComponentHandle handle, bool teleport, const Vector3f* p);
+void NavCrowd_SetAgentPosition(AgentCrowd* crowd, PackedComponentHandle handle, bool teleport,
+                               const Vector3f* p);
 void NavCrowd_SetAgentPath(AgentCrowd* crowd, PackedComponentHandle handle, const Vector3f* source,
                            const Vector3f* target, const PolygonRef* refs, uint64_t count, bool partial);
 LinkTraversalRecord* NavCrowd_GetTraversal(AgentCrowd* crowd, PackedComponentHandle handle);
@@ -174,11 +180,12 @@ bool NavMesh_NearestBoundary(NavigationManager* manager, NavHit* hit, const Vect
                              const NavQueryFilter* filter);
 bool NavMesh_NearestSurfacePoint(NavigationManager* manager, NavHit* hit, const Vector3f* point,
                                  const NavQueryFilter* filter, float maxDistance);
-int32_t NavMesh_PlanPath(NavigationManager* manager, NavPath* path, const Vector3f* source, const Vector3f* target,
-                         const NavQueryFilter* filter);
+int32_t NavMesh_PlanPath(NavigationManager* manager, NavPath* path, const Vector3f* source,
+                         const Vector3f* target, const NavQueryFilter* filter);
 void NavMesh_Triangulate(NavigationManager* manager, LabeledArray<Vector3f>* vertices,
                          LabeledArray<int32_t>* indices, LabeledArray<int32_t>* areas);
-int32_t NavMesh_GetPathCorners(NavigationManager* manager, Vector3f* buffer, int32_t capacity, const NavPath* path);
+int32_t NavMesh_GetPathCorners(NavigationManager* manager, Vector3f* buffer, int32_t capacity,
+                               const NavPath* path);
 
 // ---- Components -------------------------------------------------------------------------
 void NavObstacle_OnShapeChanged(NavObstacleComponent* component);
@@ -192,14 +199,16 @@ int32_t NavigationManager_AddData(NavigationManager* manager, NavDataAsset* asse
 void NavigationManager_RemoveData(NavigationManager* manager, int32_t id);
 void NavBuild_CollectSources(int32_t scopeValue, const void* scopeBlock, EngineObject* root, bool flagA,
                              int32_t valueA, int32_t valueB, bool flagB, const NavBuildMarkup* markups,
-                             uint64_t markupCount, bool flagC, int32_t zero, LabeledArray<NavBuildSource>* out);
+                             uint64_t markupCount, bool flagC, int32_t zero,
+                             LabeledArray<NavBuildSource>* out);
 // Messages are appended when the list is given.
 void NavBuild_ValidateSettings(NavBuildSettings* out, LabeledArray<struct ShortString>* messages,
                                const NavBuildSettings* settings, const float* bounds);
 void* NavBuilder_Create();
-void NavBuilder_AddSources(void* builder, const NavBuildSource* sources, int32_t count, const Vector3f* position,
-                           const float* rotation, const float* bounds);
-void NavBuilder_Build(NavDataAsset* asset, void* builder, const NavBuildSettings* settings, const float* bounds);
+void NavBuilder_AddSources(void* builder, const NavBuildSource* sources, int32_t count,
+                           const Vector3f* position, const float* rotation, const float* bounds);
+void NavBuilder_Build(NavDataAsset* asset, void* builder, const NavBuildSettings* settings,
+                      const float* bounds);
 void NavBuilder_Finish(NavDataAsset* asset, void* builder, const float* bounds);
 void NavBuilder_Destroy(void* builder);
 void NavBuildQueue_Add(NavBuildQueue* queue, NavBuildOperation* operation);

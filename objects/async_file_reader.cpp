@@ -21,7 +21,8 @@ constexpr uint64_t kLocalListCapacity = 16;
 // A range whose destination is missing or whose size no destination can
 // hold is refused without touching the file.
 bool RangeIsUsable(const ReadRange& range) {
-    return (range.destination != nullptr || range.size == 0) && range.size <= static_cast<uint64_t>(INT64_MAX);
+    return (range.destination != nullptr || range.size == 0) &&
+           range.size <= static_cast<uint64_t>(INT64_MAX);
 }
 
 void ReportOpenFailure(const ShortString& path) {
@@ -56,12 +57,15 @@ int32_t ReadRanges(AsyncFileReader* service, FileReadRequest* request) {
         const ReadRange& range = ranges[i];
         uint64_t got = 0;
         const bool usable = open && RangeIsUsable(range);
-        if (usable) got = FileHandle_Read(handle, range.offset, range.size, range.destination, request->readFlags);
+        if (usable)
+            got = FileHandle_Read(handle, range.offset, range.size, range.destination, request->readFlags);
         request->bytesRead += got;
         request->rangeResults.data[i] = got;
         if (usable && got == range.size) continue;
-        if (!usable || got == 0 || got > range.size) failed = true;
-        else shortRead = true;
+        if (!usable || got == 0 || got > range.size)
+            failed = true;
+        else
+            shortRead = true;
     }
     return failed ? kFileReadFailed : shortRead ? kFileReadShort : kFileReadComplete;
 }
@@ -105,7 +109,7 @@ int32_t Handle(AsyncFileReader* service, FileReadRequest* request) {
             break;
         case kFileReadOpenId:
             status = FileRegistry_Open(service, request->fileId, request->path) != nullptr ? kFileReadComplete
-                                                                                            : kFileReadFailed;
+                                                                                           : kFileReadFailed;
             break;
         case kFileReadCloseId:
             status = CloseId(service, request->fileId);
@@ -120,8 +124,10 @@ int32_t Handle(AsyncFileReader* service, FileReadRequest* request) {
 }
 
 void Complete(FileReadRequest* request, int32_t status) {
-    if (request->completion != nullptr) request->completion(request, status);
-    else __atomic_store_n(&request->status, status, __ATOMIC_RELEASE);
+    if (request->completion != nullptr)
+        request->completion(request, status);
+    else
+        __atomic_store_n(&request->status, status, __ATOMIC_RELEASE);
 }
 
 void WorkerMain(void* service) { AsyncFileReader_WorkerLoop(static_cast<AsyncFileReader*>(service)); }
@@ -278,11 +284,15 @@ void AsyncFileReader_ReadNow(FileReadRequest* request) {
         const ReadRange range{request->offset, request->destination, request->size};
         uint64_t got = 0;
         const bool usable = handle != nullptr && FileHandle_IsOpen(handle) && RangeIsUsable(range);
-        if (usable) got = FileHandle_Read(handle, range.offset, range.size, range.destination, request->readFlags);
+        if (usable)
+            got = FileHandle_Read(handle, range.offset, range.size, range.destination, request->readFlags);
         request->bytesRead = got;
-        if (usable && got == range.size) status = kFileReadComplete;
-        else if (!usable || got == 0 || got > range.size) status = kFileReadFailed;
-        else status = kFileReadShort;
+        if (usable && got == range.size)
+            status = kFileReadComplete;
+        else if (!usable || got == 0 || got > range.size)
+            status = kFileReadFailed;
+        else
+            status = kFileReadShort;
     }
     Complete(request, status);
 }
@@ -385,7 +395,9 @@ namespace orrery {
 static_assert(sizeof(int32_t) <= sizeof(uint64_t) && sizeof(JobFence) == 2 * sizeof(uint64_t));
 
 namespace {
-void StoreStatus(PoolRecord* record, int32_t status) { std::memcpy(&record->user[0], &status, sizeof status); }
+void StoreStatus(PoolRecord* record, int32_t status) {
+    std::memcpy(&record->user[0], &status, sizeof status);
+}
 }  // namespace
 
 int32_t PooledRequest_Status(const PoolRecord* record) {
@@ -398,7 +410,9 @@ JobFence PooledRequest_Fence(const PoolRecord* record) {
     std::memcpy(static_cast<void*>(&fence), &record->user[1], sizeof fence);
     return fence;
 }
-void PooledRequest_SetFence(PoolRecord* record, JobFence fence) { std::memcpy(&record->user[1], &fence, sizeof fence); }
+void PooledRequest_SetFence(PoolRecord* record, JobFence fence) {
+    std::memcpy(&record->user[1], &fence, sizeof fence);
+}
 JobFence PooledRequest_Fence2(const PoolRecord2* record) {
     JobFence fence;
     std::memcpy(static_cast<void*>(&fence), &record->user[1], sizeof fence);

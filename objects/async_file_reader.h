@@ -110,7 +110,8 @@ inline uint32_t Jenkins32_Hash64(const uint64_t* key) {
 struct Jenkins64KeyHash {
     static uint32_t Hash(uint64_t key) { return Jenkins32_Hash64(&key); }
 };
-using Id64Map = DenseHashTable<DenseHashTraits<DenseMapBucket<uint64_t, FileHandle*>, 8, Jenkins64KeyHash, Key8Equal>>;
+using Id64Map =
+    DenseHashTable<DenseHashTraits<DenseMapBucket<uint64_t, FileHandle*>, 8, Jenkins64KeyHash, Key8Equal>>;
 static_assert(sizeof(Id64Map::Bucket) == 24);
 
 Id64Map::Bucket* Id64Map_Find(Id64Map* map, const uint64_t* key);

@@ -80,8 +80,8 @@ protected:
         char pattern[] = "/tmp/orrery_reader_XXXXXX";
         dir = mkdtemp(pattern);
         g_order = &order;
-        service = static_cast<AsyncFileReader*>(
-            MemoryLabel_Allocate(sizeof(AsyncFileReader), alignof(AsyncFileReader), kLabel, __FILE__, __LINE__));
+        service = static_cast<AsyncFileReader*>(MemoryLabel_Allocate(
+            sizeof(AsyncFileReader), alignof(AsyncFileReader), kLabel, __FILE__, __LINE__));
         AsyncFileReader_Construct(service, kLabel);
         AsyncFileReaderGlobal = service;
         LabeledArray_Init(one, kFileReaderRecordLabel);
@@ -175,11 +175,11 @@ TEST_F(FileReaderTest, BadRangesAreRefusedAndReadsStayInsideTheFile) {
         int32_t status;
         uint64_t got;
     } cases[] = {
-        {0, true, 4, kFileReadFailed, 0},          // no destination
+        {0, true, 4, kFileReadFailed, 0},              // no destination
         {0, false, ~uint64_t{0}, kFileReadFailed, 0},  // a size no buffer holds
-        {100, false, 4, kFileReadFailed, 0},       // past the end: nothing read
-        {2, false, 4, kFileReadShort, 2},          // across the end
-        {0, false, 0, kFileReadComplete, 0},       // empty range
+        {100, false, 4, kFileReadFailed, 0},           // past the end: nothing read
+        {2, false, 4, kFileReadShort, 2},              // across the end
+        {0, false, 0, kFileReadComplete, 0},           // empty range
     };
     for (const Case& c : cases) {
         char buffer[8] = {};
@@ -329,8 +329,10 @@ TEST(PooledRequestCallbacks, StoreTheirStatusCompleteTheFenceAndRecycle) {
         PooledRequest_SetFence(record, JobFence_CreatePending());
         const JobFence fence = PooledRequest_Fence(record);
         PooledRequestJob job{record, c.recycle};
-        if (c.failFlag) PooledRequest_CompleteFailFlag(&job, c.status);
-        else PooledRequest_CompleteWithStatus(&job, c.status);
+        if (c.failFlag)
+            PooledRequest_CompleteFailFlag(&job, c.status);
+        else
+            PooledRequest_CompleteWithStatus(&job, c.status);
         EXPECT_EQ(PooledRequest_Status(record), c.stored);
         EXPECT_TRUE(JobFence_IsComplete(fence));
         EXPECT_EQ(record->generation, generation + c.recycle);

@@ -55,13 +55,15 @@ void AsyncOperation_Construct(AsyncOperation* operation, uint16_t label, const A
 }
 
 AsyncOperation* AsyncOperation_Create(uint16_t label, const AsyncWorkArgs& args) {
-    auto* operation =
-        static_cast<AsyncOperation*>(MemoryLabel_Allocate(kAsyncOperationSize, 64, label, __FILE__, __LINE__));
+    auto* operation = static_cast<AsyncOperation*>(
+        MemoryLabel_Allocate(kAsyncOperationSize, 64, label, __FILE__, __LINE__));
     AsyncOperation_Construct(operation, label, args);
     return operation;
 }
 
-void AsyncOperation_Start(AsyncOperation* operation) { operation->fence = AsyncWorker_Start(operation->worker); }
+void AsyncOperation_Start(AsyncOperation* operation) {
+    operation->fence = AsyncWorker_Start(operation->worker);
+}
 
 bool AsyncOperation_IsFinished(const AsyncOperation* operation) { return operation->IsFinished(); }
 
@@ -73,7 +75,9 @@ float AsyncOperation_GetProgress(const AsyncOperation* operation) {
            static_cast<float>(worker->totalCount) * kAsyncProgressFinished;
 }
 
-bool AsyncOperation_GetAllowActivation(const AsyncOperation* operation) { return operation->allowActivation != 0; }
+bool AsyncOperation_GetAllowActivation(const AsyncOperation* operation) {
+    return operation->allowActivation != 0;
+}
 
 void AsyncOperation_SetAllowActivation(AsyncOperation* operation, bool allow) {
     const uint8_t value = allow ? 1 : 0;

@@ -35,7 +35,8 @@ public:
     virtual void ReleaseReference();
     virtual bool IsFinished() const;
 
-    uintptr_t managedOwner = 0;  // the owner's handle word (bit 0: runtime handle, else a slot address); 0 none
+    uintptr_t managedOwner =
+        0;  // the owner's handle word (bit 0: runtime handle, else a slot address); 0 none
     void* completionHook = nullptr;  // non-null when a completion result is expected
     uint8_t cancelRequested = 0;
     int32_t workerStatus = 0;

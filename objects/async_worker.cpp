@@ -24,8 +24,8 @@ void RunWork(void* record) {
 
 }  // namespace
 
-void AsyncWorker_Construct(AsyncWorker* worker, const AsyncWorkArgs& args, const uint8_t* cancelByte, int32_t* status,
-                           void (*onDone)(void* user), void* doneUser) {
+void AsyncWorker_Construct(AsyncWorker* worker, const AsyncWorkArgs& args, const uint8_t* cancelByte,
+                           int32_t* status, void (*onDone)(void* user), void* doneUser) {
     new (worker) AsyncWorker{};
     worker->args = args;
     worker->cancelByte = cancelByte;

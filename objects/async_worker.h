@@ -41,8 +41,8 @@ static_assert(sizeof(AsyncWorker) == 704);
 
 inline constexpr uint16_t kAsyncWorkerLabel = 165;
 
-void AsyncWorker_Construct(AsyncWorker* worker, const AsyncWorkArgs& args, const uint8_t* cancelByte, int32_t* status,
-                           void (*onDone)(void* user), void* doneUser);
+void AsyncWorker_Construct(AsyncWorker* worker, const AsyncWorkArgs& args, const uint8_t* cancelByte,
+                           int32_t* status, void (*onDone)(void* user), void* doneUser);
 // Queues the work on the shared worker pool; returns its fence.
 JobFence AsyncWorker_Start(AsyncWorker* worker);
 // True when the work ran to its end; the objects are then in `produced`.

@@ -10,8 +10,8 @@ namespace {
 uint64_t WordsFor(uint64_t bits) { return (bits + 31) / 32; }
 
 uint32_t* AllocateWords(uint64_t words, uint16_t label, int line) {
-    return static_cast<uint32_t*>(
-        MemoryLabel_Allocate(MemoryLabel_ArrayBytes(static_cast<size_t>(words), 4), 4, label, __FILE__, line));
+    return static_cast<uint32_t*>(MemoryLabel_Allocate(MemoryLabel_ArrayBytes(static_cast<size_t>(words), 4),
+                                                       4, label, __FILE__, line));
 }
 
 void ClearTail(BitSet* set) {
@@ -33,8 +33,7 @@ void BitSet_Construct(BitSet* set, uint64_t bitCount, uint16_t label) {
 }
 
 void BitSet_Resize(BitSet* set, uint64_t bitCount, bool fill) {
-    if (bitCount == set->bitCount)
-        return;
+    if (bitCount == set->bitCount) return;
     if (bitCount == 0) {
         BitSet_Free(set);
         return;
@@ -42,8 +41,7 @@ void BitSet_Resize(BitSet* set, uint64_t bitCount, bool fill) {
     const uint64_t newWords = WordsFor(bitCount);
     uint32_t* words = AllocateWords(newWords, set->label, 409);
     if (bitCount > set->bitCount) {
-        if (set->wordCount != 0)
-            std::memcpy(words, set->words, set->wordCount * 4);
+        if (set->wordCount != 0) std::memcpy(words, set->words, set->wordCount * 4);
         std::memset(words + set->wordCount, fill ? 0xFF : 0, (newWords - set->wordCount) * 4);
         // The old last word's bits above the old count.
         for (uint64_t bit = set->bitCount; bit < set->wordCount * 32 && bit < bitCount; ++bit) {
@@ -55,8 +53,7 @@ void BitSet_Resize(BitSet* set, uint64_t bitCount, bool fill) {
     } else {
         std::memcpy(words, set->words, newWords * 4);
     }
-    if (set->words != nullptr)
-        MemoryLabel_Release(set->words, set->label, __FILE__, 416);
+    if (set->words != nullptr) MemoryLabel_Release(set->words, set->label, __FILE__, 416);
     set->words = words;
     set->bitCount = bitCount;
     set->wordCount = newWords;
@@ -64,8 +61,7 @@ void BitSet_Resize(BitSet* set, uint64_t bitCount, bool fill) {
 }
 
 void BitSet_Free(BitSet* set) {
-    if (set->words != nullptr)
-        MemoryLabel_Release(set->words, set->label, __FILE__, 442);
+    if (set->words != nullptr) MemoryLabel_Release(set->words, set->label, __FILE__, 442);
     set->words = nullptr;
     set->bitCount = 0;
     set->wordCount = 0;

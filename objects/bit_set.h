@@ -22,8 +22,7 @@ inline bool BitSet_Test(const BitSet& set, uint64_t bit) {
     return bit < set.bitCount && ((set.words[bit / 32] >> (bit % 32)) & 1u) != 0;
 }
 inline void BitSet_Set(BitSet& set, uint64_t bit, bool value) {
-    if (bit >= set.bitCount)
-        return;
+    if (bit >= set.bitCount) return;
     if (value)
         set.words[bit / 32] |= 1u << (bit % 32);
     else

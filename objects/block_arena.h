@@ -10,19 +10,19 @@ namespace orrery {
 inline constexpr uint16_t kBlockArenaNodeLabel = 83;
 
 struct BlockArenaNode {
-  BlockArenaNode* next;
-  BlockArenaNode* previous;
-  char* blockStart;
-  char* cursor;  // next free byte
-  uint64_t blockSize;
-  uint16_t label;
+    BlockArenaNode* next;
+    BlockArenaNode* previous;
+    char* blockStart;
+    char* cursor;  // next free byte
+    uint64_t blockSize;
+    uint16_t label;
 };
 
 struct BlockArena {
-  BlockArenaNode* sentinel;  // ring head; its next is the oldest block
-  uint64_t blockCount;
-  uint64_t defaultBlockSize;
-  uint16_t label;
+    BlockArenaNode* sentinel;  // ring head; its next is the oldest block
+    uint64_t blockCount;
+    uint64_t defaultBlockSize;
+    uint16_t label;
 };
 
 void BlockArena_Construct(BlockArena* arena, uint64_t defaultBlockSize, uint16_t label);

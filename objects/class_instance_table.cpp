@@ -25,9 +25,13 @@ void ForEachInstance(const ClassRecord* record, Visit visit) {
 }  // namespace
 
 ClassInstanceTable* ClassInstanceTables_Get() { return g_tables.load(std::memory_order_acquire); }
-void ClassInstanceTables_Set(ClassInstanceTable* tables) { g_tables.store(tables, std::memory_order_release); }
+void ClassInstanceTables_Set(ClassInstanceTable* tables) {
+    g_tables.store(tables, std::memory_order_release);
+}
 
-void ClassInstanceTable_Insert(ClassInstanceTable* table, EngineObject* object) { table->FindOrInsert(object); }
+void ClassInstanceTable_Insert(ClassInstanceTable* table, EngineObject* object) {
+    table->FindOrInsert(object);
+}
 void ClassInstanceTable_Erase(ClassInstanceTable* table, EngineObject* object) { table->Erase(object); }
 
 ClassInstanceTable* ClassInstanceTable_ForObject(EngineObject* object) {

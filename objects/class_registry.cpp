@@ -34,8 +34,8 @@ ClassKeyMask* g_keyMasks = nullptr;  // newest first
 
 void LogDuplicate(int32_t classId, const char* newName, const char* existingName, int32_t line) {
     std::string text;
-    FormatString(text, "Class id %d (%s) is already registered as '%s'", classId, newName != nullptr ? newName : "",
-                 existingName != nullptr ? existingName : "");
+    FormatString(text, "Class id %d (%s) is already registered as '%s'", classId,
+                 newName != nullptr ? newName : "", existingName != nullptr ? existingName : "");
     LogRecord record;
     record.message = text.c_str();
     record.file = __FILE__;
@@ -60,8 +60,7 @@ void MarkKeyMasks(const ClassRecord* record, DenseHashMapU64<ClassKeyMask*>* mas
     const ClassKeyEntry* keys = static_cast<const ClassKeyEntry*>(record->keyList);
     for (uint64_t i = 0; keys != nullptr && i < record->keyCount; ++i) {
         auto* found = masks->Find(keys[i].key);
-        if (found == masks->End())
-            continue;
+        if (found == masks->End()) continue;
         ClassKeyMask* mask = found->value;
         if (record->classIndex < kMaxClassIndices)
             mask->bits[record->classIndex / 64] |= uint64_t{1} << (record->classIndex % 64);
@@ -105,8 +104,7 @@ RuntimeTypeRegistry* RuntimeTypeRegistry_Create() {
 }
 
 void RuntimeTypeRegistry_Destroy() {
-    if (g_registry == nullptr)
-        return;
+    if (g_registry == nullptr) return;
     g_registry->~RuntimeTypeRegistry();
     MemoryLabel_Release(g_registry, kClassRegistryLabel, __FILE__, __LINE__);
     g_registry = nullptr;
@@ -127,13 +125,12 @@ void ClassKeyMask_Unregister(ClassKeyMask* node) {
     }
 }
 
-void RuntimeTypeRegistry_ReportDuplicate(RuntimeTypeRegistry* registry, int32_t classId, const char* newName) {
+void RuntimeTypeRegistry_ReportDuplicate(RuntimeTypeRegistry* registry, int32_t classId,
+                                         const char* newName) {
     auto* registered = registry->idMap.Find(static_cast<uint32_t>(classId));
-    if (registered != registry->idMap.End())
-        LogDuplicate(classId, newName, registered->value->name, 271);
+    if (registered != registry->idMap.End()) LogDuplicate(classId, newName, registered->value->name, 271);
     auto* reserved = registry->reservedIds.Find(static_cast<uint32_t>(classId));
-    if (reserved != registry->reservedIds.End())
-        LogDuplicate(classId, newName, reserved->value, 275);
+    if (reserved != registry->reservedIds.End()) LogDuplicate(classId, newName, reserved->value, 275);
 }
 
 void RuntimeTypeRegistry_ReserveId(RuntimeTypeRegistry* registry, int32_t classId, const char* name) {
@@ -149,8 +146,7 @@ void RuntimeTypeRegistry_Add(RuntimeTypeRegistry* registry, const ClassRegistrat
     const ClassArrayPointers& arrays = registration.arrays;
     if (arrays.begin != nullptr || arrays.end != nullptr || arrays.capacityEnd != nullptr)
         registry->idTree[record.classId] = arrays;
-    if (!ClassRecord_IsHidden(stored))
-        *registry->nameMap.GetOrAdd(stored->name) = stored;
+    if (!ClassRecord_IsHidden(stored)) *registry->nameMap.GetOrAdd(stored->name) = stored;
 }
 
 ClassRecord* RuntimeTypeRegistry_FindRegistered(const RuntimeTypeRegistry* registry, int32_t classId) {
@@ -163,7 +159,8 @@ ClassRecord* RuntimeTypeRegistry_FindByName(const RuntimeTypeRegistry* registry,
     return found != registry->nameMap.End() ? found->value : nullptr;
 }
 
-const ClassArrayPointers* RuntimeTypeRegistry_FindArrays(const RuntimeTypeRegistry* registry, int32_t classId) {
+const ClassArrayPointers* RuntimeTypeRegistry_FindArrays(const RuntimeTypeRegistry* registry,
+                                                         int32_t classId) {
     auto found = registry->idTree.find(classId);
     return found != registry->idTree.end() ? &found->second : nullptr;
 }
@@ -175,19 +172,28 @@ ClassRecord* RuntimeTypeRegistry_FindById(int32_t classId) {
     auto* found = registry->placeholders.Find(key);
     ClassRecord* record = found != registry->placeholders.End() ? found->value : nullptr;
     RwLock64_ReadUnlock(&registry->lock);
-    if (record != nullptr)
-        return record;
+    if (record != nullptr) return record;
 
     auto* fresh = static_cast<ClassRecord*>(
         MemoryLabel_Allocate(sizeof(ClassRecord), 8, kClassRegistryLabel, __FILE__, 255));
-    *fresh = ClassRecord{nullptr, nullptr, kPlaceholderName, kCommonText, kPlaceholderNamespace, classId, -1,
-                         kClassIndexUnassigned, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0};
+    *fresh = ClassRecord{nullptr,
+                         nullptr,
+                         kPlaceholderName,
+                         kCommonText,
+                         kPlaceholderNamespace,
+                         classId,
+                         -1,
+                         kClassIndexUnassigned,
+                         0,
+                         {0, 0, 0, 0},
+                         {0, 0, 0, 0},
+                         nullptr,
+                         0};
     RwLock64_WriteLock(&registry->lock);
     auto result = registry->placeholders.FindOrInsert(key, fresh);
     record = result.bucket->value;
     RwLock64_WriteUnlock(&registry->lock);
-    if (!result.inserted)
-        MemoryLabel_Release(fresh, kClassRegistryLabel, __FILE__, 261);
+    if (!result.inserted) MemoryLabel_Release(fresh, kClassRegistryLabel, __FILE__, 261);
     return record;
 }
 
@@ -202,8 +208,19 @@ void RuntimeTypeRegistry_RegisterReservedClasses() {
     RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Create();
     for (int i = 0; i < 12; ++i) {
         ClassRegistration r{};
-        r.record = ClassRecord{nullptr, nullptr, kNames[i], kCommonText, kNamespaceText, kIds[i], 0,
-                               kClassIndexUnassigned, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0};
+        r.record = ClassRecord{nullptr,
+                               nullptr,
+                               kNames[i],
+                               kCommonText,
+                               kNamespaceText,
+                               kIds[i],
+                               0,
+                               kClassIndexUnassigned,
+                               0,
+                               {0, 0, 0, 0},
+                               {0, 0, 0, 0},
+                               nullptr,
+                               0};
         r.storage = &storage[i];
         RuntimeTypeRegistry_Add(registry, r);
     }
@@ -226,8 +243,7 @@ void RuntimeTypeRegistry_RegisterBuiltins() {
 }
 
 int32_t ClassIndexTree_AddClass(ClassIndexTreeList* list, ClassRecord* record) {
-    if (InList(list, record))
-        return static_cast<int32_t>(record->classIndex);
+    if (InList(list, record)) return static_cast<int32_t>(record->classIndex);
     int32_t parent = -1;
     if (record->parent != nullptr)
         parent = ClassIndexTree_AddClass(list, const_cast<ClassRecord*>(record->parent));
@@ -237,7 +253,8 @@ int32_t ClassIndexTree_AddClass(ClassIndexTreeList* list, ClassRecord* record) {
     if (parent >= 0) {
         // Children stay in ascending name order; an equal name goes first.
         int32_t* link = &list->entries[static_cast<size_t>(parent)].firstChild;
-        while (*link >= 0 && CompareNames(list->entries[static_cast<size_t>(*link)].record->name, record->name) < 0)
+        while (*link >= 0 &&
+               CompareNames(list->entries[static_cast<size_t>(*link)].record->name, record->name) < 0)
             link = &list->entries[static_cast<size_t>(*link)].nextSibling;
         list->entries[static_cast<size_t>(position)].nextSibling = *link;
         *link = position;
@@ -259,14 +276,12 @@ uint32_t ClassIndexTree_NumberSubtree(ClassIndexTreeList* list, int32_t entry, u
 uint32_t ClassIndexTree_Build(ClassIndexTreeList* list, DenseHashMapU32<ClassRecord*>* idMap) {
     ClassRecord* root = const_cast<ClassRecord*>(RootClassDescriptor_Get());
     root->classIndex = kClassIndexUnassigned;
-    for (auto& bucket : *idMap)
-        bucket.value->classIndex = kClassIndexUnassigned;
+    for (auto& bucket : *idMap) bucket.value->classIndex = kClassIndexUnassigned;
     ClassIndexTree_AddClass(list, root);
     for (auto& bucket : *idMap)
         if (!ClassRecord_IsHidden(bucket.value) && !InList(list, bucket.value))
             ClassIndexTree_AddClass(list, bucket.value);
-    for (auto& bucket : *idMap)
-        bucket.value->classIndex = kClassIndexUnassigned;
+    for (auto& bucket : *idMap) bucket.value->classIndex = kClassIndexUnassigned;
     root->classIndex = kClassIndexUnassigned;
     uint32_t next = 0;
     for (uint64_t i = 0; i < list->entries.count; ++i) {
@@ -282,8 +297,8 @@ void RuntimeTypeRegistry_AssignClassIndices(RuntimeTypeRegistry* registry) {
     LabeledArray_Init(list.entries, kTreeListLabel);
     const uint32_t count = ClassIndexTree_Build(&list, &registry->idMap);
     if (count > kMaxClassIndices)
-        LogReport_Simple("More classes than class indices; the extra classes are not in the class table", __FILE__,
-                         __LINE__);
+        LogReport_Simple("More classes than class indices; the extra classes are not in the class table",
+                         __FILE__, __LINE__);
     registry->table->classCount = count < kMaxClassIndices ? count : kMaxClassIndices;
 
     DenseHashMapU64<ClassKeyMask*> masks(kKeyMaskMapLabel);
@@ -291,8 +306,7 @@ void RuntimeTypeRegistry_AssignClassIndices(RuntimeTypeRegistry* registry) {
         *masks.GetOrAdd(node->key) = node;
     for (auto& bucket : registry->idMap) {
         ClassRecord* record = bucket.value;
-        if (ClassRecord_IsHidden(record) || record->classIndex >= kMaxClassIndices)
-            continue;
+        if (ClassRecord_IsHidden(record) || record->classIndex >= kMaxClassIndices) continue;
         registry->table->records[record->classIndex] = record;
         MarkKeyMasks(record, &masks);
     }

@@ -102,7 +102,8 @@ void RuntimeTypeRegistry_RegisterBuiltins();
 void RuntimeTypeRegistry_AssignClassIndices(RuntimeTypeRegistry* registry);
 
 // A record's arrays as registered, or null.
-const ClassArrayPointers* RuntimeTypeRegistry_FindArrays(const RuntimeTypeRegistry* registry, int32_t classId);
+const ClassArrayPointers* RuntimeTypeRegistry_FindArrays(const RuntimeTypeRegistry* registry,
+                                                         int32_t classId);
 
 inline bool ClassRecord_IsHidden(const ClassRecord* record) { return record->settings[3] != 0; }
 

@@ -16,8 +16,8 @@ namespace orrery {
 namespace {
 
 ClassRecord MakeRecord(const ClassRecord* parent, const char* name, int32_t id, bool hidden = false) {
-    ClassRecord r{parent, nullptr, name, "", "", id, 0, kClassIndexUnassigned, 0, {0, 0, 0, 0}, {0, 0, 0, 0},
-                  nullptr, 0};
+    ClassRecord r{parent, nullptr,      name,         "",      "", id, 0, kClassIndexUnassigned,
+                  0,      {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0};
     r.settings[3] = hidden ? 1 : 0;
     return r;
 }
@@ -141,8 +141,7 @@ TEST_F(ClassRegistryTest, KeyMasksGetTheBitsOfTheirClasses) {
     ClassKeyMask_Unregister(&mask);
     EXPECT_TRUE(ClassKeyMask_Has(mask, keyed.classIndex));
     int bits = 0;
-    for (uint64_t word : mask.bits)
-        bits += __builtin_popcountll(word);
+    for (uint64_t word : mask.bits) bits += __builtin_popcountll(word);
     EXPECT_EQ(bits, 1);
 }
 
@@ -151,10 +150,8 @@ TEST_F(ClassRegistryTest, PlaceholderPerIdEvenFromManyThreads) {
     std::vector<ClassRecord*> found(8);
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] { found[t] = RuntimeTypeRegistry_FindById(4242); });
-    for (std::thread& th : threads)
-        th.join();
-    for (ClassRecord* r : found)
-        EXPECT_EQ(r, found[0]);
+    for (std::thread& th : threads) th.join();
+    for (ClassRecord* r : found) EXPECT_EQ(r, found[0]);
     EXPECT_EQ(found[0]->classId, 4242);
     EXPECT_EQ(found[0]->relatedId, -1);
     EXPECT_EQ(found[0]->classIndex, kClassIndexUnassigned);
@@ -171,7 +168,7 @@ TEST_F(ClassRegistryTest, BuiltinsRegisterTheReservedRecords) {
     EXPECT_EQ(RuntimeTypeRegistry_FindRegistered(registry_, root_->classId), root_);
     RuntimeTypeRegistry_AssignClassIndices(registry_);
     EXPECT_EQ(root_->classIndex, 0u);
-    EXPECT_EQ(registry_->table->classCount, 15u);  // root, entity, tag registry and the twelve reserved
+    EXPECT_EQ(registry_->table->classCount, 15u);   // root, entity, tag registry and the twelve reserved
     EXPECT_EQ(GameEntity_Class()->classIndex, 1u);  // children of the root by name
     EXPECT_EQ(TagLayerRegistry_Class()->classIndex, 2u);
     ClassRecord* byName = RuntimeTypeRegistry_FindByName(registry_, "TagLayerRegistry");
@@ -190,8 +187,7 @@ TEST(BitSet, ResizeKeepsBitsAndFillsNewOnes) {
     EXPECT_TRUE(BitSet_Test(set, 0));
     EXPECT_FALSE(BitSet_Test(set, 1));
     EXPECT_TRUE(BitSet_Test(set, 32));
-    for (int bit = 33; bit < 64; ++bit)
-        EXPECT_TRUE(BitSet_Test(set, bit)) << bit;
+    for (int bit = 33; bit < 64; ++bit) EXPECT_TRUE(BitSet_Test(set, bit)) << bit;
     BitSet_Resize(&set, 40, false);
     EXPECT_EQ(set.wordCount, 2u);
     EXPECT_EQ(set.words[1], 0xFFu);  // bits 32..39 kept, the rest of the word cleared
@@ -226,7 +222,7 @@ TEST_F(ClassRegistryTest, DerivedTablesInheritFromTheNearestAncestor) {
     EXPECT_EQ(table.classes.count, root_->descendantCount);  // the whole covered range
     table.classes[shape.classIndex].defaultWord = 5;
     RuntimeTypeRegistry_BuildDerivedTables(&table);
-    EXPECT_EQ(ClassFunctionTable_Get(&table, ring.classIndex, 0), &b);   // circle, not root
+    EXPECT_EQ(ClassFunctionTable_Get(&table, ring.classIndex, 0), &b);  // circle, not root
     EXPECT_EQ(ClassFunctionTable_Get(&table, shape.classIndex, 0), &a);
     EXPECT_EQ(ClassFunctionTable_Get(&table, ring.classIndex, 2), &c);
     EXPECT_EQ(ClassFunctionTable_Get(&table, ring.classIndex, 1), nullptr);

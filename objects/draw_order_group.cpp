@@ -25,11 +25,9 @@ uint32_t g_dirtyInterestBit = kNoInterestBit;
 
 void SetInterestBits(DrawOrderGroup* group, bool set) {
     Component* transform = Entity_Transform(group->owner);
-    if (transform == nullptr || EntityHierarchy.setInterestBit == nullptr)
-        return;
+    if (transform == nullptr || EntityHierarchy.setInterestBit == nullptr) return;
     for (uint32_t bit : {g_refreshInterestBit, g_dirtyInterestBit})
-        if (bit != kNoInterestBit)
-            EntityHierarchy.setInterestBit(transform, bit, set);
+        if (bit != kNoInterestBit) EntityHierarchy.setInterestBit(transform, bit, set);
 }
 
 GroupedRenderable* AsRenderable(Component* component) { return dynamic_cast<GroupedRenderable*>(component); }
@@ -38,7 +36,8 @@ bool IsGroupClass(uint32_t classIndex) { return classIndex == DrawOrderGroup_Get
 
 // The first component of the entity in the group class range.
 DrawOrderGroup* GroupOn(GameEntity* entity) {
-    return static_cast<DrawOrderGroup*>(GameEntity_FindComponentInClassRange(entity, DrawOrderGroup_ClassRange()));
+    return static_cast<DrawOrderGroup*>(
+        GameEntity_FindComponentInClassRange(entity, DrawOrderGroup_ClassRange()));
 }
 
 DrawOrderGroup* GroupUpward(GameEntity* entity) {
@@ -48,10 +47,8 @@ DrawOrderGroup* GroupUpward(GameEntity* entity) {
 // The live group enclosing `entity` (itself included).
 DrawOrderGroup* EnclosingLiveGroup(GameEntity* entity) {
     DrawOrderGroup* up = GroupUpward(entity);
-    if (up == nullptr)
-        return nullptr;
-    if (DrawOrderGroup_IsLive(up))
-        return up;
+    if (up == nullptr) return nullptr;
+    if (DrawOrderGroup_IsLive(up)) return up;
     Component* parent = Entity_ParentTransform(up->owner);
     return parent != nullptr ? DrawOrderGroup_FindLiveAncestor(parent) : nullptr;
 }
@@ -61,21 +58,17 @@ DrawOrderGroup* EnclosingLiveGroup(GameEntity* entity) {
 void ApplyItems(GameEntity* entity, uint32_t assigned) {
     const bool entityActive = GameEntity_IsActiveCached(entity);
     for (const ComponentEntry& entry : entity->components) {
-        if (!ClassIndexRange_Contains(RenderableClassRange, entry.classIndex))
-            continue;
+        if (!ClassIndexRange_Contains(RenderableClassRange, entry.classIndex)) continue;
         GroupedRenderable* renderable = AsRenderable(entry.component);
-        if (renderable == nullptr)
-            continue;
+        if (renderable == nullptr) continue;
         for (uint32_t item = 0; item < renderable->ItemCount(); ++item)
-            if (entityActive || assigned == kDrawOrderNoSlot)
-                renderable->SetItemGroup(assigned, item);
+            if (entityActive || assigned == kDrawOrderNoSlot) renderable->SetItemGroup(assigned, item);
     }
 }
 
 template <class F>
 void ForEachChild(Component* transform, F&& f) {
-    if (transform == nullptr || EntityHierarchy.childCount == nullptr)
-        return;
+    if (transform == nullptr || EntityHierarchy.childCount == nullptr) return;
     for (uint32_t i = 0; i < EntityHierarchy.childCount(transform); ++i)
         f(EntityHierarchy.childAt(transform, i));
 }
@@ -84,8 +77,7 @@ void PropagateSlot(Component* transform, uint32_t assigned) {
     ForEachChild(transform, [&](Component* child) {
         GameEntity* entity = child->owner;
         if (DrawOrderGroup* group = GroupOn(entity); group != nullptr && DrawOrderGroup_IsLive(group)) {
-            if (group->sortAsRoot != 0)
-                return;
+            if (group->sortAsRoot != 0) return;
             group->SetParentSlot(assigned);
         }
         ApplyItems(entity, assigned);
@@ -111,18 +103,17 @@ void CollectComponents(GameEntity* entity, bool belowRoot, LabeledArray<DrawOrde
     }
 }
 
-void CollectBelow(GameEntity* entity, LabeledArray<DrawOrderGroup*>& groups, LabeledArray<Component*>& renderables) {
+void CollectBelow(GameEntity* entity, LabeledArray<DrawOrderGroup*>& groups,
+                  LabeledArray<Component*>& renderables) {
     bool cutOff = false;
-    if (GameEntity_IsActiveCached(entity))
-        CollectComponents(entity, true, groups, renderables, &cutOff);
-    if (cutOff)
-        return;
+    if (GameEntity_IsActiveCached(entity)) CollectComponents(entity, true, groups, renderables, &cutOff);
+    if (cutOff) return;
     ForEachChild(Entity_Transform(entity),
                  [&](Component* child) { CollectBelow(child->owner, groups, renderables); });
 }
 
 struct OrderMember {
-    Component* component;            // the renderable, or null for a group
+    Component* component;  // the renderable, or null for a group
     GroupedRenderable* renderable;
     DrawOrderGroup* group;
     uint32_t key;
@@ -132,8 +123,19 @@ struct OrderMember {
 }  // namespace
 
 ClassRecord* DrawOrderGroup_GetClass() {
-    static ClassRecord record{RootClassDescriptor_Get(), DrawOrderGroup_Create, "DrawOrderGroup", "", "", 210, 0,
-                              kClassIndexUnassigned, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0};
+    static ClassRecord record{RootClassDescriptor_Get(),
+                              DrawOrderGroup_Create,
+                              "DrawOrderGroup",
+                              "",
+                              "",
+                              210,
+                              0,
+                              kClassIndexUnassigned,
+                              0,
+                              {0, 0, 0, 0},
+                              {0, 0, 0, 0},
+                              nullptr,
+                              0};
     return &record;
 }
 
@@ -153,7 +155,8 @@ void DrawOrderGroup::Activate() { DrawOrderGroup_OnEnable(this); }
 void DrawOrderGroup::Deactivate() { DrawOrderGroup_OnDisable(this); }
 
 EngineObject* DrawOrderGroup_Create(uint16_t label, int /*mode*/) {
-    void* memory = MemoryLabel_Allocate(sizeof(DrawOrderGroup), alignof(DrawOrderGroup), label, __FILE__, __LINE__);
+    void* memory =
+        MemoryLabel_Allocate(sizeof(DrawOrderGroup), alignof(DrawOrderGroup), label, __FILE__, __LINE__);
     return new (memory) DrawOrderGroup(label);
 }
 
@@ -164,7 +167,8 @@ bool DrawOrderGroup_IsLive(const DrawOrderGroup* group) {
 void DrawOrderGroup_Queue(DrawOrderGroup* group) {
     group->dirty = 1;
     DrawOrderGroupRegistry* registry = g_DrawOrderGroupRegistry;
-    if (group->slot == kDrawOrderNoSlot || registry == nullptr || registry->dirtyList.prev == &group->dirtyLink)
+    if (group->slot == kDrawOrderNoSlot || registry == nullptr ||
+        registry->dirtyList.prev == &group->dirtyLink)
         return;
     DrawOrderDirtyList_Unlink(&group->dirtyLink);
     DrawOrderDirtyList_PushTail(&registry->dirtyList, &group->dirtyLink);
@@ -173,24 +177,19 @@ void DrawOrderGroup_Queue(DrawOrderGroup* group) {
 DrawOrderGroup* DrawOrderGroup_FindLiveAncestor(Component* transform) {
     while (transform != nullptr) {
         GameEntity* entity = transform->owner;
-        if (entity == nullptr)
-            return nullptr;
+        if (entity == nullptr) return nullptr;
         DrawOrderGroup* group = GroupUpward(entity);
-        if (group == nullptr)
-            return nullptr;
-        if (DrawOrderGroup_IsLive(group))
-            return group;
+        if (group == nullptr) return nullptr;
+        if (DrawOrderGroup_IsLive(group)) return group;
         transform = Entity_ParentTransform(group->owner);
     }
     return nullptr;
 }
 
 void DrawOrderGroup_AssignMembers(DrawOrderGroup* group) {
-    if (group->owner == nullptr)
-        return;
+    if (group->owner == nullptr) return;
     Component* transform = Entity_Transform(group->owner);
-    if (transform == nullptr)
-        return;
+    if (transform == nullptr) return;
     const uint32_t assigned = DrawOrderGroup_IsLive(group) ? group->slot : kDrawOrderNoSlot;
     ApplyItems(group->owner, assigned);
     PropagateSlot(transform, assigned);
@@ -202,8 +201,7 @@ void DrawOrderGroup_Refresh(DrawOrderGroup* group) {
         DrawOrderGroup_Queue(group);
         return;
     }
-    if (group->owner == nullptr)
-        return;
+    if (group->owner == nullptr) return;
     // The members go to the nearest live group above, if there is one.
     if (DrawOrderGroup* target = EnclosingLiveGroup(group->owner)) {
         DrawOrderGroup_Queue(target);
@@ -237,8 +235,7 @@ void DrawOrderGroup_OnEnable(DrawOrderGroup* group) {
 void DrawOrderGroup_OnDisable(DrawOrderGroup* group) {
     SetInterestBits(group, false);
     DrawOrderGroup_Refresh(group);
-    if (g_DrawOrderGroupRegistry != nullptr)
-        DrawOrderGroupRegistry_Remove(g_DrawOrderGroupRegistry, group);
+    if (g_DrawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Remove(g_DrawOrderGroupRegistry, group);
     DrawOrderDirtyList_Unlink(&group->dirtyLink);
     ChangeNotify_Fire(group);
 }
@@ -260,20 +257,17 @@ void DrawOrderGroup_Reset(DrawOrderGroup* group) {
 
 void DrawOrderGroup_OnLoaded(DrawOrderGroup* group, int32_t mode) {
     Component_UpdateActiveState(group, mode);
-    if (mode == 0 || (mode & 0x17) != 0)
-        DrawOrderGroup_Refresh(group);
+    if (mode == 0 || (mode & 0x17) != 0) DrawOrderGroup_Refresh(group);
 }
 
 void DrawOrderGroup_SwitchOffAndRefresh(DrawOrderGroup* group) {
-    if (!Component_IsSwitchedOn(group) || group->owner == nullptr)
-        return;
+    if (!Component_IsSwitchedOn(group) || group->owner == nullptr) return;
     Component_SetSwitchedOn(group, false);
     DrawOrderGroup_Refresh(group);
 }
 
 void DrawOrderGroup_SetOrderInLayer(DrawOrderGroup* group, int16_t value) {
-    if (group->orderInLayer == value)
-        return;
+    if (group->orderInLayer == value) return;
     group->orderInLayer = value;
     DrawOrderGroup_Refresh(group);
     ChangeNotify_Fire(group);
@@ -281,8 +275,7 @@ void DrawOrderGroup_SetOrderInLayer(DrawOrderGroup* group, int16_t value) {
 
 void DrawOrderGroup_SetSortAsRoot(DrawOrderGroup* group, bool value) {
     const uint8_t stored = value ? 1 : 0;
-    if (group->sortAsRoot == stored)
-        return;
+    if (group->sortAsRoot == stored) return;
     group->sortAsRoot = stored;
     DrawOrderGroup_Refresh(group);
     ChangeNotify_Fire(group);
@@ -300,8 +293,7 @@ void DrawOrderGroup_SetOrderLayerById(DrawOrderGroup* group, int32_t id) {
         int64_t position = -1;
         if (registry != nullptr)
             for (uint64_t i = 0; i < registry->orderLayers.count && position < 0; ++i)
-                if (registry->orderLayers[i].id == id)
-                    position = static_cast<int64_t>(i);
+                if (registry->orderLayers[i].id == id) position = static_cast<int64_t>(i);
         if (position < 0) {
             std::string text;
             FormatString(text, "Draw-order group: there is no order layer with id %d", id);
@@ -317,27 +309,25 @@ void DrawOrderGroup_SetOrderLayerById(DrawOrderGroup* group, int32_t id) {
 
 void DrawOrderGroup_SetOrderLayerByName(DrawOrderGroup* group, const ShortString& name) {
     const TagLayerRegistry* registry = TagLayerRegistry_Get();
-    DrawOrderGroup_SetOrderLayerById(group, registry != nullptr ? TagLayerRegistry_FindByName(registry, name) : 0);
+    DrawOrderGroup_SetOrderLayerById(group,
+                                     registry != nullptr ? TagLayerRegistry_FindByName(registry, name) : 0);
 }
 
 void DrawOrderGroup_ProcessDirty(DrawOrderGroup* group) {
-    if (group->dirty != 0)
-        DrawOrderGroup_Rebuild(group);
+    if (group->dirty != 0) DrawOrderGroup_Rebuild(group);
     DrawOrderDirtyList_Unlink(&group->dirtyLink);
 }
 
 void DrawOrderGroup_CollectTree(GameEntity* entity, LabeledArray<DrawOrderGroup*>& groups,
                                 LabeledArray<Component*>& renderables) {
     bool cutOff = false;
-    if (GameEntity_IsActiveCached(entity))
-        CollectComponents(entity, false, groups, renderables, &cutOff);
+    if (GameEntity_IsActiveCached(entity)) CollectComponents(entity, false, groups, renderables, &cutOff);
     ForEachChild(Entity_Transform(entity),
                  [&](Component* child) { CollectBelow(child->owner, groups, renderables); });
 }
 
 void DrawOrderGroup_Rebuild(DrawOrderGroup* group) {
-    if (group->owner == nullptr)
-        return;
+    if (group->owner == nullptr) return;
     // A tree is always rebuilt from its root.
     if (group->sortAsRoot == 0) {
         Component* parent = Entity_ParentTransform(group->owner);
@@ -359,9 +349,9 @@ void DrawOrderGroup_Rebuild(DrawOrderGroup* group) {
     }
     if (groups.count + renderables.count > kDrawOrderLimit) {
         std::string text;
-        FormatString(text,
-                     "Draw-order group tree has %llu members; at most %u can be ordered, so its order is kept",
-                     static_cast<unsigned long long>(groups.count + renderables.count), kDrawOrderLimit);
+        FormatString(
+            text, "Draw-order group tree has %llu members; at most %u can be ordered, so its order is kept",
+            static_cast<unsigned long long>(groups.count + renderables.count), kDrawOrderLimit);
         LogReport_Simple(text.c_str(), __FILE__, __LINE__, group->instanceId);
     } else {
         const uint32_t root = DrawOrderGroup_IsLive(group) ? group->slot : kDrawOrderNoSlot;
@@ -378,12 +368,11 @@ uint32_t DrawOrderGroup_AssignOrder(uint32_t next, uint32_t root, uint32_t paren
     LabeledArray_Init(members, kMemoryLabelTemp);
     for (Component* component : renderables) {
         GroupedRenderable* renderable = AsRenderable(component);
-        if (renderable == nullptr)
-            continue;
+        if (renderable == nullptr) continue;
         for (uint32_t item = 0; item < renderable->ItemCount(); ++item)
             if (renderable->GetItemGroup(item) == parent)
-                LabeledArray_PushBack(members,
-                                      OrderMember{component, renderable, nullptr, renderable->GetItemKey(item), item});
+                LabeledArray_PushBack(
+                    members, OrderMember{component, renderable, nullptr, renderable->GetItemKey(item), item});
     }
     for (DrawOrderGroup* group : groups)
         if (group->ParentSlot() == parent)
@@ -396,8 +385,8 @@ uint32_t DrawOrderGroup_AssignOrder(uint32_t next, uint32_t root, uint32_t paren
             DrawOrderGroup* group = member.group;
             group->SetOrderNumber(next++);
             if (DrawOrderGroup_IsLive(group))
-                next = DrawOrderGroup_AssignOrder(next, root != kDrawOrderNoSlot ? root : group->slot, group->slot,
-                                                  renderables, groups);
+                next = DrawOrderGroup_AssignOrder(next, root != kDrawOrderNoSlot ? root : group->slot,
+                                                  group->slot, renderables, groups);
             group->dirty = 0;
             continue;
         }
@@ -416,16 +405,13 @@ uint32_t DrawOrderGroup_AssignOrder(uint32_t next, uint32_t root, uint32_t paren
 
 void GroupedRenderable_ClearGroup(Component* renderable) {
     GroupedRenderable* r = AsRenderable(renderable);
-    if (r == nullptr)
-        return;
-    for (uint32_t item = 0; item < r->ItemCount(); ++item)
-        r->SetItemGroup(kDrawOrderNoSlot, item);
+    if (r == nullptr) return;
+    for (uint32_t item = 0; item < r->ItemCount(); ++item) r->SetItemGroup(kDrawOrderNoSlot, item);
 }
 
 void DrawOrderGroup_OnRenderableChanged(Component* renderable) {
     GroupedRenderable* r = AsRenderable(renderable);
-    if (r == nullptr)
-        return;
+    if (r == nullptr) return;
     const uint32_t slot = r->ItemCount() != 0 ? r->GetItemGroup(0) : kDrawOrderNoSlot;
     if (slot != kDrawOrderNoSlot) {
         if (DrawOrderGroup* group = DrawOrderGroupRegistry_FindBySlot(g_DrawOrderGroupRegistry, slot))
@@ -444,6 +430,8 @@ void DrawOrderGroup_SetInterestBits(int32_t refreshBit, int32_t dirtyBit) {
     g_dirtyInterestBit = dirtyBit >= 0 ? static_cast<uint32_t>(dirtyBit) : kNoInterestBit;
 }
 
-DrawOrderGroup* DrawOrderGroup_OnEntity(GameEntity* entity) { return entity != nullptr ? GroupOn(entity) : nullptr; }
+DrawOrderGroup* DrawOrderGroup_OnEntity(GameEntity* entity) {
+    return entity != nullptr ? GroupOn(entity) : nullptr;
+}
 
 }  // namespace orrery

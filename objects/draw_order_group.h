@@ -24,7 +24,8 @@ inline constexpr uint32_t kDrawOrderNumberMask = 0xFFF;
 
 // Order-layer value first, then order in layer, both ascending from -32768.
 inline constexpr uint32_t DrawOrderKey(int16_t orderLayerValue, int16_t orderInLayer) {
-    return (static_cast<uint32_t>(orderLayerValue + 0x8000) << 16) | static_cast<uint32_t>(orderInLayer + 0x8000);
+    return (static_cast<uint32_t>(orderLayerValue + 0x8000) << 16) |
+           static_cast<uint32_t>(orderInLayer + 0x8000);
 }
 
 // What renderable components show to groups. The item count may change
@@ -62,9 +63,13 @@ public:
     void Deactivate() override;  // the disable handler
 
     uint32_t ParentSlot() const { return orderWord & kDrawOrderNoSlot; }
-    void SetParentSlot(uint32_t slot) { orderWord = (orderWord & ~kDrawOrderNoSlot) | (slot & kDrawOrderNoSlot); }
+    void SetParentSlot(uint32_t slot) {
+        orderWord = (orderWord & ~kDrawOrderNoSlot) | (slot & kDrawOrderNoSlot);
+    }
     uint32_t OrderNumber() const { return orderWord >> 20; }
-    void SetOrderNumber(uint32_t number) { orderWord = (orderWord & kDrawOrderNoSlot) | ((number & 0xFFF) << 20); }
+    void SetOrderNumber(uint32_t number) {
+        orderWord = (orderWord & kDrawOrderNoSlot) | ((number & 0xFFF) << 20);
+    }
     uint32_t Key() const { return DrawOrderKey(orderLayerValue, orderInLayer); }
 
     // Persistent.

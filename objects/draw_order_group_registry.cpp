@@ -12,8 +12,7 @@ DrawOrderGroupRegistry* g_DrawOrderGroupRegistry = nullptr;
 float DrawOrderSummaryTriple[3] = {0.0f, 0.0f, 0.0f};
 
 void DrawOrderDirtyList_Unlink(DrawOrderDirtyLink* node) {
-    if (node->next == nullptr)
-        return;
+    if (node->next == nullptr) return;
     node->prev->next = node->next;
     node->next->prev = node->prev;
     node->next = nullptr;
@@ -29,10 +28,10 @@ void DrawOrderDirtyList_PushTail(DrawOrderDirtyLink* sentinel, DrawOrderDirtyLin
 }
 
 void DrawOrderGroupRegistry_Create() {
-    void* memory = AllocLabeled(LabelledAllocator_Instance(), sizeof(DrawOrderGroupRegistry),
-                                alignof(DrawOrderGroupRegistry), kDrawOrderRegistryLabel, 0, __FILE__, __LINE__);
-    if (memory == nullptr)
-        return;
+    void* memory =
+        AllocLabeled(LabelledAllocator_Instance(), sizeof(DrawOrderGroupRegistry),
+                     alignof(DrawOrderGroupRegistry), kDrawOrderRegistryLabel, 0, __FILE__, __LINE__);
+    if (memory == nullptr) return;
     auto* registry = new (memory) DrawOrderGroupRegistry();
     LabeledArray_Init(registry->groups, kDrawOrderArraysLabel);
     LabeledArray_Init(registry->summaries, kDrawOrderArraysLabel);
@@ -45,8 +44,7 @@ void DrawOrderGroupRegistry_Create() {
 void DrawOrderGroupRegistry_Destroy() {
     EngineUpdateHookSlot = nullptr;
     DrawOrderGroupRegistry* registry = g_DrawOrderGroupRegistry;
-    if (registry == nullptr)
-        return;
+    if (registry == nullptr) return;
     LabeledArray_FreeAndReset(registry->groups);
     LabeledArray_FreeAndReset(registry->summaries);
     registry->~DrawOrderGroupRegistry();
@@ -55,13 +53,11 @@ void DrawOrderGroupRegistry_Destroy() {
 }
 
 void DrawOrderGroupRegistry_UpdateHook() {
-    if (g_DrawOrderGroupRegistry != nullptr)
-        DrawOrderGroupRegistry_Update(g_DrawOrderGroupRegistry);
+    if (g_DrawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Update(g_DrawOrderGroupRegistry);
 }
 
 void DrawOrderGroupRegistry_Update(DrawOrderGroupRegistry* registry) {
-    if (registry->groups.empty())
-        return;
+    if (registry->groups.empty()) return;
     DrawOrderDirtyLink* sentinel = &registry->dirtyList;
     for (DrawOrderDirtyLink* node = sentinel->prev; node != sentinel;) {
         DrawOrderDirtyLink* previous = node->prev;
@@ -72,8 +68,7 @@ void DrawOrderGroupRegistry_Update(DrawOrderGroupRegistry* registry) {
     LabeledArray_Resize(registry->summaries, count);
     for (uint64_t slot = 0; slot < count; ++slot) {
         DrawOrderGroup* group = registry->groups[slot];
-        if (group->ParentSlot() != kDrawOrderNoSlot)
-            continue;
+        if (group->ParentSlot() != kDrawOrderNoSlot) continue;
         GroupSummaryRecord& record = registry->summaries[slot];
         float position[3] = {0.0f, 0.0f, 0.0f};
         Component* transform = Entity_Transform(group->owner);
@@ -82,16 +77,14 @@ void DrawOrderGroupRegistry_Update(DrawOrderGroupRegistry* registry) {
         record.x = position[0];
         record.y = position[1];
         record.z = position[2];
-        for (int i = 0; i < 3; ++i)
-            record.shared[i] = DrawOrderSummaryTriple[i];
+        for (int i = 0; i < 3; ++i) record.shared[i] = DrawOrderSummaryTriple[i];
         record.key = group->Key();
     }
 }
 
 void DrawOrderGroupRegistry_Remove(DrawOrderGroupRegistry* registry, DrawOrderGroup* group) {
     const uint32_t slot = group->slot;
-    if (slot == kDrawOrderNoSlot || slot >= registry->groups.count)
-        return;
+    if (slot == kDrawOrderNoSlot || slot >= registry->groups.count) return;
     const uint64_t last = registry->groups.count - 1;
     DrawOrderGroup* moved = registry->groups[last];
     registry->groups[slot] = moved;
@@ -112,8 +105,7 @@ void DrawOrderGroupRegistry_CopySummaries(const DrawOrderGroupRegistry* registry
 }
 
 DrawOrderGroup* DrawOrderGroupRegistry_FindBySlot(const DrawOrderGroupRegistry* registry, uint32_t slot) {
-    if (registry == nullptr || slot == kDrawOrderNoSlot || slot >= registry->groups.count)
-        return nullptr;
+    if (registry == nullptr || slot == kDrawOrderNoSlot || slot >= registry->groups.count) return nullptr;
     return registry->groups[slot];
 }
 

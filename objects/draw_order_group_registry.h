@@ -11,7 +11,7 @@
 namespace orrery {
 
 struct GroupSummaryRecord {
-    float x, y, z;  // world position of the group's entity transform
+    float x, y, z;    // world position of the group's entity transform
     float shared[3];  // DrawOrderSummaryTriple at the last update
     uint32_t key;
 };
@@ -42,7 +42,8 @@ void DrawOrderGroupRegistry_UpdateHook();
 void DrawOrderGroupRegistry_Update(DrawOrderGroupRegistry* registry);
 // Gives the group's slot up: the last group moves into it.
 void DrawOrderGroupRegistry_Remove(DrawOrderGroupRegistry* registry, DrawOrderGroup* group);
-void DrawOrderGroupRegistry_CopySummaries(const DrawOrderGroupRegistry* registry, LabeledArray<GroupSummaryRecord>& out);
+void DrawOrderGroupRegistry_CopySummaries(const DrawOrderGroupRegistry* registry,
+                                          LabeledArray<GroupSummaryRecord>& out);
 // The group in a slot below the count; null for anything else.
 DrawOrderGroup* DrawOrderGroupRegistry_FindBySlot(const DrawOrderGroupRegistry* registry, uint32_t slot);
 

@@ -38,8 +38,7 @@ struct Item {
 class TestRenderable : public BaseComponent, public GroupedRenderable {
 public:
     explicit TestRenderable(std::vector<uint32_t> keys) : BaseComponent(kLabel) {
-        for (uint32_t k : keys)
-            items.push_back(Item{kNone, kNone, k});
+        for (uint32_t k : keys) items.push_back(Item{kNone, kNone, k});
     }
     const ClassRecord* ClassDescriptor() const override { return &g_renderableClass; }
     uint32_t ItemCount() override { return static_cast<uint32_t>(items.size()); }
@@ -70,10 +69,11 @@ protected:
         EntityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
             return static_cast<TestTransform*>(t)->children[i];
         };
-        EntityHierarchy.parentTransform = [](Component* t) -> Component* { return static_cast<TestTransform*>(t)->parent; };
+        EntityHierarchy.parentTransform = [](Component* t) -> Component* {
+            return static_cast<TestTransform*>(t)->parent;
+        };
         EntityHierarchy.worldPosition = [](Component* t, float out[3]) {
-            for (int i = 0; i < 3; ++i)
-                out[i] = static_cast<TestTransform*>(t)->position[i];
+            for (int i = 0; i < 3; ++i) out[i] = static_cast<TestTransform*>(t)->position[i];
         };
         TagListTable_Create();
         DrawOrderGroupRegistry_Create();
@@ -174,8 +174,7 @@ TEST_F(DrawOrderTest, TreeOrdersItemsBeforeGroupsOnEqualKeys) {
     EXPECT_EQ(b->items[0].order, 4u);
     EXPECT_EQ(a->items[0].order, 5u);
     for (TestRenderable* r : {a, b, c})
-        for (const Item& item : r->items)
-            EXPECT_EQ(item.group, g->slot);  // the root's slot
+        for (const Item& item : r->items) EXPECT_EQ(item.group, g->slot);  // the root's slot
     EXPECT_TRUE(Dirty().empty());
     EXPECT_EQ(g->dirty, 0);
     EXPECT_EQ(inner->dirty, 0);

@@ -15,8 +15,8 @@ namespace orrery {
 namespace {
 
 // The root of every engine class: index 0 until the registry numbers it.
-ClassRecord g_rootClass{nullptr, nullptr, "EngineObject", "", "", 0, 0, 0, 1, {0, 0, 0, 0}, {0, 0, 0, 0},
-                        nullptr, 0};
+ClassRecord g_rootClass{nullptr, nullptr, "EngineObject", "",           "",      0, 0,
+                        0,       1,       {0, 0, 0, 0},   {0, 0, 0, 0}, nullptr, 0};
 
 uint16_t* g_identityLabel = nullptr;
 
@@ -37,7 +37,8 @@ bool TablesReady() {
 
 void InsertIntoTables(EngineObject* object) {
     InstanceIdMap_Insert(InstanceIdMap_Get(), object->instanceId, object);
-    if (ClassInstanceTable* table = ClassInstanceTable_ForObject(object)) ClassInstanceTable_Insert(table, object);
+    if (ClassInstanceTable* table = ClassInstanceTable_ForObject(object))
+        ClassInstanceTable_Insert(table, object);
 }
 
 // After registration: mark a tracked object dirty and tell the service.
@@ -49,7 +50,8 @@ void NotifyRegistered(EngineObject* object) {
 }
 
 int32_t NextRuntimeId() {
-    return static_cast<int32_t>(static_cast<uint64_t>(InstanceIdCounter.fetch_add(-2, std::memory_order_relaxed) - 2));
+    return static_cast<int32_t>(
+        static_cast<uint64_t>(InstanceIdCounter.fetch_add(-2, std::memory_order_relaxed) - 2));
 }
 
 }  // namespace
@@ -63,7 +65,8 @@ const ClassRecord* RootClassDescriptor_Get() { return &g_rootClass; }
 
 EngineObject* Object_SetTypeIndexFromClass(EngineObject* object) {
     const ClassRecord* record = object->ClassDescriptor();
-    object->headerWord = (object->headerWord & kObjectLowBitsMask) | (record->classIndex << kObjectClassIndexShift);
+    object->headerWord =
+        (object->headerWord & kObjectLowBitsMask) | (record->classIndex << kObjectClassIndexShift);
     return object;
 }
 
@@ -105,7 +108,8 @@ void Object_UnregisterInstance(EngineObject* object) {
         // twice keeps the first object's entry.
         InstanceIdMapBucket* b = InstanceIdMap_Find(map, &id);
         if (b != map->End() && b->value == object) map->Erase(id);
-        if (ClassInstanceTable* table = ClassInstanceTable_ForObject(object)) ClassInstanceTable_Erase(table, object);
+        if (ClassInstanceTable* table = ClassInstanceTable_ForObject(object))
+            ClassInstanceTable_Erase(table, object);
     }
     if (InstanceDestroyedHook != nullptr) InstanceDestroyedHook(id);
     object->CleanupAfterUnregistration();
@@ -140,8 +144,10 @@ EngineObject* Object_CreateByClassRecord(const ClassRecord* expected, const Clas
     if (id != 0) {
         object->instanceId = id;
         Object_SetTypeIndexFromClass(object);
-        if (mode == 0) Object_RegisterInstanceLocked(object);
-        else if (mode == 2) Object_RegisterInstance(object);
+        if (mode == 0)
+            Object_RegisterInstanceLocked(object);
+        else if (mode == 2)
+            Object_RegisterInstance(object);
     } else if (mode == 2) {
         if (TablesReady()) {
             object->instanceId = NextRuntimeId();
@@ -169,9 +175,10 @@ void IdentityTables_Init() {
                                           __FILE__, __LINE__)) InstanceIdMap(*g_identityLabel);
     map->Rehash((kInstanceIdMapInitialBuckets - 1) * InstanceIdMap::kUnit);
     auto* tables = static_cast<ClassInstanceTable*>(
-        MemoryLabel_Allocate(sizeof(ClassInstanceTable) * kClassInstanceTableCount, alignof(ClassInstanceTable),
-                             *g_identityLabel, __FILE__, __LINE__));
-    for (uint32_t i = 0; i < kClassInstanceTableCount; ++i) new (tables + i) ClassInstanceTable(*g_identityLabel);
+        MemoryLabel_Allocate(sizeof(ClassInstanceTable) * kClassInstanceTableCount,
+                             alignof(ClassInstanceTable), *g_identityLabel, __FILE__, __LINE__));
+    for (uint32_t i = 0; i < kClassInstanceTableCount; ++i)
+        new (tables + i) ClassInstanceTable(*g_identityLabel);
     ClassInstanceTables_Set(tables);
     InstanceIdMap_Set(map);
 }

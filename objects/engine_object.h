@@ -27,7 +27,9 @@ inline constexpr uint32_t kObjectPersistentBit = 0x100000;
 inline constexpr int kObjectClassIndexShift = 21;
 inline constexpr uint32_t kObjectLowBitsMask = 0x1FFFFF;
 // Header of a freshly made object: its label, no class yet.
-inline constexpr uint32_t ObjectHeader_Fresh(uint16_t label) { return (label & kObjectLabelMask) | 0xFFE00000u; }
+inline constexpr uint32_t ObjectHeader_Fresh(uint16_t label) {
+    return (label & kObjectLabelMask) | 0xFFE00000u;
+}
 
 class EngineObject {
 public:
@@ -78,7 +80,8 @@ inline void EngineObject_SetUpWithMode(EngineObject* object, int32_t mode) { obj
 // the flag bit 20 and the class index (21-31) are kept.
 inline constexpr uint32_t kObjectHeaderTagMask = 0xFE000u;
 inline void EngineObject_SetHeaderTag(EngineObject* object, uint32_t value) {
-    object->headerWord = (object->headerWord & ~kObjectHeaderTagMask) | ((value << 13) & kObjectHeaderTagMask);
+    object->headerWord =
+        (object->headerWord & ~kObjectHeaderTagMask) | ((value << 13) & kObjectHeaderTagMask);
 }
 
 // Runtime ids come from this counter, stepped by -2 (start 0: -2, -4, -6 ...).

@@ -176,7 +176,7 @@ TEST_F(IdentityTest, ACallbackMayRemoveANodeNotYetVisited) {
     WeakRef_Add(target, removing, &a);  // visited first, removes the other
     const uint64_t pooledBefore = WeakRefNodePool_Shared()->pooled;
     Object_Destroy(target);
-    EXPECT_EQ(calls, 1);  // the removed node is not called
+    EXPECT_EQ(calls, 1);                                            // the removed node is not called
     EXPECT_EQ(WeakRefNodePool_Shared()->pooled, pooledBefore + 2);  // both back, once each
 }
 

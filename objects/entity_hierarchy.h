@@ -28,13 +28,15 @@ struct EntityHierarchyAccess {
     // World position and rotation (quaternion x, y, z, w) of the transform.
     void (*worldPose)(Component* transform, float position[4], float rotation[4]) = nullptr;
     // Sets the pose in the parent's space or, with `world`, in world space.
-    void (*setPose)(Component* transform, const float position[4], const float rotation[4], bool world) = nullptr;
+    void (*setPose)(Component* transform, const float position[4], const float rotation[4],
+                    bool world) = nullptr;
     // Tells the hierarchy's watchers that the entity's parent changed (old: null when it had none).
     void (*notifyParentChanged)(GameEntity* entity, Component* newParent, Component* oldParent) = nullptr;
     // Gives copied transforms their nodes: clones[i] is the copy of
     // sources[i], both in depth-first pre-order from the copied root, which
     // goes under `parent` (null: a new root).
-    void (*copyNodes)(Component* const* sources, Component* const* clones, uint32_t count, Component* parent) = nullptr;
+    void (*copyNodes)(Component* const* sources, Component* const* clones, uint32_t count,
+                      Component* parent) = nullptr;
     // The hierarchy the transform lives in, as the transform system knows it.
     void* (*hierarchyOf)(Component* transform) = nullptr;
 };

@@ -65,8 +65,19 @@ GameEntity::GameEntity(uint16_t label) : EngineObject(label) { LabeledArray_Init
 const ClassRecord* GameEntity::ClassDescriptor() const { return GameEntity_Class(); }
 
 ClassRecord* GameEntity_Class() {
-    static ClassRecord record{RootClassDescriptor_Get(), ObjectFactory_ForClass<GameEntity>, "GameEntity", "", "", 1, 0,
-                              kClassIndexUnassigned, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0};
+    static ClassRecord record{RootClassDescriptor_Get(),
+                              ObjectFactory_ForClass<GameEntity>,
+                              "GameEntity",
+                              "",
+                              "",
+                              1,
+                              0,
+                              kClassIndexUnassigned,
+                              0,
+                              {0, 0, 0, 0},
+                              {0, 0, 0, 0},
+                              nullptr,
+                              0};
     return &record;
 }
 
@@ -83,15 +94,13 @@ void GameEntity::SetName(const char* text) {
 }
 
 bool GameEntity_IsActiveCached(GameEntity* entity) {
-    if (entity->activeCache != kActiveCacheUnknown)
-        return entity->activeCache != 0;
+    if (entity->activeCache != kActiveCacheUnknown) return entity->activeCache != 0;
     const bool own = entity->activeSelf != 0 && (entity->headerWord & kEntityHeldInactiveBit) == 0;
     entity->activeCache = own ? 1 : 0;
     Component* transform = GameEntity_FindComponentInClassRange(entity, TransformClassRange);
-    GameEntity* parent = transform != nullptr && TransformParentEntity != nullptr ? TransformParentEntity(transform)
-                                                                                  : nullptr;
-    if (parent == nullptr)
-        return own;
+    GameEntity* parent =
+        transform != nullptr && TransformParentEntity != nullptr ? TransformParentEntity(transform) : nullptr;
+    if (parent == nullptr) return own;
     const bool active = own && GameEntity_IsActiveCached(parent);
     entity->activeCache = active ? 1 : 0;
     return active;
@@ -99,17 +108,15 @@ bool GameEntity_IsActiveCached(GameEntity* entity) {
 
 bool GameEntity_IsActiveUncached(GameEntity* entity) {
     Component* transform = GameEntity_FindComponentInClassRange(entity, TransformClassRange);
-    GameEntity* parent = transform != nullptr && TransformParentEntity != nullptr ? TransformParentEntity(transform)
-                                                                                  : nullptr;
-    if (parent == nullptr)
-        return entity->activeSelf != 0;
+    GameEntity* parent =
+        transform != nullptr && TransformParentEntity != nullptr ? TransformParentEntity(transform) : nullptr;
+    if (parent == nullptr) return entity->activeSelf != 0;
     return entity->activeSelf != 0 && GameEntity_IsActiveUncached(parent);
 }
 
 Component* GameEntity_FindComponentInClassRange(GameEntity* entity, ClassIndexRange range) {
     for (const ComponentEntry& entry : entity->components)
-        if (ClassIndexRange_Contains(range, entry.classIndex))
-            return entry.component;
+        if (ClassIndexRange_Contains(range, entry.classIndex)) return entry.component;
     return nullptr;
 }
 
@@ -128,24 +135,19 @@ void GameEntity_AttachComponent(GameEntity* entity, Component* component) {
 }
 
 void GameEntity_RecomputeComponentMask(GameEntity* entity) {
-    if ((entity->componentFlags & kEntityComponentMaskFixed) != 0)
-        return;
+    if ((entity->componentFlags & kEntityComponentMaskFixed) != 0) return;
     const uint32_t old = entity->componentMask;
     uint32_t mask = 0;
     for (const ComponentEntry& entry : entity->components)
-        if (entry.component != nullptr)
-            mask |= entry.component->ComponentMask();
+        if (entry.component != nullptr) mask |= entry.component->ComponentMask();
     entity->componentMask = mask;
-    if (mask == old)
-        return;
+    if (mask == old) return;
     for (const ComponentEntry& entry : entity->components)
-        if (entry.component != nullptr)
-            entry.component->OnComponentMaskChanged(mask);
+        if (entry.component != nullptr) entry.component->OnComponentMaskChanged(mask);
 }
 
 void GameEntity_SetLayer(GameEntity* entity, int32_t layer) {
-    if (layer == entity->layer)
-        return;
+    if (layer == entity->layer) return;
     if (static_cast<uint32_t>(layer) > 31) {
         std::string text;
         FormatString(text, "Layer %d is outside 0..31; the entity keeps layer %d", layer, entity->layer);
@@ -167,23 +169,19 @@ void GameEntity_SetLayer(GameEntity* entity, int32_t layer) {
 void GameEntity_SetGroupValue(GameEntity* entity, uint32_t value) {
     entity->headerWord = (entity->headerWord & ~kEntityGroupMask) | ((value & 0x7F) << kEntityGroupShift);
     for (const ComponentEntry& entry : entity->components)
-        if (entry.component != nullptr)
-            entry.component->OnGroupValue(value);
+        if (entry.component != nullptr) entry.component->OnGroupValue(value);
 }
 
 void GameEntity_OnActivationChanged(GameEntity* entity, int32_t mode) {
-    if (mode == 3)
-        entity->activeCache = kActiveCacheUnknown;
+    if (mode == 3) entity->activeCache = kActiveCacheUnknown;
     GameEntity_RecomputeComponentMask(entity);
     GameEntity_UpdateTagList(entity);
-    if (mode != 3 && EntityActivatedCallback != nullptr)
-        EntityActivatedCallback(entity);
+    if (mode != 3 && EntityActivatedCallback != nullptr) EntityActivatedCallback(entity);
 }
 
 void GameEntity_UpdateTagList(GameEntity* entity) {
     Unlink(&entity->tagNode);
-    if (!GameEntity_IsActiveCached(entity) || g_tagLists == nullptr)
-        return;
+    if (!GameEntity_IsActiveCached(entity) || g_tagLists == nullptr) return;
     TagListNode* head = &g_tagLists->untagged;
     if (entity->tag != 0) {
         TagListNode** slot = g_tagLists->lists.GetOrAdd(entity->tag);
@@ -201,14 +199,14 @@ void* CachedPointers[kCachedPointerSlots] = {};
 
 void CachedPointers_Forget(const void* pointer) {
     for (void*& slot : CachedPointers)
-        if (slot == pointer)
-            slot = nullptr;
+        if (slot == pointer) slot = nullptr;
 }
 
 const char* Object_GetClassName(const EngineObject* object) {
     const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
     const uint32_t index = Object_ClassIndex(object);
-    if (registry == nullptr || index >= registry->table->classCount || registry->table->records[index] == nullptr)
+    if (registry == nullptr || index >= registry->table->classCount ||
+        registry->table->records[index] == nullptr)
         return "";
     return registry->table->records[index]->name;
 }
@@ -216,13 +214,11 @@ const char* Object_GetClassName(const EngineObject* object) {
 const char* Component::GetName() const { return Component_GetName(this); }
 
 void Component::SetName(const char* text) {
-    if (owner != nullptr)
-        owner->SetName(text);
+    if (owner != nullptr) owner->SetName(text);
 }
 
 const char* Component_GetName(const Component* component) {
-    if (component->owner != nullptr)
-        return component->owner->name != nullptr ? component->owner->name : "";
+    if (component->owner != nullptr) return component->owner->name != nullptr ? component->owner->name : "";
     return Object_GetClassName(component);
 }
 
@@ -232,40 +228,35 @@ void GameEntity_ClearLayerAndTag(GameEntity* entity) {
 }
 
 void TagListTable_Create() {
-    if (g_tagLists != nullptr)
-        return;
-    void* memory = MemoryLabel_Allocate(sizeof(TagListTable), alignof(TagListTable), kEntityTablesLabel, __FILE__, 1601);
+    if (g_tagLists != nullptr) return;
+    void* memory =
+        MemoryLabel_Allocate(sizeof(TagListTable), alignof(TagListTable), kEntityTablesLabel, __FILE__, 1601);
     g_tagLists = new (memory) TagListTable(kEntityTablesLabel);
 }
 
 void TagListTable_Destroy() {
-    if (g_tagLists == nullptr)
-        return;
+    if (g_tagLists == nullptr) return;
     for (auto& bucket : g_tagLists->lists) {
         TagListNode* head = bucket.value;
-        while (head->next != head)
-            Unlink(head->next);
+        while (head->next != head) Unlink(head->next);
         MemoryLabel_Release(head, kEntityTablesLabel, __FILE__, __LINE__);
     }
-    while (g_tagLists->untagged.next != &g_tagLists->untagged)
-        Unlink(g_tagLists->untagged.next);
+    while (g_tagLists->untagged.next != &g_tagLists->untagged) Unlink(g_tagLists->untagged.next);
     g_tagLists->~TagListTable();
     MemoryLabel_Release(g_tagLists, kEntityTablesLabel, __FILE__, __LINE__);
     g_tagLists = nullptr;
 }
 
 TagListNode* TagListTable_Find(uint32_t tag) {
-    if (g_tagLists == nullptr)
-        return nullptr;
-    if (tag == 0)
-        return &g_tagLists->untagged;
+    if (g_tagLists == nullptr) return nullptr;
+    if (tag == 0) return &g_tagLists->untagged;
     auto* found = g_tagLists->lists.Find(tag);
     return found != g_tagLists->lists.End() ? found->value : nullptr;
 }
 
-void GameMessage_RegisterHandler(const GameMessage& message, uint32_t classIndex, GameMessageHandler handler) {
-    if (classIndex >= kMessageClassCount)
-        return;
+void GameMessage_RegisterHandler(const GameMessage& message, uint32_t classIndex,
+                                 GameMessageHandler handler) {
+    if (classIndex >= kMessageClassCount) return;
     if (g_messageHandlers == nullptr) {
         void* memory = MemoryLabel_Allocate(sizeof(MessageHandlerTable), alignof(MessageHandlerTable),
                                             kEntityTablesLabel, __FILE__, __LINE__);
@@ -280,8 +271,7 @@ void GameMessage_RegisterHandler(const GameMessage& message, uint32_t classIndex
 }
 
 void GameMessage_ClearHandlers() {
-    if (g_messageHandlers == nullptr)
-        return;
+    if (g_messageHandlers == nullptr) return;
     BitSet_Free(&g_messageHandlers->bits);
     g_messageHandlers->~MessageHandlerTable();
     MemoryLabel_Release(g_messageHandlers, kEntityTablesLabel, __FILE__, __LINE__);
@@ -301,12 +291,10 @@ void GameEntity_SendMessage(GameEntity* entity, const GameMessage& message, cons
         record.instanceId = entity->instanceId;
         LogReport(record);
     }
-    if (g_messageHandlers == nullptr)
-        return;
+    if (g_messageHandlers == nullptr) return;
     for (const ComponentEntry& entry : entity->components) {
         const uint64_t bit = uint64_t{message.index} * kMessageClassCount + entry.classIndex;
-        if (entry.component == nullptr || !BitSet_Test(g_messageHandlers->bits, bit))
-            continue;
+        if (entry.component == nullptr || !BitSet_Test(g_messageHandlers->bits, bit)) continue;
         auto* found = g_messageHandlers->handlers.Find(static_cast<uint32_t>(bit));
         if (found != g_messageHandlers->handlers.End() && found->value != nullptr)
             found->value(entry.component, message, payload);

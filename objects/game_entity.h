@@ -54,7 +54,7 @@ public:
     uint32_t componentFlags = 0;
     uint32_t componentMask = 0;
     const char* name = "";
-    RefString ownedName{nullptr};  // the counted text name points at, when set by SetName
+    RefString ownedName{nullptr};             // the counted text name points at, when set by SetName
     TagListNode tagNode{&tagNode, &tagNode};  // self-linked: in no list
 };
 

@@ -4,7 +4,8 @@
 
 namespace orrery {
 
-InstanceIdBlock* InstanceId_ReserveBlock(InstanceIdBlock* record, int64_t n, int32_t kind, int64_t countPerObject) {
+InstanceIdBlock* InstanceId_ReserveBlock(InstanceIdBlock* record, int64_t n, int32_t kind,
+                                         int64_t countPerObject) {
     const uint64_t size = n > 0 ? static_cast<uint64_t>(n) : 0;
     LabeledArray_Init(record->objects, kInstanceIdBlockLabel);
     LabeledArray_Init(record->extra, kInstanceIdBlockLabel);

@@ -20,7 +20,8 @@ inline constexpr uint16_t kInstanceIdBlockLabel = 44;
 
 // Sizes both arrays for n objects and moves the run-time id counter down by
 // 2 x (n x countPerObject) in one step (by 2 when that product is not positive).
-InstanceIdBlock* InstanceId_ReserveBlock(InstanceIdBlock* record, int64_t n, int32_t kind, int64_t countPerObject);
+InstanceIdBlock* InstanceId_ReserveBlock(InstanceIdBlock* record, int64_t n, int32_t kind,
+                                         int64_t countPerObject);
 void InstanceIdBlock_Destroy(InstanceIdBlock* record);
 
 }  // namespace orrery

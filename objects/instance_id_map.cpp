@@ -31,7 +31,8 @@ void InstanceIdMap_Set(InstanceIdMap* map) { g_map.store(map, std::memory_order_
 
 InstanceIdMapBucket* InstanceIdMap_Find(InstanceIdMap* map, const int32_t* id) { return map->Find(*id); }
 
-DenseHashSetResult<InstanceIdMapBucket> InstanceIdMap_Insert(InstanceIdMap* map, int32_t id, EngineObject* object) {
+DenseHashSetResult<InstanceIdMapBucket> InstanceIdMap_Insert(InstanceIdMap* map, int32_t id,
+                                                             EngineObject* object) {
     return map->FindOrInsert(id, object);
 }
 
@@ -46,7 +47,8 @@ EngineObject* ResolveInstanceId(const int32_t* id) {
 EngineObject* InstanceId_ResolveSlow(int32_t id) {
     if (id == 0) return nullptr;
     if (InstanceIdResolveHook.function != nullptr) {
-        if (EngineObject* object = InstanceIdResolveHook.function(id, InstanceIdResolveHook.userData)) return object;
+        if (EngineObject* object = InstanceIdResolveHook.function(id, InstanceIdResolveHook.userData))
+            return object;
     }
     if (id < 0) return nullptr;  // runtime ids are never loaded
     const LoaderQueries* loader = LoaderQueries_Get();

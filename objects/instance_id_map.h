@@ -17,7 +17,8 @@ namespace orrery {
 
 class EngineObject;
 
-using InstanceIdMap = DenseHashTable<DenseHashTraits<DenseMapBucket<int32_t, EngineObject*>, 8, InstanceIdKeyHash>>;
+using InstanceIdMap =
+    DenseHashTable<DenseHashTraits<DenseMapBucket<int32_t, EngineObject*>, 8, InstanceIdKeyHash>>;
 using InstanceIdMapBucket = InstanceIdMap::Bucket;
 static_assert(sizeof(InstanceIdMapBucket) == 24);
 
@@ -28,7 +29,8 @@ void InstanceIdMap_Set(InstanceIdMap* map);
 // Bucket of the id, or the end position (buckets + bucket count).
 InstanceIdMapBucket* InstanceIdMap_Find(InstanceIdMap* map, const int32_t* id);
 // An existing id keeps its object.
-DenseHashSetResult<InstanceIdMapBucket> InstanceIdMap_Insert(InstanceIdMap* map, int32_t id, EngineObject* object);
+DenseHashSetResult<InstanceIdMapBucket> InstanceIdMap_Insert(InstanceIdMap* map, int32_t id,
+                                                             EngineObject* object);
 
 // Asked first by the slow path, before the loader.
 struct InstanceIdResolveHookSlot {

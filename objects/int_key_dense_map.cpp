@@ -7,7 +7,8 @@ namespace orrery {
 void SharedRefHolder_Init(void* holder) { *static_cast<SharedRefHolder*>(holder) = {0, nullptr}; }
 
 SharedRefHolder* SharedRefHolder_GetGlobal(void** slot) {
-    return static_cast<SharedRefHolder*>(LazyGlobal_Create(slot, sizeof(SharedRefHolder), SharedRefHolder_Init));
+    return static_cast<SharedRefHolder*>(
+        LazyGlobal_Create(slot, sizeof(SharedRefHolder), SharedRefHolder_Init));
 }
 
 }  // namespace orrery

@@ -144,7 +144,8 @@ public:
 static_assert(sizeof(DenseMapBucket<uint32_t, SharedRefHolder>) == 32);
 
 inline auto* SharedRefMap_Find(const SharedRefMap& map, const uint32_t* key) { return map.Find(*key); }
-inline SharedRefMap::Result SharedRefMap_InsertMove(SharedRefMap& map, const uint32_t* key, SharedRefHolder& holder) {
+inline SharedRefMap::Result SharedRefMap_InsertMove(SharedRefMap& map, const uint32_t* key,
+                                                    SharedRefHolder& holder) {
     return map.InsertMove(*key, holder);
 }
 inline SharedRefMap::Result SharedRefMap_InsertCopy(SharedRefMap& map, const uint32_t* key,

@@ -9,6 +9,8 @@ std::atomic<const LoaderQueries*> g_queries{nullptr};
 
 const LoaderQueries* LoaderQueries_Get() { return g_queries.load(std::memory_order_acquire); }
 
-void LoaderQueries_Install(const LoaderQueries* queries) { g_queries.store(queries, std::memory_order_release); }
+void LoaderQueries_Install(const LoaderQueries* queries) {
+    g_queries.store(queries, std::memory_order_release);
+}
 
 }  // namespace orrery

@@ -8,29 +8,29 @@
 namespace orrery {
 
 struct MapEntryKey {
-  int32_t values[4];
-  int64_t id;
+    int32_t values[4];
+    int64_t id;
 };
 static_assert(sizeof(MapEntryKey) == 24);
 static_assert(offsetof(MapEntryKey, id) == 16);
 
 // The sub-record that ends a value.
 struct MapEntryTail {
-  int32_t kind;
-  float weight;
+    int32_t kind;
+    float weight;
 };
 static_assert(sizeof(MapEntryTail) == 8);
 
 struct MapEntryValue {
-  int32_t referenceA;  // instance ids, stored as object references
-  int32_t referenceB;
-  int32_t quad1[4];
-  int32_t pair1[2];
-  int32_t pair2[2];
-  int32_t quad2[4];
-  int32_t value1;
-  int32_t value2;
-  MapEntryTail tail;
+    int32_t referenceA;  // instance ids, stored as object references
+    int32_t referenceB;
+    int32_t quad1[4];
+    int32_t pair1[2];
+    int32_t pair2[2];
+    int32_t quad2[4];
+    int32_t value1;
+    int32_t value2;
+    MapEntryTail tail;
 };
 static_assert(sizeof(MapEntryValue) == 72);
 static_assert(offsetof(MapEntryValue, tail) == 64);

@@ -45,10 +45,13 @@ struct NameToIdsEntry {
     }
 };
 
-using NameToIdsMap = DenseHashTable<DenseHashTraits<NameToIdsBucket, 8, NameKeyHash, NameKeyEqual, NameToIdsEntry>>;
+using NameToIdsMap =
+    DenseHashTable<DenseHashTraits<NameToIdsBucket, 8, NameKeyHash, NameKeyEqual, NameToIdsEntry>>;
 static_assert(sizeof(NameToIdsBucket) == 80);
 
-inline NameToIdsBucket* NameToIdsMap_Find(const NameToIdsMap& map, const ShortString& key) { return map.Find(key); }
+inline NameToIdsBucket* NameToIdsMap_Find(const NameToIdsMap& map, const ShortString& key) {
+    return map.Find(key);
+}
 inline LabeledArray<int32_t>& NameToIdsMap_FindOrInsert(NameToIdsMap& map, const ShortString& key) {
     return map.FindOrInsert(key).bucket->value;
 }

@@ -8,8 +8,19 @@ constexpr MemoryLabel kListsLabel = 77;
 }  // namespace
 
 ClassRecord* NamedContainer_Class() {
-    static ClassRecord record{RootClassDescriptor_Get(), NamedContainer_Create, kNamedContainerTypeName, "", "", 240, 0,
-                              kClassIndexUnassigned, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr, 0};
+    static ClassRecord record{RootClassDescriptor_Get(),
+                              NamedContainer_Create,
+                              kNamedContainerTypeName,
+                              "",
+                              "",
+                              240,
+                              0,
+                              kClassIndexUnassigned,
+                              0,
+                              {0, 0, 0, 0},
+                              {0, 0, 0, 0},
+                              nullptr,
+                              0};
     return &record;
 }
 
@@ -28,7 +39,8 @@ NamedContainer::~NamedContainer() {
 const ClassRecord* NamedContainer::ClassDescriptor() const { return NamedContainer_Class(); }
 
 EngineObject* NamedContainer_Create(uint16_t label, int /*mode*/) {
-    void* memory = MemoryLabel_Allocate(sizeof(NamedContainer), alignof(NamedContainer), label, __FILE__, __LINE__);
+    void* memory =
+        MemoryLabel_Allocate(sizeof(NamedContainer), alignof(NamedContainer), label, __FILE__, __LINE__);
     return new (memory) NamedContainer(label);
 }
 

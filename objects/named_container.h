@@ -31,8 +31,7 @@ struct ContainerEntryKeyLess {
         for (int i = 0; i < 4; ++i) {
             const uint32_t x = static_cast<uint32_t>(a.values[i]);
             const uint32_t y = static_cast<uint32_t>(b.values[i]);
-            if (x != y)
-                return x < y;
+            if (x != y) return x < y;
         }
         return a.id < b.id;
     }
@@ -51,7 +50,9 @@ struct ContainerEntryAllocator {
     }
     void deallocate(T* p, size_t) { MemoryLabel_Release(p, kContainerEntryLabel, __FILE__, __LINE__); }
     template <class U>
-    bool operator==(const ContainerEntryAllocator<U>&) const { return true; }
+    bool operator==(const ContainerEntryAllocator<U>&) const {
+        return true;
+    }
 };
 
 using ContainerEntryMap = std::map<MapEntryKey, MapEntryValue, ContainerEntryKeyLess,
@@ -63,10 +64,10 @@ public:
     ~NamedContainer() override;
     const ClassRecord* ClassDescriptor() const override;
 
-    RefString name{nullptr};              // empty until named
+    RefString name{nullptr};  // empty until named
     ContainerEntryMap entries;
-    LabeledArray<int32_t> references;     // instance ids, label 77
-    LabeledArray<ShortString> strings;    // label 77
+    LabeledArray<int32_t> references;   // instance ids, label 77
+    LabeledArray<ShortString> strings;  // label 77
     uint8_t flag = 0;
 };
 

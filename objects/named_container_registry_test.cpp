@@ -36,8 +36,7 @@ protected:
     }
     void TearDown() override {
         for (EngineObject* o : objects_)
-            if (o != nullptr)
-                Object_Destroy(o);
+            if (o != nullptr) Object_Destroy(o);
         IdentityTables_Shutdown();
     }
 
@@ -55,14 +54,12 @@ protected:
     }
     RecordingClient* Client(std::initializer_list<const char*> names) {
         RecordingClient* c = Make<RecordingClient>();
-        for (const char* n : names)
-            ShortStringArray_EmplaceBackCStr(c->names, &n);
+        for (const char* n : names) ShortStringArray_EmplaceBackCStr(c->names, &n);
         return c;
     }
     void Destroy(EngineObject* o) {
         for (EngineObject*& slot : objects_)
-            if (slot == o)
-                slot = nullptr;
+            if (slot == o) slot = nullptr;
         Object_Destroy(o);
     }
 
@@ -148,8 +145,7 @@ TEST(NameToIdsMap, KeysAreCopiedNamesAndIdsStaySorted) {
         ShortString ab = Name("ab");
         ShortString abc = Name("abc");
         LabeledArray<int32_t>& ids = NameToIdsMap_FindOrInsert(map, ab);
-        for (int32_t id : {7, -3, 7, 5})
-            NameToIds_InsertSorted(ids, id);
+        for (int32_t id : {7, -3, 7, 5}) NameToIds_InsertSorted(ids, id);
         EXPECT_EQ(NameToIdsMap_Find(map, abc), map.End());  // a prefix is another key
         NameToIds_AppendAndSort(NameToIdsMap_FindOrInsert(map, abc), 1);
         const NameToIdsBucket* b = NameToIdsMap_Find(map, ab);

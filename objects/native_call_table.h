@@ -40,49 +40,53 @@ inline constexpr char kNativeCallForwardName[] = "Orrery.NativeCall::ForwardWith
 inline constexpr char kNativeCallResolveName[] = "Orrery.NativeCall::Resolve";
 
 struct ShortStringKeyHash {
-  static uint32_t Hash(const ShortString& key) {
-    return SeededBytesHash(ShortString_CStr(key), ShortString_Size(key), kNativeCallNameSeed);
-  }
+    static uint32_t Hash(const ShortString& key) {
+        return SeededBytesHash(ShortString_CStr(key), ShortString_Size(key), kNativeCallNameSeed);
+    }
 };
 struct ShortStringKeyEqual {
-  static bool Equal(const ShortString& a, const ShortString& b) {
-    const size_t size = ShortString_Size(a);
-    return size == ShortString_Size(b) && std::memcmp(ShortString_CStr(a), ShortString_CStr(b), size) == 0;
-  }
+    static bool Equal(const ShortString& a, const ShortString& b) {
+        const size_t size = ShortString_Size(a);
+        return size == ShortString_Size(b) &&
+               std::memcmp(ShortString_CStr(a), ShortString_CStr(b), size) == 0;
+    }
 };
 // Keys are deep copies owned by the map; see NativeCallTable_Destroy.
 template <class V>
-using ShortStringHashMap =
-    DenseHashTable<DenseHashTraits<DenseMapBucket<ShortString, V>, 8, ShortStringKeyHash, ShortStringKeyEqual>>;
+using ShortStringHashMap = DenseHashTable<
+    DenseHashTraits<DenseMapBucket<ShortString, V>, 8, ShortStringKeyHash, ShortStringKeyEqual>>;
 
 struct KeyedBlockKey {
-  uint64_t words[2];
-  bool operator==(const KeyedBlockKey&) const = default;
+    uint64_t words[2];
+    bool operator==(const KeyedBlockKey&) const = default;
 };
 struct KeyedBlockKeyHash {
-  static uint32_t Hash(const KeyedBlockKey& key) { return SeededBytesHash(key.words, sizeof key.words, kNativeCallNameSeed); }
+    static uint32_t Hash(const KeyedBlockKey& key) {
+        return SeededBytesHash(key.words, sizeof key.words, kNativeCallNameSeed);
+    }
 };
 struct KeyedBlock {
-  void* block;
-  uint32_t size;
-  uint32_t alignment;
+    void* block;
+    uint32_t size;
+    uint32_t alignment;
 };
-using KeyedBlockMap = DenseHashTable<DenseHashTraits<DenseMapBucket<KeyedBlockKey, KeyedBlock>, 8, KeyedBlockKeyHash>>;
+using KeyedBlockMap =
+    DenseHashTable<DenseHashTraits<DenseMapBucket<KeyedBlockKey, KeyedBlock>, 8, KeyedBlockKeyHash>>;
 
 using NativeCallResolver = void* (*)(const char* name);
 using NativeModuleEntryPoint = void (*)(NativeCallResolver resolve);
 
 struct NativeCallTable {
-  ShortStringHashMap<void*> functionsByName;
-  MemoryLabel ownLabel;
-  ShortStringHashMap<DynamicModuleHandle> modulesByName;
-  KeyedBlockMap keyedBlocks;
-  RecursiveMutex blockLock;
-  BlockArena* arena;
-  NativeCallResolver resolver;
-  LabeledArray<DynamicModuleHandle> moduleHandles;  // load order
-  RecursiveMutex moduleLock;
-  bool allLoaded;
+    ShortStringHashMap<void*> functionsByName;
+    MemoryLabel ownLabel;
+    ShortStringHashMap<DynamicModuleHandle> modulesByName;
+    KeyedBlockMap keyedBlocks;
+    RecursiveMutex blockLock;
+    BlockArena* arena;
+    NativeCallResolver resolver;
+    LabeledArray<DynamicModuleHandle> moduleHandles;  // load order
+    RecursiveMutex moduleLock;
+    bool allLoaded;
 };
 
 // The global table, created on first use.

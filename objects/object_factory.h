@@ -60,8 +60,8 @@ uint32_t RangeList_CompactU32(uint32_t* array, const IndexRange12* ranges, uint3
 // First-in-first-out queue of 16-byte items in blocks kept for reuse, reached
 // through a power-of-two map of slots.
 struct ItemQueue16 {
-    void* guard;      // 16-byte block {queue, 0}
-    void** slots;     // map of 16-byte item blocks
+    void* guard;   // 16-byte block {queue, 0}
+    void** slots;  // map of 16-byte item blocks
     uint64_t mapSize;
     uint64_t head;
     uint64_t count;
@@ -78,10 +78,8 @@ void ItemQueue16_Destroy(ItemQueue16* queue);
 // and nulls the data; a null or borrowed array is left alone.
 template <class T, class Destroy>
 void RecordArray_DestroyElements(LabeledArray<T>& array, Destroy&& destroy) {
-    if (array.data == nullptr || array.IsBorrowed())
-        return;
-    for (T& element : array)
-        destroy(element);
+    if (array.data == nullptr || array.IsBorrowed()) return;
+    for (T& element : array) destroy(element);
     LabeledArray_Free(array);
 }
 

@@ -31,7 +31,8 @@ TEST(ObjectFactory, HeaderKeepsTwelveLabelBitsAndNoClassYet) {
 }
 
 TEST(RefCountedBlockPair, OnlyTheLastReleaseFrees) {
-    auto* pair = static_cast<RefCountedBlockPair*>(MemoryLabel_Allocate(sizeof(RefCountedBlockPair), 8, 307, __FILE__, 1));
+    auto* pair = static_cast<RefCountedBlockPair*>(
+        MemoryLabel_Allocate(sizeof(RefCountedBlockPair), 8, 307, __FILE__, 1));
     new (&pair->header.count) std::atomic<uint32_t>(2);
     pair->header.label = 307;
     pair->first = MemoryLabel_Allocate(16, 16, kMemoryLabelNewDelete, __FILE__, 2);

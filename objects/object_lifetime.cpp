@@ -8,9 +8,11 @@ namespace orrery {
 namespace {
 
 void DestroyEntityTree(GameEntity* entity) {
-    if (Component* transform = Entity_Transform(entity); transform != nullptr && EntityHierarchy.childCount != nullptr) {
+    if (Component* transform = Entity_Transform(entity);
+        transform != nullptr && EntityHierarchy.childCount != nullptr) {
         // A destroyed child leaves its parent's list, so the count falls each time.
-        for (uint32_t n = EntityHierarchy.childCount(transform); n > 0; n = EntityHierarchy.childCount(transform)) {
+        for (uint32_t n = EntityHierarchy.childCount(transform); n > 0;
+             n = EntityHierarchy.childCount(transform)) {
             Component* child = EntityHierarchy.childAt(transform, n - 1);
             if (child->owner != nullptr)
                 DestroyEntityTree(child->owner);

@@ -35,7 +35,8 @@ void CreateRegistries() {
         RuntimeTypeRegistry_RegisterBuiltins();
     }
     TagListTable_Create();
-    if (TagLayerRegistry_Get() == nullptr) TagLayerRegistry_SetGlobal(TagLayerRegistry_Create(kTagLayerRegistryLabel));
+    if (TagLayerRegistry_Get() == nullptr)
+        TagLayerRegistry_SetGlobal(TagLayerRegistry_Create(kTagLayerRegistryLabel));
     if (g_DrawOrderGroupRegistry == nullptr) DrawOrderGroupRegistry_Create();
     if (TimedQueue_Global() == nullptr)
         ManagerTable[kManagerSlotTimedCallbackQueue] = TimedQueue_Create(kMemoryLabelNewDelete);

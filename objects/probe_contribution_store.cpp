@@ -35,9 +35,10 @@ void KeyList_Allocate(KeyList* list, size_t n) {
         Process_FatalExit();
     }
     const size_t size = list->Size();
-    auto* storage = n == 0 ? nullptr
-                           : static_cast<ProbeKeyEntry*>(MemoryLabel_Allocate(n * sizeof(ProbeKeyEntry), kKeyListAlignment,
-                                                                               kProbeDataLabel, __FILE__, __LINE__));
+    auto* storage =
+        n == 0 ? nullptr
+               : static_cast<ProbeKeyEntry*>(MemoryLabel_Allocate(
+                     n * sizeof(ProbeKeyEntry), kKeyListAlignment, kProbeDataLabel, __FILE__, __LINE__));
     const size_t kept = std::min(size, n);
     if (kept != 0) std::memcpy(storage, list->begin, kept * sizeof(ProbeKeyEntry));
     if (list->begin != nullptr) MemoryLabel_Release(list->begin, kProbeDataLabel, __FILE__, __LINE__);
@@ -69,7 +70,8 @@ KeyListInsertResult KeyList_InsertUnique(KeyList* list, const ProbeKeyEntry& ent
     ProbeKeyEntry* at = std::lower_bound(list->begin, list->end, entry, ProbeKey_Less);
     if (at != list->end && !ProbeKey_Less(entry, *at)) return {at, false};
     const size_t index = static_cast<size_t>(at - list->begin);
-    if (list->end == list->capacityEnd) KeyList_Allocate(list, list->Capacity() == 0 ? 1 : 2 * list->Capacity());
+    if (list->end == list->capacityEnd)
+        KeyList_Allocate(list, list->Capacity() == 0 ? 1 : 2 * list->Capacity());
     at = list->begin + index;
     std::memmove(at + 1, at, static_cast<size_t>(list->end - at) * sizeof(ProbeKeyEntry));
     *at = entry;
@@ -91,7 +93,8 @@ void PodVector_FreeStorage(KeyList* list) {
 
 // ---- contributions -------------------------------------------------------------------
 
-void ProbeContributionCells_CopyConstruct(ProbeContributionCells* target, const ProbeContributionCells* source) {
+void ProbeContributionCells_CopyConstruct(ProbeContributionCells* target,
+                                          const ProbeContributionCells* source) {
     CopyArray(target->cells, source->cells);
     CopyArray(target->hullVectors, source->hullVectors);
 }

@@ -42,7 +42,8 @@ struct PointRecord {
     uint8_t channel[4];
 };
 static_assert(sizeof(PointRecord) == 36);
-inline constexpr PointRecord kDefaultPointRecord = {{-1, -1, -1, -1}, {1.0f, 1.0f, 1.0f, 1.0f}, {0xFF, 0xFF, 0xFF, 0xFF}};
+inline constexpr PointRecord kDefaultPointRecord = {
+    {-1, -1, -1, -1}, {1.0f, 1.0f, 1.0f, 1.0f}, {0xFF, 0xFF, 0xFF, 0xFF}};
 
 // Consecutive positions of one contribution: 16 key bytes carried along,
 // the first position and the number of positions.
@@ -107,7 +108,8 @@ struct ProbeContributionCells {
     LabeledArray<ProbeCell> cells;
     LabeledArray<ProbePosition> hullVectors;
 };
-void ProbeContributionCells_CopyConstruct(ProbeContributionCells* target, const ProbeContributionCells* source);
+void ProbeContributionCells_CopyConstruct(ProbeContributionCells* target,
+                                          const ProbeContributionCells* source);
 void ProbeContributionCells_CopyAssign(ProbeContributionCells* target, const ProbeContributionCells* source);
 void ProbeContributionCells_Free(ProbeContributionCells* cells);
 
@@ -153,7 +155,8 @@ struct ProbeContributionPolicy {
 };
 using ProbeContributionMap = IntKeyDenseMap<ProbeContribution, 16, ProbeContributionPolicy>;
 
-inline ProbeContributionMap::Bucket* ProbeContributionMap_Find(const ProbeContributionMap& map, const uint32_t* id) {
+inline ProbeContributionMap::Bucket* ProbeContributionMap_Find(const ProbeContributionMap& map,
+                                                               const uint32_t* id) {
     return map.Find(*id);
 }
 inline ProbeContribution& ProbeContributionMap_FindOrInsert(ProbeContributionMap& map, const uint32_t* id) {

@@ -151,7 +151,9 @@ void Callable_MoveAssign(ProbeCompletion* target, ProbeCompletion* source) {
     *source = nullptr;
 }
 
-void TetraMesh_SetBuilder(TetraMeshBuilder builder) { g_tetraBuilder.store(builder, std::memory_order_release); }
+void TetraMesh_SetBuilder(TetraMeshBuilder builder) {
+    g_tetraBuilder.store(builder, std::memory_order_release);
+}
 
 TetraMeshBuilder TetraMesh_GetBuilder() { return g_tetraBuilder.load(std::memory_order_acquire); }
 
@@ -189,8 +191,10 @@ void ProbeDataBuild_Append(ProbeContribution* c, ProbeDataBuild* build) {
     LabeledArray_Init(zeroCoefficients, kProbeViewLabel);
     const bool useDefaultRecords = c->pointRecords.count == 0 && n != 0;
     const bool useZeroCoefficients = c->coefficients.count == 0 && n != 0;
-    if (useDefaultRecords) LabeledArray_ConstructFilled(defaultRecords, n, kDefaultPointRecord, kProbeViewLabel);
-    if (useZeroCoefficients) LabeledArray_ConstructFilled(zeroCoefficients, n, CoefficientSet{}, kProbeViewLabel);
+    if (useDefaultRecords)
+        LabeledArray_ConstructFilled(defaultRecords, n, kDefaultPointRecord, kProbeViewLabel);
+    if (useZeroCoefficients)
+        LabeledArray_ConstructFilled(zeroCoefficients, n, CoefficientSet{}, kProbeViewLabel);
     LabeledArray<PointRecord>& records = useDefaultRecords ? defaultRecords : c->pointRecords;
     LabeledArray<CoefficientSet>& coefficients = useZeroCoefficients ? zeroCoefficients : c->coefficients;
 
@@ -221,8 +225,10 @@ void ProbeDataBuild_Combine(ProbeDataBuild* build) {
     for (uint32_t id : build->ids) {
         ProbeContribution& c = ProbeContributionMap_FindOrInsert(build->map, &id);
         ProbeDataBuild_Append(&c, build);
-        if (IsFinite(build->combined.bounds)) Unite(build->combined.bounds, c.bounds);
-        else build->combined.bounds = c.bounds;
+        if (IsFinite(build->combined.bounds))
+            Unite(build->combined.bounds, c.bounds);
+        else
+            build->combined.bounds = c.bounds;
     }
     if (!build->hasCells) {
         TetraMesh_Build(&build->combined);
@@ -241,7 +247,8 @@ void ProbeDataBuild_Publish(void* record) {
     ProbeArray_MoveAssign(block->coefficients, build->coefficients);
     ProbeArray_MoveAssign(block->pointRecords, build->pointRecords);
     LabeledArray_AssignRange(block->cells, build->combined.cells.begin(), build->combined.cells.end());
-    LabeledArray_AssignRange(block->hullVectors, build->combined.hullVectors.begin(), build->combined.hullVectors.end());
+    LabeledArray_AssignRange(block->hullVectors, build->combined.hullVectors.begin(),
+                             build->combined.hullVectors.end());
     block->bounds = build->combined.bounds;
     ProbeArray_MoveAssign(block->ranges, build->combined.ranges);
     ProbeArray_MoveAssign(block->positions, build->combined.positions);
@@ -260,8 +267,8 @@ void ProbeDataBuild_CombineJob(void* record) {
 }
 
 void ProbeDataHolder_Build(ProbeDataHolder* holder, int async, ProbeCompletion completion) {
-    void* memory = MemoryLabel_Allocate(sizeof(ProbeDataBuild), alignof(ProbeDataBuild), kProbeDataLabel, __FILE__,
-                                        __LINE__);
+    void* memory = MemoryLabel_Allocate(sizeof(ProbeDataBuild), alignof(ProbeDataBuild), kProbeDataLabel,
+                                        __FILE__, __LINE__);
     auto* build = new (memory) ProbeDataBuild();
     build->holder = holder;
     Callable_MoveAssign(&build->completion, &completion);
@@ -276,8 +283,8 @@ void ProbeDataHolder_Build(ProbeDataHolder* holder, int async, ProbeCompletion c
 
 ProbeDataHolder* ProbeDataHolder_Global() {
     static ProbeDataHolder* holder = [] {
-        auto* h = new (MemoryLabel_Allocate(sizeof(ProbeDataHolder), alignof(ProbeDataHolder), kProbeDataLabel,
-                                            __FILE__, __LINE__)) ProbeDataHolder();
+        auto* h = new (MemoryLabel_Allocate(sizeof(ProbeDataHolder), alignof(ProbeDataHolder),
+                                            kProbeDataLabel, __FILE__, __LINE__)) ProbeDataHolder();
         ProbeDataHolder_Init(h);
         return h;
     }();
@@ -292,8 +299,10 @@ void ProbeDataHolder_AttachObject(ProbeDataHolder* holder, const EngineObject* o
     if (--entry->value != 0) return;
     holder->useCounts.Erase(id);
     ProbeContributionStore_RemoveId(holder, id);
-    if (holder->store->ids.count == 0) ProbeDataHolder_Build(holder, 0, nullptr);
-    else holder->pendingRebuild = 1;
+    if (holder->store->ids.count == 0)
+        ProbeDataHolder_Build(holder, 0, nullptr);
+    else
+        holder->pendingRebuild = 1;
 }
 
 }  // namespace orrery

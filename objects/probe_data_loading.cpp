@@ -49,8 +49,13 @@ void ProbeDataHolder_AddObject(ProbeDataHolder* holder, const EngineObject* obje
         holder->useCounts.FindOrInsert(id, 1u);
         ProbeContributionStore* store = holder->store;
         LabeledArray_PushBack(store->ids, id);
-        const ProbeSlice slice{store->totalA, loaded.coefficients.count, store->totalB, loaded.pointRecords.count,
-                               store->totalC, loaded.positions.count, id};
+        const ProbeSlice slice{store->totalA,
+                               loaded.coefficients.count,
+                               store->totalB,
+                               loaded.pointRecords.count,
+                               store->totalC,
+                               loaded.positions.count,
+                               id};
         LabeledArray_PushBack(store->slices, slice);
         store->totalA += slice.countA;
         store->totalB += slice.countB;

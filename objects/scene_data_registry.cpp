@@ -77,12 +77,14 @@ void SceneDataRegistry_Create() {
                                         kSceneDataRegistryLabel, __FILE__, __LINE__);
     g_registry = new (memory) SceneDataRegistry();
     GlobalCallbacks* callbacks = GlobalCallbacks_Get();
-    for (const HandlerSlot& h : Handlers()) CallbackList_Add(&callbacks->lists[h.list], h.function, nullptr, nullptr);
+    for (const HandlerSlot& h : Handlers())
+        CallbackList_Add(&callbacks->lists[h.list], h.function, nullptr, nullptr);
 }
 
 void SceneDataRegistry_Destroy() {
     GlobalCallbacks* callbacks = GlobalCallbacks_Get();
-    for (const HandlerSlot& h : Handlers()) CallbackList_Remove(&callbacks->lists[h.list], h.function, nullptr);
+    for (const HandlerSlot& h : Handlers())
+        CallbackList_Remove(&callbacks->lists[h.list], h.function, nullptr);
     if (g_registry != nullptr) {
         g_registry->~SceneDataRegistry();  // frees the three maps' storage
         MemoryLabel_Release(g_registry, kSceneDataRegistryLabel, __FILE__, __LINE__);
@@ -99,7 +101,8 @@ EngineObject* SceneDataRegistry_FindLinked(SceneDataRegistry* registry, uint32_t
     return Lookup(registry->dataByScene, scene);
 }
 
-void SceneDataRegistry_CollectAdditive(std::span<const SceneRootEntry> roots, LabeledArray<EngineObject*>& first,
+void SceneDataRegistry_CollectAdditive(std::span<const SceneRootEntry> roots,
+                                       LabeledArray<EngineObject*>& first,
                                        LabeledArray<EngineObject*>& second) {
     if (SceneData.sceneObject == nullptr) return;
     for (const SceneRootEntry& entry : roots) {
@@ -109,9 +112,11 @@ void SceneDataRegistry_CollectAdditive(std::span<const SceneRootEntry> roots, La
     }
 }
 
-void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first, const LabeledArray<EngineObject*>& second,
-                                   EngineObject* settings, EngineObject* anchor, uint32_t scene) {
-    if (anchor == nullptr || settings == nullptr || anchor == settings || SceneData.dataParts == nullptr) return;
+void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first,
+                                   const LabeledArray<EngineObject*>& second, EngineObject* settings,
+                                   EngineObject* anchor, uint32_t scene) {
+    if (anchor == nullptr || settings == nullptr || anchor == settings || SceneData.dataParts == nullptr)
+        return;
     const uint32_t anchorParts = SceneData.dataParts(anchor);
     if ((anchorParts & kSceneDataPartsMask) == 0) return;
     if (SceneData.mode != nullptr) {
@@ -120,11 +125,12 @@ void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first, con
         const int32_t settingsMode = SceneData.mode(settings), anchorMode = SceneData.mode(anchor);
         if (settingsMode != anchorMode) {
             char message[200];
-            std::snprintf(message, sizeof(message),
-                          "The scene %u uses the %s lighting mode while the loaded scenes use %s; its data are merged "
-                          "anyway",
-                          scene, kSceneDataModeNames[anchorMode != 0 ? 1 : 0],
-                          kSceneDataModeNames[settingsMode != 0 ? 1 : 0]);
+            std::snprintf(
+                message, sizeof(message),
+                "The scene %u uses the %s lighting mode while the loaded scenes use %s; its data are merged "
+                "anyway",
+                scene, kSceneDataModeNames[anchorMode != 0 ? 1 : 0],
+                kSceneDataModeNames[settingsMode != 0 ? 1 : 0]);
             LogRecord record;
             record.message = message;
             record.file = __FILE__;
@@ -135,10 +141,12 @@ void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first, con
         }
     }
     if (SceneData.mergeData != nullptr)
-        SceneData.mergeData(settings, anchor, View(first), View(second), (anchorParts & kSceneTexturePartsMask) != 0);
+        SceneData.mergeData(settings, anchor, View(first), View(second),
+                            (anchorParts & kSceneTexturePartsMask) != 0);
 }
 
-void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEntry> roots, int32_t loadMode) {
+void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEntry> roots,
+                                     int32_t loadMode) {
     SceneDataRegistry* registry = g_registry;
     if (registry == nullptr) return;
     EngineObject* anchor = nullptr;
@@ -159,7 +167,8 @@ void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEn
     ProbeDataHolder* holder = ProbeDataHolder_Global();
     EngineObject* settings = SceneData.sceneSettings != nullptr ? SceneData.sceneSettings() : nullptr;
     if (loadMode == 0 || loadMode == 2) {
-        if (settings != nullptr && SceneData.rebuildSceneList != nullptr) SceneData.rebuildSceneList(settings, scene);
+        if (settings != nullptr && SceneData.rebuildSceneList != nullptr)
+            SceneData.rebuildSceneList(settings, scene);
         ProbeDataHolder_Clear(holder);
         ProbeDataHolder_AddObject(holder, data, 0);
     } else if (loadMode == 1 || loadMode == 5) {

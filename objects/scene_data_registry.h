@@ -62,7 +62,7 @@ struct SceneDataClassRanges {
 extern SceneDataClassRanges SceneDataClasses;
 
 // Data parts an anchor or the scene settings may hold.
-inline constexpr uint32_t kSceneDataPartsMask = 0x7;   // the three data parts
+inline constexpr uint32_t kSceneDataPartsMask = 0x7;      // the three data parts
 inline constexpr uint32_t kSceneTexturePartsMask = 0x18;  // the two texture parts
 // Names of the two settings modes, for the mixed-modes warning.
 extern const char* const kSceneDataModeNames[2];
@@ -112,10 +112,12 @@ void SceneDataRegistry_RemoveScene(SceneDataRegistry* registry, uint32_t scene);
 // The data object stored for the scene, or null.
 EngineObject* SceneDataRegistry_FindLinked(SceneDataRegistry* registry, uint32_t scene);
 
-void SceneDataRegistry_CollectAdditive(std::span<const SceneRootEntry> roots, LabeledArray<EngineObject*>& first,
+void SceneDataRegistry_CollectAdditive(std::span<const SceneRootEntry> roots,
+                                       LabeledArray<EngineObject*>& first,
                                        LabeledArray<EngineObject*>& second);
-void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first, const LabeledArray<EngineObject*>& second,
-                                   EngineObject* settings, EngineObject* anchor, uint32_t scene);
+void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first,
+                                   const LabeledArray<EngineObject*>& second, EngineObject* settings,
+                                   EngineObject* anchor, uint32_t scene);
 
 // The handlers. Load modes 0 and 2 replace the loaded scenes, 1 and 5 add.
 void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEntry> roots, int32_t loadMode);

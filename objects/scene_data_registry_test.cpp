@@ -73,12 +73,20 @@ protected:
         SceneDataClasses.collectSecond = {kAnchorClass, 3};  // anchor, secondary and other
         SceneData = SceneDataServices{};
         SceneData.sceneSettings = [] { return static_cast<EngineObject*>(g_settings); };
-        SceneData.anchorDataId = [](const EngineObject* a) { return static_cast<const TestObject*>(a)->dataId; };
-        SceneData.settingsIdOf = [](const EngineObject* o) { return static_cast<const TestObject*>(o)->settingsId; };
-        SceneData.rebuildSceneList = [](EngineObject*, uint32_t scene) { Call("rebuild " + std::to_string(scene)); };
+        SceneData.anchorDataId = [](const EngineObject* a) {
+            return static_cast<const TestObject*>(a)->dataId;
+        };
+        SceneData.settingsIdOf = [](const EngineObject* o) {
+            return static_cast<const TestObject*>(o)->settingsId;
+        };
+        SceneData.rebuildSceneList = [](EngineObject*, uint32_t scene) {
+            Call("rebuild " + std::to_string(scene));
+        };
         SceneData.findSceneItem = [](EngineObject*, uint32_t) { return g_seen->sceneItem; };
         SceneData.removeSceneItem = [](EngineObject*, int32_t i) { Call("removeItem " + std::to_string(i)); };
-        SceneData.removeScene = [](EngineObject*, uint32_t scene) { Call("removeScene " + std::to_string(scene)); };
+        SceneData.removeScene = [](EngineObject*, uint32_t scene) {
+            Call("removeScene " + std::to_string(scene));
+        };
         SceneData.updateFromObjects = [](std::span<EngineObject* const>) { Call("update"); };
         SceneData.anySceneInState2 = [] { return g_seen->state2; };
         SceneData.sceneObject = [](int32_t id) { return Resolve(id, nullptr); };
@@ -238,7 +246,8 @@ TEST_F(SceneDataRegistryTest, UnloadClearsOrDropsTheContributionAndForgetsTheSce
         EXPECT_EQ(r->anchorByScene.count, 0u);
         EXPECT_EQ(r->secondaryByScene.count, 0u);
         EXPECT_EQ(r->dataByScene.count, 0u);
-        EXPECT_EQ(seen.calls, (std::vector<std::string>{"removeItem 3", "itemRemoved 5", "removeScene 5", "update"}));
+        EXPECT_EQ(seen.calls,
+                  (std::vector<std::string>{"removeItem 3", "itemRemoved 5", "removeScene 5", "update"}));
         ProbeDataHolder_Clear(ProbeDataHolder_Global());
     }
     // Without scene settings an unload does nothing.

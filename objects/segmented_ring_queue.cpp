@@ -13,7 +13,9 @@ uint64_t Readable(const RingSegment* segment, uint64_t read, uint64_t write) {
     return std::min(write - read, n - read % n);
 }
 
-uint64_t Free(uint64_t n, uint64_t read, uint64_t write) { return std::min(n - (write - read), n - write % n); }
+uint64_t Free(uint64_t n, uint64_t read, uint64_t write) {
+    return std::min(n - (write - read), n - write % n);
+}
 
 // Pushes into the segment when a slot is free there.
 bool PushInto(RingSegment* segment, void* item) {
@@ -61,7 +63,8 @@ void RingSegment_Construct(RingSegment* segment, uint64_t slotCount, MemoryLabel
 }
 
 void SegmentedRingQueue_Construct(SegmentedRingQueue* queue, MemoryLabel label, uint64_t firstSlots) {
-    auto* segment = static_cast<RingSegment*>(MemoryLabel_Allocate(sizeof(RingSegment), 64, label, __FILE__, __LINE__));
+    auto* segment =
+        static_cast<RingSegment*>(MemoryLabel_Allocate(sizeof(RingSegment), 64, label, __FILE__, __LINE__));
     RingSegment_Construct(segment, firstSlots, label);
     queue->head = segment;
     queue->tail = segment;
@@ -75,8 +78,8 @@ bool SegmentedRingQueue_Push(SegmentedRingQueue* queue, void* const* item) {
     if (PushInto(tail, *item)) return true;
     if (queue->totalSlots.load(std::memory_order_relaxed) >= queue->slotLimit) return false;
     const uint64_t slots = std::min(2 * SlotCount(tail), queue->slotLimit);
-    auto* segment =
-        static_cast<RingSegment*>(MemoryLabel_Allocate(sizeof(RingSegment), 64, queue->label, __FILE__, __LINE__));
+    auto* segment = static_cast<RingSegment*>(
+        MemoryLabel_Allocate(sizeof(RingSegment), 64, queue->label, __FILE__, __LINE__));
     RingSegment_Construct(segment, slots, queue->label);
     queue->totalSlots.fetch_add(slots, std::memory_order_relaxed);
     PushInto(segment, *item);  // an empty segment always has room

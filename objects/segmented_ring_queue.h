@@ -31,7 +31,7 @@ struct alignas(64) RingSegment {
     alignas(64) std::atomic<uint64_t> readCount;
     uint64_t seenWriteCount;  // the consumer's last look at writeCount
     alignas(64) std::atomic<uint64_t> writeCount;
-    uint64_t seenReadCount;  // the producer's last look at readCount
+    uint64_t seenReadCount;                 // the producer's last look at readCount
     alignas(64) LabeledArray<void*> slots;  // count = the segment's slot count
     alignas(64) std::atomic<RingSegment*> next;
 };

@@ -28,11 +28,9 @@ void FloatCurve_Invalidate(FloatCurve* curve) {
 void FloatCurve_AddKey(FloatCurve* curve, const FloatCurveKey& key) {
     LabeledArray<FloatCurveKey>& keys = curve->keys;
     uint64_t at = keys.count;
-    while (at > 0 && keys[at - 1].time > key.time)
-        --at;
+    while (at > 0 && keys[at - 1].time > key.time) --at;
     LabeledArray_PushBack(keys, key);
-    for (uint64_t i = keys.count - 1; i > at; --i)
-        keys[i] = keys[i - 1];
+    for (uint64_t i = keys.count - 1; i > at; --i) keys[i] = keys[i - 1];
     keys[at] = key;
     FloatCurve_Invalidate(curve);
 }
@@ -73,9 +71,9 @@ SharedBlock320* SharedBlock320_Create(uint16_t label) {
 }
 
 SharedBlock320* SharedBlock320_MakeUnique(SharedBlock320* block) {
-    if (block->header.count.load(std::memory_order_acquire) == 1)
-        return block;
-    void* memory = MemoryLabel_Allocate(sizeof(SharedBlock320), 8, block->header.label, __FILE__, kBlockAllocLine);
+    if (block->header.count.load(std::memory_order_acquire) == 1) return block;
+    void* memory =
+        MemoryLabel_Allocate(sizeof(SharedBlock320), 8, block->header.label, __FILE__, kBlockAllocLine);
     auto* copy = static_cast<SharedBlock320*>(memory);
     copy->header.label = block->header.label;
     new (&copy->header.count) std::atomic<uint32_t>(1);
@@ -92,8 +90,7 @@ SharedBlock320* SharedBlock320_MakeUnique(SharedBlock320* block) {
 }
 
 void SharedBlock320_Release(SharedBlock320* block) {
-    if (block->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
+    if (block->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     LabeledArray_Free(block->curve.keys);
     MemoryLabel_Release(block, block->header.label, __FILE__, kBlockFreeLine);
 }

@@ -52,10 +52,8 @@ TEST_F(ChangeNotificationTest, SequenceByFlagsAndClassRange) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {0, 0x10000, 4, {}},
-        {1, 0x10000, 4, {"dirty", "dispatch"}},
-        {1, 0, 5, {"dispatch"}},
-        {1, 0x10000, 6, {"dirty"}},
+        {0, 0x10000, 4, {}},        {1, 0x10000, 4, {"dirty", "dispatch"}},
+        {1, 0, 5, {"dispatch"}},    {1, 0x10000, 6, {"dirty"}},
         {1, 0x10000, 3, {"dirty"}},  // below first: the unsigned difference is large
     };
     for (const Case& c : cases) {

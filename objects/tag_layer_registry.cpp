@@ -17,14 +17,14 @@ TagLayerRegistry* g_tagLayerRegistry = nullptr;
 const struct {
     int32_t id;
     const char* name;
-} kDefaultTags[] = {{0, "Untagged"}, {1, "Pending"}, {2, "Finish"}, {3, "StartPoint"},
+} kDefaultTags[] = {{0, "Untagged"},   {1, "Pending"},        {2, "Finish"}, {3, "StartPoint"},
                     {5, "Controller"}, {7, "CameraFollower"}, {6, "Player"}};
 
 const struct {
     int32_t index;
     const char* name;
-} kDefaultLayers[] = {{0, kTagLayerDefaultName}, {1, "SeeThroughVFX"}, {2, "SkipRayQueries"}, {4, "Fluid"},
-                      {5, "2D"}};
+} kDefaultLayers[] = {
+    {0, kTagLayerDefaultName}, {1, "SeeThroughVFX"}, {2, "SkipRayQueries"}, {4, "Fluid"}, {5, "2D"}};
 
 const char kSuffix[] = ", earlier one kept.";  // 19 characters
 
@@ -49,8 +49,7 @@ Map* NewMap(uint16_t label) {
 
 template <class Map>
 void DeleteMap(Map*& map, uint16_t label) {
-    if (map == nullptr)
-        return;
+    if (map == nullptr) return;
     map->~Map();
     MemoryLabel_Release(map, label, __FILE__, __LINE__);
     map = nullptr;
@@ -59,8 +58,7 @@ void DeleteMap(Map*& map, uint16_t label) {
 const OrderLayer* FirstWithId(const TagLayerRegistry* r, int32_t id, int32_t* position) {
     for (uint64_t i = 0; i < r->orderLayers.count; ++i) {
         if (r->orderLayers[i].id == id) {
-            if (position != nullptr)
-                *position = static_cast<int32_t>(i);
+            if (position != nullptr) *position = static_cast<int32_t>(i);
             return &r->orderLayers[i];
         }
     }
@@ -85,7 +83,8 @@ void LabeledArrayElement_ConstructCopy(OrderLayer* element, const OrderLayer& so
 TagLayerRegistry::TagLayerRegistry(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(bitNames, label);
     LabeledArray_Init(orderLayers, kOrderLayerLabel);
-    mapLabel = static_cast<uint16_t*>(MemoryLabel_Allocate(sizeof(uint16_t), 2, kTagLayerMapLabel, __FILE__, __LINE__));
+    mapLabel = static_cast<uint16_t*>(
+        MemoryLabel_Allocate(sizeof(uint16_t), 2, kTagLayerMapLabel, __FILE__, __LINE__));
     *mapLabel = kTagLayerMapLabel;
     tagIdByName = NewMap<std::map<std::string, int32_t>>(*mapLabel);
     tagNameById = NewMap<std::map<uint32_t, std::string>>(*mapLabel);
@@ -96,16 +95,25 @@ TagLayerRegistry::TagLayerRegistry(uint16_t label) : EngineObject(label) {
 TagLayerRegistry::~TagLayerRegistry() {
     TagLayerRegistry_Cleanup(this);
     OwningArray_Reset(orderLayers);
-    for (int i = 31; i >= 0; --i)
-        ShortString_Destroy(layerNames[i]);
+    for (int i = 31; i >= 0; --i) ShortString_Destroy(layerNames[i]);
     OwningArray_Reset(bitNames);
 }
 
 ClassRecord* TagLayerRegistry_Class() {
-    static ClassRecord record{RootClassDescriptor_Get(),
-                              [](uint16_t label, int) -> EngineObject* { return TagLayerRegistry_Create(label); },
-                              "TagLayerRegistry", "", "", 78, 0, kClassIndexUnassigned, 0, {0, 0, 0, 0},
-                              {0, 0, 0, 0}, nullptr, 0};
+    static ClassRecord record{
+        RootClassDescriptor_Get(),
+        [](uint16_t label, int) -> EngineObject* { return TagLayerRegistry_Create(label); },
+        "TagLayerRegistry",
+        "",
+        "",
+        78,
+        0,
+        kClassIndexUnassigned,
+        0,
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        nullptr,
+        0};
     return &record;
 }
 
@@ -115,7 +123,8 @@ TagLayerRegistry* TagLayerRegistry_Get() { return g_tagLayerRegistry; }
 void TagLayerRegistry_SetGlobal(TagLayerRegistry* registry) { g_tagLayerRegistry = registry; }
 
 TagLayerRegistry* TagLayerRegistry_Create(uint16_t label) {
-    void* memory = MemoryLabel_Allocate(sizeof(TagLayerRegistry), alignof(TagLayerRegistry), label, __FILE__, 15);
+    void* memory =
+        MemoryLabel_Allocate(sizeof(TagLayerRegistry), alignof(TagLayerRegistry), label, __FILE__, 15);
     return new (memory) TagLayerRegistry(label);
 }
 
@@ -123,8 +132,7 @@ void TagLayerRegistry_Reset(TagLayerRegistry* r) {
     r->tagIdByName->clear();
     r->tagNameById->clear();
     r->layerIndexByName->clear();
-    for (ShortString& name : r->layerNames)
-        ShortString_Resize(name, 0);
+    for (ShortString& name : r->layerNames) ShortString_Resize(name, 0);
     OwningArray_Reset(r->orderLayers);
     LabeledArray_Init(r->orderLayers, kOrderLayerLabel);
     OrderLayer* first = LabeledArray_EmplaceBack(r->orderLayers);
@@ -152,33 +160,29 @@ void TagLayerRegistry_Reset(TagLayerRegistry* r) {
 }
 
 void TagLayerRegistry_Cleanup(TagLayerRegistry* r) {
-    if (r->mapLabel == nullptr)
-        return;
+    if (r->mapLabel == nullptr) return;
     const uint16_t label = *r->mapLabel;
     DeleteMap(r->tagIdByName, label);
     DeleteMap(r->tagNameById, label);
     DeleteMap(r->layerIndexByName, label);
-    for (ShortString& name : r->layerNames)
-        ShortString_Resize(name, 0);
+    for (ShortString& name : r->layerNames) ShortString_Resize(name, 0);
     MemoryLabel_Release(r->mapLabel, kTagLayerMapLabel, __FILE__, __LINE__);
     r->mapLabel = nullptr;
 }
 
 void TagLayerRegistry_Destroy(TagLayerRegistry* registry, int flags) {
-    if (registry == nullptr)
-        return;
-    if (g_tagLayerRegistry == registry)
-        g_tagLayerRegistry = nullptr;
+    if (registry == nullptr) return;
+    if (g_tagLayerRegistry == registry) g_tagLayerRegistry = nullptr;
     const uint16_t label = Object_Label(registry);
     registry->~TagLayerRegistry();
-    if ((flags & 1) != 0)
-        MemoryLabel_Release(registry, label, __FILE__, __LINE__);
+    if ((flags & 1) != 0) MemoryLabel_Release(registry, label, __FILE__, __LINE__);
 }
 
 void TagLayerRegistry_RegisterTag(TagLayerRegistry* r, int32_t id, const ShortString& name) {
     const std::string text = Text(name);
     if (!r->tagIdByName->emplace(text, id).second && !text.empty())
-        Log_ReportForObject("Tag name already in use " + text + kSuffix, __LINE__, r->instanceId, kLogKindWarning);
+        Log_ReportForObject("Tag name already in use " + text + kSuffix, __LINE__, r->instanceId,
+                            kLogKindWarning);
     if (!r->tagNameById->emplace(static_cast<uint32_t>(id), text).second)
         Log_ReportForObject("Tag id already used, not naming: " + text + kSuffix, __LINE__, r->instanceId,
                             kLogKindWarning);
@@ -189,8 +193,7 @@ void TagLayerRegistry_SetLayerName(TagLayerRegistry* r, int32_t index, const Sho
     if (!r->layerIndexByName->emplace(text, index).second && !text.empty())
         Log_ReportForObject("Layer name is already used: " + text + kSuffix, __LINE__, r->instanceId,
                             kLogKindWarning);
-    if (index < 0 || index > 31)
-        return;  // callers pass 0..31; never index past the slots
+    if (index < 0 || index > 31) return;  // callers pass 0..31; never index past the slots
     ShortString& slot = r->layerNames[index];
     if (ShortString_IsEmpty(slot))
         ShortString_Assign(slot, ShortString_CStr(name), ShortString_Size(name));
@@ -200,11 +203,9 @@ void TagLayerRegistry_SetLayerName(TagLayerRegistry* r, int32_t index, const Sho
 }
 
 void TagLayerRegistry_EnsureDefaultOrderLayer(TagLayerRegistry* r) {
-    if (FirstWithId(r, 0, nullptr) != nullptr)
-        return;
+    if (FirstWithId(r, 0, nullptr) != nullptr) return;
     LabeledArray<OrderLayer>& list = r->orderLayers;
-    if (list.count + 1 > list.Capacity())
-        LabeledArray_Reserve(list, list.count + 1, false);
+    if (list.count + 1 > list.Capacity()) LabeledArray_Reserve(list, list.count + 1, false);
     std::memmove(static_cast<void*>(list.data + 1), list.data, list.count * sizeof(OrderLayer));
     ++list.count;
     OrderLayer& front = list.data[0];
@@ -231,8 +232,7 @@ std::string TagLayerRegistry_TagNameOrUndefined(const TagLayerRegistry* r, uint1
 }
 
 const ShortString& TagLayerRegistry_LayerName(const TagLayerRegistry* r, uint32_t index) {
-    if (index < 32)
-        return r->layerNames[index];
+    if (index < 32) return r->layerNames[index];
     Log_ReportForObject("Layer index out of range 0..31", __LINE__, 0, kLogKindError);
     return EmptyString();
 }
@@ -243,22 +243,19 @@ int32_t TagLayerRegistry_FindLayerIndex(const TagLayerRegistry* r, const ShortSt
 }
 
 std::string TagLayerRegistry_OrderLayerNameFromId(const TagLayerRegistry* r, int32_t id) {
-    if (id == 0)
-        return kTagLayerDefaultName;
+    if (id == 0) return kTagLayerDefaultName;
     const OrderLayer* layer = FirstWithId(r, id, nullptr);
     return layer != nullptr ? Text(layer->name) : std::string(kTagLayerUnknownName);
 }
 
 std::string TagLayerRegistry_OrderLayerNameFromValue(const TagLayerRegistry* r, int32_t value) {
     const int64_t position = int64_t{r->defaultOrderLayerIndex} + value;
-    if (position < 0 || static_cast<uint64_t>(position) >= r->orderLayers.count)
-        return kTagLayerUnknownName;
+    if (position < 0 || static_cast<uint64_t>(position) >= r->orderLayers.count) return kTagLayerUnknownName;
     return Text(r->orderLayers[static_cast<size_t>(position)].name);
 }
 
 int32_t TagLayerRegistry_FindByName(const TagLayerRegistry* r, const ShortString& name) {
-    if (ShortString_IsEmpty(name))
-        return 0;
+    if (ShortString_IsEmpty(name)) return 0;
     for (const OrderLayer& layer : r->orderLayers)
         if (ShortString_Size(layer.name) == ShortString_Size(name) &&
             std::memcmp(ShortString_CStr(layer.name), ShortString_CStr(name), ShortString_Size(name)) == 0)
@@ -267,15 +264,13 @@ int32_t TagLayerRegistry_FindByName(const TagLayerRegistry* r, const ShortString
 }
 
 int32_t TagLayerRegistry_OrderValueFromId(const TagLayerRegistry* r, int32_t id) {
-    if (id == 0)
-        return 0;
+    if (id == 0) return 0;
     int32_t position = 0;
     return FirstWithId(r, id, &position) != nullptr ? position - r->defaultOrderLayerIndex : 0;
 }
 
 int32_t TagLayerRegistry_OrderValueFromName(const TagLayerRegistry* r, const ShortString& name) {
-    if (ShortString_IsEmpty(name))
-        return 0;
+    if (ShortString_IsEmpty(name)) return 0;
     for (uint64_t i = 0; i < r->orderLayers.count; ++i) {
         const ShortString& candidate = r->orderLayers[i].name;
         if (ShortString_Size(candidate) == ShortString_Size(name) &&
@@ -287,8 +282,7 @@ int32_t TagLayerRegistry_OrderValueFromName(const TagLayerRegistry* r, const Sho
 
 int32_t TagLayerRegistry_OrderLayerIdFromValue(const TagLayerRegistry* r, int32_t value) {
     const int64_t position = int64_t{value} + r->defaultOrderLayerIndex;
-    if (position < 0 || static_cast<uint64_t>(position) >= r->orderLayers.count)
-        return 0;
+    if (position < 0 || static_cast<uint64_t>(position) >= r->orderLayers.count) return 0;
     return r->orderLayers[static_cast<size_t>(position)].id;
 }
 
@@ -313,12 +307,13 @@ int32_t TagLayerRegistry_FindBitIndex(const TagLayerRegistry* r, const ShortStri
 uint32_t TagLayerRegistry_NamedBitMask(const TagLayerRegistry* r) {
     uint32_t mask = 0;
     for (uint64_t i = 0; i < r->bitNames.count; ++i)
-        if (!ShortString_IsEmpty(r->bitNames[i]))
-            mask |= 1u << (i % 32);
+        if (!ShortString_IsEmpty(r->bitNames[i])) mask |= 1u << (i % 32);
     return mask;
 }
 
-uint32_t TagLayerRegistry_BitNameCount(const TagLayerRegistry* r) { return static_cast<uint32_t>(r->bitNames.count); }
+uint32_t TagLayerRegistry_BitNameCount(const TagLayerRegistry* r) {
+    return static_cast<uint32_t>(r->bitNames.count);
+}
 
 uint32_t TagLayerRegistry_NonEmptyBitNameCount(const TagLayerRegistry* r) {
     uint32_t n = 0;

@@ -49,7 +49,7 @@ TEST_F(TagLayerRegistryTest, DuplicatesAreReportedAndTheFirstMappingStays) {
     TagLayerRegistry_RegisterTag(registry_, 20001, Name("x").s);  // name taken: one report
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_EQ(TagLayerRegistry_FindTagId(registry_, Name("x").s), 20000);
-    EXPECT_EQ(TagLayerRegistry_TagName(registry_, 20001), "x");  // id -> name still inserted
+    EXPECT_EQ(TagLayerRegistry_TagName(registry_, 20001), "x");   // id -> name still inserted
     TagLayerRegistry_RegisterTag(registry_, 20001, Name("y").s);  // id taken: one report
     EXPECT_EQ(capture.Count(), 2u);
     EXPECT_EQ(TagLayerRegistry_TagName(registry_, 20001), "x");

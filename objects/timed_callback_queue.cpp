@@ -23,7 +23,9 @@ constexpr double kBaseTimeStart = std::numeric_limits<double>::infinity();
 
 BlockPool g_nodePool{nullptr, 0, kTimedNodePoolLabel, 0};
 
-OrderedTreeLinks* NewNode() { return static_cast<OrderedTreeLinks*>(BlockPool_Alloc(&g_nodePool, kTimedNodeSize)); }
+OrderedTreeLinks* NewNode() {
+    return static_cast<OrderedTreeLinks*>(BlockPool_Alloc(&g_nodePool, kTimedNodeSize));
+}
 void GiveNode(OrderedTreeLinks* node) { BlockPool_Give(&g_nodePool, node); }
 
 double DueOf(OrderedTreeLinks* node) { return TimedQueue_EntryOf(node).dueTime; }
@@ -60,11 +62,13 @@ TimedCallbackQueue::~TimedCallbackQueue() {
     cursor = nullptr;
 }
 
-void TimedQueue_Construct(TimedCallbackQueue* queue, uint16_t label) { new (queue) TimedCallbackQueue(label); }
+void TimedQueue_Construct(TimedCallbackQueue* queue, uint16_t label) {
+    new (queue) TimedCallbackQueue(label);
+}
 
 TimedCallbackQueue* TimedQueue_Create(uint16_t label) {
-    auto* queue =
-        static_cast<TimedCallbackQueue*>(MemoryLabel_Allocate(sizeof(TimedCallbackQueue), 8, label, __FILE__, __LINE__));
+    auto* queue = static_cast<TimedCallbackQueue*>(
+        MemoryLabel_Allocate(sizeof(TimedCallbackQueue), 8, label, __FILE__, __LINE__));
     TimedQueue_Construct(queue, label);
     return queue;
 }
@@ -82,13 +86,14 @@ double TimedQueue_BaseTime(int32_t flags) {
     return base;
 }
 
-void TimedQueue_Schedule(TimedCallback callback, const int32_t* targetId, float delay, void* data, float interval,
-                         TimedCleanup cleanup, int32_t flags, uint8_t forceRepeat) {
+void TimedQueue_Schedule(TimedCallback callback, const int32_t* targetId, float delay, void* data,
+                         float interval, TimedCleanup cleanup, int32_t flags, uint8_t forceRepeat) {
     TimedCallbackQueue* queue = TimedQueue_Global();
     if (queue == nullptr) return;
     TimedEntry entry{};
     entry.dueTime = static_cast<double>(delay) + TimedQueue_BaseTime(flags);
-    entry.dueFrame = (flags & kTimedNextFrame) ? static_cast<int64_t>(TimeService_Get()->frameCounter) + 1 : -1;
+    entry.dueFrame =
+        (flags & kTimedNextFrame) ? static_cast<int64_t>(TimeService_Get()->frameCounter) + 1 : -1;
     entry.interval = interval;
     entry.repeat = (forceRepeat != 0 || interval != 0.0f) ? 1 : 0;  // NaN counts as not 0
     entry.data = data;
@@ -139,7 +144,8 @@ void TimedQueue_Run(TimedCallbackQueue* queue, int32_t mask) {
         TimedEntry& entry = TimedQueue_EntryOf(node);
         if (now < entry.dueTime) break;
         queue->cursor = OrderedTree_Next(node);
-        const bool skip = (entry.flags & mask) == 0 || entry.sequence == queue->runCounter || entry.dueFrame > frame;
+        const bool skip =
+            (entry.flags & mask) == 0 || entry.sequence == queue->runCounter || entry.dueFrame > frame;
         if (!skip) {
             EngineObject* target = FindTarget(entry.targetId);
             if (target == nullptr && (entry.flags & kTimedWithoutTarget) == 0) {
@@ -195,7 +201,8 @@ void TimedQueue_Shutdown(TimedCallbackQueue* queue) {
         const TimedEntry entry = TimedQueue_EntryOf(node);
         if (entry.flags & kTimedRunAtShutdown) {
             EngineObject* target = FindTarget(entry.targetId);
-            if ((entry.flags & kTimedWithoutTarget) != 0 || target != nullptr) entry.callback(target, entry.data);
+            if ((entry.flags & kTimedWithoutTarget) != 0 || target != nullptr)
+                entry.callback(target, entry.data);
         }
         TimedQueue_Remove(queue, node);
         if (entry.cleanup != nullptr) entry.cleanup(entry.data);

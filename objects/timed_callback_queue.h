@@ -63,7 +63,7 @@ public:
     explicit TimedCallbackQueue(uint16_t label);
     ~TimedCallbackQueue() override;
 
-    OrderedTree entries;    // by due time; equal times in insertion order
+    OrderedTree entries;       // by due time; equal times in insertion order
     OrderedTreeLinks* cursor;  // next node of the run in progress, else the end marker
     int32_t runCounter;
 };
@@ -78,8 +78,8 @@ void TimedQueue_Construct(TimedCallbackQueue* queue, uint16_t label);
 TimedCallbackQueue* TimedQueue_Global();
 
 // Schedules on the global queue (nothing when there is none).
-void TimedQueue_Schedule(TimedCallback callback, const int32_t* targetId, float delay, void* data, float interval,
-                         TimedCleanup cleanup, int32_t flags, uint8_t forceRepeat);
+void TimedQueue_Schedule(TimedCallback callback, const int32_t* targetId, float delay, void* data,
+                         float interval, TimedCleanup cleanup, int32_t flags, uint8_t forceRepeat);
 // Due time base of an entry with these flags.
 double TimedQueue_BaseTime(int32_t flags);
 // Throws std::length_error at the maximum count.
@@ -95,6 +95,8 @@ void TimedQueue_Shutdown(TimedCallbackQueue* queue);
 // (label 12) when bit 0 of flags is set.
 void TimedQueue_Destroy(TimedCallbackQueue* queue, uint32_t flags);
 
-inline TimedEntry& TimedQueue_EntryOf(OrderedTreeLinks* node) { return reinterpret_cast<TimedNode*>(node)->value; }
+inline TimedEntry& TimedQueue_EntryOf(OrderedTreeLinks* node) {
+    return reinterpret_cast<TimedNode*>(node)->value;
+}
 
 }  // namespace orrery

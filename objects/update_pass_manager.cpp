@@ -120,15 +120,19 @@ UpdatePassManager::~UpdatePassManager() {
 UpdatePassManager* UpdatePassManager_Create(UpdatePassKind kind) {
     void* memory = MemoryLabel_Allocate(sizeof(UpdatePassManager), 8, kUpdatePassLabel, __FILE__, __LINE__);
     switch (kind) {
-        case UpdatePassKind::A: return new (memory) UpdatePassManagerA;
-        case UpdatePassKind::B: return new (memory) UpdatePassManagerB;
-        case UpdatePassKind::C: break;
+        case UpdatePassKind::A:
+            return new (memory) UpdatePassManagerA;
+        case UpdatePassKind::B:
+            return new (memory) UpdatePassManagerB;
+        case UpdatePassKind::C:
+            break;
     }
     return new (memory) UpdatePassManagerC;
 }
 
 void UpdatePassManager_CreateAll() {
-    constexpr UpdatePassKind kinds[4] = {UpdatePassKind::A, UpdatePassKind::B, UpdatePassKind::C, UpdatePassKind::A};
+    constexpr UpdatePassKind kinds[4] = {UpdatePassKind::A, UpdatePassKind::B, UpdatePassKind::C,
+                                         UpdatePassKind::A};
     for (int i = 0; i < 4; ++i) UpdatePassManagers[i] = UpdatePassManager_Create(kinds[i]);
 }
 

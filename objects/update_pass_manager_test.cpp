@@ -61,7 +61,8 @@ protected:
     }
     std::vector<std::string> ActiveOf(int32_t key) {
         std::vector<std::string> out;
-        for (auto* n = OrderedTree_First(&manager->groups); n != manager->groups.head; n = OrderedTree_Next(n)) {
+        for (auto* n = OrderedTree_First(&manager->groups); n != manager->groups.head;
+             n = OrderedTree_Next(n)) {
             auto* entry = &reinterpret_cast<PassMapNode*>(n)->value;
             if (entry->key != key) continue;
             auto* head = reinterpret_cast<PassListNode*>(entry->group.active);

@@ -16,8 +16,8 @@ inline constexpr char kSettingPositiveKey[] = "native-module-search";
 
 // Each answer is computed on the first call and kept for all later calls.
 struct SettingCache {
-  bool computed;
-  bool value;
+    bool computed;
+    bool value;
 };
 extern SettingCache g_settingFlagTextCache;
 extern SettingCache g_settingPositiveCache;
@@ -26,14 +26,14 @@ bool Setting_IsPositive();
 
 // Six floats: minimum x, y, z, then maximum x, y, z.
 struct MinMaxBox {
-  Vector3f min;
-  Vector3f max;
+    Vector3f min;
+    Vector3f max;
 };
 static_assert(sizeof(MinMaxBox) == 24);
 // Centre then extent.
 struct CenterExtentBox {
-  float center[3];
-  float extent[3];
+    float center[3];
+    float extent[3];
 };
 // The box that holds nothing: every minimum +infinity, every maximum -infinity.
 extern const float kInvalidBoxMin[3];

@@ -43,7 +43,8 @@ void WeakRef_NotifyRemoval(EngineObject* object) {
     for (WeakRefNode* n = head; n != nullptr; n = n->next) n->count.fetch_add(1, std::memory_order_relaxed);
     for (WeakRefNode* n = head; n != nullptr;) {
         WeakRefNode* next = n->next;
-        if (n->count.load(std::memory_order_relaxed) >= 2) n->callback(n->userData, object, kWeakRefReasonRemoved);
+        if (n->count.load(std::memory_order_relaxed) >= 2)
+            n->callback(n->userData, object, kWeakRefReasonRemoved);
         DropCount(n);
         n = next;
     }

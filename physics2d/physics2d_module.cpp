@@ -10,31 +10,31 @@ bool InRange(int32_t layer) { return layer >= 0 && layer < 32; }
 
 // The pair operation sets whether two layers ignore each other, in both rows.
 void SetLayerPair(StaticSettingsObject* settings, int32_t a, int32_t b, bool ignore) {
-  if (!InRange(a) || !InRange(b)) return;
-  uint32_t* rows = settings->layerCollisionMatrix;
-  if (ignore) {
-    rows[a] &= ~(1u << b);
-    rows[b] &= ~(1u << a);
-  } else {
-    rows[a] |= 1u << b;
-    rows[b] |= 1u << a;
-  }
+    if (!InRange(a) || !InRange(b)) return;
+    uint32_t* rows = settings->layerCollisionMatrix;
+    if (ignore) {
+        rows[a] &= ~(1u << b);
+        rows[b] &= ~(1u << a);
+    } else {
+        rows[a] |= 1u << b;
+        rows[b] |= 1u << a;
+    }
 }
 
 }  // namespace
 
 bool Physics2D_Install() {
-  StaticSettings_Create();
-  staticSettingsServices.layerPairSet = &SetLayerPair;
-  if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
-  return true;
+    StaticSettings_Create();
+    staticSettingsServices.layerPairSet = &SetLayerPair;
+    if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
+    return true;
 }
 
 void Physics2D_Uninstall() {
-  delete PhysicsWorldManager2D_Get();
-  PhysicsWorldManager2D_Set(nullptr);
-  staticSettingsServices = {};
-  StaticSettings_Destroy();
+    delete PhysicsWorldManager2D_Get();
+    PhysicsWorldManager2D_Set(nullptr);
+    staticSettingsServices = {};
+    StaticSettings_Destroy();
 }
 
 }  // namespace orrery

@@ -17,69 +17,69 @@ namespace orrery {
 
 class Physics2DTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Physics2D_Install();
-    manager = PhysicsWorldManager2D_Get();
-    world = PhysicsWorldManager2D_CreateWorld(manager, {0, 0});
-    handle = world->handle;
-  }
-  void TearDown() override {
-    Physics2D_Uninstall();
-    colliders.clear();
-    bodies.clear();
-    entities.clear();
-  }
-
-  GameEntity* Entity(int32_t layer, PhysicsWorld2D* in = nullptr) {
-    entities.push_back(std::make_unique<GameEntity>(1));
-    GameEntity* entity = entities.back().get();
-    entity->layer = layer;
-    PhysicsWorld2D_AttachEntity(manager, entity, (in != nullptr ? in : world)->handle);
-    return entity;
-  }
-
-  // A static body at the position carrying a body component, and a collider
-  // with one box fixture per half-extent pair.
-  ShapeComponent2D* Box(int32_t id, b2Vec2 position, std::vector<b2Vec2> halfExtents, int32_t layer = 0,
-                        PhysicsWorld2D* in = nullptr, bool sensor = false,
-                        b2BodyType type = b2_staticBody) {
-    PhysicsWorld2D* target = in != nullptr ? in : world;
-    bodies.push_back(std::make_unique<BodyComponent2D>(1));
-    BodyComponent2D* bodyComponent = bodies.back().get();
-    b2BodyDef def;
-    def.position = position;
-    def.type = type;
-    bodyComponent->body = PhysicsWorld2D_AddBody(target, def, bodyComponent);
-    colliders.push_back(std::make_unique<ShapeComponent2D>(1));
-    ShapeComponent2D* collider = colliders.back().get();
-    collider->instanceId = id;
-    collider->owner = Entity(layer, target);
-    for (const b2Vec2& half : halfExtents) {
-      b2PolygonShape box;
-      box.SetAsBox(half.x, half.y);
-      b2FixtureDef fixture;
-      fixture.shape = &box;
-      fixture.isSensor = sensor;
-      PhysicsWorld2D_AddFixture(target, collider, bodyComponent->body, fixture);
+    void SetUp() override {
+        Physics2D_Install();
+        manager = PhysicsWorldManager2D_Get();
+        world = PhysicsWorldManager2D_CreateWorld(manager, {0, 0});
+        handle = world->handle;
     }
-    return collider;
-  }
+    void TearDown() override {
+        Physics2D_Uninstall();
+        colliders.clear();
+        bodies.clear();
+        entities.clear();
+    }
 
-  // A collider on an entity of the world without any fixture.
-  ShapeComponent2D* Bare(int32_t id, int32_t layer = 0, PhysicsWorld2D* in = nullptr) {
-    colliders.push_back(std::make_unique<ShapeComponent2D>(1));
-    ShapeComponent2D* collider = colliders.back().get();
-    collider->instanceId = id;
-    collider->owner = Entity(layer, in);
-    return collider;
-  }
+    GameEntity* Entity(int32_t layer, PhysicsWorld2D* in = nullptr) {
+        entities.push_back(std::make_unique<GameEntity>(1));
+        GameEntity* entity = entities.back().get();
+        entity->layer = layer;
+        PhysicsWorld2D_AttachEntity(manager, entity, (in != nullptr ? in : world)->handle);
+        return entity;
+    }
 
-  PhysicsWorldManager2D* manager = nullptr;
-  PhysicsWorld2D* world = nullptr;
-  uint32_t handle = 0;
-  std::vector<std::unique_ptr<GameEntity>> entities;
-  std::vector<std::unique_ptr<BodyComponent2D>> bodies;
-  std::vector<std::unique_ptr<ShapeComponent2D>> colliders;
+    // A static body at the position carrying a body component, and a collider
+    // with one box fixture per half-extent pair.
+    ShapeComponent2D* Box(int32_t id, b2Vec2 position, std::vector<b2Vec2> halfExtents, int32_t layer = 0,
+                          PhysicsWorld2D* in = nullptr, bool sensor = false,
+                          b2BodyType type = b2_staticBody) {
+        PhysicsWorld2D* target = in != nullptr ? in : world;
+        bodies.push_back(std::make_unique<BodyComponent2D>(1));
+        BodyComponent2D* bodyComponent = bodies.back().get();
+        b2BodyDef def;
+        def.position = position;
+        def.type = type;
+        bodyComponent->body = PhysicsWorld2D_AddBody(target, def, bodyComponent);
+        colliders.push_back(std::make_unique<ShapeComponent2D>(1));
+        ShapeComponent2D* collider = colliders.back().get();
+        collider->instanceId = id;
+        collider->owner = Entity(layer, target);
+        for (const b2Vec2& half : halfExtents) {
+            b2PolygonShape box;
+            box.SetAsBox(half.x, half.y);
+            b2FixtureDef fixture;
+            fixture.shape = &box;
+            fixture.isSensor = sensor;
+            PhysicsWorld2D_AddFixture(target, collider, bodyComponent->body, fixture);
+        }
+        return collider;
+    }
+
+    // A collider on an entity of the world without any fixture.
+    ShapeComponent2D* Bare(int32_t id, int32_t layer = 0, PhysicsWorld2D* in = nullptr) {
+        colliders.push_back(std::make_unique<ShapeComponent2D>(1));
+        ShapeComponent2D* collider = colliders.back().get();
+        collider->instanceId = id;
+        collider->owner = Entity(layer, in);
+        return collider;
+    }
+
+    PhysicsWorldManager2D* manager = nullptr;
+    PhysicsWorld2D* world = nullptr;
+    uint32_t handle = 0;
+    std::vector<std::unique_ptr<GameEntity>> entities;
+    std::vector<std::unique_ptr<BodyComponent2D>> bodies;
+    std::vector<std::unique_ptr<ShapeComponent2D>> colliders;
 };
 
 }  // namespace orrery

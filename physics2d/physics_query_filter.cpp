@@ -9,40 +9,41 @@ float (*ShapeComponent2D_Depth)(const ShapeComponent2D* collider) = nullptr;
 namespace {
 
 ArcRangeSettings ArcOf(const PhysicsQueryFilter& f) {
-  return {f.angleTestOn, f.angleTestInverted, {0, 0}, f.rangeMin, f.rangeMax, f.minNormalAngle, f.maxNormalAngle};
+    return {f.angleTestOn, f.angleTestInverted, {0, 0},          f.rangeMin,
+            f.rangeMax,    f.minNormalAngle,    f.maxNormalAngle};
 }
 
 }  // namespace
 
 void PhysicsQueryFilter_Sanitize(PhysicsQueryFilter* filter) {
-  ArcRangeSettings arc = ArcOf(*filter);
-  RangeAndArc_Sanitize(&arc);
-  filter->rangeMin = arc.rangeMinimum;
-  filter->rangeMax = arc.rangeMaximum;
-  filter->minNormalAngle = arc.arcStart;
-  filter->maxNormalAngle = arc.arcEnd;
+    ArcRangeSettings arc = ArcOf(*filter);
+    RangeAndArc_Sanitize(&arc);
+    filter->rangeMin = arc.rangeMinimum;
+    filter->rangeMax = arc.rangeMaximum;
+    filter->minNormalAngle = arc.arcStart;
+    filter->maxNormalAngle = arc.arcEnd;
 }
 
 ArcRangeSettings PhysicsQueryFilter_Arc(const PhysicsQueryFilter* filter) { return ArcOf(*filter); }
 
 bool PhysicsQueryFilter_IsAngleFiltered(const PhysicsQueryFilter* filter, float angleDegrees) {
-  const ArcRangeSettings arc = ArcOf(*filter);
-  return NormalAngle_IsFiltered(&arc, angleDegrees);
+    const ArcRangeSettings arc = ArcOf(*filter);
+    return NormalAngle_IsFiltered(&arc, angleDegrees);
 }
 
 bool PhysicsQueryFilter_RejectsByRange(const PhysicsQueryFilter* filter, const ShapeComponent2D* collider) {
-  if (!filter->rangeFlagA) return false;
-  const float depth = ShapeComponent2D_Depth != nullptr ? ShapeComponent2D_Depth(collider) : 0.0f;
-  const bool inside = depth >= filter->rangeMin && depth <= filter->rangeMax;
-  return filter->rangeFlagB ? inside : !inside;
+    if (!filter->rangeFlagA) return false;
+    const float depth = ShapeComponent2D_Depth != nullptr ? ShapeComponent2D_Depth(collider) : 0.0f;
+    const bool inside = depth >= filter->rangeMin && depth <= filter->rangeMax;
+    return filter->rangeFlagB ? inside : !inside;
 }
 
 bool PhysicsQueryFilter_Accepts(const PhysicsQueryFilter* filter, const ShapeComponent2D* collider) {
-  if (filter->layerTestOn) {
-    const int32_t layer = ShapeComponent2D_OwnerLayer(collider);
-    if (layer < 0 || layer > 31 || (filter->layerMask & (1u << layer)) == 0) return false;
-  }
-  return !PhysicsQueryFilter_RejectsByRange(filter, collider);
+    if (filter->layerTestOn) {
+        const int32_t layer = ShapeComponent2D_OwnerLayer(collider);
+        if (layer < 0 || layer > 31 || (filter->layerMask & (1u << layer)) == 0) return false;
+    }
+    return !PhysicsQueryFilter_RejectsByRange(filter, collider);
 }
 
 }  // namespace orrery

@@ -12,16 +12,16 @@ namespace orrery {
 class ShapeComponent2D;
 
 struct PhysicsQueryFilter {
-  uint8_t flaggedContactsOn;  // flagged contacts or hits count only when set
-  uint8_t layerTestOn;
-  uint8_t rangeFlagA;  // the range test applies
-  uint8_t rangeFlagB;  // the range test accepts values outside the range instead
-  uint8_t angleTestOn;
-  uint8_t angleTestInverted;
-  uint8_t reserved[2];
-  uint32_t layerMask;  // bit n accepts objects on layer n
-  float rangeMin, rangeMax;
-  float minNormalAngle, maxNormalAngle;  // degrees
+    uint8_t flaggedContactsOn;  // flagged contacts or hits count only when set
+    uint8_t layerTestOn;
+    uint8_t rangeFlagA;  // the range test applies
+    uint8_t rangeFlagB;  // the range test accepts values outside the range instead
+    uint8_t angleTestOn;
+    uint8_t angleTestInverted;
+    uint8_t reserved[2];
+    uint32_t layerMask;  // bit n accepts objects on layer n
+    float rangeMin, rangeMax;
+    float minNormalAngle, maxNormalAngle;  // degrees
 };
 static_assert(sizeof(PhysicsQueryFilter) == 28);
 static_assert(offsetof(PhysicsQueryFilter, angleTestOn) == 4);

@@ -9,27 +9,27 @@ namespace {
 PhysicsWorldManager2D* manager = nullptr;
 
 void RefilterFixtures(ShapeComponent2D* collider) {
-  for (b2Fixture* fixture : collider->shapes) fixture->Refilter();
+    for (b2Fixture* fixture : collider->shapes) fixture->Refilter();
 }
 
 // Box2D's own filtering first, then the world's ignored pairs.
 class IgnoredPairFilter : public b2ContactFilter {
 public:
-  explicit IgnoredPairFilter(PhysicsWorld2D* world) : world_(world) {}
-  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-    if (!b2ContactFilter::ShouldCollide(a, b)) return false;
-    ShapeComponent2D* ca = Fixture_Collider(a);
-    ShapeComponent2D* cb = Fixture_Collider(b);
-    if (ca == nullptr || cb == nullptr || world_->ignoredPairs.count == 0) return true;
-    return world_->ignoredPairs.Find(ColliderPair_Make(ca, cb)) == world_->ignoredPairs.End();
-  }
+    explicit IgnoredPairFilter(PhysicsWorld2D* world) : world_(world) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+        ShapeComponent2D* ca = Fixture_Collider(a);
+        ShapeComponent2D* cb = Fixture_Collider(b);
+        if (ca == nullptr || cb == nullptr || world_->ignoredPairs.count == 0) return true;
+        return world_->ignoredPairs.Find(ColliderPair_Make(ca, cb)) == world_->ignoredPairs.End();
+    }
 
 private:
-  PhysicsWorld2D* world_;
+    PhysicsWorld2D* world_;
 };
 
 struct WorldExtras {
-  std::unique_ptr<IgnoredPairFilter> filter;
+    std::unique_ptr<IgnoredPairFilter> filter;
 };
 std::map<const PhysicsWorld2D*, WorldExtras> extras;
 
@@ -38,88 +38,89 @@ std::map<const PhysicsWorld2D*, WorldExtras> extras;
 void (*ShapeComponent2D_RefreshContacts)(ShapeComponent2D* collider) = &RefilterFixtures;
 
 ColliderPair ColliderPair_Make(ShapeComponent2D* a, ShapeComponent2D* b) {
-  return b->instanceId < a->instanceId ? ColliderPair{b, a} : ColliderPair{a, b};
+    return b->instanceId < a->instanceId ? ColliderPair{b, a} : ColliderPair{a, b};
 }
 
 uint32_t ColliderPairHash::Hash(const ColliderPair& pair) {
-  const auto a = reinterpret_cast<uintptr_t>(pair.first);
-  const auto b = reinterpret_cast<uintptr_t>(pair.second);
-  const uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
-  return static_cast<uint32_t>(mixed ^ (mixed >> 32));
+    const auto a = reinterpret_cast<uintptr_t>(pair.first);
+    const auto b = reinterpret_cast<uintptr_t>(pair.second);
+    const uint64_t mixed = (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+    return static_cast<uint32_t>(mixed ^ (mixed >> 32));
 }
 
 ContactRecord2D* PhysicsContacts2D_FindPair(const PhysicsContacts2D* list, ColliderPair pair) {
-  for (ContactRecord2D* contact : list->contacts) {
-    if (ColliderPair_Make(contact->colliderA, contact->colliderB) == pair) return contact;
-  }
-  return nullptr;
+    for (ContactRecord2D* contact : list->contacts) {
+        if (ColliderPair_Make(contact->colliderA, contact->colliderB) == pair) return contact;
+    }
+    return nullptr;
 }
 
 ContactRecord2D* PhysicsContacts2D_Add(PhysicsContacts2D* list, ShapeComponent2D* a, ShapeComponent2D* b,
                                        uint32_t state) {
-  if (list->contacts.label == 0) LabeledArray_Init(list->contacts, 1);
-  auto* contact = new ContactRecord2D{a, b, state, 1, 0, {}};
-  LabeledArray_Init(contact->points, 1);
-  LabeledArray_PushBack(list->contacts, contact);
-  return contact;
+    if (list->contacts.label == 0) LabeledArray_Init(list->contacts, 1);
+    auto* contact = new ContactRecord2D{a, b, state, 1, 0, {}};
+    LabeledArray_Init(contact->points, 1);
+    LabeledArray_PushBack(list->contacts, contact);
+    return contact;
 }
 
 void PhysicsContacts2D_Clear(PhysicsContacts2D* list) {
-  for (ContactRecord2D* contact : list->contacts) {
-    LabeledArray_Free(contact->points);
-    delete contact;
-  }
-  list->contacts.count = 0;
+    for (ContactRecord2D* contact : list->contacts) {
+        LabeledArray_Free(contact->points);
+        delete contact;
+    }
+    list->contacts.count = 0;
 }
 
 bool PhysicsWorld2D_IsEmptyWorld(const PhysicsWorld2D* world) {
-  return world->world->GetBodyCount() == 1 && world->world->GetProxyCount() == 0 && world->registeredDynamic == 0 &&
-         world->registeredStatic == 0;
+    return world->world->GetBodyCount() == 1 && world->world->GetProxyCount() == 0 &&
+           world->registeredDynamic == 0 && world->registeredStatic == 0;
 }
 
 void PhysicsWorld2D_CollectContacts(PhysicsWorld2D* world) {
-  PhysicsContacts2D_Clear(&world->contacts);
-  for (b2Contact* c = world->world->GetContactList(); c != nullptr; c = c->GetNext()) {
-    ShapeComponent2D* a = Fixture_Collider(c->GetFixtureA());
-    ShapeComponent2D* b = Fixture_Collider(c->GetFixtureB());
-    if (a == nullptr || b == nullptr || a == b) continue;
-    const ColliderPair pair{a, b};
-    ContactRecord2D* contact = PhysicsContacts2D_FindPair(&world->contacts, ColliderPair_Make(a, b));
-    const uint32_t state = c->IsTouching() ? kContactTouching : kContactApart;
-    if (contact == nullptr) {
-      contact = PhysicsContacts2D_Add(&world->contacts, pair.first, pair.second, state);
-      contact->enabled = c->IsEnabled() ? 1 : 0;
-      contact->flagged = (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ? 1 : 0;
-    } else if (state == kContactTouching) {
-      contact->state = kContactTouching;
+    PhysicsContacts2D_Clear(&world->contacts);
+    for (b2Contact* c = world->world->GetContactList(); c != nullptr; c = c->GetNext()) {
+        ShapeComponent2D* a = Fixture_Collider(c->GetFixtureA());
+        ShapeComponent2D* b = Fixture_Collider(c->GetFixtureB());
+        if (a == nullptr || b == nullptr || a == b) continue;
+        const ColliderPair pair{a, b};
+        ContactRecord2D* contact = PhysicsContacts2D_FindPair(&world->contacts, ColliderPair_Make(a, b));
+        const uint32_t state = c->IsTouching() ? kContactTouching : kContactApart;
+        if (contact == nullptr) {
+            contact = PhysicsContacts2D_Add(&world->contacts, pair.first, pair.second, state);
+            contact->enabled = c->IsEnabled() ? 1 : 0;
+            contact->flagged = (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ? 1 : 0;
+        } else if (state == kContactTouching) {
+            contact->state = kContactTouching;
+        }
+        if (!c->IsTouching()) continue;
+        b2WorldManifold manifold;
+        c->GetWorldManifold(&manifold);
+        // Box2D's normal points from fixture A to B; keep it as seen from the record's A.
+        const float sign = Fixture_Collider(c->GetFixtureA()) == contact->colliderA ? 1.0f : -1.0f;
+        for (int32 i = 0; i < c->GetManifold()->pointCount; ++i) {
+            LabeledArray_PushBack(contact->points,
+                                  ContactPoint2D{sign * manifold.normal.x, sign * manifold.normal.y,
+                                                 manifold.points[i].x, manifold.points[i].y});
+        }
     }
-    if (!c->IsTouching()) continue;
-    b2WorldManifold manifold;
-    c->GetWorldManifold(&manifold);
-    // Box2D's normal points from fixture A to B; keep it as seen from the record's A.
-    const float sign = Fixture_Collider(c->GetFixtureA()) == contact->colliderA ? 1.0f : -1.0f;
-    for (int32 i = 0; i < c->GetManifold()->pointCount; ++i) {
-      LabeledArray_PushBack(contact->points, ContactPoint2D{sign * manifold.normal.x, sign * manifold.normal.y,
-                                                            manifold.points[i].x, manifold.points[i].y});
-    }
-  }
 }
 
 PhysicsWorldManager2D::~PhysicsWorldManager2D() {
-  while (!worlds.empty()) PhysicsWorldManager2D_DestroyWorld(this, worlds.begin()->first);
+    while (!worlds.empty()) PhysicsWorldManager2D_DestroyWorld(this, worlds.begin()->first);
 }
 void PhysicsWorldManager2D::PrepareQueries() {
-  for (auto& [handle, world] : worlds) {
-    (void)handle;
-    if (!world->queriesStale) continue;
-    // A zero step updates the broad phase without moving anything.
-    world->world->Step(0.0f, 0, 0);
-    world->queriesStale = false;
-  }
+    for (auto& [handle, world] : worlds) {
+        (void)handle;
+        if (!world->queriesStale) continue;
+        // A zero step updates the broad phase without moving anything.
+        world->world->Step(0.0f, 0, 0);
+        world->queriesStale = false;
+    }
 }
 uint32_t PhysicsWorldManager2D::WorldOfEntity(const GameEntity* entity) {
-  auto it = entityWorlds.find(entity);
-  return it == entityWorlds.end() ? 0 : it->second;
+    auto it = entityWorlds.find(entity);
+    return it == entityWorlds.end() ? 0 : it->second;
 }
 bool PhysicsWorldManager2D::IsManagedWorld(uint32_t handle) { return handle != 0 && handle == managedHandle; }
 int32_t PhysicsWorldManager2D::Operation() { return static_cast<int32_t>(worlds.size()); }
@@ -128,81 +129,82 @@ PhysicsWorldManager2D* PhysicsWorldManager2D_Get() { return manager; }
 void PhysicsWorldManager2D_Set(PhysicsWorldManager2D* value) { manager = value; }
 
 PhysicsWorld2D* PhysicsWorldManager2D_FindWorld(PhysicsWorldManager2D* m, uint32_t handle) {
-  if (m == nullptr) return nullptr;
-  auto it = m->worlds.find(handle);
-  return it == m->worlds.end() ? nullptr : it->second.get();
+    if (m == nullptr) return nullptr;
+    auto it = m->worlds.find(handle);
+    return it == m->worlds.end() ? nullptr : it->second.get();
 }
 
 PhysicsWorld2D* PhysicsWorldManager2D_CreateWorld(PhysicsWorldManager2D* m, b2Vec2 gravity) {
-  auto world = std::make_unique<PhysicsWorld2D>();
-  world->handle = m->nextHandle++;
-  world->world = new b2World(gravity);
-  b2BodyDef anchor;
-  world->anchor = world->world->CreateBody(&anchor);
-  LabeledArray_Init(world->contacts.contacts, 1);
-  WorldExtras& extra = extras[world.get()];
-  extra.filter = std::make_unique<IgnoredPairFilter>(world.get());
-  world->world->SetContactFilter(extra.filter.get());
-  PhysicsWorld2D* result = world.get();
-  m->worlds[result->handle] = std::move(world);
-  return result;
+    auto world = std::make_unique<PhysicsWorld2D>();
+    world->handle = m->nextHandle++;
+    world->world = new b2World(gravity);
+    b2BodyDef anchor;
+    world->anchor = world->world->CreateBody(&anchor);
+    LabeledArray_Init(world->contacts.contacts, 1);
+    WorldExtras& extra = extras[world.get()];
+    extra.filter = std::make_unique<IgnoredPairFilter>(world.get());
+    world->world->SetContactFilter(extra.filter.get());
+    PhysicsWorld2D* result = world.get();
+    m->worlds[result->handle] = std::move(world);
+    return result;
 }
 
 void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* m, uint32_t handle) {
-  auto it = m->worlds.find(handle);
-  if (it == m->worlds.end()) return;
-  PhysicsWorld2D* world = it->second.get();
-  PhysicsContacts2D_Clear(&world->contacts);
-  LabeledArray_Free(world->contacts.contacts);
-  delete world->world;
-  extras.erase(world);
-  for (auto e = m->entityWorlds.begin(); e != m->entityWorlds.end();) {
-    e = e->second == handle ? m->entityWorlds.erase(e) : std::next(e);
-  }
-  m->worlds.erase(it);
+    auto it = m->worlds.find(handle);
+    if (it == m->worlds.end()) return;
+    PhysicsWorld2D* world = it->second.get();
+    PhysicsContacts2D_Clear(&world->contacts);
+    LabeledArray_Free(world->contacts.contacts);
+    delete world->world;
+    extras.erase(world);
+    for (auto e = m->entityWorlds.begin(); e != m->entityWorlds.end();) {
+        e = e->second == handle ? m->entityWorlds.erase(e) : std::next(e);
+    }
+    m->worlds.erase(it);
 }
 
-bool PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D*, PhysicsWorld2D* world, float dt, int32_t iterations) {
-  if (world == nullptr || !(dt >= 0.0f)) return false;
-  const int32 velocity = iterations > 0 ? iterations : 8;
-  world->world->Step(dt, velocity, velocity / 2 > 0 ? velocity / 2 : 1);
-  world->queriesStale = false;
-  PhysicsWorld2D_CollectContacts(world);
-  return true;
+bool PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D*, PhysicsWorld2D* world, float dt,
+                                     int32_t iterations) {
+    if (world == nullptr || !(dt >= 0.0f)) return false;
+    const int32 velocity = iterations > 0 ? iterations : 8;
+    world->world->Step(dt, velocity, velocity / 2 > 0 ? velocity / 2 : 1);
+    world->queriesStale = false;
+    PhysicsWorld2D_CollectContacts(world);
+    return true;
 }
 
 PhysicsWorld2D* PhysicsWorld2D_OfCollider(const ShapeComponent2D* collider) {
-  PhysicsWorldManager2D* m = PhysicsWorldManager2D_Get();
-  if (m == nullptr || collider == nullptr || collider->owner == nullptr) return nullptr;
-  return PhysicsWorldManager2D_FindWorld(m, m->WorldOfEntity(collider->owner));
+    PhysicsWorldManager2D* m = PhysicsWorldManager2D_Get();
+    if (m == nullptr || collider == nullptr || collider->owner == nullptr) return nullptr;
+    return PhysicsWorldManager2D_FindWorld(m, m->WorldOfEntity(collider->owner));
 }
 
 b2Body* PhysicsWorld2D_AddBody(PhysicsWorld2D* world, const b2BodyDef& definition, void* bodyComponent) {
-  b2BodyDef def = definition;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(bodyComponent);
-  b2Body* body = world->world->CreateBody(&def);
-  world->queriesStale = true;
-  if (def.type == b2_staticBody) {
-    ++world->registeredStatic;
-  } else {
-    ++world->registeredDynamic;
-  }
-  return body;
+    b2BodyDef def = definition;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(bodyComponent);
+    b2Body* body = world->world->CreateBody(&def);
+    world->queriesStale = true;
+    if (def.type == b2_staticBody) {
+        ++world->registeredStatic;
+    } else {
+        ++world->registeredDynamic;
+    }
+    return body;
 }
 
 b2Fixture* PhysicsWorld2D_AddFixture(PhysicsWorld2D* world, ShapeComponent2D* collider, b2Body* body,
                                      const b2FixtureDef& definition) {
-  b2FixtureDef def = definition;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(collider);
-  b2Fixture* fixture = body->CreateFixture(&def);
-  world->queriesStale = true;
-  if (collider->shapes.label == 0) LabeledArray_Init(collider->shapes, 1);
-  LabeledArray_PushBack(collider->shapes, fixture);
-  return fixture;
+    b2FixtureDef def = definition;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(collider);
+    b2Fixture* fixture = body->CreateFixture(&def);
+    world->queriesStale = true;
+    if (collider->shapes.label == 0) LabeledArray_Init(collider->shapes, 1);
+    LabeledArray_PushBack(collider->shapes, fixture);
+    return fixture;
 }
 
 void PhysicsWorld2D_AttachEntity(PhysicsWorldManager2D* m, const GameEntity* entity, uint32_t handle) {
-  m->entityWorlds[entity] = handle;
+    m->entityWorlds[entity] = handle;
 }
 
 }  // namespace orrery

@@ -27,22 +27,24 @@ class ShapeComponent2D;
 
 // Two colliders, the one with the lower instance id first.
 struct ColliderPair {
-  ShapeComponent2D* first;
-  ShapeComponent2D* second;
-  bool operator==(const ColliderPair& other) const { return first == other.first && second == other.second; }
+    ShapeComponent2D* first;
+    ShapeComponent2D* second;
+    bool operator==(const ColliderPair& other) const {
+        return first == other.first && second == other.second;
+    }
 };
 ColliderPair ColliderPair_Make(ShapeComponent2D* a, ShapeComponent2D* b);
 
 struct ColliderPairHash {
-  static uint32_t Hash(const ColliderPair& pair);
+    static uint32_t Hash(const ColliderPair& pair);
 };
 using IgnoredPairBucket = DenseMapBucket<ColliderPair, uint32_t>;
 static_assert(sizeof(IgnoredPairBucket) == 32);
 using IgnoredPairSet = DenseHashTable<DenseHashTraits<IgnoredPairBucket, 32, ColliderPairHash>>;
 
 struct ContactPoint2D {
-  float normalX, normalY;  // as seen from the contact's collider A
-  float pointX, pointY;
+    float normalX, normalY;  // as seen from the contact's collider A
+    float pointX, pointY;
 };
 
 // Touching states; anything else is a contact whose shapes do not touch.
@@ -51,19 +53,19 @@ inline constexpr uint32_t kContactTouchingPersisted = 4;
 inline constexpr uint32_t kContactApart = 2;
 
 struct ContactRecord2D {
-  ShapeComponent2D* colliderA;
-  ShapeComponent2D* colliderB;
-  uint32_t state;
-  uint8_t enabled;
-  uint8_t flagged;  // a sensor contact
-  LabeledArray<ContactPoint2D> points;
+    ShapeComponent2D* colliderA;
+    ShapeComponent2D* colliderB;
+    uint32_t state;
+    uint8_t enabled;
+    uint8_t flagged;  // a sensor contact
+    LabeledArray<ContactPoint2D> points;
 };
 inline bool Contact_IsTouching(const ContactRecord2D& contact) {
-  return contact.state == kContactTouching || contact.state == kContactTouchingPersisted;
+    return contact.state == kContactTouching || contact.state == kContactTouchingPersisted;
 }
 
 struct PhysicsContacts2D {
-  LabeledArray<ContactRecord2D*> contacts{};
+    LabeledArray<ContactRecord2D*> contacts{};
 };
 ContactRecord2D* PhysicsContacts2D_FindPair(const PhysicsContacts2D* list, ColliderPair pair);
 // Adds a contact record (the list owns it).
@@ -72,17 +74,17 @@ ContactRecord2D* PhysicsContacts2D_Add(PhysicsContacts2D* list, ShapeComponent2D
 void PhysicsContacts2D_Clear(PhysicsContacts2D* list);
 
 struct PhysicsWorld2D {
-  uint32_t handle = 0;
-  b2World* world = nullptr;
-  b2Body* anchor = nullptr;
-  // The world's own body registry: bodies the engine added, by kind.
-  uint32_t registeredDynamic = 0;
-  uint32_t registeredStatic = 0;
-  int32_t worldIntValue = 0;
-  float worldFloatValue = 0.0f;
-  PhysicsContacts2D contacts;
-  IgnoredPairSet ignoredPairs{1};
-  bool queriesStale = false;  // bodies or fixtures added since the broad phase was brought up to date
+    uint32_t handle = 0;
+    b2World* world = nullptr;
+    b2Body* anchor = nullptr;
+    // The world's own body registry: bodies the engine added, by kind.
+    uint32_t registeredDynamic = 0;
+    uint32_t registeredStatic = 0;
+    int32_t worldIntValue = 0;
+    float worldFloatValue = 0.0f;
+    PhysicsContacts2D contacts;
+    IgnoredPairSet ignoredPairs{1};
+    bool queriesStale = false;  // bodies or fixtures added since the broad phase was brought up to date
 };
 
 // A world is empty while only its anchor body exists and nothing was added.
@@ -92,20 +94,20 @@ void PhysicsWorld2D_CollectContacts(PhysicsWorld2D* world);
 
 class PhysicsWorldManager2D {
 public:
-  virtual ~PhysicsWorldManager2D();
-  // Brings every world's broad phase up to date before a query.
-  virtual void PrepareQueries();
-  // Handle of the world that holds the entity (0 when none).
-  virtual uint32_t WorldOfEntity(const GameEntity* entity);
-  // Whether the engine steps the world itself.
-  virtual bool IsManagedWorld(uint32_t handle);
-  // The operation a script reaches without arguments: the number of worlds.
-  virtual int32_t Operation();
+    virtual ~PhysicsWorldManager2D();
+    // Brings every world's broad phase up to date before a query.
+    virtual void PrepareQueries();
+    // Handle of the world that holds the entity (0 when none).
+    virtual uint32_t WorldOfEntity(const GameEntity* entity);
+    // Whether the engine steps the world itself.
+    virtual bool IsManagedWorld(uint32_t handle);
+    // The operation a script reaches without arguments: the number of worlds.
+    virtual int32_t Operation();
 
-  std::map<uint32_t, std::unique_ptr<PhysicsWorld2D>> worlds;
-  std::map<const GameEntity*, uint32_t> entityWorlds;
-  uint32_t nextHandle = 1;
-  uint32_t managedHandle = 0;  // the world the engine steps (0: none)
+    std::map<uint32_t, std::unique_ptr<PhysicsWorld2D>> worlds;
+    std::map<const GameEntity*, uint32_t> entityWorlds;
+    uint32_t nextHandle = 1;
+    uint32_t managedHandle = 0;  // the world the engine steps (0: none)
 };
 
 // The process-wide manager (created by the module's install routine).

@@ -17,21 +17,21 @@ namespace orrery {
 
 class BodyComponent2D : public Component {
 public:
-  explicit BodyComponent2D(uint16_t label) : Component(label) {}
+    explicit BodyComponent2D(uint16_t label) : Component(label) {}
 
-  uint32_t maskA = 0;  // layers added to the collision mask of every shape of the body
-  uint32_t maskB = 0;  // layers removed from it
-  b2Body* body = nullptr;
+    uint32_t maskA = 0;  // layers added to the collision mask of every shape of the body
+    uint32_t maskB = 0;  // layers removed from it
+    b2Body* body = nullptr;
 };
 
 class ShapeComponent2D : public Component {
 public:
-  explicit ShapeComponent2D(uint16_t label) : Component(label) {}
-  ~ShapeComponent2D() override { LabeledArray_Free(shapes); }
+    explicit ShapeComponent2D(uint16_t label) : Component(label) {}
+    ~ShapeComponent2D() override { LabeledArray_Free(shapes); }
 
-  uint32_t includeMask = 0;  // layers added to the effective collision mask
-  uint32_t excludeMask = 0;  // layers removed from it
-  LabeledArray<b2Fixture*> shapes{};
+    uint32_t includeMask = 0;  // layers added to the effective collision mask
+    uint32_t excludeMask = 0;  // layers removed from it
+    LabeledArray<b2Fixture*> shapes{};
 };
 
 // The collider a fixture belongs to, and the body component a body carries.

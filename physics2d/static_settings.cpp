@@ -19,10 +19,10 @@ constexpr int32_t kLayerCount = 32;
 constexpr int32_t kLayerPairErrorLine = 412;
 
 struct FloatProperty {
-  float StaticSettingsObject::*field;
-  float lower;
-  float upper;
-  bool apply;
+    float StaticSettingsObject::*field;
+    float lower;
+    float upper;
+    bool apply;
 };
 // floatSetting1 ... floatSetting12.
 const FloatProperty kFloatProperties[] = {
@@ -45,8 +45,8 @@ StaticSettingsObject& S() { return *staticSettingsObject; }
 // Store is done by the caller; this is the notification and the apply.
 void Notify() { ChangeNotify_Fire(staticSettingsObject); }
 void NotifyAndApply() {
-  Notify();
-  StaticSettings_Apply(staticSettingsObject);
+    Notify();
+    StaticSettings_Apply(staticSettingsObject);
 }
 
 uint8_t Bool(uint8_t value) { return value != 0 ? 1 : 0; }
@@ -56,48 +56,48 @@ int32_t AtLeastOne(int32_t value) { return std::max(value, 1); }
 
 StaticSettingsObject::StaticSettingsObject(uint16_t label)
     : EngineObject(label), layerCollisionMatrix(new uint32_t[kLayerCount]) {
-  std::fill(layerCollisionMatrix, layerCollisionMatrix + kLayerCount, 0xFFFFFFFFu);
+    std::fill(layerCollisionMatrix, layerCollisionMatrix + kLayerCount, 0xFFFFFFFFu);
 }
 StaticSettingsObject::~StaticSettingsObject() { delete[] layerCollisionMatrix; }
 
 void StaticSettings_Apply(StaticSettingsObject* s) {
-  if (staticSettingsServices.apply != nullptr) staticSettingsServices.apply(s);
+    if (staticSettingsServices.apply != nullptr) staticSettingsServices.apply(s);
 }
 void StaticSettings_ApplyVector(StaticSettingsObject* s) {
-  if (staticSettingsServices.applyVector != nullptr) staticSettingsServices.applyVector(s);
+    if (staticSettingsServices.applyVector != nullptr) staticSettingsServices.applyVector(s);
 }
 void StaticSettings_NormalizeBlock(StaticSettingsBlock* block) {
-  if (staticSettingsServices.normalizeBlock != nullptr) staticSettingsServices.normalizeBlock(block);
+    if (staticSettingsServices.normalizeBlock != nullptr) staticSettingsServices.normalizeBlock(block);
 }
 
 uint32_t StaticSettings_GetLayerMask(StaticSettingsObject* s, int32_t layer) {
-  if (layer < 0 || layer >= kLayerCount) return 0;
-  return s->layerCollisionMatrix[layer];
+    if (layer < 0 || layer >= kLayerCount) return 0;
+    return s->layerCollisionMatrix[layer];
 }
 
 int32_t StaticSettings_GetCountSettingA() { return S().countSettingA; }
 void StaticSettings_SetCountSettingA(int32_t v) {
-  S().countSettingA = AtLeastOne(v);
-  Notify();
+    S().countSettingA = AtLeastOne(v);
+    Notify();
 }
 int32_t StaticSettings_GetCountSettingB() { return S().countSettingB; }
 void StaticSettings_SetCountSettingB(int32_t v) {
-  S().countSettingB = AtLeastOne(v);
-  Notify();
+    S().countSettingB = AtLeastOne(v);
+    Notify();
 }
 void StaticSettings_GetVectorSetting(StaticSettingsVector* out) { *out = S().vectorSetting; }
 void StaticSettings_SetVectorSetting(const StaticSettingsVector* v) {
-  S().vectorSetting = *v;
-  Notify();
-  StaticSettings_ApplyVector(staticSettingsObject);
+    S().vectorSetting = *v;
+    Notify();
+    StaticSettings_ApplyVector(staticSettingsObject);
 }
 
-#define ORRERY_FLAG_PROPERTY(Name, field)          \
-  uint8_t StaticSettings_Get##Name() { return S().field; } \
-  void StaticSettings_Set##Name(uint8_t v) {       \
-    S().field = Bool(v);                           \
-    Notify();                                      \
-  }
+#define ORRERY_FLAG_PROPERTY(Name, field)                    \
+    uint8_t StaticSettings_Get##Name() { return S().field; } \
+    void StaticSettings_Set##Name(uint8_t v) {               \
+        S().field = Bool(v);                                 \
+        Notify();                                            \
+    }
 ORRERY_FLAG_PROPERTY(FlagSetting1, flagSetting1)
 ORRERY_FLAG_PROPERTY(FlagSetting2, flagSetting2)
 ORRERY_FLAG_PROPERTY(FlagSetting3, flagSetting3)
@@ -108,80 +108,83 @@ ORRERY_FLAG_PROPERTY(FlagSetting6, flagSetting6)
 
 int32_t StaticSettings_GetSimulationMode() { return S().simulationMode; }
 void StaticSettings_SetSimulationMode(int32_t v) {
-  S().simulationMode = v;
-  Notify();
+    S().simulationMode = v;
+    Notify();
 }
 void StaticSettings_GetWordSetting(uint32_t* out) { *out = S().wordSetting; }
 void StaticSettings_SetWordSetting(const uint32_t* v) {
-  S().wordSetting = *v;
-  Notify();
+    S().wordSetting = *v;
+    Notify();
 }
 float StaticSettings_GetFloatSetting13() { return S().floatSetting13; }
 void StaticSettings_SetFloatSetting13(float v) {
-  S().floatSetting13 = StaticSettings_ClampFloat(v, SettingsLimitMid, SettingsLimitHigh);
-  Notify();
+    S().floatSetting13 = StaticSettings_ClampFloat(v, SettingsLimitMid, SettingsLimitHigh);
+    Notify();
 }
 int32_t StaticSettings_GetBoundedCount() { return S().boundedCount; }
 void StaticSettings_SetBoundedCount(int32_t v) {
-  S().boundedCount = v < kBoundedCountMin ? kBoundedCountMin : std::min(v, kBoundedCountMax);
-  Notify();
+    S().boundedCount = v < kBoundedCountMin ? kBoundedCountMin : std::min(v, kBoundedCountMax);
+    Notify();
 }
 void StaticSettings_GetBlockSetting(StaticSettingsBlock* out) { *out = S().blockSetting; }
 void StaticSettings_SetBlockSetting(const StaticSettingsBlock* v) {
-  S().blockSetting = *v;
-  StaticSettings_NormalizeBlock(&S().blockSetting);
-  NotifyAndApply();
+    S().blockSetting = *v;
+    StaticSettings_NormalizeBlock(&S().blockSetting);
+    NotifyAndApply();
 }
 
 float StaticSettings_GetFloatSetting(int32_t number) {
-  if (number < 1 || number > 12) return 0.0f;
-  return S().*kFloatProperties[number - 1].field;
+    if (number < 1 || number > 12) return 0.0f;
+    return S().*kFloatProperties[number - 1].field;
 }
 void StaticSettings_SetFloatSetting(int32_t number, float v) {
-  if (number < 1 || number > 12) return;
-  const FloatProperty& p = kFloatProperties[number - 1];
-  S().*p.field = StaticSettings_ClampFloat(v, p.lower, p.upper);
-  if (p.apply) {
-    NotifyAndApply();
-  } else {
-    Notify();
-  }
+    if (number < 1 || number > 12) return;
+    const FloatProperty& p = kFloatProperties[number - 1];
+    S().*p.field = StaticSettings_ClampFloat(v, p.lower, p.upper);
+    if (p.apply) {
+        NotifyAndApply();
+    } else {
+        Notify();
+    }
 }
 
 bool StaticSettings_IsLayerPairIgnored(int32_t first, int32_t second) {
-  if (first >= 0 && first < kLayerCount && second >= 0 && second < kLayerCount) {
-    return (S().layerCollisionMatrix[first] & (1u << second)) == 0;
-  }
-  std::string text;
-  FormatString(text, "Layer numbers must be in the range 0 to %d", kLayerCount - 1);
-  LogReport_Simple(text.c_str(), __FILE__, kLayerPairErrorLine, -1);
-  return false;
+    if (first >= 0 && first < kLayerCount && second >= 0 && second < kLayerCount) {
+        return (S().layerCollisionMatrix[first] & (1u << second)) == 0;
+    }
+    std::string text;
+    FormatString(text, "Layer numbers must be in the range 0 to %d", kLayerCount - 1);
+    LogReport_Simple(text.c_str(), __FILE__, kLayerPairErrorLine, -1);
+    return false;
 }
 
 void StaticSettings_SetLayerPair(int32_t first, int32_t second, bool value) {
-  if (staticSettingsServices.layerPairSet != nullptr) {
-    staticSettingsServices.layerPairSet(staticSettingsObject, first, second, value);
-  }
+    if (staticSettingsServices.layerPairSet != nullptr) {
+        staticSettingsServices.layerPairSet(staticSettingsObject, first, second, value);
+    }
 }
 void StaticSettings_ForwardLayerPair(int32_t first, int32_t second) {
-  if (staticSettingsServices.layerPairOther != nullptr) {
-    staticSettingsServices.layerPairOther(staticSettingsObject, first, second);
-  }
+    if (staticSettingsServices.layerPairOther != nullptr) {
+        staticSettingsServices.layerPairOther(staticSettingsObject, first, second);
+    }
 }
-uint32_t StaticSettings_GetLayerMaskOf(int32_t layer) { return StaticSettings_GetLayerMask(staticSettingsObject, layer); }
+uint32_t StaticSettings_GetLayerMaskOf(int32_t layer) {
+    return StaticSettings_GetLayerMask(staticSettingsObject, layer);
+}
 
 void World2D_GetHandleOfEntry(const int32_t* id, int32_t* out) {
-  int32_t handle = -1;
-  if (ObjectRegistry_WorldHandleOfEntry == nullptr || !ObjectRegistry_WorldHandleOfEntry(*id, &handle)) handle = -1;
-  *out = handle;
+    int32_t handle = -1;
+    if (ObjectRegistry_WorldHandleOfEntry == nullptr || !ObjectRegistry_WorldHandleOfEntry(*id, &handle))
+        handle = -1;
+    *out = handle;
 }
 
 void StaticSettings_Create() {
-  if (staticSettingsObject == nullptr) staticSettingsObject = new StaticSettingsObject(1);
+    if (staticSettingsObject == nullptr) staticSettingsObject = new StaticSettingsObject(1);
 }
 void StaticSettings_Destroy() {
-  delete staticSettingsObject;
-  staticSettingsObject = nullptr;
+    delete staticSettingsObject;
+    staticSettingsObject = nullptr;
 }
 
 }  // namespace orrery

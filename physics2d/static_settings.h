@@ -12,46 +12,46 @@
 namespace orrery {
 
 struct StaticSettingsVector {
-  float x, y;
+    float x, y;
 };
 struct StaticSettingsBlock {
-  uint32_t words[16];
+    uint32_t words[16];
 };
 static_assert(sizeof(StaticSettingsBlock) == 64);
 
 class StaticSettingsObject : public EngineObject {
 public:
-  explicit StaticSettingsObject(uint16_t label);
-  ~StaticSettingsObject() override;
+    explicit StaticSettingsObject(uint16_t label);
+    ~StaticSettingsObject() override;
 
-  StaticSettingsVector vectorSetting{0.0f, -9.81f};
-  int32_t countSettingA = 8;
-  int32_t countSettingB = 3;
-  uint32_t wordSetting = 0;
-  float floatSetting1 = 1.0f;
-  float floatSetting2 = 0.1f;
-  float floatSetting3 = 0.01f;
-  float floatSetting4 = 0.005f;
-  float floatSetting5 = 2.0f;
-  float floatSetting6 = 0.05f;
-  float floatSetting7 = 0.2f;
-  float floatSetting8 = 8.0f;
-  float floatSetting9 = 0.5f;
-  float floatSetting10 = 0.01f;
-  float floatSetting11 = 2.0f;
-  float floatSetting12 = 0.5f;
-  uint8_t flagSetting1 = 1;
-  uint8_t flagSetting2 = 1;
-  uint8_t flagSetting3 = 1;
-  uint8_t flagSetting4 = 0;
-  uint8_t unexposed = 0;
-  uint8_t flagSetting5 = 0;
-  uint8_t flagSetting6 = 1;
-  int32_t simulationMode = 0;
-  int32_t boundedCount = 64;
-  float floatSetting13 = 0.1f;
-  StaticSettingsBlock blockSetting{};
-  uint32_t* layerCollisionMatrix;  // 32 rows; bit j of row i: layers i and j collide
+    StaticSettingsVector vectorSetting{0.0f, -9.81f};
+    int32_t countSettingA = 8;
+    int32_t countSettingB = 3;
+    uint32_t wordSetting = 0;
+    float floatSetting1 = 1.0f;
+    float floatSetting2 = 0.1f;
+    float floatSetting3 = 0.01f;
+    float floatSetting4 = 0.005f;
+    float floatSetting5 = 2.0f;
+    float floatSetting6 = 0.05f;
+    float floatSetting7 = 0.2f;
+    float floatSetting8 = 8.0f;
+    float floatSetting9 = 0.5f;
+    float floatSetting10 = 0.01f;
+    float floatSetting11 = 2.0f;
+    float floatSetting12 = 0.5f;
+    uint8_t flagSetting1 = 1;
+    uint8_t flagSetting2 = 1;
+    uint8_t flagSetting3 = 1;
+    uint8_t flagSetting4 = 0;
+    uint8_t unexposed = 0;
+    uint8_t flagSetting5 = 0;
+    uint8_t flagSetting6 = 1;
+    int32_t simulationMode = 0;
+    int32_t boundedCount = 64;
+    float floatSetting13 = 0.1f;
+    StaticSettingsBlock blockSetting{};
+    uint32_t* layerCollisionMatrix;  // 32 rows; bit j of row i: layers i and j collide
 };
 
 // The one settings object; entry points dereference it without a test.
@@ -66,11 +66,11 @@ inline constexpr int32_t kBoundedCountMax = 1000000;
 // The simulation side of the settings; each is given the object (or the
 // block) and its result is not used. Unset operations do nothing.
 struct StaticSettingsServices {
-  void (*apply)(StaticSettingsObject* settings) = nullptr;
-  void (*applyVector)(StaticSettingsObject* settings) = nullptr;
-  void (*normalizeBlock)(StaticSettingsBlock* block) = nullptr;
-  void (*layerPairSet)(StaticSettingsObject* settings, int32_t a, int32_t b, bool value) = nullptr;
-  void (*layerPairOther)(StaticSettingsObject* settings, int32_t a, int32_t b) = nullptr;
+    void (*apply)(StaticSettingsObject* settings) = nullptr;
+    void (*applyVector)(StaticSettingsObject* settings) = nullptr;
+    void (*normalizeBlock)(StaticSettingsBlock* block) = nullptr;
+    void (*layerPairSet)(StaticSettingsObject* settings, int32_t a, int32_t b, bool value) = nullptr;
+    void (*layerPairOther)(StaticSettingsObject* settings, int32_t a, int32_t b) = nullptr;
 };
 extern StaticSettingsServices staticSettingsServices;
 
@@ -83,8 +83,8 @@ uint32_t StaticSettings_GetLayerMask(StaticSettingsObject* settings, int32_t lay
 // The float clamp of the setters: the lower test first, then a minimum with
 // the value as second operand, so a NaN comes out unchanged.
 inline float StaticSettings_ClampFloat(float value, float lower, float upper) {
-  if (value < lower) return lower;
-  return upper < value ? upper : value;
+    if (value < lower) return lower;
+    return upper < value ? upper : value;
 }
 
 // Properties, in the order of their entry points.

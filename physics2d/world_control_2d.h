@@ -25,12 +25,14 @@ void PhysicsWorld2D_SetPairIgnored(ShapeComponent2D* a, ShapeComponent2D* b, boo
 bool PhysicsWorld2D_IsPairIgnored(ShapeComponent2D* a, ShapeComponent2D* b);
 
 bool ShapeComponent2D_HasContactWith(ShapeComponent2D* a, ShapeComponent2D* b);
-bool ShapeComponent2D_HasContactFiltered(ShapeComponent2D* a, ShapeComponent2D* b, const PhysicsQueryFilter* filter);
+bool ShapeComponent2D_HasContactFiltered(ShapeComponent2D* a, ShapeComponent2D* b,
+                                         const PhysicsQueryFilter* filter);
 bool ShapeComponent2D_HasAnyContactFiltered(ShapeComponent2D* a, const PhysicsQueryFilter* filter);
 bool ShapeComponent2D_HasContactInLayers(ShapeComponent2D* a, uint32_t layerMask);
 
 // A null collider, or one without fixtures, gives the default result.
-void ShapeComponent2D_Distance(const ShapeComponent2D* a, const ShapeComponent2D* b, ColliderDistanceResult* out);
+void ShapeComponent2D_Distance(const ShapeComponent2D* a, const ShapeComponent2D* b,
+                               ColliderDistanceResult* out);
 void ShapeComponent2D_DistanceAtPoses(const ShapeComponent2D* a, const b2Vec2* positionA, float angleA,
                                       const ShapeComponent2D* b, const b2Vec2* positionB, float angleB,
                                       ColliderDistanceResult* out);

@@ -20,15 +20,16 @@ struct PhysicsWorld2D;
 
 // A caller-sized array of hit records.
 struct HitArrayView {
-  CastHitRecord* data;
-  int32_t count;
+    CastHitRecord* data;
+    int32_t count;
 };
 
 // The default range and angle pair of a derived filter.
 struct DefaultFilterRangesRecord {
-  float rangeMin, rangeMax, minNormalAngle, maxNormalAngle;
+    float rangeMin, rangeMax, minNormalAngle, maxNormalAngle;
 };
-inline constexpr DefaultFilterRangesRecord DefaultFilterRanges{-3.402823466e38f, 3.402823466e38f, 0.0f, 360.0f};
+inline constexpr DefaultFilterRangesRecord DefaultFilterRanges{-3.402823466e38f, 3.402823466e38f, 0.0f,
+                                                               360.0f};
 
 PhysicsWorld2D* PhysicsWorld2D_Resolve(const uint32_t* handle);
 bool PhysicsWorld2D_IsValid(const uint32_t* handle);
@@ -42,15 +43,17 @@ void WorldQuery2D_LineSingle(const uint32_t* handle, const b2Vec2* start, const 
 int32_t WorldQuery2D_LineArray(const uint32_t* handle, const b2Vec2* start, const b2Vec2* end,
                                const PhysicsQueryFilter* filter, const HitArrayView* results);
 // Kind 2: ray.
-void WorldQuery2D_RaySingle(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction, float distance,
-                            const PhysicsQueryFilter* filter, CastHitRecord* out);
-int32_t WorldQuery2D_RayArray(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction, float distance,
-                              const PhysicsQueryFilter* filter, const HitArrayView* results);
+void WorldQuery2D_RaySingle(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction,
+                            float distance, const PhysicsQueryFilter* filter, CastHitRecord* out);
+int32_t WorldQuery2D_RayArray(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction,
+                              float distance, const PhysicsQueryFilter* filter, const HitArrayView* results);
 // Kind 3: circle.
-void WorldQuery2D_CircleSingle(const uint32_t* handle, const b2Vec2* origin, float radius, const b2Vec2* direction,
-                               float distance, const PhysicsQueryFilter* filter, CastHitRecord* out);
-int32_t WorldQuery2D_CircleArray(const uint32_t* handle, const b2Vec2* origin, float radius, const b2Vec2* direction,
-                                 float distance, const PhysicsQueryFilter* filter, const HitArrayView* results);
+void WorldQuery2D_CircleSingle(const uint32_t* handle, const b2Vec2* origin, float radius,
+                               const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
+                               CastHitRecord* out);
+int32_t WorldQuery2D_CircleArray(const uint32_t* handle, const b2Vec2* origin, float radius,
+                                 const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
+                                 const HitArrayView* results);
 // Kind 4: box.
 void WorldQuery2D_BoxSingle(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* size, float angle,
                             const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
@@ -60,11 +63,12 @@ int32_t WorldQuery2D_BoxArray(const uint32_t* handle, const b2Vec2* origin, cons
                               const HitArrayView* results);
 // Kind 5: capsule.
 void WorldQuery2D_CapsuleSingle(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* size,
-                                int32_t capsuleDirection, float angle, const b2Vec2* direction, float distance,
-                                const PhysicsQueryFilter* filter, CastHitRecord* out);
+                                int32_t capsuleDirection, float angle, const b2Vec2* direction,
+                                float distance, const PhysicsQueryFilter* filter, CastHitRecord* out);
 int32_t WorldQuery2D_CapsuleArray(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* size,
-                                  int32_t capsuleDirection, float angle, const b2Vec2* direction, float distance,
-                                  const PhysicsQueryFilter* filter, const HitArrayView* results);
+                                  int32_t capsuleDirection, float angle, const b2Vec2* direction,
+                                  float distance, const PhysicsQueryFilter* filter,
+                                  const HitArrayView* results);
 // Kind 6: masked ray; its single form prepares the queries and answers a
 // zero record for a missing or empty world without querying.
 void WorldQuery2D_MaskedRaySingle(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction,
@@ -76,10 +80,11 @@ int32_t WorldQuery2D_MaskedRayArray(const uint32_t* handle, const b2Vec2* origin
 // empty world).
 ShapeComponent2D* WorldOverlap2D_PointFirstCollider(const uint32_t* handle, const b2Vec2* point,
                                                     const PhysicsQueryFilter* filter);
-ShapeComponent2D* WorldOverlap2D_CircleFirstCollider(const uint32_t* handle, const b2Vec2* point, float radius,
-                                                     const PhysicsQueryFilter* filter);
-ShapeComponent2D* WorldOverlap2D_BoxFirstCollider(const uint32_t* handle, const b2Vec2* point, const b2Vec2* size,
-                                                  float angleDegrees, const PhysicsQueryFilter* filter);
+ShapeComponent2D* WorldOverlap2D_CircleFirstCollider(const uint32_t* handle, const b2Vec2* point,
+                                                     float radius, const PhysicsQueryFilter* filter);
+ShapeComponent2D* WorldOverlap2D_BoxFirstCollider(const uint32_t* handle, const b2Vec2* point,
+                                                  const b2Vec2* size, float angleDegrees,
+                                                  const PhysicsQueryFilter* filter);
 ShapeComponent2D* WorldOverlap2D_KindFourFirstCollider(const uint32_t* handle, const b2Vec2* point,
                                                        const b2Vec2* size, int32_t capsuleDirection,
                                                        float angleDegrees, const PhysicsQueryFilter* filter);

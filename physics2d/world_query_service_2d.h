@@ -10,8 +10,8 @@
 //   2 ray       origin, direction, distance, filter, (ignored object, flag)
 //   3 circle    origin, radius, direction, distance, filter
 //   4 box       origin, size, angle (degrees), direction, distance, filter
-//   5 capsule   origin, size, capsule direction (0 vertical, 1 horizontal), angle, direction, distance, filter
-//   6 masked ray origin, direction, distance, layer mask (no filter)
+//   5 capsule   origin, size, capsule direction (0 vertical, 1 horizontal), angle, direction, distance,
+//   filter 6 masked ray origin, direction, distance, layer mask (no filter)
 #pragma once
 
 #include <cstdint>
@@ -28,13 +28,13 @@ struct PhysicsWorld2D;
 class ShapeComponent2D;
 
 struct CastHitRecord {
-  float pointX, pointY;
-  float normalX, normalY;
-  float distance;
-  float fraction;
-  int32_t colliderId;  // instance id of the collider hit
-  int32_t bodyId;      // instance id of its body component, 0 when none
-  uint32_t flags;      // bit 0: the collider is a sensor
+    float pointX, pointY;
+    float normalX, normalY;
+    float distance;
+    float fraction;
+    int32_t colliderId;  // instance id of the collider hit
+    int32_t bodyId;      // instance id of its body component, 0 when none
+    uint32_t flags;      // bit 0: the collider is a sensor
 };
 static_assert(sizeof(CastHitRecord) == 36);
 
@@ -44,18 +44,19 @@ inline constexpr float kQueryDegToRad = 0.017453292519943295f;
 int32_t WorldCast2D_Line_ToBuffer(PhysicsWorld2D* world, const b2Vec2* start, const b2Vec2* end,
                                   const PhysicsQueryFilter* filter, CastHitRecord* results, int32_t capacity);
 int32_t WorldCast2D_Line_ToList(PhysicsWorld2D* world, const b2Vec2* start, const b2Vec2* end,
-                                const PhysicsQueryFilter* filter, LabeledArray<CastHitRecord>* results, bool flag);
-int32_t WorldCast2D_Ray_ToBuffer(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* direction, float distance,
-                                 const PhysicsQueryFilter* filter, const void* ignored, bool flag,
-                                 CastHitRecord* results, int32_t capacity);
-int32_t WorldCast2D_Ray_ToList(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* direction, float distance,
-                               const PhysicsQueryFilter* filter, const void* ignored, bool flag,
-                               LabeledArray<CastHitRecord>* results);
+                                const PhysicsQueryFilter* filter, LabeledArray<CastHitRecord>* results,
+                                bool flag);
+int32_t WorldCast2D_Ray_ToBuffer(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* direction,
+                                 float distance, const PhysicsQueryFilter* filter, const void* ignored,
+                                 bool flag, CastHitRecord* results, int32_t capacity);
+int32_t WorldCast2D_Ray_ToList(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* direction,
+                               float distance, const PhysicsQueryFilter* filter, const void* ignored,
+                               bool flag, LabeledArray<CastHitRecord>* results);
 int32_t WorldCast2D_Circle_ToBuffer(PhysicsWorld2D* world, const b2Vec2* origin, float radius,
                                     const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
                                     CastHitRecord* results, int32_t capacity);
-int32_t WorldCast2D_Circle_ToList(PhysicsWorld2D* world, const b2Vec2* origin, float radius, const b2Vec2* direction,
-                                  float distance, const PhysicsQueryFilter* filter,
+int32_t WorldCast2D_Circle_ToList(PhysicsWorld2D* world, const b2Vec2* origin, float radius,
+                                  const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
                                   LabeledArray<CastHitRecord>* results);
 int32_t WorldCast2D_Box_ToBuffer(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* size, float angle,
                                  const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
@@ -64,13 +65,16 @@ int32_t WorldCast2D_Box_ToList(PhysicsWorld2D* world, const b2Vec2* origin, cons
                                const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
                                LabeledArray<CastHitRecord>* results);
 int32_t WorldCast2D_Capsule_ToBuffer(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* size,
-                                     int32_t capsuleDirection, float angle, const b2Vec2* direction, float distance,
-                                     const PhysicsQueryFilter* filter, CastHitRecord* results, int32_t capacity);
+                                     int32_t capsuleDirection, float angle, const b2Vec2* direction,
+                                     float distance, const PhysicsQueryFilter* filter, CastHitRecord* results,
+                                     int32_t capacity);
 int32_t WorldCast2D_Capsule_ToList(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* size,
-                                   int32_t capsuleDirection, float angle, const b2Vec2* direction, float distance,
-                                   const PhysicsQueryFilter* filter, LabeledArray<CastHitRecord>* results);
+                                   int32_t capsuleDirection, float angle, const b2Vec2* direction,
+                                   float distance, const PhysicsQueryFilter* filter,
+                                   LabeledArray<CastHitRecord>* results);
 int32_t WorldCast2D_MaskedRay_ToBuffer(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* direction,
-                                       float distance, int32_t layerMask, CastHitRecord* results, int32_t capacity);
+                                       float distance, int32_t layerMask, CastHitRecord* results,
+                                       int32_t capacity);
 int32_t WorldCast2D_MaskedRay_ToList(PhysicsWorld2D* world, const b2Vec2* origin, const b2Vec2* direction,
                                      float distance, int32_t layerMask, LabeledArray<CastHitRecord>* results);
 
@@ -79,41 +83,44 @@ int32_t WorldCast2D_MaskedRay_ToList(PhysicsWorld2D* world, const b2Vec2* origin
 // (point kind: no shape, the point only).
 enum class OverlapKind2D : int32_t { Point = 0, Shape = 1 };
 struct WorldOverlap2DContext {
-  OverlapKind2D kind;
-  PhysicsWorld2D* world;
-  PhysicsQueryFilter filter;
-  void* reserved[2];
-  LabeledArray<ShapeComponent2D*>* results;
-  b2Vec2 point;
-  b2Transform transform;
-  const b2Shape* shapes[2];
-  int32_t shapeCount;
-  b2CircleShape circle;
-  b2PolygonShape polygon;
+    OverlapKind2D kind;
+    PhysicsWorld2D* world;
+    PhysicsQueryFilter filter;
+    void* reserved[2];
+    LabeledArray<ShapeComponent2D*>* results;
+    b2Vec2 point;
+    b2Transform transform;
+    const b2Shape* shapes[2];
+    int32_t shapeCount;
+    b2CircleShape circle;
+    b2PolygonShape polygon;
 };
 // Fills the context for a capsule (origin, size, capsule direction, angle in
 // radians) from the filter: a rounded box of the capsule's radius.
-void WorldOverlap2D_PrepareKindFour(WorldOverlap2DContext* context, PhysicsWorld2D* world, const b2Vec2* origin,
-                                    const b2Vec2* size, int32_t capsuleDirection, float angleRadians,
-                                    const PhysicsQueryFilter* filter, LabeledArray<ShapeComponent2D*>* results);
+void WorldOverlap2D_PrepareKindFour(WorldOverlap2DContext* context, PhysicsWorld2D* world,
+                                    const b2Vec2* origin, const b2Vec2* size, int32_t capsuleDirection,
+                                    float angleRadians, const PhysicsQueryFilter* filter,
+                                    LabeledArray<ShapeComponent2D*>* results);
 // Appends each collider that overlaps the context's shape once; returns the count.
 int32_t WorldOverlap2D_Run(WorldOverlap2DContext* context);
 // Colliders overlapping the circle (origin, radius) that pass the filter.
 int32_t WorldOverlap2D_ToPointerArray(PhysicsWorld2D* world, const b2Vec2* origin, float radius,
-                                      const PhysicsQueryFilter* filter, LabeledArray<ShapeComponent2D*>* results);
+                                      const PhysicsQueryFilter* filter,
+                                      LabeledArray<ShapeComponent2D*>* results);
 
 struct ColliderDistanceResult {
-  float pointAX, pointAY;  // closest point on A
-  float pointBX, pointBY;  // closest point on B
-  float normalX, normalY;  // from A towards B
-  float distance;
-  uint32_t valid;
+    float pointAX, pointAY;  // closest point on A
+    float pointBX, pointBY;  // closest point on B
+    float normalX, normalY;  // from A towards B
+    float distance;
+    uint32_t valid;
 };
 static_assert(sizeof(ColliderDistanceResult) == 32);
 
 // Distance between the closest children of the two colliders at the given
 // transforms of their bodies.
-void ColliderDistance_Compute(ColliderDistanceResult* out, const ShapeComponent2D* a, const b2Transform& transformA,
-                              const ShapeComponent2D* b, const b2Transform& transformB);
+void ColliderDistance_Compute(ColliderDistanceResult* out, const ShapeComponent2D* a,
+                              const b2Transform& transformA, const ShapeComponent2D* b,
+                              const b2Transform& transformB);
 
 }  // namespace orrery

@@ -13,7 +13,8 @@ inline constexpr uint32_t kPlatformInfinite = 0xFFFFFFFFu;
 
 // Returns false only when the timeout passed; true when woken, when the value
 // already differed, or on a spurious wake.
-bool Platform_WaitOnAddress(const volatile void* address, const void* compare, size_t size, uint32_t timeoutMs);
+bool Platform_WaitOnAddress(const volatile void* address, const void* compare, size_t size,
+                            uint32_t timeoutMs);
 void Platform_WakeByAddressSingle(const volatile void* address);
 void Platform_WakeByAddressAll(const volatile void* address);
 

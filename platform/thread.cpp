@@ -14,32 +14,32 @@ uint32_t platform_detail::QueryCurrentThreadId() { return static_cast<uint32_t>(
 void Platform_ThreadYield() { sched_yield(); }
 
 struct PlatformThread {
-  pthread_t handle;
-  void (*entry)(void*);
-  void* argument;
+    pthread_t handle;
+    void (*entry)(void*);
+    void* argument;
 };
 
 namespace {
 void* ThreadMain(void* raw) {
-  auto* thread = static_cast<PlatformThread*>(raw);
-  thread->entry(thread->argument);
-  return nullptr;
+    auto* thread = static_cast<PlatformThread*>(raw);
+    thread->entry(thread->argument);
+    return nullptr;
 }
 }  // namespace
 
 PlatformThread* Platform_ThreadCreate(void (*entry)(void* argument), void* argument) {
-  auto* thread = new PlatformThread{pthread_t{}, entry, argument};
-  if (pthread_create(&thread->handle, nullptr, ThreadMain, thread) != 0) {
-    delete thread;
-    return nullptr;
-  }
-  return thread;
+    auto* thread = new PlatformThread{pthread_t{}, entry, argument};
+    if (pthread_create(&thread->handle, nullptr, ThreadMain, thread) != 0) {
+        delete thread;
+        return nullptr;
+    }
+    return thread;
 }
 
 void Platform_ThreadJoin(PlatformThread* thread) {
-  if (thread == nullptr) return;
-  pthread_join(thread->handle, nullptr);
-  delete thread;
+    if (thread == nullptr) return;
+    pthread_join(thread->handle, nullptr);
+    delete thread;
 }
 
 }  // namespace orrery

@@ -15,9 +15,10 @@ uint32_t QueryCurrentThreadId();
 // The OS id of the calling thread; never 0. Inline: locks read it on every
 // acquire.
 inline uint32_t Platform_CurrentThreadId() {
-  uint32_t id = platform_detail::t_currentThreadId;
-  if (__builtin_expect(id == 0, 0)) id = platform_detail::t_currentThreadId = platform_detail::QueryCurrentThreadId();
-  return id;
+    uint32_t id = platform_detail::t_currentThreadId;
+    if (__builtin_expect(id == 0, 0))
+        id = platform_detail::t_currentThreadId = platform_detail::QueryCurrentThreadId();
+    return id;
 }
 
 // A spin-wait hint to the processor (PAUSE); no system call.

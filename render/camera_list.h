@@ -11,21 +11,21 @@
 namespace orrery {
 
 struct CameraListEntry {
-  int32_t id;
-  int32_t modeA;
-  int32_t modeB;
+    int32_t id;
+    int32_t modeA;
+    int32_t modeB;
 };
 
 struct CameraList {
-  CameraListEntry* entries = nullptr;
-  int32_t count = 0;
-  std::atomic<int32_t> itemLock{0};
+    CameraListEntry* entries = nullptr;
+    int32_t count = 0;
+    std::atomic<int32_t> itemLock{0};
 };
 
 struct CameraListSteps {
-  void (*entryStep)(CameraListEntry* entry, int32_t id, int32_t* out);
-  void (*updateItems)(CameraList* list);  // called with the item lock held
-  void (*finish)(CameraList* list);
+    void (*entryStep)(CameraListEntry* entry, int32_t id, int32_t* out);
+    void (*updateItems)(CameraList* list);  // called with the item lock held
+    void (*finish)(CameraList* list);
 };
 
 extern CameraList* cameraList;

@@ -24,15 +24,18 @@ void Camera_GetDeviceProjection(const Camera* camera, float* out) {
 }
 
 void Camera_RenderWithProjection(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
-                                 const float* projection, int32_t argument, CameraRenderSharedContext* context) {
-    OptionalCall(cameraRenderSteps.renderWithProjection, camera, target, settings, projection, argument, context);
+                                 const float* projection, int32_t argument,
+                                 CameraRenderSharedContext* context) {
+    OptionalCall(cameraRenderSteps.renderWithProjection, camera, target, settings, projection, argument,
+                 context);
 }
 
 void CameraRender_WithDeviceProjection(void*, Camera* camera, RenderTargetTexture* target, int32_t argument) {
     if (camera == nullptr || target == nullptr) return;
     float projection[16];
     Camera_GetDeviceProjection(camera, projection);
-    Camera_RenderWithProjection(camera, target, renderSettingsGlobal, projection, argument, LocalStatic_GetOrCreate());
+    Camera_RenderWithProjection(camera, target, renderSettingsGlobal, projection, argument,
+                                LocalStatic_GetOrCreate());
 }
 
 }  // namespace orrery

@@ -22,7 +22,8 @@ CameraRenderSharedContext* LocalStatic_GetOrCreate();
 struct CameraRenderSteps {
     void (*getDeviceProjection)(const Camera* camera, float* out);  // 4x4, by columns
     void (*renderWithProjection)(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
-                                 const float* projection, int32_t argument, CameraRenderSharedContext* context);
+                                 const float* projection, int32_t argument,
+                                 CameraRenderSharedContext* context);
 };
 extern CameraRenderSteps cameraRenderSteps;
 // The render settings the camera paths render with; null until a scene sets them.
@@ -30,9 +31,11 @@ extern RenderSettingsAsset* renderSettingsGlobal;
 
 void Camera_GetDeviceProjection(const Camera* camera, float* out);
 void Camera_RenderWithProjection(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
-                                 const float* projection, int32_t argument, CameraRenderSharedContext* context);
+                                 const float* projection, int32_t argument,
+                                 CameraRenderSharedContext* context);
 // Nothing happens unless both the camera and the target are given; the first
 // argument is the caller's own and unused.
-void CameraRender_WithDeviceProjection(void* object, Camera* camera, RenderTargetTexture* target, int32_t argument);
+void CameraRender_WithDeviceProjection(void* object, Camera* camera, RenderTargetTexture* target,
+                                       int32_t argument);
 
 }  // namespace orrery

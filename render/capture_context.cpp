@@ -15,7 +15,9 @@ std::array<SelectorRange, 8> g_selectorRanges{};
 size_t g_selectorCount = 0;
 }  // namespace
 
-RenderPathSettings::RenderPathSettings(uint16_t label) : EngineObject(label) { LabeledArray_Init(renderPaths, label); }
+RenderPathSettings::RenderPathSettings(uint16_t label) : EngineObject(label) {
+    LabeledArray_Init(renderPaths, label);
+}
 RenderPathSettings::~RenderPathSettings() { LabeledArray_FreeAndReset(renderPaths); }
 
 RenderPathSettings* RenderPathSettings_Fallback() {
@@ -25,8 +27,7 @@ RenderPathSettings* RenderPathSettings_Fallback() {
 
 int32_t RenderPathSettings_CurrentPath(const RenderPathSettings* settings) {
     const int32_t i = settings->currentIndex;
-    if (i < 0 || static_cast<size_t>(i) >= settings->renderPaths.count)
-        return 0;
+    if (i < 0 || static_cast<size_t>(i) >= settings->renderPaths.count) return 0;
     return settings->renderPaths.data[i];
 }
 
@@ -37,11 +38,12 @@ void CaptureContext_Construct(CaptureContext* context, CaptureSourceComponent* s
 
 void CapturePass_RenderWithCode(CaptureContext* context, int32_t passCode) {
     (void)context;
-    if (GraphicsDevice* device = GetGraphicsDevice())
-        device->RenderCapturePass(passCode);
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->RenderCapturePass(passCode);
 }
 
-void CapturePass_RenderDefault(CaptureContext* context) { CapturePass_RenderWithCode(context, kCapturePassDefault); }
+void CapturePass_RenderDefault(CaptureContext* context) {
+    CapturePass_RenderWithCode(context, kCapturePassDefault);
+}
 
 void ComponentSelector_SetRange(uint64_t selector, ClassIndexRange range) {
     for (size_t i = 0; i < g_selectorCount; ++i) {
@@ -50,15 +52,12 @@ void ComponentSelector_SetRange(uint64_t selector, ClassIndexRange range) {
             return;
         }
     }
-    if (g_selectorCount < g_selectorRanges.size())
-        g_selectorRanges[g_selectorCount++] = {selector, range};
+    if (g_selectorCount < g_selectorRanges.size()) g_selectorRanges[g_selectorCount++] = {selector, range};
 }
 
 Component* Component_ResolveCachedOrFindSibling(CachedComponentLookup* lookup, uint64_t selector) {
-    if (lookup->cached != nullptr)
-        return lookup->cached;
-    if (lookup->owner == nullptr)
-        return nullptr;
+    if (lookup->cached != nullptr) return lookup->cached;
+    if (lookup->owner == nullptr) return nullptr;
     for (size_t i = 0; i < g_selectorCount; ++i) {
         if (g_selectorRanges[i].selector == selector) {
             lookup->cached = GameEntity_FindComponentInClassRange(lookup->owner, g_selectorRanges[i].range);

@@ -22,8 +22,7 @@ constexpr const char* kNoTransformMessage = "Capture skipped: the capture refere
 struct FrameScope {
     bool begun;
     ~FrameScope() {
-        if (begun)
-            RenderDevice_EndFrame();
+        if (begun) RenderDevice_EndFrame();
     }
 };
 
@@ -37,8 +36,7 @@ Float4 TransformPoint(TransformHandle handle, Float4 point) {
 }
 
 uint32_t CaptureColorFormat() {
-    if ((GlobalRenderFlags() & kRenderFlagHdrCapture) != 0)
-        return kCaptureFormatHdr;
+    if ((GlobalRenderFlags() & kRenderFlagHdrCapture) != 0) return kCaptureFormatHdr;
     return GlobalColorSpace() == kColorSpaceLinear ? kCaptureFormatLinear : kCaptureFormatGamma;
 }
 
@@ -59,8 +57,7 @@ const float kCubeFaceBases[6][9] = {
 
 void CaptureProjection_Build(float* m) {
     const float s = std::cos(kCaptureHalfAngle) / std::sin(kCaptureHalfAngle);
-    for (int i = 0; i < 16; ++i)
-        m[i] = 0.0f;
+    for (int i = 0; i < 16; ++i) m[i] = 0.0f;
     m[0] = s;
     m[5] = s;
     m[10] = -(kCaptureFar + kCaptureNear) / (kCaptureFar - kCaptureNear);
@@ -70,8 +67,7 @@ void CaptureProjection_Build(float* m) {
 
 bool CaptureContext_Prepare(CaptureContext* context) {
     GraphicsDevice* device = GetGraphicsDevice();
-    if (device == nullptr)
-        return false;
+    if (device == nullptr) return false;
     RenderDeviceState* state = RenderDeviceState_Get();
     FrameScope frame{false};
     if (state->frame.frameActive == 0) {
@@ -95,9 +91,10 @@ bool CaptureContext_Prepare(CaptureContext* context) {
     if (Component* reference =
             Component_ResolveCachedOrFindSibling(CaptureReference_Lookup(), kCaptureReferenceSelector)) {
         GameEntity* owner = reference->owner;
-        auto* transform = owner != nullptr ? static_cast<TransformComponent*>(
-                                                 GameEntity_FindComponentInClassRange(owner, TransformClassRange))
-                                           : nullptr;
+        auto* transform = owner != nullptr
+                              ? static_cast<TransformComponent*>(
+                                    GameEntity_FindComponentInClassRange(owner, TransformClassRange))
+                              : nullptr;
         if (transform == nullptr || transform->transform.tree == nullptr) {
             LogMessage_Report(kNoTransformMessage, "", kCaptureNoTransformLine, 0, kCaptureLogMode,
                               owner != nullptr ? owner->instanceId : 0);
@@ -115,16 +112,14 @@ bool CaptureContext_Prepare(CaptureContext* context) {
     published.referencePosition[1] = point.y;
     published.referencePosition[2] = point.z;
     published.referencePosition[3] = 0.0f;
-    for (float& v : published.nextValue)
-        v = 0.0f;
+    for (float& v : published.nextValue) v = 0.0f;
     published.dirty = 1;
     return true;
 }
 
 bool CubeCapture_Render(CaptureContext* context, CubeCaptureTarget* target) {
     context->savedStateByte = 0;
-    if (!CaptureContext_Prepare(context))
-        return false;
+    if (!CaptureContext_Prepare(context)) return false;
     GraphicsDevice* device = GetGraphicsDevice();
 
     const uint32_t format = CaptureColorFormat();
@@ -152,16 +147,13 @@ bool CubeCapture_Render(CaptureContext* context, CubeCaptureTarget* target) {
         const float view[16] = {b[0], b[3], b[6], 0, b[1], b[4], b[7], 0, b[2], b[5], b[8], 0, 0, 0, 0, 1};
         RenderDevice_SetViewMatrix(view);
         const RenderTargetSetup setup{faces, 0, face};
-        if (RenderDevice_BindTargetChecked(setup))
-            device->Clear(7, kClearColor, kCaptureClearDepth, 0);
+        if (RenderDevice_BindTargetChecked(setup)) device->Clear(7, kClearColor, kCaptureClearDepth, 0);
 
         const int32_t settingsId = context->source != nullptr ? context->source->renderSettings : 0;
         auto* settings = static_cast<RenderPathSettings*>(ResolveInstanceId(&settingsId));
-        if (settings == nullptr)
-            settings = RenderPathSettings_Fallback();
+        if (settings == nullptr) settings = RenderPathSettings_Fallback();
         if (RenderPathSettings_CurrentPath(settings) == kRenderPathPerPass) {
-            for (int32_t code : kCapturePassCodes)
-                CapturePass_RenderWithCode(context, code);
+            for (int32_t code : kCapturePassCodes) CapturePass_RenderWithCode(context, code);
         } else {
             CapturePass_RenderDefault(context);
         }

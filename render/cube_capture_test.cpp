@@ -152,8 +152,7 @@ class CubeCaptureFormatTest : public CubeCaptureTest, public ::testing::WithPara
 TEST_P(CubeCaptureFormatTest, FormatCopyFlagsAndColorSpaceFollowTheProject) {
     const FormatCase& c = GetParam();
     GlobalSettingsObject settings{c.colorSpace};
-    if (c.colorSpace >= 0)
-        GlobalSettings_Install(&settings);
+    if (c.colorSpace >= 0) GlobalSettings_Install(&settings);
     GlobalRenderFlags_Set(c.renderFlags);
     ASSERT_TRUE(CubeCapture_Render(&context, &target));
     ASSERT_EQ(device.Calls<CreateRenderSurface>().size(), 1u);
@@ -180,8 +179,7 @@ TEST_F(CubeCaptureTest, RenderPathSixRendersEveryPassCodePerFace) {
     ASSERT_TRUE(CubeCapture_Render(&context, &target));
     const auto passes = device.Calls<RenderCapturePass>();
     ASSERT_EQ(passes.size(), 36u);
-    for (size_t i = 0; i < passes.size(); ++i)
-        EXPECT_EQ(passes[i].passCode, kCapturePassCodes[i % 6]);
+    for (size_t i = 0; i < passes.size(); ++i) EXPECT_EQ(passes[i].passCode, kCapturePassCodes[i % 6]);
 
     // An index past the entries renders the default path.
     settings.currentIndex = 5;

@@ -16,8 +16,7 @@ DeviceBoundObject::~DeviceBoundObject() {
     if (GraphicsDevice* device = GetGraphicsDevice()) {
         // The GPU may still read the resource on these devices.
         const int32_t kind = device->GetCapabilities().deviceKind;
-        if (kind == kDeviceKindWaitIdleA || kind == kDeviceKindReleaseOnDevice)
-            Device_WaitIdle(device);
+        if (kind == kDeviceKindWaitIdleA || kind == kDeviceKindReleaseOnDevice) Device_WaitIdle(device);
         if (kind == kDeviceKindReleaseOnDevice) DeviceMember_ReleaseOnDevice(&resource, true);
     }
     DeviceMember_Destroy(&state);

@@ -11,8 +11,8 @@ namespace orrery {
 namespace {
 
 DeviceBoundObject* NewObject() {
-    void* memory =
-        MemoryLabel_Allocate(sizeof(DeviceBoundObject), alignof(DeviceBoundObject), kDeviceBoundObjectLabel, __FILE__, __LINE__);
+    void* memory = MemoryLabel_Allocate(sizeof(DeviceBoundObject), alignof(DeviceBoundObject),
+                                        kDeviceBoundObjectLabel, __FILE__, __LINE__);
     auto* object = new (memory) DeviceBoundObject(kDeviceBoundObjectLabel);
     object->resource.handle = 77;
     LabeledArray_Init(object->state.bytes, kDeviceBoundObjectLabel);

@@ -10,7 +10,8 @@ void DrawItem_Init(DrawItem* item, const DrawRenderContext* context, uint32_t ke
     item->key = key;
 }
 
-void DrawItem_InitWithSharedData(const DrawRenderContext* context, uint8_t pass, uint32_t key, DrawItem* item) {
+void DrawItem_InitWithSharedData(const DrawRenderContext* context, uint8_t pass, uint32_t key,
+                                 DrawItem* item) {
     DrawItem_Init(item, context, key);
     item->pass = pass;
     DrawSharedData* shared = context != nullptr ? context->sharedData : nullptr;

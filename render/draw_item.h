@@ -39,6 +39,7 @@ static_assert(offsetof(DrawItem, countWord) == 24);
 void DrawItem_Init(DrawItem* item, const DrawRenderContext* context, uint32_t key);
 // DrawItem_Init, then the context's shared block taken into the item (one
 // more reference) with its two counts; no block leaves both counts 0.
-void DrawItem_InitWithSharedData(const DrawRenderContext* context, uint8_t pass, uint32_t key, DrawItem* item);
+void DrawItem_InitWithSharedData(const DrawRenderContext* context, uint8_t pass, uint32_t key,
+                                 DrawItem* item);
 
 }  // namespace orrery

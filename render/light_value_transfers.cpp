@@ -8,7 +8,8 @@ namespace {
 constexpr const char* kColorFieldNames[4] = {"r", "g", "b", "a"};
 }  // namespace
 
-void SchemaTree_Struct4x4Nodes_2(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags) {
+void SchemaTree_Struct4x4Nodes_2(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                                 uint32_t flags) {
     Stream_BeginNode(writer, fieldName, kColorStructTypeName, value, flags);
     SchemaTreeWriter_Current(writer).flags |= 0x200000;
     for (const char* name : kColorFieldNames) SchemaTree_ValueNode(writer, name, 0.0f, 0);
@@ -21,7 +22,8 @@ void CheckedFieldReader_ReadStruct4x4_2(void* value, CheckedFieldReader* reader)
 }
 
 void CheckedFieldReader_ReadNamedColor(CheckedFieldReader* reader, const char* fieldName, float* color) {
-    CheckedFieldReader_ReadNamedStruct(reader, fieldName, kColorStructTypeName, color, CheckedFieldReader_ReadStruct4x4_2);
+    CheckedFieldReader_ReadNamedStruct(reader, fieldName, kColorStructTypeName, color,
+                                       CheckedFieldReader_ReadStruct4x4_2);
 }
 
 void SchemaTree_VersionedStructNodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
@@ -62,8 +64,10 @@ void Color32_CheckedRead(void* value, CheckedFieldReader* reader) {
     ConversionRoutine conversion = nullptr;
     const int32_t status = Stream_BeginNamedField(reader, "rgba", schema_type::kUInt32, &conversion, 0);
     if (status == 0) return;
-    if (status > 0) CheckedFieldReader_ReadDirect4(value, reader);
-    else if (conversion != nullptr) conversion(value, reader);
+    if (status > 0)
+        CheckedFieldReader_ReadDirect4(value, reader);
+    else if (conversion != nullptr)
+        conversion(value, reader);
     Stream_AlignAfterField(reader);
 }
 

@@ -23,7 +23,8 @@ inline constexpr int16_t kBitFieldVersion = 2;
 inline constexpr const char* kNamedObjectRefFieldName = "linkedObject";
 
 // Four floats r, g, b, a; 16 bytes in binary form.
-void SchemaTree_Struct4x4Nodes_2(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags);
+void SchemaTree_Struct4x4Nodes_2(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                                 uint32_t flags);
 void CheckedFieldReader_ReadStruct4x4_2(void* value, CheckedFieldReader* reader);
 // A named colour field (compound).
 void CheckedFieldReader_ReadNamedColor(CheckedFieldReader* reader, const char* fieldName, float* color);

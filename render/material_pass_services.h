@@ -11,8 +11,8 @@ namespace orrery {
 // What a material prepares for one draw. (The named property values of a
 // material live in PropertySheet; this is only the per-draw token.)
 struct MaterialDrawSheet {
-  const void* material;
-  int32_t prepared;
+    const void* material;
+    int32_t prepared;
 };
 
 // Pass state of pass `index`; passes past the data do not apply.

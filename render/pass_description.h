@@ -18,15 +18,15 @@ namespace orrery {
 inline constexpr MemoryLabel kPassDescriptionLabel = 25;
 
 struct PassAttachment {
-  uint8_t leading[4];
-  int32_t action;  // 1 and 2 take the resolve surfaces
-  uint8_t middle[8];
-  int32_t targetKind;  // -3 surface pointer, -2 render texture by id, 0/2/3 built-in
-  uint8_t gap[4];
-  int32_t instanceId;
-  uint8_t gap2[4];
-  void* surface;
-  uint8_t trailing[80];
+    uint8_t leading[4];
+    int32_t action;  // 1 and 2 take the resolve surfaces
+    uint8_t middle[8];
+    int32_t targetKind;  // -3 surface pointer, -2 render texture by id, 0/2/3 built-in
+    uint8_t gap[4];
+    int32_t instanceId;
+    uint8_t gap2[4];
+    void* surface;
+    uint8_t trailing[80];
 };
 static_assert(sizeof(PassAttachment) == 120);
 static_assert(offsetof(PassAttachment, action) == 4);
@@ -37,24 +37,24 @@ static_assert(offsetof(PassAttachment, surface) == 32);
 using PassRecord76 = OpaqueRecord<76>;
 
 struct PassTargetState {
-  uint8_t bytes[8];
+    uint8_t bytes[8];
 };
 
 enum PassSetting : int {
-  kPassSettingSecondSurfaceIndex = 8,
-  kPassSettingPassSampleCount = 11,
+    kPassSettingSecondSurfaceIndex = 8,
+    kPassSettingPassSampleCount = 11,
 };
 
 struct PassDescription {
-  LabeledArray<Record16> firstList;
-  LabeledArray<PassAttachment> attachments;
-  LabeledArray<PassRecord76> secondList;
-  PassTargetState targetStates[8];
-  uint32_t stateWords[8];
-  uint16_t group16;
-  uint8_t groupRest[6];
-  int32_t settings[13];  // [8] secondSurfaceIndex, [11] passSampleCount
-  uint8_t flags[5];
+    LabeledArray<Record16> firstList;
+    LabeledArray<PassAttachment> attachments;
+    LabeledArray<PassRecord76> secondList;
+    PassTargetState targetStates[8];
+    uint32_t stateWords[8];
+    uint16_t group16;
+    uint8_t groupRest[6];
+    int32_t settings[13];  // [8] secondSurfaceIndex, [11] passSampleCount
+    uint8_t flags[5];
 };
 // 260 bytes of data; arrays of records step by 264.
 inline constexpr size_t kPassDescriptionSize = 260;
@@ -69,9 +69,9 @@ static_assert(offsetof(PassDescription, flags) == 252);
 static_assert(offsetof(PassDescription, flags) + 5 <= kPassDescriptionSize);
 
 PassDescription* PassDescription_Init(PassDescription* record);
-void PassDescription_Setup(PassDescription* record, uint32_t setting12, LabeledArray<PassAttachment> attachments,
-                           LabeledArray<PassRecord76> secondList, int32_t setting9, int32_t secondSurfaceIndex,
-                           int32_t setting10);
+void PassDescription_Setup(PassDescription* record, uint32_t setting12,
+                           LabeledArray<PassAttachment> attachments, LabeledArray<PassRecord76> secondList,
+                           int32_t setting9, int32_t secondSurfaceIndex, int32_t setting10);
 // Frees the three lists.
 void PassDescription_Destroy(PassDescription* record);
 

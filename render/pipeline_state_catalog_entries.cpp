@@ -11,8 +11,12 @@ namespace {
 
 // Local bodies: their addresses are constants here, which the entries'
 // checks need even in position-independent builds.
-void SchemaFields(PipelineStateCatalog* c, SchemaTreeWriter* w) { PipelineStateCatalog_SchemaTransferFields(c, w); }
-void CheckedFields(PipelineStateCatalog* c, CheckedFieldReader* r) { PipelineStateCatalog_CheckedReadFields(c, r); }
+void SchemaFields(PipelineStateCatalog* c, SchemaTreeWriter* w) {
+    PipelineStateCatalog_SchemaTransferFields(c, w);
+}
+void CheckedFields(PipelineStateCatalog* c, CheckedFieldReader* r) {
+    PipelineStateCatalog_CheckedReadFields(c, r);
+}
 void ReadFields(PipelineStateCatalog* c, BinaryStreamReader* r) { PipelineStateCatalog_BinaryRead(c, r); }
 void WriteFields(PipelineStateCatalog* c, BinaryStreamWriter* w) { PipelineStateCatalog_BinaryWrite(c, w); }
 

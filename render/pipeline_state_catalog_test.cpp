@@ -164,14 +164,15 @@ TEST_F(CatalogTest, AddStateStoresEachDescriptionOnceAndRoundTrips) {
     EXPECT_EQ(copy->vertexLayouts.begin()->value.desc.layoutValue, 3);
     const std::vector<uint8_t> again = Write(copy);
     ASSERT_EQ(again.size(), bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(again[i], bytes[i]) << "first difference at byte " << i;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(again[i], bytes[i]) << "first difference at byte " << i;
     PipelineStateCatalog_Destroy(copy);
 }
 
 TEST_F(CatalogTest, DuplicateKeysKeepTheirFirstValue) {
     std::vector<uint8_t> bytes;
     for (uint32_t v : {0u, 0u, 4u, 54u, 0u, 0u}) Put32(bytes, v);  // header, no passes
-    Put32(bytes, 2);  // two layouts under one key
+    Put32(bytes, 2);                                               // two layouts under one key
     for (int32_t value : {11, 22}) {
         Put64(bytes, 77);
         Put32(bytes, 0);  // no channels
@@ -261,7 +262,8 @@ TEST_F(CatalogTest, CheckedReadOfWrittenDataGivesTheSameCatalog) {
     entry->value64 = -12;
     entry->indexB = 2;
     VertexLayoutDesc layout{};
-    for (uint32_t i = 0; i < kVertexChannelCount; ++i) layout.channels[i] = {1, static_cast<uint8_t>(i), 2, 3};
+    for (uint32_t i = 0; i < kVertexChannelCount; ++i)
+        layout.channels[i] = {1, static_cast<uint8_t>(i), 2, 3};
     layout.streamBytes[3] = 9;
     layout.layoutValue = 17;
     RenderPassDesc pass;
@@ -311,7 +313,8 @@ TEST_F(CatalogTest, CheckedReadOfWrittenDataGivesTheSameCatalog) {
     EXPECT_TRUE(ShortString_EqualsCStr(back.textA, "ForwardBase"));
     EXPECT_EQ(back.value64, -12);
     EXPECT_EQ(back.indexB, 2);
-    for (const PipelineStateKeySet::Bucket& b : entry->stateKeys) EXPECT_NE(back.stateKeys.Find(b.key), back.stateKeys.End());
+    for (const PipelineStateKeySet::Bucket& b : entry->stateKeys)
+        EXPECT_NE(back.stateKeys.Find(b.key), back.stateKeys.End());
     const VertexLayoutMap::Bucket& l = *copy->vertexLayouts.begin();
     EXPECT_EQ(std::memcmp(&l.value.desc, &layout, sizeof layout), 0);
     EXPECT_EQ(std::memcmp(&copy->renderPasses.begin()->value, &pass, sizeof pass), 0);

@@ -27,7 +27,8 @@ void EmptyMap(Map* map) {
 }
 
 template <class Map, class Value, class ReadValue>
-void ReadPlainMap(BinaryStreamReader* reader, Map* map, uint64_t minimumBytes, Value& scratch, ReadValue readValue) {
+void ReadPlainMap(BinaryStreamReader* reader, Map* map, uint64_t minimumBytes, Value& scratch,
+                  ReadValue readValue) {
     const int64_t count = BinaryStreamReader_ReadCount(reader, minimumBytes);
     EmptyMap(map);
     for (int64_t i = 0; i < count && !BinaryStreamReader_Failed(reader); ++i) {
@@ -86,18 +87,23 @@ void CheckedMapRead(CheckedFieldReader* reader, const char* fieldName, const cha
     empty();
     Key key{};
     if (stored > 0) {
-        const int32_t status = Stream_BeginNamedField(reader, kSchemaArrayDataName, catalog_type::kPair, nullptr, 1);
+        const int32_t status =
+            Stream_BeginNamedField(reader, kSchemaArrayDataName, catalog_type::kPair, nullptr, 1);
         reader->currentArrayPosition->index = 0;
         if (status != 0) Stream_AlignAfterField(reader);
         for (int32_t i = 0; i < stored && !BinaryStreamReader_Failed(reader); ++i) {
             ConversionRoutine conversion = nullptr;
-            const int32_t pair = Stream_BeginNamedField(reader, kSchemaArrayDataName, catalog_type::kPair, &conversion, 1);
+            const int32_t pair =
+                Stream_BeginNamedField(reader, kSchemaArrayDataName, catalog_type::kPair, &conversion, 1);
             if (pair > 0) {
                 readKey(&key, reader);
                 ConversionRoutine valueConversion = nullptr;
-                const int32_t value = Stream_BeginNamedField(reader, "second", valueType, &valueConversion, 1);
-                if (value > 0) readValue(scratch, reader);
-                else if (value < 0 && valueConversion != nullptr) valueConversion(scratch, reader);
+                const int32_t value =
+                    Stream_BeginNamedField(reader, "second", valueType, &valueConversion, 1);
+                if (value > 0)
+                    readValue(scratch, reader);
+                else if (value < 0 && valueConversion != nullptr)
+                    valueConversion(scratch, reader);
                 if (value != 0) Stream_AlignAfterField(reader);
             }
             if (pair != 0) Stream_AlignAfterField(reader);
@@ -121,7 +127,9 @@ void ReadWideKey(CatalogPassKey* key, CheckedFieldReader* reader) {
     Stream_AlignAfterField(reader);
 }
 
-void ReadKey64(uint64_t* key, CheckedFieldReader* reader) { CheckedFieldReader_ReadValue(reader, "first", key); }
+void ReadKey64(uint64_t* key, CheckedFieldReader* reader) {
+    CheckedFieldReader_ReadValue(reader, "first", key);
+}
 
 }  // namespace
 
@@ -135,7 +143,9 @@ struct CatalogName {
 };
 
 struct CatalogNameCodec {
-    static void Schema(SchemaTreeWriter* w, const CatalogName&, const char* field, uint32_t) { CatalogStringField(w, field); }
+    static void Schema(SchemaTreeWriter* w, const CatalogName&, const char* field, uint32_t) {
+        CatalogStringField(w, field);
+    }
     static void Checked(CheckedFieldReader* r, CatalogName* v, const char* field) {
         ConversionRoutine conversion = nullptr;
         const int32_t status = Stream_BeginNamedField(r, field, schema_type::kString, &conversion, 1);
@@ -143,15 +153,20 @@ struct CatalogNameCodec {
             ShortString text;
             ShortString_InitWithLabel(text, kMemoryLabelTemp);
             CheckedFieldReader_ReadString(r, text);
-            RefString_Assign(&v->name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)), v->label);
+            RefString_Assign(&v->name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)),
+                             v->label);
             ShortString_Destroy(text);
         } else if (status < 0 && conversion != nullptr) {
             conversion(&v->name, r);
         }
         if (status != 0) Stream_AlignAfterField(r);
     }
-    static void Read(BinaryStreamReader* r, CatalogName* v) { BinaryStreamReader_ReadRefString(r, &v->name, v->label); }
-    static void Write(BinaryStreamWriter* w, const CatalogName& v) { BinaryStreamWriter_WriteRefString(w, v.name); }
+    static void Read(BinaryStreamReader* r, CatalogName* v) {
+        BinaryStreamReader_ReadRefString(r, &v->name, v->label);
+    }
+    static void Write(BinaryStreamWriter* w, const CatalogName& v) {
+        BinaryStreamWriter_WriteRefString(w, v.name);
+    }
 };
 
 // The four maps: each stored as its live count and {key, value} pairs in
@@ -171,9 +186,11 @@ struct PassMapCodec {
         CatalogPassEntry scratch;
         CatalogPassEntry_ConstructDefault(&scratch);
         CheckedMapRead<CatalogPassKey>(
-            r, name, catalog_type::kPassEntry, &scratch, [&] { CatalogPassMap_DestroyEntries(map); }, ReadWideKey,
-            CatalogPassEntry_CheckedRead,
-            [&](const CatalogPassKey& k, const CatalogPassEntry& v) { CatalogPassMap_FindOrInsert(map, k, v); });
+            r, name, catalog_type::kPassEntry, &scratch, [&] { CatalogPassMap_DestroyEntries(map); },
+            ReadWideKey, CatalogPassEntry_CheckedRead,
+            [&](const CatalogPassKey& k, const CatalogPassEntry& v) {
+                CatalogPassMap_FindOrInsert(map, k, v);
+            });
         CatalogPassEntry_Destroy(&scratch);
     }
     static void Read(BinaryStreamReader* r, V* map) { ReadPassMap(r, map); }
@@ -222,9 +239,13 @@ struct LayoutDesc {
         static const VertexLayoutDesc scratch{};
         VertexLayoutDesc_SchemaTransfer(&scratch, w);
     }
-    static void Checked(VertexLayoutSlot* v, CheckedFieldReader* r) { VertexLayoutDesc_CheckedRead(&v->desc, r); }
+    static void Checked(VertexLayoutSlot* v, CheckedFieldReader* r) {
+        VertexLayoutDesc_CheckedRead(&v->desc, r);
+    }
     static void Read(VertexLayoutSlot* v, BinaryStreamReader* r) { VertexLayoutDesc_BinaryRead(&v->desc, r); }
-    static void Write(const VertexLayoutSlot* v, BinaryStreamWriter* w) { VertexLayoutDesc_BinaryWrite(&v->desc, w); }
+    static void Write(const VertexLayoutSlot* v, BinaryStreamWriter* w) {
+        VertexLayoutDesc_BinaryWrite(&v->desc, w);
+    }
 };
 
 struct PassDesc {
@@ -261,13 +282,18 @@ struct StateDesc {
     }
     static void Checked(RenderStateSlot* v, CheckedFieldReader* r) {
         ConversionRoutine conversion = nullptr;
-        const int32_t status = Stream_BeginNamedField(r, "desc", catalog_type::kRenderStateDesc, &conversion, 1);
-        if (status > 0) RenderStateDesc_CheckedRead(&v->desc, r);
-        else if (status < 0 && conversion != nullptr) conversion(&v->desc, r);
+        const int32_t status =
+            Stream_BeginNamedField(r, "desc", catalog_type::kRenderStateDesc, &conversion, 1);
+        if (status > 0)
+            RenderStateDesc_CheckedRead(&v->desc, r);
+        else if (status < 0 && conversion != nullptr)
+            conversion(&v->desc, r);
         if (status != 0) Stream_AlignAfterField(r);
     }
     static void Read(RenderStateSlot* v, BinaryStreamReader* r) { RenderStateDesc_BinaryRead(&v->desc, r); }
-    static void Write(const RenderStateSlot* v, BinaryStreamWriter* w) { RenderStateDesc_BinaryWrite(&v->desc, w); }
+    static void Write(const RenderStateSlot* v, BinaryStreamWriter* w) {
+        RenderStateDesc_BinaryWrite(&v->desc, w);
+    }
 };
 
 template <class T>
@@ -280,16 +306,29 @@ void PipelineStateCatalog_Transfer(PipelineStateCatalog& c, T& t) {
     t.Field("settingB", c.settingB);
     t.Field("description", c.description);
     t.template With<PassMapCodec>("passes", c.passes);
-    t.template With<DescMapCodec<VertexLayoutMap, VertexLayoutSlot, LayoutDesc>>("vertexLayouts", c.vertexLayouts);
+    t.template With<DescMapCodec<VertexLayoutMap, VertexLayoutSlot, LayoutDesc>>("vertexLayouts",
+                                                                                 c.vertexLayouts);
     t.template With<DescMapCodec<RenderPassMap, RenderPassDesc, PassDesc>>("renderPasses", c.renderPasses);
     t.template With<DescMapCodec<RenderStateMap, RenderStateSlot, StateDesc>>("renderStates", c.renderStates);
 }
 
 }  // namespace
 
-void PipelineStateCatalog_BinaryRead(PipelineStateCatalog* c, BinaryStreamReader* r) { BinaryReadTransfer t{r}; PipelineStateCatalog_Transfer(*c, t); }
-void PipelineStateCatalog_BinaryWrite(const PipelineStateCatalog* c, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; PipelineStateCatalog_Transfer(*const_cast<PipelineStateCatalog*>(c), t); }
-void PipelineStateCatalog_CheckedReadFields(PipelineStateCatalog* c, CheckedFieldReader* r) { CheckedReadTransfer t{r}; PipelineStateCatalog_Transfer(*c, t); }
-void PipelineStateCatalog_SchemaTransferFields(const PipelineStateCatalog* c, SchemaTreeWriter* w) { SchemaTransfer t{w}; PipelineStateCatalog_Transfer(*const_cast<PipelineStateCatalog*>(c), t); }
+void PipelineStateCatalog_BinaryRead(PipelineStateCatalog* c, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    PipelineStateCatalog_Transfer(*c, t);
+}
+void PipelineStateCatalog_BinaryWrite(const PipelineStateCatalog* c, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    PipelineStateCatalog_Transfer(*const_cast<PipelineStateCatalog*>(c), t);
+}
+void PipelineStateCatalog_CheckedReadFields(PipelineStateCatalog* c, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    PipelineStateCatalog_Transfer(*c, t);
+}
+void PipelineStateCatalog_SchemaTransferFields(const PipelineStateCatalog* c, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    PipelineStateCatalog_Transfer(*const_cast<PipelineStateCatalog*>(c), t);
+}
 
 }  // namespace orrery

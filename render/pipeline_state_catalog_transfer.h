@@ -19,7 +19,8 @@ void PipelineStateCatalog_BinaryWrite(const PipelineStateCatalog* catalog, Binar
 // Checked read of the fields inside the class node the caller opened.
 void PipelineStateCatalog_CheckedReadFields(PipelineStateCatalog* catalog, struct CheckedFieldReader* reader);
 // The fields' nodes under the class node the caller opened; sets its version to 2.
-void PipelineStateCatalog_SchemaTransferFields(const PipelineStateCatalog* catalog, struct SchemaTreeWriter* writer);
+void PipelineStateCatalog_SchemaTransferFields(const PipelineStateCatalog* catalog,
+                                               struct SchemaTreeWriter* writer);
 
 // The interned name: 32-bit length, the characters, alignment.
 void BinaryStreamWriter_WriteRefString(BinaryStreamWriter* writer, const RefString& string);

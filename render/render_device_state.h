@@ -24,50 +24,50 @@ inline constexpr int32_t kStereoEyeNone = 3;
 // Matrices the engine last gave the device (column-major 4x4), and those the
 // bulk uploads copy into the eye constant blocks.
 struct DeviceMatrixState {
-  float projection[16] = {};
-  float view[16] = {};
-  float inverseView[16] = {};
-  float viewProjection[16] = {};
-  float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float currentView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  float objectMatrices[3][16] = {};
-  uint8_t customObjectConstants = 0;
+    float projection[16] = {};
+    float view[16] = {};
+    float inverseView[16] = {};
+    float viewProjection[16] = {};
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float currentView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float objectMatrices[3][16] = {};
+    uint8_t customObjectConstants = 0;
 };
 
 struct DeviceEyeState {
-  int32_t stereoMode = 0;
-  int32_t eyeMode = kStereoEyeNone;
-  uint8_t stereoModeChanged = 0;
+    int32_t stereoMode = 0;
+    int32_t eyeMode = kStereoEyeNone;
+    uint8_t stereoModeChanged = 0;
 };
 
 // Global shader state a capture publishes: the reference position (x, y, z,
 // 0), the value after it, and whether the block must be re-uploaded.
 struct CaptureGlobalState {
-  float referencePosition[4] = {};
-  float nextValue[4] = {};
-  uint8_t dirty = 0;
+    float referencePosition[4] = {};
+    float nextValue[4] = {};
+    uint8_t dirty = 0;
 };
 
 struct DeviceFrameState {
-  uint8_t frameActive = 0;
-  uint8_t stateByte = 0;
-  RenderTargetSetup boundTarget{};
-  CaptureGlobalState captureState;
+    uint8_t frameActive = 0;
+    uint8_t stateByte = 0;
+    RenderTargetSetup boundTarget{};
+    CaptureGlobalState captureState;
 };
 
 // Device settings scripts read and write, and the device callbacks they add.
 struct DeviceScriptSettings {
-  int32_t scriptSettingA = 0;
-  int32_t scriptSettingB = 0;
-  int32_t hookDefaultValue = 0;  // copied into a device hook object on activation
-  LabeledArray<void (*)()> callbacks{};
+    int32_t scriptSettingA = 0;
+    int32_t scriptSettingB = 0;
+    int32_t hookDefaultValue = 0;  // copied into a device hook object on activation
+    LabeledArray<void (*)()> callbacks{};
 };
 
 struct RenderDeviceState {
-  DeviceMatrixState matrices;
-  DeviceEyeState eyes;
-  DeviceFrameState frame;
-  DeviceScriptSettings script;
+    DeviceMatrixState matrices;
+    DeviceEyeState eyes;
+    DeviceFrameState frame;
+    DeviceScriptSettings script;
 };
 
 // The state of the engine's use of the global device.

@@ -10,7 +10,8 @@ namespace orrery {
 namespace {
 
 constexpr int kMismatchLine = 41;
-constexpr const char* kDimensionNames[] = {"None", "Any", "Tex2D", "Tex3D", "Cube", "Tex2DArray", "CubeArray"};
+constexpr const char* kDimensionNames[] = {"None", "Any",        "Tex2D",    "Tex3D",
+                                           "Cube", "Tex2DArray", "CubeArray"};
 
 }  // namespace
 

@@ -13,13 +13,13 @@
 namespace orrery {
 
 struct ArcRangeSettings {
-  uint8_t enabled;
-  uint8_t invert;
-  uint8_t reserved[2];
-  float rangeMinimum;
-  float rangeMaximum;
-  float arcStart;
-  float arcEnd;
+    uint8_t enabled;
+    uint8_t invert;
+    uint8_t reserved[2];
+    float rangeMinimum;
+    float rangeMaximum;
+    float arcStart;
+    float arcEnd;
 };
 
 // Module data of the sanitiser and the tests.
@@ -28,9 +28,9 @@ inline constexpr float kRangeSpecialB = 3.402823466e38f;
 inline constexpr float kRangeDefaultMinimum = 0.0f;
 inline constexpr float kRangeDefaultMaximum = 1.0f;
 inline constexpr float kArcDefaultEnd = 360.0f;
-inline constexpr float kArcTurn = 360.0f;         // T
-inline constexpr float kArcPeriod = 360.0f;       // P
-inline constexpr float kArcLowerBound = -360.0f;  // L
+inline constexpr float kArcTurn = 360.0f;             // T
+inline constexpr float kArcPeriod = 360.0f;           // P
+inline constexpr float kArcLowerBound = -360.0f;      // L
 inline constexpr float kArcTestLowerBound = -360.0f;  // L2
 inline constexpr float kVector2Epsilon = 1e-5f;
 inline constexpr float kDirectionEpsilon = 1e-3f;
@@ -42,15 +42,15 @@ inline constexpr float kCapsuleFactor3 = 1e-4f;
 extern float capsuleMinimumDistance;
 
 struct Capsule2D {
-  Vector2f a, b;
-  float radius;
+    Vector2f a, b;
+    float radius;
 };
 struct Direction2D {
-  float x, y, scalar;
+    float x, y, scalar;
 };
 struct QuadRecord {
-  uint32_t word;
-  float values[3];
+    uint32_t word;
+    float values[3];
 };
 static_assert(sizeof(QuadRecord) == 16);
 
@@ -68,11 +68,11 @@ uint64_t LabeledArrayArray_TotalCount(const LabeledArray<LabeledArray<int32_t>>*
 
 // The global module state: its settings part and a 64-bit value.
 struct GlobalModuleSettings {
-  uint8_t flag;
+    uint8_t flag;
 };
 struct GlobalModuleState {
-  GlobalModuleSettings settings;
-  uint64_t value;
+    GlobalModuleSettings settings;
+    uint64_t value;
 };
 extern GlobalModuleState globalModuleState;
 extern void (*GlobalModuleState_Operation)(GlobalModuleSettings* settings);

@@ -15,108 +15,114 @@ const ScriptArgDescriptor kObjectArrayElement = {"element", nullptr, nullptr, nu
 constexpr size_t kObjectArrayElementClassIndex = 0;
 
 ScriptClass* ObjectArrayElementClass() {
-  ScriptClass* klass = ManagedClassCache_ByClassIndex(kObjectArrayElementClassIndex);
-  return klass != nullptr ? klass : ScriptBuiltinClasses->engineObjectClass;
+    ScriptClass* klass = ManagedClassCache_ByClassIndex(kObjectArrayElementClassIndex);
+    return klass != nullptr ? klass : ScriptBuiltinClasses->engineObjectClass;
 }
 
 int32_t& ListSize(ScriptObject* list) {
-  return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListSizeOffset);
+    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListSizeOffset);
 }
 int32_t& ListVersion(ScriptObject* list) {
-  return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListVersionOffset);
+    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListVersionOffset);
 }
 ScriptObject** ListItems(ScriptObject* list) {
-  return reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(list) + kManagedListItemsOffset);
+    return reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(list) + kManagedListItemsOffset);
 }
 
 }  // namespace
 
-bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* argument) {
-  return Script_CheckElement(address, error, argument);
+bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error,
+                               const ScriptArgDescriptor* argument) {
+    return Script_CheckElement(address, error, argument);
 }
 
-void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot, ScriptError* error) {
-  LabeledArray<int32_t> ids;
-  LabeledArray_Init(ids, kBindingTempLabel);
-  ScriptObject* array = nullptr;
-  ScriptSlot_Store(&array, *slot);
-  const uint32_t length = ManagedArray_CheckedLength(array, kScriptReferenceSize);
-  if (length != 0) {
-    LabeledArray_Reserve(ids, length, true);
-    // Reading an element stores nothing, so the loop reads directly; the
-    // element check (which only rejects null elements here) runs through
-    // ManagedArray_CheckElement when it has something to record.
-    int32_t* out = ids.data;
-    uint32_t converted = 0;
-    for (; converted < length; ++converted) {
-      ScriptObject** element = ScriptArray_ReferenceSlot(array, converted);
-      ScriptObject* wrapper = *element;
-      if (wrapper == nullptr) {
-        if (ManagedArray_CheckElement(element, error, &kObjectArrayElement)) break;
-        out[converted] = 0;
-        continue;
-      }
-      const EngineObject* native = *static_cast<EngineObject* const*>(ScriptObject_FirstField(wrapper));
-      out[converted] = native != nullptr ? native->instanceId : 0;
+void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot,
+                                      ScriptError* error) {
+    LabeledArray<int32_t> ids;
+    LabeledArray_Init(ids, kBindingTempLabel);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, *slot);
+    const uint32_t length = ManagedArray_CheckedLength(array, kScriptReferenceSize);
+    if (length != 0) {
+        LabeledArray_Reserve(ids, length, true);
+        // Reading an element stores nothing, so the loop reads directly; the
+        // element check (which only rejects null elements here) runs through
+        // ManagedArray_CheckElement when it has something to record.
+        int32_t* out = ids.data;
+        uint32_t converted = 0;
+        for (; converted < length; ++converted) {
+            ScriptObject** element = ScriptArray_ReferenceSlot(array, converted);
+            ScriptObject* wrapper = *element;
+            if (wrapper == nullptr) {
+                if (ManagedArray_CheckElement(element, error, &kObjectArrayElement)) break;
+                out[converted] = 0;
+                continue;
+            }
+            const EngineObject* native = *static_cast<EngineObject* const*>(ScriptObject_FirstField(wrapper));
+            out[converted] = native != nullptr ? native->instanceId : 0;
+        }
+        ids.count = converted;
     }
-    ids.count = converted;
-  }
-  LabeledArray_MoveAssign(*out, ids);
-  LabeledArray_Free(ids);
+    LabeledArray_MoveAssign(*out, ids);
+    LabeledArray_Free(ids);
 }
 
 ScriptObject** InstanceIdArray_ToManagedObjects_C(ScriptObject** outSlot, const LabeledArray<int32_t>* ids) {
-  const uint64_t n = ids->count;
-  if (n > static_cast<uint64_t>(INT32_MAX)) ManagedArray_RaiseBadLength("Object array", static_cast<int64_t>(n), INT32_MAX);
-  ScriptObject* array = nullptr;
-  ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), ObjectArrayElementClass(),
-                                                     static_cast<uint32_t>(n)));
-  for (uint64_t i = 0; i < n; ++i) {
-    ScriptObject* wrapper = nullptr;
-    ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(ids->data[i]));
-    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
-  }
-  ScriptSlot_Store(outSlot, array);
-  return outSlot;
+    const uint64_t n = ids->count;
+    if (n > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Object array", static_cast<int64_t>(n), INT32_MAX);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
+                                                       ObjectArrayElementClass(), static_cast<uint32_t>(n)));
+    for (uint64_t i = 0; i < n; ++i) {
+        ScriptObject* wrapper = nullptr;
+        ScriptSlot_Store(&wrapper, InstanceId_ToManagedWrapper(ids->data[i]));
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(array, i), wrapper);
+    }
+    ScriptSlot_Store(outSlot, array);
+    return outSlot;
 }
 
 ScriptObject** ManagedArray_FromNative4_b(ScriptObject** outSlot, const LabeledArray<int32_t>* values) {
-  const uint64_t n = values->data != nullptr ? values->count : 0;
-  if (n > static_cast<uint64_t>(INT32_MAX)) ManagedArray_RaiseBadLength("Value array", static_cast<int64_t>(n), INT32_MAX);
-  ScriptObject* array = nullptr;
-  ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
-                                                     ScriptBuiltinClasses->int32Class, static_cast<uint32_t>(n)));
-  if (n != 0) std::memcpy(ScriptArray_Data(array), values->data, n * sizeof(int32_t));
-  ScriptSlot_Store(outSlot, array);
-  return outSlot;
+    const uint64_t n = values->data != nullptr ? values->count : 0;
+    if (n > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Value array", static_cast<int64_t>(n), INT32_MAX);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(
+        &array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), ScriptBuiltinClasses->int32Class,
+                                          static_cast<uint32_t>(n)));
+    if (n != 0) std::memcpy(ScriptArray_Data(array), values->data, n * sizeof(int32_t));
+    ScriptSlot_Store(outSlot, array);
+    return outSlot;
 }
 
 void* ManagedList_PrepareForNative(uint64_t count, ScriptObject* list, ScriptClass* elementClass) {
-  if (list == nullptr) {
-    static const ScriptArgDescriptor kList = {"list", nullptr, nullptr, nullptr};
-    ScriptError error{};
-    Script_MakeNullReferenceError(&error, &kList);
-    FatalError(&error);
-  }
-  if (count > static_cast<uint64_t>(INT32_MAX)) ManagedArray_RaiseBadLength("List", static_cast<int64_t>(count), INT32_MAX);
-  ScriptObject* items = nullptr;
-  ScriptSlot_Store(&items, *ListItems(list));
-  const uint32_t length = ManagedArray_CheckedLength(items, 0);
-  ListSize(list) = static_cast<int32_t>(count);
-  if (length < count) {
-    ScriptSlot_Store(&items, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass,
-                                                       static_cast<uint32_t>(count)));
-    ScriptSlot_Store(ListItems(list), items);
-  }
-  ++ListVersion(list);
-  return items != nullptr ? ScriptArray_Data(items) : nullptr;
+    if (list == nullptr) {
+        static const ScriptArgDescriptor kList = {"list", nullptr, nullptr, nullptr};
+        ScriptError error{};
+        Script_MakeNullReferenceError(&error, &kList);
+        FatalError(&error);
+    }
+    if (count > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("List", static_cast<int64_t>(count), INT32_MAX);
+    ScriptObject* items = nullptr;
+    ScriptSlot_Store(&items, *ListItems(list));
+    const uint32_t length = ManagedArray_CheckedLength(items, 0);
+    ListSize(list) = static_cast<int32_t>(count);
+    if (length < count) {
+        ScriptSlot_Store(&items, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass,
+                                                           static_cast<uint32_t>(count)));
+        ScriptSlot_Store(ListItems(list), items);
+    }
+    ++ListVersion(list);
+    return items != nullptr ? ScriptArray_Data(items) : nullptr;
 }
 
 void* LabeledArray8_SizeToManagedArray(LabeledArray<uint64_t>* array, ScriptObject* managedArray) {
-  const uint32_t length = ManagedArray_CheckedLength(managedArray, sizeof(uint64_t));
-  if (length > array->Capacity()) LabeledArray_Reserve(*array, length, true);
-  array->count = length;
-  return managedArray != nullptr ? ScriptArray_Data(managedArray) : nullptr;
+    const uint32_t length = ManagedArray_CheckedLength(managedArray, sizeof(uint64_t));
+    if (length > array->Capacity()) LabeledArray_Reserve(*array, length, true);
+    array->count = length;
+    return managedArray != nullptr ? ScriptArray_Data(managedArray) : nullptr;
 }
 
 }  // namespace orrery

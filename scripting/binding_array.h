@@ -31,7 +31,7 @@ namespace orrery {
 // blocks (alignment 4, as the managed side lays them out).
 template <size_t N>
 struct OpaqueRecord {
-  alignas(4) uint8_t bytes[N];
+    alignas(4) uint8_t bytes[N];
 };
 using Record16 = OpaqueRecord<16>;
 using Record40 = OpaqueRecord<40>;
@@ -56,22 +56,22 @@ using BindingArrayInOutGuard = BindingArray<T>;
 template <class T>
 void BindingArray_BeginWrite(LabeledArray<T>* array, uint8_t* engaged, void* data, int32_t length,
                              int32_t wanted) {
-  if (length < 0) ManagedArray_RaiseBadLength("Array argument", length, 0);
-  if (wanted < 0) ManagedArray_RaiseBadLength("Wanted count", wanted, 0);
-  LabeledArray_Init(*array, kBindingTempLabel);
-  if (data != nullptr) {
-    array->data = static_cast<T*>(data);
-    array->count = static_cast<uint64_t>(length);
-    array->capacityWord = 2 * static_cast<uint64_t>(length) + 1;
-  }
-  const auto want = static_cast<uint64_t>(wanted);
-  if (want > array->Capacity()) {
-    const uint64_t kept = array->count;
-    LabeledArray_SetCapacity(*array, want);
-    std::memset(static_cast<void*>(array->data + kept), 0, (want - kept) * sizeof(T));
-  }
-  array->count = want;
-  *engaged = 1;
+    if (length < 0) ManagedArray_RaiseBadLength("Array argument", length, 0);
+    if (wanted < 0) ManagedArray_RaiseBadLength("Wanted count", wanted, 0);
+    LabeledArray_Init(*array, kBindingTempLabel);
+    if (data != nullptr) {
+        array->data = static_cast<T*>(data);
+        array->count = static_cast<uint64_t>(length);
+        array->capacityWord = 2 * static_cast<uint64_t>(length) + 1;
+    }
+    const auto want = static_cast<uint64_t>(wanted);
+    if (want > array->Capacity()) {
+        const uint64_t kept = array->count;
+        LabeledArray_SetCapacity(*array, want);
+        std::memset(static_cast<void*>(array->data + kept), 0, (want - kept) * sizeof(T));
+    }
+    array->count = want;
+    *engaged = 1;
 }
 
 // The engine reported `reported` elements after writing `written` of them:
@@ -80,34 +80,49 @@ void BindingArray_BeginWrite(LabeledArray<T>* array, uint8_t* engaged, void* dat
 // reaches the script.
 template <class T>
 void BindingArray_TakeReportedCount(LabeledArray<T>* array, uint64_t written, uint64_t reported) {
-  if (reported > array->Capacity()) LabeledArray_SetCapacity(*array, reported);
-  if (reported > written) std::memset(static_cast<void*>(array->data + written), 0, (reported - written) * sizeof(T));
-  array->count = reported;
+    if (reported > array->Capacity()) LabeledArray_SetCapacity(*array, reported);
+    if (reported > written)
+        std::memset(static_cast<void*>(array->data + written), 0, (reported - written) * sizeof(T));
+    array->count = reported;
 }
 
 // Named per element size as the binding tables call them.
-inline void BindingArray_EndWrite4(LabeledArray<int32_t>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
-inline void BindingArray_EndWriteBytes(LabeledArray<uint8_t>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
-inline void BindingArray_EndWrite2(LabeledArray<uint16_t>* a, BindingArrayOut* r, uint8_t forceNative) {
-  BindingArray_EndWrite(a, r, forceNative);
+inline void BindingArray_EndWrite4(LabeledArray<int32_t>* a, BindingArrayOut* r) {
+    BindingArray_EndWrite(a, r, 0);
 }
-inline void BindingArray_EndWrite4_c(LabeledArray<uint32_t>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
-inline void BindingArray_EndWrite8_b(LabeledArray<uint64_t>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
-inline void BindingArray_EndWrite16(LabeledArray<Record16>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
-inline void BindingArray_EndWrite40(LabeledArray<Record40>* a, BindingArrayOut* r) { BindingArray_EndWrite(a, r, 0); }
+inline void BindingArray_EndWriteBytes(LabeledArray<uint8_t>* a, BindingArrayOut* r) {
+    BindingArray_EndWrite(a, r, 0);
+}
+inline void BindingArray_EndWrite2(LabeledArray<uint16_t>* a, BindingArrayOut* r, uint8_t forceNative) {
+    BindingArray_EndWrite(a, r, forceNative);
+}
+inline void BindingArray_EndWrite4_c(LabeledArray<uint32_t>* a, BindingArrayOut* r) {
+    BindingArray_EndWrite(a, r, 0);
+}
+inline void BindingArray_EndWrite8_b(LabeledArray<uint64_t>* a, BindingArrayOut* r) {
+    BindingArray_EndWrite(a, r, 0);
+}
+inline void BindingArray_EndWrite16(LabeledArray<Record16>* a, BindingArrayOut* r) {
+    BindingArray_EndWrite(a, r, 0);
+}
+inline void BindingArray_EndWrite40(LabeledArray<Record40>* a, BindingArrayOut* r) {
+    BindingArray_EndWrite(a, r, 0);
+}
 inline void BindingArray_EndWrite132(LabeledArray<Record132>* a, BindingArrayOut* r) {
-  BindingArray_EndWrite(a, r, 0);
+    BindingArray_EndWrite(a, r, 0);
 }
 
-inline void BindingArray_BeginWrite40(BindingArrayOutGuard<Record40>* g, void* data, int32_t length, int32_t wanted) {
-  BindingArray_BeginWrite(&g->array, &g->written, data, length, wanted);
+inline void BindingArray_BeginWrite40(BindingArrayOutGuard<Record40>* g, void* data, int32_t length,
+                                      int32_t wanted) {
+    BindingArray_BeginWrite(&g->array, &g->written, data, length, wanted);
 }
-inline void BindingArray_BeginWrite4_b(BindingArrayOutGuard<uint32_t>* g, void* data, int32_t length, int32_t wanted) {
-  BindingArray_BeginWrite(&g->array, &g->written, data, length, wanted);
+inline void BindingArray_BeginWrite4_b(BindingArrayOutGuard<uint32_t>* g, void* data, int32_t length,
+                                       int32_t wanted) {
+    BindingArray_BeginWrite(&g->array, &g->written, data, length, wanted);
 }
 inline void BindingArray_BeginWrite132(BindingArrayOutGuard<Record132>* g, void* data, int32_t length,
                                        int32_t wanted) {
-  BindingArray_BeginWrite(&g->array, &g->written, data, length, wanted);
+    BindingArray_BeginWrite(&g->array, &g->written, data, length, wanted);
 }
 
 inline void BindingArray_Finish8_b(BindingArrayOutGuard<uint64_t>* g) { BindingArray_FinishB(g); }
@@ -123,22 +138,26 @@ inline void BindingArrayInOut_Finish132(BindingArrayInOutGuard<Record132>* g) { 
 
 // Set-capacity steps at alignment 4: owned storage is reallocated, borrowed
 // storage replaced by an owned copy of its count; capacity word 2 × capacity.
-inline void LabeledArray_Realloc40A4(LabeledArray<Record40>* a, uint64_t capacity) { LabeledArray_SetCapacity(*a, capacity); }
+inline void LabeledArray_Realloc40A4(LabeledArray<Record40>* a, uint64_t capacity) {
+    LabeledArray_SetCapacity(*a, capacity);
+}
 inline void LabeledArray_Realloc132A4(LabeledArray<Record132>* a, uint64_t capacity) {
-  LabeledArray_SetCapacity(*a, capacity);
+    LabeledArray_SetCapacity(*a, capacity);
 }
 
 // ---- Managed object arrays and instance ids -------------------------------------
 
 // True after recording an error when the element at address cannot be used:
 // a null object, or one of the wrong class.
-bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* argument);
+bool ManagedArray_CheckElement(ScriptObject* const* address, ScriptError* error,
+                               const ScriptArgDescriptor* argument);
 
 // Instance ids of the wrappers in the managed array (0 for a null wrapper or
 // a null native object), label 1, reserved exactly. Stops at the first
 // element the check rejects, keeping the ids converted so far; a null array
 // gives an empty result.
-void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot, ScriptError* error);
+void ManagedObjectArray_ToInstanceIds(LabeledArray<int32_t>* out, ScriptObject* const* slot,
+                                      ScriptError* error);
 
 // Managed array of the wrappers of the objects with these ids (0 and ids
 // that no longer resolve give null elements), stored into the out slot.

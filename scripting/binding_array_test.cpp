@@ -22,369 +22,373 @@ constexpr uint16_t kObjectLabel = 303;
 ClassRecord g_probe{nullptr, nullptr, "Probe", "", "", 21, 0, 1, 1, {}, {}, nullptr, 0};
 
 class ProbeObject : public EngineObject {
- public:
-  explicit ProbeObject(uint16_t label) : EngineObject(label) {}
-  const ClassRecord* ClassDescriptor() const override { return &g_probe; }
+public:
+    explicit ProbeObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override { return &g_probe; }
 };
 
 class BindingArrayTest : public ::testing::Test {
- protected:
-  void SetUp() override { IdentityTables_Init(); }
-  void TearDown() override {
-    for (EngineObject* object : made) Object_Destroy(object);
-    IdentityTables_Shutdown();
-  }
-  ProbeObject* Make() {
-    auto* object = new (MemoryLabel_Allocate(sizeof(ProbeObject), 8, kObjectLabel, __FILE__, __LINE__))
-        ProbeObject(kObjectLabel);
-    Object_RegisterNewInstance(object);
-    made.push_back(object);
-    return object;
-  }
-  LabeledArray<int32_t> Owned(std::initializer_list<int32_t> values) {
-    LabeledArray<int32_t> array;
-    LabeledArray_Init(array, kNativeLabel);
-    for (int32_t v : values) LabeledArray_PushBack(array, v);
-    return array;
-  }
-  // Every reference slot of live managed objects got its value through the barrier.
-  void ExpectAllStoresBarriered() { EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty()); }
+protected:
+    void SetUp() override { IdentityTables_Init(); }
+    void TearDown() override {
+        for (EngineObject* object : made) Object_Destroy(object);
+        IdentityTables_Shutdown();
+    }
+    ProbeObject* Make() {
+        auto* object = new (MemoryLabel_Allocate(sizeof(ProbeObject), 8, kObjectLabel, __FILE__, __LINE__))
+            ProbeObject(kObjectLabel);
+        Object_RegisterNewInstance(object);
+        made.push_back(object);
+        return object;
+    }
+    LabeledArray<int32_t> Owned(std::initializer_list<int32_t> values) {
+        LabeledArray<int32_t> array;
+        LabeledArray_Init(array, kNativeLabel);
+        for (int32_t v : values) LabeledArray_PushBack(array, v);
+        return array;
+    }
+    // Every reference slot of live managed objects got its value through the barrier.
+    void ExpectAllStoresBarriered() { EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty()); }
 
-  StandInRuntime runtime;
-  std::vector<EngineObject*> made;
+    StandInRuntime runtime;
+    std::vector<EngineObject*> made;
 };
 
 TEST_F(BindingArrayTest, EndWriteStatusTable) {
-  // Owned 3-element native array into records of length 0, 5 and 3.
-  int32_t managed[5] = {9, 9, 9, 9, 9};
-  {
-    LabeledArray<int32_t> native = Owned({1, 2, 3});
-    BindingArrayOut record{managed, 0, 0, 0};
-    BindingArray_EndWrite4(&native, &record);
-    EXPECT_EQ(record.status, kBindingArrayAdopted);
-    EXPECT_EQ(record.length, 3);
-    EXPECT_TRUE(native.IsBorrowed());
-    auto* blob = static_cast<LabeledBlob*>(record.data);
-    EXPECT_EQ(blob->data, native.data);
-    EXPECT_EQ(static_cast<int32_t*>(blob->data)[2], 3);
-    LabeledArray_Free(native);  // borrowed now: leaves the blob's storage alone
-    LabeledBlob_Release(blob);
-  }
-  {
-    LabeledArray<int32_t> native = Owned({1, 2, 3});
+    // Owned 3-element native array into records of length 0, 5 and 3.
+    int32_t managed[5] = {9, 9, 9, 9, 9};
+    {
+        LabeledArray<int32_t> native = Owned({1, 2, 3});
+        BindingArrayOut record{managed, 0, 0, 0};
+        BindingArray_EndWrite4(&native, &record);
+        EXPECT_EQ(record.status, kBindingArrayAdopted);
+        EXPECT_EQ(record.length, 3);
+        EXPECT_TRUE(native.IsBorrowed());
+        auto* blob = static_cast<LabeledBlob*>(record.data);
+        EXPECT_EQ(blob->data, native.data);
+        EXPECT_EQ(static_cast<int32_t*>(blob->data)[2], 3);
+        LabeledArray_Free(native);  // borrowed now: leaves the blob's storage alone
+        LabeledBlob_Release(blob);
+    }
+    {
+        LabeledArray<int32_t> native = Owned({1, 2, 3});
+        BindingArrayOut record{managed, 5, 0, 0};
+        BindingArray_EndWrite4(&native, &record);
+        EXPECT_EQ(record.status, kBindingArrayCopied);
+        EXPECT_EQ(record.length, 3);
+        EXPECT_EQ(record.data, managed);
+        EXPECT_EQ(managed[0], 1);
+        EXPECT_EQ(managed[2], 3);
+        EXPECT_EQ(managed[3], 9);  // nothing past the native count
+        LabeledArray_FreeAndReset(native);
+    }
+    {
+        LabeledArray<int32_t> native = Owned({4, 5, 6});
+        BindingArrayOut record{managed, 3, 7, 0};
+        BindingArray_EndWrite4(&native, &record);
+        EXPECT_EQ(record.status, 7);  // same length, copied in place: untouched
+        EXPECT_EQ(managed[1], 5);
+        LabeledArray_FreeAndReset(native);
+    }
+    {
+        // A borrowed native array longer than the record: status 2 with the native pointer.
+        int32_t storage[4] = {1, 2, 3, 4};
+        LabeledArray<int32_t> view;
+        LabeledArray_Init(view, 1);
+        LabeledArray_AssignView(view, storage, storage + 4);
+        BindingArrayOut record{managed, 2, 0, 0};
+        BindingArray_EndWrite4(&view, &record);
+        EXPECT_EQ(record.status, kBindingArrayNative);
+        EXPECT_EQ(record.data, storage);
+        // The 2-byte form forces status 2 for owned storage too.
+        LabeledArray<uint16_t> shorts;
+        LabeledArray_Init(shorts, kNativeLabel);
+        for (uint16_t v : {1, 2, 3}) LabeledArray_PushBack(shorts, v);
+        BindingArrayOut record2{managed, 1, 0, 0};
+        BindingArray_EndWrite2(&shorts, &record2, 1);
+        EXPECT_EQ(record2.status, kBindingArrayNative);
+        EXPECT_EQ(record2.data, shorts.data);
+        LabeledArray_FreeAndReset(shorts);
+    }
+    LabeledArray<int32_t> empty = Owned({});
     BindingArrayOut record{managed, 5, 0, 0};
-    BindingArray_EndWrite4(&native, &record);
-    EXPECT_EQ(record.status, kBindingArrayCopied);
-    EXPECT_EQ(record.length, 3);
-    EXPECT_EQ(record.data, managed);
-    EXPECT_EQ(managed[0], 1);
-    EXPECT_EQ(managed[2], 3);
-    EXPECT_EQ(managed[3], 9);  // nothing past the native count
-    LabeledArray_FreeAndReset(native);
-  }
-  {
-    LabeledArray<int32_t> native = Owned({4, 5, 6});
-    BindingArrayOut record{managed, 3, 7, 0};
-    BindingArray_EndWrite4(&native, &record);
-    EXPECT_EQ(record.status, 7);  // same length, copied in place: untouched
-    EXPECT_EQ(managed[1], 5);
-    LabeledArray_FreeAndReset(native);
-  }
-  {
-    // A borrowed native array longer than the record: status 2 with the native pointer.
-    int32_t storage[4] = {1, 2, 3, 4};
-    LabeledArray<int32_t> view;
-    LabeledArray_Init(view, 1);
-    LabeledArray_AssignView(view, storage, storage + 4);
-    BindingArrayOut record{managed, 2, 0, 0};
-    BindingArray_EndWrite4(&view, &record);
-    EXPECT_EQ(record.status, kBindingArrayNative);
-    EXPECT_EQ(record.data, storage);
-    // The 2-byte form forces status 2 for owned storage too.
-    LabeledArray<uint16_t> shorts;
-    LabeledArray_Init(shorts, kNativeLabel);
-    for (uint16_t v : {1, 2, 3}) LabeledArray_PushBack(shorts, v);
-    BindingArrayOut record2{managed, 1, 0, 0};
-    BindingArray_EndWrite2(&shorts, &record2, 1);
-    EXPECT_EQ(record2.status, kBindingArrayNative);
-    EXPECT_EQ(record2.data, shorts.data);
-    LabeledArray_FreeAndReset(shorts);
-  }
-  LabeledArray<int32_t> empty = Owned({});
-  BindingArrayOut record{managed, 5, 0, 0};
-  BindingArray_EndWrite4(&empty, &record);
-  EXPECT_EQ(record.status, kBindingArrayEmpty);
-  EXPECT_EQ(record.length, 0);
+    BindingArray_EndWrite4(&empty, &record);
+    EXPECT_EQ(record.status, kBindingArrayEmpty);
+    EXPECT_EQ(record.length, 0);
 }
 
 TEST_F(BindingArrayTest, OutFinishWithStatusZeroWritesNothingButFreesOwnedStorage) {
-  uint32_t managed[2] = {5, 6};
-  BindingArrayOut record{managed, 2, 0, -1};
-  BindingArrayOutGuard<uint32_t> guard{&record, {}, 0};
-  BindingArray_BeginWrite4_b(&guard, managed, 2, 6);  // wanted > length: owned copy
-  EXPECT_FALSE(guard.array.IsBorrowed());
-  EXPECT_EQ(guard.array.count, 6u);
-  EXPECT_EQ(guard.array[1], 6u);
-  EXPECT_EQ(guard.array[5], 0u);
-  const int64_t before = AllocatorHub_LabelStats(kBindingTempLabel).blocks;
-  BindingArray_Finish4_b(&guard);
-  EXPECT_EQ(AllocatorHub_LabelStats(kBindingTempLabel).blocks, before - 1);
-  EXPECT_EQ(record.status, 0);
-  EXPECT_EQ(record.size, -1);
-  EXPECT_EQ(record.data, managed);
+    uint32_t managed[2] = {5, 6};
+    BindingArrayOut record{managed, 2, 0, -1};
+    BindingArrayOutGuard<uint32_t> guard{&record, {}, 0};
+    BindingArray_BeginWrite4_b(&guard, managed, 2, 6);  // wanted > length: owned copy
+    EXPECT_FALSE(guard.array.IsBorrowed());
+    EXPECT_EQ(guard.array.count, 6u);
+    EXPECT_EQ(guard.array[1], 6u);
+    EXPECT_EQ(guard.array[5], 0u);
+    const int64_t before = AllocatorHub_LabelStats(kBindingTempLabel).blocks;
+    BindingArray_Finish4_b(&guard);
+    EXPECT_EQ(AllocatorHub_LabelStats(kBindingTempLabel).blocks, before - 1);
+    EXPECT_EQ(record.status, 0);
+    EXPECT_EQ(record.size, -1);
+    EXPECT_EQ(record.data, managed);
 
-  // Non-zero status: written back, size stored; the borrowed view is not freed.
-  BindingArrayOut record2{managed, 2, 1, 0};
-  BindingArrayOutGuard<uint32_t> guard2{&record2, {}, 0};
-  BindingArray_BeginWrite4_b(&guard2, managed, 2, 1);
-  EXPECT_TRUE(guard2.array.IsBorrowed());
-  BindingArray_Finish4_b(&guard2);
-  EXPECT_EQ(record2.length, 1);
-  EXPECT_EQ(record2.size, 1);
-  EXPECT_EQ(record2.status, kBindingArrayCopied);
+    // Non-zero status: written back, size stored; the borrowed view is not freed.
+    BindingArrayOut record2{managed, 2, 1, 0};
+    BindingArrayOutGuard<uint32_t> guard2{&record2, {}, 0};
+    BindingArray_BeginWrite4_b(&guard2, managed, 2, 1);
+    EXPECT_TRUE(guard2.array.IsBorrowed());
+    BindingArray_Finish4_b(&guard2);
+    EXPECT_EQ(record2.length, 1);
+    EXPECT_EQ(record2.size, 1);
+    EXPECT_EQ(record2.status, kBindingArrayCopied);
 }
 
 TEST_F(BindingArrayTest, BeginWriteRefusesNegativeLengths) {
-  BindingArrayOut record{nullptr, -1, 1, 0};
-  BindingArrayOutGuard<Record40> guard{&record, {}, 0};
-  EXPECT_THROW(BindingArray_BeginWrite40(&guard, nullptr, -1, 0), ScriptUnwind);
-  EXPECT_THROW(BindingArray_BeginWrite40(&guard, nullptr, 0, -3), ScriptUnwind);
-  EXPECT_EQ(guard.written, 0);
+    BindingArrayOut record{nullptr, -1, 1, 0};
+    BindingArrayOutGuard<Record40> guard{&record, {}, 0};
+    EXPECT_THROW(BindingArray_BeginWrite40(&guard, nullptr, -1, 0), ScriptUnwind);
+    EXPECT_THROW(BindingArray_BeginWrite40(&guard, nullptr, 0, -3), ScriptUnwind);
+    EXPECT_EQ(guard.written, 0);
 }
 
 TEST_F(BindingArrayTest, ReportedCountGrowsWithZeroedTail) {
-  LabeledArray<Record132> array;
-  LabeledArray_Init(array, kNativeLabel);
-  LabeledArray_Reserve(array, 2, true);
-  std::memset(array.data, 0xAB, 2 * sizeof(Record132));
-  array.count = 2;
-  BindingArray_TakeReportedCount(&array, 2, 5);
-  EXPECT_EQ(array.count, 5u);
-  EXPECT_EQ(array[1].bytes[131], 0xAB);
-  for (uint64_t i = 2; i < 5; ++i)
-    for (uint8_t b : array[i].bytes) ASSERT_EQ(b, 0);
-  LabeledArray_FreeAndReset(array);
+    LabeledArray<Record132> array;
+    LabeledArray_Init(array, kNativeLabel);
+    LabeledArray_Reserve(array, 2, true);
+    std::memset(array.data, 0xAB, 2 * sizeof(Record132));
+    array.count = 2;
+    BindingArray_TakeReportedCount(&array, 2, 5);
+    EXPECT_EQ(array.count, 5u);
+    EXPECT_EQ(array[1].bytes[131], 0xAB);
+    for (uint64_t i = 2; i < 5; ++i)
+        for (uint8_t b : array[i].bytes) ASSERT_EQ(b, 0);
+    LabeledArray_FreeAndReset(array);
 }
 
 // Random (length, wanted, native count, borrowed/owned): the status table
 // holds and nothing past the managed length is written.
 TEST_F(BindingArrayTest, RandomEndWriteAndFinishCombinations) {
-  std::mt19937 random(1234);
-  for (int round = 0; round < 2000; ++round) {
-    const int32_t length = static_cast<int32_t>(random() % 9);
-    const int32_t wanted = static_cast<int32_t>(random() % 9);
-    const int32_t nativeCount = static_cast<int32_t>(random() % 9);
-    const int32_t entryStatus = static_cast<int32_t>(random() % 2);
-    std::vector<uint64_t> managed(length + 4, 0xEEEEEEEEEEEEEEEEull);
-    BindingArrayOut record{managed.data(), length, entryStatus, -7};
-    BindingArrayOutGuard<uint64_t> guard{&record, {}, 0};
-    BindingArray_BeginWrite(&guard.array, &guard.written, managed.data(), length, wanted);
-    // The engine writes nativeCount values.
-    if (static_cast<uint64_t>(nativeCount) > guard.array.Capacity()) LabeledArray_SetCapacity(guard.array, nativeCount);
-    for (int32_t i = 0; i < nativeCount; ++i) guard.array.data[i] = 100 + i;
-    guard.array.count = nativeCount;
-    const bool borrowed = guard.array.IsBorrowed();
-    void* nativeData = guard.array.data;
-    BindingArray_Finish8_b(&guard);
-    for (size_t i = length; i < managed.size(); ++i) ASSERT_EQ(managed[i], 0xEEEEEEEEEEEEEEEEull) << round;
-    if (entryStatus == 0) {
-      ASSERT_EQ(record.status, 0);
-      ASSERT_EQ(record.size, -7);
-      continue;
+    std::mt19937 random(1234);
+    for (int round = 0; round < 2000; ++round) {
+        const int32_t length = static_cast<int32_t>(random() % 9);
+        const int32_t wanted = static_cast<int32_t>(random() % 9);
+        const int32_t nativeCount = static_cast<int32_t>(random() % 9);
+        const int32_t entryStatus = static_cast<int32_t>(random() % 2);
+        std::vector<uint64_t> managed(length + 4, 0xEEEEEEEEEEEEEEEEull);
+        BindingArrayOut record{managed.data(), length, entryStatus, -7};
+        BindingArrayOutGuard<uint64_t> guard{&record, {}, 0};
+        BindingArray_BeginWrite(&guard.array, &guard.written, managed.data(), length, wanted);
+        // The engine writes nativeCount values.
+        if (static_cast<uint64_t>(nativeCount) > guard.array.Capacity())
+            LabeledArray_SetCapacity(guard.array, nativeCount);
+        for (int32_t i = 0; i < nativeCount; ++i) guard.array.data[i] = 100 + i;
+        guard.array.count = nativeCount;
+        const bool borrowed = guard.array.IsBorrowed();
+        void* nativeData = guard.array.data;
+        BindingArray_Finish8_b(&guard);
+        for (size_t i = length; i < managed.size(); ++i)
+            ASSERT_EQ(managed[i], 0xEEEEEEEEEEEEEEEEull) << round;
+        if (entryStatus == 0) {
+            ASSERT_EQ(record.status, 0);
+            ASSERT_EQ(record.size, -7);
+            continue;
+        }
+        ASSERT_EQ(record.length, nativeCount);
+        ASSERT_EQ(record.size, nativeCount);
+        const uint64_t* seen;
+        if (nativeCount == 0) {
+            ASSERT_EQ(record.status, kBindingArrayEmpty);
+            continue;
+        } else if (borrowed || length >= nativeCount) {
+            ASSERT_EQ(record.data, static_cast<void*>(managed.data()));
+            ASSERT_EQ(record.status, nativeCount != length ? kBindingArrayCopied : entryStatus);
+            seen = managed.data();
+        } else {
+            ASSERT_EQ(record.status, kBindingArrayAdopted);
+            auto* blob = static_cast<LabeledBlob*>(record.data);
+            ASSERT_EQ(blob->data, nativeData);
+            seen = static_cast<const uint64_t*>(blob->data);
+        }
+        for (int32_t i = 0; i < nativeCount; ++i) ASSERT_EQ(seen[i], static_cast<uint64_t>(100 + i));
+        if (record.status == kBindingArrayAdopted)
+            LabeledBlob_Release(static_cast<LabeledBlob*>(record.data));
     }
-    ASSERT_EQ(record.length, nativeCount);
-    ASSERT_EQ(record.size, nativeCount);
-    const uint64_t* seen;
-    if (nativeCount == 0) {
-      ASSERT_EQ(record.status, kBindingArrayEmpty);
-      continue;
-    } else if (borrowed || length >= nativeCount) {
-      ASSERT_EQ(record.data, static_cast<void*>(managed.data()));
-      ASSERT_EQ(record.status, nativeCount != length ? kBindingArrayCopied : entryStatus);
-      seen = managed.data();
-    } else {
-      ASSERT_EQ(record.status, kBindingArrayAdopted);
-      auto* blob = static_cast<LabeledBlob*>(record.data);
-      ASSERT_EQ(blob->data, nativeData);
-      seen = static_cast<const uint64_t*>(blob->data);
-    }
-    for (int32_t i = 0; i < nativeCount; ++i) ASSERT_EQ(seen[i], static_cast<uint64_t>(100 + i));
-    if (record.status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(record.data));
-  }
 }
 
 // An entry point that grows an out array past the managed buffer, then fails
 // midway: both guards finish before the raise.
 void FailingFillEntryPoint(ScriptObject** self, BindingArrayOut* values) {
-  ScriptSelfRefGuard selfGuard{};
-  ScriptSelfRef_Begin(&selfGuard, self);
-  BindingArrayOutGuard<uint32_t> guard{values, {}, 0};
-  BindingArray_BeginWrite4_b(&guard, values->data, values->length, 8);
-  values->status = 1;
-  for (uint32_t i = 0; i < 8; ++i) guard.array[i] = i + 1;
-  ScriptError error{};
-  Script_MakeExceptionFromMessage(&error, "fill failed");
-  BindingArray_Finish4_b(&guard);
-  ScriptSelfRef_WriteBack(&selfGuard);
-  FatalError(&error);
+    ScriptSelfRefGuard selfGuard{};
+    ScriptSelfRef_Begin(&selfGuard, self);
+    BindingArrayOutGuard<uint32_t> guard{values, {}, 0};
+    BindingArray_BeginWrite4_b(&guard, values->data, values->length, 8);
+    values->status = 1;
+    for (uint32_t i = 0; i < 8; ++i) guard.array[i] = i + 1;
+    ScriptError error{};
+    Script_MakeExceptionFromMessage(&error, "fill failed");
+    BindingArray_Finish4_b(&guard);
+    ScriptSelfRef_WriteBack(&selfGuard);
+    FatalError(&error);
 }
 
 TEST_F(BindingArrayTest, ErrorPathFinishesEveryGuardBeforeTheRaise) {
-  ScriptRuntimeApi_RegisterInternalCall("Test::FailingFill", reinterpret_cast<void*>(&FailingFillEntryPoint));
-  ProbeObject* probe = Make();
-  ScriptObject* wrapper = nullptr;
-  NativeToManagedObject(&wrapper, probe);
-  ScriptObject* slot = wrapper;
-  uint32_t managed[2] = {0, 0};
-  BindingArrayOut record{managed, 2, 0, 0};
-  const int64_t before = AllocatorHub_LabelStats(kBindingTempLabel).blocks;
-  auto result = runtime.CallInternal<void>("Test::FailingFill", &slot, &record);
-  ASSERT_NE(result.exception, nullptr);
-  EXPECT_EQ(StandInRuntime::ExceptionMessage(result.exception), "fill failed");
-  EXPECT_EQ(slot, wrapper);
-  ASSERT_EQ(record.status, kBindingArrayAdopted);  // the grown array went to the script
-  EXPECT_EQ(record.size, 8);
-  auto* blob = static_cast<LabeledBlob*>(record.data);
-  EXPECT_EQ(static_cast<uint32_t*>(blob->data)[7], 8u);
-  LabeledBlob_Release(blob);
-  EXPECT_EQ(AllocatorHub_LabelStats(kBindingTempLabel).blocks, before);  // nothing left behind
+    ScriptRuntimeApi_RegisterInternalCall("Test::FailingFill",
+                                          reinterpret_cast<void*>(&FailingFillEntryPoint));
+    ProbeObject* probe = Make();
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, probe);
+    ScriptObject* slot = wrapper;
+    uint32_t managed[2] = {0, 0};
+    BindingArrayOut record{managed, 2, 0, 0};
+    const int64_t before = AllocatorHub_LabelStats(kBindingTempLabel).blocks;
+    auto result = runtime.CallInternal<void>("Test::FailingFill", &slot, &record);
+    ASSERT_NE(result.exception, nullptr);
+    EXPECT_EQ(StandInRuntime::ExceptionMessage(result.exception), "fill failed");
+    EXPECT_EQ(slot, wrapper);
+    ASSERT_EQ(record.status, kBindingArrayAdopted);  // the grown array went to the script
+    EXPECT_EQ(record.size, 8);
+    auto* blob = static_cast<LabeledBlob*>(record.data);
+    EXPECT_EQ(static_cast<uint32_t*>(blob->data)[7], 8u);
+    LabeledBlob_Release(blob);
+    EXPECT_EQ(AllocatorHub_LabelStats(kBindingTempLabel).blocks, before);  // nothing left behind
 }
 
 TEST_F(BindingArrayTest, SelfReferenceGuardWritesTheWrapperBack) {
-  ProbeObject* probe = Make();
-  ScriptObject* wrapper = nullptr;
-  NativeToManagedObject(&wrapper, probe);
-  ScriptObject* slot = wrapper;
-  ScriptSelfRefGuard guard{};
-  ScriptSelfRef_Begin(&guard, &slot);
-  EXPECT_EQ(guard.native, probe);
-  runtime.ClearBarrierLog();
-  slot = nullptr;  // the call lost it; the write-back restores it
-  ScriptSelfRef_WriteBack(&guard);
-  EXPECT_EQ(slot, wrapper);
-  ASSERT_GE(runtime.BarrierLog().size(), 2u);
-  EXPECT_EQ(runtime.BarrierLog().back().slot, &slot);
+    ProbeObject* probe = Make();
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, probe);
+    ScriptObject* slot = wrapper;
+    ScriptSelfRefGuard guard{};
+    ScriptSelfRef_Begin(&guard, &slot);
+    EXPECT_EQ(guard.native, probe);
+    runtime.ClearBarrierLog();
+    slot = nullptr;  // the call lost it; the write-back restores it
+    ScriptSelfRef_WriteBack(&guard);
+    EXPECT_EQ(slot, wrapper);
+    ASSERT_GE(runtime.BarrierLog().size(), 2u);
+    EXPECT_EQ(runtime.BarrierLog().back().slot, &slot);
 
-  ScriptSelfRefGuard inactive{&slot, probe, false};
-  slot = nullptr;
-  ScriptSelfRef_WriteBack(&inactive);
-  EXPECT_EQ(slot, nullptr);
-  ScriptSelfRefGuard noSlot{nullptr, probe, true};
-  ScriptSelfRef_WriteBack(&noSlot);  // nothing to write into
+    ScriptSelfRefGuard inactive{&slot, probe, false};
+    slot = nullptr;
+    ScriptSelfRef_WriteBack(&inactive);
+    EXPECT_EQ(slot, nullptr);
+    ScriptSelfRefGuard noSlot{nullptr, probe, true};
+    ScriptSelfRef_WriteBack(&noSlot);  // nothing to write into
 
-  ScriptSelfRefGuard nullNative{&slot, nullptr, true};
-  slot = wrapper;
-  ScriptSelfRef_WriteBack(&nullNative);
-  EXPECT_EQ(slot, nullptr);
+    ScriptSelfRefGuard nullNative{&slot, nullptr, true};
+    slot = wrapper;
+    ScriptSelfRef_WriteBack(&nullNative);
+    EXPECT_EQ(slot, nullptr);
 }
 
 TEST_F(BindingArrayTest, ObjectArraysAndInstanceIds) {
-  ProbeObject* a = Make();
-  ProbeObject* b = Make();
-  ScriptObject* array = runtime.NewArray(runtime.engineObjectClass(), 3);
-  ScriptObject* root = array;
-  runtime.AddRoot(&root);
-  ScriptObject* wa = nullptr;
-  ScriptObject* wb = nullptr;
-  NativeToManagedObject(&wa, a);
-  NativeToManagedObject(&wb, b);
-  ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), wa);
-  ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), wb);
-  // Element 2 is null: the check stops there, keeping the ids so far.
-  LabeledArray<int32_t> ids;
-  LabeledArray_Init(ids, kNativeLabel);
-  ScriptError error{};
-  ManagedObjectArray_ToInstanceIds(&ids, &array, &error);
-  EXPECT_TRUE(ScriptError_IsPending(error));
-  ASSERT_EQ(ids.count, 2u);
-  EXPECT_EQ(ids[0], a->instanceId);
-  EXPECT_EQ(ids[1], b->instanceId);
+    ProbeObject* a = Make();
+    ProbeObject* b = Make();
+    ScriptObject* array = runtime.NewArray(runtime.engineObjectClass(), 3);
+    ScriptObject* root = array;
+    runtime.AddRoot(&root);
+    ScriptObject* wa = nullptr;
+    ScriptObject* wb = nullptr;
+    NativeToManagedObject(&wa, a);
+    NativeToManagedObject(&wb, b);
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), wa);
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), wb);
+    // Element 2 is null: the check stops there, keeping the ids so far.
+    LabeledArray<int32_t> ids;
+    LabeledArray_Init(ids, kNativeLabel);
+    ScriptError error{};
+    ManagedObjectArray_ToInstanceIds(&ids, &array, &error);
+    EXPECT_TRUE(ScriptError_IsPending(error));
+    ASSERT_EQ(ids.count, 2u);
+    EXPECT_EQ(ids[0], a->instanceId);
+    EXPECT_EQ(ids[1], b->instanceId);
 
-  // A wrapper whose native object is gone gives id 0.
-  ScriptObject* stale = runtime.NewObject(runtime.engineObjectClass());
-  ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 2), stale);
-  ScriptError clean{};
-  ManagedObjectArray_ToInstanceIds(&ids, &array, &clean);
-  EXPECT_FALSE(ScriptError_IsPending(clean));
-  ASSERT_EQ(ids.count, 3u);
-  EXPECT_EQ(ids[2], 0);
-  ScriptObject* none = nullptr;
-  ManagedObjectArray_ToInstanceIds(&ids, &none, &clean);
-  EXPECT_EQ(ids.count, 0u);
-  LabeledArray_FreeAndReset(ids);
+    // A wrapper whose native object is gone gives id 0.
+    ScriptObject* stale = runtime.NewObject(runtime.engineObjectClass());
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 2), stale);
+    ScriptError clean{};
+    ManagedObjectArray_ToInstanceIds(&ids, &array, &clean);
+    EXPECT_FALSE(ScriptError_IsPending(clean));
+    ASSERT_EQ(ids.count, 3u);
+    EXPECT_EQ(ids[2], 0);
+    ScriptObject* none = nullptr;
+    ManagedObjectArray_ToInstanceIds(&ids, &none, &clean);
+    EXPECT_EQ(ids.count, 0u);
+    LabeledArray_FreeAndReset(ids);
 
-  // Back: id 0 and an unresolved run-time id become null.
-  LabeledArray<int32_t> back = Owned({b->instanceId, 0, -99998, a->instanceId});
-  ScriptObject* result = nullptr;
-  runtime.AddRoot(&result);
-  InstanceIdArray_ToManagedObjects_C(&result, &back);
-  ASSERT_EQ(ScriptArray_RawLength(result), 4);
-  EXPECT_EQ(*ScriptArray_ReferenceSlot(result, 0), wb);
-  EXPECT_EQ(*ScriptArray_ReferenceSlot(result, 1), nullptr);
-  EXPECT_EQ(*ScriptArray_ReferenceSlot(result, 2), nullptr);
-  EXPECT_EQ(*ScriptArray_ReferenceSlot(result, 3), wa);
-  ExpectAllStoresBarriered();
-  LabeledArray_FreeAndReset(back);
-  runtime.RemoveRoot(&result);
-  runtime.RemoveRoot(&root);
+    // Back: id 0 and an unresolved run-time id become null.
+    LabeledArray<int32_t> back = Owned({b->instanceId, 0, -99998, a->instanceId});
+    ScriptObject* result = nullptr;
+    runtime.AddRoot(&result);
+    InstanceIdArray_ToManagedObjects_C(&result, &back);
+    ASSERT_EQ(ScriptArray_RawLength(result), 4);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(result, 0), wb);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(result, 1), nullptr);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(result, 2), nullptr);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(result, 3), wa);
+    ExpectAllStoresBarriered();
+    LabeledArray_FreeAndReset(back);
+    runtime.RemoveRoot(&result);
+    runtime.RemoveRoot(&root);
 }
 
 TEST_F(BindingArrayTest, ManagedListPreparedForNativeCount) {
-  ScriptObject* list = runtime.NewObject(runtime.listClass());
-  ScriptObject* root = list;
-  runtime.AddRoot(&root);
-  auto* items = reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(list) + kManagedListItemsOffset);
-  auto& size = *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListSizeOffset);
-  auto& version = *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListVersionOffset);
-  // Null items: a new array of exactly the count.
-  auto* data = static_cast<int32_t*>(ManagedList_PrepareForNative(3, list, runtime.int32Class()));
-  ASSERT_NE(*items, nullptr);
-  EXPECT_EQ(ScriptArray_RawLength(*items), 3);
-  EXPECT_EQ(size, 3);
-  EXPECT_EQ(version, 1);
-  data[0] = 1, data[1] = 2, data[2] = 3;
-  // Smaller count: items kept, tail not cleared.
-  ScriptObject* kept = *items;
-  ManagedList_PrepareForNative(1, list, runtime.int32Class());
-  EXPECT_EQ(*items, kept);
-  EXPECT_EQ(size, 1);
-  EXPECT_EQ(version, 2);
-  EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(kept))[2], 3);
-  EXPECT_THROW(ManagedList_PrepareForNative(1, nullptr, runtime.int32Class()), ScriptUnwind);
-  ExpectAllStoresBarriered();
-  runtime.RemoveRoot(&root);
+    ScriptObject* list = runtime.NewObject(runtime.listClass());
+    ScriptObject* root = list;
+    runtime.AddRoot(&root);
+    auto* items = reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(list) + kManagedListItemsOffset);
+    auto& size = *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListSizeOffset);
+    auto& version = *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + kManagedListVersionOffset);
+    // Null items: a new array of exactly the count.
+    auto* data = static_cast<int32_t*>(ManagedList_PrepareForNative(3, list, runtime.int32Class()));
+    ASSERT_NE(*items, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(*items), 3);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(version, 1);
+    data[0] = 1, data[1] = 2, data[2] = 3;
+    // Smaller count: items kept, tail not cleared.
+    ScriptObject* kept = *items;
+    ManagedList_PrepareForNative(1, list, runtime.int32Class());
+    EXPECT_EQ(*items, kept);
+    EXPECT_EQ(size, 1);
+    EXPECT_EQ(version, 2);
+    EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(kept))[2], 3);
+    EXPECT_THROW(ManagedList_PrepareForNative(1, nullptr, runtime.int32Class()), ScriptUnwind);
+    ExpectAllStoresBarriered();
+    runtime.RemoveRoot(&root);
 }
 
 TEST_F(BindingArrayTest, ListGuardsWriteBackAndFreeLastFirst) {
-  ProbeObject* a = Make();
-  ScriptClass* recordClass = runtime.DefineClass("Game", "Game", "Lists", runtime.objectClass());
-  runtime.AddField(recordClass, "objects", runtime.objectClass());
-  runtime.AddField(recordClass, "a", runtime.objectClass());
-  runtime.AddField(recordClass, "b", runtime.objectClass());
-  ScriptObject* record = runtime.NewObject(recordClass);
-  ScriptObject* root = record;
-  runtime.AddRoot(&root);
-  auto** fields = static_cast<ScriptObject**>(ScriptObject_FirstField(record));
+    ProbeObject* a = Make();
+    ScriptClass* recordClass = runtime.DefineClass("Game", "Game", "Lists", runtime.objectClass());
+    runtime.AddField(recordClass, "objects", runtime.objectClass());
+    runtime.AddField(recordClass, "a", runtime.objectClass());
+    runtime.AddField(recordClass, "b", runtime.objectClass());
+    ScriptObject* record = runtime.NewObject(recordClass);
+    ScriptObject* root = record;
+    runtime.AddRoot(&root);
+    auto** fields = static_cast<ScriptObject**>(ScriptObject_FirstField(record));
 
-  IdAndValueArraysGuard guard{fields, Owned({a->instanceId, 0}), Owned({1, 2, 3}), Owned({}), true};
-  const int64_t before = AllocatorHub_LabelStats(kNativeLabel).blocks;
-  IdAndValueArraysOut_Finish(&guard);
-  EXPECT_EQ(AllocatorHub_LabelStats(kNativeLabel).blocks, before - 2);
-  ASSERT_NE(fields[0], nullptr);
-  EXPECT_EQ(ScriptArray_RawLength(fields[0]), 2);
-  EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(fields[0], 0)), a);
-  EXPECT_EQ(ScriptArray_RawLength(fields[1]), 3);
-  EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(fields[1]))[2], 3);
-  EXPECT_EQ(ScriptArray_RawLength(fields[2]), 0);
-  ExpectAllStoresBarriered();
+    IdAndValueArraysGuard guard{fields, Owned({a->instanceId, 0}), Owned({1, 2, 3}), Owned({}), true};
+    const int64_t before = AllocatorHub_LabelStats(kNativeLabel).blocks;
+    IdAndValueArraysOut_Finish(&guard);
+    EXPECT_EQ(AllocatorHub_LabelStats(kNativeLabel).blocks, before - 2);
+    ASSERT_NE(fields[0], nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(fields[0]), 2);
+    EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(fields[0], 0)), a);
+    EXPECT_EQ(ScriptArray_RawLength(fields[1]), 3);
+    EXPECT_EQ(reinterpret_cast<int32_t*>(ScriptArray_Data(fields[1]))[2], 3);
+    EXPECT_EQ(ScriptArray_RawLength(fields[2]), 0);
+    ExpectAllStoresBarriered();
 
-  // Not engaged: nothing written, storage still freed.
-  IdAndValueArraysGuard idle{fields, Owned({7}), Owned({}), Owned({}), false};
-  ScriptObject* firstBefore = fields[0];
-  IdAndValueArraysOut_Finish(&idle);
-  EXPECT_EQ(fields[0], firstBefore);
-  EXPECT_EQ(AllocatorHub_LabelStats(kNativeLabel).blocks, before - 2);
-  runtime.RemoveRoot(&root);
+    // Not engaged: nothing written, storage still freed.
+    IdAndValueArraysGuard idle{fields, Owned({7}), Owned({}), Owned({}), false};
+    ScriptObject* firstBefore = fields[0];
+    IdAndValueArraysOut_Finish(&idle);
+    EXPECT_EQ(fields[0], firstBefore);
+    EXPECT_EQ(AllocatorHub_LabelStats(kNativeLabel).blocks, before - 2);
+    runtime.RemoveRoot(&root);
 }
 
 }  // namespace

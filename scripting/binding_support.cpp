@@ -73,7 +73,8 @@ void CStringArray_ToManaged(ScriptObject** outArray, const CStringArray* native)
     ScriptSlot_Store(outArray, array);
 }
 
-int32_t CStringArray_FillManaged(ScriptObject* managedArray, uint64_t, const CStringArray32* native, uint64_t) {
+int32_t CStringArray_FillManaged(ScriptObject* managedArray, uint64_t, const CStringArray32* native,
+                                 uint64_t) {
     const int32_t count = native->count;
     if (count < 1 || managedArray == nullptr) return count;
     int32_t length = ScriptArray_RawLength(managedArray);
@@ -110,7 +111,8 @@ void NameRegistry_Register(const char* name) {
     std::lock_guard<std::mutex> lock(registry.writer);
     // The key must outlive the table: registered names are never removed.
     const size_t length = std::strlen(name);
-    auto* copy = static_cast<char*>(MemoryLabel_Allocate(length + 1, 1, kMemoryLabelString, __FILE__, __LINE__));
+    auto* copy =
+        static_cast<char*>(MemoryLabel_Allocate(length + 1, 1, kMemoryLabelString, __FILE__, __LINE__));
     std::memcpy(copy, name, length + 1);
     auto result = registry.ids.FindOrInsert(copy, registry.nextId);
     if (result.inserted) {
@@ -125,7 +127,8 @@ int32_t NameRegistry_ReaderCount() { return Registry().readers.load(); }
 void CheckObjectArgument(int64_t expected, const NamedValueRecord* record) {
     if (record->value == expected) return;
     std::string message;
-    FormatString(message, "The object passed for '%s' is not the one this call expects", ShortString_CStr(record->name));
+    FormatString(message, "The object passed for '%s' is not the one this call expects",
+                 ShortString_CStr(record->name));
     Report(message);
 }
 
@@ -155,14 +158,16 @@ const VertexLayout* VertexLayout_FromChannelList(const VertexChannelList* list) 
     for (uint64_t i = 0; i < list->count; ++i) {
         const VertexChannelDescription& d = list->items[i];
         // Channels and streams outside the layout have no slot to write.
-        if (d.channel < 0 || d.channel >= kVertexLayoutChannels || d.stream < 0 || d.stream >= kVertexLayoutStreams)
+        if (d.channel < 0 || d.channel >= kVertexLayoutChannels || d.stream < 0 ||
+            d.stream >= kVertexLayoutStreams)
             continue;
         VertexChannelSlot& slot = key.slots[d.channel];
         slot.stream = static_cast<uint8_t>(d.stream);
         slot.offset = static_cast<uint8_t>(offsets[d.stream]);
         slot.format = static_cast<uint8_t>(d.format);
         slot.dimension = static_cast<uint8_t>(((d.dimension & 0xF) << 4) | (d.dimension & 0xF));
-        offsets[d.stream] = (offsets[d.stream] + VertexFormat_ByteSize(d.format) * static_cast<uint32_t>(d.dimension)) % 256;
+        offsets[d.stream] =
+            (offsets[d.stream] + VertexFormat_ByteSize(d.format) * static_cast<uint32_t>(d.dimension)) % 256;
     }
     return VertexLayoutCache_Get(key);
 }
@@ -197,8 +202,10 @@ void NamedBitset_ListMembers(LabeledArray<NamedEntry>* out, const int32_t* insta
     std::vector<uint64_t> words(source.Words(), source.Words() + (source.bitCount + 63) / 64);
     NamedBitset copy{};
     copy.bitCount = source.bitCount;
-    if (copy.bitCount <= 128) std::copy(words.begin(), words.end(), copy.inlineWords);
-    else copy.heapWords = words.data();
+    if (copy.bitCount <= 128)
+        std::copy(words.begin(), words.end(), copy.inlineWords);
+    else
+        copy.heapWords = words.data();
     NamedBitset_ListMembersOf(out, object, copy, object->bits.names, object->bits.nameCount);
 }
 
@@ -220,8 +227,8 @@ bool ControllerLayer_SelectEntry(const ControllerComponent* component, int32_t i
     const ControllerLayer& layer = target->layers[target->currentLayer];
     if (index < 0 || index >= layer.entryCount) {
         std::string message;
-        FormatString(message, "Entry index %d is out of range for '%s': the current layer has %d entries", index,
-                     ShortString_CStr(component->name), layer.entryCount);
+        FormatString(message, "Entry index %d is out of range for '%s': the current layer has %d entries",
+                     index, ShortString_CStr(component->name), layer.entryCount);
         Report(message);
         return false;
     }

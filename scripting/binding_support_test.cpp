@@ -91,7 +91,7 @@ TEST_F(BindingSupportTest, VertexLayoutOffsetsPerStream) {
     EXPECT_EQ(layout->key.slots[3].stream, 1);
     EXPECT_EQ(layout->key.slots[3].offset, 0);  // another stream starts at 0
     EXPECT_EQ(layout->key.slots[3].dimension, 0x44);
-    EXPECT_EQ(layout->key.slots[2].stream, 0);  // unused slot stays zero
+    EXPECT_EQ(layout->key.slots[2].stream, 0);               // unused slot stays zero
     EXPECT_EQ(VertexLayout_FromChannelList(&list), layout);  // shared by the cache
 }
 

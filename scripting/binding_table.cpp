@@ -14,15 +14,15 @@ LabeledArray<BindingTable> g_registeredTables;
 bool RuntimeAttached() { return g_ScriptRuntime.ScriptRuntime_RegisterInternalCall != nullptr; }
 
 void BindWithRuntime(BindingTable table) {
-  for (const BindingEntry& entry : table) ScriptRuntimeApi_RegisterInternalCall(entry.name, entry.function);
+    for (const BindingEntry& entry : table) ScriptRuntimeApi_RegisterInternalCall(entry.name, entry.function);
 }
 
 void Remember(BindingTable table) {
-  for (uint64_t i = 0; i < g_registeredTables.count; ++i) {
-    if (g_registeredTables.data[i].data() == table.data()) return;
-  }
-  if (g_registeredTables.data == nullptr) g_registeredTables.label = kBindingHookListLabel;
-  LabeledArray_PushBack(g_registeredTables, table);
+    for (uint64_t i = 0; i < g_registeredTables.count; ++i) {
+        if (g_registeredTables.data[i].data() == table.data()) return;
+    }
+    if (g_registeredTables.data == nullptr) g_registeredTables.label = kBindingHookListLabel;
+    LabeledArray_PushBack(g_registeredTables, table);
 }
 
 }  // namespace
@@ -30,28 +30,28 @@ void Remember(BindingTable table) {
 LabeledArray<BindingHook> BindingHookList;
 
 void BindingHookList_Append(BindingHook hook) {
-  if (BindingHookList.data == nullptr) BindingHookList.label = kBindingHookListLabel;
-  LabeledArray_PushBack(BindingHookList, hook);
+    if (BindingHookList.data == nullptr) BindingHookList.label = kBindingHookListLabel;
+    LabeledArray_PushBack(BindingHookList, hook);
 }
 
 void BindingHookList_Run(const char* name, void* function) {
-  for (uint64_t i = 0; i < BindingHookList.count; ++i) BindingHookList.data[i](name, function);
+    for (uint64_t i = 0; i < BindingHookList.count; ++i) BindingHookList.data[i](name, function);
 }
 
 void BindingHookList_Clear() { LabeledArray_FreeAndReset(BindingHookList); }
 
 void BindingTable_Register(BindingTable table) {
-  Remember(table);
-  const bool attached = RuntimeAttached();
-  for (const BindingEntry& entry : table) {
-    BindingHookList_Run(entry.name, entry.function);
-    if (attached) ScriptRuntimeApi_RegisterInternalCall(entry.name, entry.function);
-  }
+    Remember(table);
+    const bool attached = RuntimeAttached();
+    for (const BindingEntry& entry : table) {
+        BindingHookList_Run(entry.name, entry.function);
+        if (attached) ScriptRuntimeApi_RegisterInternalCall(entry.name, entry.function);
+    }
 }
 
 void BindingTable_AttachRuntime() {
-  if (!RuntimeAttached()) return;
-  for (uint64_t i = 0; i < g_registeredTables.count; ++i) BindWithRuntime(g_registeredTables.data[i]);
+    if (!RuntimeAttached()) return;
+    for (uint64_t i = 0; i < g_registeredTables.count; ++i) BindWithRuntime(g_registeredTables.data[i]);
 }
 
 size_t BindingTable_RegisteredCount() { return g_registeredTables.count; }

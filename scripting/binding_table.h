@@ -26,15 +26,15 @@ void BindingHookList_Run(const char* name, void* function);
 void BindingHookList_Clear();
 
 struct BindingEntry {
-  const char* name;
-  void* function;
+    const char* name;
+    void* function;
 };
 using BindingTable = std::span<const BindingEntry>;
 
 // A table line for an entry point under its managed name.
 template <class F>
 inline BindingEntry Binding(const char* name, F* function) {
-  return BindingEntry{name, reinterpret_cast<void*>(function)};
+    return BindingEntry{name, reinterpret_cast<void*>(function)};
 }
 // A table line whose managed name is the entry point's own identifier.
 #define ORRERY_ENTRY_POINT(function) ::orrery::Binding(#function, &function)

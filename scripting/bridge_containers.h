@@ -17,17 +17,17 @@ namespace orrery {
 // A text with a number and a value; its managed struct is {string at 0; i32
 // at 8; f32 at 12}.
 struct MarshalTestRecord {
-  ShortString text;
-  int32_t number;
-  float value;
+    ShortString text;
+    int32_t number;
+    float value;
 };
 static_assert(sizeof(MarshalTestRecord) == 48);
 static_assert(offsetof(MarshalTestRecord, number) == 40);
 static_assert(offsetof(MarshalTestRecord, value) == 44);
 
 struct MarshalTestIdText {
-  int32_t id;
-  ShortString text;
+    int32_t id;
+    ShortString text;
 };
 static_assert(sizeof(MarshalTestIdText) == 48);
 static_assert(offsetof(MarshalTestIdText, text) == 8);
@@ -35,8 +35,10 @@ static_assert(offsetof(MarshalTestIdText, text) == 8);
 // Element hooks of the owning-array operations.
 inline void LabeledArrayElement_Destroy(MarshalTestRecord& element) { ShortString_Destroy(element.text); }
 inline void LabeledArrayElement_Destroy(MarshalTestIdText& element) { ShortString_Destroy(element.text); }
-void LabeledArrayElement_ConstructCopy(MarshalTestRecord* element, const MarshalTestRecord& source, MemoryLabel label);
-void LabeledArrayElement_ConstructCopy(MarshalTestIdText* element, const MarshalTestIdText& source, MemoryLabel label);
+void LabeledArrayElement_ConstructCopy(MarshalTestRecord* element, const MarshalTestRecord& source,
+                                       MemoryLabel label);
+void LabeledArrayElement_ConstructCopy(MarshalTestIdText* element, const MarshalTestIdText& source,
+                                       MemoryLabel label);
 
 // Owned outer storage: frees every inner array, then the outer storage, and
 // nulls the data pointer. Borrowed or empty: nothing.
@@ -56,11 +58,12 @@ void ShortStringArray_Clear48(LabeledArray<MarshalTestRecord>* array);
 // allocator: the elements move one by one (texts taken over, sources left
 // empty), then the source is cleared. Otherwise storage is swapped into the
 // emptied destination; labels stay.
-LabeledArray<MarshalTestRecord>* MarshalTestRecordArray_MoveAssign(LabeledArray<MarshalTestRecord>* destination,
-                                                                   LabeledArray<MarshalTestRecord>* source);
+LabeledArray<MarshalTestRecord>* MarshalTestRecordArray_MoveAssign(
+    LabeledArray<MarshalTestRecord>* destination, LabeledArray<MarshalTestRecord>* source);
 
 // Source's label, exact capacity for its count (none for 0), elements copied.
-LabeledArray<uint64_t>* LabeledArray_CopyConstruct8(LabeledArray<uint64_t>* array, const LabeledArray<uint64_t>* source);
+LabeledArray<uint64_t>* LabeledArray_CopyConstruct8(LabeledArray<uint64_t>* array,
+                                                    const LabeledArray<uint64_t>* source);
 // Doubles the capacity (from 1); borrowed storage is copied into owned storage.
 inline void LabeledArray_GrowDouble8(LabeledArray<uint64_t>* array) { LabeledArray_Grow(*array); }
 void LabeledArray_PushBack4(LabeledArray<uint32_t>* array, const uint32_t* value);

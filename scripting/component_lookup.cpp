@@ -7,18 +7,18 @@ namespace orrery {
 ClassIndexRange ComponentFamilyB{0, 0};
 
 Component* ComponentList_FindByClass(const Component* component) {
-  if (component == nullptr || component->owner == nullptr) return nullptr;
-  return GameEntity_FindComponentInClassRange(component->owner, TransformClassRange);
+    if (component == nullptr || component->owner == nullptr) return nullptr;
+    return GameEntity_FindComponentInClassRange(component->owner, TransformClassRange);
 }
 
 Component* ComponentList_FindByClassB(const Component* component) {
-  if (component == nullptr) return nullptr;
-  return EntityComponents_FindByClassB(component->owner);
+    if (component == nullptr) return nullptr;
+    return EntityComponents_FindByClassB(component->owner);
 }
 
 Component* EntityComponents_FindByClassB(GameEntity* entity) {
-  if (entity == nullptr) return nullptr;
-  return GameEntity_FindComponentInClassRange(entity, ComponentFamilyB);
+    if (entity == nullptr) return nullptr;
+    return GameEntity_FindComponentInClassRange(entity, ComponentFamilyB);
 }
 
 }  // namespace orrery

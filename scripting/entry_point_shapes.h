@@ -48,7 +48,9 @@ private:
 };
 
 // True when the view carries text characters (a non-null data pointer).
-inline bool ScriptText_HasData(const ScriptStringView* view) { return view != nullptr && view->data != nullptr; }
+inline bool ScriptText_HasData(const ScriptStringView* view) {
+    return view != nullptr && view->data != nullptr;
+}
 
 // {null, 0} for null text; otherwise the UTF-16 copy of the zero-terminated text.
 void ScriptText_SetResult(ScriptStringView* out, const char* text);
@@ -107,7 +109,9 @@ void Script_StoreTracked(EngineObject* owner, T& field, V value) {
 
 // The object-reference getter shape: 0 gives null, otherwise the object's
 // cached wrapper (made on first use); an id that no longer resolves is null.
-inline ScriptObject* Script_ObjectFromId(int32_t instanceId) { return InstanceId_ToManagedWrapper(instanceId); }
+inline ScriptObject* Script_ObjectFromId(int32_t instanceId) {
+    return InstanceId_ToManagedWrapper(instanceId);
+}
 
 // The object-reference setter shape: the wrapper's instance id (0 for null)
 // stored, then the change-notification sequence.
@@ -121,7 +125,8 @@ inline void Script_StoreReference(EngineObject* owner, int32_t& field, ScriptObj
 // the wrapper, then set up again with the post-load mode.
 inline constexpr int32_t kScriptConstructSetUpMode = 4;
 template <class Create>
-auto* Script_ConstructForWrapper(ScriptObject* managed, Create&& create, int32_t setUpMode = kScriptConstructSetUpMode) {
+auto* Script_ConstructForWrapper(ScriptObject* managed, Create&& create,
+                                 int32_t setUpMode = kScriptConstructSetUpMode) {
     ScriptObject* self = nullptr;
     ScriptSlot_Store(&self, managed);
     Script_RequireObject(self, "self");

@@ -14,9 +14,9 @@ void DefaultApply(GlobalIntPairSetting*) {}
 GlobalIntPairSetting g_defaultSetting{};
 
 void EnsureComputed(GlobalIntPairSetting* settings) {
-  if (settings->computed) return;
-  GlobalIntPairSetting_Compute(settings);
-  settings->computed = 1;
+    if (settings->computed) return;
+    GlobalIntPairSetting_Compute(settings);
+    settings->computed = 1;
 }
 
 }  // namespace
@@ -29,51 +29,51 @@ ScriptHandlerHolder* intPairChangeHandlerHolder = nullptr;
 ScriptMethod* intPairChangeEventMethod = nullptr;
 
 void ChangeEventHolder_Create() {
-  auto* holder = static_cast<ScriptHandlerHolder*>(
-      MemoryLabel_Allocate(sizeof(ScriptHandlerHolder), alignof(ScriptHandlerHolder), kLazyGlobalLabel, __FILE__, __LINE__));
-  *holder = {intPairChangeEventMethod, 0, 0, 0, true};
-  intPairChangeHandlerHolder = holder;
+    auto* holder = static_cast<ScriptHandlerHolder*>(MemoryLabel_Allocate(
+        sizeof(ScriptHandlerHolder), alignof(ScriptHandlerHolder), kLazyGlobalLabel, __FILE__, __LINE__));
+    *holder = {intPairChangeEventMethod, 0, 0, 0, true};
+    intPairChangeHandlerHolder = holder;
 }
 
 void ChangeEventHolder_Destroy() {
-  ScriptHandlerHolder* holder = intPairChangeHandlerHolder;
-  intPairChangeHandlerHolder = nullptr;
-  if (holder != nullptr) MemoryLabel_Release(holder, kLazyGlobalLabel, __FILE__, __LINE__);
+    ScriptHandlerHolder* holder = intPairChangeHandlerHolder;
+    intPairChangeHandlerHolder = nullptr;
+    if (holder != nullptr) MemoryLabel_Release(holder, kLazyGlobalLabel, __FILE__, __LINE__);
 }
 
 void GlobalIntPairSetting_Get(IntPair* out) {
-  GlobalIntPairSetting* settings = globalIntPairSetting;
-  EnsureComputed(settings);
-  *out = settings->value;
+    GlobalIntPairSetting* settings = globalIntPairSetting;
+    EnsureComputed(settings);
+    *out = settings->value;
 }
 
 void GlobalIntPairSetting_Set(const IntPair* value) {
-  GlobalIntPairSetting* settings = globalIntPairSetting;
-  EnsureComputed(settings);
-  settings->explicitlySet = 1;
-  const IntPair wanted = *value;
-  if (wanted.first == settings->value.first && wanted.second == settings->value.second) return;
-  settings->value = wanted;
-  GlobalIntPairSetting_Apply(settings);
-  CallbackList_InvokeAll(&settings->changeCallbacks);
+    GlobalIntPairSetting* settings = globalIntPairSetting;
+    EnsureComputed(settings);
+    settings->explicitlySet = 1;
+    const IntPair wanted = *value;
+    if (wanted.first == settings->value.first && wanted.second == settings->value.second) return;
+    settings->value = wanted;
+    GlobalIntPairSetting_Apply(settings);
+    CallbackList_InvokeAll(&settings->changeCallbacks);
 
-  RecursiveMutex_Lock(&intPairChangeMutex, kIntPairChangeSpinCount);
-  if (intPairChangeHandlerHolder == nullptr) {
-    ChangeEventHolder_Create();
-    LazyGlobal_RegisterTeardown(&ChangeEventHolder_Create, &ChangeEventHolder_Destroy);
-  }
-  RecursiveMutex_Unlock(&intPairChangeMutex);
+    RecursiveMutex_Lock(&intPairChangeMutex, kIntPairChangeSpinCount);
+    if (intPairChangeHandlerHolder == nullptr) {
+        ChangeEventHolder_Create();
+        LazyGlobal_RegisterTeardown(&ChangeEventHolder_Create, &ChangeEventHolder_Destroy);
+    }
+    RecursiveMutex_Unlock(&intPairChangeMutex);
 
-  ScriptCallRecord call{};
-  ScriptHandler_PrepareCall(&call, intPairChangeHandlerHolder);
-  if (call.method == nullptr) return;  // no managed event to raise
-  ScriptErrorRecord error{};
-  ScriptHandler_Invoke(&call, &error);
-  if (error.exception != nullptr && call.report) {
-    ScriptErrorRecord copy{};
-    ScriptRefPair_Assign(&copy, &error);
-    ScriptException_Report(copy, call.contextId, 0, 1);
-  }
+    ScriptCallRecord call{};
+    ScriptHandler_PrepareCall(&call, intPairChangeHandlerHolder);
+    if (call.method == nullptr) return;  // no managed event to raise
+    ScriptErrorRecord error{};
+    ScriptHandler_Invoke(&call, &error);
+    if (error.exception != nullptr && call.report) {
+        ScriptErrorRecord copy{};
+        ScriptRefPair_Assign(&copy, &error);
+        ScriptException_Report(copy, call.contextId, 0, 1);
+    }
 }
 
 }  // namespace orrery

@@ -17,16 +17,16 @@
 namespace orrery {
 
 struct IntPair {
-  int32_t first;
-  int32_t second;
+    int32_t first;
+    int32_t second;
 };
 static_assert(sizeof(IntPair) == 8);
 
 struct GlobalIntPairSetting {
-  CallbackList changeCallbacks;
-  uint8_t computed;
-  uint8_t explicitlySet;
-  IntPair value;
+    CallbackList changeCallbacks;
+    uint8_t computed;
+    uint8_t explicitlySet;
+    IntPair value;
 };
 
 // The settings object the entry points use.

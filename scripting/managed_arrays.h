@@ -31,9 +31,9 @@ class EngineObject;
 // status stays untouched when the elements were copied in place at the same
 // length).
 struct ScriptArrayRecord {
-  void* data;
-  int32_t length;
-  int32_t status;
+    void* data;
+    int32_t length;
+    int32_t status;
 };
 static_assert(sizeof(ScriptArrayRecord) == 16);
 static_assert(offsetof(ScriptArrayRecord, length) == 8);
@@ -44,10 +44,10 @@ static_assert(offsetof(ScriptArrayRecord, status) == 12);
 // write-back, which updates the first three fields as for ScriptArrayRecord
 // and sets the size to the element count.
 struct BindingArrayOut {
-  void* data;      // in: the managed buffer; out: the buffer to use, or a LabeledBlob (status 3)
-  int32_t length;  // in: managed element count; out: native element count
-  int32_t status;
-  int32_t size;  // written by the finishing step with a leading out pointer only
+    void* data;      // in: the managed buffer; out: the buffer to use, or a LabeledBlob (status 3)
+    int32_t length;  // in: managed element count; out: native element count
+    int32_t status;
+    int32_t size;  // written by the finishing step with a leading out pointer only
 };
 static_assert(sizeof(BindingArrayOut) == 24);
 static_assert(offsetof(BindingArrayOut, length) == 8);
@@ -55,31 +55,31 @@ static_assert(offsetof(BindingArrayOut, status) == 12);
 static_assert(offsetof(BindingArrayOut, size) == 16);
 using ScriptListRecord = BindingArrayOut;
 
-inline constexpr int32_t kBindingArrayCopied = 1;    // length changed, data in the managed buffer
-inline constexpr int32_t kBindingArrayNative = 2;    // data points at native elements: copy them now
-inline constexpr int32_t kBindingArrayAdopted = 3;   // data is a LabeledBlob owning the storage
-inline constexpr int32_t kBindingArrayEmpty = 4;     // length is 0
+inline constexpr int32_t kBindingArrayCopied = 1;        // length changed, data in the managed buffer
+inline constexpr int32_t kBindingArrayNative = 2;        // data points at native elements: copy them now
+inline constexpr int32_t kBindingArrayAdopted = 3;       // data is a LabeledBlob owning the storage
+inline constexpr int32_t kBindingArrayEmpty = 4;         // length is 0
 inline constexpr int32_t kBindingArrayProducedNull = 5;  // a produced array that is null
 
 // The runtime's array argument {data, count}.
 struct ScriptArraySpan {
-  void* data;
-  int32_t count;
+    void* data;
+    int32_t count;
 };
 
 // Working record of an array parameter. Layout A: array, written byte, out
 // pointer; layout B: out pointer, array, written byte.
 template <class T>
 struct BindingArray {
-  LabeledArray<T> array;
-  uint8_t written;
-  BindingArrayOut* out;
+    LabeledArray<T> array;
+    uint8_t written;
+    BindingArrayOut* out;
 };
 template <class T>
 struct BindingArrayB {
-  BindingArrayOut* out;
-  LabeledArray<T> array;
-  uint8_t written;
+    BindingArrayOut* out;
+    LabeledArray<T> array;
+    uint8_t written;
 };
 
 // A managed list: items at 16, size at 24, version at 28.
@@ -89,8 +89,8 @@ inline constexpr size_t kManagedListVersionOffset = 28;
 
 // The managed object array of an argument and the instance ids built from it.
 struct ObjectArrayBinding {
-  ScriptObject* array;
-  LabeledArray<int32_t> ids;
+    ScriptObject* array;
+    LabeledArray<int32_t> ids;
 };
 
 [[noreturn]] void ManagedArray_RaiseBadLength(const char* what, int64_t length, int64_t limit);
@@ -104,40 +104,41 @@ inline constexpr MemoryLabel kBindingTempLabel = 1;
 namespace managed_arrays_detail {
 template <class T>
 void MakeView(LabeledArray<T>& array, T* data, uint64_t count) {
-  array.data = data;
-  array.count = count;
-  array.capacityWord = count * 2 + 1;
+    array.data = data;
+    array.count = count;
+    array.capacityWord = count * 2 + 1;
 }
 }  // namespace managed_arrays_detail
 
 // Constructs target as a borrowed view of the runtime's array argument.
 template <class T>
 LabeledArray<T>* LabeledArray_InitView(const ScriptArraySpan* source, LabeledArray<T>* target) {
-  LabeledArray_Init(*target, kBindingTempLabel);
-  if (source->count < 0) ManagedArray_RaiseBadLength("Array argument", source->count, 0);
-  if (source->data == nullptr) return target;
-  T* begin = static_cast<T*>(source->data);
-  T* end = begin + source->count;
-  managed_arrays_detail::MakeView(*target, begin, static_cast<uint64_t>(end - begin));
-  return target;
+    LabeledArray_Init(*target, kBindingTempLabel);
+    if (source->count < 0) ManagedArray_RaiseBadLength("Array argument", source->count, 0);
+    if (source->data == nullptr) return target;
+    T* begin = static_cast<T*>(source->data);
+    T* end = begin + source->count;
+    managed_arrays_detail::MakeView(*target, begin, static_cast<uint64_t>(end - begin));
+    return target;
 }
 
 // Borrows the managed buffer; owns a copy only when more elements are needed.
 template <class T>
-void BindingArray_Update(BindingArray<T>* binding, void* managedData, int32_t managedLength, int32_t requiredCount) {
-  if (managedLength < 0) ManagedArray_RaiseBadLength("Array argument", managedLength, 0);
-  if (requiredCount < 0) ManagedArray_RaiseBadLength("Required count", requiredCount, 0);
-  LabeledArray<T>& array = binding->array;
-  LabeledArray_Init(array, kBindingTempLabel);
-  managed_arrays_detail::MakeView(array, static_cast<T*>(managedData), managedData ? managedLength : 0);
-  const auto required = static_cast<uint64_t>(requiredCount);
-  if (required > array.Capacity()) {
-    const uint64_t kept = array.count;
-    LabeledArray_SetCapacity(array, required);
-    std::memset(static_cast<void*>(array.data + kept), 0, (required - kept) * sizeof(T));
-  }
-  array.count = required;
-  binding->written = 1;
+void BindingArray_Update(BindingArray<T>* binding, void* managedData, int32_t managedLength,
+                         int32_t requiredCount) {
+    if (managedLength < 0) ManagedArray_RaiseBadLength("Array argument", managedLength, 0);
+    if (requiredCount < 0) ManagedArray_RaiseBadLength("Required count", requiredCount, 0);
+    LabeledArray<T>& array = binding->array;
+    LabeledArray_Init(array, kBindingTempLabel);
+    managed_arrays_detail::MakeView(array, static_cast<T*>(managedData), managedData ? managedLength : 0);
+    const auto required = static_cast<uint64_t>(requiredCount);
+    if (required > array.Capacity()) {
+        const uint64_t kept = array.count;
+        LabeledArray_SetCapacity(array, required);
+        std::memset(static_cast<void*>(array.data + kept), 0, (required - kept) * sizeof(T));
+    }
+    array.count = required;
+    binding->written = 1;
 }
 
 // Writes a native array back into the runtime's record (ScriptArrayRecord or
@@ -148,61 +149,63 @@ void BindingArray_Update(BindingArray<T>* binding, void* managedData, int32_t ma
 // the native array then marked borrowed so that it is not freed here.
 template <class T, class Record>
 void BindingArray_EndWrite(LabeledArray<T>* native, Record* out, uint8_t forceAdopt) {
-  const uint64_t n = native->count;
-  const int32_t entryLength = out->length;
-  // Checked before anything changes, so a raise leaves the record as it was.
-  if (n > static_cast<uint64_t>(INT32_MAX)) ManagedArray_RaiseBadLength("Array result", static_cast<int64_t>(n), INT32_MAX);
-  if (entryLength < 0) ManagedArray_RaiseBadLength("Array out record", entryLength, 0);
-  out->length = static_cast<int32_t>(n);
-  if (n == 0) {
-    out->status = kBindingArrayEmpty;
-    return;
-  }
-  if (static_cast<uint64_t>(entryLength) != n) out->status = kBindingArrayCopied;
-  if (out->data == native->data) return;
-  if (static_cast<uint64_t>(entryLength) >= n) {
-    std::memcpy(out->data, native->data, n * sizeof(T));
-    return;
-  }
-  if (native->IsBorrowed() || forceAdopt) {
-    out->data = native->data;
-    out->status = kBindingArrayNative;
-    return;
-  }
-  out->data = LabeledBlob_Create(native->data, native->label);
-  native->capacityWord |= 1;  // the blob owns the storage now
-  out->status = kBindingArrayAdopted;
+    const uint64_t n = native->count;
+    const int32_t entryLength = out->length;
+    // Checked before anything changes, so a raise leaves the record as it was.
+    if (n > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Array result", static_cast<int64_t>(n), INT32_MAX);
+    if (entryLength < 0) ManagedArray_RaiseBadLength("Array out record", entryLength, 0);
+    out->length = static_cast<int32_t>(n);
+    if (n == 0) {
+        out->status = kBindingArrayEmpty;
+        return;
+    }
+    if (static_cast<uint64_t>(entryLength) != n) out->status = kBindingArrayCopied;
+    if (out->data == native->data) return;
+    if (static_cast<uint64_t>(entryLength) >= n) {
+        std::memcpy(out->data, native->data, n * sizeof(T));
+        return;
+    }
+    if (native->IsBorrowed() || forceAdopt) {
+        out->data = native->data;
+        out->status = kBindingArrayNative;
+        return;
+    }
+    out->data = LabeledBlob_Create(native->data, native->label);
+    native->capacityWord |= 1;  // the blob owns the storage now
+    out->status = kBindingArrayAdopted;
 }
 
 // The result-slot form: clears the result slot and returns it.
 template <class T>
-ScriptObject** BindingArray_EndWriteResult(ScriptObject** resultSlot, LabeledArray<T>* native, BindingArrayOut* out) {
-  ScriptSlot_Store(resultSlot, nullptr);
-  BindingArray_EndWrite(native, out, 0);
-  return resultSlot;
+ScriptObject** BindingArray_EndWriteResult(ScriptObject** resultSlot, LabeledArray<T>* native,
+                                           BindingArrayOut* out) {
+    ScriptSlot_Store(resultSlot, nullptr);
+    BindingArray_EndWrite(native, out, 0);
+    return resultSlot;
 }
 
 template <class T>
 void BindingArray_ReleaseWritten(LabeledArray<T>& array, uint8_t written) {
-  if (written && !array.IsBorrowed()) LabeledArray_FreeAndReset(array);
+    if (written && !array.IsBorrowed()) LabeledArray_FreeAndReset(array);
 }
 
 // Layout A: write back, then release owned storage.
 template <class T>
 void BindingArray_Finish(BindingArray<T>* binding) {
-  BindingArray_EndWrite(&binding->array, binding->out, 0);
-  BindingArray_ReleaseWritten(binding->array, binding->written);
+    BindingArray_EndWrite(&binding->array, binding->out, 0);
+    BindingArray_ReleaseWritten(binding->array, binding->written);
 }
 
 // Layout B: status 0 asks for no write-back; otherwise write back and store
 // the native count into the size field. Owned storage is released either way.
 template <class T>
 void BindingArray_FinishB(BindingArrayB<T>* binding) {
-  if (binding->out->status != 0) {
-    BindingArray_EndWrite(&binding->array, binding->out, 0);
-    binding->out->size = static_cast<int32_t>(binding->array.count);
-  }
-  BindingArray_ReleaseWritten(binding->array, binding->written);
+    if (binding->out->status != 0) {
+        BindingArray_EndWrite(&binding->array, binding->out, 0);
+        binding->out->size = static_cast<int32_t>(binding->array.count);
+    }
+    BindingArray_ReleaseWritten(binding->array, binding->written);
 }
 
 // ---- Per-size forms of the navigation bindings -------------------------------
@@ -210,70 +213,76 @@ void BindingArray_FinishB(BindingArrayB<T>* binding) {
 
 template <class T>
 LabeledArray<T>* LabeledArray_InitView32(const ScriptArraySpan* source, LabeledArray<T>* target) {
-  static_assert(sizeof(T) == 32);
-  return LabeledArray_InitView(source, target);
+    static_assert(sizeof(T) == 32);
+    return LabeledArray_InitView(source, target);
 }
 template <class T>
-void BindingArray_Update12(BindingArray<T>* binding, void* managedData, int32_t managedLength, int32_t requiredCount) {
-  static_assert(sizeof(T) == 12);
-  BindingArray_Update(binding, managedData, managedLength, requiredCount);
+void BindingArray_Update12(BindingArray<T>* binding, void* managedData, int32_t managedLength,
+                           int32_t requiredCount) {
+    static_assert(sizeof(T) == 12);
+    BindingArray_Update(binding, managedData, managedLength, requiredCount);
 }
 template <class T>
 void BindingArray_EndWrite12(LabeledArray<T>* native, ScriptArrayRecord* out) {
-  static_assert(sizeof(T) == 12);
-  BindingArray_EndWrite(native, out, 0);
+    static_assert(sizeof(T) == 12);
+    BindingArray_EndWrite(native, out, 0);
 }
 template <class T>
-ScriptObject** BindingArray_EndWrite12_B(ScriptObject** resultSlot, LabeledArray<T>* native, BindingArrayOut* out) {
-  static_assert(sizeof(T) == 12);
-  return BindingArray_EndWriteResult(resultSlot, native, out);
+ScriptObject** BindingArray_EndWrite12_B(ScriptObject** resultSlot, LabeledArray<T>* native,
+                                         BindingArrayOut* out) {
+    static_assert(sizeof(T) == 12);
+    return BindingArray_EndWriteResult(resultSlot, native, out);
 }
 
 // Target ends as a borrowed view of the managed array's elements.
 template <class T>
 void ManagedArray_BindNative(LabeledArray<T>* target, ScriptObject* const* slot) {
-  ScriptObject* array = nullptr;
-  ScriptSlot_Store(&array, *slot);
-  LabeledArray<T> working;
-  LabeledArray_Init(working, kBindingTempLabel);
-  const uint32_t length = ManagedArray_CheckedLength(array, sizeof(T));
-  if (length != 0) managed_arrays_detail::MakeView(working, reinterpret_cast<T*>(ScriptArray_Data(array)), length);
-  LabeledArray_MoveAssign(*target, working);
-  LabeledArray_Free(working);
+    ScriptObject* array = nullptr;
+    ScriptSlot_Store(&array, *slot);
+    LabeledArray<T> working;
+    LabeledArray_Init(working, kBindingTempLabel);
+    const uint32_t length = ManagedArray_CheckedLength(array, sizeof(T));
+    if (length != 0)
+        managed_arrays_detail::MakeView(working, reinterpret_cast<T*>(ScriptArray_Data(array)), length);
+    LabeledArray_MoveAssign(*target, working);
+    LabeledArray_Free(working);
 }
 
 // Writes n native values into a managed list, growing its items when needed.
 template <class T>
-void ManagedList_AssignFromArray(ScriptObject* list, ScriptClass* elementClass, const LabeledArray<T>* native) {
-  static const ScriptArgDescriptor kList = {"list", nullptr, nullptr, nullptr};
-  if (list == nullptr) {
-    ScriptError error{};
-    Script_MakeNullReferenceError(&error, &kList);
-    FatalError(&error);
-  }
-  char* base = reinterpret_cast<char*>(list);
-  auto* itemsSlot = reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
-  auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
-  auto& version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
-  if (native->count > static_cast<uint64_t>(INT32_MAX)) {
-    ManagedArray_RaiseBadLength("List", static_cast<int64_t>(native->count), INT32_MAX);
-  }
-  if (size < 0) ManagedArray_RaiseBadLength("List size", size, 0);
-  const auto n = static_cast<uint32_t>(native->count);
-  ScriptObject* items = nullptr;
-  ScriptSlot_Store(&items, *itemsSlot);
-  const uint32_t capacity = ManagedArray_CheckedLength(items, sizeof(T));
-  if (capacity < n) {
-    ScriptSlot_Store(&items, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass, n));
-    ScriptSlot_Store(itemsSlot, items);
-  } else if (static_cast<uint32_t>(size) > n) {
-    // Never past the items the list really has.
-    const uint32_t stale = static_cast<uint32_t>(size) < capacity ? static_cast<uint32_t>(size) : capacity;
-    std::memset(ScriptArray_Data(items) + n * sizeof(T), 0, (stale - n) * sizeof(T));
-  }
-  size = static_cast<int32_t>(n);
-  if (n != 0) std::memcpy(ScriptArray_Data(items), native->data, n * sizeof(T));
-  ++version;
+void ManagedList_AssignFromArray(ScriptObject* list, ScriptClass* elementClass,
+                                 const LabeledArray<T>* native) {
+    static const ScriptArgDescriptor kList = {"list", nullptr, nullptr, nullptr};
+    if (list == nullptr) {
+        ScriptError error{};
+        Script_MakeNullReferenceError(&error, &kList);
+        FatalError(&error);
+    }
+    char* base = reinterpret_cast<char*>(list);
+    auto* itemsSlot = reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+    auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
+    auto& version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
+    if (native->count > static_cast<uint64_t>(INT32_MAX)) {
+        ManagedArray_RaiseBadLength("List", static_cast<int64_t>(native->count), INT32_MAX);
+    }
+    if (size < 0) ManagedArray_RaiseBadLength("List size", size, 0);
+    const auto n = static_cast<uint32_t>(native->count);
+    ScriptObject* items = nullptr;
+    ScriptSlot_Store(&items, *itemsSlot);
+    const uint32_t capacity = ManagedArray_CheckedLength(items, sizeof(T));
+    if (capacity < n) {
+        ScriptSlot_Store(&items,
+                         ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass, n));
+        ScriptSlot_Store(itemsSlot, items);
+    } else if (static_cast<uint32_t>(size) > n) {
+        // Never past the items the list really has.
+        const uint32_t stale =
+            static_cast<uint32_t>(size) < capacity ? static_cast<uint32_t>(size) : capacity;
+        std::memset(ScriptArray_Data(items) + n * sizeof(T), 0, (stale - n) * sizeof(T));
+    }
+    size = static_cast<int32_t>(n);
+    if (n != 0) std::memcpy(ScriptArray_Data(items), native->data, n * sizeof(T));
+    ++version;
 }
 
 // Native pointers of the wrappers in a managed object array, each element
@@ -282,9 +291,11 @@ void ManagedObjectArray_ToNativePointersValidated(LabeledArray<void*>* target, S
                                                   ScriptError* error);
 // As above for runtime objects: each element becomes the runtime pointer of
 // the handle word in its first field.
-void ManagedObjectArray_ToNativeValidated(LabeledArray<void*>* target, ScriptObject* const* slot, ScriptError* error);
+void ManagedObjectArray_ToNativeValidated(LabeledArray<void*>* target, ScriptObject* const* slot,
+                                          ScriptError* error);
 // Native pointers of the binding's managed objects, one per instance id, unchecked.
-LabeledArray<void*>* ManagedObjectArray_ToNativePointers(ObjectArrayBinding* binding, LabeledArray<void*>* target);
+LabeledArray<void*>* ManagedObjectArray_ToNativePointers(ObjectArrayBinding* binding,
+                                                         LabeledArray<void*>* target);
 
 // Wrappers of the objects with these instance ids into the managed array's
 // elements (id 0 or an unknown id: null); answers the number of ids. The
@@ -302,14 +313,15 @@ void LabeledBlob_Release(LabeledBlob* blob);
 
 // The result-slot write-back of 44-byte records (scene-query hits).
 template <class T>
-ScriptObject** BindingArray_EndWrite44(ScriptObject** resultSlot, LabeledArray<T>* source, BindingArrayOut* out) {
-  static_assert(sizeof(T) == 44, "44-byte records");
-  return BindingArray_EndWriteResult(resultSlot, source, out);
+ScriptObject** BindingArray_EndWrite44(ScriptObject** resultSlot, LabeledArray<T>* source,
+                                       BindingArrayOut* out) {
+    static_assert(sizeof(T) == 44, "44-byte records");
+    return BindingArray_EndWriteResult(resultSlot, source, out);
 }
 
 // 4-byte elements; forceAdopt points the record at owned storage too.
 inline void BindingArray_EndWrite4(LabeledArray<int32_t>* source, BindingArrayOut* out, uint8_t forceAdopt) {
-  BindingArray_EndWrite(source, out, forceAdopt);
+    BindingArray_EndWrite(source, out, forceAdopt);
 }
 
 // {record; array of 4-byte elements; free-after flag}: status 0 on the record

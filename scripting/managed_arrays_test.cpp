@@ -17,313 +17,316 @@ constexpr MemoryLabel kNativeLabel = 77;
 int64_t NativeBlocks() { return AllocatorHub_LabelStats(kNativeLabel).blocks; }
 
 struct Record16 {
-  int32_t a, b, c, d;
+    int32_t a, b, c, d;
 };
 
 class ManagedArrayTest : public ::testing::Test {
- protected:
-  ScriptObject* IntArray(std::initializer_list<int32_t> values) {
-    ScriptObject* array = runtime.NewArray(runtime.int32Class(), static_cast<uint32_t>(values.size()));
-    std::memcpy(ScriptArray_Data(array), values.begin(), values.size() * sizeof(int32_t));
-    return array;
-  }
-  static void SetLength(ScriptObject* array, int32_t length) {
-    *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(array) + kScriptArrayLengthOffset) = length;
-  }
-  LabeledArray<int32_t> Owned(std::initializer_list<int32_t> values) {
-    LabeledArray<int32_t> array;
-    LabeledArray_Init(array, kNativeLabel);
-    for (int32_t v : values) LabeledArray_PushBack(array, v);
-    return array;
-  }
-  StandInRuntime runtime;
+protected:
+    ScriptObject* IntArray(std::initializer_list<int32_t> values) {
+        ScriptObject* array = runtime.NewArray(runtime.int32Class(), static_cast<uint32_t>(values.size()));
+        std::memcpy(ScriptArray_Data(array), values.begin(), values.size() * sizeof(int32_t));
+        return array;
+    }
+    static void SetLength(ScriptObject* array, int32_t length) {
+        *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(array) + kScriptArrayLengthOffset) = length;
+    }
+    LabeledArray<int32_t> Owned(std::initializer_list<int32_t> values) {
+        LabeledArray<int32_t> array;
+        LabeledArray_Init(array, kNativeLabel);
+        for (int32_t v : values) LabeledArray_PushBack(array, v);
+        return array;
+    }
+    StandInRuntime runtime;
 };
 
 // An entry point with an in/out array: fills count squares into it, growing
 // past the managed buffer when asked to.
 void SquaresEntryPoint(BindingArrayOut* values, int32_t count) {
-  BindingArray<int32_t> binding{};
-  BindingArray_Update(&binding, values->data, values->length, count);
-  for (int32_t i = 0; i < count; ++i) binding.array[i] = i * i;
-  binding.out = values;
-  BindingArray_Finish(&binding);
+    BindingArray<int32_t> binding{};
+    BindingArray_Update(&binding, values->data, values->length, count);
+    for (int32_t i = 0; i < count; ++i) binding.array[i] = i * i;
+    binding.out = values;
+    BindingArray_Finish(&binding);
 }
 
 TEST_F(ManagedArrayTest, ArrayParametersRoundTripThroughTheRuntime) {
-  ScriptRuntimeApi_RegisterInternalCall("Orrery.Math::Squares", reinterpret_cast<void*>(&SquaresEntryPoint));
-  struct Case {
-    int32_t count;
-    int32_t status;
-  };
-  const Case cases[] = {{4, 0}, {2, kBindingArrayCopied}, {7, kBindingArrayAdopted}, {0, kBindingArrayEmpty}};
-  for (const Case& c : cases) {
-    const int64_t before = AllocatorHub_LabelStats(kBindingTempLabel).blocks;
-    ScriptObject* array = IntArray({9, 9, 9, 9});
-    BindingArrayOut out = {ScriptArray_Data(array), ScriptArray_RawLength(array), 0, 0};
-    auto call = runtime.CallInternal<void>("Orrery.Math::Squares", &out, c.count);
-    ASSERT_EQ(call.exception, nullptr);
-    EXPECT_EQ(out.status, c.status) << c.count;
-    ScriptObject* result = runtime.ReceiveArray(array, runtime.int32Class(), &out);
-    ASSERT_EQ(ScriptArray_RawLength(result), c.count);
-    for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(StandInRuntime::Element<int32_t>(result, i), i * i);
-    EXPECT_EQ(AllocatorHub_LabelStats(kBindingTempLabel).blocks, before) << c.count;  // nothing left behind
-  }
-  BindingArrayOut bad = {nullptr, -3, 0, 0};
-  auto raised = runtime.CallInternal<void>("Orrery.Math::Squares", &bad, int32_t{2});
-  ASSERT_NE(raised.exception, nullptr);
-  EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), "Array argument: length -3 is negative");
+    ScriptRuntimeApi_RegisterInternalCall("Orrery.Math::Squares",
+                                          reinterpret_cast<void*>(&SquaresEntryPoint));
+    struct Case {
+        int32_t count;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {4, 0}, {2, kBindingArrayCopied}, {7, kBindingArrayAdopted}, {0, kBindingArrayEmpty}};
+    for (const Case& c : cases) {
+        const int64_t before = AllocatorHub_LabelStats(kBindingTempLabel).blocks;
+        ScriptObject* array = IntArray({9, 9, 9, 9});
+        BindingArrayOut out = {ScriptArray_Data(array), ScriptArray_RawLength(array), 0, 0};
+        auto call = runtime.CallInternal<void>("Orrery.Math::Squares", &out, c.count);
+        ASSERT_EQ(call.exception, nullptr);
+        EXPECT_EQ(out.status, c.status) << c.count;
+        ScriptObject* result = runtime.ReceiveArray(array, runtime.int32Class(), &out);
+        ASSERT_EQ(ScriptArray_RawLength(result), c.count);
+        for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(StandInRuntime::Element<int32_t>(result, i), i * i);
+        EXPECT_EQ(AllocatorHub_LabelStats(kBindingTempLabel).blocks, before)
+            << c.count;  // nothing left behind
+    }
+    BindingArrayOut bad = {nullptr, -3, 0, 0};
+    auto raised = runtime.CallInternal<void>("Orrery.Math::Squares", &bad, int32_t{2});
+    ASSERT_NE(raised.exception, nullptr);
+    EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), "Array argument: length -3 is negative");
 }
 
 TEST_F(ManagedArrayTest, ViewsBorrowTheRuntimeBuffer) {
-  int32_t buffer[3] = {1, 2, 3};
-  const ScriptArraySpan span = {buffer, 3};
-  LabeledArray<int32_t> target;
-  LabeledArray_InitView(&span, &target);
-  EXPECT_EQ(target.data, buffer);
-  EXPECT_EQ(target.count, 3u);
-  EXPECT_EQ(target.label, 1);
-  EXPECT_EQ(target.capacityWord, 7u);
-  LabeledArray_Free(target);
-  EXPECT_EQ(buffer[2], 3);  // the view freed nothing
+    int32_t buffer[3] = {1, 2, 3};
+    const ScriptArraySpan span = {buffer, 3};
+    LabeledArray<int32_t> target;
+    LabeledArray_InitView(&span, &target);
+    EXPECT_EQ(target.data, buffer);
+    EXPECT_EQ(target.count, 3u);
+    EXPECT_EQ(target.label, 1);
+    EXPECT_EQ(target.capacityWord, 7u);
+    LabeledArray_Free(target);
+    EXPECT_EQ(buffer[2], 3);  // the view freed nothing
 
-  const ScriptArraySpan bad = {buffer, -2};
-  EXPECT_THROW(LabeledArray_InitView(&bad, &target), ScriptUnwind);
+    const ScriptArraySpan bad = {buffer, -2};
+    EXPECT_THROW(LabeledArray_InitView(&bad, &target), ScriptUnwind);
 }
 
 TEST_F(ManagedArrayTest, UpdateKeepsTheManagedBufferUntilMoreIsNeeded) {
-  int32_t managed[4] = {1, 2, 3, 4};
-  BindingArray<int32_t> binding{};
-  BindingArray_Update(&binding, managed, 4, 3);
-  EXPECT_EQ(binding.array.data, managed);
-  EXPECT_EQ(binding.array.count, 3u);
-  EXPECT_EQ(binding.written, 1);
-  EXPECT_TRUE(binding.array.IsBorrowed());
+    int32_t managed[4] = {1, 2, 3, 4};
+    BindingArray<int32_t> binding{};
+    BindingArray_Update(&binding, managed, 4, 3);
+    EXPECT_EQ(binding.array.data, managed);
+    EXPECT_EQ(binding.array.count, 3u);
+    EXPECT_EQ(binding.written, 1);
+    EXPECT_TRUE(binding.array.IsBorrowed());
 
-  BindingArray_Update(&binding, managed, 4, 6);
-  EXPECT_NE(binding.array.data, managed);
-  EXPECT_FALSE(binding.array.IsBorrowed());
-  EXPECT_EQ(binding.array.count, 6u);
-  EXPECT_EQ(binding.array.data[3], 4);
-  EXPECT_EQ(binding.array.data[5], 0);
-  LabeledArray_FreeAndReset(binding.array);
-  EXPECT_THROW(BindingArray_Update(&binding, managed, -1, 2), ScriptUnwind);
+    BindingArray_Update(&binding, managed, 4, 6);
+    EXPECT_NE(binding.array.data, managed);
+    EXPECT_FALSE(binding.array.IsBorrowed());
+    EXPECT_EQ(binding.array.count, 6u);
+    EXPECT_EQ(binding.array.data[3], 4);
+    EXPECT_EQ(binding.array.data[5], 0);
+    LabeledArray_FreeAndReset(binding.array);
+    EXPECT_THROW(BindingArray_Update(&binding, managed, -1, 2), ScriptUnwind);
 }
 
 TEST_F(ManagedArrayTest, WriteBackStatusCodes) {
-  int32_t managed[5] = {9, 9, 9, 9, 9};
+    int32_t managed[5] = {9, 9, 9, 9, 9};
 
-  // Empty: status 4, length 0, data unchanged.
-  LabeledArray<int32_t> empty = Owned({});
-  BindingArrayOut out = {managed, 5, 0, 0};
-  BindingArray_EndWrite(&empty, &out, 0);
-  EXPECT_EQ(out.status, kBindingArrayEmpty);
-  EXPECT_EQ(out.length, 0);
-  EXPECT_EQ(out.data, managed);
+    // Empty: status 4, length 0, data unchanged.
+    LabeledArray<int32_t> empty = Owned({});
+    BindingArrayOut out = {managed, 5, 0, 0};
+    BindingArray_EndWrite(&empty, &out, 0);
+    EXPECT_EQ(out.status, kBindingArrayEmpty);
+    EXPECT_EQ(out.length, 0);
+    EXPECT_EQ(out.data, managed);
 
-  // Shorter into a larger buffer: copied, status 1.
-  LabeledArray<int32_t> shorter = Owned({1, 2});
-  out = {managed, 5, 0, 0};
-  BindingArray_EndWrite(&shorter, &out, 0);
-  EXPECT_EQ(out.status, kBindingArrayCopied);
-  EXPECT_EQ(out.length, 2);
-  EXPECT_EQ(managed[0], 1);
-  EXPECT_EQ(managed[1], 2);
-  EXPECT_EQ(managed[2], 9);
+    // Shorter into a larger buffer: copied, status 1.
+    LabeledArray<int32_t> shorter = Owned({1, 2});
+    out = {managed, 5, 0, 0};
+    BindingArray_EndWrite(&shorter, &out, 0);
+    EXPECT_EQ(out.status, kBindingArrayCopied);
+    EXPECT_EQ(out.length, 2);
+    EXPECT_EQ(managed[0], 1);
+    EXPECT_EQ(managed[1], 2);
+    EXPECT_EQ(managed[2], 9);
 
-  // Equal length: copied, status untouched.
-  LabeledArray<int32_t> equal = Owned({5, 6, 7, 8, 0});
-  out = {managed, 5, 0, 0};
-  BindingArray_EndWrite(&equal, &out, 0);
-  EXPECT_EQ(out.status, 0);
-  EXPECT_EQ(managed[3], 8);
+    // Equal length: copied, status untouched.
+    LabeledArray<int32_t> equal = Owned({5, 6, 7, 8, 0});
+    out = {managed, 5, 0, 0};
+    BindingArray_EndWrite(&equal, &out, 0);
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(managed[3], 8);
 
-  // Longer and borrowed: data points at the native elements, status 2.
-  int32_t other[6] = {1, 2, 3, 4, 5, 6};
-  LabeledArray<int32_t> borrowed;
-  LabeledArray_Init(borrowed, kNativeLabel);
-  LabeledArray_AssignView(borrowed, other, other + 6);
-  out = {managed, 5, 0, 0};
-  BindingArray_EndWrite(&borrowed, &out, 0);
-  EXPECT_EQ(out.status, kBindingArrayNative);
-  EXPECT_EQ(out.data, other);
-  EXPECT_EQ(out.length, 6);
+    // Longer and borrowed: data points at the native elements, status 2.
+    int32_t other[6] = {1, 2, 3, 4, 5, 6};
+    LabeledArray<int32_t> borrowed;
+    LabeledArray_Init(borrowed, kNativeLabel);
+    LabeledArray_AssignView(borrowed, other, other + 6);
+    out = {managed, 5, 0, 0};
+    BindingArray_EndWrite(&borrowed, &out, 0);
+    EXPECT_EQ(out.status, kBindingArrayNative);
+    EXPECT_EQ(out.data, other);
+    EXPECT_EQ(out.length, 6);
 
-  // A negative entry length is raised before anything changes.
-  out = {managed, -1, 0, 0};
-  EXPECT_THROW(BindingArray_EndWrite(&shorter, &out, 0), ScriptUnwind);
-  EXPECT_EQ(out.length, -1);
-  EXPECT_EQ(out.status, 0);
+    // A negative entry length is raised before anything changes.
+    out = {managed, -1, 0, 0};
+    EXPECT_THROW(BindingArray_EndWrite(&shorter, &out, 0), ScriptUnwind);
+    EXPECT_EQ(out.length, -1);
+    EXPECT_EQ(out.status, 0);
 
-  LabeledArray_FreeAndReset(empty);
-  LabeledArray_FreeAndReset(shorter);
-  LabeledArray_FreeAndReset(equal);
+    LabeledArray_FreeAndReset(empty);
+    LabeledArray_FreeAndReset(shorter);
+    LabeledArray_FreeAndReset(equal);
 }
 
 TEST_F(ManagedArrayTest, LongerOwnedArraysAreHandedOverInABlob) {
-  int32_t managed[2] = {0, 0};
-  const int64_t before = NativeBlocks();
-  BindingArray<int32_t> binding{};
-  binding.array = Owned({1, 2, 3, 4, 5});
-  binding.written = 1;
-  BindingArrayOut out = {managed, 2, 0, 0};
-  binding.out = &out;
-  int32_t* storage = binding.array.data;
-  BindingArray_Finish(&binding);
-  EXPECT_EQ(out.status, kBindingArrayAdopted);
-  EXPECT_EQ(out.length, 5);
-  auto* blob = static_cast<LabeledBlob*>(out.data);
-  EXPECT_EQ(blob->data, storage);
-  EXPECT_EQ(blob->label, kNativeLabel);
-  EXPECT_TRUE(binding.array.IsBorrowed());
-  // The finishing release freed nothing: the storage lives on in the blob.
-  EXPECT_EQ(NativeBlocks(), before + 1);
-  EXPECT_EQ(static_cast<int32_t*>(blob->data)[4], 5);
-  LabeledBlob_Release(blob);
-  EXPECT_EQ(NativeBlocks(), before);
+    int32_t managed[2] = {0, 0};
+    const int64_t before = NativeBlocks();
+    BindingArray<int32_t> binding{};
+    binding.array = Owned({1, 2, 3, 4, 5});
+    binding.written = 1;
+    BindingArrayOut out = {managed, 2, 0, 0};
+    binding.out = &out;
+    int32_t* storage = binding.array.data;
+    BindingArray_Finish(&binding);
+    EXPECT_EQ(out.status, kBindingArrayAdopted);
+    EXPECT_EQ(out.length, 5);
+    auto* blob = static_cast<LabeledBlob*>(out.data);
+    EXPECT_EQ(blob->data, storage);
+    EXPECT_EQ(blob->label, kNativeLabel);
+    EXPECT_TRUE(binding.array.IsBorrowed());
+    // The finishing release freed nothing: the storage lives on in the blob.
+    EXPECT_EQ(NativeBlocks(), before + 1);
+    EXPECT_EQ(static_cast<int32_t*>(blob->data)[4], 5);
+    LabeledBlob_Release(blob);
+    EXPECT_EQ(NativeBlocks(), before);
 }
 
 TEST_F(ManagedArrayTest, LeadingOutPointerFinishHonoursStatusZero) {
-  int32_t managed[4] = {};
-  const int64_t before = NativeBlocks();
-  BindingArrayOut out = {managed, 4, 0, -1};
-  BindingArrayB<int32_t> binding{&out, Owned({1, 2}), 1};
-  BindingArray_FinishB(&binding);
-  EXPECT_EQ(managed[0], 0);  // nothing written back
-  EXPECT_EQ(out.size, -1);
-  EXPECT_EQ(NativeBlocks(), before);  // owned storage released all the same
+    int32_t managed[4] = {};
+    const int64_t before = NativeBlocks();
+    BindingArrayOut out = {managed, 4, 0, -1};
+    BindingArrayB<int32_t> binding{&out, Owned({1, 2}), 1};
+    BindingArray_FinishB(&binding);
+    EXPECT_EQ(managed[0], 0);  // nothing written back
+    EXPECT_EQ(out.size, -1);
+    EXPECT_EQ(NativeBlocks(), before);  // owned storage released all the same
 
-  out = {managed, 4, 7, -1};
-  BindingArrayB<int32_t> second{&out, Owned({3, 4, 5}), 1};
-  BindingArray_FinishB(&second);
-  EXPECT_EQ(managed[2], 5);
-  EXPECT_EQ(out.size, 3);
-  EXPECT_EQ(out.status, kBindingArrayCopied);
-  EXPECT_EQ(NativeBlocks(), before);
+    out = {managed, 4, 7, -1};
+    BindingArrayB<int32_t> second{&out, Owned({3, 4, 5}), 1};
+    BindingArray_FinishB(&second);
+    EXPECT_EQ(managed[2], 5);
+    EXPECT_EQ(out.size, 3);
+    EXPECT_EQ(out.status, kBindingArrayCopied);
+    EXPECT_EQ(NativeBlocks(), before);
 }
 
 TEST_F(ManagedArrayTest, BindingMakesAViewOfTheManagedElements) {
-  ScriptObject* array = IntArray({4, 5, 6, 7});
-  LabeledArray<int32_t> target = Owned({1});
-  const int64_t before = NativeBlocks();
-  ManagedArray_BindNative(&target, &array);
-  EXPECT_EQ(NativeBlocks(), before - 1);  // the target's own storage went
-  EXPECT_EQ(reinterpret_cast<char*>(target.data), ScriptArray_Data(array));
-  EXPECT_EQ(target.count, 4u);
-  target[1] = 50;  // written in place
-  EXPECT_EQ(StandInRuntime::Element<int32_t>(array, 1), 50);
-  LabeledArray_PushBack(target, 8);  // first growth copies into owned storage
-  EXPECT_NE(reinterpret_cast<char*>(target.data), ScriptArray_Data(array));
-  LabeledArray_FreeAndReset(target);
+    ScriptObject* array = IntArray({4, 5, 6, 7});
+    LabeledArray<int32_t> target = Owned({1});
+    const int64_t before = NativeBlocks();
+    ManagedArray_BindNative(&target, &array);
+    EXPECT_EQ(NativeBlocks(), before - 1);  // the target's own storage went
+    EXPECT_EQ(reinterpret_cast<char*>(target.data), ScriptArray_Data(array));
+    EXPECT_EQ(target.count, 4u);
+    target[1] = 50;  // written in place
+    EXPECT_EQ(StandInRuntime::Element<int32_t>(array, 1), 50);
+    LabeledArray_PushBack(target, 8);  // first growth copies into owned storage
+    EXPECT_NE(reinterpret_cast<char*>(target.data), ScriptArray_Data(array));
+    LabeledArray_FreeAndReset(target);
 
-  ScriptObject* none = nullptr;
-  ManagedArray_BindNative(&target, &none);
-  EXPECT_EQ(target.count, 0u);
+    ScriptObject* none = nullptr;
+    ManagedArray_BindNative(&target, &none);
+    EXPECT_EQ(target.count, 0u);
 
-  LabeledArray<Record16> records;
-  EXPECT_THROW(ManagedArray_BindNative(&records, &array), ScriptUnwind);  // 4-byte elements
-  SetLength(array, 5);
-  EXPECT_THROW(ManagedArray_BindNative(&target, &array), ScriptUnwind);  // longer than its storage
-  SetLength(array, -4);
-  EXPECT_THROW(ManagedArray_BindNative(&target, &array), ScriptUnwind);
+    LabeledArray<Record16> records;
+    EXPECT_THROW(ManagedArray_BindNative(&records, &array), ScriptUnwind);  // 4-byte elements
+    SetLength(array, 5);
+    EXPECT_THROW(ManagedArray_BindNative(&target, &array), ScriptUnwind);  // longer than its storage
+    SetLength(array, -4);
+    EXPECT_THROW(ManagedArray_BindNative(&target, &array), ScriptUnwind);
 }
 
 TEST_F(ManagedArrayTest, ListAssignmentZeroesStaleItemsAndBumpsTheVersion) {
-  ScriptObject* list = runtime.Keep(runtime.NewObject(runtime.listClass()));
-  char* base = reinterpret_cast<char*>(list);
-  auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
-  auto& version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
-  auto items = [&] { return *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset); };
+    ScriptObject* list = runtime.Keep(runtime.NewObject(runtime.listClass()));
+    char* base = reinterpret_cast<char*>(list);
+    auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
+    auto& version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
+    auto items = [&] { return *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset); };
 
-  LabeledArray<int32_t> five = Owned({1, 2, 3, 4, 5});
-  ManagedList_AssignFromArray(list, runtime.int32Class(), &five);
-  ASSERT_NE(items(), nullptr);
-  EXPECT_EQ(ScriptArray_RawLength(items()), 5);
-  EXPECT_EQ(size, 5);
-  EXPECT_EQ(version, 1);
+    LabeledArray<int32_t> five = Owned({1, 2, 3, 4, 5});
+    ManagedList_AssignFromArray(list, runtime.int32Class(), &five);
+    ASSERT_NE(items(), nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(items()), 5);
+    EXPECT_EQ(size, 5);
+    EXPECT_EQ(version, 1);
 
-  ScriptObject* firstItems = items();
-  LabeledArray<int32_t> two = Owned({8, 9});
-  ManagedList_AssignFromArray(list, runtime.int32Class(), &two);
-  EXPECT_EQ(items(), firstItems);
-  EXPECT_EQ(size, 2);
-  EXPECT_EQ(version, 2);
-  EXPECT_EQ(StandInRuntime::Element<int32_t>(firstItems, 1), 9);
-  for (int i = 2; i < 5; ++i) EXPECT_EQ(StandInRuntime::Element<int32_t>(firstItems, i), 0) << i;
+    ScriptObject* firstItems = items();
+    LabeledArray<int32_t> two = Owned({8, 9});
+    ManagedList_AssignFromArray(list, runtime.int32Class(), &two);
+    EXPECT_EQ(items(), firstItems);
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(version, 2);
+    EXPECT_EQ(StandInRuntime::Element<int32_t>(firstItems, 1), 9);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(StandInRuntime::Element<int32_t>(firstItems, i), 0) << i;
 
-  // A size larger than the items really hold is never zeroed past them.
-  size = 1000;
-  ManagedList_AssignFromArray(list, runtime.int32Class(), &two);
-  EXPECT_EQ(size, 2);
-  EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
+    // A size larger than the items really hold is never zeroed past them.
+    size = 1000;
+    ManagedList_AssignFromArray(list, runtime.int32Class(), &two);
+    EXPECT_EQ(size, 2);
+    EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
 
-  EXPECT_THROW(ManagedList_AssignFromArray(nullptr, runtime.int32Class(), &two), ScriptUnwind);
-  LabeledArray_FreeAndReset(five);
-  LabeledArray_FreeAndReset(two);
+    EXPECT_THROW(ManagedList_AssignFromArray(nullptr, runtime.int32Class(), &two), ScriptUnwind);
+    LabeledArray_FreeAndReset(five);
+    LabeledArray_FreeAndReset(two);
 }
 
 TEST_F(ManagedArrayTest, ObjectArraysToNativePointers) {
-  int engineA = 0;
-  int engineB = 0;
-  auto wrap = [&](void* native) {
-    ScriptObject* wrapper = runtime.NewObject(runtime.engineObjectClass());
-    *static_cast<void**>(ScriptObject_FirstField(wrapper)) = native;
-    return wrapper;
-  };
-  ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 2));
-  ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), wrap(&engineA));
-  ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), wrap(&engineB));
+    int engineA = 0;
+    int engineB = 0;
+    auto wrap = [&](void* native) {
+        ScriptObject* wrapper = runtime.NewObject(runtime.engineObjectClass());
+        *static_cast<void**>(ScriptObject_FirstField(wrapper)) = native;
+        return wrapper;
+    };
+    ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 2));
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), wrap(&engineA));
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), wrap(&engineB));
 
-  LabeledArray<void*> pointers;
-  ScriptError error{};
-  ManagedObjectArray_ToNativePointersValidated(&pointers, &array, &error);
-  EXPECT_FALSE(ScriptError_IsPending(error));
-  ASSERT_EQ(pointers.count, 2u);
-  EXPECT_EQ(pointers[0], &engineA);
-  EXPECT_EQ(pointers[1], &engineB);
-
-  ObjectArrayBinding binding{array, {}};
-  LabeledArray_Init(binding.ids, kNativeLabel);
-  LabeledArray_PushBack(binding.ids, 10);
-  LabeledArray_PushBack(binding.ids, 12);
-  LabeledArray<void*> unchecked;
-  EXPECT_EQ(ManagedObjectArray_ToNativePointers(&binding, &unchecked), &unchecked);
-  EXPECT_EQ(unchecked[1], &engineB);
-  LabeledArray_FreeAndReset(unchecked);
-  LabeledArray_PushBack(binding.ids, 14);  // more ids than elements
-  EXPECT_THROW(ManagedObjectArray_ToNativePointers(&binding, &unchecked), ScriptUnwind);
-  LabeledArray_FreeAndReset(binding.ids);
-
-  // A null element, or one of the wrong class, stops the conversion with the error.
-  struct Case {
-    ScriptObject* second;
-    const char* exceptionClass;
-  };
-  const Case cases[] = {{nullptr, "System.ArgumentNullException"},
-                        {runtime.Keep(runtime.NewString(u"text")), "System.ArgumentException"}};
-  for (const Case& c : cases) {
-    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), c.second);
-    ScriptError failed{};
-    ManagedObjectArray_ToNativePointersValidated(&pointers, &array, &failed);
-    ASSERT_TRUE(ScriptError_IsPending(failed));
-    EXPECT_EQ(StandInRuntime::ClassName(failed.exception->klass), c.exceptionClass);
-    ASSERT_EQ(pointers.count, 1u);
+    LabeledArray<void*> pointers;
+    ScriptError error{};
+    ManagedObjectArray_ToNativePointersValidated(&pointers, &array, &error);
+    EXPECT_FALSE(ScriptError_IsPending(error));
+    ASSERT_EQ(pointers.count, 2u);
     EXPECT_EQ(pointers[0], &engineA);
-  }
-  LabeledArray_FreeAndReset(pointers);
-  EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
+    EXPECT_EQ(pointers[1], &engineB);
+
+    ObjectArrayBinding binding{array, {}};
+    LabeledArray_Init(binding.ids, kNativeLabel);
+    LabeledArray_PushBack(binding.ids, 10);
+    LabeledArray_PushBack(binding.ids, 12);
+    LabeledArray<void*> unchecked;
+    EXPECT_EQ(ManagedObjectArray_ToNativePointers(&binding, &unchecked), &unchecked);
+    EXPECT_EQ(unchecked[1], &engineB);
+    LabeledArray_FreeAndReset(unchecked);
+    LabeledArray_PushBack(binding.ids, 14);  // more ids than elements
+    EXPECT_THROW(ManagedObjectArray_ToNativePointers(&binding, &unchecked), ScriptUnwind);
+    LabeledArray_FreeAndReset(binding.ids);
+
+    // A null element, or one of the wrong class, stops the conversion with the error.
+    struct Case {
+        ScriptObject* second;
+        const char* exceptionClass;
+    };
+    const Case cases[] = {{nullptr, "System.ArgumentNullException"},
+                          {runtime.Keep(runtime.NewString(u"text")), "System.ArgumentException"}};
+    for (const Case& c : cases) {
+        ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 1), c.second);
+        ScriptError failed{};
+        ManagedObjectArray_ToNativePointersValidated(&pointers, &array, &failed);
+        ASSERT_TRUE(ScriptError_IsPending(failed));
+        EXPECT_EQ(StandInRuntime::ClassName(failed.exception->klass), c.exceptionClass);
+        ASSERT_EQ(pointers.count, 1u);
+        EXPECT_EQ(pointers[0], &engineA);
+    }
+    LabeledArray_FreeAndReset(pointers);
+    EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
 }
 
 TEST_F(ManagedArrayTest, RuntimeObjectArraysToRuntimePointers) {
-  ScriptObject* types = runtime.Keep(runtime.NewArray(runtime.typeClass(), 2));
-  ScriptSlot_Store(ScriptArray_ReferenceSlot(types, 0), runtime.ReflectionObject(runtime.int32Class()));
-  ScriptSlot_Store(ScriptArray_ReferenceSlot(types, 1), runtime.ReflectionObject(runtime.stringClass()));
-  LabeledArray<void*> classes;
-  ScriptError error{};
-  ManagedObjectArray_ToNativeValidated(&classes, &types, &error);
-  ASSERT_EQ(classes.count, 2u);
-  EXPECT_EQ(classes[0], runtime.int32Class());
-  EXPECT_EQ(classes[1], runtime.stringClass());
-  LabeledArray_FreeAndReset(classes);
+    ScriptObject* types = runtime.Keep(runtime.NewArray(runtime.typeClass(), 2));
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(types, 0), runtime.ReflectionObject(runtime.int32Class()));
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(types, 1), runtime.ReflectionObject(runtime.stringClass()));
+    LabeledArray<void*> classes;
+    ScriptError error{};
+    ManagedObjectArray_ToNativeValidated(&classes, &types, &error);
+    ASSERT_EQ(classes.count, 2u);
+    EXPECT_EQ(classes[0], runtime.int32Class());
+    EXPECT_EQ(classes[1], runtime.stringClass());
+    LabeledArray_FreeAndReset(classes);
 }
 
 }  // namespace

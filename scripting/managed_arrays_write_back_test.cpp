@@ -13,155 +13,156 @@ namespace orrery {
 namespace {
 
 struct Hit44 {
-  uint32_t words[11];
+    uint32_t words[11];
 };
 static_assert(sizeof(Hit44) == 44);
 
 LabeledArray<Hit44> Owned(uint32_t count) {
-  LabeledArray<Hit44> array;
-  LabeledArray_Init(array, 1);
-  for (uint32_t i = 0; i < count; ++i) {
-    Hit44 hit{};
-    hit.words[0] = 100 + i;
-    LabeledArray_PushBack(array, hit);
-  }
-  return array;
+    LabeledArray<Hit44> array;
+    LabeledArray_Init(array, 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        Hit44 hit{};
+        hit.words[0] = 100 + i;
+        LabeledArray_PushBack(array, hit);
+    }
+    return array;
 }
 
 class WriteBackTest : public ::testing::Test {
 protected:
-  StandInRuntime runtime;
+    StandInRuntime runtime;
 };
 
 TEST_F(WriteBackTest, EndWrite44ChoosesCopyAdoptOrHandOver) {
-  Hit44 managed[5];
-  std::memset(managed, 0, sizeof managed);
-  ScriptObject* result = reinterpret_cast<ScriptObject*>(0x1);
+    Hit44 managed[5];
+    std::memset(managed, 0, sizeof managed);
+    ScriptObject* result = reinterpret_cast<ScriptObject*>(0x1);
 
-  {  // empty: status 4, length 0
-    LabeledArray<Hit44> none = Owned(0);
-    BindingArrayOut out{managed, 5, 0, 0};
-    BindingArray_EndWrite44(&result, &none, &out);
-    EXPECT_EQ(result, nullptr);
-    EXPECT_EQ(out.status, kBindingArrayEmpty);
-    EXPECT_EQ(out.length, 0);
-    LabeledArray_Free(none);
-  }
-  {  // three into five: copied in place, status 1
-    LabeledArray<Hit44> three = Owned(3);
-    BindingArrayOut out{managed, 5, 0, 0};
-    BindingArray_EndWrite44(&result, &three, &out);
-    EXPECT_EQ(out.data, managed);
-    EXPECT_EQ(out.length, 3);
-    EXPECT_EQ(out.status, kBindingArrayCopied);
-    EXPECT_EQ(managed[2].words[0], 102u);
-    LabeledArray_Free(three);
-  }
-  {  // same count, another buffer: copied, status as it was
-    LabeledArray<Hit44> five = Owned(5);
-    BindingArrayOut out{managed, 5, 9, 0};
-    BindingArray_EndWrite44(&result, &five, &out);
-    EXPECT_EQ(out.status, 9);
-    EXPECT_EQ(managed[4].words[0], 104u);
-    LabeledArray_Free(five);
-  }
-  {  // five into three from owned storage: handed over in a blob
-    LabeledArray<Hit44> five = Owned(5);
-    void* storage = five.data;
-    BindingArrayOut out{managed, 3, 0, 0};
-    BindingArray_EndWrite44(&result, &five, &out);
-    EXPECT_EQ(out.status, kBindingArrayAdopted);
-    EXPECT_TRUE(five.IsBorrowed());
-    auto* blob = static_cast<LabeledBlob*>(out.data);
-    EXPECT_EQ(blob->data, storage);
-    LabeledArray_Free(five);  // leaves the buffer to the blob
-    LabeledBlob_Release(blob);
-  }
-  {  // five into three from borrowed storage: adopted
-    Hit44 other[5] = {};
-    LabeledArray<Hit44> view;
-    LabeledArray_Init(view, 1);
-    view.data = other;
-    view.count = 5;
-    view.capacityWord = 5 * 2 + 1;
-    BindingArrayOut out{managed, 3, 0, 0};
-    BindingArray_EndWrite44(&result, &view, &out);
-    EXPECT_EQ(out.status, kBindingArrayNative);
-    EXPECT_EQ(out.data, other);
-  }
+    {  // empty: status 4, length 0
+        LabeledArray<Hit44> none = Owned(0);
+        BindingArrayOut out{managed, 5, 0, 0};
+        BindingArray_EndWrite44(&result, &none, &out);
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(out.status, kBindingArrayEmpty);
+        EXPECT_EQ(out.length, 0);
+        LabeledArray_Free(none);
+    }
+    {  // three into five: copied in place, status 1
+        LabeledArray<Hit44> three = Owned(3);
+        BindingArrayOut out{managed, 5, 0, 0};
+        BindingArray_EndWrite44(&result, &three, &out);
+        EXPECT_EQ(out.data, managed);
+        EXPECT_EQ(out.length, 3);
+        EXPECT_EQ(out.status, kBindingArrayCopied);
+        EXPECT_EQ(managed[2].words[0], 102u);
+        LabeledArray_Free(three);
+    }
+    {  // same count, another buffer: copied, status as it was
+        LabeledArray<Hit44> five = Owned(5);
+        BindingArrayOut out{managed, 5, 9, 0};
+        BindingArray_EndWrite44(&result, &five, &out);
+        EXPECT_EQ(out.status, 9);
+        EXPECT_EQ(managed[4].words[0], 104u);
+        LabeledArray_Free(five);
+    }
+    {  // five into three from owned storage: handed over in a blob
+        LabeledArray<Hit44> five = Owned(5);
+        void* storage = five.data;
+        BindingArrayOut out{managed, 3, 0, 0};
+        BindingArray_EndWrite44(&result, &five, &out);
+        EXPECT_EQ(out.status, kBindingArrayAdopted);
+        EXPECT_TRUE(five.IsBorrowed());
+        auto* blob = static_cast<LabeledBlob*>(out.data);
+        EXPECT_EQ(blob->data, storage);
+        LabeledArray_Free(five);  // leaves the buffer to the blob
+        LabeledBlob_Release(blob);
+    }
+    {  // five into three from borrowed storage: adopted
+        Hit44 other[5] = {};
+        LabeledArray<Hit44> view;
+        LabeledArray_Init(view, 1);
+        view.data = other;
+        view.count = 5;
+        view.capacityWord = 5 * 2 + 1;
+        BindingArrayOut out{managed, 3, 0, 0};
+        BindingArray_EndWrite44(&result, &view, &out);
+        EXPECT_EQ(out.status, kBindingArrayNative);
+        EXPECT_EQ(out.data, other);
+    }
 }
 
 TEST_F(WriteBackTest, EndWrite4ForceAndFinish) {
-  int32_t managed[2] = {0, 0};
-  LabeledArray<int32_t> owned;
-  LabeledArray_Init(owned, 1);
-  for (int32_t i = 0; i < 4; ++i) LabeledArray_PushBack(owned, i);
-  BindingArrayOut out{managed, 2, 0, 0};
-  BindingArray_EndWrite4(&owned, &out, 1);  // forced: owned storage is pointed at
-  EXPECT_EQ(out.status, kBindingArrayNative);
-  EXPECT_EQ(out.data, owned.data);
-  LabeledArray_Free(owned);
+    int32_t managed[2] = {0, 0};
+    LabeledArray<int32_t> owned;
+    LabeledArray_Init(owned, 1);
+    for (int32_t i = 0; i < 4; ++i) LabeledArray_PushBack(owned, i);
+    BindingArrayOut out{managed, 2, 0, 0};
+    BindingArray_EndWrite4(&owned, &out, 1);  // forced: owned storage is pointed at
+    EXPECT_EQ(out.status, kBindingArrayNative);
+    EXPECT_EQ(out.data, owned.data);
+    LabeledArray_Free(owned);
 
-  // Never bound (status 0): nothing written; owned storage is still
-  // released, so an unbound record does not leak it.
-  BindingArrayOut unbound{managed, 2, 0, -7};
-  BindingArrayContext context{&unbound, {}, 1};
-  LabeledArray_Init(context.array, 1);
-  LabeledArray_PushBack(context.array, 5);
-  BindingArray_Finish(&context);
-  EXPECT_EQ(unbound.size, -7);
-  EXPECT_EQ(unbound.length, 2);
-  EXPECT_EQ(unbound.status, 0);
-  EXPECT_EQ(managed[0], 0);
-  EXPECT_EQ(context.array.data, nullptr);
+    // Never bound (status 0): nothing written; owned storage is still
+    // released, so an unbound record does not leak it.
+    BindingArrayOut unbound{managed, 2, 0, -7};
+    BindingArrayContext context{&unbound, {}, 1};
+    LabeledArray_Init(context.array, 1);
+    LabeledArray_PushBack(context.array, 5);
+    BindingArray_Finish(&context);
+    EXPECT_EQ(unbound.size, -7);
+    EXPECT_EQ(unbound.length, 2);
+    EXPECT_EQ(unbound.status, 0);
+    EXPECT_EQ(managed[0], 0);
+    EXPECT_EQ(context.array.data, nullptr);
 
-  // Bound: written back, used count set, owned storage freed.
-  LabeledArray_PushBack(context.array, 5);
-  BindingArrayOut bound{managed, 2, 1, 0};
-  context.out = &bound;
-  BindingArray_Finish(&context);
-  EXPECT_EQ(bound.size, 1);
-  EXPECT_EQ(managed[0], 5);
-  EXPECT_EQ(context.array.data, nullptr);
+    // Bound: written back, used count set, owned storage freed.
+    LabeledArray_PushBack(context.array, 5);
+    BindingArrayOut bound{managed, 2, 1, 0};
+    context.out = &bound;
+    BindingArray_Finish(&context);
+    EXPECT_EQ(bound.size, 1);
+    EXPECT_EQ(managed[0], 5);
+    EXPECT_EQ(context.array.data, nullptr);
 }
 
 TEST_F(WriteBackTest, RandomCountsNeverWritePastTheRecord) {
-  std::mt19937 random(1234);
-  for (int round = 0; round < 200; ++round) {
-    const uint32_t managedLength = random() % 6;
-    const uint32_t count = random() % 9;
-    std::vector<Hit44> managed(managedLength + 1);
-    std::memset(managed.data(), 0xAB, managed.size() * sizeof(Hit44));
-    LabeledArray<Hit44> source = Owned(count);
-    BindingArrayOut out{managedLength != 0 ? managed.data() : nullptr, static_cast<int32_t>(managedLength), 0, 0};
-    ScriptObject* result = nullptr;
-    BindingArray_EndWrite44(&result, &source, &out);
-    EXPECT_EQ(out.length, static_cast<int32_t>(count));
-    const auto* guard = reinterpret_cast<const uint8_t*>(&managed[managedLength]);
-    for (size_t i = 0; i < sizeof(Hit44); ++i) ASSERT_EQ(guard[i], 0xAB) << round;
-    if (out.status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(out.data));
-    LabeledArray_Free(source);
-  }
+    std::mt19937 random(1234);
+    for (int round = 0; round < 200; ++round) {
+        const uint32_t managedLength = random() % 6;
+        const uint32_t count = random() % 9;
+        std::vector<Hit44> managed(managedLength + 1);
+        std::memset(managed.data(), 0xAB, managed.size() * sizeof(Hit44));
+        LabeledArray<Hit44> source = Owned(count);
+        BindingArrayOut out{managedLength != 0 ? managed.data() : nullptr,
+                            static_cast<int32_t>(managedLength), 0, 0};
+        ScriptObject* result = nullptr;
+        BindingArray_EndWrite44(&result, &source, &out);
+        EXPECT_EQ(out.length, static_cast<int32_t>(count));
+        const auto* guard = reinterpret_cast<const uint8_t*>(&managed[managedLength]);
+        for (size_t i = 0; i < sizeof(Hit44); ++i) ASSERT_EQ(guard[i], 0xAB) << round;
+        if (out.status == kBindingArrayAdopted) LabeledBlob_Release(static_cast<LabeledBlob*>(out.data));
+        LabeledArray_Free(source);
+    }
 }
 
 TEST_F(WriteBackTest, NativeToManagedStoreWrapsEveryObject) {
-  EngineObject a(1), b(1);
-  LabeledArray<EngineObject*> objects;
-  LabeledArray_Init(objects, 1);
-  LabeledArray_PushBack(objects, &a);
-  LabeledArray_PushBack(objects, static_cast<EngineObject*>(nullptr));
-  LabeledArray_PushBack(objects, &b);
-  LabeledArray_PushBack(objects, &a);
-  ScriptObject* slot = reinterpret_cast<ScriptObject*>(0x1);
-  EXPECT_EQ(NativeToManaged_Store(&slot, &objects), &slot);
-  ASSERT_NE(slot, nullptr);
-  EXPECT_EQ(ManagedArray_CheckedLength(slot, 0), 4u);
-  ScriptObject* first = StandInRuntime::Element<ScriptObject*>(slot, 0);
-  EXPECT_EQ(ManagedToNativeObject(first), &a);
-  EXPECT_EQ(StandInRuntime::Element<ScriptObject*>(slot, 1), nullptr);
-  EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(slot, 2)), &b);
-  EXPECT_EQ(StandInRuntime::Element<ScriptObject*>(slot, 3), first);
-  LabeledArray_Free(objects);
+    EngineObject a(1), b(1);
+    LabeledArray<EngineObject*> objects;
+    LabeledArray_Init(objects, 1);
+    LabeledArray_PushBack(objects, &a);
+    LabeledArray_PushBack(objects, static_cast<EngineObject*>(nullptr));
+    LabeledArray_PushBack(objects, &b);
+    LabeledArray_PushBack(objects, &a);
+    ScriptObject* slot = reinterpret_cast<ScriptObject*>(0x1);
+    EXPECT_EQ(NativeToManaged_Store(&slot, &objects), &slot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(ManagedArray_CheckedLength(slot, 0), 4u);
+    ScriptObject* first = StandInRuntime::Element<ScriptObject*>(slot, 0);
+    EXPECT_EQ(ManagedToNativeObject(first), &a);
+    EXPECT_EQ(StandInRuntime::Element<ScriptObject*>(slot, 1), nullptr);
+    EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(slot, 2)), &b);
+    EXPECT_EQ(StandInRuntime::Element<ScriptObject*>(slot, 3), first);
+    LabeledArray_Free(objects);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ class ManagedDelegateTest : public ::testing::Test {
 protected:
     ManagedDelegateTest() {
         previous = LogReport_SetHandler(
-            [](const LogRecord& r, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(r.message); },
+            [](const LogRecord& r, void* user) {
+                static_cast<std::vector<std::string>*>(user)->push_back(r.message);
+            },
             &logs);
         klass = runtime.DefineClass("Game", "Game", "ReadbackCallback", runtime.objectClass());
         methodField = runtime.AddField(klass, "method", runtime.intPtrClass());
@@ -59,7 +61,8 @@ TEST_F(ManagedDelegateTest, ReadbackDelegateGetsTheHandlePointer) {
 
 TEST_F(ManagedDelegateTest, ExceptionIsReportedNotPassedOn) {
     ScriptObject* delegate = Delegate([](ScriptObject*, void**) -> ScriptObject* {
-        StandInRuntime::Current()->Raise(StandInRuntime::Current()->NewException("System", "Exception", "boom"));
+        StandInRuntime::Current()->Raise(
+            StandInRuntime::Current()->NewException("System", "Exception", "boom"));
     });
     int request = 0;
     ManagedDelegate_InvokeWithPointer(&request, delegate);

@@ -10,7 +10,8 @@ namespace orrery {
 void ManagedException_Report(ScriptObject* exception, const char* source, int, int) {
     if (exception == nullptr) return;
     const char* type = "exception";
-    if (g_ScriptRuntime.ScriptRuntime_ObjectClass != nullptr && g_ScriptRuntime.ScriptRuntime_TypeName != nullptr)
+    if (g_ScriptRuntime.ScriptRuntime_ObjectClass != nullptr &&
+        g_ScriptRuntime.ScriptRuntime_TypeName != nullptr)
         type = g_ScriptRuntime.ScriptRuntime_TypeName(g_ScriptRuntime.ScriptRuntime_ObjectClass(exception));
     std::string text;
     FormatString(text, "Managed code raised %s in %s", type, source != nullptr ? source : "an engine call");

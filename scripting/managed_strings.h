@@ -17,18 +17,18 @@ namespace orrery {
 // The marshalled string argument an entry point keeps on its stack. Create it
 // with an empty text of label 1 and view pointing at the runtime's argument.
 struct ScriptStringArg {
-  ShortString text;
-  ScriptStringView* view;
+    ShortString text;
+    ScriptStringView* view;
 };
 static_assert(sizeof(ScriptStringArg) == 48);
 static_assert(offsetof(ScriptStringArg, view) == 40);
 
 // Kept while a managed string array is passed to the engine and written back.
 struct StringArrayBinding {
-  LabeledArray<ShortString> strings;  // the engine's working copy
-  ScriptObject* managedArray;         // the bound array
-  uint64_t reserved;                  // not touched here
-  LabeledArray<ShortString> secondStrings;
+    LabeledArray<ShortString> strings;  // the engine's working copy
+    ScriptObject* managedArray;         // the bound array
+    uint64_t reserved;                  // not touched here
+    LabeledArray<ShortString> secondStrings;
 };
 static_assert(offsetof(StringArrayBinding, managedArray) == 32);
 static_assert(offsetof(StringArrayBinding, secondStrings) == 48);

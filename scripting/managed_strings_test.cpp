@@ -12,221 +12,226 @@
 namespace orrery {
 namespace {
 
-std::u16string Units(const ScriptStringView& view) { return std::u16string(view.data, view.data + view.length); }
+std::u16string Units(const ScriptStringView& view) {
+    return std::u16string(view.data, view.data + view.length);
+}
 
 // The receiver of a view frees its buffer; the tests play that part.
 void ReleaseView(ScriptStringView& view) {
-  if (view.data != EmptyUtf16Text && view.data != nullptr) {
-    MemoryLabel_Release(const_cast<char16_t*>(view.data), kMemoryLabelTemp, __FILE__, __LINE__);
-  }
-  view = {nullptr, 0};
+    if (view.data != EmptyUtf16Text && view.data != nullptr) {
+        MemoryLabel_Release(const_cast<char16_t*>(view.data), kMemoryLabelTemp, __FILE__, __LINE__);
+    }
+    view = {nullptr, 0};
 }
 
 std::string Text(const ShortString& s) { return std::string(ShortString_CStr(s), ShortString_Size(s)); }
 
 class ManagedStringTest : public ::testing::Test {
- protected:
-  ScriptObject* Managed(const char16_t* text) { return runtime.NewString(text); }
-  StandInRuntime runtime;
+protected:
+    ScriptObject* Managed(const char16_t* text) { return runtime.NewString(text); }
+    StandInRuntime runtime;
 };
 
 TEST_F(ManagedStringTest, Utf8ToUtf16FollowsTheEngineDecoder) {
-  struct Case {
-    std::string utf8;
-    std::u16string units;
-  };
-  const Case cases[] = {
-      {"abc", u"abc"},
-      {"\xF0\x9F\x98\x80", std::u16string{char16_t{0xD83D}, char16_t{0xDE00}}},
-      {"\xE9", std::u16string{char16_t{0x00E9}}},                        // Latin-1 fallback
-      {"\x80", std::u16string{char16_t{0x0080}}},                        // stray continuation
-      {"h\xC3\xA9", u"h\u00E9"},                                         // two-byte form
-      {"\xF0\x9F", std::u16string{char16_t{0x00F0}, char16_t{0x009F}}},  // cut off at the end
-      {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-  };
-  for (const Case& c : cases) {
-    ScriptStringView view{};
-    Utf16Buffer_FromUtf8(&view, c.utf8.data(), c.utf8.size());
-    EXPECT_EQ(Units(view), c.units) << c.utf8;
-    ReleaseView(view);
-  }
-  ScriptStringView empty{};
-  Utf16Buffer_FromUtf8(&empty, "ignored", 0);
-  EXPECT_EQ(empty.data, EmptyUtf16Text);
-  EXPECT_EQ(empty.length, 0);
+    struct Case {
+        std::string utf8;
+        std::u16string units;
+    };
+    const Case cases[] = {
+        {"abc", u"abc"},
+        {"\xF0\x9F\x98\x80", std::u16string{char16_t{0xD83D}, char16_t{0xDE00}}},
+        {"\xE9", std::u16string{char16_t{0x00E9}}},                        // Latin-1 fallback
+        {"\x80", std::u16string{char16_t{0x0080}}},                        // stray continuation
+        {"h\xC3\xA9", u"h\u00E9"},                                         // two-byte form
+        {"\xF0\x9F", std::u16string{char16_t{0x00F0}, char16_t{0x009F}}},  // cut off at the end
+        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        ScriptStringView view{};
+        Utf16Buffer_FromUtf8(&view, c.utf8.data(), c.utf8.size());
+        EXPECT_EQ(Units(view), c.units) << c.utf8;
+        ReleaseView(view);
+    }
+    ScriptStringView empty{};
+    Utf16Buffer_FromUtf8(&empty, "ignored", 0);
+    EXPECT_EQ(empty.data, EmptyUtf16Text);
+    EXPECT_EQ(empty.length, 0);
 }
 
 TEST_F(ManagedStringTest, Utf8ToUtf16AllocatesOnceForTheWorstCase) {
-  std::string mixed;
-  for (int i = 0; i < 200; ++i) mixed += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
-  const int64_t before = AllocatorHub_LabelStats(kMemoryLabelTemp).blocks;
-  ScriptStringView view{};
-  Utf16Buffer_FromUtf8(&view, mixed.data(), mixed.size());
-  EXPECT_EQ(AllocatorHub_LabelStats(kMemoryLabelTemp).blocks, before + 1);
-  EXPECT_EQ(view.length, 200 * 5);
-  ReleaseView(view);
+    std::string mixed;
+    for (int i = 0; i < 200; ++i) mixed += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    const int64_t before = AllocatorHub_LabelStats(kMemoryLabelTemp).blocks;
+    ScriptStringView view{};
+    Utf16Buffer_FromUtf8(&view, mixed.data(), mixed.size());
+    EXPECT_EQ(AllocatorHub_LabelStats(kMemoryLabelTemp).blocks, before + 1);
+    EXPECT_EQ(view.length, 200 * 5);
+    ReleaseView(view);
 }
 
 TEST_F(ManagedStringTest, MarshalledArgumentsKeepTheirLabelAndConvertToUtf8) {
-  const std::u16string lone(1, char16_t{0xDC00});
-  const std::u16string pair = u"\U0001F600";
-  struct Case {
-    ScriptStringView view;
-    std::string utf8;
-  };
-  const Case cases[] = {
-      {{nullptr, 5}, ""},
-      {{u"xyz", 0}, ""},
-      {{u"h\u00E9llo", 5}, "h\xC3\xA9llo"},
-      {{pair.data(), 2}, "\xF0\x9F\x98\x80"},
-      {{lone.data(), 1}, "\xEF\xBF\xBD"},
-      {{u"a long argument that leaves the inline buffer", 45}, "a long argument that leaves the inline buffer"},
-  };
-  for (const Case& c : cases) {
-    ScriptStringView view = c.view;
+    const std::u16string lone(1, char16_t{0xDC00});
+    const std::u16string pair = u"\U0001F600";
+    struct Case {
+        ScriptStringView view;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {{nullptr, 5}, ""},
+        {{u"xyz", 0}, ""},
+        {{u"h\u00E9llo", 5}, "h\xC3\xA9llo"},
+        {{pair.data(), 2}, "\xF0\x9F\x98\x80"},
+        {{lone.data(), 1}, "\xEF\xBF\xBD"},
+        {{u"a long argument that leaves the inline buffer", 45},
+         "a long argument that leaves the inline buffer"},
+    };
+    for (const Case& c : cases) {
+        ScriptStringView view = c.view;
+        ScriptStringArg arg;
+        ScriptStringArg_Init(&arg, &view);
+        ScriptStringArg_Marshal(&arg);
+        EXPECT_EQ(Text(arg.text), c.utf8);
+        EXPECT_EQ(arg.text.label, kMemoryLabelTemp);
+        ShortString_Destroy(arg.text);
+    }
+    ScriptStringView negative = {u"x", -1};
     ScriptStringArg arg;
-    ScriptStringArg_Init(&arg, &view);
-    ScriptStringArg_Marshal(&arg);
-    EXPECT_EQ(Text(arg.text), c.utf8);
-    EXPECT_EQ(arg.text.label, kMemoryLabelTemp);
-    ShortString_Destroy(arg.text);
-  }
-  ScriptStringView negative = {u"x", -1};
-  ScriptStringArg arg;
-  ScriptStringArg_Init(&arg, &negative);
-  EXPECT_THROW(ScriptStringArg_Marshal(&arg), ScriptUnwind);
+    ScriptStringArg_Init(&arg, &negative);
+    EXPECT_THROW(ScriptStringArg_Marshal(&arg), ScriptUnwind);
 }
 
 // A binding entry point with a string in and a string out: the output is
 // written back on the error path too, before the raise.
 void GreetEntryPoint(ScriptStringView* name, ScriptStringView* result) {
-  ScriptStringArg in;
-  ScriptStringArg_Init(&in, name);
-  ScriptStringArg_Marshal(&in);
-  ScriptStringArg out;
-  ScriptStringArg_Init(&out, result);
-  ScriptError error{};
-  if (ShortString_IsEmpty(in.text)) {
-    ShortString_Assign(out.text, "nobody", 6);
-    Script_MakeArgumentError(&error, "Argument '%s' must not be empty", "name");
-  } else {
-    ShortString_Assign(out.text, "Hello, ", 7);
-    ShortString_AppendString(out.text, in.text);
-  }
-  ShortString_Destroy(in.text);
-  ScriptStringArg_WriteBack(&out);
-  if (ScriptError_IsPending(error)) FatalError(&error);
+    ScriptStringArg in;
+    ScriptStringArg_Init(&in, name);
+    ScriptStringArg_Marshal(&in);
+    ScriptStringArg out;
+    ScriptStringArg_Init(&out, result);
+    ScriptError error{};
+    if (ShortString_IsEmpty(in.text)) {
+        ShortString_Assign(out.text, "nobody", 6);
+        Script_MakeArgumentError(&error, "Argument '%s' must not be empty", "name");
+    } else {
+        ShortString_Assign(out.text, "Hello, ", 7);
+        ShortString_AppendString(out.text, in.text);
+    }
+    ShortString_Destroy(in.text);
+    ScriptStringArg_WriteBack(&out);
+    if (ScriptError_IsPending(error)) FatalError(&error);
 }
 
 TEST_F(ManagedStringTest, EntryPointsRoundTripTextThroughTheRuntime) {
-  ScriptRuntimeApi_RegisterInternalCall("Orrery.Text::Greet", reinterpret_cast<void*>(&GreetEntryPoint));
-  ScriptStringView name = {u"W\u00F6rld", 5};
-  ScriptStringView result{};
-  auto call = runtime.CallInternal<void>("Orrery.Text::Greet", &name, &result);
-  EXPECT_EQ(call.exception, nullptr);
-  ScriptObject* greeting = runtime.TakeStringResult(&result);
-  EXPECT_EQ(StandInRuntime::StringView(greeting), std::u16string_view(u"Hello, W\u00F6rld"));
+    ScriptRuntimeApi_RegisterInternalCall("Orrery.Text::Greet", reinterpret_cast<void*>(&GreetEntryPoint));
+    ScriptStringView name = {u"W\u00F6rld", 5};
+    ScriptStringView result{};
+    auto call = runtime.CallInternal<void>("Orrery.Text::Greet", &name, &result);
+    EXPECT_EQ(call.exception, nullptr);
+    ScriptObject* greeting = runtime.TakeStringResult(&result);
+    EXPECT_EQ(StandInRuntime::StringView(greeting), std::u16string_view(u"Hello, W\u00F6rld"));
 
-  ScriptStringView none = {nullptr, 0};
-  auto raised = runtime.CallInternal<void>("Orrery.Text::Greet", &none, &result);
-  ASSERT_NE(raised.exception, nullptr);
-  EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), "Argument 'name' must not be empty");
-  EXPECT_EQ(Units(result), u"nobody");
-  ReleaseView(result);
+    ScriptStringView none = {nullptr, 0};
+    auto raised = runtime.CallInternal<void>("Orrery.Text::Greet", &none, &result);
+    ASSERT_NE(raised.exception, nullptr);
+    EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), "Argument 'name' must not be empty");
+    EXPECT_EQ(Units(result), u"nobody");
+    ReleaseView(result);
 }
 
 TEST_F(ManagedStringTest, EngineStringsBecomeManagedStrings) {
-  ShortString s;
-  ScriptObject* slot = nullptr;
-  EXPECT_EQ(ShortString_ToScriptString(&slot, &s), &slot);
-  EXPECT_EQ(slot, runtime.EmptyString());
+    ShortString s;
+    ScriptObject* slot = nullptr;
+    EXPECT_EQ(ShortString_ToScriptString(&slot, &s), &slot);
+    EXPECT_EQ(slot, runtime.EmptyString());
 
-  ShortString_Assign(s, "caf\xC3\xA9", 5);
-  ShortString_ToScriptString(&slot, &s);
-  EXPECT_EQ(StandInRuntime::StringView(slot), std::u16string_view(u"caf\u00E9"));
-  ASSERT_FALSE(runtime.BarrierLog().empty());
-  EXPECT_EQ(runtime.BarrierLog().back().slot, &slot);
+    ShortString_Assign(s, "caf\xC3\xA9", 5);
+    ShortString_ToScriptString(&slot, &s);
+    EXPECT_EQ(StandInRuntime::StringView(slot), std::u16string_view(u"caf\u00E9"));
+    ASSERT_FALSE(runtime.BarrierLog().empty());
+    EXPECT_EQ(runtime.BarrierLog().back().slot, &slot);
 
-  // The runtime refuses Latin-1 bytes; the fallback text is used instead.
-  ShortString_Assign(s, "caf\xE9", 4);
-  ShortString_ToScriptString(&slot, &s);
-  ASSERT_NE(slot, nullptr);
-  EXPECT_EQ(StandInRuntime::StringView(slot), std::u16string_view(u""));
-  ShortString_Destroy(s);
+    // The runtime refuses Latin-1 bytes; the fallback text is used instead.
+    ShortString_Assign(s, "caf\xE9", 4);
+    ShortString_ToScriptString(&slot, &s);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(StandInRuntime::StringView(slot), std::u16string_view(u""));
+    ShortString_Destroy(s);
 }
 
 TEST_F(ManagedStringTest, AssignFromManagedLeavesTheTargetOnNull) {
-  ShortString target;
-  ShortString_Assign(target, "kept", 4);
-  ScriptObject* slot = nullptr;
-  ShortString_AssignFromScriptString(&target, &slot);
-  EXPECT_EQ(Text(target), "kept");
-  slot = Managed(u"replaced by a managed text longer than thirty-one");
-  ShortString_AssignFromScriptString(&target, &slot);
-  EXPECT_EQ(Text(target), "replaced by a managed text longer than thirty-one");
-  EXPECT_EQ(target.label, kMemoryLabelString);
-  ShortString_Destroy(target);
+    ShortString target;
+    ShortString_Assign(target, "kept", 4);
+    ScriptObject* slot = nullptr;
+    ShortString_AssignFromScriptString(&target, &slot);
+    EXPECT_EQ(Text(target), "kept");
+    slot = Managed(u"replaced by a managed text longer than thirty-one");
+    ShortString_AssignFromScriptString(&target, &slot);
+    EXPECT_EQ(Text(target), "replaced by a managed text longer than thirty-one");
+    EXPECT_EQ(target.label, kMemoryLabelString);
+    ShortString_Destroy(target);
 }
 
 TEST_F(ManagedStringTest, StringArraysFromManaged) {
-  ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.stringClass(), 3));
-  ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), Managed(u"a"));
-  ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 2), Managed(u"b"));
-  LabeledArray<ShortString> strings;
-  LabeledArray_Init(strings, 40);
-  ShortStringArray_EmplaceBackCStr(strings, std::vector<const char*>{"old"}.data());
-  StringArrayFromManaged(&strings, &array);
-  ASSERT_EQ(strings.count, 3u);
-  EXPECT_EQ(Text(strings[0]), "a");
-  EXPECT_EQ(Text(strings[1]), "");
-  EXPECT_EQ(Text(strings[2]), "b");
+    ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.stringClass(), 3));
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 0), Managed(u"a"));
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, 2), Managed(u"b"));
+    LabeledArray<ShortString> strings;
+    LabeledArray_Init(strings, 40);
+    ShortStringArray_EmplaceBackCStr(strings, std::vector<const char*>{"old"}.data());
+    StringArrayFromManaged(&strings, &array);
+    ASSERT_EQ(strings.count, 3u);
+    EXPECT_EQ(Text(strings[0]), "a");
+    EXPECT_EQ(Text(strings[1]), "");
+    EXPECT_EQ(Text(strings[2]), "b");
 
-  ScriptObject* none = nullptr;
-  StringArrayFromManaged(&strings, &none);
-  EXPECT_EQ(strings.count, 0u);
-  OwningArray_Destroy(strings);
+    ScriptObject* none = nullptr;
+    StringArrayFromManaged(&strings, &none);
+    EXPECT_EQ(strings.count, 0u);
+    OwningArray_Destroy(strings);
 }
 
 TEST_F(ManagedStringTest, MalformedStringArraysRaise) {
-  LabeledArray<ShortString> strings;
-  ScriptObject* ints = runtime.NewArray(runtime.int64Class(), 2);  // 8-byte elements, not references
-  EXPECT_THROW(StringArrayFromManaged(&strings, &ints), ScriptUnwind);
-  ScriptObject* lying = runtime.NewArray(runtime.stringClass(), 2);
-  *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(lying) + kScriptArrayLengthOffset) = 1000;
-  EXPECT_THROW(StringArrayFromManaged(&strings, &lying), ScriptUnwind);
-  *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(lying) + kScriptArrayLengthOffset) = -1;
-  EXPECT_THROW(StringArrayFromManaged(&strings, &lying), ScriptUnwind);
-  EXPECT_EQ(strings.count, 0u);
-  OwningArray_Destroy(strings);
+    LabeledArray<ShortString> strings;
+    ScriptObject* ints = runtime.NewArray(runtime.int64Class(), 2);  // 8-byte elements, not references
+    EXPECT_THROW(StringArrayFromManaged(&strings, &ints), ScriptUnwind);
+    ScriptObject* lying = runtime.NewArray(runtime.stringClass(), 2);
+    *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(lying) + kScriptArrayLengthOffset) = 1000;
+    EXPECT_THROW(StringArrayFromManaged(&strings, &lying), ScriptUnwind);
+    *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(lying) + kScriptArrayLengthOffset) = -1;
+    EXPECT_THROW(StringArrayFromManaged(&strings, &lying), ScriptUnwind);
+    EXPECT_EQ(strings.count, 0u);
+    OwningArray_Destroy(strings);
 }
 
 TEST_F(ManagedStringTest, StringArraysToManagedAndBack) {
-  LabeledArray<ShortString> strings;
-  LabeledArray_Init(strings, 40);
-  ScriptObject* slot = nullptr;
-  StringArrayToManaged(&slot, &strings);
-  ASSERT_NE(slot, nullptr);
-  EXPECT_EQ(ScriptArray_RawLength(slot), 0);
+    LabeledArray<ShortString> strings;
+    LabeledArray_Init(strings, 40);
+    ScriptObject* slot = nullptr;
+    StringArrayToManaged(&slot, &strings);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(ScriptArray_RawLength(slot), 0);
 
-  for (const char* text : {"x", "", "\xC3\xA9t\xC3\xA9"}) ShortStringArray_EmplaceBackCStr(strings, &text);
-  StringArrayToManaged(&slot, &strings);
-  ASSERT_EQ(ScriptArray_RawLength(slot), 3);
-  EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_ArrayElementClass(slot), runtime.stringClass());
-  EXPECT_EQ(StandInRuntime::StringView(*ScriptArray_ReferenceSlot(slot, 0)), std::u16string_view(u"x"));
-  EXPECT_EQ(*ScriptArray_ReferenceSlot(slot, 1), runtime.EmptyString());
-  EXPECT_EQ(StandInRuntime::StringView(*ScriptArray_ReferenceSlot(slot, 2)), std::u16string_view(u"\u00E9t\u00E9"));
+    for (const char* text : {"x", "", "\xC3\xA9t\xC3\xA9"}) ShortStringArray_EmplaceBackCStr(strings, &text);
+    StringArrayToManaged(&slot, &strings);
+    ASSERT_EQ(ScriptArray_RawLength(slot), 3);
+    EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_ArrayElementClass(slot), runtime.stringClass());
+    EXPECT_EQ(StandInRuntime::StringView(*ScriptArray_ReferenceSlot(slot, 0)), std::u16string_view(u"x"));
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(slot, 1), runtime.EmptyString());
+    EXPECT_EQ(StandInRuntime::StringView(*ScriptArray_ReferenceSlot(slot, 2)),
+              std::u16string_view(u"\u00E9t\u00E9"));
 
-  // Bound, changed by the engine, written back into the same managed array.
-  StringArrayBinding binding{};
-  LabeledArray_Init(binding.strings, kMemoryLabelTemp);
-  LabeledArray_Init(binding.secondStrings, kMemoryLabelTemp);
-  binding.managedArray = slot;
-  StringArrayFromManaged(&binding.strings, &slot);
-  ShortString_Assign(binding.strings[1], "filled", 6);
-  StringArrayBinding_Finish(&binding);
-  EXPECT_EQ(StandInRuntime::StringView(*ScriptArray_ReferenceSlot(slot, 1)), std::u16string_view(u"filled"));
-  EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
-  OwningArray_Destroy(strings);
+    // Bound, changed by the engine, written back into the same managed array.
+    StringArrayBinding binding{};
+    LabeledArray_Init(binding.strings, kMemoryLabelTemp);
+    LabeledArray_Init(binding.secondStrings, kMemoryLabelTemp);
+    binding.managedArray = slot;
+    StringArrayFromManaged(&binding.strings, &slot);
+    ShortString_Assign(binding.strings[1], "filled", 6);
+    StringArrayBinding_Finish(&binding);
+    EXPECT_EQ(StandInRuntime::StringView(*ScriptArray_ReferenceSlot(slot, 1)),
+              std::u16string_view(u"filled"));
+    EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
+    OwningArray_Destroy(strings);
 }
 
 }  // namespace

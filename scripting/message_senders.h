@@ -19,8 +19,8 @@ inline constexpr MessageId128 kEngineEventC{0xF5BA6C160F4D40D3ull, 0x985E2D8BCC3
 inline constexpr MessageId128 kEngineEventD{0xD9159D04EA8548DAull, 0xA22EDCFF97E4D265ull};
 
 struct TargetEventPayload {
-  void* object;
-  ManagedHandle handle;
+    void* object;
+    ManagedHandle handle;
 };
 static_assert(sizeof(TargetEventPayload) == 16);
 

@@ -8,70 +8,70 @@ namespace {
 // Below the lower bound: the bound; otherwise the smaller of the value and
 // the upper bound, a NaN staying NaN.
 float ClampOne(float v, float lower, float upper) {
-  if (v < lower) return lower;
-  return upper < v ? upper : v;
+    if (v < lower) return lower;
+    return upper < v ? upper : v;
 }
 
 void ClampTwo(ModuleValue32* value, float lower, float upper) {
-  value->second = ClampOne(value->second, lower, upper);
-  ModuleValue_RefreshDerivedFlag(value);
-  value->first = ClampOne(value->first, lower, upper);
+    value->second = ClampOne(value->second, lower, upper);
+    ModuleValue_RefreshDerivedFlag(value);
+    value->first = ClampOne(value->first, lower, upper);
 }
 
 }  // namespace
 
 bool ModuleValue_DerivedFlag(const ModuleValue32* value) {
-  switch (value->mode) {
-    case kModuleValueConstant:
-      return value->second == 0.0f;
-    case kModuleValueTwoConstants:
-      return value->first == 0.0f && value->second == 0.0f;
-    default:
-      return value->second == 0.0f;  // a curve times zero
-  }
+    switch (value->mode) {
+        case kModuleValueConstant:
+            return value->second == 0.0f;
+        case kModuleValueTwoConstants:
+            return value->first == 0.0f && value->second == 0.0f;
+        default:
+            return value->second == 0.0f;  // a curve times zero
+    }
 }
 
 void ModuleValue_RefreshDerivedFlag(ModuleValue32* value) {
-  value->flags = static_cast<uint16_t>((value->flags & ~1u) | (ModuleValue_DerivedFlag(value) ? 1u : 0u));
+    value->flags = static_cast<uint16_t>((value->flags & ~1u) | (ModuleValue_DerivedFlag(value) ? 1u : 0u));
 }
 
 void ModuleValue_Assign(ModuleValue32* value, const ManagedModuleValue* managed) {
-  value->mode = static_cast<uint16_t>(managed->mode);
-  switch (value->mode) {
-    case kModuleValueConstant:
-      value->first = 0.0f;
-      value->second = managed->maximum;
-      value->curveA = value->curveB = nullptr;
-      break;
-    case kModuleValueTwoConstants:
-      value->first = managed->minimum;
-      value->second = managed->maximum;
-      value->curveA = value->curveB = nullptr;
-      break;
-    default:
-      value->second = managed->multiplier;
-      value->curveA = managed->curveA;
-      value->curveB = managed->curveB;
-      break;
-  }
-  ModuleValue_RefreshDerivedFlag(value);
+    value->mode = static_cast<uint16_t>(managed->mode);
+    switch (value->mode) {
+        case kModuleValueConstant:
+            value->first = 0.0f;
+            value->second = managed->maximum;
+            value->curveA = value->curveB = nullptr;
+            break;
+        case kModuleValueTwoConstants:
+            value->first = managed->minimum;
+            value->second = managed->maximum;
+            value->curveA = value->curveB = nullptr;
+            break;
+        default:
+            value->second = managed->multiplier;
+            value->curveA = managed->curveA;
+            value->curveB = managed->curveB;
+            break;
+    }
+    ModuleValue_RefreshDerivedFlag(value);
 }
 
 void ModuleValue_ToManaged(const ModuleValue32* value, ManagedModuleValue* out) {
-  switch (value->mode) {
-    case kModuleValueConstant:
-      *out = {0, 1.0f, nullptr, nullptr, 0.0f, value->second};
-      break;
-    case kModuleValueTwoConstants:
-      *out = {3, 1.0f, nullptr, nullptr, value->first, value->second};
-      break;
-    case kModuleValueCurve:
-      *out = {1, value->second, nullptr, value->curveB, 0.0f, 0.0f};
-      break;
-    default:
-      *out = {value->mode, value->second, value->curveA, value->curveB, 0.0f, 0.0f};
-      break;
-  }
+    switch (value->mode) {
+        case kModuleValueConstant:
+            *out = {0, 1.0f, nullptr, nullptr, 0.0f, value->second};
+            break;
+        case kModuleValueTwoConstants:
+            *out = {3, 1.0f, nullptr, nullptr, value->first, value->second};
+            break;
+        case kModuleValueCurve:
+            *out = {1, value->second, nullptr, value->curveB, 0.0f, 0.0f};
+            break;
+        default:
+            *out = {value->mode, value->second, value->curveA, value->curveB, 0.0f, 0.0f};
+            break;
+    }
 }
 
 void ModuleValue_Destroy(ModuleValue32* value) { value->curveA = value->curveB = nullptr; }
@@ -81,15 +81,21 @@ void ModuleValue_Clamp0ToB(ModuleValue32* value) { ClampTwo(value, 0.0f, kModule
 void ModuleValue_Clamp0ToC(ModuleValue32* value) { ClampTwo(value, 0.0f, kModuleValueLimitC); }
 void ModuleValue_Clamp0ToD(ModuleValue32* value) { ClampTwo(value, 0.0f, kModuleValueLimitD); }
 void ModuleValue_Clamp0ToE(ModuleValue32* value) { ClampTwo(value, 0.0f, kModuleValueLimitE); }
-void ModuleValue_ClampRangeA(ModuleValue32* value) { ClampTwo(value, kModuleValueLowerA, kModuleValueUpperA); }
-void ModuleValue_ClampRangeB(ModuleValue32* value) { ClampTwo(value, kModuleValueLowerB, kModuleValueUpperB); }
-void ModuleValue_ClampRangeC(ModuleValue32* value) { ClampTwo(value, kModuleValueLowerC, kModuleValueUpperC); }
+void ModuleValue_ClampRangeA(ModuleValue32* value) {
+    ClampTwo(value, kModuleValueLowerA, kModuleValueUpperA);
+}
+void ModuleValue_ClampRangeB(ModuleValue32* value) {
+    ClampTwo(value, kModuleValueLowerB, kModuleValueUpperB);
+}
+void ModuleValue_ClampRangeC(ModuleValue32* value) {
+    ClampTwo(value, kModuleValueLowerC, kModuleValueUpperC);
+}
 void ModuleValue_ClampNonNegative(ModuleValue32* value) {
-  ClampTwo(value, 0.0f, std::numeric_limits<float>::infinity());
+    ClampTwo(value, 0.0f, std::numeric_limits<float>::infinity());
 }
 
 void Float3_Clamp0ToC(float* values) {
-  for (int i = 0; i < 3; ++i) values[i] = ClampOne(values[i], 0.0f, kModuleValueLimitC);
+    for (int i = 0; i < 3; ++i) values[i] = ClampOne(values[i], 0.0f, kModuleValueLimitC);
 }
 
 }  // namespace orrery

@@ -11,20 +11,20 @@ namespace orrery {
 struct AnimationCurve;  // owned elsewhere; module values only refer to curves
 
 enum ModuleValueMode : uint16_t {
-  kModuleValueConstant = 0,     // the second constant
-  kModuleValueCurve = 1,        // curve B times the second constant
-  kModuleValueTwoCurves = 2,
-  kModuleValueTwoConstants = 3,
+    kModuleValueConstant = 0,  // the second constant
+    kModuleValueCurve = 1,     // curve B times the second constant
+    kModuleValueTwoCurves = 2,
+    kModuleValueTwoConstants = 3,
 };
 
 struct ModuleValue32 {
-  uint16_t reserved;
-  uint16_t mode;
-  uint16_t flags;  // bit 0: derived flag
-  float first;
-  float second;  // also the multiplier of the curve modes
-  AnimationCurve* curveA;
-  AnimationCurve* curveB;
+    uint16_t reserved;
+    uint16_t mode;
+    uint16_t flags;  // bit 0: derived flag
+    float first;
+    float second;  // also the multiplier of the curve modes
+    AnimationCurve* curveA;
+    AnimationCurve* curveB;
 };
 static_assert(sizeof(ModuleValue32) == 32);
 static_assert(offsetof(ModuleValue32, flags) == 4);
@@ -35,12 +35,12 @@ static_assert(offsetof(ModuleValue32, curveB) == 24);
 
 // The blittable form shared with scripts.
 struct ManagedModuleValue {
-  int32_t mode;
-  float multiplier;
-  AnimationCurve* curveA;
-  AnimationCurve* curveB;
-  float minimum;
-  float maximum;
+    int32_t mode;
+    float multiplier;
+    AnimationCurve* curveA;
+    AnimationCurve* curveB;
+    float minimum;
+    float maximum;
 };
 static_assert(sizeof(ManagedModuleValue) == 32);
 static_assert(offsetof(ManagedModuleValue, curveA) == 8);

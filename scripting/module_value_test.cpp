@@ -19,82 +19,86 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 ModuleValue32 TwoConstants(float first, float second) {
-  ModuleValue32 v{};
-  v.mode = kModuleValueTwoConstants;
-  v.first = first;
-  v.second = second;
-  v.flags = 0x8000;  // a bit that must survive
-  return v;
+    ModuleValue32 v{};
+    v.mode = kModuleValueTwoConstants;
+    v.first = first;
+    v.second = second;
+    v.flags = 0x8000;  // a bit that must survive
+    return v;
 }
 
 TEST(ModuleValueTest, ClampSecondThenFlagThenFirst) {
-  ModuleValue32 v = TwoConstants(kInf, -kInf);
-  ModuleValue_Clamp0ToA(&v);
-  EXPECT_EQ(v.first, kModuleValueLimitA);
-  EXPECT_EQ(v.second, 0.0f);
-  EXPECT_EQ(v.flags, 0x8000);  // first still +inf when the flag was computed
+    ModuleValue32 v = TwoConstants(kInf, -kInf);
+    ModuleValue_Clamp0ToA(&v);
+    EXPECT_EQ(v.first, kModuleValueLimitA);
+    EXPECT_EQ(v.second, 0.0f);
+    EXPECT_EQ(v.flags, 0x8000);  // first still +inf when the flag was computed
 
-  // The flag is computed between the clamps: with first = -inf it sees the
-  // unclamped first and stays clear, although both end at 0.
-  ModuleValue32 w = TwoConstants(-kInf, 0.0f);
-  ModuleValue_Clamp0ToB(&w);
-  EXPECT_EQ(w.first, 0.0f);
-  EXPECT_EQ(w.flags & 1, 0);
-  ModuleValue_RefreshDerivedFlag(&w);
-  EXPECT_EQ(w.flags, 0x8001);
+    // The flag is computed between the clamps: with first = -inf it sees the
+    // unclamped first and stays clear, although both end at 0.
+    ModuleValue32 w = TwoConstants(-kInf, 0.0f);
+    ModuleValue_Clamp0ToB(&w);
+    EXPECT_EQ(w.first, 0.0f);
+    EXPECT_EQ(w.flags & 1, 0);
+    ModuleValue_RefreshDerivedFlag(&w);
+    EXPECT_EQ(w.flags, 0x8001);
 
-  struct Case {
-    void (*clamp)(ModuleValue32*);
-    float in, out;
-  };
-  const Case cases[] = {
-      {&ModuleValue_Clamp0ToC, 1e9f, kModuleValueLimitC},   {&ModuleValue_Clamp0ToD, -5.0f, 0.0f},
-      {&ModuleValue_Clamp0ToE, 7.0f, 7.0f},                 {&ModuleValue_ClampRangeA, -3.0f, kModuleValueLowerA},
-      {&ModuleValue_ClampRangeB, kInf, kModuleValueUpperB}, {&ModuleValue_ClampRangeC, 5000.0f, kModuleValueLimitD},
-      {&ModuleValue_ClampNonNegative, 1e30f, 1e30f},        {&ModuleValue_ClampNonNegative, -2.0f, 0.0f},
-  };
-  for (const Case& c : cases) {
-    ModuleValue32 v2 = TwoConstants(c.in, c.in);
-    c.clamp(&v2);
-    EXPECT_EQ(v2.first, c.out) << c.in;
-    EXPECT_EQ(v2.second, c.out) << c.in;
-  }
-  ModuleValue32 nan = TwoConstants(kNaN, -0.0f);
-  ModuleValue_Clamp0ToA(&nan);
-  EXPECT_TRUE(std::isnan(nan.first));
-  EXPECT_TRUE(std::signbit(nan.second));
-  float three[3] = {-1.0f, 50.0f, 1e6f};
-  Float3_Clamp0ToC(three);
-  EXPECT_EQ(three[0], 0.0f);
-  EXPECT_EQ(three[1], 50.0f);
-  EXPECT_EQ(three[2], kModuleValueLimitC);
+    struct Case {
+        void (*clamp)(ModuleValue32*);
+        float in, out;
+    };
+    const Case cases[] = {
+        {&ModuleValue_Clamp0ToC, 1e9f, kModuleValueLimitC},
+        {&ModuleValue_Clamp0ToD, -5.0f, 0.0f},
+        {&ModuleValue_Clamp0ToE, 7.0f, 7.0f},
+        {&ModuleValue_ClampRangeA, -3.0f, kModuleValueLowerA},
+        {&ModuleValue_ClampRangeB, kInf, kModuleValueUpperB},
+        {&ModuleValue_ClampRangeC, 5000.0f, kModuleValueLimitD},
+        {&ModuleValue_ClampNonNegative, 1e30f, 1e30f},
+        {&ModuleValue_ClampNonNegative, -2.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ModuleValue32 v2 = TwoConstants(c.in, c.in);
+        c.clamp(&v2);
+        EXPECT_EQ(v2.first, c.out) << c.in;
+        EXPECT_EQ(v2.second, c.out) << c.in;
+    }
+    ModuleValue32 nan = TwoConstants(kNaN, -0.0f);
+    ModuleValue_Clamp0ToA(&nan);
+    EXPECT_TRUE(std::isnan(nan.first));
+    EXPECT_TRUE(std::signbit(nan.second));
+    float three[3] = {-1.0f, 50.0f, 1e6f};
+    Float3_Clamp0ToC(three);
+    EXPECT_EQ(three[0], 0.0f);
+    EXPECT_EQ(three[1], 50.0f);
+    EXPECT_EQ(three[2], kModuleValueLimitC);
 }
 
 TEST(ModuleValueTest, ManagedFormByMode) {
-  auto* curveA = reinterpret_cast<AnimationCurve*>(0x100);
-  auto* curveB = reinterpret_cast<AnimationCurve*>(0x200);
-  ModuleValue32 v{0, 0, 0, 3.0f, 7.0f, curveA, curveB};
-  ManagedModuleValue out{};
-  struct Case {
-    uint16_t mode;
-    ManagedModuleValue expected;
-  };
-  const Case cases[] = {
-      {0, {0, 1.0f, nullptr, nullptr, 0.0f, 7.0f}},
-      {3, {3, 1.0f, nullptr, nullptr, 3.0f, 7.0f}},
-      {1, {1, 7.0f, nullptr, curveB, 0.0f, 0.0f}},
-      {5, {5, 7.0f, curveA, curveB, 0.0f, 0.0f}},
-  };
-  for (const Case& c : cases) {
-    v.mode = c.mode;
-    ModuleValue_ToManaged(&v, &out);
-    EXPECT_EQ(out.mode, c.expected.mode);
-    EXPECT_EQ(out.multiplier, c.expected.multiplier);
-    EXPECT_EQ(out.curveA, c.expected.curveA);
-    EXPECT_EQ(out.curveB, c.expected.curveB);
-    EXPECT_EQ(out.minimum, c.expected.minimum);
-    EXPECT_EQ(out.maximum, c.expected.maximum);
-  }
+    auto* curveA = reinterpret_cast<AnimationCurve*>(0x100);
+    auto* curveB = reinterpret_cast<AnimationCurve*>(0x200);
+    ModuleValue32 v{0, 0, 0, 3.0f, 7.0f, curveA, curveB};
+    ManagedModuleValue out{};
+    struct Case {
+        uint16_t mode;
+        ManagedModuleValue expected;
+    };
+    const Case cases[] = {
+        {0, {0, 1.0f, nullptr, nullptr, 0.0f, 7.0f}},
+        {3, {3, 1.0f, nullptr, nullptr, 3.0f, 7.0f}},
+        {1, {1, 7.0f, nullptr, curveB, 0.0f, 0.0f}},
+        {5, {5, 7.0f, curveA, curveB, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        v.mode = c.mode;
+        ModuleValue_ToManaged(&v, &out);
+        EXPECT_EQ(out.mode, c.expected.mode);
+        EXPECT_EQ(out.multiplier, c.expected.multiplier);
+        EXPECT_EQ(out.curveA, c.expected.curveA);
+        EXPECT_EQ(out.curveB, c.expected.curveB);
+        EXPECT_EQ(out.minimum, c.expected.minimum);
+        EXPECT_EQ(out.maximum, c.expected.maximum);
+    }
 }
 
 }  // namespace

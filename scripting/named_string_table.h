@@ -26,20 +26,20 @@ inline constexpr int kNamedStringTableAllocLine = 15;
 
 // The lock with the table it guards.
 struct LockedStringTable {
-  RwLock64 lock;
-  StringTable table;
+    RwLock64 lock;
+    StringTable table;
 };
 
 class NamedStringTable : public EngineObject {
- public:
-  explicit NamedStringTable(MemoryLabel label);
-  ~NamedStringTable() override;
-  const ClassRecord* ClassDescriptor() const override;
+public:
+    explicit NamedStringTable(MemoryLabel label);
+    ~NamedStringTable() override;
+    const ClassRecord* ClassDescriptor() const override;
 
-  const char* constantText;
-  ShortString name;  // label 75; the field right after the constant-text pointer
-  LockedStringTable locked;
-  bool flag = true;
+    const char* constantText;
+    ShortString name;  // label 75; the field right after the constant-text pointer
+    LockedStringTable locked;
+    bool flag = true;
 };
 
 extern ClassRecord g_NamedStringTableClass;

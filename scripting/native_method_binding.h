@@ -16,12 +16,12 @@ ShortString* NativeCall_MethodName(ShortString* out, ScriptMethod* method);
 uint32_t NativeCall_MethodKey(ScriptMethod* method);
 
 using NativeCallResolvedCallback = void (*)(uint32_t key, int32_t kind, void* function);
-void NativeCall_FindInPluginModules(NativeCallTable* table, ScriptMethod* method, uint32_t key, int32_t unused,
-                                    NativeCallResolvedCallback callback);
+void NativeCall_FindInPluginModules(NativeCallTable* table, ScriptMethod* method, uint32_t key,
+                                    int32_t unused, NativeCallResolvedCallback callback);
 
 struct NativeCallError {
-  int32_t kind;  // 0 none; 2 the managed object names no method
-  const char* text;
+    int32_t kind;  // 0 none; 2 the managed object names no method
+    const char* text;
 };
 inline constexpr char kNativeCallNoMethodText[] = "The object does not name a managed method";
 

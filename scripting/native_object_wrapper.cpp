@@ -5,60 +5,61 @@
 namespace orrery {
 
 ScriptObject** NativeToManagedObject(ScriptObject** slot, EngineObject* object) {
-  ScriptSlot_Store(slot, nullptr);
-  if (object == nullptr) return slot;
-  ScriptObject* wrapper = nullptr;
-  if (object->managedHandle != 0) {
-    ScriptSlot_Store(&wrapper, ScriptRuntimeApi_HandleTarget(object->managedHandle));
-  }
-  if (wrapper == nullptr) {
-    const uint32_t classIndex = Object_ClassIndex(object);
-    ScriptClass* klass = classIndex < kScriptClassIndexCount ? ScriptBuiltinClasses->byClassIndex[classIndex] : nullptr;
-    if (klass == nullptr) klass = ScriptBuiltinClasses->engineObjectClass;
-    ScriptSlot_Store(&wrapper, ScriptRuntimeApi_NewObject(ScriptRuntimeApi_CurrentContext(), klass));
-    *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) = object;
-    if (object->managedHandle != 0) ScriptRuntimeApi_FreeHandle(object->managedHandle);
-    object->managedHandle = ScriptRuntimeApi_NewHandle(wrapper, 0);
-  }
-  ScriptSlot_Store(slot, wrapper);
-  return slot;
+    ScriptSlot_Store(slot, nullptr);
+    if (object == nullptr) return slot;
+    ScriptObject* wrapper = nullptr;
+    if (object->managedHandle != 0) {
+        ScriptSlot_Store(&wrapper, ScriptRuntimeApi_HandleTarget(object->managedHandle));
+    }
+    if (wrapper == nullptr) {
+        const uint32_t classIndex = Object_ClassIndex(object);
+        ScriptClass* klass =
+            classIndex < kScriptClassIndexCount ? ScriptBuiltinClasses->byClassIndex[classIndex] : nullptr;
+        if (klass == nullptr) klass = ScriptBuiltinClasses->engineObjectClass;
+        ScriptSlot_Store(&wrapper, ScriptRuntimeApi_NewObject(ScriptRuntimeApi_CurrentContext(), klass));
+        *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper)) = object;
+        if (object->managedHandle != 0) ScriptRuntimeApi_FreeHandle(object->managedHandle);
+        object->managedHandle = ScriptRuntimeApi_NewHandle(wrapper, 0);
+    }
+    ScriptSlot_Store(slot, wrapper);
+    return slot;
 }
 
 ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* managed, EngineObject* native) {
-  ScriptObject* local = nullptr;
-  ScriptSlot_Store(&local, managed);
-  if (local != nullptr && native != nullptr) {
-    *static_cast<EngineObject**>(ScriptObject_FirstField(local)) = native;
-    if (native->managedHandle != 0) ScriptRuntimeApi_FreeHandle(native->managedHandle);
-    native->managedHandle = ScriptRuntimeApi_NewHandle(local, 0);
-  }
-  ScriptSlot_Store(slot, local);
-  return slot;
+    ScriptObject* local = nullptr;
+    ScriptSlot_Store(&local, managed);
+    if (local != nullptr && native != nullptr) {
+        *static_cast<EngineObject**>(ScriptObject_FirstField(local)) = native;
+        if (native->managedHandle != 0) ScriptRuntimeApi_FreeHandle(native->managedHandle);
+        native->managedHandle = ScriptRuntimeApi_NewHandle(local, 0);
+    }
+    ScriptSlot_Store(slot, local);
+    return slot;
 }
 
 ScriptObject* ManagedHandle_Target(ManagedHandle handle) {
-  if (handle == 0) return nullptr;
-  if (handle & 1u) return ScriptRuntimeApi_HandleTarget(handle);
-  return *reinterpret_cast<ScriptObject**>(handle);
+    if (handle == 0) return nullptr;
+    if (handle & 1u) return ScriptRuntimeApi_HandleTarget(handle);
+    return *reinterpret_cast<ScriptObject**>(handle);
 }
 
 ScriptObject* InstanceId_ToManagedWrapper(int32_t id) {
-  if (id == 0) return nullptr;
-  EngineObject* object = ResolveInstanceId(&id);
-  ScriptObject* wrapper = nullptr;
-  NativeToManagedObject(&wrapper, object);
-  return wrapper;
+    if (id == 0) return nullptr;
+    EngineObject* object = ResolveInstanceId(&id);
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, object);
+    return wrapper;
 }
 
 int32_t ManagedWrapper_ToInstanceId(ScriptObject* wrapper) {
-  ScriptObject* local = nullptr;
-  ScriptSlot_Store(&local, wrapper);
-  const EngineObject* native = ManagedToNativeObject(local);
-  return native != nullptr ? native->instanceId : 0;
+    ScriptObject* local = nullptr;
+    ScriptSlot_Store(&local, wrapper);
+    const EngineObject* native = ManagedToNativeObject(local);
+    return native != nullptr ? native->instanceId : 0;
 }
 
 EngineObject* ManagedToNativeObject(ScriptObject* wrapper) {
-  return wrapper == nullptr ? nullptr : *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
+    return wrapper == nullptr ? nullptr : *static_cast<EngineObject**>(ScriptObject_FirstField(wrapper));
 }
 
 }  // namespace orrery

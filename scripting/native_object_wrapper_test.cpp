@@ -21,108 +21,110 @@ constexpr uint16_t kObjectLabel = 302;
 ClassRecord g_light{nullptr, nullptr, "Light", "", "", 20, 0, 1, 1, {}, {}, nullptr, 0};
 
 class LightObject : public EngineObject {
- public:
-  explicit LightObject(uint16_t label) : EngineObject(label) {}
-  const ClassRecord* ClassDescriptor() const override { return &g_light; }
+public:
+    explicit LightObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override { return &g_light; }
 };
 
 class WrapperTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    IdentityTables_Init();
-    lightClass = runtime.DefineClass("Orrery", "Orrery", "Light", runtime.engineObjectClass());
-  }
-  void TearDown() override {
-    for (EngineObject* object : made) Object_Destroy(object);
-    IdentityTables_Shutdown();
-  }
-  LightObject* Make() {
-    auto* object = new (MemoryLabel_Allocate(sizeof(LightObject), 8, kObjectLabel, __FILE__, __LINE__))
-        LightObject(kObjectLabel);
-    Object_RegisterNewInstance(object);
-    made.push_back(object);
-    return object;
-  }
-  StandInRuntime runtime;
-  ScriptClass* lightClass = nullptr;
-  std::vector<EngineObject*> made;
+protected:
+    void SetUp() override {
+        IdentityTables_Init();
+        lightClass = runtime.DefineClass("Orrery", "Orrery", "Light", runtime.engineObjectClass());
+    }
+    void TearDown() override {
+        for (EngineObject* object : made) Object_Destroy(object);
+        IdentityTables_Shutdown();
+    }
+    LightObject* Make() {
+        auto* object = new (MemoryLabel_Allocate(sizeof(LightObject), 8, kObjectLabel, __FILE__, __LINE__))
+            LightObject(kObjectLabel);
+        Object_RegisterNewInstance(object);
+        made.push_back(object);
+        return object;
+    }
+    StandInRuntime runtime;
+    ScriptClass* lightClass = nullptr;
+    std::vector<EngineObject*> made;
 };
 
 TEST_F(WrapperTest, OneWrapperPerObjectOfItsRegisteredClass) {
-  LightObject* light = Make();
-  ScriptObject* slot = nullptr;
-  EXPECT_EQ(NativeToManagedObject(&slot, nullptr), &slot);
-  EXPECT_EQ(slot, nullptr);
+    LightObject* light = Make();
+    ScriptObject* slot = nullptr;
+    EXPECT_EQ(NativeToManagedObject(&slot, nullptr), &slot);
+    EXPECT_EQ(slot, nullptr);
 
-  NativeToManagedObject(&slot, light);
-  ASSERT_NE(slot, nullptr);
-  EXPECT_EQ(slot->klass, runtime.engineObjectClass());  // no class registered for its index yet
-  EXPECT_EQ(ManagedToNativeObject(slot), light);
-  ScriptObject* again = nullptr;
-  NativeToManagedObject(&again, light);
-  EXPECT_EQ(again, slot);
+    NativeToManagedObject(&slot, light);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->klass, runtime.engineObjectClass());  // no class registered for its index yet
+    EXPECT_EQ(ManagedToNativeObject(slot), light);
+    ScriptObject* again = nullptr;
+    NativeToManagedObject(&again, light);
+    EXPECT_EQ(again, slot);
 
-  LightObject* second = Make();
-  ScriptBuiltinClasses->byClassIndex[Object_ClassIndex(second)] = lightClass;
-  NativeToManagedObject(&slot, second);
-  EXPECT_EQ(slot->klass, lightClass);
-  // The wrapper lives as long as its object: it survives a collection.
-  ScriptObject* kept = slot;
-  slot = nullptr;
-  runtime.Collect();
-  EXPECT_TRUE(runtime.IsLive(kept));
-  ScriptBuiltinClasses->byClassIndex[Object_ClassIndex(second)] = nullptr;
-  EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
+    LightObject* second = Make();
+    ScriptBuiltinClasses->byClassIndex[Object_ClassIndex(second)] = lightClass;
+    NativeToManagedObject(&slot, second);
+    EXPECT_EQ(slot->klass, lightClass);
+    // The wrapper lives as long as its object: it survives a collection.
+    ScriptObject* kept = slot;
+    slot = nullptr;
+    runtime.Collect();
+    EXPECT_TRUE(runtime.IsLive(kept));
+    ScriptBuiltinClasses->byClassIndex[Object_ClassIndex(second)] = nullptr;
+    EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
 }
 
 TEST_F(WrapperTest, InstanceIdsFillManagedArrays) {
-  LightObject* a = Make();
-  LightObject* b = Make();
-  LabeledArray<int32_t> ids;
-  LabeledArray_Init(ids, 77);
-  for (int32_t id : {a->instanceId, 0, b->instanceId, -999}) LabeledArray_PushBack(ids, id);
-  ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 4));
-  EXPECT_EQ(InstanceIdArray_FillManaged(array, &ids), 4);
-  EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, 0)), a);
-  EXPECT_EQ(*ScriptArray_ReferenceSlot(array, 1), nullptr);
-  EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, 2)), b);
-  EXPECT_EQ(*ScriptArray_ReferenceSlot(array, 3), nullptr);
-  EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
+    LightObject* a = Make();
+    LightObject* b = Make();
+    LabeledArray<int32_t> ids;
+    LabeledArray_Init(ids, 77);
+    for (int32_t id : {a->instanceId, 0, b->instanceId, -999}) LabeledArray_PushBack(ids, id);
+    ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 4));
+    EXPECT_EQ(InstanceIdArray_FillManaged(array, &ids), 4);
+    EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, 0)), a);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(array, 1), nullptr);
+    EXPECT_EQ(ManagedToNativeObject(*ScriptArray_ReferenceSlot(array, 2)), b);
+    EXPECT_EQ(*ScriptArray_ReferenceSlot(array, 3), nullptr);
+    EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
 
-  ScriptObject* small = runtime.NewArray(runtime.engineObjectClass(), 2);
-  EXPECT_THROW(InstanceIdArray_FillManaged(small, &ids), ScriptUnwind);
-  LabeledArray_FreeAndReset(ids);
+    ScriptObject* small = runtime.NewArray(runtime.engineObjectClass(), 2);
+    EXPECT_THROW(InstanceIdArray_FillManaged(small, &ids), ScriptUnwind);
+    LabeledArray_FreeAndReset(ids);
 }
 
 TEST_F(WrapperTest, ManagedMethodsBindToModuleExports) {
-  LogCapture log;  // the module asks for an engine function this test does not register
-  DynamicModule_SetDirectories({ORRERY_TEST_MODULE_DIR});
-  NativeCallTable* table = NativeCallTable_Get();
-  ScriptClass* thing = runtime.DefineClass("Game", "Game", "Thing", runtime.objectClass());
-  ScriptMethod* run = runtime.AddMethod(thing, "Run", nullptr);
-  ScriptMethod* walk = runtime.AddMethod(thing, "Walk", nullptr);
+    LogCapture log;  // the module asks for an engine function this test does not register
+    DynamicModule_SetDirectories({ORRERY_TEST_MODULE_DIR});
+    NativeCallTable* table = NativeCallTable_Get();
+    ScriptClass* thing = runtime.DefineClass("Game", "Game", "Thing", runtime.objectClass());
+    ScriptMethod* run = runtime.AddMethod(thing, "Run", nullptr);
+    ScriptMethod* walk = runtime.AddMethod(thing, "Walk", nullptr);
 
-  ShortString name;
-  NativeCall_MethodName(&name, run);
-  EXPECT_STREQ(ShortString_CStr(name), "Thing_Run");
-  ShortString_Destroy(name);
+    ShortString name;
+    NativeCall_MethodName(&name, run);
+    EXPECT_STREQ(ShortString_CStr(name), "Thing_Run");
+    ShortString_Destroy(name);
 
-  NativeCallError error{};
-  NativeCall_BindMethod(table, ScriptRuntimeApi_MethodObject(ScriptRuntimeApi_CurrentContext(), run, thing), &error);
-  EXPECT_EQ(error.kind, 0);
-  auto* native = reinterpret_cast<int (*)(int)>(ResolvedMap_Find(NativeCall_MethodKey(run)));
-  ASSERT_NE(native, nullptr);
-  EXPECT_EQ(native(41), 42);
+    NativeCallError error{};
+    NativeCall_BindMethod(table, ScriptRuntimeApi_MethodObject(ScriptRuntimeApi_CurrentContext(), run, thing),
+                          &error);
+    EXPECT_EQ(error.kind, 0);
+    auto* native = reinterpret_cast<int (*)(int)>(ResolvedMap_Find(NativeCall_MethodKey(run)));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native(41), 42);
 
-  NativeCall_BindMethod(table, ScriptRuntimeApi_MethodObject(ScriptRuntimeApi_CurrentContext(), walk, thing), &error);
-  EXPECT_EQ(ResolvedMap_Find(NativeCall_MethodKey(walk)), nullptr);  // no module exports it
-  NativeCall_BindMethod(table, runtime.NewString(u"not a method"), &error);
-  EXPECT_EQ(error.kind, 2);
-  EXPECT_STREQ(error.text, kNativeCallNoMethodText);
+    NativeCall_BindMethod(
+        table, ScriptRuntimeApi_MethodObject(ScriptRuntimeApi_CurrentContext(), walk, thing), &error);
+    EXPECT_EQ(ResolvedMap_Find(NativeCall_MethodKey(walk)), nullptr);  // no module exports it
+    NativeCall_BindMethod(table, runtime.NewString(u"not a method"), &error);
+    EXPECT_EQ(error.kind, 2);
+    EXPECT_STREQ(error.text, kNativeCallNoMethodText);
 
-  NativeCall_ClearResolved();
-  NativeCallTable_Shutdown();
-  DynamicModule_SetDirectories({});
+    NativeCall_ClearResolved();
+    NativeCallTable_Shutdown();
+    DynamicModule_SetDirectories({});
 }
 
 }  // namespace

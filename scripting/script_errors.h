@@ -14,17 +14,19 @@ namespace orrery {
 // Fixed description of an argument: its name and, when the value must be of a
 // managed class, that class's names.
 struct ScriptArgDescriptor {
-  const char* name;
-  const char* image;
-  const char* nameSpace;
-  const char* className;
+    const char* name;
+    const char* image;
+    const char* nameSpace;
+    const char* className;
 };
 
 // Stores the named managed class (or null) into the slot; returns the slot.
-ScriptClass** Script_FindClass(ScriptClass** slot, const char* image, const char* nameSpace, const char* name);
+ScriptClass** Script_FindClass(ScriptClass** slot, const char* image, const char* nameSpace,
+                               const char* name);
 
 ScriptError* Script_MakeNullReferenceError(ScriptError* out, const ScriptArgDescriptor* argument);
-ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* message);
 // An error whose exception is made from the zero-terminated text.
 ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text);
@@ -33,9 +35,12 @@ ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text);
 // template is expanded safely: the first "%s" (text forms) or "%d" (integer
 // form) takes the one argument, "%%" is a percent sign, and every other
 // directive stays as written; no further argument is ever read.
-ScriptError* Script_MakeNullReferenceError(ScriptError* out, const char* messageTemplate, const char* argument);
-ScriptError* Script_MakeArgumentErrorFromTemplate(ScriptError* out, const char* messageTemplate, const char* argument);
-ScriptError* Script_MakeExceptionFromTemplate(ScriptError* out, const char* messageTemplate, const char* argument);
+ScriptError* Script_MakeNullReferenceError(ScriptError* out, const char* messageTemplate,
+                                           const char* argument);
+ScriptError* Script_MakeArgumentErrorFromTemplate(ScriptError* out, const char* messageTemplate,
+                                                  const char* argument);
+ScriptError* Script_MakeExceptionFromTemplate(ScriptError* out, const char* messageTemplate,
+                                              const char* argument);
 ScriptError* Script_MakeOutOfRangeError(ScriptError* out, const char* messageTemplate, int32_t argument);
 void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const char* textArgument,
                            const int32_t* intArgument);
@@ -44,14 +49,15 @@ void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const 
 // describes an argument-null error natively (its exception word stays null);
 // FatalError makes the managed exception from it when raising.
 struct ScriptNativeError {
-  char message[512];
+    char message[512];
 };
 ScriptError* Script_MakeNativeArgumentNullError(ScriptError* out, const char* prefix, const char* suffix,
                                                 const char* parameterName);
 
 // True after writing an error into *error when the managed value at address
 // cannot be used as the argument: null, or not of the argument's class.
-bool Script_CheckElement(ScriptObject* const* address, ScriptError* error, const ScriptArgDescriptor* argument);
+bool Script_CheckElement(ScriptObject* const* address, ScriptError* error,
+                         const ScriptArgDescriptor* argument);
 
 // Copies an error record, the exception through the barrier.
 ScriptError* ScriptRefPair_Assign(ScriptError* target, const ScriptError* source);

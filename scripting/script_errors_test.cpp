@@ -12,67 +12,69 @@ const ScriptArgDescriptor kTargetArgument = {"target", "Orrery", "Orrery", "Obje
 // An entry point in the shape the binding layer gives them: check, build the
 // error, raise.
 int32_t CheckedEntryPoint(ScriptObject* target, int32_t count) {
-  ScriptError error{};
-  if (!Script_CheckElement(&target, &error, &kTargetArgument) && count < 0) {
-    ScriptError built{};
-    ScriptRefPair_Assign(&error, Script_MakeArgumentError(&built, "'%s' must not be negative, got %d", "count", count));
-  }
-  if (ScriptError_IsPending(error)) FatalError(&error);
-  return count * 2;
+    ScriptError error{};
+    if (!Script_CheckElement(&target, &error, &kTargetArgument) && count < 0) {
+        ScriptError built{};
+        ScriptRefPair_Assign(
+            &error, Script_MakeArgumentError(&built, "'%s' must not be negative, got %d", "count", count));
+    }
+    if (ScriptError_IsPending(error)) FatalError(&error);
+    return count * 2;
 }
 
 class ScriptErrorTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ScriptRuntimeApi_RegisterInternalCall("Orrery.Test::Checked", reinterpret_cast<void*>(&CheckedEntryPoint));
-  }
-  StandInRuntime runtime;
+protected:
+    void SetUp() override {
+        ScriptRuntimeApi_RegisterInternalCall("Orrery.Test::Checked",
+                                              reinterpret_cast<void*>(&CheckedEntryPoint));
+    }
+    StandInRuntime runtime;
 };
 
 TEST_F(ScriptErrorTest, RaisedErrorsReachTheManagedCallerWithTheirText) {
-  ScriptObject* wrapper = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
-  auto ok = runtime.CallInternal<int32_t>("Orrery.Test::Checked", wrapper, int32_t{21});
-  EXPECT_EQ(ok.exception, nullptr);
-  EXPECT_EQ(ok.value, 42);
+    ScriptObject* wrapper = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
+    auto ok = runtime.CallInternal<int32_t>("Orrery.Test::Checked", wrapper, int32_t{21});
+    EXPECT_EQ(ok.exception, nullptr);
+    EXPECT_EQ(ok.value, 42);
 
-  struct Case {
-    ScriptObject* target;
-    int32_t count;
-    const char* exceptionClass;
-    const char* message;
-  };
-  ScriptObject* wrongClass = runtime.Keep(runtime.NewString(u"not a wrapper"));
-  const Case cases[] = {
-      {wrapper, -3, "System.ArgumentException", "'count' must not be negative, got -3"},
-      {nullptr, 1, "System.ArgumentNullException", "Value cannot be null. (Parameter 'target')"},
-      {wrongClass, 1, "System.ArgumentException", "Argument 'target' must be a Object, not a String"},
-  };
-  for (const Case& c : cases) {
-    auto raised = runtime.CallInternal<int32_t>("Orrery.Test::Checked", c.target, c.count);
-    ASSERT_NE(raised.exception, nullptr) << c.message;
-    EXPECT_EQ(StandInRuntime::ClassName(raised.exception->klass), c.exceptionClass);
-    EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), c.message);
-  }
-  EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
+    struct Case {
+        ScriptObject* target;
+        int32_t count;
+        const char* exceptionClass;
+        const char* message;
+    };
+    ScriptObject* wrongClass = runtime.Keep(runtime.NewString(u"not a wrapper"));
+    const Case cases[] = {
+        {wrapper, -3, "System.ArgumentException", "'count' must not be negative, got -3"},
+        {nullptr, 1, "System.ArgumentNullException", "Value cannot be null. (Parameter 'target')"},
+        {wrongClass, 1, "System.ArgumentException", "Argument 'target' must be a Object, not a String"},
+    };
+    for (const Case& c : cases) {
+        auto raised = runtime.CallInternal<int32_t>("Orrery.Test::Checked", c.target, c.count);
+        ASSERT_NE(raised.exception, nullptr) << c.message;
+        EXPECT_EQ(StandInRuntime::ClassName(raised.exception->klass), c.exceptionClass);
+        EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), c.message);
+    }
+    EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
 }
 
 TEST_F(ScriptErrorTest, BuildersFillBothWordsAndFindClassAnswersBySlot) {
-  ScriptError error{};
-  Script_MakeExceptionFromMessage(&error, "plain");
-  EXPECT_TRUE(ScriptError_IsPending(error));
-  EXPECT_EQ(StandInRuntime::ClassName(error.exception->klass), "System.Exception");
-  EXPECT_EQ(error.detail, 0u);
-  ScriptError copy{};
-  ScriptRefPair_Assign(&copy, &error);
-  EXPECT_EQ(copy.exception, error.exception);
-  ASSERT_FALSE(runtime.BarrierLog().empty());
-  EXPECT_EQ(runtime.BarrierLog().back().slot, &copy.exception);
+    ScriptError error{};
+    Script_MakeExceptionFromMessage(&error, "plain");
+    EXPECT_TRUE(ScriptError_IsPending(error));
+    EXPECT_EQ(StandInRuntime::ClassName(error.exception->klass), "System.Exception");
+    EXPECT_EQ(error.detail, 0u);
+    ScriptError copy{};
+    ScriptRefPair_Assign(&copy, &error);
+    EXPECT_EQ(copy.exception, error.exception);
+    ASSERT_FALSE(runtime.BarrierLog().empty());
+    EXPECT_EQ(runtime.BarrierLog().back().slot, &copy.exception);
 
-  ScriptClass* found = nullptr;
-  EXPECT_EQ(Script_FindClass(&found, "mscorlib", "System", "String"), &found);
-  EXPECT_EQ(found, runtime.stringClass());
-  Script_FindClass(&found, "mscorlib", "System", "Nope");
-  EXPECT_EQ(found, nullptr);
+    ScriptClass* found = nullptr;
+    EXPECT_EQ(Script_FindClass(&found, "mscorlib", "System", "String"), &found);
+    EXPECT_EQ(found, runtime.stringClass());
+    Script_FindClass(&found, "mscorlib", "System", "Nope");
+    EXPECT_EQ(found, nullptr);
 }
 
 }  // namespace

@@ -11,21 +11,21 @@
 namespace orrery {
 
 struct ScriptHandlerHolder {
-  ScriptMethod* method;
-  ManagedHandle target;    // runtime handle, 0 for none
-  ManagedHandle fallback;  // used when the target is gone or absent
-  int32_t contextId;
-  bool report;  // report exceptions the handler throws
+    ScriptMethod* method;
+    ManagedHandle target;    // runtime handle, 0 for none
+    ManagedHandle fallback;  // used when the target is gone or absent
+    int32_t contextId;
+    bool report;  // report exceptions the handler throws
 };
 
 // {method; target object; fallback target; context id; argument block; report flag}.
 struct ScriptCallRecord {
-  ScriptMethod* method;
-  ScriptObject* target;
-  ScriptObject* fallback;
-  int32_t contextId;
-  void** arguments;
-  uint8_t report;
+    ScriptMethod* method;
+    ScriptObject* target;
+    ScriptObject* fallback;
+    int32_t contextId;
+    void** arguments;
+    uint8_t report;
 };
 static_assert(offsetof(ScriptCallRecord, contextId) == 24);
 static_assert(offsetof(ScriptCallRecord, arguments) == 32);

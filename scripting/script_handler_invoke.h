@@ -16,21 +16,23 @@ const void* ScriptHandler_InvokeBoxed(const ScriptCallRecord* record);
 
 template <class T>
 T ScriptHandler_InvokeAs(const ScriptCallRecord* record) {
-  const void* boxed = ScriptHandler_InvokeBoxed(record);
-  T value{};
-  if (boxed != nullptr) std::memcpy(&value, boxed, sizeof(T));
-  return value;
+    const void* boxed = ScriptHandler_InvokeBoxed(record);
+    T value{};
+    if (boxed != nullptr) std::memcpy(&value, boxed, sizeof(T));
+    return value;
 }
 
 inline bool ScriptHandler_InvokeBool(const ScriptCallRecord* record) {
-  return ScriptHandler_InvokeAs<uint8_t>(record) != 0;
+    return ScriptHandler_InvokeAs<uint8_t>(record) != 0;
 }
 inline int32_t ScriptHandler_InvokeInt32(const ScriptCallRecord* record) {
-  return ScriptHandler_InvokeAs<int32_t>(record);
+    return ScriptHandler_InvokeAs<int32_t>(record);
 }
-inline float ScriptHandler_InvokeFloat(const ScriptCallRecord* record) { return ScriptHandler_InvokeAs<float>(record); }
+inline float ScriptHandler_InvokeFloat(const ScriptCallRecord* record) {
+    return ScriptHandler_InvokeAs<float>(record);
+}
 inline intptr_t ScriptHandler_InvokePointer(const ScriptCallRecord* record) {
-  return ScriptHandler_InvokeAs<intptr_t>(record);
+    return ScriptHandler_InvokeAs<intptr_t>(record);
 }
 
 }  // namespace orrery

@@ -30,8 +30,8 @@ using ManagedHandle = uintptr_t;
 
 // The runtime's view of a string argument or result.
 struct ScriptStringView {
-  const char16_t* data;  // may be null
-  int32_t length;        // code units; no terminator is relied on
+    const char16_t* data;  // may be null
+    int32_t length;        // code units; no terminator is relied on
 };
 static_assert(sizeof(ScriptStringView) == 16);
 static_assert(offsetof(ScriptStringView, length) == 8);
@@ -43,14 +43,14 @@ using Utf16TextSpan = ScriptStringView;
 // The pending script error of a binding entry point. Both words zero means no
 // error; the exception is stored only through GcWriteBarrier.
 struct ScriptError {
-  ScriptObject* exception;
-  uint64_t detail;
+    ScriptObject* exception;
+    uint64_t detail;
 };
 static_assert(sizeof(ScriptError) == 16);
 using ScriptErrorRecord = ScriptError;
 
 inline bool ScriptError_IsPending(const ScriptError& error) {
-  return error.exception != nullptr || error.detail != 0;
+    return error.exception != nullptr || error.detail != 0;
 }
 
 // A managed method implemented in the runtime: called with the target (null
@@ -60,55 +60,59 @@ using ScriptMethodCallback = ScriptObject* (*)(ScriptObject* target, void** argu
 // Table order is part of the runtime interface; entries the engine treats as
 // optional are tested for null before each call (see the wrappers below).
 struct ScriptRuntimeApi {
-  void* (*ScriptRuntime_HandleFromObject)(uintptr_t handleWord);
-  ScriptObject* (*ScriptRuntime_NewStringCStr)(const char* text);
-  ScriptObject* (*ScriptRuntime_NewStringUtf8)(ScriptContext* context, const char* text, int32_t byteLength);
-  ScriptObject* (*ScriptRuntime_EmptyString)(ScriptContext* context);
-  const char16_t* (*ScriptRuntime_StringChars)(ScriptObject* string);
-  int32_t (*ScriptRuntime_StringLength)(ScriptObject* string);
-  ScriptContext* (*ScriptRuntime_CurrentContext)();
-  ScriptClass* (*ScriptRuntime_HandleClass)(void* handle);
-  void* (*ScriptRuntime_ObjectToNative)(ScriptObject* object);
-  ScriptObject* (*ScriptRuntime_HandleObject)(ScriptContext* context, void* handle, ScriptClass* klass);
-  ScriptObject* (*ScriptRuntime_NewArray)(ScriptContext* context, ScriptClass* elementClass, uint32_t length);
-  ScriptObject* (*ScriptRuntime_NewArray2D)(ScriptContext* context, ScriptClass* elementClass, uint32_t length0,
-                                            uint32_t length1);
-  ScriptObject* (*ScriptRuntime_NewArray3D)(ScriptContext* context, ScriptClass* elementClass, uint32_t length0,
-                                            uint32_t length1, uint32_t length2);
-  // Elements the array's storage really holds (the length word can lie).
-  uint32_t (*ScriptRuntime_ArrayCapacity)(ScriptObject* array);
-  ScriptClass* (*ScriptRuntime_ArrayElementClass)(ScriptObject* array);
-  // Bytes of one element (8 for references); 0 for an object that is not an array.
-  uint32_t (*ScriptRuntime_ArrayElementSize)(ScriptObject* array);
-  ScriptObject* (*ScriptRuntime_NewObject)(ScriptContext* context, ScriptClass* klass);
-  ScriptClass* (*ScriptRuntime_ObjectClass)(ScriptObject* object);
-  bool (*ScriptRuntime_ClassIsSubclassOf)(ScriptClass* klass, ScriptClass* parent);
-  ScriptClass* (*ScriptRuntime_ClassFromName)(const char* image, const char* nameSpace, const char* name);
-  ScriptField* (*ScriptRuntime_FindField)(ScriptClass* klass, const char* name);
-  uint32_t (*ScriptRuntime_FieldOffset)(ScriptField* field);
-  ScriptClass* (*ScriptRuntime_FieldParent)(ScriptField* field);
-  ScriptClass* (*ScriptRuntime_MethodClass)(ScriptMethod* method);
-  ScriptObject* (*ScriptRuntime_FieldObject)(ScriptContext* context, ScriptClass* klass, ScriptField* field);
-  ScriptObject* (*ScriptRuntime_MethodObject)(ScriptContext* context, ScriptMethod* method, ScriptClass* klass);
-  ScriptObject* (*ScriptRuntime_Invoke)(ScriptMethod* method, ScriptObject* target, void** arguments,
-                                        ScriptObject** exceptionSlot);
-  ManagedHandle (*ScriptRuntime_NewHandle)(ScriptObject* object, int32_t pinned);
-  ScriptObject* (*ScriptRuntime_HandleTarget)(ManagedHandle handle);
-  void (*ScriptRuntime_FreeHandle)(ManagedHandle handle);
-  void (*ScriptRuntime_RegisterInternalCall)(const char* name, void* entryPoint);
-  ScriptObject* (*ScriptRuntime_ArgumentNullException)(const char* parameterName);
-  ScriptObject* (*ScriptRuntime_NewException)(const char* nameSpace, const char* name, const char* message);
-  // Unwinds to the managed caller; never returns.
-  void (*ScriptRuntime_RaiseException)(ScriptObject* exception);
-  ScriptClass* (*ScriptRuntime_TypeFromValue)(uintptr_t typeValue);
-  ScriptMethod* (*ScriptRuntime_MethodFromHandle)(uintptr_t methodHandle);
-  const char* (*ScriptRuntime_TypeName)(ScriptClass* type);
-  const char* (*ScriptRuntime_MethodName)(ScriptMethod* method);
-  const char* (*ScriptRuntime_FieldName)(ScriptField* field);
-  void (*ScriptRuntime_ApplyIntOption)(int32_t value);
-  int32_t (*ScriptRuntime_QueryOption)();
-  void (*ScriptRuntime_OptionalActionA)(void* argument);
-  void (*ScriptRuntime_OptionalActionB)(void* argument);
+    void* (*ScriptRuntime_HandleFromObject)(uintptr_t handleWord);
+    ScriptObject* (*ScriptRuntime_NewStringCStr)(const char* text);
+    ScriptObject* (*ScriptRuntime_NewStringUtf8)(ScriptContext* context, const char* text,
+                                                 int32_t byteLength);
+    ScriptObject* (*ScriptRuntime_EmptyString)(ScriptContext* context);
+    const char16_t* (*ScriptRuntime_StringChars)(ScriptObject* string);
+    int32_t (*ScriptRuntime_StringLength)(ScriptObject* string);
+    ScriptContext* (*ScriptRuntime_CurrentContext)();
+    ScriptClass* (*ScriptRuntime_HandleClass)(void* handle);
+    void* (*ScriptRuntime_ObjectToNative)(ScriptObject* object);
+    ScriptObject* (*ScriptRuntime_HandleObject)(ScriptContext* context, void* handle, ScriptClass* klass);
+    ScriptObject* (*ScriptRuntime_NewArray)(ScriptContext* context, ScriptClass* elementClass,
+                                            uint32_t length);
+    ScriptObject* (*ScriptRuntime_NewArray2D)(ScriptContext* context, ScriptClass* elementClass,
+                                              uint32_t length0, uint32_t length1);
+    ScriptObject* (*ScriptRuntime_NewArray3D)(ScriptContext* context, ScriptClass* elementClass,
+                                              uint32_t length0, uint32_t length1, uint32_t length2);
+    // Elements the array's storage really holds (the length word can lie).
+    uint32_t (*ScriptRuntime_ArrayCapacity)(ScriptObject* array);
+    ScriptClass* (*ScriptRuntime_ArrayElementClass)(ScriptObject* array);
+    // Bytes of one element (8 for references); 0 for an object that is not an array.
+    uint32_t (*ScriptRuntime_ArrayElementSize)(ScriptObject* array);
+    ScriptObject* (*ScriptRuntime_NewObject)(ScriptContext* context, ScriptClass* klass);
+    ScriptClass* (*ScriptRuntime_ObjectClass)(ScriptObject* object);
+    bool (*ScriptRuntime_ClassIsSubclassOf)(ScriptClass* klass, ScriptClass* parent);
+    ScriptClass* (*ScriptRuntime_ClassFromName)(const char* image, const char* nameSpace, const char* name);
+    ScriptField* (*ScriptRuntime_FindField)(ScriptClass* klass, const char* name);
+    uint32_t (*ScriptRuntime_FieldOffset)(ScriptField* field);
+    ScriptClass* (*ScriptRuntime_FieldParent)(ScriptField* field);
+    ScriptClass* (*ScriptRuntime_MethodClass)(ScriptMethod* method);
+    ScriptObject* (*ScriptRuntime_FieldObject)(ScriptContext* context, ScriptClass* klass,
+                                               ScriptField* field);
+    ScriptObject* (*ScriptRuntime_MethodObject)(ScriptContext* context, ScriptMethod* method,
+                                                ScriptClass* klass);
+    ScriptObject* (*ScriptRuntime_Invoke)(ScriptMethod* method, ScriptObject* target, void** arguments,
+                                          ScriptObject** exceptionSlot);
+    ManagedHandle (*ScriptRuntime_NewHandle)(ScriptObject* object, int32_t pinned);
+    ScriptObject* (*ScriptRuntime_HandleTarget)(ManagedHandle handle);
+    void (*ScriptRuntime_FreeHandle)(ManagedHandle handle);
+    void (*ScriptRuntime_RegisterInternalCall)(const char* name, void* entryPoint);
+    ScriptObject* (*ScriptRuntime_ArgumentNullException)(const char* parameterName);
+    ScriptObject* (*ScriptRuntime_NewException)(const char* nameSpace, const char* name, const char* message);
+    // Unwinds to the managed caller; never returns.
+    void (*ScriptRuntime_RaiseException)(ScriptObject* exception);
+    ScriptClass* (*ScriptRuntime_TypeFromValue)(uintptr_t typeValue);
+    ScriptMethod* (*ScriptRuntime_MethodFromHandle)(uintptr_t methodHandle);
+    const char* (*ScriptRuntime_TypeName)(ScriptClass* type);
+    const char* (*ScriptRuntime_MethodName)(ScriptMethod* method);
+    const char* (*ScriptRuntime_FieldName)(ScriptField* field);
+    void (*ScriptRuntime_ApplyIntOption)(int32_t value);
+    int32_t (*ScriptRuntime_QueryOption)();
+    void (*ScriptRuntime_OptionalActionA)(void* argument);
+    void (*ScriptRuntime_OptionalActionB)(void* argument);
 };
 
 // Filled by the runtime at start-up; the engine never writes it afterwards.
@@ -126,13 +130,13 @@ inline void ScriptSlot_Store(void* slot, ScriptObject* value) { GcWriteBarrier(n
 // for each engine ClassIndex.
 inline constexpr size_t kScriptClassIndexCount = 2048;
 struct ScriptBuiltinClassTable {
-  ScriptClass* objectClass;
-  ScriptClass* stringClass;
-  ScriptClass* int32Class;
-  ScriptClass* singleClass;
-  ScriptClass* byteClass;
-  ScriptClass* engineObjectClass;  // base of engine object wrappers
-  ScriptClass* byClassIndex[kScriptClassIndexCount];
+    ScriptClass* objectClass;
+    ScriptClass* stringClass;
+    ScriptClass* int32Class;
+    ScriptClass* singleClass;
+    ScriptClass* byteClass;
+    ScriptClass* engineObjectClass;  // base of engine object wrappers
+    ScriptClass* byClassIndex[kScriptClassIndexCount];
 };
 extern ScriptBuiltinClassTable* ScriptBuiltinClasses;
 // The record of runtime classes filled before scripts run, as the bridge
@@ -140,112 +144,125 @@ extern ScriptBuiltinClassTable* ScriptBuiltinClasses;
 // class registered for each engine class.
 using ManagedClassCache = ScriptBuiltinClassTable;
 inline ScriptClass* ManagedClassCache_ByClassIndex(size_t classIndex) {
-  if (ScriptBuiltinClasses == nullptr || classIndex >= kScriptClassIndexCount) return nullptr;
-  return ScriptBuiltinClasses->byClassIndex[classIndex];
+    if (ScriptBuiltinClasses == nullptr || classIndex >= kScriptClassIndexCount) return nullptr;
+    return ScriptBuiltinClasses->byClassIndex[classIndex];
 }
 
 // Calls of the table under the runtime interface's own names. Optional
 // entries answer false or do nothing when the runtime leaves them out.
-inline ScriptContext* ScriptRuntimeApi_CurrentContext() { return g_ScriptRuntime.ScriptRuntime_CurrentContext(); }
-inline ScriptObject* ScriptRuntimeApi_NewStringUtf8(ScriptContext* context, const char* bytes, int32_t count) {
-  return g_ScriptRuntime.ScriptRuntime_NewStringUtf8(context, bytes, count);
+inline ScriptContext* ScriptRuntimeApi_CurrentContext() {
+    return g_ScriptRuntime.ScriptRuntime_CurrentContext();
+}
+inline ScriptObject* ScriptRuntimeApi_NewStringUtf8(ScriptContext* context, const char* bytes,
+                                                    int32_t count) {
+    return g_ScriptRuntime.ScriptRuntime_NewStringUtf8(context, bytes, count);
 }
 inline ScriptObject* ScriptRuntimeApi_NewStringCStr(const char* text) {
-  return g_ScriptRuntime.ScriptRuntime_NewStringCStr(text);
+    return g_ScriptRuntime.ScriptRuntime_NewStringCStr(text);
 }
 inline ScriptObject* ScriptRuntimeApi_EmptyString(ScriptContext* context) {
-  return g_ScriptRuntime.ScriptRuntime_EmptyString(context);
+    return g_ScriptRuntime.ScriptRuntime_EmptyString(context);
 }
 inline ScriptObject* ScriptRuntimeApi_NewArray(ScriptContext* context, ScriptClass* klass, uint32_t length) {
-  return g_ScriptRuntime.ScriptRuntime_NewArray(context, klass, length);
+    return g_ScriptRuntime.ScriptRuntime_NewArray(context, klass, length);
 }
 inline ScriptObject* ScriptRuntimeApi_NewArray2D(ScriptContext* context, ScriptClass* klass, uint32_t length0,
                                                  uint32_t length1) {
-  return g_ScriptRuntime.ScriptRuntime_NewArray2D(context, klass, length0, length1);
+    return g_ScriptRuntime.ScriptRuntime_NewArray2D(context, klass, length0, length1);
 }
 inline ScriptObject* ScriptRuntimeApi_NewArray3D(ScriptContext* context, ScriptClass* klass, uint32_t length0,
                                                  uint32_t length1, uint32_t length2) {
-  return g_ScriptRuntime.ScriptRuntime_NewArray3D(context, klass, length0, length1, length2);
+    return g_ScriptRuntime.ScriptRuntime_NewArray3D(context, klass, length0, length1, length2);
 }
 inline ScriptObject* ScriptRuntimeApi_NewObject(ScriptContext* context, ScriptClass* klass) {
-  return g_ScriptRuntime.ScriptRuntime_NewObject(context, klass);
+    return g_ScriptRuntime.ScriptRuntime_NewObject(context, klass);
 }
 inline ScriptClass* ScriptRuntimeApi_ObjectClass(ScriptObject* object) {
-  return g_ScriptRuntime.ScriptRuntime_ObjectClass(object);
+    return g_ScriptRuntime.ScriptRuntime_ObjectClass(object);
 }
 inline ScriptField* ScriptRuntimeApi_FindField(ScriptClass* klass, const char* name) {
-  return g_ScriptRuntime.ScriptRuntime_FindField(klass, name);
+    return g_ScriptRuntime.ScriptRuntime_FindField(klass, name);
 }
 inline uint32_t ScriptRuntimeApi_FieldOffset(ScriptField* field) {
-  return g_ScriptRuntime.ScriptRuntime_FieldOffset(field);
+    return g_ScriptRuntime.ScriptRuntime_FieldOffset(field);
 }
 inline ScriptClass* ScriptRuntimeApi_FieldParent(ScriptField* field) {
-  return g_ScriptRuntime.ScriptRuntime_FieldParent(field);
+    return g_ScriptRuntime.ScriptRuntime_FieldParent(field);
 }
 inline ScriptClass* ScriptRuntimeApi_MethodClass(ScriptMethod* method) {
-  return g_ScriptRuntime.ScriptRuntime_MethodClass(method);
+    return g_ScriptRuntime.ScriptRuntime_MethodClass(method);
 }
-inline ScriptObject* ScriptRuntimeApi_FieldObject(ScriptContext* context, ScriptClass* klass, ScriptField* field) {
-  return g_ScriptRuntime.ScriptRuntime_FieldObject(context, klass, field);
+inline ScriptObject* ScriptRuntimeApi_FieldObject(ScriptContext* context, ScriptClass* klass,
+                                                  ScriptField* field) {
+    return g_ScriptRuntime.ScriptRuntime_FieldObject(context, klass, field);
 }
-inline ScriptObject* ScriptRuntimeApi_MethodObject(ScriptContext* context, ScriptMethod* method, ScriptClass* klass) {
-  return g_ScriptRuntime.ScriptRuntime_MethodObject(context, method, klass);
+inline ScriptObject* ScriptRuntimeApi_MethodObject(ScriptContext* context, ScriptMethod* method,
+                                                   ScriptClass* klass) {
+    return g_ScriptRuntime.ScriptRuntime_MethodObject(context, method, klass);
 }
 inline ScriptObject* ScriptRuntimeApi_Invoke(ScriptMethod* method, ScriptObject* target, void** arguments,
                                              ScriptObject** exceptionSlot) {
-  return g_ScriptRuntime.ScriptRuntime_Invoke(method, target, arguments, exceptionSlot);
+    return g_ScriptRuntime.ScriptRuntime_Invoke(method, target, arguments, exceptionSlot);
 }
 inline ManagedHandle ScriptRuntimeApi_NewHandle(ScriptObject* object, int32_t pinned) {
-  return g_ScriptRuntime.ScriptRuntime_NewHandle(object, pinned);
+    return g_ScriptRuntime.ScriptRuntime_NewHandle(object, pinned);
 }
 inline ScriptObject* ScriptRuntimeApi_HandleTarget(ManagedHandle handle) {
-  return g_ScriptRuntime.ScriptRuntime_HandleTarget(handle);
+    return g_ScriptRuntime.ScriptRuntime_HandleTarget(handle);
 }
-inline void ScriptRuntimeApi_FreeHandle(ManagedHandle handle) { g_ScriptRuntime.ScriptRuntime_FreeHandle(handle); }
+inline void ScriptRuntimeApi_FreeHandle(ManagedHandle handle) {
+    g_ScriptRuntime.ScriptRuntime_FreeHandle(handle);
+}
 inline void ScriptRuntimeApi_RegisterInternalCall(const char* name, void* entryPoint) {
-  g_ScriptRuntime.ScriptRuntime_RegisterInternalCall(name, entryPoint);
+    g_ScriptRuntime.ScriptRuntime_RegisterInternalCall(name, entryPoint);
 }
 inline ScriptObject* ScriptRuntimeApi_ArgumentNullException(const char* parameterName) {
-  return g_ScriptRuntime.ScriptRuntime_ArgumentNullException(parameterName);
+    return g_ScriptRuntime.ScriptRuntime_ArgumentNullException(parameterName);
 }
 inline ScriptClass* ScriptRuntimeApi_TypeFromValue(uintptr_t typeValue) {
-  return g_ScriptRuntime.ScriptRuntime_TypeFromValue(typeValue);
+    return g_ScriptRuntime.ScriptRuntime_TypeFromValue(typeValue);
 }
 inline ScriptMethod* ScriptRuntimeApi_MethodFromHandle(uintptr_t methodHandle) {
-  return g_ScriptRuntime.ScriptRuntime_MethodFromHandle(methodHandle);
+    return g_ScriptRuntime.ScriptRuntime_MethodFromHandle(methodHandle);
 }
-inline const char* ScriptRuntimeApi_TypeName(ScriptClass* type) { return g_ScriptRuntime.ScriptRuntime_TypeName(type); }
+inline const char* ScriptRuntimeApi_TypeName(ScriptClass* type) {
+    return g_ScriptRuntime.ScriptRuntime_TypeName(type);
+}
 inline const char* ScriptRuntimeApi_MethodName(ScriptMethod* method) {
-  return g_ScriptRuntime.ScriptRuntime_MethodName(method);
+    return g_ScriptRuntime.ScriptRuntime_MethodName(method);
 }
 inline const char* ScriptRuntimeApi_FieldName(ScriptField* field) {
-  return g_ScriptRuntime.ScriptRuntime_FieldName(field);
+    return g_ScriptRuntime.ScriptRuntime_FieldName(field);
 }
 inline void ScriptRuntimeApi_ApplyIntOption(int32_t value) {
-  if (g_ScriptRuntime.ScriptRuntime_ApplyIntOption != nullptr) g_ScriptRuntime.ScriptRuntime_ApplyIntOption(value);
+    if (g_ScriptRuntime.ScriptRuntime_ApplyIntOption != nullptr)
+        g_ScriptRuntime.ScriptRuntime_ApplyIntOption(value);
 }
 inline bool ScriptRuntimeApi_QueryOption() {
-  return g_ScriptRuntime.ScriptRuntime_QueryOption != nullptr && g_ScriptRuntime.ScriptRuntime_QueryOption() != 0;
+    return g_ScriptRuntime.ScriptRuntime_QueryOption != nullptr &&
+           g_ScriptRuntime.ScriptRuntime_QueryOption() != 0;
 }
 inline void ScriptRuntimeApi_OptionalActionA(void* argument) {
-  if (g_ScriptRuntime.ScriptRuntime_OptionalActionA != nullptr) g_ScriptRuntime.ScriptRuntime_OptionalActionA(argument);
+    if (g_ScriptRuntime.ScriptRuntime_OptionalActionA != nullptr)
+        g_ScriptRuntime.ScriptRuntime_OptionalActionA(argument);
 }
 inline void ScriptRuntimeApi_OptionalActionB(void* argument) {
-  if (g_ScriptRuntime.ScriptRuntime_OptionalActionB != nullptr) g_ScriptRuntime.ScriptRuntime_OptionalActionB(argument);
+    if (g_ScriptRuntime.ScriptRuntime_OptionalActionB != nullptr)
+        g_ScriptRuntime.ScriptRuntime_OptionalActionB(argument);
 }
 
 // Raw field access at the fixed managed offsets.
 inline int32_t ScriptArray_RawLength(ScriptObject* array) {
-  return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(array) + kScriptArrayLengthOffset);
+    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(array) + kScriptArrayLengthOffset);
 }
 inline char* ScriptArray_Data(ScriptObject* array) {
-  return reinterpret_cast<char*>(array) + kScriptArrayDataOffset;
+    return reinterpret_cast<char*>(array) + kScriptArrayDataOffset;
 }
 inline ScriptObject** ScriptArray_ReferenceSlot(ScriptObject* array, size_t index) {
-  return reinterpret_cast<ScriptObject**>(ScriptArray_Data(array) + kScriptReferenceSize * index);
+    return reinterpret_cast<ScriptObject**>(ScriptArray_Data(array) + kScriptReferenceSize * index);
 }
 inline void* ScriptObject_FirstField(ScriptObject* object) {
-  return reinterpret_cast<char*>(object) + kScriptFirstFieldOffset;
+    return reinterpret_cast<char*>(object) + kScriptFirstFieldOffset;
 }
 
 }  // namespace orrery

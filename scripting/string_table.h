@@ -13,12 +13,12 @@ namespace orrery {
 inline constexpr MemoryLabel kStringTableLabel = 78;
 
 struct StringTableEntry {
-  ShortString key;
-  ShortString value;
+    ShortString key;
+    ShortString value;
 };
 
 struct StringTable {
-  LabeledArray<StringTableEntry> entries;  // sorted by key
+    LabeledArray<StringTableEntry> entries;  // sorted by key
 };
 
 void StringTable_Init(StringTable* table, MemoryLabel label);

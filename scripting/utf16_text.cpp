@@ -11,31 +11,31 @@ constexpr MemoryLabel kTempLabel = 1;
 
 // Encodes into out and answers the bytes written (at most 3 per unit).
 size_t EncodeUtf16(const char16_t* units, size_t count, char* out) {
-  char* cursor = out;
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t cp = units[i];
-    if (cp < 0x80) {
-      *cursor++ = static_cast<char>(cp);
-      continue;
+    char* cursor = out;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t cp = units[i];
+        if (cp < 0x80) {
+            *cursor++ = static_cast<char>(cp);
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (cp <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+                ++i;
+            } else {
+                cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
+            }
+        }
+        cursor = Utf8EncodeCodePoint(cp, cursor);
     }
-    if (cp >= 0xD800 && cp <= 0xDFFF) {
-      if (cp <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
-        ++i;
-      } else {
-        cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
-      }
-    }
-    cursor = Utf8EncodeCodePoint(cp, cursor);
-  }
-  return static_cast<size_t>(cursor - out);
+    return static_cast<size_t>(cursor - out);
 }
 
 [[noreturn]] void RaiseTooLong(uint64_t length) {
-  ScriptError error{};
-  Script_MakeArgumentError(&error, "Text of %llu bytes is too long for a managed string",
-                           static_cast<unsigned long long>(length));
-  FatalError(&error);
+    ScriptError error{};
+    Script_MakeArgumentError(&error, "Text of %llu bytes is too long for a managed string",
+                             static_cast<unsigned long long>(length));
+    FatalError(&error);
 }
 
 }  // namespace
@@ -43,53 +43,53 @@ size_t EncodeUtf16(const char16_t* units, size_t count, char* out) {
 const char16_t EmptyUtf16Text[1] = {0};
 
 void Utf16ToShortString(ShortString* out, const char16_t* units, int32_t count) {
-  ShortString_InitWithLabel(*out, kTempLabel);
-  if (units == nullptr || count <= 0) return;
-  // A pair of units gives four bytes, a single unit at most three.
-  const size_t worst = static_cast<size_t>(count) * 3;
-  char* text = ShortString_Resize(*out, worst);
-  ShortString_Resize(*out, EncodeUtf16(units, static_cast<size_t>(count), text));
+    ShortString_InitWithLabel(*out, kTempLabel);
+    if (units == nullptr || count <= 0) return;
+    // A pair of units gives four bytes, a single unit at most three.
+    const size_t worst = static_cast<size_t>(count) * 3;
+    char* text = ShortString_Resize(*out, worst);
+    ShortString_Resize(*out, EncodeUtf16(units, static_cast<size_t>(count), text));
 }
 
 ShortString* ScriptString_ToShortString(ShortString* out, ScriptObject* string) {
-  const char16_t* units = g_ScriptRuntime.ScriptRuntime_StringChars(string);
-  const int32_t count = g_ScriptRuntime.ScriptRuntime_StringLength(string);
-  Utf16ToShortString(out, units, count);
-  return out;
+    const char16_t* units = g_ScriptRuntime.ScriptRuntime_StringChars(string);
+    const int32_t count = g_ScriptRuntime.ScriptRuntime_StringLength(string);
+    Utf16ToShortString(out, units, count);
+    return out;
 }
 
 void Utf16Buffer_FromUtf8(ScriptStringView* view, const char* text, uint64_t byteLength) {
-  if (byteLength == 0) {
-    *view = {EmptyUtf16Text, 0};
-    return;
-  }
-  if (byteLength > static_cast<uint64_t>(INT32_MAX)) RaiseTooLong(byteLength);
-  LabeledArray<char16_t> buffer;
-  LabeledArray_Init(buffer, kTempLabel);
-  LabeledArray_SetCapacity(buffer, byteLength);
-  const char* cursor = text;
-  const char* end = text + byteLength;
-  while (cursor < end) {
-    const auto byte = static_cast<unsigned char>(*cursor);
-    uint32_t cp;
-    if (byte < 0x80) {
-      cp = byte;
-      ++cursor;
-    } else {
-      cp = Utf8DecodeCodePoint(&cursor, end);
+    if (byteLength == 0) {
+        *view = {EmptyUtf16Text, 0};
+        return;
     }
-    if (cp > 0xFFFF) {
-      // Wrap-around arithmetic equals the standard surrogate pair up to U+10FFFF.
-      LabeledArray_PushBack(buffer, static_cast<char16_t>((cp >> 10) - 0x2840));
-      LabeledArray_PushBack(buffer, static_cast<char16_t>((cp & 0x3FF) - 0x2400));
-    } else {
-      LabeledArray_PushBack(buffer, static_cast<char16_t>(cp));
+    if (byteLength > static_cast<uint64_t>(INT32_MAX)) RaiseTooLong(byteLength);
+    LabeledArray<char16_t> buffer;
+    LabeledArray_Init(buffer, kTempLabel);
+    LabeledArray_SetCapacity(buffer, byteLength);
+    const char* cursor = text;
+    const char* end = text + byteLength;
+    while (cursor < end) {
+        const auto byte = static_cast<unsigned char>(*cursor);
+        uint32_t cp;
+        if (byte < 0x80) {
+            cp = byte;
+            ++cursor;
+        } else {
+            cp = Utf8DecodeCodePoint(&cursor, end);
+        }
+        if (cp > 0xFFFF) {
+            // Wrap-around arithmetic equals the standard surrogate pair up to U+10FFFF.
+            LabeledArray_PushBack(buffer, static_cast<char16_t>((cp >> 10) - 0x2840));
+            LabeledArray_PushBack(buffer, static_cast<char16_t>((cp & 0x3FF) - 0x2400));
+        } else {
+            LabeledArray_PushBack(buffer, static_cast<char16_t>(cp));
+        }
     }
-  }
-  *view = {buffer.data, static_cast<int32_t>(buffer.count)};
-  // The storage now belongs to the view: releasing the working array frees nothing.
-  buffer.capacityWord |= 1;
-  LabeledArray_Free(buffer);
+    *view = {buffer.data, static_cast<int32_t>(buffer.count)};
+    // The storage now belongs to the view: releasing the working array frees nothing.
+    buffer.capacityWord |= 1;
+    LabeledArray_Free(buffer);
 }
 
 }  // namespace orrery

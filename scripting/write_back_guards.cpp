@@ -7,59 +7,60 @@
 namespace orrery {
 
 void ScriptSelfRef_Begin(ScriptSelfRefGuard* guard, ScriptObject** slot) {
-  guard->slot = slot;
-  ScriptObject* wrapper = nullptr;
-  if (slot != nullptr) ScriptSlot_Store(&wrapper, *slot);
-  guard->native = ManagedToNativeObject(wrapper);
-  guard->active = true;
+    guard->slot = slot;
+    ScriptObject* wrapper = nullptr;
+    if (slot != nullptr) ScriptSlot_Store(&wrapper, *slot);
+    guard->native = ManagedToNativeObject(wrapper);
+    guard->active = true;
 }
 
 void ScriptSelfRef_WriteBack(ScriptSelfRefGuard* guard) {
-  if (guard->slot == nullptr || !guard->active) return;
-  ScriptObject* local = nullptr;
-  if (guard->native != nullptr) {
-    NativeToManagedObject(&local, guard->native);
-  } else {
-    ScriptSlot_Store(&local, nullptr);
-  }
-  ScriptSlot_Store(guard->slot, local);
+    if (guard->slot == nullptr || !guard->active) return;
+    ScriptObject* local = nullptr;
+    if (guard->native != nullptr) {
+        NativeToManagedObject(&local, guard->native);
+    } else {
+        ScriptSlot_Store(&local, nullptr);
+    }
+    ScriptSlot_Store(guard->slot, local);
 }
 
 void IdAndValueArraysOut_Finish(IdAndValueArraysGuard* guard) {
-  if (guard->destination != nullptr && guard->engaged) {
-    ScriptObject* local = nullptr;
-    InstanceIdArray_ToManagedObjects_C(&local, &guard->ids);
-    ScriptSlot_Store(&guard->destination[0], local);
-    ManagedArray_FromNative4_b(&local, &guard->valuesA);
-    ScriptSlot_Store(&guard->destination[1], local);
-    ManagedArray_FromNative4_b(&local, &guard->valuesB);
-    ScriptSlot_Store(&guard->destination[2], local);
-  }
-  LabeledArray_Free(guard->valuesB);
-  LabeledArray_Free(guard->valuesA);
-  LabeledArray_Free(guard->ids);
+    if (guard->destination != nullptr && guard->engaged) {
+        ScriptObject* local = nullptr;
+        InstanceIdArray_ToManagedObjects_C(&local, &guard->ids);
+        ScriptSlot_Store(&guard->destination[0], local);
+        ManagedArray_FromNative4_b(&local, &guard->valuesA);
+        ScriptSlot_Store(&guard->destination[1], local);
+        ManagedArray_FromNative4_b(&local, &guard->valuesB);
+        ScriptSlot_Store(&guard->destination[2], local);
+    }
+    LabeledArray_Free(guard->valuesB);
+    LabeledArray_Free(guard->valuesA);
+    LabeledArray_Free(guard->ids);
 }
 
-void RecordLists_ToManaged(const FiveArraysRecord* native, ScriptObject* destination, ScriptClass* elementClass) {
-  auto* fields = static_cast<char*>(ScriptObject_FirstField(destination));
-  for (size_t i = 0; i < 5; ++i) {
-    ScriptObject* list = nullptr;
-    ScriptSlot_Store(&list, reinterpret_cast<ScriptObject**>(fields)[i]);
-    if (list == nullptr) continue;  // no list to write into; never raise from a finish
-    const LabeledArray<int32_t>& source = native->lists[i];
-    void* items = ManagedList_PrepareForNative(source.count, list, elementClass);
-    if (source.count != 0) std::memcpy(items, source.data, source.count * sizeof(int32_t));
-  }
-  auto* values = reinterpret_cast<int32_t*>(fields + kFiveArraysValuesOffset);
-  values[0] = native->valueA;
-  values[1] = native->valueB;
+void RecordLists_ToManaged(const FiveArraysRecord* native, ScriptObject* destination,
+                           ScriptClass* elementClass) {
+    auto* fields = static_cast<char*>(ScriptObject_FirstField(destination));
+    for (size_t i = 0; i < 5; ++i) {
+        ScriptObject* list = nullptr;
+        ScriptSlot_Store(&list, reinterpret_cast<ScriptObject**>(fields)[i]);
+        if (list == nullptr) continue;  // no list to write into; never raise from a finish
+        const LabeledArray<int32_t>& source = native->lists[i];
+        void* items = ManagedList_PrepareForNative(source.count, list, elementClass);
+        if (source.count != 0) std::memcpy(items, source.data, source.count * sizeof(int32_t));
+    }
+    auto* values = reinterpret_cast<int32_t*>(fields + kFiveArraysValuesOffset);
+    values[0] = native->valueA;
+    values[1] = native->valueB;
 }
 
 void FiveArraysOut_Finish(FiveArraysGuard* guard) {
-  if (guard->destination != nullptr && guard->engaged) {
-    RecordLists_ToManaged(&guard->record, guard->destination, ScriptBuiltinClasses->int32Class);
-  }
-  for (size_t i = 5; i-- > 0;) LabeledArray_Free(guard->record.lists[i]);
+    if (guard->destination != nullptr && guard->engaged) {
+        RecordLists_ToManaged(&guard->record, guard->destination, ScriptBuiltinClasses->int32Class);
+    }
+    for (size_t i = 5; i-- > 0;) LabeledArray_Free(guard->record.lists[i]);
 }
 
 }  // namespace orrery

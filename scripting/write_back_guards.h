@@ -21,9 +21,9 @@ namespace orrery {
 
 // A by-reference value type whose first field is the engine object's wrapper.
 struct ScriptSelfRefGuard {
-  ScriptObject** slot;
-  EngineObject* native;
-  bool active;
+    ScriptObject** slot;
+    EngineObject* native;
+    bool active;
 };
 
 // Reads the slot's wrapper through the barrier and takes its native object
@@ -38,11 +38,11 @@ void ScriptSelfRef_WriteBack(ScriptSelfRefGuard* guard);
 // Three native lists read from a managed record's first three reference
 // fields: instance ids of an object list and two 4-byte value lists.
 struct IdAndValueArraysGuard {
-  ScriptObject** destination;  // the managed record's first reference field
-  LabeledArray<int32_t> ids;
-  LabeledArray<int32_t> valuesA;
-  LabeledArray<int32_t> valuesB;
-  bool engaged;
+    ScriptObject** destination;  // the managed record's first reference field
+    LabeledArray<int32_t> ids;
+    LabeledArray<int32_t> valuesA;
+    LabeledArray<int32_t> valuesB;
+    bool engaged;
 };
 // When destination and engaged are set: wrappers of the ids into the first
 // field, new 4-byte arrays of the two value lists into the second and third.
@@ -52,19 +52,20 @@ void IdAndValueArraysOut_Finish(IdAndValueArraysGuard* guard);
 // Five native 4-byte lists and two values written into a managed record of
 // five list references followed by the two values.
 struct FiveArraysRecord {
-  LabeledArray<int32_t> lists[5];
-  int32_t valueA;
-  int32_t valueB;
+    LabeledArray<int32_t> lists[5];
+    int32_t valueA;
+    int32_t valueB;
 };
 struct FiveArraysGuard {
-  ScriptObject* destination;  // managed record: five list references at 0..32, two i32 at 40, 44
-  FiveArraysRecord record;
-  bool engaged;
+    ScriptObject* destination;  // managed record: five list references at 0..32, two i32 at 40, 44
+    FiveArraysRecord record;
+    bool engaged;
 };
 // The managed layout of the record the five lists go into (its fields from
 // the object's first field).
 inline constexpr size_t kFiveArraysValuesOffset = 5 * kScriptReferenceSize;
-void RecordLists_ToManaged(const FiveArraysRecord* native, ScriptObject* destination, ScriptClass* elementClass);
+void RecordLists_ToManaged(const FiveArraysRecord* native, ScriptObject* destination,
+                           ScriptClass* elementClass);
 void FiveArraysOut_Finish(FiveArraysGuard* guard);
 
 }  // namespace orrery

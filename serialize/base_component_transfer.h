@@ -23,8 +23,7 @@ struct OwnerRefCodec {
     static void Schema(SchemaTreeWriter* writer, GameEntity* const& owner, const char*, uint32_t);
     static void Checked(CheckedFieldReader* reader, GameEntity** owner, const char*);
     static void Read(BinaryStreamReader* reader, GameEntity** owner) {
-        if (!StreamFlags_Has(reader->flags, kStreamFlagSkipOwner))
-            ReadOwner(reader, owner);
+        if (!StreamFlags_Has(reader->flags, kStreamFlagSkipOwner)) ReadOwner(reader, owner);
     }
     static void Write(BinaryStreamWriter* writer, GameEntity* const& owner);
     static void ReadOwner(BinaryStreamReader* reader, GameEntity** owner);
@@ -57,11 +56,11 @@ void SchemaTree_ClassRoot(SchemaTreeWriter* writer, const char* typeName, const 
 // Checked read of a class: the root field by name (compound), the body on a
 // match, the conversion routine on another type, nothing when absent.
 template <class Body>
-void CheckedFieldReader_ClassRoot(CheckedFieldReader* reader, const char* typeName, void* object, Body&& body) {
+void CheckedFieldReader_ClassRoot(CheckedFieldReader* reader, const char* typeName, void* object,
+                                  Body&& body) {
     ConversionRoutine conversion = nullptr;
     const int32_t status = Stream_BeginNamedField(reader, kClassRootFieldName, typeName, &conversion, 1);
-    if (status == 0)
-        return;
+    if (status == 0) return;
     if (status > 0)
         body();
     else if (conversion != nullptr)

@@ -104,8 +104,7 @@ TEST_F(BaseComponentTransferTest, SchemaTreeAndCheckedRead) {
     EXPECT_EQ(enabled.flags, 0x101u);
     EXPECT_EQ(enabled.byteSize, 1);
     int marks = 0;
-    for (const SchemaNode& n : tree.nodes)
-        marks += (n.extra & kSchemaNodeAlignedAfter) != 0;
+    for (const SchemaNode& n : tree.nodes) marks += (n.extra & kSchemaNodeAlignedAfter) != 0;
     EXPECT_EQ(marks, 1);
     EXPECT_NE(enabled.extra & kSchemaNodeAlignedAfter, 0u);
 

@@ -14,27 +14,24 @@ const uint8_t kNoBytes[8] = {};
 // The slow paths compute positions from the cursor: one before its block
 // would turn into a read of the wrong bytes.
 void CheckCursor([[maybe_unused]] const CachedReader* cache) {
-    ORRERY_EXPENSIVE_CHECK(cache->failed || cache->cursor >= cache->blockBase,
-                           "the cursor lies before its block: it was likely moved back by hand, or the block was "
-                           "reloaded behind the reader");
+    ORRERY_EXPENSIVE_CHECK(
+        cache->failed || cache->cursor >= cache->blockBase,
+        "the cursor lies before its block: it was likely moved back by hand, or the block was "
+        "reloaded behind the reader");
 }
 
 // Makes block `index` the loaded block. A block whose size disagrees with the
 // source's geometry (a short block before the last, an oversized last block)
 // is treated as unreadable.
 bool LoadBlock(CachedReader* cache, uint64_t index) {
-    if (cache->failed || cache->source == nullptr)
-        return false;
+    if (cache->failed || cache->source == nullptr) return false;
     uint64_t total = cache->source->TotalSize();
     uint64_t begin = index * cache->blockSize;
-    if (index != 0 && (begin / cache->blockSize != index || begin >= total))
-        return false;
+    if (index != 0 && (begin / cache->blockSize != index || begin >= total)) return false;
     uint64_t expected = std::min<uint64_t>(cache->blockSize, total - std::min(begin, total));
     std::span<const uint8_t> block = cache->source->LoadBlock(index);
-    if (block.size() != expected || (expected != 0 && block.data() == nullptr))
-        return false;
-    if (expected == 0)
-        block = std::span<const uint8_t>(kNoBytes, 0);
+    if (block.size() != expected || (expected != 0 && block.data() == nullptr)) return false;
+    if (expected == 0) block = std::span<const uint8_t>(kNoBytes, 0);
     cache->blockBase = block.data();
     cache->blockEnd = block.data() + block.size();
     cache->cursor = cache->blockBase;
@@ -64,20 +61,18 @@ void BinaryStreamReader_Open(BinaryStreamReader* reader, StreamBlockSource* sour
 }
 
 uint64_t BinaryStreamReader_Remaining(const CachedReader* cache) {
-    if (cache->failed || cache->source == nullptr)
-        return 0;
+    if (cache->failed || cache->source == nullptr) return 0;
     int64_t position = BinaryStreamReader_Position(cache);
     uint64_t total = cache->source->TotalSize();
-    if (position < 0 || static_cast<uint64_t>(position) >= total)
-        return 0;
+    if (position < 0 || static_cast<uint64_t>(position) >= total) return 0;
     return total - static_cast<uint64_t>(position);
 }
 
 bool BinaryStreamReader_ReadAt(CachedReader* cache, int64_t position, void* destination, uint64_t count) {
-    if (cache->failed)
-        return false;
+    if (cache->failed) return false;
     uint64_t total = cache->source != nullptr ? cache->source->TotalSize() : 0;
-    if (position < 0 || static_cast<uint64_t>(position) > total || count > total - static_cast<uint64_t>(position)) {
+    if (position < 0 || static_cast<uint64_t>(position) > total ||
+        count > total - static_cast<uint64_t>(position)) {
         BinaryStreamReader_Fail(cache);
         return false;
     }
@@ -102,16 +97,18 @@ bool BinaryStreamReader_ReadAt(CachedReader* cache, int64_t position, void* dest
     uint64_t loadedBegin = cache->blockIndex * cache->blockSize;
     uint64_t loadedEnd = loadedBegin + static_cast<uint64_t>(cache->blockEnd - cache->blockBase);
     if (at < loadedBegin || at > loadedEnd) {
-        uint64_t index = at < total ? at / cache->blockSize : (total == 0 ? 0 : (total - 1) / cache->blockSize);
+        uint64_t index =
+            at < total ? at / cache->blockSize : (total == 0 ? 0 : (total - 1) / cache->blockSize);
         if (!LoadBlock(cache, index)) {
             BinaryStreamReader_Fail(cache);
             return false;
         }
     }
     cache->cursor = cache->blockBase + (at - cache->blockIndex * cache->blockSize);
-    ORRERY_EXPENSIVE_CHECK(cache->cursor >= cache->blockBase && cache->cursor <= cache->blockEnd,
-                           "the cursor left the loaded block: the source likely gave a block of another size than "
-                           "its geometry says");
+    ORRERY_EXPENSIVE_CHECK(
+        cache->cursor >= cache->blockBase && cache->cursor <= cache->blockEnd,
+        "the cursor left the loaded block: the source likely gave a block of another size than "
+        "its geometry says");
     return true;
 }
 
@@ -121,8 +118,7 @@ void BinaryStreamReader_ReadSlow(CachedReader* cache, void* destination, uint64_
     uint8_t scratch[8];
     CheckCursor(cache);
     if (cache->failed || count > sizeof(scratch)) {
-        if (count > sizeof(scratch))
-            BinaryStreamReader_Fail(cache);
+        if (count > sizeof(scratch)) BinaryStreamReader_Fail(cache);
         return;
     }
     if (BinaryStreamReader_ReadAt(cache, BinaryStreamReader_Position(cache), scratch, count))
@@ -134,15 +130,16 @@ void BinaryStreamReader_ReadBytes(CachedReader* cache, void* destination, int64_
         BinaryStreamReader_Fail(cache);
         return;
     }
-    if (count == 0 || cache->failed)
-        return;
+    if (count == 0 || cache->failed) return;
     CheckCursor(cache);
-    if (cache->cursor >= cache->blockBase && static_cast<uint64_t>(count) <= static_cast<uint64_t>(cache->blockEnd - cache->cursor)) {
+    if (cache->cursor >= cache->blockBase &&
+        static_cast<uint64_t>(count) <= static_cast<uint64_t>(cache->blockEnd - cache->cursor)) {
         std::memcpy(destination, cache->cursor, static_cast<size_t>(count));
         cache->cursor += count;
         return;
     }
-    BinaryStreamReader_ReadAt(cache, BinaryStreamReader_Position(cache), destination, static_cast<uint64_t>(count));
+    BinaryStreamReader_ReadAt(cache, BinaryStreamReader_Position(cache), destination,
+                              static_cast<uint64_t>(count));
 }
 
 void BinaryStreamReader_ReadInt32x2(BinaryStreamReader* reader, void* destination) {
@@ -172,8 +169,7 @@ void BinaryStreamReader_ReadString(BinaryStreamReader* reader, ShortString& stri
         ShortString_Resize(string, 0);
         return;
     }
-    if (string.Mode() == ShortStringMode::External)
-        ShortString_Reserve(string, ShortString_Size(string));
+    if (string.Mode() == ShortStringMode::External) ShortString_Reserve(string, ShortString_Size(string));
     char* text = ShortString_Resize(string, static_cast<size_t>(length));
     if (length != 0) {
         BinaryStreamReader_ReadBytes(&reader->cache, text, length);
@@ -188,10 +184,10 @@ void BinaryStreamReader_ReadString(BinaryStreamReader* reader, ShortString& stri
 int64_t BinaryStreamReader_ReadCount(BinaryStreamReader* reader, uint64_t minimumElementBytes) {
     int32_t count = 0;
     BinaryStreamReader_Read(reader, &count);
-    if (reader->cache.failed)
-        return -1;
+    if (reader->cache.failed) return -1;
     uint64_t perElement = minimumElementBytes != 0 ? minimumElementBytes : 1;
-    if (count < 0 || static_cast<uint64_t>(count) > BinaryStreamReader_Remaining(&reader->cache) / perElement) {
+    if (count < 0 ||
+        static_cast<uint64_t>(count) > BinaryStreamReader_Remaining(&reader->cache) / perElement) {
         BinaryStreamReader_Fail(&reader->cache);
         return -1;
     }

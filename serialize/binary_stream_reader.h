@@ -114,15 +114,18 @@ inline void BinaryStreamReader_Read(BinaryStreamReader* reader, T* destination) 
 template <class... Ts>
 inline void BinaryStreamReader_ReadRun(BinaryStreamReader* reader, Ts*... destinations) {
     static_assert(((std::is_trivially_copyable_v<Ts> &&
-                    (sizeof(Ts) == 1 || sizeof(Ts) == 2 || sizeof(Ts) == 4 || sizeof(Ts) == 8)) && ...));
+                    (sizeof(Ts) == 1 || sizeof(Ts) == 2 || sizeof(Ts) == 4 || sizeof(Ts) == 8)) &&
+                   ...));
     constexpr size_t kBytes = (sizeof(Ts) + ...);
     CachedReader& cache = reader->cache;
     if (cache.blockEnd - cache.cursor >= static_cast<ptrdiff_t>(kBytes)) {
         const uint8_t* at = cache.cursor;
         const auto take = [&at](auto* destination) {
             using T = std::remove_pointer_t<decltype(destination)>;
-            if constexpr (std::is_same_v<T, bool>) *destination = *at != 0;
-            else *destination = stream_detail::LoadUnaligned<T>(at);
+            if constexpr (std::is_same_v<T, bool>)
+                *destination = *at != 0;
+            else
+                *destination = stream_detail::LoadUnaligned<T>(at);
             at += sizeof(T);
         };
         (take(destinations), ...);
@@ -179,8 +182,8 @@ void BinaryStreamReader_ReadPlainArray(BinaryStreamReader* reader, Resize&& resi
 // Array whose elements have their own binary read; each element is assumed
 // to occupy at least `minimumElementBytes` in the stream.
 template <class Resize, class Element, class ReadElement>
-void BinaryStreamReader_ReadArrayWith(BinaryStreamReader* reader, uint64_t minimumElementBytes, Resize&& resize,
-                                      Element&& element, ReadElement&& readElement) {
+void BinaryStreamReader_ReadArrayWith(BinaryStreamReader* reader, uint64_t minimumElementBytes,
+                                      Resize&& resize, Element&& element, ReadElement&& readElement) {
     int64_t count = BinaryStreamReader_ReadCount(reader, minimumElementBytes);
     if (count < 0) {
         resize(0);

@@ -38,8 +38,7 @@ LoaderTable* FuzzLoaderTable() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     LoaderTable_Install(FuzzLoaderTable());
     const int mode = data[0] % 7;
     const bool checked = mode == 1 || mode == 4 || mode == 6;
@@ -73,22 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    if (size < 4)
-        return 0;
+    if (size < 4) return 0;
     uint16_t nodeCount, nameBytes;
     std::memcpy(&nodeCount, data, 2);
     std::memcpy(&nameBytes, data + 2, 2);
     data += 4;
     size -= 4;
     const size_t treeBytes = size_t{nodeCount} * sizeof(SchemaNode) + nameBytes;
-    if (nodeCount > 1024 || treeBytes > size)
-        return 0;
+    if (nodeCount > 1024 || treeBytes > size) return 0;
     SchemaNode* nodes = nodeCount != 0 ? new SchemaNode[nodeCount] : nullptr;
-    if (nodeCount != 0)
-        std::memcpy(nodes, data, size_t{nodeCount} * sizeof(SchemaNode));
+    if (nodeCount != 0) std::memcpy(nodes, data, size_t{nodeCount} * sizeof(SchemaNode));
     SchemaTree tree;
-    SchemaTree_Assign(&tree, nodes, nodeCount, reinterpret_cast<const char*>(data) + nodeCount * sizeof(SchemaNode),
-                      nameBytes);
+    SchemaTree_Assign(&tree, nodes, nodeCount,
+                      reinterpret_cast<const char*>(data) + nodeCount * sizeof(SchemaNode), nameBytes);
     delete[] nodes;
     MemoryBlockSource source(std::span<const uint8_t>(data + treeBytes, size - treeBytes), blockSize);
     CheckedFieldReader reader;

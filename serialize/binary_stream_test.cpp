@@ -47,9 +47,10 @@ TEST(BinaryStreamWriter, FixedValuesAndPaddingAreLittleEndianBytes) {
     BinaryStreamWriter_Write<int64_t>(&w.writer, -2);
     const uint32_t group[3] = {1, 2, 3};
     BinaryStreamWriter_WriteInt32x3(&w.writer, group);
-    EXPECT_EQ(w.Bytes(), (std::vector<uint8_t>{0xAB, 0, 0, 0, 0x34, 0x12, 0, 0, 0xEF, 0xBE, 0xAD, 0xDE,
-                                              0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                              1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}));
+    EXPECT_EQ(w.Bytes(),
+              (std::vector<uint8_t>{0xAB, 0,    0,    0,    0x34, 0x12, 0,    0,    0xEF, 0xBE, 0xAD,
+                                    0xDE, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1,    0,
+                                    0,    0,    2,    0,    0,    0,    3,    0,    0,    0}));
     EXPECT_FALSE(BinaryStreamWriter_Failed(&w.writer));
 }
 
@@ -203,8 +204,7 @@ TEST(MemoryStreamSink, GrowsKeepingWrittenBytes) {
     std::vector<uint8_t> expected;
     for (uint32_t i = 0; i < 1000; ++i) {
         BinaryStreamWriter_Write(&writer, i);
-        for (int b = 0; b < 4; ++b)
-            expected.push_back(static_cast<uint8_t>(i >> (8 * b)));
+        for (int b = 0; b < 4; ++b) expected.push_back(static_cast<uint8_t>(i >> (8 * b)));
     }
     std::span<const uint8_t> written = sink.Written(writer.cache);
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected);
@@ -230,10 +230,10 @@ TEST(BinaryStreamArrays, PlainArraysPadAndReadBack) {
         ReaderFixture r(w.Bytes(), blockSize);
         std::vector<uint8_t> a(9, 9);
         std::vector<int16_t> b;
-        BinaryStreamReader_ReadPlainArray<uint8_t>(&r.reader, [&](size_t n) { a.resize(n); },
-                                                   [&] { return a.data(); });
-        BinaryStreamReader_ReadPlainArray<int16_t>(&r.reader, [&](size_t n) { b.resize(n); },
-                                                   [&] { return b.data(); });
+        BinaryStreamReader_ReadPlainArray<uint8_t>(
+            &r.reader, [&](size_t n) { a.resize(n); }, [&] { return a.data(); });
+        BinaryStreamReader_ReadPlainArray<int16_t>(
+            &r.reader, [&](size_t n) { b.resize(n); }, [&] { return b.data(); });
         EXPECT_EQ(a, three);
         EXPECT_EQ(b, two);
         EXPECT_EQ(r.Position(), 16);
@@ -249,7 +249,11 @@ TEST(BinaryStreamArrays, BadStoredCountsResizeToZero) {
         std::vector<int32_t> out = {1, 2, 3, 4};
         size_t largestResize = 0;
         BinaryStreamReader_ReadPlainArray<int32_t>(
-            &r.reader, [&](size_t n) { largestResize = std::max(largestResize, n); out.resize(n); },
+            &r.reader,
+            [&](size_t n) {
+                largestResize = std::max(largestResize, n);
+                out.resize(n);
+            },
             [&] { return out.data(); });
         EXPECT_TRUE(out.empty());
         EXPECT_EQ(largestResize, 0u);

@@ -48,8 +48,7 @@ void BinaryStreamWriter_WriteSlowValue(CachedWriter* cache, uint64_t bits, uint6
 void BinaryStreamWriter_WriteString(BinaryStreamWriter* writer, const ShortString& string) {
     const size_t length = ShortString_Size(string);
     BinaryStreamWriter_Write(writer, static_cast<int32_t>(length));
-    if (length != 0)
-        BinaryStreamWriter_WriteSlow(&writer->cache, ShortString_CStr(string), length);
+    if (length != 0) BinaryStreamWriter_WriteSlow(&writer->cache, ShortString_CStr(string), length);
     BinaryStreamWriter_Align(writer);
 }
 

@@ -81,8 +81,8 @@ inline void BinaryStreamWriter_Write(BinaryStreamWriter* writer, const T& value)
         cache.cursor += sizeof(T);
     } else {
         // By value, so that the fast path never needs the value in memory.
-        BinaryStreamWriter_WriteSlowValue(&cache, std::bit_cast<typename stream_detail::WordOf<sizeof(T)>::Word>(value),
-                                          sizeof(T));
+        BinaryStreamWriter_WriteSlowValue(
+            &cache, std::bit_cast<typename stream_detail::WordOf<sizeof(T)>::Word>(value), sizeof(T));
     }
 }
 
@@ -97,7 +97,8 @@ inline void BinaryStreamWriter_Write(BinaryStreamWriter* writer, const T& value)
 template <class... Ts>
 inline void BinaryStreamWriter_WriteRun(BinaryStreamWriter* writer, const Ts&... values) {
     static_assert(((std::is_trivially_copyable_v<Ts> &&
-                    (sizeof(Ts) == 1 || sizeof(Ts) == 2 || sizeof(Ts) == 4 || sizeof(Ts) == 8)) && ...));
+                    (sizeof(Ts) == 1 || sizeof(Ts) == 2 || sizeof(Ts) == 4 || sizeof(Ts) == 8)) &&
+                   ...));
     constexpr size_t kBytes = (sizeof(Ts) + ...);
     CachedWriter& cache = writer->cache;
     if (cache.capacityEnd - cache.cursor >= static_cast<ptrdiff_t>(kBytes)) {
@@ -116,8 +117,7 @@ inline void BinaryStreamWriter_Align(BinaryStreamWriter* writer) {
     CachedWriter& cache = writer->cache;
     uint32_t offset = static_cast<uint32_t>(cache.cursor - cache.blockBase);
     uint32_t pad = ((offset + 3u) & 0xFFFFFFFCu) - offset;
-    if (pad != 0)
-        BinaryStreamWriter_WriteSlow(&cache, &kZeroWord, pad);
+    if (pad != 0) BinaryStreamWriter_WriteSlow(&cache, &kZeroWord, pad);
 }
 
 void BinaryStreamWriter_WriteInt32x2(BinaryStreamWriter* writer, const void* source);
@@ -140,8 +140,7 @@ template <class T, class WriteElement>
 void BinaryStreamWriter_WriteArrayWith(BinaryStreamWriter* writer, std::span<const T> elements,
                                        WriteElement&& writeElement) {
     BinaryStreamWriter_Write(writer, static_cast<int32_t>(elements.size()));
-    for (const T& element : elements)
-        writeElement(element, writer);
+    for (const T& element : elements) writeElement(element, writer);
     BinaryStreamWriter_Align(writer);
 }
 

@@ -15,12 +15,15 @@ void ReadNamed(CheckedFieldReader* reader, const char* name, T* destination) {
 }
 // A record field: the named-field pattern with compound 1 around readBody.
 template <class T, class ReadBody>
-void ReadRecord(CheckedFieldReader* reader, const char* name, const char* type, T* record, ReadBody&& readBody) {
+void ReadRecord(CheckedFieldReader* reader, const char* name, const char* type, T* record,
+                ReadBody&& readBody) {
     ConversionRoutine conversion = nullptr;
     const int32_t status = Stream_BeginNamedField(reader, name, type, &conversion, 1);
     if (status == 0) return;
-    if (status > 0) readBody(record, reader);
-    else if (conversion != nullptr) conversion(record, reader);
+    if (status > 0)
+        readBody(record, reader);
+    else if (conversion != nullptr)
+        conversion(record, reader);
     Stream_AlignAfterField(reader);
 }
 
@@ -33,11 +36,13 @@ void StateKeySet_CheckedRead(CheckedFieldReader* reader, PipelineStateKeySet* se
     set->Clear();
     if (stored > 0) {
         // One scratch key, inserted after every element whatever its status.
-        const int32_t status = Stream_BeginNamedField(reader, kSchemaArrayDataName, catalog_type::kStateKey, nullptr, 1);
+        const int32_t status =
+            Stream_BeginNamedField(reader, kSchemaArrayDataName, catalog_type::kStateKey, nullptr, 1);
         reader->currentArrayPosition->index = 0;
         if (status != 0) Stream_AlignAfterField(reader);
         for (int32_t i = 0; i < stored && !BinaryStreamReader_Failed(reader); ++i) {
-            ReadRecord(reader, kSchemaArrayDataName, catalog_type::kStateKey, &scratch, PipelineStateKey_CheckedRead);
+            ReadRecord(reader, kSchemaArrayDataName, catalog_type::kStateKey, &scratch,
+                       PipelineStateKey_CheckedRead);
             set->FindOrInsert(scratch);
         }
     }

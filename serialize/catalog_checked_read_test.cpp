@@ -38,7 +38,7 @@ TEST(CatalogCheckedRead, ChannelsStoredInAnotherLayoutAreReadByName) {
     for (uint8_t i = 0; i < 2; ++i) {
         BinaryStreamWriter_Write<uint8_t>(&f.writer, static_cast<uint8_t>(4 + i));   // dimension
         BinaryStreamWriter_Write<uint8_t>(&f.writer, static_cast<uint8_t>(1 + i));   // stream
-        BinaryStreamWriter_Write<int32_t>(&f.writer, 300 + i);                        // format: saturates
+        BinaryStreamWriter_Write<int32_t>(&f.writer, 300 + i);                       // format: saturates
         BinaryStreamWriter_Write<uint8_t>(&f.writer, static_cast<uint8_t>(16 * i));  // offset
         BinaryStreamWriter_Align(&f.writer);
     }

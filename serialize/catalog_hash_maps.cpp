@@ -10,7 +10,8 @@ namespace orrery {
 uint32_t HashVariantCacheKey(const VariantCacheKey& key) {
     uint32_t h = HashBytesSeeded(key.prefix, sizeof key.prefix, kCatalogHashSeed);
     h = HashCombine(h, Hash64Key(key.member));
-    const uint32_t g = HashBytesSeeded(ShortString_CStr(key.text), ShortString_Size(key.text), kCatalogHashSeed);
+    const uint32_t g =
+        HashBytesSeeded(ShortString_CStr(key.text), ShortString_Size(key.text), kCatalogHashSeed);
     return HashCombine(h, g);
 }
 
@@ -91,7 +92,9 @@ void CatalogPassEntry_Destroy(CatalogPassEntry* entry) {
     ShortString_Destroy(entry->textC);
 }
 
-CatalogPassMap::Bucket* CatalogPassMap_Find(CatalogPassMap* map, const CatalogPassKey& key) { return map->Find(key); }
+CatalogPassMap::Bucket* CatalogPassMap_Find(CatalogPassMap* map, const CatalogPassKey& key) {
+    return map->Find(key);
+}
 
 CatalogPassMap::Result CatalogPassMap_FindOrInsert(CatalogPassMap* map, const CatalogPassKey& key,
                                                    const CatalogPassEntry& entry) {
@@ -105,7 +108,8 @@ CatalogPassMap::Result CatalogPassMap_InsertMove(CatalogPassMap* map, const Cata
     CatalogPassMap::Result result = map->FindOrInsert(key);
     if (result.inserted) {
         // A bitwise move: the bucket takes the scratch's storage over.
-        std::memcpy(static_cast<void*>(&result.bucket->value), static_cast<const void*>(scratch), sizeof *scratch);
+        std::memcpy(static_cast<void*>(&result.bucket->value), static_cast<const void*>(scratch),
+                    sizeof *scratch);
         CatalogPassEntry_ConstructDefault(scratch);
     }
     return result;

@@ -34,7 +34,9 @@ inline uint32_t Jenkins32(uint32_t x) { return Jenkins32_Hash(x); }
 inline uint32_t Hash64Key(uint64_t k) {
     return Jenkins32(static_cast<uint32_t>(k)) ^ Jenkins32(static_cast<uint32_t>(k >> 32));
 }
-inline uint32_t HashCombine(uint32_t h, uint32_t v) { return h ^ (v + kHashCombineConstant + (h << 6) + (h >> 2)); }
+inline uint32_t HashCombine(uint32_t h, uint32_t v) {
+    return h ^ (v + kHashCombineConstant + (h << 6) + (h >> 2));
+}
 
 // One draw's combination: the keys of its three descriptions, then the rest
 // of its per-draw settings. Hashed and compared as 64 raw bytes, so keys are
@@ -90,7 +92,9 @@ struct Hash64KeyHash {
     static uint32_t Hash(uint64_t key) { return Hash64Key(key); }
 };
 struct PipelineStateKeyHash {
-    static uint32_t Hash(const PipelineStateKey& key) { return HashBytesSeeded(&key, sizeof key, kCatalogHashSeed); }
+    static uint32_t Hash(const PipelineStateKey& key) {
+        return HashBytesSeeded(&key, sizeof key, kCatalogHashSeed);
+    }
 };
 struct PipelineStateKeyEqual {
     static bool Equal(const PipelineStateKey& a, const PipelineStateKey& b) {
@@ -101,7 +105,9 @@ struct CatalogPassKeyHash {
     static uint32_t Hash(const CatalogPassKey& key) { return static_cast<uint32_t>(key.low); }
 };
 struct CatalogPassKeyEqual {
-    static bool Equal(const CatalogPassKey& a, const CatalogPassKey& b) { return a.low == b.low && a.high == b.high; }
+    static bool Equal(const CatalogPassKey& a, const CatalogPassKey& b) {
+        return a.low == b.low && a.high == b.high;
+    }
 };
 uint32_t HashVariantCacheKey(const VariantCacheKey& key);
 struct VariantCacheKeyHash {
@@ -120,7 +126,8 @@ using VertexLayoutMap = CatalogMap<uint64_t, VertexLayoutSlot, 8, Hash64KeyHash,
 using RenderPassMap = CatalogMap<uint64_t, RenderPassDesc, 16, Hash64KeyHash, Key8Equal>;
 using RenderStateMap = CatalogMap<uint64_t, RenderStateSlot, 128, Hash64KeyHash, Key8Equal>;
 using PipelineStateKeySet = CatalogSet<PipelineStateKey, 8, PipelineStateKeyHash, PipelineStateKeyEqual>;
-using PassVariantCache = CatalogMap<VariantCacheKey, LabeledArray<uint16_t>, 8, VariantCacheKeyHash, VariantCacheKeyEqual>;
+using PassVariantCache =
+    CatalogMap<VariantCacheKey, LabeledArray<uint16_t>, 8, VariantCacheKeyHash, VariantCacheKeyEqual>;
 using U32Set = CatalogSet<uint32_t, 8, Jenkins32KeyHash, ValueKeyEqual>;
 
 static_assert(sizeof(VertexLayoutMap::Bucket) == 88);

@@ -34,10 +34,22 @@ void PipelineStateKey_Transfer(PipelineStateKey& key, T& t) {
 
 }  // namespace
 
-void PipelineStateKey_SchemaTransfer(const PipelineStateKey* key, SchemaTreeWriter* w) { SchemaTransfer t{w}; PipelineStateKey_Transfer(*const_cast<PipelineStateKey*>(key), t); }
-void PipelineStateKey_CheckedRead(PipelineStateKey* key, CheckedFieldReader* r) { CheckedReadTransfer t{r}; PipelineStateKey_Transfer(*key, t); }
-void PipelineStateKey_BinaryRead(PipelineStateKey* key, BinaryStreamReader* r) { BinaryReadTransfer t{r}; PipelineStateKey_Transfer(*key, t); }
-void PipelineStateKey_BinaryWrite(const PipelineStateKey* key, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; PipelineStateKey_Transfer(*const_cast<PipelineStateKey*>(key), t); }
+void PipelineStateKey_SchemaTransfer(const PipelineStateKey* key, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    PipelineStateKey_Transfer(*const_cast<PipelineStateKey*>(key), t);
+}
+void PipelineStateKey_CheckedRead(PipelineStateKey* key, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    PipelineStateKey_Transfer(*key, t);
+}
+void PipelineStateKey_BinaryRead(PipelineStateKey* key, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    PipelineStateKey_Transfer(*key, t);
+}
+void PipelineStateKey_BinaryWrite(const PipelineStateKey* key, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    PipelineStateKey_Transfer(*const_cast<PipelineStateKey*>(key), t);
+}
 
 void StateKeySet_BinaryRead(BinaryStreamReader* reader, PipelineStateKeySet* set) {
     const int64_t count = BinaryStreamReader_ReadCount(reader, kStoredStateKeyBytes);
@@ -64,8 +76,9 @@ struct SourceRefCodec {
         Stream_EndNode(w);
     }
     static void Checked(CheckedFieldReader* r, int32_t* v, const char* name) {
-        value_transfer_detail::ReadNamed(r, v, name, kObjectRefTypeName, 1,
-                                         [](int32_t* id, CheckedFieldReader* cr) { CheckedFieldReader_ReadObjectRef(id, cr); });
+        value_transfer_detail::ReadNamed(
+            r, v, name, kObjectRefTypeName, 1,
+            [](int32_t* id, CheckedFieldReader* cr) { CheckedFieldReader_ReadObjectRef(id, cr); });
     }
     static void Read(BinaryStreamReader* r, int32_t* v) { BinaryStreamReader_ReadObjectRef(v, r); }
     static void Write(BinaryStreamWriter* w, const int32_t& v) { BinaryStreamWriter_WriteObjectRef(&v, w); }
@@ -75,7 +88,9 @@ struct SourceRefCodec {
 // wins; the checked reader inserts one scratch key after every element).
 struct StateKeySetCodec {
     using V = PipelineStateKeySet;
-    static void Schema(SchemaTreeWriter* w, const V& v, const char*, uint32_t) { StateKeySet_SchemaNodes(w, &v); }
+    static void Schema(SchemaTreeWriter* w, const V& v, const char*, uint32_t) {
+        StateKeySet_SchemaNodes(w, &v);
+    }
     static void Checked(CheckedFieldReader* r, V* v, const char*) { StateKeySet_CheckedRead(r, v); }
     static void Read(BinaryStreamReader* r, V* v) { StateKeySet_BinaryRead(r, v); }
     static void Write(BinaryStreamWriter* w, const V& v) { StateKeySet_BinaryWrite(w, &v); }
@@ -95,9 +110,21 @@ void CatalogPassEntry_Transfer(CatalogPassEntry& e, T& t) {
 
 }  // namespace
 
-void CatalogPassEntry_SchemaTransfer(const CatalogPassEntry* e, SchemaTreeWriter* w) { SchemaTransfer t{w}; CatalogPassEntry_Transfer(*const_cast<CatalogPassEntry*>(e), t); }
-void CatalogPassEntry_CheckedRead(CatalogPassEntry* e, CheckedFieldReader* r) { CheckedReadTransfer t{r}; CatalogPassEntry_Transfer(*e, t); }
-void CatalogPassEntry_BinaryRead(CatalogPassEntry* e, BinaryStreamReader* r) { BinaryReadTransfer t{r}; CatalogPassEntry_Transfer(*e, t); }
-void CatalogPassEntry_BinaryWrite(const CatalogPassEntry* e, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; CatalogPassEntry_Transfer(*const_cast<CatalogPassEntry*>(e), t); }
+void CatalogPassEntry_SchemaTransfer(const CatalogPassEntry* e, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    CatalogPassEntry_Transfer(*const_cast<CatalogPassEntry*>(e), t);
+}
+void CatalogPassEntry_CheckedRead(CatalogPassEntry* e, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    CatalogPassEntry_Transfer(*e, t);
+}
+void CatalogPassEntry_BinaryRead(CatalogPassEntry* e, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    CatalogPassEntry_Transfer(*e, t);
+}
+void CatalogPassEntry_BinaryWrite(const CatalogPassEntry* e, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    CatalogPassEntry_Transfer(*const_cast<CatalogPassEntry*>(e), t);
+}
 
 }  // namespace orrery

@@ -33,7 +33,8 @@ void CatalogPassEntry_CopyConstruct(CatalogPassEntry* destination, const Catalog
 // Frees the key set's table and the three texts.
 void CatalogPassEntry_Destroy(CatalogPassEntry* entry);
 
-using CatalogPassMap = CatalogMap<CatalogPassKey, CatalogPassEntry, 64, CatalogPassKeyHash, CatalogPassKeyEqual>;
+using CatalogPassMap =
+    CatalogMap<CatalogPassKey, CatalogPassEntry, 64, CatalogPassKeyHash, CatalogPassKeyEqual>;
 static_assert(sizeof(CatalogPassMap::Bucket) == 192);
 
 CatalogPassMap::Bucket* CatalogPassMap_Find(CatalogPassMap* map, const CatalogPassKey& key);

@@ -11,8 +11,8 @@
 namespace orrery {
 
 template <class T, class Read>
-void CheckedFieldReader_ReadResizedArray(CheckedFieldReader* reader, const char* fieldName, const char* elementType,
-                                         LabeledArray<T>& array, Read&& read) {
+void CheckedFieldReader_ReadResizedArray(CheckedFieldReader* reader, const char* fieldName,
+                                         const char* elementType, LabeledArray<T>& array, Read&& read) {
     CheckedFieldReader_ReadArrayWith(
         reader, fieldName, schema_type::kVector, elementType, 1, static_cast<int32_t>(array.count),
         [&](int32_t n) { TransferArray_Resize(array, n); }, [&](int32_t i) { return array.data + i; }, read);

@@ -26,11 +26,11 @@ struct TreeCursorChild {
 struct TreeCursor {
     const SchemaTree* tree = nullptr;
     const LabeledArray<SchemaNode>* nodes = nullptr;
-    int64_t nodeIndex = -1;      // stored node of the field (or class) being read; -1 above the root
-    int64_t dataPosition = 0;    // absolute position of that field's value in the data
-    int32_t expectedVersion = 1; // the running code's layout version, set by the class routine
-    int64_t elementPosition = 0; // position of the array element being read
-    TreeCursorChild child{};     // first child of the current node, or all zero
+    int64_t nodeIndex = -1;       // stored node of the field (or class) being read; -1 above the root
+    int64_t dataPosition = 0;     // absolute position of that field's value in the data
+    int32_t expectedVersion = 1;  // the running code's layout version, set by the class routine
+    int64_t elementPosition = 0;  // position of the array element being read
+    TreeCursorChild child{};      // first child of the current node, or all zero
 };
 
 // One open array: element index, position of the first element, element count.
@@ -66,9 +66,9 @@ struct CheckedFieldReader : BinaryStreamReader {
         int64_t parentPosition;
         int64_t node;
         int64_t position;
-        int32_t elementIndex;   // index of the array element this frame opened, or -1
-        bool closesParentToo;   // an array node opened implicitly under its field
-        int64_t hintBase;       // hint for the next child search inside `node`
+        int32_t elementIndex;  // index of the array element this frame opened, or -1
+        bool closesParentToo;  // an array node opened implicitly under its field
+        int64_t hintBase;      // hint for the next child search inside `node`
         int64_t hintChild;
         int64_t hintPosition;
     };
@@ -84,7 +84,7 @@ struct CheckedFieldReader : BinaryStreamReader {
     TreeCursor cursor;
     std::vector<Frame> frames;
     std::vector<ArrayState> arrays;
-    std::vector<int64_t> subtreeEnd;  // per node: index after its last descendant
+    std::vector<int64_t> subtreeEnd;    // per node: index after its last descendant
     std::vector<int64_t> minimumBytes;  // per node: least bytes its value occupies
     Frame rootFrame{};
     bool treeValid = false;
@@ -105,7 +105,8 @@ void Stream_AlignAfterField(CheckedFieldReader* reader);
 // Opens an array field, reads its stored count into *count and pushes an
 // ArrayPosition. False when the array is not stored (nothing opened) or its
 // stored count is unusable (the reader then fails).
-bool Stream_BeginArrayField(CheckedFieldReader* reader, const char* fieldName, const char* typeName, int32_t* count);
+bool Stream_BeginArrayField(CheckedFieldReader* reader, const char* fieldName, const char* typeName,
+                            int32_t* count);
 // Pops the ArrayPosition pushed by Stream_BeginArrayField.
 void CheckedFieldReader_PopArrayPosition(CheckedFieldReader* reader);
 
@@ -117,7 +118,8 @@ void CheckedFieldReader_ReadDirect8(void* destination, CheckedFieldReader* reade
 // The text of the string field the caller opened (its array sub-tree).
 void CheckedFieldReader_ReadString(CheckedFieldReader* reader, ShortString& string);
 // A named string field: opens it, reads it, closes it.
-void CheckedFieldReader_ReadStringField(CheckedFieldReader* reader, const char* fieldName, ShortString& string);
+void CheckedFieldReader_ReadStringField(CheckedFieldReader* reader, const char* fieldName,
+                                        ShortString& string);
 
 // The stored node the cursor designates, or null.
 const SchemaNode* CheckedFieldReader_CurrentNode(const CheckedFieldReader* reader);
@@ -143,8 +145,7 @@ void CheckedFieldReader_ReadValue(CheckedFieldReader* reader, const char* fieldN
     static_assert(std::is_arithmetic_v<T>);
     ConversionRoutine conversion = nullptr;
     int32_t status = Stream_BeginNamedField(reader, fieldName, SchemaTypeName<T>(), &conversion, 0);
-    if (status == 0)
-        return;
+    if (status == 0) return;
     if (status > 0) {
         if constexpr (std::is_same_v<T, bool>) {
             // Stored data may hold any byte there, which a bool must never
@@ -183,7 +184,8 @@ void CheckedFieldReader_ReadArrayElements(CheckedFieldReader* reader, const char
                                           uint8_t elementCompound, int32_t count, Element&& element,
                                           ReadFast&& readFast, ReadNamed&& readNamed) {
     ConversionRoutine conversion = nullptr;
-    int32_t status = Stream_BeginNamedField(reader, kSchemaArrayDataName, elementTypeName, nullptr, elementCompound);
+    int32_t status =
+        Stream_BeginNamedField(reader, kSchemaArrayDataName, elementTypeName, nullptr, elementCompound);
     TreeCursor* cursor = reader->treeCursor;
     reader->currentArrayPosition->index = 0;
     if (status == 2) {
@@ -206,13 +208,11 @@ void CheckedFieldReader_ReadArrayElements(CheckedFieldReader* reader, const char
         Stream_AlignAfterField(reader);
         return;
     }
-    if (status != 0)
-        Stream_AlignAfterField(reader);
+    if (status != 0) Stream_AlignAfterField(reader);
     for (int32_t i = 0; i < count; ++i) {
-        int32_t elementStatus =
-            Stream_BeginNamedField(reader, kSchemaArrayDataName, elementTypeName, &conversion, elementCompound);
-        if (elementStatus == 0)
-            continue;
+        int32_t elementStatus = Stream_BeginNamedField(reader, kSchemaArrayDataName, elementTypeName,
+                                                       &conversion, elementCompound);
+        if (elementStatus == 0) continue;
         if (elementStatus > 0)
             readNamed(element(i), reader);
         else if (conversion != nullptr)
@@ -226,22 +226,23 @@ template <class Element, class ReadElement>
 void CheckedFieldReader_ReadArrayElements(CheckedFieldReader* reader, const char* elementTypeName,
                                           uint8_t elementCompound, int32_t count, Element&& element,
                                           ReadElement&& readElement) {
-    CheckedFieldReader_ReadArrayElements(reader, elementTypeName, elementCompound, count, element, readElement,
-                                         readElement);
+    CheckedFieldReader_ReadArrayElements(reader, elementTypeName, elementCompound, count, element,
+                                         readElement, readElement);
 }
 
 // The checked array pattern. `resize(n)` sizes the destination; elements as
 // CheckedFieldReader_ReadArrayElements reads them.
 template <class Resize, class Element, class ReadElement>
-void CheckedFieldReader_ReadArrayWith(CheckedFieldReader* reader, const char* fieldName, const char* arrayTypeName,
-                                      const char* elementTypeName, uint8_t elementCompound, int32_t currentCount,
-                                      Resize&& resize, Element&& element, ReadElement&& readElement) {
+void CheckedFieldReader_ReadArrayWith(CheckedFieldReader* reader, const char* fieldName,
+                                      const char* arrayTypeName, const char* elementTypeName,
+                                      uint8_t elementCompound, int32_t currentCount, Resize&& resize,
+                                      Element&& element, ReadElement&& readElement) {
     int32_t count = currentCount;
-    if (!Stream_BeginArrayField(reader, fieldName, arrayTypeName, &count))
-        return;
+    if (!Stream_BeginArrayField(reader, fieldName, arrayTypeName, &count)) return;
     resize(count);
     if (count != 0)
-        CheckedFieldReader_ReadArrayElements(reader, elementTypeName, elementCompound, count, element, readElement);
+        CheckedFieldReader_ReadArrayElements(reader, elementTypeName, elementCompound, count, element,
+                                             readElement);
     CheckedFieldReader_PopArrayPosition(reader);
     Stream_AlignAfterField(reader);
 }

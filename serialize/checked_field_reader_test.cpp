@@ -53,8 +53,7 @@ std::vector<uint8_t> WriteStored(const Stored& s) {
     BinaryStreamWriter_Write(w, s.level);
     BinaryStreamWriter_Write(w, s.weight);  // offset 2: unaligned, as the tree says
     BinaryStreamWriter_Write(w, static_cast<int32_t>(s.ids.size()));
-    for (int32_t id : s.ids)
-        BinaryStreamWriter_Write(w, id);
+    for (int32_t id : s.ids) BinaryStreamWriter_Write(w, id);
     BinaryStreamWriter_Align(w);
     BinaryStreamWriter_Write(w, static_cast<int32_t>(s.pairs.size()));
     for (const Pair& p : s.pairs) {
@@ -64,8 +63,7 @@ std::vector<uint8_t> WriteStored(const Stored& s) {
     }
     BinaryStreamWriter_Align(w);
     BinaryStreamWriter_Write(w, static_cast<int32_t>(s.shorts.size()));
-    for (int16_t v : s.shorts)
-        BinaryStreamWriter_Write(w, v);
+    for (int16_t v : s.shorts) BinaryStreamWriter_Write(w, v);
     BinaryStreamWriter_Align(w);
     BinaryStreamWriter_Write(w, s.mode);
     BinaryStreamWriter_Align(w);
@@ -104,8 +102,7 @@ struct Probe {
 void ReadCurrent(CheckedFieldReader* r, Current* c, Probe* probe = nullptr) {
     ConversionRoutine conversion = nullptr;
     int32_t status = Stream_BeginNamedField(r, "Base", "Thing", &conversion, 1);
-    if (status <= 0)
-        return;
+    if (status <= 0) return;
     r->treeCursor->expectedVersion = 2;
     CheckedFieldReader_ReadEnum(r, "mode", &c->mode);
     CheckedFieldReader_ReadValue(r, "weight", &c->weight);
@@ -113,13 +110,11 @@ void ReadCurrent(CheckedFieldReader* r, Current* c, Probe* probe = nullptr) {
     CheckedFieldReader_ReadValue(r, "added", &c->added);
     {
         auto [resize, element] = VectorOps(c->ids);
-        if (probe != nullptr)
-            probe->dataPositionBefore = r->treeCursor->dataPosition;
+        if (probe != nullptr) probe->dataPositionBefore = r->treeCursor->dataPosition;
         CheckedFieldReader_ReadArrayWith(r, "ids", schema_type::kVector, schema_type::kInt32, 0,
                                          static_cast<int32_t>(c->ids.size()), resize, element,
                                          CheckedFieldReader_ReadDirect4);
-        if (probe != nullptr)
-            probe->dataPositionAfter = r->treeCursor->dataPosition;
+        if (probe != nullptr) probe->dataPositionAfter = r->treeCursor->dataPosition;
     }
     {
         auto [resize, element] = VectorOps(c->pairs);
@@ -195,9 +190,9 @@ TEST(CheckedFieldReader, StatusesOfTheDataChild) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"ids", schema_type::kInt32, 2},     // fixed size: fast path
-        {"pairs", "Pair", 1},                // padded records: by name
-        {"shorts", schema_type::kInt32, -1}, // another type: convert
+        {"ids", schema_type::kInt32, 2},      // fixed size: fast path
+        {"pairs", "Pair", 1},                 // padded records: by name
+        {"shorts", schema_type::kInt32, -1},  // another type: convert
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.array);
@@ -285,7 +280,8 @@ TEST(CheckedFieldReader, DataCutInsideAFieldsPaddingFailsTheStream) {
         bool fails;
     };
     // 1 to 3: inside the flag's padding; then inside the dropped and the later field.
-    const Case cases[] = {{12, false}, {11, true}, {8, true}, {6, true}, {4, true}, {3, true}, {2, true}, {1, true}};
+    const Case cases[] = {{12, false}, {11, true}, {8, true}, {6, true},
+                          {4, true},   {3, true},  {2, true}, {1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<long>(c.size));
@@ -321,8 +317,7 @@ TEST(CheckedFieldReader, TreesThatDoNotNestAreRefused) {
         SCOPED_TRACE(c.what);
         SchemaTree tree;
         std::vector<SchemaNode> nodes;
-        for (uint8_t d : c.depths)
-            nodes.push_back(SchemaNode{1, d, 0, 0, 0, 4, 0, 0, 0});
+        for (uint8_t d : c.depths) nodes.push_back(SchemaNode{1, d, 0, 0, 0, 4, 0, 0, 0});
         SchemaTree_Assign(&tree, nodes.data(), nodes.size(), "x", 2);
         std::vector<uint8_t> data(16, 0);
         MemoryBlockSource source(data);
@@ -412,7 +407,8 @@ TEST(CheckedFieldReader, FixedSizeRecordElementsUseTheFastPath) {
     }
     EXPECT_EQ(statusOfData, 2);
     CheckedFieldReader_ReadArrayWith(
-        &r, "points", schema_type::kVector, "Vec2", 1, 0, [&](int32_t n) { points.resize(static_cast<size_t>(n)); },
+        &r, "points", schema_type::kVector, "Vec2", 1, 0,
+        [&](int32_t n) { points.resize(static_cast<size_t>(n)); },
         [&](int32_t i) { return &points[static_cast<size_t>(i)]; },
         [](Vec2* p, CheckedFieldReader* reader) {
             CheckedFieldReader_ReadValue(reader, "y", &p->y);  // out of stored order

@@ -37,8 +37,10 @@ struct ClassTransferEntries {
         ConversionRoutine conversion = nullptr;
         const int32_t status = Stream_BeginNamedField(reader, kObjectFieldName, *TypeName, &conversion, 1);
         if (status == 0) return;
-        if (status > 0) CheckedBody(object, reader);
-        else if (conversion != nullptr) conversion(object, reader);
+        if (status > 0)
+            CheckedBody(object, reader);
+        else if (conversion != nullptr)
+            conversion(object, reader);
         Stream_AlignAfterField(reader);
     }
     static void BinaryRead(Object* object, BinaryStreamReader* reader) { ReadBody(object, reader); }

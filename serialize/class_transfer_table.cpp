@@ -13,8 +13,7 @@ std::unordered_map<const ClassRecord*, const CloneTransferEntries*>& Table() {
 }  // namespace
 
 void ClassTransferTable_Register(const ClassRecord* record, const CloneTransferEntries* entries) {
-    if (record != nullptr && entries != nullptr)
-        Table()[record] = entries;
+    if (record != nullptr && entries != nullptr) Table()[record] = entries;
 }
 
 void ClassTransferTable_Unregister(const ClassRecord* record) { Table().erase(record); }
@@ -27,8 +26,7 @@ const CloneTransferEntries* ClassTransferTable_Find(const ClassRecord* record) {
 std::vector<const ClassRecord*> ClassTransferTable_Records() {
     std::vector<const ClassRecord*> records;
     records.reserve(Table().size());
-    for (const auto& [record, entries] : Table())
-        records.push_back(record);
+    for (const auto& [record, entries] : Table()) records.push_back(record);
     return records;
 }
 

@@ -17,8 +17,8 @@
 namespace orrery {
 
 // The entries of one class, over its typed transfer routines.
-template <class Object, void (*Write)(Object*, BinaryStreamWriter*), void (*Read)(Object*, BinaryStreamReader*),
-          void (*Remap)(Object*, RemapContext*)>
+template <class Object, void (*Write)(Object*, BinaryStreamWriter*),
+          void (*Read)(Object*, BinaryStreamReader*), void (*Remap)(Object*, RemapContext*)>
 inline constexpr CloneTransferEntries kCloneEntriesOf{
     [](EngineObject* object, BinaryStreamWriter* writer) { Write(static_cast<Object*>(object), writer); },
     [](EngineObject* object, BinaryStreamReader* reader) { Read(static_cast<Object*>(object), reader); },

@@ -33,8 +33,7 @@ protected:
     }
     void TearDown() override {
         for (auto it = made_.rbegin(); it != made_.rend(); ++it)
-            if (EngineObject* o = ResolveInstanceId(&*it))
-                Object_Destroy(o);
+            if (EngineObject* o = ResolveInstanceId(&*it)) Object_Destroy(o);
         made_.clear();
         TagListTable_Destroy();
         CloneTransferEntries_For = nullptr;

@@ -62,9 +62,10 @@ void DrawOrderGroup_RemapTransfer(DrawOrderGroup* group, RemapContext* context) 
 }
 
 void DrawOrderGroup_RegisterTransferEntries() {
-    ClassTransferTable_Register(DrawOrderGroup_GetClass(),
-                                &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
-                                                 DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>);
+    ClassTransferTable_Register(
+        DrawOrderGroup_GetClass(),
+        &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
+                         DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>);
 }
 
 }  // namespace orrery

@@ -23,8 +23,7 @@ TEST(DrawOrderGroupTransfer, BinaryFormIsTenBytesAndTwoOfPadding) {
     struct Sink final : StreamWriteSink {
         std::vector<uint8_t> bytes = std::vector<uint8_t>(256);
         bool Extend(CachedWriter* cache, uint64_t) override {
-            if (cache->blockBase != nullptr)
-                return false;
+            if (cache->blockBase != nullptr) return false;
             cache->blockBase = cache->cursor = bytes.data();
             cache->capacityEnd = bytes.data() + bytes.size();
             return true;
@@ -35,8 +34,10 @@ TEST(DrawOrderGroupTransfer, BinaryFormIsTenBytesAndTwoOfPadding) {
     DrawOrderGroup_BinaryWriteTransfer(&g, &writer);
     const uint64_t size = BinaryStreamWriter_Offset(&writer);
     ASSERT_GE(size, 12u);
-    const std::vector<uint8_t> tail(sink.bytes.begin() + static_cast<long>(size - 12), sink.bytes.begin() + static_cast<long>(size));
-    EXPECT_EQ(tail, (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0x06, 0x05, 0x01, 0x7F, 0x00, 0x00}));
+    const std::vector<uint8_t> tail(sink.bytes.begin() + static_cast<long>(size - 12),
+                                    sink.bytes.begin() + static_cast<long>(size));
+    EXPECT_EQ(tail,
+              (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0x06, 0x05, 0x01, 0x7F, 0x00, 0x00}));
     EXPECT_EQ(size % 4, 0u);
 
     MemoryBlockSource source(std::span<const uint8_t>(sink.bytes.data(), size));

@@ -42,7 +42,8 @@ protected:
 TEST_F(IdentityLoadingTest, UnknownIdsGoToTheHookThenTheLoader) {
     static TestObject* loadedObject;
     loadedObject = MakeObject();
-    Loader_SetObjectSource([](int32_t id, void*) -> void* { return id == 500 ? loadedObject : nullptr; }, nullptr);
+    Loader_SetObjectSource([](int32_t id, void*) -> void* { return id == 500 ? loadedObject : nullptr; },
+                           nullptr);
 
     EXPECT_EQ(Resolve(0), nullptr);
     EXPECT_EQ(Resolve(-8), nullptr);  // runtime ids are never loaded
@@ -61,8 +62,8 @@ TEST_F(IdentityLoadingTest, UnknownIdsGoToTheHookThenTheLoader) {
 
     static TestObject* hooked;
     hooked = MakeObject();
-    InstanceIdResolveHook = {[](int32_t id, void*) -> EngineObject* { return id == 9 || id == -9 ? hooked : nullptr; },
-                             nullptr};
+    InstanceIdResolveHook = {
+        [](int32_t id, void*) -> EngineObject* { return id == 9 || id == -9 ? hooked : nullptr; }, nullptr};
     EXPECT_EQ(Resolve(9), hooked);
     EXPECT_EQ(Resolve(-9), hooked);
     EXPECT_EQ(Loader_Stats().loads, 2u);

@@ -110,9 +110,9 @@ void Loader_SetRemapperIds(const int32_t* ids, int count) {
 
 const LoaderQueries* Loader_Queries() {
     static constexpr LoaderQueries kQueries = {
-        &Loader_LoadMutex,  &Loader_TableMutex,    &Loader_FindLoadedObject, &Loader_MarkUsed,
-        &Loader_LoadState,  &Loader_LoadObject,    &Loader_CompleteLoad,     &Loader_ForgetObject,
-        &Loader_PendingTable_Find,
+        &Loader_LoadMutex,    &Loader_TableMutex,   &Loader_FindLoadedObject,
+        &Loader_MarkUsed,     &Loader_LoadState,    &Loader_LoadObject,
+        &Loader_CompleteLoad, &Loader_ForgetObject, &Loader_PendingTable_Find,
     };
     return &kQueries;
 }

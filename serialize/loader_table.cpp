@@ -25,29 +25,28 @@ LoaderTable* LoaderTable_Get() {
 
 void LoaderTable_Install(LoaderTable* table) { g_loaderTable.store(table, std::memory_order_release); }
 
-const int32_t* LoaderTable_IdForReference(const LoaderIdMap* map, int32_t* scratch, const ObjectReference* key) {
+const int32_t* LoaderTable_IdForReference(const LoaderIdMap* map, int32_t* scratch,
+                                          const ObjectReference* key) {
     auto found = map->ids.find(*key);
-    if (found != map->ids.end())
-        return &found->second;
+    if (found != map->ids.end()) return &found->second;
     *scratch = 0;
     return scratch;
 }
 
 void* LoaderTable_RequestLoad(LoaderTable* table, int32_t instanceId, int /*flags*/) {
-    if (table == nullptr || instanceId == 0 || table->loadObject == nullptr)
-        return nullptr;
+    if (table == nullptr || instanceId == 0 || table->loadObject == nullptr) return nullptr;
     return table->loadObject(instanceId, table->loadUserData);
 }
 
-void LoaderTable_AddReference(LoaderTable* table, int32_t globalFileIndex, int64_t pathId, int32_t instanceId) {
+void LoaderTable_AddReference(LoaderTable* table, int32_t globalFileIndex, int64_t pathId,
+                              int32_t instanceId) {
     RecursiveMutexLock lock(&table->loaderMutex, kLoaderSpin);
     table->idMap.ids[ObjectReference{globalFileIndex, pathId}] = instanceId;
     table->idMap.references[instanceId] = ObjectReference{globalFileIndex, pathId};
 }
 
 int32_t LoaderTable_ResolveReference(LoaderTable* table, int32_t fileId, int64_t pathId) {
-    if (pathId == 0 || table == nullptr)
-        return 0;
+    if (pathId == 0 || table == nullptr) return 0;
     RecursiveMutex_Lock(&table->loaderMutex, kLoaderSpin);
     int32_t globalIndex;
     if (fileId == 0) {
@@ -59,9 +58,9 @@ int32_t LoaderTable_ResolveReference(LoaderTable* table, int32_t fileId, int64_t
             return 0;
         }
         const LoaderFileRecord& file = table->files[current];
-        const FileIdPair* pair = std::lower_bound(
-            file.pairsBegin, file.pairsEnd, fileId,
-            [](const FileIdPair& p, int32_t id) { return p.localFileId < id; });
+        const FileIdPair* pair =
+            std::lower_bound(file.pairsBegin, file.pairsEnd, fileId,
+                             [](const FileIdPair& p, int32_t id) { return p.localFileId < id; });
         if (pair == file.pairsEnd || pair->localFileId != fileId) {
             RecursiveMutex_Unlock(&table->loaderMutex);
             return 0;
@@ -74,8 +73,7 @@ int32_t LoaderTable_ResolveReference(LoaderTable* table, int32_t fileId, int64_t
     const bool loadNow = table->immediateLoad != 0 && id != 0;
     RecursiveMutex_Unlock(&table->loaderMutex);
     // Loading takes the loader's own locks; never call it with ours held.
-    if (loadNow)
-        LoaderTable_RequestLoad(table, id, 0);
+    if (loadNow) LoaderTable_RequestLoad(table, id, 0);
     return id;
 }
 
@@ -83,11 +81,9 @@ void InstanceId_ToFileRef(int32_t instanceId, ObjectReference* out) {
     *out = ObjectReference{0, 0};
     LoaderTable* table = LoaderTable_Get();
     RecursiveMutexLock lock(&table->loaderMutex, kLoaderSpin);
-    if (instanceId == 0)
-        return;
+    if (instanceId == 0) return;
     auto found = table->idMap.references.find(instanceId);
-    if (found == table->idMap.references.end())
-        return;
+    if (found == table->idMap.references.end()) return;
     const ObjectReference& stored = found->second;  // {global file index, path id}
     if (stored.fileId == table->currentFileIndex) {
         *out = ObjectReference{0, stored.pathId};

@@ -47,7 +47,7 @@ struct LoaderTable {
     LoaderIdMap idMap;
     int32_t currentFileIndex = 0;  // file whose local file ids are being resolved
     RecursiveMutex loaderMutex;
-    uint8_t immediateLoad = 0;     // request resolved objects at once
+    uint8_t immediateLoad = 0;  // request resolved objects at once
     // Loads the object of an id on request; null until a loader installs one.
     void* (*loadObject)(int32_t instanceId, void* userData) = nullptr;
     void* loadUserData = nullptr;
@@ -61,14 +61,16 @@ void LoaderTable_Install(LoaderTable* table);
 // The instance id standing for {global file index, path id}: a pointer to
 // the id in the map, or to `scratch` holding 0 when the loader does not know
 // the reference. Called under the loader mutex.
-const int32_t* LoaderTable_IdForReference(const LoaderIdMap* map, int32_t* scratch, const ObjectReference* key);
+const int32_t* LoaderTable_IdForReference(const LoaderIdMap* map, int32_t* scratch,
+                                          const ObjectReference* key);
 
 // The object of an id, loaded when needed, or null. Called without the
 // loader mutex held.
 void* LoaderTable_RequestLoad(LoaderTable* table, int32_t instanceId, int flags);
 
 // Records that the object with this id is stored at {file index, path id}.
-void LoaderTable_AddReference(LoaderTable* table, int32_t globalFileIndex, int64_t pathId, int32_t instanceId);
+void LoaderTable_AddReference(LoaderTable* table, int32_t globalFileIndex, int64_t pathId,
+                              int32_t instanceId);
 
 // Resolves a persistent reference read in the current file: 0 for a null
 // path id, a local file id the current file does not list, or a reference

@@ -9,7 +9,8 @@ namespace {
 
 TEST(LogMessageReport, FillsTheRecord) {
     static LogRecord seen;
-    const LogHandlerSlot previous = LogReport_SetHandler([](const LogRecord& r, void*) { seen = r; }, nullptr);
+    const LogHandlerSlot previous =
+        LogReport_SetHandler([](const LogRecord& r, void*) { seen = r; }, nullptr);
     LogMessage_Report("capture failed", "render/cube_capture.cpp", 35, 99, 0x200, 17);
     LogReport_SetHandler(previous.handler, previous.user);
     EXPECT_STREQ(seen.message, "capture failed");

@@ -45,7 +45,6 @@ void MapEntryValue_Transfer(MapEntryValue& value, T& t) {
     MapEntryTail_Transfer(value.tail, t);
 }
 
-
 void MapEntryKey_SchemaTransfer(SchemaTreeWriter* writer, const MapEntryKey* key, const char* fieldName);
 void MapEntryKey_CheckedRead(CheckedFieldReader* reader, MapEntryKey* key, const char* fieldName);
 void MapEntryKey_Read(MapEntryKey* key, BinaryStreamReader* reader);

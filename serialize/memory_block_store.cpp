@@ -19,8 +19,7 @@ bool MemoryBlockStore::SetSize(uint64_t size) {
 }
 
 void MemoryBlockStore::GetBlock(uint64_t index, uint8_t** begin, uint8_t** end) {
-    if (index + 1 > blocks_.count)
-        SetBlockCount(index + 1);
+    if (index + 1 > blocks_.count) SetBlockCount(index + 1);
     *begin = blocks_[index];
     *end = blocks_[index] + kMemoryBlockStoreBlockSize;
     ++useCount_;
@@ -37,23 +36,18 @@ ShortStringView MemoryBlockStore::GetName() const {
 }
 
 void MemoryBlockStore::SetBlockCount(uint64_t n) {
-    for (uint64_t i = n; i < blocks_.count; ++i)
-        MemoryLabel_Release(blocks_[i], label_, __FILE__, __LINE__);
+    for (uint64_t i = n; i < blocks_.count; ++i) MemoryLabel_Release(blocks_[i], label_, __FILE__, __LINE__);
     const uint64_t old = blocks_.count;
-    if (n > blocks_.Capacity())
-        LabeledArray_Reserve(blocks_, n, false);
+    if (n > blocks_.Capacity()) LabeledArray_Reserve(blocks_, n, false);
     blocks_.count = n;
+    for (uint64_t i = old; i < n; ++i) blocks_[i] = nullptr;
     for (uint64_t i = old; i < n; ++i)
-        blocks_[i] = nullptr;
-    for (uint64_t i = old; i < n; ++i)
-        blocks_[i] = static_cast<uint8_t*>(MemoryLabel_Allocate(kMemoryBlockStoreBlockSize,
-                                                                kMemoryBlockStoreBlockAlignment, label_, __FILE__,
-                                                                __LINE__));
+        blocks_[i] = static_cast<uint8_t*>(MemoryLabel_Allocate(
+            kMemoryBlockStoreBlockSize, kMemoryBlockStoreBlockAlignment, label_, __FILE__, __LINE__));
 }
 
 MemoryBlockStoreSink::~MemoryBlockStoreSink() {
-    if (holding_)
-        store_.ReleaseBlock();
+    if (holding_) store_.ReleaseBlock();
 }
 
 bool MemoryBlockStoreSink::Extend(CachedWriter* cache, uint64_t /*extra*/) {
@@ -74,25 +68,21 @@ bool MemoryBlockStoreSink::Extend(CachedWriter* cache, uint64_t /*extra*/) {
 }
 
 uint64_t MemoryBlockStoreSink::Written(const CachedWriter& cache) const {
-    if (!holding_)
-        return 0;
+    if (!holding_) return 0;
     return blockIndex_ * kMemoryBlockStoreBlockSize + static_cast<uint64_t>(cache.cursor - cache.blockBase);
 }
 
 void MemoryBlockStoreSink::Finish(const CachedWriter& cache) { store_.SetSize(Written(cache)); }
 
 MemoryBlockStoreSource::~MemoryBlockStoreSource() {
-    if (holding_)
-        store_.ReleaseBlock();
+    if (holding_) store_.ReleaseBlock();
 }
 
 std::span<const uint8_t> MemoryBlockStoreSource::LoadBlock(uint64_t index) {
     const uint64_t size = store_.GetSize();
     const uint64_t blockSize = kMemoryBlockStoreBlockSize;
-    if (index >= (size + blockSize - 1) / blockSize)
-        return {};
-    if (holding_)
-        store_.ReleaseBlock();
+    if (index >= (size + blockSize - 1) / blockSize) return {};
+    if (holding_) store_.ReleaseBlock();
     uint8_t* begin;
     uint8_t* end;
     store_.GetBlock(index, &begin, &end);

@@ -65,7 +65,8 @@ private:
 
 // The engine's names for the operations.
 inline bool MemoryBlockStore_SetSize(MemoryBlockStore* store, uint64_t size) { return store->SetSize(size); }
-inline void MemoryBlockStore_GetBlock(MemoryBlockStore* store, uint64_t index, uint8_t** begin, uint8_t** end) {
+inline void MemoryBlockStore_GetBlock(MemoryBlockStore* store, uint64_t index, uint8_t** begin,
+                                      uint8_t** end) {
     store->GetBlock(index, begin, end);
 }
 inline void MemoryBlockStore_ReleaseBlock(MemoryBlockStore* store) { store->ReleaseBlock(); }

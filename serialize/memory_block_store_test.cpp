@@ -72,8 +72,7 @@ TEST(MemoryBlockStore, BlocksAreAlignedLabelledAndNeverMove) {
 
 TEST(MemoryBlockStore, StreamsAcrossBlockBoundaries) {
     std::vector<uint8_t> text(600);
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<uint8_t>(i * 7 + 1);
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<uint8_t>(i * 7 + 1);
     MemoryBlockStore store(kLabel);
     uint8_t* firstBlock = nullptr;
     {
@@ -122,8 +121,7 @@ TEST(MemoryBlockStore, StreamsAcrossBlockBoundaries) {
 
 TEST(MemoryBlockStore, SixHundredBytesReadBackFromTheStart) {
     std::vector<uint8_t> text(600);
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<uint8_t>(255 - i);
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<uint8_t>(255 - i);
     MemoryBlockStore store(kLabel);
     MemoryBlockStoreSink sink(store);
     BinaryStreamWriter writer;
@@ -136,8 +134,7 @@ TEST(MemoryBlockStore, SixHundredBytesReadBackFromTheStart) {
     BinaryStreamReader reader;
     BinaryStreamReader_Open(&reader, &source, 0);
     std::vector<uint8_t> back(600);
-    for (uint8_t& b : back)
-        BinaryStreamReader_Read(&reader, &b);
+    for (uint8_t& b : back) BinaryStreamReader_Read(&reader, &b);
     EXPECT_FALSE(BinaryStreamReader_Failed(&reader));
     EXPECT_EQ(back, text);
 }

@@ -10,8 +10,7 @@ MemoryStreamSink::MemoryStreamSink(MemoryLabel label, uint64_t initialCapacity) 
 }
 
 MemoryStreamSink::~MemoryStreamSink() {
-    if (data_ != nullptr)
-        MemoryLabel_Release(data_, label_, __FILE__, __LINE__);
+    if (data_ != nullptr) MemoryLabel_Release(data_, label_, __FILE__, __LINE__);
 }
 
 void MemoryStreamSink::Attach(CachedWriter* cache) {
@@ -22,14 +21,12 @@ void MemoryStreamSink::Attach(CachedWriter* cache) {
 bool MemoryStreamSink::Extend(CachedWriter* cache, uint64_t extra) {
     const uint64_t used = data_ != nullptr ? static_cast<uint64_t>(cache->cursor - data_) : 0;
     uint64_t needed;
-    if (__builtin_add_overflow(used, extra, &needed) || needed > (uint64_t{1} << 40))
-        return false;
+    if (__builtin_add_overflow(used, extra, &needed) || needed > (uint64_t{1} << 40)) return false;
     uint64_t capacity = capacity_ < 64 ? 64 : capacity_;
-    while (capacity < needed)
-        capacity *= 2;
-    data_ = static_cast<uint8_t*>(data_ == nullptr
-                                      ? MemoryLabel_Allocate(capacity, 16, label_, __FILE__, __LINE__)
-                                      : MemoryLabel_Reallocate(data_, capacity, 16, label_, __FILE__, __LINE__));
+    while (capacity < needed) capacity *= 2;
+    data_ = static_cast<uint8_t*>(
+        data_ == nullptr ? MemoryLabel_Allocate(capacity, 16, label_, __FILE__, __LINE__)
+                         : MemoryLabel_Reallocate(data_, capacity, 16, label_, __FILE__, __LINE__));
     capacity_ = capacity;
     cache->blockBase = data_;
     cache->cursor = data_ + used;

@@ -9,8 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace orrery;
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     const bool checked = (data[0] & 1) != 0;
     const uint64_t blockSize = (data[1] & 7) * 4;
     MemoryBlockSource source(std::span<const uint8_t>(data + 2, size - 2), blockSize);

@@ -32,7 +32,8 @@ using StagedEntry = std::pair<MapEntryKey, MapEntryValue>;
 size_t NameLength(const RefString& name) { return name.chars != nullptr ? std::strlen(name.chars) : 0; }
 
 void AssignName(RefString* name, const ShortString& text) {
-    RefString_Assign(name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)), kMemoryLabelString);
+    RefString_Assign(name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)),
+                     kMemoryLabelString);
 }
 
 // The name is a shared string in memory and a string field when stored; it
@@ -44,8 +45,7 @@ struct ContainerNameCodec {
     static void Checked(CheckedFieldReader* r, RefString* v, const char* name) {
         ConversionRoutine conversion = nullptr;
         const int32_t status = Stream_BeginNamedField(r, name, schema_type::kString, &conversion, 0);
-        if (status == 0)
-            return;
+        if (status == 0) return;
         if (status > 0) {
             ShortString text;
             ShortString_InitWithLabel(text, kMemoryLabelTemp);
@@ -59,15 +59,13 @@ struct ContainerNameCodec {
         ShortString text;
         ShortString_InitWithLabel(text, kMemoryLabelTemp);
         BinaryStreamReader_ReadString(r, text);
-        if (!BinaryStreamReader_Failed(r))
-            AssignName(v, text);
+        if (!BinaryStreamReader_Failed(r)) AssignName(v, text);
         ShortString_Destroy(text);
     }
     static void Write(BinaryStreamWriter* w, const RefString& v) {
         const size_t length = NameLength(v);
         BinaryStreamWriter_Write(w, static_cast<int32_t>(length));
-        if (length != 0)
-            BinaryStreamWriter_WriteSlow(&w->cache, v.chars, length);
+        if (length != 0) BinaryStreamWriter_WriteSlow(&w->cache, v.chars, length);
         BinaryStreamWriter_Align(w);
     }
 };
@@ -95,12 +93,13 @@ void NamedContainer_Transfer(NamedContainer& c, T& t) {
     t.Array(kStringsField, schema_type::kVector, LabeledArrayElements<ShortString>{c.strings},
             CodecElement<StringFieldCodec, ShortString>{4});
     std::vector<StagedEntry> staged;
-    if constexpr (!T::kReads)
-        staged.assign(c.entries.begin(), c.entries.end());
+    if constexpr (!T::kReads) staged.assign(c.entries.begin(), c.entries.end());
     bool present = false;
     size_t complete = 0;  // entries the binary reader read whole
-    t.Array(kEntriesField, kMapTypeName, StagedEntries{staged, present},
-            MakeRecordElement<StagedEntry>(kPairTypeName, kStoredEntryMinimumBytes, [&](StagedEntry& entry, auto& et) {
+    t.Array(
+        kEntriesField, kMapTypeName, StagedEntries{staged, present},
+        MakeRecordElement<StagedEntry>(
+            kPairTypeName, kStoredEntryMinimumBytes, [&](StagedEntry& entry, auto& et) {
                 MapEntryKey_Transfer(entry.first, et, kPairKeyName);
                 et.Struct(kPairValueName, kMapEntryValueTypeName, entry.second,
                           [&] { MapEntryValue_Transfer(entry.second, et); });
@@ -109,8 +108,7 @@ void NamedContainer_Transfer(NamedContainer& c, T& t) {
             }));
     if constexpr (T::kReads) {
         if (present) {
-            if constexpr (T::kBackEnd == TransferBackEnd::BinaryRead)
-                staged.resize(complete);
+            if constexpr (T::kBackEnd == TransferBackEnd::BinaryRead) staged.resize(complete);
             c.entries.clear();
             for (const auto& [key, value] : staged)
                 c.entries.emplace(key, value);  // an existing key keeps its entry
@@ -121,8 +119,14 @@ void NamedContainer_Transfer(NamedContainer& c, T& t) {
     t.Align();
 }
 
-void NamedContainer_BinaryWriteTransfer(NamedContainer* c, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; NamedContainer_Transfer(*c, t); }
-void NamedContainer_BinaryReadTransfer(NamedContainer* c, BinaryStreamReader* r) { BinaryReadTransfer t{r}; NamedContainer_Transfer(*c, t); }
+void NamedContainer_BinaryWriteTransfer(NamedContainer* c, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    NamedContainer_Transfer(*c, t);
+}
+void NamedContainer_BinaryReadTransfer(NamedContainer* c, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    NamedContainer_Transfer(*c, t);
+}
 
 void NamedContainer_SchemaTransfer(NamedContainer* container, SchemaTreeWriter* writer) {
     SchemaTree_ClassRoot(writer, kNamedContainerTypeName, container, [&] {
@@ -140,14 +144,14 @@ void NamedContainer_CheckedReadTransfer(NamedContainer* container, CheckedFieldR
 
 void NamedContainer_RemapTransfer(NamedContainer* container, RemapContext* context) {
     context->touched = 0;
-    for (int32_t& id : container->references)
-        RemapContext_RemapObjectRef(&id, context);
+    for (int32_t& id : container->references) RemapContext_RemapObjectRef(&id, context);
 }
 
 void NamedContainer_RegisterTransferEntries() {
-    ClassTransferTable_Register(NamedContainer_Class(),
-                                &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
-                                                 NamedContainer_BinaryReadTransfer, NamedContainer_RemapTransfer>);
+    ClassTransferTable_Register(
+        NamedContainer_Class(),
+        &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
+                         NamedContainer_BinaryReadTransfer, NamedContainer_RemapTransfer>);
 }
 
 }  // namespace orrery

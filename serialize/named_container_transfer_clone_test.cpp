@@ -24,11 +24,12 @@ TEST(NamedContainerCloneTest, RegisteredEntriesCopyStateAndRedirectSelfReference
     NamedContainer_Class()->descendantCount = 1;
     Serialize_Install();
 
-    auto* source = static_cast<NamedContainer*>(Object_CreateByClassRecord(nullptr, NamedContainer_Class(), 0, 58, 2));
+    auto* source =
+        static_cast<NamedContainer*>(Object_CreateByClassRecord(nullptr, NamedContainer_Class(), 0, 58, 2));
     ASSERT_NE(source, nullptr);
     RefString_Assign(&source->name, "Atlas", 5, kMemoryLabelString);
     LabeledArray_PushBack(source->references, source->instanceId);  // itself: becomes the copy
-    LabeledArray_PushBack(source->references, int32_t{77});          // outside: kept
+    LabeledArray_PushBack(source->references, int32_t{77});         // outside: kept
     source->flag = 1;
 
     auto* copy = static_cast<NamedContainer*>(ObjectGraph_Instantiate(source));

@@ -37,8 +37,7 @@ void Fill(NamedContainer* c) {
     LabeledArray_PushBack(c->references, int32_t{12});
     LabeledArray_PushBack(c->references, int32_t{-4});
     const char* texts[] = {"one", "three"};
-    for (const char* t : texts)
-        ShortStringArray_EmplaceBackCStr(c->strings, &t);
+    for (const char* t : texts) ShortStringArray_EmplaceBackCStr(c->strings, &t);
     c->entries.emplace(Key(2, 0), Value(20));
     c->entries.emplace(Key(-1, 0), Value(10));  // as unsigned, -1 sorts last
     c->entries.emplace(Key(2, -5), Value(15));
@@ -78,8 +77,7 @@ TEST(NamedContainer, StartsEmptyAndOrdersKeysByUnsignedWordsThenSignedNumber) {
     EXPECT_EQ(c.c->flag, 0);
     Fill(c.c);
     std::vector<MapEntryKey> order;
-    for (const auto& [key, value] : c.c->entries)
-        order.push_back(key);
+    for (const auto& [key, value] : c.c->entries) order.push_back(key);
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(order[0].id, -5);
     EXPECT_EQ(order[1].id, 0);
@@ -135,8 +133,7 @@ TEST(NamedContainer, DuplicateKeysKeepTheFirstAndBadCountsFail) {
     std::vector<uint8_t> twice(bytes.begin(), bytes.begin() + 16);
     for (int copy = 0; copy < 2; ++copy) {
         std::vector<uint8_t> entry(bytes.begin() + 16, bytes.begin() + 16 + static_cast<long>(entryBytes));
-        if (copy == 1)
-            entry[24] = 99;  // the second copy's referenceA (first byte after the key)
+        if (copy == 1) entry[24] = 99;  // the second copy's referenceA (first byte after the key)
         twice.insert(twice.end(), entry.begin(), entry.end());
     }
     twice.insert(twice.end(), bytes.end() - 8, bytes.end());

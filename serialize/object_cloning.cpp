@@ -25,8 +25,7 @@ const CloneTransferEntries* (*CloneTransferEntries_For)(const ClassRecord* recor
 
 namespace {
 void DefaultAfterLoad(EngineObject* clone, int32_t mode) {
-    if (auto* component = dynamic_cast<BaseComponent*>(clone))
-        Component_UpdateActiveState(component, mode);
+    if (auto* component = dynamic_cast<BaseComponent*>(clone)) Component_UpdateActiveState(component, mode);
 }
 }  // namespace
 
@@ -45,8 +44,7 @@ bool IsExactlyEntityOrTransform(const EngineObject* object) {
 }
 
 bool IsEntityOrOwnedComponent(EngineObject* object) {
-    if (Object_ClassIndex(object) == GameEntity_Class()->classIndex)
-        return true;
+    if (Object_ClassIndex(object) == GameEntity_Class()->classIndex) return true;
     auto* component = dynamic_cast<Component*>(object);
     return component != nullptr && component->owner != nullptr;
 }
@@ -60,10 +58,8 @@ ScriptAttachmentHandler FindAttachmentHandler(const ClassRecord* record) {
 }
 
 GameEntity* EntityOf(EngineObject* object) {
-    if (object == nullptr)
-        return nullptr;
-    if (Object_ClassIndex(object) == GameEntity_Class()->classIndex)
-        return static_cast<GameEntity*>(object);
+    if (object == nullptr) return nullptr;
+    if (Object_ClassIndex(object) == GameEntity_Class()->classIndex) return static_cast<GameEntity*>(object);
     auto* component = dynamic_cast<Component*>(object);
     return component != nullptr ? component->owner : nullptr;
 }
@@ -80,8 +76,8 @@ struct InstanceIdWriteScope {
 void ClonePairs_Init(ClonePairs* pairs, uint8_t flag) {
     pairs->flag = flag;
     LabeledArray_Init(pairs->pairs, kMemoryLabelTemp);
-    pairs->pairs.data = static_cast<ClonePair*>(MemoryLabel_Allocate(kClonePairsInitialRoom * sizeof(ClonePair), 16,
-                                                                      kMemoryLabelTemp, __FILE__, __LINE__));
+    pairs->pairs.data = static_cast<ClonePair*>(MemoryLabel_Allocate(
+        kClonePairsInitialRoom * sizeof(ClonePair), 16, kMemoryLabelTemp, __FILE__, __LINE__));
     pairs->pairs.capacityWord = 2 * kClonePairsInitialRoom;
 }
 
@@ -101,8 +97,7 @@ void ClonePairs_Sort(ClonePairs* pairs) {
     for (ClonePair* i = begin + (begin != end ? 1 : 0); i < end; ++i) {
         const ClonePair moving = *i;
         ClonePair* j = i;
-        for (; j > begin && (j - 1)->source > moving.source; --j)
-            *j = *(j - 1);
+        for (; j > begin && (j - 1)->source > moving.source; --j) *j = *(j - 1);
         *j = moving;
     }
 }
@@ -117,15 +112,15 @@ const int32_t* ClonePairs_Remap(const ClonePairs* pairs, int32_t* out, int32_t i
 EngineObject* ObjectGraph_CloneObject(EngineObject* source) {
     EngineObject* clone = Object_CreateByClassRecord(RootClassDescriptor_Get(), source->ClassDescriptor(), 0,
                                                      kCloneObjectLabel, kCloneCreationMode);
-    if (clone == nullptr)
-        return nullptr;
+    if (clone == nullptr) return nullptr;
     if (ScriptAttachmentHandler handler = FindAttachmentHandler(clone->ClassDescriptor())) {
         ScriptAttachment* cloneAttachment = handler(clone);
         ScriptAttachment* sourceAttachment = handler(source);
         if (cloneAttachment != nullptr && sourceAttachment != nullptr) {
             // A source without a live counterpart gets a fresh one of its
             // class; otherwise the counterpart itself is copied.
-            if (sourceAttachment->id == 0 || ScriptAttachment_Check(sourceAttachment) == kScriptAttachmentNone)
+            if (sourceAttachment->id == 0 ||
+                ScriptAttachment_Check(sourceAttachment) == kScriptAttachmentNone)
                 ScriptAttachment_CreateFor(cloneAttachment, clone, sourceAttachment->scriptClass, 0);
             else
                 ScriptAttachment_CopyFor(cloneAttachment, clone, &sourceAttachment->id, 0);
@@ -135,8 +130,7 @@ EngineObject* ObjectGraph_CloneObject(EngineObject* source) {
 }
 
 void ObjectGraph_CopyState(ClonePairs* pairs) {
-    if (CloneTransferEntries_For == nullptr)
-        return;
+    if (CloneTransferEntries_For == nullptr) return;
     MemoryBlockStore store(kMemoryLabelTemp);
     ClonePairsRemapper remapper(pairs);
     RemapContext remap;
@@ -146,11 +140,9 @@ void ObjectGraph_CopyState(ClonePairs* pairs) {
     for (const ClonePair& pair : pairs->pairs) {
         EngineObject* source = Existing(pair.source);
         EngineObject* clone = Existing(pair.clone);
-        if (source == nullptr || clone == nullptr || IsExactlyEntityOrTransform(source))
-            continue;
+        if (source == nullptr || clone == nullptr || IsExactlyEntityOrTransform(source)) continue;
         const CloneTransferEntries* entries = CloneTransferEntries_For(source->ClassDescriptor());
-        if (entries == nullptr)
-            continue;
+        if (entries == nullptr) continue;
         {
             MemoryBlockStoreSink sink(store);
             BinaryStreamWriter writer;
@@ -164,8 +156,7 @@ void ObjectGraph_CopyState(ClonePairs* pairs) {
             BinaryStreamReader_Open(&reader, &blocks, kCloneReadFlags);
             entries->binaryRead(clone, &reader);
         }
-        if (entries->remap != nullptr)
-            entries->remap(clone, &remap);
+        if (entries->remap != nullptr) entries->remap(clone, &remap);
     }
 }
 
@@ -174,13 +165,13 @@ void ObjectGraph_CopyGroupBits(const ClonePairs* pairs) {
         EngineObject* source = Existing(pair.source);
         EngineObject* clone = Existing(pair.clone);
         if (source != nullptr && clone != nullptr)
-            clone->headerWord = (clone->headerWord & ~kCloneGroupBits) | (source->headerWord & kCloneGroupBits);
+            clone->headerWord =
+                (clone->headerWord & ~kCloneGroupBits) | (source->headerWord & kCloneGroupBits);
     }
 }
 
 EngineObject* ObjectGraph_CopyAndRemap(EngineObject* root, EngineObject* parentTransform, ClonePairs* pairs) {
-    if (root == nullptr || Existing(root->instanceId) != root)
-        return nullptr;
+    if (root == nullptr || Existing(root->instanceId) != root) return nullptr;
     {
         InstanceIdWriteScope collecting;
         if (IsEntityOrOwnedComponent(root)) {
@@ -188,19 +179,20 @@ EngineObject* ObjectGraph_CopyAndRemap(EngineObject* root, EngineObject* parentT
                                      ? static_cast<GameEntity*>(root)
                                      : static_cast<Component*>(root)->owner;
             if (Component* transform = Entity_Transform(entity))
-                ObjectGraph_CloneTransformSubtree(transform, dynamic_cast<Component*>(parentTransform), pairs);
+                ObjectGraph_CloneTransformSubtree(transform, dynamic_cast<Component*>(parentTransform),
+                                                  pairs);
             else
                 ObjectGraph_CloneEntity(entity, pairs);
         } else {
             EngineObject* clone = ObjectGraph_CloneObject(root);
-            if (clone == nullptr)
-                return nullptr;
+            if (clone == nullptr) return nullptr;
             ClonePairs_Add(pairs, root->instanceId, clone->instanceId);
         }
     }
     ClonePairs_Sort(pairs);
     ObjectGraph_CopyState(pairs);
-    if (Object_ClassIndex(root) == GameEntity_Class()->classIndex && (root->headerWord & kObjectPersistentBit) == 0)
+    if (Object_ClassIndex(root) == GameEntity_Class()->classIndex &&
+        (root->headerWord & kObjectPersistentBit) == 0)
         ObjectGraph_CopyGroupBits(pairs);
     int32_t cloneId = 0;
     ClonePairs_Remap(pairs, &cloneId, root->instanceId);
@@ -208,10 +200,9 @@ EngineObject* ObjectGraph_CopyAndRemap(EngineObject* root, EngineObject* parentT
 }
 
 GameEntity* ObjectGraph_CloneEntity(GameEntity* source, ClonePairs* pairs) {
-    auto* clone = static_cast<GameEntity*>(Object_CreateByClassRecord(GameEntity_Class(), GameEntity_Class(), 0,
-                                                                      kCloneObjectLabel, kCloneCreationMode));
-    if (clone == nullptr)
-        return nullptr;
+    auto* clone = static_cast<GameEntity*>(Object_CreateByClassRecord(
+        GameEntity_Class(), GameEntity_Class(), 0, kCloneObjectLabel, kCloneCreationMode));
+    if (clone == nullptr) return nullptr;
     ClonePairs_Add(pairs, source->instanceId, clone->instanceId);
     clone->layer = source->layer;
     clone->tag = source->tag;
@@ -224,8 +215,7 @@ GameEntity* ObjectGraph_CloneEntity(GameEntity* source, ClonePairs* pairs) {
         LabeledArray_Reserve(clone->components, source->components.count, true);
     for (const ComponentEntry& entry : source->components) {
         auto* component = dynamic_cast<Component*>(ObjectGraph_CloneObject(entry.component));
-        if (component == nullptr)
-            continue;
+        if (component == nullptr) continue;
         const ClassRecord* record = component->ClassDescriptor();
         LabeledArray_PushBack(clone->components, ComponentEntry{record->classIndex, component});
         component->owner = clone;
@@ -234,7 +224,8 @@ GameEntity* ObjectGraph_CloneEntity(GameEntity* source, ClonePairs* pairs) {
     return clone;
 }
 
-void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* parentTransform, ClonePairs* pairs) {
+void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* parentTransform,
+                                       ClonePairs* pairs) {
     struct Step {
         Component* source;
         Component* cloneParent;
@@ -248,23 +239,19 @@ void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* pa
     while (!pending.empty()) {
         const Step step = pending.back();
         pending.pop_back();
-        if (step.source->owner == nullptr)
-            continue;
+        if (step.source->owner == nullptr) continue;
         GameEntity* clone = ObjectGraph_CloneEntity(step.source->owner, pairs);
         Component* cloneTransform = clone != nullptr ? Entity_Transform(clone) : nullptr;
         if (cloneTransform != nullptr && EntityHierarchy.setParent != nullptr)
             EntityHierarchy.setParent(cloneTransform, step.cloneParent);
-        if (cloneTransform == nullptr || EntityHierarchy.childCount == nullptr)
-            continue;
-        if (step.source == sourceTransform)
-            rootClone = cloneTransform;
+        if (cloneTransform == nullptr || EntityHierarchy.childCount == nullptr) continue;
+        if (step.source == sourceTransform) rootClone = cloneTransform;
         sources.push_back(step.source);
         clones.push_back(cloneTransform);
         for (uint32_t i = EntityHierarchy.childCount(step.source); i-- > 0;)
             pending.push_back(Step{EntityHierarchy.childAt(step.source, i), cloneTransform});
     }
-    if (rootClone == nullptr)
-        return;
+    if (rootClone == nullptr) return;
     if (EntityHierarchy.copyNodes != nullptr)
         EntityHierarchy.copyNodes(sources.data(), clones.data(), static_cast<uint32_t>(sources.size()),
                                   parentTransform);
@@ -280,10 +267,8 @@ void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs) {
     AwakeQueue_Init(&queue, kMemoryLabelTemp, pairs->pairs.count);
     for (const ClonePair& pair : pairs->pairs) {
         EngineObject* clone = Existing(pair.clone);
-        if (clone == nullptr)
-            continue;
-        if (ChangeTrackingEnabled != 0)
-            ChangeNotify_Fire(clone);
+        if (clone == nullptr) continue;
+        if (ChangeTrackingEnabled != 0) ChangeNotify_Fire(clone);
         const ClassRecord* record = clone->ClassDescriptor();
         AwakeQueue_Add(&queue, AwakeQueue_BucketFor(&queue, record, Object_ClassIndex(clone)),
                        AwakeQueueEntry{clone, clone->instanceId, record});
@@ -311,8 +296,7 @@ void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs) {
 }
 
 void ObjectGraph_RenameClone(EngineObject* clone) {
-    if (clone == nullptr)
-        return;
+    if (clone == nullptr) return;
     ShortString name;
     ShortString_InitWithLabel(name, kCloneNameLabel);
     const char* current = clone->GetName();
@@ -332,9 +316,10 @@ bool IsHeldByLoader(const EngineObject* parent) {
 }
 
 void RefuseHeldParent(EngineObject* original) {
-    LogReport_Simple("Instantiate: the parent is held by the loader and cannot take children; the copy is made "
-                     "without a parent",
-                     __FILE__, __LINE__, original != nullptr ? original->instanceId : 0);
+    LogReport_Simple(
+        "Instantiate: the parent is held by the loader and cannot take children; the copy is made "
+        "without a parent",
+        __FILE__, __LINE__, original != nullptr ? original->instanceId : 0);
 }
 
 // The result is handed out only while it is still a live object.
@@ -344,8 +329,7 @@ EngineObject* Validated(EngineObject* clone) {
 
 // Every entry point's tail: wake, free the pairs.
 EngineObject* WakeAndFinish(EngineObject* clone, ClonePairs* pairs, bool wake) {
-    if (clone != nullptr && wake)
-        ObjectGraph_AwakeClones(&clone, pairs);
+    if (clone != nullptr && wake) ObjectGraph_AwakeClones(&clone, pairs);
     ClonePairs_Destroy(pairs);
     return clone;
 }
@@ -361,16 +345,13 @@ EngineObject* ObjectGraph_Instantiate(EngineObject* original) {
 }
 
 void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform) {
-    if (object == nullptr || parentTransform == nullptr || !IsEntityOrOwnedComponent(object))
-        return;
+    if (object == nullptr || parentTransform == nullptr || !IsEntityOrOwnedComponent(object)) return;
     GameEntity* entity = EntityOf(object);
     Component* transform = Entity_Transform(entity);
-    if (transform == nullptr || EntityHierarchy.setParent == nullptr || transform == parentTransform)
-        return;
-    Component* current = EntityHierarchy.parentTransform != nullptr ? EntityHierarchy.parentTransform(transform)
-                                                                     : nullptr;
-    if (current == parentTransform)
-        return;
+    if (transform == nullptr || EntityHierarchy.setParent == nullptr || transform == parentTransform) return;
+    Component* current =
+        EntityHierarchy.parentTransform != nullptr ? EntityHierarchy.parentTransform(transform) : nullptr;
+    if (current == parentTransform) return;
     // Re-parenting detaches from the old parent and attaches at the end of
     // the new one's children in one step.
     EntityHierarchy.setParent(transform, parentTransform);
@@ -382,13 +363,13 @@ EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Componen
     ClonePairs pairs;
     ClonePairs_Init(&pairs, 0);
     EngineObject* clone = ObjectGraph_CopyAndRemap(original, nullptr, &pairs);
-    if (clone != nullptr)
-        ObjectGraph_SetParent(clone, parentTransform);
+    if (clone != nullptr) ObjectGraph_SetParent(clone, parentTransform);
     ObjectGraph_RenameClone(clone);
     return WakeAndFinish(clone, &pairs, true);
 }
 
-EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform, bool keepWorld) {
+EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform,
+                                              bool keepWorld) {
     if (IsHeldByLoader(parentTransform)) {
         RefuseHeldParent(original);
         return ObjectGraph_Instantiate(original);
@@ -396,12 +377,10 @@ EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component*
     ClonePairs pairs;
     ClonePairs_Init(&pairs, 0);
     EngineObject* clone = ObjectGraph_CopyAndRemap(original, parentTransform, &pairs);
-    if (clone != nullptr && keepWorld)
-        ObjectGraph_CopyWorldPose(clone, original);
+    if (clone != nullptr && keepWorld) ObjectGraph_CopyWorldPose(clone, original);
     ObjectGraph_RenameClone(clone);
     clone = WakeAndFinish(clone, &pairs, true);
-    if (clone != nullptr)
-        ChangeNotify_Fire(clone);
+    if (clone != nullptr) ChangeNotify_Fire(clone);
     return Validated(clone);
 }
 
@@ -413,8 +392,7 @@ void ObjectGraph_SetWorldPose(Component* transform, const float position[4], con
 void ObjectGraph_CopyWorldPose(EngineObject* cloneRoot, EngineObject* sourceRoot) {
     Component* source = TransformOf(sourceRoot);
     Component* clone = TransformOf(cloneRoot);
-    if (source == nullptr || clone == nullptr || EntityHierarchy.worldPose == nullptr)
-        return;
+    if (source == nullptr || clone == nullptr || EntityHierarchy.worldPose == nullptr) return;
     float position[4];
     float rotation[4];
     EntityHierarchy.worldPose(source, position, rotation);
@@ -434,16 +412,15 @@ EngineObject* InstantiateAtImpl(EngineObject* original, Component* parentTransfo
     ClonePairs pairs;
     ClonePairs_Init(&pairs, 0);
     EngineObject* clone = ObjectGraph_CopyAndRemap(original, parentTransform, &pairs);
-    if (clone != nullptr)
-        ObjectGraph_SetPose(clone, position, rotation, flags != 0);
+    if (clone != nullptr) ObjectGraph_SetPose(clone, position, rotation, flags != 0);
     ObjectGraph_RenameClone(clone);
     return WakeAndFinish(clone, &pairs, wake);
 }
 
 }  // namespace
 
-EngineObject* ObjectGraph_InstantiateAt(EngineObject* original, const float position[4], const float rotation[4],
-                                        uint8_t flags) {
+EngineObject* ObjectGraph_InstantiateAt(EngineObject* original, const float position[4],
+                                        const float rotation[4], uint8_t flags) {
     return InstantiateAtImpl(original, nullptr, position, rotation, flags, false);
 }
 
@@ -453,14 +430,14 @@ EngineObject* ObjectGraph_InstantiateAtAndAwake(EngineObject* original, const fl
 }
 
 EngineObject* ObjectGraph_InstantiateAtInParent(EngineObject* original, Component* parentTransform,
-                                                const float position[4], const float rotation[4], uint8_t flags) {
+                                                const float position[4], const float rotation[4],
+                                                uint8_t flags) {
     if (IsHeldByLoader(parentTransform)) {
         RefuseHeldParent(original);
         return ObjectGraph_Instantiate(original);
     }
     EngineObject* clone = InstantiateAtImpl(original, parentTransform, position, rotation, flags, true);
-    if (clone != nullptr)
-        ChangeNotify_Fire(clone);
+    if (clone != nullptr) ChangeNotify_Fire(clone);
     return Validated(clone);
 }
 
@@ -486,14 +463,15 @@ EngineObject* InstantiateWithPose(EngineObject* original, const SceneHandle* sce
     }
     ObjectGraph_RenameClone(clone);
     clone = WakeAndFinish(clone, &pairs, true);
-    if (clone == nullptr)
-        return nullptr;
+    if (clone == nullptr) return nullptr;
     ChangeNotify_Fire(clone);
-    if (Component* transform = TransformOf(clone); transform != nullptr && EntityHierarchy.hierarchyOf != nullptr)
+    if (Component* transform = TransformOf(clone);
+        transform != nullptr && EntityHierarchy.hierarchyOf != nullptr)
         TransformSystem_UpdateHierarchy(TransformSystem_Get(), EntityHierarchy.hierarchyOf(transform));
     // A component whose entity went away while waking is no result.
-    if (auto* component = dynamic_cast<Component*>(clone); component != nullptr && component->owner != nullptr &&
-                                                           Existing(component->owner->instanceId) != component->owner)
+    if (auto* component = dynamic_cast<Component*>(clone);
+        component != nullptr && component->owner != nullptr &&
+        Existing(component->owner->instanceId) != component->owner)
         return nullptr;
     return Validated(clone);
 }
@@ -505,7 +483,8 @@ EngineObject* ObjectGraph_InstantiateWithPoseA(EngineObject* original, const Sce
 }
 
 EngineObject* ObjectGraph_InstantiateWithPoseB(EngineObject* original, const SceneHandle* scene,
-                                               const float position[4], const float rotation[4], uint8_t flags) {
+                                               const float position[4], const float rotation[4],
+                                               uint8_t flags) {
     return InstantiateWithPose(original, scene, position, rotation, flags, PoseSource::Given);
 }
 

@@ -87,7 +87,8 @@ GameEntity* ObjectGraph_CloneEntity(GameEntity* source, ClonePairs* pairs);
 // Copies of every entity of the transform subtree, depth first, each copied
 // transform under the copy of its parent; the copied root goes under
 // `parentTransform` (null: a new root).
-void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* parentTransform, ClonePairs* pairs);
+void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* parentTransform,
+                                       ClonePairs* pairs);
 // What waking a clone runs (mode 4: made by cloning); by default the
 // activity update of components. Other classes install their after-load step.
 extern void (*ObjectGraph_AfterLoadHook)(EngineObject* clone, int32_t mode);
@@ -113,7 +114,8 @@ EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Componen
 // it is not there already.
 void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform);
 // keepWorld: the copy keeps its source's world pose under the new parent.
-EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform, bool keepWorld);
+EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component* parentTransform,
+                                              bool keepWorld);
 
 // Appends kCloneNameSuffix to the copy's name (get-name, then set-name).
 void ObjectGraph_RenameClone(EngineObject* clone);
@@ -127,12 +129,13 @@ void ObjectGraph_CopyWorldPose(EngineObject* cloneRoot, EngineObject* sourceRoot
 
 // flags non-zero: the pose is in world space. InstantiateAt leaves the copies
 // unwoken; the other two wake them.
-EngineObject* ObjectGraph_InstantiateAt(EngineObject* original, const float position[4], const float rotation[4],
-                                        uint8_t flags);
+EngineObject* ObjectGraph_InstantiateAt(EngineObject* original, const float position[4],
+                                        const float rotation[4], uint8_t flags);
 EngineObject* ObjectGraph_InstantiateAtAndAwake(EngineObject* original, const float position[4],
                                                 const float rotation[4], uint8_t flags);
 EngineObject* ObjectGraph_InstantiateAtInParent(EngineObject* original, Component* parentTransform,
-                                                const float position[4], const float rotation[4], uint8_t flags);
+                                                const float position[4], const float rotation[4],
+                                                uint8_t flags);
 
 // A scene named by id (pointer null) or by pointer; kInvalidSceneId names none.
 struct SceneHandle {
@@ -146,6 +149,7 @@ extern Component* (*ObjectGraph_SceneTransformHook)(int32_t sceneId);
 // With a scene named by id the copy goes under that scene's transform.
 EngineObject* ObjectGraph_InstantiateWithPoseA(EngineObject* original, const SceneHandle* scene);
 EngineObject* ObjectGraph_InstantiateWithPoseB(EngineObject* original, const SceneHandle* scene,
-                                               const float position[4], const float rotation[4], uint8_t flags);
+                                               const float position[4], const float rotation[4],
+                                               uint8_t flags);
 
 }  // namespace orrery

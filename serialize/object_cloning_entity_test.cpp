@@ -21,9 +21,10 @@ namespace {
 
 class Transform;
 class Part;
-ClassRecord g_transformClass{nullptr, ObjectFactory_ForClass<Transform>, "Transform", "", "", 4, 0, 5, 1, {}, {},
-                             nullptr, 0};
-ClassRecord g_partClass{nullptr, ObjectFactory_ForClass<Part>, "Part", "", "", 50, 0, 10, 1, {}, {}, nullptr, 0};
+ClassRecord g_transformClass{
+    nullptr, ObjectFactory_ForClass<Transform>, "Transform", "", "", 4, 0, 5, 1, {}, {}, nullptr, 0};
+ClassRecord g_partClass{nullptr, ObjectFactory_ForClass<Part>, "Part", "", "", 50, 0, 10, 1, {}, {}, nullptr,
+                        0};
 
 class Transform : public Component {
 public:
@@ -99,19 +100,21 @@ protected:
         EntityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
             return static_cast<Transform*>(t)->children[i];
         };
-        EntityHierarchy.parentTransform = [](Component* t) -> Component* { return static_cast<Transform*>(t)->parent; };
+        EntityHierarchy.parentTransform = [](Component* t) -> Component* {
+            return static_cast<Transform*>(t)->parent;
+        };
         EntityHierarchy.setParent = [](Component* t, Component* parent) {
             auto* child = static_cast<Transform*>(t);
             child->parent = static_cast<Transform*>(parent);
-            if (parent != nullptr)
-                static_cast<Transform*>(parent)->children.push_back(child);
+            if (parent != nullptr) static_cast<Transform*>(parent)->children.push_back(child);
         };
         EntityHierarchy.worldPose = [](Component* t, float position[4], float rotation[4]) {
             auto* transform = static_cast<Transform*>(t);
             std::copy(transform->position, transform->position + 4, position);
             std::copy(transform->rotation, transform->rotation + 4, rotation);
         };
-        EntityHierarchy.setPose = [](Component* t, const float position[4], const float rotation[4], bool world) {
+        EntityHierarchy.setPose = [](Component* t, const float position[4], const float rotation[4],
+                                     bool world) {
             auto* transform = static_cast<Transform*>(t);
             std::copy(position, position + 4, transform->position);
             std::copy(rotation, rotation + 4, transform->rotation);
@@ -153,20 +156,16 @@ protected:
     }
     void Remember(EngineObject* clone, const ClonePairs* pairs = nullptr) {
         if (pairs != nullptr)
-            for (const ClonePair& pair : pairs->pairs)
-                made_.push_back(pair.clone);
+            for (const ClonePair& pair : pairs->pairs) made_.push_back(pair.clone);
         else if (clone != nullptr)
             made_.push_back(clone->instanceId);
     }
     // Remembers every object of a copied entity tree for tear-down.
     void RememberTree(GameEntity* e) {
-        if (e == nullptr)
-            return;
+        if (e == nullptr) return;
         made_.push_back(e->instanceId);
-        for (const ComponentEntry& entry : e->components)
-            made_.push_back(entry.component->instanceId);
-        for (Transform* t : static_cast<Transform*>(Entity_Transform(e))->children)
-            RememberTree(t->owner);
+        for (const ComponentEntry& entry : e->components) made_.push_back(entry.component->instanceId);
+        for (Transform* t : static_cast<Transform*>(Entity_Transform(e))->children) RememberTree(t->owner);
     }
     static Transform* TransformOf(GameEntity* e) { return static_cast<Transform*>(Entity_Transform(e)); }
     static Part* PartOf(GameEntity* e) { return static_cast<Part*>(e->components[1].component); }
@@ -243,8 +242,7 @@ TEST_F(EntityCloningTest, ComponentRootGivesTheCopyOfThatComponent) {
     // Everything the copy made is found through its tree.
     GameEntity* copiedChild = ChildOf(copy->owner);
     for (GameEntity* e : {copy->owner, copiedChild})
-        for (const ComponentEntry& entry : e->components)
-            made_.push_back(entry.component->instanceId);
+        for (const ComponentEntry& entry : e->components) made_.push_back(entry.component->instanceId);
     made_.push_back(copy->owner->instanceId);
     made_.push_back(copiedChild->instanceId);
 }
@@ -331,7 +329,8 @@ TEST_F(EntityCloningTest, PosesOfTheEntryPoints) {
         uint8_t flags;
         int activations;
     };
-    for (const Case& c : {Case{ObjectGraph_InstantiateAt, 0, 0}, Case{ObjectGraph_InstantiateAtAndAwake, 1, 1}}) {
+    for (const Case& c :
+         {Case{ObjectGraph_InstantiateAt, 0, 0}, Case{ObjectGraph_InstantiateAtAndAwake, 1, 1}}) {
         auto* copy = static_cast<GameEntity*>(c.instantiate(source, at, identity, c.flags));
         RememberTree(copy);
         ASSERT_NE(copy, nullptr);
@@ -347,7 +346,7 @@ TEST_F(EntityCloningTest, SetParentReportsOnlyARealChange) {
     Transform* first = TransformOf(Entity(nullptr));
     Transform* second = TransformOf(Entity(nullptr));
     ObjectGraph_SetParent(child, first);
-    ObjectGraph_SetParent(child, first);  // already there: nothing
+    ObjectGraph_SetParent(child, first);                // already there: nothing
     ObjectGraph_SetParent(TransformOf(child), second);  // a component stands for its entity
     EXPECT_EQ(g_parentChanges, (std::vector<ParentChange>{{child, first, nullptr}, {child, second, first}}));
 }

@@ -92,8 +92,7 @@ TEST(ClonePairs, SortedPairsRemapByLowerBound) {
         ClonePairs_Init(&pairs, 3);
         EXPECT_EQ(pairs.pairs.Capacity(), 64u);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(pairs.pairs.data) % 16, 0u);
-        for (int i = 0; i < n; ++i)
-            ClonePairs_Add(&pairs, (i * 7919) % 1000 - 500, 10000 + i);
+        for (int i = 0; i < n; ++i) ClonePairs_Add(&pairs, (i * 7919) % 1000 - 500, 10000 + i);
         ClonePairs_Sort(&pairs);
         for (uint64_t i = 1; i < pairs.pairs.count; ++i)
             EXPECT_LT(pairs.pairs[i - 1].source, pairs.pairs[i].source);
@@ -156,25 +155,22 @@ TEST_F(CloningTest, PassesRunInSourceIdOrderAndGroupBitsAreCopied) {
     std::vector<Recorded*> sources = {Make(1), Make(2), Make(3)};
     std::vector<Recorded*> clones = {Make(0), Make(0), Make(0)};
     // Added out of order; the copy runs in ascending source id.
-    for (int i : {1, 2, 0})
-        ClonePairs_Add(&pairs, sources[i]->instanceId, clones[i]->instanceId);
+    for (int i : {1, 2, 0}) ClonePairs_Add(&pairs, sources[i]->instanceId, clones[i]->instanceId);
     ClonePairs_Sort(&pairs);
     sources[1]->headerWord |= 0x55u << 13;
     ObjectGraph_CopyState(&pairs);
     ObjectGraph_CopyGroupBits(&pairs);
     std::vector<int32_t> written;
     for (const Seen& s : g_seen)
-        if (std::string(s.pass) == "write")
-            written.push_back(s.id);
+        if (std::string(s.pass) == "write") written.push_back(s.id);
     // Runtime ids count down: the last made has the lowest id.
-    EXPECT_EQ(written, (std::vector<int32_t>{sources[2]->instanceId, sources[1]->instanceId, sources[0]->instanceId}));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(clones[i]->value, i + 1);
+    EXPECT_EQ(written,
+              (std::vector<int32_t>{sources[2]->instanceId, sources[1]->instanceId, sources[0]->instanceId}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(clones[i]->value, i + 1);
     EXPECT_EQ((clones[1]->headerWord >> 13) & 0x7F, 0x55u);
     EXPECT_EQ((clones[0]->headerWord >> 13) & 0x7F, 0u);
     for (auto* list : {&sources, &clones})
-        for (Recorded* o : *list)
-            Object_Destroy(o);
+        for (Recorded* o : *list) Object_Destroy(o);
 }
 
 TEST_F(CloningTest, DestroyedSourcesAndEntitiesAreRefused) {
@@ -194,7 +190,8 @@ EngineObject* CreateScripted(uint16_t label, int);
 ScriptAttachment* AttachmentOf(void* object);
 const ClassKeyEntry kScriptedKeys[] = {
     {1, 0}, {kScriptAttachmentClassKey, reinterpret_cast<uint64_t>(&AttachmentOf)}};
-ClassRecord g_scriptedClass{nullptr, CreateScripted, "Scripted", "", "", 901, 0, 10, 1, {}, {}, kScriptedKeys, 2};
+ClassRecord g_scriptedClass{nullptr, CreateScripted, "Scripted", "", "", 901, 0, 10, 1, {},
+                            {},      kScriptedKeys,  2};
 
 class Scripted : public EngineObject {
 public:
@@ -217,7 +214,9 @@ std::vector<AttachmentCall> g_attachmentCalls;
 
 TEST_F(CloningTest, ScriptAttachmentIsMadeAfreshOrCopied) {
     const ScriptAttachmentOps saved = ScriptAttachmentService;
-    ScriptAttachmentService.check = [](ScriptAttachment* a) { return a->id == 13 ? kScriptAttachmentNone : 0; };
+    ScriptAttachmentService.check = [](ScriptAttachment* a) {
+        return a->id == 13 ? kScriptAttachmentNone : 0;
+    };
     ScriptAttachmentService.createFor = [](ScriptAttachment* a, void*, const void* scriptClass, int32_t) {
         g_attachmentCalls.push_back({"create", scriptClass, 0});
         a->scriptClass = scriptClass;
@@ -235,7 +234,8 @@ TEST_F(CloningTest, ScriptAttachmentIsMadeAfreshOrCopied) {
     for (const Case& c : {Case{0, "create"}, Case{13, "create"}, Case{21, "copy"}}) {
         SCOPED_TRACE(c.sourceId);
         g_attachmentCalls.clear();
-        auto* source = static_cast<Scripted*>(Object_CreateByClassRecord(nullptr, &g_scriptedClass, 0, kLabel, 2));
+        auto* source =
+            static_cast<Scripted*>(Object_CreateByClassRecord(nullptr, &g_scriptedClass, 0, kLabel, 2));
         source->attachment = {&kClassToken, c.sourceId};
         auto* copy = static_cast<Scripted*>(ObjectGraph_CloneObject(source));
         ASSERT_NE(copy, nullptr);

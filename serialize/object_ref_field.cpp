@@ -8,8 +8,7 @@ namespace orrery {
 namespace {
 
 EngineObject* CheckClass(EngineObject* object, const ClassRecord* target) {
-    if (object == nullptr || target == nullptr)
-        return nullptr;
+    if (object == nullptr || target == nullptr) return nullptr;
     return ClassRecord_Contains(target, Object_ClassIndex(object)) ? object : nullptr;
 }
 
@@ -17,11 +16,13 @@ bool SkipsOwner(StreamFlags flags) { return StreamFlags_Has(flags, kStreamFlagSk
 
 }  // namespace
 
-void ObjectRefField_StorePointer(EngineObject** field, int32_t instanceId, bool loadNow, const ClassRecord* target) {
+void ObjectRefField_StorePointer(EngineObject** field, int32_t instanceId, bool loadNow,
+                                 const ClassRecord* target) {
     EngineObject* object = nullptr;
     if (instanceId != 0)
-        object = loadNow ? static_cast<EngineObject*>(LoaderTable_RequestLoad(LoaderTable_Get(), instanceId, 0))
-                         : ResolveInstanceId(&instanceId);
+        object = loadNow
+                     ? static_cast<EngineObject*>(LoaderTable_RequestLoad(LoaderTable_Get(), instanceId, 0))
+                     : ResolveInstanceId(&instanceId);
     *field = CheckClass(object, target);
 }
 
@@ -30,16 +31,14 @@ void ObjectRefField_ReadTyped(EngineObject** field, BinaryStreamReader* reader, 
     if (!StreamFlags_Has(reader->flags, kStreamFlagPersistentReferences)) {
         int32_t id = 0;
         BinaryStreamReader_ReadObjectRef(&id, reader);
-        if (!reader->cache.failed)
-            ObjectRefField_StorePointer(field, id, loadNow, target);
+        if (!reader->cache.failed) ObjectRefField_StorePointer(field, id, loadNow, target);
         return;
     }
     int32_t fileId = 0;
     int64_t pathId = 0;
     BinaryStreamReader_Read(reader, &fileId);
     BinaryStreamReader_Read(reader, &pathId);
-    if (reader->cache.failed)
-        return;
+    if (reader->cache.failed) return;
     if (reader->remapper != nullptr) {
         ObjectReference reference{fileId, pathId};
         *field = CheckClass(static_cast<EngineObject*>(reader->remapper->ResolveObject(&reference)), target);
@@ -62,20 +61,20 @@ void ObjectRefField_CheckedRead(EngineObject** field, const char* fieldName, Che
                                 const ClassRecord* target) {
     ConversionRoutine conversion = nullptr;
     const int32_t status = Stream_BeginNamedField(reader, fieldName, kObjectRefTypeName, &conversion, 1);
-    if (status == 0)
-        return;
+    if (status == 0) return;
     if (status > 0) {
         int32_t id = 0;
         CheckedFieldReader_ReadObjectRef(&id, reader);
-        ObjectRefField_StorePointer(field, id, StreamFlags_Has(reader->flags, kStreamFlagLoadThroughLoader), target);
+        ObjectRefField_StorePointer(field, id, StreamFlags_Has(reader->flags, kStreamFlagLoadThroughLoader),
+                                    target);
     } else if (conversion != nullptr) {
         conversion(field, reader);
     }
     Stream_AlignAfterField(reader);
 }
 
-void ObjectRefField_SchemaNodes(const EngineObject* const* field, const char* fieldName, SchemaTreeWriter* writer,
-                                uint32_t nodeFlags, uint32_t childFlags) {
+void ObjectRefField_SchemaNodes(const EngineObject* const* field, const char* fieldName,
+                                SchemaTreeWriter* writer, uint32_t nodeFlags, uint32_t childFlags) {
     static const int32_t kScratchId = 0;
     static const int64_t kScratchPathId = 0;
     Stream_BeginNode(writer, fieldName, kObjectRefTypeName, field, nodeFlags);
@@ -91,37 +90,31 @@ void ObjectRefField_SchemaNodes(const EngineObject* const* field, const char* fi
 void ObjectRefField_Remap(EngineObject** field, RemapContext* context) {
     int32_t id = *field != nullptr ? (*field)->instanceId : 0;
     RemapContext_RemapObjectRef(&id, context);
-    if (context->touched != 0)
-        *field = ResolveInstanceId(&id);
+    if (context->touched != 0) *field = ResolveInstanceId(&id);
 }
 
 void OwnerRef_SchemaNodes(EngineObject* const* owner, SchemaTreeWriter* writer) {
-    if (SkipsOwner(writer->flags))
-        return;
+    if (SkipsOwner(writer->flags)) return;
     ObjectRefField_SchemaNodes(owner, kOwnerFieldName, writer, kOwnerRefNodeFlags, kOwnerRefChildFlags);
 }
 
 void OwnerRef_CheckedRead(EngineObject** owner, CheckedFieldReader* reader, const ClassRecord* ownerClass) {
-    if (SkipsOwner(reader->flags))
-        return;
+    if (SkipsOwner(reader->flags)) return;
     ObjectRefField_CheckedRead(owner, kOwnerFieldName, reader, ownerClass);
 }
 
 void OwnerRef_BinaryRead(EngineObject** owner, BinaryStreamReader* reader, const ClassRecord* ownerClass) {
-    if (SkipsOwner(reader->flags))
-        return;
+    if (SkipsOwner(reader->flags)) return;
     ObjectRefField_ReadTyped(owner, reader, ownerClass);
 }
 
 void OwnerRef_BinaryWrite(EngineObject* const* owner, BinaryStreamWriter* writer) {
-    if (SkipsOwner(writer->flags))
-        return;
+    if (SkipsOwner(writer->flags)) return;
     ObjectRefField_BinaryWrite(owner, writer);
 }
 
 void OwnerRef_Remap(EngineObject** owner, RemapContext* context) {
-    if (SkipsOwner(context->flags))
-        return;
+    if (SkipsOwner(context->flags)) return;
     RemapContext_PushFlags(context, kOwnerRefNodeFlags);
     ObjectRefField_Remap(owner, context);
     RemapContext_PopFlags(context);

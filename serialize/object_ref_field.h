@@ -20,7 +20,8 @@ inline constexpr uint32_t kOwnerRefChildFlags = 1;
 
 // Stores the object of `instanceId` when its ClassIndex lies in the range of
 // `target`, else null. loadNow obtains it through the loader.
-void ObjectRefField_StorePointer(EngineObject** field, int32_t instanceId, bool loadNow, const ClassRecord* target);
+void ObjectRefField_StorePointer(EngineObject** field, int32_t instanceId, bool loadNow,
+                                 const ClassRecord* target);
 
 // Binary read of a pointer field with the class check.
 void ObjectRefField_ReadTyped(EngineObject** field, BinaryStreamReader* reader, const ClassRecord* target);
@@ -32,8 +33,8 @@ void ObjectRefField_BinaryWrite(EngineObject* const* field, BinaryStreamWriter* 
 void ObjectRefField_CheckedRead(EngineObject** field, const char* fieldName, CheckedFieldReader* reader,
                                 const ClassRecord* target);
 // Schema nodes of a named pointer field: the field node and its two parts.
-void ObjectRefField_SchemaNodes(const EngineObject* const* field, const char* fieldName, SchemaTreeWriter* writer,
-                                uint32_t nodeFlags, uint32_t childFlags);
+void ObjectRefField_SchemaNodes(const EngineObject* const* field, const char* fieldName,
+                                SchemaTreeWriter* writer, uint32_t nodeFlags, uint32_t childFlags);
 // Remap of a pointer field: the id of the object it points to goes through
 // the remapper; with write-back the returned id is resolved into the field.
 void ObjectRefField_Remap(EngineObject** field, RemapContext* context);

@@ -59,7 +59,8 @@ protected:
         std::memcpy(bytes.data() + 4, &second, 8);
         return bytes;
     }
-    EngineObject* ReadTyped(std::vector<uint8_t> bytes, StreamFlags flags, ReferenceRemapper* remapper = nullptr) {
+    EngineObject* ReadTyped(std::vector<uint8_t> bytes, StreamFlags flags,
+                            ReferenceRemapper* remapper = nullptr) {
         ReaderFixture r(std::move(bytes), 4, flags);
         r.reader.remapper = remapper;
         EngineObject* field = reinterpret_cast<EngineObject*>(0x1);  // must be overwritten

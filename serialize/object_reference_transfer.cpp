@@ -73,15 +73,13 @@ void RemapContext_PushFlags(RemapContext* context, uint32_t flags) {
 
 void RemapContext_PopFlags(RemapContext* context) {
     LabeledArray<uint32_t>& stack = context->flagsStack;
-    if (stack.count != 0)
-        --stack.count;
+    if (stack.count != 0) --stack.count;
     context->currentFlags = stack.count != 0 ? stack.data[stack.count - 1] : 0;
 }
 
 void RemapContext_RemapObjectRef(int32_t* field, RemapContext* context) {
     context->touched = 0;
-    if (context->remapper == nullptr)
-        return;
+    if (context->remapper == nullptr) return;
     int32_t scratch = 0;
     int32_t remapped = *context->remapper->Remap(&scratch, *field, context->currentFlags);
     if (context->writeBack != 0) {

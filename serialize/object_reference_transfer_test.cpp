@@ -69,13 +69,11 @@ TEST_F(LoaderTableTest, PersistentReferencesResolveThroughTheCurrentFile) {
         int32_t expected;
     };
     const Case cases[] = {
-        {2, 55, 1201},  // local 2 -> global 12
-        {0, 55, 101},   // the current file itself
-        {1, 7, 1007},
-        {3, 55, 0},     // not listed by the current file
-        {-1, 55, 0},
-        {1, 8, 0},      // path id the loader does not know
-        {2, 0, 0},      // null path id
+        {2, 55, 1201},              // local 2 -> global 12
+        {0, 55, 101},               // the current file itself
+        {1, 7, 1007},  {3, 55, 0},  // not listed by the current file
+        {-1, 55, 0},   {1, 8, 0},   // path id the loader does not know
+        {2, 0, 0},                  // null path id
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileId);
@@ -182,18 +180,12 @@ TEST(ObjectRefSchema, TreeOfReferencesStringAndByte) {
         bool array;
     };
     const Expect expected[] = {
-        {"Base", 0, -1, 0, false, false},
-        {"first", 1, 12, 0, false, false},
-        {"fileId", 2, 4, 0x800001, false, false},
-        {"pathId", 2, 8, 0x800001, false, false},
-        {"second", 1, 12, 0, false, false},
-        {"fileId", 2, 4, 0x800001, false, false},
-        {"pathId", 2, 8, 0x800001, false, false},
-        {"name", 1, -1, 0, false, false},
-        {"array", 2, -1, 0, true, true},
-        {"size", 3, 4, 0, false, false},
-        {"data", 3, 1, 0, false, false},
-        {"flag", 1, 1, 0, true, false},
+        {"Base", 0, -1, 0, false, false},         {"first", 1, 12, 0, false, false},
+        {"fileId", 2, 4, 0x800001, false, false}, {"pathId", 2, 8, 0x800001, false, false},
+        {"second", 1, 12, 0, false, false},       {"fileId", 2, 4, 0x800001, false, false},
+        {"pathId", 2, 8, 0x800001, false, false}, {"name", 1, -1, 0, false, false},
+        {"array", 2, -1, 0, true, true},          {"size", 3, 4, 0, false, false},
+        {"data", 3, 1, 0, false, false},          {"flag", 1, 1, 0, true, false},
     };
     ASSERT_EQ(tree.nodes.size(), std::size(expected));
     for (size_t i = 0; i < tree.nodes.size(); ++i) {

@@ -46,10 +46,12 @@ struct HashCodec {
         Stream_EndNode(w);
     }
     static void Checked(CheckedFieldReader* r, V* v, const char* name) {
-        CheckedFieldReader_ReadNamedStruct(r, name, kHashTypeName, *v, [](void* value, CheckedFieldReader* cr) {
-            auto* bytes = static_cast<uint8_t*>(value);
-            for (int i = 0; i < 16; ++i) CheckedFieldReader_ReadValue(cr, kHashNames[i], bytes + i);
-        });
+        CheckedFieldReader_ReadNamedStruct(r, name, kHashTypeName, *v,
+                                           [](void* value, CheckedFieldReader* cr) {
+                                               auto* bytes = static_cast<uint8_t*>(value);
+                                               for (int i = 0; i < 16; ++i)
+                                                   CheckedFieldReader_ReadValue(cr, kHashNames[i], bytes + i);
+                                           });
     }
     static void Read(BinaryStreamReader* r, V* v) { BinaryStreamReader_ReadBytes(&r->cache, *v, 16); }
     static void Write(BinaryStreamWriter* w, const V& v) { BinaryStreamWriter_WriteSlow(&w->cache, v, 16); }
@@ -61,23 +63,26 @@ uint8_t (&KeyBytes(ProbeKeyEntry& e))[16] {
     return *reinterpret_cast<uint8_t(*)[16]>(&e.first);
 }
 
-const auto kCellElement = MakeRecordElement<ProbeCell>(kCellTypeName, kStoredCellBytes, [](ProbeCell& c, auto& t) {
-    for (int i = 0; i < 8; ++i) t.Field(kCellIndexNames[i], *CellIndex(&c, i));
-    t.Struct("matrix", kMatrixTypeName, c.matrix, [&] {
-        for (int k = 0; k < 12; ++k) t.Field(kMatrixNames[k], c.matrix[MatrixIndex(k)]);
+const auto kCellElement =
+    MakeRecordElement<ProbeCell>(kCellTypeName, kStoredCellBytes, [](ProbeCell& c, auto& t) {
+        for (int i = 0; i < 8; ++i) t.Field(kCellIndexNames[i], *CellIndex(&c, i));
+        t.Struct("matrix", kMatrixTypeName, c.matrix, [&] {
+            for (int k = 0; k < 12; ++k) t.Field(kMatrixNames[k], c.matrix[MatrixIndex(k)]);
+        });
     });
-});
 
-const auto kRangeElement = MakeRecordElement<ProbeRange>(kRangeTypeName, kStoredRangeBytes, [](ProbeRange& e, auto& t) {
-    t.template With<HashCodec>("key", e.key);
-    t.Field("firstIndex", e.firstIndex);
-    t.Field("count", e.count);
-});
+const auto kRangeElement =
+    MakeRecordElement<ProbeRange>(kRangeTypeName, kStoredRangeBytes, [](ProbeRange& e, auto& t) {
+        t.template With<HashCodec>("key", e.key);
+        t.Field("firstIndex", e.firstIndex);
+        t.Field("count", e.count);
+    });
 
-const auto kKeyElement = MakeRecordElement<ProbeKeyEntry>(kKeyTypeName, kStoredKeyBytes, [](ProbeKeyEntry& e, auto& t) {
-    t.template With<HashCodec>("key", KeyBytes(e));
-    t.Field("value", e.value);
-});
+const auto kKeyElement =
+    MakeRecordElement<ProbeKeyEntry>(kKeyTypeName, kStoredKeyBytes, [](ProbeKeyEntry& e, auto& t) {
+        t.template With<HashCodec>("key", KeyBytes(e));
+        t.Field("value", e.value);
+    });
 
 const CodecElement<ValueKindCodec<ValueKind::Struct3x4>, ProbePosition> kVector3Element{12};
 
@@ -94,10 +99,12 @@ template <class T>
 void ProbeMesh_Transfer(ProbeMesh& mesh, T& t) {
     t.Struct("tetrahedra", kCellSetTypeName, mesh, [&] {
         t.Array("cells", schema_type::kVector, LabeledArrayElements<ProbeCell>{mesh.cells}, kCellElement);
-        t.Array("hullVectors", schema_type::kVector, LabeledArrayElements<ProbePosition>{mesh.hullVectors}, kVector3Element);
+        t.Array("hullVectors", schema_type::kVector, LabeledArrayElements<ProbePosition>{mesh.hullVectors},
+                kVector3Element);
     });
     t.Array("ranges", schema_type::kVector, LabeledArrayElements<ProbeRange>{mesh.ranges}, kRangeElement);
-    t.Array("positions", schema_type::kVector, LabeledArrayElements<ProbePosition>{mesh.positions}, kVector3Element);
+    t.Array("positions", schema_type::kVector, LabeledArrayElements<ProbePosition>{mesh.positions},
+            kVector3Element);
     t.Array("keys", schema_type::kVector, KeyElements{mesh.keys}, kKeyElement);
     RefreshBounds(&mesh);
 }
@@ -105,7 +112,8 @@ void ProbeMesh_Transfer(ProbeMesh& mesh, T& t) {
 }  // namespace
 
 ProbeBounds ProbeBounds_Empty() {
-    return {{kEmptyBoxValue, kEmptyBoxValue, kEmptyBoxValue}, {-kEmptyBoxValue, -kEmptyBoxValue, -kEmptyBoxValue}};
+    return {{kEmptyBoxValue, kEmptyBoxValue, kEmptyBoxValue},
+            {-kEmptyBoxValue, -kEmptyBoxValue, -kEmptyBoxValue}};
 }
 
 void ProbeMesh_Construct(ProbeMesh* mesh, uint8_t allocatorTag) {
@@ -131,7 +139,8 @@ void ProbeMesh_Destroy(ProbeMesh* mesh) {
     ProbeMesh_Clear(mesh);
 }
 
-ProbeBounds* ProbeMesh_ComputeBounds(ProbeBounds* out, const LabeledArray<ProbeCell>& cells, const ProbeMesh* mesh) {
+ProbeBounds* ProbeMesh_ComputeBounds(ProbeBounds* out, const LabeledArray<ProbeCell>& cells,
+                                     const ProbeMesh* mesh) {
     *out = ProbeBounds_Empty();
     if (cells.count == 0) return out;
     float lo[3] = {kEmptyBoxValue, kEmptyBoxValue, kEmptyBoxValue};
@@ -158,9 +167,21 @@ ProbeBounds* ProbeMesh_ComputeBounds(ProbeBounds* out, const LabeledArray<ProbeC
     return out;
 }
 
-void ProbeMesh_SchemaTransfer(ProbeMesh* mesh, SchemaTreeWriter* w) { SchemaTransfer t{w}; ProbeMesh_Transfer(*mesh, t); }
-void ProbeMesh_BinaryRead(ProbeMesh* mesh, BinaryStreamReader* r) { BinaryReadTransfer t{r}; ProbeMesh_Transfer(*mesh, t); }
-void ProbeMesh_BinaryWrite(ProbeMesh* mesh, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; ProbeMesh_Transfer(*mesh, t); }
-void ProbeMesh_CheckedRead(ProbeMesh* mesh, CheckedFieldReader* r) { CheckedReadTransfer t{r}; ProbeMesh_Transfer(*mesh, t); }
+void ProbeMesh_SchemaTransfer(ProbeMesh* mesh, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    ProbeMesh_Transfer(*mesh, t);
+}
+void ProbeMesh_BinaryRead(ProbeMesh* mesh, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    ProbeMesh_Transfer(*mesh, t);
+}
+void ProbeMesh_BinaryWrite(ProbeMesh* mesh, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    ProbeMesh_Transfer(*mesh, t);
+}
+void ProbeMesh_CheckedRead(ProbeMesh* mesh, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    ProbeMesh_Transfer(*mesh, t);
+}
 
 }  // namespace orrery

@@ -19,11 +19,11 @@ namespace orrery {
 inline constexpr const char* kProbeMeshTypeName = "ProbeMesh";
 
 struct ProbeMesh {
-    LabeledArray<ProbeCell> cells;           // label 77
+    LabeledArray<ProbeCell> cells;            // label 77
     LabeledArray<ProbePosition> hullVectors;  // label 77, one per position
     ProbeBounds bounds;
-    LabeledArray<ProbeRange> ranges;         // label 92
-    LabeledArray<ProbePosition> positions;    // label 92
+    LabeledArray<ProbeRange> ranges;        // label 92
+    LabeledArray<ProbePosition> positions;  // label 92
     KeyList keys;
 };
 
@@ -37,7 +37,8 @@ void ProbeMesh_Clear(ProbeMesh* mesh);
 void ProbeMesh_Destroy(ProbeMesh* mesh);
 // The box of the positions the cells use; cells with a missing position
 // count for nothing.
-ProbeBounds* ProbeMesh_ComputeBounds(ProbeBounds* out, const LabeledArray<ProbeCell>& cells, const ProbeMesh* mesh);
+ProbeBounds* ProbeMesh_ComputeBounds(ProbeBounds* out, const LabeledArray<ProbeCell>& cells,
+                                     const ProbeMesh* mesh);
 
 void ProbeMesh_SchemaTransfer(ProbeMesh* mesh, SchemaTreeWriter* writer);
 void ProbeMesh_BinaryRead(ProbeMesh* mesh, BinaryStreamReader* reader);

@@ -136,7 +136,8 @@ TEST(ProbeMesh, BadCountsFailTheStream) {
         EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader)) << at;
     }
     for (size_t cut = 1; cut < bytes.size(); cut += 9) {
-        ReaderFixture r(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+        ReaderFixture r(
+            std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
         MeshHolder out;
         ProbeMesh_BinaryRead(&out.mesh, &r.reader);
         EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader)) << cut;

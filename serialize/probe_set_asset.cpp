@@ -30,14 +30,12 @@ constexpr uint32_t kNameNodeFlags = 0x80001;
 constexpr int kFixed = 4;
 
 constexpr const char* kCoefficientNames[27] = {
-    "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8",
-    "c9", "c10", "c11", "c12", "c13", "c14", "c15", "c16", "c17",
-    "c18", "c19", "c20", "c21", "c22", "c23", "c24", "c25", "c26",
+    "c0",  "c1",  "c2",  "c3",  "c4",  "c5",  "c6",  "c7",  "c8",  "c9",  "c10", "c11", "c12", "c13",
+    "c14", "c15", "c16", "c17", "c18", "c19", "c20", "c21", "c22", "c23", "c24", "c25", "c26",
 };
 const char* CoefficientName(int i) { return kCoefficientNames[i]; }
 
 void RaiseProbeChange() { CallbackList_InvokeAll(ProbeChangeEvent_List()); }
-
 
 // A counted fixed array of four: at most four values are kept, the rest of a
 // longer stored array is consumed. The binary form pads nothing after it.
@@ -51,7 +49,8 @@ struct FixedArrayCodec {
         T scratch{};
         CheckedFieldReader_ReadArrayWith(
             r, name, kFixedArrayTypeName, SchemaTypeName<T>(), 0, kFixed, [](int32_t) {},
-            [&](int32_t i) { return i < kFixed ? &(*values)[i] : &scratch; }, CheckedFieldReader_ReadDirect<sizeof(T)>);
+            [&](int32_t i) { return i < kFixed ? &(*values)[i] : &scratch; },
+            CheckedFieldReader_ReadDirect<sizeof(T)>);
     }
     static void Read(BinaryStreamReader* r, V* values) {
         const int64_t n = BinaryStreamReader_ReadCount(r, sizeof(T));
@@ -67,19 +66,19 @@ struct FixedArrayCodec {
     }
 };
 
-const auto kPointRecordElement = MakeRecordElement<PointRecord>(kPointRecordTypeName, 12, [](PointRecord& p, auto& t) {
-    t.template With<FixedArrayCodec<int32_t>>("index", p.index);
-    t.template With<FixedArrayCodec<float>>("factor", p.factor);
-    t.template With<FixedArrayCodec<uint8_t>>("channel", p.channel);
-});
+const auto kPointRecordElement =
+    MakeRecordElement<PointRecord>(kPointRecordTypeName, 12, [](PointRecord& p, auto& t) {
+        t.template With<FixedArrayCodec<int32_t>>("index", p.index);
+        t.template With<FixedArrayCodec<float>>("factor", p.factor);
+        t.template With<FixedArrayCodec<uint8_t>>("channel", p.channel);
+    });
 
 // Point records grow with the default record.
 struct PointRecordElements {
     LabeledArray<PointRecord>& array;
     size_t Count() const { return array.count; }
     void Resize(size_t n) {
-        if (n > array.Capacity())
-            LabeledArray_SetCapacity(array, n);
+        if (n > array.Capacity()) LabeledArray_SetCapacity(array, n);
         for (uint64_t i = array.count; i < n; ++i) array.data[i] = kDefaultPointRecord;
         array.count = n;
     }
@@ -91,8 +90,9 @@ void CoefficientSet_Transfer(CoefficientSet& set, T& t) {
     for (int i = 0; i < 27; ++i) t.Field(CoefficientName(i), set.values[i]);
 }
 
-const auto kCoefficientElement = MakeRecordElement<CoefficientSet>(
-    kCoefficientTypeName, sizeof(CoefficientSet), [](CoefficientSet& set, auto& t) { CoefficientSet_Transfer(set, t); });
+const auto kCoefficientElement =
+    MakeRecordElement<CoefficientSet>(kCoefficientTypeName, sizeof(CoefficientSet),
+                                      [](CoefficientSet& set, auto& t) { CoefficientSet_Transfer(set, t); });
 
 struct MeshCodec {
     static void Schema(SchemaTreeWriter* w, const ProbeMesh& mesh, const char* name, uint32_t) {
@@ -101,12 +101,15 @@ struct MeshCodec {
         Stream_EndNode(w);
     }
     static void Checked(CheckedFieldReader* r, ProbeMesh* mesh, const char* name) {
-        CheckedFieldReader_ReadNamedStruct(r, name, kProbeMeshTypeName, mesh, [](void* value, CheckedFieldReader* cr) {
-            ProbeMesh_CheckedRead(static_cast<ProbeMesh*>(value), cr);
-        });
+        CheckedFieldReader_ReadNamedStruct(r, name, kProbeMeshTypeName, mesh,
+                                           [](void* value, CheckedFieldReader* cr) {
+                                               ProbeMesh_CheckedRead(static_cast<ProbeMesh*>(value), cr);
+                                           });
     }
     static void Read(BinaryStreamReader* r, ProbeMesh* mesh) { ProbeMesh_BinaryRead(mesh, r); }
-    static void Write(BinaryStreamWriter* w, const ProbeMesh& mesh) { ProbeMesh_BinaryWrite(const_cast<ProbeMesh*>(&mesh), w); }
+    static void Write(BinaryStreamWriter* w, const ProbeMesh& mesh) {
+        ProbeMesh_BinaryWrite(const_cast<ProbeMesh*>(&mesh), w);
+    }
 };
 
 // The fields inside the class root; the version is that of the class node.
@@ -115,7 +118,8 @@ void ProbeSetAsset_Transfer(ProbeSetAsset& a, T& t) {
     t.template With<RefStringFieldCodec>("name", a.name, kNameNodeFlags);
     const int16_t stored = t.Version(kProbeSetAssetVersion);
     t.template With<MeshCodec>("mesh", a.mesh);
-    t.Array("coefficients", schema_type::kVector, LabeledArrayElements<CoefficientSet>{a.coefficients}, kCoefficientElement);
+    t.Array("coefficients", schema_type::kVector, LabeledArrayElements<CoefficientSet>{a.coefficients},
+            kCoefficientElement);
     t.Array("pointRecords", schema_type::kVector, PointRecordElements{a.pointRecords}, kPointRecordElement);
     t.Align();
     t.Bool("flag", a.flag);
@@ -132,9 +136,18 @@ void CoefficientSet_SchemaNodes(SchemaTreeWriter* w, const char* fieldName) {
     CoefficientSet scratch{};
     t.Struct(fieldName, kCoefficientTypeName, scratch, [&] { CoefficientSet_Transfer(scratch, t); });
 }
-void CoefficientSet_CheckedRead(CoefficientSet* set, CheckedFieldReader* r) { CheckedReadTransfer t{r}; CoefficientSet_Transfer(*set, t); }
-void CoefficientSet_BinaryRead(CoefficientSet* set, BinaryStreamReader* r) { BinaryReadTransfer t{r}; CoefficientSet_Transfer(*set, t); }
-void CoefficientSet_BinaryWrite(const CoefficientSet& set, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; CoefficientSet_Transfer(const_cast<CoefficientSet&>(set), t); }
+void CoefficientSet_CheckedRead(CoefficientSet* set, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    CoefficientSet_Transfer(*set, t);
+}
+void CoefficientSet_BinaryRead(CoefficientSet* set, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    CoefficientSet_Transfer(*set, t);
+}
+void CoefficientSet_BinaryWrite(const CoefficientSet& set, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    CoefficientSet_Transfer(const_cast<CoefficientSet&>(set), t);
+}
 
 // ---- the asset -------------------------------------------------------------------------
 
@@ -167,13 +180,22 @@ void ProbeSetAsset_SchemaTransfer(ProbeSetAsset* a, SchemaTreeWriter* w) {
     });
 }
 
-void ProbeSetAsset_BinaryRead(ProbeSetAsset* a, BinaryStreamReader* r) { BinaryReadTransfer t{r}; ProbeSetAsset_Transfer(*a, t); RaiseProbeChange(); }
-void ProbeSetAsset_BinaryWrite(ProbeSetAsset* a, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; ProbeSetAsset_Transfer(*a, t); RaiseProbeChange(); }
+void ProbeSetAsset_BinaryRead(ProbeSetAsset* a, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    ProbeSetAsset_Transfer(*a, t);
+    RaiseProbeChange();
+}
+void ProbeSetAsset_BinaryWrite(ProbeSetAsset* a, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    ProbeSetAsset_Transfer(*a, t);
+    RaiseProbeChange();
+}
 
 // Listeners hear of every read that found the asset's node.
 void ProbeSetAsset_CheckedRead(ProbeSetAsset* a, CheckedFieldReader* r) {
     ConversionRoutine conversion = nullptr;
-    const int32_t status = Stream_BeginNamedField(r, kClassRootFieldName, kProbeSetAssetTypeName, &conversion, 1);
+    const int32_t status =
+        Stream_BeginNamedField(r, kClassRootFieldName, kProbeSetAssetTypeName, &conversion, 1);
     if (status == 0) return;
     if (status > 0) {
         CheckedReadTransfer t{r};
@@ -199,6 +221,8 @@ void ProbeSetAsset_SetKeys(ProbeSetAsset* a, const LabeledArray<ProbeKeyEntry>& 
     std::sort(keys.begin, keys.end, ProbeKey_Less);
 }
 
-void ProbeSetAsset_Attach(ProbeSetAsset* asset) { ProbeDataHolder_AttachObject(ProbeDataHolder_Global(), asset, 1); }
+void ProbeSetAsset_Attach(ProbeSetAsset* asset) {
+    ProbeDataHolder_AttachObject(ProbeDataHolder_Global(), asset, 1);
+}
 
 }  // namespace orrery

@@ -105,10 +105,10 @@ TEST_F(AssetFixture, PointRecordsAreThreeCountedArraysOfFour) {
 TEST_F(AssetFixture, LongFixedArraysKeepTheirFirstFour) {
     // A record whose index array holds six values.
     WriterFixture w;
-    BinaryStreamWriter_Write(&w.writer, int32_t{0});           // name
+    BinaryStreamWriter_Write(&w.writer, int32_t{0});                              // name
     for (int i = 0; i < 5; ++i) BinaryStreamWriter_Write(&w.writer, int32_t{0});  // mesh
-    BinaryStreamWriter_Write(&w.writer, int32_t{0});           // coefficients
-    BinaryStreamWriter_Write(&w.writer, int32_t{2});           // two records
+    BinaryStreamWriter_Write(&w.writer, int32_t{0});                              // coefficients
+    BinaryStreamWriter_Write(&w.writer, int32_t{2});                              // two records
     BinaryStreamWriter_Write(&w.writer, int32_t{6});
     for (int i = 0; i < 6; ++i) BinaryStreamWriter_Write(&w.writer, int32_t{10 + i});
     BinaryStreamWriter_Write(&w.writer, int32_t{1});
@@ -178,7 +178,8 @@ TEST_F(AssetFixture, CallbackAddedDuringTheRaiseIsCalledInTheSameRaise) {
 TEST_F(AssetFixture, SetKeysReplacesAndSorts) {
     KeyList_InsertUnique(&asset->mesh.keys, ProbeKeyEntry{100, 0, 1, 0});
     LabeledArray<ProbeKeyEntry> source;
-    for (ProbeKeyEntry e : {ProbeKeyEntry{5, 1, 1, 0}, ProbeKeyEntry{~0ull, 0, 2, 0}, ProbeKeyEntry{5, 0, 3, 0}})
+    for (ProbeKeyEntry e :
+         {ProbeKeyEntry{5, 1, 1, 0}, ProbeKeyEntry{~0ull, 0, 2, 0}, ProbeKeyEntry{5, 0, 3, 0}})
         LabeledArray_PushBack(source, e);
     ProbeSetAsset_SetKeys(asset, source);
     ASSERT_EQ(asset->mesh.keys.Size(), 3u);

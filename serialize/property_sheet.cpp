@@ -32,7 +32,9 @@ constexpr uint64_t kCountMask = 0xFFFFFull;
 uint64_t DescriptorCount(uint64_t d) { return (d >> kCountShift) & kCountMask; }
 
 // Data areas lie in kind order; dataStart[7] is the end of the last one.
-uint64_t KindDataEnd(const PropertySheet* s, int kind) { return static_cast<uint32_t>(s->dataStart[kind + 1]); }
+uint64_t KindDataEnd(const PropertySheet* s, int kind) {
+    return static_cast<uint32_t>(s->dataStart[kind + 1]);
+}
 
 template <class T>
 void CopyArray(LabeledArray<T>& to, const LabeledArray<T>& from, uint16_t label) {
@@ -53,7 +55,8 @@ void ViewOf(LabeledArray<float>* out, const PropertySheet* sheet, int32_t nameId
 void CopyOf(void* destination, const PropertySheet* sheet, int32_t nameId, int kind) {
     PropertyValuesView v;
     PropertySheet_FindValues(sheet, &v, nameId, kind);
-    if (v.data != nullptr && v.count != 0) std::memcpy(destination, v.data, v.count * PropertyKind_ValueSize(kind));
+    if (v.data != nullptr && v.count != 0)
+        std::memcpy(destination, v.data, v.count * PropertyKind_ValueSize(kind));
 }
 
 uint64_t CountOf(const PropertySheet* sheet, int32_t nameId, int kind) {
@@ -81,15 +84,21 @@ int64_t EnsureDerivedVector(PropertySheet* sheet, int32_t baseId, const char* su
 
 size_t PropertyKind_ValueSize(int kind) {
     switch (kind) {
-        case kPropertyKindFloat: return 4;
-        case kPropertyKindVector: return 16;
-        case kPropertyKindMatrix: return 64;
-        case kPropertyKindTexture: return sizeof(PropertyTextureValue);
-        default: return 4;
+        case kPropertyKindFloat:
+            return 4;
+        case kPropertyKindVector:
+            return 16;
+        case kPropertyKindMatrix:
+            return 64;
+        case kPropertyKindTexture:
+            return sizeof(PropertyTextureValue);
+        default:
+            return 4;
     }
 }
 
-PropertySheet::PropertySheet(uint16_t label) : RefCountedObject(label), kindStart{}, dataStart{}, reserved(0), enabled(1) {
+PropertySheet::PropertySheet(uint16_t label)
+    : RefCountedObject(label), kindStart{}, dataStart{}, reserved(0), enabled(1) {
     LabeledArray_Init(names, label);
     LabeledArray_Init(entries, label);
     LabeledArray_Init(data, label);
@@ -165,7 +174,8 @@ int64_t PropertySheet_AddEntry(PropertySheet* sheet, int32_t nameId, int kind, u
     LabeledArray_Resize(sheet->names, n + 1, false);
     LabeledArray_Resize(sheet->entries, n + 1, false);
     std::memmove(sheet->names.data + index + 1, sheet->names.data + index, (n - index) * sizeof(int32_t));
-    std::memmove(sheet->entries.data + index + 1, sheet->entries.data + index, (n - index) * sizeof(uint64_t));
+    std::memmove(sheet->entries.data + index + 1, sheet->entries.data + index,
+                 (n - index) * sizeof(uint64_t));
     sheet->names[index] = nameId;
     sheet->entries[index] = ((areaEnd - areaStart) & kPropertyDescriptorOffsetMask) |
                             ((uint64_t{count} & kCountMask) << kCountShift);
@@ -173,8 +183,8 @@ int64_t PropertySheet_AddEntry(PropertySheet* sheet, int32_t nameId, int kind, u
     return index;
 }
 
-void PropertySheet_SetTexture(PropertySheet* sheet, int32_t nameId, uint32_t handle, int32_t /*dimensionKind*/,
-                              int32_t /*reserved*/) {
+void PropertySheet_SetTexture(PropertySheet* sheet, int32_t nameId, uint32_t handle,
+                              int32_t /*dimensionKind*/, int32_t /*reserved*/) {
     int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
     const bool added = index < 0;
     if (added) index = PropertySheet_AddEntry(sheet, nameId, kPropertyKindTexture, 1);
@@ -211,9 +221,15 @@ void PropertySheet_FindValues(const PropertySheet* sheet, PropertyValuesView* ou
     PropertySheet_ValuesAt(sheet, out, SortedIndexRange_Find(sheet, nameId, kind), kind);
 }
 
-uint64_t PropertySheet_CountFloats(const PropertySheet* s, int32_t id) { return CountOf(s, id, kPropertyKindFloat); }
-uint64_t PropertySheet_CountVectors(const PropertySheet* s, int32_t id) { return CountOf(s, id, kPropertyKindVector); }
-uint64_t PropertySheet_CountMatrices(const PropertySheet* s, int32_t id) { return CountOf(s, id, kPropertyKindMatrix); }
+uint64_t PropertySheet_CountFloats(const PropertySheet* s, int32_t id) {
+    return CountOf(s, id, kPropertyKindFloat);
+}
+uint64_t PropertySheet_CountVectors(const PropertySheet* s, int32_t id) {
+    return CountOf(s, id, kPropertyKindVector);
+}
+uint64_t PropertySheet_CountMatrices(const PropertySheet* s, int32_t id) {
+    return CountOf(s, id, kPropertyKindMatrix);
+}
 
 void PropertySheet_ViewFloats(LabeledArray<float>* out, const PropertySheet* s, int32_t id) {
     ViewOf(out, s, id, kPropertyKindFloat);
@@ -225,9 +241,15 @@ void PropertySheet_ViewMatrices(LabeledArray<float>* out, const PropertySheet* s
     ViewOf(out, s, id, kPropertyKindMatrix);
 }
 
-void PropertySheet_CopyFloats(void* d, const PropertySheet* s, int32_t id) { CopyOf(d, s, id, kPropertyKindFloat); }
-void PropertySheet_CopyVectors(void* d, const PropertySheet* s, int32_t id) { CopyOf(d, s, id, kPropertyKindVector); }
-void PropertySheet_CopyMatrices(void* d, const PropertySheet* s, int32_t id) { CopyOf(d, s, id, kPropertyKindMatrix); }
+void PropertySheet_CopyFloats(void* d, const PropertySheet* s, int32_t id) {
+    CopyOf(d, s, id, kPropertyKindFloat);
+}
+void PropertySheet_CopyVectors(void* d, const PropertySheet* s, int32_t id) {
+    CopyOf(d, s, id, kPropertyKindVector);
+}
+void PropertySheet_CopyMatrices(void* d, const PropertySheet* s, int32_t id) {
+    CopyOf(d, s, id, kPropertyKindMatrix);
+}
 
 int64_t SortedIdTable_LookupOffset(const PropertySheet* sheet, int32_t nameId) {
     const int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
@@ -237,8 +259,9 @@ int64_t SortedIdTable_LookupOffset(const PropertySheet* sheet, int32_t nameId) {
 }
 
 PropertySheet* PropertySheet_Global() {
-    static PropertySheet* sheet = new (MemoryLabel_Allocate(sizeof(PropertySheet), 8, kMemoryLabelNewDelete,
-                                                            __FILE__, __LINE__)) PropertySheet(kMemoryLabelNewDelete);
+    static PropertySheet* sheet =
+        new (MemoryLabel_Allocate(sizeof(PropertySheet), 8, kMemoryLabelNewDelete, __FILE__, __LINE__))
+            PropertySheet(kMemoryLabelNewDelete);
     return sheet;
 }
 

@@ -161,8 +161,12 @@ struct PackedFieldRecord {
 };
 inline uint32_t PackedField_Low12(const PackedFieldRecord* r) { return r->split & 0xFFFu; }
 inline uint32_t PackedField_High20(const PackedFieldRecord* r) { return r->split >> 12; }
-inline void PackedField_SetLow12(PackedFieldRecord* r, uint32_t v) { r->split = (r->split & ~0xFFFu) | (v & 0xFFFu); }
-inline void PackedField_SetHigh20(PackedFieldRecord* r, uint32_t v) { r->split = (r->split & 0xFFFu) | (v << 12); }
+inline void PackedField_SetLow12(PackedFieldRecord* r, uint32_t v) {
+    r->split = (r->split & ~0xFFFu) | (v & 0xFFFu);
+}
+inline void PackedField_SetHigh20(PackedFieldRecord* r, uint32_t v) {
+    r->split = (r->split & 0xFFFu) | (v << 12);
+}
 inline uint32_t PackedField_SetBits12(PackedFieldRecord* r, uint32_t v) {
     const uint32_t old = r->bits;
     r->bits = (old & ~6u) | ((v & 3u) << 1);

@@ -203,7 +203,8 @@ TEST(NestedSortedMap, LookupGuardsEveryIndex) {
 
 TEST(PackedValue, SampleTable) {
     const uint8_t sets[] = {0, 0x1, 0x1, 0x3, 0x3, 0x3, 0x7, 0x1, 0x1};
-    const float values[] = {0, 0.5f, 0.0f, 0.25f, 0.75f, 2.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(), 1e9f};
+    const float values[] = {
+        0, 0.5f, 0.0f, 0.25f, 0.75f, 2.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(), 1e9f};
     PackedValueTable table{sets, values, 0};
     struct Case {
         uint32_t index;
@@ -212,17 +213,17 @@ TEST(PackedValue, SampleTable) {
         uint8_t kind;
     };
     const Case cases[] = {
-        {1, 1, 16383, 1},                                          // one bit
-        {2, 1, 0, 0},                                              // one bit, zero
-        {3, 1, 8191, 2},                                           // two bits, lower range
-        {4, 4, 24575, 3},                                          // two bits, upper range, (mask >> 1) & s
-        {5, 4, 32767, 3},                                          // clamped to the upper bound
+        {1, 1, 16383, 1},  // one bit
+        {2, 1, 0, 0},      // one bit, zero
+        {3, 1, 8191, 2},   // two bits, lower range
+        {4, 4, 24575, 3},  // two bits, upper range, (mask >> 1) & s
+        {5, 4, 32767, 3},  // clamped to the upper bound
         {5, 3, kPackedValueDefault.value, kPackedValueDefault.kind},  // both bits in the mask
         {6, 1, kPackedValueDefault.value, kPackedValueDefault.kind},  // three bits
         {0, 1, kPackedValueDefault.value, kPackedValueDefault.kind},  // index 0
         {1, 0, kPackedValueDefault.value, kPackedValueDefault.kind},  // mask 0
-        {7, 1, 0, 1},                                              // NaN: kind 1, value 0
-        {8, 1, 32767, 1},                                          // saturates
+        {7, 1, 0, 1},                                                 // NaN: kind 1, value 0
+        {8, 1, 32767, 1},                                             // saturates
     };
     for (const Case& c : cases) {
         PackedValueEntry e{0, c.mask, 0, c.index | 0xF0000000u};

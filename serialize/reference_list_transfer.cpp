@@ -30,7 +30,9 @@ struct ListedRefCodec {
     static void Write(BinaryStreamWriter* w, const int32_t& v) { BinaryStreamWriter_WriteObjectRef(&v, w); }
     static void Direct(CheckedFieldReader* r, int32_t* v) { CheckedFieldReader_ReadObjectRef(v, r); }
     template <class V>
-    static const char* TypeName() { return kObjectRefTypeName; }
+    static const char* TypeName() {
+        return kObjectRefTypeName;
+    }
     static constexpr uint8_t kCompound = 1;
     template <class V>
     static constexpr bool kBulk = false;
@@ -52,17 +54,31 @@ void RefList_Transfer(LabeledArray<int32_t>& list, T& t, const char* fieldName) 
 
 }  // namespace
 
-void RefList_SchemaTransfer(const LabeledArray<int32_t>& list, SchemaTreeWriter* w, const char* fieldName) { SchemaTransfer t{w}; RefList_Transfer(const_cast<LabeledArray<int32_t>&>(list), t, fieldName); }
-void RefList_BinaryRead(BinaryStreamReader* r, LabeledArray<int32_t>& list) { BinaryReadTransfer t{r}; RefList_Transfer(list, t, nullptr); }
-void RefList_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<int32_t>& list) { BinaryWriteTransfer t{w}; RefList_Transfer(const_cast<LabeledArray<int32_t>&>(list), t, nullptr); }
-void RefList_CheckedRead(CheckedFieldReader* r, LabeledArray<int32_t>& list, const char* fieldName) { CheckedReadTransfer t{r}; RefList_Transfer(list, t, fieldName); }
+void RefList_SchemaTransfer(const LabeledArray<int32_t>& list, SchemaTreeWriter* w, const char* fieldName) {
+    SchemaTransfer t{w};
+    RefList_Transfer(const_cast<LabeledArray<int32_t>&>(list), t, fieldName);
+}
+void RefList_BinaryRead(BinaryStreamReader* r, LabeledArray<int32_t>& list) {
+    BinaryReadTransfer t{r};
+    RefList_Transfer(list, t, nullptr);
+}
+void RefList_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<int32_t>& list) {
+    BinaryWriteTransfer t{w};
+    RefList_Transfer(const_cast<LabeledArray<int32_t>&>(list), t, nullptr);
+}
+void RefList_CheckedRead(CheckedFieldReader* r, LabeledArray<int32_t>& list, const char* fieldName) {
+    CheckedReadTransfer t{r};
+    RefList_Transfer(list, t, fieldName);
+}
 
 void RefField_CheckedRead(CheckedFieldReader* reader, int32_t* reference, const char* fieldName) {
     ConversionRoutine conversion = nullptr;
     const int32_t status = Stream_BeginNamedField(reader, fieldName, kObjectRefTypeName, &conversion, 1);
     if (status == 0) return;
-    if (status > 0) CheckedFieldReader_ReadObjectRef(reference, reader);
-    else if (conversion != nullptr) conversion(reference, reader);
+    if (status > 0)
+        CheckedFieldReader_ReadObjectRef(reference, reader);
+    else if (conversion != nullptr)
+        conversion(reference, reader);
     Stream_AlignAfterField(reader);
 }
 

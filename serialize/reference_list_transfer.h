@@ -15,7 +15,8 @@ namespace orrery {
 // Reserves when the capacity is short and sets the count.
 void LabeledArray32_Resize(LabeledArray<int32_t>& array, uint64_t count);
 
-void RefList_SchemaTransfer(const LabeledArray<int32_t>& list, SchemaTreeWriter* writer, const char* fieldName);
+void RefList_SchemaTransfer(const LabeledArray<int32_t>& list, SchemaTreeWriter* writer,
+                            const char* fieldName);
 // A count the stream cannot hold fails the stream and empties the list.
 void RefList_BinaryRead(BinaryStreamReader* reader, LabeledArray<int32_t>& list);
 void RefList_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<int32_t>& list);

@@ -26,7 +26,8 @@ TEST(RefList, BinaryFormIsACountAndTwelveByteReferences) {
     RefList_BinaryWrite(&w.writer, list);
     std::vector<uint8_t> expected = {3, 0, 0, 0};
     for (int32_t id : {7, 0, -4}) {
-        for (int b = 0; b < 4; ++b) expected.push_back(static_cast<uint8_t>(static_cast<uint32_t>(id) >> (8 * b)));
+        for (int b = 0; b < 4; ++b)
+            expected.push_back(static_cast<uint8_t>(static_cast<uint32_t>(id) >> (8 * b)));
         expected.insert(expected.end(), 8, 0);
     }
     EXPECT_EQ(w.Bytes(), expected);
@@ -63,8 +64,8 @@ TEST(RefList, SchemaAndCheckedReadRoundTrip) {
         int depth;
         int size;
         bool array;
-    } expected[] = {{"targets", 0, -1, false}, {"array", 1, -1, true}, {"size", 2, 4, false},
-                    {"data", 2, 12, false},   {"fileId", 3, 4, false}, {"pathId", 3, 8, false}};
+    } expected[] = {{"targets", 0, -1, false}, {"array", 1, -1, true},  {"size", 2, 4, false},
+                    {"data", 2, 12, false},    {"fileId", 3, 4, false}, {"pathId", 3, 8, false}};
     ASSERT_EQ(tree.nodes.size(), std::size(expected));
     for (size_t i = 0; i < tree.nodes.size(); ++i) {
         SCOPED_TRACE(i);

@@ -15,9 +15,11 @@ void RenderStateBlock_Init(RenderStateDesc* desc) { std::memset(static_cast<void
 
 namespace {
 
-constexpr const char* kTargetNames[7] = {"target0", "target1", "target2", "target3", "target4", "target5", "target6"};
-constexpr const char* kStencilNames[12] = {"stencil0", "stencil1", "stencil2", "stencil3", "stencil4",  "stencil5",
-                                           "stencil6", "stencil7", "stencil8", "stencil9", "stencil10", "stencil11"};
+constexpr const char* kTargetNames[7] = {"target0", "target1", "target2", "target3",
+                                         "target4", "target5", "target6"};
+constexpr const char* kStencilNames[12] = {"stencil0", "stencil1", "stencil2",  "stencil3",
+                                           "stencil4", "stencil5", "stencil6",  "stencil7",
+                                           "stencil8", "stencil9", "stencil10", "stencil11"};
 
 // Seven bytes per target, no padding between targets.
 template <class T>
@@ -63,14 +65,38 @@ void RenderStateDesc_Transfer(RenderStateDesc& d, T& t) {
 
 }  // namespace
 
-void BlendTarget_BinaryRead(BlendTargetDesc* target, BinaryStreamReader* r) { BinaryReadTransfer t{r}; BlendTarget_Transfer(*target, t); }
-void BlendTarget_BinaryWrite(const BlendTargetDesc* target, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; BlendTarget_Transfer(*const_cast<BlendTargetDesc*>(target), t); }
-void StencilGroup_BinaryRead(uint8_t (&stencil)[12], BinaryStreamReader* r) { BinaryReadTransfer t{r}; Stencil_Transfer(stencil, t); }
-void StencilGroup_BinaryWrite(const uint8_t (&stencil)[12], BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; Stencil_Transfer(const_cast<uint8_t(&)[12]>(stencil), t); }
+void BlendTarget_BinaryRead(BlendTargetDesc* target, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    BlendTarget_Transfer(*target, t);
+}
+void BlendTarget_BinaryWrite(const BlendTargetDesc* target, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    BlendTarget_Transfer(*const_cast<BlendTargetDesc*>(target), t);
+}
+void StencilGroup_BinaryRead(uint8_t (&stencil)[12], BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    Stencil_Transfer(stencil, t);
+}
+void StencilGroup_BinaryWrite(const uint8_t (&stencil)[12], BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    Stencil_Transfer(const_cast<uint8_t(&)[12]>(stencil), t);
+}
 
-void RenderStateDesc_SchemaTransfer(const RenderStateDesc* desc, SchemaTreeWriter* w) { SchemaTransfer t{w}; RenderStateDesc_Transfer(*const_cast<RenderStateDesc*>(desc), t); }
-void RenderStateDesc_CheckedRead(RenderStateDesc* desc, CheckedFieldReader* r) { CheckedReadTransfer t{r}; RenderStateDesc_Transfer(*desc, t); }
-void RenderStateDesc_BinaryRead(RenderStateDesc* desc, BinaryStreamReader* r) { BinaryReadTransfer t{r}; RenderStateDesc_Transfer(*desc, t); }
-void RenderStateDesc_BinaryWrite(const RenderStateDesc* desc, BinaryStreamWriter* w) { BinaryWriteTransfer t{w}; RenderStateDesc_Transfer(*const_cast<RenderStateDesc*>(desc), t); }
+void RenderStateDesc_SchemaTransfer(const RenderStateDesc* desc, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    RenderStateDesc_Transfer(*const_cast<RenderStateDesc*>(desc), t);
+}
+void RenderStateDesc_CheckedRead(RenderStateDesc* desc, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    RenderStateDesc_Transfer(*desc, t);
+}
+void RenderStateDesc_BinaryRead(RenderStateDesc* desc, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    RenderStateDesc_Transfer(*desc, t);
+}
+void RenderStateDesc_BinaryWrite(const RenderStateDesc* desc, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    RenderStateDesc_Transfer(*const_cast<RenderStateDesc*>(desc), t);
+}
 
 }  // namespace orrery

@@ -40,13 +40,13 @@ TEST(RenderStateDesc, WritesExactlyOneHundredBytesInTheStoredOrder) {
     const std::vector<uint8_t> bytes = w.Bytes();
     ASSERT_EQ(bytes.size(), 100u);
     EXPECT_EQ(bytes[0], 8);
-    EXPECT_EQ(bytes[4], 1);     // target 0, byte 0
+    EXPECT_EQ(bytes[4], 1);        // target 0, byte 0
     EXPECT_EQ(bytes[4 + 55], 56);  // target 7, byte 6: no padding between targets
-    EXPECT_EQ(bytes[60], 1);    // blendFlagA
+    EXPECT_EQ(bytes[60], 1);       // blendFlagA
     EXPECT_EQ(bytes[61], 2);
-    EXPECT_EQ(bytes[62], 0);    // alignment to 64
-    EXPECT_EQ(bytes[64], 3);    // rasterEnum
-    EXPECT_EQ(bytes[76], 5);    // rasterFlagA, then flag B, depth flag and function
+    EXPECT_EQ(bytes[62], 0);  // alignment to 64
+    EXPECT_EQ(bytes[64], 3);  // rasterEnum
+    EXPECT_EQ(bytes[76], 5);  // rasterFlagA, then flag B, depth flag and function
     EXPECT_EQ(bytes[79], 0xF8);
     EXPECT_EQ(bytes[80], 0xC0);  // stencil
     EXPECT_EQ(bytes[92], 9);

@@ -94,17 +94,53 @@ inline constexpr const char* kSchemaArrayDataName = "data";
 
 template <class T>
 constexpr const char* SchemaTypeName();
-template <> constexpr const char* SchemaTypeName<bool>() { return schema_type::kBool; }
-template <> constexpr const char* SchemaTypeName<char>() { return schema_type::kChar; }
-template <> constexpr const char* SchemaTypeName<int8_t>() { return schema_type::kInt8; }
-template <> constexpr const char* SchemaTypeName<uint8_t>() { return schema_type::kUInt8; }
-template <> constexpr const char* SchemaTypeName<int16_t>() { return schema_type::kInt16; }
-template <> constexpr const char* SchemaTypeName<uint16_t>() { return schema_type::kUInt16; }
-template <> constexpr const char* SchemaTypeName<int32_t>() { return schema_type::kInt32; }
-template <> constexpr const char* SchemaTypeName<uint32_t>() { return schema_type::kUInt32; }
-template <> constexpr const char* SchemaTypeName<int64_t>() { return schema_type::kInt64; }
-template <> constexpr const char* SchemaTypeName<uint64_t>() { return schema_type::kUInt64; }
-template <> constexpr const char* SchemaTypeName<float>() { return schema_type::kFloat; }
-template <> constexpr const char* SchemaTypeName<double>() { return schema_type::kDouble; }
+template <>
+constexpr const char* SchemaTypeName<bool>() {
+    return schema_type::kBool;
+}
+template <>
+constexpr const char* SchemaTypeName<char>() {
+    return schema_type::kChar;
+}
+template <>
+constexpr const char* SchemaTypeName<int8_t>() {
+    return schema_type::kInt8;
+}
+template <>
+constexpr const char* SchemaTypeName<uint8_t>() {
+    return schema_type::kUInt8;
+}
+template <>
+constexpr const char* SchemaTypeName<int16_t>() {
+    return schema_type::kInt16;
+}
+template <>
+constexpr const char* SchemaTypeName<uint16_t>() {
+    return schema_type::kUInt16;
+}
+template <>
+constexpr const char* SchemaTypeName<int32_t>() {
+    return schema_type::kInt32;
+}
+template <>
+constexpr const char* SchemaTypeName<uint32_t>() {
+    return schema_type::kUInt32;
+}
+template <>
+constexpr const char* SchemaTypeName<int64_t>() {
+    return schema_type::kInt64;
+}
+template <>
+constexpr const char* SchemaTypeName<uint64_t>() {
+    return schema_type::kUInt64;
+}
+template <>
+constexpr const char* SchemaTypeName<float>() {
+    return schema_type::kFloat;
+}
+template <>
+constexpr const char* SchemaTypeName<double>() {
+    return schema_type::kDouble;
+}
 
 }  // namespace orrery

@@ -9,8 +9,7 @@ uint32_t AddName(SchemaTree* tree, const char* text) {
     LabeledArray<char>& names = tree->names;
     const uint64_t offset = names.count;
     const size_t length = std::strlen(text) + 1;
-    if (names.count + length > names.Capacity())
-        LabeledArray_Reserve(names, names.count + length, false);
+    if (names.count + length > names.Capacity()) LabeledArray_Reserve(names, names.count + length, false);
     std::memcpy(names.data + names.count, text, length);
     names.count += length;
     return static_cast<uint32_t>(offset);
@@ -19,12 +18,10 @@ uint32_t AddName(SchemaTree* tree, const char* text) {
 }  // namespace
 
 std::string_view SchemaTree_Name(const SchemaTree& tree, uint32_t offset) {
-    if (offset >= tree.names.size())
-        return {};
+    if (offset >= tree.names.size()) return {};
     const char* begin = tree.names.data + offset;
     const void* end = std::memchr(begin, 0, tree.names.size() - offset);
-    if (end == nullptr)
-        return {};
+    if (end == nullptr) return {};
     return std::string_view(begin, static_cast<const char*>(end) - begin);
 }
 
@@ -43,8 +40,8 @@ void SchemaTreeWriter_Open(SchemaTreeWriter* writer, SchemaTree* tree, StreamFla
     tree->names.count = 0;
 }
 
-void Stream_BeginNode(SchemaTreeWriter* writer, const char* fieldName, const char* typeName, const void* /*value*/,
-                      uint32_t flags) {
+void Stream_BeginNode(SchemaTreeWriter* writer, const char* fieldName, const char* typeName,
+                      const void* /*value*/, uint32_t flags) {
     SchemaNode node{};
     node.version = kSchemaNodeDefaultVersion;
     node.depth = static_cast<uint8_t>(writer->openDepth);
@@ -71,15 +68,13 @@ void Stream_EndNode(SchemaTreeWriter* writer) {
         bool fixed = true;
         for (size_t i = static_cast<size_t>(closing) + 1; i < nodes.size() && fixed; ++i) {
             const SchemaNode& child = nodes[i];
-            if (child.depth != node.depth + 1)
-                continue;
+            if (child.depth != node.depth + 1) continue;
             if (child.byteSize < 0 || (child.extra & kSchemaNodeAlignedAfter) != 0)
                 fixed = false;
             else
                 sum += child.byteSize;
         }
-        if (fixed && sum <= INT32_MAX)
-            node.byteSize = static_cast<int32_t>(sum);
+        if (fixed && sum <= INT32_MAX) node.byteSize = static_cast<int32_t>(sum);
     }
     --writer->openDepth;
     writer->lastClosedIndex = closing;
@@ -92,8 +87,7 @@ void Stream_MarkAligned(SchemaTreeWriter* writer) {
 }
 
 void Stream_TagNode(SchemaTreeWriter* writer, const void* /*unused*/, const char* note) {
-    if (writer->currentIndex < 0)
-        return;
+    if (writer->currentIndex < 0) return;
     uint64_t offset = AddName(writer->tree, note);
     SchemaNode& node = SchemaTreeWriter_Current(writer);
     node.extra = (node.extra & 0xFFFFFFFFu) | ((offset + 1) << kSchemaNodeNoteShift);

@@ -12,8 +12,8 @@ namespace orrery {
 struct SchemaTreeWriter {
     StreamFlags flags = 0;
     LabeledArray<SchemaNode>* nodes = nullptr;  // the tree's node array
-    int64_t currentIndex = -1;                 // open node; -1 before the root is opened
-    uint8_t noteFlag = 0;                      // cleared by the caller after Stream_TagNode
+    int64_t currentIndex = -1;                  // open node; -1 before the root is opened
+    uint8_t noteFlag = 0;                       // cleared by the caller after Stream_TagNode
     SchemaTree* tree = nullptr;
     int64_t lastClosedIndex = -1;  // child of the current node closed last, or -1
     uint32_t openDepth = 0;        // number of open nodes
@@ -25,8 +25,8 @@ void SchemaTreeWriter_Open(SchemaTreeWriter* writer, SchemaTree* tree, StreamFla
 
 // Adds a node as the last child of the current node and makes it current.
 // The value pointer is not recorded.
-void Stream_BeginNode(SchemaTreeWriter* writer, const char* fieldName, const char* typeName, const void* value,
-                      uint32_t flags);
+void Stream_BeginNode(SchemaTreeWriter* writer, const char* fieldName, const char* typeName,
+                      const void* value, uint32_t flags);
 // Makes the parent of the current node current again. A record whose
 // children all have fixed sizes and no padding gets the sum as its size.
 void Stream_EndNode(SchemaTreeWriter* writer);
@@ -44,7 +44,8 @@ void SchemaTree_StringNodes(SchemaTreeWriter* writer, const char* character, uin
 
 // Plain value of sizeof(T) bytes.
 template <class T>
-void SchemaTree_ValueNode(SchemaTreeWriter* writer, const char* fieldName, const T& value, uint32_t flags = 0) {
+void SchemaTree_ValueNode(SchemaTreeWriter* writer, const char* fieldName, const T& value,
+                          uint32_t flags = 0) {
     Stream_BeginNode(writer, fieldName, SchemaTypeName<T>(), &value, flags);
     SchemaTreeWriter_Current(writer).byteSize = static_cast<int32_t>(sizeof(T));
     Stream_EndNode(writer);

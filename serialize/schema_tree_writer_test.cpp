@@ -24,8 +24,8 @@ struct NodeView {
 
 std::ostream& operator<<(std::ostream& os, const NodeView& n) {
     return os << n.field << ":" << n.type << " d" << n.depth << " s" << n.byteSize << " v" << n.version
-              << (n.array ? " array" : "") << (n.alignedAfter ? " aligned" : "") << " f0x" << std::hex << n.flags
-              << std::dec;
+              << (n.array ? " array" : "") << (n.alignedAfter ? " aligned" : "") << " f0x" << std::hex
+              << n.flags << std::dec;
 }
 
 std::vector<NodeView> Describe(const SchemaTree& tree) {
@@ -33,7 +33,8 @@ std::vector<NodeView> Describe(const SchemaTree& tree) {
     for (const SchemaNode& n : tree.nodes)
         out.push_back({std::string(SchemaTree_Name(tree, n.fieldNameOffset)),
                        std::string(SchemaTree_Name(tree, n.typeNameOffset)), n.depth, n.byteSize, n.version,
-                       (n.arrayFlags & kSchemaNodeIsArray) != 0, (n.extra & kSchemaNodeAlignedAfter) != 0, n.flags});
+                       (n.arrayFlags & kSchemaNodeIsArray) != 0, (n.extra & kSchemaNodeAlignedAfter) != 0,
+                       n.flags});
     return out;
 }
 
@@ -86,8 +87,7 @@ TEST(SchemaTreeWriter, ShapesOfValuesRecordsStringsAndArrays) {
         {"data", "int16", 3, 2, 1, false, false, 0},
     };
     EXPECT_EQ(Describe(tree), expected);
-    for (size_t i = 0; i < tree.nodes.size(); ++i)
-        EXPECT_EQ(tree.nodes[i].index, static_cast<int32_t>(i));
+    for (size_t i = 0; i < tree.nodes.size(); ++i) EXPECT_EQ(tree.nodes[i].index, static_cast<int32_t>(i));
 }
 
 TEST(SchemaTreeWriter, RecordWithPaddingOrVariableChildIsVariable) {

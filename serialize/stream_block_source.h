@@ -28,8 +28,7 @@ public:
     uint64_t BlockSize() const override { return blockSize_; }
     uint64_t TotalSize() const override { return data_.size(); }
     std::span<const uint8_t> LoadBlock(uint64_t index) override {
-        if (blockSize_ == 0 || index >= (data_.size() + blockSize_ - 1) / blockSize_)
-            return {};
+        if (blockSize_ == 0 || index >= (data_.size() + blockSize_ - 1) / blockSize_) return {};
         uint64_t begin = index * blockSize_;
         uint64_t size = data_.size() - begin < blockSize_ ? data_.size() - begin : blockSize_;
         return data_.subspan(begin, size);

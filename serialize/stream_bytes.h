@@ -16,10 +16,26 @@ typedef uint64_t UnalignedU64 __attribute__((aligned(1)));
 
 template <size_t N>
 struct WordOf;
-template <> struct WordOf<1> { using Word = uint8_t; using Unaligned = uint8_t; };
-template <> struct WordOf<2> { using Word = uint16_t; using Unaligned = UnalignedU16; };
-template <> struct WordOf<4> { using Word = uint32_t; using Unaligned = UnalignedU32; };
-template <> struct WordOf<8> { using Word = uint64_t; using Unaligned = UnalignedU64; };
+template <>
+struct WordOf<1> {
+    using Word = uint8_t;
+    using Unaligned = uint8_t;
+};
+template <>
+struct WordOf<2> {
+    using Word = uint16_t;
+    using Unaligned = UnalignedU16;
+};
+template <>
+struct WordOf<4> {
+    using Word = uint32_t;
+    using Unaligned = UnalignedU32;
+};
+template <>
+struct WordOf<8> {
+    using Word = uint64_t;
+    using Unaligned = UnalignedU64;
+};
 
 template <class T>
 inline void StoreUnaligned(uint8_t* at, const T& value) {
@@ -30,7 +46,8 @@ inline void StoreUnaligned(uint8_t* at, const T& value) {
 template <class T>
 inline T LoadUnaligned(const uint8_t* at) {
     using W = WordOf<sizeof(T)>;
-    return std::bit_cast<T>(static_cast<typename W::Word>(*reinterpret_cast<const typename W::Unaligned*>(at)));
+    return std::bit_cast<T>(
+        static_cast<typename W::Word>(*reinterpret_cast<const typename W::Unaligned*>(at)));
 }
 
 }  // namespace orrery::stream_detail

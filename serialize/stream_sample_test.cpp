@@ -16,8 +16,7 @@ using namespace orrery::testing;
 void Fill(StreamSample& s) {
     s.count = 3;
     ShortString_Assign(s.name, "sample name", 11);
-    for (int32_t v : {4, 5, 6})
-        LabeledArray_PushBack(s.values, v);
+    for (int32_t v : {4, 5, 6}) LabeledArray_PushBack(s.values, v);
     s.target = 17;
     LabeledArray_PushBack(s.pairs, SamplePair{1, 1});
     LabeledArray_PushBack(s.pairs, SamplePair{2, 0});

@@ -100,8 +100,7 @@ inline void StreamSample_Schema(const StreamSample& s, SchemaTreeWriter* w) {
 }
 
 inline void StreamSample_CheckedRead(StreamSample& s, CheckedFieldReader* r) {
-    if (Stream_BeginNamedField(r, "Base", kSampleTypeName, nullptr, 1) <= 0)
-        return;
+    if (Stream_BeginNamedField(r, "Base", kSampleTypeName, nullptr, 1) <= 0) return;
     CheckedFieldReader_ReadValue(r, "count", &s.count);
     CheckedFieldReader_ReadStringField(r, "name", s.name);
     CheckedFieldReader_ReadArrayWith(
@@ -109,8 +108,7 @@ inline void StreamSample_CheckedRead(StreamSample& s, CheckedFieldReader* r) {
         [&](int32_t n) { LabeledArray_Resize(s.values, static_cast<uint64_t>(n)); },
         [&](int32_t i) { return &s.values[static_cast<size_t>(i)]; }, CheckedFieldReader_ReadDirect4);
     if (int32_t status = Stream_BeginNamedField(r, "target", "ref", nullptr, 1); status != 0) {
-        if (status > 0)
-            CheckedFieldReader_ReadObjectRef(&s.target, r);
+        if (status > 0) CheckedFieldReader_ReadObjectRef(&s.target, r);
         Stream_AlignAfterField(r);
     }
     CheckedFieldReader_ReadArrayWith(
@@ -118,8 +116,7 @@ inline void StreamSample_CheckedRead(StreamSample& s, CheckedFieldReader* r) {
         [&](int32_t n) {
             uint64_t old = s.pairs.count;
             LabeledArray_Resize(s.pairs, static_cast<uint64_t>(n));
-            for (uint64_t i = old; i < s.pairs.count; ++i)
-                s.pairs[i] = SamplePair{};
+            for (uint64_t i = old; i < s.pairs.count; ++i) s.pairs[i] = SamplePair{};
         },
         [&](int32_t i) { return &s.pairs[static_cast<size_t>(i)]; },
         [](SamplePair* p, CheckedFieldReader* reader) {

@@ -54,8 +54,7 @@ TEST(BinaryStreamString, LengthsAndPadding) {
         BinaryStreamWriter_WriteString(&w.writer, in.s);
         std::vector<uint8_t> bytes = w.Bytes();
         ASSERT_EQ(bytes.size(), c.bytes);
-        for (size_t i = 4 + c.text.size(); i < bytes.size(); ++i)
-            EXPECT_EQ(bytes[i], 0);
+        for (size_t i = 4 + c.text.size(); i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 0);
         bytes.push_back(0x77);  // a following byte the string must not consume
         ReaderFixture r(bytes, 8);
         OwnedString out("previous");

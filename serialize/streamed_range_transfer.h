@@ -9,8 +9,10 @@
 
 namespace orrery {
 
-void CheckedRead_U64Field(CheckedFieldReader* reader, uint64_t* destination, const char* fieldName, uint8_t compound);
+void CheckedRead_U64Field(CheckedFieldReader* reader, uint64_t* destination, const char* fieldName,
+                          uint8_t compound);
 // basePath, when given and not empty, is joined in front of the path read.
-void StreamedRange_CheckedRead(StreamedRange* record, CheckedFieldReader* reader, const ShortString* basePath);
+void StreamedRange_CheckedRead(StreamedRange* record, CheckedFieldReader* reader,
+                               const ShortString* basePath);
 
 }  // namespace orrery

@@ -13,7 +13,8 @@ void BinaryStreamReader_ReadRefString(BinaryStreamReader* reader, RefString* nam
     ShortString text;
     ShortString_InitWithLabel(text, kRefStringTransferLabel);
     BinaryStreamReader_ReadString(reader, text);
-    RefString_Assign(name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)), kRefStringTransferLabel);
+    RefString_Assign(name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)),
+                     kRefStringTransferLabel);
     ShortString_Destroy(text);
 }
 
@@ -26,7 +27,8 @@ void BinaryStreamWriter_WriteRefString(BinaryStreamWriter* writer, const RefStri
     ShortString_Destroy(text);
 }
 
-void CheckedFieldReader_ReadRefStringMember(CheckedFieldReader* reader, const char* fieldName, RefString* name) {
+void CheckedFieldReader_ReadRefStringMember(CheckedFieldReader* reader, const char* fieldName,
+                                            RefString* name) {
     ConversionRoutine conversion = nullptr;
     const int32_t status = Stream_BeginNamedField(reader, fieldName, schema_type::kString, &conversion, 0);
     if (status == 0) return;
@@ -34,10 +36,13 @@ void CheckedFieldReader_ReadRefStringMember(CheckedFieldReader* reader, const ch
     ShortString_InitWithLabel(text, kRefStringTransferLabel);
     const char* current = RefString_CStr(name);
     ShortString_Assign(text, current, std::strlen(current));
-    if (status > 0) CheckedFieldReader_ReadString(reader, text);
-    else if (conversion != nullptr) conversion(&text, reader);
+    if (status > 0)
+        CheckedFieldReader_ReadString(reader, text);
+    else if (conversion != nullptr)
+        conversion(&text, reader);
     Stream_AlignAfterField(reader);
-    RefString_Assign(name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)), kRefStringTransferLabel);
+    RefString_Assign(name, ShortString_CStr(text), static_cast<int32_t>(ShortString_Size(text)),
+                     kRefStringTransferLabel);
     ShortString_Destroy(text);
 }
 
@@ -68,16 +73,28 @@ void StringArray_Transfer(LabeledArray<ShortString>& array, T& t, const char* fi
 
 }  // namespace
 
-void StringArray_SchemaNodes(SchemaTreeWriter* w, const LabeledArray<ShortString>* array, const char* fieldName, uint32_t flags) { SchemaTransfer t{w}; StringArray_Transfer(*const_cast<LabeledArray<ShortString>*>(array), t, fieldName, flags); }
-void StringArray_BinaryRead(BinaryStreamReader* r, LabeledArray<ShortString>& array) { BinaryReadTransfer t{r}; StringArray_Transfer(array, t, nullptr, 0); }
-void StringArray_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<ShortString>& array) { BinaryWriteTransfer t{w}; StringArray_Transfer(const_cast<LabeledArray<ShortString>&>(array), t, nullptr, 0); }
-void StringArray_CheckedRead(CheckedFieldReader* r, const char* fieldName, LabeledArray<ShortString>& array) { CheckedReadTransfer t{r}; StringArray_Transfer(array, t, fieldName, 0); }
+void StringArray_SchemaNodes(SchemaTreeWriter* w, const LabeledArray<ShortString>* array,
+                             const char* fieldName, uint32_t flags) {
+    SchemaTransfer t{w};
+    StringArray_Transfer(*const_cast<LabeledArray<ShortString>*>(array), t, fieldName, flags);
+}
+void StringArray_BinaryRead(BinaryStreamReader* r, LabeledArray<ShortString>& array) {
+    BinaryReadTransfer t{r};
+    StringArray_Transfer(array, t, nullptr, 0);
+}
+void StringArray_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<ShortString>& array) {
+    BinaryWriteTransfer t{w};
+    StringArray_Transfer(const_cast<LabeledArray<ShortString>&>(array), t, nullptr, 0);
+}
+void StringArray_CheckedRead(CheckedFieldReader* r, const char* fieldName, LabeledArray<ShortString>& array) {
+    CheckedReadTransfer t{r};
+    StringArray_Transfer(array, t, fieldName, 0);
+}
 
 void BinaryStreamWriter_WriteObjectRefArray(BinaryStreamWriter* writer, const LabeledArray<int32_t>& array) {
-    BinaryStreamWriter_WriteArrayWith<int32_t>(writer, std::span<const int32_t>(array.data, array.count),
-                                               [](const int32_t& id, BinaryStreamWriter* w) {
-                                                   BinaryStreamWriter_WriteObjectRef(&id, w);
-                                               });
+    BinaryStreamWriter_WriteArrayWith<int32_t>(
+        writer, std::span<const int32_t>(array.data, array.count),
+        [](const int32_t& id, BinaryStreamWriter* w) { BinaryStreamWriter_WriteObjectRef(&id, w); });
 }
 
 }  // namespace orrery

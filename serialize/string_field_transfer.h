@@ -21,17 +21,19 @@ inline constexpr MemoryLabel kRefStringTransferLabel = 75;
 void BinaryStreamReader_ReadRefString(BinaryStreamReader* reader, RefString* name);
 void BinaryStreamWriter_WriteRefString(BinaryStreamWriter* writer, const RefString* name);
 // A named name field (not compound); absent keeps the value.
-void CheckedFieldReader_ReadRefStringMember(CheckedFieldReader* reader, const char* fieldName, RefString* name);
+void CheckedFieldReader_ReadRefStringMember(CheckedFieldReader* reader, const char* fieldName,
+                                            RefString* name);
 const char* RefString_CStr(const RefString* name);
 
-void StringArray_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<ShortString>* array, const char* fieldName,
-                             uint32_t flags);
+void StringArray_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<ShortString>* array,
+                             const char* fieldName, uint32_t flags);
 // New elements are empty strings under the array's label; removed ones freed.
 void StringArray_Resize(LabeledArray<ShortString>& array, int64_t n);
 void StringArray_BinaryRead(BinaryStreamReader* reader, LabeledArray<ShortString>& array);
 void StringArray_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<ShortString>& array);
 // A named array field (compound).
-void StringArray_CheckedRead(CheckedFieldReader* reader, const char* fieldName, LabeledArray<ShortString>& array);
+void StringArray_CheckedRead(CheckedFieldReader* reader, const char* fieldName,
+                             LabeledArray<ShortString>& array);
 
 // A shared name as a string field (the text's sub-tree with flags 1), in
 // the form of the binary and checked reads above.
@@ -43,7 +45,9 @@ struct RefStringFieldCodec {
         Stream_MarkAligned(w);
         Stream_EndNode(w);
     }
-    static void Checked(CheckedFieldReader* r, RefString* v, const char* name) { CheckedFieldReader_ReadRefStringMember(r, name, v); }
+    static void Checked(CheckedFieldReader* r, RefString* v, const char* name) {
+        CheckedFieldReader_ReadRefStringMember(r, name, v);
+    }
     static void Read(BinaryStreamReader* r, RefString* v) { BinaryStreamReader_ReadRefString(r, v); }
     static void Write(BinaryStreamWriter* w, const RefString& v) { BinaryStreamWriter_WriteRefString(w, &v); }
 };

@@ -25,8 +25,7 @@ void ReadStringList(BinaryStreamReader* reader, Use&& use) {
 
 void ReadOrderLayers(TagLayerRegistry* r, BinaryStreamReader* reader) {
     const int64_t count = BinaryStreamReader_ReadCount(reader, kMinStoredStringBytes + 4);
-    if (count < 0)
-        return;  // the default entry stays
+    if (count < 0) return;  // the default entry stays
     LabeledArray<OrderLayer>& list = r->orderLayers;
     OwningArray_Clear(list);
     LabeledArray_SetCapacity(list, static_cast<uint64_t>(count));
@@ -83,8 +82,7 @@ void TagLayerRegistry_BinaryReadTransfer(TagLayerRegistry* r, BinaryStreamReader
     });
     // Only layers 3 and 6..31 take stored names; the others are the program's.
     ReadStringList(reader, [&](int32_t i, int32_t, const ShortString& name) {
-        if (i == 3 || (i >= 6 && i < 32))
-            TagLayerRegistry_SetLayerName(r, i, name);
+        if (i == 3 || (i >= 6 && i < 32)) TagLayerRegistry_SetLayerName(r, i, name);
     });
     ReadOrderLayers(r, reader);
     TagLayerRegistry_EnsureDefaultOrderLayer(r);

@@ -76,8 +76,7 @@ TEST_F(TagLayerTransferTest, StoredTagsGetIdsFrom20000) {
 
 TEST_F(TagLayerTransferTest, OnlyLayers3And6To31TakeStoredNames) {
     std::vector<std::string> layers;
-    for (int i = 0; i < 40; ++i)
-        layers.push_back("L" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) layers.push_back("L" + std::to_string(i));
     Load(Write({{}, layers, {}, {}}));
     for (uint32_t i = 0; i < 32; ++i) {
         const std::string name = Text(TagLayerRegistry_LayerName(registry_, i));
@@ -139,8 +138,7 @@ TEST_F(TagLayerTransferTest, SchemaDescribesFourListsUnderVersion3) {
     TagLayerRegistry_SchemaTreeTransfer(registry_, &w);
     EXPECT_EQ(tree.nodes[0].version, 3);
     int lists = 0;
-    for (const SchemaNode& n : tree.nodes)
-        lists += n.depth == 1;
+    for (const SchemaNode& n : tree.nodes) lists += n.depth == 1;
     EXPECT_EQ(lists, 4);
 }
 

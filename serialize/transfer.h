@@ -13,7 +13,8 @@
 //       t.Struct("extent", kExtentTypeName, g.extent, [&] { Extent_Transfer(g.extent, t); });
 //       if (stored < 3) Gizmo_UpgradeFromV2(g);  // checked read of older data only
 //   }
-//   void Gizmo_BinaryReadTransfer(Gizmo* g, BinaryStreamReader* r) { BinaryReadTransfer t{r}; Gizmo_Transfer(*g, t); }
+//   void Gizmo_BinaryReadTransfer(Gizmo* g, BinaryStreamReader* r) { BinaryReadTransfer t{r};
+//   Gizmo_Transfer(*g, t); }
 //
 // What the generic form cannot say (version upgrades, fallbacks for missing
 // fields, shapes that differ between back ends) is a named hook the transfer
@@ -54,8 +55,10 @@ struct ValueKindCodec {
     template <class V>
     static void Checked(CheckedFieldReader* r, V* v, const char* name) {
         // Plain values through ReadValue, which never stores a raw byte into a bool.
-        if constexpr (K == ValueKind::Plain) CheckedFieldReader_ReadValue(r, name, v);
-        else CheckedFieldReader_FieldOf<K>(r, v, name);
+        if constexpr (K == ValueKind::Plain)
+            CheckedFieldReader_ReadValue(r, name, v);
+        else
+            CheckedFieldReader_FieldOf<K>(r, v, name);
     }
     template <class V>
     static void Read(BinaryStreamReader* r, V* v) {
@@ -91,20 +94,29 @@ struct ValueKindCodec {
     }
     template <class V>
     static const char* TypeName() {
-        if constexpr (K == ValueKind::Plain) return SchemaTypeName<V>();
-        else if constexpr (K == ValueKind::Struct2x4) return value_type_name::kStruct2x4;
-        else if constexpr (K == ValueKind::Struct3x4) return value_type_name::kStruct3x4;
-        else if constexpr (K == ValueKind::Struct4x4) return value_type_name::kStruct4x4;
-        else if constexpr (K == ValueKind::Struct4x4V2) return value_type_name::kStruct4x4V2;
-        else if constexpr (K == ValueKind::Matrix4x4) return value_type_name::kMatrix4x4;
-        else if constexpr (K == ValueKind::String) return schema_type::kString;
-        else return value_type_name::kObjectRef;
+        if constexpr (K == ValueKind::Plain)
+            return SchemaTypeName<V>();
+        else if constexpr (K == ValueKind::Struct2x4)
+            return value_type_name::kStruct2x4;
+        else if constexpr (K == ValueKind::Struct3x4)
+            return value_type_name::kStruct3x4;
+        else if constexpr (K == ValueKind::Struct4x4)
+            return value_type_name::kStruct4x4;
+        else if constexpr (K == ValueKind::Struct4x4V2)
+            return value_type_name::kStruct4x4V2;
+        else if constexpr (K == ValueKind::Matrix4x4)
+            return value_type_name::kMatrix4x4;
+        else if constexpr (K == ValueKind::String)
+            return schema_type::kString;
+        else
+            return value_type_name::kObjectRef;
     }
     static constexpr uint8_t kCompound = K == ValueKind::Plain || K == ValueKind::String ? 0 : 1;
     // Elements stored as they lie in memory: binary arrays of them move in one bulk copy.
     template <class V>
-    static constexpr bool kBulk = (K == ValueKind::Plain && !std::is_same_v<V, bool>) || K == ValueKind::Struct2x4 ||
-                                  K == ValueKind::Struct3x4 || K == ValueKind::Struct4x4 || K == ValueKind::Struct4x4V2;
+    static constexpr bool kBulk =
+        (K == ValueKind::Plain && !std::is_same_v<V, bool>) || K == ValueKind::Struct2x4
+        || K == ValueKind::Struct3x4 || K == ValueKind::Struct4x4 || K == ValueKind::Struct4x4V2;
     template <class V>
     static void Write(BinaryStreamWriter* w, const V& v) {
         BinaryStreamWriter_FieldOf<K>(w, v);
@@ -142,7 +154,9 @@ struct StringFieldCodec {
     static void Write(BinaryStreamWriter* w, const ShortString& v) { BinaryStreamWriter_WriteString(w, v); }
     static void Direct(CheckedFieldReader* r, ShortString* v) { CheckedFieldReader_ReadString(r, *v); }
     template <class V>
-    static const char* TypeName() { return schema_type::kString; }
+    static const char* TypeName() {
+        return schema_type::kString;
+    }
     static constexpr uint8_t kCompound = 0;
     template <class V>
     static constexpr bool kBulk = false;
@@ -197,8 +211,7 @@ struct RecordElement {
     template <class T>
     void Field(T& t, E& e) const {
         t.Struct(kSchemaArrayDataName, typeName, e, [&] { body(e, t); });
-        if (alignedAfter)
-            t.Align();
+        if (alignedAfter) t.Align();
     }
     void Direct(CheckedFieldReader* r, E& e) const;
 };
@@ -224,9 +237,12 @@ template <class V>
 constexpr ValueKind DefaultKindOf() {
     if constexpr (std::is_array_v<V>) {
         static_assert(sizeof(std::remove_all_extents_t<V>) == 4);
-        if constexpr (sizeof(V) == 8) return ValueKind::Struct2x4;
-        else if constexpr (sizeof(V) == 12) return ValueKind::Struct3x4;
-        else if constexpr (sizeof(V) == 16) return ValueKind::Struct4x4;
+        if constexpr (sizeof(V) == 8)
+            return ValueKind::Struct2x4;
+        else if constexpr (sizeof(V) == 12)
+            return ValueKind::Struct3x4;
+        else if constexpr (sizeof(V) == 16)
+            return ValueKind::Struct4x4;
         else {
             static_assert(sizeof(V) == 64, "fixed arrays transfer as 2, 3 or 4 values or a 4x4 matrix");
             return ValueKind::Matrix4x4;
@@ -244,7 +260,8 @@ inline uint64_t FixedArray_ReadCount(int32_t stored, uint64_t capacity) {
 }
 // Reads a plain fixed-capacity array's count and elements: those stored
 // beyond the capacity are consumed, never written; a negative count fails.
-void FixedArray_ReadPlain(BinaryStreamReader* reader, void* elements, uint64_t capacity, uint64_t elementSize);
+void FixedArray_ReadPlain(BinaryStreamReader* reader, void* elements, uint64_t capacity,
+                          uint64_t elementSize);
 
 // Common form of the four adapters: Field and Bool forward to the codec.
 template <class Derived>
@@ -298,19 +315,21 @@ struct SchemaTransfer : TransferBase<SchemaTransfer> {
         element.Field(*this, scratch);
         SchemaTreeWriter_Current(writer).byteSize = -1;
         Stream_EndNode(writer);
-        if (alignedAfter)
-            Stream_MarkAligned(writer);
+        if (alignedAfter) Stream_MarkAligned(writer);
         Stream_EndNode(writer);
     }
     // One element, default-constructed, describes them all.
     template <class Elements, class Element>
     void Array(const char* name, const char* arrayTypeName, Elements elements, const Element& element,
                uint32_t flags = 0) {
-        SchemaTree_ArrayField(writer, name, arrayTypeName, &elements, [&](SchemaTreeWriter* w) {
-            typename Element::Element scratch{};
-            SchemaTransfer t{w};
-            element.Field(t, scratch);
-        }, flags);
+        SchemaTree_ArrayField(
+            writer, name, arrayTypeName, &elements,
+            [&](SchemaTreeWriter* w) {
+                typename Element::Element scratch{};
+                SchemaTransfer t{w};
+                element.Field(t, scratch);
+            },
+            flags);
     }
     // Sets the layout version of the open node; gives it back.
     int16_t Version(int16_t current) {
@@ -349,8 +368,7 @@ struct BinaryReadTransfer : TransferBase<BinaryReadTransfer> {
             int32_t stored = 0;
             BinaryStreamReader_Read(reader, &stored);
             const size_t n = FixedArray_ReadCount(stored, capacity);
-            for (size_t i = 0; i < n && !reader->cache.failed; ++i)
-                element.Field(*this, elements[i]);
+            for (size_t i = 0; i < n && !reader->cache.failed; ++i) element.Field(*this, elements[i]);
         }
     }
     // The stored count is checked against the bytes left before the
@@ -392,8 +410,7 @@ struct BinaryWriteTransfer : TransferBase<BinaryWriteTransfer> {
         if constexpr (Element::kBulk) {
             BinaryStreamWriter_WriteSlow(&writer->cache, elements, capacity * sizeof(E));
         } else {
-            for (size_t i = 0; i < capacity; ++i)
-                element.Field(*this, elements[i]);
+            for (size_t i = 0; i < capacity; ++i) element.Field(*this, elements[i]);
         }
     }
     template <class Elements, class Element>
@@ -404,8 +421,7 @@ struct BinaryWriteTransfer : TransferBase<BinaryWriteTransfer> {
                 writer, std::span<const typename Element::Element>(elements.Data(), count));
         } else {
             BinaryStreamWriter_Write(writer, static_cast<int32_t>(count));
-            for (size_t i = 0; i < count; ++i)
-                element.Field(*this, elements.At(i));
+            for (size_t i = 0; i < count; ++i) element.Field(*this, elements.At(i));
             BinaryStreamWriter_Align(writer);
         }
     }
@@ -433,11 +449,10 @@ struct CheckedReadTransfer : TransferBase<CheckedReadTransfer> {
     // The count starts at the capacity, so a stored array without its size
     // reads the capacity; at most `capacity` elements are read.
     template <class E, class Element>
-    void FixedArray(const char* name, const char* typeName, E* elements, size_t capacity, const Element& element,
-                    bool) {
+    void FixedArray(const char* name, const char* typeName, E* elements, size_t capacity,
+                    const Element& element, bool) {
         int32_t stored = static_cast<int32_t>(capacity);
-        if (!Stream_BeginArrayField(reader, name, typeName, &stored))
-            return;
+        if (!Stream_BeginArrayField(reader, name, typeName, &stored)) return;
         const size_t n = FixedArray_ReadCount(stored, capacity);
         if (stored != 0)
             CheckedFieldReader_ReadArrayElements(
@@ -448,9 +463,11 @@ struct CheckedReadTransfer : TransferBase<CheckedReadTransfer> {
         Stream_AlignAfterField(reader);
     }
     template <class Elements, class Element>
-    void Array(const char* name, const char* arrayTypeName, Elements elements, const Element& element, uint32_t = 0) {
+    void Array(const char* name, const char* arrayTypeName, Elements elements, const Element& element,
+               uint32_t = 0) {
         CheckedFieldReader_ReadArrayWith(
-            reader, name, arrayTypeName, element.typeName, Element::kCompound, static_cast<int32_t>(elements.Count()),
+            reader, name, arrayTypeName, element.typeName, Element::kCompound,
+            static_cast<int32_t>(elements.Count()),
             [&](int32_t n) { elements.Resize(static_cast<size_t>(n > 0 ? n : 0)); },
             [&](int32_t i) { return &elements.At(static_cast<size_t>(i)); },
             [&](typename Element::Element* e, CheckedFieldReader* r) { element.Direct(r, *e); });
@@ -471,8 +488,7 @@ struct CheckedReadTransfer : TransferBase<CheckedReadTransfer> {
     }
     template <class V, class Body>
     void AnyTypeStruct(const char* name, const char* typeName, V&, Body&& body, uint32_t = 0) {
-        if (Stream_BeginNamedField(reader, name, typeName, nullptr, 1) == 0)
-            return;
+        if (Stream_BeginNamedField(reader, name, typeName, nullptr, 1) == 0) return;
         body();
         Stream_AlignAfterField(reader);
     }

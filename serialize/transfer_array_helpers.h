@@ -36,7 +36,7 @@ struct GeometrySubRange {
     float extent[3];
     uint32_t firstByte;
     uint32_t indexCount;
-    int32_t topology;      // kind code, transferred through a 32-bit scratch
+    int32_t topology;  // kind code, transferred through a 32-bit scratch
     uint32_t baseVertex;
     uint32_t firstVertex;
     uint32_t vertexCount;
@@ -78,7 +78,8 @@ static_assert(offsetof(SpriteBone, position) == 80);
 
 // Hooks of the owning-array operations (core/labeled_array.h).
 inline void LabeledArrayElement_Destroy(NamedObjectRef& element) { ShortString_Destroy(element.name); }
-void LabeledArrayElement_ConstructCopy(NamedObjectRef* element, const NamedObjectRef& source, MemoryLabel label);
+void LabeledArrayElement_ConstructCopy(NamedObjectRef* element, const NamedObjectRef& source,
+                                       MemoryLabel label);
 inline void LabeledArrayElement_Destroy(SpriteBone& element) {
     ShortString_Destroy(element.name);
     ShortString_Destroy(element.parentName);
@@ -130,7 +131,9 @@ template <>
 struct TransferElementTraits<ShortString> {
     static constexpr bool kOwnsStorage = true;
     static constexpr bool kInitialise = true;
-    static void Construct(ShortString* element, MemoryLabel arrayLabel) { ShortString_InitWithLabel(*element, arrayLabel); }
+    static void Construct(ShortString* element, MemoryLabel arrayLabel) {
+        ShortString_InitWithLabel(*element, arrayLabel);
+    }
 };
 
 // Bones: two empty names under the array's label, numbers zero.
@@ -157,14 +160,11 @@ void TransferArray_Resize(LabeledArray<T>& array, int32_t newCount) {
     const uint64_t n = newCount > 0 ? static_cast<uint64_t>(newCount) : 0;
     if constexpr (Traits::kOwnsStorage) {
         if (n < array.count && !array.IsBorrowed())
-            for (uint64_t i = n; i < array.count; ++i)
-                LabeledArrayElement_Destroy(array.data[i]);
+            for (uint64_t i = n; i < array.count; ++i) LabeledArrayElement_Destroy(array.data[i]);
     }
-    if (n > array.Capacity())
-        LabeledArray_SetCapacity(array, n);
+    if (n > array.Capacity()) LabeledArray_SetCapacity(array, n);
     if constexpr (Traits::kInitialise) {
-        for (uint64_t i = array.count; i < n; ++i)
-            Traits::Construct(array.data + i, array.label);
+        for (uint64_t i = array.count; i < n; ++i) Traits::Construct(array.data + i, array.label);
     }
     array.count = n;
 }

@@ -40,12 +40,10 @@ constexpr const char kLongName[] = "a name that is longer than the inline buffer
 TEST(TransferArrayHelpers, PlainElementsAreZeroedAndGrowExactly) {
     Array<uint8_t> bytes;
     TransferArray_Resize(bytes.a, 3);
-    for (uint8_t i = 0; i < 3; ++i)
-        bytes.a[i] = static_cast<uint8_t>(0xA0 + i);
+    for (uint8_t i = 0; i < 3; ++i) bytes.a[i] = static_cast<uint8_t>(0xA0 + i);
     TransferArray_Resize(bytes.a, 8);
     EXPECT_EQ(bytes.a.Capacity(), 8u);
-    for (size_t i = 3; i < 8; ++i)
-        EXPECT_EQ(bytes.a[i], 0) << i;
+    for (size_t i = 3; i < 8; ++i) EXPECT_EQ(bytes.a[i], 0) << i;
     TransferArray_Resize(bytes.a, 2);
     EXPECT_EQ(bytes.a.count, 2u);
     EXPECT_EQ(bytes.a[0], 0xA0);
@@ -55,14 +53,12 @@ TEST(TransferArrayHelpers, PlainElementsAreZeroedAndGrowExactly) {
     Array<uint16_t> shorts;
     TransferArray_Resize(shorts.a, 5);
     EXPECT_EQ(shorts.a.Capacity(), 5u);
-    for (uint16_t v : shorts.a)
-        EXPECT_EQ(v, 0);
+    for (uint16_t v : shorts.a) EXPECT_EQ(v, 0);
 
     Array<LegacySkinEntry> skin;
     TransferArray_Resize(skin.a, 2);
     for (const LegacySkinEntry& e : skin.a)
-        for (uint32_t v : e.values)
-            EXPECT_EQ(v, 0u);
+        for (uint32_t v : e.values) EXPECT_EQ(v, 0u);
 }
 
 TEST(TransferArrayHelpers, NegativeCountEmptiesWithoutAllocating) {
@@ -92,8 +88,7 @@ TEST(TransferArrayHelpers, NamedReferencesGetEmptyNamesAndLoseThemOnShrink) {
         EXPECT_EQ(refs.a[i].reference, 0);
     }
     const MemoryLabelStats before = AllocatorHub_LabelStats(kNameLabel);
-    for (size_t i = 1; i < 3; ++i)
-        ShortString_Assign(refs.a[i].name, kLongName, sizeof(kLongName) - 1);
+    for (size_t i = 1; i < 3; ++i) ShortString_Assign(refs.a[i].name, kLongName, sizeof(kLongName) - 1);
     EXPECT_EQ(AllocatorHub_LabelStats(kNameLabel).blocks, before.blocks + 2);
     TransferArray_Resize(refs.a, 1);
     EXPECT_EQ(AllocatorHub_LabelStats(kNameLabel).blocks, before.blocks);
@@ -153,8 +148,7 @@ TEST(TransferArrayHelpers, BorrowedStorageIsCopiedOnGrowthAndLeftUntouched) {
         LabeledArray_FreeAndReset(borrowed);
     }
     EXPECT_EQ(Text(names[1].name), kLongName);
-    for (NamedObjectRef& n : names)
-        ShortString_Destroy(n.name);
+    for (NamedObjectRef& n : names) ShortString_Destroy(n.name);
 }
 
 TEST(TransferArrayHelpers, BonesAreAssignedWithTheirSourceLabels) {
@@ -181,8 +175,7 @@ TEST(TransferArrayHelpers, BonesAreAssignedWithTheirSourceLabels) {
         EXPECT_EQ(bones.a[i].length, source[i].length);
         EXPECT_EQ(bones.a[i].color, source[i].color);
     }
-    for (SpriteBone& b : source)
-        LabeledArrayElement_Destroy(b);
+    for (SpriteBone& b : source) LabeledArrayElement_Destroy(b);
 }
 
 }  // namespace

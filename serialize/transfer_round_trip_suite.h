@@ -86,12 +86,14 @@ protected:
         // Alignment moves the cursor without reading: after a cut inside the
         // trailing padding it stands past the data, by the padding only.
         if (!BinaryStreamReader_Failed(&reader)) {
-            EXPECT_LE(BinaryStreamReader_Position(&reader.cache), static_cast<int64_t>((size + 3) & ~size_t{3}));
+            EXPECT_LE(BinaryStreamReader_Position(&reader.cache),
+                      static_cast<int64_t>((size + 3) & ~size_t{3}));
         }
         return !BinaryStreamReader_Failed(&reader);
     }
 
-    static bool ReadChecked(const std::vector<uint8_t>& bytes, size_t size, const SchemaTree& tree, Object& into) {
+    static bool ReadChecked(const std::vector<uint8_t>& bytes, size_t size, const SchemaTree& tree,
+                            Object& into) {
         const std::unique_ptr<uint8_t[]> exact = ExactCopy(bytes, size);
         MemoryBlockSource source(std::span<const uint8_t>(exact.get(), size), 0);
         CheckedFieldReader reader;
@@ -155,13 +157,12 @@ TYPED_TEST_P(TransferRoundTrip, BinaryStreamCutAtEveryOffsetFailsCleanly) {
         EXPECT_EQ(bytes[bytes.size() - 1 - i], 0) << "trailing padding is zero";
     for (uint64_t blockSize : {uint64_t{0}, uint64_t{4}}) {
         for (size_t size = 0; size < bytes.size(); ++size) {
-            SCOPED_TRACE(::testing::Message() << "cut at " << size << " of " << bytes.size() << ", block size "
-                                              << blockSize);
+            SCOPED_TRACE(::testing::Message()
+                         << "cut at " << size << " of " << bytes.size() << ", block size " << blockSize);
             const bool inPadding = size >= bytes.size() - padding;
             auto read = Suite::Make();
             EXPECT_EQ(Suite::ReadBinary(bytes, size, blockSize, *read), inPadding);
-            if (inPadding)
-                TypeParam::ExpectEqual(*original, *read);
+            if (inPadding) TypeParam::ExpectEqual(*original, *read);
             Suite::Write(*read);
         }
     }
@@ -204,7 +205,8 @@ TYPED_TEST_P(TransferRoundTrip, CheckedReadOfAnOlderVersionRunsTheUpgrade) {
 REGISTER_TYPED_TEST_SUITE_P(TransferRoundTrip, DefaultObjectReadsBackEqualAndWritesTheSameBytes,
                             FilledObjectReadsBackEqualAndWritesTheSameBytes,
                             BinaryThroughSchemaTreeAndCheckedReadGivesTheSameObject,
-                            BinaryStreamCutAtEveryOffsetFailsCleanly, CheckedStreamCutAtEveryOffsetFailsCleanly,
+                            BinaryStreamCutAtEveryOffsetFailsCleanly,
+                            CheckedStreamCutAtEveryOffsetFailsCleanly,
                             CheckedReadOfAnOlderVersionRunsTheUpgrade);
 
 }  // namespace orrery::testing

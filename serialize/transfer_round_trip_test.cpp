@@ -77,8 +77,7 @@ struct NamedContainerRoundTrip {
         LabeledArray_PushBack(c.references, int32_t{12});
         LabeledArray_PushBack(c.references, int32_t{-4});
         const char* texts[] = {"one", "three"};
-        for (const char* t : texts)
-            ShortStringArray_EmplaceBackCStr(c.strings, &t);
+        for (const char* t : texts) ShortStringArray_EmplaceBackCStr(c.strings, &t);
         c.entries.emplace(Key(2, 0), Value(20));
         c.entries.emplace(Key(-1, 9), Value(10));
         ShortString_Assign(c.tag, "hud", 3);
@@ -88,11 +87,9 @@ struct NamedContainerRoundTrip {
         EXPECT_EQ(std::string(a.name.chars != nullptr ? a.name.chars : ""),
                   std::string(b.name.chars != nullptr ? b.name.chars : ""));
         ASSERT_EQ(a.references.count, b.references.count);
-        for (size_t i = 0; i < a.references.count; ++i)
-            EXPECT_EQ(a.references[i], b.references[i]);
+        for (size_t i = 0; i < a.references.count; ++i) EXPECT_EQ(a.references[i], b.references[i]);
         ASSERT_EQ(a.strings.count, b.strings.count);
-        for (size_t i = 0; i < a.strings.count; ++i)
-            EXPECT_EQ(Text(a.strings[i]), Text(b.strings[i]));
+        for (size_t i = 0; i < a.strings.count; ++i) EXPECT_EQ(Text(a.strings[i]), Text(b.strings[i]));
         ASSERT_EQ(a.entries.size(), b.entries.size());
         for (auto x = a.entries.begin(), y = b.entries.begin(); x != a.entries.end(); ++x, ++y) {
             EXPECT_EQ(std::memcmp(&x->first, &y->first, sizeof(MapEntryKey)), 0);
@@ -131,7 +128,8 @@ TEST(TransferRoundTripCoverage, EveryClassInTheClassTransferTableRunsTheSuite) {
     const std::vector<const ClassRecord*> records = ClassTransferTable_Records();
     EXPECT_FALSE(records.empty());
     for (const ClassRecord* record : records)
-        EXPECT_TRUE(RunsTheSuite(record, StoredClasses{})) << record->name << " is not instantiated in the suite";
+        EXPECT_TRUE(RunsTheSuite(record, StoredClasses{}))
+            << record->name << " is not instantiated in the suite";
     Serialize_Uninstall();
 }
 

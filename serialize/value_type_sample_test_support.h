@@ -8,22 +8,40 @@
 
 namespace orrery::testing {
 
-struct V2 { float x, y; };
-struct V3 { float x, y, z; };
-struct V4 { float x, y, z, w; };
-struct Rect { float x, y, width, height; };
-struct Bounds { V3 center, extent; };
-struct Mat { float m[16]; };  // by columns
+struct V2 {
+    float x, y;
+};
+struct V3 {
+    float x, y, z;
+};
+struct V4 {
+    float x, y, z, w;
+};
+struct Rect {
+    float x, y, width, height;
+};
+struct Bounds {
+    V3 center, extent;
+};
+struct Mat {
+    float m[16];
+};  // by columns
 
 }  // namespace orrery::testing
 
 namespace orrery {
-template <> struct ValueTypeKind<testing::V2> : ValueKindIs<ValueKind::Struct2x4> {};
-template <> struct ValueTypeKind<testing::V3> : ValueKindIs<ValueKind::Struct3x4> {};
-template <> struct ValueTypeKind<testing::V4> : ValueKindIs<ValueKind::Struct4x4> {};
-template <> struct ValueTypeKind<testing::Rect> : ValueKindIs<ValueKind::Struct4x4V2> {};
-template <> struct ValueTypeKind<testing::Bounds> : ValueKindIs<ValueKind::Struct3x4Pair> {};
-template <> struct ValueTypeKind<testing::Mat> : ValueKindIs<ValueKind::Matrix4x4> {};
+template <>
+struct ValueTypeKind<testing::V2> : ValueKindIs<ValueKind::Struct2x4> {};
+template <>
+struct ValueTypeKind<testing::V3> : ValueKindIs<ValueKind::Struct3x4> {};
+template <>
+struct ValueTypeKind<testing::V4> : ValueKindIs<ValueKind::Struct4x4> {};
+template <>
+struct ValueTypeKind<testing::Rect> : ValueKindIs<ValueKind::Struct4x4V2> {};
+template <>
+struct ValueTypeKind<testing::Bounds> : ValueKindIs<ValueKind::Struct3x4Pair> {};
+template <>
+struct ValueTypeKind<testing::Mat> : ValueKindIs<ValueKind::Matrix4x4> {};
 
 }  // namespace orrery
 
@@ -75,23 +93,39 @@ void Transfer(Values& v, Visit&& visit) {
 
 struct BinaryWrite {
     BinaryStreamWriter* w;
-    template <class T> void operator()(const T& value, const char*) { BinaryStreamWriter_Field(w, value); }
+    template <class T>
+    void operator()(const T& value, const char*) {
+        BinaryStreamWriter_Field(w, value);
+    }
     void Ref(const int32_t& id, const char*) { BinaryStreamWriter_FieldOf<ValueKind::ObjectRef>(w, id); }
 };
 struct BinaryRead {
     BinaryStreamReader* r;
-    template <class T> void operator()(T& value, const char*) { BinaryStreamReader_Field(r, &value); }
+    template <class T>
+    void operator()(T& value, const char*) {
+        BinaryStreamReader_Field(r, &value);
+    }
     void Ref(int32_t& id, const char*) { BinaryStreamReader_FieldOf<ValueKind::ObjectRef>(r, &id); }
 };
 struct Schema {
     SchemaTreeWriter* w;
-    template <class T> void operator()(const T& value, const char* name) { SchemaTree_Field(w, value, name); }
-    void Ref(const int32_t& id, const char* name) { SchemaTree_FieldOf<ValueKind::ObjectRef>(w, id, name, 0); }
+    template <class T>
+    void operator()(const T& value, const char* name) {
+        SchemaTree_Field(w, value, name);
+    }
+    void Ref(const int32_t& id, const char* name) {
+        SchemaTree_FieldOf<ValueKind::ObjectRef>(w, id, name, 0);
+    }
 };
 struct CheckedRead {
     CheckedFieldReader* r;
-    template <class T> void operator()(T& value, const char* name) { CheckedFieldReader_Field(r, &value, name); }
-    void Ref(int32_t& id, const char* name) { CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &id, name); }
+    template <class T>
+    void operator()(T& value, const char* name) {
+        CheckedFieldReader_Field(r, &value, name);
+    }
+    void Ref(int32_t& id, const char* name) {
+        CheckedFieldReader_FieldOf<ValueKind::ObjectRef>(r, &id, name);
+    }
 };
 
 }  // namespace orrery::testing

@@ -38,22 +38,26 @@ constexpr int MatrixIndex(int k) { return 4 * (k % 4) + k / 4; }
 
 }  // namespace
 
-void SchemaTree_Struct2x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags) {
+void SchemaTree_Struct2x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                               uint32_t flags) {
     StructNodes(writer, value, fieldName, flags, value_type_name::kStruct2x4, kStructFieldNames, 2,
                 kSchemaNodeDefaultVersion);
 }
 
-void SchemaTree_Struct3x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags) {
+void SchemaTree_Struct3x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                               uint32_t flags) {
     StructNodes(writer, value, fieldName, flags, value_type_name::kStruct3x4, kStructFieldNames, 3,
                 kSchemaNodeDefaultVersion);
 }
 
-void SchemaTree_Struct4x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags) {
+void SchemaTree_Struct4x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                               uint32_t flags) {
     StructNodes(writer, value, fieldName, flags, value_type_name::kStruct4x4, kStructFieldNames, 4,
                 kSchemaNodeDefaultVersion);
 }
 
-void SchemaTree_Struct4x4V2Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags) {
+void SchemaTree_Struct4x4V2Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                                 uint32_t flags) {
     StructNodes(writer, value, fieldName, flags, value_type_name::kStruct4x4V2, kStructFieldNames, 4,
                 kStruct4x4V2Version);
 }
@@ -103,7 +107,8 @@ void BinaryStreamWriter_WriteStruct3x4Pair(BinaryStreamWriter* writer, const voi
     BinaryStreamWriter_WriteInt32x3(writer, bytes + 12);
 }
 
-void SchemaTree_Matrix4x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags) {
+void SchemaTree_Matrix4x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                               uint32_t flags) {
     const uint32_t* elements = static_cast<const uint32_t*>(value);
     Stream_BeginNode(writer, fieldName, value_type_name::kMatrix4x4, value, flags);
     for (int k = 0; k < 16; ++k) {
@@ -123,14 +128,12 @@ void CheckedFieldReader_ReadMatrix4x4(void* value, CheckedFieldReader* reader) {
 
 void BinaryStreamReader_ReadMatrix4x4(BinaryStreamReader* reader, void* value) {
     uint32_t* elements = static_cast<uint32_t*>(value);
-    for (int k = 0; k < 16; ++k)
-        BinaryStreamReader_Read(reader, elements + MatrixIndex(k));
+    for (int k = 0; k < 16; ++k) BinaryStreamReader_Read(reader, elements + MatrixIndex(k));
 }
 
 void BinaryStreamWriter_WriteMatrix4x4(BinaryStreamWriter* writer, const void* value) {
     const uint32_t* elements = static_cast<const uint32_t*>(value);
-    for (int k = 0; k < 16; ++k)
-        BinaryStreamWriter_Write(writer, elements[MatrixIndex(k)]);
+    for (int k = 0; k < 16; ++k) BinaryStreamWriter_Write(writer, elements[MatrixIndex(k)]);
 }
 
 }  // namespace orrery

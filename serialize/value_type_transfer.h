@@ -53,10 +53,14 @@ inline constexpr int16_t kStruct4x4V2Version = 2;
 
 // ---- struct helpers, one per struct and back end -----------------------------
 
-void SchemaTree_Struct2x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags);
-void SchemaTree_Struct3x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags);
-void SchemaTree_Struct4x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags);
-void SchemaTree_Struct4x4V2Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags);
+void SchemaTree_Struct2x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                               uint32_t flags);
+void SchemaTree_Struct3x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                               uint32_t flags);
+void SchemaTree_Struct4x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                               uint32_t flags);
+void SchemaTree_Struct4x4V2Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                                 uint32_t flags);
 
 // Each reads the fields of the struct the caller opened; a missing field is
 // left unchanged. The shape of a direct read, so they can be wrapper targets.
@@ -66,14 +70,16 @@ void CheckedFieldReader_ReadStruct4x4(void* value, CheckedFieldReader* reader);
 void CheckedFieldReader_ReadStruct4x4V2(void* value, CheckedFieldReader* reader);
 
 // Pair of three-field structs (centre, then extent): 24 bytes in binary form.
-void SchemaTree_Struct3x4PairNodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags);
+void SchemaTree_Struct3x4PairNodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                                   uint32_t flags);
 void CheckedFieldReader_ReadStruct3x4Pair(void* value, CheckedFieldReader* reader);
 void BinaryStreamReader_ReadStruct3x4Pair(BinaryStreamReader* reader, void* value);
 void BinaryStreamWriter_WriteStruct3x4Pair(BinaryStreamWriter* writer, const void* value);
 
 // 4x4 matrix of 4-byte values held by columns (row r, column c at 4c + r),
 // stored by rows: 64 bytes, no alignment step.
-void SchemaTree_Matrix4x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName, uint32_t flags);
+void SchemaTree_Matrix4x4Nodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
+                               uint32_t flags);
 void CheckedFieldReader_ReadMatrix4x4(void* value, CheckedFieldReader* reader);
 void BinaryStreamReader_ReadMatrix4x4(BinaryStreamReader* reader, void* value);
 void BinaryStreamWriter_WriteMatrix4x4(BinaryStreamWriter* writer, const void* value);
@@ -81,17 +87,17 @@ void BinaryStreamWriter_WriteMatrix4x4(BinaryStreamWriter* writer, const void* v
 // ---- kinds -------------------------------------------------------------------
 
 enum class ValueKind : uint8_t {
-    Plain,          // 1, 2, 4 or 8 bytes
+    Plain,  // 1, 2, 4 or 8 bytes
     Struct2x4,
     Struct3x4,
     Struct4x4,
     Struct4x4V2,
     Struct3x4Pair,
     Matrix4x4,
-    String,         // ShortString
-    ByteArray,      // LabeledArray of 1-byte values
-    Int16Array,     // LabeledArray of 2-byte values
-    ObjectRef,      // 32-bit instance id
+    String,      // ShortString
+    ByteArray,   // LabeledArray of 1-byte values
+    Int16Array,  // LabeledArray of 2-byte values
+    ObjectRef,   // 32-bit instance id
 };
 
 template <ValueKind K>
@@ -126,7 +132,8 @@ constexpr size_t kStructBytes = K == ValueKind::Struct2x4       ? 8
 template <ValueKind K, class T>
 constexpr void CheckLayout() {
     if constexpr (K == ValueKind::Plain) {
-        static_assert(std::is_arithmetic_v<T> && (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
+        static_assert(std::is_arithmetic_v<T> &&
+                      (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
     } else if constexpr (K == ValueKind::ObjectRef) {
         static_assert(std::is_same_v<T, int32_t>, "references are transferred as 32-bit instance ids");
     } else if constexpr (K == ValueKind::String) {
@@ -169,7 +176,8 @@ void SchemaTree_FieldOf(SchemaTreeWriter* writer, const T& value, const char* fi
         Stream_EndNode(writer);
     } else if constexpr (K == ValueKind::ByteArray || K == ValueKind::Int16Array) {
         using E = value_transfer_detail::ArrayElement<T>;
-        SchemaTree_ArrayField(writer, fieldName, schema_type::kVector, &value, SchemaTree_PlainElement<E>, flags);
+        SchemaTree_ArrayField(writer, fieldName, schema_type::kVector, &value, SchemaTree_PlainElement<E>,
+                              flags);
     } else {
         Stream_BeginNode(writer, fieldName, value_type_name::kObjectRef, &value, flags);
         SchemaTree_ObjectRefNodes(&value, writer);
@@ -187,12 +195,11 @@ namespace value_transfer_detail {
 // The named-field pattern: direct read on status >= 1, the conversion
 // routine on a negative status, nothing when the field is not stored.
 template <class T, class Direct>
-void ReadNamed(CheckedFieldReader* reader, T* value, const char* fieldName, const char* typeName, uint8_t compound,
-               Direct&& direct) {
+void ReadNamed(CheckedFieldReader* reader, T* value, const char* fieldName, const char* typeName,
+               uint8_t compound, Direct&& direct) {
     ConversionRoutine conversion = nullptr;
     int32_t status = Stream_BeginNamedField(reader, fieldName, typeName, &conversion, compound);
-    if (status == 0)
-        return;
+    if (status == 0) return;
     if (status > 0)
         direct(value, reader);
     else if (conversion != nullptr)
@@ -224,9 +231,11 @@ void CheckedFieldReader_FieldOf(CheckedFieldReader* reader, T* value, const char
     } else if constexpr (K == ValueKind::Struct4x4) {
         ReadNamed(reader, value, fieldName, value_type_name::kStruct4x4, 1, CheckedFieldReader_ReadStruct4x4);
     } else if constexpr (K == ValueKind::Struct4x4V2) {
-        ReadNamed(reader, value, fieldName, value_type_name::kStruct4x4V2, 1, CheckedFieldReader_ReadStruct4x4V2);
+        ReadNamed(reader, value, fieldName, value_type_name::kStruct4x4V2, 1,
+                  CheckedFieldReader_ReadStruct4x4V2);
     } else if constexpr (K == ValueKind::Struct3x4Pair) {
-        ReadNamed(reader, value, fieldName, value_type_name::kStruct3x4Pair, 1, CheckedFieldReader_ReadStruct3x4Pair);
+        ReadNamed(reader, value, fieldName, value_type_name::kStruct3x4Pair, 1,
+                  CheckedFieldReader_ReadStruct3x4Pair);
     } else if constexpr (K == ValueKind::Matrix4x4) {
         ReadNamed(reader, value, fieldName, value_type_name::kMatrix4x4, 1, CheckedFieldReader_ReadMatrix4x4);
     } else if constexpr (K == ValueKind::String) {
@@ -235,8 +244,8 @@ void CheckedFieldReader_FieldOf(CheckedFieldReader* reader, T* value, const char
     } else if constexpr (K == ValueKind::ByteArray || K == ValueKind::Int16Array) {
         using E = ArrayElement<T>;
         CheckedFieldReader_ReadArrayWith(
-            reader, fieldName, schema_type::kVector, SchemaTypeName<E>(), 0, static_cast<int32_t>(value->count),
-            [value](int32_t n) { TransferArray_Resize(*value, n); },
+            reader, fieldName, schema_type::kVector, SchemaTypeName<E>(), 0,
+            static_cast<int32_t>(value->count), [value](int32_t n) { TransferArray_Resize(*value, n); },
             [value](int32_t i) { return value->data + i; }, CheckedFieldReader_ReadDirect<sizeof(E)>);
     } else {
         ReadNamed(reader, value, fieldName, value_type_name::kObjectRef, 1,

@@ -22,11 +22,9 @@ void Fill(Values& v) {
     v.four = {6, 7, 8, 9};
     v.rect = {10, 11, 12, 13};
     v.bounds = {{14, 15, 16}, {17, 18, 19}};
-    for (int i = 0; i < 16; ++i)
-        v.matrix.m[i] = static_cast<float>(100 + i);
+    for (int i = 0; i < 16; ++i) v.matrix.m[i] = static_cast<float>(100 + i);
     ShortString_Assign(v.name, "abcde", 5);
-    for (uint8_t b : {1, 2, 3})
-        LabeledArray_PushBack(v.bytes, b);
+    for (uint8_t b : {1, 2, 3}) LabeledArray_PushBack(v.bytes, b);
     LabeledArray_PushBack(v.shorts, uint16_t{0xBEEF});
     v.target = 41;
     v.big = -1234567890123LL;
@@ -41,8 +39,7 @@ void ExpectFilled(const Values& v) {
     EXPECT_EQ(v.rect.height, 13);
     EXPECT_EQ(v.bounds.center.x, 14);
     EXPECT_EQ(v.bounds.extent.z, 19);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(v.matrix.m[i], static_cast<float>(100 + i)) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(v.matrix.m[i], static_cast<float>(100 + i)) << i;
     EXPECT_EQ(std::string(ShortString_CStr(v.name)), "abcde");
     ASSERT_EQ(v.bytes.count, 3u);
     EXPECT_EQ(v.bytes[2], 3);
@@ -133,8 +130,7 @@ TEST(ValueTypeTransfer, EveryBackEndReadsWhatWasWritten) {
 
 const SchemaNode* FindNode(const SchemaTree& tree, const char* field) {
     for (const SchemaNode& n : tree.nodes)
-        if (SchemaTree_Name(tree, n.fieldNameOffset) == field)
-            return &n;
+        if (SchemaTree_Name(tree, n.fieldNameOffset) == field) return &n;
     return nullptr;
 }
 

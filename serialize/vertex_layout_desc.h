@@ -89,11 +89,11 @@ void VertexChannel_BinaryRead(VertexChannelDesc* channel, BinaryStreamReader* re
 void VertexChannel_BinaryWrite(const VertexChannelDesc* channel, BinaryStreamWriter* writer);
 void IndexList8_BinaryRead(IndexList8* list, BinaryStreamReader* reader);
 void IndexList8_BinaryWrite(const IndexList8* list, BinaryStreamWriter* writer);
-void AttachmentArray_BinaryRead(AttachmentDesc (&attachments)[kRenderPassAttachments], BinaryStreamReader* reader);
+void AttachmentArray_BinaryRead(AttachmentDesc (&attachments)[kRenderPassAttachments],
+                                BinaryStreamReader* reader);
 void AttachmentDesc_BinaryWrite(const AttachmentDesc* attachment, BinaryStreamWriter* writer);
 void RenderPassDesc_BinaryRead(RenderPassDesc* desc, BinaryStreamReader* reader);
 void RenderPassDesc_BinaryWrite(const RenderPassDesc* desc, BinaryStreamWriter* writer);
-
 
 // LabeledArray helpers for 68-byte layouts.
 void LabeledArray_Realloc68(LabeledArray<VertexLayoutDesc>& array, uint64_t capacity);

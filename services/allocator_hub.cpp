@@ -82,13 +82,15 @@ bool InCurrentTempRegion(const void* block) {
 [[noreturn]] void ReportOutOfMemory(size_t size, MemoryLabel label, const char* file, int line) {
     // Formatting may itself need memory; keep the message on the stack.
     char message[256];
-    std::snprintf(message, sizeof message, "Out of memory: could not allocate %zu bytes under memory label %u",
-                  size, static_cast<unsigned>(label));
+    std::snprintf(message, sizeof message,
+                  "Out of memory: could not allocate %zu bytes under memory label %u", size,
+                  static_cast<unsigned>(label));
     LogReport_Simple(message, file ? file : "", line);
     Process_FatalExit();
 }
 
-void* HeapAllocate(uint8_t owner, size_t size, size_t alignment, MemoryLabel label, const char* file, int line) {
+void* HeapAllocate(uint8_t owner, size_t size, size_t alignment, MemoryLabel label, const char* file,
+                   int line) {
     if (alignment < 16) alignment = 16;
     if (alignment > 32768 || (alignment & (alignment - 1)) != 0) {
         LogReport_Simple("Allocation alignment must be a power of two up to 32768", file ? file : "", line);
@@ -102,7 +104,8 @@ void* HeapAllocate(uint8_t owner, size_t size, size_t alignment, MemoryLabel lab
     if (!raw) ReportOutOfMemory(size, label, file, line);
     char* block = raw + 16;
     if (alignment > 16)
-        block = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + 16 + alignment - 1) & ~(alignment - 1));
+        block = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + 16 + alignment - 1) &
+                                        ~(alignment - 1));
     HeapBlockHeader* header = HeaderOf(block);
     header->size = size;
     header->label = label;
@@ -157,7 +160,8 @@ void AllocatorHub_AccountBlock(MemoryLabel label, int64_t bytes, int64_t blocks)
 
 MemoryLabelStats AllocatorHub_LabelStats(MemoryLabel label) {
     const size_t slot = StatsSlot(label);
-    return {g_labelBytes[slot].load(std::memory_order_relaxed), g_labelBlocks[slot].load(std::memory_order_relaxed)};
+    return {g_labelBytes[slot].load(std::memory_order_relaxed),
+            g_labelBlocks[slot].load(std::memory_order_relaxed)};
 }
 
 size_t AllocatorHub_BlockSize(const void* block) {
@@ -190,8 +194,8 @@ FreeLabelRecord* AllocatorHub_ResolveFreeLabel(LabelledAllocator* allocator, Fre
     return out;
 }
 
-void AllocatorHub_DeallocateLabeled(LabelledAllocator* allocator, void* block, MemoryLabel label, const char* file,
-                                    int line) {
+void AllocatorHub_DeallocateLabeled(LabelledAllocator* allocator, void* block, MemoryLabel label,
+                                    const char* file, int line) {
     if (!block) return;
     if (LabelAllocator* owner = AllocatorHub_FindAllocatorForPointer(allocator, block)) {
         owner->Release(block);
@@ -206,8 +210,9 @@ void AllocatorHub_DeallocateLabeled(LabelledAllocator* allocator, void* block, M
 
 void AllocatorHub_ReportAllocSizeOverflow(size_t size, MemoryLabel label, const char* file, int line) {
     char message[160];
-    std::snprintf(message, sizeof message, "Allocation size overflow: %zu bytes requested under memory label %u",
-                  size, static_cast<unsigned>(label));
+    std::snprintf(message, sizeof message,
+                  "Allocation size overflow: %zu bytes requested under memory label %u", size,
+                  static_cast<unsigned>(label));
     LogReport_Simple(message, file ? file : "", line);
 }
 
@@ -221,12 +226,12 @@ void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, 
         if (TempAllocator* temp = TempAllocator_AcquireForCurrentThread())
             if (void* block = TempAllocator_Allocate(temp, size)) return block;
     }
-    return HeapAllocate(AllocatorHub_GetAllocatorForLabel(allocator, label)->Index(), size, alignment, label, file,
-                        line);
+    return HeapAllocate(AllocatorHub_GetAllocatorForLabel(allocator, label)->Index(), size, alignment, label,
+                        file, line);
 }
 
-void* ReallocLabeled(LabelledAllocator* allocator, void* block, size_t size, size_t alignment, MemoryLabel label,
-                     uint32_t, const char* file, int line) {
+void* ReallocLabeled(LabelledAllocator* allocator, void* block, size_t size, size_t alignment,
+                     MemoryLabel label, uint32_t, const char* file, int line) {
     if (AllocatorHub_IsSizeOverflow(size)) {
         AllocatorHub_ReportAllocSizeOverflow(size, label, file, line);
         return nullptr;
@@ -299,8 +304,8 @@ bool FreeLabeled(LabelledAllocator* allocator, void* block, MemoryLabel label, c
         return false;
     }
     FreeLabelRecord record;
-    AllocatorHub_DeallocateLabeled(allocator, block, AllocatorHub_ResolveFreeLabel(allocator, &record, label)->label,
-                                   file, line);
+    AllocatorHub_DeallocateLabeled(
+        allocator, block, AllocatorHub_ResolveFreeLabel(allocator, &record, label)->label, file, line);
     return true;
 }
 

@@ -58,9 +58,9 @@ protected:
 // Routing state the release path reads. The global instance is ready from
 // the start; tests may clear `ready` or change records to reach other paths.
 struct LabelledAllocator {
-    uint8_t ready;                          // LabelledAllocator_Ready
-    AllocationTrackingHook* trackingHook;   // null: no tracking
-    LabelAllocator* tempAllocator;          // non-null: label 1 is served per thread
+    uint8_t ready;                         // LabelledAllocator_Ready
+    AllocationTrackingHook* trackingHook;  // null: no tracking
+    LabelAllocator* tempAllocator;         // non-null: label 1 is served per thread
     LabelRecord labelRecords[kFirstRemappedLabel];
     MemoryLabel remap[kMemoryLabelCount - kFirstRemappedLabel];
     uint8_t labelAllocator[kMemoryLabelCount];  // index of the allocator object per label
@@ -92,10 +92,10 @@ private:
 };
 
 // Back-end calls. file/line only label the call for diagnostics.
-void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label, uint32_t flags,
-                   const char* file, int line);
-void* ReallocLabeled(LabelledAllocator* allocator, void* block, size_t size, size_t alignment, MemoryLabel label,
-                     uint32_t options, const char* file, int line);
+void* AllocLabeled(LabelledAllocator* allocator, size_t size, size_t alignment, MemoryLabel label,
+                   uint32_t flags, const char* file, int line);
+void* ReallocLabeled(LabelledAllocator* allocator, void* block, size_t size, size_t alignment,
+                     MemoryLabel label, uint32_t options, const char* file, int line);
 // True when an allocator took the block. On false the caller calls CrtFree
 // when LabelledAllocator_Ready is set.
 bool FreeLabeled(LabelledAllocator* allocator, void* block, MemoryLabel label, const char* file, int line);
@@ -106,9 +106,10 @@ LabelAllocator* AllocatorHub_FindAllocatorForPointer(LabelledAllocator* allocato
 struct FreeLabelRecord {
     MemoryLabel label;
 };
-FreeLabelRecord* AllocatorHub_ResolveFreeLabel(LabelledAllocator* allocator, FreeLabelRecord* out, MemoryLabel label);
-void AllocatorHub_DeallocateLabeled(LabelledAllocator* allocator, void* block, MemoryLabel label, const char* file,
-                                    int line);
+FreeLabelRecord* AllocatorHub_ResolveFreeLabel(LabelledAllocator* allocator, FreeLabelRecord* out,
+                                               MemoryLabel label);
+void AllocatorHub_DeallocateLabeled(LabelledAllocator* allocator, void* block, MemoryLabel label,
+                                    const char* file, int line);
 // Logs the refused request; the allocation then yields null.
 void AllocatorHub_ReportAllocSizeOverflow(size_t size, MemoryLabel label, const char* file, int line);
 inline bool AllocatorHub_IsSizeOverflow(size_t size) { return ~size < kAllocSizeOverflowGuard; }

@@ -14,8 +14,7 @@ void AwakeQueue_Destroy(AwakeQueue* queue) { queue->buckets.clear(); }
 
 uint32_t AwakeQueue_BucketFor(AwakeQueue* queue, const void* classRecord, uint32_t classOrder) {
     for (uint32_t i = 0; i < queue->buckets.size(); ++i)
-        if (queue->buckets[i].classRecord == classRecord)
-            return i;
+        if (queue->buckets[i].classRecord == classRecord) return i;
     AwakeQueueBucket bucket{classRecord, classOrder, {}};
     bucket.entries.reserve(queue->roomPerBucket);
     queue->buckets.push_back(std::move(bucket));
@@ -23,8 +22,7 @@ uint32_t AwakeQueue_BucketFor(AwakeQueue* queue, const void* classRecord, uint32
 }
 
 void AwakeQueue_Add(AwakeQueue* queue, uint32_t bucket, const AwakeQueueEntry& entry) {
-    if (bucket < queue->buckets.size())
-        queue->buckets[bucket].entries.push_back(entry);
+    if (bucket < queue->buckets.size()) queue->buckets[bucket].entries.push_back(entry);
 }
 
 void AwakeQueue_Run(AwakeQueue* queue, int32_t mode, AwakeQueueWakeFn wake, void* user) {
@@ -32,11 +30,11 @@ void AwakeQueue_Run(AwakeQueue* queue, int32_t mode, AwakeQueueWakeFn wake, void
     // instead of changing the one being walked.
     std::vector<AwakeQueueBucket> buckets = std::move(queue->buckets);
     queue->buckets.clear();
-    std::stable_sort(buckets.begin(), buckets.end(),
-                     [](const AwakeQueueBucket& a, const AwakeQueueBucket& b) { return a.classOrder < b.classOrder; });
+    std::stable_sort(
+        buckets.begin(), buckets.end(),
+        [](const AwakeQueueBucket& a, const AwakeQueueBucket& b) { return a.classOrder < b.classOrder; });
     for (const AwakeQueueBucket& bucket : buckets)
-        for (const AwakeQueueEntry& entry : bucket.entries)
-            wake(entry, mode, user);
+        for (const AwakeQueueEntry& entry : bucket.entries) wake(entry, mode, user);
 }
 
 }  // namespace orrery

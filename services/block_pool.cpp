@@ -1,6 +1,5 @@
 #include "services/block_pool.h"
 
-
 #include "services/allocator_hub.h"
 
 namespace orrery {

@@ -7,13 +7,13 @@ namespace orrery {
 CameraRenderedRegistry cameraRenderedRegistry;
 
 void Camera_NotifyRendered(CameraRenderedRegistry* registry, int32_t cameraId) {
-  registry->notified.push_back(cameraId);
+    registry->notified.push_back(cameraId);
 }
 
 void CameraRenderedRegistry_Forget(CameraRenderedRegistry* registry, int32_t cameraId) {
-  auto& n = registry->notified;
-  n.erase(std::remove(n.begin(), n.end(), cameraId), n.end());
-  registry->forgotten.push_back(cameraId);
+    auto& n = registry->notified;
+    n.erase(std::remove(n.begin(), n.end(), cameraId), n.end());
+    registry->forgotten.push_back(cameraId);
 }
 
 }  // namespace orrery

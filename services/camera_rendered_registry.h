@@ -9,8 +9,8 @@
 namespace orrery {
 
 struct CameraRenderedRegistry {
-  std::vector<int32_t> notified;  // in call order, repeats kept
-  std::vector<int32_t> forgotten;
+    std::vector<int32_t> notified;  // in call order, repeats kept
+    std::vector<int32_t> forgotten;
 };
 
 extern CameraRenderedRegistry cameraRenderedRegistry;

@@ -7,7 +7,9 @@ ChangeTrackingHooks g_hooks;
 
 }  // namespace
 
-void ChangeTracking_SetHooks(const ChangeTrackingHooks* hooks) { g_hooks = hooks ? *hooks : ChangeTrackingHooks{}; }
+void ChangeTracking_SetHooks(const ChangeTrackingHooks* hooks) {
+    g_hooks = hooks ? *hooks : ChangeTrackingHooks{};
+}
 
 uint32_t& ChangeNotify_GetFlags(void* object) {
     if (g_hooks.flags != nullptr) {

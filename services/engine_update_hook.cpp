@@ -5,8 +5,7 @@ namespace orrery {
 EngineUpdateHook EngineUpdateHookSlot = nullptr;
 
 void EngineUpdateHook_Run() {
-    if (EngineUpdateHookSlot != nullptr)
-        EngineUpdateHookSlot();
+    if (EngineUpdateHookSlot != nullptr) EngineUpdateHookSlot();
 }
 
 }  // namespace orrery

@@ -10,13 +10,13 @@
 namespace orrery {
 
 struct FrameAllocator {
-  struct Block {
-    uint8_t* data;
-    size_t size;
-  };
-  std::vector<Block> blocks;
-  size_t used = 0;  // bytes taken from the last block
-  ~FrameAllocator();
+    struct Block {
+        uint8_t* data;
+        size_t size;
+    };
+    std::vector<Block> blocks;
+    size_t used = 0;  // bytes taken from the last block
+    ~FrameAllocator();
 };
 
 inline constexpr size_t kFrameAllocatorGrowBytes = 0x8000;

@@ -3,8 +3,8 @@
 namespace orrery {
 
 GlobalRecord* GlobalRecordAccessor() {
-  static GlobalRecord record;
-  return &record;
+    static GlobalRecord record;
+    return &record;
 }
 
 }  // namespace orrery

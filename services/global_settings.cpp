@@ -8,7 +8,9 @@ std::atomic<GlobalSettingsObject*> g_settings{nullptr};
 }  // namespace
 
 GlobalSettingsObject* GlobalSettings_Get() { return g_settings.load(std::memory_order_acquire); }
-void GlobalSettings_Install(GlobalSettingsObject* settings) { g_settings.store(settings, std::memory_order_release); }
+void GlobalSettings_Install(GlobalSettingsObject* settings) {
+    g_settings.store(settings, std::memory_order_release);
+}
 
 int32_t GlobalColorSpace() {
     const GlobalSettingsObject* s = GlobalSettings_Get();

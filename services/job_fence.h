@@ -16,17 +16,17 @@
 namespace orrery {
 
 struct JobFence {
-  void* job = nullptr;
-  uint32_t id = 0;
-  uint32_t reserved = 0;
+    void* job = nullptr;
+    uint32_t id = 0;
+    uint32_t reserved = 0;
 };
 static_assert(sizeof(JobFence) == 16);
 static_assert(offsetof(JobFence, id) == 8);
 
 struct JobScheduler {
-  // Returns once the job the fence names has finished.
-  void (*complete)(JobScheduler* scheduler, JobFence fence, int32_t mode) = nullptr;
-  void* user = nullptr;
+    // Returns once the job the fence names has finished.
+    void (*complete)(JobScheduler* scheduler, JobFence fence, int32_t mode) = nullptr;
+    void* user = nullptr;
 };
 
 // The scheduler held by the global job manager.

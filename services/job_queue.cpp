@@ -85,7 +85,9 @@ void QueueDeferred(void* user) {
     delete d;
 }
 
-void CompleteThroughQueue(JobScheduler*, JobFence fence, int32_t mode) { JobFence_Wait(nullptr, fence, mode); }
+void CompleteThroughQueue(JobScheduler*, JobFence fence, int32_t mode) {
+    JobFence_Wait(nullptr, fence, mode);
+}
 
 void InstallScheduler() {
     static std::once_flag once;
@@ -94,7 +96,8 @@ void InstallScheduler() {
 
 }  // namespace
 
-JobFence JobQueue_Schedule(JobSystem* system, JobDescriptor descriptor, void* data, const JobFence* dependency) {
+JobFence JobQueue_Schedule(JobSystem* system, JobDescriptor descriptor, void* data,
+                           const JobFence* dependency) {
     InstallScheduler();
     JobRecord* r = TakeRecord();
     r->function = descriptor.function;

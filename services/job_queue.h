@@ -27,7 +27,8 @@ struct JobDescriptor {
 
 // Queues one job that calls descriptor.function(data). With a dependency
 // that has not completed, the job is queued when the dependency completes.
-JobFence JobQueue_Schedule(JobSystem* system, JobDescriptor descriptor, void* data, const JobFence* dependency);
+JobFence JobQueue_Schedule(JobSystem* system, JobDescriptor descriptor, void* data,
+                           const JobFence* dependency);
 
 bool JobFence_IsComplete(JobFence fence);
 // Returns when the fenced job has completed (flag 1: block). The caller

@@ -21,10 +21,11 @@ TEST(JobQueueThreads, WaitReturnsAfterTheJobAndCallbacksRunOnce) {
     std::vector<JobFence> fences;
     for (int i = 0; i < kJobs; ++i) {
         done[i].store(0);
-        fences.push_back(JobQueue_Schedule(system, {[](void* p) { static_cast<std::atomic<int>*>(p)->store(1); }},
-                                           &done[i], nullptr));
-        JobFence_OnComplete(nullptr, [](void* p) { static_cast<std::atomic<int>*>(p)->fetch_add(1); }, &callbacks,
-                            fences.back());
+        fences.push_back(JobQueue_Schedule(
+            system, {[](void* p) { static_cast<std::atomic<int>*>(p)->store(1); }}, &done[i], nullptr));
+        JobFence_OnComplete(
+            nullptr, [](void* p) { static_cast<std::atomic<int>*>(p)->fetch_add(1); }, &callbacks,
+            fences.back());
     }
     for (int i = 0; i < kJobs; ++i) {
         JobFence_Wait(system, fences[i], 1);
@@ -39,8 +40,8 @@ TEST(JobQueueThreads, DependencyHoldsTheJobUntilSignalled) {
     JobSystem* system = JobSystem_Create(2);
     JobFence gate = JobFence_CreatePending();
     std::atomic<int> ran{0};
-    JobFence fence = JobQueue_Schedule(system, {[](void* p) { static_cast<std::atomic<int>*>(p)->store(1); }}, &ran,
-                                       &gate);
+    JobFence fence = JobQueue_Schedule(system, {[](void* p) { static_cast<std::atomic<int>*>(p)->store(1); }},
+                                       &ran, &gate);
     JobSystem_WaitIdle(system);
     EXPECT_EQ(ran.load(), 0);
     EXPECT_FALSE(JobFence_IsComplete(fence));

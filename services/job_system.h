@@ -25,8 +25,8 @@ void JobSystem_Schedule(JobSystem* system, JobFunction function, void* record);
 
 // Schedules count work items function(record, index), which may run in
 // parallel, then completion(record) once all of them have returned.
-void JobSystem_ScheduleParallel(JobSystem* system, JobItemFunction function, void* record,
-                                uint32_t count, JobFunction completion);
+void JobSystem_ScheduleParallel(JobSystem* system, JobItemFunction function, void* record, uint32_t count,
+                                JobFunction completion);
 
 // Blocks until no job is queued or running.
 void JobSystem_WaitIdle(JobSystem* system);

@@ -8,7 +8,9 @@ namespace orrery {
 namespace {
 
 void WriteToStderr(const LogRecord& record, void*) {
-    const char* kind = record.kind == kLogKindError ? "error" : record.kind == kLogKindWarning ? "warning" : "log";
+    const char* kind = record.kind == kLogKindError     ? "error"
+                       : record.kind == kLogKindWarning ? "warning"
+                                                        : "log";
     std::fprintf(stderr, "[orrery %s] %s (%s:%d)\n", kind, record.message ? record.message : "",
                  record.file ? record.file : "", record.line);
 }

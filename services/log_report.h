@@ -23,13 +23,13 @@ inline constexpr int32_t kLogKindWarning = 4;
 
 struct LogRecord {
     const char* message = "";
-    const char* file = "";       // source file of the report
+    const char* file = "";                  // source file of the report
     const char* context[3] = {"", "", ""};  // further context texts
     int32_t line = 0;
     int32_t value = -1;
     uint32_t mode = 0;
     int32_t kind = kLogKindError;
-    int32_t instanceId = 0;      // object concerned, or 0
+    int32_t instanceId = 0;  // object concerned, or 0
     uint64_t reserved[2] = {0, 0};
     uint8_t enabled = 1;
     const char* extra[2] = {"", ""};

@@ -23,7 +23,9 @@ void MainThreadQueue_Post(JobSystem*, MainThreadFunction function, void* argumen
     g_posted.push_back({function, argument});
 }
 
-void MainThread_Post(MainThreadFunction function, void* argument) { MainThreadQueue_Post(nullptr, function, argument); }
+void MainThread_Post(MainThreadFunction function, void* argument) {
+    MainThreadQueue_Post(nullptr, function, argument);
+}
 
 void MainThreadQueue_RunPending() {
     std::vector<Posted> batch;

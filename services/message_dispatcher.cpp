@@ -4,8 +4,9 @@ namespace orrery {
 
 MessageDispatcher* messageDispatcher = nullptr;
 
-void MessageDispatcher_Send(MessageDispatcher* dispatcher, const MessageId128* id, const void* payload, size_t size) {
-  if (dispatcher != nullptr) dispatcher->Send(id, payload, size);
+void MessageDispatcher_Send(MessageDispatcher* dispatcher, const MessageId128* id, const void* payload,
+                            size_t size) {
+    if (dispatcher != nullptr) dispatcher->Send(id, payload, size);
 }
 
 }  // namespace orrery

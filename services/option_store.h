@@ -24,13 +24,13 @@
 namespace orrery {
 
 struct OptionStoreEntry {
-  std::deque<std::string> values;  // appends never move earlier values
+    std::deque<std::string> values;  // appends never move earlier values
 };
 
 struct OptionStore {
-  std::mutex mutex;
-  std::unordered_map<std::string, std::unique_ptr<OptionStoreEntry*>> slots;
-  std::unordered_map<std::string, std::unique_ptr<OptionStoreEntry>> entries;
+    std::mutex mutex;
+    std::unordered_map<std::string, std::unique_ptr<OptionStoreEntry*>> slots;
+    std::unordered_map<std::string, std::unique_ptr<OptionStoreEntry>> entries;
 };
 
 OptionStore* OptionStore_Global();

@@ -6,8 +6,8 @@ namespace orrery {
 
 template <class Result, class... Params, class... Args>
 Result OptionalCall(Result (*routine)(Params...), Args&&... args) {
-  if (routine == nullptr) return Result();
-  return routine(static_cast<Args&&>(args)...);
+    if (routine == nullptr) return Result();
+    return routine(static_cast<Args&&>(args)...);
 }
 
 }  // namespace orrery

@@ -8,7 +8,7 @@
 namespace orrery {
 
 struct PlatformOnceGuard {
-  std::atomic<uint32_t> state{0};  // 0 not started, 1 running, 2 done
+    std::atomic<uint32_t> state{0};  // 0 not started, 1 running, 2 done
 };
 
 // Sets *pending for the one caller that must run the initialisation (and then

@@ -57,7 +57,8 @@ void PropertyName_SetBuiltinTable(int group, const char* const* names, size_t co
     if (group < 1 || group > 3) return;
     NameTable& t = Table();
     std::unique_lock write(t.lock);
-    const size_t n = count < kPropertyNameBuiltinSizes[group - 1] ? count : kPropertyNameBuiltinSizes[group - 1];
+    const size_t n =
+        count < kPropertyNameBuiltinSizes[group - 1] ? count : kPropertyNameBuiltinSizes[group - 1];
     for (size_t i = 0; i < n; ++i) t.builtin[group - 1][i] = names[i];
 }
 

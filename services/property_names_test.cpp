@@ -27,13 +27,13 @@ TEST(PropertyNames, BuiltinGroupsAndOutOfRangeIds) {
         const char* text;
     };
     const Case cases[] = {
-        {0xFFFFFFFFu, ""},        // none
+        {0xFFFFFFFFu, ""},         // none
         {0x80000001u, "_Second"},  // group 10
-        {0x80000014u, ""},        // group 10, installed size only
-        {0x80000015u, ""},        // beyond the 21 names
-        {0xC0000000u, ""},        // group 11, not installed
-        {0x40000000u + 125, ""},  // beyond the 125 names
-        {0x3FFFFFFFu, ""},        // runtime index never registered
+        {0x80000014u, ""},         // group 10, installed size only
+        {0x80000015u, ""},         // beyond the 21 names
+        {0xC0000000u, ""},         // group 11, not installed
+        {0x40000000u + 125, ""},   // beyond the 125 names
+        {0x3FFFFFFFu, ""},         // runtime index never registered
     };
     for (const Case& c : cases) {
         const int32_t id = static_cast<int32_t>(c.id);

@@ -12,36 +12,36 @@ QualityLevels qualityLevels;
 ResolutionScaler resolutionScaler;
 
 const RenderSettingsRecord& RenderSettings_Current() {
-  static const RenderSettingsRecord defaults;
-  return globalRenderSettings ? *globalRenderSettings : defaults;
+    static const RenderSettingsRecord defaults;
+    return globalRenderSettings ? *globalRenderSettings : defaults;
 }
 
 const QualityLevel& QualityLevels_Current() {
-  const int32_t i = qualityLevels.current;
-  return (i >= 0 && i < qualityLevels.count && i < kMaxQualityLevels) ? qualityLevels.levels[i]
-                                                                       : qualityLevels.levels[0];
+    const int32_t i = qualityLevels.current;
+    return (i >= 0 && i < qualityLevels.count && i < kMaxQualityLevels) ? qualityLevels.levels[i]
+                                                                        : qualityLevels.levels[0];
 }
 
 static int32_t Scale(int32_t size, float factor, bool exact) {
-  const float v = static_cast<float>(size) * factor;
-  if (!(v > 0.0f)) return 0;
-  return static_cast<int32_t>(exact ? std::floor(v + 0.5f) : std::ceil(v));
+    const float v = static_cast<float>(size) * factor;
+    if (!(v > 0.0f)) return 0;
+    return static_cast<int32_t>(exact ? std::floor(v + 0.5f) : std::ceil(v));
 }
 
 int32_t ResolutionScaler_ScaleWidth(const ResolutionScaler&, int32_t size, float factor, bool exact) {
-  return Scale(size, factor, exact);
+    return Scale(size, factor, exact);
 }
 int32_t ResolutionScaler_ScaleHeight(const ResolutionScaler&, int32_t size, float factor, bool exact) {
-  return Scale(size, factor, exact);
+    return Scale(size, factor, exact);
 }
 
 void RenderSettings_ResetAll() {
-  globalRenderSettings = nullptr;
-  capabilityRecord = {};
-  screenState = {};
-  displayTable = {};
-  qualityLevels = {};
-  resolutionScaler = {};
+    globalRenderSettings = nullptr;
+    capabilityRecord = {};
+    screenState = {};
+    displayTable = {};
+    qualityLevels = {};
+    resolutionScaler = {};
 }
 
 }  // namespace orrery

@@ -11,14 +11,14 @@ namespace orrery {
 
 // The project's render settings. `mode` is read by the device table lookup.
 struct RenderSettingsRecord {
-  int32_t mode = 0;
-  int32_t defaultGateFit = 2;          // gate fit of new cameras
-  int32_t projectDefaultMode = 0;      // copied into every camera
-  float projectDefaultVector[3] = {0.0f, 0.0f, 1.0f};
-  int32_t defaultColorFormat = 8;      // texture format id of default colour targets
-  uint8_t deviceProjectionFlag = 0;    // handed to the device-projection conversion
-  uint8_t relativeCulling = 0;
-  uint8_t relativeLightCulling = 0;
+    int32_t mode = 0;
+    int32_t defaultGateFit = 2;      // gate fit of new cameras
+    int32_t projectDefaultMode = 0;  // copied into every camera
+    float projectDefaultVector[3] = {0.0f, 0.0f, 1.0f};
+    int32_t defaultColorFormat = 8;    // texture format id of default colour targets
+    uint8_t deviceProjectionFlag = 0;  // handed to the device-projection conversion
+    uint8_t relativeCulling = 0;
+    uint8_t relativeLightCulling = 0;
 };
 
 // May be null: the defaults of a fresh record apply.
@@ -28,47 +28,47 @@ const RenderSettingsRecord& RenderSettings_Current();
 
 // What the graphics tier can do.
 struct CapabilityRecord {
-  uint8_t supportsMultisampling = 1;
-  uint8_t supportsDeferred = 1;
-  uint8_t secondSinglePassMethod = 0;  // the second single-pass stereo method is usable
-  uint8_t supportsDynamicResolution = 0;
-  int32_t preferredSinglePassMethod = 1;
-  int32_t defaultRenderingPath = 1;    // of the active tier
-  int32_t graphicsTier = 0;
+    uint8_t supportsMultisampling = 1;
+    uint8_t supportsDeferred = 1;
+    uint8_t secondSinglePassMethod = 0;  // the second single-pass stereo method is usable
+    uint8_t supportsDynamicResolution = 0;
+    int32_t preferredSinglePassMethod = 1;
+    int32_t defaultRenderingPath = 1;  // of the active tier
+    int32_t graphicsTier = 0;
 };
 extern CapabilityRecord capabilityRecord;
 
 // The main screen.
 struct ScreenState {
-  int32_t width = 1920;
-  int32_t height = 1080;
-  int32_t sampleCountOverride = 0;  // 0: none
-  uint8_t stereo = 0;
-  uint8_t intermediateRequired = 0;
+    int32_t width = 1920;
+    int32_t height = 1080;
+    int32_t sampleCountOverride = 0;  // 0: none
+    uint8_t stereo = 0;
+    uint8_t intermediateRequired = 0;
 };
 extern ScreenState screenState;
 
 inline constexpr int32_t kMaxDisplays = 8;
 struct DisplayRecord {
-  int32_t width;
-  int32_t height;
+    int32_t width;
+    int32_t height;
 };
 struct DisplayTable {
-  DisplayRecord displays[kMaxDisplays] = {};
-  int32_t count = 0;
-  int32_t mainScreenDisplay = 0;  // the display the main screen occupies
+    DisplayRecord displays[kMaxDisplays] = {};
+    int32_t count = 0;
+    int32_t mainScreenDisplay = 0;  // the display the main screen occupies
 };
 extern DisplayTable displayTable;
 
 inline constexpr int32_t kMaxQualityLevels = 8;
 struct QualityLevel {
-  int32_t multisampleCount = 0;
-  float shadowDistance = 150.0f;
+    int32_t multisampleCount = 0;
+    float shadowDistance = 150.0f;
 };
 struct QualityLevels {
-  QualityLevel levels[kMaxQualityLevels] = {};
-  int32_t count = 1;
-  int32_t current = 0;
+    QualityLevel levels[kMaxQualityLevels] = {};
+    int32_t count = 1;
+    int32_t current = 0;
 };
 extern QualityLevels qualityLevels;
 // The current level; level 0 when the index is out of range.
@@ -76,10 +76,10 @@ const QualityLevel& QualityLevels_Current();
 
 // Dynamic resolution: sizes are scaled by the current factors.
 struct ResolutionScaler {
-  float widthFactor = 1.0f;
-  float heightFactor = 1.0f;
-  int32_t referenceWidth = 0;   // the size the factors were chosen for
-  int32_t referenceHeight = 0;
+    float widthFactor = 1.0f;
+    float heightFactor = 1.0f;
+    int32_t referenceWidth = 0;  // the size the factors were chosen for
+    int32_t referenceHeight = 0;
 };
 extern ResolutionScaler resolutionScaler;
 // size · factor rounded up; with `exact` set the product is rounded to nearest

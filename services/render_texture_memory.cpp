@@ -3,8 +3,8 @@
 namespace orrery {
 
 RenderTextureMemoryStats& RenderTextureMemoryStats_Get() {
-  static RenderTextureMemoryStats stats;
-  return stats;
+    static RenderTextureMemoryStats stats;
+    return stats;
 }
 
 }  // namespace orrery

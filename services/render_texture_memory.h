@@ -6,8 +6,8 @@
 namespace orrery {
 
 struct RenderTextureMemoryStats {
-  int32_t textureCount = 0;
-  uint64_t totalBytes = 0;
+    int32_t textureCount = 0;
+    uint64_t totalBytes = 0;
 };
 
 RenderTextureMemoryStats& RenderTextureMemoryStats_Get();

@@ -19,16 +19,19 @@ void NoCopy(ScriptAttachment* attachment, void*, const int32_t*, int32_t) { atta
 ScriptAttachmentOps ScriptAttachmentService{NoCounterpart, RememberClass, NoCopy};
 
 int32_t ScriptAttachment_Check(ScriptAttachment* attachment) {
-    return attachment != nullptr && ScriptAttachmentService.check != nullptr ? ScriptAttachmentService.check(attachment)
-                                                                              : kScriptAttachmentNone;
+    return attachment != nullptr && ScriptAttachmentService.check != nullptr
+               ? ScriptAttachmentService.check(attachment)
+               : kScriptAttachmentNone;
 }
 
-void ScriptAttachment_CreateFor(ScriptAttachment* attachment, void* object, const void* scriptClass, int32_t flags) {
+void ScriptAttachment_CreateFor(ScriptAttachment* attachment, void* object, const void* scriptClass,
+                                int32_t flags) {
     if (attachment != nullptr && ScriptAttachmentService.createFor != nullptr)
         ScriptAttachmentService.createFor(attachment, object, scriptClass, flags);
 }
 
-void ScriptAttachment_CopyFor(ScriptAttachment* attachment, void* object, const int32_t* sourceId, int32_t flags) {
+void ScriptAttachment_CopyFor(ScriptAttachment* attachment, void* object, const int32_t* sourceId,
+                              int32_t flags) {
     if (attachment != nullptr && ScriptAttachmentService.copyFor != nullptr)
         ScriptAttachmentService.copyFor(attachment, object, sourceId, flags);
 }

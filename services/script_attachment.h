@@ -34,7 +34,9 @@ extern ScriptAttachmentOps ScriptAttachmentService;
 
 // Status of the attachment; kScriptAttachmentNone when it has no counterpart.
 int32_t ScriptAttachment_Check(ScriptAttachment* attachment);
-void ScriptAttachment_CreateFor(ScriptAttachment* attachment, void* object, const void* scriptClass, int32_t flags);
-void ScriptAttachment_CopyFor(ScriptAttachment* attachment, void* object, const int32_t* sourceId, int32_t flags);
+void ScriptAttachment_CreateFor(ScriptAttachment* attachment, void* object, const void* scriptClass,
+                                int32_t flags);
+void ScriptAttachment_CopyFor(ScriptAttachment* attachment, void* object, const int32_t* sourceId,
+                              int32_t flags);
 
 }  // namespace orrery

@@ -9,7 +9,12 @@ namespace {
 
 // Published MurmurHash3 x86_32 vectors.
 TEST(SeededHash, MatchesMurmur3Vectors) {
-    struct Case { const char* text; size_t length; uint32_t seed; uint32_t hash; };
+    struct Case {
+        const char* text;
+        size_t length;
+        uint32_t seed;
+        uint32_t hash;
+    };
     const Case cases[] = {
         {"", 0, 0, 0},
         {"", 0, 1, 0x514E28B7u},

@@ -7,8 +7,8 @@
 namespace orrery {
 
 struct SizeScaler {
-  bool (*participates)(const void* texture) = nullptr;
-  float scale[2] = {1.0f, 1.0f};  // width, height
+    bool (*participates)(const void* texture) = nullptr;
+    float scale[2] = {1.0f, 1.0f};  // width, height
 };
 
 // Null when none is installed.

@@ -10,8 +10,8 @@
 namespace orrery {
 
 struct StartupSettingEntry {
-  std::string key;
-  std::vector<std::string> values;
+    std::string key;
+    std::vector<std::string> values;
 };
 
 // The entry for the first keyLength characters of key, or null.

@@ -16,18 +16,18 @@ inline constexpr int kCounterCategories = 9;
 inline constexpr int kCounterSecondGroups = 4;
 
 struct alignas(64) CounterStripe {
-  std::atomic<uint64_t> value;
+    std::atomic<uint64_t> value;
 };
 static_assert(sizeof(CounterStripe) == 64);
 
 struct StripedCounterBlock {
-  // Base part.
-  CounterStripe baseStripes[kCounterStripes];
-  uint64_t baseResets;  // how often the base reset ran
-  // Derived part.
-  CounterStripe categories[kCounterCategories][kCounterStripes];
-  CounterStripe second[kCounterSecondGroups][kCounterStripes];
-  uint64_t extraWord;
+    // Base part.
+    CounterStripe baseStripes[kCounterStripes];
+    uint64_t baseResets;  // how often the base reset ran
+    // Derived part.
+    CounterStripe categories[kCounterCategories][kCounterStripes];
+    CounterStripe second[kCounterSecondGroups][kCounterStripes];
+    uint64_t extraWord;
 };
 static_assert(offsetof(StripedCounterBlock, categories) == 64 * 17);
 static_assert(offsetof(StripedCounterBlock, second) == 64 * (17 + 9 * 16));

@@ -47,7 +47,8 @@ TempAllocator* TempAllocator_ForCurrentThread() { return t_temp.created ? &t_tem
 
 TempAllocator* TempAllocator_AcquireForCurrentThread() {
     if (t_temp.created) return &t_temp.state;
-    void* region = mmap(nullptr, kTempAllocatorReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* region =
+        mmap(nullptr, kTempAllocatorReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (region == MAP_FAILED) return nullptr;
     TempAllocator& temp = t_temp.state;
     temp = TempAllocator{};
@@ -60,7 +61,8 @@ TempAllocator* TempAllocator_AcquireForCurrentThread() {
 bool TempAllocator_ExtendCommit(TempAllocator* temp, size_t end) {
     if (end <= temp->committed) return true;
     if (end > temp->reserved) return false;
-    size_t newCommitted = (end + kTempAllocatorCommitStep - 1) / kTempAllocatorCommitStep * kTempAllocatorCommitStep;
+    size_t newCommitted =
+        (end + kTempAllocatorCommitStep - 1) / kTempAllocatorCommitStep * kTempAllocatorCommitStep;
     if (newCommitted > temp->reserved) newCommitted = temp->reserved;
     if (mprotect(temp->base, newCommitted, PROT_READ | PROT_WRITE) != 0) return false;
     temp->committed = newCommitted;

@@ -47,7 +47,9 @@ TempAllocator* TempAllocator_AcquireForCurrentThread();
 inline TempBlockHeader* TempAllocator_Header(const void* block) {
     return reinterpret_cast<TempBlockHeader*>(const_cast<char*>(static_cast<const char*>(block)) - 16);
 }
-inline size_t TempAllocator_BlockSize(const void* block) { return TempAllocator_Header(block)->sizeWord >> 1; }
+inline size_t TempAllocator_BlockSize(const void* block) {
+    return TempAllocator_Header(block)->sizeWord >> 1;
+}
 inline bool TempAllocator_Contains(const TempAllocator* temp, const void* block) {
     const char* p = static_cast<const char*>(block);
     return p >= temp->base && p < temp->base + temp->committed;

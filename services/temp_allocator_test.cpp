@@ -14,7 +14,9 @@ namespace {
 
 constexpr MemoryLabel kTemp = 1;
 
-void* TempAlloc(size_t n) { return AllocLabeled(LabelledAllocator_Instance(), n, 16, kTemp, 0, __FILE__, __LINE__); }
+void* TempAlloc(size_t n) {
+    return AllocLabeled(LabelledAllocator_Instance(), n, 16, kTemp, 0, __FILE__, __LINE__);
+}
 bool TempFree(void* p) { return FreeLabeled(LabelledAllocator_Instance(), p, kTemp, __FILE__, __LINE__); }
 
 TEST(TempAllocatorTest, FreesInAnyOrderKeepTheTopAtTheNewestLiveBlock) {

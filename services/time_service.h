@@ -35,7 +35,8 @@ TimeService* TimeService_Get();
 // ticks × (denominator ÷ rate) in double precision; 0 when the rate is 0.
 inline double RationalTime_Seconds(const RationalTime& time) {
     if (time.rate == 0) return 0.0;
-    return static_cast<double>(time.ticks) * (static_cast<double>(time.denominator) / static_cast<double>(time.rate));
+    return static_cast<double>(time.ticks) *
+           (static_cast<double>(time.denominator) / static_cast<double>(time.rate));
 }
 
 // Seconds at the standard rate (1 / kRationalTimeRate), for the frame loop and tests.

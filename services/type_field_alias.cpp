@@ -29,7 +29,8 @@ void TypeFieldAlias_Register(const char* typeName, const char* olderName, const 
     std::lock_guard<std::mutex> lock(r.mutex);
     const Alias alias{typeName, olderName, currentName};
     for (const Alias& a : r.aliases)
-        if (a.typeName == alias.typeName && a.olderName == alias.olderName && a.currentName == alias.currentName)
+        if (a.typeName == alias.typeName && a.olderName == alias.olderName &&
+            a.currentName == alias.currentName)
             return;
     r.aliases.push_back(alias);
 }
@@ -39,7 +40,8 @@ void TypeFieldAlias_Unregister(const char* typeName, const char* olderName, cons
     std::lock_guard<std::mutex> lock(r.mutex);
     const Alias alias{typeName, olderName, currentName};
     std::erase_if(r.aliases, [&](const Alias& a) {
-        return a.typeName == alias.typeName && a.olderName == alias.olderName && a.currentName == alias.currentName;
+        return a.typeName == alias.typeName && a.olderName == alias.olderName &&
+               a.currentName == alias.currentName;
     });
 }
 
@@ -47,10 +49,8 @@ const char* TypeFieldAlias_Older(std::string_view typeName, std::string_view cur
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     for (const Alias& a : r.aliases) {
-        if (a.typeName != typeName || a.currentName != currentName)
-            continue;
-        if (index-- == 0)
-            return a.olderName.data();
+        if (a.typeName != typeName || a.currentName != currentName) continue;
+        if (index-- == 0) return a.olderName.data();
     }
     return nullptr;
 }

@@ -3,8 +3,8 @@
 namespace orrery {
 
 TypedCallbackTable* TypedCallbackTable_Get() {
-  static TypedCallbackTable table{};
-  return &table;
+    static TypedCallbackTable table{};
+    return &table;
 }
 
 }  // namespace orrery

@@ -10,25 +10,25 @@
 namespace orrery {
 
 enum class TypedCallbackType : uint32_t {
-  Bool,
-  SByte,
-  Byte,
-  Char,
-  Int16,
-  UInt16,
-  Int32,
-  UInt32,
-  Single,
-  Double,
-  Int64,
-  IntPtr,
-  UIntPtr,
-  UInt64,
+    Bool,
+    SByte,
+    Byte,
+    Char,
+    Int16,
+    UInt16,
+    Int32,
+    UInt32,
+    Single,
+    Double,
+    Int64,
+    IntPtr,
+    UIntPtr,
+    UInt64,
 };
 inline constexpr size_t kTypedCallbackTypeCount = 14;
 
 struct TypedCallbackTable {
-  const void* holders[kTypedCallbackTypeCount];  // opaque handler holders, null when none
+    const void* holders[kTypedCallbackTypeCount];  // opaque handler holders, null when none
 };
 
 TypedCallbackTable* TypedCallbackTable_Get();

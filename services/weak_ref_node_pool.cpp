@@ -17,7 +17,8 @@ void* WeakRefNodePool_Allocate(WeakRefNodePool* pool, size_t elementSize) {
     std::lock_guard lock(pool->mutex);
     if (pool->elementSize == 0) pool->elementSize = elementSize < sizeof(void*) ? sizeof(void*) : elementSize;
     if (elementSize > pool->elementSize) {
-        LogReport_Simple("Weak-reference node pool asked for a larger node than it holds", __FILE__, __LINE__);
+        LogReport_Simple("Weak-reference node pool asked for a larger node than it holds", __FILE__,
+                         __LINE__);
         Process_FatalExit();
     }
     if (void* node = pool->freeList) {
@@ -25,8 +26,8 @@ void* WeakRefNodePool_Allocate(WeakRefNodePool* pool, size_t elementSize) {
         --pool->pooled;
         return node;
     }
-    void* node = AllocLabeled(LabelledAllocator_Instance(), pool->elementSize, 8, kWeakRefNodeLabel, 0, __FILE__,
-                              __LINE__);
+    void* node = AllocLabeled(LabelledAllocator_Instance(), pool->elementSize, 8, kWeakRefNodeLabel, 0,
+                              __FILE__, __LINE__);
     if (node == nullptr) {
         LogReport_Simple("Out of memory allocating a weak-reference node", __FILE__, __LINE__);
         Process_FatalExit();

@@ -13,16 +13,16 @@ bool XrDevice_DrivesFieldOfView(const XrDevice* device) { return device->drivesF
 float XrDevice_GetFieldOfView(const XrDevice* device) { return device->fieldOfView; }
 float XrDevice_GetRenderScale(const XrDevice* device) { return device->scale; }
 bool XrDevice_EyeTextureQuery(const XrDevice* device, int32_t which) {
-  return device->eyeTextureQueries[which == 0 ? 0 : 1] != 0;
+    return device->eyeTextureQueries[which == 0 ? 0 : 1] != 0;
 }
 
 const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t, int32_t eye) {
-  ++device->eyeViewQueries;
-  return device->eyeWorldToCamera[eye == 0 ? 0 : 1];
+    ++device->eyeViewQueries;
+    return device->eyeWorldToCamera[eye == 0 ? 0 : 1];
 }
 const float* XrDevice_GetEyeProjection(XrDevice* device, int32_t, int32_t eye) {
-  ++device->eyeProjectionQueries;
-  return device->eyeProjection[eye == 0 ? 0 : 1];
+    ++device->eyeProjectionQueries;
+    return device->eyeProjection[eye == 0 ? 0 : 1];
 }
 
 }  // namespace orrery

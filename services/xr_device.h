@@ -9,22 +9,22 @@
 namespace orrery {
 
 struct XrDevice {
-  uint8_t enabled = 1;
-  uint8_t active = 1;
-  uint8_t supportsSinglePass = 0;
-  uint8_t singlePassBlocked = 0;
-  uint8_t drivesFieldOfView = 0;
-  uint8_t eyeTextureQueries[2] = {0, 0};  // the two eye-texture case queries
-  int32_t stereoRenderingMode = 0;        // 0 not single pass, 1, 2
-  float fieldOfView = 90.0f;
-  float scale = 1.0f;                     // world scale of the eye separation
-  int32_t eyeTextureWidth = 0;
-  int32_t eyeTextureHeight = 0;
-  float eyeWorldToCamera[2][16] = {};
-  float eyeProjection[2][16] = {};
-  // How often the eye matrices were asked for (what tests check).
-  int32_t eyeViewQueries = 0;
-  int32_t eyeProjectionQueries = 0;
+    uint8_t enabled = 1;
+    uint8_t active = 1;
+    uint8_t supportsSinglePass = 0;
+    uint8_t singlePassBlocked = 0;
+    uint8_t drivesFieldOfView = 0;
+    uint8_t eyeTextureQueries[2] = {0, 0};  // the two eye-texture case queries
+    int32_t stereoRenderingMode = 0;        // 0 not single pass, 1, 2
+    float fieldOfView = 90.0f;
+    float scale = 1.0f;  // world scale of the eye separation
+    int32_t eyeTextureWidth = 0;
+    int32_t eyeTextureHeight = 0;
+    float eyeWorldToCamera[2][16] = {};
+    float eyeProjection[2][16] = {};
+    // How often the eye matrices were asked for (what tests check).
+    int32_t eyeViewQueries = 0;
+    int32_t eyeProjectionQueries = 0;
 };
 
 extern XrDevice* xrDevice;

@@ -23,8 +23,8 @@ namespace orrery {
 
 // {scene that holds the target; optional further handle}; 0 when unused.
 struct SimAddress {
-  uint64_t scene;
-  uint64_t further;
+    uint64_t scene;
+    uint64_t further;
 };
 static_assert(sizeof(SimAddress) == 16);
 
@@ -55,41 +55,41 @@ uint32_t DispatchCommand_PayloadSize(DispatchCommandId command);
 // Payload records, packed little-endian.
 #pragma pack(push, 1)
 struct ScalarPayload {
-  float value;
+    float value;
 };
 struct WordPayload {
-  uint32_t value;
+    uint32_t value;
 };
 struct BytePayload {
-  uint8_t value;
+    uint8_t value;
 };
 struct VectorPayload {
-  Vector3f value;
+    Vector3f value;
 };
 // A vector applied to a body: value, the mode word and a wake byte of 1.
 struct ApplyVectorPayload {
-  Vector3f value;
-  uint32_t mode;
-  uint8_t wake;
+    Vector3f value;
+    uint32_t mode;
+    uint8_t wake;
 };
 // A pose: rotation, position, the word 1 and a wake byte (the get form
 // leaves the byte 0).
 struct PosePayload {
-  Quaternionf rotation;
-  Vector3f position;
-  uint32_t one;
-  uint8_t wake;
+    Quaternionf rotation;
+    Vector3f position;
+    uint32_t one;
+    uint8_t wake;
 };
 // A shape's filter words; bits 5..11 of the packed word hold bias + 64.
 struct ShapeFilterRecord {
-  uint64_t first;
-  uint16_t flags;  // bit 1: shapeFlagB
-  uint16_t packed;
-  uint32_t last;
+    uint64_t first;
+    uint16_t flags;  // bit 1: shapeFlagB
+    uint16_t packed;
+    uint32_t last;
 };
 struct SpringPairPayload {
-  float spring;
-  float damper;
+    float spring;
+    float damper;
 };
 #pragma pack(pop)
 static_assert(sizeof(ApplyVectorPayload) == 17);

@@ -17,44 +17,44 @@ namespace orrery {
 class SimShapeComponent;
 
 struct Quad4f {
-  float x, y, z, w;
+    float x, y, z, w;
 };
 struct AxisBlock {
-  float lower;
-  float upper;
-  uint32_t settings[5];
-  uint32_t reserved;
+    float lower;
+    float upper;
+    uint32_t settings[5];
+    uint32_t reserved;
 };
 static_assert(sizeof(AxisBlock) == 32);
 
 class SimBodyComponent : public BaseComponent {
 public:
-  explicit SimBodyComponent(uint16_t label) : BaseComponent(label) {}
+    explicit SimBodyComponent(uint16_t label) : BaseComponent(label) {}
 
-  uint64_t sceneObjectHandle = 0;
-  uint64_t sceneHandle = 0;
-  uint64_t simHandle = 0;
-  Quad4f quadA{0, 0, 0, 1};
-  Quad4f quadB{0, 0, 0, 1};
-  Vector3f vectorA{};
-  Vector3f vectorB{};
-  Vector3f positiveVector{1, 1, 1};
-  Vector3f pointVector{};
-  float clampedScalar = 0.05f;
-  int32_t bufferMode = 0;
-  uint32_t maskA = 0;
-  uint32_t maskB = 0;
-  int32_t axisMode = 0;
-  int32_t axisSettings[6] = {};
-  AxisBlock axisBlocks[3] = {};
-  float pairFirst = 0.0f;
-  float pairSecond = 0.0f;
-  float linkObjectScalar = 0.0f;
-  uint8_t refreshFlag = 0;
-  uint8_t sceneObjectFlag = 0;
-  uint8_t ownFlag = 0;
-  uint8_t positiveVectorAuto = 1;
-  uint8_t pointVectorAuto = 1;
+    uint64_t sceneObjectHandle = 0;
+    uint64_t sceneHandle = 0;
+    uint64_t simHandle = 0;
+    Quad4f quadA{0, 0, 0, 1};
+    Quad4f quadB{0, 0, 0, 1};
+    Vector3f vectorA{};
+    Vector3f vectorB{};
+    Vector3f positiveVector{1, 1, 1};
+    Vector3f pointVector{};
+    float clampedScalar = 0.05f;
+    int32_t bufferMode = 0;
+    uint32_t maskA = 0;
+    uint32_t maskB = 0;
+    int32_t axisMode = 0;
+    int32_t axisSettings[6] = {};
+    AxisBlock axisBlocks[3] = {};
+    float pairFirst = 0.0f;
+    float pairSecond = 0.0f;
+    float linkObjectScalar = 0.0f;
+    uint8_t refreshFlag = 0;
+    uint8_t sceneObjectFlag = 0;
+    uint8_t ownFlag = 0;
+    uint8_t positiveVectorAuto = 1;
+    uint8_t pointVectorAuto = 1;
 };
 
 // Commands of the family.
@@ -91,34 +91,34 @@ inline constexpr Vector3f kSimDefaultVector{0.0f, 0.0f, 0.0f};
 
 #pragma pack(push, 1)
 struct FlagCommandPayload {
-  uint32_t one;
-  uint8_t flag;
+    uint32_t one;
+    uint8_t flag;
 };
 struct SceneFlagPayload {
-  uint64_t scene;
-  uint32_t two;
-  uint8_t flag;
+    uint64_t scene;
+    uint32_t two;
+    uint8_t flag;
 };
 struct CountPairPayload {
-  int32_t first;
-  int32_t second;
+    int32_t first;
+    int32_t second;
 };
 struct ScalarQueryPayload {
-  float t;
-  Vector3f result;
+    float t;
+    Vector3f result;
 };
 #pragma pack(pop)
 
 // The engine services the body calls (Part of the simulation's engine
 // side); unset ones do nothing.
 struct SimBodyServices {
-  void (*refreshPlacement)(SimBodyComponent* body) = nullptr;
-  void (*refreshAxes)(SimBodyComponent* body, bool) = nullptr;
-  void (*refreshAxis)(SimBodyComponent* body, int32_t axis, bool) = nullptr;
-  void (*recomputeDerived)(SimBodyComponent* body) = nullptr;
-  void (*collectShapes)(const uint64_t* simHandle, LabeledArray<SimShapeComponent*>* out) = nullptr;
-  void (*setAxisBlock)(SimBodyComponent* body, int32_t axis, const AxisBlock* block, bool) = nullptr;
-  void (*setAxisField)(SimBodyComponent* body, uint32_t* word, uint32_t value) = nullptr;
+    void (*refreshPlacement)(SimBodyComponent* body) = nullptr;
+    void (*refreshAxes)(SimBodyComponent* body, bool) = nullptr;
+    void (*refreshAxis)(SimBodyComponent* body, int32_t axis, bool) = nullptr;
+    void (*recomputeDerived)(SimBodyComponent* body) = nullptr;
+    void (*collectShapes)(const uint64_t* simHandle, LabeledArray<SimShapeComponent*>* out) = nullptr;
+    void (*setAxisBlock)(SimBodyComponent* body, int32_t axis, const AxisBlock* block, bool) = nullptr;
+    void (*setAxisField)(SimBodyComponent* body, uint32_t* word, uint32_t value) = nullptr;
 };
 extern SimBodyServices simBodyServices;
 
@@ -172,9 +172,9 @@ void SimBody_ResetPointVector(SimBodyComponent* body);
 #pragma pack(push, 1)
 // An array the simulation answers or is given: 4-byte elements.
 struct ArrayView {
-  uint64_t data;
-  uint64_t count;
-  uint8_t ownedBySimulation;
+    uint64_t data;
+    uint64_t count;
+    uint8_t ownedBySimulation;
 };
 #pragma pack(pop)
 static_assert(sizeof(ArrayView) == 17);
@@ -182,18 +182,18 @@ inline constexpr DispatchCommandId kSimBodyArrayHandBack = 0x1c00005e;
 
 // The engine services of link bodies; unset: no links.
 struct SimBodyLinkServices {
-  void (*collectLinks)(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out) = nullptr;
+    void (*collectLinks)(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out) = nullptr;
 };
 extern SimBodyLinkServices simBodyLinkServices;
 
 struct LinkRecord {
-  uint64_t first;
-  uint32_t second;
-  uint32_t stamp;  // must match the body's record stamp in a query
+    uint64_t first;
+    uint32_t second;
+    uint32_t stamp;  // must match the body's record stamp in a query
 };
 static_assert(sizeof(LinkRecord) == 16);
 struct Matrix4x4Rows {
-  float m[16];
+    float m[16];
 };
 
 // Commands and queries.

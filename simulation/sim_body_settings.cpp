@@ -18,66 +18,66 @@ constexpr int32_t kLinkBodyFlagLine = 318;
 constexpr int32_t kAxisIndexLine = 326;
 
 void Own(SimBodyComponent* body, DispatchCommandId command, void* payload) {
-  Sim_Send(body->simHandle, {0, 0}, command, payload);
+    Sim_Send(body->simHandle, {0, 0}, command, payload);
 }
 void SceneObject(SimBodyComponent* body, DispatchCommandId command, void* payload) {
-  if (body->sceneObjectHandle == 0 || body->sceneHandle == 0) return;
-  Sim_Send(body->sceneObjectHandle, {body->sceneHandle, 0}, command, payload);
+    if (body->sceneObjectHandle == 0 || body->sceneHandle == 0) return;
+    Sim_Send(body->sceneObjectHandle, {body->sceneHandle, 0}, command, payload);
 }
 
 void RefreshPlacement(SimBodyComponent* body) {
-  if (simBodyServices.refreshPlacement != nullptr) simBodyServices.refreshPlacement(body);
+    if (simBodyServices.refreshPlacement != nullptr) simBodyServices.refreshPlacement(body);
 }
 void RefreshAxes(SimBodyComponent* body) {
-  if (simBodyServices.refreshAxes != nullptr) simBodyServices.refreshAxes(body, true);
+    if (simBodyServices.refreshAxes != nullptr) simBodyServices.refreshAxes(body, true);
 }
 void RefreshAxis(SimBodyComponent* body, int32_t axis) {
-  if (simBodyServices.refreshAxis != nullptr) simBodyServices.refreshAxis(body, axis, true);
+    if (simBodyServices.refreshAxis != nullptr) simBodyServices.refreshAxis(body, axis, true);
 }
 void RecomputeDerived(SimBodyComponent* body) {
-  if (simBodyServices.recomputeDerived != nullptr) simBodyServices.recomputeDerived(body);
+    if (simBodyServices.recomputeDerived != nullptr) simBodyServices.recomputeDerived(body);
 }
 
 bool QuadApproxEqual(const Quad4f& a, const Quad4f& b) {
-  return std::fabs(a.x - b.x) <= kSimBodyQuadTolerance && std::fabs(a.y - b.y) <= kSimBodyQuadTolerance &&
-         std::fabs(a.z - b.z) <= kSimBodyQuadTolerance && std::fabs(a.w - b.w) <= kSimBodyQuadTolerance;
+    return std::fabs(a.x - b.x) <= kSimBodyQuadTolerance && std::fabs(a.y - b.y) <= kSimBodyQuadTolerance &&
+           std::fabs(a.z - b.z) <= kSimBodyQuadTolerance && std::fabs(a.w - b.w) <= kSimBodyQuadTolerance;
 }
 bool VectorClose(const Vector3f& a, const Vector3f& b) {
-  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz <= kSimBodyVectorEpsilon;
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz <= kSimBodyVectorEpsilon;
 }
 
 void SetQuad(SimBodyComponent* body, Quad4f& field, const Quad4f& value) {
-  if (QuadApproxEqual(value, field)) return;
-  field = value;
-  RefreshPlacement(body);
-  ChangeNotify_Fire(body);
+    if (QuadApproxEqual(value, field)) return;
+    field = value;
+    RefreshPlacement(body);
+    ChangeNotify_Fire(body);
 }
 void SetVector(SimBodyComponent* body, Vector3f& field, const Vector3f& value) {
-  if (VectorClose(value, field)) return;
-  field = value;
-  RefreshPlacement(body);
-  ChangeNotify_Fire(body);
+    if (VectorClose(value, field)) return;
+    field = value;
+    RefreshPlacement(body);
+    ChangeNotify_Fire(body);
 }
 
 void SetMask(SimBodyComponent* body, uint32_t& field, uint32_t value) {
-  if (field == value) return;
-  field = value;
-  ChangeNotify_Fire(body);
-  if (body->simHandle == 0 || simBodyServices.collectShapes == nullptr) return;
-  LabeledArray<SimShapeComponent*> shapes;
-  LabeledArray_Init(shapes, 1);
-  simBodyServices.collectShapes(&body->simHandle, &shapes);
-  for (SimShapeComponent* shape : shapes) shape->Apply();
-  LabeledArray_Free(shapes);
+    if (field == value) return;
+    field = value;
+    ChangeNotify_Fire(body);
+    if (body->simHandle == 0 || simBodyServices.collectShapes == nullptr) return;
+    LabeledArray<SimShapeComponent*> shapes;
+    LabeledArray_Init(shapes, 1);
+    simBodyServices.collectShapes(&body->simHandle, &shapes);
+    for (SimShapeComponent* shape : shapes) shape->Apply();
+    LabeledArray_Free(shapes);
 }
 
 void SetAuto(SimBodyComponent* body, uint8_t& field, bool value) {
-  const uint8_t flag = value ? 1 : 0;
-  if (field == flag) return;
-  field = flag;
-  ChangeNotify_Fire(body);
-  RecomputeDerived(body);
+    const uint8_t flag = value ? 1 : 0;
+    if (field == flag) return;
+    field = flag;
+    ChangeNotify_Fire(body);
+    RecomputeDerived(body);
 }
 
 bool IsLinkBody(SimBodyComponent* body) { return SimBody_LinkHandle(body) != 0; }
@@ -95,67 +95,68 @@ void SimBody_SetVectorB(SimBodyComponent* b, const Vector3f* v) { SetVector(b, b
 
 bool SimBody_GetRefreshFlag(const SimBodyComponent* b) { return b->refreshFlag != 0; }
 void SimBody_SetRefreshFlag(SimBodyComponent* b, bool v) {
-  if (b->refreshFlag == (v ? 1 : 0)) return;
-  b->refreshFlag = v ? 1 : 0;
-  if (!v) return;  // clearing only stores
-  RefreshPlacement(b);
-  ChangeNotify_Fire(b);
+    if (b->refreshFlag == (v ? 1 : 0)) return;
+    b->refreshFlag = v ? 1 : 0;
+    if (!v) return;  // clearing only stores
+    RefreshPlacement(b);
+    ChangeNotify_Fire(b);
 }
 
 int32_t SimBody_GetAxisMode(const SimBodyComponent* b) { return b->axisMode; }
 void SimBody_SetAxisMode(SimBodyComponent* b, int32_t v) {
-  if (b->axisMode == v) return;
-  b->axisMode = v;
-  for (int32_t axis = 0; axis < 3; ++axis) RefreshAxis(b, axis);
-  RefreshAxes(b);
-  ChangeNotify_Fire(b);
+    if (b->axisMode == v) return;
+    b->axisMode = v;
+    for (int32_t axis = 0; axis < 3; ++axis) RefreshAxis(b, axis);
+    RefreshAxes(b);
+    ChangeNotify_Fire(b);
 }
 int32_t SimBody_GetAxisSetting(const SimBodyComponent* b, int32_t number) {
-  return number >= 1 && number <= 6 ? b->axisSettings[number - 1] : 0;
+    return number >= 1 && number <= 6 ? b->axisSettings[number - 1] : 0;
 }
 void SimBody_SetAxisSetting(SimBodyComponent* b, int32_t number, int32_t v) {
-  if (number < 1 || number > 6 || b->axisSettings[number - 1] == v) return;
-  b->axisSettings[number - 1] = v;
-  RefreshAxes(b);
-  ChangeNotify_Fire(b);
+    if (number < 1 || number > 6 || b->axisSettings[number - 1] == v) return;
+    b->axisSettings[number - 1] = v;
+    RefreshAxes(b);
+    ChangeNotify_Fire(b);
 }
 
 void SimBody_GetAxisBlock(const SimBodyComponent* b, int32_t axis, AxisBlock* out) {
-  *out = axis >= 0 && axis < 3 ? b->axisBlocks[axis] : AxisBlock{};
+    *out = axis >= 0 && axis < 3 ? b->axisBlocks[axis] : AxisBlock{};
 }
 void SimBody_SetAxisBlockOf(SimBodyComponent* b, int32_t axis, const AxisBlock* v) {
-  if (axis < 0 || axis > 2 || simBodyServices.setAxisBlock == nullptr) return;
-  simBodyServices.setAxisBlock(b, axis, v, true);
+    if (axis < 0 || axis > 2 || simBodyServices.setAxisBlock == nullptr) return;
+    simBodyServices.setAxisBlock(b, axis, v, true);
 }
 void SimBody_SetAxisWord(SimBodyComponent* b, int32_t axis, int32_t word, uint32_t v) {
-  if (axis < 0 || axis > 2 || word < 2 || word > 6 || simBodyServices.setAxisField == nullptr) return;
-  simBodyServices.setAxisField(b, &b->axisBlocks[axis].settings[word - 2], v);
+    if (axis < 0 || axis > 2 || word < 2 || word > 6 || simBodyServices.setAxisField == nullptr) return;
+    simBodyServices.setAxisField(b, &b->axisBlocks[axis].settings[word - 2], v);
 }
 
 void SimBody_SetAxisPair(SimBodyComponent* b, int32_t axis, float lower, float upper) {
-  if (b->simHandle == 0) return;
-  if (axis < 0 || axis > 2) {
-    LogReport_Simple("The axis index must be 0, 1 or 2", __FILE__, kAxisIndexLine, b->instanceId);
-    return;
-  }
-  AxisBlock& block = b->axisBlocks[axis];
-  if (std::fabs(lower - block.lower) < kSimBodyScalarEpsilon && std::fabs(upper - block.upper) < kSimBodyScalarEpsilon) {
-    return;
-  }
-  block.lower = lower;
-  block.upper = upper;
-  RefreshAxis(b, axis);
-  RefreshAxes(b);
-  ChangeNotify_Fire(b);
+    if (b->simHandle == 0) return;
+    if (axis < 0 || axis > 2) {
+        LogReport_Simple("The axis index must be 0, 1 or 2", __FILE__, kAxisIndexLine, b->instanceId);
+        return;
+    }
+    AxisBlock& block = b->axisBlocks[axis];
+    if (std::fabs(lower - block.lower) < kSimBodyScalarEpsilon &&
+        std::fabs(upper - block.upper) < kSimBodyScalarEpsilon) {
+        return;
+    }
+    block.lower = lower;
+    block.upper = upper;
+    RefreshAxis(b, axis);
+    RefreshAxes(b);
+    ChangeNotify_Fire(b);
 }
 
 namespace {
 void SetPair(SimBodyComponent* b, float& field, float v) {
-  if (field == v) return;
-  field = v;
-  ChangeNotify_Fire(b);
-  SpringPairPayload payload{b->pairFirst, b->pairSecond};
-  Own(b, kSimBodySetPair, &payload);
+    if (field == v) return;
+    field = v;
+    ChangeNotify_Fire(b);
+    SpringPairPayload payload{b->pairFirst, b->pairSecond};
+    Own(b, kSimBodySetPair, &payload);
 }
 }  // namespace
 
@@ -166,12 +167,12 @@ void SimBody_SetPairSecond(SimBodyComponent* b, float v) { SetPair(b, b->pairSec
 
 float SimBody_GetLinkObjectScalar(const SimBodyComponent* b) { return b->linkObjectScalar; }
 void SimBody_SetLinkObjectScalar(SimBodyComponent* b, float v) {
-  if (std::fabs(v - b->linkObjectScalar) <= kSimBodyScalarEpsilon) return;
-  b->linkObjectScalar = v;
-  ChangeNotify_Fire(b);
-  if (b->simHandle == 0) return;
-  ScalarPayload payload{v};
-  Sim_Send(SimBody_LinkHandle(b), {0, 0}, kSimBodySetLinkScalar, &payload);
+    if (std::fabs(v - b->linkObjectScalar) <= kSimBodyScalarEpsilon) return;
+    b->linkObjectScalar = v;
+    ChangeNotify_Fire(b);
+    if (b->simHandle == 0) return;
+    ScalarPayload payload{v};
+    Sim_Send(SimBody_LinkHandle(b), {0, 0}, kSimBodySetLinkScalar, &payload);
 }
 
 void SimBody_GetMaskA(const SimBodyComponent* b, uint32_t* out) { *out = b->maskA; }
@@ -181,80 +182,81 @@ void SimBody_SetMaskB(SimBodyComponent* b, const uint32_t* v) { SetMask(b, b->ma
 
 float SimBody_GetClampedScalar(const SimBodyComponent* b) { return b->clampedScalar; }
 void SimBody_SetClampedScalar(SimBodyComponent* b, float v) {
-  if (std::fabs(v - b->clampedScalar) <= kSimBodyScalarEpsilon) return;
-  b->clampedScalar = std::clamp(v, kSimBodyClampLower, kSimBodyClampUpper);
-  ChangeNotify_Fire(b);
-  if (b->simHandle == 0) return;
-  ScalarPayload payload{b->clampedScalar};
-  Own(b, kSimBodySetClampedScalar, &payload);
-  if (b->positiveVectorAuto) RecomputeDerived(b);
+    if (std::fabs(v - b->clampedScalar) <= kSimBodyScalarEpsilon) return;
+    b->clampedScalar = std::clamp(v, kSimBodyClampLower, kSimBodyClampUpper);
+    ChangeNotify_Fire(b);
+    if (b->simHandle == 0) return;
+    ScalarPayload payload{b->clampedScalar};
+    Own(b, kSimBodySetClampedScalar, &payload);
+    if (b->positiveVectorAuto) RecomputeDerived(b);
 }
 
 int32_t SimBody_GetBufferMode(const SimBodyComponent* b) { return b->bufferMode; }
 void SimBody_SetBufferMode(SimBodyComponent* b, int32_t v) {
-  if (b->bufferMode == v) return;
-  b->bufferMode = v;
-  ChangeNotify_Fire(b);
-  if (b->simHandle == 0) return;
-  SimQuery_CompletePending();
-  WordPayload payload{static_cast<uint32_t>(v)};
-  Own(b, kSimBodySetBufferMode, &payload);
+    if (b->bufferMode == v) return;
+    b->bufferMode = v;
+    ChangeNotify_Fire(b);
+    if (b->simHandle == 0) return;
+    SimQuery_CompletePending();
+    WordPayload payload{static_cast<uint32_t>(v)};
+    Own(b, kSimBodySetBufferMode, &payload);
 }
 
 bool SimBody_GetOwnFlag(const SimBodyComponent* b) { return b->ownFlag != 0; }
 void SimBody_SetOwnFlag(SimBodyComponent* b, bool v) {
-  if (b->ownFlag == (v ? 1 : 0)) return;
-  b->ownFlag = v ? 1 : 0;
-  ChangeNotify_Fire(b);
-  if (b->simHandle == 0) return;
-  if (v) SceneObject(b, kSimBodySceneAction2, nullptr);
-  FlagCommandPayload payload{1, b->ownFlag};
-  Own(b, kSimBodySetOwnFlag, &payload);
+    if (b->ownFlag == (v ? 1 : 0)) return;
+    b->ownFlag = v ? 1 : 0;
+    ChangeNotify_Fire(b);
+    if (b->simHandle == 0) return;
+    if (v) SceneObject(b, kSimBodySceneAction2, nullptr);
+    FlagCommandPayload payload{1, b->ownFlag};
+    Own(b, kSimBodySetOwnFlag, &payload);
 }
 
 bool SimBody_GetSceneObjectFlag(const SimBodyComponent* b) { return b->sceneObjectFlag != 0; }
 void SimBody_SetSceneObjectFlag(SimBodyComponent* b, bool v) {
-  if (b->sceneObjectFlag == (v ? 1 : 0) || b->simHandle == 0) return;
-  if (IsLinkBody(b)) {
-    LogReport_Simple("A link body's scene-object flag cannot be set", __FILE__, kLinkBodyFlagLine, b->instanceId);
-    return;
-  }
-  b->sceneObjectFlag = v ? 1 : 0;
-  ChangeNotify_Fire(b);
-  SceneFlagPayload payload{b->sceneHandle, 2, b->sceneObjectFlag};
-  SceneObject(b, kSimBodySetSceneFlag, &payload);
-  if (!v) SceneObject(b, kSimBodySceneAction2, nullptr);
+    if (b->sceneObjectFlag == (v ? 1 : 0) || b->simHandle == 0) return;
+    if (IsLinkBody(b)) {
+        LogReport_Simple("A link body's scene-object flag cannot be set", __FILE__, kLinkBodyFlagLine,
+                         b->instanceId);
+        return;
+    }
+    b->sceneObjectFlag = v ? 1 : 0;
+    ChangeNotify_Fire(b);
+    SceneFlagPayload payload{b->sceneHandle, 2, b->sceneObjectFlag};
+    SceneObject(b, kSimBodySetSceneFlag, &payload);
+    if (!v) SceneObject(b, kSimBodySceneAction2, nullptr);
 }
 
 void SimBody_SetPositiveVector(SimBodyComponent* b, const Vector3f* v) {
-  if (!(v->x > 0.0f && v->y > 0.0f && v->z > 0.0f)) {
-    LogReport_Simple("Every component of the vector must be greater than 0", __FILE__, kPositiveVectorLine,
-                     b->instanceId);
-    return;
-  }
-  b->positiveVector = *v;
-  b->positiveVectorAuto = 0;
-  ChangeNotify_Fire(b);
-  if (b->simHandle == 0) return;
-  if (b->pointVectorAuto) {
-    RecomputeDerived(b);
-  } else {
-    VectorPayload payload{*v};
-    Own(b, kSimBodySetPositiveVector, &payload);
-  }
+    if (!(v->x > 0.0f && v->y > 0.0f && v->z > 0.0f)) {
+        LogReport_Simple("Every component of the vector must be greater than 0", __FILE__,
+                         kPositiveVectorLine, b->instanceId);
+        return;
+    }
+    b->positiveVector = *v;
+    b->positiveVectorAuto = 0;
+    ChangeNotify_Fire(b);
+    if (b->simHandle == 0) return;
+    if (b->pointVectorAuto) {
+        RecomputeDerived(b);
+    } else {
+        VectorPayload payload{*v};
+        Own(b, kSimBodySetPositiveVector, &payload);
+    }
 }
 
 void SimBody_SetPointVector(SimBodyComponent* b, const Vector3f* v) {
-  b->pointVector = *v;
-  b->pointVectorAuto = 0;
-  ChangeNotify_Fire(b);
-  if (b->simHandle == 0) return;
-  if (b->positiveVectorAuto) {
-    RecomputeDerived(b);
-  } else {
-    VectorPayload payload{*v};
-    Own(b, kSimBodySetPointVector, &payload);
-  }
+    b->pointVector = *v;
+    b->pointVectorAuto = 0;
+    ChangeNotify_Fire(b);
+    if (b->simHandle == 0) return;
+    if (b->positiveVectorAuto) {
+        RecomputeDerived(b);
+    } else {
+        VectorPayload payload{*v};
+        Own(b, kSimBodySetPointVector, &payload);
+    }
 }
 
 bool SimBody_GetPositiveVectorAuto(const SimBodyComponent* b) { return b->positiveVectorAuto != 0; }

@@ -29,57 +29,57 @@ uint8_t Bool(uint8_t v) { return v != 0 ? 1 : 0; }
 
 template <class T>
 void SetNotified(T& field, T value) {
-  if (field == value) return;
-  field = value;
-  Notify();
+    if (field == value) return;
+    field = value;
+    Notify();
 }
 
 void SendGlobal(DispatchCommandId command, void* payload) {
-  const SimAddress address{0, 0};
-  ExternalDispatchFn(0, &address, command, payload);
+    const SimAddress address{0, 0};
+    ExternalDispatchFn(0, &address, command, payload);
 }
 
 void SendShape(SimShapeComponent* shape, DispatchCommandId command, void* payload) {
-  const SimAddress address = SimShape_Address(shape);
-  ExternalDispatchFn(shape->shapeHandle, &address, command, payload);
+    const SimAddress address = SimShape_Address(shape);
+    ExternalDispatchFn(shape->shapeHandle, &address, command, payload);
 }
 
 }  // namespace
 
 SimGlobalSettings::SimGlobalSettings(uint16_t label) : EngineObject(label), layerMaskTable(new uint32_t[32]) {
-  std::fill(layerMaskTable, layerMaskTable + 32, 0xffffffffu);
+    std::fill(layerMaskTable, layerMaskTable + 32, 0xffffffffu);
 }
 SimGlobalSettings::~SimGlobalSettings() { delete[] layerMaskTable; }
 
 void SimGlobalSettings_Create() {
-  if (simGlobalSettings == nullptr) simGlobalSettings = new SimGlobalSettings(1);
+    if (simGlobalSettings == nullptr) simGlobalSettings = new SimGlobalSettings(1);
 }
 void SimGlobalSettings_Destroy() {
-  delete simGlobalSettings;
-  simGlobalSettings = nullptr;
+    delete simGlobalSettings;
+    simGlobalSettings = nullptr;
 }
 
 uint32_t SimGlobalSettings_LayerMask(int32_t layer) {
-  if (layer < 0 || layer > 31) return kLayerMaskOutside;
-  return G().layerMaskTable[layer];
+    if (layer < 0 || layer > 31) return kLayerMaskOutside;
+    return G().layerMaskTable[layer];
 }
 
 namespace {
 void ServiceScalar(float SimGlobalSettings::*field, float v) {
-  if (simSettingsServices.setScalar != nullptr) {
-    simSettingsServices.setScalar(simGlobalSettings, field, v);
-  } else {
-    G().*field = v;
-  }
+    if (simSettingsServices.setScalar != nullptr) {
+        simSettingsServices.setScalar(simGlobalSettings, field, v);
+    } else {
+        G().*field = v;
+    }
 }
 }  // namespace
 
 void SimSettings_SetAccelerationVector(const Vector3f* v) {
-  if (simSettingsServices.setAcceleration != nullptr) {
-    simSettingsServices.setAcceleration(simGlobalSettings, v);
-  } else {
-    G().accelerationVector = *v;
-  }
+    if (simSettingsServices.setAcceleration != nullptr) {
+        simSettingsServices.setAcceleration(simGlobalSettings, v);
+    } else {
+        G().accelerationVector = *v;
+    }
 }
 void SimSettings_SetGlobalScalarA(float v) { ServiceScalar(&SimGlobalSettings::globalScalarA, v); }
 void SimSettings_SetGlobalScalarB(float v) { ServiceScalar(&SimGlobalSettings::globalScalarB, v); }
@@ -87,106 +87,110 @@ void SimSettings_SetGlobalScalarD(float v) { ServiceScalar(&SimGlobalSettings::g
 void SimSettings_SetGlobalScalarE(float v) { ServiceScalar(&SimGlobalSettings::globalScalarE, v); }
 
 SimSettingsRecordsView SimSettings_RecordsView() {
-  return {simSettingsRecords.overrides.data, simSettingsRecords.overrides.count};
+    return {simSettingsRecords.overrides.data, simSettingsRecords.overrides.count};
 }
 
 void SimSettings_SetListenedVector(const Vector3f* v) {
-  if (Vector3_Equal(G().listenedVector, *v)) return;
-  G().listenedVector = *v;
-  if (simSettingsServices.listenerChanged != nullptr) simSettingsServices.listenerChanged(&G().listenedVector);
-  Notify();
+    if (Vector3_Equal(G().listenedVector, *v)) return;
+    G().listenedVector = *v;
+    if (simSettingsServices.listenerChanged != nullptr)
+        simSettingsServices.listenerChanged(&G().listenedVector);
+    Notify();
 }
 void SimSettings_SetGlobalScalarC(float v) { SetNotified(G().globalScalarC, v); }
 void SimSettings_SetSceneScalar(float v) {
-  if (G().sceneScalar == v) return;
-  G().sceneScalar = v;
-  Notify();
-  LabeledArray<SimSceneRecord*> scenes;
-  LabeledArray_Init(scenes, 1);
-  SimScene_CollectAll(&scenes);
-  for (SimSceneRecord* scene : scenes) {
-    ScalarPayload payload{v};
-    const SimAddress address{0, 0};
-    ExternalDispatchFn(scene->handle, &address, kSimSceneScalar, &payload);
-  }
-  LabeledArray_Free(scenes);
+    if (G().sceneScalar == v) return;
+    G().sceneScalar = v;
+    Notify();
+    LabeledArray<SimSceneRecord*> scenes;
+    LabeledArray_Init(scenes, 1);
+    SimScene_CollectAll(&scenes);
+    for (SimSceneRecord* scene : scenes) {
+        ScalarPayload payload{v};
+        const SimAddress address{0, 0};
+        ExternalDispatchFn(scene->handle, &address, kSimSceneScalar, &payload);
+    }
+    LabeledArray_Free(scenes);
 }
 void SimSettings_SetGlobalScalarF(float v) { G().globalScalarF = v; }
 void SimSettings_SetCountA(int32_t v) { SetNotified(G().countA, std::clamp(v, kCountMin, kCountMax)); }
 void SimSettings_SetCountB(int32_t v) { SetNotified(G().countB, std::clamp(v, kCountMin, kCountMax)); }
 void SimSettings_SetIntSetting(int32_t v) { SetNotified(G().intSetting, v); }
 void SimSettings_SetSentFlag(uint8_t v) {
-  G().sentFlag = Bool(v);
-  BytePayload payload{G().sentFlag};
-  SendGlobal(kSimGlobalSentFlag, &payload);
+    G().sentFlag = Bool(v);
+    BytePayload payload{G().sentFlag};
+    SendGlobal(kSimGlobalSentFlag, &payload);
 }
 void SimSettings_SetQueryIncludeDefault(uint8_t v) { G().queryIncludeDefault = Bool(v); }
 void SimSettings_SetQueryExtraFlag(uint8_t v) { G().queryExtraFlag = Bool(v); }
 void SimSettings_SetPlainFlag(uint8_t v) { G().plainFlag = Bool(v); }
 void SimSettings_SetPrepareQueries(uint8_t v) {
-  G().prepareQueries = Bool(v);
-  Notify();
+    G().prepareQueries = Bool(v);
+    Notify();
 }
 void SimSettings_SetNotifiedFlagA(uint8_t v) { SetNotified(G().notifiedFlagA, Bool(v)); }
 void SimSettings_SetNotifiedFlagB(uint8_t v) { SetNotified(G().notifiedFlagB, Bool(v)); }
 
 void SimSettings_RecordGatedRefresh() {
-  if ((SimSettings_Active().flags & 0x4u) == 0) return;
-  BytePayload answer{0};
-  SendGlobal(kSimGlobalAskRefresh, &answer);
-  if (answer.value != 0) SendGlobal(kSimGlobalRefresh, nullptr);
+    if ((SimSettings_Active().flags & 0x4u) == 0) return;
+    BytePayload answer{0};
+    SendGlobal(kSimGlobalAskRefresh, &answer);
+    if (answer.value != 0) SendGlobal(kSimGlobalRefresh, nullptr);
 }
 
 bool SimShapePair_IsIgnored(SimShapeComponent* a, SimShapeComponent* b) {
-  if (a == nullptr || b == nullptr || a->ignoreSlot == 0) return false;
-  PairQueryPayload payload{a->ignoreSlot, b->ignoreSlot, 0};
-  SendShape(a, kSimShapePairQuery, &payload);
-  return payload.answer != 0;
+    if (a == nullptr || b == nullptr || a->ignoreSlot == 0) return false;
+    PairQueryPayload payload{a->ignoreSlot, b->ignoreSlot, 0};
+    SendShape(a, kSimShapePairQuery, &payload);
+    return payload.answer != 0;
 }
 
 void SimShapePair_SetIgnored(SimShapeComponent* a, SimShapeComponent* b, bool ignore) {
-  if (a == nullptr || b == nullptr) return;
-  if (SimShapePair_IsIgnored(a, b) == ignore || a == b) return;
-  const SimObjectRecord* objectA = SimOwner_GetSimObject != nullptr ? SimOwner_GetSimObject(a) : nullptr;
-  if (objectA == nullptr) {
-    LogReport_Simple("The shape's owner has no simulated object", __FILE__, kNoSimObjectLine, a->instanceId);
-    return;
-  }
-  const SimObjectRecord* objectB = SimOwner_GetSimObject(b);
-  if (objectB == nullptr) {
-    LogReport_Simple("The shape's owner has no simulated object", __FILE__, kNoSimObjectLine, b->instanceId);
-    return;
-  }
-  if (SimScene_Find(objectA->sceneId) != SimScene_Find(objectB->sceneId)) {
-    LogReport_Simple("Collisions can only be switched between shapes in the same scene", __FILE__,
-                     kDifferentScenesLine, a->instanceId);
-    return;
-  }
-  PairIgnorePayload payload{a->shapeHandle, b->shapeHandle, a->ignoreSlot, b->ignoreSlot, ignore ? uint8_t{1} : uint8_t{0}};
-  SendShape(a, kSimShapePairIgnore, &payload);
-  if (ignore) {
-    a->ignoreSlot = payload.slotA;
-    b->ignoreSlot = payload.slotB;
-  }
-  a->Apply();
-  b->Apply();
+    if (a == nullptr || b == nullptr) return;
+    if (SimShapePair_IsIgnored(a, b) == ignore || a == b) return;
+    const SimObjectRecord* objectA = SimOwner_GetSimObject != nullptr ? SimOwner_GetSimObject(a) : nullptr;
+    if (objectA == nullptr) {
+        LogReport_Simple("The shape's owner has no simulated object", __FILE__, kNoSimObjectLine,
+                         a->instanceId);
+        return;
+    }
+    const SimObjectRecord* objectB = SimOwner_GetSimObject(b);
+    if (objectB == nullptr) {
+        LogReport_Simple("The shape's owner has no simulated object", __FILE__, kNoSimObjectLine,
+                         b->instanceId);
+        return;
+    }
+    if (SimScene_Find(objectA->sceneId) != SimScene_Find(objectB->sceneId)) {
+        LogReport_Simple("Collisions can only be switched between shapes in the same scene", __FILE__,
+                         kDifferentScenesLine, a->instanceId);
+        return;
+    }
+    PairIgnorePayload payload{a->shapeHandle, b->shapeHandle, a->ignoreSlot, b->ignoreSlot,
+                              ignore ? uint8_t{1} : uint8_t{0}};
+    SendShape(a, kSimShapePairIgnore, &payload);
+    if (ignore) {
+        a->ignoreSlot = payload.slotA;
+        b->ignoreSlot = payload.slotB;
+    }
+    a->Apply();
+    b->Apply();
 }
 
 namespace {
 void SetMode(SimModePairAsset* asset, int32_t SimModePairAsset::*field, int32_t value) {
-  if (asset->*field == value) return;
-  asset->*field = value;
-  ChangeNotify_Fire(asset);
-  if (simGlobalSettings != nullptr && simGlobalSettings->defaultModePairId != 0) {
-    int32_t id = simGlobalSettings->defaultModePairId;
-    if (ResolveInstanceId(&id) == asset && simSettingsServices.refresh != nullptr) {
-      simSettingsServices.refresh(simGlobalSettings);
+    if (asset->*field == value) return;
+    asset->*field = value;
+    ChangeNotify_Fire(asset);
+    if (simGlobalSettings != nullptr && simGlobalSettings->defaultModePairId != 0) {
+        int32_t id = simGlobalSettings->defaultModePairId;
+        if (ResolveInstanceId(&id) == asset && simSettingsServices.refresh != nullptr) {
+            simSettingsServices.refresh(simGlobalSettings);
+        }
     }
-  }
-  if (asset->modePairHandle == 0) return;
-  ModePairPayload payload{asset->modeFirst, asset->modeSecond};
-  const SimAddress address{0, 0};
-  ExternalDispatchFn(asset->modePairHandle, &address, kSimGlobalModePair, &payload);
+    if (asset->modePairHandle == 0) return;
+    ModePairPayload payload{asset->modeFirst, asset->modeSecond};
+    const SimAddress address{0, 0};
+    ExternalDispatchFn(asset->modePairHandle, &address, kSimGlobalModePair, &payload);
 }
 }  // namespace
 

@@ -15,24 +15,24 @@ class SimShapeComponent;
 
 class SimGlobalSettings : public EngineObject {
 public:
-  explicit SimGlobalSettings(uint16_t label);
-  ~SimGlobalSettings() override;
+    explicit SimGlobalSettings(uint16_t label);
+    ~SimGlobalSettings() override;
 
-  uint32_t* layerMaskTable;  // 32 entries, one per layer
-  int32_t defaultModePairId = 0;
-  Vector3f accelerationVector{0.0f, -9.81f, 0.0f};
-  Vector3f listenedVector{};
-  float globalScalarA = 0, globalScalarB = 0, globalScalarC = 0, globalScalarD = 0;
-  float sceneScalar = 0;
-  float globalScalarE = 0, globalScalarF = 0;
-  int32_t countA = 6;
-  int32_t countB = 1;
-  int32_t intSetting = 0;
-  uint8_t sentFlag = 0;
-  uint8_t queryIncludeDefault = 1;
-  uint8_t queryExtraFlag = 0;
-  uint8_t prepareQueries = 0;
-  uint8_t notifiedFlagA = 0, plainFlag = 0, notifiedFlagB = 0;
+    uint32_t* layerMaskTable;  // 32 entries, one per layer
+    int32_t defaultModePairId = 0;
+    Vector3f accelerationVector{0.0f, -9.81f, 0.0f};
+    Vector3f listenedVector{};
+    float globalScalarA = 0, globalScalarB = 0, globalScalarC = 0, globalScalarD = 0;
+    float sceneScalar = 0;
+    float globalScalarE = 0, globalScalarF = 0;
+    int32_t countA = 6;
+    int32_t countB = 1;
+    int32_t intSetting = 0;
+    uint8_t sentFlag = 0;
+    uint8_t queryIncludeDefault = 1;
+    uint8_t queryExtraFlag = 0;
+    uint8_t prepareQueries = 0;
+    uint8_t notifiedFlagA = 0, plainFlag = 0, notifiedFlagB = 0;
 };
 
 // May be null; only the mode-pair setters test it.
@@ -45,10 +45,10 @@ uint32_t SimGlobalSettings_LayerMask(int32_t layer);
 
 class SimModePairAsset : public EngineObject {
 public:
-  explicit SimModePairAsset(uint16_t label) : EngineObject(label) {}
-  uint64_t modePairHandle = 0;
-  int32_t modeFirst = 0;
-  int32_t modeSecond = 0;
+    explicit SimModePairAsset(uint16_t label) : EngineObject(label) {}
+    uint64_t modePairHandle = 0;
+    int32_t modeFirst = 0;
+    int32_t modeSecond = 0;
 };
 
 inline constexpr DispatchCommandId kSimGlobalRefresh = 0x04000006;
@@ -61,20 +61,20 @@ inline constexpr DispatchCommandId kSimShapePairIgnore = 0x10000013;
 
 #pragma pack(push, 1)
 struct PairQueryPayload {
-  uint16_t slotA;
-  uint16_t slotB;
-  uint8_t answer;
+    uint16_t slotA;
+    uint16_t slotB;
+    uint8_t answer;
 };
 struct PairIgnorePayload {
-  uint64_t shapeA;
-  uint64_t shapeB;
-  uint16_t slotA;
-  uint16_t slotB;
-  uint8_t ignore;
+    uint64_t shapeA;
+    uint64_t shapeB;
+    uint16_t slotA;
+    uint16_t slotB;
+    uint8_t ignore;
 };
 struct ModePairPayload {
-  int32_t modeFirst;
-  int32_t modeSecond;
+    int32_t modeFirst;
+    int32_t modeSecond;
 };
 #pragma pack(pop)
 static_assert(sizeof(PairQueryPayload) == 5);
@@ -82,11 +82,11 @@ static_assert(sizeof(PairIgnorePayload) == 21);
 
 // Engine services of the settings; unset ones do nothing.
 struct SimSettingsServices {
-  void (*listenerChanged)(const Vector3f* field) = nullptr;  // the settings listener, when one exists
-  void (*refresh)(SimGlobalSettings* settings) = nullptr;     // after the default mode pair changed
-  // Setters that store and forward themselves (unset: store only).
-  void (*setAcceleration)(SimGlobalSettings* settings, const Vector3f* value) = nullptr;
-  void (*setScalar)(SimGlobalSettings* settings, float SimGlobalSettings::*field, float value) = nullptr;
+    void (*listenerChanged)(const Vector3f* field) = nullptr;  // the settings listener, when one exists
+    void (*refresh)(SimGlobalSettings* settings) = nullptr;    // after the default mode pair changed
+    // Setters that store and forward themselves (unset: store only).
+    void (*setAcceleration)(SimGlobalSettings* settings, const Vector3f* value) = nullptr;
+    void (*setScalar)(SimGlobalSettings* settings, float SimGlobalSettings::*field, float value) = nullptr;
 };
 extern SimSettingsServices simSettingsServices;
 
@@ -112,8 +112,8 @@ void SimSettings_SetNotifiedFlagB(uint8_t value);
 
 // The override records: their storage and count.
 struct SimSettingsRecordsView {
-  const void* data;
-  uint64_t count;
+    const void* data;
+    uint64_t count;
 };
 SimSettingsRecordsView SimSettings_RecordsView();
 

@@ -14,157 +14,157 @@ namespace {
 
 class SimGlobalSettingsTest : public ::testing::Test {
 protected:
-  void SetUp() override { SimGlobalSettings_Create(); }
-  void TearDown() override {
-    SimGlobalSettings_Destroy();
-    SimScene_Clear();
-    SimOwner_GetSimObject = nullptr;
-    simSettingsServices = {};
-  }
-  ExternalSimStandIn sim;
-  NotifyCounter notified;
+    void SetUp() override { SimGlobalSettings_Create(); }
+    void TearDown() override {
+        SimGlobalSettings_Destroy();
+        SimScene_Clear();
+        SimOwner_GetSimObject = nullptr;
+        simSettingsServices = {};
+    }
+    ExternalSimStandIn sim;
+    NotifyCounter notified;
 };
 
 TEST_F(SimGlobalSettingsTest, CountsClampAndNotifyOnlyOnChange) {
-  SimSettings_SetCountB(300);
-  EXPECT_EQ(simGlobalSettings->countB, 255);
-  EXPECT_EQ(notified.Of(simGlobalSettings), 1);
-  SimSettings_SetCountB(1000);  // the same value once clamped
-  EXPECT_EQ(notified.Of(simGlobalSettings), 1);
-  SimSettings_SetCountA(0);
-  EXPECT_EQ(simGlobalSettings->countA, 1);
-  SimSettings_SetCountA(INT32_MIN);
-  EXPECT_EQ(simGlobalSettings->countA, 1);
-  EXPECT_EQ(notified.Of(simGlobalSettings), 2);
-  EXPECT_TRUE(sim.Calls().empty());
+    SimSettings_SetCountB(300);
+    EXPECT_EQ(simGlobalSettings->countB, 255);
+    EXPECT_EQ(notified.Of(simGlobalSettings), 1);
+    SimSettings_SetCountB(1000);  // the same value once clamped
+    EXPECT_EQ(notified.Of(simGlobalSettings), 1);
+    SimSettings_SetCountA(0);
+    EXPECT_EQ(simGlobalSettings->countA, 1);
+    SimSettings_SetCountA(INT32_MIN);
+    EXPECT_EQ(simGlobalSettings->countA, 1);
+    EXPECT_EQ(notified.Of(simGlobalSettings), 2);
+    EXPECT_TRUE(sim.Calls().empty());
 }
 
 TEST_F(SimGlobalSettingsTest, SceneScalarGoesToEveryScene) {
-  SimScene_Add(1, 0xa1);
-  SimScene_Add(2, 0xa2);
-  SimScene_Add(3, 0xa3);
-  SimSettings_SetSceneScalar(0.5f);
-  const auto sent = sim.CallsOf(0x08000005);
-  ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0].target, 0xa1u);
-  EXPECT_EQ(sent[2].target, 0xa3u);
-  EXPECT_EQ(sent[1].PayloadAs<ScalarPayload>().value, 0.5f);
-  SimSettings_SetSceneScalar(0.5f);
-  EXPECT_EQ(sim.CallsOf(0x08000005).size(), 3u);
+    SimScene_Add(1, 0xa1);
+    SimScene_Add(2, 0xa2);
+    SimScene_Add(3, 0xa3);
+    SimSettings_SetSceneScalar(0.5f);
+    const auto sent = sim.CallsOf(0x08000005);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].target, 0xa1u);
+    EXPECT_EQ(sent[2].target, 0xa3u);
+    EXPECT_EQ(sent[1].PayloadAs<ScalarPayload>().value, 0.5f);
+    SimSettings_SetSceneScalar(0.5f);
+    EXPECT_EQ(sim.CallsOf(0x08000005).size(), 3u);
 }
 
 TEST_F(SimGlobalSettingsTest, SentFlagAlwaysSends) {
-  SimSettings_SetSentFlag(0);
-  SimSettings_SetSentFlag(0);
-  SimSettings_SetSentFlag(5);
-  const auto sent = sim.CallsOf(0x0400000c);
-  ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0].target, 0u);
-  EXPECT_EQ(sent[2].PayloadAs<BytePayload>().value, 1);
-  EXPECT_EQ(notified.Of(simGlobalSettings), 0);
+    SimSettings_SetSentFlag(0);
+    SimSettings_SetSentFlag(0);
+    SimSettings_SetSentFlag(5);
+    const auto sent = sim.CallsOf(0x0400000c);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].target, 0u);
+    EXPECT_EQ(sent[2].PayloadAs<BytePayload>().value, 1);
+    EXPECT_EQ(notified.Of(simGlobalSettings), 0);
 }
 
 TEST_F(SimGlobalSettingsTest, LayerMasksOutsideTheTableReadTheConstant) {
-  simGlobalSettings->layerMaskTable[3] = 0x38;
-  EXPECT_EQ(SimGlobalSettings_LayerMask(3), 0x38u);
-  EXPECT_EQ(SimGlobalSettings_LayerMask(32), 0xfffffffbu);
-  EXPECT_EQ(SimGlobalSettings_LayerMask(-1), 0xfffffffbu);
+    simGlobalSettings->layerMaskTable[3] = 0x38;
+    EXPECT_EQ(SimGlobalSettings_LayerMask(3), 0x38u);
+    EXPECT_EQ(SimGlobalSettings_LayerMask(32), 0xfffffffbu);
+    EXPECT_EQ(SimGlobalSettings_LayerMask(-1), 0xfffffffbu);
 }
 
 TEST_F(SimGlobalSettingsTest, RecordGatedRefresh) {
-  simSettingsRecords.defaults.flags = 0;
-  SimSettings_RecordGatedRefresh();
-  EXPECT_TRUE(sim.Calls().empty());
-  simSettingsRecords.defaults.flags = 0x4;
-  sim.SetAnswer(0x04000007, BytePayload{0});
-  SimSettings_RecordGatedRefresh();
-  EXPECT_EQ(sim.Calls().size(), 1u);
-  sim.SetAnswer(0x04000007, BytePayload{1});
-  SimSettings_RecordGatedRefresh();
-  ASSERT_EQ(sim.Calls().size(), 3u);
-  EXPECT_EQ(sim.Calls()[2].command, 0x04000006u);
-  simSettingsRecords.defaults.flags = 0;
+    simSettingsRecords.defaults.flags = 0;
+    SimSettings_RecordGatedRefresh();
+    EXPECT_TRUE(sim.Calls().empty());
+    simSettingsRecords.defaults.flags = 0x4;
+    sim.SetAnswer(0x04000007, BytePayload{0});
+    SimSettings_RecordGatedRefresh();
+    EXPECT_EQ(sim.Calls().size(), 1u);
+    sim.SetAnswer(0x04000007, BytePayload{1});
+    SimSettings_RecordGatedRefresh();
+    ASSERT_EQ(sim.Calls().size(), 3u);
+    EXPECT_EQ(sim.Calls()[2].command, 0x04000006u);
+    simSettingsRecords.defaults.flags = 0;
 }
 
 struct CountingShape : SimShapeComponent {
-  CountingShape(int32_t id, uint64_t handle) : SimShapeComponent(1) {
-    instanceId = id;
-    shapeHandle = handle;
-    sceneHandle = 0x500;
-  }
-  void Apply() override { ++applied; }
-  int applied = 0;
+    CountingShape(int32_t id, uint64_t handle) : SimShapeComponent(1) {
+        instanceId = id;
+        shapeHandle = handle;
+        sceneHandle = 0x500;
+    }
+    void Apply() override { ++applied; }
+    int applied = 0;
 };
 
 SimObjectRecord objectInScene1{1, 0x901};
 SimObjectRecord objectInScene2{2, 0x902};
 
 TEST_F(SimGlobalSettingsTest, CollisionSwitchBetweenTwoShapes) {
-  SimScene_Add(1, 0xa1);
-  SimScene_Add(2, 0xa2);
-  CountingShape a(-3, 0x31), b(-4, 0x32);
-  // Slot 0: not ignored, asked nothing.
-  EXPECT_FALSE(SimShapePair_IsIgnored(&a, &b));
-  EXPECT_TRUE(sim.Calls().empty());
-  // Null shapes: nothing.
-  EXPECT_FALSE(SimShapePair_IsIgnored(nullptr, &b));
-  SimShapePair_SetIgnored(&a, nullptr, true);
-  SimShapePair_SetIgnored(nullptr, &b, true);
-  EXPECT_TRUE(sim.Calls().empty());
-  // The same shape: nothing but the state query.
-  SimShapePair_SetIgnored(&a, &a, true);
-  EXPECT_TRUE(sim.CallsOf(0x10000013).empty());
+    SimScene_Add(1, 0xa1);
+    SimScene_Add(2, 0xa2);
+    CountingShape a(-3, 0x31), b(-4, 0x32);
+    // Slot 0: not ignored, asked nothing.
+    EXPECT_FALSE(SimShapePair_IsIgnored(&a, &b));
+    EXPECT_TRUE(sim.Calls().empty());
+    // Null shapes: nothing.
+    EXPECT_FALSE(SimShapePair_IsIgnored(nullptr, &b));
+    SimShapePair_SetIgnored(&a, nullptr, true);
+    SimShapePair_SetIgnored(nullptr, &b, true);
+    EXPECT_TRUE(sim.Calls().empty());
+    // The same shape: nothing but the state query.
+    SimShapePair_SetIgnored(&a, &a, true);
+    EXPECT_TRUE(sim.CallsOf(0x10000013).empty());
 
-  // Different scenes: an error naming shape A, no command.
-  SimOwner_GetSimObject = [](const SimShapeComponent* shape) {
-    return shape->instanceId == -3 ? &objectInScene1 : &objectInScene2;
-  };
-  {
-    LogCapture log;
+    // Different scenes: an error naming shape A, no command.
+    SimOwner_GetSimObject = [](const SimShapeComponent* shape) {
+        return shape->instanceId == -3 ? &objectInScene1 : &objectInScene2;
+    };
+    {
+        LogCapture log;
+        SimShapePair_SetIgnored(&a, &b, true);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].instanceId, -3);
+    }
+    EXPECT_TRUE(sim.CallsOf(0x10000013).empty());
+    EXPECT_EQ(a.applied, 0);
+
+    // Same scene: sent, slots written back, both applied.
+    SimOwner_GetSimObject = [](const SimShapeComponent*) { return &objectInScene1; };
+    sim.SetHandler(0x10000013, [](uint64_t, const SimAddress*, void* payload) {
+        auto* p = static_cast<PairIgnorePayload*>(payload);
+        p->slotA = 7;
+        p->slotB = 8;
+    });
     SimShapePair_SetIgnored(&a, &b, true);
-    ASSERT_EQ(log.Count(), 1u);
-    EXPECT_EQ(log.Entries()[0].instanceId, -3);
-  }
-  EXPECT_TRUE(sim.CallsOf(0x10000013).empty());
-  EXPECT_EQ(a.applied, 0);
+    const auto sent = sim.CallsOf(0x10000013);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].target, 0x31u);
+    EXPECT_EQ(sent[0].PayloadAs<PairIgnorePayload>().shapeB, 0x32u);
+    EXPECT_EQ(sent[0].PayloadAs<PairIgnorePayload>().ignore, 1);
+    EXPECT_EQ(a.ignoreSlot, 7);
+    EXPECT_EQ(b.ignoreSlot, 8);
+    EXPECT_EQ(a.applied, 1);
+    EXPECT_EQ(b.applied, 1);
 
-  // Same scene: sent, slots written back, both applied.
-  SimOwner_GetSimObject = [](const SimShapeComponent*) { return &objectInScene1; };
-  sim.SetHandler(0x10000013, [](uint64_t, const SimAddress*, void* payload) {
-    auto* p = static_cast<PairIgnorePayload*>(payload);
-    p->slotA = 7;
-    p->slotB = 8;
-  });
-  SimShapePair_SetIgnored(&a, &b, true);
-  const auto sent = sim.CallsOf(0x10000013);
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].target, 0x31u);
-  EXPECT_EQ(sent[0].PayloadAs<PairIgnorePayload>().shapeB, 0x32u);
-  EXPECT_EQ(sent[0].PayloadAs<PairIgnorePayload>().ignore, 1);
-  EXPECT_EQ(a.ignoreSlot, 7);
-  EXPECT_EQ(b.ignoreSlot, 8);
-  EXPECT_EQ(a.applied, 1);
-  EXPECT_EQ(b.applied, 1);
-
-  // Already in the requested state: nothing more.
-  sim.SetAnswer(0x10000012, PairQueryPayload{0, 0, 1});
-  EXPECT_TRUE(SimShapePair_IsIgnored(&a, &b));
-  SimShapePair_SetIgnored(&a, &b, true);
-  EXPECT_EQ(sim.CallsOf(0x10000013).size(), 1u);
+    // Already in the requested state: nothing more.
+    sim.SetAnswer(0x10000012, PairQueryPayload{0, 0, 1});
+    EXPECT_TRUE(SimShapePair_IsIgnored(&a, &b));
+    SimShapePair_SetIgnored(&a, &b, true);
+    EXPECT_EQ(sim.CallsOf(0x10000013).size(), 1u);
 }
 
 TEST_F(SimGlobalSettingsTest, ModePairSendsToItsHandle) {
-  SimModePairAsset asset(1);
-  SimModePair_SetFirst(&asset, 2);  // no handle: stored and notified only
-  EXPECT_TRUE(sim.Calls().empty());
-  EXPECT_EQ(notified.Of(&asset), 1);
-  asset.modePairHandle = 0x77;
-  SimModePair_SetSecond(&asset, 5);
-  SimModePair_SetSecond(&asset, 5);
-  const auto sent = sim.CallsOf(0x0400000f);
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].PayloadAs<ModePairPayload>().modeFirst, 2);
-  EXPECT_EQ(sent[0].PayloadAs<ModePairPayload>().modeSecond, 5);
+    SimModePairAsset asset(1);
+    SimModePair_SetFirst(&asset, 2);  // no handle: stored and notified only
+    EXPECT_TRUE(sim.Calls().empty());
+    EXPECT_EQ(notified.Of(&asset), 1);
+    asset.modePairHandle = 0x77;
+    SimModePair_SetSecond(&asset, 5);
+    SimModePair_SetSecond(&asset, 5);
+    const auto sent = sim.CallsOf(0x0400000f);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].PayloadAs<ModePairPayload>().modeFirst, 2);
+    EXPECT_EQ(sent[0].PayloadAs<ModePairPayload>().modeSecond, 5);
 }
 
 }  // namespace
@@ -174,14 +174,16 @@ namespace orrery {
 namespace {
 
 TEST_F(SimGlobalSettingsTest, ServiceSettersForwardOrStore) {
-  const Vector3f acceleration{0, -3, 0};
-  SimSettings_SetAccelerationVector(&acceleration);
-  EXPECT_EQ(simGlobalSettings->accelerationVector.y, -3.0f);
-  static float forwarded = 0;
-  simSettingsServices.setScalar = [](SimGlobalSettings*, float SimGlobalSettings::*, float v) { forwarded = v; };
-  SimSettings_SetGlobalScalarB(4.0f);
-  EXPECT_EQ(forwarded, 4.0f);
-  EXPECT_EQ(simGlobalSettings->globalScalarB, 0.0f);  // the service stores it, not this setter
+    const Vector3f acceleration{0, -3, 0};
+    SimSettings_SetAccelerationVector(&acceleration);
+    EXPECT_EQ(simGlobalSettings->accelerationVector.y, -3.0f);
+    static float forwarded = 0;
+    simSettingsServices.setScalar = [](SimGlobalSettings*, float SimGlobalSettings::*, float v) {
+        forwarded = v;
+    };
+    SimSettings_SetGlobalScalarB(4.0f);
+    EXPECT_EQ(forwarded, 4.0f);
+    EXPECT_EQ(simGlobalSettings->globalScalarB, 0.0f);  // the service stores it, not this setter
 }
 
 }  // namespace

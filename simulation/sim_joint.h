@@ -14,25 +14,25 @@ namespace orrery {
 
 class SimJointComponent : public BaseComponent {
 public:
-  explicit SimJointComponent(uint16_t label) : BaseComponent(label) {}
+    explicit SimJointComponent(uint16_t label) : BaseComponent(label) {}
 
-  uint64_t jointHandle = 0;
-  uint64_t sceneHandle = 0;
-  int32_t linkedObjectIdA = 0;
-  int32_t linkedObjectIdB = 0;
-  Vector3f referenceVector{};
-  Vector3f jointVectorA{};
-  Vector3f jointVectorB{};
-  Vector3f jointVectorBComputed{};
-  Vector3f jointVectorC{};
-  float pairScalarFirst = 0.0f;
-  float pairScalarSecond = 0.0f;
-  float indexedScalar0 = 0.0f;
-  float indexedScalar1 = 0.0f;
-  uint8_t jointFlagBit4 = 0;
-  uint8_t jointFlagBit1 = 0;
-  uint8_t jointVectorBAuto = 1;
-  uint8_t baseJointFlag = 0;
+    uint64_t jointHandle = 0;
+    uint64_t sceneHandle = 0;
+    int32_t linkedObjectIdA = 0;
+    int32_t linkedObjectIdB = 0;
+    Vector3f referenceVector{};
+    Vector3f jointVectorA{};
+    Vector3f jointVectorB{};
+    Vector3f jointVectorBComputed{};
+    Vector3f jointVectorC{};
+    float pairScalarFirst = 0.0f;
+    float pairScalarSecond = 0.0f;
+    float indexedScalar0 = 0.0f;
+    float indexedScalar1 = 0.0f;
+    uint8_t jointFlagBit4 = 0;
+    uint8_t jointFlagBit1 = 0;
+    uint8_t jointVectorBAuto = 1;
+    uint8_t baseJointFlag = 0;
 };
 
 inline constexpr DispatchCommandId kSimJointSetFlag = 0x18000001;
@@ -43,34 +43,34 @@ inline constexpr DispatchCommandId kSimJointCommit = 0x1800000c;
 
 #pragma pack(push, 1)
 struct JointFlagPayload {
-  uint32_t number;
-  uint8_t value;
+    uint32_t number;
+    uint8_t value;
 };
 struct IndexedScalarPayload {
-  uint32_t index;
-  float value;
+    uint32_t index;
+    float value;
 };
 struct JointFramePayload {
-  Vector3f first;
-  Vector3f second;
+    Vector3f first;
+    Vector3f second;
 };
 #pragma pack(pop)
 
 // Engine services of the joints; unset ones do nothing.
 struct ParamBlock {
-  float a, b, c;
-  uint32_t d;
+    float a, b, c;
+    uint32_t d;
 };
 static_assert(sizeof(ParamBlock) == 16);
 
 struct SimJointServices {
-  void (*apply)(SimJointComponent* joint) = nullptr;  // re-sends the frame
-  void (*sendParamBlock)(const uint64_t* handles, int32_t index, const ParamBlock* block) = nullptr;
-  // The rotation a goal rotation is stored as (unset: the rotation itself).
-  Quaternionf (*prepareRotation)(const Quaternionf* rotation) = nullptr;
-  // Store and push a linked object (pointer to its instance id, 0: none).
-  void (*setLinkedObjectA)(SimJointComponent* joint, const int32_t* instanceId) = nullptr;
-  void (*setLinkedObjectB)(SimJointComponent* joint, const int32_t* instanceId) = nullptr;
+    void (*apply)(SimJointComponent* joint) = nullptr;  // re-sends the frame
+    void (*sendParamBlock)(const uint64_t* handles, int32_t index, const ParamBlock* block) = nullptr;
+    // The rotation a goal rotation is stored as (unset: the rotation itself).
+    Quaternionf (*prepareRotation)(const Quaternionf* rotation) = nullptr;
+    // Store and push a linked object (pointer to its instance id, 0: none).
+    void (*setLinkedObjectA)(SimJointComponent* joint, const int32_t* instanceId) = nullptr;
+    void (*setLinkedObjectB)(SimJointComponent* joint, const int32_t* instanceId) = nullptr;
 };
 extern SimJointServices simJointServices;
 

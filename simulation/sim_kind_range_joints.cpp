@@ -12,31 +12,31 @@ float ClampTo(float v, float lower, float upper) { return v < lower ? lower : st
 
 // Compared with the raw argument before clamping.
 bool Set(SimRangeJointComponent* j, float& field, float raw, float lower) {
-  if (field == raw) return false;
-  field = ClampTo(raw, lower, kSimJointCommonUpper);
-  ChangeNotify_Fire(j);
-  return true;
+    if (field == raw) return false;
+    field = ClampTo(raw, lower, kSimJointCommonUpper);
+    ChangeNotify_Fire(j);
+    return true;
 }
 
 void SendRange(SimRangeJointComponent* j) {
-  SpringPairPayload payload{std::min(j->rangeLow, j->rangeHigh), std::max(j->rangeLow, j->rangeHigh)};
-  if (SimJoint_Send(j, kSimJointSetRange, &payload)) SimJoint_Send(j, kSimJointCommit, nullptr);
+    SpringPairPayload payload{std::min(j->rangeLow, j->rangeHigh), std::max(j->rangeLow, j->rangeHigh)};
+    if (SimJoint_Send(j, kSimJointSetRange, &payload)) SimJoint_Send(j, kSimJointCommit, nullptr);
 }
 void SendPair(SimRangeJointComponent* j) {
-  SpringPairPayload payload{j->pairLow, j->pairHigh};
-  SimJoint_Send(j, kSimJointSetRangePair, &payload);
+    SpringPairPayload payload{j->pairLow, j->pairHigh};
+    SimJoint_Send(j, kSimJointSetRangePair, &payload);
 }
 
 void Run(void (*step)(SimKindJointComponent*), SimKindJointComponent* j) {
-  if (step != nullptr) step(j);
+    if (step != nullptr) step(j);
 }
 
 bool SetFlag(SimKindJointComponent* j, uint8_t& field, bool value) {
-  const uint8_t flag = value ? 1 : 0;
-  if (field == flag) return false;
-  field = flag;
-  ChangeNotify_Fire(j);
-  return SimJoint_IsLive(j);
+    const uint8_t flag = value ? 1 : 0;
+    if (field == flag) return false;
+    field = flag;
+    ChangeNotify_Fire(j);
+    return SimJoint_IsLive(j);
 }
 
 }  // namespace
@@ -44,75 +44,76 @@ bool SetFlag(SimKindJointComponent* j, uint8_t& field, bool value) {
 SimKindJointServices simKindJointServices;
 
 void SimKindJoint_SetDriveBlock(SimKindJointComponent* j, const DriveBlock* v) {
-  if (std::equal(std::begin(v->values), std::end(v->values), std::begin(j->driveBlock.values))) return;
-  j->driveBlock = simKindJointServices.normalizeBlock != nullptr ? simKindJointServices.normalizeBlock(v) : *v;
-  ChangeNotify_Fire(j);
-  if (SimJoint_IsLive(j)) Run(simKindJointServices.applyBlock, j);
+    if (std::equal(std::begin(v->values), std::end(v->values), std::begin(j->driveBlock.values))) return;
+    j->driveBlock =
+        simKindJointServices.normalizeBlock != nullptr ? simKindJointServices.normalizeBlock(v) : *v;
+    ChangeNotify_Fire(j);
+    if (SimJoint_IsLive(j)) Run(simKindJointServices.applyBlock, j);
 }
 
 void SimKindJoint_SetClampedVector(SimKindJointComponent* j, const Vector3f* v) {
-  const Vector3f& f = j->clampedVector;
-  if (f.x == v->x && f.y == v->y && f.z == v->z) return;
-  j->clampedVector = {ClampTo(v->x, 0.0f, kSimJointCommonUpper), ClampTo(v->y, 0.0f, kSimJointCommonUpper),
-                      ClampTo(v->z, kSimKindLane2Lower, kSimKindLane2Upper)};
-  ChangeNotify_Fire(j);
-  if (SimJoint_IsLive(j) && j->jointKind == 6) Run(simKindJointServices.applyKind6, j);
+    const Vector3f& f = j->clampedVector;
+    if (f.x == v->x && f.y == v->y && f.z == v->z) return;
+    j->clampedVector = {ClampTo(v->x, 0.0f, kSimJointCommonUpper), ClampTo(v->y, 0.0f, kSimJointCommonUpper),
+                        ClampTo(v->z, kSimKindLane2Lower, kSimKindLane2Upper)};
+    ChangeNotify_Fire(j);
+    if (SimJoint_IsLive(j) && j->jointKind == 6) Run(simKindJointServices.applyKind6, j);
 }
 
 void SimKindJoint_SetRangeRecord(SimKindJointComponent* j, const RangeRecord* v) {
-  const RangeRecord& f = j->rangeRecord;
-  if (f.first == v->first && f.second == v->second && f.third == v->third) return;
-  j->rangeRecord = {ClampTo(v->first, kSimKindRangeFirstLower, kSimJointCommonUpper),
-                    ClampTo(v->second, 0.0f, kSimJointCommonUpper), v->third};
-  ChangeNotify_Fire(j);
-  if (SimJoint_IsLive(j) && j->jointKind == 2) Run(simKindJointServices.applyKind2, j);
+    const RangeRecord& f = j->rangeRecord;
+    if (f.first == v->first && f.second == v->second && f.third == v->third) return;
+    j->rangeRecord = {ClampTo(v->first, kSimKindRangeFirstLower, kSimJointCommonUpper),
+                      ClampTo(v->second, 0.0f, kSimJointCommonUpper), v->third};
+    ChangeNotify_Fire(j);
+    if (SimJoint_IsLive(j) && j->jointKind == 2) Run(simKindJointServices.applyKind2, j);
 }
 
 void SimKindJoint_SetBlockFlag(SimKindJointComponent* j, bool v) {
-  if (SetFlag(j, j->blockFlag, v)) Run(simKindJointServices.applyBlock, j);
+    if (SetFlag(j, j->blockFlag, v)) Run(simKindJointServices.applyBlock, j);
 }
 
 void SimKindJoint_SetSimFlag16Off(SimKindJointComponent* j, bool v) {
-  if (!SetFlag(j, j->simFlag16Off, v)) return;
-  JointFlagPayload payload{0x10, static_cast<uint8_t>(v ? 0 : 1)};
-  if (SimJoint_Send(j, kSimJointSetFlag, &payload)) SimJoint_Send(j, kSimJointCommit, nullptr);
+    if (!SetFlag(j, j->simFlag16Off, v)) return;
+    JointFlagPayload payload{0x10, static_cast<uint8_t>(v ? 0 : 1)};
+    if (SimJoint_Send(j, kSimJointSetFlag, &payload)) SimJoint_Send(j, kSimJointCommit, nullptr);
 }
 
 void SimKindJoint_SetKindFlagA(SimKindJointComponent* j, bool v) {
-  if (!SetFlag(j, j->kindFlagA, v)) return;
-  if (j->jointKind == 6 && j->kindFlagA) Run(simKindJointServices.rebuild, j);
-  if (j->jointKind == 2) {
-    if (!j->kindFlagA && j->kindFlagB) Run(simKindJointServices.rebuild, j);
-    Run(simKindJointServices.applyKind2, j);
-  }
+    if (!SetFlag(j, j->kindFlagA, v)) return;
+    if (j->jointKind == 6 && j->kindFlagA) Run(simKindJointServices.rebuild, j);
+    if (j->jointKind == 2) {
+        if (!j->kindFlagA && j->kindFlagB) Run(simKindJointServices.rebuild, j);
+        Run(simKindJointServices.applyKind2, j);
+    }
 }
 
 void SimKindJoint_SetKindFlagB(SimKindJointComponent* j, bool v) {
-  if (!SetFlag(j, j->kindFlagB, v)) return;
-  if (j->jointKind == 2 && !j->kindFlagA && j->kindFlagB) Run(simKindJointServices.rebuild, j);
-  if (j->jointKind == 6) Run(simKindJointServices.applyKind6, j);
+    if (!SetFlag(j, j->kindFlagB, v)) return;
+    if (j->jointKind == 2 && !j->kindFlagA && j->kindFlagB) Run(simKindJointServices.rebuild, j);
+    if (j->jointKind == 6) Run(simKindJointServices.applyKind6, j);
 }
 
 void SimKindJoint_SetKindFlagC(SimKindJointComponent* j, bool v) {
-  if (SetFlag(j, j->kindFlagC, v) && j->jointKind == 6) Run(simKindJointServices.applyKind6, j);
+    if (SetFlag(j, j->kindFlagC, v) && j->jointKind == 6) Run(simKindJointServices.applyKind6, j);
 }
 
 void SimRangeJoint_SetRangeLow(SimRangeJointComponent* j, float v) {
-  if (Set(j, j->rangeLow, v, 0.0f)) SendRange(j);
+    if (Set(j, j->rangeLow, v, 0.0f)) SendRange(j);
 }
 void SimRangeJoint_SetRangeHigh(SimRangeJointComponent* j, float v) {
-  if (Set(j, j->rangeHigh, v, 0.0f)) SendRange(j);
+    if (Set(j, j->rangeHigh, v, 0.0f)) SendRange(j);
 }
 void SimRangeJoint_SetPairLow(SimRangeJointComponent* j, float v) {
-  if (Set(j, j->pairLow, v, 0.0f)) SendPair(j);
+    if (Set(j, j->pairLow, v, 0.0f)) SendPair(j);
 }
 void SimRangeJoint_SetPairHigh(SimRangeJointComponent* j, float v) {
-  if (Set(j, j->pairHigh, v, 0.0f)) SendPair(j);
+    if (Set(j, j->pairHigh, v, 0.0f)) SendPair(j);
 }
 void SimRangeJoint_SetRangeScalar(SimRangeJointComponent* j, float v) {
-  if (!Set(j, j->rangeScalar, v, kSimRangeScalarLower)) return;
-  ScalarPayload payload{j->rangeScalar};
-  if (SimJoint_Send(j, kSimJointSetRangeScalar, &payload)) SimJoint_Send(j, kSimJointCommit, nullptr);
+    if (!Set(j, j->rangeScalar, v, kSimRangeScalarLower)) return;
+    ScalarPayload payload{j->rangeScalar};
+    if (SimJoint_Send(j, kSimJointSetRangeScalar, &payload)) SimJoint_Send(j, kSimJointCommit, nullptr);
 }
 Vector3f SimRangeJoint_GetReferenceVector(const SimRangeJointComponent* j) { return j->referenceVector; }
 

@@ -9,27 +9,27 @@ namespace orrery {
 // The kind joint: its kind (2 and 6 have their own apply steps) and three
 // flags decide what is re-sent or rebuilt.
 struct DriveBlock {
-  float values[5];
-  uint32_t words[2];
+    float values[5];
+    uint32_t words[2];
 };
 static_assert(sizeof(DriveBlock) == 28);
 struct RangeRecord {
-  float first;
-  float second;
-  int32_t third;
+    float first;
+    float second;
+    int32_t third;
 };
 
 class SimKindJointComponent : public SimJointComponent {
 public:
-  explicit SimKindJointComponent(uint16_t label) : SimJointComponent(label) {}
+    explicit SimKindJointComponent(uint16_t label) : SimJointComponent(label) {}
 
-  DriveBlock driveBlock{};
-  Vector3f clampedVector{};
-  RangeRecord rangeRecord{};
-  uint8_t blockFlag = 0;
-  uint8_t simFlag16Off = 0;
-  uint8_t kindFlagA = 0, kindFlagB = 0, kindFlagC = 0;
-  int32_t jointKind = 0;
+    DriveBlock driveBlock{};
+    Vector3f clampedVector{};
+    RangeRecord rangeRecord{};
+    uint8_t blockFlag = 0;
+    uint8_t simFlag16Off = 0;
+    uint8_t kindFlagA = 0, kindFlagB = 0, kindFlagC = 0;
+    int32_t jointKind = 0;
 };
 
 inline constexpr float kSimKindLane2Lower = -1e30f;
@@ -39,11 +39,11 @@ inline constexpr float kSimKindRangeFirstLower = -1e30f;
 // Engine services of the kind joint; unset ones do nothing (the block is
 // stored as given).
 struct SimKindJointServices {
-  void (*rebuild)(SimKindJointComponent* joint) = nullptr;
-  void (*applyKind2)(SimKindJointComponent* joint) = nullptr;
-  void (*applyKind6)(SimKindJointComponent* joint) = nullptr;
-  void (*applyBlock)(SimKindJointComponent* joint) = nullptr;
-  DriveBlock (*normalizeBlock)(const DriveBlock* block) = nullptr;
+    void (*rebuild)(SimKindJointComponent* joint) = nullptr;
+    void (*applyKind2)(SimKindJointComponent* joint) = nullptr;
+    void (*applyKind6)(SimKindJointComponent* joint) = nullptr;
+    void (*applyBlock)(SimKindJointComponent* joint) = nullptr;
+    DriveBlock (*normalizeBlock)(const DriveBlock* block) = nullptr;
 };
 extern SimKindJointServices simKindJointServices;
 
@@ -56,18 +56,17 @@ void SimKindJoint_SetKindFlagA(SimKindJointComponent* joint, bool value);
 void SimKindJoint_SetKindFlagB(SimKindJointComponent* joint, bool value);
 void SimKindJoint_SetKindFlagC(SimKindJointComponent* joint, bool value);
 
-
 // The range joint: a clamped range sent in order, a clamped pair and a
 // clamped scalar, each with its own command.
 class SimRangeJointComponent : public SimJointComponent {
 public:
-  explicit SimRangeJointComponent(uint16_t label) : SimJointComponent(label) {}
+    explicit SimRangeJointComponent(uint16_t label) : SimJointComponent(label) {}
 
-  float rangeLow = 0.0f;
-  float rangeHigh = 0.0f;
-  float pairLow = 0.0f;
-  float pairHigh = 0.0f;
-  float rangeScalar = 1.0f;
+    float rangeLow = 0.0f;
+    float rangeHigh = 0.0f;
+    float pairLow = 0.0f;
+    float pairHigh = 0.0f;
+    float rangeScalar = 1.0f;
 };
 
 inline constexpr DispatchCommandId kSimJointSetRange = 0x18000017;

@@ -13,49 +13,49 @@ constexpr float kDegToRad = 0.017453292519943295f;
 float ClampTo(float v, float lower, float upper) { return v < lower ? lower : std::min(v, upper); }
 
 void SendScalarAngle(SimLimitJointComponent* j) {
-  ScalarAnglePayload payload{j->limitScalar, j->limitAngle * kDegToRad};
-  SimJoint_Send(j, kSimJointSetScalarAngle, &payload);
+    ScalarAnglePayload payload{j->limitScalar, j->limitAngle * kDegToRad};
+    SimJoint_Send(j, kSimJointSetScalarAngle, &payload);
 }
 
 }  // namespace
 
 void SimLimitJoint_SetFrameVector(SimLimitJointComponent* j, const Vector3f* v) {
-  if (Vector3_Equal(j->frameVector, *v)) return;
-  j->frameVector = *v;
-  ChangeNotify_Fire(j);
-  if (SimJoint_IsLive(j) && simJointServices.apply != nullptr) simJointServices.apply(j);
+    if (Vector3_Equal(j->frameVector, *v)) return;
+    j->frameVector = *v;
+    ChangeNotify_Fire(j);
+    if (SimJoint_IsLive(j) && simJointServices.apply != nullptr) simJointServices.apply(j);
 }
 
 void SimLimitJoint_SetSpringPair(SimLimitJointComponent* j, int32_t group, const SpringPair* v) {
-  if (group != 0 && group != 3) return;
-  SpringPair& field = group == 0 ? j->limitSpringPair0 : j->limitSpringPair3;
-  if (field.first == v->first && field.second == v->second) return;
-  field = {ClampTo(v->first, 0.0f, kSimJointCommonUpper), ClampTo(v->second, 0.0f, kSimJointCommonUpper)};
-  ChangeNotify_Fire(j);
-  GroupSpringPayload payload{static_cast<uint32_t>(group), field.first, field.second};
-  SimJoint_Send(j, kSimJointSetSpringPair, &payload);
+    if (group != 0 && group != 3) return;
+    SpringPair& field = group == 0 ? j->limitSpringPair0 : j->limitSpringPair3;
+    if (field.first == v->first && field.second == v->second) return;
+    field = {ClampTo(v->first, 0.0f, kSimJointCommonUpper), ClampTo(v->second, 0.0f, kSimJointCommonUpper)};
+    ChangeNotify_Fire(j);
+    GroupSpringPayload payload{static_cast<uint32_t>(group), field.first, field.second};
+    SimJoint_Send(j, kSimJointSetSpringPair, &payload);
 }
 
 void SimLimitJoint_SetJointFlag(SimLimitJointComponent* j, bool v) {
-  if (j->jointFlag == (v ? 1 : 0)) return;
-  j->jointFlag = v ? 1 : 0;
-  ChangeNotify_Fire(j);
-  JointFlagPayload payload{2, j->jointFlag};
-  SimJoint_Send(j, kSimJointSetFlag, &payload);
+    if (j->jointFlag == (v ? 1 : 0)) return;
+    j->jointFlag = v ? 1 : 0;
+    ChangeNotify_Fire(j);
+    JointFlagPayload payload{2, j->jointFlag};
+    SimJoint_Send(j, kSimJointSetFlag, &payload);
 }
 
 void SimLimitJoint_SetLimitScalar(SimLimitJointComponent* j, float v) {
-  if (j->limitScalar == v) return;
-  j->limitScalar = ClampTo(v, 0.0f, kSimJointScalarLimit);
-  ChangeNotify_Fire(j);
-  SendScalarAngle(j);
+    if (j->limitScalar == v) return;
+    j->limitScalar = ClampTo(v, 0.0f, kSimJointScalarLimit);
+    ChangeNotify_Fire(j);
+    SendScalarAngle(j);
 }
 
 void SimLimitJoint_SetLimitAngle(SimLimitJointComponent* j, float degrees) {
-  if (j->limitAngle == degrees) return;
-  j->limitAngle = ClampTo(degrees, 0.0f, kSimJointAngleLimit);
-  ChangeNotify_Fire(j);
-  SendScalarAngle(j);
+    if (j->limitAngle == degrees) return;
+    j->limitAngle = ClampTo(degrees, 0.0f, kSimJointAngleLimit);
+    ChangeNotify_Fire(j);
+    SendScalarAngle(j);
 }
 
 }  // namespace orrery

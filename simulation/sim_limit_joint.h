@@ -14,21 +14,21 @@ inline constexpr float kSimJointAngleLimit = 180.0f;
 inline constexpr float kSimRangeScalarLower = 0.0001f;
 
 struct SpringPair {
-  float first, second;
+    float first, second;
 };
 
 class SimLimitJointComponent : public SimJointComponent {
 public:
-  explicit SimLimitJointComponent(uint16_t label) : SimJointComponent(label) {}
+    explicit SimLimitJointComponent(uint16_t label) : SimJointComponent(label) {}
 
-  Vector3f frameVector{};
-  SpringPair limitSpringPair0{};
-  Vector3f limitVectorA{}, limitVectorB{};
-  SpringPair limitSpringPair3{};
-  Vector3f limitVectorC{}, limitVectorD{};
-  uint8_t jointFlag = 0;
-  float limitScalar = 0.0f;
-  float limitAngle = 0.0f;  // degrees
+    Vector3f frameVector{};
+    SpringPair limitSpringPair0{};
+    Vector3f limitVectorA{}, limitVectorB{};
+    SpringPair limitSpringPair3{};
+    Vector3f limitVectorC{}, limitVectorD{};
+    uint8_t jointFlag = 0;
+    float limitScalar = 0.0f;
+    float limitAngle = 0.0f;  // degrees
 };
 
 inline constexpr DispatchCommandId kSimJointSetSpringPair = 0x1800000f;
@@ -36,13 +36,13 @@ inline constexpr DispatchCommandId kSimJointSetScalarAngle = 0x18000016;
 
 #pragma pack(push, 1)
 struct GroupSpringPayload {
-  uint32_t group;
-  float first;
-  float second;
+    uint32_t group;
+    float first;
+    float second;
 };
 struct ScalarAnglePayload {
-  float scalar;
-  float angleRadians;
+    float scalar;
+    float angleRadians;
 };
 #pragma pack(pop)
 

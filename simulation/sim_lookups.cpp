@@ -11,61 +11,62 @@ namespace {
 bool StaticCommandsEnabled() { return (SimSettings_Active().flags & 0x10u) != 0; }
 
 void Send(uint64_t handle, DispatchCommandId command, void* payload) {
-  const SimAddress address{0, 0};
-  ExternalDispatchFn(handle, &address, command, payload);
+    const SimAddress address{0, 0};
+    ExternalDispatchFn(handle, &address, command, payload);
 }
 
 // The record answered by pointer; its third word is the answer.
 uint32_t RecordWord(uint64_t handle, DispatchCommandId command) {
-  uint64_t pointer = 0;
-  Send(handle, command, &pointer);
-  if (pointer == 0) return 0;
-  return reinterpret_cast<const uint32_t*>(pointer)[2];
+    uint64_t pointer = 0;
+    Send(handle, command, &pointer);
+    if (pointer == 0) return 0;
+    return reinterpret_cast<const uint32_t*>(pointer)[2];
 }
 
 }  // namespace
 
 int32_t SimLookup_IndexedValue(uint64_t handle, int32_t index) {
-  if (!StaticCommandsEnabled()) return -1;
-  IndexedValuePayload payload{index, -1};
-  Send(handle, kSimIndexedValue, &payload);
-  return payload.answer;
+    if (!StaticCommandsEnabled()) return -1;
+    IndexedValuePayload payload{index, -1};
+    Send(handle, kSimIndexedValue, &payload);
+    return payload.answer;
 }
 
 uint32_t SimLookup_RecordWordA(uint64_t handle) { return RecordWord(handle, kSimRecordWordA); }
 uint32_t SimLookup_RecordWordB(uint64_t handle) { return RecordWord(handle, kSimRecordWordB); }
 
 void SimLookup_VectorA(uint64_t handle, Vector3f* out) {
-  VectorPayload payload{};
-  Send(handle, kSimVectorA, &payload);
-  *out = payload.value;
+    VectorPayload payload{};
+    Send(handle, kSimVectorA, &payload);
+    *out = payload.value;
 }
 void SimLookup_VectorB(uint64_t handle, Vector3f* out) {
-  VectorPayload payload{};
-  Send(handle, kSimVectorB, &payload);
-  *out = payload.value;
+    VectorPayload payload{};
+    Send(handle, kSimVectorB, &payload);
+    *out = payload.value;
 }
 
 uint32_t SimLookup_BatchCommand(uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4, int32_t a5, uint64_t a6,
                                 int32_t a7, uint64_t a8, int32_t a9, float a10) {
-  if (!StaticCommandsEnabled()) return 0;
-  BatchCommandPayload payload{a1, a3, a2, a4, a5, {}, a8, a9, a10, a6, a7, 0};
-  Send(0, kSimBatchCommand, &payload);
-  return payload.answer;
+    if (!StaticCommandsEnabled()) return 0;
+    BatchCommandPayload payload{a1, a3, a2, a4, a5, {}, a8, a9, a10, a6, a7, 0};
+    Send(0, kSimBatchCommand, &payload);
+    return payload.answer;
 }
 
 void SimLookup_ShapeRecord(SimShapeComponent* shape, ShapeRecord48* out) {
-  ShapeRecord48 record{};
-  record.words[0] = -1;
-  if (StaticCommandsEnabled() && shape->shapeHandle != 0 && shape->sceneHandle != 0) {
-    Send(shape->shapeHandle, kSimShapeRecord, &record);
-  }
-  *out = record;
+    ShapeRecord48 record{};
+    record.words[0] = -1;
+    if (StaticCommandsEnabled() && shape->shapeHandle != 0 && shape->sceneHandle != 0) {
+        Send(shape->shapeHandle, kSimShapeRecord, &record);
+    }
+    *out = record;
 }
 
 void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out) {
-  const SimObjectRecord* object = simObjectRegistry.find != nullptr ? simObjectRegistry.find(*id) : nullptr;
-  *out = object != nullptr ? static_cast<uint64_t>(static_cast<int64_t>(object->sceneId)) : kSimDefaultSceneId;
+    const SimObjectRecord* object = simObjectRegistry.find != nullptr ? simObjectRegistry.find(*id) : nullptr;
+    *out =
+        object != nullptr ? static_cast<uint64_t>(static_cast<int64_t>(object->sceneId)) : kSimDefaultSceneId;
 }
 
 }  // namespace orrery

@@ -10,28 +10,29 @@ const char kSimModuleDescriptor[] = "Simulation";
 SimSettingsRecords simSettingsRecords;
 
 bool SimModule_Ensure() {
-  if (SimModuleInstance != nullptr) return true;
-  void* module = simModuleServices.create != nullptr ? simModuleServices.create(kSimModuleDescriptor, 0) : nullptr;
-  if (module != nullptr && simModuleServices.initialize != nullptr) simModuleServices.initialize(module);
-  SimModuleInstance = module;
-  return module != nullptr;
+    if (SimModuleInstance != nullptr) return true;
+    void* module =
+        simModuleServices.create != nullptr ? simModuleServices.create(kSimModuleDescriptor, 0) : nullptr;
+    if (module != nullptr && simModuleServices.initialize != nullptr) simModuleServices.initialize(module);
+    SimModuleInstance = module;
+    return module != nullptr;
 }
 
 bool SimModule_IsLoaded() { return SimModuleInstance != nullptr; }
 
 void ManagedRef_Copy(ScriptObject** destination, ScriptObject* const* source) {
-  ScriptObject* temporary = nullptr;
-  GcWriteBarrier(nullptr, &temporary, *source);
-  GcWriteBarrier(nullptr, destination, temporary);
+    ScriptObject* temporary = nullptr;
+    GcWriteBarrier(nullptr, &temporary, *source);
+    GcWriteBarrier(nullptr, destination, temporary);
 }
 
 const SimSettingsRecord& SimSettings_Active() {
-  const SimSettingsRecords& records = simSettingsRecords;
-  // An index past the overrides reads the default rather than foreign memory.
-  if (records.activeIndex >= 0 && static_cast<uint64_t>(records.activeIndex) < records.overrides.count) {
-    return records.overrides.data[records.activeIndex];
-  }
-  return records.defaults;
+    const SimSettingsRecords& records = simSettingsRecords;
+    // An index past the overrides reads the default rather than foreign memory.
+    if (records.activeIndex >= 0 && static_cast<uint64_t>(records.activeIndex) < records.overrides.count) {
+        return records.overrides.data[records.activeIndex];
+    }
+    return records.defaults;
 }
 
 bool SimSettings_ActiveFlag() { return (SimSettings_Active().flags & 0x40u) != 0; }

@@ -15,8 +15,8 @@ struct ScriptObject;
 // The engine services that create and initialise the module object; set by
 // whoever provides the simulation (null: creation fails).
 struct SimModuleServices {
-  void* (*create)(const void* descriptor, int32_t flags) = nullptr;
-  void (*initialize)(void* module) = nullptr;
+    void* (*create)(const void* descriptor, int32_t flags) = nullptr;
+    void (*initialize)(void* module) = nullptr;
 };
 extern SimModuleServices simModuleServices;
 extern void* SimModuleInstance;
@@ -33,13 +33,13 @@ bool SimModule_IsLoaded();
 void ManagedRef_Copy(ScriptObject** destination, ScriptObject* const* source);
 
 struct SimSettingsRecord {
-  uint32_t flags;
-  float values[7];
+    uint32_t flags;
+    float values[7];
 };
 struct SimSettingsRecords {
-  SimSettingsRecord defaults{};
-  LabeledArray<SimSettingsRecord> overrides{};
-  int32_t activeIndex = -1;  // -1: none
+    SimSettingsRecord defaults{};
+    LabeledArray<SimSettingsRecord> overrides{};
+    int32_t activeIndex = -1;  // -1: none
 };
 extern SimSettingsRecords simSettingsRecords;
 

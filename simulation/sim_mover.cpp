@@ -20,109 +20,115 @@ constexpr int32_t kAboveUpperLine = 706;
 constexpr float kDegToRad = 0.017453292519943295f;
 
 void Send(SimMoverComponent* m, DispatchCommandId command, void* payload) {
-  if (m->moverHandle == 0) return;
-  const SimAddress address = SimShape_Address(m);
-  ExternalDispatchFn(m->moverHandle, &address, command, payload);
+    if (m->moverHandle == 0) return;
+    const SimAddress address = SimShape_Address(m);
+    ExternalDispatchFn(m->moverHandle, &address, command, payload);
 }
 
 float NotBelowZero(SimMoverComponent* m, float value) {
-  if (value < 0.0f) {
-    LogReport_Simple("The value must not be negative", __FILE__, kBelowZeroLine, m->instanceId);
-    return 0.0f;
-  }
-  return value;
+    if (value < 0.0f) {
+        LogReport_Simple("The value must not be negative", __FILE__, kBelowZeroLine, m->instanceId);
+        return 0.0f;
+    }
+    return value;
 }
 
 }  // namespace
 
-void SimMover_SetNonNegativeScalar(SimMoverComponent* m, float v) { m->nonNegativeScalar = std::max(0.0f, v); }
+void SimMover_SetNonNegativeScalar(SimMoverComponent* m, float v) {
+    m->nonNegativeScalar = std::max(0.0f, v);
+}
 
 void SimMover_SetLowerBoundedScalar(SimMoverComponent* m, float v) {
-  SimQuery_CompletePending();
-  v = NotBelowZero(m, v);
-  if (v != m->lowerBoundedScalar) ChangeNotify_Fire(m);
-  m->lowerBoundedScalar = v;
-  ScalarPayload payload{v};
-  Send(m, kSimMoverLowerBounded, &payload);
+    SimQuery_CompletePending();
+    v = NotBelowZero(m, v);
+    if (v != m->lowerBoundedScalar) ChangeNotify_Fire(m);
+    m->lowerBoundedScalar = v;
+    ScalarPayload payload{v};
+    Send(m, kSimMoverLowerBounded, &payload);
 }
 
 float SimMover_GetSlopeAngle(const SimMoverComponent* m) { return m->slopeAngle; }
 void SimMover_SetSlopeAngle(SimMoverComponent* m, float degrees) {
-  if (degrees != m->slopeAngle) ChangeNotify_Fire(m);
-  m->slopeAngle = degrees;
-  if (m->moverHandle == 0) return;
-  // In float, 90 degrees is a hair past a quarter turn: its cosine clamps to 0.
-  const float slope = std::max(0.0f, std::cos(degrees * kDegToRad));
-  if (slope != 0.0f && !m->rebuildFlag) {
-    ScalarPayload payload{slope};
-    Send(m, kSimMoverSlope, &payload);
-  } else {
-    m->Rebuild(false);
-  }
+    if (degrees != m->slopeAngle) ChangeNotify_Fire(m);
+    m->slopeAngle = degrees;
+    if (m->moverHandle == 0) return;
+    // In float, 90 degrees is a hair past a quarter turn: its cosine clamps to 0.
+    const float slope = std::max(0.0f, std::cos(degrees * kDegToRad));
+    if (slope != 0.0f && !m->rebuildFlag) {
+        ScalarPayload payload{slope};
+        Send(m, kSimMoverSlope, &payload);
+    } else {
+        m->Rebuild(false);
+    }
 }
 
 void SimMover_SetBoundedScalar(SimMoverComponent* m, float v) {
-  SimQuery_CompletePending();
-  v = NotBelowZero(m, v);
-  if (v > m->upperScalar) {
-    LogReport_Simple("The value must not exceed the upper bound", __FILE__, kAboveUpperLine, m->instanceId);
-    v = m->upperScalar;
-  }
-  if (v != m->boundedScalar) ChangeNotify_Fire(m);
-  m->boundedScalar = v;
-  ScalarPayload payload{v};
-  Send(m, kSimMoverBoundedScalar, &payload);
+    SimQuery_CompletePending();
+    v = NotBelowZero(m, v);
+    if (v > m->upperScalar) {
+        LogReport_Simple("The value must not exceed the upper bound", __FILE__, kAboveUpperLine,
+                         m->instanceId);
+        v = m->upperScalar;
+    }
+    if (v != m->boundedScalar) ChangeNotify_Fire(m);
+    m->boundedScalar = v;
+    ScalarPayload payload{v};
+    Send(m, kSimMoverBoundedScalar, &payload);
 }
 
 void SimMover_SetOffsetVector(SimMoverComponent* m, const Vector3f* v) {
-  SimQuery_CompletePending();
-  const bool changed = !Vector3_Equal(m->offsetVector, *v);
-  m->offsetVector = *v;
-  if (changed) ChangeNotify_Fire(m);
-  if (m->moverHandle == 0) return;
-  VectorPayload payload{simMoverServices.toWorld != nullptr ? simMoverServices.toWorld(m, v) : *v};
-  Send(m, kSimMoverOffset, &payload);
+    SimQuery_CompletePending();
+    const bool changed = !Vector3_Equal(m->offsetVector, *v);
+    m->offsetVector = *v;
+    if (changed) ChangeNotify_Fire(m);
+    if (m->moverHandle == 0) return;
+    VectorPayload payload{simMoverServices.toWorld != nullptr ? simMoverServices.toWorld(m, v) : *v};
+    Send(m, kSimMoverOffset, &payload);
 }
 
 void SimMover_SetPassiveFlag(SimMoverComponent* m, bool v) {
-  SimQuery_CompletePending();
-  m->passiveFlag = v ? 1 : 0;
-  if (m->moverHandle != 0 && SimShape_IsLive(m) && simMoverServices.setActive != nullptr) {
-    simMoverServices.setActive(m, !v);
-  }
+    SimQuery_CompletePending();
+    m->passiveFlag = v ? 1 : 0;
+    if (m->moverHandle != 0 && SimShape_IsLive(m) && simMoverServices.setActive != nullptr) {
+        simMoverServices.setActive(m, !v);
+    }
 }
 
 void SimMover_SetCommandFlag(SimMoverComponent* m, bool v) {
-  SimQuery_CompletePending();
-  m->commandFlag = v ? 1 : 0;
-  if (m->moverHandle == 0 || !SimShape_IsLive(m)) return;
-  BytePayload payload{m->commandFlag};
-  const SimAddress address{m->sceneHandle, 0};
-  ExternalDispatchFn(m->moverHandle, &address, kSimMoverCommandFlag, &payload);
+    SimQuery_CompletePending();
+    m->commandFlag = v ? 1 : 0;
+    if (m->moverHandle == 0 || !SimShape_IsLive(m)) return;
+    BytePayload payload{m->commandFlag};
+    const SimAddress address{m->sceneHandle, 0};
+    ExternalDispatchFn(m->moverHandle, &address, kSimMoverCommandFlag, &payload);
 }
 
-bool SimMover_GetResultBit(const SimMoverComponent* m) { return (m->moveResultFlags & kSimMoverResultBit) != 0; }
+bool SimMover_GetResultBit(const SimMoverComponent* m) {
+    return (m->moveResultFlags & kSimMoverResultBit) != 0;
+}
 
 void SimMover_MoveBy(SimMoverComponent* m, const Vector3f* displacement) {
-  if (simMoverServices.move != nullptr) simMoverServices.move(m, displacement);
+    if (simMoverServices.move != nullptr) simMoverServices.move(m, displacement);
 }
 
 bool SimMover_MoveWithSpeed(SimMoverComponent* m, const Vector3f* speed) {
-  SimQuery_CompletePending();
-  const RationalTime delta = simMoverServices.frameDelta != nullptr ? simMoverServices.frameDelta() : RationalTime{};
-  const auto dt = static_cast<float>(RationalTime_Seconds(delta));
-  const float acceleration = simGlobalSettings != nullptr ? simGlobalSettings->accelerationVector.y : 0.0f;
-  m->verticalSpeed += dt * acceleration;
-  Vector3f velocity;
-  if (SimMover_GetResultBit(m)) {
-    m->moveVector = {speed->x, m->verticalSpeed, speed->z};
-    velocity = m->moveVector;
-  } else {
-    velocity = {m->moveVector.x, m->verticalSpeed, m->moveVector.z};
-  }
-  const Vector3f displacement{velocity.x * dt, velocity.y * dt, velocity.z * dt};
-  SimMover_MoveBy(m, &displacement);
-  return SimMover_GetResultBit(m);
+    SimQuery_CompletePending();
+    const RationalTime delta =
+        simMoverServices.frameDelta != nullptr ? simMoverServices.frameDelta() : RationalTime{};
+    const auto dt = static_cast<float>(RationalTime_Seconds(delta));
+    const float acceleration = simGlobalSettings != nullptr ? simGlobalSettings->accelerationVector.y : 0.0f;
+    m->verticalSpeed += dt * acceleration;
+    Vector3f velocity;
+    if (SimMover_GetResultBit(m)) {
+        m->moveVector = {speed->x, m->verticalSpeed, speed->z};
+        velocity = m->moveVector;
+    } else {
+        velocity = {m->moveVector.x, m->verticalSpeed, m->moveVector.z};
+    }
+    const Vector3f displacement{velocity.x * dt, velocity.y * dt, velocity.z * dt};
+    SimMover_MoveBy(m, &displacement);
+    return SimMover_GetResultBit(m);
 }
 
 }  // namespace orrery

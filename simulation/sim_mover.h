@@ -12,23 +12,23 @@ namespace orrery {
 
 class SimMoverComponent : public SimShapeComponent {
 public:
-  explicit SimMoverComponent(uint16_t label) : SimShapeComponent(label) {}
+    explicit SimMoverComponent(uint16_t label) : SimShapeComponent(label) {}
 
-  uint64_t moverHandle = 0;
-  float nonNegativeScalar = 0.0f;
-  float lowerBoundedScalar = 0.0f;
-  float slopeAngle = 45.0f;
-  float boundedScalar = 0.0f;
-  float upperScalar = 1.0f;
-  float scalarG = 0.0f;
-  Vector3f offsetVector{};
-  uint8_t passiveFlag = 0;
-  uint8_t rebuildFlag = 0;
-  float verticalSpeed = 0.0f;
-  Vector3f velocity{};
-  Vector3f moveVector{};
-  uint32_t moveResultFlags = 0;
-  uint8_t commandFlag = 0;
+    uint64_t moverHandle = 0;
+    float nonNegativeScalar = 0.0f;
+    float lowerBoundedScalar = 0.0f;
+    float slopeAngle = 45.0f;
+    float boundedScalar = 0.0f;
+    float upperScalar = 1.0f;
+    float scalarG = 0.0f;
+    Vector3f offsetVector{};
+    uint8_t passiveFlag = 0;
+    uint8_t rebuildFlag = 0;
+    float verticalSpeed = 0.0f;
+    Vector3f velocity{};
+    Vector3f moveVector{};
+    uint32_t moveResultFlags = 0;
+    uint8_t commandFlag = 0;
 };
 
 inline constexpr DispatchCommandId kSimMoverCommandFlag = 0x20000002;
@@ -40,11 +40,11 @@ inline constexpr uint32_t kSimMoverResultBit = 0x4;
 
 // Engine services of the mover; unset ones do nothing (the frame delta: 0).
 struct SimMoverServices {
-  void (*move)(SimMoverComponent* mover, const Vector3f* displacement) = nullptr;
-  void (*setActive)(SimShapeComponent* shape, bool active) = nullptr;
-  // Local to world for the owner's transform.
-  Vector3f (*toWorld)(SimMoverComponent* mover, const Vector3f* local) = nullptr;
-  RationalTime (*frameDelta)() = nullptr;
+    void (*move)(SimMoverComponent* mover, const Vector3f* displacement) = nullptr;
+    void (*setActive)(SimShapeComponent* shape, bool active) = nullptr;
+    // Local to world for the owner's transform.
+    Vector3f (*toWorld)(SimMoverComponent* mover, const Vector3f* local) = nullptr;
+    RationalTime (*frameDelta)() = nullptr;
 };
 extern SimMoverServices simMoverServices;
 

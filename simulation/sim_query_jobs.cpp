@@ -6,31 +6,31 @@ JobFence QueryJobFence{};
 SimQueryJobServices simQueryJobServices;
 
 void SimQuery_CompletePending() {
-  if (QueryJobFence.job == nullptr) return;
-  JobFence_Complete(JobScheduler_Global(), QueryJobFence, 0);
-  QueryJobFence.job = nullptr;
-  QueryJobFence.id = 0;
+    if (QueryJobFence.job == nullptr) return;
+    JobFence_Complete(JobScheduler_Global(), QueryJobFence, 0);
+    QueryJobFence.job = nullptr;
+    QueryJobFence.id = 0;
 }
 
-bool SimQuery_Schedule(int32_t kind, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6, int32_t a7,
-                       JobFence* out, ScriptError* error) {
-  *error = {};
-  JobFence fresh{};
-  const SimQueryJobDescriptor descriptor{
-      kind >= 0 && kind < kSimQueryJobKinds ? simQueryJobServices.functions[kind] : nullptr, error};
-  // Without a scheduler for the kind nothing runs: no fence, no error.
-  const bool scheduler = simQueryJobServices.scheduleJob != nullptr && descriptor.function != nullptr;
-  if (scheduler) simQueryJobServices.scheduleJob(&fresh, a1, a2, a3, a4, a6, a7, &descriptor);
-  if (!scheduler || error->exception != nullptr || error->detail != 0) {
-    *out = {};
-    return false;
-  }
-  if (QueryJobFence.job != fresh.job) {
-    const JobFence both[] = {QueryJobFence, fresh};
-    QueryJobFence = JobSystem_CombineFences(JobScheduler_Global(), both, 2);
-  }
-  *out = fresh;
-  return true;
+bool SimQuery_Schedule(int32_t kind, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
+                       int32_t a7, JobFence* out, ScriptError* error) {
+    *error = {};
+    JobFence fresh{};
+    const SimQueryJobDescriptor descriptor{
+        kind >= 0 && kind < kSimQueryJobKinds ? simQueryJobServices.functions[kind] : nullptr, error};
+    // Without a scheduler for the kind nothing runs: no fence, no error.
+    const bool scheduler = simQueryJobServices.scheduleJob != nullptr && descriptor.function != nullptr;
+    if (scheduler) simQueryJobServices.scheduleJob(&fresh, a1, a2, a3, a4, a6, a7, &descriptor);
+    if (!scheduler || error->exception != nullptr || error->detail != 0) {
+        *out = {};
+        return false;
+    }
+    if (QueryJobFence.job != fresh.job) {
+        const JobFence both[] = {QueryJobFence, fresh};
+        QueryJobFence = JobSystem_CombineFences(JobScheduler_Global(), both, 2);
+    }
+    *out = fresh;
+    return true;
 }
 
 }  // namespace orrery

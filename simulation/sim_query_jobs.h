@@ -20,17 +20,17 @@ void SimQuery_CompletePending();
 // error record it fills on failure.
 using SimQueryJobFunction = void (*)(void* batch);
 struct SimQueryJobDescriptor {
-  SimQueryJobFunction function;
-  ScriptError* error;
+    SimQueryJobFunction function;
+    ScriptError* error;
 };
 inline constexpr int32_t kSimQueryJobKinds = 8;
 
 // The engine side of the batches: the job function of each kind and the
 // scheduler of one batch (unset: scheduling fails with an empty error).
 struct SimQueryJobServices {
-  SimQueryJobFunction functions[kSimQueryJobKinds] = {};
-  void (*scheduleJob)(JobFence* out, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6, int32_t a7,
-                      const SimQueryJobDescriptor* descriptor) = nullptr;
+    SimQueryJobFunction functions[kSimQueryJobKinds] = {};
+    void (*scheduleJob)(JobFence* out, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
+                        int32_t a7, const SimQueryJobDescriptor* descriptor) = nullptr;
 };
 extern SimQueryJobServices simQueryJobServices;
 
@@ -38,7 +38,7 @@ extern SimQueryJobServices simQueryJobServices;
 // merged into QueryJobFence. On failure *out is zero, QueryJobFence is left
 // as it was and *error holds the scheduler's error (zero when no scheduler
 // serves the kind); the caller raises a non-zero error.
-bool SimQuery_Schedule(int32_t kind, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6, int32_t a7,
-                       JobFence* out, ScriptError* error);
+bool SimQuery_Schedule(int32_t kind, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
+                       int32_t a7, JobFence* out, ScriptError* error);
 
 }  // namespace orrery

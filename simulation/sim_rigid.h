@@ -18,26 +18,26 @@ class SimShapeComponent;
 
 class SimRigidComponent : public BaseComponent {
 public:
-  explicit SimRigidComponent(uint16_t label) : BaseComponent(label) {}
+    explicit SimRigidComponent(uint16_t label) : BaseComponent(label) {}
 
-  uint64_t rigidHandle = 0;
-  uint64_t sceneHandle = 0;
-  uint32_t shapeMaskSecond = 0;
-  uint32_t shapeMaskFirst = 0;
-  Vector3f nonNegativeVector{1, 1, 1};
-  float limitedScalar = 1.0f;
-  float unitPairFirst = 0.0f;
-  float unitPairSecond = 0.0f;
-  int32_t groupIndex = -1;
-  uint32_t flagWord = 0;
-  int32_t modeWord = 0;
-  uint8_t modeByte = 0;
-  uint8_t moveFlag = 0;
-  uint8_t autoFlagA = 0;
-  uint8_t autoFlagB = 1;
-  uint8_t signalFlag = 0;
-  uint8_t directFlag = 0;
-  uint8_t shapesDisabled = 0;
+    uint64_t rigidHandle = 0;
+    uint64_t sceneHandle = 0;
+    uint32_t shapeMaskSecond = 0;
+    uint32_t shapeMaskFirst = 0;
+    Vector3f nonNegativeVector{1, 1, 1};
+    float limitedScalar = 1.0f;
+    float unitPairFirst = 0.0f;
+    float unitPairSecond = 0.0f;
+    int32_t groupIndex = -1;
+    uint32_t flagWord = 0;
+    int32_t modeWord = 0;
+    uint8_t modeByte = 0;
+    uint8_t moveFlag = 0;
+    uint8_t autoFlagA = 0;
+    uint8_t autoFlagB = 1;
+    uint8_t signalFlag = 0;
+    uint8_t directFlag = 0;
+    uint8_t shapesDisabled = 0;
 };
 
 inline constexpr DispatchCommandId kSimRigidSetFlag = 0x0c000001;
@@ -58,43 +58,43 @@ inline constexpr float kSimRigidPairLimit = 1.0f;
 
 #pragma pack(push, 1)
 struct RigidFlagPayload {
-  uint32_t number;
-  uint8_t value;
+    uint32_t number;
+    uint8_t value;
 };
 struct MovePayload {
-  Quaternionf rotation;
-  Vector3f position;
-  uint32_t one;
-  uint8_t trailing;  // 1 for the prepared move; not sent with the direct one
+    Quaternionf rotation;
+    Vector3f position;
+    uint32_t one;
+    uint8_t trailing;  // 1 for the prepared move; not sent with the direct one
 };
 struct CounterPayload {
-  uint32_t first;
-  uint32_t second;
+    uint32_t first;
+    uint32_t second;
 };
 struct RigidSweepPayload {
-  Vector3f direction;
-  float distance;
-  uint32_t flags;
-  uint32_t layerMask;
-  uint64_t rigidHandle;
-  SimHit hit;
-  uint32_t hitFlag;
+    Vector3f direction;
+    float distance;
+    uint32_t flags;
+    uint32_t layerMask;
+    uint64_t rigidHandle;
+    SimHit hit;
+    uint32_t hitFlag;
 };
 #pragma pack(pop)
 static_assert(sizeof(RigidSweepPayload) == 80);
 
 // Engine services of the rigid component; unset ones do nothing.
 struct SimRigidServices {
-  void (*rebuild)(SimRigidComponent* rigid) = nullptr;
-  void (*pushVector)(SimRigidComponent* rigid, const Vector3f* vector) = nullptr;
-  void (*prepareMove)(SimRigidComponent* rigid) = nullptr;
-  void (*groupChanged)(SimRigidComponent* rigid) = nullptr;
-  void (*collectShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
-  void (*modeEntry)(SimRigidComponent* rigid) = nullptr;
-  void (*setActive)(SimShapeComponent* shape, bool active) = nullptr;
-  void (*collectGroupShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
-  void (*sweepEvery)(LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f* direction, float distance,
-                     uint32_t layerMask, int32_t mode) = nullptr;
+    void (*rebuild)(SimRigidComponent* rigid) = nullptr;
+    void (*pushVector)(SimRigidComponent* rigid, const Vector3f* vector) = nullptr;
+    void (*prepareMove)(SimRigidComponent* rigid) = nullptr;
+    void (*groupChanged)(SimRigidComponent* rigid) = nullptr;
+    void (*collectShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
+    void (*modeEntry)(SimRigidComponent* rigid) = nullptr;
+    void (*setActive)(SimShapeComponent* shape, bool active) = nullptr;
+    void (*collectGroupShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
+    void (*sweepEvery)(LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f* direction,
+                       float distance, uint32_t layerMask, int32_t mode) = nullptr;
 };
 extern SimRigidServices simRigidServices;
 
@@ -133,10 +133,11 @@ void SimRigid_SetCounterFirst(SimRigidComponent* rigid, int32_t value);
 void SimRigid_SetCounterSecond(SimRigidComponent* rigid, int32_t value);
 void SimRigid_MoveToPose(SimRigidComponent* rigid, const Vector3f* position, const Quaternionf* rotation);
 // Sweeps the object's shapes; true and the hit when something is hit.
-bool SimRigid_Sweep(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode, SimHit* out);
+bool SimRigid_Sweep(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,
+                    SimHit* out);
 // Every hit of the sweep appended to out (the layer mask as for the sweep).
-void SimRigid_CollectSweepHits(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,
-                               LabeledArray<SimHit>* out);
+void SimRigid_CollectSweepHits(SimRigidComponent* rigid, const Vector3f* direction, float distance,
+                               int32_t mode, LabeledArray<SimHit>* out);
 // The owner's layer mask from the settings table.
 uint32_t SimRigid_LayerMask(const SimRigidComponent* rigid);
 

@@ -21,115 +21,115 @@ std::string events;
 
 class SimRigidTest : public ::testing::Test {
 protected:
-  SimRigidTest() : rigid(1), entity(1) {
-    SimGlobalSettings_Create();
-    rigid.owner = &entity;
-    events.clear();
-    simRigidServices.rebuild = [](SimRigidComponent*) { events += 'r'; };
-    sim.SetHandler(kSimRigidSignal, [](uint64_t, const SimAddress*, void*) { events += 's'; });
-  }
-  ~SimRigidTest() override {
-    SimGlobalSettings_Destroy();
-    simRigidServices = {};
-  }
-  void Live() {
-    rigid.rigidHandle = 0x81;
-    rigid.sceneHandle = 0x82;
-  }
-  ExternalSimStandIn sim;
-  NotifyCounter notified;
-  SimRigidComponent rigid;
-  GameEntity entity;
+    SimRigidTest() : rigid(1), entity(1) {
+        SimGlobalSettings_Create();
+        rigid.owner = &entity;
+        events.clear();
+        simRigidServices.rebuild = [](SimRigidComponent*) { events += 'r'; };
+        sim.SetHandler(kSimRigidSignal, [](uint64_t, const SimAddress*, void*) { events += 's'; });
+    }
+    ~SimRigidTest() override {
+        SimGlobalSettings_Destroy();
+        simRigidServices = {};
+    }
+    void Live() {
+        rigid.rigidHandle = 0x81;
+        rigid.sceneHandle = 0x82;
+    }
+    ExternalSimStandIn sim;
+    NotifyCounter notified;
+    SimRigidComponent rigid;
+    GameEntity entity;
 };
 
 TEST_F(SimRigidTest, SweepUsesTheOwnersLayerMaskAndNeedsTheStatusBit) {
-  Live();
-  entity.layer = 3;
-  simGlobalSettings->layerMaskTable[3] = 0x00f0;
-  sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 0);
-  const Vector3f direction{0, -1, 0};
-  SimHit hit{};
-  EXPECT_FALSE(SimRigid_Sweep(&rigid, &direction, 5, 2, &hit));
-  EXPECT_TRUE(sim.CallsOf(0x1400000c).empty());
+    Live();
+    entity.layer = 3;
+    simGlobalSettings->layerMaskTable[3] = 0x00f0;
+    sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 0);
+    const Vector3f direction{0, -1, 0};
+    SimHit hit{};
+    EXPECT_FALSE(SimRigid_Sweep(&rigid, &direction, 5, 2, &hit));
+    EXPECT_TRUE(sim.CallsOf(0x1400000c).empty());
 
-  sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 0x4);
-  sim.SetHandler(0x1400000c, [](uint64_t, const SimAddress*, void* payload) {
-    auto* p = static_cast<RigidSweepPayload*>(payload);
-    p->hit.distance = 1.5f;
-    p->hitFlag = 1;
-  });
-  EXPECT_TRUE(SimRigid_Sweep(&rigid, &direction, 5, 2, &hit));
-  EXPECT_EQ(hit.distance, 1.5f);
-  const auto sweeps = sim.CallsOf(0x1400000c);
-  ASSERT_EQ(sweeps.size(), 1u);
-  EXPECT_EQ(sweeps[0].target, 0x82u);
-  EXPECT_EQ(sweeps[0].address.scene, 0u);
-  EXPECT_EQ(sweeps[0].address.further, 0u);
-  const auto payload = sweeps[0].PayloadAs<RigidSweepPayload>();
-  EXPECT_EQ(payload.layerMask, 0x00f0u);
-  EXPECT_EQ(payload.flags, 0x7u);
-  EXPECT_EQ(payload.rigidHandle, 0x81u);
-  EXPECT_EQ(payload.distance, 5.0f);
+    sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 0x4);
+    sim.SetHandler(0x1400000c, [](uint64_t, const SimAddress*, void* payload) {
+        auto* p = static_cast<RigidSweepPayload*>(payload);
+        p->hit.distance = 1.5f;
+        p->hitFlag = 1;
+    });
+    EXPECT_TRUE(SimRigid_Sweep(&rigid, &direction, 5, 2, &hit));
+    EXPECT_EQ(hit.distance, 1.5f);
+    const auto sweeps = sim.CallsOf(0x1400000c);
+    ASSERT_EQ(sweeps.size(), 1u);
+    EXPECT_EQ(sweeps[0].target, 0x82u);
+    EXPECT_EQ(sweeps[0].address.scene, 0u);
+    EXPECT_EQ(sweeps[0].address.further, 0u);
+    const auto payload = sweeps[0].PayloadAs<RigidSweepPayload>();
+    EXPECT_EQ(payload.layerMask, 0x00f0u);
+    EXPECT_EQ(payload.flags, 0x7u);
+    EXPECT_EQ(payload.rigidHandle, 0x81u);
+    EXPECT_EQ(payload.distance, 5.0f);
 
-  entity.layer = 40;  // outside the table
-  SimRigid_Sweep(&rigid, &direction, 5, 1, &hit);
-  EXPECT_EQ(sim.CallsOf(0x1400000c).back().PayloadAs<RigidSweepPayload>().layerMask, 0xfffffffbu);
-  EXPECT_EQ(sim.CallsOf(0x1400000c).back().PayloadAs<RigidSweepPayload>().flags, 0x3u);
+    entity.layer = 40;  // outside the table
+    SimRigid_Sweep(&rigid, &direction, 5, 1, &hit);
+    EXPECT_EQ(sim.CallsOf(0x1400000c).back().PayloadAs<RigidSweepPayload>().layerMask, 0xfffffffbu);
+    EXPECT_EQ(sim.CallsOf(0x1400000c).back().PayloadAs<RigidSweepPayload>().flags, 0x3u);
 }
 
 TEST_F(SimRigidTest, ScalarPairAndFlagWordSetters) {
-  Live();
-  SimRigid_SetLimitedScalar(&rigid, rigid.limitedScalar);  // same value: sent, not notified
-  EXPECT_EQ(notified.Of(&rigid), 0);
-  EXPECT_EQ(sim.CallsOf(kSimRigidSetLimitedScalar).size(), 1u);
-  EXPECT_EQ(events, "r");  // autoFlagB: rebuilt
+    Live();
+    SimRigid_SetLimitedScalar(&rigid, rigid.limitedScalar);  // same value: sent, not notified
+    EXPECT_EQ(notified.Of(&rigid), 0);
+    EXPECT_EQ(sim.CallsOf(kSimRigidSetLimitedScalar).size(), 1u);
+    EXPECT_EQ(events, "r");  // autoFlagB: rebuilt
 
-  rigid.unitPairSecond = 0.5f;
-  SimRigid_SetUnitPairFirst(&rigid, 0.25f);
-  SimRigid_SetUnitPairFirst(&rigid, -1.0f);
-  const auto pairs = sim.CallsOf(kSimRigidSetUnitPair);
-  ASSERT_EQ(pairs.size(), 2u);
-  EXPECT_EQ(pairs[1].PayloadAs<SpringPairPayload>().spring, 0.0f);
-  EXPECT_EQ(pairs[1].PayloadAs<SpringPairPayload>().damper, 0.5f);
+    rigid.unitPairSecond = 0.5f;
+    SimRigid_SetUnitPairFirst(&rigid, 0.25f);
+    SimRigid_SetUnitPairFirst(&rigid, -1.0f);
+    const auto pairs = sim.CallsOf(kSimRigidSetUnitPair);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[1].PayloadAs<SpringPairPayload>().spring, 0.0f);
+    EXPECT_EQ(pairs[1].PayloadAs<SpringPairPayload>().damper, 0.5f);
 
-  events.clear();
-  SimRigid_SetFlagWord(&rigid, 0x8 | 0x1);  // bits only set: rebuild, no signal
-  EXPECT_EQ(events, "r");
-  SimRigid_SetFlagWord(&rigid, 0x1);  // bit 3 cleared: signal after the rebuild
-  EXPECT_EQ(events, "rrs");
-  rigid.directFlag = 1;
-  SimRigid_SetFlagWord(&rigid, 0);
-  EXPECT_EQ(events, "rrsr");  // direct: no signal
+    events.clear();
+    SimRigid_SetFlagWord(&rigid, 0x8 | 0x1);  // bits only set: rebuild, no signal
+    EXPECT_EQ(events, "r");
+    SimRigid_SetFlagWord(&rigid, 0x1);  // bit 3 cleared: signal after the rebuild
+    EXPECT_EQ(events, "rrs");
+    rigid.directFlag = 1;
+    SimRigid_SetFlagWord(&rigid, 0);
+    EXPECT_EQ(events, "rrsr");  // direct: no signal
 }
 
 TEST_F(SimRigidTest, CounterAndMove) {
-  Live();
-  sim.SetAnswer(kSimRigidGetCounter, CounterPayload{3, 9});
-  SimRigid_SetCounterFirst(&rigid, -5);
-  SimRigid_SetCounterSecond(&rigid, INT32_MIN);
-  const auto sets = sim.CallsOf(kSimRigidSetCounter);
-  ASSERT_EQ(sets.size(), 2u);
-  EXPECT_EQ(sets[0].PayloadAs<CounterPayload>().first, 5u);
-  EXPECT_EQ(sets[0].PayloadAs<CounterPayload>().second, 9u);
-  EXPECT_EQ(sets[1].PayloadAs<CounterPayload>().second, 0x80000000u);
+    Live();
+    sim.SetAnswer(kSimRigidGetCounter, CounterPayload{3, 9});
+    SimRigid_SetCounterFirst(&rigid, -5);
+    SimRigid_SetCounterSecond(&rigid, INT32_MIN);
+    const auto sets = sim.CallsOf(kSimRigidSetCounter);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].PayloadAs<CounterPayload>().first, 5u);
+    EXPECT_EQ(sets[0].PayloadAs<CounterPayload>().second, 9u);
+    EXPECT_EQ(sets[1].PayloadAs<CounterPayload>().second, 0x80000000u);
 
-  const Vector3f position{1, 2, 3};
-  const Quaternionf rotation{0, 0, 0, 1};
-  sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 0);
-  SimRigid_MoveToPose(&rigid, &position, &rotation);
-  EXPECT_TRUE(sim.CallsOf(kSimRigidMove).empty());
-  sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 4);
-  static int prepared = 0;
-  simRigidServices.prepareMove = [](SimRigidComponent*) { ++prepared; };
-  SimRigid_MoveToPose(&rigid, &position, &rotation);
-  ASSERT_EQ(sim.CallsOf(kSimRigidMove).size(), 1u);
-  EXPECT_EQ(sim.CallsOf(kSimRigidMove)[0].PayloadAs<MovePayload>().trailing, 1);
-  EXPECT_EQ(prepared, 1);
-  rigid.directFlag = 1;
-  rigid.moveFlag = 1;
-  SimRigid_MoveToPose(&rigid, &position, &rotation);
-  EXPECT_EQ(sim.CallsOf(kSimRigidMoveDirect).size(), 1u);
-  EXPECT_EQ(rigid.moveFlag, 0);
+    const Vector3f position{1, 2, 3};
+    const Quaternionf rotation{0, 0, 0, 1};
+    sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 0);
+    SimRigid_MoveToPose(&rigid, &position, &rotation);
+    EXPECT_TRUE(sim.CallsOf(kSimRigidMove).empty());
+    sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 4);
+    static int prepared = 0;
+    simRigidServices.prepareMove = [](SimRigidComponent*) { ++prepared; };
+    SimRigid_MoveToPose(&rigid, &position, &rotation);
+    ASSERT_EQ(sim.CallsOf(kSimRigidMove).size(), 1u);
+    EXPECT_EQ(sim.CallsOf(kSimRigidMove)[0].PayloadAs<MovePayload>().trailing, 1);
+    EXPECT_EQ(prepared, 1);
+    rigid.directFlag = 1;
+    rigid.moveFlag = 1;
+    SimRigid_MoveToPose(&rigid, &position, &rotation);
+    EXPECT_EQ(sim.CallsOf(kSimRigidMoveDirect).size(), 1u);
+    EXPECT_EQ(rigid.moveFlag, 0);
 }
 
 }  // namespace
@@ -139,43 +139,43 @@ namespace orrery {
 namespace {
 
 TEST_F(SimRigidTest, LiveValuesFallBackAndShapesSwitch) {
-  EXPECT_EQ(SimRigid_GetLiveRotation(&rigid).w, 1.0f);
-  EXPECT_EQ(SimRigid_GetLiveScalar(&rigid, 1), 0.0f);
-  EXPECT_TRUE(sim.Calls().empty());
-  Live();
-  sim.SetAnswer(0x0c00002f, ScalarPayload{2.0f});
-  EXPECT_EQ(SimRigid_GetLiveScalar(&rigid, 1), 2.0f);
-  EXPECT_EQ(SimRigid_GetLiveScalar(&rigid, 9), 0.0f);
-  {
-    LogCapture log;
-    EXPECT_EQ(SimRigid_QueryByScalar(&rigid, 0, 0).x, 0.0f);
-    EXPECT_EQ(log.Count(), 1u);
-  }
-  struct Shape : SimShapeComponent {
-    Shape() : SimShapeComponent(1) {}
-  };
-  static Shape own, grouped;
-  static std::vector<std::pair<SimShapeComponent*, bool>> switched;
-  switched.clear();
-  simRigidServices.collectShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
-    LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&own));
-  };
-  simRigidServices.collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
-    LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&grouped));
-  };
-  simRigidServices.setActive = [](SimShapeComponent* s, bool a) { switched.emplace_back(s, a); };
-  rigid.groupIndex = 2;
-  const int before = notified.Of(&rigid);
-  SimRigid_SetShapesDisabled(&rigid, true);
-  ASSERT_EQ(switched.size(), 2u);
-  EXPECT_EQ(switched[1].first, &grouped);
-  EXPECT_FALSE(switched[1].second);
-  EXPECT_EQ(notified.Of(&rigid), before);
+    EXPECT_EQ(SimRigid_GetLiveRotation(&rigid).w, 1.0f);
+    EXPECT_EQ(SimRigid_GetLiveScalar(&rigid, 1), 0.0f);
+    EXPECT_TRUE(sim.Calls().empty());
+    Live();
+    sim.SetAnswer(0x0c00002f, ScalarPayload{2.0f});
+    EXPECT_EQ(SimRigid_GetLiveScalar(&rigid, 1), 2.0f);
+    EXPECT_EQ(SimRigid_GetLiveScalar(&rigid, 9), 0.0f);
+    {
+        LogCapture log;
+        EXPECT_EQ(SimRigid_QueryByScalar(&rigid, 0, 0).x, 0.0f);
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    struct Shape : SimShapeComponent {
+        Shape() : SimShapeComponent(1) {}
+    };
+    static Shape own, grouped;
+    static std::vector<std::pair<SimShapeComponent*, bool>> switched;
+    switched.clear();
+    simRigidServices.collectShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
+        LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&own));
+    };
+    simRigidServices.collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
+        LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&grouped));
+    };
+    simRigidServices.setActive = [](SimShapeComponent* s, bool a) { switched.emplace_back(s, a); };
+    rigid.groupIndex = 2;
+    const int before = notified.Of(&rigid);
+    SimRigid_SetShapesDisabled(&rigid, true);
+    ASSERT_EQ(switched.size(), 2u);
+    EXPECT_EQ(switched[1].first, &grouped);
+    EXPECT_FALSE(switched[1].second);
+    EXPECT_EQ(notified.Of(&rigid), before);
 
-  events.clear();
-  SimRigid_ResetAutoFlagA(&rigid);
-  SimRigid_ResetAutoFlagA(&rigid);  // already set: nothing
-  EXPECT_EQ(events, "r");
+    events.clear();
+    SimRigid_ResetAutoFlagA(&rigid);
+    SimRigid_ResetAutoFlagA(&rigid);  // already set: nothing
+    EXPECT_EQ(events, "r");
 }
 
 }  // namespace

@@ -20,27 +20,27 @@ class SimShapeComponent;
 
 #pragma pack(push, 1)
 struct SimHit {
-  Vector3f point;
-  Vector3f normal;
-  float distance;
-  uint32_t faceIndex;
-  uint64_t shapeHandle;
-  uint32_t flags;  // preset to 0 by single-hit casts
+    Vector3f point;
+    Vector3f normal;
+    float distance;
+    uint32_t faceIndex;
+    uint64_t shapeHandle;
+    uint32_t flags;  // preset to 0 by single-hit casts
 };
 struct SimGeometry {
-  float parameters[6];  // sphere {radius}; box {half extents}; capsule {radius, half length}
-  uint16_t kind;
-  uint8_t reserved[6];
+    float parameters[6];  // sphere {radius}; box {half extents}; capsule {radius, half length}
+    uint16_t kind;
+    uint8_t reserved[6];
 };
 struct SimPose {
-  Quaternionf rotation;
-  Vector3f position;
-  uint32_t one;
+    Quaternionf rotation;
+    Vector3f position;
+    uint32_t one;
 };
 struct HitSink {
-  uint64_t begin;
-  uint64_t end;
-  uint64_t writtenCount;
+    uint64_t begin;
+    uint64_t end;
+    uint64_t writtenCount;
 };
 #pragma pack(pop)
 static_assert(sizeof(SimHit) == 44);
@@ -70,65 +70,65 @@ bool SimQuery_HitSinkCallback(HitSink* sink, const SimHit* hit);
 
 #pragma pack(push, 1)
 struct CheckPayload {
-  SimGeometry geometry;
-  SimPose pose;
-  uint32_t flags;
-  uint32_t layerMask;
-  uint64_t answer;
+    SimGeometry geometry;
+    SimPose pose;
+    uint32_t flags;
+    uint32_t layerMask;
+    uint64_t answer;
 };
 struct RayAnyPayload {
-  uint8_t hitData[40];
-  uint32_t zero;
-  uint32_t flags;
-  uint32_t layerMask;
-  Vector3f origin;
-  Vector3f direction;
-  uint32_t answer;
-  float maxDistance;
+    uint8_t hitData[40];
+    uint32_t zero;
+    uint32_t flags;
+    uint32_t layerMask;
+    Vector3f origin;
+    Vector3f direction;
+    uint32_t answer;
+    float maxDistance;
 };
 struct RayArrayPayload {
-  uint64_t callback;
-  uint64_t sink;
-  uint32_t flags;
-  uint32_t layerMask;
-  Vector3f origin;
-  Vector3f direction;
-  float maxDistance;
+    uint64_t callback;
+    uint64_t sink;
+    uint32_t flags;
+    uint32_t layerMask;
+    Vector3f origin;
+    Vector3f direction;
+    float maxDistance;
 };
 struct CastPayload {
-  SimGeometry geometry;
-  SimPose pose;
-  uint32_t flags;
-  uint32_t layerMask;
-  Vector3f direction;
-  float maxDistance;
-  SimHit hit;
-  uint32_t hitFlag;
+    SimGeometry geometry;
+    SimPose pose;
+    uint32_t flags;
+    uint32_t layerMask;
+    Vector3f direction;
+    float maxDistance;
+    SimHit hit;
+    uint32_t hitFlag;
 };
 struct CastArrayPayload {
-  SimGeometry geometry;
-  SimPose pose;
-  uint8_t one;
-  uint8_t padding[3];
-  uint32_t flags;
-  uint32_t layerMask;
-  Vector3f direction;
-  float maxDistance;
-  uint8_t padding2[4];
-  uint64_t sink;
-  uint64_t callback;
+    SimGeometry geometry;
+    SimPose pose;
+    uint8_t one;
+    uint8_t padding[3];
+    uint32_t flags;
+    uint32_t layerMask;
+    Vector3f direction;
+    float maxDistance;
+    uint8_t padding2[4];
+    uint64_t sink;
+    uint64_t callback;
 };
 struct PenetrationPayload {
-  uint64_t shapeA;
-  uint64_t shapeB;
-  SimPose poseA;
-  SimPose poseB;
-  Vector3f direction;
-  float distance;
-  uint8_t answer;
+    uint64_t shapeA;
+    uint64_t shapeB;
+    SimPose poseA;
+    SimPose poseB;
+    Vector3f direction;
+    float distance;
+    uint8_t answer;
 };
 struct SceneCountersPayload {
-  uint32_t counters[3];
+    uint32_t counters[3];
 };
 #pragma pack(pop)
 static_assert(sizeof(CheckPayload) == 80);
@@ -140,12 +140,12 @@ static_assert(sizeof(PenetrationPayload) == 97);
 
 #pragma pack(push, 1)
 struct OverlapArrayPayload {
-  SimGeometry geometry;
-  SimPose pose;
-  uint32_t flags;
-  uint32_t layerMask;
-  uint64_t sink;
-  uint64_t callback;
+    SimGeometry geometry;
+    SimPose pose;
+    uint32_t flags;
+    uint32_t layerMask;
+    uint64_t sink;
+    uint64_t callback;
 };
 #pragma pack(pop)
 static_assert(sizeof(OverlapArrayPayload) == 88);
@@ -156,13 +156,13 @@ static_assert(sizeof(OverlapArrayPayload) == 88);
 using ObjectSinkCallback = bool (*)(HitSink* sink, void* engineObject);
 
 struct SimRay {
-  Vector3f origin;
-  Vector3f direction;
+    Vector3f origin;
+    Vector3f direction;
 };
 // A caller's array of hits.
 struct SimHitArray {
-  SimHit* data;
-  int32_t count;
+    SimHit* data;
+    int32_t count;
 };
 
 // Query flags: bit 0x4 from the mode (0: the settings' default, 2: set,
@@ -180,7 +180,8 @@ void SimQuery_PrepareIfAsked();
 // Sphere and box geometry; the capsule's with its pose.
 SimGeometry SimGeometry_Sphere(float radius);
 SimGeometry SimGeometry_Box(const Vector3f& halfExtents);
-void SimGeometry_FromCapsule(const Vector3f* a, const Vector3f* b, float radius, SimGeometry* geometry, SimPose* pose);
+void SimGeometry_FromCapsule(const Vector3f* a, const Vector3f* b, float radius, SimGeometry* geometry,
+                             SimPose* pose);
 SimPose SimPose_At(const Vector3f& position, const Quaternionf& rotation);
 
 bool SimScene_CheckSphere(const int32_t* scene, const Vector3f* position, float radius, uint32_t layerMask,
@@ -189,31 +190,37 @@ bool SimScene_CheckCapsule(const int32_t* scene, const Vector3f* a, const Vector
                            uint32_t layerMask, int32_t mode);
 bool SimScene_CheckBox(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
                        const Quaternionf* rotation, uint32_t layerMask, int32_t mode);
-bool SimScene_RayAny(const int32_t* scene, const SimRay* ray, float maxDistance, uint32_t layerMask, int32_t mode);
-int32_t SimScene_RayIntoArray(const int32_t* scene, const SimRay* ray, const SimHitArray* hits, float maxDistance,
-                              uint32_t layerMask, int32_t mode);
-bool SimScene_SphereCast(const int32_t* scene, const Vector3f* position, float radius, const Vector3f* direction,
-                         float maxDistance, SimHit* out, uint32_t layerMask, int32_t mode);
+bool SimScene_RayAny(const int32_t* scene, const SimRay* ray, float maxDistance, uint32_t layerMask,
+                     int32_t mode);
+int32_t SimScene_RayIntoArray(const int32_t* scene, const SimRay* ray, const SimHitArray* hits,
+                              float maxDistance, uint32_t layerMask, int32_t mode);
+bool SimScene_SphereCast(const int32_t* scene, const Vector3f* position, float radius,
+                         const Vector3f* direction, float maxDistance, SimHit* out, uint32_t layerMask,
+                         int32_t mode);
 bool SimScene_CapsuleCast(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
-                          const Vector3f* direction, float maxDistance, SimHit* out, uint32_t layerMask, int32_t mode);
+                          const Vector3f* direction, float maxDistance, SimHit* out, uint32_t layerMask,
+                          int32_t mode);
 bool SimScene_BoxCast(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
                       const Quaternionf* rotation, const Vector3f* direction, float maxDistance, SimHit* out,
                       uint32_t layerMask, int32_t mode);
 int32_t SimScene_SphereCastIntoArray(const int32_t* scene, const Vector3f* position, float radius,
                                      const Vector3f* direction, const SimHitArray* hits, float maxDistance,
                                      uint32_t layerMask, int32_t mode);
-int32_t SimScene_CapsuleCastIntoArray(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
-                                      const Vector3f* direction, const SimHitArray* hits, float maxDistance,
-                                      uint32_t layerMask, int32_t mode);
+int32_t SimScene_CapsuleCastIntoArray(const int32_t* scene, const Vector3f* a, const Vector3f* b,
+                                      float radius, const Vector3f* direction, const SimHitArray* hits,
+                                      float maxDistance, uint32_t layerMask, int32_t mode);
 int32_t SimScene_BoxCastIntoArray(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
-                                  const Quaternionf* rotation, const Vector3f* direction, const SimHitArray* hits,
-                                  float maxDistance, uint32_t layerMask, int32_t mode);
+                                  const Quaternionf* rotation, const Vector3f* direction,
+                                  const SimHitArray* hits, float maxDistance, uint32_t layerMask,
+                                  int32_t mode);
 // Overlaps into the sink {managed array; its length; written count}; answer
 // the written count (0 for an unknown scene or a capacity <= 0, no query).
-int32_t SimScene_OverlapSphereIntoSink(const int32_t* scene, const Vector3f* position, float radius, HitSink* sink,
-                                       ObjectSinkCallback callback, uint32_t layerMask, int32_t mode);
-int32_t SimScene_OverlapCapsuleIntoSink(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
-                                        HitSink* sink, ObjectSinkCallback callback, uint32_t layerMask, int32_t mode);
+int32_t SimScene_OverlapSphereIntoSink(const int32_t* scene, const Vector3f* position, float radius,
+                                       HitSink* sink, ObjectSinkCallback callback, uint32_t layerMask,
+                                       int32_t mode);
+int32_t SimScene_OverlapCapsuleIntoSink(const int32_t* scene, const Vector3f* a, const Vector3f* b,
+                                        float radius, HitSink* sink, ObjectSinkCallback callback,
+                                        uint32_t layerMask, int32_t mode);
 int32_t SimScene_OverlapBoxIntoSink(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
                                     const Quaternionf* rotation, HitSink* sink, ObjectSinkCallback callback,
                                     uint32_t layerMask, int32_t mode);
@@ -221,12 +228,13 @@ int32_t SimScene_OverlapBoxIntoSink(const int32_t* scene, const Vector3f* centre
 // The every-hit queries, run by the simulation side: every hit of the query
 // appended to out. Unset: no hits.
 struct SimQueryEveryServices {
-  void (*sphereSweepEvery)(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* position, float radius,
-                           const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode) = nullptr;
-  void (*rayEvery)(LabeledArray<SimHit>* out, int32_t sceneId, const SimRay* ray, float maxDistance,
-                   uint32_t layerMask, int32_t mode) = nullptr;
-  void (*sphereOverlapEvery)(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* position,
-                             float radius, uint32_t layerMask, int32_t mode) = nullptr;
+    void (*sphereSweepEvery)(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* position,
+                             float radius, const Vector3f* direction, float maxDistance, uint32_t layerMask,
+                             int32_t mode) = nullptr;
+    void (*rayEvery)(LabeledArray<SimHit>* out, int32_t sceneId, const SimRay* ray, float maxDistance,
+                     uint32_t layerMask, int32_t mode) = nullptr;
+    void (*sphereOverlapEvery)(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* position,
+                               float radius, uint32_t layerMask, int32_t mode) = nullptr;
 };
 extern SimQueryEveryServices simQueryEveryServices;
 

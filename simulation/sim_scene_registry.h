@@ -14,13 +14,13 @@ class Component;
 class SimShapeComponent;
 
 struct SimSceneRecord {
-  uint64_t handle;  // 0: the scene has no simulation object
-  int32_t id;
+    uint64_t handle;  // 0: the scene has no simulation object
+    int32_t id;
 };
 
 struct SimObjectRecord {
-  int32_t sceneId;
-  uint64_t handle;
+    int32_t sceneId;
+    uint64_t handle;
 };
 
 // Null for an unknown id.

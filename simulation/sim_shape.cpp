@@ -20,146 +20,154 @@ constexpr int32_t kPositiveScalarLine = 210;
 constexpr uint16_t kFilterFlagB = 0x2;
 constexpr uint8_t kShapeBitFlagB = 0x8;
 
-
 // Every shape command carries the same address.
 void Dispatch(SimShapeComponent* shape, DispatchCommandId command, void* payload) {
-  const SimAddress address = SimShape_Address(shape);
-  ExternalDispatchFn(shape->shapeHandle, &address, command, payload);
+    const SimAddress address = SimShape_Address(shape);
+    ExternalDispatchFn(shape->shapeHandle, &address, command, payload);
 }
 
 ShapeFilterRecord ReadFilter(SimShapeComponent* shape) {
-  ShapeFilterRecord record{0, 0, 0x800, 0xffff};
-  Dispatch(shape, kSimShapeGetFilter, &record);
-  return record;
+    ShapeFilterRecord record{0, 0, 0x800, 0xffff};
+    Dispatch(shape, kSimShapeGetFilter, &record);
+    return record;
 }
 
 uint32_t GroupWordOf(const GameEntity* entity) {
-  return entity != nullptr ? (entity->headerWord & kEntityGroupMask) >> kEntityGroupShift : 0;
+    return entity != nullptr ? (entity->headerWord & kEntityGroupMask) >> kEntityGroupShift : 0;
 }
 
 }  // namespace
 
-bool SimShape_IsLive(const SimShapeComponent* shape) { return shape->shapeHandle != 0 && shape->sceneHandle != 0; }
-SimAddress SimShape_Address(const SimShapeComponent* shape) { return {shape->sceneHandle, shape->attachHandle}; }
+bool SimShape_IsLive(const SimShapeComponent* shape) {
+    return shape->shapeHandle != 0 && shape->sceneHandle != 0;
+}
+SimAddress SimShape_Address(const SimShapeComponent* shape) {
+    return {shape->sceneHandle, shape->attachHandle};
+}
 
 void SimShape_SetPositiveScalar(SimShapeComponent* shape, float value) {
-  if (!SimShape_IsLive(shape)) return;
-  if (!(value > 0.0f)) {
-    LogReport_Simple("The value must be greater than 0", __FILE__, kPositiveScalarLine, shape->instanceId);
-    return;
-  }
-  shape->positiveScalar = value;
-  ScalarPayload payload{value};
-  Dispatch(shape, kSimShapeSetPositiveScalar, &payload);
+    if (!SimShape_IsLive(shape)) return;
+    if (!(value > 0.0f)) {
+        LogReport_Simple("The value must be greater than 0", __FILE__, kPositiveScalarLine,
+                         shape->instanceId);
+        return;
+    }
+    shape->positiveScalar = value;
+    ScalarPayload payload{value};
+    Dispatch(shape, kSimShapeSetPositiveScalar, &payload);
 }
 
 bool SimShape_GetShapeFlagA(const SimShapeComponent* shape) { return shape->shapeFlagA != 0; }
 void SimShape_SetShapeFlagA(SimShapeComponent* shape, uint8_t value) { shape->SetShapeFlagA(value != 0); }
 
-bool SimShape_GetShapeFlagB(const SimShapeComponent* shape) { return (shape->shapeBits & kShapeBitFlagB) != 0; }
+bool SimShape_GetShapeFlagB(const SimShapeComponent* shape) {
+    return (shape->shapeBits & kShapeBitFlagB) != 0;
+}
 void SimShape_SetShapeFlagB(SimShapeComponent* shape, uint8_t value) {
-  const bool on = value != 0;
-  shape->shapeBits = on ? (shape->shapeBits | kShapeBitFlagB) : (shape->shapeBits & ~kShapeBitFlagB);
-  if (!SimShape_IsLive(shape)) return;
-  ShapeFilterRecord record = ReadFilter(shape);
-  record.flags = on ? (record.flags | kFilterFlagB) : (record.flags & ~kFilterFlagB);
-  Dispatch(shape, kSimShapeSetFilter, &record);
+    const bool on = value != 0;
+    shape->shapeBits = on ? (shape->shapeBits | kShapeBitFlagB) : (shape->shapeBits & ~kShapeBitFlagB);
+    if (!SimShape_IsLive(shape)) return;
+    ShapeFilterRecord record = ReadFilter(shape);
+    record.flags = on ? (record.flags | kFilterFlagB) : (record.flags & ~kFilterFlagB);
+    Dispatch(shape, kSimShapeSetFilter, &record);
 }
 
 bool SimShape_GetShapeFlagC(const SimShapeComponent* shape) { return shape->shapeFlagC != 0; }
 void SimShape_SetShapeFlagC(SimShapeComponent* shape, uint8_t value) {
-  const uint8_t flag = value != 0 ? 1 : 0;
-  if (shape->shapeFlagC == flag) return;
-  shape->shapeFlagC = flag;
-  ChangeNotify_Fire(shape);
-  if (!SimShape_IsLive(shape)) return;
-  UserReferencePayload reference{0, 0};
-  Dispatch(shape, kSimShapeGetUserReference, &reference);
-  uint32_t word = GroupWordOf(shape->owner);
-  if ((reference.kind == 2 || reference.kind == 3) && reference.object != 0) {
-    word |= GroupWordOf(reinterpret_cast<Component*>(reference.object)->owner);
-  }
-  if (simShapeServices.applyGroupWord != nullptr) simShapeServices.applyGroupWord(shape, word);
+    const uint8_t flag = value != 0 ? 1 : 0;
+    if (shape->shapeFlagC == flag) return;
+    shape->shapeFlagC = flag;
+    ChangeNotify_Fire(shape);
+    if (!SimShape_IsLive(shape)) return;
+    UserReferencePayload reference{0, 0};
+    Dispatch(shape, kSimShapeGetUserReference, &reference);
+    uint32_t word = GroupWordOf(shape->owner);
+    if ((reference.kind == 2 || reference.kind == 3) && reference.object != 0) {
+        word |= GroupWordOf(reinterpret_cast<Component*>(reference.object)->owner);
+    }
+    if (simShapeServices.applyGroupWord != nullptr) simShapeServices.applyGroupWord(shape, word);
 }
 
 int32_t SimShape_GetBiasValue(const SimShapeComponent* shape) { return shape->biasValue; }
 
 uint16_t SimShape_PackBias(uint16_t packed, int32_t bias) {
-  const auto bits = static_cast<uint16_t>(static_cast<uint32_t>(bias + 64) & 0x7f);
-  return static_cast<uint16_t>((packed & ~(0x7fu << 5)) | (bits << 5));
+    const auto bits = static_cast<uint16_t>(static_cast<uint32_t>(bias + 64) & 0x7f);
+    return static_cast<uint16_t>((packed & ~(0x7fu << 5)) | (bits << 5));
 }
 
 void SimShape_SetBiasValue(SimShapeComponent* shape, int32_t value) {
-  if (value == shape->biasValue) return;
-  shape->biasValue = std::clamp(value, kSimShapeBiasMin, kSimShapeBiasMax);
-  ChangeNotify_Fire(shape);
-  if (!SimShape_IsLive(shape)) return;
-  ShapeFilterRecord record = ReadFilter(shape);
-  record.packed = SimShape_PackBias(record.packed, shape->biasValue);
-  Dispatch(shape, kSimShapeSetFilter, &record);
+    if (value == shape->biasValue) return;
+    shape->biasValue = std::clamp(value, kSimShapeBiasMin, kSimShapeBiasMax);
+    ChangeNotify_Fire(shape);
+    if (!SimShape_IsLive(shape)) return;
+    ShapeFilterRecord record = ReadFilter(shape);
+    record.packed = SimShape_PackBias(record.packed, shape->biasValue);
+    Dispatch(shape, kSimShapeSetFilter, &record);
 }
 
 namespace {
 void SetMask(SimShapeComponent* shape, uint32_t SimShapeComponent::*field, const uint32_t* value) {
-  if (shape->*field == *value) return;
-  shape->*field = *value;
-  ChangeNotify_Fire(shape);
-  shape->Apply();
+    if (shape->*field == *value) return;
+    shape->*field = *value;
+    ChangeNotify_Fire(shape);
+    shape->Apply();
 }
 }  // namespace
 
 void SimShape_GetMaskC(const SimShapeComponent* shape, uint32_t* out) { *out = shape->maskC; }
 void SimShape_SetMaskC(SimShapeComponent* shape, const uint32_t* value) {
-  SetMask(shape, &SimShapeComponent::maskC, value);
+    SetMask(shape, &SimShapeComponent::maskC, value);
 }
 void SimShape_GetMaskD(const SimShapeComponent* shape, uint32_t* out) { *out = shape->maskD; }
 void SimShape_SetMaskD(SimShapeComponent* shape, const uint32_t* value) {
-  SetMask(shape, &SimShapeComponent::maskD, value);
+    SetMask(shape, &SimShapeComponent::maskD, value);
 }
 
 EngineObject* SimShape_UserObject(SimShapeComponent* shape) {
-  if (!SimShape_IsLive(shape)) return nullptr;
-  UserReferencePayload reference{0, 0};
-  Dispatch(shape, kSimShapeGetUserReference, &reference);
-  if (reference.kind != 3 || reference.object == 0) return nullptr;
-  return reinterpret_cast<EngineObject*>(reference.object);
+    if (!SimShape_IsLive(shape)) return nullptr;
+    UserReferencePayload reference{0, 0};
+    Dispatch(shape, kSimShapeGetUserReference, &reference);
+    if (reference.kind != 3 || reference.object == 0) return nullptr;
+    return reinterpret_cast<EngineObject*>(reference.object);
 }
 
 void SimShape_SetReferencedObject(SimShapeComponent* shape, EngineObject* object) {
-  const int32_t id = object != nullptr ? object->instanceId : 0;
-  if (simShapeServices.setReferencedObject != nullptr) {
-    simShapeServices.setReferencedObject(shape, &id);
-  } else {
-    shape->referencedObjectId = id;
-  }
+    const int32_t id = object != nullptr ? object->instanceId : 0;
+    if (simShapeServices.setReferencedObject != nullptr) {
+        simShapeServices.setReferencedObject(shape, &id);
+    } else {
+        shape->referencedObjectId = id;
+    }
 }
 
 EngineObject* SimShape_ReferencedObject(SimShapeComponent* shape) {
-  int32_t id = shape->referencedObjectId;
-  EngineObject* resolved = id != 0 ? ResolveInstanceId(&id) : nullptr;
-  EngineObject* effective =
-      simShapeServices.effectiveObject != nullptr ? simShapeServices.effectiveObject(resolved, shape) : resolved;
-  SimShape_SetReferencedObject(shape, effective);
-  return effective;
+    int32_t id = shape->referencedObjectId;
+    EngineObject* resolved = id != 0 ? ResolveInstanceId(&id) : nullptr;
+    EngineObject* effective = simShapeServices.effectiveObject != nullptr
+                                  ? simShapeServices.effectiveObject(resolved, shape)
+                                  : resolved;
+    SimShape_SetReferencedObject(shape, effective);
+    return effective;
 }
 
 void SimShape_GetBounds(SimShapeComponent* shape, float out[6]) { shape->Bounds(out); }
 
 void SimShape_ClosestPoint(SimShapeComponent* shape, const Vector3f* point, Vector3f* outPoint,
                            float* outDistanceSquared) {
-  *outDistanceSquared = std::numeric_limits<float>::infinity();
-  SimQuery_PrepareIfAsked();
-  if (SimShape_IsLive(shape)) {
-    ShapeBoxPayload box{};
-    Dispatch(shape, kSimShapeGetBox, &box);
-    AABB_ClosestPoint(*point, AABB{box.centre, box.halfExtents}, outPoint, outDistanceSquared);
-    return;
-  }
-  const Vector3f position =
-      simShapeServices.ownerWorldPosition != nullptr ? simShapeServices.ownerWorldPosition(shape) : Vector3f{};
-  const float dx = point->x - position.x, dy = point->y - position.y, dz = point->z - position.z;
-  *outPoint = position;
-  *outDistanceSquared = dx * dx + dy * dy + dz * dz;
+    *outDistanceSquared = std::numeric_limits<float>::infinity();
+    SimQuery_PrepareIfAsked();
+    if (SimShape_IsLive(shape)) {
+        ShapeBoxPayload box{};
+        Dispatch(shape, kSimShapeGetBox, &box);
+        AABB_ClosestPoint(*point, AABB{box.centre, box.halfExtents}, outPoint, outDistanceSquared);
+        return;
+    }
+    const Vector3f position = simShapeServices.ownerWorldPosition != nullptr
+                                  ? simShapeServices.ownerWorldPosition(shape)
+                                  : Vector3f{};
+    const float dx = point->x - position.x, dy = point->y - position.y, dz = point->z - position.z;
+    *outPoint = position;
+    *outDistanceSquared = dx * dx + dy * dy + dz * dz;
 }
 
 }  // namespace orrery

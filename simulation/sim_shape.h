@@ -14,46 +14,46 @@ namespace orrery {
 
 class SimShapeComponent : public BaseComponent {
 public:
-  explicit SimShapeComponent(uint16_t label) : BaseComponent(label) {}
+    explicit SimShapeComponent(uint16_t label) : BaseComponent(label) {}
 
-  // Virtual operations, in slot order.
-  virtual void SetShapeFlagA(bool value) { shapeFlagA = value ? 1 : 0; }
-  virtual EngineObject* AssociatedObject() { return nullptr; }
-  virtual void Bounds(float out[6]) {
-    for (int i = 0; i < 6; ++i) out[i] = 0.0f;
-  }
-  virtual void Rebuild(bool) {}
-  // Pushes the masks and filter settings to the simulation.
-  virtual void Apply() {}
+    // Virtual operations, in slot order.
+    virtual void SetShapeFlagA(bool value) { shapeFlagA = value ? 1 : 0; }
+    virtual EngineObject* AssociatedObject() { return nullptr; }
+    virtual void Bounds(float out[6]) {
+        for (int i = 0; i < 6; ++i) out[i] = 0.0f;
+    }
+    virtual void Rebuild(bool) {}
+    // Pushes the masks and filter settings to the simulation.
+    virtual void Apply() {}
 
-  int32_t referencedObjectId = 0;
-  uint64_t shapeHandle = 0;
-  uint64_t sceneHandle = 0;
-  uint64_t attachHandle = 0;
-  float positiveScalar = 1.0f;
-  uint8_t shapeFlagA = 0;
-  uint8_t shapeBits = 0;  // bit 3: shapeFlagB
-  uint8_t shapeFlagC = 0;
-  uint16_t ignoreSlot = 0;  // the collision switch's slot; 0: none
-  int32_t biasValue = 0;
-  uint32_t maskC = 0;
-  uint32_t maskD = 0;
+    int32_t referencedObjectId = 0;
+    uint64_t shapeHandle = 0;
+    uint64_t sceneHandle = 0;
+    uint64_t attachHandle = 0;
+    float positiveScalar = 1.0f;
+    uint8_t shapeFlagA = 0;
+    uint8_t shapeBits = 0;  // bit 3: shapeFlagB
+    uint8_t shapeFlagC = 0;
+    uint16_t ignoreSlot = 0;  // the collision switch's slot; 0: none
+    int32_t biasValue = 0;
+    uint32_t maskC = 0;
+    uint32_t maskD = 0;
 };
 
 class SimTwoVectorShape : public SimShapeComponent {
 public:
-  explicit SimTwoVectorShape(uint16_t label) : SimShapeComponent(label) {}
-  Vector3f vectorFirst{};
-  Vector3f vectorSecond{};
+    explicit SimTwoVectorShape(uint16_t label) : SimShapeComponent(label) {}
+    Vector3f vectorFirst{};
+    Vector3f vectorSecond{};
 };
 
 class SimScalarVectorShape : public SimShapeComponent {
 public:
-  explicit SimScalarVectorShape(uint16_t label) : SimShapeComponent(label) {}
-  float scalarFirst = 0.0f;
-  float settingB = 0.0f;
-  float settingC = 0.0f;
-  Vector3f vectorLast{};
+    explicit SimScalarVectorShape(uint16_t label) : SimShapeComponent(label) {}
+    float scalarFirst = 0.0f;
+    float settingB = 0.0f;
+    float settingC = 0.0f;
+    Vector3f vectorLast{};
 };
 
 inline constexpr DispatchCommandId kSimShapeGetUserReference = 0x10000003;
@@ -66,12 +66,12 @@ inline constexpr int32_t kSimShapeBiasMax = 64;
 
 #pragma pack(push, 1)
 struct UserReferencePayload {
-  uint64_t object;
-  uint16_t kind;  // 2 and 3: an engine component; 3 is handed to scripts
+    uint64_t object;
+    uint16_t kind;  // 2 and 3: an engine component; 3 is handed to scripts
 };
 struct ShapeBoxPayload {
-  Vector3f halfExtents;
-  Vector3f centre;
+    Vector3f halfExtents;
+    Vector3f centre;
 };
 #pragma pack(pop)
 static_assert(sizeof(UserReferencePayload) == 10);
@@ -79,12 +79,12 @@ static_assert(sizeof(ShapeBoxPayload) == 24);
 
 // The engine services the shape calls; unset ones do nothing.
 struct SimShapeServices {
-  void (*applyGroupWord)(SimShapeComponent* shape, uint32_t groupWord) = nullptr;
-  // The owner's world position.
-  Vector3f (*ownerWorldPosition)(SimShapeComponent* shape) = nullptr;
-  void (*setReferencedObject)(SimShapeComponent* shape, const int32_t* instanceId) = nullptr;
-  // The effective object for the resolved referenced one (unset: that one).
-  EngineObject* (*effectiveObject)(EngineObject* referenced, SimShapeComponent* shape) = nullptr;
+    void (*applyGroupWord)(SimShapeComponent* shape, uint32_t groupWord) = nullptr;
+    // The owner's world position.
+    Vector3f (*ownerWorldPosition)(SimShapeComponent* shape) = nullptr;
+    void (*setReferencedObject)(SimShapeComponent* shape, const int32_t* instanceId) = nullptr;
+    // The effective object for the resolved referenced one (unset: that one).
+    EngineObject* (*effectiveObject)(EngineObject* referenced, SimShapeComponent* shape) = nullptr;
 };
 extern SimShapeServices simShapeServices;
 

@@ -11,26 +11,26 @@ inline constexpr float kSimJointCommonLower = -1e30f;
 
 class SimSixAxisJointComponent : public SimJointComponent {
 public:
-  explicit SimSixAxisJointComponent(uint16_t label) : SimJointComponent(label) {}
+    explicit SimSixAxisJointComponent(uint16_t label) : SimJointComponent(label) {}
 
-  SpringPair limitSpringPair7{};
-  Vector3f sharedLimitVector{};
-  SpringPair limitSpringPair0{};
-  Vector3f lowLimitVector0{}, highLimitVector0{};
-  SpringPair limitSpringPair3{};
-  Vector3f limitVector1{}, limitVector2{};
-  ParamBlock paramBlock4{}, paramBlock5{}, paramBlock6{};
-  ParamBlock paramBlock3{}, paramBlock0{}, paramBlock8{};
-  Vector3f goalVectorA{};
-  Quaternionf goalRotation{0, 0, 0, 1};
-  Vector3f goalVectorB{}, goalVectorC{};
-  Vector3f frameVector{};
-  int32_t axisModes[7] = {};  // by the simulation's axis number; 3 unused
-  int32_t flagMode = 0;
-  float limitScalar = 0.0f;
-  float limitAngle = 0.0f;
-  int32_t paramMode = 0;
-  uint8_t applyFlag = 0;
+    SpringPair limitSpringPair7{};
+    Vector3f sharedLimitVector{};
+    SpringPair limitSpringPair0{};
+    Vector3f lowLimitVector0{}, highLimitVector0{};
+    SpringPair limitSpringPair3{};
+    Vector3f limitVector1{}, limitVector2{};
+    ParamBlock paramBlock4{}, paramBlock5{}, paramBlock6{};
+    ParamBlock paramBlock3{}, paramBlock0{}, paramBlock8{};
+    Vector3f goalVectorA{};
+    Quaternionf goalRotation{0, 0, 0, 1};
+    Vector3f goalVectorB{}, goalVectorC{};
+    Vector3f frameVector{};
+    int32_t axisModes[7] = {};  // by the simulation's axis number; 3 unused
+    int32_t flagMode = 0;
+    float limitScalar = 0.0f;
+    float limitAngle = 0.0f;
+    int32_t paramMode = 0;
+    uint8_t applyFlag = 0;
 };
 
 inline constexpr DispatchCommandId kSimJointSetAxisMode = 0x18000010;
@@ -41,8 +41,8 @@ inline constexpr DispatchCommandId kSimJointSetGoalC = 0x18000015;
 
 #pragma pack(push, 1)
 struct AxisModePayload {
-  uint32_t axis;
-  int32_t mode;
+    uint32_t axis;
+    int32_t mode;
 };
 #pragma pack(pop)
 

@@ -14,34 +14,34 @@ namespace {
 constexpr int32_t kSourceFlagLine = 812;
 
 void RebuildWhenActive(SimSourceShape* shape) {
-  if (shape->owner != nullptr && GameEntity_IsActiveCached(shape->owner)) shape->Rebuild(false);
+    if (shape->owner != nullptr && GameEntity_IsActiveCached(shape->owner)) shape->Rebuild(false);
 }
 
 }  // namespace
 
 void SimSourceShape_SetSourceFlag(SimSourceShape* shape, bool value) {
-  if (shape->shapeFlagA && !value) {
-    LogReport_Simple("The source cannot be switched off while the shape's first flag is set", __FILE__,
-                     kSourceFlagLine, shape->instanceId);
-    ChangeNotify_Fire(shape);
-    return;
-  }
-  const uint8_t flag = value ? 1 : 0;
-  if (shape->sourceFlag != flag) ChangeNotify_Fire(shape);
-  shape->sourceFlag = flag;
-  RebuildWhenActive(shape);
+    if (shape->shapeFlagA && !value) {
+        LogReport_Simple("The source cannot be switched off while the shape's first flag is set", __FILE__,
+                         kSourceFlagLine, shape->instanceId);
+        ChangeNotify_Fire(shape);
+        return;
+    }
+    const uint8_t flag = value ? 1 : 0;
+    if (shape->sourceFlag != flag) ChangeNotify_Fire(shape);
+    shape->sourceFlag = flag;
+    RebuildWhenActive(shape);
 }
 
 void SimSourceShape_SetSourceOptions(SimSourceShape* shape, int32_t value) {
-  if (shape->sourceOptions == value) return;
-  ChangeNotify_Fire(shape);
-  shape->sourceOptions = value;
-  RebuildWhenActive(shape);
+    if (shape->sourceOptions == value) return;
+    ChangeNotify_Fire(shape);
+    shape->sourceOptions = value;
+    RebuildWhenActive(shape);
 }
 
 EngineObject* SimSourceShape_SourceObject(const SimSourceShape* shape) {
-  if (shape->sourceObjectId == 0) return nullptr;
-  return ResolveInstanceId(&shape->sourceObjectId);
+    if (shape->sourceObjectId == 0) return nullptr;
+    return ResolveInstanceId(&shape->sourceObjectId);
 }
 
 }  // namespace orrery

@@ -10,11 +10,11 @@ namespace orrery {
 
 class SimSourceShape : public SimShapeComponent {
 public:
-  explicit SimSourceShape(uint16_t label) : SimShapeComponent(label) {}
+    explicit SimSourceShape(uint16_t label) : SimShapeComponent(label) {}
 
-  uint8_t sourceFlag = 1;
-  int32_t sourceObjectId = 0;
-  int32_t sourceOptions = 0;
+    uint8_t sourceFlag = 1;
+    int32_t sourceObjectId = 0;
+    int32_t sourceOptions = 0;
 };
 
 // Engine service: stores and pushes the source object (id 0: none).
@@ -36,26 +36,26 @@ inline constexpr DispatchCommandId kSimBatchCommand = 0x20000031;
 
 #pragma pack(push, 1)
 struct IndexedValuePayload {
-  int32_t index;
-  int32_t answer;  // preset -1
+    int32_t index;
+    int32_t answer;  // preset -1
 };
 // The arguments a1 ... a10 in the simulation's order.
 struct BatchCommandPayload {
-  uint64_t a1;
-  uint64_t a3;
-  uint64_t a2;
-  uint64_t a4;
-  int32_t a5;
-  uint8_t padding[4];
-  uint64_t a8;
-  int32_t a9;
-  float a10;
-  uint64_t a6;
-  int32_t a7;
-  uint32_t answer;  // preset 0
+    uint64_t a1;
+    uint64_t a3;
+    uint64_t a2;
+    uint64_t a4;
+    int32_t a5;
+    uint8_t padding[4];
+    uint64_t a8;
+    int32_t a9;
+    float a10;
+    uint64_t a6;
+    int32_t a7;
+    uint32_t answer;  // preset 0
 };
 struct ShapeRecord48 {
-  int32_t words[12];
+    int32_t words[12];
 };
 #pragma pack(pop)
 static_assert(sizeof(BatchCommandPayload) == 72);
@@ -75,7 +75,7 @@ void SimLookup_ShapeRecord(SimShapeComponent* shape, ShapeRecord48* out);
 // The simulation objects by id, and the scene of one.
 struct SimObjectRecord;
 struct SimObjectRegistry {
-  SimObjectRecord* (*find)(int32_t id) = nullptr;
+    SimObjectRecord* (*find)(int32_t id) = nullptr;
 };
 extern SimObjectRegistry simObjectRegistry;
 inline constexpr uint64_t kSimDefaultSceneId = 0;

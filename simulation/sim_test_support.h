@@ -11,34 +11,34 @@ namespace orrery {
 
 class NotifyCounter {
 public:
-  NotifyCounter() {
-    current = this;
-    ChangeTrackingHooks hooks;
-    hooks.flags = [](void*) -> uint32_t* {
-      static uint32_t tracked = kChangeFlagTracked;
-      tracked = kChangeFlagTracked;
-      return &tracked;
-    };
-    hooks.markDirty = [](void* object, uint32_t) { ++current->counts[object]; };
-    ChangeTracking_SetHooks(&hooks);
-    previousEnabled = ChangeTrackingEnabled;
-    ChangeTrackingEnabled = 1;
-  }
-  ~NotifyCounter() {
-    ChangeTracking_SetHooks(nullptr);
-    ChangeTrackingEnabled = previousEnabled;
-    current = nullptr;
-  }
-  int Of(const void* object) const {
-    auto it = counts.find(const_cast<void*>(object));
-    return it == counts.end() ? 0 : it->second;
-  }
+    NotifyCounter() {
+        current = this;
+        ChangeTrackingHooks hooks;
+        hooks.flags = [](void*) -> uint32_t* {
+            static uint32_t tracked = kChangeFlagTracked;
+            tracked = kChangeFlagTracked;
+            return &tracked;
+        };
+        hooks.markDirty = [](void* object, uint32_t) { ++current->counts[object]; };
+        ChangeTracking_SetHooks(&hooks);
+        previousEnabled = ChangeTrackingEnabled;
+        ChangeTrackingEnabled = 1;
+    }
+    ~NotifyCounter() {
+        ChangeTracking_SetHooks(nullptr);
+        ChangeTrackingEnabled = previousEnabled;
+        current = nullptr;
+    }
+    int Of(const void* object) const {
+        auto it = counts.find(const_cast<void*>(object));
+        return it == counts.end() ? 0 : it->second;
+    }
 
-  std::map<void*, int> counts;
+    std::map<void*, int> counts;
 
 private:
-  uint8_t previousEnabled;
-  static inline NotifyCounter* current = nullptr;
+    uint8_t previousEnabled;
+    static inline NotifyCounter* current = nullptr;
 };
 
 }  // namespace orrery

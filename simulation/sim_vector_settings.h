@@ -9,12 +9,12 @@ namespace orrery {
 
 class SimVectorSettings : public BaseComponent {
 public:
-  explicit SimVectorSettings(uint16_t label) : BaseComponent(label) {}
+    explicit SimVectorSettings(uint16_t label) : BaseComponent(label) {}
 
-  Vector3f vectorSettingA{};
-  Vector3f vectorSettingB{};
-  Vector3f vectorSettingC{};
-  Vector3f vectorSettingD{};
+    Vector3f vectorSettingA{};
+    Vector3f vectorSettingB{};
+    Vector3f vectorSettingC{};
+    Vector3f vectorSettingD{};
 };
 
 Vector3f SimVectorSettings_GetA(const SimVectorSettings* settings);
@@ -27,6 +27,8 @@ void SimVectorSettings_SetC(SimVectorSettings* settings, const Vector3f* value);
 void SimVectorSettings_SetD(SimVectorSettings* settings, const Vector3f* value);
 
 // Exact per-lane comparison (NaN differs from everything, -0 equals +0).
-inline bool Vector3_Equal(const Vector3f& a, const Vector3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool Vector3_Equal(const Vector3f& a, const Vector3f& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 }  // namespace orrery

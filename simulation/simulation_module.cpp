@@ -7,14 +7,14 @@
 namespace orrery {
 
 bool Simulation_Install() {
-  SimGlobalSettings_Create();
-  return true;
+    SimGlobalSettings_Create();
+    return true;
 }
 
 void Simulation_Uninstall() {
-  SimQuery_CompletePending();
-  SimScene_Clear();
-  SimGlobalSettings_Destroy();
+    SimQuery_CompletePending();
+    SimScene_Clear();
+    SimGlobalSettings_Destroy();
 }
 
 }  // namespace orrery

@@ -14,14 +14,16 @@ namespace {
 // Hands the produced objects' wrappers, in production order, to the owner.
 void DeliverResults(AsyncOperation* operation) {
     ScriptObject* owner = ManagedHandle_Target(operation->managedOwner);
-    if (owner == nullptr || AsyncOperationManaged.complete == nullptr || AsyncOperationManaged.resultClass == nullptr)
+    if (owner == nullptr || AsyncOperationManaged.complete == nullptr ||
+        AsyncOperationManaged.resultClass == nullptr)
         return;
     const LabeledArray<void*>& produced = operation->worker->produced;
     ScriptObject* array = nullptr;
     ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
                                                        AsyncOperationManaged.resultClass,
                                                        static_cast<uint32_t>(produced.count)));
-    auto* elements = reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(array) + kScriptArrayDataOffset);
+    auto* elements =
+        reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(array) + kScriptArrayDataOffset);
     for (uint64_t i = 0; i < produced.count; ++i) {
         ScriptObject* wrapper = nullptr;
         NativeToManagedObject(&wrapper, static_cast<EngineObject*>(produced.data[i]));
@@ -34,7 +36,8 @@ void DeliverResults(AsyncOperation* operation) {
 }
 
 void ReleaseOwner(uintptr_t owner) {
-    if ((owner & 1u) && g_ScriptRuntime.ScriptRuntime_FreeHandle != nullptr) g_ScriptRuntime.ScriptRuntime_FreeHandle(owner);
+    if ((owner & 1u) && g_ScriptRuntime.ScriptRuntime_FreeHandle != nullptr)
+        g_ScriptRuntime.ScriptRuntime_FreeHandle(owner);
 }
 
 }  // namespace
@@ -43,8 +46,8 @@ bool ManagedOwner_IsCancelled(ManagedHandle owner) {
     ScriptObject* target = ManagedHandle_Target(owner);
     if (target == nullptr || AsyncOperationManaged.isCancelled == nullptr) return false;
     ScriptObject* exception = nullptr;
-    ScriptObject* boxed = g_ScriptRuntime.ScriptRuntime_Invoke(AsyncOperationManaged.isCancelled, target, nullptr,
-                                                               &exception);
+    ScriptObject* boxed =
+        g_ScriptRuntime.ScriptRuntime_Invoke(AsyncOperationManaged.isCancelled, target, nullptr, &exception);
     if (exception != nullptr) {
         ManagedException_Report(exception, "AsyncOperation cancel query", 0, 1);
         return false;
@@ -59,7 +62,9 @@ ScriptError* AsyncOperation_GetError(const AsyncOperation* operation, ScriptErro
     return out;
 }
 
-void AsyncOperationScript_Install() { AsyncOperationOwner = {&ManagedOwner_IsCancelled, &DeliverResults, &ReleaseOwner}; }
+void AsyncOperationScript_Install() {
+    AsyncOperationOwner = {&ManagedOwner_IsCancelled, &DeliverResults, &ReleaseOwner};
+}
 
 void AsyncOperationScript_Uninstall() { AsyncOperationOwner = {nullptr, nullptr, nullptr}; }
 

@@ -161,7 +161,8 @@ TEST_F(AsyncOperationTest, PollOnMainThreadCompletesAReadyOperation) {
 TEST_F(AsyncOperationTest, LastReleaseDestroysAndFreesUnderTheLabel) {
     const MemoryLabelStats before = AllocatorHub_LabelStats(kOperationLabel);
     AsyncOperation* op = NewOperation(false);
-    EXPECT_EQ(AllocatorHub_LabelStats(kOperationLabel).blocks, before.blocks + 2);  // operation and worker record
+    EXPECT_EQ(AllocatorHub_LabelStats(kOperationLabel).blocks,
+              before.blocks + 2);  // operation and worker record
     AsyncOperation_Release(op);
     EXPECT_EQ(AllocatorHub_LabelStats(kOperationLabel).blocks, before.blocks);
 }

@@ -49,12 +49,18 @@ TEST_F(EventRecordTest, EachKindCountsItsValueSize) {
         bool (*add)(EventRecord*, const ScriptStringView*);
     };
     const Case cases[] = {
-        {u"u32", 3 + 4, [](EventRecord* r, const ScriptStringView* n) { return EventRecord_AddUInt32(r, n, 1); }},
-        {u"i64", 3 + 8, [](EventRecord* r, const ScriptStringView* n) { return EventRecord_AddInt64(r, n, -1); }},
-        {u"u64", 3 + 8, [](EventRecord* r, const ScriptStringView* n) { return EventRecord_AddUInt64(r, n, 1); }},
-        {u"dbl", 3 + 8, [](EventRecord* r, const ScriptStringView* n) { return EventRecord_AddDouble(r, n, 2.5); }},
-        {u"flag", 4 + 1, [](EventRecord* r, const ScriptStringView* n) { return EventRecord_AddBool(r, n, 2); }},
-        {u"text", 4 + 0, [](EventRecord* r, const ScriptStringView* n) {
+        {u"u32", 3 + 4,
+         [](EventRecord* r, const ScriptStringView* n) { return EventRecord_AddUInt32(r, n, 1); }},
+        {u"i64", 3 + 8,
+         [](EventRecord* r, const ScriptStringView* n) { return EventRecord_AddInt64(r, n, -1); }},
+        {u"u64", 3 + 8,
+         [](EventRecord* r, const ScriptStringView* n) { return EventRecord_AddUInt64(r, n, 1); }},
+        {u"dbl", 3 + 8,
+         [](EventRecord* r, const ScriptStringView* n) { return EventRecord_AddDouble(r, n, 2.5); }},
+        {u"flag", 4 + 1,
+         [](EventRecord* r, const ScriptStringView* n) { return EventRecord_AddBool(r, n, 2); }},
+        {u"text", 4 + 0,
+         [](EventRecord* r, const ScriptStringView* n) {
              const ScriptStringView empty{u"", 0};
              return EventRecord_AddString(r, n, &empty);
          }},

@@ -58,19 +58,22 @@ int32_t EventService_EntryObjectRequest(const ScriptStringView* name, const Scri
     return LiveEntries_ObjectRequest(&service->liveEntries, n.get(), q.get(), slot);
 }
 
-int32_t EventService_EntryExtendedObjectRequest(const ScriptStringView* name, const ScriptStringView* qualifier,
-                                                int32_t numberA, ScriptObject* object, int32_t numberB,
+int32_t EventService_EntryExtendedObjectRequest(const ScriptStringView* name,
+                                                const ScriptStringView* qualifier, int32_t numberA,
+                                                ScriptObject* object, int32_t numberB,
                                                 const ScriptStringView* text) {
     ScriptObject* slot;
     ScriptText_HoldReference(&slot, object);
     ScriptTextArg n(name), q(qualifier), t(text);
     EventService* service = g_EventService;
     if (service == nullptr) return EventResult_Unavailable;
-    return LiveEntries_ExtendedObjectRequest(&service->liveEntries, n.get(), q.get(), numberA, slot, numberB, t.get());
+    return LiveEntries_ExtendedObjectRequest(&service->liveEntries, n.get(), q.get(), numberA, slot, numberB,
+                                             t.get());
 }
 
-int32_t EventService_EntryCheckedObjectRequest(const ScriptStringView* name, const ScriptStringView* qualifier,
-                                               int32_t number, ScriptObject* object) {
+int32_t EventService_EntryCheckedObjectRequest(const ScriptStringView* name,
+                                               const ScriptStringView* qualifier, int32_t number,
+                                               ScriptObject* object) {
     ScriptObject* slot;
     ScriptText_HoldReference(&slot, object);
     ScriptTextArg n(name), q(qualifier);
@@ -79,18 +82,19 @@ int32_t EventService_EntryCheckedObjectRequest(const ScriptStringView* name, con
     return LiveEntries_CheckedObjectRequest(&service->liveEntries, n.get(), q.get(), number, slot);
 }
 
-int32_t EventService_EntryValueRequest(const ScriptStringView* name, const ScriptStringView* qualifier, float valueA,
-                                       float valueB, uint8_t flag) {
+int32_t EventService_EntryValueRequest(const ScriptStringView* name, const ScriptStringView* qualifier,
+                                       float valueA, float valueB, uint8_t flag) {
     ScriptTextArg n(name), q(qualifier);
     EventService* service = g_EventService;
     if (service == nullptr || !TableOwnerReady(service)) return EventResult_Unavailable;
-    LiveEntries_ValueRequest(&service->liveEntries, n.get(), q.get(), valueA, valueB, Normalise(flag) != 0, true);
+    LiveEntries_ValueRequest(&service->liveEntries, n.get(), q.get(), valueA, valueB, Normalise(flag) != 0,
+                             true);
     return EventResult_Ok;
 }
 
-int32_t EventService_EntryExtendedValueRequest(const ScriptStringView* name, const ScriptStringView* qualifier,
-                                               float valueA, float valueB, uint8_t flag, int32_t number,
-                                               const ScriptStringView* text) {
+int32_t EventService_EntryExtendedValueRequest(const ScriptStringView* name,
+                                               const ScriptStringView* qualifier, float valueA, float valueB,
+                                               uint8_t flag, int32_t number, const ScriptStringView* text) {
     ScriptTextArg n(name), q(qualifier), t(text);
     EventService* service = g_EventService;
     if (service == nullptr) return EventResult_Unavailable;
@@ -115,7 +119,8 @@ EventListener* EventListener_Create(ScriptObject* callback, const ScriptStringVi
     listener->flags = 0;
     listener->word2 = 0;
     listener->byte0 = 0;
-    if (g_EventService != nullptr) g_EventService->RegisterListener(listener, g_EventService->listenerDispatcher);
+    if (g_EventService != nullptr)
+        g_EventService->RegisterListener(listener, g_EventService->listenerDispatcher);
     return listener;
 }
 
@@ -124,7 +129,8 @@ void EventListener_Destroy(EventListener* listener) {
     if (g_EventService != nullptr) g_EventService->UnregisterListener(listener);
     ShortString_Destroy(listener->name);
     LabelledAllocator* hub = LabelledAllocator_Instance();
-    if (!FreeLabeled(hub, listener, kEventListenerLabel, __FILE__, kListenerFreeLine) && LabelledAllocator_Ready(hub))
+    if (!FreeLabeled(hub, listener, kEventListenerLabel, __FILE__, kListenerFreeLine) &&
+        LabelledAllocator_Ready(hub))
         CrtFree(listener);
 }
 
@@ -144,8 +150,12 @@ uint8_t EventService_GetOptionByte() { return g_EventService != nullptr ? g_Even
 void EventService_GetTextSettingA(ScriptStringView* out) { GetTextSetting(&EventService::textSettingA, out); }
 void EventService_GetTextSettingB(ScriptStringView* out) { GetTextSetting(&EventService::textSettingB, out); }
 void EventService_GetTextSettingC(ScriptStringView* out) { GetTextSetting(&EventService::textSettingC, out); }
-void EventService_SetTextSettingA(const ScriptStringView* text) { SetTextSetting(&EventService::textSettingA, text); }
-void EventService_SetTextSettingB(const ScriptStringView* text) { SetTextSetting(&EventService::textSettingB, text); }
+void EventService_SetTextSettingA(const ScriptStringView* text) {
+    SetTextSetting(&EventService::textSettingA, text);
+}
+void EventService_SetTextSettingB(const ScriptStringView* text) {
+    SetTextSetting(&EventService::textSettingB, text);
+}
 
 bool EventService_EnsureSetup() {
     EventService* service = g_EventService;
@@ -177,7 +187,9 @@ void EventService_NamedNotice(const ScriptStringView* text) {
 
 int64_t EventService_ForwardedOp(void*, void*, void*, void*) { return 0; }
 
-int64_t EventService_ForwardedEntry(void* a, void* b, void* c, void* d) { return EventService_ForwardedOp(a, b, c, d); }
+int64_t EventService_ForwardedEntry(void* a, void* b, void* c, void* d) {
+    return EventService_ForwardedOp(a, b, c, d);
+}
 
 void EventService_LockObject() {
     if (g_EventService != nullptr && g_EventService->lockedObject != nullptr)
@@ -197,7 +209,9 @@ void TransferOperation_UnlockOwner(TransferOperation* operation) {
     if (operation->owner != nullptr) RecursiveMutex_Unlock(&operation->owner->mutex);
 }
 
-void ServiceObject_SetOptionFlag(ServiceObject* object, uint8_t value) { object->optionFlag = Normalise(value); }
+void ServiceObject_SetOptionFlag(ServiceObject* object, uint8_t value) {
+    object->optionFlag = Normalise(value);
+}
 
 void ServiceModule_SetTextPair(const ScriptStringView* first, const ScriptStringView* second) {
     std::optional<ScriptTextArg> a, b;

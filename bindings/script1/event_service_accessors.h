@@ -35,16 +35,18 @@ inline constexpr MemoryLabel kEventListenerLabel = 9;
 
 int32_t EventService_EntryObjectRequest(const ScriptStringView* name, const ScriptStringView* qualifier,
                                         ScriptObject* object);
-int32_t EventService_EntryExtendedObjectRequest(const ScriptStringView* name, const ScriptStringView* qualifier,
-                                                int32_t numberA, ScriptObject* object, int32_t numberB,
+int32_t EventService_EntryExtendedObjectRequest(const ScriptStringView* name,
+                                                const ScriptStringView* qualifier, int32_t numberA,
+                                                ScriptObject* object, int32_t numberB,
                                                 const ScriptStringView* text);
-int32_t EventService_EntryCheckedObjectRequest(const ScriptStringView* name, const ScriptStringView* qualifier,
-                                               int32_t number, ScriptObject* object);
-int32_t EventService_EntryValueRequest(const ScriptStringView* name, const ScriptStringView* qualifier, float valueA,
-                                       float valueB, uint8_t flag);
-int32_t EventService_EntryExtendedValueRequest(const ScriptStringView* name, const ScriptStringView* qualifier,
-                                               float valueA, float valueB, uint8_t flag, int32_t number,
-                                               const ScriptStringView* text);
+int32_t EventService_EntryCheckedObjectRequest(const ScriptStringView* name,
+                                               const ScriptStringView* qualifier, int32_t number,
+                                               ScriptObject* object);
+int32_t EventService_EntryValueRequest(const ScriptStringView* name, const ScriptStringView* qualifier,
+                                       float valueA, float valueB, uint8_t flag);
+int32_t EventService_EntryExtendedValueRequest(const ScriptStringView* name,
+                                               const ScriptStringView* qualifier, float valueA, float valueB,
+                                               uint8_t flag, int32_t number, const ScriptStringView* text);
 
 EventListener* EventListener_Create(ScriptObject* callback, const ScriptStringView* name);
 void EventListener_Destroy(EventListener* listener);

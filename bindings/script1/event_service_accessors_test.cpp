@@ -40,7 +40,8 @@ TEST_F(EventServiceAccessors, AbsentServiceAndContextAnswerWithoutACrash) {
     const ScriptStringView name = View(u"n");
     EXPECT_EQ(EventService_EntryObjectRequest(&name, &name, nullptr), EventResult_Unavailable);
     EXPECT_EQ(EventService_EntryValueRequest(&name, &name, 0, 0, 0), EventResult_Unavailable);
-    EXPECT_EQ(EventService_EntryExtendedValueRequest(&name, &name, 0, 0, 0, 0, &name), EventResult_Unavailable);
+    EXPECT_EQ(EventService_EntryExtendedValueRequest(&name, &name, 0, 0, 0, 0, &name),
+              EventResult_Unavailable);
     EXPECT_EQ(EventService_NamedObjectRequest(&name, nullptr, 0, &name), 1);
     EXPECT_FALSE(EventService_EnsureSetup());
     EXPECT_EQ(EventService_GetOptionByte(), 0);

@@ -27,7 +27,9 @@ bool CombinedOverride(EventService* service) {
     return service->scriptOverride != 0 || service->serviceOverride != 0 || service->IsOverriddenByHost();
 }
 
-std::string Key(const ShortString& text) { return std::string(ShortString_CStr(text), ShortString_Size(text)); }
+std::string Key(const ShortString& text) {
+    return std::string(ShortString_CStr(text), ShortString_Size(text));
+}
 
 // The names of a managed string array (count at 24, references from 32). A
 // null array or a negative count is an empty list; the count never reaches
@@ -35,7 +37,8 @@ std::string Key(const ShortString& text) { return std::string(ShortString_CStr(t
 void CollectNames(ScriptObject* array, LabeledArray<ShortString>& names) {
     LabeledArray_Init(names, kMemoryLabelTemp);
     if (array == nullptr) return;
-    int32_t count = *reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(array) + kScriptArrayLengthOffset);
+    int32_t count =
+        *reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(array) + kScriptArrayLengthOffset);
     if (count < 0) count = 0;
     if (g_ScriptRuntime.ScriptRuntime_ArrayCapacity != nullptr) {
         const uint32_t capacity = g_ScriptRuntime.ScriptRuntime_ArrayCapacity(array);
@@ -57,8 +60,9 @@ void CollectNames(ScriptObject* array, LabeledArray<ShortString>& names) {
 
 }  // namespace
 
-int32_t EventService_TextNumberRequest(const ScriptStringView* text1, double number, const ScriptStringView* text2,
-                                       const ScriptStringView* text3, const ScriptStringView* text4, uint8_t flag) {
+int32_t EventService_TextNumberRequest(const ScriptStringView* text1, double number,
+                                       const ScriptStringView* text2, const ScriptStringView* text3,
+                                       const ScriptStringView* text4, uint8_t flag) {
     ScriptTextArg a(text1), b(text2), c(text3), d(text4);
     EventService* service = g_EventService;
     if (service == nullptr) return EventResult_Unavailable;
@@ -76,7 +80,8 @@ int32_t EventService_SubmitNamed(const ScriptStringView* name) {
     if (code == EventResult_Ok) {
         int64_t prepared = 0;
         code = service->PrepareRecord(record, &prepared);
-        if (code == EventResult_Ok) code = service->SubmitPrepared(record, service->headerValue, 1, false, prepared);
+        if (code == EventResult_Ok)
+            code = service->SubmitPrepared(record, service->headerValue, 1, false, prepared);
     }
     record->~EventRecord();
     return code;
@@ -113,7 +118,8 @@ int32_t EventService_SetNameEnabled(const ScriptStringView* name, uint8_t enable
     return EventResult_Ok;
 }
 
-int32_t EventService_KeyedRequest(const ScriptStringView* name, int32_t number, const ScriptStringView* qualifier) {
+int32_t EventService_KeyedRequest(const ScriptStringView* name, int32_t number,
+                                  const ScriptStringView* qualifier) {
     ScriptTextArg n(name), q(qualifier);
     EventService* service = g_EventService;
     const int32_t code = CheckReady(service);
@@ -142,7 +148,8 @@ int32_t EventService_KeyedExtendedRequest(const ScriptStringView* name, int32_t 
 
 int32_t EventService_KeyedExtendedRequestForEach(ScriptObject* names, int32_t valueA, int32_t number,
                                                  const ScriptStringView* qualifier, int32_t valueB,
-                                                 const ScriptStringView* textA, const ScriptStringView* textB) {
+                                                 const ScriptStringView* textA,
+                                                 const ScriptStringView* textB) {
     ScriptObject* arraySlot;
     ScriptText_HoldReference(&arraySlot, names);
     LabeledArray<ShortString> collected;
@@ -154,7 +161,8 @@ int32_t EventService_KeyedExtendedRequestForEach(ScriptObject* names, int32_t va
     EventService* service = g_EventService;
     int32_t code = CheckState(service);
     if (code == EventResult_Ok) {
-        for (ShortString& name : list) service->KeyedExtendedRequest(&name, valueA, number, q.get(), valueB, a.get(), b.get());
+        for (ShortString& name : list)
+            service->KeyedExtendedRequest(&name, valueA, number, q.get(), valueB, a.get(), b.get());
     }
     OwningArray_Destroy(list);
     OwningArray_Destroy(collected);
@@ -172,8 +180,8 @@ int32_t EventService_KeyedObjectRequest(const ScriptStringView* name, ScriptObje
     return service->KeyedObjectRequest(n.get(), objectSlot, number, q.get());
 }
 
-int32_t EventService_KeyedObjectRequestDirect(const ScriptStringView* name, ScriptObject* object, int32_t number,
-                                              const ScriptStringView* qualifier) {
+int32_t EventService_KeyedObjectRequestDirect(const ScriptStringView* name, ScriptObject* object,
+                                              int32_t number, const ScriptStringView* qualifier) {
     ScriptObject* objectSlot;
     ScriptText_HoldReference(&objectSlot, object);
     ScriptTextArg n(name), q(qualifier);
@@ -213,7 +221,8 @@ int32_t EventService_Activate() {
     EventService* service = g_EventService;
     const int32_t code = CheckState(service);
     if (code != EventResult_Ok) return code;
-    if (service->activated == 0 && ShortString_IsEmpty(service->pendingText) && service->activationBlocked == 0) {
+    if (service->activated == 0 && ShortString_IsEmpty(service->pendingText) &&
+        service->activationBlocked == 0) {
         service->activated = 1;
         if (service->serviceState == 2) service->Resume();
     }
@@ -233,7 +242,8 @@ void EventService_SetScriptOverride(uint8_t value) {
     if (service == nullptr) return;
     const bool before = CombinedOverride(service);
     service->scriptOverride = Normalise(value);
-    const bool after = service->scriptOverride != 0 || service->serviceOverride != 0 || service->IsOverriddenByHost();
+    const bool after =
+        service->scriptOverride != 0 || service->serviceOverride != 0 || service->IsOverriddenByHost();
     if (before != after) service->OnOverrideChanged();
 }
 
@@ -253,8 +263,9 @@ void EventService_SetPrimaryOption(uint8_t value) {
 
 bool EventService_IsPrimaryOptionActive() {
     EventService* service = g_EventService;
-    return service != nullptr && service->primaryOptionRequested != 0 && service->primaryOptionAvailable != 0 &&
-           g_ConnectionSettings != nullptr && g_ConnectionSettings->transportCapability != nullptr &&
+    return service != nullptr && service->primaryOptionRequested != 0 &&
+           service->primaryOptionAvailable != 0 && g_ConnectionSettings != nullptr &&
+           g_ConnectionSettings->transportCapability != nullptr &&
            g_ConnectionSettings->transportCapability->IsAvailable();
 }
 

@@ -13,13 +13,15 @@
 
 namespace orrery {
 
-int32_t EventService_TextNumberRequest(const ScriptStringView* text1, double number, const ScriptStringView* text2,
-                                       const ScriptStringView* text3, const ScriptStringView* text4, uint8_t flag);
+int32_t EventService_TextNumberRequest(const ScriptStringView* text1, double number,
+                                       const ScriptStringView* text2, const ScriptStringView* text3,
+                                       const ScriptStringView* text4, uint8_t flag);
 int32_t EventService_SubmitNamed(const ScriptStringView* name);
 int32_t EventService_SubmitRecord(EventRecord* record);
 int32_t EventService_IsNameEnabled(const ScriptStringView* name);
 int32_t EventService_SetNameEnabled(const ScriptStringView* name, uint8_t enabled);
-int32_t EventService_KeyedRequest(const ScriptStringView* name, int32_t number, const ScriptStringView* qualifier);
+int32_t EventService_KeyedRequest(const ScriptStringView* name, int32_t number,
+                                  const ScriptStringView* qualifier);
 int32_t EventService_KeyedFlagRequest(const ScriptStringView* name, uint8_t flag, int32_t number,
                                       const ScriptStringView* qualifier);
 int32_t EventService_KeyedExtendedRequest(const ScriptStringView* name, int32_t valueA, int32_t number,
@@ -27,11 +29,12 @@ int32_t EventService_KeyedExtendedRequest(const ScriptStringView* name, int32_t 
                                           const ScriptStringView* textA, const ScriptStringView* textB);
 int32_t EventService_KeyedExtendedRequestForEach(ScriptObject* names, int32_t valueA, int32_t number,
                                                  const ScriptStringView* qualifier, int32_t valueB,
-                                                 const ScriptStringView* textA, const ScriptStringView* textB);
+                                                 const ScriptStringView* textA,
+                                                 const ScriptStringView* textB);
 int32_t EventService_KeyedObjectRequest(const ScriptStringView* name, ScriptObject* object, int32_t number,
                                         const ScriptStringView* qualifier);
-int32_t EventService_KeyedObjectRequestDirect(const ScriptStringView* name, ScriptObject* object, int32_t number,
-                                              const ScriptStringView* qualifier);
+int32_t EventService_KeyedObjectRequestDirect(const ScriptStringView* name, ScriptObject* object,
+                                              int32_t number, const ScriptStringView* qualifier);
 int32_t EventService_SetEntryText(const ScriptStringView* name, const ScriptStringView* value, int32_t number,
                                   const ScriptStringView* qualifier);
 int32_t EventService_SetEntryInt(const ScriptStringView* name, int32_t value, int32_t number,

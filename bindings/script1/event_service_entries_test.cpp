@@ -58,7 +58,8 @@ TEST_F(EventServiceEntries, GuardsAndResultCodes) {
     EXPECT_CALL(service, CheckState()).WillRepeatedly(Return(7));
     EXPECT_CALL(service, KeyedObjectRequestDirect(Text("n"), nullptr, 1, Text("q"))).WillOnce(Return(12));
     EXPECT_EQ(EventService_KeyedObjectRequestDirect(&name, nullptr, 1, &qualifier), 12);
-    EXPECT_CALL(service, TextNumberRequest(Text("n"), 2.5, Text(""), Text("q"), Text(""), true)).WillOnce(Return(13));
+    EXPECT_CALL(service, TextNumberRequest(Text("n"), 2.5, Text(""), Text("q"), Text(""), true))
+        .WillOnce(Return(13));
     EXPECT_EQ(EventService_TextNumberRequest(&name, 2.5, nullptr, &qualifier, nullptr, 5), 13);
 }
 
@@ -152,7 +153,8 @@ TEST_F(EventServiceEntries, ActivationAndPending) {
     EXPECT_FALSE(EventService_PostPending());
     service.serviceRunning = 1;
     service.pendingBlock.mark = 1;
-    EXPECT_CALL(service, PostCallback(service.dispatcher, &EventService_PendingRoutine, &service.pendingBlock));
+    EXPECT_CALL(service,
+                PostCallback(service.dispatcher, &EventService_PendingRoutine, &service.pendingBlock));
     EXPECT_TRUE(EventService_PostPending());
 }
 
@@ -161,7 +163,8 @@ TEST_F(EventServiceEntries, ForEachSendsEveryNameInOrder) {
     StandInRuntime::Element<ScriptObject*>(array, 0) = runtime.NewString(u"a");
     StandInRuntime::Element<ScriptObject*>(array, 2) = runtime.NewString(u"c");
     ::testing::InSequence order;
-    EXPECT_CALL(service, KeyedExtendedRequest(Text("a"), 1, 2, Text("q"), 3, Text(""), Text(""))).WillOnce(Return(9));
+    EXPECT_CALL(service, KeyedExtendedRequest(Text("a"), 1, 2, Text("q"), 3, Text(""), Text("")))
+        .WillOnce(Return(9));
     EXPECT_CALL(service, KeyedExtendedRequest(Text(""), 1, 2, Text("q"), 3, _, _)).WillOnce(Return(9));
     EXPECT_CALL(service, KeyedExtendedRequest(Text("c"), 1, 2, Text("q"), 3, _, _)).WillOnce(Return(9));
     const ScriptStringView q = View(u"q");

@@ -27,10 +27,11 @@ public:
                 (const ShortString*, int32_t, int32_t, const ShortString*, int32_t, const ShortString*,
                  const ShortString*),
                 (override));
-    MOCK_METHOD(int32_t, KeyedObjectRequestDirect, (const ShortString*, ScriptObject*, int32_t, const ShortString*),
-                (override));
+    MOCK_METHOD(int32_t, KeyedObjectRequestDirect,
+                (const ShortString*, ScriptObject*, int32_t, const ShortString*), (override));
     MOCK_METHOD(int32_t, TextNumberRequest,
-                (const ShortString*, double, const ShortString*, const ShortString*, const ShortString*, bool),
+                (const ShortString*, double, const ShortString*, const ShortString*, const ShortString*,
+                 bool),
                 (override));
     MOCK_METHOD(void, PostCallback, (void*, EventPendingRoutine, void*), (override));
     MOCK_METHOD(int32_t, Setup, (const ShortString&), (override));

@@ -11,24 +11,24 @@ namespace orrery {
 namespace {
 
 void NameToScript(const char* text, size_t length, ScriptStringView* out) {
-  ShortString name;
-  ShortString_InitDefault(name);
-  ShortString_Assign(name, text, length);
-  Utf16Buffer_FromUtf8(out, ShortString_CStr(name), ShortString_Size(name));
-  ShortString_Destroy(name);
+    ShortString name;
+    ShortString_InitDefault(name);
+    ShortString_Assign(name, text, length);
+    Utf16Buffer_FromUtf8(out, ShortString_CStr(name), ShortString_Size(name));
+    ShortString_Destroy(name);
 }
 
 }  // namespace
 
 void FormatCode_NameForScript(int32_t code, ScriptStringView* out) {
-  const char* name = TextureFormatName(static_cast<uint32_t>(code));
-  NameToScript(name, std::strlen(name), out);
+    const char* name = TextureFormatName(static_cast<uint32_t>(code));
+    NameToScript(name, std::strlen(name), out);
 }
 
 void FormatCode_NameViaService(int32_t code, ScriptStringView* out) {
-  char name[64];
-  const size_t length = FormatNameService(name, sizeof name, static_cast<uint32_t>(code));
-  NameToScript(name, length, out);
+    char name[64];
+    const size_t length = FormatNameService(name, sizeof name, static_cast<uint32_t>(code));
+    NameToScript(name, length, out);
 }
 
 }  // namespace orrery

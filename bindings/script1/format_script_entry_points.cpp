@@ -37,133 +37,137 @@ constexpr int32_t kDeviceTable[kDeviceTableRows][2] = {{1, 0}, {2, 5}, {4, 0}, {
 void DeviceCallback() {}
 
 WrappedNative* SelfObject(ScriptObject* self) {
-  auto* record = static_cast<WrappedRecord*>(*static_cast<void**>(ScriptObject_FirstField(self)));
-  return record != nullptr ? record->object : nullptr;
+    auto* record = static_cast<WrappedRecord*>(*static_cast<void**>(ScriptObject_FirstField(self)));
+    return record != nullptr ? record->object : nullptr;
 }
 
 WrappedNative* HandleObject(VersionedHandle handle) {
-  if (handle.record != nullptr && handle.record->object != nullptr &&
-      handle.record->version == (handle.version & ~1u)) {
-    return handle.record->object;
-  }
-  ScriptErrorRecord error{};
-  if (handle.record == kNullVersionedHandle.record && handle.version == kNullVersionedHandle.version) {
-    Script_MakeNullReferenceError(&error, &kSelf);
-  } else {
-    Script_MakeArgumentError(&error, kStaleHandleFormat, "object");
-  }
-  FatalError(&error);
+    if (handle.record != nullptr && handle.record->object != nullptr &&
+        handle.record->version == (handle.version & ~1u)) {
+        return handle.record->object;
+    }
+    ScriptErrorRecord error{};
+    if (handle.record == kNullVersionedHandle.record && handle.version == kNullVersionedHandle.version) {
+        Script_MakeNullReferenceError(&error, &kSelf);
+    } else {
+        Script_MakeArgumentError(&error, kStaleHandleFormat, "object");
+    }
+    FatalError(&error);
 }
 
 int32_t RenderMode(bool wish) {
-  return wish && globalRenderSettings != nullptr && globalRenderSettings->mode == 1 ? 1 : 0;
+    return wish && globalRenderSettings != nullptr && globalRenderSettings->mode == 1 ? 1 : 0;
 }
 
 bool IsIdentity(ScriptObject* self, const void* const GlobalRecord::*pointer) {
-  return Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
-    if (!ScriptSelf_Validate(self, error)) return false;
-    const void* identity = SelfObject(self)->IdentityObject();
-    return identity != nullptr && *static_cast<const void* const*>(identity) == GlobalRecordAccessor()->*pointer;
-  });
+    return Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
+        if (!ScriptSelf_Validate(self, error)) return false;
+        const void* identity = SelfObject(self)->IdentityObject();
+        return identity != nullptr &&
+               *static_cast<const void* const*>(identity) == GlobalRecordAccessor()->*pointer;
+    });
 }
 
 using SelfForward = int32_t (*)(ScriptObject*, int32_t, ScriptErrorRecord*);
 int32_t ForwardSelf(SelfForward operation, ScriptObject* self, int32_t value) {
-  return Script_CallWithErrorPair(
-      [&](ScriptErrorRecord* error) { return OptionalCall(operation, self, value, error); });
+    return Script_CallWithErrorPair(
+        [&](ScriptErrorRecord* error) { return OptionalCall(operation, self, value, error); });
 }
 
 // The engine's settings of the device; raises when there is no device.
 DeviceScriptSettings* Device() {
-  Script_RequireObject(GetGraphicsDevice(), "device");
-  return &RenderDeviceState_Get()->script;
+    Script_RequireObject(GetGraphicsDevice(), "device");
+    return &RenderDeviceState_Get()->script;
 }
 
 }  // namespace
 
 bool ScriptSelf_Validate(ScriptObject* self, ScriptErrorRecord* error) {
-  if (self != nullptr && SelfObject(self) != nullptr) return true;
-  Script_MakeNullReferenceError(error, &kSelf);
-  return false;
+    if (self != nullptr && SelfObject(self) != nullptr) return true;
+    Script_MakeNullReferenceError(error, &kSelf);
+    return false;
 }
 
 ScriptObject* WrappedObject_GetReferenced(ScriptObject* self) {
-  return Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
-    return ScriptSelf_Validate(self, error) ? Script_ObjectFromId(SelfObject(self)->referencedId) : nullptr;
-  });
+    return Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
+        return ScriptSelf_Validate(self, error) ? Script_ObjectFromId(SelfObject(self)->referencedId)
+                                                : nullptr;
+    });
 }
 
 void WrappedObject_SetReferenced(ScriptObject* self, ScriptObject* object) {
-  Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
-    if (ScriptSelf_Validate(self, error)) SelfObject(self)->referencedId = ManagedWrapper_ToInstanceId(object);
-  });
+    Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
+        if (ScriptSelf_Validate(self, error))
+            SelfObject(self)->referencedId = ManagedWrapper_ToInstanceId(object);
+    });
 }
 
 int32_t WrappedObject_GetIntegerSetting(ScriptObject* self) {
-  return Script_CallWithErrorPair(
-      [&](ScriptErrorRecord* error) { return ScriptSelf_Validate(self, error) ? SelfObject(self)->integerSetting : -1; });
+    return Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
+        return ScriptSelf_Validate(self, error) ? SelfObject(self)->integerSetting : -1;
+    });
 }
 
 void WrappedObject_SetIntegerSetting(ScriptObject* self, int32_t value) {
-  Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
-    if (ScriptSelf_Validate(self, error)) SelfObject(self)->integerSetting = value;
-  });
+    Script_CallWithErrorPair([&](ScriptErrorRecord* error) {
+        if (ScriptSelf_Validate(self, error)) SelfObject(self)->integerSetting = value;
+    });
 }
 
 ScriptObject* VersionedObject_GetReferenced(VersionedHandle handle) {
-  return InstanceId_ToManagedWrapper(HandleObject(handle)->handleReferencedId);
+    return InstanceId_ToManagedWrapper(HandleObject(handle)->handleReferencedId);
 }
 
 void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object) {
-  HandleObject(handle)->handleReferencedId = ManagedWrapper_ToInstanceId(object);
+    HandleObject(handle)->handleReferencedId = ManagedWrapper_ToInstanceId(object);
 }
 
 bool WrappedObject_IsIdentityA(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityA); }
 bool WrappedObject_IsIdentityB(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityB); }
 
 int32_t WrappedObject_ForwardA(ScriptObject* self, int32_t value) {
-  return ForwardSelf(scriptForwardTarget.selfA, self, value);
+    return ForwardSelf(scriptForwardTarget.selfA, self, value);
 }
 int32_t WrappedObject_ForwardB(ScriptObject* self, int32_t value) {
-  return ForwardSelf(scriptForwardTarget.selfB, self, value);
+    return ForwardSelf(scriptForwardTarget.selfB, self, value);
 }
 int32_t WrappedObject_ForwardC(ScriptObject* self, int32_t value) {
-  return ForwardSelf(scriptForwardTarget.selfC, self, value);
+    return ForwardSelf(scriptForwardTarget.selfC, self, value);
 }
 
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
-  ScriptStringArg arg;
-  ScriptStringArg_Init(&arg, text);
-  ScriptStringArg_Marshal(&arg);
-  ScriptErrorRecord error{};
-  OptionalCall(scriptForwardTarget.text, self, arg.text, &error);
-  // The temporary goes before the raise, which does not return.
-  ShortString_Destroy(arg.text);
-  Script_RaiseIfPending(error);
+    ScriptStringArg arg;
+    ScriptStringArg_Init(&arg, text);
+    ScriptStringArg_Marshal(&arg);
+    ScriptErrorRecord error{};
+    OptionalCall(scriptForwardTarget.text, self, arg.text, &error);
+    // The temporary goes before the raise, which does not return.
+    ShortString_Destroy(arg.text);
+    Script_RaiseIfPending(error);
 }
 
 void DeviceSetting_RefreshCameraList() {
-  CameraList* list = cameraList;
-  if (list == nullptr) return;
-  for (int32_t i = 0; i < list->count; ++i) {
-    CameraListEntry& entry = list->entries[i];
-    if (entry.modeA == 1 && entry.modeB == 1) {
-      int32_t out = 0;
-      CameraList_EntryStep(&entry, entry.id, &out);
+    CameraList* list = cameraList;
+    if (list == nullptr) return;
+    for (int32_t i = 0; i < list->count; ++i) {
+        CameraListEntry& entry = list->entries[i];
+        if (entry.modeA == 1 && entry.modeB == 1) {
+            int32_t out = 0;
+            CameraList_EntryStep(&entry, entry.id, &out);
+        }
     }
-  }
-  ItemList_UpdateWithCullParams(list);
-  CameraList_Finish(list);
+    ItemList_UpdateWithCullParams(list);
+    CameraList_Finish(list);
 }
 
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish) {
-  OptionalCall(scriptForwardTarget.withMode, value, RenderMode(wish));
+    OptionalCall(scriptForwardTarget.withMode, value, RenderMode(wish));
 }
 int32_t DeviceSetting_ForwardA(int32_t a, int32_t b) {
-  return OptionalCall(scriptForwardTarget.plainA, a, b);
+    return OptionalCall(scriptForwardTarget.plainA, a, b);
 }
 int32_t DeviceSetting_ForwardB(int32_t a, int32_t b) {
-  return OptionalCall(scriptForwardTarget.plainB, a, b);
+    return OptionalCall(scriptForwardTarget.plainB, a, b);
 }
 
 int32_t DeviceSetting_GetValueA() { return Device()->scriptSettingA; }
@@ -173,91 +177,91 @@ void DeviceSetting_SetValueB(int32_t value) { Device()->scriptSettingB = value; 
 void DeviceSetting_SetSwitch() { deviceScriptSwitch = 1; }
 
 int32_t DeviceTable_Lookup(int32_t index, bool wish) {
-  if (index < 0 || index >= kDeviceTableRows) {
-    Script_RaiseArgumentError("Table index %d is out of range", index);
-  }
-  const int mode = RenderMode(wish);
-  const int32_t entry = kDeviceTable[index][mode];
-  if (entry == 0 && mode == 1 && LightSideQuery != nullptr) return LightSideQuery(index, 0);
-  return entry;
+    if (index < 0 || index >= kDeviceTableRows) {
+        Script_RaiseArgumentError("Table index %d is out of range", index);
+    }
+    const int mode = RenderMode(wish);
+    const int32_t entry = kDeviceTable[index][mode];
+    if (entry == 0 && mode == 1 && LightSideQuery != nullptr) return LightSideQuery(index, 0);
+    return entry;
 }
 
 bool DeviceHookObject_Activate(DeviceHookObject* object) {
-  Script_RequireObject(object, "self");
-  DeviceScriptSettings* device = Device();
-  object->settingA = device->hookDefaultValue;
-  if (deviceHookCurrentName != nullptr && deviceHookCurrentName != &object->name) {
-    ShortString_CopyFrom(object->name, *deviceHookCurrentName);
-  }
-  object->settingB = 2;
-  object->enabled = 1;
-  if (currentDeviceHookObject == object) return false;
-  currentDeviceHookObject = object;
-  if (!deviceHookCallbackAdded) {
-    LabeledArray_PushBack(device->callbacks, &DeviceCallback);
-    deviceHookCallbackAdded = 1;
-  }
-  return true;
+    Script_RequireObject(object, "self");
+    DeviceScriptSettings* device = Device();
+    object->settingA = device->hookDefaultValue;
+    if (deviceHookCurrentName != nullptr && deviceHookCurrentName != &object->name) {
+        ShortString_CopyFrom(object->name, *deviceHookCurrentName);
+    }
+    object->settingB = 2;
+    object->enabled = 1;
+    if (currentDeviceHookObject == object) return false;
+    currentDeviceHookObject = object;
+    if (!deviceHookCallbackAdded) {
+        LabeledArray_PushBack(device->callbacks, &DeviceCallback);
+        deviceHookCallbackAdded = 1;
+    }
+    return true;
 }
 
 bool DeviceHookObject_GetEnabled(const DeviceHookObject* object) {
-  Script_RequireObject(object, "self");
-  return object->enabled != 0;
+    Script_RequireObject(object, "self");
+    return object->enabled != 0;
 }
 void DeviceHookObject_SetSettingC(DeviceHookObject* object, int32_t value) {
-  Script_RequireObject(object, "self");
-  object->settingC = value;
+    Script_RequireObject(object, "self");
+    object->settingC = value;
 }
 int32_t DeviceHookObject_GetSettingA(const DeviceHookObject* object) {
-  Script_RequireObject(object, "self");
-  return object->settingA;
+    Script_RequireObject(object, "self");
+    return object->settingA;
 }
 void DeviceHookObject_SetSettingA(DeviceHookObject* object, int32_t value) {
-  Script_RequireObject(object, "self");
-  object->settingA = value;
+    Script_RequireObject(object, "self");
+    object->settingA = value;
 }
 int32_t DeviceHookObject_GetSettingB(const DeviceHookObject* object) {
-  Script_RequireObject(object, "self");
-  return object->settingB;
+    Script_RequireObject(object, "self");
+    return object->settingB;
 }
 void DeviceHookObject_SetSettingB(DeviceHookObject* object, int32_t value) {
-  Script_RequireObject(object, "self");
-  object->settingB = value;
+    Script_RequireObject(object, "self");
+    object->settingB = value;
 }
 
 void DeviceHookObject_GetName(const DeviceHookObject* object, Utf16TextSpan* out) {
-  Script_RequireObject(object, "self");
-  Utf16Buffer_FromUtf8(out, ShortString_CStr(object->name), ShortString_Size(object->name));
+    Script_RequireObject(object, "self");
+    Utf16Buffer_FromUtf8(out, ShortString_CStr(object->name), ShortString_Size(object->name));
 }
 
 void DeviceHookObject_SetName(DeviceHookObject* object, Utf16TextSpan* name) {
-  Script_RequireObject(object, "self");
-  ScriptStringArg arg;
-  ScriptStringArg_Init(&arg, name);
-  ScriptStringArg_Marshal(&arg);
-  ShortString_CopyFrom(object->name, arg.text);
-  ShortString_Destroy(arg.text);
+    Script_RequireObject(object, "self");
+    ScriptStringArg arg;
+    ScriptStringArg_Init(&arg, name);
+    ScriptStringArg_Marshal(&arg);
+    ShortString_CopyFrom(object->name, arg.text);
+    ShortString_Destroy(arg.text);
 }
 
 bool DeviceHookObject_QueryProvider(DeviceHookObject* object, Utf16TextSpan* text) {
-  Script_RequireObject(object, "self");
-  ScriptStringArg arg;
-  ScriptStringArg_Init(&arg, text);
-  ScriptStringArg_Marshal(&arg);
-  bool result = false;
-  if (deviceHookProvider == nullptr) {
-    LogRecord record;
-    record.message = kNoProviderText;
-    record.file = __FILE__;
-    record.line = __LINE__;
-    LogReport(record);
-  } else {
-    object->providerWords[0] = 0;
-    object->providerWords[1] = 0;
-    result = deviceHookProvider->Query(arg.text, object);
-  }
-  ShortString_Destroy(arg.text);
-  return result;
+    Script_RequireObject(object, "self");
+    ScriptStringArg arg;
+    ScriptStringArg_Init(&arg, text);
+    ScriptStringArg_Marshal(&arg);
+    bool result = false;
+    if (deviceHookProvider == nullptr) {
+        LogRecord record;
+        record.message = kNoProviderText;
+        record.file = __FILE__;
+        record.line = __LINE__;
+        LogReport(record);
+    } else {
+        object->providerWords[0] = 0;
+        object->providerWords[1] = 0;
+        result = deviceHookProvider->Query(arg.text, object);
+    }
+    ShortString_Destroy(arg.text);
+    return result;
 }
 
 }  // namespace orrery

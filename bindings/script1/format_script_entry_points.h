@@ -17,30 +17,32 @@ namespace orrery {
 // The native object behind a wrapped self: the self's first word leads to a
 // record whose pointer field holds it.
 class WrappedNative {
- public:
-  WrappedNative(int32_t referencedId = 0, int32_t handleReferencedId = 0, int32_t integerSetting = 0)
-      : referencedId(referencedId), handleReferencedId(handleReferencedId), integerSetting(integerSetting) {}
-  virtual ~WrappedNative() = default;
-  // The object whose first word the identity tests compare; null when none.
-  virtual const void* IdentityObject() const { return nullptr; }
+public:
+    WrappedNative(int32_t referencedId = 0, int32_t handleReferencedId = 0, int32_t integerSetting = 0)
+        : referencedId(referencedId),
+          handleReferencedId(handleReferencedId),
+          integerSetting(integerSetting) {}
+    virtual ~WrappedNative() = default;
+    // The object whose first word the identity tests compare; null when none.
+    virtual const void* IdentityObject() const { return nullptr; }
 
-  int32_t referencedId;        // first accessor pair
-  int32_t handleReferencedId;  // second accessor pair (versioned handles)
-  int32_t integerSetting;
+    int32_t referencedId;        // first accessor pair
+    int32_t handleReferencedId;  // second accessor pair (versioned handles)
+    int32_t integerSetting;
 };
 struct WrappedRecord {
-  WrappedNative* object;
+    WrappedNative* object;
 };
 
 // {record, version}: valid when the record is set and its version equals the
 // handle's version with bit 0 cleared.
 struct VersionedRecord {
-  WrappedNative* object;
-  uint32_t version;
+    WrappedNative* object;
+    uint32_t version;
 };
 struct VersionedHandle {
-  VersionedRecord* record;
-  uint32_t version;
+    VersionedRecord* record;
+    uint32_t version;
 };
 // What the runtime passes for a null handle.
 inline constexpr VersionedHandle kNullVersionedHandle{nullptr, 0};
@@ -64,13 +66,13 @@ bool WrappedObject_IsIdentityB(ScriptObject* self);
 // unchanged. The self forwarders pass their error record along and raise it
 // when the operation filled it.
 struct ScriptForwardTarget {
-  int32_t (*selfA)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
-  int32_t (*selfB)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
-  int32_t (*selfC)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
-  void (*text)(ScriptObject* self, const ShortString& text, ScriptErrorRecord* error);
-  void (*withMode)(int32_t value, int32_t mode);
-  int32_t (*plainA)(int32_t a, int32_t b);
-  int32_t (*plainB)(int32_t a, int32_t b);
+    int32_t (*selfA)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+    int32_t (*selfB)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+    int32_t (*selfC)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+    void (*text)(ScriptObject* self, const ShortString& text, ScriptErrorRecord* error);
+    void (*withMode)(int32_t value, int32_t mode);
+    int32_t (*plainA)(int32_t a, int32_t b);
+    int32_t (*plainB)(int32_t a, int32_t b);
 };
 extern ScriptForwardTarget scriptForwardTarget;
 int32_t WrappedObject_ForwardA(ScriptObject* self, int32_t value);
@@ -97,12 +99,12 @@ int32_t DeviceTable_Lookup(int32_t index, bool wish);
 
 // DeviceHookObject.
 struct DeviceHookObject {
-  ShortString name;
-  uint64_t providerWords[2];
-  int32_t settingA;
-  int32_t settingB;
-  int32_t settingC;
-  uint8_t enabled;
+    ShortString name;
+    uint64_t providerWords[2];
+    int32_t settingA;
+    int32_t settingB;
+    int32_t settingC;
+    uint8_t enabled;
 };
 extern DeviceHookObject* currentDeviceHookObject;
 extern uint8_t deviceHookCallbackAdded;
@@ -110,12 +112,12 @@ extern uint8_t deviceHookCallbackAdded;
 extern const ShortString* deviceHookCurrentName;
 
 class DeviceHookProvider {
- public:
-  virtual ~DeviceHookProvider() = default;
-  virtual void Reserved1() {}
-  virtual void Reserved2() {}
-  // The provider's fourth operation.
-  virtual bool Query(const ShortString& text, DeviceHookObject* object) = 0;
+public:
+    virtual ~DeviceHookProvider() = default;
+    virtual void Reserved1() {}
+    virtual void Reserved2() {}
+    // The provider's fourth operation.
+    virtual bool Query(const ShortString& text, DeviceHookObject* object) = 0;
 };
 extern DeviceHookProvider* deviceHookProvider;
 

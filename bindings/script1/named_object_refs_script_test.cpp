@@ -24,7 +24,8 @@ protected:
         runtime_.AddFieldAt(pairClass_, "name", runtime_.stringClass(), 0);
         runtime_.AddFieldAt(pairClass_, "object", runtime_.engineObjectClass(), 8);
         LabeledArray_Init(refs_, kLabel);
-        object_ = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, kLabel, __FILE__, __LINE__)) EngineObject(kLabel);
+        object_ = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, kLabel, __FILE__, __LINE__))
+            EngineObject(kLabel);
         Object_RegisterNewInstance(object_);
     }
     void TearDown() override {

@@ -10,11 +10,11 @@ namespace orrery {
 
 // The managed record, as the script lays it out (a struct passed by address).
 struct ManagedPassRecord {
-  ScriptObject* lists[3];
-  uint8_t fixed[96];  // target states and state words
-  uint8_t group[8];
-  int32_t settings[13];
-  uint8_t flags[5];
+    ScriptObject* lists[3];
+    uint8_t fixed[96];  // target states and state words
+    uint8_t group[8];
+    int32_t settings[13];
+    uint8_t flags[5];
 };
 static_assert(offsetof(ManagedPassRecord, fixed) == 24);
 static_assert(offsetof(ManagedPassRecord, group) == 120);

@@ -21,9 +21,9 @@ inline constexpr int32_t kLogKindRefusal = 0x200;
 inline constexpr int32_t kLogKindPlatformFailure = 1;
 
 struct PlatformChannel {
-  PlatformChannelInterface* platform;
-  ManagedHandle target;  // second word
-  uint8_t active;
+    PlatformChannelInterface* platform;
+    ManagedHandle target;  // second word
+    uint8_t active;
 };
 static_assert(offsetof(PlatformChannel, target) == 8);
 
@@ -31,22 +31,22 @@ inline constexpr int32_t kStreamStarted = 1;
 inline constexpr int32_t kStreamTimeUnusable = 2;
 
 struct ExclusiveStream {
-  PlatformTimeSource* timeA;
-  PlatformTimeSource* timeB;
-  PlatformWorkQueue* queue;
-  ManagedHandle target;
-  int32_t state;
+    PlatformTimeSource* timeA;
+    PlatformTimeSource* timeB;
+    PlatformWorkQueue* queue;
+    ManagedHandle target;
+    int32_t state;
 };
 
 // The service the channels and streams belong to.
 struct PlatformServiceContext {
-  int32_t mode;  // 1: exclusive streams are refused
-  LabeledArray<ExclusiveStream*> streams;
-  void (*stopChannel)(PlatformChannel* channel);
-  void (*operation)(ScriptErrorRecord* error);  // the raising service operation
-  void (*tailOperation)();
-  bool (*handleAcceptable)(void* handle);
-  int32_t globalValue;
+    int32_t mode;  // 1: exclusive streams are refused
+    LabeledArray<ExclusiveStream*> streams;
+    void (*stopChannel)(PlatformChannel* channel);
+    void (*operation)(ScriptErrorRecord* error);  // the raising service operation
+    void (*tailOperation)();
+    bool (*handleAcceptable)(void* handle);
+    int32_t globalValue;
 };
 
 int32_t ServiceContext_GetMode();
@@ -59,27 +59,27 @@ int32_t ServiceGlobal_GetValue();
 // construction may leave an error text, which undoes it.
 inline constexpr MemoryLabel kServiceHandleLabel = 106;
 class ServiceHandleObject {
- public:
-  ServiceHandleObject(void* handle, int32_t a, int32_t b, ShortString* errorText);
-  virtual ~ServiceHandleObject() = default;
-  virtual void Destroy();  // the destroying operation: destroys and frees
-  void* handle;
-  int32_t a;
-  int32_t b;
-  uint8_t state[288];
+public:
+    ServiceHandleObject(void* handle, int32_t a, int32_t b, ShortString* errorText);
+    virtual ~ServiceHandleObject() = default;
+    virtual void Destroy();  // the destroying operation: destroys and frees
+    void* handle;
+    int32_t a;
+    int32_t b;
+    uint8_t state[288];
 };
 static_assert(sizeof(ServiceHandleObject) == 312);
 ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b);
 
 // A platform object (232 bytes, label 64) owned by a managed object.
 class PlatformObject {
- public:
-  PlatformObject(uint8_t flag, ManagedHandle owner) : flag(flag), owner(owner) {}
-  virtual ~PlatformObject() = default;
-  PlatformQueryInterface* platform = nullptr;
-  uint8_t flag;
-  ManagedHandle owner;
-  uint8_t state[200] = {};
+public:
+    PlatformObject(uint8_t flag, ManagedHandle owner) : flag(flag), owner(owner) {}
+    virtual ~PlatformObject() = default;
+    PlatformQueryInterface* platform = nullptr;
+    uint8_t flag;
+    ManagedHandle owner;
+    uint8_t state[200] = {};
 };
 static_assert(sizeof(PlatformObject) == 232);
 PlatformObject* PlatformObject_Create(bool flag, ScriptObject* owner);
@@ -96,13 +96,13 @@ inline constexpr double kStreamTimeFactorB = 1000.0;
 inline constexpr MemoryLabel kCaptureFrameLabel = 64;
 
 struct CaptureFrame {
-  float matrixA[16];
-  float matrixB[16];
-  PlatformUnknown* second;
-  PlatformBuffer* buffer;
-  int32_t format;
-  int32_t byteSize;
-  uint8_t flag;
+    float matrixA[16];
+    float matrixB[16];
+    PlatformUnknown* second;
+    PlatformBuffer* buffer;
+    int32_t format;
+    int32_t byteSize;
+    uint8_t flag;
 };
 static_assert(offsetof(CaptureFrame, second) == 128);
 
@@ -130,7 +130,8 @@ void CaptureFrame_Destroy(CaptureFrame* frame);
 
 // RecordPair workers: the engine operation leaves an error text (label 75);
 // a non-empty one becomes the raised error.
-using RecordPairOperation = int32_t (*)(ScriptObject* a, ScriptObject* b, int32_t value, ShortString* errorText);
+using RecordPairOperation = int32_t (*)(ScriptObject* a, ScriptObject* b, int32_t value,
+                                        ShortString* errorText);
 extern RecordPairOperation recordPairOperation;
 extern RecordPairOperation recordPairOperationB;
 int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value);
@@ -138,9 +139,9 @@ int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value);
 
 // Engine lists fetched and written back into the caller's array record.
 struct PlatformListOperations {
-  void (*devices)(LabeledArray<Record16>* out);
-  void (*frames)(LabeledArray<Record16>* out);
-  void (*ints)(int32_t a, int32_t b, LabeledArray<int32_t>* out);
+    void (*devices)(LabeledArray<Record16>* out);
+    void (*frames)(LabeledArray<Record16>* out);
+    void (*ints)(int32_t a, int32_t b, LabeledArray<int32_t>* out);
 };
 extern PlatformListOperations platformLists;
 void DeviceList_ToManaged(BindingArrayOut* record);
@@ -149,15 +150,15 @@ void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record);
 
 // The engine registry of values keyed by an object's instance id.
 class ObjectRegistryEntry {
- public:
-  virtual ~ObjectRegistryEntry() = default;
-  virtual int32_t HandleFor(ScriptObject* reference) = 0;  // -1 when unknown
-  virtual bool ValueFor(int32_t handle, uint64_t* value) = 0;
-  virtual const LabeledArray<uint64_t>& Values() = 0;
+public:
+    virtual ~ObjectRegistryEntry() = default;
+    virtual int32_t HandleFor(ScriptObject* reference) = 0;  // -1 when unknown
+    virtual bool ValueFor(int32_t handle, uint64_t* value) = 0;
+    virtual const LabeledArray<uint64_t>& Values() = 0;
 };
 struct ObjectRegistryOperations {
-  ObjectRegistryEntry* (*find)(int32_t id);  // never creates an entry
-  void (*set)(int32_t id, ScriptObject* reference, uint64_t value);
+    ObjectRegistryEntry* (*find)(int32_t id);  // never creates an entry
+    void (*set)(int32_t id, ScriptObject* reference, uint64_t value);
 };
 extern ObjectRegistryOperations objectRegistry;
 void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value);
@@ -172,13 +173,13 @@ void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record)
 // A capture object (576 bytes, alignment 64, label 64) over the platform's
 // capture interface, owned by a managed object.
 class alignas(64) PlatformCapture {
- public:
-  PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform);
-  virtual ~PlatformCapture();
-  uint8_t flag;
-  ManagedHandle owner;
-  PlatformCaptureInterface* platform;
-  uint8_t state[528] = {};
+public:
+    PlatformCapture(uint8_t flag, ManagedHandle owner, PlatformCaptureInterface* platform);
+    virtual ~PlatformCapture();
+    uint8_t flag;
+    ManagedHandle owner;
+    PlatformCaptureInterface* platform;
+    uint8_t state[528] = {};
 };
 static_assert(sizeof(PlatformCapture) == 576);
 inline constexpr int32_t kPlatformCaptureCreateValue = 34;
@@ -189,12 +190,12 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture);
 // The service routines behind the forwarding entry points: arguments go in
 // and results come back unchanged (0 when the routine is not installed).
 struct PlatformServiceRoutines {
-  int64_t (*context)(int64_t value);
-  int64_t (*channel)(PlatformChannel* channel, int64_t value);
-  int64_t (*stream)(ExclusiveStream* stream, int64_t value);
-  int64_t (*capture)(PlatformCapture* capture, int64_t value);
-  int64_t (*frame)(CaptureFrame* frame, int64_t value);
-  int64_t (*object)(PlatformObject* object, int64_t value);
+    int64_t (*context)(int64_t value);
+    int64_t (*channel)(PlatformChannel* channel, int64_t value);
+    int64_t (*stream)(ExclusiveStream* stream, int64_t value);
+    int64_t (*capture)(PlatformCapture* capture, int64_t value);
+    int64_t (*frame)(CaptureFrame* frame, int64_t value);
+    int64_t (*object)(PlatformObject* object, int64_t value);
 };
 extern PlatformServiceRoutines platformServiceRoutines;
 int64_t ServiceContext_Forward(int64_t value);
@@ -208,9 +209,9 @@ int64_t PlatformObject_ForwardF(PlatformObject* object, int64_t value);
 // points hold the reference in a local slot (through the write barrier) for
 // the duration of the call, so a collection during the routine keeps it.
 struct ManagedRefRoutines {
-  void (*a)(void* object, ScriptObject* reference);
-  void (*b)(void* object, ScriptObject* reference, int32_t value);
-  int32_t (*c)(void* object, ScriptObject* reference, int32_t first, int32_t second);
+    void (*a)(void* object, ScriptObject* reference);
+    void (*b)(void* object, ScriptObject* reference, int32_t value);
+    int32_t (*c)(void* object, ScriptObject* reference, int32_t first, int32_t second);
 };
 extern ManagedRefRoutines managedRefRoutines;
 void ManagedRefCall_A(void* object, ScriptObject* reference);

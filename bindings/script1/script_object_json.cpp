@@ -16,8 +16,10 @@ std::map<const ClassRecord*, JsonTransferFn>& Transfers() {
 }  // namespace
 
 void JsonTransfer_RegisterFn(const ClassRecord* record, JsonTransferFn transfer) {
-    if (transfer == nullptr) Transfers().erase(record);
-    else Transfers()[record] = transfer;
+    if (transfer == nullptr)
+        Transfers().erase(record);
+    else
+        Transfers()[record] = transfer;
 }
 
 JsonTransferFn JsonTransfer_Find(const ClassRecord* record) {

@@ -13,8 +13,10 @@
 namespace orrery {
 namespace {
 
-const ClassRecord kSampleClass{RootClassDescriptor_Get(), nullptr, "JsonSample", "", "", 0, 0, 0, 0, {}, {}, nullptr, 0};
-const ClassRecord kDerivedClass{&kSampleClass, nullptr, "JsonSampleDerived", "", "", 0, 0, 0, 0, {}, {}, nullptr, 0};
+const ClassRecord kSampleClass{
+    RootClassDescriptor_Get(), nullptr, "JsonSample", "", "", 0, 0, 0, 0, {}, {}, nullptr, 0};
+const ClassRecord kDerivedClass{&kSampleClass, nullptr, "JsonSampleDerived", "", "", 0, 0, 0, 0, {}, {},
+                                nullptr,       0};
 
 class JsonSample : public EngineObject {
 public:
@@ -101,7 +103,8 @@ TEST_F(ScriptObjectJsonTest, PythonReadsTheText) {
     const std::string check =
         "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
         "sys.exit(0 if d=={'count':5,'mask':2147483648,'id':'8877665544332211','scale':0.25,'visible':True} "
-        "and list(d)==['count','mask','id','scale','visible'] else 1)\" " + path;
+        "and list(d)==['count','mask','id','scale','visible'] else 1)\" " +
+        path;
     EXPECT_EQ(std::system(check.c_str()), 0);
     std::remove(path.c_str());
 }

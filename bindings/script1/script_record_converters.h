@@ -36,25 +36,25 @@ void ScriptStruct136_ToNative(void* native, const void* managed);
 using SelectionKey = std::array<uint8_t, 16>;
 
 struct CyclingSelection {
-  uint32_t currentEntryId;
-  uint32_t setting;
-  SelectionKey currentKey;
-  uint8_t flagA;
-  uint8_t flagB;
-  int32_t currentIndex;
+    uint32_t currentEntryId;
+    uint32_t setting;
+    SelectionKey currentKey;
+    uint8_t flagA;
+    uint8_t flagB;
+    int32_t currentIndex;
 };
 static_assert(offsetof(CyclingSelection, currentKey) == 8);
 static_assert(offsetof(CyclingSelection, flagA) == 24);
 static_assert(offsetof(CyclingSelection, currentIndex) == 28);
 
 struct SelectionEntry {
-  void* object;  // its instance id is the 32-bit value after its first word
-  SelectionKey key;
+    void* object;  // its instance id is the 32-bit value after its first word
+    SelectionKey key;
 };
 static_assert(sizeof(SelectionEntry) == 24);
 
 struct EntryTreeOwner {
-  std::map<SelectionKey, void*> entries;  // in key order
+    std::map<SelectionKey, void*> entries;  // in key order
 };
 
 // The module's globals, null while it does not run.
@@ -64,13 +64,13 @@ extern int32_t globalCounter;
 
 // The module's own operations (engine side).
 struct SelectionModuleOperations {
-  void (*begin)(CyclingSelection* selection, bool option);
-  void (*forward)(CyclingSelection* selection, uint32_t value);
-  // Fills the (empty, label 1) list with the entries in cycling order.
-  void (*listEntries)(LabeledArray<SelectionEntry>* out);
-  void (*shutdownEntry)(void* value);
-  void (*shutdownTree)(EntryTreeOwner* owner);
-  void (*shutdownSelection)(CyclingSelection* selection);
+    void (*begin)(CyclingSelection* selection, bool option);
+    void (*forward)(CyclingSelection* selection, uint32_t value);
+    // Fills the (empty, label 1) list with the entries in cycling order.
+    void (*listEntries)(LabeledArray<SelectionEntry>* out);
+    void (*shutdownEntry)(void* value);
+    void (*shutdownTree)(EntryTreeOwner* owner);
+    void (*shutdownSelection)(CyclingSelection* selection);
 };
 extern SelectionModuleOperations selectionModule;
 

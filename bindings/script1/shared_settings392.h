@@ -19,17 +19,17 @@
 namespace orrery {
 
 struct SharedSettings392 {
-  RefCountedHeader header;
-  int32_t intSetting;
-  float floats[4];
-  float vector2[2];
-  ModuleValue32 modulesA[7];
-  uint8_t flagA;
-  uint8_t flagB;
-  int32_t objectId;
-  ModuleValue32 modulesB[2];
-  LabeledArray<uint32_t> entries;
-  uint8_t reserved[24];
+    RefCountedHeader header;
+    int32_t intSetting;
+    float floats[4];
+    float vector2[2];
+    ModuleValue32 modulesA[7];
+    uint8_t flagA;
+    uint8_t flagB;
+    int32_t objectId;
+    ModuleValue32 modulesB[2];
+    LabeledArray<uint32_t> entries;
+    uint8_t reserved[24];
 };
 static_assert(sizeof(SharedSettings392) == 392);
 static_assert(offsetof(SharedSettings392, intSetting) == 8);
@@ -55,7 +55,7 @@ ModuleValue32* SharedSettings392_Module(SharedSettings392* block, int index);
 
 // The component whose settings live in a shared block.
 struct SharedSettingsOwner {
-  SharedSettings392* settings;
+    SharedSettings392* settings;
 };
 
 int32_t SharedSettings_GetInt(const SharedSettingsOwner* owner);

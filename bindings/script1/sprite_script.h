@@ -6,7 +6,8 @@
 
 namespace orrery {
 
-inline constexpr const char kSpriteEmptyReferenceNameMessage[] = "Named object references must have a non-empty name";
+inline constexpr const char kSpriteEmptyReferenceNameMessage[] =
+    "Named object references must have a non-empty name";
 // The entry behind the script constructor: creates a sprite for scripts and
 // initialises it from the arguments and the optional managed array of
 // {name, object} pairs (null objects become reference 0). A pair with an

@@ -23,7 +23,8 @@ protected:
         pairClass_ = runtime_.DefineValueType("Orrery", "Orrery", "NamedObject", 16, 8);
         runtime_.AddFieldAt(pairClass_, "name", runtime_.stringClass(), 0);
         runtime_.AddFieldAt(pairClass_, "object", runtime_.engineObjectClass(), 8);
-        target_ = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, kLabel, __FILE__, __LINE__)) EngineObject(kLabel);
+        target_ = new (MemoryLabel_Allocate(sizeof(EngineObject), 8, kLabel, __FILE__, __LINE__))
+            EngineObject(kLabel);
         Object_RegisterNewInstance(target_);
         NativeToManagedObject(&targetWrapper_, target_);
     }
@@ -32,7 +33,8 @@ protected:
         IdentityTables_Shutdown();
     }
     ScriptObject* Pairs(std::initializer_list<std::pair<const char*, ScriptObject*>> items) {
-        ScriptObject* array = runtime_.Keep(runtime_.NewArray(pairClass_, static_cast<uint32_t>(items.size())));
+        ScriptObject* array =
+            runtime_.Keep(runtime_.NewArray(pairClass_, static_cast<uint32_t>(items.size())));
         size_t i = 0;
         for (const auto& [name, object] : items) {
             auto& pair = StandInRuntime::Element<ScriptNamedObjectPair>(array, i++);
@@ -56,8 +58,8 @@ TEST_F(SpriteScriptTest, CreatesAnInitialisedSpriteWithItsNamedReferences) {
     args.texture = target_->instanceId;
     ScriptError error{};
     ScriptObject* result = nullptr;
-    EXPECT_EQ(Sprite_CreateFromScriptArguments(&result, &args, Pairs({{"body", targetWrapper_}, {"spare", nullptr}}),
-                                               &error),
+    EXPECT_EQ(Sprite_CreateFromScriptArguments(&result, &args,
+                                               Pairs({{"body", targetWrapper_}, {"spare", nullptr}}), &error),
               &result);
     EXPECT_FALSE(ScriptError_IsPending(error));
     auto* sprite = dynamic_cast<Sprite*>(ManagedToNativeObject(result));
@@ -101,8 +103,8 @@ TEST_F(SpriteScriptTest, AnEmptyOrNullNameIsAnArgumentErrorWithANullResult) {
         SCOPED_TRACE(bad == nullptr ? "null" : "empty");
         ScriptError error{};
         ScriptObject* result = targetWrapper_;
-        Sprite_CreateFromScriptArguments(&result, &args, Pairs({{"first", targetWrapper_}, {bad, targetWrapper_}}),
-                                         &error);
+        Sprite_CreateFromScriptArguments(&result, &args,
+                                         Pairs({{"first", targetWrapper_}, {bad, targetWrapper_}}), &error);
         EXPECT_TRUE(ScriptError_IsPending(error));
         EXPECT_EQ(result, nullptr);
     }

@@ -45,7 +45,8 @@ void FreeRequest(TransferRequest* request) {
     const MemoryLabel label = request->refHeader.label;
     request->~TransferRequest();
     LabelledAllocator* hub = LabelledAllocator_Instance();
-    if (!FreeLabeled(hub, request, label, __FILE__, kRequestFreeLine) && LabelledAllocator_Ready(hub)) CrtFree(request);
+    if (!FreeLabeled(hub, request, label, __FILE__, kRequestFreeLine) && LabelledAllocator_Ready(hub))
+        CrtFree(request);
 }
 
 }  // namespace
@@ -157,7 +158,8 @@ void TransferRequest_GetCustomMethod(const TransferRequest* request, ScriptStrin
     ScriptText_SetResult(out, request->customMethod);
 }
 
-void TransferRequest_GetHeader(const TransferRequest* request, const ScriptStringView* name, ScriptStringView* out) {
+void TransferRequest_GetHeader(const TransferRequest* request, const ScriptStringView* name,
+                               ScriptStringView* out) {
     ScriptTextArg n(name);
     const HeaderEntry* entry = HeaderList_Find(request->headers.list, n.get());
     ScriptText_SetResult(out, entry != nullptr ? ShortString_CStr(entry->value) : nullptr);
@@ -183,7 +185,9 @@ ScriptObject* TransferRequest_GetAnswerHeaderNames(const TransferRequest* reques
     return result;
 }
 
-void TransferResult_GetText(int32_t code, ScriptStringView* out) { ScriptText_SetResult(out, TransferResult_Text(code)); }
+void TransferResult_GetText(int32_t code, ScriptStringView* out) {
+    ScriptText_SetResult(out, TransferResult_Text(code));
+}
 void TransferResult_GetTextB(int32_t code, ScriptStringView* out) {
     ScriptText_SetResult(out, TransferResult_TextB(code));
 }
@@ -195,9 +199,10 @@ void TransferRequest_Release(TransferRequest* request) {
 }
 
 TransferOperation* TransferRequest_Begin(TransferRequest* request) {
-    if (!Configurable(request)) Raise("The request has already been sent; create a new request to send again.");
-    auto* operation = static_cast<TransferOperation*>(MemoryLabel_Allocate(
-        sizeof(TransferOperation), 8, kTransferLabel, __FILE__, kOperationAllocLine));
+    if (!Configurable(request))
+        Raise("The request has already been sent; create a new request to send again.");
+    auto* operation = static_cast<TransferOperation*>(
+        MemoryLabel_Allocate(sizeof(TransferOperation), 8, kTransferLabel, __FILE__, kOperationAllocLine));
     std::memset(static_cast<void*>(operation), 0, sizeof *operation);
     new (&operation->refHeader) RefCountedHeader{kTransferLabel, 1};
     operation->owner = request;
@@ -210,7 +215,8 @@ TransferOperation* TransferRequest_Begin(TransferRequest* request) {
     if (status == TransferResult_SilentFailure) return nullptr;
     ShortString message;
     const char* text = TransferResult_Text(status);
-    ShortString_Format(message, "The request could not be started: %s", text != nullptr ? text : "unknown error");
+    ShortString_Format(message, "The request could not be started: %s",
+                       text != nullptr ? text : "unknown error");
     ScriptError error{};
     Script_MakeExceptionFromMessage(&error, ShortString_CStr(message));
     ShortString_Destroy(message);
@@ -224,7 +230,8 @@ void TransferRequest_SetLimit(TransferRequest* request, int32_t limit) {
     if (limit > kLimitMaximum) {
         Script_RaiseArgumentError("Limit must not exceed %d", kLimitMaximum);
     }
-    if (static_cast<uint32_t>(limit) < request->limitFloor) Raise(TransferResult_Text(TransferResult_BelowFloor));
+    if (static_cast<uint32_t>(limit) < request->limitFloor)
+        Raise(TransferResult_Text(TransferResult_BelowFloor));
     request->limit = limit < 0 ? -1 : limit;
 }
 
@@ -234,7 +241,8 @@ DataHandler* DataHandler_CreateFromBytes(ScriptObject* wrapper, const uint8_t* b
     if (length < 0 || (bytes == nullptr && length != 0)) {
         Script_RaiseArgumentError("Data of %d bytes cannot be read", length);
     }
-    void* block = MemoryLabel_Allocate(sizeof(DataHandler), 8, kTransferLabel, __FILE__, kDataHandlerAllocLine);
+    void* block =
+        MemoryLabel_Allocate(sizeof(DataHandler), 8, kTransferLabel, __FILE__, kDataHandlerAllocLine);
     auto* handler = new (block) DataHandler(kTransferLabel);
     if (length > 0) LabeledArray_AssignRange(handler->bytes, bytes, bytes + length);
     if (slot != nullptr) {
@@ -250,7 +258,8 @@ FileHandler* FileHandler_Create(ScriptObject* wrapper, const ScriptStringView* p
     std::optional<ScriptTextArg> text;
     if (ScriptText_HasData(path)) text.emplace(path);
     const char* pathText = text ? text->c_str() : nullptr;
-    void* block = MemoryLabel_Allocate(kFileHandlerBlockSize, 8, kTransferLabel, __FILE__, kFileHandlerAllocLine);
+    void* block =
+        MemoryLabel_Allocate(kFileHandlerBlockSize, 8, kTransferLabel, __FILE__, kFileHandlerAllocLine);
     auto* handler = new (block) FileHandler();
     FilePath_Parse(handler, pathText);
     if (FileSystem_AcceptPath(handler->path)) {
@@ -268,7 +277,9 @@ FileHandler* FileHandler_Create(ScriptObject* wrapper, const ScriptStringView* p
     Script_RaiseArgumentError("Cannot open file '%s'", pathText != nullptr ? pathText : "");
 }
 
-void DataHandler_GetText(const DataHandler* handler, ScriptStringView* out) { ScriptText_SetResult(out, handler->text); }
+void DataHandler_GetText(const DataHandler* handler, ScriptStringView* out) {
+    ScriptText_SetResult(out, handler->text);
+}
 
 void DataHandler_SetText(DataHandler* handler, const ScriptStringView* text) {
     ScriptTextArg value(text);
@@ -290,23 +301,40 @@ void ShortStringArray_AppendNames(const LabeledArray<HeaderEntry>& list, Labeled
 
 BindingTable TransferRequestEntries_Bindings() {
     static const BindingEntry kTable[] = {
-        ORRERY_ENTRY_POINT(TransferRequest_SetMethodCode),   ORRERY_ENTRY_POINT(TransferRequest_SetCustomMethod),
-        ORRERY_ENTRY_POINT(TransferRequest_SetAddress),      ORRERY_ENTRY_POINT(TransferRequest_SetHeader),
-        ORRERY_ENTRY_POINT(TransferRequest_SetReceiver),     ORRERY_ENTRY_POINT(TransferRequest_SetSender),
-        ORRERY_ENTRY_POINT(TransferRequest_SetThirdHandler), ORRERY_ENTRY_POINT(TransferRequest_SetValue64),
-        ORRERY_ENTRY_POINT(TransferRequest_SetFlagA),        ORRERY_ENTRY_POINT(TransferRequest_SetFlagC),
-        ORRERY_ENTRY_POINT(TransferRequest_SetWord),         ORRERY_ENTRY_POINT(TransferRequest_SetFlagB),
-        ORRERY_ENTRY_POINT(TransferRequest_GetFlagA),        ORRERY_ENTRY_POINT(TransferRequest_GetFlagB),
-        ORRERY_ENTRY_POINT(TransferRequest_GetFlagC),        ORRERY_ENTRY_POINT(TransferRequest_GetWord),
-        ORRERY_ENTRY_POINT(TransferRequest_IsConfigurable),  ORRERY_ENTRY_POINT(TransferRequest_IsRunning),
-        ORRERY_ENTRY_POINT(TransferRequest_GetResult),       ORRERY_ENTRY_POINT(TransferRequest_GetLastEntryCode),
-        ORRERY_ENTRY_POINT(TransferRequest_ForwardCall),     ORRERY_ENTRY_POINT(TransferRequest_GetCustomMethod),
-        ORRERY_ENTRY_POINT(TransferRequest_GetHeader),       ORRERY_ENTRY_POINT(TransferRequest_GetAnswerHeader),
-        ORRERY_ENTRY_POINT(TransferRequest_GetAnswerHeaderNames), ORRERY_ENTRY_POINT(TransferResult_GetText),
-        ORRERY_ENTRY_POINT(TransferResult_GetTextB),         ORRERY_ENTRY_POINT(TransferRequest_Release),
-        ORRERY_ENTRY_POINT(TransferRequest_Begin),           ORRERY_ENTRY_POINT(TransferRequest_SetLimit),
-        ORRERY_ENTRY_POINT(DataHandler_CreateFromBytes),     ORRERY_ENTRY_POINT(FileHandler_Create),
-        ORRERY_ENTRY_POINT(DataHandler_GetText),             ORRERY_ENTRY_POINT(DataHandler_SetText),
+        ORRERY_ENTRY_POINT(TransferRequest_SetMethodCode),
+        ORRERY_ENTRY_POINT(TransferRequest_SetCustomMethod),
+        ORRERY_ENTRY_POINT(TransferRequest_SetAddress),
+        ORRERY_ENTRY_POINT(TransferRequest_SetHeader),
+        ORRERY_ENTRY_POINT(TransferRequest_SetReceiver),
+        ORRERY_ENTRY_POINT(TransferRequest_SetSender),
+        ORRERY_ENTRY_POINT(TransferRequest_SetThirdHandler),
+        ORRERY_ENTRY_POINT(TransferRequest_SetValue64),
+        ORRERY_ENTRY_POINT(TransferRequest_SetFlagA),
+        ORRERY_ENTRY_POINT(TransferRequest_SetFlagC),
+        ORRERY_ENTRY_POINT(TransferRequest_SetWord),
+        ORRERY_ENTRY_POINT(TransferRequest_SetFlagB),
+        ORRERY_ENTRY_POINT(TransferRequest_GetFlagA),
+        ORRERY_ENTRY_POINT(TransferRequest_GetFlagB),
+        ORRERY_ENTRY_POINT(TransferRequest_GetFlagC),
+        ORRERY_ENTRY_POINT(TransferRequest_GetWord),
+        ORRERY_ENTRY_POINT(TransferRequest_IsConfigurable),
+        ORRERY_ENTRY_POINT(TransferRequest_IsRunning),
+        ORRERY_ENTRY_POINT(TransferRequest_GetResult),
+        ORRERY_ENTRY_POINT(TransferRequest_GetLastEntryCode),
+        ORRERY_ENTRY_POINT(TransferRequest_ForwardCall),
+        ORRERY_ENTRY_POINT(TransferRequest_GetCustomMethod),
+        ORRERY_ENTRY_POINT(TransferRequest_GetHeader),
+        ORRERY_ENTRY_POINT(TransferRequest_GetAnswerHeader),
+        ORRERY_ENTRY_POINT(TransferRequest_GetAnswerHeaderNames),
+        ORRERY_ENTRY_POINT(TransferResult_GetText),
+        ORRERY_ENTRY_POINT(TransferResult_GetTextB),
+        ORRERY_ENTRY_POINT(TransferRequest_Release),
+        ORRERY_ENTRY_POINT(TransferRequest_Begin),
+        ORRERY_ENTRY_POINT(TransferRequest_SetLimit),
+        ORRERY_ENTRY_POINT(DataHandler_CreateFromBytes),
+        ORRERY_ENTRY_POINT(FileHandler_Create),
+        ORRERY_ENTRY_POINT(DataHandler_GetText),
+        ORRERY_ENTRY_POINT(DataHandler_SetText),
         ORRERY_ENTRY_POINT(DataHandler_Dispose),
     };
     return kTable;

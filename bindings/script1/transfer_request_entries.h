@@ -36,7 +36,8 @@ int32_t TransferRequest_GetResult(const TransferRequest* request);
 int64_t TransferRequest_GetLastEntryCode(const TransferRequest* request);
 int64_t TransferRequest_ForwardCall(TransferRequest* request);
 void TransferRequest_GetCustomMethod(const TransferRequest* request, ScriptStringView* out);
-void TransferRequest_GetHeader(const TransferRequest* request, const ScriptStringView* name, ScriptStringView* out);
+void TransferRequest_GetHeader(const TransferRequest* request, const ScriptStringView* name,
+                               ScriptStringView* out);
 void TransferRequest_GetAnswerHeader(const TransferRequest* request, const ScriptStringView* name,
                                      ScriptStringView* out);
 ScriptObject* TransferRequest_GetAnswerHeaderNames(const TransferRequest* request);

@@ -16,7 +16,9 @@ namespace {
 ScriptStringView View(const char16_t* text) {
     return {text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))};
 }
-std::u16string Units(const ScriptStringView& v) { return v.data ? std::u16string(v.data, v.length) : u"<null>"; }
+std::u16string Units(const ScriptStringView& v) {
+    return v.data ? std::u16string(v.data, v.length) : u"<null>";
+}
 
 class StartingRequest : public TransferRequest {
 public:
@@ -45,7 +47,8 @@ protected:
 };
 
 TEST_F(TransferRequestEntries, SettersWorkOnlyBeforeTheStart) {
-    const ScriptStringView custom = View(u"PATCH"), address = View(u"https://example.org"), name = View(u"X-Id");
+    const ScriptStringView custom = View(u"PATCH"), address = View(u"https://example.org"),
+                           name = View(u"X-Id");
     EXPECT_EQ(TransferRequest_SetCustomMethod(request, &custom), 0);
     EXPECT_EQ(request->methodCode, 4);
     EXPECT_EQ(TransferRequest_SetMethodCode(request, 2), 0);
@@ -126,7 +129,8 @@ TEST_F(TransferRequestEntries, BeginReturnsReleasesOrRaises) {
     request->startStatus = TransferResult_InvalidHeader;
     auto failed = begin();
     ASSERT_NE(failed.exception, nullptr);
-    EXPECT_NE(StandInRuntime::ExceptionMessage(failed.exception).find(TransferResult_Text(TransferResult_InvalidHeader)),
+    EXPECT_NE(StandInRuntime::ExceptionMessage(failed.exception)
+                  .find(TransferResult_Text(TransferResult_InvalidHeader)),
               std::string::npos);
     TransferOperation_Release(request->operation);
     request->operation = nullptr;
@@ -144,7 +148,9 @@ TEST_F(TransferRequestEntries, BeginReturnsReleasesOrRaises) {
 
 TEST_F(TransferRequestEntries, LimitBounds) {
     BindingTable_Register(TransferRequestEntries_Bindings());
-    auto set = [&](int32_t n) { return runtime.CallInternal<void>("TransferRequest_SetLimit", request, n).exception; };
+    auto set = [&](int32_t n) {
+        return runtime.CallInternal<void>("TransferRequest_SetLimit", request, n).exception;
+    };
     EXPECT_EQ(set(128), nullptr);
     EXPECT_EQ(request->limit, 128);
     EXPECT_NE(set(129), nullptr);
@@ -200,9 +206,11 @@ TEST_F(TransferRequestEntries, DataHandlersCopyTheirBytesAndRefuseBadInput) {
     DataHandler_Dispose(made.value);
 
     const uint8_t* none = nullptr;
-    EXPECT_NE(runtime.CallInternal<DataHandler*>("DataHandler_CreateFromBytes", wrapper, bytes, int32_t{-1}).exception,
+    EXPECT_NE(runtime.CallInternal<DataHandler*>("DataHandler_CreateFromBytes", wrapper, bytes, int32_t{-1})
+                  .exception,
               nullptr);
-    EXPECT_NE(runtime.CallInternal<DataHandler*>("DataHandler_CreateFromBytes", wrapper, none, int32_t{4}).exception,
+    EXPECT_NE(runtime.CallInternal<DataHandler*>("DataHandler_CreateFromBytes", wrapper, none, int32_t{4})
+                  .exception,
               nullptr);
     auto empty = runtime.CallInternal<DataHandler*>("DataHandler_CreateFromBytes", nullptr, none, int32_t{0});
     ASSERT_NE(empty.value, nullptr);
@@ -211,7 +219,8 @@ TEST_F(TransferRequestEntries, DataHandlersCopyTheirBytesAndRefuseBadInput) {
     const ScriptStringView missing = View(u"/nonexistent/orrery-file");
     auto refused = runtime.CallInternal<FileHandler*>("FileHandler_Create", wrapper, &missing);
     ASSERT_NE(refused.exception, nullptr);
-    EXPECT_NE(StandInRuntime::ExceptionMessage(refused.exception).find("/nonexistent/orrery-file"), std::string::npos);
+    EXPECT_NE(StandInRuntime::ExceptionMessage(refused.exception).find("/nonexistent/orrery-file"),
+              std::string::npos);
     // Any existing file will do: this test's own source, where CTest says the sources are.
     const char* sourceDir = std::getenv("ORRERY_TEST_SOURCE_DIR");
     ASSERT_NE(sourceDir, nullptr) << "ORRERY_TEST_SOURCE_DIR is not set (CTest sets it)";

@@ -53,18 +53,20 @@ void TypedValueMap_GetString(const TypedValueMap* map, const ScriptStringView* k
                              const ScriptStringView* defaultText, ScriptStringView* out) {
     ScriptTextArg k(key), d(defaultText);
     const TypedValue* value = Lookup(map, k.text());
-    ScriptText_SetResult(out, value != nullptr && value->kind == kTypedValueText ? ShortString_CStr(value->text)
-                                                                                 : d.c_str());
+    ScriptText_SetResult(
+        out, value != nullptr && value->kind == kTypedValueText ? ShortString_CStr(value->text) : d.c_str());
 }
 
 const TypedValueList* TypedValueMap_GetList(const TypedValueMap* map, const ScriptStringView* key) {
     ScriptTextArg k(key);
     const TypedValue* value = Lookup(map, k.text());
-    return value != nullptr && (value->kind == kTypedValueList || value->kind == kTypedValueArray) ? value->list
-                                                                                                 : nullptr;
+    return value != nullptr && (value->kind == kTypedValueList || value->kind == kTypedValueArray)
+               ? value->list
+               : nullptr;
 }
 
-const TypedValueDictionary* TypedValueMap_GetDictionary(const TypedValueMap* map, const ScriptStringView* key) {
+const TypedValueDictionary* TypedValueMap_GetDictionary(const TypedValueMap* map,
+                                                        const ScriptStringView* key) {
     ScriptTextArg k(key);
     const TypedValue* value = Lookup(map, k.text());
     return value != nullptr && value->kind == kTypedValueDictionary ? value->dictionary : nullptr;
@@ -83,7 +85,9 @@ int64_t TypedValueList_GetInt64(const TypedValueList* list, uint64_t index) {
 
 float TypedValueList_GetFloat(const TypedValueList* list, uint64_t index) {
     const TypedValue* value = Element(list, index);
-    return value != nullptr && value->kind == kTypedValueDouble ? static_cast<float>(value->scalar.doubleValue) : 0.0f;
+    return value != nullptr && value->kind == kTypedValueDouble
+               ? static_cast<float>(value->scalar.doubleValue)
+               : 0.0f;
 }
 
 bool TypedValueList_GetBool(const TypedValueList* list, uint64_t index) {
@@ -102,8 +106,9 @@ void TypedValueList_GetString(const TypedValueList* list, uint64_t index, Script
 
 const TypedValueList* TypedValueList_GetList(const TypedValueList* list, uint64_t index) {
     const TypedValue* value = Element(list, index);
-    return value != nullptr && (value->kind == kTypedValueList || value->kind == kTypedValueArray) ? value->list
-                                                                                                 : nullptr;
+    return value != nullptr && (value->kind == kTypedValueList || value->kind == kTypedValueArray)
+               ? value->list
+               : nullptr;
 }
 
 const TypedValueDictionary* TypedValueList_GetDictionary(const TypedValueList* list, uint64_t index) {
@@ -127,7 +132,8 @@ void TypedValueDictionary_GetIntegers(const TypedValueDictionary* dictionary, Bi
     LabeledArray<int32_t> values;
     LabeledArray_Init(values, kTypedValueLabel);
     if (dictionary != nullptr) {
-        for (const TypedValueDictionaryEntry& entry : dictionary->entries) LabeledArray_PushBack(values, entry.value);
+        for (const TypedValueDictionaryEntry& entry : dictionary->entries)
+            LabeledArray_PushBack(values, entry.value);
     }
     BindingArray_EndWrite(&values, out, 0);
     if (!values.IsBorrowed()) LabeledArray_FreeAndReset(values);
@@ -156,10 +162,11 @@ bool SettingsStore_GetBool(SettingsStore* store, const ScriptStringView* key, ui
     return store != nullptr ? SettingsStore_GetBoolImpl(store, k.get(), fallback) : fallback;
 }
 
-void SettingsStore_GetString(SettingsStore* store, const ScriptStringView* key, const ScriptStringView* defaultText,
-                             ScriptStringView* out) {
+void SettingsStore_GetString(SettingsStore* store, const ScriptStringView* key,
+                             const ScriptStringView* defaultText, ScriptStringView* out) {
     ScriptTextArg k(key), d(defaultText);
-    ScriptText_SetResult(out, store != nullptr ? SettingsStore_GetStringImpl(store, k.get(), d.get()) : d.c_str());
+    ScriptText_SetResult(out,
+                         store != nullptr ? SettingsStore_GetStringImpl(store, k.get(), d.get()) : d.c_str());
 }
 
 bool SettingsStore_HasKey(SettingsStore* store, const ScriptStringView* key) {
@@ -176,8 +183,8 @@ ScriptObject* SettingsStore_GetObject(SettingsStore*, const ScriptStringView* ke
     ScriptTextArg k(key);
     ScriptClass* nativeType = nullptr;
     if (typeSlot != nullptr) {
-        const uintptr_t handle =
-            *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(typeSlot) + kScriptFirstFieldOffset);
+        const uintptr_t handle = *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(typeSlot) +
+                                                                     kScriptFirstFieldOffset);
         nativeType = ScriptRuntimeApi_TypeFromValue(handle);
     }
     (void)nativeType;
@@ -199,12 +206,18 @@ int32_t SettingsStore_ParameterlessOp(SettingsStore* store) {
     return store != nullptr ? SettingsStore_ParameterlessOpImpl(store) : 0;
 }
 
-int32_t GlobalSettings_GetInt(const ScriptStringView* key, int32_t d) { return SettingsStore_GetInt(GlobalStore(), key, d); }
+int32_t GlobalSettings_GetInt(const ScriptStringView* key, int32_t d) {
+    return SettingsStore_GetInt(GlobalStore(), key, d);
+}
 int64_t GlobalSettings_GetInt64(const ScriptStringView* key, int64_t d) {
     return SettingsStore_GetInt64(GlobalStore(), key, d);
 }
-float GlobalSettings_GetFloat(const ScriptStringView* key, float d) { return SettingsStore_GetFloat(GlobalStore(), key, d); }
-bool GlobalSettings_GetBool(const ScriptStringView* key, uint8_t d) { return SettingsStore_GetBool(GlobalStore(), key, d); }
+float GlobalSettings_GetFloat(const ScriptStringView* key, float d) {
+    return SettingsStore_GetFloat(GlobalStore(), key, d);
+}
+bool GlobalSettings_GetBool(const ScriptStringView* key, uint8_t d) {
+    return SettingsStore_GetBool(GlobalStore(), key, d);
+}
 void GlobalSettings_GetString(const ScriptStringView* key, const ScriptStringView* d, ScriptStringView* out) {
     SettingsStore_GetString(GlobalStore(), key, d, out);
 }
@@ -217,24 +230,42 @@ int32_t GlobalSettings_ParameterlessOp() { return SettingsStore_ParameterlessOp(
 
 BindingTable TypedValueEntries_Bindings() {
     static const BindingEntry kTable[] = {
-        ORRERY_ENTRY_POINT(TypedValueMap_GetInt64),      ORRERY_ENTRY_POINT(TypedValueMap_GetFloat),
-        ORRERY_ENTRY_POINT(TypedValueMap_FindFloat),     ORRERY_ENTRY_POINT(TypedValueMap_GetBool),
-        ORRERY_ENTRY_POINT(TypedValueMap_GetString),     ORRERY_ENTRY_POINT(TypedValueMap_GetList),
-        ORRERY_ENTRY_POINT(TypedValueMap_GetDictionary), ORRERY_ENTRY_POINT(TypedValueList_Count),
-        ORRERY_ENTRY_POINT(TypedValueList_GetKind),      ORRERY_ENTRY_POINT(TypedValueList_GetInt64),
-        ORRERY_ENTRY_POINT(TypedValueList_GetFloat),     ORRERY_ENTRY_POINT(TypedValueList_GetBool),
-        ORRERY_ENTRY_POINT(TypedValueList_GetString),    ORRERY_ENTRY_POINT(TypedValueList_GetList),
-        ORRERY_ENTRY_POINT(TypedValueList_GetDictionary), ORRERY_ENTRY_POINT(TypedValueDictionary_GetKeys),
-        ORRERY_ENTRY_POINT(TypedValueDictionary_GetIntegers), ORRERY_ENTRY_POINT(GetGlobalSettingsStore),
-        ORRERY_ENTRY_POINT(SettingsStore_GetInt),        ORRERY_ENTRY_POINT(SettingsStore_GetInt64),
-        ORRERY_ENTRY_POINT(SettingsStore_GetFloat),      ORRERY_ENTRY_POINT(SettingsStore_GetBool),
-        ORRERY_ENTRY_POINT(SettingsStore_GetString),     ORRERY_ENTRY_POINT(SettingsStore_HasKey),
-        ORRERY_ENTRY_POINT(SettingsStore_GetObject),     ORRERY_ENTRY_POINT(SettingsStore_GetKeys),
-        ORRERY_ENTRY_POINT(SettingsStore_ParameterlessOp), ORRERY_ENTRY_POINT(GlobalSettings_GetInt),
-        ORRERY_ENTRY_POINT(GlobalSettings_GetInt64),     ORRERY_ENTRY_POINT(GlobalSettings_GetFloat),
-        ORRERY_ENTRY_POINT(GlobalSettings_GetBool),      ORRERY_ENTRY_POINT(GlobalSettings_GetString),
-        ORRERY_ENTRY_POINT(GlobalSettings_HasKey),       ORRERY_ENTRY_POINT(GlobalSettings_GetObject),
-        ORRERY_ENTRY_POINT(GlobalSettings_GetKeys),      ORRERY_ENTRY_POINT(GlobalSettings_ParameterlessOp),
+        ORRERY_ENTRY_POINT(TypedValueMap_GetInt64),
+        ORRERY_ENTRY_POINT(TypedValueMap_GetFloat),
+        ORRERY_ENTRY_POINT(TypedValueMap_FindFloat),
+        ORRERY_ENTRY_POINT(TypedValueMap_GetBool),
+        ORRERY_ENTRY_POINT(TypedValueMap_GetString),
+        ORRERY_ENTRY_POINT(TypedValueMap_GetList),
+        ORRERY_ENTRY_POINT(TypedValueMap_GetDictionary),
+        ORRERY_ENTRY_POINT(TypedValueList_Count),
+        ORRERY_ENTRY_POINT(TypedValueList_GetKind),
+        ORRERY_ENTRY_POINT(TypedValueList_GetInt64),
+        ORRERY_ENTRY_POINT(TypedValueList_GetFloat),
+        ORRERY_ENTRY_POINT(TypedValueList_GetBool),
+        ORRERY_ENTRY_POINT(TypedValueList_GetString),
+        ORRERY_ENTRY_POINT(TypedValueList_GetList),
+        ORRERY_ENTRY_POINT(TypedValueList_GetDictionary),
+        ORRERY_ENTRY_POINT(TypedValueDictionary_GetKeys),
+        ORRERY_ENTRY_POINT(TypedValueDictionary_GetIntegers),
+        ORRERY_ENTRY_POINT(GetGlobalSettingsStore),
+        ORRERY_ENTRY_POINT(SettingsStore_GetInt),
+        ORRERY_ENTRY_POINT(SettingsStore_GetInt64),
+        ORRERY_ENTRY_POINT(SettingsStore_GetFloat),
+        ORRERY_ENTRY_POINT(SettingsStore_GetBool),
+        ORRERY_ENTRY_POINT(SettingsStore_GetString),
+        ORRERY_ENTRY_POINT(SettingsStore_HasKey),
+        ORRERY_ENTRY_POINT(SettingsStore_GetObject),
+        ORRERY_ENTRY_POINT(SettingsStore_GetKeys),
+        ORRERY_ENTRY_POINT(SettingsStore_ParameterlessOp),
+        ORRERY_ENTRY_POINT(GlobalSettings_GetInt),
+        ORRERY_ENTRY_POINT(GlobalSettings_GetInt64),
+        ORRERY_ENTRY_POINT(GlobalSettings_GetFloat),
+        ORRERY_ENTRY_POINT(GlobalSettings_GetBool),
+        ORRERY_ENTRY_POINT(GlobalSettings_GetString),
+        ORRERY_ENTRY_POINT(GlobalSettings_HasKey),
+        ORRERY_ENTRY_POINT(GlobalSettings_GetObject),
+        ORRERY_ENTRY_POINT(GlobalSettings_GetKeys),
+        ORRERY_ENTRY_POINT(GlobalSettings_ParameterlessOp),
     };
     return kTable;
 }

@@ -20,7 +20,8 @@ bool TypedValueMap_GetBool(const TypedValueMap* map, const ScriptStringView* key
 void TypedValueMap_GetString(const TypedValueMap* map, const ScriptStringView* key,
                              const ScriptStringView* defaultText, ScriptStringView* out);
 const TypedValueList* TypedValueMap_GetList(const TypedValueMap* map, const ScriptStringView* key);
-const TypedValueDictionary* TypedValueMap_GetDictionary(const TypedValueMap* map, const ScriptStringView* key);
+const TypedValueDictionary* TypedValueMap_GetDictionary(const TypedValueMap* map,
+                                                        const ScriptStringView* key);
 
 uint64_t TypedValueList_Count(const TypedValueList* list);
 int32_t TypedValueList_GetKind(const TypedValueList* list, uint64_t index);
@@ -41,8 +42,8 @@ int32_t SettingsStore_GetInt(SettingsStore* store, const ScriptStringView* key, 
 int64_t SettingsStore_GetInt64(SettingsStore* store, const ScriptStringView* key, int64_t defaultValue);
 float SettingsStore_GetFloat(SettingsStore* store, const ScriptStringView* key, float defaultValue);
 bool SettingsStore_GetBool(SettingsStore* store, const ScriptStringView* key, uint8_t defaultValue);
-void SettingsStore_GetString(SettingsStore* store, const ScriptStringView* key, const ScriptStringView* defaultText,
-                             ScriptStringView* out);
+void SettingsStore_GetString(SettingsStore* store, const ScriptStringView* key,
+                             const ScriptStringView* defaultText, ScriptStringView* out);
 bool SettingsStore_HasKey(SettingsStore* store, const ScriptStringView* key);
 ScriptObject* SettingsStore_GetObject(SettingsStore* store, const ScriptStringView* key, ScriptObject* type,
                                       ScriptObject* defaultObject);
@@ -54,9 +55,11 @@ int32_t GlobalSettings_GetInt(const ScriptStringView* key, int32_t defaultValue)
 int64_t GlobalSettings_GetInt64(const ScriptStringView* key, int64_t defaultValue);
 float GlobalSettings_GetFloat(const ScriptStringView* key, float defaultValue);
 bool GlobalSettings_GetBool(const ScriptStringView* key, uint8_t defaultValue);
-void GlobalSettings_GetString(const ScriptStringView* key, const ScriptStringView* defaultText, ScriptStringView* out);
+void GlobalSettings_GetString(const ScriptStringView* key, const ScriptStringView* defaultText,
+                              ScriptStringView* out);
 bool GlobalSettings_HasKey(const ScriptStringView* key);
-ScriptObject* GlobalSettings_GetObject(const ScriptStringView* key, ScriptObject* type, ScriptObject* defaultObject);
+ScriptObject* GlobalSettings_GetObject(const ScriptStringView* key, ScriptObject* type,
+                                       ScriptObject* defaultObject);
 ScriptObject* GlobalSettings_GetKeys();
 int32_t GlobalSettings_ParameterlessOp();
 

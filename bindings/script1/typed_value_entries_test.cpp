@@ -14,7 +14,9 @@ namespace {
 ScriptStringView View(const char16_t* text) {
     return {text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))};
 }
-std::u16string Units(const ScriptStringView& v) { return v.data ? std::u16string(v.data, v.length) : u"<null>"; }
+std::u16string Units(const ScriptStringView& v) {
+    return v.data ? std::u16string(v.data, v.length) : u"<null>";
+}
 
 class TypedValueEntries : public ::testing::Test {
 protected:

@@ -45,7 +45,8 @@ ScriptObject* GameEntity_AddComponent(ScriptObject* entityWrapper, ScriptObject*
     auto* entity = Script2_Native<GameEntity>(entityWrapper, GameEntity_Class(), "entity");
     Script_RequireObject(type, "componentType");
     const ClassRecord* record = NativeClassOfType(type);
-    if (record == nullptr || record->factory == nullptr || ClassRecord_Contains(GameEntity_Class(), record->classIndex))
+    if (record == nullptr || record->factory == nullptr ||
+        ClassRecord_Contains(GameEntity_Class(), record->classIndex))
         Script_RaiseArgumentError(kAddComponentUnknownTypeMessage, TypeNameOf(type));
     if (ClassRecord_Contains(TransformComponent_Class(), record->classIndex))
         Script_RaiseException(kAddComponentSecondTransformMessage);

@@ -11,8 +11,10 @@
 namespace orrery {
 
 inline constexpr uint16_t kScriptEntityLabel = 58;
-inline constexpr const char kAddComponentUnknownTypeMessage[] = "'%s' is not a component class the engine knows";
-inline constexpr const char kAddComponentSecondTransformMessage[] = "An entity has exactly one transform component";
+inline constexpr const char kAddComponentUnknownTypeMessage[] =
+    "'%s' is not a component class the engine knows";
+inline constexpr const char kAddComponentSecondTransformMessage[] =
+    "An entity has exactly one transform component";
 
 // The native entity of the managed entity being constructed: an entity with
 // its transform component (of a tree of its own) as entry 0, registered,

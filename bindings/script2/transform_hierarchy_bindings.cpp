@@ -19,10 +19,13 @@ void CopyOut(const Float4& value, Vector3f* out) {
 void Transform_SetParent(ScriptObject* transform, ScriptObject* parent, bool keepWorld) {
     TransformComponent* self = TransformOf(transform, "transform");
     TransformComponent* newParent = parent != nullptr ? TransformOf(parent, "parent") : nullptr;
-    TransformOps_SetParent(self, newParent, keepWorld ? kTransformParentKeepWorld : kTransformParentKeepLocal);
+    TransformOps_SetParent(self, newParent,
+                           keepWorld ? kTransformParentKeepWorld : kTransformParentKeepLocal);
 }
 
-ScriptObject* Transform_GetParent(ScriptObject* transform) { return Script2_Wrap(TransformOf(transform, "transform")->parent); }
+ScriptObject* Transform_GetParent(ScriptObject* transform) {
+    return Script2_Wrap(TransformOf(transform, "transform")->parent);
+}
 
 void Transform_SetLocalPosition(ScriptObject* transform, const Vector3f* value) {
     TransformComponent* self = TransformOf(transform, "transform");

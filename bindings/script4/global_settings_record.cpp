@@ -16,45 +16,47 @@ void GlobalSettingsTextRecord_Install(GlobalSettingsTextRecord* record) { g_text
 GlobalSettingsServices& GlobalSettings_Services() { return g_services; }
 
 void GlobalSettingsRecord_Init(GlobalSettingsRecord* record) {
-  record->captureEnabled = 0;
-  ShortString_InitWithLabel(record->text, kGlobalSettingsTextLabel);
-  record->sizeValue = 0;
-  record->metadata.clear();
+    record->captureEnabled = 0;
+    ShortString_InitWithLabel(record->text, kGlobalSettingsTextLabel);
+    record->sizeValue = 0;
+    record->metadata.clear();
 }
 
 void GlobalSettingsRecord_Destroy(GlobalSettingsRecord* record) {
-  ShortString_Destroy(record->text);
-  record->metadata.clear();
+    ShortString_Destroy(record->text);
+    record->metadata.clear();
 }
 
 const char* GlobalSettingsRecord_SetSizeValue(GlobalSettingsRecord* record, int32_t value) {
-  if (value < 0) return "The size value must not be negative.";
-  record->sizeValue = static_cast<uint32_t>(value);
-  return nullptr;
+    if (value < 0) return "The size value must not be negative.";
+    record->sizeValue = static_cast<uint32_t>(value);
+    return nullptr;
 }
 
-const char* GlobalSettingsRecord_SetMetadata(GlobalSettingsRecord* record, const ShortString& key, const char* value) {
-  if (value == nullptr) {
-    record->metadata.erase(Key(key));
-  } else {
-    record->metadata[Key(key)] = value;
-  }
-  return nullptr;
+const char* GlobalSettingsRecord_SetMetadata(GlobalSettingsRecord* record, const ShortString& key,
+                                             const char* value) {
+    if (value == nullptr) {
+        record->metadata.erase(Key(key));
+    } else {
+        record->metadata[Key(key)] = value;
+    }
+    return nullptr;
 }
 
-const std::string* GlobalSettingsRecord_FindMetadata(const GlobalSettingsRecord* record, const ShortString& key) {
-  const auto found = record->metadata.find(Key(key));
-  return found != record->metadata.end() ? &found->second : nullptr;
+const std::string* GlobalSettingsRecord_FindMetadata(const GlobalSettingsRecord* record,
+                                                     const ShortString& key) {
+    const auto found = record->metadata.find(Key(key));
+    return found != record->metadata.end() ? &found->second : nullptr;
 }
 
 void GlobalSettingsTextRecord_Refresh() {
-  GlobalSettingsTextRecord* record = g_textRecord;
-  if (record != nullptr && record->refresh != nullptr) record->refresh(record);
+    GlobalSettingsTextRecord* record = g_textRecord;
+    if (record != nullptr && record->refresh != nullptr) record->refresh(record);
 }
 
 const ShortString* GlobalSettingsTextRecord_Refreshed() {
-  GlobalSettingsTextRecord_Refresh();
-  return g_textRecord != nullptr ? &g_textRecord->text : nullptr;
+    GlobalSettingsTextRecord_Refresh();
+    return g_textRecord != nullptr ? &g_textRecord->text : nullptr;
 }
 
 }  // namespace orrery

@@ -13,18 +13,18 @@
 namespace orrery {
 
 struct GlobalSettingsRecord {
-  uint8_t captureEnabled = 0;
-  ShortString text;
-  uint32_t sizeValue = 0;
-  // std::string orders keys bytewise over the shorter length, then by length.
-  std::map<std::string, std::string> metadata;
+    uint8_t captureEnabled = 0;
+    ShortString text;
+    uint32_t sizeValue = 0;
+    // std::string orders keys bytewise over the shorter length, then by length.
+    std::map<std::string, std::string> metadata;
 };
 
 // A second record, which may be absent: a text the engine refreshes before
 // it is read.
 struct GlobalSettingsTextRecord {
-  ShortString text;
-  void (*refresh)(GlobalSettingsTextRecord* record);  // may be null
+    ShortString text;
+    void (*refresh)(GlobalSettingsTextRecord* record);  // may be null
 };
 
 inline constexpr MemoryLabel kGlobalSettingsTextLabel = 75;
@@ -44,8 +44,8 @@ void GlobalSettingsRecord_Destroy(GlobalSettingsRecord* record);
 using SettingsCaptureShutdownFn = void (*)(GlobalSettingsRecord* record);
 using SettingsApplyFn = void (*)(const char* text);  // text may be null
 struct GlobalSettingsServices {
-  SettingsCaptureShutdownFn captureShutdown = nullptr;
-  SettingsApplyFn apply = nullptr;
+    SettingsCaptureShutdownFn captureShutdown = nullptr;
+    SettingsApplyFn apply = nullptr;
 };
 GlobalSettingsServices& GlobalSettings_Services();
 
@@ -53,9 +53,11 @@ GlobalSettingsServices& GlobalSettings_Services();
 // A negative size is refused.
 const char* GlobalSettingsRecord_SetSizeValue(GlobalSettingsRecord* record, int32_t value);
 // A null value removes the key.
-const char* GlobalSettingsRecord_SetMetadata(GlobalSettingsRecord* record, const ShortString& key, const char* value);
+const char* GlobalSettingsRecord_SetMetadata(GlobalSettingsRecord* record, const ShortString& key,
+                                             const char* value);
 // The value under the key, or null when absent.
-const std::string* GlobalSettingsRecord_FindMetadata(const GlobalSettingsRecord* record, const ShortString& key);
+const std::string* GlobalSettingsRecord_FindMetadata(const GlobalSettingsRecord* record,
+                                                     const ShortString& key);
 // Runs the text record's refresh (nothing without the record).
 void GlobalSettingsTextRecord_Refresh();
 // The text record's refresh, then its text (null without the record).

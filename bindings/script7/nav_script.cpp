@@ -65,15 +65,19 @@ ScriptObject* Nav_WrapServiceObject(int32_t a, int32_t b, int32_t c, int32_t d) 
 
 void IntArray_ToScript(ScriptObject** slot, const LabeledArray<int32_t>* array) {
     const uint64_t n = array->data != nullptr ? array->count : 0;
-    if (n > static_cast<uint64_t>(INT32_MAX)) ManagedArray_RaiseBadLength("Int array", static_cast<int64_t>(n), INT32_MAX);
+    if (n > static_cast<uint64_t>(INT32_MAX))
+        ManagedArray_RaiseBadLength("Int array", static_cast<int64_t>(n), INT32_MAX);
     ScriptObject* managed = nullptr;
-    ScriptSlot_Store(&managed, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
-                                                         ScriptBuiltinClasses->int32Class, static_cast<uint32_t>(n)));
+    ScriptSlot_Store(&managed,
+                     ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
+                                               ScriptBuiltinClasses->int32Class, static_cast<uint32_t>(n)));
     if (n) std::memcpy(ScriptArray_Data(managed), array->data, n * sizeof(int32_t));
     ScriptSlot_Store(slot, managed);
 }
 
-ScriptObject* LinkInstance_GetOwner(LinkInstanceHandle handle) { return WrapId(LinkInstance_GetOwnerId(handle)); }
+ScriptObject* LinkInstance_GetOwner(LinkInstanceHandle handle) {
+    return WrapId(LinkInstance_GetOwnerId(handle));
+}
 ScriptObject* DataInstance_GetOwner(int32_t id) { return WrapId(DataInstance_GetOwnerId(id)); }
 
 ScriptObject* NavLinkComponentScript_GetStartObject(const NavLinkComponent* component) {
@@ -105,8 +109,8 @@ int32_t NavPath_GetCornersInto(const NavPath* path, ScriptArrayRecord* record) {
     return n;
 }
 
-bool Nav_PlanPathFilteredScript(const Vector3f* source, const Vector3f* target, NavPath* path, int32_t agentTypeId,
-                                int32_t areaMask, const ScriptArraySpan* costs) {
+bool Nav_PlanPathFilteredScript(const Vector3f* source, const Vector3f* target, NavPath* path,
+                                int32_t agentTypeId, int32_t areaMask, const ScriptArraySpan* costs) {
     LabeledArray<float> view;
     LabeledArray_InitView(costs, &view);
     const bool result = Nav_PlanPathFiltered(source, target, path, agentTypeId, areaMask, view.data,
@@ -163,15 +167,16 @@ void NavDataAsset_CreateFromScript(ScriptObject* self, int32_t value) {
     NavDataAsset_FinishScriptCreation(asset);
 }
 
-void Nav_CollectSources(int32_t scopeValue, const void* scopeBlock, ScriptObject* root, bool flagA, int32_t valueA,
-                        int32_t valueB, bool flagB, const ScriptArraySpan* markups, bool flagC, ScriptArrayRecord* out) {
+void Nav_CollectSources(int32_t scopeValue, const void* scopeBlock, ScriptObject* root, bool flagA,
+                        int32_t valueA, int32_t valueB, bool flagB, const ScriptArraySpan* markups,
+                        bool flagC, ScriptArrayRecord* out) {
     LabeledArray<NavBuildMarkup> view;
     LabeledArray_InitView32(markups, &view);
     EngineObject* native = Reresolve(root);
     const int32_t rootId = native != nullptr ? native->instanceId : 0;
     LabeledArray<NavBuildSource> sources;
-    Nav_CollectSourcesNative(scopeValue, scopeBlock, &rootId, flagA, valueA, valueB, flagB, view.data, view.count, flagC,
-                             &sources);
+    Nav_CollectSourcesNative(scopeValue, scopeBlock, &rootId, flagA, valueA, valueB, flagB, view.data,
+                             view.count, flagC, &sources);
     BindingArray_EndWrite(&sources, out, 0);
     LabeledArray_Free(sources);
     LabeledArray_Free(view);

@@ -40,8 +40,8 @@ void NavPath_GetCornersToScript(ScriptObject** resultSlot, const NavPath* path, 
 // Corners written into the script's own array, at most its length; answers how many.
 int32_t NavPath_GetCornersInto(const NavPath* path, ScriptArrayRecord* record);
 
-bool Nav_PlanPathFilteredScript(const Vector3f* source, const Vector3f* target, NavPath* path, int32_t agentTypeId,
-                                int32_t areaMask, const ScriptArraySpan* costs);
+bool Nav_PlanPathFilteredScript(const Vector3f* source, const Vector3f* target, NavPath* path,
+                                int32_t agentTypeId, int32_t areaMask, const ScriptArraySpan* costs);
 int32_t Nav_GetAreaFromNameScript(ScriptStringView* name);
 ScriptObject* Nav_GetAreaNames();
 
@@ -56,8 +56,9 @@ void Nav_CalculateTriangulation(NavTriangulation* out);
 void NavSettings_GetAgentTypeNameUtf16(int32_t id, ScriptStringView* out);
 
 void NavDataAsset_CreateFromScript(ScriptObject* self, int32_t value);
-void Nav_CollectSources(int32_t scopeValue, const void* scopeBlock, ScriptObject* root, bool flagA, int32_t valueA,
-                        int32_t valueB, bool flagB, const ScriptArraySpan* markups, bool flagC, ScriptArrayRecord* out);
+void Nav_CollectSources(int32_t scopeValue, const void* scopeBlock, ScriptObject* root, bool flagA,
+                        int32_t valueA, int32_t valueB, bool flagB, const ScriptArraySpan* markups,
+                        bool flagC, ScriptArrayRecord* out);
 // sources: a managed list of 96-byte records.
 bool NavData_BuildNowScript(ScriptObject* asset, const NavBuildSettings* settings, ScriptObject* sources,
                             const float* bounds);

@@ -178,10 +178,11 @@ TEST_F(NavScriptTest, BuildListsAreReadNoFurtherThanTheirItems) {
     NavBuildSettings settingsRecord = kNavBuildDefaults;
     const float bounds[6] = {};
     ScriptObject* items = runtime.NewArray(sourceClass, 2);
-    runtime.AddRoot(&items);  // the lists made below allocate
+    runtime.AddRoot(&items);           // the lists made below allocate
     for (int32_t size : {1, 2, 50}) {  // a size past the item array reads only the items
         EXPECT_TRUE(NavData_BuildNowScript(self, &settingsRecord, List(items, size), bounds));
-        EXPECT_EQ(NavService_LastCall("NavBuilder_AddSources")->a, static_cast<uint64_t>(size < 2 ? size : 2));
+        EXPECT_EQ(NavService_LastCall("NavBuilder_AddSources")->a,
+                  static_cast<uint64_t>(size < 2 ? size : 2));
     }
     EXPECT_TRUE(NavData_BuildNowScript(self, &settingsRecord, List(nullptr, 5), bounds));
     EXPECT_EQ(NavService_LastCall("NavBuilder_AddSources")->a, 0u);
@@ -213,7 +214,8 @@ TEST_F(NavScriptTest, CollectedSourcesAndTheValidationReport) {
     NavService_StandIn().validationMessages = {"Agent radius too small"};
     report = NavBuild_ValidationReport(&kNavBuildDefaults, nullptr);
     ASSERT_EQ(Length(report), 1);
-    EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(report, 0)), "Agent radius too small");
+    EXPECT_EQ(StandInRuntime::StringUtf8(StandInRuntime::Element<ScriptObject*>(report, 0)),
+              "Agent radius too small");
 }
 
 }  // namespace

@@ -15,142 +15,143 @@ namespace {
 // appends to it, and the records go back into the list.
 template <class Call>
 int32_t ListForm(const uint32_t* handle, BindingArrayOut* list, Call call) {
-  LabeledArray<CastHitRecord> native;
-  uint8_t engaged = 0;
-  BindingArray_BeginWrite(&native, &engaged, list->data, list->length, 0);
-  list->status = 1;
-  const int32_t result = call(PhysicsWorld2D_Resolve(handle), &native);
-  BindingArray_EndWrite(&native, list, 0);
-  BindingArray_ReleaseWritten(native, engaged);
-  return result;
+    LabeledArray<CastHitRecord> native;
+    uint8_t engaged = 0;
+    BindingArray_BeginWrite(&native, &engaged, list->data, list->length, 0);
+    list->status = 1;
+    const int32_t result = call(PhysicsWorld2D_Resolve(handle), &native);
+    BindingArray_EndWrite(&native, list, 0);
+    BindingArray_ReleaseWritten(native, engaged);
+    return result;
 }
 
 ScriptObject* WrapperOf(ShapeComponent2D* collider) {
-  ScriptObject* wrapper = nullptr;
-  NativeToManagedObject(&wrapper, collider);
-  return wrapper;
+    ScriptObject* wrapper = nullptr;
+    NativeToManagedObject(&wrapper, collider);
+    return wrapper;
 }
 
 }  // namespace
 
 int32_t WorldCast2D_LineList(const uint32_t* h, const b2Vec2* s, const b2Vec2* e, const PhysicsQueryFilter* f,
                              BindingArrayOut* list) {
-  return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
-    return WorldCast2D_Line_ToList(w, s, e, f, r, false);
-  });
+    return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
+        return WorldCast2D_Line_ToList(w, s, e, f, r, false);
+    });
 }
 int32_t WorldCast2D_RayList(const uint32_t* h, const b2Vec2* o, const b2Vec2* d, float dist,
                             const PhysicsQueryFilter* f, BindingArrayOut* list) {
-  return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
-    return WorldCast2D_Ray_ToList(w, o, d, dist, f, nullptr, false, r);
-  });
+    return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
+        return WorldCast2D_Ray_ToList(w, o, d, dist, f, nullptr, false, r);
+    });
 }
 int32_t WorldCast2D_CircleList(const uint32_t* h, const b2Vec2* o, float radius, const b2Vec2* d, float dist,
                                const PhysicsQueryFilter* f, BindingArrayOut* list) {
-  return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
-    return WorldCast2D_Circle_ToList(w, o, radius, d, dist, f, r);
-  });
+    return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
+        return WorldCast2D_Circle_ToList(w, o, radius, d, dist, f, r);
+    });
 }
-int32_t WorldCast2D_BoxList(const uint32_t* h, const b2Vec2* o, const b2Vec2* size, float angle, const b2Vec2* d,
-                            float dist, const PhysicsQueryFilter* f, BindingArrayOut* list) {
-  return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
-    return WorldCast2D_Box_ToList(w, o, size, angle, d, dist, f, r);
-  });
+int32_t WorldCast2D_BoxList(const uint32_t* h, const b2Vec2* o, const b2Vec2* size, float angle,
+                            const b2Vec2* d, float dist, const PhysicsQueryFilter* f, BindingArrayOut* list) {
+    return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
+        return WorldCast2D_Box_ToList(w, o, size, angle, d, dist, f, r);
+    });
 }
-int32_t WorldCast2D_CapsuleList(const uint32_t* h, const b2Vec2* o, const b2Vec2* size, int32_t cd, float angle,
-                                const b2Vec2* d, float dist, const PhysicsQueryFilter* f, BindingArrayOut* list) {
-  return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
-    return WorldCast2D_Capsule_ToList(w, o, size, cd, angle, d, dist, f, r);
-  });
+int32_t WorldCast2D_CapsuleList(const uint32_t* h, const b2Vec2* o, const b2Vec2* size, int32_t cd,
+                                float angle, const b2Vec2* d, float dist, const PhysicsQueryFilter* f,
+                                BindingArrayOut* list) {
+    return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
+        return WorldCast2D_Capsule_ToList(w, o, size, cd, angle, d, dist, f, r);
+    });
 }
-int32_t WorldCast2D_MaskedRayList(const uint32_t* h, const b2Vec2* o, const b2Vec2* d, float dist, int32_t mask,
-                                  BindingArrayOut* list) {
-  return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
-    return WorldCast2D_MaskedRay_ToList(w, o, d, dist, mask, r);
-  });
+int32_t WorldCast2D_MaskedRayList(const uint32_t* h, const b2Vec2* o, const b2Vec2* d, float dist,
+                                  int32_t mask, BindingArrayOut* list) {
+    return ListForm(h, list, [&](PhysicsWorld2D* w, LabeledArray<CastHitRecord>* r) {
+        return WorldCast2D_MaskedRay_ToList(w, o, d, dist, mask, r);
+    });
 }
 
 ScriptObject* WorldOverlap2D_PointFirst(const uint32_t* h, const b2Vec2* p, const PhysicsQueryFilter* f) {
-  return WrapperOf(WorldOverlap2D_PointFirstCollider(h, p, f));
+    return WrapperOf(WorldOverlap2D_PointFirstCollider(h, p, f));
 }
 ScriptObject* WorldOverlap2D_CircleFirst(const uint32_t* h, const b2Vec2* p, float radius,
                                          const PhysicsQueryFilter* f) {
-  return WrapperOf(WorldOverlap2D_CircleFirstCollider(h, p, radius, f));
+    return WrapperOf(WorldOverlap2D_CircleFirstCollider(h, p, radius, f));
 }
 ScriptObject* WorldOverlap2D_BoxFirst(const uint32_t* h, const b2Vec2* p, const b2Vec2* size, float angle,
                                       const PhysicsQueryFilter* f) {
-  return WrapperOf(WorldOverlap2D_BoxFirstCollider(h, p, size, angle, f));
+    return WrapperOf(WorldOverlap2D_BoxFirstCollider(h, p, size, angle, f));
 }
 ScriptObject* WorldOverlap2D_KindFourFirst(const uint32_t* h, const b2Vec2* p, const b2Vec2* size, int32_t cd,
                                            float angle, const PhysicsQueryFilter* f) {
-  return WrapperOf(WorldOverlap2D_KindFourFirstCollider(h, p, size, cd, angle, f));
+    return WrapperOf(WorldOverlap2D_KindFourFirstCollider(h, p, size, cd, angle, f));
 }
 
 namespace {
 
 // Wrappers of the colliders into a managed list, every store through the barrier.
 int32_t FillObjectList(ScriptObject* list, const LabeledArray<ShapeComponent2D*>& colliders) {
-  ScriptObject* rooted = nullptr;
-  ScriptSlot_Store(&rooted, list);
-  if (rooted == nullptr) return 0;
-  char* base = reinterpret_cast<char*>(rooted);
-  auto* itemsSlot = reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
-  auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
-  auto& version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
-  const auto n = static_cast<uint32_t>(std::min<uint64_t>(colliders.count, INT32_MAX));
-  ScriptObject* items = nullptr;
-  ScriptSlot_Store(&items, *itemsSlot);
-  if (ManagedArray_CheckedLength(items, sizeof(ScriptObject*)) < n) {
-    ScriptSlot_Store(&items, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
-                                                       ScriptBuiltinClasses->engineObjectClass, n));
-    GcWriteBarrier(rooted, itemsSlot, items);
-  }
-  auto** elements = reinterpret_cast<ScriptObject**>(ScriptArray_Data(items));
-  for (uint32_t i = 0; i < n; ++i) GcWriteBarrier(items, &elements[i], WrapperOf(colliders.data[i]));
-  const uint32_t length = ManagedArray_CheckedLength(items, sizeof(ScriptObject*));
-  const uint32_t stale = std::min<uint32_t>(size > 0 ? static_cast<uint32_t>(size) : 0, length);
-  for (uint32_t i = n; i < stale; ++i) GcWriteBarrier(items, &elements[i], nullptr);
-  size = static_cast<int32_t>(n);
-  ++version;
-  return static_cast<int32_t>(n);
+    ScriptObject* rooted = nullptr;
+    ScriptSlot_Store(&rooted, list);
+    if (rooted == nullptr) return 0;
+    char* base = reinterpret_cast<char*>(rooted);
+    auto* itemsSlot = reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+    auto& size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
+    auto& version = *reinterpret_cast<int32_t*>(base + kManagedListVersionOffset);
+    const auto n = static_cast<uint32_t>(std::min<uint64_t>(colliders.count, INT32_MAX));
+    ScriptObject* items = nullptr;
+    ScriptSlot_Store(&items, *itemsSlot);
+    if (ManagedArray_CheckedLength(items, sizeof(ScriptObject*)) < n) {
+        ScriptSlot_Store(&items, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
+                                                           ScriptBuiltinClasses->engineObjectClass, n));
+        GcWriteBarrier(rooted, itemsSlot, items);
+    }
+    auto** elements = reinterpret_cast<ScriptObject**>(ScriptArray_Data(items));
+    for (uint32_t i = 0; i < n; ++i) GcWriteBarrier(items, &elements[i], WrapperOf(colliders.data[i]));
+    const uint32_t length = ManagedArray_CheckedLength(items, sizeof(ScriptObject*));
+    const uint32_t stale = std::min<uint32_t>(size > 0 ? static_cast<uint32_t>(size) : 0, length);
+    for (uint32_t i = n; i < stale; ++i) GcWriteBarrier(items, &elements[i], nullptr);
+    size = static_cast<int32_t>(n);
+    ++version;
+    return static_cast<int32_t>(n);
 }
 
 }  // namespace
 
 int32_t ShapeComponent2D_QueryWithFilter(ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
                                          ScriptObject* list) {
-  LabeledArray<ShapeComponent2D*> colliders;
-  LabeledArray_Init(colliders, kBindingTempLabel);
-  if (collider != nullptr) ShapeComponent2D_OverlapColliders(collider, filter, &colliders);
-  const int32_t n = FillObjectList(list, colliders);
-  LabeledArray_Free(colliders);
-  return n;
+    LabeledArray<ShapeComponent2D*> colliders;
+    LabeledArray_Init(colliders, kBindingTempLabel);
+    if (collider != nullptr) ShapeComponent2D_OverlapColliders(collider, filter, &colliders);
+    const int32_t n = FillObjectList(list, colliders);
+    LabeledArray_Free(colliders);
+    return n;
 }
 
 int32_t ShapeComponent2D_QueryWithDerivedFilter(ShapeComponent2D* collider, ScriptObject* list) {
-  if (collider == nullptr) return FillObjectList(list, LabeledArray<ShapeComponent2D*>{});
-  const PhysicsQueryFilter filter = ShapeComponent2D_DeriveFilter(collider);
-  return ShapeComponent2D_QueryWithFilter(collider, &filter, list);
+    if (collider == nullptr) return FillObjectList(list, LabeledArray<ShapeComponent2D*>{});
+    const PhysicsQueryFilter filter = ShapeComponent2D_DeriveFilter(collider);
+    return ShapeComponent2D_QueryWithFilter(collider, &filter, list);
 }
 
 int32_t WorldOverlap2D_ToObjectArray(const uint32_t* handle, const b2Vec2* origin, float radius,
                                      const PhysicsQueryFilter* filter, ScriptObject* array) {
-  ScriptObject* rooted = nullptr;
-  ScriptSlot_Store(&rooted, array);
-  const uint32_t length = ManagedArray_CheckedLength(rooted, sizeof(ScriptObject*));
-  if (length == 0) return 0;
-  LabeledArray<ShapeComponent2D*> native;
-  LabeledArray_Init(native, kBindingTempLabel);
-  const int32_t capacity = static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX));
-  const int32_t n = WorldOverlap2D_CollectCircle(handle, origin, radius, filter, capacity, &native);
-  auto** elements = reinterpret_cast<ScriptObject**>(ScriptArray_Data(rooted));
-  for (int32_t i = 0; i < n; ++i) {
-    ScriptObject* wrapper = nullptr;
-    NativeToManagedObject(&wrapper, native.data[i]);
-    GcWriteBarrier(rooted, &elements[i], wrapper);
-  }
-  LabeledArray_Free(native);
-  return n;
+    ScriptObject* rooted = nullptr;
+    ScriptSlot_Store(&rooted, array);
+    const uint32_t length = ManagedArray_CheckedLength(rooted, sizeof(ScriptObject*));
+    if (length == 0) return 0;
+    LabeledArray<ShapeComponent2D*> native;
+    LabeledArray_Init(native, kBindingTempLabel);
+    const int32_t capacity = static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX));
+    const int32_t n = WorldOverlap2D_CollectCircle(handle, origin, radius, filter, capacity, &native);
+    auto** elements = reinterpret_cast<ScriptObject**>(ScriptArray_Data(rooted));
+    for (int32_t i = 0; i < n; ++i) {
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, native.data[i]);
+        GcWriteBarrier(rooted, &elements[i], wrapper);
+    }
+    LabeledArray_Free(native);
+    return n;
 }
 
 // The twelve clamped scalars have one entry point pair each.

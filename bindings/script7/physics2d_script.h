@@ -18,20 +18,22 @@ class ShapeComponent2D;
 
 int32_t WorldCast2D_LineList(const uint32_t* handle, const b2Vec2* start, const b2Vec2* end,
                              const PhysicsQueryFilter* filter, BindingArrayOut* list);
-int32_t WorldCast2D_RayList(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction, float distance,
-                            const PhysicsQueryFilter* filter, BindingArrayOut* list);
-int32_t WorldCast2D_CircleList(const uint32_t* handle, const b2Vec2* origin, float radius, const b2Vec2* direction,
-                               float distance, const PhysicsQueryFilter* filter, BindingArrayOut* list);
+int32_t WorldCast2D_RayList(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction,
+                            float distance, const PhysicsQueryFilter* filter, BindingArrayOut* list);
+int32_t WorldCast2D_CircleList(const uint32_t* handle, const b2Vec2* origin, float radius,
+                               const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
+                               BindingArrayOut* list);
 int32_t WorldCast2D_BoxList(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* size, float angle,
                             const b2Vec2* direction, float distance, const PhysicsQueryFilter* filter,
                             BindingArrayOut* list);
 int32_t WorldCast2D_CapsuleList(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* size,
-                                int32_t capsuleDirection, float angle, const b2Vec2* direction, float distance,
-                                const PhysicsQueryFilter* filter, BindingArrayOut* list);
+                                int32_t capsuleDirection, float angle, const b2Vec2* direction,
+                                float distance, const PhysicsQueryFilter* filter, BindingArrayOut* list);
 int32_t WorldCast2D_MaskedRayList(const uint32_t* handle, const b2Vec2* origin, const b2Vec2* direction,
                                   float distance, int32_t layerMask, BindingArrayOut* list);
 
-ScriptObject* WorldOverlap2D_PointFirst(const uint32_t* handle, const b2Vec2* point, const PhysicsQueryFilter* filter);
+ScriptObject* WorldOverlap2D_PointFirst(const uint32_t* handle, const b2Vec2* point,
+                                        const PhysicsQueryFilter* filter);
 ScriptObject* WorldOverlap2D_CircleFirst(const uint32_t* handle, const b2Vec2* point, float radius,
                                          const PhysicsQueryFilter* filter);
 ScriptObject* WorldOverlap2D_BoxFirst(const uint32_t* handle, const b2Vec2* point, const b2Vec2* size,

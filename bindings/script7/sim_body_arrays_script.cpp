@@ -6,19 +6,19 @@ namespace orrery {
 namespace {
 
 int32_t Get(SimBodyComponent* body, DispatchCommandId command, BindingArrayOut* record) {
-  BindingArray<int32_t> binding{};
-  binding.out = record;
-  BindingArray_Update(&binding, record->data, record->length, 0);
-  const int32_t count = SimBody_GetArray(body, command, &binding.array);
-  BindingArray_EndWrite4(&binding.array, record, 0);
-  BindingArray_ReleaseWritten(binding.array, binding.written);
-  return count;
+    BindingArray<int32_t> binding{};
+    binding.out = record;
+    BindingArray_Update(&binding, record->data, record->length, 0);
+    const int32_t count = SimBody_GetArray(body, command, &binding.array);
+    BindingArray_EndWrite4(&binding.array, record, 0);
+    BindingArray_ReleaseWritten(binding.array, binding.written);
+    return count;
 }
 
 void Set(SimBodyComponent* body, DispatchCommandId command, const ScriptArraySpan* span) {
-  LabeledArray<int32_t> view;
-  LabeledArray_InitView(span, &view);
-  SimBody_SetArray(body, command, view.data, static_cast<int32_t>(view.count));
+    LabeledArray<int32_t> view;
+    LabeledArray_InitView(span, &view);
+    SimBody_SetArray(body, command, view.data, static_cast<int32_t>(view.count));
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ class SimSourceShape;
 
 // The record each message carries.
 struct SimMessageRecord {
-  uint32_t typeTag;
-  ScriptObject* object;
-  uint64_t zero;
+    uint32_t typeTag;
+    ScriptObject* object;
+    uint64_t zero;
 };
 extern const GameMessage kSimMessageOne;
 extern const GameMessage kSimMessageTwo;

@@ -16,42 +16,42 @@ ScriptObject* received = nullptr;
 int sends = 0;
 
 TEST(SimLookupsScriptTest, MessagesCarryTheObjectToTheOwner) {
-  StandInRuntime runtime;
-  received = nullptr;
-  sends = 0;
-  GameEntity entity(1);
-  Component component(1);
-  Component detached(1);
-  GameEntity_AddComponent(&entity, &component);
-  GameMessage_RegisterHandler(kSimMessageTwo, entity.components.data[0].classIndex,
-                              [](Component*, const GameMessage&, const void* payload) {
-                                received = static_cast<const SimMessageRecord*>(payload)->object;
-                                ++sends;
-                              });
-  ScriptObject* object = runtime.NewObject(runtime.objectClass());
-  SimMessage_SendTwo(&detached, object);  // no owner: nothing sent
-  EXPECT_EQ(sends, 0);
-  SimMessage_SendTwo(&component, object);
-  SimMessage_SendOne(&component, object);  // no handler for message one
-  EXPECT_EQ(sends, 1);
-  EXPECT_EQ(received, object);
-  SimMessage_SendTwo(nullptr, object);
-  GameMessage_ClearHandlers();
-  entity.components.count = 0;
-  component.owner = nullptr;
+    StandInRuntime runtime;
+    received = nullptr;
+    sends = 0;
+    GameEntity entity(1);
+    Component component(1);
+    Component detached(1);
+    GameEntity_AddComponent(&entity, &component);
+    GameMessage_RegisterHandler(kSimMessageTwo, entity.components.data[0].classIndex,
+                                [](Component*, const GameMessage&, const void* payload) {
+                                    received = static_cast<const SimMessageRecord*>(payload)->object;
+                                    ++sends;
+                                });
+    ScriptObject* object = runtime.NewObject(runtime.objectClass());
+    SimMessage_SendTwo(&detached, object);  // no owner: nothing sent
+    EXPECT_EQ(sends, 0);
+    SimMessage_SendTwo(&component, object);
+    SimMessage_SendOne(&component, object);  // no handler for message one
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(received, object);
+    SimMessage_SendTwo(nullptr, object);
+    GameMessage_ClearHandlers();
+    entity.components.count = 0;
+    component.owner = nullptr;
 }
 
 TEST(SimLookupsScriptTest, LookupsAnswerNullOffTheMainThread) {
-  StandInRuntime runtime;
-  MainThread_Record();
-  const int32_t zero = 0;
-  EXPECT_EQ(SimLookup_WrapperOfId(&zero), nullptr);
-  const int32_t unknown = -123456;
-  EXPECT_EQ(SimLookup_WrapperOfId(&unknown), nullptr);
-  ScriptObject* fromWorker = reinterpret_cast<ScriptObject*>(0x1);
-  std::thread worker([&] { fromWorker = SimLookup_WrapperOfIdResolved(&unknown); });
-  worker.join();
-  EXPECT_EQ(fromWorker, nullptr);
+    StandInRuntime runtime;
+    MainThread_Record();
+    const int32_t zero = 0;
+    EXPECT_EQ(SimLookup_WrapperOfId(&zero), nullptr);
+    const int32_t unknown = -123456;
+    EXPECT_EQ(SimLookup_WrapperOfId(&unknown), nullptr);
+    ScriptObject* fromWorker = reinterpret_cast<ScriptObject*>(0x1);
+    std::thread worker([&] { fromWorker = SimLookup_WrapperOfIdResolved(&unknown); });
+    worker.join();
+    EXPECT_EQ(fromWorker, nullptr);
 }
 
 }  // namespace

@@ -16,15 +16,16 @@ bool SimQuery_ObjectSinkCallback(HitSink* sink, void* engineObject);
 // A null or empty array answers 0 without a query.
 int32_t SimScene_OverlapSphereIntoArray(const int32_t* scene, const Vector3f* position, float radius,
                                         ScriptObject* array, uint32_t layerMask, int32_t mode);
-int32_t SimScene_OverlapCapsuleIntoArray(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
-                                         ScriptObject* array, uint32_t layerMask, int32_t mode);
-int32_t SimScene_OverlapBoxIntoArray(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
-                                     const Quaternionf* rotation, ScriptObject* array, uint32_t layerMask,
-                                     int32_t mode);
-void SimScene_SphereCastEvery(const int32_t* scene, const Vector3f* position, float radius, const Vector3f* direction,
-                              float maxDistance, uint32_t layerMask, int32_t mode, BindingArrayOut* out);
-void SimScene_RayEvery(const int32_t* scene, const SimRay* ray, float maxDistance, uint32_t layerMask, int32_t mode,
-                       BindingArrayOut* out);
+int32_t SimScene_OverlapCapsuleIntoArray(const int32_t* scene, const Vector3f* a, const Vector3f* b,
+                                         float radius, ScriptObject* array, uint32_t layerMask, int32_t mode);
+int32_t SimScene_OverlapBoxIntoArray(const int32_t* scene, const Vector3f* centre,
+                                     const Vector3f* halfExtents, const Quaternionf* rotation,
+                                     ScriptObject* array, uint32_t layerMask, int32_t mode);
+void SimScene_SphereCastEvery(const int32_t* scene, const Vector3f* position, float radius,
+                              const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode,
+                              BindingArrayOut* out);
+void SimScene_RayEvery(const int32_t* scene, const SimRay* ray, float maxDistance, uint32_t layerMask,
+                       int32_t mode, BindingArrayOut* out);
 
 // Every object overlapping the sphere as a new managed array of wrappers.
 ScriptObject* SimScene_OverlapSphereEvery(const int32_t* scene, const Vector3f* position, float radius,

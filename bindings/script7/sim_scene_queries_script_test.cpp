@@ -20,107 +20,107 @@ EngineObject* objects[5];
 
 class SimSceneQueriesScriptTest : public ::testing::Test {
 protected:
-  SimSceneQueriesScriptTest() {
-    SimGlobalSettings_Create();
-    SimScene_Add(4, 0xc4);
-    for (auto& object : objects) object = new EngineObject(1);
-    // The simulation reports five overlapping objects whatever the capacity.
-    sim.SetHandler(0x14000007, [](uint64_t, const SimAddress*, void* payload) {
-      auto* p = static_cast<OverlapArrayPayload*>(payload);
-      auto callback = reinterpret_cast<ObjectSinkCallback>(p->callback);
-      for (EngineObject* object : objects) callback(reinterpret_cast<HitSink*>(p->sink), object);
-    });
-  }
-  ~SimSceneQueriesScriptTest() override {
-    for (auto& object : objects) delete object;
-    SimScene_Clear();
-    SimGlobalSettings_Destroy();
-    simQueryEveryServices = {};
-  }
-  StandInRuntime runtime;
-  ExternalSimStandIn sim;
-  const int32_t scene = 4;
+    SimSceneQueriesScriptTest() {
+        SimGlobalSettings_Create();
+        SimScene_Add(4, 0xc4);
+        for (auto& object : objects) object = new EngineObject(1);
+        // The simulation reports five overlapping objects whatever the capacity.
+        sim.SetHandler(0x14000007, [](uint64_t, const SimAddress*, void* payload) {
+            auto* p = static_cast<OverlapArrayPayload*>(payload);
+            auto callback = reinterpret_cast<ObjectSinkCallback>(p->callback);
+            for (EngineObject* object : objects) callback(reinterpret_cast<HitSink*>(p->sink), object);
+        });
+    }
+    ~SimSceneQueriesScriptTest() override {
+        for (auto& object : objects) delete object;
+        SimScene_Clear();
+        SimGlobalSettings_Destroy();
+        simQueryEveryServices = {};
+    }
+    StandInRuntime runtime;
+    ExternalSimStandIn sim;
+    const int32_t scene = 4;
 };
 
 TEST_F(SimSceneQueriesScriptTest, OverlapIntoAManagedArrayStopsAtItsLength) {
-  ScriptObject* array = runtime.NewArray(runtime.engineObjectClass(), 3);
-  const Vector3f p{0, 0, 0};
-  EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, array, 0xff, 1), 3);
-  EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 2)), objects[2]);
-  EXPECT_EQ(sim.CallsOf(0x14000007).at(0).PayloadAs<OverlapArrayPayload>().flags, 0x3u);
-  EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, nullptr, 0xff, 1), 0);
-  ScriptObject* empty = runtime.NewArray(runtime.engineObjectClass(), 0);
-  EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, empty, 0xff, 1), 0);
-  EXPECT_EQ(sim.CallsOf(0x14000007).size(), 1u);
+    ScriptObject* array = runtime.NewArray(runtime.engineObjectClass(), 3);
+    const Vector3f p{0, 0, 0};
+    EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, array, 0xff, 1), 3);
+    EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 2)), objects[2]);
+    EXPECT_EQ(sim.CallsOf(0x14000007).at(0).PayloadAs<OverlapArrayPayload>().flags, 0x3u);
+    EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, nullptr, 0xff, 1), 0);
+    ScriptObject* empty = runtime.NewArray(runtime.engineObjectClass(), 0);
+    EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, empty, 0xff, 1), 0);
+    EXPECT_EQ(sim.CallsOf(0x14000007).size(), 1u);
 }
 
 TEST_F(SimSceneQueriesScriptTest, EveryHitFormsWriteBackTheHits) {
-  simQueryEveryServices.sphereSweepEvery = [](LabeledArray<SimHit>* out, int32_t, const Vector3f*, float,
-                                              const Vector3f*, float, uint32_t, int32_t) {
-    for (uint32_t i = 0; i < 4; ++i) {
-      SimHit hit{};
-      hit.faceIndex = i;
-      LabeledArray_PushBack(*out, hit);
-    }
-  };
-  SimHit managed[4];
-  BindingArrayOut out{managed, 4, 0, 0};
-  const Vector3f p{0, 0, 0}, d{1, 0, 0};
-  SimScene_SphereCastEvery(&scene, &p, 1, &d, 5, 0xff, 0, &out);
-  EXPECT_EQ(out.length, 4);
-  EXPECT_EQ(out.data, managed);
-  EXPECT_EQ(managed[3].faceIndex, 3u);
-  const int32_t unknown = 9;
-  BindingArrayOut none{managed, 4, 0, 0};
-  SimScene_SphereCastEvery(&unknown, &p, 1, &d, 5, 0xff, 0, &none);
-  EXPECT_EQ(none.status, kBindingArrayEmpty);
+    simQueryEveryServices.sphereSweepEvery = [](LabeledArray<SimHit>* out, int32_t, const Vector3f*, float,
+                                                const Vector3f*, float, uint32_t, int32_t) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            SimHit hit{};
+            hit.faceIndex = i;
+            LabeledArray_PushBack(*out, hit);
+        }
+    };
+    SimHit managed[4];
+    BindingArrayOut out{managed, 4, 0, 0};
+    const Vector3f p{0, 0, 0}, d{1, 0, 0};
+    SimScene_SphereCastEvery(&scene, &p, 1, &d, 5, 0xff, 0, &out);
+    EXPECT_EQ(out.length, 4);
+    EXPECT_EQ(out.data, managed);
+    EXPECT_EQ(managed[3].faceIndex, 3u);
+    const int32_t unknown = 9;
+    BindingArrayOut none{managed, 4, 0, 0};
+    SimScene_SphereCastEvery(&unknown, &p, 1, &d, 5, 0xff, 0, &none);
+    EXPECT_EQ(none.status, kBindingArrayEmpty);
 }
 
 TEST_F(SimSceneQueriesScriptTest, OverlapEveryAnswersAManagedArrayOfWrappers) {
-  simQueryEveryServices.sphereOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t, const Vector3f*, float,
-                                                uint32_t, int32_t) {
-    LabeledArray_PushBack(*out, objects[0]);
-    LabeledArray_PushBack(*out, objects[3]);
-  };
-  const Vector3f p{0, 0, 0};
-  ScriptObject* array = SimScene_OverlapSphereEvery(&scene, &p, 1, 0xff, 0);
-  ASSERT_NE(array, nullptr);
-  EXPECT_EQ(ManagedArray_CheckedLength(array, 0), 2u);
-  EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 1)), objects[3]);
-  const int32_t unknown = 9;
-  ScriptObject* none = SimScene_OverlapSphereEvery(&unknown, &p, 1, 0xff, 0);
-  ASSERT_NE(none, nullptr);
-  EXPECT_EQ(ManagedArray_CheckedLength(none, 0), 0u);
+    simQueryEveryServices.sphereOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t, const Vector3f*,
+                                                  float, uint32_t, int32_t) {
+        LabeledArray_PushBack(*out, objects[0]);
+        LabeledArray_PushBack(*out, objects[3]);
+    };
+    const Vector3f p{0, 0, 0};
+    ScriptObject* array = SimScene_OverlapSphereEvery(&scene, &p, 1, 0xff, 0);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(ManagedArray_CheckedLength(array, 0), 2u);
+    EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 1)), objects[3]);
+    const int32_t unknown = 9;
+    ScriptObject* none = SimScene_OverlapSphereEvery(&unknown, &p, 1, 0xff, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(ManagedArray_CheckedLength(none, 0), 0u);
 }
 
 TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
-  static uint32_t maskSeen = 0;
-  simRigidServices.sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*, float,
-                                   uint32_t layerMask, int32_t) {
-    maskSeen = layerMask;
-    SimHit hit{};
-    hit.shapeHandle = handles[0];
-    for (int i = 0; i < 6; ++i) LabeledArray_PushBack(*out, hit);
-  };
-  GameEntity entity(1);
-  entity.layer = 2;
-  simGlobalSettings->layerMaskTable[2] = 0x70;
-  SimRigidComponent rigid(1);
-  rigid.owner = &entity;
-  rigid.rigidHandle = 0x55;
-  SimHit managed[2];
-  BindingArrayOut out{managed, 2, 0, 0};
-  const Vector3f d{0, -1, 0};
-  SimRigid_SweepEvery(&rigid, &d, 3, 0, &out);
-  EXPECT_EQ(maskSeen, 0x70u);
-  EXPECT_EQ(out.length, 6);
-  ASSERT_EQ(out.status, kBindingArrayAdopted);
-  auto* blob = static_cast<LabeledBlob*>(out.data);
-  uint64_t handle = 0;
-  std::memcpy(&handle, &static_cast<SimHit*>(blob->data)[5].shapeHandle, sizeof handle);
-  EXPECT_EQ(handle, 0x55u);
-  LabeledBlob_Release(blob);
-  simRigidServices = {};
+    static uint32_t maskSeen = 0;
+    simRigidServices.sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*,
+                                     float, uint32_t layerMask, int32_t) {
+        maskSeen = layerMask;
+        SimHit hit{};
+        hit.shapeHandle = handles[0];
+        for (int i = 0; i < 6; ++i) LabeledArray_PushBack(*out, hit);
+    };
+    GameEntity entity(1);
+    entity.layer = 2;
+    simGlobalSettings->layerMaskTable[2] = 0x70;
+    SimRigidComponent rigid(1);
+    rigid.owner = &entity;
+    rigid.rigidHandle = 0x55;
+    SimHit managed[2];
+    BindingArrayOut out{managed, 2, 0, 0};
+    const Vector3f d{0, -1, 0};
+    SimRigid_SweepEvery(&rigid, &d, 3, 0, &out);
+    EXPECT_EQ(maskSeen, 0x70u);
+    EXPECT_EQ(out.length, 6);
+    ASSERT_EQ(out.status, kBindingArrayAdopted);
+    auto* blob = static_cast<LabeledBlob*>(out.data);
+    uint64_t handle = 0;
+    std::memcpy(&handle, &static_cast<SimHit*>(blob->data)[5].shapeHandle, sizeof handle);
+    EXPECT_EQ(handle, 0x55u);
+    LabeledBlob_Release(blob);
+    simRigidServices = {};
 }
 
 }  // namespace

@@ -25,310 +25,311 @@ namespace orrery::conformance {
 // A 2D texture description whose format has texels of 1, 2 or 4 bytes
 // (R8, RG8, RGBA8 of the texture format table).
 inline DeviceTextureDesc TextureDesc(int32_t width, int32_t height, int32_t depth, int32_t bytesPerPixel) {
-  DeviceTextureDesc d;
-  d.width = width;
-  d.height = height;
-  d.depth = depth;
-  d.dimension = depth > 1 ? 3 : 2;
-  d.format = bytesPerPixel == 1 ? 5u : bytesPerPixel == 2 ? 6u : 8u;
-  return d;
+    DeviceTextureDesc d;
+    d.width = width;
+    d.height = height;
+    d.depth = depth;
+    d.dimension = depth > 1 ? 3 : 2;
+    d.format = bytesPerPixel == 1 ? 5u : bytesPerPixel == 2 ? 6u : 8u;
+    return d;
 }
 
 inline std::vector<uint8_t> Pattern(size_t n, uint8_t seed) {
-  std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 7);
-  return v;
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 7);
+    return v;
 }
 
 // Reads a buffer's bytes back through a waiting readback.
 inline std::vector<uint8_t> ReadBuffer(GraphicsDevice& d, BufferHandle b, uint64_t offset, uint64_t count) {
-  std::vector<uint8_t> out(count, 0xEE);
-  const ReadbackDeviceHandle r = d.CreateReadback(count);
-  d.ReadbackBuffer(r, b, offset, count, out.data());
-  d.PollReadback(r, true);
-  d.ReleaseReadback(r);
-  return out;
+    std::vector<uint8_t> out(count, 0xEE);
+    const ReadbackDeviceHandle r = d.CreateReadback(count);
+    d.ReadbackBuffer(r, b, offset, count, out.data());
+    d.PollReadback(r, true);
+    d.ReleaseReadback(r);
+    return out;
 }
 
 inline std::vector<uint8_t> ReadTexture(GraphicsDevice& d, TextureHandle t, const ReadbackRegion& region,
                                         int32_t bytesPerPixel) {
-  const size_t n = size_t(region.width) * size_t(region.height) * size_t(region.depth) * size_t(bytesPerPixel);
-  std::vector<uint8_t> out(n, 0xEE);
-  const ReadbackDeviceHandle r = d.CreateReadback(n);
-  d.ReadbackTexture(r, t, region, out.data());
-  d.PollReadback(r, true);
-  d.ReleaseReadback(r);
-  return out;
+    const size_t n =
+        size_t(region.width) * size_t(region.height) * size_t(region.depth) * size_t(bytesPerPixel);
+    std::vector<uint8_t> out(n, 0xEE);
+    const ReadbackDeviceHandle r = d.CreateReadback(n);
+    d.ReadbackTexture(r, t, region, out.data());
+    d.PollReadback(r, true);
+    d.ReleaseReadback(r);
+    return out;
 }
 
 #define ORRERY_CHECK(cond) \
-  if (!(cond)) return ::testing::AssertionFailure() << "failed: " #cond << " (line " << __LINE__ << ")"
+    if (!(cond)) return ::testing::AssertionFailure() << "failed: " #cond << " (line " << __LINE__ << ")"
 
 // Create, update and destroy of every kind; a second destroy is refused.
 inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
-  const TextureHandle t = d.CreateTexture(TextureDesc(4, 2, 1, 4));
-  ORRERY_CHECK(!t.IsNull());
-  const std::vector<uint8_t> texels = Pattern(32, 1);
-  ORRERY_CHECK(d.UpdateTexture(t, {0, 0, 0, 4, 2, 1}, texels.data(), texels.size()));
-  ORRERY_CHECK(d.SetTextureSamplerState(t, DeviceSamplerDesc{}));
-  const SamplerHandle s = d.CreateSampler(DeviceSamplerDesc{});
-  ORRERY_CHECK(!s.IsNull());
-  ORRERY_CHECK(d.BindTexture(0, t, s));
-  const BufferHandle b = d.CreateBuffer(64, 0);
-  ORRERY_CHECK(!b.IsNull());
-  ORRERY_CHECK(d.UpdateBuffer(b, 8, texels.data(), 16));
-  ORRERY_CHECK(!d.UpdateBuffer(b, 60, texels.data(), 16));  // would leave the buffer
-  ORRERY_CHECK(d.Draw({b, {}, 0, 0, 3, 1}));
-  RenderTextureDesc desc;
-  desc.width = desc.height = 8;
-  uint32_t granted = 0;
-  const RenderSurfaceHandle rs = d.CreateRenderSurface(desc, &granted);
-  ORRERY_CHECK(!rs.IsNull());
-  ORRERY_CHECK(d.BindRenderTarget(rs, 0, 0));
-  ORRERY_CHECK(d.BindRenderTarget({}, 0, 0));  // the default target
-  const ReadbackDeviceHandle r = d.CreateReadback(16);
-  ORRERY_CHECK(!r.IsNull());
-  ORRERY_CHECK(d.GetReadbackStatus(r) != kReadbackInvalid);
-  const FenceHandle f = d.InsertFence();
-  ORRERY_CHECK(!f.IsNull());
+    const TextureHandle t = d.CreateTexture(TextureDesc(4, 2, 1, 4));
+    ORRERY_CHECK(!t.IsNull());
+    const std::vector<uint8_t> texels = Pattern(32, 1);
+    ORRERY_CHECK(d.UpdateTexture(t, {0, 0, 0, 4, 2, 1}, texels.data(), texels.size()));
+    ORRERY_CHECK(d.SetTextureSamplerState(t, DeviceSamplerDesc{}));
+    const SamplerHandle s = d.CreateSampler(DeviceSamplerDesc{});
+    ORRERY_CHECK(!s.IsNull());
+    ORRERY_CHECK(d.BindTexture(0, t, s));
+    const BufferHandle b = d.CreateBuffer(64, 0);
+    ORRERY_CHECK(!b.IsNull());
+    ORRERY_CHECK(d.UpdateBuffer(b, 8, texels.data(), 16));
+    ORRERY_CHECK(!d.UpdateBuffer(b, 60, texels.data(), 16));  // would leave the buffer
+    ORRERY_CHECK(d.Draw({b, {}, 0, 0, 3, 1}));
+    RenderTextureDesc desc;
+    desc.width = desc.height = 8;
+    uint32_t granted = 0;
+    const RenderSurfaceHandle rs = d.CreateRenderSurface(desc, &granted);
+    ORRERY_CHECK(!rs.IsNull());
+    ORRERY_CHECK(d.BindRenderTarget(rs, 0, 0));
+    ORRERY_CHECK(d.BindRenderTarget({}, 0, 0));  // the default target
+    const ReadbackDeviceHandle r = d.CreateReadback(16);
+    ORRERY_CHECK(!r.IsNull());
+    ORRERY_CHECK(d.GetReadbackStatus(r) != kReadbackInvalid);
+    const FenceHandle f = d.InsertFence();
+    ORRERY_CHECK(!f.IsNull());
 
-  ORRERY_CHECK(d.DestroyTexture(t));
-  ORRERY_CHECK(d.DestroySampler(s));
-  ORRERY_CHECK(d.DestroyBuffer(b));
-  ORRERY_CHECK(d.DestroyRenderSurface(rs));
-  ORRERY_CHECK(d.ReleaseReadback(r));
-  ORRERY_CHECK(d.DestroyFence(f));
-  LogCapture log;
-  ORRERY_CHECK(!d.DestroyTexture(t));
-  ORRERY_CHECK(!d.DestroySampler(s));
-  ORRERY_CHECK(!d.DestroyBuffer(b));
-  ORRERY_CHECK(!d.DestroyRenderSurface(rs));
-  ORRERY_CHECK(!d.ReleaseReadback(r));
-  ORRERY_CHECK(!d.DestroyFence(f));
-  ORRERY_CHECK(log.Count() == 6);
-  return ::testing::AssertionSuccess();
+    ORRERY_CHECK(d.DestroyTexture(t));
+    ORRERY_CHECK(d.DestroySampler(s));
+    ORRERY_CHECK(d.DestroyBuffer(b));
+    ORRERY_CHECK(d.DestroyRenderSurface(rs));
+    ORRERY_CHECK(d.ReleaseReadback(r));
+    ORRERY_CHECK(d.DestroyFence(f));
+    LogCapture log;
+    ORRERY_CHECK(!d.DestroyTexture(t));
+    ORRERY_CHECK(!d.DestroySampler(s));
+    ORRERY_CHECK(!d.DestroyBuffer(b));
+    ORRERY_CHECK(!d.DestroyRenderSurface(rs));
+    ORRERY_CHECK(!d.ReleaseReadback(r));
+    ORRERY_CHECK(!d.DestroyFence(f));
+    ORRERY_CHECK(log.Count() == 6);
+    return ::testing::AssertionSuccess();
 }
 
 // Stale, never-issued and forged handles of every kind get the invalid
 // answer, one logged error each, and touch no live resource.
 inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t seed) {
-  const TextureHandle liveT = d.CreateTexture(TextureDesc(2, 2, 1, 4));
-  const BufferHandle liveB = d.CreateBuffer(16, 0);
-  const std::vector<uint8_t> texels = Pattern(16, 3);
-  d.UpdateTexture(liveT, {0, 0, 0, 2, 2, 1}, texels.data(), texels.size());
-  d.UpdateBuffer(liveB, 0, texels.data(), texels.size());
-  const TextureHandle deadT = d.CreateTexture(TextureDesc(2, 2, 1, 4));
-  const BufferHandle deadB = d.CreateBuffer(16, 0);
-  d.DestroyTexture(deadT);
-  d.DestroyBuffer(deadB);
+    const TextureHandle liveT = d.CreateTexture(TextureDesc(2, 2, 1, 4));
+    const BufferHandle liveB = d.CreateBuffer(16, 0);
+    const std::vector<uint8_t> texels = Pattern(16, 3);
+    d.UpdateTexture(liveT, {0, 0, 0, 2, 2, 1}, texels.data(), texels.size());
+    d.UpdateBuffer(liveB, 0, texels.data(), texels.size());
+    const TextureHandle deadT = d.CreateTexture(TextureDesc(2, 2, 1, 4));
+    const BufferHandle deadB = d.CreateBuffer(16, 0);
+    d.DestroyTexture(deadT);
+    d.DestroyBuffer(deadB);
 
-  uint64_t x = seed | 1;
-  auto next = [&x] {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    return static_cast<uint32_t>(x);
-  };
-  std::vector<TextureHandle> textures = {deadT, {liveT.index, liveT.generation + 1}, {100000, 1}};
-  std::vector<BufferHandle> buffers = {deadB, {liveB.index, liveB.generation + 7}, {77777, 3}};
-  for (int i = 0; i < 8; ++i) {
-    TextureHandle t{next(), next()};
-    BufferHandle b{next(), next()};
-    if (!(t == liveT) && t.generation != 0) textures.push_back(t);
-    if (!(b == liveB) && b.generation != 0) buffers.push_back(b);
-  }
-  std::vector<uint8_t> junk(64, 0xAB);
-  for (const TextureHandle t : textures) {
-    LogCapture log;
-    ORRERY_CHECK(!d.UpdateTexture(t, {0, 0, 0, 2, 2, 1}, junk.data(), junk.size()));
-    ORRERY_CHECK(!d.SetTextureSamplerState(t, DeviceSamplerDesc{}));
-    ORRERY_CHECK(!d.BindTexture(0, t, {}));
-    ORRERY_CHECK(!d.CopyTexture(t, {0, 0, 0, 2, 2, 1}, liveT, 0, 0, 0));
-    ORRERY_CHECK(!d.CopyTexture(liveT, {0, 0, 0, 2, 2, 1}, t, 0, 0, 0));
-    ORRERY_CHECK(!d.CopyTextureToBuffer(t, {0, 0, 0, 2, 2, 1}, liveB, 0));
-    ORRERY_CHECK(!d.DestroyTexture(t));
-    ORRERY_CHECK(log.Count() == 7);
-    ORRERY_CHECK(log.Entries()[0].message.find("UpdateTexture") != std::string::npos);
-  }
-  for (const BufferHandle b : buffers) {
-    LogCapture log;
-    ORRERY_CHECK(!d.UpdateBuffer(b, 0, junk.data(), 4));
-    ORRERY_CHECK(!d.CopyBuffer(b, 0, liveB, 0, 4));
-    ORRERY_CHECK(!d.CopyBuffer(liveB, 0, b, 0, 4));
-    ORRERY_CHECK(!d.Draw({b, {}, 0, 0, 3, 1}));
-    ORRERY_CHECK(!d.DestroyBuffer(b));
-    ORRERY_CHECK(log.Count() == 5);
-  }
-  {
-    LogCapture log;
-    const ReadbackDeviceHandle r{next(), next() | 1u};
-    ORRERY_CHECK(d.GetReadbackStatus(r) == kReadbackInvalid);
-    ORRERY_CHECK(!d.ReadbackBuffer(r, liveB, 0, 4, junk.data()));
-    ORRERY_CHECK(!d.ReleaseReadback(r));
-    const FenceHandle f{next(), next() | 1u};
-    ORRERY_CHECK(!d.IsFencePassed(f));
-    ORRERY_CHECK(!d.WaitForFence(f));
-    const RenderSurfaceHandle rs{next(), next() | 1u};
-    ORRERY_CHECK(!d.BindRenderTarget(rs, 0, 0));
-    ORRERY_CHECK(!d.CopyCubeFaces(rs, 0, 8, 0));
-    const SamplerHandle s{next(), next() | 1u};
-    ORRERY_CHECK(!d.DestroySampler(s));
-    ORRERY_CHECK(log.Count() == 8);
-  }
-  // The live resources hold what they held.
-  ORRERY_CHECK(ReadTexture(d, liveT, {0, 0, 0, 2, 2, 1, 0, 0}, 4) == texels);
-  ORRERY_CHECK(ReadBuffer(d, liveB, 0, 16) == texels);
-  d.DestroyTexture(liveT);
-  d.DestroyBuffer(liveB);
-  return ::testing::AssertionSuccess();
+    uint64_t x = seed | 1;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return static_cast<uint32_t>(x);
+    };
+    std::vector<TextureHandle> textures = {deadT, {liveT.index, liveT.generation + 1}, {100000, 1}};
+    std::vector<BufferHandle> buffers = {deadB, {liveB.index, liveB.generation + 7}, {77777, 3}};
+    for (int i = 0; i < 8; ++i) {
+        TextureHandle t{next(), next()};
+        BufferHandle b{next(), next()};
+        if (!(t == liveT) && t.generation != 0) textures.push_back(t);
+        if (!(b == liveB) && b.generation != 0) buffers.push_back(b);
+    }
+    std::vector<uint8_t> junk(64, 0xAB);
+    for (const TextureHandle t : textures) {
+        LogCapture log;
+        ORRERY_CHECK(!d.UpdateTexture(t, {0, 0, 0, 2, 2, 1}, junk.data(), junk.size()));
+        ORRERY_CHECK(!d.SetTextureSamplerState(t, DeviceSamplerDesc{}));
+        ORRERY_CHECK(!d.BindTexture(0, t, {}));
+        ORRERY_CHECK(!d.CopyTexture(t, {0, 0, 0, 2, 2, 1}, liveT, 0, 0, 0));
+        ORRERY_CHECK(!d.CopyTexture(liveT, {0, 0, 0, 2, 2, 1}, t, 0, 0, 0));
+        ORRERY_CHECK(!d.CopyTextureToBuffer(t, {0, 0, 0, 2, 2, 1}, liveB, 0));
+        ORRERY_CHECK(!d.DestroyTexture(t));
+        ORRERY_CHECK(log.Count() == 7);
+        ORRERY_CHECK(log.Entries()[0].message.find("UpdateTexture") != std::string::npos);
+    }
+    for (const BufferHandle b : buffers) {
+        LogCapture log;
+        ORRERY_CHECK(!d.UpdateBuffer(b, 0, junk.data(), 4));
+        ORRERY_CHECK(!d.CopyBuffer(b, 0, liveB, 0, 4));
+        ORRERY_CHECK(!d.CopyBuffer(liveB, 0, b, 0, 4));
+        ORRERY_CHECK(!d.Draw({b, {}, 0, 0, 3, 1}));
+        ORRERY_CHECK(!d.DestroyBuffer(b));
+        ORRERY_CHECK(log.Count() == 5);
+    }
+    {
+        LogCapture log;
+        const ReadbackDeviceHandle r{next(), next() | 1u};
+        ORRERY_CHECK(d.GetReadbackStatus(r) == kReadbackInvalid);
+        ORRERY_CHECK(!d.ReadbackBuffer(r, liveB, 0, 4, junk.data()));
+        ORRERY_CHECK(!d.ReleaseReadback(r));
+        const FenceHandle f{next(), next() | 1u};
+        ORRERY_CHECK(!d.IsFencePassed(f));
+        ORRERY_CHECK(!d.WaitForFence(f));
+        const RenderSurfaceHandle rs{next(), next() | 1u};
+        ORRERY_CHECK(!d.BindRenderTarget(rs, 0, 0));
+        ORRERY_CHECK(!d.CopyCubeFaces(rs, 0, 8, 0));
+        const SamplerHandle s{next(), next() | 1u};
+        ORRERY_CHECK(!d.DestroySampler(s));
+        ORRERY_CHECK(log.Count() == 8);
+    }
+    // The live resources hold what they held.
+    ORRERY_CHECK(ReadTexture(d, liveT, {0, 0, 0, 2, 2, 1, 0, 0}, 4) == texels);
+    ORRERY_CHECK(ReadBuffer(d, liveB, 0, 16) == texels);
+    d.DestroyTexture(liveT);
+    d.DestroyBuffer(liveB);
+    return ::testing::AssertionSuccess();
 }
 
 // What was uploaded reads back, whole and in parts.
 inline ::testing::AssertionResult CheckReadbackOfUploads(GraphicsDevice& d) {
-  const std::vector<uint8_t> bytes = Pattern(48, 9);
-  const BufferHandle b = d.CreateBuffer(48, 0);
-  d.UpdateBuffer(b, 0, bytes.data(), bytes.size());
-  ORRERY_CHECK(ReadBuffer(d, b, 0, 48) == bytes);
-  ORRERY_CHECK(ReadBuffer(d, b, 40, 8) == std::vector<uint8_t>(bytes.begin() + 40, bytes.end()));
+    const std::vector<uint8_t> bytes = Pattern(48, 9);
+    const BufferHandle b = d.CreateBuffer(48, 0);
+    d.UpdateBuffer(b, 0, bytes.data(), bytes.size());
+    ORRERY_CHECK(ReadBuffer(d, b, 0, 48) == bytes);
+    ORRERY_CHECK(ReadBuffer(d, b, 40, 8) == std::vector<uint8_t>(bytes.begin() + 40, bytes.end()));
 
-  const TextureHandle t = d.CreateTexture(TextureDesc(4, 3, 2, 2));
-  d.UpdateTexture(t, {0, 0, 0, 4, 3, 2}, bytes.data(), bytes.size());
-  ORRERY_CHECK(ReadTexture(d, t, {0, 0, 0, 4, 3, 2, 0, 0}, 2) == bytes);
-  // Texels (1..2, 1, slice 1): row 1 of slice 1 starts at (12 + 4) * 2.
-  const std::vector<uint8_t> part(bytes.begin() + 34, bytes.begin() + 38);
-  ORRERY_CHECK(ReadTexture(d, t, {1, 1, 1, 2, 1, 1, 0, 0}, 2) == part);
-  // A readback with too small a request never writes past it.
-  std::vector<uint8_t> small(8, 0xEE);
-  const ReadbackDeviceHandle r = d.CreateReadback(4);
-  d.ReadbackBuffer(r, b, 0, 48, small.data());
-  d.PollReadback(r, true);
-  ORRERY_CHECK(d.GetReadbackStatus(r) == kReadbackDone);
-  d.ReleaseReadback(r);
-  ORRERY_CHECK(std::memcmp(small.data(), bytes.data(), 4) == 0 && small[4] == 0xEE);
-  d.DestroyBuffer(b);
-  d.DestroyTexture(t);
-  return ::testing::AssertionSuccess();
+    const TextureHandle t = d.CreateTexture(TextureDesc(4, 3, 2, 2));
+    d.UpdateTexture(t, {0, 0, 0, 4, 3, 2}, bytes.data(), bytes.size());
+    ORRERY_CHECK(ReadTexture(d, t, {0, 0, 0, 4, 3, 2, 0, 0}, 2) == bytes);
+    // Texels (1..2, 1, slice 1): row 1 of slice 1 starts at (12 + 4) * 2.
+    const std::vector<uint8_t> part(bytes.begin() + 34, bytes.begin() + 38);
+    ORRERY_CHECK(ReadTexture(d, t, {1, 1, 1, 2, 1, 1, 0, 0}, 2) == part);
+    // A readback with too small a request never writes past it.
+    std::vector<uint8_t> small(8, 0xEE);
+    const ReadbackDeviceHandle r = d.CreateReadback(4);
+    d.ReadbackBuffer(r, b, 0, 48, small.data());
+    d.PollReadback(r, true);
+    ORRERY_CHECK(d.GetReadbackStatus(r) == kReadbackDone);
+    d.ReleaseReadback(r);
+    ORRERY_CHECK(std::memcmp(small.data(), bytes.data(), 4) == 0 && small[4] == 0xEE);
+    d.DestroyBuffer(b);
+    d.DestroyTexture(t);
+    return ::testing::AssertionSuccess();
 }
 
 // Copies between textures and buffers are clipped to both extents; a region
 // wholly outside copies nothing; nothing past a resource is read or written.
 inline ::testing::AssertionResult CheckClippedCopies(GraphicsDevice& d) {
-  const TextureHandle src = d.CreateTexture(TextureDesc(4, 4, 1, 1));
-  const TextureHandle dst = d.CreateTexture(TextureDesc(3, 3, 1, 1));
-  const std::vector<uint8_t> texels = Pattern(16, 1);
-  d.UpdateTexture(src, {0, 0, 0, 4, 4, 1}, texels.data(), texels.size());
-  // A 4x4 box from (2, 2): only 2x2 lies in the source; moved to (2, 2) of
-  // the destination only 1x1 of that lies inside.
-  ORRERY_CHECK(d.CopyTexture(src, {2, 2, 0, 4, 4, 1}, dst, 2, 2, 0));
-  std::vector<uint8_t> expected(9, 0);
-  expected[8] = texels[2 * 4 + 2];
-  ORRERY_CHECK(ReadTexture(d, dst, {0, 0, 0, 3, 3, 1, 0, 0}, 1) == expected);
-  ORRERY_CHECK(!d.CopyTexture(src, {4, 0, 0, 2, 2, 1}, dst, 0, 0, 0));   // outside the source
-  ORRERY_CHECK(!d.CopyTexture(src, {0, 0, 0, 2, 2, 1}, dst, -5, 0, 0));  // outside the destination
-  ORRERY_CHECK(!d.CopyTexture(src, {-2000000000, -2000000000, 0, 2147483647, 2147483647, 1}, dst,
-                              2147483647, 2147483647, 0));
-  // A negative origin keeps the part inside.
-  ORRERY_CHECK(d.CopyTexture(src, {-1, -1, 0, 2, 2, 1}, dst, 0, 0, 0));
-  expected[4] = texels[0];
-  ORRERY_CHECK(ReadTexture(d, dst, {0, 0, 0, 3, 3, 1, 0, 0}, 1) == expected);
+    const TextureHandle src = d.CreateTexture(TextureDesc(4, 4, 1, 1));
+    const TextureHandle dst = d.CreateTexture(TextureDesc(3, 3, 1, 1));
+    const std::vector<uint8_t> texels = Pattern(16, 1);
+    d.UpdateTexture(src, {0, 0, 0, 4, 4, 1}, texels.data(), texels.size());
+    // A 4x4 box from (2, 2): only 2x2 lies in the source; moved to (2, 2) of
+    // the destination only 1x1 of that lies inside.
+    ORRERY_CHECK(d.CopyTexture(src, {2, 2, 0, 4, 4, 1}, dst, 2, 2, 0));
+    std::vector<uint8_t> expected(9, 0);
+    expected[8] = texels[2 * 4 + 2];
+    ORRERY_CHECK(ReadTexture(d, dst, {0, 0, 0, 3, 3, 1, 0, 0}, 1) == expected);
+    ORRERY_CHECK(!d.CopyTexture(src, {4, 0, 0, 2, 2, 1}, dst, 0, 0, 0));   // outside the source
+    ORRERY_CHECK(!d.CopyTexture(src, {0, 0, 0, 2, 2, 1}, dst, -5, 0, 0));  // outside the destination
+    ORRERY_CHECK(!d.CopyTexture(src, {-2000000000, -2000000000, 0, 2147483647, 2147483647, 1}, dst,
+                                2147483647, 2147483647, 0));
+    // A negative origin keeps the part inside.
+    ORRERY_CHECK(d.CopyTexture(src, {-1, -1, 0, 2, 2, 1}, dst, 0, 0, 0));
+    expected[4] = texels[0];
+    ORRERY_CHECK(ReadTexture(d, dst, {0, 0, 0, 3, 3, 1, 0, 0}, 1) == expected);
 
-  const BufferHandle a = d.CreateBuffer(8, 0);
-  const BufferHandle b = d.CreateBuffer(6, 0);
-  d.UpdateBuffer(a, 0, texels.data(), 8);
-  ORRERY_CHECK(d.CopyBuffer(a, 4, b, 4, 100));  // clipped to 2 bytes
-  ORRERY_CHECK(ReadBuffer(d, b, 0, 6) == (std::vector<uint8_t>{0, 0, 0, 0, texels[4], texels[5]}));
-  ORRERY_CHECK(!d.CopyBuffer(a, 8, b, 0, 1));
-  ORRERY_CHECK(!d.CopyBuffer(a, 0, b, UINT64_MAX, 4));
-  // Texture rows into a buffer stop at its end.
-  ORRERY_CHECK(d.CopyTextureToBuffer(src, {0, 0, 0, 4, 4, 1}, b, 0));
-  ORRERY_CHECK(ReadBuffer(d, b, 0, 6) == std::vector<uint8_t>(texels.begin(), texels.begin() + 6));
-  // A readback region partly outside delivers the inside and zeros.
-  const std::vector<uint8_t> edge = ReadTexture(d, src, {3, 3, 0, 2, 1, 1, 0, 0}, 1);
-  ORRERY_CHECK(edge == (std::vector<uint8_t>{texels[15], 0}));
-  d.DestroyTexture(src);
-  d.DestroyTexture(dst);
-  d.DestroyBuffer(a);
-  d.DestroyBuffer(b);
-  return ::testing::AssertionSuccess();
+    const BufferHandle a = d.CreateBuffer(8, 0);
+    const BufferHandle b = d.CreateBuffer(6, 0);
+    d.UpdateBuffer(a, 0, texels.data(), 8);
+    ORRERY_CHECK(d.CopyBuffer(a, 4, b, 4, 100));  // clipped to 2 bytes
+    ORRERY_CHECK(ReadBuffer(d, b, 0, 6) == (std::vector<uint8_t>{0, 0, 0, 0, texels[4], texels[5]}));
+    ORRERY_CHECK(!d.CopyBuffer(a, 8, b, 0, 1));
+    ORRERY_CHECK(!d.CopyBuffer(a, 0, b, UINT64_MAX, 4));
+    // Texture rows into a buffer stop at its end.
+    ORRERY_CHECK(d.CopyTextureToBuffer(src, {0, 0, 0, 4, 4, 1}, b, 0));
+    ORRERY_CHECK(ReadBuffer(d, b, 0, 6) == std::vector<uint8_t>(texels.begin(), texels.begin() + 6));
+    // A readback region partly outside delivers the inside and zeros.
+    const std::vector<uint8_t> edge = ReadTexture(d, src, {3, 3, 0, 2, 1, 1, 0, 0}, 1);
+    ORRERY_CHECK(edge == (std::vector<uint8_t>{texels[15], 0}));
+    d.DestroyTexture(src);
+    d.DestroyTexture(dst);
+    d.DestroyBuffer(a);
+    d.DestroyBuffer(b);
+    return ::testing::AssertionSuccess();
 }
 
 // Fences pass in the order they were inserted; a waited fence has passed,
 // and after WaitIdle every fence has.
 inline ::testing::AssertionResult CheckFenceOrdering(GraphicsDevice& d) {
-  std::vector<FenceHandle> fences;
-  for (int frame = 0; frame < 4; ++frame) {
-    d.BeginFrame();
-    fences.push_back(d.InsertFence());
-    fences.push_back(d.InsertFence());
-    d.EndFrame();
-    bool later = false;
-    for (size_t i = fences.size(); i-- > 0;) {
-      const bool passed = d.IsFencePassed(fences[i]);
-      ORRERY_CHECK(!(later && !passed));  // a later fence passed before an earlier one
-      later = later || passed;
+    std::vector<FenceHandle> fences;
+    for (int frame = 0; frame < 4; ++frame) {
+        d.BeginFrame();
+        fences.push_back(d.InsertFence());
+        fences.push_back(d.InsertFence());
+        d.EndFrame();
+        bool later = false;
+        for (size_t i = fences.size(); i-- > 0;) {
+            const bool passed = d.IsFencePassed(fences[i]);
+            ORRERY_CHECK(!(later && !passed));  // a later fence passed before an earlier one
+            later = later || passed;
+        }
     }
-  }
-  const FenceHandle last = d.InsertFence();
-  ORRERY_CHECK(d.WaitForFence(fences[5]));
-  for (size_t i = 0; i <= 5; ++i) ORRERY_CHECK(d.IsFencePassed(fences[i]));
-  d.WaitIdle();
-  ORRERY_CHECK(d.IsFencePassed(last));
-  for (const FenceHandle f : fences) ORRERY_CHECK(d.DestroyFence(f));
-  ORRERY_CHECK(d.DestroyFence(last));
-  return ::testing::AssertionSuccess();
+    const FenceHandle last = d.InsertFence();
+    ORRERY_CHECK(d.WaitForFence(fences[5]));
+    for (size_t i = 0; i <= 5; ++i) ORRERY_CHECK(d.IsFencePassed(fences[i]));
+    d.WaitIdle();
+    ORRERY_CHECK(d.IsFencePassed(last));
+    for (const FenceHandle f : fences) ORRERY_CHECK(d.DestroyFence(f));
+    ORRERY_CHECK(d.DestroyFence(last));
+    return ::testing::AssertionSuccess();
 }
 
 // A destroyed slot is not taken again before EndFrame; after it a new
 // resource may take the slot with a new generation, and the old handle
 // stays invalid.
 inline ::testing::AssertionResult CheckFrameEndRecycling(GraphicsDevice& d) {
-  d.BeginFrame();
-  const TextureHandle old = d.CreateTexture(TextureDesc(2, 2, 1, 4));
-  const BufferHandle oldB = d.CreateBuffer(8, 0);
-  ORRERY_CHECK(d.DestroyTexture(old));
-  ORRERY_CHECK(d.DestroyBuffer(oldB));
-  const TextureHandle same = d.CreateTexture(TextureDesc(2, 2, 1, 4));
-  const BufferHandle sameB = d.CreateBuffer(8, 0);
-  ORRERY_CHECK(same.index != old.index);
-  ORRERY_CHECK(sameB.index != oldB.index);
-  ORRERY_CHECK(!d.SetTextureSamplerState(old, DeviceSamplerDesc{}));
-  d.EndFrame();
-  std::vector<TextureHandle> later;
-  bool reused = false;
-  for (int i = 0; i < 4 && !reused; ++i) {
-    later.push_back(d.CreateTexture(TextureDesc(2, 2, 1, 4)));
-    if (later.back().index == old.index) {
-      reused = true;
-      ORRERY_CHECK(later.back().generation != old.generation);
+    d.BeginFrame();
+    const TextureHandle old = d.CreateTexture(TextureDesc(2, 2, 1, 4));
+    const BufferHandle oldB = d.CreateBuffer(8, 0);
+    ORRERY_CHECK(d.DestroyTexture(old));
+    ORRERY_CHECK(d.DestroyBuffer(oldB));
+    const TextureHandle same = d.CreateTexture(TextureDesc(2, 2, 1, 4));
+    const BufferHandle sameB = d.CreateBuffer(8, 0);
+    ORRERY_CHECK(same.index != old.index);
+    ORRERY_CHECK(sameB.index != oldB.index);
+    ORRERY_CHECK(!d.SetTextureSamplerState(old, DeviceSamplerDesc{}));
+    d.EndFrame();
+    std::vector<TextureHandle> later;
+    bool reused = false;
+    for (int i = 0; i < 4 && !reused; ++i) {
+        later.push_back(d.CreateTexture(TextureDesc(2, 2, 1, 4)));
+        if (later.back().index == old.index) {
+            reused = true;
+            ORRERY_CHECK(later.back().generation != old.generation);
+        }
     }
-  }
-  ORRERY_CHECK(!d.SetTextureSamplerState(old, DeviceSamplerDesc{}));
-  ORRERY_CHECK(!d.DestroyTexture(old));
-  for (const TextureHandle t : later) ORRERY_CHECK(d.DestroyTexture(t));
-  ORRERY_CHECK(d.DestroyTexture(same));
-  ORRERY_CHECK(d.DestroyBuffer(sameB));
-  return ::testing::AssertionSuccess();
+    ORRERY_CHECK(!d.SetTextureSamplerState(old, DeviceSamplerDesc{}));
+    ORRERY_CHECK(!d.DestroyTexture(old));
+    for (const TextureHandle t : later) ORRERY_CHECK(d.DestroyTexture(t));
+    ORRERY_CHECK(d.DestroyTexture(same));
+    ORRERY_CHECK(d.DestroyBuffer(sameB));
+    return ::testing::AssertionSuccess();
 }
 
 // Texture descriptions are judged against the device's own maximum size;
 // a refusal says why, an acceptance leaves the message alone.
 inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) {
-  const int32_t limit = d.GetCapabilities().maxTextureSize;
-  char message[64] = "untouched";
-  ORRERY_CHECK(d.ValidateTextureDesc(TextureDesc(4, 4, 1, 4), message, sizeof message));
-  ORRERY_CHECK(std::strcmp(message, "untouched") == 0);
-  const DeviceTextureDesc refused[] = {TextureDesc(limit + 1, 4, 1, 4), TextureDesc(4, limit + 1, 1, 4),
-                                       TextureDesc(0, 4, 1, 4), TextureDesc(4, -1, 1, 4)};
-  for (const DeviceTextureDesc& desc : refused) {
-    message[0] = '\0';
-    ORRERY_CHECK(!d.ValidateTextureDesc(desc, message, sizeof message));
-    ORRERY_CHECK(message[0] != '\0');
-    ORRERY_CHECK(std::strlen(message) < sizeof message);
-  }
-  DeviceTextureDesc unknown = TextureDesc(4, 4, 1, 4);
-  unknown.format = 152;
-  ORRERY_CHECK(!d.ValidateTextureDesc(unknown, nullptr, 0));
-  return ::testing::AssertionSuccess();
+    const int32_t limit = d.GetCapabilities().maxTextureSize;
+    char message[64] = "untouched";
+    ORRERY_CHECK(d.ValidateTextureDesc(TextureDesc(4, 4, 1, 4), message, sizeof message));
+    ORRERY_CHECK(std::strcmp(message, "untouched") == 0);
+    const DeviceTextureDesc refused[] = {TextureDesc(limit + 1, 4, 1, 4), TextureDesc(4, limit + 1, 1, 4),
+                                         TextureDesc(0, 4, 1, 4), TextureDesc(4, -1, 1, 4)};
+    for (const DeviceTextureDesc& desc : refused) {
+        message[0] = '\0';
+        ORRERY_CHECK(!d.ValidateTextureDesc(desc, message, sizeof message));
+        ORRERY_CHECK(message[0] != '\0');
+        ORRERY_CHECK(std::strlen(message) < sizeof message);
+    }
+    DeviceTextureDesc unknown = TextureDesc(4, 4, 1, 4);
+    unknown.format = 152;
+    ORRERY_CHECK(!d.ValidateTextureDesc(unknown, nullptr, 0));
+    return ::testing::AssertionSuccess();
 }
 
 #undef ORRERY_CHECK
@@ -339,31 +340,35 @@ namespace orrery {
 
 template <class Device>
 class DeviceConformance : public ::testing::Test {
- protected:
-  Device device;
+protected:
+    Device device;
 };
 TYPED_TEST_SUITE_P(DeviceConformance);
 
 TYPED_TEST_P(DeviceConformance, CreateUpdateDestroyOfEachKind) {
-  EXPECT_TRUE(conformance::CheckCreateUpdateDestroy(this->device));
+    EXPECT_TRUE(conformance::CheckCreateUpdateDestroy(this->device));
 }
 TYPED_TEST_P(DeviceConformance, StaleNeverIssuedAndForgedHandlesAnswerInvalid) {
-  for (uint64_t seed : {1u, 42u, 0xDEADBEEFu}) EXPECT_TRUE(conformance::CheckStaleHandles(this->device, seed));
+    for (uint64_t seed : {1u, 42u, 0xDEADBEEFu})
+        EXPECT_TRUE(conformance::CheckStaleHandles(this->device, seed));
 }
 TYPED_TEST_P(DeviceConformance, ReadbackOfUploadedBytes) {
-  EXPECT_TRUE(conformance::CheckReadbackOfUploads(this->device));
+    EXPECT_TRUE(conformance::CheckReadbackOfUploads(this->device));
 }
 TYPED_TEST_P(DeviceConformance, CopiesClippedToTheirExtents) {
-  EXPECT_TRUE(conformance::CheckClippedCopies(this->device));
+    EXPECT_TRUE(conformance::CheckClippedCopies(this->device));
 }
-TYPED_TEST_P(DeviceConformance, FencesPassInOrder) { EXPECT_TRUE(conformance::CheckFenceOrdering(this->device)); }
+TYPED_TEST_P(DeviceConformance, FencesPassInOrder) {
+    EXPECT_TRUE(conformance::CheckFenceOrdering(this->device));
+}
 TYPED_TEST_P(DeviceConformance, SlotsRecycleOnlyAfterFrameEnd) {
-  EXPECT_TRUE(conformance::CheckFrameEndRecycling(this->device));
+    EXPECT_TRUE(conformance::CheckFrameEndRecycling(this->device));
 }
 TYPED_TEST_P(DeviceConformance, TextureDescriptionsJudgedAgainstTheMaximumSize) {
-  EXPECT_TRUE(conformance::CheckTextureDescValidation(this->device));
+    EXPECT_TRUE(conformance::CheckTextureDescValidation(this->device));
 }
-REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind, TextureDescriptionsJudgedAgainstTheMaximumSize,
+REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
+                            TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);
 

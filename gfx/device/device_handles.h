@@ -15,14 +15,14 @@ inline constexpr int kDeviceResourceKindCount = 6;
 
 template <DeviceResourceKind Kind>
 struct DeviceHandle {
-  static constexpr DeviceResourceKind kKind = Kind;
-  uint32_t index = 0;
-  uint32_t generation = 0;  // 0: never issued
+    static constexpr DeviceResourceKind kKind = Kind;
+    uint32_t index = 0;
+    uint32_t generation = 0;  // 0: never issued
 
-  bool IsNull() const { return generation == 0; }
-  friend bool operator==(DeviceHandle a, DeviceHandle b) {
-    return a.index == b.index && a.generation == b.generation;
-  }
+    bool IsNull() const { return generation == 0; }
+    friend bool operator==(DeviceHandle a, DeviceHandle b) {
+        return a.index == b.index && a.generation == b.generation;
+    }
 };
 
 using TextureHandle = DeviceHandle<DeviceResourceKind::kTexture>;

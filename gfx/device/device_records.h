@@ -17,400 +17,485 @@ namespace orrery::device_call {
 #define ORRERY_DEVICE_RECORD(name) static constexpr const char* kName = #name
 
 struct BeginFrame {
-  ORRERY_DEVICE_RECORD(BeginFrame);
-  template <class F> void Fields(F&&) const {}
+    ORRERY_DEVICE_RECORD(BeginFrame);
+    template <class F>
+    void Fields(F&&) const {}
 };
 struct EndFrame {
-  ORRERY_DEVICE_RECORD(EndFrame);
-  template <class F> void Fields(F&&) const {}
+    ORRERY_DEVICE_RECORD(EndFrame);
+    template <class F>
+    void Fields(F&&) const {}
 };
 struct IsReadyToRender {
-  ORRERY_DEVICE_RECORD(IsReadyToRender);
-  bool ready = false;
-  template <class F> void Fields(F&& f) const { f("ready", ready); }
+    ORRERY_DEVICE_RECORD(IsReadyToRender);
+    bool ready = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("ready", ready);
+    }
 };
 struct WaitIdle {
-  ORRERY_DEVICE_RECORD(WaitIdle);
-  template <class F> void Fields(F&&) const {}
+    ORRERY_DEVICE_RECORD(WaitIdle);
+    template <class F>
+    void Fields(F&&) const {}
 };
 struct GetEyeRect {
-  ORRERY_DEVICE_RECORD(GetEyeRect);
-  int32_t eye = 0;
-  template <class F> void Fields(F&& f) const { f("eye", eye); }
+    ORRERY_DEVICE_RECORD(GetEyeRect);
+    int32_t eye = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("eye", eye);
+    }
 };
 struct WantsSecondStereoValue {
-  ORRERY_DEVICE_RECORD(WantsSecondStereoValue);
-  bool answer = false;
-  template <class F> void Fields(F&& f) const { f("answer", answer); }
+    ORRERY_DEVICE_RECORD(WantsSecondStereoValue);
+    bool answer = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("answer", answer);
+    }
 };
 struct AdjustProjection {
-  ORRERY_DEVICE_RECORD(AdjustProjection);
-  uint8_t reversedDepth = 0;
-  uint8_t clipDepthZeroToW = 0;
-  template <class F> void Fields(F&& f) const {
-    f("reversedDepth", reversedDepth);
-    f("clipDepthZeroToW", clipDepthZeroToW);
-  }
+    ORRERY_DEVICE_RECORD(AdjustProjection);
+    uint8_t reversedDepth = 0;
+    uint8_t clipDepthZeroToW = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("reversedDepth", reversedDepth);
+        f("clipDepthZeroToW", clipDepthZeroToW);
+    }
 };
 struct RegisterConstantBlock {
-  ORRERY_DEVICE_RECORD(RegisterConstantBlock);
-  uint64_t id = 0;
-  uint32_t size = 0;
-  template <class F> void Fields(F&& f) const {
-    f("id", id);
-    f("size", size);
-  }
+    ORRERY_DEVICE_RECORD(RegisterConstantBlock);
+    uint64_t id = 0;
+    uint32_t size = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("id", id);
+        f("size", size);
+    }
 };
 struct SetStereoConstant {
-  ORRERY_DEVICE_RECORD(SetStereoConstant);
-  uint32_t slot = 0;
-  std::vector<uint8_t> bytes;
-  template <class F> void Fields(F&& f) const {
-    f("slot", slot);
-    f("bytes", bytes);
-  }
+    ORRERY_DEVICE_RECORD(SetStereoConstant);
+    uint32_t slot = 0;
+    std::vector<uint8_t> bytes;
+    template <class F>
+    void Fields(F&& f) const {
+        f("slot", slot);
+        f("bytes", bytes);
+    }
 };
 struct RegisterStereoConstant {
-  ORRERY_DEVICE_RECORD(RegisterStereoConstant);
-  uint32_t size = 0;
-  template <class F> void Fields(F&& f) const { f("size", size); }
+    ORRERY_DEVICE_RECORD(RegisterStereoConstant);
+    uint32_t size = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("size", size);
+    }
 };
 struct SetStereoTarget {
-  ORRERY_DEVICE_RECORD(SetStereoTarget);
-  int32_t target = 0;
-  template <class F> void Fields(F&& f) const { f("target", target); }
+    ORRERY_DEVICE_RECORD(SetStereoTarget);
+    int32_t target = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("target", target);
+    }
 };
 struct SetStateByte {
-  ORRERY_DEVICE_RECORD(SetStateByte);
-  uint8_t value = 0;
-  template <class F> void Fields(F&& f) const { f("value", value); }
+    ORRERY_DEVICE_RECORD(SetStateByte);
+    uint8_t value = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("value", value);
+    }
 };
 struct SetProjectionMatrix {
-  ORRERY_DEVICE_RECORD(SetProjectionMatrix);
-  float matrix[16] = {};
-  template <class F> void Fields(F&& f) const { f("matrix", matrix); }
+    ORRERY_DEVICE_RECORD(SetProjectionMatrix);
+    float matrix[16] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("matrix", matrix);
+    }
 };
 struct SetWorldMatrix {
-  ORRERY_DEVICE_RECORD(SetWorldMatrix);
-  float matrix[16] = {};
-  uint8_t matrixKind = 0;
-  template <class F> void Fields(F&& f) const {
-    f("matrix", matrix);
-    f("matrixKind", matrixKind);
-  }
+    ORRERY_DEVICE_RECORD(SetWorldMatrix);
+    float matrix[16] = {};
+    uint8_t matrixKind = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("matrix", matrix);
+        f("matrixKind", matrixKind);
+    }
 };
 struct SetViewMatrix {
-  ORRERY_DEVICE_RECORD(SetViewMatrix);
-  float matrix[16] = {};
-  template <class F> void Fields(F&& f) const { f("matrix", matrix); }
+    ORRERY_DEVICE_RECORD(SetViewMatrix);
+    float matrix[16] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("matrix", matrix);
+    }
 };
 struct SetCustomObjectMatrices {
-  ORRERY_DEVICE_RECORD(SetCustomObjectMatrices);
-  float matrices[48] = {};
-  template <class F> void Fields(F&& f) const { f("matrices", matrices); }
+    ORRERY_DEVICE_RECORD(SetCustomObjectMatrices);
+    float matrices[48] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("matrices", matrices);
+    }
 };
 struct ReleaseHandle {
-  ORRERY_DEVICE_RECORD(ReleaseHandle);
-  uint64_t handle = 0;
-  template <class F> void Fields(F&& f) const { f("handle", handle); }
+    ORRERY_DEVICE_RECORD(ReleaseHandle);
+    uint64_t handle = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("handle", handle);
+    }
 };
 template <class F>
 void TextureDescFields(const DeviceTextureDesc& desc, F&& f) {
-  f("width", desc.width);
-  f("height", desc.height);
-  f("depth", desc.depth);
-  f("slices", desc.slices);
-  f("format", desc.format);
-  f("dimension", desc.dimension);
-  f("mipCount", desc.mipCount);
-  f("samples", desc.samples);
-}
-struct CreateTexture {
-  ORRERY_DEVICE_RECORD(CreateTexture);
-  DeviceTextureDesc desc;
-  TextureHandle result;
-  template <class F> void Fields(F&& f) const {
-    TextureDescFields(desc, f);
-    f("result", result);
-  }
-};
-struct UpdateTexture {
-  ORRERY_DEVICE_RECORD(UpdateTexture);
-  TextureHandle texture;
-  DeviceBox box;
-  uint64_t size = 0;
-  template <class F> void Fields(F&& f) const {
-    f("texture", texture);
-    f("box", box);
-    f("size", size);
-  }
-};
-struct DestroyTexture {
-  ORRERY_DEVICE_RECORD(DestroyTexture);
-  TextureHandle texture;
-  template <class F> void Fields(F&& f) const { f("texture", texture); }
-};
-struct SetTextureSamplerState {
-  ORRERY_DEVICE_RECORD(SetTextureSamplerState);
-  TextureHandle texture;
-  DeviceSamplerDesc desc;
-  template <class F> void Fields(F&& f) const {
-    f("texture", texture);
-    f("sampler", desc);
-  }
-};
-struct BindTexture {
-  ORRERY_DEVICE_RECORD(BindTexture);
-  uint32_t unit = 0;
-  TextureHandle texture;
-  SamplerHandle sampler;
-  template <class F> void Fields(F&& f) const {
-    f("unit", unit);
-    f("texture", texture);
-    f("sampler", sampler);
-  }
-};
-struct CreateSampler {
-  ORRERY_DEVICE_RECORD(CreateSampler);
-  DeviceSamplerDesc desc;
-  SamplerHandle result;
-  template <class F> void Fields(F&& f) const {
-    f("sampler", desc);
-    f("result", result);
-  }
-};
-struct DestroySampler {
-  ORRERY_DEVICE_RECORD(DestroySampler);
-  SamplerHandle sampler;
-  template <class F> void Fields(F&& f) const { f("sampler", sampler); }
-};
-struct CreateBuffer {
-  ORRERY_DEVICE_RECORD(CreateBuffer);
-  uint64_t size = 0;
-  uint32_t usage = 0;
-  BufferHandle result;
-  template <class F> void Fields(F&& f) const {
-    f("size", size);
-    f("usage", usage);
-    f("result", result);
-  }
-};
-struct UpdateBuffer {
-  ORRERY_DEVICE_RECORD(UpdateBuffer);
-  BufferHandle buffer;
-  uint64_t offset = 0;
-  uint64_t size = 0;
-  template <class F> void Fields(F&& f) const {
-    f("buffer", buffer);
-    f("offset", offset);
-    f("size", size);
-  }
-};
-struct DestroyBuffer {
-  ORRERY_DEVICE_RECORD(DestroyBuffer);
-  BufferHandle buffer;
-  template <class F> void Fields(F&& f) const { f("buffer", buffer); }
-};
-struct CreateRenderSurface {
-  ORRERY_DEVICE_RECORD(CreateRenderSurface);
-  RenderTextureDesc desc;
-  uint32_t grantedFormat = 0;
-  RenderSurfaceHandle result;
-  template <class F> void Fields(F&& f) const {
     f("width", desc.width);
     f("height", desc.height);
-    f("faceCount", desc.faceCount);
+    f("depth", desc.depth);
+    f("slices", desc.slices);
+    f("format", desc.format);
+    f("dimension", desc.dimension);
     f("mipCount", desc.mipCount);
-    f("colorFormat", desc.colorFormat);
-    f("grantedFormat", grantedFormat);
-    f("flags", desc.flags);
-    f("result", result);
-  }
+    f("samples", desc.samples);
+}
+struct CreateTexture {
+    ORRERY_DEVICE_RECORD(CreateTexture);
+    DeviceTextureDesc desc;
+    TextureHandle result;
+    template <class F>
+    void Fields(F&& f) const {
+        TextureDescFields(desc, f);
+        f("result", result);
+    }
+};
+struct UpdateTexture {
+    ORRERY_DEVICE_RECORD(UpdateTexture);
+    TextureHandle texture;
+    DeviceBox box;
+    uint64_t size = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("box", box);
+        f("size", size);
+    }
+};
+struct DestroyTexture {
+    ORRERY_DEVICE_RECORD(DestroyTexture);
+    TextureHandle texture;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+    }
+};
+struct SetTextureSamplerState {
+    ORRERY_DEVICE_RECORD(SetTextureSamplerState);
+    TextureHandle texture;
+    DeviceSamplerDesc desc;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("sampler", desc);
+    }
+};
+struct BindTexture {
+    ORRERY_DEVICE_RECORD(BindTexture);
+    uint32_t unit = 0;
+    TextureHandle texture;
+    SamplerHandle sampler;
+    template <class F>
+    void Fields(F&& f) const {
+        f("unit", unit);
+        f("texture", texture);
+        f("sampler", sampler);
+    }
+};
+struct CreateSampler {
+    ORRERY_DEVICE_RECORD(CreateSampler);
+    DeviceSamplerDesc desc;
+    SamplerHandle result;
+    template <class F>
+    void Fields(F&& f) const {
+        f("sampler", desc);
+        f("result", result);
+    }
+};
+struct DestroySampler {
+    ORRERY_DEVICE_RECORD(DestroySampler);
+    SamplerHandle sampler;
+    template <class F>
+    void Fields(F&& f) const {
+        f("sampler", sampler);
+    }
+};
+struct CreateBuffer {
+    ORRERY_DEVICE_RECORD(CreateBuffer);
+    uint64_t size = 0;
+    uint32_t usage = 0;
+    BufferHandle result;
+    template <class F>
+    void Fields(F&& f) const {
+        f("size", size);
+        f("usage", usage);
+        f("result", result);
+    }
+};
+struct UpdateBuffer {
+    ORRERY_DEVICE_RECORD(UpdateBuffer);
+    BufferHandle buffer;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+        f("offset", offset);
+        f("size", size);
+    }
+};
+struct DestroyBuffer {
+    ORRERY_DEVICE_RECORD(DestroyBuffer);
+    BufferHandle buffer;
+    template <class F>
+    void Fields(F&& f) const {
+        f("buffer", buffer);
+    }
+};
+struct CreateRenderSurface {
+    ORRERY_DEVICE_RECORD(CreateRenderSurface);
+    RenderTextureDesc desc;
+    uint32_t grantedFormat = 0;
+    RenderSurfaceHandle result;
+    template <class F>
+    void Fields(F&& f) const {
+        f("width", desc.width);
+        f("height", desc.height);
+        f("faceCount", desc.faceCount);
+        f("mipCount", desc.mipCount);
+        f("colorFormat", desc.colorFormat);
+        f("grantedFormat", grantedFormat);
+        f("flags", desc.flags);
+        f("result", result);
+    }
 };
 struct ValidateTextureDesc {
-  ORRERY_DEVICE_RECORD(ValidateTextureDesc);
-  DeviceTextureDesc desc;
-  bool accepted = false;
-  template <class F> void Fields(F&& f) const {
-    TextureDescFields(desc, f);
-    f("deviceFlags", desc.deviceFlags);
-    f("accepted", accepted);
-  }
+    ORRERY_DEVICE_RECORD(ValidateTextureDesc);
+    DeviceTextureDesc desc;
+    bool accepted = false;
+    template <class F>
+    void Fields(F&& f) const {
+        TextureDescFields(desc, f);
+        f("deviceFlags", desc.deviceFlags);
+        f("accepted", accepted);
+    }
 };
 struct DestroyRenderSurface {
-  ORRERY_DEVICE_RECORD(DestroyRenderSurface);
-  RenderSurfaceHandle surface;
-  template <class F> void Fields(F&& f) const { f("surface", surface); }
+    ORRERY_DEVICE_RECORD(DestroyRenderSurface);
+    RenderSurfaceHandle surface;
+    template <class F>
+    void Fields(F&& f) const {
+        f("surface", surface);
+    }
 };
 struct BindRenderTarget {
-  ORRERY_DEVICE_RECORD(BindRenderTarget);
-  RenderSurfaceHandle surface;  // null: the default target
-  int32_t mip = 0;
-  int32_t face = 0;
-  template <class F> void Fields(F&& f) const {
-    f("surface", surface);
-    f("mip", mip);
-    f("face", face);
-  }
+    ORRERY_DEVICE_RECORD(BindRenderTarget);
+    RenderSurfaceHandle surface;  // null: the default target
+    int32_t mip = 0;
+    int32_t face = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("surface", surface);
+        f("mip", mip);
+        f("face", face);
+    }
 };
 struct Clear {
-  ORRERY_DEVICE_RECORD(Clear);
-  uint32_t mask = 0;
-  float color[4] = {};
-  float depth = 0;
-  uint32_t stencil = 0;
-  template <class F> void Fields(F&& f) const {
-    f("mask", mask);
-    f("color", color);
-    f("depth", depth);
-    f("stencil", stencil);
-  }
+    ORRERY_DEVICE_RECORD(Clear);
+    uint32_t mask = 0;
+    float color[4] = {};
+    float depth = 0;
+    uint32_t stencil = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mask", mask);
+        f("color", color);
+        f("depth", depth);
+        f("stencil", stencil);
+    }
 };
 struct CopyCubeFaces {
-  ORRERY_DEVICE_RECORD(CopyCubeFaces);
-  RenderSurfaceHandle source;
-  int32_t mip = 0;
-  int32_t size = 0;
-  uint32_t flags = 0;
-  template <class F> void Fields(F&& f) const {
-    f("source", source);
-    f("mip", mip);
-    f("size", size);
-    f("flags", flags);
-  }
+    ORRERY_DEVICE_RECORD(CopyCubeFaces);
+    RenderSurfaceHandle source;
+    int32_t mip = 0;
+    int32_t size = 0;
+    uint32_t flags = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("mip", mip);
+        f("size", size);
+        f("flags", flags);
+    }
 };
 struct RenderCapturePass {
-  ORRERY_DEVICE_RECORD(RenderCapturePass);
-  int32_t passCode = 0;
-  template <class F> void Fields(F&& f) const { f("passCode", passCode); }
+    ORRERY_DEVICE_RECORD(RenderCapturePass);
+    int32_t passCode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("passCode", passCode);
+    }
 };
 struct Draw {
-  ORRERY_DEVICE_RECORD(Draw);
-  DeviceDrawDesc draw;
-  template <class F> void Fields(F&& f) const {
-    f("vertices", draw.vertices);
-    f("indices", draw.indices);
-    f("topology", draw.topology);
-    f("first", draw.first);
-    f("count", draw.count);
-    f("instances", draw.instances);
-  }
+    ORRERY_DEVICE_RECORD(Draw);
+    DeviceDrawDesc draw;
+    template <class F>
+    void Fields(F&& f) const {
+        f("vertices", draw.vertices);
+        f("indices", draw.indices);
+        f("topology", draw.topology);
+        f("first", draw.first);
+        f("count", draw.count);
+        f("instances", draw.instances);
+    }
 };
 struct CopyTexture {
-  ORRERY_DEVICE_RECORD(CopyTexture);
-  TextureHandle source;
-  DeviceBox box;
-  TextureHandle destination;
-  int32_t x = 0, y = 0, z = 0;
-  template <class F> void Fields(F&& f) const {
-    f("source", source);
-    f("box", box);
-    f("destination", destination);
-    f("x", x);
-    f("y", y);
-    f("z", z);
-  }
+    ORRERY_DEVICE_RECORD(CopyTexture);
+    TextureHandle source;
+    DeviceBox box;
+    TextureHandle destination;
+    int32_t x = 0, y = 0, z = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("box", box);
+        f("destination", destination);
+        f("x", x);
+        f("y", y);
+        f("z", z);
+    }
 };
 struct CopyBuffer {
-  ORRERY_DEVICE_RECORD(CopyBuffer);
-  BufferHandle source;
-  uint64_t sourceOffset = 0;
-  BufferHandle destination;
-  uint64_t destinationOffset = 0;
-  uint64_t size = 0;
-  template <class F> void Fields(F&& f) const {
-    f("source", source);
-    f("sourceOffset", sourceOffset);
-    f("destination", destination);
-    f("destinationOffset", destinationOffset);
-    f("size", size);
-  }
+    ORRERY_DEVICE_RECORD(CopyBuffer);
+    BufferHandle source;
+    uint64_t sourceOffset = 0;
+    BufferHandle destination;
+    uint64_t destinationOffset = 0;
+    uint64_t size = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("sourceOffset", sourceOffset);
+        f("destination", destination);
+        f("destinationOffset", destinationOffset);
+        f("size", size);
+    }
 };
 struct CopyTextureToBuffer {
-  ORRERY_DEVICE_RECORD(CopyTextureToBuffer);
-  TextureHandle source;
-  DeviceBox box;
-  BufferHandle destination;
-  uint64_t offset = 0;
-  template <class F> void Fields(F&& f) const {
-    f("source", source);
-    f("box", box);
-    f("destination", destination);
-    f("offset", offset);
-  }
+    ORRERY_DEVICE_RECORD(CopyTextureToBuffer);
+    TextureHandle source;
+    DeviceBox box;
+    BufferHandle destination;
+    uint64_t offset = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("box", box);
+        f("destination", destination);
+        f("offset", offset);
+    }
 };
 struct CreateReadback {
-  ORRERY_DEVICE_RECORD(CreateReadback);
-  uint64_t size = 0;
-  ReadbackDeviceHandle result;
-  template <class F> void Fields(F&& f) const {
-    f("size", size);
-    f("result", result);
-  }
+    ORRERY_DEVICE_RECORD(CreateReadback);
+    uint64_t size = 0;
+    ReadbackDeviceHandle result;
+    template <class F>
+    void Fields(F&& f) const {
+        f("size", size);
+        f("result", result);
+    }
 };
 struct ReadbackBuffer {
-  ORRERY_DEVICE_RECORD(ReadbackBuffer);
-  ReadbackDeviceHandle request;
-  BufferHandle buffer;
-  uint64_t offset = 0;
-  uint64_t count = 0;
-  template <class F> void Fields(F&& f) const {
-    f("request", request);
-    f("buffer", buffer);
-    f("offset", offset);
-    f("count", count);
-  }
+    ORRERY_DEVICE_RECORD(ReadbackBuffer);
+    ReadbackDeviceHandle request;
+    BufferHandle buffer;
+    uint64_t offset = 0;
+    uint64_t count = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("request", request);
+        f("buffer", buffer);
+        f("offset", offset);
+        f("count", count);
+    }
 };
 struct ReadbackTexture {
-  ORRERY_DEVICE_RECORD(ReadbackTexture);
-  ReadbackDeviceHandle request;
-  TextureHandle texture;
-  ReadbackRegion region{};
-  template <class F> void Fields(F&& f) const {
-    f("request", request);
-    f("texture", texture);
-    f("region", region);
-  }
+    ORRERY_DEVICE_RECORD(ReadbackTexture);
+    ReadbackDeviceHandle request;
+    TextureHandle texture;
+    ReadbackRegion region{};
+    template <class F>
+    void Fields(F&& f) const {
+        f("request", request);
+        f("texture", texture);
+        f("region", region);
+    }
 };
 struct PollReadback {
-  ORRERY_DEVICE_RECORD(PollReadback);
-  ReadbackDeviceHandle request;
-  bool wait = false;
-  int32_t status = 0;  // before the poll
-  template <class F> void Fields(F&& f) const {
-    f("request", request);
-    f("wait", wait);
-    f("status", status);
-  }
+    ORRERY_DEVICE_RECORD(PollReadback);
+    ReadbackDeviceHandle request;
+    bool wait = false;
+    int32_t status = 0;  // before the poll
+    template <class F>
+    void Fields(F&& f) const {
+        f("request", request);
+        f("wait", wait);
+        f("status", status);
+    }
 };
 struct ReleaseReadback {
-  ORRERY_DEVICE_RECORD(ReleaseReadback);
-  ReadbackDeviceHandle request;
-  template <class F> void Fields(F&& f) const { f("request", request); }
+    ORRERY_DEVICE_RECORD(ReleaseReadback);
+    ReadbackDeviceHandle request;
+    template <class F>
+    void Fields(F&& f) const {
+        f("request", request);
+    }
 };
 struct InsertFence {
-  ORRERY_DEVICE_RECORD(InsertFence);
-  FenceHandle result;
-  template <class F> void Fields(F&& f) const { f("result", result); }
+    ORRERY_DEVICE_RECORD(InsertFence);
+    FenceHandle result;
+    template <class F>
+    void Fields(F&& f) const {
+        f("result", result);
+    }
 };
 struct IsFencePassed {
-  ORRERY_DEVICE_RECORD(IsFencePassed);
-  FenceHandle fence;
-  bool passed = false;
-  template <class F> void Fields(F&& f) const {
-    f("fence", fence);
-    f("passed", passed);
-  }
+    ORRERY_DEVICE_RECORD(IsFencePassed);
+    FenceHandle fence;
+    bool passed = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("fence", fence);
+        f("passed", passed);
+    }
 };
 struct WaitForFence {
-  ORRERY_DEVICE_RECORD(WaitForFence);
-  FenceHandle fence;
-  template <class F> void Fields(F&& f) const { f("fence", fence); }
+    ORRERY_DEVICE_RECORD(WaitForFence);
+    FenceHandle fence;
+    template <class F>
+    void Fields(F&& f) const {
+        f("fence", fence);
+    }
 };
 struct DestroyFence {
-  ORRERY_DEVICE_RECORD(DestroyFence);
-  FenceHandle fence;
-  template <class F> void Fields(F&& f) const { f("fence", fence); }
+    ORRERY_DEVICE_RECORD(DestroyFence);
+    FenceHandle fence;
+    template <class F>
+    void Fields(F&& f) const {
+        f("fence", fence);
+    }
 };
 
 #undef ORRERY_DEVICE_RECORD
@@ -425,21 +510,22 @@ using DeviceRecord = std::variant<
     device_call::RegisterConstantBlock, device_call::SetStereoConstant, device_call::RegisterStereoConstant,
     device_call::SetStereoTarget, device_call::SetStateByte, device_call::SetProjectionMatrix,
     device_call::SetWorldMatrix, device_call::SetViewMatrix, device_call::SetCustomObjectMatrices,
-    device_call::ReleaseHandle, device_call::CreateTexture, device_call::UpdateTexture, device_call::DestroyTexture,
-    device_call::SetTextureSamplerState, device_call::BindTexture, device_call::CreateSampler,
-    device_call::DestroySampler, device_call::CreateBuffer, device_call::UpdateBuffer, device_call::DestroyBuffer,
-    device_call::CreateRenderSurface, device_call::DestroyRenderSurface, device_call::BindRenderTarget,
-    device_call::Clear, device_call::CopyCubeFaces, device_call::RenderCapturePass, device_call::Draw,
-    device_call::CopyTexture, device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
+    device_call::ReleaseHandle, device_call::CreateTexture, device_call::UpdateTexture,
+    device_call::DestroyTexture, device_call::SetTextureSamplerState, device_call::BindTexture,
+    device_call::CreateSampler, device_call::DestroySampler, device_call::CreateBuffer,
+    device_call::UpdateBuffer, device_call::DestroyBuffer, device_call::CreateRenderSurface,
+    device_call::DestroyRenderSurface, device_call::BindRenderTarget, device_call::Clear,
+    device_call::CopyCubeFaces, device_call::RenderCapturePass, device_call::Draw, device_call::CopyTexture,
+    device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
     device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
-    device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed, device_call::WaitForFence,
-    device_call::DestroyFence, device_call::ValidateTextureDesc>;
+    device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
+    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).
 struct DeviceRecordEntry {
-  uint64_t frame;
-  DeviceRecord call;
+    uint64_t frame;
+    DeviceRecord call;
 };
 
 // "CreateTexture width=4 height=4 ... result=texture{0,1}": one line, no newline.

@@ -12,16 +12,16 @@ GraphicsDevice::~GraphicsDevice() = default;
 GraphicsDevice* GetGraphicsDevice() { return g_device.load(std::memory_order_acquire); }
 
 GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device) {
-  return g_device.exchange(device, std::memory_order_acq_rel);
+    return g_device.exchange(device, std::memory_order_acq_rel);
 }
 
 void GraphicsDevice_PollReadback(GraphicsDevice* device, ReadbackDeviceHandle request, bool wait) {
-  device->PollReadback(request, wait);
+    device->PollReadback(request, wait);
 }
 
 DeviceCapabilities GetGraphicsDeviceCapabilities() {
-  GraphicsDevice* device = GetGraphicsDevice();
-  return device != nullptr ? device->GetCapabilities() : DeviceCapabilities{};
+    GraphicsDevice* device = GetGraphicsDevice();
+    return device != nullptr ? device->GetCapabilities() : DeviceCapabilities{};
 }
 
 }  // namespace orrery

@@ -47,7 +47,8 @@ uint64_t ReadbackBufferRange_Size(const GpuBuffer* buffer, uint64_t bufferSize, 
     // Compared without forming offset + count, which could wrap.
     if (byteCount == 0 || byteOffset > bufferSize || byteCount > bufferSize - byteOffset) {
         std::string message;
-        FormatString(message, "Readback range of %llu bytes at offset %llu does not fit the buffer of %llu bytes",
+        FormatString(message,
+                     "Readback range of %llu bytes at offset %llu does not fit the buffer of %llu bytes",
                      static_cast<unsigned long long>(byteCount), static_cast<unsigned long long>(byteOffset),
                      static_cast<unsigned long long>(bufferSize));
         ReportError(message);
@@ -57,8 +58,8 @@ uint64_t ReadbackBufferRange_Size(const GpuBuffer* buffer, uint64_t bufferSize, 
 }
 
 uint64_t ReadbackTextureRegion_Size(const GpuTexture* texture, const ReadbackRegion& r) {
-    const bool inside = texture != nullptr && r.x >= 0 && r.y >= 0 && r.z >= 0 && r.width > 0 && r.height > 0 &&
-                        r.depth > 0 && r.mip == 0 && r.x <= texture->width - r.width &&
+    const bool inside = texture != nullptr && r.x >= 0 && r.y >= 0 && r.z >= 0 && r.width > 0 &&
+                        r.height > 0 && r.depth > 0 && r.mip == 0 && r.x <= texture->width - r.width &&
                         r.y <= texture->height - r.height && r.z <= texture->depth - r.depth;
     if (!inside) {
         ReportError("Readback region is empty or lies outside the texture");
@@ -101,9 +102,10 @@ void ReadbackPayload_Release(ReadbackPayload* payload) {
     payload->ownsMemory = 1;
 }
 
-void ReadbackPayload_SetBufferRange(ReadbackPayload* payload, const GpuBuffer* buffer, uint64_t, uint64_t byteCount,
-                                    uint64_t byteOffset) {
-    GetGraphicsDevice()->ReadbackBuffer(payload->request, buffer->handle, byteOffset, byteCount, payload->destination);
+void ReadbackPayload_SetBufferRange(ReadbackPayload* payload, const GpuBuffer* buffer, uint64_t,
+                                    uint64_t byteCount, uint64_t byteOffset) {
+    GetGraphicsDevice()->ReadbackBuffer(payload->request, buffer->handle, byteOffset, byteCount,
+                                        payload->destination);
 }
 
 void ReadbackPayload_SetTextureRegion(ReadbackPayload* payload, const GpuTexture* texture,

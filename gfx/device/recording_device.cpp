@@ -15,22 +15,23 @@ namespace {
 // The part of a box that lies inside width x height x depth, as half-open
 // ranges; empty when nothing does. 64-bit so no sum can wrap.
 struct Clip {
-  int64_t x0, y0, z0, x1, y1, z1;
-  bool Empty() const { return x0 >= x1 || y0 >= y1 || z0 >= z1; }
+    int64_t x0, y0, z0, x1, y1, z1;
+    bool Empty() const { return x0 >= x1 || y0 >= y1 || z0 >= z1; }
 };
 Clip ClipBox(const DeviceBox& b, int32_t width, int32_t height, int32_t depth) {
-  Clip c{std::max<int64_t>(b.x, 0),
-         std::max<int64_t>(b.y, 0),
-         std::max<int64_t>(b.z, 0),
-         std::min<int64_t>(int64_t(b.x) + std::max(b.width, 0), width),
-         std::min<int64_t>(int64_t(b.y) + std::max(b.height, 0), height),
-         std::min<int64_t>(int64_t(b.z) + std::max(b.depth, 0), depth)};
-  return c;
+    Clip c{std::max<int64_t>(b.x, 0),
+           std::max<int64_t>(b.y, 0),
+           std::max<int64_t>(b.z, 0),
+           std::min<int64_t>(int64_t(b.x) + std::max(b.width, 0), width),
+           std::min<int64_t>(int64_t(b.y) + std::max(b.height, 0), height),
+           std::min<int64_t>(int64_t(b.z) + std::max(b.depth, 0), depth)};
+    return c;
 }
 
 template <class T>
 size_t TexelOffset(const T& d, int64_t x, int64_t y, int64_t z) {
-  return ((size_t(z) * size_t(d.height) + size_t(y)) * size_t(d.width) + size_t(x)) * size_t(d.bytesPerPixel);
+    return ((size_t(z) * size_t(d.height) + size_t(y)) * size_t(d.width) + size_t(x)) *
+           size_t(d.bytesPerPixel);
 }
 
 // The stored extent of a description, or false when it is not one the
@@ -38,19 +39,22 @@ size_t TexelOffset(const T& d, int64_t x, int64_t y, int64_t z) {
 // texel at least, so its storage is never smaller than its data.
 template <class Texels>
 bool TexelsOf(const DeviceTextureDesc& d, Texels* out) {
-  constexpr int32_t kMaxExtent = 1 << 14;
-  if (d.format == 0 || d.format >= kTextureFormatCount || TextureFormatTable_Entry(d.format).blockBytes == 0)
-    return false;
-  if (d.width <= 0 || d.height <= 0 || d.depth <= 0 || d.slices <= 0 || d.width > kMaxExtent ||
-      d.height > kMaxExtent || d.depth > 2048 || d.slices > 2048)
-    return false;
-  const TextureFormatDescriptor& f = TextureFormatTable_Entry(d.format);
-  const int32_t bytes = std::max<int32_t>(TextureFormat_PixelBytes(d.format), f.blockBytes / std::max<int32_t>(f.blockWidth, 1));
-  const uint64_t depth = uint64_t(d.depth) * uint64_t(d.slices);
-  if (depth > 2048 || uint64_t(d.width) * uint64_t(d.height) * depth * uint64_t(std::max(bytes, 1)) > (1ull << 28))
-    return false;
-  *out = {d.width, d.height, int32_t(depth), std::max(bytes, 1)};
-  return true;
+    constexpr int32_t kMaxExtent = 1 << 14;
+    if (d.format == 0 || d.format >= kTextureFormatCount ||
+        TextureFormatTable_Entry(d.format).blockBytes == 0)
+        return false;
+    if (d.width <= 0 || d.height <= 0 || d.depth <= 0 || d.slices <= 0 || d.width > kMaxExtent ||
+        d.height > kMaxExtent || d.depth > 2048 || d.slices > 2048)
+        return false;
+    const TextureFormatDescriptor& f = TextureFormatTable_Entry(d.format);
+    const int32_t bytes = std::max<int32_t>(TextureFormat_PixelBytes(d.format),
+                                            f.blockBytes / std::max<int32_t>(f.blockWidth, 1));
+    const uint64_t depth = uint64_t(d.depth) * uint64_t(d.slices);
+    if (depth > 2048 ||
+        uint64_t(d.width) * uint64_t(d.height) * depth * uint64_t(std::max(bytes, 1)) > (1ull << 28))
+        return false;
+    *out = {d.width, d.height, int32_t(depth), std::max(bytes, 1)};
+    return true;
 }
 
 // Largest buffer the in-memory device holds.
@@ -58,7 +62,7 @@ constexpr uint64_t kMaxBufferBytes = 1ull << 28;
 
 template <size_t N>
 void CopyFloats(float (&out)[N], const float* in) {
-  std::memcpy(out, in, sizeof(out));
+    std::memcpy(out, in, sizeof(out));
 }
 
 void ReportError(const std::string& message) { LogReport_Simple(message.c_str(), __FILE__, __LINE__); }
@@ -67,32 +71,38 @@ void ReportError(const std::string& message) { LogReport_Simple(message.c_str(),
 
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
                                             uint32_t generation) {
-  ++invalidCalls_;
-  ReportError(std::string(call) + ": invalid " + DeviceResourceKind_Name(kind) + " handle {index " +
-              std::to_string(index) + ", generation " + std::to_string(generation) + "}");
-  return false;
+    ++invalidCalls_;
+    ReportError(std::string(call) + ": invalid " + DeviceResourceKind_Name(kind) + " handle {index " +
+                std::to_string(index) + ", generation " + std::to_string(generation) + "}");
+    return false;
 }
 
 const std::vector<uint8_t>* RecordingGraphicsDevice::TextureBytes(TextureHandle texture) {
-  Texture* t = textures_.Find(texture);
-  return t != nullptr ? &t->bytes : nullptr;
+    Texture* t = textures_.Find(texture);
+    return t != nullptr ? &t->bytes : nullptr;
 }
 
 const std::vector<uint8_t>* RecordingGraphicsDevice::BufferBytes(BufferHandle buffer) {
-  Buffer* b = buffers_.Find(buffer);
-  return b != nullptr ? &b->bytes : nullptr;
+    Buffer* b = buffers_.Find(buffer);
+    return b != nullptr ? &b->bytes : nullptr;
 }
 
 uint32_t RecordingGraphicsDevice::LiveResourceCount(DeviceResourceKind kind) const {
-  switch (kind) {
-    case DeviceResourceKind::kTexture: return textures_.LiveCount();
-    case DeviceResourceKind::kRenderSurface: return surfaces_.LiveCount();
-    case DeviceResourceKind::kBuffer: return buffers_.LiveCount();
-    case DeviceResourceKind::kSampler: return samplers_.LiveCount();
-    case DeviceResourceKind::kReadback: return readbacks_.LiveCount();
-    case DeviceResourceKind::kFence: return fences_.LiveCount();
-  }
-  return 0;
+    switch (kind) {
+        case DeviceResourceKind::kTexture:
+            return textures_.LiveCount();
+        case DeviceResourceKind::kRenderSurface:
+            return surfaces_.LiveCount();
+        case DeviceResourceKind::kBuffer:
+            return buffers_.LiveCount();
+        case DeviceResourceKind::kSampler:
+            return samplers_.LiveCount();
+        case DeviceResourceKind::kReadback:
+            return readbacks_.LiveCount();
+        case DeviceResourceKind::kFence:
+            return fences_.LiveCount();
+    }
+    return 0;
 }
 
 // --- What the device is, frames.
@@ -100,452 +110,465 @@ uint32_t RecordingGraphicsDevice::LiveResourceCount(DeviceResourceKind kind) con
 DeviceCapabilities RecordingGraphicsDevice::GetCapabilities() { return config.capabilities; }
 
 DeviceRect RecordingGraphicsDevice::GetEyeRect(int32_t eye) {
-  Push(device_call::GetEyeRect{eye});
-  return config.eyeRects[eye == 1 ? 1 : 0];
+    Push(device_call::GetEyeRect{eye});
+    return config.eyeRects[eye == 1 ? 1 : 0];
 }
 
 bool RecordingGraphicsDevice::WantsSecondStereoValue() {
-  Push(device_call::WantsSecondStereoValue{config.secondStereoValue});
-  return config.secondStereoValue;
+    Push(device_call::WantsSecondStereoValue{config.secondStereoValue});
+    return config.secondStereoValue;
 }
 
 bool RecordingGraphicsDevice::IsReadyToRender() {
-  Push(device_call::IsReadyToRender{config.readyToRender});
-  return config.readyToRender;
+    Push(device_call::IsReadyToRender{config.readyToRender});
+    return config.readyToRender;
 }
 
 void RecordingGraphicsDevice::BeginFrame() { Push(device_call::BeginFrame{}); }
 
 void RecordingGraphicsDevice::EndFrame() {
-  Push(device_call::EndFrame{});
-  ++frame_;
-  // Work of the frame before this one is done: its fences pass.
-  completedSerial_ = std::max(completedSerial_, serialAtLastEndFrame_);
-  serialAtLastEndFrame_ = submittedSerial_;
-  textures_.EndFrame();
-  surfaces_.EndFrame();
-  buffers_.EndFrame();
-  samplers_.EndFrame();
-  readbacks_.EndFrame();
-  fences_.EndFrame();
+    Push(device_call::EndFrame{});
+    ++frame_;
+    // Work of the frame before this one is done: its fences pass.
+    completedSerial_ = std::max(completedSerial_, serialAtLastEndFrame_);
+    serialAtLastEndFrame_ = submittedSerial_;
+    textures_.EndFrame();
+    surfaces_.EndFrame();
+    buffers_.EndFrame();
+    samplers_.EndFrame();
+    readbacks_.EndFrame();
+    fences_.EndFrame();
 }
 
 void RecordingGraphicsDevice::WaitIdle() {
-  Push(device_call::WaitIdle{});
-  completedSerial_ = submittedSerial_;
+    Push(device_call::WaitIdle{});
+    completedSerial_ = submittedSerial_;
 }
 
 // --- Constants and per-draw state.
 
 void RecordingGraphicsDevice::AdjustProjection(float* matrix) {
-  const DeviceCapabilities& c = config.capabilities;
-  Push(device_call::AdjustProjection{c.reversedDepth, c.clipDepthZeroToW});
-  Matrix4x4_AdjustProjection(matrix, c.reversedDepth, c.clipDepthZeroToW);
+    const DeviceCapabilities& c = config.capabilities;
+    Push(device_call::AdjustProjection{c.reversedDepth, c.clipDepthZeroToW});
+    Matrix4x4_AdjustProjection(matrix, c.reversedDepth, c.clipDepthZeroToW);
 }
 
 void RecordingGraphicsDevice::RegisterConstantBlock(uint64_t id, uint32_t size) {
-  Push(device_call::RegisterConstantBlock{id, size});
+    Push(device_call::RegisterConstantBlock{id, size});
 }
 
 void RecordingGraphicsDevice::SetStereoConstant(uint32_t slot, const void* data, uint32_t size) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  Push(device_call::SetStereoConstant{slot, p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
+    const auto* p = static_cast<const uint8_t*>(data);
+    Push(device_call::SetStereoConstant{
+        slot, p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
 }
 
-void RecordingGraphicsDevice::RegisterStereoConstant(uint32_t size) { Push(device_call::RegisterStereoConstant{size}); }
+void RecordingGraphicsDevice::RegisterStereoConstant(uint32_t size) {
+    Push(device_call::RegisterStereoConstant{size});
+}
 void RecordingGraphicsDevice::SetStereoTarget(int32_t target) { Push(device_call::SetStereoTarget{target}); }
 void RecordingGraphicsDevice::SetStateByte(uint8_t value) { Push(device_call::SetStateByte{value}); }
 
 void RecordingGraphicsDevice::SetProjectionMatrix(const float* matrix) {
-  device_call::SetProjectionMatrix r;
-  CopyFloats(r.matrix, matrix);
-  Push(r);
+    device_call::SetProjectionMatrix r;
+    CopyFloats(r.matrix, matrix);
+    Push(r);
 }
 
 void RecordingGraphicsDevice::SetWorldMatrix(const float* matrix, uint8_t matrixKind) {
-  device_call::SetWorldMatrix r;
-  CopyFloats(r.matrix, matrix);
-  r.matrixKind = matrixKind;
-  Push(r);
+    device_call::SetWorldMatrix r;
+    CopyFloats(r.matrix, matrix);
+    r.matrixKind = matrixKind;
+    Push(r);
 }
 
 void RecordingGraphicsDevice::SetViewMatrix(const float* matrix) {
-  device_call::SetViewMatrix r;
-  CopyFloats(r.matrix, matrix);
-  Push(r);
+    device_call::SetViewMatrix r;
+    CopyFloats(r.matrix, matrix);
+    Push(r);
 }
 
 void RecordingGraphicsDevice::SetCustomObjectMatrices(const float* matrices48) {
-  device_call::SetCustomObjectMatrices r;
-  CopyFloats(r.matrices, matrices48);
-  Push(r);
+    device_call::SetCustomObjectMatrices r;
+    CopyFloats(r.matrices, matrices48);
+    Push(r);
 }
 
 void RecordingGraphicsDevice::ReleaseHandle(uint64_t handle) { Push(device_call::ReleaseHandle{handle}); }
 
 // --- Textures and samplers.
 
-bool RecordingGraphicsDevice::ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) {
-  const int32_t limit = config.capabilities.maxTextureSize;
-  const char* reason = nullptr;
-  if (desc.width <= 0 || desc.height <= 0 || desc.depth <= 0 || desc.slices <= 0)
-    reason = "extents must be positive";
-  else if (desc.dimension != 3 && (desc.width > limit || desc.height > limit))
-    reason = "larger than the maximum texture size";
-  else if (desc.format >= kTextureFormatCount)
-    reason = "unknown texture format";
-  else if (desc.dimension < 2 || desc.dimension > 6)
-    reason = "unknown texture dimension";
-  Push(device_call::ValidateTextureDesc{desc, reason == nullptr});
-  if (reason != nullptr && message != nullptr && size > 0) {
-    std::strncpy(message, reason, size - 1);
-    message[size - 1] = '\0';
-  }
-  return reason == nullptr;
+bool RecordingGraphicsDevice::ValidateTextureDesc(const DeviceTextureDesc& desc, char* message,
+                                                  uint32_t size) {
+    const int32_t limit = config.capabilities.maxTextureSize;
+    const char* reason = nullptr;
+    if (desc.width <= 0 || desc.height <= 0 || desc.depth <= 0 || desc.slices <= 0)
+        reason = "extents must be positive";
+    else if (desc.dimension != 3 && (desc.width > limit || desc.height > limit))
+        reason = "larger than the maximum texture size";
+    else if (desc.format >= kTextureFormatCount)
+        reason = "unknown texture format";
+    else if (desc.dimension < 2 || desc.dimension > 6)
+        reason = "unknown texture dimension";
+    Push(device_call::ValidateTextureDesc{desc, reason == nullptr});
+    if (reason != nullptr && message != nullptr && size > 0) {
+        std::strncpy(message, reason, size - 1);
+        message[size - 1] = '\0';
+    }
+    return reason == nullptr;
 }
 
 TextureHandle RecordingGraphicsDevice::CreateTexture(const DeviceTextureDesc& desc) {
-  if (config.refuseTextureCreations > 0) {
-    --config.refuseTextureCreations;
-    Push(device_call::CreateTexture{desc, TextureHandle{}});
-    return TextureHandle{};
-  }
-  TextureHandle result{};
-  Texture t;
-  if (TexelsOf(desc, &t.texels)) {
-    t.desc = desc;
-    t.bytes.assign(TexelOffset(t.texels, 0, 0, t.texels.depth), 0);
-    result = textures_.Add(std::move(t));
-  } else {
-    ReportError("CreateTexture: invalid texture description");
-  }
-  Push(device_call::CreateTexture{desc, result});
-  return result;
+    if (config.refuseTextureCreations > 0) {
+        --config.refuseTextureCreations;
+        Push(device_call::CreateTexture{desc, TextureHandle{}});
+        return TextureHandle{};
+    }
+    TextureHandle result{};
+    Texture t;
+    if (TexelsOf(desc, &t.texels)) {
+        t.desc = desc;
+        t.bytes.assign(TexelOffset(t.texels, 0, 0, t.texels.depth), 0);
+        result = textures_.Add(std::move(t));
+    } else {
+        ReportError("CreateTexture: invalid texture description");
+    }
+    Push(device_call::CreateTexture{desc, result});
+    return result;
 }
 
 bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data,
                                             uint64_t size) {
-  Push(device_call::UpdateTexture{texture, box, size});
-  Texture* t = textures_.Find(texture);
-  if (t == nullptr) return Invalid("UpdateTexture", texture);
-  if (box.width <= 0 || box.height <= 0 || box.depth <= 0) return false;
-  const uint64_t bpp = uint64_t(t->texels.bytesPerPixel);
-  const uint64_t needed = uint64_t(box.width) * uint64_t(box.height) * uint64_t(box.depth) * bpp;
-  if (data == nullptr || size < needed) {
-    ReportError("UpdateTexture: fewer bytes than the box holds");
-    return false;
-  }
-  const Clip c = ClipBox(box, t->texels.width, t->texels.height, t->texels.depth);
-  if (c.Empty()) return false;
-  const auto* src = static_cast<const uint8_t*>(data);
-  const size_t rowBytes = size_t(c.x1 - c.x0) * bpp;
-  for (int64_t z = c.z0; z < c.z1; ++z)
-    for (int64_t y = c.y0; y < c.y1; ++y) {
-      const uint64_t from =
-          ((uint64_t(z - box.z) * uint64_t(box.height) + uint64_t(y - box.y)) * uint64_t(box.width) +
-           uint64_t(c.x0 - box.x)) * bpp;
-      std::memcpy(t->bytes.data() + TexelOffset(t->texels, c.x0, y, z), src + from, rowBytes);
+    Push(device_call::UpdateTexture{texture, box, size});
+    Texture* t = textures_.Find(texture);
+    if (t == nullptr) return Invalid("UpdateTexture", texture);
+    if (box.width <= 0 || box.height <= 0 || box.depth <= 0) return false;
+    const uint64_t bpp = uint64_t(t->texels.bytesPerPixel);
+    const uint64_t needed = uint64_t(box.width) * uint64_t(box.height) * uint64_t(box.depth) * bpp;
+    if (data == nullptr || size < needed) {
+        ReportError("UpdateTexture: fewer bytes than the box holds");
+        return false;
     }
-  return true;
+    const Clip c = ClipBox(box, t->texels.width, t->texels.height, t->texels.depth);
+    if (c.Empty()) return false;
+    const auto* src = static_cast<const uint8_t*>(data);
+    const size_t rowBytes = size_t(c.x1 - c.x0) * bpp;
+    for (int64_t z = c.z0; z < c.z1; ++z)
+        for (int64_t y = c.y0; y < c.y1; ++y) {
+            const uint64_t from =
+                ((uint64_t(z - box.z) * uint64_t(box.height) + uint64_t(y - box.y)) * uint64_t(box.width) +
+                 uint64_t(c.x0 - box.x)) *
+                bpp;
+            std::memcpy(t->bytes.data() + TexelOffset(t->texels, c.x0, y, z), src + from, rowBytes);
+        }
+    return true;
 }
 
 bool RecordingGraphicsDevice::DestroyTexture(TextureHandle texture) {
-  Push(device_call::DestroyTexture{texture});
-  return textures_.Remove(texture) || Invalid("DestroyTexture", texture);
+    Push(device_call::DestroyTexture{texture});
+    return textures_.Remove(texture) || Invalid("DestroyTexture", texture);
 }
 
 bool RecordingGraphicsDevice::SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) {
-  Push(device_call::SetTextureSamplerState{texture, desc});
-  Texture* t = textures_.Find(texture);
-  if (t == nullptr) return Invalid("SetTextureSamplerState", texture);
-  t->sampler = desc;
-  return true;
+    Push(device_call::SetTextureSamplerState{texture, desc});
+    Texture* t = textures_.Find(texture);
+    if (t == nullptr) return Invalid("SetTextureSamplerState", texture);
+    t->sampler = desc;
+    return true;
 }
 
 bool RecordingGraphicsDevice::BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) {
-  Push(device_call::BindTexture{unit, texture, sampler});
-  if (!texture.IsNull() && textures_.Find(texture) == nullptr) return Invalid("BindTexture", texture);
-  if (!sampler.IsNull() && samplers_.Find(sampler) == nullptr) return Invalid("BindTexture", sampler);
-  return true;
+    Push(device_call::BindTexture{unit, texture, sampler});
+    if (!texture.IsNull() && textures_.Find(texture) == nullptr) return Invalid("BindTexture", texture);
+    if (!sampler.IsNull() && samplers_.Find(sampler) == nullptr) return Invalid("BindTexture", sampler);
+    return true;
 }
 
 SamplerHandle RecordingGraphicsDevice::CreateSampler(const DeviceSamplerDesc& desc) {
-  const SamplerHandle result = samplers_.Add(desc);
-  Push(device_call::CreateSampler{desc, result});
-  return result;
+    const SamplerHandle result = samplers_.Add(desc);
+    Push(device_call::CreateSampler{desc, result});
+    return result;
 }
 
 bool RecordingGraphicsDevice::DestroySampler(SamplerHandle sampler) {
-  Push(device_call::DestroySampler{sampler});
-  return samplers_.Remove(sampler) || Invalid("DestroySampler", sampler);
+    Push(device_call::DestroySampler{sampler});
+    return samplers_.Remove(sampler) || Invalid("DestroySampler", sampler);
 }
 
 // --- Buffers.
 
 BufferHandle RecordingGraphicsDevice::CreateBuffer(uint64_t size, uint32_t usage) {
-  BufferHandle result{};
-  if (size > 0 && size <= kMaxBufferBytes) {
-    Buffer b;
-    b.usage = usage;
-    b.bytes.assign(size, 0);
-    result = buffers_.Add(std::move(b));
-  } else {
-    ReportError("CreateBuffer: invalid buffer size " + std::to_string(size));
-  }
-  Push(device_call::CreateBuffer{size, usage, result});
-  return result;
+    BufferHandle result{};
+    if (size > 0 && size <= kMaxBufferBytes) {
+        Buffer b;
+        b.usage = usage;
+        b.bytes.assign(size, 0);
+        result = buffers_.Add(std::move(b));
+    } else {
+        ReportError("CreateBuffer: invalid buffer size " + std::to_string(size));
+    }
+    Push(device_call::CreateBuffer{size, usage, result});
+    return result;
 }
 
-bool RecordingGraphicsDevice::UpdateBuffer(BufferHandle buffer, uint64_t offset, const void* data, uint64_t size) {
-  Push(device_call::UpdateBuffer{buffer, offset, size});
-  Buffer* b = buffers_.Find(buffer);
-  if (b == nullptr) return Invalid("UpdateBuffer", buffer);
-  const uint64_t length = b->bytes.size();
-  if (data == nullptr || offset > length || size > length - offset) {
-    ReportError("UpdateBuffer: " + std::to_string(size) + " bytes at offset " + std::to_string(offset) +
-                " leave the buffer of " + std::to_string(length) + " bytes");
-    return false;
-  }
-  if (size != 0) std::memcpy(b->bytes.data() + offset, data, size);
-  return true;
+bool RecordingGraphicsDevice::UpdateBuffer(BufferHandle buffer, uint64_t offset, const void* data,
+                                           uint64_t size) {
+    Push(device_call::UpdateBuffer{buffer, offset, size});
+    Buffer* b = buffers_.Find(buffer);
+    if (b == nullptr) return Invalid("UpdateBuffer", buffer);
+    const uint64_t length = b->bytes.size();
+    if (data == nullptr || offset > length || size > length - offset) {
+        ReportError("UpdateBuffer: " + std::to_string(size) + " bytes at offset " + std::to_string(offset) +
+                    " leave the buffer of " + std::to_string(length) + " bytes");
+        return false;
+    }
+    if (size != 0) std::memcpy(b->bytes.data() + offset, data, size);
+    return true;
 }
 
 bool RecordingGraphicsDevice::DestroyBuffer(BufferHandle buffer) {
-  Push(device_call::DestroyBuffer{buffer});
-  return buffers_.Remove(buffer) || Invalid("DestroyBuffer", buffer);
+    Push(device_call::DestroyBuffer{buffer});
+    return buffers_.Remove(buffer) || Invalid("DestroyBuffer", buffer);
 }
 
 // --- Render surfaces, targets and captures.
 
 RenderSurfaceHandle RecordingGraphicsDevice::CreateRenderSurface(const RenderTextureDesc& desc,
                                                                  uint32_t* grantedFormat) {
-  Surface s;
-  s.desc = desc;
-  s.format = config.grantedRenderTextureFormat >= 0 ? uint32_t(config.grantedRenderTextureFormat) : desc.colorFormat;
-  const RenderSurfaceHandle result = surfaces_.Add(s);
-  if (grantedFormat != nullptr) *grantedFormat = s.format;
-  Push(device_call::CreateRenderSurface{desc, s.format, result});
-  return result;
+    Surface s;
+    s.desc = desc;
+    s.format = config.grantedRenderTextureFormat >= 0 ? uint32_t(config.grantedRenderTextureFormat)
+                                                      : desc.colorFormat;
+    const RenderSurfaceHandle result = surfaces_.Add(s);
+    if (grantedFormat != nullptr) *grantedFormat = s.format;
+    Push(device_call::CreateRenderSurface{desc, s.format, result});
+    return result;
 }
 
 bool RecordingGraphicsDevice::DestroyRenderSurface(RenderSurfaceHandle surface) {
-  Push(device_call::DestroyRenderSurface{surface});
-  return surfaces_.Remove(surface) || Invalid("DestroyRenderSurface", surface);
+    Push(device_call::DestroyRenderSurface{surface});
+    return surfaces_.Remove(surface) || Invalid("DestroyRenderSurface", surface);
 }
 
 bool RecordingGraphicsDevice::BindRenderTarget(RenderSurfaceHandle surface, int32_t mip, int32_t face) {
-  Push(device_call::BindRenderTarget{surface, mip, face});
-  if (!surface.IsNull() && surfaces_.Find(surface) == nullptr) return Invalid("BindRenderTarget", surface);
-  return true;
+    Push(device_call::BindRenderTarget{surface, mip, face});
+    if (!surface.IsNull() && surfaces_.Find(surface) == nullptr) return Invalid("BindRenderTarget", surface);
+    return true;
 }
 
 void RecordingGraphicsDevice::Clear(uint32_t mask, const float* color, float depth, uint32_t stencil) {
-  device_call::Clear r;
-  r.mask = mask;
-  if (color != nullptr) CopyFloats(r.color, color);
-  r.depth = depth;
-  r.stencil = stencil;
-  Push(r);
+    device_call::Clear r;
+    r.mask = mask;
+    if (color != nullptr) CopyFloats(r.color, color);
+    r.depth = depth;
+    r.stencil = stencil;
+    Push(r);
 }
 
-bool RecordingGraphicsDevice::CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) {
-  Push(device_call::CopyCubeFaces{source, mip, size, flags});
-  if (surfaces_.Find(source) == nullptr) return Invalid("CopyCubeFaces", source);
-  return true;
+bool RecordingGraphicsDevice::CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size,
+                                            uint32_t flags) {
+    Push(device_call::CopyCubeFaces{source, mip, size, flags});
+    if (surfaces_.Find(source) == nullptr) return Invalid("CopyCubeFaces", source);
+    return true;
 }
 
-void RecordingGraphicsDevice::RenderCapturePass(int32_t passCode) { Push(device_call::RenderCapturePass{passCode}); }
+void RecordingGraphicsDevice::RenderCapturePass(int32_t passCode) {
+    Push(device_call::RenderCapturePass{passCode});
+}
 
 bool RecordingGraphicsDevice::Draw(const DeviceDrawDesc& draw) {
-  Push(device_call::Draw{draw});
-  if (buffers_.Find(draw.vertices) == nullptr) return Invalid("Draw", draw.vertices);
-  if (!draw.indices.IsNull() && buffers_.Find(draw.indices) == nullptr) return Invalid("Draw", draw.indices);
-  return true;
+    Push(device_call::Draw{draw});
+    if (buffers_.Find(draw.vertices) == nullptr) return Invalid("Draw", draw.vertices);
+    if (!draw.indices.IsNull() && buffers_.Find(draw.indices) == nullptr)
+        return Invalid("Draw", draw.indices);
+    return true;
 }
 
 // --- Copies.
 
-bool RecordingGraphicsDevice::CopyTexture(TextureHandle source, const DeviceBox& box, TextureHandle destination,
-                                          int32_t x, int32_t y, int32_t z) {
-  Push(device_call::CopyTexture{source, box, destination, x, y, z});
-  Texture* s = textures_.Find(source);
-  if (s == nullptr) return Invalid("CopyTexture", source);
-  Texture* d = textures_.Find(destination);
-  if (d == nullptr) return Invalid("CopyTexture", destination);
-  if (s->texels.bytesPerPixel != d->texels.bytesPerPixel) {
-    ReportError("CopyTexture: texel sizes differ");
-    return false;
-  }
-  // Clip to the source, then the moved box to the destination.
-  const Clip cs = ClipBox(box, s->texels.width, s->texels.height, s->texels.depth);
-  if (cs.Empty()) return false;
-  const int64_t dx = int64_t(x) - box.x, dy = int64_t(y) - box.y, dz = int64_t(z) - box.z;
-  const int64_t x0 = std::max(cs.x0 + dx, int64_t(0)), x1 = std::min(cs.x1 + dx, int64_t(d->texels.width));
-  const int64_t y0 = std::max(cs.y0 + dy, int64_t(0)), y1 = std::min(cs.y1 + dy, int64_t(d->texels.height));
-  const int64_t z0 = std::max(cs.z0 + dz, int64_t(0)), z1 = std::min(cs.z1 + dz, int64_t(d->texels.depth));
-  if (x0 >= x1 || y0 >= y1 || z0 >= z1) return false;
-  const size_t rowBytes = size_t(x1 - x0) * size_t(d->texels.bytesPerPixel);
-  // Rows through a copy so a texture copied onto itself reads what it held.
-  std::vector<uint8_t> row(rowBytes);
-  for (int64_t zz = z0; zz < z1; ++zz)
-    for (int64_t yy = y0; yy < y1; ++yy) {
-      std::memcpy(row.data(), s->bytes.data() + TexelOffset(s->texels, x0 - dx, yy - dy, zz - dz), rowBytes);
-      std::memcpy(d->bytes.data() + TexelOffset(d->texels, x0, yy, zz), row.data(), rowBytes);
+bool RecordingGraphicsDevice::CopyTexture(TextureHandle source, const DeviceBox& box,
+                                          TextureHandle destination, int32_t x, int32_t y, int32_t z) {
+    Push(device_call::CopyTexture{source, box, destination, x, y, z});
+    Texture* s = textures_.Find(source);
+    if (s == nullptr) return Invalid("CopyTexture", source);
+    Texture* d = textures_.Find(destination);
+    if (d == nullptr) return Invalid("CopyTexture", destination);
+    if (s->texels.bytesPerPixel != d->texels.bytesPerPixel) {
+        ReportError("CopyTexture: texel sizes differ");
+        return false;
     }
-  return true;
+    // Clip to the source, then the moved box to the destination.
+    const Clip cs = ClipBox(box, s->texels.width, s->texels.height, s->texels.depth);
+    if (cs.Empty()) return false;
+    const int64_t dx = int64_t(x) - box.x, dy = int64_t(y) - box.y, dz = int64_t(z) - box.z;
+    const int64_t x0 = std::max(cs.x0 + dx, int64_t(0)), x1 = std::min(cs.x1 + dx, int64_t(d->texels.width));
+    const int64_t y0 = std::max(cs.y0 + dy, int64_t(0)), y1 = std::min(cs.y1 + dy, int64_t(d->texels.height));
+    const int64_t z0 = std::max(cs.z0 + dz, int64_t(0)), z1 = std::min(cs.z1 + dz, int64_t(d->texels.depth));
+    if (x0 >= x1 || y0 >= y1 || z0 >= z1) return false;
+    const size_t rowBytes = size_t(x1 - x0) * size_t(d->texels.bytesPerPixel);
+    // Rows through a copy so a texture copied onto itself reads what it held.
+    std::vector<uint8_t> row(rowBytes);
+    for (int64_t zz = z0; zz < z1; ++zz)
+        for (int64_t yy = y0; yy < y1; ++yy) {
+            std::memcpy(row.data(), s->bytes.data() + TexelOffset(s->texels, x0 - dx, yy - dy, zz - dz),
+                        rowBytes);
+            std::memcpy(d->bytes.data() + TexelOffset(d->texels, x0, yy, zz), row.data(), rowBytes);
+        }
+    return true;
 }
 
 bool RecordingGraphicsDevice::CopyBuffer(BufferHandle source, uint64_t sourceOffset, BufferHandle destination,
                                          uint64_t destinationOffset, uint64_t size) {
-  Push(device_call::CopyBuffer{source, sourceOffset, destination, destinationOffset, size});
-  Buffer* s = buffers_.Find(source);
-  if (s == nullptr) return Invalid("CopyBuffer", source);
-  Buffer* d = buffers_.Find(destination);
-  if (d == nullptr) return Invalid("CopyBuffer", destination);
-  if (sourceOffset >= s->bytes.size() || destinationOffset >= d->bytes.size()) return false;
-  const uint64_t n = std::min({size, s->bytes.size() - sourceOffset, d->bytes.size() - destinationOffset});
-  if (n == 0) return false;
-  std::memmove(d->bytes.data() + destinationOffset, s->bytes.data() + sourceOffset, n);
-  return true;
+    Push(device_call::CopyBuffer{source, sourceOffset, destination, destinationOffset, size});
+    Buffer* s = buffers_.Find(source);
+    if (s == nullptr) return Invalid("CopyBuffer", source);
+    Buffer* d = buffers_.Find(destination);
+    if (d == nullptr) return Invalid("CopyBuffer", destination);
+    if (sourceOffset >= s->bytes.size() || destinationOffset >= d->bytes.size()) return false;
+    const uint64_t n = std::min({size, s->bytes.size() - sourceOffset, d->bytes.size() - destinationOffset});
+    if (n == 0) return false;
+    std::memmove(d->bytes.data() + destinationOffset, s->bytes.data() + sourceOffset, n);
+    return true;
 }
 
 bool RecordingGraphicsDevice::CopyTextureToBuffer(TextureHandle source, const DeviceBox& box,
                                                   BufferHandle destination, uint64_t offset) {
-  Push(device_call::CopyTextureToBuffer{source, box, destination, offset});
-  Texture* s = textures_.Find(source);
-  if (s == nullptr) return Invalid("CopyTextureToBuffer", source);
-  Buffer* d = buffers_.Find(destination);
-  if (d == nullptr) return Invalid("CopyTextureToBuffer", destination);
-  const Clip c = ClipBox(box, s->texels.width, s->texels.height, s->texels.depth);
-  if (c.Empty() || offset >= d->bytes.size()) return false;
-  const size_t rowBytes = size_t(c.x1 - c.x0) * size_t(s->texels.bytesPerPixel);
-  uint64_t at = offset;
-  for (int64_t z = c.z0; z < c.z1; ++z)
-    for (int64_t y = c.y0; y < c.y1; ++y) {
-      if (at >= d->bytes.size()) return true;
-      const size_t n = std::min<uint64_t>(rowBytes, d->bytes.size() - at);
-      std::memcpy(d->bytes.data() + at, s->bytes.data() + TexelOffset(s->texels, c.x0, y, z), n);
-      at += rowBytes;
-    }
-  return true;
+    Push(device_call::CopyTextureToBuffer{source, box, destination, offset});
+    Texture* s = textures_.Find(source);
+    if (s == nullptr) return Invalid("CopyTextureToBuffer", source);
+    Buffer* d = buffers_.Find(destination);
+    if (d == nullptr) return Invalid("CopyTextureToBuffer", destination);
+    const Clip c = ClipBox(box, s->texels.width, s->texels.height, s->texels.depth);
+    if (c.Empty() || offset >= d->bytes.size()) return false;
+    const size_t rowBytes = size_t(c.x1 - c.x0) * size_t(s->texels.bytesPerPixel);
+    uint64_t at = offset;
+    for (int64_t z = c.z0; z < c.z1; ++z)
+        for (int64_t y = c.y0; y < c.y1; ++y) {
+            if (at >= d->bytes.size()) return true;
+            const size_t n = std::min<uint64_t>(rowBytes, d->bytes.size() - at);
+            std::memcpy(d->bytes.data() + at, s->bytes.data() + TexelOffset(s->texels, c.x0, y, z), n);
+            at += rowBytes;
+        }
+    return true;
 }
 
 // --- Readbacks.
 
 ReadbackDeviceHandle RecordingGraphicsDevice::CreateReadback(uint64_t size) {
-  Readback r;
-  r.size = size;
-  const ReadbackDeviceHandle result = readbacks_.Add(std::move(r));
-  Push(device_call::CreateReadback{size, result});
-  return result;
+    Readback r;
+    r.size = size;
+    const ReadbackDeviceHandle result = readbacks_.Add(std::move(r));
+    Push(device_call::CreateReadback{size, result});
+    return result;
 }
 
-bool RecordingGraphicsDevice::ReadbackBuffer(ReadbackDeviceHandle request, BufferHandle buffer, uint64_t offset,
-                                             uint64_t count, void* destination) {
-  Push(device_call::ReadbackBuffer{request, buffer, offset, count});
-  Readback* r = readbacks_.Find(request);
-  if (r == nullptr) return Invalid("ReadbackBuffer", request);
-  Buffer* b = buffers_.Find(buffer);
-  if (b == nullptr) return Invalid("ReadbackBuffer", buffer);
-  r->destination = static_cast<uint8_t*>(destination);
-  // Only bytes the buffer really holds are delivered.
-  const uint64_t size = b->bytes.size();
-  const uint64_t begin = std::min(offset, size);
-  const uint64_t end = begin + std::min(count, size - begin);
-  r->source.assign(b->bytes.begin() + std::ptrdiff_t(begin), b->bytes.begin() + std::ptrdiff_t(end));
-  r->status = kReadbackInFlight;
-  return true;
+bool RecordingGraphicsDevice::ReadbackBuffer(ReadbackDeviceHandle request, BufferHandle buffer,
+                                             uint64_t offset, uint64_t count, void* destination) {
+    Push(device_call::ReadbackBuffer{request, buffer, offset, count});
+    Readback* r = readbacks_.Find(request);
+    if (r == nullptr) return Invalid("ReadbackBuffer", request);
+    Buffer* b = buffers_.Find(buffer);
+    if (b == nullptr) return Invalid("ReadbackBuffer", buffer);
+    r->destination = static_cast<uint8_t*>(destination);
+    // Only bytes the buffer really holds are delivered.
+    const uint64_t size = b->bytes.size();
+    const uint64_t begin = std::min(offset, size);
+    const uint64_t end = begin + std::min(count, size - begin);
+    r->source.assign(b->bytes.begin() + std::ptrdiff_t(begin), b->bytes.begin() + std::ptrdiff_t(end));
+    r->status = kReadbackInFlight;
+    return true;
 }
 
 bool RecordingGraphicsDevice::ReadbackTexture(ReadbackDeviceHandle request, TextureHandle texture,
                                               const ReadbackRegion& region, void* destination) {
-  Push(device_call::ReadbackTexture{request, texture, region});
-  Readback* r = readbacks_.Find(request);
-  if (r == nullptr) return Invalid("ReadbackTexture", request);
-  Texture* t = textures_.Find(texture);
-  if (t == nullptr) return Invalid("ReadbackTexture", texture);
-  r->destination = static_cast<uint8_t*>(destination);
-  r->source.clear();
-  r->status = kReadbackInFlight;
-  if (region.width <= 0 || region.height <= 0 || region.depth <= 0) return false;
-  // The region's rows, tightly packed; texels outside the texture read as 0.
-  // Never more than the request holds.
-  const uint64_t bpp = uint64_t(t->texels.bytesPerPixel);
-  const uint64_t total = uint64_t(region.width) * uint64_t(region.height) * uint64_t(region.depth) * bpp;
-  r->source.assign(std::min(total, r->size), 0);
-  const DeviceBox box{region.x, region.y, region.z, region.width, region.height, region.depth};
-  const Clip c = ClipBox(box, t->texels.width, t->texels.height, t->texels.depth);
-  if (c.Empty()) return true;
-  for (int64_t z = c.z0; z < c.z1; ++z)
-    for (int64_t y = c.y0; y < c.y1; ++y) {
-      const uint64_t at =
-          ((uint64_t(z - region.z) * uint64_t(region.height) + uint64_t(y - region.y)) * uint64_t(region.width) +
-           uint64_t(c.x0 - region.x)) * bpp;
-      if (at >= r->source.size()) continue;
-      const size_t n = std::min<uint64_t>(uint64_t(c.x1 - c.x0) * bpp, r->source.size() - at);
-      std::memcpy(r->source.data() + at, t->bytes.data() + TexelOffset(t->texels, c.x0, y, z), n);
-    }
-  return true;
+    Push(device_call::ReadbackTexture{request, texture, region});
+    Readback* r = readbacks_.Find(request);
+    if (r == nullptr) return Invalid("ReadbackTexture", request);
+    Texture* t = textures_.Find(texture);
+    if (t == nullptr) return Invalid("ReadbackTexture", texture);
+    r->destination = static_cast<uint8_t*>(destination);
+    r->source.clear();
+    r->status = kReadbackInFlight;
+    if (region.width <= 0 || region.height <= 0 || region.depth <= 0) return false;
+    // The region's rows, tightly packed; texels outside the texture read as 0.
+    // Never more than the request holds.
+    const uint64_t bpp = uint64_t(t->texels.bytesPerPixel);
+    const uint64_t total = uint64_t(region.width) * uint64_t(region.height) * uint64_t(region.depth) * bpp;
+    r->source.assign(std::min(total, r->size), 0);
+    const DeviceBox box{region.x, region.y, region.z, region.width, region.height, region.depth};
+    const Clip c = ClipBox(box, t->texels.width, t->texels.height, t->texels.depth);
+    if (c.Empty()) return true;
+    for (int64_t z = c.z0; z < c.z1; ++z)
+        for (int64_t y = c.y0; y < c.y1; ++y) {
+            const uint64_t at = ((uint64_t(z - region.z) * uint64_t(region.height) + uint64_t(y - region.y)) *
+                                     uint64_t(region.width) +
+                                 uint64_t(c.x0 - region.x)) *
+                                bpp;
+            if (at >= r->source.size()) continue;
+            const size_t n = std::min<uint64_t>(uint64_t(c.x1 - c.x0) * bpp, r->source.size() - at);
+            std::memcpy(r->source.data() + at, t->bytes.data() + TexelOffset(t->texels, c.x0, y, z), n);
+        }
+    return true;
 }
 
 void RecordingGraphicsDevice::Deliver(Readback& r) {
-  if (r.status != kReadbackInFlight) return;
-  const size_t n = std::min<uint64_t>(r.source.size(), r.size);
-  if (n != 0 && r.destination != nullptr) std::memcpy(r.destination, r.source.data(), n);
-  r.status = kReadbackDone;
+    if (r.status != kReadbackInFlight) return;
+    const size_t n = std::min<uint64_t>(r.source.size(), r.size);
+    if (n != 0 && r.destination != nullptr) std::memcpy(r.destination, r.source.data(), n);
+    r.status = kReadbackDone;
 }
 
 void RecordingGraphicsDevice::PollReadback(ReadbackDeviceHandle request, bool wait) {
-  Readback* r = readbacks_.Find(request);
-  Push(device_call::PollReadback{request, wait, r != nullptr ? r->status : kReadbackInvalid});
-  if (r == nullptr) {
-    Invalid("PollReadback", request);
-    return;
-  }
-  if (wait || config.readbacksFinished) Deliver(*r);
+    Readback* r = readbacks_.Find(request);
+    Push(device_call::PollReadback{request, wait, r != nullptr ? r->status : kReadbackInvalid});
+    if (r == nullptr) {
+        Invalid("PollReadback", request);
+        return;
+    }
+    if (wait || config.readbacksFinished) Deliver(*r);
 }
 
 int32_t RecordingGraphicsDevice::GetReadbackStatus(ReadbackDeviceHandle request) {
-  const Readback* r = readbacks_.Find(request);
-  if (r == nullptr) {
-    Invalid("GetReadbackStatus", request);
-    return kReadbackInvalid;
-  }
-  return r->status;
+    const Readback* r = readbacks_.Find(request);
+    if (r == nullptr) {
+        Invalid("GetReadbackStatus", request);
+        return kReadbackInvalid;
+    }
+    return r->status;
 }
 
 bool RecordingGraphicsDevice::ReleaseReadback(ReadbackDeviceHandle request) {
-  Push(device_call::ReleaseReadback{request});
-  return readbacks_.Remove(request) || Invalid("ReleaseReadback", request);
+    Push(device_call::ReleaseReadback{request});
+    return readbacks_.Remove(request) || Invalid("ReleaseReadback", request);
 }
 
 // --- Fences.
 
 FenceHandle RecordingGraphicsDevice::InsertFence() {
-  const FenceHandle result = fences_.Add(Fence{++submittedSerial_});
-  Push(device_call::InsertFence{result});
-  return result;
+    const FenceHandle result = fences_.Add(Fence{++submittedSerial_});
+    Push(device_call::InsertFence{result});
+    return result;
 }
 
 bool RecordingGraphicsDevice::IsFencePassed(FenceHandle fence) {
-  const Fence* f = fences_.Find(fence);
-  const bool passed = f != nullptr && f->serial <= completedSerial_;
-  Push(device_call::IsFencePassed{fence, passed});
-  if (f == nullptr) return Invalid("IsFencePassed", fence);
-  return passed;
+    const Fence* f = fences_.Find(fence);
+    const bool passed = f != nullptr && f->serial <= completedSerial_;
+    Push(device_call::IsFencePassed{fence, passed});
+    if (f == nullptr) return Invalid("IsFencePassed", fence);
+    return passed;
 }
 
 bool RecordingGraphicsDevice::WaitForFence(FenceHandle fence) {
-  Push(device_call::WaitForFence{fence});
-  const Fence* f = fences_.Find(fence);
-  if (f == nullptr) return Invalid("WaitForFence", fence);
-  completedSerial_ = std::max(completedSerial_, f->serial);
-  return true;
+    Push(device_call::WaitForFence{fence});
+    const Fence* f = fences_.Find(fence);
+    if (f == nullptr) return Invalid("WaitForFence", fence);
+    completedSerial_ = std::max(completedSerial_, f->serial);
+    return true;
 }
 
 bool RecordingGraphicsDevice::DestroyFence(FenceHandle fence) {
-  Push(device_call::DestroyFence{fence});
-  return fences_.Remove(fence) || Invalid("DestroyFence", fence);
+    Push(device_call::DestroyFence{fence});
+    return fences_.Remove(fence) || Invalid("DestroyFence", fence);
 }
 
 // --- Dump.
@@ -554,86 +577,86 @@ namespace {
 
 void Append(std::string& out, bool v) { out += v ? "true" : "false"; }
 void Append(std::string& out, float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof(buf), "%g", double(v));
-  out += buf;
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%g", double(v));
+    out += buf;
 }
 template <class T>
-  requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 void Append(std::string& out, T v) {
-  if constexpr (sizeof(T) == 1)
-    out += std::to_string(int(v));
-  else
-    out += std::to_string(v);
+    if constexpr (sizeof(T) == 1)
+        out += std::to_string(int(v));
+    else
+        out += std::to_string(v);
 }
 template <DeviceResourceKind K>
 void Append(std::string& out, DeviceHandle<K> h) {
-  if (h.IsNull()) {
-    out += "null";
-    return;
-  }
-  out += DeviceResourceKind_Name(K);
-  out += "{" + std::to_string(h.index) + "," + std::to_string(h.generation) + "}";
+    if (h.IsNull()) {
+        out += "null";
+        return;
+    }
+    out += DeviceResourceKind_Name(K);
+    out += "{" + std::to_string(h.index) + "," + std::to_string(h.generation) + "}";
 }
 template <size_t N>
 void Append(std::string& out, const float (&v)[N]) {
-  out += "[";
-  for (size_t i = 0; i < N; ++i) {
-    if (i != 0) out += " ";
-    Append(out, v[i]);
-  }
-  out += "]";
+    out += "[";
+    for (size_t i = 0; i < N; ++i) {
+        if (i != 0) out += " ";
+        Append(out, v[i]);
+    }
+    out += "]";
 }
 void Append(std::string& out, const std::vector<uint8_t>& bytes) {
-  out += std::to_string(bytes.size()) + " bytes";
+    out += std::to_string(bytes.size()) + " bytes";
 }
 void Append(std::string& out, const DeviceBox& b) {
-  out += "{" + std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.z) + " " +
-         std::to_string(b.width) + "x" + std::to_string(b.height) + "x" + std::to_string(b.depth) + "}";
+    out += "{" + std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.z) + " " +
+           std::to_string(b.width) + "x" + std::to_string(b.height) + "x" + std::to_string(b.depth) + "}";
 }
 void Append(std::string& out, const ReadbackRegion& r) {
-  Append(out, DeviceBox{r.x, r.y, r.z, r.width, r.height, r.depth});
-  out += " mip " + std::to_string(r.mip) + " face " + std::to_string(r.face);
+    Append(out, DeviceBox{r.x, r.y, r.z, r.width, r.height, r.depth});
+    out += " mip " + std::to_string(r.mip) + " face " + std::to_string(r.face);
 }
 void Append(std::string& out, const DeviceSamplerDesc& s) {
-  out += "{dimension " + std::to_string(s.dimension) + " filter " + std::to_string(s.filter) + " wrap " +
-         std::to_string(s.wrapU) + "," + std::to_string(s.wrapV) + "," + std::to_string(s.wrapW) + " anisotropy " +
-         std::to_string(s.anisotropy) + " mipBias ";
-  Append(out, s.mipBias);
-  out += " mipsPresent " + std::to_string(int(s.mipsPresent)) + " remapSelect " +
-         std::to_string(s.remapSelect) + " extra " + std::to_string(s.extra) + "}";
+    out += "{dimension " + std::to_string(s.dimension) + " filter " + std::to_string(s.filter) + " wrap " +
+           std::to_string(s.wrapU) + "," + std::to_string(s.wrapV) + "," + std::to_string(s.wrapW) +
+           " anisotropy " + std::to_string(s.anisotropy) + " mipBias ";
+    Append(out, s.mipBias);
+    out += " mipsPresent " + std::to_string(int(s.mipsPresent)) + " remapSelect " +
+           std::to_string(s.remapSelect) + " extra " + std::to_string(s.extra) + "}";
 }
 
 }  // namespace
 
 std::string DeviceRecord_Describe(const DeviceRecord& record) {
-  return std::visit(
-      [](const auto& r) {
-        std::string line = std::decay_t<decltype(r)>::kName;
-        r.Fields([&line](const char* name, const auto& value) {
-          line += ' ';
-          line += name;
-          line += '=';
-          Append(line, value);
-        });
-        return line;
-      },
-      record);
+    return std::visit(
+        [](const auto& r) {
+            std::string line = std::decay_t<decltype(r)>::kName;
+            r.Fields([&line](const char* name, const auto& value) {
+                line += ' ';
+                line += name;
+                line += '=';
+                Append(line, value);
+            });
+            return line;
+        },
+        record);
 }
 
 std::string RecordingGraphicsDevice::DumpFrame(uint64_t frame) const {
-  std::string out;
-  for (const DeviceRecordEntry& e : records) {
-    if (e.frame != frame) continue;
-    out += DeviceRecord_Describe(e.call);
-    out += '\n';
-  }
-  return out;
+    std::string out;
+    for (const DeviceRecordEntry& e : records) {
+        if (e.frame != frame) continue;
+        out += DeviceRecord_Describe(e.call);
+        out += '\n';
+    }
+    return out;
 }
 
 void RecordingGraphicsDevice::PrintFrame(uint64_t frame, std::FILE* out) const {
-  std::fputs(("frame " + std::to_string(frame) + "\n").c_str(), out);
-  std::fputs(DumpFrame(frame).c_str(), out);
+    std::fputs(("frame " + std::to_string(frame) + "\n").c_str(), out);
+    std::fputs(DumpFrame(frame).c_str(), out);
 }
 
 }  // namespace orrery

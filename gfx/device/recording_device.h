@@ -22,192 +22,192 @@
 namespace orrery {
 
 struct RecordingDeviceConfig {
-  DeviceCapabilities capabilities{};
-  DeviceRect eyeRects[2] = {};
-  bool readyToRender = true;
-  bool secondStereoValue = false;  // answer of WantsSecondStereoValue
-  // Readback copies stay in flight until a poll waits, or deliver on any
-  // poll when this is set.
-  bool readbacksFinished = false;
-  // Format granted to every render surface instead of the requested one
-  // (negative: the requested one).
-  int64_t grantedRenderTextureFormat = -1;
-  // The next this many CreateTexture calls are refused (a null handle), as a
-  // device out of memory would.
-  int32_t refuseTextureCreations = 0;
+    DeviceCapabilities capabilities{};
+    DeviceRect eyeRects[2] = {};
+    bool readyToRender = true;
+    bool secondStereoValue = false;  // answer of WantsSecondStereoValue
+    // Readback copies stay in flight until a poll waits, or deliver on any
+    // poll when this is set.
+    bool readbacksFinished = false;
+    // Format granted to every render surface instead of the requested one
+    // (negative: the requested one).
+    int64_t grantedRenderTextureFormat = -1;
+    // The next this many CreateTexture calls are refused (a null handle), as a
+    // device out of memory would.
+    int32_t refuseTextureCreations = 0;
 };
 
 // The storage of one resource kind: a handle pool and the slots it indexes.
 template <class Handle, class Resource>
 class DeviceResourceTable {
- public:
-  Handle Add(Resource resource) {
-    const HandleSlot slot = pool_.Allocate();
-    if (slot.index >= slots_.size()) slots_.resize(slot.index + 1);
-    slots_[slot.index] = std::move(resource);
-    return Handle{slot.index, slot.generation};
-  }
-  Resource* Find(Handle handle) {
-    return pool_.IsLive(handle.index, handle.generation) ? &slots_[handle.index] : nullptr;
-  }
-  bool Remove(Handle handle) {
-    if (!pool_.Free(handle.index, handle.generation)) return false;
-    slots_[handle.index] = Resource{};
-    return true;
-  }
-  void EndFrame() { pool_.EndFrame(); }
-  uint32_t LiveCount() const { return pool_.LiveCount(); }
+public:
+    Handle Add(Resource resource) {
+        const HandleSlot slot = pool_.Allocate();
+        if (slot.index >= slots_.size()) slots_.resize(slot.index + 1);
+        slots_[slot.index] = std::move(resource);
+        return Handle{slot.index, slot.generation};
+    }
+    Resource* Find(Handle handle) {
+        return pool_.IsLive(handle.index, handle.generation) ? &slots_[handle.index] : nullptr;
+    }
+    bool Remove(Handle handle) {
+        if (!pool_.Free(handle.index, handle.generation)) return false;
+        slots_[handle.index] = Resource{};
+        return true;
+    }
+    void EndFrame() { pool_.EndFrame(); }
+    uint32_t LiveCount() const { return pool_.LiveCount(); }
 
- private:
-  HandlePool pool_;
-  std::vector<Resource> slots_;
+private:
+    HandlePool pool_;
+    std::vector<Resource> slots_;
 };
 
 class RecordingGraphicsDevice : public GraphicsDevice {
- public:
-  RecordingDeviceConfig config;
-  // Every call so far, in order.
-  std::vector<DeviceRecordEntry> records;
+public:
+    RecordingDeviceConfig config;
+    // Every call so far, in order.
+    std::vector<DeviceRecordEntry> records;
 
-  // Records of one kind, in order (of one frame when frame >= 0).
-  template <class R>
-  std::vector<R> Calls(int64_t frame = -1) const {
-    std::vector<R> out;
-    for (const DeviceRecordEntry& e : records)
-      if (const R* r = std::get_if<R>(&e.call); r && (frame < 0 || e.frame == uint64_t(frame)))
-        out.push_back(*r);
-    return out;
-  }
-  // The frame now being recorded: the number of EndFrame calls so far.
-  uint64_t CurrentFrame() const { return frame_; }
-  // One line per call of the frame, in order.
-  std::string DumpFrame(uint64_t frame) const;
-  void PrintFrame(uint64_t frame, std::FILE* out) const;
-  // Calls answered as invalid so far (each also logged once).
-  uint64_t InvalidCallCount() const { return invalidCalls_; }
-  // Bytes of a live texture or buffer (null for a stale handle).
-  const std::vector<uint8_t>* TextureBytes(TextureHandle texture);
-  const std::vector<uint8_t>* BufferBytes(BufferHandle buffer);
-  uint32_t LiveResourceCount(DeviceResourceKind kind) const;
+    // Records of one kind, in order (of one frame when frame >= 0).
+    template <class R>
+    std::vector<R> Calls(int64_t frame = -1) const {
+        std::vector<R> out;
+        for (const DeviceRecordEntry& e : records)
+            if (const R* r = std::get_if<R>(&e.call); r && (frame < 0 || e.frame == uint64_t(frame)))
+                out.push_back(*r);
+        return out;
+    }
+    // The frame now being recorded: the number of EndFrame calls so far.
+    uint64_t CurrentFrame() const { return frame_; }
+    // One line per call of the frame, in order.
+    std::string DumpFrame(uint64_t frame) const;
+    void PrintFrame(uint64_t frame, std::FILE* out) const;
+    // Calls answered as invalid so far (each also logged once).
+    uint64_t InvalidCallCount() const { return invalidCalls_; }
+    // Bytes of a live texture or buffer (null for a stale handle).
+    const std::vector<uint8_t>* TextureBytes(TextureHandle texture);
+    const std::vector<uint8_t>* BufferBytes(BufferHandle buffer);
+    uint32_t LiveResourceCount(DeviceResourceKind kind) const;
 
-  DeviceCapabilities GetCapabilities() override;
-  DeviceRect GetEyeRect(int32_t eye) override;
-  bool WantsSecondStereoValue() override;
-  bool IsReadyToRender() override;
-  void BeginFrame() override;
-  void EndFrame() override;
-  void WaitIdle() override;
+    DeviceCapabilities GetCapabilities() override;
+    DeviceRect GetEyeRect(int32_t eye) override;
+    bool WantsSecondStereoValue() override;
+    bool IsReadyToRender() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void WaitIdle() override;
 
-  void AdjustProjection(float* matrix16) override;
-  void RegisterConstantBlock(uint64_t id, uint32_t size) override;
-  void SetStereoConstant(uint32_t slot, const void* data, uint32_t size) override;
-  void RegisterStereoConstant(uint32_t size) override;
-  void SetStereoTarget(int32_t target) override;
-  void SetStateByte(uint8_t value) override;
-  void SetProjectionMatrix(const float* matrix16) override;
-  void SetWorldMatrix(const float* matrix16, uint8_t matrixKind) override;
-  void SetViewMatrix(const float* matrix16) override;
-  void SetCustomObjectMatrices(const float* matrices48) override;
-  void ReleaseHandle(uint64_t handle) override;
+    void AdjustProjection(float* matrix16) override;
+    void RegisterConstantBlock(uint64_t id, uint32_t size) override;
+    void SetStereoConstant(uint32_t slot, const void* data, uint32_t size) override;
+    void RegisterStereoConstant(uint32_t size) override;
+    void SetStereoTarget(int32_t target) override;
+    void SetStateByte(uint8_t value) override;
+    void SetProjectionMatrix(const float* matrix16) override;
+    void SetWorldMatrix(const float* matrix16, uint8_t matrixKind) override;
+    void SetViewMatrix(const float* matrix16) override;
+    void SetCustomObjectMatrices(const float* matrices48) override;
+    void ReleaseHandle(uint64_t handle) override;
 
-  TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
-  bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
-  bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data, uint64_t size) override;
-  bool DestroyTexture(TextureHandle texture) override;
-  bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) override;
-  bool BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) override;
-  SamplerHandle CreateSampler(const DeviceSamplerDesc& desc) override;
-  bool DestroySampler(SamplerHandle sampler) override;
-  BufferHandle CreateBuffer(uint64_t size, uint32_t usage) override;
-  bool UpdateBuffer(BufferHandle buffer, uint64_t offset, const void* data, uint64_t size) override;
-  bool DestroyBuffer(BufferHandle buffer) override;
+    TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
+    bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
+    bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data, uint64_t size) override;
+    bool DestroyTexture(TextureHandle texture) override;
+    bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) override;
+    bool BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) override;
+    SamplerHandle CreateSampler(const DeviceSamplerDesc& desc) override;
+    bool DestroySampler(SamplerHandle sampler) override;
+    BufferHandle CreateBuffer(uint64_t size, uint32_t usage) override;
+    bool UpdateBuffer(BufferHandle buffer, uint64_t offset, const void* data, uint64_t size) override;
+    bool DestroyBuffer(BufferHandle buffer) override;
 
-  RenderSurfaceHandle CreateRenderSurface(const RenderTextureDesc& desc, uint32_t* grantedFormat) override;
-  bool DestroyRenderSurface(RenderSurfaceHandle surface) override;
-  bool BindRenderTarget(RenderSurfaceHandle surface, int32_t mip, int32_t face) override;
-  void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) override;
-  bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) override;
-  void RenderCapturePass(int32_t passCode) override;
-  bool Draw(const DeviceDrawDesc& draw) override;
+    RenderSurfaceHandle CreateRenderSurface(const RenderTextureDesc& desc, uint32_t* grantedFormat) override;
+    bool DestroyRenderSurface(RenderSurfaceHandle surface) override;
+    bool BindRenderTarget(RenderSurfaceHandle surface, int32_t mip, int32_t face) override;
+    void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) override;
+    bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) override;
+    void RenderCapturePass(int32_t passCode) override;
+    bool Draw(const DeviceDrawDesc& draw) override;
 
-  bool CopyTexture(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x, int32_t y,
-                   int32_t z) override;
-  bool CopyBuffer(BufferHandle source, uint64_t sourceOffset, BufferHandle destination, uint64_t destinationOffset,
-                  uint64_t size) override;
-  bool CopyTextureToBuffer(TextureHandle source, const DeviceBox& box, BufferHandle destination,
-                           uint64_t offset) override;
+    bool CopyTexture(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
+                     int32_t y, int32_t z) override;
+    bool CopyBuffer(BufferHandle source, uint64_t sourceOffset, BufferHandle destination,
+                    uint64_t destinationOffset, uint64_t size) override;
+    bool CopyTextureToBuffer(TextureHandle source, const DeviceBox& box, BufferHandle destination,
+                             uint64_t offset) override;
 
-  ReadbackDeviceHandle CreateReadback(uint64_t size) override;
-  bool ReadbackBuffer(ReadbackDeviceHandle request, BufferHandle buffer, uint64_t offset, uint64_t count,
-                      void* destination) override;
-  bool ReadbackTexture(ReadbackDeviceHandle request, TextureHandle texture, const ReadbackRegion& region,
-                       void* destination) override;
-  void PollReadback(ReadbackDeviceHandle request, bool wait) override;
-  int32_t GetReadbackStatus(ReadbackDeviceHandle request) override;
-  bool ReleaseReadback(ReadbackDeviceHandle request) override;
+    ReadbackDeviceHandle CreateReadback(uint64_t size) override;
+    bool ReadbackBuffer(ReadbackDeviceHandle request, BufferHandle buffer, uint64_t offset, uint64_t count,
+                        void* destination) override;
+    bool ReadbackTexture(ReadbackDeviceHandle request, TextureHandle texture, const ReadbackRegion& region,
+                         void* destination) override;
+    void PollReadback(ReadbackDeviceHandle request, bool wait) override;
+    int32_t GetReadbackStatus(ReadbackDeviceHandle request) override;
+    bool ReleaseReadback(ReadbackDeviceHandle request) override;
 
-  FenceHandle InsertFence() override;
-  bool IsFencePassed(FenceHandle fence) override;
-  bool WaitForFence(FenceHandle fence) override;
-  bool DestroyFence(FenceHandle fence) override;
+    FenceHandle InsertFence() override;
+    bool IsFencePassed(FenceHandle fence) override;
+    bool WaitForFence(FenceHandle fence) override;
+    bool DestroyFence(FenceHandle fence) override;
 
- protected:
-  // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
-  // counts the call; returns false, the answer callers pass on.
-  template <class Handle>
-  bool Invalid(const char* call, Handle handle) {
-    return ReportInvalid(call, Handle::kKind, handle.index, handle.generation);
-  }
-  bool ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index, uint32_t generation);
-  template <class R>
-  void Push(R record) {
-    records.push_back({frame_, DeviceRecord(std::move(record))});
-  }
+protected:
+    // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
+    // counts the call; returns false, the answer callers pass on.
+    template <class Handle>
+    bool Invalid(const char* call, Handle handle) {
+        return ReportInvalid(call, Handle::kKind, handle.index, handle.generation);
+    }
+    bool ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index, uint32_t generation);
+    template <class R>
+    void Push(R record) {
+        records.push_back({frame_, DeviceRecord(std::move(record))});
+    }
 
-  // A texture's first level: width x height x (depth * slices) texels of
-  // the format's pixel bytes, row after row, slice after slice.
-  struct Texels {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t depth = 0;
-    int32_t bytesPerPixel = 0;
-  };
-  struct Texture {
-    DeviceTextureDesc desc;
-    Texels texels;
-    DeviceSamplerDesc sampler;
-    std::vector<uint8_t> bytes;
-  };
-  struct Surface {
-    RenderTextureDesc desc;
-    uint32_t format = 0;
-  };
-  struct Buffer {
-    uint32_t usage = 0;
-    std::vector<uint8_t> bytes;
-  };
-  struct Readback {
-    int32_t status = kReadbackInFlight;
-    uint64_t size = 0;
-    uint8_t* destination = nullptr;
-    std::vector<uint8_t> source;  // the bytes the copy delivers
-  };
-  struct Fence {
-    uint64_t serial = 0;
-  };
-  void Deliver(Readback& readback);
+    // A texture's first level: width x height x (depth * slices) texels of
+    // the format's pixel bytes, row after row, slice after slice.
+    struct Texels {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t depth = 0;
+        int32_t bytesPerPixel = 0;
+    };
+    struct Texture {
+        DeviceTextureDesc desc;
+        Texels texels;
+        DeviceSamplerDesc sampler;
+        std::vector<uint8_t> bytes;
+    };
+    struct Surface {
+        RenderTextureDesc desc;
+        uint32_t format = 0;
+    };
+    struct Buffer {
+        uint32_t usage = 0;
+        std::vector<uint8_t> bytes;
+    };
+    struct Readback {
+        int32_t status = kReadbackInFlight;
+        uint64_t size = 0;
+        uint8_t* destination = nullptr;
+        std::vector<uint8_t> source;  // the bytes the copy delivers
+    };
+    struct Fence {
+        uint64_t serial = 0;
+    };
+    void Deliver(Readback& readback);
 
-  DeviceResourceTable<TextureHandle, Texture> textures_;
-  DeviceResourceTable<RenderSurfaceHandle, Surface> surfaces_;
-  DeviceResourceTable<BufferHandle, Buffer> buffers_;
-  DeviceResourceTable<SamplerHandle, DeviceSamplerDesc> samplers_;
-  DeviceResourceTable<ReadbackDeviceHandle, Readback> readbacks_;
-  DeviceResourceTable<FenceHandle, Fence> fences_;
-  uint64_t frame_ = 0;
-  uint64_t invalidCalls_ = 0;
-  uint64_t submittedSerial_ = 0;     // fences inserted so far
-  uint64_t completedSerial_ = 0;     // fences up to this one have passed
-  uint64_t serialAtLastEndFrame_ = 0;
+    DeviceResourceTable<TextureHandle, Texture> textures_;
+    DeviceResourceTable<RenderSurfaceHandle, Surface> surfaces_;
+    DeviceResourceTable<BufferHandle, Buffer> buffers_;
+    DeviceResourceTable<SamplerHandle, DeviceSamplerDesc> samplers_;
+    DeviceResourceTable<ReadbackDeviceHandle, Readback> readbacks_;
+    DeviceResourceTable<FenceHandle, Fence> fences_;
+    uint64_t frame_ = 0;
+    uint64_t invalidCalls_ = 0;
+    uint64_t submittedSerial_ = 0;  // fences inserted so far
+    uint64_t completedSerial_ = 0;  // fences up to this one have passed
+    uint64_t serialAtLastEndFrame_ = 0;
 };
 
 }  // namespace orrery

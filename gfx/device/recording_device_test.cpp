@@ -23,174 +23,180 @@ using namespace device_call;
 
 // A faulty device: a destroyed texture's slot is free again at once.
 class SlotReusingDevice : public RecordingGraphicsDevice {
- public:
-  bool DestroyTexture(TextureHandle texture) override {
-    const bool destroyed = RecordingGraphicsDevice::DestroyTexture(texture);
-    textures_.EndFrame();
-    return destroyed;
-  }
+public:
+    bool DestroyTexture(TextureHandle texture) override {
+        const bool destroyed = RecordingGraphicsDevice::DestroyTexture(texture);
+        textures_.EndFrame();
+        return destroyed;
+    }
 };
 
 TEST(DeviceConformanceSuite, CatchesADeviceThatReusesASlotAtOnce) {
-  SlotReusingDevice broken;
-  LogCapture log;
-  EXPECT_FALSE(conformance::CheckFrameEndRecycling(broken));
-  // The rest of its behaviour is sound, so the suite singles out the fault.
-  SlotReusingDevice other;
-  EXPECT_TRUE(conformance::CheckClippedCopies(other));
+    SlotReusingDevice broken;
+    LogCapture log;
+    EXPECT_FALSE(conformance::CheckFrameEndRecycling(broken));
+    // The rest of its behaviour is sound, so the suite singles out the fault.
+    SlotReusingDevice other;
+    EXPECT_TRUE(conformance::CheckClippedCopies(other));
 }
 
 TEST(RecordingDevice, DestroyedTextureIsInvalidUntilAndAfterFrameEnd) {
-  RecordingGraphicsDevice device;
-  const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
-  ASSERT_TRUE(device.DestroyTexture(texture));
-  {
-    LogCapture log;
-    EXPECT_FALSE(device.SetTextureSamplerState(texture, DeviceSamplerDesc{}));
-    ASSERT_EQ(log.Count(), 1u);
-    EXPECT_EQ(log.Entries()[0].message, "SetTextureSamplerState: invalid texture handle {index " +
-                                            std::to_string(texture.index) + ", generation " +
-                                            std::to_string(texture.generation) + "}");
-  }
-  const TextureHandle sameFrame = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
-  EXPECT_NE(sameFrame.index, texture.index);
+    RecordingGraphicsDevice device;
+    const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
+    ASSERT_TRUE(device.DestroyTexture(texture));
+    {
+        LogCapture log;
+        EXPECT_FALSE(device.SetTextureSamplerState(texture, DeviceSamplerDesc{}));
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].message, "SetTextureSamplerState: invalid texture handle {index " +
+                                                std::to_string(texture.index) + ", generation " +
+                                                std::to_string(texture.generation) + "}");
+    }
+    const TextureHandle sameFrame = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
+    EXPECT_NE(sameFrame.index, texture.index);
 
-  device.EndFrame();
-  const TextureHandle next = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
-  EXPECT_EQ(next.index, texture.index);
-  EXPECT_NE(next.generation, texture.generation);
-  LogCapture log;
-  EXPECT_FALSE(device.DestroyTexture(texture));
-  EXPECT_EQ(log.Count(), 1u);
-  EXPECT_TRUE(log.Contains("DestroyTexture"));
-  EXPECT_NE(device.TextureBytes(next), nullptr);  // the new texture is untouched
-  EXPECT_EQ(device.InvalidCallCount(), 2u);
+    device.EndFrame();
+    const TextureHandle next = device.CreateTexture(conformance::TextureDesc(4, 4, 1, 4));
+    EXPECT_EQ(next.index, texture.index);
+    EXPECT_NE(next.generation, texture.generation);
+    LogCapture log;
+    EXPECT_FALSE(device.DestroyTexture(texture));
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains("DestroyTexture"));
+    EXPECT_NE(device.TextureBytes(next), nullptr);  // the new texture is untouched
+    EXPECT_EQ(device.InvalidCallCount(), 2u);
 }
 
 TEST(RecordingDevice, RecordsTypedCallsInOrderAndIsReachedThroughTheAccessor) {
-  RecordingGraphicsDevice device;
-  GraphicsDevice* previous = SetGraphicsDevice(&device);
-  EXPECT_EQ(GetGraphicsDevice(), &device);
-  GetGraphicsDevice()->RegisterConstantBlock(7, 1088);
-  GetGraphicsDevice()->SetStereoTarget(3);
-  const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(2, 2, 1, 4));
-  DeviceSamplerDesc sampler;
-  sampler.filter = 2;
-  sampler.wrapU = 1;
-  sampler.mipBias = -0.5f;
-  device.SetTextureSamplerState(texture, sampler);
-  EXPECT_EQ(CallNames(device),
-            (std::vector<std::string>{"RegisterConstantBlock", "SetStereoTarget", "CreateTexture",
-                                      "SetTextureSamplerState"}));
-  const auto block = ExpectCall<RegisterConstantBlock>(device);
-  EXPECT_EQ(block.id, 7u);
-  EXPECT_EQ(block.size, 1088u);
-  const auto set = ExpectCall<SetTextureSamplerState>(device);
-  EXPECT_EQ(set.texture, texture);
-  EXPECT_EQ(set.desc.filter, 2);
-  EXPECT_EQ(set.desc.wrapU, 1);
-  EXPECT_EQ(set.desc.mipBias, -0.5f);
-  EXPECT_EQ(SetGraphicsDevice(previous), &device);
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = SetGraphicsDevice(&device);
+    EXPECT_EQ(GetGraphicsDevice(), &device);
+    GetGraphicsDevice()->RegisterConstantBlock(7, 1088);
+    GetGraphicsDevice()->SetStereoTarget(3);
+    const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(2, 2, 1, 4));
+    DeviceSamplerDesc sampler;
+    sampler.filter = 2;
+    sampler.wrapU = 1;
+    sampler.mipBias = -0.5f;
+    device.SetTextureSamplerState(texture, sampler);
+    EXPECT_EQ(CallNames(device), (std::vector<std::string>{"RegisterConstantBlock", "SetStereoTarget",
+                                                           "CreateTexture", "SetTextureSamplerState"}));
+    const auto block = ExpectCall<RegisterConstantBlock>(device);
+    EXPECT_EQ(block.id, 7u);
+    EXPECT_EQ(block.size, 1088u);
+    const auto set = ExpectCall<SetTextureSamplerState>(device);
+    EXPECT_EQ(set.texture, texture);
+    EXPECT_EQ(set.desc.filter, 2);
+    EXPECT_EQ(set.desc.wrapU, 1);
+    EXPECT_EQ(set.desc.mipBias, -0.5f);
+    EXPECT_EQ(SetGraphicsDevice(previous), &device);
 }
 
 TEST(RecordingDevice, RecordsBelongToTheFrameTheyWereMadeIn) {
-  RecordingGraphicsDevice device;
-  device.BeginFrame();
-  device.RenderCapturePass(1);
-  device.EndFrame();
-  device.BeginFrame();
-  device.RenderCapturePass(2);
-  EXPECT_EQ(device.CurrentFrame(), 1u);
-  EXPECT_EQ(CallNames(device, 0), (std::vector<std::string>{"BeginFrame", "RenderCapturePass", "EndFrame"}));
-  ASSERT_EQ(device.Calls<RenderCapturePass>(1).size(), 1u);
-  EXPECT_EQ(device.Calls<RenderCapturePass>(1)[0].passCode, 2);
+    RecordingGraphicsDevice device;
+    device.BeginFrame();
+    device.RenderCapturePass(1);
+    device.EndFrame();
+    device.BeginFrame();
+    device.RenderCapturePass(2);
+    EXPECT_EQ(device.CurrentFrame(), 1u);
+    EXPECT_EQ(CallNames(device, 0),
+              (std::vector<std::string>{"BeginFrame", "RenderCapturePass", "EndFrame"}));
+    ASSERT_EQ(device.Calls<RenderCapturePass>(1).size(), 1u);
+    EXPECT_EQ(device.Calls<RenderCapturePass>(1)[0].passCode, 2);
 }
 
 TEST(RecordingDevice, FrameDumpPrintsOneNamedLinePerCall) {
-  RecordingGraphicsDevice device;
-  device.BeginFrame();
-  const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(2, 1, 1, 4));
-  const uint8_t texels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  device.UpdateTexture(texture, {0, 0, 0, 2, 1, 1}, texels, sizeof(texels));
-  device.BindTexture(0, texture, {});
-  const BufferHandle vertices = device.CreateBuffer(36, 1);
-  device.Draw({vertices, {}, 4, 0, 3, 1});
-  uint8_t out[8] = {};
-  const ReadbackDeviceHandle readback = device.CreateReadback(sizeof(out));
-  device.ReadbackTexture(readback, texture, {0, 0, 0, 2, 1, 1, 0, 0}, out);
-  device.PollReadback(readback, true);
-  device.EndFrame();
-  EXPECT_EQ(std::memcmp(out, texels, sizeof(out)), 0);
-  EXPECT_EQ(device.DumpFrame(0),
-            "BeginFrame\n"
-            "CreateTexture width=2 height=1 depth=1 slices=1 format=8 dimension=2 mipCount=1 samples=1 "
-            "result=texture{0,1}\n"
-            "UpdateTexture texture=texture{0,1} box={0,0,0 2x1x1} size=8\n"
-            "BindTexture unit=0 texture=texture{0,1} sampler=null\n"
-            "CreateBuffer size=36 usage=1 result=buffer{0,1}\n"
-            "Draw vertices=buffer{0,1} indices=null topology=4 first=0 count=3 instances=1\n"
-            "CreateReadback size=8 result=readback{0,1}\n"
-            "ReadbackTexture request=readback{0,1} texture=texture{0,1} region={0,0,0 2x1x1} mip 0 face 0\n"
-            "PollReadback request=readback{0,1} wait=true status=1\n"
-            "EndFrame\n");
-  EXPECT_EQ(device.DumpFrame(1), "");
+    RecordingGraphicsDevice device;
+    device.BeginFrame();
+    const TextureHandle texture = device.CreateTexture(conformance::TextureDesc(2, 1, 1, 4));
+    const uint8_t texels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    device.UpdateTexture(texture, {0, 0, 0, 2, 1, 1}, texels, sizeof(texels));
+    device.BindTexture(0, texture, {});
+    const BufferHandle vertices = device.CreateBuffer(36, 1);
+    device.Draw({vertices, {}, 4, 0, 3, 1});
+    uint8_t out[8] = {};
+    const ReadbackDeviceHandle readback = device.CreateReadback(sizeof(out));
+    device.ReadbackTexture(readback, texture, {0, 0, 0, 2, 1, 1, 0, 0}, out);
+    device.PollReadback(readback, true);
+    device.EndFrame();
+    EXPECT_EQ(std::memcmp(out, texels, sizeof(out)), 0);
+    EXPECT_EQ(device.DumpFrame(0),
+              "BeginFrame\n"
+              "CreateTexture width=2 height=1 depth=1 slices=1 format=8 dimension=2 mipCount=1 samples=1 "
+              "result=texture{0,1}\n"
+              "UpdateTexture texture=texture{0,1} box={0,0,0 2x1x1} size=8\n"
+              "BindTexture unit=0 texture=texture{0,1} sampler=null\n"
+              "CreateBuffer size=36 usage=1 result=buffer{0,1}\n"
+              "Draw vertices=buffer{0,1} indices=null topology=4 first=0 count=3 instances=1\n"
+              "CreateReadback size=8 result=readback{0,1}\n"
+              "ReadbackTexture request=readback{0,1} texture=texture{0,1} region={0,0,0 2x1x1} mip 0 face 0\n"
+              "PollReadback request=readback{0,1} wait=true status=1\n"
+              "EndFrame\n");
+    EXPECT_EQ(device.DumpFrame(1), "");
 }
 
 TEST(RecordingDevice, AnswersComeFromItsConfiguration) {
-  RecordingGraphicsDevice device;
-  device.config.eyeRects[0] = {1, 2, 3, 4};
-  device.config.eyeRects[1] = {5, 6, 7, 8};
-  device.config.capabilities.deviceKind = kDeviceKindMultiView;
-  EXPECT_EQ(device.GetEyeRect(2).x, 1.0f);  // mono reads eye 0
-  EXPECT_EQ(device.GetEyeRect(1).x, 5.0f);
-  EXPECT_EQ(device.GetCapabilities().deviceKind, kDeviceKindMultiView);
-  device.config.grantedRenderTextureFormat = 9;
-  RenderTextureDesc desc;
-  desc.colorFormat = 4;
-  uint32_t granted = 0;
-  device.CreateRenderSurface(desc, &granted);
-  EXPECT_EQ(granted, 9u);
-  EXPECT_EQ(ExpectCall<CreateRenderSurface>(device).desc.colorFormat, 4u);
+    RecordingGraphicsDevice device;
+    device.config.eyeRects[0] = {1, 2, 3, 4};
+    device.config.eyeRects[1] = {5, 6, 7, 8};
+    device.config.capabilities.deviceKind = kDeviceKindMultiView;
+    EXPECT_EQ(device.GetEyeRect(2).x, 1.0f);  // mono reads eye 0
+    EXPECT_EQ(device.GetEyeRect(1).x, 5.0f);
+    EXPECT_EQ(device.GetCapabilities().deviceKind, kDeviceKindMultiView);
+    device.config.grantedRenderTextureFormat = 9;
+    RenderTextureDesc desc;
+    desc.colorFormat = 4;
+    uint32_t granted = 0;
+    device.CreateRenderSurface(desc, &granted);
+    EXPECT_EQ(granted, 9u);
+    EXPECT_EQ(ExpectCall<CreateRenderSurface>(device).desc.colorFormat, 4u);
 }
 
 TEST(RecordingDevice, ReadbackStaysInFlightUntilFinishedOrWaited) {
-  RecordingGraphicsDevice device;
-  const BufferHandle buffer = device.CreateBuffer(4, 0);
-  const uint8_t bytes[4] = {9, 8, 7, 6};
-  device.UpdateBuffer(buffer, 0, bytes, 4);
-  uint8_t out[4] = {};
-  const ReadbackDeviceHandle r = device.CreateReadback(4);
-  device.ReadbackBuffer(r, buffer, 0, 4, out);
-  device.PollReadback(r, false);
-  EXPECT_EQ(device.GetReadbackStatus(r), kReadbackInFlight);
-  EXPECT_EQ(out[0], 0);
-  device.config.readbacksFinished = true;
-  device.PollReadback(r, false);
-  EXPECT_EQ(device.GetReadbackStatus(r), kReadbackDone);
-  EXPECT_EQ(out[3], 6);
+    RecordingGraphicsDevice device;
+    const BufferHandle buffer = device.CreateBuffer(4, 0);
+    const uint8_t bytes[4] = {9, 8, 7, 6};
+    device.UpdateBuffer(buffer, 0, bytes, 4);
+    uint8_t out[4] = {};
+    const ReadbackDeviceHandle r = device.CreateReadback(4);
+    device.ReadbackBuffer(r, buffer, 0, 4, out);
+    device.PollReadback(r, false);
+    EXPECT_EQ(device.GetReadbackStatus(r), kReadbackInFlight);
+    EXPECT_EQ(out[0], 0);
+    device.config.readbacksFinished = true;
+    device.PollReadback(r, false);
+    EXPECT_EQ(device.GetReadbackStatus(r), kReadbackDone);
+    EXPECT_EQ(out[3], 6);
 }
 
 TEST(RecordingDevice, BadDescriptionsCreateNothing) {
-  RecordingGraphicsDevice device;
-  LogCapture log;
-  const struct {
-    int32_t width, height, depth, slices;
-    uint32_t format;
-  } cases[] = {{0, 4, 1, 1, 8},       {4, -1, 1, 1, 8},   {4, 4, 0, 1, 8},          {4, 4, 1, 1, 0},
-               {4, 4, 1, 1, 100000}, {1 << 20, 4, 1, 1, 8}, {1 << 14, 1 << 14, 1, 2048, 8}};
-  for (const auto& c : cases) {
-    DeviceTextureDesc desc;
-    desc.width = c.width;
-    desc.height = c.height;
-    desc.depth = c.depth;
-    desc.slices = c.slices;
-    desc.format = c.format;
-    EXPECT_TRUE(device.CreateTexture(desc).IsNull()) << c.width << "x" << c.height << " format " << c.format;
-  }
-  EXPECT_TRUE(device.CreateBuffer(0, 0).IsNull());
-  EXPECT_TRUE(device.CreateBuffer(UINT64_MAX, 0).IsNull());
-  EXPECT_EQ(log.Count(), 9u);
-  EXPECT_EQ(device.LiveResourceCount(DeviceResourceKind::kTexture), 0u);
+    RecordingGraphicsDevice device;
+    LogCapture log;
+    const struct {
+        int32_t width, height, depth, slices;
+        uint32_t format;
+    } cases[] = {{0, 4, 1, 1, 8},
+                 {4, -1, 1, 1, 8},
+                 {4, 4, 0, 1, 8},
+                 {4, 4, 1, 1, 0},
+                 {4, 4, 1, 1, 100000},
+                 {1 << 20, 4, 1, 1, 8},
+                 {1 << 14, 1 << 14, 1, 2048, 8}};
+    for (const auto& c : cases) {
+        DeviceTextureDesc desc;
+        desc.width = c.width;
+        desc.height = c.height;
+        desc.depth = c.depth;
+        desc.slices = c.slices;
+        desc.format = c.format;
+        EXPECT_TRUE(device.CreateTexture(desc).IsNull())
+            << c.width << "x" << c.height << " format " << c.format;
+    }
+    EXPECT_TRUE(device.CreateBuffer(0, 0).IsNull());
+    EXPECT_TRUE(device.CreateBuffer(UINT64_MAX, 0).IsNull());
+    EXPECT_EQ(log.Count(), 9u);
+    EXPECT_EQ(device.LiveResourceCount(DeviceResourceKind::kTexture), 0u);
 }
 
 }  // namespace

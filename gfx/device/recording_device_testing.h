@@ -20,37 +20,38 @@ namespace orrery {
 // and a default record when there are fewer.
 template <class R>
 R ExpectCall(const RecordingGraphicsDevice& device, size_t nth = 0) {
-  const std::vector<R> calls = device.Calls<R>();
-  if (nth >= calls.size()) {
-    ADD_FAILURE() << "expected call " << R::kName << " #" << nth << ", recorded " << calls.size();
-    return R{};
-  }
-  return calls[nth];
+    const std::vector<R> calls = device.Calls<R>();
+    if (nth >= calls.size()) {
+        ADD_FAILURE() << "expected call " << R::kName << " #" << nth << ", recorded " << calls.size();
+        return R{};
+    }
+    return calls[nth];
 }
 
 // The last record of kind R.
 template <class R>
 R ExpectLastCall(const RecordingGraphicsDevice& device) {
-  const std::vector<R> calls = device.Calls<R>();
-  if (calls.empty()) {
-    ADD_FAILURE() << "expected call " << R::kName << ", none recorded";
-    return R{};
-  }
-  return calls.back();
+    const std::vector<R> calls = device.Calls<R>();
+    if (calls.empty()) {
+        ADD_FAILURE() << "expected call " << R::kName << ", none recorded";
+        return R{};
+    }
+    return calls.back();
 }
 
 template <class R>
 void ExpectCallCount(const RecordingGraphicsDevice& device, size_t count) {
-  EXPECT_EQ(device.Calls<R>().size(), count) << R::kName;
+    EXPECT_EQ(device.Calls<R>().size(), count) << R::kName;
 }
 
 // The names of the records in order (of one frame when frame >= 0).
 inline std::vector<std::string> CallNames(const RecordingGraphicsDevice& device, int64_t frame = -1) {
-  std::vector<std::string> names;
-  for (const DeviceRecordEntry& e : device.records)
-    if (frame < 0 || e.frame == uint64_t(frame))
-      names.push_back(std::visit([](const auto& r) { return std::string(std::decay_t<decltype(r)>::kName); }, e.call));
-  return names;
+    std::vector<std::string> names;
+    for (const DeviceRecordEntry& e : device.records)
+        if (frame < 0 || e.frame == uint64_t(frame))
+            names.push_back(std::visit(
+                [](const auto& r) { return std::string(std::decay_t<decltype(r)>::kName); }, e.call));
+    return names;
 }
 
 }  // namespace orrery

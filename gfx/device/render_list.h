@@ -24,28 +24,28 @@ using RenderEntryReleaseFn = void (*)(RenderList* list, uint32_t index);
 using RendererDrawFn = void (*)(const RenderListRecord& record, uint32_t subMesh, void* context);
 
 struct MaterialSlot {
-  Material* material;
+    Material* material;
 };
 
 struct RenderListRecord {
-  float localToWorld[16];
-  float boundsCenter[3];
-  float boundsExtent[3];
-  uint8_t matrixKind;
-  uint8_t pad0;
-  uint16_t firstSubMesh;
-  uint16_t subMeshCount;
-  uint16_t pad1;
-  int32_t layer;
-  uint32_t kind;        // kRenderRecordRenderer or kRenderRecordDrawEntry
-  uint32_t entryLayer;  // sort layer of a draw entry
-  uint32_t materialSlotCount;
-  const MaterialSlot* materialSlots;
-  void* drawData;
-  RenderEntryDrawFn draw;
-  RenderEntryReleaseFn release;
-  RendererDrawFn rendererDraw;
-  uint8_t reserved[432 - 152];
+    float localToWorld[16];
+    float boundsCenter[3];
+    float boundsExtent[3];
+    uint8_t matrixKind;
+    uint8_t pad0;
+    uint16_t firstSubMesh;
+    uint16_t subMeshCount;
+    uint16_t pad1;
+    int32_t layer;
+    uint32_t kind;        // kRenderRecordRenderer or kRenderRecordDrawEntry
+    uint32_t entryLayer;  // sort layer of a draw entry
+    uint32_t materialSlotCount;
+    const MaterialSlot* materialSlots;
+    void* drawData;
+    RenderEntryDrawFn draw;
+    RenderEntryReleaseFn release;
+    RendererDrawFn rendererDraw;
+    uint8_t reserved[432 - 152];
 };
 static_assert(sizeof(RenderListRecord) == 432);
 static_assert(offsetof(RenderListRecord, boundsCenter) == 64);
@@ -54,7 +54,7 @@ static_assert(offsetof(RenderListRecord, layer) == 96);
 static_assert(offsetof(RenderListRecord, drawData) == 120);
 
 struct RenderList {
-  LabeledArray<RenderListRecord> records;
+    LabeledArray<RenderListRecord> records;
 };
 
 }  // namespace orrery

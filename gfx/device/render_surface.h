@@ -16,15 +16,15 @@ inline constexpr uint32_t kSurfaceNotPresentableBit = 1u << 15;
 inline constexpr uint32_t kSurfaceSrgbBit = 1u << 11;
 
 struct RenderSurface {
-  uint32_t flags;
-  int32_t kind;
-  uint16_t sampleCount;
-  uint8_t extra;
-  TextureHandle deviceTexture{};
-  uint16_t width = 0;
-  uint16_t height = 0;
-  int32_t format = 0;
-  uint32_t textureId = 0;  // 0: none
+    uint32_t flags;
+    int32_t kind;
+    uint16_t sampleCount;
+    uint8_t extra;
+    TextureHandle deviceTexture{};
+    uint16_t width = 0;
+    uint16_t height = 0;
+    int32_t format = 0;
+    uint32_t textureId = 0;  // 0: none
 };
 
 }  // namespace orrery

@@ -16,39 +16,39 @@
 namespace orrery {
 
 struct RenderTextureDesc {
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t volumeDepth = 1;
-  int32_t faceCount = 1;      // 6: a cube
-  int32_t mipCount = -1;      // -1: the full chain
-  uint32_t colorFormat = 0;   // TextureFormatTable code
-  int32_t depthBits = 0;
-  // Further words the device reads as given.
-  int32_t settingA = 0;
-  int32_t settingB = 0;
-  int32_t settingC = 0;
-  int32_t settingD = 0;
-  uint32_t flags = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t volumeDepth = 1;
+    int32_t faceCount = 1;     // 6: a cube
+    int32_t mipCount = -1;     // -1: the full chain
+    uint32_t colorFormat = 0;  // TextureFormatTable code
+    int32_t depthBits = 0;
+    // Further words the device reads as given.
+    int32_t settingA = 0;
+    int32_t settingB = 0;
+    int32_t settingC = 0;
+    int32_t settingD = 0;
+    uint32_t flags = 0;
 };
 
 struct RenderTexture {
-  RenderTextureDesc desc;
-  uint32_t format = 0;  // the format the device granted
-  RenderSurfaceHandle surface{};
+    RenderTextureDesc desc;
+    uint32_t format = 0;  // the format the device granted
+    RenderSurfaceHandle surface{};
 };
 
 // Destination of a six-face copy.
 struct CubeTexture {
-  int32_t faceSize = 0;
-  uint8_t colorSpace = 0;  // 1: sampled as sRGB
-  int32_t copies = 0;      // six-face copies received
+    int32_t faceSize = 0;
+    uint8_t colorSpace = 0;  // 1: sampled as sRGB
+    int32_t copies = 0;      // six-face copies received
 };
 
 // One colour target: texture (null: default target), mip level, face.
 struct RenderTargetSetup {
-  RenderTexture* texture = nullptr;
-  int32_t mip = 0;
-  int32_t face = 0;
+    RenderTexture* texture = nullptr;
+    int32_t mip = 0;
+    int32_t face = 0;
 };
 
 // Through the global device; null without one or when the device refuses.

@@ -20,50 +20,50 @@ inline constexpr int kVertexChannelSkinIndices = 13;
 inline constexpr uint32_t kVertexChannelMaskSkin = 0x3000;
 
 struct VertexChannel {
-  uint8_t stream;
-  uint8_t offset;     // byte offset within the stream's vertex
-  uint8_t format;     // VertexFormat_ComponentSize gives the component size
-  uint8_t dimension;  // low 4 bits: components; 0: channel absent
+    uint8_t stream;
+    uint8_t offset;     // byte offset within the stream's vertex
+    uint8_t format;     // VertexFormat_ComponentSize gives the component size
+    uint8_t dimension;  // low 4 bits: components; 0: channel absent
 };
 static_assert(sizeof(VertexChannel) == 4);
 
 struct VertexChannelTable {
-  VertexChannel channels[kVertexChannelCount];
-  uint32_t strides[kVertexStreamCount];
-  uint32_t streamOffsets[kVertexStreamCount];  // byte offset of each stream in the vertex data
+    VertexChannel channels[kVertexChannelCount];
+    uint32_t strides[kVertexStreamCount];
+    uint32_t streamOffsets[kVertexStreamCount];  // byte offset of each stream in the vertex data
 };
 
 // One sub-mesh: a range of the index buffer and the vertices it uses.
 struct SubMeshDescriptor {
-  uint32_t firstIndex;
-  uint32_t indexCount;
-  uint32_t topology;  // 0 triangles
-  uint32_t baseVertex;
-  uint32_t firstVertex;
-  uint32_t vertexCount;
-  float boundsCenter[3];
-  float boundsExtent[3];
-  uint64_t reserved;
+    uint32_t firstIndex;
+    uint32_t indexCount;
+    uint32_t topology;  // 0 triangles
+    uint32_t baseVertex;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    float boundsCenter[3];
+    float boundsExtent[3];
+    uint64_t reserved;
 };
 static_assert(sizeof(SubMeshDescriptor) == 56);
 
 struct alignas(16) VertexDataMatrix {
-  float m[16];
+    float m[16];
 };
 static_assert(sizeof(VertexDataMatrix) == 64);
 
 struct SharedVertexData {
-  std::atomic<int32_t> refCount;
-  MemoryLabel label;
-  VertexChannelTable channelTable;
-  LabeledArray<uint8_t> vertexBytes;
-  uint32_t vertexCount;
-  struct IndexBuffer {
-    LabeledArray<uint8_t> bytes;  // count = byte size
-    uint32_t is32Bit;             // 1: 32-bit indices
-  } indexBuffer;
-  LabeledArray<SubMeshDescriptor> subMeshes;
-  LabeledArray<VertexDataMatrix> matrices;  // bind matrices, by columns
+    std::atomic<int32_t> refCount;
+    MemoryLabel label;
+    VertexChannelTable channelTable;
+    LabeledArray<uint8_t> vertexBytes;
+    uint32_t vertexCount;
+    struct IndexBuffer {
+        LabeledArray<uint8_t> bytes;  // count = byte size
+        uint32_t is32Bit;             // 1: 32-bit indices
+    } indexBuffer;
+    LabeledArray<SubMeshDescriptor> subMeshes;
+    LabeledArray<VertexDataMatrix> matrices;  // bind matrices, by columns
 };
 
 // Bytes of one component of a vertex format; 0 for an unknown format.
@@ -85,8 +85,7 @@ void FloatPairArray_Resize(SharedVertexData* data, uint32_t indexCount);
 
 // Replaces the sub-mesh list by one sub-mesh over the first indexCount
 // indices and vertexCount vertices, with empty default bounds.
-void SharedVertexData_SetSingleSubMesh(SharedVertexData* data, uint32_t indexCount,
-                                       uint32_t vertexCount);
+void SharedVertexData_SetSingleSubMesh(SharedVertexData* data, uint32_t indexCount, uint32_t vertexCount);
 
 // A copy with one reference; every array keeps its source's label.
 SharedVertexData* SharedVertexData_Clone(const SharedVertexData* source);
@@ -109,8 +108,8 @@ void VertexData_EnsureChannels(SharedVertexData* data, uint32_t count, uint32_t 
 
 // A channel's elements: first element and step.
 struct VertexChannelView {
-  uint8_t* data;
-  uint32_t stride;
+    uint8_t* data;
+    uint32_t stride;
 };
 // Null with stride 1 for no data, channel -1 or an absent channel.
 VertexChannelView* VertexChannel_View(VertexChannelView* out, const VertexChannelTable* table, uint8_t* data,

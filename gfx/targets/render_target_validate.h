@@ -13,8 +13,8 @@
 namespace orrery {
 
 struct SampleCountMask {
-  uint32_t mask;   // capability bits a format needs for the count
-  uint32_t count;
+    uint32_t mask;  // capability bits a format needs for the count
+    uint32_t count;
 };
 extern const SampleCountMask SampleCountMaskTable[6];
 
@@ -26,7 +26,8 @@ const SampleCountMask* SampleCountMaskTable_Find(int32_t count);
 bool RenderTargetSampleCount_IsSupported(int32_t count, int32_t colorFormat, int32_t depthFormat);
 // The sample count a texture gets: a power of two in 1..32 the device takes
 // for both formats (a warning when the request was not such a power).
-int32_t RenderTargetSampleCount_Resolve(int32_t requested, int32_t colorFormat, int32_t depthFormat, int32_t dimension);
+int32_t RenderTargetSampleCount_Resolve(int32_t requested, int32_t colorFormat, int32_t depthFormat,
+                                        int32_t dimension);
 
 // The colour format the device renders for the texture; 0 when it has none.
 // Reports the substitution unless quiet (errors when fallback is off).

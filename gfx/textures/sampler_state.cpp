@@ -16,62 +16,63 @@ int32_t AnisotropyMin = 1;
 int32_t AnisotropyMax = 16;
 
 void SetAnisotropyLimits(int32_t minimum, int32_t maximum) {
-  AnisotropyMin = minimum;
-  AnisotropyMax = maximum;
-  if (minimum < 1) Report(kLogKindError, "The minimum anisotropy level must be at least 1");
-  if (maximum > 16) Report(kLogKindError, "The maximum anisotropy level must be at most 16");
+    AnisotropyMin = minimum;
+    AnisotropyMax = maximum;
+    if (minimum < 1) Report(kLogKindError, "The minimum anisotropy level must be at least 1");
+    if (maximum > 16) Report(kLogKindError, "The maximum anisotropy level must be at most 16");
 }
 
-bool Texture_ApplySamplerState(const SamplerSettings6& settings, GraphicsDevice* device, TextureHandle texture,
-                               int32_t dimension, uint8_t mipsPresent, int32_t remapSelect, int32_t extra,
-                               uint8_t notPowerOfTwo) {
-  if (device == nullptr) return false;
-  const DeviceCapabilities caps = device->GetCapabilities();
-  int32_t wrap[3];
-  for (int i = 0; i < 3; ++i) wrap[i] = std::clamp(settings.wrap[i], 0, 3);
-  if (notPowerOfTwo != 0 && caps.npotLevel == 1 && dimension == 2) wrap[0] = wrap[1] = wrap[2] = 1;
-  if (caps.wrapMode3 == 0 && (wrap[0] == 3 || wrap[1] == 3 || wrap[2] == 3)) {
-    Report(kLogKindWarning, "Mirror-once wrapping is not supported by the device; mirroring is used instead");
-    for (int32_t& w : wrap)
-      if (w == 3) w = 2;
-  }
-  DeviceSamplerDesc desc;
-  desc.dimension = dimension;
-  desc.filter = mipsPresent == 0 && settings.filterMode == 2 ? 1 : settings.filterMode;
-  desc.wrapU = wrap[0];
-  desc.wrapV = wrap[1];
-  desc.wrapW = wrap[2];
-  // Limits out of order leave the maximum deciding, as a clamp to [min, max]
-  // would be undefined.
-  desc.anisotropy = settings.samplerLevel != 0 && settings.filterMode != 0
-                        ? std::min(std::max(settings.samplerLevel, AnisotropyMin), AnisotropyMax)
-                        : 1;
-  desc.mipBias = settings.mipBias;
-  desc.mipsPresent = mipsPresent;
-  desc.remapSelect = remapSelect;
-  desc.extra = extra;
-  return device->SetTextureSamplerState(texture, desc);
+bool Texture_ApplySamplerState(const SamplerSettings6& settings, GraphicsDevice* device,
+                               TextureHandle texture, int32_t dimension, uint8_t mipsPresent,
+                               int32_t remapSelect, int32_t extra, uint8_t notPowerOfTwo) {
+    if (device == nullptr) return false;
+    const DeviceCapabilities caps = device->GetCapabilities();
+    int32_t wrap[3];
+    for (int i = 0; i < 3; ++i) wrap[i] = std::clamp(settings.wrap[i], 0, 3);
+    if (notPowerOfTwo != 0 && caps.npotLevel == 1 && dimension == 2) wrap[0] = wrap[1] = wrap[2] = 1;
+    if (caps.wrapMode3 == 0 && (wrap[0] == 3 || wrap[1] == 3 || wrap[2] == 3)) {
+        Report(kLogKindWarning,
+               "Mirror-once wrapping is not supported by the device; mirroring is used instead");
+        for (int32_t& w : wrap)
+            if (w == 3) w = 2;
+    }
+    DeviceSamplerDesc desc;
+    desc.dimension = dimension;
+    desc.filter = mipsPresent == 0 && settings.filterMode == 2 ? 1 : settings.filterMode;
+    desc.wrapU = wrap[0];
+    desc.wrapV = wrap[1];
+    desc.wrapW = wrap[2];
+    // Limits out of order leave the maximum deciding, as a clamp to [min, max]
+    // would be undefined.
+    desc.anisotropy = settings.samplerLevel != 0 && settings.filterMode != 0
+                          ? std::min(std::max(settings.samplerLevel, AnisotropyMin), AnisotropyMax)
+                          : 1;
+    desc.mipBias = settings.mipBias;
+    desc.mipsPresent = mipsPresent;
+    desc.remapSelect = remapSelect;
+    desc.extra = extra;
+    return device->SetTextureSamplerState(texture, desc);
 }
 
-bool Texture_ApplySamplerStateCurrentDevice(const SamplerSettings6& settings, TextureHandle texture, int32_t dimension,
-                                            uint8_t mipsPresent, int32_t remapSelect, int32_t extra,
-                                            uint8_t notPowerOfTwo) {
-  return Texture_ApplySamplerState(settings, GetGraphicsDevice(), texture, dimension, mipsPresent, remapSelect, extra,
-                                   notPowerOfTwo);
+bool Texture_ApplySamplerStateCurrentDevice(const SamplerSettings6& settings, TextureHandle texture,
+                                            int32_t dimension, uint8_t mipsPresent, int32_t remapSelect,
+                                            int32_t extra, uint8_t notPowerOfTwo) {
+    return Texture_ApplySamplerState(settings, GetGraphicsDevice(), texture, dimension, mipsPresent,
+                                     remapSelect, extra, notPowerOfTwo);
 }
 
 void ClipRegionToImage(int32_t imageWidth, int32_t imageHeight, int32_t* x, int32_t* y, int32_t* width,
                        int32_t* height) {
-  if (*x < 0) {
-    *width += *x;
-    *x = 0;
-  }
-  if (*y < 0) {
-    *height += *y;
-    *y = 0;
-  }
-  if (*width > imageWidth) *width = imageWidth;
-  if (*height > imageHeight) *height = imageHeight;
+    if (*x < 0) {
+        *width += *x;
+        *x = 0;
+    }
+    if (*y < 0) {
+        *height += *y;
+        *y = 0;
+    }
+    if (*width > imageWidth) *width = imageWidth;
+    if (*height > imageHeight) *height = imageHeight;
 }
 
 }  // namespace orrery

@@ -11,10 +11,10 @@
 namespace orrery {
 
 struct SamplerSettings6 {
-  int32_t filterMode = 1;  // 0 point, 1 bilinear, 2 trilinear (needs mips)
-  int32_t samplerLevel = 1;  // anisotropy level
-  float mipBias = 0.0f;
-  int32_t wrap[3] = {0, 0, 0};  // U, V, W; 0..3
+    int32_t filterMode = 1;    // 0 point, 1 bilinear, 2 trilinear (needs mips)
+    int32_t samplerLevel = 1;  // anisotropy level
+    float mipBias = 0.0f;
+    int32_t wrap[3] = {0, 0, 0};  // U, V, W; 0..3
 };
 static_assert(sizeof(SamplerSettings6) == 24);
 
@@ -28,13 +28,13 @@ void SetAnisotropyLimits(int32_t minimum, int32_t maximum);
 // Builds the device sampler description and hands it to the device; the
 // device's answer is returned. Wrap mode 3 on a device without it is one
 // warning and mode 2.
-bool Texture_ApplySamplerState(const SamplerSettings6& settings, GraphicsDevice* device, TextureHandle texture,
-                               int32_t dimension, uint8_t mipsPresent, int32_t remapSelect, int32_t extra,
-                               uint8_t notPowerOfTwo);
+bool Texture_ApplySamplerState(const SamplerSettings6& settings, GraphicsDevice* device,
+                               TextureHandle texture, int32_t dimension, uint8_t mipsPresent,
+                               int32_t remapSelect, int32_t extra, uint8_t notPowerOfTwo);
 // The same on the global device; false without one.
-bool Texture_ApplySamplerStateCurrentDevice(const SamplerSettings6& settings, TextureHandle texture, int32_t dimension,
-                                            uint8_t mipsPresent, int32_t remapSelect, int32_t extra,
-                                            uint8_t notPowerOfTwo);
+bool Texture_ApplySamplerStateCurrentDevice(const SamplerSettings6& settings, TextureHandle texture,
+                                            int32_t dimension, uint8_t mipsPresent, int32_t remapSelect,
+                                            int32_t extra, uint8_t notPowerOfTwo);
 
 // Clips a rectangle against a width x height image: a negative origin
 // shrinks the size, then each size is capped at the full image size.

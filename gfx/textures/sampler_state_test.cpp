@@ -14,91 +14,92 @@ namespace {
 using device_call::SetTextureSamplerState;
 
 struct SamplerFixture : ::testing::Test {
-  RecordingGraphicsDevice device;
-  TextureHandle texture;
-  SamplerFixture() {
-    DeviceTextureDesc d;
-    d.width = d.height = 4;
-    d.format = 8;
-    texture = device.CreateTexture(d);
-    SetAnisotropyLimits(1, 16);
-  }
-  DeviceSamplerDesc Apply(const SamplerSettings6& s, uint8_t mips = 1, uint8_t npot = 0, int32_t dimension = 2) {
-    EXPECT_TRUE(Texture_ApplySamplerState(s, &device, texture, dimension, mips, 7, 2, npot));
-    return ExpectLastCall<SetTextureSamplerState>(device).desc;
-  }
+    RecordingGraphicsDevice device;
+    TextureHandle texture;
+    SamplerFixture() {
+        DeviceTextureDesc d;
+        d.width = d.height = 4;
+        d.format = 8;
+        texture = device.CreateTexture(d);
+        SetAnisotropyLimits(1, 16);
+    }
+    DeviceSamplerDesc Apply(const SamplerSettings6& s, uint8_t mips = 1, uint8_t npot = 0,
+                            int32_t dimension = 2) {
+        EXPECT_TRUE(Texture_ApplySamplerState(s, &device, texture, dimension, mips, 7, 2, npot));
+        return ExpectLastCall<SetTextureSamplerState>(device).desc;
+    }
 };
 
 using SamplerStateTest = SamplerFixture;
 
 TEST_F(SamplerStateTest, AnisotropyOnlyWithLevelAndFilter) {
-  const DeviceSamplerDesc sent = Apply({1, 20, 0.5f, {2, 2, 2}});
-  ExpectCallCount<SetTextureSamplerState>(device, 1);
-  const SetTextureSamplerState call = ExpectCall<SetTextureSamplerState>(device);
-  EXPECT_EQ(call.texture, texture);
-  EXPECT_EQ(sent.dimension, 2);
-  EXPECT_EQ(sent.filter, 1);
-  EXPECT_EQ(sent.wrapU, 2);
-  EXPECT_EQ(sent.wrapV, 2);
-  EXPECT_EQ(sent.wrapW, 2);
-  EXPECT_EQ(sent.anisotropy, 16);
-  EXPECT_FLOAT_EQ(sent.mipBias, 0.5f);
-  EXPECT_EQ(sent.mipsPresent, 1);
-  EXPECT_EQ(sent.remapSelect, 7);
-  EXPECT_EQ(sent.extra, 2);
-  EXPECT_EQ(Apply({0, 20, 0, {2, 2, 2}}).anisotropy, 1);
-  EXPECT_EQ(Apply({0, 4, 0, {0, 0, 0}}).anisotropy, 1);
-  EXPECT_EQ(Apply({1, 0, 0, {0, 0, 0}}).anisotropy, 1);
-  SetAnisotropyLimits(4, 8);
-  EXPECT_EQ(Apply({1, 2, 0, {0, 0, 0}}).anisotropy, 4);
+    const DeviceSamplerDesc sent = Apply({1, 20, 0.5f, {2, 2, 2}});
+    ExpectCallCount<SetTextureSamplerState>(device, 1);
+    const SetTextureSamplerState call = ExpectCall<SetTextureSamplerState>(device);
+    EXPECT_EQ(call.texture, texture);
+    EXPECT_EQ(sent.dimension, 2);
+    EXPECT_EQ(sent.filter, 1);
+    EXPECT_EQ(sent.wrapU, 2);
+    EXPECT_EQ(sent.wrapV, 2);
+    EXPECT_EQ(sent.wrapW, 2);
+    EXPECT_EQ(sent.anisotropy, 16);
+    EXPECT_FLOAT_EQ(sent.mipBias, 0.5f);
+    EXPECT_EQ(sent.mipsPresent, 1);
+    EXPECT_EQ(sent.remapSelect, 7);
+    EXPECT_EQ(sent.extra, 2);
+    EXPECT_EQ(Apply({0, 20, 0, {2, 2, 2}}).anisotropy, 1);
+    EXPECT_EQ(Apply({0, 4, 0, {0, 0, 0}}).anisotropy, 1);
+    EXPECT_EQ(Apply({1, 0, 0, {0, 0, 0}}).anisotropy, 1);
+    SetAnisotropyLimits(4, 8);
+    EXPECT_EQ(Apply({1, 2, 0, {0, 0, 0}}).anisotropy, 4);
 }
 
 TEST_F(SamplerStateTest, WrapModesWithinTheDevicesSupport) {
-  device.config.capabilities.wrapMode3 = 0;
-  {
+    device.config.capabilities.wrapMode3 = 0;
+    {
+        LogCapture log;
+        const DeviceSamplerDesc sent = Apply({2, 8, 0, {5, -1, 3}}, /*mips=*/0);
+        EXPECT_EQ(sent.filter, 1);
+        EXPECT_EQ(sent.wrapU, 2);
+        EXPECT_EQ(sent.wrapV, 0);
+        EXPECT_EQ(sent.wrapW, 2);
+        EXPECT_EQ(sent.anisotropy, 8);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].kind, kLogKindWarning);
+    }
+    // Restricted non-power-of-two 2D: all wraps 1, no warning for a stored 3.
+    device.config.capabilities.npotLevel = 1;
     LogCapture log;
-    const DeviceSamplerDesc sent = Apply({2, 8, 0, {5, -1, 3}}, /*mips=*/0);
-    EXPECT_EQ(sent.filter, 1);
-    EXPECT_EQ(sent.wrapU, 2);
-    EXPECT_EQ(sent.wrapV, 0);
-    EXPECT_EQ(sent.wrapW, 2);
-    EXPECT_EQ(sent.anisotropy, 8);
-    ASSERT_EQ(log.Count(), 1u);
-    EXPECT_EQ(log.Entries()[0].kind, kLogKindWarning);
-  }
-  // Restricted non-power-of-two 2D: all wraps 1, no warning for a stored 3.
-  device.config.capabilities.npotLevel = 1;
-  LogCapture log;
-  const DeviceSamplerDesc npot = Apply({2, 1, 0, {3, 3, 0}}, 1, /*npot=*/1);
-  EXPECT_EQ(npot.wrapU, 1);
-  EXPECT_EQ(npot.wrapV, 1);
-  EXPECT_EQ(npot.wrapW, 1);
-  EXPECT_EQ(npot.filter, 2);
-  EXPECT_EQ(log.Count(), 0u);
-  EXPECT_EQ(Apply({1, 1, 0, {0, 0, 0}}, 1, 1, /*dimension=*/4).wrapU, 0);  // only 2D
+    const DeviceSamplerDesc npot = Apply({2, 1, 0, {3, 3, 0}}, 1, /*npot=*/1);
+    EXPECT_EQ(npot.wrapU, 1);
+    EXPECT_EQ(npot.wrapV, 1);
+    EXPECT_EQ(npot.wrapW, 1);
+    EXPECT_EQ(npot.filter, 2);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(Apply({1, 1, 0, {0, 0, 0}}, 1, 1, /*dimension=*/4).wrapU, 0);  // only 2D
 }
 
 TEST(AnisotropyLimits, StoredAsGivenWithTwoErrors) {
-  LogCapture log;
-  SetAnisotropyLimits(0, 17);
-  EXPECT_EQ(AnisotropyMin, 0);
-  EXPECT_EQ(AnisotropyMax, 17);
-  EXPECT_EQ(log.Count(), 2u);
-  SetAnisotropyLimits(1, 16);
-  EXPECT_EQ(log.Count(), 2u);
+    LogCapture log;
+    SetAnisotropyLimits(0, 17);
+    EXPECT_EQ(AnisotropyMin, 0);
+    EXPECT_EQ(AnisotropyMax, 17);
+    EXPECT_EQ(log.Count(), 2u);
+    SetAnisotropyLimits(1, 16);
+    EXPECT_EQ(log.Count(), 2u);
 }
 
 TEST(ClipRegionToImage, NegativeOriginShrinksThenFullSizeCaps) {
-  int32_t x = -10, y = 5, w = 100, h = 100;
-  ClipRegionToImage(64, 64, &x, &y, &w, &h);
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 5);
-  EXPECT_EQ(w, 64);
-  EXPECT_EQ(h, 64);
-  x = 3, y = -70, w = 10, h = 20;
-  ClipRegionToImage(64, 64, &x, &y, &w, &h);
-  EXPECT_EQ(h, -50);  // nothing left: callers treat a size below 1 as empty
-  EXPECT_EQ(w, 10);
+    int32_t x = -10, y = 5, w = 100, h = 100;
+    ClipRegionToImage(64, 64, &x, &y, &w, &h);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 5);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 64);
+    x = 3, y = -70, w = 10, h = 20;
+    ClipRegionToImage(64, 64, &x, &y, &w, &h);
+    EXPECT_EQ(h, -50);  // nothing left: callers treat a size below 1 as empty
+    EXPECT_EQ(w, 10);
 }
 
 }  // namespace

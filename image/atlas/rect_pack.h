@@ -15,11 +15,11 @@ inline constexpr uint32_t kRectEdgeBottom = 1u << 3;
 inline constexpr uint32_t kRectEdgeAll = 15;
 
 struct RectPackNode {
-  RectPackNode* first = nullptr;
-  RectPackNode* second = nullptr;  // both null for a leaf
-  float x = 0, y = 0, width = 0, height = 0;
-  bool filled = false;
-  uint32_t edges = 0;  // page edges the node touches
+    RectPackNode* first = nullptr;
+    RectPackNode* second = nullptr;  // both null for a leaf
+    float x = 0, y = 0, width = 0, height = 0;
+    bool filled = false;
+    uint32_t edges = 0;  // page edges the node touches
 };
 
 // A page root over the whole page (edge flags 15); memory label 12.
@@ -30,16 +30,16 @@ void RectPackNode_Release(RectPackNode* node);
 // The leaf now holding the rectangle (its x, y are the placement), or null.
 // With shrinkToFit a rectangle wider or taller than a page-spanning leaf is
 // scaled down uniformly and the size written back.
-RectPackNode* RectPackNode_Insert(RectPackNode* node, float* width, float* height, float paddingX, float paddingY,
-                                  bool roundTo4, bool shrinkToFit);
+RectPackNode* RectPackNode_Insert(RectPackNode* node, float* width, float* height, float paddingX,
+                                  float paddingY, bool roundTo4, bool shrinkToFit);
 
 struct PackRectSize {
-  float width;
-  float height;
+    float width;
+    float height;
 };
 struct PackRectPosition {
-  float x;
-  float y;
+    float x;
+    float y;
 };
 
 // Packs every rectangle, opening pages as needed (shrink-to-fit on, rounding

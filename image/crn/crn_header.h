@@ -14,31 +14,36 @@ inline constexpr uint32_t kCrnMaxFaces = 6;
 
 // One palette's section: file offset, byte size, entry count.
 struct CrnPaletteDesc {
-  uint32_t offset;
-  uint32_t size;
-  uint32_t count;
+    uint32_t offset;
+    uint32_t size;
+    uint32_t count;
 };
 
-enum CrnPalette : int { kCrnColorEndpoints = 0, kCrnColorSelectors = 1, kCrnAlphaEndpoints = 2, kCrnAlphaSelectors = 3 };
+enum CrnPalette : int {
+    kCrnColorEndpoints = 0,
+    kCrnColorSelectors = 1,
+    kCrnAlphaEndpoints = 2,
+    kCrnAlphaSelectors = 3
+};
 
 // A view of the first bytes of a file; fields are read on demand (the
 // header is unaligned and big-endian).
 struct CrnHeader {
-  const uint8_t* bytes;
+    const uint8_t* bytes;
 
-  uint32_t HeaderSize() const;
-  uint32_t DataSize() const;
-  uint32_t Width() const;
-  uint32_t Height() const;
-  uint32_t LevelCount() const;
-  uint32_t FaceCount() const;
-  uint32_t FormatId() const;
-  uint32_t UserData0() const;
-  CrnPaletteDesc Palette(int which) const;
-  uint32_t TablesSize() const;
-  uint32_t TablesOffset() const;
-  // Only after CrnHeader_LevelTableFits.
-  uint32_t LevelOffset(uint32_t level) const;
+    uint32_t HeaderSize() const;
+    uint32_t DataSize() const;
+    uint32_t Width() const;
+    uint32_t Height() const;
+    uint32_t LevelCount() const;
+    uint32_t FaceCount() const;
+    uint32_t FormatId() const;
+    uint32_t UserData0() const;
+    CrnPaletteDesc Palette(int which) const;
+    uint32_t TablesSize() const;
+    uint32_t TablesOffset() const;
+    // Only after CrnHeader_LevelTableFits.
+    uint32_t LevelOffset(uint32_t level) const;
 };
 
 // Big-endian unsigned value of `count` bytes (1 to 4).

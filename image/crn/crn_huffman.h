@@ -20,82 +20,82 @@ void* CrnMemory_Reallocate(void* pointer, size_t bytes, size_t* actualSize, bool
 // growing zero-fills the new elements.
 template <class T>
 struct CrnArray {
-  T* data = nullptr;
-  uint32_t size = 0;
-  uint32_t capacity = 0;
-  bool failed = false;
+    T* data = nullptr;
+    uint32_t size = 0;
+    uint32_t capacity = 0;
+    bool failed = false;
 
-  CrnArray() = default;
-  CrnArray(const CrnArray&) = delete;
-  CrnArray& operator=(const CrnArray&) = delete;
-  ~CrnArray() { Release(); }
+    CrnArray() = default;
+    CrnArray(const CrnArray&) = delete;
+    CrnArray& operator=(const CrnArray&) = delete;
+    ~CrnArray() { Release(); }
 
-  void Release() {
-    if (data != nullptr) CrnMemory_Reallocate(data, 0, nullptr, false);
-    data = nullptr;
-    size = capacity = 0;
-  }
-  // Sets the element count; false (and `failed`) when memory is refused.
-  bool Resize(uint32_t count) {
-    if (count > capacity) {
-      uint64_t want = count;
-      if (count == size + 1) {  // one more: round up to a power of two
-        want = 1;
-        while (want < count) want <<= 1;
-      }
-      if (want * sizeof(T) > 0x7FFF0000u) {
-        failed = true;
-        return false;
-      }
-      size_t actual = 0;
-      void* grown = CrnMemory_Reallocate(data, static_cast<size_t>(want * sizeof(T)), &actual, true);
-      if (grown == nullptr) {
-        failed = true;
-        return false;
-      }
-      data = static_cast<T*>(grown);
-      capacity = static_cast<uint32_t>(actual / sizeof(T));
+    void Release() {
+        if (data != nullptr) CrnMemory_Reallocate(data, 0, nullptr, false);
+        data = nullptr;
+        size = capacity = 0;
     }
-    if (count > size) std::memset(static_cast<void*>(data + size), 0, (count - size) * sizeof(T));
-    size = count;
-    return true;
-  }
+    // Sets the element count; false (and `failed`) when memory is refused.
+    bool Resize(uint32_t count) {
+        if (count > capacity) {
+            uint64_t want = count;
+            if (count == size + 1) {  // one more: round up to a power of two
+                want = 1;
+                while (want < count) want <<= 1;
+            }
+            if (want * sizeof(T) > 0x7FFF0000u) {
+                failed = true;
+                return false;
+            }
+            size_t actual = 0;
+            void* grown = CrnMemory_Reallocate(data, static_cast<size_t>(want * sizeof(T)), &actual, true);
+            if (grown == nullptr) {
+                failed = true;
+                return false;
+            }
+            data = static_cast<T*>(grown);
+            capacity = static_cast<uint32_t>(actual / sizeof(T));
+        }
+        if (count > size) std::memset(static_cast<void*>(data + size), 0, (count - size) * sizeof(T));
+        size = count;
+        return true;
+    }
 };
 
 struct CrnBitReader {
-  const uint8_t* start = nullptr;
-  const uint8_t* next = nullptr;
-  const uint8_t* end = nullptr;
-  uint32_t sectionSize = 0;
-  uint32_t bitBuffer = 0;  // consumed from the top
-  int32_t bitCount = 0;
+    const uint8_t* start = nullptr;
+    const uint8_t* next = nullptr;
+    const uint8_t* end = nullptr;
+    uint32_t sectionSize = 0;
+    uint32_t bitBuffer = 0;  // consumed from the top
+    int32_t bitCount = 0;
 };
 
 struct CrnDecodeTables {
-  uint32_t symbolCount = 0;
-  uint32_t totalUsedSymbols = 0;
-  uint32_t tableBits = 0;
-  uint32_t tableShift = 32;
-  uint32_t tableMaxCode = 0;
-  uint32_t decodeStartCodeSize = 0;
-  uint8_t minCodeSize = 0xFF;
-  uint8_t maxCodeSize = 0;
-  uint32_t maxCodes[17] = {};
-  int32_t valPtrs[17] = {};
-  CrnArray<uint32_t> lookup;         // symbol | length << 16; 0xFFFFFFFF empty
-  CrnArray<uint16_t> sortedSymbols;  // by code length, then symbol
+    uint32_t symbolCount = 0;
+    uint32_t totalUsedSymbols = 0;
+    uint32_t tableBits = 0;
+    uint32_t tableShift = 32;
+    uint32_t tableMaxCode = 0;
+    uint32_t decodeStartCodeSize = 0;
+    uint8_t minCodeSize = 0xFF;
+    uint8_t maxCodeSize = 0;
+    uint32_t maxCodes[17] = {};
+    int32_t valPtrs[17] = {};
+    CrnArray<uint32_t> lookup;         // symbol | length << 16; 0xFFFFFFFF empty
+    CrnArray<uint16_t> sortedSymbols;  // by code length, then symbol
 };
 
 struct CrnHuffmanModel {
-  uint32_t symbolCount = 0;
-  CrnArray<uint8_t> codeSizes;
-  CrnDecodeTables* tables = nullptr;  // created on first build
+    uint32_t symbolCount = 0;
+    CrnArray<uint8_t> codeSizes;
+    CrnDecodeTables* tables = nullptr;  // created on first build
 
-  CrnHuffmanModel() = default;
-  CrnHuffmanModel(const CrnHuffmanModel&) = delete;
-  CrnHuffmanModel& operator=(const CrnHuffmanModel&) = delete;
-  ~CrnHuffmanModel() { Clear(); }
-  void Clear();
+    CrnHuffmanModel() = default;
+    CrnHuffmanModel(const CrnHuffmanModel&) = delete;
+    CrnHuffmanModel& operator=(const CrnHuffmanModel&) = delete;
+    ~CrnHuffmanModel() { Clear(); }
+    void Clear();
 };
 
 // Size 0 leaves the reader unchanged and fails.

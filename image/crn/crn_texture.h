@@ -11,7 +11,7 @@ namespace orrery {
 // the caller's texture; firstLevel: top levels to skip. The buffer is
 // allocated under `label` (alignment 16) and owned by the caller; null on
 // failure, with one logged error.
-uint8_t* LoadCrnTexture(const uint8_t* data, uint64_t* size, uint32_t* format, int32_t mipCount, int32_t width,
-                        int32_t height, int32_t faceCount, uint16_t label, int32_t firstLevel);
+uint8_t* LoadCrnTexture(const uint8_t* data, uint64_t* size, uint32_t* format, int32_t mipCount,
+                        int32_t width, int32_t height, int32_t faceCount, uint16_t label, int32_t firstLevel);
 
 }  // namespace orrery

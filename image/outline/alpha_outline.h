@@ -13,59 +13,59 @@ namespace orrery {
 
 // width x height bits, bit i = pixel i in row-major order.
 struct AlphaMask {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<uint32_t> bits;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> bits;
 
-  bool Get(int32_t x, int32_t y) const {
-    const uint32_t i = static_cast<uint32_t>(y * width + x);
-    return (bits[i >> 5] >> (i & 31)) & 1u;
-  }
-  void Set(int32_t x, int32_t y) {
-    const uint32_t i = static_cast<uint32_t>(y * width + x);
-    bits[i >> 5] |= 1u << (i & 31);
-  }
-  void Toggle(int32_t x, int32_t y) {
-    const uint32_t i = static_cast<uint32_t>(y * width + x);
-    bits[i >> 5] ^= 1u << (i & 31);
-  }
-  void Clear(int32_t x, int32_t y) {
-    const uint32_t i = static_cast<uint32_t>(y * width + x);
-    bits[i >> 5] &= ~(1u << (i & 31));
-  }
+    bool Get(int32_t x, int32_t y) const {
+        const uint32_t i = static_cast<uint32_t>(y * width + x);
+        return (bits[i >> 5] >> (i & 31)) & 1u;
+    }
+    void Set(int32_t x, int32_t y) {
+        const uint32_t i = static_cast<uint32_t>(y * width + x);
+        bits[i >> 5] |= 1u << (i & 31);
+    }
+    void Toggle(int32_t x, int32_t y) {
+        const uint32_t i = static_cast<uint32_t>(y * width + x);
+        bits[i >> 5] ^= 1u << (i & 31);
+    }
+    void Clear(int32_t x, int32_t y) {
+        const uint32_t i = static_cast<uint32_t>(y * width + x);
+        bits[i >> 5] &= ~(1u << (i & 31));
+    }
 };
 
 struct OutlinePoint {
-  float x = 0, y = 0;
-  float normalX = 0, normalY = 0;
-  int8_t convexity = 1;
-  float cost = 0;
-  uint32_t flags = 0;
+    float x = 0, y = 0;
+    float normalX = 0, normalY = 0;
+    int8_t convexity = 1;
+    float cost = 0;
+    uint32_t flags = 0;
 };
 
 inline constexpr int32_t kOutlineOuter = '+';
 inline constexpr int32_t kOutlineHole = '-';
 
 struct Outline {
-  std::vector<OutlinePoint> points;
-  int32_t imageWidth = 0;
-  int32_t imageHeight = 0;
-  int32_t kind = kOutlineOuter;
-  float area = 0;          // positive for outer outlines, negative for holes
-  float bounds[4] = {};    // min x, min y, max x, max y
-  std::vector<OutlinePoint> traced;  // what every simplification starts from
+    std::vector<OutlinePoint> points;
+    int32_t imageWidth = 0;
+    int32_t imageHeight = 0;
+    int32_t kind = kOutlineOuter;
+    float area = 0;                    // positive for outer outlines, negative for holes
+    float bounds[4] = {};              // min x, min y, max x, max y
+    std::vector<OutlinePoint> traced;  // what every simplification starts from
 };
 
 struct OutlineTracer {
-  AlphaMask corners;  // the corner grid
-  AlphaMask working;  // traced outlines removed
+    AlphaMask corners;  // the corner grid
+    AlphaMask working;  // traced outlines removed
 };
 
 struct OutlineSet {
-  std::vector<Outline> outlines;
-  OutlineTracer tracer;
-  int32_t width = 0;
-  int32_t height = 0;
+    std::vector<Outline> outlines;
+    OutlineTracer tracer;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 // Pixels whose alpha byte is strictly above the threshold, dilated by a
@@ -73,7 +73,8 @@ struct OutlineSet {
 // `alpha` points at the first pixel's alpha byte, `pixelStride` bytes apart,
 // rows `rowStride` bytes apart.
 void AlphaMask_BuildFromAlpha(AlphaMask* mask, AlphaMask* corners, const uint8_t* alpha, int32_t pixelStride,
-                              int64_t rowStride, int32_t width, int32_t height, uint8_t threshold, int32_t dilation);
+                              int64_t rowStride, int32_t width, int32_t height, uint8_t threshold,
+                              int32_t dilation);
 void AlphaMask_Build(AlphaMask* mask, AlphaMask* corners, const uint8_t* rgba, int32_t width, int32_t height,
                      uint8_t threshold, int32_t dilation);
 
@@ -84,8 +85,9 @@ bool OutlineTracer_Next(OutlineTracer* tracer, std::vector<OutlinePoint>* points
 void OutlineSet_Generate(OutlineSet* set, const uint8_t* rgba, int32_t width, int32_t height, float detail,
                          uint8_t threshold, bool keepHoles, int32_t dilation, float offset);
 // The same from an alpha-only image (one byte a pixel).
-void OutlineSet_GenerateFromAlpha(OutlineSet* set, const uint8_t* alpha, int32_t width, int32_t height, float detail,
-                                  uint8_t threshold, bool keepHoles, int32_t dilation, float offset);
+void OutlineSet_GenerateFromAlpha(OutlineSet* set, const uint8_t* alpha, int32_t width, int32_t height,
+                                  float detail, uint8_t threshold, bool keepHoles, int32_t dilation,
+                                  float offset);
 
 void Outline_Simplify(Outline* outline, float detail);
 std::vector<OutlinePoint> Outline_CopyWithoutCollinear(const OutlineSet& set, size_t index);
@@ -104,10 +106,10 @@ bool MeshBoundary_ToOutline(const uint16_t* indices, int32_t indexCount, const u
 
 // What the texture entry point hands back when a mesh is wanted.
 struct SpriteOutlineMesh {
-  std::vector<float> positions;  // x, y, z per vertex, in units
-  std::vector<uint16_t> indices;
-  int32_t indexCount = 0;  // the one sub-mesh: first index 0
-  int32_t vertexCount = 0;
+    std::vector<float> positions;  // x, y, z per vertex, in units
+    std::vector<uint16_t> indices;
+    int32_t indexCount = 0;  // the one sub-mesh: first index 0
+    int32_t vertexCount = 0;
 };
 
 // Traces the sprite rectangle {x, y, width, height} of an RGBA image (the
@@ -116,28 +118,29 @@ struct SpriteOutlineMesh {
 // units ((x - origin) / pixelsPerUnit). Empty (false) when the rectangle
 // starts at a negative position or does not lie inside the image.
 bool Sprite_GenerateOutlineFromPixels(const uint8_t* rgba, int32_t imageWidth, int32_t imageHeight,
-                                      const int32_t rect[4], const float pivot[2], float pixelsPerUnit, float detail,
-                                      uint8_t threshold, bool keepHoles, std::vector<Outline>* outlines,
-                                      SpriteOutlineMesh* mesh);
+                                      const int32_t rect[4], const float pivot[2], float pixelsPerUnit,
+                                      float detail, uint8_t threshold, bool keepHoles,
+                                      std::vector<Outline>* outlines, SpriteOutlineMesh* mesh);
 
 // A texture as the outline entry point sees it; the texture classes
 // implement it.
 class OutlineTexture {
- public:
-  virtual ~OutlineTexture() = default;
-  virtual int32_t Width() const = 0;
-  virtual int32_t Height() const = 0;
-  // Level 0 as RGBA32, Width() x Height() x 4 bytes into `out`; false when
-  // the pixels cannot be read.
-  virtual bool ReadPixelsRGBA32(uint8_t* out) const = 0;
+public:
+    virtual ~OutlineTexture() = default;
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    // Level 0 as RGBA32, Width() x Height() x 4 bytes into `out`; false when
+    // the pixels cannot be read.
+    virtual bool ReadPixelsRGBA32(uint8_t* out) const = 0;
 };
 
 // The same over a texture: its level 0 is read whole into a temporary copy.
 // Empty (false) at once for a rectangle outside the texture; a failed read
 // is logged.
-bool Sprite_GenerateOutlineFromTexture(const OutlineTexture& texture, float pixelsPerUnit, const int32_t rect[4],
-                                       const float pivot[2], float detail, uint8_t threshold, bool keepHoles,
-                                       std::vector<Outline>* outlines, SpriteOutlineMesh* mesh);
+bool Sprite_GenerateOutlineFromTexture(const OutlineTexture& texture, float pixelsPerUnit,
+                                       const int32_t rect[4], const float pivot[2], float detail,
+                                       uint8_t threshold, bool keepHoles, std::vector<Outline>* outlines,
+                                       SpriteOutlineMesh* mesh);
 
 // Maps points between sprite space (pixels about the pivot, as the entry
 // points hand them out) and texture coordinates (0..1 over the texture):
@@ -146,15 +149,15 @@ bool Sprite_GenerateOutlineFromTexture(const OutlineTexture& texture, float pixe
 // y, 3 both; 0 maps only. `toTexture` false maps texture coordinates back
 // (mirroring last). Nothing happens for a texture without pixels.
 void OutlinePoints_MapToTexture(OutlinePoint* first, OutlinePoint* last, const OutlineTexture& texture,
-                                const float rect[4], const float pivot[2], const float offsets[2], int32_t mode,
-                                bool toTexture = true);
+                                const float rect[4], const float pivot[2], const float offsets[2],
+                                int32_t mode, bool toTexture = true);
 
 struct OutlineShape;
 
 // The outline generator's tracer: the shape's alpha traced (holes kept when
 // holeDetection > 0), at most pathCount paths (< 0: all), in units about the
 // image centre. False when nothing was traced.
-bool AlphaOutline_TraceShape(const OutlineShape& shape, float detail, float alphaTolerance, float holeDetection,
-                             PathList& out, int32_t pathCount);
+bool AlphaOutline_TraceShape(const OutlineShape& shape, float detail, float alphaTolerance,
+                             float holeDetection, PathList& out, int32_t pathCount);
 
 }  // namespace orrery

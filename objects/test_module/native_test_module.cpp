@@ -9,8 +9,8 @@ int g_loads = 0;
 }  // namespace
 
 EXPORT void OrreryNativeModule_Load(Resolver resolve) {
-  g_double = reinterpret_cast<int (*)(int)>(resolve("Orrery.Test::Double"));
-  ++g_loads;
+    g_double = reinterpret_cast<int (*)(int)>(resolve("Orrery.Test::Double"));
+    ++g_loads;
 }
 
 EXPORT int NativeTest_Quadruple(int value) { return g_double != nullptr ? g_double(g_double(value)) : -1; }

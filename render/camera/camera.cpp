@@ -30,140 +30,141 @@ constexpr int kSpinsBeforeYield = 100;
 void SetIdentity(float* m) { std::memcpy(m, kIdentity, sizeof(kIdentity)); }
 
 void CopyProjectDefaults(CameraState* s) {
-  const RenderSettingsRecord& settings = RenderSettings_Current();
-  s->projectDefaultMode = settings.projectDefaultMode;
-  std::memcpy(s->projectDefaultVector, settings.projectDefaultVector, sizeof(s->projectDefaultVector));
-  s->projectDefaultsSet = 1;
+    const RenderSettingsRecord& settings = RenderSettings_Current();
+    s->projectDefaultMode = settings.projectDefaultMode;
+    std::memcpy(s->projectDefaultVector, settings.projectDefaultVector, sizeof(s->projectDefaultVector));
+    s->projectDefaultsSet = 1;
 }
 
 void ResetPhysical(CameraState* s) {
-  s->sensitivity = 200;
-  s->exposureTime = 0.005f;
-  s->fNumber = 16.0f;
-  s->focusDistance = 10.0f;
-  s->focalLength = 50.0f;
-  s->bladeCount = 5;
-  s->fNumberRange[0] = 2.0f;
-  s->fNumberRange[1] = 11.0f;
-  s->lensFactors[0] = 0.25f;
-  s->lensFactors[1] = 0.0f;
-  s->sensorSize[0] = 36.0f;
-  s->sensorSize[1] = 24.0f;
-  s->lensShift[0] = s->lensShift[1] = 0.0f;
-  s->gateFit = RenderSettings_Current().defaultGateFit;
+    s->sensitivity = 200;
+    s->exposureTime = 0.005f;
+    s->fNumber = 16.0f;
+    s->focusDistance = 10.0f;
+    s->focalLength = 50.0f;
+    s->bladeCount = 5;
+    s->fNumberRange[0] = 2.0f;
+    s->fNumberRange[1] = 11.0f;
+    s->lensFactors[0] = 0.25f;
+    s->lensFactors[1] = 0.0f;
+    s->sensorSize[0] = 36.0f;
+    s->sensorSize[1] = 24.0f;
+    s->lensShift[0] = s->lensShift[1] = 0.0f;
+    s->gateFit = RenderSettings_Current().defaultGateFit;
 }
 
 }  // namespace
 
 void CameraRegistryLock_Enter() {
-  int spins = 0;
-  for (;;) {
-    int64_t expected = 0;
-    if (CameraRegistryLock.compare_exchange_weak(expected, -15, std::memory_order_acquire)) return;
-    if (++spins >= kSpinsBeforeYield) {
-      Thread_Yield();
-      spins = 0;
-    } else {
-      Platform_YieldProcessor();
+    int spins = 0;
+    for (;;) {
+        int64_t expected = 0;
+        if (CameraRegistryLock.compare_exchange_weak(expected, -15, std::memory_order_acquire)) return;
+        if (++spins >= kSpinsBeforeYield) {
+            Thread_Yield();
+            spins = 0;
+        } else {
+            Platform_YieldProcessor();
+        }
     }
-  }
 }
 
 void CameraRegistryLock_Leave() { CameraRegistryLock.store(0, std::memory_order_release); }
 
 void CameraState_Init(CameraState* s) {
-  std::memset(static_cast<void*>(s), 0, sizeof(CameraState));
-  ResetPhysical(s);
-  SetIdentity(s->worldToCamera);
-  SetIdentity(s->projection);
-  SetIdentity(s->viewProjection);
-  SetIdentity(s->nonObliqueProjection);
-  SetIdentity(s->eyeWorldToCamera[0]);
-  SetIdentity(s->eyeWorldToCamera[1]);
-  SetIdentity(s->eyeProjection[0]);
-  SetIdentity(s->eyeProjection[1]);
-  SetIdentity(s->cullingMatrix);
-  s->fieldOfView = 60.0f;
-  s->colorSurfaceCount = 1;
-  s->stereoEyeMask = 3;
-  ShortString_InitWithLabel(s->replacementShaderTag, kCameraTagLabel);
-  s->clearFlags = 1;
-  s->backgroundColor[0] = 49.0f / 255.0f;
-  s->backgroundColor[1] = 77.0f / 255.0f;
-  s->backgroundColor[2] = 121.0f / 255.0f;
-  s->cullingMask = 0xFFFFFFFFu;
-  s->secondaryMask = 0xFFFFFFFFu;
-  s->orthographicSize = 5.0f;
-  s->nearClip = 0.3f;
-  s->farClip = 1000.0f;
-  s->renderingPath = -1;
-  s->aspect = 1.0f;
-  CopyProjectDefaults(s);
-  s->projectionDirty = s->nonObliqueDirty = 1;
-  s->viewIsImplicit = 1;
-  s->projectionMode = kProjectionStandard;
-  s->nonObliqueIsImplicit = 1;
-  s->eyeProjectionIsImplicit = 1;
-  s->cullingIsImplicit = 1;
-  s->aspectIsAutomatic = 1;
-  s->cullingVariant = 1;
-  s->allowHdr = 1;
-  s->allowMultisampling = 1;
-  s->viewScalar = 0.022f;
-  s->auxiliaryScalar = 10.0f;
-  s->cameraKind = kCameraKindOrdinary;
+    std::memset(static_cast<void*>(s), 0, sizeof(CameraState));
+    ResetPhysical(s);
+    SetIdentity(s->worldToCamera);
+    SetIdentity(s->projection);
+    SetIdentity(s->viewProjection);
+    SetIdentity(s->nonObliqueProjection);
+    SetIdentity(s->eyeWorldToCamera[0]);
+    SetIdentity(s->eyeWorldToCamera[1]);
+    SetIdentity(s->eyeProjection[0]);
+    SetIdentity(s->eyeProjection[1]);
+    SetIdentity(s->cullingMatrix);
+    s->fieldOfView = 60.0f;
+    s->colorSurfaceCount = 1;
+    s->stereoEyeMask = 3;
+    ShortString_InitWithLabel(s->replacementShaderTag, kCameraTagLabel);
+    s->clearFlags = 1;
+    s->backgroundColor[0] = 49.0f / 255.0f;
+    s->backgroundColor[1] = 77.0f / 255.0f;
+    s->backgroundColor[2] = 121.0f / 255.0f;
+    s->cullingMask = 0xFFFFFFFFu;
+    s->secondaryMask = 0xFFFFFFFFu;
+    s->orthographicSize = 5.0f;
+    s->nearClip = 0.3f;
+    s->farClip = 1000.0f;
+    s->renderingPath = -1;
+    s->aspect = 1.0f;
+    CopyProjectDefaults(s);
+    s->projectionDirty = s->nonObliqueDirty = 1;
+    s->viewIsImplicit = 1;
+    s->projectionMode = kProjectionStandard;
+    s->nonObliqueIsImplicit = 1;
+    s->eyeProjectionIsImplicit = 1;
+    s->cullingIsImplicit = 1;
+    s->aspectIsAutomatic = 1;
+    s->cullingVariant = 1;
+    s->allowHdr = 1;
+    s->allowMultisampling = 1;
+    s->viewScalar = 0.022f;
+    s->auxiliaryScalar = 10.0f;
+    s->cameraKind = kCameraKindOrdinary;
 }
 
 void CameraState_Reset(CameraState* s) {
-  ResetPhysical(s);
-  const float viewport[4] = {0, 0, 1, 1};
-  std::memcpy(s->normalizedViewport, viewport, sizeof(viewport));
-  s->projectionMode = kProjectionStandard;
-  s->backgroundColor[0] = 49.0f / 255.0f;
-  s->backgroundColor[1] = 77.0f / 255.0f;
-  s->backgroundColor[2] = 121.0f / 255.0f;
-  s->backgroundColor[3] = 0.0f;
-  s->nearClip = 0.3f;
-  s->farClip = 1000.0f;
-  s->renderingPath = -1;
-  s->aspect = 1.0f;
-  s->orthographic = 0;
-  s->allowHdr = 1;
-  s->allowMultisampling = 1;
-  s->forceIntermediateTarget = 0;
-  s->allowDynamicResolution = 0;
-  CopyProjectDefaults(s);
-  s->cullingMask = 0xFFFFFFFFu;
-  s->targetTextureId = 0;
-  s->orthographicSize = 5.0f;
-  s->fieldOfView = 60.0f;
-  s->fieldOfViewBeforeOverride = 0.0f;
-  s->clearFlags = 1;
-  s->projectionDirty = s->nonObliqueDirty = 1;
-  s->targetDisplay = 0;
-  s->stereoEyeMask = 3;
-  s->sceneMaskSource = nullptr;
+    ResetPhysical(s);
+    const float viewport[4] = {0, 0, 1, 1};
+    std::memcpy(s->normalizedViewport, viewport, sizeof(viewport));
+    s->projectionMode = kProjectionStandard;
+    s->backgroundColor[0] = 49.0f / 255.0f;
+    s->backgroundColor[1] = 77.0f / 255.0f;
+    s->backgroundColor[2] = 121.0f / 255.0f;
+    s->backgroundColor[3] = 0.0f;
+    s->nearClip = 0.3f;
+    s->farClip = 1000.0f;
+    s->renderingPath = -1;
+    s->aspect = 1.0f;
+    s->orthographic = 0;
+    s->allowHdr = 1;
+    s->allowMultisampling = 1;
+    s->forceIntermediateTarget = 0;
+    s->allowDynamicResolution = 0;
+    CopyProjectDefaults(s);
+    s->cullingMask = 0xFFFFFFFFu;
+    s->targetTextureId = 0;
+    s->orthographicSize = 5.0f;
+    s->fieldOfView = 60.0f;
+    s->fieldOfViewBeforeOverride = 0.0f;
+    s->clearFlags = 1;
+    s->projectionDirty = s->nonObliqueDirty = 1;
+    s->targetDisplay = 0;
+    s->stereoEyeMask = 3;
+    s->sceneMaskSource = nullptr;
 }
 
 Camera::Camera(uint16_t label) : BaseComponent(label), CameraState() {
-  CameraState_Init(this);
-  LabeledArray_Init(commandBufferLists, label);
-  for (int i = 0; i < kCameraEventCount; ++i) {
-    LabeledArray<void*> list;
-    LabeledArray_Init(list, label);
-    LabeledArray_PushBack(commandBufferLists, list);
-  }
-  void* passMemory = MemoryLabel_Allocate(sizeof(CameraRenderPassState), 16, kCameraPassStateLabel, __FILE__, __LINE__);
-  renderPassState = new (passMemory) CameraRenderPassState();
-  LabeledArray_Init(renderPassState->entries, kCameraPassEntryLabel);
-  LabeledArray_Init(renderPassState->secondEntries, kCameraPassEntryLabel);
-  using TemporaryMap = std::map<int32_t, RenderTargetTexture*>;
-  void* mapMemory = MemoryLabel_Allocate(sizeof(TemporaryMap), alignof(TemporaryMap), kCameraTemporariesLabel,
-                                         __FILE__, __LINE__);
-  temporaries = new (mapMemory) TemporaryMap();
-  CameraRegistryLock_Enter();
-  LabeledArray_PushBack(CameraRegistry, this);
-  CameraRegistryLock_Leave();
+    CameraState_Init(this);
+    LabeledArray_Init(commandBufferLists, label);
+    for (int i = 0; i < kCameraEventCount; ++i) {
+        LabeledArray<void*> list;
+        LabeledArray_Init(list, label);
+        LabeledArray_PushBack(commandBufferLists, list);
+    }
+    void* passMemory =
+        MemoryLabel_Allocate(sizeof(CameraRenderPassState), 16, kCameraPassStateLabel, __FILE__, __LINE__);
+    renderPassState = new (passMemory) CameraRenderPassState();
+    LabeledArray_Init(renderPassState->entries, kCameraPassEntryLabel);
+    LabeledArray_Init(renderPassState->secondEntries, kCameraPassEntryLabel);
+    using TemporaryMap = std::map<int32_t, RenderTargetTexture*>;
+    void* mapMemory = MemoryLabel_Allocate(sizeof(TemporaryMap), alignof(TemporaryMap),
+                                           kCameraTemporariesLabel, __FILE__, __LINE__);
+    temporaries = new (mapMemory) TemporaryMap();
+    CameraRegistryLock_Enter();
+    LabeledArray_PushBack(CameraRegistry, this);
+    CameraRegistryLock_Leave();
 }
 
 Camera::~Camera() { Camera_Teardown(this); }
@@ -172,149 +173,152 @@ void Camera::Activate() { Camera_OnActivate(this); }
 void Camera::Deactivate() { Camera_OnDeactivate(this); }
 
 Camera* Camera_Create(uint16_t label) {
-  void* memory = MemoryLabel_Allocate(sizeof(Camera), 8, label, __FILE__, __LINE__);
-  return new (memory) Camera(label);
+    void* memory = MemoryLabel_Allocate(sizeof(Camera), 8, label, __FILE__, __LINE__);
+    return new (memory) Camera(label);
 }
 
 void Camera_Destroy(Camera* camera) {
-  if (!camera) return;
-  const uint16_t label = Object_Label(camera);
-  camera->~Camera();
-  MemoryLabel_Release(camera, label, __FILE__, __LINE__);
+    if (!camera) return;
+    const uint16_t label = Object_Label(camera);
+    camera->~Camera();
+    MemoryLabel_Release(camera, label, __FILE__, __LINE__);
 }
 
 void Camera_Reset(Camera* camera) { CameraState_Reset(camera); }
 
 void Camera_ValidateSettings(Camera* c) {
-  if (c->renderingPath < -1) c->renderingPath = -1;
-  if (c->renderingPath > 3) c->renderingPath = 3;
-  if (c->renderingPath == 2) c->renderingPath = 1;
-  if (!c->orthographic && c->nearClip < kCameraMinNearDistance) c->nearClip = 0.01f;
-  if (c->farClip < c->nearClip + kCameraMinNearDistance) c->farClip = c->nearClip + kCameraMinNearDistance;
-  if (c->orthographic) c->projectionMode = kProjectionStandard;
-  c->sensorSize[0] = std::max(c->sensorSize[0], kCameraMinSensorSize);
-  c->sensorSize[1] = std::max(c->sensorSize[1], kCameraMinSensorSize);
-  if (c->projectionMode == kProjectionPhysical) {
-    if (c->aspectIsAutomatic) Camera_ResetAspect(c);
-    Camera_SyncFieldOfViewFromFocalLength(c);
-  }
-  if (c->projectionMode != kProjectionCustom) c->nonObliqueIsImplicit = 1;
-  c->fNumber = std::clamp(c->fNumber, kCameraMinFNumber, kCameraMaxFNumber);
-  c->focusDistance = std::max(c->focusDistance, kCameraMinSensorSize);
-  c->sensitivity = std::max(c->sensitivity, 1);
-  c->exposureTime = std::max(c->exposureTime, 0.0f);
-  c->bladeCount = std::clamp(c->bladeCount, 3, 11);
-  c->fieldOfView = std::clamp(c->fieldOfView, kCameraMinFieldOfView, kCameraMaxFieldOfView);
-  c->fNumberRange[0] = std::max(c->fNumberRange[0], kCameraMinFNumber);
-  c->fNumberRange[1] = std::min(c->fNumberRange[1], kCameraMaxFNumber);
-  c->lensFactors[0] = std::clamp(c->lensFactors[0], 0.0f, kCameraLensFactorUpper);
-  c->lensFactors[1] = std::clamp(c->lensFactors[1], kCameraLensFactorLower, kCameraLensFactorUpper);
-  // Loaded data may name any surface count; readers index the surface arrays
-  // by it.
-  c->colorSurfaceCount = std::clamp(c->colorSurfaceCount, 1, kCameraMaxColorSurfaces);
-  for (int32_t i = c->colorSurfaceCount; i < kCameraMaxColorSurfaces; ++i) {
-    c->colorSurfaces[i] = nullptr;
-    c->colorSurfaceTextures[i] = nullptr;
-  }
+    if (c->renderingPath < -1) c->renderingPath = -1;
+    if (c->renderingPath > 3) c->renderingPath = 3;
+    if (c->renderingPath == 2) c->renderingPath = 1;
+    if (!c->orthographic && c->nearClip < kCameraMinNearDistance) c->nearClip = 0.01f;
+    if (c->farClip < c->nearClip + kCameraMinNearDistance) c->farClip = c->nearClip + kCameraMinNearDistance;
+    if (c->orthographic) c->projectionMode = kProjectionStandard;
+    c->sensorSize[0] = std::max(c->sensorSize[0], kCameraMinSensorSize);
+    c->sensorSize[1] = std::max(c->sensorSize[1], kCameraMinSensorSize);
+    if (c->projectionMode == kProjectionPhysical) {
+        if (c->aspectIsAutomatic) Camera_ResetAspect(c);
+        Camera_SyncFieldOfViewFromFocalLength(c);
+    }
+    if (c->projectionMode != kProjectionCustom) c->nonObliqueIsImplicit = 1;
+    c->fNumber = std::clamp(c->fNumber, kCameraMinFNumber, kCameraMaxFNumber);
+    c->focusDistance = std::max(c->focusDistance, kCameraMinSensorSize);
+    c->sensitivity = std::max(c->sensitivity, 1);
+    c->exposureTime = std::max(c->exposureTime, 0.0f);
+    c->bladeCount = std::clamp(c->bladeCount, 3, 11);
+    c->fieldOfView = std::clamp(c->fieldOfView, kCameraMinFieldOfView, kCameraMaxFieldOfView);
+    c->fNumberRange[0] = std::max(c->fNumberRange[0], kCameraMinFNumber);
+    c->fNumberRange[1] = std::min(c->fNumberRange[1], kCameraMaxFNumber);
+    c->lensFactors[0] = std::clamp(c->lensFactors[0], 0.0f, kCameraLensFactorUpper);
+    c->lensFactors[1] = std::clamp(c->lensFactors[1], kCameraLensFactorLower, kCameraLensFactorUpper);
+    // Loaded data may name any surface count; readers index the surface arrays
+    // by it.
+    c->colorSurfaceCount = std::clamp(c->colorSurfaceCount, 1, kCameraMaxColorSurfaces);
+    for (int32_t i = c->colorSurfaceCount; i < kCameraMaxColorSurfaces; ++i) {
+        c->colorSurfaces[i] = nullptr;
+        c->colorSurfaceTextures[i] = nullptr;
+    }
 }
 
 void Camera_AfterLoad(Camera* c, uint32_t loadFlags) {
-  Component_UpdateActiveState(c, 0);
-  if ((loadFlags & 1u) == 0 && c->active) {
-    CameraList_Remove(&renderLoopRecord, c);
-    CameraList_Add(&renderLoopRecord, c);
-  }
-  if ((loadFlags & 4u) != 0 && c->owner && cameraHooks.effectCameraChanged) {
-    for (const ComponentEntry& entry : c->owner->components) {
-      if (entry.classIndex - cameraHooks.effectClassFirst >= cameraHooks.effectClassCount) continue;
-      auto* sibling = static_cast<BaseComponent*>(entry.component);
-      if (sibling->enabled && sibling->active) cameraHooks.effectCameraChanged(sibling);
+    Component_UpdateActiveState(c, 0);
+    if ((loadFlags & 1u) == 0 && c->active) {
+        CameraList_Remove(&renderLoopRecord, c);
+        CameraList_Add(&renderLoopRecord, c);
     }
-  }
-  if (cameraHooks.stereoCameraChanged && Camera_IsStereoEnabled(c, false)) cameraHooks.stereoCameraChanged(c);
-  c->projectionDirty = c->nonObliqueDirty = 1;
-  if (c->aspectIsAutomatic) Camera_ResetAspect(c);
+    if ((loadFlags & 4u) != 0 && c->owner && cameraHooks.effectCameraChanged) {
+        for (const ComponentEntry& entry : c->owner->components) {
+            if (entry.classIndex - cameraHooks.effectClassFirst >= cameraHooks.effectClassCount) continue;
+            auto* sibling = static_cast<BaseComponent*>(entry.component);
+            if (sibling->enabled && sibling->active) cameraHooks.effectCameraChanged(sibling);
+        }
+    }
+    if (cameraHooks.stereoCameraChanged && Camera_IsStereoEnabled(c, false))
+        cameraHooks.stereoCameraChanged(c);
+    c->projectionDirty = c->nonObliqueDirty = 1;
+    if (c->aspectIsAutomatic) Camera_ResetAspect(c);
 }
 
 void Camera_OnActivate(Camera* c) {
-  CameraList_Add(&renderLoopRecord, c);
-  if (c->aspectIsAutomatic) Camera_ResetAspect(c);
-  float position[3] = {0, 0, 0};
-  Camera_GetWorldPosition(c, position);
-  std::memcpy(c->lastPosition, position, sizeof(position));
-  c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
-  Camera_ResetMotionMatrices(c);
+    CameraList_Add(&renderLoopRecord, c);
+    if (c->aspectIsAutomatic) Camera_ResetAspect(c);
+    float position[3] = {0, 0, 0};
+    Camera_GetWorldPosition(c, position);
+    std::memcpy(c->lastPosition, position, sizeof(position));
+    c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
+    Camera_ResetMotionMatrices(c);
 }
 
 void Camera_OnDeactivate(Camera* c) {
-  Camera_NotifyRendered(&cameraRenderedRegistry, c->instanceId);
-  CameraList_Remove(&renderLoopRecord, c);
+    Camera_NotifyRendered(&cameraRenderedRegistry, c->instanceId);
+    CameraList_Remove(&renderLoopRecord, c);
 }
 
 RenderTargetTexture* Camera_ResolveTargetTexture(const Camera* camera) {
-  if (camera->targetTextureId == 0) return nullptr;
-  return dynamic_cast<RenderTargetTexture*>(ResolveInstanceId(&camera->targetTextureId));
+    if (camera->targetTextureId == 0) return nullptr;
+    return dynamic_cast<RenderTargetTexture*>(ResolveInstanceId(&camera->targetTextureId));
 }
 
 void Camera_ReleaseRenderTemporaries(Camera* c) {
-  if (c->renderPassState) c->renderPassState->preparedPass = nullptr;
-  for (RenderTargetTexture*& t : c->pooledTextures) t = nullptr;
-  if (c->temporaries && !Camera_IsStereoEnabled(c, false)) c->temporaries->clear();
+    if (c->renderPassState) c->renderPassState->preparedPass = nullptr;
+    for (RenderTargetTexture*& t : c->pooledTextures) t = nullptr;
+    if (c->temporaries && !Camera_IsStereoEnabled(c, false)) c->temporaries->clear();
 }
 
 void Camera_Teardown(Camera* c) {
-  if (c->commandBufferLists.data) {
-    for (LabeledArray<void*>& list : c->commandBufferLists) LabeledArray_FreeAndReset(list);
-    LabeledArray_FreeAndReset(c->commandBufferLists);
-  }
-  if (c->targetTextureId != 0 && cameraHooks.releaseTargetTexture) {
-    if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c)) cameraHooks.releaseTargetTexture(texture, c);
-  }
-  if (c->renderPassState) {
-    Camera_ReleaseRenderTemporaries(c);
-    LabeledArray_FreeAndReset(c->renderPassState->entries);
-    LabeledArray_FreeAndReset(c->renderPassState->secondEntries);
-    c->renderPassState->~CameraRenderPassState();
-    MemoryLabel_Release(c->renderPassState, kCameraPassStateLabel, __FILE__, __LINE__);
-    c->renderPassState = nullptr;
-  }
-  if (c->temporaries) {
-    using TemporaryMap = std::map<int32_t, RenderTargetTexture*>;
-    c->temporaries->~TemporaryMap();
-    MemoryLabel_Release(c->temporaries, kCameraTemporariesLabel, __FILE__, __LINE__);
-    c->temporaries = nullptr;
-  }
-  if (cameraHooks.eraseScriptRecord) cameraHooks.eraseScriptRecord(c->instanceId);
-  CameraRegistryLock_Enter();
-  for (uint64_t i = 0; i < CameraRegistry.count; ++i) {
-    if (CameraRegistry[i] != c) continue;
-    CameraRegistry[i] = CameraRegistry[CameraRegistry.count - 1];
-    --CameraRegistry.count;
-    break;
-  }
-  CameraRegistryLock_Leave();
-  CameraList_Remove(&renderLoopRecord, c);
-  if (c->instanceId != 0) CameraRenderedRegistry_Forget(&cameraRenderedRegistry, c->instanceId);
-  ShortString_Destroy(c->replacementShaderTag);
+    if (c->commandBufferLists.data) {
+        for (LabeledArray<void*>& list : c->commandBufferLists) LabeledArray_FreeAndReset(list);
+        LabeledArray_FreeAndReset(c->commandBufferLists);
+    }
+    if (c->targetTextureId != 0 && cameraHooks.releaseTargetTexture) {
+        if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c))
+            cameraHooks.releaseTargetTexture(texture, c);
+    }
+    if (c->renderPassState) {
+        Camera_ReleaseRenderTemporaries(c);
+        LabeledArray_FreeAndReset(c->renderPassState->entries);
+        LabeledArray_FreeAndReset(c->renderPassState->secondEntries);
+        c->renderPassState->~CameraRenderPassState();
+        MemoryLabel_Release(c->renderPassState, kCameraPassStateLabel, __FILE__, __LINE__);
+        c->renderPassState = nullptr;
+    }
+    if (c->temporaries) {
+        using TemporaryMap = std::map<int32_t, RenderTargetTexture*>;
+        c->temporaries->~TemporaryMap();
+        MemoryLabel_Release(c->temporaries, kCameraTemporariesLabel, __FILE__, __LINE__);
+        c->temporaries = nullptr;
+    }
+    if (cameraHooks.eraseScriptRecord) cameraHooks.eraseScriptRecord(c->instanceId);
+    CameraRegistryLock_Enter();
+    for (uint64_t i = 0; i < CameraRegistry.count; ++i) {
+        if (CameraRegistry[i] != c) continue;
+        CameraRegistry[i] = CameraRegistry[CameraRegistry.count - 1];
+        --CameraRegistry.count;
+        break;
+    }
+    CameraRegistryLock_Leave();
+    CameraList_Remove(&renderLoopRecord, c);
+    if (c->instanceId != 0) CameraRenderedRegistry_Forget(&cameraRenderedRegistry, c->instanceId);
+    ShortString_Destroy(c->replacementShaderTag);
 }
 
 void CameraState_Assign(CameraState* d, const CameraState* s) {
-  if (d == s) return;
-  ShortString tag = d->replacementShaderTag;
-  std::memcpy(static_cast<void*>(d), s, offsetof(CameraState, replacementShaderTag));
-  d->replacementShaderTag = tag;
-  const char* text = ShortString_CStr(s->replacementShaderTag);
-  ShortString_Assign(d->replacementShaderTag, text, std::strlen(text));
-  constexpr size_t tail = offsetof(CameraState, replacementShaderTag) + sizeof(ShortString);
-  std::memcpy(reinterpret_cast<char*>(d) + tail, reinterpret_cast<const char*>(s) + tail, sizeof(CameraState) - tail);
+    if (d == s) return;
+    ShortString tag = d->replacementShaderTag;
+    std::memcpy(static_cast<void*>(d), s, offsetof(CameraState, replacementShaderTag));
+    d->replacementShaderTag = tag;
+    const char* text = ShortString_CStr(s->replacementShaderTag);
+    ShortString_Assign(d->replacementShaderTag, text, std::strlen(text));
+    constexpr size_t tail = offsetof(CameraState, replacementShaderTag) + sizeof(ShortString);
+    std::memcpy(reinterpret_cast<char*>(d) + tail, reinterpret_cast<const char*>(s) + tail,
+                sizeof(CameraState) - tail);
 }
 
 uint64_t Camera_GetSceneMask(const Camera* camera) {
-  if (camera->sceneMask != 0) return camera->sceneMask;
-  if (auto* source = dynamic_cast<const SceneMaskSource*>(camera->sceneMaskSource)) {
-    if (const uint64_t mask = source->SceneMask()) return mask;
-  }
-  return camera->cameraKind == kCameraKindSceneDefault ? 0x6000000000000000ull : 0x8000000000000000ull;
+    if (camera->sceneMask != 0) return camera->sceneMask;
+    if (auto* source = dynamic_cast<const SceneMaskSource*>(camera->sceneMaskSource)) {
+        if (const uint64_t mask = source->SceneMask()) return mask;
+    }
+    return camera->cameraKind == kCameraKindSceneDefault ? 0x6000000000000000ull : 0x8000000000000000ull;
 }
 
 }  // namespace orrery

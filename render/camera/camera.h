@@ -62,139 +62,139 @@ inline constexpr float kCameraDefaultLensShift[2] = {0.0f, 0.0f};
 // non-empty, or a positive count while a target texture is set, makes the
 // render loop go through an intermediate target.
 struct CameraRenderPassState {
-  void* preparedPass = nullptr;
-  LabeledArray<void*> entries;
-  LabeledArray<void*> secondEntries;
-  int32_t count = 0;
+    void* preparedPass = nullptr;
+    LabeledArray<void*> entries;
+    LabeledArray<void*> secondEntries;
+    int32_t count = 0;
 };
 
 // The matrices and modes a stereo pass saves and restores.
 struct CameraMatrixState {
-  float worldToCamera[16];
-  float projection[16];
-  uint8_t viewIsImplicit;
-  uint8_t projectionDirty;
-  int32_t projectionMode;
+    float worldToCamera[16];
+    float projection[16];
+    uint8_t viewIsImplicit;
+    uint8_t projectionDirty;
+    int32_t projectionMode;
 };
 
 // The settings block: stored, copied with Camera_CopyFrom, in this order.
 struct CameraState {
-  int32_t sensitivity;
-  float exposureTime;
-  float fNumber;
-  float focusDistance;
-  float focalLength;
-  int32_t bladeCount;
-  float fNumberRange[2];
-  float lensFactors[2];
-  float sensorSize[2];
-  float lensShift[2];
-  int32_t gateFit;
-  uint32_t reserved0;
-  float worldToCamera[16];
-  float projection[16];
-  float viewProjection[16];
-  float nonObliqueProjection[16];
-  float fieldOfView;
-  float fieldOfViewBeforeOverride;
-  float eyeWorldToCamera[2][16];
-  float eyeProjection[2][16];
-  uint8_t eyeProjectionValid[2];
-  float eyeViewProjection[2][16];
-  float cullingMatrix[16];
-  int32_t targetTextureId;
-  RenderSurface* colorSurfaces[kCameraMaxColorSurfaces];
-  int32_t colorSurfaceCount;
-  RenderSurface* depthSurface;
-  RenderTargetTexture* colorSurfaceTextures[kCameraMaxColorSurfaces];
-  int32_t targetDisplay;
-  int32_t stereoEyeMask;
-  int32_t replacementShaderId;
-  ShortString replacementShaderTag;
-  int32_t clearFlags;
-  float backgroundColor[4];
-  float normalizedViewport[4];
-  uint32_t cullingMask;
-  uint32_t secondaryMask;
-  int32_t reserved1;
-  float velocity[3];
-  float lastPosition[3];
-  float orthographicSize;
-  float nearClip;
-  float farClip;
-  int32_t renderingPath;
-  float layerCullDistances[kCameraLayerCount];
-  float aspect;
-  uint32_t reserved2;
-  int32_t projectDefaultMode;
-  float projectDefaultVector[3];
-  uint8_t projectDefaultsSet;
-  int32_t reserved3;
-  uint8_t projectionDirty;
-  uint8_t nonObliqueDirty;
-  uint8_t viewIsImplicit;
-  int32_t projectionMode;
-  uint8_t nonObliqueIsImplicit;
-  int32_t eyeViewSource;
-  uint8_t eyeProjectionIsImplicit;
-  uint8_t cullingIsImplicit;
-  uint8_t aspectIsAutomatic;
-  uint8_t orthographic;
-  uint8_t cullingVariant;
-  uint8_t sphericalLayerCulling;
-  uint8_t allowHdr;
-  uint8_t targetIsHdr;
-  uint8_t allowMultisampling;
-  uint8_t allowDynamicResolution;
-  uint8_t forceIntermediateTarget;
-  uint8_t reserved4;
-  float viewScalar;
-  float auxiliaryScalar;
-  uint32_t reserved5;
-  int32_t cameraKind;
-  uint64_t sceneMask;
-  EngineObject* sceneMaskSource;  // its scene mask applies when sceneMask is 0
+    int32_t sensitivity;
+    float exposureTime;
+    float fNumber;
+    float focusDistance;
+    float focalLength;
+    int32_t bladeCount;
+    float fNumberRange[2];
+    float lensFactors[2];
+    float sensorSize[2];
+    float lensShift[2];
+    int32_t gateFit;
+    uint32_t reserved0;
+    float worldToCamera[16];
+    float projection[16];
+    float viewProjection[16];
+    float nonObliqueProjection[16];
+    float fieldOfView;
+    float fieldOfViewBeforeOverride;
+    float eyeWorldToCamera[2][16];
+    float eyeProjection[2][16];
+    uint8_t eyeProjectionValid[2];
+    float eyeViewProjection[2][16];
+    float cullingMatrix[16];
+    int32_t targetTextureId;
+    RenderSurface* colorSurfaces[kCameraMaxColorSurfaces];
+    int32_t colorSurfaceCount;
+    RenderSurface* depthSurface;
+    RenderTargetTexture* colorSurfaceTextures[kCameraMaxColorSurfaces];
+    int32_t targetDisplay;
+    int32_t stereoEyeMask;
+    int32_t replacementShaderId;
+    ShortString replacementShaderTag;
+    int32_t clearFlags;
+    float backgroundColor[4];
+    float normalizedViewport[4];
+    uint32_t cullingMask;
+    uint32_t secondaryMask;
+    int32_t reserved1;
+    float velocity[3];
+    float lastPosition[3];
+    float orthographicSize;
+    float nearClip;
+    float farClip;
+    int32_t renderingPath;
+    float layerCullDistances[kCameraLayerCount];
+    float aspect;
+    uint32_t reserved2;
+    int32_t projectDefaultMode;
+    float projectDefaultVector[3];
+    uint8_t projectDefaultsSet;
+    int32_t reserved3;
+    uint8_t projectionDirty;
+    uint8_t nonObliqueDirty;
+    uint8_t viewIsImplicit;
+    int32_t projectionMode;
+    uint8_t nonObliqueIsImplicit;
+    int32_t eyeViewSource;
+    uint8_t eyeProjectionIsImplicit;
+    uint8_t cullingIsImplicit;
+    uint8_t aspectIsAutomatic;
+    uint8_t orthographic;
+    uint8_t cullingVariant;
+    uint8_t sphericalLayerCulling;
+    uint8_t allowHdr;
+    uint8_t targetIsHdr;
+    uint8_t allowMultisampling;
+    uint8_t allowDynamicResolution;
+    uint8_t forceIntermediateTarget;
+    uint8_t reserved4;
+    float viewScalar;
+    float auxiliaryScalar;
+    uint32_t reserved5;
+    int32_t cameraKind;
+    uint64_t sceneMask;
+    EngineObject* sceneMaskSource;  // its scene mask applies when sceneMask is 0
 };
 
 class Camera : public BaseComponent, public CameraState {
- public:
-  explicit Camera(uint16_t label);
-  ~Camera() override;
+public:
+    explicit Camera(uint16_t label);
+    ~Camera() override;
 
-  void Activate() override;
-  void Deactivate() override;
+    void Activate() override;
+    void Deactivate() override;
 
-  // Runtime part: never copied with the state block.
-  uint8_t renderInProgress = 0;
-  uint8_t inStereoRender = 0;
-  uint8_t scriptRenderInProgress = 0;
-  uint8_t runtimeFlag0 = 0;
-  uint8_t cullingInProgress = 0;
-  uint8_t hasAlternateProjection = 0;
-  uint8_t hasAlternateEyeProjection[2] = {0, 0};
-  uint8_t runtimeFlag1 = 1;
-  uint8_t explicitTargetBuffers = 0;
-  CameraRenderPassState* renderPassState = nullptr;
-  std::map<int32_t, RenderTargetTexture*>* temporaries = nullptr;
-  LabeledArray<LabeledArray<void*>> commandBufferLists;
-  RenderTargetTexture* targetTexture = nullptr;
-  RenderTargetTexture* pooledTextures[3] = {nullptr, nullptr, nullptr};
-  float previousDeviceViewProjection[16];
-  float latestDeviceViewProjection[16];
-  float previousEyeDeviceViewProjection[2][16];
-  float latestEyeDeviceViewProjection[2][16];
-  float alternateProjection[16];
-  float alternateEyeProjection[2][16];
-  uint8_t runtimeFlag2 = 0;
-  CameraMatrixState savedMatrixState;
-  float savedViewport[4];
-  int32_t stereoFeatureFlags = 0;
-  uint32_t runtimeWord0 = 0;
-  float physicalFieldOfView = 60.0f;
-  float physicalLensShift[2] = {kCameraDefaultLensShift[0], kCameraDefaultLensShift[1]};
-  // Instance id of an object whose presence makes material projections skip
-  // this camera; 0 none.
-  int32_t excludingReference = 0;
+    // Runtime part: never copied with the state block.
+    uint8_t renderInProgress = 0;
+    uint8_t inStereoRender = 0;
+    uint8_t scriptRenderInProgress = 0;
+    uint8_t runtimeFlag0 = 0;
+    uint8_t cullingInProgress = 0;
+    uint8_t hasAlternateProjection = 0;
+    uint8_t hasAlternateEyeProjection[2] = {0, 0};
+    uint8_t runtimeFlag1 = 1;
+    uint8_t explicitTargetBuffers = 0;
+    CameraRenderPassState* renderPassState = nullptr;
+    std::map<int32_t, RenderTargetTexture*>* temporaries = nullptr;
+    LabeledArray<LabeledArray<void*>> commandBufferLists;
+    RenderTargetTexture* targetTexture = nullptr;
+    RenderTargetTexture* pooledTextures[3] = {nullptr, nullptr, nullptr};
+    float previousDeviceViewProjection[16];
+    float latestDeviceViewProjection[16];
+    float previousEyeDeviceViewProjection[2][16];
+    float latestEyeDeviceViewProjection[2][16];
+    float alternateProjection[16];
+    float alternateEyeProjection[2][16];
+    uint8_t runtimeFlag2 = 0;
+    CameraMatrixState savedMatrixState;
+    float savedViewport[4];
+    int32_t stereoFeatureFlags = 0;
+    uint32_t runtimeWord0 = 0;
+    float physicalFieldOfView = 60.0f;
+    float physicalLensShift[2] = {kCameraDefaultLensShift[0], kCameraDefaultLensShift[1]};
+    // Instance id of an object whose presence makes material projections skip
+    // this camera; 0 none.
+    int32_t excludingReference = 0;
 };
 
 // --- lifecycle --------------------------------------------------------------
@@ -223,9 +223,9 @@ void CameraState_Assign(CameraState* destination, const CameraState* source);
 uint64_t Camera_GetSceneMask(const Camera* camera);
 // Objects that carry a scene mask a camera can take (sceneMaskSource).
 class SceneMaskSource {
- public:
-  virtual ~SceneMaskSource() = default;
-  virtual uint64_t SceneMask() const = 0;
+public:
+    virtual ~SceneMaskSource() = default;
+    virtual uint64_t SceneMask() const = 0;
 };
 
 // Every constructed camera, in construction order until a removal swaps the
@@ -237,17 +237,17 @@ void CameraRegistryLock_Leave();
 
 // Hooks of higher layers; each may be null.
 struct CameraHooks {
-  // Erases the script layer's record of the camera (teardown).
-  void (*eraseScriptRecord)(int32_t cameraId);
-  // The stereo render hook: whether it exists, and that a camera changed.
-  void (*stereoCameraChanged)(Camera* camera);
-  // Tells a sibling effect component that its camera changed (after load).
-  void (*effectCameraChanged)(Component* component);
-  // Tells a target render texture that a tearing-down camera lets it go.
-  void (*releaseTargetTexture)(RenderTargetTexture* texture, Camera* camera);
-  // The effect family's class range among the owner's components.
-  uint32_t effectClassFirst;
-  uint32_t effectClassCount;
+    // Erases the script layer's record of the camera (teardown).
+    void (*eraseScriptRecord)(int32_t cameraId);
+    // The stereo render hook: whether it exists, and that a camera changed.
+    void (*stereoCameraChanged)(Camera* camera);
+    // Tells a sibling effect component that its camera changed (after load).
+    void (*effectCameraChanged)(Component* component);
+    // Tells a target render texture that a tearing-down camera lets it go.
+    void (*releaseTargetTexture)(RenderTargetTexture* texture, Camera* camera);
+    // The effect family's class range among the owner's components.
+    uint32_t effectClassFirst;
+    uint32_t effectClassCount;
 };
 extern CameraHooks cameraHooks;
 
@@ -263,9 +263,9 @@ RenderTargetTexture* Camera_ResolveTargetTexture(const Camera* camera);
 // What a camera reads of an explicit colour surface; the device layer
 // installs it. Without it explicit surfaces are ignored for sizing.
 struct CameraSurfaceQueries {
-  bool (*isBackBuffer)(const RenderSurface* surface);
-  void (*size)(const RenderSurface* surface, uint16_t* width, uint16_t* height);
-  void (*scaledSize)(const RenderSurface* surface, uint16_t* width, uint16_t* height);
+    bool (*isBackBuffer)(const RenderSurface* surface);
+    void (*size)(const RenderSurface* surface, uint16_t* width, uint16_t* height);
+    void (*scaledSize)(const RenderSurface* surface, uint16_t* width, uint16_t* height);
 };
 extern CameraSurfaceQueries cameraSurfaceQueries;
 
@@ -277,7 +277,8 @@ RectInt* Camera_GetViewportRect(const Camera* camera, RectInt* out, bool scaled)
 RectF* Camera_GetRenderRect(const Camera* camera, RectF* out);
 bool Camera_CanRender(const Camera* camera);
 // out = {width, height} of the view at distance d.
-float* Camera_GetFrustumSizeAtDistance(Camera* camera, float* out, int32_t ignored, float distance, float aspect);
+float* Camera_GetFrustumSizeAtDistance(Camera* camera, float* out, int32_t ignored, float distance,
+                                       float aspect);
 // floor(v + 0.5), as integer rectangles round.
 int32_t Camera_RoundToInt(float v);
 
@@ -301,8 +302,8 @@ const float* Camera_GetViewProjection(Camera* camera);
 const float* Camera_GetCullViewProjection(Camera* camera);
 void Camera_SetCustomProjection(Camera* camera, const float* matrix);
 void Camera_GetNonObliqueProjectionWithNear(Camera* camera, float nearDistance, float* out);
-void Camera_BuildProjectionWithClip(const Camera* camera, float nearDistance, float farDistance, float fieldOfView,
-                                    float aspect, float* out);
+void Camera_BuildProjectionWithClip(const Camera* camera, float nearDistance, float farDistance,
+                                    float fieldOfView, float aspect, float* out);
 float Camera_GetEffectiveNearClip(Camera* camera);
 float Camera_GetEffectiveFarClip(Camera* camera);
 // lensShift is modified (the gate-fitted shift); pass a copy.

@@ -16,91 +16,92 @@ int32_t Slot(int32_t eye) { return eye == 0 ? 0 : 1; }
 }  // namespace
 
 const float* Camera_GetEyeWorldToCamera(Camera* c, int32_t eye) {
-  const int32_t e = Slot(eye);
-  if (c->eyeViewSource == 0 && xrDevice && Camera_IsStereoEnabled(c, false))
-    std::memcpy(c->eyeWorldToCamera[e], XrDevice_GetEyeWorldToCamera(xrDevice, c->instanceId, e), 64);
-  return c->eyeWorldToCamera[e];
+    const int32_t e = Slot(eye);
+    if (c->eyeViewSource == 0 && xrDevice && Camera_IsStereoEnabled(c, false))
+        std::memcpy(c->eyeWorldToCamera[e], XrDevice_GetEyeWorldToCamera(xrDevice, c->instanceId, e), 64);
+    return c->eyeWorldToCamera[e];
 }
 
 const float* Camera_GetEyeProjection(Camera* c, int32_t eye) {
-  const int32_t e = Slot(eye);
-  if (c->eyeProjectionIsImplicit && xrDevice && Camera_IsStereoEnabled(c, false)) {
-    std::memcpy(c->eyeProjection[e], XrDevice_GetEyeProjection(xrDevice, c->instanceId, e), 64);
-    c->eyeProjectionValid[e] = 1;
-  }
-  return c->eyeProjection[e];
+    const int32_t e = Slot(eye);
+    if (c->eyeProjectionIsImplicit && xrDevice && Camera_IsStereoEnabled(c, false)) {
+        std::memcpy(c->eyeProjection[e], XrDevice_GetEyeProjection(xrDevice, c->instanceId, e), 64);
+        c->eyeProjectionValid[e] = 1;
+    }
+    return c->eyeProjection[e];
 }
 
 void Camera_SetEyeProjection(Camera* c, int32_t eye, const float* matrix) {
-  if (xrDevice && XrDevice_GetStereoRenderingMode(xrDevice) != 0) {
-    LogRecord record;
-    record.message = "Cannot set the eye projection of a camera while the stereo device renders in single pass";
-    record.file = __FILE__;
-    record.line = __LINE__;
-    record.mode = 512;
-    record.instanceId = c->instanceId;
-    LogReport(record);
-    return;
-  }
-  const int32_t e = Slot(eye);
-  std::memcpy(c->eyeProjection[e], matrix, 64);
-  c->eyeProjectionValid[e] = 1;
-  c->eyeProjectionIsImplicit = 0;
+    if (xrDevice && XrDevice_GetStereoRenderingMode(xrDevice) != 0) {
+        LogRecord record;
+        record.message =
+            "Cannot set the eye projection of a camera while the stereo device renders in single pass";
+        record.file = __FILE__;
+        record.line = __LINE__;
+        record.mode = 512;
+        record.instanceId = c->instanceId;
+        LogReport(record);
+        return;
+    }
+    const int32_t e = Slot(eye);
+    std::memcpy(c->eyeProjection[e], matrix, 64);
+    c->eyeProjectionValid[e] = 1;
+    c->eyeProjectionIsImplicit = 0;
 }
 
 const float* Camera_GetEyeViewProjection(Camera* c, int32_t eye) {
-  const int32_t e = Slot(eye);
-  const float* view = Camera_GetEyeWorldToCamera(c, e);
-  Matrix4x4_Multiply(Camera_GetEyeProjection(c, e), view, c->eyeViewProjection[e]);
-  return c->eyeViewProjection[e];
+    const int32_t e = Slot(eye);
+    const float* view = Camera_GetEyeWorldToCamera(c, e);
+    Matrix4x4_Multiply(Camera_GetEyeProjection(c, e), view, c->eyeViewProjection[e]);
+    return c->eyeViewProjection[e];
 }
 
 void Camera_SetAlternateProjection(Camera* c, int32_t eye, const float* matrix) {
-  if (eye == 2) {
-    std::memcpy(c->alternateProjection, matrix, 64);
-    c->hasAlternateProjection = 1;
-    return;
-  }
-  const int32_t e = Slot(eye);
-  std::memcpy(c->alternateEyeProjection[e], matrix, 64);
-  c->hasAlternateEyeProjection[e] = 1;
+    if (eye == 2) {
+        std::memcpy(c->alternateProjection, matrix, 64);
+        c->hasAlternateProjection = 1;
+        return;
+    }
+    const int32_t e = Slot(eye);
+    std::memcpy(c->alternateEyeProjection[e], matrix, 64);
+    c->hasAlternateEyeProjection[e] = 1;
 }
 
 const float* Camera_GetAlternateProjection(Camera* c, int32_t eye) {
-  if (eye == 2) return c->hasAlternateProjection ? c->alternateProjection : Camera_GetProjection(c);
-  const int32_t e = Slot(eye);
-  return c->hasAlternateEyeProjection[e] ? c->alternateEyeProjection[e] : Camera_GetEyeProjection(c, e);
+    if (eye == 2) return c->hasAlternateProjection ? c->alternateProjection : Camera_GetProjection(c);
+    const int32_t e = Slot(eye);
+    return c->hasAlternateEyeProjection[e] ? c->alternateEyeProjection[e] : Camera_GetEyeProjection(c, e);
 }
 
 void Camera_ResetMotionMatrices(Camera* c) {
-  float device[16];
-  std::memcpy(device, Camera_GetProjection(c), sizeof(device));
-  GraphicsDevice_ToDeviceProjection(device);
-  float m[16];
-  Matrix4x4_Multiply(device, Camera_GetWorldToCamera(c), m);
-  std::memcpy(c->previousDeviceViewProjection, m, sizeof(m));
-  std::memcpy(c->latestDeviceViewProjection, m, sizeof(m));
-  if (Camera_IsStereoEnabled(c, false)) {
-    for (int32_t e = 0; e < 2; ++e) {
-      std::memcpy(device, Camera_GetEyeProjection(c, e), sizeof(device));
-      GraphicsDevice_ToDeviceProjection(device);
-      Matrix4x4_Multiply(device, Camera_GetEyeWorldToCamera(c, e), m);
-      std::memcpy(c->previousEyeDeviceViewProjection[e], m, sizeof(m));
-      std::memcpy(c->latestEyeDeviceViewProjection[e], m, sizeof(m));
-      c->hasAlternateEyeProjection[e] = 0;
+    float device[16];
+    std::memcpy(device, Camera_GetProjection(c), sizeof(device));
+    GraphicsDevice_ToDeviceProjection(device);
+    float m[16];
+    Matrix4x4_Multiply(device, Camera_GetWorldToCamera(c), m);
+    std::memcpy(c->previousDeviceViewProjection, m, sizeof(m));
+    std::memcpy(c->latestDeviceViewProjection, m, sizeof(m));
+    if (Camera_IsStereoEnabled(c, false)) {
+        for (int32_t e = 0; e < 2; ++e) {
+            std::memcpy(device, Camera_GetEyeProjection(c, e), sizeof(device));
+            GraphicsDevice_ToDeviceProjection(device);
+            Matrix4x4_Multiply(device, Camera_GetEyeWorldToCamera(c, e), m);
+            std::memcpy(c->previousEyeDeviceViewProjection[e], m, sizeof(m));
+            std::memcpy(c->latestEyeDeviceViewProjection[e], m, sizeof(m));
+            c->hasAlternateEyeProjection[e] = 0;
+        }
     }
-  }
-  c->hasAlternateProjection = 0;
+    c->hasAlternateProjection = 0;
 }
 
 void Camera_AdvanceMotionMatrices(Camera* c) {
-  if (Camera_IsStereoEnabled(c, false)) {
-    std::memcpy(c->previousEyeDeviceViewProjection, c->latestEyeDeviceViewProjection,
-                sizeof(c->previousEyeDeviceViewProjection));
-  } else {
-    std::memcpy(c->previousDeviceViewProjection, c->latestDeviceViewProjection,
-                sizeof(c->previousDeviceViewProjection));
-  }
+    if (Camera_IsStereoEnabled(c, false)) {
+        std::memcpy(c->previousEyeDeviceViewProjection, c->latestEyeDeviceViewProjection,
+                    sizeof(c->previousEyeDeviceViewProjection));
+    } else {
+        std::memcpy(c->previousDeviceViewProjection, c->latestDeviceViewProjection,
+                    sizeof(c->previousDeviceViewProjection));
+    }
 }
 
 }  // namespace orrery

@@ -28,116 +28,127 @@ std::atomic<bool> fieldOfViewRefusalLogged{false};
 void MarkProjectionDirty(Camera* c) { c->projectionDirty = c->nonObliqueDirty = 1; }
 
 bool DeviceDrivesFieldOfView(const Camera* c) {
-  return xrDevice && XrDevice_DrivesFieldOfView(xrDevice) && Camera_IsStereoEnabled(c, false) &&
-         (c->cameraKind == kCameraKindOrdinary || c->cameraKind == kCameraKindStereo);
+    return xrDevice && XrDevice_DrivesFieldOfView(xrDevice) && Camera_IsStereoEnabled(c, false) &&
+           (c->cameraKind == kCameraKindOrdinary || c->cameraKind == kCameraKindStereo);
 }
 
 }  // namespace
 
 void Camera_SetUsePhysicalProperties(Camera* c, bool on) {
-  if (on) {
-    if (c->projectionMode == kProjectionPhysical) return;
-    ChangeNotify_Fire(c);
-    MarkProjectionDirty(c);
-    c->projectionMode = kProjectionPhysical;
-    c->orthographic = 0;
-    Camera_SyncFieldOfViewFromFocalLength(c);
-  } else {
-    if (c->projectionMode != kProjectionPhysical) return;
-    ChangeNotify_Fire(c);
-    MarkProjectionDirty(c);
-    c->projectionMode = kProjectionStandard;
-  }
+    if (on) {
+        if (c->projectionMode == kProjectionPhysical) return;
+        ChangeNotify_Fire(c);
+        MarkProjectionDirty(c);
+        c->projectionMode = kProjectionPhysical;
+        c->orthographic = 0;
+        Camera_SyncFieldOfViewFromFocalLength(c);
+    } else {
+        if (c->projectionMode != kProjectionPhysical) return;
+        ChangeNotify_Fire(c);
+        MarkProjectionDirty(c);
+        c->projectionMode = kProjectionStandard;
+    }
 }
 
 void Camera_SyncFieldOfViewFromFocalLength(Camera* c) {
-  const float halfHeight = 0.5f * c->sensorSize[1];
-  const float shortest = halfHeight / std::tan(kMaxHalfAngle);
-  c->focalLength = shortest > c->focalLength ? shortest : std::min(halfHeight / std::tan(kMinHalfAngle), c->focalLength);
-  c->fieldOfView = 2.0f * std::atan(halfHeight / c->focalLength) * kRadiansToDegrees;
-  MarkProjectionDirty(c);
-  Camera_UpdatePhysicalGate(c);
+    const float halfHeight = 0.5f * c->sensorSize[1];
+    const float shortest = halfHeight / std::tan(kMaxHalfAngle);
+    c->focalLength =
+        shortest > c->focalLength ? shortest : std::min(halfHeight / std::tan(kMinHalfAngle), c->focalLength);
+    c->fieldOfView = 2.0f * std::atan(halfHeight / c->focalLength) * kRadiansToDegrees;
+    MarkProjectionDirty(c);
+    Camera_UpdatePhysicalGate(c);
 }
 
 void Camera_UpdatePhysicalGate(Camera* c) {
-  c->physicalLensShift[0] = c->lensShift[0];
-  c->physicalLensShift[1] = c->lensShift[1];
-  const float r = c->aspect * c->sensorSize[1] / c->sensorSize[0];
-  bool horizontal = false;
-  switch (c->gateFit) {
-    case 2: horizontal = true; break;
-    case 3: horizontal = r > 1.0f; break;
-    case 4: horizontal = r < 1.0f; break;
-    default: break;
-  }
-  float gateHeight;
-  if (horizontal) {
-    c->physicalLensShift[1] = c->lensShift[1] * r;
-    gateHeight = c->sensorSize[0] / c->aspect;
-  } else {
-    c->physicalLensShift[0] = c->lensShift[0] / r;
-    gateHeight = c->sensorSize[1];
-  }
-  c->physicalFieldOfView = 2.0f * std::atan(0.5f * gateHeight / c->focalLength) * kRadiansToDegrees;
-  c->nonObliqueDirty = 1;
+    c->physicalLensShift[0] = c->lensShift[0];
+    c->physicalLensShift[1] = c->lensShift[1];
+    const float r = c->aspect * c->sensorSize[1] / c->sensorSize[0];
+    bool horizontal = false;
+    switch (c->gateFit) {
+        case 2:
+            horizontal = true;
+            break;
+        case 3:
+            horizontal = r > 1.0f;
+            break;
+        case 4:
+            horizontal = r < 1.0f;
+            break;
+        default:
+            break;
+    }
+    float gateHeight;
+    if (horizontal) {
+        c->physicalLensShift[1] = c->lensShift[1] * r;
+        gateHeight = c->sensorSize[0] / c->aspect;
+    } else {
+        c->physicalLensShift[0] = c->lensShift[0] / r;
+        gateHeight = c->sensorSize[1];
+    }
+    c->physicalFieldOfView = 2.0f * std::atan(0.5f * gateHeight / c->focalLength) * kRadiansToDegrees;
+    c->nonObliqueDirty = 1;
 }
 
 float* Camera_GetLensShiftOffset(const Camera* c, float* out) {
-  out[2] = 1.0f;
-  if (c->projectionMode != kProjectionPhysical) {
-    out[0] = out[1] = 0.0f;
+    out[2] = 1.0f;
+    if (c->projectionMode != kProjectionPhysical) {
+        out[0] = out[1] = 0.0f;
+        return out;
+    }
+    const float t = 2.0f * std::tan(0.5f * c->physicalFieldOfView * kDegreesToRadians);
+    out[1] = t * c->physicalLensShift[1];
+    out[0] = t * c->physicalLensShift[0] * c->aspect;
     return out;
-  }
-  const float t = 2.0f * std::tan(0.5f * c->physicalFieldOfView * kDegreesToRadians);
-  out[1] = t * c->physicalLensShift[1];
-  out[0] = t * c->physicalLensShift[0] * c->aspect;
-  return out;
 }
 
 float* Camera_GetEffectiveLensShift(const Camera* c, float* out) {
-  const float* shift = c->projectionMode == kProjectionPhysical ? c->physicalLensShift : kCameraDefaultLensShift;
-  out[0] = shift[0];
-  out[1] = shift[1];
-  return out;
+    const float* shift =
+        c->projectionMode == kProjectionPhysical ? c->physicalLensShift : kCameraDefaultLensShift;
+    out[0] = shift[0];
+    out[1] = shift[1];
+    return out;
 }
 
 void Camera_SetFieldOfView(Camera* c, float value) {
-  if (DeviceDrivesFieldOfView(c)) {
-    if (!fieldOfViewRefusalLogged.exchange(true)) {
-      char text[256];
-      std::snprintf(text, sizeof(text),
-                    "Cannot set the field of view of camera '%s' while it renders to the stereo display device",
-                    c->owner ? Object_GetName(c->owner) : "");
-      LogRecord record;
-      record.message = text;
-      record.file = __FILE__;
-      record.line = __LINE__;
-      record.mode = 512;
-      record.instanceId = c->instanceId;
-      LogReport(record);
+    if (DeviceDrivesFieldOfView(c)) {
+        if (!fieldOfViewRefusalLogged.exchange(true)) {
+            char text[256];
+            std::snprintf(
+                text, sizeof(text),
+                "Cannot set the field of view of camera '%s' while it renders to the stereo display device",
+                c->owner ? Object_GetName(c->owner) : "");
+            LogRecord record;
+            record.message = text;
+            record.file = __FILE__;
+            record.line = __LINE__;
+            record.mode = 512;
+            record.instanceId = c->instanceId;
+            LogReport(record);
+        }
+        return;
     }
-    return;
-  }
-  // NaN stays NaN through the clamp of loaded data; the comparison below then
-  // counts it as a change.
-  const float v = std::isnan(value) ? value : std::clamp(value, kCameraMinFieldOfView, kCameraMaxFieldOfView);
-  if (!(v == c->fieldOfView)) {
-    ChangeNotify_Fire(c);
-    c->fieldOfView = v;
-  }
-  MarkProjectionDirty(c);
-  if (c->projectionMode == kProjectionPhysical) {
-    c->focalLength = 0.5f * c->sensorSize[1] / std::tan(0.5f * v * kDegreesToRadians);
-    Camera_UpdatePhysicalGate(c);
-  }
+    // NaN stays NaN through the clamp of loaded data; the comparison below then
+    // counts it as a change.
+    const float v =
+        std::isnan(value) ? value : std::clamp(value, kCameraMinFieldOfView, kCameraMaxFieldOfView);
+    if (!(v == c->fieldOfView)) {
+        ChangeNotify_Fire(c);
+        c->fieldOfView = v;
+    }
+    MarkProjectionDirty(c);
+    if (c->projectionMode == kProjectionPhysical) {
+        c->focalLength = 0.5f * c->sensorSize[1] / std::tan(0.5f * v * kDegreesToRadians);
+        Camera_UpdatePhysicalGate(c);
+    }
 }
 
 float Camera_GetFieldOfViewXR(Camera* c) {
-  if (!DeviceDrivesFieldOfView(c)) return c->fieldOfView;
-  const float d = XrDevice_GetFieldOfView(xrDevice);
-  if (!(d == c->fieldOfView)) c->fieldOfViewBeforeOverride = c->fieldOfView;
-  c->fieldOfView = d;
-  return d;
+    if (!DeviceDrivesFieldOfView(c)) return c->fieldOfView;
+    const float d = XrDevice_GetFieldOfView(xrDevice);
+    if (!(d == c->fieldOfView)) c->fieldOfViewBeforeOverride = c->fieldOfView;
+    c->fieldOfView = d;
+    return d;
 }
 
 void Camera_ResetFieldOfViewRefusalForTests() { fieldOfViewRefusalLogged = false; }

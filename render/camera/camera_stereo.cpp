@@ -18,7 +18,7 @@ constexpr float kEyeDistanceFactor = 1e-3f;
 constexpr float kEyeDistanceTolerance = 1e-4f;
 
 bool DeviceStereo(const Camera* c) {
-  return xrDevice && XrDevice_IsEnabled(xrDevice) && c->stereoEyeMask != 0 && XrDevice_IsActive(xrDevice);
+    return xrDevice && XrDevice_IsEnabled(xrDevice) && c->stereoEyeMask != 0 && XrDevice_IsActive(xrDevice);
 }
 bool KindStereo(const Camera* c) { return !stereoCameraKindDisabled && c->cameraKind == kCameraKindStereo; }
 bool TargetAllows(const Camera* c) { return !Camera_ResolveTargetTexture(c) || c->inStereoRender; }
@@ -26,67 +26,68 @@ bool TargetAllows(const Camera* c) { return !Camera_ResolveTargetTexture(c) || c
 }  // namespace
 
 bool Camera_IsStereoEnabled(const Camera* c, bool force) {
-  return (screenState.stereo || DeviceStereo(c) || force) && (KindStereo(c) || TargetAllows(c));
+    return (screenState.stereo || DeviceStereo(c) || force) && (KindStereo(c) || TargetAllows(c));
 }
 
 bool Camera_SupportsSinglePassStereo(const Camera* c) {
-  return Camera_IsStereoEnabled(c, false) && xrDevice && XrDevice_SupportsSinglePass(xrDevice);
+    return Camera_IsStereoEnabled(c, false) && xrDevice && XrDevice_SupportsSinglePass(xrDevice);
 }
 
 bool Camera_UsesSinglePassStereo(const Camera* c) {
-  if (!((screenState.stereo || DeviceStereo(c)) && (KindStereo(c) || TargetAllows(c)))) return false;
-  if (c->eyeViewSource == 1) return false;
-  if (!c->eyeProjectionIsImplicit && !(c->hasAlternateEyeProjection[0] && c->hasAlternateEyeProjection[1]))
-    return false;
-  const bool deviceSinglePass = xrDevice && XrDevice_SupportsSinglePass(xrDevice);
-  if (!(c->stereoEyeMask == 3 || (Camera_IsStereoEnabled(c, false) && deviceSinglePass))) return false;
-  return !(xrDevice && XrDevice_SinglePassBlocked(xrDevice));
+    if (!((screenState.stereo || DeviceStereo(c)) && (KindStereo(c) || TargetAllows(c)))) return false;
+    if (c->eyeViewSource == 1) return false;
+    if (!c->eyeProjectionIsImplicit && !(c->hasAlternateEyeProjection[0] && c->hasAlternateEyeProjection[1]))
+        return false;
+    const bool deviceSinglePass = xrDevice && XrDevice_SupportsSinglePass(xrDevice);
+    if (!(c->stereoEyeMask == 3 || (Camera_IsStereoEnabled(c, false) && deviceSinglePass))) return false;
+    return !(xrDevice && XrDevice_SinglePassBlocked(xrDevice));
 }
 
 int32_t Camera_GetStereoMethod(const Camera* c) {
-  if (!Camera_IsStereoEnabled(c, false) || !Camera_UsesSinglePassStereo(c) || !xrDevice ||
-      !XrDevice_SupportsSinglePass(xrDevice))
-    return 0;
-  switch (XrDevice_GetStereoRenderingMode(xrDevice)) {
-    case 1:
-      return capabilityRecord.preferredSinglePassMethod;
-    case 2:
-      return capabilityRecord.secondSinglePassMethod ? 2 : 0;
-    default:
-      return 0;
-  }
+    if (!Camera_IsStereoEnabled(c, false) || !Camera_UsesSinglePassStereo(c) || !xrDevice ||
+        !XrDevice_SupportsSinglePass(xrDevice))
+        return 0;
+    switch (XrDevice_GetStereoRenderingMode(xrDevice)) {
+        case 1:
+            return capabilityRecord.preferredSinglePassMethod;
+        case 2:
+            return capabilityRecord.secondSinglePassMethod ? 2 : 0;
+        default:
+            return 0;
+    }
 }
 
 bool Camera_TestCustomEyeViews(Camera* c) {
-  if (!xrDevice) return false;
-  const float tolerance = XrDevice_GetRenderScale(xrDevice) * kEyeDistanceFactor + kEyeDistanceTolerance;
-  const float toleranceSquared = tolerance * tolerance;
-  float scale[3] = {1.0f, 1.0f, 1.0f};
-  if (TransformComponent* transform = c->owner ? GameEntity_TransformComponent(c->owner) : nullptr) {
-    if (transform->transform.tree) {
-      TransformTree_CompletePendingFence(transform->transform.tree);
-      Matrix4x4f world;
-      TransformTree_WorldMatrix(transform->transform, &world);
-      for (int axis = 0; axis < 3; ++axis) {
-        const float* col = world.m + axis * 4;
-        scale[axis] = std::sqrt(col[0] * col[0] + col[1] * col[1] + col[2] * col[2]);
-      }
+    if (!xrDevice) return false;
+    const float tolerance = XrDevice_GetRenderScale(xrDevice) * kEyeDistanceFactor + kEyeDistanceTolerance;
+    const float toleranceSquared = tolerance * tolerance;
+    float scale[3] = {1.0f, 1.0f, 1.0f};
+    if (TransformComponent* transform = c->owner ? GameEntity_TransformComponent(c->owner) : nullptr) {
+        if (transform->transform.tree) {
+            TransformTree_CompletePendingFence(transform->transform.tree);
+            Matrix4x4f world;
+            TransformTree_WorldMatrix(transform->transform, &world);
+            for (int axis = 0; axis < 3; ++axis) {
+                const float* col = world.m + axis * 4;
+                scale[axis] = std::sqrt(col[0] * col[0] + col[1] * col[1] + col[2] * col[2]);
+            }
+        }
     }
-  }
-  for (int eye = 0; eye < 2; ++eye) {
-    const float* device = XrDevice_GetEyeWorldToCamera(xrDevice, c->instanceId, eye);
-    const float* stored = c->eyeWorldToCamera[eye];
-    for (int col = 0; col < 3; ++col)
-      for (int row = 0; row < 3; ++row)
-        if (!(std::fabs(stored[col * 4 + row] - device[col * 4 + row]) < kEyeAxisTolerance)) return false;
-    float lengthSquared = 0.0f;
-    for (int row = 0; row < 3; ++row) {
-      const float d = (stored[12 + row] - device[12 + row]) / scale[row];
-      lengthSquared += d * d;
+    for (int eye = 0; eye < 2; ++eye) {
+        const float* device = XrDevice_GetEyeWorldToCamera(xrDevice, c->instanceId, eye);
+        const float* stored = c->eyeWorldToCamera[eye];
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row)
+                if (!(std::fabs(stored[col * 4 + row] - device[col * 4 + row]) < kEyeAxisTolerance))
+                    return false;
+        float lengthSquared = 0.0f;
+        for (int row = 0; row < 3; ++row) {
+            const float d = (stored[12 + row] - device[12 + row]) / scale[row];
+            lengthSquared += d * d;
+        }
+        if (!(lengthSquared <= toleranceSquared)) return false;
     }
-    if (!(lengthSquared <= toleranceSquared)) return false;
-  }
-  return true;
+    return true;
 }
 
 }  // namespace orrery

@@ -26,72 +26,73 @@ inline constexpr uint32_t kCameraTestTransformClass = 100;
 // Counts the change notifications of every object while it lives, and keeps
 // the background red the camera held at the last one.
 class NotificationCounter {
- public:
-  NotificationCounter() {
-    count = 0;
-    static const ChangeTrackingHooks hooks{Flags, MarkDirty, nullptr, nullptr, nullptr};
-    ChangeTracking_SetHooks(&hooks);
-    ChangeTrackingEnabled = 1;
-  }
-  ~NotificationCounter() {
-    ChangeTrackingEnabled = 0;
-    ChangeTracking_SetHooks(nullptr);
-  }
-  static inline int count = 0;
-  static inline float redAtLast = 0;
+public:
+    NotificationCounter() {
+        count = 0;
+        static const ChangeTrackingHooks hooks{Flags, MarkDirty, nullptr, nullptr, nullptr};
+        ChangeTracking_SetHooks(&hooks);
+        ChangeTrackingEnabled = 1;
+    }
+    ~NotificationCounter() {
+        ChangeTrackingEnabled = 0;
+        ChangeTracking_SetHooks(nullptr);
+    }
+    static inline int count = 0;
+    static inline float redAtLast = 0;
 
- private:
-  static uint32_t* Flags(void*) {
-    static uint32_t word = kChangeFlagTracked;
-    return &word;
-  }
-  static void MarkDirty(void* object, uint32_t) {
-    ++count;
-    if (auto* camera = dynamic_cast<Camera*>(static_cast<EngineObject*>(object))) redAtLast = camera->backgroundColor[0];
-  }
+private:
+    static uint32_t* Flags(void*) {
+        static uint32_t word = kChangeFlagTracked;
+        return &word;
+    }
+    static void MarkDirty(void* object, uint32_t) {
+        ++count;
+        if (auto* camera = dynamic_cast<Camera*>(static_cast<EngineObject*>(object)))
+            redAtLast = camera->backgroundColor[0];
+    }
 };
 
 class CameraFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    IdentityTables_Init();
-    RenderSettings_ResetAll();
-    xrDevice = nullptr;
-    previousRange = TransformClassRange;
-    TransformClassRange = {kCameraTestTransformClass, 1};
-    entity = std::make_unique<GameEntity>(kCameraTestLabel);
-    transform = std::make_unique<TransformComponent>(kCameraTestLabel);
-    transform->transform = {&tree.tree, 0};
-    transform->owner = entity.get();
-    LabeledArray_PushBack(entity->components, ComponentEntry{kCameraTestTransformClass, transform.get()});
-    camera = Camera_Create(kCameraTestLabel);
-    Object_RegisterNewInstance(camera);
-    camera->owner = entity.get();
-    Camera_Reset(camera);
-    LabeledArray_PushBack(entity->components, ComponentEntry{kCameraTestTransformClass + 1, camera});
-  }
-  void TearDown() override {
-    xrDevice = nullptr;  // tests point it at a device of their own frame
-    if (camera) {
-      Object_UnregisterInstance(camera);
-      Camera_Destroy(camera);
+protected:
+    void SetUp() override {
+        IdentityTables_Init();
+        RenderSettings_ResetAll();
+        xrDevice = nullptr;
+        previousRange = TransformClassRange;
+        TransformClassRange = {kCameraTestTransformClass, 1};
+        entity = std::make_unique<GameEntity>(kCameraTestLabel);
+        transform = std::make_unique<TransformComponent>(kCameraTestLabel);
+        transform->transform = {&tree.tree, 0};
+        transform->owner = entity.get();
+        LabeledArray_PushBack(entity->components, ComponentEntry{kCameraTestTransformClass, transform.get()});
+        camera = Camera_Create(kCameraTestLabel);
+        Object_RegisterNewInstance(camera);
+        camera->owner = entity.get();
+        Camera_Reset(camera);
+        LabeledArray_PushBack(entity->components, ComponentEntry{kCameraTestTransformClass + 1, camera});
     }
-    CameraList_Clear(&renderLoopRecord);
-    cameraRenderedRegistry = {};
-    transform->owner = nullptr;
-    TransformClassRange = previousRange;
-    RenderSettings_ResetAll();
-    xrDevice = nullptr;
-  }
+    void TearDown() override {
+        xrDevice = nullptr;  // tests point it at a device of their own frame
+        if (camera) {
+            Object_UnregisterInstance(camera);
+            Camera_Destroy(camera);
+        }
+        CameraList_Clear(&renderLoopRecord);
+        cameraRenderedRegistry = {};
+        transform->owner = nullptr;
+        TransformClassRange = previousRange;
+        RenderSettings_ResetAll();
+        xrDevice = nullptr;
+    }
 
-  // Moves the camera's node.
-  void Place(float x, float y, float z) { tree.local.position = {x, y, z, 0}; }
+    // Moves the camera's node.
+    void Place(float x, float y, float z) { tree.local.position = {x, y, z, 0}; }
 
-  SingleNodeTree tree;
-  ClassIndexRange previousRange{};
-  std::unique_ptr<GameEntity> entity;
-  std::unique_ptr<TransformComponent> transform;
-  Camera* camera = nullptr;
+    SingleNodeTree tree;
+    ClassIndexRange previousRange{};
+    std::unique_ptr<GameEntity> entity;
+    std::unique_ptr<TransformComponent> transform;
+    Camera* camera = nullptr;
 };
 
 }  // namespace orrery::testing

@@ -29,11 +29,13 @@ bool DeviceStereoEnabled() { return xrDevice && XrDevice_IsEnabled(xrDevice); }
 // A target texture's size as rendered: its descriptor's, through the dynamic
 // resolution factors when it takes part in dynamic resolution.
 RectF ScaledTextureSize(const RenderTargetTexture* texture) {
-  const int32_t width = texture->desc.width;
-  const int32_t height = texture->desc.height;
-  if (!texture->IsSizeScaled()) return Size(static_cast<float>(width), static_cast<float>(height));
-  return Size(static_cast<float>(ResolutionScaler_ScaleWidth(resolutionScaler, width, resolutionScaler.widthFactor, false)),
-              static_cast<float>(ResolutionScaler_ScaleHeight(resolutionScaler, height, resolutionScaler.heightFactor, false)));
+    const int32_t width = texture->desc.width;
+    const int32_t height = texture->desc.height;
+    if (!texture->IsSizeScaled()) return Size(static_cast<float>(width), static_cast<float>(height));
+    return Size(static_cast<float>(ResolutionScaler_ScaleWidth(resolutionScaler, width,
+                                                               resolutionScaler.widthFactor, false)),
+                static_cast<float>(ResolutionScaler_ScaleHeight(resolutionScaler, height,
+                                                                resolutionScaler.heightFactor, false)));
 }
 
 }  // namespace
@@ -41,143 +43,146 @@ RectF ScaledTextureSize(const RenderTargetTexture* texture) {
 int32_t Camera_RoundToInt(float v) { return static_cast<int32_t>(std::floor(v + 0.5f)); }
 
 RectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevice, bool scaled) {
-  if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c)) {
-    if (scaled) return ScaledTextureSize(texture);
-    return Size(static_cast<float>(texture->desc.width), static_cast<float>(texture->desc.height));
-  }
-  const RenderSurface* surface = c->colorSurfaces[0];
-  if (surface && cameraSurfaceQueries.isBackBuffer && cameraSurfaceQueries.size &&
-      !cameraSurfaceQueries.isBackBuffer(surface)) {
-    uint16_t width = 0, height = 0;
-    cameraSurfaceQueries.size(surface, &width, &height);
-    int32_t w = width, h = height;
-    if (scaled && (surface->flags & kSurfaceDynamicScaleBits) != 0) {
-      if ((surface->flags & kSurfaceScaledSizeStored) != 0 && cameraSurfaceQueries.scaledSize) {
-        uint16_t sw = 0, sh = 0;
-        cameraSurfaceQueries.scaledSize(surface, &sw, &sh);
-        w = sw;
-        h = sh;
-      } else {
-        const bool exact = capabilityRecord.supportsDynamicResolution && resolutionScaler.referenceWidth == w &&
-                           resolutionScaler.referenceHeight == h &&
-                           (surface->flags & kSurfaceExactScaleMask) == 0x300;
-        w = ResolutionScaler_ScaleWidth(resolutionScaler, w, resolutionScaler.widthFactor, exact);
-        h = ResolutionScaler_ScaleHeight(resolutionScaler, h, resolutionScaler.heightFactor, exact);
-      }
+    if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c)) {
+        if (scaled) return ScaledTextureSize(texture);
+        return Size(static_cast<float>(texture->desc.width), static_cast<float>(texture->desc.height));
     }
-    return Size(static_cast<float>(w), static_cast<float>(h));
-  }
-  if (allowStereoDevice && DeviceStereoEnabled())
-    return Size(static_cast<float>(xrDevice->eyeTextureWidth), static_cast<float>(xrDevice->eyeTextureHeight));
-  // targetDisplay comes from scripts and loaded data: a negative one must not
-  // index before the table.
-  const int32_t display = c->targetDisplay;
-  const int32_t count = std::min(displayTable.count, kMaxDisplays);
-  if (display >= 0 && display < count && display != displayTable.mainScreenDisplay)
-    return Size(static_cast<float>(displayTable.displays[display].width),
-                static_cast<float>(displayTable.displays[display].height));
-  return Size(static_cast<float>(screenState.width), static_cast<float>(screenState.height));
+    const RenderSurface* surface = c->colorSurfaces[0];
+    if (surface && cameraSurfaceQueries.isBackBuffer && cameraSurfaceQueries.size &&
+        !cameraSurfaceQueries.isBackBuffer(surface)) {
+        uint16_t width = 0, height = 0;
+        cameraSurfaceQueries.size(surface, &width, &height);
+        int32_t w = width, h = height;
+        if (scaled && (surface->flags & kSurfaceDynamicScaleBits) != 0) {
+            if ((surface->flags & kSurfaceScaledSizeStored) != 0 && cameraSurfaceQueries.scaledSize) {
+                uint16_t sw = 0, sh = 0;
+                cameraSurfaceQueries.scaledSize(surface, &sw, &sh);
+                w = sw;
+                h = sh;
+            } else {
+                const bool exact = capabilityRecord.supportsDynamicResolution &&
+                                   resolutionScaler.referenceWidth == w &&
+                                   resolutionScaler.referenceHeight == h &&
+                                   (surface->flags & kSurfaceExactScaleMask) == 0x300;
+                w = ResolutionScaler_ScaleWidth(resolutionScaler, w, resolutionScaler.widthFactor, exact);
+                h = ResolutionScaler_ScaleHeight(resolutionScaler, h, resolutionScaler.heightFactor, exact);
+            }
+        }
+        return Size(static_cast<float>(w), static_cast<float>(h));
+    }
+    if (allowStereoDevice && DeviceStereoEnabled())
+        return Size(static_cast<float>(xrDevice->eyeTextureWidth),
+                    static_cast<float>(xrDevice->eyeTextureHeight));
+    // targetDisplay comes from scripts and loaded data: a negative one must not
+    // index before the table.
+    const int32_t display = c->targetDisplay;
+    const int32_t count = std::min(displayTable.count, kMaxDisplays);
+    if (display >= 0 && display < count && display != displayTable.mainScreenDisplay)
+        return Size(static_cast<float>(displayTable.displays[display].width),
+                    static_cast<float>(displayTable.displays[display].height));
+    return Size(static_cast<float>(screenState.width), static_cast<float>(screenState.height));
 }
 
 RectF Camera_PixelRect(const RectF& t, const float* v) {
-  float left = t.x + v[0] * t.width;
-  float bottom = t.y + v[1] * t.height;
-  float right = left + v[2] * t.width;
-  float top = bottom + v[3] * t.height;
-  left = std::clamp(left, t.x, t.x + t.width);
-  bottom = std::clamp(bottom, t.y, t.y + t.height);
-  right = std::min(t.x + t.width, right);
-  top = std::min(t.y + t.height, top);
-  return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
+    float left = t.x + v[0] * t.width;
+    float bottom = t.y + v[1] * t.height;
+    float right = left + v[2] * t.width;
+    float top = bottom + v[3] * t.height;
+    left = std::clamp(left, t.x, t.x + t.width);
+    bottom = std::clamp(bottom, t.y, t.y + t.height);
+    right = std::min(t.x + t.width, right);
+    top = std::min(t.y + t.height, top);
+    return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
 }
 
 RectF* Camera_GetPixelRectUnclamped(const Camera* c, RectF* out, int32_t, bool scaled) {
-  const RectF t = Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), scaled);
-  const float* v = c->normalizedViewport;
-  RectF r{t.x + v[0] * t.width, t.y + v[1] * t.height, v[2] * t.width, v[3] * t.height};
-  // Intersect with the target.
-  const float x0 = std::max(r.x, t.x), y0 = std::max(r.y, t.y);
-  const float x1 = std::min(r.x + r.width, t.x + t.width), y1 = std::min(r.y + r.height, t.y + t.height);
-  *out = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-  return out;
+    const RectF t = Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), scaled);
+    const float* v = c->normalizedViewport;
+    RectF r{t.x + v[0] * t.width, t.y + v[1] * t.height, v[2] * t.width, v[3] * t.height};
+    // Intersect with the target.
+    const float x0 = std::max(r.x, t.x), y0 = std::max(r.y, t.y);
+    const float x1 = std::min(r.x + r.width, t.x + t.width), y1 = std::min(r.y + r.height, t.y + t.height);
+    *out = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    return out;
 }
 
 RectInt* Camera_GetViewportRect(const Camera* c, RectInt* out, bool scaled) {
-  const RectF t = Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), scaled);
-  const RectF r = Camera_PixelRect(t, c->normalizedViewport);
-  out->x = Camera_RoundToInt(r.x);
-  out->y = Camera_RoundToInt(r.y);
-  out->width = Camera_RoundToInt(r.x + r.width) - out->x;
-  out->height = Camera_RoundToInt(r.y + r.height) - out->y;
-  return out;
+    const RectF t = Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), scaled);
+    const RectF r = Camera_PixelRect(t, c->normalizedViewport);
+    out->x = Camera_RoundToInt(r.x);
+    out->y = Camera_RoundToInt(r.y);
+    out->width = Camera_RoundToInt(r.x + r.width) - out->x;
+    out->height = Camera_RoundToInt(r.y + r.height) - out->y;
+    return out;
 }
 
 RectF* Camera_GetRenderRect(const Camera* c, RectF* out) {
-  RenderTargetTexture* texture = c->targetTexture;
-  if (texture && texture != c->colorSurfaceTextures[0] && texture != Camera_ResolveTargetTexture(c)) {
-    const bool eyeTextureCase =
-        xrDevice && XrDevice_EyeTextureQuery(xrDevice, 0) && !XrDevice_EyeTextureQuery(xrDevice, 1);
-    if (!eyeTextureCase) {
-      *out = ScaledTextureSize(texture);
-      return out;
+    RenderTargetTexture* texture = c->targetTexture;
+    if (texture && texture != c->colorSurfaceTextures[0] && texture != Camera_ResolveTargetTexture(c)) {
+        const bool eyeTextureCase =
+            xrDevice && XrDevice_EyeTextureQuery(xrDevice, 0) && !XrDevice_EyeTextureQuery(xrDevice, 1);
+        if (!eyeTextureCase) {
+            *out = ScaledTextureSize(texture);
+            return out;
+        }
     }
-  }
-  *out = Camera_PixelRect(Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), true), c->normalizedViewport);
-  return out;
+    *out = Camera_PixelRect(Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), true),
+                            c->normalizedViewport);
+    return out;
 }
 
 bool Camera_CanRender(const Camera* c) {
-  const float* v = c->normalizedViewport;
-  if (v[2] <= kMinViewportExtent || v[3] <= kMinViewportExtent) return false;
-  if (v[0] >= 1.0f || v[0] + v[2] <= 0.0f) return false;
-  if (v[1] >= 1.0f || v[1] + v[3] <= 0.0f) return false;
-  if (c->nearClip >= c->farClip) return false;
-  if (!c->orthographic) {
-    if (c->nearClip <= 0.0f || std::fabs(c->fieldOfView) < kMinAngle) return false;
-  } else {
-    if (std::fabs(c->orthographicSize) < kMinAngle) return false;
-    if (c->stereoEyeMask != 0 && !Camera_ResolveTargetTexture(c) && DeviceStereoEnabled()) return false;
-  }
-  return true;
+    const float* v = c->normalizedViewport;
+    if (v[2] <= kMinViewportExtent || v[3] <= kMinViewportExtent) return false;
+    if (v[0] >= 1.0f || v[0] + v[2] <= 0.0f) return false;
+    if (v[1] >= 1.0f || v[1] + v[3] <= 0.0f) return false;
+    if (c->nearClip >= c->farClip) return false;
+    if (!c->orthographic) {
+        if (c->nearClip <= 0.0f || std::fabs(c->fieldOfView) < kMinAngle) return false;
+    } else {
+        if (std::fabs(c->orthographicSize) < kMinAngle) return false;
+        if (c->stereoEyeMask != 0 && !Camera_ResolveTargetTexture(c) && DeviceStereoEnabled()) return false;
+    }
+    return true;
 }
 
 float* Camera_GetFrustumSizeAtDistance(Camera* c, float* out, int32_t, float d, float a) {
-  if (c->projectionMode != kProjectionCustom) {
-    float height;
-    float width;
-    if (c->orthographic) {
-      height = 2.0f * c->orthographicSize;
-      width = height * a;
-    } else if (c->projectionMode == kProjectionPhysical) {
-      height = 2.0f * d * std::tan(c->physicalFieldOfView * 0.5f * kDegreesToRadians);
-      width = c->gateFit == 0 ? height * (c->sensorSize[0] / c->sensorSize[1]) : height * a;
-    } else {
-      height = 2.0f * d * std::tan(c->fieldOfView * 0.5f * kDegreesToRadians);
-      width = height * a;
+    if (c->projectionMode != kProjectionCustom) {
+        float height;
+        float width;
+        if (c->orthographic) {
+            height = 2.0f * c->orthographicSize;
+            width = height * a;
+        } else if (c->projectionMode == kProjectionPhysical) {
+            height = 2.0f * d * std::tan(c->physicalFieldOfView * 0.5f * kDegreesToRadians);
+            width = c->gateFit == 0 ? height * (c->sensorSize[0] / c->sensorSize[1]) : height * a;
+        } else {
+            height = 2.0f * d * std::tan(c->fieldOfView * 0.5f * kDegreesToRadians);
+            width = height * a;
+        }
+        out[0] = width;
+        out[1] = height;
+        return out;
     }
-    out[0] = width;
-    out[1] = height;
+    const float* p = c->projection;
+    if (p[4] == 0.0f && p[8] == 0.0f && p[1] == 0.0f && p[9] == 0.0f && p[2] == 0.0f && p[6] == 0.0f) {
+        const float angle = 2.0f * std::atan(1.0f / p[5]);
+        out[1] = 2.0f * d * std::tan(angle * 0.5f);
+        out[0] = out[1] * p[5] / p[0];
+        return out;
+    }
+    const RectF r = Camera_PixelRect(Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), true),
+                                     c->normalizedViewport);
+    const float corners[3][3] = {{r.x, r.y, d}, {r.x + r.width, r.y, d}, {r.x, r.y + r.height, d}};
+    float world[3][3];
+    for (int i = 0; i < 3; ++i) Camera_ScreenToWorldPoint(c, world[i], corners[i], 2);
+    auto distance = [](const float* a3, const float* b3) {
+        const float dx = a3[0] - b3[0], dy = a3[1] - b3[1], dz = a3[2] - b3[2];
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    out[0] = distance(world[0], world[1]);
+    out[1] = distance(world[0], world[2]);
     return out;
-  }
-  const float* p = c->projection;
-  if (p[4] == 0.0f && p[8] == 0.0f && p[1] == 0.0f && p[9] == 0.0f && p[2] == 0.0f && p[6] == 0.0f) {
-    const float angle = 2.0f * std::atan(1.0f / p[5]);
-    out[1] = 2.0f * d * std::tan(angle * 0.5f);
-    out[0] = out[1] * p[5] / p[0];
-    return out;
-  }
-  const RectF r = Camera_PixelRect(Camera_GetTargetSize(c, 0, Camera_IsStereoEnabled(c, false), true),
-                                         c->normalizedViewport);
-  const float corners[3][3] = {{r.x, r.y, d}, {r.x + r.width, r.y, d}, {r.x, r.y + r.height, d}};
-  float world[3][3];
-  for (int i = 0; i < 3; ++i) Camera_ScreenToWorldPoint(c, world[i], corners[i], 2);
-  auto distance = [](const float* a3, const float* b3) {
-    const float dx = a3[0] - b3[0], dy = a3[1] - b3[1], dz = a3[2] - b3[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-  };
-  out[0] = distance(world[0], world[1]);
-  out[1] = distance(world[0], world[2]);
-  return out;
 }
 
 }  // namespace orrery

@@ -14,9 +14,9 @@ class Camera;
 // The render loop's record: the current camera, the current render-loop
 // context and the ordered camera ids.
 struct RenderLoopRecord {
-  int32_t currentCameraId = 0;
-  void* currentContext = nullptr;
-  LabeledArray<int32_t> orderedCameraIds;
+    int32_t currentCameraId = 0;
+    void* currentContext = nullptr;
+    LabeledArray<int32_t> orderedCameraIds;
 };
 
 extern RenderLoopRecord renderLoopRecord;

@@ -10,12 +10,12 @@
 namespace orrery {
 
 struct MarshalTestStaticIntArray {
-  LabeledArray<int32_t> array;
-  uint8_t isNull;
+    LabeledArray<int32_t> array;
+    uint8_t isNull;
 };
 struct MarshalTestStaticTextArray {
-  LabeledArray<ShortString> array;
-  uint8_t isNull;
+    LabeledArray<ShortString> array;
+    uint8_t isNull;
 };
 extern MarshalTestStaticIntArray marshalTestStaticIntArray;
 extern MarshalTestStaticTextArray marshalTestStaticTextArray;

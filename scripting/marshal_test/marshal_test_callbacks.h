@@ -12,27 +12,28 @@
 namespace orrery {
 
 // Kind codes of the arguments appended to a call record.
-inline constexpr int32_t kCallbackKindBool = 0, kCallbackKindSByte = 1, kCallbackKindByte = 2, kCallbackKindChar = 3,
-                         kCallbackKindInt16 = 4, kCallbackKindUInt16 = 5, kCallbackKindInt32 = 6,
-                         kCallbackKindUInt32 = 7, kCallbackKindSingle = 8, kCallbackKindDouble = 9,
-                         kCallbackKindInt64 = 15, kCallbackKindPointer = 16, kCallbackKindUInt64 = 17;
+inline constexpr int32_t kCallbackKindBool = 0, kCallbackKindSByte = 1, kCallbackKindByte = 2,
+                         kCallbackKindChar = 3, kCallbackKindInt16 = 4, kCallbackKindUInt16 = 5,
+                         kCallbackKindInt32 = 6, kCallbackKindUInt32 = 7, kCallbackKindSingle = 8,
+                         kCallbackKindDouble = 9, kCallbackKindInt64 = 15, kCallbackKindPointer = 16,
+                         kCallbackKindUInt64 = 17;
 
 // The module defaults, one per type.
 struct MarshalTestCallbackDefaults {
-  bool boolValue;
-  int8_t sbyteValue;
-  uint8_t byteValue;
-  char16_t charValue;
-  int16_t int16Value;
-  uint16_t uint16Value;
-  int32_t int32Value;
-  uint32_t uint32Value;
-  float singleValue;
-  double doubleValue;
-  int64_t int64Value;
-  intptr_t intPtrValue;
-  uintptr_t uintPtrValue;
-  uint64_t uint64Value;
+    bool boolValue;
+    int8_t sbyteValue;
+    uint8_t byteValue;
+    char16_t charValue;
+    int16_t int16Value;
+    uint16_t uint16Value;
+    int32_t int32Value;
+    uint32_t uint32Value;
+    float singleValue;
+    double doubleValue;
+    int64_t int64Value;
+    intptr_t intPtrValue;
+    uintptr_t uintPtrValue;
+    uint64_t uint64Value;
 };
 extern const MarshalTestCallbackDefaults marshalTestCallbackDefaults;
 

@@ -24,7 +24,8 @@ uint8_t MarshalTest_AcceptObjectReturnTrue(void* unused, ScriptObject* object);
 void MarshalTest_AcceptSpan(const ScriptArraySpan* span);
 int32_t MarshalTest_InvokeDelegate(ScriptObject* delegate);
 // Calls the function with the arguments that follow it and returns its result.
-intptr_t MarshalTest_CallFunctionPointer(intptr_t (*function)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t),
+intptr_t MarshalTest_CallFunctionPointer(intptr_t (*function)(intptr_t, intptr_t, intptr_t, intptr_t,
+                                                              intptr_t),
                                          intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e);
 
 // Fills the call record from a delegate object: its first field the method

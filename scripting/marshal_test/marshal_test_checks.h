@@ -59,27 +59,27 @@ inline constexpr char kMarshalTestMissingFieldFormat[] = "%s: the object has no 
 
 // Shared layouts with the managed side.
 struct MarshalTestSmallStruct {
-  int16_t a;
-  uint8_t b;  // a managed bool; compared as the byte it is
-  uint8_t padding;
-  int32_t c;
+    int16_t a;
+    uint8_t b;  // a managed bool; compared as the byte it is
+    uint8_t padding;
+    int32_t c;
 };
 static_assert(sizeof(MarshalTestSmallStruct) == 8);
 static_assert(offsetof(MarshalTestSmallStruct, b) == 2);
 static_assert(offsetof(MarshalTestSmallStruct, c) == 4);
 
 struct MarshalTestRingElement {
-  int32_t value;
-  MarshalTestRingElement* next;
+    int32_t value;
+    MarshalTestRingElement* next;
 };
 static_assert(sizeof(MarshalTestRingElement) == 16);
 static_assert(offsetof(MarshalTestRingElement, next) == 8);
 
 // The managed struct of a MarshalTestRecord.
 struct MarshalTestManagedRecord {
-  ScriptObject* text;
-  int32_t number;
-  float value;
+    ScriptObject* text;
+    int32_t number;
+    float value;
 };
 static_assert(sizeof(MarshalTestManagedRecord) == 16);
 static_assert(offsetof(MarshalTestManagedRecord, number) == 8);
@@ -90,7 +90,8 @@ using Record72 = OpaqueRecord<72>;
 
 void MarshalTest_CheckInt(const char* name, int32_t expected, int32_t actual, ScriptErrorRecord* error);
 // Byte equality up to and including the terminating zero.
-void MarshalTest_CheckText(const char* name, const char* expected, const char* actual, ScriptErrorRecord* error);
+void MarshalTest_CheckText(const char* name, const char* expected, const char* actual,
+                           ScriptErrorRecord* error);
 // The argument's text (null units or count 0: empty) against expected.
 void MarshalTest_CheckScriptString(const char* ignored, const char* expected, Utf16TextSpan* const* argument,
                                    ScriptErrorRecord* error);
@@ -119,9 +120,11 @@ void MarshalTest_CheckRecordArray(const LabeledArray<MarshalTestRecord>* array, 
 // array is ever rewritten.
 void MarshalTest_CheckLinkedRing(LabeledArray<MarshalTestRingElement>* ring, ScriptErrorRecord* error);
 // [19, 23], check names prefix + suffix.
-void MarshalTest_CheckIntPair(ShortStringView prefix, const LabeledArray<int32_t>* array, ScriptErrorRecord* error);
+void MarshalTest_CheckIntPair(ShortStringView prefix, const LabeledArray<int32_t>* array,
+                              ScriptErrorRecord* error);
 // Three fixed elements; then the array grows to five.
-void MarshalTest_CheckAndGrowSmallStructs(LabeledArray<MarshalTestSmallStruct>* array, ScriptErrorRecord* error);
+void MarshalTest_CheckAndGrowSmallStructs(LabeledArray<MarshalTestSmallStruct>* array,
+                                          ScriptErrorRecord* error);
 // Stores 4242 into the object's i32 field named kMarshalTestFieldName; a
 // missing field (or a null object) records the error and writes nothing.
 void MarshalTest_SetFieldByName(const char* name, ScriptObject* object, ScriptErrorRecord* error);

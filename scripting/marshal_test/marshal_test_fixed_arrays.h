@@ -13,12 +13,12 @@
 namespace orrery {
 
 struct MarshalTestFlags {
-  int32_t number;
-  uint8_t unexamined[4];
-  uint8_t first;
-  uint8_t second;
-  uint8_t third;
-  uint8_t padding[5];
+    int32_t number;
+    uint8_t unexamined[4];
+    uint8_t first;
+    uint8_t second;
+    uint8_t third;
+    uint8_t padding[5];
 };
 static_assert(sizeof(MarshalTestFlags) == 16);
 static_assert(offsetof(MarshalTestFlags, first) == 8);
@@ -42,9 +42,9 @@ void MarshalTest_LinkedRingIn(const ScriptArrayRecord* record);
 
 // The check names of the i32 pair [19, 23], shared with the in/out fixture.
 struct MarshalTestIntPairNames {
-  const char* count;
-  const char* first;
-  const char* second;
+    const char* count;
+    const char* first;
+    const char* second;
 };
 extern const MarshalTestIntPairNames kMarshalTestIntArrayInNames;
 // Count first (raised before any element is read), then each element in order.

@@ -30,23 +30,23 @@ void MarshalTest_DisableChecks();
 
 // Finish guards of the record and pointer array fixtures.
 struct MarshalTestRecordArrayGuard {
-  LabeledArray<MarshalTestRecord> working;
-  ScriptObject* managed;  // array of 16-byte managed records
-  LabeledArray<MarshalTestRecord> temporary;
+    LabeledArray<MarshalTestRecord> working;
+    ScriptObject* managed;  // array of 16-byte managed records
+    LabeledArray<MarshalTestRecord> temporary;
 };
 struct NativePointerArrayGuard {
-  LabeledArray<void*> working;
-  ScriptObject* managed;  // array of wrapper references
-  LabeledArray<void*> temporary;
+    LabeledArray<void*> working;
+    ScriptObject* managed;  // array of wrapper references
+    LabeledArray<void*> temporary;
 };
 struct MarshalTestIdTextOutGuard {
-  ScriptObject* const* slot;
-  MarshalTestIdText value;
+    ScriptObject* const* slot;
+    MarshalTestIdText value;
 };
 struct MarshalTestRecordOutGuard {
-  MarshalTestManagedRecord* destination;
-  MarshalTestRecord record;
-  bool engaged;
+    MarshalTestManagedRecord* destination;
+    MarshalTestRecord record;
+    bool engaged;
 };
 void MarshalTestRecordArray_WriteBackToManaged(MarshalTestRecordArrayGuard* guard);
 void NativePointerArray_WriteBackToManaged(NativePointerArrayGuard* guard);

@@ -14,18 +14,18 @@ namespace orrery {
 
 // An engine object of its own class: value is 1 from construction on.
 class MarshalTestObject : public EngineObject {
- public:
-  explicit MarshalTestObject(uint16_t label) : EngineObject(label) {}
-  const ClassRecord* ClassDescriptor() const override;
+public:
+    explicit MarshalTestObject(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
 
-  uint32_t unset;  // left as the allocation had it
-  int32_t value = 1;
+    uint32_t unset;  // left as the allocation had it
+    int32_t value = 1;
 };
 static_assert(sizeof(MarshalTestObject) == 40);
 
 // Owned by a managed wrapper whose first field holds its address.
 struct MarshalTestNativeStruct {
-  int32_t value;
+    int32_t value;
 };
 
 extern ClassRecord g_MarshalTestObjectClass;

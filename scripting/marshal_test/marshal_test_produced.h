@@ -13,21 +13,22 @@ namespace orrery {
 using MarshalTestFillRoutine = void (*)(void* elements);
 // The factory function: (first context word, second context word, extents,
 // filler, result byte) -> the managed array.
-using ScriptArrayFactoryFn1D = ScriptObject* (*)(uintptr_t, uintptr_t, int32_t, MarshalTestFillRoutine, uint8_t*);
-using ScriptArrayFactoryFn2D = ScriptObject* (*)(uintptr_t, uintptr_t, int32_t, int32_t, MarshalTestFillRoutine,
+using ScriptArrayFactoryFn1D = ScriptObject* (*)(uintptr_t, uintptr_t, int32_t, MarshalTestFillRoutine,
                                                  uint8_t*);
+using ScriptArrayFactoryFn2D = ScriptObject* (*)(uintptr_t, uintptr_t, int32_t, int32_t,
+                                                 MarshalTestFillRoutine, uint8_t*);
 using ScriptArrayFactoryFn3D = ScriptObject* (*)(uintptr_t, uintptr_t, int32_t, int32_t, int32_t,
                                                  MarshalTestFillRoutine, uint8_t*);
 struct ScriptArrayFactory {
-  uintptr_t context;
-  void* function;
-  uintptr_t secondContext;
+    uintptr_t context;
+    void* function;
+    uintptr_t secondContext;
 };
 static_assert(sizeof(ScriptArrayFactory) == 24);
 
 struct MarshalTestArrayView {
-  int32_t* data;
-  int32_t length;
+    int32_t* data;
+    int32_t length;
 };
 
 extern int32_t marshalTestStaticIntA;
@@ -58,11 +59,11 @@ void FloatBuffer_FillCounting(float* elements, int32_t count);
 // end-write does for owned storage; the native array is released afterwards.
 template <class T>
 void MarshalTest_ProduceInto(ScriptArrayRecord* out, std::initializer_list<T> values) {
-  LabeledArray<T> native;
-  LabeledArray_Init(native, 77);
-  for (const T& value : values) LabeledArray_PushBack(native, value);
-  BindingArray_EndWrite(&native, out, 0);
-  if (!native.IsBorrowed()) LabeledArray_FreeAndReset(native);
+    LabeledArray<T> native;
+    LabeledArray_Init(native, 77);
+    for (const T& value : values) LabeledArray_PushBack(native, value);
+    BindingArray_EndWrite(&native, out, 0);
+    if (!native.IsBorrowed()) LabeledArray_FreeAndReset(native);
 }
 
 }  // namespace orrery

@@ -35,11 +35,14 @@ void MarshalTestRecord_FromManaged(MarshalTestRecord* out, const MarshalTestMana
 void MarshalTestRecordArray_FromManagedChecked(LabeledArray<MarshalTestRecord>* out, ScriptObject* array,
                                                ScriptErrorRecord* error);
 void MarshalTestRecordArray_FromManaged(LabeledArray<MarshalTestRecord>* out, ScriptObject* const* slot);
-ScriptObject** MarshalTestRecordArray_ToManaged(ScriptObject** slot, const LabeledArray<MarshalTestRecord>* records);
+ScriptObject** MarshalTestRecordArray_ToManaged(ScriptObject** slot,
+                                                const LabeledArray<MarshalTestRecord>* records);
 // The object is null-checked first (true with the error recorded, nothing read).
-bool MarshalTestIdText_FromManaged(MarshalTestIdText* out, ScriptObject* const* slot, ScriptErrorRecord* error);
+bool MarshalTestIdText_FromManaged(MarshalTestIdText* out, ScriptObject* const* slot,
+                                   ScriptErrorRecord* error);
 ScriptObject** MarshalTestIdText_ToManaged(ScriptObject** slot, const MarshalTestIdText* value);
-ScriptObject** MarshalTestIdTextArray_ToManaged(ScriptObject** slot, const LabeledArray<MarshalTestIdText>* values);
+ScriptObject** MarshalTestIdTextArray_ToManaged(ScriptObject** slot,
+                                                const LabeledArray<MarshalTestIdText>* values);
 void MarshalTestIdText_CopyConstruct(MarshalTestIdText* out, const MarshalTestIdText* source);
 void MarshalTestRecordArrayArg_Destroy(LabeledArray<MarshalTestRecord>* array);
 void MarshalTestIdTextArrayArg_Destroy(LabeledArray<MarshalTestIdText>* array);

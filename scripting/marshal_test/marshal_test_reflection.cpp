@@ -18,159 +18,165 @@ namespace {
 const ScriptArgDescriptor kReflectionElement = {"element", nullptr, nullptr, nullptr};
 
 ScriptObject* Reflect(void* entity, ScriptClass* klass) {
-  return g_ScriptRuntime.ScriptRuntime_HandleObject(ScriptRuntimeApi_CurrentContext(), entity, klass);
+    return g_ScriptRuntime.ScriptRuntime_HandleObject(ScriptRuntimeApi_CurrentContext(), entity, klass);
 }
 
 ScriptObject* Return(ScriptObject* value) {
-  ScriptObject* result = nullptr;
-  ScriptSlot_Store(&result, value);
-  return result;
+    ScriptObject* result = nullptr;
+    ScriptSlot_Store(&result, value);
+    return result;
 }
 
 // The new array goes straight into the caller's slot, so that the caller's
 // frame holds it before the next allocation.
 void NewPair(ScriptObject** slot, ScriptClass* elementClass) {
-  ScriptSlot_Store(slot, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass, 2));
+    ScriptSlot_Store(slot, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), elementClass, 2));
 }
 
 void StoreElement(ScriptObject* array, size_t index, ScriptObject* value) {
-  ScriptObject* local = nullptr;
-  ScriptSlot_Store(&local, value);
-  ScriptSlot_Store(ScriptArray_ReferenceSlot(array, index), local);
+    ScriptObject* local = nullptr;
+    ScriptSlot_Store(&local, value);
+    ScriptSlot_Store(ScriptArray_ReferenceSlot(array, index), local);
 }
 
 // Copies a native array of references into a new managed array, in order.
-void FromReferences(ScriptObject** slot, ScriptClass* elementClass, const LabeledArray<ScriptObject*>& references) {
-  NewPair(slot, elementClass);
-  for (uint64_t i = 0; i < references.count && i < 2; ++i) StoreElement(*slot, i, references.data[i]);
+void FromReferences(ScriptObject** slot, ScriptClass* elementClass,
+                    const LabeledArray<ScriptObject*>& references) {
+    NewPair(slot, elementClass);
+    for (uint64_t i = 0; i < references.count && i < 2; ++i) StoreElement(*slot, i, references.data[i]);
 }
 
 template <class T>
 void Append(LabeledArray<T>& array, T value) {
-  LabeledArray_PushBack(array, value);
+    LabeledArray_PushBack(array, value);
 }
 
 // A temporary native array (label 77) of the first element, then the second.
 template <class T>
 LabeledArray<T> NativePair(T first, T second) {
-  LabeledArray<T> array;
-  LabeledArray_Init(array, kMarshalTestExpectedLabel);
-  Append(array, first);
-  Append(array, second);
-  return array;
+    LabeledArray<T> array;
+    LabeledArray_Init(array, kMarshalTestExpectedLabel);
+    Append(array, first);
+    Append(array, second);
+    return array;
 }
 
 ScriptField* TestField() {
-  return ScriptRuntimeApi_FindField(marshalTestClasses.testClassC, kMarshalTestReflectionFieldName);
+    return ScriptRuntimeApi_FindField(marshalTestClasses.testClassC, kMarshalTestReflectionFieldName);
 }
 
 ScriptObject* FieldObject() {
-  ScriptField* field = TestField();
-  return ScriptRuntimeApi_FieldObject(ScriptRuntimeApi_CurrentContext(), ScriptRuntimeApi_FieldParent(field), field);
+    ScriptField* field = TestField();
+    return ScriptRuntimeApi_FieldObject(ScriptRuntimeApi_CurrentContext(),
+                                        ScriptRuntimeApi_FieldParent(field), field);
 }
 
 ScriptObject* MethodObjectInline(ScriptMethod* method) {
-  return ScriptRuntimeApi_MethodObject(ScriptRuntimeApi_CurrentContext(), method, ScriptRuntimeApi_MethodClass(method));
+    return ScriptRuntimeApi_MethodObject(ScriptRuntimeApi_CurrentContext(), method,
+                                         ScriptRuntimeApi_MethodClass(method));
 }
 
 ScriptObject* TypeOf(ScriptClass* klass) {
-  ScriptObject* type = nullptr;
-  ManagedType_FromClass(&type, klass);
-  return type;
+    ScriptObject* type = nullptr;
+    ManagedType_FromClass(&type, klass);
+    return type;
 }
 
 ScriptObject* MethodOf(ScriptMethod* method) {
-  ScriptObject* object = nullptr;
-  ManagedMethodObject_FromMethod(&object, method);
-  return object;
+    ScriptObject* object = nullptr;
+    ManagedMethodObject_FromMethod(&object, method);
+    return object;
 }
 
 ScriptObject** ClassArray_ToManagedTypes(ScriptObject** slot, const LabeledArray<ScriptClass*>* classes) {
-  ScriptObject* array = nullptr;
-  NewPair(&array, marshalTestClasses.typeObjectClass);
-  for (uint64_t i = 0; i < classes->count && i < 2; ++i) StoreElement(array, i, TypeOf(classes->data[i]));
-  ScriptSlot_Store(slot, array);
-  return slot;
+    ScriptObject* array = nullptr;
+    NewPair(&array, marshalTestClasses.typeObjectClass);
+    for (uint64_t i = 0; i < classes->count && i < 2; ++i) StoreElement(array, i, TypeOf(classes->data[i]));
+    ScriptSlot_Store(slot, array);
+    return slot;
 }
 
 ScriptObject** FieldPairArray_ToManaged(ScriptObject** slot, const LabeledArray<ScriptFieldPair>* pairs) {
-  ScriptObject* array = nullptr;
-  NewPair(&array, marshalTestClasses.fieldObjectClass);
-  for (uint64_t i = 0; i < pairs->count && i < 2; ++i) {
-    StoreElement(array, i,
-                 ScriptRuntimeApi_FieldObject(ScriptRuntimeApi_CurrentContext(), pairs->data[i].klass,
-                                              pairs->data[i].field));
-  }
-  ScriptSlot_Store(slot, array);
-  return slot;
+    ScriptObject* array = nullptr;
+    NewPair(&array, marshalTestClasses.fieldObjectClass);
+    for (uint64_t i = 0; i < pairs->count && i < 2; ++i) {
+        StoreElement(array, i,
+                     ScriptRuntimeApi_FieldObject(ScriptRuntimeApi_CurrentContext(), pairs->data[i].klass,
+                                                  pairs->data[i].field));
+    }
+    ScriptSlot_Store(slot, array);
+    return slot;
 }
 
 ScriptObject** MethodArray_ToManaged(ScriptObject** slot, const LabeledArray<ScriptMethod*>* methods) {
-  ScriptObject* array = nullptr;
-  NewPair(&array, marshalTestClasses.methodObjectClass);
-  for (uint64_t i = 0; i < methods->count && i < 2; ++i) StoreElement(array, i, MethodOf(methods->data[i]));
-  ScriptSlot_Store(slot, array);
-  return slot;
+    ScriptObject* array = nullptr;
+    NewPair(&array, marshalTestClasses.methodObjectClass);
+    for (uint64_t i = 0; i < methods->count && i < 2; ++i) StoreElement(array, i, MethodOf(methods->data[i]));
+    ScriptSlot_Store(slot, array);
+    return slot;
 }
 
 ScriptObject* FieldPairsArray() {
-  LabeledArray<ScriptFieldPair> pairs = NativePair<ScriptFieldPair>(ScriptFieldPair{TestField(), marshalTestClasses.testClassC}, ScriptFieldPair{TestField(), marshalTestClasses.testClassC});
-  ScriptObject* result = nullptr;
-  FieldPairArray_ToManaged(&result, &pairs);
-  LabeledArray_FreeAndReset(pairs);
-  return result;
+    LabeledArray<ScriptFieldPair> pairs =
+        NativePair<ScriptFieldPair>(ScriptFieldPair{TestField(), marshalTestClasses.testClassC},
+                                    ScriptFieldPair{TestField(), marshalTestClasses.testClassC});
+    ScriptObject* result = nullptr;
+    FieldPairArray_ToManaged(&result, &pairs);
+    LabeledArray_FreeAndReset(pairs);
+    return result;
 }
 
 // ---- names ----
 
 void NameResult(Utf16TextSpan* result, const char* name) {
-  ShortString text;
-  ShortString_InitWithLabel(text, kMarshalTestTextLabel);
-  const size_t length = name != nullptr ? std::strlen(name) : 0;
-  char* buffer = ShortString_Reserve(text, length);
-  if (length != 0) std::memcpy(buffer, name, length);
-  ShortString_Resize(text, length);
-  Utf16TextSpan produced{};
-  Utf16Buffer_FromUtf8(&produced, ShortString_CStr(text), ShortString_Size(text));
-  ShortString_Destroy(text);
-  *result = produced;
+    ShortString text;
+    ShortString_InitWithLabel(text, kMarshalTestTextLabel);
+    const size_t length = name != nullptr ? std::strlen(name) : 0;
+    char* buffer = ShortString_Reserve(text, length);
+    if (length != 0) std::memcpy(buffer, name, length);
+    ShortString_Resize(text, length);
+    Utf16TextSpan produced{};
+    Utf16Buffer_FromUtf8(&produced, ShortString_CStr(text), ShortString_Size(text));
+    ShortString_Destroy(text);
+    *result = produced;
 }
 
 uintptr_t FirstWord(ScriptObject* object, size_t field) {
-  if (object == nullptr) return 0;
-  return *reinterpret_cast<uintptr_t*>(static_cast<char*>(ScriptObject_FirstField(object)) + 8 * field);
+    if (object == nullptr) return 0;
+    return *reinterpret_cast<uintptr_t*>(static_cast<char*>(ScriptObject_FirstField(object)) + 8 * field);
 }
 
 ScriptObject* FromSlot(ScriptObject* const* slot) {
-  ScriptObject* local = nullptr;
-  ScriptSlot_Store(&local, slot != nullptr ? *slot : nullptr);
-  return local;
+    ScriptObject* local = nullptr;
+    ScriptSlot_Store(&local, slot != nullptr ? *slot : nullptr);
+    return local;
 }
 
 // The element references (checked first), label 1, moved into a second array.
-bool ConvertReferences(LabeledArray<uintptr_t>* out, ScriptObject* array, ScriptErrorRecord* error, bool values) {
-  LabeledArray<uintptr_t> working;
-  LabeledArray_Init(working, kMemoryLabelTemp);
-  ScriptObject* local = nullptr;
-  ScriptSlot_Store(&local, array);
-  const uint32_t length = MarshalTest_ManagedLength(local);
-  LabeledArray_Reserve(working, length, true);
-  for (uint32_t i = 0; i < length; ++i) {
-    if (values) {
-      // 8-byte element values (method handles), nothing to refuse.
-      Append(working, *reinterpret_cast<uintptr_t*>(ScriptArray_Data(local) + 8 * i));
-      continue;
+bool ConvertReferences(LabeledArray<uintptr_t>* out, ScriptObject* array, ScriptErrorRecord* error,
+                       bool values) {
+    LabeledArray<uintptr_t> working;
+    LabeledArray_Init(working, kMemoryLabelTemp);
+    ScriptObject* local = nullptr;
+    ScriptSlot_Store(&local, array);
+    const uint32_t length = MarshalTest_ManagedLength(local);
+    LabeledArray_Reserve(working, length, true);
+    for (uint32_t i = 0; i < length; ++i) {
+        if (values) {
+            // 8-byte element values (method handles), nothing to refuse.
+            Append(working, *reinterpret_cast<uintptr_t*>(ScriptArray_Data(local) + 8 * i));
+            continue;
+        }
+        ScriptObject** element = ScriptArray_ReferenceSlot(local, i);
+        if (ManagedArray_CheckElement(element, error, &kReflectionElement)) break;
+        ScriptObject* value = nullptr;
+        ScriptSlot_Store(&value, *element);
+        Append(working, reinterpret_cast<uintptr_t>(value));
     }
-    ScriptObject** element = ScriptArray_ReferenceSlot(local, i);
-    if (ManagedArray_CheckElement(element, error, &kReflectionElement)) break;
-    ScriptObject* value = nullptr;
-    ScriptSlot_Store(&value, *element);
-    Append(working, reinterpret_cast<uintptr_t>(value));
-  }
-  LabeledArray_Init(*out, kMemoryLabelTemp);
-  LabeledArray_MoveAssign(*out, working);
-  LabeledArray_Free(working);
-  return ScriptError_IsPending(*error);
+    LabeledArray_Init(*out, kMemoryLabelTemp);
+    LabeledArray_MoveAssign(*out, working);
+    LabeledArray_Free(working);
+    return ScriptError_IsPending(*error);
 }
 
 using NameOf = const char* (*)(uintptr_t element);
@@ -178,144 +184,149 @@ using NameOf = const char* (*)(uintptr_t element);
 // Names of elements 0 and 1 as a managed string array; fewer elements give
 // fewer names.
 ScriptObject* TwoNames(const LabeledArray<uintptr_t>& elements, NameOf name, bool viaStringArrayToManaged) {
-  LabeledArray<ShortString> names;
-  LabeledArray_Init(names, kMarshalTestExpectedLabel);
-  for (uint64_t i = 0; i < 2 && i < elements.count; ++i) {
-    const char* text = name(elements.data[i]);
-    ShortStringArray_EmplaceBackCStr(names, &text);
-  }
-  ScriptObject* result = nullptr;
-  if (viaStringArrayToManaged) {
-    StringArrayToManaged(&result, &names);
-  } else {
-    ScriptSlot_Store(&result, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
-                                                        ScriptBuiltinClasses->stringClass, 2));
-    for (uint64_t i = 0; i < names.count; ++i) {
-      ScriptObject* element = nullptr;
-      ShortString_ToScriptString(&element, &names.data[i]);
-      ScriptSlot_Store(ScriptArray_ReferenceSlot(result, i), element);
+    LabeledArray<ShortString> names;
+    LabeledArray_Init(names, kMarshalTestExpectedLabel);
+    for (uint64_t i = 0; i < 2 && i < elements.count; ++i) {
+        const char* text = name(elements.data[i]);
+        ShortStringArray_EmplaceBackCStr(names, &text);
     }
-  }
-  OwningArray_Destroy(names);
-  return result;
+    ScriptObject* result = nullptr;
+    if (viaStringArrayToManaged) {
+        StringArrayToManaged(&result, &names);
+    } else {
+        ScriptSlot_Store(&result, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
+                                                            ScriptBuiltinClasses->stringClass, 2));
+        for (uint64_t i = 0; i < names.count; ++i) {
+            ScriptObject* element = nullptr;
+            ShortString_ToScriptString(&element, &names.data[i]);
+            ScriptSlot_Store(ScriptArray_ReferenceSlot(result, i), element);
+        }
+    }
+    OwningArray_Destroy(names);
+    return result;
 }
 
 ScriptObject* NamesOf(ScriptObject* array, bool values, NameOf name, bool viaStringArrayToManaged) {
-  ScriptErrorRecord error{};
-  LabeledArray<uintptr_t> elements;
-  if (ConvertReferences(&elements, array, &error, values)) {
+    ScriptErrorRecord error{};
+    LabeledArray<uintptr_t> elements;
+    if (ConvertReferences(&elements, array, &error, values)) {
+        LabeledArray_FreeAndReset(elements);
+        MarshalTest_RaiseIfPending(error);
+    }
+    ScriptObject* result = nullptr;
+    ScriptSlot_Store(&result, TwoNames(elements, name, viaStringArrayToManaged));
     LabeledArray_FreeAndReset(elements);
-    MarshalTest_RaiseIfPending(error);
-  }
-  ScriptObject* result = nullptr;
-  ScriptSlot_Store(&result, TwoNames(elements, name, viaStringArrayToManaged));
-  LabeledArray_FreeAndReset(elements);
-  return result;
+    return result;
 }
 
 const char* TypeNameOfObject(uintptr_t object) {
-  return ScriptRuntimeApi_TypeName(ScriptRuntimeApi_TypeFromValue(FirstWord(reinterpret_cast<ScriptObject*>(object), 0)));
+    return ScriptRuntimeApi_TypeName(
+        ScriptRuntimeApi_TypeFromValue(FirstWord(reinterpret_cast<ScriptObject*>(object), 0)));
 }
 const char* FieldNameOfObject(uintptr_t object) {
-  return ScriptRuntimeApi_FieldName(reinterpret_cast<ScriptField*>(FirstWord(reinterpret_cast<ScriptObject*>(object), 1)));
+    return ScriptRuntimeApi_FieldName(
+        reinterpret_cast<ScriptField*>(FirstWord(reinterpret_cast<ScriptObject*>(object), 1)));
 }
 const char* MethodNameOfHandle(uintptr_t handle) {
-  return ScriptRuntimeApi_MethodName(ScriptRuntimeApi_MethodFromHandle(handle));
+    return ScriptRuntimeApi_MethodName(ScriptRuntimeApi_MethodFromHandle(handle));
 }
 
 }  // namespace
 
 ScriptObject** ManagedType_FromClass(ScriptObject** slot, ScriptClass* klass) {
-  ScriptSlot_Store(slot, Reflect(klass, marshalTestClasses.typeObjectClass));
-  return slot;
+    ScriptSlot_Store(slot, Reflect(klass, marshalTestClasses.typeObjectClass));
+    return slot;
 }
 
 ScriptObject** ManagedType_FromDescriptor(ScriptObject** slot, const MarshalTestTypeDescriptor* descriptor) {
-  return ManagedType_FromClass(slot, *descriptor->klass);
+    return ManagedType_FromClass(slot, *descriptor->klass);
 }
 
 ScriptObject** ManagedMethodObject_FromMethod(ScriptObject** slot, ScriptMethod* method) {
-  ScriptSlot_Store(slot, Reflect(method, marshalTestClasses.methodObjectClass));
-  return slot;
+    ScriptSlot_Store(slot, Reflect(method, marshalTestClasses.methodObjectClass));
+    return slot;
 }
 
 ScriptObject* MarshalTest_GetType() { return Return(TypeOf(marshalTestClasses.testClassA)); }
 void MarshalTest_GetTypeOut(ScriptObject** out) { ScriptSlot_Store(out, MarshalTest_GetType()); }
 
 ScriptObject* MarshalTest_GetTypeFromDescriptor() {
-  ScriptObject* type = nullptr;
-  ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA);
-  return type;
+    ScriptObject* type = nullptr;
+    ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA);
+    return type;
 }
 
 ScriptObject* MarshalTest_GetTypeArray() {
-  ScriptObject* array = nullptr;
-  NewPair(&array, marshalTestClasses.typeObjectClass);
-  ScriptObject* type = nullptr;
-  StoreElement(array, 0, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA));
-  StoreElement(array, 1, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorB));
-  return array;
+    ScriptObject* array = nullptr;
+    NewPair(&array, marshalTestClasses.typeObjectClass);
+    ScriptObject* type = nullptr;
+    StoreElement(array, 0, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA));
+    StoreElement(array, 1, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorB));
+    return array;
 }
 
 ScriptObject* MarshalTest_GetTypeArrayViaRefs() {
-  LabeledArray<ScriptObject*> references;
-  LabeledArray_Init(references, kMarshalTestExpectedLabel);
-  ScriptObject* type = nullptr;
-  Append(references, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA));
-  Append(references, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorB));
-  ScriptObject* array = nullptr;
-  FromReferences(&array, marshalTestClasses.typeObjectClass, references);
-  LabeledArray_FreeAndReset(references);
-  return array;
+    LabeledArray<ScriptObject*> references;
+    LabeledArray_Init(references, kMarshalTestExpectedLabel);
+    ScriptObject* type = nullptr;
+    Append(references, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA));
+    Append(references, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorB));
+    ScriptObject* array = nullptr;
+    FromReferences(&array, marshalTestClasses.typeObjectClass, references);
+    LabeledArray_FreeAndReset(references);
+    return array;
 }
 
 ScriptObject* MarshalTest_GetTypeArrayViaDescriptors() {
-  LabeledArray<const MarshalTestTypeDescriptor*> descriptors = NativePair<const MarshalTestTypeDescriptor*>(&marshalTestTypeDescriptorA, &marshalTestTypeDescriptorB);
-  ScriptObject* array = nullptr;
-  NewPair(&array, marshalTestClasses.typeObjectClass);
-  for (uint64_t i = 0; i < 2; ++i) {
-    ScriptObject* type = nullptr;
-    StoreElement(array, i, *ManagedType_FromDescriptor(&type, descriptors.data[i]));
-  }
-  LabeledArray_FreeAndReset(descriptors);
-  return array;
+    LabeledArray<const MarshalTestTypeDescriptor*> descriptors = NativePair<const MarshalTestTypeDescriptor*>(
+        &marshalTestTypeDescriptorA, &marshalTestTypeDescriptorB);
+    ScriptObject* array = nullptr;
+    NewPair(&array, marshalTestClasses.typeObjectClass);
+    for (uint64_t i = 0; i < 2; ++i) {
+        ScriptObject* type = nullptr;
+        StoreElement(array, i, *ManagedType_FromDescriptor(&type, descriptors.data[i]));
+    }
+    LabeledArray_FreeAndReset(descriptors);
+    return array;
 }
 
 ScriptObject* MarshalTest_GetTypeArrayViaClasses() {
-  LabeledArray<ScriptClass*> classes = NativePair<ScriptClass*>(marshalTestClasses.testClassA, marshalTestClasses.testClassB);
-  ScriptObject* array = nullptr;
-  NewPair(&array, marshalTestClasses.typeObjectClass);
-  for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, TypeOf(classes.data[i]));
-  LabeledArray_FreeAndReset(classes);
-  return array;
+    LabeledArray<ScriptClass*> classes =
+        NativePair<ScriptClass*>(marshalTestClasses.testClassA, marshalTestClasses.testClassB);
+    ScriptObject* array = nullptr;
+    NewPair(&array, marshalTestClasses.typeObjectClass);
+    for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, TypeOf(classes.data[i]));
+    LabeledArray_FreeAndReset(classes);
+    return array;
 }
 
 void MarshalTest_GetTypeArrayOut(ScriptObject** out) {
-  LabeledArray<ScriptClass*> classes = NativePair<ScriptClass*>(marshalTestClasses.testClassA, marshalTestClasses.testClassB);
-  ScriptObject* local = nullptr;
-  ClassArray_ToManagedTypes(&local, &classes);
-  ScriptSlot_Store(out, local);
-  LabeledArray_FreeAndReset(classes);
+    LabeledArray<ScriptClass*> classes =
+        NativePair<ScriptClass*>(marshalTestClasses.testClassA, marshalTestClasses.testClassB);
+    ScriptObject* local = nullptr;
+    ClassArray_ToManagedTypes(&local, &classes);
+    ScriptSlot_Store(out, local);
+    LabeledArray_FreeAndReset(classes);
 }
 
 ScriptObject* MarshalTest_GetField() { return Return(FieldObject()); }
 void MarshalTest_GetFieldOut(ScriptObject** out) { ScriptSlot_Store(out, MarshalTest_GetField()); }
 
 ScriptObject* MarshalTest_GetFieldArray() {
-  ScriptObject* array = nullptr;
-  NewPair(&array, marshalTestClasses.fieldObjectClass);
-  ScriptObject* field = Return(FieldObject());
-  StoreElement(array, 0, field);
-  StoreElement(array, 1, field);
-  return array;
+    ScriptObject* array = nullptr;
+    NewPair(&array, marshalTestClasses.fieldObjectClass);
+    ScriptObject* field = Return(FieldObject());
+    StoreElement(array, 0, field);
+    StoreElement(array, 1, field);
+    return array;
 }
 
 ScriptObject* MarshalTest_GetFieldArrayViaRefs() {
-  LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(FieldObject(), FieldObject());
-  ScriptObject* array = nullptr;
-  FromReferences(&array, marshalTestClasses.fieldObjectClass, references);
-  LabeledArray_FreeAndReset(references);
-  return array;
+    LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(FieldObject(), FieldObject());
+    ScriptObject* array = nullptr;
+    FromReferences(&array, marshalTestClasses.fieldObjectClass, references);
+    LabeledArray_FreeAndReset(references);
+    return array;
 }
 
 ScriptObject* MarshalTest_GetFieldArrayViaPairs() { return Return(FieldPairsArray()); }
@@ -326,85 +337,102 @@ void MarshalTest_GetMethodOut(ScriptObject** out) { ScriptSlot_Store(out, Marsha
 ScriptObject* MarshalTest_GetMethodInline() { return Return(MethodObjectInline(marshalTestClasses.methodA)); }
 
 ScriptObject* MarshalTest_GetMethodArray() {
-  ScriptObject* array = nullptr;
-  NewPair(&array, marshalTestClasses.methodObjectClass);
-  StoreElement(array, 0, MethodObjectInline(marshalTestClasses.methodA));
-  StoreElement(array, 1, MethodObjectInline(marshalTestClasses.methodB));
-  return array;
+    ScriptObject* array = nullptr;
+    NewPair(&array, marshalTestClasses.methodObjectClass);
+    StoreElement(array, 0, MethodObjectInline(marshalTestClasses.methodA));
+    StoreElement(array, 1, MethodObjectInline(marshalTestClasses.methodB));
+    return array;
 }
 
 ScriptObject* MarshalTest_GetMethodArrayViaRefs() {
-  LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(MethodObjectInline(marshalTestClasses.methodA), MethodObjectInline(marshalTestClasses.methodB));
-  ScriptObject* array = nullptr;
-  FromReferences(&array, marshalTestClasses.methodObjectClass, references);
-  LabeledArray_FreeAndReset(references);
-  return array;
+    LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(
+        MethodObjectInline(marshalTestClasses.methodA), MethodObjectInline(marshalTestClasses.methodB));
+    ScriptObject* array = nullptr;
+    FromReferences(&array, marshalTestClasses.methodObjectClass, references);
+    LabeledArray_FreeAndReset(references);
+    return array;
 }
 
 ScriptObject* MarshalTest_GetMethodArrayViaMethods() {
-  LabeledArray<ScriptMethod*> methods = NativePair<ScriptMethod*>(marshalTestClasses.methodA, marshalTestClasses.methodB);
-  ScriptObject* array = nullptr;
-  NewPair(&array, marshalTestClasses.methodObjectClass);
-  for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, MethodOf(methods.data[i]));
-  LabeledArray_FreeAndReset(methods);
-  return array;
+    LabeledArray<ScriptMethod*> methods =
+        NativePair<ScriptMethod*>(marshalTestClasses.methodA, marshalTestClasses.methodB);
+    ScriptObject* array = nullptr;
+    NewPair(&array, marshalTestClasses.methodObjectClass);
+    for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, MethodOf(methods.data[i]));
+    LabeledArray_FreeAndReset(methods);
+    return array;
 }
 
 void MarshalTest_GetMethodArrayOut(ScriptObject** out) {
-  LabeledArray<ScriptMethod*> methods = NativePair<ScriptMethod*>(marshalTestClasses.methodA, marshalTestClasses.methodB);
-  ScriptObject* local = nullptr;
-  MethodArray_ToManaged(&local, &methods);
-  ScriptSlot_Store(out, local);
-  LabeledArray_FreeAndReset(methods);
+    LabeledArray<ScriptMethod*> methods =
+        NativePair<ScriptMethod*>(marshalTestClasses.methodA, marshalTestClasses.methodB);
+    ScriptObject* local = nullptr;
+    MethodArray_ToManaged(&local, &methods);
+    ScriptSlot_Store(out, local);
+    LabeledArray_FreeAndReset(methods);
 }
 
 void MarshalTest_TypeName(ScriptObject* type, Utf16TextSpan* result) {
-  NameResult(result, TypeNameOfObject(reinterpret_cast<uintptr_t>(FromSlot(&type))));
+    NameResult(result, TypeNameOfObject(reinterpret_cast<uintptr_t>(FromSlot(&type))));
 }
 void MarshalTest_TypeNameByRef(ScriptObject** slot, Utf16TextSpan* result) {
-  NameResult(result, TypeNameOfObject(reinterpret_cast<uintptr_t>(FromSlot(slot))));
+    NameResult(result, TypeNameOfObject(reinterpret_cast<uintptr_t>(FromSlot(slot))));
 }
 void MarshalTest_FieldName(ScriptObject* field, Utf16TextSpan* result) {
-  NameResult(result, FieldNameOfObject(reinterpret_cast<uintptr_t>(FromSlot(&field))));
+    NameResult(result, FieldNameOfObject(reinterpret_cast<uintptr_t>(FromSlot(&field))));
 }
 void MarshalTest_FieldNameByRef(ScriptObject** slot, Utf16TextSpan* result) {
-  NameResult(result, FieldNameOfObject(reinterpret_cast<uintptr_t>(FromSlot(slot))));
+    NameResult(result, FieldNameOfObject(reinterpret_cast<uintptr_t>(FromSlot(slot))));
 }
-void MarshalTest_MethodName(uintptr_t method, Utf16TextSpan* result) { NameResult(result, MethodNameOfHandle(method)); }
+void MarshalTest_MethodName(uintptr_t method, Utf16TextSpan* result) {
+    NameResult(result, MethodNameOfHandle(method));
+}
 void MarshalTest_MethodNameByRef(const uintptr_t* method, Utf16TextSpan* result) {
-  NameResult(result, MethodNameOfHandle(method != nullptr ? *method : 0));
+    NameResult(result, MethodNameOfHandle(method != nullptr ? *method : 0));
 }
 
-ScriptObject* MarshalTest_TypeNames(ScriptObject* array) { return NamesOf(array, false, &TypeNameOfObject, false); }
+ScriptObject* MarshalTest_TypeNames(ScriptObject* array) {
+    return NamesOf(array, false, &TypeNameOfObject, false);
+}
 ScriptObject* MarshalTest_TypeNamesInline(ScriptObject* array) {
-  return NamesOf(array, false, &TypeNameOfObject, true);
+    return NamesOf(array, false, &TypeNameOfObject, true);
 }
 ScriptObject* MarshalTest_TypeNamesFromPointers(ScriptObject* array) {
-  return NamesOf(array, false, [](uintptr_t object) {
-    const char* text = reinterpret_cast<const char*>(FirstWord(reinterpret_cast<ScriptObject*>(object), 0));
-    return text != nullptr ? text : "";
-  }, true);
+    return NamesOf(
+        array, false,
+        [](uintptr_t object) {
+            const char* text =
+                reinterpret_cast<const char*>(FirstWord(reinterpret_cast<ScriptObject*>(object), 0));
+            return text != nullptr ? text : "";
+        },
+        true);
 }
 ScriptObject* MarshalTest_TypeNamesDirect(ScriptObject* array) {
-  return NamesOf(array, false, [](uintptr_t object) {
-    return ScriptRuntimeApi_TypeName(reinterpret_cast<ScriptClass*>(object));
-  }, true);
+    return NamesOf(
+        array, false,
+        [](uintptr_t object) { return ScriptRuntimeApi_TypeName(reinterpret_cast<ScriptClass*>(object)); },
+        true);
 }
-ScriptObject* MarshalTest_FieldNames(ScriptObject* array) { return NamesOf(array, false, &FieldNameOfObject, false); }
+ScriptObject* MarshalTest_FieldNames(ScriptObject* array) {
+    return NamesOf(array, false, &FieldNameOfObject, false);
+}
 ScriptObject* MarshalTest_FieldNamesInline(ScriptObject* array) {
-  return NamesOf(array, false, &FieldNameOfObject, true);
+    return NamesOf(array, false, &FieldNameOfObject, true);
 }
 ScriptObject* MarshalTest_FieldNamesViaPairs(ScriptObject* array) {
-  return NamesOf(array, false, &FieldNameOfObject, true);
+    return NamesOf(array, false, &FieldNameOfObject, true);
 }
-ScriptObject* MarshalTest_MethodNames(ScriptObject* array) { return NamesOf(array, true, &MethodNameOfHandle, false); }
+ScriptObject* MarshalTest_MethodNames(ScriptObject* array) {
+    return NamesOf(array, true, &MethodNameOfHandle, false);
+}
 ScriptObject* MarshalTest_MethodNamesInline(ScriptObject* array) {
-  return NamesOf(array, true, &MethodNameOfHandle, true);
+    return NamesOf(array, true, &MethodNameOfHandle, true);
 }
 ScriptObject* MarshalTest_MethodNamesDirect(ScriptObject* array) {
-  return NamesOf(array, true, [](uintptr_t method) {
-    return ScriptRuntimeApi_MethodName(reinterpret_cast<ScriptMethod*>(method));
-  }, true);
+    return NamesOf(
+        array, true,
+        [](uintptr_t method) { return ScriptRuntimeApi_MethodName(reinterpret_cast<ScriptMethod*>(method)); },
+        true);
 }
 
 }  // namespace orrery

@@ -12,15 +12,15 @@ namespace orrery {
 
 // A static type descriptor of the module: names a class of the module's record.
 struct MarshalTestTypeDescriptor {
-  ScriptClass* const* klass;
+    ScriptClass* const* klass;
 };
 extern const MarshalTestTypeDescriptor marshalTestTypeDescriptorA;
 extern const MarshalTestTypeDescriptor marshalTestTypeDescriptorB;
 
 // {runtime field; class}: the native form of a field object.
 struct ScriptFieldPair {
-  ScriptField* field;
-  ScriptClass* klass;
+    ScriptField* field;
+    ScriptClass* klass;
 };
 static_assert(sizeof(ScriptFieldPair) == 16);
 

@@ -13,10 +13,10 @@ namespace orrery {
 
 // Raises a copy of a pending error through FatalError (which does not return).
 inline void MarshalTest_RaiseIfPending(const ScriptErrorRecord& error) {
-  if (!ScriptError_IsPending(error)) return;
-  ScriptErrorRecord copy{};
-  ScriptRefPair_Assign(&copy, &error);
-  FatalError(&copy);
+    if (!ScriptError_IsPending(error)) return;
+    ScriptErrorRecord copy{};
+    ScriptRefPair_Assign(&copy, &error);
+    FatalError(&copy);
 }
 
 // The null-argument error of a check (skipped while checks are off).
@@ -37,30 +37,30 @@ inline constexpr char kMarshalTestRecordClass[] = "Record";
 
 inline ScriptClass** ManagedClass_FindByName(ScriptClass** slot, const char* image, const char* nameSpace,
                                              const char* name) {
-  return Script_FindClass(slot, image, nameSpace, name);
+    return Script_FindClass(slot, image, nameSpace, name);
 }
 ScriptClass* MarshalTest_FindClass(const char* name);
 
 // Classes and methods of the module that start-up code finds before scripts
 // run, beside the runtime's own class table.
 struct MarshalTestClassCache {
-  ScriptClass* typeObjectClass;
-  ScriptClass* fieldObjectClass;
-  ScriptClass* methodObjectClass;
-  ScriptClass* testClassA;
-  ScriptClass* testClassB;
-  ScriptClass* testClassC;  // declares the test field
-  ScriptMethod* methodA;
-  ScriptMethod* methodB;
-  ScriptClass* referenceArrayElementClass;  // of new arrays of object references
-  ScriptClass* int64Class;                  // of new arrays of 8-byte values
+    ScriptClass* typeObjectClass;
+    ScriptClass* fieldObjectClass;
+    ScriptClass* methodObjectClass;
+    ScriptClass* testClassA;
+    ScriptClass* testClassB;
+    ScriptClass* testClassC;  // declares the test field
+    ScriptMethod* methodA;
+    ScriptMethod* methodB;
+    ScriptClass* referenceArrayElementClass;  // of new arrays of object references
+    ScriptClass* int64Class;                  // of new arrays of 8-byte values
 };
 extern MarshalTestClassCache marshalTestClasses;
 inline constexpr char kMarshalTestReflectionFieldName[] = "testField";
 
 // Length of a managed array, 0 for null.
 inline uint32_t MarshalTest_ManagedLength(ScriptObject* array) {
-  return array == nullptr ? 0 : ManagedArray_CheckedLength(array, 0);
+    return array == nullptr ? 0 : ManagedArray_CheckedLength(array, 0);
 }
 
 }  // namespace orrery

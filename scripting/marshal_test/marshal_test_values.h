@@ -11,7 +11,7 @@ namespace orrery {
 
 // Native record scripts hold only as a raw pointer: 4 bytes, label 9.
 struct MarshalTestCounter {
-  int32_t value;
+    int32_t value;
 };
 static_assert(sizeof(MarshalTestCounter) == 4);
 inline constexpr uint16_t kMarshalTestCounterLabel = 9;

@@ -12,8 +12,8 @@
 namespace orrery {
 
 struct MarshalTestStatic8Array {
-  LabeledArray<uint64_t> array;
-  uint8_t isNull;
+    LabeledArray<uint64_t> array;
+    uint8_t isNull;
 };
 extern MarshalTestStatic8Array marshalTestStatic8Array;
 

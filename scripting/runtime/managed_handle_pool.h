@@ -17,8 +17,8 @@
 namespace orrery {
 
 struct ManagedHandleId {
-  uint32_t index;
-  uint32_t generation;
+    uint32_t index;
+    uint32_t generation;
 };
 
 inline constexpr uint32_t kManagedHandleMaxSlots = 0x7FFFFFFE;
@@ -28,22 +28,22 @@ ManagedHandle ManagedHandleId_Pack(ManagedHandleId id);
 std::optional<ManagedHandleId> ManagedHandleId_Unpack(ManagedHandle handle);
 
 class ManagedHandlePool {
- public:
-  // Nothing when every index is taken or retired.
-  std::optional<ManagedHandleId> Allocate();
-  // False for a stale or never-issued id; the pool is left untouched.
-  bool Free(ManagedHandleId id);
-  bool IsValid(ManagedHandleId id) const;
-  // One past the largest index ever handed out.
-  uint32_t Extent() const { return static_cast<uint32_t>(slots_.size()); }
+public:
+    // Nothing when every index is taken or retired.
+    std::optional<ManagedHandleId> Allocate();
+    // False for a stale or never-issued id; the pool is left untouched.
+    bool Free(ManagedHandleId id);
+    bool IsValid(ManagedHandleId id) const;
+    // One past the largest index ever handed out.
+    uint32_t Extent() const { return static_cast<uint32_t>(slots_.size()); }
 
- private:
-  struct Slot {
-    uint32_t generation;
-    bool inUse;
-  };
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
+private:
+    struct Slot {
+        uint32_t generation;
+        bool inUse;
+    };
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
 };
 
 }  // namespace orrery

@@ -61,326 +61,330 @@ enum class ScriptEntityKind : uint32_t { Class = 0x53434C53, Field = 0x5346444C,
 enum class ScriptTypeKind : uint8_t { Reference, Value, String, Array };
 
 struct ScriptField {
-  ScriptEntityKind entity = ScriptEntityKind::Field;
-  std::string name;
-  ScriptClass* parent = nullptr;  // declaring class
-  ScriptClass* type = nullptr;
-  // Instance: from the object start (from the value start in a value type);
-  // static: into the class's static block.
-  uint32_t offset = 0;
-  bool isStatic = false;
+    ScriptEntityKind entity = ScriptEntityKind::Field;
+    std::string name;
+    ScriptClass* parent = nullptr;  // declaring class
+    ScriptClass* type = nullptr;
+    // Instance: from the object start (from the value start in a value type);
+    // static: into the class's static block.
+    uint32_t offset = 0;
+    bool isStatic = false;
 };
 
 struct ScriptMethod {
-  ScriptEntityKind entity = ScriptEntityKind::Method;
-  std::string name;
-  ScriptClass* klass = nullptr;
-  ScriptMethodCallback callback = nullptr;
+    ScriptEntityKind entity = ScriptEntityKind::Method;
+    std::string name;
+    ScriptClass* klass = nullptr;
+    ScriptMethodCallback callback = nullptr;
 };
 
 struct ScriptClass {
-  ScriptEntityKind entity = ScriptEntityKind::Class;
-  std::string image;
-  std::string nameSpace;
-  std::string name;
-  ScriptClass* parent = nullptr;
-  ScriptTypeKind kind = ScriptTypeKind::Reference;
-  // Reference types: bytes of an instance including the header. Value types:
-  // bytes of the raw value (its size as an array element or field).
-  uint32_t instanceSize = kScriptObjectHeaderSize;
-  uint32_t valueAlignment = 8;
-  ScriptClass* elementClass = nullptr;  // array classes
-  uint32_t rank = 0;
-  std::vector<std::unique_ptr<ScriptField>> fields;
-  std::vector<std::unique_ptr<ScriptMethod>> methods;
-  std::vector<uint64_t> statics;  // static block, 8-byte words
-  std::unordered_map<uint32_t, ScriptClass*> arrayClasses;  // by rank
+    ScriptEntityKind entity = ScriptEntityKind::Class;
+    std::string image;
+    std::string nameSpace;
+    std::string name;
+    ScriptClass* parent = nullptr;
+    ScriptTypeKind kind = ScriptTypeKind::Reference;
+    // Reference types: bytes of an instance including the header. Value types:
+    // bytes of the raw value (its size as an array element or field).
+    uint32_t instanceSize = kScriptObjectHeaderSize;
+    uint32_t valueAlignment = 8;
+    ScriptClass* elementClass = nullptr;  // array classes
+    uint32_t rank = 0;
+    std::vector<std::unique_ptr<ScriptField>> fields;
+    std::vector<std::unique_ptr<ScriptMethod>> methods;
+    std::vector<uint64_t> statics;                            // static block, 8-byte words
+    std::unordered_map<uint32_t, ScriptClass*> arrayClasses;  // by rank
 
-  bool IsReference() const { return kind != ScriptTypeKind::Value; }
-  uint32_t SlotSize() const { return IsReference() ? static_cast<uint32_t>(kScriptReferenceSize) : instanceSize; }
+    bool IsReference() const { return kind != ScriptTypeKind::Value; }
+    uint32_t SlotSize() const {
+        return IsReference() ? static_cast<uint32_t>(kScriptReferenceSize) : instanceSize;
+    }
 };
 
 struct ScriptObject {
-  ScriptClass* klass;
-  // Runtime word: bit 0 marks during a collection; arrays keep the element
-  // count of their storage in the high 32 bits.
-  uint64_t runtimeWord;
+    ScriptClass* klass;
+    // Runtime word: bit 0 marks during a collection; arrays keep the element
+    // count of their storage in the high 32 bits.
+    uint64_t runtimeWord;
 };
 static_assert(sizeof(ScriptObject) == kScriptObjectHeaderSize);
 
 struct ScriptContext {
-  uint32_t id;
+    uint32_t id;
 };
 
 // Thrown by a raise and caught where the runtime called native code. Not a
 // std::exception, so engine code that catches those cannot swallow it.
 struct ScriptUnwind {
-  ScriptObject* exception;
+    ScriptObject* exception;
 };
 
 template <class R>
 struct ScriptCallResult {
-  R value{};
-  ScriptObject* exception = nullptr;
+    R value{};
+    ScriptObject* exception = nullptr;
 };
 template <>
 struct ScriptCallResult<void> {
-  ScriptObject* exception = nullptr;
+    ScriptObject* exception = nullptr;
 };
 
 class StandInRuntime {
- public:
-  // Builds the built-in classes and installs the runtime into the global
-  // table, the write barrier and the built-in class table.
-  StandInRuntime();
-  ~StandInRuntime();
-  StandInRuntime(const StandInRuntime&) = delete;
-  StandInRuntime& operator=(const StandInRuntime&) = delete;
+public:
+    // Builds the built-in classes and installs the runtime into the global
+    // table, the write barrier and the built-in class table.
+    StandInRuntime();
+    ~StandInRuntime();
+    StandInRuntime(const StandInRuntime&) = delete;
+    StandInRuntime& operator=(const StandInRuntime&) = delete;
 
-  static StandInRuntime* Current();
-  // The configuration of a runtime that leaves out every optional entry
-  // (the option query and apply, and both optional actions).
-  void LeaveOutOptionalEntries();
+    static StandInRuntime* Current();
+    // The configuration of a runtime that leaves out every optional entry
+    // (the option query and apply, and both optional actions).
+    void LeaveOutOptionalEntries();
 
-  // Classes.
-  ScriptClass* DefineClass(std::string_view image, std::string_view nameSpace, std::string_view name,
-                           ScriptClass* parent);
-  ScriptClass* DefineValueType(std::string_view image, std::string_view nameSpace, std::string_view name,
-                               uint32_t size, uint32_t alignment);
-  ScriptField* AddField(ScriptClass* klass, std::string_view name, ScriptClass* type);
-  ScriptField* AddStaticField(ScriptClass* klass, std::string_view name, ScriptClass* type);
-  // A field of a value type at a fixed offset into its value, so that the
-  // collector traces the references a value type holds wherever it lives.
-  ScriptField* AddFieldAt(ScriptClass* valueType, std::string_view name, ScriptClass* type, uint32_t offset);
-  ScriptMethod* AddMethod(ScriptClass* klass, std::string_view name, ScriptMethodCallback callback);
-  ScriptMethod* FindMethod(ScriptClass* klass, std::string_view name) const;
-  ScriptField* FindField(ScriptClass* klass, std::string_view name) const;
-  ScriptClass* FindClass(const char* image, const char* nameSpace, const char* name) const;
-  ScriptClass* ArrayClassOf(ScriptClass* element, uint32_t rank = 1);
-  static bool IsSubclassOf(const ScriptClass* klass, const ScriptClass* parent);
+    // Classes.
+    ScriptClass* DefineClass(std::string_view image, std::string_view nameSpace, std::string_view name,
+                             ScriptClass* parent);
+    ScriptClass* DefineValueType(std::string_view image, std::string_view nameSpace, std::string_view name,
+                                 uint32_t size, uint32_t alignment);
+    ScriptField* AddField(ScriptClass* klass, std::string_view name, ScriptClass* type);
+    ScriptField* AddStaticField(ScriptClass* klass, std::string_view name, ScriptClass* type);
+    // A field of a value type at a fixed offset into its value, so that the
+    // collector traces the references a value type holds wherever it lives.
+    ScriptField* AddFieldAt(ScriptClass* valueType, std::string_view name, ScriptClass* type,
+                            uint32_t offset);
+    ScriptMethod* AddMethod(ScriptClass* klass, std::string_view name, ScriptMethodCallback callback);
+    ScriptMethod* FindMethod(ScriptClass* klass, std::string_view name) const;
+    ScriptField* FindField(ScriptClass* klass, std::string_view name) const;
+    ScriptClass* FindClass(const char* image, const char* nameSpace, const char* name) const;
+    ScriptClass* ArrayClassOf(ScriptClass* element, uint32_t rank = 1);
+    static bool IsSubclassOf(const ScriptClass* klass, const ScriptClass* parent);
 
-  ScriptClass* objectClass() const { return objectClass_; }
-  ScriptClass* stringClass() const { return stringClass_; }
-  ScriptClass* int32Class() const { return int32Class_; }
-  ScriptClass* int16Class() const { return int16Class_; }
-  ScriptClass* byteClass() const { return byteClass_; }
-  ScriptClass* singleClass() const { return singleClass_; }
-  ScriptClass* int64Class() const { return int64Class_; }
-  ScriptClass* intPtrClass() const { return intPtrClass_; }
-  ScriptClass* exceptionClass() const { return exceptionClass_; }
-  ScriptClass* typeClass() const { return typeClass_; }
-  ScriptClass* listClass() const { return listClass_; }
-  ScriptClass* engineObjectClass() const { return engineObjectClass_; }
+    ScriptClass* objectClass() const { return objectClass_; }
+    ScriptClass* stringClass() const { return stringClass_; }
+    ScriptClass* int32Class() const { return int32Class_; }
+    ScriptClass* int16Class() const { return int16Class_; }
+    ScriptClass* byteClass() const { return byteClass_; }
+    ScriptClass* singleClass() const { return singleClass_; }
+    ScriptClass* int64Class() const { return int64Class_; }
+    ScriptClass* intPtrClass() const { return intPtrClass_; }
+    ScriptClass* exceptionClass() const { return exceptionClass_; }
+    ScriptClass* typeClass() const { return typeClass_; }
+    ScriptClass* listClass() const { return listClass_; }
+    ScriptClass* engineObjectClass() const { return engineObjectClass_; }
 
-  // Objects, strings, arrays.
-  ScriptObject* NewObject(ScriptClass* klass);
-  ScriptObject* NewString(std::u16string_view text);
-  // Null when the bytes are not well-formed UTF-8 (as the runtime refuses them).
-  ScriptObject* NewStringFromUtf8(std::string_view bytes);
-  ScriptObject* EmptyString() const { return emptyString_; }
-  ScriptObject* NewArray(ScriptClass* elementClass, uint32_t length);
-  ScriptObject* NewArrayRank(ScriptClass* elementClass, std::initializer_list<uint32_t> lengths);
-  static bool IsString(const ScriptObject* object);
-  // Strict UTF-8 (RFC 3629) to UTF-16; false on the first fault.
-  static bool DecodeUtf8(std::string_view bytes, std::u16string& out);
-  static std::u16string_view StringView(const ScriptObject* string);
-  static std::string StringUtf8(const ScriptObject* string);  // lone surrogates become U+FFFD
-  static uint32_t ArrayCapacity(const ScriptObject* array);
-  // The class must be one of the runtime's exception classes; any other name
-  // is logged and answered with a System.TypeLoadException naming it.
-  ScriptObject* NewException(std::string_view nameSpace, std::string_view name, std::string_view message);
-  // Message text of an exception (UTF-8), empty for null.
-  static std::string ExceptionMessage(const ScriptObject* exception);
-  static std::string ClassName(const ScriptClass* klass);  // "Namespace.Name"
+    // Objects, strings, arrays.
+    ScriptObject* NewObject(ScriptClass* klass);
+    ScriptObject* NewString(std::u16string_view text);
+    // Null when the bytes are not well-formed UTF-8 (as the runtime refuses them).
+    ScriptObject* NewStringFromUtf8(std::string_view bytes);
+    ScriptObject* EmptyString() const { return emptyString_; }
+    ScriptObject* NewArray(ScriptClass* elementClass, uint32_t length);
+    ScriptObject* NewArrayRank(ScriptClass* elementClass, std::initializer_list<uint32_t> lengths);
+    static bool IsString(const ScriptObject* object);
+    // Strict UTF-8 (RFC 3629) to UTF-16; false on the first fault.
+    static bool DecodeUtf8(std::string_view bytes, std::u16string& out);
+    static std::u16string_view StringView(const ScriptObject* string);
+    static std::string StringUtf8(const ScriptObject* string);  // lone surrogates become U+FFFD
+    static uint32_t ArrayCapacity(const ScriptObject* array);
+    // The class must be one of the runtime's exception classes; any other name
+    // is logged and answered with a System.TypeLoadException naming it.
+    ScriptObject* NewException(std::string_view nameSpace, std::string_view name, std::string_view message);
+    // Message text of an exception (UTF-8), empty for null.
+    static std::string ExceptionMessage(const ScriptObject* exception);
+    static std::string ClassName(const ScriptClass* klass);  // "Namespace.Name"
 
-  template <class T>
-  static T& Field(ScriptObject* object, const ScriptField* field) {
-    return *reinterpret_cast<T*>(reinterpret_cast<char*>(object) + field->offset);
-  }
-  template <class T>
-  static T& Element(ScriptObject* array, size_t index) {
-    return reinterpret_cast<T*>(ScriptArray_Data(array))[index];
-  }
-  void* StaticSlot(const ScriptField* field);
-
-  // Reflection objects (their first field holds the entity as a handle word).
-  ScriptObject* ReflectionObject(void* entity);
-
-  // Internal calls: binding entry points by name.
-  void RegisterInternalCall(const char* name, void* entryPoint);
-  // Registered internal calls first, then the engine's export table.
-  void* FindInternalCall(const char* name) const;
-
-  // Calls an entry point the way managed code does: resolved by name, with the
-  // script error (if any) caught here and handed to the caller.
-  template <class R, class... Args>
-  ScriptCallResult<R> CallInternal(const char* name, Args... arguments) {
-    ScriptCallResult<R> result;
-    void* entry = FindInternalCall(name);
-    if (entry == nullptr) {
-      result.exception = NewException("System", "MissingMethodException", name);
-      return result;
+    template <class T>
+    static T& Field(ScriptObject* object, const ScriptField* field) {
+        return *reinterpret_cast<T*>(reinterpret_cast<char*>(object) + field->offset);
     }
-    FrameRoots frame(*this, {ToRoot(arguments)...});
-    try {
-      if constexpr (std::is_void_v<R>) {
-        reinterpret_cast<void (*)(Args...)>(entry)(arguments...);
-      } else {
-        result.value = reinterpret_cast<R (*)(Args...)>(entry)(arguments...);
-      }
-    } catch (const ScriptUnwind& unwind) {
-      result.exception = Caught(unwind);
+    template <class T>
+    static T& Element(ScriptObject* array, size_t index) {
+        return reinterpret_cast<T*>(ScriptArray_Data(array))[index];
     }
-    return result;
-  }
+    void* StaticSlot(const ScriptField* field);
 
-  // What the runtime does after a call with the results the engine handed
-  // back: a string result view becomes a managed string (its buffer freed),
-  // and an array parameter's out record gives the array the caller sees.
-  ScriptObject* TakeStringResult(ScriptStringView* view);
-  ScriptObject* ReceiveArray(ScriptObject* array, ScriptClass* elementClass, BindingArrayOut* out);
+    // Reflection objects (their first field holds the entity as a handle word).
+    ScriptObject* ReflectionObject(void* entity);
 
-  ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** arguments, ScriptObject** exceptionSlot);
-  [[noreturn]] void Raise(ScriptObject* exception);
+    // Internal calls: binding entry points by name.
+    void RegisterInternalCall(const char* name, void* entryPoint);
+    // Registered internal calls first, then the engine's export table.
+    void* FindInternalCall(const char* name) const;
 
-  // Handles and roots. HandleTarget answers a runtime handle only while it is
-  // live and of its slot's generation; a word without bit 0 only when it
-  // points at a slot the collector sees (a registered root, a barriered stack
-  // slot in a live frame, a static, a reference field of a live object) that
-  // holds null or a live object. Everything else is null.
-  ManagedHandle NewHandle(ScriptObject* object);
-  ScriptObject* HandleTarget(ManagedHandle handle) const;
-  void FreeHandle(ManagedHandle handle);
-  void AddRoot(ScriptObject** slot);
-  void RemoveRoot(ScriptObject** slot);
-  // Keeps the object alive for the runtime's lifetime, as a local of the
-  // managed caller would while it runs; returns it. For tests that play the
-  // managed side.
-  ScriptObject* Keep(ScriptObject* object);
-
-  // Collector: marks from handles, statics, registered roots, kept objects,
-  // the runtime's call frames, barriered stack slots in live frames and the
-  // runtime's own objects; poisons the rest. Returns the count collected.
-  size_t Collect();
-  size_t LiveObjectCount() const { return objects_.size(); }
-  bool IsLive(const ScriptObject* object) const;
-
-  // Collect before every managed allocation. Starts as the environment says
-  // (ORRERY_GC_STRESS); tests may switch it.
-  void SetCollectBeforeEveryAllocation(bool on) { collectBeforeEveryAllocation_ = on; }
-  bool CollectsBeforeEveryAllocation() const { return collectBeforeEveryAllocation_; }
-  static bool StressRequestedByEnvironment();
-  // Byte pattern of a collected object's memory.
-  static constexpr unsigned char kCollectedFill = 0xDB;
-  // True when the object's memory is that of a collected object (poisoned
-  // under AddressSanitizer, the fill pattern otherwise). Reads nothing that a
-  // sanitizer would object to.
-  bool ReadsAsCollected(const ScriptObject* object) const;
-
-  // Write-barrier record, for tests.
-  struct BarrierStore {
-    ScriptObject* owner;
-    void* slot;
-    ScriptObject* value;
-  };
-  const std::vector<BarrierStore>& BarrierLog() const { return barrierLog_; }
-  void ClearBarrierLog();
-  void SetBarrierRecording(bool on) { recordBarrier_ = on; }
-  // Reference slots of live managed objects and statics whose value did not
-  // arrive through the barrier: each one is a store the collector may miss.
-  std::vector<void*> UnbarrieredReferenceSlots() const;
-  uint32_t ContextRequests() const { return contextRequests_; }
-
-  int32_t option() const { return option_; }
-
- private:
-  struct FrameRoots {
-    FrameRoots(StandInRuntime& runtime, std::initializer_list<ScriptObject*> roots);
-    ~FrameRoots();
-    StandInRuntime& runtime;
-    size_t mark;
-  };
-  template <class T>
-  static ScriptObject* ToRoot(T value) {
-    if constexpr (std::is_same_v<T, ScriptObject*>) {
-      return value;
-    } else {
-      return nullptr;
+    // Calls an entry point the way managed code does: resolved by name, with the
+    // script error (if any) caught here and handed to the caller.
+    template <class R, class... Args>
+    ScriptCallResult<R> CallInternal(const char* name, Args... arguments) {
+        ScriptCallResult<R> result;
+        void* entry = FindInternalCall(name);
+        if (entry == nullptr) {
+            result.exception = NewException("System", "MissingMethodException", name);
+            return result;
+        }
+        FrameRoots frame(*this, {ToRoot(arguments)...});
+        try {
+            if constexpr (std::is_void_v<R>) {
+                reinterpret_cast<void (*)(Args...)>(entry)(arguments...);
+            } else {
+                result.value = reinterpret_cast<R (*)(Args...)>(entry)(arguments...);
+            }
+        } catch (const ScriptUnwind& unwind) {
+            result.exception = Caught(unwind);
+        }
+        return result;
     }
-  }
 
-  // The exception in flight stays rooted from the raise until the runtime
-  // catches it: destructors that run on the way out may allocate.
-  ScriptObject* Caught(const ScriptUnwind& unwind);
-  static void InstallTable();
-  static void Barrier(ScriptObject* owner, void* slot, ScriptObject* value);
-  void Store(ScriptObject** slot, ScriptObject* value);
-  ScriptObject* Allocate(ScriptClass* klass, size_t bytes);
-  ScriptClass* NewClass(std::string_view image, std::string_view nameSpace, std::string_view name);
-  ScriptField* AttachField(ScriptClass* klass, std::string_view name, ScriptClass* type, bool isStatic,
-                           uint32_t offset);
-  void ForEachReferenceSlot(ScriptObject* object, const auto& visit) const;
-  static void ForEachValueReferenceSlot(char* value, const ScriptClass* valueType, const auto& visit);
-  static bool HoldsReferences(const ScriptClass* valueType);
-  void ForEachStaticReferenceSlot(const auto& visit) const;
-  bool IsEntity(const void* pointer) const;
-  bool OnLiveStack(const void* slot, const void* frame) const;
-  bool IsStaticReferenceSlot(const void* slot) const;
-  bool IsObjectReferenceSlot(const void* slot) const;
-  bool IsCollectorSlot(const void* slot, const void* frame) const;
-  ScriptClass* ExceptionClassNamed(std::string_view nameSpace, std::string_view name) const;
-  void Release(ScriptObject* object, size_t bytes);
+    // What the runtime does after a call with the results the engine handed
+    // back: a string result view becomes a managed string (its buffer freed),
+    // and an array parameter's out record gives the array the caller sees.
+    ScriptObject* TakeStringResult(ScriptStringView* view);
+    ScriptObject* ReceiveArray(ScriptObject* array, ScriptClass* elementClass, BindingArrayOut* out);
 
-  friend struct StandInRuntimeTable;
+    ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** arguments,
+                         ScriptObject** exceptionSlot);
+    [[noreturn]] void Raise(ScriptObject* exception);
 
-  std::vector<std::unique_ptr<ScriptClass>> classes_;
-  std::unordered_set<const void*> entities_;
-  // Live objects by address, with their allocated size, so a slot address can
-  // be traced to the object holding it.
-  std::map<ScriptObject*, size_t> objects_;
-  // Collected objects kept filled and poisoned until the quarantine is full.
-  std::deque<std::pair<ScriptObject*, size_t>> quarantine_;
-  size_t quarantineBytes_ = 0;
-  std::unordered_map<void*, ScriptObject*> reflectionObjects_;
-  std::unordered_map<std::string, void*> internalCalls_;
-  ManagedHandlePool handlePool_;
-  std::vector<ScriptObject*> handles_;  // by handle index; null when free
-  std::vector<ScriptObject**> roots_;
-  std::vector<ScriptObject*> kept_;
-  std::vector<ScriptObject*> unwinding_;
-  // Barriered slots on the runtime thread's stack, with the value stored.
-  std::unordered_map<void*, ScriptObject*> stackSlots_;
-  const char* stackLow_ = nullptr;
-  const char* stackHigh_ = nullptr;
-  bool collectBeforeEveryAllocation_ = false;
-  bool collecting_ = false;
-  std::vector<ScriptObject*> frameRoots_;
-  std::vector<BarrierStore> barrierLog_;
-  std::unordered_map<void*, ScriptObject*> lastStore_;
-  bool recordBarrier_ = true;
-  uint32_t contextRequests_ = 0;
-  int32_t option_ = 0;
-  ScriptContext context_{1};
-  ScriptBuiltinClassTable builtins_{};
+    // Handles and roots. HandleTarget answers a runtime handle only while it is
+    // live and of its slot's generation; a word without bit 0 only when it
+    // points at a slot the collector sees (a registered root, a barriered stack
+    // slot in a live frame, a static, a reference field of a live object) that
+    // holds null or a live object. Everything else is null.
+    ManagedHandle NewHandle(ScriptObject* object);
+    ScriptObject* HandleTarget(ManagedHandle handle) const;
+    void FreeHandle(ManagedHandle handle);
+    void AddRoot(ScriptObject** slot);
+    void RemoveRoot(ScriptObject** slot);
+    // Keeps the object alive for the runtime's lifetime, as a local of the
+    // managed caller would while it runs; returns it. For tests that play the
+    // managed side.
+    ScriptObject* Keep(ScriptObject* object);
 
-  ScriptClass* objectClass_ = nullptr;
-  ScriptClass* valueTypeClass_ = nullptr;
-  ScriptClass* stringClass_ = nullptr;
-  ScriptClass* arrayBaseClass_ = nullptr;
-  ScriptClass* int32Class_ = nullptr;
-  ScriptClass* int16Class_ = nullptr;
-  ScriptClass* byteClass_ = nullptr;
-  ScriptClass* singleClass_ = nullptr;
-  ScriptClass* int64Class_ = nullptr;
-  ScriptClass* intPtrClass_ = nullptr;
-  ScriptClass* exceptionClass_ = nullptr;
-  ScriptClass* typeClass_ = nullptr;
-  ScriptClass* fieldInfoClass_ = nullptr;
-  ScriptClass* methodInfoClass_ = nullptr;
-  ScriptClass* listClass_ = nullptr;
-  ScriptClass* engineObjectClass_ = nullptr;
-  ScriptField* exceptionMessage_ = nullptr;
-  ScriptObject* emptyString_ = nullptr;
+    // Collector: marks from handles, statics, registered roots, kept objects,
+    // the runtime's call frames, barriered stack slots in live frames and the
+    // runtime's own objects; poisons the rest. Returns the count collected.
+    size_t Collect();
+    size_t LiveObjectCount() const { return objects_.size(); }
+    bool IsLive(const ScriptObject* object) const;
+
+    // Collect before every managed allocation. Starts as the environment says
+    // (ORRERY_GC_STRESS); tests may switch it.
+    void SetCollectBeforeEveryAllocation(bool on) { collectBeforeEveryAllocation_ = on; }
+    bool CollectsBeforeEveryAllocation() const { return collectBeforeEveryAllocation_; }
+    static bool StressRequestedByEnvironment();
+    // Byte pattern of a collected object's memory.
+    static constexpr unsigned char kCollectedFill = 0xDB;
+    // True when the object's memory is that of a collected object (poisoned
+    // under AddressSanitizer, the fill pattern otherwise). Reads nothing that a
+    // sanitizer would object to.
+    bool ReadsAsCollected(const ScriptObject* object) const;
+
+    // Write-barrier record, for tests.
+    struct BarrierStore {
+        ScriptObject* owner;
+        void* slot;
+        ScriptObject* value;
+    };
+    const std::vector<BarrierStore>& BarrierLog() const { return barrierLog_; }
+    void ClearBarrierLog();
+    void SetBarrierRecording(bool on) { recordBarrier_ = on; }
+    // Reference slots of live managed objects and statics whose value did not
+    // arrive through the barrier: each one is a store the collector may miss.
+    std::vector<void*> UnbarrieredReferenceSlots() const;
+    uint32_t ContextRequests() const { return contextRequests_; }
+
+    int32_t option() const { return option_; }
+
+private:
+    struct FrameRoots {
+        FrameRoots(StandInRuntime& runtime, std::initializer_list<ScriptObject*> roots);
+        ~FrameRoots();
+        StandInRuntime& runtime;
+        size_t mark;
+    };
+    template <class T>
+    static ScriptObject* ToRoot(T value) {
+        if constexpr (std::is_same_v<T, ScriptObject*>) {
+            return value;
+        } else {
+            return nullptr;
+        }
+    }
+
+    // The exception in flight stays rooted from the raise until the runtime
+    // catches it: destructors that run on the way out may allocate.
+    ScriptObject* Caught(const ScriptUnwind& unwind);
+    static void InstallTable();
+    static void Barrier(ScriptObject* owner, void* slot, ScriptObject* value);
+    void Store(ScriptObject** slot, ScriptObject* value);
+    ScriptObject* Allocate(ScriptClass* klass, size_t bytes);
+    ScriptClass* NewClass(std::string_view image, std::string_view nameSpace, std::string_view name);
+    ScriptField* AttachField(ScriptClass* klass, std::string_view name, ScriptClass* type, bool isStatic,
+                             uint32_t offset);
+    void ForEachReferenceSlot(ScriptObject* object, const auto& visit) const;
+    static void ForEachValueReferenceSlot(char* value, const ScriptClass* valueType, const auto& visit);
+    static bool HoldsReferences(const ScriptClass* valueType);
+    void ForEachStaticReferenceSlot(const auto& visit) const;
+    bool IsEntity(const void* pointer) const;
+    bool OnLiveStack(const void* slot, const void* frame) const;
+    bool IsStaticReferenceSlot(const void* slot) const;
+    bool IsObjectReferenceSlot(const void* slot) const;
+    bool IsCollectorSlot(const void* slot, const void* frame) const;
+    ScriptClass* ExceptionClassNamed(std::string_view nameSpace, std::string_view name) const;
+    void Release(ScriptObject* object, size_t bytes);
+
+    friend struct StandInRuntimeTable;
+
+    std::vector<std::unique_ptr<ScriptClass>> classes_;
+    std::unordered_set<const void*> entities_;
+    // Live objects by address, with their allocated size, so a slot address can
+    // be traced to the object holding it.
+    std::map<ScriptObject*, size_t> objects_;
+    // Collected objects kept filled and poisoned until the quarantine is full.
+    std::deque<std::pair<ScriptObject*, size_t>> quarantine_;
+    size_t quarantineBytes_ = 0;
+    std::unordered_map<void*, ScriptObject*> reflectionObjects_;
+    std::unordered_map<std::string, void*> internalCalls_;
+    ManagedHandlePool handlePool_;
+    std::vector<ScriptObject*> handles_;  // by handle index; null when free
+    std::vector<ScriptObject**> roots_;
+    std::vector<ScriptObject*> kept_;
+    std::vector<ScriptObject*> unwinding_;
+    // Barriered slots on the runtime thread's stack, with the value stored.
+    std::unordered_map<void*, ScriptObject*> stackSlots_;
+    const char* stackLow_ = nullptr;
+    const char* stackHigh_ = nullptr;
+    bool collectBeforeEveryAllocation_ = false;
+    bool collecting_ = false;
+    std::vector<ScriptObject*> frameRoots_;
+    std::vector<BarrierStore> barrierLog_;
+    std::unordered_map<void*, ScriptObject*> lastStore_;
+    bool recordBarrier_ = true;
+    uint32_t contextRequests_ = 0;
+    int32_t option_ = 0;
+    ScriptContext context_{1};
+    ScriptBuiltinClassTable builtins_{};
+
+    ScriptClass* objectClass_ = nullptr;
+    ScriptClass* valueTypeClass_ = nullptr;
+    ScriptClass* stringClass_ = nullptr;
+    ScriptClass* arrayBaseClass_ = nullptr;
+    ScriptClass* int32Class_ = nullptr;
+    ScriptClass* int16Class_ = nullptr;
+    ScriptClass* byteClass_ = nullptr;
+    ScriptClass* singleClass_ = nullptr;
+    ScriptClass* int64Class_ = nullptr;
+    ScriptClass* intPtrClass_ = nullptr;
+    ScriptClass* exceptionClass_ = nullptr;
+    ScriptClass* typeClass_ = nullptr;
+    ScriptClass* fieldInfoClass_ = nullptr;
+    ScriptClass* methodInfoClass_ = nullptr;
+    ScriptClass* listClass_ = nullptr;
+    ScriptClass* engineObjectClass_ = nullptr;
+    ScriptField* exceptionMessage_ = nullptr;
+    ScriptObject* emptyString_ = nullptr;
 };
 
 }  // namespace orrery

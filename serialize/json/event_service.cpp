@@ -5,11 +5,14 @@
 namespace orrery {
 namespace {
 
-std::string Key(const ShortString* text) { return std::string(ShortString_CStr(*text), ShortString_Size(*text)); }
+std::string Key(const ShortString* text) {
+    return std::string(ShortString_CStr(*text), ShortString_Size(*text));
+}
 
 int32_t LiveRequest(const LiveEntries* table, const ShortString* name) {
     const auto found = table->entries.find(Key(name));
-    return found != table->entries.end() && found->second.enabled != 0 ? EventResult_Ok : EventResult_Unavailable;
+    return found != table->entries.end() && found->second.enabled != 0 ? EventResult_Ok
+                                                                       : EventResult_Unavailable;
 }
 
 }  // namespace
@@ -32,7 +35,9 @@ EventService::~EventService() {
     ShortString_Destroy(pendingText);
 }
 
-int32_t EventService::SubmitPrepared(EventRecord*, uint64_t, int32_t, bool, int64_t) { return EventResult_Ok; }
+int32_t EventService::SubmitPrepared(EventRecord*, uint64_t, int32_t, bool, int64_t) {
+    return EventResult_Ok;
+}
 
 int32_t EventService::PrepareRecord(EventRecord* record, int64_t* prepared) {
     *prepared = static_cast<int64_t>(record->byteCount);
@@ -54,12 +59,13 @@ int32_t EventService::KeyedFlagRequest(const ShortString* name, bool, int32_t, c
     return LiveRequest(&liveEntries, name);
 }
 
-int32_t EventService::KeyedExtendedRequest(const ShortString* name, int32_t, int32_t, const ShortString*, int32_t,
-                                           const ShortString*, const ShortString*) {
+int32_t EventService::KeyedExtendedRequest(const ShortString* name, int32_t, int32_t, const ShortString*,
+                                           int32_t, const ShortString*, const ShortString*) {
     return LiveRequest(&liveEntries, name);
 }
 
-int32_t EventService::KeyedObjectRequest(const ShortString* name, ScriptObject*, int32_t, const ShortString*) {
+int32_t EventService::KeyedObjectRequest(const ShortString* name, ScriptObject*, int32_t,
+                                         const ShortString*) {
     return LiveRequest(&liveEntries, name);
 }
 
@@ -85,42 +91,46 @@ int32_t EventService::NamedObjectRequest(const ShortString*, ScriptObject*, int3
 
 void EventService::NamedNotice(const ShortString*) {}
 
-EventEntry& EventService_AddEntry(EventService& service, const char* name, int32_t number, const char* qualifier) {
+EventEntry& EventService_AddEntry(EventService& service, const char* name, int32_t number,
+                                  const char* qualifier) {
     return service.keyedEntries[{name, number, qualifier}];
 }
 
 void EventService_PendingRoutine(void* block) { static_cast<EventPendingBlock*>(block)->mark = 0; }
 
-int32_t LiveEntries_ObjectRequest(LiveEntries* table, const ShortString* name, const ShortString*, ScriptObject*) {
+int32_t LiveEntries_ObjectRequest(LiveEntries* table, const ShortString* name, const ShortString*,
+                                  ScriptObject*) {
     return LiveRequest(table, name);
 }
 
-int32_t LiveEntries_ExtendedObjectRequest(LiveEntries* table, const ShortString* name, const ShortString*, int32_t,
-                                          ScriptObject*, int32_t, const ShortString*) {
+int32_t LiveEntries_ExtendedObjectRequest(LiveEntries* table, const ShortString* name, const ShortString*,
+                                          int32_t, ScriptObject*, int32_t, const ShortString*) {
     return LiveRequest(table, name);
 }
 
-int32_t LiveEntries_CheckedObjectRequest(LiveEntries* table, const ShortString* name, const ShortString*, int32_t,
-                                         ScriptObject*) {
+int32_t LiveEntries_CheckedObjectRequest(LiveEntries* table, const ShortString* name, const ShortString*,
+                                         int32_t, ScriptObject*) {
     return LiveRequest(table, name);
 }
 
-int32_t LiveEntries_ValueRequest(LiveEntries* table, const ShortString* name, const ShortString*, float, float, bool,
-                                 bool) {
+int32_t LiveEntries_ValueRequest(LiveEntries* table, const ShortString* name, const ShortString*, float,
+                                 float, bool, bool) {
     return LiveRequest(table, name);
 }
 
-int32_t LiveEntries_ExtendedValueRequest(LiveEntries* table, const ShortString* name, const ShortString*, float,
-                                         float, bool, int32_t, const ShortString*) {
+int32_t LiveEntries_ExtendedValueRequest(LiveEntries* table, const ShortString* name, const ShortString*,
+                                         float, float, bool, int32_t, const ShortString*) {
     return LiveRequest(table, name);
 }
 
 const ShortString* ServiceContext_GetTextImpl(ServiceContext* context) { return context->GetText(); }
 
-void ServiceModule_SetTextPairImpl(ModuleTextTarget* target, const ShortString* first, const ShortString* second) {
+void ServiceModule_SetTextPairImpl(ModuleTextTarget* target, const ShortString* first,
+                                   const ShortString* second) {
     target->hasFirst = first != nullptr;
     target->hasSecond = second != nullptr;
-    ShortString_Assign(target->first, first ? ShortString_CStr(*first) : "", first ? ShortString_Size(*first) : 0);
+    ShortString_Assign(target->first, first ? ShortString_CStr(*first) : "",
+                       first ? ShortString_Size(*first) : 0);
     ShortString_Assign(target->second, second ? ShortString_CStr(*second) : "",
                        second ? ShortString_Size(*second) : 0);
 }

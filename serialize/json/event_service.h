@@ -71,7 +71,8 @@ public:
     EventService& operator=(const EventService&) = delete;
 
     // Operations named by the entry points.
-    virtual int32_t SubmitPrepared(EventRecord* record, uint64_t header, int32_t one, bool flag, int64_t prepared);
+    virtual int32_t SubmitPrepared(EventRecord* record, uint64_t header, int32_t one, bool flag,
+                                   int64_t prepared);
     virtual bool IsReady() { return true; }
     virtual void Resume() {}
     virtual bool IsOverriddenByHost() { return false; }
@@ -87,10 +88,11 @@ public:
                                       const ShortString* text3, const ShortString* text4, bool flag);
     virtual int32_t SubmitRecord(EventRecord* record);
     virtual int32_t KeyedRequest(const ShortString* name, int32_t number, const ShortString* qualifier);
-    virtual int32_t KeyedFlagRequest(const ShortString* name, bool flag, int32_t number, const ShortString* qualifier);
+    virtual int32_t KeyedFlagRequest(const ShortString* name, bool flag, int32_t number,
+                                     const ShortString* qualifier);
     virtual int32_t KeyedExtendedRequest(const ShortString* name, int32_t valueA, int32_t number,
-                                         const ShortString* qualifier, int32_t valueB, const ShortString* textA,
-                                         const ShortString* textB);
+                                         const ShortString* qualifier, int32_t valueB,
+                                         const ShortString* textA, const ShortString* textB);
     virtual int32_t KeyedObjectRequest(const ShortString* name, ScriptObject* object, int32_t number,
                                        const ShortString* qualifier);
     virtual int32_t KeyedObjectRequestDirect(const ShortString* name, ScriptObject* object, int32_t number,
@@ -141,22 +143,23 @@ public:
 // 2 otherwise.
 int32_t LiveEntries_ObjectRequest(LiveEntries* table, const ShortString* name, const ShortString* qualifier,
                                   ScriptObject* object);
-int32_t LiveEntries_ExtendedObjectRequest(LiveEntries* table, const ShortString* name, const ShortString* qualifier,
-                                          int32_t numberA, ScriptObject* object, int32_t numberB,
-                                          const ShortString* text);
-int32_t LiveEntries_CheckedObjectRequest(LiveEntries* table, const ShortString* name, const ShortString* qualifier,
-                                         int32_t number, ScriptObject* object);
+int32_t LiveEntries_ExtendedObjectRequest(LiveEntries* table, const ShortString* name,
+                                          const ShortString* qualifier, int32_t numberA, ScriptObject* object,
+                                          int32_t numberB, const ShortString* text);
+int32_t LiveEntries_CheckedObjectRequest(LiveEntries* table, const ShortString* name,
+                                         const ShortString* qualifier, int32_t number, ScriptObject* object);
 int32_t LiveEntries_ValueRequest(LiveEntries* table, const ShortString* name, const ShortString* qualifier,
                                  float valueA, float valueB, bool flag, bool always);
-int32_t LiveEntries_ExtendedValueRequest(LiveEntries* table, const ShortString* name, const ShortString* qualifier,
-                                         float valueA, float valueB, bool flag, int32_t number,
-                                         const ShortString* text);
+int32_t LiveEntries_ExtendedValueRequest(LiveEntries* table, const ShortString* name,
+                                         const ShortString* qualifier, float valueA, float valueB, bool flag,
+                                         int32_t number, const ShortString* text);
 
 // Null until the service exists.
 extern EventService* g_EventService;
 
 // The entry of the key, made when new (service side).
-EventEntry& EventService_AddEntry(EventService& service, const char* name, int32_t number, const char* qualifier);
+EventEntry& EventService_AddEntry(EventService& service, const char* name, int32_t number,
+                                  const char* qualifier);
 void EventService_PendingRoutine(void* block);
 
 // Settings of the connection module read by the event entry points.
@@ -206,7 +209,8 @@ struct ModuleTextTarget {
     uint8_t hasSecond = 0;
 };
 extern ModuleTextTarget g_ModuleTextTarget;
-void ServiceModule_SetTextPairImpl(ModuleTextTarget* target, const ShortString* first, const ShortString* second);
+void ServiceModule_SetTextPairImpl(ModuleTextTarget* target, const ShortString* first,
+                                   const ShortString* second);
 int64_t ServiceModule_GuardedCallImpl(int32_t argument);
 
 // A module object with an option flag byte.

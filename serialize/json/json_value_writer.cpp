@@ -62,7 +62,8 @@ void SetHex64(ValueWriter& writer, T value) {
 
 void* JsonAllocator::Malloc(size_t size) {
     if (size == 0) return nullptr;
-    return AllocLabeled(LabelledAllocator_Instance(), size, kJsonAlignment, kJsonLabel, 0, __FILE__, __LINE__);
+    return AllocLabeled(LabelledAllocator_Instance(), size, kJsonAlignment, kJsonLabel, 0, __FILE__,
+                        __LINE__);
 }
 
 void* JsonAllocator::Realloc(void* originalPtr, size_t originalSize, size_t newSize) {
@@ -83,7 +84,8 @@ void JsonAllocator::Free(void* ptr) { JsonAllocator_Free(ptr); }
 void JsonAllocator_Free(void* block) {
     if (block == nullptr) return;
     LabelledAllocator* hub = LabelledAllocator_Instance();
-    if (!FreeLabeled(hub, block, kJsonLabel, __FILE__, kJsonFreeLine) && LabelledAllocator_Ready(hub)) CrtFree(block);
+    if (!FreeLabeled(hub, block, kJsonLabel, __FILE__, kJsonFreeLine) && LabelledAllocator_Ready(hub))
+        CrtFree(block);
 }
 
 void ValueWriter_Init(ValueWriter& writer, StreamFlags flags, MemoryLabel label) {
@@ -111,10 +113,12 @@ void ValueWriter_PushState(ValueWriter& writer, uint32_t transferFlags) {
 }
 
 void ValueWriter_WriteString(ValueWriter& writer, const ShortString& value, const FieldName* name) {
-    WriteField(writer, name, 0, [&](JsonValue&) { ValueWriter_StoreString(writer, ShortString_CStr(value)); });
+    WriteField(writer, name, 0,
+               [&](JsonValue&) { ValueWriter_StoreString(writer, ShortString_CStr(value)); });
 }
 
-void ValueWriter_WriteInt(ValueWriter& writer, const int32_t* value, const FieldName* name, uint32_t transferFlags) {
+void ValueWriter_WriteInt(ValueWriter& writer, const int32_t* value, const FieldName* name,
+                          uint32_t transferFlags) {
     if (IsSkipped(writer, transferFlags)) return;
     WriteField(writer, name, transferFlags, [&](JsonValue& v) { v.SetInt(*value); });
 }
@@ -184,8 +188,7 @@ namespace {
 
 // Path ("a.b[2]") of the first double in the tree that JSON text cannot hold.
 bool FindNonFinite(const JsonValue& value, std::string& path) {
-    if (value.IsDouble())
-        return !std::isfinite(value.GetDouble());
+    if (value.IsDouble()) return !std::isfinite(value.GetDouble());
     if (value.IsObject()) {
         for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
             const size_t mark = path.size();
@@ -211,7 +214,8 @@ bool ValueWriter_ToText(const ValueWriter& writer, bool pretty, ShortString& out
     rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonAllocator> buffer;
     bool written;
     if (pretty) {
-        rapidjson::PrettyWriter<decltype(buffer), rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator> json(buffer);
+        rapidjson::PrettyWriter<decltype(buffer), rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator> json(
+            buffer);
         json.SetIndent(' ', 4);
         written = writer.root.Accept(json);
     } else {
@@ -223,7 +227,8 @@ bool ValueWriter_ToText(const ValueWriter& writer, bool pretty, ShortString& out
         // off there: hand back no text rather than invalid JSON.
         std::string path;
         FindNonFinite(writer.root, path);
-        const std::string message = "JSON text not written: field '" + path + "' holds a number that is not finite";
+        const std::string message =
+            "JSON text not written: field '" + path + "' holds a number that is not finite";
         LogReport_Simple(message.c_str(), __FILE__, __LINE__);
         ShortString_Assign(out, "", 0);
         return false;

@@ -71,13 +71,17 @@ void ValueWriter_Destroy(ValueWriter& writer);
 
 void ValueWriter_PushState(ValueWriter& writer, uint32_t transferFlags);
 void ValueWriter_WriteString(ValueWriter& writer, const ShortString& value, const FieldName* name);
-void ValueWriter_WriteInt(ValueWriter& writer, const int32_t* value, const FieldName* name, uint32_t transferFlags);
-void ValueWriter_WriteUInt(ValueWriter& writer, const uint32_t* value, const FieldName* name, uint32_t transferFlags);
-void ValueWriter_WriteInt64(ValueWriter& writer, const int64_t* value, const FieldName* name, uint32_t transferFlags);
+void ValueWriter_WriteInt(ValueWriter& writer, const int32_t* value, const FieldName* name,
+                          uint32_t transferFlags);
+void ValueWriter_WriteUInt(ValueWriter& writer, const uint32_t* value, const FieldName* name,
+                           uint32_t transferFlags);
+void ValueWriter_WriteInt64(ValueWriter& writer, const int64_t* value, const FieldName* name,
+                            uint32_t transferFlags);
 void ValueWriter_WriteUInt64(ValueWriter& writer, const uint64_t* value, const FieldName* name,
                              uint32_t transferFlags);
 void ValueWriter_WriteBool(ValueWriter& writer, const uint8_t* value, const FieldName* name);
-void ValueWriter_WriteDouble(ValueWriter& writer, const double* value, const FieldName* name, uint32_t transferFlags);
+void ValueWriter_WriteDouble(ValueWriter& writer, const double* value, const FieldName* name,
+                             uint32_t transferFlags);
 void ValueWriter_SetInt64(ValueWriter& writer, const int64_t* value);
 void ValueWriter_SetUInt64(ValueWriter& writer, const uint64_t* value);
 

@@ -132,7 +132,8 @@ namespace {
 
 // The text parses with an independent JSON reader into the same members.
 TEST_F(ValueWriterTest, TextParsesWithPythonsJsonModule) {
-    if (std::system("python3 -c 'import json' > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not available";
+    if (std::system("python3 -c 'import json' > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 not available";
     const int32_t count = -7;
     const uint64_t id = 0x1122334455667788ull;
     const double ratio = 0.25;

@@ -22,22 +22,33 @@ bool IsHeaderNameChar(char c) {
 
 const char* TransferResult_Text(int32_t code) {
     switch (code) {
-        case TransferResult_Ok: return "No error";
-        case TransferResult_StartedPending: return "Request started";
-        case TransferResult_SilentFailure: return "Request cancelled";
-        case TransferResult_BelowFloor: return "Value is below the allowed minimum";
-        case TransferResult_NotConfigurable: return "Request has already been sent";
-        case TransferResult_InvalidHeader: return "Header name or value is not valid";
-        default: return nullptr;
+        case TransferResult_Ok:
+            return "No error";
+        case TransferResult_StartedPending:
+            return "Request started";
+        case TransferResult_SilentFailure:
+            return "Request cancelled";
+        case TransferResult_BelowFloor:
+            return "Value is below the allowed minimum";
+        case TransferResult_NotConfigurable:
+            return "Request has already been sent";
+        case TransferResult_InvalidHeader:
+            return "Header name or value is not valid";
+        default:
+            return nullptr;
     }
 }
 
 const char* TransferResult_TextB(int32_t code) {
     switch (code) {
-        case 0: return "No error";
-        case 1: return "Connection failed";
-        case 2: return "Data processing failed";
-        default: return nullptr;
+        case 0:
+            return "No error";
+        case 1:
+            return "Connection failed";
+        case 2:
+            return "Data processing failed";
+        default:
+            return nullptr;
     }
 }
 

@@ -55,7 +55,9 @@ void HeaderTable_Destroy(HeaderTable& table);
 // One answer received.
 class TransferEntry {
 public:
-    explicit TransferEntry(int32_t entryCode) : code(entryCode) { LabeledArray_Init(headers, kTransferLabel); }
+    explicit TransferEntry(int32_t entryCode) : code(entryCode) {
+        LabeledArray_Init(headers, kTransferLabel);
+    }
     virtual int32_t Code() { return code; }
     virtual ~TransferEntry() { OwningArray_Destroy(headers); }
     int32_t code;

@@ -101,7 +101,8 @@ int32_t SettingsStore_GetIntImpl(SettingsStore* store, const ShortString* key, i
 int64_t SettingsStore_GetInt64Impl(SettingsStore* store, const ShortString* key, int64_t defaultValue);
 float SettingsStore_GetFloatImpl(SettingsStore* store, const ShortString* key, float defaultValue);
 bool SettingsStore_GetBoolImpl(SettingsStore* store, const ShortString* key, bool defaultValue);
-const char* SettingsStore_GetStringImpl(SettingsStore* store, const ShortString* key, const ShortString* defaultValue);
+const char* SettingsStore_GetStringImpl(SettingsStore* store, const ShortString* key,
+                                        const ShortString* defaultValue);
 bool SettingsStore_HasKeyImpl(SettingsStore* store, const ShortString* key);
 void SettingsStore_GetKeysImpl(SettingsStore* store, LabeledArray<ShortString>* out);
 // The number of keys.

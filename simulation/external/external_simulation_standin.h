@@ -23,49 +23,51 @@
 namespace orrery {
 
 struct ExternalSimCall {
-  uint64_t target;
-  SimAddress address;
-  DispatchCommandId command;
-  mutable std::vector<uint8_t> payload;  // as sent, DispatchCommand_PayloadSize bytes
+    uint64_t target;
+    SimAddress address;
+    DispatchCommandId command;
+    mutable std::vector<uint8_t> payload;  // as sent, DispatchCommand_PayloadSize bytes
 
-  // The payload read as T, from storage aligned for any field (the records
-  // are packed, so their fields are read in place rather than from a copy
-  // that may sit anywhere). Bytes past the recorded payload read as 0.
-  template <class T>
-  const T& PayloadAs() const {
-    if (payload.size() < sizeof(T)) payload.resize(sizeof(T), 0);
-    return *reinterpret_cast<const T*>(payload.data());
-  }
+    // The payload read as T, from storage aligned for any field (the records
+    // are packed, so their fields are read in place rather than from a copy
+    // that may sit anywhere). Bytes past the recorded payload read as 0.
+    template <class T>
+    const T& PayloadAs() const {
+        if (payload.size() < sizeof(T)) payload.resize(sizeof(T), 0);
+        return *reinterpret_cast<const T*>(payload.data());
+    }
 };
 
 class ExternalSimStandIn {
 public:
-  ExternalSimStandIn();
-  ~ExternalSimStandIn();
-  ExternalSimStandIn(const ExternalSimStandIn&) = delete;
-  ExternalSimStandIn& operator=(const ExternalSimStandIn&) = delete;
+    ExternalSimStandIn();
+    ~ExternalSimStandIn();
+    ExternalSimStandIn(const ExternalSimStandIn&) = delete;
+    ExternalSimStandIn& operator=(const ExternalSimStandIn&) = delete;
 
-  // The bytes written over the payload of every later call of the command.
-  void SetAnswerBytes(DispatchCommandId command, const void* bytes, size_t size);
-  template <class T>
-  void SetAnswer(DispatchCommandId command, const T& value) {
-    SetAnswerBytes(command, &value, sizeof(T));
-  }
-  // Runs instead of the byte answer: for commands whose payload points at
-  // storage the simulation fills (sinks, arrays).
-  void SetHandler(DispatchCommandId command, std::function<void(uint64_t, const SimAddress*, void*)> handler);
+    // The bytes written over the payload of every later call of the command.
+    void SetAnswerBytes(DispatchCommandId command, const void* bytes, size_t size);
+    template <class T>
+    void SetAnswer(DispatchCommandId command, const T& value) {
+        SetAnswerBytes(command, &value, sizeof(T));
+    }
+    // Runs instead of the byte answer: for commands whose payload points at
+    // storage the simulation fills (sinks, arrays).
+    void SetHandler(DispatchCommandId command,
+                    std::function<void(uint64_t, const SimAddress*, void*)> handler);
 
-  const std::vector<ExternalSimCall>& Calls() const { return calls_; }
-  std::vector<ExternalSimCall> CallsOf(DispatchCommandId command) const;
-  void ClearCalls() { calls_.clear(); }
+    const std::vector<ExternalSimCall>& Calls() const { return calls_; }
+    std::vector<ExternalSimCall> CallsOf(DispatchCommandId command) const;
+    void ClearCalls() { calls_.clear(); }
 
 private:
-  static void Dispatch(uint64_t target, const SimAddress* address, DispatchCommandId command, void* payload);
+    static void Dispatch(uint64_t target, const SimAddress* address, DispatchCommandId command,
+                         void* payload);
 
-  ExternalDispatchFnType previous_;
-  std::vector<ExternalSimCall> calls_;
-  std::map<DispatchCommandId, std::vector<uint8_t>> answers_;
-  std::map<DispatchCommandId, std::function<void(uint64_t, const SimAddress*, void*)>> handlers_;
+    ExternalDispatchFnType previous_;
+    std::vector<ExternalSimCall> calls_;
+    std::map<DispatchCommandId, std::vector<uint8_t>> answers_;
+    std::map<DispatchCommandId, std::function<void(uint64_t, const SimAddress*, void*)>> handlers_;
 };
 
 }  // namespace orrery
