@@ -10,6 +10,7 @@
 namespace orrery {
 
 void (*SimQuery_Prepare)() = nullptr;
+void (*SimQuery_Finish)() = nullptr;
 void (*SimShape_WorldPose)(SimPose* out, SimShapeComponent* shape, const Vector3f* position,
                            const Quaternionf* rotation) = nullptr;
 

@@ -175,6 +175,8 @@ uint32_t SimQuery_CastBase();
 // Run before a query when the global settings ask for it; installed by the
 // simulation side.
 extern void (*SimQuery_Prepare)();
+// Its counterpart, run after the queries that a preparation served.
+extern void (*SimQuery_Finish)();
 void SimQuery_PrepareIfAsked();
 
 // Sphere and box geometry; the capsule's with its pose.

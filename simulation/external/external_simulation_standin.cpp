@@ -1,18 +1,94 @@
 #include "simulation/external/external_simulation_standin.h"
 
+#include <bit>
+
+#include "simulation/sim_global_settings.h"
+#include "simulation/sim_scene_queries.h"
+
 namespace orrery {
 namespace {
 ExternalSimStandIn* installed = nullptr;
 }  // namespace
 
-ExternalSimStandIn::ExternalSimStandIn() : previous_(ExternalDispatchFn) {
+// The service tables as they were before the stand-in answered them.
+struct ExternalSimStandIn::SavedServices {
+    SimSettingsServices settings;
+    SimSceneServices scene;
+    void (*prepare)();
+    void (*finish)();
+};
+
+ExternalSimStandIn::ExternalSimStandIn() : previous_(ExternalDispatchFn), saved_(new SavedServices) {
     installed = this;
     ExternalDispatchFn = &ExternalSimStandIn::Dispatch;
+    InstallServices();
 }
 
 ExternalSimStandIn::~ExternalSimStandIn() {
+    RestoreServices();
+    delete saved_;
     ExternalDispatchFn = previous_;
     installed = nullptr;
+}
+
+uint64_t ExternalSimStandIn::Word(float value) { return std::bit_cast<uint32_t>(value); }
+
+void ExternalSimStandIn::RecordService(const char* service, std::initializer_list<uint64_t> words) {
+    if (installed == nullptr) return;
+    installed->serviceCalls_.push_back({service, std::vector<uint64_t>(words)});
+}
+
+std::vector<ExternalSimServiceCall> ExternalSimStandIn::ServiceCallsOf(const std::string& service) const {
+    std::vector<ExternalSimServiceCall> result;
+    for (const ExternalSimServiceCall& call : serviceCalls_) {
+        if (call.service == service) result.push_back(call);
+    }
+    return result;
+}
+
+// Only the entries that the stand-in answers are replaced; the others keep
+// what a test installed.
+void ExternalSimStandIn::InstallServices() {
+    *saved_ = {simSettingsServices, simSceneServices, SimQuery_Prepare, SimQuery_Finish};
+    using S = ExternalSimStandIn;
+    simSettingsServices.setPairWithFlag = [](SimGlobalSettings* g, int32_t a, int32_t b, bool flag) {
+        S::RecordService("settings.setPairWithFlag", {S::Word(g), S::Word(a), S::Word(b), S::Word(flag)});
+    };
+    simSettingsServices.setPair = [](SimGlobalSettings* g, int32_t a, int32_t b) {
+        S::RecordService("settings.setPair", {S::Word(g), S::Word(a), S::Word(b)});
+    };
+    simSettingsServices.objectA = [](SimGlobalSettings* g, int32_t object) {
+        S::RecordService("settings.objectA", {S::Word(g), S::Word(object)});
+    };
+    simSettingsServices.objectB = [](SimGlobalSettings* g, int32_t object) {
+        S::RecordService("settings.objectB", {S::Word(g), S::Word(object)});
+    };
+    simSettingsServices.objectScaled = [](SimGlobalSettings* g, int32_t object, float value, float constant,
+                                          uint16_t a, uint16_t b) {
+        S::RecordService("settings.objectScaled", {S::Word(g), S::Word(object), S::Word(value),
+                                                   S::Word(constant), S::Word(a), S::Word(b)});
+    };
+    simSceneServices.withSettings = [](SimGlobalSettings* g, int32_t a, int32_t b) {
+        S::RecordService("scene.withSettings", {S::Word(g), S::Word(a), S::Word(b)});
+    };
+    simSceneServices.withScene = [](const int32_t* scene, int32_t id, bool flag, int32_t c) {
+        S::RecordService("scene.withScene", {S::Word(scene), S::Word(id), S::Word(flag), S::Word(c)});
+    };
+    simSceneServices.byId = [](int32_t id) { S::RecordService("scene.byId", {S::Word(id)}); };
+    simSceneServices.byId64 = [](int64_t id) { S::RecordService("scene.byId64", {S::Word(id)}); };
+    SimQuery_Prepare = [] { S::RecordService("query.prepare", {}); };
+    SimQuery_Finish = [] { S::RecordService("query.finish", {}); };
+}
+
+void ExternalSimStandIn::RestoreServices() {
+    simSettingsServices.setPairWithFlag = saved_->settings.setPairWithFlag;
+    simSettingsServices.setPair = saved_->settings.setPair;
+    simSettingsServices.objectA = saved_->settings.objectA;
+    simSettingsServices.objectB = saved_->settings.objectB;
+    simSettingsServices.objectScaled = saved_->settings.objectScaled;
+    simSceneServices = saved_->scene;
+    SimQuery_Prepare = saved_->prepare;
+    SimQuery_Finish = saved_->finish;
 }
 
 void ExternalSimStandIn::SetAnswerBytes(DispatchCommandId command, const void* bytes, size_t size) {

@@ -8,6 +8,13 @@
 //   ... code under test ...
 //   EXPECT_EQ(sim.Calls()[0].command, 0x1c000005u);
 //
+// It also answers the engine services of the simulation side (the hook
+// tables that the components forward to): each call is recorded by the
+// service's name with its arguments as 64-bit words (floats by their bits).
+//
+//   SimSettings_ForwardPair(3, 4);
+//   EXPECT_EQ(sim.ServiceCallsOf("settings.setPair")[0].words[1], 3u);
+//
 // Only one stand-in is installed at a time; the destructor restores the
 // function it replaced. Script thread only.
 #pragma once
@@ -15,7 +22,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "simulation/external_dispatch.h"
@@ -36,6 +45,11 @@ struct ExternalSimCall {
         if (payload.size() < sizeof(T)) payload.resize(sizeof(T), 0);
         return *reinterpret_cast<const T*>(payload.data());
     }
+};
+
+struct ExternalSimServiceCall {
+    std::string service;
+    std::vector<uint64_t> words;
 };
 
 class ExternalSimStandIn {
@@ -60,11 +74,27 @@ public:
     std::vector<ExternalSimCall> CallsOf(DispatchCommandId command) const;
     void ClearCalls() { calls_.clear(); }
 
+    const std::vector<ExternalSimServiceCall>& ServiceCalls() const { return serviceCalls_; }
+    std::vector<ExternalSimServiceCall> ServiceCallsOf(const std::string& service) const;
+    // The word of an argument as the recorder keeps it.
+    static uint64_t Word(float value);
+    static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+    static uint64_t Word(int64_t value) { return static_cast<uint64_t>(value); }
+    static uint64_t Word(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
+    // Records one service call on the installed stand-in.
+    static void RecordService(const char* service, std::initializer_list<uint64_t> words);
+
 private:
     static void Dispatch(uint64_t target, const SimAddress* address, DispatchCommandId command,
                          void* payload);
 
+    void InstallServices();
+    void RestoreServices();
+
     ExternalDispatchFnType previous_;
+    struct SavedServices;
+    SavedServices* saved_;
+    std::vector<ExternalSimServiceCall> serviceCalls_;
     std::vector<ExternalSimCall> calls_;
     std::map<DispatchCommandId, std::vector<uint8_t>> answers_;
     std::map<DispatchCommandId, std::function<void(uint64_t, const SimAddress*, void*)>> handlers_;
