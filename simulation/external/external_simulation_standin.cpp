@@ -1,9 +1,11 @@
 #include "simulation/external/external_simulation_standin.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_scene_queries.h"
+#include "simulation/sim_shape.h"
 
 namespace orrery {
 namespace {
@@ -14,6 +16,7 @@ ExternalSimStandIn* installed = nullptr;
 struct ExternalSimStandIn::SavedServices {
     SimSettingsServices settings;
     SimSceneServices scene;
+    SimShapeServices shape;
     void (*prepare)();
     void (*finish)();
 };
@@ -38,6 +41,20 @@ void ExternalSimStandIn::RecordService(const char* service, std::initializer_lis
     installed->serviceCalls_.push_back({service, std::vector<uint64_t>(words)});
 }
 
+void ExternalSimStandIn::SetServiceAnswerBytes(const std::string& service, const void* bytes, size_t size) {
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    serviceAnswers_[service].assign(first, first + size);
+}
+
+bool ExternalSimStandIn::AnswerService(const char* service, void* out, size_t size) {
+    if (installed == nullptr) return false;
+    auto answer = installed->serviceAnswers_.find(service);
+    if (answer == installed->serviceAnswers_.end()) return false;
+    // Never more than the caller's storage, however long the answer.
+    std::memcpy(out, answer->second.data(), std::min(size, answer->second.size()));
+    return true;
+}
+
 std::vector<ExternalSimServiceCall> ExternalSimStandIn::ServiceCallsOf(const std::string& service) const {
     std::vector<ExternalSimServiceCall> result;
     for (const ExternalSimServiceCall& call : serviceCalls_) {
@@ -49,7 +66,7 @@ std::vector<ExternalSimServiceCall> ExternalSimStandIn::ServiceCallsOf(const std
 // Only the entries that the stand-in answers are replaced; the others keep
 // what a test installed.
 void ExternalSimStandIn::InstallServices() {
-    *saved_ = {simSettingsServices, simSceneServices, SimQuery_Prepare, SimQuery_Finish};
+    *saved_ = {simSettingsServices, simSceneServices, simShapeServices, SimQuery_Prepare, SimQuery_Finish};
     using S = ExternalSimStandIn;
     simSettingsServices.setPairWithFlag = [](SimGlobalSettings* g, int32_t a, int32_t b, bool flag) {
         S::RecordService("settings.setPairWithFlag", {S::Word(g), S::Word(a), S::Word(b), S::Word(flag)});
@@ -76,6 +93,43 @@ void ExternalSimStandIn::InstallServices() {
     };
     simSceneServices.byId = [](int32_t id) { S::RecordService("scene.byId", {S::Word(id)}); };
     simSceneServices.byId64 = [](int64_t id) { S::RecordService("scene.byId64", {S::Word(id)}); };
+    simShapeServices.worldFrame = [](SimShapeComponent* shape, SimShapeFrame* out) {
+        S::RecordService("shape.worldFrame", {S::Word(shape)});
+        S::AnswerService("shape.worldFrame", out, sizeof(*out));
+    };
+    simShapeServices.worldPoint = [](Vector3f* out, SimShapeComponent* shape, const Vector3f* position,
+                                     const SimShapeFrame* frame, const Vector3f* argument) {
+        // Answers the frame's position + rotated argument + the world position.
+        S::RecordService("shape.worldPoint", {S::Word(shape), S::Word(position->x),
+                                              S::Word(frame->position.x), S::Word(argument)});
+        Vector3f rotated{};
+        Quaternion_RotateVector(&rotated, &frame->rotation, argument);
+        *out = {position->x + frame->position.x + rotated.x, position->y + frame->position.y + rotated.y,
+                position->z + frame->position.z + rotated.z};
+    };
+    simShapeServices.query = [](SimShapeComponent* shape, const void* a, const void* b, int32_t zero,
+                                SimHit* out) {
+        S::RecordService("shape.query", {S::Word(shape), S::Word(a), S::Word(b), S::Word(zero)});
+        return S::AnswerService("shape.query", out, sizeof(*out));
+    };
+    simShapeServices.setVectorFirst = [](SimTwoVectorShape* shape, const Vector3f* v) {
+        S::RecordService("shape.setVectorFirst", {S::Word(shape), S::Word(v)});
+    };
+    simShapeServices.setVectorSecond = [](SimTwoVectorShape* shape, const Vector3f* v) {
+        S::RecordService("shape.setVectorSecond", {S::Word(shape), S::Word(v)});
+    };
+    simShapeServices.setScalarFirst = [](SimScalarVectorShape* shape, float v) {
+        S::RecordService("shape.setScalarFirst", {S::Word(shape), S::Word(v)});
+    };
+    simShapeServices.setSettingB = [](SimScalarVectorShape* shape, float v) {
+        S::RecordService("shape.setSettingB", {S::Word(shape), S::Word(v)});
+    };
+    simShapeServices.setSettingC = [](SimScalarVectorShape* shape, float v) {
+        S::RecordService("shape.setSettingC", {S::Word(shape), S::Word(v)});
+    };
+    simShapeServices.setVectorLast = [](SimScalarVectorShape* shape, const Vector3f* v) {
+        S::RecordService("shape.setVectorLast", {S::Word(shape), S::Word(v)});
+    };
     SimQuery_Prepare = [] { S::RecordService("query.prepare", {}); };
     SimQuery_Finish = [] { S::RecordService("query.finish", {}); };
 }
@@ -87,6 +141,15 @@ void ExternalSimStandIn::RestoreServices() {
     simSettingsServices.objectB = saved_->settings.objectB;
     simSettingsServices.objectScaled = saved_->settings.objectScaled;
     simSceneServices = saved_->scene;
+    simShapeServices.worldFrame = saved_->shape.worldFrame;
+    simShapeServices.worldPoint = saved_->shape.worldPoint;
+    simShapeServices.query = saved_->shape.query;
+    simShapeServices.setVectorFirst = saved_->shape.setVectorFirst;
+    simShapeServices.setVectorSecond = saved_->shape.setVectorSecond;
+    simShapeServices.setScalarFirst = saved_->shape.setScalarFirst;
+    simShapeServices.setSettingB = saved_->shape.setSettingB;
+    simShapeServices.setSettingC = saved_->shape.setSettingC;
+    simShapeServices.setVectorLast = saved_->shape.setVectorLast;
     SimQuery_Prepare = saved_->prepare;
     SimQuery_Finish = saved_->finish;
 }

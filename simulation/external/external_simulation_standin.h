@@ -83,6 +83,14 @@ public:
     static uint64_t Word(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
     // Records one service call on the installed stand-in.
     static void RecordService(const char* service, std::initializer_list<uint64_t> words);
+    // The bytes a service that fills storage writes there (none set: it
+    // leaves the storage alone and answers false where it answers at all).
+    void SetServiceAnswerBytes(const std::string& service, const void* bytes, size_t size);
+    template <class T>
+    void SetServiceAnswer(const std::string& service, const T& value) {
+        SetServiceAnswerBytes(service, &value, sizeof(T));
+    }
+    static bool AnswerService(const char* service, void* out, size_t size);
 
 private:
     static void Dispatch(uint64_t target, const SimAddress* address, DispatchCommandId command,
@@ -95,6 +103,7 @@ private:
     struct SavedServices;
     SavedServices* saved_;
     std::vector<ExternalSimServiceCall> serviceCalls_;
+    std::map<std::string, std::vector<uint8_t>> serviceAnswers_;
     std::vector<ExternalSimCall> calls_;
     std::map<DispatchCommandId, std::vector<uint8_t>> answers_;
     std::map<DispatchCommandId, std::function<void(uint64_t, const SimAddress*, void*)>> handlers_;
