@@ -278,6 +278,14 @@ int32_t SimScene_OverlapBoxIntoSink(const int32_t* s, const Vector3f* c, const V
     return OverlapIntoSink(s, SimGeometry_Box(*h), SimPose_At(*c, *q), sink, callback, mask, mode);
 }
 
+void SimScene_ClosestPoint(SimShapeComponent* shape, const Vector3f* worldPosition,
+                           const SimShapeFrame* frame, const Vector3f* argument, Vector3f* out) {
+    Vector3f point{};
+    if (simShapeServices.worldPoint != nullptr)
+        simShapeServices.worldPoint(&point, shape, worldPosition, frame, argument);
+    *out = point;
+}
+
 bool SimScene_Exists(const int32_t* scene) { return SimScene_Find(*scene) != nullptr; }
 
 bool SimScene_IsEmpty(const int32_t* scene) {

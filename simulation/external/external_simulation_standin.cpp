@@ -17,6 +17,7 @@ struct ExternalSimStandIn::SavedServices {
     SimSettingsServices settings;
     SimSceneServices scene;
     SimShapeServices shape;
+    SimQueryEveryServices every;
     void (*prepare)();
     void (*finish)();
 };
@@ -46,12 +47,17 @@ void ExternalSimStandIn::SetServiceAnswerBytes(const std::string& service, const
     serviceAnswers_[service].assign(first, first + size);
 }
 
-bool ExternalSimStandIn::AnswerService(const char* service, void* out, size_t size) {
-    if (installed == nullptr) return false;
+const std::vector<uint8_t>* ExternalSimStandIn::ServiceAnswerBytes(const char* service) {
+    if (installed == nullptr) return nullptr;
     auto answer = installed->serviceAnswers_.find(service);
-    if (answer == installed->serviceAnswers_.end()) return false;
+    return answer == installed->serviceAnswers_.end() ? nullptr : &answer->second;
+}
+
+bool ExternalSimStandIn::AnswerService(const char* service, void* out, size_t size) {
+    const std::vector<uint8_t>* answer = ServiceAnswerBytes(service);
+    if (answer == nullptr) return false;
     // Never more than the caller's storage, however long the answer.
-    std::memcpy(out, answer->second.data(), std::min(size, answer->second.size()));
+    std::memcpy(out, answer->data(), std::min(size, answer->size()));
     return true;
 }
 
@@ -66,7 +72,8 @@ std::vector<ExternalSimServiceCall> ExternalSimStandIn::ServiceCallsOf(const std
 // Only the entries that the stand-in answers are replaced; the others keep
 // what a test installed.
 void ExternalSimStandIn::InstallServices() {
-    *saved_ = {simSettingsServices, simSceneServices, simShapeServices, SimQuery_Prepare, SimQuery_Finish};
+    *saved_ = {simSettingsServices,   simSceneServices, simShapeServices,
+               simQueryEveryServices, SimQuery_Prepare, SimQuery_Finish};
     using S = ExternalSimStandIn;
     simSettingsServices.setPairWithFlag = [](SimGlobalSettings* g, int32_t a, int32_t b, bool flag) {
         S::RecordService("settings.setPairWithFlag", {S::Word(g), S::Word(a), S::Word(b), S::Word(flag)});
@@ -130,6 +137,38 @@ void ExternalSimStandIn::InstallServices() {
     simShapeServices.setVectorLast = [](SimScalarVectorShape* shape, const Vector3f* v) {
         S::RecordService("shape.setVectorLast", {S::Word(shape), S::Word(v)});
     };
+    // The every-hit queries answer the records a test set for them.
+    simQueryEveryServices.capsuleSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene, const Vector3f* a,
+                                                 const Vector3f* b, float radius, const Vector3f* direction,
+                                                 float distance, uint32_t mask, int32_t mode) {
+        S::RecordService("query.capsuleSweepEvery",
+                         {S::Word(scene), S::Word(a), S::Word(b), S::Word(radius), S::Word(direction),
+                          S::Word(distance), mask, S::Word(mode)});
+        S::AnswerServiceRecords("query.capsuleSweepEvery", out);
+    };
+    simQueryEveryServices.boxSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene, const Vector3f* centre,
+                                             const Vector3f* halfExtents, const Quaternionf* rotation,
+                                             const Vector3f* direction, float distance, uint32_t mask,
+                                             int32_t mode) {
+        S::RecordService("query.boxSweepEvery",
+                         {S::Word(scene), S::Word(centre), S::Word(halfExtents), S::Word(rotation),
+                          S::Word(direction), S::Word(distance), mask, S::Word(mode)});
+        S::AnswerServiceRecords("query.boxSweepEvery", out);
+    };
+    simQueryEveryServices.capsuleOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t scene,
+                                                   const Vector3f* a, const Vector3f* b, float radius,
+                                                   uint32_t mask, int32_t mode) {
+        S::RecordService("query.capsuleOverlapEvery",
+                         {S::Word(scene), S::Word(a), S::Word(b), S::Word(radius), mask, S::Word(mode)});
+        S::AnswerServiceRecords("query.capsuleOverlapEvery", out);
+    };
+    simQueryEveryServices.boxOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t scene,
+                                               const Vector3f* centre, const Vector3f* halfExtents,
+                                               const Quaternionf* rotation, uint32_t mask, int32_t mode) {
+        S::RecordService("query.boxOverlapEvery", {S::Word(scene), S::Word(centre), S::Word(halfExtents),
+                                                   S::Word(rotation), mask, S::Word(mode)});
+        S::AnswerServiceRecords("query.boxOverlapEvery", out);
+    };
     SimQuery_Prepare = [] { S::RecordService("query.prepare", {}); };
     SimQuery_Finish = [] { S::RecordService("query.finish", {}); };
 }
@@ -150,6 +189,10 @@ void ExternalSimStandIn::RestoreServices() {
     simShapeServices.setSettingB = saved_->shape.setSettingB;
     simShapeServices.setSettingC = saved_->shape.setSettingC;
     simShapeServices.setVectorLast = saved_->shape.setVectorLast;
+    simQueryEveryServices.capsuleSweepEvery = saved_->every.capsuleSweepEvery;
+    simQueryEveryServices.boxSweepEvery = saved_->every.boxSweepEvery;
+    simQueryEveryServices.capsuleOverlapEvery = saved_->every.capsuleOverlapEvery;
+    simQueryEveryServices.boxOverlapEvery = saved_->every.boxOverlapEvery;
     SimQuery_Prepare = saved_->prepare;
     SimQuery_Finish = saved_->finish;
 }

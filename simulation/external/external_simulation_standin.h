@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/labeled_array.h"
 #include "simulation/external_dispatch.h"
 
 namespace orrery {
@@ -91,6 +92,19 @@ public:
         SetServiceAnswerBytes(service, &value, sizeof(T));
     }
     static bool AnswerService(const char* service, void* out, size_t size);
+    // The answer of a service that collects records into a growable array:
+    // the answer bytes read as whole records of T (none set: none).
+    template <class T>
+    static void AnswerServiceRecords(const char* service, LabeledArray<T>* out) {
+        const std::vector<uint8_t>* bytes = ServiceAnswerBytes(service);
+        if (bytes == nullptr) return;
+        for (size_t at = 0; at + sizeof(T) <= bytes->size(); at += sizeof(T)) {
+            T record;
+            std::memcpy(&record, bytes->data() + at, sizeof(T));
+            LabeledArray_PushBack(*out, record);
+        }
+    }
+    static const std::vector<uint8_t>* ServiceAnswerBytes(const char* service);
 
 private:
     static void Dispatch(uint64_t target, const SimAddress* address, DispatchCommandId command,
