@@ -110,6 +110,7 @@ constexpr std::pair<DispatchCommandId, uint32_t> kPayloadSizes[] = {
     {0x1c000026, 16},
     {0x1c000027, 24},
     {0x1c000028, 24},
+    {0x1c000029, 56},
     {0x1c000030, 4},
     {0x1c000031, 16},
     {0x1c000032, 16},

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "simulation/sim_global_settings.h"
+#include "simulation/sim_body.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_shape.h"
 
@@ -18,6 +19,8 @@ struct ExternalSimStandIn::SavedServices {
     SimSceneServices scene;
     SimShapeServices shape;
     SimQueryEveryServices every;
+    SimBodyLinkServices links;
+    SimBodyQueryServices bodyQueries;
     void (*prepare)();
     void (*finish)();
 };
@@ -72,8 +75,8 @@ std::vector<ExternalSimServiceCall> ExternalSimStandIn::ServiceCallsOf(const std
 // Only the entries that the stand-in answers are replaced; the others keep
 // what a test installed.
 void ExternalSimStandIn::InstallServices() {
-    *saved_ = {simSettingsServices,   simSceneServices, simShapeServices,
-               simQueryEveryServices, SimQuery_Prepare, SimQuery_Finish};
+    *saved_ = {simSettingsServices, simSceneServices,     simShapeServices, simQueryEveryServices,
+               simBodyLinkServices, simBodyQueryServices, SimQuery_Prepare, SimQuery_Finish};
     using S = ExternalSimStandIn;
     simSettingsServices.setPairWithFlag = [](SimGlobalSettings* g, int32_t a, int32_t b, bool flag) {
         S::RecordService("settings.setPairWithFlag", {S::Word(g), S::Word(a), S::Word(b), S::Word(flag)});
@@ -169,6 +172,34 @@ void ExternalSimStandIn::InstallServices() {
                                                    S::Word(rotation), mask, S::Word(mode)});
         S::AnswerServiceRecords("query.boxOverlapEvery", out);
     };
+    simBodyLinkServices.getLinkArray = [](const uint64_t* sceneObject, int32_t kind,
+                                          LabeledArray<int32_t>* out) {
+        S::RecordService("body.getLinkArray", {sceneObject[0], sceneObject[1], S::Word(kind)});
+        S::AnswerServiceRecords("body.getLinkArray", out);
+        return static_cast<int32_t>(out->count);
+    };
+    simBodyLinkServices.setLinkArray = [](const uint64_t* sceneObject, int32_t kind,
+                                          const LabeledArray<int32_t>* in) {
+        std::vector<uint64_t> words{sceneObject[0], sceneObject[1], S::Word(kind)};
+        for (int32_t element : *in) words.push_back(S::Word(element));
+        installed->serviceCalls_.push_back({"body.setLinkArray", std::move(words)});
+    };
+    simBodyQueryServices.computeVector = [](SimBodyComponent* body, Vector3f* scratch) -> const Vector3f* {
+        S::RecordService("body.computeVector", {S::Word(body)});
+        S::AnswerService("body.computeVector", scratch, sizeof(*scratch));
+        return scratch;
+    };
+    simBodyQueryServices.queryRecord = [](SimBodyComponent* body, SimBodyRecordQuery* record) {
+        S::RecordService("body.queryRecord", {S::Word(body), S::Word(record->first), S::Word(record->second),
+                                              S::Word(record->object), record->filled});
+        return S::AnswerService("body.queryRecord", record, sizeof(*record));
+    };
+    simBodyQueryServices.findAttachment = [](SimBodyComponent* body, const void* argument) -> const void* {
+        S::RecordService("body.findAttachment", {S::Word(body), S::Word(argument)});
+        uint64_t found = 0;
+        S::AnswerService("body.findAttachment", &found, sizeof found);
+        return reinterpret_cast<const void*>(found);
+    };
     SimQuery_Prepare = [] { S::RecordService("query.prepare", {}); };
     SimQuery_Finish = [] { S::RecordService("query.finish", {}); };
 }
@@ -193,6 +224,9 @@ void ExternalSimStandIn::RestoreServices() {
     simQueryEveryServices.boxSweepEvery = saved_->every.boxSweepEvery;
     simQueryEveryServices.capsuleOverlapEvery = saved_->every.capsuleOverlapEvery;
     simQueryEveryServices.boxOverlapEvery = saved_->every.boxOverlapEvery;
+    simBodyLinkServices.getLinkArray = saved_->links.getLinkArray;
+    simBodyLinkServices.setLinkArray = saved_->links.setLinkArray;
+    simBodyQueryServices = saved_->bodyQueries;
     SimQuery_Prepare = saved_->prepare;
     SimQuery_Finish = saved_->finish;
 }
