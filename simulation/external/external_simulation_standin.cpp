@@ -5,6 +5,7 @@
 
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_body.h"
+#include "simulation/sim_joint.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_shape.h"
 
@@ -21,6 +22,7 @@ struct ExternalSimStandIn::SavedServices {
     SimQueryEveryServices every;
     SimBodyLinkServices links;
     SimBodyQueryServices bodyQueries;
+    SimJointServices joint;
     void (*prepare)();
     void (*finish)();
 };
@@ -72,11 +74,25 @@ std::vector<ExternalSimServiceCall> ExternalSimStandIn::ServiceCallsOf(const std
     return result;
 }
 
+namespace {
+void RecordLimit(const char* name, SimJointComponent* joint, const Vector3f* v) {
+    using S = ExternalSimStandIn;
+    S::RecordService(name, {S::Word(joint), S::Word(v->x), S::Word(v->y), S::Word(v->z)});
+}
+}  // namespace
+
 // Only the entries that the stand-in answers are replaced; the others keep
 // what a test installed.
 void ExternalSimStandIn::InstallServices() {
-    *saved_ = {simSettingsServices, simSceneServices,     simShapeServices, simQueryEveryServices,
-               simBodyLinkServices, simBodyQueryServices, SimQuery_Prepare, SimQuery_Finish};
+    saved_->settings = simSettingsServices;
+    saved_->scene = simSceneServices;
+    saved_->shape = simShapeServices;
+    saved_->every = simQueryEveryServices;
+    saved_->links = simBodyLinkServices;
+    saved_->bodyQueries = simBodyQueryServices;
+    saved_->joint = simJointServices;
+    saved_->prepare = SimQuery_Prepare;
+    saved_->finish = SimQuery_Finish;
     using S = ExternalSimStandIn;
     simSettingsServices.setPairWithFlag = [](SimGlobalSettings* g, int32_t a, int32_t b, bool flag) {
         S::RecordService("settings.setPairWithFlag", {S::Word(g), S::Word(a), S::Word(b), S::Word(flag)});
@@ -200,6 +216,51 @@ void ExternalSimStandIn::InstallServices() {
         S::AnswerService("body.findAttachment", &found, sizeof found);
         return reinterpret_cast<const void*>(found);
     };
+    simJointServices.setFlag = [](SimJointComponent* joint, bool value) {
+        S::RecordService("joint.setFlag", {S::Word(joint), S::Word(value)});
+    };
+    simJointServices.operations[0] = [](SimJointComponent* joint, const void* argument) {
+        S::RecordService("joint.operation0", {S::Word(joint), S::Word(argument)});
+    };
+    simJointServices.operations[1] = [](SimJointComponent* joint, const void* argument) {
+        S::RecordService("joint.operation1", {S::Word(joint), S::Word(argument)});
+    };
+    simJointServices.operations[2] = [](SimJointComponent* joint, const void* argument) {
+        S::RecordService("joint.operation2", {S::Word(joint), S::Word(argument)});
+    };
+    // A limit vector's service is recorded with its number and the lanes.
+    static constexpr const char* kLimitNames[4] = {"joint.limitVector0", "joint.limitVector1",
+                                                   "joint.limitVector2", "joint.limitVector3"};
+    static constexpr const char* kSixAxisNames[5] = {"joint.sixAxisLimitVector0", "joint.sixAxisLimitVector1",
+                                                     "joint.sixAxisLimitVector2", "joint.sixAxisLimitVector3",
+                                                     "joint.sixAxisLimitVector4"};
+    simJointServices.setLimitVector[0] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kLimitNames[0], j, v);
+    };
+    simJointServices.setLimitVector[1] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kLimitNames[1], j, v);
+    };
+    simJointServices.setLimitVector[2] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kLimitNames[2], j, v);
+    };
+    simJointServices.setLimitVector[3] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kLimitNames[3], j, v);
+    };
+    simJointServices.setSixAxisLimitVector[0] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kSixAxisNames[0], j, v);
+    };
+    simJointServices.setSixAxisLimitVector[1] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kSixAxisNames[1], j, v);
+    };
+    simJointServices.setSixAxisLimitVector[2] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kSixAxisNames[2], j, v);
+    };
+    simJointServices.setSixAxisLimitVector[3] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kSixAxisNames[3], j, v);
+    };
+    simJointServices.setSixAxisLimitVector[4] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kSixAxisNames[4], j, v);
+    };
     SimQuery_Prepare = [] { S::RecordService("query.prepare", {}); };
     SimQuery_Finish = [] { S::RecordService("query.finish", {}); };
 }
@@ -227,6 +288,11 @@ void ExternalSimStandIn::RestoreServices() {
     simBodyLinkServices.getLinkArray = saved_->links.getLinkArray;
     simBodyLinkServices.setLinkArray = saved_->links.setLinkArray;
     simBodyQueryServices = saved_->bodyQueries;
+    simJointServices.setFlag = saved_->joint.setFlag;
+    for (int i = 0; i < 3; ++i) simJointServices.operations[i] = saved_->joint.operations[i];
+    for (int i = 0; i < 4; ++i) simJointServices.setLimitVector[i] = saved_->joint.setLimitVector[i];
+    for (int i = 0; i < 5; ++i)
+        simJointServices.setSixAxisLimitVector[i] = saved_->joint.setSixAxisLimitVector[i];
     SimQuery_Prepare = saved_->prepare;
     SimQuery_Finish = saved_->finish;
 }
