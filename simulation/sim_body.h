@@ -196,9 +196,6 @@ struct LinkRecord {
     uint32_t stamp;  // must match the body's record stamp in a query
 };
 static_assert(sizeof(LinkRecord) == 16);
-struct Matrix4x4Rows {
-    float m[16];
-};
 
 // Commands and queries.
 uint64_t SimBody_LinkHandle(SimBodyComponent* body);

@@ -160,11 +160,9 @@ Quaternionf SimBody_GetLiveQuad(SimBodyComponent* b) {
     return q;
 }
 Matrix4x4Rows SimBody_GetMatrix(SimBodyComponent* b) {
-    Matrix4x4Rows out{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     float m[9] = {};
-    if (!Sim_Send(b->simHandle, {0, 0}, 0x1c000023, m)) return out;
-    out = {{m[0], m[1], m[2], 0, m[3], m[4], m[5], 0, m[6], m[7], m[8], 0, 0, 0, 0, 1}};
-    return out;
+    if (!Sim_Send(b->simHandle, {0, 0}, 0x1c000023, m)) return kSimDefaultMatrix;
+    return Matrix4x4Rows_FromBlock(m);
 }
 namespace {
 Vector3f VectorQuery(SimBodyComponent* b, DispatchCommandId command, const Vector3f* v) {

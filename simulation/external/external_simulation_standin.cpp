@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_body.h"
 #include "simulation/sim_joint.h"
+#include "simulation/sim_rigid.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_shape.h"
 
@@ -23,6 +25,7 @@ struct ExternalSimStandIn::SavedServices {
     SimBodyLinkServices links;
     SimBodyQueryServices bodyQueries;
     SimJointServices joint;
+    SimRigidAccessorServices rigid;
     void (*prepare)();
     void (*finish)();
 };
@@ -79,6 +82,33 @@ void RecordLimit(const char* name, SimJointComponent* joint, const Vector3f* v) 
     using S = ExternalSimStandIn;
     S::RecordService(name, {S::Word(joint), S::Word(v->x), S::Word(v->y), S::Word(v->z)});
 }
+// The rigid component's numbered services, one recorder per number.
+constexpr const char* kRigidOperationNames[10] = {
+    "rigid.operation0", "rigid.operation1", "rigid.operation2", "rigid.operation3", "rigid.operation4",
+    "rigid.operation5", "rigid.operation6", "rigid.operation7", "rigid.operation8", "rigid.operation9"};
+template <int I>
+void RigidOperation(SimRigidComponent* rigid, const void* argument) {
+    ExternalSimStandIn::RecordService(kRigidOperationNames[I],
+                                      {ExternalSimStandIn::Word(rigid), ExternalSimStandIn::Word(argument)});
+}
+constexpr const char* kRigidVectorNames[3] = {"rigid.setVector0", "rigid.setVector1", "rigid.setVector2"};
+template <int I>
+void RigidSetVector(SimRigidComponent* rigid, const Vector3f* v) {
+    using S = ExternalSimStandIn;
+    S::RecordService(kRigidVectorNames[I], {S::Word(rigid), S::Word(v->x), S::Word(v->y), S::Word(v->z)});
+}
+constexpr const char* kRigidGetVectorNames[2] = {"rigid.getVector0", "rigid.getVector1"};
+template <int I>
+const Vector3f* RigidGetVector(SimRigidComponent* rigid, Vector3f* scratch) {
+    ExternalSimStandIn::RecordService(kRigidGetVectorNames[I], {ExternalSimStandIn::Word(rigid)});
+    ExternalSimStandIn::AnswerService(kRigidGetVectorNames[I], scratch, sizeof(*scratch));
+    return scratch;
+}
+template <int... I>
+void InstallRigidOperations(std::integer_sequence<int, I...>) {
+    ((simRigidAccessorServices.operations[I] = &RigidOperation<I>), ...);
+}
+
 }  // namespace
 
 // Only the entries that the stand-in answers are replaced; the others keep
@@ -91,6 +121,7 @@ void ExternalSimStandIn::InstallServices() {
     saved_->links = simBodyLinkServices;
     saved_->bodyQueries = simBodyQueryServices;
     saved_->joint = simJointServices;
+    saved_->rigid = simRigidAccessorServices;
     saved_->prepare = SimQuery_Prepare;
     saved_->finish = SimQuery_Finish;
     using S = ExternalSimStandIn;
@@ -261,6 +292,32 @@ void ExternalSimStandIn::InstallServices() {
     simJointServices.setSixAxisLimitVector[4] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kSixAxisNames[4], j, v);
     };
+    simRigidAccessorServices.setDirectFlag = [](SimRigidComponent* rigid, bool value) {
+        S::RecordService("rigid.setDirectFlag", {S::Word(rigid), S::Word(value)});
+    };
+    simRigidAccessorServices.getVector[0] = &RigidGetVector<0>;
+    simRigidAccessorServices.getVector[1] = &RigidGetVector<1>;
+    simRigidAccessorServices.getQuad = [](SimRigidComponent* rigid,
+                                          Quaternionf* scratch) -> const Quaternionf* {
+        S::RecordService("rigid.getQuad", {S::Word(rigid)});
+        S::AnswerService("rigid.getQuad", scratch, sizeof(*scratch));
+        return scratch;
+    };
+    simRigidAccessorServices.setVector[0] = &RigidSetVector<0>;
+    simRigidAccessorServices.setVector[1] = &RigidSetVector<1>;
+    simRigidAccessorServices.setVector[2] = &RigidSetVector<2>;
+    simRigidAccessorServices.setRotation = [](SimRigidComponent* rigid, const Quaternionf* q) {
+        S::RecordService("rigid.setRotation",
+                         {S::Word(rigid), S::Word(q->x), S::Word(q->y), S::Word(q->z), S::Word(q->w)});
+    };
+    simRigidAccessorServices.setAnsweredVector = [](SimRigidComponent* rigid, const Vector3f* v) {
+        S::RecordService("rigid.setAnsweredVector",
+                         {S::Word(rigid), S::Word(v->x), S::Word(v->y), S::Word(v->z)});
+    };
+    simRigidAccessorServices.setAnsweredQuad = [](SimRigidComponent* rigid, const Quaternionf* q) {
+        S::RecordService("rigid.setAnsweredQuad", {S::Word(rigid), S::Word(q->x), S::Word(q->w)});
+    };
+    InstallRigidOperations(std::make_integer_sequence<int, 10>{});
     SimQuery_Prepare = [] { S::RecordService("query.prepare", {}); };
     SimQuery_Finish = [] { S::RecordService("query.finish", {}); };
 }
@@ -293,6 +350,7 @@ void ExternalSimStandIn::RestoreServices() {
     for (int i = 0; i < 4; ++i) simJointServices.setLimitVector[i] = saved_->joint.setLimitVector[i];
     for (int i = 0; i < 5; ++i)
         simJointServices.setSixAxisLimitVector[i] = saved_->joint.setSixAxisLimitVector[i];
+    simRigidAccessorServices = saved_->rigid;
     SimQuery_Prepare = saved_->prepare;
     SimQuery_Finish = saved_->finish;
 }
