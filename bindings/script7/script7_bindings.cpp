@@ -143,6 +143,8 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(SimSettings_SetGlobalScalarD),
     ORRERY_ENTRY_POINT(SimSettings_SetGlobalScalarE),
     ORRERY_ENTRY_POINT(SimSettings_RecordsView),
+    ORRERY_ENTRY_POINT(SimService_NamedOperationScript),
+    ORRERY_ENTRY_POINT(SimLookup_ValueQuery),
     ORRERY_ENTRY_POINT(SimJoint_GetFlag),
     ORRERY_ENTRY_POINT(SimJoint_SetFlag),
     ORRERY_ENTRY_POINT(SimJoint_RunOperation),

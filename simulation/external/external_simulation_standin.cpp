@@ -8,6 +8,7 @@
 #include "simulation/sim_body.h"
 #include "simulation/sim_joint.h"
 #include "simulation/sim_rigid.h"
+#include "simulation/sim_source_shape.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_shape.h"
 
@@ -26,6 +27,7 @@ struct ExternalSimStandIn::SavedServices {
     SimBodyQueryServices bodyQueries;
     SimJointServices joint;
     SimRigidAccessorServices rigid;
+    SimLookupServices lookups;
     void (*prepare)();
     void (*finish)();
 };
@@ -122,6 +124,7 @@ void ExternalSimStandIn::InstallServices() {
     saved_->bodyQueries = simBodyQueryServices;
     saved_->joint = simJointServices;
     saved_->rigid = simRigidAccessorServices;
+    saved_->lookups = simLookupServices;
     saved_->prepare = SimQuery_Prepare;
     saved_->finish = SimQuery_Finish;
     using S = ExternalSimStandIn;
@@ -318,6 +321,16 @@ void ExternalSimStandIn::InstallServices() {
         S::RecordService("rigid.setAnsweredQuad", {S::Word(rigid), S::Word(q->x), S::Word(q->w)});
     };
     InstallRigidOperations(std::make_integer_sequence<int, 10>{});
+    simLookupServices.namedOperation = [](void* object, const char* text) {
+        S::RecordService("lookup.namedOperation", {S::Word(object), S::Word(static_cast<const void*>(text))});
+        installed->lastNamedText_ = text != nullptr ? text : "(null)";
+    };
+    simLookupServices.valueQuery = [](uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
+                                      uint64_t d) -> const uint64_t* {
+        S::RecordService("lookup.valueQuery", {S::Word(id), a, b, c, d});
+        S::AnswerService("lookup.valueQuery", out, sizeof(*out));
+        return out;
+    };
     SimQuery_Prepare = [] { S::RecordService("query.prepare", {}); };
     SimQuery_Finish = [] { S::RecordService("query.finish", {}); };
 }
@@ -351,6 +364,7 @@ void ExternalSimStandIn::RestoreServices() {
     for (int i = 0; i < 5; ++i)
         simJointServices.setSixAxisLimitVector[i] = saved_->joint.setSixAxisLimitVector[i];
     simRigidAccessorServices = saved_->rigid;
+    simLookupServices = saved_->lookups;
     SimQuery_Prepare = saved_->prepare;
     SimQuery_Finish = saved_->finish;
 }

@@ -105,6 +105,8 @@ public:
         }
     }
     static const std::vector<uint8_t>* ServiceAnswerBytes(const char* service);
+    // The text the named operation was last given ("(null)" for none).
+    const std::string& LastNamedText() const { return lastNamedText_; }
 
 private:
     static void Dispatch(uint64_t target, const SimAddress* address, DispatchCommandId command,
@@ -118,6 +120,7 @@ private:
     SavedServices* saved_;
     std::vector<ExternalSimServiceCall> serviceCalls_;
     std::map<std::string, std::vector<uint8_t>> serviceAnswers_;
+    std::string lastNamedText_;
     std::vector<ExternalSimCall> calls_;
     std::map<DispatchCommandId, std::vector<uint8_t>> answers_;
     std::map<DispatchCommandId, std::function<void(uint64_t, const SimAddress*, void*)>> handlers_;
