@@ -282,11 +282,16 @@ struct SimBodyQueryServices {
                                      Vector3f* scratch) = nullptr;  // unset: default vector
     bool (*queryRecord)(SimBodyComponent* body, SimBodyRecordQuery* record) = nullptr;      // unset: false
     const void* (*findAttachment)(SimBodyComponent* body, const void* argument) = nullptr;  // unset: none
+    // Four accessors whose whole work is the simulation side's: each is
+    // given the script's argument (in or out) as it came.
+    void (*accessors[4])(SimBodyComponent* body, void* argument) = {};
 };
 extern SimBodyQueryServices simBodyQueryServices;
 Vector3f SimBody_ComputeVector(SimBodyComponent* body);
 // True when the body has no attachment for the argument.
 bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument);
+// Accessor 0 .. 3 of the simulation side (other numbers: nothing).
+void SimBody_RunAccessor(SimBodyComponent* body, int32_t accessor, void* argument);
 // The record stamp, the service itself (0 unset).
 int32_t SimBody_RecordStamp(SimBodyComponent* body);
 // One offset per link body of the scene object into out; answers the total.

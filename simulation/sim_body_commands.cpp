@@ -130,6 +130,11 @@ bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument) {
            simBodyQueryServices.findAttachment(body, argument) == nullptr;
 }
 
+void SimBody_RunAccessor(SimBodyComponent* body, int32_t accessor, void* argument) {
+    if (accessor < 0 || accessor > 3 || simBodyQueryServices.accessors[accessor] == nullptr) return;
+    simBodyQueryServices.accessors[accessor](body, argument);
+}
+
 int32_t SimBody_RecordStamp(SimBodyComponent* body) {
     return SimBody_GetRecordStamp != nullptr ? SimBody_GetRecordStamp(body) : 0;
 }

@@ -257,6 +257,7 @@ const BindingEntry kBindings[] = {
     ORRERY_ENTRY_POINT(SimBody_ComputeVector),
     ORRERY_ENTRY_POINT(SimBody_HasNoAttachment),
     ORRERY_ENTRY_POINT(SimBody_RecordStamp),
+    ORRERY_ENTRY_POINT(SimBody_RunAccessor),
     ORRERY_ENTRY_POINT(SimKindJoint_SetDriveBlock),
     ORRERY_ENTRY_POINT(SimKindJoint_SetClampedVector),
     ORRERY_ENTRY_POINT(SimKindJoint_SetRangeRecord),

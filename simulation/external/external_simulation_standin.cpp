@@ -106,6 +106,13 @@ const Vector3f* RigidGetVector(SimRigidComponent* rigid, Vector3f* scratch) {
     ExternalSimStandIn::AnswerService(kRigidGetVectorNames[I], scratch, sizeof(*scratch));
     return scratch;
 }
+constexpr const char* kBodyAccessorNames[4] = {"body.accessor0", "body.accessor1", "body.accessor2",
+                                               "body.accessor3"};
+template <int I>
+void BodyAccessor(SimBodyComponent* body, void* argument) {
+    ExternalSimStandIn::RecordService(kBodyAccessorNames[I],
+                                      {ExternalSimStandIn::Word(body), ExternalSimStandIn::Word(argument)});
+}
 template <int... I>
 void InstallRigidOperations(std::integer_sequence<int, I...>) {
     ((simRigidAccessorServices.operations[I] = &RigidOperation<I>), ...);
@@ -321,6 +328,10 @@ void ExternalSimStandIn::InstallServices() {
         S::RecordService("rigid.setAnsweredQuad", {S::Word(rigid), S::Word(q->x), S::Word(q->w)});
     };
     InstallRigidOperations(std::make_integer_sequence<int, 10>{});
+    simBodyQueryServices.accessors[0] = &BodyAccessor<0>;
+    simBodyQueryServices.accessors[1] = &BodyAccessor<1>;
+    simBodyQueryServices.accessors[2] = &BodyAccessor<2>;
+    simBodyQueryServices.accessors[3] = &BodyAccessor<3>;
     simLookupServices.namedOperation = [](void* object, const char* text) {
         S::RecordService("lookup.namedOperation", {S::Word(object), S::Word(static_cast<const void*>(text))});
         installed->lastNamedText_ = text != nullptr ? text : "(null)";
