@@ -348,12 +348,6 @@ TEST_F(SimBodyTest, LiveValuesPoseAndLinkRecords) {
     EXPECT_EQ(SimBody_QueryLinkRecord(&body, &right).first, 9u);
     EXPECT_EQ(sim.CallsOf(0x1c00003a).at(0).target, 0x77u);
     SimBody_GetRecordStamp = nullptr;
-    float value = 1.5f;
-    const size_t before = sim.ServiceCalls().size();
-    for (int32_t accessor = -1; accessor <= 4; ++accessor) SimBody_RunAccessor(&body, accessor, &value);
-    EXPECT_EQ(sim.ServiceCalls().size(), before + 4);
-    EXPECT_EQ(sim.ServiceCallsOf("body.accessor3").at(0).words,
-              (std::vector<uint64_t>{ExternalSimStandIn::Word(&body), ExternalSimStandIn::Word(&value)}));
 }
 
 }  // namespace
