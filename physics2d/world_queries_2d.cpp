@@ -164,46 +164,67 @@ int32_t WorldQuery2D_MaskedRayArray(const uint32_t* h, const b2Vec2* o, const b2
     });
 }
 
-ShapeComponent2D* WorldOverlap2D_PointFirstCollider(const uint32_t* handle, const b2Vec2* point,
-                                                    const PhysicsQueryFilter* filter) {
-    PhysicsWorld2D* world = PreparedWorld(handle);
-    if (world == nullptr) return nullptr;
-    WorldOverlap2DContext context{};
-    LabeledArray<ShapeComponent2D*> results;
-    BeginContext(context, OverlapKind2D::Point, world, filter, &results);
-    context.point = *point;
-    return FirstOf(context);
-}
+namespace {
 
-ShapeComponent2D* WorldOverlap2D_CircleFirstCollider(const uint32_t* handle, const b2Vec2* point,
-                                                     float radius, const PhysicsQueryFilter* filter) {
-    PhysicsWorld2D* world = PreparedWorld(handle);
-    if (world == nullptr) return nullptr;
-    WorldOverlap2DContext context{};
-    LabeledArray<ShapeComponent2D*> results;
-    BeginContext(context, OverlapKind2D::Shape, world, filter, &results);
+// The shape of each overlap form, added to a context that BeginContext set up.
+void AddPoint(WorldOverlap2DContext& context, const b2Vec2* point) { context.point = *point; }
+void AddCircle(WorldOverlap2DContext& context, const b2Vec2* point, float radius) {
     context.circle.m_radius = radius;
     context.transform.Set(*point, 0.0f);
     context.shapes[0] = &context.circle;
     context.shapeCount = 1;
-    return FirstOf(context);
 }
-
-ShapeComponent2D* WorldOverlap2D_BoxFirstCollider(const uint32_t* handle, const b2Vec2* point,
-                                                  const b2Vec2* size, float angleDegrees,
-                                                  const PhysicsQueryFilter* filter) {
-    PhysicsWorld2D* world = PreparedWorld(handle);
-    if (world == nullptr) return nullptr;
-    WorldOverlap2DContext context{};
-    LabeledArray<ShapeComponent2D*> results;
-    BeginContext(context, OverlapKind2D::Shape, world, filter, &results);
+void AddBox(WorldOverlap2DContext& context, const b2Vec2* point, const b2Vec2* size, float angleDegrees) {
     context.polygon.SetAsBox(std::max(size->x * 0.5f, b2_linearSlop),
                              std::max(size->y * 0.5f, b2_linearSlop));
     context.polygon.m_radius = b2_polygonRadius;
     context.transform.Set(*point, angleDegrees * kQueryDegToRad);
     context.shapes[0] = &context.polygon;
     context.shapeCount = 1;
+}
+
+// Runs one overlap of the kind into the caller's results; the setup adds the shape.
+template <class Setup>
+int32_t OverlapInto(PhysicsWorld2D* world, OverlapKind2D kind, const PhysicsQueryFilter* filter,
+                    LabeledArray<ShapeComponent2D*>* results, Setup setup) {
+    if (world == nullptr) return 0;
+    WorldOverlap2DContext context{};
+    LabeledArray<ShapeComponent2D*> scratch;
+    BeginContext(context, kind, world, filter, &scratch);
+    context.results = results;
+    setup(context);
+    return std::max(WorldOverlap2D_Run(&context), 0);
+}
+
+template <class Setup>
+ShapeComponent2D* FirstInto(const uint32_t* handle, OverlapKind2D kind, const PhysicsQueryFilter* filter,
+                            Setup setup) {
+    PhysicsWorld2D* world = PreparedWorld(handle);
+    if (world == nullptr) return nullptr;
+    WorldOverlap2DContext context{};
+    LabeledArray<ShapeComponent2D*> results;
+    BeginContext(context, kind, world, filter, &results);
+    setup(context);
     return FirstOf(context);
+}
+
+}  // namespace
+
+ShapeComponent2D* WorldOverlap2D_PointFirstCollider(const uint32_t* handle, const b2Vec2* point,
+                                                    const PhysicsQueryFilter* filter) {
+    return FirstInto(handle, OverlapKind2D::Point, filter, [&](auto& c) { AddPoint(c, point); });
+}
+
+ShapeComponent2D* WorldOverlap2D_CircleFirstCollider(const uint32_t* handle, const b2Vec2* point,
+                                                     float radius, const PhysicsQueryFilter* filter) {
+    return FirstInto(handle, OverlapKind2D::Shape, filter, [&](auto& c) { AddCircle(c, point, radius); });
+}
+
+ShapeComponent2D* WorldOverlap2D_BoxFirstCollider(const uint32_t* handle, const b2Vec2* point,
+                                                  const b2Vec2* size, float angleDegrees,
+                                                  const PhysicsQueryFilter* filter) {
+    return FirstInto(handle, OverlapKind2D::Shape, filter,
+                     [&](auto& c) { AddBox(c, point, size, angleDegrees); });
 }
 
 ShapeComponent2D* WorldOverlap2D_KindFourFirstCollider(const uint32_t* handle, const b2Vec2* point,
@@ -217,6 +238,33 @@ ShapeComponent2D* WorldOverlap2D_KindFourFirstCollider(const uint32_t* handle, c
     WorldOverlap2D_PrepareKindFour(&context, world, point, size, capsuleDirection,
                                    angleDegrees * kQueryDegToRad, filter, &results);
     return FirstOf(context);
+}
+
+int32_t WorldOverlap2D_PointAll(uint32_t handle, const b2Vec2* point, const PhysicsQueryFilter* filter,
+                                LabeledArray<ShapeComponent2D*>* results) {
+    return OverlapInto(PreparedWorld(&handle), OverlapKind2D::Point, filter, results,
+                       [&](auto& c) { AddPoint(c, point); });
+}
+int32_t WorldOverlap2D_CircleAll(uint32_t handle, const b2Vec2* point, float radius,
+                                 const PhysicsQueryFilter* filter, LabeledArray<ShapeComponent2D*>* results) {
+    return OverlapInto(PreparedWorld(&handle), OverlapKind2D::Shape, filter, results,
+                       [&](auto& c) { AddCircle(c, point, radius); });
+}
+int32_t WorldOverlap2D_BoxAll(uint32_t handle, const b2Vec2* point, const b2Vec2* size, float angleDegrees,
+                              const PhysicsQueryFilter* filter, LabeledArray<ShapeComponent2D*>* results) {
+    return OverlapInto(PreparedWorld(&handle), OverlapKind2D::Shape, filter, results,
+                       [&](auto& c) { AddBox(c, point, size, angleDegrees); });
+}
+int32_t WorldOverlap2D_CapsuleAll(uint32_t handle, const b2Vec2* point, const b2Vec2* size,
+                                  int32_t capsuleDirection, float angleDegrees,
+                                  const PhysicsQueryFilter* filter,
+                                  LabeledArray<ShapeComponent2D*>* results) {
+    PhysicsWorld2D* world = PreparedWorld(&handle);
+    if (world == nullptr) return 0;
+    WorldOverlap2DContext context{};
+    WorldOverlap2D_PrepareKindFour(&context, world, point, size, capsuleDirection,
+                                   angleDegrees * kQueryDegToRad, filter, results);
+    return std::max(WorldOverlap2D_Run(&context), 0);
 }
 
 int32_t WorldOverlap2D_CollectCircle(const uint32_t* handle, const b2Vec2* origin, float radius,
@@ -250,14 +298,20 @@ PhysicsQueryFilter ShapeComponent2D_DeriveFilter(const ShapeComponent2D* collide
     return filter;
 }
 
-int32_t ShapeComponent2D_OverlapColliders(const ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
-                                          LabeledArray<ShapeComponent2D*>* results) {
+namespace {
+
+// Colliders that overlap the collider's shapes, each shape at the transform
+// that placeAt gives for its fixture.
+template <class Place>
+int32_t OverlapOfCollider(const ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
+                          LabeledArray<ShapeComponent2D*>* results, Place placeAt) {
     PhysicsWorld2D* world = PhysicsWorld2D_OfCollider(collider);
     if (world == nullptr) return 0;
     PhysicsQueryFilter sanitized = *filter;
     PhysicsQueryFilter_Sanitize(&sanitized);
     int32_t found = 0;
     for (const b2Fixture* own : collider->shapes) {
+        const b2Transform ownTransform = placeAt(own);
         for (b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
             for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
                  fixture = fixture->GetNext()) {
@@ -269,8 +323,8 @@ int32_t ShapeComponent2D_OverlapColliders(const ShapeComponent2D* collider, cons
                 bool overlaps = false;
                 for (int32 a = 0; a < own->GetShape()->GetChildCount() && !overlaps; ++a) {
                     for (int32 b = 0; b < fixture->GetShape()->GetChildCount() && !overlaps; ++b) {
-                        overlaps = b2TestOverlap(own->GetShape(), a, fixture->GetShape(), b,
-                                                 own->GetBody()->GetTransform(), body->GetTransform());
+                        overlaps = b2TestOverlap(own->GetShape(), a, fixture->GetShape(), b, ownTransform,
+                                                 body->GetTransform());
                     }
                 }
                 if (!overlaps) continue;
@@ -280,6 +334,22 @@ int32_t ShapeComponent2D_OverlapColliders(const ShapeComponent2D* collider, cons
         }
     }
     return found;
+}
+
+}  // namespace
+
+int32_t ShapeComponent2D_OverlapColliders(const ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
+                                          LabeledArray<ShapeComponent2D*>* results) {
+    return OverlapOfCollider(collider, filter, results,
+                             [](const b2Fixture* own) { return own->GetBody()->GetTransform(); });
+}
+
+int32_t ShapeComponent2D_OverlapCollidersAt(const ShapeComponent2D* collider, const b2Vec2* position,
+                                            float angleDegrees, const PhysicsQueryFilter* filter,
+                                            LabeledArray<ShapeComponent2D*>* results) {
+    b2Transform pose;
+    pose.Set(*position, angleDegrees * kQueryDegToRad);
+    return OverlapOfCollider(collider, filter, results, [&](const b2Fixture*) { return pose; });
 }
 
 }  // namespace orrery

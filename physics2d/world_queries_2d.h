@@ -94,11 +94,30 @@ int32_t WorldOverlap2D_CollectCircle(const uint32_t* handle, const b2Vec2* origi
                                      const PhysicsQueryFilter* filter, int32_t capacity,
                                      LabeledArray<ShapeComponent2D*>* results);
 
+// Every collider overlapping the shape, appended to results (which the
+// caller owns); the world is named by its handle value. A missing or empty
+// world answers 0 without a query. Angles are in degrees.
+int32_t WorldOverlap2D_PointAll(uint32_t handle, const b2Vec2* point, const PhysicsQueryFilter* filter,
+                                LabeledArray<ShapeComponent2D*>* results);
+int32_t WorldOverlap2D_CircleAll(uint32_t handle, const b2Vec2* point, float radius,
+                                 const PhysicsQueryFilter* filter, LabeledArray<ShapeComponent2D*>* results);
+int32_t WorldOverlap2D_BoxAll(uint32_t handle, const b2Vec2* point, const b2Vec2* size, float angleDegrees,
+                              const PhysicsQueryFilter* filter, LabeledArray<ShapeComponent2D*>* results);
+int32_t WorldOverlap2D_CapsuleAll(uint32_t handle, const b2Vec2* point, const b2Vec2* size,
+                                  int32_t capsuleDirection, float angleDegrees,
+                                  const PhysicsQueryFilter* filter, LabeledArray<ShapeComponent2D*>* results);
+
 // The filter a collider queries with: flagged contacts from the settings,
 // the layer test on, and the layers of the owner, the collider and its body.
 PhysicsQueryFilter ShapeComponent2D_DeriveFilter(const ShapeComponent2D* collider);
 // Colliders of the collider's world that overlap it and pass the filter.
 int32_t ShapeComponent2D_OverlapColliders(const ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
                                           LabeledArray<ShapeComponent2D*>* results);
+
+// The same with the collider's shapes placed at the pose (position, angle
+// in degrees) instead of where its bodies are.
+int32_t ShapeComponent2D_OverlapCollidersAt(const ShapeComponent2D* collider, const b2Vec2* position,
+                                            float angleDegrees, const PhysicsQueryFilter* filter,
+                                            LabeledArray<ShapeComponent2D*>* results);
 
 }  // namespace orrery

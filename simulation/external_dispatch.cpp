@@ -40,6 +40,7 @@ constexpr std::pair<DispatchCommandId, uint32_t> kPayloadSizes[] = {
     {0x0c00001d, 12},
     {0x0c00001f, 16},
     {0x0c000021, 12},
+    {0x0c000022, 36},
     {0x0c000024, 16},
     {0x0c000025, 16},
     {0x0c000026, 24},
@@ -110,6 +111,7 @@ constexpr std::pair<DispatchCommandId, uint32_t> kPayloadSizes[] = {
     {0x1c000026, 16},
     {0x1c000027, 24},
     {0x1c000028, 24},
+    {0x1c000029, 56},
     {0x1c000030, 4},
     {0x1c000031, 16},
     {0x1c000032, 16},
@@ -166,6 +168,10 @@ uint32_t DispatchCommand_PayloadSize(DispatchCommandId command) {
         std::lower_bound(std::begin(kPayloadSizes), end, command,
                          [](const auto& entry, DispatchCommandId id) { return entry.first < id; });
     return it != end && it->first == command ? it->second : 0;
+}
+
+Matrix4x4Rows Matrix4x4Rows_FromBlock(const float m[9]) {
+    return {{m[0], m[1], m[2], 0, m[3], m[4], m[5], 0, m[6], m[7], m[8], 0, 0, 0, 0, 1}};
 }
 
 }  // namespace orrery

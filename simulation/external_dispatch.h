@@ -97,4 +97,13 @@ static_assert(sizeof(PosePayload) == 33);
 static_assert(sizeof(ShapeFilterRecord) == 16);
 static_assert(sizeof(SpringPairPayload) == 8);
 
+// A 4 x 4 matrix answered as a 3 x 3 block m0 .. m8: rows {m0 m1 m2 0},
+// {m3 m4 m5 0}, {m6 m7 m8 0}, {0 0 0 1}.
+struct Matrix4x4Rows {
+    float m[16];
+};
+Matrix4x4Rows Matrix4x4Rows_FromBlock(const float block[9]);
+// What a matrix getter answers without a simulation object.
+inline constexpr Matrix4x4Rows kSimDefaultMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+
 }  // namespace orrery

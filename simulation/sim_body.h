@@ -183,6 +183,10 @@ inline constexpr DispatchCommandId kSimBodyArrayHandBack = 0x1c00005e;
 // The engine services of link bodies; unset: no links.
 struct SimBodyLinkServices {
     void (*collectLinks)(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out) = nullptr;
+    // The arrays of kind 0 or 1 of the scene object {sceneObjectHandle, sceneHandle}.
+    int32_t (*getLinkArray)(const uint64_t* sceneObject, int32_t kind, LabeledArray<int32_t>* out) = nullptr;
+    void (*setLinkArray)(const uint64_t* sceneObject, int32_t kind,
+                         const LabeledArray<int32_t>* in) = nullptr;
 };
 extern SimBodyLinkServices simBodyLinkServices;
 
@@ -192,9 +196,6 @@ struct LinkRecord {
     uint32_t stamp;  // must match the body's record stamp in a query
 };
 static_assert(sizeof(LinkRecord) == 16);
-struct Matrix4x4Rows {
-    float m[16];
-};
 
 // Commands and queries.
 uint64_t SimBody_LinkHandle(SimBodyComponent* body);
@@ -246,6 +247,53 @@ int32_t SimBody_GetArray(SimBodyComponent* body, DispatchCommandId command, Labe
 // Sends the elements as an array the simulation does not own.
 void SimBody_SetArray(SimBodyComponent* body, DispatchCommandId command, const int32_t* data, int32_t count);
 uint32_t SimBody_GetLinkCount(SimBodyComponent* body);
+// The link arrays of kind 0 or 1 through the services; 0 / nothing without
+// both scene-object handles.
+int32_t SimBody_GetLinkArray(SimBodyComponent* body, int32_t kind, LabeledArray<int32_t>* out);
+void SimBody_SetLinkArray(SimBodyComponent* body, int32_t kind, const LabeledArray<int32_t>* in);
+
+inline constexpr DispatchCommandId kSimBodyQueryAtWorldPoint = 0x1c000029;
+#pragma pack(push, 1)
+struct WorldPointQueryPayload {
+    Quaternionf rotation;
+    Vector3f position;
+    uint32_t one;
+    Vector3f point;
+    Vector3f result;
+};
+#pragma pack(pop)
+static_assert(sizeof(WorldPointQueryPayload) == 56);
+// The body's answer for a point, asked with the owner's world position and
+// rotation (its transform's pending jobs completed first); the point itself
+// without a simulation object.
+Vector3f SimBody_QueryAtWorldPoint(SimBodyComponent* body, const Vector3f* point);
+
+// The record a record query fills: two words and an object reference.
+struct SimBodyRecordQuery {
+    int32_t first;
+    int32_t second;
+    void* object;  // the managed reference, as the binding layer carries it
+    uint8_t filled;
+};
+// Operations carried out wholly by the simulation side (unset: the defaults
+// noted).
+struct SimBodyQueryServices {
+    const Vector3f* (*computeVector)(SimBodyComponent* body,
+                                     Vector3f* scratch) = nullptr;  // unset: default vector
+    bool (*queryRecord)(SimBodyComponent* body, SimBodyRecordQuery* record) = nullptr;      // unset: false
+    const void* (*findAttachment)(SimBodyComponent* body, const void* argument) = nullptr;  // unset: none
+    // Four accessors whose whole work is the simulation side's: each is
+    // given the script's argument (in or out) as it came.
+    void (*accessors[4])(SimBodyComponent* body, void* argument) = {};
+};
+extern SimBodyQueryServices simBodyQueryServices;
+Vector3f SimBody_ComputeVector(SimBodyComponent* body);
+// True when the body has no attachment for the argument.
+bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument);
+// Accessor 0 .. 3 of the simulation side (other numbers: nothing).
+void SimBody_RunAccessor(SimBodyComponent* body, int32_t accessor, void* argument);
+// The record stamp, the service itself (0 unset).
+int32_t SimBody_RecordStamp(SimBodyComponent* body);
 // One offset per link body of the scene object into out; answers the total.
 uint32_t SimBody_LinkOffsets(SimBodyComponent* body, LabeledArray<uint32_t>* out);
 

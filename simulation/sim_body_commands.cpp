@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "math/transform_component.h"
 #include "services/log_report.h"
 #include "simulation/sim_body.h"
 
@@ -87,6 +88,56 @@ struct LiveVectorPayload {
 
 int32_t (*SimBody_GetRecordStamp)(SimBodyComponent* body) = nullptr;
 SimBodyLinkServices simBodyLinkServices;
+SimBodyQueryServices simBodyQueryServices;
+
+int32_t SimBody_GetLinkArray(SimBodyComponent* body, int32_t kind, LabeledArray<int32_t>* out) {
+    if (!HasSceneObject(body) || simBodyLinkServices.getLinkArray == nullptr) return 0;
+    const uint64_t sceneObject[2] = {body->sceneObjectHandle, body->sceneHandle};
+    return simBodyLinkServices.getLinkArray(sceneObject, kind, out);
+}
+
+void SimBody_SetLinkArray(SimBodyComponent* body, int32_t kind, const LabeledArray<int32_t>* in) {
+    if (!HasSceneObject(body) || simBodyLinkServices.setLinkArray == nullptr) return;
+    const uint64_t sceneObject[2] = {body->sceneObjectHandle, body->sceneHandle};
+    simBodyLinkServices.setLinkArray(sceneObject, kind, in);
+}
+
+Vector3f SimBody_QueryAtWorldPoint(SimBodyComponent* body, const Vector3f* point) {
+    if (body->simHandle == 0) return *point;
+    WorldPointQueryPayload payload{{0, 0, 0, 1}, {0, 0, 0}, 1, *point, *point};
+    TransformComponent* transform =
+        body->owner != nullptr ? GameEntity_TransformComponent(body->owner) : nullptr;
+    if (transform != nullptr && transform->transform.tree != nullptr) {
+        // A job may still be writing the hierarchy: finish it before reading.
+        TransformTree_CompletePendingFence(transform->transform.tree);
+        Float4 position, rotation;
+        TransformTree_WorldPositionRotation(transform->transform, &position, &rotation);
+        payload.position = {position.x, position.y, position.z};
+        payload.rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
+    }
+    Own(body, kSimBodyQueryAtWorldPoint, &payload);
+    return payload.result;
+}
+
+Vector3f SimBody_ComputeVector(SimBodyComponent* body) {
+    Vector3f scratch = kSimDefaultVector;
+    if (simBodyQueryServices.computeVector == nullptr) return kSimDefaultVector;
+    return *simBodyQueryServices.computeVector(body, &scratch);
+}
+
+bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument) {
+    return simBodyQueryServices.findAttachment == nullptr ||
+           simBodyQueryServices.findAttachment(body, argument) == nullptr;
+}
+
+void SimBody_RunAccessor(SimBodyComponent* body, int32_t accessor, void* argument) {
+    if (accessor < 0 || accessor > 3 || simBodyQueryServices.accessors[accessor] == nullptr) return;
+    simBodyQueryServices.accessors[accessor](body, argument);
+}
+
+int32_t SimBody_RecordStamp(SimBodyComponent* body) {
+    return SimBody_GetRecordStamp != nullptr ? SimBody_GetRecordStamp(body) : 0;
+}
 
 void SimBody_SetLiveVector(SimBodyComponent* b, int32_t which, const Vector3f* v) {
     if (which != 1 && which != 2) return;
@@ -114,11 +165,9 @@ Quaternionf SimBody_GetLiveQuad(SimBodyComponent* b) {
     return q;
 }
 Matrix4x4Rows SimBody_GetMatrix(SimBodyComponent* b) {
-    Matrix4x4Rows out{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     float m[9] = {};
-    if (!Sim_Send(b->simHandle, {0, 0}, 0x1c000023, m)) return out;
-    out = {{m[0], m[1], m[2], 0, m[3], m[4], m[5], 0, m[6], m[7], m[8], 0, 0, 0, 0, 1}};
-    return out;
+    if (!Sim_Send(b->simHandle, {0, 0}, 0x1c000023, m)) return kSimDefaultMatrix;
+    return Matrix4x4Rows_FromBlock(m);
 }
 namespace {
 Vector3f VectorQuery(SimBodyComponent* b, DispatchCommandId command, const Vector3f* v) {

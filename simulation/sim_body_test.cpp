@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "math/math_module.h"
+#include "math/transform_component.h"
 #include "services/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_query_jobs.h"
@@ -346,6 +348,88 @@ TEST_F(SimBodyTest, LiveValuesPoseAndLinkRecords) {
     EXPECT_EQ(SimBody_QueryLinkRecord(&body, &right).first, 9u);
     EXPECT_EQ(sim.CallsOf(0x1c00003a).at(0).target, 0x77u);
     SimBody_GetRecordStamp = nullptr;
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A body whose owner's transform is a one-node tree at (3, 4, 5), turned a
+// quarter about y.
+class SimBodyWorldPointTest : public SimBodyTest {
+protected:
+    void SetUp() override {
+        saved = *TransformComponent_Class();
+        TransformComponent_Class()->classIndex = 9;
+        TransformComponent_Class()->descendantCount = 1;
+        Math_Install();
+        const float h = std::sqrt(0.5f);
+        local.position = {3, 4, 5, 0};
+        local.rotation = {0, h, 0, h};
+        local.scale = {1, 1, 1, 0};
+        tree.localTransforms = &local;
+        tree.parentIndices = &parent;
+        transform.transform = {&tree, 0};
+        GameEntity_AddComponent(&entity, &transform);
+        body.owner = &entity;
+    }
+    void TearDown() override {
+        body.owner = nullptr;
+        *TransformComponent_Class() = saved;
+        TransformClassRange = {0, 0};
+        TransformParentEntity = nullptr;
+    }
+    ClassRecord saved{};
+    LocalTransform local{};
+    int32_t parent = -1;
+    TransformTree tree{};
+    GameEntity entity{1};
+    TransformComponent transform{1};
+};
+
+TEST_F(SimBodyWorldPointTest, AsksWithTheOwnersWorldPoseAndAnswersThePointWithoutAnObject) {
+    const Vector3f point{1, 2, 3};
+    Vector3f answer = SimBody_QueryAtWorldPoint(&body, &point);  // no object: the point itself
+    EXPECT_EQ(answer.z, 3.0f);
+    EXPECT_TRUE(sim.Calls().empty());
+    Live();
+    sim.SetHandler(0x1c000029, [](uint64_t, const SimAddress*, void* payload) {
+        static_cast<WorldPointQueryPayload*>(payload)->result = {7, 8, 9};
+    });
+    answer = SimBody_QueryAtWorldPoint(&body, &point);
+    EXPECT_EQ(answer.y, 8.0f);
+    const auto sent = sim.CallsOf(0x1c000029);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].target, 0x51u);
+    const auto& payload = sent[0].PayloadAs<WorldPointQueryPayload>();
+    EXPECT_FLOAT_EQ(payload.position.x, 3.0f);
+    EXPECT_FLOAT_EQ(payload.position.z, 5.0f);
+    EXPECT_NEAR(payload.rotation.y, std::sqrt(0.5f), 1e-6f);
+    EXPECT_EQ(payload.one, 1u);
+    EXPECT_EQ(payload.point.y, 2.0f);
+}
+
+TEST_F(SimBodyTest, ServiceOperationsComputeFindAndStamp) {
+    EXPECT_EQ(SimBody_ComputeVector(&body).x, kSimDefaultVector.x);  // the stand-in answers nothing yet
+    sim.SetServiceAnswer("body.computeVector", Vector3f{1, 2, 3});
+    EXPECT_EQ(SimBody_ComputeVector(&body).z, 3.0f);
+    const int argument = 0;
+    EXPECT_TRUE(SimBody_HasNoAttachment(&body, &argument));
+    sim.SetServiceAnswer("body.findAttachment", uint64_t{0x1000});
+    EXPECT_FALSE(SimBody_HasNoAttachment(&body, &argument));
+    EXPECT_EQ(sim.ServiceCallsOf("body.findAttachment").at(1).words[1], ExternalSimStandIn::Word(&argument));
+    EXPECT_EQ(SimBody_RecordStamp(&body), 0);
+    SimBody_GetRecordStamp = [](SimBodyComponent*) { return 17; };
+    EXPECT_EQ(SimBody_RecordStamp(&body), 17);
+    SimBody_GetRecordStamp = nullptr;
+    float value = 1.5f;
+    const size_t before = sim.ServiceCalls().size();
+    for (int32_t accessor = -1; accessor <= 4; ++accessor) SimBody_RunAccessor(&body, accessor, &value);
+    EXPECT_EQ(sim.ServiceCalls().size(), before + 4);
+    EXPECT_EQ(sim.ServiceCallsOf("body.accessor3").at(0).words,
+              (std::vector<uint64_t>{ExternalSimStandIn::Word(&body), ExternalSimStandIn::Word(&value)}));
 }
 
 }  // namespace

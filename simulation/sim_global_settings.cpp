@@ -6,6 +6,7 @@
 #include "objects/instance_id_map.h"
 #include "services/log_report.h"
 #include "simulation/sim_module.h"
+#include "simulation/sim_scene_queries.h"
 #include "simulation/sim_scene_registry.h"
 #include "simulation/sim_shape.h"
 #include "simulation/sim_vector_settings.h"
@@ -14,6 +15,7 @@ namespace orrery {
 
 SimGlobalSettings* simGlobalSettings = nullptr;
 SimSettingsServices simSettingsServices;
+SimSceneServices simSceneServices;
 
 namespace {
 
@@ -196,5 +198,41 @@ void SetMode(SimModePairAsset* asset, int32_t SimModePairAsset::*field, int32_t 
 
 void SimModePair_SetFirst(SimModePairAsset* a, int32_t v) { SetMode(a, &SimModePairAsset::modeFirst, v); }
 void SimModePair_SetSecond(SimModePairAsset* a, int32_t v) { SetMode(a, &SimModePairAsset::modeSecond, v); }
+
+void SimSettings_ForwardPairWithFlag(int32_t a, int32_t b, bool flag) {
+    if (simSettingsServices.setPairWithFlag != nullptr)
+        simSettingsServices.setPairWithFlag(simGlobalSettings, a, b, flag);
+}
+void SimSettings_ForwardPair(int32_t a, int32_t b) {
+    if (simSettingsServices.setPair != nullptr) simSettingsServices.setPair(simGlobalSettings, a, b);
+}
+void SimSettings_ForwardObjectA(const int32_t* object) {
+    if (simSettingsServices.objectA != nullptr) simSettingsServices.objectA(simGlobalSettings, *object);
+}
+void SimSettings_ForwardObjectB(const int32_t* object) {
+    if (simSettingsServices.objectB != nullptr) simSettingsServices.objectB(simGlobalSettings, *object);
+}
+void SimSettings_ForwardObjectScaled(const int32_t* object, float value, uint16_t a, uint16_t b) {
+    if (simSettingsServices.objectScaled != nullptr)
+        simSettingsServices.objectScaled(simGlobalSettings, *object, value, kSimObjectScaledConstant, a, b);
+}
+void SimSettings_PrepareQueriesNow() {
+    if (SimQuery_Prepare != nullptr) SimQuery_Prepare();
+}
+void SimSettings_FinishQueriesNow() {
+    if (SimQuery_Finish != nullptr) SimQuery_Finish();
+}
+void SimScene_ForwardWithSettings(int32_t a, int32_t b) {
+    if (simSceneServices.withSettings != nullptr) simSceneServices.withSettings(simGlobalSettings, a, b);
+}
+void SimScene_ForwardWithScene(const int32_t* scene, bool flag, int32_t c) {
+    if (simSceneServices.withScene != nullptr) simSceneServices.withScene(scene, *scene, flag, c);
+}
+void SimScene_ForwardById(const int32_t* scene) {
+    if (simSceneServices.byId != nullptr) simSceneServices.byId(*scene);
+}
+void SimScene_ForwardById64(const int64_t* scene) {
+    if (simSceneServices.byId64 != nullptr) simSceneServices.byId64(*scene);
+}
 
 }  // namespace orrery

@@ -87,8 +87,41 @@ struct SimSettingsServices {
     // Setters that store and forward themselves (unset: store only).
     void (*setAcceleration)(SimGlobalSettings* settings, const Vector3f* value) = nullptr;
     void (*setScalar)(SimGlobalSettings* settings, float SimGlobalSettings::*field, float value) = nullptr;
+    void (*setPairWithFlag)(SimGlobalSettings* settings, int32_t a, int32_t b, bool flag) = nullptr;
+    void (*setPair)(SimGlobalSettings* settings, int32_t a, int32_t b) = nullptr;
+    // Operations on a settings object named by its first word.
+    void (*objectA)(SimGlobalSettings* settings, int32_t object) = nullptr;
+    void (*objectB)(SimGlobalSettings* settings, int32_t object) = nullptr;
+    void (*objectScaled)(SimGlobalSettings* settings, int32_t object, float value, float constant, uint16_t a,
+                         uint16_t b) = nullptr;
 };
 extern SimSettingsServices simSettingsServices;
+
+// The static scene operations of the simulation side; unset ones do nothing.
+struct SimSceneServices {
+    void (*withSettings)(SimGlobalSettings* settings, int32_t a, int32_t b) = nullptr;
+    void (*withScene)(const int32_t* scene, int32_t sceneId, bool flag, int32_t c) = nullptr;
+    void (*byId)(int32_t sceneId) = nullptr;
+    void (*byId64)(int64_t sceneId) = nullptr;
+};
+extern SimSceneServices simSceneServices;
+
+// Static operations that only forward to the services above (and to the
+// query preparation pair); the object and scene arguments are read for
+// their first word.
+void SimSettings_ForwardPairWithFlag(int32_t a, int32_t b, bool flag);
+void SimSettings_ForwardPair(int32_t a, int32_t b);
+void SimSettings_ForwardObjectA(const int32_t* object);
+void SimSettings_ForwardObjectB(const int32_t* object);
+void SimSettings_ForwardObjectScaled(const int32_t* object, float value, uint16_t a, uint16_t b);
+void SimSettings_PrepareQueriesNow();
+void SimSettings_FinishQueriesNow();
+void SimScene_ForwardWithSettings(int32_t a, int32_t b);
+void SimScene_ForwardWithScene(const int32_t* scene, bool flag, int32_t c);
+void SimScene_ForwardById(const int32_t* scene);
+void SimScene_ForwardById64(const int64_t* scene);
+// The constant float that the scaled object operation passes.
+inline constexpr float kSimObjectScaledConstant = 1.0f;
 
 void SimSettings_SetAccelerationVector(const Vector3f* value);
 void SimSettings_SetGlobalScalarA(float value);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "services/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_module.h"
+#include "simulation/sim_scene_queries.h"
 #include "simulation/sim_scene_registry.h"
 #include "simulation/sim_shape.h"
 #include "simulation/sim_test_support.h"
@@ -184,6 +188,64 @@ TEST_F(SimGlobalSettingsTest, ServiceSettersForwardOrStore) {
     SimSettings_SetGlobalScalarB(4.0f);
     EXPECT_EQ(forwarded, 4.0f);
     EXPECT_EQ(simGlobalSettings->globalScalarB, 0.0f);  // the service stores it, not this setter
+}
+
+// Each static operation reaches its service once with the settings object,
+// the first word of its object or scene argument and the rest unchanged.
+TEST_F(SimGlobalSettingsTest, StaticOperationsForwardTheirArgumentsToTheServices) {
+    using S = ExternalSimStandIn;
+    const int32_t object[2] = {41, 99};  // only the first word is passed on
+    const int64_t scene64 = int64_t{1} << 40;
+    const uint64_t g = S::Word(simGlobalSettings);
+    struct Case {
+        const char* service;
+        std::function<void()> call;
+        std::vector<uint64_t> words;
+    };
+    const Case cases[] = {
+        {"settings.setPairWithFlag",
+         [] { SimSettings_ForwardPairWithFlag(-2, 7, true); },
+         {g, S::Word(-2), 7, 1}},
+        {"settings.setPair", [] { SimSettings_ForwardPair(3, 4); }, {g, 3, 4}},
+        {"settings.objectA", [&] { SimSettings_ForwardObjectA(object); }, {g, 41}},
+        {"settings.objectB", [&] { SimSettings_ForwardObjectB(object); }, {g, 41}},
+        {"settings.objectScaled",
+         [&] { SimSettings_ForwardObjectScaled(object, 0.5f, 0xffff, 2); },
+         {g, 41, S::Word(0.5f), S::Word(kSimObjectScaledConstant), 0xffff, 2}},
+        {"query.prepare", [] { SimSettings_PrepareQueriesNow(); }, {}},
+        {"query.finish", [] { SimSettings_FinishQueriesNow(); }, {}},
+        {"scene.withSettings", [] { SimScene_ForwardWithSettings(5, 6); }, {g, 5, 6}},
+        {"scene.withScene",
+         [&] { SimScene_ForwardWithScene(object, false, 8); },
+         {S::Word(static_cast<const void*>(object)), 41, 0, 8}},
+        {"scene.byId", [&] { SimScene_ForwardById(object); }, {41}},
+        {"scene.byId64", [&] { SimScene_ForwardById64(&scene64); }, {uint64_t{1} << 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.service);
+        const size_t before = sim.ServiceCalls().size();
+        c.call();
+        ASSERT_EQ(sim.ServiceCalls().size(), before + 1);
+        EXPECT_EQ(sim.ServiceCalls().back().service, c.service);
+        EXPECT_EQ(sim.ServiceCalls().back().words, c.words);
+    }
+    EXPECT_TRUE(sim.Calls().empty());  // no command goes to the simulation
+}
+
+TEST_F(SimGlobalSettingsTest, StaticOperationsWithoutServicesDoNothing) {
+    simSettingsServices = {};
+    simSceneServices = {};
+    void (*prepare)() = SimQuery_Prepare;
+    SimQuery_Prepare = nullptr;
+    SimQuery_Finish = nullptr;
+    const int32_t object = 1;
+    SimSettings_ForwardPair(1, 2);
+    SimSettings_ForwardObjectScaled(&object, 1, 2, 3);
+    SimSettings_PrepareQueriesNow();
+    SimSettings_FinishQueriesNow();
+    SimScene_ForwardById(&object);
+    EXPECT_TRUE(sim.ServiceCalls().empty());
+    SimQuery_Prepare = prepare;
 }
 
 }  // namespace

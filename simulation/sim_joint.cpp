@@ -111,4 +111,21 @@ void SimJoint_GetLiveFrame(SimJointComponent* j, Vector3f* first, Vector3f* seco
     *second = frame.second;
 }
 
+bool SimJoint_GetFlag(const SimJointComponent* j) { return j->baseJointFlag != 0; }
+void SimJoint_SetFlag(SimJointComponent* j, uint8_t v) {
+    if (simJointServices.setFlag != nullptr) return simJointServices.setFlag(j, v != 0);
+    j->baseJointFlag = v != 0 ? 1 : 0;
+}
+
+void SimJoint_RunOperation(SimJointComponent* j, int32_t operation, const void* argument) {
+    if (operation < 0 || operation > 2 || simJointServices.operations[operation] == nullptr) return;
+    simJointServices.operations[operation](j, argument);
+}
+
+void SimJoint_SetLimitVectorThrough(void (*service)(SimJointComponent*, const Vector3f*),
+                                    SimJointComponent* j, Vector3f* field, const Vector3f* value) {
+    if (service != nullptr) return service(j, value);
+    *field = *value;
+}
+
 }  // namespace orrery

@@ -71,6 +71,16 @@ struct SimJointServices {
     // Store and push a linked object (pointer to its instance id, 0: none).
     void (*setLinkedObjectA)(SimJointComponent* joint, const int32_t* instanceId) = nullptr;
     void (*setLinkedObjectB)(SimJointComponent* joint, const int32_t* instanceId) = nullptr;
+    // Setter of the base joint flag (unset: store only).
+    void (*setFlag)(SimJointComponent* joint, bool value) = nullptr;
+    // The three joint operations carried out wholly by the simulation side,
+    // each given the script's argument as it came.
+    void (*operations[3])(SimJointComponent* joint, const void* argument) = {};
+    // The limit vectors' setters, one per vector (unset: store only):
+    // the limit joint's A, B, C, D, and the six-axis joint's shared, low 0,
+    // high 0, 1 and 2.
+    void (*setLimitVector[4])(SimJointComponent* joint, const Vector3f* value) = {};
+    void (*setSixAxisLimitVector[5])(SimJointComponent* joint, const Vector3f* value) = {};
 };
 extern SimJointServices simJointServices;
 
@@ -97,6 +107,15 @@ EngineObject* SimJoint_LinkedObjectA(const SimJointComponent* joint);
 EngineObject* SimJoint_LinkedObjectB(const SimJointComponent* joint);
 void SimJoint_SetLinkedObjectA(SimJointComponent* joint, EngineObject* object);
 void SimJoint_SetLinkedObjectB(SimJointComponent* joint, EngineObject* object);
+
+bool SimJoint_GetFlag(const SimJointComponent* joint);
+void SimJoint_SetFlag(SimJointComponent* joint, uint8_t value);
+// Operation 0, 1 or 2 of the simulation side; other numbers do nothing.
+void SimJoint_RunOperation(SimJointComponent* joint, int32_t operation, const void* argument);
+
+// A limit vector's setter: the service when installed, else the store.
+void SimJoint_SetLimitVectorThrough(void (*service)(SimJointComponent*, const Vector3f*),
+                                    SimJointComponent* joint, Vector3f* field, const Vector3f* value);
 
 // The simulation's frame, or zeros when not live.
 void SimJoint_GetLiveFrame(SimJointComponent* joint, Vector3f* first, Vector3f* second);

@@ -58,4 +58,43 @@ void SimLimitJoint_SetLimitAngle(SimLimitJointComponent* j, float degrees) {
     SendScalarAngle(j);
 }
 
+namespace {
+Vector3f* LimitVectorField(SimLimitJointComponent* j, int32_t which) {
+    switch (which) {
+        case 0:
+            return &j->limitVectorA;
+        case 1:
+            return &j->limitVectorB;
+        case 2:
+            return &j->limitVectorC;
+        case 3:
+            return &j->limitVectorD;
+        default:
+            return nullptr;
+    }
+}
+}  // namespace
+
+Vector3f SimLimitJoint_GetLimitVector(const SimLimitJointComponent* j, int32_t which) {
+    const Vector3f* field = LimitVectorField(const_cast<SimLimitJointComponent*>(j), which);
+    return field != nullptr ? *field : Vector3f{};
+}
+void SimLimitJoint_SetLimitVector(SimLimitJointComponent* j, int32_t which, const Vector3f* value) {
+    Vector3f* field = LimitVectorField(j, which);
+    if (field == nullptr) return;
+    SimJoint_SetLimitVectorThrough(simJointServices.setLimitVector[which], j, field, value);
+}
+void SimLimitJoint_SetLimitVectorA(SimLimitJointComponent* j, const Vector3f* v) {
+    SimLimitJoint_SetLimitVector(j, 0, v);
+}
+void SimLimitJoint_SetLimitVectorB(SimLimitJointComponent* j, const Vector3f* v) {
+    SimLimitJoint_SetLimitVector(j, 1, v);
+}
+void SimLimitJoint_SetLimitVectorC(SimLimitJointComponent* j, const Vector3f* v) {
+    SimLimitJoint_SetLimitVector(j, 2, v);
+}
+void SimLimitJoint_SetLimitVectorD(SimLimitJointComponent* j, const Vector3f* v) {
+    SimLimitJoint_SetLimitVector(j, 3, v);
+}
+
 }  // namespace orrery

@@ -47,6 +47,14 @@ struct ScalarAnglePayload {
 #pragma pack(pop)
 
 void SimLimitJoint_SetFrameVector(SimLimitJointComponent* joint, const Vector3f* value);
+// The limit vectors A..D (0..3; other numbers change nothing and read zero):
+// the whole setter is the simulation side's.
+Vector3f SimLimitJoint_GetLimitVector(const SimLimitJointComponent* joint, int32_t which);
+void SimLimitJoint_SetLimitVector(SimLimitJointComponent* joint, int32_t which, const Vector3f* value);
+void SimLimitJoint_SetLimitVectorA(SimLimitJointComponent* joint, const Vector3f* value);
+void SimLimitJoint_SetLimitVectorB(SimLimitJointComponent* joint, const Vector3f* value);
+void SimLimitJoint_SetLimitVectorC(SimLimitJointComponent* joint, const Vector3f* value);
+void SimLimitJoint_SetLimitVectorD(SimLimitJointComponent* joint, const Vector3f* value);
 // group 0 or 3; other groups change nothing.
 void SimLimitJoint_SetSpringPair(SimLimitJointComponent* joint, int32_t group, const SpringPair* value);
 void SimLimitJoint_SetJointFlag(SimLimitJointComponent* joint, bool value);

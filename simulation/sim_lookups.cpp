@@ -69,4 +69,14 @@ void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out) {
         object != nullptr ? static_cast<uint64_t>(static_cast<int64_t>(object->sceneId)) : kSimDefaultSceneId;
 }
 
+SimLookupServices simLookupServices;
+
+void SimLookup_ValueQuery(const int32_t* id, uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t* out) {
+    uint64_t scratch = 0;
+    const uint64_t* answer = simLookupServices.valueQuery != nullptr
+                                 ? simLookupServices.valueQuery(&scratch, *id, a, b, c, d)
+                                 : &scratch;
+    *out = answer != nullptr ? *answer : 0;
+}
+
 }  // namespace orrery

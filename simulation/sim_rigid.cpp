@@ -290,4 +290,49 @@ bool SimRigid_Sweep(SimRigidComponent* r, const Vector3f* direction, float dista
     return true;
 }
 
+SimRigidAccessorServices simRigidAccessorServices;
+
+bool SimRigid_GetDirectFlag(const SimRigidComponent* r) { return r->directFlag != 0; }
+void SimRigid_SetDirectFlag(SimRigidComponent* r, uint8_t v) {
+    if (simRigidAccessorServices.setDirectFlag != nullptr)
+        return simRigidAccessorServices.setDirectFlag(r, v != 0);
+    r->directFlag = v != 0 ? 1 : 0;
+}
+
+Matrix4x4Rows SimRigid_GetMatrix(SimRigidComponent* r) {
+    if (!SimRigid_IsLive(r)) return kSimDefaultMatrix;
+    float block[9] = {};
+    Send(r, kSimRigidGetMatrix, block);
+    return Matrix4x4Rows_FromBlock(block);
+}
+
+Vector3f SimRigid_GetServiceVector(SimRigidComponent* r, int32_t which) {
+    if (which < 0 || which > 1 || simRigidAccessorServices.getVector[which] == nullptr) return Vector3f{};
+    Vector3f scratch = Vector3f{};
+    return *simRigidAccessorServices.getVector[which](r, &scratch);
+}
+Quaternionf SimRigid_GetServiceQuad(SimRigidComponent* r) {
+    Quaternionf scratch{0, 0, 0, 1};
+    if (simRigidAccessorServices.getQuad == nullptr) return scratch;
+    return *simRigidAccessorServices.getQuad(r, &scratch);
+}
+void SimRigid_SetServiceVector(SimRigidComponent* r, int32_t which, const Vector3f* v) {
+    if (which < 0 || which > 2 || simRigidAccessorServices.setVector[which] == nullptr) return;
+    simRigidAccessorServices.setVector[which](r, v);
+}
+void SimRigid_SetServiceRotation(SimRigidComponent* r, const Quaternionf* v) {
+    if (simRigidAccessorServices.setRotation != nullptr) simRigidAccessorServices.setRotation(r, v);
+}
+void SimRigid_SetAnsweredVector(SimRigidComponent* r, const Vector3f* v) {
+    if (simRigidAccessorServices.setAnsweredVector != nullptr)
+        simRigidAccessorServices.setAnsweredVector(r, v);
+}
+void SimRigid_SetAnsweredQuad(SimRigidComponent* r, const Quaternionf* v) {
+    if (simRigidAccessorServices.setAnsweredQuad != nullptr) simRigidAccessorServices.setAnsweredQuad(r, v);
+}
+void SimRigid_RunOperation(SimRigidComponent* r, int32_t operation, const void* argument) {
+    if (operation < 0 || operation > 9 || simRigidAccessorServices.operations[operation] == nullptr) return;
+    simRigidAccessorServices.operations[operation](r, argument);
+}
+
 }  // namespace orrery

@@ -41,6 +41,7 @@ public:
 };
 
 inline constexpr DispatchCommandId kSimRigidSetFlag = 0x0c000001;
+inline constexpr DispatchCommandId kSimRigidGetMatrix = 0x0c000022;
 inline constexpr DispatchCommandId kSimRigidGetStatus = 0x0c000002;
 inline constexpr DispatchCommandId kSimRigidSetLimitedScalar = 0x0c000003;
 inline constexpr DispatchCommandId kSimRigidSetUnitPair = 0x0c000005;
@@ -97,6 +98,38 @@ struct SimRigidServices {
                        float distance, uint32_t layerMask, int32_t mode) = nullptr;
 };
 extern SimRigidServices simRigidServices;
+
+// The accessors of values the rigid component does not cache, carried out
+// wholly by the simulation side with the raw arguments. Unset getters
+// answer the default vector / identity, unset setters do nothing.
+struct SimRigidAccessorServices {
+    void (*setDirectFlag)(SimRigidComponent* rigid, bool value) = nullptr;  // unset: store only
+    const Vector3f* (*getVector[2])(SimRigidComponent* rigid, Vector3f* scratch) = {};
+    const Quaternionf* (*getQuad)(SimRigidComponent* rigid, Quaternionf* scratch) = nullptr;
+    // Vectors A, B, C.
+    void (*setVector[3])(SimRigidComponent* rigid, const Vector3f* value) = {};
+    void (*setRotation)(SimRigidComponent* rigid, const Quaternionf* value) = nullptr;
+    // The setters of the first answered vector and of the answered quad.
+    void (*setAnsweredVector)(SimRigidComponent* rigid, const Vector3f* value) = nullptr;
+    void (*setAnsweredQuad)(SimRigidComponent* rigid, const Quaternionf* value) = nullptr;
+    void (*operations[10])(SimRigidComponent* rigid, const void* argument) = {};
+};
+extern SimRigidAccessorServices simRigidAccessorServices;
+
+bool SimRigid_GetDirectFlag(const SimRigidComponent* rigid);
+void SimRigid_SetDirectFlag(SimRigidComponent* rigid, uint8_t value);
+// 0x0c000022 as a 4 x 4 matrix; the default matrix when not live.
+Matrix4x4Rows SimRigid_GetMatrix(SimRigidComponent* rigid);
+// which 0 or 1 (other numbers: the default vector).
+Vector3f SimRigid_GetServiceVector(SimRigidComponent* rigid, int32_t which);
+Quaternionf SimRigid_GetServiceQuad(SimRigidComponent* rigid);
+// which 0 A, 1 B, 2 C (other numbers: nothing).
+void SimRigid_SetServiceVector(SimRigidComponent* rigid, int32_t which, const Vector3f* value);
+void SimRigid_SetServiceRotation(SimRigidComponent* rigid, const Quaternionf* value);
+void SimRigid_SetAnsweredVector(SimRigidComponent* rigid, const Vector3f* value);
+void SimRigid_SetAnsweredQuad(SimRigidComponent* rigid, const Quaternionf* value);
+// Operation 0 .. 9 (other numbers: nothing).
+void SimRigid_RunOperation(SimRigidComponent* rigid, int32_t operation, const void* argument);
 
 bool SimRigid_IsLive(const SimRigidComponent* rigid);
 void SimRigid_SetModeByte(SimRigidComponent* rigid, int32_t value);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +177,67 @@ TEST_F(SimRigidTest, LiveValuesFallBackAndShapesSwitch) {
     SimRigid_ResetAutoFlagA(&rigid);
     SimRigid_ResetAutoFlagA(&rigid);  // already set: nothing
     EXPECT_EQ(events, "r");
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(SimRigidTest, MatrixRowsFromTheAnsweredBlockOrTheDefault) {
+    const Matrix4x4Rows none = SimRigid_GetMatrix(&rigid);
+    EXPECT_EQ(std::memcmp(&none, &kSimDefaultMatrix, sizeof none), 0);
+    EXPECT_TRUE(sim.Calls().empty());
+    Live();
+    const float block[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    sim.SetAnswerBytes(0x0c000022, block, sizeof block);
+    const Matrix4x4Rows rows = SimRigid_GetMatrix(&rigid);
+    const float expected[16] = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 0, 0, 0, 1};
+    EXPECT_EQ(std::memcmp(rows.m, expected, sizeof expected), 0);
+    const auto sent = sim.CallsOf(0x0c000022);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].target, 0x81u);
+    EXPECT_EQ(sent[0].address.scene, 0x82u);
+}
+
+TEST_F(SimRigidTest, UncachedValuesAreTheSimulationSidesWithTheRawArguments) {
+    using S = ExternalSimStandIn;
+    SimRigid_SetDirectFlag(&rigid, 2);
+    EXPECT_EQ(sim.ServiceCallsOf("rigid.setDirectFlag").at(0).words,
+              (std::vector<uint64_t>{S::Word(&rigid), 1}));
+    EXPECT_EQ(rigid.directFlag, 0);  // the service stores
+    sim.SetServiceAnswer("rigid.getVector1", Vector3f{4, 5, 6});
+    EXPECT_EQ(SimRigid_GetServiceVector(&rigid, 1).y, 5.0f);
+    EXPECT_EQ(SimRigid_GetServiceVector(&rigid, 0).y, 0.0f);  // nothing answered: the scratch's default
+    EXPECT_EQ(SimRigid_GetServiceVector(&rigid, 2).y, 0.0f);  // no such getter
+    sim.SetServiceAnswer("rigid.getQuad", Quaternionf{0, 1, 0, 0});
+    EXPECT_EQ(SimRigid_GetServiceQuad(&rigid).y, 1.0f);
+    const Vector3f v{1, 2, 3};
+    SimRigid_SetServiceVector(&rigid, 2, &v);
+    SimRigid_SetServiceVector(&rigid, 3, &v);  // no such setter
+    EXPECT_EQ(sim.ServiceCallsOf("rigid.setVector2").at(0).words,
+              (std::vector<uint64_t>{S::Word(&rigid), S::Word(1.0f), S::Word(2.0f), S::Word(3.0f)}));
+    const Quaternionf q{0, 0, 0, 1};
+    SimRigid_SetServiceRotation(&rigid, &q);
+    SimRigid_SetAnsweredVector(&rigid, &v);
+    SimRigid_SetAnsweredQuad(&rigid, &q);
+    EXPECT_EQ(sim.ServiceCallsOf("rigid.setRotation").size(), 1u);
+    EXPECT_EQ(sim.ServiceCallsOf("rigid.setAnsweredVector").size(), 1u);
+    EXPECT_EQ(sim.ServiceCallsOf("rigid.setAnsweredQuad").size(), 1u);
+    const int argument = 3;
+    const size_t before = sim.ServiceCalls().size();
+    for (int32_t op = -1; op <= 10; ++op) SimRigid_RunOperation(&rigid, op, &argument);
+    EXPECT_EQ(sim.ServiceCalls().size(), before + 10);
+    EXPECT_EQ(sim.ServiceCallsOf("rigid.operation9").at(0).words,
+              (std::vector<uint64_t>{S::Word(&rigid), S::Word(&argument)}));
+    EXPECT_TRUE(sim.Calls().empty());
+}
+
+TEST(SimRigidDirectFlagTest, StoresWithoutItsService) {
+    SimRigidComponent rigid(1);
+    SimRigid_SetDirectFlag(&rigid, 9);
+    EXPECT_TRUE(SimRigid_GetDirectFlag(&rigid));
 }
 
 }  // namespace

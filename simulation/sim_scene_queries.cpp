@@ -10,6 +10,7 @@
 namespace orrery {
 
 void (*SimQuery_Prepare)() = nullptr;
+void (*SimQuery_Finish)() = nullptr;
 void (*SimShape_WorldPose)(SimPose* out, SimShapeComponent* shape, const Vector3f* position,
                            const Quaternionf* rotation) = nullptr;
 
@@ -275,6 +276,14 @@ int32_t SimScene_OverlapBoxIntoSink(const int32_t* s, const Vector3f* c, const V
                                     const Quaternionf* q, HitSink* sink, ObjectSinkCallback callback,
                                     uint32_t mask, int32_t mode) {
     return OverlapIntoSink(s, SimGeometry_Box(*h), SimPose_At(*c, *q), sink, callback, mask, mode);
+}
+
+void SimScene_ClosestPoint(SimShapeComponent* shape, const Vector3f* worldPosition,
+                           const SimShapeFrame* frame, const Vector3f* argument, Vector3f* out) {
+    Vector3f point{};
+    if (simShapeServices.worldPoint != nullptr)
+        simShapeServices.worldPoint(&point, shape, worldPosition, frame, argument);
+    *out = point;
 }
 
 bool SimScene_Exists(const int32_t* scene) { return SimScene_Find(*scene) != nullptr; }

@@ -175,6 +175,8 @@ uint32_t SimQuery_CastBase();
 // Run before a query when the global settings ask for it; installed by the
 // simulation side.
 extern void (*SimQuery_Prepare)();
+// Its counterpart, run after the queries that a preparation served.
+extern void (*SimQuery_Finish)();
 void SimQuery_PrepareIfAsked();
 
 // Sphere and box geometry; the capsule's with its pose.
@@ -235,8 +237,25 @@ struct SimQueryEveryServices {
                      uint32_t layerMask, int32_t mode) = nullptr;
     void (*sphereOverlapEvery)(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* position,
                                float radius, uint32_t layerMask, int32_t mode) = nullptr;
+    void (*capsuleSweepEvery)(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* a,
+                              const Vector3f* b, float radius, const Vector3f* direction, float maxDistance,
+                              uint32_t layerMask, int32_t mode) = nullptr;
+    void (*boxSweepEvery)(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* centre,
+                          const Vector3f* halfExtents, const Quaternionf* rotation, const Vector3f* direction,
+                          float maxDistance, uint32_t layerMask, int32_t mode) = nullptr;
+    void (*capsuleOverlapEvery)(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* a,
+                                const Vector3f* b, float radius, uint32_t layerMask, int32_t mode) = nullptr;
+    void (*boxOverlapEvery)(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* centre,
+                            const Vector3f* halfExtents, const Quaternionf* rotation, uint32_t layerMask,
+                            int32_t mode) = nullptr;
 };
 extern SimQueryEveryServices simQueryEveryServices;
+
+// The shape's closest point for the argument, from the world position and
+// frame given (zero without the world-point service).
+struct SimShapeFrame;
+void SimScene_ClosestPoint(SimShapeComponent* shape, const Vector3f* worldPosition,
+                           const SimShapeFrame* frame, const Vector3f* argument, Vector3f* out);
 
 bool SimScene_Exists(const int32_t* scene);
 bool SimScene_IsEmpty(const int32_t* scene);

@@ -170,4 +170,63 @@ void SimShape_ClosestPoint(SimShapeComponent* shape, const Vector3f* point, Vect
     *outDistanceSquared = dx * dx + dy * dy + dz * dz;
 }
 
+void SimShape_GetWorldPoint(SimShapeComponent* shape, const Vector3f* argument, Vector3f* out) {
+    *out = Vector3f{};
+    SimShapeFrame frame{{0, 0, 0, 1}, {}};
+    if (simShapeServices.worldFrame != nullptr) simShapeServices.worldFrame(shape, &frame);
+    const Vector3f position = simShapeServices.ownerWorldPosition != nullptr
+                                  ? simShapeServices.ownerWorldPosition(shape)
+                                  : Vector3f{};
+    if (simShapeServices.worldPoint != nullptr)
+        simShapeServices.worldPoint(out, shape, &position, &frame, argument);
+}
+
+void SimShape_RunQuery(SimShapeComponent* shape, const void* a, const void* b, uint8_t* outAnswered,
+                       SimHit* outRecord) {
+    SimHit record{};
+    const bool answered =
+        simShapeServices.query != nullptr && simShapeServices.query(shape, a, b, 0, &record);
+    *outAnswered = answered ? 1 : 0;
+    *outRecord = record;
+}
+
+namespace {
+template <class Shape, class T, class Service>
+void ServiceSet(Shape* shape, T Shape::*field, const T& value, Service service) {
+    if (service != nullptr) {
+        service(shape, value);
+    } else {
+        shape->*field = value;
+    }
+}
+}  // namespace
+
+void SimTwoVectorShape_GetVectorFirst(const SimTwoVectorShape* s, Vector3f* out) { *out = s->vectorFirst; }
+void SimTwoVectorShape_SetVectorFirst(SimTwoVectorShape* s, const Vector3f* v) {
+    if (simShapeServices.setVectorFirst != nullptr) return simShapeServices.setVectorFirst(s, v);
+    s->vectorFirst = *v;
+}
+void SimTwoVectorShape_GetVectorSecond(const SimTwoVectorShape* s, Vector3f* out) { *out = s->vectorSecond; }
+void SimTwoVectorShape_SetVectorSecond(SimTwoVectorShape* s, const Vector3f* v) {
+    if (simShapeServices.setVectorSecond != nullptr) return simShapeServices.setVectorSecond(s, v);
+    s->vectorSecond = *v;
+}
+float SimScalarVectorShape_GetScalarFirst(const SimScalarVectorShape* s) { return s->scalarFirst; }
+void SimScalarVectorShape_SetScalarFirst(SimScalarVectorShape* s, float v) {
+    ServiceSet(s, &SimScalarVectorShape::scalarFirst, v, simShapeServices.setScalarFirst);
+}
+void SimScalarVectorShape_SetSettingB(SimScalarVectorShape* s, float v) {
+    ServiceSet(s, &SimScalarVectorShape::settingB, v, simShapeServices.setSettingB);
+}
+void SimScalarVectorShape_SetSettingC(SimScalarVectorShape* s, float v) {
+    ServiceSet(s, &SimScalarVectorShape::settingC, v, simShapeServices.setSettingC);
+}
+void SimScalarVectorShape_GetVectorLast(const SimScalarVectorShape* s, Vector3f* out) {
+    *out = s->vectorLast;
+}
+void SimScalarVectorShape_SetVectorLast(SimScalarVectorShape* s, const Vector3f* v) {
+    if (simShapeServices.setVectorLast != nullptr) return simShapeServices.setVectorLast(s, v);
+    s->vectorLast = *v;
+}
+
 }  // namespace orrery

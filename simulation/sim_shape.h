@@ -12,6 +12,9 @@
 
 namespace orrery {
 
+class SimTwoVectorShape;
+class SimScalarVectorShape;
+
 class SimShapeComponent : public BaseComponent {
 public:
     explicit SimShapeComponent(uint16_t label) : BaseComponent(label) {}
@@ -77,6 +80,14 @@ struct ShapeBoxPayload {
 static_assert(sizeof(UserReferencePayload) == 10);
 static_assert(sizeof(ShapeBoxPayload) == 24);
 
+struct SimHit;
+
+// The world frame of a shape, as the simulation side computes it.
+struct SimShapeFrame {
+    Quaternionf rotation;
+    Vector3f position;
+};
+
 // The engine services the shape calls; unset ones do nothing.
 struct SimShapeServices {
     void (*applyGroupWord)(SimShapeComponent* shape, uint32_t groupWord) = nullptr;
@@ -85,6 +96,21 @@ struct SimShapeServices {
     void (*setReferencedObject)(SimShapeComponent* shape, const int32_t* instanceId) = nullptr;
     // The effective object for the resolved referenced one (unset: that one).
     EngineObject* (*effectiveObject)(EngineObject* referenced, SimShapeComponent* shape) = nullptr;
+    void (*worldFrame)(SimShapeComponent* shape, SimShapeFrame* out) = nullptr;
+    // The shape's point for the argument, from the owner's world position and the frame.
+    void (*worldPoint)(Vector3f* out, SimShapeComponent* shape, const Vector3f* worldPosition,
+                       const SimShapeFrame* frame, const Vector3f* argument) = nullptr;
+    // A query of the shape: whether it answered, and its record.
+    bool (*query)(SimShapeComponent* shape, const void* a, const void* b, int32_t zero,
+                  SimHit* out) = nullptr;
+    // The derived shapes' settings, which store and forward themselves
+    // (unset: store only).
+    void (*setVectorFirst)(SimTwoVectorShape* shape, const Vector3f* value) = nullptr;
+    void (*setVectorSecond)(SimTwoVectorShape* shape, const Vector3f* value) = nullptr;
+    void (*setScalarFirst)(SimScalarVectorShape* shape, float value) = nullptr;
+    void (*setSettingB)(SimScalarVectorShape* shape, float value) = nullptr;
+    void (*setSettingC)(SimScalarVectorShape* shape, float value) = nullptr;
+    void (*setVectorLast)(SimScalarVectorShape* shape, const Vector3f* value) = nullptr;
 };
 extern SimShapeServices simShapeServices;
 
@@ -111,6 +137,23 @@ EngineObject* SimShape_UserObject(SimShapeComponent* shape);
 EngineObject* SimShape_ReferencedObject(SimShapeComponent* shape);
 void SimShape_SetReferencedObject(SimShapeComponent* shape, EngineObject* object);
 void SimShape_GetBounds(SimShapeComponent* shape, float out[6]);
+// The shape's world point for the argument (zero without the services).
+void SimShape_GetWorldPoint(SimShapeComponent* shape, const Vector3f* argument, Vector3f* out);
+// Runs the shape's query; the answer goes to the caller's byte and the
+// record is copied out whole (all zero without the service).
+void SimShape_RunQuery(SimShapeComponent* shape, const void* a, const void* b, uint8_t* outAnswered,
+                       SimHit* outRecord);
+
+void SimTwoVectorShape_GetVectorFirst(const SimTwoVectorShape* shape, Vector3f* out);
+void SimTwoVectorShape_SetVectorFirst(SimTwoVectorShape* shape, const Vector3f* value);
+void SimTwoVectorShape_GetVectorSecond(const SimTwoVectorShape* shape, Vector3f* out);
+void SimTwoVectorShape_SetVectorSecond(SimTwoVectorShape* shape, const Vector3f* value);
+float SimScalarVectorShape_GetScalarFirst(const SimScalarVectorShape* shape);
+void SimScalarVectorShape_SetScalarFirst(SimScalarVectorShape* shape, float value);
+void SimScalarVectorShape_SetSettingB(SimScalarVectorShape* shape, float value);
+void SimScalarVectorShape_SetSettingC(SimScalarVectorShape* shape, float value);
+void SimScalarVectorShape_GetVectorLast(const SimScalarVectorShape* shape, Vector3f* out);
+void SimScalarVectorShape_SetVectorLast(SimScalarVectorShape* shape, const Vector3f* value);
 
 // The packed word with bits 5..11 replaced by (bias + 64) mod 128.
 uint16_t SimShape_PackBias(uint16_t packed, int32_t bias);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "services/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
+#include "simulation/sim_scene_queries.h"
 #include "simulation/sim_test_support.h"
 
 namespace orrery {
@@ -139,6 +144,94 @@ TEST_F(SimShapeTest, ReferencedObjectOfAnUnknownIdIsNullAndStoredBackAsZero) {
     shape.referencedObjectId = -987654;
     EXPECT_EQ(SimShape_ReferencedObject(&shape), nullptr);
     EXPECT_EQ(shape.referencedObjectId, 0);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(SimShapeTest, WorldPointFromTheOwnerPositionAndTheWorldFrame) {
+    simShapeServices.ownerWorldPosition = [](SimShapeComponent*) { return Vector3f{10, 0, 0}; };
+    // A quarter turn about y: the argument (1, 0, 0) becomes (0, 0, -1).
+    const float h = std::sqrt(0.5f);
+    sim.SetServiceAnswer("shape.worldFrame", SimShapeFrame{{0, h, 0, h}, {0, 5, 0}});
+    const Vector3f argument{1, 0, 0};
+    Vector3f point{};
+    SimShape_GetWorldPoint(&shape, &argument, &point);
+    EXPECT_NEAR(point.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(point.y, 5.0f, 1e-5f);
+    EXPECT_NEAR(point.z, -1.0f, 1e-5f);
+    const auto calls = sim.ServiceCallsOf("shape.worldPoint");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].words[0], ExternalSimStandIn::Word(&shape));
+    EXPECT_EQ(calls[0].words[3], ExternalSimStandIn::Word(&argument));
+    simShapeServices.ownerWorldPosition = nullptr;
+}
+
+TEST_F(SimShapeTest, QueryCopiesTheAnswerAndTheWholeRecord) {
+    const int a = 1, b = 2;
+    uint8_t answered = 7;
+    SimHit record{};
+    record.distance = 99;
+    SimShape_RunQuery(&shape, &a, &b, &answered, &record);  // nothing answers: false and a zero record
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(record.distance, 0.0f);
+    SimHit hit{{1, 2, 3}, {0, 1, 0}, 4.5f, 6, 0x99, 0x8};
+    sim.SetServiceAnswer("shape.query", hit);
+    SimShape_RunQuery(&shape, &a, &b, &answered, &record);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(std::memcmp(&record, &hit, sizeof(SimHit)), 0);
+    const auto calls = sim.ServiceCallsOf("shape.query");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].words,
+              (std::vector<uint64_t>{ExternalSimStandIn::Word(&shape), ExternalSimStandIn::Word(&a),
+                                     ExternalSimStandIn::Word(&b), 0}));
+}
+
+TEST_F(SimShapeTest, DerivedShapeSettersGoToTheServicesWithTheRawArgument) {
+    SimTwoVectorShape two(1);
+    SimScalarVectorShape scalar(1);
+    const Vector3f v{1, 2, 3};
+    SimTwoVectorShape_SetVectorFirst(&two, &v);
+    SimTwoVectorShape_SetVectorSecond(&two, &v);
+    SimScalarVectorShape_SetScalarFirst(&scalar, -4.0f);  // no clamp: the service owns the value
+    SimScalarVectorShape_SetSettingB(&scalar, 5.0f);
+    SimScalarVectorShape_SetSettingC(&scalar, 6.0f);
+    SimScalarVectorShape_SetVectorLast(&scalar, &v);
+    using S = ExternalSimStandIn;
+    const std::vector<std::pair<std::string, std::vector<uint64_t>>> expected = {
+        {"shape.setVectorFirst", {S::Word(&two), S::Word(&v)}},
+        {"shape.setVectorSecond", {S::Word(&two), S::Word(&v)}},
+        {"shape.setScalarFirst", {S::Word(&scalar), S::Word(-4.0f)}},
+        {"shape.setSettingB", {S::Word(&scalar), S::Word(5.0f)}},
+        {"shape.setSettingC", {S::Word(&scalar), S::Word(6.0f)}},
+        {"shape.setVectorLast", {S::Word(&scalar), S::Word(&v)}},
+    };
+    ASSERT_EQ(sim.ServiceCalls().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(sim.ServiceCalls()[i].service, expected[i].first);
+        EXPECT_EQ(sim.ServiceCalls()[i].words, expected[i].second);
+    }
+    // The service stores; the getters read what it stored.
+    EXPECT_EQ(SimScalarVectorShape_GetScalarFirst(&scalar), 0.0f);
+    EXPECT_TRUE(sim.Calls().empty());
+}
+
+TEST(SimShapeServicesTest, DerivedShapeSettersStoreWithoutTheServices) {
+    SimTwoVectorShape two(1);
+    SimScalarVectorShape scalar(1);
+    const Vector3f v{1, 2, 3};
+    SimTwoVectorShape_SetVectorSecond(&two, &v);
+    SimScalarVectorShape_SetScalarFirst(&scalar, 2.5f);
+    SimScalarVectorShape_SetVectorLast(&scalar, &v);
+    Vector3f out{};
+    SimTwoVectorShape_GetVectorSecond(&two, &out);
+    EXPECT_EQ(out.z, 3.0f);
+    SimScalarVectorShape_GetVectorLast(&scalar, &out);
+    EXPECT_EQ(out.y, 2.0f);
+    EXPECT_EQ(SimScalarVectorShape_GetScalarFirst(&scalar), 2.5f);
 }
 
 }  // namespace

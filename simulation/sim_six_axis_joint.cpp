@@ -173,4 +173,48 @@ void SimSixAxisJoint_SetLimitAngle(SimSixAxisJointComponent* j, float degrees) {
     SendScalarAngle(j);
 }
 
+namespace {
+Vector3f* SixAxisLimitField(SimSixAxisJointComponent* j, int32_t which) {
+    switch (which) {
+        case 0:
+            return &j->sharedLimitVector;
+        case 1:
+            return &j->lowLimitVector0;
+        case 2:
+            return &j->highLimitVector0;
+        case 3:
+            return &j->limitVector1;
+        case 4:
+            return &j->limitVector2;
+        default:
+            return nullptr;
+    }
+}
+}  // namespace
+
+Vector3f SimSixAxisJoint_GetLimitVector(const SimSixAxisJointComponent* j, int32_t which) {
+    const Vector3f* field = SixAxisLimitField(const_cast<SimSixAxisJointComponent*>(j), which);
+    return field != nullptr ? *field : Vector3f{};
+}
+void SimSixAxisJoint_SetLimitVector(SimSixAxisJointComponent* j, int32_t which, const Vector3f* value) {
+    Vector3f* field = SixAxisLimitField(j, which);
+    if (field == nullptr) return;
+    SimJoint_SetLimitVectorThrough(simJointServices.setSixAxisLimitVector[which], j, field, value);
+}
+void SimSixAxisJoint_SetSharedLimitVector(SimSixAxisJointComponent* j, const Vector3f* v) {
+    SimSixAxisJoint_SetLimitVector(j, 0, v);
+}
+void SimSixAxisJoint_SetLowLimitVector0(SimSixAxisJointComponent* j, const Vector3f* v) {
+    SimSixAxisJoint_SetLimitVector(j, 1, v);
+}
+void SimSixAxisJoint_SetHighLimitVector0(SimSixAxisJointComponent* j, const Vector3f* v) {
+    SimSixAxisJoint_SetLimitVector(j, 2, v);
+}
+void SimSixAxisJoint_SetLimitVector1(SimSixAxisJointComponent* j, const Vector3f* v) {
+    SimSixAxisJoint_SetLimitVector(j, 3, v);
+}
+void SimSixAxisJoint_SetLimitVector2(SimSixAxisJointComponent* j, const Vector3f* v) {
+    SimSixAxisJoint_SetLimitVector(j, 4, v);
+}
+
 }  // namespace orrery

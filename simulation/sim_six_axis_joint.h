@@ -48,6 +48,16 @@ struct AxisModePayload {
 
 // axis 0, 1, 2, 4, 5 or 6; others change nothing.
 void SimSixAxisJoint_SetAxisMode(SimSixAxisJointComponent* joint, int32_t axis, int32_t mode);
+// The limit vectors: 0 shared, 1 low of axis 0, 2 high of axis 0, 3 axis 1,
+// 4 axis 2 (other numbers change nothing and read zero); the whole setter
+// is the simulation side's.
+Vector3f SimSixAxisJoint_GetLimitVector(const SimSixAxisJointComponent* joint, int32_t which);
+void SimSixAxisJoint_SetLimitVector(SimSixAxisJointComponent* joint, int32_t which, const Vector3f* value);
+void SimSixAxisJoint_SetSharedLimitVector(SimSixAxisJointComponent* joint, const Vector3f* value);
+void SimSixAxisJoint_SetLowLimitVector0(SimSixAxisJointComponent* joint, const Vector3f* value);
+void SimSixAxisJoint_SetHighLimitVector0(SimSixAxisJointComponent* joint, const Vector3f* value);
+void SimSixAxisJoint_SetLimitVector1(SimSixAxisJointComponent* joint, const Vector3f* value);
+void SimSixAxisJoint_SetLimitVector2(SimSixAxisJointComponent* joint, const Vector3f* value);
 // group 7, 0 or 3.
 void SimSixAxisJoint_SetSpringPair(SimSixAxisJointComponent* joint, int32_t group, const SpringPair* value);
 // index 0, 3, 4, 5, 6 or 8.

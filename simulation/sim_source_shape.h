@@ -81,4 +81,16 @@ extern SimObjectRegistry simObjectRegistry;
 inline constexpr uint64_t kSimDefaultSceneId = 0;
 void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out);
 
+// Operations carried out wholly by the simulation side (unset: nothing, and
+// a value of 0).
+struct SimLookupServices {
+    // The managed object travels as the binding layer holds it.
+    void (*namedOperation)(void* managedObject, const char* text) = nullptr;
+    const uint64_t* (*valueQuery)(uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
+                                  uint64_t d) = nullptr;
+};
+extern SimLookupServices simLookupServices;
+// The service's 8-byte answer for the id and the four arguments.
+void SimLookup_ValueQuery(const int32_t* id, uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t* out);
+
 }  // namespace orrery

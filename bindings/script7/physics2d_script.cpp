@@ -118,18 +118,57 @@ int32_t FillObjectList(ScriptObject* list, const LabeledArray<ShapeComponent2D*>
 
 }  // namespace
 
-int32_t ShapeComponent2D_QueryWithFilter(ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
-                                         ScriptObject* list) {
+namespace {
+
+// Wrappers of the first colliders into the rooted managed array, at most its
+// length of them, every store through the barrier.
+int32_t FillObjectArray(ScriptObject* rooted, const LabeledArray<ShapeComponent2D*>& colliders) {
+    const uint32_t length = ManagedArray_CheckedLength(rooted, sizeof(ScriptObject*));
+    const auto n = static_cast<int32_t>(std::min<uint64_t>(colliders.count, length));
+    auto** elements = reinterpret_cast<ScriptObject**>(ScriptArray_Data(rooted));
+    for (int32_t i = 0; i < n; ++i) GcWriteBarrier(rooted, &elements[i], WrapperOf(colliders.data[i]));
+    return n;
+}
+
+// Roots the managed list or array, lets the query fill a native array of
+// colliders and stores their wrappers into it.
+template <class Query>
+int32_t IntoList(ScriptObject* list, Query query) {
+    ScriptObject* rooted = nullptr;
+    ScriptSlot_Store(&rooted, list);
     LabeledArray<ShapeComponent2D*> colliders;
     LabeledArray_Init(colliders, kBindingTempLabel);
-    if (collider != nullptr) ShapeComponent2D_OverlapColliders(collider, filter, &colliders);
-    const int32_t n = FillObjectList(list, colliders);
+    if (rooted != nullptr) query(&colliders);
+    const int32_t n = FillObjectList(rooted, colliders);
+    LabeledArray_Free(colliders);
+    return n;
+}
+template <class Query>
+int32_t IntoArray(ScriptObject* array, Query query) {
+    ScriptObject* rooted = nullptr;
+    ScriptSlot_Store(&rooted, array);
+    if (ManagedArray_CheckedLength(rooted, sizeof(ScriptObject*)) == 0) return 0;
+    LabeledArray<ShapeComponent2D*> colliders;
+    LabeledArray_Init(colliders, kBindingTempLabel);
+    query(&colliders);
+    const int32_t n = FillObjectArray(rooted, colliders);
     LabeledArray_Free(colliders);
     return n;
 }
 
+using Colliders = LabeledArray<ShapeComponent2D*>;
+
+}  // namespace
+
+int32_t ShapeComponent2D_QueryWithFilter(ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
+                                         ScriptObject* list) {
+    return IntoList(list, [&](Colliders* r) {
+        if (collider != nullptr) ShapeComponent2D_OverlapColliders(collider, filter, r);
+    });
+}
+
 int32_t ShapeComponent2D_QueryWithDerivedFilter(ShapeComponent2D* collider, ScriptObject* list) {
-    if (collider == nullptr) return FillObjectList(list, LabeledArray<ShapeComponent2D*>{});
+    if (collider == nullptr) return IntoList(list, [](Colliders*) {});
     const PhysicsQueryFilter filter = ShapeComponent2D_DeriveFilter(collider);
     return ShapeComponent2D_QueryWithFilter(collider, &filter, list);
 }
@@ -139,19 +178,58 @@ int32_t WorldOverlap2D_ToObjectArray(const uint32_t* handle, const b2Vec2* origi
     ScriptObject* rooted = nullptr;
     ScriptSlot_Store(&rooted, array);
     const uint32_t length = ManagedArray_CheckedLength(rooted, sizeof(ScriptObject*));
-    if (length == 0) return 0;
-    LabeledArray<ShapeComponent2D*> native;
-    LabeledArray_Init(native, kBindingTempLabel);
-    const int32_t capacity = static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX));
-    const int32_t n = WorldOverlap2D_CollectCircle(handle, origin, radius, filter, capacity, &native);
-    auto** elements = reinterpret_cast<ScriptObject**>(ScriptArray_Data(rooted));
-    for (int32_t i = 0; i < n; ++i) {
-        ScriptObject* wrapper = nullptr;
-        NativeToManagedObject(&wrapper, native.data[i]);
-        GcWriteBarrier(rooted, &elements[i], wrapper);
-    }
-    LabeledArray_Free(native);
-    return n;
+    return IntoArray(rooted, [&](Colliders* native) {
+        const int32_t capacity = static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX));
+        WorldOverlap2D_CollectCircle(handle, origin, radius, filter, capacity, native);
+    });
+}
+
+int32_t WorldOverlap2D_PointAllList(const uint32_t* h, const b2Vec2* p, const PhysicsQueryFilter* f,
+                                    ScriptObject* list) {
+    return IntoList(list, [&](Colliders* r) { WorldOverlap2D_PointAll(*h, p, f, r); });
+}
+int32_t WorldOverlap2D_PointAllArray(const uint32_t* h, const b2Vec2* p, const PhysicsQueryFilter* f,
+                                     ScriptObject* array) {
+    return IntoArray(array, [&](Colliders* r) { WorldOverlap2D_PointAll(*h, p, f, r); });
+}
+int32_t WorldOverlap2D_CircleAllList(const uint32_t* h, const b2Vec2* p, float radius,
+                                     const PhysicsQueryFilter* f, ScriptObject* list) {
+    return IntoList(list, [&](Colliders* r) { WorldOverlap2D_CircleAll(*h, p, radius, f, r); });
+}
+int32_t WorldOverlap2D_BoxAllList(const uint32_t* h, const b2Vec2* p, const b2Vec2* size, float angle,
+                                  const PhysicsQueryFilter* f, ScriptObject* list) {
+    return IntoList(list, [&](Colliders* r) { WorldOverlap2D_BoxAll(*h, p, size, angle, f, r); });
+}
+int32_t WorldOverlap2D_BoxAllArray(const uint32_t* h, const b2Vec2* p, const b2Vec2* size, float angle,
+                                   const PhysicsQueryFilter* f, ScriptObject* array) {
+    return IntoArray(array, [&](Colliders* r) { WorldOverlap2D_BoxAll(*h, p, size, angle, f, r); });
+}
+int32_t WorldOverlap2D_CapsuleAllList(const uint32_t* h, const b2Vec2* p, const b2Vec2* size, int32_t cd,
+                                      float angle, const PhysicsQueryFilter* f, ScriptObject* list) {
+    return IntoList(list, [&](Colliders* r) { WorldOverlap2D_CapsuleAll(*h, p, size, cd, angle, f, r); });
+}
+int32_t WorldOverlap2D_CapsuleAllArray(const uint32_t* h, const b2Vec2* p, const b2Vec2* size, int32_t cd,
+                                       float angle, const PhysicsQueryFilter* f, ScriptObject* array) {
+    return IntoArray(array, [&](Colliders* r) { WorldOverlap2D_CapsuleAll(*h, p, size, cd, angle, f, r); });
+}
+int32_t ShapeComponent2D_OverlapAllArray(ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
+                                         ScriptObject* array) {
+    return IntoArray(array, [&](Colliders* r) {
+        if (collider != nullptr) ShapeComponent2D_OverlapColliders(collider, filter, r);
+    });
+}
+
+int32_t ShapeComponent2D_QueryWithFilter2(const b2Vec2* position, float angle, ShapeComponent2D* collider,
+                                          const PhysicsQueryFilter* filter, ScriptObject* list) {
+    return IntoList(list, [&](Colliders* r) {
+        if (collider != nullptr) ShapeComponent2D_OverlapCollidersAt(collider, position, angle, filter, r);
+    });
+}
+int32_t ShapeComponent2D_QueryWithDerivedFilter2(const b2Vec2* position, float angle,
+                                                 ShapeComponent2D* collider, ScriptObject* list) {
+    if (collider == nullptr) return IntoList(list, [](Colliders*) {});
+    const PhysicsQueryFilter filter = ShapeComponent2D_DeriveFilter(collider);
+    return ShapeComponent2D_QueryWithFilter2(position, angle, collider, &filter, list);
 }
 
 // The twelve clamped scalars have one entry point pair each.

@@ -53,6 +53,37 @@ int32_t ShapeComponent2D_QueryWithDerivedFilter(ShapeComponent2D* collider, Scri
 int32_t ShapeComponent2D_QueryWithFilter(ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
                                          ScriptObject* list);
 
+// Every collider overlapping the shape, as wrappers into the managed list
+// (its items grown when short) or the managed array (at most its length).
+// The managed argument stays rooted while the world, named by the handle's
+// value, is queried; angles are in degrees. Answer the count stored.
+int32_t WorldOverlap2D_PointAllList(const uint32_t* handle, const b2Vec2* point,
+                                    const PhysicsQueryFilter* filter, ScriptObject* list);
+int32_t WorldOverlap2D_PointAllArray(const uint32_t* handle, const b2Vec2* point,
+                                     const PhysicsQueryFilter* filter, ScriptObject* array);
+int32_t WorldOverlap2D_CircleAllList(const uint32_t* handle, const b2Vec2* point, float radius,
+                                     const PhysicsQueryFilter* filter, ScriptObject* list);
+int32_t WorldOverlap2D_BoxAllList(const uint32_t* handle, const b2Vec2* point, const b2Vec2* size,
+                                  float angleDegrees, const PhysicsQueryFilter* filter, ScriptObject* list);
+int32_t WorldOverlap2D_BoxAllArray(const uint32_t* handle, const b2Vec2* point, const b2Vec2* size,
+                                   float angleDegrees, const PhysicsQueryFilter* filter, ScriptObject* array);
+int32_t WorldOverlap2D_CapsuleAllList(const uint32_t* handle, const b2Vec2* point, const b2Vec2* size,
+                                      int32_t capsuleDirection, float angleDegrees,
+                                      const PhysicsQueryFilter* filter, ScriptObject* list);
+int32_t WorldOverlap2D_CapsuleAllArray(const uint32_t* handle, const b2Vec2* point, const b2Vec2* size,
+                                       int32_t capsuleDirection, float angleDegrees,
+                                       const PhysicsQueryFilter* filter, ScriptObject* array);
+// Colliders overlapping the collider, into the managed array (at most its length).
+int32_t ShapeComponent2D_OverlapAllArray(ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
+                                         ScriptObject* array);
+// The collider queried with its shapes at the pose (position, angle in
+// degrees) instead of where they are: with the derived or the caller's filter.
+int32_t ShapeComponent2D_QueryWithDerivedFilter2(const b2Vec2* position, float angleDegrees,
+                                                 ShapeComponent2D* collider, ScriptObject* list);
+int32_t ShapeComponent2D_QueryWithFilter2(const b2Vec2* position, float angleDegrees,
+                                          ShapeComponent2D* collider, const PhysicsQueryFilter* filter,
+                                          ScriptObject* list);
+
 // The clamped scalars floatSetting1 ... floatSetting12, one pair each.
 float StaticSettings_GetFloatSetting1();
 void StaticSettings_SetFloatSetting1(float value);

@@ -2,6 +2,7 @@
 
 #include "objects/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
+#include "scripting/utf16_text.h"
 #include "services/main_thread.h"
 #include "simulation/sim_joint.h"
 #include "simulation/sim_source_shape.h"
@@ -62,5 +63,14 @@ void SimShape_SetReferencedObjectScript(SimShapeComponent* s, ScriptObject* o) {
 void SimMessage_SendOne(Component* c, ScriptObject* o) { Send(c, kSimMessageOne, o); }
 void SimMessage_SendTwo(Component* c, ScriptObject* o) { Send(c, kSimMessageTwo, o); }
 void SimMessage_SendThree(Component* c, ScriptObject* o) { Send(c, kSimMessageThree, o); }
+
+void SimService_NamedOperationScript(ScriptObject* object, ScriptObject* name) {
+    if (simLookupServices.namedOperation == nullptr) return;
+    if (name == nullptr) return simLookupServices.namedOperation(object, nullptr);
+    ShortString text;
+    ScriptString_ToShortString(&text, name);
+    simLookupServices.namedOperation(object, ShortString_CStr(text));
+    ShortString_Destroy(text);
+}
 
 }  // namespace orrery

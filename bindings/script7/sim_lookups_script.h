@@ -40,5 +40,8 @@ void SimShape_SetReferencedObjectScript(SimShapeComponent* shape, ScriptObject* 
 void SimMessage_SendOne(Component* component, ScriptObject* object);
 void SimMessage_SendTwo(Component* component, ScriptObject* object);
 void SimMessage_SendThree(Component* component, ScriptObject* object);
+// The simulation side's named operation with the object and the string's
+// text (null for a null string).
+void SimService_NamedOperationScript(ScriptObject* object, ScriptObject* name);
 
 }  // namespace orrery

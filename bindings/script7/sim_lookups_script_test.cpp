@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "objects/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/main_thread.h"
+#include "simulation/external/external_simulation_standin.h"
+#include "simulation/sim_source_shape.h"
 
 namespace orrery {
 namespace {
@@ -52,6 +55,44 @@ TEST(SimLookupsScriptTest, LookupsAnswerNullOffTheMainThread) {
     std::thread worker([&] { fromWorker = SimLookup_WrapperOfIdResolved(&unknown); });
     worker.join();
     EXPECT_EQ(fromWorker, nullptr);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(SimLookupsScriptTest, NamedOperationPassesTheObjectAndTheTextOrNull) {
+    StandInRuntime runtime;
+    ExternalSimStandIn sim;
+    ScriptObject* object = runtime.NewObject(runtime.objectClass());
+    SimService_NamedOperationScript(object, runtime.NewString(u"Ankle hinge \u00e9"));
+    EXPECT_EQ(sim.LastNamedText(), "Ankle hinge \xc3\xa9");
+    SimService_NamedOperationScript(object, nullptr);
+    EXPECT_EQ(sim.LastNamedText(), "(null)");
+    const auto calls = sim.ServiceCallsOf("lookup.namedOperation");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].words[0], ExternalSimStandIn::Word(object));
+    EXPECT_EQ(calls[1].words[1], 0u);
+}
+
+TEST(SimLookupsScriptTest, ValueQueryCopiesTheServicesEightBytes) {
+    ExternalSimStandIn sim;
+    const int32_t id = -42;
+    uint64_t out = 99;
+    sim.SetServiceAnswer("lookup.valueQuery", uint64_t{0x1122334455667788});
+    SimLookup_ValueQuery(&id, 1, 2, 3, 4, &out);
+    EXPECT_EQ(out, 0x1122334455667788u);
+    EXPECT_EQ(sim.ServiceCallsOf("lookup.valueQuery").at(0).words,
+              (std::vector<uint64_t>{ExternalSimStandIn::Word(int32_t{-42}), 1, 2, 3, 4}));
+}
+
+TEST(SimLookupsScriptTest, ValueQueryWithoutItsServiceAnswersZero) {
+    const int32_t id = 1;
+    uint64_t out = 99;
+    SimLookup_ValueQuery(&id, 1, 2, 3, 4, &out);
+    EXPECT_EQ(out, 0u);
 }
 
 }  // namespace

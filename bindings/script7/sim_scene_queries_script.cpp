@@ -18,6 +18,28 @@ void WriteBack(LabeledArray<SimHit>& hits, BindingArrayOut* out) {
     LabeledArray_Free(hits);
 }
 
+// Every hit that the service collects for a known scene, written back.
+template <class Service, class... Args>
+void HitsEvery(const int32_t* scene, BindingArrayOut* out, Service service, Args... args) {
+    LabeledArray<SimHit> hits;
+    LabeledArray_Init(hits, kBindingTempLabel);
+    if (service != nullptr && SimScene_Find(*scene) != nullptr) service(&hits, *scene, args...);
+    WriteBack(hits, out);
+}
+
+// Every object that the service collects for a known scene, as a new
+// managed array of wrappers.
+template <class Service, class... Args>
+ScriptObject* ObjectsEvery(const int32_t* scene, Service service, Args... args) {
+    LabeledArray<EngineObject*> objects;
+    LabeledArray_Init(objects, kBindingTempLabel);
+    if (service != nullptr && SimScene_Find(*scene) != nullptr) service(&objects, *scene, args...);
+    ScriptObject* result = nullptr;
+    NativeToManaged_Store(&result, &objects);
+    LabeledArray_Free(objects);
+    return result;
+}
+
 }  // namespace
 
 bool SimQuery_ObjectSinkCallback(HitSink* sink, void* engineObject) {
@@ -63,36 +85,44 @@ int32_t SimScene_OverlapBoxIntoArray(const int32_t* scene, const Vector3f* centr
 void SimScene_SphereCastEvery(const int32_t* scene, const Vector3f* position, float radius,
                               const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode,
                               BindingArrayOut* out) {
-    LabeledArray<SimHit> hits;
-    LabeledArray_Init(hits, kBindingTempLabel);
-    if (simQueryEveryServices.sphereSweepEvery != nullptr && SimScene_Find(*scene) != nullptr) {
-        simQueryEveryServices.sphereSweepEvery(&hits, *scene, position, radius, direction, maxDistance,
-                                               layerMask, mode);
-    }
-    WriteBack(hits, out);
+    HitsEvery(scene, out, simQueryEveryServices.sphereSweepEvery, position, radius, direction, maxDistance,
+              layerMask, mode);
+}
+
+void SimScene_CapsuleCastEvery(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
+                               const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode,
+                               BindingArrayOut* out) {
+    HitsEvery(scene, out, simQueryEveryServices.capsuleSweepEvery, a, b, radius, direction, maxDistance,
+              layerMask, mode);
+}
+
+void SimScene_BoxCastEvery(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
+                           const Quaternionf* rotation, const Vector3f* direction, float maxDistance,
+                           uint32_t layerMask, int32_t mode, BindingArrayOut* out) {
+    HitsEvery(scene, out, simQueryEveryServices.boxSweepEvery, centre, halfExtents, rotation, direction,
+              maxDistance, layerMask, mode);
 }
 
 void SimScene_RayEvery(const int32_t* scene, const SimRay* ray, float maxDistance, uint32_t layerMask,
                        int32_t mode, BindingArrayOut* out) {
-    LabeledArray<SimHit> hits;
-    LabeledArray_Init(hits, kBindingTempLabel);
-    if (simQueryEveryServices.rayEvery != nullptr && SimScene_Find(*scene) != nullptr) {
-        simQueryEveryServices.rayEvery(&hits, *scene, ray, maxDistance, layerMask, mode);
-    }
-    WriteBack(hits, out);
+    HitsEvery(scene, out, simQueryEveryServices.rayEvery, ray, maxDistance, layerMask, mode);
 }
 
 ScriptObject* SimScene_OverlapSphereEvery(const int32_t* scene, const Vector3f* position, float radius,
                                           uint32_t layerMask, int32_t mode) {
-    LabeledArray<EngineObject*> objects;
-    LabeledArray_Init(objects, kBindingTempLabel);
-    if (simQueryEveryServices.sphereOverlapEvery != nullptr && SimScene_Find(*scene) != nullptr) {
-        simQueryEveryServices.sphereOverlapEvery(&objects, *scene, position, radius, layerMask, mode);
-    }
-    ScriptObject* result = nullptr;
-    NativeToManaged_Store(&result, &objects);
-    LabeledArray_Free(objects);
-    return result;
+    return ObjectsEvery(scene, simQueryEveryServices.sphereOverlapEvery, position, radius, layerMask, mode);
+}
+
+ScriptObject* SimScene_OverlapCapsuleEvery(const int32_t* scene, const Vector3f* a, const Vector3f* b,
+                                           float radius, uint32_t layerMask, int32_t mode) {
+    return ObjectsEvery(scene, simQueryEveryServices.capsuleOverlapEvery, a, b, radius, layerMask, mode);
+}
+
+ScriptObject* SimScene_OverlapBoxEvery(const int32_t* scene, const Vector3f* centre,
+                                       const Vector3f* halfExtents, const Quaternionf* rotation,
+                                       uint32_t layerMask, int32_t mode) {
+    return ObjectsEvery(scene, simQueryEveryServices.boxOverlapEvery, centre, halfExtents, rotation,
+                        layerMask, mode);
 }
 
 void SimRigid_SweepEvery(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,

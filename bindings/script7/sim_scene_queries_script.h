@@ -24,12 +24,23 @@ int32_t SimScene_OverlapBoxIntoArray(const int32_t* scene, const Vector3f* centr
 void SimScene_SphereCastEvery(const int32_t* scene, const Vector3f* position, float radius,
                               const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode,
                               BindingArrayOut* out);
+void SimScene_CapsuleCastEvery(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
+                               const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode,
+                               BindingArrayOut* out);
+void SimScene_BoxCastEvery(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
+                           const Quaternionf* rotation, const Vector3f* direction, float maxDistance,
+                           uint32_t layerMask, int32_t mode, BindingArrayOut* out);
 void SimScene_RayEvery(const int32_t* scene, const SimRay* ray, float maxDistance, uint32_t layerMask,
                        int32_t mode, BindingArrayOut* out);
 
 // Every object overlapping the sphere as a new managed array of wrappers.
 ScriptObject* SimScene_OverlapSphereEvery(const int32_t* scene, const Vector3f* position, float radius,
                                           uint32_t layerMask, int32_t mode);
+ScriptObject* SimScene_OverlapCapsuleEvery(const int32_t* scene, const Vector3f* a, const Vector3f* b,
+                                           float radius, uint32_t layerMask, int32_t mode);
+ScriptObject* SimScene_OverlapBoxEvery(const int32_t* scene, const Vector3f* centre,
+                                       const Vector3f* halfExtents, const Quaternionf* rotation,
+                                       uint32_t layerMask, int32_t mode);
 
 class SimRigidComponent;
 // Every hit of the rigid object's sweep into the caller's record.

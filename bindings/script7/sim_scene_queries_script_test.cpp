@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "objects/engine_object.h"
 #include "scripting/native_object_wrapper.h"
@@ -12,6 +13,7 @@
 #include "objects/game_entity.h"
 #include "simulation/sim_rigid.h"
 #include "simulation/sim_scene_registry.h"
+#include "simulation/sim_shape.h"
 
 namespace orrery {
 namespace {
@@ -121,6 +123,67 @@ TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
     EXPECT_EQ(handle, 0x55u);
     LabeledBlob_Release(blob);
     simRigidServices = {};
+}
+
+// The capsule and box forms reach their services with the scene id and
+// their arguments; what the service collects comes back whole.
+TEST_F(SimSceneQueriesScriptTest, CapsuleAndBoxEveryFormsGoThroughTheirServices) {
+    std::vector<SimHit> answered(3);
+    for (uint32_t i = 0; i < 3; ++i) answered[i].faceIndex = 10 + i;
+    sim.SetServiceAnswerBytes("query.capsuleSweepEvery", answered.data(), answered.size() * sizeof(SimHit));
+    sim.SetServiceAnswerBytes("query.boxSweepEvery", answered.data(), sizeof(SimHit));
+    const Vector3f a{0, 0, 0}, b{0, 2, 0}, d{1, 0, 0}, half{1, 1, 1};
+    const Quaternionf rotation{0, 0, 0, 1};
+    SimHit managed[3];
+    BindingArrayOut out{managed, 3, 0, 0};
+    SimScene_CapsuleCastEvery(&scene, &a, &b, 0.5f, &d, 7, 0xf0, 2, &out);
+    EXPECT_EQ(out.length, 3);
+    EXPECT_EQ(managed[2].faceIndex, 12u);
+    using S = ExternalSimStandIn;
+    EXPECT_EQ(sim.ServiceCallsOf("query.capsuleSweepEvery").at(0).words,
+              (std::vector<uint64_t>{4, S::Word(&a), S::Word(&b), S::Word(0.5f), S::Word(&d), S::Word(7.0f),
+                                     0xf0, 2}));
+    BindingArrayOut boxOut{managed, 3, 0, 0};
+    SimScene_BoxCastEvery(&scene, &a, &half, &rotation, &d, 7, 0xf0, 1, &boxOut);
+    EXPECT_EQ(boxOut.length, 1);
+    EXPECT_EQ(sim.ServiceCallsOf("query.boxSweepEvery").at(0).words[3], S::Word(&rotation));
+
+    EngineObject* found[2] = {objects[1], objects[4]};
+    sim.SetServiceAnswerBytes("query.capsuleOverlapEvery", found, sizeof found);
+    sim.SetServiceAnswerBytes("query.boxOverlapEvery", found, sizeof(EngineObject*));
+    ScriptObject* capsules = SimScene_OverlapCapsuleEvery(&scene, &a, &b, 0.5f, 0xff, 0);
+    ASSERT_NE(capsules, nullptr);
+    EXPECT_EQ(ManagedArray_CheckedLength(capsules, 0), 2u);
+    EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(capsules, 1)), objects[4]);
+    ScriptObject* boxes = SimScene_OverlapBoxEvery(&scene, &a, &half, &rotation, 0xff, 0);
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(ManagedArray_CheckedLength(boxes, 0), 1u);
+
+    // An unknown scene asks no service and answers nothing.
+    const int32_t unknown = 9;
+    const size_t before = sim.ServiceCalls().size();
+    BindingArrayOut none{managed, 3, 0, 0};
+    SimScene_BoxCastEvery(&unknown, &a, &half, &rotation, &d, 7, 0xf0, 1, &none);
+    EXPECT_EQ(none.status, kBindingArrayEmpty);
+    ScriptObject* noObjects = SimScene_OverlapCapsuleEvery(&unknown, &a, &b, 0.5f, 0xff, 0);
+    ASSERT_NE(noObjects, nullptr);
+    EXPECT_EQ(ManagedArray_CheckedLength(noObjects, 0), 0u);
+    EXPECT_EQ(sim.ServiceCalls().size(), before);
+    EXPECT_TRUE(sim.CallsOf(0x1400000b).empty());
+}
+
+TEST_F(SimSceneQueriesScriptTest, ClosestPointPassesItsFourArgumentsToTheWorldPoint) {
+    SimShapeComponent shape(1);
+    const Vector3f position{1, 2, 3}, argument{1, 0, 0};
+    const SimShapeFrame frame{{0, 0, 0, 1}, {10, 0, 0}};
+    Vector3f out{};
+    SimScene_ClosestPoint(&shape, &position, &frame, &argument, &out);
+    EXPECT_EQ(out.x, 12.0f);  // the stand-in's answer: position + frame + argument
+    EXPECT_EQ(out.z, 3.0f);
+    const auto calls = sim.ServiceCallsOf("shape.worldPoint");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].words[0], ExternalSimStandIn::Word(&shape));
+    EXPECT_EQ(calls[0].words[3], ExternalSimStandIn::Word(&argument));
 }
 
 }  // namespace

@@ -1,18 +1,383 @@
 #include "simulation/external/external_simulation_standin.h"
 
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "simulation/sim_global_settings.h"
+#include "simulation/sim_body.h"
+#include "simulation/sim_joint.h"
+#include "simulation/sim_rigid.h"
+#include "simulation/sim_source_shape.h"
+#include "simulation/sim_scene_queries.h"
+#include "simulation/sim_shape.h"
+
 namespace orrery {
 namespace {
 ExternalSimStandIn* installed = nullptr;
 }  // namespace
 
-ExternalSimStandIn::ExternalSimStandIn() : previous_(ExternalDispatchFn) {
+// The service tables as they were before the stand-in answered them.
+struct ExternalSimStandIn::SavedServices {
+    SimSettingsServices settings;
+    SimSceneServices scene;
+    SimShapeServices shape;
+    SimQueryEveryServices every;
+    SimBodyLinkServices links;
+    SimBodyQueryServices bodyQueries;
+    SimJointServices joint;
+    SimRigidAccessorServices rigid;
+    SimLookupServices lookups;
+    void (*prepare)();
+    void (*finish)();
+};
+
+ExternalSimStandIn::ExternalSimStandIn() : previous_(ExternalDispatchFn), saved_(new SavedServices) {
     installed = this;
     ExternalDispatchFn = &ExternalSimStandIn::Dispatch;
+    InstallServices();
 }
 
 ExternalSimStandIn::~ExternalSimStandIn() {
+    RestoreServices();
+    delete saved_;
     ExternalDispatchFn = previous_;
     installed = nullptr;
+}
+
+uint64_t ExternalSimStandIn::Word(float value) { return std::bit_cast<uint32_t>(value); }
+
+void ExternalSimStandIn::RecordService(const char* service, std::initializer_list<uint64_t> words) {
+    if (installed == nullptr) return;
+    installed->serviceCalls_.push_back({service, std::vector<uint64_t>(words)});
+}
+
+void ExternalSimStandIn::SetServiceAnswerBytes(const std::string& service, const void* bytes, size_t size) {
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    serviceAnswers_[service].assign(first, first + size);
+}
+
+const std::vector<uint8_t>* ExternalSimStandIn::ServiceAnswerBytes(const char* service) {
+    if (installed == nullptr) return nullptr;
+    auto answer = installed->serviceAnswers_.find(service);
+    return answer == installed->serviceAnswers_.end() ? nullptr : &answer->second;
+}
+
+bool ExternalSimStandIn::AnswerService(const char* service, void* out, size_t size) {
+    const std::vector<uint8_t>* answer = ServiceAnswerBytes(service);
+    if (answer == nullptr) return false;
+    // Never more than the caller's storage, however long the answer.
+    std::memcpy(out, answer->data(), std::min(size, answer->size()));
+    return true;
+}
+
+std::vector<ExternalSimServiceCall> ExternalSimStandIn::ServiceCallsOf(const std::string& service) const {
+    std::vector<ExternalSimServiceCall> result;
+    for (const ExternalSimServiceCall& call : serviceCalls_) {
+        if (call.service == service) result.push_back(call);
+    }
+    return result;
+}
+
+namespace {
+void RecordLimit(const char* name, SimJointComponent* joint, const Vector3f* v) {
+    using S = ExternalSimStandIn;
+    S::RecordService(name, {S::Word(joint), S::Word(v->x), S::Word(v->y), S::Word(v->z)});
+}
+// The rigid component's numbered services, one recorder per number.
+constexpr const char* kRigidOperationNames[10] = {
+    "rigid.operation0", "rigid.operation1", "rigid.operation2", "rigid.operation3", "rigid.operation4",
+    "rigid.operation5", "rigid.operation6", "rigid.operation7", "rigid.operation8", "rigid.operation9"};
+template <int I>
+void RigidOperation(SimRigidComponent* rigid, const void* argument) {
+    ExternalSimStandIn::RecordService(kRigidOperationNames[I],
+                                      {ExternalSimStandIn::Word(rigid), ExternalSimStandIn::Word(argument)});
+}
+constexpr const char* kRigidVectorNames[3] = {"rigid.setVector0", "rigid.setVector1", "rigid.setVector2"};
+template <int I>
+void RigidSetVector(SimRigidComponent* rigid, const Vector3f* v) {
+    using S = ExternalSimStandIn;
+    S::RecordService(kRigidVectorNames[I], {S::Word(rigid), S::Word(v->x), S::Word(v->y), S::Word(v->z)});
+}
+constexpr const char* kRigidGetVectorNames[2] = {"rigid.getVector0", "rigid.getVector1"};
+template <int I>
+const Vector3f* RigidGetVector(SimRigidComponent* rigid, Vector3f* scratch) {
+    ExternalSimStandIn::RecordService(kRigidGetVectorNames[I], {ExternalSimStandIn::Word(rigid)});
+    ExternalSimStandIn::AnswerService(kRigidGetVectorNames[I], scratch, sizeof(*scratch));
+    return scratch;
+}
+constexpr const char* kBodyAccessorNames[4] = {"body.accessor0", "body.accessor1", "body.accessor2",
+                                               "body.accessor3"};
+template <int I>
+void BodyAccessor(SimBodyComponent* body, void* argument) {
+    ExternalSimStandIn::RecordService(kBodyAccessorNames[I],
+                                      {ExternalSimStandIn::Word(body), ExternalSimStandIn::Word(argument)});
+}
+template <int... I>
+void InstallRigidOperations(std::integer_sequence<int, I...>) {
+    ((simRigidAccessorServices.operations[I] = &RigidOperation<I>), ...);
+}
+
+}  // namespace
+
+// Only the entries that the stand-in answers are replaced; the others keep
+// what a test installed.
+void ExternalSimStandIn::InstallServices() {
+    saved_->settings = simSettingsServices;
+    saved_->scene = simSceneServices;
+    saved_->shape = simShapeServices;
+    saved_->every = simQueryEveryServices;
+    saved_->links = simBodyLinkServices;
+    saved_->bodyQueries = simBodyQueryServices;
+    saved_->joint = simJointServices;
+    saved_->rigid = simRigidAccessorServices;
+    saved_->lookups = simLookupServices;
+    saved_->prepare = SimQuery_Prepare;
+    saved_->finish = SimQuery_Finish;
+    using S = ExternalSimStandIn;
+    simSettingsServices.setPairWithFlag = [](SimGlobalSettings* g, int32_t a, int32_t b, bool flag) {
+        S::RecordService("settings.setPairWithFlag", {S::Word(g), S::Word(a), S::Word(b), S::Word(flag)});
+    };
+    simSettingsServices.setPair = [](SimGlobalSettings* g, int32_t a, int32_t b) {
+        S::RecordService("settings.setPair", {S::Word(g), S::Word(a), S::Word(b)});
+    };
+    simSettingsServices.objectA = [](SimGlobalSettings* g, int32_t object) {
+        S::RecordService("settings.objectA", {S::Word(g), S::Word(object)});
+    };
+    simSettingsServices.objectB = [](SimGlobalSettings* g, int32_t object) {
+        S::RecordService("settings.objectB", {S::Word(g), S::Word(object)});
+    };
+    simSettingsServices.objectScaled = [](SimGlobalSettings* g, int32_t object, float value, float constant,
+                                          uint16_t a, uint16_t b) {
+        S::RecordService("settings.objectScaled", {S::Word(g), S::Word(object), S::Word(value),
+                                                   S::Word(constant), S::Word(a), S::Word(b)});
+    };
+    simSceneServices.withSettings = [](SimGlobalSettings* g, int32_t a, int32_t b) {
+        S::RecordService("scene.withSettings", {S::Word(g), S::Word(a), S::Word(b)});
+    };
+    simSceneServices.withScene = [](const int32_t* scene, int32_t id, bool flag, int32_t c) {
+        S::RecordService("scene.withScene", {S::Word(scene), S::Word(id), S::Word(flag), S::Word(c)});
+    };
+    simSceneServices.byId = [](int32_t id) { S::RecordService("scene.byId", {S::Word(id)}); };
+    simSceneServices.byId64 = [](int64_t id) { S::RecordService("scene.byId64", {S::Word(id)}); };
+    simShapeServices.worldFrame = [](SimShapeComponent* shape, SimShapeFrame* out) {
+        S::RecordService("shape.worldFrame", {S::Word(shape)});
+        S::AnswerService("shape.worldFrame", out, sizeof(*out));
+    };
+    simShapeServices.worldPoint = [](Vector3f* out, SimShapeComponent* shape, const Vector3f* position,
+                                     const SimShapeFrame* frame, const Vector3f* argument) {
+        // Answers the frame's position + rotated argument + the world position.
+        S::RecordService("shape.worldPoint", {S::Word(shape), S::Word(position->x),
+                                              S::Word(frame->position.x), S::Word(argument)});
+        Vector3f rotated{};
+        Quaternion_RotateVector(&rotated, &frame->rotation, argument);
+        *out = {position->x + frame->position.x + rotated.x, position->y + frame->position.y + rotated.y,
+                position->z + frame->position.z + rotated.z};
+    };
+    simShapeServices.query = [](SimShapeComponent* shape, const void* a, const void* b, int32_t zero,
+                                SimHit* out) {
+        S::RecordService("shape.query", {S::Word(shape), S::Word(a), S::Word(b), S::Word(zero)});
+        return S::AnswerService("shape.query", out, sizeof(*out));
+    };
+    simShapeServices.setVectorFirst = [](SimTwoVectorShape* shape, const Vector3f* v) {
+        S::RecordService("shape.setVectorFirst", {S::Word(shape), S::Word(v)});
+    };
+    simShapeServices.setVectorSecond = [](SimTwoVectorShape* shape, const Vector3f* v) {
+        S::RecordService("shape.setVectorSecond", {S::Word(shape), S::Word(v)});
+    };
+    simShapeServices.setScalarFirst = [](SimScalarVectorShape* shape, float v) {
+        S::RecordService("shape.setScalarFirst", {S::Word(shape), S::Word(v)});
+    };
+    simShapeServices.setSettingB = [](SimScalarVectorShape* shape, float v) {
+        S::RecordService("shape.setSettingB", {S::Word(shape), S::Word(v)});
+    };
+    simShapeServices.setSettingC = [](SimScalarVectorShape* shape, float v) {
+        S::RecordService("shape.setSettingC", {S::Word(shape), S::Word(v)});
+    };
+    simShapeServices.setVectorLast = [](SimScalarVectorShape* shape, const Vector3f* v) {
+        S::RecordService("shape.setVectorLast", {S::Word(shape), S::Word(v)});
+    };
+    // The every-hit queries answer the records a test set for them.
+    simQueryEveryServices.capsuleSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene, const Vector3f* a,
+                                                 const Vector3f* b, float radius, const Vector3f* direction,
+                                                 float distance, uint32_t mask, int32_t mode) {
+        S::RecordService("query.capsuleSweepEvery",
+                         {S::Word(scene), S::Word(a), S::Word(b), S::Word(radius), S::Word(direction),
+                          S::Word(distance), mask, S::Word(mode)});
+        S::AnswerServiceRecords("query.capsuleSweepEvery", out);
+    };
+    simQueryEveryServices.boxSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene, const Vector3f* centre,
+                                             const Vector3f* halfExtents, const Quaternionf* rotation,
+                                             const Vector3f* direction, float distance, uint32_t mask,
+                                             int32_t mode) {
+        S::RecordService("query.boxSweepEvery",
+                         {S::Word(scene), S::Word(centre), S::Word(halfExtents), S::Word(rotation),
+                          S::Word(direction), S::Word(distance), mask, S::Word(mode)});
+        S::AnswerServiceRecords("query.boxSweepEvery", out);
+    };
+    simQueryEveryServices.capsuleOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t scene,
+                                                   const Vector3f* a, const Vector3f* b, float radius,
+                                                   uint32_t mask, int32_t mode) {
+        S::RecordService("query.capsuleOverlapEvery",
+                         {S::Word(scene), S::Word(a), S::Word(b), S::Word(radius), mask, S::Word(mode)});
+        S::AnswerServiceRecords("query.capsuleOverlapEvery", out);
+    };
+    simQueryEveryServices.boxOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t scene,
+                                               const Vector3f* centre, const Vector3f* halfExtents,
+                                               const Quaternionf* rotation, uint32_t mask, int32_t mode) {
+        S::RecordService("query.boxOverlapEvery", {S::Word(scene), S::Word(centre), S::Word(halfExtents),
+                                                   S::Word(rotation), mask, S::Word(mode)});
+        S::AnswerServiceRecords("query.boxOverlapEvery", out);
+    };
+    simBodyLinkServices.getLinkArray = [](const uint64_t* sceneObject, int32_t kind,
+                                          LabeledArray<int32_t>* out) {
+        S::RecordService("body.getLinkArray", {sceneObject[0], sceneObject[1], S::Word(kind)});
+        S::AnswerServiceRecords("body.getLinkArray", out);
+        return static_cast<int32_t>(out->count);
+    };
+    simBodyLinkServices.setLinkArray = [](const uint64_t* sceneObject, int32_t kind,
+                                          const LabeledArray<int32_t>* in) {
+        std::vector<uint64_t> words{sceneObject[0], sceneObject[1], S::Word(kind)};
+        for (int32_t element : *in) words.push_back(S::Word(element));
+        installed->serviceCalls_.push_back({"body.setLinkArray", std::move(words)});
+    };
+    simBodyQueryServices.computeVector = [](SimBodyComponent* body, Vector3f* scratch) -> const Vector3f* {
+        S::RecordService("body.computeVector", {S::Word(body)});
+        S::AnswerService("body.computeVector", scratch, sizeof(*scratch));
+        return scratch;
+    };
+    simBodyQueryServices.queryRecord = [](SimBodyComponent* body, SimBodyRecordQuery* record) {
+        S::RecordService("body.queryRecord", {S::Word(body), S::Word(record->first), S::Word(record->second),
+                                              S::Word(record->object), record->filled});
+        return S::AnswerService("body.queryRecord", record, sizeof(*record));
+    };
+    simBodyQueryServices.findAttachment = [](SimBodyComponent* body, const void* argument) -> const void* {
+        S::RecordService("body.findAttachment", {S::Word(body), S::Word(argument)});
+        uint64_t found = 0;
+        S::AnswerService("body.findAttachment", &found, sizeof found);
+        return reinterpret_cast<const void*>(found);
+    };
+    simJointServices.setFlag = [](SimJointComponent* joint, bool value) {
+        S::RecordService("joint.setFlag", {S::Word(joint), S::Word(value)});
+    };
+    simJointServices.operations[0] = [](SimJointComponent* joint, const void* argument) {
+        S::RecordService("joint.operation0", {S::Word(joint), S::Word(argument)});
+    };
+    simJointServices.operations[1] = [](SimJointComponent* joint, const void* argument) {
+        S::RecordService("joint.operation1", {S::Word(joint), S::Word(argument)});
+    };
+    simJointServices.operations[2] = [](SimJointComponent* joint, const void* argument) {
+        S::RecordService("joint.operation2", {S::Word(joint), S::Word(argument)});
+    };
+    // A limit vector's service is recorded with its number and the lanes.
+    static constexpr const char* kLimitNames[4] = {"joint.limitVector0", "joint.limitVector1",
+                                                   "joint.limitVector2", "joint.limitVector3"};
+    static constexpr const char* kSixAxisNames[5] = {"joint.sixAxisLimitVector0", "joint.sixAxisLimitVector1",
+                                                     "joint.sixAxisLimitVector2", "joint.sixAxisLimitVector3",
+                                                     "joint.sixAxisLimitVector4"};
+    simJointServices.setLimitVector[0] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kLimitNames[0], j, v);
+    };
+    simJointServices.setLimitVector[1] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kLimitNames[1], j, v);
+    };
+    simJointServices.setLimitVector[2] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kLimitNames[2], j, v);
+    };
+    simJointServices.setLimitVector[3] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kLimitNames[3], j, v);
+    };
+    simJointServices.setSixAxisLimitVector[0] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kSixAxisNames[0], j, v);
+    };
+    simJointServices.setSixAxisLimitVector[1] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kSixAxisNames[1], j, v);
+    };
+    simJointServices.setSixAxisLimitVector[2] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kSixAxisNames[2], j, v);
+    };
+    simJointServices.setSixAxisLimitVector[3] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kSixAxisNames[3], j, v);
+    };
+    simJointServices.setSixAxisLimitVector[4] = [](SimJointComponent* j, const Vector3f* v) {
+        RecordLimit(kSixAxisNames[4], j, v);
+    };
+    simRigidAccessorServices.setDirectFlag = [](SimRigidComponent* rigid, bool value) {
+        S::RecordService("rigid.setDirectFlag", {S::Word(rigid), S::Word(value)});
+    };
+    simRigidAccessorServices.getVector[0] = &RigidGetVector<0>;
+    simRigidAccessorServices.getVector[1] = &RigidGetVector<1>;
+    simRigidAccessorServices.getQuad = [](SimRigidComponent* rigid,
+                                          Quaternionf* scratch) -> const Quaternionf* {
+        S::RecordService("rigid.getQuad", {S::Word(rigid)});
+        S::AnswerService("rigid.getQuad", scratch, sizeof(*scratch));
+        return scratch;
+    };
+    simRigidAccessorServices.setVector[0] = &RigidSetVector<0>;
+    simRigidAccessorServices.setVector[1] = &RigidSetVector<1>;
+    simRigidAccessorServices.setVector[2] = &RigidSetVector<2>;
+    simRigidAccessorServices.setRotation = [](SimRigidComponent* rigid, const Quaternionf* q) {
+        S::RecordService("rigid.setRotation",
+                         {S::Word(rigid), S::Word(q->x), S::Word(q->y), S::Word(q->z), S::Word(q->w)});
+    };
+    simRigidAccessorServices.setAnsweredVector = [](SimRigidComponent* rigid, const Vector3f* v) {
+        S::RecordService("rigid.setAnsweredVector",
+                         {S::Word(rigid), S::Word(v->x), S::Word(v->y), S::Word(v->z)});
+    };
+    simRigidAccessorServices.setAnsweredQuad = [](SimRigidComponent* rigid, const Quaternionf* q) {
+        S::RecordService("rigid.setAnsweredQuad", {S::Word(rigid), S::Word(q->x), S::Word(q->w)});
+    };
+    InstallRigidOperations(std::make_integer_sequence<int, 10>{});
+    simBodyQueryServices.accessors[0] = &BodyAccessor<0>;
+    simBodyQueryServices.accessors[1] = &BodyAccessor<1>;
+    simBodyQueryServices.accessors[2] = &BodyAccessor<2>;
+    simBodyQueryServices.accessors[3] = &BodyAccessor<3>;
+    simLookupServices.namedOperation = [](void* object, const char* text) {
+        S::RecordService("lookup.namedOperation", {S::Word(object), S::Word(static_cast<const void*>(text))});
+        installed->lastNamedText_ = text != nullptr ? text : "(null)";
+    };
+    simLookupServices.valueQuery = [](uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
+                                      uint64_t d) -> const uint64_t* {
+        S::RecordService("lookup.valueQuery", {S::Word(id), a, b, c, d});
+        S::AnswerService("lookup.valueQuery", out, sizeof(*out));
+        return out;
+    };
+    SimQuery_Prepare = [] { S::RecordService("query.prepare", {}); };
+    SimQuery_Finish = [] { S::RecordService("query.finish", {}); };
+}
+
+void ExternalSimStandIn::RestoreServices() {
+    simSettingsServices.setPairWithFlag = saved_->settings.setPairWithFlag;
+    simSettingsServices.setPair = saved_->settings.setPair;
+    simSettingsServices.objectA = saved_->settings.objectA;
+    simSettingsServices.objectB = saved_->settings.objectB;
+    simSettingsServices.objectScaled = saved_->settings.objectScaled;
+    simSceneServices = saved_->scene;
+    simShapeServices.worldFrame = saved_->shape.worldFrame;
+    simShapeServices.worldPoint = saved_->shape.worldPoint;
+    simShapeServices.query = saved_->shape.query;
+    simShapeServices.setVectorFirst = saved_->shape.setVectorFirst;
+    simShapeServices.setVectorSecond = saved_->shape.setVectorSecond;
+    simShapeServices.setScalarFirst = saved_->shape.setScalarFirst;
+    simShapeServices.setSettingB = saved_->shape.setSettingB;
+    simShapeServices.setSettingC = saved_->shape.setSettingC;
+    simShapeServices.setVectorLast = saved_->shape.setVectorLast;
+    simQueryEveryServices.capsuleSweepEvery = saved_->every.capsuleSweepEvery;
+    simQueryEveryServices.boxSweepEvery = saved_->every.boxSweepEvery;
+    simQueryEveryServices.capsuleOverlapEvery = saved_->every.capsuleOverlapEvery;
+    simQueryEveryServices.boxOverlapEvery = saved_->every.boxOverlapEvery;
+    simBodyLinkServices.getLinkArray = saved_->links.getLinkArray;
+    simBodyLinkServices.setLinkArray = saved_->links.setLinkArray;
+    simBodyQueryServices = saved_->bodyQueries;
+    simJointServices.setFlag = saved_->joint.setFlag;
+    for (int i = 0; i < 3; ++i) simJointServices.operations[i] = saved_->joint.operations[i];
+    for (int i = 0; i < 4; ++i) simJointServices.setLimitVector[i] = saved_->joint.setLimitVector[i];
+    for (int i = 0; i < 5; ++i)
+        simJointServices.setSixAxisLimitVector[i] = saved_->joint.setSixAxisLimitVector[i];
+    simRigidAccessorServices = saved_->rigid;
+    simLookupServices = saved_->lookups;
+    SimQuery_Prepare = saved_->prepare;
+    SimQuery_Finish = saved_->finish;
 }
 
 void ExternalSimStandIn::SetAnswerBytes(DispatchCommandId command, const void* bytes, size_t size) {

@@ -8,6 +8,13 @@
 //   ... code under test ...
 //   EXPECT_EQ(sim.Calls()[0].command, 0x1c000005u);
 //
+// It also answers the engine services of the simulation side (the hook
+// tables that the components forward to): each call is recorded by the
+// service's name with its arguments as 64-bit words (floats by their bits).
+//
+//   SimSettings_ForwardPair(3, 4);
+//   EXPECT_EQ(sim.ServiceCallsOf("settings.setPair")[0].words[1], 3u);
+//
 // Only one stand-in is installed at a time; the destructor restores the
 // function it replaced. Script thread only.
 #pragma once
@@ -15,9 +22,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "core/labeled_array.h"
 #include "simulation/external_dispatch.h"
 
 namespace orrery {
@@ -36,6 +46,11 @@ struct ExternalSimCall {
         if (payload.size() < sizeof(T)) payload.resize(sizeof(T), 0);
         return *reinterpret_cast<const T*>(payload.data());
     }
+};
+
+struct ExternalSimServiceCall {
+    std::string service;
+    std::vector<uint64_t> words;
 };
 
 class ExternalSimStandIn {
@@ -60,11 +75,52 @@ public:
     std::vector<ExternalSimCall> CallsOf(DispatchCommandId command) const;
     void ClearCalls() { calls_.clear(); }
 
+    const std::vector<ExternalSimServiceCall>& ServiceCalls() const { return serviceCalls_; }
+    std::vector<ExternalSimServiceCall> ServiceCallsOf(const std::string& service) const;
+    // The word of an argument as the recorder keeps it.
+    static uint64_t Word(float value);
+    static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+    static uint64_t Word(int64_t value) { return static_cast<uint64_t>(value); }
+    static uint64_t Word(int32_t value) { return static_cast<uint64_t>(int64_t{value}); }
+    // Records one service call on the installed stand-in.
+    static void RecordService(const char* service, std::initializer_list<uint64_t> words);
+    // The bytes a service that fills storage writes there (none set: it
+    // leaves the storage alone and answers false where it answers at all).
+    void SetServiceAnswerBytes(const std::string& service, const void* bytes, size_t size);
+    template <class T>
+    void SetServiceAnswer(const std::string& service, const T& value) {
+        SetServiceAnswerBytes(service, &value, sizeof(T));
+    }
+    static bool AnswerService(const char* service, void* out, size_t size);
+    // The answer of a service that collects records into a growable array:
+    // the answer bytes read as whole records of T (none set: none).
+    template <class T>
+    static void AnswerServiceRecords(const char* service, LabeledArray<T>* out) {
+        const std::vector<uint8_t>* bytes = ServiceAnswerBytes(service);
+        if (bytes == nullptr) return;
+        for (size_t at = 0; at + sizeof(T) <= bytes->size(); at += sizeof(T)) {
+            T record;
+            std::memcpy(&record, bytes->data() + at, sizeof(T));
+            LabeledArray_PushBack(*out, record);
+        }
+    }
+    static const std::vector<uint8_t>* ServiceAnswerBytes(const char* service);
+    // The text the named operation was last given ("(null)" for none).
+    const std::string& LastNamedText() const { return lastNamedText_; }
+
 private:
     static void Dispatch(uint64_t target, const SimAddress* address, DispatchCommandId command,
                          void* payload);
 
+    void InstallServices();
+    void RestoreServices();
+
     ExternalDispatchFnType previous_;
+    struct SavedServices;
+    SavedServices* saved_;
+    std::vector<ExternalSimServiceCall> serviceCalls_;
+    std::map<std::string, std::vector<uint8_t>> serviceAnswers_;
+    std::string lastNamedText_;
     std::vector<ExternalSimCall> calls_;
     std::map<DispatchCommandId, std::vector<uint8_t>> answers_;
     std::map<DispatchCommandId, std::function<void(uint64_t, const SimAddress*, void*)>> handlers_;
