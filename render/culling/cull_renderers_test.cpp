@@ -11,12 +11,12 @@ namespace {
 
 using testing::Box;
 using testing::BoxFrustum;
-using testing::CullingScene;
+using testing::CullingTestScene;
 using testing::PassingRecord;
 using Ids = std::vector<int32_t>;
 
 TEST(CullRenderers, FiltersDropBeforeThePlaneTest) {
-    CullingScene scene;
+    CullingTestScene scene;
     const uint8_t groupBytes[4] = {0, 0x0C, 0, 0};
     const VisibilityGroupTable tables[2] = {{nullptr, 0}, {groupBytes, 4}};
     scene.groups = {tables, 2};
@@ -74,7 +74,7 @@ TEST(CullRenderers, FiltersDropBeforeThePlaneTest) {
 }
 
 TEST(CullRenderers, PlaneTestKeepsTouchingBoxesAndDropsWhollyOutsideOnes) {
-    CullingScene scene;
+    CullingTestScene scene;
     scene.Add(PassingRecord(), Box(0, 0, 0, 1));      // inside
     scene.Add(PassingRecord(), Box(11, 0, 0, 1));     // touches x = 10
     scene.Add(PassingRecord(), Box(11.5f, 0, 0, 1));  // wholly outside
@@ -91,7 +91,7 @@ TEST(CullRenderers, EveryPlaneCountUsesItsPlanesAndNoPaddingDrops) {
         p.layerMask = ~0u;
         for (int32_t k = 0; k < 10; ++k) p.planes[k] = {-1, 0, 0, 10.0f + static_cast<float>(k)};
         p.planeCount = count;
-        CullingScene scene;
+        CullingTestScene scene;
         scene.Add(PassingRecord(), Box(10.5f, 0, 0, 0.4f));
         scene.Add(PassingRecord(), Box(9.0f, 0, 0, 0.4f));
         EXPECT_EQ(scene.Cull(p), (Ids{1}));
@@ -103,7 +103,7 @@ TEST(CullRenderers, EveryPlaneCountUsesItsPlanesAndNoPaddingDrops) {
 }
 
 TEST(CullRenderers, NoPlanesOrAnUnknownModeLeaveTheOutputUntouched) {
-    CullingScene scene;
+    CullingTestScene scene;
     scene.Add(PassingRecord(), Box(0, 0, 0, 1));
     CullingParameters p = BoxFrustum(10);
     for (int32_t count : {0, -3}) {
@@ -124,7 +124,7 @@ TEST(CullRenderers, PlanarLayerDistanceUsesTheFarPlaneNormal) {
     p.layerCullMode = kLayerCullPlanar;
     p.layerCullDistances[0] = 20;  // far normal (0, 0, -1): keeps z <= 20
     p.layerCullDistances[1] = 0;   // a plane through the origin, no special case
-    CullingScene scene;
+    CullingTestScene scene;
     scene.Add(PassingRecord(), Box(0, 0, 21, 2));
     scene.Add(PassingRecord(), Box(0, 0, 25, 2));
     CullingRecord layer1 = PassingRecord();
@@ -141,7 +141,7 @@ TEST(CullRenderers, SphericalLayerDistanceComparesTheCentreOnly) {
     p.layerCullMode = kLayerCullSpherical;
     p.cullPosition[0] = 1;
     p.layerCullDistances[0] = 10;
-    CullingScene scene;
+    CullingTestScene scene;
     scene.Add(PassingRecord(), Box(10.9f, 0, 0, 0));   // 9.9 away
     scene.Add(PassingRecord(), Box(11.1f, 0, 0, 50));  // 10.1 away: the big extent does not help
     CullingRecord layer2 = PassingRecord();
@@ -153,14 +153,14 @@ TEST(CullRenderers, SphericalLayerDistanceComparesTheCentreOnly) {
 }
 
 TEST(CullRenderers, RangesWriteAbsoluteIndices) {
-    CullingScene scene;
+    CullingTestScene scene;
     for (int i = 0; i < 10; ++i) scene.Add(PassingRecord(), Box(i % 2 ? 50.0f : 0.0f, 0, 0, 1));
     EXPECT_EQ(scene.Cull(BoxFrustum(10), 3, 9), (Ids{4, 6, 8}));
 }
 
 #if defined(ORRERY_EXPENSIVE_CHECKS) && ORRERY_EXPENSIVE_CHECKS
 TEST(CullRenderersDeathTest, AGroupIndexPastTheTablesIsCaught) {
-    CullingScene scene;
+    CullingTestScene scene;
     const uint8_t bytes[2] = {0, 1};
     const VisibilityGroupTable tables[1] = {{bytes, 2}};
     scene.groups = {tables, 1};

@@ -12,7 +12,7 @@ namespace {
 // Sixteen job ranges of one group, each culled by its own thread into its own
 // slice of one shared index buffer, give what one pass over the group gives.
 TEST(CullRenderersThreads, SixteenRangesIntoOneSharedBuffer) {
-    testing::CullingScene scene;
+    testing::CullingTestScene scene;
     constexpr int kCount = 16 * 997;
     for (int i = 0; i < kCount; ++i) {
         CullingRecord r = testing::PassingRecord();

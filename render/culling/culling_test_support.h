@@ -28,7 +28,7 @@ inline CenterExtentBox Box(float x, float y, float z, float e) {
     return CenterExtentBox{{x, y, z}, {e, e, e}};
 }
 
-struct CullingScene {
+struct CullingTestScene {
     std::vector<CullingRecord> records;
     std::vector<CenterExtentBox> bounds;
     std::vector<int32_t> output;
