@@ -35,6 +35,12 @@ int32_t ResolutionScaler_ScaleHeight(const ResolutionScaler&, int32_t size, floa
     return Scale(size, factor, exact);
 }
 
+bool RenderSettings_TierAllowsHdr() {
+    const int32_t tier = capabilityRecord.graphicsTier;
+    if (tier < 0 || tier > 2) return false;
+    return RenderSettings_Current().tierHdr[tier] != 0;
+}
+
 void RenderSettings_ResetAll() {
     globalRenderSettings = nullptr;
     capabilityRecord = {};

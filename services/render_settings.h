@@ -19,12 +19,16 @@ struct RenderSettingsRecord {
     uint8_t deviceProjectionFlag = 0;  // handed to the device-projection conversion
     uint8_t relativeCulling = 0;
     uint8_t relativeLightCulling = 0;
+    uint8_t tierHdr[3] = {1, 1, 1};  // per graphics tier: HDR rendering allowed
 };
 
 // May be null: the defaults of a fresh record apply.
 extern RenderSettingsRecord* globalRenderSettings;
 // The record in force: the global one, else a record of defaults.
 const RenderSettingsRecord& RenderSettings_Current();
+
+// Whether the active graphics tier's settings allow HDR rendering.
+bool RenderSettings_TierAllowsHdr();
 
 // What the graphics tier can do.
 struct CapabilityRecord {
@@ -35,6 +39,9 @@ struct CapabilityRecord {
     int32_t preferredSinglePassMethod = 1;
     int32_t defaultRenderingPath = 1;  // of the active tier
     int32_t graphicsTier = 0;
+    uint8_t arrayTargets = 0;         // intermediate stereo targets can be 2D arrays
+    uint8_t resolveToEyeTexture = 0;  // multisampled targets resolve into the eye texture
+    uint8_t resolveToEyeArray = 0;    // the same for array eye textures
 };
 extern CapabilityRecord capabilityRecord;
 

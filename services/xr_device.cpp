@@ -16,6 +16,19 @@ bool XrDevice_EyeTextureQuery(const XrDevice* device, int32_t which) {
     return device->eyeTextureQueries[which == 0 ? 0 : 1] != 0;
 }
 
+RenderTargetTexture* XrDevice_GetEyeTexture(const XrDevice* device, int32_t eye) {
+    return device->eyeTextures[eye == 0 ? 0 : 1];
+}
+XrEyeTextureDesc XrDevice_GetEyeTextureDesc(const XrDevice* device) {
+    return {device->eyeTextureWidth, device->eyeTextureHeight, device->eyeTextureVolumeDepth,
+            device->eyeTextureDimension, device->eyeUsage};
+}
+int32_t XrDevice_GetTextureLayout(const XrDevice* device) { return device->textureLayout; }
+bool XrDevice_QueryDepthFormat(const XrDevice* device, int32_t) { return device->supportsDepthFormat != 0; }
+void XrDevice_SetGroupPathFlag(XrDevice* device, bool avoidsDeferred) {
+    device->groupAvoidsDeferred = avoidsDeferred ? 1 : 0;
+}
+
 const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t, int32_t eye) {
     ++device->eyeViewQueries;
     return device->eyeWorldToCamera[eye == 0 ? 0 : 1];

@@ -8,6 +8,17 @@
 
 namespace orrery {
 
+class RenderTargetTexture;
+
+// What the device says about the eye textures render targets are sized from.
+struct XrEyeTextureDesc {
+    int32_t width;
+    int32_t height;
+    int32_t volumeDepth;
+    int32_t dimension;  // 2 plain 2D, 5 2D array
+    int32_t eyeUsage;   // 1 one texture per eye, 3 per-eye in multi-pass mode
+};
+
 struct XrDevice {
     uint8_t enabled = 1;
     uint8_t active = 1;
@@ -22,6 +33,13 @@ struct XrDevice {
     int32_t eyeTextureHeight = 0;
     float eyeWorldToCamera[2][16] = {};
     float eyeProjection[2][16] = {};
+    RenderTargetTexture* eyeTextures[2] = {nullptr, nullptr};  // never owned by the engine
+    int32_t eyeTextureVolumeDepth = 1;
+    int32_t eyeTextureDimension = 2;
+    int32_t eyeUsage = 0;
+    int32_t textureLayout = 0;
+    uint8_t supportsDepthFormat = 0;  // the depth format can be handed to the device
+    uint8_t groupAvoidsDeferred = 0;  // last value the render loop told it
     // How often the eye matrices were asked for (what tests check).
     int32_t eyeViewQueries = 0;
     int32_t eyeProjectionQueries = 0;
@@ -38,6 +56,13 @@ bool XrDevice_DrivesFieldOfView(const XrDevice* device);
 float XrDevice_GetFieldOfView(const XrDevice* device);
 float XrDevice_GetRenderScale(const XrDevice* device);
 bool XrDevice_EyeTextureQuery(const XrDevice* device, int32_t which);  // which 0 or 1
+// Eye 0 or 1 (anything else reads eye 1).
+RenderTargetTexture* XrDevice_GetEyeTexture(const XrDevice* device, int32_t eye);
+XrEyeTextureDesc XrDevice_GetEyeTextureDesc(const XrDevice* device);
+int32_t XrDevice_GetTextureLayout(const XrDevice* device);
+bool XrDevice_QueryDepthFormat(const XrDevice* device, int32_t depthFormat);
+// Whether the camera group about to render avoids the deferred path.
+void XrDevice_SetGroupPathFlag(XrDevice* device, bool avoidsDeferred);
 // Eye 0 or 1 (anything else reads eye 1); the camera is named by instance id.
 const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t cameraId, int32_t eye);
 const float* XrDevice_GetEyeProjection(XrDevice* device, int32_t cameraId, int32_t eye);

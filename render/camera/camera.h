@@ -189,6 +189,8 @@ public:
     CameraMatrixState savedMatrixState;
     float savedViewport[4];
     int32_t stereoFeatureFlags = 0;
+    // Bit 0 depth texture, bit 1 depth-normals texture, bit 2 motion vectors.
+    int32_t depthTextureMode = 0;
     uint32_t runtimeWord0 = 0;
     float physicalFieldOfView = 60.0f;
     float physicalLensShift[2] = {kCameraDefaultLensShift[0], kCameraDefaultLensShift[1]};
@@ -245,6 +247,9 @@ struct CameraHooks {
     void (*effectCameraChanged)(Component* component);
     // Tells a target render texture that a tearing-down camera lets it go.
     void (*releaseTargetTexture)(RenderTargetTexture* texture, Camera* camera);
+    // Tells the script side that the camera's depth-texture mode changed; the
+    // binding layer wraps the camera and reports what the script throws.
+    void (*depthTextureModeChanged)(Camera* camera);
     // The effect family's class range among the owner's components.
     uint32_t effectClassFirst;
     uint32_t effectClassCount;
@@ -255,6 +260,9 @@ extern CameraHooks cameraHooks;
 // pass, the pooled textures and, unless rendering in stereo, the
 // temporaries).
 void Camera_ReleaseRenderTemporaries(Camera* camera);
+// Stores the mode; motion vectors without depth get depth added, with a
+// warning. Then tells the script side.
+void Camera_SetDepthTextureMode(Camera* camera, int32_t mode);
 // The render texture that targetTextureId names, or null.
 RenderTargetTexture* Camera_ResolveTargetTexture(const Camera* camera);
 

@@ -1,0 +1,119 @@
+// One entry of a draw-item list: a renderer (or one part of it) prepared for
+// one camera render or pass. The pass builders fill it from the renderer's
+// render node record and attach the geometry blocks it draws; the list's
+// clear drops those references again. Items are filled by the job owning that
+// stretch of the list; block reference counts change atomically because the
+// same block may be attached by several jobs at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/ref_counted.h"
+#include "math/vector_types.h"
+#include "objects/value_operations.h"  // CenterExtentBox
+#include "services/scratch_arena.h"
+
+namespace orrery {
+
+// A reference-counted geometry block with the two counts items copy.
+class DrawSharedBlock : public RefCountedObject {
+public:
+    explicit DrawSharedBlock(uint16_t label) : RefCountedObject(label) {}
+    uint32_t firstCount = 0;
+    uint32_t secondCount = 0;
+};
+
+// The members of a renderer's render node record that culling and the
+// builders read.
+struct alignas(16) RenderNodeData {
+    Matrix4x4f worldMatrix;
+    Matrix4x4f secondMatrix;
+    CenterExtentBox worldBox;
+    CenterExtentBox localBox;
+    uint16_t lightingIndexFirst;  // 0xFFFE and 0xFFFF: none
+    uint16_t lightingIndexSecond;
+    uint32_t nodeFlags;  // bits 0..5 kind, 13..14 probe usage, 15..17 light-probe mode
+    uint32_t layerWord;  // bits 4..5 the 2-bit light-layer value
+};
+
+// The render-facing side of a renderer: its node record, then its own block.
+class RenderNodeSource {
+public:
+    virtual ~RenderNodeSource() = default;
+    virtual uint32_t RenderNodeSource_GetItemValue() const = 0;
+    virtual int32_t RenderNodeSource_GetPartCount() const = 0;
+    // The block part `index` draws; null uses the source's own block.
+    virtual DrawSharedBlock* RenderNodeSource_GetPartBlock(int32_t /*index*/) const { return nullptr; }
+
+    RenderNodeData nodeData{};
+    DrawSharedBlock* sharedBlock = nullptr;
+};
+
+// One block, or (bit 0 of `firstCountWord`) an array of `partCount` entries
+// in the list's arena; inside such an array the flag is always clear.
+struct SharedBlockRef {
+    void* block;              // DrawSharedBlock*, or SharedBlockRef* for the array form
+    uint32_t firstCountWord;  // bit 0 array flag, bits 1..31 the block's first count
+    uint32_t secondCount;
+};
+static_assert(sizeof(SharedBlockRef) == 16);
+
+struct ProbeSample {
+    uint64_t data[2];
+    uint32_t cellIndex;
+    uint8_t valid;
+};
+
+struct DrawItemList;
+using DrawItemCallback = void (*)(DrawItemList* list, uint32_t itemIndex);
+
+struct DrawItem {
+    RenderNodeData nodeData;
+    uint32_t passDataA;
+    uint32_t sourceValue;
+    int32_t partCount;
+    uint32_t passDataB;
+    uint16_t sortKeyLow;
+    uint8_t sortKeyHigh;
+    uint8_t listLevel;
+    uint32_t passDataC;
+    uint16_t passHalf;
+    SharedBlockRef sharedRef;
+    uint32_t probeIndex;  // low 16 bits, 0xFFFF none
+    uint16_t anchorIndexA;
+    uint16_t anchorIndexB;
+    CenterExtentBox anchorBounds;
+    ProbeSample probeSample;
+    uint8_t queueByte;
+    SharedBlockRef* partRefs;
+    void* customData;
+    DrawItemCallback drawCallback;
+    DrawItemCallback auxCallback;
+    DrawItemCallback releaseCallback;
+    uint32_t callbackFlags;
+    uint32_t lightFlags;
+    uint32_t sourceData;
+    int32_t sourceInstanceId;
+    const RenderNodeSource* source;
+};
+static_assert(offsetof(DrawItem, nodeData) == 0);
+static_assert(offsetof(DrawItem, passDataA) == sizeof(RenderNodeData));
+
+// Box used for probe lookups until the builder or the anchor override sets one.
+inline constexpr CenterExtentBox kDefaultAnchorBounds{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+
+void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uint32_t sortKey, DrawItem* item);
+// DrawItem_Init, the source's own block attached, `listLevel` and
+// `sourceInstanceId` cleared.
+void DrawItem_InitWithSharedData(const RenderNodeSource* source, uint8_t queueByte, uint32_t sortKey,
+                                 DrawItem* item);
+// Attaches `count` blocks to `sharedRef`, one reference taken on each
+// non-null block; more than one goes into an array of 16-byte entries taken
+// from the arena.
+void DrawItem_SetSharedBlocks(DrawSharedBlock* const* blocks, int32_t count, ScratchArena* arena,
+                              DrawItem* item);
+// The per-part blocks of a renderer (its own block where a part has none).
+void DrawItem_GatherSharedBlocks(const RenderNodeSource* renderer, ScratchArena* arena, DrawItem* item);
+
+}  // namespace orrery

@@ -1,0 +1,114 @@
+// The render-loop context: how one run of cameras sharing a render target is
+// rendered (which cameras, which of six target modes, which intermediate or
+// stereo textures, and a table of temporary render textures passes ask for by
+// slot id). RenderLoopCurrent names the camera being rendered and the context
+// in force, so code deep in the passes reaches the context without it being
+// passed down; a nested single-camera render saves and restores it. Main
+// thread only: the contexts live on their creators' stacks.
+//
+//   RenderLoopScope scope;
+//   RenderLoopScope_Begin(&scope, camera);
+//   ... render the camera ...
+//   RenderLoopScope_End(&scope);   // release, then the saved pair back
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "gfx/render_target_texture.h"
+#include "render/loop/camera_group.h"
+
+namespace orrery {
+
+class Camera;
+
+// Where the cameras of a context render.
+enum RenderTargetMode : int32_t {
+    kTargetModeIntermediate = 0,        // pooled target sized from the screen
+    kTargetModeDirect = 1,              // the group's target texture or explicit surfaces
+    kTargetModeBackBuffer = 2,          // straight into the back buffer
+    kTargetModeStereoIntermediate = 3,  // pooled target sized from the eye texture
+    kTargetModeStereoEyeTexture = 4,    // straight into the device's eye texture
+    kTargetModeStereoLayout = 5,        // pooled target in the device's layout, handed over at the end
+};
+
+inline constexpr int32_t kRenderLoopTemporaryCount = 20;
+inline constexpr int32_t kSurfaceZeroSlot = 1;  // the texture of the graphics layer's surface 0
+inline constexpr MemoryLabel kRenderLoopIdListLabel = 113;
+
+struct RenderLoopContext {
+    RenderTargetTexture* temporaries[kRenderLoopTemporaryCount];
+    RenderTargetTexture* targets[2];
+    uint8_t targetsRequested;
+    int32_t targetMode;
+    Camera* currentCamera;
+    Camera* firstCamera;
+    Camera* lastCamera;
+    Camera* leftEyeCamera;
+    Camera* rightEyeCamera;
+    CameraTargetKey key;
+    int32_t eyeIndex;
+    uint8_t forceIntermediate;
+    uint8_t targetTextureNeedsCopy;
+    uint8_t hdr;
+    uint8_t deferredPath;
+    uint8_t msaa;
+    uint8_t dynamicResolution;
+    uint8_t firstGroup;
+    uint8_t hasCommandBuffers;
+};
+
+struct RenderLoopCurrentRecord {
+    int32_t cameraId;  // 0: none
+    RenderLoopContext* context;
+};
+extern RenderLoopCurrentRecord RenderLoopCurrent;
+
+struct RenderLoopScope {
+    int32_t savedCameraId;
+    RenderLoopContext* savedContext;
+    RenderLoopContext context;
+};
+
+void RenderLoopContext_Init(RenderLoopContext* context);
+void RenderLoopContext_SetupFromGroup(RenderLoopContext* context, const CameraGroup& group,
+                                      bool isFirstGroup);
+// Also stores the acquired target in the camera's targetTexture.
+void RenderLoopContext_SetupForCamera(RenderLoopContext* context, Camera* camera);
+int32_t RenderLoopContext_ChooseTargetMode(RenderLoopContext* context,
+                                           const LabeledArray<int32_t>& cameraIds);
+int32_t RenderLoopContext_ChooseStereoTargetMode(RenderLoopContext* context,
+                                                 const LabeledArray<int32_t>& cameraIds);
+void RenderLoopContext_SetTargetTexture(RenderLoopContext* context, RenderTargetTexture* texture);
+void RenderLoopScope_Begin(RenderLoopScope* scope, Camera* camera);
+// RenderLoopContext_Release, then the saved RenderLoopCurrent back.
+void RenderLoopScope_End(RenderLoopScope* scope);
+// Gives every pooled texture back; a second call gives nothing back.
+void RenderLoopContext_Release(RenderLoopContext* context);
+
+// --- targets and temporaries -------------------------------------------------
+
+RenderTargetTexture* RenderLoopContext_AcquireTarget(RenderLoopContext* context);
+RenderTargetTexture* RenderLoopContext_GetCurrentTarget(RenderLoopContext* context, bool intermediateOnly);
+// Slot 1 answers surface 0's texture and stores nothing; slots outside 0..19
+// are refused with an error.
+RenderTargetTexture* RenderLoopContext_GetTemporary(RenderLoopContext* context, int32_t slotId, int32_t width,
+                                                    int32_t height, int32_t depthValue, int32_t formatValue,
+                                                    uint32_t flags);
+bool RenderLoopContext_TargetFlagA(const RenderLoopContext* context);
+bool RenderLoopContext_TargetFlagB(const RenderLoopContext* context);
+int32_t MsaaSampleCount();
+// The colour format of pooled targets: a half-float format for HDR, else the
+// project's default colour format.
+int32_t SelectDefaultColorFormat(bool hdr, bool forRenderTarget);
+// size × fraction, rounded as eye-sized targets are.
+int32_t EyeExtent(int32_t size, float fraction);
+
+// What the graphics layer answers for the render loop; installed by the
+// target-binding code. Null entries answer null.
+struct RenderLoopGraphicsHooks {
+    RenderTargetTexture* (*surfaceZeroTexture)();  // the texture of surface id 0
+};
+extern RenderLoopGraphicsHooks renderLoopGraphicsHooks;
+
+}  // namespace orrery

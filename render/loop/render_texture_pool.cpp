@@ -1,0 +1,38 @@
+#include "render/loop/render_texture_pool.h"
+
+namespace orrery {
+namespace {
+const RenderTexturePoolBackend* poolBackend = nullptr;
+}  // namespace
+
+const RenderTexturePoolBackend* RenderTexturePool_SetBackend(const RenderTexturePoolBackend* backend) {
+    const RenderTexturePoolBackend* previous = poolBackend;
+    poolBackend = backend;
+    return previous;
+}
+
+RenderTargetTexture* RenderTexturePool_Acquire(const RenderTargetTextureDesc& desc) {
+    return poolBackend && poolBackend->acquire ? poolBackend->acquire(desc) : nullptr;
+}
+
+RenderTargetTexture* RenderTexturePool_AcquireBySize(int32_t width, int32_t height, int32_t slices,
+                                                     int32_t depthValue, int32_t formatValue, uint32_t flags,
+                                                     int32_t extra0, int32_t extra1, int32_t extra2,
+                                                     int32_t extra3) {
+    if (!poolBackend || !poolBackend->acquireBySize) return nullptr;
+    return poolBackend->acquireBySize(width, height, slices, depthValue, formatValue, flags, extra0, extra1,
+                                      extra2, extra3);
+}
+
+void RenderTexturePool_Return(RenderTargetTexture* texture) {
+    if (texture != nullptr && poolBackend && poolBackend->giveBack) poolBackend->giveBack(texture);
+}
+
+void RenderTexturePool_ReleasePair(RenderTargetTexture* pair[2]) {
+    RenderTexturePool_Return(pair[0]);
+    RenderTexturePool_Return(pair[1]);
+    pair[0] = nullptr;
+    pair[1] = nullptr;
+}
+
+}  // namespace orrery

@@ -1,0 +1,35 @@
+// The render-texture pool as the render loop uses it: temporary render
+// textures handed out by description or by size and given back when a
+// context ends. The pool's back end (which keeps, reuses and destroys the
+// textures) installs itself with RenderTexturePool_SetBackend; without one
+// nothing is handed out and every return is ignored. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/render_target_texture.h"
+
+namespace orrery {
+
+struct RenderTexturePoolBackend {
+    RenderTargetTexture* (*acquire)(const RenderTargetTextureDesc& desc);
+    RenderTargetTexture* (*acquireBySize)(int32_t width, int32_t height, int32_t slices, int32_t depthValue,
+                                          int32_t formatValue, uint32_t flags, int32_t extra0, int32_t extra1,
+                                          int32_t extra2, int32_t extra3);
+    void (*giveBack)(RenderTargetTexture* texture);
+};
+
+// Returns the previous back end.
+const RenderTexturePoolBackend* RenderTexturePool_SetBackend(const RenderTexturePoolBackend* backend);
+
+RenderTargetTexture* RenderTexturePool_Acquire(const RenderTargetTextureDesc& desc);
+RenderTargetTexture* RenderTexturePool_AcquireBySize(int32_t width, int32_t height, int32_t slices,
+                                                     int32_t depthValue, int32_t formatValue, uint32_t flags,
+                                                     int32_t extra0, int32_t extra1, int32_t extra2,
+                                                     int32_t extra3);
+// A null texture is ignored.
+void RenderTexturePool_Return(RenderTargetTexture* texture);
+// Returns both textures of the pair and clears it.
+void RenderTexturePool_ReleasePair(RenderTargetTexture* pair[2]);
+
+}  // namespace orrery
