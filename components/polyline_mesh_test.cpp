@@ -47,6 +47,7 @@ struct Mesh {
             mesh.indices.assign(indices.data(), indexCursor);
         }
         mesh.vertexCount = static_cast<size_t>(vertexCursor - vertexBytes.data()) / stride;
+        if (mesh.vertexCount == 0) return mesh;
         if (settings.emitNormalAndTangent) {
             mesh.vertices52.resize(mesh.vertexCount);
             std::memcpy(mesh.vertices52.data(), vertexBytes.data(), mesh.vertexCount * stride);
