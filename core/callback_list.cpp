@@ -65,16 +65,16 @@ void CallbackList_Remove(CallbackList* list, CallbackWithDataFn function, void* 
     RemoveEntry(list, reinterpret_cast<CallbackFn>(function), userData);
 }
 
-void CallbackList_InvokeAll(CallbackList* list) {
+namespace {
+
+// Calls every live entry through `call`, re-reading the count at each step,
+// then drops the entries removed meanwhile (order kept).
+template <class Call>
+void InvokeEntries(CallbackList* list, Call call) {
     list->invoking = list;
     for (uint32_t i = 0; i < list->count; ++i) {
         const CallbackEntry entry = list->entries[i];
-        if (entry.function == nullptr) continue;
-        if (entry.withUserData) {
-            reinterpret_cast<CallbackWithDataFn>(entry.function)(entry.userData);
-        } else {
-            entry.function();
-        }
+        if (entry.function != nullptr) call(entry);
     }
     if (list->removalPending) {
         uint32_t kept = 0;
@@ -86,6 +86,26 @@ void CallbackList_InvokeAll(CallbackList* list) {
         list->removalPending = 0;
     }
     list->invoking = nullptr;
+}
+
+}  // namespace
+
+void CallbackList_InvokeAll(CallbackList* list) {
+    InvokeEntries(list, [](const CallbackEntry& entry) {
+        if (entry.withUserData)
+            reinterpret_cast<CallbackWithDataFn>(entry.function)(entry.userData);
+        else
+            entry.function();
+    });
+}
+
+void CallbackList_Invoke(CallbackList* list, void* argument) {
+    InvokeEntries(list, [argument](const CallbackEntry& entry) {
+        if (entry.withUserData)
+            reinterpret_cast<void (*)(void*, void*)>(entry.function)(entry.userData, argument);
+        else
+            reinterpret_cast<void (*)(void*)>(entry.function)(argument);
+    });
 }
 
 void GlobalCallbacks_Init(GlobalCallbacks* block) {

@@ -37,6 +37,9 @@ void CallbackList_Remove(CallbackList* list, CallbackWithDataFn function, void* 
 // Calls every live entry in index order, re-reading the count at each step,
 // then compacts away entries removed meanwhile.
 void CallbackList_InvokeAll(CallbackList* list);
+// The same with one argument: entries with user data are called as
+// (userData, argument), the others as (argument).
+void CallbackList_Invoke(CallbackList* list, void* argument);
 void CallbackList_Init(CallbackList* list);
 
 inline constexpr size_t kGlobalCallbackListCount = 102;

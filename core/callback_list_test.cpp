@@ -79,6 +79,37 @@ TEST_F(CallbackListTest, RemovalDuringInvocationIsDeferredAndSkipsTheEntry) {
     EXPECT_EQ(list->invoking, nullptr);
 }
 
+void ArgumentOnly(void* argument) {
+    g_calls.push_back(std::string("arg:") + static_cast<const char*>(argument));
+}
+void ContextAndArgument(void* context, void* argument);
+// Lists store every function as CallbackFn; a two-argument one passes through it.
+CallbackWithDataFn AsWithData(void (*function)(void*, void*)) {
+    return reinterpret_cast<CallbackWithDataFn>(reinterpret_cast<CallbackFn>(function));
+}
+void ContextAndArgument(void* context, void* argument) {
+    g_calls.push_back(std::string(static_cast<const char*>(context)) + ":" +
+                      static_cast<const char*>(argument));
+    // Removing an entry of the list being invoked skips none of the others.
+    CallbackList_Remove(g_list, AsWithData(&ContextAndArgument), context);
+}
+
+TEST_F(CallbackListTest, InvokeWithAnArgumentPassesItAndCompactsAfterwards) {
+    g_list = list.get();
+    char a[] = "a";
+    char b[] = "b";
+    char argument[] = "x";
+    CallbackList_Add(list.get(), nullptr, AsWithData(&ContextAndArgument), a);
+    CallbackList_Add(list.get(), reinterpret_cast<CallbackFn>(&ArgumentOnly), nullptr, nullptr);
+    CallbackList_Add(list.get(), nullptr, AsWithData(&ContextAndArgument), b);
+    CallbackList_Invoke(list.get(), argument);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:x", "arg:x", "b:x"}));
+    ASSERT_EQ(list->count, 1u);
+    EXPECT_EQ(list->entries[0].function, reinterpret_cast<CallbackFn>(&ArgumentOnly));
+    EXPECT_EQ(list->removalPending, 0);
+    EXPECT_EQ(list->invoking, nullptr);
+}
+
 TEST_F(CallbackListTest, TheEntryPastTheCapacityIsLoggedAndDropped) {
     for (uint32_t i = 0; i < kCallbackListCapacity; ++i)
         CallbackList_Add(list.get(), &Plain, nullptr, nullptr);

@@ -182,6 +182,16 @@ void LabeledArray_Realloc4(LabeledArray<T>& array, uint64_t n) {
 }
 
 template <typename T>
+void LabeledArray_GrowMin1(LabeledArray<T>& array) {
+    LabeledArray_Grow(array);
+}
+template <typename T>
+void LabeledArray_Realloc136(LabeledArray<T>& array, uint64_t n) {
+    static_assert(sizeof(T) == 136 && alignof(T) <= 8, "136-byte item records of alignment 8");
+    LabeledArray_SetCapacity(array, n);
+}
+
+template <typename T>
 T* LabeledArray_Resize(LabeledArray<T>& array, uint64_t n) {
     if (n > array.Capacity()) LabeledArray_SetCapacity(array, n);
     array.count = n;
@@ -203,6 +213,32 @@ void LabeledArray_AssignRange(LabeledArray<T>& array, const T* begin, const T* e
     if (n > array.Capacity()) LabeledArray_Reserve(array, n, true);
     array.count = n;
     labeled_array_detail::CopyElements(array.data, begin, n);
+}
+
+// An empty array under the source's label holding a copy of its 4-byte elements.
+template <typename T>
+void LabeledArray_CopyConstruct4(LabeledArray<T>& out, const LabeledArray<T>& source) {
+    static_assert(sizeof(T) == 4, "4-byte elements");
+    LabeledArray_Init(out, source.label);
+    LabeledArray_AssignRange(out, source.begin(), source.end());
+}
+
+// The bytes [begin, end), reserving exactly when they exceed the capacity.
+template <typename T>
+void LabeledArray_AssignBytes(LabeledArray<T>& array, const T* begin, const T* end) {
+    static_assert(sizeof(T) == 1, "byte elements");
+    LabeledArray_AssignRange(array, begin, end);
+}
+
+// Frees a heap-held array record: its storage, then the record itself
+// (allocated under recordLabel); the holder becomes null. A null holder or
+// record is left alone.
+template <typename T>
+void LabeledArrayHolder_Free(LabeledArray<T>** holder, MemoryLabel recordLabel) {
+    if (holder == nullptr || *holder == nullptr) return;
+    LabeledArray_Free(**holder);
+    MemoryLabel_Release(*holder, recordLabel, kLabeledArrayFile, kLabeledArrayFreeLine);
+    *holder = nullptr;
 }
 
 // Makes the array a view of [begin, end), releasing owned storage first.

@@ -316,3 +316,40 @@ TEST_F(OwningArrayTest, EraseAndAssignFromTheArraysOwnRange) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(LabeledArrayRenderHelpersTest, CopyConstructAssignBytesAndHolderFree) {
+    LabeledArray<int32_t> source;
+    LabeledArray_Init(source, 77);
+    for (int32_t v : {4, 5, 6}) LabeledArray_PushBack(source, v);
+    LabeledArray<int32_t> copy;
+    LabeledArray_CopyConstruct4(copy, source);
+    EXPECT_EQ(copy.label, 77);
+    ASSERT_EQ(copy.count, 3u);
+    EXPECT_NE(copy.data, source.data);
+    EXPECT_EQ(copy[2], 6);
+
+    LabeledArray<uint8_t> bytes;
+    const uint8_t text[5] = {1, 2, 3, 4, 5};
+    LabeledArray_AssignBytes(bytes, text, text + 5);
+    EXPECT_EQ(bytes.count, 5u);
+    EXPECT_EQ(bytes.Capacity(), 5u);  // exact reserve
+    EXPECT_EQ(bytes[4], 5);
+
+    auto* held = static_cast<LabeledArray<int32_t>*>(MemoryLabel_Allocate(
+        sizeof(LabeledArray<int32_t>), alignof(LabeledArray<int32_t>), 77, __FILE__, __LINE__));
+    new (held) LabeledArray<int32_t>();
+    LabeledArray_CopyConstruct4(*held, source);
+    LabeledArrayHolder_Free(&held, 77);
+    EXPECT_EQ(held, nullptr);
+    LabeledArrayHolder_Free(&held, 77);  // a null holder is left alone
+
+    LabeledArray_FreeAndReset(source);
+    LabeledArray_FreeAndReset(copy);
+    LabeledArray_FreeAndReset(bytes);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -73,6 +73,8 @@ void ShortString_InitWithLabel(ShortString& s, MemoryLabel label) {
 }
 
 void ShortString_CopyConstruct(ShortString& s, const ShortString& other) {
+    // Constructing a string from itself would empty it before the copy.
+    if (&s == &other) return;
     ShortString_CopyConstructWithLabel(s, other, other.label);
 }
 

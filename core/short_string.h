@@ -70,6 +70,9 @@ struct ShortStringView {
 
 // Construction and destruction.
 void ShortString_InitDefault(ShortString& s);
+// The empty string under the default string label (75), by the name the render
+// side uses.
+inline void ShortString_InitEmptyLabel75(ShortString& s) { ShortString_InitDefault(s); }
 void ShortString_InitWithLabel(ShortString& s, MemoryLabel label);
 void ShortString_CopyConstruct(ShortString& s, const ShortString& other);
 void ShortString_CopyConstructWithLabel(ShortString& s, const ShortString& other, MemoryLabel label);

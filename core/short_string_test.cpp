@@ -445,3 +445,20 @@ TEST(ShortStringClear, EachModeAndArrayAppend) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(ShortStringTest, CopyConstructFromItselfKeepsTheText) {
+    ShortString s;
+    ShortString_InitEmptyLabel75(s);
+    EXPECT_EQ(s.label, 75);
+    const char text[] = "a string longer than the inline thirty-one bytes";
+    ShortString_Assign(s, text, sizeof(text) - 1);
+    ShortString_CopyConstruct(s, s);
+    EXPECT_STREQ(ShortString_CStr(s), text);
+    ShortString_Destroy(s);
+}
+
+}  // namespace
+}  // namespace orrery

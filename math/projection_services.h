@@ -10,6 +10,8 @@ namespace orrery {
 // depth in [-w, w]; devices with another depth range adjust the matrix with
 // Matrix4x4_AdjustProjection.
 
+inline constexpr float kIdentityMatrix16[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 // |w| at or below this makes a projective transform fail.
 inline constexpr float kProjectiveWTolerance = 1e-7f;
 

@@ -33,19 +33,36 @@ void RenderDevice_SetStateByte(uint8_t value) {
     if (GraphicsDevice* device = GetGraphicsDevice()) device->SetStateByte(value);
 }
 
-void RenderDevice_SetProjectionMatrix(const float* matrix) {
+void RenderDevice_SetProjectionMatrix(GraphicsDevice* device, const float* matrix) {
     std::memcpy(g_state.matrices.projection, matrix, sizeof(g_state.matrices.projection));
-    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetProjectionMatrix(matrix);
+    if (device != nullptr) device->SetProjectionMatrix(matrix);
+}
+
+void RenderDevice_SetViewMatrix(GraphicsDevice* device, const float* matrix) {
+    std::memcpy(g_state.matrices.currentView, matrix, sizeof(g_state.matrices.currentView));
+    if (device != nullptr) device->SetViewMatrix(matrix);
+}
+
+void RenderDevice_SetWorldMatrix(GraphicsDevice* device, const float* matrix, uint8_t matrixKind) {
+    std::memcpy(g_state.matrices.world, matrix, sizeof(g_state.matrices.world));
+    if (device != nullptr) device->SetWorldMatrix(matrix, matrixKind);
+}
+
+void RenderDevice_SetViewport(GraphicsDevice* device, const RectInt& viewport) {
+    g_state.viewport = viewport;
+    if (device != nullptr) device->SetViewport(viewport);
+}
+
+void RenderDevice_SetProjectionMatrix(const float* matrix) {
+    RenderDevice_SetProjectionMatrix(GetGraphicsDevice(), matrix);
 }
 
 void RenderDevice_SetViewMatrix(const float* matrix) {
-    std::memcpy(g_state.matrices.currentView, matrix, sizeof(g_state.matrices.currentView));
-    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetViewMatrix(matrix);
+    RenderDevice_SetViewMatrix(GetGraphicsDevice(), matrix);
 }
 
 void RenderDevice_SetWorldMatrix(const float* matrix, uint8_t matrixKind) {
-    std::memcpy(g_state.matrices.world, matrix, sizeof(g_state.matrices.world));
-    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetWorldMatrix(matrix, matrixKind);
+    RenderDevice_SetWorldMatrix(GetGraphicsDevice(), matrix, matrixKind);
 }
 
 void RenderDevice_SetCustomObjectMatrices(const float* matrices48) {

@@ -63,8 +63,23 @@ struct DeviceScriptSettings {
     LabeledArray<void (*)()> callbacks{};
 };
 
+// The block of global shader constants kept for the device. Every writer
+// stores its values and then sets `changed`; the block is handed to the device
+// by Device_ForwardGlobalConstants.
+struct DeviceGlobalConstants {
+    uint8_t changed = 0;
+    // Left, right, bottom, top, near, far: (a, b, c, d) with a unit normal
+    // pointing into the volume.
+    float frustumPlanes[6][4] = {};
+    float mainLightColor[4] = {};
+    float mainLightDirection[4] = {};
+    float defaultLighting[7][4] = {};
+};
+
 struct RenderDeviceState {
     DeviceMatrixState matrices;
+    DeviceGlobalConstants globals;
+    RectInt viewport{0, 0, 0, 0};
     DeviceEyeState eyes;
     DeviceFrameState frame;
     DeviceScriptSettings script;
@@ -85,6 +100,12 @@ void RenderDevice_SetProjectionMatrix(const float* matrix16);
 void RenderDevice_SetViewMatrix(const float* matrix16);
 void RenderDevice_SetWorldMatrix(const float* matrix16, uint8_t matrixKind);
 void RenderDevice_SetCustomObjectMatrices(const float* matrices48);
+// The same calls on a given device (the state above is the one of the
+// device the render thread drives); a null device only keeps the state.
+void RenderDevice_SetProjectionMatrix(GraphicsDevice* device, const float* matrix16);
+void RenderDevice_SetViewMatrix(GraphicsDevice* device, const float* matrix16);
+void RenderDevice_SetWorldMatrix(GraphicsDevice* device, const float* matrix16, uint8_t matrixKind);
+void RenderDevice_SetViewport(GraphicsDevice* device, const RectInt& viewport);
 // Binds after the checks of BindRenderTargetsChecked; false, nothing bound.
 bool RenderDevice_BindTargetChecked(const RenderTargetSetup& setup);
 void RenderDevice_BindTarget(const RenderTargetSetup& setup);

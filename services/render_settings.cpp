@@ -11,6 +11,13 @@ DisplayTable displayTable;
 QualityLevels qualityLevels;
 ResolutionScaler resolutionScaler;
 
+DisplayRecord DisplayTable_Size(int32_t display) {
+    const int32_t count = displayTable.count < kMaxDisplays ? displayTable.count : kMaxDisplays;
+    if (display >= 0 && display < count && display != displayTable.mainScreenDisplay)
+        return displayTable.displays[display];
+    return {screenState.width, screenState.height};
+}
+
 const RenderSettingsRecord& RenderSettings_Current() {
     static const RenderSettingsRecord defaults;
     return globalRenderSettings ? *globalRenderSettings : defaults;

@@ -66,6 +66,10 @@ struct DisplayTable {
     int32_t mainScreenDisplay = 0;  // the display the main screen occupies
 };
 extern DisplayTable displayTable;
+// Size of a display: the main screen's for the display the main screen
+// occupies and for an index outside the table (indices come from scripts and
+// loaded data), else the display's own.
+DisplayRecord DisplayTable_Size(int32_t display);
 
 inline constexpr int32_t kMaxQualityLevels = 8;
 struct QualityLevel {

@@ -143,6 +143,27 @@ struct SetCustomObjectMatrices {
         f("matrices", matrices);
     }
 };
+struct SetViewport {
+    ORRERY_DEVICE_RECORD(SetViewport);
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("x", x);
+        f("y", y);
+        f("width", width);
+        f("height", height);
+    }
+};
+struct UpdateConstantBlock {
+    ORRERY_DEVICE_RECORD(UpdateConstantBlock);
+    uint64_t id = 0;
+    std::vector<uint8_t> bytes;
+    template <class F>
+    void Fields(F&& f) const {
+        f("id", id);
+        f("bytes", bytes);
+    }
+};
 struct ReleaseHandle {
     ORRERY_DEVICE_RECORD(ReleaseHandle);
     uint64_t handle = 0;
@@ -510,16 +531,17 @@ using DeviceRecord = std::variant<
     device_call::RegisterConstantBlock, device_call::SetStereoConstant, device_call::RegisterStereoConstant,
     device_call::SetStereoTarget, device_call::SetStateByte, device_call::SetProjectionMatrix,
     device_call::SetWorldMatrix, device_call::SetViewMatrix, device_call::SetCustomObjectMatrices,
-    device_call::ReleaseHandle, device_call::CreateTexture, device_call::UpdateTexture,
-    device_call::DestroyTexture, device_call::SetTextureSamplerState, device_call::BindTexture,
-    device_call::CreateSampler, device_call::DestroySampler, device_call::CreateBuffer,
-    device_call::UpdateBuffer, device_call::DestroyBuffer, device_call::CreateRenderSurface,
-    device_call::DestroyRenderSurface, device_call::BindRenderTarget, device_call::Clear,
-    device_call::CopyCubeFaces, device_call::RenderCapturePass, device_call::Draw, device_call::CopyTexture,
-    device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
-    device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
-    device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
-    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc>;
+    device_call::SetViewport, device_call::UpdateConstantBlock, device_call::ReleaseHandle,
+    device_call::CreateTexture, device_call::UpdateTexture, device_call::DestroyTexture,
+    device_call::SetTextureSamplerState, device_call::BindTexture, device_call::CreateSampler,
+    device_call::DestroySampler, device_call::CreateBuffer, device_call::UpdateBuffer,
+    device_call::DestroyBuffer, device_call::CreateRenderSurface, device_call::DestroyRenderSurface,
+    device_call::BindRenderTarget, device_call::Clear, device_call::CopyCubeFaces,
+    device_call::RenderCapturePass, device_call::Draw, device_call::CopyTexture, device_call::CopyBuffer,
+    device_call::CopyTextureToBuffer, device_call::CreateReadback, device_call::ReadbackBuffer,
+    device_call::ReadbackTexture, device_call::PollReadback, device_call::ReleaseReadback,
+    device_call::InsertFence, device_call::IsFencePassed, device_call::WaitForFence,
+    device_call::DestroyFence, device_call::ValidateTextureDesc>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/numeric_conversions.h"
 #include "gfx/device/device_handles.h"
 
 namespace orrery {
@@ -165,6 +166,10 @@ public:
     virtual void SetViewMatrix(const float* matrix16) = 0;
     // Three matrices of the per-object constants, marked as custom.
     virtual void SetCustomObjectMatrices(const float* matrices48) = 0;
+    // Pixel rectangle later draws go to.
+    virtual void SetViewport(const RectInt& viewport) = 0;
+    // Writes `size` bytes into the constant block registered under `id`.
+    virtual void UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) = 0;
     // Gives back a handle the engine's resource objects hold (not a typed one).
     virtual void ReleaseHandle(uint64_t handle) = 0;
 

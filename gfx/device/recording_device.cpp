@@ -188,6 +188,17 @@ void RecordingGraphicsDevice::SetViewMatrix(const float* matrix) {
     Push(r);
 }
 
+void RecordingGraphicsDevice::SetViewport(const RectInt& viewport) {
+    Push(device_call::SetViewport{viewport.x, viewport.y, viewport.width, viewport.height});
+    viewport_ = viewport;
+}
+
+void RecordingGraphicsDevice::UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    Push(device_call::UpdateConstantBlock{
+        id, p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
+}
+
 void RecordingGraphicsDevice::SetCustomObjectMatrices(const float* matrices48) {
     device_call::SetCustomObjectMatrices r;
     CopyFloats(r.matrices, matrices48);

@@ -108,6 +108,10 @@ public:
     void SetWorldMatrix(const float* matrix16, uint8_t matrixKind) override;
     void SetViewMatrix(const float* matrix16) override;
     void SetCustomObjectMatrices(const float* matrices48) override;
+    void SetViewport(const RectInt& viewport) override;
+    void UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) override;
+    // The rectangle of the last SetViewport ({0, 0, 0, 0} before any).
+    RectInt Viewport() const { return viewport_; }
     void ReleaseHandle(uint64_t handle) override;
 
     TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
@@ -203,6 +207,7 @@ protected:
     DeviceResourceTable<SamplerHandle, DeviceSamplerDesc> samplers_;
     DeviceResourceTable<ReadbackDeviceHandle, Readback> readbacks_;
     DeviceResourceTable<FenceHandle, Fence> fences_;
+    RectInt viewport_{0, 0, 0, 0};
     uint64_t frame_ = 0;
     uint64_t invalidCalls_ = 0;
     uint64_t submittedSerial_ = 0;  // fences inserted so far

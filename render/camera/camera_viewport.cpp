@@ -73,14 +73,8 @@ RectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevice, boo
     if (allowStereoDevice && DeviceStereoEnabled())
         return Size(static_cast<float>(xrDevice->eyeTextureWidth),
                     static_cast<float>(xrDevice->eyeTextureHeight));
-    // targetDisplay comes from scripts and loaded data: a negative one must not
-    // index before the table.
-    const int32_t display = c->targetDisplay;
-    const int32_t count = std::min(displayTable.count, kMaxDisplays);
-    if (display >= 0 && display < count && display != displayTable.mainScreenDisplay)
-        return Size(static_cast<float>(displayTable.displays[display].width),
-                    static_cast<float>(displayTable.displays[display].height));
-    return Size(static_cast<float>(screenState.width), static_cast<float>(screenState.height));
+    const DisplayRecord display = DisplayTable_Size(c->targetDisplay);
+    return Size(static_cast<float>(display.width), static_cast<float>(display.height));
 }
 
 RectF Camera_PixelRect(const RectF& t, const float* v) {

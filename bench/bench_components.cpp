@@ -1,0 +1,77 @@
+// Components: the polygon clipping bridge against the library's own clip on
+// prepared integer paths.
+#include <benchmark/benchmark.h>
+
+#include <clipper.hpp>
+#include <cmath>
+#include <vector>
+
+#include "bench/bench_pair.h"
+#include "components/polygon_clip_bridge.h"
+
+namespace orrery {
+namespace {
+
+constexpr double kClipScale = 1000.0;
+
+// Two overlapping star-shaped rings of n points each.
+struct ClipScene {
+    std::vector<float> points;
+    std::vector<int32_t> counts;
+    std::vector<ClipPathRecord> types;
+    ClipperLib::Paths subject, clip;
+
+    explicit ClipScene(int n) {
+        for (int ring = 0; ring < 2; ++ring) {
+            ClipperLib::Path path;
+            for (int i = 0; i < n; ++i) {
+                const double angle = 6.283185307179586 * i / n;
+                const double radius = 10.0 + (i % 2 == 0 ? 1.0 : -1.0);
+                const float x = static_cast<float>(radius * std::cos(angle) + ring * 5.0);
+                const float y = static_cast<float>(radius * std::sin(angle));
+                points.push_back(x);
+                points.push_back(y);
+                path.push_back({static_cast<ClipperLib::cInt>(x * kClipScale),
+                                static_cast<ClipperLib::cInt>(y * kClipScale)});
+            }
+            counts.push_back(n);
+            types.push_back({static_cast<uint32_t>(ring), 1});
+            (ring == 0 ? subject : clip).push_back(path);
+        }
+    }
+};
+
+struct PolygonClipOps {
+    static size_t Union(const ClipScene& scene) {
+        ClipSettings settings{};
+        settings.clipType = 1;
+        PolygonClipResult out;
+        Polygon_Clip(&out, scene.points.data(), static_cast<int32_t>(scene.points.size() / 2),
+                     scene.counts.data(), scene.types.data(), 2, settings, static_cast<float>(kClipScale),
+                     false);
+        const size_t points = static_cast<size_t>(out.totalPointCount);
+        PolygonClipResult_Free(&out);
+        return points;
+    }
+};
+
+struct ClipperExecuteOps {
+    static size_t Union(const ClipScene& scene) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(scene.subject, ClipperLib::ptSubject, true);
+        clipper.AddPaths(scene.clip, ClipperLib::ptClip, true);
+        ClipperLib::Paths solution;
+        clipper.Execute(ClipperLib::ctUnion, solution);
+        return solution.empty() ? 0 : solution[0].size();
+    }
+};
+
+template <class Ops>
+void Union(benchmark::State& state) {
+    const ClipScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Ops::Union(scene));
+}
+ORRERY_BENCH_PAIR(Union, PolygonClip, ClipperExecute, ->Arg(1000));
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,82 @@
+// Boolean clipping of 2-D polygons over the polyclipping library, which works
+// on 64-bit integer coordinates: float points are scaled into integer paths,
+// one clip runs over flat input arrays, and the result comes back as flat
+// float arrays with per-path counts that the script side copies out.
+//
+//   ClipSettings settings{};                 // intersection, even-odd fills
+//   settings.clipType = 2;                   // difference
+//   PolygonClipResult out;
+//   RectF bounds = Polygon_Clip(&out, points, 8, counts, types, 2, settings, 1000.0f, false);
+//   ... out.points[0 .. 2 * out.totalPointCount) ...
+//   PolygonClipResult_Free(&out);            // the caller owns both arrays
+//
+// Every input comes from scripts and is checked: a negative count, counts that
+// sum beyond the point array, an unknown type or fill, a scale of 0 or one that
+// is not finite, or a coordinate that is not finite or lies outside the
+// library's range gives the failure result (zero rectangle, null arrays, zero
+// counts). Nothing the library throws leaves the bridge.
+#pragma once
+
+#include <clipper.hpp>
+#include <cstdint>
+
+#include "core/memory_label.h"
+#include "core/numeric_conversions.h"
+
+namespace orrery {
+
+// Work arrays and the result arrays handed to the caller.
+inline constexpr MemoryLabel kPolygonClipLabel = 9;
+
+// Per input path: the library's polygon type (0 subject, 1 clip) and whether
+// the path is closed.
+struct ClipPathRecord {
+    uint32_t polygonType;
+    uint8_t closed;
+};
+static_assert(sizeof(ClipPathRecord) == 8);
+
+struct ClipSettings {
+    uint32_t initOptions;      // bits: 1 reverse solution, 2 strictly simple, 4 preserve collinear
+    uint32_t clipType;         // 0 intersection, 1 union, 2 difference, 3 exclusive or
+    uint32_t subjectFillType;  // 0 even-odd, 1 non-zero, 2 positive, 3 negative
+    uint32_t clipFillType;
+    uint8_t reverseSolution;  // these three override the init options
+    uint8_t strictlySimple;
+    uint8_t preserveCollinear;
+};
+
+// Flat float output: 2 * totalPointCount floats and pathCount counts, both
+// allocated under kPolygonClipLabel and owned by the caller (null when empty).
+struct PolygonClipResult {
+    float* points = nullptr;
+    int32_t totalPointCount = 0;
+    int32_t* pathCounts = nullptr;
+    int32_t pathCount = 0;
+};
+
+// Fills the count points already held by destination from count float pairs:
+// each coordinate is widened, multiplied by scale, optionally rounded, and
+// truncated to 64 bits. The caller has checked the coordinates (see
+// PolygonClip_CoordinateInRange).
+void PathsFromFloatPoints(ClipperLib::Path& destination, const float* points, int64_t count, double scale,
+                          bool round);
+
+// True when x * scale is finite and within the library's coordinate range.
+bool PolygonClip_CoordinateInRange(float value, double scale);
+
+// Allocates the result arrays and writes every path's count, then every point
+// divided by scale, in path order.
+void PathsToFloatArrays(PolygonClipResult* out, const ClipperLib::Paths& paths, double scale);
+
+// Clips the pathCount runs of points (pathCounts[i] points each, back to back
+// within totalPointCount points) and answers the bounds of the result in float
+// units; out receives the result arrays.
+RectF Polygon_Clip(PolygonClipResult* out, const float* points, int32_t totalPointCount,
+                   const int32_t* pathCounts, const ClipPathRecord* pathTypes, int32_t pathCount,
+                   const ClipSettings& settings, float scale, bool round);
+
+// Frees both result arrays and zeroes the record.
+void PolygonClipResult_Free(PolygonClipResult* result);
+
+}  // namespace orrery
