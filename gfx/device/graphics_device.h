@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "gfx/device/device_handles.h"
+#include "gfx/device/device_surface_record.h"
 
 namespace orrery {
 
@@ -67,6 +68,11 @@ struct DeviceCapabilities {
     uint8_t flagBit10And17Enabled = 1;
     uint32_t flagBit14Format = 8;  // the one colour format descriptor flag bit 14 allows
     int32_t flagBit14Level = 2;    // support level of descriptor flag bit 14
+    // Render targets.
+    int32_t eyeViewportMode = 0;        // 1: binding sets both eyes' viewports
+    uint8_t transientResolve = 0;       // multi-sampled transient surfaces can resolve
+    uint8_t transientColorResolve = 0;  // ... their colour
+    uint8_t transientDepthResolve = 0;  // ... their depth
 };
 
 // Render textures and their descriptors: render_texture.h.
@@ -196,8 +202,20 @@ public:
     virtual RenderSurfaceHandle CreateRenderSurface(const RenderTextureDesc& desc,
                                                     uint32_t* grantedFormat) = 0;
     virtual bool DestroyRenderSurface(RenderSurfaceHandle surface) = 0;
-    // Null surface: the default target.
-    virtual bool BindRenderTarget(RenderSurfaceHandle surface, int32_t mip, int32_t face) = 0;
+    // Binds the set-up's surfaces (null entries were replaced by the defaults
+    // when it was built); false when a surface's handle is stale.
+    virtual bool SetRenderTargets(const RenderTargetSetup& setup) = 0;
+    // The display's colour and depth surfaces; never null.
+    virtual DeviceSurfaceRecord* GetDefaultColorSurface() = 0;
+    virtual DeviceSurfaceRecord* GetDefaultDepthSurface() = 0;
+    virtual void SetViewport(const DeviceViewport& viewport) = 0;
+    virtual void SetEyeViewport(int32_t eye, const DeviceViewport& viewport) = 0;
+    // Whether the bound target asks for its special orientation.
+    virtual void SetStereoAuxValue(bool value) = 0;
+    // Reads the rectangle of the surface (clipped to it) back to the CPU;
+    // false for a stale handle or nothing inside.
+    virtual bool ReadSurfaceRegion(const DeviceSurfaceRecord& color, const DeviceSurfaceRecord* depth,
+                                   int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     // Mask bit 0 colour, bit 1 depth, bit 2 stencil.
     virtual void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) = 0;
     // Copies the six faces of the surface's mip into the engine's cube texture.

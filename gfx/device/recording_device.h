@@ -35,6 +35,9 @@ struct RecordingDeviceConfig {
     // The next this many CreateTexture calls are refused (a null handle), as a
     // device out of memory would.
     int32_t refuseTextureCreations = 0;
+    // Size of the display's default surfaces.
+    uint16_t displayWidth = 1920;
+    uint16_t displayHeight = 1080;
 };
 
 // The storage of one resource kind: a handle pool and the slots it indexes.
@@ -124,7 +127,16 @@ public:
 
     RenderSurfaceHandle CreateRenderSurface(const RenderTextureDesc& desc, uint32_t* grantedFormat) override;
     bool DestroyRenderSurface(RenderSurfaceHandle surface) override;
-    bool BindRenderTarget(RenderSurfaceHandle surface, int32_t mip, int32_t face) override;
+    bool SetRenderTargets(const RenderTargetSetup& setup) override;
+    DeviceSurfaceRecord* GetDefaultColorSurface() override;
+    DeviceSurfaceRecord* GetDefaultDepthSurface() override;
+    void SetViewport(const DeviceViewport& viewport) override;
+    void SetEyeViewport(int32_t eye, const DeviceViewport& viewport) override;
+    void SetStereoAuxValue(bool value) override;
+    bool ReadSurfaceRegion(const DeviceSurfaceRecord& color, const DeviceSurfaceRecord* depth, int32_t x,
+                           int32_t y, int32_t width, int32_t height) override;
+    // The rows of the last ReadSurfaceRegion, tightly packed.
+    const std::vector<uint8_t>& LastRegionBytes() const { return regionBytes_; }
     void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) override;
     bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) override;
     void RenderCapturePass(int32_t passCode) override;
@@ -203,6 +215,9 @@ protected:
     DeviceResourceTable<SamplerHandle, DeviceSamplerDesc> samplers_;
     DeviceResourceTable<ReadbackDeviceHandle, Readback> readbacks_;
     DeviceResourceTable<FenceHandle, Fence> fences_;
+    DeviceSurfaceRecord defaultColor_{};
+    DeviceSurfaceRecord defaultDepth_{};
+    std::vector<uint8_t> regionBytes_;
     uint64_t frame_ = 0;
     uint64_t invalidCalls_ = 0;
     uint64_t submittedSerial_ = 0;  // fences inserted so far

@@ -25,8 +25,8 @@ RenderSurface* NewSurface() {
 
 void FreeSurface(RenderSurface*& surface) {
     if (surface == nullptr) return;
-    if (!surface->deviceTexture.IsNull())
-        if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyTexture(surface->deviceTexture);
+    if (!surface->nativeHandle.IsNull())
+        if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyTexture(surface->nativeHandle);
     MemoryLabel_Release(surface, kSurfaceLabel, __FILE__, __LINE__);
     surface = nullptr;
 }
@@ -85,7 +85,7 @@ bool MakeSurface(RenderSurface** slot, DeviceTextureDesc desc, int32_t format, i
                  uint32_t flags, int32_t dimension, uint32_t textureId) {
     RenderSurface* surface = NewSurface();
     surface->flags = flags;
-    surface->kind = dimension;
+    surface->dimension = dimension;
     surface->sampleCount = static_cast<uint16_t>(samples);
     surface->format = format;
     surface->textureId = textureId;
@@ -98,8 +98,8 @@ bool MakeSurface(RenderSurface** slot, DeviceTextureDesc desc, int32_t format, i
     desc.format = static_cast<uint32_t>(format);
     desc.samples = samples;
     if ((flags & 0x10) != 0) desc.deviceFlags |= 2u;
-    surface->deviceTexture = device->CreateTexture(desc);
-    return !surface->deviceTexture.IsNull();
+    surface->nativeHandle = device->CreateTexture(desc);
+    return !surface->nativeHandle.IsNull();
 }
 
 void FreeAll(RenderTargetTexture* texture) {

@@ -1,0 +1,215 @@
+#include "gfx/targets/render_target_setup.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <unordered_map>
+
+#include "gfx/device/graphics_device.h"
+#include "gfx/gfx_report.h"
+#include "services/log_report.h"
+#include "services/optional_call.h"
+#include "services/thread_yield.h"
+
+namespace orrery {
+namespace {
+
+RenderTargetBindHooks g_hooks;
+
+bool HasFaces(const DeviceSurfaceRecord* s) {
+    return s != nullptr && (s->dimension == 4 || s->dimension == 6);
+}
+
+// floor(log2 v), -1 for 0.
+int32_t FloorLog2(uint32_t v) {
+    int32_t n = -1;
+    while (v != 0) {
+        v >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+// Takes the surface's pending actions into the set-up; a transient surface
+// keeps them for the next bind.
+void TakeActions(DeviceSurfaceRecord* s, bool dontCareLoad, uint8_t* load, uint8_t* store) {
+    *load = dontCareLoad ? kLoadActionDontCare : s->pendingLoadAction;
+    *store = s->pendingStoreAction;
+    if ((s->flags & kSurfaceFlagTransient) == 0) s->pendingLoadAction = s->pendingStoreAction = 0;
+}
+
+int32_t RoundToInt(float v) { return static_cast<int32_t>(std::floor(v + 0.5f)); }
+
+DeviceViewport ToViewport(const float* r) {
+    const int32_t x0 = RoundToInt(r[0]), y0 = RoundToInt(r[1]);
+    return {x0, y0, RoundToInt(r[0] + r[2]) - x0, RoundToInt(r[1] + r[3]) - y0};
+}
+
+// Writer value of the owner map's spin lock.
+constexpr int32_t kOwnerMapLocked = -15;
+constexpr int kPausesBeforeYield = 100;
+std::atomic<int32_t> g_ownerLock{0};
+std::unordered_map<const DeviceSurfaceRecord*, EngineObject*>& OwnerMap() {
+    static auto* map = new std::unordered_map<const DeviceSurfaceRecord*, EngineObject*>();
+    return *map;
+}
+
+struct OwnerMapLock {
+    OwnerMapLock() {
+        int spins = 0;
+        for (int32_t expected = 0;
+             !g_ownerLock.compare_exchange_weak(expected, kOwnerMapLocked, std::memory_order_acquire);
+             expected = 0) {
+            if (++spins < kPausesBeforeYield) {
+                __builtin_ia32_pause();
+            } else {
+                Thread_Yield();
+                spins = 0;
+            }
+        }
+    }
+    ~OwnerMapLock() { g_ownerLock.store(0, std::memory_order_release); }
+};
+
+}  // namespace
+
+RenderTargetBindHooks& RenderTargetBindHooks_Get() { return g_hooks; }
+
+RenderTargetSetup* BindRenderTargetsFull(RenderTargetSetup* setup, int32_t colorCount,
+                                         DeviceSurfaceRecord* const* colorSurfaces,
+                                         DeviceSurfaceRecord* depthSurface, int32_t mipLevel,
+                                         int32_t cubeFace, int32_t depthSlice, uint32_t flags) {
+    // Counts from callers are clamped, so no entry past the eight is read.
+    colorCount = std::clamp(colorCount, 0, kMaxColorTargets);
+    if (colorSurfaces == nullptr) colorCount = 0;
+    bool cube = HasFaces(depthSurface);
+    for (int32_t i = 0; i < colorCount && !cube; ++i)
+        if (colorSurfaces[i] != nullptr) cube = HasFaces(colorSurfaces[i]);
+    if (depthSlice == -1 && cube && cubeFace != -1) depthSlice = 0;
+
+    *setup = RenderTargetSetup{};
+    setup->colorCount = colorCount;
+    GraphicsDevice* device = GetGraphicsDevice();
+    for (int32_t i = 0; i < colorCount; ++i) {
+        DeviceSurfaceRecord* s = colorSurfaces[i];
+        if (s == nullptr && device != nullptr) s = device->GetDefaultColorSurface();
+        setup->colorSurfaces[i] = s;
+        if (s != nullptr)
+            TakeActions(s, (flags & kBindColorDontCare) != 0, &setup->colorLoadActions[i],
+                        &setup->colorStoreActions[i]);
+    }
+    DeviceSurfaceRecord* depth = depthSurface;
+    if (depth == nullptr && device != nullptr) depth = device->GetDefaultDepthSurface();
+    setup->depthSurface = depth;
+    if (depth != nullptr)
+        TakeActions(depth, (flags & kBindDepthDontCare) != 0, &setup->depthLoadAction,
+                    &setup->depthStoreAction);
+    setup->cubeFace = cubeFace;
+    setup->depthSlice = depthSlice;
+
+    const DeviceSurfaceRecord* first = colorCount != 0 ? setup->colorSurfaces[0] : nullptr;
+    int32_t highestMip = 0;
+    if (((colorCount != 0 && first != nullptr) || depth == nullptr) && first != nullptr &&
+        first->isDisplaySurface == 0)
+        highestMip = std::max({FloorLog2(first->width), FloorLog2(first->height), 0});
+    setup->mipLevel = mipLevel < 0 ? 0 : std::min(mipLevel, highestMip);
+    setup->flags = flags;
+    RenderTargetSetup_CheckTransientActions(setup);
+    return setup;
+}
+
+RenderTargetSetup* BindRenderTargetsChecked(RenderTargetSetup* setup, RenderTargetObject* target,
+                                            int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
+                                            uint32_t flags) {
+    if (target != nullptr) {
+        if (target->ensureCreated()) {
+            target->fillRenderTargetSetup(setup, mipLevel, cubeFace, depthSlice, flags);
+            return setup;
+        }
+        Gfx_Report(kLogKindError, 0,
+                   "Render texture could not create its surfaces; binding the default targets");
+    }
+    GraphicsDevice* device = GetGraphicsDevice();
+    DeviceSurfaceRecord* color = device != nullptr ? device->GetDefaultColorSurface() : nullptr;
+    DeviceSurfaceRecord* depth = device != nullptr ? device->GetDefaultDepthSurface() : nullptr;
+    return BindRenderTargetsFull(setup, 1, &color, depth, mipLevel, cubeFace, depthSlice, flags);
+}
+
+bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* target, uint32_t flags) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return true;
+    const DeviceSurfaceRecord* first = setup.colorCount > 0 ? setup.colorSurfaces[0] : nullptr;
+    const bool depthOnly = first == nullptr && setup.depthSurface != nullptr;
+    const bool display = !depthOnly && first != nullptr && first->isDisplaySurface != 0;
+    if (target != nullptr) target->prepareForBinding();
+    device->SetRenderTargets(setup);
+
+    const int32_t stereo = OptionalCall(g_hooks.StereoSetting);
+    int32_t w = 0, h = 0;
+    if (depthOnly) {
+        w = setup.depthSurface->width;
+        h = setup.depthSurface->height;
+    } else if (first != nullptr) {
+        const int32_t mip = std::clamp(setup.mipLevel, 0, 15);
+        w = std::max(first->width >> mip, 1);
+        h = std::max(first->height >> mip, 1);
+        if ((first->flags & kSurfaceFlagSurfaceSized) != 0) {
+            w = first->liveWidth;
+            h = first->liveHeight;
+        }
+    }
+
+    if ((flags & kBindKeepViewport) == 0) {
+        DeviceViewport viewport{0, 0, w, h};
+        if (display || stereo != 0) {
+            float rect[4];
+            if (stereo != 0 && target != nullptr) {
+                viewport = {0, 0, target->GetWidth(), target->GetHeight()};
+            } else if (OptionalCall(g_hooks.Display_GetRect, rect)) {
+                viewport = ToViewport(rect);
+            }
+        }
+        device->SetViewport(viewport);
+    }
+
+    if (device->GetCapabilities().eyeViewportMode == 1 && g_hooks.StereoDisplay_GetEyeViewport != nullptr) {
+        static const float kWhole[4] = {0, 0, 1, 1};
+        for (int32_t eye = 0; eye < 2; ++eye) {
+            float out[4];
+            if (!g_hooks.StereoDisplay_GetEyeViewport(eye, 1, kWhole, out)) continue;
+            const float scaled[4] = {out[0] * float(w), out[1] * float(h), out[2] * float(w),
+                                     out[3] * float(h)};
+            device->SetEyeViewport(eye, ToViewport(scaled));
+        }
+    }
+    device->SetStereoAuxValue(!display && target != nullptr && target->wantsOrientationFlag());
+    return true;
+}
+
+void BindTargetObject(RenderTargetObject* target, int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
+                      uint32_t flags) {
+    RenderTargetSetup setup;
+    BindRenderTargetsChecked(&setup, target, mipLevel, cubeFace, depthSlice, flags);
+    BindRenderTargets(setup, target, flags);
+}
+
+void SurfaceOwnerMap_Set(const DeviceSurfaceRecord* surface, EngineObject* owner) {
+    if (surface == nullptr) return;
+    OwnerMapLock lock;
+    OwnerMap()[surface] = owner;
+}
+
+EngineObject* SurfaceOwnerMap_Find(const DeviceSurfaceRecord* surface) {
+    if (surface == nullptr) return nullptr;
+    OwnerMapLock lock;
+    const auto it = OwnerMap().find(surface);
+    return it != OwnerMap().end() ? it->second : nullptr;
+}
+
+void SurfaceOwnerMap_Remove(const DeviceSurfaceRecord* surface) {
+    if (surface == nullptr) return;
+    OwnerMapLock lock;
+    OwnerMap().erase(surface);
+}
+
+}  // namespace orrery
