@@ -100,6 +100,9 @@ inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
         RenderTargetSetup setup = OneColorSetup(d, &surface);
         ORRERY_CHECK(setup.depthSurface != nullptr);
         ORRERY_CHECK(d.SetRenderTargets(setup));
+        ORRERY_CHECK(d.GetColorTargetCount() == 1 && d.GetColorTarget(0) == &surface);
+        ORRERY_CHECK(d.GetColorTarget(1) == nullptr && d.GetColorTarget(-1) == nullptr);
+        ORRERY_CHECK(d.GetDepthTarget() == setup.depthSurface);
         setup.colorSurfaces[0] = d.GetDefaultColorSurface();  // the display
         ORRERY_CHECK(setup.colorSurfaces[0] != nullptr && setup.colorSurfaces[0]->isDisplaySurface != 0);
         ORRERY_CHECK(d.SetRenderTargets(setup));

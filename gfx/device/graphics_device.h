@@ -208,6 +208,10 @@ public:
     // The display's colour and depth surfaces; never null.
     virtual DeviceSurfaceRecord* GetDefaultColorSurface() = 0;
     virtual DeviceSurfaceRecord* GetDefaultDepthSurface() = 0;
+    // What the last SetRenderTargets bound (null past the colour count).
+    virtual int32_t GetColorTargetCount() = 0;
+    virtual const DeviceSurfaceRecord* GetColorTarget(int32_t index) = 0;
+    virtual const DeviceSurfaceRecord* GetDepthTarget() = 0;
     virtual void SetViewport(const DeviceViewport& viewport) = 0;
     virtual void SetEyeViewport(int32_t eye, const DeviceViewport& viewport) = 0;
     // Whether the bound target asks for its special orientation.

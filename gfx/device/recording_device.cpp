@@ -379,8 +379,20 @@ bool RecordingGraphicsDevice::SetRenderTargets(const RenderTargetSetup& setup) {
     r.flags = setup.flags;
     // Recorded before the checks, as every call is.
     records.push_back({frame_, DeviceRecord(r)});
+    if (valid) {
+        bound_ = setup;
+        bound_.colorCount = count;
+    }
     return valid;
 }
+
+int32_t RecordingGraphicsDevice::GetColorTargetCount() { return bound_.colorCount; }
+
+const DeviceSurfaceRecord* RecordingGraphicsDevice::GetColorTarget(int32_t index) {
+    return index >= 0 && index < bound_.colorCount ? bound_.colorSurfaces[index] : nullptr;
+}
+
+const DeviceSurfaceRecord* RecordingGraphicsDevice::GetDepthTarget() { return bound_.depthSurface; }
 
 DeviceSurfaceRecord* RecordingGraphicsDevice::GetDefaultColorSurface() {
     defaultColor_.isDisplaySurface = 1;

@@ -130,6 +130,9 @@ public:
     bool SetRenderTargets(const RenderTargetSetup& setup) override;
     DeviceSurfaceRecord* GetDefaultColorSurface() override;
     DeviceSurfaceRecord* GetDefaultDepthSurface() override;
+    int32_t GetColorTargetCount() override;
+    const DeviceSurfaceRecord* GetColorTarget(int32_t index) override;
+    const DeviceSurfaceRecord* GetDepthTarget() override;
     void SetViewport(const DeviceViewport& viewport) override;
     void SetEyeViewport(int32_t eye, const DeviceViewport& viewport) override;
     void SetStereoAuxValue(bool value) override;
@@ -218,6 +221,7 @@ protected:
     DeviceSurfaceRecord defaultColor_{};
     DeviceSurfaceRecord defaultDepth_{};
     std::vector<uint8_t> regionBytes_;
+    RenderTargetSetup bound_{};
     uint64_t frame_ = 0;
     uint64_t invalidCalls_ = 0;
     uint64_t submittedSerial_ = 0;  // fences inserted so far

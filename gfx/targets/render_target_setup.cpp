@@ -7,6 +7,7 @@
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/gfx_report.h"
+#include "objects/instance_id_map.h"
 #include "services/log_report.h"
 #include "services/optional_call.h"
 #include "services/thread_yield.h"
@@ -210,6 +211,123 @@ void SurfaceOwnerMap_Remove(const DeviceSurfaceRecord* surface) {
     if (surface == nullptr) return;
     OwnerMapLock lock;
     OwnerMap().erase(surface);
+}
+
+}  // namespace orrery
+
+namespace orrery {
+
+void ReleaseRenderSurface(DeviceSurfaceRecord** holder, EngineObject* owner) {
+    DeviceSurfaceRecord* surface = holder != nullptr ? *holder : nullptr;
+    if (surface == nullptr) return;
+    // The lock is released before the cameras and the device are told.
+    SurfaceOwnerMap_Remove(surface);
+    if (g_hooks.Cameras_DetachSurface != nullptr) g_hooks.Cameras_DetachSurface(surface, owner);
+    if (GraphicsDevice* device = GetGraphicsDevice()) {
+        if (!surface->nativeHandle.IsNull()) device->DestroyTexture(surface->nativeHandle);
+        if (!surface->surfaceHandle.IsNull()) device->DestroyRenderSurface(surface->surfaceHandle);
+    }
+    surface->nativeHandle = {};
+    surface->surfaceHandle = {};
+    *holder = nullptr;
+}
+
+EngineObject* GetSurfaceForId(int32_t index) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return nullptr;
+    if (const DeviceSurfaceRecord* color = device->GetColorTarget(index)) return SurfaceOwnerMap_Find(color);
+    return SurfaceOwnerMap_Find(device->GetDepthTarget());
+}
+
+EngineObject* GetActiveDepthSurfaceOwner() {
+    GraphicsDevice* device = GetGraphicsDevice();
+    return device != nullptr ? SurfaceOwnerMap_Find(device->GetDepthTarget()) : nullptr;
+}
+
+namespace {
+
+bool Refuse(TargetArgumentError* error, int32_t index, std::string message) {
+    if (error != nullptr) *error = {true, index, std::move(message)};
+    return false;
+}
+
+// A script may name only a live surface of the texture it names, or the
+// display's own surfaces.
+bool IsKnownSurface(const ScriptTargetBuffer& buffer) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device != nullptr && (buffer.surface == device->GetDefaultColorSurface() ||
+                              buffer.surface == device->GetDefaultDepthSurface()))
+        return true;
+    EngineObject* owner = SurfaceOwnerMap_Find(buffer.surface);
+    return owner != nullptr && owner == ResolveInstanceId(&buffer.instanceId);
+}
+
+}  // namespace
+
+bool ValidateScriptTargetBuffers(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                 const ScriptTargetBuffer* depth, TargetArgumentError* error) {
+    if (colorCount <= 0 || colors == nullptr) return Refuse(error, -1, "No colour buffers given");
+    colorCount = std::min(colorCount, kMaxColorTargets);
+    if (depth == nullptr || depth->surface == nullptr) return Refuse(error, -1, "No depth buffer given");
+    if (!IsKnownSurface(*depth))
+        return Refuse(error, -1, "The depth buffer is not a surface of a render texture");
+    for (int32_t i = 0; i < colorCount; ++i) {
+        const DeviceSurfaceRecord* s = colors[i].surface;
+        if (s == nullptr) return Refuse(error, i, "Colour buffer " + std::to_string(i) + " has no surface");
+        if (!IsKnownSurface(colors[i]))
+            return Refuse(error, i,
+                          "Colour buffer " + std::to_string(i) + " is not a surface of a render texture");
+        if (s->isDisplaySurface != colors[0].surface->isDisplaySurface)
+            return Refuse(error, i, "Colour buffers mix the display with render textures");
+        if (s->isDisplaySurface != depth->surface->isDisplaySurface)
+            return Refuse(error, i,
+                          s->isDisplaySurface != 0
+                              ? "The display's colour buffer needs the display's depth buffer"
+                              : "A render texture's colour buffer cannot use the display's "
+                                "depth buffer");
+    }
+    return true;
+}
+
+bool SetRenderTargetsFromScript(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                const ScriptTargetBuffer& depth, int32_t mipLevel, int32_t cubeFace,
+                                int32_t depthSlice, const uint8_t* colorLoadActions,
+                                const uint8_t* colorStoreActions, uint8_t depthLoadAction,
+                                uint8_t depthStoreAction, TargetArgumentError* error) {
+    if (!ValidateScriptTargetBuffers(colorCount, colors, &depth, error)) return false;
+    const int32_t count = std::clamp(colorCount, 0, kMaxColorTargets);
+    const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
+    for (int32_t i = 0; i < count; ++i) {
+        const DeviceSurfaceRecord* s = colors[i].surface;
+        if ((s->flags & kSurfaceFlagTransient) == 0) continue;
+        const bool needsStore = s->sampleCount < 2 || caps.transientResolve == 0;
+        if (colorLoadActions[i] == 0 || (needsStore && colorStoreActions[i] == 0))
+            return Refuse(
+                error, i,
+                "Transient colour buffer " + std::to_string(i) + " cannot load or store its contents");
+    }
+    if ((depth.surface->flags & kSurfaceFlagTransient) != 0 &&
+        (depthLoadAction == 0 || depthStoreAction == 0))
+        return Refuse(error, -1, "Transient depth buffer cannot load or store its contents");
+
+    RenderTargetSetup setup;
+    setup.colorCount = count;
+    for (int32_t i = 0; i < count; ++i) {
+        setup.colorSurfaces[i] = colors[i].surface;
+        setup.colorLoadActions[i] = colorLoadActions[i];
+        setup.colorStoreActions[i] = colorStoreActions[i];
+    }
+    setup.depthSurface = depth.surface;
+    const DeviceSurfaceRecord* first = setup.colorSurfaces[0];
+    const int32_t highestMip =
+        first->isDisplaySurface != 0 ? 0 : std::max({FloorLog2(first->width), FloorLog2(first->height), 0});
+    setup.mipLevel = mipLevel < 0 ? 0 : std::min(mipLevel, highestMip);
+    setup.cubeFace = cubeFace;
+    setup.depthSlice = depthSlice;
+    setup.depthLoadAction = depthLoadAction;
+    setup.depthStoreAction = depthStoreAction;
+    BindRenderTargets(setup, nullptr, 0);
+    return true;
 }
 
 }  // namespace orrery

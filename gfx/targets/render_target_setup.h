@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gfx/device/device_surface_record.h"
 
@@ -32,8 +33,9 @@ public:
 };
 
 // Routines of the layers above that a bind consults; null answers neutrally
-// (no display rectangle, stereo off, no eye viewport).
+// (no display rectangle, stereo off, no eye viewport, no camera to tell).
 struct RenderTargetBindHooks {
+    void (*Cameras_DetachSurface)(const DeviceSurfaceRecord* surface, EngineObject* owner) = nullptr;
     bool (*Display_GetRect)(float* rect4) = nullptr;
     int32_t (*StereoSetting)() = nullptr;
     bool (*StereoDisplay_GetEyeViewport)(int32_t eye, int32_t kind, const float* normalized4,
@@ -64,9 +66,40 @@ void RenderTargetSetup_CheckTransientActions(RenderTargetSetup* setup);
 // transient surfaces can resolve, else 0.
 int32_t TargetCapability_Query(int32_t kind);
 
+// The owner of the device's current colour target `index`, else of its
+// current depth target; null when neither is bound or owned.
+EngineObject* GetSurfaceForId(int32_t index);
+EngineObject* GetActiveDepthSurfaceOwner();
+
+// A colour or depth buffer as scripts pass it.
+struct ScriptTargetBuffer {
+    int32_t instanceId = 0;  // of the owning render texture
+    DeviceSurfaceRecord* surface = nullptr;
+};
+// Why script-supplied buffers were refused; the binding raises it as an
+// argument error.
+struct TargetArgumentError {
+    bool failed = false;
+    int32_t index = -1;  // colour buffer concerned, -1: none or the depth buffer
+    std::string message;
+};
+// Every failure fills `error` and answers false; nothing is bound.
+bool ValidateScriptTargetBuffers(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                 const ScriptTargetBuffer* depth, TargetArgumentError* error);
+// Checks the transient surfaces' actions, builds the set-up from the buffers
+// as given and binds it; false with `error` filled when refused.
+bool SetRenderTargetsFromScript(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                const ScriptTargetBuffer& depth, int32_t mipLevel, int32_t cubeFace,
+                                int32_t depthSlice, const uint8_t* colorLoadActions,
+                                const uint8_t* colorStoreActions, uint8_t depthLoadAction,
+                                uint8_t depthStoreAction, TargetArgumentError* error);
+
 // Surface -> owning object, shared between threads under one spin lock.
 void SurfaceOwnerMap_Set(const DeviceSurfaceRecord* surface, EngineObject* owner);
 EngineObject* SurfaceOwnerMap_Find(const DeviceSurfaceRecord* surface);
 void SurfaceOwnerMap_Remove(const DeviceSurfaceRecord* surface);
+// Forgets the surface's owner, lets the cameras drop it, destroys it on the
+// device and nulls the holder; the record's memory stays the caller's.
+void ReleaseRenderSurface(DeviceSurfaceRecord** holder, EngineObject* owner);
 
 }  // namespace orrery

@@ -1,5 +1,7 @@
 #include "gfx/targets/render_target_surfaces.h"
 
+#include "gfx/targets/render_target_setup.h"
+
 #include <algorithm>
 #include <new>
 #include <string>
@@ -23,11 +25,12 @@ RenderSurface* NewSurface() {
     return new (memory) RenderSurface{};
 }
 
-void FreeSurface(RenderSurface*& surface) {
+void FreeSurface(RenderSurface*& surface, EngineObject* owner) {
     if (surface == nullptr) return;
-    if (!surface->nativeHandle.IsNull())
-        if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyTexture(surface->nativeHandle);
-    MemoryLabel_Release(surface, kSurfaceLabel, __FILE__, __LINE__);
+    RenderSurface* record = surface;
+    DeviceSurfaceRecord* holder = record;
+    ReleaseRenderSurface(&holder, owner);
+    MemoryLabel_Release(record, kSurfaceLabel, __FILE__, __LINE__);
     surface = nullptr;
 }
 
@@ -103,10 +106,17 @@ bool MakeSurface(RenderSurface** slot, DeviceTextureDesc desc, int32_t format, i
 }
 
 void FreeAll(RenderTargetTexture* texture) {
-    FreeSurface(texture->colorSurface);
-    FreeSurface(texture->depthSurface);
-    FreeSurface(texture->colorResolveSurface);
-    FreeSurface(texture->depthResolveSurface);
+    FreeSurface(texture->colorSurface, texture);
+    FreeSurface(texture->depthSurface, texture);
+    FreeSurface(texture->colorResolveSurface, texture);
+    FreeSurface(texture->depthResolveSurface, texture);
+}
+
+// Binding and script checks find a surface's texture through the owner map.
+void RegisterAll(RenderTargetTexture* texture) {
+    for (RenderSurface* s : {texture->colorSurface, texture->depthSurface, texture->colorResolveSurface,
+                             texture->depthResolveSurface})
+        SurfaceOwnerMap_Set(s, texture);
 }
 
 uint64_t Area(const RenderTargetTexture* t) {
@@ -172,6 +182,7 @@ bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, bool skipV
         FreeAll(texture);  // never counted
         return false;
     }
+    RegisterAll(texture);
     RenderTextureMemoryStats& stats = RenderTextureMemoryStats_Get();
     ++stats.textureCount;
     stats.totalBytes += RenderTargetTexture_MemorySize(texture);
