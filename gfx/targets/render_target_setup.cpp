@@ -10,6 +10,7 @@
 #include "objects/instance_id_map.h"
 #include "services/log_report.h"
 #include "services/optional_call.h"
+#include "services/size_scaler.h"
 #include "services/thread_yield.h"
 
 namespace orrery {
@@ -44,6 +45,18 @@ int32_t RoundToInt(float v) { return static_cast<int32_t>(std::floor(v + 0.5f));
 DeviceViewport ToViewport(const float* r) {
     const int32_t x0 = RoundToInt(r[0]), y0 = RoundToInt(r[1]);
     return {x0, y0, RoundToInt(r[0] + r[2]) - x0, RoundToInt(r[1] + r[3]) - y0};
+}
+
+// The camera's normalised viewport placed inside its target rectangle: the
+// origin clamped into the target, the far edge capped at the target's.
+void PlaceInTarget(const float* n, const float* t, float* out) {
+    const float x0 = t[0] + n[0] * t[2], y0 = t[1] + n[1] * t[3];
+    const float cx = std::clamp(x0, t[0], t[0] + t[2]), cy = std::clamp(y0, t[1], t[1] + t[3]);
+    const float x1 = std::min(t[0] + t[2], x0 + n[2] * t[2]), y1 = std::min(t[1] + t[3], y0 + n[3] * t[3]);
+    out[0] = cx;
+    out[1] = cy;
+    out[2] = std::max(x1 - cx, 0.0f);
+    out[3] = std::max(y1 - cy, 0.0f);
 }
 
 // Writer value of the owner map's spin lock.
@@ -157,14 +170,32 @@ bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* targe
         if ((first->flags & kSurfaceFlagSurfaceSized) != 0) {
             w = first->liveWidth;
             h = first->liveHeight;
+        } else if ((first->flags & kSurfaceFlagSizeScaled) != 0) {
+            if (const SizeScaler* scaler = SizeScaler_Get()) {
+                w = std::max(RoundToInt(float(w) * scaler->scale[0]), 1);
+                h = std::max(RoundToInt(float(h) * scaler->scale[1]), 1);
+            }
         }
     }
 
+    BindCamera camera;
+    const bool hasCamera = OptionalCall(g_hooks.CurrentCamera, &camera);
     if ((flags & kBindKeepViewport) == 0) {
         DeviceViewport viewport{0, 0, w, h};
         if (display || stereo != 0) {
             float rect[4];
-            if (stereo != 0 && target != nullptr) {
+            if (hasCamera && camera.renderingInProgress != 0) {
+                if (stereo != 0 && !display) {
+                    std::copy_n(camera.normalizedViewport, 4, rect);
+                    if (target != nullptr && !target->hasOwnViewport())
+                        OptionalCall(g_hooks.StereoDisplay_GetViewportRect, rect, true);
+                    rect[0] *= float(w), rect[2] *= float(w);
+                    rect[1] *= float(h), rect[3] *= float(h);
+                } else {
+                    PlaceInTarget(camera.normalizedViewport, camera.targetRect, rect);
+                }
+                viewport = ToViewport(rect);
+            } else if (stereo != 0 && target != nullptr) {
                 viewport = {0, 0, target->GetWidth(), target->GetHeight()};
             } else if (OptionalCall(g_hooks.Display_GetRect, rect)) {
                 viewport = ToViewport(rect);
@@ -175,9 +206,10 @@ bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* targe
 
     if (device->GetCapabilities().eyeViewportMode == 1 && g_hooks.StereoDisplay_GetEyeViewport != nullptr) {
         static const float kWhole[4] = {0, 0, 1, 1};
+        const float* eyeRect = stereo != 0 && hasCamera ? camera.normalizedViewport : kWhole;
         for (int32_t eye = 0; eye < 2; ++eye) {
             float out[4];
-            if (!g_hooks.StereoDisplay_GetEyeViewport(eye, 1, kWhole, out)) continue;
+            if (!g_hooks.StereoDisplay_GetEyeViewport(eye, 1, eyeRect, out)) continue;
             const float scaled[4] = {out[0] * float(w), out[1] * float(h), out[2] * float(w),
                                      out[3] * float(h)};
             device->SetEyeViewport(eye, ToViewport(scaled));

@@ -34,7 +34,17 @@ public:
 
 // Routines of the layers above that a bind consults; null answers neutrally
 // (no display rectangle, stereo off, no eye viewport, no camera to tell).
+// The current camera as a bind reads it.
+struct BindCamera {
+    uint8_t renderingInProgress = 0;
+    float normalizedViewport[4] = {0, 0, 1, 1};  // x, y, width, height
+    float targetRect[4] = {};                    // the camera's target, in pixels
+};
+
 struct RenderTargetBindHooks {
+    // False without a current camera.
+    bool (*CurrentCamera)(BindCamera* out) = nullptr;
+    bool (*StereoDisplay_GetViewportRect)(float* rect4, bool normalized) = nullptr;
     void (*Cameras_DetachSurface)(const DeviceSurfaceRecord* surface, EngineObject* owner) = nullptr;
     bool (*Display_GetRect)(float* rect4) = nullptr;
     int32_t (*StereoSetting)() = nullptr;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gfx/device/recording_device_testing.h"
 #include "services/log_report.h"
+#include "services/size_scaler.h"
 
 namespace orrery {
 namespace {
@@ -216,6 +219,67 @@ TEST_F(RenderTargetSetupTest, DisplayViewportAndEyeViewports) {
     BindRenderTargets(setup, nullptr, kBindKeepViewport);
     ExpectCallCount<SetViewport>(device, 0);
     ExpectCallCount<SetEyeViewport>(device, 2);
+}
+
+BindCamera g_camera;
+bool CurrentCamera(BindCamera* out) {
+    *out = g_camera;
+    return true;
+}
+int32_t StereoOn() { return 1; }
+
+TEST_F(RenderTargetSetupTest, CameraViewportPlacedInItsTarget) {
+    RenderTargetBindHooks_Get().CurrentCamera = CurrentCamera;
+    g_camera = {};
+    g_camera.renderingInProgress = 1;
+    struct Case {
+        float normalized[4];
+        DeviceViewport expected;
+    };
+    // Target rectangle {100, 50, 800, 600}.
+    for (const Case& c : {Case{{0.0f, 0.0f, 1.0f, 1.0f}, {100, 50, 800, 600}},
+                          Case{{0.5f, 0.25f, 0.5f, 0.5f}, {500, 200, 400, 300}},
+                          Case{{-0.25f, 0.0f, 0.5f, 0.5f}, {100, 50, 200, 300}},  // origin clamped, edge kept
+                          Case{{0.75f, 0.0f, 1.0f, 1.0f}, {700, 50, 200, 600}},   // capped at the far edge
+                          Case{{1.5f, 0.0f, 0.5f, 1.0f}, {900, 50, 0, 600}}}) {   // wholly outside: empty
+        std::copy_n(c.normalized, 4, g_camera.normalizedViewport);
+        const float target[4] = {100, 50, 800, 600};
+        std::copy_n(target, 4, g_camera.targetRect);
+        RenderTargetSetup setup;
+        BindRenderTargetsChecked(&setup, nullptr, 0, 0, 0, 0);
+        BindRenderTargets(setup, nullptr, 0);
+        EXPECT_EQ(ExpectLastCall<SetViewport>(device).viewport, c.expected) << c.normalized[0];
+    }
+
+    // A render texture under stereo: the camera's normalised viewport over
+    // the target's pixel size.
+    RenderTargetBindHooks_Get().StereoSetting = StereoOn;
+    const float half[4] = {0.5f, 0.0f, 0.5f, 1.0f};
+    std::copy_n(half, 4, g_camera.normalizedViewport);
+    DeviceSurfaceRecord color = Surface(200, 100);
+    BindRenderTargets(Build(&color, nullptr, 0), nullptr, 0);
+    EXPECT_EQ(ExpectLastCall<SetViewport>(device).viewport, (DeviceViewport{100, 0, 100, 100}));
+    // Without a camera rendering: the target object's own size.
+    g_camera.renderingInProgress = 0;
+    FakeTarget target;
+    BindRenderTargets(Build(&color, nullptr, 0), &target, 0);
+    EXPECT_EQ(ExpectLastCall<SetViewport>(device).viewport, (DeviceViewport{0, 0, 320, 160}));
+}
+
+TEST_F(RenderTargetSetupTest, ScaledAndSurfaceSizedPixelSizes) {
+    const SizeScaler half{nullptr, {0.5f, 0.25f}};
+    SizeScaler_Install(&half);
+    DeviceSurfaceRecord scaled = Surface(400, 400);
+    scaled.flags = kSurfaceFlagSizeScaled;
+    BindRenderTargets(Build(&scaled, nullptr, 0), nullptr, 0);
+    EXPECT_EQ(ExpectLastCall<SetViewport>(device).viewport, (DeviceViewport{0, 0, 200, 100}));
+    DeviceSurfaceRecord sized = Surface(400, 400);
+    sized.flags = kSurfaceFlagSurfaceSized | kSurfaceFlagSizeScaled;
+    sized.liveWidth = 123;
+    sized.liveHeight = 45;
+    BindRenderTargets(Build(&sized, nullptr, 0), nullptr, 0);
+    EXPECT_EQ(ExpectLastCall<SetViewport>(device).viewport, (DeviceViewport{0, 0, 123, 45}));
+    SizeScaler_Install(nullptr);
 }
 
 TEST_F(RenderTargetSetupTest, StaleSurfaceIsAnsweredAsInvalid) {
