@@ -6,6 +6,8 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_target_surfaces.h"
+#include "gfx/targets/render_texture_target.h"
+#include "services/log_report.h"
 #include "objects/engine_object.h"
 #include "objects/object_factory.h"
 
@@ -119,6 +121,37 @@ TEST_F(ScriptTargetBuffersTest, DestroyedSurfacesLeaveTheOwnerMap) {
               ExpectLastCall<device_call::CreateTexture>(device).result);
     ReleaseRenderSurface(&holder, other);  // null: nothing
     EXPECT_EQ(device.InvalidCallCount(), 0u);
+}
+
+TEST_F(ScriptTargetBuffersTest, RenderTextureBindsItsSurfacesOrFallsBack) {
+    RenderTextureTarget target(texture);
+    BindTargetObject(&target, 3, 0, 0, 0);
+    const auto bind = ExpectLastCall<SetRenderTargets>(device);
+    EXPECT_EQ(bind.colorCount, 1);
+    EXPECT_EQ(bind.colors[0].texture, texture->colorSurface->nativeHandle);
+    EXPECT_EQ(bind.depth.texture, texture->depthSurface->nativeHandle);
+    EXPECT_EQ(bind.mip, 3);
+    EXPECT_EQ(ExpectLastCall<device_call::SetViewport>(device).viewport, (DeviceViewport{0, 0, 32, 32}));
+
+    // Not created yet, and the device refuses: the creation's error and the
+    // bind's, then the display bound.
+    auto* fresh = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+    device.config.refuseTextureCreations = 4;
+    RenderTextureTarget failing(fresh);
+    {
+        LogCapture log;
+        BindTargetObject(&failing, 0, 0, 0, 0);
+        size_t errors = 0;
+        for (const auto& e : log.Entries()) errors += e.kind == kLogKindError;
+        EXPECT_EQ(errors, 2u);
+    }
+    EXPECT_EQ(ExpectLastCall<SetRenderTargets>(device).colors[0].isDisplay, 1);
+    // Created on the next bind once the device accepts it.
+    device.config.refuseTextureCreations = 0;
+    BindTargetObject(&failing, 0, 0, 0, 0);
+    ASSERT_TRUE(fresh->HasSurfaces());
+    EXPECT_EQ(ExpectLastCall<SetRenderTargets>(device).colors[0].texture, fresh->colorSurface->nativeHandle);
+    Object_DeleteVirtual(fresh);
 }
 
 }  // namespace
