@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "gfx/device/graphics_device.h"
+#include "gfx/texture_base.h"
 #include "gfx/gfx_report.h"
 #include "objects/instance_id_map.h"
 #include "services/log_report.h"
@@ -274,6 +275,25 @@ EngineObject* GetSurfaceForId(int32_t index) {
 EngineObject* GetActiveDepthSurfaceOwner() {
     GraphicsDevice* device = GetGraphicsDevice();
     return device != nullptr ? SurfaceOwnerMap_Find(device->GetDepthTarget()) : nullptr;
+}
+
+bool ActiveTargetsAreReady() {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return true;
+    const int32_t n = device->GetColorTargetCount();
+    for (int32_t i = 0; i < n; ++i) {
+        const DeviceSurfaceRecord* surface = device->GetColorTarget(i);
+        if (surface == nullptr) surface = device->GetDepthTarget();
+        // Owners are textures; anything else in the map answers as no owner.
+        if (const auto* owner = dynamic_cast<const TextureBase*>(SurfaceOwnerMap_Find(surface))) {
+            if (!owner->IsReadyForRendering()) return false;
+            continue;
+        }
+        const DeviceSurfaceRecord* color = device->GetColorTarget(i);
+        if (color == nullptr) return false;
+        return color->ownerState == 0 || (color->flags & kSurfaceFlagUnshareable) != 0;
+    }
+    return true;
 }
 
 namespace {

@@ -81,6 +81,11 @@ int32_t TargetCapability_Query(int32_t kind);
 EngineObject* GetSurfaceForId(int32_t index);
 EngineObject* GetActiveDepthSurfaceOwner();
 
+// Every bound colour target (or the depth target in its place) is ready:
+// its owning texture says so, or, without an owner, the surface is marked
+// ready or unshareable.
+bool ActiveTargetsAreReady();
+
 // A colour or depth buffer as scripts pass it.
 struct ScriptTargetBuffer {
     int32_t instanceId = 0;  // of the owning render texture

@@ -95,6 +95,25 @@ TEST_F(ScriptTargetBuffersTest, OwnersOfTheBoundTargets) {
     EXPECT_EQ(GetSurfaceForId(0), texture);
     EXPECT_EQ(GetSurfaceForId(1), other);  // no second colour target: the depth target's owner
     EXPECT_EQ(GetActiveDepthSurfaceOwner(), other);
+    EXPECT_TRUE(ActiveTargetsAreReady());
+}
+
+TEST_F(ScriptTargetBuffersTest, TargetsWithoutOwnersAreReadyWhenMarked) {
+    struct Case {
+        uint8_t ownerState;
+        uint32_t flags;
+        bool ready;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{1, kSurfaceFlagUnshareable, true}, Case{1, 0, false}}) {
+        DeviceSurfaceRecord loose;
+        loose.ownerState = c.ownerState;
+        loose.flags = c.flags;
+        RenderTargetSetup setup;
+        DeviceSurfaceRecord* color = &loose;
+        BindRenderTargetsFull(&setup, 1, &color, nullptr, 0, 0, 0, 0);
+        BindRenderTargets(setup, nullptr, 0);
+        EXPECT_EQ(ActiveTargetsAreReady(), c.ready) << int(c.ownerState) << " " << c.flags;
+    }
 }
 
 TEST_F(ScriptTargetBuffersTest, DestroyedSurfacesLeaveTheOwnerMap) {
