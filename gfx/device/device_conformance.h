@@ -197,9 +197,10 @@ inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t 
         stale.surfaceHandle = rs;
         ORRERY_CHECK(!d.SetRenderTargets(OneColorSetup(d, &stale)));
         ORRERY_CHECK(!d.CopyCubeFaces(rs, 0, 8, 0));
+        ORRERY_CHECK(!d.GenerateMips(TextureHandle{next(), next() | 1u}));
         const SamplerHandle s{next(), next() | 1u};
         ORRERY_CHECK(!d.DestroySampler(s));
-        ORRERY_CHECK(log.Count() == 8);
+        ORRERY_CHECK(log.Count() == 9);
     }
     // The live resources hold what they held.
     ORRERY_CHECK(ReadTexture(d, liveT, {0, 0, 0, 2, 2, 1, 0, 0}, 4) == texels);

@@ -184,6 +184,8 @@ public:
     virtual bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data,
                                uint64_t size) = 0;
     virtual bool DestroyTexture(TextureHandle texture) = 0;
+    // Fills the texture's mip chain from its first level.
+    virtual bool GenerateMips(TextureHandle texture) = 0;
     virtual bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) = 0;
     virtual bool BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) = 0;
 

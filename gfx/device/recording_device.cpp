@@ -266,6 +266,7 @@ bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceB
 
 bool RecordingGraphicsDevice::DestroyTexture(TextureHandle texture) {
     Push(device_call::DestroyTexture{texture});
+    Unbind(texture, {});
     return textures_.Remove(texture) || Invalid("DestroyTexture", texture);
 }
 
@@ -347,7 +348,26 @@ RenderSurfaceHandle RecordingGraphicsDevice::CreateRenderSurface(const RenderTex
 
 bool RecordingGraphicsDevice::DestroyRenderSurface(RenderSurfaceHandle surface) {
     Push(device_call::DestroyRenderSurface{surface});
+    Unbind({}, surface);
     return surfaces_.Remove(surface) || Invalid("DestroyRenderSurface", surface);
+}
+
+// A destroyed resource is no longer a current target; the bound records'
+// handles were copied at bind time, so no record is read here (its memory
+// may already be gone).
+void RecordingGraphicsDevice::Unbind(TextureHandle texture, RenderSurfaceHandle surface) {
+    auto matches = [&](const device_call::BoundSurface& b) {
+        return (!texture.IsNull() && b.texture == texture) || (!surface.IsNull() && b.surface == surface);
+    };
+    for (int32_t i = 0; i < kMaxColorTargets; ++i)
+        if (matches(boundHandles_.colors[i])) {
+            bound_.colorSurfaces[i] = nullptr;
+            boundHandles_.colors[i] = {};
+        }
+    if (matches(boundHandles_.depth)) {
+        bound_.depthSurface = nullptr;
+        boundHandles_.depth = {};
+    }
 }
 
 bool RecordingGraphicsDevice::SetRenderTargets(const RenderTargetSetup& setup) {
@@ -382,8 +402,14 @@ bool RecordingGraphicsDevice::SetRenderTargets(const RenderTargetSetup& setup) {
     if (valid) {
         bound_ = setup;
         bound_.colorCount = count;
+        boundHandles_ = r;
     }
     return valid;
+}
+
+bool RecordingGraphicsDevice::GenerateMips(TextureHandle texture) {
+    Push(device_call::GenerateMips{texture});
+    return textures_.Find(texture) != nullptr || Invalid("GenerateMips", texture);
 }
 
 int32_t RecordingGraphicsDevice::GetColorTargetCount() { return bound_.colorCount; }

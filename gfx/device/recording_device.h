@@ -117,6 +117,7 @@ public:
     bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
     bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data, uint64_t size) override;
     bool DestroyTexture(TextureHandle texture) override;
+    bool GenerateMips(TextureHandle texture) override;
     bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) override;
     bool BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) override;
     SamplerHandle CreateSampler(const DeviceSamplerDesc& desc) override;
@@ -222,6 +223,8 @@ protected:
     DeviceSurfaceRecord defaultDepth_{};
     std::vector<uint8_t> regionBytes_;
     RenderTargetSetup bound_{};
+    device_call::SetRenderTargets boundHandles_{};
+    void Unbind(TextureHandle texture, RenderSurfaceHandle surface);
     uint64_t frame_ = 0;
     uint64_t invalidCalls_ = 0;
     uint64_t submittedSerial_ = 0;  // fences inserted so far

@@ -215,3 +215,74 @@ uint64_t RenderTargetTexture_MemorySize(const RenderTargetTexture* texture) {
 }
 
 }  // namespace orrery
+
+namespace orrery {
+
+void (*RenderTargets_RebindCurrent)() = nullptr;
+
+namespace {
+
+bool IsBound(const RenderTargetTexture* texture, GraphicsDevice* device) {
+    const DeviceSurfaceRecord* mine[] = {texture->colorSurface, texture->depthSurface,
+                                         texture->colorResolveSurface, texture->depthResolveSurface};
+    auto isMine = [&](const DeviceSurfaceRecord* s) {
+        if (s == nullptr) return false;
+        for (const DeviceSurfaceRecord* m : mine)
+            if (m == s) return true;
+        return false;
+    };
+    for (int32_t i = 0; i < kMaxColorTargets; ++i)
+        if (isMine(device->GetColorTarget(i))) return true;
+    return isMine(device->GetDepthTarget());
+}
+
+}  // namespace
+
+void RenderTargetTexture_Release(RenderTargetTexture* texture) {
+    if (texture == nullptr) return;
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device != nullptr && texture->HasSurfaces() && IsBound(texture, device)) {
+        Gfx_Report(kLogKindWarning, texture->instanceId,
+                   "Releasing render texture " + NameOf(texture) + " while it is bound as a target");
+        if (RenderTargets_RebindCurrent != nullptr) RenderTargets_RebindCurrent();
+    }
+    RenderTargetTexture_DestroySurfaces(texture);
+}
+
+uint32_t RenderTargetTexture_GetIdForRole(const RenderTargetTexture* texture, int32_t role) {
+    const int32_t depthFormat =
+        texture->depthSurface != nullptr ? texture->depthSurface->format : texture->desc.depthFormat;
+    const uint32_t depthFlags = TextureFormatTable_Entry(depthFormat).flags;
+    switch (role) {
+        case 0:
+            return texture->IsDepthOnly() ? 0 : texture->textureHandle;
+        case 1:
+            if ((depthFlags & kFormatFlagDepth) == 0) return 0;
+            return texture->depthSampleable != 0 ? texture->resolvedDepthTextureId : texture->textureHandle;
+        case 2:
+            return (depthFlags & kFormatFlagStencil) != 0 ? texture->stencilViewId : 0;
+        case 3:
+            return texture->textureHandle;
+        default:
+            return 0;
+    }
+}
+
+void RenderTargetTexture_GenerateMips(RenderTargetTexture* texture) {
+    const char* refusal = nullptr;
+    if (texture->colorSurface == nullptr)
+        refusal = " has no colour surface";
+    else if ((texture->desc.flags & kRtFlagMipmapped) == 0)
+        refusal = " has no mip maps";
+    else if ((texture->desc.flags & kRtFlagAutoMips) != 0)
+        refusal = " generates its mip maps itself";
+    if (refusal != nullptr) {
+        Gfx_Report(kLogKindError, texture->instanceId,
+                   "Cannot generate mip maps: render texture " + NameOf(texture) + refusal);
+        return;
+    }
+    if (GraphicsDevice* device = GetGraphicsDevice())
+        device->GenerateMips(texture->colorSurface->nativeHandle);
+}
+
+}  // namespace orrery
