@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "gfx/device/graphics_device.h"
+#include "gfx/targets/render_texture_target.h"
 #include "gfx/texture_base.h"
 #include "gfx/gfx_report.h"
 #include "objects/instance_id_map.h"
@@ -378,7 +379,13 @@ bool SetRenderTargetsFromScript(int32_t colorCount, const ScriptTargetBuffer* co
     setup.depthSlice = depthSlice;
     setup.depthLoadAction = depthLoadAction;
     setup.depthStoreAction = depthStoreAction;
-    BindRenderTargets(setup, nullptr, 0);
+    auto* texture = dynamic_cast<RenderTargetTexture*>(ResolveInstanceId(&colors[0].instanceId));
+    if (texture == nullptr) {
+        BindRenderTargets(setup, nullptr, 0);
+        return true;
+    }
+    RenderTextureTarget target(texture);
+    BindRenderTargets(setup, &target, 0);
     return true;
 }
 
