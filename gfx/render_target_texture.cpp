@@ -143,8 +143,8 @@ void RenderTargetTexture::UpdateSampler() {
                                 : (caps.formatCaps[format < kTextureFormatCount ? format : 0] & 2u) != 0;
     if (!filterable) settings.filterMode = 0;
     const bool npot = (desc.width & (desc.width - 1)) != 0 || (desc.height & (desc.height - 1)) != 0;
-    Texture_ApplySamplerStateCurrentDevice(settings, main->deviceTexture, desc.dimension,
-                                           mipCount > 1 ? 1 : 0, 0, 2, npot ? 1 : 0);
+    Texture_ApplySamplerStateCurrentDevice(settings, main->nativeHandle, desc.dimension, mipCount > 1 ? 1 : 0,
+                                           0, 2, npot ? 1 : 0);
 }
 
 RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label) {
@@ -349,7 +349,7 @@ int32_t LiveSize(const RenderTargetTexture* texture, int axis) {
     if (texture->IsSurfaceSized()) {
         const RenderSurface* s =
             texture->colorSurface != nullptr ? texture->colorSurface : texture->depthSurface;
-        if (s != nullptr && !s->deviceTexture.IsNull()) return axis == 0 ? s->width : s->height;
+        if (s != nullptr && !s->nativeHandle.IsNull()) return axis == 0 ? s->width : s->height;
     }
     const int32_t size = axis == 0 ? texture->desc.width : texture->desc.height;
     return texture->IsSizeScaled() ? SizeScaler_Apply(texture, size, axis) : size;

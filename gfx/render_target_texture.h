@@ -81,6 +81,7 @@ public:
     // Sends the sampler block, within what render textures allow, for the
     // main surface; nothing without surfaces.
     void UpdateSampler() override;
+    bool IsReadyForRendering() const override { return HasSurfaces(); }
 
     RenderTargetTextureDesc desc = RenderTargetTextureDesc_Default();
     uint32_t resolvedDepthTextureId = 0;  // taken at construction

@@ -20,6 +20,8 @@ public:
     // Sends the sampler block to the device; textures without a device
     // texture have nothing to send.
     virtual void UpdateSampler() {}
+    // Whether the texture's surfaces can be rendered into now.
+    virtual bool IsReadyForRendering() const { return true; }
 
     SamplerSettings6 sampler;
 

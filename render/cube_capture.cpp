@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "image/texture_format_table.h"
+#include "gfx/targets/render_target_setup.h"
 #include "math/transform_component.h"
 #include "math/transform_tree.h"
 #include "objects/instance_id_map.h"
@@ -146,8 +147,13 @@ bool CubeCapture_Render(CaptureContext* context, CubeCaptureTarget* target) {
         const float* b = kCubeFaceBases[face];
         const float view[16] = {b[0], b[3], b[6], 0, b[1], b[4], b[7], 0, b[2], b[5], b[8], 0, 0, 0, 0, 1};
         RenderDevice_SetViewMatrix(view);
-        const RenderTargetSetup setup{faces, 0, face};
-        if (RenderDevice_BindTargetChecked(setup)) device->Clear(7, kClearColor, kCaptureClearDepth, 0);
+        if (faces != nullptr) {
+            DeviceSurfaceRecord* color = &faces->target;
+            RenderTargetSetup setup;
+            BindRenderTargetsFull(&setup, 1, &color, nullptr, 0, face, -1, 0);
+            RenderDevice_BindTarget(setup);
+            device->Clear(7, kClearColor, kCaptureClearDepth, 0);
+        }
 
         const int32_t settingsId = context->source != nullptr ? context->source->renderSettings : 0;
         auto* settings = static_cast<RenderPathSettings*>(ResolveInstanceId(&settingsId));

@@ -32,9 +32,10 @@ inline constexpr int32_t kCaptureNoTransformLine = 35;
 inline constexpr uint32_t kCubeCopyFlags = 0x58;
 inline constexpr uint32_t kCubeTextureFlags = 0x82;
 inline constexpr uint32_t kCubeTextureSrgbFlag = 0x4;
-// Colour formats of the capture texture: HDR, linear projects, gamma projects.
+// Colour formats of the capture texture: HDR, linear projects (stored as
+// sRGB so the linear colours keep their precision), gamma projects.
 inline constexpr uint32_t kCaptureFormatHdr = 48;
-inline constexpr uint32_t kCaptureFormatLinear = 4;
+inline constexpr uint32_t kCaptureFormatLinear = 53;
 inline constexpr uint32_t kCaptureFormatGamma = 8;
 
 // The pass codes a capture renders once each when its render path asks for

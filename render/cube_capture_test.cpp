@@ -101,12 +101,14 @@ TEST_F(CubeCaptureTest, RendersSixFacesAndRestoresTheDevice) {
     EXPECT_EQ(d.flags, 0x82u);
 
     const RenderSurfaceHandle faces = ExpectCall<CreateRenderSurface>(device).result;
-    const auto binds = device.Calls<BindRenderTarget>();
+    const auto binds = device.Calls<SetRenderTargets>();
     const auto clears = device.Calls<Clear>();
     ASSERT_EQ(binds.size(), 7u);  // six faces, then the saved (default) target
     ASSERT_EQ(clears.size(), 6u);
     for (int face = 0; face < 6; ++face) {
-        EXPECT_EQ(binds[face].surface, faces);
+        EXPECT_EQ(binds[face].colorCount, 1);
+        EXPECT_EQ(binds[face].colors[0].surface, faces);
+        EXPECT_EQ(binds[face].slice, 0);  // a cube face binds its one slice
         EXPECT_EQ(binds[face].face, face);
         EXPECT_EQ(binds[face].mip, 0);
         EXPECT_EQ(clears[face].mask, 7u);
@@ -115,7 +117,8 @@ TEST_F(CubeCaptureTest, RendersSixFacesAndRestoresTheDevice) {
         EXPECT_FLOAT_EQ(clears[face].color[3], 0.0f);
         EXPECT_FLOAT_EQ(clears[face].depth, kCaptureClearDepth);
     }
-    EXPECT_TRUE(binds[6].surface.IsNull());
+    EXPECT_TRUE(binds[6].colors[0].surface.IsNull());
+    EXPECT_EQ(binds[6].colors[0].isDisplay, 1);
     ExpectCallCount<RenderCapturePass>(device, 6);
 
     const auto copies = device.Calls<CopyCubeFaces>();
@@ -132,7 +135,8 @@ TEST_F(CubeCaptureTest, RendersSixFacesAndRestoresTheDevice) {
     EXPECT_EQ(state->frame.stateByte, 7);
     EXPECT_EQ(ExpectCall<DestroyRenderSurface>(device).surface, faces);
     EXPECT_EQ(device.LiveResourceCount(DeviceResourceKind::kRenderSurface), 0u);
-    EXPECT_EQ(state->frame.boundTarget.texture, nullptr);
+    ASSERT_NE(state->frame.boundTarget.colorSurfaces[0], nullptr);
+    EXPECT_EQ(state->frame.boundTarget.colorSurfaces[0]->isDisplaySurface, 1);
     // The frame Prepare began is over.
     EXPECT_EQ(state->frame.frameActive, 0);
     ExpectCallCount<EndFrame>(device, 1);
@@ -166,7 +170,7 @@ TEST_P(CubeCaptureFormatTest, FormatCopyFlagsAndColorSpaceFollowTheProject) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CubeCaptureFormatTest,
                          ::testing::Values(FormatCase{0x10, 1, 48, 0x59, 0}, FormatCase{0x10, 0, 48, 0x59, 1},
-                                           FormatCase{0, 1, 4, 0x58, 0}, FormatCase{0, 0, 8, 0x58, 1},
+                                           FormatCase{0, 1, 53, 0x58, 1}, FormatCase{0, 0, 8, 0x58, 1},
                                            FormatCase{0, -1, 8, 0x58, 0}, FormatCase{0x20, 0, 8, 0x58, 1}));
 
 TEST_F(CubeCaptureTest, RenderPathSixRendersEveryPassCodePerFace) {

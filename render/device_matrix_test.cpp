@@ -46,7 +46,7 @@ TEST_F(DeviceMatrixTest, ViewportRoundsNearEdgesDownAndSharesFarEdges) {
     };
     for (const Case& c : cases) {
         Device_SetViewportFromRect(c.rect);
-        const auto r = ExpectLastCall<device_call::SetViewport>(device);
+        const auto r = ExpectLastCall<device_call::SetViewport>(device).viewport;
         EXPECT_EQ(r.x, c.viewport.x);
         EXPECT_EQ(r.y, c.viewport.y);
         EXPECT_EQ(r.width, c.viewport.width);
@@ -75,7 +75,7 @@ TEST_F(DeviceMatrixTest, ScreenSpaceOrthoCoversTheDisplayAndItsPlanesBoundIt) {
     screenState.width = 100;
     screenState.height = 50;
     Device_SetupScreenSpaceOrtho(-3);  // outside the display table: the main screen
-    const auto viewport = ExpectLastCall<device_call::SetViewport>(device);
+    const auto viewport = ExpectLastCall<device_call::SetViewport>(device).viewport;
     EXPECT_EQ(viewport.width, 100);
     EXPECT_EQ(viewport.height, 50);
     screenState = ScreenState{};

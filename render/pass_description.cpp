@@ -98,7 +98,7 @@ void PassDescription_Setup(PassDescription* record, uint32_t setting12,
                 break;
         }
         if (surface == nullptr) continue;
-        const bool multisampled = surface->kind == kSurfaceKindMultisampled &&
+        const bool multisampled = surface->dimension == kSurfaceKindMultisampled &&
                                   (surface->flags & kSurfaceMultisampleBits) != 0 && surface->sampleCount > 1;
         const int32_t s = multisampled ? surface->sampleCount : 0;
         if (s > samples) samples = s;

@@ -56,8 +56,16 @@ TEST(PassDescriptionTest, InitDefaults) {
 }
 
 TEST(PassDescriptionTest, SetupTakesTheLargestMultisampleCount) {
-    RenderSurface four{kSurfaceMultisampleBits & 0x200, kSurfaceKindMultisampled, 4, 0};
-    RenderSurface two{0x400 | kSurfaceSrgbBit, kSurfaceKindMultisampled, 2, 1};
+    auto surface = [](uint32_t flags, uint16_t samples, uint8_t extra) {
+        RenderSurface s;
+        s.flags = flags;
+        s.dimension = kSurfaceKindMultisampled;
+        s.sampleCount = samples;
+        s.extra = extra;
+        return s;
+    };
+    RenderSurface four = surface(kSurfaceMultisampleBits & 0x200, 4, 0);
+    RenderSurface two = surface(0x400 | kSurfaceSrgbBit, 2, 1);
     PassAttachment a = Attachment(-3);
     a.surface = &four;
     PassAttachment b = Attachment(-3);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gfx/targets/render_target_setup.h"
+
 namespace orrery {
 namespace {
 RenderDeviceState g_state;
@@ -50,7 +52,7 @@ void RenderDevice_SetWorldMatrix(GraphicsDevice* device, const float* matrix, ui
 
 void RenderDevice_SetViewport(GraphicsDevice* device, const RectInt& viewport) {
     g_state.viewport = viewport;
-    if (device != nullptr) device->SetViewport(viewport);
+    if (device != nullptr) device->SetViewport(DeviceViewport{viewport.x, viewport.y, viewport.width, viewport.height});
 }
 
 void RenderDevice_SetProjectionMatrix(const float* matrix) {
@@ -71,19 +73,17 @@ void RenderDevice_SetCustomObjectMatrices(const float* matrices48) {
     if (GraphicsDevice* device = GetGraphicsDevice()) device->SetCustomObjectMatrices(matrices48);
 }
 
-bool RenderDevice_BindTargetChecked(const RenderTargetSetup& setup) {
-    if (!BindRenderTargetsChecked(setup)) return false;
-    g_state.frame.boundTarget = setup;
-    return true;
-}
-
 void RenderDevice_BindTarget(const RenderTargetSetup& setup) {
-    BindRenderTargets(setup);
-    g_state.frame.boundTarget = setup;
+    RenderTargetSetup bound = setup;
+    if (bound.depthSurface == nullptr) BindRenderTargetsChecked(&bound, nullptr, 0, 0, -1, 0);
+    BindRenderTargets(bound, nullptr, bound.flags);
+    g_state.frame.boundTarget = bound;
 }
 
 void RenderDevice_ReleaseTexture(RenderTexture* texture) {
-    if (texture != nullptr && g_state.frame.boundTarget.texture == texture) g_state.frame.boundTarget = {};
+    const RenderTargetSetup& bound = g_state.frame.boundTarget;
+    if (texture != nullptr && bound.colorCount > 0 && bound.colorSurfaces[0] == &texture->target)
+        g_state.frame.boundTarget = {};
     TempRenderTexture_Release(texture);
 }
 

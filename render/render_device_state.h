@@ -13,6 +13,7 @@
 
 #include "core/labeled_array.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/device/device_surface_record.h"
 #include "gfx/device/render_texture.h"
 
 namespace orrery {
@@ -106,8 +107,8 @@ void RenderDevice_SetProjectionMatrix(GraphicsDevice* device, const float* matri
 void RenderDevice_SetViewMatrix(GraphicsDevice* device, const float* matrix16);
 void RenderDevice_SetWorldMatrix(GraphicsDevice* device, const float* matrix16, uint8_t matrixKind);
 void RenderDevice_SetViewport(GraphicsDevice* device, const RectInt& viewport);
-// Binds after the checks of BindRenderTargetsChecked; false, nothing bound.
-bool RenderDevice_BindTargetChecked(const RenderTargetSetup& setup);
+// Binds the set-up (BindRenderTargets, with the set-up's flags) and keeps it;
+// a set-up never built (no depth surface) binds the display.
 void RenderDevice_BindTarget(const RenderTargetSetup& setup);
 // Releases a temporary render texture, unbinding it first when bound.
 void RenderDevice_ReleaseTexture(RenderTexture* texture);

@@ -24,6 +24,15 @@ namespace orrery::conformance {
 
 // A 2D texture description whose format has texels of 1, 2 or 4 bytes
 // (R8, RG8, RGBA8 of the texture format table).
+// One colour surface over the device's default depth surface.
+inline RenderTargetSetup OneColorSetup(GraphicsDevice& d, DeviceSurfaceRecord* color) {
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    setup.colorSurfaces[0] = color;
+    setup.depthSurface = d.GetDefaultDepthSurface();
+    return setup;
+}
+
 inline DeviceTextureDesc TextureDesc(int32_t width, int32_t height, int32_t depth, int32_t bytesPerPixel) {
     DeviceTextureDesc d;
     d.width = width;
@@ -85,8 +94,22 @@ inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
     uint32_t granted = 0;
     const RenderSurfaceHandle rs = d.CreateRenderSurface(desc, &granted);
     ORRERY_CHECK(!rs.IsNull());
-    ORRERY_CHECK(d.BindRenderTarget(rs, 0, 0));
-    ORRERY_CHECK(d.BindRenderTarget({}, 0, 0));  // the default target
+    {
+        DeviceSurfaceRecord surface;
+        surface.surfaceHandle = rs;
+        RenderTargetSetup setup = OneColorSetup(d, &surface);
+        ORRERY_CHECK(setup.depthSurface != nullptr);
+        ORRERY_CHECK(d.SetRenderTargets(setup));
+        ORRERY_CHECK(d.GetColorTargetCount() == 1 && d.GetColorTarget(0) == &surface);
+        ORRERY_CHECK(d.GetColorTarget(1) == nullptr && d.GetColorTarget(-1) == nullptr);
+        ORRERY_CHECK(d.GetDepthTarget() == setup.depthSurface);
+        setup.colorSurfaces[0] = d.GetDefaultColorSurface();  // the display
+        ORRERY_CHECK(setup.colorSurfaces[0] != nullptr && setup.colorSurfaces[0]->isDisplaySurface != 0);
+        ORRERY_CHECK(d.SetRenderTargets(setup));
+        d.SetViewport({0, 0, 8, 8});
+        d.SetEyeViewport(1, {0, 0, 4, 8});
+        d.SetStereoAuxValue(false);
+    }
     const ReadbackDeviceHandle r = d.CreateReadback(16);
     ORRERY_CHECK(!r.IsNull());
     ORRERY_CHECK(d.GetReadbackStatus(r) != kReadbackInvalid);
@@ -170,11 +193,14 @@ inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t 
         ORRERY_CHECK(!d.IsFencePassed(f));
         ORRERY_CHECK(!d.WaitForFence(f));
         const RenderSurfaceHandle rs{next(), next() | 1u};
-        ORRERY_CHECK(!d.BindRenderTarget(rs, 0, 0));
+        DeviceSurfaceRecord stale;
+        stale.surfaceHandle = rs;
+        ORRERY_CHECK(!d.SetRenderTargets(OneColorSetup(d, &stale)));
         ORRERY_CHECK(!d.CopyCubeFaces(rs, 0, 8, 0));
+        ORRERY_CHECK(!d.GenerateMips(TextureHandle{next(), next() | 1u}));
         const SamplerHandle s{next(), next() | 1u};
         ORRERY_CHECK(!d.DestroySampler(s));
-        ORRERY_CHECK(log.Count() == 8);
+        ORRERY_CHECK(log.Count() == 9);
     }
     // The live resources hold what they held.
     ORRERY_CHECK(ReadTexture(d, liveT, {0, 0, 0, 2, 2, 1, 0, 0}, 4) == texels);

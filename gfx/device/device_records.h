@@ -143,17 +143,6 @@ struct SetCustomObjectMatrices {
         f("matrices", matrices);
     }
 };
-struct SetViewport {
-    ORRERY_DEVICE_RECORD(SetViewport);
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    template <class F>
-    void Fields(F&& f) const {
-        f("x", x);
-        f("y", y);
-        f("width", width);
-        f("height", height);
-    }
-};
 struct UpdateConstantBlock {
     ORRERY_DEVICE_RECORD(UpdateConstantBlock);
     uint64_t id = 0;
@@ -321,16 +310,90 @@ struct DestroyRenderSurface {
         f("surface", surface);
     }
 };
-struct BindRenderTarget {
-    ORRERY_DEVICE_RECORD(BindRenderTarget);
-    RenderSurfaceHandle surface;  // null: the default target
-    int32_t mip = 0;
-    int32_t face = 0;
+struct GenerateMips {
+    ORRERY_DEVICE_RECORD(GenerateMips);
+    TextureHandle texture;
     template <class F>
     void Fields(F&& f) const {
-        f("surface", surface);
+        f("texture", texture);
+    }
+};
+// One attachment of a bind, as the device saw it.
+struct BoundSurface {
+    TextureHandle texture;
+    RenderSurfaceHandle surface;
+    uint8_t isDisplay = 0;
+    uint8_t loadAction = 0;
+    uint8_t storeAction = 0;
+};
+struct SetRenderTargets {
+    ORRERY_DEVICE_RECORD(SetRenderTargets);
+    int32_t colorCount = 0;
+    BoundSurface colors[kMaxColorTargets] = {};
+    BoundSurface depth;
+    int32_t mip = 0;
+    int32_t face = 0;
+    int32_t slice = 0;
+    uint32_t flags = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("colorCount", colorCount);
+        for (int32_t i = 0; i < colorCount && i < kMaxColorTargets; ++i) {
+            f("texture", colors[i].texture);
+            f("surface", colors[i].surface);
+            f("display", colors[i].isDisplay);
+            f("load", colors[i].loadAction);
+            f("store", colors[i].storeAction);
+        }
+        f("depthTexture", depth.texture);
+        f("depthSurface", depth.surface);
+        f("depthLoad", depth.loadAction);
+        f("depthStore", depth.storeAction);
         f("mip", mip);
         f("face", face);
+        f("slice", slice);
+        f("flags", flags);
+    }
+};
+struct SetViewport {
+    ORRERY_DEVICE_RECORD(SetViewport);
+    DeviceViewport viewport;
+    template <class F>
+    void Fields(F&& f) const {
+        f("viewport", viewport);
+    }
+};
+struct SetEyeViewport {
+    ORRERY_DEVICE_RECORD(SetEyeViewport);
+    int32_t eye = 0;
+    DeviceViewport viewport;
+    template <class F>
+    void Fields(F&& f) const {
+        f("eye", eye);
+        f("viewport", viewport);
+    }
+};
+struct SetStereoAuxValue {
+    ORRERY_DEVICE_RECORD(SetStereoAuxValue);
+    bool value = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("value", value);
+    }
+};
+struct ReadSurfaceRegion {
+    ORRERY_DEVICE_RECORD(ReadSurfaceRegion);
+    TextureHandle texture;
+    int32_t x = 0, y = 0, width = 0, height = 0;  // after clipping to the surface
+    bool read = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("x", x);
+        f("y", y);
+        f("width", width);
+        f("height", height);
+        f("read", read);
     }
 };
 struct Clear {
@@ -531,12 +594,13 @@ using DeviceRecord = std::variant<
     device_call::RegisterConstantBlock, device_call::SetStereoConstant, device_call::RegisterStereoConstant,
     device_call::SetStereoTarget, device_call::SetStateByte, device_call::SetProjectionMatrix,
     device_call::SetWorldMatrix, device_call::SetViewMatrix, device_call::SetCustomObjectMatrices,
-    device_call::SetViewport, device_call::UpdateConstantBlock, device_call::ReleaseHandle,
-    device_call::CreateTexture, device_call::UpdateTexture, device_call::DestroyTexture,
-    device_call::SetTextureSamplerState, device_call::BindTexture, device_call::CreateSampler,
-    device_call::DestroySampler, device_call::CreateBuffer, device_call::UpdateBuffer,
-    device_call::DestroyBuffer, device_call::CreateRenderSurface, device_call::DestroyRenderSurface,
-    device_call::BindRenderTarget, device_call::Clear, device_call::CopyCubeFaces,
+    device_call::UpdateConstantBlock, device_call::ReleaseHandle, device_call::CreateTexture, device_call::UpdateTexture,
+    device_call::DestroyTexture, device_call::SetTextureSamplerState, device_call::BindTexture,
+    device_call::CreateSampler, device_call::DestroySampler, device_call::CreateBuffer,
+    device_call::UpdateBuffer, device_call::DestroyBuffer, device_call::CreateRenderSurface,
+    device_call::DestroyRenderSurface, device_call::SetRenderTargets, device_call::GenerateMips,
+    device_call::SetViewport, device_call::SetEyeViewport, device_call::SetStereoAuxValue,
+    device_call::ReadSurfaceRegion, device_call::Clear, device_call::CopyCubeFaces,
     device_call::RenderCapturePass, device_call::Draw, device_call::CopyTexture, device_call::CopyBuffer,
     device_call::CopyTextureToBuffer, device_call::CreateReadback, device_call::ReadbackBuffer,
     device_call::ReadbackTexture, device_call::PollReadback, device_call::ReleaseReadback,

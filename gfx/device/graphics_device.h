@@ -19,6 +19,7 @@
 
 #include "core/numeric_conversions.h"
 #include "gfx/device/device_handles.h"
+#include "gfx/device/device_surface_record.h"
 
 namespace orrery {
 
@@ -68,6 +69,11 @@ struct DeviceCapabilities {
     uint8_t flagBit10And17Enabled = 1;
     uint32_t flagBit14Format = 8;  // the one colour format descriptor flag bit 14 allows
     int32_t flagBit14Level = 2;    // support level of descriptor flag bit 14
+    // Render targets.
+    int32_t eyeViewportMode = 0;        // 1: binding sets both eyes' viewports
+    uint8_t transientResolve = 0;       // multi-sampled transient surfaces can resolve
+    uint8_t transientColorResolve = 0;  // ... their colour
+    uint8_t transientDepthResolve = 0;  // ... their depth
 };
 
 // Render textures and their descriptors: render_texture.h.
@@ -166,8 +172,6 @@ public:
     virtual void SetViewMatrix(const float* matrix16) = 0;
     // Three matrices of the per-object constants, marked as custom.
     virtual void SetCustomObjectMatrices(const float* matrices48) = 0;
-    // Pixel rectangle later draws go to.
-    virtual void SetViewport(const RectInt& viewport) = 0;
     // Writes `size` bytes into the constant block registered under `id`.
     virtual void UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) = 0;
     // Gives back a handle the engine's resource objects hold (not a typed one).
@@ -183,6 +187,8 @@ public:
     virtual bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data,
                                uint64_t size) = 0;
     virtual bool DestroyTexture(TextureHandle texture) = 0;
+    // Fills the texture's mip chain from its first level.
+    virtual bool GenerateMips(TextureHandle texture) = 0;
     virtual bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) = 0;
     virtual bool BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) = 0;
 
@@ -201,8 +207,24 @@ public:
     virtual RenderSurfaceHandle CreateRenderSurface(const RenderTextureDesc& desc,
                                                     uint32_t* grantedFormat) = 0;
     virtual bool DestroyRenderSurface(RenderSurfaceHandle surface) = 0;
-    // Null surface: the default target.
-    virtual bool BindRenderTarget(RenderSurfaceHandle surface, int32_t mip, int32_t face) = 0;
+    // Binds the set-up's surfaces (null entries were replaced by the defaults
+    // when it was built); false when a surface's handle is stale.
+    virtual bool SetRenderTargets(const RenderTargetSetup& setup) = 0;
+    // The display's colour and depth surfaces; never null.
+    virtual DeviceSurfaceRecord* GetDefaultColorSurface() = 0;
+    virtual DeviceSurfaceRecord* GetDefaultDepthSurface() = 0;
+    // What the last SetRenderTargets bound (null past the colour count).
+    virtual int32_t GetColorTargetCount() = 0;
+    virtual const DeviceSurfaceRecord* GetColorTarget(int32_t index) = 0;
+    virtual const DeviceSurfaceRecord* GetDepthTarget() = 0;
+    virtual void SetViewport(const DeviceViewport& viewport) = 0;
+    virtual void SetEyeViewport(int32_t eye, const DeviceViewport& viewport) = 0;
+    // Whether the bound target asks for its special orientation.
+    virtual void SetStereoAuxValue(bool value) = 0;
+    // Reads the rectangle of the surface (clipped to it) back to the CPU;
+    // false for a stale handle or nothing inside.
+    virtual bool ReadSurfaceRegion(const DeviceSurfaceRecord& color, const DeviceSurfaceRecord* depth,
+                                   int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     // Mask bit 0 colour, bit 1 depth, bit 2 stencil.
     virtual void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) = 0;
     // Copies the six faces of the surface's mip into the engine's cube texture.

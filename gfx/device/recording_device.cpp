@@ -188,11 +188,6 @@ void RecordingGraphicsDevice::SetViewMatrix(const float* matrix) {
     Push(r);
 }
 
-void RecordingGraphicsDevice::SetViewport(const RectInt& viewport) {
-    Push(device_call::SetViewport{viewport.x, viewport.y, viewport.width, viewport.height});
-    viewport_ = viewport;
-}
-
 void RecordingGraphicsDevice::UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     Push(device_call::UpdateConstantBlock{
@@ -277,6 +272,7 @@ bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceB
 
 bool RecordingGraphicsDevice::DestroyTexture(TextureHandle texture) {
     Push(device_call::DestroyTexture{texture});
+    Unbind(texture, {});
     return textures_.Remove(texture) || Invalid("DestroyTexture", texture);
 }
 
@@ -358,13 +354,134 @@ RenderSurfaceHandle RecordingGraphicsDevice::CreateRenderSurface(const RenderTex
 
 bool RecordingGraphicsDevice::DestroyRenderSurface(RenderSurfaceHandle surface) {
     Push(device_call::DestroyRenderSurface{surface});
+    Unbind({}, surface);
     return surfaces_.Remove(surface) || Invalid("DestroyRenderSurface", surface);
 }
 
-bool RecordingGraphicsDevice::BindRenderTarget(RenderSurfaceHandle surface, int32_t mip, int32_t face) {
-    Push(device_call::BindRenderTarget{surface, mip, face});
-    if (!surface.IsNull() && surfaces_.Find(surface) == nullptr) return Invalid("BindRenderTarget", surface);
-    return true;
+// A destroyed resource is no longer a current target; the bound records'
+// handles were copied at bind time, so no record is read here (its memory
+// may already be gone).
+void RecordingGraphicsDevice::Unbind(TextureHandle texture, RenderSurfaceHandle surface) {
+    auto matches = [&](const device_call::BoundSurface& b) {
+        return (!texture.IsNull() && b.texture == texture) || (!surface.IsNull() && b.surface == surface);
+    };
+    for (int32_t i = 0; i < kMaxColorTargets; ++i)
+        if (matches(boundHandles_.colors[i])) {
+            bound_.colorSurfaces[i] = nullptr;
+            boundHandles_.colors[i] = {};
+        }
+    if (matches(boundHandles_.depth)) {
+        bound_.depthSurface = nullptr;
+        boundHandles_.depth = {};
+    }
+}
+
+bool RecordingGraphicsDevice::SetRenderTargets(const RenderTargetSetup& setup) {
+    device_call::SetRenderTargets r;
+    r.colorCount = setup.colorCount;
+    bool valid = true;
+    auto take = [&](const DeviceSurfaceRecord* s, device_call::BoundSurface* out) {
+        if (s == nullptr) return;
+        out->texture = s->nativeHandle;
+        out->surface = s->surfaceHandle;
+        out->isDisplay = s->isDisplaySurface;
+        if (!s->nativeHandle.IsNull() && textures_.Find(s->nativeHandle) == nullptr)
+            valid = Invalid("SetRenderTargets", s->nativeHandle);
+        if (!s->surfaceHandle.IsNull() && surfaces_.Find(s->surfaceHandle) == nullptr)
+            valid = Invalid("SetRenderTargets", s->surfaceHandle);
+    };
+    const int32_t count = setup.colorCount < 0 ? 0 : std::min(setup.colorCount, kMaxColorTargets);
+    for (int32_t i = 0; i < count; ++i) {
+        take(setup.colorSurfaces[i], &r.colors[i]);
+        r.colors[i].loadAction = setup.colorLoadActions[i];
+        r.colors[i].storeAction = setup.colorStoreActions[i];
+    }
+    take(setup.depthSurface, &r.depth);
+    r.depth.loadAction = setup.depthLoadAction;
+    r.depth.storeAction = setup.depthStoreAction;
+    r.mip = setup.mipLevel;
+    r.face = setup.cubeFace;
+    r.slice = setup.depthSlice;
+    r.flags = setup.flags;
+    // Recorded before the checks, as every call is.
+    records.push_back({frame_, DeviceRecord(r)});
+    if (valid) {
+        bound_ = setup;
+        bound_.colorCount = count;
+        boundHandles_ = r;
+    }
+    return valid;
+}
+
+bool RecordingGraphicsDevice::GenerateMips(TextureHandle texture) {
+    Push(device_call::GenerateMips{texture});
+    return textures_.Find(texture) != nullptr || Invalid("GenerateMips", texture);
+}
+
+int32_t RecordingGraphicsDevice::GetColorTargetCount() { return bound_.colorCount; }
+
+const DeviceSurfaceRecord* RecordingGraphicsDevice::GetColorTarget(int32_t index) {
+    return index >= 0 && index < bound_.colorCount ? bound_.colorSurfaces[index] : nullptr;
+}
+
+const DeviceSurfaceRecord* RecordingGraphicsDevice::GetDepthTarget() { return bound_.depthSurface; }
+
+DeviceSurfaceRecord* RecordingGraphicsDevice::GetDefaultColorSurface() {
+    defaultColor_.isDisplaySurface = 1;
+    defaultColor_.width = defaultColor_.liveWidth = config.displayWidth;
+    defaultColor_.height = defaultColor_.liveHeight = config.displayHeight;
+    return &defaultColor_;
+}
+
+DeviceSurfaceRecord* RecordingGraphicsDevice::GetDefaultDepthSurface() {
+    defaultDepth_.isDisplaySurface = 1;
+    defaultDepth_.width = defaultDepth_.liveWidth = config.displayWidth;
+    defaultDepth_.height = defaultDepth_.liveHeight = config.displayHeight;
+    return &defaultDepth_;
+}
+
+void RecordingGraphicsDevice::SetViewport(const DeviceViewport& viewport) {
+    Push(device_call::SetViewport{viewport});
+    viewport_ = {viewport.x, viewport.y, viewport.width, viewport.height};
+}
+
+void RecordingGraphicsDevice::SetEyeViewport(int32_t eye, const DeviceViewport& viewport) {
+    Push(device_call::SetEyeViewport{eye, viewport});
+}
+
+void RecordingGraphicsDevice::SetStereoAuxValue(bool value) { Push(device_call::SetStereoAuxValue{value}); }
+
+bool RecordingGraphicsDevice::ReadSurfaceRegion(const DeviceSurfaceRecord& color, const DeviceSurfaceRecord*,
+                                                int32_t x, int32_t y, int32_t width, int32_t height) {
+    regionBytes_.clear();
+    device_call::ReadSurfaceRegion r;
+    r.texture = color.nativeHandle;
+    Texture* t = textures_.Find(color.nativeHandle);
+    if (t == nullptr) {
+        Push(r);
+        return Invalid("ReadSurfaceRegion", color.nativeHandle);
+    }
+    // The caller's rectangle may reach past the surface: only texels inside
+    // are read, in 64-bit arithmetic so no extent can wrap.
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + width, t->texels.width);
+    const int64_t y1 = std::min<int64_t>(int64_t(y) + height, t->texels.height);
+    if (x1 > x0 && y1 > y0) {
+        r.x = int32_t(x0);
+        r.y = int32_t(y0);
+        r.width = int32_t(x1 - x0);
+        r.height = int32_t(y1 - y0);
+        const size_t bpp = size_t(t->texels.bytesPerPixel);
+        const size_t row = size_t(r.width) * bpp;
+        for (int64_t yy = y0; yy < y1; ++yy) {
+            const size_t at = (size_t(yy) * size_t(t->texels.width) + size_t(x0)) * bpp;
+            if (at + row > t->bytes.size()) break;
+            regionBytes_.insert(regionBytes_.end(), t->bytes.begin() + at, t->bytes.begin() + at + row);
+        }
+        r.read = true;
+    }
+    Push(r);
+    return r.read;
 }
 
 void RecordingGraphicsDevice::Clear(uint32_t mask, const float* color, float depth, uint32_t stencil) {
@@ -624,6 +741,10 @@ void Append(std::string& out, const std::vector<uint8_t>& bytes) {
 void Append(std::string& out, const DeviceBox& b) {
     out += "{" + std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.z) + " " +
            std::to_string(b.width) + "x" + std::to_string(b.height) + "x" + std::to_string(b.depth) + "}";
+}
+void Append(std::string& out, const DeviceViewport& v) {
+    out += "{" + std::to_string(v.x) + "," + std::to_string(v.y) + " " + std::to_string(v.width) + "x" +
+           std::to_string(v.height) + "}";
 }
 void Append(std::string& out, const ReadbackRegion& r) {
     Append(out, DeviceBox{r.x, r.y, r.z, r.width, r.height, r.depth});

@@ -35,6 +35,9 @@ struct RecordingDeviceConfig {
     // The next this many CreateTexture calls are refused (a null handle), as a
     // device out of memory would.
     int32_t refuseTextureCreations = 0;
+    // Size of the display's default surfaces.
+    uint16_t displayWidth = 1920;
+    uint16_t displayHeight = 1080;
 };
 
 // The storage of one resource kind: a handle pool and the slots it indexes.
@@ -108,7 +111,6 @@ public:
     void SetWorldMatrix(const float* matrix16, uint8_t matrixKind) override;
     void SetViewMatrix(const float* matrix16) override;
     void SetCustomObjectMatrices(const float* matrices48) override;
-    void SetViewport(const RectInt& viewport) override;
     void UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) override;
     // The rectangle of the last SetViewport ({0, 0, 0, 0} before any).
     RectInt Viewport() const { return viewport_; }
@@ -118,6 +120,7 @@ public:
     bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
     bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data, uint64_t size) override;
     bool DestroyTexture(TextureHandle texture) override;
+    bool GenerateMips(TextureHandle texture) override;
     bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) override;
     bool BindTexture(uint32_t unit, TextureHandle texture, SamplerHandle sampler) override;
     SamplerHandle CreateSampler(const DeviceSamplerDesc& desc) override;
@@ -128,7 +131,19 @@ public:
 
     RenderSurfaceHandle CreateRenderSurface(const RenderTextureDesc& desc, uint32_t* grantedFormat) override;
     bool DestroyRenderSurface(RenderSurfaceHandle surface) override;
-    bool BindRenderTarget(RenderSurfaceHandle surface, int32_t mip, int32_t face) override;
+    bool SetRenderTargets(const RenderTargetSetup& setup) override;
+    DeviceSurfaceRecord* GetDefaultColorSurface() override;
+    DeviceSurfaceRecord* GetDefaultDepthSurface() override;
+    int32_t GetColorTargetCount() override;
+    const DeviceSurfaceRecord* GetColorTarget(int32_t index) override;
+    const DeviceSurfaceRecord* GetDepthTarget() override;
+    void SetViewport(const DeviceViewport& viewport) override;
+    void SetEyeViewport(int32_t eye, const DeviceViewport& viewport) override;
+    void SetStereoAuxValue(bool value) override;
+    bool ReadSurfaceRegion(const DeviceSurfaceRecord& color, const DeviceSurfaceRecord* depth, int32_t x,
+                           int32_t y, int32_t width, int32_t height) override;
+    // The rows of the last ReadSurfaceRegion, tightly packed.
+    const std::vector<uint8_t>& LastRegionBytes() const { return regionBytes_; }
     void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) override;
     bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) override;
     void RenderCapturePass(int32_t passCode) override;
@@ -208,6 +223,12 @@ protected:
     DeviceResourceTable<ReadbackDeviceHandle, Readback> readbacks_;
     DeviceResourceTable<FenceHandle, Fence> fences_;
     RectInt viewport_{0, 0, 0, 0};
+    DeviceSurfaceRecord defaultColor_{};
+    DeviceSurfaceRecord defaultDepth_{};
+    std::vector<uint8_t> regionBytes_;
+    RenderTargetSetup bound_{};
+    device_call::SetRenderTargets boundHandles_{};
+    void Unbind(TextureHandle texture, RenderSurfaceHandle surface);
     uint64_t frame_ = 0;
     uint64_t invalidCalls_ = 0;
     uint64_t submittedSerial_ = 0;  // fences inserted so far

@@ -231,9 +231,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         surfaces.Created(device.CreateRenderSurface(desc, &granted));
                         break;
                     }
-                    case 1:
-                        device.BindRenderTarget(surfaces.Pick(in), in.Coordinate(), in.Coordinate());
+                    case 1: {
+                        DeviceSurfaceRecord surface;
+                        surface.surfaceHandle = surfaces.Pick(in);
+                        RenderTargetSetup setup;
+                        setup.colorCount = 1;
+                        setup.colorSurfaces[0] = &surface;
+                        setup.depthSurface = device.GetDefaultDepthSurface();
+                        setup.mipLevel = in.Coordinate();
+                        setup.cubeFace = in.Coordinate();
+                        device.SetRenderTargets(setup);
                         break;
+                    }
                     case 2:
                         device.CopyCubeFaces(surfaces.Pick(in), 0, in.Coordinate(), in.Byte());
                         break;

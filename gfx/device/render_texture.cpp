@@ -1,5 +1,7 @@
 #include "gfx/device/render_texture.h"
 
+#include <algorithm>
+
 namespace orrery {
 
 RenderTexture* TempRenderTexture_Get(const RenderTextureDesc& desc) {
@@ -12,6 +14,12 @@ RenderTexture* TempRenderTexture_Get(const RenderTextureDesc& desc) {
     texture->desc = desc;
     texture->format = granted;
     texture->surface = surface;
+    texture->target.surfaceHandle = surface;
+    texture->target.dimension = desc.faceCount == 6 ? 4 : 2;
+    texture->target.width = texture->target.liveWidth =
+        static_cast<uint16_t>(std::clamp(desc.width, 0, 0xFFFF));
+    texture->target.height = texture->target.liveHeight =
+        static_cast<uint16_t>(std::clamp(desc.height, 0, 0xFFFF));
     return texture;
 }
 
@@ -19,21 +27,6 @@ void TempRenderTexture_Release(RenderTexture* texture) {
     if (texture == nullptr) return;
     if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyRenderSurface(texture->surface);
     delete texture;
-}
-
-bool BindRenderTargetsChecked(const RenderTargetSetup& setup) {
-    if (setup.texture != nullptr) {
-        const RenderTextureDesc& d = setup.texture->desc;
-        if (setup.face < 0 || setup.face >= d.faceCount || setup.mip < 0) return false;
-    }
-    BindRenderTargets(setup);
-    return true;
-}
-
-void BindRenderTargets(const RenderTargetSetup& setup) {
-    if (GraphicsDevice* device = GetGraphicsDevice())
-        device->BindRenderTarget(setup.texture != nullptr ? setup.texture->surface : RenderSurfaceHandle{},
-                                 setup.mip, setup.face);
 }
 
 void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeTexture* destination, int32_t size,

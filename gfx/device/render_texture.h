@@ -4,7 +4,7 @@
 // granted and the device's render surface.
 //
 //   RenderTexture* rt = TempRenderTexture_Get(desc);
-//   BindRenderTargetsChecked({rt, 0, face});
+//   BindRenderTargetsFull(&setup, 1, &rt->target, nullptr, 0, face, -1, 0);
 //   ...
 //   TempRenderTexture_Release(rt);
 #pragma once
@@ -35,6 +35,8 @@ struct RenderTexture {
     RenderTextureDesc desc;
     uint32_t format = 0;  // the format the device granted
     RenderSurfaceHandle surface{};
+    // The surface as a bind names it (a cube when faceCount is 6).
+    DeviceSurfaceRecord target{};
 };
 
 // Destination of a six-face copy.
@@ -44,21 +46,9 @@ struct CubeTexture {
     int32_t copies = 0;      // six-face copies received
 };
 
-// One colour target: texture (null: default target), mip level, face.
-struct RenderTargetSetup {
-    RenderTexture* texture = nullptr;
-    int32_t mip = 0;
-    int32_t face = 0;
-};
-
 // Through the global device; null without one or when the device refuses.
 RenderTexture* TempRenderTexture_Get(const RenderTextureDesc& desc);
 void TempRenderTexture_Release(RenderTexture* texture);
-
-// Binds after checking the face and mip lie inside the texture; false (and
-// nothing bound) otherwise.
-bool BindRenderTargetsChecked(const RenderTargetSetup& setup);
-void BindRenderTargets(const RenderTargetSetup& setup);
 
 // Copies the source's six faces into the cube texture; the cube counts the
 // copy when the device took it.

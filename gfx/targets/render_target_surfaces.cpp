@@ -1,5 +1,7 @@
 #include "gfx/targets/render_target_surfaces.h"
 
+#include "gfx/targets/render_target_setup.h"
+
 #include <algorithm>
 #include <new>
 #include <string>
@@ -23,11 +25,12 @@ RenderSurface* NewSurface() {
     return new (memory) RenderSurface{};
 }
 
-void FreeSurface(RenderSurface*& surface) {
+void FreeSurface(RenderSurface*& surface, EngineObject* owner) {
     if (surface == nullptr) return;
-    if (!surface->deviceTexture.IsNull())
-        if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyTexture(surface->deviceTexture);
-    MemoryLabel_Release(surface, kSurfaceLabel, __FILE__, __LINE__);
+    RenderSurface* record = surface;
+    DeviceSurfaceRecord* holder = record;
+    ReleaseRenderSurface(&holder, owner);
+    MemoryLabel_Release(record, kSurfaceLabel, __FILE__, __LINE__);
     surface = nullptr;
 }
 
@@ -85,7 +88,7 @@ bool MakeSurface(RenderSurface** slot, DeviceTextureDesc desc, int32_t format, i
                  uint32_t flags, int32_t dimension, uint32_t textureId) {
     RenderSurface* surface = NewSurface();
     surface->flags = flags;
-    surface->kind = dimension;
+    surface->dimension = dimension;
     surface->sampleCount = static_cast<uint16_t>(samples);
     surface->format = format;
     surface->textureId = textureId;
@@ -98,15 +101,22 @@ bool MakeSurface(RenderSurface** slot, DeviceTextureDesc desc, int32_t format, i
     desc.format = static_cast<uint32_t>(format);
     desc.samples = samples;
     if ((flags & 0x10) != 0) desc.deviceFlags |= 2u;
-    surface->deviceTexture = device->CreateTexture(desc);
-    return !surface->deviceTexture.IsNull();
+    surface->nativeHandle = device->CreateTexture(desc);
+    return !surface->nativeHandle.IsNull();
 }
 
 void FreeAll(RenderTargetTexture* texture) {
-    FreeSurface(texture->colorSurface);
-    FreeSurface(texture->depthSurface);
-    FreeSurface(texture->colorResolveSurface);
-    FreeSurface(texture->depthResolveSurface);
+    FreeSurface(texture->colorSurface, texture);
+    FreeSurface(texture->depthSurface, texture);
+    FreeSurface(texture->colorResolveSurface, texture);
+    FreeSurface(texture->depthResolveSurface, texture);
+}
+
+// Binding and script checks find a surface's texture through the owner map.
+void RegisterAll(RenderTargetTexture* texture) {
+    for (RenderSurface* s : {texture->colorSurface, texture->depthSurface, texture->colorResolveSurface,
+                             texture->depthResolveSurface})
+        SurfaceOwnerMap_Set(s, texture);
 }
 
 uint64_t Area(const RenderTargetTexture* t) {
@@ -172,6 +182,7 @@ bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, bool skipV
         FreeAll(texture);  // never counted
         return false;
     }
+    RegisterAll(texture);
     RenderTextureMemoryStats& stats = RenderTextureMemoryStats_Get();
     ++stats.textureCount;
     stats.totalBytes += RenderTargetTexture_MemorySize(texture);
@@ -201,6 +212,77 @@ uint64_t RenderTargetTexture_MemorySize(const RenderTargetTexture* texture) {
     for (const RenderSurface* s : {texture->colorResolveSurface, texture->depthResolveSurface})
         total += bytesOf(s) * area;
     return total;
+}
+
+}  // namespace orrery
+
+namespace orrery {
+
+void (*RenderTargets_RebindCurrent)() = nullptr;
+
+namespace {
+
+bool IsBound(const RenderTargetTexture* texture, GraphicsDevice* device) {
+    const DeviceSurfaceRecord* mine[] = {texture->colorSurface, texture->depthSurface,
+                                         texture->colorResolveSurface, texture->depthResolveSurface};
+    auto isMine = [&](const DeviceSurfaceRecord* s) {
+        if (s == nullptr) return false;
+        for (const DeviceSurfaceRecord* m : mine)
+            if (m == s) return true;
+        return false;
+    };
+    for (int32_t i = 0; i < kMaxColorTargets; ++i)
+        if (isMine(device->GetColorTarget(i))) return true;
+    return isMine(device->GetDepthTarget());
+}
+
+}  // namespace
+
+void RenderTargetTexture_Release(RenderTargetTexture* texture) {
+    if (texture == nullptr) return;
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device != nullptr && texture->HasSurfaces() && IsBound(texture, device)) {
+        Gfx_Report(kLogKindWarning, texture->instanceId,
+                   "Releasing render texture " + NameOf(texture) + " while it is bound as a target");
+        if (RenderTargets_RebindCurrent != nullptr) RenderTargets_RebindCurrent();
+    }
+    RenderTargetTexture_DestroySurfaces(texture);
+}
+
+uint32_t RenderTargetTexture_GetIdForRole(const RenderTargetTexture* texture, int32_t role) {
+    const int32_t depthFormat =
+        texture->depthSurface != nullptr ? texture->depthSurface->format : texture->desc.depthFormat;
+    const uint32_t depthFlags = TextureFormatTable_Entry(depthFormat).flags;
+    switch (role) {
+        case 0:
+            return texture->IsDepthOnly() ? 0 : texture->textureHandle;
+        case 1:
+            if ((depthFlags & kFormatFlagDepth) == 0) return 0;
+            return texture->depthSampleable != 0 ? texture->resolvedDepthTextureId : texture->textureHandle;
+        case 2:
+            return (depthFlags & kFormatFlagStencil) != 0 ? texture->stencilViewId : 0;
+        case 3:
+            return texture->textureHandle;
+        default:
+            return 0;
+    }
+}
+
+void RenderTargetTexture_GenerateMips(RenderTargetTexture* texture) {
+    const char* refusal = nullptr;
+    if (texture->colorSurface == nullptr)
+        refusal = " has no colour surface";
+    else if ((texture->desc.flags & kRtFlagMipmapped) == 0)
+        refusal = " has no mip maps";
+    else if ((texture->desc.flags & kRtFlagAutoMips) != 0)
+        refusal = " generates its mip maps itself";
+    if (refusal != nullptr) {
+        Gfx_Report(kLogKindError, texture->instanceId,
+                   "Cannot generate mip maps: render texture " + NameOf(texture) + refusal);
+        return;
+    }
+    if (GraphicsDevice* device = GetGraphicsDevice())
+        device->GenerateMips(texture->colorSurface->nativeHandle);
 }
 
 }  // namespace orrery

@@ -9,6 +9,19 @@ namespace orrery {
 
 // Takes the surfaces down; the texture can be created again.
 void RenderTargetTexture_DestroySurfaces(RenderTargetTexture* texture);
+// As DestroySurfaces; a texture still bound as a target is reported and the
+// current targets are bound again first (through the installed routine).
+void RenderTargetTexture_Release(RenderTargetTexture* texture);
+// Installed by the render loop; null: nothing to rebind.
+extern void (*RenderTargets_RebindCurrent)();
+
+// Texture ids by role: 0 colour, 1 depth, 2 stencil view, 3 the texture's
+// own; 0 where the role has none.
+uint32_t RenderTargetTexture_GetIdForRole(const RenderTargetTexture* texture, int32_t role);
+// Refused with an error naming the texture without a colour surface, without
+// mips, or with automatic mips; otherwise the device fills the chain.
+void RenderTargetTexture_GenerateMips(RenderTargetTexture* texture);
+
 // Bytes the texture's surfaces take; 0 without surfaces.
 uint64_t RenderTargetTexture_MemorySize(const RenderTargetTexture* texture);
 // The colour format a depth-only texture's colour description uses.

@@ -131,7 +131,7 @@ TEST_F(RenderTargetSurfacesTest, CreationSendsTheSamplerOfTheMainSurface) {
     texture->desc.sampleCount = 2;
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
     const auto call = ExpectLastCall<device_call::SetTextureSamplerState>(device);
-    EXPECT_EQ(call.texture, texture->colorResolveSurface->deviceTexture);
+    EXPECT_EQ(call.texture, texture->colorResolveSurface->nativeHandle);
     EXPECT_EQ(call.desc.filter, 1);  // no mips
     EXPECT_EQ(call.desc.anisotropy, 8);
     RenderTargetTexture_DestroySurfaces(texture);
@@ -144,7 +144,7 @@ TEST_F(RenderTargetSurfacesTest, CreationSendsTheSamplerOfTheMainSurface) {
     texture->desc.depthSamplingMode = 0;
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture, /*skipValidation=*/true));
     const auto depth = ExpectLastCall<device_call::SetTextureSamplerState>(device);
-    EXPECT_EQ(depth.texture, texture->depthSurface->deviceTexture);
+    EXPECT_EQ(depth.texture, texture->depthSurface->nativeHandle);
     EXPECT_EQ(depth.desc.filter, 0);
     EXPECT_EQ(depth.desc.anisotropy, 1);
 }

@@ -61,6 +61,28 @@ bool Texture_ApplySamplerStateCurrentDevice(const SamplerSettings6& settings, Te
                                      remapSelect, extra, notPowerOfTwo);
 }
 
+namespace {
+int32_t g_readbackCount = 0;
+}  // namespace
+
+void RenderSurface_ReadRegion(const DeviceSurfaceRecord* color, const DeviceSurfaceRecord* depth, int32_t x,
+                              int32_t y, int32_t width, int32_t height) {
+    if (color == nullptr || color->textureId == 0) {
+        Report(kLogKindError, "Cannot read pixels back: the render texture has no surface");
+        return;
+    }
+    if ((color->flags & kSurfaceFlagTransient) != 0) {
+        Report(kLogKindError, "Cannot read pixels back from a transient surface: it has no stored contents");
+        return;
+    }
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return;
+    device->ReadSurfaceRegion(*color, depth, x, y, width, height);
+    ++g_readbackCount;
+}
+
+int32_t RenderSurface_ReadbackCount() { return g_readbackCount; }
+
 void ClipRegionToImage(int32_t imageWidth, int32_t imageHeight, int32_t* x, int32_t* y, int32_t* width,
                        int32_t* height) {
     if (*x < 0) {

@@ -36,6 +36,14 @@ bool Texture_ApplySamplerStateCurrentDevice(const SamplerSettings6& settings, Te
                                             int32_t dimension, uint8_t mipsPresent, int32_t remapSelect,
                                             int32_t extra, uint8_t notPowerOfTwo);
 
+// Reads the rectangle of the colour surface back through the global device.
+// A missing surface (or one without a texture id) and a transient surface
+// are one error each and read nothing; otherwise the read-back count rises.
+void RenderSurface_ReadRegion(const DeviceSurfaceRecord* color, const DeviceSurfaceRecord* depth, int32_t x,
+                              int32_t y, int32_t width, int32_t height);
+// Region reads that reached the device.
+int32_t RenderSurface_ReadbackCount();
+
 // Clips a rectangle against a width x height image: a negative origin
 // shrinks the size, then each size is capped at the full image size.
 void ClipRegionToImage(int32_t imageWidth, int32_t imageHeight, int32_t* x, int32_t* y, int32_t* width,

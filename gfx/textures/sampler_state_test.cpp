@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gfx/device/recording_device_testing.h"
 #include "services/log_report.h"
 
@@ -87,6 +89,65 @@ TEST(AnisotropyLimits, StoredAsGivenWithTwoErrors) {
     EXPECT_EQ(log.Count(), 2u);
     SetAnisotropyLimits(1, 16);
     EXPECT_EQ(log.Count(), 2u);
+}
+
+struct ReadRegionFixture : ::testing::Test {
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = SetGraphicsDevice(&device);
+    DeviceSurfaceRecord surface;
+    ReadRegionFixture() {
+        DeviceTextureDesc d;
+        d.width = d.height = 4;
+        d.format = 8;  // four bytes a texel
+        surface.nativeHandle = device.CreateTexture(d);
+        surface.textureId = 5;
+        std::vector<uint8_t> texels(64);
+        for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i);
+        EXPECT_TRUE(device.UpdateTexture(surface.nativeHandle, {0, 0, 0, 4, 4, 1}, texels.data(), 64));
+    }
+    ~ReadRegionFixture() override { SetGraphicsDevice(previous); }
+};
+
+using RenderSurfaceReadRegionTest = ReadRegionFixture;
+
+TEST_F(RenderSurfaceReadRegionTest, RegionPastTheSurfaceIsClippedOnTheDevice) {
+    const int32_t before = RenderSurface_ReadbackCount();
+    RenderSurface_ReadRegion(&surface, nullptr, 2, 1, 64, 64);
+    EXPECT_EQ(RenderSurface_ReadbackCount(), before + 1);
+    const auto read = ExpectCall<device_call::ReadSurfaceRegion>(device);
+    EXPECT_TRUE(read.read);
+    EXPECT_EQ(read.x, 2);
+    EXPECT_EQ(read.y, 1);
+    EXPECT_EQ(read.width, 2);
+    EXPECT_EQ(read.height, 3);
+    const std::vector<uint8_t>& bytes = device.LastRegionBytes();
+    ASSERT_EQ(bytes.size(), 24u);
+    EXPECT_EQ(bytes[0], 24);   // texel (2, 1)
+    EXPECT_EQ(bytes[8], 40);   // texel (2, 2)
+    EXPECT_EQ(bytes[23], 63);  // last byte of texel (3, 3)
+
+    // Wholly outside, or a negative size: nothing read, nothing out of bounds.
+    RenderSurface_ReadRegion(&surface, nullptr, 10, 10, 5, 5);
+    RenderSurface_ReadRegion(&surface, nullptr, 0, 0, -5, 0x7FFFFFFF);
+    EXPECT_FALSE(ExpectLastCall<device_call::ReadSurfaceRegion>(device).read);
+    EXPECT_TRUE(device.LastRegionBytes().empty());
+}
+
+TEST_F(RenderSurfaceReadRegionTest, MissingAndTransientSurfacesAreRefused) {
+    DeviceSurfaceRecord noId = surface;
+    noId.textureId = 0;
+    DeviceSurfaceRecord transient = surface;
+    transient.flags = kSurfaceFlagTransient;
+    const int32_t before = RenderSurface_ReadbackCount();
+    const DeviceSurfaceRecord* refused[] = {nullptr, &noId, &transient};
+    for (const DeviceSurfaceRecord* s : refused) {
+        LogCapture log;
+        RenderSurface_ReadRegion(s, nullptr, 0, 0, 4, 4);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].kind, kLogKindError);
+    }
+    EXPECT_EQ(RenderSurface_ReadbackCount(), before);
+    ExpectCallCount<device_call::ReadSurfaceRegion>(device, 0);
 }
 
 TEST(ClipRegionToImage, NegativeOriginShrinksThenFullSizeCaps) {

@@ -92,7 +92,7 @@ TEST_F(CameraViewport, TargetSizeRules) {
 
 TEST_F(CameraViewport, ExplicitColourSurfaces) {
     struct Sizes {
-        static bool BackBuffer(const RenderSurface* s) { return s->kind == 1; }
+        static bool BackBuffer(const RenderSurface* s) { return s->dimension == 1; }
         static void Size(const RenderSurface*, uint16_t* w, uint16_t* h) { *w = 300, *h = 200; }
         static void Scaled(const RenderSurface*, uint16_t* w, uint16_t* h) { *w = 30, *h = 20; }
     };
@@ -106,7 +106,7 @@ TEST_F(CameraViewport, ExplicitColourSurfaces) {
     surface.flags = 0x100;
     resolutionScaler.widthFactor = 0.5f;
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, true).width, 150.0f) << "through the scaler";
-    surface.kind = 1;
+    surface.dimension = 1;
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, true).width, 1920.0f) << "a back buffer is skipped";
 }
 

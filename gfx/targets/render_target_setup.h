@@ -1,0 +1,120 @@
+// Building and binding render-target set-ups: surfaces with their pending
+// load and store actions, the mip clamp, the cube slice rule, the viewport
+// of the bound target and the map from a surface to the object owning it.
+// Render thread (the one owning the device), but for SurfaceOwnerMap.
+//
+//   RenderTargetSetup setup;
+//   BindRenderTargetsFull(&setup, 1, colours, depth, mip, face, -1, 0);
+//   BindRenderTargets(setup, nullptr, 0);
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gfx/device/device_surface_record.h"
+
+namespace orrery {
+
+class EngineObject;
+
+// What a bind asks of the object whose surfaces it binds.
+class RenderTargetObject {
+public:
+    virtual ~RenderTargetObject() = default;
+    virtual int32_t GetWidth() = 0;
+    virtual int32_t GetHeight() = 0;
+    virtual bool hasOwnViewport() = 0;
+    virtual void prepareForBinding() = 0;
+    // The surfaces exist or were created now.
+    virtual bool ensureCreated() = 0;
+    virtual void fillRenderTargetSetup(RenderTargetSetup* setup, int32_t mipLevel, int32_t cubeFace,
+                                       int32_t depthSlice, uint32_t flags) = 0;
+    virtual bool wantsOrientationFlag() = 0;
+};
+
+// Routines of the layers above that a bind consults; null answers neutrally
+// (no display rectangle, stereo off, no eye viewport, no camera to tell).
+// The current camera as a bind reads it.
+struct BindCamera {
+    uint8_t renderingInProgress = 0;
+    float normalizedViewport[4] = {0, 0, 1, 1};  // x, y, width, height
+    float targetRect[4] = {};                    // the camera's target, in pixels
+};
+
+struct RenderTargetBindHooks {
+    // False without a current camera.
+    bool (*CurrentCamera)(BindCamera* out) = nullptr;
+    bool (*StereoDisplay_GetViewportRect)(float* rect4, bool normalized) = nullptr;
+    void (*Cameras_DetachSurface)(const DeviceSurfaceRecord* surface, EngineObject* owner) = nullptr;
+    bool (*Display_GetRect)(float* rect4) = nullptr;
+    int32_t (*StereoSetting)() = nullptr;
+    bool (*StereoDisplay_GetEyeViewport)(int32_t eye, int32_t kind, const float* normalized4,
+                                         float* out4) = nullptr;
+};
+RenderTargetBindHooks& RenderTargetBindHooks_Get();
+
+// Builds the set-up; null colour entries and a null depth surface take the
+// device's defaults. Consumes the surfaces' pending actions unless transient.
+RenderTargetSetup* BindRenderTargetsFull(RenderTargetSetup* setup, int32_t colorCount,
+                                         DeviceSurfaceRecord* const* colorSurfaces,
+                                         DeviceSurfaceRecord* depthSurface, int32_t mipLevel,
+                                         int32_t cubeFace, int32_t depthSlice, uint32_t flags);
+// The target's own set-up, or the device's default surfaces without a target
+// or when the target cannot create its surfaces (one error then).
+RenderTargetSetup* BindRenderTargetsChecked(RenderTargetSetup* setup, RenderTargetObject* target,
+                                            int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
+                                            uint32_t flags);
+// Binds on the global device and sets the viewports; always true.
+bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* target, uint32_t flags);
+void BindTargetObject(RenderTargetObject* target, int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
+                      uint32_t flags);
+
+// Rewrites the actions of transient surfaces into ones they can honour,
+// one warning per rewritten action.
+void RenderTargetSetup_CheckTransientActions(RenderTargetSetup* setup);
+// 0: none; 1: the capability record's eye-viewport mode; 2: 2 when
+// transient surfaces can resolve, else 0.
+int32_t TargetCapability_Query(int32_t kind);
+
+// The owner of the device's current colour target `index`, else of its
+// current depth target; null when neither is bound or owned.
+EngineObject* GetSurfaceForId(int32_t index);
+EngineObject* GetActiveDepthSurfaceOwner();
+
+// Every bound colour target (or the depth target in its place) is ready:
+// its owning texture says so, or, without an owner, the surface is marked
+// ready or unshareable.
+bool ActiveTargetsAreReady();
+
+// A colour or depth buffer as scripts pass it.
+struct ScriptTargetBuffer {
+    int32_t instanceId = 0;  // of the owning render texture
+    DeviceSurfaceRecord* surface = nullptr;
+};
+// Why script-supplied buffers were refused; the binding raises it as an
+// argument error.
+struct TargetArgumentError {
+    bool failed = false;
+    int32_t index = -1;  // colour buffer concerned, -1: none or the depth buffer
+    std::string message;
+};
+// Every failure fills `error` and answers false; nothing is bound.
+bool ValidateScriptTargetBuffers(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                 const ScriptTargetBuffer* depth, TargetArgumentError* error);
+// Checks the transient surfaces' actions, builds the set-up from the buffers
+// as given and binds it; false with `error` filled when refused.
+bool SetRenderTargetsFromScript(int32_t colorCount, const ScriptTargetBuffer* colors,
+                                const ScriptTargetBuffer& depth, int32_t mipLevel, int32_t cubeFace,
+                                int32_t depthSlice, const uint8_t* colorLoadActions,
+                                const uint8_t* colorStoreActions, uint8_t depthLoadAction,
+                                uint8_t depthStoreAction, TargetArgumentError* error);
+
+// Surface -> owning object, shared between threads under one spin lock.
+void SurfaceOwnerMap_Set(const DeviceSurfaceRecord* surface, EngineObject* owner);
+EngineObject* SurfaceOwnerMap_Find(const DeviceSurfaceRecord* surface);
+void SurfaceOwnerMap_Remove(const DeviceSurfaceRecord* surface);
+// Forgets the surface's owner, lets the cameras drop it, destroys it on the
+// device and nulls the holder; the record's memory stays the caller's.
+void ReleaseRenderSurface(DeviceSurfaceRecord** holder, EngineObject* owner);
+
+}  // namespace orrery

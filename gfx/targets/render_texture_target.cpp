@@ -1,0 +1,19 @@
+#include "gfx/targets/render_texture_target.h"
+
+namespace orrery {
+
+int32_t RenderTextureTarget::GetWidth() { return RenderTargetTexture_GetWidth(texture_); }
+
+int32_t RenderTextureTarget::GetHeight() { return RenderTargetTexture_GetHeight(texture_); }
+
+bool RenderTextureTarget::ensureCreated() { return RenderTargetTexture_CreateSurfaces(texture_); }
+
+void RenderTextureTarget::fillRenderTargetSetup(RenderTargetSetup* setup, int32_t mipLevel, int32_t cubeFace,
+                                                int32_t depthSlice, uint32_t flags) {
+    DeviceSurfaceRecord* color = texture_->colorSurface;
+    const int32_t colorCount = texture_->IsDepthOnly() || color == nullptr ? 0 : 1;
+    BindRenderTargetsFull(setup, colorCount, &color, texture_->depthSurface, mipLevel, cubeFace, depthSlice,
+                          flags);
+}
+
+}  // namespace orrery

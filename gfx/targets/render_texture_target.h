@@ -1,0 +1,30 @@
+// A render texture as the object a bind asks for its surfaces: created on
+// first bind, its colour surface (none for a depth-only texture) over its
+// depth surface.
+//
+//   RenderTextureTarget target(texture);
+//   BindTargetObject(&target, mip, face, -1, 0);
+#pragma once
+
+#include "gfx/render_target_texture.h"
+#include "gfx/targets/render_target_setup.h"
+
+namespace orrery {
+
+class RenderTextureTarget final : public RenderTargetObject {
+public:
+    explicit RenderTextureTarget(RenderTargetTexture* texture) : texture_(texture) {}
+    int32_t GetWidth() override;
+    int32_t GetHeight() override;
+    bool hasOwnViewport() override { return false; }
+    void prepareForBinding() override {}
+    bool ensureCreated() override;
+    void fillRenderTargetSetup(RenderTargetSetup* setup, int32_t mipLevel, int32_t cubeFace,
+                               int32_t depthSlice, uint32_t flags) override;
+    bool wantsOrientationFlag() override { return false; }
+
+private:
+    RenderTargetTexture* texture_;
+};
+
+}  // namespace orrery
