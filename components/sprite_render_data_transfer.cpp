@@ -46,7 +46,7 @@ constexpr uint64_t kNamedRefMinimumBytes = 16;  // a reference and an empty stri
 constexpr uint64_t kSubRangeBytes = 48;
 constexpr uint64_t kMatrixBytes = 64;
 
-uint32_t* SubRangeValue(SubMeshDescriptor* s, int i) {
+uint32_t* SubRangeValue(SubMeshRecord* s, int i) {
     uint32_t* values[6] = {&s->firstIndex, &s->indexCount,  &s->topology,
                            &s->baseVertex, &s->firstVertex, &s->vertexCount};
     return values[i];
@@ -85,8 +85,8 @@ const auto kNamedRefElement = MakeRecordElement<NamedObjectRef>(
     },
     true);
 
-const auto kSubRangeElement = MakeRecordElement<SubMeshDescriptor>(
-    kSubRangeTypeName, kSubRangeBytes, [](SubMeshDescriptor& s, auto& t) {
+const auto kSubRangeElement = MakeRecordElement<SubMeshRecord>(
+    kSubRangeTypeName, kSubRangeBytes, [](SubMeshRecord& s, auto& t) {
         t.Version(kGeometrySubRangeVersion);
         for (int i = 0; i < 6; ++i) t.Field(kSubRangeValueNames[i], *SubRangeValue(&s, i));
         t.template With<BoundsPairCodec>(kBoundsName, s.boundsCenter);
@@ -131,7 +131,7 @@ void UpgradeFromVertexList(SharedVertexData* g, CheckedFieldReader* r) {
         }
         g->subMeshes.count = 0;
         TransferArray_Resize(g->subMeshes, 1);
-        SubMeshDescriptor& s = g->subMeshes[0];
+        SubMeshRecord& s = g->subMeshes[0];
         s.firstIndex = 0;
         s.indexCount = i;
         s.topology = 0;
@@ -170,8 +170,8 @@ void UpgradeSkinEntries(SharedVertexData* g, CheckedFieldReader* r) {
 
 }  // namespace
 
-void TransferElementTraits<SubMeshDescriptor>::Construct(SubMeshDescriptor* element, MemoryLabel) {
-    std::memset(static_cast<void*>(element), 0, sizeof(SubMeshDescriptor));
+void TransferElementTraits<SubMeshRecord>::Construct(SubMeshRecord* element, MemoryLabel) {
+    std::memset(static_cast<void*>(element), 0, sizeof(SubMeshRecord));
     std::memcpy(element->boundsCenter, kGeometrySubRangeDefaultCenter, sizeof(element->boundsCenter));
     std::memcpy(element->boundsExtent, kGeometrySubRangeDefaultExtent, sizeof(element->boundsExtent));
 }
@@ -179,7 +179,7 @@ void TransferElementTraits<SubMeshDescriptor>::Construct(SubMeshDescriptor* elem
 void SpriteRenderData_Construct(SpriteRenderData* data, MemoryLabel label) {
     std::memset(static_cast<void*>(data), 0, sizeof(SpriteRenderData));
     LabeledArray_Init(data->namedRefs, label);
-    data->geometry = SharedVertexData_Create(label);
+    data->geometry = SharedVertexData_New(label);
     SharedVertexData_SetVertexCount(data->geometry, 0);
 }
 
@@ -201,7 +201,7 @@ void SpriteRenderData_Transfer(SpriteRenderData& data, T& t) {
             kNamedRefElement);
     if constexpr (T::kBackEnd != TransferBackEnd::Schema) SharedVertexData_Unshare(&data.geometry);
     SharedVertexData* g = data.geometry;
-    t.Array(kSubRangesName, schema_type::kVector, LabeledArrayElements<SubMeshDescriptor>{g->subMeshes},
+    t.Array(kSubRangesName, schema_type::kVector, LabeledArrayElements<SubMeshRecord>{g->subMeshes},
             kSubRangeElement, 1);
     bool fromVertexList = false;
     t.OnCheckedRead([&](CheckedFieldReader* r) {

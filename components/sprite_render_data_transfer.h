@@ -60,10 +60,10 @@ void RemapContext_ReferenceFreeMember(RemapContext* context);
 // Geometry sub-ranges grow with zero values and the default bounds;
 // matrices are always written whole after a resize.
 template <>
-struct TransferElementTraits<SubMeshDescriptor> {
+struct TransferElementTraits<SubMeshRecord> {
     static constexpr bool kOwnsStorage = false;
     static constexpr bool kInitialise = true;
-    static void Construct(SubMeshDescriptor* element, MemoryLabel);
+    static void Construct(SubMeshRecord* element, MemoryLabel);
 };
 template <>
 struct TransferElementTraits<VertexDataMatrix> : TransferElementUninitialised {};

@@ -33,7 +33,7 @@ void Fill(SpriteRenderData& d) {
     FloatPairArray_Resize(g, 3);
     for (int i = 0; i < 6; ++i) g->indexBuffer.bytes[i] = static_cast<uint8_t>(0xA0 + i);
     TransferArray_Resize(g->subMeshes, 1);
-    g->subMeshes[0] = {1, 2, 3, 4, 5, 6, {7, 8, 9}, {10, 11, 12}, 0};
+    g->subMeshes[0] = {{0, 0}, {7, 8, 9}, {10, 11, 12}, 1, 2, 3, 4, 5, 6};
     TransferArray_Resize(g->matrices, 1);
     for (int i = 0; i < 16; ++i) g->matrices[0].m[i] = static_cast<float>(i);
     const float rect[4] = {1.5f, 2.5f, 3.5f, 4.5f};
@@ -160,7 +160,7 @@ TEST(SpriteRenderDataTransfer, WritingASharedBlockMakesItUniqueFirst) {
     Fill(a.data);
     Record b;
     SharedVertexData_Release(b.data.geometry);
-    SharedVertexData_Retain(a.data.geometry);
+    SharedVertexData_AddRef(a.data.geometry);
     b.data.geometry = a.data.geometry;
     SharedVertexData* shared = a.data.geometry;
     WriteBinary(b.data);
@@ -273,7 +273,7 @@ TEST(SpriteRenderDataTransfer, Version1VertexListBecomesChannelsAndOneSubRange) 
         EXPECT_EQ(std::memcmp(uv.data, g.vertices[k].uv, 8), 0) << k;
     }
     ASSERT_EQ(d->subMeshes.count, 1u);
-    const SubMeshDescriptor& s = d->subMeshes[0];
+    const SubMeshRecord& s = d->subMeshes[0];
     const uint32_t six[6] = {s.firstIndex, s.indexCount,  s.topology,
                              s.baseVertex, s.firstVertex, s.vertexCount};
     const uint32_t expected[6] = {0, 6, 0, 0, 0, 4};
