@@ -9,7 +9,7 @@ namespace orrery {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(sizeof(Sprite) == 464);
+static_assert(sizeof(Sprite) == 528);
 static_assert(offsetof(Sprite, renderData) == 40);
 #pragma GCC diagnostic pop
 
@@ -41,7 +41,7 @@ Sprite::Sprite(uint16_t label)
       geometryDirty{0, 0},
       slotHandle(0),
       runtimeState{} {
-    SpriteRenderData_Construct(&renderData, label);
+    SpriteDrawData_Construct(&renderData, label);
     listeners.next = &listeners;
     listeners.prev = &listeners;
     LabeledArray_Init(tagNames, label);
@@ -82,14 +82,14 @@ MemoryLabel g_SpriteScriptLabel = kMemoryLabelNewDelete;
 
 void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* arguments,
                               const LabeledArray<NamedObjectRef>* namedRefs) {
-    sprite->renderData.texture = arguments->texture;
+    sprite->renderData.mainTexture = arguments->texture;
     std::copy(arguments->rect, arguments->rect + 4, sprite->rect);
     std::copy(arguments->pivot, arguments->pivot + 2, sprite->pivot);
     std::copy(arguments->border, arguments->border + 4, sprite->border);
     sprite->pixelsToUnits = arguments->pixelsToUnits;
     sprite->extrude = arguments->extrude;
     sprite->isPolygon = arguments->meshType == 1 ? 1 : 0;
-    LabeledArray<NamedObjectRef>& refs = sprite->renderData.namedRefs;
+    LabeledArray<NamedObjectRef>& refs = sprite->renderData.namedReferences;
     OwningArray_Clear(refs);
     if (namedRefs != nullptr && namedRefs->count != 0) {
         LabeledArray_Reserve(refs, namedRefs->count, true);
@@ -121,7 +121,7 @@ void Sprite_Destroy(Sprite* sprite) {
     }
     head->next = head;
     head->prev = head;
-    SpriteRenderData_Destroy(&sprite->renderData);
+    SpriteDrawData_Destroy(&sprite->renderData);
     if (sprite->slotHandle != 0) {
         SpriteSlotTable* table = SpriteSlotTable_Get();
         const uint32_t handle = sprite->slotHandle;

@@ -56,7 +56,7 @@ public:
     ~Sprite() override;
 
     RefString name;
-    SpriteRenderData renderData;
+    SpriteDrawData renderData;
     float rect[4];
     float offset[2];
     float border[4];
