@@ -18,26 +18,26 @@ namespace {
 constexpr float kFloat4Epsilon = 1e-6f;
 }  // namespace
 
-LightSettingsBlock* LightSettingsBlock_Create(uint16_t label) {
-    void* memory = MemoryLabel_Allocate(sizeof(LightSettingsBlock), alignof(LightSettingsBlock), label,
-                                        __FILE__, __LINE__);
-    std::memset(memory, 0, sizeof(LightSettingsBlock));
-    auto* block = static_cast<LightSettingsBlock*>(memory);
+LightSettings* LightSettingsBlock_Create(uint16_t label) {
+    void* memory =
+        MemoryLabel_Allocate(sizeof(LightSettings), alignof(LightSettings), label, __FILE__, __LINE__);
+    std::memset(memory, 0, sizeof(LightSettings));
+    auto* block = static_cast<LightSettings*>(memory);
     block->header.label = label;
     block->header.count.store(1, std::memory_order_relaxed);
     return block;
 }
 
-LightSettingsBlock* LightSettingsBlock_Clone(const LightSettingsBlock* source, uint16_t label) {
-    LightSettingsBlock* copy = LightSettingsBlock_Create(label);
+LightSettings* LightSettingsBlock_Clone(const LightSettings* source, uint16_t label) {
+    LightSettings* copy = LightSettingsBlock_Create(label);
     // Everything after the header is plain data.
     std::memcpy(reinterpret_cast<char*>(copy) + sizeof(RefCountedHeader),
                 reinterpret_cast<const char*>(source) + sizeof(RefCountedHeader),
-                sizeof(LightSettingsBlock) - sizeof(RefCountedHeader));
+                sizeof(LightSettings) - sizeof(RefCountedHeader));
     return copy;
 }
 
-void LightSettingsBlock_Release(LightSettingsBlock* block) {
+void LightSettingsBlock_Release(LightSettings* block) {
     if (block->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     MemoryLabel_Release(block, block->header.label, __FILE__, __LINE__);
 }
@@ -56,9 +56,9 @@ LightComponent* LightComponent_Create(uint16_t label) {
 }
 
 void SharedSettings_MakeUnique(LightComponent* component) {
-    LightSettingsBlock* block = component->settings;
+    LightSettings* block = component->settings;
     if (block->header.count.load(std::memory_order_acquire) == 1) return;
-    LightSettingsBlock* copy = LightSettingsBlock_Clone(block, Object_Label(component));
+    LightSettings* copy = LightSettingsBlock_Clone(block, Object_Label(component));
     LightSettingsBlock_Release(block);
     component->settings = copy;
 }

@@ -22,7 +22,7 @@ constexpr const char kBitName[] = "LightRegistry.MovedLight";
 static_assert(sizeof(kBitName) - 1 == 24);
 
 LightRegistryLinks* LinksOf(LightComponent* light) {
-    return reinterpret_cast<LightRegistryLinks*>(light->registryLinks);
+    return reinterpret_cast<LightRegistryLinks*>(light->listLink);
 }
 
 void Unlink(LightRegistryLinks* links) {
@@ -73,25 +73,25 @@ LightRegistry* g_LightRegistry = nullptr;
 int32_t g_LightRegistryBit = -1;
 ClassIndexRange LightComponentClassRange = {0, 0};
 
-int32_t LightSettings_BakeState(const LightSettingsBlock* s) {
-    if (s->kind == kLightKindFullyBaked) return 2;
-    const int32_t m = s->mode.enabled != 0 ? s->mode.modeA : 4;
+int32_t LightSettings_BakeState(const LightSettings* s) {
+    if (s->type == kLightKindFullyBaked) return 2;
+    const int32_t m = s->outputRecord.valid != 0 ? s->outputRecord.mode : 4;
     if (m == 2) return 2;
-    if (m == 1 && s->mode.modeB == 1) return 1;
+    if (m == 1 && s->outputRecord.modeB == 1) return 1;
     return 0;
 }
 
-bool LightSettings_IsFullyBaked(const LightSettingsBlock* settings) {
+bool LightSettings_IsFullyBaked(const LightSettings* settings) {
     return LightSettings_BakeState(settings) == 2;
 }
 
-LightDerivedState LightSettings_Derived(const LightSettingsBlock* settings) {
+LightDerivedState LightSettings_Derived(const LightSettings* settings) {
     LightDerivedState state;
-    std::memcpy(&state, settings->derived, sizeof state);
+    std::memcpy(&state, settings->registryState, sizeof state);
     return state;
 }
 
-void LightSettings_RefreshProjection(LightSettingsBlock* settings, const TransformComponent* transform) {
+void LightSettings_RefreshProjection(LightSettings* settings, const TransformComponent* transform) {
     LightDerivedState state = LightSettings_Derived(settings);
     Float4 world{0, 0, 0, 0};
     if (transform != nullptr && transform->transform.tree != nullptr)
@@ -100,15 +100,15 @@ void LightSettings_RefreshProjection(LightSettingsBlock* settings, const Transfo
     state.worldPosition[1] = world.y;
     state.worldPosition[2] = world.z;
     state.refreshCount += 1;
-    std::memcpy(settings->derived, &state, sizeof state);
+    std::memcpy(settings->registryState, &state, sizeof state);
 }
 
-void Projection_FromFieldOfView(LightSettingsBlock* settings) {
+void Projection_FromFieldOfView(LightSettings* settings) {
     LightDerivedState state = LightSettings_Derived(settings);
-    const float half = settings->angle * 0.5f * 3.14159265358979f / 180.0f;
+    const float half = settings->spotAngle * 0.5f * 3.14159265358979f / 180.0f;
     state.projectionInverse = std::tan(half);
     state.projectionScale = state.projectionInverse != 0.0f ? 1.0f / state.projectionInverse : 0.0f;
-    std::memcpy(settings->derived, &state, sizeof state);
+    std::memcpy(settings->registryState, &state, sizeof state);
 }
 
 LightRegistry* LightRegistry_Create() {
