@@ -116,11 +116,6 @@ struct alignas(16) LightSettings : LightSettingsFields, LightSettingsDerived {
 static_assert(sizeof(LightSettings) == kLightSettingsBlockSize);
 static_assert(offsetof(LightSettingsFields, header) == 0);
 
-// A block with one reference, its fields zero.
-LightSettings* LightSettingsBlock_Create(uint16_t label);
-LightSettings* LightSettingsBlock_Clone(const LightSettings* source, uint16_t label);
-void LightSettingsBlock_Release(LightSettings* block);
-
 class LightComponent : public BaseComponent {
 public:
     explicit LightComponent(uint16_t label);
@@ -134,8 +129,10 @@ public:
 };
 
 LightComponent* LightComponent_Create(uint16_t label);
-// Gives the component a block of its own when the block is shared.
-void SharedSettings_MakeUnique(LightComponent* component);
+// Gives the component a block of its own when the block is shared. When no
+// copy can be allocated the shared block stays (logged once) and the caller's
+// write goes nowhere: false.
+bool SharedSettings_MakeUnique(LightComponent* component);
 
 void LightComponent_SchemaTransfer(LightComponent* component, SchemaTreeWriter* writer);
 void LightComponent_BinaryRead(LightComponent* component, BinaryStreamReader* reader);

@@ -1,4 +1,5 @@
 #include "components/light_component.h"
+#include "components/light_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +209,7 @@ TEST_F(LightTransferTest, BinaryWriteThenReadReproducesEveryField) {
 TEST_F(LightTransferTest, ReadersUnshareButTheWriterDoesNot) {
     Fill(light_);
     LightComponent* other = LightComponent_Create(kLabel);
-    LightSettingsBlock_Release(other->settings);
+    LightSettings_Release(other->settings);
     other->settings = light_->settings;
     light_->settings->header.count.fetch_add(1);
     WriterFixture w;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "components/light_settings.h"
 #include "math/transform_change_service.h"
 #include "services/log_report.h"
 #include "math/math_module.h"
@@ -88,7 +89,7 @@ TEST_F(LightRegistryTest, FullyBakedLightIsLinkedButNotInTheSet) {
     EXPECT_EQ(log, (std::vector<std::string>{"l added"}));
 
     LightComponent never(42);
-    LightSettingsBlock_Release(never.settings);  // share the first light's block instead
+    LightSettings_Release(never.settings);  // share the first light's block instead
     never.settings = light.settings;
     LightRegistry_Update(registry, &never);  // never added: nothing
     EXPECT_EQ(registry->runtimeLights.count, 0u);
