@@ -10,7 +10,10 @@
 #include "gfx/texture_base.h"
 #include "objects/instance_id_map.h"
 #include "services/colour_temperature.h"
+#include "objects/game_entity.h"
+#include "scripting/component_lookup.h"
 #include "services/global_settings.h"
+#include "services/light_proxy_list.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -267,6 +270,41 @@ void LightComponent_FullRefresh(LightComponent* light) {
     LightSettings* s = light->settings;
     s->hasLinkedTexture = LightSettings_ResolveObjectRef(s) != nullptr;
     LightSettings_RecomputeDerived(s);
+    LightLike_UpdateProxyEntry(light);
+}
+
+uint8_t LightColour_ToByte(float c) {
+    return static_cast<uint8_t>(std::min(1.0f, std::max(0.0f, c)) * 255.0f + 0.5f);
+}
+
+void LightLike_UpdateProxyEntry(LightComponent* light) {
+    LightProxyList* list = LightProxyList_Global();
+    const LightSettings& s = *light->settings;
+    GameEntity* owner = light->owner;
+    if (s.proxyEnabled && owner != nullptr && GameEntity_IsActiveCached(owner) && light->enabled &&
+        light->active) {
+        if (light->proxyHandle == 0) {
+            light->proxyHandle = LightProxyList_Add(list, 1);
+            if (light->proxyHandle == 0) return;
+        }
+        float c[4];
+        std::memcpy(c, s.shaderRecord.colour, sizeof(c));
+        if (GlobalColorSpace() == kColorSpaceLinear)
+            for (int i = 0; i < 3; ++i) c[i] = Srgb_FromLinear(c[i]);
+        const GlobalSettingsObject* settings = GlobalSettings_Get();
+        const float factor = settings != nullptr ? settings->lightProxyFactor : 1.0f;
+        const float f = Srgb_FromLinear(factor);
+        uint32_t packed = 0;
+        for (int i = 0; i < 4; ++i) packed |= uint32_t{LightColour_ToByte(c[i] * f)} << (8 * i);
+        float extent = s.range;
+        if (s.type == kLightTypeRectangle || s.type == kLightTypeDisc)
+            extent = std::max(s.areaSize[0], s.areaSize[1]);
+        LightProxyList_Update(list, light->proxyHandle, ComponentList_FindByClass(light), packed,
+                              extent * factor, 1u << (owner->layer & 31));
+    } else if (light->proxyHandle != 0) {
+        LightProxyList_Remove(list, light->proxyHandle);
+        light->proxyHandle = 0;
+    }
 }
 
 void LightSettings_SetRange(LightComponent* l, float v) {
@@ -311,6 +349,7 @@ void LightSettings_SetExtraFactor(LightComponent* l, float v) {
 void LightSettings_SetProxyEnabled(LightComponent* l, float v) {
     SetAndRefresh(l, false, Refresh::kNone,
                   [v](LightSettings& s) { s.proxyEnabled = (v > kBoolHigh || v < kBoolLow) ? 1 : 0; });
+    LightLike_UpdateProxyEntry(l);
 }
 
 }  // namespace orrery

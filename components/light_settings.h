@@ -85,6 +85,12 @@ void LightSettings_SetShadowNearPlane(LightComponent* light, float value);
 void LightSettings_SetExtraFactor(LightComponent* light, float value);
 void LightSettings_SetProxyEnabled(LightComponent* light, float value);
 
+// The light's proxy-list entry: added (kind 1) or updated while proxies are
+// enabled and the light and its owner are active, else removed.
+void LightLike_UpdateProxyEntry(LightComponent* light);
+// A colour channel as a byte: trunc(clamp(c, 0, 1) × 255 + 0.5).
+uint8_t LightColour_ToByte(float channel);
+
 // What follows a drawn setting: derived values and the light's
 // registrations.
 void LightComponent_FullRefresh(LightComponent* light);

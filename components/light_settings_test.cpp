@@ -8,6 +8,8 @@
 #include "core/numeric_conversions.h"
 #include "gfx/texture_base.h"
 #include "objects/engine_object.h"
+#include "objects/game_entity.h"
+#include "services/light_proxy_list.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -192,6 +194,52 @@ TEST_F(LightSettingsTest, SettersCloneASharedBlockAndClamp) {
     }
     EXPECT_EQ(other->settings->spotAngle, 30.0f);
     Object_Destroy(other);
+}
+
+TEST(LightColour, BytePacking) {
+    const struct {
+        float in;
+        uint8_t out;
+    } cases[] = {{1.5f, 255}, {-0.2f, 0}, {0.5f, 128}, {1.0f, 255}, {0.0f, 0}};
+    for (const auto& c : cases) EXPECT_EQ(LightColour_ToByte(c.in), c.out) << c.in;
+}
+
+TEST_F(LightSettingsTest, ProxyEntryFollowsTheFlagAndTheOwnersActivity) {
+    alignas(GameEntity) unsigned char memory[sizeof(GameEntity)];
+    auto* owner = new (memory) GameEntity(kLabel);
+    owner->activeCache = 1;
+    owner->layer = 3;
+    light->owner = owner;
+    light->active = 1;
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    LightSettings_SetColour(light, colour);
+    EXPECT_EQ(light->proxyHandle, 0u);  // proxies are off
+
+    LightSettings_SetProxyEnabled(light, 1.0f);
+    const uint32_t id = light->proxyHandle;
+    ASSERT_NE(id, 0u);
+    const LightProxyEntry* e = LightProxyList_Find(LightProxyList_Global(), id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->kind, 1u);
+    EXPECT_EQ(e->layerMask, 1u << 3);
+    EXPECT_EQ(e->extent, 10.0f);
+    EXPECT_EQ(e->packedColour & 0xFFu, 255u);        // red
+    EXPECT_EQ((e->packedColour >> 16) & 0xFFu, 0u);  // blue
+
+    LightSettings_SetRange(light, -3.0f);  // refreshes the entry
+    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id)->extent, 0.0f);
+    LightSettings& s = *light->settings;
+    s.type = kLightTypeRectangle;
+    s.areaSize[0] = 2.0f;
+    s.areaSize[1] = 5.0f;
+    LightSettings_SetIntensity(light, 1.0f);
+    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id)->extent, 5.0f);
+
+    LightSettings_SetProxyEnabled(light, 0.0f);
+    EXPECT_EQ(light->proxyHandle, 0u);
+    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id), nullptr);
+    light->owner = nullptr;
+    owner->~GameEntity();
 }
 
 }  // namespace
