@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/memory_label.h"
+#include "math/matrix_services.h"
 #include "math/transform_change_service.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
@@ -132,6 +133,25 @@ void LightRegistry_Destroy() {
     TransformChangeBits_Release(TransformChangeService_Get(), &g_LightRegistryBit);
 }
 
+void ActiveSet_TrackLight(LightComponent* light) {
+    if (light->owner == nullptr) return;
+    TransformComponent* transform = GameEntity_TransformComponent(light->owner);
+    if (transform == nullptr) return;
+    TransformTree* tree = transform->transform.tree;
+    if (tree == nullptr) return;
+    if (g_LightRegistryBit >= 0) {
+        TransformTree_CompletePendingFence(tree);
+        tree->interestMasks[transform->transform.index] |= uint64_t{1} << g_LightRegistryBit;
+        MarkedTransforms()[{tree, transform->transform.index}] = transform;
+    }
+    if (light->settings == nullptr || !SharedSettings_MakeUnique(light)) return;
+    Matrix4x4f world;
+    TransformTree_WorldMatrix(transform->transform, &world);
+    LightSettings* s = light->settings;
+    std::memcpy(s->localToWorld, world.m, sizeof(world.m));
+    Matrix_InvertAffine(s->localToWorld, s->worldToLocal);  // transforms are affine
+}
+
 void LightRegistry_Add(LightRegistry* registry, LightComponent* light) {
     LightRegistryLinks* links = LinksOf(light);
     Unlink(links);
@@ -140,16 +160,7 @@ void LightRegistry_Add(LightRegistry* registry, LightComponent* light) {
     registry->lights.next->previous = links;
     registry->lights.next = links;
     if (!LightSettings_IsFullyBaked(light->settings)) registry->runtimeLights.FindOrInsert(light);
-    if (light->owner != nullptr && g_LightRegistryBit >= 0) {
-        if (TransformComponent* transform = GameEntity_TransformComponent(light->owner)) {
-            TransformTree* tree = transform->transform.tree;
-            if (tree != nullptr) {
-                TransformTree_CompletePendingFence(tree);
-                tree->interestMasks[transform->transform.index] |= uint64_t{1} << g_LightRegistryBit;
-                MarkedTransforms()[{tree, transform->transform.index}] = transform;
-            }
-        }
-    }
+    ActiveSet_TrackLight(light);
     for (LightRegistryListener* listener : registry->listeners) listener->OnLightAdded(light);
 }
 

@@ -61,6 +61,9 @@ LightDerivedState LightSettings_Derived(const LightSettings* settings);
 LightRegistry* LightRegistry_Create();
 void LightRegistry_Destroy();
 void LightRegistry_Add(LightRegistry* registry, LightComponent* light);
+// (Re)registers the light's transform for change tracking and copies the
+// owner's world matrix (and its inverse) into the light's block.
+void ActiveSet_TrackLight(LightComponent* light);
 void LightRegistry_Update(LightRegistry* registry, LightComponent* light);
 void LightRegistry_UpdateAndNotify(LightRegistry* registry, LightComponent* light);
 void LightRegistry_ProcessMovedLights();

@@ -143,6 +143,9 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     LightRegistry_Add(registry, &light);
     ASSERT_GE(g_LightRegistryBit, 0);
     EXPECT_EQ(interest, uint64_t{1} << g_LightRegistryBit);
+    // Tracking copied the owner's world matrix and its inverse.
+    EXPECT_EQ(light.settings->localToWorld[13], 3.0f);
+    EXPECT_EQ(light.settings->worldToLocal[14], -4.0f);
     changed = interest;
     TransformHierarchy_QueueChanged(TransformChangeService_Get(), &tree);
     LightRegistry_ProcessMovedLights();
