@@ -259,15 +259,25 @@ bool Sprite_OverrideGeometry(Sprite* sprite, const SpritePoint* vertices, uint32
     return true;
 }
 
-void Sprite_GetOuterTexCoords(const Sprite* sprite, float out[4]) {
+namespace {
+// The texel size times the coordinate scale; false (out zeroed) without a
+// texture.
+bool TexelScale(const Sprite* sprite, float out[4], float* su, float* sv) {
     const TextureBase* texture = SpriteTexture(sprite);
     if (texture == nullptr) {
         std::memset(out, 0, 4 * sizeof(float));
-        return;
+        return false;
     }
-    const SpriteDrawData& d = sprite->renderData;
-    const float su = texture->texelSize[0] * d.texCoordScale, sv = texture->texelSize[1] * d.texCoordScale;
-    const float* r = d.pixelRect;
+    *su = texture->texelSize[0] * sprite->renderData.texCoordScale;
+    *sv = texture->texelSize[1] * sprite->renderData.texCoordScale;
+    return true;
+}
+}  // namespace
+
+void Sprite_GetOuterTexCoords(const Sprite* sprite, float out[4]) {
+    float su, sv;
+    if (!TexelScale(sprite, out, &su, &sv)) return;
+    const float* r = sprite->renderData.pixelRect;
     out[0] = r[0] * su;
     out[1] = r[1] * sv;
     out[2] = (r[0] + r[2]) * su;
@@ -275,13 +285,9 @@ void Sprite_GetOuterTexCoords(const Sprite* sprite, float out[4]) {
 }
 
 void Sprite_GetInnerTexCoords(const Sprite* sprite, float out[4]) {
-    const TextureBase* texture = SpriteTexture(sprite);
-    if (texture == nullptr) {
-        std::memset(out, 0, 4 * sizeof(float));
-        return;
-    }
+    float su, sv;
+    if (!TexelScale(sprite, out, &su, &sv)) return;
     const SpriteDrawData& d = sprite->renderData;
-    const float su = texture->texelSize[0] * d.texCoordScale, sv = texture->texelSize[1] * d.texCoordScale;
     const float* r = d.pixelRect;
     const float* b = sprite->border;  // left, bottom, right, top
     out[0] = (r[0] + b[0] - d.rectOffset[0]) * su;
