@@ -332,6 +332,14 @@ constexpr ChannelElement kChannelElements[kVertexChannelSettableLast] = {
     {0, 3}, {0, 3}, {0, 4}, {2, 4}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}};
 constexpr uint32_t kSkinRecordBytes = 32;
 
+// One element per vertex, in vertex order; a fixed size lets the copy be a
+// few moves instead of a call.
+template <uint32_t Bytes>
+void CopyStrided(uint8_t* destination, uint32_t stride, const uint8_t* from, uint32_t count) {
+    for (uint32_t v = 0; v < count; ++v, destination += stride, from += Bytes)
+        std::memcpy(destination, from, Bytes);
+}
+
 }  // namespace
 
 bool VertexData_SetChannels(SharedVertexData* data, uint32_t count, uint32_t add, uint32_t remove) {
@@ -390,8 +398,23 @@ void Mesh_SetVertexChannel(SharedVertexData* data, int channel, const void* sour
     }
     uint8_t* destination = data->vertexBytes.data + table.streamOffsets[c.stream] + c.offset;
     const auto* from = static_cast<const uint8_t*>(source);
-    for (uint32_t v = 0; v < data->vertexCount; ++v, destination += stride, from += bytes)
-        std::memcpy(destination, from, bytes);
+    switch (bytes) {
+        case 4:
+            CopyStrided<4>(destination, stride, from, data->vertexCount);
+            break;
+        case 8:
+            CopyStrided<8>(destination, stride, from, data->vertexCount);
+            break;
+        case 12:
+            CopyStrided<12>(destination, stride, from, data->vertexCount);
+            break;
+        case 16:
+            CopyStrided<16>(destination, stride, from, data->vertexCount);
+            break;
+        default:
+            CopyStrided<kSkinRecordBytes>(destination, stride, from, data->vertexCount);
+            break;
+    }
 }
 
 }  // namespace orrery
