@@ -240,7 +240,7 @@ bool Sprite_OverrideGeometry(Sprite* sprite, const SpritePoint* vertices, uint32
     d.texCoordMapping[2] = ppu;
     d.texCoordMapping[3] = sprite->rect[1] + 0.5f * sprite->rect[3] + o[1];
     const float size[2] = {sprite->rect[2], sprite->rect[3]};
-    SpriteDrawData_SetPositions(&d, &vertices->x, n, size, sprite->pivot, ppu);
+    SpriteDrawData_SetPositions(&d, reinterpret_cast<const float*>(vertices), n, size, sprite->pivot, ppu);
     SharedVertexData* block = d.meshBlock;  // private after SetPositions
     LabeledArray<uint8_t>& indices = block->indexBuffer.bytes;
     const uint64_t bytes = uint64_t{m} * 2;

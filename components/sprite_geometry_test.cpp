@@ -11,7 +11,10 @@ namespace {
 struct SpriteGeometryTest : ::testing::Test {
     Sprite* sprite = nullptr;
     void SetUp() override { sprite = Sprite_Create(kSpriteListLabel); }
-    void TearDown() override { Sprite_Destroy(sprite); }
+    void TearDown() override {
+        sprite->~Sprite();
+        MemoryLabel_Release(sprite, kSpriteListLabel, __FILE__, __LINE__);
+    }
     void Place(float w, float h, float ppu, float px, float py) {
         const float rect[4] = {0, 0, w, h};
         std::memcpy(sprite->rect, rect, sizeof(rect));
