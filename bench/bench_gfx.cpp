@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <cstring>
+
+#include "bench/bench_pair.h"
 #include "gfx/device/handle_pool.h"
+#include "gfx/device/shared_vertex_data.h"
 #include "gfx/device/recording_device.h"
 
 namespace {
@@ -99,5 +103,38 @@ void BM_RecordingDevice_RecordDraw(benchmark::State& state) { RecordDraw<DeviceP
 void BM_StdVectorPushBack_RecordDraw(benchmark::State& state) { RecordDraw<VectorPolicy>(state); }
 BENCHMARK(BM_RecordingDevice_RecordDraw);
 BENCHMARK(BM_StdVectorPushBack_RecordDraw);
+
+// Writing the first texture-coordinate channel (8 bytes per vertex) of a
+// two-stream layout, against copying the same bytes contiguously.
+struct MeshSetVertexChannelOps {
+    SharedVertexData* data;
+    std::vector<float> source;
+    explicit MeshSetVertexChannelOps(uint32_t n) : data(SharedVertexData_New(2)), source(2u * n, 0.5f) {
+        data->vertexCount = n;
+        VertexData_SetChannels(data, n, 0x11u | kVertexChannelMaskSkin, 0);
+    }
+    ~MeshSetVertexChannelOps() { SharedVertexData_Release(data); }
+    void Copy() { Mesh_SetVertexChannel(data, kVertexChannelTexCoord0, source.data()); }
+    void* Out() { return data->vertexBytes.data; }
+};
+struct MemcpyOps {
+    std::vector<float> source, destination;
+    explicit MemcpyOps(uint32_t n) : source(2u * n, 0.5f), destination(2u * n) {}
+    void Copy() { std::memcpy(destination.data(), source.data(), source.size() * sizeof(float)); }
+    void* Out() { return destination.data(); }
+};
+
+template <class Ops>
+void Copy(benchmark::State& state) {
+    const auto n = static_cast<uint32_t>(state.range(0));
+    Ops ops(n);
+    for (auto _ : state) {
+        ops.Copy();
+        benchmark::DoNotOptimize(ops.Out());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * n * 8);
+}
+ORRERY_BENCH_PAIR(Copy, MeshSetVertexChannel, Memcpy, ->Arg(65536));
 
 }  // namespace

@@ -114,7 +114,7 @@ BENCHMARK(BM_NaiveClipVector_ClipToBoxAndExtrude);
 
 // A tiled sprite whose centre repeats 50 × 50 times: 2,600-odd quads.
 struct TiledSprite {
-    SharedVertexData* data = SharedVertexData_Create(2);
+    SharedVertexData* data = SharedVertexData_New(2);
     SpriteTilingData prepared{};
     TiledSprite() {
         SpriteRecord s{};

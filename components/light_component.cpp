@@ -1,10 +1,14 @@
 #include "components/light_component.h"
 
 #include <cmath>
+#include <atomic>
 #include <cstring>
 #include <new>
 
+#include "components/light_settings.h"
 #include "core/memory_label.h"
+#include "services/allocator_hub.h"
+#include "services/log_report.h"
 
 namespace orrery {
 
@@ -18,36 +22,11 @@ namespace {
 constexpr float kFloat4Epsilon = 1e-6f;
 }  // namespace
 
-LightSettingsBlock* LightSettingsBlock_Create(uint16_t label) {
-    void* memory = MemoryLabel_Allocate(sizeof(LightSettingsBlock), alignof(LightSettingsBlock), label,
-                                        __FILE__, __LINE__);
-    std::memset(memory, 0, sizeof(LightSettingsBlock));
-    auto* block = static_cast<LightSettingsBlock*>(memory);
-    block->header.label = label;
-    block->header.count.store(1, std::memory_order_relaxed);
-    return block;
-}
-
-LightSettingsBlock* LightSettingsBlock_Clone(const LightSettingsBlock* source, uint16_t label) {
-    LightSettingsBlock* copy = LightSettingsBlock_Create(label);
-    // Everything after the header is plain data.
-    std::memcpy(reinterpret_cast<char*>(copy) + sizeof(RefCountedHeader),
-                reinterpret_cast<const char*>(source) + sizeof(RefCountedHeader),
-                sizeof(LightSettingsBlock) - sizeof(RefCountedHeader));
-    return copy;
-}
-
-void LightSettingsBlock_Release(LightSettingsBlock* block) {
-    if (block->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    MemoryLabel_Release(block, block->header.label, __FILE__, __LINE__);
-}
-
-LightComponent::LightComponent(uint16_t label) : BaseComponent(label) {
-    settings = LightSettingsBlock_Create(label);
-}
+LightComponent::LightComponent(uint16_t label) : BaseComponent(label) { settings = LightSettings_New(label); }
 
 LightComponent::~LightComponent() {
-    if (settings != nullptr) LightSettingsBlock_Release(settings);
+    if (settings != nullptr) LightSettings_Release(settings);
+    settings = nullptr;
 }
 
 LightComponent* LightComponent_Create(uint16_t label) {
@@ -55,12 +34,25 @@ LightComponent* LightComponent_Create(uint16_t label) {
     return new (memory) LightComponent(label);
 }
 
-void SharedSettings_MakeUnique(LightComponent* component) {
-    LightSettingsBlock* block = component->settings;
-    if (block->header.count.load(std::memory_order_acquire) == 1) return;
-    LightSettingsBlock* copy = LightSettingsBlock_Clone(block, Object_Label(component));
-    LightSettingsBlock_Release(block);
+bool SharedSettings_MakeUnique(LightComponent* component) {
+    LightSettings* block = component->settings;
+    if (block->header.count.load(std::memory_order_acquire) == 1) return true;
+    // Not the fatal allocation: a failed copy keeps the shared block, which
+    // must never be left null.
+    void* memory = AllocLabeled(LabelledAllocator_Instance(), sizeof(LightSettings), alignof(LightSettings),
+                                Object_Label(component), 0, __FILE__, __LINE__);
+    if (memory == nullptr) {
+        static std::atomic<bool> logged{false};
+        if (!logged.exchange(true))
+            LogReport_Simple("Could not copy shared light settings: the setting is left unchanged", __FILE__,
+                             __LINE__, component->instanceId);
+        return false;
+    }
+    auto* copy = static_cast<LightSettings*>(memory);
+    LightSettings_CopyConstruct(copy, block);
+    LightSettings_Release(block);
     component->settings = copy;
+    return true;
 }
 
 bool Float4_ApproxEqual(const float* a, const float* b) {

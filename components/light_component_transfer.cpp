@@ -17,8 +17,8 @@
 namespace orrery {
 namespace {
 
-constexpr const char* kShadowTypeName = "LightShadowRecord";
-constexpr const char* kModeTypeName = "LightModeRecord";
+constexpr const char* kShadowTypeName = "ShadowSettings";
+constexpr const char* kModeTypeName = "LightOutputRecord";
 constexpr const char* kModePairTypeName = "LightModePair";
 constexpr const char* kShadowParamNames[4] = {"shadowParam0", "shadowParam1", "shadowParam2", "shadowParam3"};
 // Fields of older class versions.
@@ -44,43 +44,43 @@ constexpr float kOldFloatB = 6570.0f;
 // ---- upgrade hooks: the checked reader given data of older versions -----------
 
 // Version 1 of the mode record kept the mode in one flag word.
-void LightModeRecord_UpgradeFromFlags(LightModeRecord& m, CheckedFieldReader* r) {
+void LightModeRecord_UpgradeFromFlags(LightOutputRecord& m, CheckedFieldReader* r) {
     m.first = -1;
     m.second = -1;
-    m.modeA = 4;
-    m.enabled = 0;
+    m.mode = 4;
+    m.valid = 0;
     int32_t flags = 0;
     CheckedFieldReader_ReadValue(r, kOldModeFlagsName, &flags);
     if (flags & 0x1) {
-        m.enabled = 1;
+        m.valid = 1;
         if (flags & 0x20000) {
-            m.modeA = 1;
+            m.mode = 1;
             m.modeB = 0;
         }
     } else if (flags & 0x2) {
-        m.modeA = 2;
-        m.enabled = 1;
+        m.mode = 2;
+        m.valid = 1;
     } else if (flags & 0x4) {
-        m.modeA = 1;
+        m.mode = 1;
         m.modeB = 1;
-        m.enabled = 1;
+        m.valid = 1;
     } else if (flags & 0x8) {
-        m.modeA = 1;
+        m.mode = 1;
         m.modeB = 2;
-        m.enabled = 1;
+        m.valid = 1;
     }
 }
 
 // Before version 9 there was no inner angle.
-void LightComponent_InnerAngleFromAngle(LightSettingsBlock& s) {
-    const float x = s.angle * kInnerK1 / kInnerK2 * 2.0f * kInnerK3;
+void LightComponent_InnerAngleFromAngle(LightSettings& s) {
+    const float x = s.spotAngle * kInnerK1 / kInnerK2 * 2.0f * kInnerK3;
     const float y = MathLib_UnaryA(x) * kInnerK4;
-    s.innerAngle = MathLib_UnaryB(y) * 2.0f * kInnerK5 / kInnerK6 * kInnerK7;
+    s.innerSpotAngle = MathLib_UnaryB(y) * 2.0f * kInnerK5 / kInnerK6 * kInnerK7;
 }
 
 // Versions 3 to 11 kept one angle for both members of the pair.
-void LightComponent_ReadOldPairAngle(LightSettingsBlock& s, CheckedFieldReader* r) {
-    float old = s.anglePair[0];
+void LightComponent_ReadOldPairAngle(LightSettings& s, CheckedFieldReader* r) {
+    float old = s.shapeExtent[0];
     ConversionRoutine conversion = nullptr;
     const int32_t status = Stream_BeginNamedField(r, kOldPairAngleName, schema_type::kFloat, &conversion, 0);
     if (status == 0) return;
@@ -89,37 +89,37 @@ void LightComponent_ReadOldPairAngle(LightSettingsBlock& s, CheckedFieldReader* 
     else if (conversion != nullptr)
         conversion(&old, r);
     Stream_AlignAfterField(r);
-    s.anglePair[0] = s.anglePair[1] = old;
+    s.shapeExtent[0] = s.shapeExtent[1] = old;
 }
 
 // Before version 7 the mode was one boolean.
-void LightComponent_ModeFromOldFlag(LightSettingsBlock& s, CheckedFieldReader* r) {
-    uint8_t old = s.mode.enabled;
+void LightComponent_ModeFromOldFlag(LightSettings& s, CheckedFieldReader* r) {
+    uint8_t old = s.outputRecord.valid;
     value_transfer_detail::ReadNamed(r, &old, kOldModeBoolName, schema_type::kBool, 0,
                                      CheckedFieldReader_ReadDirect1);
-    s.mode.first = -1;
-    s.mode.second = -1;
+    s.outputRecord.first = -1;
+    s.outputRecord.second = -1;
     if (old != 0) {
-        s.mode.modeA = 2;
-        s.mode.enabled = 1;
+        s.outputRecord.mode = 2;
+        s.outputRecord.valid = 1;
     } else {
-        s.mode.modeA = 4;
-        s.mode.modeB = 2;
-        s.mode.enabled = 0;
+        s.outputRecord.mode = 4;
+        s.outputRecord.modeB = 2;
+        s.outputRecord.valid = 0;
     }
 }
 
 // Fields whose meaning changed, fixed once every field is read.
-void LightComponent_UpgradeAfterFields(LightSettingsBlock& s, int16_t stored) {
+void LightComponent_UpgradeAfterFields(LightSettings& s, int16_t stored) {
     if (stored <= 5) {
         s.intensity = 2.0f * s.intensity;
         if (GlobalColorSpace() == kColorSpaceLinear) s.intensity = Srgb_FromLinear(s.intensity);
     }
     if (stored <= 7) {
-        s.floatB = kOldFloatB;
-        s.flagB = 0;
+        s.colourTemperature = kOldFloatB;
+        s.useColourTemperature = 0;
     }
-    if (stored <= 8 && s.kind == kLightKindArea) {
+    if (stored <= 8 && s.type == kLightKindArea) {
         if (s.intensity == 0.0f) {
             s.range = 0.0f;
         } else {
@@ -132,37 +132,37 @@ void LightComponent_UpgradeAfterFields(LightSettingsBlock& s, int16_t stored) {
 // ---- the one transfer of each record ---------------------------------------------
 
 template <class T>
-void LightShadowRecord_Transfer(LightShadowRecord& s, T& t) {
-    t.Field("shadowMode", s.shadowMode);
-    t.Field("shadowIntA", s.shadowIntA);
-    t.Field("shadowIntB", s.shadowIntB);
+void LightShadowRecord_Transfer(ShadowSettings& s, T& t) {
+    t.Field("shadowMode", s.shadowType);
+    t.Field("shadowIntA", s.resolution);
+    t.Field("shadowIntB", s.customResolution);
     for (int i = 0; i < 4; ++i) t.Field(kShadowParamNames[i], s.shadowParam[i]);
-    t.Field("shadowMatrix", s.shadowMatrix);
-    t.Bool("matrixEnabled", s.matrixEnabled);
+    t.Field("shadowMatrix", s.cullingMatrix);
+    t.Bool("matrixEnabled", s.cullingEnabled);
     t.Align();
 }
 
 template <class T>
-void LightShadowRecord_Field(LightShadowRecord& s, T& t) {
+void LightShadowRecord_Field(ShadowSettings& s, T& t) {
     t.Struct("shadow", kShadowTypeName, s, [&] { LightShadowRecord_Transfer(s, t); });
 }
 
 template <class T>
-void LightModeRecord_Transfer(LightModeRecord& m, T& t) {
+void LightModeRecord_Transfer(LightOutputRecord& m, T& t) {
     const int16_t stored = t.Version(kLightModeRecordVersion);
     t.Field("first", m.first);
     t.Field("second", m.second);
-    t.Struct("modes", kModePairTypeName, m.modeA, [&] {
-        t.Field("modeA", m.modeA);
+    t.Struct("modes", kModePairTypeName, m.mode, [&] {
+        t.Field("modeA", m.mode);
         t.Field("modeB", m.modeB);
     });
-    t.Bool("enabled", m.enabled);
+    t.Bool("enabled", m.valid);
     t.Align();
     if (stored <= 1) t.OnCheckedRead([&](CheckedFieldReader* r) { LightModeRecord_UpgradeFromFlags(m, r); });
 }
 
 template <class T>
-void LightModeRecord_Field(LightModeRecord& m, T& t) {
+void LightModeRecord_Field(LightOutputRecord& m, T& t) {
     t.Struct("mode", kModeTypeName, m, [&] { LightModeRecord_Transfer(m, t); });
 }
 
@@ -176,76 +176,76 @@ void LightComponent_Transfer(LightComponent& c, T& t) {
     if constexpr (T::kReads) SharedSettings_MakeUnique(&c);
     BaseComponent_Transfer(c, t);
     const int16_t stored = t.Version(kLightComponentVersion);
-    LightSettingsBlock& s = *c.settings;
-    t.Field("kind", s.kind);
-    t.template With<ColorCodec>("color", s.color);
+    LightSettings& s = *c.settings;
+    t.Field("kind", s.type);
+    t.template With<ColorCodec>("color", s.colour);
     t.Field("intensity", s.intensity);
     t.Field("range", s.range);
-    t.Field("angle", s.angle);
+    t.Field("angle", s.spotAngle);
     if (stored <= 8)
         LightComponent_InnerAngleFromAngle(s);
     else
-        t.Field("innerAngle", s.innerAngle);
+        t.Field("innerAngle", s.innerSpotAngle);
     if (stored <= 2)
-        s.anglePair[0] = s.anglePair[1] = 2.0f * s.angle;
+        s.shapeExtent[0] = s.shapeExtent[1] = 2.0f * s.spotAngle;
     else if (stored <= 11)
         t.OnCheckedRead([&](CheckedFieldReader* r) { LightComponent_ReadOldPairAngle(s, r); });
     else
-        t.Field("anglePair", s.anglePair);
+        t.Field("anglePair", s.shapeExtent);
     LightShadowRecord_Field(s.shadow, t);
-    t.template FieldOf<ValueKind::ObjectRef>("texture", s.texture);
-    t.Bool("flagA", s.flagA);
+    t.template FieldOf<ValueKind::ObjectRef>("texture", s.linkedTexture);
+    t.Bool("flagA", s.proxyEnabled);
     t.Align();
-    LightModeRecord_Field(s.mode, t);
+    LightModeRecord_Field(s.outputRecord, t);
     if (stored <= 6) t.OnCheckedRead([&](CheckedFieldReader* r) { LightComponent_ModeFromOldFlag(s, r); });
-    t.template FieldOf<ValueKind::ObjectRef>(kNamedObjectRefFieldName, c.componentRef);
-    t.Field("intA", s.intA);
-    t.template With<BitFieldCodec>("layerMask", s.layerMask);
-    t.Field("uintA", s.uintA);
-    t.Field("enumA", s.enumA);
-    t.Field("enumB", s.enumB);
+    t.template FieldOf<ValueKind::ObjectRef>(kNamedObjectRefFieldName, c.linkedObject);
+    t.Field("intA", s.auxValue);
+    t.template With<BitFieldCodec>("layerMask", s.auxIndex);
+    t.Field("uintA", s.auxMode);
+    t.Field("enumA", s.updateMode);
+    t.Field("enumB", s.auxValue2);
     t.Field("areaSize", s.areaSize);
-    t.Field("floatA", s.floatA);
-    t.Field("floatB", s.floatB);
-    t.Bool("flagB", s.flagB);
+    t.Field("floatA", s.extraFactor);
+    t.Field("floatB", s.colourTemperature);
+    t.Bool("flagB", s.useColourTemperature);
     t.Align();
-    t.Field("vectorA", s.vectorA);
-    t.Bool("flagC", s.flagC);
-    t.Bool("flagD", s.flagD);
-    t.Bool("flagE", s.flagE);
+    t.Field("vectorA", s.outputValues);
+    t.Bool("flagC", s.outputValid);
+    t.Bool("flagD", s.outputFlagA);
+    t.Bool("flagE", s.outputFlagB);
     t.Align();
-    t.Field("intB", s.intB);
-    t.Field("floatC", s.floatC);
-    t.Bool("flagF", s.flagF);
+    t.Field("intB", s.extraMode);
+    t.Field("floatC", s.extraFactor2);
+    t.Bool("flagF", s.extraFlag);
     t.Align();
     if (stored < kLightComponentVersion) LightComponent_UpgradeAfterFields(s, stored);
 }
 
 // ---- entry points ----------------------------------------------------------------
 
-void LightShadowRecord_SchemaTransfer(LightShadowRecord* s, SchemaTreeWriter* w) {
+void LightShadowRecord_SchemaTransfer(ShadowSettings* s, SchemaTreeWriter* w) {
     SchemaTransfer t{w};
     LightShadowRecord_Field(*s, t);
 }
-void LightShadowRecord_BinaryRead(LightShadowRecord* s, BinaryStreamReader* r) {
+void LightShadowRecord_BinaryRead(ShadowSettings* s, BinaryStreamReader* r) {
     BinaryReadTransfer t{r};
     LightShadowRecord_Field(*s, t);
 }
-void LightShadowRecord_BinaryWrite(LightShadowRecord* s, BinaryStreamWriter* w) {
+void LightShadowRecord_BinaryWrite(ShadowSettings* s, BinaryStreamWriter* w) {
     BinaryWriteTransfer t{w};
     LightShadowRecord_Field(*s, t);
 }
 // Called inside the record's field: the body only.
-void LightShadowRecord_CheckedRead(LightShadowRecord* s, CheckedFieldReader* r) {
+void LightShadowRecord_CheckedRead(ShadowSettings* s, CheckedFieldReader* r) {
     CheckedReadTransfer t{r};
     LightShadowRecord_Transfer(*s, t);
 }
 
-void LightModeRecord_SchemaTransfer(SchemaTreeWriter* w, LightModeRecord* m) {
+void LightModeRecord_SchemaTransfer(SchemaTreeWriter* w, LightOutputRecord* m) {
     SchemaTransfer t{w};
     LightModeRecord_Field(*m, t);
 }
-void LightModeRecord_CheckedRead(LightModeRecord* m, CheckedFieldReader* r) {
+void LightModeRecord_CheckedRead(LightOutputRecord* m, CheckedFieldReader* r) {
     CheckedReadTransfer t{r};
     LightModeRecord_Transfer(*m, t);
 }

@@ -1,4 +1,5 @@
 #include "components/light_component.h"
+#include "components/light_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -62,24 +63,24 @@ protected:
             return *this;
         }
         // A mode record of the given version; version 1 kept a flag word in it.
-        Stored& Mode(int16_t version, const LightModeRecord& m, const int32_t* oldFlags) {
-            Stream_BeginNode(&sw, "mode", "LightModeRecord", nullptr, 0);
+        Stored& Mode(int16_t version, const LightOutputRecord& m, const int32_t* oldFlags) {
+            Stream_BeginNode(&sw, "mode", "LightOutputRecord", nullptr, 0);
             SchemaTreeWriter_Current(&sw).version = version;
             SchemaTree_ValueNode(&sw, "first", m.first, 0);
             SchemaTree_ValueNode(&sw, "second", m.second, 0);
             Stream_BeginNode(&sw, "modes", "LightModePair", nullptr, 0);
-            SchemaTree_ValueNode(&sw, "modeA", m.modeA, 0);
+            SchemaTree_ValueNode(&sw, "modeA", m.mode, 0);
             SchemaTree_ValueNode(&sw, "modeB", m.modeB, 0);
             Stream_EndNode(&sw);
-            SchemaTree_ValueNode(&sw, "enabled", m.enabled != 0, 0);
+            SchemaTree_ValueNode(&sw, "enabled", m.valid != 0, 0);
             Stream_MarkAligned(&sw);
             if (oldFlags != nullptr) SchemaTree_ValueNode(&sw, "legacyFlags", *oldFlags, 0);
             Stream_EndNode(&sw);
             BinaryStreamWriter_Write(&bw.writer, m.first);
             BinaryStreamWriter_Write(&bw.writer, m.second);
-            BinaryStreamWriter_Write(&bw.writer, m.modeA);
+            BinaryStreamWriter_Write(&bw.writer, m.mode);
             BinaryStreamWriter_Write(&bw.writer, m.modeB);
-            BinaryStreamWriter_Write(&bw.writer, m.enabled);
+            BinaryStreamWriter_Write(&bw.writer, m.valid);
             BinaryStreamWriter_Align(&bw.writer);
             if (oldFlags != nullptr) BinaryStreamWriter_Write(&bw.writer, *oldFlags);
             return *this;
@@ -101,66 +102,70 @@ protected:
     };
 
     void Fill(LightComponent* c) {
-        LightSettingsBlock* s = c->settings;
+        LightSettings* s = c->settings;
         c->owner = entity_;
         c->enabled = 0;
-        s->kind = 2;
-        for (int i = 0; i < 4; ++i) s->color[i] = 0.1f * static_cast<float>(i + 1);
+        s->type = 2;
+        for (int i = 0; i < 4; ++i) s->colour[i] = 0.1f * static_cast<float>(i + 1);
         s->intensity = 1.5f;
         s->range = 10.0f;
-        s->angle = 30.0f;
-        s->innerAngle = 20.0f;
-        s->anglePair[0] = 31.0f;
-        s->anglePair[1] = 32.0f;
-        s->shadow.shadowMode = 2;
-        s->shadow.shadowIntB = -3;
+        s->spotAngle = 30.0f;
+        s->innerSpotAngle = 20.0f;
+        s->shapeExtent[0] = 31.0f;
+        s->shapeExtent[1] = 32.0f;
+        s->shadow.shadowType = 2;
+        s->shadow.customResolution = -3;
         s->shadow.shadowParam[3] = 0.5f;
-        for (int i = 0; i < 16; ++i) s->shadow.shadowMatrix[i] = static_cast<float>(i);
-        s->shadow.matrixEnabled = 1;
-        s->flagA = 1;
+        for (int i = 0; i < 16; ++i) s->shadow.cullingMatrix[i] = static_cast<float>(i);
+        s->shadow.cullingEnabled = 1;
+        s->proxyEnabled = 1;
         // Field by field: assigning a braced temporary would copy its
         // indeterminate padding into the block the comparison reads.
-        s->mode.first = 5;
-        s->mode.second = 6;
-        s->mode.modeA = 7;
-        s->mode.modeB = 8;
-        s->mode.enabled = 1;
-        s->intA = 9;
-        s->layerMask = 0xFFFF00FFu;
-        s->uintA = 11;
-        s->enumA = 12;
-        s->enumB = 13;
+        s->outputRecord.first = 5;
+        s->outputRecord.second = 6;
+        s->outputRecord.mode = 7;
+        s->outputRecord.modeB = 8;
+        s->outputRecord.valid = 1;
+        s->auxValue = 9;
+        s->auxIndex = 0xFFFF00FFu;
+        s->auxMode = 11;
+        s->updateMode = 12;
+        s->auxValue2 = 13;
         s->areaSize[0] = 2.0f;
         s->areaSize[1] = 3.0f;
-        s->floatA = 14.0f;
-        s->floatB = 15.0f;
-        s->flagB = 1;
-        for (int i = 0; i < 4; ++i) s->vectorA[i] = 20.0f + static_cast<float>(i);
-        s->flagC = 1;
-        s->flagE = 1;
-        s->intB = -16;
-        s->floatC = 17.0f;
-        s->flagF = 1;
+        s->extraFactor = 14.0f;
+        s->colourTemperature = 15.0f;
+        s->useColourTemperature = 1;
+        for (int i = 0; i < 4; ++i) s->outputValues[i] = 20.0f + static_cast<float>(i);
+        s->outputValid = 1;
+        s->outputFlagB = 1;
+        s->extraMode = -16;
+        s->extraFactor2 = 17.0f;
+        s->extraFlag = 1;
     }
 
     // Field by field: padding bytes carry no meaning.
-    static bool SameFields(const LightSettingsBlock* a, const LightSettingsBlock* b) {
+    static bool SameFields(const LightSettings* a, const LightSettings* b) {
         auto same = [](const void* x, const void* y, size_t n) { return std::memcmp(x, y, n) == 0; };
-        const LightShadowRecord &sa = a->shadow, &sb = b->shadow;
-        const LightModeRecord &ma = a->mode, &mb = b->mode;
-        return a->kind == b->kind && same(a->color, b->color, 16) && a->intensity == b->intensity &&
-               a->range == b->range && a->angle == b->angle && a->innerAngle == b->innerAngle &&
-               same(a->anglePair, b->anglePair, 8) && sa.shadowMode == sb.shadowMode &&
-               sa.shadowIntA == sb.shadowIntA && sa.shadowIntB == sb.shadowIntB &&
-               same(sa.shadowParam, sb.shadowParam, 16) && sa.matrixEnabled == sb.matrixEnabled &&
-               same(sa.shadowMatrix, sb.shadowMatrix, 64) && a->texture == b->texture &&
-               a->flagA == b->flagA && ma.first == mb.first && ma.second == mb.second &&
-               ma.modeA == mb.modeA && ma.modeB == mb.modeB && ma.enabled == mb.enabled &&
-               a->intA == b->intA && a->layerMask == b->layerMask && a->uintA == b->uintA &&
-               a->enumA == b->enumA && a->enumB == b->enumB && same(a->areaSize, b->areaSize, 8) &&
-               a->floatA == b->floatA && a->floatB == b->floatB && a->flagB == b->flagB &&
-               same(a->vectorA, b->vectorA, 16) && a->flagC == b->flagC && a->flagD == b->flagD &&
-               a->flagE == b->flagE && a->intB == b->intB && a->floatC == b->floatC && a->flagF == b->flagF;
+        const ShadowSettings &sa = a->shadow, &sb = b->shadow;
+        const LightOutputRecord &ma = a->outputRecord, &mb = b->outputRecord;
+        return a->type == b->type && same(a->colour, b->colour, 16) && a->intensity == b->intensity &&
+               a->range == b->range && a->spotAngle == b->spotAngle &&
+               a->innerSpotAngle == b->innerSpotAngle && same(a->shapeExtent, b->shapeExtent, 8) &&
+               sa.shadowType == sb.shadowType && sa.resolution == sb.resolution &&
+               sa.customResolution == sb.customResolution && same(sa.shadowParam, sb.shadowParam, 16) &&
+               sa.cullingEnabled == sb.cullingEnabled && same(sa.cullingMatrix, sb.cullingMatrix, 64) &&
+               a->linkedTexture == b->linkedTexture && a->proxyEnabled == b->proxyEnabled &&
+               ma.first == mb.first && ma.second == mb.second && ma.mode == mb.mode && ma.modeB == mb.modeB &&
+               ma.valid == mb.valid && a->auxValue == b->auxValue && a->auxIndex == b->auxIndex &&
+               a->auxMode == b->auxMode && a->updateMode == b->updateMode && a->auxValue2 == b->auxValue2 &&
+               same(a->areaSize, b->areaSize, 8) && a->extraFactor == b->extraFactor &&
+               a->colourTemperature == b->colourTemperature &&
+               a->useColourTemperature == b->useColourTemperature &&
+               same(a->outputValues, b->outputValues, 16) && a->outputValid == b->outputValid &&
+               a->outputFlagA == b->outputFlagA && a->outputFlagB == b->outputFlagB &&
+               a->extraMode == b->extraMode && a->extraFactor2 == b->extraFactor2 &&
+               a->extraFlag == b->extraFlag;
     }
 
     ClassRecord saved_{};
@@ -204,7 +209,7 @@ TEST_F(LightTransferTest, BinaryWriteThenReadReproducesEveryField) {
 TEST_F(LightTransferTest, ReadersUnshareButTheWriterDoesNot) {
     Fill(light_);
     LightComponent* other = LightComponent_Create(kLabel);
-    LightSettingsBlock_Release(other->settings);
+    LightSettings_Release(other->settings);
     other->settings = light_->settings;
     light_->settings->header.count.fetch_add(1);
     WriterFixture w;
@@ -260,8 +265,8 @@ TEST_F(LightTransferTest, Version5IntensityDoublesAndIsEncodedInLinearProjects) 
         Stored stored(5, light_);
         stored.Value("intensity", 0.25f).Load(light_);
         EXPECT_FLOAT_EQ(light_->settings->intensity, c.expected);
-        EXPECT_EQ(light_->settings->floatB, 6570.0f);
-        EXPECT_EQ(light_->settings->flagB, 0);
+        EXPECT_EQ(light_->settings->colourTemperature, 6570.0f);
+        EXPECT_EQ(light_->settings->useColourTemperature, 0);
     }
 }
 
@@ -269,25 +274,25 @@ TEST_F(LightTransferTest, AnglePairFromEachOlderForm) {
     {
         Stored stored(4, light_);
         stored.Value("angle", 30.0f).Value("pairAngle", 45.0f).Load(light_);
-        EXPECT_EQ(light_->settings->anglePair[0], 45.0f);
-        EXPECT_EQ(light_->settings->anglePair[1], 45.0f);
+        EXPECT_EQ(light_->settings->shapeExtent[0], 45.0f);
+        EXPECT_EQ(light_->settings->shapeExtent[1], 45.0f);
     }
     {
-        light_->settings->anglePair[0] = 1.0f;
-        light_->settings->anglePair[1] = 2.0f;
+        light_->settings->shapeExtent[0] = 1.0f;
+        light_->settings->shapeExtent[1] = 2.0f;
         Stored stored(11, light_);
         stored.Value("angle", 30.0f).Load(light_);  // no old field: both keep their values
-        EXPECT_EQ(light_->settings->anglePair[0], 1.0f);
-        EXPECT_EQ(light_->settings->anglePair[1], 2.0f);
+        EXPECT_EQ(light_->settings->shapeExtent[0], 1.0f);
+        EXPECT_EQ(light_->settings->shapeExtent[1], 2.0f);
     }
     {
         Stored stored(2, light_);
         stored.Value("angle", 30.0f).Load(light_);
-        EXPECT_EQ(light_->settings->anglePair[0], 60.0f);
-        EXPECT_EQ(light_->settings->anglePair[1], 60.0f);
+        EXPECT_EQ(light_->settings->shapeExtent[0], 60.0f);
+        EXPECT_EQ(light_->settings->shapeExtent[1], 60.0f);
         // Up to version 8 the inner angle follows from the outer one.
-        EXPECT_GT(light_->settings->innerAngle, 0.0f);
-        EXPECT_LT(light_->settings->innerAngle, 30.0f);
+        EXPECT_GT(light_->settings->innerSpotAngle, 0.0f);
+        EXPECT_LT(light_->settings->innerSpotAngle, 30.0f);
     }
 }
 
@@ -310,26 +315,26 @@ TEST_F(LightTransferTest, AreaLightRangeFromIntensityUpToVersion8) {
 TEST_F(LightTransferTest, OldModeBooleanRewritesTheModeRecord) {
     struct Case {
         uint8_t enabled;
-        LightModeRecord expected;
+        LightOutputRecord expected;
     };
     const Case cases[] = {{1, {-1, -1, 2, 9, 1}}, {0, {-1, -1, 4, 2, 0}}};
     for (const Case& c : cases) {
-        light_->settings->mode = {1, 1, 1, 9, c.enabled};
+        light_->settings->outputRecord = {1, 1, 1, 9, c.enabled};
         Stored stored(6, light_);
         stored.Load(light_);  // neither the record nor the old boolean is stored
-        const LightModeRecord& m = light_->settings->mode;
+        const LightOutputRecord& m = light_->settings->outputRecord;
         EXPECT_EQ(m.first, c.expected.first);
         EXPECT_EQ(m.second, c.expected.second);
-        EXPECT_EQ(m.modeA, c.expected.modeA);
+        EXPECT_EQ(m.mode, c.expected.mode);
         EXPECT_EQ(m.modeB, c.expected.modeB);
-        EXPECT_EQ(m.enabled, c.expected.enabled);
+        EXPECT_EQ(m.valid, c.expected.valid);
     }
 }
 
 TEST_F(LightTransferTest, ModeRecordVersion1FlagWords) {
     struct Case {
         int32_t flags;
-        LightModeRecord expected;
+        LightOutputRecord expected;
     };
     const Case cases[] = {
         {0x2, {-1, -1, 2, 7, 1}}, {0x8, {-1, -1, 1, 2, 1}}, {0x20001, {-1, -1, 1, 0, 1}},
@@ -339,18 +344,18 @@ TEST_F(LightTransferTest, ModeRecordVersion1FlagWords) {
     for (const Case& c : cases) {
         Stored stored(kLightComponentVersion, light_);
         stored.Mode(1, {3, 4, 5, 7, 1}, &c.flags).Load(light_);
-        const LightModeRecord& m = light_->settings->mode;
+        const LightOutputRecord& m = light_->settings->outputRecord;
         EXPECT_EQ(m.first, c.expected.first) << std::hex << c.flags;
         EXPECT_EQ(m.second, c.expected.second) << std::hex << c.flags;
-        EXPECT_EQ(m.modeA, c.expected.modeA) << std::hex << c.flags;
+        EXPECT_EQ(m.mode, c.expected.mode) << std::hex << c.flags;
         EXPECT_EQ(m.modeB, c.expected.modeB) << std::hex << c.flags;
-        EXPECT_EQ(m.enabled, c.expected.enabled) << std::hex << c.flags;
+        EXPECT_EQ(m.valid, c.expected.valid) << std::hex << c.flags;
     }
     // Version 2 keeps what is stored.
     Stored stored(kLightComponentVersion, light_);
     stored.Mode(2, {3, 4, 5, 7, 0}, nullptr).Load(light_);
-    EXPECT_EQ(light_->settings->mode.first, 3);
-    EXPECT_EQ(light_->settings->mode.modeB, 7);
+    EXPECT_EQ(light_->settings->outputRecord.first, 3);
+    EXPECT_EQ(light_->settings->outputRecord.modeB, 7);
 }
 
 TEST(Float4ApproxEqual, ComponentsWithinEpsilon) {

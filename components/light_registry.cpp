@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/memory_label.h"
+#include "math/matrix_services.h"
 #include "math/transform_change_service.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
@@ -22,7 +23,7 @@ constexpr const char kBitName[] = "LightRegistry.MovedLight";
 static_assert(sizeof(kBitName) - 1 == 24);
 
 LightRegistryLinks* LinksOf(LightComponent* light) {
-    return reinterpret_cast<LightRegistryLinks*>(light->registryLinks);
+    return reinterpret_cast<LightRegistryLinks*>(light->listLink);
 }
 
 void Unlink(LightRegistryLinks* links) {
@@ -73,25 +74,25 @@ LightRegistry* g_LightRegistry = nullptr;
 int32_t g_LightRegistryBit = -1;
 ClassIndexRange LightComponentClassRange = {0, 0};
 
-int32_t LightSettings_BakeState(const LightSettingsBlock* s) {
-    if (s->kind == kLightKindFullyBaked) return 2;
-    const int32_t m = s->mode.enabled != 0 ? s->mode.modeA : 4;
+int32_t LightSettings_BakeState(const LightSettings* s) {
+    if (s->type == kLightKindFullyBaked) return 2;
+    const int32_t m = s->outputRecord.valid != 0 ? s->outputRecord.mode : 4;
     if (m == 2) return 2;
-    if (m == 1 && s->mode.modeB == 1) return 1;
+    if (m == 1 && s->outputRecord.modeB == 1) return 1;
     return 0;
 }
 
-bool LightSettings_IsFullyBaked(const LightSettingsBlock* settings) {
+bool LightSettings_IsFullyBaked(const LightSettings* settings) {
     return LightSettings_BakeState(settings) == 2;
 }
 
-LightDerivedState LightSettings_Derived(const LightSettingsBlock* settings) {
+LightDerivedState LightSettings_Derived(const LightSettings* settings) {
     LightDerivedState state;
-    std::memcpy(&state, settings->derived, sizeof state);
+    std::memcpy(&state, settings->registryState, sizeof state);
     return state;
 }
 
-void LightSettings_RefreshProjection(LightSettingsBlock* settings, const TransformComponent* transform) {
+void LightSettings_RefreshProjection(LightSettings* settings, const TransformComponent* transform) {
     LightDerivedState state = LightSettings_Derived(settings);
     Float4 world{0, 0, 0, 0};
     if (transform != nullptr && transform->transform.tree != nullptr)
@@ -100,15 +101,15 @@ void LightSettings_RefreshProjection(LightSettingsBlock* settings, const Transfo
     state.worldPosition[1] = world.y;
     state.worldPosition[2] = world.z;
     state.refreshCount += 1;
-    std::memcpy(settings->derived, &state, sizeof state);
+    std::memcpy(settings->registryState, &state, sizeof state);
 }
 
-void Projection_FromFieldOfView(LightSettingsBlock* settings) {
+void Projection_FromFieldOfView(LightSettings* settings) {
     LightDerivedState state = LightSettings_Derived(settings);
-    const float half = settings->angle * 0.5f * 3.14159265358979f / 180.0f;
+    const float half = settings->spotAngle * 0.5f * 3.14159265358979f / 180.0f;
     state.projectionInverse = std::tan(half);
     state.projectionScale = state.projectionInverse != 0.0f ? 1.0f / state.projectionInverse : 0.0f;
-    std::memcpy(settings->derived, &state, sizeof state);
+    std::memcpy(settings->registryState, &state, sizeof state);
 }
 
 LightRegistry* LightRegistry_Create() {
@@ -132,6 +133,25 @@ void LightRegistry_Destroy() {
     TransformChangeBits_Release(TransformChangeService_Get(), &g_LightRegistryBit);
 }
 
+void ActiveSet_TrackLight(LightComponent* light) {
+    if (light->owner == nullptr) return;
+    TransformComponent* transform = GameEntity_TransformComponent(light->owner);
+    if (transform == nullptr) return;
+    TransformTree* tree = transform->transform.tree;
+    if (tree == nullptr) return;
+    if (g_LightRegistryBit >= 0) {
+        TransformTree_CompletePendingFence(tree);
+        tree->interestMasks[transform->transform.index] |= uint64_t{1} << g_LightRegistryBit;
+        MarkedTransforms()[{tree, transform->transform.index}] = transform;
+    }
+    if (light->settings == nullptr || !SharedSettings_MakeUnique(light)) return;
+    Matrix4x4f world;
+    TransformTree_WorldMatrix(transform->transform, &world);
+    LightSettings* s = light->settings;
+    std::memcpy(s->localToWorld, world.m, sizeof(world.m));
+    Matrix_InvertAffine(s->localToWorld, s->worldToLocal);  // transforms are affine
+}
+
 void LightRegistry_Add(LightRegistry* registry, LightComponent* light) {
     LightRegistryLinks* links = LinksOf(light);
     Unlink(links);
@@ -140,16 +160,7 @@ void LightRegistry_Add(LightRegistry* registry, LightComponent* light) {
     registry->lights.next->previous = links;
     registry->lights.next = links;
     if (!LightSettings_IsFullyBaked(light->settings)) registry->runtimeLights.FindOrInsert(light);
-    if (light->owner != nullptr && g_LightRegistryBit >= 0) {
-        if (TransformComponent* transform = GameEntity_TransformComponent(light->owner)) {
-            TransformTree* tree = transform->transform.tree;
-            if (tree != nullptr) {
-                TransformTree_CompletePendingFence(tree);
-                tree->interestMasks[transform->transform.index] |= uint64_t{1} << g_LightRegistryBit;
-                MarkedTransforms()[{tree, transform->transform.index}] = transform;
-            }
-        }
-    }
+    ActiveSet_TrackLight(light);
     for (LightRegistryListener* listener : registry->listeners) listener->OnLightAdded(light);
 }
 

@@ -44,8 +44,8 @@ extern ClassIndexRange LightComponentClassRange;
 extern int32_t g_LightRegistryBit;
 
 // 2 fully baked, 1 mixed, 0 run-time.
-int32_t LightSettings_BakeState(const LightSettingsBlock* settings);
-bool LightSettings_IsFullyBaked(const LightSettingsBlock* settings);
+int32_t LightSettings_BakeState(const LightSettings* settings);
+bool LightSettings_IsFullyBaked(const LightSettings* settings);
 
 // What the light keeps of its transform and field of view.
 struct LightDerivedState {
@@ -54,13 +54,16 @@ struct LightDerivedState {
     float projectionInverse;  // tan(angle / 2)
     uint32_t refreshCount;
 };
-void LightSettings_RefreshProjection(LightSettingsBlock* settings, const TransformComponent* transform);
-void Projection_FromFieldOfView(LightSettingsBlock* settings);
-LightDerivedState LightSettings_Derived(const LightSettingsBlock* settings);
+void LightSettings_RefreshProjection(LightSettings* settings, const TransformComponent* transform);
+void Projection_FromFieldOfView(LightSettings* settings);
+LightDerivedState LightSettings_Derived(const LightSettings* settings);
 
 LightRegistry* LightRegistry_Create();
 void LightRegistry_Destroy();
 void LightRegistry_Add(LightRegistry* registry, LightComponent* light);
+// (Re)registers the light's transform for change tracking and copies the
+// owner's world matrix (and its inverse) into the light's block.
+void ActiveSet_TrackLight(LightComponent* light);
 void LightRegistry_Update(LightRegistry* registry, LightComponent* light);
 void LightRegistry_UpdateAndNotify(LightRegistry* registry, LightComponent* light);
 void LightRegistry_ProcessMovedLights();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "components/light_settings.h"
 #include "math/transform_change_service.h"
 #include "services/log_report.h"
 #include "math/math_module.h"
@@ -37,19 +38,19 @@ protected:
 
 TEST_F(LightRegistryTest, BakeStateFromKindAndModeRecord) {
     struct Case {
-        int32_t kind, modeA, modeB;
-        uint8_t enabled;
+        int32_t type, mode, modeB;
+        uint8_t valid;
         int32_t state;
     };
     const Case cases[] = {{4, 1, 1, 1, 2}, {2, 1, 1, 1, 1}, {2, 1, 0, 1, 0}, {2, 2, 0, 1, 2},
                           {2, 4, 1, 1, 0}, {2, 2, 1, 0, 0}, {2, 3, 1, 1, 0}};
     for (const Case& c : cases) {
-        light.settings->kind = c.kind;
-        light.settings->mode.modeA = c.modeA;
-        light.settings->mode.modeB = c.modeB;
-        light.settings->mode.enabled = c.enabled;
+        light.settings->type = c.type;
+        light.settings->outputRecord.mode = c.mode;
+        light.settings->outputRecord.modeB = c.modeB;
+        light.settings->outputRecord.valid = c.valid;
         EXPECT_EQ(LightSettings_BakeState(light.settings), c.state)
-            << c.kind << " " << c.modeA << " " << c.modeB;
+            << c.type << " " << c.mode << " " << c.modeB;
     }
 }
 
@@ -58,22 +59,22 @@ TEST_F(LightRegistryTest, MembershipFollowsTheBakeStateAndListenersHearInOrder) 
     Listener first(&log, "first"), second(&log, "second");
     LabeledArray_PushBack(registry->listeners, static_cast<LightRegistryListener*>(&first));
     LabeledArray_PushBack(registry->listeners, static_cast<LightRegistryListener*>(&second));
-    light.settings->kind = 2;
-    light.settings->mode = {0, 0, 1, 1, 1};
+    light.settings->type = 2;
+    light.settings->outputRecord = {0, 0, 1, 1, 1};
     LightRegistry_Add(registry, &light);
     EXPECT_EQ(LightSettings_BakeState(light.settings), 1);
     auto* bucket = registry->runtimeLights.Find(&light);
     ASSERT_NE(bucket, registry->runtimeLights.End());
-    EXPECT_EQ(registry->lights.next, reinterpret_cast<LightRegistryLinks*>(light.registryLinks));
+    EXPECT_EQ(registry->lights.next, reinterpret_cast<LightRegistryLinks*>(light.listLink));
 
-    light.settings->mode.modeA = 2;
+    light.settings->outputRecord.mode = 2;
     LightRegistry_UpdateAndNotify(registry, &light);
     EXPECT_EQ(registry->runtimeLights.Find(&light), registry->runtimeLights.End());
     EXPECT_EQ(bucket->hash, 0xFFFFFFFEu);
     EXPECT_EQ(log,
               (std::vector<std::string>{"first added", "second added", "first changed", "second changed"}));
 
-    light.settings->mode.enabled = 0;  // m = 4: run-time again
+    light.settings->outputRecord.valid = 0;  // m = 4: run-time again
     LightRegistry_Update(registry, &light);
     EXPECT_NE(registry->runtimeLights.Find(&light), registry->runtimeLights.End());
 }
@@ -81,14 +82,14 @@ TEST_F(LightRegistryTest, MembershipFollowsTheBakeStateAndListenersHearInOrder) 
 TEST_F(LightRegistryTest, FullyBakedLightIsLinkedButNotInTheSet) {
     Listener listener(&log, "l");
     LabeledArray_PushBack(registry->listeners, static_cast<LightRegistryListener*>(&listener));
-    light.settings->kind = 4;
+    light.settings->type = 4;
     LightRegistry_Add(registry, &light);
     EXPECT_EQ(registry->runtimeLights.count, 0u);
-    EXPECT_NE(light.registryLinks[0], nullptr);
+    EXPECT_NE(light.listLink[0], nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"l added"}));
 
     LightComponent never(42);
-    LightSettingsBlock_Release(never.settings);  // share the first light's block instead
+    LightSettings_Release(never.settings);  // share the first light's block instead
     never.settings = light.settings;
     LightRegistry_Update(registry, &never);  // never added: nothing
     EXPECT_EQ(registry->runtimeLights.count, 0u);
@@ -118,7 +119,7 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     Math_Install();
     // The light's entry holds the class index of its descriptor.
     LightComponentClassRange = {light.ClassDescriptor()->classIndex, 1};
-    light.settings->angle = 90.0f;
+    light.settings->spotAngle = 90.0f;
 
     LocalTransform local{};
     local.position = {2, 3, 4, 0};
@@ -142,6 +143,9 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     LightRegistry_Add(registry, &light);
     ASSERT_GE(g_LightRegistryBit, 0);
     EXPECT_EQ(interest, uint64_t{1} << g_LightRegistryBit);
+    // Tracking copied the owner's world matrix and its inverse.
+    EXPECT_EQ(light.settings->localToWorld[13], 3.0f);
+    EXPECT_EQ(light.settings->worldToLocal[14], -4.0f);
     changed = interest;
     TransformHierarchy_QueueChanged(TransformChangeService_Get(), &tree);
     LightRegistry_ProcessMovedLights();

@@ -25,7 +25,7 @@ struct PropertyBindingTableN {
     uint32_t nameHashes[N];
     PropertyGetter getters[N];
     PropertySetter setters[N];
-    void* entryData[N];
+    const void* entryData[N];  // the value's type descriptor
     uint8_t entryFlags[N];
     const char* names[N];
     uint32_t count;
@@ -66,9 +66,38 @@ PropertyRecord* PropertyRecordList_Append(PropertyRecordList& list, const char* 
                                           const char* name);
 void PropertyRecordList_Destroy(PropertyRecordList& list);
 
+// Type descriptors of bound values.
+struct PropertyValueType {
+    const char* name;
+};
+extern const PropertyValueType kPropertyValueFloat;
+extern const PropertyValueType kPropertyValueBool;  // a boolean read and written as a float
+
+class EngineObject;
+
+// Operations of both table sizes (16 and 32 entries).
 // Adds an entry; false when the table is full.
 template <uint32_t N>
 bool PropertyBindingTable_Register(PropertyBindingTableN<N>& table, const char* name, PropertyGetter getter,
-                                   PropertySetter setter, void* data, uint8_t flag);
+                                   PropertySetter setter, const void* data, uint8_t flag);
+// The first entry whose name CRC-32 matches: the binding gets the CRC and the
+// entry's flag. Reference bindings (reject) and unknown names: false.
+template <uint32_t N>
+bool PropertyBindingTable_Find(const PropertyBindingTableN<N>* table, const ShortString& name, bool reject,
+                               PropertyBinding* binding);
+// The entry of the binding's CRC: its index goes to *outIndex and its value
+// type is returned; null when unknown or the binding is unusable.
+template <uint32_t N>
+const void* PropertyBindingTable_ResolveBinding(const PropertyBindingTableN<N>* table, const void* unused,
+                                                const PropertyBinding* binding, uint32_t* outIndex);
+template <uint32_t N>
+float PropertyBindingTable_GetFloat(const PropertyBindingTableN<N>* table, const PropertyBinding* binding);
+template <uint32_t N>
+void PropertyBindingTable_SetFloat(const PropertyBindingTableN<N>* table, const PropertyBinding* binding,
+                                   float value);
+// One record per entry, flags 1 when the entry's flag is set, else 16.
+template <uint32_t N>
+void PropertyBindingTable_Enumerate(const PropertyBindingTableN<N>* table, const EngineObject* object,
+                                    PropertyRecordList& list);
 
 }  // namespace orrery

@@ -1,122 +1,30 @@
 #include "components/property_binding_table16.h"
 
-#include <cstring>
-
-#include "core/crc32.h"
-#include "objects/class_registry.h"
-#include "objects/engine_object.h"
-
 namespace orrery {
-namespace {
-
-template <uint32_t N>
-bool FindByName(const PropertyBindingTableN<N>* table, const ShortString& name, bool reject,
-                PropertyBinding* binding) {
-    const uint32_t hash = Crc32_Hash(ShortString_CStr(name), ShortString_Size(name));
-    if (reject) return false;
-    for (uint32_t i = 0; i < table->count; ++i) {
-        if (table->nameHashes[i] != hash) continue;
-        binding->nameHash = hash;
-        binding->entryFlag = table->entryFlags[i];
-        return true;
-    }
-    return false;
-}
-
-template <uint32_t N>
-void* GetEntryData(const PropertyBindingTableN<N>* table, const PropertyBinding* binding,
-                   uint32_t* outIndex) {
-    for (uint32_t i = 0; i < table->count; ++i) {
-        if (table->nameHashes[i] != binding->nameHash) continue;
-        if (binding->unusable != 0) return nullptr;
-        *outIndex = i;
-        return table->entryData[i];
-    }
-    return nullptr;
-}
-
-const ClassRecord* ClassDescriptorOf(const EngineObject* object) {
-    const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
-    if (object == nullptr || registry == nullptr || registry->table == nullptr) return nullptr;
-    const uint32_t index = Object_ClassIndex(object);
-    return index < kMaxClassIndices ? registry->table->records[index] : nullptr;
-}
-
-template <uint32_t N>
-void Enumerate(const PropertyBindingTableN<N>* table, const EngineObject* object, PropertyRecordList& list) {
-    const ClassRecord* descriptor = table->count != 0 ? ClassDescriptorOf(object) : nullptr;
-    for (uint32_t i = 0; i < table->count; ++i) {
-        PropertyRecord* record = PropertyRecordList_Append(list, "", descriptor, 0, table->names[i]);
-        record->kindFlags |= table->entryFlags[i] != 0 ? kPropertyKindFirst : kPropertyKindOther;
-    }
-}
-
-}  // namespace
-
-PropertyRecord* PropertyRecordList_Append(PropertyRecordList& list, const char* prefix,
-                                          const ClassRecord* classDescriptor, int32_t value,
-                                          const char* name) {
-    if (list.count + 1 > list.Capacity()) LabeledArray_Grow(list);
-    PropertyRecord* record = list.data + list.count++;
-    ShortString_InitWithLabel(record->prefix, list.label);
-    ShortString_Assign(record->prefix, prefix, std::strlen(prefix));
-    ShortString_InitWithLabel(record->name, list.label);
-    ShortString_Assign(record->name, name, std::strlen(name));
-    record->classDescriptor = classDescriptor;
-    record->value = value;
-    record->kindFlags = 0;
-    return record;
-}
-
-void PropertyRecordList_Destroy(PropertyRecordList& list) {
-    for (PropertyRecord& record : list) {
-        ShortString_Destroy(record.prefix);
-        ShortString_Destroy(record.name);
-    }
-    LabeledArray_FreeAndReset(list);
-}
-
-template <uint32_t N>
-bool PropertyBindingTable_Register(PropertyBindingTableN<N>& table, const char* name, PropertyGetter getter,
-                                   PropertySetter setter, void* data, uint8_t flag) {
-    if (table.count >= N) return false;
-    const uint32_t i = table.count++;
-    table.nameHashes[i] = Crc32_Hash(name, std::strlen(name));
-    table.getters[i] = getter;
-    table.setters[i] = setter;
-    table.entryData[i] = data;
-    table.entryFlags[i] = flag;
-    table.names[i] = name;
-    return true;
-}
-template bool PropertyBindingTable_Register(PropertyBindingTable16&, const char*, PropertyGetter,
-                                            PropertySetter, void*, uint8_t);
-template bool PropertyBindingTable_Register(PropertyBindingTable&, const char*, PropertyGetter,
-                                            PropertySetter, void*, uint8_t);
 
 bool PropertyBindingTable16_FindByName(const PropertyBindingTable16* table, const ShortString& name,
                                        bool reject, PropertyBinding* binding) {
-    return FindByName(table, name, reject, binding);
+    return PropertyBindingTable_Find(table, name, reject, binding);
 }
 
 void* PropertyBindingTable16_GetEntryData(const PropertyBindingTable16* table, const void*,
                                           const PropertyBinding* binding, uint32_t* outIndex) {
-    return GetEntryData(table, binding, outIndex);
+    return const_cast<void*>(PropertyBindingTable_ResolveBinding(table, nullptr, binding, outIndex));
 }
 
 float PropertyBindingTable16_InvokeGetter(const PropertyBindingTable16* table,
                                           const PropertyBinding* binding) {
-    return table->getters[binding->entryIndex](binding->target, binding);
+    return PropertyBindingTable_GetFloat(table, binding);
 }
 
 void PropertyBindingTable16_InvokeSetter(const PropertyBindingTable16* table, const PropertyBinding* binding,
                                          float value) {
-    table->setters[binding->entryIndex](binding->target, value);
+    PropertyBindingTable_SetFloat(table, binding, value);
 }
 
 void PropertyBindingTable16_Enumerate(const PropertyBindingTable16* table, const EngineObject* object,
                                       PropertyRecordList& list) {
-    Enumerate(table, object, list);
+    PropertyBindingTable_Enumerate(table, object, list);
 }
 
 }  // namespace orrery

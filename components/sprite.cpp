@@ -1,15 +1,21 @@
 #include "components/sprite.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "core/memory_label.h"
+#include "gfx/texture_base.h"
+#include "objects/instance_id_map.h"
+#include "services/log_report.h"
 
 namespace orrery {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(sizeof(Sprite) == 464);
+static_assert(sizeof(Sprite) == 528);
 static_assert(offsetof(Sprite, renderData) == 40);
 #pragma GCC diagnostic pop
 
@@ -41,7 +47,7 @@ Sprite::Sprite(uint16_t label)
       geometryDirty{0, 0},
       slotHandle(0),
       runtimeState{} {
-    SpriteRenderData_Construct(&renderData, label);
+    SpriteDrawData_Construct(&renderData, label);
     listeners.next = &listeners;
     listeners.prev = &listeners;
     LabeledArray_Init(tagNames, label);
@@ -82,14 +88,14 @@ MemoryLabel g_SpriteScriptLabel = kMemoryLabelNewDelete;
 
 void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* arguments,
                               const LabeledArray<NamedObjectRef>* namedRefs) {
-    sprite->renderData.texture = arguments->texture;
+    sprite->renderData.mainTexture = arguments->texture;
     std::copy(arguments->rect, arguments->rect + 4, sprite->rect);
     std::copy(arguments->pivot, arguments->pivot + 2, sprite->pivot);
     std::copy(arguments->border, arguments->border + 4, sprite->border);
     sprite->pixelsToUnits = arguments->pixelsToUnits;
     sprite->extrude = arguments->extrude;
     sprite->isPolygon = arguments->meshType == 1 ? 1 : 0;
-    LabeledArray<NamedObjectRef>& refs = sprite->renderData.namedRefs;
+    LabeledArray<NamedObjectRef>& refs = sprite->renderData.namedReferences;
     OwningArray_Clear(refs);
     if (namedRefs != nullptr && namedRefs->count != 0) {
         LabeledArray_Reserve(refs, namedRefs->count, true);
@@ -121,7 +127,7 @@ void Sprite_Destroy(Sprite* sprite) {
     }
     head->next = head;
     head->prev = head;
-    SpriteRenderData_Destroy(&sprite->renderData);
+    SpriteDrawData_Destroy(&sprite->renderData);
     if (sprite->slotHandle != 0) {
         SpriteSlotTable* table = SpriteSlotTable_Get();
         const uint32_t handle = sprite->slotHandle;
@@ -132,6 +138,172 @@ void Sprite_Destroy(Sprite* sprite) {
         }
         sprite->slotHandle = 0;
     }
+}
+
+// ---- geometry and queries ----------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kSpriteMaxVertices = 65536;
+
+void LogSpriteError(const Sprite* sprite, const char* format, long long a, long long b) {
+    char message[160];
+    std::snprintf(message, sizeof message, format, a, b);
+    LogReport_Simple(message, __FILE__, __LINE__, sprite->instanceId);
+}
+
+TextureBase* SpriteTexture(const Sprite* sprite) {
+    const int32_t id = sprite->renderData.mainTexture;
+    return id != 0 ? dynamic_cast<TextureBase*>(ResolveInstanceId(&id)) : nullptr;
+}
+
+}  // namespace
+
+void Sprite_ComputeLocalBounds(const Sprite* sprite, SpriteBounds* out, bool flipX, bool flipY,
+                               bool symmetric) {
+    const float ppu = sprite->pixelsToUnits;
+    float offset[2] = {sprite->offset[0] / ppu, sprite->offset[1] / ppu};
+    float half[2] = {0.5f, 0.5f};
+    if (symmetric) {
+        for (int a = 0; a < 2; ++a) {
+            half[a] = std::fabs(sprite->pivot[a] - 0.5f) + 0.5f;
+            offset[a] = 0.0f;
+        }
+    }
+    const bool flip[2] = {flipX, flipY};
+    for (int a = 0; a < 2; ++a) {
+        const float size = sprite->rect[2 + a] / ppu;
+        float hi = size * half[a] - offset[a], lo = -size * half[a] - offset[a];
+        if (flip[a]) {
+            const float h = hi;
+            hi = -lo;
+            lo = -h;
+        }
+        out->center[a] = (hi + lo) * 0.5f;
+        out->extent[a] = (hi - lo) * 0.5f;
+    }
+    out->center[2] = 0.0f;
+    out->extent[2] = 0.0f;
+}
+
+bool Sprite_GetPhysicsShape(const Sprite* sprite, LabeledArray<SpritePoint>* out, int32_t index) {
+    const uint64_t count = sprite->outlines.count;
+    // A negative index from a script is as much out of range as one past the end.
+    if (index < 0 || static_cast<uint64_t>(index) >= count) {
+        LogSpriteError(sprite, "Physics shape index %lld is out of range (%lld shapes)", index,
+                       static_cast<long long>(count));
+        return false;
+    }
+    const LabeledArray<SpritePoint>& shape = sprite->outlines.data[index];
+    if (shape.count < 3) {
+        LogSpriteError(sprite, "Physics shape %lld has %lld points; at least 3 are needed", index,
+                       static_cast<long long>(shape.count));
+        return false;
+    }
+    const float px = sprite->rect[2] * sprite->pivot[0], py = sprite->rect[3] * sprite->pivot[1];
+    const float s = 1.0f / sprite->pixelsToUnits;
+    if (out->Capacity() < shape.count) LabeledArray_Reserve(*out, shape.count, true);
+    out->count = shape.count;
+    for (uint64_t i = 0; i < shape.count; ++i)
+        out->data[i] = {(shape.data[i].x - px) * s, (shape.data[i].y - py) * s};
+    return true;
+}
+
+bool Sprite_OverrideGeometry(Sprite* sprite, const SpritePoint* vertices, uint32_t n,
+                             const uint16_t* triangles, uint32_t m) {
+    if (n >= kSpriteMaxVertices) {
+        LogSpriteError(sprite, "Too many vertices: %lld (at most %lld)", n, kSpriteMaxVertices - 1);
+        return false;
+    }
+    if (m % 3 != 0) {
+        LogSpriteError(sprite, "Triangle index count %lld is not a multiple of %lld", m, 3);
+        return false;
+    }
+    for (uint32_t i = 0; i < m; ++i)
+        if (triangles[i] >= n) {
+            LogSpriteError(sprite, "Triangle index %lld is not below the vertex count %lld", triangles[i], n);
+            return false;
+        }
+    for (uint32_t i = 0; i < n; ++i) {
+        const SpritePoint& v = vertices[i];
+        if (!(v.x >= 0.0f && v.x <= sprite->rect[2] && v.y >= 0.0f && v.y <= sprite->rect[3])) {
+            LogSpriteError(sprite, "Vertex %lld lies outside the sprite's rect (of %lld vertices)", i, n);
+            return false;
+        }
+    }
+    SpriteDrawData& d = sprite->renderData;
+    const float* o =
+        (d.secondaryOffset[0] != 0.0f || d.secondaryOffset[1] != 0.0f) ? d.secondaryOffset : sprite->offset;
+    const float ppu = sprite->pixelsToUnits;
+    d.texCoordMapping[0] = ppu;
+    d.texCoordMapping[1] = sprite->rect[0] + 0.5f * sprite->rect[2] + o[0];
+    d.texCoordMapping[2] = ppu;
+    d.texCoordMapping[3] = sprite->rect[1] + 0.5f * sprite->rect[3] + o[1];
+    const float size[2] = {sprite->rect[2], sprite->rect[3]};
+    SpriteDrawData_SetPositions(&d, reinterpret_cast<const float*>(vertices), n, size, sprite->pivot, ppu);
+    SharedVertexData* block = d.meshBlock;  // private after SetPositions
+    LabeledArray<uint8_t>& indices = block->indexBuffer.bytes;
+    const uint64_t bytes = uint64_t{m} * 2;
+    if (indices.Capacity() < bytes) LabeledArray_Reserve(indices, bytes, true);
+    indices.count = bytes;
+    if (bytes) std::memcpy(indices.data, triangles, bytes);
+    block->indexBuffer.is32Bit = 0;
+    if (block->subMeshes.count == 0) {
+        SubMeshRecord record{};
+        record.vertexCount = n;
+        LabeledArray_PushBack56A4(block->subMeshes, record);
+    }
+    block->subMeshes[0].indexCount = m;
+    d.uploadNeeded = 1;
+    d.renderFlags |= kSpriteFlagOutlineMesh;
+    return true;
+}
+
+namespace {
+// The texel size times the coordinate scale; false (out zeroed) without a
+// texture.
+bool TexelScale(const Sprite* sprite, float out[4], float* su, float* sv) {
+    const TextureBase* texture = SpriteTexture(sprite);
+    if (texture == nullptr) {
+        std::memset(out, 0, 4 * sizeof(float));
+        return false;
+    }
+    *su = texture->texelSize[0] * sprite->renderData.texCoordScale;
+    *sv = texture->texelSize[1] * sprite->renderData.texCoordScale;
+    return true;
+}
+}  // namespace
+
+void Sprite_GetOuterTexCoords(const Sprite* sprite, float out[4]) {
+    float su, sv;
+    if (!TexelScale(sprite, out, &su, &sv)) return;
+    const float* r = sprite->renderData.pixelRect;
+    out[0] = r[0] * su;
+    out[1] = r[1] * sv;
+    out[2] = (r[0] + r[2]) * su;
+    out[3] = (r[1] + r[3]) * sv;
+}
+
+void Sprite_GetInnerTexCoords(const Sprite* sprite, float out[4]) {
+    float su, sv;
+    if (!TexelScale(sprite, out, &su, &sv)) return;
+    const SpriteDrawData& d = sprite->renderData;
+    const float* r = d.pixelRect;
+    const float* b = sprite->border;  // left, bottom, right, top
+    out[0] = (r[0] + b[0] - d.rectOffset[0]) * su;
+    out[1] = (r[1] + b[1] - d.rectOffset[1]) * sv;
+    out[2] = (r[0] + r[2] - (b[2] - (sprite->rect[2] - (d.rectOffset[0] + r[2])))) * su;
+    out[3] = (r[1] + r[3] - (b[3] - (sprite->rect[3] - (d.rectOffset[1] + r[3])))) * sv;
+}
+
+bool Sprite_PrepareForRender(Sprite* sprite, bool upload) {
+    SpriteDrawData& d = sprite->renderData;
+    const bool ready =
+        SpriteTexture(sprite) != nullptr || (d.renderFlags & kSpriteFlagBuildWithoutTexture) != 0;
+    if (!ready) return false;
+    SpriteDrawData_UpdateTexCoords(&d, sprite->pivot, sprite->rect);
+    if (upload) SpriteDrawData_Upload(&d);
+    return true;
 }
 
 }  // namespace orrery

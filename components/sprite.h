@@ -56,7 +56,7 @@ public:
     ~Sprite() override;
 
     RefString name;
-    SpriteRenderData renderData;
+    SpriteDrawData renderData;
     float rect[4];
     float offset[2];
     float border[4];
@@ -144,5 +144,31 @@ void ObjectRefVector_CheckedField(CheckedFieldReader* reader, LabeledArray<int32
 void RotationField_SchemaNodes(SchemaTreeWriter* writer, const float* value, const char* name,
                                uint32_t flags);
 void RotationField_CheckedRead(CheckedFieldReader* reader, float* value, const char* name);
+
+// ---- geometry and queries ----------------------------------------------------
+
+struct SpriteBounds {
+    float center[3];
+    float extent[3];
+};
+// Local bounds about the pivot; symmetric: about the rect centre, grown by
+// the pivot's distance from it. A flipped axis mirrors.
+void Sprite_ComputeLocalBounds(const Sprite* sprite, SpriteBounds* out, bool flipX, bool flipY,
+                               bool symmetric);
+// Shape `index` relative to the pivot in units. False (logged, out
+// untouched) for an index outside 0..count - 1 or fewer than 3 points.
+bool Sprite_GetPhysicsShape(const Sprite* sprite, LabeledArray<SpritePoint>* out, int32_t index);
+// Replaces the mesh by n vertices (pixels within the rect) and m 16-bit
+// indices. Fails (logged, nothing changed) for n >= 65536, m not a multiple
+// of 3, an index >= n or a vertex outside the rect.
+bool Sprite_OverrideGeometry(Sprite* sprite, const SpritePoint* vertices, uint32_t n,
+                             const uint16_t* triangles, uint32_t m);
+// {u min, v min, u max, v max} of the pixel rect, or of its border inset;
+// zero without a texture.
+void Sprite_GetOuterTexCoords(const Sprite* sprite, float out[4]);
+void Sprite_GetInnerTexCoords(const Sprite* sprite, float out[4]);
+// Texture coordinates (and with `upload` the device buffers) brought up to
+// date; false when there is no texture and flag 8 does not allow that.
+bool Sprite_PrepareForRender(Sprite* sprite, bool upload);
 
 }  // namespace orrery

@@ -65,7 +65,7 @@ bool SpriteSlice_BuildMesh(SharedVertexData* vertexData, const float targetSize[
 
     if (vertexCount > 0 && vertexCount < kSpriteMeshVertexLimit && indexCount > 0 &&
         indexCount < kSpriteMeshIndexLimit) {
-        SharedVertexData_Retain(vertexData);
+        SharedVertexData_AddRef(vertexData);
         out->vertexData = vertexData;
         out->uvRect = Float4{uv[0], uv[1], uv[2], uv[3]};
         SharedVertexData_SetVertexCount(vertexData, vertexCount);
@@ -91,7 +91,7 @@ bool SpriteSlice_ScheduleFill(JobSystem* jobs, int32_t drawMode, const void* /*u
     std::memcpy(static_cast<void*>(record), &prepared, sizeof(SpriteTilingData));
     record->drawMode = drawMode;
     SharedVertexData* data = record->vertexData;
-    SharedVertexData_Retain(data);
+    SharedVertexData_AddRef(data);
     SharedVertexData_SetSingleSubMesh(data, static_cast<uint32_t>(data->indexBuffer.bytes.count / 2),
                                       data->vertexCount);
     JobSystem_Schedule(jobs, SpriteSlice_FillJob, record);

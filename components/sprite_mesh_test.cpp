@@ -29,7 +29,7 @@ SpriteRecord Sprite100(float border) {
 
 class SpriteMeshTest : public ::testing::Test {
 protected:
-    void SetUp() override { data = SharedVertexData_Create(2); }
+    void SetUp() override { data = SharedVertexData_New(2); }
     void TearDown() override {
         if (prepared.vertexData) SharedVertexData_Release(prepared.vertexData);
         SharedVertexData_Release(data);

@@ -46,7 +46,7 @@ constexpr uint64_t kNamedRefMinimumBytes = 16;  // a reference and an empty stri
 constexpr uint64_t kSubRangeBytes = 48;
 constexpr uint64_t kMatrixBytes = 64;
 
-uint32_t* SubRangeValue(SubMeshDescriptor* s, int i) {
+uint32_t* SubRangeValue(SubMeshRecord* s, int i) {
     uint32_t* values[6] = {&s->firstIndex, &s->indexCount,  &s->topology,
                            &s->baseVertex, &s->firstVertex, &s->vertexCount};
     return values[i];
@@ -85,8 +85,8 @@ const auto kNamedRefElement = MakeRecordElement<NamedObjectRef>(
     },
     true);
 
-const auto kSubRangeElement = MakeRecordElement<SubMeshDescriptor>(
-    kSubRangeTypeName, kSubRangeBytes, [](SubMeshDescriptor& s, auto& t) {
+const auto kSubRangeElement = MakeRecordElement<SubMeshRecord>(
+    kSubRangeTypeName, kSubRangeBytes, [](SubMeshRecord& s, auto& t) {
         t.Version(kGeometrySubRangeVersion);
         for (int i = 0; i < 6; ++i) t.Field(kSubRangeValueNames[i], *SubRangeValue(&s, i));
         t.template With<BoundsPairCodec>(kBoundsName, s.boundsCenter);
@@ -131,7 +131,7 @@ void UpgradeFromVertexList(SharedVertexData* g, CheckedFieldReader* r) {
         }
         g->subMeshes.count = 0;
         TransferArray_Resize(g->subMeshes, 1);
-        SubMeshDescriptor& s = g->subMeshes[0];
+        SubMeshRecord& s = g->subMeshes[0];
         s.firstIndex = 0;
         s.indexCount = i;
         s.topology = 0;
@@ -170,38 +170,25 @@ void UpgradeSkinEntries(SharedVertexData* g, CheckedFieldReader* r) {
 
 }  // namespace
 
-void TransferElementTraits<SubMeshDescriptor>::Construct(SubMeshDescriptor* element, MemoryLabel) {
-    std::memset(static_cast<void*>(element), 0, sizeof(SubMeshDescriptor));
+void TransferElementTraits<SubMeshRecord>::Construct(SubMeshRecord* element, MemoryLabel) {
+    std::memset(static_cast<void*>(element), 0, sizeof(SubMeshRecord));
     std::memcpy(element->boundsCenter, kGeometrySubRangeDefaultCenter, sizeof(element->boundsCenter));
     std::memcpy(element->boundsExtent, kGeometrySubRangeDefaultExtent, sizeof(element->boundsExtent));
-}
-
-void SpriteRenderData_Construct(SpriteRenderData* data, MemoryLabel label) {
-    std::memset(static_cast<void*>(data), 0, sizeof(SpriteRenderData));
-    LabeledArray_Init(data->namedRefs, label);
-    data->geometry = SharedVertexData_Create(label);
-    SharedVertexData_SetVertexCount(data->geometry, 0);
-}
-
-void SpriteRenderData_Destroy(SpriteRenderData* data) {
-    OwningArray_Destroy(data->namedRefs);
-    if (data->geometry != nullptr) SharedVertexData_Release(data->geometry);
-    data->geometry = nullptr;
 }
 
 // The render data's fields in stored order. Data of version 1 kept a vertex
 // list and 16-bit indices instead of the vertex block, and up to version 2
 // the skin entries lay apart: the checked reader upgrades both.
 template <class T>
-void SpriteRenderData_Transfer(SpriteRenderData& data, T& t) {
+void SpriteRenderData_Transfer(SpriteDrawData& data, T& t) {
     const int16_t stored = t.Version(kSpriteRenderDataVersion);
-    t.template FieldOf<ValueKind::ObjectRef>(kTextureName, data.texture);
+    t.template FieldOf<ValueKind::ObjectRef>(kTextureName, data.mainTexture);
     t.template FieldOf<ValueKind::ObjectRef>(kSecondTextureName, data.secondTexture);
-    t.Array(kNamedRefsName, schema_type::kVector, LabeledArrayElements<NamedObjectRef>{data.namedRefs},
+    t.Array(kNamedRefsName, schema_type::kVector, LabeledArrayElements<NamedObjectRef>{data.namedReferences},
             kNamedRefElement);
-    if constexpr (T::kBackEnd != TransferBackEnd::Schema) SharedVertexData_Unshare(&data.geometry);
-    SharedVertexData* g = data.geometry;
-    t.Array(kSubRangesName, schema_type::kVector, LabeledArrayElements<SubMeshDescriptor>{g->subMeshes},
+    if constexpr (T::kBackEnd != TransferBackEnd::Schema) SharedVertexData_Unshare(&data.meshBlock);
+    SharedVertexData* g = data.meshBlock;
+    t.Array(kSubRangesName, schema_type::kVector, LabeledArrayElements<SubMeshRecord>{g->subMeshes},
             kSubRangeElement, 1);
     bool fromVertexList = false;
     t.OnCheckedRead([&](CheckedFieldReader* r) {
@@ -216,27 +203,27 @@ void SpriteRenderData_Transfer(SpriteRenderData& data, T& t) {
         if (stored <= 2) t.OnCheckedRead([&](CheckedFieldReader* r) { UpgradeSkinEntries(g, r); });
     }
     t.Align();
-    t.template FieldOf<ValueKind::Struct4x4V2>(kTextureRectName, data.textureRect);
-    t.Field(kOffsetAName, data.offsetA);
-    t.Field(kOffsetBName, data.offsetB);
-    t.Field(kPackedSettingsName, data.packedSettings);
-    t.Field(kUvGroupName, data.uvGroup);
-    t.Field(kScaleValueName, data.scaleValue);
+    t.template FieldOf<ValueKind::Struct4x4V2>(kTextureRectName, data.pixelRect);
+    t.Field(kOffsetAName, data.rectOffset);
+    t.Field(kOffsetBName, data.secondaryOffset);
+    t.Field(kPackedSettingsName, data.renderFlags);
+    t.Field(kUvGroupName, data.texCoordMapping);
+    t.Field(kScaleValueName, data.texCoordScale);
 }
 
-void SpriteRenderData_SchemaTree(SpriteRenderData* data, SchemaTreeWriter* w) {
+void SpriteRenderData_SchemaTree(SpriteDrawData* data, SchemaTreeWriter* w) {
     SchemaTransfer t{w};
     SpriteRenderData_Transfer(*data, t);
 }
-void SpriteRenderData_CheckedRead(SpriteRenderData* data, CheckedFieldReader* r) {
+void SpriteRenderData_CheckedRead(SpriteDrawData* data, CheckedFieldReader* r) {
     CheckedReadTransfer t{r};
     SpriteRenderData_Transfer(*data, t);
 }
-void SpriteRenderData_BinaryRead(SpriteRenderData* data, BinaryStreamReader* r) {
+void SpriteRenderData_BinaryRead(SpriteDrawData* data, BinaryStreamReader* r) {
     BinaryReadTransfer t{r};
     SpriteRenderData_Transfer(*data, t);
 }
-void SpriteRenderData_BinaryWrite(SpriteRenderData* data, BinaryStreamWriter* w) {
+void SpriteRenderData_BinaryWrite(SpriteDrawData* data, BinaryStreamWriter* w) {
     BinaryWriteTransfer t{w};
     SpriteRenderData_Transfer(*data, t);
 }

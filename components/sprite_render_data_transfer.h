@@ -1,4 +1,4 @@
-// SpriteRenderData: what a sprite stores for drawing (two textures, named
+// The transfers of SpriteDrawData: what a sprite stores for drawing (two textures, named
 // references, value groups) and the shared, copy-on-write geometry block,
 // with its four transfers and the remap of its named references.
 //
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "components/sprite_draw_data.h"
 #include "core/labeled_array.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "serialize/binary_stream_reader.h"
@@ -29,28 +30,12 @@ inline constexpr MemoryLabel kLegacyGeometryLabel = 1;
 inline constexpr MemoryLabel kLegacySkinLabel = 77;
 inline constexpr const char* kSpriteRenderDataTypeName = "SpriteRenderData";
 
-struct SpriteRenderData {
-    int32_t texture;
-    int32_t secondTexture;
-    LabeledArray<NamedObjectRef> namedRefs;
-    float textureRect[4];  // versioned four-field group
-    float offsetA[2];
-    float offsetB[2];
-    float uvGroup[4];
-    float scaleValue;
-    uint32_t packedSettings;  // stored before uvGroup
-    SharedVertexData* geometry;
-};
 
-// Allocates the geometry block (position and texture-coordinate channels, no
-// vertices) under the label; Destroy releases it and the names.
-void SpriteRenderData_Construct(SpriteRenderData* data, MemoryLabel label);
-void SpriteRenderData_Destroy(SpriteRenderData* data);
 
-void SpriteRenderData_SchemaTree(SpriteRenderData* data, SchemaTreeWriter* writer);
-void SpriteRenderData_CheckedRead(SpriteRenderData* data, CheckedFieldReader* reader);
-void SpriteRenderData_BinaryRead(SpriteRenderData* data, BinaryStreamReader* reader);
-void SpriteRenderData_BinaryWrite(SpriteRenderData* data, BinaryStreamWriter* writer);
+void SpriteRenderData_SchemaTree(SpriteDrawData* data, SchemaTreeWriter* writer);
+void SpriteRenderData_CheckedRead(SpriteDrawData* data, CheckedFieldReader* reader);
+void SpriteRenderData_BinaryRead(SpriteDrawData* data, BinaryStreamReader* reader);
+void SpriteRenderData_BinaryWrite(SpriteDrawData* data, BinaryStreamWriter* writer);
 
 // Named references: each reference through the remapper; names untouched.
 void NamedObjectRefs_Remap(RemapContext* context, LabeledArray<NamedObjectRef>& refs);
@@ -60,10 +45,10 @@ void RemapContext_ReferenceFreeMember(RemapContext* context);
 // Geometry sub-ranges grow with zero values and the default bounds;
 // matrices are always written whole after a resize.
 template <>
-struct TransferElementTraits<SubMeshDescriptor> {
+struct TransferElementTraits<SubMeshRecord> {
     static constexpr bool kOwnsStorage = false;
     static constexpr bool kInitialise = true;
-    static void Construct(SubMeshDescriptor* element, MemoryLabel);
+    static void Construct(SubMeshRecord* element, MemoryLabel);
 };
 template <>
 struct TransferElementTraits<VertexDataMatrix> : TransferElementUninitialised {};

@@ -18,39 +18,39 @@ using namespace orrery::testing;
 constexpr MemoryLabel kLabel = 42;
 
 struct Record {
-    Record() { SpriteRenderData_Construct(&data, kLabel); }
-    ~Record() { SpriteRenderData_Destroy(&data); }
-    SpriteRenderData data;
+    Record() { SpriteDrawData_Construct(&data, kLabel); }
+    ~Record() { SpriteDrawData_Destroy(&data); }
+    SpriteDrawData data;
 };
 
-void Fill(SpriteRenderData& d) {
-    TransferArray_Resize(d.namedRefs, 2);
-    ShortString_Assign(d.namedRefs[0].name, "left", 4);
-    ShortString_Assign(d.namedRefs[1].name, "a longer name than fits inline", 30);
-    SharedVertexData* g = d.geometry;
+void Fill(SpriteDrawData& d) {
+    TransferArray_Resize(d.namedReferences, 2);
+    ShortString_Assign(d.namedReferences[0].name, "left", 4);
+    ShortString_Assign(d.namedReferences[1].name, "a longer name than fits inline", 30);
+    SharedVertexData* g = d.meshBlock;
     SharedVertexData_ResizeVertices(g, 3);
     for (uint64_t i = 0; i < g->vertexBytes.count; ++i) g->vertexBytes[i] = static_cast<uint8_t>(i);
     FloatPairArray_Resize(g, 3);
     for (int i = 0; i < 6; ++i) g->indexBuffer.bytes[i] = static_cast<uint8_t>(0xA0 + i);
     TransferArray_Resize(g->subMeshes, 1);
-    g->subMeshes[0] = {1, 2, 3, 4, 5, 6, {7, 8, 9}, {10, 11, 12}, 0};
+    g->subMeshes[0] = {{0, 0}, {7, 8, 9}, {10, 11, 12}, 1, 2, 3, 4, 5, 6};
     TransferArray_Resize(g->matrices, 1);
     for (int i = 0; i < 16; ++i) g->matrices[0].m[i] = static_cast<float>(i);
     const float rect[4] = {1.5f, 2.5f, 3.5f, 4.5f};
-    std::memcpy(d.textureRect, rect, 16);
-    d.offsetA[0] = 5;
-    d.offsetA[1] = 6;
-    d.offsetB[0] = 7;
-    d.offsetB[1] = 8;
-    d.packedSettings = 0x12345678;
-    for (int i = 0; i < 4; ++i) d.uvGroup[i] = 20.0f + static_cast<float>(i);
-    d.scaleValue = 0.75f;
+    std::memcpy(d.pixelRect, rect, 16);
+    d.rectOffset[0] = 5;
+    d.rectOffset[1] = 6;
+    d.secondaryOffset[0] = 7;
+    d.secondaryOffset[1] = 8;
+    d.renderFlags = 0x12345678;
+    for (int i = 0; i < 4; ++i) d.texCoordMapping[i] = 20.0f + static_cast<float>(i);
+    d.texCoordScale = 0.75f;
 }
 
-void ExpectFilled(const SpriteRenderData& d) {
-    ASSERT_EQ(d.namedRefs.count, 2u);
-    EXPECT_EQ(std::string(ShortString_CStr(d.namedRefs[1].name)), "a longer name than fits inline");
-    const SharedVertexData* g = d.geometry;
+void ExpectFilled(const SpriteDrawData& d) {
+    ASSERT_EQ(d.namedReferences.count, 2u);
+    EXPECT_EQ(std::string(ShortString_CStr(d.namedReferences[1].name)), "a longer name than fits inline");
+    const SharedVertexData* g = d.meshBlock;
     EXPECT_EQ(g->vertexCount, 3u);
     ASSERT_EQ(g->vertexBytes.count, 60u);
     EXPECT_EQ(g->vertexBytes[59], 59);
@@ -62,20 +62,20 @@ void ExpectFilled(const SpriteRenderData& d) {
     EXPECT_EQ(g->subMeshes[0].boundsExtent[2], 12.0f);
     ASSERT_EQ(g->matrices.count, 1u);
     EXPECT_EQ(g->matrices[0].m[13], 13.0f);
-    EXPECT_EQ(d.textureRect[3], 4.5f);
-    EXPECT_EQ(d.offsetB[1], 8.0f);
-    EXPECT_EQ(d.packedSettings, 0x12345678u);
-    EXPECT_EQ(d.uvGroup[3], 23.0f);
-    EXPECT_EQ(d.scaleValue, 0.75f);
+    EXPECT_EQ(d.pixelRect[3], 4.5f);
+    EXPECT_EQ(d.secondaryOffset[1], 8.0f);
+    EXPECT_EQ(d.renderFlags, 0x12345678u);
+    EXPECT_EQ(d.texCoordMapping[3], 23.0f);
+    EXPECT_EQ(d.texCoordScale, 0.75f);
 }
 
-std::vector<uint8_t> WriteBinary(SpriteRenderData& d) {
+std::vector<uint8_t> WriteBinary(SpriteDrawData& d) {
     WriterFixture w;
     SpriteRenderData_BinaryWrite(&d, &w.writer);
     return w.Bytes();
 }
 
-void BuildTree(SpriteRenderData& d, SchemaTree* tree) {
+void BuildTree(SpriteDrawData& d, SchemaTree* tree) {
     SchemaTreeWriter sw;
     SchemaTreeWriter_Open(&sw, tree, 0);
     Stream_BeginNode(&sw, "Base", kSpriteRenderDataTypeName, &d, 0);
@@ -121,7 +121,7 @@ TEST(SpriteRenderDataTransfer, BinaryRoundTripInEveryBlockSize) {
 TEST(SpriteRenderDataTransfer, StoredLayoutOfGeometryMembers) {
     Record in;
     Fill(in.data);
-    TransferArray_Resize(in.data.namedRefs, 0);
+    TransferArray_Resize(in.data.namedReferences, 0);
     const std::vector<uint8_t> bytes = WriteBinary(in.data);
     // Two references of 12 bytes, an empty named-reference list.
     EXPECT_EQ(At<int32_t>(bytes, 24), 0);
@@ -159,20 +159,20 @@ TEST(SpriteRenderDataTransfer, WritingASharedBlockMakesItUniqueFirst) {
     Record a;
     Fill(a.data);
     Record b;
-    SharedVertexData_Release(b.data.geometry);
-    SharedVertexData_Retain(a.data.geometry);
-    b.data.geometry = a.data.geometry;
-    SharedVertexData* shared = a.data.geometry;
+    SharedVertexData_Release(b.data.meshBlock);
+    SharedVertexData_AddRef(a.data.meshBlock);
+    b.data.meshBlock = a.data.meshBlock;
+    SharedVertexData* shared = a.data.meshBlock;
     WriteBinary(b.data);
-    EXPECT_NE(b.data.geometry, shared);
-    EXPECT_EQ(a.data.geometry, shared);
+    EXPECT_NE(b.data.meshBlock, shared);
+    EXPECT_EQ(a.data.meshBlock, shared);
     EXPECT_EQ(shared->refCount.load(), 1);
     // Reading into the private copy leaves the other record's block alone.
     ReaderFixture r(WriteBinary(b.data));
-    b.data.geometry->vertexBytes[0] = 0xEE;
+    b.data.meshBlock->vertexBytes[0] = 0xEE;
     SpriteRenderData_BinaryRead(&b.data, &r.reader);
     EXPECT_EQ(shared->vertexBytes[0], 0);
-    EXPECT_EQ(b.data.geometry->vertexBytes[0], 0);
+    EXPECT_EQ(b.data.meshBlock->vertexBytes[0], 0);
 }
 
 TEST(SpriteRenderDataTransfer, SchemaAndCheckedReadRoundTrip) {
@@ -199,7 +199,7 @@ TEST(SpriteRenderDataTransfer, TruncatedAndInconsistentDataFailTheStream) {
         EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader)) << cut;
     }
     // A vertex count that disagrees with the stored bytes leaves no vertices.
-    TransferArray_Resize(in.data.namedRefs, 0);
+    TransferArray_Resize(in.data.namedReferences, 0);
     std::vector<uint8_t> bad = WriteBinary(in.data);
     const size_t vertexCountAt = 28 + 52 + 12;
     bad[vertexCountAt] = 200;
@@ -207,8 +207,8 @@ TEST(SpriteRenderDataTransfer, TruncatedAndInconsistentDataFailTheStream) {
     Record out;
     SpriteRenderData_BinaryRead(&out.data, &r.reader);
     EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader));
-    EXPECT_EQ(out.data.geometry->vertexCount, 0u);
-    EXPECT_EQ(out.data.geometry->vertexBytes.count, 0u);
+    EXPECT_EQ(out.data.meshBlock->vertexCount, 0u);
+    EXPECT_EQ(out.data.meshBlock->vertexBytes.count, 0u);
 }
 
 // ---- older layouts -------------------------------------------------------------
@@ -259,7 +259,7 @@ TEST(SpriteRenderDataTransfer, Version1VertexListBecomesChannelsAndOneSubRange) 
     tree.nodes[0].version = 1;
     Record out;
     ReadChecked(bytes, tree, [&](CheckedFieldReader* r) { SpriteRenderData_CheckedRead(&out.data, r); });
-    SharedVertexData* d = out.data.geometry;
+    SharedVertexData* d = out.data.meshBlock;
     ASSERT_EQ(d->indexBuffer.bytes.count, 12u);
     uint16_t indices[6];
     std::memcpy(indices, d->indexBuffer.bytes.data, 12);
@@ -273,7 +273,7 @@ TEST(SpriteRenderDataTransfer, Version1VertexListBecomesChannelsAndOneSubRange) 
         EXPECT_EQ(std::memcmp(uv.data, g.vertices[k].uv, 8), 0) << k;
     }
     ASSERT_EQ(d->subMeshes.count, 1u);
-    const SubMeshDescriptor& s = d->subMeshes[0];
+    const SubMeshRecord& s = d->subMeshes[0];
     const uint32_t six[6] = {s.firstIndex, s.indexCount,  s.topology,
                              s.baseVertex, s.firstVertex, s.vertexCount};
     const uint32_t expected[6] = {0, 6, 0, 0, 0, 4};
@@ -291,13 +291,13 @@ TEST(SpriteRenderDataTransfer, Version1WithLegacySkipTakesTheNewerRoute) {
     Record out;
     ReadChecked(
         bytes, tree, [&](CheckedFieldReader* r) { SpriteRenderData_CheckedRead(&out.data, r); }, 1);
-    EXPECT_EQ(out.data.geometry->vertexCount, 0u);
-    EXPECT_EQ(out.data.geometry->indexBuffer.bytes.count, 0u);
-    EXPECT_EQ(out.data.geometry->subMeshes.count, 0u);
+    EXPECT_EQ(out.data.meshBlock->vertexCount, 0u);
+    EXPECT_EQ(out.data.meshBlock->indexBuffer.bytes.count, 0u);
+    EXPECT_EQ(out.data.meshBlock->subMeshes.count, 0u);
 }
 
 // Version 2: the current layout plus skin entries stored apart.
-void WriteVersion2(SpriteRenderData& d, const std::vector<LegacySkinEntry>& skin, SchemaTree* tree,
+void WriteVersion2(SpriteDrawData& d, const std::vector<LegacySkinEntry>& skin, SchemaTree* tree,
                    std::vector<uint8_t>* bytes) {
     SchemaTreeWriter sw;
     SchemaTreeWriter_Open(&sw, tree, 0);
@@ -333,7 +333,7 @@ TEST(SpriteRenderDataTransfer, Version2SkinEntriesMoveIntoChannel12OnlyWhenCount
         WriteVersion2(in.data, stored, &tree, &bytes);
         Record out;
         ReadChecked(bytes, tree, [&](CheckedFieldReader* r) { SpriteRenderData_CheckedRead(&out.data, r); });
-        SharedVertexData* d = out.data.geometry;
+        SharedVertexData* d = out.data.meshBlock;
         ASSERT_EQ(d->vertexCount, 3u);
         if (entries == 2) {
             EXPECT_EQ(d->channelTable.channels[kVertexChannelSkinWeights].dimension, 0);
@@ -367,19 +367,19 @@ public:
 
 TEST(SpriteRenderDataTransfer, NamedReferenceRemapNeverMarksTouched) {
     Record in;
-    TransferArray_Resize(in.data.namedRefs, 2);
-    in.data.namedRefs[0].reference = 5;
-    in.data.namedRefs[1].reference = 7;
+    TransferArray_Resize(in.data.namedReferences, 2);
+    in.data.namedReferences[0].reference = 5;
+    in.data.namedReferences[1].reference = 7;
     RecordingRemapper remapper;
     RemapContext context;
     context.remapper = &remapper;
     context.writeBack = 1;
     context.currentFlags = 3;
     context.touched = 1;
-    NamedObjectRefs_Remap(&context, in.data.namedRefs);
+    NamedObjectRefs_Remap(&context, in.data.namedReferences);
     EXPECT_EQ(remapper.seen, (std::vector<int32_t>{5, 7}));
     EXPECT_EQ(remapper.flagsSeen, (std::vector<uint32_t>{3, 3}));
-    EXPECT_EQ(in.data.namedRefs[1].reference, 1007);
+    EXPECT_EQ(in.data.namedReferences[1].reference, 1007);
     EXPECT_EQ(context.touched, 0);
 }
 

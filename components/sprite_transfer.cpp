@@ -22,7 +22,7 @@ constexpr const char* kBoneTypeName = "SpriteBone";
 constexpr uint32_t kNameNodeFlags = 0x80001;
 
 void RenderData_CheckedRead(void* value, CheckedFieldReader* r) {
-    SpriteRenderData_CheckedRead(static_cast<SpriteRenderData*>(value), r);
+    SpriteRenderData_CheckedRead(static_cast<SpriteDrawData*>(value), r);
 }
 
 void PointElementNodes(SchemaTreeWriter* w) {
@@ -248,17 +248,17 @@ struct OutlinesCodec {
 
 // The render data's body under the sprite's "renderData" record.
 struct RenderDataCodec {
-    static void Schema(SchemaTreeWriter* w, const SpriteRenderData& v, const char* name, uint32_t) {
+    static void Schema(SchemaTreeWriter* w, const SpriteDrawData& v, const char* name, uint32_t) {
         Stream_BeginNode(w, name, kSpriteRenderDataTypeName, &v, 0);
-        SpriteRenderData_SchemaTree(const_cast<SpriteRenderData*>(&v), w);
+        SpriteRenderData_SchemaTree(const_cast<SpriteDrawData*>(&v), w);
         Stream_EndNode(w);
     }
-    static void Checked(CheckedFieldReader* r, SpriteRenderData* v, const char* name) {
+    static void Checked(CheckedFieldReader* r, SpriteDrawData* v, const char* name) {
         CheckedFieldReader_ReadNamedStruct(r, name, kSpriteRenderDataTypeName, v, RenderData_CheckedRead);
     }
-    static void Read(BinaryStreamReader* r, SpriteRenderData* v) { SpriteRenderData_BinaryRead(v, r); }
-    static void Write(BinaryStreamWriter* w, const SpriteRenderData& v) {
-        SpriteRenderData_BinaryWrite(const_cast<SpriteRenderData*>(&v), w);
+    static void Read(BinaryStreamReader* r, SpriteDrawData* v) { SpriteRenderData_BinaryRead(v, r); }
+    static void Write(BinaryStreamWriter* w, const SpriteDrawData& v) {
+        SpriteRenderData_BinaryWrite(const_cast<SpriteDrawData*>(&v), w);
     }
 };
 
@@ -309,9 +309,9 @@ void Sprite_CheckedRead(Sprite* s, CheckedFieldReader* r) {
 void Sprite_RemapTransfer(Sprite* s, RemapContext* context) {
     context->touched = 0;
     RemapContext_RemapObjectRef(&s->atlasRef, context);
-    RemapContext_RemapObjectRef(&s->renderData.texture, context);
+    RemapContext_RemapObjectRef(&s->renderData.mainTexture, context);
     RemapContext_RemapObjectRef(&s->renderData.secondTexture, context);
-    NamedObjectRefs_Remap(context, s->renderData.namedRefs);
+    NamedObjectRefs_Remap(context, s->renderData.namedReferences);
     RemapContext_ReferenceFreeMember(context);
     ObjectRefVector_RemapTransfer(context, s->extraRefs);
 }

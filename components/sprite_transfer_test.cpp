@@ -52,7 +52,7 @@ void Fill(Sprite* s) {
     s->bones[0].length = 13;
     s->bones[0].parentId = -1;
     s->bones[0].color = 0xFF00FF00u;
-    s->renderData.scaleValue = 0.25f;
+    s->renderData.texCoordScale = 0.25f;
 }
 
 void ExpectFilled(Sprite* s) {
@@ -78,7 +78,7 @@ void ExpectFilled(Sprite* s) {
     EXPECT_EQ(s->bones[0].rotation[3], 1.0f);
     EXPECT_EQ(s->bones[0].parentId, -1);
     EXPECT_EQ(s->bones[0].color, 0xFF00FF00u);
-    EXPECT_EQ(s->renderData.scaleValue, 0.25f);
+    EXPECT_EQ(s->renderData.texCoordScale, 0.25f);
 }
 
 std::vector<uint8_t> Written(Sprite* s) {
@@ -224,11 +224,11 @@ public:
 TEST(SpriteTransfer, RemapOrderAndFlagsOfTheGeometryMember) {
     SpriteHolder s;
     s->atlasRef = 1;
-    s->renderData.texture = 2;
+    s->renderData.mainTexture = 2;
     s->renderData.secondTexture = 3;
-    TransferArray_Resize(s->renderData.namedRefs, 2);
-    s->renderData.namedRefs[0].reference = 4;
-    s->renderData.namedRefs[1].reference = 5;
+    TransferArray_Resize(s->renderData.namedReferences, 2);
+    s->renderData.namedReferences[0].reference = 4;
+    s->renderData.namedReferences[1].reference = 5;
     LabeledArray_PushBack(s->extraRefs, 6);
     LabeledArray_PushBack(s->extraRefs, 7);
     Remapper remapper;
@@ -238,7 +238,7 @@ TEST(SpriteTransfer, RemapOrderAndFlagsOfTheGeometryMember) {
     Sprite_RemapTransfer(s.sprite, &context);
     EXPECT_EQ(remapper.seen, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(s->extraRefs[1], 107);
-    EXPECT_EQ(s->renderData.namedRefs[0].reference, 104);
+    EXPECT_EQ(s->renderData.namedReferences[0].reference, 104);
     // Flags 1 were pushed once and popped.
     EXPECT_EQ(context.flagsStack.count, 0u);
     ASSERT_GE(context.flagsStack.Capacity(), 1u);
@@ -275,7 +275,7 @@ TEST(Sprite, DestroyNotifiesThenDetachesAndReturnsTheSlot) {
         EXPECT_EQ(nb.prev, nullptr);
         EXPECT_EQ(s->listeners.next, &s->listeners);
         EXPECT_EQ(s->slotHandle, 0u);
-        EXPECT_EQ(s->renderData.geometry, nullptr);
+        EXPECT_EQ(s->renderData.meshBlock, nullptr);
     }
     EXPECT_EQ(log.size(), 2u);  // the destructor found nothing more to notify
     EXPECT_EQ(table->entries[1], 0xAB000009u);

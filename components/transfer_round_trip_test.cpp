@@ -61,102 +61,102 @@ struct LightRoundTrip
     static void Destroy(Object* o) { PlacedObject<LightComponent>::Destroy(o); }
     static void Fill(Object& c) {
         c.enabled = 0;
-        c.componentRef = 31;
-        LightSettingsBlock& s = *c.settings;
-        s.kind = 1;
+        c.linkedObject = 31;
+        LightSettings& s = *c.settings;
+        s.type = 1;
         for (int i = 0; i < 4; ++i) {
-            s.color[i] = 0.25f * static_cast<float>(i + 1);
+            s.colour[i] = 0.25f * static_cast<float>(i + 1);
             s.shadow.shadowParam[i] = 1.5f + static_cast<float>(i);
-            s.vectorA[i] = -2.0f - static_cast<float>(i);
+            s.outputValues[i] = -2.0f - static_cast<float>(i);
         }
         s.intensity = 3.0f;
         s.range = 12.0f;
-        s.angle = 40.0f;
-        s.innerAngle = 21.0f;
-        s.anglePair[0] = 5.0f;
-        s.anglePair[1] = 6.0f;
-        s.shadow.shadowMode = 2;
-        s.shadow.shadowIntA = 7;
-        s.shadow.shadowIntB = -8;
-        for (int i = 0; i < 16; ++i) s.shadow.shadowMatrix[i] = static_cast<float>(i) * 0.5f + 1.0f;
-        s.shadow.matrixEnabled = 1;
-        s.texture = 44;
-        s.flagA = 1;
-        s.mode = LightModeRecord{3, 4, 2, 1, 1};
-        s.intA = 9;
-        s.layerMask = 0xF0F0F0F0u;
-        s.uintA = 10;
-        s.enumA = 11;
-        s.enumB = 12;
+        s.spotAngle = 40.0f;
+        s.innerSpotAngle = 21.0f;
+        s.shapeExtent[0] = 5.0f;
+        s.shapeExtent[1] = 6.0f;
+        s.shadow.shadowType = 2;
+        s.shadow.resolution = 7;
+        s.shadow.customResolution = -8;
+        for (int i = 0; i < 16; ++i) s.shadow.cullingMatrix[i] = static_cast<float>(i) * 0.5f + 1.0f;
+        s.shadow.cullingEnabled = 1;
+        s.linkedTexture = 44;
+        s.proxyEnabled = 1;
+        s.outputRecord = LightOutputRecord{3, 4, 2, 1, 1};
+        s.auxValue = 9;
+        s.auxIndex = 0xF0F0F0F0u;
+        s.auxMode = 10;
+        s.updateMode = 11;
+        s.auxValue2 = 12;
         s.areaSize[0] = 2.0f;
         s.areaSize[1] = 3.0f;
-        s.floatA = 13.0f;
-        s.floatB = 14.0f;
-        s.flagB = 1;
-        s.flagC = 1;
-        s.flagD = 1;
-        s.flagE = 1;
-        s.intB = 15;
-        s.floatC = 16.0f;
-        s.flagF = 1;
+        s.extraFactor = 13.0f;
+        s.colourTemperature = 14.0f;
+        s.useColourTemperature = 1;
+        s.outputValid = 1;
+        s.outputFlagA = 1;
+        s.outputFlagB = 1;
+        s.extraMode = 15;
+        s.extraFactor2 = 16.0f;
+        s.extraFlag = 1;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
         EXPECT_EQ(a.enabled, b.enabled);
         EXPECT_EQ(a.owner, b.owner);
-        EXPECT_EQ(a.componentRef, b.componentRef);
-        const LightSettingsBlock& x = *a.settings;
-        const LightSettingsBlock& y = *b.settings;
-        EXPECT_EQ(x.kind, y.kind);
-        ExpectSame(x.color, y.color);
+        EXPECT_EQ(a.linkedObject, b.linkedObject);
+        const LightSettings& x = *a.settings;
+        const LightSettings& y = *b.settings;
+        EXPECT_EQ(x.type, y.type);
+        ExpectSame(x.colour, y.colour);
         EXPECT_EQ(x.intensity, y.intensity);
         EXPECT_EQ(x.range, y.range);
-        EXPECT_EQ(x.angle, y.angle);
-        EXPECT_EQ(x.innerAngle, y.innerAngle);
-        ExpectSame(x.anglePair, y.anglePair);
-        EXPECT_EQ(x.shadow.shadowMode, y.shadow.shadowMode);
-        EXPECT_EQ(x.shadow.shadowIntA, y.shadow.shadowIntA);
-        EXPECT_EQ(x.shadow.shadowIntB, y.shadow.shadowIntB);
+        EXPECT_EQ(x.spotAngle, y.spotAngle);
+        EXPECT_EQ(x.innerSpotAngle, y.innerSpotAngle);
+        ExpectSame(x.shapeExtent, y.shapeExtent);
+        EXPECT_EQ(x.shadow.shadowType, y.shadow.shadowType);
+        EXPECT_EQ(x.shadow.resolution, y.shadow.resolution);
+        EXPECT_EQ(x.shadow.customResolution, y.shadow.customResolution);
         ExpectSame(x.shadow.shadowParam, y.shadow.shadowParam);
-        ExpectSame(x.shadow.shadowMatrix, y.shadow.shadowMatrix);
-        EXPECT_EQ(x.shadow.matrixEnabled, y.shadow.matrixEnabled);
-        EXPECT_EQ(x.texture, y.texture);
-        EXPECT_EQ(x.flagA, y.flagA);
-        EXPECT_EQ(x.mode.first, y.mode.first);
-        EXPECT_EQ(x.mode.second, y.mode.second);
-        EXPECT_EQ(x.mode.modeA, y.mode.modeA);
-        EXPECT_EQ(x.mode.modeB, y.mode.modeB);
-        EXPECT_EQ(x.mode.enabled, y.mode.enabled);
-        EXPECT_EQ(x.intA, y.intA);
-        EXPECT_EQ(x.layerMask, y.layerMask);
-        EXPECT_EQ(x.uintA, y.uintA);
-        EXPECT_EQ(x.enumA, y.enumA);
-        EXPECT_EQ(x.enumB, y.enumB);
+        ExpectSame(x.shadow.cullingMatrix, y.shadow.cullingMatrix);
+        EXPECT_EQ(x.shadow.cullingEnabled, y.shadow.cullingEnabled);
+        EXPECT_EQ(x.linkedTexture, y.linkedTexture);
+        EXPECT_EQ(x.proxyEnabled, y.proxyEnabled);
+        EXPECT_EQ(x.outputRecord.first, y.outputRecord.first);
+        EXPECT_EQ(x.outputRecord.second, y.outputRecord.second);
+        EXPECT_EQ(x.outputRecord.mode, y.outputRecord.mode);
+        EXPECT_EQ(x.outputRecord.modeB, y.outputRecord.modeB);
+        EXPECT_EQ(x.outputRecord.valid, y.outputRecord.valid);
+        EXPECT_EQ(x.auxValue, y.auxValue);
+        EXPECT_EQ(x.auxIndex, y.auxIndex);
+        EXPECT_EQ(x.auxMode, y.auxMode);
+        EXPECT_EQ(x.updateMode, y.updateMode);
+        EXPECT_EQ(x.auxValue2, y.auxValue2);
         ExpectSame(x.areaSize, y.areaSize);
-        EXPECT_EQ(x.floatA, y.floatA);
-        EXPECT_EQ(x.floatB, y.floatB);
-        EXPECT_EQ(x.flagB, y.flagB);
-        ExpectSame(x.vectorA, y.vectorA);
-        EXPECT_EQ(x.flagC, y.flagC);
-        EXPECT_EQ(x.flagD, y.flagD);
-        EXPECT_EQ(x.flagE, y.flagE);
-        EXPECT_EQ(x.intB, y.intB);
-        EXPECT_EQ(x.floatC, y.floatC);
-        EXPECT_EQ(x.flagF, y.flagF);
+        EXPECT_EQ(x.extraFactor, y.extraFactor);
+        EXPECT_EQ(x.colourTemperature, y.colourTemperature);
+        EXPECT_EQ(x.useColourTemperature, y.useColourTemperature);
+        ExpectSame(x.outputValues, y.outputValues);
+        EXPECT_EQ(x.outputValid, y.outputValid);
+        EXPECT_EQ(x.outputFlagA, y.outputFlagA);
+        EXPECT_EQ(x.outputFlagB, y.outputFlagB);
+        EXPECT_EQ(x.extraMode, y.extraMode);
+        EXPECT_EQ(x.extraFactor2, y.extraFactor2);
+        EXPECT_EQ(x.extraFlag, y.extraFlag);
     }
     static constexpr size_t kTrailingPadding = 3;  // flagF ends the stream
     // Version 7 had neither the inner angle nor the pair, and a fixed floatB.
     static constexpr int16_t kOlderVersion = 7;
     static void ExpectUpgraded(const Object& filled, const Object& read) {
-        const LightSettingsBlock& x = *filled.settings;
-        const LightSettingsBlock& y = *read.settings;
-        EXPECT_NE(y.innerAngle, x.innerAngle);  // derived from the angle instead
-        EXPECT_GT(y.innerAngle, 0.0f);
-        EXPECT_LT(y.innerAngle, x.angle);
-        EXPECT_EQ(y.anglePair[0], 0.0f);  // no stored pair angle: left as it was
-        EXPECT_EQ(y.floatB, 6570.0f);
-        EXPECT_EQ(y.flagB, 0);
+        const LightSettings& x = *filled.settings;
+        const LightSettings& y = *read.settings;
+        EXPECT_NE(y.innerSpotAngle, x.innerSpotAngle);  // derived from the angle instead
+        EXPECT_GT(y.innerSpotAngle, 0.0f);
+        EXPECT_LT(y.innerSpotAngle, x.spotAngle);
+        EXPECT_EQ(y.shapeExtent[0], 0.0f);  // no stored pair angle: left as it was
+        EXPECT_EQ(y.colourTemperature, 6570.0f);
+        EXPECT_EQ(y.useColourTemperature, 0);
         EXPECT_EQ(y.intensity, x.intensity);
-        EXPECT_EQ(y.floatC, x.floatC);
+        EXPECT_EQ(y.extraFactor2, x.extraFactor2);
     }
 };
 

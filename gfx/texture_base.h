@@ -16,6 +16,8 @@ public:
     // The size of the texture's data in texels; 0 until it has data.
     virtual int32_t DataWidth() const { return 0; }
     virtual int32_t DataHeight() const { return 0; }
+    // 2: a 2D texture, 3: a volume, 4: a cube map.
+    virtual int32_t TextureDimension() const { return 2; }
 
     // Sends the sampler block to the device; textures without a device
     // texture have nothing to send.

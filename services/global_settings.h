@@ -10,6 +10,9 @@ namespace orrery {
 struct GlobalSettingsObject {
     int32_t colorSpace = 0;         // 0 gamma, 1 linear
     int32_t formatMappingMode = 0;  // 1: stored texture formats that ask for it take their alternate code
+    uint8_t lightsUseLinearIntensity = 0;
+    float lightProxyFactor = 1.0f;  // scales light proxy colours and extents  // light colours scale in
+                                    // linear space, tinted by temperature
 };
 
 // Null until the settings exist.

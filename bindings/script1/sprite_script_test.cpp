@@ -66,7 +66,7 @@ TEST_F(SpriteScriptTest, CreatesAnInitialisedSpriteWithItsNamedReferences) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_LT(sprite->instanceId, 0);
     EXPECT_EQ(Object_Label(sprite), g_SpriteScriptLabel);
-    EXPECT_EQ(sprite->renderData.texture, target_->instanceId);
+    EXPECT_EQ(sprite->renderData.mainTexture, target_->instanceId);
     EXPECT_EQ(std::memcmp(sprite->rect, args.rect, sizeof(args.rect)), 0);
     EXPECT_EQ(std::memcmp(sprite->pivot, args.pivot, sizeof(args.pivot)), 0);
     EXPECT_EQ(std::memcmp(sprite->border, args.border, sizeof(args.border)), 0);
@@ -74,7 +74,7 @@ TEST_F(SpriteScriptTest, CreatesAnInitialisedSpriteWithItsNamedReferences) {
     EXPECT_EQ(sprite->extrude, 2u);
     EXPECT_EQ(sprite->isPolygon, 1);
 
-    const LabeledArray<NamedObjectRef>& refs = sprite->renderData.namedRefs;
+    const LabeledArray<NamedObjectRef>& refs = sprite->renderData.namedReferences;
     ASSERT_EQ(refs.count, 2u);
     EXPECT_EQ(std::string(ShortString_CStr(refs[0].name)), "body");
     EXPECT_EQ(refs[0].reference, target_->instanceId);
@@ -91,7 +91,7 @@ TEST_F(SpriteScriptTest, WithoutAnArrayTheSpriteHasNoNamedReferences) {
     EXPECT_FALSE(ScriptError_IsPending(error));
     auto* sprite = dynamic_cast<Sprite*>(ManagedToNativeObject(result));
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->renderData.namedRefs.count, 0u);
+    EXPECT_EQ(sprite->renderData.namedReferences.count, 0u);
     Object_Destroy(sprite);
 }
 

@@ -5,7 +5,16 @@
 namespace orrery {
 namespace {
 std::atomic<GraphicsDevice*> g_device{nullptr};
+thread_local GraphicsDevice* t_device = nullptr;
 }  // namespace
+
+GraphicsDevice* SetThreadGraphicsDevice(GraphicsDevice* device) {
+    GraphicsDevice* previous = t_device;
+    t_device = device;
+    return previous;
+}
+
+GraphicsDevice* GetCurrentGraphicsDevice() { return t_device != nullptr ? t_device : GetGraphicsDevice(); }
 
 GraphicsDevice::~GraphicsDevice() = default;
 

@@ -272,5 +272,10 @@ DeviceCapabilities GetGraphicsDeviceCapabilities();
 void GraphicsDevice_PollReadback(GraphicsDevice* device, ReadbackDeviceHandle request, bool wait);
 // Installs the global device (null clears it); returns the previous one.
 GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device);
+// The calling thread's own device (a render thread's), null when it has none;
+// Set returns the previous one.
+GraphicsDevice* SetThreadGraphicsDevice(GraphicsDevice* device);
+// The calling thread's device when it has one, else the global device.
+GraphicsDevice* GetCurrentGraphicsDevice();
 
 }  // namespace orrery

@@ -1,36 +1,157 @@
 #include "gfx/device/shared_vertex_data.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "services/log_report.h"
+
 namespace orrery {
 
-SharedVertexData* SharedVertexData_Create(MemoryLabel label) {
-    void* block =
-        MemoryLabel_Allocate(sizeof(SharedVertexData), alignof(SharedVertexData), label, __FILE__, __LINE__);
-    auto* data = new (block) SharedVertexData{};
-    data->refCount.store(1, std::memory_order_relaxed);
-    data->label = label;
+namespace {
+
+void InitArrays(SharedVertexData* data, MemoryLabel label) {
     LabeledArray_Init(data->vertexBytes, label);
     LabeledArray_Init(data->indexBuffer.bytes, label);
     LabeledArray_Init(data->subMeshes, label);
     LabeledArray_Init(data->matrices, label);
+    LabeledArray_Init(data->namedValues, label);
+    LabeledArray_Init(data->boneParents, label);
+    LabeledArray_Init(data->boneLengths, label);
+    LabeledArray_Init(data->meshFlags, label);
+    LabeledArray_Init(data->arrayOfArrays, label);
+}
+
+template <typename T>
+void CopyArray(LabeledArray<T>& destination, const LabeledArray<T>& source) {
+    destination.label = source.label;
+    LabeledArray_AssignRange(destination, source.begin(), source.end());
+}
+
+}  // namespace
+
+SharedVertexData* SharedVertexData_Construct(void* memory, MemoryLabel label) {
+    auto* data = new (memory) SharedVertexData{};
+    data->refCount.store(1, std::memory_order_relaxed);
+    data->label = label;
+    InitArrays(data, label);
     return data;
 }
 
-void SharedVertexData_Retain(SharedVertexData* data) {
+SharedVertexData* SharedVertexData_CopyConstruct(void* memory, const SharedVertexData* source) {
+    SharedVertexData* copy = SharedVertexData_Construct(memory, source->label);
+    copy->channelTable = source->channelTable;
+    copy->vertexCount = source->vertexCount;
+    copy->indexBuffer.is32Bit = source->indexBuffer.is32Bit;
+    CopyArray(copy->vertexBytes, source->vertexBytes);
+    CopyArray(copy->indexBuffer.bytes, source->indexBuffer.bytes);
+    CopyArray(copy->subMeshes, source->subMeshes);
+    CopyArray(copy->matrices, source->matrices);
+    copy->namedValues.label = source->namedValues.label;
+    StringIntArray_AssignRange48(copy->namedValues, source->namedValues.begin(), source->namedValues.end());
+    CopyArray(copy->boneParents, source->boneParents);
+    CopyArray(copy->boneLengths, source->boneLengths);
+    CopyArray(copy->meshFlags, source->meshFlags);
+    if (source->extension != nullptr) {
+        void* memoryE =
+            MemoryLabel_Allocate(sizeof(SharedVertexDataExtension), alignof(SharedVertexDataExtension),
+                                 source->label, __FILE__, __LINE__);
+        auto* e = new (memoryE) SharedVertexDataExtension{};
+        const SharedVertexDataExtension& s = *source->extension;
+        CopyArray(e->arrayA, s.arrayA);
+        CopyArray(e->arrayB, s.arrayB);
+        CopyArray(e->third, s.third);
+        CopyArray(e->arrayD, s.arrayD);
+        CopyArray(e->arrayE, s.arrayE);
+        copy->extension = e;
+    }
+    copy->arrayOfArrays.label = source->arrayOfArrays.label;
+    OwningArray_AssignRange(copy->arrayOfArrays, source->arrayOfArrays.begin(), source->arrayOfArrays.end());
+    return copy;
+}
+
+SharedVertexData* SharedVertexData_New(MemoryLabel label) {
+    void* memory = MemoryLabel_Allocate(sizeof(SharedVertexData), 8, label, __FILE__, __LINE__);
+    return SharedVertexData_Construct(memory, label);
+}
+
+void SharedVertexData_AddRef(SharedVertexData* data) {
     data->refCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void VertexData_Destroy(SharedVertexData* data) {
+    LabeledArray_FreeAndReset(data->vertexBytes);
+    std::memset(&data->channelTable, 0, sizeof(data->channelTable));
+    data->vertexCount = 0;
 }
 
 void SharedVertexData_Release(SharedVertexData* data) {
     if (data->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    LabeledArray_FreeAndReset(data->vertexBytes);
-    LabeledArray_FreeAndReset(data->indexBuffer.bytes);
-    LabeledArray_FreeAndReset(data->subMeshes);
-    LabeledArray_FreeAndReset(data->matrices);
     const MemoryLabel label = data->label;
+    if (SharedVertexDataExtension* e = data->extension) {
+        LabeledArray_FreeAndReset(e->arrayE);
+        LabeledArray_FreeAndReset(e->arrayD);
+        LabeledArray_FreeAndReset(e->third);
+        LabeledArray_FreeAndReset(e->arrayB);
+        LabeledArray_FreeAndReset(e->arrayA);
+        e->~SharedVertexDataExtension();
+        MemoryLabel_Release(e, label, __FILE__, __LINE__);
+        data->extension = nullptr;
+    }
+    OwningArray_Destroy(data->arrayOfArrays);
+    LabeledArray_FreeAndReset(data->meshFlags);
+    LabeledArray_FreeAndReset(data->boneLengths);
+    LabeledArray_FreeAndReset(data->boneParents);
+    OwningArray_Destroy(data->namedValues);
+    LabeledArray_FreeAndReset(data->matrices);
+    LabeledArray_FreeAndReset(data->subMeshes);
+    LabeledArray_FreeAndReset(data->indexBuffer.bytes);
+    VertexData_Destroy(data);
     data->~SharedVertexData();
     MemoryLabel_Release(data, label, __FILE__, __LINE__);
+}
+
+void LabeledArrayElement_Destroy(NamedMeshValue& element) { ShortString_Destroy(element.name); }
+
+void LabeledArrayElement_ConstructCopy(NamedMeshValue* element, const NamedMeshValue& source, MemoryLabel) {
+    // The name keeps its source's label.
+    ShortString_CopyConstruct(element->name, source.name);
+    element->value = source.value;
+}
+
+void LabeledArray_PushBack56A4(LabeledArray<SubMeshRecord>& array, const SubMeshRecord& record) {
+    LabeledArray_PushBack(array, record);
+}
+
+void LabeledArray_Realloc64A16(LabeledArray<VertexDataMatrix>& array, uint64_t capacity) {
+    LabeledArray_SetCapacity(array, capacity);
+}
+
+void StringIntArray_AssignRange48(LabeledArray<NamedMeshValue>& array, const NamedMeshValue* begin,
+                                  const NamedMeshValue* end) {
+    OwningArray_AssignRange(array, begin, end);
+}
+
+VertexStreamInfo VertexChannelTable_Stream(const VertexChannelTable& table, int stream) {
+    if (stream < 0 || stream >= kVertexStreamCount) return {0, 0, 0};
+    VertexStreamInfo info{0, table.streamOffsets[stream], table.strides[stream]};
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        if (VertexChannel_IsPresent(table.channels[c]) && table.channels[c].stream == stream)
+            info.channelMask |= 1u << c;
+    return info;
+}
+
+int VertexChannelTable_StreamCount(const VertexChannelTable& table) {
+    int n = 0;
+    for (int s = 0; s < kVertexStreamCount; ++s) n += VertexChannelTable_Stream(table, s).channelMask != 0;
+    return n;
+}
+
+uint32_t VertexChannelTable_ChannelMask(const VertexChannelTable& table) {
+    uint32_t mask = 0;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        if (VertexChannel_IsPresent(table.channels[c])) mask |= 1u << c;
+    return mask;
 }
 
 void SharedVertexData_SetVertexCount(SharedVertexData* data, uint32_t count) {
@@ -53,7 +174,8 @@ void FloatPairArray_Resize(SharedVertexData* data, uint32_t indexCount) {
 
 void SharedVertexData_SetSingleSubMesh(SharedVertexData* data, uint32_t indexCount, uint32_t vertexCount) {
     data->subMeshes.count = 0;
-    SubMeshDescriptor* sub = LabeledArray_EmplaceBack(data->subMeshes);
+    SubMeshRecord* sub = LabeledArray_EmplaceBack(data->subMeshes);
+    std::memcpy(sub->boundsCenter, kSubMeshDefaultBounds, sizeof(kSubMeshDefaultBounds));
     sub->indexCount = indexCount;
     sub->vertexCount = vertexCount;
 }
@@ -76,27 +198,11 @@ uint32_t VertexChannel_Size(const VertexChannel& channel) {
     return (channel.dimension & 0xFu) * VertexFormat_ComponentSize(channel.format);
 }
 
-SharedVertexData* SharedVertexData_Clone(const SharedVertexData* source) {
-    SharedVertexData* copy = SharedVertexData_Create(source->label);
-    copy->channelTable = source->channelTable;
-    copy->vertexCount = source->vertexCount;
-    copy->indexBuffer.is32Bit = source->indexBuffer.is32Bit;
-    copy->vertexBytes.label = source->vertexBytes.label;
-    copy->indexBuffer.bytes.label = source->indexBuffer.bytes.label;
-    copy->subMeshes.label = source->subMeshes.label;
-    copy->matrices.label = source->matrices.label;
-    LabeledArray_AssignRange(copy->vertexBytes, source->vertexBytes.begin(), source->vertexBytes.end());
-    LabeledArray_AssignRange(copy->indexBuffer.bytes, source->indexBuffer.bytes.begin(),
-                             source->indexBuffer.bytes.end());
-    LabeledArray_AssignRange(copy->subMeshes, source->subMeshes.begin(), source->subMeshes.end());
-    LabeledArray_AssignRange(copy->matrices, source->matrices.begin(), source->matrices.end());
-    return copy;
-}
-
 void SharedVertexData_Unshare(SharedVertexData** slot) {
     SharedVertexData* data = *slot;
     if (data == nullptr || data->refCount.load(std::memory_order_acquire) == 1) return;
-    SharedVertexData* copy = SharedVertexData_Clone(data);
+    void* memory = MemoryLabel_Allocate(sizeof(SharedVertexData), 8, data->label, __FILE__, __LINE__);
+    SharedVertexData* copy = SharedVertexData_CopyConstruct(memory, data);
     SharedVertexData_Release(data);
     *slot = copy;
 }
@@ -208,6 +314,107 @@ VertexChannelView* VertexChannel_View(VertexChannelView* out, const VertexChanne
     const uint32_t stride = table->strides[c.stream];
     *out = {data + table->streamOffsets[c.stream] + c.offset + uint64_t{firstVertex} * stride, stride};
     return out;
+}
+
+}  // namespace orrery
+
+namespace orrery {
+
+namespace {
+
+// Element of each settable channel: format (VertexFormat_ComponentSize) and
+// components. Id 3 is one 32-bit word of four bytes.
+struct ChannelElement {
+    uint8_t format;
+    uint8_t dimension;
+};
+constexpr ChannelElement kChannelElements[kVertexChannelSettableLast] = {
+    {0, 3}, {0, 3}, {0, 4}, {2, 4}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}};
+constexpr uint32_t kSkinRecordBytes = 32;
+
+// One element per vertex, in vertex order; a fixed size lets the copy be a
+// few moves instead of a call.
+template <uint32_t Bytes>
+void CopyStrided(uint8_t* destination, uint32_t stride, const uint8_t* from, uint32_t count) {
+    for (uint32_t v = 0; v < count; ++v, destination += stride, from += Bytes)
+        std::memcpy(destination, from, Bytes);
+}
+
+}  // namespace
+
+bool VertexData_SetChannels(SharedVertexData* data, uint32_t count, uint32_t add, uint32_t remove) {
+    VertexChannelTable& table = data->channelTable;
+    const VertexChannelTable old = table;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        if (remove & (1u << c)) table.channels[c] = {0, 0, 0, 0};
+    add &= ~remove;
+    for (int c = 0; c < kVertexChannelSettableLast; ++c) {
+        if (!(add & (1u << c)) || VertexChannel_IsPresent(table.channels[c])) continue;
+        uint32_t end = 0;
+        for (const VertexChannel& other : table.channels)
+            if (VertexChannel_IsPresent(other) && other.stream == 0)
+                end = std::max(end, other.offset + VertexChannel_Size(other));
+        const ChannelElement e = kChannelElements[c];
+        if (end + e.dimension * VertexFormat_ComponentSize(e.format) > 255) {
+            table = old;
+            return false;
+        }
+        table.channels[c] = {0, static_cast<uint8_t>(end), e.format, e.dimension};
+    }
+    const int64_t bytes = VertexChannelTable_Layout(&table, count);
+    if (bytes < 0) {
+        table = old;
+        return false;
+    }
+    Relayout(data, old, data->vertexCount, count, bytes);
+    if (add & kVertexChannelMaskSkin)
+        VertexData_EnsureChannels(data, count, add & kVertexChannelMaskSkin, 0, nullptr, nullptr);
+    return true;
+}
+
+void Mesh_SetVertexChannel(SharedVertexData* data, int channel, const void* source) {
+    if (channel < 0 || channel > kVertexChannelSettableLast) {
+        LogReport_Simple("Mesh_SetVertexChannel: channel type out of range", __FILE__, __LINE__);
+        return;
+    }
+    VertexChannelTable& table = data->channelTable;
+    if (!VertexChannel_IsPresent(table.channels[channel])) {
+        const uint32_t add = channel == kVertexChannelSkinWeights ? kVertexChannelMaskSkin : 1u << channel;
+        VertexData_SetChannels(data, data->vertexCount, add, 0);
+    }
+    const VertexChannel& c = table.channels[channel];
+    if (data->vertexBytes.data == nullptr || !VertexChannel_IsPresent(c) || source == nullptr) return;
+    const uint32_t bytes = channel == kVertexChannelSkinWeights
+                               ? kSkinRecordBytes
+                               : kChannelElements[channel].dimension *
+                                     VertexFormat_ComponentSize(kChannelElements[channel].format);
+    const uint32_t stride = table.strides[c.stream];
+    // A loaded layout may hold the channel in a narrower form; writing the
+    // full element would run into the next vertex.
+    if (c.offset + bytes > stride) {
+        LogReport_Simple("Mesh_SetVertexChannel: the channel's stored form is too small for its values",
+                         __FILE__, __LINE__);
+        return;
+    }
+    uint8_t* destination = data->vertexBytes.data + table.streamOffsets[c.stream] + c.offset;
+    const auto* from = static_cast<const uint8_t*>(source);
+    switch (bytes) {
+        case 4:
+            CopyStrided<4>(destination, stride, from, data->vertexCount);
+            break;
+        case 8:
+            CopyStrided<8>(destination, stride, from, data->vertexCount);
+            break;
+        case 12:
+            CopyStrided<12>(destination, stride, from, data->vertexCount);
+            break;
+        case 16:
+            CopyStrided<16>(destination, stride, from, data->vertexCount);
+            break;
+        default:
+            CopyStrided<kSkinRecordBytes>(destination, stride, from, data->vertexCount);
+            break;
+    }
 }
 
 }  // namespace orrery

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/labeled_array.h"
+#include "core/short_string.h"
 
 namespace orrery {
 
@@ -18,6 +20,9 @@ inline constexpr int kVertexStreamCount = 4;
 inline constexpr int kVertexChannelSkinWeights = 12;
 inline constexpr int kVertexChannelSkinIndices = 13;
 inline constexpr uint32_t kVertexChannelMaskSkin = 0x3000;
+// Channel ids that Mesh_SetVertexChannel writes; 12 writes the 32-byte skin
+// record that covers channels 12 and 13.
+inline constexpr int kVertexChannelSettableLast = 12;
 
 struct VertexChannel {
     uint8_t stream;
@@ -33,24 +38,57 @@ struct VertexChannelTable {
     uint32_t streamOffsets[kVertexStreamCount];  // byte offset of each stream in the vertex data
 };
 
-// One sub-mesh: a range of the index buffer and the vertices it uses.
-struct SubMeshDescriptor {
-    uint32_t firstIndex;
-    uint32_t indexCount;
-    uint32_t topology;  // 0 triangles
-    uint32_t baseVertex;
-    uint32_t firstVertex;
-    uint32_t vertexCount;
+// Presence of a channel: the whole entry, not only its dimension.
+inline bool VertexChannel_IsPresent(const VertexChannel& channel) {
+    uint32_t word;
+    std::memcpy(&word, &channel, sizeof(word));
+    return word != 0;
+}
+
+// One sub-mesh: a range of the index buffer and the vertices it uses. Words
+// 0-1 are not stored; the stored order is the six values, then the bounds.
+struct SubMeshRecord {
+    uint32_t indexRangeStart[2];
     float boundsCenter[3];
     float boundsExtent[3];
-    uint64_t reserved;
+    uint32_t firstIndex;
+    uint32_t indexCount;  // word 9
+    uint32_t topology;    // 0 triangles
+    uint32_t baseVertex;
+    uint32_t firstVertex;
+    uint32_t vertexCount;  // word 13
 };
-static_assert(sizeof(SubMeshDescriptor) == 56);
+static_assert(sizeof(SubMeshRecord) == 56 && alignof(SubMeshRecord) == 4);
+static_assert(offsetof(SubMeshRecord, boundsCenter) == 8);
+static_assert(offsetof(SubMeshRecord, indexCount) == 36);
+static_assert(offsetof(SubMeshRecord, vertexCount) == 52);
+
+// Bounds a new sub-mesh starts with: empty, at the origin.
+inline constexpr float kSubMeshDefaultBounds[6] = {0, 0, 0, 0, 0, 0};
 
 struct alignas(16) VertexDataMatrix {
     float m[16];
 };
 static_assert(sizeof(VertexDataMatrix) == 64);
+
+// A per-mesh value under a name (blend-shape names and their frame indices).
+struct NamedMeshValue {
+    ShortString name;
+    uint32_t value;
+};
+static_assert(sizeof(NamedMeshValue) == 48);
+void LabeledArrayElement_Destroy(NamedMeshValue& element);
+void LabeledArrayElement_ConstructCopy(NamedMeshValue* element, const NamedMeshValue& source,
+                                       MemoryLabel label);
+
+// Optional arrays of the mesh services; allocated with the block's label.
+struct SharedVertexDataExtension {
+    LabeledArray<uint8_t> arrayA;
+    LabeledArray<uint8_t> arrayB;
+    LabeledArray<uint8_t> third;  // its service destroys it
+    LabeledArray<uint8_t> arrayD;
+    LabeledArray<uint8_t> arrayE;
+};
 
 struct SharedVertexData {
     std::atomic<int32_t> refCount;
@@ -62,20 +100,67 @@ struct SharedVertexData {
         LabeledArray<uint8_t> bytes;  // count = byte size
         uint32_t is32Bit;             // 1: 32-bit indices
     } indexBuffer;
-    LabeledArray<SubMeshDescriptor> subMeshes;
+    LabeledArray<SubMeshRecord> subMeshes;
+    // The five per-mesh arrays, in declaration order.
     LabeledArray<VertexDataMatrix> matrices;  // bind matrices, by columns
+    LabeledArray<NamedMeshValue> namedValues;
+    LabeledArray<uint32_t> boneParents;
+    LabeledArray<float> boneLengths;
+    LabeledArray<uint8_t> meshFlags;
+    SharedVertexDataExtension* extension;
+    LabeledArray<LabeledArray<int32_t>> arrayOfArrays;
 };
+
+// Stream records of the layout: the channels each stream carries, where its
+// first vertex lies and its bytes per vertex.
+struct VertexStreamInfo {
+    uint32_t channelMask;
+    uint32_t offset;
+    uint32_t stride;
+};
+// Stream s of the table; a stream index above 3 reads as an empty stream.
+VertexStreamInfo VertexChannelTable_Stream(const VertexChannelTable& table, int stream);
+// Streams with a non-zero channel mask.
+int VertexChannelTable_StreamCount(const VertexChannelTable& table);
+// Bit c set for every present channel c.
+uint32_t VertexChannelTable_ChannelMask(const VertexChannelTable& table);
 
 // Bytes of one component of a vertex format; 0 for an unknown format.
 uint32_t VertexFormat_ComponentSize(uint8_t format);
 // Bytes of one element of a channel; 0 when absent or unknown.
 uint32_t VertexChannel_Size(const VertexChannel& channel);
 
-// A new block with one reference and no vertices.
-SharedVertexData* SharedVertexData_Create(MemoryLabel label);
-void SharedVertexData_Retain(SharedVertexData* data);
-// Drops one reference; the last frees the arrays and the block.
+// Constructs an empty block with one reference in `memory`.
+SharedVertexData* SharedVertexData_Construct(void* memory, MemoryLabel label);
+// A deep copy of `source` with one reference, in `memory`.
+SharedVertexData* SharedVertexData_CopyConstruct(void* memory, const SharedVertexData* source);
+// Allocates (alignment 8, the label) and constructs an empty block.
+SharedVertexData* SharedVertexData_New(MemoryLabel label);
+void SharedVertexData_AddRef(SharedVertexData* data);
+// Drops one reference; the last frees the extension (E, D, third, B, A), the
+// array of arrays, the per-mesh arrays, sub-meshes and indices (last declared
+// first), the vertex data and the block.
 void SharedVertexData_Release(SharedVertexData* data);
+
+// Frees the vertex storage and empties the layout.
+void VertexData_Destroy(SharedVertexData* data);
+// Re-lays out the streams for `count` vertices and the channel set with
+// `add` added and `remove` removed, keeping the values of channels that stay.
+// Added channels go to stream 0 (skin weights and indices to a stream of
+// their own) in their default form. False (no change) when the layout is
+// invalid.
+bool VertexData_SetChannels(SharedVertexData* data, uint32_t count, uint32_t add, uint32_t remove);
+// Copies vertexCount elements of the channel from a contiguous array: 12
+// bytes per vertex for ids 0-1, 16 for 2, 4 for 3, 8 for 4-11 and 32 for 12
+// (channels 12 and 13 together). Adds a missing channel first. Ids outside
+// 0..12 log an error and change nothing. The block must be unshared.
+void Mesh_SetVertexChannel(SharedVertexData* data, int channel, const void* source);
+
+// Container routines of the block's arrays.
+void LabeledArray_PushBack56A4(LabeledArray<SubMeshRecord>& array, const SubMeshRecord& record);
+void LabeledArray_Realloc64A16(LabeledArray<VertexDataMatrix>& array, uint64_t capacity);
+void StringIntArray_AssignRange48(LabeledArray<NamedMeshValue>& array, const NamedMeshValue* begin,
+                                  const NamedMeshValue* end);
 
 // Vertices of `count` with exactly the position (3 floats) and first texture
 // coordinate (2 floats) channels, interleaved in stream 0.
@@ -87,8 +172,6 @@ void FloatPairArray_Resize(SharedVertexData* data, uint32_t indexCount);
 // indices and vertexCount vertices, with empty default bounds.
 void SharedVertexData_SetSingleSubMesh(SharedVertexData* data, uint32_t indexCount, uint32_t vertexCount);
 
-// A copy with one reference; every array keeps its source's label.
-SharedVertexData* SharedVertexData_Clone(const SharedVertexData* source);
 // Makes the block the slot points at private to its holder: a shared block
 // is cloned and one reference of the original dropped.
 void SharedVertexData_Unshare(SharedVertexData** slot);

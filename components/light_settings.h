@@ -1,0 +1,98 @@
+// The light's settings block: construction and copy (the copy starts its
+// output state afresh and deep-copies the extra record), reset to defaults,
+// validation after loading, derived values (final colour, spot terms), the
+// effective range, and the setters that clamp, make the block unique and
+// refresh what depends on them.
+//
+//   LightSettings_SetRange(light, 12.0f);   // unshares first; other sharers keep theirs
+//
+// Main thread; only the release's count decrement is atomic.
+#pragma once
+
+#include <cstdint>
+
+#include "components/light_component.h"
+
+namespace orrery {
+
+inline constexpr float kDefaultLightColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr float kDefaultOutputValues[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+inline constexpr float kMaxSpotAngle = 179.0f;
+inline constexpr float kMaxShadowBias = 10.0f;
+inline constexpr float kMinNearPlane = 0.1f;
+inline constexpr float kNearPlaneRangeFactor = 0.01f;
+inline constexpr float kInnerAngleRatio = 46.0f / 64.0f;
+inline constexpr float kBoolHigh = 0.5f;
+inline constexpr float kBoolLow = -0.5f;
+inline constexpr float kLightDefaultTemperature = 6570.0f;
+inline constexpr uint32_t kLightExtraDataBytes = 128;
+inline constexpr int32_t kLightTypeMax = 7;
+inline constexpr int32_t kLightTypeDirectional = 1;
+inline constexpr int32_t kLightTypeSpot = 2;  // takes a cube texture (dimension 4)
+inline constexpr int32_t kLightTypeRectangle = 3;
+inline constexpr int32_t kLightTypeDisc = 4;
+inline constexpr int32_t kLightTypeSquareCookieLast = 6;  // types 0, 5, 6 need square textures
+inline constexpr int32_t kTextureDimensionCube = 4;
+
+// Only construction fields: label, count 1, owner 0, output record, no
+// linked texture, shadow defaults, no extra data, shader-record defaults,
+// identity matrices. The rest is zero until LightSettings_Reset.
+void LightSettings_Construct(LightSettings* block, MemoryLabel label);
+// A copy with one reference: output state afresh (outputValid false,
+// outputFlagA true, outputFlagB false, outputValues the defaults) and the
+// extra record deep-copied.
+void LightSettings_CopyConstruct(LightSettings* block, const LightSettings* source);
+// The last reference frees the extra record and the block.
+void LightSettings_Release(LightSettings* block);
+// A block under the label with one reference, constructed.
+LightSettings* LightSettings_New(MemoryLabel label);
+
+void ShadowSettings_Construct(ShadowSettings* shadow);
+
+// Source null: frees the record. Otherwise copies 128 bytes into it.
+void LightSettings_SetExtraData(LightSettings* block, const void* source);
+
+void LightSettings_Reset(LightComponent* light);
+// Makes unique, then LightSettings_ValidateBlock.
+void LightSettings_Validate(LightComponent* light);
+// Drops a linked texture of the wrong dimension or (types 0, 5, 6) not
+// square, clamps the type, the update mode and the ranges.
+void LightSettings_ValidateBlock(LightSettings* block);
+// The final colour, then the spot cotangent and secant of half the angle.
+void LightSettings_RecomputeDerived(LightSettings* block);
+void LightSettings_ComputeColour(LightSettings* block, bool linearIntensity);
+// The light's reach: the range, plus the half diagonal for type 3 and half
+// the width for type 4.
+float LightSettings_EffectiveRange(const LightSettings* block);
+// The linked texture, or null when it does not resolve.
+EngineObject* LightSettings_ResolveObjectRef(const LightSettings* block);
+// The shader record from the block: colour and type.
+void LightShaderRecord_Fill(LightShaderRecord* record, const LightSettings* block);
+
+// Setters: make unique, store (with the clamp), tell the active-light set,
+// and for the drawn settings recompute the derived values.
+void LightSettings_SetRange(LightComponent* light, float value);
+void LightSettings_SetSpotAngle(LightComponent* light, float value);
+void LightSettings_SetInnerSpotAngle(LightComponent* light, float value);
+void LightSettings_SetShapeExtent(LightComponent* light, const float value[2]);
+void LightSettings_SetColourTemperature(LightComponent* light, float value);
+void LightSettings_SetIntensity(LightComponent* light, float value);
+void LightSettings_SetColour(LightComponent* light, const float value[4]);
+void LightSettings_SetShadowStrength(LightComponent* light, float value);
+void LightSettings_SetShadowBias(LightComponent* light, float value);
+void LightSettings_SetShadowNormalBias(LightComponent* light, float value);
+void LightSettings_SetShadowNearPlane(LightComponent* light, float value);
+void LightSettings_SetExtraFactor(LightComponent* light, float value);
+void LightSettings_SetProxyEnabled(LightComponent* light, float value);
+
+// The light's proxy-list entry: added (kind 1) or updated while proxies are
+// enabled and the light and its owner are active, else removed.
+void LightLike_UpdateProxyEntry(LightComponent* light);
+// A colour channel as a byte: trunc(clamp(c, 0, 1) × 255 + 0.5).
+uint8_t LightColour_ToByte(float channel);
+
+// What follows a drawn setting: derived values and the light's
+// registrations.
+void LightComponent_FullRefresh(LightComponent* light);
+
+}  // namespace orrery
