@@ -85,8 +85,8 @@ const auto kNamedRefElement = MakeRecordElement<NamedObjectRef>(
     },
     true);
 
-const auto kSubRangeElement = MakeRecordElement<SubMeshRecord>(
-    kSubRangeTypeName, kSubRangeBytes, [](SubMeshRecord& s, auto& t) {
+const auto kSubRangeElement =
+    MakeRecordElement<SubMeshRecord>(kSubRangeTypeName, kSubRangeBytes, [](SubMeshRecord& s, auto& t) {
         t.Version(kGeometrySubRangeVersion);
         for (int i = 0; i < 6; ++i) t.Field(kSubRangeValueNames[i], *SubRangeValue(&s, i));
         t.template With<BoundsPairCodec>(kBoundsName, s.boundsCenter);

@@ -30,8 +30,6 @@ inline constexpr MemoryLabel kLegacyGeometryLabel = 1;
 inline constexpr MemoryLabel kLegacySkinLabel = 77;
 inline constexpr const char* kSpriteRenderDataTypeName = "SpriteRenderData";
 
-
-
 void SpriteRenderData_SchemaTree(SpriteDrawData* data, SchemaTreeWriter* writer);
 void SpriteRenderData_CheckedRead(SpriteDrawData* data, CheckedFieldReader* reader);
 void SpriteRenderData_BinaryRead(SpriteDrawData* data, BinaryStreamReader* reader);

@@ -52,7 +52,8 @@ void RenderDevice_SetWorldMatrix(GraphicsDevice* device, const float* matrix, ui
 
 void RenderDevice_SetViewport(GraphicsDevice* device, const RectInt& viewport) {
     g_state.viewport = viewport;
-    if (device != nullptr) device->SetViewport(DeviceViewport{viewport.x, viewport.y, viewport.width, viewport.height});
+    if (device != nullptr)
+        device->SetViewport(DeviceViewport{viewport.x, viewport.y, viewport.width, viewport.height});
 }
 
 void RenderDevice_SetProjectionMatrix(const float* matrix) {

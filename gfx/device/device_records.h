@@ -594,18 +594,18 @@ using DeviceRecord = std::variant<
     device_call::RegisterConstantBlock, device_call::SetStereoConstant, device_call::RegisterStereoConstant,
     device_call::SetStereoTarget, device_call::SetStateByte, device_call::SetProjectionMatrix,
     device_call::SetWorldMatrix, device_call::SetViewMatrix, device_call::SetCustomObjectMatrices,
-    device_call::UpdateConstantBlock, device_call::ReleaseHandle, device_call::CreateTexture, device_call::UpdateTexture,
-    device_call::DestroyTexture, device_call::SetTextureSamplerState, device_call::BindTexture,
-    device_call::CreateSampler, device_call::DestroySampler, device_call::CreateBuffer,
-    device_call::UpdateBuffer, device_call::DestroyBuffer, device_call::CreateRenderSurface,
-    device_call::DestroyRenderSurface, device_call::SetRenderTargets, device_call::GenerateMips,
-    device_call::SetViewport, device_call::SetEyeViewport, device_call::SetStereoAuxValue,
-    device_call::ReadSurfaceRegion, device_call::Clear, device_call::CopyCubeFaces,
-    device_call::RenderCapturePass, device_call::Draw, device_call::CopyTexture, device_call::CopyBuffer,
-    device_call::CopyTextureToBuffer, device_call::CreateReadback, device_call::ReadbackBuffer,
-    device_call::ReadbackTexture, device_call::PollReadback, device_call::ReleaseReadback,
-    device_call::InsertFence, device_call::IsFencePassed, device_call::WaitForFence,
-    device_call::DestroyFence, device_call::ValidateTextureDesc>;
+    device_call::UpdateConstantBlock, device_call::ReleaseHandle, device_call::CreateTexture,
+    device_call::UpdateTexture, device_call::DestroyTexture, device_call::SetTextureSamplerState,
+    device_call::BindTexture, device_call::CreateSampler, device_call::DestroySampler,
+    device_call::CreateBuffer, device_call::UpdateBuffer, device_call::DestroyBuffer,
+    device_call::CreateRenderSurface, device_call::DestroyRenderSurface, device_call::SetRenderTargets,
+    device_call::GenerateMips, device_call::SetViewport, device_call::SetEyeViewport,
+    device_call::SetStereoAuxValue, device_call::ReadSurfaceRegion, device_call::Clear,
+    device_call::CopyCubeFaces, device_call::RenderCapturePass, device_call::Draw, device_call::CopyTexture,
+    device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
+    device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
+    device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
+    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).
