@@ -27,7 +27,7 @@ protected:
     }
     static int32_t Length(ScriptObject* array) { return ScriptArray_RawLength(array); }
     ScriptObject* List(ScriptObject* items, int32_t size) {
-        ScriptObject* list = runtime.NewObject(runtime.listClass());
+        ScriptObject* list = runtime.Keep(runtime.NewObject(runtime.listClass()));
         char* base = reinterpret_cast<char*>(list);
         *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset) = items;
         *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset) = size;
@@ -162,7 +162,7 @@ TEST_F(NavScriptTest, LookupsAnswerWrappers) {
 }
 
 TEST_F(NavScriptTest, DataAssetsCreatedFromScriptsAreBoundToTheirManagedSelf) {
-    ScriptObject* self = runtime.NewObject(runtime.engineObjectClass());
+    ScriptObject* self = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
     NavDataAsset_CreateFromScript(self, 23);
     auto* asset = static_cast<NavDataAsset*>(ManagedToNativeObject(self));
     ASSERT_NE(asset, nullptr);
@@ -173,11 +173,11 @@ TEST_F(NavScriptTest, DataAssetsCreatedFromScriptsAreBoundToTheirManagedSelf) {
 }
 
 TEST_F(NavScriptTest, BuildListsAreReadNoFurtherThanTheirItems) {
-    ScriptObject* self = runtime.NewObject(runtime.engineObjectClass());
+    ScriptObject* self = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
     NavDataAsset_CreateFromScript(self, 0);
     NavBuildSettings settingsRecord = kNavBuildDefaults;
     const float bounds[6] = {};
-    ScriptObject* items = runtime.NewArray(sourceClass, 2);
+    ScriptObject* items = runtime.Keep(runtime.NewArray(sourceClass, 2));
     runtime.AddRoot(&items);           // the lists made below allocate
     for (int32_t size : {1, 2, 50}) {  // a size past the item array reads only the items
         EXPECT_TRUE(NavData_BuildNowScript(self, &settingsRecord, List(items, size), bounds));

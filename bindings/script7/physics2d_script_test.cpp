@@ -82,11 +82,11 @@ TEST_F(Physics2DScriptTest, OverlapIntoAManagedArrayStoresAtMostItsLength) {
     Row();
     const PhysicsQueryFilter filter = AllLayers();
     const b2Vec2 centre{9, 0};
-    ScriptObject* array = runtime.NewArray(runtime.engineObjectClass(), 3);
+    ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 3));
     EXPECT_EQ(WorldOverlap2D_ToObjectArray(&handle, &centre, 20, &filter, array), 3);
     for (int i = 0; i < 3; ++i) EXPECT_NE(StandInRuntime::Element<ScriptObject*>(array, i), nullptr);
     EXPECT_EQ(WorldOverlap2D_ToObjectArray(&handle, &centre, 20, &filter, nullptr), 0);
-    ScriptObject* empty = runtime.NewArray(runtime.engineObjectClass(), 0);
+    ScriptObject* empty = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 0));
     EXPECT_EQ(WorldOverlap2D_ToObjectArray(&handle, &centre, 20, &filter, empty), 0);
 }
 
@@ -97,7 +97,7 @@ TEST_F(Physics2DScriptTest, DerivedFilterQueryFillsAManagedList) {
     Box(4, {10, 0}, {{1, 1}}, 0);     // far away
     self->excludeMask = 1u << 5;
     ScriptClass* listClass = runtime.listClass();
-    ScriptObject* list = runtime.NewObject(listClass);
+    ScriptObject* list = runtime.Keep(runtime.NewObject(listClass));
     EXPECT_EQ(ShapeComponent2D_QueryWithDerivedFilter(self, list), 1);
     char* base = reinterpret_cast<char*>(list);
     ScriptObject* items = *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
@@ -165,7 +165,7 @@ TEST_F(Physics2DScriptTest, OverlapAllFormsFillListsAndArraysOfTheirLength) {
     const uint32_t unknown = 999;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptObject* list = runtime.NewObject(runtime.listClass());
+        ScriptObject* list = runtime.Keep(runtime.NewObject(runtime.listClass()));
         EXPECT_EQ(c.list(&handle, list), c.expected);
         EXPECT_EQ(listSize(list), c.expected);
         ScriptObject* items =
@@ -183,13 +183,13 @@ TEST_F(Physics2DScriptTest, OverlapAllFormsFillListsAndArraysOfTheirLength) {
         if (!c.array) continue;
         // An array shorter than the hits keeps only its length; a null or
         // empty one answers 0.
-        ScriptObject* two = runtime.NewArray(runtime.engineObjectClass(), 2);
+        ScriptObject* two = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 2));
         EXPECT_EQ(c.array(&handle, two), std::min(c.expected, 2));
-        ScriptObject* five = runtime.NewArray(runtime.engineObjectClass(), 5);
+        ScriptObject* five = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 5));
         EXPECT_EQ(c.array(&handle, five), c.expected);
         EXPECT_EQ(StandInRuntime::Element<ScriptObject*>(five, c.expected), nullptr);
         EXPECT_EQ(c.array(&handle, nullptr), 0);
-        EXPECT_EQ(c.array(&handle, runtime.NewArray(runtime.engineObjectClass(), 0)), 0);
+        EXPECT_EQ(c.array(&handle, runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 0))), 0);
         EXPECT_EQ(c.array(&unknown, five), 0);
     }
 }
@@ -200,7 +200,7 @@ TEST_F(Physics2DScriptTest, ColliderQueriesAtAPoseAndIntoAnArray) {
     Box(3, {20, 0}, {{1, 1}}, 0);
     Box(4, {21.5f, 0}, {{1, 1}}, 4);
     self->excludeMask = 1u << 4;
-    ScriptObject* list = runtime.NewObject(runtime.listClass());
+    ScriptObject* list = runtime.Keep(runtime.NewObject(runtime.listClass()));
     const PhysicsQueryFilter all = AllLayers();
     // Placed at x = 21 the collider overlaps 3 and 4; the derived filter drops layer 4.
     const b2Vec2 there{21, 0};
@@ -215,7 +215,7 @@ TEST_F(Physics2DScriptTest, ColliderQueriesAtAPoseAndIntoAnArray) {
     EXPECT_EQ(ShapeComponent2D_QueryWithDerivedFilter2(&there, 0, nullptr, list), 0);
     EXPECT_EQ(ShapeComponent2D_QueryWithFilter2(&there, 0, nullptr, &all, list), 0);
 
-    ScriptObject* array = runtime.NewArray(runtime.engineObjectClass(), 1);
+    ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 1));
     EXPECT_EQ(ShapeComponent2D_OverlapAllArray(self, &all, array), 1);
     EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 0))->instanceId, 2);
     EXPECT_EQ(ShapeComponent2D_OverlapAllArray(nullptr, &all, array), 0);

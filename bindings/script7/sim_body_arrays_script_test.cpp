@@ -74,8 +74,8 @@ TEST(SimBodyArraysScriptTest, RecordQueryWritesBackOnlyAFilledAnswer) {
     StandInRuntime runtime;
     ExternalSimStandIn sim;
     SimBodyComponent body(1);
-    ScriptObject* before = runtime.NewArray(runtime.engineObjectClass(), 0);
-    ScriptObject* after = runtime.NewArray(runtime.engineObjectClass(), 1);
+    ScriptObject* before = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 0));
+    ScriptObject* after = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 1));
     ScriptBodyRecord record{1, 2, before};
     EXPECT_FALSE(SimBody_QueryRecordScript(&body, &record));  // nothing answers
     EXPECT_EQ(record.object, before);

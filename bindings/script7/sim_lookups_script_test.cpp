@@ -31,7 +31,7 @@ TEST(SimLookupsScriptTest, MessagesCarryTheObjectToTheOwner) {
                                     received = static_cast<const SimMessageRecord*>(payload)->object;
                                     ++sends;
                                 });
-    ScriptObject* object = runtime.NewObject(runtime.objectClass());
+    ScriptObject* object = runtime.Keep(runtime.NewObject(runtime.objectClass()));
     SimMessage_SendTwo(&detached, object);  // no owner: nothing sent
     EXPECT_EQ(sends, 0);
     SimMessage_SendTwo(&component, object);
@@ -66,8 +66,8 @@ namespace {
 TEST(SimLookupsScriptTest, NamedOperationPassesTheObjectAndTheTextOrNull) {
     StandInRuntime runtime;
     ExternalSimStandIn sim;
-    ScriptObject* object = runtime.NewObject(runtime.objectClass());
-    SimService_NamedOperationScript(object, runtime.NewString(u"Ankle hinge \u00e9"));
+    ScriptObject* object = runtime.Keep(runtime.NewObject(runtime.objectClass()));
+    SimService_NamedOperationScript(object, runtime.Keep(runtime.NewString(u"Ankle hinge \u00e9")));
     EXPECT_EQ(sim.LastNamedText(), "Ankle hinge \xc3\xa9");
     SimService_NamedOperationScript(object, nullptr);
     EXPECT_EQ(sim.LastNamedText(), "(null)");

@@ -43,7 +43,7 @@ TEST_F(SimQueryJobsScriptTest, FifthKindPassesOneAndFailuresRaise) {
     SimQuery_ScheduleKind2(1, 2, 3, 4, 5, 6, 42, &out);
     EXPECT_EQ(seenA7, 42);
 
-    failure = runtime.NewException("System", "InvalidOperationException", "no batch");
+    failure = runtime.Keep(runtime.NewException("System", "InvalidOperationException", "no batch"));
     runtime.RegisterInternalCall("Schedule3", reinterpret_cast<void*>(&SimQuery_ScheduleKind3));
     JobFence failed{&out, 1, 0};
     auto result = runtime.CallInternal<void>("Schedule3", uint64_t{1}, uint64_t{2}, int32_t{3}, uint64_t{4},

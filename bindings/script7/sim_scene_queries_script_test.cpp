@@ -45,13 +45,13 @@ protected:
 };
 
 TEST_F(SimSceneQueriesScriptTest, OverlapIntoAManagedArrayStopsAtItsLength) {
-    ScriptObject* array = runtime.NewArray(runtime.engineObjectClass(), 3);
+    ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 3));
     const Vector3f p{0, 0, 0};
     EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, array, 0xff, 1), 3);
     EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 2)), objects[2]);
     EXPECT_EQ(sim.CallsOf(0x14000007).at(0).PayloadAs<OverlapArrayPayload>().flags, 0x3u);
     EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, nullptr, 0xff, 1), 0);
-    ScriptObject* empty = runtime.NewArray(runtime.engineObjectClass(), 0);
+    ScriptObject* empty = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 0));
     EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, empty, 0xff, 1), 0);
     EXPECT_EQ(sim.CallsOf(0x14000007).size(), 1u);
 }
