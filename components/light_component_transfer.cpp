@@ -1,5 +1,5 @@
 // The one transfer of LightComponent and of its two nested records, the
-// upgrade hooks for data stored by older class versions, and the Part-given
+// upgrade hooks for data stored by older class versions, and the named
 // entry points over the four back ends.
 #include <algorithm>
 #include <cmath>

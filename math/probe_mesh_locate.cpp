@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/numeric_conversions.h"
 #include "math/triangle_barycentric.h"
 #include "services/log_string.h"
 
@@ -13,9 +14,7 @@ constexpr float kQuadraticEpsilon = 1e-6f;
 constexpr double kNegativeRootsThreshold = -1e-3;
 constexpr double kPi = 3.14159265358979323846;
 
-struct V3 {
-    float x, y, z;
-};
+using V3 = Vector3f;
 V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -14,16 +14,18 @@ namespace orrery {
 
 namespace {
 
-struct V3 {
+struct Vec3d {
     double x, y, z;
 };
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator*(double s, V3 a) { return {s * a.x, s * a.y, s * a.z}; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Det(V3 a, V3 b, V3 c) { return Dot(a, Cross(b, c)); }
-V3 ToV3(const ProbePosition& p) { return {p.x, p.y, p.z}; }
+Vec3d operator-(Vec3d a, Vec3d b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3d operator+(Vec3d a, Vec3d b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3d operator*(double s, Vec3d a) { return {s * a.x, s * a.y, s * a.z}; }
+double Dot(Vec3d a, Vec3d b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3d Cross(Vec3d a, Vec3d b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Det(Vec3d a, Vec3d b, Vec3d c) { return Dot(a, Cross(b, c)); }
+Vec3d ToV3(const ProbePosition& p) { return {p.x, p.y, p.z}; }
 
 // Below this |det(V0, V1, V2)| the cubic's leading coefficient is too small
 // to divide by, and the outer cell solves the quadratic instead.
@@ -31,8 +33,8 @@ constexpr double kCubicLeadMin = 1e-4;
 
 // Coefficients of t^0 .. t^3 of det(P0 + tV0 - p, P1 + tV1 - p, P2 + tV2 - p):
 // p lies in the face pushed out by t.
-std::array<double, 4> ExtrusionPolynomial(const V3 P[3], const V3 V[3], V3 p) {
-    const V3 A0 = P[0] - p, A1 = P[1] - p, A2 = P[2] - p;
+std::array<double, 4> ExtrusionPolynomial(const Vec3d P[3], const Vec3d V[3], Vec3d p) {
+    const Vec3d A0 = P[0] - p, A1 = P[1] - p, A2 = P[2] - p;
     return {Det(A0, A1, A2), Det(V[0], A1, A2) + Det(A0, V[1], A2) + Det(A0, A1, V[2]),
             Det(V[0], V[1], A2) + Det(V[0], A1, V[2]) + Det(A0, V[1], V[2]), Det(V[0], V[1], V[2])};
 }
@@ -40,15 +42,15 @@ std::array<double, 4> ExtrusionPolynomial(const V3 P[3], const V3 V[3], V3 p) {
 // Inner cell: the inverse of the columns (P_i - P3) gives the first three
 // weights of p - P3. M(r, c) sits at float 3c + r.
 void FillInnerMatrix(ProbeCell* cell, const ProbePosition* positions) {
-    const V3 p3 = ToV3(positions[cell->vertex[3]]);
-    const V3 a = ToV3(positions[cell->vertex[0]]) - p3;
-    const V3 b = ToV3(positions[cell->vertex[1]]) - p3;
-    const V3 c = ToV3(positions[cell->vertex[2]]) - p3;
+    const Vec3d p3 = ToV3(positions[cell->vertex[3]]);
+    const Vec3d a = ToV3(positions[cell->vertex[0]]) - p3;
+    const Vec3d b = ToV3(positions[cell->vertex[1]]) - p3;
+    const Vec3d c = ToV3(positions[cell->vertex[2]]) - p3;
     const double det = Det(a, b, c);
     std::memset(cell->matrix, 0, sizeof(cell->matrix));
     if (det == 0.0) return;
     // Rows of the inverse are the cross products of the other two columns.
-    const V3 rows[3] = {(1.0 / det) * Cross(b, c), (1.0 / det) * Cross(c, a), (1.0 / det) * Cross(a, b)};
+    const Vec3d rows[3] = {(1.0 / det) * Cross(b, c), (1.0 / det) * Cross(c, a), (1.0 / det) * Cross(a, b)};
     for (int r = 0; r < 3; ++r) {
         cell->matrix[0 + r] = static_cast<float>(rows[r].x);
         cell->matrix[3 + r] = static_cast<float>(rows[r].y);
@@ -60,7 +62,7 @@ void FillInnerMatrix(ProbeCell* cell, const ProbePosition* positions) {
 // of p (columns x, y, z, constant), divided by the leading coefficient for
 // the cubic form.
 void FillOuterMatrix(ProbeCell* cell, const ProbePosition* positions, const ProbePosition* hull) {
-    V3 P[3], V[3];
+    Vec3d P[3], V[3];
     for (int i = 0; i < 3; ++i) {
         P[i] = ToV3(positions[cell->vertex[i]]);
         V[i] = ToV3(hull[cell->vertex[i]]);
@@ -105,7 +107,7 @@ bool SpansVolume(const ProbePosition* positions, uint64_t count) {
     }
     if (extent == 0) return false;
     const double tolerance = 1e-9 * extent;
-    const V3 p0 = ToV3(positions[0]);
+    const Vec3d p0 = ToV3(positions[0]);
     auto farthest = [&](auto distance) {
         uint64_t best = 0;
         double bestValue = 0;
@@ -117,17 +119,18 @@ bool SpansVolume(const ProbePosition* positions, uint64_t count) {
     };
     // Plain variables rather than structured bindings: the lambdas below
     // capture them, which not every compiler accepts for bindings.
-    const std::pair<uint64_t, double> first = farthest([&](V3 q) { return std::sqrt(Dot(q - p0, q - p0)); });
+    const std::pair<uint64_t, double> first =
+        farthest([&](Vec3d q) { return std::sqrt(Dot(q - p0, q - p0)); });
     const double d1 = first.second;
-    const V3 axis = ToV3(positions[first.first]) - p0;
-    const auto [i2, d2] = farthest([&](V3 q) {
-        const V3 c = Cross(axis, q - p0);
+    const Vec3d axis = ToV3(positions[first.first]) - p0;
+    const auto [i2, d2] = farthest([&](Vec3d q) {
+        const Vec3d c = Cross(axis, q - p0);
         return std::sqrt(Dot(c, c)) / d1;
     });
     if (d2 <= tolerance) return false;
-    const V3 normal = Cross(axis, ToV3(positions[i2]) - p0);
+    const Vec3d normal = Cross(axis, ToV3(positions[i2]) - p0);
     const double normalLength = std::sqrt(Dot(normal, normal));
-    const auto [i3, d3] = farthest([&](V3 q) { return std::fabs(Dot(normal, q - p0)) / normalLength; });
+    const auto [i3, d3] = farthest([&](Vec3d q) { return std::fabs(Dot(normal, q - p0)) / normalLength; });
     (void)i3;
     return d3 > tolerance;
 }
@@ -196,15 +199,15 @@ bool TetraMesh_BuildCells(const ProbePosition* positions, uint64_t count, Labele
 
     // One outer cell per hull face, wound so that (P2 - P0) x (P1 - P0)
     // points away from the inner cell.
-    std::vector<V3> hullSum(static_cast<size_t>(count), V3{0, 0, 0});
+    std::vector<Vec3d> hullSum(static_cast<size_t>(count), Vec3d{0, 0, 0});
     std::map<EdgeKey, std::pair<int32_t, int32_t>> openEdges;  // edge -> {outer cell, local index}
     for (const auto& [key, owner] : openFaces) {
         const auto [innerIndex, local] = owner;
         ProbeCell& inner = built[static_cast<size_t>(innerIndex)];
         int32_t face[3] = {inner.vertex[(local + 1) & 3], inner.vertex[(local + 2) & 3],
                            inner.vertex[(local + 3) & 3]};
-        const V3 p0 = ToV3(positions[face[0]]);
-        V3 n = Cross(ToV3(positions[face[2]]) - p0, ToV3(positions[face[1]]) - p0);
+        const Vec3d p0 = ToV3(positions[face[0]]);
+        Vec3d n = Cross(ToV3(positions[face[2]]) - p0, ToV3(positions[face[1]]) - p0);
         if (Dot(ToV3(positions[inner.vertex[local]]) - p0, n) > 0) {
             std::swap(face[1], face[2]);
             n = -1.0 * n;
@@ -243,9 +246,9 @@ bool TetraMesh_BuildCells(const ProbePosition* positions, uint64_t count, Labele
 
     ProbePosition* hull = LabeledArray_Resize(*hullVectors, count, true);
     for (uint64_t i = 0; i < count; ++i) {
-        const V3 s = hullSum[i];
+        const Vec3d s = hullSum[i];
         const double length = std::sqrt(Dot(s, s));
-        const V3 unit = length > 0 ? (1.0 / length) * s : V3{0, 0, 0};
+        const Vec3d unit = length > 0 ? (1.0 / length) * s : Vec3d{0, 0, 0};
         hull[i] = {static_cast<float>(unit.x), static_cast<float>(unit.y), static_cast<float>(unit.z)};
     }
     for (size_t c = static_cast<size_t>(tets); c < built.size(); ++c)

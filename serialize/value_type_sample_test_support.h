@@ -11,7 +11,7 @@ namespace orrery::testing {
 struct V2 {
     float x, y;
 };
-struct V3 {
+struct SampleVector3 {
     float x, y, z;
 };
 struct V4 {
@@ -21,7 +21,7 @@ struct Rect {
     float x, y, width, height;
 };
 struct Bounds {
-    V3 center, extent;
+    SampleVector3 center, extent;
 };
 struct Mat {
     float m[16];
@@ -33,7 +33,7 @@ namespace orrery {
 template <>
 struct ValueTypeKind<testing::V2> : ValueKindIs<ValueKind::Struct2x4> {};
 template <>
-struct ValueTypeKind<testing::V3> : ValueKindIs<ValueKind::Struct3x4> {};
+struct ValueTypeKind<testing::SampleVector3> : ValueKindIs<ValueKind::Struct3x4> {};
 template <>
 struct ValueTypeKind<testing::V4> : ValueKindIs<ValueKind::Struct4x4> {};
 template <>
@@ -61,7 +61,7 @@ struct Values {
     uint8_t flag = 0;
     int16_t small = 0;
     V2 two{};
-    V3 three{};
+    SampleVector3 three{};
     V4 four{};
     Rect rect{};
     Bounds bounds{};

@@ -73,7 +73,7 @@ TEST_F(CameraPhysical, GateOfTheEffectiveValues) {
 }
 
 TEST_F(CameraPhysical, SetFieldOfView) {
-    testing::NotificationCounter notifications;
+    testing::CameraNotificationCounter notifications;
     camera->projectionDirty = 0;
     Camera_SetFieldOfView(camera, 60);
     EXPECT_EQ(camera->projectionDirty, 1) << "dirty even when equal";

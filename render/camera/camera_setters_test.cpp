@@ -23,7 +23,7 @@ TEST_F(CameraSetters, ClipAndSizeSetters) {
         {"orthographic size", Camera_SetOrthographicSize, 5},
     };
     for (const Case& k : cases) {
-        testing::NotificationCounter notifications;
+        testing::CameraNotificationCounter notifications;
         camera->projectionDirty = camera->nonObliqueDirty = 0;
         k.set(camera, k.current);
         EXPECT_EQ(notifications.count, 0) << k.name;
@@ -37,7 +37,7 @@ TEST_F(CameraSetters, ClipAndSizeSetters) {
 }
 
 TEST_F(CameraSetters, OrthographicLeavesPhysicalModeOnlyOnAChange) {
-    testing::NotificationCounter notifications;
+    testing::CameraNotificationCounter notifications;
     camera->projectionMode = kProjectionPhysical;
     Camera_SetOrthographic(camera, false);
     EXPECT_EQ(camera->projectionMode, kProjectionPhysical);
@@ -49,7 +49,7 @@ TEST_F(CameraSetters, OrthographicLeavesPhysicalModeOnlyOnAChange) {
 }
 
 TEST_F(CameraSetters, BackgroundColourIsStoredBeforeTheNotification) {
-    testing::NotificationCounter notifications;
+    testing::CameraNotificationCounter notifications;
     const float same[4] = {camera->backgroundColor[0], camera->backgroundColor[1], camera->backgroundColor[2],
                            camera->backgroundColor[3]};
     Camera_SetBackgroundColor(camera, same);
@@ -98,7 +98,7 @@ TEST_F(CameraSetters, CopyFromTakesPlaceLayerAndSettings) {
     source.owner = &otherEntity;
     source.fieldOfView = 20;
     ShortString_Assign(source.replacementShaderTag, "RenderType", 10);
-    testing::NotificationCounter notifications;
+    testing::CameraNotificationCounter notifications;
     Camera_CopyFrom(camera, &source);
     EXPECT_EQ(tree.local.position.x, 7.0f);
     EXPECT_EQ(tree.local.scale.x, 2.0f);

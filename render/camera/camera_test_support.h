@@ -25,15 +25,15 @@ inline constexpr uint32_t kCameraTestTransformClass = 100;
 
 // Counts the change notifications of every object while it lives, and keeps
 // the background red the camera held at the last one.
-class NotificationCounter {
+class CameraNotificationCounter {
 public:
-    NotificationCounter() {
+    CameraNotificationCounter() {
         count = 0;
         static const ChangeTrackingHooks hooks{Flags, MarkDirty, nullptr, nullptr, nullptr};
         ChangeTracking_SetHooks(&hooks);
         ChangeTrackingEnabled = 1;
     }
-    ~NotificationCounter() {
+    ~CameraNotificationCounter() {
         ChangeTrackingEnabled = 0;
         ChangeTracking_SetHooks(nullptr);
     }

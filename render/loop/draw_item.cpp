@@ -19,7 +19,7 @@ void Reference(DrawSharedBlock* block, SharedBlockRef* ref) {
     ref->secondCount = block->secondCount;
 }
 
-// Part lists below 2000 bytes are gathered on the stack.
+// Gathered block lists below 2000 bytes stay on the stack.
 constexpr int32_t kStackGatherEntries = 249;
 constexpr MemoryLabel kTempLabel = 1;
 
