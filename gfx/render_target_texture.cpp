@@ -7,8 +7,10 @@
 #include "core/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "gfx/targets/render_target_surfaces.h"
+#include "gfx/id_pointer_map.h"
 #include "image/texture_format_table.h"
 #include "objects/change_notification.h"
+#include "services/global_settings.h"
 #include "services/log_report.h"
 #include "services/render_settings.h"
 #include "services/size_scaler.h"
@@ -90,15 +92,25 @@ RenderTargetTextureDesc RenderTargetTextureDesc_Default() {
 }
 
 RenderTargetTexture::RenderTargetTexture(uint16_t label) : TextureBase(label) {
+    listOwner = this;
+    SurfaceRef_CreateNew(&colorSurface);
+    SurfaceRef_CreateNew(&depthSurface);
+    colorSurface->owner = this;
+    depthSurface->owner = this;
+    SurfaceRef_Assign(&retainedSurface, colorSurface);
     for (int32_t& mode : sampler.wrap) mode = 1;
+    if (textureHandle == 0) textureHandle = TextureIdPool_Take();
     resolvedDepthTextureId = TextureIdPool_Take();
 }
 
 RenderTargetTexture::~RenderTargetTexture() {
     RenderTargetTexture_DestroySurfaces(this);
-    TextureIdPool_Return(resolvedDepthTextureId);
-    if (stencilViewId != 0) TextureIdPool_Return(stencilViewId);
-    if (multisampleColorId != 0) TextureIdPool_Return(multisampleColorId);
+    RenderTargetTexture_Unlink(this);
+    for (uint32_t id : {textureHandle, resolvedDepthTextureId, stencilViewId, multisampleColorId}) {
+        if (id == 0) continue;
+        IdPointerMap_Remove(id, this);
+        TextureIdPool_Return(id);
+    }
 }
 
 const ClassRecord* RenderTargetTexture::ClassDescriptor() const { return &g_RenderTargetTextureClass; }
@@ -124,27 +136,39 @@ int32_t RenderTargetTexture::GetSliceCount() const {
     }
 }
 
-const RenderSurface* RenderTargetTexture::MainSurface() const {
-    if (IsDepthOnly()) return depthResolveSurface != nullptr ? depthResolveSurface : depthSurface;
-    return colorResolveSurface != nullptr ? colorResolveSurface : colorSurface;
+namespace {
+
+// Filtering needs capability bit 1 of the sampled format; a depth-only
+// texture compared in the shader asks the depth-sampling byte instead.
+bool Filterable(const RenderTargetTexture* texture, const DeviceCapabilities& caps, int32_t format) {
+    if (texture->IsDepthOnly() && texture->desc.depthSamplingMode == 0) return caps.depthSamplingModes != 0;
+    const uint32_t code = static_cast<uint32_t>(format);
+    return (caps.formatCaps[code < kTextureFormatCount ? code : 0] & 2u) != 0;
 }
 
+}  // namespace
+
 void RenderTargetTexture::UpdateSampler() {
-    const RenderSurface* main = MainSurface();
-    if (!HasSurfaces() || main == nullptr) return;
+    const RenderSurface* main = mainSurface.get();
+    if (!HasSurfaces() || !RenderSurface_IsCreated(main)) return;
     SamplerSettings6 settings = sampler;
     if (IsDepthOnly() || depthSampleable != 0) settings.samplerLevel = 0;
     const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
-    const uint32_t format = static_cast<uint32_t>(main->format);
-    // Filtering needs capability bit 1 of the sampled format; a depth-only
-    // texture compared in the shader asks the depth-sampling byte instead.
-    const bool filterable = IsDepthOnly() && desc.depthSamplingMode == 0
-                                ? caps.depthSamplingModes != 0
-                                : (caps.formatCaps[format < kTextureFormatCount ? format : 0] & 2u) != 0;
-    if (!filterable) settings.filterMode = 0;
+    if (!Filterable(this, caps, main->format)) settings.filterMode = 0;
     const bool npot = (desc.width & (desc.width - 1)) != 0 || (desc.height & (desc.height - 1)) != 0;
-    Texture_ApplySamplerStateCurrentDevice(settings, main->nativeHandle, desc.dimension, mipCount > 1 ? 1 : 0,
-                                           0, 2, npot ? 1 : 0);
+    const int32_t remap = GlobalColorSpace() == kColorSpaceLinear ? srgbActive : 0;
+    const uint8_t mips = mipCount > 1 ? 1 : 0;
+    Texture_ApplySamplerStateCurrentDevice(settings, main->nativeHandle, desc.dimension, mips, remap,
+                                           desc.depthSamplingMode, npot ? 1 : 0);
+    if (depthSampleable == 0) return;
+    // The sampleable depth surface carries the second id.
+    for (const SurfaceRef* ref : {&depthResolveSurface, &depthSurface}) {
+        const RenderSurface* s = ref->get();
+        if (!RenderSurface_IsCreated(s) || s->textureId != resolvedDepthTextureId || s == main) continue;
+        Texture_ApplySamplerStateCurrentDevice(settings, s->nativeHandle, desc.dimension, mips, 0,
+                                               desc.depthSamplingMode, npot ? 1 : 0);
+        return;
+    }
 }
 
 RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label) {
@@ -347,9 +371,10 @@ namespace {
 // size-scaled one maps its descriptor size through the scaling service.
 int32_t LiveSize(const RenderTargetTexture* texture, int axis) {
     if (texture->IsSurfaceSized()) {
-        const RenderSurface* s =
-            texture->colorSurface != nullptr ? texture->colorSurface : texture->depthSurface;
-        if (s != nullptr && !s->nativeHandle.IsNull()) return axis == 0 ? s->width : s->height;
+        const RenderSurface* s = RenderSurface_IsCreated(texture->colorSurface.get())
+                                     ? texture->colorSurface.get()
+                                     : texture->depthSurface.get();
+        if (RenderSurface_IsCreated(s)) return axis == 0 ? s->width : s->height;
     }
     const int32_t size = axis == 0 ? texture->desc.width : texture->desc.height;
     return texture->IsSizeScaled() ? SizeScaler_Apply(texture, size, axis) : size;
@@ -420,10 +445,44 @@ void RenderTargetTexture_Sanitize(RenderTargetTexture* texture) {
     }
 }
 
+// --- The global list.
+
+namespace {
+RenderTargetTexture* g_listHead = nullptr;
+}  // namespace
+
+RenderTargetTexture* g_BuiltinDefaultRenderTexture = nullptr;
+
+RenderTargetTexture* RenderTargetTextureList_First() { return g_listHead; }
+
+void RenderTargetTexture_Unlink(RenderTargetTexture* texture) {
+    if (texture->listPrev == nullptr && g_listHead != texture) return;
+    if (texture->listPrev != nullptr)
+        texture->listPrev->listNext = texture->listNext;
+    else
+        g_listHead = texture->listNext;
+    if (texture->listNext != nullptr) texture->listNext->listPrev = texture->listPrev;
+    texture->listPrev = texture->listNext = nullptr;
+}
+
+void RenderTargetTexture_LinkGlobal(RenderTargetTexture* texture) {
+    RenderTargetTexture_Unlink(texture);
+    texture->listNext = g_listHead;
+    if (g_listHead != nullptr) g_listHead->listPrev = texture;
+    g_listHead = texture;
+    Texture_UpdateTexelSize(texture, Mipmapped(texture));
+}
+
+void RenderTargetTexture_Activate(RenderTargetTexture* texture) {
+    if (texture != g_BuiltinDefaultRenderTexture) RenderTargetTexture_LinkGlobal(texture);
+    Texture_UpdateTexelSize(texture, Mipmapped(texture));
+    IdPointerMap_InsertUnique(texture->textureHandle, texture);
+}
+
 // --- Surfaces (creation: gfx/targets/render_target_surfaces.cpp).
 
 bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture) {
-    return texture->colorResolveSurface != nullptr;
+    return RenderSurface_IsCreated(texture->colorResolveSurface.get());
 }
 
 }  // namespace orrery

@@ -29,6 +29,7 @@ inline constexpr uint32_t kRtFlagNoColorResolve = 1u << 8;
 inline constexpr uint32_t kRtFlagNoDepthResolve = 1u << 9;
 inline constexpr uint32_t kRtFlagBit10 = 1u << 10;
 inline constexpr uint32_t kRtFlagBindMultisampled = 1u << 11;
+inline constexpr uint32_t kRtFlagSampleableDepth = 1u << 12;
 inline constexpr uint32_t kRtFlagNoFormatFallback = 1u << 13;
 inline constexpr uint32_t kRtFlagBit14 = 1u << 14;
 inline constexpr uint32_t kRtFlagBit16 = 1u << 16;
@@ -74,10 +75,10 @@ public:
     bool IsMultisampled() const { return desc.sampleCount > 1; }
     bool IsDepthOnly() const;
     int32_t GetSliceCount() const;
-    bool HasSurfaces() const { return colorSurface != nullptr || depthSurface != nullptr; }
-    // The surface sampled for the texture: the colour (resolve) surface, or
-    // for a depth-only texture the depth (resolve) surface; null without one.
-    const RenderSurface* MainSurface() const;
+    // A surface exists once the device created the colour or depth surface.
+    bool HasSurfaces() const {
+        return RenderSurface_IsCreated(colorSurface.get()) || RenderSurface_IsCreated(depthSurface.get());
+    }
     // Sends the sampler block, within what render textures allow, for the
     // main surface; nothing without surfaces.
     void UpdateSampler() override;
@@ -87,16 +88,22 @@ public:
     uint32_t resolvedDepthTextureId = 0;  // taken at construction
     uint32_t stencilViewId = 0;           // taken lazily; 0: none
     uint32_t multisampleColorId = 0;      // taken lazily; 0: none
+    // Colour and depth always hold a surface object (uncreated until the
+    // surfaces are made); the resolve holders are empty unless a
+    // multi-sampled texture needs them. Released in reverse order.
+    SurfaceRef colorSurface;
+    SurfaceRef depthSurface;
+    SurfaceRef colorResolveSurface;
+    SurfaceRef depthResolveSurface;
+    // The global list of render textures (RenderTargetTexture_LinkGlobal).
+    RenderTargetTexture* listPrev = nullptr;
+    RenderTargetTexture* listNext = nullptr;
+    RenderTargetTexture* listOwner = nullptr;  // the texture itself
+    void* reserved = nullptr;
     uint8_t multisampleBound = 0;
     uint8_t depthSampleable = 0;
     uint8_t colorUsageOption = 0;
     uint8_t depthUsageOption = 0;
-
-    RenderSurface* colorSurface = nullptr;
-    RenderSurface* depthSurface = nullptr;
-    // Both null until a resolve is set up, then both made at once.
-    RenderSurface* colorResolveSurface = nullptr;
-    RenderSurface* depthResolveSurface = nullptr;
     // Whether dynamic resolution scales the texture.
     uint8_t dynamicallyScaled = 0;
 };
@@ -155,21 +162,40 @@ bool RenderTargetTexture_IsFlagBit17Active(const RenderTargetTexture* texture);
 void Texture_UpdateTexelSize(RenderTargetTexture* texture, bool mipmapped);
 void RenderTargetTextureDesc_Sanitize(RenderTargetTextureDesc* desc);
 void RenderTargetTexture_Sanitize(RenderTargetTexture* texture);
+// Links the texture at the head of the global render-texture list (out of
+// wherever it was) and refreshes its texel size.
+void RenderTargetTexture_LinkGlobal(RenderTargetTexture* texture);
+// Takes the texture out of the list; nothing when it is not linked.
+void RenderTargetTexture_Unlink(RenderTargetTexture* texture);
+// The head of the list, null when empty; follow listNext.
+RenderTargetTexture* RenderTargetTextureList_First();
+// The engine's built-in default render texture, which never enters the list;
+// null until one is made.
+extern RenderTargetTexture* g_BuiltinDefaultRenderTexture;
+// Makes the texture live: in the list (unless it is the built-in default),
+// texel size refreshed, its texture id in the id map.
+void RenderTargetTexture_Activate(RenderTargetTexture* texture);
 
 // Validates the descriptor (unless skipValidation) and creates the colour,
 // depth and resolve surfaces on the global device; true when the surfaces
 // exist afterwards (also when they already did). A failure reports, leaves
-// no surfaces and keeps the descriptor, so creation can be retried.
-bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, bool skipValidation = false);
+// no surfaces and keeps the descriptor, so creation can be retried. A
+// non-empty share names a created surface (of another texture) to alias
+// instead of creating one; both are released before returning.
+bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, SurfaceRef shareColor,
+                                        SurfaceRef shareDepth, bool skipValidation);
+inline bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, bool skipValidation = false) {
+    return RenderTargetTexture_CreateSurfaces(texture, SurfaceRef(), SurfaceRef(), skipValidation);
+}
 // True when the texture resolves its multisampled surfaces.
 bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture);
 
 // The colour / depth surface, or null before the surfaces exist.
 inline RenderSurface* RenderTexture_GetColorSurface(const RenderTargetTexture* texture) {
-    return texture->colorSurface;
+    return RenderSurface_IsCreated(texture->colorSurface.get()) ? texture->colorSurface.get() : nullptr;
 }
 inline RenderSurface* RenderTexture_GetDepthSurface(const RenderTargetTexture* texture) {
-    return texture->depthSurface;
+    return RenderSurface_IsCreated(texture->depthSurface.get()) ? texture->depthSurface.get() : nullptr;
 }
 
 }  // namespace orrery

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "gfx/device/render_surface.h"
 #include "gfx/textures/sampler_state.h"
 #include "objects/engine_object.h"
 
@@ -31,6 +32,9 @@ public:
     int32_t srgbActive = 0;             // reads of the colour surface convert from sRGB
     float texelSize[2] = {1.0f, 1.0f};  // one texel in texture coordinates
     int32_t mipCount = 1;               // mip levels of the device texture
+    // The surface sampled for the texture, and one kept alive with it.
+    SurfaceRef mainSurface;
+    SurfaceRef retainedSurface;
 };
 
 class ImageTexture : public TextureBase {

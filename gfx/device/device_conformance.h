@@ -358,6 +358,47 @@ inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) 
     return ::testing::AssertionSuccess();
 }
 
+// Stencil views need a live depth texture and a format that has them;
+// resolves copy between live surfaces only; a live surface has a non-zero,
+// distinct query value, a stale one 0.
+inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
+    DeviceSurfaceRecord a, b, stale;
+    a.nativeHandle = d.CreateTexture(TextureDesc(2, 2, 1, 4));
+    b.nativeHandle = d.CreateTexture(TextureDesc(2, 2, 1, 4));
+    stale.nativeHandle = d.CreateTexture(TextureDesc(2, 2, 1, 4));
+    d.DestroyTexture(stale.nativeHandle);
+    const std::vector<uint8_t> texels = Pattern(16, 5);
+    d.UpdateTexture(a.nativeHandle, {0, 0, 0, 2, 2, 1}, texels.data(), texels.size());
+
+    const DeviceCapabilities caps = d.GetCapabilities();
+    int32_t viewable = 0, plain = 0;
+    for (int32_t f = 1; f < 152 && (viewable == 0 || plain == 0); ++f)
+        ((caps.formatCaps[size_t(f)] & kFormatCapStencilView) != 0 ? viewable : plain) = f;
+    if (viewable != 0) ORRERY_CHECK(d.CreateStencilView(7, a, viewable));
+    if (plain != 0) ORRERY_CHECK(!d.CreateStencilView(8, a, plain));
+    ORRERY_CHECK(!d.CreateStencilView(9, a, 0));
+    {
+        LogCapture log;
+        ORRERY_CHECK(!d.CreateStencilView(10, stale, viewable != 0 ? viewable : 1));
+        ORRERY_CHECK(!d.ResolveColor(stale, b));
+        ORRERY_CHECK(!d.ResolveColor(a, stale));
+        ORRERY_CHECK(!d.ResolveDepth(nullptr, stale));
+        ORRERY_CHECK(d.QuerySurface(stale) == 0);
+        ORRERY_CHECK(log.Count() == 5);
+    }
+    d.ReleaseStencilView(7, a);
+
+    ORRERY_CHECK(d.ResolveColor(a, b));
+    ORRERY_CHECK(ReadTexture(d, b.nativeHandle, {0, 0, 0, 2, 2, 1, 0, 0}, 4) == texels);
+    ORRERY_CHECK(d.ResolveDepth(nullptr, b));
+    ORRERY_CHECK(d.QuerySurface(a) != 0 && d.QuerySurface(b) != 0);
+    ORRERY_CHECK(d.QuerySurface(a) != d.QuerySurface(b));
+    ORRERY_CHECK(d.QuerySurface(DeviceSurfaceRecord{}) == 0);
+    d.DestroyTexture(a.nativeHandle);
+    d.DestroyTexture(b.nativeHandle);
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -393,7 +434,11 @@ TYPED_TEST_P(DeviceConformance, SlotsRecycleOnlyAfterFrameEnd) {
 TYPED_TEST_P(DeviceConformance, TextureDescriptionsJudgedAgainstTheMaximumSize) {
     EXPECT_TRUE(conformance::CheckTextureDescValidation(this->device));
 }
+TYPED_TEST_P(DeviceConformance, StencilViewsResolvesAndSurfaceQueries) {
+    EXPECT_TRUE(conformance::CheckSurfaceServices(this->device));
+}
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
+                            StencilViewsResolvesAndSurfaceQueries,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

@@ -582,6 +582,61 @@ struct DestroyFence {
     }
 };
 
+struct CreateStencilView {
+    ORRERY_DEVICE_RECORD(CreateStencilView);
+    uint32_t textureId = 0;
+    TextureHandle depth;
+    int32_t stencilFormat = 0;
+    bool created = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("textureId", textureId);
+        f("depth", depth);
+        f("stencilFormat", stencilFormat);
+        f("created", created);
+    }
+};
+struct ReleaseStencilView {
+    ORRERY_DEVICE_RECORD(ReleaseStencilView);
+    uint32_t textureId = 0;
+    TextureHandle depth;
+    template <class F>
+    void Fields(F&& f) const {
+        f("textureId", textureId);
+        f("depth", depth);
+    }
+};
+struct ResolveColor {
+    ORRERY_DEVICE_RECORD(ResolveColor);
+    TextureHandle source;
+    TextureHandle destination;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("destination", destination);
+    }
+};
+struct ResolveDepth {
+    ORRERY_DEVICE_RECORD(ResolveDepth);
+    TextureHandle source;  // null: the surface the destination resolves
+    TextureHandle destination;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("destination", destination);
+    }
+};
+struct QuerySurface {
+    ORRERY_DEVICE_RECORD(QuerySurface);
+    TextureHandle texture;
+    uint64_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("result", result);
+    }
+};
+
 #undef ORRERY_DEVICE_RECORD
 
 }  // namespace orrery::device_call
@@ -605,7 +660,9 @@ using DeviceRecord = std::variant<
     device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
     device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
     device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
-    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc>;
+    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
+    device_call::CreateStencilView, device_call::ReleaseStencilView, device_call::ResolveColor,
+    device_call::ResolveDepth, device_call::QuerySurface>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -67,8 +67,18 @@ struct DeviceCapabilities {
     uint8_t depthSamplingModes = 1;   // depth sampling modes other than 2
     uint8_t flagBit7Disabled = 0;     // render textures' descriptor flag bit 7 has no effect
     uint8_t flagBit10And17Enabled = 1;
-    uint32_t flagBit14Format = 8;  // the one colour format descriptor flag bit 14 allows
-    int32_t flagBit14Level = 2;    // support level of descriptor flag bit 14
+    // Surface creation.
+    uint8_t depthResolve = 1;              // multi-sampled depth can be resolved
+    uint8_t depthSampling = 1;             // depth surfaces can be sampled
+    uint8_t directMultisample = 0;         // multi-sampled 2D textures are sampled directly
+    uint8_t directMultisampleArray = 0;    // ... 2D array textures
+    uint8_t sampledMultisampleColor = 0;   // a multi-sampled colour surface can carry its own id
+    uint8_t multisampleColorKindOnly = 0;  // ... only on device kind 18
+    uint8_t noColorTarget = 1;             // targets without a colour surface
+    uint8_t memorylessMultisample = 0;     // hinted multi-sampled surfaces take no memory
+    uint8_t memorylessSingleSample = 0;    // ... single-sample ones
+    uint32_t flagBit14Format = 8;          // the one colour format descriptor flag bit 14 allows
+    int32_t flagBit14Level = 2;            // support level of descriptor flag bit 14
     // Render targets.
     int32_t eyeViewportMode = 0;        // 1: binding sets both eyes' viewports
     uint8_t transientResolve = 0;       // multi-sampled transient surfaces can resolve
@@ -227,6 +237,19 @@ public:
                                    int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     // Mask bit 0 colour, bit 1 depth, bit 2 stencil.
     virtual void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) = 0;
+    // A view of the depth surface's stencil under the texture id; false when
+    // the format has no stencil view or the surface is stale.
+    virtual bool CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
+                                   int32_t stencilFormat) = 0;
+    virtual void ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) = 0;
+    // Resolves a multi-sampled colour surface into its single-sample one.
+    virtual bool ResolveColor(const DeviceSurfaceRecord& source, const DeviceSurfaceRecord& destination) = 0;
+    // Resolves depth into the destination; a null source: the multi-sampled
+    // surface the destination was made for.
+    virtual bool ResolveDepth(const DeviceSurfaceRecord* source, const DeviceSurfaceRecord& destination) = 0;
+    // A non-zero value naming the surface's device resource; 0 for the
+    // display's surfaces and stale ones.
+    virtual uint64_t QuerySurface(const DeviceSurfaceRecord& surface) = 0;
     // Copies the six faces of the surface's mip into the engine's cube texture.
     virtual bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) = 0;
     // Draws the scene into the bound target for one capture pass code.

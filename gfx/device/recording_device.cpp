@@ -273,6 +273,7 @@ bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceB
 bool RecordingGraphicsDevice::DestroyTexture(TextureHandle texture) {
     Push(device_call::DestroyTexture{texture});
     Unbind(texture, {});
+    std::erase_if(stencilViews_, [&](const StencilView& v) { return v.depth == texture; });
     return textures_.Remove(texture) || Invalid("DestroyTexture", texture);
 }
 
@@ -450,6 +451,60 @@ void RecordingGraphicsDevice::SetEyeViewport(int32_t eye, const DeviceViewport& 
 }
 
 void RecordingGraphicsDevice::SetStereoAuxValue(bool value) { Push(device_call::SetStereoAuxValue{value}); }
+
+bool RecordingGraphicsDevice::CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
+                                                int32_t stencilFormat) {
+    device_call::CreateStencilView r{textureId, depth.nativeHandle, stencilFormat, false};
+    const uint32_t format = static_cast<uint32_t>(stencilFormat);
+    const bool live = textures_.Find(depth.nativeHandle) != nullptr;
+    r.created = live && format != 0 && format < config.capabilities.formatCaps.size() &&
+                (config.capabilities.formatCaps[format] & kFormatCapStencilView) != 0;
+    Push(r);
+    if (!live) return Invalid("CreateStencilView", depth.nativeHandle);
+    if (r.created) stencilViews_.push_back({textureId, depth.nativeHandle});
+    return r.created;
+}
+
+void RecordingGraphicsDevice::ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) {
+    Push(device_call::ReleaseStencilView{textureId, depth.nativeHandle});
+    for (auto it = stencilViews_.begin(); it != stencilViews_.end(); ++it) {
+        if (it->textureId == textureId && it->depth == depth.nativeHandle) {
+            stencilViews_.erase(it);
+            return;
+        }
+    }
+}
+
+bool RecordingGraphicsDevice::ResolveColor(const DeviceSurfaceRecord& source,
+                                           const DeviceSurfaceRecord& destination) {
+    Push(device_call::ResolveColor{source.nativeHandle, destination.nativeHandle});
+    Texture* from = textures_.Find(source.nativeHandle);
+    if (from == nullptr) return Invalid("ResolveColor", source.nativeHandle);
+    Texture* to = textures_.Find(destination.nativeHandle);
+    if (to == nullptr) return Invalid("ResolveColor", destination.nativeHandle);
+    // Samples are not kept apart: the first level's bytes are the result.
+    const size_t n = std::min(from->bytes.size(), to->bytes.size());
+    std::copy(from->bytes.begin(), from->bytes.begin() + static_cast<std::ptrdiff_t>(n), to->bytes.begin());
+    return true;
+}
+
+bool RecordingGraphicsDevice::ResolveDepth(const DeviceSurfaceRecord* source,
+                                           const DeviceSurfaceRecord& destination) {
+    const TextureHandle from = source != nullptr ? source->nativeHandle : TextureHandle{};
+    Push(device_call::ResolveDepth{from, destination.nativeHandle});
+    if (source != nullptr && textures_.Find(from) == nullptr) return Invalid("ResolveDepth", from);
+    return textures_.Find(destination.nativeHandle) != nullptr ||
+           Invalid("ResolveDepth", destination.nativeHandle);
+}
+
+uint64_t RecordingGraphicsDevice::QuerySurface(const DeviceSurfaceRecord& surface) {
+    device_call::QuerySurface r{surface.nativeHandle, 0};
+    if (textures_.Find(surface.nativeHandle) != nullptr)
+        r.result = (uint64_t(surface.nativeHandle.generation) << 32) | (surface.nativeHandle.index + 1u);
+    Push(r);
+    if (r.result == 0 && !surface.nativeHandle.IsNull()) Invalid("QuerySurface", surface.nativeHandle);
+    return r.result;
+}
 
 bool RecordingGraphicsDevice::ReadSurfaceRegion(const DeviceSurfaceRecord& color, const DeviceSurfaceRecord*,
                                                 int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -145,6 +145,14 @@ public:
     // The rows of the last ReadSurfaceRegion, tightly packed.
     const std::vector<uint8_t>& LastRegionBytes() const { return regionBytes_; }
     void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) override;
+    bool CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
+                           int32_t stencilFormat) override;
+    void ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) override;
+    bool ResolveColor(const DeviceSurfaceRecord& source, const DeviceSurfaceRecord& destination) override;
+    bool ResolveDepth(const DeviceSurfaceRecord* source, const DeviceSurfaceRecord& destination) override;
+    uint64_t QuerySurface(const DeviceSurfaceRecord& surface) override;
+    // Stencil views created and not released.
+    size_t LiveStencilViewCount() const { return stencilViews_.size(); }
     bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) override;
     void RenderCapturePass(int32_t passCode) override;
     bool Draw(const DeviceDrawDesc& draw) override;
@@ -226,6 +234,11 @@ protected:
     DeviceSurfaceRecord defaultColor_{};
     DeviceSurfaceRecord defaultDepth_{};
     std::vector<uint8_t> regionBytes_;
+    struct StencilView {
+        uint32_t textureId;
+        TextureHandle depth;
+    };
+    std::vector<StencilView> stencilViews_;
     RenderTargetSetup bound_{};
     device_call::SetRenderTargets boundHandles_{};
     void Unbind(TextureHandle texture, RenderSurfaceHandle surface);

@@ -7,6 +7,20 @@
 
 namespace orrery {
 
+// The device side of one surface. Create: a device texture from the
+// description (a format-0 surface is created without one); CreateShared: an
+// alias of a created surface, whose device resource stays that surface's;
+// CreateResolve: a single-sample surface for a multi-sampled source. Each
+// does nothing for a surface already created; success shows as
+// RenderSurface_IsCreated. DestroyDeviceSurface forgets the owner, tells the
+// cameras and destroys the device side; the object stays, uncreated.
+void RenderSurface_Create(RenderSurface* surface, uint32_t textureId, const DeviceTextureDesc* desc,
+                          uint32_t flags);
+void RenderSurface_CreateShared(RenderSurface* surface, uint32_t textureId, const SurfaceRef& share);
+void RenderSurface_CreateResolve(RenderSurface* resolve, uint32_t textureId, const SurfaceRef& source,
+                                 uint32_t flags);
+void RenderSurface_DestroyDeviceSurface(RenderSurface* surface);
+
 // Takes the surfaces down; the texture can be created again.
 void RenderTargetTexture_DestroySurfaces(RenderTargetTexture* texture);
 // As DestroySurfaces; a texture still bound as a target is reported and the
