@@ -7,6 +7,7 @@
 #include "core/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "gfx/targets/render_target_surfaces.h"
+#include "gfx/textures/sampler_state.h"
 #include "gfx/id_pointer_map.h"
 #include "image/texture_format_table.h"
 #include "objects/change_notification.h"
@@ -401,6 +402,39 @@ bool RenderTargetTexture_IsFlagBit10Active(const RenderTargetTexture* texture) {
 
 bool RenderTargetTexture_IsFlagBit17Active(const RenderTargetTexture* texture) {
     return (texture->desc.flags & kRtFlagBit17) != 0 && CurrentCapabilities().flagBit10And17Enabled != 0;
+}
+
+void RenderTargetTexture_ReadRegion(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width,
+                                    int32_t height) {
+    RenderTargetTexture_CreateSurfaces(texture);
+    // In 64 bits: script-given extents must not wrap.
+    int64_t x0 = x, y0 = y, w = width, h = height;
+    if (x0 < 0) {
+        w += x0;
+        x0 = 0;
+    }
+    if (y0 < 0) {
+        h += y0;
+        y0 = 0;
+    }
+    w = std::min<int64_t>(w, texture->desc.width);
+    h = std::min<int64_t>(h, texture->desc.height);
+    RenderSurface_ReadRegion(RenderTargetTexture_GetSampledColorSurface(texture),
+                             RenderSurface_DeviceRecord(texture->depthSurface.get()),
+                             static_cast<int32_t>(x0), static_cast<int32_t>(y0),
+                             static_cast<int32_t>(std::max<int64_t>(w, 0)),
+                             static_cast<int32_t>(std::max<int64_t>(h, 0)));
+}
+
+uint64_t RenderTargetTexture_QueryMainSurface(const RenderTargetTexture* texture) {
+    const RenderSurface* s = texture->depthResolveSurface.get();
+    if (!RenderSurface_IsCreated(s)) {
+        s = texture->depthSurface.get();
+        if (!RenderSurface_IsCreated(s) || s->nativeHandle.IsNull()) s = texture->colorSurface.get();
+    }
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || !RenderSurface_IsCreated(s)) return 0;
+    return device->QuerySurface(*s);
 }
 
 // --- Maintenance.

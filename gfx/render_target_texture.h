@@ -154,6 +154,15 @@ int32_t RenderTargetTexture_GetHeight(const RenderTargetTexture* texture);
 bool RenderTargetFormats_IsDepthOnly(int32_t colorFormat, int32_t depthFormat);
 bool RenderTargetTexture_GetSurfaceHintBit(const RenderTargetTexture* texture);
 bool RenderTargetTexture_IsFlagBit7Active(const RenderTargetTexture* texture);
+// Reads a rectangle of the sampled colour surface back (creating the
+// surfaces when missing): a negative origin shrinks the size and becomes 0,
+// the size is clipped to the descriptor's.
+void RenderTargetTexture_ReadRegion(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width,
+                                    int32_t height);
+// What the device answers for the surface that stands for the texture: the
+// depth resolve surface, else a depth surface with content, else the colour
+// surface; 0 when that surface does not exist.
+uint64_t RenderTargetTexture_QueryMainSurface(const RenderTargetTexture* texture);
 bool RenderTargetTexture_IsFlagBit10Active(const RenderTargetTexture* texture);
 bool RenderTargetTexture_IsFlagBit17Active(const RenderTargetTexture* texture);
 

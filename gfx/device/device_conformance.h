@@ -360,7 +360,7 @@ inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) 
 
 // Stencil views need a live depth texture and a format that has them;
 // resolves copy between live surfaces only; a live surface has a non-zero,
-// distinct query value, a stale one 0.
+// distinct query value, a stale one 0; only live textures take a name.
 inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     DeviceSurfaceRecord a, b, stale;
     a.nativeHandle = d.CreateTexture(TextureDesc(2, 2, 1, 4));
@@ -384,7 +384,8 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
         ORRERY_CHECK(!d.ResolveColor(a, stale));
         ORRERY_CHECK(!d.ResolveDepth(nullptr, stale));
         ORRERY_CHECK(d.QuerySurface(stale) == 0);
-        ORRERY_CHECK(log.Count() == 5);
+        ORRERY_CHECK(!d.SetTextureName(stale.nativeHandle, "stale"));
+        ORRERY_CHECK(log.Count() == 6);
     }
     d.ReleaseStencilView(7, a);
 
@@ -394,6 +395,8 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     ORRERY_CHECK(d.QuerySurface(a) != 0 && d.QuerySurface(b) != 0);
     ORRERY_CHECK(d.QuerySurface(a) != d.QuerySurface(b));
     ORRERY_CHECK(d.QuerySurface(DeviceSurfaceRecord{}) == 0);
+    ORRERY_CHECK(d.SetTextureName(a.nativeHandle, "Shadow map"));
+    ORRERY_CHECK(d.SetTextureName(a.nativeHandle, nullptr));
     d.DestroyTexture(a.nativeHandle);
     d.DestroyTexture(b.nativeHandle);
     return ::testing::AssertionSuccess();

@@ -626,6 +626,16 @@ struct ResolveDepth {
         f("destination", destination);
     }
 };
+struct SetTextureName {
+    ORRERY_DEVICE_RECORD(SetTextureName);
+    TextureHandle texture;
+    std::string name;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("name", name);
+    }
+};
 struct QuerySurface {
     ORRERY_DEVICE_RECORD(QuerySurface);
     TextureHandle texture;
@@ -662,7 +672,7 @@ using DeviceRecord = std::variant<
     device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
     device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
     device_call::CreateStencilView, device_call::ReleaseStencilView, device_call::ResolveColor,
-    device_call::ResolveDepth, device_call::QuerySurface>;
+    device_call::ResolveDepth, device_call::QuerySurface, device_call::SetTextureName>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -247,6 +247,8 @@ public:
     // Resolves depth into the destination; a null source: the multi-sampled
     // surface the destination was made for.
     virtual bool ResolveDepth(const DeviceSurfaceRecord* source, const DeviceSurfaceRecord& destination) = 0;
+    // Labels the texture for debugging tools; false for a stale handle.
+    virtual bool SetTextureName(TextureHandle texture, const char* name) = 0;
     // A non-zero value naming the surface's device resource; 0 for the
     // display's surfaces and stale ones.
     virtual uint64_t QuerySurface(const DeviceSurfaceRecord& surface) = 0;

@@ -497,6 +497,19 @@ bool RecordingGraphicsDevice::ResolveDepth(const DeviceSurfaceRecord* source,
            Invalid("ResolveDepth", destination.nativeHandle);
 }
 
+bool RecordingGraphicsDevice::SetTextureName(TextureHandle texture, const char* name) {
+    Push(device_call::SetTextureName{texture, name != nullptr ? name : ""});
+    Texture* t = textures_.Find(texture);
+    if (t == nullptr) return Invalid("SetTextureName", texture);
+    t->name = name != nullptr ? name : "";
+    return true;
+}
+
+const std::string* RecordingGraphicsDevice::TextureName(TextureHandle texture) {
+    const Texture* t = textures_.Find(texture);
+    return t != nullptr ? &t->name : nullptr;
+}
+
 uint64_t RecordingGraphicsDevice::QuerySurface(const DeviceSurfaceRecord& surface) {
     device_call::QuerySurface r{surface.nativeHandle, 0};
     if (textures_.Find(surface.nativeHandle) != nullptr)
@@ -759,6 +772,7 @@ bool RecordingGraphicsDevice::DestroyFence(FenceHandle fence) {
 namespace {
 
 void Append(std::string& out, bool v) { out += v ? "true" : "false"; }
+void Append(std::string& out, const std::string& v) { out += '"' + v + '"'; }
 void Append(std::string& out, float v) {
     char buf[32];
     std::snprintf(buf, sizeof(buf), "%g", double(v));

@@ -151,6 +151,9 @@ public:
     bool ResolveColor(const DeviceSurfaceRecord& source, const DeviceSurfaceRecord& destination) override;
     bool ResolveDepth(const DeviceSurfaceRecord* source, const DeviceSurfaceRecord& destination) override;
     uint64_t QuerySurface(const DeviceSurfaceRecord& surface) override;
+    bool SetTextureName(TextureHandle texture, const char* name) override;
+    // The name a live texture was given ("" without one, null for a stale handle).
+    const std::string* TextureName(TextureHandle texture);
     // Stencil views created and not released.
     size_t LiveStencilViewCount() const { return stencilViews_.size(); }
     bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) override;
@@ -204,6 +207,7 @@ protected:
         Texels texels;
         DeviceSamplerDesc sampler;
         std::vector<uint8_t> bytes;
+        std::string name;
     };
     struct Surface {
         RenderTextureDesc desc;

@@ -13,6 +13,7 @@
 #include "image/texture_format_table.h"
 #include "services/global_settings.h"
 #include "services/log_report.h"
+#include "services/optional_call.h"
 #include "services/render_texture_memory.h"
 #include "services/texture_id_pool.h"
 
@@ -109,6 +110,16 @@ void TakeDown(RenderTargetTexture* texture) {
     }
 }
 
+// Device tools show the surfaces under the texture's name.
+void NameSurfaces(RenderTargetTexture* texture) {
+    const char* name = texture->GetName();
+    for (SurfaceRef* ref : {&texture->colorSurface, &texture->depthSurface, &texture->colorResolveSurface,
+                            &texture->depthResolveSurface})
+        RenderSurface_SetName(ref->get(), name != nullptr ? name : "");
+}
+
+RenderPassServices g_passServices;
+
 uint64_t Area(const RenderTargetTexture* t) {
     return static_cast<uint64_t>(std::max(t->desc.width, 0)) *
            static_cast<uint64_t>(std::max(t->desc.height, 0));
@@ -173,6 +184,13 @@ void RenderSurface_CreateResolve(RenderSurface* resolve, uint32_t textureId, con
     DeviceTextureDesc desc = source->desc;
     desc.samples = 1;
     RenderSurface_Create(resolve, textureId, &desc, flags);
+}
+
+void RenderSurface_SetName(RenderSurface* surface, const char* name) {
+    // An alias carries the name of the texture that owns its resource.
+    if (!RenderSurface_IsCreated(surface) || surface->nativeHandle.IsNull() || surface->sharedFrom != nullptr)
+        return;
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetTextureName(surface->nativeHandle, name);
 }
 
 void RenderSurface_DestroyDeviceSurface(RenderSurface* surface) {
@@ -347,9 +365,11 @@ bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, SurfaceRef
         if (texture->stencilViewId != 0) IdPointerMap_InsertUnique(texture->stencilViewId, texture);
         if (texture->multisampleColorId != 0) IdPointerMap_InsertUnique(texture->multisampleColorId, texture);
         RegisterSurfaces(texture);
+        NameSurfaces(texture);
         texture->srgbActive = srgbOn ? 1 : 0;
         Texture_UpdateTexelSize(texture, useMips);
         texture->UpdateSampler();
+        OptionalCall(RenderPassServices_Get().Texture_NotifyCreated, static_cast<TextureBase*>(texture));
         return true;
     }
     // 14. Never counted, so the statistics stay as they were.
@@ -467,6 +487,59 @@ void RenderTargetTexture_GenerateMips(RenderTargetTexture* texture) {
     }
     if (GraphicsDevice* device = GetGraphicsDevice())
         device->GenerateMips(texture->colorSurface->nativeHandle);
+}
+
+// --- Resolves and access.
+
+RenderPassServices& RenderPassServices_Get() { return g_passServices; }
+
+RenderTargetTexture* RenderTargetTexture_EnsureCreated(RenderTargetTexture* texture) {
+    RenderTargetTexture_CreateSurfaces(texture);
+    return texture->HasSurfaces() ? texture : nullptr;
+}
+
+DeviceSurfaceRecord* RenderTargetTexture_GetSampledColorSurface(const RenderTargetTexture* texture) {
+    RenderSurface* s =
+        texture->IsMultisampled() ? texture->colorResolveSurface.get() : texture->colorSurface.get();
+    return RenderSurface_DeviceRecord(s);
+}
+
+void RenderTargetTexture_ResolveSurfaces(RenderTargetTexture* texture) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return;
+    DeviceSurfaceRecord* color = RenderSurface_DeviceRecord(texture->colorSurface.get());
+    if (DeviceSurfaceRecord* resolve = RenderSurface_DeviceRecord(texture->colorResolveSurface.get());
+        resolve != nullptr && color != nullptr)
+        device->ResolveColor(*color, *resolve);
+    if (DeviceSurfaceRecord* resolve = RenderSurface_DeviceRecord(texture->depthResolveSurface.get()))
+        device->ResolveDepth(nullptr, *resolve);
+}
+
+void RenderTargetTexture_ResolveInto(RenderTargetTexture* target, RenderTargetTexture* source) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || target == nullptr || source == nullptr) return;
+    DeviceSurfaceRecord* from = RenderSurface_DeviceRecord(source->colorSurface.get());
+    DeviceSurfaceRecord* to = RenderSurface_DeviceRecord(target->colorSurface.get());
+    if (from != nullptr && to != nullptr) device->ResolveColor(*from, *to);
+}
+
+void RenderTargetTexture_ResolveUnlessBound(RenderTargetTexture* texture, const BoundSurfaceSet& set) {
+    if ((set.flags & kBoundSetSkipResolves) != 0) return;
+    if (GetGraphicsDeviceCapabilities().deviceKind == kDeviceKindMultiView) return;
+    if (!texture->IsMultisampled()) return;
+    if ((texture->desc.flags & (kRtFlagNoColorResolve | kRtFlagBindMultisampled)) != 0) return;
+    if ((set.flags & kBoundSetResolveBound) == 0 && set.surfaces != nullptr) {
+        const DeviceSurfaceRecord* color = RenderSurface_DeviceRecord(texture->colorSurface.get());
+        for (int32_t i = 0; i < set.count; ++i)
+            if (color != nullptr && set.surfaces[i] == color) return;
+    }
+    RenderTargetTexture_ResolveSurfaces(texture);
+}
+
+void Blit_WithDefaultScaleOffset(TextureBase* source, int32_t passIndex, RenderTargetTexture* target) {
+    static constexpr float kScale[2] = {1.0f, 1.0f};
+    static constexpr float kOffset[2] = {0.0f, 0.0f};
+    OptionalCall(g_passServices.Blit, target, passIndex, source, kScale, kOffset);
 }
 
 }  // namespace orrery
