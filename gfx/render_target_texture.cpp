@@ -7,6 +7,7 @@
 #include "core/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "gfx/targets/render_target_surfaces.h"
+#include "gfx/targets/render_target_validate.h"
 #include "gfx/textures/sampler_state.h"
 #include "gfx/id_pointer_map.h"
 #include "image/texture_format_table.h"
@@ -153,7 +154,7 @@ void RenderTargetTexture::UpdateSampler() {
     const RenderSurface* main = mainSurface.get();
     if (!HasSurfaces() || !RenderSurface_IsCreated(main)) return;
     SamplerSettings6 settings = sampler;
-    if (IsDepthOnly() || depthSampleable != 0) settings.samplerLevel = 0;
+    if (IsDepthOnly() || depthSampleable != 0 || HasListenedSurfaces()) settings.samplerLevel = 0;
     const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
     if (!Filterable(this, caps, main->format)) settings.filterMode = 0;
     const bool npot = (desc.width & (desc.width - 1)) != 0 || (desc.height & (desc.height - 1)) != 0;
@@ -391,6 +392,41 @@ bool RenderTargetTexture_GetSurfaceHintBit(const RenderTargetTexture* texture) {
     const uint32_t bit = texture->IsDepthOnly() ? 2u : 1u;
     return (texture->desc.surfaceHintMask & bit) != 0;
 }
+
+uint32_t* RenderTargetTexture::TextureId(uint32_t* out) const {
+    *out = textureHandle;
+    return out;
+}
+
+int32_t RenderTargetTexture::GetWidth() const { return RenderTargetTexture_GetWidth(this); }
+
+int32_t RenderTargetTexture::GetHeight() const { return RenderTargetTexture_GetHeight(this); }
+
+DeviceSurfaceRecord* RenderTargetTexture::GetColorDeviceSurface() const {
+    return RenderSurface_DeviceRecord(colorSurface.get());
+}
+
+DeviceSurfaceRecord* RenderTargetTexture::GetDepthDeviceSurface() const {
+    return RenderSurface_DeviceRecord(depthSurface.get());
+}
+
+bool RenderTargetTexture::IsFlagBit7Active() const { return RenderTargetTexture_IsFlagBit7Active(this); }
+
+bool RenderTargetTexture::IsFlagBit10Active() const { return RenderTargetTexture_IsFlagBit10Active(this); }
+
+bool RenderTargetTexture::IsFlagBit17Active() const { return RenderTargetTexture_IsFlagBit17Active(this); }
+
+int32_t RenderTargetTexture::GetResolvedColorFormat() const {
+    return RenderTargetTexture_ResolveColorFormat(this, true);
+}
+
+int32_t RenderTargetTexture::GetMainFormat() const {
+    const int32_t depth = RenderTargetTexture_ResolveDepthFormat(this);
+    const int32_t color = GetResolvedColorFormat();
+    return RenderTargetFormats_IsDepthOnly(color, depth) ? depth : color;
+}
+
+bool RenderTargetTexture::Create() { return RenderTargetTexture_CreateSurfaces(this); }
 
 bool RenderTargetTexture_IsFlagBit7Active(const RenderTargetTexture* texture) {
     return (texture->desc.flags & 0x80u) != 0 && CurrentCapabilities().flagBit7Disabled == 0;

@@ -62,17 +62,76 @@ static_assert(offsetof(RenderTargetTextureDesc, surfaceHintMask) == 48);
 // device's default depth format.
 RenderTargetTextureDesc RenderTargetTextureDesc_Default();
 
-class RenderTargetTexture : public TextureBase {
+// What surface code asks of a render target's shape, as a second interface
+// of the render texture (its own virtual table inside the object), so code
+// that only needs the shape does not depend on the texture class.
+class RenderTargetDescriptor {
+public:
+    // Writes the texture id to `out` and returns `out`.
+    virtual uint32_t* TextureId(uint32_t* out) const = 0;
+    // The live size (surface-sized or size-scaled where that applies).
+    virtual int32_t GetWidth() const = 0;
+    virtual int32_t GetHeight() const = 0;
+    virtual int32_t GetVolumeDepth() const = 0;
+    virtual int32_t GetSampleCount() const = 0;
+    // Sizes pass through the size-scaling service; surfaces get flag 0x100.
+    virtual bool IsSizeScaled() const = 0;
+    // The live size is the created surface's; surfaces get flag 0x100000.
+    virtual bool IsSurfaceSized() const = 0;
+    virtual bool IsMultisampled() const = 0;
+    // Both surfaces get flag 0x800; no anisotropy; the surface listener
+    // hears of their destruction.
+    virtual bool HasListenedSurfaces() const = 0;
+    virtual DeviceSurfaceRecord* GetColorDeviceSurface() const = 0;
+    virtual DeviceSurfaceRecord* GetDepthDeviceSurface() const = 0;
+    virtual bool GetFlagBit3() const = 0;
+    virtual bool IsFlagBit7Active() const = 0;
+    virtual bool IsFlagBit10Active() const = 0;
+    virtual bool IsFlagBit17Active() const = 0;
+    virtual EngineObject* GetOwner() = 0;
+    virtual RenderSurface* GetRetainedSurface() const = 0;
+    virtual const char* GetName() const = 0;
+    // The colour format the device renders, without reports.
+    virtual int32_t GetResolvedColorFormat() const = 0;
+    // The resolved depth format of a depth-only target, else the colour one.
+    virtual int32_t GetMainFormat() const = 0;
+    // Creates the surfaces (validated, nothing shared).
+    virtual bool Create() = 0;
+
+protected:
+    ~RenderTargetDescriptor() = default;
+};
+
+class RenderTargetTexture : public TextureBase, public RenderTargetDescriptor {
 public:
     explicit RenderTargetTexture(uint16_t label);
     ~RenderTargetTexture() override;
     const ClassRecord* ClassDescriptor() const override;
 
-    // Descriptor queries. Size-scaled and surface-sized textures are kinds
-    // that derive from this one.
-    virtual bool IsSizeScaled() const { return dynamicallyScaled != 0; }
-    virtual bool IsSurfaceSized() const { return false; }
-    bool IsMultisampled() const { return desc.sampleCount > 1; }
+    // The descriptor interface. Size-scaled and surface-sized textures are
+    // kinds that derive from this one.
+    uint32_t* TextureId(uint32_t* out) const override;
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    int32_t GetVolumeDepth() const override { return desc.volumeDepth; }
+    int32_t GetSampleCount() const override { return desc.sampleCount; }
+    bool IsSizeScaled() const override { return dynamicallyScaled != 0; }
+    bool IsSurfaceSized() const override { return false; }
+    bool IsMultisampled() const override { return desc.sampleCount > 1; }
+    bool HasListenedSurfaces() const override { return false; }
+    DeviceSurfaceRecord* GetColorDeviceSurface() const override;
+    DeviceSurfaceRecord* GetDepthDeviceSurface() const override;
+    bool GetFlagBit3() const override { return (desc.flags & kRtFlagBit3) != 0; }
+    bool IsFlagBit7Active() const override;
+    bool IsFlagBit10Active() const override;
+    bool IsFlagBit17Active() const override;
+    EngineObject* GetOwner() override { return this; }
+    RenderSurface* GetRetainedSurface() const override { return retainedSurface.get(); }
+    const char* GetName() const override { return TextureBase::GetName(); }
+    int32_t GetResolvedColorFormat() const override;
+    int32_t GetMainFormat() const override;
+    bool Create() override;
+
     bool IsDepthOnly() const;
     int32_t GetSliceCount() const;
     // A surface exists once the device created the colour or depth surface.

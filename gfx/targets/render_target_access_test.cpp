@@ -9,6 +9,7 @@
 #include "gfx/targets/render_target_surfaces.h"
 #include "objects/object_factory.h"
 #include "services/log_report.h"
+#include "services/surface_listener.h"
 
 namespace orrery {
 namespace {
@@ -176,6 +177,54 @@ TEST_F(RenderTargetAccessTest, GlobalListLinksActivatesAndForgetsDestroyedTextur
     EXPECT_EQ(b->listPrev, nullptr);
     Object_DeleteVirtual(b);
     EXPECT_EQ(RenderTargetTextureList_First(), nullptr);
+}
+
+TEST_F(RenderTargetAccessTest, TheDescriptorInterfaceAnswersForTheTexture) {
+    RenderTargetDescriptor* d = texture;
+    uint32_t id = 0;
+    EXPECT_EQ(d->TextureId(&id), &id);
+    EXPECT_EQ(id, texture->textureHandle);
+    EXPECT_EQ(d->GetOwner(), texture);
+    EXPECT_EQ(d->GetColorDeviceSurface(), nullptr);
+    RenderSurface* first = texture->colorSurface.get();
+    ASSERT_TRUE(d->Create());
+    EXPECT_EQ(d->GetColorDeviceSurface(), texture->colorSurface.get());
+    EXPECT_EQ(d->GetDepthDeviceSurface(), texture->depthSurface.get());
+    EXPECT_EQ(d->GetMainFormat(), 8);
+    RenderTargetTexture_DestroySurfaces(texture);
+    EXPECT_EQ(d->GetRetainedSurface(), first);  // kept alive past the destruction
+    texture->desc.colorFormat = 0;
+    EXPECT_EQ(d->GetMainFormat(), texture->desc.depthFormat);
+}
+
+// A kind whose surfaces a listener hears about.
+struct ListenedTexture : RenderTargetTexture {
+    ListenedTexture() : RenderTargetTexture(27) {}
+    bool HasListenedSurfaces() const override { return true; }
+};
+struct Listener : SurfaceListener {
+    std::vector<uint64_t> values;
+    void SurfaceDestroyed(uint64_t value) override { values.push_back(value); }
+};
+
+TEST_F(RenderTargetAccessTest, ListenedSurfacesAreFlaggedAndReportedOnDestruction) {
+    Listener listener;
+    SurfaceListener* before = SurfaceListener_Set(&listener);
+    ListenedTexture t;
+    t.sampler.samplerLevel = 8;
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(&t));
+    EXPECT_NE(t.colorSurface->flags & 0x800u, 0u);
+    EXPECT_NE(t.depthSurface->flags & 0x800u, 0u);
+    EXPECT_EQ(ExpectCall<device_call::SetTextureSamplerState>(device).desc.anisotropy, 1);
+    const uint64_t color = device.QuerySurface(*t.colorSurface.get());
+    const uint64_t depth = device.QuerySurface(*t.depthSurface.get());
+    RenderTargetTexture_DestroySurfaces(&t);
+    EXPECT_EQ(listener.values, (std::vector<uint64_t>{color, depth}));
+    // Plain textures are not reported.
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    RenderTargetTexture_DestroySurfaces(texture);
+    EXPECT_EQ(listener.values.size(), 2u);
+    SurfaceListener_Set(before);
 }
 
 struct BlitCall {

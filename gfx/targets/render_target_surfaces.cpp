@@ -15,6 +15,7 @@
 #include "services/log_report.h"
 #include "services/optional_call.h"
 #include "services/render_texture_memory.h"
+#include "services/surface_listener.h"
 #include "services/texture_id_pool.h"
 
 namespace orrery {
@@ -39,6 +40,7 @@ uint32_t CommonFlags(const RenderTargetTexture* t) {
     uint32_t flags = 0;
     if (t->IsSizeScaled()) flags |= 0x100;
     if (d.usageMode != 0) flags |= 0x200;
+    if (t->HasListenedSurfaces()) flags |= 0x800;
     if ((d.flags & 0x80u) == 0) flags |= 0x8000;
     if ((d.flags & kRtFlagBit16) != 0) flags |= 0x80000;
     if (t->IsSurfaceSized()) flags |= 0x100000;
@@ -388,6 +390,12 @@ void RenderTargetTexture_DestroySurfaces(RenderTargetTexture* texture) {
     if (texture->stencilViewId != 0 && device != nullptr &&
         RenderSurface_IsCreated(texture->depthSurface.get()))
         device->ReleaseStencilView(texture->stencilViewId, *texture->depthSurface.get());
+    if (SurfaceListener* listener = SurfaceListener_Get();
+        listener != nullptr && device != nullptr && texture->HasListenedSurfaces()) {
+        for (const SurfaceRef* ref : {&texture->colorSurface, &texture->depthSurface})
+            if (RenderSurface_IsCreated(ref->get()))
+                listener->SurfaceDestroyed(device->QuerySurface(*ref->get()));
+    }
     TakeDown(texture);
 }
 
