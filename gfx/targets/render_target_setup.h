@@ -33,7 +33,8 @@ public:
 };
 
 // Routines of the layers above that a bind consults; null answers neutrally
-// (no display rectangle, stereo off, no eye viewport, no camera to tell).
+// (no display rectangle, stereo off, no camera to tell). The eyes' viewports
+// come from the stereo display device (services/stereo_display_device.h).
 // The current camera as a bind reads it.
 struct BindCamera {
     uint8_t renderingInProgress = 0;
@@ -44,12 +45,9 @@ struct BindCamera {
 struct RenderTargetBindHooks {
     // False without a current camera.
     bool (*CurrentCamera)(BindCamera* out) = nullptr;
-    bool (*StereoDisplay_GetViewportRect)(float* rect4, bool normalized) = nullptr;
     void (*Cameras_DetachSurface)(const DeviceSurfaceRecord* surface, EngineObject* owner) = nullptr;
     bool (*Display_GetRect)(float* rect4) = nullptr;
     int32_t (*StereoSetting)() = nullptr;
-    bool (*StereoDisplay_GetEyeViewport)(int32_t eye, int32_t kind, const float* normalized4,
-                                         float* out4) = nullptr;
 };
 RenderTargetBindHooks& RenderTargetBindHooks_Get();
 
