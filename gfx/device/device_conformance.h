@@ -360,7 +360,8 @@ inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) 
 
 // Stencil views need a live depth texture and a format that has them;
 // resolves copy between live surfaces only; a live surface has a non-zero,
-// distinct query value, a stale one 0; only live textures take a name.
+// distinct query value, a stale one 0; only live textures take a name or
+// the per-surface options and operations.
 inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     DeviceSurfaceRecord a, b, stale;
     a.nativeHandle = d.CreateTexture(TextureDesc(2, 2, 1, 4));
@@ -385,7 +386,13 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
         ORRERY_CHECK(!d.ResolveDepth(nullptr, stale));
         ORRERY_CHECK(d.QuerySurface(stale) == 0);
         ORRERY_CHECK(!d.SetTextureName(stale.nativeHandle, "stale"));
-        ORRERY_CHECK(log.Count() == 6);
+        const int32_t values[4] = {1, 2, 3, 4};
+        ORRERY_CHECK(!d.SetColorSurfaceOption(stale, true));
+        ORRERY_CHECK(!d.SetDepthSurfaceOption(stale, true));
+        ORRERY_CHECK(!d.ColorSurfaceRectOp(stale, values));
+        ORRERY_CHECK(!d.DepthSurfaceRectOp(stale, 1, values));
+        ORRERY_CHECK(d.SurfaceOpA(stale) == 0);
+        ORRERY_CHECK(log.Count() == 11);
     }
     d.ReleaseStencilView(7, a);
 
@@ -397,6 +404,10 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     ORRERY_CHECK(d.QuerySurface(DeviceSurfaceRecord{}) == 0);
     ORRERY_CHECK(d.SetTextureName(a.nativeHandle, "Shadow map"));
     ORRERY_CHECK(d.SetTextureName(a.nativeHandle, nullptr));
+    const int32_t values[4] = {1, 2, 3, 4};
+    ORRERY_CHECK(d.SetColorSurfaceOption(a, true) && d.SetDepthSurfaceOption(b, false));
+    ORRERY_CHECK(d.ColorSurfaceRectOp(a, values) && d.DepthSurfaceRectOp(b, 0, values));
+    ORRERY_CHECK(d.SurfaceOpA(a) != 0);
     d.DestroyTexture(a.nativeHandle);
     d.DestroyTexture(b.nativeHandle);
     return ::testing::AssertionSuccess();

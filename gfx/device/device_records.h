@@ -626,6 +626,58 @@ struct ResolveDepth {
         f("destination", destination);
     }
 };
+struct SetColorSurfaceOption {
+    ORRERY_DEVICE_RECORD(SetColorSurfaceOption);
+    TextureHandle texture;
+    bool value = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("value", value);
+    }
+};
+struct SetDepthSurfaceOption {
+    ORRERY_DEVICE_RECORD(SetDepthSurfaceOption);
+    TextureHandle texture;
+    bool value = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("value", value);
+    }
+};
+struct ColorSurfaceRectOp {
+    ORRERY_DEVICE_RECORD(ColorSurfaceRectOp);
+    TextureHandle texture;
+    int32_t values[4] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        for (int32_t v : values) f("value", v);
+    }
+};
+struct DepthSurfaceRectOp {
+    ORRERY_DEVICE_RECORD(DepthSurfaceRectOp);
+    TextureHandle texture;
+    int32_t part = 0;
+    int32_t values[4] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("part", part);
+        for (int32_t v : values) f("value", v);
+    }
+};
+struct SurfaceOpA {
+    ORRERY_DEVICE_RECORD(SurfaceOpA);
+    TextureHandle texture;
+    uint64_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("result", result);
+    }
+};
 struct SetTextureName {
     ORRERY_DEVICE_RECORD(SetTextureName);
     TextureHandle texture;
@@ -672,7 +724,9 @@ using DeviceRecord = std::variant<
     device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
     device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
     device_call::CreateStencilView, device_call::ReleaseStencilView, device_call::ResolveColor,
-    device_call::ResolveDepth, device_call::QuerySurface, device_call::SetTextureName>;
+    device_call::ResolveDepth, device_call::QuerySurface, device_call::SetTextureName,
+    device_call::SetColorSurfaceOption, device_call::SetDepthSurfaceOption, device_call::ColorSurfaceRectOp,
+    device_call::DepthSurfaceRectOp, device_call::SurfaceOpA>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

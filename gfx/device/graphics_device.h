@@ -247,6 +247,16 @@ public:
     // Resolves depth into the destination; a null source: the multi-sampled
     // surface the destination was made for.
     virtual bool ResolveDepth(const DeviceSurfaceRecord* source, const DeviceSurfaceRecord& destination) = 0;
+    // Per-surface options and operations render textures pass on for their
+    // surfaces; false for a stale handle. The rectangle operations take four
+    // values, the depth one a part (0 or 1) too.
+    virtual bool SetColorSurfaceOption(const DeviceSurfaceRecord& color, bool value) = 0;
+    virtual bool SetDepthSurfaceOption(const DeviceSurfaceRecord& depth, bool value) = 0;
+    virtual bool ColorSurfaceRectOp(const DeviceSurfaceRecord& color, const int32_t* values4) = 0;
+    virtual bool DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part,
+                                    const int32_t* values4) = 0;
+    // 0 for a stale handle.
+    virtual uint64_t SurfaceOpA(const DeviceSurfaceRecord& surface) = 0;
     // Labels the texture for debugging tools; false for a stale handle.
     virtual bool SetTextureName(TextureHandle texture, const char* name) = 0;
     // A non-zero value naming the surface's device resource; 0 for the

@@ -505,6 +505,43 @@ bool RecordingGraphicsDevice::SetTextureName(TextureHandle texture, const char* 
     return true;
 }
 
+bool RecordingGraphicsDevice::SetColorSurfaceOption(const DeviceSurfaceRecord& color, bool value) {
+    Push(device_call::SetColorSurfaceOption{color.nativeHandle, value});
+    return textures_.Find(color.nativeHandle) != nullptr ||
+           Invalid("SetColorSurfaceOption", color.nativeHandle);
+}
+
+bool RecordingGraphicsDevice::SetDepthSurfaceOption(const DeviceSurfaceRecord& depth, bool value) {
+    Push(device_call::SetDepthSurfaceOption{depth.nativeHandle, value});
+    return textures_.Find(depth.nativeHandle) != nullptr ||
+           Invalid("SetDepthSurfaceOption", depth.nativeHandle);
+}
+
+bool RecordingGraphicsDevice::ColorSurfaceRectOp(const DeviceSurfaceRecord& color, const int32_t* values4) {
+    device_call::ColorSurfaceRectOp r;
+    r.texture = color.nativeHandle;
+    std::copy_n(values4, 4, r.values);
+    Push(r);
+    return textures_.Find(color.nativeHandle) != nullptr || Invalid("ColorSurfaceRectOp", color.nativeHandle);
+}
+
+bool RecordingGraphicsDevice::DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part,
+                                                 const int32_t* values4) {
+    device_call::DepthSurfaceRectOp r;
+    r.texture = depth.nativeHandle;
+    r.part = part;
+    std::copy_n(values4, 4, r.values);
+    Push(r);
+    return textures_.Find(depth.nativeHandle) != nullptr || Invalid("DepthSurfaceRectOp", depth.nativeHandle);
+}
+
+uint64_t RecordingGraphicsDevice::SurfaceOpA(const DeviceSurfaceRecord& surface) {
+    const bool live = textures_.Find(surface.nativeHandle) != nullptr;
+    Push(device_call::SurfaceOpA{surface.nativeHandle, live ? 1u : 0u});
+    if (!live) Invalid("SurfaceOpA", surface.nativeHandle);
+    return live ? 1 : 0;
+}
+
 const std::string* RecordingGraphicsDevice::TextureName(TextureHandle texture) {
     const Texture* t = textures_.Find(texture);
     return t != nullptr ? &t->name : nullptr;

@@ -152,6 +152,11 @@ public:
     bool ResolveDepth(const DeviceSurfaceRecord* source, const DeviceSurfaceRecord& destination) override;
     uint64_t QuerySurface(const DeviceSurfaceRecord& surface) override;
     bool SetTextureName(TextureHandle texture, const char* name) override;
+    bool SetColorSurfaceOption(const DeviceSurfaceRecord& color, bool value) override;
+    bool SetDepthSurfaceOption(const DeviceSurfaceRecord& depth, bool value) override;
+    bool ColorSurfaceRectOp(const DeviceSurfaceRecord& color, const int32_t* values4) override;
+    bool DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part, const int32_t* values4) override;
+    uint64_t SurfaceOpA(const DeviceSurfaceRecord& surface) override;
     // The name a live texture was given ("" without one, null for a stale handle).
     const std::string* TextureName(TextureHandle texture);
     // Stencil views created and not released.

@@ -227,6 +227,61 @@ TEST_F(RenderTargetAccessTest, ListenedSurfacesAreFlaggedAndReportedOnDestructio
     SurfaceListener_Set(before);
 }
 
+TEST_F(RenderTargetAccessTest, SurfaceForwardersReachTheSurfacesTheyName) {
+    RenderTargetTexture_SetSurfaceOption(texture, true);  // no surfaces: nothing
+    RenderTargetTexture_SurfaceRectOp(texture, 0x7E, 1, 2, 3, 4);
+    EXPECT_TRUE(device.records.empty());
+    texture->desc.sampleCount = 4;
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    const TextureHandle color = texture->colorSurface->nativeHandle;
+    const TextureHandle colorResolve = texture->colorResolveSurface->nativeHandle;
+    const TextureHandle depth = texture->depthSurface->nativeHandle;
+    const TextureHandle depthResolve = texture->depthResolveSurface->nativeHandle;
+    device.records.clear();
+
+    RenderTargetTexture_SetSurfaceOption(texture, true);
+    const auto colors = device.Calls<device_call::SetColorSurfaceOption>();
+    const auto depths = device.Calls<device_call::SetDepthSurfaceOption>();
+    ASSERT_EQ(colors.size(), 2u);
+    ASSERT_EQ(depths.size(), 2u);
+    EXPECT_EQ(colors[0].texture, color);
+    EXPECT_EQ(colors[1].texture, colorResolve);
+    EXPECT_EQ(depths[0].texture, depth);
+    EXPECT_EQ(depths[1].texture, depthResolve);
+    EXPECT_TRUE(colors[0].value && depths[1].value);
+
+    struct Case {
+        uint32_t mask;
+        TextureHandle texture;
+        int32_t part;  // -1: a colour operation
+    };
+    for (const Case& c : {Case{0x2, color, -1}, Case{0x4, colorResolve, -1}, Case{0x8, depth, 0},
+                          Case{0x10, depth, 1}, Case{0x20, depthResolve, 0}, Case{0x40, depthResolve, 1}}) {
+        device.records.clear();
+        RenderTargetTexture_SurfaceRectOp(texture, c.mask, 1, 2, 3, 4);
+        ASSERT_EQ(device.records.size(), 1u) << c.mask;
+        if (c.part < 0) {
+            const auto op = ExpectCall<device_call::ColorSurfaceRectOp>(device);
+            EXPECT_EQ(op.texture, c.texture);
+            EXPECT_EQ(op.values[3], 4);
+        } else {
+            const auto op = ExpectCall<device_call::DepthSurfaceRectOp>(device);
+            EXPECT_EQ(op.texture, c.texture);
+            EXPECT_EQ(op.part, c.part);
+            EXPECT_EQ(op.values[0], 1);
+        }
+    }
+
+    device.records.clear();
+    RenderTargetTexture_SurfaceOpA(texture, true, true);
+    const auto ops = device.Calls<device_call::SurfaceOpA>();
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_EQ(ops[0].texture, color);
+    EXPECT_EQ(ops[1].texture, colorResolve);
+    EXPECT_EQ(ops[2].texture, depth);
+    EXPECT_EQ(device.InvalidCallCount(), 0u);
+}
+
 struct BlitCall {
     RenderTargetTexture* target;
     int32_t pass;

@@ -544,6 +544,57 @@ void RenderTargetTexture_ResolveUnlessBound(RenderTargetTexture* texture, const 
     RenderTargetTexture_ResolveSurfaces(texture);
 }
 
+namespace {
+
+// The surface's device record when it has a device texture to pass on.
+const DeviceSurfaceRecord* WithTexture(const SurfaceRef& ref) {
+    const RenderSurface* s = ref.get();
+    return RenderSurface_IsCreated(s) && !s->nativeHandle.IsNull() ? s : nullptr;
+}
+
+}  // namespace
+
+void RenderTargetTexture_SetSurfaceOption(RenderTargetTexture* texture, bool value) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || !texture->HasSurfaces()) return;
+    for (const SurfaceRef* ref : {&texture->colorSurface, &texture->colorResolveSurface})
+        if (const DeviceSurfaceRecord* s = WithTexture(*ref)) device->SetColorSurfaceOption(*s, value);
+    for (const SurfaceRef* ref : {&texture->depthSurface, &texture->depthResolveSurface})
+        if (const DeviceSurfaceRecord* s = WithTexture(*ref)) device->SetDepthSurfaceOption(*s, value);
+}
+
+void RenderTargetTexture_SurfaceRectOp(RenderTargetTexture* texture, uint32_t mask, int32_t a, int32_t b,
+                                       int32_t c, int32_t d) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || !texture->HasSurfaces()) return;
+    const int32_t values[4] = {a, b, c, d};
+    const struct {
+        uint32_t bit;
+        const SurfaceRef* ref;
+        int32_t part;  // -1: colour
+    } ops[] = {{0x2, &texture->colorSurface, -1},        {0x4, &texture->colorResolveSurface, -1},
+               {0x8, &texture->depthSurface, 0},         {0x10, &texture->depthSurface, 1},
+               {0x20, &texture->depthResolveSurface, 0}, {0x40, &texture->depthResolveSurface, 1}};
+    for (const auto& op : ops) {
+        const DeviceSurfaceRecord* s = (mask & op.bit) != 0 ? WithTexture(*op.ref) : nullptr;
+        if (s == nullptr) continue;
+        if (op.part < 0)
+            device->ColorSurfaceRectOp(*s, values);
+        else
+            device->DepthSurfaceRectOp(*s, op.part, values);
+    }
+}
+
+void RenderTargetTexture_SurfaceOpA(RenderTargetTexture* texture, bool color, bool depth) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || !texture->HasSurfaces()) return;
+    if (color)
+        for (const SurfaceRef* ref : {&texture->colorSurface, &texture->colorResolveSurface})
+            if (const DeviceSurfaceRecord* s = WithTexture(*ref)) device->SurfaceOpA(*s);
+    if (depth)
+        if (const DeviceSurfaceRecord* s = WithTexture(texture->depthSurface)) device->SurfaceOpA(*s);
+}
+
 void Blit_WithDefaultScaleOffset(TextureBase* source, int32_t passIndex, RenderTargetTexture* target) {
     static constexpr float kScale[2] = {1.0f, 1.0f};
     static constexpr float kOffset[2] = {0.0f, 0.0f};

@@ -63,6 +63,17 @@ struct BoundSurfaceSet {
 // 0x800), or its colour surface is in the set (unless the set says 0x4).
 void RenderTargetTexture_ResolveUnlessBound(RenderTargetTexture* texture, const BoundSurfaceSet& set);
 
+// Forwarders to the device for the surfaces that have a device texture;
+// nothing when neither surface exists. SetSurfaceOption: the colour option
+// on the colour and colour resolve surfaces, the depth option on the depth
+// and depth resolve surfaces. SurfaceRectOp: mask 0x2 colour, 0x4 colour
+// resolve, 0x8 / 0x10 depth part 0 / 1, 0x20 / 0x40 depth resolve part 0 / 1.
+// SurfaceOpA: colour and colour resolve, and depth.
+void RenderTargetTexture_SetSurfaceOption(RenderTargetTexture* texture, bool value);
+void RenderTargetTexture_SurfaceRectOp(RenderTargetTexture* texture, uint32_t mask, int32_t a, int32_t b,
+                                       int32_t c, int32_t d);
+void RenderTargetTexture_SurfaceOpA(RenderTargetTexture* texture, bool color, bool depth);
+
 // Renders another texture into this one through the render passes' blit
 // with the default scale (1, 1) and offset (0, 0).
 void Blit_WithDefaultScaleOffset(TextureBase* source, int32_t passIndex, RenderTargetTexture* target);
