@@ -108,11 +108,12 @@ RenderTargetTexture::RenderTargetTexture(uint16_t label) : TextureBase(label) {
 RenderTargetTexture::~RenderTargetTexture() {
     RenderTargetTexture_DestroySurfaces(this);
     RenderTargetTexture_Unlink(this);
-    for (uint32_t id : {textureHandle, resolvedDepthTextureId, stencilViewId, multisampleColorId}) {
+    for (uint32_t id : {resolvedDepthTextureId, stencilViewId, multisampleColorId}) {
         if (id == 0) continue;
         IdPointerMap_Remove(id, this);
         TextureIdPool_Return(id);
     }
+    DeviceBackedObject_Destroy(this);
 }
 
 const ClassRecord* RenderTargetTexture::ClassDescriptor() const { return &g_RenderTargetTextureClass; }

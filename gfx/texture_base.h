@@ -48,4 +48,8 @@ public:
 // The factory: allocates under the label (alignment 8) and constructs.
 EngineObject* ImageTexture_Create(uint16_t label, int mode);
 
+// The base's part of a texture's destruction: its texture id leaves the id
+// map and goes back to the pool; the id is 0 afterwards.
+void DeviceBackedObject_Destroy(TextureBase* texture);
+
 }  // namespace orrery

@@ -458,7 +458,7 @@ void RenderTargetTexture_Release(RenderTargetTexture* texture) {
     if (device != nullptr && texture->HasSurfaces() && IsBound(texture, device)) {
         Gfx_Report(kLogKindWarning, texture->instanceId,
                    "Releasing render texture " + NameOf(texture) + " while it is bound as a target");
-        if (RenderTargets_RebindCurrent != nullptr) RenderTargets_RebindCurrent();
+        OptionalCall(RenderTargets_RebindCurrent);
     }
     RenderTargetTexture_DestroySurfaces(texture);
 }
