@@ -335,6 +335,59 @@ TEST_F(RenderTargetSurfacesTest, CreatedTexturesAreFoundByTheirIds) {
     EXPECT_EQ(IdPointerMap_Find(id), nullptr);
 }
 
+TEST_F(RenderTargetSurfacesTest, MemorylessAndUnshareableSurfacesTakeNoMemory) {
+    constexpr uint64_t kPlane = 256u * 256u * 4u;  // RGBA8 and D24S8 both take 4 bytes
+    struct Case {
+        const char* name;
+        int32_t samples;
+        uint32_t hints;
+        uint8_t memorylessSingle, memorylessMulti;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"plain", 1, 0, 1, 1, 2 * kPlane},
+        {"hinted on a device that keeps memory", 1, 3, 0, 0, 2 * kPlane},
+        {"hinted colour, memoryless", 1, 1, 1, 0, kPlane},
+        {"hinted colour and depth, memoryless", 1, 3, 1, 0, 0},
+        {"multi-sampled hints use their own byte", 2, 4, 1, 0, 2 * 2 * kPlane + 2 * kPlane},
+        {"multi-sampled, memoryless: only the resolves", 2, 4, 0, 1, 2 * kPlane},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.config.capabilities.memorylessSingleSample = c.memorylessSingle;
+        device.config.capabilities.memorylessMultisample = c.memorylessMulti;
+        auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+        t->desc.sampleCount = c.samples;
+        t->desc.surfaceHintMask = c.hints;
+        ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(t));
+        EXPECT_EQ(RenderTargetTexture_MemorySize(t), c.expected);
+        Object_DeleteVirtual(t);
+    }
+    // A depth surface without a format is no storage of the texture.
+    texture->desc.depthFormat = 0;
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    EXPECT_NE(texture->depthSurface->flags & kSurfaceFlagUnshareable, 0u);
+    EXPECT_EQ(RenderTargetTexture_MemorySize(texture), kPlane);
+}
+
+TEST_F(RenderTargetSurfacesTest, NoColourTargetFlagWhereTheDeviceNeedsAColourSurface) {
+    struct Case {
+        uint8_t noColorTarget;
+        int32_t colorFormat;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{1, 0, 0}, Case{0, 0, 0x40}, Case{0, 8, 0}}) {
+        device.config.capabilities.noColorTarget = c.noColorTarget;
+        auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+        t->desc.colorFormat = c.colorFormat;
+        ASSERT_NE(RenderTargetTexture_EnsureCreated(t), nullptr);
+        EXPECT_EQ(t->colorSurface->flags & 0x40u, c.expected);
+        Object_DeleteVirtual(t);
+    }
+    device.config.refuseTextureCreations = 1;
+    EXPECT_EQ(RenderTargetTexture_EnsureCreated(texture), nullptr);
+}
+
 TEST_F(RenderTargetSurfacesTest, InvalidDescriptorCreatesNothing) {
     texture->desc.dimension = 6;
     texture->desc.volumeDepth = 5;
