@@ -127,6 +127,15 @@ uint64_t Area(const RenderTargetTexture* t) {
            static_cast<uint64_t>(std::max(t->desc.height, 0));
 }
 
+// The id stays with the texture for the next creation.
+void ReleaseStencilView(RenderTargetTexture* texture) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    RenderSurface* depth = texture->depthSurface.get();
+    if (texture->stencilViewId != 0 && device != nullptr && RenderSurface_IsCreated(depth) &&
+        !depth->nativeHandle.IsNull())
+        device->ReleaseStencilView(texture->stencilViewId, *depth);
+}
+
 uint32_t TakeId(uint32_t* id) {
     if (*id == 0) *id = TextureIdPool_Take();
     return *id;
@@ -374,9 +383,11 @@ bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, SurfaceRef
         OptionalCall(RenderPassServices_Get().Texture_NotifyCreated, static_cast<TextureBase*>(texture));
         return true;
     }
-    // 14. Never counted, so the statistics stay as they were.
+    // 14. Never counted, so the statistics stay as they were; a stencil view
+    // made over a depth surface that now goes is given back.
     Gfx_Report(kLogKindError, texture->instanceId,
                "The device could not create the surfaces of render texture " + NameOf(texture));
+    ReleaseStencilView(texture);
     TakeDown(texture);
     return false;
 }
@@ -387,9 +398,7 @@ void RenderTargetTexture_DestroySurfaces(RenderTargetTexture* texture) {
     --stats.textureCount;
     stats.totalBytes -= RenderTargetTexture_MemorySize(texture);
     GraphicsDevice* device = GetGraphicsDevice();
-    if (texture->stencilViewId != 0 && device != nullptr &&
-        RenderSurface_IsCreated(texture->depthSurface.get()))
-        device->ReleaseStencilView(texture->stencilViewId, *texture->depthSurface.get());
+    ReleaseStencilView(texture);
     if (SurfaceListener* listener = SurfaceListener_Get();
         listener != nullptr && device != nullptr && texture->HasListenedSurfaces()) {
         for (const SurfaceRef* ref : {&texture->colorSurface, &texture->depthSurface})

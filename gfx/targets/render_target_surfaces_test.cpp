@@ -314,6 +314,16 @@ TEST_F(RenderTargetSurfacesTest, StencilViewMadeWithTheSurfacesAndReleasedWithTh
     EXPECT_EQ(device.LiveStencilViewCount(), 0u);
     EXPECT_EQ(texture->stencilViewId, id);  // the id stays with the texture
 
+    // A creation that fails after the view was made gives the view back.
+    device.config.refuseTextureCreations = 1;  // the colour surface
+    device.records.clear();
+    {
+        LogCapture log;
+        EXPECT_FALSE(RenderTargetTexture_CreateSurfaces(texture));
+    }
+    ExpectCallCount<device_call::CreateStencilView>(device, 1);
+    ExpectCallCount<device_call::ReleaseStencilView>(device, 1);
+
     // Refused by the device: the texture works without one.
     device.config.capabilities.formatCaps[kStencilOnly] &= ~kFormatCapStencilView;
     const uint32_t live = TextureIdPool_LiveCount();
