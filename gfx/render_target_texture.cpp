@@ -471,7 +471,7 @@ uint64_t RenderTargetTexture_QueryMainSurface(const RenderTargetTexture* texture
     }
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr || !RenderSurface_IsCreated(s)) return 0;
-    return device->QuerySurface(*s);
+    return GfxDevice_QuerySurface(device, *s);
 }
 
 // --- Maintenance.

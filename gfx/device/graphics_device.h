@@ -301,6 +301,82 @@ public:
     virtual bool DestroyFence(FenceHandle fence) = 0;
 };
 
+// The device operations render textures and target binding use, under the
+// names the rest of the engine calls them by; each forwards to the member.
+inline bool GfxDevice_ValidateTextureDesc(GraphicsDevice* d, const DeviceTextureDesc& desc, char* message,
+                                          uint32_t size) {
+    return d->ValidateTextureDesc(desc, message, size);
+}
+inline bool GfxDevice_SetTextureSamplerState(GraphicsDevice* d, TextureHandle texture,
+                                             const DeviceSamplerDesc& desc) {
+    return d->SetTextureSamplerState(texture, desc);
+}
+inline bool GfxDevice_GenerateMips(GraphicsDevice* d, TextureHandle texture) {
+    return d->GenerateMips(texture);
+}
+inline bool GraphicsDevice_SetRenderTargets(GraphicsDevice* d, const RenderTargetSetup& setup) {
+    return d->SetRenderTargets(setup);
+}
+inline DeviceSurfaceRecord* GfxDevice_GetDefaultColorSurface(GraphicsDevice* d) {
+    return d->GetDefaultColorSurface();
+}
+inline DeviceSurfaceRecord* GfxDevice_GetDefaultDepthSurface(GraphicsDevice* d) {
+    return d->GetDefaultDepthSurface();
+}
+inline int32_t GfxDevice_GetColorTargetCount(GraphicsDevice* d) { return d->GetColorTargetCount(); }
+inline const DeviceSurfaceRecord* GfxDevice_GetColorTarget(GraphicsDevice* d, int32_t index) {
+    return d->GetColorTarget(index);
+}
+inline const DeviceSurfaceRecord* GfxDevice_GetDepthTarget(GraphicsDevice* d) { return d->GetDepthTarget(); }
+inline void GfxDevice_SetViewport(GraphicsDevice* d, const DeviceViewport& viewport) {
+    d->SetViewport(viewport);
+}
+inline void GfxDevice_SetEyeViewport(GraphicsDevice* d, int32_t eye, const DeviceViewport& viewport) {
+    d->SetEyeViewport(eye, viewport);
+}
+inline void GfxDevice_SetStereoAuxValue(GraphicsDevice* d, bool value) { d->SetStereoAuxValue(value); }
+inline bool GfxDevice_ReadSurfaceRegion(GraphicsDevice* d, const DeviceSurfaceRecord& color,
+                                        const DeviceSurfaceRecord* depth, int32_t x, int32_t y, int32_t width,
+                                        int32_t height) {
+    return d->ReadSurfaceRegion(color, depth, x, y, width, height);
+}
+inline bool GfxDevice_CreateStencilView(GraphicsDevice* d, uint32_t textureId,
+                                        const DeviceSurfaceRecord& depth, int32_t stencilFormat) {
+    return d->CreateStencilView(textureId, depth, stencilFormat);
+}
+inline void GfxDevice_ReleaseStencilView(GraphicsDevice* d, uint32_t textureId,
+                                         const DeviceSurfaceRecord& depth) {
+    d->ReleaseStencilView(textureId, depth);
+}
+inline bool GfxDevice_ResolveColor(GraphicsDevice* d, const DeviceSurfaceRecord& source,
+                                   const DeviceSurfaceRecord& destination) {
+    return d->ResolveColor(source, destination);
+}
+inline bool GfxDevice_ResolveDepth(GraphicsDevice* d, const DeviceSurfaceRecord* source,
+                                   const DeviceSurfaceRecord& destination) {
+    return d->ResolveDepth(source, destination);
+}
+inline uint64_t GfxDevice_QuerySurface(GraphicsDevice* d, const DeviceSurfaceRecord& surface) {
+    return d->QuerySurface(surface);
+}
+inline bool GfxDevice_SetColorSurfaceOption(GraphicsDevice* d, const DeviceSurfaceRecord& color, bool value) {
+    return d->SetColorSurfaceOption(color, value);
+}
+inline bool GfxDevice_SetDepthSurfaceOption(GraphicsDevice* d, const DeviceSurfaceRecord& depth, bool value) {
+    return d->SetDepthSurfaceOption(depth, value);
+}
+inline bool GfxDevice_ColorSurfaceRectOp(GraphicsDevice* d, const DeviceSurfaceRecord& color,
+                                         const int32_t* values4) {
+    return d->ColorSurfaceRectOp(color, values4);
+}
+inline bool GfxDevice_DepthSurfaceRectOp(GraphicsDevice* d, const DeviceSurfaceRecord& depth, int32_t part,
+                                         const int32_t* values4) {
+    return d->DepthSurfaceRectOp(depth, part, values4);
+}
+inline uint64_t GfxDevice_SurfaceOpA(GraphicsDevice* d, const DeviceSurfaceRecord& surface) {
+    return d->SurfaceOpA(surface);
+}
+
 GraphicsDevice* GetGraphicsDevice();
 // The global device's capabilities; the defaults without a device.
 DeviceCapabilities GetGraphicsDeviceCapabilities();

@@ -133,7 +133,7 @@ void ReleaseStencilView(RenderTargetTexture* texture) {
     RenderSurface* depth = texture->depthSurface.get();
     if (texture->stencilViewId != 0 && device != nullptr && RenderSurface_IsCreated(depth) &&
         !depth->nativeHandle.IsNull())
-        device->ReleaseStencilView(texture->stencilViewId, *depth);
+        GfxDevice_ReleaseStencilView(device, texture->stencilViewId, *depth);
 }
 
 uint32_t TakeId(uint32_t* id) {
@@ -352,7 +352,7 @@ bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, SurfaceRef
         depthSurface->textureId != 0 && d.stencilFormat != 0) {
         GraphicsDevice* device = GetGraphicsDevice();
         const uint32_t id = TakeId(&texture->stencilViewId);
-        if (device == nullptr || !device->CreateStencilView(id, *depthSurface, d.stencilFormat)) {
+        if (device == nullptr || !GfxDevice_CreateStencilView(device, id, *depthSurface, d.stencilFormat)) {
             // An earlier creation may have entered the id: a returned id
             // must not keep naming this texture.
             IdPointerMap_Remove(id, texture);
@@ -403,7 +403,7 @@ void RenderTargetTexture_DestroySurfaces(RenderTargetTexture* texture) {
         listener != nullptr && device != nullptr && texture->HasListenedSurfaces()) {
         for (const SurfaceRef* ref : {&texture->colorSurface, &texture->depthSurface})
             if (RenderSurface_IsCreated(ref->get()))
-                listener->SurfaceDestroyed(device->QuerySurface(*ref->get()));
+                listener->SurfaceDestroyed(GfxDevice_QuerySurface(device, *ref->get()));
     }
     TakeDown(texture);
 }
@@ -503,7 +503,7 @@ void RenderTargetTexture_GenerateMips(RenderTargetTexture* texture) {
         return;
     }
     if (GraphicsDevice* device = GetGraphicsDevice())
-        device->GenerateMips(texture->colorSurface->nativeHandle);
+        GfxDevice_GenerateMips(device, texture->colorSurface->nativeHandle);
 }
 
 // --- Resolves and access.
@@ -527,9 +527,9 @@ void RenderTargetTexture_ResolveSurfaces(RenderTargetTexture* texture) {
     DeviceSurfaceRecord* color = RenderSurface_DeviceRecord(texture->colorSurface.get());
     if (DeviceSurfaceRecord* resolve = RenderSurface_DeviceRecord(texture->colorResolveSurface.get());
         resolve != nullptr && color != nullptr)
-        device->ResolveColor(*color, *resolve);
+        GfxDevice_ResolveColor(device, *color, *resolve);
     if (DeviceSurfaceRecord* resolve = RenderSurface_DeviceRecord(texture->depthResolveSurface.get()))
-        device->ResolveDepth(nullptr, *resolve);
+        GfxDevice_ResolveDepth(device, nullptr, *resolve);
 }
 
 void RenderTargetTexture_ResolveInto(RenderTargetTexture* target, RenderTargetTexture* source) {
@@ -537,7 +537,7 @@ void RenderTargetTexture_ResolveInto(RenderTargetTexture* target, RenderTargetTe
     if (device == nullptr || target == nullptr || source == nullptr) return;
     DeviceSurfaceRecord* from = RenderSurface_DeviceRecord(source->colorSurface.get());
     DeviceSurfaceRecord* to = RenderSurface_DeviceRecord(target->colorSurface.get());
-    if (from != nullptr && to != nullptr) device->ResolveColor(*from, *to);
+    if (from != nullptr && to != nullptr) GfxDevice_ResolveColor(device, *from, *to);
 }
 
 void RenderTargetTexture_ResolveUnlessBound(RenderTargetTexture* texture, const BoundSurfaceSet& set) {
@@ -567,9 +567,11 @@ void RenderTargetTexture_SetSurfaceOption(RenderTargetTexture* texture, bool val
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr || !texture->HasSurfaces()) return;
     for (const SurfaceRef* ref : {&texture->colorSurface, &texture->colorResolveSurface})
-        if (const DeviceSurfaceRecord* s = WithTexture(*ref)) device->SetColorSurfaceOption(*s, value);
+        if (const DeviceSurfaceRecord* s = WithTexture(*ref))
+            GfxDevice_SetColorSurfaceOption(device, *s, value);
     for (const SurfaceRef* ref : {&texture->depthSurface, &texture->depthResolveSurface})
-        if (const DeviceSurfaceRecord* s = WithTexture(*ref)) device->SetDepthSurfaceOption(*s, value);
+        if (const DeviceSurfaceRecord* s = WithTexture(*ref))
+            GfxDevice_SetDepthSurfaceOption(device, *s, value);
 }
 
 void RenderTargetTexture_SurfaceRectOp(RenderTargetTexture* texture, uint32_t mask, int32_t a, int32_t b,
@@ -588,9 +590,9 @@ void RenderTargetTexture_SurfaceRectOp(RenderTargetTexture* texture, uint32_t ma
         const DeviceSurfaceRecord* s = (mask & op.bit) != 0 ? WithTexture(*op.ref) : nullptr;
         if (s == nullptr) continue;
         if (op.part < 0)
-            device->ColorSurfaceRectOp(*s, values);
+            GfxDevice_ColorSurfaceRectOp(device, *s, values);
         else
-            device->DepthSurfaceRectOp(*s, op.part, values);
+            GfxDevice_DepthSurfaceRectOp(device, *s, op.part, values);
     }
 }
 
@@ -599,9 +601,10 @@ void RenderTargetTexture_SurfaceOpA(RenderTargetTexture* texture, bool color, bo
     if (device == nullptr || !texture->HasSurfaces()) return;
     if (color)
         for (const SurfaceRef* ref : {&texture->colorSurface, &texture->colorResolveSurface})
-            if (const DeviceSurfaceRecord* s = WithTexture(*ref)) device->SurfaceOpA(*s);
+            if (const DeviceSurfaceRecord* s = WithTexture(*ref)) GfxDevice_SurfaceOpA(device, *s);
     if (depth)
-        if (const DeviceSurfaceRecord* s = WithTexture(texture->depthSurface)) device->SurfaceOpA(*s);
+        if (const DeviceSurfaceRecord* s = WithTexture(texture->depthSurface))
+            GfxDevice_SurfaceOpA(device, *s);
 }
 
 void Blit_WithDefaultScaleOffset(TextureBase* source, int32_t passIndex, RenderTargetTexture* target) {
