@@ -8,7 +8,9 @@
 
 #include "core/memory_label.h"
 #include "gfx/texture_base.h"
+#include "components/sprite_atlas.h"
 #include "image/outline/alpha_outline.h"
+#include "services/sprite_atlas_tag.h"
 #include "objects/change_notification.h"
 #include "scripting/script_runtime_api.h"
 #include "objects/instance_id_map.h"
@@ -103,13 +105,8 @@ void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* argum
     sprite->isPolygon = arguments->meshType == 1 ? 1 : 0;
     LabeledArray<NamedObjectRef>& refs = sprite->renderData.namedReferences;
     OwningArray_Clear(refs);
-    if (namedRefs != nullptr && namedRefs->count != 0) {
-        LabeledArray_Reserve(refs, namedRefs->count, true);
-        for (const NamedObjectRef& r : *namedRefs) {
-            LabeledArrayElement_ConstructCopy(refs.data + refs.count, r, refs.label);
-            ++refs.count;
-        }
-    }
+    if (namedRefs != nullptr)
+        OwningArray_AssignRange(refs, namedRefs->data, namedRefs->data + namedRefs->count);
     sprite->geometryDirty[0] = 1;
     sprite->geometryDirty[1] = 1;
 }
@@ -417,15 +414,8 @@ void Sprite_Initialize(Sprite* sprite, TextureBase* texture, const float rect[4]
     std::copy(rect, rect + 4, d.pixelRect);
     d.rectOffset[0] = d.pixelRect[0] - rect[0];
     d.rectOffset[1] = d.pixelRect[1] - rect[1];
-    if (namedRefs != nullptr) {
-        LabeledArray<NamedObjectRef>& refs = d.namedReferences;
-        OwningArray_Clear(refs);
-        LabeledArray_Reserve(refs, namedRefs->count, true);
-        for (const NamedObjectRef& r : *namedRefs) {
-            LabeledArrayElement_ConstructCopy(refs.data + refs.count, r, refs.label);
-            ++refs.count;
-        }
-    }
+    if (namedRefs != nullptr)
+        OwningArray_AssignRange(d.namedReferences, namedRefs->data, namedRefs->data + namedRefs->count);
     if (generatePhysicsShape) {
         ClearShapes(&sprite->outlines);
         if (readable != nullptr)
@@ -468,6 +458,38 @@ bool Sprite_GeneratePhysicsShape(Sprite* sprite, float detail, uint8_t alphaTole
     const float scale = 1.0f / sprite->pixelsToUnits;
     for (const Outline& outline : outlines) AppendShape(out, outline.points, scale);
     return true;
+}
+
+void Sprite_RefreshAtlasData(Sprite* sprite, bool resolve) {
+    auto resolveAtlas = [sprite] {
+        return sprite->atlasRef != 0 ? dynamic_cast<SpriteAtlas*>(ResolveInstanceId(&sprite->atlasRef))
+                                     : nullptr;
+    };
+    SpriteAtlas* atlas = resolveAtlas();
+    if (resolve && atlas == nullptr && SpriteKey_IsSet(sprite->renderKey)) {
+        atlas = SpriteAtlasRegistry_Find(SpriteAtlasRegistry_Global(), sprite->renderKey);
+        if (atlas != nullptr) sprite->atlasRef = atlas->instanceId;
+    }
+    const SpriteAtlasEntry* entry = SpriteAtlas_FindEntry(atlas, sprite);
+    if (entry == nullptr) return;
+    SpriteDrawData& d = sprite->renderData;
+    d.mainTexture = entry->mainTexture;
+    d.secondTexture = entry->secondTexture;
+    std::copy(entry->pixelRect, entry->pixelRect + 4, d.pixelRect);
+    std::copy(entry->rectOffset, entry->rectOffset + 2, d.rectOffset);
+    std::copy(entry->secondaryOffset, entry->secondaryOffset + 2, d.secondaryOffset);
+    std::copy(entry->texCoordMapping, entry->texCoordMapping + 4, d.texCoordMapping);
+    d.texCoordScale = entry->texCoordScale;
+    d.renderFlags = entry->renderFlags;
+    OwningArray_AssignRange(d.namedReferences, entry->namedReferences.data,
+                            entry->namedReferences.data + entry->namedReferences.count);
+    d.meshDirty = 1;
+    d.uploadNeeded = 1;
+}
+
+void Sprite_RefreshAtlasDataAndTag(Sprite* sprite, uint32_t flags) {
+    Sprite_RefreshAtlasData(sprite, (flags & kSpriteRefreshNoResolve) == 0);
+    if (sprite->atlasTag == 0) sprite->atlasTag = SpriteAtlasTag_Next(SpriteAtlasTagService_Global());
 }
 
 void NamedRecord_ToScript(const SpriteBone* record, NamedRecordScript* out) {

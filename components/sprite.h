@@ -197,6 +197,15 @@ void Sprite_Initialize(Sprite* sprite, TextureBase* texture, const float rect[4]
 bool Sprite_GeneratePhysicsShape(Sprite* sprite, float detail, uint8_t alphaTolerance, bool holeDetection,
                                  LabeledArray<LabeledArray<SpritePoint>>* out, int32_t extrude, bool useMesh);
 
+// The packed atlas's render fields for the sprite into its draw data (both
+// dirty bytes set). With `resolve`, an atlas reference that does not
+// resolve is looked up by the sprite's key in the global registry first.
+void Sprite_RefreshAtlasData(Sprite* sprite, bool resolve);
+inline constexpr uint32_t kSpriteRefreshNoResolve = 1u << 2;
+// Refreshes (resolving unless flag bit 2), then gives the sprite a tag when
+// it has none.
+void Sprite_RefreshAtlasDataAndTag(Sprite* sprite, uint32_t flags);
+
 // The script form of a named record: both names as script strings stored
 // through the write barrier.
 struct NamedRecordScript {

@@ -14,6 +14,7 @@
 #include "objects/change_notification.h"
 #include "scripting/script_runtime_api.h"
 #include "services/change_tracking.h"
+#include "components/sprite_atlas.h"
 #include "components/sprite_draw_data.h"
 #include "math/bounds.h"
 #include "services/log_report.h"
@@ -291,6 +292,54 @@ TEST_F(SpriteInitializeTest, GpuMemoryAndTheUpToDateByte) {
     EXPECT_EQ(Sprite_GetGpuMemorySize(sprite), 0u);
     SetGraphicsDevice(previous);
     Object_UnregisterInstance(&texture);
+}
+
+TEST_F(SpriteInitializeTest, AtlasRefreshFindsTheAtlasByKeyCopiesItsEntryAndTagsOnce) {
+    SpriteAtlas atlas(2);
+    Object_RegisterNewInstance(&atlas);
+    const SpriteKey key{{1, 2, 3, 4}, 5};
+    SpriteAtlasEntry entry{};
+    LabeledArray_Init(entry.namedReferences, 2);
+    entry.mainTexture = 77;
+    entry.pixelRect[2] = 12.0f;
+    entry.texCoordScale = 0.5f;
+    entry.renderFlags = kSpriteFlagOutlineMesh;
+    SpriteAtlas_SetEntry(&atlas, key, entry);
+    SpriteAtlasRegistry_Register(SpriteAtlasRegistry_Global(), key, &atlas);
+    sprite->renderKey = key;
+    SpriteDrawData& d = sprite->renderData;
+
+    // Without resolving, an unset reference finds nothing.
+    d.meshDirty = d.uploadNeeded = 0;
+    Sprite_RefreshAtlasDataAndTag(sprite, kSpriteRefreshNoResolve);
+    EXPECT_EQ(sprite->atlasRef, 0);
+    EXPECT_EQ(d.mainTexture, 0);
+    EXPECT_EQ(d.meshDirty, 0);
+    const uint32_t tag = sprite->atlasTag;
+    EXPECT_NE(tag, 0u);
+
+    Sprite_RefreshAtlasDataAndTag(sprite, 0);
+    EXPECT_EQ(sprite->atlasRef, atlas.instanceId);
+    EXPECT_EQ(d.mainTexture, 77);
+    EXPECT_EQ(d.pixelRect[2], 12.0f);
+    EXPECT_EQ(d.texCoordScale, 0.5f);
+    EXPECT_EQ(d.renderFlags, kSpriteFlagOutlineMesh);
+    EXPECT_EQ(d.meshDirty, 1);
+    EXPECT_EQ(d.uploadNeeded, 1);
+    EXPECT_EQ(sprite->atlasTag, tag);  // assigned once
+
+    // A sprite of another key gets nothing from the atlas, but a tag of its own.
+    Sprite* other = Sprite_Create(kSpriteListLabel);
+    other->renderKey = {{9, 9, 9, 9}, 0};
+    other->atlasRef = atlas.instanceId;
+    Sprite_RefreshAtlasDataAndTag(other, 0);
+    EXPECT_EQ(other->renderData.mainTexture, 0);
+    EXPECT_NE(other->atlasTag, 0u);
+    EXPECT_NE(other->atlasTag, tag);
+    other->~Sprite();
+    MemoryLabel_Release(other, kSpriteListLabel, __FILE__, __LINE__);
+    OwningArray_Destroy(entry.namedReferences);
+    Object_UnregisterInstance(&atlas);
 }
 
 struct BarrierStore {
