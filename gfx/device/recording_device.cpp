@@ -761,6 +761,13 @@ void RecordingGraphicsDevice::PollReadback(ReadbackDeviceHandle request, bool wa
     if (wait || config.readbacksFinished) Deliver(*r);
 }
 
+bool RecordingGraphicsDevice::SetReadbackStatus(ReadbackDeviceHandle request, int32_t status) {
+    Readback* r = readbacks_.Find(request);
+    if (r == nullptr) return false;
+    r->status = status;
+    return true;
+}
+
 int32_t RecordingGraphicsDevice::GetReadbackStatus(ReadbackDeviceHandle request) {
     const Readback* r = readbacks_.Find(request);
     if (r == nullptr) {

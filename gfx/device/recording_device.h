@@ -180,6 +180,9 @@ public:
     void PollReadback(ReadbackDeviceHandle request, bool wait) override;
     int32_t GetReadbackStatus(ReadbackDeviceHandle request) override;
     bool ReleaseReadback(ReadbackDeviceHandle request) override;
+    // For tests: the status the request reports from now on (no call is
+    // recorded); false for an unknown request.
+    bool SetReadbackStatus(ReadbackDeviceHandle request, int32_t status);
 
     FenceHandle InsertFence() override;
     bool IsFencePassed(FenceHandle fence) override;
