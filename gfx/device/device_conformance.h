@@ -358,6 +358,48 @@ inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) 
     return ::testing::AssertionSuccess();
 }
 
+// What passes and clears save must read back as set: the state toggle,
+// stereo target mode and eye, matrices per eye and kind, and the scissor
+// state; a dynamic vertex lock hands out the bytes asked for.
+inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
+    for (bool v : {true, false}) {
+        d.SetStateToggle(v);
+        ORRERY_CHECK(d.GetStateToggle() == v);
+    }
+    d.SetStereoTargetMode(2);
+    ORRERY_CHECK(d.GetStereoTargetMode() == 2);
+    d.SetStereoEye(2);
+    ORRERY_CHECK(d.GetStereoEye() == 2);
+    float m[16], out[16];
+    for (int32_t eye : {0, 1})
+        for (int32_t kind : {0, 1, 4}) {
+            for (int i = 0; i < 16; ++i) m[i] = float(eye * 100 + kind * 10 + i);
+            d.SetEyeMatrix(eye, kind, m);
+        }
+    for (int32_t eye : {0, 1})
+        for (int32_t kind : {0, 1, 4}) {
+            d.GetEyeMatrix(eye, kind, out);
+            ORRERY_CHECK(out[3] == float(eye * 100 + kind * 10 + 3));
+        }
+    d.SetProjectionMatrix(m);
+    d.GetProjectionMatrix(out);
+    ORRERY_CHECK(std::memcmp(m, out, sizeof m) == 0);
+    const DeviceViewport rect{3, 4, 50, 60};
+    d.SetScissorRect(rect);
+    ORRERY_CHECK(d.IsScissorEnabled() && d.GetScissorRect() == rect);
+    d.DisableScissor();
+    ORRERY_CHECK(!d.IsScissorEnabled());
+    void* vertices = d.LockDynamicVertices(20, 4);
+    ORRERY_CHECK(vertices != nullptr);
+    std::memset(vertices, 0xAB, 80);
+    d.UnlockDynamicVertices(4);
+    ORRERY_CHECK(d.LockDynamicVertices(0, 4) == nullptr);
+    d.ImmBegin(2, 0);
+    d.ImmVertex3(0, 0, 0);
+    ORRERY_CHECK(d.ImmEnd());
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -393,7 +435,10 @@ TYPED_TEST_P(DeviceConformance, SlotsRecycleOnlyAfterFrameEnd) {
 TYPED_TEST_P(DeviceConformance, TextureDescriptionsJudgedAgainstTheMaximumSize) {
     EXPECT_TRUE(conformance::CheckTextureDescValidation(this->device));
 }
-REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
+TYPED_TEST_P(DeviceConformance, PassStateReadsBackAsSet) {
+    EXPECT_TRUE(conformance::CheckPassStateRoundTrips(this->device));
+}
+REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind, PassStateReadsBackAsSet,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);
