@@ -59,6 +59,7 @@ struct PassFixture : ::testing::Test {
     XrDevice* previousXr = xrDevice;
     Shader shader{1};
     PassFixture() {
+        IdentityTables_Init();
         shader.name = "Hidden/PassTest";
         Shader_SetPasses(&shader, 2);
     }
