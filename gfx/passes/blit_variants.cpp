@@ -206,14 +206,8 @@ void TextureRect_DrawImmediate(PassDrawContext* context, const TextureBase* sour
     if (stereo != 0) {
         device->BeginStereoPass();
         device->SetStereoTargetMode(2);
-        for (int32_t eye = 0; eye < 2; ++eye) {
-            device->SetEyeMatrix(eye, 0, UnitSquareOrtho);
-            device->SetEyeMatrix(eye, 1, kIdentityMatrix);
-        }
-    } else {
-        device->SetProjectionMatrix(UnitSquareOrtho);
-        device->SetViewMatrix(kIdentityMatrix);
     }
+    UnitSquareOrtho_Load(device, stereo != 0);
     static constexpr float kWhite[4] = {1, 1, 1, 1};
     const float* c = color4 != nullptr ? color4 : kWhite;
     const float uv[4][2] = {{src[0], v0}, {src[0], v1}, {src[0] + src[2], v1}, {src[0] + src[2], v0}};

@@ -84,15 +84,21 @@ StereoPassSetup* StereoPassSetup_Begin(StereoPassSetup* setup, GraphicsDevice* d
             for (int32_t eye = 0; eye < 2; ++eye)
                 if (TargetIsEyeTexture(target, eye)) device->SetStereoAuxValue(false);
         device->SetWorldMatrix(kIdentityMatrix, 0);
-        for (int32_t eye = 0; eye < 2; ++eye) {
-            device->SetEyeMatrix(eye, 0, UnitSquareOrtho);
-            device->SetEyeMatrix(eye, 1, kIdentityMatrix);
-        }
-    } else {
+    }
+    UnitSquareOrtho_Load(device, setup->mode != 0);
+    return setup;
+}
+
+void UnitSquareOrtho_Load(GraphicsDevice* device, bool perEye) {
+    if (!perEye) {
         device->SetProjectionMatrix(UnitSquareOrtho);
         device->SetViewMatrix(kIdentityMatrix);
+        return;
     }
-    return setup;
+    for (int32_t eye = 0; eye < 2; ++eye) {
+        device->SetEyeMatrix(eye, 0, UnitSquareOrtho);
+        device->SetEyeMatrix(eye, 1, kIdentityMatrix);
+    }
 }
 
 int32_t StereoPassSetup_EyeCount(const StereoPassSetup& setup) {

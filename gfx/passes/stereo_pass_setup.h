@@ -38,6 +38,10 @@ inline constexpr uint64_t kStereoKeywordMode3 = 1ull << 31;
 extern const float UnitSquareOrtho[16];
 extern const float kIdentityMatrix[16];
 
+// Loads UnitSquareOrtho as the projection and identity as the view: for
+// eyes 0 and 1 as eye matrices when perEye, else as the single matrices.
+void UnitSquareOrtho_Load(GraphicsDevice* device, bool perEye);
+
 // Property ids of the four global stereo vectors.
 inline constexpr int32_t kStereoVectorPropertyIds[4] = {0x5E700001, 0x5E700002, 0x5E700003, 0x5E700004};
 

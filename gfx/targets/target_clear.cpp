@@ -140,8 +140,7 @@ void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceC
 
     DeviceMatrixSave matrices;
     DeviceMatrixSave_Take(device, &matrices);
-    device->SetProjectionMatrix(UnitSquareOrtho);
-    device->SetViewMatrix(kIdentityMatrix);
+    UnitSquareOrtho_Load(device, false);
 
     // Stereo: a layered stereo target on a non-stereo device takes its mode
     // from the context's keywords for the clear; a stereo device gets the
@@ -160,11 +159,8 @@ void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceC
     }
     if (stereoMode != 0) {
         device->BeginStereoPass();
-        for (int32_t eye = 0; eye < 2; ++eye) {
-            device->SetEyeMatrix(eye, 0, UnitSquareOrtho);
-            device->SetEyeMatrix(eye, 1, kIdentityMatrix);
-            device->SetEyeMatrix(eye, 4, kIdentityMatrix);
-        }
+        UnitSquareOrtho_Load(device, true);
+        for (int32_t eye = 0; eye < 2; ++eye) device->SetEyeMatrix(eye, 4, kIdentityMatrix);
     }
     const uint8_t savedInside = context->insideClear;
     context->insideClear = 1;
