@@ -397,6 +397,19 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     d.ImmBegin(2, 0);
     d.ImmVertex3(0, 0, 0);
     ORRERY_CHECK(d.ImmEnd());
+    // One render pass at a time, never one without attachments.
+    DeviceAttachmentRecord attachment;
+    attachment.surface = d.GetDefaultColorSurface();
+    DeviceRenderPassDesc pass;
+    pass.width = 4;
+    pass.height = 4;
+    ORRERY_CHECK(!d.BeginRenderPass(pass));
+    pass.attachments = &attachment;
+    pass.attachmentCount = 1;
+    ORRERY_CHECK(d.BeginRenderPass(pass) && d.IsRenderPassActive());
+    ORRERY_CHECK(!d.BeginRenderPass(pass));
+    d.EndRenderPass();
+    ORRERY_CHECK(!d.IsRenderPassActive());
     return ::testing::AssertionSuccess();
 }
 

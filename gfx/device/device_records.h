@@ -772,6 +772,27 @@ struct SetBuiltinTexture {
         f("dimension", dimension);
     }
 };
+struct BeginRenderPass {
+    ORRERY_DEVICE_RECORD(BeginRenderPass);
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<DeviceAttachmentRecord> attachments;
+    std::vector<DeviceSubpassRecord> subpasses;
+    bool began = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("width", width);
+        f("height", height);
+        f("attachments", int32_t(attachments.size()));
+        f("subpasses", int32_t(subpasses.size()));
+        f("began", began);
+    }
+};
+struct EndRenderPass {
+    ORRERY_DEVICE_RECORD(EndRenderPass);
+    template <class F>
+    void Fields(F&&) const {}
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -803,7 +824,7 @@ using DeviceRecord = std::variant<
     device_call::BeforePassSetup, device_call::SetShaderProperties, device_call::ImmBegin,
     device_call::ImmColor4, device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd,
     device_call::LockDynamicVertices, device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad,
-    device_call::SetBuiltinTexture>;
+    device_call::SetBuiltinTexture, device_call::BeginRenderPass, device_call::EndRenderPass>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -86,6 +86,9 @@ struct DeviceCapabilities {
     uint8_t cubeArrays = 1;
     uint8_t sixteenBitFormats = 1;            // 16-bit-per-channel formats can be sampled
     uint32_t preferredAttenuationFormat = 0;  // 0: chosen from sixteenBitFormats
+    // Render passes.
+    uint8_t memorylessAttachments = 0;     // attachments without a target may live only on the chip
+    uint32_t specialAttachmentFormat = 0;  // format the special attachment of a pass must have
 };
 
 // Render textures and their descriptors: render_texture.h.
@@ -111,6 +114,35 @@ static_assert(sizeof(DeviceTextureDesc) == 36);
 struct DeviceBox {
     int32_t x = 0, y = 0, z = 0;
     int32_t width = 0, height = 0, depth = 1;
+};
+
+// A render pass as the device begins it: attachments (surface, load and
+// store action, flag word) and subpasses (flag byte, colour and input
+// attachment indices).
+struct DeviceAttachmentRecord {
+    DeviceSurfaceRecord* surface = nullptr;
+    int32_t loadAction = 0;
+    int32_t storeAction = 0;
+    uint32_t flags = 0;
+    uint8_t reserved[20] = {};
+};
+static_assert(sizeof(DeviceAttachmentRecord) == 40);
+struct DeviceSubpassRecord {
+    uint8_t flags = 0;
+    uint8_t colorCount = 0;
+    uint8_t inputCount = 0;
+    uint8_t spare = 0;
+    int32_t colors[8] = {};
+    int32_t inputs[8] = {};
+};
+static_assert(sizeof(DeviceSubpassRecord) == 68);
+struct DeviceRenderPassDesc {
+    int32_t width = 0;
+    int32_t height = 0;
+    const DeviceAttachmentRecord* attachments = nullptr;
+    int32_t attachmentCount = 0;
+    const DeviceSubpassRecord* subpasses = nullptr;
+    int32_t subpassCount = 0;
 };
 
 // Texture region of a readback: x, y, z, width, height, depth, mip level, face.
@@ -335,6 +367,11 @@ public:
     // The device's record of built-in texture `index` (0..23): texture id and
     // dimension (0, 0: none).
     virtual void SetBuiltinTexture(int32_t index, uint32_t textureId, int32_t dimension) = 0;
+
+    // --- Render passes: true when the pass began; one pass at a time.
+    virtual bool BeginRenderPass(const DeviceRenderPassDesc& pass) = 0;
+    virtual void EndRenderPass() = 0;
+    virtual bool IsRenderPassActive() = 0;
 };
 
 GraphicsDevice* GetGraphicsDevice();

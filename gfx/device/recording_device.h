@@ -220,6 +220,9 @@ public:
         int32_t dimension = 0;
     };
     BuiltinTextureRecord BuiltinTexture(int32_t index) const;
+    bool BeginRenderPass(const DeviceRenderPassDesc& pass) override;
+    void EndRenderPass() override;
+    bool IsRenderPassActive() override;
 
 protected:
     // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
@@ -301,6 +304,7 @@ protected:
         std::vector<uint8_t> dynamicVertices;
         bool dynamicLocked = false;
         BuiltinTextureRecord builtinTextures[24];
+        bool renderPassActive = false;
     };
     PassState pass_;
 };

@@ -144,4 +144,25 @@ RecordingGraphicsDevice::BuiltinTextureRecord RecordingGraphicsDevice::BuiltinTe
     return index >= 0 && index < 24 ? pass_.builtinTextures[index] : BuiltinTextureRecord{};
 }
 
+bool RecordingGraphicsDevice::BeginRenderPass(const DeviceRenderPassDesc& pass) {
+    device_call::BeginRenderPass r;
+    r.width = pass.width;
+    r.height = pass.height;
+    if (pass.attachments != nullptr && pass.attachmentCount > 0)
+        r.attachments.assign(pass.attachments, pass.attachments + pass.attachmentCount);
+    if (pass.subpasses != nullptr && pass.subpassCount > 0)
+        r.subpasses.assign(pass.subpasses, pass.subpasses + pass.subpassCount);
+    // One pass at a time, and never one without attachments.
+    const bool began = !pass_.renderPassActive && !r.attachments.empty();
+    r.began = began;
+    pass_.renderPassActive = pass_.renderPassActive || began;
+    Push(std::move(r));
+    return began;
+}
+void RecordingGraphicsDevice::EndRenderPass() {
+    Push(device_call::EndRenderPass{});
+    pass_.renderPassActive = false;
+}
+bool RecordingGraphicsDevice::IsRenderPassActive() { return pass_.renderPassActive; }
+
 }  // namespace orrery
