@@ -413,6 +413,61 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// What passes and clears save must read back as set: the state toggle,
+// stereo target mode and eye, matrices per eye and kind, and the scissor
+// state; a dynamic vertex lock hands out the bytes asked for.
+inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
+    for (bool v : {true, false}) {
+        d.SetStateToggle(v);
+        ORRERY_CHECK(d.GetStateToggle() == v);
+    }
+    d.SetStereoTargetMode(2);
+    ORRERY_CHECK(d.GetStereoTargetMode() == 2);
+    d.SetStereoEye(2);
+    ORRERY_CHECK(d.GetStereoEye() == 2);
+    float m[16], out[16];
+    for (int32_t eye : {0, 1})
+        for (int32_t kind : {0, 1, 4}) {
+            for (int i = 0; i < 16; ++i) m[i] = float(eye * 100 + kind * 10 + i);
+            d.SetEyeMatrix(eye, kind, m);
+        }
+    for (int32_t eye : {0, 1})
+        for (int32_t kind : {0, 1, 4}) {
+            d.GetEyeMatrix(eye, kind, out);
+            ORRERY_CHECK(out[3] == float(eye * 100 + kind * 10 + 3));
+        }
+    d.SetProjectionMatrix(m);
+    d.GetProjectionMatrix(out);
+    ORRERY_CHECK(std::memcmp(m, out, sizeof m) == 0);
+    const DeviceViewport rect{3, 4, 50, 60};
+    d.SetScissorRect(rect);
+    ORRERY_CHECK(d.IsScissorEnabled() && d.GetScissorRect() == rect);
+    d.DisableScissor();
+    ORRERY_CHECK(!d.IsScissorEnabled());
+    void* vertices = d.LockDynamicVertices(20, 4);
+    ORRERY_CHECK(vertices != nullptr);
+    std::memset(vertices, 0xAB, 80);
+    d.UnlockDynamicVertices(4);
+    ORRERY_CHECK(d.LockDynamicVertices(0, 4) == nullptr);
+    d.ImmBegin(2, 0);
+    d.ImmVertex3(0, 0, 0);
+    ORRERY_CHECK(d.ImmEnd());
+    // One render pass at a time, never one without attachments.
+    DeviceAttachmentRecord attachment;
+    attachment.surface = d.GetDefaultColorSurface();
+    DeviceRenderPassDesc pass;
+    pass.width = 4;
+    pass.height = 4;
+    ORRERY_CHECK(!d.BeginRenderPass(pass));
+    pass.attachments = &attachment;
+    pass.attachmentCount = 1;
+    ORRERY_CHECK(d.BeginRenderPass(pass) && d.IsRenderPassActive());
+    ORRERY_CHECK(!d.BeginRenderPass(pass));
+    d.EndRenderPass();
+    ORRERY_CHECK(!d.IsRenderPassActive());
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -451,8 +506,11 @@ TYPED_TEST_P(DeviceConformance, TextureDescriptionsJudgedAgainstTheMaximumSize) 
 TYPED_TEST_P(DeviceConformance, StencilViewsResolvesAndSurfaceQueries) {
     EXPECT_TRUE(conformance::CheckSurfaceServices(this->device));
 }
+TYPED_TEST_P(DeviceConformance, PassStateReadsBackAsSet) {
+    EXPECT_TRUE(conformance::CheckPassStateRoundTrips(this->device));
+}
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
-                            StencilViewsResolvesAndSurfaceQueries,
+                            StencilViewsResolvesAndSurfaceQueries, PassStateReadsBackAsSet,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

@@ -84,6 +84,21 @@ struct DeviceCapabilities {
     uint8_t transientResolve = 0;       // multi-sampled transient surfaces can resolve
     uint8_t transientColorResolve = 0;  // ... their colour
     uint8_t transientDepthResolve = 0;  // ... their depth
+    // Clears.
+    uint8_t nativeClearsAlways = 0;        // the device clears natively even inside a viewport
+    uint8_t drawnClearsPreferred = 0;      // with an explicit binding, clears are drawn
+    uint8_t drawnClearsForbidden = 0;      // ... unless this forbids it
+    uint8_t forceDrawnClears = 0;          // every clear is drawn
+    uint8_t explicitTargetBinding = 0xFF;  // 0xFF: the device keeps no explicit binding
+    // Texture kinds and formats of the built-in textures.
+    uint8_t volumeTextures = 1;
+    uint8_t textureArrays = 1;
+    uint8_t cubeArrays = 1;
+    uint8_t sixteenBitFormats = 1;            // 16-bit-per-channel formats can be sampled
+    uint32_t preferredAttenuationFormat = 0;  // 0: chosen from sixteenBitFormats
+    // Render passes.
+    uint8_t memorylessAttachments = 0;     // attachments without a target may live only on the chip
+    uint32_t specialAttachmentFormat = 0;  // format the special attachment of a pass must have
 };
 
 // Render textures and their descriptors: render_texture.h.
@@ -109,6 +124,35 @@ static_assert(sizeof(DeviceTextureDesc) == 36);
 struct DeviceBox {
     int32_t x = 0, y = 0, z = 0;
     int32_t width = 0, height = 0, depth = 1;
+};
+
+// A render pass as the device begins it: attachments (surface, load and
+// store action, flag word) and subpasses (flag byte, colour and input
+// attachment indices).
+struct DeviceAttachmentRecord {
+    DeviceSurfaceRecord* surface = nullptr;
+    int32_t loadAction = 0;
+    int32_t storeAction = 0;
+    uint32_t flags = 0;
+    uint8_t reserved[20] = {};
+};
+static_assert(sizeof(DeviceAttachmentRecord) == 40);
+struct DeviceSubpassRecord {
+    uint8_t flags = 0;
+    uint8_t colorCount = 0;
+    uint8_t inputCount = 0;
+    uint8_t spare = 0;
+    int32_t colors[8] = {};
+    int32_t inputs[8] = {};
+};
+static_assert(sizeof(DeviceSubpassRecord) == 68);
+struct DeviceRenderPassDesc {
+    int32_t width = 0;
+    int32_t height = 0;
+    const DeviceAttachmentRecord* attachments = nullptr;
+    int32_t attachmentCount = 0;
+    const DeviceSubpassRecord* subpasses = nullptr;
+    int32_t subpassCount = 0;
 };
 
 // Texture region of a readback: x, y, z, width, height, depth, mip level, face.
@@ -299,6 +343,70 @@ public:
     virtual bool IsFencePassed(FenceHandle fence) = 0;
     virtual bool WaitForFence(FenceHandle fence) = 0;
     virtual bool DestroyFence(FenceHandle fence) = 0;
+
+    // --- State that full-screen passes and clears change and restore. The
+    // getters answer what the device holds now.
+    virtual bool GetStateToggle() = 0;
+    virtual void SetStateToggle(bool value) = 0;
+    // Stereo mode: 0 none, 1 one eye after the other, 2 and 3 both eyes in
+    // one pass; the stereo kind is the device's kind of stereo output.
+    virtual int32_t GetStereoMode() = 0;
+    virtual int32_t GetStereoKind() = 0;
+    virtual int32_t GetStereoTargetMode() = 0;
+    virtual void SetStereoTargetMode(int32_t mode) = 0;
+    virtual void BeginStereoPass() = 0;
+    virtual void EndStereoPass() = 0;
+    // Eye code 1 (left) or 2 (right); 0 before any.
+    virtual int32_t GetStereoEye() = 0;
+    virtual void SetStereoEye(int32_t eye) = 0;
+    virtual bool GetStereoAuxValue() = 0;
+    // Eye 0 or 1; kind 0 projection, 1 view, 4 other.
+    virtual void SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) = 0;
+    virtual void GetEyeMatrix(int32_t eye, int32_t kind, float* out16) = 0;
+    virtual void GetWorldMatrix(float* out16) = 0;
+    virtual void GetViewMatrix(float* out16) = 0;
+    virtual void GetProjectionMatrix(float* out16) = 0;
+    virtual DeviceViewport GetViewport() = 0;
+    // Enables scissoring to the rectangle.
+    virtual void SetScissorRect(const DeviceViewport& rect) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() = 0;
+    virtual DeviceViewport GetScissorRect() = 0;
+    // Mip level and slice of the bound target (-1: every slice).
+    virtual int32_t GetCurrentMip() = 0;
+    virtual int32_t GetCurrentSlice() = 0;
+    virtual bool NeedsTargetRebind() = 0;
+    // Clears the whole bound target (slice -1: every slice) / a count of
+    // surfaces or one face at a slice. Flags bit 0 colour, 1 depth, 2 stencil.
+    virtual void ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil,
+                          int32_t slice) = 0;
+    virtual void ClearSlice(uint32_t flags, const float* color4, int32_t count, int32_t slice, float depth,
+                            uint32_t stencil) = 0;
+    // Called once before each shader pass is applied.
+    virtual void BeforePassSetup() = 0;
+    // Uploads a property sheet of `count` properties before a draw.
+    virtual void SetShaderProperties(const void* sheet, uint32_t count) = 0;
+    // Immediate mode: a primitive (2: quads) drawn with a program; texture
+    // coordinates and colour apply to the vertices that follow.
+    virtual void ImmBegin(int32_t primitive, uint32_t programKey) = 0;
+    virtual void ImmColor4(float r, float g, float b, float a) = 0;
+    virtual void ImmTexCoord3(int32_t unit, float u, float v, float w) = 0;
+    virtual void ImmVertex3(float x, float y, float z) = 0;
+    virtual bool ImmEnd() = 0;
+    // The dynamic vertex buffer: space for `count` vertices of `stride`
+    // bytes (null when refused), given back with the count written, drawn
+    // as one quad with a program.
+    virtual void* LockDynamicVertices(uint32_t stride, uint32_t count) = 0;
+    virtual void UnlockDynamicVertices(uint32_t written) = 0;
+    virtual void DrawDynamicQuad(uint32_t programKey) = 0;
+    // The device's record of built-in texture `index` (0..23): texture id and
+    // dimension (0, 0: none).
+    virtual void SetBuiltinTexture(int32_t index, uint32_t textureId, int32_t dimension) = 0;
+
+    // --- Render passes: true when the pass began; one pass at a time.
+    virtual bool BeginRenderPass(const DeviceRenderPassDesc& pass) = 0;
+    virtual void EndRenderPass() = 0;
+    virtual bool IsRenderPassActive() = 0;
 };
 
 // The device operations render textures and target binding use, under the

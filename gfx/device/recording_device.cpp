@@ -172,12 +172,14 @@ void RecordingGraphicsDevice::SetStateByte(uint8_t value) { Push(device_call::Se
 void RecordingGraphicsDevice::SetProjectionMatrix(const float* matrix) {
     device_call::SetProjectionMatrix r;
     CopyFloats(r.matrix, matrix);
+    CopyFloats(pass_.projection, matrix);
     Push(r);
 }
 
 void RecordingGraphicsDevice::SetWorldMatrix(const float* matrix, uint8_t matrixKind) {
     device_call::SetWorldMatrix r;
     CopyFloats(r.matrix, matrix);
+    CopyFloats(pass_.world, matrix);
     r.matrixKind = matrixKind;
     Push(r);
 }
@@ -185,6 +187,7 @@ void RecordingGraphicsDevice::SetWorldMatrix(const float* matrix, uint8_t matrix
 void RecordingGraphicsDevice::SetViewMatrix(const float* matrix) {
     device_call::SetViewMatrix r;
     CopyFloats(r.matrix, matrix);
+    CopyFloats(pass_.view, matrix);
     Push(r);
 }
 
@@ -450,7 +453,10 @@ void RecordingGraphicsDevice::SetEyeViewport(int32_t eye, const DeviceViewport& 
     Push(device_call::SetEyeViewport{eye, viewport});
 }
 
-void RecordingGraphicsDevice::SetStereoAuxValue(bool value) { Push(device_call::SetStereoAuxValue{value}); }
+void RecordingGraphicsDevice::SetStereoAuxValue(bool value) {
+    Push(device_call::SetStereoAuxValue{value});
+    pass_.stereoAux = value;
+}
 
 bool RecordingGraphicsDevice::CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
                                                 int32_t stencilFormat) {

@@ -38,6 +38,12 @@ struct RecordingDeviceConfig {
     // Size of the display's default surfaces.
     uint16_t displayWidth = 1920;
     uint16_t displayHeight = 1080;
+    // Stereo output the device runs with, and whether it asks for a rebind.
+    int32_t stereoMode = 0;
+    int32_t stereoKind = 0;
+    bool needsTargetRebind = false;
+    // The next this many dynamic vertex-buffer locks are refused.
+    int32_t refuseVertexLocks = 0;
 };
 
 // The storage of one resource kind: a handle pool and the slots it indexes.
@@ -189,6 +195,54 @@ public:
     bool WaitForFence(FenceHandle fence) override;
     bool DestroyFence(FenceHandle fence) override;
 
+    bool GetStateToggle() override;
+    void SetStateToggle(bool value) override;
+    int32_t GetStereoMode() override;
+    int32_t GetStereoKind() override;
+    int32_t GetStereoTargetMode() override;
+    void SetStereoTargetMode(int32_t mode) override;
+    void BeginStereoPass() override;
+    void EndStereoPass() override;
+    int32_t GetStereoEye() override;
+    void SetStereoEye(int32_t eye) override;
+    bool GetStereoAuxValue() override;
+    void SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) override;
+    void GetEyeMatrix(int32_t eye, int32_t kind, float* out16) override;
+    void GetWorldMatrix(float* out16) override;
+    void GetViewMatrix(float* out16) override;
+    void GetProjectionMatrix(float* out16) override;
+    DeviceViewport GetViewport() override;
+    void SetScissorRect(const DeviceViewport& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() override;
+    DeviceViewport GetScissorRect() override;
+    int32_t GetCurrentMip() override;
+    int32_t GetCurrentSlice() override;
+    bool NeedsTargetRebind() override;
+    void ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil, int32_t slice) override;
+    void ClearSlice(uint32_t flags, const float* color4, int32_t count, int32_t slice, float depth,
+                    uint32_t stencil) override;
+    void BeforePassSetup() override;
+    void SetShaderProperties(const void* sheet, uint32_t count) override;
+    void ImmBegin(int32_t primitive, uint32_t programKey) override;
+    void ImmColor4(float r, float g, float b, float a) override;
+    void ImmTexCoord3(int32_t unit, float u, float v, float w) override;
+    void ImmVertex3(float x, float y, float z) override;
+    bool ImmEnd() override;
+    void* LockDynamicVertices(uint32_t stride, uint32_t count) override;
+    void UnlockDynamicVertices(uint32_t written) override;
+    void DrawDynamicQuad(uint32_t programKey) override;
+    void SetBuiltinTexture(int32_t index, uint32_t textureId, int32_t dimension) override;
+    // What SetBuiltinTexture stored for index 0..23.
+    struct BuiltinTextureRecord {
+        uint32_t textureId = 0;
+        int32_t dimension = 0;
+    };
+    BuiltinTextureRecord BuiltinTexture(int32_t index) const;
+    bool BeginRenderPass(const DeviceRenderPassDesc& pass) override;
+    void EndRenderPass() override;
+    bool IsRenderPassActive() override;
+
 protected:
     // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
     // counts the call; returns false, the answer callers pass on.
@@ -259,6 +313,25 @@ protected:
     uint64_t submittedSerial_ = 0;  // fences inserted so far
     uint64_t completedSerial_ = 0;  // fences up to this one have passed
     uint64_t serialAtLastEndFrame_ = 0;
+    // What the pass and clear calls set.
+    struct PassState {
+        bool toggle = false;
+        int32_t stereoTargetMode = 0;
+        int32_t stereoEye = 0;
+        bool stereoAux = false;
+        float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        float eyeMatrices[2][3][16] = {};  // kinds 0, 1, 4
+        bool scissorEnabled = false;
+        DeviceViewport scissor{};
+        bool immediateOpen = false;
+        std::vector<uint8_t> dynamicVertices;
+        bool dynamicLocked = false;
+        BuiltinTextureRecord builtinTextures[24];
+        bool renderPassActive = false;
+    };
+    PassState pass_;
 };
 
 }  // namespace orrery

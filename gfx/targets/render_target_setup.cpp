@@ -135,6 +135,10 @@ RenderTargetSetup* BindRenderTargetsFull(RenderTargetSetup* setup, int32_t color
     return setup;
 }
 
+void RenderTargetObject::SetViewport(const DeviceViewport& viewport) {
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetViewport(viewport);
+}
+
 RenderTargetSetup* BindRenderTargetsChecked(RenderTargetSetup* setup, RenderTargetObject* target,
                                             int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
                                             uint32_t flags) {

@@ -30,6 +30,15 @@ public:
     virtual void fillRenderTargetSetup(RenderTargetSetup* setup, int32_t mipLevel, int32_t cubeFace,
                                        int32_t depthSlice, uint32_t flags) = 0;
     virtual bool wantsOrientationFlag() = 0;
+    // What passes drawing into the target ask. Stereo kind: 0 none, 2 one
+    // slice per eye, 3 the stereo display's eye textures.
+    virtual int32_t GetStereoKind() { return 0; }
+    virtual int32_t GetSliceCount() { return 1; }
+    virtual int32_t GetDimension() { return 2; }
+    // The colour surface the target binds; null for the display.
+    virtual const DeviceSurfaceRecord* GetColorSurface() { return nullptr; }
+    // Sets the device viewport for drawing into the target.
+    virtual void SetViewport(const DeviceViewport& viewport);
 };
 
 // Routines of the layers above that a bind consults; null answers neutrally
