@@ -358,6 +358,35 @@ inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) 
     return ::testing::AssertionSuccess();
 }
 
+// Enqueued callbacks run in order with their own copy of the payload (the
+// caller's buffer may change at once), all before WaitIdle returns; a null
+// callback or an oversized payload is refused.
+inline ::testing::AssertionResult CheckEnqueuedCallbacks(GraphicsDevice& d) {
+    struct Seen {
+        std::vector<uint32_t> values;
+    };
+    static Seen* seen = nullptr;
+    Seen local;
+    seen = &local;
+    const DeviceDeferredCallback record = [](GraphicsDevice*, const void* payload, uint32_t size) {
+        uint32_t v = 0;
+        if (size == sizeof v) std::memcpy(&v, payload, sizeof v);
+        seen->values.push_back(size == sizeof v ? v : 0xFFFFFFFFu);
+    };
+    uint32_t value = 1;
+    ORRERY_CHECK(d.EnqueueCallback(record, &value, sizeof value));
+    value = 2;
+    ORRERY_CHECK(d.EnqueueCallback(record, &value, sizeof value));
+    value = 99;
+    ORRERY_CHECK(!d.EnqueueCallback(nullptr, &value, sizeof value));
+    std::vector<uint8_t> big(kDeviceCallbackPayloadMax + 1);
+    ORRERY_CHECK(!d.EnqueueCallback(record, big.data(), static_cast<uint32_t>(big.size())));
+    d.WaitIdle();
+    seen = nullptr;
+    ORRERY_CHECK((local.values == std::vector<uint32_t>{1, 2}));
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -393,7 +422,11 @@ TYPED_TEST_P(DeviceConformance, SlotsRecycleOnlyAfterFrameEnd) {
 TYPED_TEST_P(DeviceConformance, TextureDescriptionsJudgedAgainstTheMaximumSize) {
     EXPECT_TRUE(conformance::CheckTextureDescValidation(this->device));
 }
+TYPED_TEST_P(DeviceConformance, EnqueuedCallbacksRunInOrderWithTheirPayload) {
+    EXPECT_TRUE(conformance::CheckEnqueuedCallbacks(this->device));
+}
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
+                            EnqueuedCallbacksRunInOrderWithTheirPayload,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

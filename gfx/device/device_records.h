@@ -582,6 +582,18 @@ struct DestroyFence {
     }
 };
 
+struct EnqueueCallback {
+    ORRERY_DEVICE_RECORD(EnqueueCallback);
+    DeviceDeferredCallback callback = nullptr;
+    std::vector<uint8_t> payload;
+    bool accepted = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("payload", payload);
+        f("accepted", accepted);
+    }
+};
+
 #undef ORRERY_DEVICE_RECORD
 
 }  // namespace orrery::device_call
@@ -605,7 +617,8 @@ using DeviceRecord = std::variant<
     device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
     device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
     device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
-    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc>;
+    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
+    device_call::EnqueueCallback>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -35,6 +35,7 @@ inline constexpr int32_t kDeviceKindNoStereoConstantsA = 18;
 inline constexpr int32_t kDeviceKindNoStereoConstantsB = 21;
 
 // Bits of a per-format capability word.
+inline constexpr uint32_t kFormatCapFilterable = 1u << 1;  // sampled with filtering
 inline constexpr uint32_t kFormatCapRenderTarget = 1u << 4;
 inline constexpr uint32_t kFormatCapRandomWrite = 1u << 10;
 inline constexpr uint32_t kFormatCapStencilView = 1u << 16;
@@ -130,6 +131,13 @@ struct DeviceDrawDesc {
     uint32_t count = 0;
     uint32_t instances = 1;
 };
+
+class GraphicsDevice;
+
+// Work the device runs on its own thread, in the order it was enqueued; it
+// receives the device and its own copy of the payload.
+using DeviceDeferredCallback = void (*)(GraphicsDevice* device, const void* payload, uint32_t size);
+inline constexpr uint32_t kDeviceCallbackPayloadMax = 64;
 
 // Readback status: in flight, done (the destination holds the data), or the
 // answer for a stale handle.
@@ -264,6 +272,12 @@ public:
     virtual bool IsFencePassed(FenceHandle fence) = 0;
     virtual bool WaitForFence(FenceHandle fence) = 0;
     virtual bool DestroyFence(FenceHandle fence) = 0;
+
+    // --- Deferred work: the payload (at most kDeviceCallbackPayloadMax
+    // bytes) is copied at once; the callback runs after everything enqueued
+    // before it and before WaitIdle returns. False (nothing runs) for a null
+    // callback or a payload too large.
+    virtual bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) = 0;
 };
 
 GraphicsDevice* GetGraphicsDevice();

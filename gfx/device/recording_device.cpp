@@ -699,6 +699,23 @@ bool RecordingGraphicsDevice::DestroyFence(FenceHandle fence) {
     return fences_.Remove(fence) || Invalid("DestroyFence", fence);
 }
 
+// --- Deferred work.
+
+bool RecordingGraphicsDevice::EnqueueCallback(DeviceDeferredCallback callback, const void* payload,
+                                              uint32_t size) {
+    const bool accepted =
+        callback != nullptr && size <= kDeviceCallbackPayloadMax && (size == 0 || payload != nullptr);
+    device_call::EnqueueCallback record{callback, {}, accepted};
+    if (accepted && size != 0) {
+        const auto* bytes = static_cast<const uint8_t*>(payload);
+        record.payload.assign(bytes, bytes + size);
+    }
+    std::vector<uint8_t> copy = record.payload;
+    Push(std::move(record));
+    if (accepted) callback(this, copy.empty() ? nullptr : copy.data(), size);
+    return accepted;
+}
+
 // --- Dump.
 
 namespace {

@@ -169,6 +169,9 @@ public:
     bool IsFencePassed(FenceHandle fence) override;
     bool WaitForFence(FenceHandle fence) override;
     bool DestroyFence(FenceHandle fence) override;
+    // This device has no thread of its own: an accepted callback runs at once,
+    // which keeps the order and runs it before any later WaitIdle.
+    bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) override;
 
 protected:
     // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
