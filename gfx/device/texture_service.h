@@ -59,6 +59,7 @@ bool DeviceTextureHolder_IsInUse(DeviceTextureHolder* holder);
 // Back to the empty state: state 4 becomes 0, size and format to defaults,
 // name emptied.
 void DeviceTextureHolder_Reset(DeviceTextureHolder* holder);
+// The caller holds the holder's lock once the holder is shared.
 void DeviceTextureHolder_SetDebugName(DeviceTextureHolder* holder, const char* name);
 
 // Creation flags.

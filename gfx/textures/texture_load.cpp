@@ -588,9 +588,16 @@ uint32_t TextureLoad_Integrate(GraphicsDevice* device, TextureReadRequest* reque
         }
     }
 
-    if (r->holder != nullptr && !ShortString_IsEmpty(r->name))
-        DeviceTextureHolder_SetDebugName(r->holder, ShortString_CStr(r->name));
-    if (r->holder == nullptr || r->holder->state == kHolderEmpty) {
+    // The holder may be published and claimed already: its name and state
+    // only under its lock.
+    bool failed = r->holder == nullptr;
+    if (r->holder != nullptr) {
+        FutexMutexLock guard(r->holder->lock);
+        if (!ShortString_IsEmpty(r->name))
+            DeviceTextureHolder_SetDebugName(r->holder, ShortString_CStr(r->name));
+        failed = r->holder->state == kHolderEmpty;
+    }
+    if (failed) {
         char message[200];
         std::snprintf(message, sizeof message, "The device texture of '%s' could not be created",
                       ShortString_CStr(r->name));
