@@ -358,6 +358,27 @@ inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) 
     return ::testing::AssertionSuccess();
 }
 
+// Buffer draws need live buffers, at least one range and 2- or 4-byte
+// indices; an unindexed draw passes a null index buffer.
+inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
+    const BufferHandle vb = d.CreateBuffer(96, 0);
+    const BufferHandle ib = d.CreateBuffer(12, 0);
+    DrawRange ranges[2];
+    ranges[0].indexCount = 6;
+    ranges[1].firstIndex = 3;
+    ranges[1].indexCount = 3;
+    const DeviceBufferBinding vertices{vb, 0}, indices{ib, 0}, none{};
+    ORRERY_CHECK(d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 2, 1));
+    ORRERY_CHECK(d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 0, 1));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 3, ranges, 1, 1));
+    ORRERY_CHECK(d.DestroyBuffer(ib));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 1, 1));
+    ORRERY_CHECK(d.DestroyBuffer(vb));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
+    return ::testing::AssertionSuccess();
+}
+
 // Enqueued callbacks run in order with their own copy of the payload (the
 // caller's buffer may change at once), all before WaitIdle returns; a null
 // callback or an oversized payload is refused.
@@ -425,8 +446,11 @@ TYPED_TEST_P(DeviceConformance, TextureDescriptionsJudgedAgainstTheMaximumSize) 
 TYPED_TEST_P(DeviceConformance, EnqueuedCallbacksRunInOrderWithTheirPayload) {
     EXPECT_TRUE(conformance::CheckEnqueuedCallbacks(this->device));
 }
+TYPED_TEST_P(DeviceConformance, BufferDrawsNeedLiveBuffersAndRanges) {
+    EXPECT_TRUE(conformance::CheckBufferDraws(this->device));
+}
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
-                            EnqueuedCallbacksRunInOrderWithTheirPayload,
+                            EnqueuedCallbacksRunInOrderWithTheirPayload, BufferDrawsNeedLiveBuffersAndRanges,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

@@ -582,6 +582,54 @@ struct DestroyFence {
     }
 };
 
+struct DrawBuffers {
+    ORRERY_DEVICE_RECORD(DrawBuffers);
+    DeviceBufferBinding vertices;
+    uint32_t stride = 0;
+    DeviceBufferBinding indices;
+    uint32_t indexSize = 0;
+    std::vector<DrawRange> ranges;
+    uint32_t layout = 0;
+    bool drawn = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("vertices", vertices.buffer);
+        f("vertexOffset", vertices.offset);
+        f("stride", stride);
+        f("indices", indices.buffer);
+        f("indexOffset", indices.offset);
+        f("indexSize", indexSize);
+        f("ranges", static_cast<uint32_t>(ranges.size()));
+        f("layout", layout);
+        f("drawn", drawn);
+    }
+};
+struct AnnotateEvent {
+    ORRERY_DEVICE_RECORD(AnnotateEvent);
+    uint32_t eventId = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("eventId", eventId);
+    }
+};
+struct ApplyStateObject {
+    ORRERY_DEVICE_RECORD(ApplyStateObject);
+    uint64_t stateId = 0;
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("stateId", stateId);
+        f("mode", mode);
+    }
+};
+struct SetDrawRecordData {
+    ORRERY_DEVICE_RECORD(SetDrawRecordData);
+    uint64_t data = 0;  // the pointer's value
+    template <class F>
+    void Fields(F&& f) const {
+        f("data", data);
+    }
+};
 struct EnqueueCallback {
     ORRERY_DEVICE_RECORD(EnqueueCallback);
     DeviceDeferredCallback callback = nullptr;
@@ -618,7 +666,8 @@ using DeviceRecord = std::variant<
     device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
     device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
     device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
-    device_call::EnqueueCallback>;
+    device_call::EnqueueCallback, device_call::DrawBuffers, device_call::AnnotateEvent,
+    device_call::ApplyStateObject, device_call::SetDrawRecordData>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -132,6 +132,27 @@ struct DeviceDrawDesc {
     uint32_t instances = 1;
 };
 
+// A buffer and the byte offset a draw reads it from.
+struct DeviceBufferBinding {
+    BufferHandle buffer{};
+    uint64_t offset = 0;
+};
+static_assert(sizeof(DeviceBufferBinding) == 16);
+
+// One indexed range of a buffer draw: indexCount indices from firstIndex,
+// over vertexCount vertices (vertexCountFromSize: what the vertex data's byte
+// size holds at the stride).
+struct DrawRange {
+    uint32_t reserved0 = 0;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    uint32_t vertexCountFromSize = 0;
+    uint32_t reserved1 = 0;
+    uint32_t vertexCount = 0;
+    uint64_t reserved2 = 0;
+};
+static_assert(sizeof(DrawRange) == 32);
+
 class GraphicsDevice;
 
 // Work the device runs on its own thread, in the order it was enqueued; it
@@ -242,6 +263,19 @@ public:
 
     // --- Draws.
     virtual bool Draw(const DeviceDrawDesc& draw) = 0;
+    // Draws each range from the vertex buffer (stride bytes a vertex) and the
+    // index buffer (indexSize 2 or 4) in the vertex layout; `extra` is the
+    // caller's further block, passed on. False, nothing drawn, for a stale
+    // buffer, no ranges or another index size.
+    virtual bool DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride,
+                             const DeviceBufferBinding& indices, const void* extra, uint32_t indexSize,
+                             const DrawRange* ranges, uint32_t rangeCount, uint32_t layout) = 0;
+    // Marks the point in the command stream for debugging tools.
+    virtual void AnnotateEvent(uint32_t eventId) = 0;
+    // Applies a fixed state object (blend, depth, raster) by id.
+    virtual void ApplyStateObject(uint64_t stateId, int32_t mode) = 0;
+    // The per-draw data the next draws read.
+    virtual void SetDrawRecordData(const void* data) = 0;
 
     // --- Copies, clipped to both resources' extents; false when nothing of
     // the region lies inside or a handle is stale.
