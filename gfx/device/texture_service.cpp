@@ -96,8 +96,8 @@ void DeviceTextureHolder_SetDebugName(DeviceTextureHolder* holder, const char* n
     ShortString_Assign(holder->debugName, name, std::strlen(name));
 }
 
-DeviceTextureHolder* GfxTextureService_Create(GraphicsDevice* device, const TextureCreateDesc& desc,
-                                              uint64_t* outWordA, uint64_t* outWordB) {
+DeviceTextureHolder* DeviceTexture_CreateFromDesc(GraphicsDevice* device, const TextureCreateDesc& desc,
+                                                  uint64_t* outWordA, uint64_t* outWordB) {
     if (device == nullptr) return nullptr;
     DeviceTextureDesc d;
     d.width = static_cast<int32_t>(desc.width);
@@ -116,8 +116,8 @@ DeviceTextureHolder* GfxTextureService_Create(GraphicsDevice* device, const Text
     return holder;
 }
 
-bool GfxTextureService_CreateVolume(GraphicsDevice* device, DeviceTextureHolder* holder,
-                                    const TextureVolumeDesc& desc) {
+bool DeviceTextureHolder_Create(GraphicsDevice* device, DeviceTextureHolder* holder,
+                                const TextureVolumeDesc& desc) {
     if (device == nullptr || holder == nullptr) return false;
     DeviceTextureDesc d;
     d.width = desc.width;
@@ -133,8 +133,8 @@ bool GfxTextureService_CreateVolume(GraphicsDevice* device, DeviceTextureHolder*
     return true;
 }
 
-bool GfxTextureService_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
-                              uint64_t size, uint32_t) {
+bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
+                                uint64_t size, uint32_t) {
     if (device == nullptr || holder == nullptr || holder->nativeTexture.IsNull() || data == nullptr)
         return false;
     const int32_t depth = holder->dimension == 4 ? 6 : 1;
@@ -155,7 +155,7 @@ TextureHandle GfxTextureService_Find(uint32_t textureId) {
     return it == r.entries.end() ? TextureHandle{} : it->second.native;
 }
 
-void GfxTextureService_HandOver(DeviceTextureHolder* holder, bool renamed) {
+void DeviceTextureHolder_HandOver(DeviceTextureHolder* holder, bool renamed) {
     if (holder == nullptr || !renamed) return;
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.mutex);
@@ -194,16 +194,15 @@ uint32_t GfxTextureService_RegisteredCount() {
     return static_cast<uint32_t>(r.entries.size());
 }
 
-int32_t GfxTextureService_MipsToDrop(uint32_t reductionArgument, int32_t mipCount, int32_t width,
-                                     int32_t height) {
+int32_t TextureMipDropCount(uint32_t reductionArgument, int32_t mipCount, int32_t width, int32_t height) {
     int32_t drop = 0;
     const int64_t wanted = std::min<int64_t>(reductionArgument, int64_t{mipCount} - 1);
     while (drop < wanted && drop < 30 && (width >> (drop + 1)) >= 1 && (height >> (drop + 1)) >= 1) ++drop;
     return drop;
 }
 
-TextureReduction GfxTextureService_ReducedSize(int32_t, int32_t width, int32_t height, int32_t levelsToDrop,
-                                               int32_t mipCount, uint32_t format) {
+TextureReduction TextureLayout_Query(int32_t, int32_t width, int32_t height, int32_t levelsToDrop,
+                                     int32_t mipCount, uint32_t format) {
     TextureReduction r;
     r.levelsDropped = std::clamp(levelsToDrop, 0, std::max(mipCount - 1, 0));
     r.width = std::max(width >> r.levelsDropped, 1);
@@ -224,7 +223,7 @@ bool GfxTextureService_BeginStagedUpload(GraphicsDevice* device, const DeviceTex
     return true;
 }
 
-void GfxTextureService_WriteStaged(GraphicsDevice* device, StagedUpload* upload, const void* data,
+void GfxTextureService_StagedWrite(GraphicsDevice* device, StagedUpload* upload, const void* data,
                                    uint64_t size) {
     if (device != nullptr && data != nullptr && size != 0) {
         device->UpdateTexture(upload->texture, upload->box, data, size);

@@ -100,37 +100,36 @@ struct TextureVolumeDesc {
 // Creates the device texture and uploads its data into a new holder in state
 // 1; null when the device refuses. The two words receive the native handle's
 // index and generation.
-DeviceTextureHolder* GfxTextureService_Create(GraphicsDevice* device, const TextureCreateDesc& desc,
-                                              uint64_t* outWordA, uint64_t* outWordB);
+DeviceTextureHolder* DeviceTexture_CreateFromDesc(GraphicsDevice* device, const TextureCreateDesc& desc,
+                                                  uint64_t* outWordA, uint64_t* outWordB);
 // Creates into an existing holder (state 1 on success); false when refused.
-bool GfxTextureService_CreateVolume(GraphicsDevice* device, DeviceTextureHolder* holder,
-                                    const TextureVolumeDesc& desc);
+bool DeviceTextureHolder_Create(GraphicsDevice* device, DeviceTextureHolder* holder,
+                                const TextureVolumeDesc& desc);
 // Uploads the bytes into the holder's texture; false without one.
-bool GfxTextureService_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
-                              uint64_t size, uint32_t flags);
+bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
+                                uint64_t size, uint32_t flags);
 
 // The registry of device textures by engine texture id.
 void GfxTextureService_Register(uint32_t textureId, DeviceTextureHolder* holder, TextureHandle native);
 TextureHandle GfxTextureService_Find(uint32_t textureId);
 // What the device runs once a texture claimed the holder: a texture id that
 // differs from the creating one takes over the registry entry.
-void GfxTextureService_HandOver(DeviceTextureHolder* holder, bool renamed);
+void DeviceTextureHolder_HandOver(DeviceTextureHolder* holder, bool renamed);
 // Destroys the holder's device texture, wherever it is kept.
 void GfxTextureService_Destroy(GraphicsDevice* device, DeviceTextureHolder* holder);
 uint32_t GfxTextureService_RegisteredCount();
 
 // Top mip levels to drop for a reduction argument: at most the argument, at
 // most mipCount - 1, and never so many that a side would fall below 1.
-int32_t GfxTextureService_MipsToDrop(uint32_t reductionArgument, int32_t mipCount, int32_t width,
-                                     int32_t height);
+int32_t TextureMipDropCount(uint32_t reductionArgument, int32_t mipCount, int32_t width, int32_t height);
 struct TextureReduction {
     int32_t levelsDropped = 0;
     int32_t width = 0;
     int32_t height = 0;
     uint64_t faceSize = 0;  // bytes of one face's remaining mip chain
 };
-TextureReduction GfxTextureService_ReducedSize(int32_t dimension, int32_t width, int32_t height,
-                                               int32_t levelsToDrop, int32_t mipCount, uint32_t format);
+TextureReduction TextureLayout_Query(int32_t dimension, int32_t width, int32_t height, int32_t levelsToDrop,
+                                     int32_t mipCount, uint32_t format);
 
 // Staged uploads: begun for a native texture, written by a job, finished on
 // the completing thread.
@@ -143,7 +142,7 @@ struct StagedUpload {
 // False without a device or a native texture in the holder.
 bool GfxTextureService_BeginStagedUpload(GraphicsDevice* device, const DeviceTextureHolder* holder,
                                          StagedUpload** out);
-void GfxTextureService_WriteStaged(GraphicsDevice* device, StagedUpload* upload, const void* data,
+void GfxTextureService_StagedWrite(GraphicsDevice* device, StagedUpload* upload, const void* data,
                                    uint64_t size);
 void GfxTextureService_FinishStagedUpload(StagedUpload* upload);
 

@@ -168,11 +168,11 @@ int32_t RemapSelect(int32_t format) {
 
 TextureReduction ReducedCube(const TextureLoadRecord& r) {
     const int32_t mips = static_cast<int32_t>(TextureLoadRecord_MipCount(r));
-    const int32_t drop = GfxTextureService_MipsToDrop(
-        r.reductionArgument, mips, static_cast<int32_t>(r.width), static_cast<int32_t>(r.height));
-    return GfxTextureService_ReducedSize(static_cast<int32_t>(TextureLoadRecord_Dimension(r)),
-                                         static_cast<int32_t>(r.width), static_cast<int32_t>(r.height), drop,
-                                         mips, static_cast<uint32_t>(r.format));
+    const int32_t drop = TextureMipDropCount(r.reductionArgument, mips, static_cast<int32_t>(r.width),
+                                             static_cast<int32_t>(r.height));
+    return TextureLayout_Query(static_cast<int32_t>(TextureLoadRecord_Dimension(r)),
+                               static_cast<int32_t>(r.width), static_cast<int32_t>(r.height), drop, mips,
+                               static_cast<uint32_t>(r.format));
 }
 
 // The read size (64-bit: image count times data size), plus the reserve
@@ -419,8 +419,8 @@ void TextureLoad_DecodeCrn(TextureLoadRecord* r) {
     const uint32_t dimension = TextureLoadRecord_Dimension(*r);
     const int32_t faces = dimension == 2 ? 1 : 6;
     const int32_t mips = static_cast<int32_t>(TextureLoadRecord_MipCount(*r));
-    const int32_t drop = GfxTextureService_MipsToDrop(
-        r->reductionArgument, mips, static_cast<int32_t>(r->width), static_cast<int32_t>(r->height));
+    const int32_t drop = TextureMipDropCount(r->reductionArgument, mips, static_cast<int32_t>(r->width),
+                                             static_cast<int32_t>(r->height));
     uint64_t size = r->dataSize;
     uint32_t decodedFormat = static_cast<uint32_t>(r->format);
     r->decodedData =
@@ -478,8 +478,8 @@ void TextureLoad_CompactCubeFaces(TextureLoadRecord* r) {
 void TextureLoad_CreateStage(TextureLoadRecord* r) {
     DeviceTextureHolder* created = nullptr;
     if (r->dataPointer != nullptr || r->decodedData != nullptr)
-        created = GfxTextureService_Create(GetGraphicsDevice(), CreateDescOf(*r), &r->createdWords[0],
-                                           &r->createdWords[1]);
+        created = DeviceTexture_CreateFromDesc(GetGraphicsDevice(), CreateDescOf(*r), &r->createdWords[0],
+                                               &r->createdWords[1]);
     DeviceTextureHolder_Release(r->holder);
     r->holder = created;  // the creation's reference
     if (created == nullptr) Report(kLogKindError, "Creating the device texture of a texture load failed");
@@ -505,7 +505,7 @@ DeviceSamplerDesc TextureLoad_SamplerSettings(const TextureLoadRecord& r, const 
 
 void TextureLoad_StagedWriteJob(TextureLoadRecord* r) {
     const void* data = r->decodedData != nullptr ? r->decodedData : r->dataPointer;
-    GfxTextureService_WriteStaged(GetGraphicsDevice(), r->stagedUpload, data, r->dataSize);
+    GfxTextureService_StagedWrite(GetGraphicsDevice(), r->stagedUpload, data, r->dataSize);
 }
 
 uint32_t TextureLoad_Integrate(GraphicsDevice* device, TextureReadRequest* request) {
@@ -544,8 +544,8 @@ uint32_t TextureLoad_Integrate(GraphicsDevice* device, TextureReadRequest* reque
         if (data == nullptr) {
             // Nothing to create from (a failed decode): published as a failed load.
         } else if (dimension == 2) {
-            holder =
-                GfxTextureService_Create(device, CreateDescOf(*r), &r->createdWords[0], &r->createdWords[1]);
+            holder = DeviceTexture_CreateFromDesc(device, CreateDescOf(*r), &r->createdWords[0],
+                                                  &r->createdWords[1]);
             if (holder == nullptr) holder = DeviceTextureHolder_New(r->deviceTextureId);
         } else {
             holder = DeviceTextureHolder_New(r->deviceTextureId);
@@ -558,11 +558,11 @@ uint32_t TextureLoad_Integrate(GraphicsDevice* device, TextureReadRequest* reque
             if (dimension == 3) v.depth = static_cast<int32_t>(r->depthOrSlices);
             if (dimension == 5) v.slices = static_cast<int32_t>(r->depthOrSlices);
             if (dimension == 6) v.slices = static_cast<int32_t>(r->cubeArraySlices);
-            if (GfxTextureService_CreateVolume(device, holder, v)) {
+            if (DeviceTextureHolder_Create(device, holder, v)) {
                 if (dimension == 4)
-                    GfxTextureService_Upload(device, holder, data, 6 * r->faceSize, CreationFlags(*r));
+                    DeviceTextureHolder_Upload(device, holder, data, 6 * r->faceSize, CreationFlags(*r));
                 else
-                    GfxTextureService_Upload(device, holder, r->dataPointer, ReadSize(*r), 0);
+                    DeviceTextureHolder_Upload(device, holder, r->dataPointer, ReadSize(*r), 0);
             }
         }
         DeviceTextureHolder_Release(r->holder);
@@ -581,7 +581,7 @@ uint32_t TextureLoad_Integrate(GraphicsDevice* device, TextureReadRequest* reque
         FutexMutex_Lock(&holder->lock);
         if (holder->state == kHolderClaimed) {
             FutexMutex_Unlock(&holder->lock);
-            GfxTextureService_HandOver(holder, holder->claimingTextureId != holder->creatingTextureId);
+            DeviceTextureHolder_HandOver(holder, holder->claimingTextureId != holder->creatingTextureId);
         } else {
             if (holder->state == kHolderUploadPending) holder->state = kHolderUploaded;
             FutexMutex_Unlock(&holder->lock);
@@ -620,7 +620,7 @@ void HandOverOnDevice(GraphicsDevice*, const void* payload, uint32_t size) {
     if (size != sizeof(HandOverPayload)) return;
     HandOverPayload p;
     std::memcpy(&p, payload, sizeof p);
-    GfxTextureService_HandOver(p.holder, p.renamed != 0);
+    DeviceTextureHolder_HandOver(p.holder, p.renamed != 0);
     DeviceTextureHolder_Release(p.holder);
 }
 
