@@ -57,10 +57,12 @@ TextureReadRequest* TextureReadQueue::Submit(const TextureReadParams& params, ui
     r->buffer = nullptr;
     if (generation != nullptr) *generation = r->generation.load(std::memory_order_relaxed);
 
+    // Counted before it is linked, so the count never runs below what the
+    // owner has yet to finish.
+    pending_.fetch_add(1, std::memory_order_acq_rel);
     r->link.next.store(nullptr, std::memory_order_relaxed);
     TextureReadLink* previous = head_.exchange(&r->link, std::memory_order_acq_rel);
     previous->next.store(&r->link, std::memory_order_release);
-    pending_.fetch_add(1, std::memory_order_acq_rel);
     return r;
 }
 
