@@ -401,6 +401,8 @@ void TextureLoad_OnReadComplete(int32_t status, TextureReadRequest* request) {
         request->userData = nullptr;  // nothing left to integrate
         return;
     }
+    // A cube's face size, when the texture left it out, from its data.
+    if (IsCube(*r) && r->faceSize == 0) r->faceSize = r->dataSize / 6;
     const bool prepare = r->dataKind == 1 || (IsCube(*r) && r->reductionArgument > 0);
     const bool createOnWorker = (r->flagsB & kLoadCreateOnWorker) != 0;
     if (!prepare && !createOnWorker) return;
@@ -448,7 +450,8 @@ void TextureLoad_DecodeCrn(TextureLoadRecord* r) {
         r->textureHeight = static_cast<uint32_t>(static_cast<int32_t>(r->textureHeight) >> drop);
         TextureLoadRecord_SetMipCount(r, static_cast<uint32_t>(mips - drop));
     }
-    // The decoder already dropped the levels; the faces are in place.
+    // The decoder skipped the dropped levels of every face, so the faces are
+    // in place already: compacting them would drop the levels twice.
 }
 
 void TextureLoad_CompactCubeFaces(TextureLoadRecord* r) {
@@ -459,7 +462,10 @@ void TextureLoad_CompactCubeFaces(TextureLoadRecord* r) {
     if (source == nullptr || r->dataPointer == nullptr) return;
     // The reserve behind the read data holds six reduced faces.
     uint8_t* destination = r->dataPointer + r->dataSize;
-    if (r->dataSize + 6 * newFace > r->bufferSize) return;
+    if (r->dataSize + 6 * newFace > r->bufferSize) {
+        Report(kLogKindError, "Cube faces do not fit the space reserved behind the texture data");
+        return;
+    }
     for (int face = 0; face < 6; ++face)
         std::memmove(destination + face * newFace, source + face * oldFace + oldFace - newFace, newFace);
     r->dataPointer += r->dataSize;

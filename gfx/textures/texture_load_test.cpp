@@ -198,15 +198,19 @@ TEST_F(TextureLoadTest, ReadBufferIsPaddedToFourAndOversizedReadsFail) {
         int32_t dimension;
         uint32_t reduction;
         uint64_t buffer;
+        int32_t width, height, format;
     } cases[] = {
-        {10, 2, 0, 12},
-        {12, 2, 0, 12},
-        {6 * 84, 4, 1, 6 * 84 + 6 * 20},  // cube of 4x4 RGBA8 with 3 levels, top level dropped
-        {6 * 84, 4, 0, 6 * 84},
+        {10, 2, 0, 12, 10, 1, 5},  // one row of R8
+        {12, 2, 0, 12, 12, 1, 5},
+        {6 * 84, 4, 1, 6 * 84 + 6 * 20, 4, 4, 8},  // cube of 4x4 RGBA8 with 3 levels, top level dropped
+        {6 * 84, 4, 0, 6 * 84, 4, 4, 8},
     };
     for (const Case& c : cases) {
         texture.dataSize = c.dataSize;
         texture.dimension = c.dimension;
+        texture.width = c.width;
+        texture.height = c.height;
+        texture.format = c.format;
         texture.mipCount = 3;
         const TextureLoadHandle h = TextureLoad_Start(&texture, c.reduction, false);
         ASSERT_NE(h.request, nullptr);
@@ -248,6 +252,14 @@ TEST_F(TextureLoadTest, CubeCompactionKeepsTheReducedTailOfEachFace) {
     EXPECT_EQ(created.desc.mipCount, 2);
     EXPECT_EQ(created.desc.dimension, 4);
     EXPECT_EQ(ExpectCall<device_call::UpdateTexture>(device).size, 6u * 20u);
+
+    // Without a reduction all six faces are uploaded as read.
+    TextureLoad_Claim(&texture, false);
+    texture.deviceTextureId += 1;
+    reduction = 0;
+    Load();
+    EXPECT_EQ(ExpectLastCall<device_call::UpdateTexture>(device).size, 6u * 84u);
+    EXPECT_EQ(ExpectLastCall<device_call::CreateTexture>(device).desc.width, 4);
 
     // The stage itself, on a record over a buffer of the same layout.
     std::vector<uint8_t> buffer(6 * 84 + 6 * 20);
