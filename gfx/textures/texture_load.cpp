@@ -94,7 +94,7 @@ TextureLoadRecord* PopRecord() {
 }
 
 // Frees the decoded data, drops the holder and gives the record back.
-void ReleaseRecord(TextureLoadRecord* record) {
+void TextureLoad_ReleaseRecord(TextureLoadRecord* record) {
     if (record->decodedData != nullptr)
         MemoryLabel_Release(record->decodedData, kDecodedTextureLabel, __FILE__, __LINE__);
     record->decodedData = nullptr;
@@ -253,6 +253,22 @@ void PrepareJob(void* p) {
     r->jobsInFlight.fetch_sub(1, std::memory_order_acq_rel);  // last touch of r
 }
 
+// One job prepares the data (decode or compaction) and, for a creation on a
+// worker, creates the device texture: at once when creations need not keep
+// their order, else through the ordered queue, which this thread fills in
+// read-completion order.
+void TextureLoad_ScheduleCreate(TextureLoadRecord* r) {
+    const bool createOnWorker = (r->flagsB & kLoadCreateOnWorker) != 0;
+    const bool ordered = createOnWorker && (r->flagsB & kLoadUnorderedCreate) == 0;
+    r->jobsInFlight.store(ordered ? 2 : 1, std::memory_order_release);
+    if (ordered) {
+        std::lock_guard<std::mutex> guard(g_loads.orderLock);
+        r->readyForCreate = 0;
+        g_loads.ordered.push_back(r);
+    }
+    RunJob(PrepareJob, r);
+}
+
 void StagedWriteJob(void* p) { TextureLoad_StagedWriteJob(static_cast<TextureLoadRecord*>(p)); }
 
 }  // namespace
@@ -397,24 +413,15 @@ void TextureLoad_OnReadComplete(int32_t status, TextureReadRequest* request) {
                           ShortString_CStr(r->name), ShortString_CStr(r->path), status);
             Report(kLogKindError, message);
         }
-        ReleaseRecord(r);
+        TextureLoad_ReleaseRecord(r);
         request->userData = nullptr;  // nothing left to integrate
         return;
     }
     // A cube's face size, when the texture left it out, from its data.
     if (IsCube(*r) && r->faceSize == 0) r->faceSize = r->dataSize / 6;
     const bool prepare = r->dataKind == 1 || (IsCube(*r) && r->reductionArgument > 0);
-    const bool createOnWorker = (r->flagsB & kLoadCreateOnWorker) != 0;
-    if (!prepare && !createOnWorker) return;
-    const bool ordered = createOnWorker && (r->flagsB & kLoadUnorderedCreate) == 0;
-    r->jobsInFlight.store(ordered ? 2 : 1, std::memory_order_release);
-    if (ordered) {
-        // Queued on this thread, in read-completion order.
-        std::lock_guard<std::mutex> guard(g_loads.orderLock);
-        r->readyForCreate = 0;
-        g_loads.ordered.push_back(r);
-    }
-    RunJob(PrepareJob, r);
+    if (!prepare && (r->flagsB & kLoadCreateOnWorker) == 0) return;
+    TextureLoad_ScheduleCreate(r);
 }
 
 void TextureLoad_DecodeCrn(TextureLoadRecord* r) {
@@ -609,7 +616,7 @@ uint32_t TextureLoad_Integrate(GraphicsDevice* device, TextureReadRequest* reque
                       ShortString_CStr(r->name));
         Report(kLogKindError, message);
     }
-    ReleaseRecord(r);
+    TextureLoad_ReleaseRecord(r);
     request->userData = nullptr;
     return 0;
 }

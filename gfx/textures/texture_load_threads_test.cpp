@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,28 @@ int32_t ReadCrn(const char*, uint64_t, uint64_t size, void* destination) {
     return 0;
 }
 
+// Texture creation and uploads from several workers at once, beside the
+// sampler settings of integration.
+class LockedDevice : public RecordingGraphicsDevice {
+public:
+    TextureHandle CreateTexture(const DeviceTextureDesc& desc) override {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return RecordingGraphicsDevice::CreateTexture(desc);
+    }
+    bool UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data,
+                       uint64_t size) override {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return RecordingGraphicsDevice::UpdateTexture(texture, box, data, size);
+    }
+    bool SetTextureSamplerState(TextureHandle texture, const DeviceSamplerDesc& desc) override {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return RecordingGraphicsDevice::SetTextureSamplerState(texture, desc);
+    }
+
+private:
+    std::mutex mutex_;
+};
+
 class CrnTexture : public LoadableTexture {
 public:
     const char* LoadName() const override { return "Crn"; }
@@ -40,7 +63,9 @@ public:
         r->dataKind = 1;
         r->textureId = deviceTextureId;
         TextureLoadRecord_SetMipCount(r, 1);
+        r->flagsB |= extraFlagsB;
     }
+    uint32_t extraFlagsB = 0;
     ~CrnTexture() override { DeviceTextureHolder_Release(holder); }
 };
 
@@ -78,6 +103,43 @@ TEST(TextureLoadThreads, WaitingClaimsWakeForEveryPublishedLoad) {
         ASSERT_NE(texture.holder, nullptr);
         EXPECT_EQ(texture.holder->state, kHolderClaimed);
         EXPECT_EQ(texture.holder->format, 96u);
+    }
+
+    TextureLoad_SetJobSystem(nullptr);
+    JobSystem_Destroy(jobs);
+    TextureLoad_ReadQueue()->SetReader(TextureReadQueue_ReadFile);
+    SetGraphicsDevice(previous);
+    g_crn = nullptr;
+}
+
+TEST(TextureLoadThreads, CreationsOnWorkersKeepSubmissionOrder) {
+    std::vector<uint8_t> crn = crn_test::Write(crn_test::Patterned(0, 8, 8, 1, 1));
+    g_crn = &crn;
+    Gfx_Install();
+    LockedDevice device;
+    GraphicsDevice* previous = SetGraphicsDevice(&device);
+    JobSystem* jobs = JobSystem_Create(4);
+    TextureLoad_SetJobSystem(jobs);
+    TextureLoad_ReadQueue()->SetReader(ReadCrn);
+
+    constexpr int kTextures = 60;
+    std::vector<CrnTexture> textures(kTextures);
+    for (int i = 0; i < kTextures; ++i) {
+        textures[i].deviceTextureId = 0xA000 + static_cast<uint32_t>(i);
+        textures[i].extraFlagsB = kLoadCreateOnWorker;
+    }
+    for (CrnTexture& texture : textures) TextureLoad_Start(&texture, 0, false);
+    while (TextureLoad_ReadQueue()->PendingCount() != 0) {
+        TextureLoad_Update(&device);
+        std::this_thread::yield();
+    }
+    JobSystem_WaitIdle(jobs);
+    const auto created = device.Calls<device_call::CreateTexture>();
+    ASSERT_EQ(created.size(), size_t{kTextures});
+    for (int i = 0; i < kTextures; ++i) {
+        TextureLoad_Claim(&textures[i], false);
+        ASSERT_NE(textures[i].holder, nullptr);
+        EXPECT_EQ(GfxTextureService_Find(textures[i].deviceTextureId), created[i].result) << i;
     }
 
     TextureLoad_SetJobSystem(nullptr);
