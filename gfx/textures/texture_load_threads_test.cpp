@@ -69,16 +69,44 @@ public:
     ~CrnTexture() override { DeviceTextureHolder_Release(holder); }
 };
 
-TEST(TextureLoadThreads, WaitingClaimsWakeForEveryPublishedLoad) {
-    std::vector<uint8_t> crn = crn_test::Write(crn_test::Patterned(0, 8, 8, 1, 1));
-    g_crn = &crn;
-    Gfx_Install();
-    RecordingGraphicsDevice device;
-    GraphicsDevice* previous = SetGraphicsDevice(&device);
-    JobSystem* jobs = JobSystem_Create(3);
-    TextureLoad_SetJobSystem(jobs);
-    TextureLoad_ReadQueue()->SetReader(ReadCrn);
+// The loads' set-up: CRN data from memory, decoding on workers, the device
+// global (one that takes calls from several threads at once).
+class TextureLoadThreads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        crn_ = crn_test::Write(crn_test::Patterned(0, 8, 8, 1, 1));
+        g_crn = &crn_;
+        Gfx_Install();
+        previous_ = SetGraphicsDevice(&device);
+        jobs_ = JobSystem_Create(4);
+        TextureLoad_SetJobSystem(jobs_);
+        TextureLoad_ReadQueue()->SetReader(ReadCrn);
+    }
+    void TearDown() override {
+        TextureLoad_SetJobSystem(nullptr);
+        JobSystem_Destroy(jobs_);
+        TextureLoad_ReadQueue()->SetReader(TextureReadQueue_ReadFile);
+        SetGraphicsDevice(previous_);
+        g_crn = nullptr;
+    }
+    // Updates the queue until every load is integrated.
+    void RunLoads() {
+        while (TextureLoad_ReadQueue()->PendingCount() != 0) {
+            TextureLoad_Update(&device);
+            std::this_thread::yield();
+        }
+        JobSystem_WaitIdle(jobs_);
+    }
 
+    LockedDevice device;
+
+private:
+    std::vector<uint8_t> crn_;
+    GraphicsDevice* previous_ = nullptr;
+    JobSystem* jobs_ = nullptr;
+};
+
+TEST_F(TextureLoadThreads, WaitingClaimsWakeForEveryPublishedLoad) {
     constexpr int kTextures = 40;
     std::vector<CrnTexture> textures(kTextures);
     for (int i = 0; i < kTextures; ++i) textures[i].deviceTextureId = 0x9000 + static_cast<uint32_t>(i);
@@ -92,11 +120,7 @@ TEST(TextureLoadThreads, WaitingClaimsWakeForEveryPublishedLoad) {
             }
         });
     for (CrnTexture& texture : textures) TextureLoad_Start(&texture, 0, false);
-    // Integration publishes each load once its decode job is done.
-    while (TextureLoad_ReadQueue()->PendingCount() != 0) {
-        TextureLoad_Update(&device);
-        std::this_thread::yield();
-    }
+    RunLoads();  // integration publishes each load once its decode job is done
     for (std::thread& t : claimers) t.join();
     EXPECT_EQ(claimed.load(), kTextures);
     for (const CrnTexture& texture : textures) {
@@ -104,24 +128,9 @@ TEST(TextureLoadThreads, WaitingClaimsWakeForEveryPublishedLoad) {
         EXPECT_EQ(texture.holder->state, kHolderClaimed);
         EXPECT_EQ(texture.holder->format, 96u);
     }
-
-    TextureLoad_SetJobSystem(nullptr);
-    JobSystem_Destroy(jobs);
-    TextureLoad_ReadQueue()->SetReader(TextureReadQueue_ReadFile);
-    SetGraphicsDevice(previous);
-    g_crn = nullptr;
 }
 
-TEST(TextureLoadThreads, CreationsOnWorkersKeepSubmissionOrder) {
-    std::vector<uint8_t> crn = crn_test::Write(crn_test::Patterned(0, 8, 8, 1, 1));
-    g_crn = &crn;
-    Gfx_Install();
-    LockedDevice device;
-    GraphicsDevice* previous = SetGraphicsDevice(&device);
-    JobSystem* jobs = JobSystem_Create(4);
-    TextureLoad_SetJobSystem(jobs);
-    TextureLoad_ReadQueue()->SetReader(ReadCrn);
-
+TEST_F(TextureLoadThreads, CreationsOnWorkersKeepSubmissionOrder) {
     constexpr int kTextures = 60;
     std::vector<CrnTexture> textures(kTextures);
     for (int i = 0; i < kTextures; ++i) {
@@ -129,11 +138,7 @@ TEST(TextureLoadThreads, CreationsOnWorkersKeepSubmissionOrder) {
         textures[i].extraFlagsB = kLoadCreateOnWorker;
     }
     for (CrnTexture& texture : textures) TextureLoad_Start(&texture, 0, false);
-    while (TextureLoad_ReadQueue()->PendingCount() != 0) {
-        TextureLoad_Update(&device);
-        std::this_thread::yield();
-    }
-    JobSystem_WaitIdle(jobs);
+    RunLoads();
     const auto created = device.Calls<device_call::CreateTexture>();
     ASSERT_EQ(created.size(), size_t{kTextures});
     for (int i = 0; i < kTextures; ++i) {
@@ -141,12 +146,6 @@ TEST(TextureLoadThreads, CreationsOnWorkersKeepSubmissionOrder) {
         ASSERT_NE(textures[i].holder, nullptr);
         EXPECT_EQ(GfxTextureService_Find(textures[i].deviceTextureId), created[i].result) << i;
     }
-
-    TextureLoad_SetJobSystem(nullptr);
-    JobSystem_Destroy(jobs);
-    TextureLoad_ReadQueue()->SetReader(TextureReadQueue_ReadFile);
-    SetGraphicsDevice(previous);
-    g_crn = nullptr;
 }
 
 }  // namespace
