@@ -20,13 +20,13 @@ struct RegistryEntry {
     TextureHandle native;
 };
 
-struct Registry {
+struct TextureRegistry {
     std::mutex mutex;
     std::unordered_map<uint32_t, RegistryEntry> entries;
 };
 
-Registry& TheRegistry() {
-    static Registry* registry = new Registry();
+TextureRegistry& TheTextureRegistry() {
+    static TextureRegistry* registry = new TextureRegistry();
     return *registry;
 }
 
@@ -143,13 +143,13 @@ bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* hol
 }
 
 void GfxTextureService_Register(uint32_t textureId, DeviceTextureHolder* holder, TextureHandle native) {
-    Registry& r = TheRegistry();
+    TextureRegistry& r = TheTextureRegistry();
     std::lock_guard<std::mutex> guard(r.mutex);
     r.entries[textureId] = RegistryEntry{holder, native};
 }
 
 TextureHandle GfxTextureService_Find(uint32_t textureId) {
-    Registry& r = TheRegistry();
+    TextureRegistry& r = TheTextureRegistry();
     std::lock_guard<std::mutex> guard(r.mutex);
     const auto it = r.entries.find(textureId);
     return it == r.entries.end() ? TextureHandle{} : it->second.native;
@@ -157,7 +157,7 @@ TextureHandle GfxTextureService_Find(uint32_t textureId) {
 
 void DeviceTextureHolder_HandOver(DeviceTextureHolder* holder, bool renamed) {
     if (holder == nullptr || !renamed) return;
-    Registry& r = TheRegistry();
+    TextureRegistry& r = TheTextureRegistry();
     std::lock_guard<std::mutex> guard(r.mutex);
     const auto it = r.entries.find(holder->creatingTextureId);
     if (it == r.entries.end() || it->second.holder != holder) return;
@@ -171,7 +171,7 @@ void GfxTextureService_Destroy(GraphicsDevice* device, DeviceTextureHolder* hold
     TextureHandle natives[3] = {holder->nativeTexture, {}, {}};
     holder->nativeTexture = {};
     {
-        Registry& r = TheRegistry();
+        TextureRegistry& r = TheTextureRegistry();
         std::lock_guard<std::mutex> guard(r.mutex);
         int n = 1;
         for (uint32_t id : {holder->creatingTextureId, holder->claimingTextureId}) {
@@ -189,7 +189,7 @@ void GfxTextureService_Destroy(GraphicsDevice* device, DeviceTextureHolder* hold
 }
 
 uint32_t GfxTextureService_RegisteredCount() {
-    Registry& r = TheRegistry();
+    TextureRegistry& r = TheTextureRegistry();
     std::lock_guard<std::mutex> guard(r.mutex);
     return static_cast<uint32_t>(r.entries.size());
 }

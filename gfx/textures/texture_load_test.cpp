@@ -33,7 +33,7 @@ int32_t ReadFake(const char*, uint64_t offset, uint64_t size, void* destination)
     return 0;
 }
 
-class FakeTexture : public LoadableTexture {
+class FakeLoadTexture : public LoadableTexture {
 public:
     const char* LoadName() const override { return "Bricks"; }
     int32_t LoadWidth() const override { return width; }
@@ -53,7 +53,7 @@ public:
         r->flagsB |= extraFlagsB;
         r->imageCount = imageCount;
     }
-    ~FakeTexture() override { DeviceTextureHolder_Release(holder); }
+    ~FakeLoadTexture() override { DeviceTextureHolder_Release(holder); }
 
     int32_t width = 4, height = 4, dimension = 2, format = 8;
     uint64_t dataSize = 64;
@@ -87,7 +87,7 @@ protected:
 
     RecordingGraphicsDevice device;
     FakeFile file;
-    FakeTexture texture;
+    FakeLoadTexture texture;
     uint32_t reduction = 0;
 
 private:

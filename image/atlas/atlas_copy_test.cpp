@@ -14,10 +14,10 @@ namespace orrery {
 namespace {
 
 // Pixels in a vector the record points at.
-struct Owned {
+struct HeldPixels {
     std::vector<uint8_t> bytes;
     AtlasPixels pixels;
-    Owned(int32_t format, int32_t width, int32_t height, uint64_t size, int32_t mips = 1) : bytes(size) {
+    HeldPixels(int32_t format, int32_t width, int32_t height, uint64_t size, int32_t mips = 1) : bytes(size) {
         pixels = AtlasPixels{format, width, height, mips, bytes.data(), size};
     }
 };
@@ -41,9 +41,9 @@ TEST(AtlasCopy, BlocksAreCopiedOrWidenedToTheAtlasFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source * 100 + c.atlas);
         // An 8 x 4 source (2 blocks) at (8, 4) of a 16 x 8 atlas (4 x 2 blocks).
-        Owned source(c.source, 8, 4, 2 * c.sourceBlock);
+        HeldPixels source(c.source, 8, 4, 2 * c.sourceBlock);
         FillBlocks(source.bytes, c.sourceBlock);
-        Owned atlas(c.atlas, 16, 8, 8 * c.atlasBlock);
+        HeldPixels atlas(c.atlas, 16, 8, 8 * c.atlasBlock);
         ASSERT_TRUE(TextureAtlas_CopyPixels(source.pixels, &atlas.pixels, 8, 4, 8, 4));
         for (uint32_t b = 0; b < 8; ++b) {
             const uint8_t* block = atlas.bytes.data() + b * c.atlasBlock;
@@ -62,9 +62,9 @@ TEST(AtlasCopy, BlocksAreCopiedOrWidenedToTheAtlasFormat) {
 }
 
 TEST(AtlasCopy, RefusesWhatCannotBePlacedReadOrConverted) {
-    Owned dxt1(10, 8, 8, 32), etc(34, 8, 8, 32), rgba(4, 4, 4, 64), unknown(99, 4, 4, 64);
-    Owned shortRgba(4, 4, 4, 63);
-    Owned blockAtlas(10, 16, 16, 128), pixelAtlas(4, 16, 16, 1024);
+    HeldPixels dxt1(10, 8, 8, 32), etc(34, 8, 8, 32), rgba(4, 4, 4, 64), unknown(99, 4, 4, 64);
+    HeldPixels shortRgba(4, 4, 4, 63);
+    HeldPixels blockAtlas(10, 16, 16, 128), pixelAtlas(4, 16, 16, 1024);
     struct Case {
         const AtlasPixels* source;
         AtlasPixels* atlas;
@@ -89,41 +89,41 @@ TEST(AtlasCopy, RefusesWhatCannotBePlacedReadOrConverted) {
 
 TEST(AtlasCopy, PixelAtlasesConvertDecodeAndReadTheReducedLevel) {
     // RGBA8 4 x 4 source placed at (2, 1) of an 8 x 8 RGBA8 atlas: bytes as they are.
-    Owned rgba(4, 4, 4, 64);
+    HeldPixels rgba(4, 4, 4, 64);
     for (size_t i = 0; i < 64; ++i) rgba.bytes[i] = static_cast<uint8_t>(i + 1);
-    Owned atlas(4, 8, 8, 256);
+    HeldPixels atlas(4, 8, 8, 256);
     ASSERT_TRUE(TextureAtlas_CopyPixels(rgba.pixels, &atlas.pixels, 2, 1, 4, 4));
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(std::memcmp(atlas.bytes.data() + (row + 1) * 32 + 8, rgba.bytes.data() + row * 16, 16), 0);
     EXPECT_EQ(atlas.bytes[0], 0);
 
     // A DXT1 source decodes into the pixel atlas as the block decoder reads it.
-    Owned dxt1(10, 4, 4, 8);
+    HeldPixels dxt1(10, 4, 4, 8);
     const uint8_t block[8] = {0xE0, 0x07, 0x00, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
     std::memcpy(dxt1.bytes.data(), block, 8);
     uint8_t want[64];
     ASSERT_TRUE(DecodeBlockImage(96, 8, 4, 4, block, 8, 4, want));
-    Owned atlas2(4, 4, 4, 64);
+    HeldPixels atlas2(4, 4, 4, 64);
     ASSERT_TRUE(TextureAtlas_CopyPixels(dxt1.pixels, &atlas2.pixels, 0, 0, 4, 4));
     EXPECT_EQ(std::memcmp(atlas2.bytes.data(), want, 64), 0);
 
     // A halved 8 x 8 source with mips reads its 4 x 4 level unscaled; without
     // that level it is scaled from level 0 (a flat colour stays flat).
-    Owned mips(4, 8, 8, 256 + 64, 2);
+    HeldPixels mips(4, 8, 8, 256 + 64, 2);
     std::fill(mips.bytes.begin(), mips.bytes.begin() + 256, 0x10);
     for (size_t i = 0; i < 64; ++i) mips.bytes[256 + i] = static_cast<uint8_t>(0x80 + i);
-    Owned atlas3(4, 4, 4, 64);
+    HeldPixels atlas3(4, 4, 4, 64);
     ASSERT_TRUE(TextureAtlas_CopyPixels(mips.pixels, &atlas3.pixels, 0, 0, 4, 4));
     EXPECT_EQ(std::memcmp(atlas3.bytes.data(), mips.bytes.data() + 256, 64), 0);
     mips.pixels.mipCount = 1;
-    Owned atlas4(4, 6, 6, 144);
+    HeldPixels atlas4(4, 6, 6, 144);
     ASSERT_TRUE(TextureAtlas_CopyPixels(mips.pixels, &atlas4.pixels, 0, 0, 6, 6));
     for (uint8_t v : atlas4.bytes) ASSERT_EQ(v, 0x10);
 
     // Two 4-bit layouts convert into each other.
-    Owned argb(2, 2, 2, 8);
+    HeldPixels argb(2, 2, 2, 8);
     std::fill(argb.bytes.begin(), argb.bytes.end(), 0xFF);
-    Owned rgba4(13, 2, 2, 8);
+    HeldPixels rgba4(13, 2, 2, 8);
     ASSERT_TRUE(TextureAtlas_CopyPixels(argb.pixels, &rgba4.pixels, 0, 0, 2, 2));
     for (uint8_t v : rgba4.bytes) EXPECT_EQ(v, 0xFF);
 }
@@ -160,7 +160,7 @@ public:
 };
 
 TEST(AtlasCopy, AtlasBuildPlacesEachSourcesPixelsAtItsRectangle) {
-    Owned red(4, 8, 8, 256), blue(4, 8, 8, 256);
+    HeldPixels red(4, 8, 8, 256), blue(4, 8, 8, 256);
     for (size_t i = 0; i < 256; i += 4) {
         red.bytes[i] = 0xFF;
         blue.bytes[i + 2] = 0xFF;
