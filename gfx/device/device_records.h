@@ -909,6 +909,65 @@ struct EndRenderPass {
     template <class F>
     void Fields(F&&) const {}
 };
+struct DrawBuffers {
+    ORRERY_DEVICE_RECORD(DrawBuffers);
+    DeviceBufferBinding vertices;
+    uint32_t stride = 0;
+    DeviceBufferBinding indices;
+    uint32_t indexSize = 0;
+    std::vector<DrawRange> ranges;
+    uint32_t layout = 0;
+    bool drawn = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("vertices", vertices.buffer);
+        f("vertexOffset", vertices.offset);
+        f("stride", stride);
+        f("indices", indices.buffer);
+        f("indexOffset", indices.offset);
+        f("indexSize", indexSize);
+        f("ranges", static_cast<uint32_t>(ranges.size()));
+        f("layout", layout);
+        f("drawn", drawn);
+    }
+};
+struct AnnotateEvent {
+    ORRERY_DEVICE_RECORD(AnnotateEvent);
+    uint32_t eventId = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("eventId", eventId);
+    }
+};
+struct ApplyStateObject {
+    ORRERY_DEVICE_RECORD(ApplyStateObject);
+    uint64_t stateId = 0;
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("stateId", stateId);
+        f("mode", mode);
+    }
+};
+struct SetDrawRecordData {
+    ORRERY_DEVICE_RECORD(SetDrawRecordData);
+    uint64_t data = 0;  // the pointer's value
+    template <class F>
+    void Fields(F&& f) const {
+        f("data", data);
+    }
+};
+struct EnqueueCallback {
+    ORRERY_DEVICE_RECORD(EnqueueCallback);
+    DeviceDeferredCallback callback = nullptr;
+    std::vector<uint8_t> payload;
+    bool accepted = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("payload", payload);
+        f("accepted", accepted);
+    }
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -944,7 +1003,9 @@ using DeviceRecord = std::variant<
     device_call::SetShaderProperties, device_call::ImmBegin, device_call::ImmColor4,
     device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd, device_call::LockDynamicVertices,
     device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad, device_call::SetBuiltinTexture,
-    device_call::BeginRenderPass, device_call::EndRenderPass>;
+    device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
+    device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
+    device_call::SetDrawRecordData>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

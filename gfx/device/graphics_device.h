@@ -35,6 +35,7 @@ inline constexpr int32_t kDeviceKindNoStereoConstantsA = 18;
 inline constexpr int32_t kDeviceKindNoStereoConstantsB = 21;
 
 // Bits of a per-format capability word.
+inline constexpr uint32_t kFormatCapFilterable = 1u << 1;  // sampled with filtering
 inline constexpr uint32_t kFormatCapRenderTarget = 1u << 4;
 inline constexpr uint32_t kFormatCapRandomWrite = 1u << 10;
 inline constexpr uint32_t kFormatCapStencilView = 1u << 16;
@@ -185,6 +186,34 @@ struct DeviceDrawDesc {
     uint32_t instances = 1;
 };
 
+// A buffer and the byte offset a draw reads it from.
+struct DeviceBufferBinding {
+    BufferHandle buffer{};
+    uint64_t offset = 0;
+};
+static_assert(sizeof(DeviceBufferBinding) == 16);
+
+// One indexed range of a buffer draw: indexCount indices from firstIndex,
+// over vertexCount vertices (vertexCountFromSize: what the vertex data's byte
+// size holds at the stride).
+struct DrawRange {
+    uint32_t reserved0 = 0;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    uint32_t vertexCountFromSize = 0;
+    uint32_t reserved1 = 0;
+    uint32_t vertexCount = 0;
+    uint64_t reserved2 = 0;
+};
+static_assert(sizeof(DrawRange) == 32);
+
+class GraphicsDevice;
+
+// Work the device runs on its own thread, in the order it was enqueued; it
+// receives the device and its own copy of the payload.
+using DeviceDeferredCallback = void (*)(GraphicsDevice* device, const void* payload, uint32_t size);
+inline constexpr uint32_t kDeviceCallbackPayloadMax = 64;
+
 // Readback status: in flight, done (the destination holds the data), or the
 // answer for a stale handle.
 inline constexpr int32_t kReadbackDone = 0;
@@ -313,6 +342,19 @@ public:
 
     // --- Draws.
     virtual bool Draw(const DeviceDrawDesc& draw) = 0;
+    // Draws each range from the vertex buffer (stride bytes a vertex) and the
+    // index buffer (indexSize 2 or 4) in the vertex layout; `extra` is the
+    // caller's further block, passed on. False, nothing drawn, for a stale
+    // buffer, no ranges or another index size.
+    virtual bool DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride,
+                             const DeviceBufferBinding& indices, const void* extra, uint32_t indexSize,
+                             const DrawRange* ranges, uint32_t rangeCount, uint32_t layout) = 0;
+    // Marks the point in the command stream for debugging tools.
+    virtual void AnnotateEvent(uint32_t eventId) = 0;
+    // Applies a fixed state object (blend, depth, raster) by id.
+    virtual void ApplyStateObject(uint64_t stateId, int32_t mode) = 0;
+    // The per-draw data the next draws read.
+    virtual void SetDrawRecordData(const void* data) = 0;
 
     // --- Copies, clipped to both resources' extents; false when nothing of
     // the region lies inside or a handle is stale.
@@ -407,6 +449,11 @@ public:
     virtual bool BeginRenderPass(const DeviceRenderPassDesc& pass) = 0;
     virtual void EndRenderPass() = 0;
     virtual bool IsRenderPassActive() = 0;
+    // --- Deferred work: the payload (at most kDeviceCallbackPayloadMax
+    // bytes) is copied at once; the callback runs after everything enqueued
+    // before it and before WaitIdle returns. False (nothing runs) for a null
+    // callback or a payload too large.
+    virtual bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) = 0;
 };
 
 // The device operations render textures and target binding use, under the

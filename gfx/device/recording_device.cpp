@@ -817,6 +817,51 @@ bool RecordingGraphicsDevice::DestroyFence(FenceHandle fence) {
     return fences_.Remove(fence) || Invalid("DestroyFence", fence);
 }
 
+// --- Buffer draws and draw state.
+
+bool RecordingGraphicsDevice::DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride,
+                                          const DeviceBufferBinding& indices, const void*, uint32_t indexSize,
+                                          const DrawRange* ranges, uint32_t rangeCount, uint32_t layout) {
+    device_call::DrawBuffers record{vertices, stride, indices, indexSize, {}, layout, false};
+    if (ranges != nullptr) record.ranges.assign(ranges, ranges + rangeCount);
+    const bool vertexOk = buffers_.Find(vertices.buffer) != nullptr;
+    const bool indexOk = indices.buffer.IsNull() || buffers_.Find(indices.buffer) != nullptr;
+    record.drawn =
+        vertexOk && indexOk && ranges != nullptr && rangeCount != 0 && (indexSize == 2 || indexSize == 4);
+    const bool drawn = record.drawn;
+    Push(std::move(record));
+    if (!vertexOk) return Invalid("DrawBuffers", vertices.buffer);
+    if (!indexOk) return Invalid("DrawBuffers", indices.buffer);
+    return drawn;
+}
+
+void RecordingGraphicsDevice::AnnotateEvent(uint32_t eventId) { Push(device_call::AnnotateEvent{eventId}); }
+
+void RecordingGraphicsDevice::ApplyStateObject(uint64_t stateId, int32_t mode) {
+    Push(device_call::ApplyStateObject{stateId, mode});
+}
+
+void RecordingGraphicsDevice::SetDrawRecordData(const void* data) {
+    Push(device_call::SetDrawRecordData{reinterpret_cast<uint64_t>(data)});
+}
+
+// --- Deferred work.
+
+bool RecordingGraphicsDevice::EnqueueCallback(DeviceDeferredCallback callback, const void* payload,
+                                              uint32_t size) {
+    const bool accepted =
+        callback != nullptr && size <= kDeviceCallbackPayloadMax && (size == 0 || payload != nullptr);
+    device_call::EnqueueCallback record{callback, {}, accepted};
+    if (accepted && size != 0) {
+        const auto* bytes = static_cast<const uint8_t*>(payload);
+        record.payload.assign(bytes, bytes + size);
+    }
+    std::vector<uint8_t> copy = record.payload;
+    Push(std::move(record));
+    if (accepted) callback(this, copy.empty() ? nullptr : copy.data(), size);
+    return accepted;
+}
+
 // --- Dump.
 
 namespace {

@@ -194,6 +194,15 @@ public:
     bool IsFencePassed(FenceHandle fence) override;
     bool WaitForFence(FenceHandle fence) override;
     bool DestroyFence(FenceHandle fence) override;
+    // This device has no thread of its own: an accepted callback runs at once,
+    // which keeps the order and runs it before any later WaitIdle.
+    bool DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride, const DeviceBufferBinding& indices,
+                     const void* extra, uint32_t indexSize, const DrawRange* ranges, uint32_t rangeCount,
+                     uint32_t layout) override;
+    void AnnotateEvent(uint32_t eventId) override;
+    void ApplyStateObject(uint64_t stateId, int32_t mode) override;
+    void SetDrawRecordData(const void* data) override;
+    bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) override;
 
     bool GetStateToggle() override;
     void SetStateToggle(bool value) override;
