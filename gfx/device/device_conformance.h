@@ -465,55 +465,58 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     ORRERY_CHECK(!d.BeginRenderPass(pass));
     d.EndRenderPass();
     ORRERY_CHECK(!d.IsRenderPassActive());
-    // Buffer draws need live buffers, at least one range and 2- or 4-byte
-    // indices; an unindexed draw passes a null index buffer.
-    inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice & d) {
-        const BufferHandle vb = d.CreateBuffer(96, 0);
-        const BufferHandle ib = d.CreateBuffer(12, 0);
-        DrawRange ranges[2];
-        ranges[0].indexCount = 6;
-        ranges[1].firstIndex = 3;
-        ranges[1].indexCount = 3;
-        const DeviceBufferBinding vertices{vb, 0}, indices{ib, 0}, none{};
-        ORRERY_CHECK(d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 2, 1));
-        ORRERY_CHECK(d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
-        ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 0, 1));
-        ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 3, ranges, 1, 1));
-        ORRERY_CHECK(d.DestroyBuffer(ib));
-        ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 1, 1));
-        ORRERY_CHECK(d.DestroyBuffer(vb));
-        ORRERY_CHECK(!d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
-        return ::testing::AssertionSuccess();
-    }
+    return ::testing::AssertionSuccess();
+}
 
-    // Enqueued callbacks run in order with their own copy of the payload (the
-    // caller's buffer may change at once), all before WaitIdle returns; a null
-    // callback or an oversized payload is refused.
-    inline ::testing::AssertionResult CheckEnqueuedCallbacks(GraphicsDevice & d) {
-        struct Seen {
-            std::vector<uint32_t> values;
-        };
-        static Seen* seen = nullptr;
-        Seen local;
-        seen = &local;
-        const DeviceDeferredCallback record = [](GraphicsDevice*, const void* payload, uint32_t size) {
-            uint32_t v = 0;
-            if (size == sizeof v) std::memcpy(&v, payload, sizeof v);
-            seen->values.push_back(size == sizeof v ? v : 0xFFFFFFFFu);
-        };
-        uint32_t value = 1;
-        ORRERY_CHECK(d.EnqueueCallback(record, &value, sizeof value));
-        value = 2;
-        ORRERY_CHECK(d.EnqueueCallback(record, &value, sizeof value));
-        value = 99;
-        ORRERY_CHECK(!d.EnqueueCallback(nullptr, &value, sizeof value));
-        std::vector<uint8_t> big(kDeviceCallbackPayloadMax + 1);
-        ORRERY_CHECK(!d.EnqueueCallback(record, big.data(), static_cast<uint32_t>(big.size())));
-        d.WaitIdle();
-        seen = nullptr;
-        ORRERY_CHECK((local.values == std::vector<uint32_t>{1, 2}));
-        return ::testing::AssertionSuccess();
-    }
+// Buffer draws need live buffers, at least one range and 2- or 4-byte
+// indices; an unindexed draw passes a null index buffer.
+inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
+    const BufferHandle vb = d.CreateBuffer(96, 0);
+    const BufferHandle ib = d.CreateBuffer(12, 0);
+    DrawRange ranges[2];
+    ranges[0].indexCount = 6;
+    ranges[1].firstIndex = 3;
+    ranges[1].indexCount = 3;
+    const DeviceBufferBinding vertices{vb, 0}, indices{ib, 0}, none{};
+    ORRERY_CHECK(d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 2, 1));
+    ORRERY_CHECK(d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 0, 1));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 3, ranges, 1, 1));
+    ORRERY_CHECK(d.DestroyBuffer(ib));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 1, 1));
+    ORRERY_CHECK(d.DestroyBuffer(vb));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
+    return ::testing::AssertionSuccess();
+}
+
+// Enqueued callbacks run in order with their own copy of the payload (the
+// caller's buffer may change at once), all before WaitIdle returns; a null
+// callback or an oversized payload is refused.
+inline ::testing::AssertionResult CheckEnqueuedCallbacks(GraphicsDevice& d) {
+    struct Seen {
+        std::vector<uint32_t> values;
+    };
+    static Seen* seen = nullptr;
+    Seen local;
+    seen = &local;
+    const DeviceDeferredCallback record = [](GraphicsDevice*, const void* payload, uint32_t size) {
+        uint32_t v = 0;
+        if (size == sizeof v) std::memcpy(&v, payload, sizeof v);
+        seen->values.push_back(size == sizeof v ? v : 0xFFFFFFFFu);
+    };
+    uint32_t value = 1;
+    ORRERY_CHECK(d.EnqueueCallback(record, &value, sizeof value));
+    value = 2;
+    ORRERY_CHECK(d.EnqueueCallback(record, &value, sizeof value));
+    value = 99;
+    ORRERY_CHECK(!d.EnqueueCallback(nullptr, &value, sizeof value));
+    std::vector<uint8_t> big(kDeviceCallbackPayloadMax + 1);
+    ORRERY_CHECK(!d.EnqueueCallback(record, big.data(), static_cast<uint32_t>(big.size())));
+    d.WaitIdle();
+    seen = nullptr;
+    ORRERY_CHECK((local.values == std::vector<uint32_t>{1, 2}));
+    return ::testing::AssertionSuccess();
+}
 
 #undef ORRERY_CHECK
 

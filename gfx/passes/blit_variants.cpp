@@ -156,8 +156,8 @@ void TextureBlit_Draw(PassDrawContext* context, RenderTargetTexture* source, Ren
         return;
     }
     // A copy onto the source's own surface has nothing to do.
-    if (target != nullptr && source->colorSurface != nullptr &&
-        target->GetColorSurface() == source->colorSurface)
+    if (target != nullptr && RenderSurface_IsCreated(source->colorSurface.get()) &&
+        target->GetColorSurface() == source->colorSurface.get())
         return;
     uint32_t flags = kPassFlagBind;
     const bool srgb = (source->desc.flags & kRtFlagSrgb) != 0;

@@ -22,7 +22,7 @@ constexpr uint32_t kDescFlagBit10 = 1u << 10;
 
 // The temporary's colour surface need not be loaded: it is written whole.
 void MarkNotLoaded(RenderTargetTexture* texture) {
-    if (texture != nullptr && texture->colorSurface != nullptr)
+    if (texture != nullptr && !texture->colorSurface.IsEmpty())
         texture->colorSurface->pendingLoadAction = kLoadActionDontCare;
 }
 

@@ -31,7 +31,7 @@ uint64_t StereoKeywordBit(int32_t mode) {
 bool TargetIsEyeTexture(RenderTargetObject* target, int32_t eye) {
     RenderTargetTexture* texture = XrDevice_GetEyeTexture(xrDevice, eye);
     const DeviceSurfaceRecord* surface = target != nullptr ? target->GetColorSurface() : nullptr;
-    return texture != nullptr && surface != nullptr && surface == texture->colorSurface;
+    return texture != nullptr && surface != nullptr && surface == texture->colorSurface.get();
 }
 
 void SetVector(PropertySheet* sheet, int32_t id, const float* value) {

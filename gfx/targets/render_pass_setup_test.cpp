@@ -71,10 +71,10 @@ TEST_F(RenderPassSetupTest, IdentifiersResolveByKind) {
         EXPECT_EQ(s == nullptr, c.errors) << c.id.kind;
     }
     EXPECT_TRUE(texture.HasSurfaces());  // created on demand through the instance id
-    EXPECT_EQ(RenderTargetIdentifier_GetSurface(&context, byId, false, false), texture.colorSurface);
+    EXPECT_EQ(RenderTargetIdentifier_GetSurface(&context, byId, false, false), texture.colorSurface.get());
     EXPECT_EQ(
         RenderTargetIdentifier_GetSurface(&context, {kTargetIdNamedTemporary, 77, 0, nullptr}, true, false),
-        texture.depthSurface);
+        texture.depthSurface.get());
     EXPECT_EQ(RenderTargetIdentifier_GetSurface(&context, {kTargetIdCurrent, 0, 0, nullptr}, true, false),
               device.GetDefaultDepthSurface());
     Object_UnregisterInstance(&texture);

@@ -25,7 +25,7 @@ public:
     int32_t GetStereoKind() override { return stereoKind; }
     int32_t GetSliceCount() override { return texture_->GetSliceCount(); }
     int32_t GetDimension() override { return texture_->desc.dimension; }
-    const DeviceSurfaceRecord* GetColorSurface() override { return texture_->colorSurface; }
+    const DeviceSurfaceRecord* GetColorSurface() override { return RenderSurface_DeviceRecord(texture_->colorSurface.get()); }
     RenderTargetTexture* Texture() const { return texture_; }
 
     int32_t stereoKind = 0;

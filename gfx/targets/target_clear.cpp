@@ -214,7 +214,8 @@ void RenderTargetTexture_ClearAll(RenderTargetTexture* texture) {
     const int32_t slice = texture->desc.dimension == 5 ? -1 : 0;
     const int32_t count = std::clamp(device->GetColorTargetCount(), 0, kMaxColorTargets);
     for (int32_t i = 0; i < count; ++i)
-        if (texture->colorSurface != nullptr && device->GetColorTarget(i) == texture->colorSurface) {
+        if (RenderSurface_IsCreated(texture->colorSurface.get()) &&
+            device->GetColorTarget(i) == texture->colorSurface.get()) {
             device->ClearAll(7, kZero, kClearAllDepth, 0, slice);
             return;
         }

@@ -177,8 +177,8 @@ TEST_F(TargetClearTest, ClearAllBindsAnUnboundTextureAndRebindsWhatWasBound) {
         device.records.clear();
         RenderTargetSetup setup;
         setup.colorCount = 1;
-        setup.colorSurfaces[0] = texture.colorSurface;
-        setup.depthSurface = texture.depthSurface;
+        setup.colorSurfaces[0] = texture.colorSurface.get();
+        setup.depthSurface = texture.depthSurface.get();
         device.SetRenderTargets(setup);
         RenderTargetTexture_ClearAll(&texture);
         ExpectCallCount<SetRenderTargets>(device, 1);
