@@ -469,7 +469,9 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
 }
 
 // Buffer draws need live buffers, at least one range and 2- or 4-byte
-// indices; an unindexed draw passes a null index buffer.
+// indices; an unindexed draw passes a null index buffer. Event marks, state
+// objects and per-draw data (null too) come before draws without refusing
+// them.
 inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     const BufferHandle vb = d.CreateBuffer(96, 0);
     const BufferHandle ib = d.CreateBuffer(12, 0);
@@ -478,6 +480,11 @@ inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     ranges[1].firstIndex = 3;
     ranges[1].indexCount = 3;
     const DeviceBufferBinding vertices{vb, 0}, indices{ib, 0}, none{};
+    const uint32_t perDraw[4] = {1, 2, 3, 4};
+    d.AnnotateEvent(7);
+    d.ApplyStateObject(42, 1);
+    d.SetDrawRecordData(nullptr);
+    d.SetDrawRecordData(perDraw);
     ORRERY_CHECK(d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 2, 1));
     ORRERY_CHECK(d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
     ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 0, 1));

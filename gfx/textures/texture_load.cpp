@@ -178,12 +178,20 @@ TextureReduction ReducedCube(const TextureLoadRecord& r) {
 // The read size (64-bit: image count times data size), plus the reserve
 // cube compaction writes into, rounded up to 4. Sizes past what the queue
 // takes stay too large, so the read fails.
-uint64_t ReadSize(const TextureLoadRecord& r) { return uint64_t{r.imageCount} * r.dataSize; }
+uint64_t ReadSize(const TextureLoadRecord& r) {
+    if (r.dataSize != 0 && r.imageCount > ~uint64_t{0} / r.dataSize) return ~uint64_t{0};
+    return uint64_t{r.imageCount} * r.dataSize;
+}
 
 uint64_t BufferSize(const TextureLoadRecord& r) {
     uint64_t total = ReadSize(r);
-    if (IsCube(r) && r.reductionArgument > 0) total += 6 * ReducedCube(r).faceSize;
     if (total > kTextureReadMaxBuffer) return ~uint64_t{0};
+    if (IsCube(r) && r.reductionArgument > 0) {
+        const uint64_t reserve = ReducedCube(r).faceSize;
+        if (reserve > kTextureReadMaxBuffer / 6) return ~uint64_t{0};
+        total += 6 * reserve;
+        if (total > kTextureReadMaxBuffer) return ~uint64_t{0};
+    }
     return (total + 3) & ~uint64_t{3};
 }
 
