@@ -35,6 +35,7 @@
 #include "objects/entity_hierarchy.h"
 #include "objects/instance_id_map.h"
 #include "objects/loader_queries.h"
+#include "render/camera/camera.h"
 #include "objects/named_container.h"
 #include "objects/native_call_table.h"
 #include "objects/probe_data_build.h"
@@ -134,11 +135,14 @@ const ModuleProbe kModules[] = {
                 RuntimeTypeRegistry_FindRegistered(RuntimeTypeRegistry_Get(), transform->classId) ==
                     transform &&
                 DrawOrderGroup_GetClass()->classIndex != kClassIndexUnassigned &&
-                RootClassDescriptor_Get()->descendantCount > 3;
+                RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), "Camera") == Camera_Class() &&
+                Camera_Class()->classIndex != kClassIndexUnassigned &&
+                RootClassDescriptor_Get()->descendantCount > 4;
      },
      [] {
          return TransformComponent_Class()->classIndex == kClassIndexUnassigned &&
                 GameEntity_Class()->classIndex == kClassIndexUnassigned &&
+                Camera_Class()->classIndex == kClassIndexUnassigned &&
                 RootClassDescriptor_Get()->descendantCount == 1;
      }},
     {"math: hierarchy over transforms, tetrahedral builder",

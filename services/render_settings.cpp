@@ -57,4 +57,8 @@ void RenderSettings_ResetAll() {
     resolutionScaler = {};
 }
 
+bool GraphicsFeature_Query(int32_t feature) {
+    return feature >= 0 && feature < 64 && ((capabilityRecord.graphicsFeatures >> feature) & 1u) != 0;
+}
+
 }  // namespace orrery

@@ -42,8 +42,11 @@ struct CapabilityRecord {
     uint8_t arrayTargets = 0;         // intermediate stereo targets can be 2D arrays
     uint8_t resolveToEyeTexture = 0;  // multisampled targets resolve into the eye texture
     uint8_t resolveToEyeArray = 0;    // the same for array eye textures
+    uint64_t graphicsFeatures = 0;    // bit n: graphics feature n is available
 };
 extern CapabilityRecord capabilityRecord;
+// Whether the active tier offers the graphics feature (0..63; others: no).
+bool GraphicsFeature_Query(int32_t feature);
 
 // The main screen.
 struct ScreenState {

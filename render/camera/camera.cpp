@@ -10,6 +10,7 @@
 #include "math/transform_component.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
+#include "objects/object_factory.h"
 #include "platform/thread.h"
 #include "render/camera/ordered_camera_list.h"
 #include "services/camera_rendered_registry.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr int kSpinsBeforeYield = 100;
+constexpr int32_t kCameraClassId = 20;
 
 void SetIdentity(float* m) { std::memcpy(m, kIdentity, sizeof(kIdentity)); }
 
@@ -168,6 +170,25 @@ Camera::Camera(uint16_t label) : BaseComponent(label), CameraState() {
 }
 
 Camera::~Camera() { Camera_Teardown(this); }
+
+ClassRecord* Camera_Class() {
+    static ClassRecord record{RootClassDescriptor_Get(),
+                              ObjectFactory_ForClass<Camera>,
+                              "Camera",
+                              "",
+                              "",
+                              kCameraClassId,
+                              0,
+                              kClassIndexUnassigned,
+                              0,
+                              {0, 0, 0, 0},
+                              {0, 0, 0, 0},
+                              nullptr,
+                              0};
+    return &record;
+}
+
+const ClassRecord* Camera::ClassDescriptor() const { return Camera_Class(); }
 
 void Camera::Activate() { Camera_OnActivate(this); }
 void Camera::Deactivate() { Camera_OnDeactivate(this); }

@@ -160,6 +160,7 @@ class Camera : public BaseComponent, public CameraState {
 public:
     explicit Camera(uint16_t label);
     ~Camera() override;
+    const ClassRecord* ClassDescriptor() const override;
 
     void Activate() override;
     void Deactivate() override;
@@ -200,6 +201,10 @@ public:
 };
 
 // --- lifecycle --------------------------------------------------------------
+
+// The camera's class record; the start-up registers it with the engine
+// classes.
+ClassRecord* Camera_Class();
 
 // Allocates (alignment 8) under the label and constructs; the camera is in
 // CameraRegistry from then on.

@@ -6,6 +6,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_validate.h"
 #include "image/texture_format_table.h"
+#include "math/transform_change_service.h"
 #include "math/transform_component.h"
 #include "objects/change_notification.h"
 #include "objects/game_entity.h"
@@ -105,9 +106,8 @@ void Camera_CopyFrom(Camera* c, const Camera* source) {
                                        rotation.z * rotation.z + rotation.w * rotation.w);
         rotation = {rotation.x / length, rotation.y / length, rotation.z / length, rotation.w / length};
         TransformTree_CompletePendingFence(to->transform.tree);
-        // The tree records the change in its node masks, which the transform
-        // system dispatches.
-        TransformTree_SetWorldRotation(to->transform, rotation);
+        if (TransformTree_SetWorldRotation(to->transform, rotation))
+            Transform_NotifyChanged(TransformChangeService_Get(), to->transform.tree);
     }
     if (c->owner && source->owner) GameEntity_SetLayer(c->owner, source->owner->layer);
     CameraState_Assign(c, source);
