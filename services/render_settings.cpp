@@ -48,8 +48,11 @@ bool RenderSettings_TierAllowsHdr() {
     return RenderSettings_Current().tierHdr[tier] != 0;
 }
 
+OverlaySettings overlaySettings;
+
 void RenderSettings_ResetAll() {
     globalRenderSettings = nullptr;
+    overlaySettings = {};
     capabilityRecord = {};
     screenState = {};
     displayTable = {};

@@ -38,8 +38,13 @@ struct XrDevice {
     int32_t eyeTextureDimension = 2;
     int32_t eyeUsage = 0;
     int32_t textureLayout = 0;
-    uint8_t supportsDepthFormat = 0;  // the depth format can be handed to the device
-    uint8_t groupAvoidsDeferred = 0;  // last value the render loop told it
+    uint8_t supportsDepthFormat = 0;          // the depth format can be handed to the device
+    uint8_t groupAvoidsDeferred = 0;          // last value the render loop told it
+    uint8_t usesTextureArrays = 0;            // stereo targets are 2D arrays, one slice per eye
+    uint8_t hasEyeViewports = 0;              // eyeViewports answer the eye-viewport query
+    float eyeViewports[2][4] = {};            // normalised x, y, width, height per eye
+    float eyeViewportRect[4] = {0, 0, 1, 1};  // the viewport of the device-owned eye target
+    float renderViewportScale = 1.0f;
     // How often the eye matrices were asked for (what tests check).
     int32_t eyeViewQueries = 0;
     int32_t eyeProjectionQueries = 0;
@@ -63,6 +68,13 @@ int32_t XrDevice_GetTextureLayout(const XrDevice* device);
 bool XrDevice_QueryDepthFormat(const XrDevice* device, int32_t depthFormat);
 // Whether the camera group about to render avoids the deferred path.
 void XrDevice_SetGroupPathFlag(XrDevice* device, bool avoidsDeferred);
+bool XrDevice_UsesTextureArrays(const XrDevice* device);
+// The eye's normalised rectangle within the viewport; false when the device
+// has none (eye 0 or 1, anything else reads eye 1).
+bool XrDevice_GetEyeViewport(const XrDevice* device, int32_t eye, int32_t mode, const float* viewport,
+                             float* out);
+void XrDevice_GetEyeViewportRect(const XrDevice* device, float* out, bool normalized);
+float XrDevice_GetRenderViewportScale(const XrDevice* device);
 // Eye 0 or 1 (anything else reads eye 1); the camera is named by instance id.
 const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t cameraId, int32_t eye);
 const float* XrDevice_GetEyeProjection(XrDevice* device, int32_t cameraId, int32_t eye);

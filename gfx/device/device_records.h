@@ -582,6 +582,50 @@ struct DestroyFence {
     }
 };
 
+struct SetBuiltinCameraConstants {
+    ORRERY_DEVICE_RECORD(SetBuiltinCameraConstants);
+    BuiltinCameraConstants constants{};
+    template <class F>
+    void Fields(F&& f) const {
+        f("position", constants.cameraWorldPosition);
+        f("projectionParams", constants.projectionParams);
+        f("screenParams", constants.screenParams);
+        f("depthBufferParams", constants.depthBufferParams);
+        f("orthographicParams", constants.orthographicParams);
+        f("stereoScalarParams", constants.stereoScalarParams);
+    }
+};
+struct SetStereoMatrix {
+    ORRERY_DEVICE_RECORD(SetStereoMatrix);
+    int32_t eye = 0;
+    int32_t kind = 0;
+    float matrix[16] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("eye", eye);
+        f("kind", kind);
+        f("matrix", matrix);
+    }
+};
+struct SetSinglePassStereo {
+    ORRERY_DEVICE_RECORD(SetSinglePassStereo);
+    int32_t mode = 0;
+    uint32_t flags = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mode", mode);
+        f("flags", flags);
+    }
+};
+struct SetLinearOutput {
+    ORRERY_DEVICE_RECORD(SetLinearOutput);
+    bool linear = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("linear", linear);
+    }
+};
+
 #undef ORRERY_DEVICE_RECORD
 
 }  // namespace orrery::device_call
@@ -605,7 +649,9 @@ using DeviceRecord = std::variant<
     device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
     device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
     device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
-    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc>;
+    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
+    device_call::SetBuiltinCameraConstants, device_call::SetStereoMatrix, device_call::SetSinglePassStereo,
+    device_call::SetLinearOutput>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -13,7 +14,10 @@
 #include "objects/object_factory.h"
 #include "platform/thread.h"
 #include "render/camera/ordered_camera_list.h"
+#include "render/loop/render_texture_pool.h"
+#include "render/render_pass_stand_ins.h"
 #include "services/camera_rendered_registry.h"
+#include "services/log_report.h"
 #include "services/render_settings.h"
 #include "services/thread_yield.h"
 
@@ -274,15 +278,37 @@ void Camera_OnDeactivate(Camera* c) {
     CameraList_Remove(&renderLoopRecord, c);
 }
 
+void Camera_ReportNamed(const Camera* c, int32_t kind, const char* format, const char* file, int32_t line) {
+    char text[256];
+    std::snprintf(text, sizeof(text), format, c->owner ? Object_GetName(c->owner) : "");
+    LogRecord record;
+    record.message = text;
+    record.file = file;
+    record.line = line;
+    record.mode = 512;
+    record.kind = kind;
+    record.instanceId = c->instanceId;
+    LogReport(record);
+}
+
 RenderTargetTexture* Camera_ResolveTargetTexture(const Camera* camera) {
     if (camera->targetTextureId == 0) return nullptr;
     return dynamic_cast<RenderTargetTexture*>(ResolveInstanceId(&camera->targetTextureId));
 }
 
 void Camera_ReleaseRenderTemporaries(Camera* c) {
-    if (c->renderPassState) c->renderPassState->preparedPass = nullptr;
-    for (RenderTargetTexture*& t : c->pooledTextures) t = nullptr;
-    if (c->temporaries && !Camera_IsStereoEnabled(c, false)) c->temporaries->clear();
+    if (c->renderPassState && c->renderPassState->preparedPass) {
+        RenderPass_Release(static_cast<PreparedRenderPass*>(c->renderPassState->preparedPass));
+        c->renderPassState->preparedPass = nullptr;
+    }
+    for (RenderTargetTexture*& t : c->pooledTextures) {
+        RenderTexturePool_Return(t);
+        t = nullptr;
+    }
+    if (c->temporaries && !Camera_IsStereoEnabled(c, false)) {
+        for (auto& [slot, texture] : *c->temporaries) RenderTexturePool_Return(texture);
+        c->temporaries->clear();
+    }
 }
 
 void Camera_Teardown(Camera* c) {

@@ -11,6 +11,7 @@
 #include "objects/change_notification.h"
 #include "objects/game_entity.h"
 #include "render/camera/camera.h"
+#include "render/camera/camera_render_path.h"
 #include "services/render_settings.h"
 
 namespace orrery {
@@ -31,11 +32,6 @@ void SetProjectionFloat(Camera* c, float* field, float value) {
         *field = value;
     }
     MarkProjectionDirty(c);
-}
-
-bool FormatIsHdr(int32_t format) {
-    const uint32_t code = format < 0 || format > 151 ? 0u : static_cast<uint32_t>(format);
-    return (TextureFormatTable_Entry(code).flags & kFormatFlagFloat) != 0;
 }
 
 void AppendWarning(LabeledArray<ShortString>* out, const char* text) {
@@ -125,13 +121,13 @@ LabeledArray<ShortString>* Camera_CollectWarnings(Camera* c, LabeledArray<ShortS
         AppendWarning(
             out,
             "Multisampling is allowed on the camera but the deferred rendering path does not support it");
-    if (!FormatIsHdr(RenderSettings_Current().defaultColorFormat))
+    if (!TextureFormat_IsHdrTarget(RenderSettings_Current().defaultColorFormat))
         AppendWarning(
             out, "The default colour format of the graphics settings is not a high dynamic range format");
     if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c)) {
         if ((texture->desc.flags & kRenderTextureWarningBit) != 0) {
             if (c->allowMultisampling && c->allowHdr &&
-                !FormatIsHdr(RenderTargetTexture_ResolveColorFormat(texture, true)))
+                !TextureFormat_IsHdrTarget(RenderTargetTexture_ResolveColorFormat(texture, true)))
                 AppendWarning(out,
                               "The target texture's colour format does not support high dynamic range with "
                               "multisampling");
