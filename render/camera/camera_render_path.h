@@ -186,6 +186,20 @@ void Camera_RestoreMatrixState(Camera* camera, const CameraMatrixState& state);
 
 // --- script renders ------------------------------------------------------------------------
 
+// Steps of other layers a script render runs; each may be null. The culling
+// code installs the cull step (without it the camera is not culled and
+// Camera_Render draws nothing).
+struct CameraScriptRenderHooks {
+    void (*cull)(Camera* camera, Shader* replacement, uint32_t tagId, uint32_t cullFlags,
+                 RenderFrameScratch* scratch);
+    void (*reducedRender)(Camera* camera, GlobalRenderState* state, int32_t argument);
+    void (*preRender[3])(Camera* camera);  // in this order, before the callbacks
+    void (*scriptRenderCallback)(Camera* camera);
+    void (*faceRendered)(Camera* camera, int32_t face);
+    void (*afterScriptRender)(bool reduced);
+};
+extern CameraScriptRenderHooks cameraScriptRenderHooks;
+
 // Whether the current context scope lets scripts render now.
 bool Camera_ScriptRenderAllowed();
 void Camera_RenderWithReplacement(Camera* camera, uint32_t flags, Shader* replacement, const ShortString& tag,
@@ -208,10 +222,6 @@ struct DeviceStateRecord {
 void DeviceStateRecord_Init(DeviceStateRecord* record);
 void Camera_SaveDeviceState(DeviceStateRecord* record, GlobalRenderState* state);
 void Camera_RestoreDeviceState(const DeviceStateRecord* record, GlobalRenderState* state);
-
-// Rows of the rotation that turns world axes into each cube face's view axes
-// (+X, -X, +Y, -Y, +Z, -Z).
-extern const float CubeFaceRotationTable[6][3][3];
 
 // target: a cube render texture (the only cube target kind here); faces whose
 // bit is set, in order 0..5. False, with an error, before anything changes
