@@ -57,4 +57,11 @@ void XrDevice_GetEyeViewportRect(const XrDevice* device, float* out, bool) {
 
 float XrDevice_GetRenderViewportScale(const XrDevice* device) { return device->renderViewportScale; }
 
+float XrDevice_GetAspect(const XrDevice* device, const float*, int32_t, int32_t) { return device->aspect; }
+
+void XrDevice_BeginPass(XrDevice* device, int32_t, int32_t pass, int32_t method) {
+    device->lastPass = pass;
+    device->lastPassMethod = method;
+}
+
 }  // namespace orrery

@@ -98,6 +98,11 @@ void Camera_SetupRenderTarget(Camera* camera, GlobalRenderState* state,
                               const CameraRenderParameters* parameters, uint32_t flags);
 void Camera_SetBuiltinConstants(Camera* camera, GlobalRenderState* state,
                                 const CameraRenderParameters* parameters);
+// A stereo pass or one eye of a stereo render takes the eye's view and
+// projection from the stereo device (Camera_SetupStereoPass saves the
+// camera's matrices and viewport for the stereo render to give back).
+bool Camera_SetupStereoPass(Camera* camera, GlobalRenderState* state, int32_t ignored, int32_t pass);
+void Camera_SetupStereoEye(Camera* camera, int32_t eye);
 bool SinglePassStereo_Enable(GraphicsDevice* device, GlobalRenderState* state, uint32_t flags);
 void Camera_SetStereoEyeConstants(Camera* camera, GraphicsDevice* device, int32_t stereoMode, bool scale);
 void Camera_BeginSinglePassStereo(Camera* camera, GraphicsDevice* device, GlobalRenderState* state,

@@ -159,6 +159,86 @@ void Camera_SetBuiltinConstants(Camera* c, GlobalRenderState* state, const Camer
     RenderDevice_SetBuiltinCameraConstants(k);
 }
 
+namespace {
+
+uint32_t SinglePassFlags(int32_t method) {
+    switch (method) {
+        case 1:
+            return kRenderFlagSinglePass1;
+        case 2:
+            return kRenderFlagSinglePass2;
+        case 3:
+            return kRenderFlagSinglePass3;
+        default:
+            return 0;
+    }
+}
+
+// The eye's view and projection become the camera's (custom) matrices.
+void TakeEyeMatrices(Camera* c, int32_t eye, CameraRenderParameters* p) {
+    float view[16], projection[16];
+    std::memcpy(view, Camera_GetEyeWorldToCamera(c, eye), sizeof(view));
+    std::memcpy(projection, Camera_GetEyeProjection(c, eye), sizeof(projection));
+    c->viewIsImplicit = 0;
+    std::memcpy(c->worldToCamera, view, sizeof(view));
+    c->projectionMode = kProjectionCustom;
+    std::memcpy(c->projection, projection, sizeof(projection));
+    if (projection[8] == 0.0f && projection[9] == 0.0f) {
+        std::memcpy(c->nonObliqueProjection, projection, sizeof(projection));
+        c->nonObliqueIsImplicit = 0;
+    }
+    std::memcpy(p->worldToCamera, view, sizeof(view));
+    std::memcpy(p->projection, projection, sizeof(projection));
+    float inverse[16];
+    Matrix_Invert(view, inverse);
+    p->position[0] = inverse[12];
+    p->position[1] = inverse[13];
+    p->position[2] = inverse[14];
+    p->viewScalar = ViewScalar(c);
+}
+
+}  // namespace
+
+bool Camera_SetupStereoPass(Camera* c, GlobalRenderState* state, int32_t, int32_t pass) {
+    c->inStereoRender = 1;
+    const int32_t method = Camera_GetStereoMethod(c);
+    Camera_SaveMatrixState(c, &c->savedMatrixState);
+    std::memcpy(c->savedViewport, c->normalizedViewport, sizeof(c->savedViewport));
+    if (xrDevice != nullptr) c->aspect = XrDevice_GetAspect(xrDevice, c->normalizedViewport, pass, method);
+    c->projectionDirty = c->nonObliqueDirty = 1;
+    c->aspectIsAutomatic = 0;
+    if (c->projectionMode == kProjectionPhysical) Camera_UpdatePhysicalGate(c);
+    if (xrDevice != nullptr) XrDevice_BeginPass(xrDevice, c->instanceId, pass, method);
+    CameraRenderParameters p;
+    TakeEyeMatrices(c, pass, &p);
+    const uint32_t flags = kRenderFlagPerFrame | SinglePassFlags(method);
+    c->projectionDirty = 0;
+    Camera_SetupRenderTarget(c, state, &p, flags);
+    if (method != 0) Camera_SetStereoEyeConstants(c, GetGraphicsDevice(), method, false);
+    c->stereoFeatureFlags = 0;
+    return true;
+}
+
+void Camera_SetupStereoEye(Camera* c, int32_t eye) {
+    c->inStereoRender = 1;
+    const int32_t method = Camera_GetStereoMethod(c);
+    const uint32_t flags = SinglePassFlags(method);
+    GraphicsDevice* device = GetGraphicsDevice();
+    GlobalRenderState* state = GlobalRenderState_Get();
+    const bool applied = SinglePassStereo_Enable(device, state, flags);
+    c->stereoFeatureFlags = static_cast<int32_t>(flags);
+    if (applied) {
+        Camera_SetStereoEyeConstants(c, device, method, false);
+        return;
+    }
+    CameraRenderParameters p;
+    TakeEyeMatrices(c, eye, &p);
+    Camera_SetCustomProjection(c, p.projection);
+    RenderDevice_SetProjectionMatrix(p.projection);
+    RenderDevice_SetViewMatrix(p.worldToCamera);
+    Camera_SetBuiltinConstants(c, state, &p);
+}
+
 bool SinglePassStereo_Enable(GraphicsDevice*, GlobalRenderState* state, uint32_t flags) {
     int32_t method;
     int bit;

@@ -192,3 +192,42 @@ TEST_F(CameraRenderSetup, AnHdrTargetSetsTheFeatureBitAndFormatsPastTheTableRead
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(CameraRenderSetup, AStereoPassTakesTheEyesMatricesAndKeepsTheCamerasForLater) {
+    XrDevice xr;
+    xr.aspect = 0.9f;
+    for (int eye = 0; eye < 2; ++eye) {
+        Matrix_Perspective(xr.eyeProjection[eye], 100.0f, 0.9f, 0.1f, 100.0f);
+        float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, eye == 0 ? 0.03f : -0.03f, 0, 0, 1};
+        std::memcpy(xr.eyeWorldToCamera[eye], view, sizeof(view));
+    }
+    xrDevice = &xr;
+    screenState.stereo = 1;
+    camera->cameraKind = kCameraKindStereo;
+    const float before = camera->projection[0];
+    ASSERT_TRUE(Camera_SetupStereoPass(camera, GlobalRenderState_Get(), 0, 1));
+    EXPECT_EQ(camera->inStereoRender, 1);
+    EXPECT_EQ(xr.lastPass, 1);
+    EXPECT_EQ(camera->aspect, 0.9f);
+    EXPECT_EQ(camera->aspectIsAutomatic, 0);
+    EXPECT_EQ(camera->projectionMode, kProjectionCustom);
+    EXPECT_FLOAT_EQ(camera->worldToCamera[12], -0.03f);
+    EXPECT_FLOAT_EQ(camera->projection[0], xr.eyeProjection[1][0]);
+    EXPECT_EQ(camera->savedMatrixState.projection[0], before) << "the camera's own matrices are kept";
+    EXPECT_EQ(camera->savedMatrixState.projectionMode, kProjectionStandard);
+    EXPECT_FLOAT_EQ(ExpectLastCall<device_call::SetProjectionMatrix>(device).matrix[0],
+                    xr.eyeProjection[1][0]);
+    ExpectCallCount<device_call::SetViewport>(device, 1);  // per-frame flags apply the target
+
+    device.records.clear();
+    Camera_SetupStereoEye(camera, 0);
+    EXPECT_FLOAT_EQ(ExpectLastCall<device_call::SetViewMatrix>(device).matrix[12], 0.03f);
+    ExpectCallCount<device_call::SetBuiltinCameraConstants>(device, 1);
+    xrDevice = nullptr;
+}
+
+}  // namespace
+}  // namespace orrery
