@@ -202,7 +202,7 @@ void Camera_RestoreDeviceState(const DeviceStateRecord* record, GlobalRenderStat
 bool Camera_RenderWithFaceMode(Camera* c, EngineObject* target, uint32_t faceMask, int32_t faceRenderMode) {
     if ((faceRenderMode == 0 || faceRenderMode == 1) && !faceModeWarned.exchange(true)) {
         LogRecord record;
-        record.message = "Face mode is old";
+        record.message = "Old face modes.";  // fifteen characters
         record.file = __FILE__;
         record.line = __LINE__;
         record.kind = kLogKindWarning;
