@@ -57,6 +57,8 @@ void XrDevice_GetEyeViewportRect(const XrDevice* device, float* out, bool) {
 
 float XrDevice_GetRenderViewportScale(const XrDevice* device) { return device->renderViewportScale; }
 
+int32_t XrDevice_GetDepthFormat(const XrDevice* device) { return device->depthFormat; }
+
 float XrDevice_GetAspect(const XrDevice* device, const float*, int32_t, int32_t) { return device->aspect; }
 
 void XrDevice_BeginPass(XrDevice* device, int32_t, int32_t pass, int32_t method) {

@@ -45,8 +45,9 @@ struct XrDevice {
     float eyeViewports[2][4] = {};            // normalised x, y, width, height per eye
     float eyeViewportRect[4] = {0, 0, 1, 1};  // the viewport of the device-owned eye target
     float renderViewportScale = 1.0f;
-    float aspect = 1.0f;    // aspect of a stereo pass's view
-    int32_t lastPass = -1;  // the pass last begun (what tests check)
+    float aspect = 1.0f;      // aspect of a stereo pass's view
+    int32_t depthFormat = 2;  // depth format of the textures rendered for the device
+    int32_t lastPass = -1;    // the pass last begun (what tests check)
     int32_t lastPassMethod = 0;
     // How often the eye matrices were asked for (what tests check).
     int32_t eyeViewQueries = 0;
@@ -78,6 +79,7 @@ bool XrDevice_GetEyeViewport(const XrDevice* device, int32_t eye, int32_t mode, 
                              float* out);
 void XrDevice_GetEyeViewportRect(const XrDevice* device, float* out, bool normalized);
 float XrDevice_GetRenderViewportScale(const XrDevice* device);
+int32_t XrDevice_GetDepthFormat(const XrDevice* device);
 float XrDevice_GetAspect(const XrDevice* device, const float* viewport, int32_t pass, int32_t method);
 void XrDevice_BeginPass(XrDevice* device, int32_t cameraId, int32_t pass, int32_t method);
 // Eye 0 or 1 (anything else reads eye 1); the camera is named by instance id.

@@ -58,7 +58,12 @@ bool TargetIsDynamicallyScaled(const Camera* c) {
            (c->targetTexture->colorSurface->flags & kDynamicallyScaledSurface) != 0;
 }
 
-int32_t AuxDepthFormat() { return capabilityRecord.depthFormat; }
+// The depth texture takes the tier's depth format; the other two the stereo
+// device's when there is one.
+int32_t AuxDepthFormat(bool followsStereoDevice) {
+    return followsStereoDevice && xrDevice != nullptr ? XrDevice_GetDepthFormat(xrDevice)
+                                                      : capabilityRecord.depthFormat;
+}
 
 // Acquires, names and binds the texture in the camera's slot; its slice for
 // binding in *slice. Null when the pool has none.
@@ -175,7 +180,7 @@ void Camera_RenderDepthTextures(Camera* c, RenderFrameScratch* scratch, void* wo
 void Camera_RenderDepthTexture(Camera* c, RenderFrameScratch* scratch, void* work, GlobalRenderState* state,
                                uint32_t flags) {
     int32_t slice = 0;
-    const AuxTexture aux{kPooledDepthTexture, 0, AuxDepthFormat(), true, "CameraDepthTexture"};
+    const AuxTexture aux{kPooledDepthTexture, 0, AuxDepthFormat(false), true, "CameraDepthTexture"};
     RenderTargetTexture* texture = AcquireAndBind(c, aux, &slice);
     if (texture == nullptr) return;
     RenderDevice_Clear(7, kDepthClearColor, 1.0f, 0);
@@ -191,7 +196,8 @@ void Camera_RenderDepthNormalsTexture(Camera* c, void* work, GlobalRenderState* 
     Shader* shader = ResolveShader(settings.depthNormalsShaderId);
     if (shader == nullptr) return;
     int32_t slice = 0;
-    const AuxTexture aux{kPooledDepthNormalsTexture, 8, AuxDepthFormat(), false, "CameraDepthNormalsTexture"};
+    const AuxTexture aux{kPooledDepthNormalsTexture, 8, AuxDepthFormat(true), false,
+                         "CameraDepthNormalsTexture"};
     RenderTargetTexture* texture = AcquireAndBind(c, aux, &slice);
     if (texture == nullptr) return;
     RenderDevice_Clear(7, kDepthNormalsClearColor, 1.0f, 0);
@@ -214,7 +220,7 @@ void Camera_RenderFeatureTexture(Camera* c, void* work, GlobalRenderState* state
         shader = ResolveShader(c->featureShaderId);
     }
     int32_t slice = 0;
-    const AuxTexture aux{kPooledFeatureTexture, 52, AuxDepthFormat(), false, "CameraFeatureTexture"};
+    const AuxTexture aux{kPooledFeatureTexture, 52, AuxDepthFormat(true), false, "CameraFeatureTexture"};
     RenderTargetTexture* texture = AcquireAndBind(c, aux, &slice);
     if (texture == nullptr) return;
     Camera_DrawFeatureTexture(c, work, state, flags, shader, texture, kFeatureClearColor);

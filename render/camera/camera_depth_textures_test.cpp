@@ -124,6 +124,7 @@ TEST_F(CameraDepthTextures, StereoArrayEyeTexturesMakeTwoSliceDepthTextures) {
     xr.eyeTextureHeight = 800;
     xr.eyeTextureDimension = 5;
     xr.eyeUsage = 3;
+    xr.depthFormat = 99;
     xrDevice = &xr;
     screenState.stereo = 1;
     camera->cameraKind = kCameraKindStereo;
@@ -137,6 +138,8 @@ TEST_F(CameraDepthTextures, StereoArrayEyeTexturesMakeTwoSliceDepthTextures) {
     EXPECT_EQ(r.slices, 2);
     EXPECT_EQ(r.flags & 0x20u, 0x20u);
     EXPECT_EQ(r.formatValue, 0);
+    EXPECT_EQ(r.depthValue, capabilityRecord.depthFormat)
+        << "the depth texture keeps the tier's depth format";
     const auto binds = device.Calls<device_call::SetRenderTargets>();
     ASSERT_FALSE(binds.empty());
     EXPECT_EQ(binds[0].slice, -1) << "bound with all slices";
