@@ -109,6 +109,12 @@ inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
         d.SetViewport({0, 0, 8, 8});
         d.SetEyeViewport(1, {0, 0, 4, 8});
         d.SetStereoAuxValue(false);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        d.SetStereoMatrix(0, 4, identity);
+        d.SetSinglePassStereo(2, 0);
+        d.SetSinglePassStereo(0, 0);
+        d.SetLinearOutput(true);
+        d.SetBuiltinCameraConstants(BuiltinCameraConstants{});
     }
     const ReadbackDeviceHandle r = d.CreateReadback(16);
     ORRERY_CHECK(!r.IsNull());
