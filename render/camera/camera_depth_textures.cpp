@@ -54,7 +54,7 @@ struct AuxTexture {
 int32_t RoundHalfUp(float v) { return static_cast<int32_t>(std::floor(v + 0.5f)); }
 
 bool TargetIsDynamicallyScaled(const Camera* c) {
-    return c->targetTexture != nullptr && c->targetTexture->colorSurface != nullptr &&
+    return c->targetTexture != nullptr && !c->targetTexture->colorSurface.IsEmpty() &&
            (c->targetTexture->colorSurface->flags & kDynamicallyScaledSurface) != 0;
 }
 

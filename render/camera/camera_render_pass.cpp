@@ -27,7 +27,7 @@ constexpr int32_t kClearNothing = 4;
 
 TextureHandle ColorHandle(const RenderTargetTexture* texture) {
     if (texture != nullptr)
-        return texture->colorSurface != nullptr ? texture->colorSurface->nativeHandle : TextureHandle{};
+        return !texture->colorSurface.IsEmpty() ? texture->colorSurface->nativeHandle : TextureHandle{};
     GraphicsDevice* device = GetGraphicsDevice();
     const DeviceSurfaceRecord* display = device != nullptr ? device->GetDefaultColorSurface() : nullptr;
     return display != nullptr ? display->nativeHandle : TextureHandle{};

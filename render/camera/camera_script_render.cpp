@@ -73,7 +73,7 @@ void TranslationTo(const float* p, float* out) {
 }
 
 TextureHandle ColorTexture(const RenderTargetTexture* t) {
-    return t->colorSurface != nullptr ? t->colorSurface->nativeHandle : TextureHandle{};
+    return !t->colorSurface.IsEmpty() ? t->colorSurface->nativeHandle : TextureHandle{};
 }
 
 }  // namespace
