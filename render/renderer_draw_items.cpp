@@ -26,6 +26,7 @@ uint16_t Renderer_QueueKey16(const RendererComponent* renderer, const void* /*co
 void RendererComponent_SetDrawItemMaterials(const RendererComponent* r, ScratchArena* arena, DrawItem* item) {
     const size_t n = r->materialIds.size();
     DrawSharedBlock* stack[kStackMaterialSlots];
+    stack[0] = nullptr;
     DrawSharedBlock** blocks = stack;
     const bool onHeap = n > kStackMaterialSlots;
     if (onHeap)
@@ -33,9 +34,20 @@ void RendererComponent_SetDrawItemMaterials(const RendererComponent* r, ScratchA
             n * sizeof(DrawSharedBlock*), alignof(void*), kScratchLabel, __FILE__, __LINE__));
     DrawSharedBlock* shared = AsBlock(r->sharedBlock);
     const bool haveRefs = r->materialRefs.size() != 0;
+    // Neighbouring slots often share a material: its type is checked once.
+    RefCountedObject* lastRef = nullptr;
+    DrawSharedBlock* lastBlock = nullptr;
     for (size_t i = 0; i < n; ++i) {
         RefCountedObject* ref = haveRefs && i < r->materialRefs.size() ? r->materialRefs[i] : nullptr;
-        blocks[i] = ref != nullptr ? AsBlock(ref) : shared;
+        if (ref == nullptr) {
+            blocks[i] = shared;
+            continue;
+        }
+        if (ref != lastRef) {
+            lastRef = ref;
+            lastBlock = AsBlock(ref);
+        }
+        blocks[i] = lastBlock;
     }
     DrawItem_SetSharedBlocks(blocks, int32_t(std::min<size_t>(n, 0x7FFFFFFF)), arena, item);
     if (onHeap) MemoryLabel_Release(blocks, kScratchLabel, __FILE__, __LINE__);
