@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t kBumpGrowBytes = 0x8000;
 constexpr uint64_t kCpuBufferLimit = 1ull << 31;
-constexpr float kRadiansToDegrees = 57.29577951f;
 uint32_t g_lastStageFlags[kStageSlotCount] = {};
 
 }  // namespace
@@ -97,17 +96,6 @@ void RenderRecord_InitDefaults(RenderRecordDefaults* record, uint16_t label) {
     const int32_t fields[6] = {1, 2, int32_t(label), -1, 2, 1};
     std::memcpy(record->fields, fields, sizeof fields);
     for (uint64_t& v : record->zeros) v = 0;
-}
-
-float PhysicalCamera_GetFieldOfView(const PhysicalCameraLens* camera) {
-    if (camera->mode != 2) return camera->fieldOfView;
-    // The vertical angle the sensor sees through the lens.
-    return 2.0f * std::atan2(camera->sensorHeight * 0.5f, camera->focalLength) * kRadiansToDegrees;
-}
-
-void PhysicalCamera_SetFieldOfView(PhysicalCameraLens* camera, float value) {
-    if (camera->mode == 2) return;
-    camera->fieldOfView = value;
 }
 
 double Ticks_ElapsedMilliseconds(int64_t startTicks) {

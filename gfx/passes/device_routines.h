@@ -1,6 +1,6 @@
 // Short routines beside the device workers: a fixed-depth stack of 64-byte
 // states, per-stage constant staging, a bump allocator, render-record
-// defaults, the physical-camera field of view, a tick timer, a CPU-side
+// defaults, a tick timer, a CPU-side
 // buffer record, an ordered callback list and a typed slot lookup.
 #pragma once
 
@@ -63,16 +63,6 @@ struct RenderRecordDefaults {
     uint64_t zeros[4];
 };
 void RenderRecord_InitDefaults(RenderRecordDefaults* record, uint16_t label);
-
-// A camera's lens: mode 2 is the physical-camera mode.
-struct PhysicalCameraLens {
-    int32_t mode = 0;
-    float sensorHeight = 24.0f;  // millimetres
-    float focalLength = 50.0f;   // millimetres
-    float fieldOfView = 60.0f;   // the normal getter's value, degrees
-};
-float PhysicalCamera_GetFieldOfView(const PhysicalCameraLens* camera);
-void PhysicalCamera_SetFieldOfView(PhysicalCameraLens* camera, float value);
 
 // Milliseconds from the start ticks to now; a negative difference is taken
 // as unsigned.

@@ -75,23 +75,12 @@ TEST(BumpBlock, RoundsToEightAndKeepsEarlierAllocationsWhenGrowing) {
     EXPECT_EQ(block.data, nullptr);
 }
 
-TEST(DeviceRoutines, DefaultsFieldOfViewTimerAndSlots) {
+TEST(DeviceRoutines, DefaultsTimerAndSlots) {
     RenderRecordDefaults record;
     RenderRecord_InitDefaults(&record, 0x1234);
     EXPECT_EQ(record.headerWord, 0xFFE00234u);
     EXPECT_EQ(record.fields[2], 0x1234);
     EXPECT_EQ(record.fields[3], -1);
-
-    PhysicalCameraLens lens;
-    lens.mode = 2;
-    lens.sensorHeight = 24.0f;
-    lens.focalLength = 12.0f;
-    EXPECT_NEAR(PhysicalCamera_GetFieldOfView(&lens), 90.0f, 1e-3f);
-    PhysicalCamera_SetFieldOfView(&lens, 30.0f);
-    EXPECT_EQ(lens.fieldOfView, 60.0f);
-    lens.mode = 0;
-    PhysicalCamera_SetFieldOfView(&lens, 30.0f);
-    EXPECT_EQ(PhysicalCamera_GetFieldOfView(&lens), 30.0f);
 
     const int64_t now = Platform_QueryCounter();
     EXPECT_GE(Ticks_ElapsedMilliseconds(now - Platform_CounterFrequency()), 1000.0);

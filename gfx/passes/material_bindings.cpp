@@ -72,6 +72,23 @@ uint32_t MaterialBindingId_GetName(uint32_t id) {
     return PropertyIdOf(PropertyName_ToString(&property)) | (id & ~kMaterialBindingPropertyMask);
 }
 
+int32_t BindingName_FindBracketIndex(const char* name, const char* pattern) {
+    if (name == nullptr || pattern == nullptr) return -1;
+    const char* open = std::strchr(name, '[');
+    const char* close = std::strchr(name, ']');
+    if (open == nullptr || close == nullptr || close < open) return -1;
+    const size_t before = size_t(open - name);
+    if (std::strlen(pattern) != before || std::strncmp(name, pattern, before) != 0) return -1;
+    if (close == open + 1) return -1;
+    int64_t value = 0;
+    for (const char* c = open + 1; c < close; ++c) {
+        if (*c < '0' || *c > '9') return -1;
+        value = value * 10 + (*c - '0');
+        if (value > 0x7FFFFFFF) return -1;
+    }
+    return int32_t(value);
+}
+
 void MaterialBinding_SetFloat(uint32_t id, RendererComponent* r, float value) {
     PropertySheet* sheet = Sheet(r);
     PropertySheet_MakeUnique(&sheet, kPropertyBlockLabel);

@@ -26,6 +26,10 @@ bool MaterialBindingId_Parse(const char* binding, uint32_t* outId);
 inline int32_t MaterialBindingId_Component(uint32_t id) { return int32_t((id >> 28) & 3); }
 // The id with its property part derived again from the property's name.
 uint32_t MaterialBindingId_GetName(uint32_t id);
+// The integer between the first '[' and the first ']' of the name when the
+// text before the '[' is `pattern`; -1 otherwise (a bracket missing, other
+// text, or no plain decimal number inside).
+int32_t BindingName_FindBracketIndex(const char* name, const char* pattern);
 void MaterialBinding_SetFloat(uint32_t id, RendererComponent* renderer, float value);
 // 0 when the renderer's block holds no value for the binding.
 float MaterialBinding_GetFloat(uint32_t id, const RendererComponent* renderer);

@@ -47,6 +47,18 @@ TEST(MaterialBindingId, RejectsShortOrForeignNamesAndOtherForms) {
     EXPECT_FALSE(MaterialBindingId_Parse(nullptr, &id));
 }
 
+TEST(BindingName, BracketIndexNeedsThePatternAndANumber) {
+    struct Case {
+        const char* name;
+        int32_t index;
+    };
+    for (const Case& c : {Case{"materials[3]", 3}, Case{"materials[0].x", 0}, Case{"materials[12]", 12},
+                          Case{"material[3]", -1}, Case{"materials3]", -1}, Case{"materials[3", -1},
+                          Case{"materials[]", -1}, Case{"materials[-1]", -1}, Case{"materials[x]", -1},
+                          Case{"materials]3[", -1}, Case{"materials[99999999999]", -1}})
+        EXPECT_EQ(BindingName_FindBracketIndex(c.name, "materials"), c.index) << c.name;
+}
+
 TEST(MaterialBinding, ValuesLiveInTheRenderersOwnBlock) {
     RendererComponent a(30), b(30);
     uint32_t gloss = 0, alpha = 0, red = 0;
