@@ -425,6 +425,7 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     d.SetShaderProperties(nullptr, 0);
     d.DrawDynamicQuad(0);
     d.SetBuiltinTexture(23, 5, 2);
+    d.ResolveSurface(*d.GetDefaultColorSurface(), 4);
     d.ImmBegin(2, 1);
     d.ImmColor4(1, 1, 1, 1);
     d.ImmTexCoord3(0, 0, 0, 0);

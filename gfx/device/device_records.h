@@ -793,6 +793,18 @@ struct EndRenderPass {
     template <class F>
     void Fields(F&&) const {}
 };
+struct ResolveSurface {
+    ORRERY_DEVICE_RECORD(ResolveSurface);
+    TextureHandle texture;
+    RenderSurfaceHandle surface;
+    uint32_t flags = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("surface", surface);
+        f("flags", flags);
+    }
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -824,7 +836,8 @@ using DeviceRecord = std::variant<
     device_call::BeforePassSetup, device_call::SetShaderProperties, device_call::ImmBegin,
     device_call::ImmColor4, device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd,
     device_call::LockDynamicVertices, device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad,
-    device_call::SetBuiltinTexture, device_call::BeginRenderPass, device_call::EndRenderPass>;
+    device_call::SetBuiltinTexture, device_call::BeginRenderPass, device_call::EndRenderPass,
+    device_call::ResolveSurface>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -372,6 +372,9 @@ public:
     virtual bool BeginRenderPass(const DeviceRenderPassDesc& pass) = 0;
     virtual void EndRenderPass() = 0;
     virtual bool IsRenderPassActive() = 0;
+    // Resolves a multi-sampled surface into its single-sample form (flags 0
+    // or 4).
+    virtual void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) = 0;
 };
 
 GraphicsDevice* GetGraphicsDevice();
