@@ -1011,6 +1011,18 @@ struct SetLinearOutput {
         f("linear", linear);
     }
 };
+struct ResolveSurface {
+    ORRERY_DEVICE_RECORD(ResolveSurface);
+    TextureHandle texture;
+    RenderSurfaceHandle surface;
+    uint32_t flags = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("surface", surface);
+        f("flags", flags);
+    }
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -1049,7 +1061,7 @@ using DeviceRecord = std::variant<
     device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
     device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
     device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants, device_call::SetStereoMatrix,
-    device_call::SetSinglePassStereo, device_call::SetLinearOutput>;
+    device_call::SetSinglePassStereo, device_call::SetLinearOutput, device_call::ResolveSurface>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

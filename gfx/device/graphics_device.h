@@ -479,6 +479,9 @@ public:
     // before it and before WaitIdle returns. False (nothing runs) for a null
     // callback or a payload too large.
     virtual bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) = 0;
+    // Resolves a multi-sampled surface into its single-sample form (flags 0
+    // or 4).
+    virtual void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) = 0;
 };
 
 // The device operations render textures and target binding use, under the

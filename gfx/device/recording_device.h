@@ -255,6 +255,7 @@ public:
     bool BeginRenderPass(const DeviceRenderPassDesc& pass) override;
     void EndRenderPass() override;
     bool IsRenderPassActive() override;
+    void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) override;
 
 protected:
     // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
