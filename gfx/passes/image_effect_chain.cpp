@@ -53,13 +53,15 @@ RenderTargetTexture* TemporaryLike(const RenderTargetTexture* like, bool highRan
 void Target_ResolveSurfaces(RenderTargetTexture* target, uint8_t flagByte) {
     GraphicsDevice* device = GetCurrentGraphicsDevice();
     if (device == nullptr) return;
-    const DeviceSurfaceRecord* color =
-        target != nullptr ? target->colorSurface : device->GetDefaultColorSurface();
+    const DeviceSurfaceRecord* color = target != nullptr
+                                           ? RenderSurface_DeviceRecord(target->colorSurface.get())
+                                           : device->GetDefaultColorSurface();
     if (color == nullptr || color->sampleCount <= 1) return;
     const uint32_t flags = 4u * flagByte;
     device->ResolveSurface(*color, flags);
-    const DeviceSurfaceRecord* depth =
-        target != nullptr ? target->depthSurface : device->GetDefaultDepthSurface();
+    const DeviceSurfaceRecord* depth = target != nullptr
+                                           ? RenderSurface_DeviceRecord(target->depthSurface.get())
+                                           : device->GetDefaultDepthSurface();
     if (depth != nullptr) device->ResolveSurface(*depth, flags);
 }
 

@@ -120,7 +120,7 @@ TEST_F(ImageEffectChainTest, MultisampledSurfacesAreResolvedColourThenDepth) {
     ASSERT_GT(destination.colorSurface->sampleCount, 1);
     Target_ResolveSurfaces(&destination, 1);
     const auto resolves = device.Calls<device_call::ResolveSurface>();
-    ASSERT_EQ(resolves.size(), destination.depthSurface != nullptr ? 2u : 1u);
+    ASSERT_EQ(resolves.size(), RenderSurface_IsCreated(destination.depthSurface.get()) ? 2u : 1u);
     EXPECT_EQ(resolves[0].texture, destination.colorSurface->nativeHandle);
     EXPECT_EQ(resolves[0].flags, 4u);
     device.records.clear();
