@@ -97,8 +97,8 @@ void CullIndexList_ByFrustum(IndexList* list, const CullingRecord* records, cons
         const CenterExtentBox& local = node.localBox;
         float c[3];
         for (int r = 0; r < 3; ++r)
-            c[r] = m[r] * local.center[0] + m[4 + r] * local.center[1] + m[8 + r] * local.center[2] + m[12 + r] -
-                   origin[r];
+            c[r] = m[r] * local.center[0] + m[4 + r] * local.center[1] + m[8 + r] * local.center[2] +
+                   m[12 + r] - origin[r];
         for (const Plane& p : header.planes) {
             float reach = 0.0f;
             for (int axis = 0; axis < 3; ++axis) {
@@ -124,9 +124,11 @@ MinMaxBox* CullIndexList_Bounds(MinMaxBox* out, const CenterExtentBox* bounds, c
                   {kInvalidBoxMax[0], kInvalidBoxMax[1], kInvalidBoxMax[2]}};
     for (int32_t k = 0; k < list.count; ++k) {
         const CenterExtentBox& b = bounds[list.indices[k]];
-        box.min = {std::min(b.center[0] - b.extent[0], box.min.x), std::min(b.center[1] - b.extent[1], box.min.y),
+        box.min = {std::min(b.center[0] - b.extent[0], box.min.x),
+                   std::min(b.center[1] - b.extent[1], box.min.y),
                    std::min(b.center[2] - b.extent[2], box.min.z)};
-        box.max = {std::max(b.center[0] + b.extent[0], box.max.x), std::max(b.center[1] + b.extent[1], box.max.y),
+        box.max = {std::max(b.center[0] + b.extent[0], box.max.x),
+                   std::max(b.center[1] + b.extent[1], box.max.y),
                    std::max(b.center[2] + b.extent[2], box.max.z)};
     }
     *out = box;
@@ -139,7 +141,8 @@ bool RangeCullVolume_TestBounds(const CullingContext& context, const CenterExten
         const float dy = box.center[1] - context.rangeCenter[1];
         const float dz = box.center[2] - context.rangeCenter[2];
         if (context.innerRadiusSquared > dx * dx + dy * dy + dz * dz) return true;
-        return CenterExtentBox_SquaredDistance(box, context.rangeCenter) < context.rangeRadius * context.rangeRadius;
+        return CenterExtentBox_SquaredDistance(box, context.rangeCenter) <
+               context.rangeRadius * context.rangeRadius;
     }
     return !OutsidePlane(context.shadowPlanes[kCullingFarPlane], box.center, box.extent);
 }

@@ -28,14 +28,13 @@ struct Fixture {
     }
 };
 
-
 TEST(IndexListCulling, LayerTestsUseMaskIndicesAndDistanceModes) {
     Fixture f;
     RendererTestScene s;
-    s.Add(Box(0, 0, 5, 1), 3);    // 0
-    s.Add(Box(0, 0, 50, 1), 3);   // 1: beyond 20 along the view
-    s.Add(Box(0, 0, 50, 1), 4);   // 2: layer without a distance
-    s.Add(Box(0, 0, 5, 1), 7);    // 3: layer not in the mask
+    s.Add(Box(0, 0, 5, 1), 3);   // 0
+    s.Add(Box(0, 0, 50, 1), 3);  // 1: beyond 20 along the view
+    s.Add(Box(0, 0, 50, 1), 4);  // 2: layer without a distance
+    s.Add(Box(0, 0, 5, 1), 7);   // 3: layer not in the mask
     s.renderers[0].nodeData.lightingIndexSecond = 0xFFFE;
     s.records[1].state = 0x3FFFFFFFu;  // not visible
     f.distances[3] = 20.0f;
@@ -55,7 +54,8 @@ TEST(IndexListCulling, LayerTestsUseMaskIndicesAndDistanceModes) {
         // The planar layer plane is {far normal, d + base}: z <= 20 with base 0.
         const LayerCullHeader h = f.Header(~(1u << 7), c.unindexed);
         for (size_t i = 0; i < s.records.size(); ++i)
-            EXPECT_EQ(LayerCullHeader_TestRecord(h, s.records[i], s.bounds[i]), c.pass[i]) << c.name << " " << i;
+            EXPECT_EQ(LayerCullHeader_TestRecord(h, s.records[i], s.bounds[i]), c.pass[i])
+                << c.name << " " << i;
     }
     s.records[1].state = 0x40000000u;
     f.context.sphericalLayerCull = 0;
@@ -66,10 +66,10 @@ TEST(IndexListCulling, LayerTestsUseMaskIndicesAndDistanceModes) {
 TEST(IndexListCulling, SphereDropsBoxesThatOnlyTouchIt) {
     Fixture f;
     RendererTestScene s;
-    s.Add(Box(0, 0, 0, 1));    // inside
-    s.Add(Box(6, 0, 0, 1));    // its face at x = 5 touches the sphere
-    s.Add(Box(5.5f, 0, 0, 1)); // overlaps
-    s.Add(Box(0, 9, 0, 1));    // outside
+    s.Add(Box(0, 0, 0, 1));     // inside
+    s.Add(Box(6, 0, 0, 1));     // its face at x = 5 touches the sphere
+    s.Add(Box(5.5f, 0, 0, 1));  // overlaps
+    s.Add(Box(0, 9, 0, 1));     // outside
     SphereCullHeader header{f.Header(), {0, 0, 0}, 5.0f};
     std::vector<int32_t> list = {3, 2, 1, 0};
     IndexList l{list.data(), 4};
@@ -163,11 +163,10 @@ TEST(IndexListCulling, ShadowRangeAcceptsByInnerRadiusSphereOrFarPlane) {
         bool inRange;
     };
     const Case cases[] = {
-        {1, Box(0, 1, 20, 0), true},     // centre inside the inner radius
-        {1, Box(0, 0, 31, 1), false},    // touches the sphere only
-        {1, Box(0, 0, 30.5f, 1), true},  // overlaps the sphere
-        {0, Box(0, 0, 30.5f, 1), true},
-        {0, Box(0, 0, 51, 1), true},  // touches the far plane
+        {1, Box(0, 1, 20, 0), true},                                  // centre inside the inner radius
+        {1, Box(0, 0, 31, 1), false},                                 // touches the sphere only
+        {1, Box(0, 0, 30.5f, 1), true},                               // overlaps the sphere
+        {0, Box(0, 0, 30.5f, 1), true}, {0, Box(0, 0, 51, 1), true},  // touches the far plane
         {0, Box(0, 0, 52, 1), false},
     };
     for (const Case& k : cases) {
