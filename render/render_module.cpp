@@ -1,6 +1,7 @@
 #include "render/render_module.h"
 
 #include "render/render_device_state.h"
+#include "services/occlusion_service.h"
 
 namespace orrery {
 
@@ -8,8 +9,15 @@ namespace orrery {
 // (the camera render and camera list steps) belong to the camera code, which
 // installs them when it exists; until then they keep their do-nothing
 // defaults.
-bool Render_Install() { return true; }
+bool Render_Install() {
+    // Culling asks the occlusion service; the stand-in answers conservatively.
+    OcclusionService_Set(&OcclusionStandIn_Get()->service);
+    return true;
+}
 // The engine's device state goes back to its start-up values.
-void Render_Uninstall() { RenderDeviceState_Reset(); }
+void Render_Uninstall() {
+    OcclusionService_Set(nullptr);
+    RenderDeviceState_Reset();
+}
 
 }  // namespace orrery

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -160,6 +161,18 @@ uint32_t JobRanges_SplitEven(JobRange* out, uint32_t itemCount, uint32_t wanted)
         start += count;
     }
     return n;
+}
+
+int32_t Ranges_Compact(int32_t* items, const JobRange* ranges, uint64_t rangeCount) {
+    int32_t total = 0;
+    for (uint64_t j = 0; j < rangeCount; ++j) {
+        const int32_t count = std::max(ranges[j].count, 0);
+        if (ranges[j].start != static_cast<uint32_t>(total))
+            std::memmove(items + total, items + ranges[j].start,
+                         sizeof(int32_t) * static_cast<size_t>(count));
+        total += count;
+    }
+    return total;
 }
 
 void JobSystem_WaitIdle(JobSystem* system) {

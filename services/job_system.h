@@ -33,6 +33,9 @@ uint32_t JobRanges_Split(JobRange* out, uint32_t itemCount, uint32_t maxPerRange
 // `wanted` (clamped to 1..16) ranges of near-equal size over [0, itemCount);
 // fewer when there are fewer items. Returns the number written.
 uint32_t JobRanges_SplitEven(JobRange* out, uint32_t itemCount, uint32_t wanted);
+// Each range wrote its `count` survivors at items[start]; moves them together
+// in range order and returns their total.
+int32_t Ranges_Compact(int32_t* items, const JobRange* ranges, uint64_t rangeCount);
 
 // workerCount 0 picks one worker per hardware thread, at most 8.
 JobSystem* JobSystem_Create(uint32_t workerCount);
