@@ -1,6 +1,7 @@
 #include "render/render_module.h"
 
 #include "render/render_device_state.h"
+#include "render/overlay/sphere_group.h"
 #include "services/occlusion_service.h"
 
 namespace orrery {
@@ -12,10 +13,12 @@ namespace orrery {
 bool Render_Install() {
     // Culling asks the occlusion service; the stand-in answers conservatively.
     OcclusionService_Set(&OcclusionStandIn_Get()->service);
+    SphereGroupRegistry_Create();
     return true;
 }
 // The engine's device state goes back to its start-up values.
 void Render_Uninstall() {
+    SphereGroupRegistry_Destroy();
     OcclusionService_Set(nullptr);
     RenderDeviceState_Reset();
 }
