@@ -2,6 +2,7 @@
 
 #include "bindings/script1/async_operation_script.h"
 #include "bindings/script1/script_object_json.h"
+#include "bindings/script1/sphere_group_script.h"
 #include "serialize/json/object_json_transfer.h"
 
 namespace orrery {
@@ -10,6 +11,7 @@ namespace orrery {
 // ScriptObject_ToJsonText writes the object model's classes with.
 void BindingsScript1_Install() {
     AsyncOperationScript_Install();
+    SphereGroupScript_Install();
     JsonTransfer_Register<GameEntity, GameEntity_JsonTransfer>(GameEntity_Class());
     JsonTransfer_Register<DrawOrderGroup, DrawOrderGroup_JsonTransfer>(DrawOrderGroup_GetClass());
 }
@@ -17,6 +19,7 @@ void BindingsScript1_Install() {
 void BindingsScript1_Uninstall() {
     JsonTransfer_RegisterFn(DrawOrderGroup_GetClass(), nullptr);
     JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
+    SphereGroupScript_Uninstall();
     AsyncOperationScript_Uninstall();
 }
 
