@@ -75,6 +75,7 @@ inline constexpr int32_t kMaxQualityLevels = 8;
 struct QualityLevel {
     int32_t multisampleCount = 0;
     float shadowDistance = 150.0f;
+    int32_t shadowRangeSphere = 1;  // shadow culling bounds its range by a sphere
 };
 struct QualityLevels {
     QualityLevel levels[kMaxQualityLevels] = {};
