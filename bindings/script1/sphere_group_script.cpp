@@ -83,7 +83,7 @@ void SphereGroupScript_Install() {
 void SphereGroupScript_Uninstall() {
     sphereGroupScriptHooks.deliverChanges = nullptr;
     if (cameraHooks.eraseScriptRecord == CameraScriptRecords_Erase) cameraHooks.eraseScriptRecord = nullptr;
-    LabeledArray_Free(cameraScriptRecords);
+    LabeledArray_FreeAndReset(cameraScriptRecords);
 }
 
 }  // namespace orrery

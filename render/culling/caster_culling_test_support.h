@@ -32,9 +32,9 @@ struct CasterCullingScene {
     }
     ~CasterCullingScene() {
         for (ShadowCasterSet& set : results.casterSets) ShadowCasterSet_Release(&set);
-        LabeledArray_Free(results.casterSets);
-        LabeledArray_Free(results.receiverIndices);
-        LabeledArray_Free(results.receiverCorners);
+        LabeledArray_FreeAndReset(results.casterSets);
+        LabeledArray_FreeAndReset(results.receiverIndices);
+        LabeledArray_FreeAndReset(results.receiverCorners);
     }
     CasterCullingScene(const CasterCullingScene&) = delete;
     CasterCullingScene& operator=(const CasterCullingScene&) = delete;

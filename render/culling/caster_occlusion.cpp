@@ -68,7 +68,7 @@ void CasterOcclusionQueryJob_Run(void* block) {
             results->scene.visibility != nullptr ? results->scene.visibility->occlusionData : nullptr;
         OcclusionService_SetReceivers(job->query, data, &results->scene, job->lightDirection,
                                       reinterpret_cast<const float*>(points.data), points.count / 2);
-        LabeledArray_Free(points);
+        LabeledArray_FreeAndReset(points);
     }
     MemoryLabel_Release(job, 2, __FILE__, __LINE__);
 }

@@ -62,7 +62,7 @@ std::vector<uint32_t> Collect(Lights& lights, const DrawItem& item, bool* groupF
     if (groupFiveToSeven) *groupFiveToSeven = late;
     std::vector<uint32_t> indices;
     for (uint64_t w : out) indices.push_back(LightImportancePair_Unpack(w).lightIndex);
-    LabeledArray_Free(out);
+    LabeledArray_FreeAndReset(out);
     return indices;
 }
 

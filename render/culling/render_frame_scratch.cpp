@@ -26,13 +26,13 @@ void RenderFrameScratch_Destroy(RenderFrameScratch* scratch) {
     for (ShadowCasterSet& set : scratch->results.casterSets) ShadowCasterSet_Release(&set);
     if (scratch->results.context != nullptr)
         MemoryLabel_Release(scratch->results.context, kCullingLabel, __FILE__, __LINE__);
-    LabeledArray_Free(scratch->visibleLists);
-    LabeledArray_Free(scratch->groupInputs);
-    LabeledArray_Free(scratch->listHeaders);
-    LabeledArray_Free(scratch->providerOutputs);
-    LabeledArray_Free(scratch->results.casterSets);
-    LabeledArray_Free(scratch->results.receiverIndices);
-    LabeledArray_Free(scratch->results.receiverCorners);
+    LabeledArray_FreeAndReset(scratch->visibleLists);
+    LabeledArray_FreeAndReset(scratch->groupInputs);
+    LabeledArray_FreeAndReset(scratch->listHeaders);
+    LabeledArray_FreeAndReset(scratch->providerOutputs);
+    LabeledArray_FreeAndReset(scratch->results.casterSets);
+    LabeledArray_FreeAndReset(scratch->results.receiverIndices);
+    LabeledArray_FreeAndReset(scratch->results.receiverCorners);
     RenderFrameScratch_Init(scratch);
 }
 

@@ -185,7 +185,7 @@ TEST(ShadowCasterCulling, ExtraCasterObjectsSeedEverySetsBounds) {
     EXPECT_FLOAT_EQ(s.results.casterSets[0].casterBounds.min.x, -1.0f);
     EXPECT_FLOAT_EQ(s.results.casterSets[0].casterBounds.max.x, 102.0f);
     EXPECT_FLOAT_EQ(s.results.casterSets[1].casterBounds.min.x, 98.0f);  // no casters, still the extra box
-    LabeledArray_Free(extraCasterObjects);
+    LabeledArray_FreeAndReset(extraCasterObjects);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ void SphereGroupRegistry_Add(SphereGroupRegistry* registry, SphereGroup* group) 
 void SphereGroupRegistry_Destroy() {
     if (sphereGroupRegistry != nullptr) {
         for (SphereGroup* g : sphereGroupRegistry->groups) g->registryIndex = -1;
-        LabeledArray_Free(sphereGroupRegistry->groups);
+        LabeledArray_FreeAndReset(sphereGroupRegistry->groups);
         MemoryLabel_Release(sphereGroupRegistry, kSphereGroupLabel, __FILE__, __LINE__);
     }
     sphereGroupRegistry = nullptr;
@@ -137,9 +137,9 @@ void SphereGroup_Destroy(SphereGroup* group) {
     Unregister(group);
     FreeHandle(group->pinHandle);
     FreeHandle(group->scriptObject);
-    LabeledArray_Free(group->bandDistances);
-    LabeledArray_Free(group->deliveredStates);
-    LabeledArray_Free(group->states);
+    LabeledArray_FreeAndReset(group->bandDistances);
+    LabeledArray_FreeAndReset(group->deliveredStates);
+    LabeledArray_FreeAndReset(group->states);
     group->~SphereGroup();
     MemoryLabel_Release(group, kSphereGroupLabel, __FILE__, __LINE__);
 }
@@ -320,8 +320,8 @@ void SphereGroups_BuildJobs(JobFence* out, const CullingScene* scene, int32_t ca
 void SphereGroupJobs_Free(void* block) {
     auto* data = static_cast<SphereGroupJobData*>(block);
     MemoryLabel_Release(data->entries, kJobLabel, __FILE__, __LINE__);
-    LabeledArray_Free(data->pieceEntries);
-    LabeledArray_Free(data->pieces);
+    LabeledArray_FreeAndReset(data->pieceEntries);
+    LabeledArray_FreeAndReset(data->pieces);
     data->~SphereGroupJobData();
     MemoryLabel_Release(data, kJobLabel, __FILE__, __LINE__);
 }
