@@ -42,6 +42,7 @@ struct CapabilityRecord {
     uint8_t arrayTargets = 0;         // intermediate stereo targets can be 2D arrays
     uint8_t resolveToEyeTexture = 0;  // multisampled targets resolve into the eye texture
     uint8_t resolveToEyeArray = 0;    // the same for array eye textures
+    int32_t levelValue = 5;  // the tier's capability level; 4 and below light static items per object
 };
 extern CapabilityRecord capabilityRecord;
 
