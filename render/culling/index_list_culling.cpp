@@ -67,13 +67,70 @@ bool LayerCullHeader_TestRecord(const LayerCullHeader& header, const CullingReco
     return !OutsidePlane(layerPlane, bounds.center, bounds.extent);
 }
 
+namespace {
+
+// The sphere loop without branches on the data: every index is written and
+// the kept count advances by the test's outcome, so random survivors cost no
+// mispredictions. The layer mode and the unindexed rule are per call.
+template <bool kSpherical, bool kUnindexed>
+void SphereCompact(IndexList* list, const CullingRecord* records, const CenterExtentBox* bounds,
+                   const SphereCullHeader& header) {
+    const LayerCullHeader& layer = header.layer;
+    const CullingContext& context = *layer.context;
+    const float radiusSquared = header.sphereRadius * header.sphereRadius;
+    const float* c = header.sphereCenter;
+    const Plane& far = context.shadowPlanes[kCullingFarPlane];
+    int32_t kept = 0;
+    for (int32_t k = 0; k < list->count; ++k) {
+        const int32_t i = list->indices[k];
+        const CullingRecord& record = records[i];
+        const CenterExtentBox& b = bounds[i];
+        bool pass = record.state >= kCullingVisibleMin;
+        if constexpr (kUnindexed) {
+            // Only a visible record's renderer is read.
+            if (pass) {
+                const RenderNodeData& node = CullingRecord_Node(record);
+                pass = node.lightingIndexFirst == 0xFFFF && node.lightingIndexSecond == 0xFFFF;
+            }
+        }
+        const uint32_t slot = record.layer & 31u;
+        pass &= (layer.layerMask >> slot) & 1u;
+        const float d = layer.layerCullDistances[slot];
+        bool inLayer;
+        if constexpr (kSpherical) {
+            const float dx = b.center[0] - context.cullPosition[0];
+            const float dy = b.center[1] - context.cullPosition[1];
+            const float dz = b.center[2] - context.cullPosition[2];
+            inLayer = !(dx * dx + dy * dy + dz * dz > d * d);
+        } else {
+            const Plane plane{far.a, far.b, far.c, d + context.layerPlaneBase};
+            inLayer = !OutsidePlane(plane, b.center, b.extent);
+        }
+        pass &= (d == 0.0f) | inLayer;
+        float sum = 0.0f;
+        for (int a = 0; a < 3; ++a) {
+            const float outside = std::max(std::fabs(c[a] - b.center[a]), b.extent[a]) - b.extent[a];
+            sum += outside * outside;
+        }
+        pass &= sum < radiusSquared;
+        list->indices[kept] = i;
+        kept += pass ? 1 : 0;
+    }
+    list->count = kept;
+}
+
+}  // namespace
+
 void CullIndexList_BySphere(IndexList* list, const CullingRecord* records, const CenterExtentBox* bounds,
                             const SphereCullHeader& header) {
-    const float radiusSquared = header.sphereRadius * header.sphereRadius;
-    Compact(list, [&](int32_t i) {
-        if (!LayerCullHeader_TestRecord(header.layer, records[i], bounds[i])) return false;
-        return CenterExtentBox_SquaredDistance(bounds[i], header.sphereCenter) < radiusSquared;
-    });
+    const bool spherical = header.layer.context->sphericalLayerCull != 0;
+    if (header.layer.requireUnindexed) {
+        spherical ? SphereCompact<true, true>(list, records, bounds, header)
+                  : SphereCompact<false, true>(list, records, bounds, header);
+    } else {
+        spherical ? SphereCompact<true, false>(list, records, bounds, header)
+                  : SphereCompact<false, false>(list, records, bounds, header);
+    }
 }
 
 void CullIndexList_ByFrustum(IndexList* list, const CullingRecord* records, const CenterExtentBox* bounds,

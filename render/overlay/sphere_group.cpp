@@ -79,14 +79,17 @@ void ReferencePointOf(const SphereGroup& group, float out[4]) {
     out[3] = 0.0f;
 }
 
-// Bands the sphere lies beyond, four spheres at once.
-__m128i BandCounts(const float* x, const float* y, const float* z, const float* r, const float* reference,
+__m128 DistanceSquared4(__m128 x, __m128 y, __m128 z, const float* reference) {
+    const __m128 dx = _mm_sub_ps(x, _mm_set1_ps(reference[0]));
+    const __m128 dy = _mm_sub_ps(y, _mm_set1_ps(reference[1]));
+    const __m128 dz = _mm_sub_ps(z, _mm_set1_ps(reference[2]));
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+}
+
+// Bands the spheres lie beyond, four spheres (one per lane) at once.
+__m128i BandCounts(__m128 x, __m128 y, __m128 z, __m128 radius, const float* reference,
                    const SphereBandDistance* bands, uint64_t bandCount) {
-    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x), _mm_set1_ps(reference[0]));
-    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(y), _mm_set1_ps(reference[1]));
-    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(z), _mm_set1_ps(reference[2]));
-    const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
-    const __m128 radius = _mm_loadu_ps(r);
+    const __m128 d2 = DistanceSquared4(x, y, z, reference);
     __m128i count = _mm_setzero_si128();
     for (uint64_t b = 0; b < bandCount; ++b) {
         const __m128 reach = _mm_add_ps(radius, _mm_load_ps(bands[b].v));
@@ -94,6 +97,45 @@ __m128i BandCounts(const float* x, const float* y, const float* z, const float* 
         count = _mm_sub_epi32(count, _mm_castps_si128(_mm_cmplt_ps(_mm_mul_ps(reach, reach), d2)));
     }
     return count;
+}
+
+void BandCountsTwo(__m128 x, __m128 y, __m128 z, __m128 radius, __m128 x2, __m128 y2, __m128 z2,
+                   __m128 radius2, const float* reference, const SphereBandDistance* bands,
+                   uint64_t bandCount, __m128i* first, __m128i* second) {
+    const __m128 d2 = DistanceSquared4(x, y, z, reference);
+    const __m128 e2 = DistanceSquared4(x2, y2, z2, reference);
+    __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
+    for (uint64_t k = 0; k < bandCount; ++k) {
+        const __m128 band = _mm_load_ps(bands[k].v);
+        const __m128 reachA = _mm_add_ps(radius, band);
+        const __m128 reachB = _mm_add_ps(radius2, band);
+        a = _mm_sub_epi32(a, _mm_castps_si128(_mm_cmplt_ps(_mm_mul_ps(reachA, reachA), d2)));
+        b = _mm_sub_epi32(b, _mm_castps_si128(_mm_cmplt_ps(_mm_mul_ps(reachB, reachB), e2)));
+    }
+    *first = a;
+    *second = b;
+}
+
+// Four consecutive spheres as lanes: x, y, z and radius vectors.
+void LoadFour(const SphereRecord* s, __m128* x, __m128* y, __m128* z, __m128* r) {
+    __m128 a = _mm_loadu_ps(&s[0].x), b = _mm_loadu_ps(&s[1].x), c = _mm_loadu_ps(&s[2].x),
+           d = _mm_loadu_ps(&s[3].x);
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    *x = a;
+    *y = b;
+    *z = c;
+    *r = d;
+}
+
+void StoreCounts(__m128i counts, uint8_t* out, uint32_t n) {
+    // Counts stay below 128: pack the four 32-bit lanes into bytes.
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(counts, counts), _mm_setzero_si128());
+    const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+    if (n == 4) {
+        std::memcpy(out, &bytes, 4);
+        return;
+    }
+    for (uint32_t k = 0; k < n; ++k) out[k] = static_cast<uint8_t>(bytes >> (8 * k));
 }
 
 }  // namespace
@@ -328,24 +370,34 @@ void SphereGroupJobs_Free(void* block) {
 
 void SphereGroupJob_BandTest(const SphereGroupJobEntry& entry, const JobRange& piece) {
     const uint32_t end = piece.start + static_cast<uint32_t>(piece.count);
+    __m128 x, y, z, r;
     uint32_t i = piece.start;
-    alignas(16) float x[4], y[4], z[4], r[4];
-    alignas(16) int32_t counts[4];
-    auto test = [&](uint32_t first, uint32_t n) {
-        for (uint32_t k = 0; k < 4; ++k) {
-            // Lanes past the piece repeat its last sphere and are not stored.
-            const SphereRecord& s = entry.spheres[first + std::min(k, n - 1)];
-            x[k] = s.x;
-            y[k] = s.y;
-            z[k] = s.z;
-            r[k] = s.radius;
-        }
-        _mm_store_si128(reinterpret_cast<__m128i*>(counts),
-                        BandCounts(x, y, z, r, entry.referencePoint, entry.bandDistances, entry.bandCount));
-        for (uint32_t k = 0; k < n; ++k) entry.states[first + k] = static_cast<uint8_t>(counts[k]);
-    };
-    for (; i + 4 <= end; i += 4) test(i, 4);
-    if (i < end) test(i, end - i);
+    for (; i + 8 <= end; i += 8) {
+        // Two groups side by side keep both band loops' additions in flight.
+        __m128 x2, y2, z2, r2;
+        LoadFour(entry.spheres + i, &x, &y, &z, &r);
+        LoadFour(entry.spheres + i + 4, &x2, &y2, &z2, &r2);
+        __m128i first, second;
+        BandCountsTwo(x, y, z, r, x2, y2, z2, r2, entry.referencePoint, entry.bandDistances, entry.bandCount,
+                      &first, &second);
+        StoreCounts(first, entry.states + i, 4);
+        StoreCounts(second, entry.states + i + 4, 4);
+    }
+    for (; i + 4 <= end; i += 4) {
+        LoadFour(entry.spheres + i, &x, &y, &z, &r);
+        StoreCounts(BandCounts(x, y, z, r, entry.referencePoint, entry.bandDistances, entry.bandCount),
+                    entry.states + i, 4);
+    }
+    if (i < end) {
+        // The last one to three spheres go through a four-record block; lanes
+        // past the piece repeat its last sphere and are not stored.
+        const uint32_t n = end - i;
+        SphereRecord block[4];
+        for (uint32_t k = 0; k < 4; ++k) block[k] = entry.spheres[i + std::min(k, n - 1)];
+        LoadFour(block, &x, &y, &z, &r);
+        StoreCounts(BandCounts(x, y, z, r, entry.referencePoint, entry.bandDistances, entry.bandCount),
+                    entry.states + i, n);
+    }
 }
 
 void SphereGroupJob_PlaneTest(const SphereGroupJobEntry& entry, const JobRange& piece,
