@@ -174,6 +174,7 @@ uint32_t ShadowCasterCulling_JobCount(uint64_t rendererCount, uint32_t workerCou
 
 void ShadowCasterSet_Setup(const LightCullEntry& entry, CullingContext* context, const CullingScene& scene,
                            ShadowCasterSet* set) {
+    ShadowCasterSet_Release(set);  // a set prepared again gives back its earlier lists
     set->groupCount = scene.groupCount;
     set->groupCasters =
         AllocateZeroed<CasterList>(static_cast<size_t>(std::max(scene.groupCount, 0)), kCullingLabel);
