@@ -10,6 +10,7 @@
 #include "objects/engine_object.h"
 #include "objects/game_entity.h"
 #include "render/camera/camera.h"
+#include "render/camera/ordered_camera_list.h"
 #include "render/culling/culling_context.h"
 #include "render/overlay/sphere_group.h"
 #include "services/culling_providers.h"

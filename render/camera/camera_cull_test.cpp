@@ -149,13 +149,18 @@ TEST_F(CameraCull, CullingFromItsOwnPreCullHookIsRefusedAndTheOuterCullingComple
 }
 
 TEST_F(CameraCull, APreCullHookThatDisablesTheCameraSkipsItUnlessForced) {
-    cameraCullHooks.preCull = [](Camera* c) { c->enabled = 0; };
+    cameraCullHooks.preCull = [](Camera* c) {
+        c->enabled = 0;
+        renderLoopRecord.currentCameraId = 999;  // the hook made another camera current
+    };
+    renderLoopRecord.currentCameraId = camera->instanceId;
     const CameraCullRequest normal{camera, nullptr, 0, 12, {nullptr, nullptr}, 0};
     Camera_Cull(camera, normal, &scratch, 0);
     EXPECT_EQ(scratch.cullingDone, 0);
     const CameraCullRequest forced{camera, nullptr, 0, 12 | kCullEvenIfInactive, {nullptr, nullptr}, 0};
     Camera_Cull(camera, forced, &scratch, 0);
     EXPECT_EQ(scratch.cullingDone, 1);
+    EXPECT_EQ(renderLoopRecord.currentCameraId, camera->instanceId) << "the culled camera is current again";
 }
 
 TEST_F(CameraCull, SphereGroupsOfTheCameraAreDeliveredDuringItsCulling) {
