@@ -157,6 +157,8 @@ TEST_F(CameraCull, APreCullHookThatDisablesTheCameraSkipsItUnlessForced) {
     const CameraCullRequest normal{camera, nullptr, 0, 12, {nullptr, nullptr}, 0};
     Camera_Cull(camera, normal, &scratch, 0);
     EXPECT_EQ(scratch.cullingDone, 0);
+    EXPECT_EQ(renderLoopRecord.currentCameraId, 999) << "nothing is restored for a camera that is not culled";
+    renderLoopRecord.currentCameraId = camera->instanceId;
     const CameraCullRequest forced{camera, nullptr, 0, 12 | kCullEvenIfInactive, {nullptr, nullptr}, 0};
     Camera_Cull(camera, forced, &scratch, 0);
     EXPECT_EQ(scratch.cullingDone, 1);
