@@ -78,10 +78,14 @@ void Camera_CullWithFlags(Camera* camera, RenderFrameScratch* scratch, uint32_t 
 }
 
 bool Camera_RunPreCullHook(Camera* camera, const CameraCullRequest& request) {
+    // The script may make other cameras current from its hook.
+    const int32_t currentCamera = renderLoopRecord.currentCameraId;
     if (cameraCullHooks.preCull != nullptr) cameraCullHooks.preCull(camera);
     const bool ownerActive = camera->owner == nullptr || GameEntity_IsActiveCached(camera->owner);
-    return (ownerActive && Component_IsActiveAndEnabled(camera)) ||
-           (request.flags & kCullEvenIfInactive) != 0;
+    const bool cull =
+        (ownerActive && Component_IsActiveAndEnabled(camera)) || (request.flags & kCullEvenIfInactive) != 0;
+    if (cull) renderLoopRecord.currentCameraId = currentCamera;
+    return cull;
 }
 
 void Camera_Cull(Camera* camera, const CameraCullRequest& request, RenderFrameScratch* scratch, uint8_t) {
