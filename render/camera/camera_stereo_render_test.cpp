@@ -126,6 +126,9 @@ TEST_F(CameraStereoRender, MultiPassRendersTheEyesTheMaskLeaves) {
         device.firstPass = c.firstPass;
         callback.passes.clear();
         camera->targetTextureId = 4242;
+        camera->hasAlternateEyeProjection[1] = c.eyeMask == 2 ? 1 : 0;
+        camera->alternateEyeProjection[1][0] = 7.0f;
+        camera->hasAlternateProjection = 0;
         Camera_RenderStereo(camera, &callback);
         std::vector<int32_t> devicePasses;
         for (const Pass& p : callback.passes) {
@@ -137,6 +140,8 @@ TEST_F(CameraStereoRender, MultiPassRendersTheEyesTheMaskLeaves) {
         EXPECT_EQ(devicePasses, c.devicePasses) << "eye mask " << c.eyeMask;
         if (c.eyeMask == 2) {
             EXPECT_FLOAT_EQ(callback.passes[0].viewTranslationX, 0.03f);
+            EXPECT_EQ(camera->hasAlternateProjection, 1) << "the right eye's alternate projection stays";
+            EXPECT_EQ(camera->alternateProjection[0], 7.0f);
         }
         EXPECT_EQ(device.currentPass, 10) << "the device is back at its base pass";
         EXPECT_EQ(camera->targetTextureId, 0);
