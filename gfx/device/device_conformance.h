@@ -358,6 +358,28 @@ inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) 
     return ::testing::AssertionSuccess();
 }
 
+// Every device owns one block of built-in values for its whole life; what
+// is written stays until the next write, and the texture slots of the
+// reflection pair and the probe volume demand their dimensions.
+inline ::testing::AssertionResult CheckGlobalConstantBlock(GraphicsDevice& d) {
+    GlobalConstantBlock* block = d.GetGlobalConstantBlock();
+    ORRERY_CHECK(block != nullptr);
+    ORRERY_CHECK(d.GetGlobalConstantBlock() == block);
+    float* last = GlobalConstantBlock_Matrix(block, kGlobalMatrixSlotCount - 1) + 15;
+    *last = 7.0f;
+    GlobalConstantBlock_Vector(block, 64)[3] = 3.0f;
+    block->dirty = 1;
+    d.BeginFrame();
+    d.EndFrame();
+    ORRERY_CHECK(d.GetGlobalConstantBlock()->words[kGlobalVectorAddressCount - 1][3] == 7.0f);
+    ORRERY_CHECK(block->words[64][3] == 3.0f);
+    ORRERY_CHECK(block->textures[0].requiredDimension == kTextureDimensionAny);
+    ORRERY_CHECK(block->textures[23].requiredDimension == kTextureDimensionCube);
+    ORRERY_CHECK(block->textures[24].requiredDimension == kTextureDimensionCube);
+    ORRERY_CHECK(block->textures[25].requiredDimension == kTextureDimensionVolume);
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -393,7 +415,10 @@ TYPED_TEST_P(DeviceConformance, SlotsRecycleOnlyAfterFrameEnd) {
 TYPED_TEST_P(DeviceConformance, TextureDescriptionsJudgedAgainstTheMaximumSize) {
     EXPECT_TRUE(conformance::CheckTextureDescValidation(this->device));
 }
-REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
+TYPED_TEST_P(DeviceConformance, OwnsOneBlockOfBuiltinValues) {
+    EXPECT_TRUE(conformance::CheckGlobalConstantBlock(this->device));
+}
+REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind, OwnsOneBlockOfBuiltinValues,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

@@ -143,6 +143,32 @@ struct SetCustomObjectMatrices {
         f("matrices", matrices);
     }
 };
+struct ApplyPropertySheet {
+    ORRERY_DEVICE_RECORD(ApplyPropertySheet);
+    std::vector<int32_t> ids;  // the sheet's property ids, in its order
+    template <class F>
+    void Fields(F&& f) const {
+        f("ids", ids);
+    }
+};
+struct SetItemTransform {
+    ORRERY_DEVICE_RECORD(SetItemTransform);
+    float matrix[16] = {};
+    uint8_t transformByte = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("matrix", matrix);
+        f("transformByte", transformByte);
+    }
+};
+struct BindInstancingTexture {
+    ORRERY_DEVICE_RECORD(BindInstancingTexture);
+    int32_t textureId = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("textureId", textureId);
+    }
+};
 struct UpdateConstantBlock {
     ORRERY_DEVICE_RECORD(UpdateConstantBlock);
     uint64_t id = 0;
@@ -605,7 +631,8 @@ using DeviceRecord = std::variant<
     device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
     device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
     device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
-    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc>;
+    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
+    device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -20,8 +20,11 @@
 #include "core/numeric_conversions.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/device/device_surface_record.h"
+#include "gfx/device/global_constant_block.h"
 
 namespace orrery {
+
+class PropertySheet;
 
 // Pixel rectangle of an eye's viewport: x, y, width, height.
 struct DeviceRect {
@@ -176,6 +179,15 @@ public:
     virtual void UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) = 0;
     // Gives back a handle the engine's resource objects hold (not a typed one).
     virtual void ReleaseHandle(uint64_t handle) = 0;
+    // The device's block of built-in shader values; it lives as long as the
+    // device, and the device uploads it when its dirty byte is set.
+    virtual GlobalConstantBlock* GetGlobalConstantBlock() = 0;
+    // Applies the values recorded in a pass's property sheet before a draw.
+    virtual void ApplyPropertySheet(const PropertySheet& sheet) = 0;
+    // World transform of the next single draw and the item's transform byte.
+    virtual void SetItemTransform(const float* matrix16, uint8_t transformByte) = 0;
+    // Texture holding the per-instance data of instanced batches.
+    virtual void BindInstancingTexture(int32_t textureId) = 0;
 
     // --- Textures.
     virtual TextureHandle CreateTexture(const DeviceTextureDesc& desc) = 0;

@@ -7,6 +7,7 @@
 
 #include "image/texture_format_table.h"
 #include "math/projection_services.h"
+#include "serialize/property_sheet.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -68,6 +69,8 @@ void CopyFloats(float (&out)[N], const float* in) {
 void ReportError(const std::string& message) { LogReport_Simple(message.c_str(), __FILE__, __LINE__); }
 
 }  // namespace
+
+RecordingGraphicsDevice::RecordingGraphicsDevice() { GlobalConstantBlock_Init(&globalConstants_); }
 
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
                                             uint32_t generation) {
@@ -201,6 +204,26 @@ void RecordingGraphicsDevice::SetCustomObjectMatrices(const float* matrices48) {
 }
 
 void RecordingGraphicsDevice::ReleaseHandle(uint64_t handle) { Push(device_call::ReleaseHandle{handle}); }
+
+// The block is state the device owns, not a call: reaching it is not recorded.
+GlobalConstantBlock* RecordingGraphicsDevice::GetGlobalConstantBlock() { return &globalConstants_; }
+
+void RecordingGraphicsDevice::ApplyPropertySheet(const PropertySheet& sheet) {
+    device_call::ApplyPropertySheet r;
+    r.ids.assign(sheet.names.begin(), sheet.names.end());
+    Push(std::move(r));
+}
+
+void RecordingGraphicsDevice::SetItemTransform(const float* matrix16, uint8_t transformByte) {
+    device_call::SetItemTransform r;
+    CopyFloats(r.matrix, matrix16);
+    r.transformByte = transformByte;
+    Push(r);
+}
+
+void RecordingGraphicsDevice::BindInstancingTexture(int32_t textureId) {
+    Push(device_call::BindInstancingTexture{textureId});
+}
 
 // --- Textures and samplers.
 
@@ -737,6 +760,14 @@ void Append(std::string& out, const float (&v)[N]) {
 }
 void Append(std::string& out, const std::vector<uint8_t>& bytes) {
     out += std::to_string(bytes.size()) + " bytes";
+}
+void Append(std::string& out, const std::vector<int32_t>& values) {
+    out += "[";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i != 0) out += " ";
+        out += std::to_string(values[i]);
+    }
+    out += "]";
 }
 void Append(std::string& out, const DeviceBox& b) {
     out += "{" + std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.z) + " " +

@@ -68,6 +68,7 @@ private:
 
 class RecordingGraphicsDevice : public GraphicsDevice {
 public:
+    RecordingGraphicsDevice();
     RecordingDeviceConfig config;
     // Every call so far, in order.
     std::vector<DeviceRecordEntry> records;
@@ -115,6 +116,10 @@ public:
     // The rectangle of the last SetViewport ({0, 0, 0, 0} before any).
     RectInt Viewport() const { return viewport_; }
     void ReleaseHandle(uint64_t handle) override;
+    GlobalConstantBlock* GetGlobalConstantBlock() override;
+    void ApplyPropertySheet(const PropertySheet& sheet) override;
+    void SetItemTransform(const float* matrix16, uint8_t transformByte) override;
+    void BindInstancingTexture(int32_t textureId) override;
 
     TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
     bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
@@ -222,6 +227,7 @@ protected:
     DeviceResourceTable<SamplerHandle, DeviceSamplerDesc> samplers_;
     DeviceResourceTable<ReadbackDeviceHandle, Readback> readbacks_;
     DeviceResourceTable<FenceHandle, Fence> fences_;
+    GlobalConstantBlock globalConstants_{};
     RectInt viewport_{0, 0, 0, 0};
     DeviceSurfaceRecord defaultColor_{};
     DeviceSurfaceRecord defaultDepth_{};
