@@ -231,6 +231,14 @@ void PropertySheet_ReserveEntries(PropertySheet* sheet, uint64_t n) {
     if (sheet->entries.Capacity() < wanted) LabeledArray_Reserve(sheet->entries, wanted, true);
 }
 
+void PropertySheet_Clear(PropertySheet* sheet) {
+    sheet->names.count = 0;
+    sheet->entries.count = 0;
+    sheet->data.count = 0;
+    std::memset(sheet->kindStart, 0, sizeof(sheet->kindStart));
+    std::memset(sheet->dataStart, 0, sizeof(sheet->dataStart));
+}
+
 void PropertySheet_Commit(PropertySheet* /*sheet*/) {}
 
 void PropertySheet_ValuesAt(const PropertySheet* sheet, PropertyValuesView* out, int64_t index, int kind) {

@@ -97,6 +97,8 @@ void PropertySheet_SetMatrix(PropertySheet* sheet, int32_t nameId, const float* 
 // Room for n more names and entries without growing (a writer that records
 // several values reserves them up front).
 void PropertySheet_ReserveEntries(PropertySheet* sheet, uint64_t n);
+// Removes every value (the storage is kept for the next pass).
+void PropertySheet_Clear(PropertySheet* sheet);
 // Marks the end of a batch of writes. The sheet holds its values directly, so
 // there is nothing pending to publish.
 void PropertySheet_Commit(PropertySheet* sheet);
