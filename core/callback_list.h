@@ -40,6 +40,9 @@ void CallbackList_InvokeAll(CallbackList* list);
 // The same with one argument: entries with user data are called as
 // (userData, argument), the others as (argument).
 void CallbackList_Invoke(CallbackList* list, void* argument);
+// The same with four and six arguments (render hooks).
+void CallbackList_Invoke4(CallbackList* list, void* a, void* b, void* c, void* d);
+void CallbackList_Invoke6(CallbackList* list, void* a, void* b, void* c, void* d, void* e, void* f);
 void CallbackList_Init(CallbackList* list);
 
 inline constexpr size_t kGlobalCallbackListCount = 102;

@@ -35,6 +35,7 @@ struct JobSystem {
     std::deque<Task> queue;
     uint32_t running = 0;
     bool stopping = false;
+    bool inlineMode = false;
     std::vector<std::thread> workers;
 };
 
@@ -72,6 +73,10 @@ void WorkerLoop(JobSystem* system) {
 }
 
 void Push(JobSystem* system, const Task& task) {
+    if (system->inlineMode) {
+        RunTask(system, task);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(system->mutex);
         system->queue.push_back(task);
@@ -123,11 +128,34 @@ void JobSystem_ScheduleParallel(JobSystem* system, JobItemFunction function, voi
         return;
     }
     auto* batch = new ParallelBatch{function, record, completion, {count}};
+    if (system->inlineMode) {
+        for (uint32_t i = 0; i < count; ++i) RunTask(system, Task{nullptr, nullptr, batch, i});
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(system->mutex);
         for (uint32_t i = 0; i < count; ++i) system->queue.push_back(Task{nullptr, nullptr, batch, i});
     }
     system->wake.notify_all();
+}
+
+JobSystem* JobSystem_CreateInline() {
+    auto* system = new JobSystem();
+    system->inlineMode = true;
+    return system;
+}
+
+uint32_t JobSystem_WorkerCount(const JobSystem* system) {
+    return system != nullptr ? static_cast<uint32_t>(system->workers.size()) : 0;
+}
+
+void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobRange* out) {
+    uint32_t first = 0;
+    for (uint32_t i = 0; i < k; ++i) {
+        const uint32_t end = i + 1 == k ? n : static_cast<uint32_t>(uint64_t{i + 1} * n / k);
+        out[i] = {first, end - first};
+        first = end;
+    }
 }
 
 void JobSystem_WaitIdle(JobSystem* system) {
