@@ -149,7 +149,7 @@ uint32_t JobSystem_WorkerCount(const JobSystem* system) {
     return system != nullptr ? static_cast<uint32_t>(system->workers.size()) : 0;
 }
 
-void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobRange* out) {
+void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobSplitRange* out) {
     uint32_t first = 0;
     for (uint32_t i = 0; i < k; ++i) {
         const uint32_t end = i + 1 == k ? n : static_cast<uint32_t>(uint64_t{i + 1} * n / k);

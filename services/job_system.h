@@ -40,10 +40,10 @@ uint32_t JobSystem_WorkerCount(const JobSystem* system);
 
 // n items in k ranges {first, count}: range i ends at (i + 1) * n / k, in
 // 64-bit arithmetic, the last at n. k 0 yields nothing.
-struct JobRange {
+struct JobSplitRange {
     uint32_t first;
     uint32_t count;
 };
-void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobRange* out);
+void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobSplitRange* out);
 
 }  // namespace orrery

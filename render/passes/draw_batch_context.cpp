@@ -44,8 +44,10 @@ bool DrawsAlone(const DrawBatchContext* c, const DrawItem& item) {
     return restriction != 0 && (restriction != kContextRestrictionNoBatchByte || item.noBatch != 0);
 }
 
-void Append(DrawBatchContext* c, const void* element) {
-    DrawBatchContext_AppendEntries(&c->pending, element, 1);
+void Append(DrawBatchContext* c, const DrawBatchEntry& entry) {
+    if (c->pending.count == c->pending.Capacity())
+        LabeledArray_Reserve(c->pending, c->pending.count + 1, false);
+    c->pending.data[c->pending.count++] = entry;
 }
 
 void AppendVectors(DrawBatchContext* c, int slot, uint32_t count) {
@@ -115,7 +117,10 @@ void DrawBatchContext_FlushPending(DrawBatchContext* context) {
 }
 
 void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& entry) {
-    if (!DrawBatchContext_CommitProperties(context, context->passKey)) return;
+    // Nothing recorded since the last commit is the common case.
+    const bool nothingToCommit = context->sheet.names.count == 0 && context->appliedCount == 0 &&
+                                 (static_cast<uint32_t>(context->passKey) >> 16) != 0xFFFFu;
+    if (!nothingToCommit && !DrawBatchContext_CommitProperties(context, context->passKey)) return;
     const DrawItem* item = ItemAt(context, entry.itemIndex);
     if (item == nullptr) return;
     const SharedBlockRef* record = SubItemRecord(*item, entry.subItem);
@@ -137,7 +142,7 @@ void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& e
     }
     const bool first = context->pending.count == 0;
     if (first) context->firstElementCount = record->firstCountWord >> 1;
-    Append(context, &entry);
+    Append(context, entry);
     if (!instanced || !first) return;
 
     const int32_t texture = static_cast<int32_t>(record->secondCount);

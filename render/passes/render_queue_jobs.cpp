@@ -36,8 +36,7 @@ void RunChunks(ChunkedFilterJob<In, Out>* job, Test&& test) {
         if (first >= job->inputCount) break;
         const uint32_t end = std::min(first + kFilterChunk, job->inputCount);
         uint64_t mask = 0;
-        for (uint32_t i = first; i < end; ++i)
-            if (test(i, side)) mask |= uint64_t{1} << (i - first);
+        for (uint32_t i = first; i < end; ++i) mask |= uint64_t{test(i, side)} << (i - first);
         Merge(job->shared, side);
         const uint32_t kept = Mask64_PopCount(mask);
         uint32_t at = job->outputCursor.fetch_add(kept, std::memory_order_acq_rel);
@@ -53,10 +52,12 @@ void Drop(ChunkSide& side, int32_t id) { side.dropped[side.droppedCount++] = id;
 }  // namespace
 
 void RendererFilterJob_Run(RendererFilterJob* job) {
-    const RenderQueueCamera* camera = job->shared->camera;
-    RunChunks(job, [&](uint32_t i, ChunkSide& side) {
-        RenderQueueRenderer* r = job->input[i];
-        if (camera->isVisible(camera->camera, r)) {
+    const auto isVisible = job->shared->camera->isVisible;
+    void* const camera = job->shared->camera->camera;
+    RenderQueueRenderer* const* const input = job->input;
+    RunChunks(job, [=](uint32_t i, ChunkSide& side) {
+        RenderQueueRenderer* r = input[i];
+        if (isVisible(camera, r)) {
             for (uint32_t m = 0; m < r->materialCount; ++m) side.materials.FindOrInsert(r->materialIds[m]);
             return true;
         }
@@ -116,7 +117,7 @@ uint32_t RenderQueue_JobCount(uint32_t n, uint32_t workers) {
 
 void IdRangeJob_Run(void* record, uint32_t range) {
     auto* job = static_cast<IdRangeJob*>(record);
-    const JobRange r = job->ranges[range];
+    const JobSplitRange r = job->ranges[range];
     for (uint32_t i = r.first; i < r.first + r.count; ++i) {
         EngineObject* object = InstanceIdMap_Lookup(&job->ids[i]);
         if (object != nullptr && Object_ClassIndex(object) - job->classRange.first >= job->classRange.count)

@@ -91,7 +91,7 @@ TEST(RenderQueueJobs, RangesCoverLargeInputsWithoutOverflow) {
     // (k + 1) x (n << 16) no longer fits 32 bits here; the ranges must still
     // tile the input exactly.
     for (uint32_t n : {17u, 4370u, 5000u, 1000000u}) {
-        JobRange ranges[16];
+        JobSplitRange ranges[16];
         JobSystem_SplitRanges(n, 16, ranges);
         uint32_t next = 0;
         for (uint32_t k = 0; k < 16; ++k) {
