@@ -380,6 +380,26 @@ inline ::testing::AssertionResult CheckGlobalConstantBlock(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Dynamic geometry: a begin grants writable room for what it was asked,
+// and a request past what the device can take is refused without an open
+// geometry left behind.
+inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
+    const uint32_t format = d.GetVertexFormat(0x142, 0x3, 0x4, 2);
+    ORRERY_CHECK(format != 0);
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    ORRERY_CHECK(d.BeginDynamicGeometry(format, 4, 24, 2, 6, &vertices, &indices));
+    ORRERY_CHECK(vertices != nullptr && indices != nullptr);
+    std::memset(vertices, 0x5A, 4 * 24);
+    for (int i = 0; i < 6; ++i) indices[i] = static_cast<uint16_t>(i % 4);
+    d.EndDynamicGeometry(4, 6);
+    d.DrawDynamicGeometry(format);
+    ORRERY_CHECK(!d.BeginDynamicGeometry(format, 0xFFFFFFFFu, 0xFFFFu, 2, 6, &vertices, &indices));
+    ORRERY_CHECK(d.BeginDynamicGeometry(format, 1, 12, 2, 0, &vertices, &indices));
+    d.EndDynamicGeometry(1, 0);
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -418,7 +438,11 @@ TYPED_TEST_P(DeviceConformance, TextureDescriptionsJudgedAgainstTheMaximumSize) 
 TYPED_TEST_P(DeviceConformance, OwnsOneBlockOfBuiltinValues) {
     EXPECT_TRUE(conformance::CheckGlobalConstantBlock(this->device));
 }
+TYPED_TEST_P(DeviceConformance, DynamicGeometryGrantsWhatItWasAskedFor) {
+    EXPECT_TRUE(conformance::CheckDynamicGeometry(this->device));
+}
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind, OwnsOneBlockOfBuiltinValues,
+                            DynamicGeometryGrantsWhatItWasAskedFor,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

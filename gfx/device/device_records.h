@@ -169,6 +169,63 @@ struct BindInstancingTexture {
         f("textureId", textureId);
     }
 };
+struct GetVertexFormat {
+    ORRERY_DEVICE_RECORD(GetVertexFormat);
+    uint32_t layoutKey = 0;
+    uint32_t channelMask = 0;
+    uint32_t defaultedMask = 0;
+    int32_t kind = 0;
+    uint32_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("layoutKey", layoutKey);
+        f("channelMask", channelMask);
+        f("defaultedMask", defaultedMask);
+        f("kind", kind);
+        f("result", result);
+    }
+};
+struct BeginDynamicGeometry {
+    ORRERY_DEVICE_RECORD(BeginDynamicGeometry);
+    uint32_t format = 0;
+    uint32_t vertexCount = 0;
+    uint32_t vertexStride = 0;
+    int32_t kind = 0;
+    uint32_t indexCount = 0;
+    bool result = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("format", format);
+        f("vertexCount", vertexCount);
+        f("vertexStride", vertexStride);
+        f("kind", kind);
+        f("indexCount", indexCount);
+        f("result", result);
+    }
+};
+// What was written between begin and end.
+struct EndDynamicGeometry {
+    ORRERY_DEVICE_RECORD(EndDynamicGeometry);
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    std::vector<uint8_t> vertices;
+    std::vector<uint8_t> indices;  // 16-bit, little-endian
+    template <class F>
+    void Fields(F&& f) const {
+        f("vertexCount", vertexCount);
+        f("indexCount", indexCount);
+        f("vertices", vertices);
+        f("indices", indices);
+    }
+};
+struct DrawDynamicGeometry {
+    ORRERY_DEVICE_RECORD(DrawDynamicGeometry);
+    uint32_t format = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("format", format);
+    }
+};
 struct UpdateConstantBlock {
     ORRERY_DEVICE_RECORD(UpdateConstantBlock);
     uint64_t id = 0;
@@ -632,7 +689,9 @@ using DeviceRecord = std::variant<
     device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
     device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
     device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
-    device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture>;
+    device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
+    device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
+    device_call::DrawDynamicGeometry>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

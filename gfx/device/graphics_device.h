@@ -189,6 +189,20 @@ public:
     // Texture holding the per-instance data of instanced batches.
     virtual void BindInstancingTexture(int32_t textureId) = 0;
 
+    // --- Dynamic geometry: vertices and 16-bit indices written by the CPU for
+    // one draw. The vertex format names a declaration: its layout key, the
+    // mesh channels it carries and the channels filled with defaults (kind 2:
+    // dynamic); never 0.
+    virtual uint32_t GetVertexFormat(uint32_t layoutKey, uint32_t channelMask, uint32_t defaultedMask,
+                                     int32_t kind) = 0;
+    // Room for the vertices (stride bytes each) and indices; false (nothing
+    // may be written, no end follows) when the device cannot take them.
+    virtual bool BeginDynamicGeometry(uint32_t format, uint32_t vertexCount, uint32_t vertexStride,
+                                      int32_t kind, uint32_t indexCount, void** vertices,
+                                      uint16_t** indices) = 0;
+    virtual void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) = 0;
+    virtual void DrawDynamicGeometry(uint32_t format) = 0;
+
     // --- Textures.
     virtual TextureHandle CreateTexture(const DeviceTextureDesc& desc) = 0;
     // Whether CreateTexture would accept the description; when not, a reason

@@ -225,6 +225,46 @@ void RecordingGraphicsDevice::BindInstancingTexture(int32_t textureId) {
     Push(device_call::BindInstancingTexture{textureId});
 }
 
+// Formats are numbered in order of first request; the recording device keeps
+// no table beyond the records.
+uint32_t RecordingGraphicsDevice::GetVertexFormat(uint32_t layoutKey, uint32_t channelMask,
+                                                  uint32_t defaultedMask, int32_t kind) {
+    const uint32_t format = static_cast<uint32_t>(Calls<device_call::GetVertexFormat>().size()) + 1;
+    Push(device_call::GetVertexFormat{layoutKey, channelMask, defaultedMask, kind, format});
+    return format;
+}
+
+bool RecordingGraphicsDevice::BeginDynamicGeometry(uint32_t format, uint32_t vertexCount,
+                                                   uint32_t vertexStride, int32_t kind, uint32_t indexCount,
+                                                   void** vertices, uint16_t** indices) {
+    const uint64_t bytes = uint64_t{vertexCount} * vertexStride;
+    const bool ok = !dynamicOpen_ && format != 0 && bytes <= kMaxBufferBytes &&
+                    uint64_t{indexCount} * 2 <= kMaxBufferBytes;
+    Push(device_call::BeginDynamicGeometry{format, vertexCount, vertexStride, kind, indexCount, ok});
+    if (!ok) return false;
+    dynamicVertices_.assign(bytes, 0);
+    dynamicIndices_.assign(indexCount, 0);
+    dynamicOpen_ = true;
+    *vertices = dynamicVertices_.data();
+    *indices = dynamicIndices_.data();
+    return true;
+}
+
+void RecordingGraphicsDevice::EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) {
+    device_call::EndDynamicGeometry r;
+    r.vertexCount = vertexCount;
+    r.indexCount = indexCount;
+    r.vertices = dynamicVertices_;
+    const auto* indexBytes = reinterpret_cast<const uint8_t*>(dynamicIndices_.data());
+    r.indices.assign(indexBytes, indexBytes + dynamicIndices_.size() * 2);
+    dynamicOpen_ = false;
+    Push(std::move(r));
+}
+
+void RecordingGraphicsDevice::DrawDynamicGeometry(uint32_t format) {
+    Push(device_call::DrawDynamicGeometry{format});
+}
+
 // --- Textures and samplers.
 
 bool RecordingGraphicsDevice::ValidateTextureDesc(const DeviceTextureDesc& desc, char* message,

@@ -120,6 +120,12 @@ public:
     void ApplyPropertySheet(const PropertySheet& sheet) override;
     void SetItemTransform(const float* matrix16, uint8_t transformByte) override;
     void BindInstancingTexture(int32_t textureId) override;
+    uint32_t GetVertexFormat(uint32_t layoutKey, uint32_t channelMask, uint32_t defaultedMask,
+                             int32_t kind) override;
+    bool BeginDynamicGeometry(uint32_t format, uint32_t vertexCount, uint32_t vertexStride, int32_t kind,
+                              uint32_t indexCount, void** vertices, uint16_t** indices) override;
+    void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) override;
+    void DrawDynamicGeometry(uint32_t format) override;
 
     TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
     bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
@@ -228,6 +234,9 @@ protected:
     DeviceResourceTable<ReadbackDeviceHandle, Readback> readbacks_;
     DeviceResourceTable<FenceHandle, Fence> fences_;
     GlobalConstantBlock globalConstants_{};
+    std::vector<uint8_t> dynamicVertices_;
+    std::vector<uint16_t> dynamicIndices_;
+    bool dynamicOpen_ = false;
     RectInt viewport_{0, 0, 0, 0};
     DeviceSurfaceRecord defaultColor_{};
     DeviceSurfaceRecord defaultDepth_{};
