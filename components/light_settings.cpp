@@ -260,7 +260,7 @@ EngineObject* LightSettings_ResolveObjectRef(const LightSettings* s) {
     return ResolveInstanceId(&s->linkedTexture);
 }
 
-void LightShaderRecord_Fill(LightShaderRecord* record, const LightSettings* s) {
+void LightShaderRecord_Fill(VertexLightInput* record, const LightSettings* s) {
     std::memcpy(record->colour, s->finalColour, sizeof(record->colour));
     record->type = s->type;
 }

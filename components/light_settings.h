@@ -67,7 +67,7 @@ float LightSettings_EffectiveRange(const LightSettings* block);
 // The linked texture, or null when it does not resolve.
 EngineObject* LightSettings_ResolveObjectRef(const LightSettings* block);
 // The shader record from the block: colour and type.
-void LightShaderRecord_Fill(LightShaderRecord* record, const LightSettings* block);
+void LightShaderRecord_Fill(VertexLightInput* record, const LightSettings* block);
 
 // Setters: make unique, store (with the clamp), tell the active-light set,
 // and for the drawn settings recompute the derived values.
