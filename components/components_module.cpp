@@ -12,6 +12,7 @@ namespace orrery {
 bool Components_Install() {
     FrustumProjector_RegisterFieldAliases();
     RenderComponentHooks_Get().lightExtent = LightSettings_EffectiveRange;
+    RenderComponentHooks_Get().releaseLight = LightSettings_Release;
     return true;
 }
 

@@ -22,9 +22,9 @@ void Set3(float* out, float x, float y, float z) {
     out[2] = z;
 }
 
-// A pyramid from the light's position along its forward axis to its range,
-// the base spanning the cone: one quad and four triangles.
-void BuildPyramid(const LightSettings* light, LightShape* shape) {
+}  // namespace
+
+void LightShape_BuildPyramid(const LightSettings* light, LightShape* shape) {
     const float* m = light->localToWorld;
     const float* right = m;
     const float* up = m + 4;
@@ -48,6 +48,8 @@ void BuildPyramid(const LightSettings* light, LightShape* shape) {
         std::memcpy(shape->vertices[v++], base[(k + 1) % 4], 12);
     }
 }
+
+namespace {
 
 // The clip-space box of the shape's vertices under the matrix, clamped to
 // the screen; a vertex at or behind the eye makes the whole screen the box.
@@ -123,7 +125,7 @@ void LightScreenRect_Compute(const ViewContext* view, const LightSphere* sphere,
     *eyeMask = 0;
     LightShape shape{};
     if (IsConeType(light->type)) {
-        BuildPyramid(light, &shape);
+        LightShape_BuildPyramid(light, &shape);
     } else if (light->type == 2) {
         LightShape_BuildBox(light->localToWorld + 12, light->range, &shape);
     } else if (light->type == 3 || light->type == 7) {

@@ -42,6 +42,16 @@ struct ViewContext {
     uint8_t stereo;
     uint8_t wholeScreen;
     float cameraPosition[3];
+    // Shadow set-up: the view's near and far distances, the distance up to
+    // which lights cast shadows, and the sphere shadow casters lie in.
+    float nearDistance;
+    float farDistance;
+    float shadowDistance;
+    uint8_t hasCasterSphere;
+    float casterSphere[4];
+    // Whether a light's bounds {centre, half extents} can cast into the view
+    // (the device's answer); null accepts every light.
+    bool (*boundsCanCast)(const ViewContext* view, const float bounds[6]);
 };
 void ViewContext_Copy(ViewContext* destination, const ViewContext* source);
 
@@ -101,6 +111,10 @@ struct LightShape {
     float vertices[24][3];
 };
 void LightShape_BuildBox(const float centre[3], float halfSize, LightShape* shape);
+// From the light's position along its forward axis to its range, the base
+// spanning the cone: the base quad (vertices 0-3), then four triangles
+// whose first vertex is the apex.
+void LightShape_BuildPyramid(const LightSettings* light, LightShape* shape);
 inline constexpr float kClipToViewportOffset = 1.0f;  // k0
 inline constexpr float kClipToViewportScale = 0.5f;   // k1
 void LightScreenRect_Compute(const ViewContext* view, const LightSphere* sphere, const LightSettings* light,

@@ -7,4 +7,13 @@ RenderComponentHooks& RenderComponentHooks_Get() {
     return hooks;
 }
 
+void RenderComponentHooks_RetainLight(LightSettings* light) { RefCounted_Retain(&light->header); }
+
+void RenderComponentHooks_ReleaseLight(LightSettings* light) {
+    if (RenderComponentHooks_Get().releaseLight != nullptr)
+        RenderComponentHooks_Get().releaseLight(light);
+    else
+        light->header.count.fetch_sub(1, std::memory_order_acq_rel);
+}
+
 }  // namespace orrery
