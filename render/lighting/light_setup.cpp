@@ -41,6 +41,8 @@ void CopyLightFields(LightSettings* light, LightSetupRecord* r) {
     r->type = light->type;
     r->luminance = Light_Luminance(light);
     r->cookieSlot = -1;
+    r->objectId = static_cast<int32_t>(light->ownerId);
+    r->propertyIndex = -1;
 }
 
 bool MixedSubMode2(const LightSetupRecord& r) { return r.colourBlock[2] == 1 && r.colourBlock[3] == 2; }

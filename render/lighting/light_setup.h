@@ -62,6 +62,12 @@ struct LightSetupRecord {
     float luminance;
     uint8_t notVisible;
     float fadeWeight;
+    // What per-object light assignment reads of the entry.
+    int32_t objectId;       // the light's owner
+    int32_t propertyIndex;  // into the per-light factor array, -1: none
+    uint8_t notImportant;
+    int32_t renderMode;  // 1 always pixel, 2 never pixel, else automatic
+    uint8_t culled;
 };
 
 struct LightSetupList {
