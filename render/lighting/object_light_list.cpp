@@ -91,7 +91,9 @@ uint64_t ObjectLights_Assign(LabeledArray<uint8_t>* buffer, bool lightsEnabled,
                              const LightCandidate* candidates, uint32_t count, const LightSetupList* table,
                              const ObjectLightRenderer* renderer, const PropertySheet* sheet,
                              bool filterCulled, const LightAssignSettings* settings, float factorOffset) {
-    const uint64_t at = buffer->count;
+    // Lists start 8-aligned (their pointers are read in place); a list of an
+    // odd light count leaves 4 bytes of padding before the next.
+    const uint64_t at = (buffer->count + 7) & ~uint64_t{7};
     ObjectLightList header{};
     header.lightingMode = LightingMode(settings);
     header.mainIntensity = 1.0f;

@@ -2,7 +2,7 @@
 // to a budget of pixel lights, at most four vertex lights and a probe
 // coefficient set every further light is folded into. Lists are appended to
 // a per-frame byte buffer and addressed by offset, because the buffer moves
-// while it grows. Lights at the border between two groups are cross-faded
+// while it grows; each list starts 8-aligned. Lights at the border between two groups are cross-faded
 // so that a light does not pop when the candidate order changes.
 //
 //   uint64_t at = ObjectLights_Assign(&buffer, true, candidates, n, &setup, &renderer, sheet, false,

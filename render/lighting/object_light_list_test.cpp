@@ -104,6 +104,8 @@ TEST_F(Assign, SimpleModeWalkFlagsAndMainLights) {
     settings.defaultCoefficients[0] = 2.0f;
     const ObjectLightList* none = Run(Candidates(10));
     EXPECT_EQ(none->pixelCount + none->vertexCount, 0);
+    // The seven-light list was 236 bytes long: the next starts 8-aligned.
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(none) - buffer.data, 240);
     EXPECT_EQ(none->coefficients[0][3], 2.0f);  // only the probe terms
 
     // Entry 0 of a table with a main light leads when the layer matches.
