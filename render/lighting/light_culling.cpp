@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "math/frustum_geometry.h"
 #include "render/lighting/render_component_hooks.h"
 
 namespace orrery {
@@ -25,27 +26,27 @@ void Set3(float* out, float x, float y, float z) {
 }  // namespace
 
 void LightShape_BuildPyramid(const LightSettings* light, LightShape* shape) {
-    const float* m = light->localToWorld;
-    const float* right = m;
-    const float* up = m + 4;
-    const float* forward = m + 8;
-    const float* apex = m + 12;
-    const float half = light->range * std::tan(light->spotAngle * 0.5f * 3.14159265358979f / 180.0f);
-    float base[4][3];
-    const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 3; ++i)
-            base[k][i] =
-                apex[i] + forward[i] * light->range + (right[i] * signs[k][0] + up[i] * signs[k][1]) * half;
+    Matrix4x4f world;
+    std::memcpy(world.m, light->localToWorld, sizeof(world.m));
+    // The base spans the cone: half size range x tan(half angle), which the
+    // light keeps as the cotangent term (recomputed when it is unusable).
+    float divisor = light->spotCotangent;
+    if (!(divisor > 0.0f) || !std::isfinite(divisor)) {
+        const float t = std::tan(light->spotAngle * 0.5f * 3.14159265358979f / 180.0f);
+        divisor = t > 0.0f ? 1.0f / t : 1.0f;
+    }
+    Vector3f points[5];
+    SpotPyramid_Points(light->range, divisor, world, points);
     shape->faceCount = 5;
     const uint8_t counts[5] = {4, 3, 3, 3, 3};
     std::memcpy(shape->faceVertexCounts, counts, 5);
     int v = 0;
-    for (int k = 0; k < 4; ++k) std::memcpy(shape->vertices[v++], base[k], 12);
-    for (int k = 0; k < 4; ++k) {
-        std::memcpy(shape->vertices[v++], apex, 12);
-        std::memcpy(shape->vertices[v++], base[k], 12);
-        std::memcpy(shape->vertices[v++], base[(k + 1) % 4], 12);
+    for (int k = 1; k <= 4; ++k) Set3(shape->vertices[v++], points[k].x, points[k].y, points[k].z);
+    for (int k = 1; k <= 4; ++k) {
+        const int next = k % 4 + 1;
+        Set3(shape->vertices[v++], points[0].x, points[0].y, points[0].z);
+        Set3(shape->vertices[v++], points[k].x, points[k].y, points[k].z);
+        Set3(shape->vertices[v++], points[next].x, points[next].y, points[next].z);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "math/box_utils.h"
 #include "math/probe_mesh_locate.h"
 #include "objects/probe_data_build.h"
 #include "services/log_report.h"
@@ -20,9 +21,10 @@ bool BoundsFinite(const ProbeBounds& b) {
 }
 
 bool Outside(const ProbeBounds& b, const float p[3]) {
-    for (int i = 0; i < 3; ++i)
-        if (std::fabs(p[i] - b.center[i]) > b.extent[i]) return true;
-    return false;
+    CenterExtentBox box;
+    std::memcpy(box.center, b.center, sizeof(box.center));
+    std::memcpy(box.extent, b.extent, sizeof(box.extent));
+    return CenterExtentBox_IsOutside(box, p);
 }
 
 void Fail(ProbeCellWeights* w) {
