@@ -232,4 +232,46 @@ void AmbientCache_Update(AmbientCache* cache, const float (*vectors)[4], uint8_t
     cache->flag = flag;
 }
 
+float g_environmentAmbient[kAmbientVectorCount][4] = {};
+
+void AmbientCache_SelectForItem(AmbientCache* cache, const ProbeQuery* source, const ProbeBlockEntry* blocks,
+                                uint32_t blockCount, int32_t sourceKind, const AmbientRenderer* renderer) {
+    const uint32_t probeMode = (renderer->flags >> 15) & 7u;
+    if (probeMode == 2 && renderer->probeBlock != -1) {
+        const bool known =
+            renderer->probeBlock >= 0 && static_cast<uint32_t>(renderer->probeBlock) < blockCount;
+        if (known && blocks[renderer->probeBlock].valid != 0)
+            AmbientCache_Update(cache, blocks[renderer->probeBlock].vectors, 0);
+        else
+            AmbientCache_Update(cache, kDefaultAmbientVectors, 1);
+        return;
+    }
+    switch (sourceKind) {
+        case 1:
+            if (source != nullptr) {
+                AmbientCache_Update(cache, source->packed, 0);
+                return;
+            }
+            break;
+        case 2:
+        case 3:
+        case 4:
+            if (source != nullptr) {
+                float coefficients[kProbeCoefficientCount];
+                float packed[kAmbientVectorCount][4];
+                ProbeData_BlendCoefficients(source, &renderer->cell, sourceKind, coefficients);
+                Coefficients_PackVectors(coefficients, packed);
+                AmbientCache_Update(cache, packed, 0);
+                return;
+            }
+            break;
+        case 5:
+            AmbientCache_Update(cache, g_environmentAmbient, 0);
+            return;
+        default:
+            break;
+    }
+    AmbientCache_Update(cache, kDefaultAmbientVectors, 1);
+}
+
 }  // namespace orrery

@@ -20,6 +20,7 @@
 
 #include "core/labeled_array.h"
 #include "render/loop/draw_item.h"
+#include "render/lighting/probe_query.h"
 #include "render/loop/draw_item_list.h"
 #include "render/state/builtin_value_writers.h"
 
@@ -124,5 +125,27 @@ struct AmbientCache {
 };
 // flag 1: the default block (the per-item ambient keyword goes off).
 void AmbientCache_Update(AmbientCache* cache, const float (*vectors)[4], uint8_t flag);
+
+// A renderer's own probe block (probe mode 2): packed vectors and whether
+// they were filled.
+struct ProbeBlockEntry {
+    float vectors[kAmbientVectorCount][4];
+    uint8_t valid;
+};
+// What the ambient choice reads of a renderer.
+struct AmbientRenderer {
+    uint32_t flags;         // bits 15-17: probe mode
+    int32_t probeBlock;     // index into the probe blocks, -1: none
+    ProbeCellWeights cell;  // where the renderer sits in the probe mesh
+};
+// The environment's ambient as seven packed vectors (source kind 5); the
+// global render settings fill it.
+extern float g_environmentAmbient[kAmbientVectorCount][4];
+// Chooses the renderer's ambient block by its probe mode and the source
+// kind: 0 and 6 or more the default block (flag 1), 1 the source's stored
+// ambient, 2-4 the probes blended at the renderer's cell, 5 the
+// environment's; then AmbientCache_Update.
+void AmbientCache_SelectForItem(AmbientCache* cache, const ProbeQuery* source, const ProbeBlockEntry* blocks,
+                                uint32_t blockCount, int32_t sourceKind, const AmbientRenderer* renderer);
 
 }  // namespace orrery

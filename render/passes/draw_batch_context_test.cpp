@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "gfx/device/recording_device.h"
@@ -221,6 +222,44 @@ TEST_F(DrawBatching, CachedWritersFlushOnlyForAChange) {
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_TRUE(KeywordMask_Test(&globals, kKeywordItemAmbient));
     EXPECT_EQ(GlobalConstantBlock_Vector(context.block, kSlotAmbient + 6)[3], 1.0f);
+}
+
+TEST_F(DrawBatching, AmbientChoiceByProbeModeAndSourceKind) {
+    KeywordMask keywords = 0;
+    ShaderGlobals globals{nullptr, &keywords};
+    ProbeQuery source;
+    float ambient[27];
+    for (int i = 0; i < 27; ++i) ambient[i] = float(i + 1);
+    ProbeQuery_Setup(&source, ambient, 0.0f);  // no probes published: ambient answers
+    ProbeBlockEntry blocks[2] = {};
+    blocks[0].vectors[0][0] = 7.0f;
+    blocks[0].valid = 1;
+    g_environmentAmbient[0][0] = 9.0f;
+    struct Case {
+        uint32_t probeMode;
+        int32_t block;
+        int32_t kind;
+        float first;   // x of the first vector written to slot 68
+        bool perItem;  // keyword bit 16: not the default block
+    };
+    const Case cases[] = {
+        {2, 0, 0, 7.0f, true},                           // the renderer's own block
+        {2, 1, 1, kDefaultAmbientVectors[0][0], false},  // a block never filled: the default
+        {2, 5, 1, kDefaultAmbientVectors[0][0], false},  // a block index past the blocks
+        {0, -1, 0, kDefaultAmbientVectors[0][0], false},
+        {0, -1, 7, kDefaultAmbientVectors[0][0], false},
+        {0, -1, 1, source.packed[0][0], true},
+        {0, -1, 2, 4.0f, true},  // blended (here: the ambient set) and packed: c3 of red
+        {0, -1, 5, 9.0f, true},
+    };
+    for (const Case& c : cases) {
+        AmbientCache cache{&context, &globals, {}, 2};  // a flag no call passes: every case writes
+        AmbientRenderer renderer{c.probeMode << 15, c.block, {{0, 0, 0, 0}, -1, 0}};
+        AmbientCache_SelectForItem(&cache, &source, blocks, 2, c.kind, &renderer);
+        EXPECT_EQ(GlobalConstantBlock_Vector(context.block, kSlotAmbient)[0], c.first) << (&c - cases);
+        EXPECT_EQ(KeywordMask_Test(&globals, kKeywordItemAmbient), c.perItem) << (&c - cases);
+    }
+    std::memset(g_environmentAmbient, 0, sizeof(g_environmentAmbient));
 }
 
 TEST_F(DrawBatching, ASubItemOutsideTheItemsArrayIsNotDrawn) {
