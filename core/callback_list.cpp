@@ -118,14 +118,14 @@ void CallbackList_Invoke4(CallbackList* list, void* a, void* b, void* c, void* d
     });
 }
 
-void CallbackList_Invoke6(CallbackList* list, void* a, void* b, void* c, void* d, void* e, void* f) {
+void CallbackList_Invoke6(CallbackList* list, void* a, void* b, void* c, void* d, int32_t code) {
     InvokeEntries(list, [=](const CallbackEntry& entry) {
-        using WithUser = void (*)(void*, void*, void*, void*, void*, void*, void*);
-        using Plain = void (*)(void*, void*, void*, void*, void*, void*);
+        using WithUser = void (*)(void*, void*, void*, void*, void*, int32_t);
+        using Plain = void (*)(void*, void*, void*, void*, int32_t);
         if (entry.withUserData)
-            reinterpret_cast<WithUser>(entry.function)(entry.userData, a, b, c, d, e, f);
+            reinterpret_cast<WithUser>(entry.function)(entry.userData, a, b, c, d, code);
         else
-            reinterpret_cast<Plain>(entry.function)(a, b, c, d, e, f);
+            reinterpret_cast<Plain>(entry.function)(a, b, c, d, code);
     });
 }
 

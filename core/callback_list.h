@@ -40,9 +40,10 @@ void CallbackList_InvokeAll(CallbackList* list);
 // The same with one argument: entries with user data are called as
 // (userData, argument), the others as (argument).
 void CallbackList_Invoke(CallbackList* list, void* argument);
-// The same with four and six arguments (render hooks).
+// The same with four arguments, and with five (six with the user data) for
+// the extra-light providers, whose last argument is a type code.
 void CallbackList_Invoke4(CallbackList* list, void* a, void* b, void* c, void* d);
-void CallbackList_Invoke6(CallbackList* list, void* a, void* b, void* c, void* d, void* e, void* f);
+void CallbackList_Invoke6(CallbackList* list, void* a, void* b, void* c, void* d, int32_t code);
 void CallbackList_Init(CallbackList* list);
 
 inline constexpr size_t kGlobalCallbackListCount = 102;

@@ -291,4 +291,32 @@ void LightSetupLists_Build(const ShadowPlane* plane, const ViewContext* view, co
     }
 }
 
+CallbackList* ExtraLightProviders_List() {
+    return &GlobalCallbacks_Get()->lists[kExtraLightProviderListIndex];
+}
+
+void ExtraLights_Collect(void* context, ExtraLightLists* lists, uint32_t groupCounts[3]) {
+    struct TypeGroup {
+        int32_t type;
+        int group;
+    };
+    static constexpr TypeGroup kOrder[7] = {{0, kLightGroupA}, {6, kLightGroupA}, {5, kLightGroupA},
+                                            {2, kLightGroupB}, {3, kLightGroupC}, {7, kLightGroupC},
+                                            {4, kLightGroupC}};
+    uint32_t added = 0;
+    for (const TypeGroup& t : kOrder) {
+        uint32_t counter = 0;
+        CallbackList_Invoke6(ExtraLightProviders_List(), context, lists, groupCounts, &counter, t.type);
+        groupCounts[t.group] += counter;
+        added += counter;
+    }
+    if (added == 0) return;
+    const uint64_t first = lists->lightIndices.count;
+    LabeledArray_Resize(lists->lightIndices, first + added, false);
+    for (uint32_t i = 0; i < added; ++i)
+        lists->lightIndices.data[first + i] = static_cast<uint32_t>(first + i);
+    if (lists->entries.Capacity() < lists->entries.count + added)
+        LabeledArray_Reserve(lists->entries, lists->entries.count + added, false);
+}
+
 }  // namespace orrery

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/callback_list.h"
 #include "core/labeled_array.h"
 #include "render/lighting/light_culling.h"
 #include "render/lighting/light_settings.h"
@@ -136,5 +137,23 @@ struct CulledLights {
 };
 void LightSetupLists_Build(const ShadowPlane* plane, const ViewContext* view, const CulledLights* culled,
                            LightSetupList* list);
+
+// Lights that other systems add to a camera (extra-light providers). A
+// provider is a callback of the list below, called as (context, lists,
+// counts, counter, type code), with its user data first when it has some; it
+// appends its lights' entries and raises *counter.
+struct ExtraLightEntry {
+    uint8_t bytes[600];
+};
+struct ExtraLightLists {
+    LabeledArray<uint32_t> lightIndices;  // the camera's light-index array
+    LabeledArray<ExtraLightEntry> entries;
+};
+inline constexpr size_t kExtraLightProviderListIndex = 31;
+CallbackList* ExtraLightProviders_List();
+// Asks the providers for lights of type 0, 6, 5 (counted into group A), 2
+// (B), 3, 7, 4 (C); the camera's index array grows by the lights added,
+// with consecutive indices, and the entry array is reserved to match.
+void ExtraLights_Collect(void* context, ExtraLightLists* lists, uint32_t groupCounts[3]);
 
 }  // namespace orrery

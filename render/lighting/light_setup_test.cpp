@@ -187,3 +187,38 @@ TEST(LightSetup, RecordsGroupVisibleThenFadingLightsByShape) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+void TwoConesAndAPoint(void* user, void*, void*, void*, void* counter, int32_t type) {
+    static_cast<std::vector<int32_t>*>(user)->push_back(type);
+    if (type == 0 || type == 2) *static_cast<uint32_t*>(counter) += type == 0 ? 2 : 1;
+}
+
+TEST(ExtraLights, ProvidersAreAskedPerTypeAndTheirLightsCounted) {
+    std::vector<int32_t> asked;
+    using Provider = void (*)(void*, void*, void*, void*, void*, int32_t);
+    auto asData = [](Provider p) {
+        return reinterpret_cast<CallbackWithDataFn>(reinterpret_cast<CallbackFn>(p));
+    };
+    CallbackList_Add(ExtraLightProviders_List(), nullptr, asData(&TwoConesAndAPoint), &asked);
+    ExtraLightLists lists{};
+    LabeledArray_Init(lists.lightIndices, 1);
+    LabeledArray_Init(lists.entries, 1);
+    LabeledArray_PushBack(lists.lightIndices, 0u);
+    uint32_t counts[3] = {1, 0, 0};
+    ExtraLights_Collect(nullptr, &lists, counts);
+    CallbackList_Remove(ExtraLightProviders_List(), asData(&TwoConesAndAPoint), &asked);
+    EXPECT_EQ(asked, (std::vector<int32_t>{0, 6, 5, 2, 3, 7, 4}));
+    EXPECT_EQ(counts[0], 3u);
+    EXPECT_EQ(counts[1], 1u);
+    EXPECT_EQ(std::vector<uint32_t>(lists.lightIndices.begin(), lists.lightIndices.end()),
+              (std::vector<uint32_t>{0, 1, 2, 3}));
+    EXPECT_GE(lists.entries.Capacity(), 3u);
+    LabeledArray_FreeAndReset(lists.lightIndices);
+    LabeledArray_FreeAndReset(lists.entries);
+}
+
+}  // namespace
+}  // namespace orrery
