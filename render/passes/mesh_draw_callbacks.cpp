@@ -18,6 +18,10 @@ constexpr uint32_t kChannelsTexCoords = 0xFF0;                      // bits 4-11
 constexpr int kDynamicChannelCount = 12;
 constexpr int32_t kDynamicKind = 2;
 constexpr uint16_t kDrawSheetLabel = 1;
+// The built-in vectors a mesh draw sets to zero: the probe pair, then the
+// item vector and the item value.
+constexpr int kZeroedVectorSlots[4] = {kSlotProbeVectorPair, kSlotProbeVectorPair + 1, kSlotItemVector,
+                                       kSlotItemValue};
 
 // Defaults of the channels a mesh lacks: a normal facing +z, a tangent along
 // +x, white, and zero texture coordinates.
@@ -151,17 +155,17 @@ uint32_t MeshChannels_LayoutKey(uint32_t available, uint32_t missing) {
     return key;
 }
 
-void ProceduralMesh_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest,
-                         uint32_t /*subItem*/) {
-    GraphicsDevice* device = GetGraphicsDevice();
-    if (device == nullptr || list == nullptr || itemIndex >= list->items.count) return;
-    const auto* side = static_cast<const ProceduralMeshSideBlock*>(list->items.data[itemIndex].customData);
-    if (side == nullptr || side->mesh == nullptr) return;
-    const SharedVertexData& mesh = *side->mesh;
+namespace {
 
+// The shared draw of both kinds: the mesh into dynamic geometry with the
+// requested channels (defaults where the mesh has none), then the draw with
+// the first `zeroVectors` of the zeroed built-in vectors recorded.
+void DrawMesh(const SharedVertexData& mesh, uint32_t request, uint32_t extraKeyBits, int zeroVectors) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return;
     const uint32_t available = VertexChannelTable_ChannelMask(mesh.channelTable) & ~kChannelNotVertexData;
     if (available == 0) return;
-    const uint32_t missing = MeshChannels_Missing(available, static_cast<uint32_t>(channelRequest));
+    const uint32_t missing = MeshChannels_Missing(available, request);
 
     // Where each written channel comes from, in channel order.
     struct Source {
@@ -193,7 +197,7 @@ void ProceduralMesh_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channel
         return;
     }
 
-    const uint32_t layoutKey = MeshChannels_LayoutKey(available, missing);
+    const uint32_t layoutKey = MeshChannels_LayoutKey(available, missing) | extraKeyBits;
     const uint32_t format = device->GetVertexFormat(layoutKey, available, missing, kDynamicKind);
     void* vertexOut = nullptr;
     uint16_t* indexOut = nullptr;
@@ -203,23 +207,37 @@ void ProceduralMesh_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channel
         return;
     auto* out = static_cast<uint8_t*>(vertexOut);
     for (uint32_t v = 0; v < mesh.vertexCount; ++v)
-        for (const Source& s : sources) {
-            if (s.size == 0) continue;
-            std::memcpy(out, s.first + uint64_t{v} * s.stride, s.size);
-            out += s.size;
+        for (const Source& src : sources) {
+            if (src.size == 0) continue;
+            std::memcpy(out, src.first + uint64_t{v} * src.stride, src.size);
+            out += src.size;
         }
     if (indexCount != 0) std::memcpy(indexOut, indices.data(), indexCount * sizeof(uint16_t));
     device->EndDynamicGeometry(mesh.vertexCount, indexCount);
 
-    // Procedural meshes carry no probe data: the probe pair reads zero.
     PropertySheet sheet(kDrawSheetLabel);
     const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    PropertySheet_SetVector(&sheet, static_cast<int32_t>(BuiltinVectorId(kSlotProbeVectorPair)), zero,
-                            kRecordedVectorKind);
-    PropertySheet_SetVector(&sheet, static_cast<int32_t>(BuiltinVectorId(kSlotProbeVectorPair + 1)), zero,
-                            kRecordedVectorKind);
+    for (int i = 0; i < zeroVectors; ++i)
+        PropertySheet_SetVector(&sheet, static_cast<int32_t>(BuiltinVectorId(kZeroedVectorSlots[i])), zero,
+                                kRecordedVectorKind);
     device->ApplyPropertySheet(sheet);
     device->DrawDynamicGeometry(format);
+}
+
+template <class Side>
+const Side* SideBlock(DrawItemList* list, uint32_t itemIndex) {
+    if (list == nullptr || itemIndex >= list->items.count) return nullptr;
+    const auto* side = static_cast<const Side*>(list->items.data[itemIndex].customData);
+    return side != nullptr && side->mesh != nullptr ? side : nullptr;
+}
+
+}  // namespace
+
+void ProceduralMesh_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest,
+                         uint32_t /*subItem*/) {
+    // Procedural meshes carry no probe data: the probe pair reads zero.
+    if (const auto* side = SideBlock<ProceduralMeshSideBlock>(list, itemIndex))
+        DrawMesh(*side->mesh, static_cast<uint32_t>(channelRequest), 0, 2);
 }
 
 void ProceduralMesh_DrawBatch(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
@@ -233,6 +251,71 @@ void ProceduralMesh_Release(DrawItemList* list, uint32_t itemIndex) {
     if (side == nullptr || side->mesh == nullptr) return;
     SharedVertexData_Release(side->mesh);
     side->mesh = nullptr;
+}
+
+const void* g_errorMaterial = nullptr;
+
+bool MeshRenderer_PrepareItem(DrawItem* item, uint32_t flagsWord, SharedVertexData* mesh,
+                              FrameSideBuffer* sideBuffer, const uint8_t rendererFlags[2],
+                              uint32_t rendererWord) {
+    if ((flagsWord & kRendererSkipFlag) != 0 || mesh == nullptr) return false;
+    if ((VertexChannelTable_ChannelMask(mesh->channelTable) & ~kChannelNotVertexData) == 0) return false;
+    if (mesh->indexBuffer.is32Bit == 1 && mesh->indexBuffer.bytes.count == 0) return false;
+    SharedVertexData_AddRef(mesh);
+    item->nodeData.nodeFlags &= ~kItemSortFlagsCleared;
+    item->anchorIndexA = 0xFFFF;
+    item->anchorIndexB = 0xFFFF;
+    auto* side = static_cast<MeshRendererSideBlock*>(sideBuffer->Reserve(kMeshRendererSideBlockBytes));
+    side->mesh = mesh;
+    std::memcpy(side->bounds, &item->nodeData.worldBox, sizeof(side->bounds));
+    side->rendererFlags[0] = rendererFlags[0];
+    side->rendererFlags[1] = rendererFlags[1];
+    side->rendererWord = rendererWord;
+    item->customData = side;
+    item->drawCallback = MeshRenderer_Draw;
+    item->batchCallback = MeshRenderer_DrawBatch;
+    item->releaseCallback = MeshRenderer_Release;
+    item->callbackFlags = 1;
+    return true;
+}
+
+bool Matrix_Mirrors(const float* m) { return m[0] * m[5] - m[1] * m[4] < 0.0f; }
+
+void MeshRenderer_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t /*subItem*/) {
+    const auto* side = SideBlock<MeshRendererSideBlock>(list, itemIndex);
+    if (side == nullptr) return;
+    uint32_t bits = 0;
+    if (side->rendererFlags[0] != 0) bits |= kLayoutKeyRendererFlagA;
+    if (side->rendererFlags[1] != 0) bits |= kLayoutKeyRendererFlagB;
+    if (Matrix_Mirrors(list->items.data[itemIndex].nodeData.worldMatrix.m)) bits |= kLayoutKeyMirrored;
+    DrawMesh(*side->mesh, static_cast<uint32_t>(channelRequest), bits, 4);
+}
+
+void MeshRenderer_DrawBatch(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
+                            int32_t channelRequest, const BatchDrawFlags* /*flags*/) {
+    for (uint32_t i = 0; i < count; ++i)
+        MeshRenderer_Draw(list, entries[i].itemIndex, channelRequest, entries[i].subItem);
+}
+
+void MeshRenderer_Release(DrawItemList* list, uint32_t itemIndex) {
+    auto* side = static_cast<MeshRendererSideBlock*>(list->items.data[itemIndex].customData);
+    if (side == nullptr || side->mesh == nullptr) return;
+    SharedVertexData_Release(side->mesh);
+    side->mesh = nullptr;
+}
+
+MaterialSlotEntry* Renderer_FillMaterials(const void* const* materials, uint32_t count,
+                                          const uint64_t slotMask[2], FrameSideBuffer* sideBuffer) {
+    if (count == 0 || count > kMaxMaterialSlots) return nullptr;
+    auto* slots = static_cast<MaterialSlotEntry*>(sideBuffer->Reserve(count * sizeof(MaterialSlotEntry)));
+    for (uint32_t i = 0; i < count; ++i) {
+        const bool enabled = i >= 128 || ((slotMask[i >> 6] >> (i & 63)) & 1u) != 0;
+        if (enabled && materials[i] != nullptr)
+            slots[i] = {materials[i], static_cast<int32_t>(i), 0};
+        else
+            slots[i] = {g_errorMaterial, kErrorMaterialIndex, 0};
+    }
+    return slots;
 }
 
 }  // namespace orrery

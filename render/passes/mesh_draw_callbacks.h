@@ -73,4 +73,50 @@ void ProceduralMesh_DrawBatch(DrawItemList* list, const struct DrawBatchEntry* e
                               int32_t channelRequest, const struct BatchDrawFlags* flags);
 void ProceduralMesh_Release(DrawItemList* list, uint32_t itemIndex);
 
+// --- Mesh renderers (kind 3): the mesh and materials are referenced by
+// instance id and resolved by the caller; the side block keeps the mesh
+// data and the renderer's flags the layout key carries.
+struct MeshRendererSideBlock {
+    SharedVertexData* mesh;  // referenced
+    float bounds[4];
+    uint8_t rendererFlags[2];  // layout key bits 9 and 10
+    uint32_t rendererWord;
+};
+inline constexpr uint32_t kMeshRendererSideBlockBytes = 200;
+static_assert(sizeof(MeshRendererSideBlock) <= kMeshRendererSideBlockBytes);
+inline constexpr uint32_t kLayoutKeyRendererFlagA = 1u << 9;
+inline constexpr uint32_t kLayoutKeyRendererFlagB = 1u << 10;
+inline constexpr uint32_t kLayoutKeyMirrored = 1u << 11;
+
+// False (nothing taken) for a skipped renderer, no mesh, a mesh without
+// vertex channels or with 32-bit indices but no index data.
+bool MeshRenderer_PrepareItem(DrawItem* item, uint32_t flagsWord, SharedVertexData* mesh,
+                              FrameSideBuffer* sideBuffer, const uint8_t rendererFlags[2],
+                              uint32_t rendererWord);
+// Whether the world matrix mirrors the picture (its first two basis
+// vectors' x and y parts turn clockwise).
+bool Matrix_Mirrors(const float* world16);
+void MeshRenderer_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t subItem);
+void MeshRenderer_DrawBatch(DrawItemList* list, const struct DrawBatchEntry* entries, uint32_t count,
+                            int32_t channelRequest, const struct BatchDrawFlags* flags);
+void MeshRenderer_Release(DrawItemList* list, uint32_t itemIndex);
+
+// One material slot of an item: the material (or the shared error
+// material) and its index (0x7FFFFFFF for the error material).
+struct MaterialSlotEntry {
+    const void* material;
+    int32_t index;
+    int32_t reserved;
+};
+static_assert(sizeof(MaterialSlotEntry) == 16);
+inline constexpr int32_t kErrorMaterialIndex = 0x7FFFFFFF;
+inline constexpr uint32_t kMaxMaterialSlots = 1u << 20;  // more yields no list
+// The material every missing or disabled slot draws with; set by the
+// graphics start-up.
+extern const void* g_errorMaterial;
+// count slots (none past kMaxMaterialSlots) from the side buffer: slot i gets materials[i] when it is
+// non-null and enabled in the 128-bit mask (slots of 128 and up always are).
+MaterialSlotEntry* Renderer_FillMaterials(const void* const* materials, uint32_t count,
+                                          const uint64_t slotMask[2], FrameSideBuffer* sideBuffer);
+
 }  // namespace orrery

@@ -209,6 +209,65 @@ TEST_F(MeshDraw, RegistrationTakesAReferenceAndItemsDrawThroughTheBatchingContex
     EXPECT_EQ(mesh->refCount.load(), 1);
 }
 
+TEST_F(MeshDraw, MeshRenderersCarryTheirFlagsAndMirroringInTheLayoutKey) {
+    struct Case {
+        uint8_t flags[2];
+        float xAxisX;  // -1 mirrors the picture
+        uint32_t extra;
+    };
+    const Case cases[] = {{{0, 0}, 1, 0}, {{1, 0}, 1, 0x200}, {{0, 1}, 1, 0x400}, {{1, 1}, -1, 0xE00}};
+    for (const Case& c : cases) {
+        SharedVertexData* mesh = MakeMesh(3, {0, 1, 2}, false);
+        meshes.push_back(mesh);
+        DrawItem item{};
+        item.nodeData.worldMatrix.m[0] = c.xAxisX;
+        item.nodeData.worldMatrix.m[5] = 1.0f;
+        ASSERT_TRUE(MeshRenderer_PrepareItem(&item, 0, mesh, &side, c.flags, 0));
+        LabeledArray_PushBack(list.items, item);
+        const uint32_t index = static_cast<uint32_t>(list.items.count - 1);
+        MeshRenderer_Draw(&list, index, 0x2, 0);
+        EXPECT_EQ(ExpectLastCall<device_call::GetVertexFormat>(device).layoutKey, 0x102u | c.extra);
+        EXPECT_EQ(ExpectLastCall<device_call::ApplyPropertySheet>(device).ids.size(), 4u);
+        MeshRenderer_Release(&list, index);
+        list.items.data[index].customData = nullptr;
+    }
+    // No channels, or 32-bit indices without data: no item.
+    DrawItem item{};
+    const uint8_t flags[2] = {0, 0};
+    SharedVertexData* wide = MakeMesh(3, {}, true);
+    meshes.push_back(wide);
+    EXPECT_FALSE(MeshRenderer_PrepareItem(&item, 0, wide, &side, flags, 0));
+    SharedVertexData* bare = MakeMesh(3, {0, 1, 2}, false);
+    meshes.push_back(bare);
+    std::memset(bare->channelTable.channels, 0, sizeof(bare->channelTable.channels));
+    EXPECT_FALSE(MeshRenderer_PrepareItem(&item, 0, bare, &side, flags, 0));
+    EXPECT_FALSE(MeshRenderer_PrepareItem(&item, kRendererSkipFlag, meshes[0], &side, flags, 0));
+    EXPECT_EQ(bare->refCount.load(), 1);
+}
+
+TEST_F(MeshDraw, MaterialSlotsFallBackToTheErrorMaterial) {
+    int error = 0, a = 0, b = 0;
+    g_errorMaterial = &error;
+    std::vector<const void*> materials(131, &a);
+    materials[1] = nullptr;  // missing
+    materials[2] = &b;       // disabled below
+    materials[130] = &b;     // past the mask: always enabled
+    uint64_t mask[2] = {~0ull, ~0ull};
+    mask[0] &= ~(1ull << 2);
+    mask[0] &= ~(1ull << 63);  // disabled slot 63
+    const MaterialSlotEntry* slots = Renderer_FillMaterials(materials.data(), 131, mask, &side);
+    ASSERT_NE(slots, nullptr);
+    EXPECT_EQ(slots[0].material, &a);
+    EXPECT_EQ(slots[0].index, 0);
+    for (int i : {1, 2, 63}) {
+        EXPECT_EQ(slots[i].material, &error) << i;
+        EXPECT_EQ(slots[i].index, kErrorMaterialIndex) << i;
+    }
+    EXPECT_EQ(slots[130].material, &b);
+    EXPECT_EQ(Renderer_FillMaterials(materials.data(), 0, mask, &side), nullptr);
+    g_errorMaterial = nullptr;
+}
+
 TEST(FrameSideBuffer, BlocksNeverMoveAndChunksAreAtLeast32KiB) {
     FrameSideBuffer buffer;
     void* first = buffer.Reserve(64);
