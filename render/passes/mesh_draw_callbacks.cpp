@@ -240,17 +240,31 @@ void ProceduralMesh_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channel
         DrawMesh(*side->mesh, static_cast<uint32_t>(channelRequest), 0, 2);
 }
 
-void ProceduralMesh_DrawBatch(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
-                              int32_t channelRequest, const BatchDrawFlags* /*flags*/) {
-    for (uint32_t i = 0; i < count; ++i)
-        ProceduralMesh_Draw(list, entries[i].itemIndex, channelRequest, entries[i].subItem);
-}
+namespace {
 
-void ProceduralMesh_Release(DrawItemList* list, uint32_t itemIndex) {
-    auto* side = static_cast<ProceduralMeshSideBlock*>(list->items.data[itemIndex].customData);
+// Batches of both kinds draw item by item; release drops the side block's
+// mesh reference once.
+void DrawEach(DrawItemDrawCallback draw, DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
+              int32_t channelRequest) {
+    for (uint32_t i = 0; i < count; ++i) draw(list, entries[i].itemIndex, channelRequest, entries[i].subItem);
+}
+template <class Side>
+void ReleaseSide(DrawItemList* list, uint32_t itemIndex) {
+    auto* side = static_cast<Side*>(list->items.data[itemIndex].customData);
     if (side == nullptr || side->mesh == nullptr) return;
     SharedVertexData_Release(side->mesh);
     side->mesh = nullptr;
+}
+
+}  // namespace
+
+void ProceduralMesh_DrawBatch(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
+                              int32_t channelRequest, const BatchDrawFlags* /*flags*/) {
+    DrawEach(ProceduralMesh_Draw, list, entries, count, channelRequest);
+}
+
+void ProceduralMesh_Release(DrawItemList* list, uint32_t itemIndex) {
+    ReleaseSide<ProceduralMeshSideBlock>(list, itemIndex);
 }
 
 const void* g_errorMaterial = nullptr;
@@ -293,15 +307,11 @@ void MeshRenderer_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRe
 
 void MeshRenderer_DrawBatch(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
                             int32_t channelRequest, const BatchDrawFlags* /*flags*/) {
-    for (uint32_t i = 0; i < count; ++i)
-        MeshRenderer_Draw(list, entries[i].itemIndex, channelRequest, entries[i].subItem);
+    DrawEach(MeshRenderer_Draw, list, entries, count, channelRequest);
 }
 
 void MeshRenderer_Release(DrawItemList* list, uint32_t itemIndex) {
-    auto* side = static_cast<MeshRendererSideBlock*>(list->items.data[itemIndex].customData);
-    if (side == nullptr || side->mesh == nullptr) return;
-    SharedVertexData_Release(side->mesh);
-    side->mesh = nullptr;
+    ReleaseSide<MeshRendererSideBlock>(list, itemIndex);
 }
 
 MaterialSlotEntry* Renderer_FillMaterials(const void* const* materials, uint32_t count,
