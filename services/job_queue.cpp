@@ -110,6 +110,48 @@ JobFence JobQueue_Schedule(JobSystem* system, JobDescriptor descriptor, void* da
     return fence;
 }
 
+namespace {
+
+struct JobGroup {
+    JobSystem* system;
+    JobItemFunction function;
+    void* record;
+    uint32_t count;
+    JobFunction completion;
+    JobFence fence;
+};
+
+void GroupItem(void* group, uint32_t index) {
+    auto* g = static_cast<JobGroup*>(group);
+    g->function(g->record, index);
+}
+
+void GroupDone(void* group) {
+    auto* g = static_cast<JobGroup*>(group);
+    if (g->completion != nullptr) g->completion(g->record);
+    const JobFence fence = g->fence;
+    delete g;
+    JobFence_Signal(fence);
+}
+
+void GroupLaunch(void* group) {
+    auto* g = static_cast<JobGroup*>(group);
+    JobSystem_ScheduleParallel(g->system, GroupItem, g, g->count, GroupDone);
+}
+
+}  // namespace
+
+JobFence JobQueue_ScheduleGroup(JobSystem* system, JobItemFunction function, void* record, uint32_t count,
+                                JobFunction completion, const JobFence* dependency) {
+    auto* g = new JobGroup{system, function, record, count, completion, JobFence_CreatePending()};
+    const JobFence fence = g->fence;
+    if (dependency != nullptr && !JobFence_IsComplete(*dependency))
+        JobFence_OnComplete(nullptr, GroupLaunch, g, *dependency);
+    else
+        GroupLaunch(g);
+    return fence;
+}
+
 bool JobFence_IsComplete(JobFence fence) {
     if (fence.job == nullptr) return true;
     return static_cast<JobRecord*>(fence.job)->generation.load(std::memory_order_acquire) != fence.id;

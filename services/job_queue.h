@@ -30,6 +30,12 @@ struct JobDescriptor {
 JobFence JobQueue_Schedule(JobSystem* system, JobDescriptor descriptor, void* data,
                            const JobFence* dependency);
 
+// Schedules count work items function(record, index) once the dependency
+// (may be null) has completed, then completion(record) (may be null); the
+// returned fence completes after the completion has returned.
+JobFence JobQueue_ScheduleGroup(JobSystem* system, JobItemFunction function, void* record, uint32_t count,
+                                JobFunction completion, const JobFence* dependency);
+
 bool JobFence_IsComplete(JobFence fence);
 // Returns when the fenced job has completed (flag 1: block). The caller
 // clears its fence afterwards.

@@ -36,6 +36,7 @@ struct JobSystem {
     std::deque<Task> queue;
     uint32_t running = 0;
     bool stopping = false;
+    bool inlineMode = false;
     std::vector<std::thread> workers;
 };
 
@@ -73,6 +74,10 @@ void WorkerLoop(JobSystem* system) {
 }
 
 void Push(JobSystem* system, const Task& task) {
+    if (system->inlineMode) {
+        RunTask(system, task);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(system->mutex);
         system->queue.push_back(task);
@@ -124,6 +129,10 @@ void JobSystem_ScheduleParallel(JobSystem* system, JobItemFunction function, voi
         return;
     }
     auto* batch = new ParallelBatch{function, record, completion, {count}};
+    if (system->inlineMode) {
+        for (uint32_t i = 0; i < count; ++i) RunTask(system, Task{nullptr, nullptr, batch, i});
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(system->mutex);
         for (uint32_t i = 0; i < count; ++i) system->queue.push_back(Task{nullptr, nullptr, batch, i});
@@ -173,11 +182,24 @@ int32_t Ranges_Compact(int32_t* items, const JobRange* ranges, uint64_t rangeCou
         total += count;
     }
     return total;
-}
+    JobSystem* JobSystem_CreateInline() {
+        auto* system = new JobSystem();
+        system->inlineMode = true;
+        return system;
+    }
 
-void JobSystem_WaitIdle(JobSystem* system) {
-    std::unique_lock<std::mutex> lock(system->mutex);
-    system->idle.wait(lock, [system] { return system->running == 0 && system->queue.empty(); });
-}
+    void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobSplitRange * out) {
+        uint32_t first = 0;
+        for (uint32_t i = 0; i < k; ++i) {
+            const uint32_t end = i + 1 == k ? n : static_cast<uint32_t>(uint64_t{i + 1} * n / k);
+            out[i] = {first, end - first};
+            first = end;
+        }
+    }
+
+    void JobSystem_WaitIdle(JobSystem * system) {
+        std::unique_lock<std::mutex> lock(system->mutex);
+        system->idle.wait(lock, [system] { return system->running == 0 && system->queue.empty(); });
+    }
 
 }  // namespace orrery

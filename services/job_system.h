@@ -59,4 +59,17 @@ uint32_t JobSystem_WorkerCount(const JobSystem* system);
 // Blocks until no job is queued or running.
 void JobSystem_WaitIdle(JobSystem* system);
 
+// A system without workers that runs every job on the scheduling thread at
+// once (the last work item runs the completion); for tests that want one
+// order.
+JobSystem* JobSystem_CreateInline();
+
+// n items in k ranges {first, count}: range i ends at (i + 1) * n / k, in
+// 64-bit arithmetic, the last at n. k 0 yields nothing.
+struct JobSplitRange {
+    uint32_t first;
+    uint32_t count;
+};
+void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobSplitRange* out);
+
 }  // namespace orrery

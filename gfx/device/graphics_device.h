@@ -20,8 +20,11 @@
 #include "core/numeric_conversions.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/device/device_surface_record.h"
+#include "gfx/device/global_constant_block.h"
 
 namespace orrery {
+
+class PropertySheet;
 
 // Pixel rectangle of an eye's viewport: x, y, width, height.
 struct DeviceRect {
@@ -284,6 +287,29 @@ public:
     virtual void SetSinglePassStereo(int32_t mode, uint32_t flags) = 0;
     // Whether shaders write linear colour (the project works in linear space).
     virtual void SetLinearOutput(bool linear) = 0;
+    // The device's block of built-in shader values; it lives as long as the
+    // device, and the device uploads it when its dirty byte is set.
+    virtual GlobalConstantBlock* GetGlobalConstantBlock() = 0;
+    // Applies the values recorded in a pass's property sheet before a draw.
+    virtual void ApplyPropertySheet(const PropertySheet& sheet) = 0;
+    // World transform of the next single draw and the item's transform byte.
+    virtual void SetItemTransform(const float* matrix16, uint8_t transformByte) = 0;
+    // Texture holding the per-instance data of instanced batches.
+    virtual void BindInstancingTexture(int32_t textureId) = 0;
+
+    // --- Dynamic geometry: vertices and 16-bit indices written by the CPU for
+    // one draw. The vertex format names a declaration: its layout key, the
+    // mesh channels it carries and the channels filled with defaults (kind 2:
+    // dynamic); never 0.
+    virtual uint32_t GetVertexFormat(uint32_t layoutKey, uint32_t channelMask, uint32_t defaultedMask,
+                                     int32_t kind) = 0;
+    // Room for the vertices (stride bytes each) and indices; false (nothing
+    // may be written, no end follows) when the device cannot take them.
+    virtual bool BeginDynamicGeometry(uint32_t format, uint32_t vertexCount, uint32_t vertexStride,
+                                      int32_t kind, uint32_t indexCount, void** vertices,
+                                      uint16_t** indices) = 0;
+    virtual void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) = 0;
+    virtual void DrawDynamicGeometry(uint32_t format) = 0;
 
     // --- Textures.
     virtual TextureHandle CreateTexture(const DeviceTextureDesc& desc) = 0;

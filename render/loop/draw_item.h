@@ -70,6 +70,14 @@ struct ProbeSample {
 
 struct DrawItemList;
 using DrawItemCallback = void (*)(DrawItemList* list, uint32_t itemIndex);
+// The draws a renderer attaches to its items (render/passes/draw_batch_context.h
+// calls them): one item's sub-item, or a batch of entries.
+struct DrawBatchEntry;
+struct BatchDrawFlags;
+using DrawItemDrawCallback = void (*)(DrawItemList* list, uint32_t itemIndex, int32_t passArgument,
+                                      uint32_t subItem);
+using DrawItemBatchCallback = void (*)(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
+                                       int32_t passArgument, const BatchDrawFlags* flags);
 
 struct DrawItem {
     RenderNodeData nodeData;
@@ -92,14 +100,22 @@ struct DrawItem {
     uint8_t membershipMask;  // low byte of the mask of the renderer group's id lists naming it
     SharedBlockRef* partRefs;
     void* customData;
-    DrawItemCallback drawCallback;
-    DrawItemCallback auxCallback;
+    DrawItemDrawCallback drawCallback;
+    DrawItemBatchCallback batchCallback;
     DrawItemCallback releaseCallback;
     uint32_t callbackFlags;
     uint32_t lightFlags;
     uint32_t sourceData;
     int32_t sourceInstanceId;
     const RenderNodeSource* source;
+    // Batching: items join one batch when their callbacks and both keys match
+    // (key 0 bit 0: may be batched, bit 1: variant bit). sharedRef is the
+    // sub-item record: its count word's bit 0 marks an array indexed by
+    // (sub-item - subItemBase), its last word is the instancing texture id.
+    uint32_t batchKeys[2];
+    uint32_t subItemBase;
+    uint8_t noBatch;
+    uint8_t transformByte;  // handed to the device with a single draw's transform
 };
 static_assert(offsetof(DrawItem, nodeData) == 0);
 static_assert(offsetof(DrawItem, passDataA) == sizeof(RenderNodeData));
