@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "render/passes/render_queue_jobs.h"
+#include "render/passes/draw_batch_context.h"
 #include "gfx/device/recording_device.h"
 #include "render/culling/culling_record.h"
 #include "render/culling/index_list_culling.h"
 #include "render/overlay/sphere_group.h"
-#include "render/passes/draw_batch_context.h"
-#include "render/passes/render_queue_jobs.h"
 
 namespace orrery {
 namespace {
@@ -165,216 +165,218 @@ struct StdRemoveIfOps {
             return !(sum < r2);
         });
         return static_cast<int32_t>(end - list);
-        class BenchRenderer : public RenderQueueRenderer {
-        public:
-            void RenderQueueRenderer_ClearRendered() override { ++cleared; }
-            uint32_t cleared = 0;
-        };
+    }
+};
 
-        struct FilterScene {
-            std::vector<BenchRenderer> renderers;
-            std::vector<RenderQueueRenderer*> input;
-            RenderQueueCamera camera;
-        };
-        // About 70 % visible.
-        FilterScene& Renderers(size_t count) {
-            static FilterScene scene;
-            if (scene.input.size() == count) return scene;
-            scene.renderers.assign(count, BenchRenderer{});
-            scene.input.clear();
-            std::mt19937 rng(3);
-            for (size_t i = 0; i < count; ++i) {
-                scene.renderers[i].instanceId = static_cast<int32_t>(i + 1);
-                scene.renderers[i].state = rng() % 10 < 7 ? 1 : 0;
-                scene.input.push_back(&scene.renderers[i]);
+template <class Ops>
+void BySphere(benchmark::State& state) {
+    const SphereScene& scene = Spheres(static_cast<size_t>(state.range(0)));
+    std::vector<int32_t> list(scene.list.size());
+    for (auto _ : state) {
+        std::copy(scene.list.begin(), scene.list.end(), list.begin());
+        benchmark::DoNotOptimize(Ops::BySphere(scene, list.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+ORRERY_BENCH_PAIR(BySphere, CullIndexList, StdRemoveIf, ->Arg(100000));
+
+// Band indices of a sphere group with eight bands: the job's four-sphere test
+// against one sphere and one band at a time.
+struct BandScene {
+    std::vector<SphereRecord> spheres;
+    std::vector<SphereBandDistance> bands;
+    std::vector<uint8_t> states;
+    SphereGroupJobEntry entry{};
+};
+
+BandScene& Bands(size_t count) {
+    static BandScene scene;
+    if (scene.spheres.size() == count) return scene;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> position(-200.0f, 200.0f), radius(0.1f, 5.0f);
+    scene.spheres.clear();
+    for (size_t i = 0; i < count; ++i)
+        scene.spheres.push_back({position(rng), position(rng), position(rng), radius(rng)});
+    scene.bands.clear();
+    for (float d : {10.0f, 20.0f, 40.0f, 60.0f, 80.0f, 100.0f, 150.0f, 200.0f})
+        scene.bands.push_back({{d, d, d, d}});
+    scene.states.assign(count, 0);
+    scene.entry = SphereGroupJobEntry{};
+    scene.entry.spheres = scene.spheres.data();
+    scene.entry.sphereCount = count;
+    scene.entry.bandDistances = scene.bands.data();
+    scene.entry.bandCount = scene.bands.size();
+    scene.entry.mode = 2;
+    scene.entry.states = scene.states.data();
+    return scene;
+}
+
+struct SphereGroupJobOps {
+    static void BandTest(BandScene& s) {
+        SphereGroupJob_BandTest(s.entry, JobRange{0, static_cast<int32_t>(s.spheres.size()), 0});
+    }
+};
+
+struct ScalarLoopOps {
+    static void BandTest(BandScene& s) {
+        const float* ref = s.entry.referencePoint;
+        for (size_t i = 0; i < s.spheres.size(); ++i) {
+            const SphereRecord& sp = s.spheres[i];
+            const float dx = sp.x - ref[0], dy = sp.y - ref[1], dz = sp.z - ref[2];
+            const float d2 = dx * dx + dy * dy + dz * dz;
+            uint8_t count = 0;
+            for (const SphereBandDistance& band : s.bands) {
+                const float reach = sp.radius + band.v[0];
+                if (reach * reach < d2) ++count;
             }
-            scene.camera.isVisible = [](void*, const RenderQueueRenderer* r) { return r->state != 0; };
-            return scene;
+            s.states[i] = count;
         }
+    }
+};
 
-        struct RendererFilterJobOps {
-            static size_t Filter(FilterScene& scene, RenderQueueRenderer** out) {
-                FilterJobShared shared;
-                shared.camera = &scene.camera;
-                RendererFilterJob job;
-                job.input = scene.input.data();
-                job.inputCount = static_cast<uint32_t>(scene.input.size());
-                job.output = out;
-                job.shared = &shared;
-                RendererFilterJob_Run(&job);
-                LabeledArray_FreeAndReset(shared.droppedIds);
-                return job.outputCursor.load();
-            }
-        };
-        struct StdCopyIfFilterOps {
-            static size_t Filter(FilterScene& scene, RenderQueueRenderer** out) {
-                std::vector<int32_t> dropped;
-                const RenderQueueCamera& camera = scene.camera;
-                RenderQueueRenderer** end =
-                    std::copy_if(scene.input.begin(), scene.input.end(), out, [&](RenderQueueRenderer* r) {
-                        if (camera.isVisible(camera.camera, r)) return true;
-                        r->RenderQueueRenderer_ClearRendered();
-                        dropped.push_back(r->instanceId);
-                        return false;
-                    });
-                return static_cast<size_t>(end - out);
-            }
-        };
+template <class Ops>
+void BandTest(benchmark::State& state) {
+    BandScene& scene = Bands(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        Ops::BandTest(scene);
+        benchmark::DoNotOptimize(scene.states.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 
-        template <class Ops>
-        void BySphere(benchmark::State & state) {
-            const SphereScene& scene = Spheres(static_cast<size_t>(state.range(0)));
-            std::vector<int32_t> list(scene.list.size());
-            for (auto _ : state) {
-                std::copy(scene.list.begin(), scene.list.end(), list.begin());
-                benchmark::DoNotOptimize(Ops::BySphere(scene, list.data()));
-                void Filter(benchmark::State & state) {
-                    FilterScene& scene = Renderers(static_cast<size_t>(state.range(0)));
-                    std::vector<RenderQueueRenderer*> out(scene.input.size());
-                    for (auto _ : state) {
-                        benchmark::DoNotOptimize(Ops::Filter(scene, out.data()));
-                        benchmark::ClobberMemory();
-                    }
-                    state.SetItemsProcessed(state.iterations() * state.range(0));
-                }
+ORRERY_BENCH_PAIR(BandTest, SphereGroupJob, ScalarLoop, ->Arg(100000));
 
-                ORRERY_BENCH_PAIR(BySphere, CullIndexList, StdRemoveIf, ->Arg(100000));
+class BenchRenderer : public RenderQueueRenderer {
+public:
+    void RenderQueueRenderer_ClearRendered() override { ++cleared; }
+    uint32_t cleared = 0;
+};
 
-                // Band indices of a sphere group with eight bands: the job's four-sphere test
-                // against one sphere and one band at a time.
-                struct BandScene {
-                    std::vector<SphereRecord> spheres;
-                    std::vector<SphereBandDistance> bands;
-                    std::vector<uint8_t> states;
-                    SphereGroupJobEntry entry{};
-                };
+struct FilterScene {
+    std::vector<BenchRenderer> renderers;
+    std::vector<RenderQueueRenderer*> input;
+    RenderQueueCamera camera;
+};
+// About 70 % visible.
+FilterScene& Renderers(size_t count) {
+    static FilterScene scene;
+    if (scene.input.size() == count) return scene;
+    scene.renderers.assign(count, BenchRenderer{});
+    scene.input.clear();
+    std::mt19937 rng(3);
+    for (size_t i = 0; i < count; ++i) {
+        scene.renderers[i].instanceId = static_cast<int32_t>(i + 1);
+        scene.renderers[i].state = rng() % 10 < 7 ? 1 : 0;
+        scene.input.push_back(&scene.renderers[i]);
+    }
+    scene.camera.isVisible = [](void*, const RenderQueueRenderer* r) { return r->state != 0; };
+    return scene;
+}
 
-                BandScene& Bands(size_t count) {
-                    static BandScene scene;
-                    if (scene.spheres.size() == count) return scene;
-                    std::mt19937 rng(11);
-                    std::uniform_real_distribution<float> position(-200.0f, 200.0f), radius(0.1f, 5.0f);
-                    scene.spheres.clear();
-                    for (size_t i = 0; i < count; ++i)
-                        scene.spheres.push_back({position(rng), position(rng), position(rng), radius(rng)});
-                    scene.bands.clear();
-                    for (float d : {10.0f, 20.0f, 40.0f, 60.0f, 80.0f, 100.0f, 150.0f, 200.0f})
-                        scene.bands.push_back({{d, d, d, d}});
-                    scene.states.assign(count, 0);
-                    scene.entry = SphereGroupJobEntry{};
-                    scene.entry.spheres = scene.spheres.data();
-                    scene.entry.sphereCount = count;
-                    scene.entry.bandDistances = scene.bands.data();
-                    scene.entry.bandCount = scene.bands.size();
-                    scene.entry.mode = 2;
-                    scene.entry.states = scene.states.data();
-                    return scene;
-                }
+struct RendererFilterJobOps {
+    static size_t Filter(FilterScene& scene, RenderQueueRenderer** out) {
+        FilterJobShared shared;
+        shared.camera = &scene.camera;
+        RendererFilterJob job;
+        job.input = scene.input.data();
+        job.inputCount = static_cast<uint32_t>(scene.input.size());
+        job.output = out;
+        job.shared = &shared;
+        RendererFilterJob_Run(&job);
+        LabeledArray_FreeAndReset(shared.droppedIds);
+        return job.outputCursor.load();
+    }
+};
+struct StdCopyIfFilterOps {
+    static size_t Filter(FilterScene& scene, RenderQueueRenderer** out) {
+        std::vector<int32_t> dropped;
+        const RenderQueueCamera& camera = scene.camera;
+        RenderQueueRenderer** end =
+            std::copy_if(scene.input.begin(), scene.input.end(), out, [&](RenderQueueRenderer* r) {
+                if (camera.isVisible(camera.camera, r)) return true;
+                r->RenderQueueRenderer_ClearRendered();
+                dropped.push_back(r->instanceId);
+                return false;
+            });
+        return static_cast<size_t>(end - out);
+    }
+};
 
-                struct SphereGroupJobOps {
-                    static void BandTest(BandScene& s) {
-                        SphereGroupJob_BandTest(s.entry,
-                                                JobRange{0, static_cast<int32_t>(s.spheres.size()), 0});
-                    }
-                };
+template <class Ops>
+void Filter(benchmark::State& state) {
+    FilterScene& scene = Renderers(static_cast<size_t>(state.range(0)));
+    std::vector<RenderQueueRenderer*> out(scene.input.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Ops::Filter(scene, out.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+// The baseline's name pairs with ours in the table; its ops carry the
+// operation in their name because the culling pair's StdCopyIfOps is taken.
+void BM_RendererFilterJob_Filter(benchmark::State& state) { Filter<RendererFilterJobOps>(state); }
+void BM_StdCopyIf_Filter(benchmark::State& state) { Filter<StdCopyIfFilterOps>(state); }
+BENCHMARK(BM_RendererFilterJob_Filter)->Arg(100000);
+BENCHMARK(BM_StdCopyIf_Filter)->Arg(100000);
 
-                struct ScalarLoopOps {
-                    static void BandTest(BandScene& s) {
-                        const float* ref = s.entry.referencePoint;
-                        for (size_t i = 0; i < s.spheres.size(); ++i) {
-                            const SphereRecord& sp = s.spheres[i];
-                            const float dx = sp.x - ref[0], dy = sp.y - ref[1], dz = sp.z - ref[2];
-                            const float d2 = dx * dx + dy * dy + dz * dz;
-                            uint8_t count = 0;
-                            for (const SphereBandDistance& band : s.bands) {
-                                const float reach = sp.radius + band.v[0];
-                                if (reach * reach < d2) ++count;
-                            }
-                            s.states[i] = count;
-                        }
-                    }
-                };
+void NoDraw(DrawItemList*, uint32_t index, int32_t, uint32_t) { benchmark::DoNotOptimize(index); }
+void NoBatch(DrawItemList*, const DrawBatchEntry* entries, uint32_t count, int32_t, const BatchDrawFlags*) {
+    benchmark::DoNotOptimize(entries);
+    benchmark::DoNotOptimize(count);
+}
 
-                template <class Ops>
-                void BandTest(benchmark::State & state) {
-                    BandScene& scene = Bands(static_cast<size_t>(state.range(0)));
-                    for (auto _ : state) {
-                        Ops::BandTest(scene);
-                        benchmark::DoNotOptimize(scene.states.data());
-                        benchmark::ClobberMemory();
-                    }
-                    state.SetItemsProcessed(state.iterations() * state.range(0));
-                }
+struct DrawScene {
+    RecordingGraphicsDevice device;
+    DrawItemList list;
+    explicit DrawScene(size_t count) {
+        LabeledArray_Init(list.items, 1);
+        for (size_t i = 0; i < count; ++i) {
+            DrawItem item{};
+            item.nodeData.nodeFlags = 1;
+            item.batchKeys[0] = 1;
+            item.batchKeys[1] = 5;
+            item.drawCallback = NoDraw;
+            item.batchCallback = NoBatch;
+            item.sharedRef.firstCountWord = 12;
+            LabeledArray_PushBack(list.items, item);
+        }
+    }
+    ~DrawScene() { LabeledArray_FreeAndReset(list.items); }
+};
 
-                ORRERY_BENCH_PAIR(BandTest, SphereGroupJob, ScalarLoop, ->Arg(100000));
-                // The baseline's name pairs with ours in the table; its ops carry the
-                // operation in their name because the culling pair's StdCopyIfOps is taken.
-                void BM_RendererFilterJob_Filter(benchmark::State & state) {
-                    Filter<RendererFilterJobOps>(state);
-                }
-                void BM_StdCopyIf_Filter(benchmark::State & state) { Filter<StdCopyIfFilterOps>(state); }
-                BENCHMARK(BM_RendererFilterJob_Filter)->Arg(100000);
-                BENCHMARK(BM_StdCopyIf_Filter)->Arg(100000);
+struct DrawBatchContextOps {
+    static void Draw(DrawScene& scene) {
+        DrawBatchContext context;
+        DrawBatchContext_Init(&context, nullptr, &scene.list, 0, 0, 0);
+        context.passKey = 1;
+        context.contextFlags = kContextFlagBatching;
+        const uint32_t n = static_cast<uint32_t>(scene.list.items.count);
+        for (uint32_t i = 0; i < n; ++i) DrawBatchContext_AddDraw(&context, {i, 0, 0});
+        DrawBatchContext_FlushPending(&context);
+    }
+};
+struct DirectDrawCallbackOps {
+    static void Draw(DrawScene& scene) {
+        const uint32_t n = static_cast<uint32_t>(scene.list.items.count);
+        for (uint32_t i = 0; i < n; ++i) scene.list.items.data[i].drawCallback(&scene.list, i, 1, 0);
+    }
+};
 
-                void NoDraw(DrawItemList*, uint32_t index, int32_t, uint32_t) {
-                    benchmark::DoNotOptimize(index);
-                }
-                void NoBatch(DrawItemList*, const DrawBatchEntry* entries, uint32_t count, int32_t,
-                             const BatchDrawFlags*) {
-                    benchmark::DoNotOptimize(entries);
-                    benchmark::DoNotOptimize(count);
-                }
+template <class Ops>
+void AddDraw(benchmark::State& state) {
+    DrawScene scene(static_cast<size_t>(state.range(0)));
+    GraphicsDevice* previous = SetGraphicsDevice(&scene.device);
+    for (auto _ : state) {
+        Ops::Draw(scene);
+        benchmark::ClobberMemory();
+    }
+    SetGraphicsDevice(previous);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+ORRERY_BENCH_PAIR(AddDraw, DrawBatchContext, DirectDrawCallback, ->Arg(10000));
 
-                struct DrawScene {
-                    RecordingGraphicsDevice device;
-                    DrawItemList list;
-                    explicit DrawScene(size_t count) {
-                        LabeledArray_Init(list.items, 1);
-                        for (size_t i = 0; i < count; ++i) {
-                            DrawItem item{};
-                            item.nodeData.nodeFlags = 1;
-                            item.batchKeys[0] = 1;
-                            item.batchKeys[1] = 5;
-                            item.drawCallback = NoDraw;
-                            item.batchCallback = NoBatch;
-                            item.sharedRef.firstCountWord = 12;
-                            LabeledArray_PushBack(list.items, item);
-                        }
-                    }
-                    ~DrawScene() { LabeledArray_FreeAndReset(list.items); }
-                };
-
-                struct DrawBatchContextOps {
-                    static void Draw(DrawScene& scene) {
-                        DrawBatchContext context;
-                        DrawBatchContext_Init(&context, nullptr, &scene.list, 0, 0, 0);
-                        context.passKey = 1;
-                        context.contextFlags = kContextFlagBatching;
-                        const uint32_t n = static_cast<uint32_t>(scene.list.items.count);
-                        for (uint32_t i = 0; i < n; ++i) DrawBatchContext_AddDraw(&context, {i, 0, 0});
-                        DrawBatchContext_FlushPending(&context);
-                    }
-                };
-                struct DirectDrawCallbackOps {
-                    static void Draw(DrawScene& scene) {
-                        const uint32_t n = static_cast<uint32_t>(scene.list.items.count);
-                        for (uint32_t i = 0; i < n; ++i)
-                            scene.list.items.data[i].drawCallback(&scene.list, i, 1, 0);
-                    }
-                };
-
-                template <class Ops>
-                void AddDraw(benchmark::State & state) {
-                    DrawScene scene(static_cast<size_t>(state.range(0)));
-                    GraphicsDevice* previous = SetGraphicsDevice(&scene.device);
-                    for (auto _ : state) {
-                        Ops::Draw(scene);
-                        benchmark::ClobberMemory();
-                    }
-                    SetGraphicsDevice(previous);
-                    state.SetItemsProcessed(state.iterations() * state.range(0));
-                }
-                ORRERY_BENCH_PAIR(AddDraw, DrawBatchContext, DirectDrawCallback, ->Arg(10000));
-
-            }  // namespace
-        }      // namespace orrery
+}  // namespace
+}  // namespace orrery

@@ -84,7 +84,7 @@ void CallbackList_Invoke(CallbackList* list, void* argument) {
 }
 
 void CallbackList_Invoke4(CallbackList* list, void* a, void* b, void* c, void* d) {
-    InvokeEntries(list, [=](const CallbackEntry& entry) {
+    CallbackList_InvokeEach(list, [=](const CallbackEntry& entry) {
         if (entry.withUserData)
             reinterpret_cast<void (*)(void*, void*, void*, void*, void*)>(entry.function)(entry.userData, a,
                                                                                           b, c, d);
@@ -94,7 +94,7 @@ void CallbackList_Invoke4(CallbackList* list, void* a, void* b, void* c, void* d
 }
 
 void CallbackList_Invoke6(CallbackList* list, void* a, void* b, void* c, void* d, int32_t code) {
-    InvokeEntries(list, [=](const CallbackEntry& entry) {
+    CallbackList_InvokeEach(list, [=](const CallbackEntry& entry) {
         using WithUser = void (*)(void*, void*, void*, void*, void*, int32_t);
         using Plain = void (*)(void*, void*, void*, void*, int32_t);
         if (entry.withUserData)

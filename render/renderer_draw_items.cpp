@@ -83,7 +83,7 @@ int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* ite
     item->passDataC = request.cameraValue;
     item->customData = nullptr;
     item->drawCallback = nullptr;
-    item->auxCallback = nullptr;
+    item->batchCallback = nullptr;
     item->releaseCallback = nullptr;
     item->callbackFlags = 0;
     return request.itemIndex;

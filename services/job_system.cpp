@@ -182,24 +182,26 @@ int32_t Ranges_Compact(int32_t* items, const JobRange* ranges, uint64_t rangeCou
         total += count;
     }
     return total;
-    JobSystem* JobSystem_CreateInline() {
-        auto* system = new JobSystem();
-        system->inlineMode = true;
-        return system;
-    }
+}
 
-    void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobSplitRange * out) {
-        uint32_t first = 0;
-        for (uint32_t i = 0; i < k; ++i) {
-            const uint32_t end = i + 1 == k ? n : static_cast<uint32_t>(uint64_t{i + 1} * n / k);
-            out[i] = {first, end - first};
-            first = end;
-        }
-    }
+JobSystem* JobSystem_CreateInline() {
+    auto* system = new JobSystem();
+    system->inlineMode = true;
+    return system;
+}
 
-    void JobSystem_WaitIdle(JobSystem * system) {
-        std::unique_lock<std::mutex> lock(system->mutex);
-        system->idle.wait(lock, [system] { return system->running == 0 && system->queue.empty(); });
+void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobSplitRange* out) {
+    uint32_t first = 0;
+    for (uint32_t i = 0; i < k; ++i) {
+        const uint32_t end = i + 1 == k ? n : static_cast<uint32_t>(uint64_t{i + 1} * n / k);
+        out[i] = {first, end - first};
+        first = end;
     }
+}
+
+void JobSystem_WaitIdle(JobSystem* system) {
+    std::unique_lock<std::mutex> lock(system->mutex);
+    system->idle.wait(lock, [system] { return system->running == 0 && system->queue.empty(); });
+}
 
 }  // namespace orrery

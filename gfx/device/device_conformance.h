@@ -563,47 +563,50 @@ inline ::testing::AssertionResult CheckEnqueuedCallbacks(GraphicsDevice& d) {
     d.WaitIdle();
     seen = nullptr;
     ORRERY_CHECK((local.values == std::vector<uint32_t>{1, 2}));
-    // Every device owns one block of built-in values for its whole life; what
-    // is written stays until the next write, and the texture slots of the
-    // reflection pair and the probe volume demand their dimensions.
-    inline ::testing::AssertionResult CheckGlobalConstantBlock(GraphicsDevice & d) {
-        GlobalConstantBlock* block = d.GetGlobalConstantBlock();
-        ORRERY_CHECK(block != nullptr);
-        ORRERY_CHECK(d.GetGlobalConstantBlock() == block);
-        float* last = GlobalConstantBlock_Matrix(block, kGlobalMatrixSlotCount - 1) + 15;
-        *last = 7.0f;
-        GlobalConstantBlock_Vector(block, 64)[3] = 3.0f;
-        block->dirty = 1;
-        d.BeginFrame();
-        d.EndFrame();
-        ORRERY_CHECK(d.GetGlobalConstantBlock()->words[kGlobalVectorAddressCount - 1][3] == 7.0f);
-        ORRERY_CHECK(block->words[64][3] == 3.0f);
-        ORRERY_CHECK(block->textures[0].requiredDimension == kTextureDimensionAny);
-        ORRERY_CHECK(block->textures[23].requiredDimension == kTextureDimensionCube);
-        ORRERY_CHECK(block->textures[24].requiredDimension == kTextureDimensionCube);
-        ORRERY_CHECK(block->textures[25].requiredDimension == kTextureDimensionVolume);
-        return ::testing::AssertionSuccess();
-    }
+    return ::testing::AssertionSuccess();
+}
 
-    // Dynamic geometry: a begin grants writable room for what it was asked,
-    // and a request past what the device can take is refused without an open
-    // geometry left behind.
-    inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice & d) {
-        const uint32_t format = d.GetVertexFormat(0x142, 0x3, 0x4, 2);
-        ORRERY_CHECK(format != 0);
-        void* vertices = nullptr;
-        uint16_t* indices = nullptr;
-        ORRERY_CHECK(d.BeginDynamicGeometry(format, 4, 24, 2, 6, &vertices, &indices));
-        ORRERY_CHECK(vertices != nullptr && indices != nullptr);
-        std::memset(vertices, 0x5A, 4 * 24);
-        for (int i = 0; i < 6; ++i) indices[i] = static_cast<uint16_t>(i % 4);
-        d.EndDynamicGeometry(4, 6);
-        d.DrawDynamicGeometry(format);
-        ORRERY_CHECK(!d.BeginDynamicGeometry(format, 0xFFFFFFFFu, 0xFFFFu, 2, 6, &vertices, &indices));
-        ORRERY_CHECK(d.BeginDynamicGeometry(format, 1, 12, 2, 0, &vertices, &indices));
-        d.EndDynamicGeometry(1, 0);
-        return ::testing::AssertionSuccess();
-    }
+// Every device owns one block of built-in values for its whole life; what
+// is written stays until the next write, and the texture slots of the
+// reflection pair and the probe volume demand their dimensions.
+inline ::testing::AssertionResult CheckGlobalConstantBlock(GraphicsDevice& d) {
+    GlobalConstantBlock* block = d.GetGlobalConstantBlock();
+    ORRERY_CHECK(block != nullptr);
+    ORRERY_CHECK(d.GetGlobalConstantBlock() == block);
+    float* last = GlobalConstantBlock_Matrix(block, kGlobalMatrixSlotCount - 1) + 15;
+    *last = 7.0f;
+    GlobalConstantBlock_Vector(block, 64)[3] = 3.0f;
+    block->dirty = 1;
+    d.BeginFrame();
+    d.EndFrame();
+    ORRERY_CHECK(d.GetGlobalConstantBlock()->words[kGlobalVectorAddressCount - 1][3] == 7.0f);
+    ORRERY_CHECK(block->words[64][3] == 3.0f);
+    ORRERY_CHECK(block->textures[0].requiredDimension == kTextureDimensionAny);
+    ORRERY_CHECK(block->textures[23].requiredDimension == kTextureDimensionCube);
+    ORRERY_CHECK(block->textures[24].requiredDimension == kTextureDimensionCube);
+    ORRERY_CHECK(block->textures[25].requiredDimension == kTextureDimensionVolume);
+    return ::testing::AssertionSuccess();
+}
+
+// Dynamic geometry: a begin grants writable room for what it was asked,
+// and a request past what the device can take is refused without an open
+// geometry left behind.
+inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
+    const uint32_t format = d.GetVertexFormat(0x142, 0x3, 0x4, 2);
+    ORRERY_CHECK(format != 0);
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    ORRERY_CHECK(d.BeginDynamicGeometry(format, 4, 24, 2, 6, &vertices, &indices));
+    ORRERY_CHECK(vertices != nullptr && indices != nullptr);
+    std::memset(vertices, 0x5A, 4 * 24);
+    for (int i = 0; i < 6; ++i) indices[i] = static_cast<uint16_t>(i % 4);
+    d.EndDynamicGeometry(4, 6);
+    d.DrawDynamicGeometry(format);
+    ORRERY_CHECK(!d.BeginDynamicGeometry(format, 0xFFFFFFFFu, 0xFFFFu, 2, 6, &vertices, &indices));
+    ORRERY_CHECK(d.BeginDynamicGeometry(format, 1, 12, 2, 0, &vertices, &indices));
+    d.EndDynamicGeometry(1, 0);
+    return ::testing::AssertionSuccess();
+}
 
 #undef ORRERY_CHECK
 
