@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "components/named_device_blob.h"
 #include "components/reference_holders.h"
+#include "services/device_blob_store.h"
 #include "components/two_vector_flag_component.h"
 #include "components/capture_probe.h"
 #include "components/capture_probe_transfer.h"
@@ -407,9 +409,47 @@ struct SingleReferenceRoundTrip {
     static constexpr size_t kTrailingPadding = 0;
 };
 
-using ComponentClasses = ::testing::Types<LightRoundTrip, CaptureProbeRoundTrip, FrustumProjectorRoundTrip,
-                                          ProbeVolumeGridRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip,
-                                          ObjectReferenceSetRoundTrip, SingleReferenceRoundTrip>;
+struct NamedDeviceBlobRoundTrip {
+    using Object = NamedDeviceBlob;
+    static Object* Create() { return static_cast<Object*>(NamedDeviceBlob_Create(kLabel, 0)); }
+    static void Destroy(Object* b) {
+        NamedDeviceBlob_ReleaseBlob(b);
+        PlacedObject<NamedDeviceBlob>::Destroy(b);
+    }
+    static void Fill(Object& b) {
+        RefString_Assign(&b.name, "blob", 4, kLabel);
+        const uint8_t bytes[5] = {9, 8, 7, 6, 5};
+        b.deviceBlob = DeviceBlobStore_Create(DeviceBlobStore_Global(), bytes, sizeof(bytes));
+        LabeledArray_PushBack(b.records, BlobRecord{1, 2, 3, 4, {5, 6, 7, 8}});
+    }
+    static std::vector<uint8_t> Bytes(const Object& b) {
+        const uint8_t* data = DeviceBlobStore_Data(DeviceBlobStore_Global(), b.deviceBlob);
+        return data ? std::vector<uint8_t>(
+                          data, data + DeviceBlobStore_Size(DeviceBlobStore_Global(), b.deviceBlob))
+                    : std::vector<uint8_t>{};
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_STREQ(a.name.chars ? a.name.chars : "", b.name.chars ? b.name.chars : "");
+        EXPECT_EQ(Bytes(a), Bytes(b));
+        ASSERT_EQ(a.records.count, b.records.count);
+        for (uint64_t i = 0; i < a.records.count; ++i)
+            EXPECT_EQ(std::memcmp(&a.records[i], &b.records[i], sizeof(BlobRecord)), 0);
+    }
+    static void Schema(Object* b, SchemaTreeWriter* w) { NamedDeviceBlob_TransferSchema(b, w); }
+    // In apply mode: otherwise a checked read keeps the device copy it has.
+    static void Checked(Object* b, CheckedFieldReader* r) {
+        r->flags |= kStreamFlagApplyToDevice;
+        NamedDeviceBlob_TransferCheckedRead(b, r);
+    }
+    static void Read(Object* b, BinaryStreamReader* r) { NamedDeviceBlob_TransferBinaryRead(b, r); }
+    static void Write(Object* b, BinaryStreamWriter* w) { NamedDeviceBlob_TransferBinaryWrite(b, w); }
+    static constexpr size_t kTrailingPadding = 0;
+};
+
+using ComponentClasses =
+    ::testing::Types<LightRoundTrip, CaptureProbeRoundTrip, FrustumProjectorRoundTrip,
+                     ProbeVolumeGridRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip,
+                     ObjectReferenceSetRoundTrip, SingleReferenceRoundTrip, NamedDeviceBlobRoundTrip>;
 
 }  // namespace
 }  // namespace orrery

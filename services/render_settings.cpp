@@ -57,4 +57,10 @@ void RenderSettings_ResetAll() {
     resolutionScaler = {};
 }
 
+void GlobalRenderSettings_MarkPendingApply() {
+    if (globalRenderSettings == nullptr) return;
+    globalRenderSettings->applied = 0;
+    globalRenderSettings->pendingApply = 1;
+}
+
 }  // namespace orrery

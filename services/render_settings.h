@@ -21,7 +21,14 @@ struct RenderSettingsRecord {
     uint8_t relativeLightCulling = 0;
     uint8_t tierHdr[3] = {1, 1, 1};             // per graphics tier: HDR rendering allowed
     float lightRecordValues[2] = {1.0f, 1.0f};  // copied into every light render record
+    uint32_t currentBlob = 0;                   // device blob handle the settings apply, 0: none
+    uint8_t applied = 0;                        // the settings were applied and are still in force
+    uint8_t pendingApply = 0;                   // to be applied again
 };
+
+// The applied state is dropped and the settings are marked to be applied
+// again; nothing without settings.
+void GlobalRenderSettings_MarkPendingApply();
 
 // May be null: the defaults of a fresh record apply.
 extern RenderSettingsRecord* globalRenderSettings;
