@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "render/item_registry_culling.h"
+#include "math/box_utils.h"
 #include "render/passes/render_queue_jobs.h"
 #include "render/passes/draw_batch_context.h"
 #include "gfx/device/recording_device.h"
@@ -377,6 +379,76 @@ void AddDraw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 ORRERY_BENCH_PAIR(AddDraw, DrawBatchContext, DirectDrawCallback, ->Arg(10000));
+
+// Registered items: the camera's planes moved into each item's frame,
+// against moving each item's box to world space and testing the world planes.
+namespace items {
+
+struct ItemScene {
+    ItemRegistry registry;
+    std::vector<Matrix4x4f> matrices;  // the same items as local-to-world matrices
+    Plane planes[6] = {{1, 0, 0, 20},  {-1, 0, 0, 20},     {0, 1, 0, 10},
+                       {0, -1, 0, 10}, {0.6f, 0, 0.8f, 5}, {0, 0, -1, 25}};
+    explicit ItemScene(int n) {
+        ItemRegistry_Init(&registry, 2);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> pos(-30, 30), size(0.1f, 4), angle(0, 6.2831853f);
+        for (int i = 0; i < n; ++i) {
+            const float a = angle(random), c = std::cos(a), s = std::sin(a);
+            ItemRecord record{};
+            const float rows[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
+            Matrix4x4f m{};
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k) {
+                    record.rows[r][k] = rows[r][k];
+                    m.m[4 * r + k] = rows[r][k];
+                }
+            record.cameraMask = 1;
+            const AABB box{{pos(random), pos(random), pos(random)},
+                           {size(random), size(random), size(random)}};
+            m.m[12] = box.center.x;
+            m.m[13] = box.center.y;
+            m.m[14] = box.center.z;
+            m.m[15] = 1;
+            LabeledArray_PushBack(registry.bounds, box);
+            LabeledArray_PushBack(registry.records, record);
+            matrices.push_back(m);
+            ++registry.count;
+        }
+    }
+    ~ItemScene() { ItemRegistry_Destroy(&registry); }
+};
+
+struct ItemRegistryOps {
+    static uint32_t Cull(const ItemScene& scene) {
+        uint32_t visible = 0;
+        for (uint64_t i = 0; i < scene.registry.count; ++i)
+            visible += ItemRegistry_ItemVisible(&scene.registry, i, scene.planes, 6) ? 1 : 0;
+        return visible;
+    }
+};
+struct TransformBoxThenCullOps {
+    static uint32_t Cull(const ItemScene& scene) {
+        uint32_t visible = 0;
+        for (uint64_t i = 0; i < scene.registry.count; ++i) {
+            AABB world;
+            AABB_TransformCenterExtent({{0, 0, 0}, scene.registry.bounds.data[i].extent}, scene.matrices[i],
+                                       &world);
+            visible += AABB_InsidePlanes(world, scene.planes, 6) ? 1 : 0;
+        }
+        return visible;
+    }
+};
+
+template <class Ops>
+void Cull(benchmark::State& state) {
+    const ItemScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Ops::Cull(scene));
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+ORRERY_BENCH_PAIR(Cull, ItemRegistry, TransformBoxThenCull, ->Arg(10000));
+
+}  // namespace items
 
 }  // namespace
 }  // namespace orrery

@@ -165,6 +165,19 @@ void TransformChangeJobs_Schedule(TransformChangeService* service, TransformJobR
     *batchFence = done;
 }
 
+int32_t TransformChangeBits_Claim(TransformChangeService* service, const char* name, size_t length) {
+    for (uint32_t b = 0; b < 64; ++b) {
+        const uint64_t bit = uint64_t{1} << b;
+        if ((service->allocationMask & bit) != 0) continue;
+        ShortString_Assign(service->bitNames[b], name, length);
+        service->allocationMask |= bit;
+        for (uint64_t& mask : service->bitMasks) mask |= bit;
+        TransformChangeBits_Refresh(service);
+        return static_cast<int32_t>(b);
+    }
+    return -1;
+}
+
 void TransformChangeJobs_ScheduleOne(TransformChangeService* service, uint64_t mask,
                                      TransformProcessFn process, void* record, JobFence* fence) {
     TransformJobRequest request{mask, process, nullptr, record, 0, "", JobFence{}};

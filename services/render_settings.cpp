@@ -64,4 +64,10 @@ bool GraphicsFeature_Query(int32_t feature) {
     return feature >= 0 && feature < 64 && ((capabilityRecord.graphicsFeatures >> feature) & 1u) != 0;
 }
 
+void GlobalRenderSettings_MarkPendingApply() {
+    if (globalRenderSettings == nullptr) return;
+    globalRenderSettings->applied = 0;
+    globalRenderSettings->pendingApply = 1;
+}
+
 }  // namespace orrery

@@ -28,7 +28,14 @@ struct RenderSettingsRecord {
     // The shader of the depth-normals texture; mode 0: none.
     int32_t depthNormalsShaderId = 0;
     int32_t depthNormalsShaderMode = 0;
+    uint32_t currentBlob = 0;  // device blob handle the settings apply, 0: none
+    uint8_t applied = 0;       // the settings were applied and are still in force
+    uint8_t pendingApply = 0;  // to be applied again
 };
+
+// The applied state is dropped and the settings are marked to be applied
+// again; nothing without settings.
+void GlobalRenderSettings_MarkPendingApply();
 
 // May be null: the defaults of a fresh record apply.
 extern RenderSettingsRecord* globalRenderSettings;
