@@ -11,6 +11,9 @@
 #include <cstring>
 
 #include "bench/bench_pair.h"
+#include "gfx/commands/command_stream.h"
+#include "gfx/commands/command_stream_record.h"
+#include "objects/engine_object.h"
 #include "gfx/device/handle_pool.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/device/recording_device.h"
@@ -136,5 +139,66 @@ void Copy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * n * 8);
 }
 ORRERY_BENCH_PAIR(Copy, MeshSetVertexChannel, Memcpy, ->Arg(65536));
+
+// A list of recorded draws: our command list (code, payload, side lists)
+// beside appending the same 84-byte records to a byte vector.
+struct CommandStreamOps {
+    CommandStream* list = CommandStream_Create();
+    EngineObject renderer{1};
+    EngineObject material{1};
+    CommandStreamOps() {
+        renderer.instanceId = -2;
+        material.instanceId = -4;
+    }
+    ~CommandStreamOps() { CommandStream_Release(list); }
+    void Reset() { CommandStream_ClearContents(list); }
+    void Draw(const RecordMatrix& matrix, uint16_t index) {
+        RecordDrawWithMatrix(list, &renderer, matrix, &material, index, 0, nullptr);
+    }
+    size_t Size() const { return list->bytes.size; }
+};
+
+struct StdVectorOps {
+    std::vector<uint8_t> bytes;
+    uint32_t draws = 0;
+    void Reset() {
+        bytes.clear();
+        draws = 0;
+    }
+    void Draw(const RecordMatrix& matrix, uint16_t index) {
+        const size_t at = bytes.size();
+        bytes.resize(at + 84);
+        uint8_t* p = bytes.data() + at;
+        const uint32_t code = 1, props = 0xFFFFFFFFu, zero = 0;
+        std::memcpy(p, &code, 4);
+        std::memcpy(p + 4, matrix.m, 64);
+        std::memcpy(p + 68, &draws, 4);
+        std::memcpy(p + 72, &index, 2);
+        std::memcpy(p + 74, &zero, 2);
+        std::memcpy(p + 76, &props, 4);
+        std::memcpy(p + 80, &draws, 4);
+        ++draws;
+    }
+    size_t Size() const { return bytes.size(); }
+};
+
+// One definition for both (RecordDraw above is the device's own pair).
+template <class Ops>
+void RecordDrawList(benchmark::State& state) {
+    Ops ops;
+    RecordMatrix matrix{};
+    matrix.m[0] = matrix.m[5] = matrix.m[10] = matrix.m[15] = 1.0f;
+    const int64_t draws = state.range(0);
+    for (auto _ : state) {
+        ops.Reset();
+        for (int64_t i = 0; i < draws; ++i) ops.Draw(matrix, static_cast<uint16_t>(i));
+        benchmark::DoNotOptimize(ops.Size());
+    }
+    state.SetItemsProcessed(state.iterations() * draws);
+}
+void BM_CommandStream_RecordDraw(benchmark::State& state) { RecordDrawList<CommandStreamOps>(state); }
+void BM_StdVector_RecordDraw(benchmark::State& state) { RecordDrawList<StdVectorOps>(state); }
+BENCHMARK(BM_CommandStream_RecordDraw)->Arg(10000);
+BENCHMARK(BM_StdVector_RecordDraw)->Arg(10000);
 
 }  // namespace

@@ -13,11 +13,12 @@ namespace orrery {
 
 inline constexpr uint64_t kReadbackInlineBytes = 64;
 
-// Device memory as the engine knows it: a buffer and its byte size, a
-// texture and its extents (first level).
+// Device memory as the engine knows it: a buffer, its byte size and usage
+// bits, a texture and its extents (first level).
 struct GpuBuffer {
     BufferHandle handle{};
     uint64_t size = 0;
+    uint32_t usage = 0;
 };
 struct GpuTexture {
     TextureHandle handle{};
