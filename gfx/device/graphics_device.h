@@ -74,6 +74,11 @@ struct DeviceCapabilities {
     uint8_t transientResolve = 0;       // multi-sampled transient surfaces can resolve
     uint8_t transientColorResolve = 0;  // ... their colour
     uint8_t transientDepthResolve = 0;  // ... their depth
+    // Batch data kept in windows of one shared constant buffer (back-end
+    // kinds 11 and 17): the largest window and the offset alignment (0: only
+    // offset 0).
+    uint32_t maxBatchWindowSize = 65536;
+    uint32_t batchOffsetAlignment = 256;
 };
 
 // Render textures and their descriptors: render_texture.h.
