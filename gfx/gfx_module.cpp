@@ -1,10 +1,16 @@
 #include "gfx/gfx_module.h"
 
+#include "gfx/commands/command_stream.h"
+
 namespace orrery {
 
-// The graphics module fills no hook of a lower module yet: textures, resource
-// queries and render settings are called directly.
-bool Gfx_Install() { return true; }
-void Gfx_Uninstall() {}
+// Textures, resource queries and render settings are called directly; the
+// module owns the table of objects that command lists keep alive.
+bool Gfx_Install() {
+    RetainedObjectTable_Create();
+    return true;
+}
+
+void Gfx_Uninstall() { RetainedObjectTable_Destroy(); }
 
 }  // namespace orrery

@@ -22,6 +22,7 @@
 #include "core/dense_hash.h"
 #include "core/labeled_array.h"
 #include "core/ref_counted.h"
+#include "gfx/device/device_handles.h"
 #include "gfx/registry/handle_table.h"
 
 namespace orrery {
@@ -91,8 +92,38 @@ struct HandleRegistryBatchSets {
     uint32_t removedHighest = 0;
 };
 
-// The handle spaces of a registry; the registry's life and frame handling
-// (handle_registry_lifetime.cpp) build on them.
+// Memory the GPU may still read, held until the device passes the frame's fence.
+struct FrameRecord {
+    LabeledArray<void*> label2Blocks;   // freed with label 2
+    LabeledArray<void*> label10Blocks;  // freed with label 10
+    FenceHandle fence;
+    uint8_t submitted;
+};
+
+// A change of a batch's parameter, applied at the next per-frame dispatch.
+struct RegistryRequest {
+    uint32_t batch;
+    uint32_t parameter;
+    uint64_t marker;  // always ~0
+};
+static_assert(sizeof(RegistryRequest) == 16);
+
+// The sets the engine fills when registered source objects change or die,
+// kept per registry id: instance ids to release or refresh.
+struct ChangeSets {
+    DenseHashSetU32 geometryRelease{kHandleRegistryAddedSetLabel};
+    DenseHashSetU32 resourceRelease{kHandleRegistryAddedSetLabel};
+    DenseHashSetU32 geometryRefresh{kHandleRegistryAddedSetLabel};
+    DenseHashSetU32 resourceRefresh{kHandleRegistryAddedSetLabel};
+};
+static_assert(sizeof(ChangeSets) == 96);
+
+struct RegistryVector3 {
+    float x, y, z;
+};
+
+// One script-owned registry: its three handle spaces, the frame records that
+// delay frees until the GPU is done, and what the per-frame dispatch needs.
 struct HandleRegistry {
     HandleIdAllocator resourceIds, geometryIds, batchIds;
     HandleTable resources, geometries, batches;
@@ -101,6 +132,19 @@ struct HandleRegistry {
     DenseHashSetU32 pendingResources{kHandleRegistryLabel};
     DenseHashSetU32 pendingGeometries{kHandleRegistryLabel};
     HandleRegistryBatchSets batchSets;
+
+    std::mutex frameRecordLock;
+    LabeledArray<FrameRecord*> frameRecords;  // the last is the current frame
+    std::mutex requestLock;
+    LabeledArray<RegistryRequest> requests;
+    RegistryVector3 boundsCentre{}, boundsExtent{};
+    uintptr_t managedOwner = 0;  // garbage-collector handle of the owning script object, or 0
+    uint64_t userValue = 0;      // handed by reference to every callback
+    int32_t placeIndex = -1;     // in the registry list
+    uint32_t passMask = 0;
+    uint32_t clearRequest = 0xFFFFFFFFu;
+    uint32_t registryId = 0;
+    ChangeSets* changeSets = nullptr;  // owned; registered under registryId
 };
 
 void HandleRegistry_RegisterResource(HandleRegistry* registry, uint32_t* outHandle, EngineObject* source);
@@ -141,5 +185,42 @@ void GeometryRefEntry_Acquire(GeometryRefEntry* entry, EngineObject* source);
 
 // Frees every entry, batch and page (registry destruction).
 void HandleRegistry_DestroyHandleSpaces(HandleRegistry* registry);
+
+// --- Life of a registry (handle_registry_lifetime.cpp) ------------------------
+//
+// Registries are created and destroyed on the main thread. The global registry
+// list is changed and walked under its lock: the end-of-frame callback walks it
+// on the thread that ends the device frame.
+
+struct ScriptObject;
+inline constexpr uint16_t kFrameRecordLabel = 2;
+inline constexpr uint32_t kRegistryDefaultPassMask = 0xFFFFFFFFu;
+
+// Allocates and constructs a registry for the owning script object (may be
+// null) and the user value, and enters it in the registry list.
+HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue);
+// Destroys the registry's contents in order (waiting for the device's fence),
+// leaves the registry list and frees the registry. Null does nothing.
+void HandleRegistry_Destroy(HandleRegistry* registry);
+void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry);
+void HandleRegistry_PushFrameRecord(HandleRegistry* registry);
+// The end-of-frame callback: event 0 processes every registry's releases,
+// stamps its current frame record with a fence and pushes a new record.
+void HandleRegistry_OnEndOfFrame(int32_t event);
+// Hands the non-null blocks (label 2 or 10) to the registry's current frame
+// record; without a registry (or a record) frees them at once.
+void HandleRegistry_DeferFree9(HandleRegistry* registry, void* const blocks[9], uint16_t label);
+// The pending handle releases, then every frame record whose fence has
+// passed, oldest first, stopping at the first that has not.
+void HandleRegistry_ProcessReleases(HandleRegistry* registry);
+void HandleRegistry_QueueRequest(HandleRegistry* registry, uint32_t batch, uint32_t parameter);
+// The union box of every registry whose bounds are all finite; false (and
+// min = +inf, max = -inf) when none is.
+bool HandleRegistry_CombinedBounds(RegistryVector3* min, RegistryVector3* max);
+
+// The registry list: places hold registries or null (a free place).
+uint32_t HandleRegistryList_PlaceCount();
+// Calls visit for every registry in place order, under the list's lock.
+void HandleRegistryList_ForEach(void (*visit)(HandleRegistry* registry, void* user), void* user);
 
 }  // namespace orrery

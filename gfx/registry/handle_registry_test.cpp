@@ -98,7 +98,7 @@ TEST_F(HandleRegistryTest, RegistrationCountsAndPendingReleases) {
     uint32_t fresh = 0;
     HandleRegistry_RegisterResource(registry.get(), &fresh, &a);
     EXPECT_NE(fresh, first);  // the released handle is still pending
-    HandleRegistry_ProcessHandleReleases(registry.get());
+    HandleRegistry_ProcessReleases(registry.get());
     EXPECT_EQ(HandleRegistry_LookupA(registry->resources, first), nullptr);
     EXPECT_EQ(g_resource->refHeader.count.load(), 2u);  // fresh holds one
 
@@ -125,7 +125,7 @@ TEST_F(HandleRegistryTest, UnknownAndOutOfRangeHandles) {
     const size_t before = log.Count();
     HandleRegistry_ReleaseGeometry(registry.get(), h);
     EXPECT_EQ(log.Count(), before + 1);
-    HandleRegistry_ProcessHandleReleases(registry.get());
+    HandleRegistry_ProcessReleases(registry.get());
 }
 
 TEST_F(HandleRegistryTest, PagesAreMadeOnFirstStore) {
@@ -158,7 +158,7 @@ TEST_F(HandleRegistryTest, GeometryReferencesFollowTheEntry) {
     EXPECT_EQ(g_vertexData->refCount.load(), 2);
     HandleRegistry_ReleaseGeometry(registry.get(), h);
     EXPECT_NE(HandleRegistry_LookupC(registry.get(), h), nullptr);  // pending entries still answer
-    HandleRegistry_ProcessHandleReleases(registry.get());
+    HandleRegistry_ProcessReleases(registry.get());
     EXPECT_EQ(HandleRegistry_LookupC(registry.get(), h), nullptr);
     EXPECT_EQ(g_vertexData->refCount.load(), 1);
 }
@@ -240,7 +240,7 @@ TEST_F(HandleRegistryTest, RemovedBatchesAreFreedOnceAndTheirHandlesReturn) {
         HandleRegistry_RemoveBatch(registry.get(), 500);  // never issued: ignored
         EXPECT_TRUE(log.Contains("unknown batch handle 500"));
     }
-    HandleRegistry_ProcessHandleReleases(registry.get());
+    HandleRegistry_ProcessReleases(registry.get());
     EXPECT_FALSE(HandleRegistry_HasBatch(registry.get(), second));
     EXPECT_TRUE(HandleRegistry_HasBatch(registry.get(), first));
     EXPECT_EQ(registry->batchSets.live.count, 1u);
@@ -254,7 +254,7 @@ TEST_F(HandleRegistryTest, RemovedBatchesAreFreedOnceAndTheirHandlesReturn) {
         HandleRegistry_RemoveBatch(registry.get(), second);
         EXPECT_EQ(log.Count(), 1u);
     }
-    HandleRegistry_ProcessHandleReleases(registry.get());
+    HandleRegistry_ProcessReleases(registry.get());
     uint32_t third = 0, fourth = 0;
     HandleRegistry_AddBatch(registry.get(), &third, nullptr, 0, 0, 0, 0);
     HandleRegistry_AddBatch(registry.get(), &fourth, nullptr, 0, 0, 0, 0);
