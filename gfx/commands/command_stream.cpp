@@ -27,7 +27,7 @@ void PropertyBlock_CopyConstruct(PropertyBlock* destination, const PropertyBlock
 }
 
 void CommandStream_Init(CommandStream* list, MemoryLabel label) {
-    new (list) CommandStream{};
+    new (list) CommandStream();
     list->label = label;
     list->referenceCount.store(1, std::memory_order_relaxed);
     list->bytes = {nullptr, label, 0, 0};
