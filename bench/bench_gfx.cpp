@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "bench/bench_pair.h"
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_record.h"
+#include "gfx/registry/handle_registry.h"
 #include "objects/engine_object.h"
 #include "gfx/device/handle_pool.h"
 #include "gfx/device/shared_vertex_data.h"
@@ -200,5 +202,76 @@ void BM_CommandStream_RecordDraw(benchmark::State& state) { RecordDrawList<Comma
 void BM_StdVector_RecordDraw(benchmark::State& state) { RecordDrawList<StdVectorOps>(state); }
 BENCHMARK(BM_CommandStream_RecordDraw)->Arg(10000);
 BENCHMARK(BM_StdVector_RecordDraw)->Arg(10000);
+
+// Live lookups of registered resources by handle: the registry's paged table
+// beside an unordered map from the same handles to the same entries.
+struct BenchResource : RefCountedObject {
+    BenchResource() : RefCountedObject(1) {}
+};
+
+struct LookupFixture {
+    std::vector<EngineObject*> sources;
+    std::vector<uint32_t> handles;
+    HandleRegistry* registry = new HandleRegistry();
+    BenchResource resource;
+    explicit LookupFixture(int64_t n) {
+        static LookupFixture* current;
+        current = this;
+        static const HandleRegistrySourceHooks hooks{[](EngineObject*) -> RefCountedHeader* {
+                                                         RefCounted_Retain(&current->resource.refHeader);
+                                                         return &current->resource.refHeader;
+                                                     },
+                                                     nullptr, nullptr};
+        const HandleRegistrySourceHooks* previous = HandleRegistry_SetSourceHooks(&hooks);
+        for (int64_t i = 0; i < n; ++i) {
+            auto* source = new EngineObject(1);
+            source->instanceId = static_cast<int32_t>(-2 * (i + 1));
+            sources.push_back(source);
+            uint32_t handle = 0;
+            HandleRegistry_RegisterResource(registry, &handle, source);
+            handles.push_back(handle);
+        }
+        HandleRegistry_SetSourceHooks(previous);
+    }
+    ~LookupFixture() {
+        HandleRegistry_DestroyHandleSpaces(registry);
+        delete registry;
+        for (EngineObject* source : sources) delete source;
+    }
+};
+
+struct HandleRegistryOps {
+    LookupFixture& f;
+    const void* Lookup(uint32_t handle) const { return HandleRegistry_LookupLive(f.registry, handle); }
+};
+
+// The same question of the same entries: found, holding its resource, registered, not released.
+struct StdUnorderedMapOps {
+    LookupFixture& f;
+    std::unordered_map<uint32_t, const ResourceRefEntry*> map;
+    explicit StdUnorderedMapOps(LookupFixture& fixture) : f(fixture) {
+        for (uint32_t handle : f.handles) map[handle] = HandleRegistry_LookupLive(f.registry, handle);
+    }
+    const void* Lookup(uint32_t handle) const {
+        auto it = map.find(handle);
+        if (it == map.end()) return nullptr;
+        const ResourceRefEntry* e = it->second;
+        return e->resource != nullptr && e->registrationCount > 0 && e->released == 0 ? e : nullptr;
+    }
+};
+
+template <class Ops>
+void LookupLive(benchmark::State& state) {
+    LookupFixture fixture(state.range(0));
+    Ops ops{fixture};
+    // A fixed shuffle of the handles, the same for both.
+    std::vector<uint32_t> order = fixture.handles;
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[(i * 2654435761u) % i]);
+    for (auto _ : state) {
+        for (uint32_t handle : order) benchmark::DoNotOptimize(ops.Lookup(handle));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(order.size()));
+}
+ORRERY_BENCH_PAIR(LookupLive, HandleRegistry, StdUnorderedMap, ->Arg(100000));
 
 }  // namespace

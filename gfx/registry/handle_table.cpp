@@ -18,13 +18,11 @@ static_assert(kPageBytes == 8192);
 
 }  // namespace
 
-bool HandleRegistry_IsValidHandle(uint32_t handle, const char* tableText) {
-    if (handle < kHandleLimit) return true;
+void HandleRegistry_ReportOutOfRange(uint32_t handle, const char* tableText) {
     char message[160];
     std::snprintf(message, sizeof(message), "%s: handle 0x%X is out of range (handles are masked by 0x%X)",
                   tableText != nullptr ? tableText : "table", handle, kHandleMask);
     Gfx_Report(kLogKindError, 0, message);
-    return false;
 }
 
 uint32_t HandleRegistry_NewHandle(HandleIdAllocator& allocator) {
@@ -53,12 +51,6 @@ void HandleRegistry_SetSlot(HandleTable& table, uint32_t handle, void* pointer, 
         }
     }
     page[handle & 0x3FF].store(pointer, std::memory_order_release);
-}
-
-void* HandleRegistry_LookupA(const HandleTable& table, uint32_t handle, const char* tableText) {
-    if (!HandleRegistry_IsValidHandle(handle, tableText)) return nullptr;
-    Slot* page = table.pages[handle >> 10].load(std::memory_order_acquire);
-    return page == nullptr ? nullptr : page[handle & 0x3FF].load(std::memory_order_acquire);
 }
 
 uint32_t HandleTable_PageCount(const HandleTable& table) {

@@ -41,15 +41,28 @@ struct HandleIdAllocator {
     std::mutex mutex;
 };
 
+// Logs the out-of-range message of a handle at or above 0x100000.
+void HandleRegistry_ReportOutOfRange(uint32_t handle, const char* tableText);
 // True below 0x100000; otherwise logs the out-of-range message with the
 // caller's table text and answers false.
-bool HandleRegistry_IsValidHandle(uint32_t handle, const char* tableText);
+inline bool HandleRegistry_IsValidHandle(uint32_t handle, const char* tableText) {
+    if (handle < kHandleLimit) [[likely]]
+        return true;
+    HandleRegistry_ReportOutOfRange(handle, tableText);
+    return false;
+}
 uint32_t HandleRegistry_NewHandle(HandleIdAllocator& allocator);
 // Makes the id of handle reusable; false when it was not handed out.
 bool HandleRegistry_ReturnHandle(HandleIdAllocator& allocator, uint32_t handle);
 void HandleRegistry_SetSlot(HandleTable& table, uint32_t handle, void* pointer,
                             const char* tableText = "table");
-void* HandleRegistry_LookupA(const HandleTable& table, uint32_t handle, const char* tableText = "table");
+// Lock-free: the page pointer and the slot are read without the mutex.
+inline void* HandleRegistry_LookupA(const HandleTable& table, uint32_t handle,
+                                    const char* tableText = "table") {
+    if (!HandleRegistry_IsValidHandle(handle, tableText)) return nullptr;
+    std::atomic<void*>* page = table.pages[handle >> 10].load(std::memory_order_acquire);
+    return page == nullptr ? nullptr : page[handle & 0x3FF].load(std::memory_order_acquire);
+}
 uint32_t HandleTable_PageCount(const HandleTable& table);
 // Frees the pages unless the table does not own them.
 void HandleTable_Destroy(HandleTable& table);
