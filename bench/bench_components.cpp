@@ -1,13 +1,19 @@
 // Components: the polygon clipping bridge against the library's own clip on
-// prepared integer paths.
+// prepared integer paths; the light's property lookup by name against a
+// hash map of strings.
 #include <benchmark/benchmark.h>
 
 #include <clipper.hpp>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "components/light_property_table.h"
 #include "components/polygon_clip_bridge.h"
+#include "services/animation_binding_service.h"
 
 namespace orrery {
 namespace {
@@ -72,6 +78,64 @@ void Union(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Ops::Union(scene));
 }
 ORRERY_BENCH_PAIR(Union, PolygonClip, ClipperExecute, ->Arg(1000));
+
+// The table exists only for a service.
+struct NullBindingService : AnimationBindingService {
+    void RegisterBindingTable(const char*, void*, int32_t) override {}
+    void UnregisterBindingTable(const char*, void*) override {}
+};
+
+// Each of the 17 light names, looked up by name.
+struct PropertyBindingTableOps {
+    NullBindingService service;
+    PropertyBindingTable* table = nullptr;
+    std::vector<ShortString> names;
+    PropertyBindingTableOps() {
+        AnimationBindingService_Install(&service);
+        table = LightPropertyTable_Create();
+        for (uint32_t i = 0; i < table->count; ++i) {
+            ShortString& name = names.emplace_back();
+            ShortString_InitWithLabel(name, 2);
+            ShortString_Assign(name, table->names[i], std::strlen(table->names[i]));
+        }
+    }
+    ~PropertyBindingTableOps() {
+        for (ShortString& name : names) ShortString_Destroy(name);
+        LightPropertyTable_Destroy();
+        AnimationBindingService_Install(nullptr);
+    }
+    uint32_t FindAll() {
+        uint32_t found = 0;
+        for (const ShortString& name : names) {
+            PropertyBinding binding{};
+            found += PropertyBindingTable_Find(table, name, false, &binding) ? 1 : 0;
+        }
+        return found;
+    }
+};
+struct StdUnorderedMapOps {
+    std::unordered_map<std::string, uint32_t> map;
+    std::vector<std::string> names;
+    StdUnorderedMapOps() {
+        PropertyBindingTableOps table;
+        for (uint32_t i = 0; i < table.table->count; ++i) {
+            names.emplace_back(table.table->names[i]);
+            map.emplace(names.back(), i);
+        }
+    }
+    uint32_t FindAll() {
+        uint32_t found = 0;
+        for (const std::string& name : names) found += map.find(name) != map.end() ? 1 : 0;
+        return found;
+    }
+};
+
+template <class Ops>
+void Find(benchmark::State& state) {
+    Ops ops;
+    for (auto _ : state) benchmark::DoNotOptimize(ops.FindAll());
+}
+ORRERY_BENCH_PAIR(Find, PropertyBindingTable, StdUnorderedMap, );
 
 }  // namespace
 }  // namespace orrery

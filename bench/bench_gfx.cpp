@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "gfx/device/handle_pool.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/device/recording_device.h"
+#include "gfx/slot_mask_store.h"
 
 namespace {
 
@@ -142,6 +145,47 @@ void Copy(benchmark::State& state) {
 }
 ORRERY_BENCH_PAIR(Copy, MeshSetVertexChannel, Memcpy, ->Arg(65536));
 
+// Eight threads writing 32-bit masks of their own slots into a table grown
+// beforehand, against a shared_mutex held shared around the same writes.
+constexpr int32_t kMaskSlotsPerThread = 1024;
+constexpr int32_t kMaskSlots = 8 * kMaskSlotsPerThread;
+
+struct MaskStoreOps {
+    static SlotMaskStore& Store() {
+        static SlotMaskStore* store = [] {
+            auto* s = new SlotMaskStore;
+            SlotMaskStore_Init(s, 2);
+            const Mask128 v{0, 0};
+            MaskStore_Set(s, kMaskSlots - 1, 20, &v);
+            return s;
+        }();
+        return *store;
+    }
+    static void Set(int32_t slot, const Mask128& value) { MaskStore_Set(&Store(), slot, 20, &value); }
+};
+struct SharedMutexStoreOps {
+    static std::shared_mutex mutex;
+    static std::vector<uint32_t> table;
+    static void Set(int32_t slot, const Mask128& value) {
+        std::shared_lock lock(mutex);
+        if (static_cast<size_t>(slot) < table.size())
+            table[static_cast<size_t>(slot)] = static_cast<uint32_t>(value.low);
+    }
+};
+std::shared_mutex SharedMutexStoreOps::mutex;
+std::vector<uint32_t> SharedMutexStoreOps::table(kMaskSlots, ~0u);
+
+template <class Ops>
+void Set(benchmark::State& state) {
+    const int32_t first = static_cast<int32_t>(state.thread_index()) * kMaskSlotsPerThread;
+    Mask128 value{0x5A5A5A5Au, 0};
+    for (auto _ : state) {
+        for (int32_t i = 0; i < kMaskSlotsPerThread; ++i) Ops::Set(first + i, value);
+        ++value.low;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMaskSlotsPerThread);
+}
+ORRERY_BENCH_PAIR(Set, MaskStore, SharedMutexStore, ->Threads(8)->UseRealTime());
 // A list of recorded draws: our command list (code, payload, side lists)
 // beside appending the same 84-byte records to a byte vector.
 struct CommandStreamOps {

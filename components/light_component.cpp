@@ -5,7 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "components/light_registry.h"
 #include "components/light_settings.h"
+#include "gfx/texture_base.h"
+#include "objects/game_entity.h"
 #include "core/memory_label.h"
 #include "services/allocator_hub.h"
 #include "services/log_report.h"
@@ -25,8 +28,50 @@ constexpr float kFloat4Epsilon = 1e-6f;
 LightComponent::LightComponent(uint16_t label) : BaseComponent(label) { settings = LightSettings_New(label); }
 
 LightComponent::~LightComponent() {
+    // A light destroyed while still registered would leave the proxy list,
+    // the render table and the active-light set pointing at freed memory.
+    if (g_LightRegistry != nullptr) ActiveSet_RemoveLight(g_LightRegistry, this);
+    LightComponent_RemoveProxyEntry(this);
+    LightComponent_FreeRenderSlot(this);
     if (settings != nullptr) LightSettings_Release(settings);
     settings = nullptr;
+}
+
+void LightComponent::OnActivation(int32_t mode) { LightComponent_OnActivate(this, mode); }
+
+void LightComponent::Deactivate() { LightComponent_OnDeactivate(this); }
+
+void LightComponent_OnActivate(LightComponent* light, int32_t flags) {
+    Component_UpdateActiveState(light, flags);
+    if (!SharedSettings_MakeUnique(light)) return;
+    light->settings->ownerId = static_cast<uint32_t>(light->instanceId);
+    if ((flags & 1) == 0 && Component_IsActiveAndEnabled(light) && light->owner != nullptr &&
+        GameEntity_IsActiveCached(light->owner))
+        LightComponent_CopyOwnerMatrices(light);
+    LightComponent_FullRefresh(light);
+    LightSettings* s = light->settings;
+    std::memset(s->linkedTextureInfo, 0, sizeof(s->linkedTextureInfo));
+    if (auto* texture = dynamic_cast<TextureBase*>(LightSettings_ResolveObjectRef(s))) {
+        s->linkedTextureInfo[0] = static_cast<uint32_t>(texture->instanceId);
+        s->linkedTextureInfo[1] = static_cast<uint32_t>(texture->DataWidth());
+        s->linkedTextureInfo[2] = static_cast<uint32_t>(texture->DataHeight());
+        s->linkedTextureInfo[3] = static_cast<uint32_t>(texture->TextureDimension());
+    }
+    if (g_LightRegistry != nullptr) LightRegistry_UpdateAndNotify(g_LightRegistry, light);
+}
+
+void LightComponent_OnTransformChanged(LightComponent* light) {
+    if (!SharedSettings_MakeUnique(light)) return;
+    LightComponent_CopyOwnerMatrices(light);
+    if (g_LightRegistry != nullptr && !ActiveSet_IsLinked(light)) LightRegistry_Add(g_LightRegistry, light);
+    LightLike_UpdateProxyEntry(light);
+    LightLike_RegisterRenderRecord(light);
+}
+
+void LightComponent_OnDeactivate(LightComponent* light) {
+    if (g_LightRegistry != nullptr) ActiveSet_RemoveLight(g_LightRegistry, light);
+    LightComponent_RemoveProxyEntry(light);
+    LightComponent_FreeRenderSlot(light);
 }
 
 LightComponent* LightComponent_Create(uint16_t label) {

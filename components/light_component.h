@@ -55,12 +55,14 @@ struct LightOutputRecord {
 // What the render passes fill from the block; the proxy entry and the render
 // record read its colour.
 struct LightShaderRecord {
-    float vectorA[4];
-    float vectorB[4];
+    float vectorA[4];  // world position, w 1
+    float vectorB[4];  // world direction (the z axis), w 1
     float colour[4];
-    float values[3];
+    float values[3];  // effective range, cosine of the outer and inner half angles
     int32_t type;
+    float reserved[2];
 };
+static_assert(sizeof(LightShaderRecord) == 72);
 
 struct LightSettingsFields {
     RefCountedHeader header;  // memory label and reference count
@@ -121,6 +123,11 @@ public:
     explicit LightComponent(uint16_t label);
     ~LightComponent() override;
 
+    // Activity changes: LightComponent_OnActivate; losing activity runs
+    // LightComponent_OnDeactivate.
+    void OnActivation(int32_t mode) override;
+    void Deactivate() override;
+
     void* listLink[2] = {nullptr, nullptr};  // {next, prev}: linked into the active-light set
     int32_t linkedObject = 0;                // instance id
     int32_t renderSlot = -1;                 // render-record table index, -1: none
@@ -133,6 +140,14 @@ LightComponent* LightComponent_Create(uint16_t label);
 // copy can be allocated the shared block stays (logged once) and the caller's
 // write goes nowhere: false.
 bool SharedSettings_MakeUnique(LightComponent* component);
+
+// Active state, owner id, the owner's matrices (unless flag bit 0), the full
+// refresh, the linked texture's info, then the active-light set.
+void LightComponent_OnActivate(LightComponent* component, int32_t flags);
+// Matrices from the owner, the active-light set, proxy entry and render record.
+void LightComponent_OnTransformChanged(LightComponent* component);
+// Out of the active-light set; proxy entry and render slot freed.
+void LightComponent_OnDeactivate(LightComponent* component);
 
 void LightComponent_SchemaTransfer(LightComponent* component, SchemaTreeWriter* writer);
 void LightComponent_BinaryRead(LightComponent* component, BinaryStreamReader* reader);

@@ -1,5 +1,6 @@
 #include "components/light_property_table.h"
 
+#include "services/animation_binding_service.h"
 #include <cstring>
 #include <new>
 
@@ -99,17 +100,23 @@ void LightPropertyTable_RegisterFloats(PropertyBindingTable* table) {
 
 PropertyBindingTable* LightPropertyTable_Create() {
     if (g_LightPropertyTable != nullptr) return g_LightPropertyTable;
+    // Nothing would read a table without the service.
+    AnimationBindingService* service = AnimationBindingService_Get();
+    if (service == nullptr) return nullptr;
     void* memory =
         MemoryLabel_Allocate(sizeof(PropertyBindingTable), 8, kPropertyBindingTableLabel, __FILE__, __LINE__);
     std::memset(memory, 0, sizeof(PropertyBindingTable));
     auto* table = static_cast<PropertyBindingTable*>(memory);
     LightPropertyTable_RegisterFloats(table);
     g_LightPropertyTable = table;
+    service->RegisterBindingTable(kLightComponentTypeName, table, kAnimationBindingKeyFloatTable);
     return table;
 }
 
 void LightPropertyTable_Destroy() {
     if (g_LightPropertyTable == nullptr) return;
+    if (AnimationBindingService* service = AnimationBindingService_Get())
+        service->UnregisterBindingTable(kLightComponentTypeName, g_LightPropertyTable);
     MemoryLabel_Release(g_LightPropertyTable, kPropertyBindingTableLabel, __FILE__, __LINE__);
     g_LightPropertyTable = nullptr;
 }

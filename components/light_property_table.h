@@ -1,7 +1,7 @@
 // The light's float properties for the animation of properties by name: 17
 // entries whose getters read the light's current block and whose setters go
 // through the copy-on-write setters. The table is made once when the light
-// class is registered.
+// class is registered, for the animation-binding service.
 //
 //   PropertyBindingTable* t = LightPropertyTable_Create();
 //   PropertyBinding b{}; b.target = light;
@@ -18,9 +18,11 @@ inline constexpr uint32_t kLightPropertyCount = 17;
 // The light class's table, null until created.
 extern PropertyBindingTable* g_LightPropertyTable;
 
-// Allocates the table (label 30), fills it and stores it in the class's slot.
+// With an animation-binding service: allocates the table (label 30), fills
+// it, stores it in the class's slot and registers it with the service under
+// key 25. Null without a service.
 PropertyBindingTable* LightPropertyTable_Create();
-// Frees the table when present and clears the slot.
+// Unregisters and frees the table when present and clears the slot.
 void LightPropertyTable_Destroy();
 // Appends the light's 17 entries in their fixed order.
 void LightPropertyTable_RegisterFloats(PropertyBindingTable* table);

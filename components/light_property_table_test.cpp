@@ -8,15 +8,33 @@
 #include "components/light_settings.h"
 #include "core/crc32.h"
 #include "objects/engine_object.h"
+#include "services/animation_binding_service.h"
 
 namespace orrery {
 namespace {
 
+// Remembers what was registered with it.
+struct RecordingBindingService : AnimationBindingService {
+    void RegisterBindingTable(const char* className, void* t, int32_t key) override {
+        name = className;
+        table = t;
+        lastKey = key;
+    }
+    void UnregisterBindingTable(const char*, void* t) override {
+        if (t == table) table = nullptr;
+    }
+    std::string name;
+    void* table = nullptr;
+    int32_t lastKey = 0;
+};
+
 struct LightPropertyTableTest : ::testing::Test {
+    RecordingBindingService service;
     PropertyBindingTable* table = nullptr;
     LightComponent* light = nullptr;
     void SetUp() override {
         IdentityTables_Init();
+        AnimationBindingService_Install(&service);
         table = LightPropertyTable_Create();
         light = LightComponent_Create(2);
         LightSettings_Reset(light);
@@ -24,6 +42,7 @@ struct LightPropertyTableTest : ::testing::Test {
     void TearDown() override {
         Object_Destroy(light);
         LightPropertyTable_Destroy();
+        AnimationBindingService_Install(nullptr);
     }
     bool Find(const char* text, PropertyBinding* b, bool reference = false) {
         ShortString name;
@@ -34,6 +53,21 @@ struct LightPropertyTableTest : ::testing::Test {
         return found;
     }
 };
+
+TEST_F(LightPropertyTableTest, TheTableIsMadeOnlyForAServiceAndRegisteredUnderKey25) {
+    EXPECT_EQ(service.table, table);
+    EXPECT_EQ(service.lastKey, 25);
+    EXPECT_EQ(service.name, kLightComponentTypeName);
+    EXPECT_EQ(LightPropertyTable_Create(), table);  // once
+    LightPropertyTable_Destroy();
+    EXPECT_EQ(service.table, nullptr);
+    EXPECT_EQ(g_LightPropertyTable, nullptr);
+    AnimationBindingService_Install(nullptr);
+    EXPECT_EQ(LightPropertyTable_Create(), nullptr);
+    AnimationBindingService_Install(&service);
+    table = LightPropertyTable_Create();
+    ASSERT_NE(table, nullptr);
+}
 
 TEST_F(LightPropertyTableTest, RangeResolvesToEntryNineAndSetsThroughTheCopyOnWriteSetter) {
     ASSERT_EQ(table->count, kLightPropertyCount);

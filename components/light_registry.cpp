@@ -144,6 +144,13 @@ void ActiveSet_TrackLight(LightComponent* light) {
         tree->interestMasks[transform->transform.index] |= uint64_t{1} << g_LightRegistryBit;
         MarkedTransforms()[{tree, transform->transform.index}] = transform;
     }
+    LightComponent_CopyOwnerMatrices(light);
+}
+
+void LightComponent_CopyOwnerMatrices(LightComponent* light) {
+    if (light->owner == nullptr) return;
+    TransformComponent* transform = GameEntity_TransformComponent(light->owner);
+    if (transform == nullptr || transform->transform.tree == nullptr) return;
     if (light->settings == nullptr || !SharedSettings_MakeUnique(light)) return;
     Matrix4x4f world;
     TransformTree_WorldMatrix(transform->transform, &world);
@@ -162,6 +169,41 @@ void LightRegistry_Add(LightRegistry* registry, LightComponent* light) {
     if (!LightSettings_IsFullyBaked(light->settings)) registry->runtimeLights.FindOrInsert(light);
     ActiveSet_TrackLight(light);
     for (LightRegistryListener* listener : registry->listeners) listener->OnLightAdded(light);
+}
+
+bool ActiveSet_IsLinked(const LightComponent* light) { return light->listLink[0] != nullptr; }
+
+void ActiveSet_RemoveLight(LightRegistry* registry, LightComponent* light) {
+    LightRegistryLinks* links = LinksOf(light);
+    if (links->next == nullptr) return;
+    Unlink(links);
+    auto* bucket = registry->runtimeLights.Find(light);
+    if (bucket != registry->runtimeLights.End()) registry->runtimeLights.EraseBucket(bucket);
+    TransformComponent* transform =
+        light->owner != nullptr ? GameEntity_TransformComponent(light->owner) : nullptr;
+    if (transform != nullptr && transform->transform.tree != nullptr && g_LightRegistryBit >= 0) {
+        TransformTree* tree = transform->transform.tree;
+        TransformTree_CompletePendingFence(tree);
+        const uint64_t bit = uint64_t{1} << g_LightRegistryBit;
+        tree->interestMasks[transform->transform.index] &= ~bit;
+        tree->changedMasks[transform->transform.index] &= ~bit;
+        MarkedTransforms().erase({tree, transform->transform.index});
+    }
+    for (LightRegistryListener* listener : registry->listeners) listener->OnLightRemoved(light);
+}
+
+void LightLike_RefreshTransformTracking(LightComponent* light) {
+    if (g_LightRegistry == nullptr) return;
+    if (!ActiveSet_IsLinked(light)) {
+        LightRegistry_Add(g_LightRegistry, light);
+        return;
+    }
+    TransformComponent* transform =
+        light->owner != nullptr ? GameEntity_TransformComponent(light->owner) : nullptr;
+    if (transform == nullptr || transform->transform.tree == nullptr || g_LightRegistryBit < 0) return;
+    const uint64_t bit = uint64_t{1} << g_LightRegistryBit;
+    if ((transform->transform.tree->interestMasks[transform->transform.index] & bit) == 0)
+        ActiveSet_TrackLight(light);
 }
 
 void LightRegistry_Update(LightRegistry* registry, LightComponent* light) {
@@ -195,6 +237,7 @@ void LightRegistry_ProcessMovedLights() {
         SharedSettings_MakeUnique(light);
         LightSettings_RefreshProjection(light->settings, GameEntity_TransformComponent(light->owner));
         Projection_FromFieldOfView(light->settings);
+        LightComponent_OnTransformChanged(light);
     }
     LabeledArray_FreeAndReset(changed);
 }

@@ -24,6 +24,7 @@ public:
     virtual void OnLightAdded(LightComponent* light) = 0;
     virtual void OnUnused() {}
     virtual void OnLightChanged(LightComponent* light) = 0;
+    virtual void OnLightRemoved(LightComponent* light) { (void)light; }
 };
 
 struct LightRegistryLinks {
@@ -64,6 +65,16 @@ void LightRegistry_Add(LightRegistry* registry, LightComponent* light);
 // (Re)registers the light's transform for change tracking and copies the
 // owner's world matrix (and its inverse) into the light's block.
 void ActiveSet_TrackLight(LightComponent* light);
+// The owner's world matrix and its inverse into the light's block.
+void LightComponent_CopyOwnerMatrices(LightComponent* light);
+// Unlinks the light, drops it from the pointer set, clears its transform's
+// tracking bit and tells the listeners. Nothing for a light not linked.
+void ActiveSet_RemoveLight(LightRegistry* registry, LightComponent* light);
+// Whether the light is on the registry's list.
+bool ActiveSet_IsLinked(const LightComponent* light);
+// A linked light is re-tracked when its transform lost the tracking bit; a
+// light not linked is added.
+void LightLike_RefreshTransformTracking(LightComponent* light);
 void LightRegistry_Update(LightRegistry* registry, LightComponent* light);
 void LightRegistry_UpdateAndNotify(LightRegistry* registry, LightComponent* light);
 void LightRegistry_ProcessMovedLights();

@@ -17,6 +17,7 @@ struct Listener : LightRegistryListener {
     Listener(std::vector<std::string>* log, std::string name) : log(log), name(std::move(name)) {}
     void OnLightAdded(LightComponent*) override { log->push_back(name + " added"); }
     void OnLightChanged(LightComponent*) override { log->push_back(name + " changed"); }
+    void OnLightRemoved(LightComponent*) override { log->push_back(name + " removed"); }
     std::vector<std::string>* log;
     std::string name;
 };
@@ -158,6 +159,22 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
                                 1};  // the owner has no light any more
     LightRegistry_ProcessMovedLights();
     EXPECT_EQ(LightSettings_Derived(light.settings).refreshCount, 1u);
+
+    // Deactivation takes the light out of the list, the set and the
+    // transform's tracking, and tells the listeners.
+    Listener listener(&log, "l");
+    LabeledArray_PushBack(registry->listeners, static_cast<LightRegistryListener*>(&listener));
+    ASSERT_NE(registry->runtimeLights.Find(&light), registry->runtimeLights.End());
+    changed = interest;
+    LightComponent_OnDeactivate(&light);
+    EXPECT_EQ(light.listLink[0], nullptr);
+    EXPECT_EQ(registry->lights.next, &registry->lights);
+    EXPECT_EQ(registry->runtimeLights.Find(&light), registry->runtimeLights.End());
+    EXPECT_EQ(interest, 0u);
+    EXPECT_EQ(changed, 0u);
+    EXPECT_EQ(log, (std::vector<std::string>{"l removed"}));
+    LightComponent_OnDeactivate(&light);  // not linked: nothing
+    EXPECT_EQ(log.size(), 1u);
 
     LightComponentClassRange = {0, 0};
     *TransformComponent_Class() = saved;

@@ -14,6 +14,9 @@
 #include "scripting/component_lookup.h"
 #include "services/global_settings.h"
 #include "services/light_proxy_list.h"
+#include "services/light_render_table.h"
+#include "services/render_settings.h"
+#include "objects/change_notification.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -48,6 +51,11 @@ void FreeExtra(LightSettings* block) {
     block->extraData = nullptr;
 }
 
+bool LightAndOwnerActive(const LightComponent* light) {
+    return light->owner != nullptr && GameEntity_IsActiveCached(light->owner) && light->enabled != 0 &&
+           light->active != 0;
+}
+
 void TellActiveSet(LightComponent* light) {
     if (g_LightRegistry != nullptr) LightRegistry_UpdateAndNotify(g_LightRegistry, light);
 }
@@ -61,6 +69,7 @@ void SetAndRefresh(LightComponent* light, bool geometryChanged, Refresh refresh,
     store(*light->settings);
     if (geometryChanged) Projection_FromFieldOfView(light->settings);
     TellActiveSet(light);
+    if (ChangeTrackingEnabled != 0) ChangeNotify_Fire(light);
     if (refresh == Refresh::kFull) LightComponent_FullRefresh(light);
 }
 
@@ -262,6 +271,23 @@ EngineObject* LightSettings_ResolveObjectRef(const LightSettings* s) {
 
 void LightShaderRecord_Fill(LightShaderRecord* record, const LightSettings* s) {
     std::memcpy(record->colour, s->finalColour, sizeof(record->colour));
+    const float* m = s->localToWorld;  // by columns
+    for (int i = 0; i < 3; ++i) {
+        record->vectorA[i] = m[12 + i];
+        record->vectorB[i] = m[8 + i];
+    }
+    record->vectorA[3] = 1.0f;
+    record->vectorB[3] = 1.0f;
+    const float toHalfRadians = kPi / 360.0f;
+    record->values[0] = LightSettings_EffectiveRange(s);
+    record->values[1] = std::cos(s->spotAngle * toHalfRadians);
+    record->values[2] = std::cos(s->innerSpotAngle * toHalfRadians);
+    if (s->type < 0 || s->type > kLightTypeMax) {
+        LogReport_Simple("Light type outside 0..7 in the shader record", __FILE__, __LINE__,
+                         static_cast<int32_t>(s->ownerId));
+        record->type = std::clamp(s->type, 0, kLightTypeMax);
+        return;
+    }
     record->type = s->type;
 }
 
@@ -271,6 +297,7 @@ void LightComponent_FullRefresh(LightComponent* light) {
     s->hasLinkedTexture = LightSettings_ResolveObjectRef(s) != nullptr;
     LightSettings_RecomputeDerived(s);
     LightLike_UpdateProxyEntry(light);
+    LightLike_RegisterRenderRecord(light);
 }
 
 uint8_t LightColour_ToByte(float c) {
@@ -281,8 +308,7 @@ void LightLike_UpdateProxyEntry(LightComponent* light) {
     LightProxyList* list = LightProxyList_Global();
     const LightSettings& s = *light->settings;
     GameEntity* owner = light->owner;
-    if (s.proxyEnabled && owner != nullptr && GameEntity_IsActiveCached(owner) && light->enabled &&
-        light->active) {
+    if (s.proxyEnabled && LightAndOwnerActive(light)) {
         if (light->proxyHandle == 0) {
             light->proxyHandle = LightProxyList_Add(list, 1);
             if (light->proxyHandle == 0) return;
@@ -301,10 +327,50 @@ void LightLike_UpdateProxyEntry(LightComponent* light) {
             extent = std::max(s.areaSize[0], s.areaSize[1]);
         LightProxyList_Update(list, light->proxyHandle, ComponentList_FindByClass(light), packed,
                               extent * factor, 1u << (owner->layer & 31));
-    } else if (light->proxyHandle != 0) {
-        LightProxyList_Remove(list, light->proxyHandle);
-        light->proxyHandle = 0;
+    } else {
+        LightComponent_RemoveProxyEntry(light);
     }
+}
+
+void LightLike_RegisterRenderRecord(LightComponent* light) {
+    LightRenderTable* table = LightRenderTable_Global();
+    if (light->linkedObject != 0 && ResolveInstanceId(&light->linkedObject) != nullptr &&
+        LightAndOwnerActive(light)) {
+        LightLike_RefreshTransformTracking(light);
+        if (light->renderSlot == -1) light->renderSlot = LightRenderTable_AllocSlot(table, 1);
+        LightRenderRecord* r = LightRenderTable_At(table, light->renderSlot);
+        if (r == nullptr) return;
+        const LightSettings& s = *light->settings;
+        std::memcpy(r->colour, s.shaderRecord.colour, sizeof(r->colour));
+        if (GlobalColorSpace() == kColorSpaceLinear)
+            for (int i = 0; i < 3; ++i) r->colour[i] = Srgb_FromLinear(r->colour[i]);
+        r->linkedObjectId = light->linkedObject;
+        r->layerMask = 1u << (light->owner->layer & 31);
+        r->kind = kLightRenderRecordKind;
+        const RenderSettingsRecord& settings = RenderSettings_Current();
+        r->settingsValues[0] = settings.lightRecordValues[0];
+        r->settingsValues[1] = settings.lightRecordValues[1];
+        r->directional = s.type == kLightTypeDirectional ? 1 : 0;
+        r->inUse = 1;
+        r->linkedComponent = ComponentList_FindByClass(light);
+    } else if (light->renderSlot != -1) {
+        LightComponent_FreeRenderSlot(light);
+    }
+}
+
+void LightComponent_FreeRenderSlot(LightComponent* light) {
+    if (light->renderSlot == -1) return;
+    if (LightRenderRecord* r = LightRenderTable_At(LightRenderTable_Global(), light->renderSlot)) {
+        r->linkedComponent = nullptr;
+        r->inUse = 0;
+    }
+    light->renderSlot = -1;
+}
+
+void LightComponent_RemoveProxyEntry(LightComponent* light) {
+    if (light->proxyHandle == 0) return;
+    LightProxyList_Remove(LightProxyList_Global(), light->proxyHandle);
+    light->proxyHandle = 0;
 }
 
 void LightSettings_SetRange(LightComponent* l, float v) {

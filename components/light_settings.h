@@ -88,6 +88,11 @@ void LightSettings_SetProxyEnabled(LightComponent* light, float value);
 // The light's proxy-list entry: added (kind 1) or updated while proxies are
 // enabled and the light and its owner are active, else removed.
 void LightLike_UpdateProxyEntry(LightComponent* light);
+// The light's render record: a slot (kind 6) filled while the linked object
+// resolves and the light and its owner are active, else freed.
+void LightLike_RegisterRenderRecord(LightComponent* light);
+void LightComponent_FreeRenderSlot(LightComponent* light);
+void LightComponent_RemoveProxyEntry(LightComponent* light);
 // A colour channel as a byte: trunc(clamp(c, 0, 1) × 255 + 0.5).
 uint8_t LightColour_ToByte(float channel);
 

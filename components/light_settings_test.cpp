@@ -10,6 +10,9 @@
 #include "objects/engine_object.h"
 #include "objects/game_entity.h"
 #include "services/light_proxy_list.h"
+#include "services/light_render_table.h"
+#include "services/change_tracking.h"
+#include "objects/change_notification.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -240,6 +243,129 @@ TEST_F(LightSettingsTest, ProxyEntryFollowsTheFlagAndTheOwnersActivity) {
     EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id), nullptr);
     light->owner = nullptr;
     owner->~GameEntity();
+}
+
+// An active owner on layer 5 and a registered object to link the light to.
+struct LightRegistrationTest : LightSettingsTest {
+    alignas(GameEntity) unsigned char memory[sizeof(GameEntity)];
+    GameEntity* owner = nullptr;
+    FakeTexture* linked = nullptr;
+    void SetUp() override {
+        LightSettingsTest::SetUp();
+        owner = new (memory) GameEntity(kLabel);
+        owner->activeCache = 1;
+        owner->layer = 5;
+        light->owner = owner;
+        linked = new FakeTexture(4, 4, 2);
+        Object_RegisterNewInstance(linked);
+        Object_RegisterNewInstance(light);
+    }
+    void TearDown() override {
+        LightSettingsTest::TearDown();
+        Object_UnregisterInstance(linked);
+        delete linked;
+        owner->~GameEntity();
+    }
+    const LightRenderRecord* Record() const {
+        return LightRenderTable_At(LightRenderTable_Global(), light->renderSlot);
+    }
+};
+
+TEST_F(LightRegistrationTest, RenderRecordFollowsTheLinkedObjectAndActivity) {
+    light->linkedObject = linked->instanceId;
+    LightSettings_SetProxyEnabled(light, 1.0f);
+    light->settings->type = kLightTypeDirectional;
+    light->OnActivation(8);  // becomes active: owner id, full refresh
+    EXPECT_EQ(light->settings->ownerId, static_cast<uint32_t>(light->instanceId));
+    EXPECT_EQ(light->settings->linkedTextureInfo[0], 0u);  // the light's own texture link is empty
+    ASSERT_NE(light->renderSlot, -1);
+    ASSERT_NE(light->proxyHandle, 0u);
+    const LightRenderRecord* r = Record();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->kind, kLightRenderRecordKind);
+    EXPECT_EQ(r->inUse, 1);
+    EXPECT_EQ(r->directional, 1);
+    EXPECT_EQ(r->linkedObjectId, linked->instanceId);
+    EXPECT_EQ(r->layerMask, 1u << 5);
+    EXPECT_EQ(r->colour[3], light->settings->shaderRecord.colour[3]);
+
+    // A range change keeps the slot; a type change clears the directional byte.
+    const int32_t slot = light->renderSlot;
+    light->settings->type = kLightTypeSpot;
+    LightSettings_SetRange(light, 4.0f);
+    EXPECT_EQ(light->renderSlot, slot);
+    EXPECT_EQ(Record()->directional, 0);
+
+    // A stale link frees the record at the next refresh; the proxy stays.
+    light->linkedObject = 987654;
+    LightSettings_SetIntensity(light, 2.0f);
+    EXPECT_EQ(light->renderSlot, -1);
+    const LightRenderRecord* freed = LightRenderTable_At(LightRenderTable_Global(), slot);
+    EXPECT_EQ(freed->inUse, 0);
+    EXPECT_EQ(freed->linkedComponent, nullptr);
+    EXPECT_NE(light->proxyHandle, 0u);
+
+    // Losing activity removes both registrations.
+    light->linkedObject = linked->instanceId;
+    LightSettings_SetIntensity(light, 1.0f);
+    ASSERT_NE(light->renderSlot, -1);
+    const uint32_t proxy = light->proxyHandle;
+    owner->activeCache = 0;
+    light->OnActivation(0);
+    EXPECT_EQ(light->active, 0);
+    EXPECT_EQ(light->renderSlot, -1);
+    EXPECT_EQ(light->proxyHandle, 0u);
+    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), proxy), nullptr);
+}
+
+TEST_F(LightRegistrationTest, DestroyingARegisteredLightFreesItsRegistrations) {
+    light->linkedObject = linked->instanceId;
+    LightSettings_SetProxyEnabled(light, 1.0f);
+    light->OnActivation(8);
+    const int32_t slot = light->renderSlot;
+    const uint32_t proxy = light->proxyHandle;
+    ASSERT_NE(slot, -1);
+    Object_Destroy(light);
+    light = LightComponent_Create(kLabel);  // for the fixture's tear-down
+    EXPECT_EQ(LightRenderTable_At(LightRenderTable_Global(), slot)->inUse, 0);
+    EXPECT_EQ(LightRenderTable_At(LightRenderTable_Global(), slot)->linkedComponent, nullptr);
+    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), proxy), nullptr);
+}
+
+uint32_t g_trackedFlags = 0;
+int g_dispatched = 0;
+
+TEST_F(LightSettingsTest, SettersRunTheChangeNotificationWhenTracking) {
+    ChangeTrackingHooks hooks;
+    hooks.flags = [](void*) { return &g_trackedFlags; };
+    hooks.dispatch = [](void*, uint32_t) { ++g_dispatched; };
+    ChangeTracking_SetHooks(&hooks);
+    const ClassIndexRange saved = ChangeTrackedClassRange;
+    ChangeTrackedClassRange = {Object_ClassIndex(light), 1};
+    g_dispatched = 0;
+    LightSettings_SetRange(light, 3.0f);
+    EXPECT_EQ(g_dispatched, 0);  // tracking off
+    ChangeTrackingEnabled = 1;
+    LightSettings_SetRange(light, 3.0f);
+    LightSettings_SetShadowBias(light, 0.1f);
+    EXPECT_EQ(g_dispatched, 2);
+    ChangeTrackingEnabled = 0;
+    ChangeTrackedClassRange = saved;
+    ChangeTracking_SetHooks(nullptr);
+}
+
+TEST(LightRenderTable, SlotsAreReusedOnlyWhenFree) {
+    LightRenderTable table;
+    const int32_t a = LightRenderTable_AllocSlot(&table, 1);
+    LightRenderTable_At(&table, a)->inUse = 1;
+    const int32_t b = LightRenderTable_AllocSlot(&table, 1);
+    EXPECT_NE(a, b);
+    LightRenderTable_At(&table, b)->inUse = 1;
+    LightRenderTable_At(&table, a)->inUse = 0;
+    EXPECT_EQ(LightRenderTable_AllocSlot(&table, 1), a);
+    EXPECT_EQ(LightRenderTable_AllocSlot(&table, 0), -1);
+    EXPECT_EQ(LightRenderTable_At(&table, -1), nullptr);
+    EXPECT_EQ(LightRenderTable_At(&table, 99), nullptr);
 }
 
 }  // namespace

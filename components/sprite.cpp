@@ -8,6 +8,11 @@
 
 #include "core/memory_label.h"
 #include "gfx/texture_base.h"
+#include "components/sprite_atlas.h"
+#include "image/outline/alpha_outline.h"
+#include "services/sprite_atlas_tag.h"
+#include "objects/change_notification.h"
+#include "scripting/script_runtime_api.h"
 #include "objects/instance_id_map.h"
 #include "services/log_report.h"
 
@@ -46,6 +51,9 @@ Sprite::Sprite(uint16_t label)
       atlasRef(0),
       geometryDirty{0, 0},
       slotHandle(0),
+      renderUpToDate(0),
+      outlineFromMesh(0),
+      atlasTag(0),
       runtimeState{} {
     SpriteDrawData_Construct(&renderData, label);
     listeners.next = &listeners;
@@ -97,13 +105,8 @@ void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* argum
     sprite->isPolygon = arguments->meshType == 1 ? 1 : 0;
     LabeledArray<NamedObjectRef>& refs = sprite->renderData.namedReferences;
     OwningArray_Clear(refs);
-    if (namedRefs != nullptr && namedRefs->count != 0) {
-        LabeledArray_Reserve(refs, namedRefs->count, true);
-        for (const NamedObjectRef& r : *namedRefs) {
-            LabeledArrayElement_ConstructCopy(refs.data + refs.count, r, refs.label);
-            ++refs.count;
-        }
-    }
+    if (namedRefs != nullptr)
+        OwningArray_AssignRange(refs, namedRefs->data, namedRefs->data + namedRefs->count);
     sprite->geometryDirty[0] = 1;
     sprite->geometryDirty[1] = 1;
 }
@@ -209,28 +212,12 @@ bool Sprite_GetPhysicsShape(const Sprite* sprite, LabeledArray<SpritePoint>* out
     return true;
 }
 
-bool Sprite_OverrideGeometry(Sprite* sprite, const SpritePoint* vertices, uint32_t n,
-                             const uint16_t* triangles, uint32_t m) {
-    if (n >= kSpriteMaxVertices) {
-        LogSpriteError(sprite, "Too many vertices: %lld (at most %lld)", n, kSpriteMaxVertices - 1);
-        return false;
-    }
-    if (m % 3 != 0) {
-        LogSpriteError(sprite, "Triangle index count %lld is not a multiple of %lld", m, 3);
-        return false;
-    }
-    for (uint32_t i = 0; i < m; ++i)
-        if (triangles[i] >= n) {
-            LogSpriteError(sprite, "Triangle index %lld is not below the vertex count %lld", triangles[i], n);
-            return false;
-        }
-    for (uint32_t i = 0; i < n; ++i) {
-        const SpritePoint& v = vertices[i];
-        if (!(v.x >= 0.0f && v.x <= sprite->rect[2] && v.y >= 0.0f && v.y <= sprite->rect[3])) {
-            LogSpriteError(sprite, "Vertex %lld lies outside the sprite's rect (of %lld vertices)", i, n);
-            return false;
-        }
-    }
+namespace {
+// The mesh becomes the n pixel vertices and m 16-bit indices; texture
+// coordinates map through the secondary offset, or the pivot offset when
+// that is (0, 0).
+void ReplaceMesh(Sprite* sprite, const SpritePoint* vertices, uint32_t n, const uint16_t* triangles,
+                 uint32_t m) {
     SpriteDrawData& d = sprite->renderData;
     const float* o =
         (d.secondaryOffset[0] != 0.0f || d.secondaryOffset[1] != 0.0f) ? d.secondaryOffset : sprite->offset;
@@ -256,6 +243,32 @@ bool Sprite_OverrideGeometry(Sprite* sprite, const SpritePoint* vertices, uint32
     block->subMeshes[0].indexCount = m;
     d.uploadNeeded = 1;
     d.renderFlags |= kSpriteFlagOutlineMesh;
+}
+}  // namespace
+
+bool Sprite_OverrideGeometry(Sprite* sprite, const SpritePoint* vertices, uint32_t n,
+                             const uint16_t* triangles, uint32_t m) {
+    if (n >= kSpriteMaxVertices) {
+        LogSpriteError(sprite, "Too many vertices: %lld (at most %lld)", n, kSpriteMaxVertices - 1);
+        return false;
+    }
+    if (m % 3 != 0) {
+        LogSpriteError(sprite, "Triangle index count %lld is not a multiple of %lld", m, 3);
+        return false;
+    }
+    for (uint32_t i = 0; i < m; ++i)
+        if (triangles[i] >= n) {
+            LogSpriteError(sprite, "Triangle index %lld is not below the vertex count %lld", triangles[i], n);
+            return false;
+        }
+    for (uint32_t i = 0; i < n; ++i) {
+        const SpritePoint& v = vertices[i];
+        if (!(v.x >= 0.0f && v.x <= sprite->rect[2] && v.y >= 0.0f && v.y <= sprite->rect[3])) {
+            LogSpriteError(sprite, "Vertex %lld lies outside the sprite's rect (of %lld vertices)", i, n);
+            return false;
+        }
+    }
+    ReplaceMesh(sprite, vertices, n, triangles, m);
     return true;
 }
 
@@ -301,9 +314,193 @@ bool Sprite_PrepareForRender(Sprite* sprite, bool upload) {
     const bool ready =
         SpriteTexture(sprite) != nullptr || (d.renderFlags & kSpriteFlagBuildWithoutTexture) != 0;
     if (!ready) return false;
-    SpriteDrawData_UpdateTexCoords(&d, sprite->pivot, sprite->rect);
-    if (upload) SpriteDrawData_Upload(&d);
+    if (!(sprite->renderUpToDate != 0 && d.meshDirty == 0 && d.uploadNeeded == 0)) {
+        SpriteDrawData_UpdateTexCoords(&d, sprite->pivot, sprite->rect);
+        if (upload) SpriteDrawData_Upload(&d);
+    }
+    sprite->renderUpToDate = 0;
     return true;
+}
+
+uint64_t Sprite_GetGpuMemorySize(const Sprite* sprite) {
+    const SpriteDrawData& d = sprite->renderData;
+    uint64_t total = d.indexBuffer.IsNull() ? 0 : d.indexBufferBytes;
+    for (int s = 0; s < kVertexStreamCount; ++s)
+        if (!d.vertexBuffers[s].IsNull()) total += d.vertexBufferBytes[s];
+    return total;
+}
+
+namespace {
+
+const OutlineTexture* ReadableTexture(const TextureBase* texture) {
+    return dynamic_cast<const OutlineTexture*>(texture);
+}
+
+void IntRect(const float rect[4], int32_t out[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<int32_t>(rect[i]);
+}
+
+void ClearShapes(LabeledArray<LabeledArray<SpritePoint>>* shapes) {
+    for (LabeledArray<SpritePoint>& shape : *shapes) LabeledArray_FreeAndReset(shape);
+    shapes->count = 0;
+}
+
+void AppendShape(LabeledArray<LabeledArray<SpritePoint>>* shapes, const std::vector<OutlinePoint>& points,
+                 float scale) {
+    LabeledArrayOfArrays_Resize(*shapes, shapes->count + 1);
+    LabeledArray<SpritePoint>& shape = shapes->data[shapes->count - 1];
+    LabeledArray_Resize(shape, points.size(), true);
+    for (size_t i = 0; i < points.size(); ++i) shape.data[i] = {points[i].x * scale, points[i].y * scale};
+}
+
+// The outline-fitted mesh of the texture's opaque pixels; false when the
+// trace yields no triangles.
+bool BuildOutlineMesh(Sprite* sprite, const OutlineTexture& texture, uint8_t tolerance) {
+    int32_t rect[4];
+    IntRect(sprite->rect, rect);
+    SpriteOutlineMesh mesh;
+    std::vector<Outline> outlines;
+    const float ppu = sprite->pixelsToUnits;
+    if (!Sprite_GenerateOutlineFromTexture(texture, ppu, rect, sprite->pivot, kSpriteAutomaticDetail,
+                                           tolerance, false, &outlines, &mesh) ||
+        mesh.indexCount <= 0 || mesh.vertexCount <= 0 ||
+        mesh.vertexCount >= static_cast<int32_t>(kSpriteMaxVertices))
+        return false;
+    // The mesh comes in units about the pivot; the rect-local pixels the
+    // position writer takes are rebuilt from it.
+    std::vector<SpritePoint> pixels(static_cast<size_t>(mesh.vertexCount));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = {mesh.positions[3 * i] * ppu + sprite->rect[2] * sprite->pivot[0],
+                     mesh.positions[3 * i + 1] * ppu + sprite->rect[3] * sprite->pivot[1]};
+    ReplaceMesh(sprite, pixels.data(), static_cast<uint32_t>(pixels.size()), mesh.indices.data(),
+                static_cast<uint32_t>(mesh.indexCount));
+    return true;
+}
+
+}  // namespace
+
+void Sprite_Initialize(Sprite* sprite, TextureBase* texture, const float rect[4], const float pivot[2],
+                       float pixelsPerUnit, uint32_t extrude, int32_t meshType, const float border[4],
+                       uint8_t outlineTolerance, bool generatePhysicsShape,
+                       const LabeledArray<NamedObjectRef>* namedRefs) {
+    std::copy(rect, rect + 4, sprite->rect);
+    std::copy(pivot, pivot + 2, sprite->pivot);
+    sprite->offset[0] = rect[2] * (pivot[0] - 0.5f);
+    sprite->offset[1] = rect[3] * (pivot[1] - 0.5f);
+    if (pixelsPerUnit > 0.0f) sprite->pixelsToUnits = pixelsPerUnit;
+    sprite->extrude = extrude;
+    std::copy(border, border + 4, sprite->border);
+    SpriteDrawData& d = sprite->renderData;
+    d.mainTexture = texture != nullptr ? texture->instanceId : 0;
+    sprite->outlineFromMesh = 0;
+    sprite->isPolygon = meshType == 1 ? 1 : 0;
+    const OutlineTexture* readable = ReadableTexture(texture);
+    bool fitted = false;
+    if (meshType == 1 && rect[2] >= 0.0f && rect[3] >= 0.0f && readable != nullptr) {
+        SharedVertexData_Unshare(&d.meshBlock);
+        fitted = BuildOutlineMesh(sprite, *readable, outlineTolerance);
+        if (!fitted) {
+            d.meshBlock->subMeshes.count = 0;
+            SpriteDrawData_BuildQuad(&d, sprite->rect, sprite->offset, sprite->pixelsToUnits);
+        }
+        d.meshDirty = 1;
+        d.uploadNeeded = 1;
+        d.renderFlags |= kSpriteFlagOutlineMesh;
+    } else {
+        SpriteDrawData_BuildQuad(&d, sprite->rect, sprite->offset, sprite->pixelsToUnits);
+        d.renderFlags =
+            (d.renderFlags & ~kSpriteFlagOutlineMesh) | ((meshType & 1) != 0 ? kSpriteFlagOutlineMesh : 0);
+    }
+    std::copy(rect, rect + 4, d.pixelRect);
+    d.rectOffset[0] = d.pixelRect[0] - rect[0];
+    d.rectOffset[1] = d.pixelRect[1] - rect[1];
+    if (namedRefs != nullptr)
+        OwningArray_AssignRange(d.namedReferences, namedRefs->data, namedRefs->data + namedRefs->count);
+    if (generatePhysicsShape) {
+        ClearShapes(&sprite->outlines);
+        if (readable != nullptr)
+            Sprite_GeneratePhysicsShape(sprite, 0.0f, kSpritePhysicsAlphaTolerance, true, &sprite->outlines,
+                                        -1, false);
+    }
+    ChangeNotify_Fire(sprite);
+}
+
+bool Sprite_GeneratePhysicsShape(Sprite* sprite, float detail, uint8_t alphaTolerance, bool holeDetection,
+                                 LabeledArray<LabeledArray<SpritePoint>>* out, int32_t extrude,
+                                 bool useMesh) {
+    (void)extrude;  // the tracer grows no border of its own
+    (void)useMesh;
+    ClearShapes(out);
+    if (sprite->outlineFromMesh != 0) {
+        const SharedVertexData* block = sprite->renderData.meshBlock;
+        const LabeledArray<uint8_t>& bytes = block->indexBuffer.bytes;
+        if (block->indexBuffer.is32Bit != 0 || bytes.count == 0) return false;
+        uint32_t stride = 0;
+        const uint8_t* positions =
+            SharedVertexData_ChannelBase(const_cast<SharedVertexData*>(block), 0, &stride);
+        std::vector<OutlinePoint> points;
+        if (positions == nullptr || !MeshBoundary_ToOutline(reinterpret_cast<const uint16_t*>(bytes.data),
+                                                            static_cast<int32_t>(bytes.count / 2), positions,
+                                                            static_cast<int32_t>(block->vertexCount),
+                                                            static_cast<int32_t>(stride), &points))
+            return false;
+        AppendShape(out, points, 1.0f);
+        return true;
+    }
+    const OutlineTexture* texture = ReadableTexture(SpriteTexture(sprite));
+    if (texture == nullptr) return false;
+    int32_t rect[4];
+    IntRect(sprite->rect, rect);
+    std::vector<Outline> outlines;
+    if (!Sprite_GenerateOutlineFromTexture(*texture, sprite->pixelsToUnits, rect, sprite->pivot, detail,
+                                           alphaTolerance, holeDetection, &outlines, nullptr))
+        return false;
+    const float scale = 1.0f / sprite->pixelsToUnits;
+    for (const Outline& outline : outlines) AppendShape(out, outline.points, scale);
+    return true;
+}
+
+void Sprite_RefreshAtlasData(Sprite* sprite, bool resolve) {
+    auto resolveAtlas = [sprite] {
+        return sprite->atlasRef != 0 ? dynamic_cast<SpriteAtlas*>(ResolveInstanceId(&sprite->atlasRef))
+                                     : nullptr;
+    };
+    SpriteAtlas* atlas = resolveAtlas();
+    if (resolve && atlas == nullptr && SpriteKey_IsSet(sprite->renderKey)) {
+        atlas = SpriteAtlasRegistry_Find(SpriteAtlasRegistry_Global(), sprite->renderKey);
+        if (atlas != nullptr) sprite->atlasRef = atlas->instanceId;
+    }
+    const SpriteAtlasEntry* entry = SpriteAtlas_FindEntry(atlas, sprite);
+    if (entry == nullptr) return;
+    SpriteDrawData& d = sprite->renderData;
+    d.mainTexture = entry->mainTexture;
+    d.secondTexture = entry->secondTexture;
+    std::copy(entry->pixelRect, entry->pixelRect + 4, d.pixelRect);
+    std::copy(entry->rectOffset, entry->rectOffset + 2, d.rectOffset);
+    std::copy(entry->secondaryOffset, entry->secondaryOffset + 2, d.secondaryOffset);
+    std::copy(entry->texCoordMapping, entry->texCoordMapping + 4, d.texCoordMapping);
+    d.texCoordScale = entry->texCoordScale;
+    d.renderFlags = entry->renderFlags;
+    OwningArray_AssignRange(d.namedReferences, entry->namedReferences.data,
+                            entry->namedReferences.data + entry->namedReferences.count);
+    d.meshDirty = 1;
+    d.uploadNeeded = 1;
+}
+
+void Sprite_RefreshAtlasDataAndTag(Sprite* sprite, uint32_t flags) {
+    Sprite_RefreshAtlasData(sprite, (flags & kSpriteRefreshNoResolve) == 0);
+    if (sprite->atlasTag == 0) sprite->atlasTag = SpriteAtlasTag_Next(SpriteAtlasTagService_Global());
+}
+
+void NamedRecord_ToScript(const SpriteBone* record, NamedRecordScript* out) {
+    GcWriteBarrier(nullptr, &out->name, ScriptRuntimeApi_NewStringCStr(ShortString_CStr(record->name)));
+    GcWriteBarrier(nullptr, &out->parentName,
+                   ScriptRuntimeApi_NewStringCStr(ShortString_CStr(record->parentName)));
+    std::copy(record->position, record->position + 3, out->position);
+    std::copy(record->rotation, record->rotation + 4, out->rotation);
+    out->length = record->length;
+    out->parentId = record->parentId;
+    out->color = record->color;
 }
 
 }  // namespace orrery

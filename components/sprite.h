@@ -23,6 +23,7 @@
 namespace orrery {
 
 struct ScriptObject;
+class TextureBase;
 struct ScriptError;
 class Sprite;
 inline constexpr MemoryLabel kSpriteListLabel = 77;
@@ -73,7 +74,10 @@ public:
     SpriteListenerNode listeners;  // list head, linked to itself when empty
     uint8_t geometryDirty[2];
     uint32_t slotHandle;       // 0: none
-    uint64_t runtimeState[8];  // drawing caches, never stored
+    uint8_t renderUpToDate;    // set when the render data was refreshed from outside
+    uint8_t outlineFromMesh;   // physics shapes are traced from the mesh
+    uint32_t atlasTag;         // assigned once from the tag service, 0: none
+    uint64_t runtimeState[5];  // drawing caches, never stored
 };
 
 Sprite* Sprite_Create(uint16_t label);
@@ -140,7 +144,6 @@ void SpriteBones_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<Spri
 void SpriteBones_CheckedRead(CheckedFieldReader* reader, LabeledArray<SpriteBone>& bones);
 void SpriteBones_Resize(LabeledArray<SpriteBone>& bones, int64_t n);
 void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>& array);
-void ObjectRefVector_CheckedField(CheckedFieldReader* reader, LabeledArray<int32_t>& array, const char* name);
 void RotationField_SchemaNodes(SchemaTreeWriter* writer, const float* value, const char* name,
                                uint32_t flags);
 void RotationField_CheckedRead(CheckedFieldReader* reader, float* value, const char* name);
@@ -170,5 +173,50 @@ void Sprite_GetInnerTexCoords(const Sprite* sprite, float out[4]);
 // Texture coordinates (and with `upload` the device buffers) brought up to
 // date; false when there is no texture and flag 8 does not allow that.
 bool Sprite_PrepareForRender(Sprite* sprite, bool upload);
+// Bytes of the index buffer and the vertex buffers that exist.
+uint64_t Sprite_GetGpuMemorySize(const Sprite* sprite);
+
+inline constexpr float kSpriteAutomaticDetail = -1.0f;
+inline constexpr uint8_t kSpritePhysicsAlphaTolerance = 200;
+// Sets the sprite up over the texture: rect, pivot and pivot offset, pixels
+// per unit (a non-positive value keeps the old one), extrude, border. Mesh
+// type 1 over a texture whose pixels can be read gets the outline-fitted
+// mesh (the quad when the trace yields none) and flag bit 6; otherwise the
+// quad, with bit 6 the mesh type's low bit. Named references, when given,
+// replace the render data's. With generatePhysicsShape the shapes are
+// cleared and traced again from a readable texture. Ends with the change
+// notification.
+void Sprite_Initialize(Sprite* sprite, TextureBase* texture, const float rect[4], const float pivot[2],
+                       float pixelsPerUnit, uint32_t extrude, int32_t meshType, const float border[4],
+                       uint8_t outlineTolerance, bool generatePhysicsShape,
+                       const LabeledArray<NamedObjectRef>* namedRefs);
+// Shapes into out (cleared first): the mesh's boundary when outlineFromMesh
+// is set, else the outlines of the texture's opaque pixels in units about
+// the pivot. False when nothing could be traced.
+bool Sprite_GeneratePhysicsShape(Sprite* sprite, float detail, uint8_t alphaTolerance, bool holeDetection,
+                                 LabeledArray<LabeledArray<SpritePoint>>* out, int32_t extrude, bool useMesh);
+
+// The packed atlas's render fields for the sprite into its draw data (both
+// dirty bytes set). With `resolve`, an atlas reference that does not
+// resolve is looked up by the sprite's key in the global registry first.
+void Sprite_RefreshAtlasData(Sprite* sprite, bool resolve);
+inline constexpr uint32_t kSpriteRefreshNoResolve = 1u << 2;
+// Refreshes (resolving unless flag bit 2), then gives the sprite a tag when
+// it has none.
+void Sprite_RefreshAtlasDataAndTag(Sprite* sprite, uint32_t flags);
+
+// The script form of a named record: both names as script strings stored
+// through the write barrier.
+struct NamedRecordScript {
+    ScriptObject* name;
+    ScriptObject* parentName;
+    float position[3];
+    float rotation[4];
+    float length;
+    int32_t parentId;
+    uint32_t color;
+};
+static_assert(sizeof(NamedRecordScript) == 56);
+void NamedRecord_ToScript(const SpriteBone* record, NamedRecordScript* out);
 
 }  // namespace orrery

@@ -6,6 +6,8 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/vertex_layout_cache.h"
 #include "gfx/texture_base.h"
+#include "components/sprite.h"
+#include "math/bounds.h"
 #include "math/box_utils.h"
 #include "objects/instance_id_map.h"
 #include "services/allocator_hub.h"
@@ -30,6 +32,8 @@ void ReleaseBuffers(SpriteDrawData* data) {
     };
     release(data->indexBuffer);
     for (BufferHandle& buffer : data->vertexBuffers) release(buffer);
+    data->indexBufferBytes = 0;
+    for (uint32_t& bytes : data->vertexBufferBytes) bytes = 0;
 }
 
 // Unshares the block and takes the writer's reference; Release drops it.
@@ -208,20 +212,25 @@ void SpriteDrawData_Upload(SpriteDrawData* data) {
             if (data->vertexBuffers[s].IsNull()) break;
             device->DestroyBuffer(data->vertexBuffers[s]);
             data->vertexBuffers[s] = {};
+            data->vertexBufferBytes[s] = 0;
             continue;
         }
         if (block->vertexCount == 0 || block->vertexBytes.data == nullptr) continue;
         const uint64_t size = uint64_t{stream.stride} * block->vertexCount;
         data->vertexBuffers[s] = device->CreateBuffer(size, kDeviceBufferKindVertices);
-        if (!data->vertexBuffers[s].IsNull())
+        if (!data->vertexBuffers[s].IsNull()) {
             device->UpdateBuffer(data->vertexBuffers[s], 0, block->vertexBytes.data + stream.offset, size);
+            data->vertexBufferBytes[s] = static_cast<uint32_t>(size);
+        }
     }
     data->vertexLayout = VertexLayoutCache_Get(VertexLayoutCache_Global(), block->channelTable);
     const LabeledArray<uint8_t>& indices = block->indexBuffer.bytes;
     if (indices.count > 0) {
         data->indexBuffer = device->CreateBuffer(indices.count, kDeviceBufferKindIndices);
-        if (!data->indexBuffer.IsNull())
+        if (!data->indexBuffer.IsNull()) {
             device->UpdateBuffer(data->indexBuffer, 0, indices.data, indices.count);
+            data->indexBufferBytes = static_cast<uint32_t>(indices.count);
+        }
     }
     SharedVertexData_Release(block);
     data->uploadNeeded = 0;
@@ -240,6 +249,15 @@ void SpriteDrawData_GetRendererBounds(const AABB& local, const float pivot[2], b
     box.extent.y *= std::fabs(py - kHalf) + kHalf;
     *localOut = box;
     AABB_TransformCenterExtent(box, localToWorld, worldOut);
+}
+
+void SpriteDrawData_GetRendererBounds(const Sprite* sprite, RendererBoundsRecord* record, bool flipX,
+                                      bool flipY, AABB* worldOut) {
+    SpriteBounds local;
+    Sprite_ComputeLocalBounds(sprite, &local, flipX, flipY, true);
+    record->localBounds.center = {local.center[0], local.center[1], local.center[2]};
+    record->localBounds.extent = {local.extent[0], local.extent[1], local.extent[2]};
+    AABB_TransformCenterExtent(record->localBounds, record->localToWorld, worldOut);
 }
 
 }  // namespace orrery

@@ -52,6 +52,8 @@ struct SpriteDrawData {
     uint32_t vertexLayout;  // from the vertex-layout cache, 0: none
     BufferHandle indexBuffer;
     BufferHandle vertexBuffers[kVertexStreamCount];
+    uint32_t indexBufferBytes;  // sizes of the buffers above, 0 where none
+    uint32_t vertexBufferBytes[kVertexStreamCount];
     MemoryLabel resolvedLabel;
     uint8_t meshDirty;
     uint8_t uploadNeeded;
@@ -87,6 +89,13 @@ void SpriteDrawData_UpdateTexCoordsForSize(SpriteDrawData* data, const float piv
 // thread's device, else the global one.
 void SpriteDrawData_Upload(SpriteDrawData* data);
 
+class Sprite;
+struct RendererBoundsRecord;
+// The sprite's symmetric local bounds into the record's local bounds, and
+// the world bounds through the record's matrix: centre M·c, extent
+// |column 0|·ex + |column 1|·ey + |column 2|·ez.
+void SpriteDrawData_GetRendererBounds(const Sprite* sprite, RendererBoundsRecord* record, bool flipX,
+                                      bool flipY, AABB* worldOut);
 // Renderer bounds from given local bounds and normalised pivot: a mirrored
 // axis uses 1 − pivot; x and y centres move by (2·pivot − 1)·extent and
 // extents scale by |pivot − ½| + ½. World bounds through the matrix.

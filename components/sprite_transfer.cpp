@@ -176,14 +176,6 @@ void SpriteBones_CheckedRead(CheckedFieldReader* r, LabeledArray<SpriteBone>& bo
     SpriteBones_Transfer(bones, t);
 }
 
-void ObjectRefVector_CheckedField(CheckedFieldReader* r, LabeledArray<int32_t>& array, const char* name) {
-    CheckedFieldReader_ReadArrayWith(
-        r, name, schema_type::kVector, kObjectRefVectorElementType, 1, static_cast<int32_t>(array.count),
-        [&](int32_t n) { ObjectRefArray_ResizeZeroFill(array, n); },
-        [&](int32_t i) { return array.data + i; },
-        [](int32_t* id, CheckedFieldReader* cr) { CheckedFieldReader_ReadObjectRef(id, cr); });
-}
-
 void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>& array) {
     for (int32_t& id : array) RemapContext_RemapObjectRef(&id, context);
 }
@@ -222,18 +214,6 @@ struct StringListCodec {
     }
     static void Read(BinaryStreamReader* r, V* v) { StringArray_BinaryRead(r, *v); }
     static void Write(BinaryStreamWriter* w, const V& v) { StringArray_BinaryWrite(w, v); }
-};
-
-struct ReferenceListCodec {
-    using V = LabeledArray<int32_t>;
-    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) {
-        ObjectRefVector_SchemaNodes(w, &v, name, flags);
-    }
-    static void Checked(CheckedFieldReader* r, V* v, const char* name) {
-        ObjectRefVector_CheckedField(r, *v, name);
-    }
-    static void Read(BinaryStreamReader* r, V* v) { ObjectRefVector_BinaryRead(r, *v); }
-    static void Write(BinaryStreamWriter* w, const V& v) { BinaryStreamWriter_WriteObjectRefArray(w, v); }
 };
 
 struct OutlinesCodec {
@@ -283,7 +263,7 @@ void Sprite_Transfer(Sprite& s, T& t) {
     t.Align();
     t.template With<OutlinesCodec>("outlines", s.outlines);
     SpriteBones_Transfer(s.bones, t);
-    t.template With<ReferenceListCodec>("extraRefs", s.extraRefs);
+    t.template With<ObjectRefVectorCodec>("extraRefs", s.extraRefs);
     // Readers asked to rebuild mark the geometry for it.
     if constexpr (T::kReads)
         if (RebuildRequested(t.Flags())) s.geometryDirty[0] = s.geometryDirty[1] = 1;

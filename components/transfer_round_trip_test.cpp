@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "components/two_vector_flag_component.h"
 #include "components/capture_probe.h"
 #include "components/capture_probe_transfer.h"
 #include "components/frustum_projector.h"
@@ -329,8 +330,31 @@ struct GateBoxRoundTrip {
     static constexpr size_t kTrailingPadding = 0;
 };
 
+struct TwoVectorFlagRoundTrip {
+    using Object = TwoVectorFlagComponent;
+    static Object* Create() { return static_cast<Object*>(TwoVectorFlagComponent_Create(kLabel, 0)); }
+    static void Destroy(Object* c) { PlacedObject<TwoVectorFlagComponent>::Destroy(c); }
+    static void Fill(Object& c) {
+        for (int i = 0; i < 3; ++i) {
+            c.vector1[i] = 7.0f + static_cast<float>(i);
+            c.vector2[i] = -1.0f - static_cast<float>(i);
+        }
+        c.flag = 0;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        ExpectSame(a.vector1, b.vector1);
+        ExpectSame(a.vector2, b.vector2);
+        EXPECT_EQ(a.flag, b.flag);
+    }
+    static void Schema(Object* c, SchemaTreeWriter* w) { TwoVectorFlagComponent_TransferSchema(c, w); }
+    static void Checked(Object* c, CheckedFieldReader* r) { TwoVectorFlagComponent_TransferChecked(c, r); }
+    static void Read(Object* c, BinaryStreamReader* r) { TwoVectorFlagComponent_TransferRead(c, r); }
+    static void Write(Object* c, BinaryStreamWriter* w) { TwoVectorFlagComponent_TransferWrite(c, w); }
+    static constexpr size_t kTrailingPadding = 3;
+};
+
 using ComponentClasses = ::testing::Types<LightRoundTrip, CaptureProbeRoundTrip, FrustumProjectorRoundTrip,
-                                          ProbeVolumeGridRoundTrip, GateBoxRoundTrip>;
+                                          ProbeVolumeGridRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip>;
 
 }  // namespace
 }  // namespace orrery

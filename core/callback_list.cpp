@@ -65,33 +65,8 @@ void CallbackList_Remove(CallbackList* list, CallbackWithDataFn function, void* 
     RemoveEntry(list, reinterpret_cast<CallbackFn>(function), userData);
 }
 
-namespace {
-
-// Calls every live entry through `call`, re-reading the count at each step,
-// then drops the entries removed meanwhile (order kept).
-template <class Call>
-void InvokeEntries(CallbackList* list, Call call) {
-    list->invoking = list;
-    for (uint32_t i = 0; i < list->count; ++i) {
-        const CallbackEntry entry = list->entries[i];
-        if (entry.function != nullptr) call(entry);
-    }
-    if (list->removalPending) {
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < list->count; ++i) {
-            if (list->entries[i].function != nullptr) list->entries[kept++] = list->entries[i];
-        }
-        for (uint32_t i = kept; i < list->count; ++i) list->entries[i] = CallbackEntry{nullptr, nullptr, 0};
-        list->count = kept;
-        list->removalPending = 0;
-    }
-    list->invoking = nullptr;
-}
-
-}  // namespace
-
 void CallbackList_InvokeAll(CallbackList* list) {
-    InvokeEntries(list, [](const CallbackEntry& entry) {
+    CallbackList_InvokeEach(list, [](const CallbackEntry& entry) {
         if (entry.withUserData)
             reinterpret_cast<CallbackWithDataFn>(entry.function)(entry.userData);
         else
@@ -100,7 +75,7 @@ void CallbackList_InvokeAll(CallbackList* list) {
 }
 
 void CallbackList_Invoke(CallbackList* list, void* argument) {
-    InvokeEntries(list, [argument](const CallbackEntry& entry) {
+    CallbackList_InvokeEach(list, [argument](const CallbackEntry& entry) {
         if (entry.withUserData)
             reinterpret_cast<void (*)(void*, void*)>(entry.function)(entry.userData, argument);
         else

@@ -41,6 +41,27 @@ void CallbackList_InvokeAll(CallbackList* list);
 // (userData, argument), the others as (argument).
 void CallbackList_Invoke(CallbackList* list, void* argument);
 void CallbackList_Init(CallbackList* list);
+// Calls call(entry) for every live entry in index order (the count re-read
+// at each step), then compacts away entries removed meanwhile; the list is
+// marked as invoking throughout.
+template <class Call>
+void CallbackList_InvokeEach(CallbackList* list, Call call) {
+    list->invoking = list;
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const CallbackEntry entry = list->entries[i];
+        if (entry.function != nullptr) call(entry);
+    }
+    if (list->removalPending) {
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < list->count; ++i) {
+            if (list->entries[i].function != nullptr) list->entries[kept++] = list->entries[i];
+        }
+        for (uint32_t i = kept; i < list->count; ++i) list->entries[i] = CallbackEntry{nullptr, nullptr, 0};
+        list->count = kept;
+        list->removalPending = 0;
+    }
+    list->invoking = nullptr;
+}
 
 inline constexpr size_t kGlobalCallbackListCount = 102;
 inline constexpr size_t kGlobalCallbackGroupFirst = 67;  // then 20 lists in one array

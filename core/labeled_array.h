@@ -198,6 +198,21 @@ T* LabeledArray_Resize(LabeledArray<T>& array, uint64_t n) {
     return array.data;
 }
 
+// count = n; elements past the old count are set to `fill`. Growth at least
+// doubles the capacity.
+template <typename T>
+void LabeledArray_ResizeFill(LabeledArray<T>& array, uint64_t n, const T& fill) {
+    const uint64_t old = array.count;
+    if (n > array.Capacity()) LabeledArray_Reserve(array, n, false);
+    for (uint64_t i = old; i < n; ++i) array.data[i] = fill;
+    array.count = n;
+}
+template <typename T>
+void LabeledArray_ResizeFill4(LabeledArray<T>& array, uint64_t n, T fill) {
+    static_assert(sizeof(T) == 4, "4-byte elements");
+    LabeledArray_ResizeFill(array, n, fill);
+}
+
 // The same with the caller's exact flag (false: at least doubles).
 template <typename T>
 T* LabeledArray_Resize(LabeledArray<T>& array, uint64_t n, bool exact) {

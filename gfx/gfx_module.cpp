@@ -1,16 +1,22 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/command_stream.h"
+#include "gfx/textures/texture_load.h"
 
 namespace orrery {
 
-// Textures, resource queries and render settings are called directly; the
-// module owns the table of objects that command lists keep alive.
+// The graphics module fills no hook of a lower module yet: textures, resource
+// queries and render settings are called directly. It owns the texture-load
+// pools and their read queue, and the table of objects that command lists
+// keep alive.
 bool Gfx_Install() {
+    TextureLoadPools_Init();
     RetainedObjectTable_Create();
     return true;
 }
-
-void Gfx_Uninstall() { RetainedObjectTable_Destroy(); }
+void Gfx_Uninstall() {
+    RetainedObjectTable_Destroy();
+    TextureLoadPools_Shutdown();
+}
 
 }  // namespace orrery

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "gfx/device/readback_payload.h"
+#include "gfx/device/gpu_buffer_block.h"
 #include "gfx/gfx_report.h"
 #include "services/log_report.h"
 

@@ -36,9 +36,9 @@ void PushBack(ReadbackLinks& head, ReadbackLinks* links) {
 }
 
 bool InFlight(const ReadbackRequestNode* node) {
-    if (node->payload.request.IsNull()) return false;
+    if (node->block.deviceRequest.IsNull()) return false;
     GraphicsDevice* device = GetGraphicsDevice();
-    return device != nullptr && device->GetReadbackStatus(node->payload.request) == kReadbackInFlight;
+    return device != nullptr && device->GetReadbackStatus(node->block.deviceRequest) == kReadbackInFlight;
 }
 
 // Steps 2 to 5 of a request, after its size was checked.
@@ -56,9 +56,9 @@ void Issue(ReadbackRequestList* list, ReadbackHandle* out, uint64_t size,
     }
     ReadbackRequestNode* node = ReadbackRequest_TakeNode(list);
     if (userMemory != nullptr) node->userMemory = *userMemory;
-    ReadbackPayload_Init(&node->payload, size, kReadbackDestinationLabel,
-                         userMemory != nullptr ? userMemory->pointer : nullptr);
-    setSource(&node->payload);
+    GpuBufferBlock_Init(&node->block, size, kReadbackDestinationLabel,
+                        userMemory != nullptr ? userMemory->pointer : nullptr);
+    setSource(&node->block);
     PushFront(list->pending, &node->links);
     *out = {node, node->version};
 }
@@ -85,18 +85,27 @@ bool ReadbackHandle_IsValid(const ReadbackHandle& handle) {
 void ReadbackRequest_CreateForBuffer(ReadbackRequestList* list, ReadbackHandle* out, const GpuBuffer* buffer,
                                      uint64_t bufferSize, uint64_t byteCount, uint64_t byteOffset,
                                      const ReadbackUserMemory* userMemory) {
-    const uint64_t size = ReadbackBufferRange_Size(buffer, bufferSize, byteCount, byteOffset);
-    Issue(list, out, size, userMemory, [&](ReadbackPayload* payload) {
-        ReadbackPayload_SetBufferRange(payload, buffer, bufferSize, byteCount, byteOffset);
+    const uint64_t size = DataRange_ValidateCount(buffer != nullptr ? buffer->handle : BufferHandle{},
+                                                  bufferSize, byteCount, byteOffset);
+    Issue(list, out, size, userMemory, [&](GpuBufferBlock* block) {
+        GpuBufferBlock_RequestBufferRange(block, buffer->handle, bufferSize, byteCount, byteOffset);
     });
 }
 
 void ReadbackRequest_CreateForTexture(ReadbackRequestList* list, ReadbackHandle* out,
                                       const GpuTexture* texture, const ReadbackRegion& region,
                                       const ReadbackUserMemory* userMemory) {
-    const uint64_t size = ReadbackTextureRegion_Size(texture, region);
-    Issue(list, out, size, userMemory,
-          [&](ReadbackPayload* payload) { ReadbackPayload_SetTextureRegion(payload, texture, region); });
+    // Negative values turn into sizes far past any texture and are refused.
+    const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    const uint32_t format = texture != nullptr ? texture->format : 0;
+    const uint64_t size =
+        TextureRegion_ByteSize(texture, u(region.mip), u(region.x), u(region.width), u(region.y),
+                               u(region.height), u(region.z), u(region.depth), format);
+    Issue(list, out, size, userMemory, [&](GpuBufferBlock* block) {
+        GpuBufferBlock_RequestTextureRegion(block, texture, u(region.mip), u(region.x), u(region.width),
+                                            u(region.y), u(region.height), u(region.z), u(region.depth),
+                                            format);
+    });
 }
 
 ReadbackRequestNode* ReadbackRequest_TakeNode(ReadbackRequestList* list) {
@@ -113,7 +122,7 @@ ReadbackRequestNode* ReadbackRequest_TakeNode(ReadbackRequestList* list) {
     node->links.next = node->links.previous = &node->links;
     node->userWord = -1;
     node->created = 1;
-    node->payload.ownsMemory = 1;
+    GpuBufferBlock_Construct(&node->block);
     return node;
 }
 
@@ -129,7 +138,7 @@ void ReadbackRequest_Complete(ReadbackRequestNode* node) {
 }
 
 void ReadbackRequest_Recycle(ReadbackRequestList* list, ReadbackRequestNode* node) {
-    ReadbackPayload_Release(&node->payload);
+    GpuBufferBlock_Release(&node->block);
     node->version += 1;
     if (node->onRelease != nullptr) node->onRelease(node->userWord);
     node->onComplete = nullptr;
@@ -147,7 +156,7 @@ void ReadbackRequestList_UpdateList(ReadbackRequestList* list) {
     for (ReadbackLinks* links = list->pending.next; links != &list->pending;) {
         ReadbackLinks* next = links->next;
         ReadbackRequestNode* node = NodeOf(links);
-        if (InFlight(node)) GraphicsDevice_PollReadback(device, node->payload.request, false);
+        if (InFlight(node)) GraphicsDevice_PollReadback(device, node->block.deviceRequest, false);
         if (!InFlight(node)) {
             Unlink(links);
             PushBack(list->done, links);
@@ -164,7 +173,7 @@ void ReadbackRequestList_WaitAll(ReadbackRequestList* list) {
     GraphicsDevice* device = GetGraphicsDevice();
     for (ReadbackLinks* links = list->pending.previous; links != &list->pending; links = links->previous) {
         ReadbackRequestNode* node = NodeOf(links);
-        if (InFlight(node)) GraphicsDevice_PollReadback(device, node->payload.request, true);
+        if (InFlight(node)) GraphicsDevice_PollReadback(device, node->block.deviceRequest, true);
         if (!InFlight(node)) ReadbackRequest_Complete(node);
     }
 }

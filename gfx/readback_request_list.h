@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "gfx/device/readback_payload.h"
+#include "gfx/device/gpu_buffer_block.h"
 
 namespace orrery {
 
@@ -37,7 +37,7 @@ struct ReadbackUserMemory {
 
 struct ReadbackRequestNode {
     ReadbackLinks links;
-    ReadbackPayload payload;
+    GpuBufferBlock block;
     ReadbackCompleteFn onComplete;
     ReadbackReleaseFn onRelease;
     int64_t userWord;

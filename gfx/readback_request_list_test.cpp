@@ -84,7 +84,7 @@ TEST_F(ReadbackRequestListTest, RequestCompletesOnceThenGoesStale) {
     EXPECT_EQ(calls.order, (std::vector<std::string>{"complete 5", "release 5"}));
     EXPECT_EQ(calls.completed.node, handle.node);
     EXPECT_EQ(calls.completed.version, handle.version);
-    EXPECT_EQ(static_cast<const uint8_t*>(handle.node->payload.destination)[0],
+    EXPECT_EQ(static_cast<const uint8_t*>(handle.node->block.storage)[0],
               16);  // inline area holds the data
     EXPECT_TRUE(ReadbackHandle_IsValid(handle));
 
@@ -119,7 +119,7 @@ TEST_F(ReadbackRequestListTest, BadRangesAndSmallMemoryTakeNoNode) {
     const ReadbackUserMemory exact{memory.data(), 100};
     const ReadbackHandle handle = Request(100, 10, &exact);
     ASSERT_NE(handle.node, nullptr);
-    EXPECT_EQ(handle.node->payload.destination, memory.data());
+    EXPECT_EQ(handle.node->block.storage, memory.data());
     ReadbackRequestList_WaitAll(&list);
     EXPECT_EQ(memory[0], 10);
     EXPECT_EQ(memory[99], 109);
@@ -127,7 +127,7 @@ TEST_F(ReadbackRequestListTest, BadRangesAndSmallMemoryTakeNoNode) {
 
 TEST_F(ReadbackRequestListTest, DirectCompletionAndRecycleCallEachCallbackOnce) {
     const ReadbackHandle handle = Request(200, 0);  // above the inline area: an owned allocation
-    EXPECT_EQ(handle.node->payload.ownsMemory, 1);
+    EXPECT_EQ(handle.node->block.ownsStorage, 1);
     handle.node->onComplete = &OnComplete;
     handle.node->onRelease = &OnRelease;
     handle.node->userWord = 1;
@@ -149,7 +149,7 @@ TEST_F(ReadbackRequestListTest, TextureRegions) {
     GpuTexture texture;
     texture.width = 4;
     texture.height = 4;
-    texture.bytesPerPixel = 4;
+    texture.format = 8;  // RGBA8
     DeviceTextureDesc desc;
     desc.width = desc.height = 4;
     desc.format = 8;  // RGBA8
@@ -159,7 +159,7 @@ TEST_F(ReadbackRequestListTest, TextureRegions) {
     ReadbackHandle handle{};
     ReadbackRequest_CreateForTexture(&list, &handle, &texture, {1, 1, 0, 2, 2, 1, 0, 0}, nullptr);
     ASSERT_NE(handle.node, nullptr);
-    EXPECT_EQ(handle.node->payload.size, 16u);
+    EXPECT_EQ(handle.node->block.capacity, 16u);
     ReadbackRequest_CreateForTexture(&list, &handle, &texture, {3, 0, 0, 2, 2, 1, 0, 0}, nullptr);
     EXPECT_EQ(handle.node, nullptr);
 }

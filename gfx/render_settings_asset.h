@@ -8,6 +8,8 @@
 #include "core/labeled_array.h"
 #include "objects/engine_object.h"
 #include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/schema_tree_writer.h"
 
@@ -100,6 +102,20 @@ void TypedObjectRef_SchemaNodes(SchemaTreeWriter* writer, const TypedObjectRef* 
 void ObjectRefVector_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<int32_t>* array,
                                  const char* name, uint32_t flags);
 void ObjectRefVector_BinaryRead(BinaryStreamReader* reader, LabeledArray<int32_t>& array);
+void ObjectRefVector_CheckedField(CheckedFieldReader* reader, LabeledArray<int32_t>& array, const char* name);
+void ObjectRefVector_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<int32_t>& array);
+// A vector of object references as one transfer field.
+struct ObjectRefVectorCodec {
+    using V = LabeledArray<int32_t>;
+    static void Schema(SchemaTreeWriter* w, const V& v, const char* name, uint32_t flags) {
+        ObjectRefVector_SchemaNodes(w, &v, name, flags);
+    }
+    static void Checked(CheckedFieldReader* r, V* v, const char* name) {
+        ObjectRefVector_CheckedField(r, *v, name);
+    }
+    static void Read(BinaryStreamReader* r, V* v) { ObjectRefVector_BinaryRead(r, *v); }
+    static void Write(BinaryStreamWriter* w, const V& v) { ObjectRefVector_BinaryWrite(w, v); }
+};
 void ObjectRef_SchemaNodesTypeA(SchemaTreeWriter* writer, const int32_t* reference, const char* name);
 void ObjectRef_SchemaNodesTypeB(SchemaTreeWriter* writer, const int32_t* reference, const char* name);
 void ObjectRefField_RemapWithFlags(RemapContext* context, int32_t* reference, const char* name,

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "gfx/render_settings_asset.h"
+
+#include "serialize/string_field_transfer.h"
 #include "objects/change_notification.h"
 #include "serialize/class_transfer_entries.h"
 #include "serialize/value_type_transfer.h"
@@ -76,6 +78,18 @@ void ObjectRefVector_SchemaNodes(SchemaTreeWriter* w, const LabeledArray<int32_t
             RefNode(sw, &scratch, kSchemaArrayDataName, kRefTypeA);
         },
         flags);
+}
+
+void ObjectRefVector_CheckedField(CheckedFieldReader* r, LabeledArray<int32_t>& array, const char* name) {
+    CheckedFieldReader_ReadArrayWith(
+        r, name, schema_type::kVector, kObjectRefVectorElementType, 1, static_cast<int32_t>(array.count),
+        [&](int32_t n) { ObjectRefArray_ResizeZeroFill(array, n); },
+        [&](int32_t i) { return array.data + i; },
+        [](int32_t* id, CheckedFieldReader* cr) { CheckedFieldReader_ReadObjectRef(id, cr); });
+}
+
+void ObjectRefVector_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<int32_t>& array) {
+    BinaryStreamWriter_WriteObjectRefArray(writer, array);
 }
 
 void ObjectRefArray_ResizeZeroFill(LabeledArray<int32_t>& array, int64_t n) {

@@ -7,8 +7,12 @@
 #include "core/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "gfx/targets/render_target_surfaces.h"
+#include "gfx/targets/render_target_validate.h"
+#include "gfx/textures/sampler_state.h"
+#include "gfx/id_pointer_map.h"
 #include "image/texture_format_table.h"
 #include "objects/change_notification.h"
+#include "services/global_settings.h"
 #include "services/log_report.h"
 #include "services/render_settings.h"
 #include "services/size_scaler.h"
@@ -90,15 +94,26 @@ RenderTargetTextureDesc RenderTargetTextureDesc_Default() {
 }
 
 RenderTargetTexture::RenderTargetTexture(uint16_t label) : TextureBase(label) {
+    listOwner = this;
+    SurfaceRef_CreateNew(&colorSurface);
+    SurfaceRef_CreateNew(&depthSurface);
+    colorSurface->owner = this;
+    depthSurface->owner = this;
+    SurfaceRef_Assign(&retainedSurface, colorSurface);
     for (int32_t& mode : sampler.wrap) mode = 1;
+    if (textureHandle == 0) textureHandle = TextureIdPool_Take();
     resolvedDepthTextureId = TextureIdPool_Take();
 }
 
 RenderTargetTexture::~RenderTargetTexture() {
     RenderTargetTexture_DestroySurfaces(this);
-    TextureIdPool_Return(resolvedDepthTextureId);
-    if (stencilViewId != 0) TextureIdPool_Return(stencilViewId);
-    if (multisampleColorId != 0) TextureIdPool_Return(multisampleColorId);
+    RenderTargetTexture_Unlink(this);
+    for (uint32_t id : {resolvedDepthTextureId, stencilViewId, multisampleColorId}) {
+        if (id == 0) continue;
+        IdPointerMap_Remove(id, this);
+        TextureIdPool_Return(id);
+    }
+    DeviceBackedObject_Destroy(this);
 }
 
 const ClassRecord* RenderTargetTexture::ClassDescriptor() const { return &g_RenderTargetTextureClass; }
@@ -124,27 +139,39 @@ int32_t RenderTargetTexture::GetSliceCount() const {
     }
 }
 
-const RenderSurface* RenderTargetTexture::MainSurface() const {
-    if (IsDepthOnly()) return depthResolveSurface != nullptr ? depthResolveSurface : depthSurface;
-    return colorResolveSurface != nullptr ? colorResolveSurface : colorSurface;
+namespace {
+
+// Filtering needs capability bit 1 of the sampled format; a depth-only
+// texture compared in the shader asks the depth-sampling byte instead.
+bool Filterable(const RenderTargetTexture* texture, const DeviceCapabilities& caps, int32_t format) {
+    if (texture->IsDepthOnly() && texture->desc.depthSamplingMode == 0) return caps.depthSamplingModes != 0;
+    const uint32_t code = static_cast<uint32_t>(format);
+    return (caps.formatCaps[code < kTextureFormatCount ? code : 0] & 2u) != 0;
 }
 
+}  // namespace
+
 void RenderTargetTexture::UpdateSampler() {
-    const RenderSurface* main = MainSurface();
-    if (!HasSurfaces() || main == nullptr) return;
+    const RenderSurface* main = mainSurface.get();
+    if (!HasSurfaces() || !RenderSurface_IsCreated(main)) return;
     SamplerSettings6 settings = sampler;
-    if (IsDepthOnly() || depthSampleable != 0) settings.samplerLevel = 0;
+    if (IsDepthOnly() || depthSampleable != 0 || HasListenedSurfaces()) settings.samplerLevel = 0;
     const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
-    const uint32_t format = static_cast<uint32_t>(main->format);
-    // Filtering needs capability bit 1 of the sampled format; a depth-only
-    // texture compared in the shader asks the depth-sampling byte instead.
-    const bool filterable = IsDepthOnly() && desc.depthSamplingMode == 0
-                                ? caps.depthSamplingModes != 0
-                                : (caps.formatCaps[format < kTextureFormatCount ? format : 0] & 2u) != 0;
-    if (!filterable) settings.filterMode = 0;
+    if (!Filterable(this, caps, main->format)) settings.filterMode = 0;
     const bool npot = (desc.width & (desc.width - 1)) != 0 || (desc.height & (desc.height - 1)) != 0;
-    Texture_ApplySamplerStateCurrentDevice(settings, main->nativeHandle, desc.dimension, mipCount > 1 ? 1 : 0,
-                                           0, 2, npot ? 1 : 0);
+    const int32_t remap = GlobalColorSpace() == kColorSpaceLinear ? srgbActive : 0;
+    const uint8_t mips = mipCount > 1 ? 1 : 0;
+    Texture_ApplySamplerStateCurrentDevice(settings, main->nativeHandle, desc.dimension, mips, remap,
+                                           desc.depthSamplingMode, npot ? 1 : 0);
+    if (depthSampleable == 0) return;
+    // The sampleable depth surface carries the second id.
+    for (const SurfaceRef* ref : {&depthResolveSurface, &depthSurface}) {
+        const RenderSurface* s = ref->get();
+        if (!RenderSurface_IsCreated(s) || s->textureId != resolvedDepthTextureId || s == main) continue;
+        Texture_ApplySamplerStateCurrentDevice(settings, s->nativeHandle, desc.dimension, mips, 0,
+                                               desc.depthSamplingMode, npot ? 1 : 0);
+        return;
+    }
 }
 
 RenderTargetTexture* RenderTargetTexture_Construct(void* memory, uint16_t label) {
@@ -347,9 +374,10 @@ namespace {
 // size-scaled one maps its descriptor size through the scaling service.
 int32_t LiveSize(const RenderTargetTexture* texture, int axis) {
     if (texture->IsSurfaceSized()) {
-        const RenderSurface* s =
-            texture->colorSurface != nullptr ? texture->colorSurface : texture->depthSurface;
-        if (s != nullptr && !s->nativeHandle.IsNull()) return axis == 0 ? s->width : s->height;
+        const RenderSurface* s = RenderSurface_IsCreated(texture->colorSurface.get())
+                                     ? texture->colorSurface.get()
+                                     : texture->depthSurface.get();
+        if (RenderSurface_IsCreated(s)) return axis == 0 ? s->width : s->height;
     }
     const int32_t size = axis == 0 ? texture->desc.width : texture->desc.height;
     return texture->IsSizeScaled() ? SizeScaler_Apply(texture, size, axis) : size;
@@ -366,6 +394,41 @@ bool RenderTargetTexture_GetSurfaceHintBit(const RenderTargetTexture* texture) {
     return (texture->desc.surfaceHintMask & bit) != 0;
 }
 
+uint32_t* RenderTargetTexture::TextureId(uint32_t* out) const {
+    *out = textureHandle;
+    return out;
+}
+
+int32_t RenderTargetTexture::GetWidth() const { return RenderTargetTexture_GetWidth(this); }
+
+int32_t RenderTargetTexture::GetHeight() const { return RenderTargetTexture_GetHeight(this); }
+
+DeviceSurfaceRecord* RenderTargetTexture::GetColorDeviceSurface() const {
+    return RenderSurface_DeviceRecord(colorSurface.get());
+}
+
+DeviceSurfaceRecord* RenderTargetTexture::GetDepthDeviceSurface() const {
+    return RenderSurface_DeviceRecord(depthSurface.get());
+}
+
+bool RenderTargetTexture::IsFlagBit7Active() const { return RenderTargetTexture_IsFlagBit7Active(this); }
+
+bool RenderTargetTexture::IsFlagBit10Active() const { return RenderTargetTexture_IsFlagBit10Active(this); }
+
+bool RenderTargetTexture::IsFlagBit17Active() const { return RenderTargetTexture_IsFlagBit17Active(this); }
+
+int32_t RenderTargetTexture::GetResolvedColorFormat() const {
+    return RenderTargetTexture_ResolveColorFormat(this, true);
+}
+
+int32_t RenderTargetTexture::GetMainFormat() const {
+    const int32_t depth = RenderTargetTexture_ResolveDepthFormat(this);
+    const int32_t color = GetResolvedColorFormat();
+    return RenderTargetFormats_IsDepthOnly(color, depth) ? depth : color;
+}
+
+bool RenderTargetTexture::Create() { return RenderTargetTexture_CreateSurfaces(this); }
+
 bool RenderTargetTexture_IsFlagBit7Active(const RenderTargetTexture* texture) {
     return (texture->desc.flags & 0x80u) != 0 && CurrentCapabilities().flagBit7Disabled == 0;
 }
@@ -376,6 +439,39 @@ bool RenderTargetTexture_IsFlagBit10Active(const RenderTargetTexture* texture) {
 
 bool RenderTargetTexture_IsFlagBit17Active(const RenderTargetTexture* texture) {
     return (texture->desc.flags & kRtFlagBit17) != 0 && CurrentCapabilities().flagBit10And17Enabled != 0;
+}
+
+void RenderTargetTexture_ReadRegion(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width,
+                                    int32_t height) {
+    RenderTargetTexture_CreateSurfaces(texture);
+    // In 64 bits: script-given extents must not wrap.
+    int64_t x0 = x, y0 = y, w = width, h = height;
+    if (x0 < 0) {
+        w += x0;
+        x0 = 0;
+    }
+    if (y0 < 0) {
+        h += y0;
+        y0 = 0;
+    }
+    w = std::min<int64_t>(w, texture->desc.width);
+    h = std::min<int64_t>(h, texture->desc.height);
+    RenderSurface_ReadRegion(RenderTargetTexture_GetSampledColorSurface(texture),
+                             RenderSurface_DeviceRecord(texture->depthSurface.get()),
+                             static_cast<int32_t>(x0), static_cast<int32_t>(y0),
+                             static_cast<int32_t>(std::max<int64_t>(w, 0)),
+                             static_cast<int32_t>(std::max<int64_t>(h, 0)));
+}
+
+uint64_t RenderTargetTexture_QueryMainSurface(const RenderTargetTexture* texture) {
+    const RenderSurface* s = texture->depthResolveSurface.get();
+    if (!RenderSurface_IsCreated(s)) {
+        s = texture->depthSurface.get();
+        if (!RenderSurface_IsCreated(s) || s->nativeHandle.IsNull()) s = texture->colorSurface.get();
+    }
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || !RenderSurface_IsCreated(s)) return 0;
+    return GfxDevice_QuerySurface(device, *s);
 }
 
 // --- Maintenance.
@@ -420,10 +516,44 @@ void RenderTargetTexture_Sanitize(RenderTargetTexture* texture) {
     }
 }
 
+// --- The global list.
+
+namespace {
+RenderTargetTexture* g_listHead = nullptr;
+}  // namespace
+
+RenderTargetTexture* g_BuiltinDefaultRenderTexture = nullptr;
+
+RenderTargetTexture* RenderTargetTextureList_First() { return g_listHead; }
+
+void RenderTargetTexture_Unlink(RenderTargetTexture* texture) {
+    if (texture->listPrev == nullptr && g_listHead != texture) return;
+    if (texture->listPrev != nullptr)
+        texture->listPrev->listNext = texture->listNext;
+    else
+        g_listHead = texture->listNext;
+    if (texture->listNext != nullptr) texture->listNext->listPrev = texture->listPrev;
+    texture->listPrev = texture->listNext = nullptr;
+}
+
+void RenderTargetTexture_LinkGlobal(RenderTargetTexture* texture) {
+    RenderTargetTexture_Unlink(texture);
+    texture->listNext = g_listHead;
+    if (g_listHead != nullptr) g_listHead->listPrev = texture;
+    g_listHead = texture;
+    Texture_UpdateTexelSize(texture, Mipmapped(texture));
+}
+
+void RenderTargetTexture_Activate(RenderTargetTexture* texture) {
+    if (texture != g_BuiltinDefaultRenderTexture) RenderTargetTexture_LinkGlobal(texture);
+    Texture_UpdateTexelSize(texture, Mipmapped(texture));
+    IdPointerMap_InsertUnique(texture->textureHandle, texture);
+}
+
 // --- Surfaces (creation: gfx/targets/render_target_surfaces.cpp).
 
 bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture) {
-    return texture->colorResolveSurface != nullptr;
+    return RenderSurface_IsCreated(texture->colorResolveSurface.get());
 }
 
 }  // namespace orrery

@@ -29,6 +29,7 @@ inline constexpr uint32_t kRtFlagNoColorResolve = 1u << 8;
 inline constexpr uint32_t kRtFlagNoDepthResolve = 1u << 9;
 inline constexpr uint32_t kRtFlagBit10 = 1u << 10;
 inline constexpr uint32_t kRtFlagBindMultisampled = 1u << 11;
+inline constexpr uint32_t kRtFlagSampleableDepth = 1u << 12;
 inline constexpr uint32_t kRtFlagNoFormatFallback = 1u << 13;
 inline constexpr uint32_t kRtFlagBit14 = 1u << 14;
 inline constexpr uint32_t kRtFlagBit16 = 1u << 16;
@@ -61,23 +62,82 @@ static_assert(offsetof(RenderTargetTextureDesc, surfaceHintMask) == 48);
 // device's default depth format.
 RenderTargetTextureDesc RenderTargetTextureDesc_Default();
 
-class RenderTargetTexture : public TextureBase {
+// What surface code asks of a render target's shape, as a second interface
+// of the render texture (its own virtual table inside the object), so code
+// that only needs the shape does not depend on the texture class.
+class RenderTargetDescriptor {
+public:
+    // Writes the texture id to `out` and returns `out`.
+    virtual uint32_t* TextureId(uint32_t* out) const = 0;
+    // The live size (surface-sized or size-scaled where that applies).
+    virtual int32_t GetWidth() const = 0;
+    virtual int32_t GetHeight() const = 0;
+    virtual int32_t GetVolumeDepth() const = 0;
+    virtual int32_t GetSampleCount() const = 0;
+    // Sizes pass through the size-scaling service; surfaces get flag 0x100.
+    virtual bool IsSizeScaled() const = 0;
+    // The live size is the created surface's; surfaces get flag 0x100000.
+    virtual bool IsSurfaceSized() const = 0;
+    virtual bool IsMultisampled() const = 0;
+    // Both surfaces get flag 0x800; no anisotropy; the surface listener
+    // hears of their destruction.
+    virtual bool HasListenedSurfaces() const = 0;
+    virtual DeviceSurfaceRecord* GetColorDeviceSurface() const = 0;
+    virtual DeviceSurfaceRecord* GetDepthDeviceSurface() const = 0;
+    virtual bool GetFlagBit3() const = 0;
+    virtual bool IsFlagBit7Active() const = 0;
+    virtual bool IsFlagBit10Active() const = 0;
+    virtual bool IsFlagBit17Active() const = 0;
+    virtual EngineObject* GetOwner() = 0;
+    virtual RenderSurface* GetRetainedSurface() const = 0;
+    virtual const char* GetName() const = 0;
+    // The colour format the device renders, without reports.
+    virtual int32_t GetResolvedColorFormat() const = 0;
+    // The resolved depth format of a depth-only target, else the colour one.
+    virtual int32_t GetMainFormat() const = 0;
+    // Creates the surfaces (validated, nothing shared).
+    virtual bool Create() = 0;
+
+protected:
+    ~RenderTargetDescriptor() = default;
+};
+
+class RenderTargetTexture : public TextureBase, public RenderTargetDescriptor {
 public:
     explicit RenderTargetTexture(uint16_t label);
     ~RenderTargetTexture() override;
     const ClassRecord* ClassDescriptor() const override;
 
-    // Descriptor queries. Size-scaled and surface-sized textures are kinds
-    // that derive from this one.
-    virtual bool IsSizeScaled() const { return dynamicallyScaled != 0; }
-    virtual bool IsSurfaceSized() const { return false; }
-    bool IsMultisampled() const { return desc.sampleCount > 1; }
+    // The descriptor interface. Size-scaled and surface-sized textures are
+    // kinds that derive from this one.
+    uint32_t* TextureId(uint32_t* out) const override;
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    int32_t GetVolumeDepth() const override { return desc.volumeDepth; }
+    int32_t GetSampleCount() const override { return desc.sampleCount; }
+    bool IsSizeScaled() const override { return dynamicallyScaled != 0; }
+    bool IsSurfaceSized() const override { return false; }
+    bool IsMultisampled() const override { return desc.sampleCount > 1; }
+    bool HasListenedSurfaces() const override { return false; }
+    DeviceSurfaceRecord* GetColorDeviceSurface() const override;
+    DeviceSurfaceRecord* GetDepthDeviceSurface() const override;
+    bool GetFlagBit3() const override { return (desc.flags & kRtFlagBit3) != 0; }
+    bool IsFlagBit7Active() const override;
+    bool IsFlagBit10Active() const override;
+    bool IsFlagBit17Active() const override;
+    EngineObject* GetOwner() override { return this; }
+    RenderSurface* GetRetainedSurface() const override { return retainedSurface.get(); }
+    const char* GetName() const override { return TextureBase::GetName(); }
+    int32_t GetResolvedColorFormat() const override;
+    int32_t GetMainFormat() const override;
+    bool Create() override;
+
     bool IsDepthOnly() const;
     int32_t GetSliceCount() const;
-    bool HasSurfaces() const { return colorSurface != nullptr || depthSurface != nullptr; }
-    // The surface sampled for the texture: the colour (resolve) surface, or
-    // for a depth-only texture the depth (resolve) surface; null without one.
-    const RenderSurface* MainSurface() const;
+    // A surface exists once the device created the colour or depth surface.
+    bool HasSurfaces() const {
+        return RenderSurface_IsCreated(colorSurface.get()) || RenderSurface_IsCreated(depthSurface.get());
+    }
     // Sends the sampler block, within what render textures allow, for the
     // main surface; nothing without surfaces.
     void UpdateSampler() override;
@@ -87,16 +147,22 @@ public:
     uint32_t resolvedDepthTextureId = 0;  // taken at construction
     uint32_t stencilViewId = 0;           // taken lazily; 0: none
     uint32_t multisampleColorId = 0;      // taken lazily; 0: none
+    // Colour and depth always hold a surface object (uncreated until the
+    // surfaces are made); the resolve holders are empty unless a
+    // multi-sampled texture needs them. Released in reverse order.
+    SurfaceRef colorSurface;
+    SurfaceRef depthSurface;
+    SurfaceRef colorResolveSurface;
+    SurfaceRef depthResolveSurface;
+    // The global list of render textures (RenderTargetTexture_LinkGlobal).
+    RenderTargetTexture* listPrev = nullptr;
+    RenderTargetTexture* listNext = nullptr;
+    RenderTargetTexture* listOwner = nullptr;  // the texture itself
+    void* reserved = nullptr;
     uint8_t multisampleBound = 0;
     uint8_t depthSampleable = 0;
     uint8_t colorUsageOption = 0;
     uint8_t depthUsageOption = 0;
-
-    RenderSurface* colorSurface = nullptr;
-    RenderSurface* depthSurface = nullptr;
-    // Both null until a resolve is set up, then both made at once.
-    RenderSurface* colorResolveSurface = nullptr;
-    RenderSurface* depthResolveSurface = nullptr;
     // Whether dynamic resolution scales the texture.
     uint8_t dynamicallyScaled = 0;
 };
@@ -147,6 +213,15 @@ int32_t RenderTargetTexture_GetHeight(const RenderTargetTexture* texture);
 bool RenderTargetFormats_IsDepthOnly(int32_t colorFormat, int32_t depthFormat);
 bool RenderTargetTexture_GetSurfaceHintBit(const RenderTargetTexture* texture);
 bool RenderTargetTexture_IsFlagBit7Active(const RenderTargetTexture* texture);
+// Reads a rectangle of the sampled colour surface back (creating the
+// surfaces when missing): a negative origin shrinks the size and becomes 0,
+// the size is clipped to the descriptor's.
+void RenderTargetTexture_ReadRegion(RenderTargetTexture* texture, int32_t x, int32_t y, int32_t width,
+                                    int32_t height);
+// What the device answers for the surface that stands for the texture: the
+// depth resolve surface, else a depth surface with content, else the colour
+// surface; 0 when that surface does not exist.
+uint64_t RenderTargetTexture_QueryMainSurface(const RenderTargetTexture* texture);
 bool RenderTargetTexture_IsFlagBit10Active(const RenderTargetTexture* texture);
 bool RenderTargetTexture_IsFlagBit17Active(const RenderTargetTexture* texture);
 
@@ -155,21 +230,40 @@ bool RenderTargetTexture_IsFlagBit17Active(const RenderTargetTexture* texture);
 void Texture_UpdateTexelSize(RenderTargetTexture* texture, bool mipmapped);
 void RenderTargetTextureDesc_Sanitize(RenderTargetTextureDesc* desc);
 void RenderTargetTexture_Sanitize(RenderTargetTexture* texture);
+// Links the texture at the head of the global render-texture list (out of
+// wherever it was) and refreshes its texel size.
+void RenderTargetTexture_LinkGlobal(RenderTargetTexture* texture);
+// Takes the texture out of the list; nothing when it is not linked.
+void RenderTargetTexture_Unlink(RenderTargetTexture* texture);
+// The head of the list, null when empty; follow listNext.
+RenderTargetTexture* RenderTargetTextureList_First();
+// The engine's built-in default render texture, which never enters the list;
+// null until one is made.
+extern RenderTargetTexture* g_BuiltinDefaultRenderTexture;
+// Makes the texture live: in the list (unless it is the built-in default),
+// texel size refreshed, its texture id in the id map.
+void RenderTargetTexture_Activate(RenderTargetTexture* texture);
 
 // Validates the descriptor (unless skipValidation) and creates the colour,
 // depth and resolve surfaces on the global device; true when the surfaces
 // exist afterwards (also when they already did). A failure reports, leaves
-// no surfaces and keeps the descriptor, so creation can be retried.
-bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, bool skipValidation = false);
+// no surfaces and keeps the descriptor, so creation can be retried. A
+// non-empty share names a created surface (of another texture) to alias
+// instead of creating one; both are released before returning.
+bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, SurfaceRef shareColor,
+                                        SurfaceRef shareDepth, bool skipValidation);
+inline bool RenderTargetTexture_CreateSurfaces(RenderTargetTexture* texture, bool skipValidation = false) {
+    return RenderTargetTexture_CreateSurfaces(texture, SurfaceRef(), SurfaceRef(), skipValidation);
+}
 // True when the texture resolves its multisampled surfaces.
 bool RenderTargetTexture_NeedsResolve(const RenderTargetTexture* texture);
 
 // The colour / depth surface, or null before the surfaces exist.
 inline RenderSurface* RenderTexture_GetColorSurface(const RenderTargetTexture* texture) {
-    return texture->colorSurface;
+    return RenderSurface_IsCreated(texture->colorSurface.get()) ? texture->colorSurface.get() : nullptr;
 }
 inline RenderSurface* RenderTexture_GetDepthSurface(const RenderTargetTexture* texture) {
-    return texture->depthSurface;
+    return RenderSurface_IsCreated(texture->depthSurface.get()) ? texture->depthSurface.get() : nullptr;
 }
 
 }  // namespace orrery

@@ -49,11 +49,12 @@ TEST_F(RenderTargetTextureTest, NewTextureDescribesTheDefaults) {
     EXPECT_GT(texture->resolvedDepthTextureId, kTextureIdPoolBase);
 }
 
-TEST_F(RenderTargetTextureTest, ResolvedDepthIdGoesBackToThePool) {
+TEST_F(RenderTargetTextureTest, TextureIdsGoBackToThePool) {
     const uint32_t live = TextureIdPool_LiveCount();
     auto* other = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
-    EXPECT_EQ(TextureIdPool_LiveCount(), live + 1);
+    EXPECT_EQ(TextureIdPool_LiveCount(), live + 2);  // its own id and the resolved depth id
     EXPECT_NE(other->resolvedDepthTextureId, texture->resolvedDepthTextureId);
+    EXPECT_NE(other->textureHandle, texture->textureHandle);
     Object_DeleteVirtual(other);
     EXPECT_EQ(TextureIdPool_LiveCount(), live);
 }

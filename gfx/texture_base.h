@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "gfx/device/render_surface.h"
 #include "gfx/textures/sampler_state.h"
 #include "objects/engine_object.h"
 
@@ -31,6 +32,9 @@ public:
     int32_t srgbActive = 0;             // reads of the colour surface convert from sRGB
     float texelSize[2] = {1.0f, 1.0f};  // one texel in texture coordinates
     int32_t mipCount = 1;               // mip levels of the device texture
+    // The surface sampled for the texture, and one kept alive with it.
+    SurfaceRef mainSurface;
+    SurfaceRef retainedSurface;
 };
 
 class ImageTexture : public TextureBase {
@@ -43,5 +47,9 @@ public:
 
 // The factory: allocates under the label (alignment 8) and constructs.
 EngineObject* ImageTexture_Create(uint16_t label, int mode);
+
+// The base's part of a texture's destruction: its texture id leaves the id
+// map and goes back to the pool; the id is 0 afterwards.
+void DeviceBackedObject_Destroy(TextureBase* texture);
 
 }  // namespace orrery

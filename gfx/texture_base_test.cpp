@@ -16,7 +16,7 @@ TEST(TextureFactories, HeaderAndDefaults) {
     ASSERT_NE(texture, nullptr);
     EXPECT_NE(dynamic_cast<TextureBase*>(target), nullptr);
     EXPECT_STREQ(target->ClassDescriptor()->name, "RenderTexture");
-    EXPECT_EQ(texture->colorSurface, nullptr);
+    EXPECT_FALSE(texture->HasSurfaces());
     Object_DeleteVirtual(target);
 
     auto* image = static_cast<ImageTexture*>(ImageTexture_Create(44, 0));

@@ -54,7 +54,7 @@ bool CurrentNode(RendererComponent* renderer, TransformNodeRef* out) {
 
 // The slot of a renderer's type; types from 20 on are refused with an error.
 RendererTypeSlot* SlotOf(RendererTypeTable* table, const RendererComponent* renderer) {
-    const uint32_t type = renderer->typeField & 0x3F;
+    const uint32_t type = renderer->rendererFlags & 0x3F;
     if (type < kRendererTypeCount) return &table->slots[type];
     std::string text;
     FormatString(text, "Renderer type %u is out of range (the table holds %u types)", type,
@@ -209,7 +209,7 @@ void RendererTypeTable_Register(RendererTypeTable* table, RendererComponent* ren
     if (slot->createSingleRecord == nullptr) return;
     RendererUpdateRecord* record = slot->createSingleRecord(context, renderer);
     Stamp(table, *slot, record);
-    if (renderer->sceneNodeIndex == -1) record->payload = 0;
+    if (renderer->sceneListIndex == -1) record->payload = 0;
     ChangedTransformEntry entry{nullptr, 0, TypeBit(*slot)};
     if (CurrentNode(renderer, &node)) {
         uint64_t& changed = node.hierarchy->changedMasks[node.nodeIndex];

@@ -10,6 +10,9 @@
 //   RendererTypeTable_RegisterTypeDefault(RendererTypeTableGlobal, 3, 0, Refresh);
 //   RendererTypeTable_ScheduleUpdates(RendererTypeTableGlobal, &context);   // once per frame
 //
+// Of a renderer (objects/renderer_component.h) the table reads the type (the
+// low 6 bits of rendererFlags) and its scene list index (-1: not in a scene).
+//
 // Threads: every entry point runs on the main thread; `process` runs in jobs
 // for scheduled batches. Hierarchy fences are completed before any mask of a
 // hierarchy is read or changed here.
@@ -20,6 +23,7 @@
 
 #include "math/transform_change_service.h"
 #include "objects/component.h"
+#include "objects/renderer_component.h"
 
 namespace orrery {
 
@@ -34,15 +38,6 @@ static_assert(sizeof(RendererUpdateRecord) == 24);
 // What the default create callbacks read of the caller's context.
 struct RendererUpdateContext {
     void* payload;
-};
-
-// The least of a renderer component the table reads: its type field (the
-// type is the low 6 bits) and its scene node index (-1: not in a scene).
-class RendererComponent : public BaseComponent {
-public:
-    explicit RendererComponent(uint16_t label) : BaseComponent(label) {}
-    uint32_t typeField = 0;
-    int32_t sceneNodeIndex = -1;
 };
 
 // A transform component's node; Math_Install installs the reader.

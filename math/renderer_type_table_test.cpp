@@ -160,7 +160,7 @@ TEST_F(RendererTypeTableTest, NoFreeInterestBitLogsAndLeavesTheTypeWithoutABit) 
     EXPECT_EQ(table->slots[4].registered, 1);
     node.interest = ~uint64_t{0};
     RendererUpdateContext context{nullptr};
-    renderer.typeField = 4;
+    renderer.rendererFlags = 4;
     RendererTypeTable_Register(table, &renderer, &context);
     ASSERT_EQ(calls.created.size(), 1u);
     EXPECT_EQ(calls.created[0]->typeBit, 0u);
@@ -170,14 +170,14 @@ TEST_F(RendererTypeTableTest, NoFreeInterestBitLogsAndLeavesTheTypeWithoutABit) 
 TEST_F(RendererTypeTableTest, RegisterSkipsCurrentRenderersAndRefreshesChangedOnes) {
     Register(6, 0x40);
     const uint64_t own = uint64_t{1} << table->slots[6].bit;
-    renderer.typeField = 0xC0 | 6;  // only the low 6 bits name the type
+    renderer.rendererFlags = 0xC0 | 6;  // only the low 6 bits name the type
     node.interest = own;
     RendererUpdateContext context{nullptr};
     RendererTypeTable_Register(table, &renderer, &context);
     EXPECT_TRUE(calls.created.empty());  // already current
 
     node.changed = 0x40 | 0x8000;
-    renderer.sceneNodeIndex = -1;
+    renderer.sceneListIndex = -1;
     RendererTypeTable_Register(table, &renderer, &context);
     ASSERT_EQ(calls.created.size(), 1u);
     EXPECT_EQ(calls.created[0]->payload, 0u);
@@ -189,14 +189,14 @@ TEST_F(RendererTypeTableTest, RegisterSkipsCurrentRenderersAndRefreshesChangedOn
     EXPECT_EQ(calls.afterSchedule[0].second.job, nullptr);
 
     Register(8, 0, nullptr);
-    renderer.typeField = 8;
+    renderer.rendererFlags = 8;
     RendererTypeTable_Register(table, &renderer, &context);
     EXPECT_EQ(calls.created.size(), 1u);  // no single-record callback: nothing
 }
 
 TEST_F(RendererTypeTableTest, TypesFromTwentyOnAreRefused) {
     LogCapture capture;
-    renderer.typeField = 20;
+    renderer.rendererFlags = 20;
     RendererUpdateContext context{nullptr};
     RendererTypeTable_Register(table, &renderer, &context);
     RendererTypeTable_RegisterTypeDefault(table, 33, 0, Process);

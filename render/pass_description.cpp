@@ -34,9 +34,9 @@ RenderSurface* TextureSurface(const PassAttachment& attachment, size_t index, in
     RenderTargetTexture_CreateSurfaces(texture);
     const bool second = static_cast<int64_t>(index) == secondSurfaceIndex;
     if ((attachment.action == 1 || attachment.action == 2) && RenderTargetTexture_NeedsResolve(texture)) {
-        return second ? texture->depthResolveSurface : texture->colorResolveSurface;
+        return second ? texture->depthResolveSurface.get() : texture->colorResolveSurface.get();
     }
-    return second ? texture->depthSurface : texture->colorSurface;
+    return second ? texture->depthSurface.get() : texture->colorSurface.get();
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(PassDescriptionTest, RenderTexturesByInstanceId) {
     PassDescription_Init(&record);
     PassDescription_Setup(&record, 0, Attachments({none, missing, resolved}), NoRecords(), 0, -1, 0);
     EXPECT_EQ(record.settings[kPassSettingPassSampleCount], 0);  // the resolve surface has one sample
-    ASSERT_NE(texture->colorResolveSurface, nullptr);
+    ASSERT_TRUE(RenderSurface_IsCreated(texture->colorResolveSurface.get()));
     PassDescription_Setup(&record, 0, Attachments({plain}), NoRecords(), 0, -1, 0);
     EXPECT_EQ(record.settings[kPassSettingPassSampleCount], 8);
     PassDescription_Destroy(&record);

@@ -19,7 +19,8 @@ struct RenderSettingsRecord {
     uint8_t deviceProjectionFlag = 0;  // handed to the device-projection conversion
     uint8_t relativeCulling = 0;
     uint8_t relativeLightCulling = 0;
-    uint8_t tierHdr[3] = {1, 1, 1};  // per graphics tier: HDR rendering allowed
+    uint8_t tierHdr[3] = {1, 1, 1};             // per graphics tier: HDR rendering allowed
+    float lightRecordValues[2] = {1.0f, 1.0f};  // copied into every light render record
 };
 
 // May be null: the defaults of a fresh record apply.

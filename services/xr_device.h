@@ -40,6 +40,13 @@ struct XrDevice {
     int32_t textureLayout = 0;
     uint8_t supportsDepthFormat = 0;  // the depth format can be handed to the device
     uint8_t groupAvoidsDeferred = 0;  // last value the render loop told it
+    // What full-screen passes ask: the display kind (1: the eye textures are
+    // the display's own), the per-eye stereo vector and whether the display
+    // reports every clear as covering the whole target.
+    int32_t displayKind = 0;
+    float stereoVectors[2][4] = {};
+    uint8_t answersFullTarget = 0;
+    uint8_t fullTarget = 0;
     // How often the eye matrices were asked for (what tests check).
     int32_t eyeViewQueries = 0;
     int32_t eyeProjectionQueries = 0;

@@ -5,7 +5,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "gfx/device/readback_payload.h"
+#include "gfx/device/gpu_buffer_block.h"
 #include "objects/engine_object.h"
 #include "scripting/utf16_text.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "gfx/device/readback_payload.h"
+#include "gfx/device/gpu_buffer_block.h"
 
 namespace orrery {
 

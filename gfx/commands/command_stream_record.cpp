@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "gfx/device/readback_payload.h"
+#include "gfx/device/gpu_buffer_block.h"
 #include "gfx/gfx_report.h"
 #include "gfx/gpu_buffer_range.h"
 #include "image/texture_format_table.h"

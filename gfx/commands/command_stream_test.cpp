@@ -12,7 +12,7 @@
 #include "gfx/commands/command_stream_forward.h"
 #include "gfx/commands/command_stream_record.h"
 #include "gfx/commands/command_stream_replay.h"
-#include "gfx/device/readback_payload.h"
+#include "gfx/device/gpu_buffer_block.h"
 #include "image/texture_format_table.h"
 #include "objects/engine_object.h"
 #include "scripting/script_runtime_api.h"

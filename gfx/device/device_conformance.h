@@ -358,6 +358,173 @@ inline ::testing::AssertionResult CheckTextureDescValidation(GraphicsDevice& d) 
     return ::testing::AssertionSuccess();
 }
 
+// Stencil views need a live depth texture and a format that has them;
+// resolves copy between live surfaces only; a live surface has a non-zero,
+// distinct query value, a stale one 0; only live textures take a name or
+// the per-surface options and operations.
+inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
+    DeviceSurfaceRecord a, b, stale;
+    a.nativeHandle = d.CreateTexture(TextureDesc(2, 2, 1, 4));
+    b.nativeHandle = d.CreateTexture(TextureDesc(2, 2, 1, 4));
+    stale.nativeHandle = d.CreateTexture(TextureDesc(2, 2, 1, 4));
+    d.DestroyTexture(stale.nativeHandle);
+    const std::vector<uint8_t> texels = Pattern(16, 5);
+    d.UpdateTexture(a.nativeHandle, {0, 0, 0, 2, 2, 1}, texels.data(), texels.size());
+
+    const DeviceCapabilities caps = d.GetCapabilities();
+    int32_t viewable = 0, plain = 0;
+    for (int32_t f = 1; f < 152 && (viewable == 0 || plain == 0); ++f)
+        ((caps.formatCaps[size_t(f)] & kFormatCapStencilView) != 0 ? viewable : plain) = f;
+    if (viewable != 0) ORRERY_CHECK(d.CreateStencilView(7, a, viewable));
+    if (plain != 0) ORRERY_CHECK(!d.CreateStencilView(8, a, plain));
+    ORRERY_CHECK(!d.CreateStencilView(9, a, 0));
+    {
+        LogCapture log;
+        ORRERY_CHECK(!d.CreateStencilView(10, stale, viewable != 0 ? viewable : 1));
+        ORRERY_CHECK(!d.ResolveColor(stale, b));
+        ORRERY_CHECK(!d.ResolveColor(a, stale));
+        ORRERY_CHECK(!d.ResolveDepth(nullptr, stale));
+        ORRERY_CHECK(d.QuerySurface(stale) == 0);
+        ORRERY_CHECK(!d.SetTextureName(stale.nativeHandle, "stale"));
+        const int32_t values[4] = {1, 2, 3, 4};
+        ORRERY_CHECK(!d.SetColorSurfaceOption(stale, true));
+        ORRERY_CHECK(!d.SetDepthSurfaceOption(stale, true));
+        ORRERY_CHECK(!d.ColorSurfaceRectOp(stale, values));
+        ORRERY_CHECK(!d.DepthSurfaceRectOp(stale, 1, values));
+        ORRERY_CHECK(d.SurfaceOpA(stale) == 0);
+        ORRERY_CHECK(log.Count() == 11);
+    }
+    d.ReleaseStencilView(7, a);
+
+    ORRERY_CHECK(d.ResolveColor(a, b));
+    ORRERY_CHECK(ReadTexture(d, b.nativeHandle, {0, 0, 0, 2, 2, 1, 0, 0}, 4) == texels);
+    ORRERY_CHECK(d.ResolveDepth(nullptr, b));
+    ORRERY_CHECK(d.QuerySurface(a) != 0 && d.QuerySurface(b) != 0);
+    ORRERY_CHECK(d.QuerySurface(a) != d.QuerySurface(b));
+    ORRERY_CHECK(d.QuerySurface(DeviceSurfaceRecord{}) == 0);
+    ORRERY_CHECK(d.SetTextureName(a.nativeHandle, "Shadow map"));
+    ORRERY_CHECK(d.SetTextureName(a.nativeHandle, nullptr));
+    const int32_t values[4] = {1, 2, 3, 4};
+    ORRERY_CHECK(d.SetColorSurfaceOption(a, true) && d.SetDepthSurfaceOption(b, false));
+    ORRERY_CHECK(d.ColorSurfaceRectOp(a, values) && d.DepthSurfaceRectOp(b, 0, values));
+    ORRERY_CHECK(d.SurfaceOpA(a) != 0);
+    d.DestroyTexture(a.nativeHandle);
+    d.DestroyTexture(b.nativeHandle);
+    return ::testing::AssertionSuccess();
+}
+
+// What passes and clears save must read back as set: the state toggle,
+// stereo target mode and eye, matrices per eye and kind, and the scissor
+// state; a dynamic vertex lock hands out the bytes asked for.
+inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
+    for (bool v : {true, false}) {
+        d.SetStateToggle(v);
+        ORRERY_CHECK(d.GetStateToggle() == v);
+    }
+    d.SetStereoTargetMode(2);
+    ORRERY_CHECK(d.GetStereoTargetMode() == 2);
+    d.SetStereoEye(2);
+    ORRERY_CHECK(d.GetStereoEye() == 2);
+    float m[16], out[16];
+    for (int32_t eye : {0, 1})
+        for (int32_t kind : {0, 1, 4}) {
+            for (int i = 0; i < 16; ++i) m[i] = float(eye * 100 + kind * 10 + i);
+            d.SetEyeMatrix(eye, kind, m);
+        }
+    for (int32_t eye : {0, 1})
+        for (int32_t kind : {0, 1, 4}) {
+            d.GetEyeMatrix(eye, kind, out);
+            ORRERY_CHECK(out[3] == float(eye * 100 + kind * 10 + 3));
+        }
+    d.SetProjectionMatrix(m);
+    d.GetProjectionMatrix(out);
+    ORRERY_CHECK(std::memcmp(m, out, sizeof m) == 0);
+    const DeviceViewport rect{3, 4, 50, 60};
+    d.SetScissorRect(rect);
+    ORRERY_CHECK(d.IsScissorEnabled() && d.GetScissorRect() == rect);
+    d.DisableScissor();
+    ORRERY_CHECK(!d.IsScissorEnabled());
+    void* vertices = d.LockDynamicVertices(20, 4);
+    ORRERY_CHECK(vertices != nullptr);
+    std::memset(vertices, 0xAB, 80);
+    d.UnlockDynamicVertices(4);
+    ORRERY_CHECK(d.LockDynamicVertices(0, 4) == nullptr);
+    d.ImmBegin(2, 0);
+    d.ImmVertex3(0, 0, 0);
+    ORRERY_CHECK(d.ImmEnd());
+    // One render pass at a time, never one without attachments.
+    DeviceAttachmentRecord attachment;
+    attachment.surface = d.GetDefaultColorSurface();
+    DeviceRenderPassDesc pass;
+    pass.width = 4;
+    pass.height = 4;
+    ORRERY_CHECK(!d.BeginRenderPass(pass));
+    pass.attachments = &attachment;
+    pass.attachmentCount = 1;
+    ORRERY_CHECK(d.BeginRenderPass(pass) && d.IsRenderPassActive());
+    ORRERY_CHECK(!d.BeginRenderPass(pass));
+    d.EndRenderPass();
+    ORRERY_CHECK(!d.IsRenderPassActive());
+    return ::testing::AssertionSuccess();
+}
+
+// Buffer draws need live buffers, at least one range and 2- or 4-byte
+// indices; an unindexed draw passes a null index buffer. Event marks, state
+// objects and per-draw data (null too) come before draws without refusing
+// them.
+inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
+    const BufferHandle vb = d.CreateBuffer(96, 0);
+    const BufferHandle ib = d.CreateBuffer(12, 0);
+    DrawRange ranges[2];
+    ranges[0].indexCount = 6;
+    ranges[1].firstIndex = 3;
+    ranges[1].indexCount = 3;
+    const DeviceBufferBinding vertices{vb, 0}, indices{ib, 0}, none{};
+    const uint32_t perDraw[4] = {1, 2, 3, 4};
+    d.AnnotateEvent(7);
+    d.ApplyStateObject(42, 1);
+    d.SetDrawRecordData(nullptr);
+    d.SetDrawRecordData(perDraw);
+    ORRERY_CHECK(d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 2, 1));
+    ORRERY_CHECK(d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 0, 1));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 3, ranges, 1, 1));
+    ORRERY_CHECK(d.DestroyBuffer(ib));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 1, 1));
+    ORRERY_CHECK(d.DestroyBuffer(vb));
+    ORRERY_CHECK(!d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
+    return ::testing::AssertionSuccess();
+}
+
+// Enqueued callbacks run in order with their own copy of the payload (the
+// caller's buffer may change at once), all before WaitIdle returns; a null
+// callback or an oversized payload is refused.
+inline ::testing::AssertionResult CheckEnqueuedCallbacks(GraphicsDevice& d) {
+    struct Seen {
+        std::vector<uint32_t> values;
+    };
+    static Seen* seen = nullptr;
+    Seen local;
+    seen = &local;
+    const DeviceDeferredCallback record = [](GraphicsDevice*, const void* payload, uint32_t size) {
+        uint32_t v = 0;
+        if (size == sizeof v) std::memcpy(&v, payload, sizeof v);
+        seen->values.push_back(size == sizeof v ? v : 0xFFFFFFFFu);
+    };
+    uint32_t value = 1;
+    ORRERY_CHECK(d.EnqueueCallback(record, &value, sizeof value));
+    value = 2;
+    ORRERY_CHECK(d.EnqueueCallback(record, &value, sizeof value));
+    value = 99;
+    ORRERY_CHECK(!d.EnqueueCallback(nullptr, &value, sizeof value));
+    std::vector<uint8_t> big(kDeviceCallbackPayloadMax + 1);
+    ORRERY_CHECK(!d.EnqueueCallback(record, big.data(), static_cast<uint32_t>(big.size())));
+    d.WaitIdle();
+    seen = nullptr;
+    ORRERY_CHECK((local.values == std::vector<uint32_t>{1, 2}));
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -393,7 +560,21 @@ TYPED_TEST_P(DeviceConformance, SlotsRecycleOnlyAfterFrameEnd) {
 TYPED_TEST_P(DeviceConformance, TextureDescriptionsJudgedAgainstTheMaximumSize) {
     EXPECT_TRUE(conformance::CheckTextureDescValidation(this->device));
 }
+TYPED_TEST_P(DeviceConformance, StencilViewsResolvesAndSurfaceQueries) {
+    EXPECT_TRUE(conformance::CheckSurfaceServices(this->device));
+}
+TYPED_TEST_P(DeviceConformance, PassStateReadsBackAsSet) {
+    EXPECT_TRUE(conformance::CheckPassStateRoundTrips(this->device));
+}
+TYPED_TEST_P(DeviceConformance, EnqueuedCallbacksRunInOrderWithTheirPayload) {
+    EXPECT_TRUE(conformance::CheckEnqueuedCallbacks(this->device));
+}
+TYPED_TEST_P(DeviceConformance, BufferDrawsNeedLiveBuffersAndRanges) {
+    EXPECT_TRUE(conformance::CheckBufferDraws(this->device));
+}
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
+                            StencilViewsResolvesAndSurfaceQueries, PassStateReadsBackAsSet,
+                            EnqueuedCallbacksRunInOrderWithTheirPayload, BufferDrawsNeedLiveBuffersAndRanges,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

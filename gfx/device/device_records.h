@@ -582,6 +582,393 @@ struct DestroyFence {
     }
 };
 
+struct CreateStencilView {
+    ORRERY_DEVICE_RECORD(CreateStencilView);
+    uint32_t textureId = 0;
+    TextureHandle depth;
+    int32_t stencilFormat = 0;
+    bool created = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("textureId", textureId);
+        f("depth", depth);
+        f("stencilFormat", stencilFormat);
+        f("created", created);
+    }
+};
+struct ReleaseStencilView {
+    ORRERY_DEVICE_RECORD(ReleaseStencilView);
+    uint32_t textureId = 0;
+    TextureHandle depth;
+    template <class F>
+    void Fields(F&& f) const {
+        f("textureId", textureId);
+        f("depth", depth);
+    }
+};
+struct ResolveColor {
+    ORRERY_DEVICE_RECORD(ResolveColor);
+    TextureHandle source;
+    TextureHandle destination;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("destination", destination);
+    }
+};
+struct ResolveDepth {
+    ORRERY_DEVICE_RECORD(ResolveDepth);
+    TextureHandle source;  // null: the surface the destination resolves
+    TextureHandle destination;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("destination", destination);
+    }
+};
+struct SetColorSurfaceOption {
+    ORRERY_DEVICE_RECORD(SetColorSurfaceOption);
+    TextureHandle texture;
+    bool value = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("value", value);
+    }
+};
+struct SetDepthSurfaceOption {
+    ORRERY_DEVICE_RECORD(SetDepthSurfaceOption);
+    TextureHandle texture;
+    bool value = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("value", value);
+    }
+};
+struct ColorSurfaceRectOp {
+    ORRERY_DEVICE_RECORD(ColorSurfaceRectOp);
+    TextureHandle texture;
+    int32_t values[4] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        for (int32_t v : values) f("value", v);
+    }
+};
+struct DepthSurfaceRectOp {
+    ORRERY_DEVICE_RECORD(DepthSurfaceRectOp);
+    TextureHandle texture;
+    int32_t part = 0;
+    int32_t values[4] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("part", part);
+        for (int32_t v : values) f("value", v);
+    }
+};
+struct SurfaceOpA {
+    ORRERY_DEVICE_RECORD(SurfaceOpA);
+    TextureHandle texture;
+    uint64_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("result", result);
+    }
+};
+struct SetTextureName {
+    ORRERY_DEVICE_RECORD(SetTextureName);
+    TextureHandle texture;
+    std::string name;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("name", name);
+    }
+};
+struct QuerySurface {
+    ORRERY_DEVICE_RECORD(QuerySurface);
+    TextureHandle texture;
+    uint64_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("result", result);
+    }
+};
+// Full-screen passes, clears and built-in textures.
+struct SetStateToggle {
+    ORRERY_DEVICE_RECORD(SetStateToggle);
+    bool value = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("value", value);
+    }
+};
+struct SetStereoTargetMode {
+    ORRERY_DEVICE_RECORD(SetStereoTargetMode);
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mode", mode);
+    }
+};
+struct BeginStereoPass {
+    ORRERY_DEVICE_RECORD(BeginStereoPass);
+    template <class F>
+    void Fields(F&&) const {}
+};
+struct EndStereoPass {
+    ORRERY_DEVICE_RECORD(EndStereoPass);
+    template <class F>
+    void Fields(F&&) const {}
+};
+struct SetStereoEye {
+    ORRERY_DEVICE_RECORD(SetStereoEye);
+    int32_t eye = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("eye", eye);
+    }
+};
+struct SetEyeMatrix {
+    ORRERY_DEVICE_RECORD(SetEyeMatrix);
+    int32_t eye = 0;
+    int32_t kind = 0;
+    float matrix[16] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("eye", eye);
+        f("kind", kind);
+        f("matrix", matrix);
+    }
+};
+struct SetScissorRect {
+    ORRERY_DEVICE_RECORD(SetScissorRect);
+    DeviceViewport rect = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("rect", rect);
+    }
+};
+struct DisableScissor {
+    ORRERY_DEVICE_RECORD(DisableScissor);
+    template <class F>
+    void Fields(F&&) const {}
+};
+struct ClearAll {
+    ORRERY_DEVICE_RECORD(ClearAll);
+    uint32_t flags = 0;
+    float color[4] = {};
+    float depth = 0;
+    uint32_t stencil = 0;
+    int32_t slice = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("flags", flags);
+        f("color", color);
+        f("depth", depth);
+        f("stencil", stencil);
+        f("slice", slice);
+    }
+};
+struct ClearSlice {
+    ORRERY_DEVICE_RECORD(ClearSlice);
+    uint32_t flags = 0;
+    float color[4] = {};
+    int32_t count = 0;
+    int32_t slice = 0;
+    float depth = 0;
+    uint32_t stencil = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("flags", flags);
+        f("color", color);
+        f("count", count);
+        f("slice", slice);
+        f("depth", depth);
+        f("stencil", stencil);
+    }
+};
+struct BeforePassSetup {
+    ORRERY_DEVICE_RECORD(BeforePassSetup);
+    template <class F>
+    void Fields(F&&) const {}
+};
+struct SetShaderProperties {
+    ORRERY_DEVICE_RECORD(SetShaderProperties);
+    uint32_t count = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("count", count);
+    }
+};
+struct ImmBegin {
+    ORRERY_DEVICE_RECORD(ImmBegin);
+    int32_t primitive = 0;
+    uint32_t programKey = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("primitive", primitive);
+        f("programKey", programKey);
+    }
+};
+struct ImmColor4 {
+    ORRERY_DEVICE_RECORD(ImmColor4);
+    float color[4] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("color", color);
+    }
+};
+struct ImmTexCoord3 {
+    ORRERY_DEVICE_RECORD(ImmTexCoord3);
+    int32_t unit = 0;
+    float coord[3] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("unit", unit);
+        f("coord", coord);
+    }
+};
+struct ImmVertex3 {
+    ORRERY_DEVICE_RECORD(ImmVertex3);
+    float position[3] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("position", position);
+    }
+};
+struct ImmEnd {
+    ORRERY_DEVICE_RECORD(ImmEnd);
+    template <class F>
+    void Fields(F&&) const {}
+};
+struct LockDynamicVertices {
+    ORRERY_DEVICE_RECORD(LockDynamicVertices);
+    uint32_t stride = 0;
+    uint32_t count = 0;
+    bool locked = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("stride", stride);
+        f("count", count);
+        f("locked", locked);
+    }
+};
+struct UnlockDynamicVertices {
+    ORRERY_DEVICE_RECORD(UnlockDynamicVertices);
+    uint32_t written = 0;
+    std::vector<uint8_t> bytes;
+    template <class F>
+    void Fields(F&& f) const {
+        f("written", written);
+        f("bytes", bytes);
+    }
+};
+struct DrawDynamicQuad {
+    ORRERY_DEVICE_RECORD(DrawDynamicQuad);
+    uint32_t programKey = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("programKey", programKey);
+    }
+};
+struct SetBuiltinTexture {
+    ORRERY_DEVICE_RECORD(SetBuiltinTexture);
+    int32_t index = 0;
+    uint32_t textureId = 0;
+    int32_t dimension = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("index", index);
+        f("textureId", textureId);
+        f("dimension", dimension);
+    }
+};
+struct BeginRenderPass {
+    ORRERY_DEVICE_RECORD(BeginRenderPass);
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<DeviceAttachmentRecord> attachments;
+    std::vector<DeviceSubpassRecord> subpasses;
+    bool began = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("width", width);
+        f("height", height);
+        f("attachments", int32_t(attachments.size()));
+        f("subpasses", int32_t(subpasses.size()));
+        f("began", began);
+    }
+};
+struct EndRenderPass {
+    ORRERY_DEVICE_RECORD(EndRenderPass);
+    template <class F>
+    void Fields(F&&) const {}
+};
+struct DrawBuffers {
+    ORRERY_DEVICE_RECORD(DrawBuffers);
+    DeviceBufferBinding vertices;
+    uint32_t stride = 0;
+    DeviceBufferBinding indices;
+    uint32_t indexSize = 0;
+    std::vector<DrawRange> ranges;
+    uint32_t layout = 0;
+    bool drawn = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("vertices", vertices.buffer);
+        f("vertexOffset", vertices.offset);
+        f("stride", stride);
+        f("indices", indices.buffer);
+        f("indexOffset", indices.offset);
+        f("indexSize", indexSize);
+        f("ranges", static_cast<uint32_t>(ranges.size()));
+        f("layout", layout);
+        f("drawn", drawn);
+    }
+};
+struct AnnotateEvent {
+    ORRERY_DEVICE_RECORD(AnnotateEvent);
+    uint32_t eventId = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("eventId", eventId);
+    }
+};
+struct ApplyStateObject {
+    ORRERY_DEVICE_RECORD(ApplyStateObject);
+    uint64_t stateId = 0;
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("stateId", stateId);
+        f("mode", mode);
+    }
+};
+struct SetDrawRecordData {
+    ORRERY_DEVICE_RECORD(SetDrawRecordData);
+    uint64_t data = 0;  // the pointer's value
+    template <class F>
+    void Fields(F&& f) const {
+        f("data", data);
+    }
+};
+struct EnqueueCallback {
+    ORRERY_DEVICE_RECORD(EnqueueCallback);
+    DeviceDeferredCallback callback = nullptr;
+    std::vector<uint8_t> payload;
+    bool accepted = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("payload", payload);
+        f("accepted", accepted);
+    }
+};
+
 #undef ORRERY_DEVICE_RECORD
 
 }  // namespace orrery::device_call
@@ -605,7 +992,20 @@ using DeviceRecord = std::variant<
     device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
     device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
     device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
-    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc>;
+    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
+    device_call::CreateStencilView, device_call::ReleaseStencilView, device_call::ResolveColor,
+    device_call::ResolveDepth, device_call::QuerySurface, device_call::SetTextureName,
+    device_call::SetColorSurfaceOption, device_call::SetDepthSurfaceOption, device_call::ColorSurfaceRectOp,
+    device_call::DepthSurfaceRectOp, device_call::SurfaceOpA, device_call::SetStateToggle,
+    device_call::SetStereoTargetMode, device_call::BeginStereoPass, device_call::EndStereoPass,
+    device_call::SetStereoEye, device_call::SetEyeMatrix, device_call::SetScissorRect,
+    device_call::DisableScissor, device_call::ClearAll, device_call::ClearSlice, device_call::BeforePassSetup,
+    device_call::SetShaderProperties, device_call::ImmBegin, device_call::ImmColor4,
+    device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd, device_call::LockDynamicVertices,
+    device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad, device_call::SetBuiltinTexture,
+    device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
+    device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
+    device_call::SetDrawRecordData>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -35,6 +35,7 @@ inline constexpr int32_t kDeviceKindNoStereoConstantsA = 18;
 inline constexpr int32_t kDeviceKindNoStereoConstantsB = 21;
 
 // Bits of a per-format capability word.
+inline constexpr uint32_t kFormatCapFilterable = 1u << 1;  // sampled with filtering
 inline constexpr uint32_t kFormatCapRenderTarget = 1u << 4;
 inline constexpr uint32_t kFormatCapRandomWrite = 1u << 10;
 inline constexpr uint32_t kFormatCapStencilView = 1u << 16;
@@ -67,13 +68,38 @@ struct DeviceCapabilities {
     uint8_t depthSamplingModes = 1;   // depth sampling modes other than 2
     uint8_t flagBit7Disabled = 0;     // render textures' descriptor flag bit 7 has no effect
     uint8_t flagBit10And17Enabled = 1;
-    uint32_t flagBit14Format = 8;  // the one colour format descriptor flag bit 14 allows
-    int32_t flagBit14Level = 2;    // support level of descriptor flag bit 14
+    // Surface creation.
+    uint8_t depthResolve = 1;              // multi-sampled depth can be resolved
+    uint8_t depthSampling = 1;             // depth surfaces can be sampled
+    uint8_t directMultisample = 0;         // multi-sampled 2D textures are sampled directly
+    uint8_t directMultisampleArray = 0;    // ... 2D array textures
+    uint8_t sampledMultisampleColor = 0;   // a multi-sampled colour surface can carry its own id
+    uint8_t multisampleColorKindOnly = 0;  // ... only on device kind 18
+    uint8_t noColorTarget = 1;             // targets without a colour surface
+    uint8_t memorylessMultisample = 0;     // hinted multi-sampled surfaces take no memory
+    uint8_t memorylessSingleSample = 0;    // ... single-sample ones
+    uint32_t flagBit14Format = 8;          // the one colour format descriptor flag bit 14 allows
+    int32_t flagBit14Level = 2;            // support level of descriptor flag bit 14
     // Render targets.
     int32_t eyeViewportMode = 0;        // 1: binding sets both eyes' viewports
     uint8_t transientResolve = 0;       // multi-sampled transient surfaces can resolve
     uint8_t transientColorResolve = 0;  // ... their colour
     uint8_t transientDepthResolve = 0;  // ... their depth
+    // Clears.
+    uint8_t nativeClearsAlways = 0;        // the device clears natively even inside a viewport
+    uint8_t drawnClearsPreferred = 0;      // with an explicit binding, clears are drawn
+    uint8_t drawnClearsForbidden = 0;      // ... unless this forbids it
+    uint8_t forceDrawnClears = 0;          // every clear is drawn
+    uint8_t explicitTargetBinding = 0xFF;  // 0xFF: the device keeps no explicit binding
+    // Texture kinds and formats of the built-in textures.
+    uint8_t volumeTextures = 1;
+    uint8_t textureArrays = 1;
+    uint8_t cubeArrays = 1;
+    uint8_t sixteenBitFormats = 1;            // 16-bit-per-channel formats can be sampled
+    uint32_t preferredAttenuationFormat = 0;  // 0: chosen from sixteenBitFormats
+    // Render passes.
+    uint8_t memorylessAttachments = 0;     // attachments without a target may live only on the chip
+    uint32_t specialAttachmentFormat = 0;  // format the special attachment of a pass must have
     // Batch data kept in windows of one shared constant buffer (back-end
     // kinds 11 and 17): the largest window and the offset alignment (0: only
     // offset 0).
@@ -106,6 +132,35 @@ struct DeviceBox {
     int32_t width = 0, height = 0, depth = 1;
 };
 
+// A render pass as the device begins it: attachments (surface, load and
+// store action, flag word) and subpasses (flag byte, colour and input
+// attachment indices).
+struct DeviceAttachmentRecord {
+    DeviceSurfaceRecord* surface = nullptr;
+    int32_t loadAction = 0;
+    int32_t storeAction = 0;
+    uint32_t flags = 0;
+    uint8_t reserved[20] = {};
+};
+static_assert(sizeof(DeviceAttachmentRecord) == 40);
+struct DeviceSubpassRecord {
+    uint8_t flags = 0;
+    uint8_t colorCount = 0;
+    uint8_t inputCount = 0;
+    uint8_t spare = 0;
+    int32_t colors[8] = {};
+    int32_t inputs[8] = {};
+};
+static_assert(sizeof(DeviceSubpassRecord) == 68);
+struct DeviceRenderPassDesc {
+    int32_t width = 0;
+    int32_t height = 0;
+    const DeviceAttachmentRecord* attachments = nullptr;
+    int32_t attachmentCount = 0;
+    const DeviceSubpassRecord* subpasses = nullptr;
+    int32_t subpassCount = 0;
+};
+
 // Texture region of a readback: x, y, z, width, height, depth, mip level, face.
 struct ReadbackRegion {
     int32_t x, y, z, width, height, depth, mip, face;
@@ -135,6 +190,34 @@ struct DeviceDrawDesc {
     uint32_t count = 0;
     uint32_t instances = 1;
 };
+
+// A buffer and the byte offset a draw reads it from.
+struct DeviceBufferBinding {
+    BufferHandle buffer{};
+    uint64_t offset = 0;
+};
+static_assert(sizeof(DeviceBufferBinding) == 16);
+
+// One indexed range of a buffer draw: indexCount indices from firstIndex,
+// over vertexCount vertices (vertexCountFromSize: what the vertex data's byte
+// size holds at the stride).
+struct DrawRange {
+    uint32_t reserved0 = 0;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    uint32_t vertexCountFromSize = 0;
+    uint32_t reserved1 = 0;
+    uint32_t vertexCount = 0;
+    uint64_t reserved2 = 0;
+};
+static_assert(sizeof(DrawRange) == 32);
+
+class GraphicsDevice;
+
+// Work the device runs on its own thread, in the order it was enqueued; it
+// receives the device and its own copy of the payload.
+using DeviceDeferredCallback = void (*)(GraphicsDevice* device, const void* payload, uint32_t size);
+inline constexpr uint32_t kDeviceCallbackPayloadMax = 64;
 
 // Readback status: in flight, done (the destination holds the data), or the
 // answer for a stale handle.
@@ -232,6 +315,31 @@ public:
                                    int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     // Mask bit 0 colour, bit 1 depth, bit 2 stencil.
     virtual void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) = 0;
+    // A view of the depth surface's stencil under the texture id; false when
+    // the format has no stencil view or the surface is stale.
+    virtual bool CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
+                                   int32_t stencilFormat) = 0;
+    virtual void ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) = 0;
+    // Resolves a multi-sampled colour surface into its single-sample one.
+    virtual bool ResolveColor(const DeviceSurfaceRecord& source, const DeviceSurfaceRecord& destination) = 0;
+    // Resolves depth into the destination; a null source: the multi-sampled
+    // surface the destination was made for.
+    virtual bool ResolveDepth(const DeviceSurfaceRecord* source, const DeviceSurfaceRecord& destination) = 0;
+    // Per-surface options and operations render textures pass on for their
+    // surfaces; false for a stale handle. The rectangle operations take four
+    // values, the depth one a part (0 or 1) too.
+    virtual bool SetColorSurfaceOption(const DeviceSurfaceRecord& color, bool value) = 0;
+    virtual bool SetDepthSurfaceOption(const DeviceSurfaceRecord& depth, bool value) = 0;
+    virtual bool ColorSurfaceRectOp(const DeviceSurfaceRecord& color, const int32_t* values4) = 0;
+    virtual bool DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part,
+                                    const int32_t* values4) = 0;
+    // 0 for a stale handle.
+    virtual uint64_t SurfaceOpA(const DeviceSurfaceRecord& surface) = 0;
+    // Labels the texture for debugging tools; false for a stale handle.
+    virtual bool SetTextureName(TextureHandle texture, const char* name) = 0;
+    // A non-zero value naming the surface's device resource; 0 for the
+    // display's surfaces and stale ones.
+    virtual uint64_t QuerySurface(const DeviceSurfaceRecord& surface) = 0;
     // Copies the six faces of the surface's mip into the engine's cube texture.
     virtual bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) = 0;
     // Draws the scene into the bound target for one capture pass code.
@@ -239,6 +347,19 @@ public:
 
     // --- Draws.
     virtual bool Draw(const DeviceDrawDesc& draw) = 0;
+    // Draws each range from the vertex buffer (stride bytes a vertex) and the
+    // index buffer (indexSize 2 or 4) in the vertex layout; `extra` is the
+    // caller's further block, passed on. False, nothing drawn, for a stale
+    // buffer, no ranges or another index size.
+    virtual bool DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride,
+                             const DeviceBufferBinding& indices, const void* extra, uint32_t indexSize,
+                             const DrawRange* ranges, uint32_t rangeCount, uint32_t layout) = 0;
+    // Marks the point in the command stream for debugging tools.
+    virtual void AnnotateEvent(uint32_t eventId) = 0;
+    // Applies a fixed state object (blend, depth, raster) by id.
+    virtual void ApplyStateObject(uint64_t stateId, int32_t mode) = 0;
+    // The per-draw data the next draws read.
+    virtual void SetDrawRecordData(const void* data) = 0;
 
     // --- Copies, clipped to both resources' extents; false when nothing of
     // the region lies inside or a handle is stale.
@@ -269,7 +390,152 @@ public:
     virtual bool IsFencePassed(FenceHandle fence) = 0;
     virtual bool WaitForFence(FenceHandle fence) = 0;
     virtual bool DestroyFence(FenceHandle fence) = 0;
+
+    // --- State that full-screen passes and clears change and restore. The
+    // getters answer what the device holds now.
+    virtual bool GetStateToggle() = 0;
+    virtual void SetStateToggle(bool value) = 0;
+    // Stereo mode: 0 none, 1 one eye after the other, 2 and 3 both eyes in
+    // one pass; the stereo kind is the device's kind of stereo output.
+    virtual int32_t GetStereoMode() = 0;
+    virtual int32_t GetStereoKind() = 0;
+    virtual int32_t GetStereoTargetMode() = 0;
+    virtual void SetStereoTargetMode(int32_t mode) = 0;
+    virtual void BeginStereoPass() = 0;
+    virtual void EndStereoPass() = 0;
+    // Eye code 1 (left) or 2 (right); 0 before any.
+    virtual int32_t GetStereoEye() = 0;
+    virtual void SetStereoEye(int32_t eye) = 0;
+    virtual bool GetStereoAuxValue() = 0;
+    // Eye 0 or 1; kind 0 projection, 1 view, 4 other.
+    virtual void SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) = 0;
+    virtual void GetEyeMatrix(int32_t eye, int32_t kind, float* out16) = 0;
+    virtual void GetWorldMatrix(float* out16) = 0;
+    virtual void GetViewMatrix(float* out16) = 0;
+    virtual void GetProjectionMatrix(float* out16) = 0;
+    virtual DeviceViewport GetViewport() = 0;
+    // Enables scissoring to the rectangle.
+    virtual void SetScissorRect(const DeviceViewport& rect) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() = 0;
+    virtual DeviceViewport GetScissorRect() = 0;
+    // Mip level and slice of the bound target (-1: every slice).
+    virtual int32_t GetCurrentMip() = 0;
+    virtual int32_t GetCurrentSlice() = 0;
+    virtual bool NeedsTargetRebind() = 0;
+    // Clears the whole bound target (slice -1: every slice) / a count of
+    // surfaces or one face at a slice. Flags bit 0 colour, 1 depth, 2 stencil.
+    virtual void ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil,
+                          int32_t slice) = 0;
+    virtual void ClearSlice(uint32_t flags, const float* color4, int32_t count, int32_t slice, float depth,
+                            uint32_t stencil) = 0;
+    // Called once before each shader pass is applied.
+    virtual void BeforePassSetup() = 0;
+    // Uploads a property sheet of `count` properties before a draw.
+    virtual void SetShaderProperties(const void* sheet, uint32_t count) = 0;
+    // Immediate mode: a primitive (2: quads) drawn with a program; texture
+    // coordinates and colour apply to the vertices that follow.
+    virtual void ImmBegin(int32_t primitive, uint32_t programKey) = 0;
+    virtual void ImmColor4(float r, float g, float b, float a) = 0;
+    virtual void ImmTexCoord3(int32_t unit, float u, float v, float w) = 0;
+    virtual void ImmVertex3(float x, float y, float z) = 0;
+    virtual bool ImmEnd() = 0;
+    // The dynamic vertex buffer: space for `count` vertices of `stride`
+    // bytes (null when refused), given back with the count written, drawn
+    // as one quad with a program.
+    virtual void* LockDynamicVertices(uint32_t stride, uint32_t count) = 0;
+    virtual void UnlockDynamicVertices(uint32_t written) = 0;
+    virtual void DrawDynamicQuad(uint32_t programKey) = 0;
+    // The device's record of built-in texture `index` (0..23): texture id and
+    // dimension (0, 0: none).
+    virtual void SetBuiltinTexture(int32_t index, uint32_t textureId, int32_t dimension) = 0;
+
+    // --- Render passes: true when the pass began; one pass at a time.
+    virtual bool BeginRenderPass(const DeviceRenderPassDesc& pass) = 0;
+    virtual void EndRenderPass() = 0;
+    virtual bool IsRenderPassActive() = 0;
+    // --- Deferred work: the payload (at most kDeviceCallbackPayloadMax
+    // bytes) is copied at once; the callback runs after everything enqueued
+    // before it and before WaitIdle returns. False (nothing runs) for a null
+    // callback or a payload too large.
+    virtual bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) = 0;
 };
+
+// The device operations render textures and target binding use, under the
+// names the rest of the engine calls them by; each forwards to the member.
+inline bool GfxDevice_ValidateTextureDesc(GraphicsDevice* d, const DeviceTextureDesc& desc, char* message,
+                                          uint32_t size) {
+    return d->ValidateTextureDesc(desc, message, size);
+}
+inline bool GfxDevice_SetTextureSamplerState(GraphicsDevice* d, TextureHandle texture,
+                                             const DeviceSamplerDesc& desc) {
+    return d->SetTextureSamplerState(texture, desc);
+}
+inline bool GfxDevice_GenerateMips(GraphicsDevice* d, TextureHandle texture) {
+    return d->GenerateMips(texture);
+}
+inline bool GraphicsDevice_SetRenderTargets(GraphicsDevice* d, const RenderTargetSetup& setup) {
+    return d->SetRenderTargets(setup);
+}
+inline DeviceSurfaceRecord* GfxDevice_GetDefaultColorSurface(GraphicsDevice* d) {
+    return d->GetDefaultColorSurface();
+}
+inline DeviceSurfaceRecord* GfxDevice_GetDefaultDepthSurface(GraphicsDevice* d) {
+    return d->GetDefaultDepthSurface();
+}
+inline int32_t GfxDevice_GetColorTargetCount(GraphicsDevice* d) { return d->GetColorTargetCount(); }
+inline const DeviceSurfaceRecord* GfxDevice_GetColorTarget(GraphicsDevice* d, int32_t index) {
+    return d->GetColorTarget(index);
+}
+inline const DeviceSurfaceRecord* GfxDevice_GetDepthTarget(GraphicsDevice* d) { return d->GetDepthTarget(); }
+inline void GfxDevice_SetViewport(GraphicsDevice* d, const DeviceViewport& viewport) {
+    d->SetViewport(viewport);
+}
+inline void GfxDevice_SetEyeViewport(GraphicsDevice* d, int32_t eye, const DeviceViewport& viewport) {
+    d->SetEyeViewport(eye, viewport);
+}
+inline void GfxDevice_SetStereoAuxValue(GraphicsDevice* d, bool value) { d->SetStereoAuxValue(value); }
+inline bool GfxDevice_ReadSurfaceRegion(GraphicsDevice* d, const DeviceSurfaceRecord& color,
+                                        const DeviceSurfaceRecord* depth, int32_t x, int32_t y, int32_t width,
+                                        int32_t height) {
+    return d->ReadSurfaceRegion(color, depth, x, y, width, height);
+}
+inline bool GfxDevice_CreateStencilView(GraphicsDevice* d, uint32_t textureId,
+                                        const DeviceSurfaceRecord& depth, int32_t stencilFormat) {
+    return d->CreateStencilView(textureId, depth, stencilFormat);
+}
+inline void GfxDevice_ReleaseStencilView(GraphicsDevice* d, uint32_t textureId,
+                                         const DeviceSurfaceRecord& depth) {
+    d->ReleaseStencilView(textureId, depth);
+}
+inline bool GfxDevice_ResolveColor(GraphicsDevice* d, const DeviceSurfaceRecord& source,
+                                   const DeviceSurfaceRecord& destination) {
+    return d->ResolveColor(source, destination);
+}
+inline bool GfxDevice_ResolveDepth(GraphicsDevice* d, const DeviceSurfaceRecord* source,
+                                   const DeviceSurfaceRecord& destination) {
+    return d->ResolveDepth(source, destination);
+}
+inline uint64_t GfxDevice_QuerySurface(GraphicsDevice* d, const DeviceSurfaceRecord& surface) {
+    return d->QuerySurface(surface);
+}
+inline bool GfxDevice_SetColorSurfaceOption(GraphicsDevice* d, const DeviceSurfaceRecord& color, bool value) {
+    return d->SetColorSurfaceOption(color, value);
+}
+inline bool GfxDevice_SetDepthSurfaceOption(GraphicsDevice* d, const DeviceSurfaceRecord& depth, bool value) {
+    return d->SetDepthSurfaceOption(depth, value);
+}
+inline bool GfxDevice_ColorSurfaceRectOp(GraphicsDevice* d, const DeviceSurfaceRecord& color,
+                                         const int32_t* values4) {
+    return d->ColorSurfaceRectOp(color, values4);
+}
+inline bool GfxDevice_DepthSurfaceRectOp(GraphicsDevice* d, const DeviceSurfaceRecord& depth, int32_t part,
+                                         const int32_t* values4) {
+    return d->DepthSurfaceRectOp(depth, part, values4);
+}
+inline uint64_t GfxDevice_SurfaceOpA(GraphicsDevice* d, const DeviceSurfaceRecord& surface) {
+    return d->SurfaceOpA(surface);
+}
 
 GraphicsDevice* GetGraphicsDevice();
 // The global device's capabilities; the defaults without a device.

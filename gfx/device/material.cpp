@@ -1,11 +1,16 @@
 #include "gfx/device/material.h"
 
 #include <new>
+#include <string_view>
 
 #include "core/memory_label.h"
 #include "objects/instance_id_map.h"
 
 namespace orrery {
+
+namespace {
+constexpr uint16_t kMaterialLabel = 58;
+}  // namespace
 
 Material::Material(uint16_t label) : EngineObject(label) {
     shared = new (MemoryLabel_Allocate(sizeof(MaterialSharedBlock), alignof(MaterialSharedBlock), label,
@@ -34,5 +39,61 @@ Shader* DefaultObject_Get() {
     static Shader* shader = new Shader(0);
     return shader;
 }
+
+namespace {
+std::vector<Shader*>& ShaderRegistry() {
+    static std::vector<Shader*> shaders;
+    return shaders;
+}
+}  // namespace
+
+void Shader_Register(Shader* shader) {
+    Shader_Unregister(shader);
+    ShaderRegistry().push_back(shader);
+}
+
+void Shader_Unregister(Shader* shader) {
+    std::vector<Shader*>& shaders = ShaderRegistry();
+    std::erase(shaders, shader);
+}
+
+Shader* Shader_FindByName(const char* name, size_t length) {
+    if (name == nullptr) return nullptr;
+    const std::string_view wanted(name, length);
+    for (Shader* shader : ShaderRegistry())
+        if (shader->name == wanted) return shader;
+    return nullptr;
+}
+
+Material* Material_CreateFromShader(Shader* shader) {
+    auto* material =
+        new (MemoryLabel_Allocate(sizeof(Material), alignof(Material), kMaterialLabel, __FILE__, __LINE__))
+            Material(kMaterialLabel);
+    Object_RegisterNewInstance(material);
+    Material_SetShader(material, shader);
+    return material;
+}
+
+void Material_SetShader(Material* material, Shader* shader) {
+    if (shader != nullptr && shader->instanceId == 0) Object_RegisterNewInstance(shader);
+    material->shaderId = shader != nullptr ? shader->instanceId : 0;
+}
+
+void Material_SetFloat(Material* material, int32_t propertyId, float value) {
+    for (auto& [id, v] : material->floats)
+        if (id == propertyId) {
+            v = value;
+            return;
+        }
+    material->floats.emplace_back(propertyId, value);
+}
+
+float Material_GetFloat(const Material* material, int32_t propertyId, float fallback) {
+    for (const auto& [id, v] : material->floats)
+        if (id == propertyId) return v;
+    return fallback;
+}
+
+void Material_RefreshKeywords(Material* material) { ++material->keywordRefreshes; }
 
 }  // namespace orrery

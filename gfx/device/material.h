@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ref_counted.h"
 #include "objects/engine_object.h"
@@ -26,7 +29,17 @@ public:
     int32_t passCount = 1;
     uint8_t skip = 0;  // renderers' slots with this shader are not drawn by projections
     MaterialPassData passes{{0}, 1};
+    // Pass kinds of the active sub-shader: 0 a normal pass, 2 a grab pass.
+    uint8_t passKinds[kMaterialPassLimit] = {};
+    uint8_t flagByte = 0;         // bit 2: materials refresh their keywords from the shader
+    uint8_t usesMainTexture = 0;  // the passes read the global main-texture property
+    int32_t propertyCount = 0;    // properties of the shader's own
+    std::string name;
+    const char* GetName() const override { return name.c_str(); }
+    void SetName(const char* value) override { name = value != nullptr ? value : ""; }
 };
+
+inline constexpr uint8_t kShaderFlagRefreshKeywords = 1u << 2;
 
 // The block of a material that draws share by reference.
 class MaterialSharedBlock : public RefCountedObject {
@@ -41,6 +54,9 @@ public:
     int32_t sortValue = -1;  // < 0: the shader's
     int32_t shaderId = 0;
     MaterialSharedBlock* shared = nullptr;  // one reference held
+    // Float properties by id, in the order first set.
+    std::vector<std::pair<int32_t, float>> floats;
+    int32_t keywordRefreshes = 0;
 };
 
 // The shared block with its count raised.
@@ -49,5 +65,18 @@ RefCountedHeader* Material_AcquireShared(Material* material);
 Shader* Material_Shader(const Material* material);
 // The object used when a reference does not resolve: the default shader.
 Shader* DefaultObject_Get();
+
+// Shaders found by name (the built-in copy materials look theirs up). A
+// registered shader stays findable until unregistered.
+void Shader_Register(Shader* shader);
+void Shader_Unregister(Shader* shader);
+Shader* Shader_FindByName(const char* name, size_t length);
+// A new material of the shader, registered as a run-time instance.
+Material* Material_CreateFromShader(Shader* shader);
+void Material_SetShader(Material* material, Shader* shader);
+void Material_SetFloat(Material* material, int32_t propertyId, float value);
+// The value set last, `fallback` when never set.
+float Material_GetFloat(const Material* material, int32_t propertyId, float fallback = 0.0f);
+void Material_RefreshKeywords(Material* material);
 
 }  // namespace orrery

@@ -172,12 +172,14 @@ void RecordingGraphicsDevice::SetStateByte(uint8_t value) { Push(device_call::Se
 void RecordingGraphicsDevice::SetProjectionMatrix(const float* matrix) {
     device_call::SetProjectionMatrix r;
     CopyFloats(r.matrix, matrix);
+    CopyFloats(pass_.projection, matrix);
     Push(r);
 }
 
 void RecordingGraphicsDevice::SetWorldMatrix(const float* matrix, uint8_t matrixKind) {
     device_call::SetWorldMatrix r;
     CopyFloats(r.matrix, matrix);
+    CopyFloats(pass_.world, matrix);
     r.matrixKind = matrixKind;
     Push(r);
 }
@@ -185,6 +187,7 @@ void RecordingGraphicsDevice::SetWorldMatrix(const float* matrix, uint8_t matrix
 void RecordingGraphicsDevice::SetViewMatrix(const float* matrix) {
     device_call::SetViewMatrix r;
     CopyFloats(r.matrix, matrix);
+    CopyFloats(pass_.view, matrix);
     Push(r);
 }
 
@@ -273,6 +276,7 @@ bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceB
 bool RecordingGraphicsDevice::DestroyTexture(TextureHandle texture) {
     Push(device_call::DestroyTexture{texture});
     Unbind(texture, {});
+    std::erase_if(stencilViews_, [&](const StencilView& v) { return v.depth == texture; });
     return textures_.Remove(texture) || Invalid("DestroyTexture", texture);
 }
 
@@ -449,7 +453,114 @@ void RecordingGraphicsDevice::SetEyeViewport(int32_t eye, const DeviceViewport& 
     Push(device_call::SetEyeViewport{eye, viewport});
 }
 
-void RecordingGraphicsDevice::SetStereoAuxValue(bool value) { Push(device_call::SetStereoAuxValue{value}); }
+void RecordingGraphicsDevice::SetStereoAuxValue(bool value) {
+    Push(device_call::SetStereoAuxValue{value});
+    pass_.stereoAux = value;
+}
+
+bool RecordingGraphicsDevice::CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
+                                                int32_t stencilFormat) {
+    device_call::CreateStencilView r{textureId, depth.nativeHandle, stencilFormat, false};
+    const uint32_t format = static_cast<uint32_t>(stencilFormat);
+    const bool live = textures_.Find(depth.nativeHandle) != nullptr;
+    r.created = live && format != 0 && format < config.capabilities.formatCaps.size() &&
+                (config.capabilities.formatCaps[format] & kFormatCapStencilView) != 0;
+    Push(r);
+    if (!live) return Invalid("CreateStencilView", depth.nativeHandle);
+    if (r.created) stencilViews_.push_back({textureId, depth.nativeHandle});
+    return r.created;
+}
+
+void RecordingGraphicsDevice::ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) {
+    Push(device_call::ReleaseStencilView{textureId, depth.nativeHandle});
+    for (auto it = stencilViews_.begin(); it != stencilViews_.end(); ++it) {
+        if (it->textureId == textureId && it->depth == depth.nativeHandle) {
+            stencilViews_.erase(it);
+            return;
+        }
+    }
+}
+
+bool RecordingGraphicsDevice::ResolveColor(const DeviceSurfaceRecord& source,
+                                           const DeviceSurfaceRecord& destination) {
+    Push(device_call::ResolveColor{source.nativeHandle, destination.nativeHandle});
+    Texture* from = textures_.Find(source.nativeHandle);
+    if (from == nullptr) return Invalid("ResolveColor", source.nativeHandle);
+    Texture* to = textures_.Find(destination.nativeHandle);
+    if (to == nullptr) return Invalid("ResolveColor", destination.nativeHandle);
+    // Samples are not kept apart: the first level's bytes are the result.
+    const size_t n = std::min(from->bytes.size(), to->bytes.size());
+    std::copy(from->bytes.begin(), from->bytes.begin() + static_cast<std::ptrdiff_t>(n), to->bytes.begin());
+    return true;
+}
+
+bool RecordingGraphicsDevice::ResolveDepth(const DeviceSurfaceRecord* source,
+                                           const DeviceSurfaceRecord& destination) {
+    const TextureHandle from = source != nullptr ? source->nativeHandle : TextureHandle{};
+    Push(device_call::ResolveDepth{from, destination.nativeHandle});
+    if (source != nullptr && textures_.Find(from) == nullptr) return Invalid("ResolveDepth", from);
+    return textures_.Find(destination.nativeHandle) != nullptr ||
+           Invalid("ResolveDepth", destination.nativeHandle);
+}
+
+bool RecordingGraphicsDevice::SetTextureName(TextureHandle texture, const char* name) {
+    Push(device_call::SetTextureName{texture, name != nullptr ? name : ""});
+    Texture* t = textures_.Find(texture);
+    if (t == nullptr) return Invalid("SetTextureName", texture);
+    t->name = name != nullptr ? name : "";
+    return true;
+}
+
+bool RecordingGraphicsDevice::SetColorSurfaceOption(const DeviceSurfaceRecord& color, bool value) {
+    Push(device_call::SetColorSurfaceOption{color.nativeHandle, value});
+    return textures_.Find(color.nativeHandle) != nullptr ||
+           Invalid("SetColorSurfaceOption", color.nativeHandle);
+}
+
+bool RecordingGraphicsDevice::SetDepthSurfaceOption(const DeviceSurfaceRecord& depth, bool value) {
+    Push(device_call::SetDepthSurfaceOption{depth.nativeHandle, value});
+    return textures_.Find(depth.nativeHandle) != nullptr ||
+           Invalid("SetDepthSurfaceOption", depth.nativeHandle);
+}
+
+bool RecordingGraphicsDevice::ColorSurfaceRectOp(const DeviceSurfaceRecord& color, const int32_t* values4) {
+    device_call::ColorSurfaceRectOp r;
+    r.texture = color.nativeHandle;
+    std::copy_n(values4, 4, r.values);
+    Push(r);
+    return textures_.Find(color.nativeHandle) != nullptr || Invalid("ColorSurfaceRectOp", color.nativeHandle);
+}
+
+bool RecordingGraphicsDevice::DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part,
+                                                 const int32_t* values4) {
+    device_call::DepthSurfaceRectOp r;
+    r.texture = depth.nativeHandle;
+    r.part = part;
+    std::copy_n(values4, 4, r.values);
+    Push(r);
+    return textures_.Find(depth.nativeHandle) != nullptr || Invalid("DepthSurfaceRectOp", depth.nativeHandle);
+}
+
+uint64_t RecordingGraphicsDevice::SurfaceOpA(const DeviceSurfaceRecord& surface) {
+    const bool live = textures_.Find(surface.nativeHandle) != nullptr;
+    Push(device_call::SurfaceOpA{surface.nativeHandle, live ? 1u : 0u});
+    if (!live) Invalid("SurfaceOpA", surface.nativeHandle);
+    return live ? 1 : 0;
+}
+
+const std::string* RecordingGraphicsDevice::TextureName(TextureHandle texture) {
+    const Texture* t = textures_.Find(texture);
+    return t != nullptr ? &t->name : nullptr;
+}
+
+uint64_t RecordingGraphicsDevice::QuerySurface(const DeviceSurfaceRecord& surface) {
+    device_call::QuerySurface r{surface.nativeHandle, 0};
+    if (textures_.Find(surface.nativeHandle) != nullptr)
+        r.result = (uint64_t(surface.nativeHandle.generation) << 32) | (surface.nativeHandle.index + 1u);
+    Push(r);
+    if (r.result == 0 && !surface.nativeHandle.IsNull()) Invalid("QuerySurface", surface.nativeHandle);
+    return r.result;
+}
 
 bool RecordingGraphicsDevice::ReadSurfaceRegion(const DeviceSurfaceRecord& color, const DeviceSurfaceRecord*,
                                                 int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -656,6 +767,13 @@ void RecordingGraphicsDevice::PollReadback(ReadbackDeviceHandle request, bool wa
     if (wait || config.readbacksFinished) Deliver(*r);
 }
 
+bool RecordingGraphicsDevice::SetReadbackStatus(ReadbackDeviceHandle request, int32_t status) {
+    Readback* r = readbacks_.Find(request);
+    if (r == nullptr) return false;
+    r->status = status;
+    return true;
+}
+
 int32_t RecordingGraphicsDevice::GetReadbackStatus(ReadbackDeviceHandle request) {
     const Readback* r = readbacks_.Find(request);
     if (r == nullptr) {
@@ -699,11 +817,57 @@ bool RecordingGraphicsDevice::DestroyFence(FenceHandle fence) {
     return fences_.Remove(fence) || Invalid("DestroyFence", fence);
 }
 
+// --- Buffer draws and draw state.
+
+bool RecordingGraphicsDevice::DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride,
+                                          const DeviceBufferBinding& indices, const void*, uint32_t indexSize,
+                                          const DrawRange* ranges, uint32_t rangeCount, uint32_t layout) {
+    device_call::DrawBuffers record{vertices, stride, indices, indexSize, {}, layout, false};
+    if (ranges != nullptr) record.ranges.assign(ranges, ranges + rangeCount);
+    const bool vertexOk = buffers_.Find(vertices.buffer) != nullptr;
+    const bool indexOk = indices.buffer.IsNull() || buffers_.Find(indices.buffer) != nullptr;
+    record.drawn =
+        vertexOk && indexOk && ranges != nullptr && rangeCount != 0 && (indexSize == 2 || indexSize == 4);
+    const bool drawn = record.drawn;
+    Push(std::move(record));
+    if (!vertexOk) return Invalid("DrawBuffers", vertices.buffer);
+    if (!indexOk) return Invalid("DrawBuffers", indices.buffer);
+    return drawn;
+}
+
+void RecordingGraphicsDevice::AnnotateEvent(uint32_t eventId) { Push(device_call::AnnotateEvent{eventId}); }
+
+void RecordingGraphicsDevice::ApplyStateObject(uint64_t stateId, int32_t mode) {
+    Push(device_call::ApplyStateObject{stateId, mode});
+}
+
+void RecordingGraphicsDevice::SetDrawRecordData(const void* data) {
+    Push(device_call::SetDrawRecordData{reinterpret_cast<uint64_t>(data)});
+}
+
+// --- Deferred work.
+
+bool RecordingGraphicsDevice::EnqueueCallback(DeviceDeferredCallback callback, const void* payload,
+                                              uint32_t size) {
+    const bool accepted =
+        callback != nullptr && size <= kDeviceCallbackPayloadMax && (size == 0 || payload != nullptr);
+    device_call::EnqueueCallback record{callback, {}, accepted};
+    if (accepted && size != 0) {
+        const auto* bytes = static_cast<const uint8_t*>(payload);
+        record.payload.assign(bytes, bytes + size);
+    }
+    std::vector<uint8_t> copy = record.payload;
+    Push(std::move(record));
+    if (accepted) callback(this, copy.empty() ? nullptr : copy.data(), size);
+    return accepted;
+}
+
 // --- Dump.
 
 namespace {
 
 void Append(std::string& out, bool v) { out += v ? "true" : "false"; }
+void Append(std::string& out, const std::string& v) { out += '"' + v + '"'; }
 void Append(std::string& out, float v) {
     char buf[32];
     std::snprintf(buf, sizeof(buf), "%g", double(v));

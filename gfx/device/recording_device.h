@@ -38,6 +38,12 @@ struct RecordingDeviceConfig {
     // Size of the display's default surfaces.
     uint16_t displayWidth = 1920;
     uint16_t displayHeight = 1080;
+    // Stereo output the device runs with, and whether it asks for a rebind.
+    int32_t stereoMode = 0;
+    int32_t stereoKind = 0;
+    bool needsTargetRebind = false;
+    // The next this many dynamic vertex-buffer locks are refused.
+    int32_t refuseVertexLocks = 0;
 };
 
 // The storage of one resource kind: a handle pool and the slots it indexes.
@@ -145,6 +151,22 @@ public:
     // The rows of the last ReadSurfaceRegion, tightly packed.
     const std::vector<uint8_t>& LastRegionBytes() const { return regionBytes_; }
     void Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) override;
+    bool CreateStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth,
+                           int32_t stencilFormat) override;
+    void ReleaseStencilView(uint32_t textureId, const DeviceSurfaceRecord& depth) override;
+    bool ResolveColor(const DeviceSurfaceRecord& source, const DeviceSurfaceRecord& destination) override;
+    bool ResolveDepth(const DeviceSurfaceRecord* source, const DeviceSurfaceRecord& destination) override;
+    uint64_t QuerySurface(const DeviceSurfaceRecord& surface) override;
+    bool SetTextureName(TextureHandle texture, const char* name) override;
+    bool SetColorSurfaceOption(const DeviceSurfaceRecord& color, bool value) override;
+    bool SetDepthSurfaceOption(const DeviceSurfaceRecord& depth, bool value) override;
+    bool ColorSurfaceRectOp(const DeviceSurfaceRecord& color, const int32_t* values4) override;
+    bool DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part, const int32_t* values4) override;
+    uint64_t SurfaceOpA(const DeviceSurfaceRecord& surface) override;
+    // The name a live texture was given ("" without one, null for a stale handle).
+    const std::string* TextureName(TextureHandle texture);
+    // Stencil views created and not released.
+    size_t LiveStencilViewCount() const { return stencilViews_.size(); }
     bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) override;
     void RenderCapturePass(int32_t passCode) override;
     bool Draw(const DeviceDrawDesc& draw) override;
@@ -164,11 +186,71 @@ public:
     void PollReadback(ReadbackDeviceHandle request, bool wait) override;
     int32_t GetReadbackStatus(ReadbackDeviceHandle request) override;
     bool ReleaseReadback(ReadbackDeviceHandle request) override;
+    // For tests: the status the request reports from now on (no call is
+    // recorded); false for an unknown request.
+    bool SetReadbackStatus(ReadbackDeviceHandle request, int32_t status);
 
     FenceHandle InsertFence() override;
     bool IsFencePassed(FenceHandle fence) override;
     bool WaitForFence(FenceHandle fence) override;
     bool DestroyFence(FenceHandle fence) override;
+    // This device has no thread of its own: an accepted callback runs at once,
+    // which keeps the order and runs it before any later WaitIdle.
+    bool DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride, const DeviceBufferBinding& indices,
+                     const void* extra, uint32_t indexSize, const DrawRange* ranges, uint32_t rangeCount,
+                     uint32_t layout) override;
+    void AnnotateEvent(uint32_t eventId) override;
+    void ApplyStateObject(uint64_t stateId, int32_t mode) override;
+    void SetDrawRecordData(const void* data) override;
+    bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) override;
+
+    bool GetStateToggle() override;
+    void SetStateToggle(bool value) override;
+    int32_t GetStereoMode() override;
+    int32_t GetStereoKind() override;
+    int32_t GetStereoTargetMode() override;
+    void SetStereoTargetMode(int32_t mode) override;
+    void BeginStereoPass() override;
+    void EndStereoPass() override;
+    int32_t GetStereoEye() override;
+    void SetStereoEye(int32_t eye) override;
+    bool GetStereoAuxValue() override;
+    void SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) override;
+    void GetEyeMatrix(int32_t eye, int32_t kind, float* out16) override;
+    void GetWorldMatrix(float* out16) override;
+    void GetViewMatrix(float* out16) override;
+    void GetProjectionMatrix(float* out16) override;
+    DeviceViewport GetViewport() override;
+    void SetScissorRect(const DeviceViewport& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() override;
+    DeviceViewport GetScissorRect() override;
+    int32_t GetCurrentMip() override;
+    int32_t GetCurrentSlice() override;
+    bool NeedsTargetRebind() override;
+    void ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil, int32_t slice) override;
+    void ClearSlice(uint32_t flags, const float* color4, int32_t count, int32_t slice, float depth,
+                    uint32_t stencil) override;
+    void BeforePassSetup() override;
+    void SetShaderProperties(const void* sheet, uint32_t count) override;
+    void ImmBegin(int32_t primitive, uint32_t programKey) override;
+    void ImmColor4(float r, float g, float b, float a) override;
+    void ImmTexCoord3(int32_t unit, float u, float v, float w) override;
+    void ImmVertex3(float x, float y, float z) override;
+    bool ImmEnd() override;
+    void* LockDynamicVertices(uint32_t stride, uint32_t count) override;
+    void UnlockDynamicVertices(uint32_t written) override;
+    void DrawDynamicQuad(uint32_t programKey) override;
+    void SetBuiltinTexture(int32_t index, uint32_t textureId, int32_t dimension) override;
+    // What SetBuiltinTexture stored for index 0..23.
+    struct BuiltinTextureRecord {
+        uint32_t textureId = 0;
+        int32_t dimension = 0;
+    };
+    BuiltinTextureRecord BuiltinTexture(int32_t index) const;
+    bool BeginRenderPass(const DeviceRenderPassDesc& pass) override;
+    void EndRenderPass() override;
+    bool IsRenderPassActive() override;
 
 protected:
     // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
@@ -196,6 +278,7 @@ protected:
         Texels texels;
         DeviceSamplerDesc sampler;
         std::vector<uint8_t> bytes;
+        std::string name;
     };
     struct Surface {
         RenderTextureDesc desc;
@@ -226,6 +309,11 @@ protected:
     DeviceSurfaceRecord defaultColor_{};
     DeviceSurfaceRecord defaultDepth_{};
     std::vector<uint8_t> regionBytes_;
+    struct StencilView {
+        uint32_t textureId;
+        TextureHandle depth;
+    };
+    std::vector<StencilView> stencilViews_;
     RenderTargetSetup bound_{};
     device_call::SetRenderTargets boundHandles_{};
     void Unbind(TextureHandle texture, RenderSurfaceHandle surface);
@@ -234,6 +322,25 @@ protected:
     uint64_t submittedSerial_ = 0;  // fences inserted so far
     uint64_t completedSerial_ = 0;  // fences up to this one have passed
     uint64_t serialAtLastEndFrame_ = 0;
+    // What the pass and clear calls set.
+    struct PassState {
+        bool toggle = false;
+        int32_t stereoTargetMode = 0;
+        int32_t stereoEye = 0;
+        bool stereoAux = false;
+        float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        float eyeMatrices[2][3][16] = {};  // kinds 0, 1, 4
+        bool scissorEnabled = false;
+        DeviceViewport scissor{};
+        bool immediateOpen = false;
+        std::vector<uint8_t> dynamicVertices;
+        bool dynamicLocked = false;
+        BuiltinTextureRecord builtinTextures[24];
+        bool renderPassActive = false;
+    };
+    PassState pass_;
 };
 
 }  // namespace orrery

@@ -13,6 +13,7 @@
 #include "services/log_report.h"
 #include "services/optional_call.h"
 #include "services/size_scaler.h"
+#include "services/stereo_display_device.h"
 #include "services/thread_yield.h"
 
 namespace orrery {
@@ -134,6 +135,10 @@ RenderTargetSetup* BindRenderTargetsFull(RenderTargetSetup* setup, int32_t color
     return setup;
 }
 
+void RenderTargetObject::SetViewport(const DeviceViewport& viewport) {
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetViewport(viewport);
+}
+
 RenderTargetSetup* BindRenderTargetsChecked(RenderTargetSetup* setup, RenderTargetObject* target,
                                             int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
                                             uint32_t flags) {
@@ -190,7 +195,7 @@ bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* targe
                 if (stereo != 0 && !display) {
                     std::copy_n(camera.normalizedViewport, 4, rect);
                     if (target != nullptr && !target->hasOwnViewport())
-                        OptionalCall(g_hooks.StereoDisplay_GetViewportRect, rect, true);
+                        StereoDisplay_GetViewportRect(StereoDisplayDevice_Get(), rect, true);
                     rect[0] *= float(w), rect[2] *= float(w);
                     rect[1] *= float(h), rect[3] *= float(h);
                 } else {
@@ -206,12 +211,13 @@ bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* targe
         device->SetViewport(viewport);
     }
 
-    if (device->GetCapabilities().eyeViewportMode == 1 && g_hooks.StereoDisplay_GetEyeViewport != nullptr) {
+    if (StereoDisplayDevice* stereoDisplay = StereoDisplayDevice_Get();
+        device->GetCapabilities().eyeViewportMode == 1 && stereoDisplay != nullptr) {
         static const float kWhole[4] = {0, 0, 1, 1};
         const float* eyeRect = stereo != 0 && hasCamera ? camera.normalizedViewport : kWhole;
         for (int32_t eye = 0; eye < 2; ++eye) {
             float out[4];
-            if (!g_hooks.StereoDisplay_GetEyeViewport(eye, 1, eyeRect, out)) continue;
+            if (!StereoDisplay_GetEyeViewport(stereoDisplay, eye, 1, eyeRect, out)) continue;
             const float scaled[4] = {out[0] * float(w), out[1] * float(h), out[2] * float(w),
                                      out[3] * float(h)};
             device->SetEyeViewport(eye, ToViewport(scaled));

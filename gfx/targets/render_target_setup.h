@@ -30,10 +30,20 @@ public:
     virtual void fillRenderTargetSetup(RenderTargetSetup* setup, int32_t mipLevel, int32_t cubeFace,
                                        int32_t depthSlice, uint32_t flags) = 0;
     virtual bool wantsOrientationFlag() = 0;
+    // What passes drawing into the target ask. Stereo kind: 0 none, 2 one
+    // slice per eye, 3 the stereo display's eye textures.
+    virtual int32_t GetStereoKind() { return 0; }
+    virtual int32_t GetSliceCount() { return 1; }
+    virtual int32_t GetDimension() { return 2; }
+    // The colour surface the target binds; null for the display.
+    virtual const DeviceSurfaceRecord* GetColorSurface() { return nullptr; }
+    // Sets the device viewport for drawing into the target.
+    virtual void SetViewport(const DeviceViewport& viewport);
 };
 
 // Routines of the layers above that a bind consults; null answers neutrally
-// (no display rectangle, stereo off, no eye viewport, no camera to tell).
+// (no display rectangle, stereo off, no camera to tell). The eyes' viewports
+// come from the stereo display device (services/stereo_display_device.h).
 // The current camera as a bind reads it.
 struct BindCamera {
     uint8_t renderingInProgress = 0;
@@ -44,12 +54,9 @@ struct BindCamera {
 struct RenderTargetBindHooks {
     // False without a current camera.
     bool (*CurrentCamera)(BindCamera* out) = nullptr;
-    bool (*StereoDisplay_GetViewportRect)(float* rect4, bool normalized) = nullptr;
     void (*Cameras_DetachSurface)(const DeviceSurfaceRecord* surface, EngineObject* owner) = nullptr;
     bool (*Display_GetRect)(float* rect4) = nullptr;
     int32_t (*StereoSetting)() = nullptr;
-    bool (*StereoDisplay_GetEyeViewport)(int32_t eye, int32_t kind, const float* normalized4,
-                                         float* out4) = nullptr;
 };
 RenderTargetBindHooks& RenderTargetBindHooks_Get();
 

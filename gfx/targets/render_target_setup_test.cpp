@@ -8,6 +8,7 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "services/log_report.h"
+#include "services/stereo_display_device.h"
 #include "services/size_scaler.h"
 
 namespace orrery {
@@ -196,17 +197,25 @@ bool DisplayRect(float* rect) {
     rect[0] = 10.4f, rect[1] = 20.6f, rect[2] = 100.0f, rect[3] = 50.0f;
     return true;
 }
-bool EyeViewport(int32_t eye, int32_t, const float*, float* out) {
-    out[0] = eye == 0 ? 0.0f : 0.5f, out[1] = 0.0f, out[2] = 0.5f, out[3] = 1.0f;
-    return true;
-}
+// Side-by-side eyes.
+struct SideBySideDisplay : StereoDisplayDevice {
+    bool GetEyeViewport(int32_t eye, int32_t, const float*, float* out) override {
+        out[0] = eye == 0 ? 0.0f : 0.5f, out[1] = 0.0f, out[2] = 0.5f, out[3] = 1.0f;
+        return true;
+    }
+    void GetViewportRect(float*, bool) override {}
+};
 
 TEST_F(RenderTargetSetupTest, DisplayViewportAndEyeViewports) {
     RenderTargetBindHooks_Get().Display_GetRect = DisplayRect;
-    RenderTargetBindHooks_Get().StereoDisplay_GetEyeViewport = EyeViewport;
     device.config.capabilities.eyeViewportMode = 1;
     RenderTargetSetup setup;
     BindRenderTargetsChecked(&setup, nullptr, 0, 0, 0, 0);
+    BindRenderTargets(setup, nullptr, 0);
+    ExpectCallCount<SetEyeViewport>(device, 0);  // no stereo display device
+    SideBySideDisplay display;
+    StereoDisplayDevice* before = StereoDisplayDevice_Set(&display);
+    device.records.clear();
     BindRenderTargets(setup, nullptr, 0);
     EXPECT_EQ(ExpectCall<SetViewport>(device).viewport, (DeviceViewport{10, 21, 100, 50}));
     const auto eyes = device.Calls<SetEyeViewport>();
@@ -219,6 +228,7 @@ TEST_F(RenderTargetSetupTest, DisplayViewportAndEyeViewports) {
     BindRenderTargets(setup, nullptr, kBindKeepViewport);
     ExpectCallCount<SetViewport>(device, 0);
     ExpectCallCount<SetEyeViewport>(device, 2);
+    StereoDisplayDevice_Set(before);
 }
 
 BindCamera g_camera;
@@ -259,9 +269,20 @@ TEST_F(RenderTargetSetupTest, CameraViewportPlacedInItsTarget) {
     DeviceSurfaceRecord color = Surface(200, 100);
     BindRenderTargets(Build(&color, nullptr, 0), nullptr, 0);
     EXPECT_EQ(ExpectLastCall<SetViewport>(device).viewport, (DeviceViewport{100, 0, 100, 100}));
+    // A target without its own viewport: the stereo display rewrites the
+    // rectangle first.
+    struct LeftHalfDisplay : SideBySideDisplay {
+        void GetViewportRect(float* rect, bool normalized) override {
+            if (normalized) rect[0] = 0.0f;
+        }
+    } display;
+    FakeTarget target;
+    StereoDisplayDevice* before = StereoDisplayDevice_Set(&display);
+    BindRenderTargets(Build(&color, nullptr, 0), &target, 0);
+    EXPECT_EQ(ExpectLastCall<SetViewport>(device).viewport, (DeviceViewport{0, 0, 100, 100}));
+    StereoDisplayDevice_Set(before);
     // Without a camera rendering: the target object's own size.
     g_camera.renderingInProgress = 0;
-    FakeTarget target;
     BindRenderTargets(Build(&color, nullptr, 0), &target, 0);
     EXPECT_EQ(ExpectLastCall<SetViewport>(device).viewport, (DeviceViewport{0, 0, 320, 160}));
 }

@@ -10,6 +10,8 @@
 #include "objects/object_factory.h"
 #include "services/log_report.h"
 #include "services/render_texture_memory.h"
+#include "services/texture_id_pool.h"
+#include "gfx/id_pointer_map.h"
 
 namespace orrery {
 namespace {
@@ -96,16 +98,18 @@ TEST_F(RenderTargetSurfacesTest, FailedCreationReportsLeavesNothingAndCanBeRetri
 TEST_F(RenderTargetSurfacesTest, MultiSampledTexturesResolveUnlessBoundDirectly) {
     texture->desc.sampleCount = 4;
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
-    ASSERT_NE(texture->colorResolveSurface, nullptr);
+    ASSERT_TRUE(RenderSurface_IsCreated(texture->colorResolveSurface.get()));
     EXPECT_EQ(texture->colorSurface->sampleCount, 4);
     EXPECT_EQ(texture->colorResolveSurface->sampleCount, 1);
     EXPECT_EQ(texture->colorSurface->textureId, 0u);  // the resolve surface is the sampled one
-    EXPECT_EQ(RenderTargetTexture_MemorySize(texture), 256u * 256u * (4 * 4 + 4 * 4 + 4));
+    // Four-sample colour and depth, and both resolve surfaces (the depth is
+    // sampleable on this device).
+    EXPECT_EQ(RenderTargetTexture_MemorySize(texture), 256u * 256u * (4 * 4 + 4 * 4 + 4 + 4));
     RenderTargetTexture_DestroySurfaces(texture);
 
     RenderTargetTexture_SetBindMultisampled(texture, true);
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
-    EXPECT_EQ(texture->colorResolveSurface, nullptr);
+    EXPECT_TRUE(texture->colorResolveSurface.IsEmpty());
     EXPECT_NE(texture->colorSurface->flags & 0x4000u, 0u);
     RenderTargetTexture_DestroySurfaces(texture);
 
@@ -113,7 +117,7 @@ TEST_F(RenderTargetSurfacesTest, MultiSampledTexturesResolveUnlessBoundDirectly)
     RenderTargetTexture_SetDimension(texture, 4);  // cubes get one sample
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
     EXPECT_EQ(texture->colorSurface->sampleCount, 1);
-    EXPECT_EQ(texture->colorResolveSurface, nullptr);
+    EXPECT_TRUE(texture->colorResolveSurface.IsEmpty());
 }
 
 TEST_F(RenderTargetSurfacesTest, MipsOnlyForPowerOfTwoSizesOnRestrictedDevices) {
@@ -129,11 +133,24 @@ TEST_F(RenderTargetSurfacesTest, MipsOnlyForPowerOfTwoSizesOnRestrictedDevices) 
 TEST_F(RenderTargetSurfacesTest, CreationSendsTheSamplerOfTheMainSurface) {
     texture->sampler = {2, 8, 0.0f, {0, 0, 0}};
     texture->desc.sampleCount = 2;
+    device.config.capabilities.depthSampling = 0;  // keeps the depth surface unsampled
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
-    const auto call = ExpectLastCall<device_call::SetTextureSamplerState>(device);
+    ExpectCallCount<device_call::SetTextureSamplerState>(device, 1);
+    const auto call = ExpectCall<device_call::SetTextureSamplerState>(device);
     EXPECT_EQ(call.texture, texture->colorResolveSurface->nativeHandle);
     EXPECT_EQ(call.desc.filter, 1);  // no mips
     EXPECT_EQ(call.desc.anisotropy, 8);
+    RenderTargetTexture_DestroySurfaces(texture);
+
+    // A sampleable depth surface: no anisotropy, and its own sampler too.
+    device.config.capabilities.depthSampling = 1;
+    device.records.clear();
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    const auto calls = device.Calls<device_call::SetTextureSamplerState>();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].desc.anisotropy, 1);
+    EXPECT_EQ(calls[1].texture, texture->depthResolveSurface->nativeHandle);
+    EXPECT_EQ(texture->depthResolveSurface->textureId, texture->resolvedDepthTextureId);
     RenderTargetTexture_DestroySurfaces(texture);
 
     // Depth-only: no anisotropy, and no filtering when compared on a device
@@ -147,6 +164,238 @@ TEST_F(RenderTargetSurfacesTest, CreationSendsTheSamplerOfTheMainSurface) {
     EXPECT_EQ(depth.texture, texture->depthSurface->nativeHandle);
     EXPECT_EQ(depth.desc.filter, 0);
     EXPECT_EQ(depth.desc.anisotropy, 1);
+}
+
+TEST_F(RenderTargetSurfacesTest, DestroyingKeepsHeldSurfaceObjectsAndLeavesFreshOnes) {
+    ASSERT_FALSE(texture->colorSurface.IsEmpty());  // an uncreated object from the start
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    EXPECT_EQ(texture->mainSurface.get(), texture->colorSurface.get());
+    SurfaceRef held = texture->colorSurface;  // as a camera keeps its target
+    const TextureHandle handle = held->nativeHandle;
+    RenderTargetTexture_DestroySurfaces(texture);
+    EXPECT_FALSE(RenderSurface_IsCreated(held.get()));
+    EXPECT_TRUE(held->nativeHandle.IsNull());
+    EXPECT_EQ(ExpectCall<DestroyTexture>(device).texture, handle);
+    EXPECT_NE(texture->colorSurface.get(), held.get());
+    EXPECT_EQ(texture->mainSurface.get(), texture->colorSurface.get());
+    EXPECT_EQ(texture->colorSurface->owner, texture);
+    EXPECT_EQ(texture->depthSurface->owner, texture);
+    EXPECT_EQ(held->refCount, 2u);  // this holder and the texture's retained one
+}
+
+TEST_F(RenderTargetSurfacesTest, SharedSurfacesAliasTheSourceAndLeaveItsTextureAlone) {
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    auto* other = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+    const uint32_t countBefore = texture->colorSurface->refCount;
+    device.records.clear();
+    ASSERT_TRUE(
+        RenderTargetTexture_CreateSurfaces(other, texture->colorSurface, texture->depthSurface, false));
+    ExpectCallCount<CreateTexture>(device, 0);
+    EXPECT_EQ(other->colorSurface->nativeHandle, texture->colorSurface->nativeHandle);
+    EXPECT_EQ(other->colorSurface->textureId, other->textureHandle);
+    EXPECT_EQ(texture->colorSurface->refCount, countBefore + 1);  // the alias's; the share was released
+    Object_DeleteVirtual(other);
+    ExpectCallCount<DestroyTexture>(device, 0);
+    EXPECT_EQ(texture->colorSurface->refCount, countBefore);
+    EXPECT_EQ(device.LiveResourceCount(DeviceResourceKind::kTexture), 2u);
+
+    // An unshareable or uncreated surface is not aliased.
+    texture->colorSurface->flags |= kSurfaceFlagUnshareable;
+    other = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+    SurfaceRef uncreated;
+    SurfaceRef_CreateNew(&uncreated);
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(other, texture->colorSurface, uncreated, false));
+    ExpectCallCount<CreateTexture>(device, 2);
+    EXPECT_NE(other->colorSurface->nativeHandle, texture->colorSurface->nativeHandle);
+    Object_DeleteVirtual(other);
+}
+
+TEST_F(RenderTargetSurfacesTest, SampleableDepthRules) {
+    struct Case {
+        const char* name;
+        int32_t dimension, samples;
+        uint8_t depthSampling, depthResolve;
+        uint32_t flags, depthCapsCleared;
+        bool sampleable, resolveSurface;
+    };
+    const Case cases[] = {
+        {"plain 2D", 2, 1, 1, 1, 0, 0, true, false},
+        {"device cannot sample depth", 2, 1, 0, 1, 0, 0, false, false},
+        {"forced by flag 0x1000", 2, 1, 0, 1, 0x1000, 0, true, false},
+        {"multi-sampled, resolved", 2, 4, 1, 1, 0, 0, true, true},
+        {"multi-sampled, no depth resolve", 2, 4, 1, 0, 0, 0, false, false},
+        {"flag 0x200 keeps it on the depth surface", 2, 4, 1, 1, 0x200, 0, true, false},
+        {"cube", 4, 1, 1, 1, 0, 0, false, false},
+        {"renders but does not sample", 2, 1, 1, 1, 0, 1u, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.config.capabilities = DeviceCapabilities{};
+        device.config.capabilities.depthSampling = c.depthSampling;
+        device.config.capabilities.depthResolve = c.depthResolve;
+        device.config.capabilities.formatCaps[2] &= ~c.depthCapsCleared;
+        auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+        t->desc.dimension = c.dimension;
+        t->desc.sampleCount = c.samples;
+        t->desc.flags |= c.flags;
+        ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(t, /*skipValidation=*/true));
+        EXPECT_EQ(t->depthSampleable != 0, c.sampleable);
+        EXPECT_EQ(!t->depthResolveSurface.IsEmpty(), c.resolveSurface);
+        const RenderSurface* carrier =
+            c.resolveSurface ? t->depthResolveSurface.get() : t->depthSurface.get();
+        EXPECT_EQ(carrier->textureId, c.sampleable ? t->resolvedDepthTextureId : 0u);
+        EXPECT_EQ(RenderTargetTexture_GetIdForRole(t, 1),
+                  c.sampleable ? t->resolvedDepthTextureId : t->textureHandle);
+        Object_DeleteVirtual(t);
+    }
+}
+
+TEST_F(RenderTargetSurfacesTest, DepthOnlyMultiSampledIdPlacement) {
+    struct Case {
+        uint8_t depthResolve, direct;
+        bool resolveSurface;
+        bool depthHasId;
+    };
+    for (const Case& c : {Case{1, 0, true, false}, Case{0, 0, false, false}, Case{1, 1, false, true}}) {
+        device.config.capabilities.depthResolve = c.depthResolve;
+        device.config.capabilities.directMultisample = c.direct;
+        auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+        t->desc.colorFormat = 0;
+        t->desc.sampleCount = 4;
+        ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(t));
+        EXPECT_EQ(!t->depthResolveSurface.IsEmpty(), c.resolveSurface);
+        EXPECT_EQ(t->depthSurface->textureId, c.depthHasId ? t->textureHandle : 0u);
+        if (c.resolveSurface) {
+            EXPECT_EQ(t->depthResolveSurface->textureId, t->textureHandle);
+            EXPECT_EQ(t->mainSurface.get(), t->depthResolveSurface.get());
+        } else {
+            EXPECT_EQ(t->mainSurface.get(), t->depthSurface.get());
+        }
+        Object_DeleteVirtual(t);
+    }
+}
+
+TEST_F(RenderTargetSurfacesTest, MultiSampledColourCarriesItsOwnIdWhereTheDeviceSamplesIt) {
+    struct Case {
+        int32_t kind;
+        uint8_t kindOnly;
+        bool ownId;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{13, 0, false}, Case{0, 1, false}, Case{18, 1, true}}) {
+        device.config.capabilities.sampledMultisampleColor = 1;
+        device.config.capabilities.deviceKind = c.kind;
+        device.config.capabilities.multisampleColorKindOnly = c.kindOnly;
+        auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+        t->desc.sampleCount = 2;
+        ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(t));
+        EXPECT_EQ(t->multisampleColorId != 0, c.ownId);
+        EXPECT_EQ(t->colorSurface->textureId, t->multisampleColorId);
+        EXPECT_EQ((t->colorSurface->flags & 0x4000u) != 0, c.ownId);
+        EXPECT_EQ(t->colorResolveSurface->flags & 0x4000u, 0u);
+        EXPECT_EQ(t->colorResolveSurface->textureId, t->textureHandle);
+        Object_DeleteVirtual(t);
+    }
+}
+
+TEST_F(RenderTargetSurfacesTest, StencilViewMadeWithTheSurfacesAndReleasedWithThem) {
+    constexpr int32_t kStencilOnly = 60;
+    ASSERT_NE(TextureFormatTable_Entry(uint32_t(texture->desc.depthFormat)).flags & kFormatFlagStencil, 0u);
+    texture->desc.stencilFormat = kStencilOnly;
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    ASSERT_NE(texture->stencilViewId, 0u);
+    const auto view = ExpectCall<device_call::CreateStencilView>(device);
+    EXPECT_EQ(view.textureId, texture->stencilViewId);
+    EXPECT_EQ(view.depth, texture->depthSurface->nativeHandle);
+    EXPECT_EQ(view.stencilFormat, kStencilOnly);
+    EXPECT_EQ(RenderTargetTexture_GetIdForRole(texture, 2), texture->stencilViewId);
+    EXPECT_EQ(device.LiveStencilViewCount(), 1u);
+    const uint32_t id = texture->stencilViewId;
+    RenderTargetTexture_DestroySurfaces(texture);
+    EXPECT_EQ(device.LiveStencilViewCount(), 0u);
+    EXPECT_EQ(texture->stencilViewId, id);  // the id stays with the texture
+
+    // A creation that fails after the view was made gives the view back.
+    device.config.refuseTextureCreations = 1;  // the colour surface
+    device.records.clear();
+    {
+        LogCapture log;
+        EXPECT_FALSE(RenderTargetTexture_CreateSurfaces(texture));
+    }
+    ExpectCallCount<device_call::CreateStencilView>(device, 1);
+    ExpectCallCount<device_call::ReleaseStencilView>(device, 1);
+
+    // Refused by the device: the texture works without one.
+    device.config.capabilities.formatCaps[kStencilOnly] &= ~kFormatCapStencilView;
+    const uint32_t live = TextureIdPool_LiveCount();
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture, /*skipValidation=*/true));
+    EXPECT_TRUE(texture->HasSurfaces());
+    EXPECT_EQ(texture->stencilViewId, 0u);
+    EXPECT_EQ(TextureIdPool_LiveCount(), live - 1);
+}
+
+TEST_F(RenderTargetSurfacesTest, CreatedTexturesAreFoundByTheirIds) {
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    EXPECT_EQ(IdPointerMap_Find(texture->textureHandle), texture);
+    EXPECT_EQ(IdPointerMap_Find(texture->resolvedDepthTextureId), texture);  // its depth is sampleable
+    auto* other = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+    const uint32_t id = other->textureHandle;
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(other));
+    EXPECT_EQ(IdPointerMap_Find(id), other);
+    Object_DeleteVirtual(other);
+    EXPECT_EQ(IdPointerMap_Find(id), nullptr);
+}
+
+TEST_F(RenderTargetSurfacesTest, MemorylessAndUnshareableSurfacesTakeNoMemory) {
+    constexpr uint64_t kPlane = 256u * 256u * 4u;  // RGBA8 and D24S8 both take 4 bytes
+    struct Case {
+        const char* name;
+        int32_t samples;
+        uint32_t hints;
+        uint8_t memorylessSingle, memorylessMulti;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"plain", 1, 0, 1, 1, 2 * kPlane},
+        {"hinted on a device that keeps memory", 1, 3, 0, 0, 2 * kPlane},
+        {"hinted colour, memoryless", 1, 1, 1, 0, kPlane},
+        {"hinted colour and depth, memoryless", 1, 3, 1, 0, 0},
+        {"multi-sampled hints use their own byte", 2, 4, 1, 0, 2 * 2 * kPlane + 2 * kPlane},
+        {"multi-sampled, memoryless: only the resolves", 2, 4, 0, 1, 2 * kPlane},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.config.capabilities.memorylessSingleSample = c.memorylessSingle;
+        device.config.capabilities.memorylessMultisample = c.memorylessMulti;
+        auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+        t->desc.sampleCount = c.samples;
+        t->desc.surfaceHintMask = c.hints;
+        ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(t));
+        EXPECT_EQ(RenderTargetTexture_MemorySize(t), c.expected);
+        Object_DeleteVirtual(t);
+    }
+    // A depth surface without a format is no storage of the texture.
+    texture->desc.depthFormat = 0;
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    EXPECT_NE(texture->depthSurface->flags & kSurfaceFlagUnshareable, 0u);
+    EXPECT_EQ(RenderTargetTexture_MemorySize(texture), kPlane);
+}
+
+TEST_F(RenderTargetSurfacesTest, NoColourTargetFlagWhereTheDeviceNeedsAColourSurface) {
+    struct Case {
+        uint8_t noColorTarget;
+        int32_t colorFormat;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{1, 0, 0}, Case{0, 0, 0x40}, Case{0, 8, 0}}) {
+        device.config.capabilities.noColorTarget = c.noColorTarget;
+        auto* t = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+        t->desc.colorFormat = c.colorFormat;
+        ASSERT_NE(RenderTargetTexture_EnsureCreated(t), nullptr);
+        EXPECT_EQ(t->colorSurface->flags & 0x40u, c.expected);
+        Object_DeleteVirtual(t);
+    }
+    device.config.refuseTextureCreations = 1;
+    EXPECT_EQ(RenderTargetTexture_EnsureCreated(texture), nullptr);
 }
 
 TEST_F(RenderTargetSurfacesTest, InvalidDescriptorCreatesNothing) {

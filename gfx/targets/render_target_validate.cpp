@@ -148,6 +148,13 @@ bool RenderTargetTextureDesc_Validate(RenderTargetTextureDesc* desc, const Devic
     const bool randomWrite = (desc->flags & kRtFlagRandomWrite) != 0;
     const bool depthOnly = RenderTargetFormats_IsDepthOnly(desc->colorFormat, desc->depthFormat);
 
+    // Descriptors that bypassed the setters (loaded or given whole) may name
+    // formats outside the table or a depth format that is none.
+    for (const int32_t format : {desc->colorFormat, desc->depthFormat, desc->stencilFormat})
+        if (static_cast<uint32_t>(format) >= kTextureFormatCount)
+            return Fail(id, "Render texture format " + std::to_string(format) + " is not a texture format");
+    if (desc->depthFormat != 0 && !TextureFormat_IsDepthOrStencil(static_cast<uint32_t>(desc->depthFormat)))
+        return Fail(id, "Format " + FormatText(desc->depthFormat) + " is not a depth or stencil format");
     // 1.
     if (desc->colorFormat == 0 && desc->depthFormat == 0)
         return Fail(id, "A render texture needs a colour or a depth format");

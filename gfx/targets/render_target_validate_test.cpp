@@ -229,3 +229,47 @@ TEST_F(RenderTargetValidateTest, ColourFormatFallsBackUnlessFallbackIsOff) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A descriptor that did not pass the setters (loaded, or given whole: a
+// value a setter refuses stays as copied) must be stopped by the validator
+// before the device sees it.
+TEST_F(RenderTargetValidateTest, MalformedDescriptorsSetWholesaleCreateNothing) {
+    struct Case {
+        const char* name;
+        void (*corrupt)(RenderTargetTextureDesc&);
+    };
+    const Case cases[] = {
+        {"colour format past the table", [](RenderTargetTextureDesc& d) { d.colorFormat = 500; }},
+        {"negative colour format", [](RenderTargetTextureDesc& d) { d.colorFormat = -1; }},
+        {"depth format past the table", [](RenderTargetTextureDesc& d) { d.depthFormat = 152; }},
+        {"negative depth format", [](RenderTargetTextureDesc& d) { d.depthFormat = -7; }},
+        {"colour format as depth", [](RenderTargetTextureDesc& d) { d.depthFormat = 8; }},
+        {"stencil format past the table", [](RenderTargetTextureDesc& d) { d.stencilFormat = 999; }},
+        {"negative width", [](RenderTargetTextureDesc& d) { d.width = -4; }},
+        {"dimension 9", [](RenderTargetTextureDesc& d) { d.dimension = 9; }},
+        {"dimension 0", [](RenderTargetTextureDesc& d) { d.dimension = 0; }},
+        {"negative volume depth",
+         [](RenderTargetTextureDesc& d) {
+             d.dimension = 3;
+             d.depthFormat = 0;
+             d.volumeDepth = -6;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* texture = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
+        c.corrupt(texture->desc);
+        LogCapture log;
+        EXPECT_FALSE(RenderTargetTexture_CreateSurfaces(texture));
+        EXPECT_GE(log.Count(), 1u);
+        EXPECT_TRUE(device.Calls<device_call::CreateTexture>().empty());
+        EXPECT_FALSE(texture->HasSurfaces());
+        Object_DeleteVirtual(texture);
+    }
+}
+
+}  // namespace
+}  // namespace orrery

@@ -10,10 +10,10 @@ bool RenderTextureTarget::ensureCreated() { return RenderTargetTexture_CreateSur
 
 void RenderTextureTarget::fillRenderTargetSetup(RenderTargetSetup* setup, int32_t mipLevel, int32_t cubeFace,
                                                 int32_t depthSlice, uint32_t flags) {
-    DeviceSurfaceRecord* color = texture_->colorSurface;
+    DeviceSurfaceRecord* color = RenderSurface_DeviceRecord(texture_->colorSurface.get());
     const int32_t colorCount = texture_->IsDepthOnly() || color == nullptr ? 0 : 1;
-    BindRenderTargetsFull(setup, colorCount, &color, texture_->depthSurface, mipLevel, cubeFace, depthSlice,
-                          flags);
+    BindRenderTargetsFull(setup, colorCount, &color, RenderSurface_DeviceRecord(texture_->depthSurface.get()),
+                          mipLevel, cubeFace, depthSlice, flags);
 }
 
 }  // namespace orrery

@@ -22,6 +22,13 @@ public:
     void fillRenderTargetSetup(RenderTargetSetup* setup, int32_t mipLevel, int32_t cubeFace,
                                int32_t depthSlice, uint32_t flags) override;
     bool wantsOrientationFlag() override { return false; }
+    int32_t GetStereoKind() override { return stereoKind; }
+    int32_t GetSliceCount() override { return texture_->GetSliceCount(); }
+    int32_t GetDimension() override { return texture_->desc.dimension; }
+    const DeviceSurfaceRecord* GetColorSurface() override { return RenderSurface_DeviceRecord(texture_->colorSurface.get()); }
+    RenderTargetTexture* Texture() const { return texture_; }
+
+    int32_t stereoKind = 0;
 
 private:
     RenderTargetTexture* texture_;

@@ -34,14 +34,14 @@ struct ScriptBufferFixture : ::testing::Test {
         Object_DeleteVirtual(other);
         SetGraphicsDevice(previous);
     }
-    ScriptTargetBuffer Color(RenderTargetTexture* t) { return {t->instanceId, t->colorSurface}; }
-    ScriptTargetBuffer Depth(RenderTargetTexture* t) { return {t->instanceId, t->depthSurface}; }
+    ScriptTargetBuffer Color(RenderTargetTexture* t) { return {t->instanceId, t->colorSurface.get()}; }
+    ScriptTargetBuffer Depth(RenderTargetTexture* t) { return {t->instanceId, t->depthSurface.get()}; }
 };
 
 using ScriptTargetBuffersTest = ScriptBufferFixture;
 
 TEST_F(ScriptTargetBuffersTest, BadBuffersAreRefusedBeforeAnythingIsBound) {
-    DeviceSurfaceRecord forged = *texture->colorSurface;
+    DeviceSurfaceRecord forged = *texture->colorSurface.get();
     const ScriptTargetBuffer display{0, device.GetDefaultColorSurface()};
     struct Case {
         const char* name;
@@ -53,9 +53,9 @@ TEST_F(ScriptTargetBuffersTest, BadBuffersAreRefusedBeforeAnythingIsBound) {
         {"no colour buffers", 0, Color(texture), Depth(texture), -1},
         {"no depth surface", 1, Color(texture), {texture->instanceId, nullptr}, -1},
         {"null colour surface", 1, {texture->instanceId, nullptr}, Depth(texture), 0},
-        {"another texture's surface", 1, {texture->instanceId, other->colorSurface}, Depth(texture), 0},
+        {"another texture's surface", 1, {texture->instanceId, other->colorSurface.get()}, Depth(texture), 0},
         {"a forged record", 1, {texture->instanceId, &forged}, Depth(texture), 0},
-        {"unknown instance id", 1, {12345, texture->colorSurface}, Depth(texture), 0},
+        {"unknown instance id", 1, {12345, texture->colorSurface.get()}, Depth(texture), 0},
         {"display colour with texture depth", 1, display, Depth(texture), 0},
     };
     const uint8_t load[8] = {1, 1, 1, 1, 1, 1, 1, 1}, store[8] = {};
@@ -132,7 +132,7 @@ TEST_F(ScriptTargetBuffersTest, TargetsWithoutOwnersAreReadyWhenMarked) {
 }
 
 TEST_F(ScriptTargetBuffersTest, DestroyedSurfacesLeaveTheOwnerMap) {
-    const DeviceSurfaceRecord* color = texture->colorSurface;
+    const DeviceSurfaceRecord* color = texture->colorSurface.get();
     ASSERT_EQ(SurfaceOwnerMap_Find(color), texture);
     const TextureHandle handle = texture->colorSurface->nativeHandle;
     RenderTargetTexture_DestroySurfaces(texture);

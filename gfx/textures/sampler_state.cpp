@@ -22,11 +22,9 @@ void SetAnisotropyLimits(int32_t minimum, int32_t maximum) {
     if (maximum > 16) Report(kLogKindError, "The maximum anisotropy level must be at most 16");
 }
 
-bool Texture_ApplySamplerState(const SamplerSettings6& settings, GraphicsDevice* device,
-                               TextureHandle texture, int32_t dimension, uint8_t mipsPresent,
-                               int32_t remapSelect, int32_t extra, uint8_t notPowerOfTwo) {
-    if (device == nullptr) return false;
-    const DeviceCapabilities caps = device->GetCapabilities();
+DeviceSamplerDesc Texture_BuildSamplerDesc(const SamplerSettings6& settings, const DeviceCapabilities& caps,
+                                           int32_t dimension, uint8_t mipsPresent, int32_t remapSelect,
+                                           int32_t extra, uint8_t notPowerOfTwo) {
     int32_t wrap[3];
     for (int i = 0; i < 3; ++i) wrap[i] = std::clamp(settings.wrap[i], 0, 3);
     if (notPowerOfTwo != 0 && caps.npotLevel == 1 && dimension == 2) wrap[0] = wrap[1] = wrap[2] = 1;
@@ -51,7 +49,16 @@ bool Texture_ApplySamplerState(const SamplerSettings6& settings, GraphicsDevice*
     desc.mipsPresent = mipsPresent;
     desc.remapSelect = remapSelect;
     desc.extra = extra;
-    return device->SetTextureSamplerState(texture, desc);
+    return desc;
+}
+
+bool Texture_ApplySamplerState(const SamplerSettings6& settings, GraphicsDevice* device,
+                               TextureHandle texture, int32_t dimension, uint8_t mipsPresent,
+                               int32_t remapSelect, int32_t extra, uint8_t notPowerOfTwo) {
+    if (device == nullptr) return false;
+    return device->SetTextureSamplerState(
+        texture, Texture_BuildSamplerDesc(settings, device->GetCapabilities(), dimension, mipsPresent,
+                                          remapSelect, extra, notPowerOfTwo));
 }
 
 bool Texture_ApplySamplerStateCurrentDevice(const SamplerSettings6& settings, TextureHandle texture,

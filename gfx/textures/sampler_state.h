@@ -25,6 +25,15 @@ extern int32_t AnisotropyMax;
 // Stores both as given, then reports a minimum below 1 and a maximum above 16.
 void SetAnisotropyLimits(int32_t minimum, int32_t maximum);
 
+// The device sampler description of the settings under the device's
+// capabilities: wraps into 0..3, a non-power-of-two 2D texture on a device of
+// support level 1 clamps (1) on every axis, wrap mode 3 without the device's
+// support is one warning and mode 2, trilinear without mips is bilinear, and
+// anisotropy within the global limits (1 when it or the filter is 0).
+DeviceSamplerDesc Texture_BuildSamplerDesc(const SamplerSettings6& settings, const DeviceCapabilities& caps,
+                                           int32_t dimension, uint8_t mipsPresent, int32_t remapSelect,
+                                           int32_t extra, uint8_t notPowerOfTwo);
+
 // Builds the device sampler description and hands it to the device; the
 // device's answer is returned. Wrap mode 3 on a device without it is one
 // warning and mode 2.

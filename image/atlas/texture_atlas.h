@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "image/atlas/atlas_copy.h"
+
 namespace orrery {
 
 inline constexpr int32_t kAtlasFallbackFormat = 4;
@@ -26,8 +28,8 @@ public:
     virtual bool IsReadable() const = 0;
     // Copies the texture, read at width x height (its own size or a halved or
     // shrunk one), into the atlas at (x, y): a block copy when the formats
-    // match, else through the pixel converter; false when it cannot be read
-    // or converted.
+    // match, else through the pixel converter (TextureAtlas_CopyPixels into
+    // the atlas's Pixels()); false when it cannot be read or converted.
     virtual bool CopyInto(AtlasTexture* atlas, int32_t x, int32_t y, int32_t width, int32_t height,
                           int32_t atlasFormat) = 0;
 };
@@ -37,6 +39,9 @@ public:
     virtual ~AtlasTexture() = default;
     // (Re)creates the atlas as width x height in the format; false on failure.
     virtual bool Recreate(int32_t width, int32_t height, int32_t format) = 0;
+    // Its pixels after Recreate, written by the sources' copies; null when it
+    // keeps none.
+    virtual AtlasPixels* Pixels() = 0;
     // Runs the texture's own update after a build in an uncompressed format.
     virtual void Apply() = 0;
     // True while the texture keeps a readable copy of its pixels.

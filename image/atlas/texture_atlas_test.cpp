@@ -92,6 +92,7 @@ public:
         format = f;
         return true;
     }
+    AtlasPixels* Pixels() override { return nullptr; }
     void Apply() override { ++applied; }
     bool KeepsReadablePixels() const override { return readable; }
     void DropReadablePixels() override { readable = false; }

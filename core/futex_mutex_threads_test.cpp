@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "core/futex_mutex.h"
+
+namespace orrery {
+namespace {
+
+// A plain counter incremented under the lock by many threads: any lost
+// exclusion shows as a lost increment (and as a race under tsan).
+TEST(FutexMutexThreads, ExcludesAndLeavesTheWordFree) {
+    FutexMutex mutex;
+    uint64_t counter = 0;
+    constexpr int kThreads = 8, kRounds = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                FutexMutexLock guard(mutex);
+                ++counter;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(counter, uint64_t{kThreads} * kRounds);
+    EXPECT_EQ(mutex.word.load(), 0u);
+    EXPECT_TRUE(FutexMutex_TryLock(&mutex));
+    EXPECT_FALSE(FutexMutex_TryLock(&mutex));
+    FutexMutex_Unlock(&mutex);
+}
+
+}  // namespace
+}  // namespace orrery

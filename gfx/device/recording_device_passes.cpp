@@ -1,0 +1,168 @@
+// The recording device's pass and clear state: the calls record as every
+// call does and keep what the getters answer.
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/device/recording_device.h"
+
+namespace orrery {
+
+namespace {
+
+int32_t EyeMatrixSlot(int32_t kind) { return kind == 0 ? 0 : kind == 1 ? 1 : 2; }
+int32_t EyeIndex(int32_t eye) { return eye == 0 ? 0 : 1; }
+
+}  // namespace
+
+bool RecordingGraphicsDevice::GetStateToggle() { return pass_.toggle; }
+void RecordingGraphicsDevice::SetStateToggle(bool value) {
+    Push(device_call::SetStateToggle{value});
+    pass_.toggle = value;
+}
+int32_t RecordingGraphicsDevice::GetStereoMode() { return config.stereoMode; }
+int32_t RecordingGraphicsDevice::GetStereoKind() { return config.stereoKind; }
+int32_t RecordingGraphicsDevice::GetStereoTargetMode() { return pass_.stereoTargetMode; }
+void RecordingGraphicsDevice::SetStereoTargetMode(int32_t mode) {
+    Push(device_call::SetStereoTargetMode{mode});
+    pass_.stereoTargetMode = mode;
+}
+void RecordingGraphicsDevice::BeginStereoPass() { Push(device_call::BeginStereoPass{}); }
+void RecordingGraphicsDevice::EndStereoPass() { Push(device_call::EndStereoPass{}); }
+int32_t RecordingGraphicsDevice::GetStereoEye() { return pass_.stereoEye; }
+void RecordingGraphicsDevice::SetStereoEye(int32_t eye) {
+    Push(device_call::SetStereoEye{eye});
+    pass_.stereoEye = eye;
+}
+bool RecordingGraphicsDevice::GetStereoAuxValue() { return pass_.stereoAux; }
+
+void RecordingGraphicsDevice::SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) {
+    device_call::SetEyeMatrix r;
+    r.eye = eye;
+    r.kind = kind;
+    std::memcpy(r.matrix, matrix16, sizeof r.matrix);
+    std::memcpy(pass_.eyeMatrices[EyeIndex(eye)][EyeMatrixSlot(kind)], matrix16, sizeof r.matrix);
+    Push(r);
+}
+void RecordingGraphicsDevice::GetEyeMatrix(int32_t eye, int32_t kind, float* out16) {
+    std::memcpy(out16, pass_.eyeMatrices[EyeIndex(eye)][EyeMatrixSlot(kind)], 64);
+}
+void RecordingGraphicsDevice::GetWorldMatrix(float* out16) { std::memcpy(out16, pass_.world, 64); }
+void RecordingGraphicsDevice::GetViewMatrix(float* out16) { std::memcpy(out16, pass_.view, 64); }
+void RecordingGraphicsDevice::GetProjectionMatrix(float* out16) { std::memcpy(out16, pass_.projection, 64); }
+
+DeviceViewport RecordingGraphicsDevice::GetViewport() {
+    return {viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+}
+void RecordingGraphicsDevice::SetScissorRect(const DeviceViewport& rect) {
+    Push(device_call::SetScissorRect{rect});
+    pass_.scissorEnabled = true;
+    pass_.scissor = rect;
+}
+void RecordingGraphicsDevice::DisableScissor() {
+    Push(device_call::DisableScissor{});
+    pass_.scissorEnabled = false;
+}
+bool RecordingGraphicsDevice::IsScissorEnabled() { return pass_.scissorEnabled; }
+DeviceViewport RecordingGraphicsDevice::GetScissorRect() { return pass_.scissor; }
+int32_t RecordingGraphicsDevice::GetCurrentMip() { return bound_.mipLevel; }
+int32_t RecordingGraphicsDevice::GetCurrentSlice() { return bound_.depthSlice; }
+bool RecordingGraphicsDevice::NeedsTargetRebind() { return config.needsTargetRebind; }
+
+void RecordingGraphicsDevice::ClearAll(uint32_t flags, const float* color4, float depth, uint32_t stencil,
+                                       int32_t slice) {
+    device_call::ClearAll r;
+    r.flags = flags;
+    if (color4 != nullptr) std::memcpy(r.color, color4, sizeof r.color);
+    r.depth = depth;
+    r.stencil = stencil;
+    r.slice = slice;
+    Push(r);
+}
+void RecordingGraphicsDevice::ClearSlice(uint32_t flags, const float* color4, int32_t count, int32_t slice,
+                                         float depth, uint32_t stencil) {
+    device_call::ClearSlice r;
+    r.flags = flags;
+    if (color4 != nullptr) std::memcpy(r.color, color4, sizeof r.color);
+    r.count = count;
+    r.slice = slice;
+    r.depth = depth;
+    r.stencil = stencil;
+    Push(r);
+}
+void RecordingGraphicsDevice::BeforePassSetup() { Push(device_call::BeforePassSetup{}); }
+void RecordingGraphicsDevice::SetShaderProperties(const void*, uint32_t count) {
+    Push(device_call::SetShaderProperties{count});
+}
+
+void RecordingGraphicsDevice::ImmBegin(int32_t primitive, uint32_t programKey) {
+    Push(device_call::ImmBegin{primitive, programKey});
+    pass_.immediateOpen = true;
+}
+void RecordingGraphicsDevice::ImmColor4(float r, float g, float b, float a) {
+    Push(device_call::ImmColor4{{r, g, b, a}});
+}
+void RecordingGraphicsDevice::ImmTexCoord3(int32_t unit, float u, float v, float w) {
+    Push(device_call::ImmTexCoord3{unit, {u, v, w}});
+}
+void RecordingGraphicsDevice::ImmVertex3(float x, float y, float z) {
+    Push(device_call::ImmVertex3{{x, y, z}});
+}
+bool RecordingGraphicsDevice::ImmEnd() {
+    Push(device_call::ImmEnd{});
+    const bool drawn = pass_.immediateOpen;
+    pass_.immediateOpen = false;
+    return drawn;
+}
+
+void* RecordingGraphicsDevice::LockDynamicVertices(uint32_t stride, uint32_t count) {
+    constexpr uint64_t kMaxDynamicBytes = 1u << 20;
+    const uint64_t bytes = uint64_t(stride) * count;
+    const bool refused = config.refuseVertexLocks > 0 || bytes == 0 || bytes > kMaxDynamicBytes;
+    if (config.refuseVertexLocks > 0) --config.refuseVertexLocks;
+    Push(device_call::LockDynamicVertices{stride, count, !refused});
+    if (refused) return nullptr;
+    pass_.dynamicVertices.assign(bytes, 0);
+    pass_.dynamicLocked = true;
+    return pass_.dynamicVertices.data();
+}
+void RecordingGraphicsDevice::UnlockDynamicVertices(uint32_t written) {
+    device_call::UnlockDynamicVertices r;
+    r.written = written;
+    if (pass_.dynamicLocked) r.bytes = pass_.dynamicVertices;
+    pass_.dynamicLocked = false;
+    Push(std::move(r));
+}
+void RecordingGraphicsDevice::DrawDynamicQuad(uint32_t programKey) {
+    Push(device_call::DrawDynamicQuad{programKey});
+}
+
+void RecordingGraphicsDevice::SetBuiltinTexture(int32_t index, uint32_t textureId, int32_t dimension) {
+    Push(device_call::SetBuiltinTexture{index, textureId, dimension});
+    if (index >= 0 && index < 24) pass_.builtinTextures[index] = {textureId, dimension};
+}
+RecordingGraphicsDevice::BuiltinTextureRecord RecordingGraphicsDevice::BuiltinTexture(int32_t index) const {
+    return index >= 0 && index < 24 ? pass_.builtinTextures[index] : BuiltinTextureRecord{};
+}
+
+bool RecordingGraphicsDevice::BeginRenderPass(const DeviceRenderPassDesc& pass) {
+    device_call::BeginRenderPass r;
+    r.width = pass.width;
+    r.height = pass.height;
+    if (pass.attachments != nullptr && pass.attachmentCount > 0)
+        r.attachments.assign(pass.attachments, pass.attachments + pass.attachmentCount);
+    if (pass.subpasses != nullptr && pass.subpassCount > 0)
+        r.subpasses.assign(pass.subpasses, pass.subpasses + pass.subpassCount);
+    // One pass at a time, and never one without attachments.
+    const bool began = !pass_.renderPassActive && !r.attachments.empty();
+    r.began = began;
+    pass_.renderPassActive = pass_.renderPassActive || began;
+    Push(std::move(r));
+    return began;
+}
+void RecordingGraphicsDevice::EndRenderPass() {
+    Push(device_call::EndRenderPass{});
+    pass_.renderPassActive = false;
+}
+bool RecordingGraphicsDevice::IsRenderPassActive() { return pass_.renderPassActive; }
+
+}  // namespace orrery

@@ -1,0 +1,238 @@
+#include "gfx/device/texture_service.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+
+#include "core/memory_label.h"
+#include "image/image_size.h"
+
+namespace orrery {
+
+namespace {
+
+constexpr uint16_t kNameLabel = 75;
+
+struct RegistryEntry {
+    DeviceTextureHolder* holder;  // not a reference: used only to find its entries
+    TextureHandle native;
+};
+
+struct TextureRegistry {
+    std::mutex mutex;
+    std::unordered_map<uint32_t, RegistryEntry> entries;
+};
+
+TextureRegistry& TheTextureRegistry() {
+    static TextureRegistry* registry = new TextureRegistry();
+    return *registry;
+}
+
+DeviceBox WholeBox(int32_t width, int32_t height, int32_t depth) {
+    DeviceBox box;
+    box.width = std::max(width, 1);
+    box.height = std::max(height, 1);
+    box.depth = std::max(depth, 1);
+    return box;
+}
+
+// The created texture and what it is, in state 1.
+void HoldCreated(DeviceTextureHolder* holder, TextureHandle native, const DeviceTextureDesc& d) {
+    FutexMutexLock guard(holder->lock);
+    holder->nativeTexture = native;
+    holder->width = d.width;
+    holder->height = d.height;
+    holder->mipCount = d.mipCount;
+    holder->dimension = d.dimension;
+    holder->format = d.format;
+    holder->state = kHolderUploadPending;
+}
+
+}  // namespace
+
+DeviceTextureHolder::DeviceTextureHolder(uint16_t label) : RefCountedObject(label) {
+    ShortString_InitWithLabel(debugName, kNameLabel);
+}
+
+DeviceTextureHolder::~DeviceTextureHolder() { ShortString_Destroy(debugName); }
+
+DeviceTextureHolder* DeviceTextureHolder_New(uint32_t creatingTextureId) {
+    void* memory = MemoryLabel_Allocate(sizeof(DeviceTextureHolder), alignof(DeviceTextureHolder),
+                                        kDeviceTextureHolderLabel, __FILE__, __LINE__);
+    auto* holder = new (memory) DeviceTextureHolder(kDeviceTextureHolderLabel);
+    holder->creatingTextureId = creatingTextureId;
+    return holder;
+}
+
+void DeviceTextureHolder_Release(DeviceTextureHolder* holder) {
+    if (holder != nullptr) RefCounted_Release(&holder->refHeader);
+}
+
+void DeviceTextureHolder_Assign(DeviceTextureHolder** slot, DeviceTextureHolder* holder) {
+    if (*slot == holder) return;
+    if (holder != nullptr) DeviceTextureHolder_Retain(holder);
+    DeviceTextureHolder_Release(*slot);
+    *slot = holder;
+}
+
+bool DeviceTextureHolder_IsInUse(DeviceTextureHolder* holder) {
+    FutexMutexLock guard(holder->lock);
+    return holder->state == kHolderInUse;
+}
+
+void DeviceTextureHolder_Reset(DeviceTextureHolder* holder) {
+    FutexMutexLock guard(holder->lock);
+    if (holder->state == kHolderInUse) holder->state = kHolderEmpty;
+    holder->width = holder->height = 0;
+    holder->mipCount = 1;
+    holder->dimension = 2;
+    holder->format = 0;
+    ShortString_Assign(holder->debugName, "", 0);
+}
+
+void DeviceTextureHolder_SetDebugName(DeviceTextureHolder* holder, const char* name) {
+    ShortString_Assign(holder->debugName, name, std::strlen(name));
+}
+
+DeviceTextureHolder* DeviceTexture_CreateFromDesc(GraphicsDevice* device, const TextureCreateDesc& desc,
+                                                  uint64_t* outWordA, uint64_t* outWordB) {
+    if (device == nullptr) return nullptr;
+    DeviceTextureDesc d;
+    d.width = static_cast<int32_t>(desc.width);
+    d.height = static_cast<int32_t>(desc.height);
+    d.format = desc.format;
+    d.dimension = static_cast<int32_t>(desc.dimension);
+    d.mipCount = static_cast<int32_t>(std::max(desc.mipCount, 1u));
+    const TextureHandle native = device->CreateTexture(d);
+    if (native.IsNull()) return nullptr;
+    if (desc.data != nullptr && desc.dataSize != 0)
+        device->UpdateTexture(native, WholeBox(d.width, d.height, 1), desc.data, desc.dataSize);
+    DeviceTextureHolder* holder = DeviceTextureHolder_New(desc.deviceTextureId);
+    HoldCreated(holder, native, d);
+    if (outWordA != nullptr) *outWordA = native.index;
+    if (outWordB != nullptr) *outWordB = native.generation;
+    return holder;
+}
+
+bool DeviceTextureHolder_Create(GraphicsDevice* device, DeviceTextureHolder* holder,
+                                const TextureVolumeDesc& desc) {
+    if (device == nullptr || holder == nullptr) return false;
+    DeviceTextureDesc d;
+    d.width = desc.width;
+    d.height = desc.height;
+    d.depth = std::max(desc.depth, 1);
+    d.slices = std::max(desc.slices, 1);
+    d.format = desc.format;
+    d.dimension = desc.dimension;
+    d.mipCount = std::max(desc.mipCount, 1);
+    const TextureHandle native = device->CreateTexture(d);
+    if (native.IsNull()) return false;
+    HoldCreated(holder, native, d);
+    return true;
+}
+
+bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
+                                uint64_t size, uint32_t) {
+    if (device == nullptr || holder == nullptr || holder->nativeTexture.IsNull() || data == nullptr)
+        return false;
+    const int32_t depth = holder->dimension == 4 ? 6 : 1;
+    return device->UpdateTexture(holder->nativeTexture, WholeBox(holder->width, holder->height, depth), data,
+                                 size);
+}
+
+void GfxTextureService_Register(uint32_t textureId, DeviceTextureHolder* holder, TextureHandle native) {
+    TextureRegistry& r = TheTextureRegistry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    r.entries[textureId] = RegistryEntry{holder, native};
+}
+
+TextureHandle GfxTextureService_Find(uint32_t textureId) {
+    TextureRegistry& r = TheTextureRegistry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    const auto it = r.entries.find(textureId);
+    return it == r.entries.end() ? TextureHandle{} : it->second.native;
+}
+
+void DeviceTextureHolder_HandOver(DeviceTextureHolder* holder, bool renamed) {
+    if (holder == nullptr || !renamed) return;
+    TextureRegistry& r = TheTextureRegistry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    const auto it = r.entries.find(holder->creatingTextureId);
+    if (it == r.entries.end() || it->second.holder != holder) return;
+    const RegistryEntry entry = it->second;
+    r.entries.erase(it);
+    r.entries[holder->claimingTextureId] = entry;
+}
+
+void GfxTextureService_Destroy(GraphicsDevice* device, DeviceTextureHolder* holder) {
+    if (holder == nullptr) return;
+    TextureHandle natives[3] = {holder->nativeTexture, {}, {}};
+    holder->nativeTexture = {};
+    {
+        TextureRegistry& r = TheTextureRegistry();
+        std::lock_guard<std::mutex> guard(r.mutex);
+        int n = 1;
+        for (uint32_t id : {holder->creatingTextureId, holder->claimingTextureId}) {
+            const auto it = r.entries.find(id);
+            if (it == r.entries.end() || it->second.holder != holder) continue;
+            natives[n++] = it->second.native;
+            r.entries.erase(it);
+        }
+    }
+    if (device != nullptr)
+        for (const TextureHandle native : natives)
+            if (!native.IsNull()) device->DestroyTexture(native);
+    FutexMutexLock guard(holder->lock);
+    holder->state = kHolderEmpty;
+}
+
+uint32_t GfxTextureService_RegisteredCount() {
+    TextureRegistry& r = TheTextureRegistry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    return static_cast<uint32_t>(r.entries.size());
+}
+
+int32_t TextureMipDropCount(uint32_t reductionArgument, int32_t mipCount, int32_t width, int32_t height) {
+    int32_t drop = 0;
+    const int64_t wanted = std::min<int64_t>(reductionArgument, int64_t{mipCount} - 1);
+    while (drop < wanted && drop < 30 && (width >> (drop + 1)) >= 1 && (height >> (drop + 1)) >= 1) ++drop;
+    return drop;
+}
+
+TextureReduction TextureLayout_Query(int32_t, int32_t width, int32_t height, int32_t levelsToDrop,
+                                     int32_t mipCount, uint32_t format) {
+    TextureReduction r;
+    r.levelsDropped = std::clamp(levelsToDrop, 0, std::max(mipCount - 1, 0));
+    r.width = std::max(width >> r.levelsDropped, 1);
+    r.height = std::max(height >> r.levelsDropped, 1);
+    const int32_t levels = std::max(mipCount - r.levelsDropped, 1);
+    for (int32_t l = 0; l < levels && l < 31; ++l)
+        r.faceSize += ComputeImageByteSize(std::max(r.width >> l, 1), std::max(r.height >> l, 1), format);
+    return r;
+}
+
+bool GfxTextureService_BeginStagedUpload(GraphicsDevice* device, const DeviceTextureHolder* holder,
+                                         StagedUpload** out) {
+    *out = nullptr;
+    if (device == nullptr || holder == nullptr || holder->nativeTexture.IsNull()) return false;
+    *out = new StagedUpload();
+    (*out)->texture = holder->nativeTexture;
+    (*out)->box = WholeBox(holder->width, holder->height, holder->dimension == 4 ? 6 : 1);
+    return true;
+}
+
+void GfxTextureService_StagedWrite(GraphicsDevice* device, StagedUpload* upload, const void* data,
+                                   uint64_t size) {
+    if (device != nullptr && data != nullptr && size != 0) {
+        device->UpdateTexture(upload->texture, upload->box, data, size);
+        upload->progress[0] = size;
+    }
+    upload->progress[1] = 1;
+    upload->written.store(1, std::memory_order_release);
+}
+
+void GfxTextureService_FinishStagedUpload(StagedUpload* upload) { delete upload; }
+
+}  // namespace orrery

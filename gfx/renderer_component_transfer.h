@@ -1,0 +1,23 @@
+// The stored form of RendererComponent: the base component, the twelve bit
+// groups of rendererFlags (each a byte, masked to its width on reading), the
+// probe anchor, three settings, the lightmap pair, two blocks, the material
+// list as object references and the settings after it. One transfer, four
+// back ends; absent fields of a checked read keep their values.
+#pragma once
+
+#include "objects/renderer_component.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/schema_tree_writer.h"
+
+namespace orrery {
+
+inline constexpr const char* kRendererComponentTypeName = "Renderer";
+
+void RendererComponent_SchemaTransfer(RendererComponent* r, SchemaTreeWriter* writer);
+void RendererComponent_BinaryReadTransfer(RendererComponent* r, BinaryStreamReader* reader);
+void RendererComponent_BinaryWriteTransfer(RendererComponent* r, BinaryStreamWriter* writer);
+void RendererComponent_CheckedReadTransfer(RendererComponent* r, CheckedFieldReader* reader);
+
+}  // namespace orrery
