@@ -5,6 +5,7 @@
 // cannot drift apart.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
@@ -17,6 +18,7 @@
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_record.h"
 #include "gfx/registry/handle_registry.h"
+#include "gfx/registry/instantiation_request.h"
 #include "objects/engine_object.h"
 #include "gfx/device/handle_pool.h"
 #include "gfx/device/shared_vertex_data.h"
@@ -317,5 +319,54 @@ void LookupLive(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(order.size()));
 }
 ORRERY_BENCH_PAIR(LookupLive, HandleRegistry, StdUnorderedMap, ->Arg(100000));
+
+// Remapping the references of a copy: the remapper's bounds test and binary
+// search beside std::lower_bound over the same sorted pairs, with the same
+// id arithmetic on a hit.
+struct RemapFixture {
+    std::vector<CloneSourcePair> pairs;
+    std::vector<int32_t> queries;
+    InstanceIdBlockRange range{};
+    RemapFixture() {
+        for (uint32_t i = 0; i < 4096; ++i) pairs.push_back({static_cast<int32_t>(-2 * (i * 3 + 1)), i});
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const CloneSourcePair& a, const CloneSourcePair& b) { return a.sourceId < b.sourceId; });
+        InstanceIdBlock_Reserve(&range, 4096, 1, 4);
+        // Hits and misses inside the bounds, and ids outside them.
+        for (uint32_t i = 0; i < 8192; ++i)
+            queries.push_back(-static_cast<int32_t>((i * 2654435761u) % 30000));
+    }
+};
+
+struct CloneIdRemapperOps {
+    CloneIdRemapper remapper;
+    explicit CloneIdRemapperOps(RemapFixture& f) : remapper(f.range, f.pairs.data(), 4096, nullptr) {
+        remapper.SetCopy(2);
+    }
+    int32_t Remap(int32_t id) const { return CloneIdRemapper_RemapId(remapper, id); }
+};
+
+struct StdLowerBoundOps {
+    RemapFixture& f;
+    int32_t Remap(int32_t id) const {
+        auto it = std::lower_bound(f.pairs.begin(), f.pairs.end(), id,
+                                   [](const CloneSourcePair& p, int32_t v) { return p.sourceId < v; });
+        if (it == f.pairs.end() || it->sourceId != id || id == 0) return id;
+        return InstanceIdBlock_IdOf(f.range, it->sourceIndex, 2);
+    }
+};
+
+template <class Ops>
+void RemapId(benchmark::State& state) {
+    RemapFixture fixture;
+    Ops ops{fixture};
+    for (auto _ : state) {
+        int32_t sum = 0;
+        for (int32_t id : fixture.queries) sum += ops.Remap(id);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(fixture.queries.size()));
+}
+ORRERY_BENCH_PAIR(RemapId, CloneIdRemapper, StdLowerBound, );
 
 }  // namespace
