@@ -144,7 +144,8 @@ struct HandleRegistry {
     uint32_t passMask = 0;
     uint32_t clearRequest = 0xFFFFFFFFu;
     uint32_t registryId = 0;
-    ChangeSets* changeSets = nullptr;  // owned; registered under registryId
+    ChangeSets* changeSets = nullptr;             // owned; registered under registryId
+    struct BatchDataCache* batchCache = nullptr;  // owned (batch_data_cache.h)
 };
 
 void HandleRegistry_RegisterResource(HandleRegistry* registry, uint32_t* outHandle, EngineObject* source);

@@ -9,6 +9,7 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_list.h"
 #include "gfx/gfx_report.h"
+#include "gfx/registry/batch_data_cache.h"
 #include "scripting/script_runtime_api.h"
 #include "services/log_report.h"
 #include "services/registry_id_service.h"
@@ -19,6 +20,7 @@ namespace {
 
 std::atomic<ScriptMethod*> g_callbackMethod{nullptr};
 std::atomic<bool> g_reportExceptions{true};
+std::atomic<bool> g_clearAllBatchData{false};
 
 void* CopyBlock(const void* source, size_t bytes) {
     if (source == nullptr || bytes == 0) return nullptr;
@@ -77,6 +79,7 @@ ScriptMethod* HandleRegistry_SetCallbackMethod(ScriptMethod* method) {
 }
 
 void HandleRegistry_SetReportExceptions(bool report) { g_reportExceptions.store(report); }
+void HandleRegistry_RequestClearAll() { g_clearAllBatchData.store(true); }
 
 RegistryDispatch* HandleRegistry_DispatchFrame(const RegistryDispatchArguments& arguments) {
     // Registries taking part, in place order; the list lock is not held while
@@ -92,8 +95,13 @@ RegistryDispatch* HandleRegistry_DispatchFrame(const RegistryDispatchArguments& 
     if (collected.registries.empty()) return nullptr;
     const uint32_t places = HandleRegistryList_PlaceCount();
 
+    const bool clearAll = g_clearAllBatchData.exchange(false);
     for (HandleRegistry* registry : collected.registries) {
-        registry->clearRequest = 0;  // the batch data of a new or cleared registry starts empty
+        HandleRegistry_FlushDeferred(registry);
+        if (clearAll || registry->clearRequest != 0) {
+            HandleRegistry_ClearBatchCache(registry);
+            registry->clearRequest = 0;
+        }
         ApplyRequests(registry);
     }
 

@@ -88,6 +88,9 @@ ScriptMethod* HandleRegistry_SetCallbackMethod(ScriptMethod* method);
 // Whether exceptions raised by callbacks are reported (on by default).
 void HandleRegistry_SetReportExceptions(bool report);
 
+// The next dispatch empties every registry's batch data cache.
+void HandleRegistry_RequestClearAll();
+
 // Null (and nothing allocated) when no registry exists.
 RegistryDispatch* HandleRegistry_DispatchFrame(const RegistryDispatchArguments& arguments);
 // Drops one reference; the last frees the entry copies at once and hands each

@@ -7,6 +7,7 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/device_frame_callbacks.h"
 #include "gfx/gfx_report.h"
+#include "gfx/registry/batch_data_cache.h"
 #include "gfx/registry/handle_registry.h"
 #include "gfx/registry/profile_overrides.h"
 #include "objects/instance_id_map.h"
@@ -119,6 +120,8 @@ HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
     LookUpProfileObject();
     registry->changeSets = new ChangeSets();
     registry->registryId = RegistryIdService_Register(registry->changeSets);
+    registry->batchCache = BatchDataCache_Create();
+    HandleRegistry_FlushDeferred(registry);
     HandleRegistry_PushFrameRecord(registry);
 
     RegistryList& list = List();
@@ -154,10 +157,15 @@ void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry) {
             sets.removedHighest = std::max(sets.removedHighest, bucket.key);
         }
     }
+    HandleRegistry_DrainWorkerOutputs(registry);
+    HandleRegistry_ClearBatchCache(registry);
+    HandleRegistry_FlushDeferred(registry);
     StampCurrentRecord(registry, fence);
     if (GraphicsDevice* device = GetGraphicsDevice(); device != nullptr && !fence.IsNull())
         device->WaitForFence(fence);
     HandleRegistry_ProcessReleases(registry);
+    BatchDataCache_Destroy(registry->batchCache);
+    registry->batchCache = nullptr;
     {
         // Records a device without fences never passed go now: the device waited.
         std::lock_guard<std::mutex> lock(registry->frameRecordLock);
@@ -186,6 +194,7 @@ void HandleRegistry_Destroy(HandleRegistry* registry) {
 void HandleRegistry_ProcessReleases(HandleRegistry* registry) {
     HandleRegistry_ProcessHandleReleases(registry);
     ReleasePassedFrameRecords(registry);
+    HandleRegistry_FreeStaleRecords(registry);
 }
 
 void HandleRegistry_OnEndOfFrame(int32_t event) {
