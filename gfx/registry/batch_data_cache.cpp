@@ -163,7 +163,10 @@ WorkerOutput* HandleRegistry_AcquireOutput(HandleRegistry* registry) {
     RemovedBatchFilter filter;
     {
         std::lock_guard<std::mutex> lock(cache->poolLock);
-        if (cache->pool.count != 0) output = cache->pool[--cache->pool.count];
+        if (cache->pool.count != 0) {
+            output = cache->pool[cache->pool.count - 1];
+            --cache->pool.count;
+        }
         filter = cache->current;
     }
     if (output == nullptr) {
