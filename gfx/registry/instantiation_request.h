@@ -4,7 +4,13 @@
 // the same copy's object and any other reference stays as it was.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "core/labeled_array.h"
 #include "objects/instance_id_block.h"
@@ -12,7 +18,11 @@
 
 namespace orrery {
 
+class Component;
 class EngineObject;
+class GameEntity;
+class MemoryBlockStore;
+struct ClassRecord;
 
 inline constexpr uint16_t kInstantiationLabel = 44;
 
@@ -67,5 +77,98 @@ inline int32_t CloneIdRemapper_RemapId(const CloneIdRemapper& remapper, int32_t 
 inline EngineObject* CloneIdRemapper_RemapObject(CloneIdRemapper& remapper, int32_t id) {
     return remapper.RemapObject(id);
 }
+
+// --- The request -------------------------------------------------------------
+//
+// InstantiationRequest_Construct collects the source hierarchy and schedules
+// the jobs that make the copies on workers; the owner polls it, then on the
+// main thread either integrates the copies into the scene or destroys them.
+// Jobs share the request without locks: each writes only its own arrays and
+// reads those of the jobs it depends on.
+
+// How a hierarchy is walked and copies are placed; the transform code
+// installs these. Without them the hierarchy is the source entity alone and
+// copies keep their local pose.
+struct InstantiationHierarchyHooks {
+    // The entities of the source's subtree in traversal order, root first.
+    void (*collectSubtree)(GameEntity* root, std::vector<GameEntity*>* out);
+    // Puts a copy's root under the parent (null: none) at the pose.
+    void (*place)(GameEntity* copyRoot, GameEntity* parent, const float position[3], const float rotation[4]);
+};
+const InstantiationHierarchyHooks* InstantiationRequest_SetHierarchyHooks(
+    const InstantiationHierarchyHooks* hooks);
+
+struct InstantiationOptions {
+    uint32_t parentId = 0;                  // 0: the copies get no parent
+    const float (*positions)[3] = nullptr;  // one per copy, or null: the source's
+    const float (*rotations)[4] = nullptr;
+    const uint8_t* cancel = nullptr;           // jobs stop between items once non-zero
+    std::atomic<int32_t>* progress = nullptr;  // raised per finished item
+};
+
+struct GameObjectRecord {
+    int32_t layer;
+    uint32_t tag;
+    uint8_t activeSelf;
+    uint8_t activity;  // 255: not computed yet
+    const char* name;
+    int32_t componentCount;
+    int32_t firstComponent;
+    uint32_t marker;  // 0xFFFFFFFF
+};
+
+struct ComponentClassInfo {
+    uint8_t found;
+    const ClassRecord* record;
+    uint32_t value;
+};
+static_assert(sizeof(ComponentClassInfo) == 24);
+
+inline constexpr int kInstantiationJobCount = 11;
+
+struct InstantiationRequest {
+    int32_t objectsPerCopy = 0;
+    int32_t componentCount = 0;
+    int32_t copyCount = 0;
+    LabeledArray<char> name;  // the source root's name and the copy suffix
+    uint32_t sourceId = 0;
+    uint8_t sourceClassFlag = 0;
+    uint32_t parentId = 0;
+    std::vector<GameEntity*> sourceNodes;
+    std::vector<Component*> sourceComponents;
+    std::vector<uint32_t> componentClassIndices;
+    std::vector<GameObjectRecord> records;
+    std::vector<ComponentClassInfo> classInfo;
+    std::vector<std::unique_ptr<MemoryBlockStore>> serialized;  // one stream per source component
+    InstanceIdBlockRange ids{};
+    std::vector<CloneSourcePair> pairs;
+    std::vector<EngineObject*> cloneTable;
+    std::vector<std::array<float, 3>> positions;
+    std::vector<std::array<float, 4>> rotations;
+    const uint8_t* cancel = nullptr;
+    std::atomic<int32_t>* progress = nullptr;
+    void* domain = nullptr;  // the managed domain at construction
+    // The job graph: what is left of each job's dependencies, and of the jobs.
+    std::atomic<int32_t> waitingOn[kInstantiationJobCount];
+    std::atomic<int32_t> jobsLeft{kInstantiationJobCount};
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+    bool integrated = false;
+};
+
+// Null, with nothing scheduled, for a null source, copies below 1, or copies
+// x items beyond 32-bit ids.
+InstantiationRequest* InstantiationRequest_Construct(int32_t copies, GameEntity* source,
+                                                     const InstantiationOptions& options);
+bool InstantiationRequest_IsComplete(const InstantiationRequest* request);
+void InstantiationRequest_Wait(InstantiationRequest* request);
+// Main thread, after completion: registers the copies and places them; per
+// copy the id of its root goes to firstIds (when given). False, after
+// destroying the copies, when the parent or the source has gone.
+bool InstantiationRequest_Integrate(InstantiationRequest* request, std::vector<int32_t>* firstIds);
+// Main thread: destroys every created object and component.
+void InstantiationRequest_DestroyClones(InstantiationRequest* request);
+// Waits for the jobs and frees the request (not the integrated copies).
+void InstantiationRequest_Free(InstantiationRequest* request);
 
 }  // namespace orrery
