@@ -5,14 +5,21 @@
 // cannot drift apart.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
+#include <unordered_map>
 #include <vector>
 
 #include <cstring>
 
 #include "bench/bench_pair.h"
+#include "gfx/commands/command_stream.h"
+#include "gfx/commands/command_stream_record.h"
+#include "gfx/registry/handle_registry.h"
+#include "gfx/registry/instantiation_request.h"
+#include "objects/engine_object.h"
 #include "gfx/device/handle_pool.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/device/recording_device.h"
@@ -181,5 +188,185 @@ void Set(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kMaskSlotsPerThread);
 }
 ORRERY_BENCH_PAIR(Set, MaskStore, SharedMutexStore, ->Threads(8)->UseRealTime());
+// A list of recorded draws: our command list (code, payload, side lists)
+// beside appending the same 84-byte records to a byte vector.
+struct CommandStreamOps {
+    CommandStream* list = CommandStream_Create();
+    EngineObject renderer{1};
+    EngineObject material{1};
+    CommandStreamOps() {
+        renderer.instanceId = -2;
+        material.instanceId = -4;
+    }
+    ~CommandStreamOps() { CommandStream_Release(list); }
+    void Reset() { CommandStream_ClearContents(list); }
+    void Draw(const RecordMatrix& matrix, uint16_t index) {
+        RecordDrawWithMatrix(list, &renderer, matrix, &material, index, 0, nullptr);
+    }
+    size_t Size() const { return list->bytes.size; }
+};
+
+struct StdVectorOps {
+    std::vector<uint8_t> bytes;
+    uint32_t draws = 0;
+    void Reset() {
+        bytes.clear();
+        draws = 0;
+    }
+    void Draw(const RecordMatrix& matrix, uint16_t index) {
+        const size_t at = bytes.size();
+        bytes.resize(at + 84);
+        uint8_t* p = bytes.data() + at;
+        const uint32_t code = 1, props = 0xFFFFFFFFu, zero = 0;
+        std::memcpy(p, &code, 4);
+        std::memcpy(p + 4, matrix.m, 64);
+        std::memcpy(p + 68, &draws, 4);
+        std::memcpy(p + 72, &index, 2);
+        std::memcpy(p + 74, &zero, 2);
+        std::memcpy(p + 76, &props, 4);
+        std::memcpy(p + 80, &draws, 4);
+        ++draws;
+    }
+    size_t Size() const { return bytes.size(); }
+};
+
+// One definition for both (RecordDraw above is the device's own pair).
+template <class Ops>
+void RecordDrawList(benchmark::State& state) {
+    Ops ops;
+    RecordMatrix matrix{};
+    matrix.m[0] = matrix.m[5] = matrix.m[10] = matrix.m[15] = 1.0f;
+    const int64_t draws = state.range(0);
+    for (auto _ : state) {
+        ops.Reset();
+        for (int64_t i = 0; i < draws; ++i) ops.Draw(matrix, static_cast<uint16_t>(i));
+        benchmark::DoNotOptimize(ops.Size());
+    }
+    state.SetItemsProcessed(state.iterations() * draws);
+}
+void BM_CommandStream_RecordDraw(benchmark::State& state) { RecordDrawList<CommandStreamOps>(state); }
+void BM_StdVector_RecordDraw(benchmark::State& state) { RecordDrawList<StdVectorOps>(state); }
+BENCHMARK(BM_CommandStream_RecordDraw)->Arg(10000);
+BENCHMARK(BM_StdVector_RecordDraw)->Arg(10000);
+
+// Live lookups of registered resources by handle: the registry's paged table
+// beside an unordered map from the same handles to the same entries.
+struct BenchResource : RefCountedObject {
+    BenchResource() : RefCountedObject(1) {}
+};
+
+struct LookupFixture {
+    std::vector<EngineObject*> sources;
+    std::vector<uint32_t> handles;
+    HandleRegistry* registry = new HandleRegistry();
+    BenchResource resource;
+    explicit LookupFixture(int64_t n) {
+        static LookupFixture* current;
+        current = this;
+        static const HandleRegistrySourceHooks hooks{[](EngineObject*) -> RefCountedHeader* {
+                                                         RefCounted_Retain(&current->resource.refHeader);
+                                                         return &current->resource.refHeader;
+                                                     },
+                                                     nullptr, nullptr};
+        const HandleRegistrySourceHooks* previous = HandleRegistry_SetSourceHooks(&hooks);
+        for (int64_t i = 0; i < n; ++i) {
+            auto* source = new EngineObject(1);
+            source->instanceId = static_cast<int32_t>(-2 * (i + 1));
+            sources.push_back(source);
+            uint32_t handle = 0;
+            HandleRegistry_RegisterResource(registry, &handle, source);
+            handles.push_back(handle);
+        }
+        HandleRegistry_SetSourceHooks(previous);
+    }
+    ~LookupFixture() {
+        HandleRegistry_DestroyHandleSpaces(registry);
+        delete registry;
+        for (EngineObject* source : sources) delete source;
+    }
+};
+
+struct HandleRegistryOps {
+    LookupFixture& f;
+    const void* Lookup(uint32_t handle) const { return HandleRegistry_LookupLive(f.registry, handle); }
+};
+
+// The same question of the same entries: found, holding its resource, registered, not released.
+struct StdUnorderedMapOps {
+    LookupFixture& f;
+    std::unordered_map<uint32_t, const ResourceRefEntry*> map;
+    explicit StdUnorderedMapOps(LookupFixture& fixture) : f(fixture) {
+        for (uint32_t handle : f.handles) map[handle] = HandleRegistry_LookupLive(f.registry, handle);
+    }
+    const void* Lookup(uint32_t handle) const {
+        auto it = map.find(handle);
+        if (it == map.end()) return nullptr;
+        const ResourceRefEntry* e = it->second;
+        return e->resource != nullptr && e->registrationCount > 0 && e->released == 0 ? e : nullptr;
+    }
+};
+
+template <class Ops>
+void LookupLive(benchmark::State& state) {
+    LookupFixture fixture(state.range(0));
+    Ops ops{fixture};
+    // A fixed shuffle of the handles, the same for both.
+    std::vector<uint32_t> order = fixture.handles;
+    for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[(i * 2654435761u) % i]);
+    for (auto _ : state) {
+        for (uint32_t handle : order) benchmark::DoNotOptimize(ops.Lookup(handle));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(order.size()));
+}
+ORRERY_BENCH_PAIR(LookupLive, HandleRegistry, StdUnorderedMap, ->Arg(100000));
+
+// Remapping the references of a copy: the remapper's bounds test and binary
+// search beside std::lower_bound over the same sorted pairs, with the same
+// id arithmetic on a hit.
+struct RemapFixture {
+    std::vector<CloneSourcePair> pairs;
+    std::vector<int32_t> queries;
+    InstanceIdBlockRange range{};
+    RemapFixture() {
+        for (uint32_t i = 0; i < 4096; ++i) pairs.push_back({static_cast<int32_t>(-2 * (i * 3 + 1)), i});
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const CloneSourcePair& a, const CloneSourcePair& b) { return a.sourceId < b.sourceId; });
+        InstanceIdBlock_Reserve(&range, 4096, 1, 4);
+        // Hits and misses inside the bounds, and ids outside them.
+        for (uint32_t i = 0; i < 8192; ++i)
+            queries.push_back(-static_cast<int32_t>((i * 2654435761u) % 30000));
+    }
+};
+
+struct CloneIdRemapperOps {
+    CloneIdRemapper remapper;
+    explicit CloneIdRemapperOps(RemapFixture& f) : remapper(f.range, f.pairs.data(), 4096, nullptr) {
+        remapper.SetCopy(2);
+    }
+    int32_t Remap(int32_t id) const { return CloneIdRemapper_RemapId(remapper, id); }
+};
+
+struct StdLowerBoundOps {
+    RemapFixture& f;
+    int32_t Remap(int32_t id) const {
+        auto it = std::lower_bound(f.pairs.begin(), f.pairs.end(), id,
+                                   [](const CloneSourcePair& p, int32_t v) { return p.sourceId < v; });
+        if (it == f.pairs.end() || it->sourceId != id || id == 0) return id;
+        return InstanceIdBlock_IdOf(f.range, it->sourceIndex, 2);
+    }
+};
+
+template <class Ops>
+void RemapId(benchmark::State& state) {
+    RemapFixture fixture;
+    Ops ops{fixture};
+    for (auto _ : state) {
+        int32_t sum = 0;
+        for (int32_t id : fixture.queries) sum += ops.Remap(id);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(fixture.queries.size()));
+}
+ORRERY_BENCH_PAIR(RemapId, CloneIdRemapper, StdLowerBound, );
 
 }  // namespace

@@ -24,6 +24,21 @@ inline constexpr int32_t kOuterCellQuadratic = -2;
 bool TetraMesh_BuildCells(const ProbePosition* positions, uint64_t count, LabeledArray<ProbeCell>* cells,
                           LabeledArray<ProbePosition>* hullVectors);
 
+// Per-cell data of cells whose first tetrahedronCount entries are
+// tetrahedra and the rest outer cells (three face vertices, the tetrahedron
+// behind in neighbour slot 3): the tetrahedra's matrices and orientation
+// bytes (unstored: 1 for a non-negative triple product of the normalised
+// edges), the outer cells' winding and edge neighbours, every tetrahedron's
+// neighbours opposite the vertex they lack, the angle-weighted vertex normals
+// (hullVectors) and the outer cells' coefficients. False for cells that do
+// not fit that shape.
+bool TetraMesh_ComputeCellData(const ProbePosition* positions, uint64_t count, LabeledArray<ProbeCell>* cells,
+                               LabeledArray<ProbePosition>* hullVectors, int32_t tetrahedronCount);
+// Swaps the cell that holds the positions' centroid (found from cell 0) into
+// place 0, exchanging 0 and its old index in every neighbour slot.
+void TetraMesh_MoveCentreCellFirst(const ProbePosition* positions, uint64_t count,
+                                   LabeledArray<ProbeCell>* cells, LabeledArray<ProbePosition>* hullVectors);
+
 // The builder the probe data build is given (TetraMesh_SetBuilder): the
 // cells and hull vectors of the set's combined positions.
 void TetraMesh_BuildCombinedSet(ProbeCombinedSet* set);

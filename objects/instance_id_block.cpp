@@ -21,6 +21,25 @@ InstanceIdBlock* InstanceId_ReserveBlock(InstanceIdBlock* record, int64_t n, int
     return record;
 }
 
+bool InstanceIdBlock_Reserve(InstanceIdBlockRange* out, int64_t items, uint32_t sourceInstanceId,
+                             int64_t copies) {
+    int64_t ids = 0;
+    if (items < 1 || copies < 1 || __builtin_mul_overflow(items, copies, &ids) || ids > (int64_t{1} << 29))
+        return false;
+    InstanceIdBlock block;
+    InstanceId_ReserveBlock(&block, 1, 0, ids);
+    InstanceIdBlock_Destroy(&block);
+    // Run-time ids are even and negative: the block runs down from firstId.
+    out->base = block.firstId / 2;
+    out->idStride = static_cast<int32_t>(copies);
+    out->tableStride = static_cast<int32_t>(copies);
+    out->offset = 0;
+    out->highest = block.firstId;
+    out->lowest = static_cast<int32_t>(block.firstId - 2 * (ids - 1));
+    out->sourceInstanceId = sourceInstanceId;
+    return true;
+}
+
 void InstanceIdBlock_Destroy(InstanceIdBlock* record) {
     LabeledArray_FreeAndReset(record->objects);
     LabeledArray_FreeAndReset(record->extra);

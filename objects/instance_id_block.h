@@ -24,4 +24,25 @@ InstanceIdBlock* InstanceId_ReserveBlock(InstanceIdBlock* record, int64_t n, int
                                          int64_t countPerObject);
 void InstanceIdBlock_Destroy(InstanceIdBlock* record);
 
+// The ids of `copies` copies of `items` source items, reserved in one step:
+// copy c of item k gets (base - k x idStride - c) x 2 + offset, every id of
+// the block lies in [lowest, highest], and the clone table that holds the
+// copies places copy c of item k at k x tableStride + c.
+struct InstanceIdBlockRange {
+    int32_t base;
+    int32_t idStride;
+    int32_t tableStride;
+    int32_t offset;
+    int32_t lowest;
+    int32_t highest;
+    uint32_t sourceInstanceId;
+};
+// False (nothing reserved) for items or copies below 1, or more ids than
+// 32-bit ids can hold.
+bool InstanceIdBlock_Reserve(InstanceIdBlockRange* out, int64_t items, uint32_t sourceInstanceId,
+                             int64_t copies);
+inline int32_t InstanceIdBlock_IdOf(const InstanceIdBlockRange& range, int64_t item, int64_t copy) {
+    return static_cast<int32_t>((range.base - item * range.idStride - copy) * 2 + range.offset);
+}
+
 }  // namespace orrery

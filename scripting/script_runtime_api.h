@@ -113,6 +113,9 @@ struct ScriptRuntimeApi {
     int32_t (*ScriptRuntime_QueryOption)();
     void (*ScriptRuntime_OptionalActionA)(void* argument);
     void (*ScriptRuntime_OptionalActionB)(void* argument);
+    // Non-zero while a handle made by ScriptRuntime_NewHandle is live in the
+    // current domain.
+    int32_t (*ScriptRuntime_HandleIsValidInDomain)(ManagedHandle handle);
 };
 
 // Filled by the runtime at start-up; the engine never writes it afterwards.
@@ -212,6 +215,24 @@ inline ScriptObject* ScriptRuntimeApi_HandleTarget(ManagedHandle handle) {
 }
 inline void ScriptRuntimeApi_FreeHandle(ManagedHandle handle) {
     g_ScriptRuntime.ScriptRuntime_FreeHandle(handle);
+}
+// Garbage-collector handles the engine keeps for managed owners: not pinned,
+// so the collector may move what they name.
+inline ManagedHandle ScriptRuntimeApi_NewUnpinnedHandle(ScriptObject* object) {
+    return g_ScriptRuntime.ScriptRuntime_NewHandle(object, 0);
+}
+inline bool ScriptRuntimeApi_HandleIsValidInDomain(ManagedHandle handle) {
+    return handle != 0 && g_ScriptRuntime.ScriptRuntime_HandleIsValidInDomain != nullptr &&
+           g_ScriptRuntime.ScriptRuntime_HandleIsValidInDomain(handle) != 0;
+}
+// The domain scripts run in is the runtime's current context; objects of a
+// class are created in it.
+using ScriptDomain = ScriptContext;
+inline ScriptDomain* ScriptRuntimeApi_CurrentDomain() {
+    return g_ScriptRuntime.ScriptRuntime_CurrentContext();
+}
+inline ScriptObject* ScriptRuntimeApi_NewObjectInDomain(ScriptDomain* domain, ScriptClass* klass) {
+    return g_ScriptRuntime.ScriptRuntime_NewObject(domain, klass);
 }
 inline void ScriptRuntimeApi_RegisterInternalCall(const char* name, void* entryPoint) {
     g_ScriptRuntime.ScriptRuntime_RegisterInternalCall(name, entryPoint);

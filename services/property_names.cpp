@@ -40,6 +40,12 @@ void InitGlobalFromLiteral(int32_t* out, const char* text) {
     *out = it->second;
 }
 
+int32_t PropertyId_FromName(const char* text) {
+    int32_t id = kPropertyNameNone;
+    if (text != nullptr) InitGlobalFromLiteral(&id, text);
+    return id;
+}
+
 const char* PropertyName_ToString(const int32_t* id) {
     if (*id == kPropertyNameNone) return "";
     const uint32_t bits = static_cast<uint32_t>(*id);

@@ -20,6 +20,9 @@ inline constexpr size_t kPropertyNameBuiltinSizes[3] = {125, 21, 26};  // groups
 
 // The id of the text, registering it when new; equal texts give equal ids.
 void InitGlobalFromLiteral(int32_t* out, const char* text);
+// The id of a name as recorded commands carry it: -1 for a null name,
+// otherwise the name's id (registered when new).
+int32_t PropertyId_FromName(const char* text);
 // The text of an id; empty for -1 and for an index beyond its table.
 const char* PropertyName_ToString(const int32_t* id);
 // Installs the names of one built-in group (1, 2 or 3 = the top bits of its

@@ -23,12 +23,14 @@ inline constexpr uint64_t kGpuBufferBlockInlineBytes = 64;
 // The result of a refused request.
 inline constexpr int32_t kGpuTransferError = 2147483647;
 
-// Device memory as the engine knows it: a buffer and its byte size; a
+// Device memory as the engine knows it: a buffer, its byte size and usage
+// bits (0x40 and 0x80 let recorded commands write it); a
 // texture with its format, extents, mip count and dimension kind (2 = 2D,
 // 3 = volume, 4 = cube, 5 = 2D array, 6 = cube array).
 struct GpuBuffer {
     BufferHandle handle{};
     uint64_t size = 0;
+    uint32_t usage = 0;
 };
 struct GpuTexture {
     TextureHandle handle{};

@@ -104,6 +104,11 @@ struct DeviceCapabilities {
     // Render passes.
     uint8_t memorylessAttachments = 0;     // attachments without a target may live only on the chip
     uint32_t specialAttachmentFormat = 0;  // format the special attachment of a pass must have
+    // Batch data kept in windows of one shared constant buffer (back-end
+    // kinds 11 and 17): the largest window and the offset alignment (0: only
+    // offset 0).
+    uint32_t maxBatchWindowSize = 65536;
+    uint32_t batchOffsetAlignment = 256;
 };
 
 // Render textures and their descriptors: render_texture.h.

@@ -282,6 +282,12 @@ struct StandInRuntimeTable {
     static ManagedHandle NewHandle(ScriptObject* object, int32_t) { return R().NewHandle(object); }
     static ScriptObject* HandleTarget(ManagedHandle handle) { return R().HandleTarget(handle); }
     static void FreeHandle(ManagedHandle handle) { R().FreeHandle(handle); }
+    // One domain: a runtime handle is valid while its slot is live.
+    static int32_t HandleIsValidInDomain(ManagedHandle handle) {
+        if ((handle & 1) == 0) return 0;
+        const std::optional<ManagedHandleId> id = ManagedHandleId_Unpack(handle);
+        return id && R().handlePool_.IsValid(*id) ? 1 : 0;
+    }
     static void RegisterInternalCall(const char* name, void* entryPoint) {
         R().RegisterInternalCall(name, entryPoint);
     }
@@ -353,6 +359,7 @@ void StandInRuntime::InstallTable() {
     api.ScriptRuntime_NewHandle = &T::NewHandle;
     api.ScriptRuntime_HandleTarget = &T::HandleTarget;
     api.ScriptRuntime_FreeHandle = &T::FreeHandle;
+    api.ScriptRuntime_HandleIsValidInDomain = &T::HandleIsValidInDomain;
     api.ScriptRuntime_RegisterInternalCall = &T::RegisterInternalCall;
     api.ScriptRuntime_ArgumentNullException = &T::ArgumentNullException;
     api.ScriptRuntime_NewException = &T::NewException;

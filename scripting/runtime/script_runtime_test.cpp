@@ -176,8 +176,12 @@ TEST_F(StandInRuntimeTest, HandlesAndOptionalEntries) {
     ScriptObject* slot = nullptr;
     ScriptSlot_Store(&slot, object);
     EXPECT_EQ(ScriptRuntimeApi_HandleTarget(reinterpret_cast<ManagedHandle>(&slot)), object);
+    EXPECT_TRUE(ScriptRuntimeApi_HandleIsValidInDomain(handle));
+    EXPECT_FALSE(
+        ScriptRuntimeApi_HandleIsValidInDomain(reinterpret_cast<ManagedHandle>(&slot)));  // not a handle
     ScriptRuntimeApi_FreeHandle(handle);
     EXPECT_EQ(ScriptRuntimeApi_HandleTarget(handle), nullptr);
+    EXPECT_FALSE(ScriptRuntimeApi_HandleIsValidInDomain(handle));
     ScriptRuntimeApi_FreeHandle(handle);  // twice is harmless
 
     EXPECT_FALSE(ScriptRuntimeApi_QueryOption());
@@ -379,6 +383,8 @@ TEST_F(StandInRuntimeTest, AStaleHandleResolvesToNullAfterItsSlotIsReused) {
     EXPECT_NE(freshId->generation, staleId->generation);  // ...under a new generation
     EXPECT_EQ(ScriptRuntimeApi_HandleTarget(stale), nullptr);
     EXPECT_EQ(ScriptRuntimeApi_HandleTarget(fresh), second);
+    EXPECT_FALSE(ScriptRuntimeApi_HandleIsValidInDomain(stale));
+    EXPECT_TRUE(ScriptRuntimeApi_HandleIsValidInDomain(fresh));
     // Freeing the stale handle again must not free the slot's new owner.
     ScriptRuntimeApi_FreeHandle(stale);
     EXPECT_EQ(ScriptRuntimeApi_HandleTarget(fresh), second);

@@ -1,0 +1,109 @@
+#include "gfx/commands/command_stream_forward.h"
+
+#include <atomic>
+#include <string>
+
+#include "gfx/device/gpu_buffer_block.h"
+
+namespace orrery {
+
+namespace {
+
+std::atomic<const CommandStreamForwardHooks*> g_ForwardHooks{nullptr};
+
+const CommandStreamForwardHooks* Hooks() { return g_ForwardHooks.load(std::memory_order_acquire); }
+
+constexpr uint32_t kColorListTargetBits = 0x7F8;  // bits 3 to 10
+
+}  // namespace
+
+const CommandStreamForwardHooks* CommandStream_SetForwardHooks(const CommandStreamForwardHooks* hooks) {
+    return g_ForwardHooks.exchange(hooks, std::memory_order_acq_rel);
+}
+
+ColorListArguments ColorList_Arguments(uint32_t flags, RecordArrayView<RecordVector> colors, float depth,
+                                       uint32_t stencil) {
+    ColorListArguments arguments{flags, colors.data, colors.count, depth, stencil, -1};
+    if ((flags & 1u) != 0) {
+        arguments.flags = flags & ~kColorListTargetBits;
+    } else if ((flags & kColorListTargetBits) != 0) {
+        int32_t mask = 0;
+        int32_t taken = 0;
+        for (int i = 0; i < 8 && taken < colors.count; ++i) {
+            if ((flags & (1u << (3 + i))) == 0) continue;
+            mask |= 1 << i;
+            ++taken;
+        }
+        arguments.targetMask = mask;
+        arguments.flags = (flags & ~kColorListTargetBits) | 1u;
+    }
+    return arguments;
+}
+
+void RecordColorList(CommandStream* list, uint32_t flags, RecordArrayView<RecordVector> colors, float depth,
+                     uint32_t stencil) {
+    const CommandStreamForwardHooks* hooks = Hooks();
+    if (hooks != nullptr && hooks->colorList != nullptr)
+        hooks->colorList(list, ColorList_Arguments(flags, colors, depth, stencil));
+}
+
+namespace {
+void ForwardMatrices(CommandStream* list, const RecordMatrix* first, const RecordMatrix* second) {
+    const CommandStreamForwardHooks* hooks = Hooks();
+    if (hooks != nullptr && hooks->matrices != nullptr) hooks->matrices(list, first, second);
+}
+void ForwardTargetCopy(CommandStream* list, const TargetIdentifier& source,
+                       const TargetIdentifier& destination, uint32_t a, Vector2f scale, Vector2f offset,
+                       uint32_t b, uint32_t c) {
+    const CommandStreamForwardHooks* hooks = Hooks();
+    if (hooks != nullptr && hooks->targetCopy != nullptr)
+        hooks->targetCopy(list, source, destination, a, scale, offset, b, c);
+}
+}  // namespace
+
+void RecordFirstMatrix(CommandStream* list, const RecordMatrix& first) {
+    ForwardMatrices(list, &first, nullptr);
+}
+void RecordSecondMatrix(CommandStream* list, const RecordMatrix& second) {
+    ForwardMatrices(list, nullptr, &second);
+}
+void RecordMatrices(CommandStream* list, const RecordMatrix& first, const RecordMatrix& second) {
+    ForwardMatrices(list, &first, &second);
+}
+
+RecordError RecordArrayUpload(CommandStream* list, uint32_t id, RecordArrayView<uint8_t> bytes) {
+    if (bytes.count <= 0 || bytes.data == nullptr)
+        return {RecordErrorKind::kArgument,
+                "the array to upload is empty (" + std::to_string(bytes.count) + ")"};
+    const CommandStreamForwardHooks* hooks = Hooks();
+    if (hooks != nullptr && hooks->arrayUpload != nullptr)
+        hooks->arrayUpload(list, id, bytes.data, bytes.count);
+    return {};
+}
+
+void RecordBufferRequest(CommandStream* list, const GpuBuffer* buffer, ScriptObject* callback,
+                         uint64_t userValue) {
+    RecordBufferRequest(list, buffer, buffer != nullptr ? static_cast<uint32_t>(buffer->size) : 0u, 0,
+                        callback, userValue);
+}
+
+void RecordBufferRequest(CommandStream* list, const GpuBuffer* buffer, uint32_t byteSize, uint32_t byteOffset,
+                         ScriptObject* callback, uint64_t userValue) {
+    const CommandStreamForwardHooks* hooks = Hooks();
+    if (hooks != nullptr && hooks->bufferRequest != nullptr)
+        hooks->bufferRequest(list, buffer, byteSize, byteOffset, callback, userValue);
+}
+
+void RecordTextureToTarget(CommandStream* list, const EngineObject* texture,
+                           const TargetIdentifier& destination, uint32_t a, Vector2f scale, Vector2f offset,
+                           uint32_t b, uint32_t c) {
+    ForwardTargetCopy(list, TargetIdentifier_FromTexture(texture), destination, a, scale, offset, b, c);
+}
+
+void RecordTargetToTarget(CommandStream* list, const TargetIdentifier& source,
+                          const TargetIdentifier& destination, uint32_t a, Vector2f scale, Vector2f offset,
+                          uint32_t b, uint32_t c) {
+    ForwardTargetCopy(list, source, destination, a, scale, offset, b, c);
+}
+
+}  // namespace orrery

@@ -1,0 +1,47 @@
+// Many workers take outputs, ask for batch data and push their outputs at
+// once; after they finish, one drain and merge hold every key asked for.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "gfx/device/recording_device.h"
+#include "gfx/registry/batch_data_cache.h"
+#include "gfx/registry/handle_registry.h"
+
+namespace orrery {
+namespace {
+
+TEST(BatchCacheThreads, ConcurrentWorkerOutputsAreAllDrained) {
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = SetGraphicsDevice(&device);
+    HandleRegistry* registry = HandleRegistry_Create(nullptr, 0);
+    const BatchPair pairs[] = {{1, 11}};
+    uint32_t batch = 0;
+    HandleRegistry_AddBatch(registry, &batch, pairs, 1, 0, 0, 0);
+    const int32_t keys[] = {1};
+    const BatchDataRequest request{{1, 0, 0}, {keys, nullptr, nullptr}};
+
+    constexpr uint32_t kThreads = 8, kOutputsPerThread = 50;
+    std::vector<std::thread> workers;
+    for (uint32_t t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            for (uint32_t i = 0; i < kOutputsPerThread; ++i) {
+                WorkerOutput* output = HandleRegistry_AcquireOutput(registry);
+                HandleRegistry_WorkerLookup(output, batch, t * kOutputsPerThread + i, request);
+                HandleRegistry_PushOutput(registry, output);
+            }
+        });
+    for (std::thread& w : workers) w.join();
+    HandleRegistry_FlushDeferred(registry);
+    for (uint32_t variant = 0; variant < kThreads * kOutputsPerThread; ++variant) {
+        const BatchDataRecord* record = HandleRegistry_CachedRecord(registry, batch, variant);
+        ASSERT_NE(record, nullptr) << variant;
+        EXPECT_EQ(record->counts[0], 1);
+    }
+    HandleRegistry_Destroy(registry);
+    SetGraphicsDevice(previous);
+}
+
+}  // namespace
+}  // namespace orrery

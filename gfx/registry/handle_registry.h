@@ -1,0 +1,227 @@
+// HandleRegistry: lets script code name engine objects and its own draw
+// batches by small integer handles. Three independent handle spaces:
+// resource references (a counted reference to the native resource of a
+// source object), geometry references (counted references to a source's
+// shared vertex data and blocks) and batches (sorted {key, value} pairs and a
+// buffer window).
+//
+//   uint32_t h;
+//   HandleRegistry_RegisterResource(registry, &h, texture);   // same object: same handle
+//   ResourceRefEntry* e = HandleRegistry_LookupLive(registry, h);
+//   HandleRegistry_ReleaseResource(registry, h);              // count 0: pending release
+//   HandleRegistry_ProcessReleases(registry);                 // frees, handle reusable
+//
+// Threads: registration, release, add-batch and remove-batch run on the
+// script thread (counts are plain integers); lookups may run anywhere; the
+// batch sets and the removed range are touched only under the batch lock.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "core/dense_hash.h"
+#include "core/labeled_array.h"
+#include "core/ref_counted.h"
+#include "gfx/device/device_handles.h"
+#include "gfx/registry/handle_table.h"
+
+namespace orrery {
+
+class EngineObject;
+struct SharedVertexData;
+
+inline constexpr uint16_t kHandleRegistryLabel = 60;
+inline constexpr uint16_t kHandleRegistryAddedSetLabel = 78;
+inline constexpr uint32_t kSourceAttributeNone = 0xFFFFFFFFu;
+
+struct ResourceRefEntry {
+    int32_t registrationCount;
+    uint32_t sourceId;
+    uint8_t released;            // 0 while the entry owns its reference
+    RefCountedHeader* resource;  // null after release
+    uint32_t sourceAttribute;    // kSourceAttributeNone before set and after release
+};
+
+struct GeometryRefEntry {
+    int32_t registrationCount;
+    uint32_t sourceId;
+    uint8_t released;
+    SharedVertexData* vertexData;  // first of the first group of counted references
+    RefCountedHeader* firstGroup[2];
+    void* sourcePointer;
+    void* nullWords[2];
+    uint64_t value;
+    uint32_t valueCount;  // of values, at most 8
+    uint64_t values[8];
+    RefCountedHeader* secondGroup[3];
+    uint8_t settings[24];
+};
+
+struct BatchPair {
+    int32_t key;
+    uint32_t value;
+};
+static_assert(sizeof(BatchPair) == 8);
+
+struct BatchEntry {
+    LabeledArray<BatchPair> pairs;  // ascending by key (signed)
+    uint32_t parameter;
+    uint32_t bufferOffset;
+    uint32_t windowSize;
+};
+
+// What the registry asks of a source object; the engine classes that scripts
+// register install these. Without hooks a resource entry holds no resource
+// (and is never answered live) and a geometry entry holds no references.
+struct HandleRegistrySourceHooks {
+    // A new counted reference to the object's native resource, or null.
+    RefCountedHeader* (*acquireResource)(EngineObject* source);
+    uint32_t (*sourceAttribute)(EngineObject* source);
+    // Fills the references and values of a zeroed entry, raising the counts
+    // of what it stores (vertexData with SharedVertexData's own count).
+    void (*acquireGeometry)(EngineObject* source, GeometryRefEntry* entry);
+};
+const HandleRegistrySourceHooks* HandleRegistry_SetSourceHooks(const HandleRegistrySourceHooks* hooks);
+
+struct HandleRegistryBatchSets {
+    std::mutex lock;
+    DenseHashSetU32 live{kHandleRegistryLabel};
+    DenseHashSetU32 added{kHandleRegistryAddedSetLabel};
+    DenseHashSetU32 removed{kHandleRegistryLabel};
+    uint32_t removedLowest = 0xFFFFFFFFu;
+    uint32_t removedHighest = 0;
+};
+
+// Memory the GPU may still read, held until the device passes the frame's fence.
+struct FrameRecord {
+    LabeledArray<void*> label2Blocks;   // freed with label 2
+    LabeledArray<void*> label10Blocks;  // freed with label 10
+    FenceHandle fence;
+    uint8_t submitted;
+};
+
+// A change of a batch's parameter, applied at the next per-frame dispatch.
+struct RegistryRequest {
+    uint32_t batch;
+    uint32_t parameter;
+    uint64_t marker;  // always ~0
+};
+static_assert(sizeof(RegistryRequest) == 16);
+
+// The sets the engine fills when registered source objects change or die,
+// kept per registry id: instance ids to release or refresh.
+struct ChangeSets {
+    DenseHashSetU32 geometryRelease{kHandleRegistryAddedSetLabel};
+    DenseHashSetU32 resourceRelease{kHandleRegistryAddedSetLabel};
+    DenseHashSetU32 geometryRefresh{kHandleRegistryAddedSetLabel};
+    DenseHashSetU32 resourceRefresh{kHandleRegistryAddedSetLabel};
+};
+static_assert(sizeof(ChangeSets) == 96);
+
+struct RegistryVector3 {
+    float x, y, z;
+};
+
+// One script-owned registry: its three handle spaces, the frame records that
+// delay frees until the GPU is done, and what the per-frame dispatch needs.
+struct HandleRegistry {
+    HandleIdAllocator resourceIds, geometryIds, batchIds;
+    HandleTable resources, geometries, batches;
+    DenseHashMapU32<uint32_t> resourceMap{kHandleRegistryLabel};  // source id -> handle
+    DenseHashMapU32<uint32_t> geometryMap{kHandleRegistryLabel};
+    DenseHashSetU32 pendingResources{kHandleRegistryLabel};
+    DenseHashSetU32 pendingGeometries{kHandleRegistryLabel};
+    HandleRegistryBatchSets batchSets;
+
+    std::mutex frameRecordLock;
+    LabeledArray<FrameRecord*> frameRecords;  // the last is the current frame
+    std::mutex requestLock;
+    LabeledArray<RegistryRequest> requests;
+    RegistryVector3 boundsCentre{}, boundsExtent{};
+    uintptr_t managedOwner = 0;  // garbage-collector handle of the owning script object, or 0
+    uint64_t userValue = 0;      // handed by reference to every callback
+    int32_t placeIndex = -1;     // in the registry list
+    uint32_t passMask = 0;
+    uint32_t clearRequest = 0xFFFFFFFFu;
+    uint32_t registryId = 0;
+    ChangeSets* changeSets = nullptr;             // owned; registered under registryId
+    struct BatchDataCache* batchCache = nullptr;  // owned (batch_data_cache.h)
+};
+
+void HandleRegistry_RegisterResource(HandleRegistry* registry, uint32_t* outHandle, EngineObject* source);
+void HandleRegistry_ReleaseResource(HandleRegistry* registry, uint32_t handle);
+void HandleRegistry_RegisterGeometry(HandleRegistry* registry, uint32_t* outHandle, EngineObject* source);
+void HandleRegistry_ReleaseGeometry(HandleRegistry* registry, uint32_t handle);
+
+ResourceRefEntry* HandleRegistry_LookupLive(const HandleRegistry* registry, uint32_t handle);
+GeometryRefEntry* HandleRegistry_LookupC(const HandleRegistry* registry, uint32_t handle);
+BatchEntry* HandleRegistry_LookupBatch(const HandleRegistry* registry, uint32_t handle);
+bool HandleRegistry_HasBatch(const HandleRegistry* registry, uint32_t handle);
+
+// Handle 0 when the window or offset is refused (logged), when pairCount is
+// negative, or pairs is null with a non-zero count.
+void HandleRegistry_AddBatch(HandleRegistry* registry, uint32_t* outHandle, const BatchPair* pairs,
+                             int32_t pairCount, uint32_t parameter, uint32_t bufferOffset,
+                             uint32_t windowSize);
+// The window checks of AddBatch for the current batch mode; false after
+// logging why.
+bool HandleRegistry_CheckBatchWindow(uint32_t bufferOffset, uint32_t windowSize);
+// Marks a live batch for removal at the next release processing; any other
+// handle is logged as unknown and ignored.
+void HandleRegistry_RemoveBatch(HandleRegistry* registry, uint32_t handle);
+void HandleRegistry_ProcessHandleReleases(HandleRegistry* registry);
+
+EngineObject* HandleRegistry_SourceObject(uint32_t sourceId);
+
+// 2 when the graphics device's back end keeps batch data in windows of one
+// shared buffer (kinds 11 and 17), otherwise 1.
+int32_t HandleRegistry_BatchMode();
+
+// Drops an entry's references (without freeing the entry).
+void ResourceRefEntry_ReleaseReferences(ResourceRefEntry* entry);
+void GeometryRefEntry_ReleaseReferences(GeometryRefEntry* entry);
+// Takes the source's references into a released (or new) entry.
+void ResourceRefEntry_Acquire(ResourceRefEntry* entry, EngineObject* source);
+void GeometryRefEntry_Acquire(GeometryRefEntry* entry, EngineObject* source);
+
+// Frees every entry, batch and page (registry destruction).
+void HandleRegistry_DestroyHandleSpaces(HandleRegistry* registry);
+
+// --- Life of a registry (handle_registry_lifetime.cpp) ------------------------
+//
+// Registries are created and destroyed on the main thread. The global registry
+// list is changed and walked under its lock: the end-of-frame callback walks it
+// on the thread that ends the device frame.
+
+struct ScriptObject;
+inline constexpr uint16_t kFrameRecordLabel = 2;
+inline constexpr uint32_t kRegistryDefaultPassMask = 0xFFFFFFFFu;
+
+// Allocates and constructs a registry for the owning script object (may be
+// null) and the user value, and enters it in the registry list.
+HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue);
+// Destroys the registry's contents in order (waiting for the device's fence),
+// leaves the registry list and frees the registry. Null does nothing.
+void HandleRegistry_Destroy(HandleRegistry* registry);
+void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry);
+void HandleRegistry_PushFrameRecord(HandleRegistry* registry);
+// The end-of-frame callback: event 0 processes every registry's releases,
+// stamps its current frame record with a fence and pushes a new record.
+void HandleRegistry_OnEndOfFrame(int32_t event);
+// Hands the non-null blocks (label 2 or 10) to the registry's current frame
+// record; without a registry (or a record) frees them at once.
+void HandleRegistry_DeferFree9(HandleRegistry* registry, void* const blocks[9], uint16_t label);
+// The pending handle releases, then every frame record whose fence has
+// passed, oldest first, stopping at the first that has not.
+void HandleRegistry_ProcessReleases(HandleRegistry* registry);
+void HandleRegistry_QueueRequest(HandleRegistry* registry, uint32_t batch, uint32_t parameter);
+// The union box of every registry whose bounds are all finite; false (and
+// min = +inf, max = -inf) when none is.
+bool HandleRegistry_CombinedBounds(RegistryVector3* min, RegistryVector3* max);
+
+// The registry list: places hold registries or null (a free place).
+uint32_t HandleRegistryList_PlaceCount();
+// Calls visit for every registry in place order, under the list's lock.
+void HandleRegistryList_ForEach(void (*visit)(HandleRegistry* registry, void* user), void* user);
+
+}  // namespace orrery

@@ -1,0 +1,86 @@
+#include "gfx/registry/profile_overrides.h"
+
+#include <chrono>
+
+#include "objects/instance_id_map.h"
+
+namespace orrery {
+
+namespace {
+
+constexpr MemoryLabel kCollectedIdsLabel = 77;
+
+GraphicsSettingsObject* g_settings = nullptr;
+SettingsProfileTable* g_profiles = nullptr;
+bool g_preparationPending = false;
+
+ProfileOverrideObject* Resolve(int32_t id) {
+    if (id == 0) return nullptr;
+    return dynamic_cast<ProfileOverrideObject*>(ResolveInstanceId(&id));
+}
+
+}  // namespace
+
+GraphicsSettingsObject* GraphicsSettings_Current() { return g_settings; }
+GraphicsSettingsObject* GraphicsSettings_SetCurrent(GraphicsSettingsObject* settings) {
+    GraphicsSettingsObject* previous = g_settings;
+    g_settings = settings;
+    return previous;
+}
+SettingsProfileTable* SettingsProfiles_Current() { return g_profiles; }
+SettingsProfileTable* SettingsProfiles_SetCurrent(SettingsProfileTable* table) {
+    SettingsProfileTable* previous = g_profiles;
+    g_profiles = table;
+    return previous;
+}
+bool SettingsObjects_PreparationPending() { return g_preparationPending; }
+void SettingsObjects_SetPreparationPending(bool pending) { g_preparationPending = pending; }
+
+int32_t* ProfileOverrideId_Get(const GraphicsSettingsObject* settings, int32_t* outId) {
+    *outId = settings != nullptr ? settings->defaultObjectId : 0;
+    const SettingsProfileTable* profiles = g_profiles;
+    if (profiles == nullptr || profiles->entries == nullptr || profiles->currentIndex >= profiles->count)
+        return outId;
+    const int32_t overrideId = profiles->entries[profiles->currentIndex].overrideObjectId;
+    if (overrideId != 0 && ResolveInstanceId(&overrideId) != nullptr) *outId = overrideId;
+    return outId;
+}
+
+LabeledArray<int32_t>* ProfileObjects_CollectMatching(LabeledArray<int32_t>* outIds,
+                                                      const GraphicsSettingsObject* settings, uint32_t key) {
+    LabeledArray_Init(*outIds, kCollectedIdsLabel);
+    auto consider = [&](int32_t id) {
+        const ProfileOverrideObject* object = Resolve(id);
+        if (object != nullptr && object->AcceptsKey(key)) LabeledArray_PushBack(*outIds, id);
+    };
+    if (settings != nullptr) consider(settings->defaultObjectId);
+    if (const SettingsProfileTable* profiles = g_profiles;
+        profiles != nullptr && profiles->entries != nullptr)
+        for (uint32_t i = 0; i < profiles->count; ++i) consider(profiles->entries[i].overrideObjectId);
+    return outIds;
+}
+
+void SettingsObjects_PrepareSliced(GraphicsSettingsObject* settings) {
+    if (settings == nullptr) return;
+    const auto start = std::chrono::steady_clock::now();
+    // A copy: preparing an object may change the settings' list.
+    LabeledArray<int32_t> ids;
+    LabeledArray_Init(ids, kCollectedIdsLabel);
+    LabeledArray_AssignRange(ids, settings->objectsToPrepare.begin(), settings->objectsToPrepare.end());
+    while (settings->preparationProgress < ids.count) {
+        if (ProfileOverrideObject* object = Resolve(ids[settings->preparationProgress]); object != nullptr) {
+            object->preparedData = object->CreatePreparedData();
+            object->prepared = 1;
+        }
+        ++settings->preparationProgress;
+        if (settings->preparationBudgetMs >= 1) {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            if (elapsed.count() >= settings->preparationBudgetMs) break;
+        }
+    }
+    if (settings->preparationProgress >= ids.count) g_preparationPending = false;
+    LabeledArray_FreeAndReset(ids);
+}
+
+}  // namespace orrery

@@ -1,0 +1,75 @@
+// Settings-profile override objects: the graphics settings name one default
+// object by instance id, and each settings profile (one per quality level) may
+// name an override. The effective object is the current profile's override
+// when it is set and alive, else the default.
+//
+// Main thread: the settings, the profile table and the preparation progress
+// are changed and read there only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "objects/engine_object.h"
+
+namespace orrery {
+
+// Objects that settings and profiles may name.
+class ProfileOverrideObject : public EngineObject {
+public:
+    explicit ProfileOverrideObject(uint16_t label) : EngineObject(label) {}
+    // Whether the object serves the given key (ProfileObjects_CollectMatching).
+    virtual bool AcceptsKey(uint32_t key) const = 0;
+    // The device data made for the object by the sliced preparation.
+    virtual void* CreatePreparedData() = 0;
+
+    void* preparedData = nullptr;
+    uint8_t prepared = 0;
+};
+
+struct GraphicsSettingsObject {
+    int32_t defaultObjectId = 0;
+    LabeledArray<int32_t> objectsToPrepare;
+    uint32_t preparationProgress = 0;  // next index to prepare
+    int32_t preparationBudgetMs = 0;   // below 1: no budget
+};
+
+struct SettingsProfileEntry {
+    uint8_t settings[256];
+    int32_t overrideObjectId;  // 0: no override
+    uint8_t reserved[4];
+};
+static_assert(sizeof(SettingsProfileEntry) == 264);
+static_assert(offsetof(SettingsProfileEntry, overrideObjectId) == 256);
+
+struct SettingsProfileTable {
+    SettingsProfileEntry* entries = nullptr;
+    uint32_t count = 0;
+    uint32_t currentIndex = 0;
+};
+
+// The global settings object and profile table (null when there are none);
+// Set returns the previous one.
+GraphicsSettingsObject* GraphicsSettings_Current();
+GraphicsSettingsObject* GraphicsSettings_SetCurrent(GraphicsSettingsObject* settings);
+SettingsProfileTable* SettingsProfiles_Current();
+SettingsProfileTable* SettingsProfiles_SetCurrent(SettingsProfileTable* table);
+// Set while listed objects still wait for their preparation.
+bool SettingsObjects_PreparationPending();
+void SettingsObjects_SetPreparationPending(bool pending);
+
+// The effective id: the current profile's override when non-zero and
+// resolving to a live object, else the settings' default (which may itself
+// be 0 or stale). Returns outId.
+int32_t* ProfileOverrideId_Get(const GraphicsSettingsObject* settings, int32_t* outId);
+// The ids of the default object and of every profile's override object that
+// accept key, in that order; duplicates are kept. outIds is initialised here.
+LabeledArray<int32_t>* ProfileObjects_CollectMatching(LabeledArray<int32_t>* outIds,
+                                                      const GraphicsSettingsObject* settings, uint32_t key);
+// Prepares listed objects from the progress index on until the list is done
+// or the budget (when at least 1 ms) is used up; clears the pending flag at
+// the end of the list.
+void SettingsObjects_PrepareSliced(GraphicsSettingsObject* settings);
+
+}  // namespace orrery
