@@ -41,6 +41,10 @@ public:
     virtual uint32_t StoredFormat() const { return 0; }
     // Slices of an array, cubes of a cube array; 1 otherwise.
     virtual int32_t ElementCount() const { return 1; }
+    // Depth of a volume texture; 1 otherwise.
+    virtual int32_t DataDepth() const { return 1; }
+    // Whether the CPU copy can be used now (textures may log why not).
+    virtual bool CheckCpuData() const { return CpuData() != nullptr; }
 
     SamplerSettings6 sampler;
 

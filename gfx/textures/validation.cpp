@@ -51,6 +51,7 @@ bool FormatValidationError(int32_t kind, const EngineObject* object, const char*
     std::string text(size_t(length > 0 ? length : 0), '\0');
     std::snprintf(text.data(), text.size() + 1, format, operation != nullptr ? operation : "", name);
     error->pending = true;
+    error->kind = kind;
     error->message = std::move(text);
     return false;
 }

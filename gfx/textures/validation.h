@@ -37,6 +37,7 @@ inline constexpr int32_t kValidationKindCount = 16;
 // The argument error an operation leaves for its binding to raise.
 struct ValidationError {
     bool pending = false;
+    int32_t kind = kValidationOk;
     std::string message;
 };
 
