@@ -461,6 +461,30 @@ struct CopyTexture {
         f("z", z);
     }
 };
+struct CopyTextureLevel {
+    ORRERY_DEVICE_RECORD(CopyTextureLevel);
+    TextureHandle source;
+    int32_t sourceElement = 0;
+    int32_t sourceMip = 0;
+    DeviceBox box;
+    TextureHandle destination;
+    int32_t destinationElement = 0;
+    int32_t destinationMip = 0;
+    int32_t x = 0, y = 0, z = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("sourceElement", sourceElement);
+        f("sourceMip", sourceMip);
+        f("box", box);
+        f("destination", destination);
+        f("destinationElement", destinationElement);
+        f("destinationMip", destinationMip);
+        f("x", x);
+        f("y", y);
+        f("z", z);
+    }
+};
 struct CopyBuffer {
     ORRERY_DEVICE_RECORD(CopyBuffer);
     BufferHandle source;
@@ -989,23 +1013,23 @@ using DeviceRecord = std::variant<
     device_call::GenerateMips, device_call::SetViewport, device_call::SetEyeViewport,
     device_call::SetStereoAuxValue, device_call::ReadSurfaceRegion, device_call::Clear,
     device_call::CopyCubeFaces, device_call::RenderCapturePass, device_call::Draw, device_call::CopyTexture,
-    device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
-    device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
-    device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
-    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
-    device_call::CreateStencilView, device_call::ReleaseStencilView, device_call::ResolveColor,
-    device_call::ResolveDepth, device_call::QuerySurface, device_call::SetTextureName,
-    device_call::SetColorSurfaceOption, device_call::SetDepthSurfaceOption, device_call::ColorSurfaceRectOp,
-    device_call::DepthSurfaceRectOp, device_call::SurfaceOpA, device_call::SetStateToggle,
-    device_call::SetStereoTargetMode, device_call::BeginStereoPass, device_call::EndStereoPass,
-    device_call::SetStereoEye, device_call::SetEyeMatrix, device_call::SetScissorRect,
-    device_call::DisableScissor, device_call::ClearAll, device_call::ClearSlice, device_call::BeforePassSetup,
-    device_call::SetShaderProperties, device_call::ImmBegin, device_call::ImmColor4,
-    device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd, device_call::LockDynamicVertices,
-    device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad, device_call::SetBuiltinTexture,
-    device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
-    device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
-    device_call::SetDrawRecordData>;
+    device_call::CopyTextureLevel, device_call::CopyBuffer, device_call::CopyTextureToBuffer,
+    device_call::CreateReadback, device_call::ReadbackBuffer, device_call::ReadbackTexture,
+    device_call::PollReadback, device_call::ReleaseReadback, device_call::InsertFence,
+    device_call::IsFencePassed, device_call::WaitForFence, device_call::DestroyFence,
+    device_call::ValidateTextureDesc, device_call::CreateStencilView, device_call::ReleaseStencilView,
+    device_call::ResolveColor, device_call::ResolveDepth, device_call::QuerySurface,
+    device_call::SetTextureName, device_call::SetColorSurfaceOption, device_call::SetDepthSurfaceOption,
+    device_call::ColorSurfaceRectOp, device_call::DepthSurfaceRectOp, device_call::SurfaceOpA,
+    device_call::SetStateToggle, device_call::SetStereoTargetMode, device_call::BeginStereoPass,
+    device_call::EndStereoPass, device_call::SetStereoEye, device_call::SetEyeMatrix,
+    device_call::SetScissorRect, device_call::DisableScissor, device_call::ClearAll, device_call::ClearSlice,
+    device_call::BeforePassSetup, device_call::SetShaderProperties, device_call::ImmBegin,
+    device_call::ImmColor4, device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd,
+    device_call::LockDynamicVertices, device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad,
+    device_call::SetBuiltinTexture, device_call::BeginRenderPass, device_call::EndRenderPass,
+    device_call::EnqueueCallback, device_call::DrawBuffers, device_call::AnnotateEvent,
+    device_call::ApplyStateObject, device_call::SetDrawRecordData>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).
