@@ -10,6 +10,8 @@
 
 namespace orrery {
 
+class DeviceTextureHolder;
+
 // Texture flag: scripts may not read or write the CPU pixels.
 inline constexpr uint32_t kTextureFlagNoCpuAccess = 0x100;
 
@@ -45,6 +47,9 @@ public:
     virtual int32_t DataDepth() const { return 1; }
     // Whether the CPU copy can be used now (textures may log why not).
     virtual bool CheckCpuData() const { return CpuData() != nullptr; }
+    // The shared record of the device texture copies work on; null when the
+    // texture keeps none.
+    virtual DeviceTextureHolder* DeviceRecord() const { return nullptr; }
 
     SamplerSettings6 sampler;
 

@@ -35,6 +35,7 @@ public:
     bool IsReadable() const override { return readable != 0; }
     int32_t DroppedMipCount() const override { return droppedMips; }
     uint32_t StoredFormat() const override { return uint32_t(format); }
+    DeviceTextureHolder* DeviceRecord() const override { return deviceRecord; }
     int32_t ElementCount() const override { return sliceCount; }
     virtual bool IsUploadedElsewhere() const { return uploadedElsewhere != 0; }
     // Told once the device texture holds the uploaded pixels.

@@ -42,6 +42,7 @@ public:
     uint64_t CpuDataSize() const override { return totalBytes; }
     bool IsReadable() const override { return readable != 0; }
     uint32_t StoredFormat() const override { return uint32_t(format); }
+    DeviceTextureHolder* DeviceRecord() const override { return deviceRecord; }
     int32_t ElementCount() const override { return cubeCount; }
     // The device texture was filled by someone else; uploads leave it.
     virtual bool IsUploadedElsewhere() const { return false; }
