@@ -1,11 +1,9 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/command_stream.h"
-
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/textures/builtin_textures.h"
-
 #include "gfx/textures/texture_load.h"
 
 namespace orrery {

@@ -18,10 +18,10 @@ bool CheckDataRange(const GpuBuffer* buffer, uint64_t byteOffset, uint64_t count
         Gfx_Report(kLogKindError, 0, "the argument range overflows");
         return false;
     }
-    if (byteOffset > buffer->size || bytes > buffer->size - byteOffset) {
+    if (byteOffset > buffer->ByteSize() || bytes > buffer->ByteSize() - byteOffset) {
         Gfx_Report(kLogKindError, 0,
                    "the argument range (offset " + std::to_string(byteOffset) + ", " + std::to_string(bytes) +
-                       " bytes) passes the end of the buffer (" + std::to_string(buffer->size) + " bytes)");
+                       " bytes) passes the end of the buffer (" + std::to_string(buffer->ByteSize()) + " bytes)");
         return false;
     }
     return true;

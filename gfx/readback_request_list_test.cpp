@@ -34,7 +34,8 @@ protected:
         uint8_t bytes[256];
         for (size_t i = 0; i < sizeof(bytes); ++i) bytes[i] = static_cast<uint8_t>(i);
         buffer.handle = device.CreateBuffer(sizeof(bytes), 0);
-        buffer.size = sizeof(bytes);
+        buffer.elementCount = sizeof(bytes) / 4;
+        buffer.stride = 4;
         device.UpdateBuffer(buffer.handle, 0, bytes, sizeof(bytes));
     }
     ~ReadbackRequestListTest() override {
@@ -52,7 +53,7 @@ protected:
 
     ReadbackHandle Request(uint64_t count, uint64_t offset, const ReadbackUserMemory* memory = nullptr) {
         ReadbackHandle handle{};
-        ReadbackRequest_CreateForBuffer(&list, &handle, &buffer, buffer.size, count, offset, memory);
+        ReadbackRequest_CreateForBuffer(&list, &handle, &buffer, buffer.ByteSize(), count, offset, memory);
         return handle;
     }
 

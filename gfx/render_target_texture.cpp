@@ -389,6 +389,26 @@ int32_t RenderTargetTexture_GetWidth(const RenderTargetTexture* texture) { retur
 
 int32_t RenderTargetTexture_GetHeight(const RenderTargetTexture* texture) { return LiveSize(texture, 1); }
 
+void RenderTargetTexture_GetInfo(TextureDrawInfo* out, const RenderTargetTexture* texture) {
+    *out = TextureDrawInfo{};
+    if (texture == nullptr) return;
+    const bool srgb = GlobalColorSpace() == kColorSpaceLinear && texture->srgbActive != 0;
+    uint32_t id = 0;
+    out->textureId = *texture->TextureId(&id);
+    out->dimension = texture->desc.dimension;
+    out->mipCount = texture->mipCount;
+    out->srgbActive = srgb ? 1 : 0;
+    out->readyForRendering = texture->IsReadyForRendering() ? 1 : 0;
+    out->texelWidth = texture->texelSize[0];
+    out->texelHeight = texture->texelSize[1];
+    out->width = float(RenderTargetTexture_GetWidth(texture));
+    out->height = float(RenderTargetTexture_GetHeight(texture));
+    // Render textures hold plain colour: no range multiplier, linear exponent.
+    out->decode[0] = 1.0f;
+    out->decode[1] = 1.0f;
+    out->decode[3] = srgb ? 1.0f : 0.0f;
+}
+
 bool RenderTargetTexture_GetSurfaceHintBit(const RenderTargetTexture* texture) {
     const uint32_t bit = texture->IsDepthOnly() ? 2u : 1u;
     return (texture->desc.surfaceHintMask & bit) != 0;

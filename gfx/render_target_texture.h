@@ -15,6 +15,7 @@
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_surface.h"
+#include "gfx/passes/full_screen_pass.h"
 #include "gfx/texture_base.h"
 
 namespace orrery {
@@ -224,6 +225,11 @@ void RenderTargetTexture_ReadRegion(RenderTargetTexture* texture, int32_t x, int
 uint64_t RenderTargetTexture_QueryMainSurface(const RenderTargetTexture* texture);
 bool RenderTargetTexture_IsFlagBit10Active(const RenderTargetTexture* texture);
 bool RenderTargetTexture_IsFlagBit17Active(const RenderTargetTexture* texture);
+
+// What a pass needs of the texture as its source; all zero for null. The
+// sRGB byte and the decode vector's sRGB entry count only in linear colour
+// space.
+void RenderTargetTexture_GetInfo(TextureDrawInfo* out, const RenderTargetTexture* texture);
 
 // Maintenance.
 // mipCount and texel size from the descriptor's width and height.

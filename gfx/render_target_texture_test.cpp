@@ -13,6 +13,7 @@
 #include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
 #include "objects/object_factory.h"
+#include "services/global_settings.h"
 #include "services/log_report.h"
 #include "services/size_scaler.h"
 #include "services/texture_id_pool.h"
@@ -303,6 +304,40 @@ TEST_F(RenderTargetTextureTest, LiveSizeFromTheScalerOrTheCreatedSurface) {
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(&sized));
     sized.desc.width = 999;  // what the device created decides
     EXPECT_EQ(RenderTargetTexture_GetWidth(&sized), 256);
+}
+
+TEST_F(RenderTargetTextureTest, InfoForPassesReadsTheLiveTextureAndSrgbOnlyInLinearSpace) {
+    TextureDrawInfo info;
+    info.textureId = 7;
+    RenderTargetTexture_GetInfo(&info, nullptr);
+    EXPECT_EQ(info.textureId, 0u);
+    EXPECT_EQ(info.decode[0], 0.0f);
+
+    RenderTargetTexture_SetWidth(texture, 128);
+    RenderTargetTexture_SetHeight(texture, 64);
+    RenderTargetTexture_SetDimension(texture, 5);
+    texture->srgbActive = 1;
+    for (const int32_t colorSpace : {0, kColorSpaceLinear}) {
+        GlobalSettingsObject settings;
+        settings.colorSpace = colorSpace;
+        GlobalSettingsObject* before = GlobalSettings_Get();
+        GlobalSettings_Install(&settings);
+        RenderTargetTexture_GetInfo(&info, texture);
+        GlobalSettings_Install(before);
+        const bool linear = colorSpace == kColorSpaceLinear;
+        EXPECT_EQ(info.textureId, texture->textureHandle);
+        EXPECT_EQ(info.dimension, 5);
+        EXPECT_EQ(info.width, 128.0f);
+        EXPECT_EQ(info.height, 64.0f);
+        EXPECT_EQ(info.texelWidth, texture->texelSize[0]);
+        EXPECT_EQ(info.readyForRendering, 0);  // no surfaces yet
+        EXPECT_EQ(info.srgbActive, linear ? 1 : 0);
+        EXPECT_EQ(info.decode[3], linear ? 1.0f : 0.0f);
+        EXPECT_EQ(info.decode[0], 1.0f);
+    }
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
+    RenderTargetTexture_GetInfo(&info, texture);
+    EXPECT_EQ(info.readyForRendering, 1);
 }
 
 TEST(RenderTargetFormats, DepthOnlyNeedsNoColourAndADepthFormat) {

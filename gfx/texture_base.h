@@ -10,6 +10,11 @@
 
 namespace orrery {
 
+class DeviceTextureHolder;
+
+// Texture flag: scripts may not read or write the CPU pixels.
+inline constexpr uint32_t kTextureFlagNoCpuAccess = 0x100;
+
 class TextureBase : public EngineObject {
 public:
     explicit TextureBase(uint16_t label) : EngineObject(label) {}
@@ -26,12 +31,34 @@ public:
     // Whether the texture's surfaces can be rendered into now.
     virtual bool IsReadyForRendering() const { return true; }
 
+    // The CPU copy of the pixels that pixel access and copies read; textures
+    // without one answer null and 0.
+    virtual uint8_t* CpuData() const { return nullptr; }
+    virtual uint64_t CpuDataSize() const { return 0; }
+    // Keeps its CPU copy after uploading.
+    virtual bool IsReadable() const { return false; }
+    // Top mip levels the device copy lacks under the texture quality setting.
+    virtual int32_t DroppedMipCount() const { return 0; }
+    // The texture format code of the stored pixels.
+    virtual uint32_t StoredFormat() const { return 0; }
+    // Slices of an array, cubes of a cube array; 1 otherwise.
+    virtual int32_t ElementCount() const { return 1; }
+    // Depth of a volume texture; 1 otherwise.
+    virtual int32_t DataDepth() const { return 1; }
+    // Whether the CPU copy can be used now (textures may log why not).
+    virtual bool CheckCpuData() const { return CpuData() != nullptr; }
+    // The shared record of the device texture copies work on; null when the
+    // texture keeps none.
+    virtual DeviceTextureHolder* DeviceRecord() const { return nullptr; }
+
     SamplerSettings6 sampler;
 
     uint32_t textureHandle = 0;         // the device's handle of the texture, 0: none
     int32_t srgbActive = 0;             // reads of the colour surface convert from sRGB
     float texelSize[2] = {1.0f, 1.0f};  // one texel in texture coordinates
     int32_t mipCount = 1;               // mip levels of the device texture
+    uint32_t textureFlags = 0;          // kTextureFlagNoCpuAccess
+    uint32_t contentVersion = 0;        // raised by every CPU-side write of the pixels
     // The surface sampled for the texture, and one kept alive with it.
     SurfaceRef mainSurface;
     SurfaceRef retainedSurface;

@@ -83,7 +83,7 @@ RecordError RecordArrayUpload(CommandStream* list, uint32_t id, RecordArrayView<
 
 void RecordBufferRequest(CommandStream* list, const GpuBuffer* buffer, ScriptObject* callback,
                          uint64_t userValue) {
-    RecordBufferRequest(list, buffer, buffer != nullptr ? static_cast<uint32_t>(buffer->size) : 0u, 0,
+    RecordBufferRequest(list, buffer, buffer != nullptr ? static_cast<uint32_t>(buffer->ByteSize()) : 0u, 0,
                         callback, userValue);
 }
 

@@ -509,11 +509,11 @@ uint32_t GpuBuffer_CheckWriteRange(const GpuBuffer* buffer, int32_t destinationS
     const uint64_t end = (static_cast<uint64_t>(destinationStart) + static_cast<uint64_t>(count)) *
                          static_cast<uint64_t>(elementSize);
     if (bytes > std::numeric_limits<uint32_t>::max() || end > std::numeric_limits<uint32_t>::max() ||
-        end > buffer->size) {
+        end > buffer->ByteSize()) {
         *error = ArgumentError("buffer write out of range: " + std::to_string(count) + " elements of " +
                                std::to_string(elementSize) + " bytes at element " +
                                std::to_string(destinationStart) + " of a buffer of " +
-                               std::to_string(buffer->size) + " bytes");
+                               std::to_string(buffer->ByteSize()) + " bytes");
         return 0;
     }
     return static_cast<uint32_t>(bytes);
@@ -670,7 +670,7 @@ RecordError RecordNamedDispatchIndirect(CommandStream* list, const EngineObject*
     const uint32_t handle = GpuBuffer_DeviceHandle32(arguments);
     if (handle == 0)
         return ArgumentError("indirect dispatch of " + ObjectText(object) + " without an argument buffer");
-    if (static_cast<uint32_t>(arguments->size) < 12)
+    if (static_cast<uint32_t>(arguments->ByteSize()) < 12)
         return ArgumentError("the argument buffer of the indirect dispatch of " + ObjectText(object) +
                              " is smaller than 12 bytes");
     const int32_t property = PropertyId_FromName(name);

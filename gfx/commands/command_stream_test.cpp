@@ -32,7 +32,7 @@ struct CommandStreamTest : ::testing::Test {
     TestObject material{-4};
     TestObject texture{-6};
     RecordMatrix matrix{};
-    GpuBuffer buffer{{3, 1}, 256, 0x40};
+    GpuBuffer buffer{256, 1, {3, 1}, 0x40};
 
     ~CommandStreamTest() override { CommandStream_Release(list); }
 
@@ -82,7 +82,7 @@ TEST_F(CommandStreamTest, DrawsFillTheSideListsAndTheirPayloads) {
 }
 
 TEST_F(CommandStreamTest, IndirectDrawsCheckTheArgumentRangeFirst) {
-    GpuBuffer small{{1, 1}, 19, 0};
+    GpuBuffer small{19, 1, {1, 1}, 0};
     LogCapture log;
     RecordDrawIndirect(list, matrix, &material, 1, 2, &small, 4, nullptr);  // 16 bytes at 4 fit in 19? no
     RecordDrawObjectIndirect(list, &renderer, 0, &material, 0, &small, 0, nullptr);  // 20 > 19
@@ -112,7 +112,7 @@ TEST_F(CommandStreamTest, BufferDataIsAlignedAndFollowedByItsBytes) {
 
 TEST_F(CommandStreamTest, BufferDataRefusesBadRangesBeforeRecording) {
     const uint8_t data[16] = {};
-    GpuBuffer noHandle{{}, 256, 0x40};
+    GpuBuffer noHandle{256, 1, {}, 0x40};
     struct Case {
         const char* name;
         const GpuBuffer* target;
@@ -305,8 +305,8 @@ TEST_F(CommandStreamTest, ErroneousRecordsStayAndTheReplaySkipsThem) {
 }
 
 TEST_F(CommandStreamTest, NamedDispatchRefusals) {
-    GpuBuffer tiny{{2, 1}, 8, 0};
-    GpuBuffer enough{{2, 1}, 12, 0};
+    GpuBuffer tiny{8, 1, {2, 1}, 0};
+    GpuBuffer enough{12, 1, {2, 1}, 0};
     EXPECT_EQ(RecordNamedDispatch(list, nullptr, "Main", 1, 1, 1, nullptr).kind, RecordErrorKind::kArgument);
     EXPECT_EQ(RecordNamedDispatch(list, &material, "Main", 1, 0, 1, nullptr).kind,
               RecordErrorKind::kArgument);
@@ -411,7 +411,7 @@ TEST_F(CommandStreamTest, Keywords) {
 }
 
 TEST_F(CommandStreamTest, BufferCommandsNeedUsableBuffers) {
-    GpuBuffer plain{{4, 1}, 64, 0};
+    GpuBuffer plain{64, 1, {4, 1}, 0};
     GpuBuffer none{};
     RecordBufferWord(list, &plain, 1);                 // no usage bit
     RecordBufferWord(list, &none, 1);                  // handle 0

@@ -176,8 +176,9 @@ inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t 
         ORRERY_CHECK(!d.CopyTexture(t, {0, 0, 0, 2, 2, 1}, liveT, 0, 0, 0));
         ORRERY_CHECK(!d.CopyTexture(liveT, {0, 0, 0, 2, 2, 1}, t, 0, 0, 0));
         ORRERY_CHECK(!d.CopyTextureToBuffer(t, {0, 0, 0, 2, 2, 1}, liveB, 0));
+        ORRERY_CHECK(!d.CopyTextureLevel(t, 0, 1, {0, 0, 0, 2, 2, 1}, liveT, 0, 1, 0, 0, 0));
         ORRERY_CHECK(!d.DestroyTexture(t));
-        ORRERY_CHECK(log.Count() == 7);
+        ORRERY_CHECK(log.Count() == 8);
         ORRERY_CHECK(log.Entries()[0].message.find("UpdateTexture") != std::string::npos);
     }
     for (const BufferHandle b : buffers) {
@@ -264,6 +265,11 @@ inline ::testing::AssertionResult CheckClippedCopies(GraphicsDevice& d) {
     ORRERY_CHECK(d.CopyTexture(src, {-1, -1, 0, 2, 2, 1}, dst, 0, 0, 0));
     expected[4] = texels[0];
     ORRERY_CHECK(ReadTexture(d, dst, {0, 0, 0, 3, 3, 1, 0, 0}, 1) == expected);
+    // Level copies clip the same way and refuse stale handles.
+    ORRERY_CHECK(d.CopyTextureLevel(src, 0, 0, {3, 3, 0, 1, 1, 1}, dst, 0, 0, 0, 0, 0));
+    expected[0] = texels[15];
+    ORRERY_CHECK(ReadTexture(d, dst, {0, 0, 0, 3, 3, 1, 0, 0}, 1) == expected);
+    ORRERY_CHECK(!d.CopyTextureLevel(src, 0, 0, {4, 0, 0, 2, 2, 1}, dst, 0, 0, 0, 0, 0));
 
     const BufferHandle a = d.CreateBuffer(8, 0);
     const BufferHandle b = d.CreateBuffer(6, 0);

@@ -1105,6 +1105,30 @@ struct DrawDynamicGeometry {
         f("format", format);
     }
 };
+struct CopyTextureLevel {
+    ORRERY_DEVICE_RECORD(CopyTextureLevel);
+    TextureHandle source;
+    int32_t sourceElement = 0;
+    int32_t sourceMip = 0;
+    DeviceBox box;
+    TextureHandle destination;
+    int32_t destinationElement = 0;
+    int32_t destinationMip = 0;
+    int32_t x = 0, y = 0, z = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("source", source);
+        f("sourceElement", sourceElement);
+        f("sourceMip", sourceMip);
+        f("box", box);
+        f("destination", destination);
+        f("destinationElement", destinationElement);
+        f("destinationMip", destinationMip);
+        f("x", x);
+        f("y", y);
+        f("z", z);
+    }
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -1146,7 +1170,7 @@ using DeviceRecord = std::variant<
     device_call::SetSinglePassStereo, device_call::SetLinearOutput, device_call::ResolveSurface,
     device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
     device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
-    device_call::DrawDynamicGeometry>;
+    device_call::DrawDynamicGeometry, device_call::CopyTextureLevel>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

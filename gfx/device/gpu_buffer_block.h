@@ -28,10 +28,14 @@ inline constexpr int32_t kGpuTransferError = 2147483647;
 // texture with its format, extents, mip count and dimension kind (2 = 2D,
 // 3 = volume, 4 = cube, 5 = 2D array, 6 = cube array).
 struct GpuBuffer {
+    uint64_t elementCount = 0;
+    uint64_t stride = 0;  // bytes of one element
     BufferHandle handle{};
-    uint64_t size = 0;
-    uint32_t usage = 0;
+    uint32_t usage = 0;  // kGpuBufferUsage* bits
+    uint64_t ByteSize() const { return elementCount * stride; }
 };
+// The buffer may hold the arguments of indirect draws.
+inline constexpr uint32_t kGpuBufferUsageIndirectArgs = 0x100;
 struct GpuTexture {
     TextureHandle handle{};
     int32_t width = 0;

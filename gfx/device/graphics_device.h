@@ -416,6 +416,12 @@ public:
     // the region lies inside or a handle is stale.
     virtual bool CopyTexture(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
                              int32_t y, int32_t z) = 0;
+    // The box of mip `sourceMip` of element (slice, face) `sourceElement`
+    // into mip `destinationMip` of element `destinationElement` at (x, y, z);
+    // box z and z address the depth of volume textures. Clipped as above.
+    virtual bool CopyTextureLevel(TextureHandle source, int32_t sourceElement, int32_t sourceMip,
+                                  const DeviceBox& box, TextureHandle destination, int32_t destinationElement,
+                                  int32_t destinationMip, int32_t x, int32_t y, int32_t z) = 0;
     virtual bool CopyBuffer(BufferHandle source, uint64_t sourceOffset, BufferHandle destination,
                             uint64_t destinationOffset, uint64_t size) = 0;
     // Rows of the box, tightly packed, written at `offset` of the buffer.

@@ -709,12 +709,37 @@ bool RecordingGraphicsDevice::Draw(const DeviceDrawDesc& draw) {
 bool RecordingGraphicsDevice::CopyTexture(TextureHandle source, const DeviceBox& box,
                                           TextureHandle destination, int32_t x, int32_t y, int32_t z) {
     Push(device_call::CopyTexture{source, box, destination, x, y, z});
+    return CopyTexels(source, box, destination, x, y, z, "CopyTexture");
+}
+
+bool RecordingGraphicsDevice::CopyTextureLevel(TextureHandle source, int32_t sourceElement, int32_t sourceMip,
+                                               const DeviceBox& box, TextureHandle destination,
+                                               int32_t destinationElement, int32_t destinationMip, int32_t x,
+                                               int32_t y, int32_t z) {
+    Push(device_call::CopyTextureLevel{source, sourceElement, sourceMip, box, destination, destinationElement,
+                                       destinationMip, x, y, z});
+    if (sourceMip != 0 || destinationMip != 0) {
+        if (textures_.Find(source) == nullptr) return Invalid("CopyTextureLevel", source);
+        if (textures_.Find(destination) == nullptr) return Invalid("CopyTextureLevel", destination);
+        return sourceMip >= 0 && destinationMip >= 0 && sourceElement >= 0 && destinationElement >= 0;
+    }
+    if (sourceElement < 0 || destinationElement < 0) return false;
+    // Elements are stored as depth slices after the volume depth.
+    DeviceBox moved = box;
+    moved.z = int32_t(std::clamp<int64_t>(int64_t(box.z) + sourceElement, INT32_MIN, INT32_MAX));
+    const int32_t toZ = int32_t(std::clamp<int64_t>(int64_t(z) + destinationElement, INT32_MIN, INT32_MAX));
+    return CopyTexels(source, moved, destination, x, y, toZ, "CopyTextureLevel");
+}
+
+bool RecordingGraphicsDevice::CopyTexels(TextureHandle source, const DeviceBox& box,
+                                         TextureHandle destination, int32_t x, int32_t y, int32_t z,
+                                         const char* call) {
     Texture* s = textures_.Find(source);
-    if (s == nullptr) return Invalid("CopyTexture", source);
+    if (s == nullptr) return Invalid(call, source);
     Texture* d = textures_.Find(destination);
-    if (d == nullptr) return Invalid("CopyTexture", destination);
+    if (d == nullptr) return Invalid(call, destination);
     if (s->texels.bytesPerPixel != d->texels.bytesPerPixel) {
-        ReportError("CopyTexture: texel sizes differ");
+        ReportError(std::string(call) + ": texel sizes differ");
         return false;
     }
     // Clip to the source, then the moved box to the destination.

@@ -188,6 +188,11 @@ public:
 
     bool CopyTexture(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
                      int32_t y, int32_t z) override;
+    // Level 0 is copied; the recording device keeps no other levels, so
+    // copies between other levels are recorded and answered as done.
+    bool CopyTextureLevel(TextureHandle source, int32_t sourceElement, int32_t sourceMip,
+                          const DeviceBox& box, TextureHandle destination, int32_t destinationElement,
+                          int32_t destinationMip, int32_t x, int32_t y, int32_t z) override;
     bool CopyBuffer(BufferHandle source, uint64_t sourceOffset, BufferHandle destination,
                     uint64_t destinationOffset, uint64_t size) override;
     bool CopyTextureToBuffer(TextureHandle source, const DeviceBox& box, BufferHandle destination,
@@ -276,6 +281,9 @@ protected:
         return ReportInvalid(call, Handle::kKind, handle.index, handle.generation);
     }
     bool ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index, uint32_t generation);
+    // The texel copy of CopyTexture and CopyTextureLevel (level 0).
+    bool CopyTexels(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
+                    int32_t y, int32_t z, const char* call);
     template <class R>
     void Push(R record) {
         records.push_back({frame_, DeviceRecord(std::move(record))});

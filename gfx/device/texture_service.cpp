@@ -47,6 +47,7 @@ void HoldCreated(DeviceTextureHolder* holder, TextureHandle native, const Device
     holder->mipCount = d.mipCount;
     holder->dimension = d.dimension;
     holder->format = d.format;
+    holder->createdDesc = d;
     holder->state = kHolderUploadPending;
 }
 
@@ -89,6 +90,7 @@ void DeviceTextureHolder_Reset(DeviceTextureHolder* holder) {
     holder->mipCount = 1;
     holder->dimension = 2;
     holder->format = 0;
+    holder->createdDesc = DeviceTextureDesc{};
     ShortString_Assign(holder->debugName, "", 0);
 }
 
@@ -133,11 +135,24 @@ bool DeviceTextureHolder_Create(GraphicsDevice* device, DeviceTextureHolder* hol
     return true;
 }
 
+bool DeviceTextureHolder_CreateFromDeviceDesc(GraphicsDevice* device, DeviceTextureHolder* holder,
+                                              const DeviceTextureDesc& desc) {
+    if (device == nullptr || holder == nullptr) return false;
+    const TextureHandle native = device->CreateTexture(desc);
+    if (native.IsNull()) return false;
+    HoldCreated(holder, native, desc);
+    return true;
+}
+
 bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
                                 uint64_t size, uint32_t) {
     if (device == nullptr || holder == nullptr || holder->nativeTexture.IsNull() || data == nullptr)
         return false;
-    const int32_t depth = holder->dimension == 4 ? 6 : 1;
+    const DeviceTextureDesc& d = holder->createdDesc;
+    int32_t depth = 1;
+    if (holder->dimension == 4) depth = 6;
+    if (holder->dimension == 5) depth = d.slices;
+    if (holder->dimension == 6) depth = int32_t(std::min<int64_t>(int64_t{d.slices} * 6, INT32_MAX));
     return device->UpdateTexture(holder->nativeTexture, WholeBox(holder->width, holder->height, depth), data,
                                  size);
 }

@@ -45,7 +45,8 @@ public:
     int32_t mipCount = 1;
     int32_t dimension = 2;
     uint32_t format = 0;
-    ShortString debugName;  // label 75
+    DeviceTextureDesc createdDesc;  // the whole description of the created texture
+    ShortString debugName;          // label 75
 };
 
 // A new empty holder with one reference.
@@ -105,7 +106,12 @@ DeviceTextureHolder* DeviceTexture_CreateFromDesc(GraphicsDevice* device, const 
 // Creates into an existing holder (state 1 on success); false when refused.
 bool DeviceTextureHolder_Create(GraphicsDevice* device, DeviceTextureHolder* holder,
                                 const TextureVolumeDesc& desc);
-// Uploads the bytes into the holder's texture; false without one.
+// Creates from a whole description (array and cube-array textures);
+// false when refused.
+bool DeviceTextureHolder_CreateFromDeviceDesc(GraphicsDevice* device, DeviceTextureHolder* holder,
+                                              const DeviceTextureDesc& desc);
+// Uploads the bytes into the holder's texture (every slice or face of it);
+// false without one.
 bool DeviceTextureHolder_Upload(GraphicsDevice* device, DeviceTextureHolder* holder, const void* data,
                                 uint64_t size, uint32_t flags);
 

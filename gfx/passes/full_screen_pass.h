@@ -42,8 +42,11 @@ struct TextureDrawInfo {
     float texelHeight = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
-    uint64_t reserved[2] = {0, 0};
+    // How shaders decode the texture's samples (render textures fill it;
+    // zero otherwise): multiplier, exponent, unused, 1 when sampled as sRGB.
+    float decode[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
+static_assert(sizeof(TextureDrawInfo) == 48);
 
 TextureDrawInfo TextureDrawInfo_FromTexture(const TextureBase* texture);
 

@@ -1,0 +1,360 @@
+#include "gfx/textures/texture_pixel_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/gfx_report.h"
+#include "gfx/texture_base.h"
+#include "image/image_blit.h"
+#include "image/image_size.h"
+#include "image/pixel_access.h"
+#include "image/texture_format_table.h"
+#include "services/log_report.h"
+
+namespace orrery {
+
+namespace {
+
+constexpr uint32_t kColor8FormatCode = 8;  // four bytes, red first
+
+// Level sizes never shift by a negative or oversized amount, so a mip that
+// a later check refuses can still size what is made before that check.
+int32_t Level(int32_t size, int32_t mip) { return std::max(size >> std::clamp(mip, 0, 30), 1); }
+
+// Whether count - start elements of elementSize bytes hold `needed` bytes;
+// in signed 64-bit arithmetic (widened for the product), so a start past the
+// count or below 0 is too little data, never a huge unsigned size.
+bool SourceHolds(int64_t count, int64_t start, int32_t elementSize, uint64_t needed) {
+    if (start < 0 || start > count || elementSize < 0) return false;
+    const __int128 available = (__int128)(count - start) * elementSize;
+    return available >= (__int128)needed;
+}
+
+const uint8_t* SourceAt(const void* source, int64_t start, int32_t elementSize) {
+    return static_cast<const uint8_t*>(source) + uint64_t(start) * uint64_t(elementSize);
+}
+
+// A raw copy of one mip into `destination` bytes into the CPU copy; kind.
+int32_t CopyRawMip(TextureBase* texture, uint8_t* data, uint64_t dataSize, uint64_t destination,
+                   uint64_t mipBytes, const void* source, int32_t elementSize, int64_t count, int64_t start) {
+    if (source == nullptr) count = 0;
+    if (!SourceHolds(count, start, elementSize, mipBytes)) return kValidationSourceTooSmall;
+    if (destination > dataSize || mipBytes > dataSize - destination) return kValidationOutOfBounds;
+    std::memcpy(data + destination, SourceAt(source, start, elementSize), size_t(mipBytes));
+    ++texture->contentVersion;
+    return kValidationOk;
+}
+
+bool MipInRange(int32_t mip, int32_t mipCount) { return mip >= 0 && mip < mipCount; }
+
+// Writes a whole mip from Color8 colours through the image blit.
+int32_t BlitMip(uint8_t* pixels, int32_t width, int32_t height, uint32_t format, int64_t colorCount,
+                const Color8* colors) {
+    const int64_t needed = int64_t(width) * height;
+    if (colorCount < needed) return kValidationSourceTooSmall;
+    if (colorCount > needed) return kValidationOutOfBounds;
+    if (TextureFormat_IsCompressed(format)) return kValidationUnsupportedFormat;
+    const ImageDesc from{kColor8FormatCode, width, height, width * 4,
+                         reinterpret_cast<uint8_t*>(const_cast<Color8*>(colors))};
+    const ImageDesc to{format, width, height, int32_t(ImageRowPitch(width, format)), pixels};
+    BlitImage(from, to, kImageScaleNone);
+    return kValidationOk;
+}
+
+template <class Color>
+int32_t ReadRegion(const uint8_t* pixels, int32_t w, int32_t h, uint32_t format, Color* out);
+template <>
+int32_t ReadRegion<Color8>(const uint8_t* pixels, int32_t w, int32_t h, uint32_t format, Color8* out) {
+    return Image_ReadRegionRGBA8(pixels, w, h, format, 0, 0, w, h, out);
+}
+template <>
+int32_t ReadRegion<ColorF>(const uint8_t* pixels, int32_t w, int32_t h, uint32_t format, ColorF* out) {
+    return Image_ReadRegionFloat(pixels, w, h, format, 0, 0, w, h, out);
+}
+
+template <class Color>
+Color* Finish(int32_t kind, Color* result, const EngineObject* texture, const char* operation,
+              ValidationError* error) {
+    return FormatValidationError(kind, texture, operation, error) ? result : nullptr;
+}
+
+}  // namespace
+
+MipSpan LayeredTexture_MipSpan(int32_t width, int32_t height, uint32_t format, int32_t mip) {
+    return MipSpan{ComputeImageByteSize3D(width, height, format, mip),
+                   ComputeImageByteSize(Level(width, mip), Level(height, mip), format)};
+}
+
+MipSpan Texture_MipSpan(const TextureBase* texture, int32_t mip) {
+    const int32_t w = texture->DataWidth(), h = texture->DataHeight(), d = texture->DataDepth();
+    const uint32_t format = texture->StoredFormat();
+    MipSpan span;
+    for (int32_t level = 0; level <= mip && level < 31; ++level) {
+        const uint64_t size =
+            ComputeImageByteSize(Level(w, level), Level(h, level), format) * uint64_t(Level(d, level));
+        if (level == mip)
+            span.size = size;
+        else
+            span.offset += size;
+    }
+    return span;
+}
+
+uint64_t Texture_ChainBytes(const TextureBase* texture) {
+    const MipSpan last = Texture_MipSpan(texture, texture->mipCount - 1);
+    return last.offset + last.size;
+}
+
+bool Texture_SetRawMipData(TextureBase* texture, const void* source, int32_t mip, int32_t elementSize,
+                           int64_t count, int64_t start, ValidationError* error) {
+    int32_t kind = kValidationOk;
+    if ((texture->textureFlags & kTextureFlagNoCpuAccess) != 0)
+        kind = kValidationNoCpuAccess;
+    else if (!texture->CheckCpuData())
+        kind = kValidationNoCpuData;
+    else if (!MipInRange(mip, texture->mipCount))
+        kind = kValidationBadMip;
+    else {
+        const MipSpan span = Texture_MipSpan(texture, mip);
+        kind = CopyRawMip(texture, texture->CpuData(), texture->CpuDataSize(), span.offset, span.size, source,
+                          elementSize, count, start);
+    }
+    return FormatValidationError(kind, texture, "SetPixelData", error);
+}
+
+bool CubeTexture_SetRawFaceData(TextureBase* texture, const void* source, int32_t mip, int32_t face,
+                                int32_t elementSize, int64_t count, int64_t start, ValidationError* error) {
+    int32_t kind = kValidationOk;
+    if ((texture->textureFlags & kTextureFlagNoCpuAccess) != 0)
+        kind = kValidationNoCpuAccess;
+    else if (!texture->CheckCpuData())
+        kind = kValidationNoCpuData;
+    else if (!MipInRange(mip, texture->mipCount))
+        kind = kValidationBadMip;
+    else if (face < 0 || face > 5)
+        kind = kValidationEmptyRequest;
+    else {
+        const MipSpan span = Texture_MipSpan(texture, mip);
+        const uint64_t destination = uint64_t(face) * Texture_ChainBytes(texture) + span.offset;
+        kind = CopyRawMip(texture, texture->CpuData(), texture->CpuDataSize(), destination, span.size, source,
+                          elementSize, count, start);
+    }
+    return FormatValidationError(kind, texture, "SetPixelData", error);
+}
+
+bool CubeArrayTexture_SetRawFaceData(CubeArrayTexture* texture, const void* source, int32_t mip, int32_t face,
+                                     int32_t cubeIndex, int32_t elementSize, int64_t count, int64_t start,
+                                     ValidationError* error) {
+    int32_t kind = kValidationOk;
+    if (!CubeArrayTexture_CheckData(texture))
+        kind = kValidationNoCpuData;
+    else if (!MipInRange(mip, texture->mipCount))
+        kind = kValidationBadMip;
+    else if (cubeIndex < 0 || cubeIndex >= texture->cubeCount || face < 0 || face > 5)
+        kind = kValidationEmptyRequest;
+    else {
+        const MipSpan span =
+            LayeredTexture_MipSpan(texture->faceSize, texture->faceSize, uint32_t(texture->format), mip);
+        const uint64_t destination =
+            (6 * uint64_t(cubeIndex) + uint64_t(face)) * texture->faceBytes + span.offset;
+        kind = CopyRawMip(texture, texture->block, texture->totalBytes, destination, span.size, source,
+                          elementSize, count, start);
+    }
+    return FormatValidationError(kind, texture, "SetPixelData", error);
+}
+
+int32_t ArrayTexture_SetRawSliceData(ArrayTexture* texture, const void* source, int32_t mip, int32_t slice,
+                                     int32_t elementSize, int64_t count, int64_t start) {
+    if (!ArrayTexture_CheckData(texture)) return kValidationNoCpuData;
+    if (!MipInRange(mip, texture->mipCount)) return kValidationBadMip;
+    if (slice < 0 || slice >= texture->sliceCount) return kValidationEmptyRequest;
+    const MipSpan span =
+        LayeredTexture_MipSpan(texture->width, texture->height, uint32_t(texture->format), mip);
+    return CopyRawMip(texture, texture->block, texture->totalBytes,
+                      uint64_t(slice) * texture->sliceBytes + span.offset, span.size, source, elementSize,
+                      count, start);
+}
+
+int32_t ArrayTexture_CheckAccess(const ArrayTexture* texture, int64_t count, const void* data, int32_t slice,
+                                 int32_t mip) {
+    if (count == 0 || data == nullptr) return kValidationEmptyRequest;
+    if (texture->block == nullptr) return kValidationNoCpuData;
+    if (slice < 0 || slice >= texture->sliceCount) return kValidationBadElement;
+    if (!MipInRange(mip, texture->mipCount)) return kValidationBadMip;
+    return kValidationOk;
+}
+
+int32_t CubeArrayTexture_CheckAccess(const CubeArrayTexture* texture, int64_t count, const void* data,
+                                     int32_t face, int32_t cubeIndex, int32_t mip) {
+    if (count == 0 || data == nullptr) return kValidationEmptyRequest;
+    if (texture->block == nullptr) return kValidationNoCpuData;
+    if (face < 0 || face > 5) return kValidationBadCubeFace;
+    if (cubeIndex < 0 || cubeIndex >= texture->cubeCount) return kValidationBadElement;
+    if (!MipInRange(mip, texture->mipCount)) return kValidationBadMip;
+    return kValidationOk;
+}
+
+namespace {
+
+template <class T>
+bool CheckLayeredData(const T* texture, int32_t size) {
+    if (texture->block == nullptr) {
+        Gfx_Report(kLogKindWarning, texture->instanceId,
+                   texture->readable != 0 ? "Texture " + Gfx_ObjectName(texture) + " has no pixel data"
+                                          : "Texture " + Gfx_ObjectName(texture) +
+                                                " is not readable; its pixels are not kept on the CPU");
+        return false;
+    }
+    if (size == 0) {
+        Gfx_Report(kLogKindWarning, texture->instanceId,
+                   "Texture " + Gfx_ObjectName(texture) + " has a size of " + std::to_string(size));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ArrayTexture_CheckData(const ArrayTexture* texture) { return CheckLayeredData(texture, texture->width); }
+bool CubeArrayTexture_CheckData(const CubeArrayTexture* texture) {
+    return CheckLayeredData(texture, texture->faceSize);
+}
+
+int32_t ArrayTexture_SetPixels(ArrayTexture* texture, int64_t colorCount, const Color8* colors, int32_t slice,
+                               int32_t mip) {
+    int32_t kind = ArrayTexture_CheckAccess(texture, colorCount, colors, slice, mip);
+    if (kind != kValidationOk) return kind;
+    const MipSpan span =
+        LayeredTexture_MipSpan(texture->width, texture->height, uint32_t(texture->format), mip);
+    kind = BlitMip(texture->block + uint64_t(slice) * texture->sliceBytes + span.offset,
+                   Level(texture->width, mip), Level(texture->height, mip), uint32_t(texture->format),
+                   colorCount, colors);
+    if (kind == kValidationOk) ++texture->contentVersion;
+    return kind;
+}
+
+int32_t CubeArrayTexture_SetPixels(CubeArrayTexture* texture, int64_t colorCount, const Color8* colors,
+                                   int32_t face, int32_t cubeIndex, int32_t mip) {
+    int32_t kind = CubeArrayTexture_CheckAccess(texture, colorCount, colors, face, cubeIndex, mip);
+    if (kind != kValidationOk) return kind;
+    const MipSpan span =
+        LayeredTexture_MipSpan(texture->faceSize, texture->faceSize, uint32_t(texture->format), mip);
+    uint8_t* pixels = CubeArrayTexture_FacePointer(texture, 6 * cubeIndex + face) + span.offset;
+    const int32_t size = Level(texture->faceSize, mip);
+    kind = BlitMip(pixels, size, size, uint32_t(texture->format), colorCount, colors);
+    if (kind == kValidationOk) ++texture->contentVersion;
+    return kind;
+}
+
+bool Texture_SetPixelsF(TextureBase* texture, const ColorF* colors, int64_t count, int32_t mip,
+                        ValidationError* error) {
+    int32_t kind = kValidationOk;
+    if (!texture->IsReadable())
+        kind = kValidationNoCpuData;
+    else if ((texture->textureFlags & kTextureFlagNoCpuAccess) != 0)
+        kind = kValidationNoCpuAccess;
+    else if (!texture->CheckCpuData())
+        kind = kValidationNoCpuData;
+    else if (count == 0 || colors == nullptr)
+        kind = kValidationEmptyRequest;
+    else if (texture->CpuData() == nullptr)
+        kind = kValidationNoCpuData;
+    else if (!MipInRange(mip, texture->mipCount))
+        kind = kValidationBadMip;
+    else {
+        const MipSpan span = Texture_MipSpan(texture, mip);
+        const int32_t w = Level(texture->DataWidth(), mip), h = Level(texture->DataHeight(), mip);
+        kind = ValidatePixelRegion(texture->CpuData() + span.offset, w, h, texture->StoredFormat(), 0, 0, w,
+                                   h, count, colors);
+        if (kind == kValidationOk) ++texture->contentVersion;
+    }
+    return FormatValidationError(kind, texture, "SetPixels", error);
+}
+
+Color8* Texture_GetPixels8(const TextureBase* texture, int32_t mip, ColorArrayMaker<Color8> maker,
+                           ValidationError* error) {
+    constexpr const char* kOperation = "GetPixels32";
+    if (!texture->IsReadable())
+        return Finish<Color8>(kValidationNoCpuData, nullptr, texture, kOperation, error);
+    const int32_t w = Level(texture->DataWidth(), mip), h = Level(texture->DataHeight(), mip);
+    const uint64_t length = uint64_t(w) * uint64_t(h) * uint64_t(Level(texture->DataDepth(), mip));
+    Color8* result = maker.make(maker.user, length);
+    int32_t kind = kValidationOk;
+    if (result == nullptr)
+        kind = kValidationResultArray;
+    else if ((texture->textureFlags & kTextureFlagNoCpuAccess) != 0)
+        kind = kValidationNoCpuAccess;
+    else if (!texture->CheckCpuData())
+        kind = kValidationNoCpuData;
+    else if (texture->CpuData() == nullptr)
+        kind = kValidationNoCpuData;
+    else if (!MipInRange(mip, texture->mipCount))
+        kind = kValidationBadMip;
+    else
+        kind = ReadRegion(texture->CpuData() + Texture_MipSpan(texture, mip).offset, w, h,
+                          texture->StoredFormat(), result);
+    return Finish(kind, result, texture, kOperation, error);
+}
+
+namespace {
+
+template <class Color>
+Color* ReadArraySlice(const ArrayTexture* texture, int32_t slice, int32_t mip, ColorArrayMaker<Color> maker,
+                      ValidationError* error) {
+    constexpr const char* kOperation = "GetPixels";
+    if (!texture->IsReadable())
+        return Finish<Color>(kValidationNoCpuData, nullptr, texture, kOperation, error);
+    const int32_t w = Level(texture->width, mip), h = Level(texture->height, mip);
+    const uint64_t length = uint64_t(w) * uint64_t(h);
+    Color* result = maker.make(maker.user, length);
+    if (result == nullptr) return Finish<Color>(kValidationResultArray, nullptr, texture, kOperation, error);
+    int32_t kind = ArrayTexture_CheckAccess(texture, int64_t(length), result, slice, mip);
+    if (kind == kValidationOk) {
+        const MipSpan span =
+            LayeredTexture_MipSpan(texture->width, texture->height, uint32_t(texture->format), mip);
+        kind = ReadRegion(texture->block + span.offset + uint64_t(slice) * texture->sliceBytes, w, h,
+                          uint32_t(texture->format), result);
+    }
+    return Finish(kind, result, texture, kOperation, error);
+}
+
+template <class Color>
+Color* ReadCubeFace(const CubeArrayTexture* texture, int32_t face, int32_t cubeIndex, int32_t mip,
+                    ColorArrayMaker<Color> maker, ValidationError* error) {
+    constexpr const char* kOperation = "GetPixels";
+    if (!texture->IsReadable())
+        return Finish<Color>(kValidationNoCpuData, nullptr, texture, kOperation, error);
+    const int32_t size = Level(texture->faceSize, mip);
+    const uint64_t length = uint64_t(size) * uint64_t(size);
+    Color* result = maker.make(maker.user, length);
+    if (result == nullptr) return Finish<Color>(kValidationResultArray, nullptr, texture, kOperation, error);
+    int32_t kind = CubeArrayTexture_CheckAccess(texture, int64_t(length), result, face, cubeIndex, mip);
+    if (kind == kValidationOk) {
+        const MipSpan span =
+            LayeredTexture_MipSpan(texture->faceSize, texture->faceSize, uint32_t(texture->format), mip);
+        kind = ReadRegion(CubeArrayTexture_FacePointer(texture, 6 * cubeIndex + face) + span.offset, size,
+                          size, uint32_t(texture->format), result);
+    }
+    return Finish(kind, result, texture, kOperation, error);
+}
+
+}  // namespace
+
+ColorF* ArrayTexture_GetPixelsF(const ArrayTexture* texture, int32_t slice, int32_t mip,
+                                ColorArrayMaker<ColorF> maker, ValidationError* error) {
+    return ReadArraySlice(texture, slice, mip, maker, error);
+}
+Color8* ArrayTexture_GetPixels8(const ArrayTexture* texture, int32_t slice, int32_t mip,
+                                ColorArrayMaker<Color8> maker, ValidationError* error) {
+    return ReadArraySlice(texture, slice, mip, maker, error);
+}
+ColorF* CubeArrayTexture_GetPixelsF(const CubeArrayTexture* texture, int32_t face, int32_t cubeIndex,
+                                    int32_t mip, ColorArrayMaker<ColorF> maker, ValidationError* error) {
+    return ReadCubeFace(texture, face, cubeIndex, mip, maker, error);
+}
+Color8* CubeArrayTexture_GetPixels8(const CubeArrayTexture* texture, int32_t face, int32_t cubeIndex,
+                                    int32_t mip, ColorArrayMaker<Color8> maker, ValidationError* error) {
+    return ReadCubeFace(texture, face, cubeIndex, mip, maker, error);
+}
+
+}  // namespace orrery

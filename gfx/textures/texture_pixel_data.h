@@ -1,0 +1,80 @@
+// Reading and writing a texture's CPU pixels for scripts: raw bytes into a
+// mip level (of a slice, a cube face or a face of one cube), colours into a
+// mip, and a mip read out as colours. Each operation runs its checks in a
+// fixed order and answers the first failing ValidationKind; the bool forms
+// pass it through FormatValidationError into `error`. Every successful write
+// raises the texture's content version by one. Main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/textures/array_texture.h"
+#include "gfx/textures/cube_array_texture.h"
+#include "gfx/textures/validation.h"
+#include "image/pixel_codec.h"
+
+namespace orrery {
+
+class TextureBase;
+
+// Where mip `mip` of one slice or face lies in a texture's CPU copy, and its
+// byte size: the generic layout (2D, volume and cube textures: each level
+// holds its depth's worth of images) and the one of the layered classes.
+struct MipSpan {
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+MipSpan Texture_MipSpan(const TextureBase* texture, int32_t mip);
+MipSpan LayeredTexture_MipSpan(int32_t width, int32_t height, uint32_t format, int32_t mip);
+// Bytes of a whole mip chain of one face or slice in the generic layout.
+uint64_t Texture_ChainBytes(const TextureBase* texture);
+
+// Raw writes. `count` elements of `elementSize` bytes from `source`, of
+// which the ones from `start` on are copied (exactly the mip's byte size).
+bool Texture_SetRawMipData(TextureBase* texture, const void* source, int32_t mip, int32_t elementSize,
+                           int64_t count, int64_t start, ValidationError* error);
+bool CubeTexture_SetRawFaceData(TextureBase* texture, const void* source, int32_t mip, int32_t face,
+                                int32_t elementSize, int64_t count, int64_t start, ValidationError* error);
+bool CubeArrayTexture_SetRawFaceData(CubeArrayTexture* texture, const void* source, int32_t mip, int32_t face,
+                                     int32_t cubeIndex, int32_t elementSize, int64_t count, int64_t start,
+                                     ValidationError* error);
+int32_t ArrayTexture_SetRawSliceData(ArrayTexture* texture, const void* source, int32_t mip, int32_t slice,
+                                     int32_t elementSize, int64_t count, int64_t start);
+
+// Colour writes of one whole mip of one slice (or face of a cube).
+int32_t ArrayTexture_SetPixels(ArrayTexture* texture, int64_t colorCount, const Color8* colors, int32_t slice,
+                               int32_t mip);
+int32_t CubeArrayTexture_SetPixels(CubeArrayTexture* texture, int64_t colorCount, const Color8* colors,
+                                   int32_t face, int32_t cubeIndex, int32_t mip);
+bool Texture_SetPixelsF(TextureBase* texture, const ColorF* colors, int64_t count, int32_t mip,
+                        ValidationError* error);
+
+// Reads create their result first through `makeArray` (null: kind 15), then
+// check; on any failure the result is dropped (the caller's) and null
+// answered.
+template <class Color>
+struct ColorArrayMaker {
+    Color* (*make)(void* user, uint64_t count) = nullptr;
+    void* user = nullptr;
+};
+Color8* Texture_GetPixels8(const TextureBase* texture, int32_t mip, ColorArrayMaker<Color8> maker,
+                           ValidationError* error);
+ColorF* ArrayTexture_GetPixelsF(const ArrayTexture* texture, int32_t slice, int32_t mip,
+                                ColorArrayMaker<ColorF> maker, ValidationError* error);
+Color8* ArrayTexture_GetPixels8(const ArrayTexture* texture, int32_t slice, int32_t mip,
+                                ColorArrayMaker<Color8> maker, ValidationError* error);
+ColorF* CubeArrayTexture_GetPixelsF(const CubeArrayTexture* texture, int32_t face, int32_t cubeIndex,
+                                    int32_t mip, ColorArrayMaker<ColorF> maker, ValidationError* error);
+Color8* CubeArrayTexture_GetPixels8(const CubeArrayTexture* texture, int32_t face, int32_t cubeIndex,
+                                    int32_t mip, ColorArrayMaker<Color8> maker, ValidationError* error);
+
+// The shared checks.
+int32_t ArrayTexture_CheckAccess(const ArrayTexture* texture, int64_t count, const void* data, int32_t slice,
+                                 int32_t mip);
+int32_t CubeArrayTexture_CheckAccess(const CubeArrayTexture* texture, int64_t count, const void* data,
+                                     int32_t face, int32_t cubeIndex, int32_t mip);
+// Warn (naming the texture) and answer false without a usable CPU block.
+bool ArrayTexture_CheckData(const ArrayTexture* texture);
+bool CubeArrayTexture_CheckData(const CubeArrayTexture* texture);
+
+}  // namespace orrery
