@@ -226,6 +226,27 @@ struct DrawDynamicGeometry {
         f("format", format);
     }
 };
+struct ImmediateBegin {
+    ORRERY_DEVICE_RECORD(ImmediateBegin);
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mode", mode);
+    }
+};
+struct ImmediateVertex {
+    ORRERY_DEVICE_RECORD(ImmediateVertex);
+    float position[3] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("position", position);
+    }
+};
+struct ImmediateEnd {
+    ORRERY_DEVICE_RECORD(ImmediateEnd);
+    template <class F>
+    void Fields(F&&) const {}
+};
 struct UpdateConstantBlock {
     ORRERY_DEVICE_RECORD(UpdateConstantBlock);
     uint64_t id = 0;
@@ -691,7 +712,8 @@ using DeviceRecord = std::variant<
     device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
     device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
     device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
-    device_call::DrawDynamicGeometry>;
+    device_call::DrawDynamicGeometry, device_call::ImmediateBegin, device_call::ImmediateVertex,
+    device_call::ImmediateEnd>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -126,6 +126,11 @@ public:
                               uint32_t indexCount, void** vertices, uint16_t** indices) override;
     void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) override;
     void DrawDynamicGeometry(uint32_t format) override;
+    void ImmediateBegin(int32_t mode) override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateEnd() override;
+    DeviceSurfaceRecord* GetCurrentColorSurface() override;
+    DeviceSurfaceRecord* GetCurrentDepthSurface() override;
 
     TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
     bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
