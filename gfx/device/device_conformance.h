@@ -388,6 +388,8 @@ inline ::testing::AssertionResult CheckCurrentSurfaces(GraphicsDevice& d) {
     ORRERY_CHECK(d.SetRenderTargets(OneColorSetup(d, &color)));
     ORRERY_CHECK(d.GetCurrentColorSurface() == &color);
     ORRERY_CHECK(d.GetCurrentDepthSurface() == d.GetDefaultDepthSurface());
+    const float bounds[6] = {0, 0, 0, 1, 1, 1};
+    d.BoundsCanCast(bounds);  // any answer, but an answer
     return ::testing::AssertionSuccess();
 }
 

@@ -226,6 +226,16 @@ struct DrawDynamicGeometry {
         f("format", format);
     }
 };
+struct BoundsCanCast {
+    ORRERY_DEVICE_RECORD(BoundsCanCast);
+    float bounds[6] = {};
+    bool answer = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("bounds", bounds);
+        f("answer", answer);
+    }
+};
 struct ImmediateBegin {
     ORRERY_DEVICE_RECORD(ImmediateBegin);
     int32_t mode = 0;
@@ -713,7 +723,7 @@ using DeviceRecord = std::variant<
     device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
     device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
     device_call::DrawDynamicGeometry, device_call::ImmediateBegin, device_call::ImmediateVertex,
-    device_call::ImmediateEnd>;
+    device_call::ImmediateEnd, device_call::BoundsCanCast>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

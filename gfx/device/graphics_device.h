@@ -206,6 +206,9 @@ public:
     virtual void ImmediateBegin(int32_t mode) = 0;
     virtual void ImmediateVertex(float x, float y, float z) = 0;
     virtual void ImmediateEnd() = 0;
+    // Whether bounds {centre, half extents} of a light can cast shadows into
+    // the view being rendered (the back end's visibility answer).
+    virtual bool BoundsCanCast(const float bounds[6]) = 0;
     // The colour and depth surfaces now bound (the display's when none is).
     virtual DeviceSurfaceRecord* GetCurrentColorSurface() = 0;
     virtual DeviceSurfaceRecord* GetCurrentDepthSurface() = 0;

@@ -267,6 +267,14 @@ void RecordingGraphicsDevice::ImmediateVertex(float x, float y, float z) {
 }
 void RecordingGraphicsDevice::ImmediateEnd() { Push(device_call::ImmediateEnd{}); }
 
+bool RecordingGraphicsDevice::BoundsCanCast(const float bounds[6]) {
+    device_call::BoundsCanCast r;
+    std::memcpy(r.bounds, bounds, sizeof(r.bounds));
+    r.answer = config.boundsCanCast;
+    Push(r);
+    return r.answer;
+}
+
 // Queries of the bound state, not calls: not recorded.
 DeviceSurfaceRecord* RecordingGraphicsDevice::GetCurrentColorSurface() {
     return bound_.colorCount > 0 && bound_.colorSurfaces[0] != nullptr ? bound_.colorSurfaces[0]

@@ -35,6 +35,8 @@ struct RecordingDeviceConfig {
     // The next this many CreateTexture calls are refused (a null handle), as a
     // device out of memory would.
     int32_t refuseTextureCreations = 0;
+    // The answer of BoundsCanCast.
+    bool boundsCanCast = true;
     // Size of the display's default surfaces.
     uint16_t displayWidth = 1920;
     uint16_t displayHeight = 1080;
@@ -129,6 +131,7 @@ public:
     void ImmediateBegin(int32_t mode) override;
     void ImmediateVertex(float x, float y, float z) override;
     void ImmediateEnd() override;
+    bool BoundsCanCast(const float bounds[6]) override;
     DeviceSurfaceRecord* GetCurrentColorSurface() override;
     DeviceSurfaceRecord* GetCurrentDepthSurface() override;
 

@@ -49,9 +49,6 @@ struct ViewContext {
     float shadowDistance;
     uint8_t hasCasterSphere;
     float casterSphere[4];
-    // Whether a light's bounds {centre, half extents} can cast into the view
-    // (the device's answer); null accepts every light.
-    bool (*boundsCanCast)(const ViewContext* view, const float bounds[6]);
 };
 void ViewContext_Copy(ViewContext* destination, const ViewContext* source);
 
