@@ -594,6 +594,19 @@ inline ::testing::AssertionResult CheckGlobalConstantBlock(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// The current surfaces are the bound ones, the display's before any bind.
+inline ::testing::AssertionResult CheckCurrentSurfaces(GraphicsDevice& d) {
+    ORRERY_CHECK(d.GetCurrentColorSurface() == d.GetDefaultColorSurface());
+    ORRERY_CHECK(d.GetCurrentDepthSurface() == d.GetDefaultDepthSurface());
+    DeviceSurfaceRecord color{};
+    ORRERY_CHECK(d.SetRenderTargets(OneColorSetup(d, &color)));
+    ORRERY_CHECK(d.GetCurrentColorSurface() == &color);
+    ORRERY_CHECK(d.GetCurrentDepthSurface() == d.GetDefaultDepthSurface());
+    const float bounds[6] = {0, 0, 0, 1, 1, 1};
+    d.BoundsCanCast(bounds);  // any answer, but an answer
+    return ::testing::AssertionSuccess();
+}
+
 // Dynamic geometry: a begin grants writable room for what it was asked,
 // and a request past what the device can take is refused without an open
 // geometry left behind.
@@ -664,6 +677,9 @@ TYPED_TEST_P(DeviceConformance, BufferDrawsNeedLiveBuffersAndRanges) {
 TYPED_TEST_P(DeviceConformance, OwnsOneBlockOfBuiltinValues) {
     EXPECT_TRUE(conformance::CheckGlobalConstantBlock(this->device));
 }
+TYPED_TEST_P(DeviceConformance, CurrentSurfacesAreTheBoundOnes) {
+    EXPECT_TRUE(conformance::CheckCurrentSurfaces(this->device));
+}
 TYPED_TEST_P(DeviceConformance, DynamicGeometryGrantsWhatItWasAskedFor) {
     EXPECT_TRUE(conformance::CheckDynamicGeometry(this->device));
 }
@@ -671,7 +687,7 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             StencilViewsResolvesAndSurfaceQueries, PassStateReadsBackAsSet,
                             EnqueuedCallbacksRunInOrderWithTheirPayload, BufferDrawsNeedLiveBuffersAndRanges,
                             OwnsOneBlockOfBuiltinValues, DynamicGeometryGrantsWhatItWasAskedFor,
-                            TextureDescriptionsJudgedAgainstTheMaximumSize,
+                            CurrentSurfacesAreTheBoundOnes, TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);
 

@@ -1129,6 +1129,37 @@ struct CopyTextureLevel {
         f("z", z);
     }
 };
+struct BoundsCanCast {
+    ORRERY_DEVICE_RECORD(BoundsCanCast);
+    float bounds[6] = {};
+    bool answer = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("bounds", bounds);
+        f("answer", answer);
+    }
+};
+struct ImmediateBegin {
+    ORRERY_DEVICE_RECORD(ImmediateBegin);
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mode", mode);
+    }
+};
+struct ImmediateVertex {
+    ORRERY_DEVICE_RECORD(ImmediateVertex);
+    float position[3] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("position", position);
+    }
+};
+struct ImmediateEnd {
+    ORRERY_DEVICE_RECORD(ImmediateEnd);
+    template <class F>
+    void Fields(F&&) const {}
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -1170,7 +1201,8 @@ using DeviceRecord = std::variant<
     device_call::SetSinglePassStereo, device_call::SetLinearOutput, device_call::ResolveSurface,
     device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
     device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
-    device_call::DrawDynamicGeometry, device_call::CopyTextureLevel>;
+    device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
+    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

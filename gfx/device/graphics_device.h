@@ -315,6 +315,16 @@ public:
                                       uint16_t** indices) = 0;
     virtual void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) = 0;
     virtual void DrawDynamicGeometry(uint32_t format) = 0;
+    // Immediate-mode vertices between begin (mode 2: a line strip) and end.
+    virtual void ImmediateBegin(int32_t mode) = 0;
+    virtual void ImmediateVertex(float x, float y, float z) = 0;
+    virtual void ImmediateEnd() = 0;
+    // Whether bounds {centre, half extents} of a light can cast shadows into
+    // the view being rendered (the back end's visibility answer).
+    virtual bool BoundsCanCast(const float bounds[6]) = 0;
+    // The colour and depth surfaces now bound (the display's when none is).
+    virtual DeviceSurfaceRecord* GetCurrentColorSurface() = 0;
+    virtual DeviceSurfaceRecord* GetCurrentDepthSurface() = 0;
 
     // --- Textures.
     virtual TextureHandle CreateTexture(const DeviceTextureDesc& desc) = 0;

@@ -264,6 +264,29 @@ void RecordingGraphicsDevice::EndDynamicGeometry(uint32_t vertexCount, uint32_t 
     Push(std::move(r));
 }
 
+void RecordingGraphicsDevice::ImmediateBegin(int32_t mode) { Push(device_call::ImmediateBegin{mode}); }
+void RecordingGraphicsDevice::ImmediateVertex(float x, float y, float z) {
+    Push(device_call::ImmediateVertex{{x, y, z}});
+}
+void RecordingGraphicsDevice::ImmediateEnd() { Push(device_call::ImmediateEnd{}); }
+
+bool RecordingGraphicsDevice::BoundsCanCast(const float bounds[6]) {
+    device_call::BoundsCanCast r;
+    std::memcpy(r.bounds, bounds, sizeof(r.bounds));
+    r.answer = config.boundsCanCast;
+    Push(r);
+    return r.answer;
+}
+
+// Queries of the bound state, not calls: not recorded.
+DeviceSurfaceRecord* RecordingGraphicsDevice::GetCurrentColorSurface() {
+    return bound_.colorCount > 0 && bound_.colorSurfaces[0] != nullptr ? bound_.colorSurfaces[0]
+                                                                       : &defaultColor_;
+}
+DeviceSurfaceRecord* RecordingGraphicsDevice::GetCurrentDepthSurface() {
+    return bound_.depthSurface != nullptr ? bound_.depthSurface : &defaultDepth_;
+}
+
 void RecordingGraphicsDevice::DrawDynamicGeometry(uint32_t format) {
     Push(device_call::DrawDynamicGeometry{format});
 }

@@ -35,6 +35,8 @@ struct RecordingDeviceConfig {
     // The next this many CreateTexture calls are refused (a null handle), as a
     // device out of memory would.
     int32_t refuseTextureCreations = 0;
+    // The answer of BoundsCanCast.
+    bool boundsCanCast = true;
     // Size of the display's default surfaces.
     uint16_t displayWidth = 1920;
     uint16_t displayHeight = 1080;
@@ -136,6 +138,12 @@ public:
                               uint32_t indexCount, void** vertices, uint16_t** indices) override;
     void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) override;
     void DrawDynamicGeometry(uint32_t format) override;
+    void ImmediateBegin(int32_t mode) override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateEnd() override;
+    bool BoundsCanCast(const float bounds[6]) override;
+    DeviceSurfaceRecord* GetCurrentColorSurface() override;
+    DeviceSurfaceRecord* GetCurrentDepthSurface() override;
 
     TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
     bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;

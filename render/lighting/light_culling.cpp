@@ -239,7 +239,9 @@ void LightCullJob_Finish(void* record) {
             if (visible > keep) job->visible->count = static_cast<uint64_t>(keep);
         }
     }
-    MemoryLabel_Release(job, kLightCullFreeLabel, __FILE__, __LINE__);
+    // Freed with the label it was allocated with: a block of a camera's own
+    // label handed to another label's allocator would be freed by the wrong one.
+    MemoryLabel_Release(job, job->label, __FILE__, __LINE__);
 }
 
 JobFence LightCullJob_Schedule(LightCullJob* job, JobSystem* system, const JobFence* dependency) {

@@ -22,7 +22,6 @@ namespace orrery {
 
 inline constexpr uint32_t kLightCullMaxJobs = 16;
 inline constexpr uint32_t kLightCullMaxPlanes = 10;
-inline constexpr MemoryLabel kLightCullFreeLabel = 2;
 
 struct LightCullParameters {
     float planes[kLightCullMaxPlanes][4];  // normal x, y, z, distance
@@ -49,9 +48,6 @@ struct ViewContext {
     float shadowDistance;
     uint8_t hasCasterSphere;
     float casterSphere[4];
-    // Whether a light's bounds {centre, half extents} can cast into the view
-    // (the device's answer); null accepts every light.
-    bool (*boundsCanCast)(const ViewContext* view, const float bounds[6]);
 };
 void ViewContext_Copy(ViewContext* destination, const ViewContext* source);
 
@@ -90,8 +86,8 @@ struct LightCullObserver {
 };
 extern LightCullObserver* g_lightCullObserver;
 
-// Allocated with the camera's label, 8-aligned, zeroed; freed (label 2) by
-// LightCullJob_Finish.
+// Allocated with the camera's label, 8-aligned, zeroed; freed with the same
+// label by LightCullJob_Finish.
 LightCullJob* LightCullJob_Create(MemoryLabel cameraLabel);
 // min((lights + 15) / 16, 2 x workers + 2), at most 16; 1 without workers.
 uint32_t LightCullJob_JobCount(uint64_t lights, uint32_t workers);

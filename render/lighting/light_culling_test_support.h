@@ -62,7 +62,7 @@ struct CullScene {
         weights.assign(n, 0.0f);
         rects.assign(n * 2, LightScreenRect{9, 9, 9, 9});
         masks.assign(n, 0xFFu);
-        LightCullJob* job = LightCullJob_Create(5);
+        LightCullJob* job = LightCullJob_Create(30);  // a camera label above the shared ones
         job->parameters = &parameters;
         job->spheres = spheres.data();
         job->lightCount = n;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/device/graphics_device.h"
 #include "render/lighting/render_component_hooks.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
@@ -244,8 +245,8 @@ float LightShadowSetup(const ShadowPlane* plane, const ViewContext* view, LightS
                                  sphere->centre[2] - c[2]};
             const float sum = radius + c[3];
             const bool overlaps = Dot3(dc, dc) <= sum * sum;
-            if (!overlaps || (view->boundsCanCast != nullptr && !view->boundsCanCast(view, r->bounds)))
-                r->castsShadows = 0;
+            GraphicsDevice* device = GetGraphicsDevice();
+            if (!overlaps || (device != nullptr && !device->BoundsCanCast(r->bounds))) r->castsShadows = 0;
         }
     }
     return view->shadowDistance;

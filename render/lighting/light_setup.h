@@ -115,7 +115,8 @@ struct ShadowPlane {
     uint8_t shadowsOn;
 };
 // One visible or fading light's record; returns the distance its shadow is
-// judged against.
+// judged against. With a caster sphere the light must overlap it and the
+// device must accept its bounds (GraphicsDevice::BoundsCanCast).
 float LightShadowSetup(const ShadowPlane* plane, const ViewContext* view, LightSettings* light,
                        const LightSphere* sphere, const LightScreenRect* rects, uint8_t eyeCountMinusOne,
                        uint8_t allowed, float fadeWeight, LightSetupRecord* record);

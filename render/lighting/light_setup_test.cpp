@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
 #include "render/lighting/render_component_hooks.h"
 #include "services/log_report.h"
 
@@ -136,6 +138,21 @@ TEST(LightSetup, ShadowSetupJudgesDistanceLimitsAndTheCasterSphere) {
     LightShadowSetup(&plane, &view, point, &near, rects, 0, 1, 1.0f, &r);
     EXPECT_EQ(r.castsShadows, 0);
     RenderComponentHooks_ReleaseLight(point);
+    // Inside the caster sphere, but the device says the bounds cannot cast.
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = SetGraphicsDevice(&device);
+    view.casterSphere[0] = 0;
+    view.casterSphere[3] = 100;
+    device.config.boundsCanCast = false;
+    LightShadowSetup(&plane, &view, point, &near, rects, 0, 1, 1.0f, &r);
+    EXPECT_EQ(r.castsShadows, 0);
+    RenderComponentHooks_ReleaseLight(point);
+    device.config.boundsCanCast = true;
+    LightShadowSetup(&plane, &view, point, &near, rects, 0, 1, 1.0f, &r);
+    EXPECT_EQ(r.castsShadows, 1);
+    EXPECT_EQ(ExpectLastCall<device_call::BoundsCanCast>(device).bounds[3], 2.0f);
+    RenderComponentHooks_ReleaseLight(point);
+    SetGraphicsDevice(previous);
     view.hasCasterSphere = 0;
 
     // A cone wholly beyond the plane's limit distance: no rectangles, no shadow.

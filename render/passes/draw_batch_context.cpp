@@ -197,6 +197,22 @@ void DrawBatchContext_SetProbeVectorPair(DrawBatchContext* holder, const float (
     DrawBatchContext_SetVectorSlot(holder, BuiltinVectorId(kSlotProbeVectorPair + 1), pair[1]);
 }
 
+void DrawBatchContext_SelectProbeVectorPair(DrawBatchContext* holder, const ProbePairRenderer* r) {
+    const bool valid = r->probeIndices[0] <= 0xFFFD && r->probeIndices[1] <= 0xFFFD;
+    const bool textured = r->kind == 1 && r->probeTexture != nullptr && r->textureIs2D != 0 &&
+                          r->textureWidth != 0 && r->textureHeight != 0;
+    const void* source = textured ? r->probeTexture : nullptr;
+    if (valid || r->overrideFlag == 0) {
+        holder->zeroPairSent = 0;
+        DrawBatchContext_SetProbeVectorPair(holder, r->pair, source);
+    } else if (holder->zeroPairSent == 0) {
+        const float zero[2][4] = {};
+        DrawBatchContext_SetProbeVectorPair(holder, zero, source);
+        holder->zeroPairSent = 1;
+    }
+    holder->lastProbeSource = source;
+}
+
 void DrawBatchContext_SetVectorSlot47(DrawBatchContext* holder, const float* vector) {
     if ((holder->perInstanceFlags & kPerInstanceSlot47) != 0) {
         std::memcpy(holder->staging.slot47, vector, sizeof(holder->staging.slot47));

@@ -96,6 +96,7 @@ struct DrawBatchContext : BuiltinValueContext {
     InstanceStaging staging{};
     float cachedSlot47[4] = {0, 0, 0, 0};
     const void* lastProbeSource = nullptr;
+    uint8_t zeroPairSent = 0;
 };
 
 // Points the context at the global device and its block and reserves the
@@ -116,6 +117,20 @@ void DrawBatchContext_AppendEntries(LabeledArray<DrawBatchEntry>* array, const v
 void DrawBatchContext_SetProbeVectorPair(DrawBatchContext* holder, const float (*pair)[4],
                                          const void* source);
 void DrawBatchContext_SetVectorSlot47(DrawBatchContext* holder, const float* vector);
+
+// What the probe-pair choice reads of a renderer.
+struct ProbePairRenderer {
+    uint16_t probeIndices[2];  // valid up to 0xFFFD
+    uint8_t overrideFlag;
+    float pair[2][4];          // the pair stored with the renderer
+    int32_t kind;              // 1: the probe texture below is the source
+    const void* probeTexture;  // a 2-D texture when the size is non-zero
+    uint8_t textureIs2D;
+    int32_t textureWidth, textureHeight;
+};
+// The renderer's pair when its probe indices are valid or it does not
+// override; else a zero pair, sent once until a renderer's pair is used.
+void DrawBatchContext_SelectProbeVectorPair(DrawBatchContext* holder, const ProbePairRenderer* renderer);
 
 struct AmbientCache {
     DrawBatchContext* context;

@@ -262,6 +262,25 @@ TEST_F(DrawBatching, AmbientChoiceByProbeModeAndSourceKind) {
     std::memset(g_environmentAmbient, 0, sizeof(g_environmentAmbient));
 }
 
+TEST_F(DrawBatching, ProbePairsFromTheRendererOrOneZeroPair) {
+    ProbePairRenderer r{};
+    r.probeIndices[0] = r.probeIndices[1] = 3;
+    r.pair[1][2] = 5.0f;
+    DrawBatchContext_SelectProbeVectorPair(&context, &r);
+    EXPECT_EQ(GlobalConstantBlock_Vector(context.block, 67)[2], 5.0f);
+    r.probeIndices[1] = 0xFFFE;  // invalid and overridden: zeros, once
+    r.overrideFlag = 1;
+    DrawBatchContext_SelectProbeVectorPair(&context, &r);
+    EXPECT_EQ(GlobalConstantBlock_Vector(context.block, 67)[2], 0.0f);
+    GlobalConstantBlock_Vector(context.block, 67)[2] = 8.0f;
+    DrawBatchContext_SelectProbeVectorPair(&context, &r);
+    EXPECT_EQ(GlobalConstantBlock_Vector(context.block, 67)[2], 8.0f);
+    r.overrideFlag = 0;  // not overriding: the renderer's pair again
+    DrawBatchContext_SelectProbeVectorPair(&context, &r);
+    EXPECT_EQ(GlobalConstantBlock_Vector(context.block, 67)[2], 5.0f);
+    EXPECT_EQ(context.zeroPairSent, 0);
+}
+
 TEST_F(DrawBatching, ASubItemOutsideTheItemsArrayIsNotDrawn) {
     SharedBlockRef parts[2] = {{nullptr, 4u << 1, 0}, {nullptr, 8u << 1, 0}};
     const uint32_t a = AddItem(1, 1, 5);

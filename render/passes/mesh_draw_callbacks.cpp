@@ -314,6 +314,48 @@ void MeshRenderer_Release(DrawItemList* list, uint32_t itemIndex) {
     ReleaseSide<MeshRendererSideBlock>(list, itemIndex);
 }
 
+namespace {
+
+template <class Side, class Register>
+uint32_t AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position, uint32_t kind,
+                  DrawItemList* list, FrameSideBuffer* sideBuffer, Register&& reg) {
+    for (; position < count; ++position) {
+        const MeshRendererRecord& r = renderers[position];
+        if ((r.kindWord & kRendererKindMask) != kind) break;
+        if ((r.flagsWord & kRendererSkipFlag) != 0 || r.source == nullptr) continue;
+        DrawItem item{};
+        DrawItem_Init(r.source, r.sortingByte, 0, &item);
+        if (!reg(r, &item)) continue;
+        auto* side = static_cast<Side*>(item.customData);
+        side->materials = Renderer_FillMaterials(r.materials, r.materialCount, r.slotMask, sideBuffer);
+        side->materialCount = side->materials != nullptr ? r.materialCount : 0;
+        LabeledArray_PushBack(list->items, item);
+    }
+    return position;
+}
+
+}  // namespace
+
+uint32_t ProceduralMesh_AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
+                                 DrawItemList* list, FrameSideBuffer* sideBuffer) {
+    return AddItems<ProceduralMeshSideBlock>(renderers, count, position, kRendererKindProceduralMesh, list,
+                                             sideBuffer, [&](const MeshRendererRecord& r, DrawItem* item) {
+                                                 return ProceduralMesh_RegisterItem(
+                                                     item, r.kindWord, r.flagsWord, r.mesh, sideBuffer,
+                                                     r.words, r.rendererWord);
+                                             });
+}
+
+uint32_t MeshRenderer_AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
+                               DrawItemList* list, FrameSideBuffer* sideBuffer) {
+    return AddItems<MeshRendererSideBlock>(renderers, count, position, kRendererKindMesh, list, sideBuffer,
+                                           [&](const MeshRendererRecord& r, DrawItem* item) {
+                                               return MeshRenderer_PrepareItem(item, r.flagsWord, r.mesh,
+                                                                               sideBuffer, r.rendererFlags,
+                                                                               r.rendererWord);
+                                           });
+}
+
 MaterialSlotEntry* Renderer_FillMaterials(const void* const* materials, uint32_t count,
                                           const uint64_t slotMask[2], FrameSideBuffer* sideBuffer) {
     if (count == 0 || count > kMaxMaterialSlots) return nullptr;

@@ -47,10 +47,13 @@ private:
     std::vector<Chunk> chunks_;
 };
 
+struct MaterialSlotEntry;
 struct ProceduralMeshSideBlock {
     SharedVertexData* mesh;  // referenced
     uint32_t words[4];
     uint32_t rendererWord;
+    const MaterialSlotEntry* materials;  // in the side buffer; null without materials
+    uint32_t materialCount;
 };
 inline constexpr uint32_t kProceduralMeshSideBlockBytes = 64;
 static_assert(sizeof(ProceduralMeshSideBlock) <= kProceduralMeshSideBlockBytes);
@@ -81,6 +84,8 @@ struct MeshRendererSideBlock {
     float bounds[4];
     uint8_t rendererFlags[2];  // layout key bits 9 and 10
     uint32_t rendererWord;
+    const MaterialSlotEntry* materials;
+    uint32_t materialCount;
 };
 inline constexpr uint32_t kMeshRendererSideBlockBytes = 200;
 static_assert(sizeof(MeshRendererSideBlock) <= kMeshRendererSideBlockBytes);
@@ -118,5 +123,28 @@ extern const void* g_errorMaterial;
 // non-null and enabled in the 128-bit mask (slots of 128 and up always are).
 MaterialSlotEntry* Renderer_FillMaterials(const void* const* materials, uint32_t count,
                                           const uint64_t slotMask[2], FrameSideBuffer* sideBuffer);
+
+// A renderer as item registration reads it.
+struct MeshRendererRecord {
+    const RenderNodeSource* source;
+    uint32_t kindWord;
+    uint32_t flagsWord;
+    SharedVertexData* mesh;
+    const void* const* materials;  // resolved; null: missing
+    uint32_t materialCount;
+    uint64_t slotMask[2];
+    uint32_t words[4];
+    uint32_t rendererWord;
+    uint8_t rendererFlags[2];
+    uint8_t sortingByte;
+};
+// Items for the renderers from `position` on while their kind is 16 (3 for
+// the mesh renderers); a skipped renderer, or one whose mesh cannot be
+// drawn, adds none. Returns the position of the first renderer of another
+// kind, or count.
+uint32_t ProceduralMesh_AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
+                                 DrawItemList* list, FrameSideBuffer* sideBuffer);
+uint32_t MeshRenderer_AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
+                               DrawItemList* list, FrameSideBuffer* sideBuffer);
 
 }  // namespace orrery

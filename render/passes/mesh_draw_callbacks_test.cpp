@@ -268,6 +268,50 @@ TEST_F(MeshDraw, MaterialSlotsFallBackToTheErrorMaterial) {
     g_errorMaterial = nullptr;
 }
 
+class Source : public RenderNodeSource {
+public:
+    uint32_t RenderNodeSource_GetItemValue() const override { return 0; }
+    int32_t RenderNodeSource_GetPartCount() const override { return 1; }
+};
+
+TEST_F(MeshDraw, RegistrationRunsOverOneKindAndSkipsWhatCannotBeDrawn) {
+    Source source;
+    SharedVertexData* good = MakeMesh(3, {0, 1, 2}, false);
+    SharedVertexData* wide = MakeMesh(3, {}, true);  // 32-bit indices without data
+    meshes.push_back(good);
+    meshes.push_back(wide);
+    int a = 0;
+    const void* materials[2] = {&a, nullptr};
+    auto record = [&](uint32_t kind, uint32_t flags, SharedVertexData* mesh, uint32_t materialCount) {
+        MeshRendererRecord r{};
+        r.source = &source;
+        r.kindWord = kind;
+        r.flagsWord = flags;
+        r.mesh = mesh;
+        r.materials = materials;
+        r.materialCount = materialCount;
+        r.slotMask[0] = r.slotMask[1] = ~0ull;
+        return r;
+    };
+    const MeshRendererRecord renderers[] = {record(16, 0, good, 2),    record(16, kRendererSkipFlag, good, 0),
+                                            record(16, 0, nullptr, 0), record(3 | 0x40, 0, good, 0),
+                                            record(3, 0, wide, 0),     record(16, 0, good, 0)};
+    EXPECT_EQ(ProceduralMesh_AddItems(renderers, 6, 0, &list, &side), 3u);
+    ASSERT_EQ(list.items.count, 1u);
+    const auto* block = static_cast<const ProceduralMeshSideBlock*>(list.items.data[0].customData);
+    ASSERT_EQ(block->materialCount, 2u);
+    EXPECT_EQ(block->materials[0].material, &a);
+    EXPECT_EQ(block->materials[1].index, kErrorMaterialIndex);
+    EXPECT_EQ(MeshRenderer_AddItems(renderers, 6, 3, &list, &side), 5u);
+    ASSERT_EQ(list.items.count, 2u);
+    const auto* meshBlock = static_cast<const MeshRendererSideBlock*>(list.items.data[1].customData);
+    EXPECT_EQ(meshBlock->materialCount, 0u);  // no materials: no list
+    EXPECT_EQ(meshBlock->materials, nullptr);
+    EXPECT_EQ(good->refCount.load(), 3);
+    MeshRenderer_Release(&list, 1);
+    list.items.data[1].customData = nullptr;
+}
+
 TEST(FrameSideBuffer, BlocksNeverMoveAndChunksAreAtLeast32KiB) {
     FrameSideBuffer buffer;
     void* first = buffer.Reserve(64);

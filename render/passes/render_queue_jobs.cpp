@@ -1,6 +1,7 @@
 #include "render/passes/render_queue_jobs.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "objects/instance_id_map.h"
 #include "services/job_queue.h"
@@ -18,8 +19,9 @@ struct ChunkSide {
 void Merge(FilterJobShared* shared, ChunkSide& side) {
     if (side.droppedCount == 0 && side.materials.count == 0) return;
     RwLock64_WriteLock(&shared->lock);
-    for (uint32_t i = 0; i < side.droppedCount; ++i)
-        LabeledArray_PushBack(shared->droppedIds, side.dropped[i]);
+    const uint64_t before = shared->droppedIds.count;
+    LabeledArray_Resize(shared->droppedIds, before + side.droppedCount, false);
+    std::memcpy(shared->droppedIds.data + before, side.dropped, side.droppedCount * sizeof(int32_t));
     for (const auto& b : side.materials) shared->materialIds.FindOrInsert(b.key);
     RwLock64_WriteUnlock(&shared->lock);
     side.droppedCount = 0;
@@ -35,15 +37,21 @@ void RunChunks(ChunkedFilterJob<In, Out>* job, Test&& test) {
         const uint32_t first = job->inputCursor.fetch_add(kFilterChunk, std::memory_order_relaxed);
         if (first >= job->inputCount) break;
         const uint32_t end = std::min(first + kFilterChunk, job->inputCount);
+        // Kept elements gather in input (ascending bit) order as they are
+        // tested, so the output is written in one copy.
+        Out keptElements[kFilterChunk];
         uint64_t mask = 0;
-        for (uint32_t i = first; i < end; ++i) mask |= uint64_t{test(i, side)} << (i - first);
+        uint32_t n = 0;
+        for (uint32_t i = first; i < end; ++i) {
+            const bool keep = test(i, side);
+            keptElements[n] = job->input[i];
+            n += keep ? 1u : 0u;
+            mask |= uint64_t{keep} << (i - first);
+        }
         Merge(job->shared, side);
         const uint32_t kept = Mask64_PopCount(mask);
-        uint32_t at = job->outputCursor.fetch_add(kept, std::memory_order_acq_rel);
-        for (uint64_t m = mask; m != 0; m &= m - 1) {
-            const uint32_t bit = static_cast<uint32_t>(__builtin_ctzll(m));
-            job->output[at++] = job->input[first + bit];
-        }
+        const uint32_t at = job->outputCursor.fetch_add(kept, std::memory_order_acq_rel);
+        std::memcpy(job->output + at, keptElements, kept * sizeof(Out));
     }
 }
 

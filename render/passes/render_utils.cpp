@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/numeric_conversions.h"
+#include "gfx/device/graphics_device.h"
+#include "gfx/targets/render_target_setup.h"
 #include "services/global_settings.h"
 
 namespace orrery {
@@ -22,6 +24,58 @@ bool Matrix4_TransformPoint(const float* m, float x, float y, float z, float out
 void Matrix4_TransformVector4(const float* m, const float in[4], float out[4]) {
     for (int r = 0; r < 4; ++r)
         out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
+}
+
+void RenderTargets_RebindCurrent() {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return;
+    DeviceSurfaceRecord* color = device->GetCurrentColorSurface();
+    DeviceSurfaceRecord* depth = device->GetCurrentDepthSurface();
+    struct Saved {
+        DeviceSurfaceRecord* surface;
+        uint8_t load, store;
+    } saved[2] = {{color, color->pendingLoadAction, color->pendingStoreAction},
+                  {depth, depth->pendingLoadAction, depth->pendingStoreAction}};
+    for (Saved& s : saved)
+        if ((s.surface->flags & kSurfaceFlagTransient) == 0)
+            s.surface->pendingLoadAction = s.surface->pendingStoreAction = 0;
+    RenderTargetSetup setup;
+    BindRenderTargetsFull(&setup, 1, &color, depth, 0, 0, -1, 0);
+    BindRenderTargets(setup, nullptr, 0);
+    for (Saved& s : saved)
+        if ((s.surface->flags & kSurfaceFlagTransient) == 0) {
+            s.surface->pendingLoadAction = s.load;
+            s.surface->pendingStoreAction = s.store;
+        }
+}
+
+namespace {
+
+// Corners of each face of the unit cube, closed (the first repeated); the
+// alternate table swaps the y and z axes.
+constexpr float kFaceCorners[2][6][kFaceAxesPoints][3] = {
+    {{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}, {1, -1, -1}},
+     {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
+     {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}},
+     {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}},
+     {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}},
+     {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}}},
+    {{{1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {1, 1, -1}, {1, -1, -1}},
+     {{-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}},
+     {{-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {-1, -1, 1}},
+     {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}},
+     {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}, {-1, 1, -1}},
+     {{-1, -1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}}}};
+constexpr int32_t kImmediateLineStrip = 2;
+
+}  // namespace
+
+void FaceAxes_Draw(int face, bool alternate) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || face < 0 || face >= 6) return;
+    device->ImmediateBegin(kImmediateLineStrip);
+    for (const auto& p : kFaceCorners[alternate ? 1 : 0][face]) device->ImmediateVertex(p[0], p[1], p[2]);
+    device->ImmediateEnd();
 }
 
 void Color_ToActiveSpace(const float in[4], float out[4]) {

@@ -7,6 +7,8 @@
 #include <random>
 
 #include "core/numeric_conversions.h"
+#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
 #include "services/global_settings.h"
 
 namespace orrery {
@@ -86,6 +88,67 @@ TEST(RenderUtils, InsertRangeMovesTheTailUp) {
     Box_Grow(box, 0.5f);
     EXPECT_EQ(box[0], -0.5f);
     EXPECT_EQ(box[5], 1.5f);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+struct DeviceUtils : ::testing::Test {
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = nullptr;
+    void SetUp() override { previous = SetGraphicsDevice(&device); }
+    void TearDown() override { SetGraphicsDevice(previous); }
+};
+
+TEST_F(DeviceUtils, FaceAxesDrawOneClosedFaceOfTheUnitCube) {
+    for (bool alternate : {false, true}) {
+        for (int face = 0; face < 6; ++face) {
+            device.records.clear();
+            FaceAxes_Draw(face, alternate);
+            EXPECT_EQ(ExpectCall<device_call::ImmediateBegin>(device).mode, 2);
+            const auto points = device.Calls<device_call::ImmediateVertex>();
+            ASSERT_EQ(points.size(), 5u);
+            ExpectCallCount<device_call::ImmediateEnd>(device, 1);
+            // One axis is fixed at +-1 for the whole face; the strip closes.
+            int fixed = 0;
+            for (int a = 0; a < 3; ++a) {
+                bool same = true;
+                for (const auto& p : points) same = same && p.position[a] == points[0].position[a];
+                fixed += same;
+            }
+            EXPECT_EQ(fixed, 1) << face;
+            EXPECT_EQ(std::vector<float>(points[0].position, points[0].position + 3),
+                      std::vector<float>(points[4].position, points[4].position + 3));
+        }
+    }
+    device.records.clear();
+    FaceAxes_Draw(6, false);
+    FaceAxes_Draw(-1, true);
+    EXPECT_TRUE(device.records.empty());
+}
+
+TEST_F(DeviceUtils, RebindHoldsBackPendingActionsExceptOnTransientSurfaces) {
+    for (uint32_t flags : {0u, kSurfaceFlagTransient}) {
+        DeviceSurfaceRecord color{};
+        color.flags = flags;
+        color.pendingLoadAction = 2;
+        color.pendingStoreAction = 1;
+        RenderTargetSetup setup;
+        setup.colorCount = 1;
+        setup.colorSurfaces[0] = &color;
+        setup.depthSurface = device.GetDefaultDepthSurface();
+        ASSERT_TRUE(device.SetRenderTargets(setup));
+        RenderTargets_RebindCurrent();
+        const auto bind = ExpectLastCall<device_call::SetRenderTargets>(device);
+        EXPECT_EQ(bind.colorCount, 1);
+        EXPECT_EQ(bind.colors[0].loadAction, flags != 0 ? 2 : 0) << flags;
+        EXPECT_EQ(color.pendingLoadAction, 2);  // put back for the next real bind
+        EXPECT_EQ(color.pendingStoreAction, 1);
+        device.SetRenderTargets(RenderTargetSetup{});
+    }
 }
 
 }  // namespace

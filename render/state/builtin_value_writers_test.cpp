@@ -266,6 +266,21 @@ TEST_F(BuiltinValues, ProbeVolumeInverseSizeOnlyForAnEnabledVolumeOfRealSize) {
     EXPECT_EQ(context.sheet.names.count, recorded);
 }
 
+TEST_F(BuiltinValues, GlobalPropertiesGoToTheGlobalsSheet) {
+    PropertySheet sheet(1);
+    ShaderGlobals g{&sheet, &keywords};
+    const float v[4] = {1, 2, 3, 4};
+    GlobalProperties_SetFloat(&g, 11, 0.5f);
+    GlobalProperties_SetVector(&g, 12, v);
+    GlobalProperties_BindTexture(&g, 13, 99, 2);
+    EXPECT_EQ(PropertySheet_CountFloats(&sheet, 11), 1u);
+    EXPECT_EQ(PropertySheet_CountVectors(&sheet, 12), 1u);
+    PropertyValuesView t;
+    PropertySheet_FindValues(&sheet, &t, 13, kRecordedTextureKind);
+    ASSERT_NE(t.data, nullptr);
+    EXPECT_EQ(static_cast<const PropertyTextureValue*>(t.data)->handle, 99u);
+}
+
 TEST_F(BuiltinValues, NoPropertyIdAndOtherFamiliesWriteNothing) {
     GlobalConstantBlock* block = device.GetGlobalConstantBlock();
     GlobalConstantBlock_Init(block);

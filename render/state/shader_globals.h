@@ -23,6 +23,13 @@ inline void KeywordMask_Set(ShaderGlobals* globals, int bit, bool on) {
     const KeywordMask m = KeywordMask{1} << bit;
     *globals->keywords = on ? (*globals->keywords | m) : (*globals->keywords & ~m);
 }
+// Named global properties: a float, a vector, and a texture bound to the
+// property's texture entry (added when missing).
+void GlobalProperties_SetFloat(ShaderGlobals* globals, int32_t propertyId, float value);
+void GlobalProperties_SetVector(ShaderGlobals* globals, int32_t propertyId, const float* value4);
+void GlobalProperties_BindTexture(ShaderGlobals* globals, int32_t propertyId, uint32_t texture,
+                                  int32_t dimension);
+
 inline bool KeywordMask_Test(const ShaderGlobals* globals, int bit) {
     return ((*globals->keywords >> bit) & 1u) != 0;
 }
