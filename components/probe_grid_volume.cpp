@@ -12,6 +12,11 @@ void ProbeGridVolume_ValidateGrid(uint32_t custom[3], float* density) {
     *density = std::min(1.0f, *density > kVolumeDensityMin ? *density : kVolumeDensityMin);
 }
 
+void ProbeGridVolume_Validate(ProbeGridVolume* volume) {
+    ProbeGridVolume_ValidateGrid(volume->customGridResolution, &volume->density);
+    if (volume->boundsMode < 0 || volume->boundsMode >= kProbeGridBoundsModeCount) volume->boundsMode = 0;
+}
+
 bool ProbeGridVolume_UpdateResolution(const float size[3], int32_t resolutionMode, float density,
                                       const uint32_t custom[3], uint32_t grid[3]) {
     bool changed = false;

@@ -1,10 +1,42 @@
-// The grid settings of a probe grid volume: validation of the stored
-// settings and the grid resolution they give for a volume size.
+// ProbeGridVolume: samples the light probes at the cells of a regular grid
+// over a box and keeps the result in 3-D textures. Here: its stored fields
+// and their four transfers (the stream order differs from the order in
+// memory), the validation of the stored settings and the grid resolution
+// they give for a volume size. Main thread.
 #pragma once
 
 #include <cstdint>
 
+#include "objects/component.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/schema_tree_writer.h"
+
 namespace orrery {
+
+class ProbeGridVolume : public BaseComponent {
+public:
+    explicit ProbeGridVolume(uint16_t label) : BaseComponent(label) {}
+    int32_t boundsMode = 0;      // 0 local renderer box, 1 world renderer box, 2 the custom box
+    int32_t resolutionMode = 0;  // 0 grid size from density, else customGridResolution
+    int32_t refreshMode = 0;     // 0 when changed, 1 every update, else when marked dirty
+    int32_t renderMode = 1;
+    int32_t preferHalfFormat = 1;
+    uint32_t customGridResolution[3] = {2, 2, 2};
+    float density = 0.25f;
+    float customSize[3] = {1, 1, 1};
+    float customCenter[3] = {0, 0, 0};
+    int32_t samplePlacement = 0;  // 0 outer samples on the faces, else at cell centres
+};
+
+inline constexpr uint32_t kProbeVolumeEnumNodeFlags = 0x800000;
+inline constexpr int32_t kProbeGridBoundsModeCount = 3;
+
+void ProbeGridVolume_SchemaTransfer(ProbeGridVolume* volume, SchemaTreeWriter* writer);
+void ProbeGridVolume_BinaryRead(ProbeGridVolume* volume, BinaryStreamReader* reader);
+void ProbeGridVolume_BinaryWrite(ProbeGridVolume* volume, BinaryStreamWriter* writer);
+void ProbeGridVolume_CheckedRead(ProbeGridVolume* volume, CheckedFieldReader* reader);
 
 inline constexpr float kVolumeDensityMin = 0.01f;
 inline constexpr uint32_t kVolumeGridMaxCells = 32;
@@ -16,6 +48,9 @@ void ProbeGridVolume_ValidateGrid(uint32_t customGridResolution[3], float* densi
 // size × density, rounded) or the custom resolution, at least 1, at most 32.
 // Answers whether any axis, before the cap, differs from the resolution held in
 // gridResolution (a refresh is due in refresh mode 0).
+// After loading: the grid settings as above, and a bounds mode outside
+// 0..2 (which no bounds update handles) becomes 0.
+void ProbeGridVolume_Validate(ProbeGridVolume* volume);
 bool ProbeGridVolume_UpdateResolution(const float size[3], int32_t resolutionMode, float density,
                                       const uint32_t customGridResolution[3], uint32_t gridResolution[3]);
 

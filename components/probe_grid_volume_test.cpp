@@ -47,6 +47,18 @@ TEST(ProbeGridVolume, ValidationClampsTheGridSettings) {
     density = 3.0f;
     ProbeGridVolume_ValidateGrid(custom, &density);
     EXPECT_EQ(density, 1.0f);
+
+    // A loaded bounds mode outside 0..2 would leave the bounds stale.
+    ProbeGridVolume volume(2);
+    EXPECT_EQ(volume.density, 0.25f);
+    EXPECT_EQ(volume.customGridResolution[1], 2u);
+    for (int32_t mode : {-1, 3, 7, 2}) {
+        volume.boundsMode = mode;
+        volume.customGridResolution[0] = 0;
+        ProbeGridVolume_Validate(&volume);
+        EXPECT_EQ(volume.boundsMode, mode == 2 ? 2 : 0) << mode;
+        EXPECT_EQ(volume.customGridResolution[0], 1u);
+    }
 }
 
 TEST(ClosestPowerOfTwo, NearerPowerAndTheUpperOneOnATie) {
