@@ -12,6 +12,35 @@ void ProbeGridVolume_ValidateGrid(uint32_t custom[3], float* density) {
     *density = std::min(1.0f, *density > kVolumeDensityMin ? *density : kVolumeDensityMin);
 }
 
+ProbeGridVolumeManager* ProbeGridVolumeManager_Get() {
+    static ProbeGridVolumeManager manager;
+    return &manager;
+}
+
+void ProbeGridVolumeManager_Add(ProbeGridVolume* volume) {
+    ProbeGridVolumeManager* m = ProbeGridVolumeManager_Get();
+    if (volume->managerIndex != 0xFFFF) return;
+    volume->managerIndex = static_cast<uint16_t>(m->volumes.size());
+    m->volumes.push_back(volume);
+}
+
+void ProbeGridVolumeManager_Remove(ProbeGridVolume* volume) {
+    ProbeGridVolumeManager* m = ProbeGridVolumeManager_Get();
+    volume->managerIndex = 0xFFFF;
+    for (size_t i = 0; i < m->volumes.size(); ++i) {
+        if (m->volumes[i] != volume) continue;
+        m->volumes[i] = m->volumes.back();
+        m->volumes.pop_back();
+        if (i < m->volumes.size()) m->volumes[i]->managerIndex = static_cast<uint16_t>(i);
+        return;
+    }
+}
+
+void ProbeGridVolumeManager_MarkAllDirty() {
+    for (ProbeGridVolume* v : ProbeGridVolumeManager_Get()->volumes)
+        if (v->refreshMode == 0) v->refreshDue = 1;
+}
+
 void ProbeGridVolume_Validate(ProbeGridVolume* volume) {
     ProbeGridVolume_ValidateGrid(volume->customGridResolution, &volume->density);
     if (volume->boundsMode < 0 || volume->boundsMode >= kProbeGridBoundsModeCount) volume->boundsMode = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "objects/component.h"
 #include "serialize/binary_stream_reader.h"
@@ -28,7 +29,27 @@ public:
     float customSize[3] = {1, 1, 1};
     float customCenter[3] = {0, 0, 0};
     int32_t samplePlacement = 0;  // 0 outer samples on the faces, else at cell centres
+    // Run time, never stored.
+    uint32_t gridResolution[3] = {0, 0, 0};
+    uint16_t managerIndex = 0xFFFF;  // 0xFFFF: not registered
+    uint8_t refreshDue = 1;
+    int32_t textureFormat = 0;  // 0: not chosen yet
+    uint32_t texturesA[2] = {0, 0};
+    uint32_t texturesB[2] = {0, 0};
+    uint32_t bufferIndex = 0;
 };
+
+// The live volumes, in update order.
+struct ProbeGridVolumeManager {
+    std::vector<ProbeGridVolume*> volumes;
+    uint8_t supported = 1;
+};
+ProbeGridVolumeManager* ProbeGridVolumeManager_Get();
+void ProbeGridVolumeManager_Add(ProbeGridVolume* volume);
+// The last volume takes the removed one's place (order not kept).
+void ProbeGridVolumeManager_Remove(ProbeGridVolume* volume);
+// Refresh due on every volume that refreshes when something changed.
+void ProbeGridVolumeManager_MarkAllDirty();
 
 inline constexpr uint32_t kProbeVolumeEnumNodeFlags = 0x800000;
 inline constexpr int32_t kProbeGridBoundsModeCount = 3;

@@ -61,6 +61,27 @@ TEST(ProbeGridVolume, ValidationClampsTheGridSettings) {
     }
 }
 
+TEST(ProbeGridVolumeManager, RemovalMovesTheLastVolumeIntoTheGap) {
+    ProbeGridVolume a(2), b(2), c(2);
+    c.refreshMode = 1;
+    for (ProbeGridVolume* v : {&a, &b, &c}) ProbeGridVolumeManager_Add(v);
+    ProbeGridVolumeManager_Add(&a);  // once
+    ProbeGridVolumeManager* m = ProbeGridVolumeManager_Get();
+    ASSERT_EQ(m->volumes.size(), 3u);
+    ProbeGridVolumeManager_Remove(&a);
+    EXPECT_EQ(a.managerIndex, 0xFFFF);
+    ASSERT_EQ(m->volumes.size(), 2u);
+    EXPECT_EQ(m->volumes[0], &c);
+    EXPECT_EQ(c.managerIndex, 0u);
+    b.refreshDue = c.refreshDue = 0;
+    ProbeGridVolumeManager_MarkAllDirty();
+    EXPECT_EQ(b.refreshDue, 1);
+    EXPECT_EQ(c.refreshDue, 0);  // refreshes every update anyway
+    ProbeGridVolumeManager_Remove(&b);
+    ProbeGridVolumeManager_Remove(&c);
+    EXPECT_TRUE(m->volumes.empty());
+}
+
 TEST(ClosestPowerOfTwo, NearerPowerAndTheUpperOneOnATie) {
     const struct {
         uint32_t v, p;
