@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/culling.h"
+#include "math/vector_types.h"
 #include "objects/component.h"
+#include "objects/change_notification.h"
+#include "objects/value_operations.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
@@ -74,5 +78,41 @@ void ProbeGridVolume_ValidateGrid(uint32_t customGridResolution[3], float* densi
 void ProbeGridVolume_Validate(ProbeGridVolume* volume);
 bool ProbeGridVolume_UpdateResolution(const float size[3], int32_t resolutionMode, float density,
                                       const uint32_t customGridResolution[3], uint32_t gridResolution[3]);
+
+// ---- renderer bounds and the cell hint ----------------------------------------
+
+class TransformComponent;
+
+// What the bounds walk reads of a renderer.
+struct ProbeGridRendererData {
+    uint32_t state;  // qualifies when state & 0x38000 == 0x10000
+    AABB worldBounds;
+    AABB localBounds;
+    Matrix4x4f localToWorld;
+    int32_t probeCellIndex;
+};
+inline constexpr uint32_t kProbeGridRendererStateMask = 0x38000;
+inline constexpr uint32_t kProbeGridRendererStateDrawn = 0x10000;
+inline constexpr float kMinBoundsExtentSq = 1e-10f;
+inline constexpr float kLocalFallbackCenter[3] = {0.0f, 0.0f, 0.0f};
+inline constexpr float kLocalFallbackExtents[3] = {0.5f, 0.5f, 0.5f};
+
+// The renderer class family and the reader of a renderer's data (false:
+// nothing to read); installed by the module that owns renderers.
+void ProbeGridVolume_SetRendererReader(ClassIndexRange renderers,
+                                       bool (*read)(Component* renderer, ProbeGridRendererData* out));
+
+// The box starts invalid (kInvalidBoxMin / kInvalidBoxMax). Renderers of
+// active owners whose world extents are not negligible extend it, children
+// after their parent; a box still empty gets the unit box about the
+// transform's world position.
+void ProbeGridVolume_AccumulateWorldBounds(TransformComponent* transform, MinMaxBox* box);
+// The same in the transform's local space: the eight corners of each local
+// box through world-to-local × the renderer's local-to-world; an empty box
+// gets the local fallback box.
+void ProbeGridVolume_AccumulateLocalBounds(TransformComponent* transform, MinMaxBox* box);
+// Depth first: the cached probe cell of the first renderer found; a hint
+// other than -1 is kept.
+void ProbeGridVolume_FindCellHint(TransformComponent* transform, int32_t* hint);
 
 }  // namespace orrery
