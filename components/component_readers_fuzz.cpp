@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "components/gate_box.h"
-#include "components/probe_volume_grid.h"
+#include "components/probe_grid_volume.h"
 #include "serialize/stream_block_source.h"
 
 namespace {
@@ -24,9 +24,9 @@ const SchemaTree& Tree(int kind) {
         SchemaTreeWriter writer;
         SchemaTreeWriter_Open(&writer, tree, kFlags);
         if (kind == 0) {
-            ProbeVolumeGrid scratch(1);
+            ProbeGridVolume scratch(1);
             Stream_BeginNode(&writer, "Base", "ProbeVolumeGrid", &scratch, 0);
-            ProbeVolumeGrid_SchemaTransfer(&scratch, &writer);
+            ProbeGridVolume_SchemaTransfer(&scratch, &writer);
             Stream_EndNode(&writer);
         } else {
             GateBox scratch(1);
@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int kind = (data[0] >> 1) & 1;
     const uint64_t blockSize = (data[1] & 7) * 4;
     MemoryBlockSource source(std::span<const uint8_t>(data + 2, size - 2), blockSize);
-    ProbeVolumeGrid grid(1);
+    ProbeGridVolume grid(1);
     GateBox gate(1);
     if (!checked) {
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, kFlags);
         if (kind == 0) {
-            ProbeVolumeGrid_BinaryRead(&grid, &reader);
+            ProbeGridVolume_BinaryRead(&grid, &reader);
         } else {
             GateBox_BinaryRead(&gate, &reader);
         }
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckedFieldReader_Open(&reader, &source, &Tree(kind), kFlags);
     if (kind == 0) {
         if (Stream_BeginNamedField(&reader, "Base", "ProbeVolumeGrid", nullptr, 1) > 0) {
-            ProbeVolumeGrid_CheckedRead(&grid, &reader);
+            ProbeGridVolume_CheckedRead(&grid, &reader);
             Stream_AlignAfterField(&reader);
         }
     } else {

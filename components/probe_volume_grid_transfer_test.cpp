@@ -1,4 +1,4 @@
-#include "components/probe_volume_grid.h"
+#include "components/probe_grid_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +12,28 @@ namespace {
 
 using namespace orrery::testing;
 
-void Fill(ProbeVolumeGrid& g) {
+void Fill(ProbeGridVolume& g) {
     g.enabled = 1;
     g.boundsMode = 2;
     g.resolutionMode = 3;
     g.refreshMode = 4;
-    g.enumB = 5;
-    g.enumC = 6;
-    g.gridSizeX = 7;
-    g.gridSizeY = 8;
-    g.gridSizeZ = 9;
+    g.renderMode = 5;
+    g.preferHalfFormat = 6;
+    g.customGridResolution[0] = 7;
+    g.customGridResolution[1] = 8;
+    g.customGridResolution[2] = 9;
     g.density = 0.5f;
     const float size[3] = {10, 11, 12}, center[3] = {13, 14, 15};
     std::memcpy(g.customSize, size, 12);
     std::memcpy(g.customCenter, center, 12);
-    g.enumA = 16;
+    g.samplePlacement = 16;
 }
 
-TEST(ProbeVolumeGridTransfer, StreamOrderAndSize) {
-    ProbeVolumeGrid grid(42);
+TEST(ProbeGridVolumeTransfer, StreamOrderAndSize) {
+    ProbeGridVolume grid(42);
     Fill(grid);
     WriterFixture w(kStreamFlagSkipOwner);
-    ProbeVolumeGrid_BinaryWrite(&grid, &w.writer);
+    ProbeGridVolume_BinaryWrite(&grid, &w.writer);
     const std::vector<uint8_t> bytes = w.Bytes();
     ASSERT_EQ(bytes.size(), 4u + 64u);  // enabled + padding, then the own fields
     uint32_t words[16];
@@ -50,55 +50,55 @@ TEST(ProbeVolumeGridTransfer, StreamOrderAndSize) {
     const uint32_t tail[] = {3, 16, 4, 5, 6};  // resolutionMode, enumA, refreshMode, enumB, enumC
     for (int i = 0; i < 5; ++i) EXPECT_EQ(words[11 + i], tail[i]);
 
-    ProbeVolumeGrid copy(42);
+    ProbeGridVolume copy(42);
     ReaderFixture r(bytes, 12, kStreamFlagSkipOwner);  // small blocks cross the slow path
-    ProbeVolumeGrid_BinaryRead(&copy, &r.reader);
+    ProbeGridVolume_BinaryRead(&copy, &r.reader);
     EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
-    EXPECT_EQ(copy.enumC, 6);
-    EXPECT_EQ(copy.gridSizeY, 8u);
+    EXPECT_EQ(copy.preferHalfFormat, 6);
+    EXPECT_EQ(copy.customGridResolution[1], 8u);
     EXPECT_EQ(copy.customCenter[1], 14.0f);
 }
 
-TEST(ProbeVolumeGridTransfer, SchemaCheckedRoundTripAndMissingField) {
-    ProbeVolumeGrid grid(42);
+TEST(ProbeGridVolumeTransfer, SchemaCheckedRoundTripAndMissingField) {
+    ProbeGridVolume grid(42);
     Fill(grid);
     SchemaTree tree;
     SchemaTreeWriter sw;
     SchemaTreeWriter_Open(&sw, &tree, 0);
     Stream_BeginNode(&sw, "Base", "ProbeVolumeGrid", &grid, 0);
-    ProbeVolumeGrid_SchemaTransfer(&grid, &sw);
+    ProbeGridVolume_SchemaTransfer(&grid, &sw);
     Stream_EndNode(&sw);
     WriterFixture w;
-    ProbeVolumeGrid_BinaryWrite(&grid, &w.writer);
+    ProbeGridVolume_BinaryWrite(&grid, &w.writer);
     const std::vector<uint8_t> bytes = w.Bytes();
 
-    ProbeVolumeGrid copy(42);
+    ProbeGridVolume copy(42);
     MemoryBlockSource source(bytes);
     CheckedFieldReader checked;
     CheckedFieldReader_Open(&checked, &source, &tree, 0);
     ASSERT_GT(Stream_BeginNamedField(&checked, "Base", "ProbeVolumeGrid", nullptr, 1), 0);
-    ProbeVolumeGrid_CheckedRead(&copy, &checked);
+    ProbeGridVolume_CheckedRead(&copy, &checked);
     Stream_AlignAfterField(&checked);
     EXPECT_FALSE(BinaryStreamReader_Failed(&checked));
     EXPECT_EQ(copy.boundsMode, 2);
-    EXPECT_EQ(copy.enumA, 16);
+    EXPECT_EQ(copy.samplePlacement, 16);
     EXPECT_EQ(copy.density, 0.5f);
     EXPECT_EQ(copy.customSize[2], 12.0f);
 }
 
-TEST(ProbeVolumeGridTransfer, TruncatedStreamKeepsLaterDefaults) {
-    ProbeVolumeGrid grid(42);
+TEST(ProbeGridVolumeTransfer, TruncatedStreamKeepsLaterDefaults) {
+    ProbeGridVolume grid(42);
     Fill(grid);
     WriterFixture w(kStreamFlagSkipOwner);
-    ProbeVolumeGrid_BinaryWrite(&grid, &w.writer);
+    ProbeGridVolume_BinaryWrite(&grid, &w.writer);
     std::vector<uint8_t> bytes = w.Bytes();
     bytes.resize(4 + 8);
-    ProbeVolumeGrid copy(42);
+    ProbeGridVolume copy(42);
     ReaderFixture r(bytes, 0, kStreamFlagSkipOwner);
-    ProbeVolumeGrid_BinaryRead(&copy, &r.reader);
+    ProbeGridVolume_BinaryRead(&copy, &r.reader);
     EXPECT_TRUE(BinaryStreamReader_Failed(&r.reader));
     EXPECT_EQ(copy.boundsMode, 2);
-    EXPECT_EQ(copy.enumC, 0);
+    EXPECT_EQ(copy.preferHalfFormat, ProbeGridVolume(1).preferHalfFormat);  // still the default
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "components/frustum_projector.h"
 #include "components/gate_box.h"
 #include "components/light_component.h"
-#include "components/probe_volume_grid.h"
+#include "components/probe_grid_volume.h"
 #include "core/memory_label.h"
 #include "serialize/base_component_transfer.h"
 
@@ -270,42 +270,42 @@ struct FrustumProjectorRoundTrip
 
 const char* const kProbeVolumeGridName = "ProbeVolumeGrid";
 
-struct ProbeVolumeGridRoundTrip
-    : PlacedObject<ProbeVolumeGrid>,
-      ComponentEntries<ProbeVolumeGrid, kProbeVolumeGridName, ProbeVolumeGrid_SchemaTransfer,
-                       ProbeVolumeGrid_CheckedRead, ProbeVolumeGrid_BinaryRead, ProbeVolumeGrid_BinaryWrite> {
-    using Object = ProbeVolumeGrid;
+struct ProbeGridVolumeRoundTrip
+    : PlacedObject<ProbeGridVolume>,
+      ComponentEntries<ProbeGridVolume, kProbeVolumeGridName, ProbeGridVolume_SchemaTransfer,
+                       ProbeGridVolume_CheckedRead, ProbeGridVolume_BinaryRead, ProbeGridVolume_BinaryWrite> {
+    using Object = ProbeGridVolume;
     static void Fill(Object& g) {
         g.enabled = 0;
         g.boundsMode = 2;
         g.resolutionMode = 1;
         g.refreshMode = 3;
-        g.enumB = 4;
-        g.enumC = 5;
-        g.gridSizeX = 6;
-        g.gridSizeY = 7;
-        g.gridSizeZ = 8;
+        g.renderMode = 4;
+        g.preferHalfFormat = 5;
+        g.customGridResolution[0] = 6;
+        g.customGridResolution[1] = 7;
+        g.customGridResolution[2] = 8;
         g.density = 0.75f;
         for (int i = 0; i < 3; ++i) {
             g.customSize[i] = 2.0f + static_cast<float>(i);
             g.customCenter[i] = -3.0f - static_cast<float>(i);
         }
-        g.enumA = 9;
+        g.samplePlacement = 9;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
         EXPECT_EQ(a.enabled, b.enabled);
         EXPECT_EQ(a.boundsMode, b.boundsMode);
         EXPECT_EQ(a.resolutionMode, b.resolutionMode);
         EXPECT_EQ(a.refreshMode, b.refreshMode);
-        EXPECT_EQ(a.enumB, b.enumB);
-        EXPECT_EQ(a.enumC, b.enumC);
-        EXPECT_EQ(a.gridSizeX, b.gridSizeX);
-        EXPECT_EQ(a.gridSizeY, b.gridSizeY);
-        EXPECT_EQ(a.gridSizeZ, b.gridSizeZ);
+        EXPECT_EQ(a.renderMode, b.renderMode);
+        EXPECT_EQ(a.preferHalfFormat, b.preferHalfFormat);
+        EXPECT_EQ(a.customGridResolution[0], b.customGridResolution[0]);
+        EXPECT_EQ(a.customGridResolution[1], b.customGridResolution[1]);
+        EXPECT_EQ(a.customGridResolution[2], b.customGridResolution[2]);
         EXPECT_EQ(a.density, b.density);
         ExpectSame(a.customSize, b.customSize);
         ExpectSame(a.customCenter, b.customCenter);
-        EXPECT_EQ(a.enumA, b.enumA);
+        EXPECT_EQ(a.samplePlacement, b.samplePlacement);
     }
     static constexpr size_t kTrailingPadding = 0;
 };
@@ -448,7 +448,7 @@ struct NamedDeviceBlobRoundTrip {
 
 using ComponentClasses =
     ::testing::Types<LightRoundTrip, CaptureProbeRoundTrip, FrustumProjectorRoundTrip,
-                     ProbeVolumeGridRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip,
+                     ProbeGridVolumeRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip,
                      ObjectReferenceSetRoundTrip, SingleReferenceRoundTrip, NamedDeviceBlobRoundTrip>;
 
 }  // namespace

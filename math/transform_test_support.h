@@ -1,5 +1,5 @@
-// A one-node transform tree for tests: the root at a given position with
-// identity rotation and unit scale.
+// Small transform trees for tests: one node, or a root and one child; each
+// node starts at the origin with identity rotation and unit scale.
 #pragma once
 
 #include "math/transform_tree.h"
@@ -25,6 +25,30 @@ struct SingleNodeTree {
         tree.systemMasks = &system;
         tree.scaleKinds = &scaleKind;
         tree.nextInOrder = &next;
+    }
+};
+
+// Node 0 the root, node 1 its child.
+struct TwoNodeTree {
+    LocalTransform local[2] = {{{0, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1, 0}},
+                               {{0, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1, 0}}};
+    int32_t parents[2] = {-1, 0};
+    uint32_t subtrees[2] = {2, 1};
+    uint64_t changed[2] = {0, 0}, interest[2] = {0, 0};
+    uint32_t system[2] = {0, 0};
+    uint8_t scaleKinds[2] = {0, 0};
+    int32_t next[2] = {1, -1};
+    TransformTree tree{};
+    TwoNodeTree() {
+        tree.localTransforms = local;
+        tree.parentIndices = parents;
+        tree.subtreeSizes = subtrees;
+        tree.changedMasks = changed;
+        tree.interestMasks = interest;
+        tree.systemMasks = system;
+        tree.scaleKinds = scaleKinds;
+        tree.nextInOrder = next;
+        tree.nodeCount = 2;
     }
 };
 

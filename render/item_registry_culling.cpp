@@ -152,8 +152,10 @@ JobFence ItemRegistry_ScheduleCulling(ItemRegistry* registry, uint64_t cameraMas
     job->planeCount = std::min(planeCount, kItemCullMaxPlanes);
     std::memcpy(job->planes, planes, job->planeCount * sizeof(Plane));
     job->sliceCount = sliceCount;
-    job->slices = reinterpret_cast<ItemCullSlice*>(job + 1);
-    job->outputs = reinterpret_cast<uint64_t*>(job->slices + sliceCount);
+    // The 8-byte outputs first, where the block is aligned; the slices after.
+    static_assert(sizeof(CullJobData) % alignof(uint64_t) == 0);
+    job->outputs = reinterpret_cast<uint64_t*>(job + 1);
+    job->slices = reinterpret_cast<ItemCullSlice*>(job->outputs + selected);
     for (uint32_t s = 0; s < sliceCount; ++s) {
         const uint64_t first = uint64_t{s} * kItemCullSliceSize;
         job->slices[s] = {static_cast<uint32_t>(first),

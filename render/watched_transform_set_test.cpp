@@ -6,6 +6,7 @@
 
 #include "math/transform_component.h"
 #include "math/transform_hierarchy_callbacks.h"
+#include "math/transform_test_support.h"
 #include "objects/engine_object.h"
 #include "objects/game_entity.h"
 
@@ -15,12 +16,12 @@ namespace {
 // A parent scaled by 2, turned a quarter about z and moved to (1, 0, 0), and
 // the watched child below it.
 struct WatchedTransformSetTest : ::testing::Test {
-    LocalTransform local[2]{};
-    int32_t parents[2] = {-1, 0};
-    uint32_t subtrees[2] = {2, 1};
-    uint64_t changed[2] = {0, 0}, interest[2] = {0, 0};
-    uint32_t system[2] = {0, 0};
-    TransformTree tree{};
+    testing::TwoNodeTree nodes;
+    LocalTransform* local = nodes.local;
+    uint64_t* changed = nodes.changed;
+    uint64_t* interest = nodes.interest;
+    uint32_t* system = nodes.system;
+    TransformTree& tree = nodes.tree;
     TransformComponent transform{2};
     WatchedTransformSet* set = nullptr;
     uint32_t id = 0;
@@ -32,15 +33,6 @@ struct WatchedTransformSetTest : ::testing::Test {
         local[0].position = {1, 0, 0, 0};
         local[0].rotation = {0, 0, h, h};
         local[0].scale = {2, 2, 2, 0};
-        local[1].rotation = {0, 0, 0, 1};
-        local[1].scale = {1, 1, 1, 0};
-        tree.localTransforms = local;
-        tree.parentIndices = parents;
-        tree.subtreeSizes = subtrees;
-        tree.changedMasks = changed;
-        tree.interestMasks = interest;
-        tree.systemMasks = system;
-        tree.nodeCount = 2;
         transform.transform = {&tree, 1};
         Object_RegisterNewInstance(&transform);
         id = static_cast<uint32_t>(transform.instanceId);

@@ -1,0 +1,118 @@
+// ProbeGridVolume: samples the light probes at the cells of a regular grid
+// over a box and keeps the result in 3-D textures. Here: its stored fields
+// and their four transfers (the stream order differs from the order in
+// memory), the validation of the stored settings and the grid resolution
+// they give for a volume size. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "math/culling.h"
+#include "math/vector_types.h"
+#include "objects/component.h"
+#include "objects/change_notification.h"
+#include "objects/value_operations.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/schema_tree_writer.h"
+
+namespace orrery {
+
+class ProbeGridVolume : public BaseComponent {
+public:
+    explicit ProbeGridVolume(uint16_t label) : BaseComponent(label) {}
+    int32_t boundsMode = 0;      // 0 local renderer box, 1 world renderer box, 2 the custom box
+    int32_t resolutionMode = 0;  // 0 grid size from density, else customGridResolution
+    int32_t refreshMode = 0;     // 0 when changed, 1 every update, else when marked dirty
+    int32_t renderMode = 1;
+    int32_t preferHalfFormat = 1;
+    uint32_t customGridResolution[3] = {2, 2, 2};
+    float density = 0.25f;
+    float customSize[3] = {1, 1, 1};
+    float customCenter[3] = {0, 0, 0};
+    int32_t samplePlacement = 0;  // 0 outer samples on the faces, else at cell centres
+    // Run time, never stored.
+    uint32_t gridResolution[3] = {0, 0, 0};
+    uint16_t managerIndex = 0xFFFF;  // 0xFFFF: not registered
+    uint8_t refreshDue = 1;
+    int32_t textureFormat = 0;  // 0: not chosen yet
+    uint32_t texturesA[2] = {0, 0};
+    uint32_t texturesB[2] = {0, 0};
+    uint32_t bufferIndex = 0;
+};
+
+// The live volumes, in update order.
+struct ProbeGridVolumeManager {
+    std::vector<ProbeGridVolume*> volumes;
+    uint8_t supported = 1;
+};
+ProbeGridVolumeManager* ProbeGridVolumeManager_Get();
+void ProbeGridVolumeManager_Add(ProbeGridVolume* volume);
+// The last volume takes the removed one's place (order not kept).
+void ProbeGridVolumeManager_Remove(ProbeGridVolume* volume);
+// Refresh due on every volume that refreshes when something changed.
+void ProbeGridVolumeManager_MarkAllDirty();
+
+inline constexpr uint32_t kProbeVolumeEnumNodeFlags = 0x800000;
+inline constexpr int32_t kProbeGridBoundsModeCount = 3;
+
+void ProbeGridVolume_SchemaTransfer(ProbeGridVolume* volume, SchemaTreeWriter* writer);
+void ProbeGridVolume_BinaryRead(ProbeGridVolume* volume, BinaryStreamReader* reader);
+void ProbeGridVolume_BinaryWrite(ProbeGridVolume* volume, BinaryStreamWriter* writer);
+void ProbeGridVolume_CheckedRead(ProbeGridVolume* volume, CheckedFieldReader* reader);
+
+inline constexpr float kVolumeDensityMin = 0.01f;
+inline constexpr uint32_t kVolumeGridMaxCells = 32;
+
+// customGridResolution into [1, 32] per axis; density into [min, 1] (NaN:
+// the minimum).
+void ProbeGridVolume_ValidateGrid(uint32_t customGridResolution[3], float* density);
+// Cells per axis: from the density (mode 0: the closest power of two to
+// size × density, rounded) or the custom resolution, at least 1, at most 32.
+// Answers whether any axis, before the cap, differs from the resolution held in
+// gridResolution (a refresh is due in refresh mode 0).
+// After loading: the grid settings as above, and a bounds mode outside
+// 0..2 (which no bounds update handles) becomes 0.
+void ProbeGridVolume_Validate(ProbeGridVolume* volume);
+bool ProbeGridVolume_UpdateResolution(const float size[3], int32_t resolutionMode, float density,
+                                      const uint32_t customGridResolution[3], uint32_t gridResolution[3]);
+
+// ---- renderer bounds and the cell hint ----------------------------------------
+
+class TransformComponent;
+
+// What the bounds walk reads of a renderer.
+struct ProbeGridRendererData {
+    uint32_t state;  // qualifies when state & 0x38000 == 0x10000
+    AABB worldBounds;
+    AABB localBounds;
+    Matrix4x4f localToWorld;
+    int32_t probeCellIndex;
+};
+inline constexpr uint32_t kProbeGridRendererStateMask = 0x38000;
+inline constexpr uint32_t kProbeGridRendererStateDrawn = 0x10000;
+inline constexpr float kMinBoundsExtentSq = 1e-10f;
+inline constexpr float kLocalFallbackCenter[3] = {0.0f, 0.0f, 0.0f};
+inline constexpr float kLocalFallbackExtents[3] = {0.5f, 0.5f, 0.5f};
+
+// The renderer class family and the reader of a renderer's data (false:
+// nothing to read); installed by the module that owns renderers.
+void ProbeGridVolume_SetRendererReader(ClassIndexRange renderers,
+                                       bool (*read)(Component* renderer, ProbeGridRendererData* out));
+
+// The box starts invalid (kInvalidBoxMin / kInvalidBoxMax). Renderers of
+// active owners whose world extents are not negligible extend it, children
+// after their parent; a box still empty gets the unit box about the
+// transform's world position.
+void ProbeGridVolume_AccumulateWorldBounds(TransformComponent* transform, MinMaxBox* box);
+// The same in the transform's local space: the eight corners of each local
+// box through world-to-local × the renderer's local-to-world; an empty box
+// gets the local fallback box.
+void ProbeGridVolume_AccumulateLocalBounds(TransformComponent* transform, MinMaxBox* box);
+// Depth first: the cached probe cell of the first renderer found; a hint
+// other than -1 is kept.
+void ProbeGridVolume_FindCellHint(TransformComponent* transform, int32_t* hint);
+
+}  // namespace orrery
