@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <immintrin.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 
 #include "bench/bench_pair.h"
+#include "core/dense_hash.h"
 #include "core/half_float.h"
 #include "core/labeled_array.h"
 #include "core/short_string.h"
@@ -190,5 +193,64 @@ void BM_Memcpy_Bytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 BENCHMARK(BM_Memcpy_Bytes)->Arg(1200000);
+
+// Integer keys of the render side: ids spread the way instance ids are.
+std::vector<uint32_t> IntKeys(size_t n) {
+    std::vector<uint32_t> keys(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = static_cast<uint32_t>(i * 2654435761u) ^ 0x5BD1E995u;
+    return keys;
+}
+
+struct DenseHashSetU32Ops {
+    using Set = DenseHashSetU32;
+    static Set Make() { return Set(kBenchLabel); }
+    static void Insert(Set& s, uint32_t k) { DenseHashSetU32_InsertKey(s, k); }
+    static bool Has(const Set& s, uint32_t k) { return DenseHashSetU32_Find(s, k) != s.End(); }
+};
+struct StdUnorderedSetOps {
+    using Set = std::unordered_set<uint32_t>;
+    static Set Make() { return Set(); }
+    static void Insert(Set& s, uint32_t k) { s.insert(k); }
+    static bool Has(const Set& s, uint32_t k) { return s.find(k) != s.end(); }
+};
+
+template <typename Ops>
+void FindHit(benchmark::State& state) {
+    const std::vector<uint32_t> keys = IntKeys(static_cast<size_t>(state.range(0)));
+    typename Ops::Set set = Ops::Make();
+    for (uint32_t k : keys) Ops::Insert(set, k);
+    for (auto _ : state) {
+        size_t hits = 0;
+        for (uint32_t k : keys) hits += Ops::Has(set, k);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
+}
+ORRERY_BENCH_PAIR(FindHit, DenseHashSetU32, StdUnorderedSet, ->Arg(100000));
+
+struct IntHashMapOps {
+    using Map = IntHashMap;
+    static Map Make() { return Map(kBenchLabel); }
+    static void Add(Map& m, uint32_t k) { ++*DenseHashSetU32_FindOrAdd(m, k); }
+};
+struct StdUnorderedMapOps {
+    using Map = std::unordered_map<uint32_t, uint32_t>;
+    static Map Make() { return Map(); }
+    static void Add(Map& m, uint32_t k) { ++m[k]; }
+};
+
+// Half the keys repeat: every other call finds, the rest add.
+template <typename Ops>
+void FindOrAdd(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const std::vector<uint32_t> keys = IntKeys(n / 2);
+    for (auto _ : state) {
+        typename Ops::Map map = Ops::Make();
+        for (size_t i = 0; i < n; ++i) Ops::Add(map, keys[i % keys.size()]);
+        benchmark::DoNotOptimize(&map);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+ORRERY_BENCH_PAIR(FindOrAdd, IntHashMap, StdUnorderedMap, ->Arg(100000));
 
 }  // namespace

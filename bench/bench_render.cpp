@@ -1,5 +1,9 @@
-// Frustum culling of renderer records: our specialised loop against
-// std::copy_if over the same records with the same tests written plainly.
+// Render-module loops against the plain standard-library form of the same
+// work: frustum culling of renderer records (std::copy_if), narrowing an
+// index list by a light's sphere (std::remove_if), the band test of sphere
+// groups, the chunked renderer filter on one job (std::copy_if with the same
+// predicate and side effects) and the batching render context against calling
+// every item's draw callback directly.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -7,7 +11,14 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "render/item_registry_culling.h"
+#include "math/box_utils.h"
+#include "render/passes/render_queue_jobs.h"
+#include "render/passes/draw_batch_context.h"
+#include "gfx/device/recording_device.h"
 #include "render/culling/culling_record.h"
+#include "render/culling/index_list_culling.h"
+#include "render/overlay/sphere_group.h"
 
 namespace orrery {
 namespace {
@@ -100,6 +111,344 @@ void Cull(benchmark::State& state) {
 }
 
 ORRERY_BENCH_PAIR(Cull, CullRenderers, StdCopyIf, ->Arg(100000));
+
+// Narrowing an index list by a light's sphere: our in-place loop against
+// std::remove_if over the same list with the same layer and sphere tests.
+struct SphereScene {
+    CullScene cull;
+    CullingContext context{};
+    float distances[32] = {};
+    std::vector<int32_t> list;
+    SphereCullHeader header{};
+};
+
+const SphereScene& Spheres(size_t count) {
+    static SphereScene scene;
+    if (scene.list.size() == count) return scene;
+    scene.cull = Scene(count);
+    scene.context = CullingContext{};
+    scene.context.shadowPlanes[kCullingFarPlane] = Plane{0, 0, -1, 0};
+    scene.context.layerPlaneBase = 0.0f;
+    for (int l = 0; l < 32; ++l) scene.distances[l] = l < 16 ? 0.0f : 45.0f;
+    scene.list.resize(count);
+    std::iota(scene.list.begin(), scene.list.end(), 0);
+    scene.header = SphereCullHeader{{&scene.context, scene.distances, 0x7FFFFFFFu, 0}, {10, -5, 0}, 45.0f};
+    return scene;
+}
+
+struct CullIndexListOps {
+    static int32_t BySphere(const SphereScene& s, int32_t* list) {
+        IndexList l{list, static_cast<int32_t>(s.list.size())};
+        CullIndexList_BySphere(&l, s.cull.records.data(), s.cull.bounds.data(), s.header);
+        return l.count;
+    }
+};
+
+struct StdRemoveIfOps {
+    static int32_t BySphere(const SphereScene& s, int32_t* list) {
+        const SphereCullHeader& h = s.header;
+        const float r2 = h.sphereRadius * h.sphereRadius;
+        int32_t* end = std::remove_if(list, list + s.list.size(), [&](int32_t i) {
+            const CullingRecord& r = s.cull.records[i];
+            const CenterExtentBox& b = s.cull.bounds[i];
+            if (r.state < 0x40000000u) return true;
+            if (!(h.layer.layerMask & (1u << (r.layer & 31)))) return true;
+            const float d = h.layer.layerCullDistances[r.layer & 31];
+            if (d != 0.0f) {
+                const Plane& far = h.layer.context->shadowPlanes[kCullingFarPlane];
+                if (OutsidePlainly(b, far, d + h.layer.context->layerPlaneBase)) return true;
+            }
+            float sum = 0.0f;
+            for (int a = 0; a < 3; ++a) {
+                const float o =
+                    std::max(std::fabs(h.sphereCenter[a] - b.center[a]), b.extent[a]) - b.extent[a];
+                sum += o * o;
+            }
+            return !(sum < r2);
+        });
+        return static_cast<int32_t>(end - list);
+    }
+};
+
+template <class Ops>
+void BySphere(benchmark::State& state) {
+    const SphereScene& scene = Spheres(static_cast<size_t>(state.range(0)));
+    std::vector<int32_t> list(scene.list.size());
+    for (auto _ : state) {
+        std::copy(scene.list.begin(), scene.list.end(), list.begin());
+        benchmark::DoNotOptimize(Ops::BySphere(scene, list.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+ORRERY_BENCH_PAIR(BySphere, CullIndexList, StdRemoveIf, ->Arg(100000));
+
+// Band indices of a sphere group with eight bands: the job's four-sphere test
+// against one sphere and one band at a time.
+struct BandScene {
+    std::vector<SphereRecord> spheres;
+    std::vector<SphereBandDistance> bands;
+    std::vector<uint8_t> states;
+    SphereGroupJobEntry entry{};
+};
+
+BandScene& Bands(size_t count) {
+    static BandScene scene;
+    if (scene.spheres.size() == count) return scene;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> position(-200.0f, 200.0f), radius(0.1f, 5.0f);
+    scene.spheres.clear();
+    for (size_t i = 0; i < count; ++i)
+        scene.spheres.push_back({position(rng), position(rng), position(rng), radius(rng)});
+    scene.bands.clear();
+    for (float d : {10.0f, 20.0f, 40.0f, 60.0f, 80.0f, 100.0f, 150.0f, 200.0f})
+        scene.bands.push_back({{d, d, d, d}});
+    scene.states.assign(count, 0);
+    scene.entry = SphereGroupJobEntry{};
+    scene.entry.spheres = scene.spheres.data();
+    scene.entry.sphereCount = count;
+    scene.entry.bandDistances = scene.bands.data();
+    scene.entry.bandCount = scene.bands.size();
+    scene.entry.mode = 2;
+    scene.entry.states = scene.states.data();
+    return scene;
+}
+
+struct SphereGroupJobOps {
+    static void BandTest(BandScene& s) {
+        SphereGroupJob_BandTest(s.entry, JobRange{0, static_cast<int32_t>(s.spheres.size()), 0});
+    }
+};
+
+struct ScalarLoopOps {
+    static void BandTest(BandScene& s) {
+        const float* ref = s.entry.referencePoint;
+        for (size_t i = 0; i < s.spheres.size(); ++i) {
+            const SphereRecord& sp = s.spheres[i];
+            const float dx = sp.x - ref[0], dy = sp.y - ref[1], dz = sp.z - ref[2];
+            const float d2 = dx * dx + dy * dy + dz * dz;
+            uint8_t count = 0;
+            for (const SphereBandDistance& band : s.bands) {
+                const float reach = sp.radius + band.v[0];
+                if (reach * reach < d2) ++count;
+            }
+            s.states[i] = count;
+        }
+    }
+};
+
+template <class Ops>
+void BandTest(benchmark::State& state) {
+    BandScene& scene = Bands(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        Ops::BandTest(scene);
+        benchmark::DoNotOptimize(scene.states.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+ORRERY_BENCH_PAIR(BandTest, SphereGroupJob, ScalarLoop, ->Arg(100000));
+
+class BenchRenderer : public RenderQueueRenderer {
+public:
+    void RenderQueueRenderer_ClearRendered() override { ++cleared; }
+    uint32_t cleared = 0;
+};
+
+struct FilterScene {
+    std::vector<BenchRenderer> renderers;
+    std::vector<RenderQueueRenderer*> input;
+    RenderQueueCamera camera;
+};
+// About 70 % visible.
+FilterScene& Renderers(size_t count) {
+    static FilterScene scene;
+    if (scene.input.size() == count) return scene;
+    scene.renderers.assign(count, BenchRenderer{});
+    scene.input.clear();
+    std::mt19937 rng(3);
+    for (size_t i = 0; i < count; ++i) {
+        scene.renderers[i].instanceId = static_cast<int32_t>(i + 1);
+        scene.renderers[i].state = rng() % 10 < 7 ? 1 : 0;
+        scene.input.push_back(&scene.renderers[i]);
+    }
+    scene.camera.isVisible = [](void*, const RenderQueueRenderer* r) { return r->state != 0; };
+    return scene;
+}
+
+struct RendererFilterJobOps {
+    static size_t Filter(FilterScene& scene, RenderQueueRenderer** out) {
+        FilterJobShared shared;
+        shared.camera = &scene.camera;
+        RendererFilterJob job;
+        job.input = scene.input.data();
+        job.inputCount = static_cast<uint32_t>(scene.input.size());
+        job.output = out;
+        job.shared = &shared;
+        RendererFilterJob_Run(&job);
+        LabeledArray_FreeAndReset(shared.droppedIds);
+        return job.outputCursor.load();
+    }
+};
+struct StdCopyIfFilterOps {
+    static size_t Filter(FilterScene& scene, RenderQueueRenderer** out) {
+        std::vector<int32_t> dropped;
+        const RenderQueueCamera& camera = scene.camera;
+        RenderQueueRenderer** end =
+            std::copy_if(scene.input.begin(), scene.input.end(), out, [&](RenderQueueRenderer* r) {
+                if (camera.isVisible(camera.camera, r)) return true;
+                r->RenderQueueRenderer_ClearRendered();
+                dropped.push_back(r->instanceId);
+                return false;
+            });
+        return static_cast<size_t>(end - out);
+    }
+};
+
+template <class Ops>
+void Filter(benchmark::State& state) {
+    FilterScene& scene = Renderers(static_cast<size_t>(state.range(0)));
+    std::vector<RenderQueueRenderer*> out(scene.input.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Ops::Filter(scene, out.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+// The baseline's name pairs with ours in the table; its ops carry the
+// operation in their name because the culling pair's StdCopyIfOps is taken.
+void BM_RendererFilterJob_Filter(benchmark::State& state) { Filter<RendererFilterJobOps>(state); }
+void BM_StdCopyIf_Filter(benchmark::State& state) { Filter<StdCopyIfFilterOps>(state); }
+BENCHMARK(BM_RendererFilterJob_Filter)->Arg(100000);
+BENCHMARK(BM_StdCopyIf_Filter)->Arg(100000);
+
+void NoDraw(DrawItemList*, uint32_t index, int32_t, uint32_t) { benchmark::DoNotOptimize(index); }
+void NoBatch(DrawItemList*, const DrawBatchEntry* entries, uint32_t count, int32_t, const BatchDrawFlags*) {
+    benchmark::DoNotOptimize(entries);
+    benchmark::DoNotOptimize(count);
+}
+
+struct DrawScene {
+    RecordingGraphicsDevice device;
+    DrawItemList list;
+    explicit DrawScene(size_t count) {
+        LabeledArray_Init(list.items, 1);
+        for (size_t i = 0; i < count; ++i) {
+            DrawItem item{};
+            item.nodeData.nodeFlags = 1;
+            item.batchKeys[0] = 1;
+            item.batchKeys[1] = 5;
+            item.drawCallback = NoDraw;
+            item.batchCallback = NoBatch;
+            item.sharedRef.firstCountWord = 12;
+            LabeledArray_PushBack(list.items, item);
+        }
+    }
+    ~DrawScene() { LabeledArray_FreeAndReset(list.items); }
+};
+
+struct DrawBatchContextOps {
+    static void Draw(DrawScene& scene) {
+        DrawBatchContext context;
+        DrawBatchContext_Init(&context, nullptr, &scene.list, 0, 0, 0);
+        context.passKey = 1;
+        context.contextFlags = kContextFlagBatching;
+        const uint32_t n = static_cast<uint32_t>(scene.list.items.count);
+        for (uint32_t i = 0; i < n; ++i) DrawBatchContext_AddDraw(&context, {i, 0, 0});
+        DrawBatchContext_FlushPending(&context);
+    }
+};
+struct DirectDrawCallbackOps {
+    static void Draw(DrawScene& scene) {
+        const uint32_t n = static_cast<uint32_t>(scene.list.items.count);
+        for (uint32_t i = 0; i < n; ++i) scene.list.items.data[i].drawCallback(&scene.list, i, 1, 0);
+    }
+};
+
+template <class Ops>
+void AddDraw(benchmark::State& state) {
+    DrawScene scene(static_cast<size_t>(state.range(0)));
+    GraphicsDevice* previous = SetGraphicsDevice(&scene.device);
+    for (auto _ : state) {
+        Ops::Draw(scene);
+        benchmark::ClobberMemory();
+    }
+    SetGraphicsDevice(previous);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+ORRERY_BENCH_PAIR(AddDraw, DrawBatchContext, DirectDrawCallback, ->Arg(10000));
+
+// Registered items: the camera's planes moved into each item's frame,
+// against moving each item's box to world space and testing the world planes.
+namespace items {
+
+struct ItemScene {
+    ItemRegistry registry;
+    std::vector<Matrix4x4f> matrices;  // the same items as local-to-world matrices
+    Plane planes[6] = {{1, 0, 0, 20},  {-1, 0, 0, 20},     {0, 1, 0, 10},
+                       {0, -1, 0, 10}, {0.6f, 0, 0.8f, 5}, {0, 0, -1, 25}};
+    explicit ItemScene(int n) {
+        ItemRegistry_Init(&registry, 2);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> pos(-30, 30), size(0.1f, 4), angle(0, 6.2831853f);
+        for (int i = 0; i < n; ++i) {
+            const float a = angle(random), c = std::cos(a), s = std::sin(a);
+            ItemRecord record{};
+            const float rows[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
+            Matrix4x4f m{};
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k) {
+                    record.rows[r][k] = rows[r][k];
+                    m.m[4 * r + k] = rows[r][k];
+                }
+            record.cameraMask = 1;
+            const AABB box{{pos(random), pos(random), pos(random)},
+                           {size(random), size(random), size(random)}};
+            m.m[12] = box.center.x;
+            m.m[13] = box.center.y;
+            m.m[14] = box.center.z;
+            m.m[15] = 1;
+            LabeledArray_PushBack(registry.bounds, box);
+            LabeledArray_PushBack(registry.records, record);
+            matrices.push_back(m);
+            ++registry.count;
+        }
+    }
+    ~ItemScene() { ItemRegistry_Destroy(&registry); }
+};
+
+struct ItemRegistryOps {
+    static uint32_t Cull(const ItemScene& scene) {
+        uint32_t visible = 0;
+        for (uint64_t i = 0; i < scene.registry.count; ++i)
+            visible += ItemRegistry_ItemVisible(&scene.registry, i, scene.planes, 6) ? 1 : 0;
+        return visible;
+    }
+};
+struct TransformBoxThenCullOps {
+    static uint32_t Cull(const ItemScene& scene) {
+        uint32_t visible = 0;
+        for (uint64_t i = 0; i < scene.registry.count; ++i) {
+            AABB world;
+            AABB_TransformCenterExtent({{0, 0, 0}, scene.registry.bounds.data[i].extent}, scene.matrices[i],
+                                       &world);
+            visible += AABB_InsidePlanes(world, scene.planes, 6) ? 1 : 0;
+        }
+        return visible;
+    }
+};
+
+template <class Ops>
+void Cull(benchmark::State& state) {
+    const ItemScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Ops::Cull(scene));
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+ORRERY_BENCH_PAIR(Cull, ItemRegistry, TransformBoxThenCull, ->Arg(10000));
+
+}  // namespace items
 
 }  // namespace
 }  // namespace orrery

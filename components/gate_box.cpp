@@ -27,22 +27,12 @@ void ReportOpen(const GateBox* gate, bool open) {
                        open);
 }
 
-ClassRecord MakeRecord() {
-    ClassRecord record{};
-    record.factory = &GateBox_Create;
-    record.name = kGateBoxTypeName;
-    record.commonText = "";
-    record.namespaceText = "";
-    record.classIndex = kClassIndexUnassigned;
-    return record;
-}
-
 }  // namespace
 
 GateBox::GateBox(uint16_t label) : EngineObject(label) {}
 
 const ClassRecord* GateBox_StaticType() {
-    static ClassRecord record = MakeRecord();
+    static ClassRecord record = ClassRecord_Unassigned(kGateBoxTypeName, &GateBox_Create);
     return &record;
 }
 

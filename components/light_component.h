@@ -15,6 +15,7 @@
 
 #include "core/ref_counted.h"
 #include "objects/component.h"
+#include "render/lighting/light_settings.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
@@ -26,97 +27,6 @@ inline constexpr int16_t kLightComponentVersion = 12;
 inline constexpr int16_t kLightModeRecordVersion = 2;
 inline constexpr int32_t kLightKindArea = 3;
 inline constexpr const char* kLightComponentTypeName = "Light";
-inline constexpr size_t kLightSettingsBlockSize = 624;
-
-// Shadow parameters of a light, in memory order; the transfer stores the
-// matrix before its flag.
-inline constexpr int kShadowStrength = 0;
-inline constexpr int kShadowBias = 1;
-inline constexpr int kShadowNormalBias = 2;
-inline constexpr int kShadowNearPlane = 3;
-struct ShadowSettings {
-    int32_t shadowType;
-    int32_t resolution;
-    int32_t customResolution;
-    float shadowParam[4];  // strength, bias, normalBias, nearPlane
-    uint8_t cullingEnabled;
-    float cullingMatrix[16];  // by columns
-};
-
-// From it the active-light set derives the light's effective mode.
-struct LightOutputRecord {
-    int32_t first;
-    int32_t second;
-    int32_t mode;
-    int32_t modeB;
-    uint8_t valid;
-};
-
-// What the render passes fill from the block; the proxy entry and the render
-// record read its colour.
-struct LightShaderRecord {
-    float vectorA[4];  // world position, w 1
-    float vectorB[4];  // world direction (the z axis), w 1
-    float colour[4];
-    float values[3];  // effective range, cosine of the outer and inner half angles
-    int32_t type;
-    float reserved[2];
-};
-static_assert(sizeof(LightShaderRecord) == 72);
-
-struct LightSettingsFields {
-    RefCountedHeader header;  // memory label and reference count
-    int32_t type;
-    float colour[4];
-    float intensity;
-    float range;
-    float spotAngle;  // degrees
-    float innerSpotAngle;
-    float shapeExtent[2];
-    ShadowSettings shadow;
-    int32_t linkedTexture;  // instance id
-    uint8_t proxyEnabled;
-    LightOutputRecord outputRecord;
-    int32_t auxValue;
-    uint32_t auxIndex;  // stored as a bit field; default all bits (-1)
-    int32_t auxMode;
-    int32_t updateMode;
-    int32_t auxValue2;
-    float areaSize[2];
-    float extraFactor;
-    float colourTemperature;
-    uint8_t useColourTemperature;
-    float outputValues[4];  // stored as four 32-bit words
-    uint8_t outputValid;
-    uint8_t outputFlagA;
-    uint8_t outputFlagB;
-    int32_t extraMode;
-    float extraFactor2;
-    uint8_t extraFlag;
-};
-
-// Derived and run-time state after the stored fields.
-struct LightSettingsDerived {
-    uint32_t ownerId;
-    float spotCotangent;
-    float spotSecant;
-    uint8_t hasLinkedTexture;
-    uint32_t linkedTextureInfo[4];  // first word 0: no texture
-    uint8_t* extraData;             // owned 128 bytes, or null
-    LightShaderRecord shaderRecord;
-    float finalColour[4];
-    float localToWorld[16];
-    float worldToLocal[16];
-};
-
-// The block shared by copies of a light until one of them writes.
-struct alignas(16) LightSettings : LightSettingsFields, LightSettingsDerived {
-    uint8_t registryState[24];  // the light registry's projection state
-    uint8_t
-        reserved[kLightSettingsBlockSize - sizeof(LightSettingsFields) - sizeof(LightSettingsDerived) - 32];
-};
-static_assert(sizeof(LightSettings) == kLightSettingsBlockSize);
-static_assert(offsetof(LightSettingsFields, header) == 0);
 
 class LightComponent : public BaseComponent {
 public:

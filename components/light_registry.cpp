@@ -34,16 +34,9 @@ void Unlink(LightRegistryLinks* links) {
 }
 
 int32_t ClaimBit() {
-    TransformChangeService* service = TransformChangeService_Get();
-    for (uint32_t b = 0; b < kInterestBitLimit; ++b) {
-        if ((service->allocationMask & (uint64_t{1} << b)) != 0) continue;
-        ShortString_Assign(service->bitNames[b], kBitName, sizeof(kBitName) - 1);
-        const uint64_t bit = uint64_t{1} << b;
-        service->allocationMask |= bit;
-        for (uint64_t& mask : service->bitMasks) mask |= bit;
-        TransformChangeBits_Refresh(service);
-        return static_cast<int32_t>(b);
-    }
+    const int32_t bit =
+        TransformChangeBits_Claim(TransformChangeService_Get(), kBitName, sizeof(kBitName) - 1);
+    if (bit >= 0) return bit;
     std::string text;
     FormatString(text, "Cannot register the light registry: all %u transform interest bits are in use",
                  kInterestBitLimit);

@@ -269,7 +269,7 @@ EngineObject* LightSettings_ResolveObjectRef(const LightSettings* s) {
     return ResolveInstanceId(&s->linkedTexture);
 }
 
-void LightShaderRecord_Fill(LightShaderRecord* record, const LightSettings* s) {
+void LightShaderRecord_Fill(VertexLightInput* record, const LightSettings* s) {
     std::memcpy(record->colour, s->finalColour, sizeof(record->colour));
     const float* m = s->localToWorld;  // by columns
     for (int i = 0; i < 3; ++i) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "components/light_component.h"
+#include "gfx/device/global_constant_block.h"  // kTextureDimensionCube
 
 namespace orrery {
 
@@ -32,7 +33,6 @@ inline constexpr int32_t kLightTypeSpot = 2;  // takes a cube texture (dimension
 inline constexpr int32_t kLightTypeRectangle = 3;
 inline constexpr int32_t kLightTypeDisc = 4;
 inline constexpr int32_t kLightTypeSquareCookieLast = 6;  // types 0, 5, 6 need square textures
-inline constexpr int32_t kTextureDimensionCube = 4;
 
 // Only construction fields: label, count 1, owner 0, output record, no
 // linked texture, shadow defaults, no extra data, shader-record defaults,
@@ -67,7 +67,7 @@ float LightSettings_EffectiveRange(const LightSettings* block);
 // The linked texture, or null when it does not resolve.
 EngineObject* LightSettings_ResolveObjectRef(const LightSettings* block);
 // The shader record from the block: colour and type.
-void LightShaderRecord_Fill(LightShaderRecord* record, const LightSettings* block);
+void LightShaderRecord_Fill(VertexLightInput* record, const LightSettings* block);
 
 // Setters: make unique, store (with the clamp), tell the active-light set,
 // and for the drawn settings recompute the derived values.

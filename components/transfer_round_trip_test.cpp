@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "components/named_device_blob.h"
+#include "components/reference_holders.h"
+#include "services/device_blob_store.h"
 #include "components/two_vector_flag_component.h"
 #include "components/capture_probe.h"
 #include "components/capture_probe_transfer.h"
@@ -353,8 +356,100 @@ struct TwoVectorFlagRoundTrip {
     static constexpr size_t kTrailingPadding = 3;
 };
 
-using ComponentClasses = ::testing::Types<LightRoundTrip, CaptureProbeRoundTrip, FrustumProjectorRoundTrip,
-                                          ProbeVolumeGridRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip>;
+struct ObjectReferenceSetRoundTrip {
+    using Object = ObjectReferenceSet;
+    static Object* Create() { return static_cast<Object*>(ObjectReferenceSet_Create(kLabel, 0)); }
+    static void Destroy(Object* s) { PlacedObject<ObjectReferenceSet>::Destroy(s); }
+    static void Fill(Object& s) {
+        for (int i = 0; i < 4; ++i) s.area[i] = 0.5f + static_cast<float>(i);
+        s.target = -6;
+        LabeledArray_PushBack(s.primaryList, -8);
+        LabeledArray_PushBack(s.primaryList, -10);
+        LabeledArray_PushBack(s.secondaryList, -12);
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        ExpectSame(a.area, b.area);
+        EXPECT_EQ(a.target, b.target);
+        ASSERT_EQ(a.primaryList.count, b.primaryList.count);
+        for (uint64_t i = 0; i < a.primaryList.count; ++i) EXPECT_EQ(a.primaryList[i], b.primaryList[i]);
+        ASSERT_EQ(a.secondaryList.count, b.secondaryList.count);
+        for (uint64_t i = 0; i < a.secondaryList.count; ++i)
+            EXPECT_EQ(a.secondaryList[i], b.secondaryList[i]);
+    }
+    static void Schema(Object* s, SchemaTreeWriter* w) { ObjectReferenceSet_SchemaTransfer(s, w); }
+    static void Checked(Object* s, CheckedFieldReader* r) { ObjectReferenceSet_CheckedReadTransfer(s, r); }
+    static void Read(Object* s, BinaryStreamReader* r) { ObjectReferenceSet_BinaryReadTransfer(s, r); }
+    static void Write(Object* s, BinaryStreamWriter* w) { ObjectReferenceSet_BinaryWriteTransfer(s, w); }
+    static constexpr size_t kTrailingPadding = 0;
+    // Version-1 data keeps what the current fields hold.
+    static constexpr int16_t kOlderVersion = 1;
+    static void ExpectUpgraded(const Object& filled, const Object& read) { ExpectEqual(filled, read); }
+};
+
+struct SingleReferenceRoundTrip {
+    using Object = SingleReferenceComponent;
+    static Object* Create() { return static_cast<Object*>(SingleReferenceComponent_Create(kLabel, 0)); }
+    static void Destroy(Object* c) { PlacedObject<SingleReferenceComponent>::Destroy(c); }
+    static void Fill(Object& c) {
+        c.enabled = 0;
+        c.source = -14;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.enabled, b.enabled);
+        EXPECT_EQ(a.source, b.source);
+    }
+    static void Schema(Object* c, SchemaTreeWriter* w) { SingleReferenceComponent_SchemaTransfer(c, w); }
+    static void Checked(Object* c, CheckedFieldReader* r) {
+        SingleReferenceComponent_CheckedReadTransfer(c, r);
+    }
+    static void Read(Object* c, BinaryStreamReader* r) { SingleReferenceComponent_BinaryReadTransfer(c, r); }
+    static void Write(Object* c, BinaryStreamWriter* w) {
+        SingleReferenceComponent_BinaryWriteTransfer(c, w);
+    }
+    static constexpr size_t kTrailingPadding = 0;
+};
+
+struct NamedDeviceBlobRoundTrip {
+    using Object = NamedDeviceBlob;
+    static Object* Create() { return static_cast<Object*>(NamedDeviceBlob_Create(kLabel, 0)); }
+    static void Destroy(Object* b) {
+        NamedDeviceBlob_ReleaseBlob(b);
+        PlacedObject<NamedDeviceBlob>::Destroy(b);
+    }
+    static void Fill(Object& b) {
+        RefString_Assign(&b.name, "blob", 4, kLabel);
+        const uint8_t bytes[5] = {9, 8, 7, 6, 5};
+        b.deviceBlob = DeviceBlobStore_Create(DeviceBlobStore_Global(), bytes, sizeof(bytes));
+        LabeledArray_PushBack(b.records, BlobRecord{1, 2, 3, 4, {5, 6, 7, 8}});
+    }
+    static std::vector<uint8_t> Bytes(const Object& b) {
+        const uint8_t* data = DeviceBlobStore_Data(DeviceBlobStore_Global(), b.deviceBlob);
+        return data ? std::vector<uint8_t>(
+                          data, data + DeviceBlobStore_Size(DeviceBlobStore_Global(), b.deviceBlob))
+                    : std::vector<uint8_t>{};
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_STREQ(a.name.chars ? a.name.chars : "", b.name.chars ? b.name.chars : "");
+        EXPECT_EQ(Bytes(a), Bytes(b));
+        ASSERT_EQ(a.records.count, b.records.count);
+        for (uint64_t i = 0; i < a.records.count; ++i)
+            EXPECT_EQ(std::memcmp(&a.records[i], &b.records[i], sizeof(BlobRecord)), 0);
+    }
+    static void Schema(Object* b, SchemaTreeWriter* w) { NamedDeviceBlob_TransferSchema(b, w); }
+    // In apply mode: otherwise a checked read keeps the device copy it has.
+    static void Checked(Object* b, CheckedFieldReader* r) {
+        r->flags |= kStreamFlagApplyToDevice;
+        NamedDeviceBlob_TransferCheckedRead(b, r);
+    }
+    static void Read(Object* b, BinaryStreamReader* r) { NamedDeviceBlob_TransferBinaryRead(b, r); }
+    static void Write(Object* b, BinaryStreamWriter* w) { NamedDeviceBlob_TransferBinaryWrite(b, w); }
+    static constexpr size_t kTrailingPadding = 0;
+};
+
+using ComponentClasses =
+    ::testing::Types<LightRoundTrip, CaptureProbeRoundTrip, FrustumProjectorRoundTrip,
+                     ProbeVolumeGridRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip,
+                     ObjectReferenceSetRoundTrip, SingleReferenceRoundTrip, NamedDeviceBlobRoundTrip>;
 
 }  // namespace
 }  // namespace orrery

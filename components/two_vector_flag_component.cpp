@@ -11,16 +11,6 @@
 namespace orrery {
 namespace {
 
-ClassRecord MakeRecord() {
-    ClassRecord record{};
-    record.factory = &TwoVectorFlagComponent_Create;
-    record.name = kTwoVectorFlagComponentTypeName;
-    record.commonText = "";
-    record.namespaceText = "";
-    record.classIndex = kClassIndexUnassigned;
-    return record;
-}
-
 template <class T>
 void TwoVectorFlagComponent_Transfer(TwoVectorFlagComponent& c, T& t) {
     t.template With<OwnerRefCodec>("", c.owner);
@@ -41,7 +31,8 @@ const ClassRecord* TwoVectorFlagComponent::ClassDescriptor() const {
 }
 
 const ClassRecord* TwoVectorFlagComponent_GetTypeDescriptor() {
-    static ClassRecord record = MakeRecord();
+    static ClassRecord record =
+        ClassRecord_Unassigned(kTwoVectorFlagComponentTypeName, &TwoVectorFlagComponent_Create);
     return &record;
 }
 

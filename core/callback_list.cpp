@@ -83,6 +83,27 @@ void CallbackList_Invoke(CallbackList* list, void* argument) {
     });
 }
 
+void CallbackList_Invoke4(CallbackList* list, void* a, void* b, void* c, void* d) {
+    CallbackList_InvokeEach(list, [=](const CallbackEntry& entry) {
+        if (entry.withUserData)
+            reinterpret_cast<void (*)(void*, void*, void*, void*, void*)>(entry.function)(entry.userData, a,
+                                                                                          b, c, d);
+        else
+            reinterpret_cast<void (*)(void*, void*, void*, void*)>(entry.function)(a, b, c, d);
+    });
+}
+
+void CallbackList_Invoke6(CallbackList* list, void* a, void* b, void* c, void* d, int32_t code) {
+    CallbackList_InvokeEach(list, [=](const CallbackEntry& entry) {
+        using WithUser = void (*)(void*, void*, void*, void*, void*, int32_t);
+        using Plain = void (*)(void*, void*, void*, void*, int32_t);
+        if (entry.withUserData)
+            reinterpret_cast<WithUser>(entry.function)(entry.userData, a, b, c, d, code);
+        else
+            reinterpret_cast<Plain>(entry.function)(a, b, c, d, code);
+    });
+}
+
 void GlobalCallbacks_Init(GlobalCallbacks* block) {
     for (CallbackList& list : block->lists) CallbackList_Init(&list);
 }

@@ -40,6 +40,10 @@ void CallbackList_InvokeAll(CallbackList* list);
 // The same with one argument: entries with user data are called as
 // (userData, argument), the others as (argument).
 void CallbackList_Invoke(CallbackList* list, void* argument);
+// The same with four arguments, and with five (six with the user data) for
+// the extra-light providers, whose last argument is a type code.
+void CallbackList_Invoke4(CallbackList* list, void* a, void* b, void* c, void* d);
+void CallbackList_Invoke6(CallbackList* list, void* a, void* b, void* c, void* d, int32_t code);
 void CallbackList_Init(CallbackList* list);
 // Calls call(entry) for every live entry in index order (the count re-read
 // at each step), then compacts away entries removed meanwhile; the list is

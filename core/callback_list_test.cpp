@@ -110,6 +110,33 @@ TEST_F(CallbackListTest, InvokeWithAnArgumentPassesItAndCompactsAfterwards) {
     EXPECT_EQ(list->invoking, nullptr);
 }
 
+void FourArguments(void* user, void* a, void* b, void* c, void* d) {
+    g_calls.push_back(std::string(static_cast<const char*>(user)) + ":" + static_cast<const char*>(a) +
+                      static_cast<const char*>(b) + static_cast<const char*>(c) +
+                      static_cast<const char*>(d));
+}
+using FourArgumentHook = void (*)(void*, void*, void*, void*, void*);
+CallbackWithDataFn AsWithData4(FourArgumentHook function) {
+    return reinterpret_cast<CallbackWithDataFn>(reinterpret_cast<CallbackFn>(function));
+}
+void RemovesItself(void* user, void*, void*, void*, void*) {
+    g_calls.push_back("self");
+    CallbackList_Remove(static_cast<CallbackList*>(user), AsWithData4(&RemovesItself), user);
+}
+
+TEST_F(CallbackListTest, FourArgumentHookThatRemovesItselfRunsOnceAndGoesAfterTheRun) {
+    char a[] = "a";
+    char p[] = "p", q[] = "q", r[] = "r", t[] = "t";
+    CallbackList_Add(list.get(), nullptr, AsWithData4(&RemovesItself), list.get());
+    CallbackList_Add(list.get(), nullptr, AsWithData4(&FourArguments), a);
+    CallbackList_Invoke4(list.get(), p, q, r, t);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"self", "a:pqrt"}));
+    ASSERT_EQ(list->count, 1u);
+    EXPECT_EQ(list->invoking, nullptr);
+    CallbackList_Invoke4(list.get(), p, q, r, t);
+    EXPECT_EQ(g_calls.size(), 3u);
+}
+
 TEST_F(CallbackListTest, TheEntryPastTheCapacityIsLoggedAndDropped) {
     for (uint32_t i = 0; i < kCallbackListCapacity; ++i)
         CallbackList_Add(list.get(), &Plain, nullptr, nullptr);

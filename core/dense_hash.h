@@ -49,6 +49,14 @@ struct DenseSetBucket {
     uint32_t hash;
     Key key;
 };
+// The packed map bucket of 32-bit keys and values: 12 bytes, aligned to 4,
+// addressed as (hash & mask) x 3 bytes with a mask unit of 4.
+struct IntHashMapBucket {
+    uint32_t hash;
+    uint32_t key;
+    uint32_t value;
+};
+static_assert(sizeof(IntHashMapBucket) == 12 && alignof(IntHashMapBucket) == 4);
 template <class Key, class Value>
 struct DenseMapBucket {
     uint32_t hash;
@@ -150,8 +158,8 @@ public:
     using Result = DenseHashSetResult<Bucket>;
     static constexpr uint32_t kUnit = Traits::kUnit;
     static constexpr uint32_t kMinMask = 63 * kUnit;  // 64 buckets in mask form
-    static_assert((kUnit & (kUnit - 1)) == 0 && kUnit >= 8);
-    static_assert(sizeof(Bucket) % 8 == 0);
+    static_assert((kUnit & (kUnit - 1)) == 0 && kUnit >= 4);
+    static_assert(sizeof(Bucket) % 4 == 0);
     static_assert(offsetof(Bucket, hash) == 0);
 
     explicit DenseHashTable(uint16_t label = 0) : label(label) {}
@@ -468,6 +476,37 @@ using StringHashMap =
 template <class V>
 using DenseHashMap8 =
     DenseHashTable<DenseHashTraits<DenseMapBucket<uint64_t, V>, 8, SeededKey8Hash, Key8Equal>>;
+
+// 12-byte buckets of a 32-bit key and value, Jenkins hash.
+using IntHashMap = DenseHashTable<DenseHashTraits<IntHashMapBucket, 4, Jenkins32KeyHash>>;
+static_assert(IntHashMap::kMinMask == 252 && DenseHashSetU32::kMinMask == 504);
+
+// The integer containers' named operations (the render side's spelling of
+// the generic ones).
+inline IntHashMapBucket* IntHashMap_Find(const IntHashMap& map, uint32_t key) { return map.Find(key); }
+inline DenseSetBucket<uint32_t>* DenseHashSetU32_Find(const DenseHashSetU32& set, uint32_t key) {
+    return set.Find(key);
+}
+inline DenseHashSetResult<DenseSetBucket<uint32_t>> DenseHashSetU32_InsertKey(DenseHashSetU32& set,
+                                                                              uint32_t key) {
+    return set.FindOrInsert(key);
+}
+// The value of the key's bucket; a new key gets 0.
+inline uint32_t* DenseHashSetU32_FindOrAdd(IntHashMap& map, uint32_t key) { return map.GetOrAdd(key); }
+// Keys already present keep their buckets (and, in the map, their values).
+inline void DenseHashSetU32_InsertRange(DenseHashSetU32& set, const uint32_t* first, const uint32_t* last) {
+    for (; first != last; ++first) set.FindOrInsert(*first);
+}
+struct IntKeyValue {
+    uint32_t key;
+    uint32_t value;
+};
+inline void IntHashMap_InsertRange(IntHashMap& map, const IntKeyValue* first, const IntKeyValue* last) {
+    for (; first != last; ++first) {
+        auto r = map.FindOrInsert(first->key);
+        if (r.inserted) r.bucket->value = first->value;
+    }
+}
 
 // The stored value of a u32-keyed map, or null when the key is absent.
 template <class V>

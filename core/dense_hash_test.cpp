@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +33,10 @@ struct Keys<PointerSet<>> {
 template <>
 struct Keys<DenseHashMapU32<uint64_t>> {
     static uint32_t Make(uint32_t i) { return i * 3 + 11; }
+};
+template <>
+struct Keys<IntHashMap> {
+    static uint32_t Make(uint32_t i) { return i * 5; }  // 0 is an ordinary key
 };
 template <>
 struct Keys<DenseHashMap8<uint64_t>> {
@@ -63,7 +70,7 @@ protected:
 
 using Instances =
     ::testing::Types<DenseHashSetU32, DenseHashSetU32Identity, PointerSet<>, DenseHashMapU32<uint64_t>,
-                     DenseHashMap8<uint64_t>, StringHashMap<uint64_t>>;
+                     IntHashMap, DenseHashMap8<uint64_t>, StringHashMap<uint64_t>>;
 TYPED_TEST_SUITE(DenseHashSuite, Instances);
 
 TYPED_TEST(DenseHashSuite, EmptyTableFindsNothingAndAllocatesNothing) {
@@ -238,10 +245,83 @@ TEST(DenseHash, BucketLayoutsMatchTheirMaskUnits) {
     m.FindOrInsert(1, nullptr);
     EXPECT_EQ(m.mask, 504u);
     EXPECT_EQ(reinterpret_cast<char*>(m.End()) - reinterpret_cast<char*>(m.buckets), (504 + 8) * 3);
+    IntHashMap im(kLabel);
+    *DenseHashSetU32_FindOrAdd(im, 0) = 9;
+    EXPECT_EQ(im.mask, 252u);
+    EXPECT_EQ(reinterpret_cast<char*>(im.End()) - reinterpret_cast<char*>(im.buckets), 64 * 12);
+    EXPECT_EQ(reinterpret_cast<char*>(IntHashMap_Find(im, 0)) - reinterpret_cast<char*>(im.buckets),
+              (IntHashMap::HashOf(0) & 252u) * 3);
     PointerSet<> p(kLabel);
     p.FindOrInsert(&m);
     EXPECT_EQ(p.mask, 1008u);
     EXPECT_EQ(reinterpret_cast<char*>(p.End()) - reinterpret_cast<char*>(p.buckets), 1008 + 16);
+}
+
+// Seeded insert / erase / find sequences against the standard containers,
+// over key ranges small enough to hit deleted buckets and every resize rule.
+TEST(DenseHash, IntegerSetAndMapAgreeWithTheStandardContainers) {
+    for (uint64_t seed : {1u, 7u, 12345u}) {
+        std::mt19937_64 random(seed);
+        DenseHashSetU32 set(kLabel);
+        IntHashMap map(kLabel);
+        std::unordered_set<uint32_t> refSet;
+        std::unordered_map<uint32_t, uint32_t> refMap;
+        const uint32_t range = seed == 1 ? 64 : 3000;
+        for (int step = 0; step < 20000; ++step) {
+            const uint32_t key = static_cast<uint32_t>(random() % range) * 0x9E3779B1u;
+            const uint32_t value = static_cast<uint32_t>(random());
+            switch (random() % 4) {
+                case 0:
+                case 1: {
+                    const bool inserted = DenseHashSetU32_InsertKey(set, key).inserted;
+                    ASSERT_EQ(inserted, refSet.insert(key).second);
+                    uint32_t* v = DenseHashSetU32_FindOrAdd(map, key);
+                    if (refMap.count(key) == 0) {
+                        ASSERT_EQ(*v, 0u);
+                    }
+                    *v = value;
+                    refMap[key] = value;
+                    break;
+                }
+                case 2:
+                    ASSERT_EQ(set.Erase(key), static_cast<int>(refSet.erase(key)));
+                    ASSERT_EQ(map.Erase(key), static_cast<int>(refMap.erase(key)));
+                    break;
+                default: {
+                    ASSERT_EQ(DenseHashSetU32_Find(set, key) != set.End(), refSet.count(key) == 1);
+                    IntHashMapBucket* b = IntHashMap_Find(map, key);
+                    auto it = refMap.find(key);
+                    ASSERT_EQ(b != map.End(), it != refMap.end());
+                    if (b != map.End()) {
+                        ASSERT_EQ(b->value, it->second);
+                    }
+                }
+            }
+            ASSERT_EQ(set.count, refSet.size());
+            ASSERT_EQ(map.count, refMap.size());
+        }
+        size_t walked = 0;
+        for (const IntHashMapBucket& b : map) {
+            ++walked;
+            ASSERT_EQ(refMap.at(b.key), b.value);
+        }
+        EXPECT_EQ(walked, refMap.size());
+    }
+}
+
+TEST(DenseHash, RangeInsertsKeepWhatIsPresent) {
+    DenseHashSetU32 set(kLabel);
+    const uint32_t keys[] = {4, 0, 4, 9};
+    DenseHashSetU32_InsertRange(set, keys, keys + 4);
+    EXPECT_EQ(set.count, 3u);
+    IntHashMap map(kLabel);
+    *DenseHashSetU32_FindOrAdd(map, 9) = 100;
+    const IntKeyValue pairs[] = {{9, 1}, {0, 2}, {7, 3}, {0, 4}};
+    IntHashMap_InsertRange(map, pairs, pairs + 4);
+    EXPECT_EQ(map.count, 3u);
+    EXPECT_EQ(IntHashMap_Find(map, 9)->value, 100u);
+    EXPECT_EQ(IntHashMap_Find(map, 0)->value, 2u);
+    EXPECT_EQ(IntHashMap_Find(map, 7)->value, 3u);
 }
 
 TEST(DenseHash, KeysSharingAStoredHashAreToldApartByKey) {

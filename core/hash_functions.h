@@ -15,14 +15,16 @@ namespace orrery {
 // Instance ids: the low 32 bits of id times 0x9E3779B1.
 inline uint32_t InstanceIdHash(int32_t id) { return static_cast<uint32_t>(id) * 0x9E3779B1u; }
 
-// Robert Jenkins' 32-bit integer hash.
+// Robert Jenkins' 32-bit integer hash, taken over the key as a signed value:
+// its right shifts are arithmetic (they copy the sign bit).
 inline uint32_t Jenkins32_Hash(uint32_t a) {
+    auto sar = [](uint32_t v, int n) { return static_cast<uint32_t>(static_cast<int32_t>(v) >> n); };
     a = a * 4097u + 0x7ED55D16u;
-    a = a ^ 0xC761C23Cu ^ (a >> 19);
+    a = a ^ 0xC761C23Cu ^ sar(a, 19);
     a = a * 33u + 0x165667B1u;
     a = (a + 0xD3A2646Cu) ^ (a << 9);
     a = a * 9u + 0xFD7046C5u;
-    a = a ^ 0xB55A4F09u ^ (a >> 16);
+    a = a ^ 0xB55A4F09u ^ sar(a, 16);
     return a;
 }
 

@@ -22,8 +22,11 @@ TEST(HashFunctions, Jenkins32MatchesTheSixStepDefinition) {
         uint32_t key;
         uint32_t hash;
     };
-    const Case cases[] = {
-        {0u, 0x6B4ED927u}, {1u, 0xB48681B6u}, {42u, 0xC343BB70u}, {0xFFFFFFFFu, 0xFE64C182u}};
+    const Case cases[] = {{0u, 0x94B1D927u},          {1u, 0xB48681B6u},          {42u, 0xC343BB70u},
+                          {0xFFFFFFFFu, 0xFE64C182u}, {0x80000000u, 0xC68FA4E6u}, {0x10000u, 0xE46C9BFAu},
+                          {0xDEADBEEFu, 0x800FEADAu}};
+    // The shifts right copy the sign bit: where a logical shift would differ,
+    // so does the hash (0 hashes to 0x6B4ED927 with logical shifts).
     for (const Case& c : cases) EXPECT_EQ(Jenkins32_Hash(c.key), c.hash) << c.key;
 }
 

@@ -1,14 +1,18 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/command_stream.h"
+#include "gfx/passes/blit_variants.h"
+#include "gfx/passes/temporary_target_pool.h"
+#include "gfx/textures/builtin_textures.h"
 #include "gfx/textures/texture_load.h"
 
 namespace orrery {
 
 // The graphics module fills no hook of a lower module yet: textures, resource
 // queries and render settings are called directly. It owns the texture-load
-// pools and their read queue, and the table of objects that command lists
-// keep alive.
+// pools and their read queue and the table of objects that command lists
+// keep alive; uninstall also forgets the copy materials and built-in
+// textures and empties the temporary pool.
 bool Gfx_Install() {
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
@@ -16,6 +20,9 @@ bool Gfx_Install() {
 }
 void Gfx_Uninstall() {
     RetainedObjectTable_Destroy();
+    TemporaryTargetPool_Clear();
+    PreparedVariantTable_Reset();
+    BuiltinTextures_Reset();
     TextureLoadPools_Shutdown();
 }
 

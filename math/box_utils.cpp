@@ -135,4 +135,22 @@ void MinMaxBox_TransformByCorners(const MinMaxBox& box, const Matrix4x4f& m, Min
     out->max = fit.max;
 }
 
+bool CenterExtentBox_IsOutside(const CenterExtentBox& box, const float position[3]) {
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(position[i] - box.center[i]) > box.extent[i]) return true;
+    return false;
+}
+
+bool Box_IntersectsPlanes(const CenterExtentBox& box, const Plane* planes, int32_t count) {
+    const float* c = box.center;
+    const float* e = box.extent;
+    for (int32_t i = 0; i < count; ++i) {
+        const Plane& p = planes[i];
+        const float distance = p.a * c[0] + p.b * c[1] + p.c * c[2] + p.d;
+        const float reach = std::fabs(p.a) * e[0] + std::fabs(p.b) * e[1] + std::fabs(p.c) * e[2];
+        if (distance + reach < 0.0f) return false;
+    }
+    return true;
+}
+
 }  // namespace orrery

@@ -30,4 +30,10 @@ void AABB_TransformCenterExtent(const AABB& box, const Matrix4x4f& m, AABB* out)
 void AABB_TransformByCorners(const AABB& box, const Matrix4x4f& m, AABB* out);
 void MinMaxBox_TransformByCorners(const MinMaxBox& box, const Matrix4x4f& m, MinMaxBox* out);
 
+// Whether the position lies outside the box (on a face counts as inside).
+bool CenterExtentBox_IsOutside(const CenterExtentBox& box, const float position[3]);
+// Whether the box reaches the inner side of every plane (a box wholly behind
+// one of them does not); planes {a, b, c, d} with normals pointing inwards.
+bool Box_IntersectsPlanes(const CenterExtentBox& box, const Plane* planes, int32_t count);
+
 }  // namespace orrery

@@ -113,3 +113,29 @@ TEST(AABBTransform, CornerAndAbsoluteFormsAgreeOnRandomAffineMatrices) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(CenterExtentBoxTests, OutsideAndPlaneIntersection) {
+    const CenterExtentBox box{{1, 2, 3}, {1, 1, 2}};
+    struct Case {
+        float p[3];
+        bool outside;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, false}, {{2, 3, 5}, false}, {{2.01f, 2, 3}, true}, {{1, 2, 0.9f}, true}};
+    for (const Case& c : cases) EXPECT_EQ(CenterExtentBox_IsOutside(box, c.p), c.outside) << c.p[0];
+
+    // x >= 0 and x <= 1.5: the box [0, 2] reaches both; x >= 2.5 it misses.
+    const Plane inside[2] = {{1, 0, 0, 0}, {-1, 0, 0, 1.5f}};
+    EXPECT_TRUE(Box_IntersectsPlanes(box, inside, 2));
+    const Plane beyond[2] = {{1, 0, 0, 0}, {1, 0, 0, -2.5f}};
+    EXPECT_FALSE(Box_IntersectsPlanes(box, beyond, 2));
+    const Plane touching[1] = {{1, 0, 0, -2.0f}};  // the face at x = 2 lies on it
+    EXPECT_TRUE(Box_IntersectsPlanes(box, touching, 1));
+    EXPECT_TRUE(Box_IntersectsPlanes(box, beyond, 0));
+}
+
+}  // namespace
+}  // namespace orrery

@@ -149,6 +149,10 @@ void TransformHierarchy_QueueChanged(TransformChangeService* service, TransformT
     service->pendingHierarchies = service->queued.count;
 }
 
+void Transform_NotifyChanged(TransformChangeService* dispatcher, TransformTree* hierarchy) {
+    if (dispatcher != nullptr && hierarchy != nullptr) TransformHierarchy_QueueChanged(dispatcher, hierarchy);
+}
+
 void TransformChangeJobs_Schedule(TransformChangeService* service, TransformJobRequest* requests,
                                   uint64_t count, uint64_t unionMask, JobFence* batchFence) {
     *batchFence = JobFence{};
@@ -159,6 +163,19 @@ void TransformChangeJobs_Schedule(TransformChangeService* service, TransformJobR
     delete[] fences;
     Dequeue(service, unionMask, done);
     *batchFence = done;
+}
+
+int32_t TransformChangeBits_Claim(TransformChangeService* service, const char* name, size_t length) {
+    for (uint32_t b = 0; b < 64; ++b) {
+        const uint64_t bit = uint64_t{1} << b;
+        if ((service->allocationMask & bit) != 0) continue;
+        ShortString_Assign(service->bitNames[b], name, length);
+        service->allocationMask |= bit;
+        for (uint64_t& mask : service->bitMasks) mask |= bit;
+        TransformChangeBits_Refresh(service);
+        return static_cast<int32_t>(b);
+    }
+    return -1;
 }
 
 void TransformChangeJobs_ScheduleOne(TransformChangeService* service, uint64_t mask,

@@ -66,6 +66,9 @@ TransformChangeService* TransformChangeService_Get();
 void TransformChangeService_Reset(TransformChangeService* service);
 
 void TransformChangeBits_Refresh(TransformChangeService* service);
+// Claims the lowest free bit under the name (allocated and in every mask);
+// -1 when all 64 are taken.
+int32_t TransformChangeBits_Claim(TransformChangeService* service, const char* name, size_t length);
 // Gives a claimed bit back and sets *bit to -1 (no effect for -1).
 void TransformChangeBits_Release(TransformChangeService* service, int32_t* bit);
 // Appends the queued nodes whose changed mask holds the bit.
@@ -73,6 +76,9 @@ void TransformChangeBits_CollectChanged(TransformChangeService* service, int32_t
                                         LabeledArray<ChangedTransformNode>* out);
 
 void TransformHierarchy_QueueChanged(TransformChangeService* service, TransformTree* hierarchy);
+// What code that changed a hierarchy's nodes calls so the dispatcher hands
+// the changes on: the hierarchy is queued (once) for the next schedule.
+void Transform_NotifyChanged(TransformChangeService* dispatcher, TransformTree* hierarchy);
 
 // Queues one job per request: each gets the queued nodes whose changed mask
 // meets its mask (bits = that intersection), then process and finish run.

@@ -40,6 +40,17 @@ static_assert(offsetof(ClassRecord, classId) == 40);
 static_assert(offsetof(ClassRecord, classIndex) == 48);
 static_assert(offsetof(ClassRecord, keyList) == 64);
 
+// The record of a class that has a factory and a name and no index yet.
+inline ClassRecord ClassRecord_Unassigned(const char* name, ClassFactory factory) {
+    ClassRecord record{};
+    record.factory = factory;
+    record.name = name;
+    record.commonText = "";
+    record.namespaceText = "";
+    record.classIndex = kClassIndexUnassigned;
+    return record;
+}
+
 inline bool ClassRecord_Contains(const ClassRecord* record, uint32_t classIndex) {
     return classIndex - record->classIndex < record->descendantCount;
 }

@@ -51,6 +51,7 @@ RendererComponent::RendererComponent(uint16_t label, uint32_t typeIndex) : BaseC
 
 RendererComponent::~RendererComponent() {
     Release(sharedBlock);
+    Release(propertyBlock);
     for (RefCountedObject*& ref : materialRefs) Release(ref);
     LabeledArray_Free(materialIds);
     LabeledArray_Free(materialRefs);
@@ -219,7 +220,7 @@ void RendererComponent_Reset(RendererComponent* r) {
 }
 
 void RendererComponent_DetachFromGroup(RendererComponent* r) {
-    RendererGroup* group = r->rendererGroup;
+    RendererMemberGroup* group = r->rendererGroup;
     if (group == nullptr) return;
     auto& members = group->members;
     const auto found = std::find(members.begin(), members.end(), r);

@@ -23,7 +23,7 @@ class RendererComponent;
 
 // A group of renderers: its members and lists of instance ids that a
 // renderer's draw items record membership of.
-struct RendererGroup {
+struct RendererMemberGroup {
     std::vector<RendererComponent*> members;
     std::vector<std::vector<int32_t>> idLists;
 };
@@ -67,6 +67,9 @@ public:
     int16_t probeAnchorId = -1;
     int32_t settings[3] = {0, 1, 0};
     RefCountedObject* sharedBlock = nullptr;  // one reference held
+    // The per-renderer material property block (a property sheet, made and
+    // read only by the material bindings); one reference held.
+    RefCountedObject* propertyBlock = nullptr;
     void* pointerField = nullptr;
     LabeledArray<int32_t> materialIds;
     uint32_t drawModeBits = 0;                     // low two bits go into draw items
@@ -77,7 +80,7 @@ public:
     int32_t recordIndex = -1;
     int32_t fieldAfterRecord = -1;
     int32_t referenceAfterTransform = 0;
-    RendererGroup* rendererGroup = nullptr;
+    RendererMemberGroup* rendererGroup = nullptr;
     int32_t sceneListIndex = -1;
     int16_t storedValues[2] = {0, 0};
     uint32_t valueBeforeSort = 0;

@@ -6,6 +6,7 @@
 
 namespace orrery {
 
+inline constexpr uint32_t kRenderFlagPerItemFlags = 1u << 0;  // passes may use per-item draw flags
 inline constexpr uint32_t kRenderFlagHdrCapture = 1u << 4;
 
 uint32_t GlobalRenderFlags();

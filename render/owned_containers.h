@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "core/labeled_array.h"
 
@@ -23,6 +24,15 @@ void OwnedObjectList_Clear(OwnedObjectList<T>& list) {
     for (T* object : list.objects) delete object;
     list.objects.count = 0;
     list.secondCount = 0;
+}
+
+// A tree map whose values are owned references: each value that is set is
+// given to `release` in key order, then the map is emptied.
+template <class Key, class Value, class Compare, class Allocator, class Release>
+void OwnedTreeMap_Clear(std::map<Key, Value*, Compare, Allocator>& map, Release release) {
+    for (auto& [key, value] : map)
+        if (value != nullptr) release(value);
+    map.clear();
 }
 
 // The tail of the per-frame render scratch: counters and pointers reset each

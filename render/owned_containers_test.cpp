@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include <cstring>
 
 namespace orrery {
@@ -26,6 +29,17 @@ TEST(OwnedContainersTest, ClearDestroysEveryOwnedObjectAndZeroesBothCounts) {
     EXPECT_EQ(list.objects.count, 0u);
     EXPECT_EQ(list.secondCount, 0u);
     LabeledArray_FreeAndReset(list.objects);
+}
+
+TEST(OwnedContainersTest, TreeMapReleasesSetValuesInKeyOrderThenEmpties) {
+    int a = 1, b = 2;
+    std::map<int, int*> map = {{30, &b}, {10, &a}, {20, nullptr}};
+    std::vector<int> released;
+    OwnedTreeMap_Clear(map, [&](int* value) { released.push_back(*value); });
+    EXPECT_EQ(released, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(map.empty());
+    map[5] = &a;  // usable again
+    EXPECT_EQ(map.size(), 1u);
 }
 
 TEST(OwnedContainersTest, FrameScratchTailStartsFromItsDefaults) {

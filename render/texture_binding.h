@@ -5,18 +5,12 @@
 
 #include <cstdint>
 
+#include "gfx/device/global_constant_block.h"
+
 namespace orrery {
 
-inline constexpr int32_t kTextureDimensionAny = 1;
-
-struct TextureBinding {
-    int32_t textureId;
-    int32_t dimension;
-    int32_t requiredDimension;  // set by the owner; 1 accepts any dimension
-    int32_t value;
-    int32_t flag;
-};
-static_assert(sizeof(TextureBinding) == 20);
+// The device's texture slots and every other binding share one record.
+using TextureBinding = BuiltinTextureSlot;
 
 // Name of a dimension code for messages ("Unknown" past the table).
 const char* TextureDimension_Name(int32_t dimension);

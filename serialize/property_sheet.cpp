@@ -203,6 +203,42 @@ void PropertySheet_SetFloat(PropertySheet* sheet, int32_t nameId, float value, i
     std::memcpy(v.data, &value, sizeof(value));
 }
 
+namespace {
+
+void SetValues(PropertySheet* sheet, int32_t nameId, int kind, const float* values) {
+    int64_t index = SortedIndexRange_Find(sheet, nameId, kind);
+    if (index < 0) index = PropertySheet_AddEntry(sheet, nameId, kind, 1);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(sheet, &v, index, kind);
+    std::memcpy(v.data, values, PropertyKind_ValueSize(kind));
+}
+
+}  // namespace
+
+void PropertySheet_SetVector(PropertySheet* sheet, int32_t nameId, const float* value4,
+                             int32_t /*reserved*/) {
+    SetValues(sheet, nameId, kPropertyKindVector, value4);
+}
+
+void PropertySheet_SetMatrix(PropertySheet* sheet, int32_t nameId, const float* value16,
+                             int32_t /*reserved*/) {
+    SetValues(sheet, nameId, kPropertyKindMatrix, value16);
+}
+
+void PropertySheet_ReserveEntries(PropertySheet* sheet, uint64_t n) {
+    const uint64_t wanted = sheet->names.count + n;
+    if (sheet->names.Capacity() < wanted) LabeledArray_Reserve(sheet->names, wanted, true);
+    if (sheet->entries.Capacity() < wanted) LabeledArray_Reserve(sheet->entries, wanted, true);
+}
+
+void PropertySheet_Clear(PropertySheet* sheet) {
+    sheet->names.count = 0;
+    sheet->entries.count = 0;
+    sheet->data.count = 0;
+    std::memset(sheet->kindStart, 0, sizeof(sheet->kindStart));
+    std::memset(sheet->dataStart, 0, sizeof(sheet->dataStart));
+}
+
 void PropertySheet_Commit(PropertySheet* /*sheet*/) {}
 
 void PropertySheet_ValuesAt(const PropertySheet* sheet, PropertyValuesView* out, int64_t index, int kind) {

@@ -90,6 +90,15 @@ void PropertySheet_SetTexture(PropertySheet* sheet, int32_t nameId, uint32_t han
                               int32_t reserved);
 // Sets the first float value of the name, adding an entry when missing.
 void PropertySheet_SetFloat(PropertySheet* sheet, int32_t nameId, float value, int32_t reserved);
+// Sets the vector (4 floats) or matrix (16 floats) value of the id, adding
+// an entry when missing. Render code records built-in slot values this way.
+void PropertySheet_SetVector(PropertySheet* sheet, int32_t nameId, const float* value4, int32_t reserved);
+void PropertySheet_SetMatrix(PropertySheet* sheet, int32_t nameId, const float* value16, int32_t reserved);
+// Room for n more names and entries without growing (a writer that records
+// several values reserves them up front).
+void PropertySheet_ReserveEntries(PropertySheet* sheet, uint64_t n);
+// Removes every value (the storage is kept for the next pass).
+void PropertySheet_Clear(PropertySheet* sheet);
 // Marks the end of a batch of writes. The sheet holds its values directly, so
 // there is nothing pending to publish.
 void PropertySheet_Commit(PropertySheet* sheet);

@@ -12,6 +12,8 @@ using StreamFlags = uint64_t;
 inline constexpr uint32_t kStreamFlagPersistentReferences = 0x1;
 // The base component transfer leaves out the owner reference.
 inline constexpr uint32_t kStreamFlagSkipOwner = 0x4000;
+// Checked reads hand what they read on to the device (a blob's bytes).
+inline constexpr uint32_t kStreamFlagApplyToDevice = 0x200;
 // Pointer reference fields obtain their object through the loader.
 inline constexpr uint32_t kStreamFlagLoadThroughLoader = 0x800000;
 

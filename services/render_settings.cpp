@@ -48,13 +48,26 @@ bool RenderSettings_TierAllowsHdr() {
     return RenderSettings_Current().tierHdr[tier] != 0;
 }
 
+OverlaySettings overlaySettings;
+
 void RenderSettings_ResetAll() {
     globalRenderSettings = nullptr;
+    overlaySettings = {};
     capabilityRecord = {};
     screenState = {};
     displayTable = {};
     qualityLevels = {};
     resolutionScaler = {};
+}
+
+bool GraphicsFeature_Query(int32_t feature) {
+    return feature >= 0 && feature < 64 && ((capabilityRecord.graphicsFeatures >> feature) & 1u) != 0;
+}
+
+void GlobalRenderSettings_MarkPendingApply() {
+    if (globalRenderSettings == nullptr) return;
+    globalRenderSettings->applied = 0;
+    globalRenderSettings->pendingApply = 1;
 }
 
 }  // namespace orrery

@@ -1,15 +1,20 @@
 #include "bindings/script1/script1_module.h"
 
 #include "bindings/script1/async_operation_script.h"
+#include "bindings/script1/camera_script_hooks.h"
 #include "bindings/script1/script_object_json.h"
+#include "bindings/script1/sphere_group_script.h"
 #include "serialize/json/object_json_transfer.h"
 
 namespace orrery {
 
-// The asynchronous operations' owner hooks, and the JSON bodies that
+// The asynchronous operations' owner hooks, the camera's managed
+// notifications, and the JSON bodies that
 // ScriptObject_ToJsonText writes the object model's classes with.
 void BindingsScript1_Install() {
     AsyncOperationScript_Install();
+    CameraScriptHooks_Install();
+    SphereGroupScript_Install();
     JsonTransfer_Register<GameEntity, GameEntity_JsonTransfer>(GameEntity_Class());
     JsonTransfer_Register<DrawOrderGroup, DrawOrderGroup_JsonTransfer>(DrawOrderGroup_GetClass());
 }
@@ -17,6 +22,8 @@ void BindingsScript1_Install() {
 void BindingsScript1_Uninstall() {
     JsonTransfer_RegisterFn(DrawOrderGroup_GetClass(), nullptr);
     JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
+    CameraScriptHooks_Uninstall();
+    SphereGroupScript_Uninstall();
     AsyncOperationScript_Uninstall();
 }
 

@@ -109,6 +109,12 @@ inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
         d.SetViewport({0, 0, 8, 8});
         d.SetEyeViewport(1, {0, 0, 4, 8});
         d.SetStereoAuxValue(false);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        d.SetStereoMatrix(0, 4, identity);
+        d.SetSinglePassStereo(2, 0);
+        d.SetSinglePassStereo(0, 0);
+        d.SetLinearOutput(true);
+        d.SetBuiltinCameraConstants(BuiltinCameraConstants{});
     }
     const ReadbackDeviceHandle r = d.CreateReadback(16);
     ORRERY_CHECK(!r.IsNull());
@@ -452,6 +458,41 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     d.ImmBegin(2, 0);
     d.ImmVertex3(0, 0, 0);
     ORRERY_CHECK(d.ImmEnd());
+    d.SetWorldMatrix(m, 0);
+    d.GetWorldMatrix(out);
+    ORRERY_CHECK(std::memcmp(m, out, sizeof m) == 0);
+    d.SetViewMatrix(m);
+    d.GetViewMatrix(out);
+    ORRERY_CHECK(std::memcmp(m, out, sizeof m) == 0);
+    d.SetStereoAuxValue(true);
+    ORRERY_CHECK(d.GetStereoAuxValue());
+    d.SetStereoAuxValue(false);
+    ORRERY_CHECK(!d.GetStereoAuxValue());
+    d.SetViewport({1, 2, 30, 40});
+    ORRERY_CHECK(d.GetViewport() == (DeviceViewport{1, 2, 30, 40}));
+    // The bound target's mip level and slice read back as bound.
+    RenderTargetSetup bound = OneColorSetup(d, d.GetDefaultColorSurface());
+    bound.mipLevel = 2;
+    bound.depthSlice = 3;
+    ORRERY_CHECK(d.SetRenderTargets(bound));
+    ORRERY_CHECK(d.GetCurrentMip() == 2 && d.GetCurrentSlice() == 3);
+    // Calls without an answer are taken in any order.
+    const float color[4] = {0.1f, 0.2f, 0.3f, 1};
+    d.BeginStereoPass();
+    d.ClearAll(7, color, 1.0f, 0, -1);
+    d.ClearSlice(1, color, 1, 0, 1.0f, 0);
+    d.EndStereoPass();
+    d.BeforePassSetup();
+    d.SetShaderProperties(nullptr, 0);
+    d.DrawDynamicQuad(0);
+    d.SetBuiltinTexture(23, 5, 2);
+    d.ResolveSurface(*d.GetDefaultColorSurface(), 4);
+    d.ImmBegin(2, 1);
+    d.ImmColor4(1, 1, 1, 1);
+    d.ImmTexCoord3(0, 0, 0, 0);
+    d.ImmVertex3(1, 1, 0);
+    ORRERY_CHECK(d.ImmEnd());
+    ORRERY_CHECK(!d.ImmEnd());  // nothing begun
     // One render pass at a time, never one without attachments.
     DeviceAttachmentRecord attachment;
     attachment.surface = d.GetDefaultColorSurface();
@@ -525,6 +566,48 @@ inline ::testing::AssertionResult CheckEnqueuedCallbacks(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Every device owns one block of built-in values for its whole life; what
+// is written stays until the next write, and the texture slots of the
+// reflection pair and the probe volume demand their dimensions.
+inline ::testing::AssertionResult CheckGlobalConstantBlock(GraphicsDevice& d) {
+    GlobalConstantBlock* block = d.GetGlobalConstantBlock();
+    ORRERY_CHECK(block != nullptr);
+    ORRERY_CHECK(d.GetGlobalConstantBlock() == block);
+    float* last = GlobalConstantBlock_Matrix(block, kGlobalMatrixSlotCount - 1) + 15;
+    *last = 7.0f;
+    GlobalConstantBlock_Vector(block, 64)[3] = 3.0f;
+    block->dirty = 1;
+    d.BeginFrame();
+    d.EndFrame();
+    ORRERY_CHECK(d.GetGlobalConstantBlock()->words[kGlobalVectorAddressCount - 1][3] == 7.0f);
+    ORRERY_CHECK(block->words[64][3] == 3.0f);
+    ORRERY_CHECK(block->textures[0].requiredDimension == kTextureDimensionAny);
+    ORRERY_CHECK(block->textures[23].requiredDimension == kTextureDimensionCube);
+    ORRERY_CHECK(block->textures[24].requiredDimension == kTextureDimensionCube);
+    ORRERY_CHECK(block->textures[25].requiredDimension == kTextureDimensionVolume);
+    return ::testing::AssertionSuccess();
+}
+
+// Dynamic geometry: a begin grants writable room for what it was asked,
+// and a request past what the device can take is refused without an open
+// geometry left behind.
+inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
+    const uint32_t format = d.GetVertexFormat(0x142, 0x3, 0x4, 2);
+    ORRERY_CHECK(format != 0);
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    ORRERY_CHECK(d.BeginDynamicGeometry(format, 4, 24, 2, 6, &vertices, &indices));
+    ORRERY_CHECK(vertices != nullptr && indices != nullptr);
+    std::memset(vertices, 0x5A, 4 * 24);
+    for (int i = 0; i < 6; ++i) indices[i] = static_cast<uint16_t>(i % 4);
+    d.EndDynamicGeometry(4, 6);
+    d.DrawDynamicGeometry(format);
+    ORRERY_CHECK(!d.BeginDynamicGeometry(format, 0xFFFFFFFFu, 0xFFFFu, 2, 6, &vertices, &indices));
+    ORRERY_CHECK(d.BeginDynamicGeometry(format, 1, 12, 2, 0, &vertices, &indices));
+    d.EndDynamicGeometry(1, 0);
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -572,9 +655,16 @@ TYPED_TEST_P(DeviceConformance, EnqueuedCallbacksRunInOrderWithTheirPayload) {
 TYPED_TEST_P(DeviceConformance, BufferDrawsNeedLiveBuffersAndRanges) {
     EXPECT_TRUE(conformance::CheckBufferDraws(this->device));
 }
+TYPED_TEST_P(DeviceConformance, OwnsOneBlockOfBuiltinValues) {
+    EXPECT_TRUE(conformance::CheckGlobalConstantBlock(this->device));
+}
+TYPED_TEST_P(DeviceConformance, DynamicGeometryGrantsWhatItWasAskedFor) {
+    EXPECT_TRUE(conformance::CheckDynamicGeometry(this->device));
+}
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             StencilViewsResolvesAndSurfaceQueries, PassStateReadsBackAsSet,
                             EnqueuedCallbacksRunInOrderWithTheirPayload, BufferDrawsNeedLiveBuffersAndRanges,
+                            OwnsOneBlockOfBuiltinValues, DynamicGeometryGrantsWhatItWasAskedFor,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

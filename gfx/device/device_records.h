@@ -968,6 +968,143 @@ struct EnqueueCallback {
         f("accepted", accepted);
     }
 };
+struct SetBuiltinCameraConstants {
+    ORRERY_DEVICE_RECORD(SetBuiltinCameraConstants);
+    BuiltinCameraConstants constants{};
+    template <class F>
+    void Fields(F&& f) const {
+        f("position", constants.cameraWorldPosition);
+        f("projectionParams", constants.projectionParams);
+        f("screenParams", constants.screenParams);
+        f("depthBufferParams", constants.depthBufferParams);
+        f("orthographicParams", constants.orthographicParams);
+        f("stereoScalarParams", constants.stereoScalarParams);
+    }
+};
+struct SetStereoMatrix {
+    ORRERY_DEVICE_RECORD(SetStereoMatrix);
+    int32_t eye = 0;
+    int32_t kind = 0;
+    float matrix[16] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("eye", eye);
+        f("kind", kind);
+        f("matrix", matrix);
+    }
+};
+struct SetSinglePassStereo {
+    ORRERY_DEVICE_RECORD(SetSinglePassStereo);
+    int32_t mode = 0;
+    uint32_t flags = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mode", mode);
+        f("flags", flags);
+    }
+};
+struct SetLinearOutput {
+    ORRERY_DEVICE_RECORD(SetLinearOutput);
+    bool linear = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("linear", linear);
+    }
+};
+struct ResolveSurface {
+    ORRERY_DEVICE_RECORD(ResolveSurface);
+    TextureHandle texture;
+    RenderSurfaceHandle surface;
+    uint32_t flags = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("surface", surface);
+        f("flags", flags);
+    }
+};
+struct ApplyPropertySheet {
+    ORRERY_DEVICE_RECORD(ApplyPropertySheet);
+    std::vector<int32_t> ids;  // the sheet's property ids, in its order
+    template <class F>
+    void Fields(F&& f) const {
+        f("ids", ids);
+    }
+};
+struct SetItemTransform {
+    ORRERY_DEVICE_RECORD(SetItemTransform);
+    float matrix[16] = {};
+    uint8_t transformByte = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("matrix", matrix);
+        f("transformByte", transformByte);
+    }
+};
+struct BindInstancingTexture {
+    ORRERY_DEVICE_RECORD(BindInstancingTexture);
+    int32_t textureId = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("textureId", textureId);
+    }
+};
+struct GetVertexFormat {
+    ORRERY_DEVICE_RECORD(GetVertexFormat);
+    uint32_t layoutKey = 0;
+    uint32_t channelMask = 0;
+    uint32_t defaultedMask = 0;
+    int32_t kind = 0;
+    uint32_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("layoutKey", layoutKey);
+        f("channelMask", channelMask);
+        f("defaultedMask", defaultedMask);
+        f("kind", kind);
+        f("result", result);
+    }
+};
+struct BeginDynamicGeometry {
+    ORRERY_DEVICE_RECORD(BeginDynamicGeometry);
+    uint32_t format = 0;
+    uint32_t vertexCount = 0;
+    uint32_t vertexStride = 0;
+    int32_t kind = 0;
+    uint32_t indexCount = 0;
+    bool result = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("format", format);
+        f("vertexCount", vertexCount);
+        f("vertexStride", vertexStride);
+        f("kind", kind);
+        f("indexCount", indexCount);
+        f("result", result);
+    }
+};
+struct EndDynamicGeometry {
+    ORRERY_DEVICE_RECORD(EndDynamicGeometry);
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    std::vector<uint8_t> vertices;
+    std::vector<uint8_t> indices;  // 16-bit, little-endian
+    template <class F>
+    void Fields(F&& f) const {
+        f("vertexCount", vertexCount);
+        f("indexCount", indexCount);
+        f("vertices", vertices);
+        f("indices", indices);
+    }
+};
+struct DrawDynamicGeometry {
+    ORRERY_DEVICE_RECORD(DrawDynamicGeometry);
+    uint32_t format = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("format", format);
+    }
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -1005,7 +1142,11 @@ using DeviceRecord = std::variant<
     device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad, device_call::SetBuiltinTexture,
     device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
     device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
-    device_call::SetDrawRecordData>;
+    device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants, device_call::SetStereoMatrix,
+    device_call::SetSinglePassStereo, device_call::SetLinearOutput, device_call::ResolveSurface,
+    device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
+    device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
+    device_call::DrawDynamicGeometry>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -7,6 +7,7 @@
 
 #include "image/texture_format_table.h"
 #include "math/projection_services.h"
+#include "serialize/property_sheet.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -68,6 +69,8 @@ void CopyFloats(float (&out)[N], const float* in) {
 void ReportError(const std::string& message) { LogReport_Simple(message.c_str(), __FILE__, __LINE__); }
 
 }  // namespace
+
+RecordingGraphicsDevice::RecordingGraphicsDevice() { GlobalConstantBlock_Init(&globalConstants_); }
 
 bool RecordingGraphicsDevice::ReportInvalid(const char* call, DeviceResourceKind kind, uint32_t index,
                                             uint32_t generation) {
@@ -204,6 +207,66 @@ void RecordingGraphicsDevice::SetCustomObjectMatrices(const float* matrices48) {
 }
 
 void RecordingGraphicsDevice::ReleaseHandle(uint64_t handle) { Push(device_call::ReleaseHandle{handle}); }
+
+// The block is state the device owns, not a call: reaching it is not recorded.
+GlobalConstantBlock* RecordingGraphicsDevice::GetGlobalConstantBlock() { return &globalConstants_; }
+
+void RecordingGraphicsDevice::ApplyPropertySheet(const PropertySheet& sheet) {
+    device_call::ApplyPropertySheet r;
+    r.ids.assign(sheet.names.begin(), sheet.names.end());
+    Push(std::move(r));
+}
+
+void RecordingGraphicsDevice::SetItemTransform(const float* matrix16, uint8_t transformByte) {
+    device_call::SetItemTransform r;
+    CopyFloats(r.matrix, matrix16);
+    r.transformByte = transformByte;
+    Push(r);
+}
+
+void RecordingGraphicsDevice::BindInstancingTexture(int32_t textureId) {
+    Push(device_call::BindInstancingTexture{textureId});
+}
+
+// Formats are numbered in order of first request; the recording device keeps
+// no table beyond the records.
+uint32_t RecordingGraphicsDevice::GetVertexFormat(uint32_t layoutKey, uint32_t channelMask,
+                                                  uint32_t defaultedMask, int32_t kind) {
+    const uint32_t format = static_cast<uint32_t>(Calls<device_call::GetVertexFormat>().size()) + 1;
+    Push(device_call::GetVertexFormat{layoutKey, channelMask, defaultedMask, kind, format});
+    return format;
+}
+
+bool RecordingGraphicsDevice::BeginDynamicGeometry(uint32_t format, uint32_t vertexCount,
+                                                   uint32_t vertexStride, int32_t kind, uint32_t indexCount,
+                                                   void** vertices, uint16_t** indices) {
+    const uint64_t bytes = uint64_t{vertexCount} * vertexStride;
+    const bool ok = !dynamicOpen_ && format != 0 && bytes <= kMaxBufferBytes &&
+                    uint64_t{indexCount} * 2 <= kMaxBufferBytes;
+    Push(device_call::BeginDynamicGeometry{format, vertexCount, vertexStride, kind, indexCount, ok});
+    if (!ok) return false;
+    dynamicVertices_.assign(bytes, 0);
+    dynamicIndices_.assign(indexCount, 0);
+    dynamicOpen_ = true;
+    *vertices = dynamicVertices_.data();
+    *indices = dynamicIndices_.data();
+    return true;
+}
+
+void RecordingGraphicsDevice::EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) {
+    device_call::EndDynamicGeometry r;
+    r.vertexCount = vertexCount;
+    r.indexCount = indexCount;
+    r.vertices = dynamicVertices_;
+    const auto* indexBytes = reinterpret_cast<const uint8_t*>(dynamicIndices_.data());
+    r.indices.assign(indexBytes, indexBytes + dynamicIndices_.size() * 2);
+    dynamicOpen_ = false;
+    Push(std::move(r));
+}
+
+void RecordingGraphicsDevice::DrawDynamicGeometry(uint32_t format) {
+    Push(device_call::DrawDynamicGeometry{format});
+}
 
 // --- Textures and samplers.
 
@@ -595,6 +658,24 @@ bool RecordingGraphicsDevice::ReadSurfaceRegion(const DeviceSurfaceRecord& color
     return r.read;
 }
 
+void RecordingGraphicsDevice::SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
+    Push(device_call::SetBuiltinCameraConstants{constants});
+}
+
+void RecordingGraphicsDevice::SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix) {
+    device_call::SetStereoMatrix r;
+    r.eye = eye;
+    r.kind = kind;
+    if (matrix != nullptr) CopyFloats(r.matrix, matrix);
+    Push(r);
+}
+
+void RecordingGraphicsDevice::SetSinglePassStereo(int32_t mode, uint32_t flags) {
+    Push(device_call::SetSinglePassStereo{mode, flags});
+}
+
+void RecordingGraphicsDevice::SetLinearOutput(bool linear) { Push(device_call::SetLinearOutput{linear}); }
+
 void RecordingGraphicsDevice::Clear(uint32_t mask, const float* color, float depth, uint32_t stencil) {
     device_call::Clear r;
     r.mask = mask;
@@ -901,6 +982,14 @@ void Append(std::string& out, const float (&v)[N]) {
 }
 void Append(std::string& out, const std::vector<uint8_t>& bytes) {
     out += std::to_string(bytes.size()) + " bytes";
+}
+void Append(std::string& out, const std::vector<int32_t>& values) {
+    out += "[";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i != 0) out += " ";
+        out += std::to_string(values[i]);
+    }
+    out += "]";
 }
 void Append(std::string& out, const DeviceBox& b) {
     out += "{" + std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.z) + " " +

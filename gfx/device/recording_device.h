@@ -74,6 +74,7 @@ private:
 
 class RecordingGraphicsDevice : public GraphicsDevice {
 public:
+    RecordingGraphicsDevice();
     RecordingDeviceConfig config;
     // Every call so far, in order.
     std::vector<DeviceRecordEntry> records;
@@ -121,6 +122,20 @@ public:
     // The rectangle of the last SetViewport ({0, 0, 0, 0} before any).
     RectInt Viewport() const { return viewport_; }
     void ReleaseHandle(uint64_t handle) override;
+    void SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) override;
+    void SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix16) override;
+    void SetSinglePassStereo(int32_t mode, uint32_t flags) override;
+    void SetLinearOutput(bool linear) override;
+    GlobalConstantBlock* GetGlobalConstantBlock() override;
+    void ApplyPropertySheet(const PropertySheet& sheet) override;
+    void SetItemTransform(const float* matrix16, uint8_t transformByte) override;
+    void BindInstancingTexture(int32_t textureId) override;
+    uint32_t GetVertexFormat(uint32_t layoutKey, uint32_t channelMask, uint32_t defaultedMask,
+                             int32_t kind) override;
+    bool BeginDynamicGeometry(uint32_t format, uint32_t vertexCount, uint32_t vertexStride, int32_t kind,
+                              uint32_t indexCount, void** vertices, uint16_t** indices) override;
+    void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) override;
+    void DrawDynamicGeometry(uint32_t format) override;
 
     TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
     bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
@@ -251,6 +266,7 @@ public:
     bool BeginRenderPass(const DeviceRenderPassDesc& pass) override;
     void EndRenderPass() override;
     bool IsRenderPassActive() override;
+    void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) override;
 
 protected:
     // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
@@ -305,6 +321,10 @@ protected:
     DeviceResourceTable<SamplerHandle, DeviceSamplerDesc> samplers_;
     DeviceResourceTable<ReadbackDeviceHandle, Readback> readbacks_;
     DeviceResourceTable<FenceHandle, Fence> fences_;
+    GlobalConstantBlock globalConstants_{};
+    std::vector<uint8_t> dynamicVertices_;
+    std::vector<uint16_t> dynamicIndices_;
+    bool dynamicOpen_ = false;
     RectInt viewport_{0, 0, 0, 0};
     DeviceSurfaceRecord defaultColor_{};
     DeviceSurfaceRecord defaultDepth_{};

@@ -336,8 +336,18 @@ constexpr uint32_t kSkinRecordBytes = 32;
 // few moves instead of a call.
 template <uint32_t Bytes>
 void CopyStrided(uint8_t* destination, uint32_t stride, const uint8_t* from, uint32_t count) {
-    for (uint32_t v = 0; v < count; ++v, destination += stride, from += Bytes)
-        std::memcpy(destination, from, Bytes);
+    // Four vertices a step: the stores cannot be merged (the stride leaves
+    // gaps), but the loop's own work is spread over four of them.
+    uint32_t v = 0;
+    for (; v + 4 <= count; v += 4, destination += 4 * size_t{stride}, from += 4 * Bytes) {
+        uint8_t block[4 * Bytes];
+        std::memcpy(block, from, sizeof(block));
+        std::memcpy(destination, block, Bytes);
+        std::memcpy(destination + stride, block + Bytes, Bytes);
+        std::memcpy(destination + 2 * size_t{stride}, block + 2 * Bytes, Bytes);
+        std::memcpy(destination + 3 * size_t{stride}, block + 3 * Bytes, Bytes);
+    }
+    for (; v < count; ++v, destination += stride, from += Bytes) std::memcpy(destination, from, Bytes);
 }
 
 }  // namespace

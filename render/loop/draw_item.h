@@ -35,7 +35,10 @@ struct alignas(16) RenderNodeData {
     uint16_t lightingIndexSecond;
     uint32_t nodeFlags;  // bits 0..5 kind, 13..14 probe usage, 15..17 light-probe mode
     uint32_t layerWord;  // bits 4..5 the 2-bit light-layer value
+    uint8_t layer;       // the renderer's layer, 0..31
+    uint8_t matrixKind;  // kind flags of worldMatrix for the sphere tests (math/culling.h)
 };
+static_assert(sizeof(RenderNodeData) == 192);
 
 // The render-facing side of a renderer: its node record, then its own block.
 class RenderNodeSource {
@@ -67,6 +70,14 @@ struct ProbeSample {
 
 struct DrawItemList;
 using DrawItemCallback = void (*)(DrawItemList* list, uint32_t itemIndex);
+// The draws a renderer attaches to its items (render/passes/draw_batch_context.h
+// calls them): one item's sub-item, or a batch of entries.
+struct DrawBatchEntry;
+struct BatchDrawFlags;
+using DrawItemDrawCallback = void (*)(DrawItemList* list, uint32_t itemIndex, int32_t passArgument,
+                                      uint32_t subItem);
+using DrawItemBatchCallback = void (*)(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
+                                       int32_t passArgument, const BatchDrawFlags* flags);
 
 struct DrawItem {
     RenderNodeData nodeData;
@@ -86,16 +97,25 @@ struct DrawItem {
     CenterExtentBox anchorBounds;
     ProbeSample probeSample;
     uint8_t queueByte;
+    uint8_t membershipMask;  // low byte of the mask of the renderer group's id lists naming it
     SharedBlockRef* partRefs;
     void* customData;
-    DrawItemCallback drawCallback;
-    DrawItemCallback auxCallback;
+    DrawItemDrawCallback drawCallback;
+    DrawItemBatchCallback batchCallback;
     DrawItemCallback releaseCallback;
     uint32_t callbackFlags;
     uint32_t lightFlags;
     uint32_t sourceData;
     int32_t sourceInstanceId;
     const RenderNodeSource* source;
+    // Batching: items join one batch when their callbacks and both keys match
+    // (key 0 bit 0: may be batched, bit 1: variant bit). sharedRef is the
+    // sub-item record: its count word's bit 0 marks an array indexed by
+    // (sub-item - subItemBase), its last word is the instancing texture id.
+    uint32_t batchKeys[2];
+    uint32_t subItemBase;
+    uint8_t noBatch;
+    uint8_t transformByte;  // handed to the device with a single draw's transform
 };
 static_assert(offsetof(DrawItem, nodeData) == 0);
 static_assert(offsetof(DrawItem, passDataA) == sizeof(RenderNodeData));

@@ -1,0 +1,151 @@
+#include "components/reference_holders.h"
+
+#include <new>
+
+#include "core/memory_label.h"
+#include "serialize/base_component_transfer.h"
+#include "serialize/transfer.h"
+#include "services/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr const char* kAreaField = "area";
+constexpr const char* kTargetField = "target";
+constexpr const char* kPrimaryField = "primaryList";
+constexpr const char* kSecondaryField = "secondaryList";
+constexpr const char* kSourceField = "source";
+constexpr uint32_t kStoredReferenceBytes = 12;
+
+using RefCodec = ValueKindCodec<ValueKind::ObjectRef>;
+using RefElement = CodecElement<RefCodec, int32_t>;
+
+template <class T>
+void ObjectReferenceSet_Transfer(ObjectReferenceSet& s, T& t) {
+    const int16_t stored = t.Version(kObjectReferenceSetVersion);
+    t.Field(kAreaField, s.area);
+    t.template With<RefCodec>(kTargetField, s.target);
+    t.Array(kPrimaryField, schema_type::kVector, LabeledArrayElements<int32_t>{s.primaryList},
+            RefElement{kStoredReferenceBytes});
+    t.Array(kSecondaryField, schema_type::kVector, LabeledArrayElements<int32_t>{s.secondaryList},
+            RefElement{kStoredReferenceBytes});
+    if constexpr (T::kBackEnd == TransferBackEnd::CheckedRead) {
+        if (stored <= 1) {
+            // The old layout's list has no place in the new one.
+            LabeledArray<int32_t> old;
+            LabeledArray_Init(old, kReferenceListLabel);
+            t.Array(kObjectReferenceSetOldListName, schema_type::kVector, LabeledArrayElements<int32_t>{old},
+                    RefElement{kStoredReferenceBytes});
+            if (old.count != 0)
+                LogReport_Simple("Object reference set: references of the older layout were dropped",
+                                 __FILE__, __LINE__, s.instanceId);
+            LabeledArray_FreeAndReset(old);
+        }
+    }
+}
+
+template <class T>
+void SingleReferenceComponent_Transfer(SingleReferenceComponent& c, T& t) {
+    BaseComponent_Transfer(c, t);
+    t.template With<RefCodec>(kSourceField, c.source);
+}
+
+void RemapList(LabeledArray<int32_t>& list, RemapContext* context) {
+    context->touched = 0;
+    for (int32_t& id : list) RemapContext_RemapObjectRef(&id, context);
+}
+
+}  // namespace
+
+ObjectReferenceSet::ObjectReferenceSet(uint16_t label) : EngineObject(label) {
+    LabeledArray_Init(primaryList, kReferenceListLabel);
+    LabeledArray_Init(secondaryList, kReferenceListLabel);
+}
+
+ObjectReferenceSet::~ObjectReferenceSet() {
+    LabeledArray_FreeAndReset(primaryList);
+    LabeledArray_FreeAndReset(secondaryList);
+}
+
+const ClassRecord* ObjectReferenceSet::ClassDescriptor() const { return ObjectReferenceSet_Class(); }
+
+const ClassRecord* ObjectReferenceSet_Class() {
+    static ClassRecord record =
+        ClassRecord_Unassigned(kObjectReferenceSetTypeName, &ObjectReferenceSet_Create);
+    return &record;
+}
+
+EngineObject* ObjectReferenceSet_Create(uint16_t label, int) {
+    void* block = MemoryLabel_Allocate(sizeof(ObjectReferenceSet), 8, label, __FILE__, __LINE__);
+    return new (block) ObjectReferenceSet(label);
+}
+
+void ObjectReferenceSet_SchemaTransfer(ObjectReferenceSet* s, SchemaTreeWriter* writer) {
+    SchemaTree_ClassRoot(writer, kObjectReferenceSetTypeName, s, [&] {
+        SchemaTransfer t{writer};
+        ObjectReferenceSet_Transfer(*s, t);
+    });
+}
+void ObjectReferenceSet_CheckedReadTransfer(ObjectReferenceSet* s, CheckedFieldReader* reader) {
+    CheckedFieldReader_ClassRoot(reader, kObjectReferenceSetTypeName, s, [&] {
+        CheckedReadTransfer t{reader};
+        ObjectReferenceSet_Transfer(*s, t);
+    });
+}
+void ObjectReferenceSet_BinaryReadTransfer(ObjectReferenceSet* s, BinaryStreamReader* reader) {
+    BinaryReadTransfer t{reader};
+    ObjectReferenceSet_Transfer(*s, t);
+}
+void ObjectReferenceSet_BinaryWriteTransfer(ObjectReferenceSet* s, BinaryStreamWriter* writer) {
+    BinaryWriteTransfer t{writer};
+    ObjectReferenceSet_Transfer(*s, t);
+}
+void ObjectReferenceSet_RemapTransfer(ObjectReferenceSet* s, RemapContext* context) {
+    context->touched = 0;
+    RemapContext_RemapObjectRef(&s->target, context);
+    RemapList(s->primaryList, context);
+    RemapList(s->secondaryList, context);
+}
+
+const ClassRecord* SingleReferenceComponent::ClassDescriptor() const {
+    return SingleReferenceComponent_Class();
+}
+
+const ClassRecord* SingleReferenceComponent_Class() {
+    static ClassRecord record =
+        ClassRecord_Unassigned(kSingleReferenceComponentTypeName, &SingleReferenceComponent_Create);
+    return &record;
+}
+
+EngineObject* SingleReferenceComponent_Create(uint16_t label, int) {
+    void* block = MemoryLabel_Allocate(sizeof(SingleReferenceComponent), 8, label, __FILE__, __LINE__);
+    return new (block) SingleReferenceComponent(label);
+}
+
+void SingleReferenceComponent_SchemaTransfer(SingleReferenceComponent* c, SchemaTreeWriter* writer) {
+    SchemaTree_ClassRoot(writer, kSingleReferenceComponentTypeName, c, [&] {
+        SchemaTransfer t{writer};
+        SingleReferenceComponent_Transfer(*c, t);
+    });
+}
+void SingleReferenceComponent_CheckedReadTransfer(SingleReferenceComponent* c, CheckedFieldReader* reader) {
+    CheckedFieldReader_ClassRoot(reader, kSingleReferenceComponentTypeName, c, [&] {
+        CheckedReadTransfer t{reader};
+        SingleReferenceComponent_Transfer(*c, t);
+    });
+}
+void SingleReferenceComponent_BinaryReadTransfer(SingleReferenceComponent* c, BinaryStreamReader* reader) {
+    BinaryReadTransfer t{reader};
+    SingleReferenceComponent_Transfer(*c, t);
+}
+void SingleReferenceComponent_BinaryWriteTransfer(SingleReferenceComponent* c, BinaryStreamWriter* writer) {
+    BinaryWriteTransfer t{writer};
+    SingleReferenceComponent_Transfer(*c, t);
+}
+void SingleReferenceComponent_RemapTransfer(SingleReferenceComponent* c, RemapContext* context) {
+    BaseComponent_RemapOwnerTransfer(c, context);
+    context->touched = 0;
+    RemapContext_RemapObjectRef(&c->source, context);
+}
+
+}  // namespace orrery

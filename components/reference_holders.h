@@ -1,0 +1,67 @@
+// Stored classes that hold object references: a set of one target and two
+// reference lists with an area, and a component with one source reference.
+// Each has its four transfers and a remap pass that sends every reference
+// through the remapper. Main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "objects/component.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/object_reference_transfer.h"
+#include "serialize/schema_tree_writer.h"
+
+namespace orrery {
+
+inline constexpr const char* kObjectReferenceSetTypeName = "ObjectReferenceSet";
+inline constexpr const char* kSingleReferenceComponentTypeName = "SingleReferenceComponent";
+inline constexpr int16_t kObjectReferenceSetVersion = 2;
+inline constexpr MemoryLabel kReferenceListLabel = 77;
+// The one list of the version-1 layout, dropped on reading.
+inline constexpr const char* kObjectReferenceSetOldListName = "references";
+
+class ObjectReferenceSet : public EngineObject {
+public:
+    explicit ObjectReferenceSet(uint16_t label);
+    ~ObjectReferenceSet() override;
+    const ClassRecord* ClassDescriptor() const override;
+
+    int32_t target = 0;  // instance id
+    LabeledArray<int32_t> primaryList;
+    LabeledArray<int32_t> secondaryList;
+    float area[4] = {0, 0, 0, 0};
+};
+
+const ClassRecord* ObjectReferenceSet_Class();
+// Header (label & 0xFFF) | 0xFFE00000, id 0, every field cleared, both lists
+// empty under label 77.
+EngineObject* ObjectReferenceSet_Create(uint16_t label, int mode);
+
+// Stored in the order area, target, primaryList, secondaryList, each list
+// aligned after it.
+void ObjectReferenceSet_SchemaTransfer(ObjectReferenceSet* set, SchemaTreeWriter* writer);
+void ObjectReferenceSet_CheckedReadTransfer(ObjectReferenceSet* set, CheckedFieldReader* reader);
+void ObjectReferenceSet_BinaryReadTransfer(ObjectReferenceSet* set, BinaryStreamReader* reader);
+void ObjectReferenceSet_BinaryWriteTransfer(ObjectReferenceSet* set, BinaryStreamWriter* writer);
+void ObjectReferenceSet_RemapTransfer(ObjectReferenceSet* set, RemapContext* context);
+
+class SingleReferenceComponent : public BaseComponent {
+public:
+    explicit SingleReferenceComponent(uint16_t label) : BaseComponent(label) {}
+    const ClassRecord* ClassDescriptor() const override;
+
+    int32_t source = 0;  // instance id
+};
+
+const ClassRecord* SingleReferenceComponent_Class();
+EngineObject* SingleReferenceComponent_Create(uint16_t label, int mode);
+void SingleReferenceComponent_SchemaTransfer(SingleReferenceComponent* c, SchemaTreeWriter* writer);
+void SingleReferenceComponent_CheckedReadTransfer(SingleReferenceComponent* c, CheckedFieldReader* reader);
+void SingleReferenceComponent_BinaryReadTransfer(SingleReferenceComponent* c, BinaryStreamReader* reader);
+void SingleReferenceComponent_BinaryWriteTransfer(SingleReferenceComponent* c, BinaryStreamWriter* writer);
+void SingleReferenceComponent_RemapTransfer(SingleReferenceComponent* c, RemapContext* context);
+
+}  // namespace orrery

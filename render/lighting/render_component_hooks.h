@@ -1,0 +1,27 @@
+// What the render side needs from the renderable components above it,
+// reached through a table the components module fills at start-up
+// (Components_Install) and clears at shutdown. A null entry answers with the
+// documented fallback.
+#pragma once
+
+#include <cstdint>
+
+#include "render/lighting/light_settings.h"
+
+namespace orrery {
+
+struct RenderComponentHooks {
+    // Half size of the box around an area light (types 3 and 7); null: no box.
+    float (*lightExtent)(const LightSettings* light) = nullptr;
+    // Drops a reference the render side took on a light's block (the last
+    // one frees it with what it owns); null: the count is only lowered.
+    void (*releaseLight)(LightSettings* light) = nullptr;
+    // Scene mask of the light's owner; null: every scene.
+    uint64_t (*sceneMask)(const LightSettings* light) = nullptr;
+};
+
+RenderComponentHooks& RenderComponentHooks_Get();
+void RenderComponentHooks_RetainLight(LightSettings* light);
+void RenderComponentHooks_ReleaseLight(LightSettings* light);
+
+}  // namespace orrery

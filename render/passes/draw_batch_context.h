@@ -1,0 +1,151 @@
+// DrawBatchContext: the render context of one pass. It turns a stream of
+// draw requests over a draw-item list into as few device draws as possible:
+// consecutive requests whose items share their draw callbacks and batch keys
+// collect in a pending batch that goes to the items' batch callback in one
+// call; everything else is drawn one by one. Per-item vectors are written
+// into the constant block only when they change, and the pending batch is
+// drawn first, so each batch draws with the values current when its entries
+// were added.
+//
+//   DrawBatchContext context;
+//   DrawBatchContext_Init(&context, owner, &list, 0, 0, 0);
+//   context.passKey = passKey;
+//   for (...) DrawBatchContext_AddDraw(&context, {index, subItem, 0});
+//   DrawBatchContext_FlushPending(&context);
+//
+// Lives on the stack of one pass or job; never shared between threads.
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "render/loop/draw_item.h"
+#include "render/lighting/probe_query.h"
+#include "render/loop/draw_item_list.h"
+#include "render/state/builtin_value_writers.h"
+
+namespace orrery {
+
+struct DrawBatchEntry {
+    uint32_t itemIndex;
+    uint32_t subItem;
+    uint64_t carried;  // handed to the callbacks unchanged
+};
+static_assert(sizeof(DrawBatchEntry) == 16);
+
+// What an instanced pass draws with; instancingId -1: no instancing.
+struct InstancingRecord {
+    uint8_t flag;
+    int32_t instancingId;
+    int32_t heldTexture;  // the per-instance data texture the device has bound
+};
+
+struct BatchDrawFlags {
+    uint8_t perItemFlags;  // per-item flags on and no caller pass option
+    uint8_t stateBit2;
+    uint8_t noPassOption;
+    uint8_t ambientInstancing;     // state bit 3
+    int32_t value;                 // construction argument C
+    InstancingRecord* instancing;  // null without instancing
+};
+
+// Per-instance values of an instanced pass wait here instead of the block.
+struct InstanceStaging {
+    uint8_t dirty;
+    float slot47[4];
+    float probePair[2][4];  // slots 66, 67
+};
+
+inline constexpr uint32_t kContextFlagBatching = 1u << 0;
+inline constexpr uint32_t kContextFlagPassOption = 1u << 1;
+inline constexpr uint32_t kContextRestrictionMask = 0xCu;
+inline constexpr uint32_t kContextRestrictionNoBatchByte = 8u;
+inline constexpr uint32_t kPerInstanceAmbient = 0x7F0u;
+inline constexpr uint32_t kPerInstanceSlot47 = 0x800u;
+inline constexpr uint32_t kPerInstanceProbePair = 0x3000u;
+inline constexpr uint32_t kStateInstancingTextureCurrent = 1u << 6;
+inline constexpr uint32_t kPendingBatchReserve = 256;
+inline constexpr uint16_t kDrawBatchLabel = 1;
+
+struct DrawBatchContext : BuiltinValueContext {
+    DrawBatchContext() : BuiltinValueContext(kDrawBatchLabel) {}
+    ~DrawBatchContext();
+    DrawBatchContext(const DrawBatchContext&) = delete;
+    DrawBatchContext& operator=(const DrawBatchContext&) = delete;
+
+    LabeledArray<DrawBatchEntry> pending;
+    uint8_t optionA = 0;
+    uint8_t perItemFlagsEnabled = 0;
+    void* owner = nullptr;
+    DrawItemList* list = nullptr;
+    // Identity of the pending batch.
+    DrawItemDrawCallback cachedDraw = nullptr;
+    DrawItemBatchCallback cachedBatch = nullptr;
+    uint32_t cachedKeys[2] = {0, 0};
+    int32_t passKey = -1;  // high half 0xFFFF: no pass selected
+    uint32_t contextFlags = 0;
+    uint32_t firstElementCount = 0;
+    int32_t textureFlags = -1;
+    InstancingRecord instancing{0, -1, 0};
+    uint32_t perInstanceFlags = 0;
+    uint8_t optionB = 0;
+    int32_t valueC = 0;
+    uint32_t instancedTextureCount = 0;
+    uint32_t stateFlags = kStateInstancingTextureCurrent;
+    uint32_t appliedCount = 0;  // values the device was last given from the sheet
+    InstanceStaging staging{};
+    float cachedSlot47[4] = {0, 0, 0, 0};
+    const void* lastProbeSource = nullptr;
+};
+
+// Points the context at the global device and its block and reserves the
+// pending batch. perItemFlags: argument B and the global setting's bit 0.
+void DrawBatchContext_Init(DrawBatchContext* context, void* owner, DrawItemList* list, uint8_t optionA,
+                           uint8_t optionB, int32_t valueC);
+// False (the sheet cleared) when no pass is selected; otherwise applies the
+// recorded values through the device when there are any to apply.
+bool DrawBatchContext_CommitProperties(DrawBatchContext* context, int32_t passKey);
+void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& entry);
+void DrawBatchContext_FlushBatch(DrawBatchContext* context, const DrawBatchEntry* entries, uint32_t count,
+                                 int32_t passArgument);
+// Draws and empties the pending batch, if any.
+void DrawBatchContext_FlushPending(DrawBatchContext* context);
+void DrawBatchContext_AppendEntries(LabeledArray<DrawBatchEntry>* array, const void* source, uint32_t n);
+
+// Cached writers: each draws the pending batch before it changes a value.
+void DrawBatchContext_SetProbeVectorPair(DrawBatchContext* holder, const float (*pair)[4],
+                                         const void* source);
+void DrawBatchContext_SetVectorSlot47(DrawBatchContext* holder, const float* vector);
+
+struct AmbientCache {
+    DrawBatchContext* context;
+    ShaderGlobals* globals;
+    float vectors[kAmbientVectorCount][4];
+    uint8_t flag;
+};
+// flag 1: the default block (the per-item ambient keyword goes off).
+void AmbientCache_Update(AmbientCache* cache, const float (*vectors)[4], uint8_t flag);
+
+// A renderer's own probe block (probe mode 2): packed vectors and whether
+// they were filled.
+struct ProbeBlockEntry {
+    float vectors[kAmbientVectorCount][4];
+    uint8_t valid;
+};
+// What the ambient choice reads of a renderer.
+struct AmbientRenderer {
+    uint32_t flags;         // bits 15-17: probe mode
+    int32_t probeBlock;     // index into the probe blocks, -1: none
+    ProbeCellWeights cell;  // where the renderer sits in the probe mesh
+};
+// The environment's ambient as seven packed vectors (source kind 5); the
+// global render settings fill it.
+extern float g_environmentAmbient[kAmbientVectorCount][4];
+// Chooses the renderer's ambient block by its probe mode and the source
+// kind: 0 and 6 or more the default block (flag 1), 1 the source's stored
+// ambient, 2-4 the probes blended at the renderer's cell, 5 the
+// environment's; then AmbientCache_Update.
+void AmbientCache_SelectForItem(AmbientCache* cache, const ProbeQuery* source, const ProbeBlockEntry* blocks,
+                                uint32_t blockCount, int32_t sourceKind, const AmbientRenderer* renderer);
+
+}  // namespace orrery
