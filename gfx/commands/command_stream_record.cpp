@@ -108,6 +108,10 @@ void WriteRef(PayloadWriter& w, const Ref& ref) {
     w.I32(ref.nameId);
 }
 
+// -1 without a block, the index of its copy otherwise.
+[[gnu::always_inline]] inline int32_t BlockIndex(CommandStream* list, const PropertyBlock* block) {
+    return block == nullptr ? -1 : PropertyBlockCopy_Add(list, block);
+}
 [[gnu::always_inline]] inline uint32_t AppendMaterial(CommandStream* list, const EngineObject* material) {
     LabeledArray_PushBack(list->materialRefList, Id(material));
     return static_cast<uint32_t>(list->materialRefList.count - 1);
@@ -261,7 +265,7 @@ RecordError CommandStream_SetExecutionFlags(CommandStream* list, uint32_t flags)
 void RecordDrawWithMatrix(CommandStream* list, const EngineObject* drawn, const RecordMatrix& matrix,
                           const EngineObject* material, uint16_t indexA, uint16_t indexB,
                           const PropertyBlock* block) {
-    const int32_t props = PropertyBlockCopy_Add(list, block);
+    const int32_t props = BlockIndex(list, block);
     const uint32_t mat = AppendMaterial(list, material);
     const uint32_t rec = AppendDrawTarget(list, drawn, mat);
     PayloadWriter w = Begin(list, 1);
@@ -287,7 +291,7 @@ RecordError RecordTwoMatrices(CommandStream* list, RecordArrayView<RecordMatrix>
 
 void RecordDrawCounts(CommandStream* list, const RecordMatrix& matrix, const EngineObject* material,
                       uint32_t a, uint32_t b, uint32_t c, uint32_t d, const PropertyBlock* block) {
-    const int32_t props = PropertyBlockCopy_Add(list, block);
+    const int32_t props = BlockIndex(list, block);
     const uint32_t mat = AppendMaterial(list, material);
     PayloadWriter w = Begin(list, 3);
     w.Matrix(matrix);
@@ -301,7 +305,7 @@ void RecordDrawCountsBuffer(CommandStream* list, const GpuBuffer* bufferA, const
                             const EngineObject* material, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                             const PropertyBlock* block) {
     const uint32_t handle = GpuBuffer_DeviceHandle32(bufferA);
-    const int32_t props = PropertyBlockCopy_Add(list, block);
+    const int32_t props = BlockIndex(list, block);
     const uint32_t mat = AppendMaterial(list, material);
     PayloadWriter w = Begin(list, 4);
     w.U32(handle);
@@ -316,7 +320,7 @@ void RecordDrawIndirect(CommandStream* list, const RecordMatrix& matrix, const E
                         uint32_t a, uint32_t b, const GpuBuffer* arguments, uint32_t argumentOffset,
                         const PropertyBlock* block) {
     if (!CheckDataRange(arguments, argumentOffset, 16, 1)) return;
-    const int32_t props = PropertyBlockCopy_Add(list, block);
+    const int32_t props = BlockIndex(list, block);
     const uint32_t mat = AppendMaterial(list, material);
     PayloadWriter w = Begin(list, 5);
     w.Matrix(matrix);
@@ -335,7 +339,7 @@ void RecordDrawIndirectBuffer(CommandStream* list, const GpuBuffer* bufferA, con
                               const PropertyBlock* block) {
     if (!CheckDataRange(arguments, argumentOffset, 20, 1)) return;
     const uint32_t handle = GpuBuffer_DeviceHandle32(bufferA);
-    const int32_t props = PropertyBlockCopy_Add(list, block);
+    const int32_t props = BlockIndex(list, block);
     const uint32_t mat = AppendMaterial(list, material);
     PayloadWriter w = Begin(list, 6);
     w.U32(handle);
@@ -352,7 +356,7 @@ void RecordDrawIndirectBuffer(CommandStream* list, const GpuBuffer* bufferA, con
 void RecordDrawObject(CommandStream* list, const EngineObject* drawn, uint16_t indexA,
                       const EngineObject* material, uint16_t indexB, uint32_t parameter,
                       const PropertyBlock* block) {
-    const int32_t props = PropertyBlockCopy_Add(list, block);
+    const int32_t props = BlockIndex(list, block);
     const uint32_t mat = AppendMaterial(list, material);
     const uint32_t rec = AppendDrawTarget(list, drawn, mat);
     PayloadWriter w = Begin(list, 8);
@@ -369,7 +373,7 @@ void RecordDrawObjectIndirect(CommandStream* list, const EngineObject* drawn, ui
                               const EngineObject* material, uint16_t indexB, const GpuBuffer* arguments,
                               uint32_t argumentOffset, const PropertyBlock* block) {
     if (!CheckDataRange(arguments, argumentOffset, 20, 1)) return;
-    const int32_t props = PropertyBlockCopy_Add(list, block);
+    const int32_t props = BlockIndex(list, block);
     const uint32_t mat = AppendMaterial(list, material);
     const uint32_t rec = AppendDrawTarget(list, drawn, mat);
     PayloadWriter w = Begin(list, 9);

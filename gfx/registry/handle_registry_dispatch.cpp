@@ -21,6 +21,14 @@ namespace {
 std::atomic<ScriptMethod*> g_callbackMethod{nullptr};
 std::atomic<bool> g_reportExceptions{true};
 std::atomic<bool> g_clearAllBatchData{false};
+std::atomic<ScriptMethod*> g_completionMethod{nullptr};
+std::atomic<ScriptClass*> g_contextClass{nullptr};
+std::atomic<ScriptMethod*> g_contextInitialiser{nullptr};
+
+void ReportException(ScriptObject* exception, const char* what) {
+    if (exception != nullptr && g_reportExceptions.load(std::memory_order_relaxed))
+        Gfx_Report(kLogKindError, 0, what);
+}
 
 void* CopyBlock(const void* source, size_t bytes) {
     if (source == nullptr || bytes == 0) return nullptr;
@@ -54,8 +62,7 @@ void InvokeCallback(HandleRegistry* registry, RegistryCullRecord* record, Script
     void* arguments[4] = {&owner, &recordArgument, &contextSlot, &registry->userValue};
     ScriptObject* exception = nullptr;
     ScriptRuntimeApi_Invoke(method, nullptr, arguments, &exception);
-    if (exception != nullptr && g_reportExceptions.load(std::memory_order_relaxed))
-        Gfx_Report(kLogKindError, 0, "the script callback of a handle registry raised an exception");
+    ReportException(exception, "the script callback of a handle registry raised an exception");
 }
 
 HandleRegistry* RegistryAtPlace(uint32_t place) {
@@ -80,6 +87,50 @@ ScriptMethod* HandleRegistry_SetCallbackMethod(ScriptMethod* method) {
 
 void HandleRegistry_SetReportExceptions(bool report) { g_reportExceptions.store(report); }
 void HandleRegistry_RequestClearAll() { g_clearAllBatchData.store(true); }
+
+ScriptMethod* HandleRegistry_SetCompletionMethod(ScriptMethod* method) {
+    return g_completionMethod.exchange(method, std::memory_order_acq_rel);
+}
+
+void RegistryDispatch_CallCompletion(RegistryDispatch* dispatch) {
+    if (dispatch == nullptr || dispatch->completionCalled != 0) return;
+    dispatch->completionCalled = 1;
+    ScriptMethod* method = g_completionMethod.load(std::memory_order_acquire);
+    if (method == nullptr) return;
+    for (RegistryCullRecord& record : dispatch->records) {
+        if (record.output == nullptr) continue;  // its registry took no part
+        HandleRegistry* registry = RegistryAtPlace(record.placeIndex);
+        if (registry == nullptr || registry->managedOwner == 0) continue;  // gone since
+        ScriptObject* owner = nullptr;
+        ScriptSlot_Store(&owner, ScriptRuntimeApi_HandleTarget(registry->managedOwner));
+        if (owner == nullptr) continue;
+        void* callerPointer = record.callerPointer;
+        void* arguments[2] = {&owner, &callerPointer};
+        ScriptObject* exception = nullptr;
+        ScriptRuntimeApi_Invoke(method, nullptr, arguments, &exception);
+        ReportException(exception, "the completion method of a handle registry raised an exception");
+    }
+}
+
+void HandleRegistry_SetManagedContextClass(ScriptClass* klass, ScriptMethod* initialiser) {
+    g_contextClass.store(klass, std::memory_order_release);
+    g_contextInitialiser.store(initialiser, std::memory_order_release);
+}
+
+void HandleRegistry_NewManagedContext(ScriptObject** slot) {
+    ScriptClass* klass = g_contextClass.load(std::memory_order_acquire);
+    if (klass == nullptr) return;
+    ScriptObject* context = nullptr;
+    ScriptSlot_Store(&context, ScriptRuntimeApi_NewObjectInDomain(ScriptRuntimeApi_CurrentDomain(), klass));
+    if (context == nullptr) return;
+    if (ScriptMethod* initialiser = g_contextInitialiser.load(std::memory_order_acquire);
+        initialiser != nullptr) {
+        ScriptObject* exception = nullptr;
+        ScriptRuntimeApi_Invoke(initialiser, context, nullptr, &exception);
+        ReportException(exception, "the initialiser of a handle registry's context raised an exception");
+    }
+    ScriptSlot_Store(slot, context);
+}
 
 RegistryDispatch* HandleRegistry_DispatchFrame(const RegistryDispatchArguments& arguments) {
     // Registries taking part, in place order; the list lock is not held while

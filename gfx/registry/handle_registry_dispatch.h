@@ -16,6 +16,7 @@
 namespace orrery {
 
 struct RenderList;
+struct ScriptClass;
 struct ScriptMethod;
 struct ScriptObject;
 
@@ -87,6 +88,18 @@ struct RegistryDispatchArguments {
 ScriptMethod* HandleRegistry_SetCallbackMethod(ScriptMethod* method);
 // Whether exceptions raised by callbacks are reported (on by default).
 void HandleRegistry_SetReportExceptions(bool report);
+
+// The static script method called once per dispatch for every record whose
+// registry still exists, with (owner object, record's caller pointer).
+ScriptMethod* HandleRegistry_SetCompletionMethod(ScriptMethod* method);
+// Calls the completion method once per dispatch (later calls do nothing);
+// exceptions are reported.
+void RegistryDispatch_CallCompletion(RegistryDispatch* dispatch);
+// A new object of the context class in the current domain, initialised by
+// its parameterless initialiser (exceptions reported), stored into *slot
+// through the write barrier. Nothing without a class.
+void HandleRegistry_SetManagedContextClass(ScriptClass* klass, ScriptMethod* initialiser);
+void HandleRegistry_NewManagedContext(ScriptObject** slot);
 
 // The next dispatch empties every registry's batch data cache.
 void HandleRegistry_RequestClearAll();

@@ -268,5 +268,53 @@ TEST(ByteArenaTest, SizesRoundToEightAndTheArenaGrows) {
     ByteArena_Free(&arena);
 }
 
+std::vector<void*>* g_completions = nullptr;
+ScriptObject* Completion(ScriptObject*, void** arguments) {
+    g_completions->push_back(*static_cast<void**>(arguments[1]));
+    return nullptr;
+}
+
+TEST_F(DispatchTest, CompletionRunsOncePerDispatchForLiveRegistries) {
+    std::vector<void*> completions;
+    g_completions = &completions;
+    ScriptMethod* previous =
+        HandleRegistry_SetCompletionMethod(runtime.AddMethod(ownerClass, "OnDone", &Completion));
+    HandleRegistry* stays = NewRegistry(0x1, 0);
+    HandleRegistry* goes = NewRegistry(0x1, 0);
+    int marker = 0;
+    RegistryDispatchArguments arguments{};
+    arguments.passIndex = 1;
+    arguments.callerPointer = &marker;
+    RegistryDispatch* dispatch = HandleRegistry_DispatchFrame(arguments);
+    HandleRegistry_Destroy(goes);
+    RegistryDispatch_CallCompletion(dispatch);
+    RegistryDispatch_CallCompletion(dispatch);  // once only
+    EXPECT_EQ(completions, std::vector<void*>{&marker});
+    RegistryDispatch_Release(dispatch);
+    HandleRegistry_Destroy(stays);
+    HandleRegistry_SetCompletionMethod(previous);
+    g_completions = nullptr;
+}
+
+int g_initialised = 0;
+ScriptObject* Initialise(ScriptObject*, void**) {
+    ++g_initialised;
+    return nullptr;
+}
+
+TEST_F(DispatchTest, ManagedContextsAreMadeInitialisedAndStoredThroughTheBarrier) {
+    ScriptObject* slot = nullptr;
+    HandleRegistry_NewManagedContext(&slot);  // no class: nothing
+    EXPECT_EQ(slot, nullptr);
+    ScriptClass* contextClass = runtime.DefineClass("Game", "Game", "RegistryContext", runtime.objectClass());
+    HandleRegistry_SetManagedContextClass(contextClass,
+                                          runtime.AddMethod(contextClass, ".ctor", &Initialise));
+    HandleRegistry_NewManagedContext(&slot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(ScriptRuntimeApi_ObjectClass(slot), contextClass);
+    EXPECT_EQ(g_initialised, 1);
+    HandleRegistry_SetManagedContextClass(nullptr, nullptr);
+}
+
 }  // namespace
 }  // namespace orrery
