@@ -11,6 +11,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "image/texture_format_table.h"
+#include "objects/engine_object.h"
 #include "objects/instance_id_map.h"
 #include "services/log_report.h"
 
@@ -104,8 +105,12 @@ Material* PreparedVariant_Get(int32_t index) {
     return g_variants[index];
 }
 
+// The table owns the copy materials it made.
 void PreparedVariantTable_Reset() {
-    for (Material*& m : g_variants) m = nullptr;
+    for (Material*& m : g_variants) {
+        if (m != nullptr) Object_Destroy(m);
+        m = nullptr;
+    }
 }
 
 Material* PreparedVariant_Select(bool sourceFlag, int32_t sourceDimension, uint32_t sourceFormat,

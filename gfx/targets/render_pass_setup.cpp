@@ -118,7 +118,7 @@ bool RenderPassAttachment_Validate(const RenderPassAttachment& a, const std::str
     return true;
 }
 
-RenderTargetTexture* RenderPass_CreateTransientTexture(const RenderPassDesc& pass,
+RenderTargetTexture* RenderPass_CreateTransientTexture(const RenderPassSetupDesc& pass,
                                                        const RenderPassAttachment& attachment, bool isDepth) {
     RenderTargetTextureDesc desc = RenderTargetTextureDesc_Default();
     desc.width = std::max(pass.width, 1);
@@ -142,7 +142,7 @@ RenderTargetTexture* RenderPass_CreateTransientTexture(const RenderPassDesc& pas
     return texture;
 }
 
-bool RenderPass_ConfigureAttachments(RenderPassDesc* pass, RenderPassContext* context) {
+bool RenderPass_ConfigureAttachments(RenderPassSetupDesc* pass, RenderPassContext* context) {
     const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
     pass->deviceAttachments.assign(pass->attachments.size(), DeviceAttachmentRecord{});
     for (size_t i = 0; i < pass->attachments.size(); ++i) {
@@ -204,7 +204,7 @@ bool RenderPass_ConfigureAttachments(RenderPassDesc* pass, RenderPassContext* co
     return true;
 }
 
-bool RenderPass_ConfigureSubpasses(RenderPassDesc* pass) {
+bool RenderPass_ConfigureSubpasses(RenderPassSetupDesc* pass) {
     const int32_t attachments = int32_t(pass->attachments.size());
     pass->deviceSubpasses.assign(pass->subpasses.size(), DeviceSubpassRecord{});
     auto refuse = [&](size_t subpass, const std::string& what) {
@@ -240,7 +240,7 @@ bool RenderPass_ConfigureSubpasses(RenderPassDesc* pass) {
     return true;
 }
 
-bool RenderPass_Begin(RenderPassDesc* pass, RenderPassContext* context) {
+bool RenderPass_Begin(RenderPassSetupDesc* pass, RenderPassContext* context) {
     RenderPass_End(pass, nullptr);
     GraphicsDevice* device = GetCurrentGraphicsDevice();
     if (device == nullptr) return false;
@@ -267,7 +267,7 @@ bool RenderPass_Begin(RenderPassDesc* pass, RenderPassContext* context) {
     return device->IsRenderPassActive();
 }
 
-void RenderPass_End(RenderPassDesc* pass, RenderPassContext* /*context*/) {
+void RenderPass_End(RenderPassSetupDesc* pass, RenderPassContext* /*context*/) {
     GraphicsDevice* device = GetCurrentGraphicsDevice();
     if (device != nullptr && device->IsRenderPassActive()) device->EndRenderPass();
     for (RenderTargetTexture* texture : pass->transients) TemporaryTargetPool_Release(texture);

@@ -64,7 +64,9 @@ struct RenderPassContext {
     std::vector<Temporary> temporaries;
 };
 
-struct RenderPassDesc {
+// A render pass as scripts set it up from attachments; the stored pass
+// description of the pipeline-state catalog is RenderPassDesc.
+struct RenderPassSetupDesc {
     std::string name;
     int32_t width = 0;
     int32_t height = 0;
@@ -88,12 +90,12 @@ DeviceSurfaceRecord* RenderTargetIdentifier_GetColorSurfaceOfDepthOnly(RenderPas
                                                                        const RenderTargetIdentifier& id);
 bool RenderPassAttachment_Validate(const RenderPassAttachment& attachment, const std::string& passName,
                                    int32_t index, bool isDepth, bool isSpecial);
-RenderTargetTexture* RenderPass_CreateTransientTexture(const RenderPassDesc& pass,
+RenderTargetTexture* RenderPass_CreateTransientTexture(const RenderPassSetupDesc& pass,
                                                        const RenderPassAttachment& attachment, bool isDepth);
-bool RenderPass_ConfigureAttachments(RenderPassDesc* pass, RenderPassContext* context);
-bool RenderPass_ConfigureSubpasses(RenderPassDesc* pass);
-bool RenderPass_Begin(RenderPassDesc* pass, RenderPassContext* context);
+bool RenderPass_ConfigureAttachments(RenderPassSetupDesc* pass, RenderPassContext* context);
+bool RenderPass_ConfigureSubpasses(RenderPassSetupDesc* pass);
+bool RenderPass_Begin(RenderPassSetupDesc* pass, RenderPassContext* context);
 // Ends the device's pass and returns every transient texture to the pool.
-void RenderPass_End(RenderPassDesc* pass, RenderPassContext* context);
+void RenderPass_End(RenderPassSetupDesc* pass, RenderPassContext* context);
 
 }  // namespace orrery

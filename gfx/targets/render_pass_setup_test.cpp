@@ -26,8 +26,8 @@ struct RenderPassFixture : PassFixture {
         a.target.surface = &color;
         return a;
     }
-    RenderPassDesc Pass(std::vector<RenderPassAttachment> attachments) {
-        RenderPassDesc pass;
+    RenderPassSetupDesc Pass(std::vector<RenderPassAttachment> attachments) {
+        RenderPassSetupDesc pass;
         pass.name = "Forward";
         pass.width = 64;
         pass.height = 32;
@@ -114,7 +114,7 @@ TEST_F(RenderPassSetupTest, TransientAttachmentsGetActionDefaultsAndGoBackToTheP
     RenderPassAttachment storeAndResolve;
     storeAndResolve.format = kColorFormat;
     storeAndResolve.storeAction = kStoreActionStoreAndResolve;
-    RenderPassDesc pass = Pass({missing, storeAndResolve});
+    RenderPassSetupDesc pass = Pass({missing, storeAndResolve});
     LogCapture log;
     ASSERT_TRUE(RenderPass_Begin(&pass, nullptr));
     EXPECT_EQ(log.Count(), 3u);
@@ -135,7 +135,7 @@ TEST_F(RenderPassSetupTest, TransientAttachmentsGetActionDefaultsAndGoBackToTheP
 
 TEST_F(RenderPassSetupTest, SampleCountMismatchFailsTheSetUp) {
     color.sampleCount = 4;
-    RenderPassDesc pass = Pass({Direct()});
+    RenderPassSetupDesc pass = Pass({Direct()});
     LogCapture log;
     EXPECT_FALSE(RenderPass_Begin(&pass, nullptr));
     EXPECT_TRUE(log.Contains("4") && log.Contains("Forward"));
@@ -146,7 +146,7 @@ TEST_F(RenderPassSetupTest, SampleCountMismatchFailsTheSetUp) {
 }
 
 TEST_F(RenderPassSetupTest, SubpassesConvertAndEveryIndexAndCountIsChecked) {
-    RenderPassDesc pass = Pass({Direct(), Direct(), Direct()});
+    RenderPassSetupDesc pass = Pass({Direct(), Direct(), Direct()});
     pass.subpasses = {Subpass({0, 2}, {1}, 0x3F), Subpass({1}, {}, 0x2)};
     ASSERT_TRUE(RenderPass_ConfigureSubpasses(&pass));
     ASSERT_EQ(pass.deviceSubpasses.size(), 2u);
