@@ -23,6 +23,7 @@
 #include "objects/native_call_table.h"
 #include "objects/objects_module.h"
 #include "physics2d/physics2d_module.h"
+#include "render/camera/camera.h"
 #include "render/render_module.h"
 #include "scripting/binding_table.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
@@ -60,7 +61,7 @@ bool StartEngineClasses() {
     RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
     if (registry == nullptr) return false;
     for (ClassRecord* record :
-         {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class()}) {
+         {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class(), Camera_Class()}) {
         ClassRegistration registration{};
         registration.record = *record;
         registration.record.classIndex = kClassIndexUnassigned;

@@ -35,6 +35,11 @@
 #include "objects/entity_hierarchy.h"
 #include "objects/instance_id_map.h"
 #include "objects/loader_queries.h"
+#include "gfx/targets/render_target_setup.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_render_path.h"
+#include "render/camera_render.h"
+#include "render/loop/render_loop_context.h"
 #include "objects/named_container.h"
 #include "objects/native_call_table.h"
 #include "objects/probe_data_build.h"
@@ -134,11 +139,14 @@ const ModuleProbe kModules[] = {
                 RuntimeTypeRegistry_FindRegistered(RuntimeTypeRegistry_Get(), transform->classId) ==
                     transform &&
                 DrawOrderGroup_GetClass()->classIndex != kClassIndexUnassigned &&
-                RootClassDescriptor_Get()->descendantCount > 3;
+                RuntimeTypeRegistry_FindByName(RuntimeTypeRegistry_Get(), "Camera") == Camera_Class() &&
+                Camera_Class()->classIndex != kClassIndexUnassigned &&
+                RootClassDescriptor_Get()->descendantCount > 4;
      },
      [] {
          return TransformComponent_Class()->classIndex == kClassIndexUnassigned &&
                 GameEntity_Class()->classIndex == kClassIndexUnassigned &&
+                Camera_Class()->classIndex == kClassIndexUnassigned &&
                 RootClassDescriptor_Get()->descendantCount == 1;
      }},
     {"math: hierarchy over transforms, tetrahedral builder",
@@ -166,6 +174,21 @@ const ModuleProbe kModules[] = {
      [] { return AsyncOperationOwner.isCancelled != nullptr && AsyncOperationOwner.complete != nullptr; },
      [] { return AsyncOperationOwner.isCancelled == nullptr && AsyncOperationOwner.complete == nullptr; }},
     {"binding hooks", [] { return BindingHookList.count == 2; }, [] { return BindingHookList.count == 0; }},
+    {"render: the camera's graphics hooks, pending records and render steps",
+     [] {
+         return RenderTargetBindHooks_Get().Cameras_DetachSurface == &Cameras_OnSurfaceDestroyed &&
+                renderLoopGraphicsHooks.surfaceZeroTexture != nullptr &&
+                cameraRenderSteps.getDeviceProjection != nullptr &&
+                cameraRenderSteps.renderWithProjection != nullptr;
+     },
+     [] {
+         return RenderTargetBindHooks_Get().Cameras_DetachSurface == nullptr &&
+                renderLoopGraphicsHooks.surfaceZeroTexture == nullptr &&
+                cameraRenderSteps.getDeviceProjection == nullptr;
+     }},
+    {"bindings: the camera's managed notifications",
+     [] { return cameraHooks.depthTextureModeChanged != nullptr && cameraScriptHookRunner != nullptr; },
+     [] { return cameraHooks.depthTextureModeChanged == nullptr && cameraScriptHookRunner == nullptr; }},
 };
 
 class LibraryStartupTest : public ::testing::Test {

@@ -149,6 +149,10 @@ void TransformHierarchy_QueueChanged(TransformChangeService* service, TransformT
     service->pendingHierarchies = service->queued.count;
 }
 
+void Transform_NotifyChanged(TransformChangeService* dispatcher, TransformTree* hierarchy) {
+    if (dispatcher != nullptr && hierarchy != nullptr) TransformHierarchy_QueueChanged(dispatcher, hierarchy);
+}
+
 void TransformChangeJobs_Schedule(TransformChangeService* service, TransformJobRequest* requests,
                                   uint64_t count, uint64_t unionMask, JobFence* batchFence) {
     *batchFence = JobFence{};

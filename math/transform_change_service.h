@@ -73,6 +73,9 @@ void TransformChangeBits_CollectChanged(TransformChangeService* service, int32_t
                                         LabeledArray<ChangedTransformNode>* out);
 
 void TransformHierarchy_QueueChanged(TransformChangeService* service, TransformTree* hierarchy);
+// What code that changed a hierarchy's nodes calls so the dispatcher hands
+// the changes on: the hierarchy is queued (once) for the next schedule.
+void Transform_NotifyChanged(TransformChangeService* dispatcher, TransformTree* hierarchy);
 
 // Queues one job per request: each gets the queued nodes whose changed mask
 // meets its mask (bits = that intersection), then process and finish run.

@@ -15,6 +15,7 @@
 #include "objects/tag_layer_registry.h"
 #include "objects/timed_callback_queue.h"
 #include "objects/update_pass_manager.h"
+#include "services/renderer_record_table.h"
 
 namespace orrery {
 namespace {
@@ -76,6 +77,7 @@ void DestroyRegistries() {
         TimedQueue_Destroy(queue, 1);
     }
     DestroyLiveObjects();
+    RendererRecordTable_Reset();
     if (g_DrawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Destroy();
     TagLayerRegistry_Destroy(TagLayerRegistry_Get(), 1);
     TagListTable_Destroy();

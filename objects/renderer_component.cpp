@@ -51,6 +51,7 @@ RendererComponent::RendererComponent(uint16_t label, uint32_t typeIndex) : BaseC
 
 RendererComponent::~RendererComponent() {
     Release(sharedBlock);
+    Release(propertyBlock);
     for (RefCountedObject*& ref : materialRefs) Release(ref);
     LabeledArray_Free(materialIds);
     LabeledArray_Free(materialRefs);

@@ -67,6 +67,9 @@ public:
     int16_t probeAnchorId = -1;
     int32_t settings[3] = {0, 1, 0};
     RefCountedObject* sharedBlock = nullptr;  // one reference held
+    // The per-renderer material property block (a property sheet, made and
+    // read only by the material bindings); one reference held.
+    RefCountedObject* propertyBlock = nullptr;
     void* pointerField = nullptr;
     LabeledArray<int32_t> materialIds;
     uint32_t drawModeBits = 0;                     // low two bits go into draw items

@@ -9,9 +9,21 @@ namespace orrery {
 CameraRenderSteps cameraRenderSteps{};
 RenderSettingsAsset* renderSettingsGlobal = nullptr;
 
-CameraRenderSharedContext* LocalStatic_GetOrCreate() {
-    static CameraRenderSharedContext context;
-    return &context;
+void (*sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) = nullptr;
+
+void SceneRenderer::RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) {
+    ++renderCount;
+    OptionalCall(sceneRenderHook, camera, renderPath, scratch);
+}
+
+SceneRenderer* LocalStatic_GetOrCreate() {
+    static SceneRenderer renderer;
+    return &renderer;
+}
+
+void SceneRenderer_RenderCamera(SceneRenderer* renderer, Camera* camera, int32_t renderPath,
+                                RenderFrameScratch* scratch) {
+    if (renderer != nullptr) renderer->RenderCamera(camera, renderPath, scratch);
 }
 
 void Camera_GetDeviceProjection(const Camera* camera, float* out) {
@@ -24,10 +36,9 @@ void Camera_GetDeviceProjection(const Camera* camera, float* out) {
 }
 
 void Camera_RenderWithProjection(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
-                                 const float* projection, int32_t argument,
-                                 CameraRenderSharedContext* context) {
+                                 const float* projection, int32_t argument, SceneRenderer* renderer) {
     OptionalCall(cameraRenderSteps.renderWithProjection, camera, target, settings, projection, argument,
-                 context);
+                 renderer);
 }
 
 void CameraRender_WithDeviceProjection(void*, Camera* camera, RenderTargetTexture* target, int32_t argument) {

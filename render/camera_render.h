@@ -12,18 +12,28 @@ class Camera;
 class RenderTargetTexture;
 struct RenderSettingsAsset;
 
-// State the render steps keep between calls; one per process.
-struct CameraRenderSharedContext {
+struct RenderFrameScratch;
+
+// The scene renderer: draws one culled camera's scene into its prepared
+// pass. Its least form counts the cameras it was handed and passes each on
+// to the render passes' stand-in hook; the render-pass code completes it.
+class SceneRenderer {
+public:
+    virtual ~SceneRenderer() = default;
+    virtual void RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
     uint32_t renderCount = 0;
 };
-// The shared context, constructed on first use (thread-safe).
-CameraRenderSharedContext* LocalStatic_GetOrCreate();
+// Installed by the render passes (and tests): what one camera's scene draw does.
+extern void (*sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
+// The process-wide scene renderer, constructed on first use (thread-safe).
+SceneRenderer* LocalStatic_GetOrCreate();
+void SceneRenderer_RenderCamera(SceneRenderer* renderer, Camera* camera, int32_t renderPath,
+                                RenderFrameScratch* scratch);
 
 struct CameraRenderSteps {
     void (*getDeviceProjection)(const Camera* camera, float* out);  // 4x4, by columns
     void (*renderWithProjection)(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
-                                 const float* projection, int32_t argument,
-                                 CameraRenderSharedContext* context);
+                                 const float* projection, int32_t argument, SceneRenderer* renderer);
 };
 extern CameraRenderSteps cameraRenderSteps;
 // The render settings the camera paths render with; null until a scene sets them.
@@ -31,8 +41,7 @@ extern RenderSettingsAsset* renderSettingsGlobal;
 
 void Camera_GetDeviceProjection(const Camera* camera, float* out);
 void Camera_RenderWithProjection(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
-                                 const float* projection, int32_t argument,
-                                 CameraRenderSharedContext* context);
+                                 const float* projection, int32_t argument, SceneRenderer* renderer);
 // Nothing happens unless both the camera and the target are given; the first
 // argument is the caller's own and unused.
 void CameraRender_WithDeviceProjection(void* object, Camera* camera, RenderTargetTexture* target,

@@ -14,7 +14,7 @@ struct Call {
     RenderSettingsAsset* settings;
     float projection[16];
     int32_t argument;
-    CameraRenderSharedContext* context;
+    SceneRenderer* context;
 };
 int g_calls;
 Call g_last;
@@ -28,7 +28,7 @@ protected:
             for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(i);
         };
         cameraRenderSteps.renderWithProjection = [](Camera* c, RenderTargetTexture* t, RenderSettingsAsset* s,
-                                                    const float* p, int32_t a, CameraRenderSharedContext* x) {
+                                                    const float* p, int32_t a, SceneRenderer* x) {
             ++g_calls;
             g_last = {c, t, s, {}, a, x};
             for (int i = 0; i < 16; ++i) g_last.projection[i] = p[i];

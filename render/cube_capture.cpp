@@ -47,7 +47,7 @@ bool FormatIsSrgb(uint32_t code) {
 
 }  // namespace
 
-const float kCubeFaceBases[6][9] = {
+const float CubeFaceRotationTable[6][9] = {
     {0, 0, -1, 0, -1, 0, -1, 0, 0},  // +X
     {0, 0, 1, 0, -1, 0, 1, 0, 0},    // -X
     {1, 0, 0, 0, 0, 1, 0, -1, 0},    // +Y
@@ -144,7 +144,7 @@ bool CubeCapture_Render(CaptureContext* context, CubeCaptureTarget* target) {
 
     static const float kClearColor[4] = {0, 0, 0, 0};
     for (int32_t face = 0; face < 6; ++face) {
-        const float* b = kCubeFaceBases[face];
+        const float* b = CubeFaceRotationTable[face];
         const float view[16] = {b[0], b[3], b[6], 0, b[1], b[4], b[7], 0, b[2], b[5], b[8], 0, 0, 0, 0, 1};
         RenderDevice_SetViewMatrix(view);
         if (faces != nullptr) {

@@ -45,7 +45,7 @@ inline constexpr int32_t kCapturePassCodes[6] = {1, 2, 3, 4, 5, 6};
 // Face order of cube render textures: +X, -X, +Y, -Y, +Z, -Z; per face the
 // three basis vectors (right, up, back) whose components form the rows of
 // the view rotation.
-extern const float kCubeFaceBases[6][9];
+extern const float CubeFaceRotationTable[6][9];
 
 // The capture projection (column-major).
 void CaptureProjection_Build(float* matrix16);

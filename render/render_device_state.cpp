@@ -74,6 +74,45 @@ void RenderDevice_SetCustomObjectMatrices(const float* matrices48) {
     if (GraphicsDevice* device = GetGraphicsDevice()) device->SetCustomObjectMatrices(matrices48);
 }
 
+void RenderDevice_SetSinglePassStereo(int32_t mode, uint32_t flags) {
+    g_state.camera.singlePassMode = mode;
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetSinglePassStereo(mode, flags);
+}
+
+void RenderDevice_SetLinearOutput(bool linear) {
+    g_state.camera.linearOutput = linear ? 1 : 0;
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetLinearOutput(linear);
+}
+
+void RenderDevice_SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
+    g_state.camera.constantsDirty = 1;
+    g_state.camera.constants = constants;
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetBuiltinCameraConstants(constants);
+}
+
+void RenderDevice_SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix16) {
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->SetStereoMatrix(eye, kind, matrix16);
+}
+
+void RenderDevice_SetStereoViewport(int32_t eye, const RectInt& viewport) {
+    if (GraphicsDevice* device = GetGraphicsDevice())
+        device->SetEyeViewport(eye, DeviceViewport{viewport.x, viewport.y, viewport.width, viewport.height});
+}
+
+void RenderDevice_Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil) {
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->Clear(mask, color4, depth, stencil);
+}
+
+void RenderDevice_ResetProjection() {
+    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    RenderDevice_SetProjectionMatrix(kIdentity);
+}
+
+void RenderDevice_ResetRenderState(int32_t) {
+    g_state.matrices.customObjectConstants = 0;
+    g_state.camera.constantsDirty = 0;
+}
+
 void RenderDevice_BindTarget(const RenderTargetSetup& setup) {
     RenderTargetSetup bound = setup;
     if (bound.depthSurface == nullptr) BindRenderTargetsChecked(&bound, nullptr, 0, 0, -1, 0);

@@ -77,8 +77,28 @@ struct DeviceGlobalConstants {
     float defaultLighting[7][4] = {};
 };
 
+// What the camera render path keeps of the device: the single-pass stereo
+// method in force, linear output, the side-by-side stereo layout, the camera
+// constants last written, the cube-face and face-mode state, the scissor and
+// the global shader-state block that script renders save and restore.
+inline constexpr size_t kShaderStateBlockSize = 3972;
+struct DeviceCameraState {
+    int32_t singlePassMode = 0;
+    uint8_t linearOutput = 0;
+    int32_t stereoLayout = 0;  // 0: one eye at a time; 1: side by side
+    uint8_t constantsDirty = 0;
+    BuiltinCameraConstants constants{};
+    uint8_t cubeFaceState = 0;
+    uint8_t faceModeActive = 0;
+    float faceModeValue = 0.0f;
+    float stereoSeparationSign = 1.0f;  // 0: the view scalar is negated
+    RectInt scissor{0, 0, 0, 0};
+    uint8_t shaderState[kShaderStateBlockSize] = {};
+};
+
 struct RenderDeviceState {
     DeviceMatrixState matrices;
+    DeviceCameraState camera;
     DeviceGlobalConstants globals;
     RectInt viewport{0, 0, 0, 0};
     DeviceEyeState eyes;
@@ -107,6 +127,16 @@ void RenderDevice_SetProjectionMatrix(GraphicsDevice* device, const float* matri
 void RenderDevice_SetViewMatrix(GraphicsDevice* device, const float* matrix16);
 void RenderDevice_SetWorldMatrix(GraphicsDevice* device, const float* matrix16, uint8_t matrixKind);
 void RenderDevice_SetViewport(GraphicsDevice* device, const RectInt& viewport);
+// The camera path's device calls; each keeps DeviceCameraState.
+void RenderDevice_SetSinglePassStereo(int32_t mode, uint32_t flags);
+void RenderDevice_SetLinearOutput(bool linear);
+void RenderDevice_SetBuiltinCameraConstants(const BuiltinCameraConstants& constants);
+void RenderDevice_SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix16);
+void RenderDevice_SetStereoViewport(int32_t eye, const RectInt& viewport);
+void RenderDevice_Clear(uint32_t mask, const float* color4, float depth, uint32_t stencil);
+void RenderDevice_ResetProjection();
+// Back to the device's neutral state between renders (matrices kept).
+void RenderDevice_ResetRenderState(int32_t mode);
 // Binds the set-up (BindRenderTargets, with the set-up's flags) and keeps it;
 // a set-up never built (no depth surface) binds the display.
 void RenderDevice_BindTarget(const RenderTargetSetup& setup);

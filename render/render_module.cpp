@@ -1,15 +1,69 @@
 #include "render/render_module.h"
 
+#include "gfx/render_target_texture.h"
+#include "gfx/targets/render_target_setup.h"
+#include "render/camera/camera_render_path.h"
+#include "render/camera_render.h"
+#include "render/loop/draw_item_list.h"
+#include "render/loop/render_loop_context.h"
 #include "render/render_device_state.h"
 
 namespace orrery {
 
-// The render module fills no hook of a lower module yet. Its own step tables
-// (the camera render and camera list steps) belong to the camera code, which
-// installs them when it exists; until then they keep their do-nothing
-// defaults.
-bool Render_Install() { return true; }
-// The engine's device state goes back to its start-up values.
-void Render_Uninstall() { RenderDeviceState_Reset(); }
+namespace {
+
+// The render texture that owns the device's current colour target 0.
+RenderTargetTexture* SurfaceZeroTexture() { return dynamic_cast<RenderTargetTexture*>(GetSurfaceForId(0)); }
+
+// A pending record is deferred work: {callback, argument}, run in order.
+void RunPendingRecords(const PendingDrawRecord* records, uint64_t count) {
+    for (uint64_t i = 0; i < count; ++i) {
+        auto* callback = reinterpret_cast<void (*)(void*)>(records[i].words[0]);
+        if (callback != nullptr) callback(reinterpret_cast<void*>(records[i].words[1]));
+    }
+}
+
+void DeviceProjection(const Camera* camera, float* out) {
+    const float* projection = Camera_GetProjection(const_cast<Camera*>(camera));
+    for (int i = 0; i < 16; ++i) out[i] = projection[i];
+    GraphicsDevice_ToDeviceProjection(out);
+}
+
+// Renders the camera into the target as a script render does; the camera
+// builds its own projection, so the one passed is not used again.
+void RenderIntoTarget(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset*, const float*,
+                      int32_t argument, SceneRenderer* renderer) {
+    const int32_t savedId = camera->targetTextureId;
+    RenderTargetTexture* saved = Camera_ResolveTargetTexture(camera);
+    Camera_SetTargetTexture(camera, target);
+    ShortString tag;
+    Camera_RenderFromScript(camera, 0, nullptr, tag, renderer, argument);
+    Camera_SetTargetTexture(camera, saved);
+    camera->targetTextureId = savedId;
+}
+
+}  // namespace
+
+// The camera code's hooks into the graphics layer (surface destruction, the
+// texture of surface 0), the consumer of draw-item lists' pending records
+// and the camera render steps.
+bool Render_Install() {
+    RenderTargetBindHooks_Get().Cameras_DetachSurface = Cameras_OnSurfaceDestroyed;
+    renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
+    PendingRecords_SetHandler(RunPendingRecords);
+    cameraRenderSteps.getDeviceProjection = DeviceProjection;
+    cameraRenderSteps.renderWithProjection = RenderIntoTarget;
+    return true;
+}
+
+// The hooks are cleared and the engine's device state goes back to its
+// start-up values.
+void Render_Uninstall() {
+    cameraRenderSteps = {};
+    PendingRecords_SetHandler(nullptr);
+    renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;
+    RenderTargetBindHooks_Get().Cameras_DetachSurface = nullptr;
+    RenderDeviceState_Reset();
+}
 
 }  // namespace orrery

@@ -48,13 +48,20 @@ bool RenderSettings_TierAllowsHdr() {
     return RenderSettings_Current().tierHdr[tier] != 0;
 }
 
+OverlaySettings overlaySettings;
+
 void RenderSettings_ResetAll() {
     globalRenderSettings = nullptr;
+    overlaySettings = {};
     capabilityRecord = {};
     screenState = {};
     displayTable = {};
     qualityLevels = {};
     resolutionScaler = {};
+}
+
+bool GraphicsFeature_Query(int32_t feature) {
+    return feature >= 0 && feature < 64 && ((capabilityRecord.graphicsFeatures >> feature) & 1u) != 0;
 }
 
 }  // namespace orrery

@@ -21,6 +21,13 @@ struct RenderSettingsRecord {
     uint8_t relativeLightCulling = 0;
     uint8_t tierHdr[3] = {1, 1, 1};             // per graphics tier: HDR rendering allowed
     float lightRecordValues[2] = {1.0f, 1.0f};  // copied into every light render record
+    int32_t colorSpace = 0;                     // 1: the project renders in linear space
+    // Per graphics tier: screen-space shadows are drawn from the depth texture.
+    uint8_t tierScreenShadows[3] = {1, 1, 1};
+    int32_t screenShadowSetting = 1;  // 0: never make a depth texture for them
+    // The shader of the depth-normals texture; mode 0: none.
+    int32_t depthNormalsShaderId = 0;
+    int32_t depthNormalsShaderMode = 0;
 };
 
 // May be null: the defaults of a fresh record apply.
@@ -43,8 +50,16 @@ struct CapabilityRecord {
     uint8_t arrayTargets = 0;         // intermediate stereo targets can be 2D arrays
     uint8_t resolveToEyeTexture = 0;  // multisampled targets resolve into the eye texture
     uint8_t resolveToEyeArray = 0;    // the same for array eye textures
+    uint64_t graphicsFeatures = 0;    // bit n: graphics feature n is available
+    uint8_t forceColorClear = 0;      // background objects never replace the colour clear
+    int32_t depthFormat = 2;          // depth format of pooled depth textures
+    uint8_t depthTextures = 1;        // depth textures can be rendered
+    uint8_t screenShadows = 1;        // screen-space shadows are supported
+    uint8_t deferredDepth = 1;        // the deferred path makes its own depth texture
 };
 extern CapabilityRecord capabilityRecord;
+// Whether the active tier offers the graphics feature (0..63; others: no).
+bool GraphicsFeature_Query(int32_t feature);
 
 // The main screen.
 struct ScreenState {
@@ -76,7 +91,15 @@ inline constexpr int32_t kMaxQualityLevels = 8;
 struct QualityLevel {
     int32_t multisampleCount = 0;
     float shadowDistance = 150.0f;
+    uint8_t depthTextureFeature = 1;  // the depth-texture feature bit may be set
+    int32_t shadows = 1;              // 0: no shadows
 };
+
+// Overlay and screen-effect switches the render path reads.
+struct OverlaySettings {
+    uint8_t screenShadows = 1;  // screen-space shadows may be drawn
+};
+extern OverlaySettings overlaySettings;
 struct QualityLevels {
     QualityLevel levels[kMaxQualityLevels] = {};
     int32_t count = 1;

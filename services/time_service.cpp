@@ -5,6 +5,8 @@
 
 namespace orrery {
 
+float frameDeltaSeconds = 0.0f;
+
 TimeService* TimeService_Get() {
     static TimeService service{};
     return &service;

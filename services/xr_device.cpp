@@ -38,4 +38,32 @@ const float* XrDevice_GetEyeProjection(XrDevice* device, int32_t, int32_t eye) {
     return device->eyeProjection[eye == 0 ? 0 : 1];
 }
 
+bool XrDevice_UsesTextureArrays(const XrDevice* device) { return device->usesTextureArrays != 0; }
+
+bool XrDevice_GetEyeViewport(const XrDevice* device, int32_t eye, int32_t, const float* viewport,
+                             float* out) {
+    if (!device->hasEyeViewports) return false;
+    const float* e = device->eyeViewports[eye == 0 ? 0 : 1];
+    out[0] = viewport[0] + e[0] * viewport[2];
+    out[1] = viewport[1] + e[1] * viewport[3];
+    out[2] = e[2] * viewport[2];
+    out[3] = e[3] * viewport[3];
+    return true;
+}
+
+void XrDevice_GetEyeViewportRect(const XrDevice* device, float* out, bool) {
+    for (int i = 0; i < 4; ++i) out[i] = device->eyeViewportRect[i];
+}
+
+float XrDevice_GetRenderViewportScale(const XrDevice* device) { return device->renderViewportScale; }
+
+int32_t XrDevice_GetDepthFormat(const XrDevice* device) { return device->depthFormat; }
+
+float XrDevice_GetAspect(const XrDevice* device, const float*, int32_t, int32_t) { return device->aspect; }
+
+void XrDevice_BeginPass(XrDevice* device, int32_t, int32_t pass, int32_t method) {
+    device->lastPass = pass;
+    device->lastPassMethod = method;
+}
+
 }  // namespace orrery

@@ -47,6 +47,15 @@ struct XrDevice {
     float stereoVectors[2][4] = {};
     uint8_t answersFullTarget = 0;
     uint8_t fullTarget = 0;
+    uint8_t usesTextureArrays = 0;            // stereo targets are 2D arrays, one slice per eye
+    uint8_t hasEyeViewports = 0;              // eyeViewports answer the eye-viewport query
+    float eyeViewports[2][4] = {};            // normalised x, y, width, height per eye
+    float eyeViewportRect[4] = {0, 0, 1, 1};  // the viewport of the device-owned eye target
+    float renderViewportScale = 1.0f;
+    float aspect = 1.0f;      // aspect of a stereo pass's view
+    int32_t depthFormat = 2;  // depth format of the textures rendered for the device
+    int32_t lastPass = -1;    // the pass last begun (what tests check)
+    int32_t lastPassMethod = 0;
     // How often the eye matrices were asked for (what tests check).
     int32_t eyeViewQueries = 0;
     int32_t eyeProjectionQueries = 0;
@@ -70,6 +79,16 @@ int32_t XrDevice_GetTextureLayout(const XrDevice* device);
 bool XrDevice_QueryDepthFormat(const XrDevice* device, int32_t depthFormat);
 // Whether the camera group about to render avoids the deferred path.
 void XrDevice_SetGroupPathFlag(XrDevice* device, bool avoidsDeferred);
+bool XrDevice_UsesTextureArrays(const XrDevice* device);
+// The eye's normalised rectangle within the viewport; false when the device
+// has none (eye 0 or 1, anything else reads eye 1).
+bool XrDevice_GetEyeViewport(const XrDevice* device, int32_t eye, int32_t mode, const float* viewport,
+                             float* out);
+void XrDevice_GetEyeViewportRect(const XrDevice* device, float* out, bool normalized);
+float XrDevice_GetRenderViewportScale(const XrDevice* device);
+int32_t XrDevice_GetDepthFormat(const XrDevice* device);
+float XrDevice_GetAspect(const XrDevice* device, const float* viewport, int32_t pass, int32_t method);
+void XrDevice_BeginPass(XrDevice* device, int32_t cameraId, int32_t pass, int32_t method);
 // Eye 0 or 1 (anything else reads eye 1); the camera is named by instance id.
 const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t cameraId, int32_t eye);
 const float* XrDevice_GetEyeProjection(XrDevice* device, int32_t cameraId, int32_t eye);

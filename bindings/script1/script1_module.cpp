@@ -1,15 +1,18 @@
 #include "bindings/script1/script1_module.h"
 
 #include "bindings/script1/async_operation_script.h"
+#include "bindings/script1/camera_script_hooks.h"
 #include "bindings/script1/script_object_json.h"
 #include "serialize/json/object_json_transfer.h"
 
 namespace orrery {
 
-// The asynchronous operations' owner hooks, and the JSON bodies that
+// The asynchronous operations' owner hooks, the camera's managed
+// notifications, and the JSON bodies that
 // ScriptObject_ToJsonText writes the object model's classes with.
 void BindingsScript1_Install() {
     AsyncOperationScript_Install();
+    CameraScriptHooks_Install();
     JsonTransfer_Register<GameEntity, GameEntity_JsonTransfer>(GameEntity_Class());
     JsonTransfer_Register<DrawOrderGroup, DrawOrderGroup_JsonTransfer>(DrawOrderGroup_GetClass());
 }
@@ -17,6 +20,7 @@ void BindingsScript1_Install() {
 void BindingsScript1_Uninstall() {
     JsonTransfer_RegisterFn(DrawOrderGroup_GetClass(), nullptr);
     JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
+    CameraScriptHooks_Uninstall();
     AsyncOperationScript_Uninstall();
 }
 

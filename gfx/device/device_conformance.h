@@ -109,6 +109,12 @@ inline ::testing::AssertionResult CheckCreateUpdateDestroy(GraphicsDevice& d) {
         d.SetViewport({0, 0, 8, 8});
         d.SetEyeViewport(1, {0, 0, 4, 8});
         d.SetStereoAuxValue(false);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        d.SetStereoMatrix(0, 4, identity);
+        d.SetSinglePassStereo(2, 0);
+        d.SetSinglePassStereo(0, 0);
+        d.SetLinearOutput(true);
+        d.SetBuiltinCameraConstants(BuiltinCameraConstants{});
     }
     const ReadbackDeviceHandle r = d.CreateReadback(16);
     ORRERY_CHECK(!r.IsNull());
@@ -452,6 +458,41 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
     d.ImmBegin(2, 0);
     d.ImmVertex3(0, 0, 0);
     ORRERY_CHECK(d.ImmEnd());
+    d.SetWorldMatrix(m, 0);
+    d.GetWorldMatrix(out);
+    ORRERY_CHECK(std::memcmp(m, out, sizeof m) == 0);
+    d.SetViewMatrix(m);
+    d.GetViewMatrix(out);
+    ORRERY_CHECK(std::memcmp(m, out, sizeof m) == 0);
+    d.SetStereoAuxValue(true);
+    ORRERY_CHECK(d.GetStereoAuxValue());
+    d.SetStereoAuxValue(false);
+    ORRERY_CHECK(!d.GetStereoAuxValue());
+    d.SetViewport({1, 2, 30, 40});
+    ORRERY_CHECK(d.GetViewport() == (DeviceViewport{1, 2, 30, 40}));
+    // The bound target's mip level and slice read back as bound.
+    RenderTargetSetup bound = OneColorSetup(d, d.GetDefaultColorSurface());
+    bound.mipLevel = 2;
+    bound.depthSlice = 3;
+    ORRERY_CHECK(d.SetRenderTargets(bound));
+    ORRERY_CHECK(d.GetCurrentMip() == 2 && d.GetCurrentSlice() == 3);
+    // Calls without an answer are taken in any order.
+    const float color[4] = {0.1f, 0.2f, 0.3f, 1};
+    d.BeginStereoPass();
+    d.ClearAll(7, color, 1.0f, 0, -1);
+    d.ClearSlice(1, color, 1, 0, 1.0f, 0);
+    d.EndStereoPass();
+    d.BeforePassSetup();
+    d.SetShaderProperties(nullptr, 0);
+    d.DrawDynamicQuad(0);
+    d.SetBuiltinTexture(23, 5, 2);
+    d.ResolveSurface(*d.GetDefaultColorSurface(), 4);
+    d.ImmBegin(2, 1);
+    d.ImmColor4(1, 1, 1, 1);
+    d.ImmTexCoord3(0, 0, 0, 0);
+    d.ImmVertex3(1, 1, 0);
+    ORRERY_CHECK(d.ImmEnd());
+    ORRERY_CHECK(!d.ImmEnd());  // nothing begun
     // One render pass at a time, never one without attachments.
     DeviceAttachmentRecord attachment;
     attachment.surface = d.GetDefaultColorSurface();

@@ -968,6 +968,61 @@ struct EnqueueCallback {
         f("accepted", accepted);
     }
 };
+struct SetBuiltinCameraConstants {
+    ORRERY_DEVICE_RECORD(SetBuiltinCameraConstants);
+    BuiltinCameraConstants constants{};
+    template <class F>
+    void Fields(F&& f) const {
+        f("position", constants.cameraWorldPosition);
+        f("projectionParams", constants.projectionParams);
+        f("screenParams", constants.screenParams);
+        f("depthBufferParams", constants.depthBufferParams);
+        f("orthographicParams", constants.orthographicParams);
+        f("stereoScalarParams", constants.stereoScalarParams);
+    }
+};
+struct SetStereoMatrix {
+    ORRERY_DEVICE_RECORD(SetStereoMatrix);
+    int32_t eye = 0;
+    int32_t kind = 0;
+    float matrix[16] = {};
+    template <class F>
+    void Fields(F&& f) const {
+        f("eye", eye);
+        f("kind", kind);
+        f("matrix", matrix);
+    }
+};
+struct SetSinglePassStereo {
+    ORRERY_DEVICE_RECORD(SetSinglePassStereo);
+    int32_t mode = 0;
+    uint32_t flags = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mode", mode);
+        f("flags", flags);
+    }
+};
+struct SetLinearOutput {
+    ORRERY_DEVICE_RECORD(SetLinearOutput);
+    bool linear = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("linear", linear);
+    }
+};
+struct ResolveSurface {
+    ORRERY_DEVICE_RECORD(ResolveSurface);
+    TextureHandle texture;
+    RenderSurfaceHandle surface;
+    uint32_t flags = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("texture", texture);
+        f("surface", surface);
+        f("flags", flags);
+    }
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -1005,7 +1060,8 @@ using DeviceRecord = std::variant<
     device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad, device_call::SetBuiltinTexture,
     device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
     device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
-    device_call::SetDrawRecordData>;
+    device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants, device_call::SetStereoMatrix,
+    device_call::SetSinglePassStereo, device_call::SetLinearOutput, device_call::ResolveSurface>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -52,6 +52,7 @@ constexpr std::array<uint32_t, 152> AllFormatsCapable() {
 struct DeviceCapabilities {
     int32_t deviceKind = 0;
     uint8_t reversedDepth = 0;     // projections map near to 1
+    uint8_t flipsProjection = 0;   // projections are flipped vertically on this device
     uint8_t clipDepthZeroToW = 0;  // clip depth runs from 0 to w
     // Render textures.
     int32_t maxTextureSize = 16384;
@@ -220,6 +221,21 @@ inline constexpr int32_t kReadbackDone = 0;
 inline constexpr int32_t kReadbackInFlight = 1;
 inline constexpr int32_t kReadbackInvalid = -1;
 
+// The built-in camera values every shader can read, as the camera fills
+// them before it draws (vectors of four floats, matrices by columns).
+struct BuiltinCameraConstants {
+    float cameraWorldPosition[4];
+    float flippedWorldToCamera[16];
+    float flippedCameraToWorld[16];
+    float projectionParams[4];
+    float screenParams[4];
+    float depthBufferParams[4];
+    float orthographicParams[4];
+    float projectionMatrix[16];
+    float inverseProjectionMatrix[16];
+    float stereoScalarParams[4];
+};
+
 class GraphicsDevice {
 public:
     virtual ~GraphicsDevice();
@@ -259,6 +275,15 @@ public:
     virtual void UpdateConstantBlock(uint64_t id, const void* data, uint32_t size) = 0;
     // Gives back a handle the engine's resource objects hold (not a typed one).
     virtual void ReleaseHandle(uint64_t handle) = 0;
+    // The camera block of the built-in constants.
+    virtual void SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) = 0;
+    // One matrix of an eye's stereo set (eye 0, 1, or 2 for both/mono; kind
+    // names the matrix: projection, view, inverses ...).
+    virtual void SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix16) = 0;
+    // Single-pass stereo method (0 off).
+    virtual void SetSinglePassStereo(int32_t mode, uint32_t flags) = 0;
+    // Whether shaders write linear colour (the project works in linear space).
+    virtual void SetLinearOutput(bool linear) = 0;
 
     // --- Textures.
     virtual TextureHandle CreateTexture(const DeviceTextureDesc& desc) = 0;
@@ -454,6 +479,9 @@ public:
     // before it and before WaitIdle returns. False (nothing runs) for a null
     // callback or a payload too large.
     virtual bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) = 0;
+    // Resolves a multi-sampled surface into its single-sample form (flags 0
+    // or 4).
+    virtual void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) = 0;
 };
 
 // The device operations render textures and target binding use, under the

@@ -595,6 +595,24 @@ bool RecordingGraphicsDevice::ReadSurfaceRegion(const DeviceSurfaceRecord& color
     return r.read;
 }
 
+void RecordingGraphicsDevice::SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) {
+    Push(device_call::SetBuiltinCameraConstants{constants});
+}
+
+void RecordingGraphicsDevice::SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix) {
+    device_call::SetStereoMatrix r;
+    r.eye = eye;
+    r.kind = kind;
+    if (matrix != nullptr) CopyFloats(r.matrix, matrix);
+    Push(r);
+}
+
+void RecordingGraphicsDevice::SetSinglePassStereo(int32_t mode, uint32_t flags) {
+    Push(device_call::SetSinglePassStereo{mode, flags});
+}
+
+void RecordingGraphicsDevice::SetLinearOutput(bool linear) { Push(device_call::SetLinearOutput{linear}); }
+
 void RecordingGraphicsDevice::Clear(uint32_t mask, const float* color, float depth, uint32_t stencil) {
     device_call::Clear r;
     r.mask = mask;

@@ -121,6 +121,10 @@ public:
     // The rectangle of the last SetViewport ({0, 0, 0, 0} before any).
     RectInt Viewport() const { return viewport_; }
     void ReleaseHandle(uint64_t handle) override;
+    void SetBuiltinCameraConstants(const BuiltinCameraConstants& constants) override;
+    void SetStereoMatrix(int32_t eye, int32_t kind, const float* matrix16) override;
+    void SetSinglePassStereo(int32_t mode, uint32_t flags) override;
+    void SetLinearOutput(bool linear) override;
 
     TextureHandle CreateTexture(const DeviceTextureDesc& desc) override;
     bool ValidateTextureDesc(const DeviceTextureDesc& desc, char* message, uint32_t size) override;
@@ -251,6 +255,7 @@ public:
     bool BeginRenderPass(const DeviceRenderPassDesc& pass) override;
     void EndRenderPass() override;
     bool IsRenderPassActive() override;
+    void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) override;
 
 protected:
     // Logs "<call>: invalid <kind> handle {index i, generation g}" once and

@@ -165,4 +165,10 @@ void RecordingGraphicsDevice::EndRenderPass() {
 }
 bool RecordingGraphicsDevice::IsRenderPassActive() { return pass_.renderPassActive; }
 
+void RecordingGraphicsDevice::ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) {
+    Push(device_call::ResolveSurface{surface.nativeHandle, surface.surfaceHandle, flags});
+    if (!surface.nativeHandle.IsNull() && textures_.Find(surface.nativeHandle) == nullptr)
+        Invalid("ResolveSurface", surface.nativeHandle);
+}
+
 }  // namespace orrery

@@ -165,8 +165,8 @@ void TextureBlit_Draw(PassDrawContext* context, RenderTargetTexture* source, Ren
         PreparedVariant_Select(srgb, source->desc.dimension, uint32_t(source->desc.colorFormat), slice,
                                target, target != nullptr ? target->GetSliceCount() : 0, &flags);
     if (material == nullptr) return;
-    FullScreenPass_DrawTexture(context, source, target, -1, Material_Shader(material), material, flags,
-                               slice < 0 ? 0 : slice);
+    FullScreenPass_DrawRenderTexture(context, source, target, -1, Material_Shader(material), material, flags,
+                                     slice < 0 ? 0 : slice);
 }
 
 void PreparedVariant_DrawRect(int32_t index, PassDrawContext* context, const TextureBase* source,
@@ -245,7 +245,8 @@ bool MaterialLike_PreparePass(PassDrawContext* context, RenderTargetTexture* sou
     const bool refresh = (shader->flagByte & kShaderFlagRefreshKeywords) != 0;
     if (refresh) Material_RefreshKeywords(material);
     if ((flags & kPassFlagMainTexture) == 0 && shader->usesMainTexture != 0) flags |= kPassFlagMainTexture;
-    const bool drew = FullScreenPass_DrawTexture(context, source, target, passIndex, shader, material, flags);
+    const bool drew =
+        FullScreenPass_DrawRenderTexture(context, source, target, passIndex, shader, material, flags);
     if (refresh) Material_RefreshKeywords(material);
     return drew;
 }

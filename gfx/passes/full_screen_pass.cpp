@@ -8,6 +8,7 @@
 
 #include "gfx/device/material.h"
 #include "gfx/gfx_report.h"
+#include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/texture_base.h"
 #include "serialize/property_sheet.h"
@@ -208,6 +209,13 @@ bool FullScreenPass_DrawTexture(PassDrawContext* context, const TextureBase* sou
     request.flipSource = FullScreenPass_SourceNeedsFlip(source, target) ? 1 : 0;
     request.depthSlice = depthSlice;
     return FullScreenPass_Draw(context, request, source, passIndex, shader, material, target, flags);
+}
+
+bool FullScreenPass_DrawRenderTexture(PassDrawContext* context, const RenderTargetTexture* source,
+                                      RenderTargetObject* target, int32_t passIndex, const Shader* shader,
+                                      const Material* material, uint32_t flags, int32_t depthSlice) {
+    return FullScreenPass_DrawTexture(context, source, target, passIndex, shader, material, flags,
+                                      depthSlice);
 }
 
 void ImmediateQuad_EmitTexCoords(GraphicsDevice* device, float x, float y, bool flip, int32_t unitCount,

@@ -91,6 +91,12 @@ bool FullScreenPass_DrawTexture(PassDrawContext* context, const TextureBase* sou
                                 RenderTargetObject* target, int32_t passIndex, const Shader* shader,
                                 const Material* material, uint32_t flags, int32_t depthSlice = 0);
 
+// The same for a render texture source.
+class RenderTargetTexture;
+bool FullScreenPass_DrawRenderTexture(PassDrawContext* context, const RenderTargetTexture* source,
+                                      RenderTargetObject* target, int32_t passIndex, const Shader* shader,
+                                      const Material* material, uint32_t flags, int32_t depthSlice = 0);
+
 // One texture-coordinate set of the immediate quad.
 struct ImmediateTexCoordSet {
     float scaleU = 1.0f, scaleV = 1.0f, offsetU = 0.0f, offsetV = 0.0f;

@@ -50,6 +50,21 @@ RenderTargetTexture* TemporaryLike(const RenderTargetTexture* like, bool highRan
 
 }  // namespace
 
+void Target_ResolveSurfaces(RenderTargetTexture* target, uint8_t flagByte) {
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    if (device == nullptr) return;
+    const DeviceSurfaceRecord* color = target != nullptr
+                                           ? RenderSurface_DeviceRecord(target->colorSurface.get())
+                                           : device->GetDefaultColorSurface();
+    if (color == nullptr || color->sampleCount <= 1) return;
+    const uint32_t flags = 4u * flagByte;
+    device->ResolveSurface(*color, flags);
+    const DeviceSurfaceRecord* depth = target != nullptr
+                                           ? RenderSurface_DeviceRecord(target->depthSurface.get())
+                                           : device->GetDefaultDepthSurface();
+    if (depth != nullptr) device->ResolveSurface(*depth, flags);
+}
+
 void ImageEffectChain_Run(PassDrawContext* context, RenderTargetTexture* source,
                           RenderTargetTexture* destination, uint32_t /*flags*/, const ImageEffectList& list) {
     if (list.count <= 0) return;
@@ -106,12 +121,14 @@ void ImageEffectChain_Run(PassDrawContext* context, RenderTargetTexture* source,
         copyBack = TemporaryLike(destination, highRange, last->kind == kImageEffectNeedsSourceCopy);
         output = copyBack;
     }
+    Target_ResolveSurfaces(output, 0);
     EnsureSurfaces(output);
     EnsureSurfaces(input);
     last->callback(last->effect, input, output);
     if (input != source) TemporaryTargetPool_Release(input);
 
     if (copyBack != nullptr) {
+        Target_ResolveSurfaces(copyBack, 1);
         EnsureSurfaces(destination);
         Copy(context, copyBack, destination,
              destination != nullptr && destination->desc.dimension == 5 ? -1 : 0);

@@ -35,6 +35,10 @@ struct ImageEffectList {
     int32_t count;
 };
 
+// Resolves the target's multi-sampled colour surface (and its depth
+// surface) with flags 4 * flagByte; without a target, the display's.
+void Target_ResolveSurfaces(RenderTargetTexture* target, uint8_t flagByte);
+
 // Entries without an effect callback are skipped with an error, as is a
 // list whose count has no entries behind it.
 void ImageEffectChain_Run(PassDrawContext* context, RenderTargetTexture* source,

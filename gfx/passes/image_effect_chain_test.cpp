@@ -113,6 +113,22 @@ TEST_F(ImageEffectChainTest, ForcedLowRangeAppliesToThatAndEveryLaterTemporary) 
     ExpectPoolBalanced();
 }
 
+TEST_F(ImageEffectChainTest, MultisampledSurfacesAreResolvedColourThenDepth) {
+    RenderTargetTexture_SetSampleCount(&destination, 4);
+    RenderTargetTexture_SetDepthFormat(&destination, 2);
+    ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(&destination));
+    ASSERT_GT(destination.colorSurface->sampleCount, 1);
+    Target_ResolveSurfaces(&destination, 1);
+    const auto resolves = device.Calls<device_call::ResolveSurface>();
+    ASSERT_EQ(resolves.size(), RenderSurface_IsCreated(destination.depthSurface.get()) ? 2u : 1u);
+    EXPECT_EQ(resolves[0].texture, destination.colorSurface->nativeHandle);
+    EXPECT_EQ(resolves[0].flags, 4u);
+    device.records.clear();
+    Target_ResolveSurfaces(&source, 1);  // single-sampled: nothing to resolve
+    Target_ResolveSurfaces(nullptr, 0);  // the display is single-sampled
+    ExpectCallCount<device_call::ResolveSurface>(device, 0);
+}
+
 TEST_F(ImageEffectChainTest, MissingEntriesAndCallbacksAreSkippedWithAnError) {
     {
         LogCapture log;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -10,9 +11,13 @@
 #include "math/transform_component.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
+#include "objects/object_factory.h"
 #include "platform/thread.h"
 #include "render/camera/ordered_camera_list.h"
+#include "render/loop/render_texture_pool.h"
+#include "render/render_pass_stand_ins.h"
 #include "services/camera_rendered_registry.h"
+#include "services/log_report.h"
 #include "services/render_settings.h"
 #include "services/thread_yield.h"
 
@@ -26,6 +31,7 @@ namespace {
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr int kSpinsBeforeYield = 100;
+constexpr int32_t kCameraClassId = 20;
 
 void SetIdentity(float* m) { std::memcpy(m, kIdentity, sizeof(kIdentity)); }
 
@@ -169,6 +175,25 @@ Camera::Camera(uint16_t label) : BaseComponent(label), CameraState() {
 
 Camera::~Camera() { Camera_Teardown(this); }
 
+ClassRecord* Camera_Class() {
+    static ClassRecord record{RootClassDescriptor_Get(),
+                              ObjectFactory_ForClass<Camera>,
+                              "Camera",
+                              "",
+                              "",
+                              kCameraClassId,
+                              0,
+                              kClassIndexUnassigned,
+                              0,
+                              {0, 0, 0, 0},
+                              {0, 0, 0, 0},
+                              nullptr,
+                              0};
+    return &record;
+}
+
+const ClassRecord* Camera::ClassDescriptor() const { return Camera_Class(); }
+
 void Camera::Activate() { Camera_OnActivate(this); }
 void Camera::Deactivate() { Camera_OnDeactivate(this); }
 
@@ -253,15 +278,37 @@ void Camera_OnDeactivate(Camera* c) {
     CameraList_Remove(&renderLoopRecord, c);
 }
 
+void Camera_ReportNamed(const Camera* c, int32_t kind, const char* format, const char* file, int32_t line) {
+    char text[256];
+    std::snprintf(text, sizeof(text), format, c->owner ? Object_GetName(c->owner) : "");
+    LogRecord record;
+    record.message = text;
+    record.file = file;
+    record.line = line;
+    record.mode = 512;
+    record.kind = kind;
+    record.instanceId = c->instanceId;
+    LogReport(record);
+}
+
 RenderTargetTexture* Camera_ResolveTargetTexture(const Camera* camera) {
     if (camera->targetTextureId == 0) return nullptr;
     return dynamic_cast<RenderTargetTexture*>(ResolveInstanceId(&camera->targetTextureId));
 }
 
 void Camera_ReleaseRenderTemporaries(Camera* c) {
-    if (c->renderPassState) c->renderPassState->preparedPass = nullptr;
-    for (RenderTargetTexture*& t : c->pooledTextures) t = nullptr;
-    if (c->temporaries && !Camera_IsStereoEnabled(c, false)) c->temporaries->clear();
+    if (c->renderPassState && c->renderPassState->preparedPass) {
+        RenderPass_Release(static_cast<PreparedRenderPass*>(c->renderPassState->preparedPass));
+        c->renderPassState->preparedPass = nullptr;
+    }
+    for (RenderTargetTexture*& t : c->pooledTextures) {
+        RenderTexturePool_Return(t);
+        t = nullptr;
+    }
+    if (c->temporaries && !Camera_IsStereoEnabled(c, false)) {
+        for (auto& [slot, texture] : *c->temporaries) RenderTexturePool_Return(texture);
+        c->temporaries->clear();
+    }
 }
 
 void Camera_Teardown(Camera* c) {

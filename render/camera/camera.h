@@ -29,6 +29,9 @@ class RenderTargetTexture;
 struct RenderSurface;
 
 inline constexpr int32_t kCameraEventCount = 25;
+inline constexpr int kPooledDepthTexture = 0;
+inline constexpr int kPooledDepthNormalsTexture = 1;
+inline constexpr int kPooledFeatureTexture = 2;
 inline constexpr int32_t kCameraMaxColorSurfaces = 8;
 inline constexpr int32_t kCameraLayerCount = 32;
 inline constexpr uint16_t kCameraTagLabel = 75;
@@ -72,9 +75,10 @@ struct CameraRenderPassState {
 struct CameraMatrixState {
     float worldToCamera[16];
     float projection[16];
+    float nonObliqueProjection[16];
     uint8_t viewIsImplicit;
-    uint8_t projectionDirty;
     int32_t projectionMode;
+    uint8_t nonObliqueIsImplicit;
 };
 
 // The settings block: stored, copied with Camera_CopyFrom, in this order.
@@ -160,6 +164,7 @@ class Camera : public BaseComponent, public CameraState {
 public:
     explicit Camera(uint16_t label);
     ~Camera() override;
+    const ClassRecord* ClassDescriptor() const override;
 
     void Activate() override;
     void Deactivate() override;
@@ -178,7 +183,9 @@ public:
     std::map<int32_t, RenderTargetTexture*>* temporaries = nullptr;
     LabeledArray<LabeledArray<void*>> commandBufferLists;
     RenderTargetTexture* targetTexture = nullptr;
+    // The depth, depth-normals and feature textures of the current render.
     RenderTargetTexture* pooledTextures[3] = {nullptr, nullptr, nullptr};
+    int32_t featureShaderId = 0;  // the feature texture's shader, 0 until looked up
     float previousDeviceViewProjection[16];
     float latestDeviceViewProjection[16];
     float previousEyeDeviceViewProjection[2][16];
@@ -200,6 +207,10 @@ public:
 };
 
 // --- lifecycle --------------------------------------------------------------
+
+// The camera's class record; the start-up registers it with the engine
+// classes.
+ClassRecord* Camera_Class();
 
 // Allocates (alignment 8) under the label and constructs; the camera is in
 // CameraRegistry from then on.
@@ -263,6 +274,10 @@ void Camera_ReleaseRenderTemporaries(Camera* camera);
 // Stores the mode; motion vectors without depth get depth added, with a
 // warning. Then tells the script side.
 void Camera_SetDepthTextureMode(Camera* camera, int32_t mode);
+// Files a report of type 512 about the camera; `format` takes the owner's
+// name as its one %s.
+void Camera_ReportNamed(const Camera* camera, int32_t kind, const char* format, const char* file,
+                        int32_t line);
 // The render texture that targetTextureId names, or null.
 RenderTargetTexture* Camera_ResolveTargetTexture(const Camera* camera);
 

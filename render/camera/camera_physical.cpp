@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 
 #include "objects/change_notification.h"
 #include "objects/game_entity.h"
@@ -113,18 +112,10 @@ float* Camera_GetEffectiveLensShift(const Camera* c, float* out) {
 void Camera_SetFieldOfView(Camera* c, float value) {
     if (DeviceDrivesFieldOfView(c)) {
         if (!fieldOfViewRefusalLogged.exchange(true)) {
-            char text[256];
-            std::snprintf(
-                text, sizeof(text),
+            Camera_ReportNamed(
+                c, kLogKindError,
                 "Cannot set the field of view of camera '%s' while it renders to the stereo display device",
-                c->owner ? Object_GetName(c->owner) : "");
-            LogRecord record;
-            record.message = text;
-            record.file = __FILE__;
-            record.line = __LINE__;
-            record.mode = 512;
-            record.instanceId = c->instanceId;
-            LogReport(record);
+                __FILE__, __LINE__);
         }
         return;
     }

@@ -3,7 +3,9 @@
 #include <thread>
 #include <vector>
 
+#include "gfx/device/render_surface.h"
 #include "render/camera/camera.h"
+#include "render/camera/camera_render_path.h"
 
 namespace orrery {
 namespace {
@@ -21,6 +23,25 @@ TEST(CameraRegistryTest, ConcurrentConstructionAndTeardownKeepTheRegistryWhole) 
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(CameraRegistry.count, before);
     EXPECT_EQ(CameraRegistryLock.load(), 0);
+}
+
+TEST(CameraRegistryTest, SurfaceDestructionWalksTheRegistryWhileCamerasComeAndGo) {
+    const uint64_t before = CameraRegistry.count;
+    RenderSurface unused;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 50; ++i) Camera_Destroy(Camera_Create(kLabel));
+        });
+    }
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&unused] {
+            for (int i = 0; i < 200; ++i) Cameras_OnSurfaceDestroyed(&unused, nullptr);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(CameraRegistry.count, before);
+    EXPECT_EQ(CameraRegistryLock.load(), 0) << "every shared section was left";
 }
 
 }  // namespace

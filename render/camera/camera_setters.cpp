@@ -6,10 +6,12 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_validate.h"
 #include "image/texture_format_table.h"
+#include "math/transform_change_service.h"
 #include "math/transform_component.h"
 #include "objects/change_notification.h"
 #include "objects/game_entity.h"
 #include "render/camera/camera.h"
+#include "render/camera/camera_render_path.h"
 #include "services/render_settings.h"
 
 namespace orrery {
@@ -30,11 +32,6 @@ void SetProjectionFloat(Camera* c, float* field, float value) {
         *field = value;
     }
     MarkProjectionDirty(c);
-}
-
-bool FormatIsHdr(int32_t format) {
-    const uint32_t code = format < 0 || format > 151 ? 0u : static_cast<uint32_t>(format);
-    return (TextureFormatTable_Entry(code).flags & kFormatFlagFloat) != 0;
 }
 
 void AppendWarning(LabeledArray<ShortString>* out, const char* text) {
@@ -105,9 +102,8 @@ void Camera_CopyFrom(Camera* c, const Camera* source) {
                                        rotation.z * rotation.z + rotation.w * rotation.w);
         rotation = {rotation.x / length, rotation.y / length, rotation.z / length, rotation.w / length};
         TransformTree_CompletePendingFence(to->transform.tree);
-        // The tree records the change in its node masks, which the transform
-        // system dispatches.
-        TransformTree_SetWorldRotation(to->transform, rotation);
+        if (TransformTree_SetWorldRotation(to->transform, rotation))
+            Transform_NotifyChanged(TransformChangeService_Get(), to->transform.tree);
     }
     if (c->owner && source->owner) GameEntity_SetLayer(c->owner, source->owner->layer);
     CameraState_Assign(c, source);
@@ -125,13 +121,13 @@ LabeledArray<ShortString>* Camera_CollectWarnings(Camera* c, LabeledArray<ShortS
         AppendWarning(
             out,
             "Multisampling is allowed on the camera but the deferred rendering path does not support it");
-    if (!FormatIsHdr(RenderSettings_Current().defaultColorFormat))
+    if (!TextureFormat_IsHdrTarget(RenderSettings_Current().defaultColorFormat))
         AppendWarning(
             out, "The default colour format of the graphics settings is not a high dynamic range format");
     if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c)) {
         if ((texture->desc.flags & kRenderTextureWarningBit) != 0) {
             if (c->allowMultisampling && c->allowHdr &&
-                !FormatIsHdr(RenderTargetTexture_ResolveColorFormat(texture, true)))
+                !TextureFormat_IsHdrTarget(RenderTargetTexture_ResolveColorFormat(texture, true)))
                 AppendWarning(out,
                               "The target texture's colour format does not support high dynamic range with "
                               "multisampling");

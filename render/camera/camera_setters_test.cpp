@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gfx/render_target_texture.h"
+#include "math/transform_change_service.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_test_support.h"
 
@@ -99,7 +100,11 @@ TEST_F(CameraSetters, CopyFromTakesPlaceLayerAndSettings) {
     source.fieldOfView = 20;
     ShortString_Assign(source.replacementShaderTag, "RenderType", 10);
     testing::CameraNotificationCounter notifications;
+    TransformChangeService* dispatcher = TransformChangeService_Get();
+    TransformChangeService_Reset(dispatcher);
     Camera_CopyFrom(camera, &source);
+    ASSERT_EQ(dispatcher->queued.count, 1u) << "the turned hierarchy goes to the change dispatcher";
+    EXPECT_EQ(dispatcher->queued[0], &tree.tree);
     EXPECT_EQ(tree.local.position.x, 7.0f);
     EXPECT_EQ(tree.local.scale.x, 2.0f);
     EXPECT_NEAR(tree.local.rotation.z, 0.7071068f, 1e-6);
@@ -108,8 +113,10 @@ TEST_F(CameraSetters, CopyFromTakesPlaceLayerAndSettings) {
     EXPECT_STREQ(ShortString_CStr(camera->replacementShaderTag), "RenderType");
     EXPECT_GE(notifications.count, 1);
     const int before = notifications.count;
+    TransformChangeService_Reset(dispatcher);
     Camera_CopyFrom(camera, camera);
     EXPECT_EQ(notifications.count, before + 1) << "a copy onto itself still notifies";
+    EXPECT_EQ(dispatcher->queued.count, 0u) << "an unchanged rotation tells the dispatcher nothing";
     EXPECT_EQ(camera->fieldOfView, 20.0f);
     source.owner = nullptr;
 }

@@ -21,8 +21,15 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 constexpr uint32_t kSurfaceDynamicScaleBits = 0x100100;
 constexpr uint32_t kSurfaceScaledSizeStored = 0x100000;
 constexpr uint32_t kSurfaceExactScaleMask = 0x100300;
+constexpr int32_t kTextureDimension2DArray = 5;
+constexpr int32_t kFeatureLayeredStereoTarget = 8;
 
 RectF Size(float width, float height) { return {0.0f, 0.0f, width, height}; }
+
+// A render texture whose slices are the layers of one 2D array.
+bool IsTextureArray(const RenderTargetTexture* texture) {
+    return texture->desc.dimension == kTextureDimension2DArray;
+}
 
 bool DeviceStereoEnabled() { return xrDevice && XrDevice_IsEnabled(xrDevice); }
 
@@ -112,7 +119,12 @@ RectInt* Camera_GetViewportRect(const Camera* c, RectInt* out, bool scaled) {
 
 RectF* Camera_GetRenderRect(const Camera* c, RectF* out) {
     RenderTargetTexture* texture = c->targetTexture;
-    if (texture && texture != c->colorSurfaceTextures[0] && texture != Camera_ResolveTargetTexture(c)) {
+    // A stereo render into a layered target renders each eye into its own
+    // slice at the camera's own rectangle when the device can.
+    const bool layeredStereo = c->inStereoRender && texture && IsTextureArray(texture) &&
+                               GraphicsFeature_Query(kFeatureLayeredStereoTarget);
+    if (!layeredStereo && texture && texture != c->colorSurfaceTextures[0] &&
+        texture != Camera_ResolveTargetTexture(c)) {
         const bool eyeTextureCase =
             xrDevice && XrDevice_EyeTextureQuery(xrDevice, 0) && !XrDevice_EyeTextureQuery(xrDevice, 1);
         if (!eyeTextureCase) {

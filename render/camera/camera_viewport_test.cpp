@@ -212,5 +212,37 @@ TEST_F(CameraViewport, RenderRectOfAnIntermediateTexture) {
     EXPECT_EQ(r.width, 960.0f);
 }
 
+TEST_F(CameraViewport, StereoRenderIntoALayeredTargetUsesThePixelRectWhenTheDeviceCan) {
+    RenderTargetTexture layered(testing::kCameraTestLabel);
+    layered.desc.width = 64;
+    layered.desc.height = 32;
+    Viewport(0, 0, 0.5f, 1);
+    camera->targetTexture = &layered;
+    struct Case {
+        const char* name;
+        uint8_t inStereoRender;
+        int32_t dimension;
+        bool feature;
+        float width;
+    };
+    const Case cases[] = {
+        {"layered stereo, feature present", 1, 5, true, 960.0f},
+        {"layered stereo, no feature", 1, 5, false, 64.0f},
+        {"plain 2D target in stereo", 1, 2, true, 64.0f},
+        {"layered target outside a stereo render", 0, 5, true, 64.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->inStereoRender = c.inStereoRender;
+        layered.desc.dimension = c.dimension;
+        capabilityRecord.graphicsFeatures = c.feature ? 1ull << 8 : 0;
+        RectF r;
+        Camera_GetRenderRect(camera, &r);
+        EXPECT_EQ(r.width, c.width);
+    }
+    camera->targetTexture = nullptr;
+    camera->inStereoRender = 0;
+}
+
 }  // namespace
 }  // namespace orrery

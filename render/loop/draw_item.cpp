@@ -35,6 +35,7 @@ void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uint32_t s
     item->lightFlags = 0;
     item->listLevel = 0;
     item->queueByte = 255;
+    item->membershipMask = 0;
     item->passHalf = 0;
     item->sourceData = 0;
     std::memcpy(&item->nodeData, &source->nodeData, sizeof(RenderNodeData));

@@ -86,6 +86,7 @@ struct DrawItem {
     CenterExtentBox anchorBounds;
     ProbeSample probeSample;
     uint8_t queueByte;
+    uint8_t membershipMask;  // low byte of the mask of the renderer group's id lists naming it
     SharedBlockRef* partRefs;
     void* customData;
     DrawItemCallback drawCallback;

@@ -14,7 +14,7 @@
 
 namespace orrery {
 
-RenderLoopCurrentRecord RenderLoopCurrent{0, nullptr};
+RenderLoopCurrentRecord RenderLoopCurrent{0, nullptr, nullptr};
 
 namespace {
 
@@ -180,18 +180,39 @@ void RenderLoopContext_SetTargetTexture(RenderLoopContext* context, RenderTarget
     context->targetMode = ChooseForOneCamera(context, id);
 }
 
+void RenderLoop_AddPendingCallback(RenderLoopCurrentRecord* record, RenderLoopPendingCallback* node) {
+    node->next = nullptr;
+    RenderLoopPendingCallback** tail = &record->pendingCallbacks;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    *tail = node;
+}
+
+void RenderLoop_RunPendingCallbacks(RenderLoopCurrentRecord* record) {
+    while (RenderLoopPendingCallback* head = record->pendingCallbacks) {
+        record->pendingCallbacks = nullptr;
+        while (head != nullptr) {
+            RenderLoopPendingCallback* node = head;
+            head = node->next;
+            node->next = nullptr;
+            if (node->callback != nullptr) node->callback(node->argument);
+        }
+    }
+}
+
 void RenderLoopScope_Begin(RenderLoopScope* scope, Camera* camera) {
     scope->savedCameraId = 0;
     RenderLoopContext_Init(&scope->context);
     scope->savedCameraId = RenderLoopCurrent.cameraId;
     scope->savedContext = RenderLoopCurrent.context;
-    RenderLoopCurrent = {camera ? camera->instanceId : 0, &scope->context};
+    RenderLoopCurrent.cameraId = camera ? camera->instanceId : 0;
+    RenderLoopCurrent.context = &scope->context;
     if (camera) RenderLoopContext_SetupForCamera(&scope->context, camera);
 }
 
 void RenderLoopScope_End(RenderLoopScope* scope) {
     RenderLoopContext_Release(&scope->context);
-    RenderLoopCurrent = {scope->savedCameraId, scope->savedContext};
+    RenderLoopCurrent.cameraId = scope->savedCameraId;
+    RenderLoopCurrent.context = scope->savedContext;
 }
 
 void RenderLoopContext_Release(RenderLoopContext* context) {

@@ -58,11 +58,24 @@ struct RenderLoopContext {
     uint8_t hasCommandBuffers;
 };
 
+// Work queued during a camera's render to run once its owner pass is done.
+struct RenderLoopPendingCallback {
+    void (*callback)(void* argument);
+    void* argument;
+    RenderLoopPendingCallback* next;
+};
+
 struct RenderLoopCurrentRecord {
     int32_t cameraId;  // 0: none
     RenderLoopContext* context;
+    RenderLoopPendingCallback* pendingCallbacks;  // intrusive; the queuer owns the nodes
 };
 extern RenderLoopCurrentRecord RenderLoopCurrent;
+
+void RenderLoop_AddPendingCallback(RenderLoopCurrentRecord* record, RenderLoopPendingCallback* node);
+// Takes the list, then runs and unlinks each node in order until it is
+// empty (callbacks may queue further nodes, which run in the same call).
+void RenderLoop_RunPendingCallbacks(RenderLoopCurrentRecord* record);
 
 struct RenderLoopScope {
     int32_t savedCameraId;

@@ -232,7 +232,7 @@ TEST_F(RenderLoopContextTest, ScopesNestAndRestoreTheOuterPair) {
     camera->allowHdr = 0;
     camera->allowMultisampling = 0;
     RenderLoopContext outer{};
-    RenderLoopCurrent = {77, &outer};
+    RenderLoopCurrent = {77, &outer, nullptr};
     RenderLoopScope scope;
     RenderLoopScope_Begin(&scope, camera);
     EXPECT_EQ(RenderLoopCurrent.cameraId, camera->instanceId);

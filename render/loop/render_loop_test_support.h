@@ -64,7 +64,7 @@ protected:
         CameraFixture::SetUp();
         camera->enabled = 1;
         camera->active = 1;
-        RenderLoopCurrent = {0, nullptr};
+        RenderLoopCurrent = {0, nullptr, nullptr};
     }
     void TearDown() override {
         for (Camera* extra : extras_) {
@@ -73,7 +73,7 @@ protected:
         }
         for (auto& texture : textures_) Object_UnregisterInstance(texture.get());
         cameraSurfaceQueries = {};
-        RenderLoopCurrent = {0, nullptr};
+        RenderLoopCurrent = {0, nullptr, nullptr};
         CameraFixture::TearDown();
     }
     // A further active camera on the fixture's entity.

@@ -35,4 +35,11 @@ void RenderTexturePool_ReleasePair(RenderTargetTexture* pair[2]) {
     pair[1] = nullptr;
 }
 
+namespace {
+int32_t g_poolStereoMode = 0;
+}  // namespace
+
+void RenderTexturePool_SetStereoMode(int32_t mode) { g_poolStereoMode = mode; }
+int32_t RenderTexturePool_GetStereoMode() { return g_poolStereoMode; }
+
 }  // namespace orrery

@@ -27,6 +27,10 @@ RenderTargetTexture* RenderTexturePool_AcquireBySize(int32_t width, int32_t heig
                                                      int32_t depthValue, int32_t formatValue, uint32_t flags,
                                                      int32_t extra0, int32_t extra1, int32_t extra2,
                                                      int32_t extra3);
+// How pooled targets are laid out for stereo: 0 mono, 1 one eye after the
+// other, 2 single pass, 3 texture arrays. The back end sizes by it.
+void RenderTexturePool_SetStereoMode(int32_t mode);
+int32_t RenderTexturePool_GetStereoMode();
 // A null texture is ignored.
 void RenderTexturePool_Return(RenderTargetTexture* texture);
 // Returns both textures of the pair and clears it.

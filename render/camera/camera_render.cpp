@@ -1,0 +1,180 @@
+// The camera render sequence: hooks around the draw, the depth textures, the
+// target the render-loop context chose, set-up, the prepared pass, the
+// single-pass switches, the command buffers after the render and the
+// release of everything the render borrowed; and the small routines only
+// this sequence uses.
+#include <cstring>
+
+#include "math/transform_component.h"
+#include "objects/game_entity.h"
+#include "objects/instance_id_map.h"
+#include "objects/object_check.h"
+#include "render/camera/camera_render_path.h"
+#include "render/loop/draw_item_list.h"
+#include "render/loop/render_loop_context.h"
+#include "render/render_device_state.h"
+#include "render/render_pass_stand_ins.h"
+#include "services/context_scope.h"
+#include "services/log_report.h"
+#include "services/optional_call.h"
+#include "services/time_service.h"
+
+namespace orrery {
+
+CameraCommandBufferRunner cameraCommandBufferRunner = nullptr;
+void (*cameraScriptHookRunner)(Camera* camera, CameraScriptHook hook) = nullptr;
+void (*cameraPostRenderHook)(Camera* camera) = nullptr;
+
+namespace {
+
+constexpr uint32_t kStateBitHooksRunning = 1u << 6;
+constexpr uint32_t kObjectStateShift = 13;
+constexpr uint32_t kObjectStateMask = 0x7F;
+const ObjectCheckRecord kBeforeRenderCheck{"before the camera rendered"};
+const ObjectCheckRecord kAfterRenderCheck{"after the camera rendered"};
+
+void ReportCamera(const Camera* c, const char* format) {
+    Camera_ReportNamed(c, kLogKindError, format, __FILE__, __LINE__);
+}
+
+uint32_t ObjectState(const EngineObject* object) {
+    return (object->headerWord >> kObjectStateShift) & kObjectStateMask;
+}
+
+void RunPreRenderHooks(Camera* c) {
+    ContextScope* scope = ContextScope_Current();
+    ContextScope_Push(scope, 0);
+    const uint32_t s = ObjectState(c);
+    EngineObject_SetHeaderTag(c, s | kStateBitHooksRunning);
+    RenderTargetTexture* before = c->targetTexture;
+    if (c->owner != nullptr) {
+        ObjectCheckResult result{};
+        Object_CheckAndReport(c->owner, &kBeforeRenderCheck, &result);
+    }
+    OptionalCall(cameraScriptHookRunner, c, CameraScriptHook::PreRender);
+    if (c->targetTexture != before) {
+        // A hook retargeted the camera: the context learns it before the
+        // target is acquired.
+        Camera_ApplyTarget(c);
+        if (RenderLoopCurrent.context != nullptr)
+            RenderLoopContext_SetTargetTexture(RenderLoopCurrent.context, c->targetTexture);
+    }
+    if ((s & kStateBitHooksRunning) == 0)
+        EngineObject_SetHeaderTag(c, ObjectState(c) & ~kStateBitHooksRunning);
+    ContextScope_Pop(scope, 0);
+}
+
+bool RendersBody(const Camera* c, uint32_t flags) {
+    return (flags & kRenderFlagScript) != 0 || Component_IsActiveAndEnabled(c);
+}
+
+}  // namespace
+
+void CameraCommandBuffers_Execute(Camera* c, int32_t event, int32_t eye, GlobalRenderState* state,
+                                  DrawItemList* list) {
+    if (cameraCommandBufferRunner == nullptr || event < 0 ||
+        static_cast<uint64_t>(event) >= c->commandBufferLists.count)
+        return;
+    for (void* buffer : c->commandBufferLists[event])
+        cameraCommandBufferRunner(c, event, buffer, eye, state, list);
+}
+
+void Camera_Render(Camera* c, RenderFrameScratch* scratch, GlobalRenderState* state,
+                   CameraRenderParameters* parameters, uint32_t flags, SceneRenderer* renderer) {
+    if (!Camera_CanRender(c) || !scratch->cullingDone) return;
+    if (c->renderInProgress) {
+        ReportCamera(c, "Camera '%s' is already rendering; a camera cannot render inside its own render");
+        return;
+    }
+    if (!RenderDeviceState_Get()->frame.frameActive) RenderDevice_BeginFrame();
+    c->renderInProgress = 1;
+    state->replacementShaderActive = scratch->replacementShader != nullptr ? 1 : 0;
+    if ((flags & kRenderFlagNoHooks) == 0) RunPreRenderHooks(c);
+    if (!Camera_CanRender(c)) {
+        ReportCamera(c, "Camera '%s' cannot render after its pre-render hooks");
+        // Cleared here, so the camera is not refused as recursive from now on.
+        c->renderInProgress = 0;
+        state->replacementShaderActive = 0;
+        return;
+    }
+    RendererTypes_UpdateAll();
+    c->targetTexture = Camera_ResolveTargetTexture(c);
+    void* work = WorkBuffer136K_Get(scratch);
+    CameraRenderParameters local;
+    if (parameters == nullptr) parameters = Camera_GetRenderParameters(c, &local);
+    Camera_RenderDepthTextures(c, scratch, work, flags);
+    if (GlobalRenderState_HasFeature(state, kFeatureFeatureTexture))
+        Camera_RenderFeatureTexture(c, work, state, flags);
+    if (RenderLoopCurrent.context != nullptr)
+        c->targetTexture = RenderLoopContext_AcquireTarget(RenderLoopCurrent.context);
+    Camera_SetupForRender(c, state, flags);
+    if (Camera_CanRender(c)) {
+        Camera_PrepareRenderPass(c, scratch, flags);
+        SceneRenderer_RenderCamera(renderer, c, scratch->renderPath, scratch);
+        Camera_RunPostRender(c, flags);
+    }
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (RendersBody(c, flags)) {
+        Camera_BeginSinglePassStereo(c, device, state, flags, false);
+        if (scratch->replacementShader == nullptr) Camera_RenderOwnerComponentPass(c, state, flags);
+        Camera_SetPoolStereoMode(c);
+        RenderPass_Execute(static_cast<PreparedRenderPass*>(c->renderPassState->preparedPass), 0);
+        Camera_EndSinglePassStereo(device, state, flags);
+    }
+    if (!c->inStereoRender) c->targetTexture = Camera_ResolveTargetTexture(c);
+    c->renderInProgress = 0;
+    if (RendersBody(c, flags)) {
+        DrawItemList list;
+        CameraCommandBuffers_Execute(c, kCameraEventAfterRender, -1, state, &list);
+        DrawItemList_Clear(&list, false);
+    }
+    RenderFrameScratch_ReleaseBuffers(scratch);
+    Camera_ReleaseRenderTemporaries(c);
+    RenderDevice_ResetRenderState(0);
+    state->replacementShaderActive = 0;
+}
+
+void Camera_RunPostRender(Camera* c, uint32_t flags) {
+    if ((flags & kRenderFlagNoHooks) == 0) {
+        if (c->owner != nullptr) {
+            ObjectCheckResult result{};
+            Object_CheckAndReport(c->owner, &kAfterRenderCheck, &result);
+        }
+        OptionalCall(cameraScriptHookRunner, c, CameraScriptHook::PostRender);
+    }
+    if (RendersBody(c, flags)) OptionalCall(cameraPostRenderHook, c);
+    Camera_EndSinglePassStereo(GetGraphicsDevice(), GlobalRenderState_Get(), flags);
+    RenderDevice_ResetRenderState(0);
+}
+
+void Camera_UpdateVelocity(Camera* c) {
+    float p[3];
+    Camera_GetWorldPosition(c, p);
+    const float inverseTime = frameDeltaSeconds > 0.0f ? 1.0f / frameDeltaSeconds : 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        c->velocity[i] = (p[i] - c->lastPosition[i]) * inverseTime;
+        c->lastPosition[i] = p[i];
+    }
+}
+
+void Camera_SaveMatrixState(const Camera* c, CameraMatrixState* out) {
+    std::memcpy(out->worldToCamera, c->worldToCamera, sizeof(out->worldToCamera));
+    std::memcpy(out->projection, c->projection, sizeof(out->projection));
+    std::memcpy(out->nonObliqueProjection, c->nonObliqueProjection, sizeof(out->nonObliqueProjection));
+    out->viewIsImplicit = c->viewIsImplicit;
+    out->projectionMode = c->projectionMode;
+    out->nonObliqueIsImplicit = c->nonObliqueIsImplicit;
+}
+
+void Camera_RestoreMatrixState(Camera* c, const CameraMatrixState& s) {
+    std::memcpy(c->worldToCamera, s.worldToCamera, sizeof(s.worldToCamera));
+    std::memcpy(c->projection, s.projection, sizeof(s.projection));
+    std::memcpy(c->nonObliqueProjection, s.nonObliqueProjection, sizeof(s.nonObliqueProjection));
+    c->viewIsImplicit = s.viewIsImplicit;
+    c->projectionMode = s.projectionMode;
+    c->nonObliqueIsImplicit = s.nonObliqueIsImplicit;
+    c->projectionDirty = 1;
+    c->nonObliqueDirty = 1;
+}
+
+}  // namespace orrery

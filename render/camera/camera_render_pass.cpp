@@ -1,0 +1,118 @@
+// Turning a culled camera's results into its prepared render pass, carrying
+// the previous picture into an intermediate target for a first camera that
+// keeps it, and the owner component's own pass between two camera events.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/memory_label.h"
+#include "gfx/render_target_texture.h"
+#include "render/camera/camera_render_path.h"
+#include "render/loop/draw_item_list.h"
+#include "render/loop/render_loop_context.h"
+#include "render/loop/render_texture_pool.h"
+#include "render/render_device_state.h"
+#include "render/render_pass_stand_ins.h"
+#include "services/engine_render_services.h"
+#include "services/optional_call.h"
+
+namespace orrery {
+
+void (*cameraOwnerPassHook)(Camera* camera) = nullptr;
+
+namespace {
+
+constexpr int32_t kClearDepthOnly = 3;
+constexpr int32_t kClearNothing = 4;
+
+TextureHandle ColorHandle(const RenderTargetTexture* texture) {
+    if (texture != nullptr)
+        return !texture->colorSurface.IsEmpty() ? texture->colorSurface->nativeHandle : TextureHandle{};
+    GraphicsDevice* device = GetGraphicsDevice();
+    const DeviceSurfaceRecord* display = device != nullptr ? device->GetDefaultColorSurface() : nullptr;
+    return display != nullptr ? display->nativeHandle : TextureHandle{};
+}
+
+}  // namespace
+
+void Camera_PrepareRenderPass(Camera* c, RenderFrameScratch* scratch, uint32_t flags) {
+    void* memory =
+        MemoryLabel_Allocate(sizeof(PreparedRenderPass), 16, kPreparedRenderPassLabel, __FILE__, __LINE__);
+    auto* pass = new (memory) PreparedRenderPass{};
+    pass->kind = kPreparedRenderPassKind;
+    pass->referenceCount = 1;
+    pass->targetMode = kTargetModeBackBuffer;
+    LabeledArray_Init(pass->entries, kPreparedRenderPassLabel);
+    LabeledArray_Init(pass->secondEntries, kPreparedRenderPassLabel);
+    // A camera holds one prepared pass; one left from an earlier preparation
+    // goes before it is replaced.
+    if (c->renderPassState->preparedPass != nullptr)
+        RenderPass_Release(static_cast<PreparedRenderPass*>(c->renderPassState->preparedPass));
+    c->renderPassState->preparedPass = pass;
+    if (scratch->cullingResults != nullptr) {
+        scratch->cullingResults->referenceCount.fetch_add(1, std::memory_order_relaxed);
+        pass->cullingResults = scratch->cullingResults;
+        pass->resultsFirstPart = scratch->cullingResults->results;
+        pass->resultsSecondPart = scratch->cullingResults->results;
+    }
+    pass->camera = c;
+    pass->ownerState = c->renderPassState;
+    RenderLoopContext* context = RenderLoopCurrent.context;
+    if (context != nullptr) pass->targetMode = context->targetMode;
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (SinglePassStereo_Enable(device, GlobalRenderState_Get(), flags))
+        Camera_SetStereoEyeConstants(c, device, RenderDeviceState_Get()->camera.singlePassMode, false);
+    if (context != nullptr && context->targetMode != kTargetModeDirect &&
+        context->targetMode != kTargetModeBackBuffer && context->currentCamera == context->firstCamera &&
+        context->firstCamera != nullptr &&
+        (context->firstCamera->clearFlags == kClearDepthOnly ||
+         context->firstCamera->clearFlags == kClearNothing))
+        Camera_CopyTargetToIntermediate(c);
+}
+
+void Camera_CopyTargetToIntermediate(Camera* c) {
+    RenderTargetTexture* source = Camera_ResolveTargetTexture(c);
+    RenderTargetTexture* target = c->targetTexture;
+    if (target == nullptr || target == source) return;
+    const RectF pixels = Camera_ClampedPixelViewport(c, true);
+    DeviceBox box;
+    box.x = std::max(0, static_cast<int32_t>(pixels.x));
+    box.y = std::max(0, static_cast<int32_t>(pixels.y));
+    box.width = std::max(0, static_cast<int32_t>(pixels.width));
+    box.height = std::max(0, static_cast<int32_t>(pixels.height));
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || box.width == 0 || box.height == 0) return;
+    const bool sameShape = source != nullptr && source->desc.colorFormat == target->desc.colorFormat &&
+                           source->desc.sampleCount == target->desc.sampleCount;
+    if (sameShape || source == nullptr) {
+        device->CopyTexture(ColorHandle(source), box, ColorHandle(target), box.x, box.y, 0);
+        return;
+    }
+    // Formats differ: through a temporary of the target's format.
+    RenderTargetTextureDesc desc = target->desc;
+    desc.width = box.width;
+    desc.height = box.height;
+    RenderTargetTexture* temporary = RenderTexturePool_Acquire(desc);
+    if (temporary == nullptr) return;
+    device->CopyTexture(ColorHandle(source), box, ColorHandle(temporary), 0, 0, 0);
+    device->CopyTexture(ColorHandle(temporary), DeviceBox{0, 0, 0, box.width, box.height, 1},
+                        ColorHandle(target), box.x, box.y, 0);
+    RenderTexturePool_Return(temporary);
+}
+
+void Camera_RenderOwnerComponentPass(Camera* c, GlobalRenderState* state, uint32_t flags) {
+    DrawItemList list;
+    CameraCommandBuffers_Execute(c, kCameraEventBeforeOwnerPass, -1, state, &list);
+    OptionalCall(cameraOwnerPassHook, c);
+    if ((flags & (kRenderFlagSinglePass1 | kRenderFlagSinglePass2 | kRenderFlagSinglePass3)) != 0) {
+        for (int32_t eye = 0; eye < 2; ++eye)
+            RenderDevice_SetStereoMatrix(eye, kStereoMatrixView, Camera_GetEyeWorldToCamera(c, eye));
+    } else if (!Engine_IsReducedRender()) {
+        RenderDevice_SetViewMatrix(Camera_GetWorldToCamera(c));
+    }
+    CameraCommandBuffers_Execute(c, kCameraEventAfterOwnerPass, -1, state, &list);
+    RenderLoop_RunPendingCallbacks(&RenderLoopCurrent);
+    DrawItemList_Clear(&list, false);
+}
+
+}  // namespace orrery

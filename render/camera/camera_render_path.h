@@ -1,0 +1,241 @@
+// The camera's render path: binding its target with the viewport, the
+// matrices and built-in constants the device gets before a draw, clearing,
+// the depth textures, the prepared render pass, the render sequence itself
+// and the script-driven renders (one camera on demand, or into cube faces).
+// Main thread only, but Cameras_OnSurfaceDestroyed (the graphics layer's
+// surface destruction, under the camera list's shared lock).
+//
+//   RenderFrameScratch scratch;
+//   RenderFrameScratch_Init(&scratch);
+//   ... culling fills it ...
+//   Camera_Render(camera, &scratch, GlobalRenderState_Get(), nullptr, kRenderFlagPerFrame,
+//                 LocalStatic_GetOrCreate());
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/numeric_conversions.h"
+#include "core/short_string.h"
+#include "gfx/device/graphics_device.h"
+#include "render/camera/camera.h"
+#include "render/camera_render.h"
+#include "render/loop/render_loop_context.h"
+#include "render/render_device_state.h"
+#include "render/render_frame_scratch.h"
+#include "services/global_render_state.h"
+
+namespace orrery {
+
+class EngineObject;
+class Shader;
+struct DeviceSurfaceRecord;
+struct DrawItemList;
+
+// Render flags passed down the render path.
+inline constexpr uint32_t kRenderFlagScript = 0x1;  // render although not active and enabled
+inline constexpr uint32_t kRenderFlagSinglePass1 = 0x2;
+inline constexpr uint32_t kRenderFlagPerFrame = 0x4;
+inline constexpr uint32_t kRenderFlagKeepDeviceState = 0x10;
+inline constexpr uint32_t kRenderFlagNoHooks = 0x40;
+inline constexpr uint32_t kRenderFlagSinglePass2 = 0x100;
+inline constexpr uint32_t kRenderFlagSinglePass3 = 0x200;
+
+// Camera command-buffer events of the render path.
+inline constexpr int32_t kCameraEventBeforeDepth = 0;
+inline constexpr int32_t kCameraEventAfterDepth = 1;
+inline constexpr int32_t kCameraEventBeforeDepthNormals = 2;
+inline constexpr int32_t kCameraEventAfterDepthNormals = 3;
+inline constexpr int32_t kCameraEventBeforeBackground = 14;
+inline constexpr int32_t kCameraEventAfterBackground = 15;
+inline constexpr int32_t kCameraEventAfterRender = 20;
+inline constexpr int32_t kCameraEventBeforeOwnerPass = 23;
+inline constexpr int32_t kCameraEventAfterOwnerPass = 24;
+
+// --- target buffers and binding ------------------------------------------------
+
+// Counts outside 1..8 change nothing and answer false (the binding raises
+// the script error); true otherwise, also when nothing changed.
+bool Camera_SetTargetBuffers(Camera* camera, RenderTargetTexture* texture, int32_t count,
+                             RenderSurface* const* colors, RenderSurface* depth,
+                             RenderTargetTexture* const* textures);
+void Camera_SetTargetTexture(Camera* camera, RenderTargetTexture* texture);
+// True when the first bound colour surface is a back buffer.
+bool Camera_BindTarget(Camera* camera);
+void Camera_ApplyTarget(Camera* camera);
+// ⌊x + 0.5⌋ for the near edges, trunc(edge + 0.5) for the far edges.
+RectInt Camera_RoundTargetViewport(const RectF& rect);
+// Every camera lets go of a surface the graphics layer is destroying.
+void Cameras_OnSurfaceDestroyed(const DeviceSurfaceRecord* surface, EngineObject* texture);
+// The shared section of a camera-list lock word (writers hold it at -15);
+// leave with CameraListLock_Leave.
+void CameraListLock_Enter(std::atomic<int64_t>* lock);
+void CameraListLock_Leave(std::atomic<int64_t>* lock);
+
+// --- render set-up and built-in constants ----------------------------------------
+
+// Whether a colour format counts as HDR (codes outside the table read as 0).
+bool TextureFormat_IsHdrTarget(int32_t format);
+
+struct CameraRenderParameters {
+    float worldToCamera[16];
+    float projection[16];
+    float position[3];
+    float viewScalar;
+};
+
+// Optional: supplies the view scalar instead of the camera when active.
+struct StereoParameterProvider {
+    bool (*isActive)();
+    float (*viewScalar)();
+};
+extern StereoParameterProvider* stereoParameterProvider;
+
+CameraRenderParameters* Camera_GetRenderParameters(Camera* camera, CameraRenderParameters* out);
+void Camera_SetupForRender(Camera* camera, GlobalRenderState* state, uint32_t flags);
+// Null parameters reset the device projection.
+void Camera_SetupRenderTarget(Camera* camera, GlobalRenderState* state,
+                              const CameraRenderParameters* parameters, uint32_t flags);
+void Camera_SetBuiltinConstants(Camera* camera, GlobalRenderState* state,
+                                const CameraRenderParameters* parameters);
+// A stereo pass or one eye of a stereo render takes the eye's view and
+// projection from the stereo device (Camera_SetupStereoPass saves the
+// camera's matrices and viewport for the stereo render to give back).
+bool Camera_SetupStereoPass(Camera* camera, GlobalRenderState* state, int32_t ignored, int32_t pass);
+void Camera_SetupStereoEye(Camera* camera, int32_t eye);
+bool SinglePassStereo_Enable(GraphicsDevice* device, GlobalRenderState* state, uint32_t flags);
+void Camera_SetStereoEyeConstants(Camera* camera, GraphicsDevice* device, int32_t stereoMode, bool scale);
+void Camera_BeginSinglePassStereo(Camera* camera, GraphicsDevice* device, GlobalRenderState* state,
+                                  uint32_t flags, bool scale);
+void Camera_EndSinglePassStereo(GraphicsDevice* device, GlobalRenderState* state, uint32_t flags);
+void Camera_SetPoolStereoMode(Camera* camera);
+
+// The property id of the camera-rotation matrix in the render state.
+inline constexpr int32_t kCameraRotationProperty = 0x43520001;
+// Kinds of the stereo matrices.
+inline constexpr int32_t kStereoMatrixProjection = 0;
+inline constexpr int32_t kStereoMatrixView = 1;
+inline constexpr int32_t kStereoMatrixFlippedView = 4;
+inline constexpr int32_t kStereoMatrixInverseFlippedView = 5;
+inline constexpr int32_t kStereoMatrixDeviceProjection = 16;
+inline constexpr int32_t kStereoMatrixInverseProjection = 17;
+
+// --- clear and background --------------------------------------------------------
+
+// What the components layer answers for the background: the object that
+// replaces the colour clear (null: none), and its draw.
+struct CameraBackgroundHooks {
+    EngineObject* (*backgroundObject)(Camera* camera);
+    void (*draw)(EngineObject* background, Camera* camera);
+};
+extern CameraBackgroundHooks cameraBackgroundHooks;
+
+EngineObject* Camera_GetBackgroundObject(Camera* camera);
+float* Camera_GetClearColor(Camera* camera, float* out);
+void Camera_Clear(Camera* camera, const float* color, bool colourOnly);
+void Camera_DrawBackground(Camera* camera);
+
+// --- command buffers ---------------------------------------------------------------
+
+// Runs the command buffers attached to one camera event; the command-buffer
+// module installs the runner (none: the event runs nothing).
+using CameraCommandBufferRunner = void (*)(Camera* camera, int32_t event, void* buffer, int32_t eye,
+                                           GlobalRenderState* state, DrawItemList* list);
+extern CameraCommandBufferRunner cameraCommandBufferRunner;
+void CameraCommandBuffers_Execute(Camera* camera, int32_t event, int32_t eye, GlobalRenderState* state,
+                                  DrawItemList* list);
+
+// --- depth textures ------------------------------------------------------------------
+
+// Property ids the depth textures are published under.
+inline constexpr int32_t kDepthTextureProperty = 0x44540001;
+inline constexpr int32_t kDepthTextureSecondProperty = 0x44540002;
+inline constexpr int32_t kDepthNormalsTextureProperty = 0x44540003;
+inline constexpr int32_t kDepthNormalsTextureSecondProperty = 0x44540004;
+inline constexpr int32_t kFeatureTextureProperty = 0x44540005;
+
+bool Quality_ShadowsNeedDepthTexture();
+void Camera_RenderDepthTextures(Camera* camera, RenderFrameScratch* scratch, void* work, uint32_t flags);
+void Camera_RenderDepthTexture(Camera* camera, RenderFrameScratch* scratch, void* work,
+                               GlobalRenderState* state, uint32_t flags);
+void Camera_RenderDepthNormalsTexture(Camera* camera, void* work, GlobalRenderState* state, uint32_t flags);
+void Camera_RenderFeatureTexture(Camera* camera, void* work, GlobalRenderState* state, uint32_t flags);
+void Camera_DrawFeatureTexture(Camera* camera, void* work, GlobalRenderState* state, uint32_t flags,
+                               Shader* shader, RenderTargetTexture* target, const float* clearColor);
+
+// --- render-pass preparation ------------------------------------------------------------
+
+// The owner's drawing component draws for the camera (the components layer
+// installs it; none: nothing draws).
+extern void (*cameraOwnerPassHook)(Camera* camera);
+void Camera_PrepareRenderPass(Camera* camera, RenderFrameScratch* scratch, uint32_t flags);
+void Camera_CopyTargetToIntermediate(Camera* camera);
+void Camera_RenderOwnerComponentPass(Camera* camera, GlobalRenderState* state, uint32_t flags);
+
+// --- render sequence --------------------------------------------------------------------
+
+// The managed hooks of a render; the script bindings install the runner,
+// which wraps the camera and reports what the script throws.
+enum class CameraScriptHook : int32_t { PreRender, PostRender };
+extern void (*cameraScriptHookRunner)(Camera* camera, CameraScriptHook hook);
+
+// Optional global object run after a camera's post-render hooks.
+extern void (*cameraPostRenderHook)(Camera* camera);
+
+void Camera_Render(Camera* camera, RenderFrameScratch* scratch, GlobalRenderState* state,
+                   CameraRenderParameters* parameters, uint32_t flags, SceneRenderer* renderer);
+void Camera_RunPostRender(Camera* camera, uint32_t flags);
+void Camera_UpdateVelocity(Camera* camera);
+void Camera_SaveMatrixState(const Camera* camera, CameraMatrixState* out);
+void Camera_RestoreMatrixState(Camera* camera, const CameraMatrixState& state);
+
+// --- script renders ------------------------------------------------------------------------
+
+// Steps of other layers a script render runs; each may be null. The culling
+// code installs the cull step (without it the camera is not culled and
+// Camera_Render draws nothing).
+struct CameraScriptRenderHooks {
+    void (*cull)(Camera* camera, Shader* replacement, uint32_t tagId, uint32_t cullFlags,
+                 RenderFrameScratch* scratch);
+    void (*reducedRender)(Camera* camera, GlobalRenderState* state, int32_t argument);
+    void (*preRender[3])(Camera* camera);  // in this order, before the callbacks
+    void (*scriptRenderCallback)(Camera* camera);
+    void (*faceRendered)(Camera* camera, int32_t face);
+    void (*afterScriptRender)(bool reduced);
+};
+extern CameraScriptRenderHooks cameraScriptRenderHooks;
+
+// Whether the current context scope lets scripts render now.
+bool Camera_ScriptRenderAllowed();
+void Camera_RenderWithReplacement(Camera* camera, uint32_t flags, Shader* replacement, const ShortString& tag,
+                                  int32_t argument);
+void Camera_RenderFromScript(Camera* camera, uint32_t flags, Shader* replacement, const ShortString& tag,
+                             SceneRenderer* renderer, int32_t argument);
+
+// What the script render saves of the device and gives back afterwards.
+struct DeviceStateRecord {
+    RectInt viewport;
+    RectInt scissor;
+    RenderLoopCurrentRecord renderLoopCurrent;
+    int32_t colorSurfaceTextureId;
+    uint8_t flags[2];
+    float matrices[3][16];
+    uint8_t shaderState[kShaderStateBlockSize];
+    uint8_t hasGlobalTexture[2];
+    const void* globalTextures[2];
+};
+void DeviceStateRecord_Init(DeviceStateRecord* record);
+void Camera_SaveDeviceState(DeviceStateRecord* record, GlobalRenderState* state);
+void Camera_RestoreDeviceState(const DeviceStateRecord* record, GlobalRenderState* state);
+
+// target: a cube render texture (the only cube target kind here); faces whose
+// bit is set, in order 0..5. False, with an error, before anything changes
+// when the render is not allowed, the target is missing or not a cube, or no
+// temporary texture is had.
+bool Camera_RenderWithFaceMask(Camera* camera, EngineObject* target, uint32_t faceMask,
+                               void (*cullCallback)(void*), int32_t ignored0, int32_t ignored1,
+                               int32_t faceRenderMode);
+bool Camera_RenderWithFaceMode(Camera* camera, EngineObject* target, uint32_t faceMask,
+                               int32_t faceRenderMode);
+
+}  // namespace orrery

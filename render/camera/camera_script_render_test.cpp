@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gfx/device/recording_device_testing.h"
+#include "render/camera/camera_render_test_support.h"
+#include "render/cube_capture.h"
+#include "services/engine_render_services.h"
+
+namespace orrery {
+namespace {
+
+class CameraScriptRender : public testing::CameraRenderFixture {
+protected:
+    struct FaceView {
+        float fieldOfView, aspect, forwardZ;
+    };
+    static inline std::vector<FaceView> views;
+    void SetUp() override {
+        CameraRenderFixture::SetUp();
+        camera->allowHdr = 0;  // straight into the target, no intermediate
+        views.clear();
+        cameraScriptRenderHooks.cull = [](Camera*, Shader*, uint32_t, uint32_t, RenderFrameScratch* scratch) {
+            scratch->cullingDone = 1;
+        };
+        sceneRenderHook = [](Camera* c, int32_t, RenderFrameScratch*) {
+            instance->Trace("scene");
+            views.push_back({c->fieldOfView, c->aspect, c->worldToCamera[10]});
+        };
+    }
+    void TearDown() override {
+        cameraScriptRenderHooks = {};
+        engineReducedRender = 0;
+        CameraRenderFixture::TearDown();
+    }
+    size_t Scenes() const {
+        size_t n = 0;
+        for (const auto& e : trace) n += e.what == "scene";
+        return n;
+    }
+    ShortString tag;
+};
+
+TEST_F(CameraScriptRender, RendersOnceInsideAFrameOfItsOwnAndRestoresTheLoop) {
+    RenderLoopContext outer;
+    RenderLoopContext_Init(&outer);
+    RenderLoopCurrent = {99, &outer, nullptr};
+    camera->enabled = 0;  // a script render draws a disabled camera too
+    Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
+    EXPECT_EQ(Scenes(), 1u);
+    EXPECT_EQ(TraceIndex("event 20") >= 0, true);
+    ExpectCallCount<device_call::BeginFrame>(device, 1);
+    ExpectCallCount<device_call::EndFrame>(device, 1);
+    EXPECT_EQ(RenderLoopCurrent.cameraId, 99);
+    EXPECT_EQ(RenderLoopCurrent.context, &outer);
+    EXPECT_EQ(camera->scriptRenderInProgress, 0);
+
+    RenderDevice_BeginFrame();
+    device.records.clear();
+    Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
+    ExpectCallCount<device_call::EndFrame>(device, 0);  // a render inside a frame leaves it open
+    RenderDevice_EndFrame();
+}
+
+TEST_F(CameraScriptRender, RefusedOutsideTheAllowedScopesAndInsideItsOwnScriptRender) {
+    ContextScope* scope = ContextScope_Current();
+    ContextScope_Push(scope, 0);  // phase 0 without the render flag
+    LogCapture log;
+    Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
+    EXPECT_EQ(Scenes(), 0u);
+    EXPECT_EQ(log.Count(), 1u);
+    scope->renderAllowed = 1;
+    Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
+    EXPECT_EQ(Scenes(), 1u) << "phase 0 with the flag set allows it";
+    ContextScope_Pop(scope, 0);
+
+    for (uint8_t reduced : {0, 1}) {
+        SCOPED_TRACE(int(reduced));
+        engineReducedRender = reduced;
+        camera->scriptRenderInProgress = 1;
+        LogCapture nested;
+        Camera_RenderFromScript(camera, 0, nullptr, tag, LocalStatic_GetOrCreate(), 0);
+        EXPECT_EQ(nested.Count(), reduced ? 1u : 0u) << "warned only in reduced render mode";
+        camera->scriptRenderInProgress = 0;
+    }
+    EXPECT_EQ(Scenes(), 1u);
+}
+
+TEST_F(CameraScriptRender, AReplacementShaderSkipsTheManagedHooks) {
+    static int hooks = 0;
+    hooks = 0;
+    cameraScriptHookRunner = [](Camera*, CameraScriptHook) { ++hooks; };
+    Shader* replacement = reinterpret_cast<Shader*>(&hooks);  // only compared with null
+    ShortString_Assign(tag, "RenderType", 10);
+    Camera_RenderWithReplacement(camera, 0, replacement, tag, 0);
+    EXPECT_EQ(Scenes(), 1u);
+    EXPECT_EQ(hooks, 0);
+    Camera_RenderWithReplacement(camera, 0, nullptr, tag, 0);
+    EXPECT_EQ(hooks, 2) << "pre-render and post-render";
+}
+
+TEST_F(CameraScriptRender, FaceMaskRendersTheMarkedFacesInOrderAndRestoresTheCamera) {
+    RenderTargetTexture* cube = AddTexture();
+    cube->desc.dimension = 4;
+    cube->desc.width = cube->desc.height = 64;
+    camera->fieldOfView = 50.0f;
+    camera->fieldOfViewBeforeOverride = 33.0f;
+    camera->aspect = 1.5f;
+    camera->aspectIsAutomatic = 1;
+    camera->renderingPath = 0;
+    ASSERT_TRUE(Camera_RenderWithFaceMask(camera, cube, 0b100100, nullptr, 0, 1, 2));
+    ASSERT_EQ(views.size(), 2u);
+    for (const FaceView& v : views) {
+        EXPECT_EQ(v.fieldOfView, 90.0f);
+        EXPECT_EQ(v.aspect, 1.0f);
+    }
+    // Face 2 (+Y) looks along y; face 5 (-Z) along -z, its back axis +z.
+    EXPECT_EQ(views[0].forwardZ, CubeFaceRotationTable[2][8]);
+    EXPECT_EQ(views[1].forwardZ, CubeFaceRotationTable[5][8]);
+    EXPECT_EQ(camera->fieldOfView, 50.0f);
+    EXPECT_EQ(camera->aspect, 1.5f);
+    EXPECT_EQ(camera->aspectIsAutomatic, 1);
+    EXPECT_EQ(camera->renderingPath, 0);
+    EXPECT_EQ(camera->projectionMode, kProjectionStandard);
+    EXPECT_EQ(camera->targetTextureId, 0);
+    EXPECT_EQ(camera->targetTexture, nullptr);
+    EXPECT_EQ(camera->colorSurfaces[0], nullptr) << "the temporary's surfaces are not kept";
+    EXPECT_EQ(camera->viewIsImplicit, 1);
+    EXPECT_EQ(camera->fieldOfViewBeforeOverride, 0.0f) << "the one setting not given back";
+    ASSERT_EQ(pool.requests.size(), 1u);
+    EXPECT_EQ(pool.requests[0].desc.width, 64);
+    EXPECT_EQ(pool.returned.size(), 1u);
+    ExpectCallCount<device_call::CopyTexture>(device, 2);
+    EXPECT_EQ(ExpectCall<device_call::CopyTexture>(device, 1).z, 5);
+}
+
+TEST_F(CameraScriptRender, FaceMaskFailuresChangeNothing) {
+    RenderTargetTexture* flat = AddTexture();
+    EngineObject notATexture(testing::kCameraTestLabel);
+    struct Case {
+        const char* name;
+        EngineObject* target;
+        bool poolFails;
+    };
+    RenderTargetTexture* cube = AddTexture();
+    cube->desc.dimension = 4;
+    const Case cases[] = {
+        {"no target", nullptr, false},
+        {"neither class", &notATexture, false},
+        {"not a cube", flat, false},
+        {"no temporary", cube, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pool.fail = c.poolFails;
+        LogCapture log;
+        camera->fieldOfView = 50.0f;
+        EXPECT_FALSE(Camera_RenderWithFaceMask(camera, c.target, 0x3F, nullptr, 0, 1, 2));
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(camera->fieldOfView, 50.0f);
+        EXPECT_EQ(Scenes(), 0u);
+    }
+    pool.fail = false;
+    const uint32_t zeroMask = 0;
+    EXPECT_TRUE(Camera_RenderWithFaceMask(camera, cube, zeroMask, nullptr, 0, 1, 2));
+    EXPECT_EQ(pool.returned.size(), 1u) << "an empty mask still takes and returns the temporary";
+}
+
+}  // namespace
+}  // namespace orrery

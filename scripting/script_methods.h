@@ -1,0 +1,59 @@
+// The managed methods the engine itself calls (camera hooks, probe events),
+// resolved once when the managed side is loaded, and their invocation with
+// an argument frame: exceptions are caught into an out slot and reported
+// when the frame asks for it, never passed on. Main thread.
+//
+//   ScriptArguments frame;
+//   ScriptArguments_Begin(&frame, ScriptMethods_Get()->methods[kScriptMethodCameraPreRender]);
+//   ScriptArguments_Add(&frame, &wrapper, kScriptArgumentObject);
+//   ScriptObject* exception = nullptr;
+//   ScriptMethod_Invoke(frame.method, nullptr, &frame, &exception);
+#pragma once
+
+#include <cstdint>
+
+#include "scripting/script_runtime_api.h"
+
+namespace orrery {
+
+enum EngineScriptMethod : int32_t {
+    kScriptMethodCameraPreCull,
+    kScriptMethodCameraPreRender,
+    kScriptMethodCameraPostRender,
+    kScriptMethodCameraDepthTextureModeChanged,
+    kScriptMethodProbeEvent,
+    kScriptMethodProbeRotationQuery,
+    kEngineScriptMethodCount
+};
+
+// Null entries: the managed side has no such method; calls are skipped.
+struct ScriptMethodTable {
+    ScriptMethod* methods[kEngineScriptMethodCount];
+};
+ScriptMethodTable* ScriptMethods_Get();
+
+inline constexpr int32_t kScriptArgumentObject = 11;
+inline constexpr int32_t kScriptArgumentInt32 = 8;
+inline constexpr int32_t kScriptArgumentBoolOut = 2;
+inline constexpr int kScriptArgumentSlots = 4;
+
+// An argument frame: the addresses of the arguments, in order, with their kinds.
+struct ScriptArguments {
+    ScriptMethod* method;
+    void* slots[kScriptArgumentSlots];
+    int32_t kinds[kScriptArgumentSlots];
+    int32_t count;
+    uint8_t reportException;
+};
+
+void ScriptArguments_Begin(ScriptArguments* frame, ScriptMethod* method);
+// Beyond kScriptArgumentSlots arguments are dropped (false).
+bool ScriptArguments_Add(ScriptArguments* frame, void* argument, int32_t kind);
+
+// Runs the method; a thrown exception lands in *exception (through the write
+// barrier) and, when the frame asks for it, is reported. Null method or no
+// runtime: nothing runs, null result.
+ScriptObject* ScriptMethod_Invoke(ScriptMethod* method, ScriptObject* target, ScriptArguments* frame,
+                                  ScriptObject** exception);
+
+}  // namespace orrery
