@@ -1,5 +1,6 @@
-// Frustum culling of renderer records: our specialised loop against
-// std::copy_if over the same records with the same tests written plainly.
+// Culling loops of the render module against the plain standard-library
+// form of the same tests: frustum culling of renderer records, narrowing an
+// index list by a light's sphere, and the band test of sphere groups.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -8,6 +9,8 @@
 
 #include "bench/bench_pair.h"
 #include "render/culling/culling_record.h"
+#include "render/culling/index_list_culling.h"
+#include "render/overlay/sphere_group.h"
 
 namespace orrery {
 namespace {
@@ -100,6 +103,145 @@ void Cull(benchmark::State& state) {
 }
 
 ORRERY_BENCH_PAIR(Cull, CullRenderers, StdCopyIf, ->Arg(100000));
+
+// Narrowing an index list by a light's sphere: our in-place loop against
+// std::remove_if over the same list with the same layer and sphere tests.
+struct SphereScene {
+    CullScene cull;
+    CullingContext context{};
+    float distances[32] = {};
+    std::vector<int32_t> list;
+    SphereCullHeader header{};
+};
+
+const SphereScene& Spheres(size_t count) {
+    static SphereScene scene;
+    if (scene.list.size() == count) return scene;
+    scene.cull = Scene(count);
+    scene.context = CullingContext{};
+    scene.context.shadowPlanes[kCullingFarPlane] = Plane{0, 0, -1, 0};
+    scene.context.layerPlaneBase = 0.0f;
+    for (int l = 0; l < 32; ++l) scene.distances[l] = l < 16 ? 0.0f : 45.0f;
+    scene.list.resize(count);
+    std::iota(scene.list.begin(), scene.list.end(), 0);
+    scene.header = SphereCullHeader{{&scene.context, scene.distances, 0x7FFFFFFFu, 0}, {10, -5, 0}, 45.0f};
+    return scene;
+}
+
+struct CullIndexListOps {
+    static int32_t BySphere(const SphereScene& s, int32_t* list) {
+        IndexList l{list, static_cast<int32_t>(s.list.size())};
+        CullIndexList_BySphere(&l, s.cull.records.data(), s.cull.bounds.data(), s.header);
+        return l.count;
+    }
+};
+
+struct StdRemoveIfOps {
+    static int32_t BySphere(const SphereScene& s, int32_t* list) {
+        const SphereCullHeader& h = s.header;
+        const float r2 = h.sphereRadius * h.sphereRadius;
+        int32_t* end = std::remove_if(list, list + s.list.size(), [&](int32_t i) {
+            const CullingRecord& r = s.cull.records[i];
+            const CenterExtentBox& b = s.cull.bounds[i];
+            if (r.state < 0x40000000u) return true;
+            if (!(h.layer.layerMask & (1u << (r.layer & 31)))) return true;
+            const float d = h.layer.layerCullDistances[r.layer & 31];
+            if (d != 0.0f) {
+                const Plane& far = h.layer.context->shadowPlanes[kCullingFarPlane];
+                if (OutsidePlainly(b, far, d + h.layer.context->layerPlaneBase)) return true;
+            }
+            float sum = 0.0f;
+            for (int a = 0; a < 3; ++a) {
+                const float o =
+                    std::max(std::fabs(h.sphereCenter[a] - b.center[a]), b.extent[a]) - b.extent[a];
+                sum += o * o;
+            }
+            return !(sum < r2);
+        });
+        return static_cast<int32_t>(end - list);
+    }
+};
+
+template <class Ops>
+void BySphere(benchmark::State& state) {
+    const SphereScene& scene = Spheres(static_cast<size_t>(state.range(0)));
+    std::vector<int32_t> list(scene.list.size());
+    for (auto _ : state) {
+        std::copy(scene.list.begin(), scene.list.end(), list.begin());
+        benchmark::DoNotOptimize(Ops::BySphere(scene, list.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+ORRERY_BENCH_PAIR(BySphere, CullIndexList, StdRemoveIf, ->Arg(100000));
+
+// Band indices of a sphere group with eight bands: the job's four-sphere test
+// against one sphere and one band at a time.
+struct BandScene {
+    std::vector<SphereRecord> spheres;
+    std::vector<SphereBandDistance> bands;
+    std::vector<uint8_t> states;
+    SphereGroupJobEntry entry{};
+};
+
+BandScene& Bands(size_t count) {
+    static BandScene scene;
+    if (scene.spheres.size() == count) return scene;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> position(-200.0f, 200.0f), radius(0.1f, 5.0f);
+    scene.spheres.clear();
+    for (size_t i = 0; i < count; ++i)
+        scene.spheres.push_back({position(rng), position(rng), position(rng), radius(rng)});
+    scene.bands.clear();
+    for (float d : {10.0f, 20.0f, 40.0f, 60.0f, 80.0f, 100.0f, 150.0f, 200.0f})
+        scene.bands.push_back({{d, d, d, d}});
+    scene.states.assign(count, 0);
+    scene.entry = SphereGroupJobEntry{};
+    scene.entry.spheres = scene.spheres.data();
+    scene.entry.sphereCount = count;
+    scene.entry.bandDistances = scene.bands.data();
+    scene.entry.bandCount = scene.bands.size();
+    scene.entry.mode = 2;
+    scene.entry.states = scene.states.data();
+    return scene;
+}
+
+struct SphereGroupJobOps {
+    static void BandTest(BandScene& s) {
+        SphereGroupJob_BandTest(s.entry, JobRange{0, static_cast<int32_t>(s.spheres.size()), 0});
+    }
+};
+
+struct ScalarLoopOps {
+    static void BandTest(BandScene& s) {
+        const float* ref = s.entry.referencePoint;
+        for (size_t i = 0; i < s.spheres.size(); ++i) {
+            const SphereRecord& sp = s.spheres[i];
+            const float dx = sp.x - ref[0], dy = sp.y - ref[1], dz = sp.z - ref[2];
+            const float d2 = dx * dx + dy * dy + dz * dz;
+            uint8_t count = 0;
+            for (const SphereBandDistance& band : s.bands) {
+                const float reach = sp.radius + band.v[0];
+                if (reach * reach < d2) ++count;
+            }
+            s.states[i] = count;
+        }
+    }
+};
+
+template <class Ops>
+void BandTest(benchmark::State& state) {
+    BandScene& scene = Bands(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        Ops::BandTest(scene);
+        benchmark::DoNotOptimize(scene.states.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+ORRERY_BENCH_PAIR(BandTest, SphereGroupJob, ScalarLoop, ->Arg(100000));
 
 }  // namespace
 }  // namespace orrery

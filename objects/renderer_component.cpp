@@ -220,7 +220,7 @@ void RendererComponent_Reset(RendererComponent* r) {
 }
 
 void RendererComponent_DetachFromGroup(RendererComponent* r) {
-    RendererGroup* group = r->rendererGroup;
+    RendererMemberGroup* group = r->rendererGroup;
     if (group == nullptr) return;
     auto& members = group->members;
     const auto found = std::find(members.begin(), members.end(), r);

@@ -23,7 +23,7 @@ class RendererComponent;
 
 // A group of renderers: its members and lists of instance ids that a
 // renderer's draw items record membership of.
-struct RendererGroup {
+struct RendererMemberGroup {
     std::vector<RendererComponent*> members;
     std::vector<std::vector<int32_t>> idLists;
 };
@@ -80,7 +80,7 @@ public:
     int32_t recordIndex = -1;
     int32_t fieldAfterRecord = -1;
     int32_t referenceAfterTransform = 0;
-    RendererGroup* rendererGroup = nullptr;
+    RendererMemberGroup* rendererGroup = nullptr;
     int32_t sceneListIndex = -1;
     int16_t storedValues[2] = {0, 0};
     uint32_t valueBeforeSort = 0;

@@ -151,7 +151,7 @@ TEST(RendererComponent, RecordCarriesTheModeAndFlagBits) {
 
 TEST(RendererComponent, DetachMovesTheLastMemberIntoThePlace) {
     RendererComponent a(kLabel), b(kLabel), c(kLabel);
-    RendererGroup group;
+    RendererMemberGroup group;
     group.members = {&a, &b, &c};
     b.rendererGroup = &group;
     RendererComponent_DetachFromGroup(&b);

@@ -39,6 +39,7 @@ struct DeviceEyeState {
     int32_t stereoMode = 0;
     int32_t eyeMode = kStereoEyeNone;
     uint8_t stereoModeChanged = 0;
+    int32_t stereoEyeMask = 3;  // eyes a single-pass stereo render draws (bit 0 left, bit 1 right)
 };
 
 // Global shader state a capture publishes: the reference position (x, y, z,

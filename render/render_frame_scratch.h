@@ -1,13 +1,17 @@
-// The per-camera render scratch record as far as the camera render path
-// reads it: whether culling ran, the replacement shader of a script render,
-// the render-path value handed to the scene renderer, and the culling
-// results the prepared pass keeps a reference on. Culling fills it; the
-// render consumes it. The record's culling lists and render lists come with
-// the culling and render-pass code. Main thread.
+// The render scratch record of one camera render: what culling the camera
+// produced (its culling results, the group inputs and visible lists, the
+// culling context for shadows), whether culling ran, the replacement shader
+// of a script render, the render-path value handed to the scene renderer and
+// the shared culling results the prepared pass keeps a reference on. Camera
+// culling fills it; the camera render consumes it. One record per render
+// (stereo renders keep one per eye), on the main thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+
+#include "core/labeled_array.h"
+#include "render/culling/shadow_caster_culling.h"
 
 namespace orrery {
 
@@ -20,7 +24,29 @@ struct CullingResultsRef {
     void* results = nullptr;
 };
 
+// A visible-list header the renderer side fills per group.
+struct CullingListHeader {
+    void* items;
+    uint64_t count;
+};
+
 struct RenderFrameScratch {
+    CullingResults results;
+    SceneVisibility visibility;
+    LabeledArray<VisibleIndexList> visibleLists;  // one per group
+    LabeledArray<RendererGroup> groupInputs;      // what each group's culling reads
+    LabeledArray<CullingListHeader> listHeaders;
+    LabeledArray<uint64_t> providerOutputs;  // three words per culling provider
+    uint64_t occlusionHandle;                // the occlusion service's handle for the frame, 0 none
+    const void* requestData[2];
+    void* occlusionData;
+    void* sceneData;
+    uint8_t shadowCulling;
+    uint8_t option3;
+    uint8_t option4;
+    uint8_t extraFlag;
+    uint8_t occlusionFlag;
+    int32_t replacementTagId;
     uint8_t cullingDone = 0;
     Shader* replacementShader = nullptr;
     uint8_t replacementShaderBlocksDepth = 0;  // the replacement's shader-record flag is clear
@@ -33,7 +59,8 @@ struct RenderFrameScratch {
 };
 
 void RenderFrameScratch_Init(RenderFrameScratch* scratch);
-// Gives the work object and the reference on the culling results back.
+// Frees what culling allocated, gives the work object and the reference on
+// the shared culling results back; the record can be initialised again.
 void RenderFrameScratch_Destroy(RenderFrameScratch* scratch);
 void RenderFrameScratch_ReleaseBuffers(RenderFrameScratch* scratch);
 // The scratch record's geometry work object, created on first use.

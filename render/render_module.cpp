@@ -7,6 +7,8 @@
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/render_device_state.h"
+#include "render/overlay/sphere_group.h"
+#include "services/occlusion_service.h"
 
 namespace orrery {
 
@@ -46,19 +48,24 @@ void RenderIntoTarget(Camera* camera, RenderTargetTexture* target, RenderSetting
 
 // The camera code's hooks into the graphics layer (surface destruction, the
 // texture of surface 0), the consumer of draw-item lists' pending records
-// and the camera render steps.
+// the camera render steps, the occlusion service and the sphere groups.
 bool Render_Install() {
     RenderTargetBindHooks_Get().Cameras_DetachSurface = Cameras_OnSurfaceDestroyed;
     renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
     PendingRecords_SetHandler(RunPendingRecords);
     cameraRenderSteps.getDeviceProjection = DeviceProjection;
     cameraRenderSteps.renderWithProjection = RenderIntoTarget;
+    // Culling asks the occlusion service; the stand-in answers conservatively.
+    OcclusionService_Set(&OcclusionStandIn_Get()->service);
+    SphereGroupRegistry_Create();
     return true;
 }
 
 // The hooks are cleared and the engine's device state goes back to its
 // start-up values.
 void Render_Uninstall() {
+    SphereGroupRegistry_Destroy();
+    OcclusionService_Set(nullptr);
     cameraRenderSteps = {};
     PendingRecords_SetHandler(nullptr);
     renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;

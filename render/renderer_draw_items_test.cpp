@@ -76,7 +76,7 @@ using RendererDrawItemTest = DrawItemFixture;
 TEST_F(RendererDrawItemTest, GroupMembershipIsOneBitPerIdListNamingTheRenderer) {
     EXPECT_EQ(RendererComponent_FillDrawItem(&renderer, items, request), 1);
     EXPECT_EQ(items[1].membershipMask, 0);
-    RendererGroup group;
+    RendererMemberGroup group;
     group.idLists = {{-42}, {5}, {}, {7, -42}};
     renderer.rendererGroup = &group;
     RendererComponent_FillDrawItem(&renderer, items, request);

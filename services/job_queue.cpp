@@ -148,4 +148,162 @@ void JobFence_Signal(JobFence fence) {
     Finish(static_cast<JobRecord*>(fence.job));
 }
 
+bool jobBatchingEnabled = false;
+
+struct JobBatchEntry {
+    void (*start)(void* user);
+    void* user;
+};
+
+namespace {
+
+// A group of runs waiting for its dependency or its batch's kick.
+struct Group {
+    JobItemFunction body;
+    void* data;
+    uint32_t runs;
+    JobFunction completion;
+    JobFence fence;  // pending; signalled after the completion
+};
+
+void FinishGroup(void* user) {
+    auto* g = static_cast<Group*>(user);
+    if (g->completion != nullptr) g->completion(g->data);
+    const JobFence fence = g->fence;
+    delete g;
+    JobFence_Signal(fence);
+}
+
+void RunGroupItem(void* user, uint32_t index) {
+    auto* g = static_cast<Group*>(user);
+    g->body(g->data, index);
+}
+
+void StartGroup(void* user) {
+    auto* g = static_cast<Group*>(user);
+    JobSystem_ScheduleParallel(JobSystem_Global(), RunGroupItem, g, g->runs, FinishGroup);
+}
+
+void StartOrHold(JobBatch* batch, const JobFence* dependency, void (*start)(void*), void* user) {
+    if (dependency != nullptr && !JobFence_IsComplete(*dependency)) {
+        JobFence_OnComplete(nullptr, start, user, *dependency);
+        return;
+    }
+    if (batch == nullptr || !jobBatchingEnabled) {
+        start(user);
+        return;
+    }
+    if (batch->block == nullptr) JobBatch_Open(batch);
+    batch->block[batch->count++] = JobBatchEntry{start, user};
+    if (batch->count == kJobBatchCapacity) JobBatch_Kick(batch);
+}
+
+// Batch blocks are recycled process-wide; taken and given back on any thread.
+struct BatchBlockPool {
+    std::mutex lock;
+    std::vector<JobBatchEntry*> blocks;
+};
+BatchBlockPool& BlockPool() {
+    static BatchBlockPool* pool = new BatchBlockPool;
+    return *pool;
+}
+
+struct Countdown {
+    std::atomic<uint32_t> remaining;
+    JobFence fence;
+};
+void CountDown(void* user) {
+    auto* c = static_cast<Countdown*>(user);
+    if (c->remaining.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    const JobFence fence = c->fence;
+    delete c;
+    JobFence_Signal(fence);
+}
+
+struct Single {
+    JobFunction body;
+    void* data;
+    JobFence fence;
+};
+void RunSingle(void* user, uint32_t) {
+    auto* one = static_cast<Single*>(user);
+    one->body(one->data);
+}
+void FinishSingle(void* user) { delete static_cast<Single*>(user); }
+
+}  // namespace
+
+void JobBatch_Open(JobBatch* batch) {
+    if (batch->block != nullptr) return;
+    BatchBlockPool& pool = BlockPool();
+    {
+        std::lock_guard<std::mutex> guard(pool.lock);
+        if (!pool.blocks.empty()) {
+            batch->block = pool.blocks.back();
+            pool.blocks.pop_back();
+        }
+    }
+    if (batch->block == nullptr) batch->block = new JobBatchEntry[kJobBatchCapacity];
+    batch->count = 0;
+}
+
+void JobBatch_Kick(JobBatch* batch) {
+    const uint32_t count = batch->count;
+    batch->count = 0;
+    for (uint32_t i = 0; i < count; ++i) batch->block[i].start(batch->block[i].user);
+}
+
+void JobBatch_Close(JobBatch* batch) {
+    JobBatch_Kick(batch);
+    if (batch->block == nullptr) return;
+    BatchBlockPool& pool = BlockPool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.blocks.push_back(batch->block);
+    batch->block = nullptr;
+}
+
+uint32_t JobBatch_PooledBlockCount() {
+    BatchBlockPool& pool = BlockPool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return static_cast<uint32_t>(pool.blocks.size());
+}
+
+void JobSystem_ScheduleWithCombine(JobFence* out, JobItemFunction body, void* data, uint32_t runs,
+                                   JobFunction completion, const JobFence* dependency, JobBatch* batch) {
+    auto* g = new Group{body, data, runs, completion, JobFence_CreatePending()};
+    *out = g->fence;
+    StartOrHold(batch, dependency, StartGroup, g);
+}
+
+JobFence JobSystem_ScheduleAfter(JobBatch* batch, JobFunction body, void* data, const JobFence* dependency) {
+    auto* one = new Single{body, data, {}};
+    JobFence fence;
+    JobSystem_ScheduleWithCombine(&fence, RunSingle, one, 1, FinishSingle, dependency, batch);
+    return fence;
+}
+
+JobFence JobFence_Combine(JobBatch*, const JobFence* fences, uint32_t count) {
+    uint32_t open = 0;
+    uint32_t named = 0;
+    const JobFence* last = nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (fences[i].job != nullptr) ++named;
+        if (!JobFence_IsComplete(fences[i])) {
+            ++open;
+            last = &fences[i];
+        }
+    }
+    if (open == 0) return {};
+    if (open == 1) return *last;
+    // Every named fence counts down, those already complete at once.
+    auto* c = new Countdown{{named}, JobFence_CreatePending()};
+    const JobFence combined = c->fence;  // read before the countdown may finish
+    for (uint32_t i = 0; i < count; ++i) {
+        if (fences[i].job != nullptr) JobFence_OnComplete(nullptr, CountDown, c, fences[i]);
+    }
+    return combined;
+}
+
+void JobFence_Release(JobFence* slot, bool) { *slot = JobFence{}; }
+
 }  // namespace orrery

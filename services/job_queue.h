@@ -41,4 +41,44 @@ void JobFence_OnComplete(JobFence* out, void (*callback)(void* user), void* user
 JobFence JobFence_CreatePending();
 void JobFence_Signal(JobFence fence);
 
+// Scheduling in batches: while jobBatchingEnabled is set, a job whose
+// dependency is absent or complete is held in the caller's batch and started
+// by JobBatch_Kick (at the latest when the batch holds kJobBatchCapacity
+// jobs); with the flag clear every job starts at once and the batch stays
+// empty. A batch's storage is a block from the job system's block pool,
+// taken by JobBatch_Open and given back by JobBatch_Close (which kicks).
+inline constexpr uint32_t kJobBatchCapacity = 4096;
+extern bool jobBatchingEnabled;
+
+struct JobBatchEntry;
+struct JobBatch {
+    int32_t maximum = -1;  // -1: no maximum
+    uint32_t count = 0;
+    JobBatchEntry* block = nullptr;  // room for kJobBatchCapacity entries
+};
+
+void JobBatch_Open(JobBatch* batch);
+void JobBatch_Kick(JobBatch* batch);
+void JobBatch_Close(JobBatch* batch);
+// Blocks in the pool now (for tests of the pool's reuse).
+uint32_t JobBatch_PooledBlockCount();
+
+// Runs body(data, j) for every j in [0, runs) on workers after the dependency
+// (null or empty: none), then completion(data) once; *out receives the fence
+// of the whole group, which completes after the completion has returned. With
+// a batch, the group may wait in it as described above.
+void JobSystem_ScheduleWithCombine(JobFence* out, JobItemFunction body, void* data, uint32_t runs,
+                                   JobFunction completion, const JobFence* dependency = nullptr,
+                                   JobBatch* batch = nullptr);
+// One job body(data) after the dependency; the fence completes after it.
+JobFence JobSystem_ScheduleAfter(JobBatch* batch, JobFunction body, void* data, const JobFence* dependency);
+
+// One fence that completes when every given fence has (empty ones count as
+// complete); no fence for none, the fence itself for one.
+JobFence JobFence_Combine(JobBatch* batch, const JobFence* fences, uint32_t count);
+// Drops the fence held in a slot that is about to be overwritten. Fences of
+// this job system own nothing the holder must free, so this only clears the
+// slot; `sameAsSceneFence` says the slot shares the camera's culling fence.
+void JobFence_Release(JobFence* slot, bool sameAsSceneFence);
+
 }  // namespace orrery

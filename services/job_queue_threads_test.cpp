@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,67 @@ TEST(JobQueueThreads, DependencyHoldsTheJobUntilSignalled) {
     // Completing through the global scheduler table waits the same way.
     JobFence_Complete(JobScheduler_Global(), fence, 1);
     JobSystem_Destroy(system);
+}
+
+struct GroupProbe {
+    std::vector<std::atomic<int>> hits;
+    std::atomic<int> completions{0};
+    std::atomic<int> sumAtCompletion{-1};
+    explicit GroupProbe(size_t n) : hits(n) {}
+};
+
+void ProbeRun(void* data, uint32_t index) { static_cast<GroupProbe*>(data)->hits[index].fetch_add(1); }
+void ProbeComplete(void* data) {
+    auto* probe = static_cast<GroupProbe*>(data);
+    int sum = 0;
+    for (auto& h : probe->hits) sum += h.load();
+    probe->sumAtCompletion.store(sum);
+    probe->completions.fetch_add(1);
+}
+
+// Groups of runs, chained by dependencies, combined and held in batches: every
+// run happens once, the completion sees them all, and the group fence (or the
+// combination of them) completes only after the completion.
+TEST(JobQueueThreads, GroupsRunAfterTheirDependencyAndCombineIntoOneFence) {
+    for (bool batching : {false, true}) {
+        jobBatchingEnabled = batching;
+        constexpr int kGroups = 64;
+        std::vector<std::unique_ptr<GroupProbe>> probes;
+        std::vector<JobFence> fences(kGroups);
+        JobFence gate = JobFence_CreatePending();
+        JobBatch batch;
+        JobBatch_Open(&batch);
+        for (int g = 0; g < kGroups; ++g) {
+            probes.push_back(std::make_unique<GroupProbe>(1 + g % 16));
+            // Odd groups wait for the gate, even ones may sit in the batch.
+            JobSystem_ScheduleWithCombine(&fences[g], ProbeRun, probes.back().get(), 1 + g % 16,
+                                          ProbeComplete, g % 2 ? &gate : nullptr, &batch);
+        }
+        const JobFence all = JobFence_Combine(&batch, fences.data(), kGroups);
+        EXPECT_FALSE(JobFence_IsComplete(all));
+        JobBatch_Close(&batch);
+        std::thread signaller([&] { JobFence_Signal(gate); });
+        JobFence_Wait(nullptr, all, 1);
+        signaller.join();
+        for (int g = 0; g < kGroups; ++g) {
+            EXPECT_TRUE(JobFence_IsComplete(fences[g]));
+            EXPECT_EQ(probes[g]->completions.load(), 1);
+            EXPECT_EQ(probes[g]->sumAtCompletion.load(), 1 + g % 16);
+        }
+    }
+    jobBatchingEnabled = false;
+    EXPECT_GE(JobBatch_PooledBlockCount(), 1u);
+}
+
+TEST(JobQueueThreads, CombiningAnswersEmptyAndSingleFencesDirectly) {
+    const JobFence none[2] = {};
+    EXPECT_EQ(JobFence_Combine(nullptr, none, 2).job, nullptr);
+    const JobFence pending = JobFence_CreatePending();
+    const JobFence one[3] = {{}, pending, {}};
+    const JobFence combined = JobFence_Combine(nullptr, one, 3);
+    EXPECT_EQ(combined.job, pending.job);
+    EXPECT_EQ(combined.id, pending.id);
+    JobFence_Signal(pending);
 }
 
 TEST(MainThreadQueueThreads, PostsFromWorkersRunOnTheDrainingThreadInOrder) {

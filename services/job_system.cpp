@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -128,6 +129,50 @@ void JobSystem_ScheduleParallel(JobSystem* system, JobItemFunction function, voi
         for (uint32_t i = 0; i < count; ++i) system->queue.push_back(Task{nullptr, nullptr, batch, i});
     }
     system->wake.notify_all();
+}
+
+uint32_t JobSystem_WorkerCount(const JobSystem* system) {
+    return system == nullptr ? 0u : static_cast<uint32_t>(system->workers.size());
+}
+
+uint32_t JobRanges_Split(JobRange* out, uint32_t itemCount, uint32_t maxPerRange) {
+    if (itemCount == 0) return 0;
+    uint64_t per = std::max<uint32_t>(maxPerRange, 1u);
+    if ((itemCount + per - 1) / per > static_cast<uint64_t>(kMaxJobRanges))
+        per = (static_cast<uint64_t>(itemCount) + kMaxJobRanges - 1) / kMaxJobRanges;
+    uint32_t n = 0;
+    for (uint64_t start = 0; start < itemCount; start += per, ++n) {
+        const uint64_t count = std::min<uint64_t>(per, itemCount - start);
+        out[n] = JobRange{static_cast<uint32_t>(start), static_cast<int32_t>(count), 0};
+    }
+    out[0].extra = n;
+    return n;
+}
+
+uint32_t JobRanges_SplitEven(JobRange* out, uint32_t itemCount, uint32_t wanted) {
+    if (itemCount == 0) return 0;
+    const uint32_t n = std::min(std::clamp<uint32_t>(wanted, 1u, kMaxJobRanges), itemCount);
+    const uint32_t base = itemCount / n;
+    const uint32_t larger = itemCount % n;  // the first `larger` ranges take one more
+    uint32_t start = 0;
+    for (uint32_t j = 0; j < n; ++j) {
+        const uint32_t count = base + (j < larger ? 1u : 0u);
+        out[j] = JobRange{start, static_cast<int32_t>(count), 0};
+        start += count;
+    }
+    return n;
+}
+
+int32_t Ranges_Compact(int32_t* items, const JobRange* ranges, uint64_t rangeCount) {
+    int32_t total = 0;
+    for (uint64_t j = 0; j < rangeCount; ++j) {
+        const int32_t count = std::max(ranges[j].count, 0);
+        if (ranges[j].start != static_cast<uint32_t>(total))
+            std::memmove(items + total, items + ranges[j].start,
+                         sizeof(int32_t) * static_cast<size_t>(count));
+        total += count;
+    }
+    return total;
 }
 
 void JobSystem_WaitIdle(JobSystem* system) {

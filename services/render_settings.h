@@ -56,6 +56,7 @@ struct CapabilityRecord {
     uint8_t depthTextures = 1;        // depth textures can be rendered
     uint8_t screenShadows = 1;        // screen-space shadows are supported
     uint8_t deferredDepth = 1;        // the deferred path makes its own depth texture
+    int32_t levelValue = 5;  // the tier's capability level; 4 and below light static items per object
 };
 extern CapabilityRecord capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).
@@ -93,6 +94,7 @@ struct QualityLevel {
     float shadowDistance = 150.0f;
     uint8_t depthTextureFeature = 1;  // the depth-texture feature bit may be set
     int32_t shadows = 1;              // 0: no shadows
+    int32_t shadowRangeSphere = 1;    // shadow culling bounds its range by a sphere
 };
 
 // Overlay and screen-effect switches the render path reads.

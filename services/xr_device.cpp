@@ -1,5 +1,7 @@
 #include "services/xr_device.h"
 
+#include <cstring>
+
 namespace orrery {
 
 XrDevice* xrDevice = nullptr;
@@ -59,11 +61,24 @@ float XrDevice_GetRenderViewportScale(const XrDevice* device) { return device->r
 
 int32_t XrDevice_GetDepthFormat(const XrDevice* device) { return device->depthFormat; }
 
-float XrDevice_GetAspect(const XrDevice* device, const float*, int32_t, int32_t) { return device->aspect; }
-
 void XrDevice_BeginPass(XrDevice* device, int32_t, int32_t pass, int32_t method) {
+    ++device->beginPassCalls;
     device->lastPass = pass;
-    device->lastPassMethod = method;
+    device->lastBeginPassMethod = method;
 }
+void XrDevice_BeginCamera(XrDevice* device, int32_t, bool) { ++device->beginCameraCalls; }
+void XrDevice_BeginEye(XrDevice* device, int32_t, int32_t) { ++device->beginEyeCalls; }
+void XrDevice_EndPass(XrDevice* device, int32_t, int32_t) { ++device->endPassCalls; }
+void XrDevice_GetSinglePassMatrices(XrDevice* device, int32_t, float* view, float* projection) {
+    std::memcpy(view, device->singlePassView, sizeof device->singlePassView);
+    std::memcpy(projection, device->singlePassProjection, sizeof device->singlePassProjection);
+}
+float XrDevice_GetAspect(const XrDevice* device, const float*, int32_t pass, int32_t) {
+    return device->passAspect[pass == 0 ? 0 : 1];
+}
+int32_t XrDevice_GetPassBase(const XrDevice* device) { return device->passBase; }
+void XrDevice_SetPass(XrDevice* device, int32_t pass) { device->currentPass = pass; }
+int32_t XrDevice_GetFirstPass(const XrDevice* device) { return device->firstPass; }
+int32_t XrDevice_GetPassEnd(const XrDevice* device) { return device->passEnd; }
 
 }  // namespace orrery

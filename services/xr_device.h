@@ -52,13 +52,26 @@ struct XrDevice {
     float eyeViewports[2][4] = {};            // normalised x, y, width, height per eye
     float eyeViewportRect[4] = {0, 0, 1, 1};  // the viewport of the device-owned eye target
     float renderViewportScale = 1.0f;
-    float aspect = 1.0f;      // aspect of a stereo pass's view
     int32_t depthFormat = 2;  // depth format of the textures rendered for the device
     int32_t lastPass = -1;    // the pass last begun (what tests check)
-    int32_t lastPassMethod = 0;
     // How often the eye matrices were asked for (what tests check).
     int32_t eyeViewQueries = 0;
     int32_t eyeProjectionQueries = 0;
+    // Stereo passes: the range the device renders, the pass it is on, the
+    // aspect it wants per pass and the matrices of a single-pass render.
+    int32_t passBase = 0;
+    int32_t firstPass = 0;
+    int32_t passEnd = 2;
+    int32_t currentPass = 0;
+    float passAspect[2] = {1.0f, 1.0f};
+    float singlePassView[16] = {};
+    float singlePassProjection[16] = {};
+    // Calls of the camera render (what tests check).
+    int32_t beginCameraCalls = 0;
+    int32_t beginEyeCalls = 0;
+    int32_t beginPassCalls = 0;
+    int32_t endPassCalls = 0;
+    int32_t lastBeginPassMethod = -1;
 };
 
 extern XrDevice* xrDevice;
@@ -87,10 +100,22 @@ bool XrDevice_GetEyeViewport(const XrDevice* device, int32_t eye, int32_t mode, 
 void XrDevice_GetEyeViewportRect(const XrDevice* device, float* out, bool normalized);
 float XrDevice_GetRenderViewportScale(const XrDevice* device);
 int32_t XrDevice_GetDepthFormat(const XrDevice* device);
-float XrDevice_GetAspect(const XrDevice* device, const float* viewport, int32_t pass, int32_t method);
-void XrDevice_BeginPass(XrDevice* device, int32_t cameraId, int32_t pass, int32_t method);
 // Eye 0 or 1 (anything else reads eye 1); the camera is named by instance id.
 const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t cameraId, int32_t eye);
 const float* XrDevice_GetEyeProjection(XrDevice* device, int32_t cameraId, int32_t eye);
+
+// The stereo render of one camera (named by instance id).
+void XrDevice_BeginCamera(XrDevice* device, int32_t cameraId, bool singlePass);
+void XrDevice_BeginEye(XrDevice* device, int32_t cameraId, int32_t pass);
+void XrDevice_BeginPass(XrDevice* device, int32_t cameraId, int32_t pass, int32_t method);
+void XrDevice_EndPass(XrDevice* device, int32_t cameraId, int32_t pass);
+void XrDevice_GetSinglePassMatrices(XrDevice* device, int32_t cameraId, float* view, float* projection);
+// Pass 0 or 1 (anything else reads pass 1).
+float XrDevice_GetAspect(const XrDevice* device, const float* normalizedViewport, int32_t pass,
+                         int32_t method);
+int32_t XrDevice_GetPassBase(const XrDevice* device);
+void XrDevice_SetPass(XrDevice* device, int32_t pass);
+int32_t XrDevice_GetFirstPass(const XrDevice* device);
+int32_t XrDevice_GetPassEnd(const XrDevice* device);
 
 }  // namespace orrery

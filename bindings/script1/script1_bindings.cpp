@@ -7,6 +7,7 @@
 #include "bindings/script1/script_object_json.h"
 #include "bindings/script1/script_record_converters.h"
 #include "bindings/script1/shared_settings392.h"
+#include "bindings/script1/sphere_group_script.h"
 
 namespace orrery {
 namespace {
@@ -14,6 +15,19 @@ namespace {
 // Every entry point of the folder that the event-service tables do not bind,
 // under its own name.
 const BindingEntry kBindings[] = {
+    // sphere groups
+    ORRERY_ENTRY_POINT(SphereGroupScript_Create),
+    ORRERY_ENTRY_POINT(SphereGroupScript_Dispose),
+    ORRERY_ENTRY_POINT(SphereGroupScript_Finalize),
+    ORRERY_ENTRY_POINT(SphereGroupScript_RemoveSphere),
+    ORRERY_ENTRY_POINT(SphereGroupScript_SetEnabled),
+    ORRERY_ENTRY_POINT(SphereGroupScript_SetSpheres),
+    ORRERY_ENTRY_POINT(SphereGroupScript_SetSphereCount),
+    ORRERY_ENTRY_POINT(SphereGroupScript_SetBandDistances),
+    ORRERY_ENTRY_POINT(SphereGroupScript_SetReferencePoint),
+    ORRERY_ENTRY_POINT(SphereGroupScript_SetReferenceTransform),
+    ORRERY_ENTRY_POINT(SphereGroupScript_SetCamera),
+    ORRERY_ENTRY_POINT(SphereGroupScript_GetCamera),
     // platform services
     ORRERY_ENTRY_POINT(ServiceContext_GetMode),
     ORRERY_ENTRY_POINT(ServiceContext_RunRaising),

@@ -3,6 +3,7 @@
 #include "bindings/script1/async_operation_script.h"
 #include "bindings/script1/camera_script_hooks.h"
 #include "bindings/script1/script_object_json.h"
+#include "bindings/script1/sphere_group_script.h"
 #include "serialize/json/object_json_transfer.h"
 
 namespace orrery {
@@ -13,6 +14,7 @@ namespace orrery {
 void BindingsScript1_Install() {
     AsyncOperationScript_Install();
     CameraScriptHooks_Install();
+    SphereGroupScript_Install();
     JsonTransfer_Register<GameEntity, GameEntity_JsonTransfer>(GameEntity_Class());
     JsonTransfer_Register<DrawOrderGroup, DrawOrderGroup_JsonTransfer>(DrawOrderGroup_GetClass());
 }
@@ -21,6 +23,7 @@ void BindingsScript1_Uninstall() {
     JsonTransfer_RegisterFn(DrawOrderGroup_GetClass(), nullptr);
     JsonTransfer_RegisterFn(GameEntity_Class(), nullptr);
     CameraScriptHooks_Uninstall();
+    SphereGroupScript_Uninstall();
     AsyncOperationScript_Uninstall();
 }
 

@@ -386,6 +386,8 @@ void Camera_SetFarClip(Camera* camera, float value);
 void Camera_SetOrthographicSize(Camera* camera, float value);
 void Camera_SetOrthographic(Camera* camera, bool value);
 void Camera_SetBackgroundColor(Camera* camera, const float* rgba);
+void Camera_SetClearFlags(Camera* camera, int32_t flags);
+void Camera_SetCullingMask(Camera* camera, uint32_t mask);
 void Camera_SetNormalizedViewport(Camera* camera, const float* rect);
 void Camera_ResetAspect(Camera* camera);
 void Camera_CopyFrom(Camera* camera, const Camera* source);

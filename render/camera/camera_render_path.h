@@ -195,8 +195,6 @@ void Camera_RestoreMatrixState(Camera* camera, const CameraMatrixState& state);
 // code installs the cull step (without it the camera is not culled and
 // Camera_Render draws nothing).
 struct CameraScriptRenderHooks {
-    void (*cull)(Camera* camera, Shader* replacement, uint32_t tagId, uint32_t cullFlags,
-                 RenderFrameScratch* scratch);
     void (*reducedRender)(Camera* camera, GlobalRenderState* state, int32_t argument);
     void (*preRender[3])(Camera* camera);  // in this order, before the callbacks
     void (*scriptRenderCallback)(Camera* camera);

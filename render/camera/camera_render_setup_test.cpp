@@ -198,7 +198,7 @@ namespace {
 
 TEST_F(CameraRenderSetup, AStereoPassTakesTheEyesMatricesAndKeepsTheCamerasForLater) {
     XrDevice xr;
-    xr.aspect = 0.9f;
+    xr.passAspect[0] = xr.passAspect[1] = 0.9f;
     for (int eye = 0; eye < 2; ++eye) {
         Matrix_Perspective(xr.eyeProjection[eye], 100.0f, 0.9f, 0.1f, 100.0f);
         float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, eye == 0 ? 0.03f : -0.03f, 0, 0, 1};

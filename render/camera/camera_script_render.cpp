@@ -11,6 +11,7 @@
 #include "math/projection_services.h"
 #include "math/transform_component.h"
 #include "objects/instance_id_map.h"
+#include "render/camera/camera_cull.h"
 #include "render/camera/camera_render_path.h"
 #include "render/cube_capture.h"
 #include "render/loop/render_loop_context.h"
@@ -57,7 +58,8 @@ void RunPreRenderNotifications(Camera* c) {
 void CullAndRender(Camera* c, RenderFrameScratch* scratch, Shader* replacement, uint32_t tagId,
                    uint32_t flags, SceneRenderer* renderer) {
     const uint32_t cullFlags = c->cullingVariant ? kCullFlagsVariant : kCullFlags;
-    OptionalCall(cameraScriptRenderHooks.cull, c, replacement, tagId, cullFlags, scratch);
+    const CameraCullRequest request{c, replacement, int32_t(tagId), cullFlags, {nullptr, nullptr}, 0};
+    Camera_Cull(c, request, scratch, 0);
     Camera_UpdateVelocity(c);
     Camera_Render(c, scratch, GlobalRenderState_Get(), nullptr, flags, renderer);
     Camera_NotifyRendered(&cameraRenderedRegistry, c->instanceId);

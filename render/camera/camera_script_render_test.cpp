@@ -20,9 +20,6 @@ protected:
         CameraRenderFixture::SetUp();
         camera->allowHdr = 0;  // straight into the target, no intermediate
         views.clear();
-        cameraScriptRenderHooks.cull = [](Camera*, Shader*, uint32_t, uint32_t, RenderFrameScratch* scratch) {
-            scratch->cullingDone = 1;
-        };
         sceneRenderHook = [](Camera* c, int32_t, RenderFrameScratch*) {
             instance->Trace("scene");
             views.push_back({c->fieldOfView, c->aspect, c->worldToCamera[10]});

@@ -59,6 +59,18 @@ void Camera_SetOrthographic(Camera* c, bool value) {
     MarkProjectionDirty(c);
 }
 
+void Camera_SetClearFlags(Camera* c, int32_t flags) {
+    if (c->clearFlags == flags) return;
+    ChangeNotify_Fire(c);
+    c->clearFlags = flags;
+}
+
+void Camera_SetCullingMask(Camera* c, uint32_t mask) {
+    if (c->cullingMask == mask) return;
+    ChangeNotify_Fire(c);
+    c->cullingMask = mask;
+}
+
 void Camera_SetBackgroundColor(Camera* c, const float* rgba) {
     if (Same(c->backgroundColor[0], rgba[0]) && Same(c->backgroundColor[1], rgba[1]) &&
         Same(c->backgroundColor[2], rgba[2]) && Same(c->backgroundColor[3], rgba[3]))

@@ -37,6 +37,18 @@ TEST_F(CameraSetters, ClipAndSizeSetters) {
     }
 }
 
+TEST_F(CameraSetters, ClearFlagsAndCullingMaskNotifyOnlyOnAChange) {
+    testing::CameraNotificationCounter notifications;
+    Camera_SetClearFlags(camera, camera->clearFlags);
+    Camera_SetCullingMask(camera, camera->cullingMask);
+    EXPECT_EQ(notifications.count, 0);
+    Camera_SetClearFlags(camera, 3);
+    Camera_SetCullingMask(camera, 0x10u);
+    EXPECT_EQ(notifications.count, 2);
+    EXPECT_EQ(camera->clearFlags, 3);
+    EXPECT_EQ(camera->cullingMask, 0x10u);
+}
+
 TEST_F(CameraSetters, OrthographicLeavesPhysicalModeOnlyOnAChange) {
     testing::CameraNotificationCounter notifications;
     camera->projectionMode = kProjectionPhysical;

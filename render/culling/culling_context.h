@@ -8,13 +8,9 @@
 #include <cstdint>
 
 #include "math/culling.h"
+#include "render/culling/culling_scene.h"
 
 namespace orrery {
-
-// The part of the camera's culling scene the context reads.
-struct CullingScene {
-    uint8_t dualMatricesWanted;
-};
 
 // What the camera hands to the culling context for one frame.
 struct CameraCullingSnapshot {

@@ -41,7 +41,7 @@ protected:
         CullingContext_Fill(snapshot, caller, &scene, shadowDistance, sphere, &context);
     }
     CameraCullingSnapshot snapshot;
-    CullingScene scene{0};
+    CullingScene scene{};
     const uint8_t caller[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     CullingContext context;
 };

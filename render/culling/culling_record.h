@@ -11,6 +11,7 @@
 
 #include "math/culling.h"
 #include "objects/value_operations.h"  // CenterExtentBox
+#include "services/job_system.h"       // JobRange
 
 namespace orrery {
 
@@ -46,16 +47,6 @@ struct IndexList {
     int32_t* indices;  // room for the whole range; never allocated by culling
     int32_t count;
 };
-
-// One job's share of a group; a culling job writes its survivor count back.
-struct JobRange {
-    uint32_t start;
-    int32_t count;
-    uint32_t extra;
-};
-static_assert(sizeof(JobRange) == 12);
-
-inline constexpr int32_t kMaxJobRanges = 16;
 
 enum LayerCullMode : int32_t {
     kLayerCullNone = 0,

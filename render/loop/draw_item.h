@@ -35,7 +35,10 @@ struct alignas(16) RenderNodeData {
     uint16_t lightingIndexSecond;
     uint32_t nodeFlags;  // bits 0..5 kind, 13..14 probe usage, 15..17 light-probe mode
     uint32_t layerWord;  // bits 4..5 the 2-bit light-layer value
+    uint8_t layer;       // the renderer's layer, 0..31
+    uint8_t matrixKind;  // kind flags of worldMatrix for the sphere tests (math/culling.h)
 };
+static_assert(sizeof(RenderNodeData) == 192);
 
 // The render-facing side of a renderer: its node record, then its own block.
 class RenderNodeSource {

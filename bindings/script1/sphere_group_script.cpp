@@ -1,0 +1,89 @@
+#include "bindings/script1/sphere_group_script.h"
+
+#include "objects/instance_id_map.h"
+#include "render/camera/camera.h"
+#include "scripting/managed_exception_report.h"
+
+namespace orrery {
+
+SphereGroupManagedMethods SphereGroupManaged = {nullptr};
+LabeledArray<CameraScriptRecord> cameraScriptRecords;
+
+namespace {
+
+void DeliverChanges(ManagedHandle scriptObject, const SphereStateChange* changes, int32_t count) {
+    if (SphereGroupManaged.statesChanged == nullptr) return;
+    ScriptObject* target = scriptObject != 0 ? ScriptRuntimeApi_HandleTarget(scriptObject) : nullptr;
+    const SphereStateChange* list = changes;
+    void* arguments[3] = {&target, &list, &count};
+    ScriptObject* exception = nullptr;
+    ScriptRuntimeApi_Invoke(SphereGroupManaged.statesChanged, nullptr, arguments, &exception);
+    // The delivered states are already updated: the script's failure stops here.
+    if (exception != nullptr) ManagedException_Report(exception, "SphereGroup states changed", 0, 1);
+}
+
+}  // namespace
+
+void CameraScriptRecords_Erase(int32_t cameraId) {
+    for (uint64_t i = 0; i < cameraScriptRecords.count; ++i) {
+        if (cameraScriptRecords[i].cameraId != cameraId) continue;
+        if (cameraScriptRecords[i].data != 0) ScriptRuntimeApi_FreeHandle(cameraScriptRecords[i].data);
+        for (uint64_t j = i + 1; j < cameraScriptRecords.count; ++j)
+            cameraScriptRecords[j - 1] = cameraScriptRecords[j];
+        --cameraScriptRecords.count;
+        return;
+    }
+}
+
+SphereGroup* SphereGroupScript_Create(ScriptObject* self) { return SphereGroup_Create(self); }
+void SphereGroupScript_Dispose(SphereGroup* group) { SphereGroup_Destroy(group); }
+void SphereGroupScript_Finalize(SphereGroup* group) { SphereGroup_DestroyUnreleased(group); }
+
+void SphereGroupScript_RemoveSphere(SphereGroup* group, int32_t index) {
+    if (group != nullptr) SphereGroup_RemoveSphere(group, index);
+}
+void SphereGroupScript_SetEnabled(SphereGroup* group, uint8_t enabled) {
+    if (group != nullptr) SphereGroup_SetEnabled(group, enabled);
+}
+void SphereGroupScript_SetSpheres(SphereGroup* group, ScriptObject* sphereArray) {
+    if (group != nullptr) SphereGroup_SetSpheres(group, sphereArray);
+}
+void SphereGroupScript_SetSphereCount(SphereGroup* group, int32_t count) {
+    // A negative count from the script is as far past the array as any.
+    if (group != nullptr)
+        SphereGroup_SetSphereCount(group, count < 0 ? UINT32_MAX : static_cast<uint32_t>(count));
+}
+void SphereGroupScript_SetBandDistances(SphereGroup* group, ScriptObject* floatArray) {
+    if (group == nullptr) return;
+    const int32_t length = floatArray != nullptr ? ScriptArray_RawLength(floatArray) : 0;
+    const auto* distances =
+        floatArray != nullptr ? reinterpret_cast<const float*>(ScriptArray_Data(floatArray)) : nullptr;
+    SphereGroup_SetBandDistances(group, distances, length > 0 ? static_cast<uint64_t>(length) : 0);
+}
+void SphereGroupScript_SetReferencePoint(SphereGroup* group, const float* point) {
+    if (group != nullptr && point != nullptr) SphereGroup_SetReferencePoint(group, point);
+}
+void SphereGroupScript_SetReferenceTransform(SphereGroup* group, int32_t transformId) {
+    if (group != nullptr) group->referenceTransformId = transformId;
+}
+void SphereGroupScript_SetCamera(SphereGroup* group, int32_t cameraId) {
+    if (group != nullptr) group->cameraId = cameraId;
+}
+int32_t SphereGroupScript_GetCamera(SphereGroup* group) {
+    if (group == nullptr || group->cameraId == 0) return 0;
+    int32_t id = group->cameraId;
+    return dynamic_cast<Camera*>(ResolveInstanceId(&id)) != nullptr ? id : 0;
+}
+
+void SphereGroupScript_Install() {
+    sphereGroupScriptHooks.deliverChanges = DeliverChanges;
+    cameraHooks.eraseScriptRecord = CameraScriptRecords_Erase;
+}
+
+void SphereGroupScript_Uninstall() {
+    sphereGroupScriptHooks.deliverChanges = nullptr;
+    if (cameraHooks.eraseScriptRecord == CameraScriptRecords_Erase) cameraHooks.eraseScriptRecord = nullptr;
+    LabeledArray_FreeAndReset(cameraScriptRecords);
+}
+
+}  // namespace orrery

@@ -1,0 +1,46 @@
+// Rendering a stereo camera for the stereo display device: once in single-pass
+// mode (both eyes from one culling) or once per eye, with the device's aspect,
+// eye views and eye projections; afterwards every camera setting the render
+// overrode is restored, so scripts and the next frame see the camera as it
+// was. Main thread, inside the per-frame camera loop.
+#pragma once
+
+#include <cstdint>
+
+#include "render/render_frame_scratch.h"
+
+namespace orrery {
+
+class Camera;
+
+// Renders one pass of the camera from the scratch record with the flags.
+class StereoRenderCallback {
+public:
+    virtual ~StereoRenderCallback() = default;
+    virtual void Render(Camera* camera, RenderFrameScratch* scratch, uint32_t renderFlags) = 0;
+};
+
+// Optional: told just before and after a single-pass stereo render.
+struct StereoRenderHook {
+    bool (*active)();
+    void (*before)(Camera* camera);
+    void (*after)(Camera* camera);
+};
+extern StereoRenderHook* stereoRenderHook;
+
+// Steps of the camera render path the stereo render calls; each may be null.
+struct StereoRenderSteps {
+    // Brackets the start of each multi-pass stereo pass (1 before, 0 after).
+    void (*passMarker)(int32_t phase, int32_t pass);
+    void (*updateVelocity)(Camera* camera);
+    void (*bindTarget)(Camera* camera);
+};
+extern StereoRenderSteps stereoRenderSteps;
+
+void Camera_RenderStereo(Camera* camera, StereoRenderCallback* callback);
+// Render flags of a single-pass stereo render by stereo method.
+uint32_t StereoRender_SinglePassFlags(int32_t method);
+// Re-arms the once-per-process refusal of orthographic stereo cameras (tests).
+void Camera_ResetOrthographicStereoRefusalForTests();
+
+}  // namespace orrery

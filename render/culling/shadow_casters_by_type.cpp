@@ -1,0 +1,110 @@
+#include "render/culling/shadow_casters_by_type.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/callback_list.h"
+#include "math/matrix_services.h"
+#include "render/culling/index_list_culling.h"
+#include "render/loop/draw_item.h"
+
+namespace orrery {
+namespace {
+
+constexpr int32_t kRotationOrderZXY = 4;
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+CallbackList* TypeList(int32_t type) { return GlobalCallbacks_Get()->Group() + type; }
+
+void Multiply(const float a[4], const float b[4], float out[4]) {
+    const float x = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
+    const float y = a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0];
+    const float z = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
+    const float w = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    out[3] = w;
+}
+
+}  // namespace
+
+uint32_t Renderer_GetTypeIndex(const void* renderer) {
+    return static_cast<const RenderNodeSource*>(renderer)->nodeData.nodeFlags & 63u;
+}
+
+void Rotation_FromVector3(float out[4], const float angles[3], int32_t mode) {
+    const float hx = angles[0] * kDegreesToRadians * 0.5f;
+    const float hy = angles[1] * kDegreesToRadians * 0.5f;
+    const float hz = angles[2] * kDegreesToRadians * 0.5f;
+    const float qx[4] = {std::sin(hx), 0, 0, std::cos(hx)};
+    const float qy[4] = {0, std::sin(hy), 0, std::cos(hy)};
+    const float qz[4] = {0, 0, std::sin(hz), std::cos(hz)};
+    float t[4];
+    if (mode == kRotationOrderZXY) {
+        Multiply(qy, qx, t);  // z first, then x, then y
+        Multiply(t, qz, out);
+    } else {
+        Multiply(qz, qy, t);
+        Multiply(t, qx, out);
+    }
+}
+
+void RendererTypeCallbacks_InvokeForShadows(const LabeledArray<const void*> arrays[kRendererTypeCount],
+                                            const ShadowCasterRenderContext& context) {
+    for (int32_t k = 0; k < kRendererTypeCount; ++k) {
+        CallbackList* list = TypeList(k);
+        if (list->count == 0) continue;
+        ShadowCasterTypeBatch batch{k, &arrays[k], &context};
+        CallbackList_Invoke(list, &batch);
+    }
+}
+
+void ShadowCasters_GroupByRendererType(const CasterList* groupCasters, int32_t groupCount,
+                                       const CullingContext& context, const LightRenderData& light,
+                                       uint8_t* anyOfTypesFiveToSeven) {
+    LabeledArray<const void*> arrays[kRendererTypeCount];
+    bool takesPart[kRendererTypeCount];
+    for (int32_t k = 0; k < kRendererTypeCount; ++k) {
+        LabeledArray_Init(arrays[k], kRendererTypeArrayLabel);
+        takesPart[k] = TypeList(k)->count != 0;
+    }
+    const CullingScene* scene = context.scene;
+    const int32_t groups = scene != nullptr ? std::min(groupCount, scene->groupCount) : 0;
+    for (int32_t j = 0; j < groups; ++j) {
+        if (j == kShadowCasterSkippedGroup) continue;
+        const RendererGroup& group = scene->groups[j];
+        const CasterList& list = groupCasters[j];
+        for (int32_t n = 0; n < list.count; ++n) {
+            const int32_t i = list.indices[n];
+            if (i < 0 || static_cast<uint64_t>(i) >= group.count) continue;
+            const void* renderer = group.records[i].renderer;
+            if (renderer == nullptr) continue;
+            // The word has six bits of type, but only twenty types exist.
+            const uint32_t type = Renderer_GetTypeIndex(renderer);
+            if (type >= static_cast<uint32_t>(kRendererTypeCount) || !takesPart[type]) continue;
+            LabeledArray_PushBack(arrays[type], renderer);
+        }
+    }
+    *anyOfTypesFiveToSeven = (arrays[5].count != 0 || arrays[6].count != 0 || arrays[7].count != 0) ? 1 : 0;
+
+    ShadowCasterRenderContext render{};
+    render.carriedWord4 = context.carriedWord4;
+    std::memcpy(render.worldToLight, light.worldToLight.m, sizeof render.worldToLight);
+    float cameraToWorld[16];
+    for (int row = 0; row < 3; ++row) std::memcpy(cameraToWorld + 4 * row, context.cameraAxes[row], 16);
+    std::memcpy(cameraToWorld + 12, context.origin, 16);
+    Matrix_InvertAffine(cameraToWorld, render.cameraMatrix);
+    std::memcpy(render.cullViewProjection, context.cullViewProjection, sizeof render.cullViewProjection);
+    Rotation_FromVector3(render.carriedRotation, context.carriedVector3, kRotationOrderZXY);
+    std::memcpy(render.carriedVector2, context.carriedVector2, sizeof render.carriedVector2);
+    render.carriedWord3 = context.carriedWord3;
+    render.rangeNear = context.rangeNear;
+    render.farClip = context.farClip;
+    render.orthographic = context.orthographic;
+    render.forShadows = 1;
+    RendererTypeCallbacks_InvokeForShadows(arrays, render);
+    for (LabeledArray<const void*>& a : arrays) LabeledArray_FreeAndReset(a);
+}
+
+}  // namespace orrery

@@ -1,0 +1,58 @@
+// Handing a light's casters to the renderer types that need per-light work
+// before they are drawn into a shadow map. A renderer type takes part by
+// registering callbacks in its list of the global callback block (list 67 + k
+// for type k); each such type gets the array of its casters and one context
+// describing the light and the camera. Shadow pass thread, once the light's
+// caster lists are final.
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "render/culling/culling_context.h"
+#include "render/culling/light_cull_set.h"
+#include "render/culling/shadow_caster_culling.h"
+
+namespace orrery {
+
+inline constexpr int32_t kRendererTypeCount = 20;
+inline constexpr uint16_t kRendererTypeArrayLabel = 77;
+// Casters of this renderer group are never handed to the types.
+inline constexpr int32_t kShadowCasterSkippedGroup = 4;
+
+struct ShadowCasterRenderContext {
+    uint32_t carriedWord4;
+    float worldToLight[16];
+    float cameraMatrix[16];
+    float cullViewProjection[16];
+    float carriedRotation[4];
+    float carriedVector2[3];
+    uint32_t carriedWord3;
+    float rangeNear;
+    float farClip;
+    uint8_t orthographic;
+    uint8_t forShadows;
+};
+
+// What one type's callbacks receive (as the callback argument).
+struct ShadowCasterTypeBatch {
+    int32_t rendererType;
+    const LabeledArray<const void*>* renderers;
+    const ShadowCasterRenderContext* context;
+};
+
+// The renderer type of a renderer: the low six bits of its kind word.
+uint32_t Renderer_GetTypeIndex(const void* renderer);
+
+// The rotation of Euler angles in degrees, applied z, then x, then y (mode 4,
+// the only order the shadow context uses); out is a quaternion (x, y, z, w).
+void Rotation_FromVector3(float out[4], const float angles[3], int32_t mode);
+
+void ShadowCasters_GroupByRendererType(const CasterList* groupCasters, int32_t groupCount,
+                                       const CullingContext& context, const LightRenderData& light,
+                                       uint8_t* anyOfTypesFiveToSeven);
+// Calls every type's callbacks with its casters (types with none included).
+void RendererTypeCallbacks_InvokeForShadows(const LabeledArray<const void*> arrays[kRendererTypeCount],
+                                            const ShadowCasterRenderContext& context);
+
+}  // namespace orrery
