@@ -41,6 +41,9 @@ public:
     // gamma space (read only in a linear project).
     int32_t decodeMode = 0;
     int32_t gammaSource = 0;
+    // Raised whenever the texels change from the engine side (a capture
+    // copied in), so users can tell a refreshed texture.
+    int32_t updateCount = 0;
 };
 
 class ImageTexture : public TextureBase {

@@ -39,6 +39,11 @@ struct WaitIdle {
     template <class F>
     void Fields(F&&) const {}
 };
+struct FlushCommands {
+    ORRERY_DEVICE_RECORD(FlushCommands);
+    template <class F>
+    void Fields(F&&) const {}
+};
 struct GetEyeRect {
     ORRERY_DEVICE_RECORD(GetEyeRect);
     int32_t eye = 0;
@@ -1032,36 +1037,37 @@ namespace orrery {
 
 using DeviceRecord = std::variant<
     device_call::BeginFrame, device_call::EndFrame, device_call::IsReadyToRender, device_call::WaitIdle,
-    device_call::GetEyeRect, device_call::WantsSecondStereoValue, device_call::AdjustProjection,
-    device_call::RegisterConstantBlock, device_call::SetStereoConstant, device_call::RegisterStereoConstant,
-    device_call::SetStereoTarget, device_call::SetStateByte, device_call::SetProjectionMatrix,
-    device_call::SetWorldMatrix, device_call::SetViewMatrix, device_call::SetCustomObjectMatrices,
-    device_call::UpdateConstantBlock, device_call::ReleaseHandle, device_call::CreateTexture,
-    device_call::UpdateTexture, device_call::DestroyTexture, device_call::SetTextureSamplerState,
-    device_call::BindTexture, device_call::CreateSampler, device_call::DestroySampler,
-    device_call::CreateBuffer, device_call::UpdateBuffer, device_call::DestroyBuffer,
-    device_call::CreateRenderSurface, device_call::DestroyRenderSurface, device_call::SetRenderTargets,
-    device_call::GenerateMips, device_call::SetViewport, device_call::SetEyeViewport,
-    device_call::SetStereoAuxValue, device_call::ReadSurfaceRegion, device_call::Clear,
-    device_call::CopyCubeFaces, device_call::RenderCapturePass, device_call::Draw, device_call::CopyTexture,
-    device_call::CopyBuffer, device_call::CopyTextureToBuffer, device_call::CreateReadback,
-    device_call::ReadbackBuffer, device_call::ReadbackTexture, device_call::PollReadback,
-    device_call::ReleaseReadback, device_call::InsertFence, device_call::IsFencePassed,
-    device_call::WaitForFence, device_call::DestroyFence, device_call::ValidateTextureDesc,
-    device_call::CreateStencilView, device_call::ReleaseStencilView, device_call::ResolveColor,
-    device_call::ResolveDepth, device_call::QuerySurface, device_call::SetTextureName,
-    device_call::SetColorSurfaceOption, device_call::SetDepthSurfaceOption, device_call::ColorSurfaceRectOp,
-    device_call::DepthSurfaceRectOp, device_call::SurfaceOpA, device_call::SetStateToggle,
-    device_call::SetStereoTargetMode, device_call::BeginStereoPass, device_call::EndStereoPass,
-    device_call::SetStereoEye, device_call::SetEyeMatrix, device_call::SetScissorRect,
-    device_call::DisableScissor, device_call::ClearAll, device_call::ClearSlice, device_call::BeforePassSetup,
-    device_call::SetShaderProperties, device_call::ImmBegin, device_call::ImmColor4,
-    device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd, device_call::LockDynamicVertices,
-    device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad, device_call::SetBuiltinTexture,
-    device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
-    device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
-    device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants, device_call::SetStereoMatrix,
-    device_call::SetSinglePassStereo, device_call::SetLinearOutput, device_call::ResolveSurface>;
+    device_call::FlushCommands, device_call::GetEyeRect, device_call::WantsSecondStereoValue,
+    device_call::AdjustProjection, device_call::RegisterConstantBlock, device_call::SetStereoConstant,
+    device_call::RegisterStereoConstant, device_call::SetStereoTarget, device_call::SetStateByte,
+    device_call::SetProjectionMatrix, device_call::SetWorldMatrix, device_call::SetViewMatrix,
+    device_call::SetCustomObjectMatrices, device_call::UpdateConstantBlock, device_call::ReleaseHandle,
+    device_call::CreateTexture, device_call::UpdateTexture, device_call::DestroyTexture,
+    device_call::SetTextureSamplerState, device_call::BindTexture, device_call::CreateSampler,
+    device_call::DestroySampler, device_call::CreateBuffer, device_call::UpdateBuffer,
+    device_call::DestroyBuffer, device_call::CreateRenderSurface, device_call::DestroyRenderSurface,
+    device_call::SetRenderTargets, device_call::GenerateMips, device_call::SetViewport,
+    device_call::SetEyeViewport, device_call::SetStereoAuxValue, device_call::ReadSurfaceRegion,
+    device_call::Clear, device_call::CopyCubeFaces, device_call::RenderCapturePass, device_call::Draw,
+    device_call::CopyTexture, device_call::CopyBuffer, device_call::CopyTextureToBuffer,
+    device_call::CreateReadback, device_call::ReadbackBuffer, device_call::ReadbackTexture,
+    device_call::PollReadback, device_call::ReleaseReadback, device_call::InsertFence,
+    device_call::IsFencePassed, device_call::WaitForFence, device_call::DestroyFence,
+    device_call::ValidateTextureDesc, device_call::CreateStencilView, device_call::ReleaseStencilView,
+    device_call::ResolveColor, device_call::ResolveDepth, device_call::QuerySurface,
+    device_call::SetTextureName, device_call::SetColorSurfaceOption, device_call::SetDepthSurfaceOption,
+    device_call::ColorSurfaceRectOp, device_call::DepthSurfaceRectOp, device_call::SurfaceOpA,
+    device_call::SetStateToggle, device_call::SetStereoTargetMode, device_call::BeginStereoPass,
+    device_call::EndStereoPass, device_call::SetStereoEye, device_call::SetEyeMatrix,
+    device_call::SetScissorRect, device_call::DisableScissor, device_call::ClearAll, device_call::ClearSlice,
+    device_call::BeforePassSetup, device_call::SetShaderProperties, device_call::ImmBegin,
+    device_call::ImmColor4, device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd,
+    device_call::LockDynamicVertices, device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad,
+    device_call::SetBuiltinTexture, device_call::BeginRenderPass, device_call::EndRenderPass,
+    device_call::EnqueueCallback, device_call::DrawBuffers, device_call::AnnotateEvent,
+    device_call::ApplyStateObject, device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants,
+    device_call::SetStereoMatrix, device_call::SetSinglePassStereo, device_call::SetLinearOutput,
+    device_call::ResolveSurface>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "math/transform_component.h"
-#include "math/math_module.h"
+#include "render/probes/probe_test_support.h"
 #include "gfx/render_target_texture.h"
 #include "objects/engine_object.h"
 #include "services/log_report.h"
@@ -14,41 +13,8 @@
 namespace orrery {
 namespace {
 
-// A probe whose owner stands at a position (a one-node transform tree).
-struct PlacedProbe {
-    explicit PlacedProbe(float x) : entity(310), transform(310), probe(310) {
-        local.position = {x, 0, 0, 0};
-        local.rotation = {0, 0, 0, 1};
-        local.scale = {1, 1, 1, 0};
-        tree.localTransforms = &local;
-        tree.parentIndices = &parent;
-        transform.transform = {&tree, 0};
-        GameEntity_AddComponent(&entity, &transform);
-        GameEntity_AddComponent(&entity, &probe);
-    }
-    LocalTransform local{};
-    int32_t parent = -1;
-    TransformTree tree{};
-    GameEntity entity;
-    TransformComponent transform;
-    EnvironmentProbe probe;
-};
-
-class EnvironmentProbeBlendOrder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved = *TransformComponent_Class();
-        TransformComponent_Class()->classIndex = 9;
-        TransformComponent_Class()->descendantCount = 1;
-        Math_Install();
-    }
-    void TearDown() override {
-        *TransformComponent_Class() = saved;
-        TransformClassRange = {0, 0};
-        TransformParentEntity = nullptr;
-    }
-    ClassRecord saved{};
-};
+using testing::PlacedProbe;
+using EnvironmentProbeBlendOrder = testing::TransformClassFixture;
 
 TEST_F(EnvironmentProbeBlendOrder, ImportanceThenWeightThenDistance) {
     PlacedProbe near(1.0f), far(5.0f);
