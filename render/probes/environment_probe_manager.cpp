@@ -134,7 +134,6 @@ void EnvironmentProbeManager_Destroy() {
                         &EnvironmentProbeManager_OnReleaseResources, nullptr);
     EnvironmentProbeManager_ReleaseIdleContexts(m, false);
     EnvironmentProbeManager_DestroyCaptureCamera(m);
-    for (uint64_t i = 0; i < m->probes.count; ++i) m->probes.data[i]->recordIndex = kProbeRecordIndexNone;
     LabeledArray_Free(m->probes);
     LabeledArray_Free(m->contexts);
     LabeledArray_Free(m->wholeCaptures);
@@ -268,10 +267,10 @@ EnvironmentProbeDefaults* EnvironmentProbeManager_BuildDefaults(EnvironmentProbe
 void EnvironmentProbeManager_RebuildRecords(EnvironmentProbeManager* m) {
     RecursiveMutexLock hold(&m->lock, kProbeRebuildSpinCount);
     const uint32_t n = static_cast<uint32_t>(m->probes.count);
-    LabeledArray_Reserve(m->bounds, n, true);
-    LabeledArray_Reserve(m->records, n, true);
     m->bounds.count = 0;
     m->records.count = 0;
+    LabeledArray_Reserve(m->bounds, n, true);
+    LabeledArray_Reserve(m->records, n, true);
     EnvironmentProbeManager_BuildDefaults(m, &m->defaults);
     for (uint32_t i = 0; i < n; ++i) {
         EnvironmentProbe* probe = m->probes.data[i];
