@@ -21,6 +21,7 @@ struct RenderSettingsRecord {
     uint8_t relativeLightCulling = 0;
     uint8_t tierHdr[3] = {1, 1, 1};             // per graphics tier: HDR rendering allowed
     float lightRecordValues[2] = {1.0f, 1.0f};  // copied into every light render record
+    int32_t markerMaterialId = 0;               // material the marker overlay is drawn with
     int32_t colorSpace = 0;                     // 1: the project renders in linear space
     // Per graphics tier: screen-space shadows are drawn from the depth texture.
     uint8_t tierScreenShadows[3] = {1, 1, 1};
