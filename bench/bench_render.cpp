@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
+#include "render/loop/render_queue_utils.h"
+#include <unordered_map>
+#include <cstddef>
 #include "render/item_registry_culling.h"
 #include "math/box_utils.h"
 #include "render/passes/render_queue_jobs.h"
@@ -449,6 +452,61 @@ void Cull(benchmark::State& state) {
 ORRERY_BENCH_PAIR(Cull, ItemRegistry, TransformBoxThenCull, ->Arg(10000));
 
 }  // namespace items
+
+// First-seen dense indices of 1000 distinct keys over n objects.
+struct KeyedObject {
+    uint32_t other;
+    uint32_t key;
+};
+struct KeyScene {
+    std::vector<KeyedObject> objects;
+    std::vector<const void*> pointers;
+    std::vector<uint32_t> indices;
+};
+const KeyScene& Keys(size_t count) {
+    static KeyScene scene;
+    if (scene.objects.size() == count) return scene;
+    std::mt19937 rng(11);
+    scene.objects.resize(count);
+    for (KeyedObject& o : scene.objects) o = {0, static_cast<uint32_t>(rng() % 1000u) * 2654435761u};
+    scene.pointers.clear();
+    for (const KeyedObject& o : scene.objects) scene.pointers.push_back(&o);
+    scene.indices.assign(count, 0);
+    return scene;
+}
+
+struct DenseKeyIndexOps {
+    static uint32_t Build(KeyScene& scene) {
+        LabeledArray<uint32_t> keys{};
+        LabeledArray_Init(keys, 1);
+        DenseKeyIndexJob job{scene.pointers.data(), static_cast<uint32_t>(scene.pointers.size()),
+                             offsetof(KeyedObject, key), scene.indices.data(), &keys};
+        DenseKeyIndex_Build(&job);
+        const uint32_t unique = static_cast<uint32_t>(keys.count);
+        LabeledArray_FreeAndReset(keys);
+        return unique;
+    }
+};
+struct StdUnorderedMapOps {
+    static uint32_t Build(KeyScene& scene) {
+        std::unordered_map<uint32_t, uint32_t> index;
+        std::vector<uint32_t> keys;
+        for (size_t i = 0; i < scene.pointers.size(); ++i) {
+            const uint32_t key = static_cast<const KeyedObject*>(scene.pointers[i])->key;
+            auto [it, fresh] = index.try_emplace(key, static_cast<uint32_t>(keys.size()));
+            if (fresh) keys.push_back(key);
+            scene.indices[i] = it->second;
+        }
+        return static_cast<uint32_t>(keys.size());
+    }
+};
+template <class Ops>
+void Build(benchmark::State& state) {
+    KeyScene& scene = const_cast<KeyScene&>(Keys(static_cast<size_t>(state.range(0))));
+    for (auto _ : state) benchmark::DoNotOptimize(Ops::Build(scene));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+ORRERY_BENCH_PAIR(Build, DenseKeyIndex, StdUnorderedMap, ->Arg(100000));
 
 }  // namespace
 }  // namespace orrery

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "components/capture_probe_transfer.h"
+#include "render/probes/environment_probe_transfer.h"
 #include "components/components_module.h"
 #include "components/frustum_projector.h"
 #include "serialize/base_component_transfer.h"
@@ -19,7 +19,7 @@ using namespace orrery;
 
 constexpr StreamFlags kFlags = kStreamFlagSkipOwner;
 
-const char* TypeName(int kind) { return kind == 0 ? kFrustumProjectorTypeName : kCaptureProbeTypeName; }
+const char* TypeName(int kind) { return kind == 0 ? kFrustumProjectorTypeName : kEnvironmentProbeTypeName; }
 
 const SchemaTree& Tree(int kind) {
     static SchemaTree* trees[2] = {nullptr, nullptr};
@@ -33,9 +33,9 @@ const SchemaTree& Tree(int kind) {
             SchemaTree_ClassRoot(&writer, TypeName(kind), &scratch,
                                  [&] { FrustumProjector_SchemaTransfer(&scratch, &writer); });
         } else {
-            CaptureProbe scratch(1);
+            EnvironmentProbe scratch(1);
             SchemaTree_ClassRoot(&writer, TypeName(kind), &scratch,
-                                 [&] { CaptureProbe_SchemaTransfer(&scratch, &writer); });
+                                 [&] { EnvironmentProbe_TransferSchema(&scratch, &writer); });
         }
     }
     return *tree;
@@ -55,14 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t blockSize = (data[1] & 7) * 4;
     MemoryBlockSource source(std::span<const uint8_t>(data + 2, size - 2), blockSize);
     FrustumProjector projector(1);
-    CaptureProbe probe(1);
+    EnvironmentProbe probe(1);
     if (!checked) {
         BinaryStreamReader reader;
         BinaryStreamReader_Open(&reader, &source, kFlags);
         if (kind == 0)
             FrustumProjector_BinaryRead(&projector, &reader);
         else
-            CaptureProbe_BinaryRead(&probe, &reader);
+            EnvironmentProbe_TransferBinaryRead(&probe, &reader);
         return 0;
     }
     CheckedFieldReader reader;
@@ -72,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      [&] { FrustumProjector_CheckedRead(&projector, &reader); });
     else
         CheckedFieldReader_ClassRoot(&reader, TypeName(kind), &probe,
-                                     [&] { CaptureProbe_CheckedRead(&probe, &reader); });
+                                     [&] { EnvironmentProbe_TransferChecked(&probe, &reader); });
     return 0;
 }

@@ -8,8 +8,8 @@
 #include "components/reference_holders.h"
 #include "services/device_blob_store.h"
 #include "components/two_vector_flag_component.h"
-#include "components/capture_probe.h"
-#include "components/capture_probe_transfer.h"
+#include "render/probes/environment_probe.h"
+#include "render/probes/environment_probe_transfer.h"
 #include "components/frustum_projector.h"
 #include "components/gate_box.h"
 #include "components/light_component.h"
@@ -164,21 +164,22 @@ struct LightRoundTrip
     }
 };
 
-constexpr const char* kCaptureProbeName = kCaptureProbeTypeName;
+constexpr const char* kEnvironmentProbeName = kEnvironmentProbeTypeName;
 
-struct CaptureProbeRoundTrip
-    : PlacedObject<CaptureProbe>,
-      ComponentEntries<CaptureProbe, kCaptureProbeName, CaptureProbe_SchemaTransfer, CaptureProbe_CheckedRead,
-                       CaptureProbe_BinaryRead, CaptureProbe_BinaryWrite> {
-    using Object = CaptureProbe;
+struct EnvironmentProbeRoundTrip
+    : PlacedObject<EnvironmentProbe>,
+      ComponentEntries<EnvironmentProbe, kEnvironmentProbeName, EnvironmentProbe_TransferSchema,
+                       EnvironmentProbe_TransferChecked, EnvironmentProbe_TransferBinaryRead,
+                       EnvironmentProbe_TransferBinaryWrite> {
+    using Object = EnvironmentProbe;
     static void Fill(Object& p) {
         p.enabled = 0;
-        p.enumA = 1;
+        p.captureType = 1;
         p.mode = 2;
-        p.enumB = 3;
-        p.enumC = 4;
-        p.intA = 5;
-        p.enumD = 6;
+        p.refreshMode = 3;
+        p.timeSlicingMode = 4;
+        p.resolution = 5;
+        p.reservedInt = 6;
         p.importance = 7;
         for (int i = 0; i < 3; ++i) {
             p.boxSize[i] = 1.0f + static_cast<float>(i);
@@ -186,52 +187,52 @@ struct CaptureProbeRoundTrip
         }
         p.nearClip = 0.5f;
         p.farClip = 50.0f;
-        p.floatA = 8.0f;
+        p.shadowDistance = 8.0f;
         p.cullingMask = 0x12345678u;
-        p.uintA = 9;
+        p.clearMode = 9;
         for (int i = 0; i < 4; ++i) p.backgroundColor[i] = 0.125f * static_cast<float>(i + 1);
-        p.storedTexture = 21;
+        p.bakedTexture = 21;
         p.customTexture = 22;
         p.intensity = 2.5f;
-        p.floatB = 3.5f;
-        p.flagA = false;
-        p.flagB = true;
-        p.flagC = true;
-        p.flagD = false;
+        p.blendDistance = 3.5f;
+        p.hdr = false;
+        p.boxProjection = true;
+        p.reservedFlag = true;
+        p.captureCullingOption = false;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
         EXPECT_EQ(a.enabled, b.enabled);
-        EXPECT_EQ(a.enumA, b.enumA);
+        EXPECT_EQ(a.captureType, b.captureType);
         EXPECT_EQ(a.mode, b.mode);
-        EXPECT_EQ(a.enumB, b.enumB);
-        EXPECT_EQ(a.enumC, b.enumC);
-        EXPECT_EQ(a.intA, b.intA);
-        EXPECT_EQ(a.enumD, b.enumD);
+        EXPECT_EQ(a.refreshMode, b.refreshMode);
+        EXPECT_EQ(a.timeSlicingMode, b.timeSlicingMode);
+        EXPECT_EQ(a.resolution, b.resolution);
+        EXPECT_EQ(a.reservedInt, b.reservedInt);
         EXPECT_EQ(a.importance, b.importance);
         ExpectSame(a.boxSize, b.boxSize);
         ExpectSame(a.boxOffset, b.boxOffset);
         EXPECT_EQ(a.nearClip, b.nearClip);
         EXPECT_EQ(a.farClip, b.farClip);
-        EXPECT_EQ(a.floatA, b.floatA);
+        EXPECT_EQ(a.shadowDistance, b.shadowDistance);
         EXPECT_EQ(a.cullingMask, b.cullingMask);
-        EXPECT_EQ(a.uintA, b.uintA);
+        EXPECT_EQ(a.clearMode, b.clearMode);
         ExpectSame(a.backgroundColor, b.backgroundColor);
-        EXPECT_EQ(a.storedTexture, b.storedTexture);
+        EXPECT_EQ(a.bakedTexture, b.bakedTexture);
         EXPECT_EQ(a.customTexture, b.customTexture);
         EXPECT_EQ(a.intensity, b.intensity);
-        EXPECT_EQ(a.floatB, b.floatB);
-        EXPECT_EQ(a.flagA, b.flagA);
-        EXPECT_EQ(a.flagB, b.flagB);
-        EXPECT_EQ(a.flagC, b.flagC);
-        EXPECT_EQ(a.flagD, b.flagD);
+        EXPECT_EQ(a.blendDistance, b.blendDistance);
+        EXPECT_EQ(a.hdr, b.hdr);
+        EXPECT_EQ(a.boxProjection, b.boxProjection);
+        EXPECT_EQ(a.reservedFlag, b.reservedFlag);
+        EXPECT_EQ(a.captureCullingOption, b.captureCullingOption);
     }
     static constexpr size_t kTrailingPadding = 0;  // two references end it
     // Version 1 kept the intensity in linear space.
     static constexpr int16_t kOlderVersion = 1;
     static void ExpectUpgraded(const Object& filled, const Object& read) {
         EXPECT_NE(read.intensity, filled.intensity);
-        EXPECT_EQ(read.floatB, filled.floatB);
-        EXPECT_EQ(read.storedTexture, filled.storedTexture);
+        EXPECT_EQ(read.blendDistance, filled.blendDistance);
+        EXPECT_EQ(read.bakedTexture, filled.bakedTexture);
     }
 };
 
@@ -447,7 +448,7 @@ struct NamedDeviceBlobRoundTrip {
 };
 
 using ComponentClasses =
-    ::testing::Types<LightRoundTrip, CaptureProbeRoundTrip, FrustumProjectorRoundTrip,
+    ::testing::Types<LightRoundTrip, EnvironmentProbeRoundTrip, FrustumProjectorRoundTrip,
                      ProbeGridVolumeRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip,
                      ObjectReferenceSetRoundTrip, SingleReferenceRoundTrip, NamedDeviceBlobRoundTrip>;
 

@@ -62,6 +62,15 @@ public:
     // The surface sampled for the texture, and one kept alive with it.
     SurfaceRef mainSurface;
     SurfaceRef retainedSurface;
+    // How shaders undo the stored encoding of the texels (0 plain, 1 and 7
+    // doubled range, 2, 5 and 9 range-multiplied, 4 a fixed pair; see
+    // Texture_ComputeDecodeValues), and whether the texels were authored in
+    // gamma space (read only in a linear project).
+    int32_t decodeMode = 0;
+    int32_t gammaSource = 0;
+    // Raised whenever the texels change from the engine side (a capture
+    // copied in), so users can tell a refreshed texture.
+    int32_t updateCount = 0;
 };
 
 class ImageTexture : public TextureBase {

@@ -16,6 +16,7 @@
 #include "bindings/script1/typed_value_entries.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
@@ -75,6 +76,7 @@ std::vector<BindingTable> RegisteredTables() {
             EntityComponentBindings(),
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
+            RenderBatchBindings(),
             BindingsScript4_Bindings(),
             BindingsScript7_Bindings(),
             NavBindings_Table()};

@@ -21,6 +21,7 @@ struct RenderSettingsRecord {
     uint8_t relativeLightCulling = 0;
     uint8_t tierHdr[3] = {1, 1, 1};             // per graphics tier: HDR rendering allowed
     float lightRecordValues[2] = {1.0f, 1.0f};  // copied into every light render record
+    int32_t markerMaterialId = 0;               // material the marker overlay is drawn with
     int32_t colorSpace = 0;                     // 1: the project renders in linear space
     // Per graphics tier: screen-space shadows are drawn from the depth texture.
     uint8_t tierScreenShadows[3] = {1, 1, 1};
@@ -63,7 +64,10 @@ struct CapabilityRecord {
     uint8_t depthTextures = 1;        // depth textures can be rendered
     uint8_t screenShadows = 1;        // screen-space shadows are supported
     uint8_t deferredDepth = 1;        // the deferred path makes its own depth texture
-    int32_t levelValue = 5;  // the tier's capability level; 4 and below light static items per object
+    int32_t levelValue = 5;          // the tier's capability level; 4 and below light static items per object
+    int32_t defaultColorFormat = 8;  // colour format of capture targets
+    int32_t defaultHdrColorFormat = 48;  // the same when HDR is wanted
+    uint32_t captureFlags = 0x40;        // bit 6: capture textures get mip levels
 };
 extern CapabilityRecord capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).
@@ -102,6 +106,7 @@ struct QualityLevel {
     uint8_t depthTextureFeature = 1;  // the depth-texture feature bit may be set
     int32_t shadows = 1;              // 0: no shadows
     int32_t shadowRangeSphere = 1;    // shadow culling bounds its range by a sphere
+    uint8_t realtimeProbes = 1;       // 0: realtime probe captures wait
 };
 
 // Overlay and screen-effect switches the render path reads.

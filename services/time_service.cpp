@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/clock.h"
+
 namespace orrery {
 
 float frameDeltaSeconds = 0.0f;
@@ -10,6 +12,13 @@ float frameDeltaSeconds = 0.0f;
 TimeService* TimeService_Get() {
     static TimeService service{};
     return &service;
+}
+
+double Time_SecondsSinceStart() {
+    static const int64_t origin = Platform_QueryCounter();
+    const int64_t frequency = Platform_CounterFrequency();
+    if (frequency <= 0) return 0.0;
+    return static_cast<double>(Platform_QueryCounter() - origin) / static_cast<double>(frequency);
 }
 
 RationalTime RationalTime_FromSeconds(double seconds) {

@@ -41,6 +41,10 @@ inline double RationalTime_Seconds(const RationalTime& time) {
            (static_cast<double>(time.denominator) / static_cast<double>(time.rate));
 }
 
+// Process time: seconds since the first call, from the high-resolution
+// counter. Every caller shares the one origin.
+double Time_SecondsSinceStart();
+
 // Seconds at the standard rate (1 / kRationalTimeRate), for the frame loop and tests.
 RationalTime RationalTime_FromSeconds(double seconds);
 

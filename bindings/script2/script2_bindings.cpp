@@ -2,6 +2,7 @@
 
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 
 namespace orrery {
@@ -10,6 +11,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(EntityComponentBindings());
     BindingTable_Register(ObjectIdentityBindings());
     BindingTable_Register(TransformHierarchyBindings());
+    BindingTable_Register(RenderBatchBindings());
 }
 
 }  // namespace orrery

@@ -307,6 +307,10 @@ inline ::testing::AssertionResult CheckFenceOrdering(GraphicsDevice& d) {
             later = later || passed;
         }
     }
+    // A flush submits without waiting and keeps the order.
+    d.FlushCommands();
+    for (size_t i = 1; i < fences.size(); ++i)
+        ORRERY_CHECK(!d.IsFencePassed(fences[i]) || d.IsFencePassed(fences[i - 1]));
     const FenceHandle last = d.InsertFence();
     ORRERY_CHECK(d.WaitForFence(fences[5]));
     for (size_t i = 0; i <= 5; ++i) ORRERY_CHECK(d.IsFencePassed(fences[i]));

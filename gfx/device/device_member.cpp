@@ -4,6 +4,10 @@ namespace orrery {
 
 void Device_WaitIdle(GraphicsDevice* device) { device->WaitIdle(); }
 
+void GraphicsDevice_FlushCommands() {
+    if (GraphicsDevice* device = GetGraphicsDevice()) device->FlushCommands();
+}
+
 void DeviceMember_ReleaseOnDevice(DeviceResourceMember* member, bool immediate) {
     if (member->handle == 0) return;
     if (GraphicsDevice* device = GetGraphicsDevice()) device->ReleaseHandle(member->handle);

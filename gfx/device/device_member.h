@@ -26,6 +26,8 @@ struct DeviceStateMember {
 
 // Waits until the device has finished all submitted work.
 void Device_WaitIdle(GraphicsDevice* device);
+// Submits the current device's recorded work (nothing without a device).
+void GraphicsDevice_FlushCommands();
 // Gives the member's handle back to the device now (immediate: without
 // deferring to the end of the frame).
 void DeviceMember_ReleaseOnDevice(DeviceResourceMember* member, bool immediate);

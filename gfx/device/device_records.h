@@ -1160,6 +1160,11 @@ struct ImmediateEnd {
     template <class F>
     void Fields(F&&) const {}
 };
+struct FlushCommands {
+    ORRERY_DEVICE_RECORD(FlushCommands);
+    template <class F>
+    void Fields(F&&) const {}
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -1202,7 +1207,8 @@ using DeviceRecord = std::variant<
     device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
     device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
     device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
-    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast>;
+    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
+    device_call::FlushCommands>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -263,6 +263,9 @@ public:
     virtual void EndFrame() = 0;
     // Returns when all submitted work is done; every fence has passed.
     virtual void WaitIdle() = 0;
+    // Submits the work recorded so far without waiting for it, so that a
+    // long sequence (a probe capture) does not pile up in one submission.
+    virtual void FlushCommands() = 0;
 
     // --- Shader constants and per-draw state.
     // Projection adjustment the device applies to every projection, in place.

@@ -143,6 +143,8 @@ void RecordingGraphicsDevice::EndFrame() {
     fences_.EndFrame();
 }
 
+void RecordingGraphicsDevice::FlushCommands() { Push(device_call::FlushCommands{}); }
+
 void RecordingGraphicsDevice::WaitIdle() {
     Push(device_call::WaitIdle{});
     completedSerial_ = submittedSerial_;

@@ -109,6 +109,7 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void WaitIdle() override;
+    void FlushCommands() override;
 
     void AdjustProjection(float* matrix16) override;
     void RegisterConstantBlock(uint64_t id, uint32_t size) override;

@@ -1,0 +1,59 @@
+// Small routines the render-queue preparation, the batch exports and the
+// light jobs share: world-space math over the transform tree walked node to
+// root, key-to-dense-index building, job-data release and named-record
+// appends. All but DenseKeyIndex_Build only read shared data; they run on
+// worker threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "core/short_string.h"
+#include "math/transform_tree.h"
+#include "math/vector_types.h"
+
+namespace orrery {
+
+// Rows of the 3x3 rotation-scale matrix (w unused).
+struct RotationScaleRows {
+    Float4 rows[3];
+};
+
+void TransformTree_WorldRotationScale(RotationScaleRows* out, TransformHandle handle);
+void TransformTree_RotationScaleTimesRotation(RotationScaleRows* out, TransformHandle handle,
+                                              const Float4& rotation);
+// The node's scale as seen in world space (lossy under skew).
+Float4* TransformTree_WorldScale(Float4* out, TransformHandle handle);
+// point = rotate(q, point * scale) + position, the node then each ancestor.
+Float4* TransformTree_TransformPoint(Float4* out, TransformHandle handle, const Float4& point);
+
+// One job's input and output: a key per object (read at `keyOffset` bytes
+// into each object), a dense index per object in first-seen order, and the
+// unique keys in that order.
+struct DenseKeyIndexJob {
+    const void* const* objects;
+    uint32_t count;
+    uint32_t keyOffset;
+    uint32_t* indices;             // count entries
+    LabeledArray<uint32_t>* keys;  // unique keys appended
+};
+void DenseKeyIndex_Build(DenseKeyIndexJob* job);
+
+// Frees a job block allocated with memory label 2.
+inline constexpr uint16_t kJobDataLabel = 2;
+void JobData_Free(void* data);
+
+// Six values and a name.
+struct NamedRecord {
+    int32_t values[6];
+    ShortString name;
+};
+struct NamedRecordRange {
+    const NamedRecord* records;
+    size_t count;
+};
+// Appends copies; each name is copied into a fresh string of the list's label.
+void NamedRecordList_Append(LabeledArray<NamedRecord>* list, NamedRecordRange range);
+
+}  // namespace orrery

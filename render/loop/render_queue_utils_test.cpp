@@ -1,0 +1,107 @@
+#include "render/loop/render_queue_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include <vector>
+
+namespace orrery {
+namespace {
+
+// A root and a child: root at (10, 0, 0) turned a quarter about z and
+// scaled 2; the child at (1, 0, 0) scaled (1, -3, 2).
+struct TwoNodeTree {
+    TwoNodeTree() {
+        local[0] = {{10, 0, 0, 0}, {0, 0, 0.70710678f, 0.70710678f}, {2, 2, 2, 0}};
+        local[1] = {{1, 0, 0, 0}, {0, 0, 0, 1}, {1, -3, 2, 0}};
+        tree.localTransforms = local;
+        tree.parentIndices = parents;
+    }
+    LocalTransform local[2];
+    int32_t parents[2] = {-1, 0};
+    TransformTree tree{};
+};
+
+TEST(TransformTreeMath, PointsAndScalesWalkTheChainToTheRoot) {
+    TwoNodeTree t;
+    Float4 p{};
+    // A root transforms by its own record only: (1, 0, 0) * 2, turned onto y, + 10.
+    TransformTree_TransformPoint(&p, {&t.tree, 0}, {1, 0, 0, 1});
+    EXPECT_NEAR(p.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 2.0f, 1e-5f);
+    // The child's origin: its position through the root.
+    TransformTree_TransformPoint(&p, {&t.tree, 1}, {0, 0, 0, 1});
+    EXPECT_NEAR(p.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 2.0f, 1e-5f);
+
+    Float4 s{};
+    TransformTree_WorldScale(&s, {&t.tree, 0});
+    EXPECT_NEAR(s.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(s.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(s.z, 2.0f, 1e-5f);
+    TransformTree_WorldScale(&s, {&t.tree, 1});
+    EXPECT_NEAR(s.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(s.y, -6.0f, 1e-5f);
+    EXPECT_NEAR(s.z, 4.0f, 1e-5f);
+
+    RotationScaleRows rows{};
+    TransformTree_WorldRotationScale(&rows, {&t.tree, 0});
+    EXPECT_NEAR(rows.rows[1].x, 2.0f, 1e-5f);  // x turns onto y, scaled 2
+    TransformTree_RotationScaleTimesRotation(&rows, {&t.tree, 0}, {0, 0, -0.70710678f, 0.70710678f});
+    EXPECT_NEAR(rows.rows[0].x, 2.0f, 1e-5f);  // the turn taken back out
+}
+
+struct Keyed {
+    uint32_t other;
+    uint32_t key;
+};
+
+TEST(DenseKeyIndex, FirstSeenOrderAndOneIndexPerKey) {
+    std::vector<Keyed> objects;
+    for (uint32_t i = 0; i < 500; ++i) objects.push_back({i, (i * 7919u) % 37u});
+    std::vector<const void*> pointers;
+    for (const Keyed& k : objects) pointers.push_back(&k);
+    std::vector<uint32_t> indices(objects.size(), 0xFFFFFFFFu);
+    LabeledArray<uint32_t> keys{};
+    LabeledArray_Init(keys, 1);
+    DenseKeyIndexJob job{pointers.data(), static_cast<uint32_t>(pointers.size()), offsetof(Keyed, key),
+                         indices.data(), &keys};
+    DenseKeyIndex_Build(&job);
+    ASSERT_EQ(keys.count, 37u);
+    std::vector<uint32_t> firstSeen;
+    for (const Keyed& k : objects)
+        if (std::find(firstSeen.begin(), firstSeen.end(), k.key) == firstSeen.end())
+            firstSeen.push_back(k.key);
+    EXPECT_EQ(std::vector<uint32_t>(keys.data, keys.data + keys.count), firstSeen);
+    for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(keys.data[indices[i]], objects[i].key) << i;
+    LabeledArray_FreeAndReset(keys);
+}
+
+TEST(NamedRecordList, AppendCopiesTheNames) {
+    NamedRecord source[2];
+    for (int i = 0; i < 2; ++i) {
+        for (int v = 0; v < 6; ++v) source[i].values[v] = i * 10 + v;
+        ShortString_InitWithLabel(source[i].name, 1);
+    }
+    ShortString_Assign(source[0].name, "first", 5);
+    const std::string long_name(60, 'x');
+    ShortString_Assign(source[1].name, long_name.c_str(), long_name.size());
+    LabeledArray<NamedRecord> list{};
+    LabeledArray_Init(list, 1);
+    NamedRecordList_Append(&list, {source, 2});
+    NamedRecordList_Append(&list, {nullptr, 3});
+    ASSERT_EQ(list.count, 2u);
+    ShortString_Assign(source[0].name, "changed", 7);
+    EXPECT_STREQ(ShortString_CStr(list.data[0].name), "first");
+    EXPECT_EQ(ShortString_CStr(list.data[1].name), long_name);
+    EXPECT_EQ(list.data[1].values[5], 15);
+    for (NamedRecord& r : list) ShortString_Destroy(r.name);
+    for (NamedRecord& r : source) ShortString_Destroy(r.name);
+    LabeledArray_FreeAndReset(list);
+}
+
+}  // namespace
+}  // namespace orrery

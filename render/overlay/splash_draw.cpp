@@ -1,0 +1,259 @@
+// Drawing one frame of the splash in screen space: the clear, the background
+// (a colour or a slowly zooming image, cropped to the screen) and the current
+// logo fading in and out. Main thread, inside or outside the frame loop.
+#include <algorithm>
+#include <cmath>
+
+#include "core/numeric_conversions.h"
+#include "gfx/device/graphics_device.h"
+#include "gfx/device/material.h"
+#include "gfx/texture_base.h"
+#include "gfx/textures/builtin_textures.h"
+#include "objects/instance_id_map.h"
+#include "render/overlay/splash_draw.h"
+#include "render/overlay/splash_sequence.h"
+#include "render/render_device_state.h"
+#include "services/render_settings.h"
+#include "services/splash_settings.h"
+
+namespace orrery {
+
+namespace {
+
+constexpr float kCentre = 0.5f;     // b
+constexpr float kFadeTime = 0.5f;   // f, seconds
+constexpr float kZoomScale = 0.1f;  // z
+constexpr float kUnit = 1.0f;       // k1
+constexpr float kReplacementColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kBrighteningColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kLogoColor[3] = {1.0f, 1.0f, 1.0f};
+// The logo area: a share of the smaller screen side, centred.
+constexpr float kLogoAreaShare = 0.5f;
+constexpr float kRequiredAloneShare = 0.35f;
+constexpr float kRequiredAlongsideShare = 0.15f;
+
+float Linear(float v, bool linear) { return linear ? Srgb_ToLinear(v) : v; }
+
+float SmoothStepBlend(float from, float to, float t) {
+    t = std::clamp(t, 0.0f, kUnit);
+    const float s = t * t * (3.0f - 2.0f * t);
+    return from + (to - from) * s;
+}
+
+void Ortho(GraphicsDevice* device, float w, float h) {
+    const float projection[16] = {2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device->SetProjectionMatrix(projection);
+    device->SetViewMatrix(identity);
+}
+
+const TextureBase* LogoTexture(const EngineObject* logo) { return dynamic_cast<const TextureBase*>(logo); }
+
+// Alpha of a logo shown from `start` for `duration` seconds at `now`.
+float FadeAlpha(double now, double start, double duration) {
+    const double e = now - start;
+    const double r = start + duration - now;
+    return std::clamp(static_cast<float>(std::min(e, r) / kFadeTime), 0.0f, kUnit);
+}
+
+}  // namespace
+
+EngineObject* SplashSequence_BackgroundImage(const SplashRect& r) {
+    int32_t id = splashSettings.backgroundImageId;
+    EngineObject* landscape = id != 0 ? ResolveInstanceId(&id) : nullptr;
+    if (landscape == nullptr) return nullptr;
+    if (r.height > r.width) {
+        int32_t portraitId = splashSettings.backgroundImagePortraitId;
+        if (EngineObject* portrait = portraitId != 0 ? ResolveInstanceId(&portraitId) : nullptr)
+            return portrait;
+    }
+    return landscape;
+}
+
+void SplashSequence_BackgroundColor(float out[4]) {
+    const SplashSettings& s = splashSettings;
+    std::copy_n(s.backgroundColor, 3, out);
+    out[3] = 1.0f;
+    if (!Display_IsAlternateActive()) {
+        const SplashRect screen{0, 0, static_cast<float>(screenState.width),
+                                static_cast<float>(screenState.height)};
+        if (SplashSequence_BackgroundImage(screen) != nullptr) {
+            std::copy_n(kReplacementColor, 4, out);
+            return;
+        }
+    }
+    const float x = std::max(0.0f, s.contrastAmount);
+    if (x == 0.0f) return;
+    if (s.contrastStyle == 1) {
+        const float m = std::max({out[0], out[1], out[2]});
+        if (m > kCentre) {
+            const float k = (kUnit - kCentre / m) * x;
+            for (int i = 0; i < 3; ++i) out[i] *= kUnit - k;
+            out[3] = out[3] * (kUnit - k) + k;
+        }
+    } else {
+        const float n = std::min({out[0], out[1], out[2]});
+        if (n < kCentre) {
+            const float k = (kUnit - kCentre / (kUnit - n)) * x;
+            for (int i = 0; i < 4; ++i) out[i] = out[i] * (kUnit - k) + k * kBrighteningColor[i];
+        }
+    }
+}
+
+void SplashSequence_BackgroundUvRect(float uv[4], const SplashRect& r) {
+    const SplashSettings& s = splashSettings;
+    int32_t portraitId = s.backgroundImagePortraitId;
+    const bool portrait = r.height > r.width && portraitId != 0 && ResolveInstanceId(&portraitId) != nullptr;
+    const float aspect = portrait ? s.backgroundAspectPortrait : s.backgroundAspect;
+    const float* base = portrait ? s.backgroundUvRectPortrait : s.backgroundUvRect;
+    float sx = kUnit, sy = kUnit;
+    auto crop = [](float p) { return 2.0f * (kCentre - (kCentre - (kUnit - p) * kCentre)); };
+    if (r.width > aspect * r.height) {
+        const float p = (r.width / aspect - r.height) / (r.width / aspect);
+        sy = crop(p);
+    } else {
+        const float p = (aspect * r.height - r.width) / (aspect * r.height);
+        sx = crop(p);
+    }
+    const float w = base[2] * sx, h = base[3] * sy;
+    uv[0] = base[0] + (base[2] - w) * kCentre;
+    uv[1] = base[1] + (base[3] - h) * kCentre;
+    uv[2] = w;
+    uv[3] = h;
+}
+
+void SplashSequence_DrawQuad(const SplashRect& r, float z, const TextureBase* texture, const float color[4],
+                             const float uv[4]) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return;
+    (void)texture;  // bound through the background material's main texture
+    device->ImmBegin(2, 0);
+    device->ImmColor4(color[0] * kCentre, color[1] * kCentre, color[2] * kCentre, color[3] * kCentre);
+    const float cx = r.x + r.width * kCentre, cy = r.y + r.height * kCentre;
+    const float hw = r.width * kCentre, hh = r.height * kCentre;
+    const float corners[4][4] = {{cx - hw, cy - hh, uv[0], uv[1]},
+                                 {cx - hw, cy + hh, uv[0], uv[1] + uv[3]},
+                                 {cx + hw, cy + hh, uv[0] + uv[2], uv[1] + uv[3]},
+                                 {cx + hw, cy - hh, uv[0] + uv[2], uv[1]}};
+    for (const auto& c : corners) {
+        device->ImmTexCoord3(0, c[2], c[3], 0.0f);
+        device->ImmVertex3(c[0], c[1], z);
+    }
+    device->ImmEnd();
+}
+
+void SplashSequence_DrawBackground() {
+    SplashSequence& s = *SplashSequence_Get();
+    if (s.state == kSplashFinished) return;
+    const bool linear = splashSettings.colorSpace == 1;
+    const float zb = s.backgroundZoomRate * kZoomScale;
+    const double now = Splash_ProcessTime();
+    const float remaining = s.totalDuration - static_cast<float>(now - s.sequenceStart);
+    float color[4];
+    SplashSequence_BackgroundColor(color);
+    for (int i = 0; i < 3; ++i) color[i] = Linear(color[i], linear);
+    if (s.state == kSplashFadingOut && !s.paused)
+        color[3] = SmoothStepBlend(color[3], 0.0f, 2.0f * std::min(kCentre, SplashSequence_PhaseElapsed()));
+    const SplashRect r{0, 0, static_cast<float>(screenState.width), static_cast<float>(screenState.height)};
+    s.backgroundImage = SplashSequence_BackgroundImage(r);
+    if (s.backgroundImage == nullptr) {
+        const float uv[4] = {0, 0, 1, 1};
+        SplashSequence_DrawQuad(r, 0.0f, BuiltinTextures_Get().white, color, uv);
+        return;
+    }
+    float uv[4];
+    SplashSequence_BackgroundUvRect(uv, r);
+    const float scale = (remaining * zb + kUnit) / (s.totalDuration * zb + kUnit);
+    const float w = uv[2], h = uv[3];
+    uv[2] = w * scale;
+    uv[3] = h * scale;
+    uv[0] += w * kCentre - w * scale * kCentre;
+    uv[1] += h * kCentre - h * scale * kCentre;
+    SplashSequence_DrawQuad(r, 0.0f, dynamic_cast<const TextureBase*>(s.backgroundImage), color, uv);
+}
+
+void SplashSequence_DrawLogo(const EngineObject* logo, const SplashRect& r, const float color[4]) {
+    const TextureBase* texture = LogoTexture(logo);
+    if (texture == nullptr) return;
+    // Fit the logo's aspect inside the rectangle, centred.
+    const float w = static_cast<float>(std::max(texture->DataWidth(), 1));
+    const float h = static_cast<float>(std::max(texture->DataHeight(), 1));
+    const float a = w / h;
+    SplashRect fitted = r;
+    if (r.width > a * r.height)
+        fitted.width -= std::fabs(a * r.height - r.width);
+    else
+        fitted.height -= std::fabs(r.width / a - r.height);
+    fitted.x = r.x + (r.width - fitted.width) * kCentre;
+    fitted.y = r.y + (r.height - fitted.height) * kCentre;
+    const float uv[4] = {0, 0, 1, 1};
+    SplashSequence_DrawQuad(fitted, 0.0f, texture, color, uv);
+}
+
+void SplashSequence_DrawLogos() {
+    SplashSequence& s = *SplashSequence_Get();
+    if (s.state != kSplashShowingLogos) return;
+    const float W = static_cast<float>(screenState.width), H = static_cast<float>(screenState.height);
+    const float m = std::min(W, H);
+    EngineObject* logo = s.currentLogo;
+    if (logo != nullptr && logo->instanceId == splashSettings.requiredLogoId && s.requiredLogo != nullptr)
+        logo = s.requiredLogo;
+    const double now = Splash_ProcessTime();
+    const float alpha = FadeAlpha(now, s.phaseStart, s.phaseDuration);
+    const bool requiredAlone =
+        logo == s.requiredLogo && splashSettings.requiredLogoShown && !s.showRequiredAlongside;
+    const float r = static_cast<float>(s.phaseStart + s.phaseDuration - now);
+    const float q = requiredAlone ? kUnit : kFadeTime;
+    const float scale = q * kUnit / (r * s.logoZoomRate * kZoomScale + kUnit);
+    if (alpha > 0.0f) {
+        const float share = requiredAlone ? kRequiredAloneShare : kLogoAreaShare;
+        const float side = m * share * scale / q;
+        const float color[4] = {kLogoColor[0], kLogoColor[1], kLogoColor[2], alpha};
+        SplashSequence_DrawLogo(
+            logo, {W * kCentre - side * kCentre, H * kCentre - side * kCentre, side, side}, color);
+    }
+    if (s.showRequiredAlongside && s.requiredLogo != nullptr) {
+        const float requiredAlpha = FadeAlpha(now, s.sequenceStart, s.totalDuration);
+        if (requiredAlpha > 0.0f) {
+            const float side = m * kRequiredAlongsideShare;
+            const float color[4] = {kLogoColor[0], kLogoColor[1], kLogoColor[2], requiredAlpha};
+            SplashSequence_DrawLogo(s.requiredLogo,
+                                    {W * kCentre - side * kCentre, side * kCentre, side, side}, color);
+        }
+    }
+}
+
+bool SplashSequence_RenderFrame(bool clearBackground) {
+    SplashSequence& s = *SplashSequence_Get();
+    if (Splash_IsSkipped()) {
+        SplashSequence_SetState(kSplashFinished);
+        return false;
+    }
+    SplashSequence_Advance(SplashSequence_PhaseElapsed());
+    if (!s.scriptDriven && !startupFrameGateOpen) return false;
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return false;
+    const bool frameOpen = RenderDeviceState_Get()->frame.frameActive != 0;
+    if (!device->IsReadyToRender()) return false;
+    if (!frameOpen) RenderDevice_BeginFrame();
+    float savedView[16], savedProjection[16];
+    device->GetViewMatrix(savedView);
+    device->GetProjectionMatrix(savedProjection);
+    Ortho(device, static_cast<float>(std::max(screenState.width, 1)),
+          static_cast<float>(std::max(screenState.height, 1)));
+    if (clearBackground) {
+        const bool linear = splashSettings.colorSpace == 1;
+        float color[4];
+        for (int i = 0; i < 3; ++i) color[i] = Linear(splashSettings.backgroundColor[i], linear);
+        color[3] = splashSettings.backgroundColor[3];
+        device->Clear(7, color, 1.0f, 0);
+    }
+    SplashSequence_DrawBackground();
+    SplashSequence_DrawLogos();
+    if (!frameOpen) RenderDevice_EndFrame();
+    device->SetViewMatrix(savedView);
+    device->SetProjectionMatrix(savedProjection);
+    return true;
+}
+
+}  // namespace orrery

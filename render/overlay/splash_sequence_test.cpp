@@ -1,0 +1,213 @@
+#include "render/overlay/splash_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/callback_list.h"
+#include "core/numeric_conversions.h"
+#include "gfx/device/recording_device.h"
+#include "gfx/texture_base.h"
+#include "objects/engine_object.h"
+#include "render/overlay/splash_draw.h"
+#include "render/render_device_state.h"
+#include "services/render_settings.h"
+#include "services/splash_settings.h"
+
+namespace orrery {
+namespace {
+
+std::vector<uint32_t> g_states;
+void RecordState(uint32_t state) { g_states.push_back(state); }
+
+class SplashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IdentityTables_Init();
+        SplashSequence_Reset();
+        splashSettings = SplashSettings{};
+        g_states.clear();
+        CallbackList_Add(&GlobalCallbacks_Get()->lists[kSplashStateListIndex],
+                         reinterpret_cast<CallbackFn>(&RecordState), nullptr, nullptr);
+    }
+    void TearDown() override {
+        CallbackList_Remove(&GlobalCallbacks_Get()->lists[kSplashStateListIndex],
+                            reinterpret_cast<CallbackFn>(&RecordState), nullptr);
+        SplashSequence_Reset();
+        splashSettings = SplashSettings{};
+        IdentityTables_Shutdown();
+    }
+    SplashSequence& s = *SplashSequence_Get();
+};
+
+TEST_F(SplashTest, TwoEntriesThenTheFadeOutWithOneCallbackPerState) {
+    splashSettings.splashEnabled = 1;
+    splashSettings.animationMode = 1;
+    splashSettings.logoEntries = {{0, 3.0f}, {0, -1.0f}};
+    SplashSequence_Begin(false);
+    EXPECT_FLOAT_EQ(s.backgroundZoomRate, 0.2f);
+    EXPECT_FLOAT_EQ(s.logoZoomRate, 0.6f);
+    EXPECT_FLOAT_EQ(s.totalDuration, 3.0f + kSplashMinimumDuration);
+    EXPECT_EQ(s.phaseDuration, 3.0);
+    SplashSequence_SetState(kSplashShowingLogos);  // the same state again: no callback
+    SplashSequence_Advance(2.9f);
+    EXPECT_EQ(s.entryIndex, 0u);
+    SplashSequence_Advance(3.0f);
+    EXPECT_EQ(s.entryIndex, 1u);
+    EXPECT_EQ(s.phaseDuration, static_cast<double>(kSplashMinimumDuration));
+    SplashSequence_Advance(kSplashMinimumDuration);
+    EXPECT_EQ(s.state, kSplashFadingOut);
+    EXPECT_EQ(s.phaseDuration, 0.5);
+    SplashSequence_Advance(0.4f);
+    EXPECT_EQ(s.state, kSplashFadingOut);
+    SplashSequence_Advance(0.5f);
+    EXPECT_EQ(s.state, kSplashFinished);
+    EXPECT_TRUE(SplashSequence_Tick());
+    EXPECT_EQ(g_states, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST_F(SplashTest, DisabledSplashFinishesAtTheFirstTick) {
+    EXPECT_TRUE(SplashSequence_Tick());
+    EXPECT_EQ(g_states, (std::vector<uint32_t>{3}));
+}
+
+TEST_F(SplashTest, RequiredLogoAloneForTwoSecondsAndPauseHoldsIt) {
+    EngineObject logo(310);
+    Object_RegisterNewInstance(&logo);
+    splashSettings.splashEnabled = 1;
+    splashSettings.requiredLogoShown = 1;
+    splashSettings.requiredLogoId = logo.instanceId;
+    SplashSequence_Advance(0.0f);  // the first frame begins the sequence
+    EXPECT_EQ(s.state, kSplashShowingLogos);
+    EXPECT_EQ(s.currentLogo, &logo);
+    EXPECT_EQ(s.phaseDuration, 2.0);
+    EXPECT_EQ(s.showRequiredAlongside, 0);
+    s.paused = 1;
+    SplashSequence_Advance(100.0f);
+    EXPECT_EQ(s.state, kSplashShowingLogos);
+    s.paused = 0;
+    SplashSequence_Advance(2.0f);
+    EXPECT_EQ(s.state, kSplashFadingOut);
+
+    // A missing required logo leaves the preparation unfinished.
+    SplashSequence_Reset();
+    splashSettings.requiredLogoId = -999999;
+    splashSettings.animationMode = 1;
+    splashSettings.logoEntries = {{0, 5.0f}};
+    SplashSequence_Prepare();
+    EXPECT_EQ(s.totalDuration, 0.0f);
+    EXPECT_FLOAT_EQ(s.logoZoomRate, 0.6f);
+    Object_UnregisterInstance(&logo);
+}
+
+TEST_F(SplashTest, EntriesWithoutTheRequiredLogoShowItAlongside) {
+    EngineObject logo(310), other(310);
+    Object_RegisterNewInstance(&logo);
+    Object_RegisterNewInstance(&other);
+    splashSettings.requiredLogoShown = 1;
+    splashSettings.requiredLogoId = logo.instanceId;
+    splashSettings.logoEntries = {{other.instanceId, 1.0f}, {-5, 1.0f}};
+    SplashSequence_Begin(true);
+    EXPECT_EQ(s.showRequiredAlongside, 1);
+    EXPECT_EQ(s.currentLogo, &other);
+    EXPECT_EQ(s.scriptDriven, 1);
+    SplashSequence_Advance(1.0f);
+    EXPECT_EQ(s.currentLogo, nullptr);  // resolves to nothing, still takes its time
+    splashSettings.logoEntries[1].logoId = logo.instanceId;
+    SplashSequence_Begin(false);
+    EXPECT_EQ(s.showRequiredAlongside, 0);
+    Object_UnregisterInstance(&logo);
+    Object_UnregisterInstance(&other);
+}
+
+class SplashDrawTest : public SplashTest {
+protected:
+    void SetUp() override {
+        SplashTest::SetUp();
+        RenderDeviceState_Reset();
+        previous = SetGraphicsDevice(&device);
+        RenderSettings_ResetAll();
+        screenState.width = 200;
+        screenState.height = 100;
+    }
+    void TearDown() override {
+        SetGraphicsDevice(previous);
+        RenderDeviceState_Reset();
+        RenderSettings_ResetAll();
+        startupFrameGateOpen = 1;
+        SplashSkipQuery = nullptr;
+        SplashTest::TearDown();
+    }
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = nullptr;
+};
+
+TEST_F(SplashDrawTest, FrameClearsInLinearSpaceAndDrawsTheBackgroundQuad) {
+    splashSettings.splashEnabled = 1;
+    splashSettings.colorSpace = 1;
+    splashSettings.backgroundColor[0] = 0.5f;
+    splashSettings.backgroundColor[3] = 0.25f;
+    splashSettings.logoEntries = {{0, 10.0f}};
+    ASSERT_TRUE(SplashSequence_RenderFrame(true));
+    const auto clears = device.Calls<device_call::Clear>();
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].mask, 7u);
+    EXPECT_FLOAT_EQ(clears[0].color[0], Srgb_ToLinear(0.5f));
+    EXPECT_EQ(clears[0].color[3], 0.25f);
+    // One quad, four vertices in the given order.
+    const auto vertices = device.Calls<device_call::ImmVertex3>();
+    ASSERT_EQ(vertices.size(), 4u);
+    const float expected[4][2] = {{0, 0}, {0, 100}, {200, 100}, {200, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(vertices[i].position[0], expected[i][0]) << i;
+        EXPECT_EQ(vertices[i].position[1], expected[i][1]) << i;
+    }
+    EXPECT_EQ(device.Calls<device_call::BeginFrame>().size(), 1u);
+    EXPECT_EQ(device.Calls<device_call::EndFrame>().size(), 1u);
+}
+
+TEST_F(SplashDrawTest, SkipAndClosedGateDrawNothing) {
+    splashSettings.splashEnabled = 1;
+    splashSettings.logoEntries = {{0, 10.0f}};
+    startupFrameGateOpen = 0;
+    EXPECT_FALSE(SplashSequence_RenderFrame(true));
+    EXPECT_EQ(s.state, kSplashShowingLogos);  // the sequence still advanced
+    EXPECT_TRUE(device.Calls<device_call::Clear>().empty());
+    SplashSkipQuery = [] { return true; };
+    EXPECT_FALSE(SplashSequence_RenderFrame(true));
+    EXPECT_EQ(s.state, kSplashFinished);
+}
+
+TEST_F(SplashDrawTest, UvIsCroppedToTheScreenAspect) {
+    splashSettings.backgroundAspect = 1.0f;
+    float uv[4];
+    SplashSequence_BackgroundUvRect(uv, {0, 0, 200, 100});  // twice as wide as the image
+    EXPECT_FLOAT_EQ(uv[2], 1.0f);
+    EXPECT_FLOAT_EQ(uv[3], 0.5f);
+    EXPECT_FLOAT_EQ(uv[1], 0.25f);
+    SplashSequence_BackgroundUvRect(uv, {0, 0, 100, 400});
+    EXPECT_FLOAT_EQ(uv[2], 0.25f);
+    EXPECT_FLOAT_EQ(uv[0], 0.375f);
+}
+
+TEST_F(SplashDrawTest, ContrastDarkensBrightAndBrightensDarkBackgrounds) {
+    struct Case {
+        int32_t style;
+        float rgb;
+        float amount;
+        float expectedRed;
+    };
+    // Darken: k = (1 - 0.5 / 1) * 1 = 0.5; brighten: k = (1 - 0.5 / 0.8) * 1 = 0.375.
+    for (const Case& c : {Case{1, 1.0f, 1.0f, 0.5f}, Case{0, 0.2f, 1.0f, 0.2f * 0.625f + 0.375f},
+                          Case{1, 1.0f, 0.0f, 1.0f}}) {
+        splashSettings.contrastStyle = c.style;
+        splashSettings.contrastAmount = c.amount;
+        for (int i = 0; i < 3; ++i) splashSettings.backgroundColor[i] = c.rgb;
+        float out[4];
+        SplashSequence_BackgroundColor(out);
+        EXPECT_FLOAT_EQ(out[0], c.expectedRed) << c.style;
+    }
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,38 @@
+// What the environment-probe captures read of the engine around them: the
+// environment settings' capture repeat count, the scene readiness test that
+// lets first captures wait for a loaded scene, the device's capture key
+// (which changes when the device is re-created, so pooled capture textures
+// are not reused across devices) and the 128-bit hash the capture keys are
+// built with. Main thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orrery {
+
+struct EnvironmentSettings {
+    int32_t captureRepeatCount = 1;  // renders per whole capture; 0 renders nothing
+};
+extern EnvironmentSettings environmentSettings;
+
+// True when the scene is ready for captures that wait for it; the player
+// installs the test, none counts as ready.
+extern bool (*SceneReadyForCapture)();
+bool Scene_IsReadyForCapture();
+
+// The device's capture key; the graphics start-up sets it.
+extern uint64_t graphicsCaptureKey;
+uint64_t GraphicsDevice_GetCaptureKey();
+
+// Cube captures running now; render code that must not run inside a capture
+// reads it.
+extern int32_t captureInProgressCount;
+
+struct Hash128 {
+    uint64_t words[2];
+};
+// Appends the bytes to the running hash (start from a zeroed Hash128).
+void Hash128_Append(Hash128* hash, const void* data, size_t size);
+
+}  // namespace orrery
