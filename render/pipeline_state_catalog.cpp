@@ -3,21 +3,11 @@
 #include <new>
 
 #include "core/memory_label.h"
+#include "services/content_hash.h"
 
 namespace orrery {
 
 uint32_t PipelineStateCatalog_SlotCount = 0;
-
-namespace {
-
-uint64_t DescriptionKey(const void* bytes, size_t size) {
-    // Two seeded hashes make the 64-bit key of a description.
-    const uint32_t low = HashBytesSeeded(bytes, size, kCatalogHashSeed);
-    const uint32_t high = HashBytesSeeded(bytes, size, low ^ kHashCombineConstant);
-    return (uint64_t{high} << 32) | low;
-}
-
-}  // namespace
 
 PipelineStateCatalog::PipelineStateCatalog(uint16_t label)
     : EngineObject(label),
@@ -69,9 +59,9 @@ bool PipelineStateCatalog_AddState(PipelineStateCatalog* catalog, const CatalogP
                                    const RenderStateDesc& state, const PipelineDrawValues& values) {
     CatalogPassMap::Bucket* entry = CatalogPassMap_Find(&catalog->passes, pass);
     if (entry == catalog->passes.End()) return false;
-    const uint64_t layoutKey = DescriptionKey(&layout, sizeof layout);
-    const uint64_t passKey = DescriptionKey(&renderPass, sizeof renderPass);
-    const uint64_t stateKey = DescriptionKey(&state, sizeof state);
+    const uint64_t layoutKey = ContentHash64(&layout, sizeof layout);
+    const uint64_t passKey = ContentHash64(&renderPass, sizeof renderPass);
+    const uint64_t stateKey = ContentHash64(&state, sizeof state);
     if (catalog->vertexLayouts.Find(layoutKey) == catalog->vertexLayouts.End())
         catalog->vertexLayouts.FindOrInsert(layoutKey, VertexLayoutSlot{layout, 0});
     if (catalog->renderPasses.Find(passKey) == catalog->renderPasses.End())

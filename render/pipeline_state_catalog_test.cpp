@@ -262,7 +262,7 @@ TEST_F(CatalogTest, CheckedReadOfWrittenDataGivesTheSameCatalog) {
     entry->value64 = -12;
     entry->indexB = 2;
     VertexLayoutDesc layout{};
-    for (uint32_t i = 0; i < kVertexChannelCount; ++i)
+    for (uint32_t i = 0; i < kVertexLayoutChannelCount; ++i)
         layout.channels[i] = {1, static_cast<uint8_t>(i), 2, 3};
     layout.streamBytes[3] = 9;
     layout.layoutValue = 17;
