@@ -1,8 +1,10 @@
 #include "render/pipeline_state_catalog.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/memory_label.h"
+#include "gfx/device/material.h"
 #include "services/content_hash.h"
 
 namespace orrery {
@@ -86,6 +88,55 @@ bool PipelineStateCatalog_AddState(PipelineStateCatalog* catalog, const CatalogP
     key.flagB = values.flagB;
     key.flagD = values.flagD;
     return entry->value.stateKeys.FindOrInsert(key).inserted;
+}
+
+void ShaderId_ToText(const uint8_t (&id)[16], char (&out)[33]) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        out[2 * i] = kDigits[id[i] >> 4];
+        out[2 * i + 1] = kDigits[id[i] & 0xF];
+    }
+    out[32] = '\0';
+}
+
+VariantKey VariantKey_Compute(const Shader& shader, int32_t pass, int32_t subpass, const char* switches,
+                              size_t switchLength) {
+    uint64_t w0 = 0, w1 = 0;
+    const char* name = shader.GetName();
+    Hash128_Update(name, std::strlen(name), &w0, &w1);
+    Hash128_Update(shader.id, sizeof shader.id, &w0, &w1);
+    Hash128_Update(&shader.stamp, sizeof shader.stamp, &w0, &w1);
+    Hash128_Update(&pass, sizeof pass, &w0, &w1);
+    Hash128_Update(&subpass, sizeof subpass, &w0, &w1);
+    Hash128_Update(switches, switchLength, &w0, &w1);
+    return VariantKey{w0, w1};
+}
+
+bool PassStateCollection_AddVariant(PassStateCollection* collection, const VariantKey& key,
+                                    const Shader& shader, int32_t pass, int32_t subpass, const char* switches,
+                                    size_t switchLength) {
+    if (CatalogPassMap_Find(&collection->passes, key) != collection->passes.End()) return false;
+    CatalogPassEntry entry;
+    CatalogPassEntry_ConstructDefault(&entry);
+    const char* name = shader.GetName();
+    ShortString_Assign(entry.textA, name, std::strlen(name));
+    char idText[33];
+    ShaderId_ToText(shader.id, idText);
+    ShortString_Assign(entry.textB, idText, 32);
+    entry.value64 = static_cast<int64_t>(shader.stamp);
+    ShortString_Assign(entry.textC, switches, switchLength);
+    entry.source = shader.instanceId;
+    entry.indexA = pass;
+    entry.indexB = subpass;
+    const bool inserted = CatalogPassMap_InsertMove(&collection->passes, key, &entry).inserted;
+    CatalogPassEntry_Destroy(&entry);
+    return inserted;
+}
+
+uint64_t PassStateCollection_TotalUsages(const PassStateCollection* collection) {
+    uint64_t total = 0;
+    for (const auto& bucket : collection->passes) total += bucket.value.stateKeys.count;
+    return total;
 }
 
 }  // namespace orrery

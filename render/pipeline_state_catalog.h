@@ -20,6 +20,8 @@
 
 namespace orrery {
 
+class Shader;
+
 struct CatalogSlotRecord {
     uint64_t word;
     uint32_t values[2];
@@ -75,5 +77,32 @@ struct PipelineDrawValues {
 bool PipelineStateCatalog_AddState(PipelineStateCatalog* catalog, const CatalogPassKey& pass,
                                    const VertexLayoutDesc& layout, const RenderPassDesc& renderPass,
                                    const RenderStateDesc& state, const PipelineDrawValues& values);
+
+// The names the collection's operations go by: the catalog records the
+// shader variants (pass entries under a variant key) and the pass-state
+// usages each was drawn with.
+using PassStateCollection = PipelineStateCatalog;
+using PassVariantEntry = CatalogPassEntry;
+using VariantKey = CatalogPassKey;
+using PassStateUsage = PipelineStateKey;
+
+// The variant's key over the shader's name, id and stamp, the two indices
+// and the switch string, folded in that order from (0, 0). Stored
+// collections carry these keys, so the order never changes.
+VariantKey VariantKey_Compute(const Shader& shader, int32_t pass, int32_t subpass, const char* switches,
+                              size_t switchLength);
+// The shader's id as 32 lower-case hex digits, first byte first.
+void ShaderId_ToText(const uint8_t (&id)[16], char (&out)[33]);
+// Inserts a new variant entry for the shader under the key unless the key
+// is present; answers whether it inserted.
+bool PassStateCollection_AddVariant(PassStateCollection* collection, const VariantKey& key,
+                                    const Shader& shader, int32_t pass, int32_t subpass, const char* switches,
+                                    size_t switchLength);
+inline bool PassStateCollection_AddUsage(PassStateCollection* collection, const VariantKey& key,
+                                         const VertexLayoutDesc& layout, const RenderPassDesc& passLayout,
+                                         const RenderStateDesc& state, const PipelineDrawValues& values) {
+    return PipelineStateCatalog_AddState(collection, key, layout, passLayout, state, values);
+}
+uint64_t PassStateCollection_TotalUsages(const PassStateCollection* collection);
 
 }  // namespace orrery

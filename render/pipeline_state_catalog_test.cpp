@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/memory_label.h"
+#include "gfx/device/material.h"
 #include "serialize/catalog_schema.h"
 #include "serialize/checked_field_reader.h"
 #include "render/pipeline_state_catalog_transfer.h"
@@ -321,6 +322,74 @@ TEST_F(CatalogTest, CheckedReadOfWrittenDataGivesTheSameCatalog) {
     EXPECT_EQ(std::memcmp(&copy->renderStates.begin()->value.desc, &state, sizeof state), 0);
     EXPECT_TRUE(ShortString_EqualsCStr(copy->description, "catalog of tests"));
     PipelineStateCatalog_Destroy(copy);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class CollectionVariants : public CatalogTest {
+protected:
+    CollectionVariants() : shader(kLabel) {
+        shader.name = "Lit/Opaque";
+        for (uint8_t i = 0; i < 16; ++i) shader.id[i] = static_cast<uint8_t>(0xA0 + i);
+        shader.stamp = 0x1122334455667788ull;
+        shader.instanceId = -42;
+        RenderPassDesc_Init(&pass);
+        RenderStateBlock_Init(&state);
+    }
+    Shader shader;
+    VertexLayoutDesc layout{};
+    RenderPassDesc pass;
+    RenderStateDesc state;
+    PipelineDrawValues values{};
+};
+
+TEST_F(CollectionVariants, KeyCoversEveryPartOfTheVariant) {
+    const VariantKey base = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    const VariantKey same = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    EXPECT_TRUE(base.low == same.low && base.high == same.high);
+    auto differs = [&](const VariantKey& k) { return k.low != base.low || k.high != base.high; };
+    EXPECT_TRUE(differs(VariantKey_Compute(shader, 1, 0, "FOG", 3)));
+    EXPECT_TRUE(differs(VariantKey_Compute(shader, 0, 1, "FOG", 3)));
+    EXPECT_TRUE(differs(VariantKey_Compute(shader, 0, 0, "FOG_", 4)));
+    Shader other(kLabel);
+    other.name = shader.name;
+    std::memcpy(other.id, shader.id, 16);
+    other.stamp = 0;
+    EXPECT_TRUE(differs(VariantKey_Compute(other, 0, 0, "FOG", 3))) << "the stamp is part of the key";
+    other.stamp = shader.stamp;
+    other.id[15] ^= 1;
+    EXPECT_TRUE(differs(VariantKey_Compute(other, 0, 0, "FOG", 3))) << "the id is part of the key";
+}
+
+TEST_F(CollectionVariants, VariantEntryIsInsertedOnceAndUsagesAreCountedAcrossVariants) {
+    const VariantKey a = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    const VariantKey b = VariantKey_Compute(shader, 1, 2, "", 0);
+    EXPECT_FALSE(PassStateCollection_AddUsage(catalog, a, layout, pass, state, values));
+    EXPECT_EQ(catalog->vertexLayouts.count + catalog->renderPasses.count + catalog->renderStates.count, 0u)
+        << "a usage of a missing variant stores none of its records";
+
+    ASSERT_TRUE(PassStateCollection_AddVariant(catalog, a, shader, 0, 0, "FOG", 3));
+    EXPECT_FALSE(PassStateCollection_AddVariant(catalog, a, shader, 0, 0, "FOG", 3));
+    ASSERT_TRUE(PassStateCollection_AddVariant(catalog, b, shader, 1, 2, "", 0));
+    const PassVariantEntry& entry = CatalogPassMap_Find(&catalog->passes, a)->value;
+    EXPECT_STREQ(ShortString_CStr(entry.textA), "Lit/Opaque");
+    EXPECT_STREQ(ShortString_CStr(entry.textB), "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf");
+    EXPECT_EQ(entry.value64, 0x1122334455667788ll);
+    EXPECT_STREQ(ShortString_CStr(entry.textC), "FOG");
+    EXPECT_EQ(entry.source, -42);
+    EXPECT_EQ(CatalogPassMap_Find(&catalog->passes, b)->value.indexB, 2);
+
+    EXPECT_TRUE(PassStateCollection_AddUsage(catalog, a, layout, pass, state, values));
+    values.flagA = 1;
+    EXPECT_TRUE(PassStateCollection_AddUsage(catalog, a, layout, pass, state, values));
+    EXPECT_TRUE(PassStateCollection_AddUsage(catalog, b, layout, pass, state, values));
+    EXPECT_FALSE(PassStateCollection_AddUsage(catalog, b, layout, pass, state, values));
+    EXPECT_EQ(PassStateCollection_TotalUsages(catalog), 3u);
+    EXPECT_EQ(catalog->renderStates.count, 1u) << "usages sharing a render state store it once";
 }
 
 }  // namespace
