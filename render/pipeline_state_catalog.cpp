@@ -4,12 +4,52 @@
 #include <new>
 
 #include "core/memory_label.h"
+#include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
 #include "services/content_hash.h"
 
 namespace orrery {
 
-uint32_t PipelineStateCatalog_SlotCount = 0;
+namespace {
+
+LockFreeQueue* NewQueue(uint16_t label) {
+    auto* queue = static_cast<LockFreeQueue*>(
+        MemoryLabel_Allocate(sizeof(LockFreeQueue), alignof(LockFreeQueue), label, __FILE__, __LINE__));
+    LockFreeQueue_Init(queue);
+    return queue;
+}
+
+// Main thread: the collection recording now, and the device its frame
+// callback was added to.
+PassStateCollection* recordingTarget = nullptr;
+GraphicsDevice* callbackDevice = nullptr;
+
+void FreeVariantRequest(VariantRequest* request, uint16_t label) {
+    ShortString_Destroy(request->switches);
+    MemoryLabel_Release(request, label, __FILE__, __LINE__);
+}
+
+void DrainQueues(PassStateCollection* c, bool apply) {
+    const uint16_t label = Object_Label(c);
+    if (c->variantRequests != nullptr) {
+        while (auto* r = static_cast<VariantRequest*>(LockFreeQueue_Pop(c->variantRequests))) {
+            if (apply && r->shader != nullptr) {
+                const char* switches = ShortString_CStr(r->switches);
+                PassStateCollection_AddVariant(c, r->key, *r->shader, r->pass, r->subpass, switches,
+                                               std::strlen(switches));
+            }
+            FreeVariantRequest(r, label);
+        }
+    }
+    if (c->usageRequests != nullptr) {
+        while (auto* r = static_cast<UsageRequest*>(LockFreeQueue_Pop(c->usageRequests))) {
+            if (apply) PassStateCollection_AddUsage(c, r->key, r->layout, r->passLayout, r->state, r->values);
+            MemoryLabel_Release(r, label, __FILE__, __LINE__);
+        }
+    }
+}
+
+}  // namespace
 
 PipelineStateCatalog::PipelineStateCatalog(uint16_t label)
     : EngineObject(label),
@@ -18,23 +58,24 @@ PipelineStateCatalog::PipelineStateCatalog(uint16_t label)
       renderPasses(label),
       renderStates(label),
       variantCache(label),
-      runtimeSetA(label),
-      runtimeSetB(label) {
+      pendingIds(label),
+      seenIds(label) {
     ShortString_InitWithLabel(description, label);
-    LabeledArray_Init(slotRecords, label);
-    LabeledArray_Resize(slotRecords, PipelineStateCatalog_SlotCount);
-    for (CatalogSlotRecord& r : slotRecords) r = CatalogSlotRecord{};
-    pendingWork = static_cast<LockFreeQueue*>(
-        MemoryLabel_Allocate(sizeof(LockFreeQueue), alignof(LockFreeQueue), label, __FILE__, __LINE__));
-    LockFreeQueue_Init(pendingWork);
-    serviceHandle = nullptr;
+    LabeledArray_Init(fenceRing, label);
+    ringSize = GetGraphicsDeviceCapabilities().warmUpSlotCount;
+    if (ringSize > 0) {
+        LabeledArray_Resize(fenceRing, static_cast<uint64_t>(ringSize));
+        for (JobFence& fence : fenceRing) fence = JobFence{};
+    }
+    variantRequests = NewQueue(label);
+    usageRequests = NewQueue(label);
 }
 
 PipelineStateCatalog::~PipelineStateCatalog() {
-    CatalogPassMap_DestroyEntries(&passes);
+    PassStateCollection_ReleaseQueues(this);
+    LabeledArray_FreeAndReset(fenceRing);
     PassVariantCache_DestroyEntries(&variantCache);
-    LabeledArray_FreeAndReset(slotRecords);
-    MemoryLabel_Release(pendingWork, Object_Label(this), __FILE__, __LINE__);
+    CatalogPassMap_DestroyEntries(&passes);
     ShortString_Destroy(description);
     RefString_Release(&name);
 }
@@ -137,6 +178,71 @@ uint64_t PassStateCollection_TotalUsages(const PassStateCollection* collection) 
     uint64_t total = 0;
     for (const auto& bucket : collection->passes) total += bucket.value.stateKeys.count;
     return total;
+}
+
+PassStateCollection* PassStateCollection_RecordingTarget() { return recordingTarget; }
+
+void PassStateCollection_PostVariant(PassStateCollection* c, const VariantKey& key, Shader* shader,
+                                     int32_t pass, int32_t subpass, const char* switches,
+                                     size_t switchLength) {
+    const uint16_t label = Object_Label(c);
+    void* block =
+        MemoryLabel_Allocate(sizeof(VariantRequest), alignof(VariantRequest), label, __FILE__, __LINE__);
+    auto* r = new (block) VariantRequest{nullptr, key, shader, pass, subpass, {}};
+    ShortString_InitWithLabel(r->switches, label);
+    ShortString_Assign(r->switches, switches, switchLength);
+    LockFreeQueue_Push(c->variantRequests, r);
+}
+
+void PassStateCollection_PostUsage(PassStateCollection* c, const VariantKey& key,
+                                   const VertexLayoutDesc& layout, const RenderPassDesc& passLayout,
+                                   const RenderStateDesc& state, const PipelineDrawValues& values) {
+    void* block = MemoryLabel_Allocate(sizeof(UsageRequest), alignof(UsageRequest), Object_Label(c), __FILE__,
+                                       __LINE__);
+    auto* r = new (block) UsageRequest{nullptr, key, layout, passLayout, state, values};
+    LockFreeQueue_Push(c->usageRequests, r);
+}
+
+void PassStateCollection_OnDeviceFrame(void*, int32_t phase) {
+    if (phase != kDeviceFramePhaseBegin) return;
+    PassStateCollection* c = recordingTarget;
+    if (c == nullptr) return;
+    if (c->pendingIds.count != 0) {
+        for (const auto& bucket : c->pendingIds) c->seenIds.FindOrInsert(bucket.value);
+        CatalogSet_Clear(&c->pendingIds);
+    }
+    DrainQueues(c, true);
+}
+
+void PassStateCollection_ReleaseQueues(PassStateCollection* c) {
+    if (recordingTarget == c) recordingTarget = nullptr;
+    DrainQueues(c, false);
+    for (LockFreeQueue** queue : {&c->variantRequests, &c->usageRequests}) {
+        if (*queue == nullptr) continue;
+        MemoryLabel_Release(*queue, Object_Label(c), __FILE__, __LINE__);
+        *queue = nullptr;
+    }
+}
+
+bool PassStateCollection_StartRecording(PassStateCollection* c, GraphicsDevice* device,
+                                        const char* profileName) {
+    if (recordingTarget == c || c->variantRequests == nullptr) return false;
+    c->settingA = device != nullptr ? device->GetCapabilities().deviceKind : 0;
+    ShortString_Assign(c->description, profileName, std::strlen(profileName));
+    c->settingB = 2;
+    c->recording = 1;
+    recordingTarget = c;
+    if (callbackDevice == nullptr && device != nullptr &&
+        device->AddFrameCallback(&PassStateCollection_OnDeviceFrame, nullptr))
+        callbackDevice = device;
+    return true;
+}
+
+void PassStateCollection_StopFrameCallback() {
+    if (callbackDevice != nullptr)
+        callbackDevice->RemoveFrameCallback(&PassStateCollection_OnDeviceFrame, nullptr);
+    callbackDevice = nullptr;
+    recordingTarget = nullptr;
 }
 
 }  // namespace orrery

@@ -7,6 +7,8 @@
 
 #include "core/memory_label.h"
 #include "gfx/device/material.h"
+#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
 #include "serialize/catalog_schema.h"
 #include "serialize/checked_field_reader.h"
 #include "render/pipeline_state_catalog_transfer.h"
@@ -51,7 +53,9 @@ TEST_F(CatalogTest, ConstructionDefaults) {
     EXPECT_TRUE(catalog->passes.IsEmptyArray());
     EXPECT_EQ(catalog->passes.label, kLabel);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(catalog) % 64, 0u);
-    EXPECT_EQ(catalog->pendingWork->head.node, kLockFreeQueueEmpty);
+    EXPECT_EQ(catalog->variantRequests->head.node, kLockFreeQueueEmpty);
+    EXPECT_EQ(catalog->usageRequests->head.node, kLockFreeQueueEmpty);
+    EXPECT_EQ(catalog->ringSize, 0) << "the default device has no warm-up slots";
 }
 
 TEST_F(CatalogTest, EmptyCatalogWritesFourZeroCountsAfterTheDescription) {
@@ -390,6 +394,85 @@ TEST_F(CollectionVariants, VariantEntryIsInsertedOnceAndUsagesAreCountedAcrossVa
     EXPECT_FALSE(PassStateCollection_AddUsage(catalog, b, layout, pass, state, values));
     EXPECT_EQ(PassStateCollection_TotalUsages(catalog), 3u);
     EXPECT_EQ(catalog->renderStates.count, 1u) << "usages sharing a render state store it once";
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class CollectionRecording : public CollectionVariants {
+protected:
+    void SetUp() override {
+        CollectionVariants::SetUp();
+        device.config.capabilities.deviceKind = 7;
+        previous_ = SetGraphicsDevice(&device);
+    }
+    void TearDown() override {
+        PassStateCollection_StopFrameCallback();
+        SetGraphicsDevice(previous_);
+        CollectionVariants::TearDown();
+    }
+    RecordingGraphicsDevice device;
+
+private:
+    GraphicsDevice* previous_ = nullptr;
+};
+
+TEST_F(CollectionRecording, StartingTakesTheDeviceAndProfileAndAddsTheFrameCallbackOnce) {
+    ASSERT_TRUE(PassStateCollection_StartRecording(catalog, &device, "High"));
+    EXPECT_FALSE(PassStateCollection_StartRecording(catalog, &device, "High")) << "already the target";
+    EXPECT_EQ(PassStateCollection_RecordingTarget(), catalog);
+    EXPECT_EQ(catalog->settingA, 7);
+    EXPECT_EQ(catalog->settingB, 2);
+    EXPECT_EQ(catalog->recording, 1);
+    EXPECT_STREQ(ShortString_CStr(catalog->description), "High");
+
+    PipelineStateCatalog* second = PipelineStateCatalog_Create(kLabel);
+    ASSERT_TRUE(PassStateCollection_StartRecording(second, &device, "Low"));
+    EXPECT_EQ(PassStateCollection_RecordingTarget(), second);
+    ExpectCallCount<device_call::AddFrameCallback>(device, 1);
+    PassStateCollection_ReleaseQueues(second);
+    EXPECT_EQ(PassStateCollection_RecordingTarget(), nullptr)
+        << "releasing the target's queues ends the recording";
+    PassStateCollection_ReleaseQueues(second);  // harmless twice
+    PipelineStateCatalog_Destroy(second);
+}
+
+TEST_F(CollectionRecording, FrameBeginAppliesPostedRequestsAndPendingIdsOfTheTargetOnly) {
+    const VariantKey key = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    PassStateCollection_PostVariant(catalog, key, &shader, 0, 0, "FOG", 3);
+    PassStateCollection_PostVariant(catalog, key, nullptr, 0, 0, "", 0);  // no shader: dropped
+    PassStateCollection_PostUsage(catalog, key, layout, pass, state, values);
+    catalog->pendingIds.FindOrInsert(5, 50);
+    catalog->pendingIds.FindOrInsert(6, 60);
+
+    PassStateCollection_OnDeviceFrame(nullptr, 0);  // no target yet: nothing happens
+    EXPECT_EQ(catalog->passes.count, 0u);
+
+    ASSERT_TRUE(PassStateCollection_StartRecording(catalog, &device, "High"));
+    PassStateCollection_OnDeviceFrame(nullptr, 1);  // not the frame-begin phase
+    EXPECT_EQ(catalog->passes.count, 0u);
+    device.BeginFrame();
+    device.EndFrame();
+    EXPECT_EQ(catalog->passes.count, 1u);
+    EXPECT_EQ(PassStateCollection_TotalUsages(catalog), 1u)
+        << "the usage follows its variant in the same frame";
+    EXPECT_EQ(catalog->pendingIds.count, 0u);
+    EXPECT_EQ(catalog->seenIds.count, 2u);
+    EXPECT_NE(catalog->seenIds.Find(60), catalog->seenIds.End());
+    EXPECT_EQ(LockFreeQueue_Pop(catalog->variantRequests), nullptr);
+    EXPECT_EQ(LockFreeQueue_Pop(catalog->usageRequests), nullptr);
+}
+
+TEST_F(CollectionRecording, RequestsLeftInTheQueuesAreFreedWithTheCollection) {
+    const VariantKey key = VariantKey_Compute(shader, 0, 0, "", 0);
+    PipelineStateCatalog* doomed = PipelineStateCatalog_Create(kLabel);
+    PassStateCollection_PostVariant(doomed, key, &shader, 0, 0, "A long switch string past the inline buffer",
+                                    44);
+    PassStateCollection_PostUsage(doomed, key, layout, pass, state, values);
+    PipelineStateCatalog_Destroy(doomed);  // the leak checker of the asan preset proves the frees
 }
 
 }  // namespace

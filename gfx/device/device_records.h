@@ -968,6 +968,28 @@ struct EnqueueCallback {
         f("accepted", accepted);
     }
 };
+struct AddFrameCallback {
+    ORRERY_DEVICE_RECORD(AddFrameCallback);
+    DeviceFrameCallback callback = nullptr;
+    uint64_t context = 0;  // the pointer's value
+    bool accepted = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("context", context);
+        f("accepted", accepted);
+    }
+};
+struct RemoveFrameCallback {
+    ORRERY_DEVICE_RECORD(RemoveFrameCallback);
+    DeviceFrameCallback callback = nullptr;
+    uint64_t context = 0;
+    bool removed = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("context", context);
+        f("removed", removed);
+    }
+};
 struct SetBuiltinCameraConstants {
     ORRERY_DEVICE_RECORD(SetBuiltinCameraConstants);
     BuiltinCameraConstants constants{};
@@ -1141,12 +1163,12 @@ using DeviceRecord = std::variant<
     device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd, device_call::LockDynamicVertices,
     device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad, device_call::SetBuiltinTexture,
     device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
-    device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
-    device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants, device_call::SetStereoMatrix,
-    device_call::SetSinglePassStereo, device_call::SetLinearOutput, device_call::ResolveSurface,
-    device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
-    device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
-    device_call::DrawDynamicGeometry>;
+    device_call::AddFrameCallback, device_call::RemoveFrameCallback, device_call::DrawBuffers,
+    device_call::AnnotateEvent, device_call::ApplyStateObject, device_call::SetDrawRecordData,
+    device_call::SetBuiltinCameraConstants, device_call::SetStereoMatrix, device_call::SetSinglePassStereo,
+    device_call::SetLinearOutput, device_call::ResolveSurface, device_call::ApplyPropertySheet,
+    device_call::SetItemTransform, device_call::BindInstancingTexture, device_call::GetVertexFormat,
+    device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry, device_call::DrawDynamicGeometry>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).
