@@ -1,11 +1,15 @@
 #include "render/pipeline_state_catalog.h"
 
 #include <cstring>
+#include <vector>
 #include <new>
 
+#include "core/crc32.h"
 #include "core/memory_label.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
+#include "objects/instance_id_map.h"
+#include "serialize/object_reference_transfer.h"
 #include "services/content_hash.h"
 
 namespace orrery {
@@ -243,6 +247,56 @@ void PassStateCollection_StopFrameCallback() {
         callbackDevice->RemoveFrameCallback(&PassStateCollection_OnDeviceFrame, nullptr);
     callbackDevice = nullptr;
     recordingTarget = nullptr;
+}
+
+void PassStateCollection_RemapIds(PassStateCollection* c, RemapContext* context) {
+    for (auto& bucket : c->passes) RemapContext_RemapObjectRef(&bucket.value.source, context);
+}
+
+namespace {
+
+Shader* LiveShader(int32_t instanceId) {
+    if (instanceId == 0) return nullptr;
+    return dynamic_cast<Shader*>(ResolveInstanceId(&instanceId));
+}
+
+}  // namespace
+
+void PassStateCollection_RekeyVariants(PassStateCollection* c) {
+    std::vector<VariantKey> unstamped;
+    for (auto& bucket : c->passes) {
+        PassVariantEntry& e = bucket.value;
+        if (c->resolver != nullptr) {
+            const char* idText = ShortString_CStr(e.textB);
+            Shader* resolved =
+                c->resolver(Crc32_Hash(idText, std::strlen(idText)), static_cast<uint64_t>(e.value64));
+            e.source = resolved != nullptr ? resolved->instanceId : 0;
+        }
+        if (LiveShader(e.source) == nullptr) {
+            const char* name = ShortString_CStr(e.textA);
+            Shader* byName = Shader_FindByName(name, std::strlen(name));
+            e.source = byName != nullptr ? byName->instanceId : 0;
+        }
+        if (e.value64 == 0 && LiveShader(e.source) != nullptr) unstamped.push_back(bucket.key);
+    }
+    for (const VariantKey& old : unstamped) {
+        CatalogPassMap::Bucket* bucket = CatalogPassMap_Find(&c->passes, old);
+        if (bucket == c->passes.End()) continue;
+        const Shader* shader = LiveShader(bucket->value.source);
+        CatalogPassEntry copy;
+        CatalogPassEntry_CopyConstruct(&copy, bucket->value);
+        copy.value64 = static_cast<int64_t>(shader->stamp);
+        const char* switches = ShortString_CStr(copy.textC);
+        const VariantKey key =
+            VariantKey_Compute(*shader, copy.indexA, copy.indexB, switches, std::strlen(switches));
+        const bool inserted = CatalogPassMap_InsertMove(&c->passes, key, &copy).inserted;
+        CatalogPassEntry_Destroy(&copy);
+        if (!inserted) continue;
+        // The insert may have moved the buckets: find the old entry again.
+        bucket = CatalogPassMap_Find(&c->passes, old);
+        CatalogPassEntry_Destroy(&bucket->value);
+        c->passes.EraseBucket(bucket);
+    }
 }
 
 }  // namespace orrery

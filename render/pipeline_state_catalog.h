@@ -22,6 +22,7 @@
 namespace orrery {
 
 class GraphicsDevice;
+struct RemapContext;
 class Shader;
 
 // Pending instance ids of the frame: {key, value} pairs whose values join
@@ -111,6 +112,14 @@ inline bool PassStateCollection_AddUsage(PassStateCollection* collection, const 
     return PipelineStateCatalog_AddState(collection, key, layout, passLayout, state, values);
 }
 uint64_t PassStateCollection_TotalUsages(const PassStateCollection* collection);
+// Hands each variant's shader instance id to the remapper (stored back when
+// the context writes back).
+void PassStateCollection_RemapIds(PassStateCollection* collection, RemapContext* context);
+// After loading: binds each variant to its live shader (the resolver, asked
+// with the CRC-32 of the id text and the stamp, else the shader of that name)
+// and moves variants stored with stamp 0 to the key of the live shader. A
+// variant whose new key is taken keeps its old key.
+void PassStateCollection_RekeyVariants(PassStateCollection* collection);
 
 // --- recording ---------------------------------------------------------------------
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/crc32.h"
 #include "core/memory_label.h"
+#include "objects/instance_id_map.h"
 #include "gfx/device/material.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
@@ -473,6 +475,79 @@ TEST_F(CollectionRecording, RequestsLeftInTheQueuesAreFreedWithTheCollection) {
                                     44);
     PassStateCollection_PostUsage(doomed, key, layout, pass, state, values);
     PipelineStateCatalog_Destroy(doomed);  // the leak checker of the asan preset proves the frees
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class CollectionRekey : public CollectionVariants {
+protected:
+    void SetUp() override {
+        CollectionVariants::SetUp();
+        IdentityTables_Init();
+        Object_RegisterNewInstance(&shader);
+        Shader_Register(&shader);
+    }
+    void TearDown() override {
+        Shader_Unregister(&shader);
+        Object_UnregisterInstance(&shader);
+        CollectionVariants::TearDown();
+    }
+    // A variant as loaded: its key computed from what was stored.
+    VariantKey AddStored(const char* name, uint64_t storedStamp, int32_t passIndex) {
+        Shader stored(kLabel);
+        stored.name = name;
+        std::memcpy(stored.id, shader.id, 16);
+        stored.stamp = storedStamp;
+        const VariantKey key = VariantKey_Compute(stored, passIndex, 0, "FOG", 3);
+        EXPECT_TRUE(PassStateCollection_AddVariant(catalog, key, stored, passIndex, 0, "FOG", 3));
+        values.valueE = passIndex;
+        PassStateCollection_AddUsage(catalog, key, layout, pass, state, values);
+        return key;
+    }
+    bool Has(const VariantKey& key) {
+        return CatalogPassMap_Find(&catalog->passes, key) != catalog->passes.End();
+    }
+};
+
+TEST_F(CollectionRekey, UnstampedVariantsOfLiveShadersMoveToTheLiveKey) {
+    const VariantKey unstamped = AddStored("Lit/Opaque", 0, 0);
+    const VariantKey missing = AddStored("Gone", 0, 1);
+    const VariantKey stamped = AddStored("Lit/Opaque", 5, 2);
+    PassStateCollection_RekeyVariants(catalog);
+
+    const VariantKey live = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    EXPECT_FALSE(Has(unstamped));
+    ASSERT_TRUE(Has(live));
+    const PassVariantEntry& moved = CatalogPassMap_Find(&catalog->passes, live)->value;
+    EXPECT_EQ(moved.value64, static_cast<int64_t>(shader.stamp));
+    EXPECT_EQ(moved.source, shader.instanceId);
+    EXPECT_EQ(moved.stateKeys.count, 1u) << "the usages move with the variant";
+    ASSERT_TRUE(Has(missing)) << "a shader that does not resolve keeps its key";
+    EXPECT_EQ(CatalogPassMap_Find(&catalog->passes, missing)->value.source, 0);
+    EXPECT_TRUE(Has(stamped)) << "a stamped variant keeps the key it was stored under";
+    EXPECT_EQ(catalog->passes.count, 3u);
+}
+
+TEST_F(CollectionRekey, ResolverGoesFirstAndATakenKeyLeavesTheVariantWhereItIs) {
+    static Shader* resolverAnswer = nullptr;
+    static uint32_t askedHash = 0;
+    resolverAnswer = &shader;
+    catalog->resolver = [](uint32_t idTextHash, uint64_t) {
+        askedHash = idTextHash;
+        return resolverAnswer;
+    };
+    const VariantKey live = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    ASSERT_TRUE(PassStateCollection_AddVariant(catalog, live, shader, 0, 0, "FOG", 3));
+    const VariantKey unstamped = AddStored("Renamed", 0, 0);  // the name no longer finds it
+    PassStateCollection_RekeyVariants(catalog);
+    EXPECT_EQ(askedHash, Crc32_Hash("a0a1a2a3a4a5a6a7a8a9aaabacadaeaf", 32));
+    EXPECT_TRUE(Has(unstamped)) << "the live key is taken: the loaded variant stays";
+    EXPECT_EQ(CatalogPassMap_Find(&catalog->passes, unstamped)->value.source, shader.instanceId);
+    EXPECT_EQ(catalog->passes.count, 2u);
 }
 
 }  // namespace
