@@ -1,6 +1,9 @@
 #include "render/state/view_settings_record.h"
 
 #include <cstring>
+#include <new>
+
+#include "core/memory_label.h"
 
 #include "services/render_settings.h"
 
@@ -110,5 +113,13 @@ ViewObject::~ViewObject() {
 ViewObject* ViewObject_Construct(void* memory, uint16_t label) { return new (memory) ViewObject(label); }
 
 void ViewObject_Reset(ViewObject* object) { ViewSettings_Reset(&object->settings); }
+
+SmallObjectA* SmallObjectA_Create(uint16_t label) {
+    return new (MemoryLabel_Allocate(sizeof(SmallObjectA), 8, label, __FILE__, 15)) SmallObjectA(label);
+}
+
+SmallObjectB* SmallObjectB_Create(uint16_t label) {
+    return new (MemoryLabel_Allocate(sizeof(SmallObjectB), 8, label, __FILE__, __LINE__)) SmallObjectB(label);
+}
 
 }  // namespace orrery

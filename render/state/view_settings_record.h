@@ -78,4 +78,27 @@ public:
 ViewObject* ViewObject_Construct(void* memory, uint16_t label);
 void ViewObject_Reset(ViewObject* object);
 
+// Two small reference-counted objects of the view area, made by their
+// factories with the object header and a count of 1.
+class SmallObjectA : public EngineObject {
+public:
+    explicit SmallObjectA(uint16_t label) : EngineObject(label) {}
+    uint16_t referenceCount = 1;
+    uint8_t reserved[14] = {};
+};
+static_assert(sizeof(SmallObjectA) == 48);
+
+class SmallObjectB : public EngineObject {
+public:
+    explicit SmallObjectB(uint16_t label) : EngineObject(label) {}
+    uint16_t referenceCount = 1;
+    int32_t value = 0;
+    float factor = 3.0f;
+    int32_t targetId = -1;  // none
+};
+static_assert(sizeof(SmallObjectB) == 48);
+
+SmallObjectA* SmallObjectA_Create(uint16_t label);
+SmallObjectB* SmallObjectB_Create(uint16_t label);
+
 }  // namespace orrery

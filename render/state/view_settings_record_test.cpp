@@ -95,5 +95,24 @@ TEST_F(ViewSettings, ViewObjectEmbedsConstructedSettingsAndResetsThem) {
     EXPECT_EQ(Bits(object.settings.farClip), kFar);
 }
 
+TEST(SmallObjects, FactoriesWriteTheHeaderAndTheirDefaults) {
+    SmallObjectA* a = SmallObjectA_Create(42);
+    SmallObjectB* b = SmallObjectB_Create(42);
+    for (EngineObject* o : {static_cast<EngineObject*>(a), static_cast<EngineObject*>(b)}) {
+        EXPECT_EQ(o->headerWord, 42u | 0xFFE00000u);
+        EXPECT_EQ(o->instanceId, 0);
+        EXPECT_EQ(o->weakRefs, nullptr);
+    }
+    EXPECT_EQ(a->referenceCount, 1);
+    EXPECT_EQ(b->referenceCount, 1);
+    EXPECT_EQ(b->value, 0);
+    EXPECT_EQ(b->factor, 3.0f);
+    EXPECT_EQ(b->targetId, -1);
+    a->~SmallObjectA();
+    MemoryLabel_Release(a, 42, __FILE__, __LINE__);
+    b->~SmallObjectB();
+    MemoryLabel_Release(b, 42, __FILE__, __LINE__);
+}
+
 }  // namespace
 }  // namespace orrery
