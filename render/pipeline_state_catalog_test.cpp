@@ -5,7 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/crc32.h"
 #include "core/memory_label.h"
+#include "objects/instance_id_map.h"
+#include "gfx/device/material.h"
+#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
 #include "serialize/catalog_schema.h"
 #include "serialize/checked_field_reader.h"
 #include "render/pipeline_state_catalog_transfer.h"
@@ -50,7 +55,9 @@ TEST_F(CatalogTest, ConstructionDefaults) {
     EXPECT_TRUE(catalog->passes.IsEmptyArray());
     EXPECT_EQ(catalog->passes.label, kLabel);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(catalog) % 64, 0u);
-    EXPECT_EQ(catalog->pendingWork->head.node, kLockFreeQueueEmpty);
+    EXPECT_EQ(catalog->variantRequests->head.node, kLockFreeQueueEmpty);
+    EXPECT_EQ(catalog->usageRequests->head.node, kLockFreeQueueEmpty);
+    EXPECT_EQ(catalog->ringSize, 0) << "the default device has no warm-up slots";
 }
 
 TEST_F(CatalogTest, EmptyCatalogWritesFourZeroCountsAfterTheDescription) {
@@ -262,7 +269,7 @@ TEST_F(CatalogTest, CheckedReadOfWrittenDataGivesTheSameCatalog) {
     entry->value64 = -12;
     entry->indexB = 2;
     VertexLayoutDesc layout{};
-    for (uint32_t i = 0; i < kVertexChannelCount; ++i)
+    for (uint32_t i = 0; i < kVertexLayoutChannelCount; ++i)
         layout.channels[i] = {1, static_cast<uint8_t>(i), 2, 3};
     layout.streamBytes[3] = 9;
     layout.layoutValue = 17;
@@ -321,6 +328,226 @@ TEST_F(CatalogTest, CheckedReadOfWrittenDataGivesTheSameCatalog) {
     EXPECT_EQ(std::memcmp(&copy->renderStates.begin()->value.desc, &state, sizeof state), 0);
     EXPECT_TRUE(ShortString_EqualsCStr(copy->description, "catalog of tests"));
     PipelineStateCatalog_Destroy(copy);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class CollectionVariants : public CatalogTest {
+protected:
+    CollectionVariants() : shader(kLabel) {
+        shader.name = "Lit/Opaque";
+        for (uint8_t i = 0; i < 16; ++i) shader.id[i] = static_cast<uint8_t>(0xA0 + i);
+        shader.stamp = 0x1122334455667788ull;
+        shader.instanceId = -42;
+        RenderPassDesc_Init(&pass);
+        RenderStateBlock_Init(&state);
+    }
+    Shader shader;
+    VertexLayoutDesc layout{};
+    RenderPassDesc pass;
+    RenderStateDesc state;
+    PipelineDrawValues values{};
+};
+
+TEST_F(CollectionVariants, KeyCoversEveryPartOfTheVariant) {
+    const VariantKey base = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    const VariantKey same = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    EXPECT_TRUE(base.low == same.low && base.high == same.high);
+    auto differs = [&](const VariantKey& k) { return k.low != base.low || k.high != base.high; };
+    EXPECT_TRUE(differs(VariantKey_Compute(shader, 1, 0, "FOG", 3)));
+    EXPECT_TRUE(differs(VariantKey_Compute(shader, 0, 1, "FOG", 3)));
+    EXPECT_TRUE(differs(VariantKey_Compute(shader, 0, 0, "FOG_", 4)));
+    Shader other(kLabel);
+    other.name = shader.name;
+    std::memcpy(other.id, shader.id, 16);
+    other.stamp = 0;
+    EXPECT_TRUE(differs(VariantKey_Compute(other, 0, 0, "FOG", 3))) << "the stamp is part of the key";
+    other.stamp = shader.stamp;
+    other.id[15] ^= 1;
+    EXPECT_TRUE(differs(VariantKey_Compute(other, 0, 0, "FOG", 3))) << "the id is part of the key";
+}
+
+TEST_F(CollectionVariants, VariantEntryIsInsertedOnceAndUsagesAreCountedAcrossVariants) {
+    const VariantKey a = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    const VariantKey b = VariantKey_Compute(shader, 1, 2, "", 0);
+    EXPECT_FALSE(PassStateCollection_AddUsage(catalog, a, layout, pass, state, values));
+    EXPECT_EQ(catalog->vertexLayouts.count + catalog->renderPasses.count + catalog->renderStates.count, 0u)
+        << "a usage of a missing variant stores none of its records";
+
+    ASSERT_TRUE(PassStateCollection_AddVariant(catalog, a, shader, 0, 0, "FOG", 3));
+    EXPECT_FALSE(PassStateCollection_AddVariant(catalog, a, shader, 0, 0, "FOG", 3));
+    ASSERT_TRUE(PassStateCollection_AddVariant(catalog, b, shader, 1, 2, "", 0));
+    const PassVariantEntry& entry = CatalogPassMap_Find(&catalog->passes, a)->value;
+    EXPECT_STREQ(ShortString_CStr(entry.textA), "Lit/Opaque");
+    EXPECT_STREQ(ShortString_CStr(entry.textB), "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf");
+    EXPECT_EQ(entry.value64, 0x1122334455667788ll);
+    EXPECT_STREQ(ShortString_CStr(entry.textC), "FOG");
+    EXPECT_EQ(entry.source, -42);
+    EXPECT_EQ(CatalogPassMap_Find(&catalog->passes, b)->value.indexB, 2);
+
+    EXPECT_TRUE(PassStateCollection_AddUsage(catalog, a, layout, pass, state, values));
+    values.flagA = 1;
+    EXPECT_TRUE(PassStateCollection_AddUsage(catalog, a, layout, pass, state, values));
+    EXPECT_TRUE(PassStateCollection_AddUsage(catalog, b, layout, pass, state, values));
+    EXPECT_FALSE(PassStateCollection_AddUsage(catalog, b, layout, pass, state, values));
+    EXPECT_EQ(PassStateCollection_TotalUsages(catalog), 3u);
+    EXPECT_EQ(catalog->renderStates.count, 1u) << "usages sharing a render state store it once";
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class CollectionRecording : public CollectionVariants {
+protected:
+    void SetUp() override {
+        CollectionVariants::SetUp();
+        device.config.capabilities.deviceKind = 7;
+        previous_ = SetGraphicsDevice(&device);
+    }
+    void TearDown() override {
+        PassStateCollection_StopFrameCallback();
+        SetGraphicsDevice(previous_);
+        CollectionVariants::TearDown();
+    }
+    RecordingGraphicsDevice device;
+
+private:
+    GraphicsDevice* previous_ = nullptr;
+};
+
+TEST_F(CollectionRecording, StartingTakesTheDeviceAndProfileAndAddsTheFrameCallbackOnce) {
+    ASSERT_TRUE(PassStateCollection_StartRecording(catalog, &device, "High"));
+    EXPECT_FALSE(PassStateCollection_StartRecording(catalog, &device, "High")) << "already the target";
+    EXPECT_EQ(PassStateCollection_RecordingTarget(), catalog);
+    EXPECT_EQ(catalog->settingA, 7);
+    EXPECT_EQ(catalog->settingB, 2);
+    EXPECT_EQ(catalog->recording, 1);
+    EXPECT_STREQ(ShortString_CStr(catalog->description), "High");
+
+    PipelineStateCatalog* second = PipelineStateCatalog_Create(kLabel);
+    ASSERT_TRUE(PassStateCollection_StartRecording(second, &device, "Low"));
+    EXPECT_EQ(PassStateCollection_RecordingTarget(), second);
+    ExpectCallCount<device_call::AddFrameCallback>(device, 1);
+    PassStateCollection_ReleaseQueues(second);
+    EXPECT_EQ(PassStateCollection_RecordingTarget(), nullptr)
+        << "releasing the target's queues ends the recording";
+    PassStateCollection_ReleaseQueues(second);  // harmless twice
+    PipelineStateCatalog_Destroy(second);
+}
+
+TEST_F(CollectionRecording, FrameBeginAppliesPostedRequestsAndPendingIdsOfTheTargetOnly) {
+    const VariantKey key = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    PassStateCollection_PostVariant(catalog, key, &shader, 0, 0, "FOG", 3);
+    PassStateCollection_PostVariant(catalog, key, nullptr, 0, 0, "", 0);  // no shader: dropped
+    PassStateCollection_PostUsage(catalog, key, layout, pass, state, values);
+    catalog->pendingIds.FindOrInsert(5, 50);
+    catalog->pendingIds.FindOrInsert(6, 60);
+
+    PassStateCollection_OnDeviceFrame(nullptr, 0);  // no target yet: nothing happens
+    EXPECT_EQ(catalog->passes.count, 0u);
+
+    ASSERT_TRUE(PassStateCollection_StartRecording(catalog, &device, "High"));
+    PassStateCollection_OnDeviceFrame(nullptr, 1);  // not the frame-begin phase
+    EXPECT_EQ(catalog->passes.count, 0u);
+    device.BeginFrame();
+    device.EndFrame();
+    EXPECT_EQ(catalog->passes.count, 1u);
+    EXPECT_EQ(PassStateCollection_TotalUsages(catalog), 1u)
+        << "the usage follows its variant in the same frame";
+    EXPECT_EQ(catalog->pendingIds.count, 0u);
+    EXPECT_EQ(catalog->seenIds.count, 2u);
+    EXPECT_NE(catalog->seenIds.Find(60), catalog->seenIds.End());
+    EXPECT_EQ(LockFreeQueue_Pop(catalog->variantRequests), nullptr);
+    EXPECT_EQ(LockFreeQueue_Pop(catalog->usageRequests), nullptr);
+}
+
+TEST_F(CollectionRecording, RequestsLeftInTheQueuesAreFreedWithTheCollection) {
+    const VariantKey key = VariantKey_Compute(shader, 0, 0, "", 0);
+    PipelineStateCatalog* doomed = PipelineStateCatalog_Create(kLabel);
+    PassStateCollection_PostVariant(doomed, key, &shader, 0, 0, "A long switch string past the inline buffer",
+                                    44);
+    PassStateCollection_PostUsage(doomed, key, layout, pass, state, values);
+    PipelineStateCatalog_Destroy(doomed);  // the leak checker of the asan preset proves the frees
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class CollectionRekey : public CollectionVariants {
+protected:
+    void SetUp() override {
+        CollectionVariants::SetUp();
+        IdentityTables_Init();
+        Object_RegisterNewInstance(&shader);
+        Shader_Register(&shader);
+    }
+    void TearDown() override {
+        Shader_Unregister(&shader);
+        Object_UnregisterInstance(&shader);
+        CollectionVariants::TearDown();
+    }
+    // A variant as loaded: its key computed from what was stored.
+    VariantKey AddStored(const char* name, uint64_t storedStamp, int32_t passIndex) {
+        Shader stored(kLabel);
+        stored.name = name;
+        std::memcpy(stored.id, shader.id, 16);
+        stored.stamp = storedStamp;
+        const VariantKey key = VariantKey_Compute(stored, passIndex, 0, "FOG", 3);
+        EXPECT_TRUE(PassStateCollection_AddVariant(catalog, key, stored, passIndex, 0, "FOG", 3));
+        values.valueE = passIndex;
+        PassStateCollection_AddUsage(catalog, key, layout, pass, state, values);
+        return key;
+    }
+    bool Has(const VariantKey& key) {
+        return CatalogPassMap_Find(&catalog->passes, key) != catalog->passes.End();
+    }
+};
+
+TEST_F(CollectionRekey, UnstampedVariantsOfLiveShadersMoveToTheLiveKey) {
+    const VariantKey unstamped = AddStored("Lit/Opaque", 0, 0);
+    const VariantKey missing = AddStored("Gone", 0, 1);
+    const VariantKey stamped = AddStored("Lit/Opaque", 5, 2);
+    PassStateCollection_RekeyVariants(catalog);
+
+    const VariantKey live = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    EXPECT_FALSE(Has(unstamped));
+    ASSERT_TRUE(Has(live));
+    const PassVariantEntry& moved = CatalogPassMap_Find(&catalog->passes, live)->value;
+    EXPECT_EQ(moved.value64, static_cast<int64_t>(shader.stamp));
+    EXPECT_EQ(moved.source, shader.instanceId);
+    EXPECT_EQ(moved.stateKeys.count, 1u) << "the usages move with the variant";
+    ASSERT_TRUE(Has(missing)) << "a shader that does not resolve keeps its key";
+    EXPECT_EQ(CatalogPassMap_Find(&catalog->passes, missing)->value.source, 0);
+    EXPECT_TRUE(Has(stamped)) << "a stamped variant keeps the key it was stored under";
+    EXPECT_EQ(catalog->passes.count, 3u);
+}
+
+TEST_F(CollectionRekey, ResolverGoesFirstAndATakenKeyLeavesTheVariantWhereItIs) {
+    static Shader* resolverAnswer = nullptr;
+    static uint32_t askedHash = 0;
+    resolverAnswer = &shader;
+    catalog->resolver = [](uint32_t idTextHash, uint64_t) {
+        askedHash = idTextHash;
+        return resolverAnswer;
+    };
+    const VariantKey live = VariantKey_Compute(shader, 0, 0, "FOG", 3);
+    ASSERT_TRUE(PassStateCollection_AddVariant(catalog, live, shader, 0, 0, "FOG", 3));
+    const VariantKey unstamped = AddStored("Renamed", 0, 0);  // the name no longer finds it
+    PassStateCollection_RekeyVariants(catalog);
+    EXPECT_EQ(askedHash, Crc32_Hash("a0a1a2a3a4a5a6a7a8a9aaabacadaeaf", 32));
+    EXPECT_TRUE(Has(unstamped)) << "the live key is taken: the loaded variant stays";
+    EXPECT_EQ(CatalogPassMap_Find(&catalog->passes, unstamped)->value.source, shader.instanceId);
+    EXPECT_EQ(catalog->passes.count, 2u);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "render/pipeline_state_catalog.h"
 #include "render/render_module.h"
 
 #include "gfx/render_target_texture.h"
@@ -64,6 +65,7 @@ bool Render_Install() {
 // The hooks are cleared and the engine's device state goes back to its
 // start-up values.
 void Render_Uninstall() {
+    PassStateCollection_StopFrameCallback();
     SphereGroupRegistry_Destroy();
     OcclusionService_Set(nullptr);
     cameraRenderSteps = {};

@@ -58,11 +58,11 @@ const CodecElement<ValueKindCodec<ValueKind::Plain>, int32_t> kInt32Element{4};
 
 template <class T>
 void VertexLayoutDesc_Transfer(VertexLayoutDesc& d, T& t) {
-    t.FixedArray("channels", catalog_type::kFixedArray, d.channels, kVertexChannelCount, kChannelElement,
-                 true);
+    t.FixedArray("channels", catalog_type::kFixedArray, d.channels, kVertexLayoutChannelCount,
+                 kChannelElement, true);
     t.Align();
-    t.FixedArray("streamBytes", catalog_type::kFixedArray, d.streamBytes, kVertexStreamCount, kByteElement,
-                 true);
+    t.FixedArray("streamBytes", catalog_type::kFixedArray, d.streamBytes, kVertexLayoutStreamCount,
+                 kByteElement, true);
     t.Align();
     t.Field("layoutValue", d.layoutValue);
 }

@@ -15,12 +15,12 @@ struct VertexChannelDesc {
 };
 static_assert(sizeof(VertexChannelDesc) == 4);
 
-inline constexpr uint32_t kVertexChannelCount = 14;
-inline constexpr uint32_t kVertexStreamCount = 8;
+inline constexpr uint32_t kVertexLayoutChannelCount = 14;
+inline constexpr uint32_t kVertexLayoutStreamCount = 8;
 
 struct VertexLayoutDesc {
-    VertexChannelDesc channels[kVertexChannelCount];
-    uint8_t streamBytes[kVertexStreamCount];
+    VertexChannelDesc channels[kVertexLayoutChannelCount];
+    uint8_t streamBytes[kVertexLayoutStreamCount];
     int32_t layoutValue;
 };
 static_assert(sizeof(VertexLayoutDesc) == 68);

@@ -19,10 +19,10 @@ void Put32(std::vector<uint8_t>& bytes, int32_t v) {
 
 VertexLayoutDesc SampleLayout() {
     VertexLayoutDesc d{};
-    for (uint32_t i = 0; i < kVertexChannelCount; ++i)
+    for (uint32_t i = 0; i < kVertexLayoutChannelCount; ++i)
         d.channels[i] = {static_cast<uint8_t>(i % 2), static_cast<uint8_t>(4 * i), 3,
                          static_cast<uint8_t>(i + 1)};
-    for (uint32_t i = 0; i < kVertexStreamCount; ++i) d.streamBytes[i] = static_cast<uint8_t>(10 + i);
+    for (uint32_t i = 0; i < kVertexLayoutStreamCount; ++i) d.streamBytes[i] = static_cast<uint8_t>(10 + i);
     d.layoutValue = -77;
     return d;
 }

@@ -631,6 +631,42 @@ inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Frame callbacks: each pair runs once as every frame begins, in the order
+// added, until it is removed; duplicates, null callbacks and a full list are
+// refused.
+inline ::testing::AssertionResult CheckFrameCallbacks(GraphicsDevice& d) {
+    struct Seen {
+        std::vector<std::pair<int, int32_t>> calls;
+    };
+    static Seen* seen = nullptr;
+    Seen local;
+    seen = &local;
+    int a = 1, b = 2;
+    const DeviceFrameCallback callback = [](void* context, int32_t phase) {
+        seen->calls.push_back({*static_cast<int*>(context), phase});
+    };
+    ORRERY_CHECK(d.AddFrameCallback(callback, &a));
+    ORRERY_CHECK(d.AddFrameCallback(callback, &b));
+    ORRERY_CHECK(!d.AddFrameCallback(callback, &a));
+    ORRERY_CHECK(!d.AddFrameCallback(nullptr, &a));
+    d.BeginFrame();
+    d.EndFrame();
+    ORRERY_CHECK((local.calls == std::vector<std::pair<int, int32_t>>{{1, 0}, {2, 0}}));
+    ORRERY_CHECK(d.RemoveFrameCallback(callback, &a));
+    ORRERY_CHECK(!d.RemoveFrameCallback(callback, &a));
+    d.BeginFrame();
+    d.EndFrame();
+    ORRERY_CHECK(local.calls.size() == 3 && local.calls[2].first == 2);
+    std::vector<int> fill(kDeviceFrameCallbackMax);
+    uint32_t added = 0;
+    for (int& context : fill) added += d.AddFrameCallback(callback, &context) ? 1u : 0u;
+    ORRERY_CHECK(added == kDeviceFrameCallbackMax - 1);
+    for (int& context : fill) d.RemoveFrameCallback(callback, &context);
+    ORRERY_CHECK(d.RemoveFrameCallback(callback, &b));
+    seen = nullptr;
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -684,6 +720,9 @@ TYPED_TEST_P(DeviceConformance, OwnsOneBlockOfBuiltinValues) {
 TYPED_TEST_P(DeviceConformance, CurrentSurfacesAreTheBoundOnes) {
     EXPECT_TRUE(conformance::CheckCurrentSurfaces(this->device));
 }
+TYPED_TEST_P(DeviceConformance, FrameCallbacksRunAsEachFrameBegins) {
+    EXPECT_TRUE(conformance::CheckFrameCallbacks(this->device));
+}
 TYPED_TEST_P(DeviceConformance, DynamicGeometryGrantsWhatItWasAskedFor) {
     EXPECT_TRUE(conformance::CheckDynamicGeometry(this->device));
 }
@@ -691,7 +730,8 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             StencilViewsResolvesAndSurfaceQueries, PassStateReadsBackAsSet,
                             EnqueuedCallbacksRunInOrderWithTheirPayload, BufferDrawsNeedLiveBuffersAndRanges,
                             OwnsOneBlockOfBuiltinValues, DynamicGeometryGrantsWhatItWasAskedFor,
-                            CurrentSurfacesAreTheBoundOnes, TextureDescriptionsJudgedAgainstTheMaximumSize,
+                            CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameBegins,
+                            TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);
 

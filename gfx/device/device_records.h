@@ -1165,6 +1165,28 @@ struct FlushCommands {
     template <class F>
     void Fields(F&&) const {}
 };
+struct AddFrameCallback {
+    ORRERY_DEVICE_RECORD(AddFrameCallback);
+    DeviceFrameCallback callback = nullptr;
+    uint64_t context = 0;  // the pointer's value
+    bool accepted = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("context", context);
+        f("accepted", accepted);
+    }
+};
+struct RemoveFrameCallback {
+    ORRERY_DEVICE_RECORD(RemoveFrameCallback);
+    DeviceFrameCallback callback = nullptr;
+    uint64_t context = 0;
+    bool removed = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("context", context);
+        f("removed", removed);
+    }
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -1208,7 +1230,7 @@ using DeviceRecord = std::variant<
     device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
     device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
     device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
-    device_call::FlushCommands>;
+    device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -54,6 +54,7 @@ constexpr std::array<uint32_t, 152> AllFormatsCapable() {
 // What the device answers about itself.
 struct DeviceCapabilities {
     int32_t deviceKind = 0;
+    int32_t warmUpSlotCount = 0;  // pipeline-state warm-up requests in flight at once; 0: immediate
     uint8_t reversedDepth = 0;     // projections map near to 1
     uint8_t flipsProjection = 0;   // projections are flipped vertically on this device
     uint8_t clipDepthZeroToW = 0;  // clip depth runs from 0 to w
@@ -222,6 +223,11 @@ class GraphicsDevice;
 // receives the device and its own copy of the payload.
 using DeviceDeferredCallback = void (*)(GraphicsDevice* device, const void* payload, uint32_t size);
 inline constexpr uint32_t kDeviceCallbackPayloadMax = 64;
+// Work run on the device's frame path at each frame phase (0 as a frame
+// begins), with the context it was added with.
+using DeviceFrameCallback = void (*)(void* context, int32_t phase);
+inline constexpr uint32_t kDeviceFrameCallbackMax = 16;
+inline constexpr int32_t kDeviceFramePhaseBegin = 0;
 
 // Readback status: in flight, done (the destination holds the data), or the
 // answer for a stale handle.
@@ -529,6 +535,12 @@ public:
     // before it and before WaitIdle returns. False (nothing runs) for a null
     // callback or a payload too large.
     virtual bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) = 0;
+    // --- Frame callbacks: each runs at every frame phase, in the order added.
+    // False for a null callback, a (callback, context) pair already added, or
+    // kDeviceFrameCallbackMax callbacks already there; removal answers whether
+    // the pair was there.
+    virtual bool AddFrameCallback(DeviceFrameCallback callback, void* context) = 0;
+    virtual bool RemoveFrameCallback(DeviceFrameCallback callback, void* context) = 0;
     // Resolves a multi-sampled surface into its single-sample form (flags 0
     // or 4).
     virtual void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) = 0;

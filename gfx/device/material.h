@@ -35,6 +35,8 @@ public:
     uint8_t usesMainTexture = 0;  // the passes read the global main-texture property
     int32_t propertyCount = 0;    // properties of the shader's own
     std::string name;
+    uint8_t id[16] = {};  // the shader asset's identity, stable across builds
+    uint64_t stamp = 0;   // changes whenever the shader's variants change
     const char* GetName() const override { return name.c_str(); }
     void SetName(const char* value) override { name = value != nullptr ? value : ""; }
 };

@@ -127,7 +127,12 @@ bool RecordingGraphicsDevice::IsReadyToRender() {
     return config.readyToRender;
 }
 
-void RecordingGraphicsDevice::BeginFrame() { Push(device_call::BeginFrame{}); }
+void RecordingGraphicsDevice::BeginFrame() {
+    Push(device_call::BeginFrame{});
+    // A callback may add or remove callbacks: run over a copy.
+    const std::vector<std::pair<DeviceFrameCallback, void*>> callbacks = frameCallbacks_;
+    for (const auto& [callback, context] : callbacks) callback(context, kDeviceFramePhaseBegin);
+}
 
 void RecordingGraphicsDevice::EndFrame() {
     Push(device_call::EndFrame{});
@@ -977,6 +982,25 @@ void RecordingGraphicsDevice::SetDrawRecordData(const void* data) {
 }
 
 // --- Deferred work.
+
+bool RecordingGraphicsDevice::AddFrameCallback(DeviceFrameCallback callback, void* context) {
+    const std::pair<DeviceFrameCallback, void*> entry{callback, context};
+    const bool accepted =
+        callback != nullptr && frameCallbacks_.size() < kDeviceFrameCallbackMax &&
+        std::find(frameCallbacks_.begin(), frameCallbacks_.end(), entry) == frameCallbacks_.end();
+    if (accepted) frameCallbacks_.push_back(entry);
+    Push(device_call::AddFrameCallback{callback, reinterpret_cast<uint64_t>(context), accepted});
+    return accepted;
+}
+
+bool RecordingGraphicsDevice::RemoveFrameCallback(DeviceFrameCallback callback, void* context) {
+    const auto at = std::find(frameCallbacks_.begin(), frameCallbacks_.end(),
+                              std::pair<DeviceFrameCallback, void*>{callback, context});
+    const bool removed = at != frameCallbacks_.end();
+    if (removed) frameCallbacks_.erase(at);
+    Push(device_call::RemoveFrameCallback{callback, reinterpret_cast<uint64_t>(context), removed});
+    return removed;
+}
 
 bool RecordingGraphicsDevice::EnqueueCallback(DeviceDeferredCallback callback, const void* payload,
                                               uint32_t size) {

@@ -232,6 +232,9 @@ public:
     void ApplyStateObject(uint64_t stateId, int32_t mode) override;
     void SetDrawRecordData(const void* data) override;
     bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) override;
+    // Phase 0 runs from BeginFrame, after its record.
+    bool AddFrameCallback(DeviceFrameCallback callback, void* context) override;
+    bool RemoveFrameCallback(DeviceFrameCallback callback, void* context) override;
 
     bool GetStateToggle() override;
     void SetStateToggle(bool value) override;
@@ -351,6 +354,7 @@ protected:
         TextureHandle depth;
     };
     std::vector<StencilView> stencilViews_;
+    std::vector<std::pair<DeviceFrameCallback, void*>> frameCallbacks_;
     RenderTargetSetup bound_{};
     device_call::SetRenderTargets boundHandles_{};
     void Unbind(TextureHandle texture, RenderSurfaceHandle surface);

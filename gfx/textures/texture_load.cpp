@@ -339,13 +339,8 @@ bool PendingTextureMap_Contains(uint32_t textureId, DeviceTextureHolder** holder
     return true;
 }
 
-TextureLoadHandle TextureLoad_Start(LoadableTexture* texture, uint32_t reductionArgument,
-                                    bool keepTextureRef) {
-    if (g_loads.queue == nullptr) {
-        Report(kLogKindError, "Texture loads started before the graphics module was installed");
-        return TextureLoadHandle{};
-    }
-    TextureLoadRecord* r = PopRecord();
+void TextureLoadRequest_Init(TextureLoadRecord* r, LoadableTexture* texture, uint32_t reductionArgument,
+                             bool keepTextureRef) {
     r->deviceTextureId = texture->deviceTextureId;
     const char* name = texture->LoadName();
     ShortString_Assign(r->name, name, std::strlen(name));
@@ -380,6 +375,16 @@ TextureLoadHandle TextureLoad_Start(LoadableTexture* texture, uint32_t reduction
         r->flagsB |= kLoadKeepTextureRef;
         r->textureRef = texture;
     }
+}
+
+TextureLoadHandle TextureLoad_Start(LoadableTexture* texture, uint32_t reductionArgument,
+                                    bool keepTextureRef) {
+    if (g_loads.queue == nullptr) {
+        Report(kLogKindError, "Texture loads started before the graphics module was installed");
+        return TextureLoadHandle{};
+    }
+    TextureLoadRecord* r = PopRecord();
+    TextureLoadRequest_Init(r, texture, reductionArgument, keepTextureRef);
     texture->FillLoadRecord(r, reductionArgument);
 
     if ((r->flagsB & kLoadLogged) != 0) {

@@ -168,6 +168,12 @@ TextureReadQueue* TextureLoad_ReadQueue();
 // Runs the read queue: reads, read-complete stages and completions.
 void TextureLoad_Update(GraphicsDevice* device);
 
+// Fills a pooled request from the texture: id word, name, sizes, the
+// sampler and object fields packed into flagsA and flagsB (flagsB bit 10
+// always, bit 9 with keepTextureRef, which alone keeps the texture pointer),
+// one image, no data, an empty path.
+void TextureLoadRequest_Init(TextureLoadRecord* request, LoadableTexture* texture, uint32_t reductionArgument,
+                             bool keepTextureRef);
 TextureLoadHandle TextureLoad_Start(LoadableTexture* texture, uint32_t reductionArgument,
                                     bool keepTextureRef);
 bool TextureLoad_IsDone(const TextureLoadHandle& handle);

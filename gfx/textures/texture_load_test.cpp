@@ -383,3 +383,37 @@ TEST(TextureLoadSampler, SettingsClampedToTheDeviceAndFormat) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(TextureLoadRequestInit, PacksTheSamplerAndKeepsThePointerOnlyWhenAsked) {
+    FakeLoadTexture texture;
+    texture.deviceTextureId = 17;
+    texture.dimension = 4;
+    texture.sampler.filterMode = 2;
+    texture.sampler.samplerLevel = 9;
+    texture.sampler.wrap[0] = 1;
+    texture.sampler.wrap[1] = 2;
+    texture.sampler.wrap[2] = 3;
+    for (bool keep : {false, true}) {
+        TextureLoadRecord r;
+        r.flagsB = 0xFFFFFFFFu;  // left over from the record's last use
+        r.flagsA = 0xFFFFFFFFu;
+        r.dataPointer = reinterpret_cast<uint8_t*>(&r);
+        r.imageCount = 6;
+        TextureLoadRequest_Init(&r, &texture, 0, keep);
+        EXPECT_EQ(r.deviceTextureId, 17u);
+        EXPECT_STREQ(ShortString_CStr(r.name), "Bricks");
+        EXPECT_EQ(r.textureWidth, 4u);
+        EXPECT_EQ(r.imageCount, 1u);
+        EXPECT_EQ(r.dataPointer, nullptr);
+        EXPECT_EQ(r.flagsA, (9u << 16) | (4u << 22) | (2u << 26) | (1u << 29));
+        const uint32_t expectedB = 2u | (3u << 2) | (1u << 10) | (keep ? 1u << 9 : 0u);
+        EXPECT_EQ(r.flagsB, expectedB) << "bits 4-8 and 11 clear, keep " << keep;
+        EXPECT_EQ(r.textureRef, keep ? &texture : nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace orrery

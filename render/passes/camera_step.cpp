@@ -1,0 +1,122 @@
+#include "render/passes/camera_step.h"
+
+#include <new>
+
+#include "core/memory_label.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_render_path.h"
+#include "render/camera_render.h"
+#include "render/loop/draw_item_list.h"
+#include "render/loop/render_loop_context.h"
+#include "services/global_render_state.h"
+#include "services/log_report.h"
+
+namespace orrery {
+
+CameraStepHooks cameraStepHooks{};
+uint8_t cameraStepKeepHandedness = 0;
+
+namespace {
+
+CameraViewRecord* ViewRecord(RenderLoopContext* context, bool first) {
+    if (context == nullptr || cameraStepHooks.viewRecord == nullptr) return nullptr;
+    return cameraStepHooks.viewRecord(context, first);
+}
+
+void RenderViewPair(GlobalRenderState* state, CameraViewRecord* first, CameraViewRecord* second, void* slot) {
+    if (cameraStepHooks.renderViewPair != nullptr) cameraStepHooks.renderViewPair(state, first, second, slot);
+}
+
+// The second half takes the first half's handedness when their signs differ.
+void AgreeHandedness(const CameraViewRecord& first, CameraViewRecord* second) {
+    const bool opposite = (second->handedness < 0.0f && first.handedness > 0.0f) ||
+                          (second->handedness > 0.0f && !(first.handedness > 0.0f));
+    if (opposite) second->handedness = -second->handedness;
+}
+
+RenderTargetTexture* TargetOfContext(RenderLoopContext* context, Camera* camera) {
+    if (context == nullptr) return nullptr;
+    if (context->targets[0] != context->targets[1]) return RenderLoopContext_AcquireTarget(context);
+    switch (context->targetMode) {
+        case kTargetModeBackBuffer:
+            return nullptr;
+        case kTargetModeStereoIntermediate:
+        case kTargetModeStereoEyeTexture:
+        case kTargetModeStereoLayout:
+            return cameraStepHooks.displayTarget != nullptr ? cameraStepHooks.displayTarget(context)
+                                                            : nullptr;
+        default:
+            return Camera_ResolveTargetTexture(camera);
+    }
+}
+
+}  // namespace
+
+void CameraStep_RenderWithEvents(CameraStepRecord* step, bool singleView) {
+    if (step->cameraContext == nullptr) {
+        LogReport_Simple("A camera step ran without a camera", __FILE__, __LINE__);
+        return;
+    }
+    Camera* camera = step->cameraContext->camera;
+    GlobalRenderState* state = GlobalRenderState_Get();
+    // The step renders without the feature texture; the caller's setting comes back at the end.
+    const bool featureWasSet = GlobalRenderState_HasFeature(state, kFeatureFeatureTexture);
+    GlobalRenderState_SetFeature(state, kFeatureFeatureTexture, false);
+
+    DrawItemList list;
+    ScratchArena_Grow(&list.arena, kCameraStepDrawItemBytes);
+    CameraCommandBuffers_Execute(
+        camera, singleView ? kCameraEventBeforeSingleView : kCameraEventBeforeViewPair, -1, state, &list);
+
+    RenderLoopContext* context = RenderLoopCurrent.context;
+    RenderTargetTexture* target = nullptr;
+    if (singleView) {
+        CameraViewRecord* record = ViewRecord(context, true);
+        RenderViewPair(state, record, record, &step->firstSlot[0]);
+        target = context != nullptr ? RenderLoopContext_AcquireTarget(context) : nullptr;
+    } else {
+        CameraViewRecord* first = ViewRecord(context, true);
+        CameraViewRecord* second = ViewRecord(context, false);
+        if (first != nullptr && second != nullptr && !cameraStepKeepHandedness)
+            AgreeHandedness(*first, second);
+        RenderViewPair(state, first, second, &step->secondSlot);
+        target = TargetOfContext(context, camera);
+    }
+
+    // The target goes in first: the projection's set-up reads it.
+    camera->targetTexture = target;
+    CameraRenderParameters parameters;
+    Camera_GetRenderParameters(camera, &parameters);
+    Camera_GetDeviceProjection(camera, parameters.projection);
+    Camera_SetupRenderTarget(camera, state, &parameters, kRenderFlagPerFrame);
+
+    CameraCommandBuffers_Execute(camera, singleView ? kCameraEventAfterSingleView : kCameraEventAfterViewPair,
+                                 -1, state, &list);
+    DrawItemList_Clear(&list, false);
+    GlobalRenderState_SetFeature(state, kFeatureFeatureTexture, featureWasSet);
+}
+
+CameraRenderRecord* CameraRenderRecord_Create(uint16_t label) {
+    void* block = MemoryLabel_Allocate(sizeof(CameraRenderRecord), alignof(CameraRenderRecord), label,
+                                       __FILE__, __LINE__);
+    auto* record = new (block) CameraRenderRecord{};
+    record->header.label = label;
+    record->header.count.store(1, std::memory_order_relaxed);
+    record->nested = nullptr;
+    return record;
+}
+
+void CameraRenderRecord_Release(CameraRenderRecord* record) {
+    if (record->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (record->nested != nullptr) {
+        RefCounted_Release(&record->nested->refHeader);
+        record->nested = nullptr;
+    }
+    LabeledArray_Free(record->firstList);
+    LabeledArray_Free(record->secondList);
+    const uint16_t label = record->header.label;
+    record->~CameraRenderRecord();
+    MemoryLabel_Release(record, label, __FILE__, __LINE__);
+}
+
+}  // namespace orrery

@@ -1,0 +1,81 @@
+// Two steps the camera render loop runs per camera: rendering the context's
+// view pair between the camera's before- and after-events (leaving the
+// camera's target and projection set up), and dropping a reference to a
+// per-camera render record. Render thread; the record counts are atomic
+// because render jobs hold references.
+//
+//   CameraStepRecord step{&cameraContext, {}, nullptr};
+//   CameraStep_RenderWithEvents(&step, /*singleView=*/false);
+#pragma once
+
+#include <cstdint>
+
+#include "core/labeled_array.h"
+#include "core/ref_counted.h"
+
+namespace orrery {
+
+class Camera;
+struct GlobalRenderState;
+struct RenderLoopContext;
+class RenderTargetTexture;
+
+// Events the step runs the camera's command buffers at.
+inline constexpr int32_t kCameraEventBeforeSingleView = 12;
+inline constexpr int32_t kCameraEventAfterSingleView = 13;
+inline constexpr int32_t kCameraEventBeforeViewPair = 18;
+inline constexpr int32_t kCameraEventAfterViewPair = 19;
+
+// One half of a view pair: its signed scale says which way the view is
+// handed, and the step makes the second half agree with the first.
+struct CameraViewRecord {
+    float handedness;
+};
+
+struct CameraStepContext {
+    void* owner;
+    Camera* camera;
+};
+
+struct CameraStepRecord {
+    CameraStepContext* cameraContext;  // null: no camera
+    void* firstSlot[4];                // handed on for the single view
+    void* secondSlot;                  // handed on for the view pair
+};
+
+// What the render loop answers for the step (its view records, their
+// rendering, and the display service's target of a context); installed by
+// the layer that owns the view records. A missing hook renders nothing and
+// answers no record or target.
+struct CameraStepHooks {
+    // first: the first record of the context, else the second (may be null).
+    CameraViewRecord* (*viewRecord)(RenderLoopContext* context, bool first);
+    void (*renderViewPair)(GlobalRenderState* state, CameraViewRecord* first, CameraViewRecord* second,
+                           void* slot);
+    RenderTargetTexture* (*displayTarget)(RenderLoopContext* context);
+};
+extern CameraStepHooks cameraStepHooks;
+// Set: the second view record is left as it is.
+extern uint8_t cameraStepKeepHandedness;
+
+// Bytes the step's draw-item list starts with, so most steps never grow it.
+inline constexpr uint32_t kCameraStepDrawItemBytes = 64 * 1024;
+inline constexpr uint16_t kCameraStepDrawItemLabel = 77;
+
+void CameraStep_RenderWithEvents(CameraStepRecord* step, bool singleView);
+
+// The per-camera record render jobs share.
+struct CameraRenderRecord {
+    RefCountedHeader header;   // label first, then the count
+    RefCountedObject* nested;  // one reference held, or null
+    LabeledArray<int32_t> firstList;
+    LabeledArray<int32_t> secondList;
+};
+
+// A new record with count 1, allocated with `label`.
+CameraRenderRecord* CameraRenderRecord_Create(uint16_t label);
+// The last reference releases the nested record's reference, frees both
+// lists and frees the record with its own label.
+void CameraRenderRecord_Release(CameraRenderRecord* record);
+
+}  // namespace orrery

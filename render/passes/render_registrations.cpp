@@ -1,0 +1,93 @@
+#include "render/passes/render_registrations.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "core/callback_list.h"
+#include "core/crc32.h"
+#include "core/memory_label.h"
+#include "services/log_report.h"
+
+namespace orrery {
+
+NamedCallbackOwner namedCallbackOwner{};
+
+namespace {
+
+NamedCallbackTable* table = nullptr;
+
+void ResetFlagCallback() { NamedCallbackTable_ResetFlag(); }
+
+}  // namespace
+
+void NamedCallbackTable_Register(const NamedCallbackDesc& entry) {
+    if (namedCallbackOwner.registerName != nullptr)
+        namedCallbackOwner.registerName(namedCallbackOwner.registry, entry.name, entry.name);
+    if (namedCallbackOwner.registry != nullptr && table == nullptr) {
+        void* block = MemoryLabel_Allocate(sizeof(NamedCallbackTable), alignof(NamedCallbackTable),
+                                           kNamedCallbackTableLabel, __FILE__, __LINE__);
+        table = new (block) NamedCallbackTable{};
+    }
+    // Without the owning service there is no table to store into.
+    if (table == nullptr) return;
+    if (table->count >= kNamedCallbackCapacity) {
+        LogReport_Simple("The named callback table is full; the registration is ignored", __FILE__, __LINE__);
+        return;
+    }
+    const int32_t i = table->count;
+    table->keys[i] = Crc32_Hash(entry.name, std::strlen(entry.name));
+    table->names[i] = entry.name;
+    table->first[i] = entry.first;
+    table->second[i] = entry.second;
+    table->data[i] = entry.data;
+    table->flags[i] = 0;
+    table->count = i + 1;
+    CallbackList* list = &GlobalCallbacks_Get()->lists[kNamedCallbackResetListIndex];
+    CallbackList_Remove(list, &ResetFlagCallback, nullptr);  // once, however many entries
+    CallbackList_Add(list, &ResetFlagCallback, nullptr, nullptr);
+}
+
+void NamedCallbackTable_Unregister() {
+    CallbackList_Remove(&GlobalCallbacks_Get()->lists[kNamedCallbackResetListIndex], &ResetFlagCallback,
+                        nullptr);
+    if (table == nullptr) return;
+    table->~NamedCallbackTable();
+    MemoryLabel_Release(table, kNamedCallbackTableLabel, __FILE__, __LINE__);
+    table = nullptr;
+}
+
+void NamedCallbackTable_ResetFlag() {
+    if (table == nullptr) return;
+    std::memset(table->flags, 0, sizeof(table->flags));
+}
+
+NamedCallbackTable* NamedCallbackTable_Get() { return table; }
+
+int32_t NamedCallbackTable_Find(uint32_t key) {
+    if (table == nullptr) return -1;
+    for (int32_t i = 0; i < table->count; ++i)
+        if (table->keys[i] == key) return i;
+    return -1;
+}
+
+bool LookupTable_WithFallback(const LookupTable& t, int32_t row, int32_t column, int32_t* out) {
+    const size_t rows = t.entries.size() / 2;
+    if (row < 0 || static_cast<size_t>(row) >= rows || column < 0 || column > 1) return false;
+    const int32_t value = t.entries[static_cast<size_t>(row) * 2 + static_cast<size_t>(column)];
+    *out = value == 0 && column != 0 ? t.entries[static_cast<size_t>(row) * 2] : value;
+    return true;
+}
+
+Vector3f* Vector3_Normalize(Vector3f* out, const Vector3f* v) {
+    const float length = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+    *out = {v->x / length, v->y / length, v->z / length};
+    return out;
+}
+
+BitSet* BitSet_ConstructCleared(BitSet* set, uint64_t bitCount, uint16_t label) {
+    BitSet_Construct(set, bitCount, label);
+    return set;
+}
+
+}  // namespace orrery

@@ -1,0 +1,116 @@
+#include "render/passes/render_registrations.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/callback_list.h"
+#include "core/crc32.h"
+#include "services/log_report.h"
+
+namespace orrery {
+namespace {
+
+class NamedCallbacks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namedCallbackOwner = {&announced, [](void* registry, const char* name, const char*) {
+                                  static_cast<std::vector<std::string>*>(registry)->push_back(name);
+                              }};
+    }
+    void TearDown() override {
+        NamedCallbackTable_Unregister();
+        namedCallbackOwner = {};
+    }
+    static void Noop(void*) {}
+    std::vector<std::string> announced;
+};
+
+TEST_F(NamedCallbacks, KeysAreTheCrc32OfTheNameAsZlibComputesIt) {
+    const char* names[] = {"123456789", "OnBeginFrame", "a", ""};
+    for (const char* name : names) NamedCallbackTable_Register({name, Noop, nullptr, nullptr});
+    NamedCallbackTable* table = NamedCallbackTable_Get();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->count, 4);
+    EXPECT_EQ(table->keys[0], 0xCBF43926u);
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t reference = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(names[i]), static_cast<uInt>(std::strlen(names[i]))));
+        EXPECT_EQ(table->keys[i], reference) << names[i];
+        EXPECT_EQ(NamedCallbackTable_Find(reference), i);
+    }
+    EXPECT_EQ(announced, std::vector<std::string>(names, names + 4));
+}
+
+TEST_F(NamedCallbacks, SeventeenthRegistrationIsReportedAndIgnored) {
+    std::vector<std::string> names;
+    for (int i = 0; i < kNamedCallbackCapacity + 1; ++i) names.push_back("callback" + std::to_string(i));
+    LogCapture log;
+    for (const std::string& name : names) NamedCallbackTable_Register({name.c_str(), Noop, Noop, nullptr});
+    EXPECT_EQ(NamedCallbackTable_Get()->count, kNamedCallbackCapacity);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(NamedCallbackTable_Find(Crc32_Hash(names.back().data(), names.back().size())), -1);
+    EXPECT_EQ(announced.size(), names.size()) << "the name is still announced";
+}
+
+TEST_F(NamedCallbacks, WithoutTheOwningServiceNothingIsStoredButTheNameIsAnnounced) {
+    namedCallbackOwner.registry = nullptr;
+    int announcedCount = 0;
+    static int* counter = nullptr;
+    counter = &announcedCount;
+    namedCallbackOwner.registerName = [](void*, const char*, const char*) { ++*counter; };
+    NamedCallbackTable_Register({"OnBeginFrame", Noop, nullptr, nullptr});
+    EXPECT_EQ(NamedCallbackTable_Get(), nullptr);
+    EXPECT_EQ(announcedCount, 1);
+}
+
+TEST_F(NamedCallbacks, FrameResetClearsTheFlagsFromTheGlobalListOnlyWhileRegistered) {
+    NamedCallbackTable_Register({"a", Noop, nullptr, nullptr});
+    NamedCallbackTable_Register({"b", Noop, nullptr, nullptr});
+    CallbackList* list = &GlobalCallbacks_Get()->lists[kNamedCallbackResetListIndex];
+    const uint32_t live = list->count;
+    NamedCallbackTable* table = NamedCallbackTable_Get();
+    table->flags[0] = table->flags[1] = 1;
+    CallbackList_InvokeAll(list);
+    EXPECT_EQ(table->flags[0], 0);
+    EXPECT_EQ(table->flags[1], 0);
+    NamedCallbackTable_Unregister();
+    EXPECT_EQ(NamedCallbackTable_Get(), nullptr);
+    EXPECT_EQ(list->count, live - 1) << "the reset is listed once and taken off again";
+    CallbackList_InvokeAll(list);  // nothing left to reset, no table to touch
+}
+
+TEST(LookupTableWithFallback, ZeroFallsBackToTheFirstColumnAndOutsideIsRefused) {
+    const int32_t entries[] = {5, 0, 7, 9, 0, 0};
+    const LookupTable table{entries};
+    struct Case {
+        int32_t row, column;
+        bool ok;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, true, 5}, {0, 1, true, 5},   {1, 1, true, 9},    {1, 0, true, 7},   {2, 0, true, 0},
+        {2, 1, true, 0}, {3, 0, false, -1}, {-1, 0, false, -1}, {0, 2, false, -1}, {0, -1, false, -1},
+    };
+    for (const Case& c : cases) {
+        int32_t out = -1;
+        EXPECT_EQ(LookupTable_WithFallback(table, c.row, c.column, &out), c.ok) << c.row << "," << c.column;
+        EXPECT_EQ(out, c.expected) << c.row << "," << c.column;
+    }
+}
+
+TEST(Vector3Normalize, UnitLengthInTheSameDirection) {
+    const Vector3f v{3.0f, 0.0f, -4.0f};
+    Vector3f out{};
+    Vector3_Normalize(&out, &v);
+    EXPECT_FLOAT_EQ(out.x, 0.6f);
+    EXPECT_FLOAT_EQ(out.y, 0.0f);
+    EXPECT_FLOAT_EQ(out.z, -0.8f);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,52 @@
+#include "render/textures/cube_texture.h"
+
+#include <cstdio>
+
+#include "gfx/device/graphics_device.h"
+#include "image/texture_format_table.h"
+#include "services/log_report.h"
+
+namespace orrery {
+
+namespace {
+
+bool PowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// Formats past the table have no name: they are named by their code.
+void ReportFormat(const char* what, const CubeTextureCreateDesc& d) {
+    char message[160];
+    if (d.format >= kTextureFormatCount) {
+        std::snprintf(message, sizeof message, "%s: format %u", what, d.format);
+    } else {
+        const uint32_t named = d.linear ? TextureFormatTable_Entry(d.format).relatedFormatB : d.format;
+        std::snprintf(message, sizeof message, "%s: %s", what, TextureFormatName(named));
+    }
+    LogReport_Simple(message, __FILE__, __LINE__);
+}
+
+}  // namespace
+
+bool CubeTexture_ValidateCreate(const CubeTextureCreateDesc& d) {
+    const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
+    if ((!PowerOfTwo(d.width) || !PowerOfTwo(d.height)) && d.mipCount >= 2 &&
+        caps.npotLevel != kNpotSupportFull) {
+        LogReport_Simple("A cube texture with mip levels needs power-of-two faces on this device", __FILE__,
+                         __LINE__);
+        return false;
+    }
+    if (d.width != d.height) {
+        LogReport_Simple("The faces of a cube texture must be square", __FILE__, __LINE__);
+        return false;
+    }
+    if ((d.format >= 142 && d.format <= 144) || d.format >= kTextureFormatCount) {
+        ReportFormat("This format cannot be used for cube textures", d);
+        return false;
+    }
+    if (d.format == 141 && caps.deviceKind == kDeviceKindMultiView) {
+        ReportFormat("This format cannot be used for cube textures on this device", d);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orrery

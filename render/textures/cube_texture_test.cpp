@@ -1,0 +1,65 @@
+#include "render/textures/cube_texture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gfx/device/recording_device.h"
+#include "image/texture_format_table.h"
+#include "services/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr uint32_t kPlainColor = 4;
+
+class CubeTextureCreate : public ::testing::Test {
+protected:
+    void SetUp() override { previous_ = SetGraphicsDevice(&device); }
+    void TearDown() override { SetGraphicsDevice(previous_); }
+    RecordingGraphicsDevice device;
+
+private:
+    GraphicsDevice* previous_ = nullptr;
+};
+
+TEST_F(CubeTextureCreate, ChecksInOrderWithTheFormatNamed) {
+    struct Case {
+        CubeTextureCreateDesc desc;
+        int32_t npot;
+        int32_t deviceKind;
+        bool ok;
+        std::string reportPart;
+    };
+    const Case cases[] = {
+        {{64, 64, kPlainColor, false, 7}, 1, 0, true, ""},
+        {{48, 48, kPlainColor, false, 2}, 1, 0, false, "power-of-two"},
+        {{48, 48, kPlainColor, false, 2}, 2, 0, true, ""},
+        {{48, 48, kPlainColor, false, 1}, 1, 0, true, ""},
+        {{64, 32, kPlainColor, false, 1}, 2, 0, false, "square"},
+        {{64, 32, 143, false, 7}, 2, 0, false, "square"},  // the earlier check wins
+        {{64, 64, 143, false, 7}, 2, 0, false, TextureFormatName(143)},
+        {{64, 64, 143, true, 7},
+         2,
+         0,
+         false,
+         TextureFormatName(TextureFormatTable_Entry(143).relatedFormatB)},
+        {{64, 64, 152, false, 1}, 2, 0, false, "format 152"},
+        {{64, 64, 0xFFFFFFFFu, false, 1}, 2, 0, false, "format 4294967295"},
+        {{64, 64, 141, false, 1}, 2, kDeviceKindMultiView, false, TextureFormatName(141)},
+        {{64, 64, 141, false, 1}, 2, 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        device.config.capabilities.npotLevel = c.npot;
+        device.config.capabilities.deviceKind = c.deviceKind;
+        LogCapture log;
+        EXPECT_EQ(CubeTexture_ValidateCreate(c.desc), c.ok) << c.desc.format << " " << c.desc.width;
+        EXPECT_EQ(log.Count(), c.ok ? 0u : 1u);
+        if (!c.ok) {
+            EXPECT_TRUE(log.Contains(c.reportPart)) << c.reportPart;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orrery

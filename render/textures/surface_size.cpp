@@ -1,0 +1,61 @@
+#include "render/textures/surface_size.h"
+
+#include "services/render_settings.h"
+
+namespace orrery {
+
+namespace {
+
+int32_t Or(int32_t pending, int32_t own) { return pending == -1 ? own : pending; }
+
+uint64_t ExtraWord(const SurfacePendingSize& p) {
+    return p.extraValid && p.extra != nullptr ? *p.extra : kSurfaceExtraDefault;
+}
+
+}  // namespace
+
+void SurfaceSize_Apply(DisplaySurface* s) {
+    const SurfacePendingSize& p = s->pending;
+    s->Resize(Or(p.width, s->Width()), Or(p.height, s->Height()), Or(p.depth, s->Depth()), ExtraWord(p));
+}
+
+void SurfaceSize_SetPending(DisplaySurface* s, int32_t width, int32_t height, int32_t depth,
+                            const uint64_t* extra) {
+    s->pending.width = width;
+    s->pending.height = height;
+    s->pending.depth = depth;
+    s->pending.extra = extra;
+    s->pending.extraValid = extra != nullptr ? 1 : 0;
+}
+
+bool SurfaceSize_ApplyPending(DisplaySurface* s) {
+    SurfacePendingSize& p = s->pending;
+    const bool nothing = p.width == -1 && p.height == -1 && p.depth == -1 && p.further == -1 &&
+                         !(p.extraValid && p.extra != nullptr);
+    if (!s->IsReady() || nothing) return false;
+    const int32_t width = Or(p.width, s->Width());
+    const int32_t height = Or(p.height, s->Height());
+    const int32_t depth = Or(p.depth, s->Depth());
+    const uint64_t extra = ExtraWord(p);
+    p = SurfacePendingSize{};
+    s->Resize(width, height, depth, extra);
+    return true;
+}
+
+SurfaceSizeRecord* SurfaceSize_Get(const DisplaySurface* s, SurfaceSizeRecord* out, int32_t display) {
+    const int32_t count = displayTable.count < kMaxDisplays ? displayTable.count : kMaxDisplays;
+    if (display >= 0 && display < count && display != displayTable.mainScreenDisplay) {
+        *out = {0, displayTable.displays[display].width, displayTable.displays[display].height};
+    } else {
+        *out = {0, s->Width(), s->Height()};
+    }
+    return out;
+}
+
+void Surface_SetEnabled(DisplaySurface* s, bool on, int32_t settingsMode) {
+    if (s->SwapEnabled(on) == on) return;
+    const int32_t mode = !on ? kSurfaceModeOff : (settingsMode == kSurfaceModeOff ? 1 : settingsMode);
+    s->Resize(s->Width(), s->Height(), mode, kSurfaceExtraDefault);
+}
+
+}  // namespace orrery
