@@ -7,11 +7,11 @@
 
 namespace orrery {
 
-using DeviceFrameCallback = void (*)(int32_t event);
+using DeviceFrameEndCallback = void (*)(int32_t event);
 
 // Adding a callback twice keeps one entry.
-void DeviceFrameCallbacks_Add(DeviceFrameCallback callback);
-void DeviceFrameCallbacks_Remove(DeviceFrameCallback callback);
+void DeviceFrameCallbacks_Add(DeviceFrameEndCallback callback);
+void DeviceFrameCallbacks_Remove(DeviceFrameEndCallback callback);
 void DeviceFrameCallbacks_Run(int32_t event);
 
 }  // namespace orrery
