@@ -1,0 +1,55 @@
+// Split geometry of a shadow map: the cascade grid and cascade records, the
+// near distance of cube faces and single views, the single view's
+// perspective, the default matrices of an unfitted cascade and the cleared
+// world-to-shadow-texture matrices. Matrices are column-major: element
+// (row r, column c) at index 4c + r.
+#pragma once
+
+#include <cstdint>
+
+namespace orrery {
+
+// Near distance of a local light's shadow views: range x kShadowNearFraction,
+// capped at kShadowNearMaximum, never below the light's near plane.
+inline constexpr float kShadowNearFraction = 0.01f;
+inline constexpr float kShadowNearMaximum = 0.2f;
+float ShadowMap_NearDistance(float range, float nearPlane);
+
+// Columns and rows of the atlas by the configured cascade count (2: 2 x 1,
+// 4: 2 x 2, anything else 1 x 1) and the integer tile size.
+struct ShadowCascadeGrid {
+    int32_t columns;
+    int32_t rows;
+    int32_t tileWidth;
+    int32_t tileHeight;
+};
+ShadowCascadeGrid ShadowCascadeGrid_Make(int32_t configuredCascades, int32_t width, int32_t height);
+
+inline constexpr float kShadowCascadeUnfitted = -1e9f;
+
+struct ShadowCascade {
+    uint8_t enabled;
+    float rotation[16];
+    float view[16];
+    float projection[16];
+    float nearDistance, farDistance;
+    float fittedWidth, fittedHeight;  // the larger scales the normal bias
+    float fitMarker;                  // kShadowCascadeUnfitted until fitted
+};
+
+// Identity matrices, the unfitted marker, not enabled.
+void ShadowCascade_Reset(ShadowCascade* cascade);
+// What a cascade carries when there is nothing to receive its shadow:
+// identity rotation and view, the orthographic projection of the unit
+// square over depths 0.1 to 10.
+void ShadowCascade_SetUnfitted(ShadowCascade* cascade);
+
+// The perspective of a single shadow view: (0,0) = (1,1) = coneTerm,
+// (2,2) = (n + f) / (n - f), (2,3) = 2nf / (n - f), (3,2) = -1, f = range.
+void ShadowSingleView_Projection(float coneTerm, float range, float nearPlane, float out[16]);
+
+// The four world-to-shadow-texture matrices before fitting: zero but (3,3) = 1,
+// and (2,3) = 1 with linear depth.
+void ShadowTextureMatrices_Clear(float matrices[4][16], bool linearDepth);
+
+}  // namespace orrery
