@@ -60,6 +60,19 @@ void ShadowSingleView_Projection(float coneTerm, float range, float nearPlane, f
     out[At(3, 2)] = -1.0f;
 }
 
+void ShadowAtlas_TextureTransform(const ShadowCascadeGrid& grid, int32_t row, int32_t column, float out[16]) {
+    const float sx = 1.0f / static_cast<float>(grid.columns);
+    const float sy = 1.0f / static_cast<float>(grid.rows);
+    std::memset(out, 0, 16 * sizeof(float));
+    out[At(0, 0)] = kShadowTextureBias * sx;
+    out[At(1, 1)] = kShadowTextureBias * sy;
+    out[At(2, 2)] = kShadowTextureBias;
+    out[At(0, 3)] = kShadowTextureBias * sx + static_cast<float>(column) * sx;
+    out[At(1, 3)] = kShadowTextureBias * sy + static_cast<float>(row) * sy;
+    out[At(2, 3)] = kShadowTextureBias;
+    out[At(3, 3)] = 1.0f;
+}
+
 void ShadowTextureMatrices_Clear(float matrices[4][16], bool linearDepth) {
     for (int k = 0; k < 4; ++k) {
         std::memset(matrices[k], 0, 16 * sizeof(float));

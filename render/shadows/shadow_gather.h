@@ -48,6 +48,13 @@ void ShadowCascade_SetUnfitted(ShadowCascade* cascade);
 // (2,2) = (n + f) / (n - f), (2,3) = 2nf / (n - f), (3,2) = -1, f = range.
 void ShadowSingleView_Projection(float coneTerm, float range, float nearPlane, float out[16]);
 
+// Clip space to the texture space of one tile of the atlas: the texture bias
+// (x, y and z scaled by 0.5 and offset by 0.5), then scale 1/columns,
+// 1/rows and offset column/columns, row/rows. A 1 x 1 grid gives the plain
+// bias that single views use.
+inline constexpr float kShadowTextureBias = 0.5f;
+void ShadowAtlas_TextureTransform(const ShadowCascadeGrid& grid, int32_t row, int32_t column, float out[16]);
+
 // The four world-to-shadow-texture matrices before fitting: zero but (3,3) = 1,
 // and (2,3) = 1 with linear depth.
 void ShadowTextureMatrices_Clear(float matrices[4][16], bool linearDepth);

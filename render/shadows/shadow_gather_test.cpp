@@ -71,6 +71,31 @@ TEST(ShadowSingleViewTest, DepthTermsMatchAStandardPerspective) {
     }
 }
 
+TEST(ShadowAtlasTest, ClipCornersLandOnTheTileOfTheirCascade) {
+    const struct {
+        int32_t cascades, row, column;
+        glm::vec3 low, high;  // where clip (-1, -1, -1) and (1, 1, 1) land
+    } cases[] = {
+        {1, 0, 0, {0, 0, 0}, {1, 1, 1}},       {2, 0, 0, {0, 0, 0}, {0.5f, 1, 1}},
+        {2, 0, 1, {0.5f, 0, 0}, {1, 1, 1}},    {4, 1, 0, {0, 0.5f, 0}, {0.5f, 1, 1}},
+        {4, 1, 1, {0.5f, 0.5f, 0}, {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        float m[16];
+        ShadowAtlas_TextureTransform(ShadowCascadeGrid_Make(c.cascades, 1024, 1024), c.row, c.column, m);
+        const glm::mat4 t = glm::make_mat4(m);
+        const glm::vec4 low = t * glm::vec4(-1, -1, -1, 1);
+        const glm::vec4 high = t * glm::vec4(1, 1, 1, 1);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_FLOAT_EQ(low[a], c.low[a])
+                << c.cascades << " " << c.row << "," << c.column << " axis " << a;
+            EXPECT_FLOAT_EQ(high[a], c.high[a])
+                << c.cascades << " " << c.row << "," << c.column << " axis " << a;
+        }
+        EXPECT_FLOAT_EQ(low.w, 1.0f);
+    }
+}
+
 TEST(ShadowTextureMatricesTest, ClearedMatricesKeepOnlyTheHomogeneousTerms) {
     for (const bool linear : {false, true}) {
         float m[4][16];
