@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "math/vector_types.h"
+#include "objects/value_operations.h"
+
 namespace orrery {
 
 // Near distance of a local light's shadow views: range x kShadowNearFraction,
@@ -43,6 +46,26 @@ void ShadowCascade_Reset(ShadowCascade* cascade);
 // identity rotation and view, the orthographic projection of the unit
 // square over depths 0.1 to 10.
 void ShadowCascade_SetUnfitted(ShadowCascade* cascade);
+
+// What one cascade is fitted from: the camera frustum, the split distances
+// along the camera view and the cascade's two factors between them, and the
+// light's axes (direction: where the light shines).
+struct ShadowCascadeFitInput {
+    Matrix4x4f cameraInverseViewProjection;
+    float cameraNear, cameraFar;
+    float firstSplit, lastSplit;
+    float nearFactor, farFactor;
+    Vector3f lightRight, lightUp, lightDirection;
+};
+
+// Fits the cascade's light view and orthographic projection around the
+// bounding sphere of its slice of the camera frustum, the centre snapped to
+// whole texels of the tile and the depth range covering the receivers
+// within the sphere's slab. Invalid receiver bounds: the unfitted matrices.
+// A slice of no depth is not enabled. Returns the enabled flag; the culling
+// sphere is {centre, radius squared}.
+bool ShadowCascade_Fit(const ShadowCascadeFitInput& input, int32_t tileWidth, int32_t tileHeight,
+                       const MinMaxBox& receivers, ShadowCascade* cascade, float cullingSphere[4]);
 
 // The perspective of a single shadow view: (0,0) = (1,1) = coneTerm,
 // (2,2) = (n + f) / (n - f), (2,3) = 2nf / (n - f), (3,2) = -1, f = range.

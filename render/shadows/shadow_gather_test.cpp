@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -52,6 +55,90 @@ TEST(ShadowCascadeTest, UnfittedCascadeCarriesTheUnitSquareOrthographicProjectio
     }
     EXPECT_NEAR(cascade.projection[At(2, 2)], -0.20202021f, 1e-6f);
     EXPECT_NEAR(cascade.projection[At(2, 3)], -1.0202020f, 1e-6f);
+}
+
+struct CascadeFixture {
+    ShadowCascadeFitInput input{};
+    MinMaxBox receivers{{-20, -1, -60}, {20, 1, -1}};
+    CascadeFixture(const glm::vec3& lightDirection) {
+        // Camera at the origin looking down -z, 60 degrees, near 1, far 100.
+        const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 1.0f, 100.0f);
+        const glm::mat4 inverse = glm::inverse(projection);
+        std::memcpy(input.cameraInverseViewProjection.m, glm::value_ptr(inverse), 64);
+        input.cameraNear = 1.0f;
+        input.cameraFar = 100.0f;
+        input.firstSplit = 1.0f;
+        input.lastSplit = 50.0f;
+        input.nearFactor = 0.0f;
+        input.farFactor = 0.5f;
+        const glm::vec3 d = glm::normalize(lightDirection);
+        const glm::vec3 right = glm::normalize(glm::cross(d, glm::vec3(0, 0, 1)));
+        const glm::vec3 up = glm::cross(right, d);
+        input.lightDirection = {d.x, d.y, d.z};
+        input.lightRight = {right.x, right.y, right.z};
+        input.lightUp = {up.x, up.y, up.z};
+    }
+};
+
+glm::vec3 ToClip(const ShadowCascade& c, const glm::vec3& world) {
+    const glm::vec4 p = glm::make_mat4(c.projection) * glm::make_mat4(c.view) * glm::vec4(world, 1.0f);
+    return glm::vec3(p) / p.w;
+}
+
+TEST(ShadowCascadeFitTest, SliceSphereInsideTheTileReceiversInDepthCentreOnTexels) {
+    for (const glm::vec3 direction : {glm::vec3(0.3f, -1.0f, 0.2f), glm::vec3(-0.7f, -0.4f, 0.5f)}) {
+        CascadeFixture f(direction);
+        ShadowCascade cascade;
+        ShadowCascade_Reset(&cascade);
+        float sphere[4];
+        ASSERT_TRUE(ShadowCascade_Fit(f.input, 1024, 512, f.receivers, &cascade, sphere));
+        EXPECT_EQ(cascade.enabled, 1);
+        EXPECT_FLOAT_EQ(cascade.nearDistance, 1.0f);
+        EXPECT_FLOAT_EQ(cascade.farDistance, 25.5f);
+        // Points on the culling sphere along the light's axes land inside the tile.
+        const glm::vec3 centre(sphere[0], sphere[1], sphere[2]);
+        const float r = std::sqrt(sphere[3]);
+        const glm::vec3 axes[2] = {{f.input.lightRight.x, f.input.lightRight.y, f.input.lightRight.z},
+                                   {f.input.lightUp.x, f.input.lightUp.y, f.input.lightUp.z}};
+        for (const glm::vec3& axis : axes) {
+            for (const float sign : {-1.0f, 1.0f}) {
+                const glm::vec3 clip = ToClip(cascade, centre + sign * r * axis);
+                EXPECT_LE(std::abs(clip.x), 1.0f + 1e-4f);
+                EXPECT_LE(std::abs(clip.y), 1.0f + 1e-4f);
+            }
+        }
+        // Receivers within the sphere's slab fall between the depth planes.
+        const glm::vec3 inside = ToClip(cascade, centre);
+        EXPECT_GE(inside.z, -1.0f - 1e-4f);
+        EXPECT_LE(inside.z, 1.0f + 1e-4f);
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner((i & 1) ? 20.0f : -20.0f, (i & 2) ? 1.0f : -1.0f,
+                                   (i & 4) ? -1.0f : -60.0f);
+            EXPECT_GE(ToClip(cascade, corner).z, -1.0f - 1e-4f) << "receiver behind the eye";
+        }
+        // The view's translation sits on whole texels of the tile.
+        const float texelX = cascade.fittedWidth / 1024.0f;
+        const float texelY = cascade.fittedHeight / 512.0f;
+        const float tx = -cascade.view[12] / texelX, ty = -cascade.view[13] / texelY;
+        EXPECT_NEAR(tx, std::round(tx), 1e-2f);
+        EXPECT_NEAR(ty, std::round(ty), 1e-2f);
+    }
+}
+
+TEST(ShadowCascadeFitTest, InvalidReceiversAndEmptySlicesAreNotEnabled) {
+    CascadeFixture f(glm::vec3(0, -1, 0.1f));
+    ShadowCascade cascade;
+    ShadowCascade_Reset(&cascade);
+    float sphere[4] = {};
+    const MinMaxBox invalid{{kInvalidBoxMin[0], kInvalidBoxMin[1], kInvalidBoxMin[2]},
+                            {kInvalidBoxMax[0], kInvalidBoxMax[1], kInvalidBoxMax[2]}};
+    EXPECT_FALSE(ShadowCascade_Fit(f.input, 1024, 1024, invalid, &cascade, sphere));
+    EXPECT_NEAR(cascade.projection[At(2, 2)], -0.20202021f, 1e-6f);
+
+    f.input.nearFactor = f.input.farFactor = 0.5f;
+    ShadowCascade_Reset(&cascade);
+    EXPECT_FALSE(ShadowCascade_Fit(f.input, 1024, 1024, f.receivers, &cascade, sphere));
+    EXPECT_EQ(cascade.enabled, 0);
 }
 
 TEST(ShadowSingleViewTest, DepthTermsMatchAStandardPerspective) {
