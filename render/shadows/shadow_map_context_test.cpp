@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace orrery {
@@ -11,6 +12,40 @@ TEST(RenderStateShadowBitsTest, ClearsBitsFiveToTenOnly) {
     uint64_t flags = ~0ull;
     RenderState_ClearShadowBits(&flags);
     EXPECT_EQ(flags, ~0x7E0ull);
+}
+
+TEST(ShadowSplitFactorsTest, RisingFactorsFromZeroToOneAndTheRestFilled) {
+    for (const int32_t count : {1, 2, 3, 4, 0, 7}) {
+        float f[kShadowMaxCascades + 1];
+        ShadowMap_SplitFactors(0.3f, 150.0f, count, f);
+        const int32_t used = count >= 1 && count <= 4 ? count : 1;
+        EXPECT_EQ(f[0], 0.0f);
+        for (int32_t i = 1; i <= used; ++i) EXPECT_GT(f[i], f[i - 1]) << count << " at " << i;
+        for (int32_t i = used; i <= kShadowMaxCascades; ++i) EXPECT_EQ(f[i], 1.0f) << count << " at " << i;
+        // Nearer cascades are finer than an even split.
+        if (used > 1) {
+            EXPECT_LT(f[1], 1.0f / static_cast<float>(used));
+        }
+    }
+    float f[kShadowMaxCascades + 1];
+    ShadowMap_SplitFactors(5.0f, 5.0f, 4, f);  // no range: even, never NaN
+    for (int i = 0; i <= kShadowMaxCascades; ++i) EXPECT_FALSE(std::isnan(f[i]));
+}
+
+TEST(ShadowResolutionTest, CustomTierAndExtentRules) {
+    const struct {
+        int32_t type;
+        float extent[2];
+        int32_t tier, custom, size;
+    } cases[] = {
+        {0, {300, 100}, 3, 0, 256},       {0, {300, 900}, 3, 0, 1024}, {0, {5000, 0}, 3, 0, 2048},
+        {2, {5000, 0}, 3, 0, 1024},       {0, {3, 2}, 3, 0, 16},       {0, {-1, -1}, 1, 0, 16},
+        {1, {0, 0}, 2, 0, 2048},          {1, {0, 0}, 9, 0, 4096},     {0, {100, 100}, 3, 1500, 1024},
+        {0, {100, 100}, 3, 100000, 8192}, {0, {NAN, NAN}, 3, 0, 16},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShadowMap_Resolution(c.type, c.extent, c.tier, c.custom), c.size)
+            << c.type << " " << c.extent[0] << " tier " << c.tier << " custom " << c.custom;
 }
 
 struct CascadeInputs {
