@@ -22,6 +22,7 @@
 #include "render/culling/culling_record.h"
 #include "render/culling/index_list_culling.h"
 #include "render/overlay/sphere_group.h"
+#include "render/shadows/shadow_draw_job.h"
 
 namespace orrery {
 namespace {
@@ -507,6 +508,53 @@ void Build(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 ORRERY_BENCH_PAIR(Build, DenseKeyIndex, StdUnorderedMap, ->Arg(100000));
+namespace shadow_keys {
+
+// Keys as a shadow split builds them: a few dozen state values above bit 39,
+// draw-record indices below; the baseline sorts the bare 64-bit keys.
+const std::vector<ShadowDrawKey>& Keys(size_t count) {
+    static std::vector<ShadowDrawKey> keys;
+    if (keys.size() == count) return keys;
+    keys.clear();
+    std::mt19937 rng(11);
+    std::vector<ShadowCasterDraw> draws(count, ShadowCasterDraw{});
+    for (ShadowCasterDraw& draw : draws) draw.sortWord = 0xFF000000u | (rng() % 48u) * 0x10101u;
+    keys.resize(count);
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        n = ShadowDrawKeys_Append({i, i, i + 1}, draws.data(), (rng() & 1u) != 0, n, keys.data());
+    std::shuffle(keys.begin(), keys.end(), rng);
+    return keys;
+}
+
+struct ShadowDrawKeysOps {
+    using Element = ShadowDrawKey;
+    static Element Make(const ShadowDrawKey& k) { return k; }
+    static void Sort(std::vector<Element>& v) { ShadowDrawKeys_Sort(v.data(), v.size()); }
+};
+struct StdSortOps {
+    using Element = uint64_t;
+    static Element Make(const ShadowDrawKey& k) { return k.key; }
+    static void Sort(std::vector<Element>& v) { std::sort(v.begin(), v.end()); }
+};
+
+template <class Ops>
+void SortKeys(benchmark::State& state) {
+    const auto& keys = Keys(static_cast<size_t>(state.range(0)));
+    std::vector<typename Ops::Element> source;
+    for (const ShadowDrawKey& k : keys) source.push_back(Ops::Make(k));
+    std::vector<typename Ops::Element> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = source;
+        state.ResumeTiming();
+        Ops::Sort(work);
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+ORRERY_BENCH_PAIR(SortKeys, ShadowDrawKeys, StdSort, ->Arg(100000));
+
+}  // namespace shadow_keys
 
 }  // namespace
 }  // namespace orrery
