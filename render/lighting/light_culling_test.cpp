@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "render/lighting/light_culling_test_support.h"
@@ -59,7 +60,8 @@ TEST(LightCulling, TheLimitSortsByDistanceWithRectlessLightsLastAndCuts) {
     scene.parameters.lightLimit = 5;
     LightCullJob* job = scene.Job();
     job->reservedCount = 2;
-    static int ranges;
+    // Ranges finish on the job threads.
+    static std::atomic<int> ranges;
     ranges = 0;
     LightCullObserver observer{[](LightCullJob*, uint32_t) { ++ranges; }};
     g_lightCullObserver = &observer;
@@ -68,7 +70,7 @@ TEST(LightCulling, TheLimitSortsByDistanceWithRectlessLightsLastAndCuts) {
     JobFence_Wait(system, fence, 1);
     JobSystem_Destroy(system);
     g_lightCullObserver = nullptr;
-    EXPECT_EQ(ranges, 7);
+    EXPECT_EQ(ranges.load(), 7);
     EXPECT_EQ(scene.Visible(),
               (std::vector<uint32_t>{50, 49, 51}));  // nearest to x = 50; 47 has no rectangle
 
