@@ -59,6 +59,11 @@ void XrDevice_GetEyeViewportRect(const XrDevice* device, float* out, bool) {
 
 float XrDevice_GetRenderViewportScale(const XrDevice* device) { return device->renderViewportScale; }
 
+void XrDevice_ApplyViewport(XrDevice* device, const float* viewport) {
+    for (int i = 0; i < 4; ++i) device->appliedViewport[i] = viewport[i];
+    ++device->applyViewportCalls;
+}
+
 int32_t XrDevice_GetDepthFormat(const XrDevice* device) { return device->depthFormat; }
 
 void XrDevice_BeginPass(XrDevice* device, int32_t, int32_t pass, int32_t method) {

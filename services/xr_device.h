@@ -72,6 +72,9 @@ struct XrDevice {
     int32_t beginPassCalls = 0;
     int32_t endPassCalls = 0;
     int32_t lastBeginPassMethod = -1;
+    // The viewport last handed over for an auxiliary texture draw.
+    float appliedViewport[4] = {};
+    int32_t applyViewportCalls = 0;
 };
 
 extern XrDevice* xrDevice;
@@ -99,6 +102,8 @@ bool XrDevice_GetEyeViewport(const XrDevice* device, int32_t eye, int32_t mode, 
                              float* out);
 void XrDevice_GetEyeViewportRect(const XrDevice* device, float* out, bool normalized);
 float XrDevice_GetRenderViewportScale(const XrDevice* device);
+// Tells the device the normalised viewport the next eye draws cover.
+void XrDevice_ApplyViewport(XrDevice* device, const float* viewport);
 int32_t XrDevice_GetDepthFormat(const XrDevice* device);
 // Eye 0 or 1 (anything else reads eye 1); the camera is named by instance id.
 const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t cameraId, int32_t eye);

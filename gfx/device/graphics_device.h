@@ -54,10 +54,11 @@ constexpr std::array<uint32_t, 152> AllFormatsCapable() {
 // What the device answers about itself.
 struct DeviceCapabilities {
     int32_t deviceKind = 0;
-    int32_t warmUpSlotCount = 0;  // pipeline-state warm-up requests in flight at once; 0: immediate
-    uint8_t reversedDepth = 0;     // projections map near to 1
-    uint8_t flipsProjection = 0;   // projections are flipped vertically on this device
-    uint8_t clipDepthZeroToW = 0;  // clip depth runs from 0 to w
+    int32_t warmUpSlotCount = 0;    // pipeline-state warm-up requests in flight at once; 0: immediate
+    uint8_t reversedDepth = 0;      // projections map near to 1
+    uint8_t flipsProjection = 0;    // projections are flipped vertically on this device
+    uint8_t topOriginTextures = 1;  // texture rows run from the top; 0: copies count y from the bottom
+    uint8_t clipDepthZeroToW = 0;   // clip depth runs from 0 to w
     // Render textures.
     int32_t maxTextureSize = 16384;
     uint32_t defaultDepthFormat = 2;  // texture format code of a plain depth surface

@@ -1,6 +1,7 @@
 // The camera's depth textures: which of them a render needs, and each
 // acquired from the pool, bound, cleared and drawn between its two camera
 // events, then published as global properties; and the depth-texture mode.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -88,6 +89,12 @@ RenderTargetTexture* AcquireAndBind(Camera* c, const AuxTexture& aux, int32_t* s
     if (texture == nullptr) return nullptr;
     c->pooledTextures[aux.slot] = texture;
     texture->SetName(aux.name);
+    // Depth values are read texel by texel: a pooled texture that was
+    // filtered before comes back with point sampling.
+    if (texture->sampler.filterMode != 0) {
+        texture->sampler.filterMode = 0;
+        texture->UpdateSampler();
+    }
     *slice = slices > 1 ? -1 : 0;
     RenderTextureTarget holder(texture);
     RenderTargetSetup setup;
@@ -100,7 +107,7 @@ RenderTargetTexture* AcquireAndBind(Camera* c, const AuxTexture& aux, int32_t* s
 template <class Draw>
 void DrawBetweenEvents(Camera* c, GlobalRenderState* state, uint32_t flags, bool scale, int32_t before,
                        int32_t after, Draw&& draw, const RenderTargetTexture* texture, int32_t propertyA,
-                       int32_t propertyB) {
+                       int32_t propertyB, bool applyStereoViewport) {
     CameraRenderParameters parameters;
     Camera_GetRenderParameters(c, &parameters);
     Camera_SetupRenderTarget(c, state, &parameters, 0);
@@ -108,6 +115,11 @@ void DrawBetweenEvents(Camera* c, GlobalRenderState* state, uint32_t flags, bool
     if (SinglePassStereo_Enable(device, state, flags))
         Camera_SetStereoEyeConstants(c, device, RenderDeviceState_Get()->camera.singlePassMode, scale);
     DrawItemList list;
+    if (applyStereoViewport && xrDevice != nullptr && Camera_IsStereoEnabled(c, false)) {
+        float viewport[4];
+        std::copy(c->normalizedViewport, c->normalizedViewport + 4, viewport);
+        XrDevice_ApplyViewport(xrDevice, viewport);
+    }
     CameraCommandBuffers_Execute(c, before, -1, state, &list);
     draw();
     Camera_EndSinglePassStereo(device, state, flags);
@@ -187,7 +199,7 @@ void Camera_RenderDepthTexture(Camera* c, RenderFrameScratch* scratch, void* wor
     DrawBetweenEvents(
         c, state, flags, true, kCameraEventBeforeDepth, kCameraEventAfterDepth,
         [&] { DepthPass_Render(work, scratch->replacementShader, state); }, texture, kDepthTextureProperty,
-        kDepthTextureSecondProperty);
+        kDepthTextureSecondProperty, true);
 }
 
 void Camera_RenderDepthNormalsTexture(Camera* c, void* work, GlobalRenderState* state, uint32_t flags) {
@@ -204,7 +216,7 @@ void Camera_RenderDepthNormalsTexture(Camera* c, void* work, GlobalRenderState* 
     DrawBetweenEvents(
         c, state, flags, true, kCameraEventBeforeDepthNormals, kCameraEventAfterDepthNormals,
         [&] { ReplacementTagRender(work, shader, kReplacementTag, state); }, texture,
-        kDepthNormalsTextureProperty, kDepthNormalsTextureSecondProperty);
+        kDepthNormalsTextureProperty, kDepthNormalsTextureSecondProperty, true);
 }
 
 void Camera_RenderFeatureTexture(Camera* c, void* work, GlobalRenderState* state, uint32_t flags) {
@@ -232,7 +244,7 @@ void Camera_DrawFeatureTexture(Camera* c, void* work, GlobalRenderState* state, 
     DrawBetweenEvents(
         c, state, flags, false, kCameraEventBeforeDepthNormals, kCameraEventAfterDepthNormals,
         [&] { ReplacementTagRender(work, shader, kReplacementTag, state); }, target, kFeatureTextureProperty,
-        0);
+        0, false);
 }
 
 void Camera_SetDepthTextureMode(Camera* camera, int32_t mode) {

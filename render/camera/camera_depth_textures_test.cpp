@@ -143,6 +143,15 @@ TEST_F(CameraDepthTextures, StereoArrayEyeTexturesMakeTwoSliceDepthTextures) {
     const auto binds = device.Calls<device_call::SetRenderTargets>();
     ASSERT_FALSE(binds.empty());
     EXPECT_EQ(binds[0].slice, -1) << "bound with all slices";
+    EXPECT_EQ(xr.applyViewportCalls, 1) << "the eye draws cover the camera's viewport";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(xr.appliedViewport[i], camera->normalizedViewport[i]);
+    ASSERT_EQ(pool.returned.size(), 1u);
+    EXPECT_EQ(pool.returned[0]->sampler.filterMode, 0) << "depth is point-sampled";
+
+    screenState.stereo = 0;
+    camera->stereoEyeMask = 0;  // the device no longer makes the camera stereo
+    Decide();
+    EXPECT_EQ(xr.applyViewportCalls, 1) << "a mono camera leaves the stereo device alone";
 }
 
 TEST_F(CameraDepthTextures, NoPooledTextureMeansNoDrawNoEventsNoProperty) {

@@ -3,13 +3,18 @@
 // single-pass switches, the command buffers after the render and the
 // release of everything the render borrowed; and the small routines only
 // this sequence uses.
+#include <algorithm>
 #include <cstring>
 
 #include "math/transform_component.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
 #include "objects/object_check.h"
+#include "core/callback_list.h"
+#include "math/matrix_services.h"
+#include "math/projection_services.h"
 #include "render/camera/camera_render_path.h"
+#include "render/culling/shadow_casters_by_type.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/render_device_state.h"
@@ -97,7 +102,7 @@ void Camera_Render(Camera* c, RenderFrameScratch* scratch, GlobalRenderState* st
         state->replacementShaderActive = 0;
         return;
     }
-    RendererTypes_UpdateAll();
+    Camera_PrepareRendererTypes(c, scratch);
     c->targetTexture = Camera_ResolveTargetTexture(c);
     void* work = WorkBuffer136K_Get(scratch);
     CameraRenderParameters local;
@@ -132,6 +137,40 @@ void Camera_Render(Camera* c, RenderFrameScratch* scratch, GlobalRenderState* st
     Camera_ReleaseRenderTemporaries(c);
     RenderDevice_ResetRenderState(0);
     state->replacementShaderActive = 0;
+}
+
+void RendererCallbackParams_Build(ShadowCasterRenderContext* out, Camera* c, const float* worldToCamera) {
+    *out = ShadowCasterRenderContext{};
+    std::memcpy(out->worldToLight, worldToCamera, sizeof out->worldToLight);
+    std::memcpy(out->cameraMatrix, worldToCamera, sizeof out->cameraMatrix);
+    Matrix4x4_Multiply(Camera_GetProjection(c), worldToCamera, out->cullViewProjection);
+    out->carriedRotation[3] = 1.0f;
+    out->rangeNear = Camera_GetEffectiveNearClip(c);
+    out->farClip = Camera_GetEffectiveFarClip(c);
+    out->orthographic = c->orthographic;
+    out->forShadows = 0;
+}
+
+void Camera_PrepareRendererTypes(Camera* c, const RenderFrameScratch* scratch) {
+    LabeledArray<const void*> arrays[kRendererTypeCount];
+    bool takesPart[kRendererTypeCount];
+    bool any = false;
+    for (int32_t k = 0; k < kRendererTypeCount; ++k) {
+        LabeledArray_Init(arrays[k], kRendererTypeArrayLabel);
+        takesPart[k] = (GlobalCallbacks_Get()->Group() + k)->count != 0;
+        any = any || takesPart[k];
+    }
+    if (any) {
+        const uint64_t groups = std::min(scratch->visibleLists.count, scratch->groupInputs.count);
+        for (uint64_t j = 0; j < groups; ++j)
+            RendererTypeArrays_AddListed(arrays, takesPart, scratch->groupInputs[j],
+                                         scratch->visibleLists[j].indices, scratch->visibleLists[j].count);
+        ShadowCasterRenderContext parameters;
+        RendererCallbackParams_Build(&parameters, c, Camera_GetWorldToCamera(c));
+        RendererTypeCallbacks_InvokeForShadows(arrays, parameters);
+        for (LabeledArray<const void*>& a : arrays) LabeledArray_FreeAndReset(a);
+    }
+    RendererTypes_UpdateAll();
 }
 
 void Camera_RunPostRender(Camera* c, uint32_t flags) {

@@ -15,6 +15,7 @@
 #include "render/render_pass_stand_ins.h"
 #include "services/engine_render_services.h"
 #include "services/optional_call.h"
+#include "services/xr_device.h"
 
 namespace orrery {
 
@@ -71,7 +72,11 @@ void Camera_PrepareRenderPass(Camera* c, RenderFrameScratch* scratch, uint32_t f
 }
 
 void Camera_CopyTargetToIntermediate(Camera* c) {
-    RenderTargetTexture* source = Camera_ResolveTargetTexture(c);
+    // A stereo camera's previous picture is the eye texture the stereo
+    // device is rendering now.
+    RenderTargetTexture* source = Camera_IsStereoEnabled(c, false) && xrDevice != nullptr
+                                      ? XrDevice_GetEyeTexture(xrDevice, xrDevice->currentPass)
+                                      : Camera_ResolveTargetTexture(c);
     RenderTargetTexture* target = c->targetTexture;
     if (target == nullptr || target == source) return;
     const RectF pixels = Camera_ClampedPixelViewport(c, true);
@@ -82,6 +87,8 @@ void Camera_CopyTargetToIntermediate(Camera* c) {
     box.height = std::max(0, static_cast<int32_t>(pixels.height));
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr || box.width == 0 || box.height == 0) return;
+    if (source != nullptr && !GetGraphicsDeviceCapabilities().topOriginTextures)
+        box.y = std::max(0, source->GetHeight() - box.y - box.height);
     const bool sameShape = source != nullptr && source->desc.colorFormat == target->desc.colorFormat &&
                            source->desc.sampleCount == target->desc.sampleCount;
     if (sameShape || source == nullptr) {

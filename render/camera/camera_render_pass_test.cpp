@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gfx/device/recording_device_testing.h"
 #include "render/camera/camera_render_test_support.h"
 
@@ -79,6 +81,53 @@ TEST_F(CameraRenderPass, ThePreviousPictureIsCopiedOnlyForAFirstCameraThatKeepsI
         ExpectCallCount<device_call::CopyTexture>(device, c.copies ? 1 : 0);
         RenderLoopContext_Release(&context);
     }
+    camera->targetTexture = nullptr;
+}
+
+TEST_F(CameraRenderPass, CopySourceRowsAndTheStereoEyeSource) {
+    RenderTargetTexture* own = AddTexture();
+    RenderTargetTexture* intermediate = AddTexture();
+    RenderTargetTexture* eye = AddTexture();
+    for (RenderTargetTexture* t : {own, intermediate, eye}) {
+        t->desc.width = 200;
+        t->desc.height = 100;
+        RenderTargetTexture_CreateSurfaces(t);
+    }
+    Camera_SetTargetTexture(camera, own);
+    const float viewport[4] = {0.0f, 0.1f, 1.0f, 0.5f};  // rows 10..59 of 100
+    std::copy(viewport, viewport + 4, camera->normalizedViewport);
+    struct Case {
+        const char* name;
+        uint8_t topOrigin;
+        int32_t y;
+    };
+    const Case cases[] = {{"rows from the top", 1, 10}, {"rows from the bottom", 0, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.config.capabilities.topOriginTextures = c.topOrigin;
+        device.records.clear();
+        camera->targetTexture = intermediate;
+        Camera_CopyTargetToIntermediate(camera);
+        const auto copies = device.Calls<device_call::CopyTexture>();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].box.y, c.y);
+        EXPECT_EQ(copies[0].box.height, 50);
+        EXPECT_EQ(copies[0].source, own->colorSurface->nativeHandle);
+    }
+    device.config.capabilities.topOriginTextures = 1;
+
+    XrDevice xr;
+    xr.eyeTextures[1] = eye;
+    xr.currentPass = 1;
+    xrDevice = &xr;
+    screenState.stereo = 1;
+    camera->cameraKind = kCameraKindStereo;
+    device.records.clear();
+    camera->targetTexture = intermediate;
+    Camera_CopyTargetToIntermediate(camera);
+    const auto copies = device.Calls<device_call::CopyTexture>();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].source, eye->colorSurface->nativeHandle) << "the eye being rendered is the source";
     camera->targetTexture = nullptr;
 }
 

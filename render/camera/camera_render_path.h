@@ -31,6 +31,7 @@ class EngineObject;
 class Shader;
 struct DeviceSurfaceRecord;
 struct DrawItemList;
+struct ShadowCasterRenderContext;
 
 // Render flags passed down the render path.
 inline constexpr uint32_t kRenderFlagScript = 0x1;  // render although not active and enabled
@@ -186,6 +187,14 @@ void Camera_Render(Camera* camera, RenderFrameScratch* scratch, GlobalRenderStat
                    CameraRenderParameters* parameters, uint32_t flags, SceneRenderer* renderer);
 void Camera_RunPostRender(Camera* camera, uint32_t flags);
 void Camera_UpdateVelocity(Camera* camera);
+
+// What the renderer types' per-camera callbacks are told about the camera:
+// its view (as both matrices), the view-projection it was culled with, its
+// clip range and projection kind; not a shadow draw.
+void RendererCallbackParams_Build(ShadowCasterRenderContext* out, Camera* camera, const float* worldToCamera);
+// Hands each renderer type that has callbacks the camera's visible renderers
+// of that type, then lets every type update.
+void Camera_PrepareRendererTypes(Camera* camera, const RenderFrameScratch* scratch);
 void Camera_SaveMatrixState(const Camera* camera, CameraMatrixState* out);
 void Camera_RestoreMatrixState(Camera* camera, const CameraMatrixState& state);
 

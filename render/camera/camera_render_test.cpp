@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/callback_list.h"
 #include "gfx/device/recording_device_testing.h"
 #include "render/camera/camera_render_test_support.h"
+#include "render/culling/culling_test_support.h"
+#include "render/culling/shadow_casters_by_type.h"
 
 namespace orrery {
 namespace {
@@ -146,6 +149,53 @@ TEST_F(CameraRenderSequence, HooksOwnerPassAndEventsByFlags) {
     }
     scratch.replacementShader = nullptr;
     cameraOwnerPassHook = nullptr;
+}
+
+struct TypeBatchSeen {
+    int calls = 0;
+    std::vector<const void*> renderers;
+    ShadowCasterRenderContext context{};
+};
+TypeBatchSeen g_typeBatch;
+
+TEST_F(CameraRenderSequence, RendererTypesGetTheirVisibleRenderersBeforeTheDraw) {
+    g_typeBatch = TypeBatchSeen{};
+    void (*onBatch)(void*) = [](void* argument) {
+        const auto* batch = static_cast<const ShadowCasterTypeBatch*>(argument);
+        ++g_typeBatch.calls;
+        g_typeBatch.renderers.assign(batch->renderers->begin(), batch->renderers->end());
+        g_typeBatch.context = *batch->context;
+        instance->Trace("type 3");
+    };
+    CallbackList* list = GlobalCallbacks_Get()->Group() + 3;
+    // Entries without user data are called with the batch as their one argument.
+    CallbackList_Add(list, reinterpret_cast<CallbackFn>(onBatch), nullptr, nullptr);
+    renderPassHooks.updateRendererTypes = [] { instance->Trace("update types"); };
+
+    testing::RendererTestScene a, b;
+    for (uint32_t type : {3u, 5u, 3u, 40u}) a.Add(testing::Box(0, 0, 0, 1), 0, type);
+    b.Add(testing::Box(0, 0, 0, 1), 0, 3);
+    // Indices past a group's renderers are not renderers.
+    std::vector<int32_t> visibleA = {2, 1, 0, 3, 9}, visibleB = {0};
+    LabeledArray_PushBack(scratch.groupInputs,
+                          RendererGroup{a.bounds.data(), a.records.data(), a.records.size()});
+    LabeledArray_PushBack(scratch.groupInputs,
+                          RendererGroup{b.bounds.data(), b.records.data(), b.records.size()});
+    LabeledArray_PushBack(scratch.visibleLists, VisibleIndexList{visibleA.data(), 5, 5});
+    LabeledArray_PushBack(scratch.visibleLists, VisibleIndexList{visibleB.data(), 1, 1});
+    camera->farClip = 250.0f;
+    Render();
+    for (VisibleIndexList& l : scratch.visibleLists) l.indices = nullptr;
+    CallbackList_Remove(list, reinterpret_cast<CallbackFn>(onBatch), nullptr);
+
+    ASSERT_EQ(g_typeBatch.calls, 1);
+    const std::vector<const void*> expected = {&a.renderers[2], &a.renderers[0], &b.renderers[0]};
+    EXPECT_EQ(g_typeBatch.renderers, expected);
+    EXPECT_EQ(g_typeBatch.context.forShadows, 0);
+    EXPECT_EQ(g_typeBatch.context.farClip, 250.0f);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(g_typeBatch.context.cameraMatrix[i], camera->worldToCamera[i]);
+    EXPECT_LT(TraceIndex("type 3"), TraceIndex("update types"));
+    EXPECT_LT(TraceIndex("update types"), TraceIndex("scene"));
 }
 
 TEST_F(CameraRenderSequence, RestoredMatrixStateIsRecomputedOnTheNextRead) {

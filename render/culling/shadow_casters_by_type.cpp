@@ -60,6 +60,21 @@ void RendererTypeCallbacks_InvokeForShadows(const LabeledArray<const void*> arra
     }
 }
 
+void RendererTypeArrays_AddListed(LabeledArray<const void*> arrays[kRendererTypeCount],
+                                  const bool takesPart[kRendererTypeCount], const RendererGroup& group,
+                                  const int32_t* indices, int32_t count) {
+    for (int32_t n = 0; n < count; ++n) {
+        const int32_t i = indices[n];
+        if (i < 0 || static_cast<uint64_t>(i) >= group.count) continue;
+        const void* renderer = group.records[i].renderer;
+        if (renderer == nullptr) continue;
+        // The word has six bits of type, but only twenty types exist.
+        const uint32_t type = Renderer_GetTypeIndex(renderer);
+        if (type >= static_cast<uint32_t>(kRendererTypeCount) || !takesPart[type]) continue;
+        LabeledArray_PushBack(arrays[type], renderer);
+    }
+}
+
 void ShadowCasters_GroupByRendererType(const CasterList* groupCasters, int32_t groupCount,
                                        const CullingContext& context, const LightRenderData& light,
                                        uint8_t* anyOfTypesFiveToSeven) {
@@ -73,18 +88,8 @@ void ShadowCasters_GroupByRendererType(const CasterList* groupCasters, int32_t g
     const int32_t groups = scene != nullptr ? std::min(groupCount, scene->groupCount) : 0;
     for (int32_t j = 0; j < groups; ++j) {
         if (j == kShadowCasterSkippedGroup) continue;
-        const RendererGroup& group = scene->groups[j];
-        const CasterList& list = groupCasters[j];
-        for (int32_t n = 0; n < list.count; ++n) {
-            const int32_t i = list.indices[n];
-            if (i < 0 || static_cast<uint64_t>(i) >= group.count) continue;
-            const void* renderer = group.records[i].renderer;
-            if (renderer == nullptr) continue;
-            // The word has six bits of type, but only twenty types exist.
-            const uint32_t type = Renderer_GetTypeIndex(renderer);
-            if (type >= static_cast<uint32_t>(kRendererTypeCount) || !takesPart[type]) continue;
-            LabeledArray_PushBack(arrays[type], renderer);
-        }
+        RendererTypeArrays_AddListed(arrays, takesPart, scene->groups[j], groupCasters[j].indices,
+                                     groupCasters[j].count);
     }
     *anyOfTypesFiveToSeven = (arrays[5].count != 0 || arrays[6].count != 0 || arrays[7].count != 0) ? 1 : 0;
 

@@ -48,6 +48,13 @@ uint32_t Renderer_GetTypeIndex(const void* renderer);
 // the only order the shadow context uses); out is a quaternion (x, y, z, w).
 void Rotation_FromVector3(float out[4], const float angles[3], int32_t mode);
 
+// Appends the renderers of the listed records of one group to the array of
+// their type, for the types that take part; indices outside the group, null
+// renderers and type indices of twenty or more are skipped.
+void RendererTypeArrays_AddListed(LabeledArray<const void*> arrays[kRendererTypeCount],
+                                  const bool takesPart[kRendererTypeCount], const RendererGroup& group,
+                                  const int32_t* indices, int32_t count);
+
 void ShadowCasters_GroupByRendererType(const CasterList* groupCasters, int32_t groupCount,
                                        const CullingContext& context, const LightRenderData& light,
                                        uint8_t* anyOfTypesFiveToSeven);

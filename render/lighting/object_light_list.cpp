@@ -215,6 +215,16 @@ uint64_t ObjectLights_Assign(LabeledArray<uint8_t>* buffer, bool lightsEnabled,
             header.mainIntensity = SheetFactor(sheet, header.mainLight->propertyIndex, factorOffset);
         for (size_t i = 0; i < lights.size(); ++i)
             factors[i] = SheetFactor(sheet, lights[i]->propertyIndex, factorOffset);
+    } else if (mode >= 2 && (settings->flags2 & kAssignFactorsFromProbes) != 0 &&
+               renderer->probes != nullptr) {
+        // How much of each light the probes around the object saw.
+        auto probeFactor = [&](const LightSetupRecord* light) {
+            const float seen =
+                ProbeData_GetLightOcclusion(renderer->probes, &renderer->probeWeights, light->objectId);
+            return std::clamp(seen + factorOffset, 0.0f, kLightFactorMax);
+        };
+        if (header.mainLight != nullptr) header.mainIntensity = probeFactor(header.mainLight);
+        for (size_t i = 0; i < lights.size(); ++i) factors[i] = probeFactor(lights[i]);
     }
     write(lights, factors);
     return at;

@@ -141,5 +141,43 @@ TEST_F(Assign, ModeFiveFactorsComeFromTheSheetWithTheIndexChecked) {
     EXPECT_EQ(factors[2], 0.0f);             // index 40 past the 4 floats: as without index
 }
 
+TEST_F(Assign, ProbeFactorsAreWhatTheProbesSawOfEachLight) {
+    for (int32_t id : {5, 7, 9}) table.Add(2).objectId = id;
+    settings.maxPixelLights = 4;
+    LabeledArray<PointRecord> occlusion;
+    LabeledArray_Init(occlusion, 1);
+    LabeledArray_PushBack(occlusion, PointRecord{{5, 7, -1, -1}, {0.25f, 20.0f, 0, 0}, {0, 1, 2, 3}});
+    ProbeQuery probes;
+    probes.occlusion = &occlusion;
+    renderer.probes = &probes;
+    renderer.flags = 2u << 15;  // the renderer's own probe block: no blending of the cells
+    renderer.probeIndex = 0;
+    renderer.probeWeights = {{0, 0, 0, 0}, 0, 0};  // probe 0 alone
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        uint8_t flags2;
+        float expected[3];  // for lights 5, 7, 9
+    };
+    const Case cases[] = {
+        {"probe factors", 2, kAssignFactorsFromProbes, {0.25f, kLightFactorMax, kProbeOcclusionDefault}},
+        {"not asked for", 2, 0, {1, 1, 1}},
+        {"modes 0 and 1 never", 1, kAssignFactorsFromProbes, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.flags = c.mode << 2;
+        settings.flags2 = c.flags2;
+        const ObjectLightList* list = Run(Candidates(3, 5.0f));
+        const int32_t n = list->pixelCount + list->vertexCount;
+        ASSERT_EQ(n, 3);
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t id = ObjectLightList_Lights(list)[i]->objectId;
+            EXPECT_EQ(ObjectLightList_Factors(list)[i], c.expected[(id - 5) / 2]) << "light " << id;
+        }
+    }
+    LabeledArray_FreeAndReset(occlusion);
+}
+
 }  // namespace
 }  // namespace orrery
