@@ -8,7 +8,9 @@
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/render_device_state.h"
+#include "render/overlay/splash_sequence.h"
 #include "render/overlay/sphere_group.h"
+#include "render/probes/environment_probe_manager.h"
 #include "services/occlusion_service.h"
 
 namespace orrery {
@@ -49,7 +51,8 @@ void RenderIntoTarget(Camera* camera, RenderTargetTexture* target, RenderSetting
 
 // The camera code's hooks into the graphics layer (surface destruction, the
 // texture of surface 0), the consumer of draw-item lists' pending records
-// the camera render steps, the occlusion service and the sphere groups.
+// the camera render steps, the occlusion service, the sphere groups and the
+// environment probe manager.
 bool Render_Install() {
     RenderTargetBindHooks_Get().Cameras_DetachSurface = Cameras_OnSurfaceDestroyed;
     renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
@@ -59,6 +62,7 @@ bool Render_Install() {
     // Culling asks the occlusion service; the stand-in answers conservatively.
     OcclusionService_Set(&OcclusionStandIn_Get()->service);
     SphereGroupRegistry_Create();
+    EnvironmentProbeManager_Create();
     return true;
 }
 
@@ -66,6 +70,8 @@ bool Render_Install() {
 // start-up values.
 void Render_Uninstall() {
     PassStateCollection_StopFrameCallback();
+    EnvironmentProbeManager_Destroy();
+    SplashSequence_Reset();
     SphereGroupRegistry_Destroy();
     OcclusionService_Set(nullptr);
     cameraRenderSteps = {};

@@ -34,6 +34,11 @@ public:
     uint8_t flagByte = 0;         // bit 2: materials refresh their keywords from the shader
     uint8_t usesMainTexture = 0;  // the passes read the global main-texture property
     int32_t propertyCount = 0;    // properties of the shader's own
+    // The tag maps {key, value} of the first sub-shader's passes, and the
+    // keyword names with their indices into a material's keyword bits.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> passTags;
+    std::vector<std::pair<std::string, uint16_t>> keywords;
+    int32_t keywordCount = 0;
     std::string name;
     uint8_t id[16] = {};  // the shader asset's identity, stable across builds
     uint64_t stamp = 0;   // changes whenever the shader's variants change
@@ -59,6 +64,7 @@ public:
     // Float properties by id, in the order first set.
     std::vector<std::pair<int32_t, float>> floats;
     int32_t keywordRefreshes = 0;
+    std::vector<uint64_t> enabledKeywords;  // bit i: keyword index i is on
 };
 
 // The shared block with its count raised.
