@@ -105,9 +105,16 @@ void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t
 }
 
 EngineObject* RendererComponent_GetMaterial(const RendererComponent* r, int64_t slot) {
-    if (slot < 0 || uint64_t(slot) >= r->materialIds.size()) return nullptr;
-    const int32_t id = r->materialIds[uint64_t(slot)];
+    const int32_t id = RendererComponent_GetMaterialIdAt(r, slot);
     return id != 0 ? ResolveInstanceId(&id) : nullptr;
+}
+
+int64_t RendererComponent_GetMaterialCount(const RendererComponent* r) {
+    return int64_t(r->materialIds.size());
+}
+
+int32_t RendererComponent_GetMaterialIdAt(const RendererComponent* r, int64_t slot) {
+    return slot >= 0 && uint64_t(slot) < r->materialIds.size() ? r->materialIds[uint64_t(slot)] : 0;
 }
 
 void RendererComponent_SetBlock(RendererComponent* r, int32_t block, const float* values) {

@@ -108,6 +108,10 @@ void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count);
 void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t id);
 // The material object of the slot; null outside the array or unresolved.
 EngineObject* RendererComponent_GetMaterial(const RendererComponent* r, int64_t slot);
+// The material array as a counted array of ids: its length, and the id of a
+// slot (0 outside the array).
+int64_t RendererComponent_GetMaterialCount(const RendererComponent* r);
+int32_t RendererComponent_GetMaterialIdAt(const RendererComponent* r, int64_t slot);
 void RendererComponent_SetBlock(RendererComponent* r, int32_t block, const float* values4);
 void RendererComponent_SetMode18(RendererComponent* r, uint32_t value);
 void RendererComponent_SetMode6(RendererComponent* r, uint32_t value);

@@ -22,6 +22,21 @@ struct MaterialPassData {
     int32_t count;
 };
 
+// Kinds of the properties a shader declares. Textures themselves are not
+// bindable floats; their scale-offset vector is, as one entry.
+inline constexpr uint8_t kShaderPropertyFloat = 0;
+inline constexpr uint8_t kShaderPropertyVector = 1;
+inline constexpr uint8_t kShaderPropertyTextureScaleOffset = 2;
+inline constexpr uint8_t kShaderPropertyTexture = 3;
+// Descriptor bit: a vector property that holds a colour.
+inline constexpr uint8_t kShaderPropertyDescriptorColor = 1u << 0;
+
+struct ShaderPropertyInfo {
+    std::string name;
+    uint8_t kind = kShaderPropertyFloat;
+    uint8_t descriptor = 0;
+};
+
 class Shader : public EngineObject {
 public:
     explicit Shader(uint16_t label) : EngineObject(label) {}
@@ -31,9 +46,10 @@ public:
     MaterialPassData passes{{0}, 1};
     // Pass kinds of the active sub-shader: 0 a normal pass, 2 a grab pass.
     uint8_t passKinds[kMaterialPassLimit] = {};
-    uint8_t flagByte = 0;         // bit 2: materials refresh their keywords from the shader
-    uint8_t usesMainTexture = 0;  // the passes read the global main-texture property
-    int32_t propertyCount = 0;    // properties of the shader's own
+    uint8_t flagByte = 0;                        // bit 2: materials refresh their keywords from the shader
+    uint8_t usesMainTexture = 0;                 // the passes read the global main-texture property
+    int32_t propertyCount = 0;                   // properties of the shader's own
+    std::vector<ShaderPropertyInfo> properties;  // as declared, for the material bindings
     std::string name;
     const char* GetName() const override { return name.c_str(); }
     void SetName(const char* value) override { name = value != nullptr ? value : ""; }
