@@ -115,7 +115,22 @@ int32_t RendererComponent_GetMaterialIdAt(const RendererComponent* r, int64_t sl
 void RendererComponent_SetBlock(RendererComponent* r, int32_t block, const float* values4);
 void RendererComponent_SetMode18(RendererComponent* r, uint32_t value);
 void RendererComponent_SetMode6(RendererComponent* r, uint32_t value);
+// Stores both indices; a registered renderer stops watching the old one and
+// watches the new one.
 void RendererComponent_SetTransformIndex(RendererComponent* r, uint32_t index);
+
+// The set of transforms renderers watch, filled in by the render module
+// (null entries: nothing is watched).
+struct RendererWatchHooks {
+    void (*add)(const uint32_t* transformIndex) = nullptr;
+    void (*remove)(const uint32_t* transformIndex) = nullptr;
+};
+extern RendererWatchHooks rendererWatchHooks;
+void RendererComponent_WatchTransform(RendererComponent* r);
+void RendererComponent_UnwatchTransform(RendererComponent* r);
+// A registered renderer whose transform index moved watches the new one;
+// then its record is updated with bit 3 of the flags.
+void RendererComponent_OnTransformChanged(RendererComponent* r, uint32_t flags);
 // Sorting layers by id; an unknown id is an error and changes nothing.
 void SortingLayers_Set(const std::vector<int32_t>& ids);
 void RendererComponent_SetSortingLayer(RendererComponent* r, int32_t layerId);
@@ -131,5 +146,13 @@ void RendererComponent_Unregister(RendererComponent* r);
 void RendererComponent_Reset(RendererComponent* r);
 void RendererComponent_DetachFromGroup(RendererComponent* r);
 void RendererComponent_RefreshRecordValue(RendererComponent* r);
+
+// The camera layer whose renderers' records carry bit 28 of the state word
+// (disabled: no record does). Main thread.
+void RendererCameraLayer_Set(bool enabled, int32_t layer);
+inline constexpr uint32_t kRendererRecordCameraLayerBit = 0x10000000u;
+// A registered renderer's record gets the camera-layer bit when its owner's
+// layer is the enabled camera layer, and loses it otherwise.
+void RendererComponent_UpdateLayerBit(RendererComponent* r);
 
 }  // namespace orrery
