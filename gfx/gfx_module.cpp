@@ -9,7 +9,13 @@
 namespace orrery {
 
 namespace {
-void CreateBuiltinsOnDevice(GraphicsDevice*) { BuiltinTextures_CreateAll(); }
+// The built-in textures register with the device being set up, even when
+// the calling thread has a device of its own.
+void CreateBuiltinsOnDevice(GraphicsDevice* device) {
+    GraphicsDevice* previous = SetThreadGraphicsDevice(device);
+    BuiltinTextures_CreateAll();
+    SetThreadGraphicsDevice(previous);
+}
 }  // namespace
 
 // The graphics module fills the device set-up hook (a device that is set up

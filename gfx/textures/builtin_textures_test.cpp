@@ -131,11 +131,16 @@ TEST_F(BuiltinTexturesTest, SettingUpADeviceCreatesThemOnceTheModuleIsInstalled)
     EXPECT_EQ(RecordId(0xC0000015), 0u);
 
     ASSERT_TRUE(Gfx_Install());
+    // A device of the calling thread's own does not take the registration.
+    RecordingGraphicsDevice threadDevice;
+    GraphicsDevice* previousThread = SetThreadGraphicsDevice(&threadDevice);
     GraphicsDevice_Setup(&device);
+    SetThreadGraphicsDevice(previousThread);
     const BuiltinTextureSet& s = BuiltinTextures_Get();
     ASSERT_EQ(s.created, 1);
     ASSERT_NE(s.noise, nullptr);
     EXPECT_EQ(RecordId(0xC0000015), uint32_t(s.noise->instanceId));
+    EXPECT_EQ(threadDevice.BuiltinTexture(0x15).textureId, 0u);
     EXPECT_EQ(GetGraphicsDevice(), &device);
 
     Gfx_Uninstall();
