@@ -89,6 +89,8 @@ void RendererComponent_ReleaseMaterialRef(RendererComponent* r, int64_t slot) {
     Notify(r);
 }
 
+void (*RendererComponent_MarkTransformDirtyHook)(RendererComponent* r) = nullptr;
+
 void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count) {
     if (count < 0) count = 0;
     const uint64_t n = uint64_t(count);
@@ -102,6 +104,8 @@ void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count) {
     for (uint64_t i = oldRefs; i < n; ++i) r->materialRefs[i] = nullptr;
     r->subMeshLimit = uint16_t(std::min<uint64_t>(r->subMeshLimit, n));
     Notify(r);
+    if (r->recordIndex != -1 && RendererComponent_MarkTransformDirtyHook != nullptr)
+        RendererComponent_MarkTransformDirtyHook(r);
 }
 
 void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t id) {

@@ -103,7 +103,13 @@ bool RendererComponent_IsVisible(const RendererComponent* r);
 void RendererComponent_SetEnabled(RendererComponent* r, uint8_t value);
 void RendererComponent_ReleaseSharedBlock(RendererComponent* r);
 void RendererComponent_ReleaseMaterialRef(RendererComponent* r, int64_t slot);
+// Resizes both material arrays (references past the end dropped, new slots
+// empty) and clamps subMeshLimit; a registered renderer's transform is then
+// marked dirty for every renderer type.
 void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count);
+// What marks a renderer's transform dirty for every renderer type; filled in
+// by the math module, which owns the renderer type table (null: nothing).
+extern void (*RendererComponent_MarkTransformDirtyHook)(RendererComponent* r);
 // Slots outside the material array change nothing.
 void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t id);
 // The material object of the slot; null outside the array or unresolved.

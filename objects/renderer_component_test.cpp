@@ -211,6 +211,23 @@ TEST(RendererComponent, OnlyRegisteredRenderersMoveTheirWatchedTransform) {
     rendererWatchHooks = saved;
 }
 
+TEST(RendererComponent, ChangingTheMaterialCountMarksARegisteredRenderersTransformDirty) {
+    static int marked = 0;
+    marked = 0;
+    auto* const saved = RendererComponent_MarkTransformDirtyHook;
+    RendererComponent_MarkTransformDirtyHook = [](RendererComponent*) { ++marked; };
+    RendererComponent r(kLabel);
+    RendererComponent_SetMaterialCount(&r, 2);  // not registered
+    EXPECT_EQ(marked, 0);
+    RendererComponent_Register(&r);
+    RendererComponent_SetMaterialCount(&r, 2);  // no change
+    EXPECT_EQ(marked, 0);
+    RendererComponent_SetMaterialCount(&r, 1);
+    EXPECT_EQ(marked, 1);
+    RendererComponent_Unregister(&r);
+    RendererComponent_MarkTransformDirtyHook = saved;
+}
+
 TEST(RendererComponent, DetachMovesTheLastMemberIntoThePlace) {
     RendererComponent a(kLabel), b(kLabel), c(kLabel);
     RendererMemberGroup group;
