@@ -11,12 +11,6 @@ namespace orrery {
 const PropertyValueType kPropertyValueFloat{"float"};
 const PropertyValueType kPropertyValueBool{"bool"};
 
-namespace {
-
-const ClassRecord* ClassDescriptorOf(const EngineObject* object);
-
-}  // namespace
-
 template <uint32_t N>
 bool PropertyBindingTable_Find(const PropertyBindingTableN<N>* table, const ShortString& name, bool reject,
                                PropertyBinding* binding) {
@@ -43,16 +37,12 @@ const void* PropertyBindingTable_ResolveBinding(const PropertyBindingTableN<N>* 
     return nullptr;
 }
 
-namespace {
-
 const ClassRecord* ClassDescriptorOf(const EngineObject* object) {
     const RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
     if (object == nullptr || registry == nullptr || registry->table == nullptr) return nullptr;
     const uint32_t index = Object_ClassIndex(object);
     return index < kMaxClassIndices ? registry->table->records[index] : nullptr;
 }
-
-}  // namespace
 
 template <uint32_t N>
 void PropertyBindingTable_Enumerate(const PropertyBindingTableN<N>* table, const EngineObject* object,

@@ -75,6 +75,9 @@ extern const PropertyValueType kPropertyValueBool;  // a boolean read and writte
 
 class EngineObject;
 
+// The class record of the object's class index; null without one.
+const ClassRecord* ClassDescriptorOf(const EngineObject* object);
+
 // Operations of both table sizes (16 and 32 entries).
 // Adds an entry; false when the table is full.
 template <uint32_t N>

@@ -8,17 +8,30 @@
 
 namespace orrery {
 
-// The graphics module fills no hook of a lower module yet: textures, resource
-// queries and render settings are called directly. It owns the texture-load
+namespace {
+// The built-in textures register with the device being set up, even when
+// the calling thread has a device of its own.
+void CreateBuiltinsOnDevice(GraphicsDevice* device) {
+    GraphicsDevice* previous = SetThreadGraphicsDevice(device);
+    BuiltinTextures_CreateAll();
+    SetThreadGraphicsDevice(previous);
+}
+}  // namespace
+
+// The graphics module fills the device set-up hook (a device that is set up
+// gets the built-in textures); textures, resource queries and render
+// settings are called directly. It owns the texture-load
 // pools and their read queue, and the table of objects that command lists
 // keep alive; uninstall also forgets the copy materials and built-in
 // textures and empties the temporary pool.
 bool Gfx_Install() {
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
+    GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
     return true;
 }
 void Gfx_Uninstall() {
+    GraphicsDevice_SetSetupHook(nullptr);
     TemporaryTargetPool_Clear();
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();

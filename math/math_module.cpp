@@ -15,15 +15,22 @@ TransformNodeRef NodeOfTransform(Component* transform) {
     return {handle.tree, handle.index};
 }
 
+void MarkRendererTransformDirty(RendererComponent* renderer) {
+    if (RendererTypeTableGlobal != nullptr)
+        RendererTypeTable_MarkTransformDirty(RendererTypeTableGlobal, renderer);
+}
+
 }  // namespace
 
 void Math_Install() {
+    RendererComponent_MarkTransformDirtyHook = &MarkRendererTransformDirty;
     TransformComponent_InstallHierarchyAccess();
     TransformComponent_Node = &NodeOfTransform;
     TetraMesh_SetBuilder(&TetraMesh_BuildCombinedSet);
 }
 
 void Math_Uninstall() {
+    RendererComponent_MarkTransformDirtyHook = nullptr;
     TetraMesh_SetBuilder(nullptr);
     TransformComponent_Node = nullptr;
     EntityHierarchy = {};

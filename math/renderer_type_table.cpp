@@ -1,9 +1,11 @@
 #include "math/renderer_type_table.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
 #include "core/memory_label.h"
+#include "objects/change_notification.h"
 #include "objects/game_entity.h"
 #include "services/format_string.h"
 #include "services/job_queue.h"
@@ -230,6 +232,42 @@ void RendererTypeTable_MarkTransformDirty(RendererTypeTable* table, RendererComp
     tree->changedMasks[node.nodeIndex] |= bits;
     tree->changedSummary |= bits;
     TransformHierarchy_QueueChanged(TransformChangeService_Get(), tree);
+}
+
+namespace {
+
+bool BringBoundsUpToDate(RendererComponent* renderer, int32_t block) {
+    if (block < 0 || block > 1) return false;
+    TransformNodeRef node{};
+    if (!CurrentNode(renderer, &node)) {
+        std::string text;
+        FormatString(text, "Renderer %d has no transform hierarchy; its bounds are not available",
+                     renderer->instanceId);
+        LogReport_Simple(text.c_str(), __FILE__, __LINE__, renderer->instanceId);
+        return false;
+    }
+    if (RendererTypeTableGlobal != nullptr) {
+        RendererUpdateContext context{nullptr};
+        RendererTypeTable_Register(RendererTypeTableGlobal, renderer, &context);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RendererComponent_GetBounds(RendererComponent* renderer, int32_t block, float* out) {
+    if (!BringBoundsUpToDate(renderer, block)) return false;
+    std::memcpy(out, renderer->bounds[block], sizeof renderer->bounds[block]);
+    return true;
+}
+
+bool RendererComponent_SetBounds(RendererComponent* renderer, int32_t block, const float* values) {
+    if (!BringBoundsUpToDate(renderer, block)) return false;
+    std::memcpy(renderer->bounds[block], values, sizeof renderer->bounds[block]);
+    ChangeNotify_Fire(renderer);
+    if (RendererTypeTableGlobal != nullptr)
+        RendererTypeTable_MarkTransformDirty(RendererTypeTableGlobal, renderer);
+    return true;
 }
 
 }  // namespace orrery

@@ -98,4 +98,11 @@ void RendererTypeTable_ScheduleFixedSlot(RendererTypeTable* table, void* context
 void RendererTypeTable_Register(RendererTypeTable* table, RendererComponent* renderer, void* context);
 void RendererTypeTable_MarkTransformDirty(RendererTypeTable* table, RendererComponent* renderer);
 
+// The renderer's cached bounds blocks (0 or 1; centre and extent), brought up
+// to date through the global table first. A renderer whose transform has no
+// hierarchy cannot be: an error naming its instance id, false, and nothing
+// read or written. Setting notifies and marks the transform dirty.
+bool RendererComponent_GetBounds(RendererComponent* renderer, int32_t block, float* outCentreExtent6);
+bool RendererComponent_SetBounds(RendererComponent* renderer, int32_t block, const float* centreExtent6);
+
 }  // namespace orrery

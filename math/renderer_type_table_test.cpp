@@ -229,5 +229,38 @@ TEST_F(RendererTypeTableTest, DefaultCallbacksMakeHeaderRecordsAndFixedSlotRunsS
     EXPECT_EQ(AllocatorHub_LabelStats(kRendererRecordLabel).blocks, before.blocks);  // freed by finish
 }
 
+TEST_F(RendererTypeTableTest, BoundsAreBroughtUpToDateAndSettingThemMarksTheTransformDirty) {
+    Register(2, 0);
+    renderer.rendererFlags = 2;
+    const uint64_t own = uint64_t{1} << table->slots[2].bit;
+    node.interest = own;
+    const float values[6] = {1, 2, 3, 0.5f, 0.5f, 0.5f};
+    ASSERT_TRUE(RendererComponent_SetBounds(&renderer, 1, values));
+    EXPECT_EQ(std::vector<float>(renderer.bounds[1], renderer.bounds[1] + 6),
+              std::vector<float>(values, values + 6));
+    EXPECT_EQ(node.changed & own, own);  // marked dirty
+
+    float out[6] = {};
+    ASSERT_TRUE(RendererComponent_GetBounds(&renderer, 1, out));
+    EXPECT_EQ(std::vector<float>(out, out + 6), std::vector<float>(values, values + 6));
+    EXPECT_EQ(calls.created.size(), 1u);  // the dirty renderer was refreshed before the read
+
+    for (int32_t block : {-1, 2}) EXPECT_FALSE(RendererComponent_GetBounds(&renderer, block, out)) << block;
+
+    // Without a hierarchy: one error naming the renderer, nothing read or written.
+    renderer.instanceId = 4242;
+    nodes[&transform] = {nullptr, 0};
+    LogCapture capture;
+    float untouched[6] = {9, 9, 9, 9, 9, 9};
+    EXPECT_FALSE(RendererComponent_GetBounds(&renderer, 0, untouched));
+    EXPECT_EQ(untouched[0], 9.0f);
+    const float other[6] = {7, 7, 7, 7, 7, 7};
+    EXPECT_FALSE(RendererComponent_SetBounds(&renderer, 1, other));
+    EXPECT_EQ(renderer.bounds[1][0], 1.0f);
+    EXPECT_EQ(capture.Count(), 2u);
+    EXPECT_TRUE(capture.Contains("4242"));
+    renderer.instanceId = 0;
+}
+
 }  // namespace
 }  // namespace orrery

@@ -25,6 +25,12 @@ std::vector<int32_t>& SortingLayers() {
     return layers;
 }
 
+struct CameraLayer {
+    bool enabled = false;
+    int32_t layer = 0;
+};
+CameraLayer g_cameraLayer;
+
 void Notify(RendererComponent* r) { ChangeNotify_Fire(r); }
 
 void Release(RefCountedObject*& object) {
@@ -83,6 +89,8 @@ void RendererComponent_ReleaseMaterialRef(RendererComponent* r, int64_t slot) {
     Notify(r);
 }
 
+void (*RendererComponent_MarkTransformDirtyHook)(RendererComponent* r) = nullptr;
+
 void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count) {
     if (count < 0) count = 0;
     const uint64_t n = uint64_t(count);
@@ -96,6 +104,8 @@ void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count) {
     for (uint64_t i = oldRefs; i < n; ++i) r->materialRefs[i] = nullptr;
     r->subMeshLimit = uint16_t(std::min<uint64_t>(r->subMeshLimit, n));
     Notify(r);
+    if (r->recordIndex != -1 && RendererComponent_MarkTransformDirtyHook != nullptr)
+        RendererComponent_MarkTransformDirtyHook(r);
 }
 
 void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t id) {
@@ -105,9 +115,16 @@ void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t
 }
 
 EngineObject* RendererComponent_GetMaterial(const RendererComponent* r, int64_t slot) {
-    if (slot < 0 || uint64_t(slot) >= r->materialIds.size()) return nullptr;
-    const int32_t id = r->materialIds[uint64_t(slot)];
+    const int32_t id = RendererComponent_GetMaterialIdAt(r, slot);
     return id != 0 ? ResolveInstanceId(&id) : nullptr;
+}
+
+int64_t RendererComponent_GetMaterialCount(const RendererComponent* r) {
+    return int64_t(r->materialIds.size());
+}
+
+int32_t RendererComponent_GetMaterialIdAt(const RendererComponent* r, int64_t slot) {
+    return slot >= 0 && uint64_t(slot) < r->materialIds.size() ? r->materialIds[uint64_t(slot)] : 0;
 }
 
 void RendererComponent_SetBlock(RendererComponent* r, int32_t block, const float* values) {
@@ -133,10 +150,32 @@ void RendererComponent_SetMode6(RendererComponent* r, uint32_t value) {
     if (r->recordIndex != -1) RendererComponent_UpdateRecord(r, 0);
 }
 
+RendererWatchHooks rendererWatchHooks;
+
+void RendererComponent_WatchTransform(RendererComponent* r) {
+    if (rendererWatchHooks.add != nullptr) rendererWatchHooks.add(&r->watchedTransformIndex);
+}
+
+void RendererComponent_UnwatchTransform(RendererComponent* r) {
+    if (rendererWatchHooks.remove != nullptr) rendererWatchHooks.remove(&r->watchedTransformIndex);
+}
+
 void RendererComponent_SetTransformIndex(RendererComponent* r, uint32_t index) {
+    const bool registered = r->recordIndex != -1;
+    if (registered) RendererComponent_UnwatchTransform(r);
     r->transformIndex = index;
     r->watchedTransformIndex = index;
+    if (registered) RendererComponent_WatchTransform(r);
     Notify(r);
+}
+
+void RendererComponent_OnTransformChanged(RendererComponent* r, uint32_t flags) {
+    if (r->recordIndex != -1 && r->transformIndex != r->watchedTransformIndex) {
+        RendererComponent_UnwatchTransform(r);
+        r->watchedTransformIndex = r->transformIndex;
+        RendererComponent_WatchTransform(r);
+    }
+    RendererComponent_UpdateRecord(r, int32_t(flags & 8));
 }
 
 void SortingLayers_Set(const std::vector<int32_t>& ids) { SortingLayers() = ids; }
@@ -229,6 +268,21 @@ void RendererComponent_DetachFromGroup(RendererComponent* r) {
         members.pop_back();
     }
     r->rendererGroup = nullptr;
+}
+
+void RendererCameraLayer_Set(bool enabled, int32_t layer) { g_cameraLayer = {enabled, layer}; }
+
+void RendererComponent_UpdateLayerBit(RendererComponent* r) {
+    RendererRecord* record = RendererRecordTable_Get(r->recordIndex);
+    if (record == nullptr) return;
+    // Layers are 0..31; the owner's mask is the bit of its layer.
+    const int32_t layer = g_cameraLayer.layer;
+    const bool onLayer =
+        g_cameraLayer.enabled && r->owner != nullptr && layer >= 0 && layer < 32 && r->owner->layer == layer;
+    if (onLayer)
+        record->stateWord |= kRendererRecordCameraLayerBit;
+    else
+        record->stateWord &= ~kRendererRecordCameraLayerBit;
 }
 
 void RendererComponent_RefreshRecordValue(RendererComponent* r) {

@@ -103,15 +103,40 @@ bool RendererComponent_IsVisible(const RendererComponent* r);
 void RendererComponent_SetEnabled(RendererComponent* r, uint8_t value);
 void RendererComponent_ReleaseSharedBlock(RendererComponent* r);
 void RendererComponent_ReleaseMaterialRef(RendererComponent* r, int64_t slot);
+// Resizes both material arrays (references past the end dropped, new slots
+// empty) and clamps subMeshLimit; a registered renderer's transform is then
+// marked dirty for every renderer type.
 void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count);
+// What marks a renderer's transform dirty for every renderer type; filled in
+// by the math module, which owns the renderer type table (null: nothing).
+extern void (*RendererComponent_MarkTransformDirtyHook)(RendererComponent* r);
 // Slots outside the material array change nothing.
 void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t id);
 // The material object of the slot; null outside the array or unresolved.
 EngineObject* RendererComponent_GetMaterial(const RendererComponent* r, int64_t slot);
+// The material array as a counted array of ids: its length, and the id of a
+// slot (0 outside the array).
+int64_t RendererComponent_GetMaterialCount(const RendererComponent* r);
+int32_t RendererComponent_GetMaterialIdAt(const RendererComponent* r, int64_t slot);
 void RendererComponent_SetBlock(RendererComponent* r, int32_t block, const float* values4);
 void RendererComponent_SetMode18(RendererComponent* r, uint32_t value);
 void RendererComponent_SetMode6(RendererComponent* r, uint32_t value);
+// Stores both indices; a registered renderer stops watching the old one and
+// watches the new one.
 void RendererComponent_SetTransformIndex(RendererComponent* r, uint32_t index);
+
+// The set of transforms renderers watch, filled in by the render module
+// (null entries: nothing is watched).
+struct RendererWatchHooks {
+    void (*add)(const uint32_t* transformIndex) = nullptr;
+    void (*remove)(const uint32_t* transformIndex) = nullptr;
+};
+extern RendererWatchHooks rendererWatchHooks;
+void RendererComponent_WatchTransform(RendererComponent* r);
+void RendererComponent_UnwatchTransform(RendererComponent* r);
+// A registered renderer whose transform index moved watches the new one;
+// then its record is updated with bit 3 of the flags.
+void RendererComponent_OnTransformChanged(RendererComponent* r, uint32_t flags);
 // Sorting layers by id; an unknown id is an error and changes nothing.
 void SortingLayers_Set(const std::vector<int32_t>& ids);
 void RendererComponent_SetSortingLayer(RendererComponent* r, int32_t layerId);
@@ -127,5 +152,13 @@ void RendererComponent_Unregister(RendererComponent* r);
 void RendererComponent_Reset(RendererComponent* r);
 void RendererComponent_DetachFromGroup(RendererComponent* r);
 void RendererComponent_RefreshRecordValue(RendererComponent* r);
+
+// The camera layer whose renderers' records carry bit 28 of the state word
+// (disabled: no record does). Main thread.
+void RendererCameraLayer_Set(bool enabled, int32_t layer);
+inline constexpr uint32_t kRendererRecordCameraLayerBit = 0x10000000u;
+// A registered renderer's record gets the camera-layer bit when its owner's
+// layer is the enabled camera layer, and loses it otherwise.
+void RendererComponent_UpdateLayerBit(RendererComponent* r);
 
 }  // namespace orrery

@@ -7,10 +7,13 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/memory_label.h"
 
 #include "objects/change_notification.h"
+#include "objects/game_entity.h"
 #include "services/log_report.h"
 #include "services/renderer_record_table.h"
 
@@ -147,6 +150,82 @@ TEST(RendererComponent, RecordCarriesTheModeAndFlagBits) {
     RendererComponent_Unregister(&r);
     EXPECT_EQ(r.recordIndex, -1);
     EXPECT_EQ(RendererRecordTable_Get(index), nullptr);
+}
+
+TEST(RendererComponent, CameraLayerBitFollowsTheOwnersLayer) {
+    struct Case {
+        const char* name;
+        bool enabled;
+        int32_t cameraLayer;
+        int32_t ownerLayer;
+        bool hasOwner;
+        bool bit;
+    };
+    GameEntity owner(kLabel);
+    RendererComponent r(kLabel);
+    RendererComponent_Register(&r);
+    RendererRecord* record = RendererRecordTable_Get(r.recordIndex);
+    ASSERT_NE(record, nullptr);
+    for (const Case& c :
+         {Case{"owner on the camera layer", true, 5, 5, true, true},
+          Case{"owner on another layer", true, 5, 4, true, false},
+          Case{"camera layer disabled", false, 5, 5, true, false}, Case{"no owner", true, 0, 0, false, false},
+          Case{"camera layer out of range", true, 40, 40, true, false}}) {
+        record->stateWord = c.bit ? 0 : kRendererRecordCameraLayerBit;  // the opposite first
+        record->stateWord |= 0xC0000000u;                               // the mode bits stay
+        owner.layer = c.ownerLayer;
+        r.owner = c.hasOwner ? &owner : nullptr;
+        RendererCameraLayer_Set(c.enabled, c.cameraLayer);
+        RendererComponent_UpdateLayerBit(&r);
+        EXPECT_EQ((record->stateWord & kRendererRecordCameraLayerBit) != 0, c.bit) << c.name;
+        EXPECT_EQ(record->stateWord >> 30, 3u) << c.name;
+    }
+    RendererCameraLayer_Set(false, 0);
+    r.owner = nullptr;
+    RendererComponent_Unregister(&r);
+    RendererComponent_UpdateLayerBit(&r);  // unregistered: no record to touch
+}
+
+TEST(RendererComponent, OnlyRegisteredRenderersMoveTheirWatchedTransform) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    const RendererWatchHooks saved = rendererWatchHooks;
+    rendererWatchHooks.add = [](const uint32_t* index) { calls.push_back("+" + std::to_string(*index)); };
+    rendererWatchHooks.remove = [](const uint32_t* index) { calls.push_back("-" + std::to_string(*index)); };
+    RendererComponent r(kLabel);
+    RendererComponent_SetTransformIndex(&r, 3);  // not registered: stored only
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(r.watchedTransformIndex, 3u);
+
+    RendererComponent_Register(&r);
+    RendererComponent_SetTransformIndex(&r, 4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"-3", "+4"}));
+    calls.clear();
+    RendererComponent_OnTransformChanged(&r, 8);  // the index did not move
+    EXPECT_TRUE(calls.empty());
+    r.transformIndex = 9;
+    RendererComponent_OnTransformChanged(&r, 8);
+    EXPECT_EQ(calls, (std::vector<std::string>{"-4", "+9"}));
+    EXPECT_EQ(r.watchedTransformIndex, 9u);
+    RendererComponent_Unregister(&r);
+    rendererWatchHooks = saved;
+}
+
+TEST(RendererComponent, ChangingTheMaterialCountMarksARegisteredRenderersTransformDirty) {
+    static int marked = 0;
+    marked = 0;
+    auto* const saved = RendererComponent_MarkTransformDirtyHook;
+    RendererComponent_MarkTransformDirtyHook = [](RendererComponent*) { ++marked; };
+    RendererComponent r(kLabel);
+    RendererComponent_SetMaterialCount(&r, 2);  // not registered
+    EXPECT_EQ(marked, 0);
+    RendererComponent_Register(&r);
+    RendererComponent_SetMaterialCount(&r, 2);  // no change
+    EXPECT_EQ(marked, 0);
+    RendererComponent_SetMaterialCount(&r, 1);
+    EXPECT_EQ(marked, 1);
+    RendererComponent_Unregister(&r);
+    RendererComponent_MarkTransformDirtyHook = saved;
 }
 
 TEST(RendererComponent, DetachMovesTheLastMemberIntoThePlace) {

@@ -3,12 +3,14 @@
 
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
+#include "objects/renderer_component.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera_render.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/render_device_state.h"
 #include "render/overlay/splash_sequence.h"
+#include "render/watched_transform_set.h"
 #include "render/overlay/sphere_group.h"
 #include "render/probes/environment_probe_manager.h"
 #include "services/occlusion_service.h"
@@ -47,13 +49,25 @@ void RenderIntoTarget(Camera* camera, RenderTargetTexture* target, RenderSetting
     camera->targetTextureId = savedId;
 }
 
+// Renderers watch their transforms in the one watched-transform set, when
+// it exists.
+void WatchRendererTransform(const uint32_t* transformIndex) {
+    if (WatchedTransformSet_Instance != nullptr)
+        WatchedTransformSet_Add(WatchedTransformSet_Instance, transformIndex);
+}
+void UnwatchRendererTransform(const uint32_t* transformIndex) {
+    if (WatchedTransformSet_Instance != nullptr)
+        WatchedTransformSet_Remove(WatchedTransformSet_Instance, transformIndex);
+}
+
 }  // namespace
 
 // The camera code's hooks into the graphics layer (surface destruction, the
 // texture of surface 0), the consumer of draw-item lists' pending records
 // the camera render steps, the occlusion service, the sphere groups and the
-// environment probe manager.
+// environment probe manager and the set of transforms renderers watch.
 bool Render_Install() {
+    rendererWatchHooks = {&WatchRendererTransform, &UnwatchRendererTransform};
     RenderTargetBindHooks_Get().Cameras_DetachSurface = Cameras_OnSurfaceDestroyed;
     renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
     PendingRecords_SetHandler(RunPendingRecords);
@@ -72,6 +86,7 @@ void Render_Uninstall() {
     PassStateCollection_StopFrameCallback();
     EnvironmentProbeManager_Destroy();
     SplashSequence_Reset();
+    rendererWatchHooks = {};
     SphereGroupRegistry_Destroy();
     OcclusionService_Set(nullptr);
     cameraRenderSteps = {};

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "math/transform_change_service.h"
+#include "objects/engine_object.h"
+#include "objects/renderer_component.h"
 #include "render/loop/draw_item_list.h"
+#include "render/watched_transform_set.h"
 
 namespace orrery {
 namespace {
@@ -26,6 +30,30 @@ TEST(RenderModule, PendingRecordsOfADrawItemListRunAsDeferredCallbacksOnlyWhileI
     DrawItemList_FlushPending(&list);
     EXPECT_EQ(ran, 6) << "without the render module nothing consumes them";
     DrawItemList_Clear(&list, false);
+}
+
+TEST(RenderModule, RegisteredRenderersWatchTheirTransformInTheSetWhileInstalled) {
+    IdentityTables_Init();
+    TransformChangeService_Reset(TransformChangeService_Get());
+    ASSERT_TRUE(Render_Install());
+    WatchedTransformSet* set = WatchedTransformSet_Create();
+    RendererComponent renderer(30);
+    RendererComponent_Register(&renderer);
+    // Ids that name no loaded transform stay pending in the set.
+    RendererComponent_SetTransformIndex(&renderer, 4001);
+    ASSERT_NE(set->entries.Find(4001), set->entries.End());
+    EXPECT_EQ(set->entries.Find(4001)->value.referenceCount, 1u);
+    RendererComponent_SetTransformIndex(&renderer, 4002);
+    EXPECT_EQ(set->entries.Find(4001), set->entries.End());
+    EXPECT_NE(set->entries.Find(4002), set->entries.End());
+
+    Render_Uninstall();
+    RendererComponent_SetTransformIndex(&renderer, 4003);
+    EXPECT_NE(set->entries.Find(4002), set->entries.End());
+    EXPECT_EQ(set->entries.Find(4003), set->entries.End());
+    RendererComponent_Unregister(&renderer);
+    WatchedTransformSet_Destroy();
+    TransformChangeService_Reset(TransformChangeService_Get());
 }
 
 }  // namespace

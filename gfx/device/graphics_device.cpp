@@ -6,6 +6,7 @@ namespace orrery {
 namespace {
 std::atomic<GraphicsDevice*> g_device{nullptr};
 thread_local GraphicsDevice* t_device = nullptr;
+GraphicsDeviceSetupHook g_setupHook = nullptr;
 }  // namespace
 
 GraphicsDevice* SetThreadGraphicsDevice(GraphicsDevice* device) {
@@ -22,6 +23,14 @@ GraphicsDevice* GetGraphicsDevice() { return g_device.load(std::memory_order_acq
 
 GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device) {
     return g_device.exchange(device, std::memory_order_acq_rel);
+}
+
+void GraphicsDevice_SetSetupHook(GraphicsDeviceSetupHook hook) { g_setupHook = hook; }
+
+GraphicsDevice* GraphicsDevice_Setup(GraphicsDevice* device) {
+    GraphicsDevice* previous = SetGraphicsDevice(device);
+    if (device != nullptr && g_setupHook != nullptr) g_setupHook(device);
+    return previous;
 }
 
 void GraphicsDevice_PollReadback(GraphicsDevice* device, ReadbackDeviceHandle request, bool wait) {

@@ -104,8 +104,10 @@ struct DeviceCapabilities {
     uint8_t sixteenBitFormats = 1;            // 16-bit-per-channel formats can be sampled
     uint32_t preferredAttenuationFormat = 0;  // 0: chosen from sixteenBitFormats
     // Render passes.
-    uint8_t memorylessAttachments = 0;     // attachments without a target may live only on the chip
-    uint32_t specialAttachmentFormat = 0;  // format the special attachment of a pass must have
+    uint8_t memorylessAttachments = 0;       // attachments without a target may live only on the chip
+    uint32_t specialAttachmentFormat = 0;    // format the special attachment of a pass must have
+    uint8_t separateMultisampleResolve = 0;  // multi-sampled surfaces resolve into a surface of their own
+    uint8_t subpassResolve = 0;              // ... but a subpass can resolve them itself
     // Batch data kept in windows of one shared constant buffer (back-end
     // kinds 11 and 17): the largest window and the offset alignment (0: only
     // offset 0).
@@ -634,5 +636,13 @@ GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device);
 GraphicsDevice* SetThreadGraphicsDevice(GraphicsDevice* device);
 // The calling thread's device when it has one, else the global device.
 GraphicsDevice* GetCurrentGraphicsDevice();
+
+// What runs once a device is set up (the graphics module creates its
+// built-in textures on it); installed by Gfx_Install, null before.
+using GraphicsDeviceSetupHook = void (*)(GraphicsDevice* device);
+void GraphicsDevice_SetSetupHook(GraphicsDeviceSetupHook hook);
+// Installs the device as the global one and runs the set-up hook on it;
+// returns the previous device. A null device only clears the global one.
+GraphicsDevice* GraphicsDevice_Setup(GraphicsDevice* device);
 
 }  // namespace orrery

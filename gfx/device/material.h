@@ -22,6 +22,21 @@ struct MaterialPassData {
     int32_t count;
 };
 
+// Kinds of the properties a shader declares. Textures themselves are not
+// bindable floats; their scale-offset vector is, as one entry.
+inline constexpr uint8_t kShaderPropertyFloat = 0;
+inline constexpr uint8_t kShaderPropertyVector = 1;
+inline constexpr uint8_t kShaderPropertyTextureScaleOffset = 2;
+inline constexpr uint8_t kShaderPropertyTexture = 3;
+// Descriptor bit: a vector property that holds a colour.
+inline constexpr uint8_t kShaderPropertyDescriptorColor = 1u << 0;
+
+struct ShaderPropertyInfo {
+    std::string name;
+    uint8_t kind = kShaderPropertyFloat;
+    uint8_t descriptor = 0;
+};
+
 class Shader : public EngineObject {
 public:
     explicit Shader(uint16_t label) : EngineObject(label) {}
@@ -39,6 +54,7 @@ public:
     std::vector<std::vector<std::pair<int32_t, int32_t>>> passTags;
     std::vector<std::pair<std::string, uint16_t>> keywords;
     int32_t keywordCount = 0;
+    std::vector<ShaderPropertyInfo> properties;  // as declared, for the material bindings
     std::string name;
     uint8_t id[16] = {};  // the shader asset's identity, stable across builds
     uint64_t stamp = 0;   // changes whenever the shader's variants change

@@ -6,6 +6,7 @@
 #include "gfx/gfx_report.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_target_texture.h"
+#include "gfx/targets/render_target_setup.h"
 #include "image/texture_format_table.h"
 #include "objects/instance_id_map.h"
 #include "services/log_report.h"
@@ -70,8 +71,10 @@ DeviceSurfaceRecord* RenderTargetIdentifier_GetSurface(RenderPassContext* contex
             RenderTargetTexture* texture = TextureOf(context, id);
             if (texture == nullptr) return nullptr;
             if (resolved && texture->IsMultisampled())
-                return depth ? RenderSurface_DeviceRecord(texture->depthResolveSurface.get()) : RenderSurface_DeviceRecord(texture->colorResolveSurface.get());
-            return depth ? RenderSurface_DeviceRecord(texture->depthSurface.get()) : RenderSurface_DeviceRecord(texture->colorSurface.get());
+                return depth ? RenderSurface_DeviceRecord(texture->depthResolveSurface.get())
+                             : RenderSurface_DeviceRecord(texture->colorResolveSurface.get());
+            return depth ? RenderSurface_DeviceRecord(texture->depthSurface.get())
+                         : RenderSurface_DeviceRecord(texture->colorSurface.get());
         }
         case kTargetIdSurface:
             return id.surface;
@@ -92,7 +95,16 @@ DeviceSurfaceRecord* RenderTargetIdentifier_GetColorSurfaceOfDepthOnly(RenderPas
         return device != nullptr ? device->GetDefaultColorSurface() : nullptr;
     }
     RenderTargetTexture* texture = TextureOf(context, id);
-    return texture != nullptr && texture->IsDepthOnly() ? RenderSurface_DeviceRecord(texture->colorSurface.get()) : nullptr;
+    return texture != nullptr && texture->IsDepthOnly()
+               ? RenderSurface_DeviceRecord(texture->colorSurface.get())
+               : nullptr;
+}
+
+RenderSurface* RenderTargetIdentifier_GetRetainedSurface(RenderPassContext* context,
+                                                         const RenderTargetIdentifier& id) {
+    if (id.kind != kTargetIdNamedTemporary && id.kind != kTargetIdInstance) return nullptr;
+    RenderTargetTexture* texture = TextureOf(context, id);
+    return texture != nullptr ? texture->GetRetainedSurface() : nullptr;
 }
 
 bool RenderPassAttachment_Validate(const RenderPassAttachment& a, const std::string& pass, int32_t index,
@@ -145,6 +157,8 @@ RenderTargetTexture* RenderPass_CreateTransientTexture(const RenderPassSetupDesc
 bool RenderPass_ConfigureAttachments(RenderPassSetupDesc* pass, RenderPassContext* context) {
     const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
     pass->deviceAttachments.assign(pass->attachments.size(), DeviceAttachmentRecord{});
+    pass->depthOnlyColor = nullptr;
+    pass->depthRetained.Reset();
     for (size_t i = 0; i < pass->attachments.size(); ++i) {
         RenderPassAttachment& a = pass->attachments[i];
         const int32_t index = int32_t(i);
@@ -158,6 +172,11 @@ bool RenderPass_ConfigureAttachments(RenderPassSetupDesc* pass, RenderPassContex
         DeviceSurfaceRecord* surface = nullptr;
         if (a.target.kind != kTargetIdNone) {
             surface = RenderTargetIdentifier_GetSurface(context, a.target, isDepth, false);
+            if (isDepth) {
+                pass->depthOnlyColor = RenderTargetIdentifier_GetColorSurfaceOfDepthOnly(context, a.target);
+                pass->depthRetained =
+                    SurfaceRef(RenderTargetIdentifier_GetRetainedSurface(context, a.target));
+            }
             if (surface != nullptr) {
                 const int32_t wanted = isSpecial ? 1 : pass->sampleCount;
                 if (surface->sampleCount != wanted) {
@@ -188,7 +207,8 @@ bool RenderPass_ConfigureAttachments(RenderPassSetupDesc* pass, RenderPassContex
             }
             if (RenderTargetTexture* transient = RenderPass_CreateTransientTexture(*pass, a, isDepth)) {
                 pass->transients.push_back(transient);
-                surface = isDepth ? RenderSurface_DeviceRecord(transient->depthSurface.get()) : RenderSurface_DeviceRecord(transient->colorSurface.get());
+                surface = isDepth ? RenderSurface_DeviceRecord(transient->depthSurface.get())
+                                  : RenderSurface_DeviceRecord(transient->colorSurface.get());
             }
         }
         if (surface == nullptr) {
@@ -206,6 +226,8 @@ bool RenderPass_ConfigureAttachments(RenderPassSetupDesc* pass, RenderPassContex
 
 bool RenderPass_ConfigureSubpasses(RenderPassSetupDesc* pass) {
     const int32_t attachments = int32_t(pass->attachments.size());
+    const DeviceCapabilities caps = GetGraphicsDeviceCapabilities();
+    const bool needsBoundMultisample = caps.separateMultisampleResolve != 0 && caps.subpassResolve == 0;
     pass->deviceSubpasses.assign(pass->subpasses.size(), DeviceSubpassRecord{});
     auto refuse = [&](size_t subpass, const std::string& what) {
         Gfx_Report(kLogKindError, 0,
@@ -228,6 +250,13 @@ bool RenderPass_ConfigureSubpasses(RenderPassSetupDesc* pass) {
             if (source.colors[c] < 0 || source.colors[c] >= attachments)
                 return refuse(
                     s, "colour index " + std::to_string(source.colors[c]) + " is outside the attachments");
+            const size_t index = size_t(source.colors[c]);
+            const DeviceSurfaceRecord* surface =
+                index < pass->deviceAttachments.size() ? pass->deviceAttachments[index].surface : nullptr;
+            if (needsBoundMultisample && surface != nullptr && surface->sampleCount > 1 &&
+                (surface->flags & kSurfaceFlagNoResolve) == 0)
+                return refuse(s, "colour index " + std::to_string(source.colors[c]) +
+                                     " is multi-sampled but not bound multi-sampled");
             out.colors[c] = source.colors[c];
         }
         for (int32_t c = 0; c < source.inputCount; ++c) {
@@ -248,7 +277,7 @@ bool RenderPass_Begin(RenderPassSetupDesc* pass, RenderPassContext* context) {
         RenderPass_End(pass, context);
         return false;
     }
-    DeviceRenderPassDesc desc;
+    DeviceRenderPassSetupDesc desc;
     desc.width = pass->width;
     desc.height = pass->height;
     desc.attachments = pass->deviceAttachments.data();
@@ -259,9 +288,8 @@ bool RenderPass_Begin(RenderPassSetupDesc* pass, RenderPassContext* context) {
     const DeviceSurfaceRecord* first =
         pass->deviceAttachments.empty() ? nullptr : pass->deviceAttachments[0].surface;
     if (first != nullptr && (first->flags & kScaledSizeFlags) != 0) {
-        const bool own = (first->flags & kSurfaceFlagSurfaceSized) != 0;
-        const int32_t width = own ? first->liveWidth : std::max<int32_t>(first->width, 1);
-        const int32_t height = own ? first->liveHeight : std::max<int32_t>(first->height, 1);
+        int32_t width = 0, height = 0;
+        DeviceSurface_PixelSize(*first, device->GetCurrentMip(), &width, &height);
         device->SetViewport({0, 0, width, height});
     }
     return device->IsRenderPassActive();
@@ -272,6 +300,8 @@ void RenderPass_End(RenderPassSetupDesc* pass, RenderPassContext* /*context*/) {
     if (device != nullptr && device->IsRenderPassActive()) device->EndRenderPass();
     for (RenderTargetTexture* texture : pass->transients) TemporaryTargetPool_Release(texture);
     pass->transients.clear();
+    pass->depthOnlyColor = nullptr;
+    pass->depthRetained.Reset();
 }
 
 }  // namespace orrery

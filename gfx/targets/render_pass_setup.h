@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gfx/device/graphics_device.h"
+#include "gfx/device/render_surface.h"
 
 namespace orrery {
 
@@ -75,6 +76,11 @@ struct RenderPassSetupDesc {
     std::vector<RenderPassSubpass> subpasses;
     int32_t depthIndex = -1;
     int32_t specialIndex = -1;
+    // Of a depth attachment with a target: the colour surface of a
+    // depth-only texture, and the texture's retained surface, kept alive
+    // until the pass ends.
+    DeviceSurfaceRecord* depthOnlyColor = nullptr;
+    SurfaceRef depthRetained;
     // Transient render textures the set-up made; returned at the end.
     std::vector<RenderTargetTexture*> transients;
     // The records the device was given.
@@ -88,11 +94,18 @@ DeviceSurfaceRecord* RenderTargetIdentifier_GetSurface(RenderPassContext* contex
 // The colour surface of a depth-only target, null otherwise.
 DeviceSurfaceRecord* RenderTargetIdentifier_GetColorSurfaceOfDepthOnly(RenderPassContext* context,
                                                                        const RenderTargetIdentifier& id);
+// The retained surface of the texture a named temporary or an instance id
+// names (an instance's surfaces are created first); null for other kinds.
+RenderSurface* RenderTargetIdentifier_GetRetainedSurface(RenderPassContext* context,
+                                                         const RenderTargetIdentifier& id);
 bool RenderPassAttachment_Validate(const RenderPassAttachment& attachment, const std::string& passName,
                                    int32_t index, bool isDepth, bool isSpecial);
 RenderTargetTexture* RenderPass_CreateTransientTexture(const RenderPassSetupDesc& pass,
                                                        const RenderPassAttachment& attachment, bool isDepth);
 bool RenderPass_ConfigureAttachments(RenderPassSetupDesc* pass, RenderPassContext* context);
+// A colour index of a multi-sampled surface that is not bound multi-sampled
+// is refused on devices that resolve such surfaces separately and cannot
+// resolve in a subpass.
 bool RenderPass_ConfigureSubpasses(RenderPassSetupDesc* pass);
 bool RenderPass_Begin(RenderPassSetupDesc* pass, RenderPassContext* context);
 // Ends the device's pass and returns every transient texture to the pool.

@@ -9,6 +9,7 @@
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_target_texture.h"
 #include "services/log_report.h"
+#include "services/size_scaler.h"
 
 namespace orrery {
 namespace {
@@ -131,6 +132,107 @@ TEST_F(RenderPassSetupTest, TransientAttachmentsGetActionDefaultsAndGoBackToTheP
     EXPECT_EQ(after.takes - before.takes, 2u);
     EXPECT_EQ(after.returns - before.returns, 2u);
     EXPECT_FALSE(device.IsRenderPassActive());
+}
+
+TEST_F(RenderPassSetupTest, AScaledFirstAttachmentSetsTheViewportToItsRenderedSize) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        int32_t mip;
+        bool scaler;
+        bool setsViewport;
+        DeviceViewport viewport;
+    };
+    const SizeScaler half{nullptr, {0.5f, 0.25f}};
+    color.width = 256;
+    color.height = 128;
+    color.liveWidth = 77;
+    color.liveHeight = 33;
+    for (const Case& c : {
+             Case{"plain surface", 0, 1, true, false, {}},
+             Case{"scaled, at the bound mip", kSurfaceFlagSizeScaled, 1, true, true, {0, 0, 64, 16}},
+             Case{"scaled without a scaler", kSurfaceFlagSizeScaled, 2, false, true, {0, 0, 64, 32}},
+             Case{"surface-sized", kSurfaceFlagSurfaceSized, 3, true, true, {0, 0, 77, 33}},
+         }) {
+        color.flags = c.flags;
+        SizeScaler_Install(c.scaler ? &half : nullptr);
+        RenderTargetSetup bound;
+        bound.colorCount = 1;
+        bound.colorSurfaces[0] = &color;
+        bound.depthSurface = device.GetDefaultDepthSurface();
+        bound.mipLevel = c.mip;
+        device.SetRenderTargets(bound);
+        device.records.clear();
+        RenderPassSetupDesc pass = Pass({Direct()});
+        ASSERT_TRUE(RenderPass_Begin(&pass, nullptr)) << c.name;
+        ExpectCallCount<device_call::SetViewport>(device, c.setsViewport ? 1 : 0);
+        if (c.setsViewport) {
+            EXPECT_EQ(device.GetViewport(), c.viewport) << c.name;
+        }
+        RenderPass_End(&pass, nullptr);
+    }
+    SizeScaler_Install(nullptr);
+}
+
+TEST_F(RenderPassSetupTest, ADepthTargetKeepsItsRetainedSurfaceAliveUntilThePassEnds) {
+    for (const bool depthOnly : {false, true}) {
+        RenderTargetTexture texture(1);
+        RenderTargetTexture_SetWidth(&texture, 64);
+        RenderTargetTexture_SetHeight(&texture, 32);
+        RenderTargetTexture_SetDepthFormat(&texture, kDepthFormat);
+        if (depthOnly) RenderTargetTexture_SetColorFormat(&texture, 0);
+        Object_RegisterNewInstance(&texture);
+        RenderPassAttachment depth;
+        depth.format = kDepthFormat;
+        depth.target = {kTargetIdInstance, 0, uint32_t(texture.instanceId), nullptr};
+        RenderPassSetupDesc pass = Pass({Direct(), depth});
+        pass.depthIndex = 1;
+        ASSERT_TRUE(RenderPass_Begin(&pass, nullptr)) << depthOnly;
+        // Surfaces were created on demand; the retained one is the colour
+        // surface the texture keeps.
+        texture.retainedSurface = texture.colorSurface;
+        ASSERT_TRUE(RenderPass_Begin(&pass, nullptr)) << depthOnly;
+        EXPECT_EQ(pass.depthRetained.get(), texture.colorSurface.get()) << depthOnly;
+        EXPECT_EQ(pass.depthOnlyColor,
+                  depthOnly ? RenderSurface_DeviceRecord(texture.colorSurface.get()) : nullptr)
+            << depthOnly;
+        // Only the depth attachment records them.
+        EXPECT_EQ(RenderTargetIdentifier_GetRetainedSurface(nullptr, {kTargetIdSurface, 0, 0, &color}),
+                  nullptr);
+        RenderPass_End(&pass, nullptr);
+        EXPECT_TRUE(pass.depthRetained.IsEmpty());
+        EXPECT_EQ(pass.depthOnlyColor, nullptr);
+        texture.retainedSurface.Reset();
+        Object_UnregisterInstance(&texture);
+    }
+}
+
+TEST_F(RenderPassSetupTest, MultisampledColourMustBeBoundMultisampledWithoutSubpassResolve) {
+    struct Case {
+        const char* name;
+        uint8_t separate, subpass;
+        uint32_t flags;
+        bool accepted;
+    };
+    color.sampleCount = 4;
+    for (const Case& c :
+         {Case{"resolves separately, no subpass resolve", 1, 0, 0, false},
+          Case{"bound multi-sampled", 1, 0, kSurfaceFlagNoResolve, true},
+          Case{"subpass resolve available", 1, 1, 0, true}, Case{"resolves with the pass", 0, 0, 0, true}}) {
+        device.config.capabilities.separateMultisampleResolve = c.separate;
+        device.config.capabilities.subpassResolve = c.subpass;
+        color.flags = c.flags;
+        RenderPassSetupDesc pass = Pass({Direct()});
+        pass.sampleCount = 4;
+        pass.subpasses = {Subpass({0}, {})};
+        LogCapture log;
+        EXPECT_EQ(RenderPass_Begin(&pass, nullptr), c.accepted) << c.name;
+        EXPECT_EQ(log.Count(), c.accepted ? 0u : 1u) << c.name;
+        if (!c.accepted) {
+            EXPECT_TRUE(log.Contains("subpass 0") && log.Contains("colour index 0")) << c.name;
+        }
+        RenderPass_End(&pass, nullptr);
+    }
 }
 
 TEST_F(RenderPassSetupTest, SampleCountMismatchFailsTheSetUp) {

@@ -171,18 +171,7 @@ bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* targe
         w = setup.depthSurface->width;
         h = setup.depthSurface->height;
     } else if (first != nullptr) {
-        const int32_t mip = std::clamp(setup.mipLevel, 0, 15);
-        w = std::max(first->width >> mip, 1);
-        h = std::max(first->height >> mip, 1);
-        if ((first->flags & kSurfaceFlagSurfaceSized) != 0) {
-            w = first->liveWidth;
-            h = first->liveHeight;
-        } else if ((first->flags & kSurfaceFlagSizeScaled) != 0) {
-            if (const SizeScaler* scaler = SizeScaler_Get()) {
-                w = std::max(RoundToInt(float(w) * scaler->scale[0]), 1);
-                h = std::max(RoundToInt(float(h) * scaler->scale[1]), 1);
-            }
-        }
+        DeviceSurface_PixelSize(*first, setup.mipLevel, &w, &h);
     }
 
     BindCamera camera;
@@ -238,6 +227,26 @@ void SurfaceOwnerMap_Set(const DeviceSurfaceRecord* surface, EngineObject* owner
     if (surface == nullptr) return;
     OwnerMapLock lock;
     OwnerMap()[surface] = owner;
+}
+
+void DeviceSurface_PixelSize(const DeviceSurfaceRecord& surface, int32_t mipLevel, int32_t* outWidth,
+                             int32_t* outHeight) {
+    if ((surface.flags & kSurfaceFlagSurfaceSized) != 0) {
+        *outWidth = surface.liveWidth;
+        *outHeight = surface.liveHeight;
+        return;
+    }
+    const int32_t mip = std::clamp(mipLevel, 0, 15);
+    int32_t w = std::max(surface.width >> mip, 1);
+    int32_t h = std::max(surface.height >> mip, 1);
+    if ((surface.flags & kSurfaceFlagSizeScaled) != 0) {
+        if (const SizeScaler* scaler = SizeScaler_Get()) {
+            w = std::max(RoundToInt(float(w) * scaler->scale[0]), 1);
+            h = std::max(RoundToInt(float(h) * scaler->scale[1]), 1);
+        }
+    }
+    *outWidth = w;
+    *outHeight = h;
 }
 
 EngineObject* SurfaceOwnerMap_Find(const DeviceSurfaceRecord* surface) {

@@ -83,6 +83,12 @@ void RenderTargetSetup_CheckTransientActions(RenderTargetSetup* setup);
 // transient surfaces can resolve, else 0.
 int32_t TargetCapability_Query(int32_t kind);
 
+// The pixel size a colour surface renders at: its live size when it is
+// surface-sized, else its created size at the mip level (at least 1), through
+// the installed size scaler when it is size-scaled.
+void DeviceSurface_PixelSize(const DeviceSurfaceRecord& surface, int32_t mipLevel, int32_t* outWidth,
+                             int32_t* outHeight);
+
 // The owner of the device's current colour target `index`, else of its
 // current depth target; null when neither is bound or owned.
 EngineObject* GetSurfaceForId(int32_t index);

@@ -129,7 +129,7 @@ void ClearTargets_BindSubset(GraphicsDevice* device, int32_t colorCount, DeviceS
 }
 
 void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceCount, int32_t slice,
-                           float depth, uint32_t stencil, PassDrawContext* context) {
+                           float depth, uint32_t stencil, PassDrawContext* context, int32_t colorIndex) {
     (void)surfaceCount;
     (void)stencil;
     GraphicsDevice* device = GetCurrentGraphicsDevice();
@@ -170,6 +170,22 @@ void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceC
         colors[i] = const_cast<DeviceSurfaceRecord*>(device->GetColorTarget(i));
     DeviceSurfaceRecord* depthSurface = const_cast<DeviceSurfaceRecord*>(device->GetDepthTarget());
 
+    // A colour index selects the surfaces whose bit lies in its mask; when no
+    // bound surface does, there is no colour to clear and the rest is cleared
+    // on all surfaces together.
+    bool allTogether = true;
+    uint32_t selectMask = ~0u;
+    if (colorIndex >= 0) {
+        selectMask = colorIndex < kMaxColorTargets ? 1u << colorIndex : 0u;
+        const uint32_t boundMask = colorCount >= 32 ? ~0u : (1u << colorCount) - 1u;
+        if ((selectMask & boundMask) == 0) {
+            flags &= ~kClearColor;
+            selectMask = ~0u;
+        } else {
+            allTogether = false;
+        }
+    }
+
     const int32_t passIndex = int32_t(flags & 7);
     device->BeforePassSetup();
     const uint32_t programKey =
@@ -182,11 +198,13 @@ void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceC
         const int32_t mip = device->GetCurrentMip();
         const DeviceViewport viewport = device->GetViewport();
         const bool bothEyesAtOnce = stereoMode == 2 || stereoMode == 3;
-        if (colorCount <= 1 && (slices < 2 || boundSlice != -1)) {
+        if (colorCount <= 1 && (slices < 2 || boundSlice != -1) && allTogether) {
             ClearQuad_DrawImmediate(device, programKey, color4, depth);
         } else {
             const int32_t sliceLoops = slices > 1 && boundSlice == -1 && !bothEyesAtOnce ? slices : 1;
-            for (int32_t i = 0; i < colorCount; ++i) {
+            uint32_t bit = 1;
+            for (int32_t i = 0; i < colorCount; ++i, bit <<= 1) {
+                if ((selectMask & bit) == 0) continue;
                 for (int32_t s = 0; s < sliceLoops; ++s) {
                     ClearTargets_BindSubset(device, 1, &colors[i], depthSurface, mip, -1,
                                             sliceLoops > 1 ? s : boundSlice);

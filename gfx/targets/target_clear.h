@@ -25,8 +25,12 @@ inline constexpr const char kClearShaderName[] = "Hidden/InternalClear";
 // slice: the slice or face to clear (used with kClearColor; -1 every one).
 void Target_Clear(uint32_t flags, const float* color4, int32_t surfaceCount, int32_t slice, float depth,
                   uint32_t stencil, PassDrawContext* context = nullptr);
+// colorIndex: -1 clears every bound colour surface together; otherwise only
+// the bound surface of that index, each surface drawn alone. An index that
+// no bound surface has drops the colour bit (depth and stencil still clear).
 void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceCount, int32_t slice,
-                           float depth, uint32_t stencil, PassDrawContext* context = nullptr);
+                           float depth, uint32_t stencil, PassDrawContext* context = nullptr,
+                           int32_t colorIndex = -1);
 // One immediate quad at z = clamp(1 - depth - depth * B, 0, 1).
 void ClearQuad_DrawImmediate(GraphicsDevice* device, uint32_t programKey, const float* color4, float depth);
 // Binds the colour surfaces and the depth surface alone, carrying each

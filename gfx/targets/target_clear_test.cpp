@@ -137,6 +137,43 @@ TEST_F(TargetClearTest, DrawnClearOfTwoSurfacesBindsEachAloneThenBothAgain) {
     EXPECT_EQ(device.GetViewport(), (DeviceViewport{0, 0, 8, 8}));
 }
 
+TEST_F(TargetClearTest, DrawnClearOfOneColourIndexDrawsOnlyThatSurface) {
+    struct Case {
+        const char* name;
+        int32_t bound;
+        int32_t colorIndex;
+        uint32_t expectedPass;  // the clear shader's pass drawn
+        int32_t expectedQuads;
+        int32_t expectedBinds;  // each selected surface alone, then all again
+        int32_t firstBound;     // the surface bound alone first, -1: none
+    };
+    for (const Case& c : {
+             Case{"second of two", 2, 1, kClearColor | kClearDepth, 1, 2, 1},
+             Case{"the only surface, drawn alone", 1, 0, kClearColor | kClearDepth, 1, 2, 0},
+             Case{"an index nothing is bound at", 2, 5, kClearDepth, 2, 3, 0},
+             Case{"an index past every mask", 1, 40, kClearDepth, 1, 0, -1},
+         }) {
+        Bind(c.bound, 0);
+        device.SetViewport({0, 0, 8, 8});
+        // The pending load actions tell the surfaces apart in the binds.
+        colors[0].pendingLoadAction = 0;
+        colors[1].pendingLoadAction = 2;
+        device.records.clear();
+        Target_ClearByDrawing(kClearColor | kClearDepth, nullptr, c.bound, -1, 1.0f, 0, nullptr,
+                              c.colorIndex);
+        const auto quads = device.Calls<ImmBegin>();
+        ASSERT_EQ(int32_t(quads.size()), c.expectedQuads) << c.name;
+        for (const auto& q : quads) EXPECT_EQ(q.programKey, 0x100u + c.expectedPass) << c.name;
+        const auto binds = device.Calls<SetRenderTargets>();
+        ASSERT_EQ(int32_t(binds.size()), c.expectedBinds) << c.name;
+        if (c.firstBound >= 0) {
+            EXPECT_EQ(binds.front().colorCount, 1) << c.name;
+            EXPECT_EQ(binds.front().colors[0].loadAction, c.firstBound == 1 ? 2 : 0) << c.name;
+            EXPECT_EQ(binds.back().colorCount, c.bound) << c.name;
+        }
+    }
+}
+
 TEST_F(TargetClearTest, ClearQuadDepthIsClampedIntoTheUnitRange) {
     struct Case {
         float depth, z;

@@ -10,6 +10,7 @@
 
 #include "core/half_float.h"
 #include "gfx/device/recording_device_testing.h"
+#include "gfx/gfx_module.h"
 #include "image/texture_format_table.h"
 #include "services/log_report.h"
 
@@ -120,6 +121,32 @@ TEST_F(BuiltinTexturesTest, CreatingTwiceResetsFirst) {
     EXPECT_EQ(DimensionDefaultTable[2].textureId, 0u);
     EXPECT_EQ(DimensionDefaultTable[2].requiredDimension, 1u);
     EXPECT_EQ(DimensionDefaultTable[2].flag, 0xFFFFFFFFu);
+}
+
+// The graphics module's install is what makes a device set-up create the
+// built-in textures; without it (or after its uninstall) nothing is created.
+TEST_F(BuiltinTexturesTest, SettingUpADeviceCreatesThemOnceTheModuleIsInstalled) {
+    GraphicsDevice_Setup(&device);
+    EXPECT_EQ(BuiltinTextures_Get().created, 0);
+    EXPECT_EQ(RecordId(0xC0000015), 0u);
+
+    ASSERT_TRUE(Gfx_Install());
+    // A device of the calling thread's own does not take the registration.
+    RecordingGraphicsDevice threadDevice;
+    GraphicsDevice* previousThread = SetThreadGraphicsDevice(&threadDevice);
+    GraphicsDevice_Setup(&device);
+    SetThreadGraphicsDevice(previousThread);
+    const BuiltinTextureSet& s = BuiltinTextures_Get();
+    ASSERT_EQ(s.created, 1);
+    ASSERT_NE(s.noise, nullptr);
+    EXPECT_EQ(RecordId(0xC0000015), uint32_t(s.noise->instanceId));
+    EXPECT_EQ(threadDevice.BuiltinTexture(0x15).textureId, 0u);
+    EXPECT_EQ(GetGraphicsDevice(), &device);
+
+    Gfx_Uninstall();
+    EXPECT_EQ(BuiltinTextures_Get().created, 0);
+    GraphicsDevice_Setup(&device);
+    EXPECT_EQ(BuiltinTextures_Get().created, 0);
 }
 
 TEST_F(BuiltinTexturesTest, AttenuationFormatFollowsThePreferredFormat) {
