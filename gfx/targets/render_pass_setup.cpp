@@ -277,7 +277,7 @@ bool RenderPass_Begin(RenderPassSetupDesc* pass, RenderPassContext* context) {
         RenderPass_End(pass, context);
         return false;
     }
-    DeviceRenderPassSetupDesc desc;
+    DeviceRenderPassDesc desc;
     desc.width = pass->width;
     desc.height = pass->height;
     desc.attachments = pass->deviceAttachments.data();
