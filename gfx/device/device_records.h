@@ -955,6 +955,26 @@ struct DrawBuffers {
         f("drawn", drawn);
     }
 };
+struct GetDefaultStream {
+    ORRERY_DEVICE_RECORD(GetDefaultStream);
+    template <class F>
+    void Fields(F&&) const {}
+};
+struct DrawStreams {
+    ORRERY_DEVICE_RECORD(DrawStreams);
+    DeviceStreamSet streams;
+    std::vector<DrawRange> ranges;
+    uint32_t layout = 0;
+    bool drawn = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("header", streams.header);
+        f("count", streams.count);
+        f("ranges", static_cast<uint32_t>(ranges.size()));
+        f("layout", layout);
+        f("drawn", drawn);
+    }
+};
 struct AnnotateEvent {
     ORRERY_DEVICE_RECORD(AnnotateEvent);
     uint32_t eventId = 0;
@@ -1028,8 +1048,9 @@ using DeviceRecord = std::variant<
     device_call::ImmColor4, device_call::ImmTexCoord3, device_call::ImmVertex3, device_call::ImmEnd,
     device_call::LockDynamicVertices, device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad,
     device_call::SetBuiltinTexture, device_call::BeginRenderPass, device_call::EndRenderPass,
-    device_call::EnqueueCallback, device_call::DrawBuffers, device_call::AnnotateEvent,
-    device_call::ApplyStateObject, device_call::SetDrawRecordData>;
+    device_call::EnqueueCallback, device_call::DrawBuffers, device_call::GetDefaultStream,
+    device_call::DrawStreams, device_call::AnnotateEvent, device_call::ApplyStateObject,
+    device_call::SetDrawRecordData>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

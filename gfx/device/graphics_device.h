@@ -100,6 +100,9 @@ struct DeviceCapabilities {
     // Render passes.
     uint8_t memorylessAttachments = 0;     // attachments without a target may live only on the chip
     uint32_t specialAttachmentFormat = 0;  // format the special attachment of a pass must have
+    // Buffers and draws.
+    uint32_t capabilityBits = 0;  // bit n: the device has capability n (4, 5: native quad topologies)
+    uint32_t featureBits = 1;     // bit 0: buffers with usage modes of 2 and above
 };
 
 // Render textures and their descriptors: render_texture.h.
@@ -206,6 +209,17 @@ struct DrawRange {
     uint64_t reserved2 = 0;
 };
 static_assert(sizeof(DrawRange) == 32);
+
+// The vertex streams of one draw as the device takes them: a header word,
+// the stream count and up to eight stream words.
+inline constexpr uint32_t kDeviceStreamSetCapacity = 8;
+struct DeviceStreamSet {
+    uint64_t header = 0;
+    uint32_t count = 0;
+    uint32_t padding = 0;
+    uint64_t streams[kDeviceStreamSetCapacity] = {};
+};
+static_assert(sizeof(DeviceStreamSet) == 80);
 
 class GraphicsDevice;
 
@@ -349,6 +363,13 @@ public:
     virtual bool DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride,
                              const DeviceBufferBinding& indices, const void* extra, uint32_t indexSize,
                              const DrawRange* ranges, uint32_t rangeCount, uint32_t layout) = 0;
+    // The stream that supplies default values for vertex channels a mesh
+    // lacks (never 0).
+    virtual uint64_t GetDefaultStream() = 0;
+    // Draws each range from the streams in the vertex layout. False, nothing
+    // drawn, without ranges, with no stream or more streams than the set holds.
+    virtual bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,
+                             uint32_t layout) = 0;
     // Marks the point in the command stream for debugging tools.
     virtual void AnnotateEvent(uint32_t eventId) = 0;
     // Applies a fixed state object (blend, depth, raster) by id.

@@ -171,6 +171,12 @@ public:
     void RenderCapturePass(int32_t passCode) override;
     bool Draw(const DeviceDrawDesc& draw) override;
 
+    uint64_t GetDefaultStream() override;
+    bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,
+                     uint32_t layout) override;
+    // The recording device's default stream word.
+    static constexpr uint64_t kDefaultStream = 0x44454641554C54ull;
+
     bool CopyTexture(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
                      int32_t y, int32_t z) override;
     // Level 0 is copied; the recording device keeps no other levels, so
