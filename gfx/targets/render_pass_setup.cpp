@@ -70,8 +70,10 @@ DeviceSurfaceRecord* RenderTargetIdentifier_GetSurface(RenderPassContext* contex
             RenderTargetTexture* texture = TextureOf(context, id);
             if (texture == nullptr) return nullptr;
             if (resolved && texture->IsMultisampled())
-                return depth ? RenderSurface_DeviceRecord(texture->depthResolveSurface.get()) : RenderSurface_DeviceRecord(texture->colorResolveSurface.get());
-            return depth ? RenderSurface_DeviceRecord(texture->depthSurface.get()) : RenderSurface_DeviceRecord(texture->colorSurface.get());
+                return depth ? RenderSurface_DeviceRecord(texture->depthResolveSurface.get())
+                             : RenderSurface_DeviceRecord(texture->colorResolveSurface.get());
+            return depth ? RenderSurface_DeviceRecord(texture->depthSurface.get())
+                         : RenderSurface_DeviceRecord(texture->colorSurface.get());
         }
         case kTargetIdSurface:
             return id.surface;
@@ -92,7 +94,9 @@ DeviceSurfaceRecord* RenderTargetIdentifier_GetColorSurfaceOfDepthOnly(RenderPas
         return device != nullptr ? device->GetDefaultColorSurface() : nullptr;
     }
     RenderTargetTexture* texture = TextureOf(context, id);
-    return texture != nullptr && texture->IsDepthOnly() ? RenderSurface_DeviceRecord(texture->colorSurface.get()) : nullptr;
+    return texture != nullptr && texture->IsDepthOnly()
+               ? RenderSurface_DeviceRecord(texture->colorSurface.get())
+               : nullptr;
 }
 
 bool RenderPassAttachment_Validate(const RenderPassAttachment& a, const std::string& pass, int32_t index,
@@ -188,7 +192,8 @@ bool RenderPass_ConfigureAttachments(RenderPassDesc* pass, RenderPassContext* co
             }
             if (RenderTargetTexture* transient = RenderPass_CreateTransientTexture(*pass, a, isDepth)) {
                 pass->transients.push_back(transient);
-                surface = isDepth ? RenderSurface_DeviceRecord(transient->depthSurface.get()) : RenderSurface_DeviceRecord(transient->colorSurface.get());
+                surface = isDepth ? RenderSurface_DeviceRecord(transient->depthSurface.get())
+                                  : RenderSurface_DeviceRecord(transient->colorSurface.get());
             }
         }
         if (surface == nullptr) {

@@ -21,21 +21,6 @@ constexpr const char* kCubeArrayTextureTypeName = "CubemapArray";
 constexpr uint32_t kIntNodeFlags = 4;
 constexpr uint32_t kBoolNodeFlags = 1;
 
-template <class T>
-void Sampler_Transfer(SamplerSettings6& s, T& t) {
-    t.Field("m_FilterMode", s.filterMode);
-    t.Field("m_Aniso", s.samplerLevel);
-    t.Field("m_MipBias", s.mipBias);
-    t.Field("m_WrapU", s.wrap[0]);
-    t.Field("m_WrapV", s.wrap[1]);
-    t.Field("m_WrapW", s.wrap[2]);
-}
-
-template <class T>
-void SamplerField(T& t, SamplerSettings6& s) {
-    t.Struct("m_TextureSettings", kSamplerSettingsTypeName, s, [&] { Sampler_Transfer(s, t); });
-}
-
 // Whether the stored sizes fit the pixel bytes: every element's mip chain
 // within its element bytes, and all elements within the block. Anything else
 // would let later pixel access read past the block.
@@ -138,7 +123,7 @@ void CubeArray_Transfer(CubeArrayTexture& c, T& t) {
     t.Field("m_MipCount", c.mipCount, kIntNodeFlags);
     uint32_t dataSize = c.totalBytes;
     t.Field("m_DataSize", dataSize, kIntNodeFlags);
-    SamplerField(t, c.sampler);
+    SamplerSettings6_Field(t, c.sampler);
     t.Field("m_ColorSpace", c.settingValue, kIntNodeFlags);
     t.Bool("m_IsReadable", c.readable, kBoolNodeFlags);
     t.Align();
@@ -162,7 +147,7 @@ void Array_Transfer(ArrayTexture& a, T& t) {
     t.Field("m_UsageMode", a.usageValue);
     uint32_t dataSize = uint32_t(a.totalBytes);
     t.Field("m_DataSize", dataSize);
-    SamplerField(t, a.sampler);
+    SamplerSettings6_Field(t, a.sampler);
     t.Field("m_ColorSpace", a.settingValue);
     t.Bool("m_IsReadable", a.readable);
     t.Bool("m_UploadPending", a.uploadPending);
@@ -188,19 +173,19 @@ void StoredFormatField_TransferSchema(int32_t* flag, int32_t* format, SchemaTree
 
 void SamplerSettings6_BinaryRead(SamplerSettings6* s, BinaryStreamReader* r) {
     BinaryReadTransfer t{r};
-    Sampler_Transfer(*s, t);
+    SamplerSettings6_Transfer(*s, t);
 }
 void SamplerSettings6_BinaryWrite(SamplerSettings6* s, BinaryStreamWriter* w) {
     BinaryWriteTransfer t{w};
-    Sampler_Transfer(*s, t);
+    SamplerSettings6_Transfer(*s, t);
 }
 void SamplerSettings6_TransferChecked(SamplerSettings6* s, CheckedFieldReader* r) {
     CheckedReadTransfer t{r};
-    SamplerField(t, *s);
+    SamplerSettings6_Field(t, *s);
 }
 void SamplerSettings6_TransferSchema(SamplerSettings6* s, SchemaTreeWriter* w) {
     SchemaTransfer t{w};
-    SamplerField(t, *s);
+    SamplerSettings6_Field(t, *s);
 }
 
 void ArrayTexture_PrepareBlock(ArrayTexture* texture, uint64_t bytes, uint32_t dataSize, bool external) {

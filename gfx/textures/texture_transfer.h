@@ -21,6 +21,21 @@ inline constexpr int32_t kCubeArrayFormatUpgradeVersion = 2;
 inline constexpr int32_t kCubeArrayFormatLegacyVersion = 3;
 inline constexpr const char* kSamplerSettingsTypeName = "GLTextureSettings";
 
+// The six values in stored order, and the block as one named field.
+template <class T>
+void SamplerSettings6_Transfer(SamplerSettings6& s, T& t) {
+    t.Field("m_FilterMode", s.filterMode);
+    t.Field("m_Aniso", s.samplerLevel);
+    t.Field("m_MipBias", s.mipBias);
+    t.Field("m_WrapU", s.wrap[0]);
+    t.Field("m_WrapV", s.wrap[1]);
+    t.Field("m_WrapW", s.wrap[2]);
+}
+template <class T>
+void SamplerSettings6_Field(T& t, SamplerSettings6& s) {
+    t.Struct("m_TextureSettings", kSamplerSettingsTypeName, s, [&] { SamplerSettings6_Transfer(s, t); });
+}
+
 void SamplerSettings6_BinaryRead(SamplerSettings6* settings, BinaryStreamReader* reader);
 void SamplerSettings6_BinaryWrite(SamplerSettings6* settings, BinaryStreamWriter* writer);
 void SamplerSettings6_TransferChecked(SamplerSettings6* settings, CheckedFieldReader* reader);
