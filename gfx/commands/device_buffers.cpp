@@ -27,21 +27,6 @@ bool GatedAllowed(GraphicsDevice* device) {
 
 }  // namespace
 
-uint32_t VertexLayout_Key(uint32_t requested, uint32_t available) {
-    const uint32_t missing = requested & ~available;
-    uint32_t key = 0;
-    if ((requested & 1u) != 0 && (available & 1u) == 0) key |= 16;
-    if ((missing & kChannelGroupBasic) != 0) key |= 1;
-    if ((missing & kChannelsTexCoords) != 0) {
-        if ((missing & (kChannelGroupTexCoordsB | kChannelGroupTexCoordsC)) != 0)
-            key |= (missing & kChannelGroupTexCoordsC) != 0 ? 6 : 4;
-        else
-            key |= 2;
-    }
-    if ((requested & kChannelGroupSkin) != 0) key |= 8;
-    return key;
-}
-
 uint32_t VertexLayout_FillMask(uint32_t key, uint32_t available) {
     uint32_t mask = available;
     if ((key & 16) != 0) mask |= kChannelGroupPosition;
@@ -62,10 +47,8 @@ uint32_t VertexLayout_FillMask(uint32_t key, uint32_t available) {
     return (key & 8) != 0 ? mask | kChannelGroupSkin : mask & 0xFFFFCFFFu;
 }
 
-uint32_t VertexLayout_ForMissingChannels(VertexLayoutSet* vertexData, GraphicsDevice*, uint32_t requested) {
-    const uint32_t key = VertexLayout_Key(requested, vertexData->channelMask);
+uint32_t VertexLayout_CreateForKey(VertexLayoutSet* vertexData, uint32_t key) {
     uint32_t& entry = vertexData->layouts[key];
-    if (entry != 0) return entry;
     const uint32_t fill = VertexLayout_FillMask(key, vertexData->channelMask);
     // Channels the data holds keep their places; the others read the
     // default stream (stream index kVertexStreamCount), one float each.
@@ -97,7 +80,7 @@ BufferHandle DeviceBuffer_Create(uint32_t target, int64_t size, uint32_t usage) 
     if (device == nullptr) return BufferHandle{};
     if (!UsageAllowed(device, usage))
         return Refuse("Buffers of this usage mode are not supported by the device");
-    const uint32_t caps = device->GetCapabilities().capabilityBits;
+    const uint32_t caps = device->CapabilityBits();
     if (target == kDeviceBufferTargetQuads && g_DeviceBufferSettings.keepQuadTarget == 0 &&
         (caps & ((1u << 4) | (1u << 5))) == 0) {
         const int64_t quads = size / 4;

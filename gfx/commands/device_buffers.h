@@ -32,14 +32,34 @@ struct VertexLayoutSet {
 };
 
 // The cache key of the channels `requested` asks for beyond `available`,
-// and the channels a layout for that key fills.
-uint32_t VertexLayout_Key(uint32_t requested, uint32_t available);
+// and the channels a layout for that key fills. Inline: every sub-mesh draw
+// asks.
+inline uint32_t VertexLayout_Key(uint32_t requested, uint32_t available) {
+    const uint32_t missing = requested & ~available;
+    uint32_t key = 0;
+    if ((requested & 1u) != 0 && (available & 1u) == 0) key |= 16;
+    if ((missing & kChannelGroupBasic) != 0) key |= 1;
+    if ((missing & kChannelsTexCoords) != 0) {
+        if ((missing & (kChannelGroupTexCoordsB | kChannelGroupTexCoordsC)) != 0)
+            key |= (missing & kChannelGroupTexCoordsC) != 0 ? 6 : 4;
+        else
+            key |= 2;
+    }
+    if ((requested & kChannelGroupSkin) != 0) key |= 8;
+    return key;
+}
 uint32_t VertexLayout_FillMask(uint32_t key, uint32_t available);
+// Makes the layout of a key and stores it in the cache.
+uint32_t VertexLayout_CreateForKey(VertexLayoutSet* vertexData, uint32_t key);
 // The layout for the requested channels, made once per key: present
 // channels as the vertex data lays them out, missing ones filled from the
 // device's default stream.
-uint32_t VertexLayout_ForMissingChannels(VertexLayoutSet* vertexData, GraphicsDevice* device,
-                                         uint32_t requested);
+inline uint32_t VertexLayout_ForMissingChannels(VertexLayoutSet* vertexData, GraphicsDevice*,
+                                                uint32_t requested) {
+    const uint32_t key = VertexLayout_Key(requested, vertexData->channelMask);
+    const uint32_t cached = vertexData->layouts[key];
+    return cached != 0 ? cached : VertexLayout_CreateForKey(vertexData, key);
+}
 
 // Switches and capabilities of buffer creation.
 struct DeviceBufferSettings {

@@ -13,7 +13,7 @@ MeshDrawStateObject g_SubMeshStateTableB[4];
 namespace {
 
 bool HasQuadCapability(GraphicsDevice* device) {
-    const uint32_t bits = device->GetCapabilities().capabilityBits;
+    const uint32_t bits = device->CapabilityBits();
     return (bits & (1u << 4)) != 0 || (bits & (1u << 5)) != 0;
 }
 
@@ -89,8 +89,12 @@ bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, 
         outStreams->streams[outStreams->count++] = device->GetDefaultStream();
     }
     VertexLayoutSet* primary = source->vertexData[0];
-    VertexLayoutSet none;
-    *outLayout = VertexLayout_ForMissingChannels(primary != nullptr ? primary : &none, device, requested);
+    if (primary != nullptr) {
+        *outLayout = VertexLayout_ForMissingChannels(primary, device, requested);
+    } else {
+        VertexLayoutSet none;  // a source without vertex data: every channel missing
+        *outLayout = VertexLayout_ForMissingChannels(&none, device, requested);
+    }
     return true;
 }
 

@@ -240,6 +240,9 @@ public:
 
     // --- What the device is.
     virtual DeviceCapabilities GetCapabilities() = 0;
+    // GetCapabilities().capabilityBits without copying the whole record, for
+    // per-draw questions.
+    virtual uint32_t CapabilityBits() = 0;
     // The device's viewport rectangle for eye 0 or 1 (2 reads eye 0).
     virtual DeviceRect GetEyeRect(int32_t eye) = 0;
     // Whether the stereo set-up also passes a second 16-byte value to its sink.

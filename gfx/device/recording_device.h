@@ -100,6 +100,7 @@ public:
     uint32_t LiveResourceCount(DeviceResourceKind kind) const;
 
     DeviceCapabilities GetCapabilities() override;
+    uint32_t CapabilityBits() override { return config.capabilities.capabilityBits; }
     DeviceRect GetEyeRect(int32_t eye) override;
     bool WantsSecondStereoValue() override;
     bool IsReadyToRender() override;
