@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "bench/bench_pair.h"
+#include "gfx/commands/submesh_draw.h"
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_record.h"
 #include "gfx/registry/handle_registry.h"
@@ -368,5 +369,62 @@ void RemapId(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(fixture.queries.size()));
 }
 ORRERY_BENCH_PAIR(RemapId, CloneIdRemapper, StdLowerBound, );
+
+// The draw arguments of one sub-mesh (streams, range and the cached layout)
+// beside copying one 80-byte stream set, the floor of that work. After the
+// first call the layout comes from the vertex data's cache.
+namespace submesh {
+
+struct Scene {
+    RecordingGraphicsDevice device;
+    SubMeshRecord subs[4] = {};
+    SubMeshDrawData mesh;
+    VertexLayoutSet vertexData;
+    DrawSource source;
+    Scene() {
+        for (uint32_t i = 0; i < 4; ++i) {
+            subs[i].firstIndex = 6 * i;
+            subs[i].indexCount = 6;
+            subs[i].vertexCount = 4;
+        }
+        mesh.subMeshes = subs;
+        mesh.subMeshCount = 4;
+        vertexData.channelMask = 0x0013;
+        source.mesh = &mesh;
+        source.vertexData[0] = &vertexData;
+        source.streamCount = 2;
+    }
+};
+
+struct DrawArgsOps {
+    Scene scene;
+    DeviceStreamSet streams;
+    DrawRange range;
+    uint32_t layout = 0;
+    void Run(uint32_t i) {
+        DrawArgs_BuildForSubMesh(&scene.source, &scene.device, 0x0013, &layout, &streams, &range, i & 3);
+    }
+    const void* Out() const { return &streams; }
+};
+
+struct MemcpyOps {
+    DeviceStreamSet from, to;
+    void Run(uint32_t) { std::memcpy(static_cast<void*>(&to), &from, sizeof(to)); }
+    const void* Out() const { return &to; }
+};
+
+template <class Ops>
+void BuildForSubMesh(benchmark::State& state) {
+    Ops ops;
+    uint32_t i = 0;
+    for (auto _ : state) {
+        ops.Run(i++);
+        benchmark::DoNotOptimize(ops.Out());
+        benchmark::ClobberMemory();
+    }
+}
+ORRERY_BENCH_PAIR(BuildForSubMesh, DrawArgs, Memcpy);
+
+}  // namespace submesh
 
 }  // namespace

@@ -539,6 +539,16 @@ inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     ORRERY_CHECK(d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 2, 1));
     ORRERY_CHECK(d.DrawBuffers(vertices, 24, none, nullptr, 2, ranges, 1, 1));
     ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 0, 1));
+    ORRERY_CHECK(d.CapabilityBits() == d.GetCapabilities().capabilityBits);
+    // Stream draws need ranges and between one and eight streams.
+    DeviceStreamSet streams;
+    streams.count = 1;
+    streams.streams[0] = d.GetDefaultStream();
+    ORRERY_CHECK(streams.streams[0] != 0);
+    ORRERY_CHECK(d.DrawStreams(streams, ranges, 1, 1));
+    ORRERY_CHECK(!d.DrawStreams(streams, ranges, 0, 1));
+    streams.count = 9;
+    ORRERY_CHECK(!d.DrawStreams(streams, ranges, 1, 1));
     ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 3, ranges, 1, 1));
     ORRERY_CHECK(d.DestroyBuffer(ib));
     ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 1, 1));

@@ -1187,6 +1187,26 @@ struct RemoveFrameCallback {
         f("removed", removed);
     }
 };
+struct GetDefaultStream {
+    ORRERY_DEVICE_RECORD(GetDefaultStream);
+    template <class F>
+    void Fields(F&&) const {}
+};
+struct DrawStreams {
+    ORRERY_DEVICE_RECORD(DrawStreams);
+    DeviceStreamSet streams;
+    std::vector<DrawRange> ranges;
+    uint32_t layout = 0;
+    bool drawn = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("header", streams.header);
+        f("count", streams.count);
+        f("ranges", static_cast<uint32_t>(ranges.size()));
+        f("layout", layout);
+        f("drawn", drawn);
+    }
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -1230,7 +1250,8 @@ using DeviceRecord = std::variant<
     device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
     device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
     device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
-    device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback>;
+    device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
+    device_call::GetDefaultStream, device_call::DrawStreams>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -113,6 +113,9 @@ struct DeviceCapabilities {
     // offset 0).
     uint32_t maxBatchWindowSize = 65536;
     uint32_t batchOffsetAlignment = 256;
+    // Buffers and draws.
+    uint32_t capabilityBits = 0;  // bit n: the device has capability n (4, 5: native quad topologies)
+    uint32_t featureBits = 1;     // bit 0: buffers with usage modes of 2 and above
 };
 
 // Render textures and their descriptors: render_texture.h.
@@ -220,6 +223,17 @@ struct DrawRange {
 };
 static_assert(sizeof(DrawRange) == 32);
 
+// The vertex streams of one draw as the device takes them: a header word,
+// the stream count and up to eight stream words.
+inline constexpr uint32_t kDeviceStreamSetCapacity = 8;
+struct DeviceStreamSet {
+    uint64_t header = 0;
+    uint32_t count = 0;
+    uint32_t padding = 0;
+    uint64_t streams[kDeviceStreamSetCapacity] = {};
+};
+static_assert(sizeof(DeviceStreamSet) == 80);
+
 class GraphicsDevice;
 
 // Work the device runs on its own thread, in the order it was enqueued; it
@@ -259,6 +273,9 @@ public:
 
     // --- What the device is.
     virtual DeviceCapabilities GetCapabilities() = 0;
+    // GetCapabilities().capabilityBits without copying the whole record, for
+    // per-draw questions.
+    virtual uint32_t CapabilityBits() = 0;
     // The device's viewport rectangle for eye 0 or 1 (2 reads eye 0).
     virtual DeviceRect GetEyeRect(int32_t eye) = 0;
     // Whether the stereo set-up also passes a second 16-byte value to its sink.
@@ -427,6 +444,13 @@ public:
     virtual bool DrawBuffers(const DeviceBufferBinding& vertices, uint32_t stride,
                              const DeviceBufferBinding& indices, const void* extra, uint32_t indexSize,
                              const DrawRange* ranges, uint32_t rangeCount, uint32_t layout) = 0;
+    // The stream that supplies default values for vertex channels a mesh
+    // lacks (never 0).
+    virtual uint64_t GetDefaultStream() = 0;
+    // Draws each range from the streams in the vertex layout. False, nothing
+    // drawn, without ranges, with no stream or more streams than the set holds.
+    virtual bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,
+                             uint32_t layout) = 0;
     // Marks the point in the command stream for debugging tools.
     virtual void AnnotateEvent(uint32_t eventId) = 0;
     // Applies a fixed state object (blend, depth, raster) by id.

@@ -736,6 +736,22 @@ bool RecordingGraphicsDevice::Draw(const DeviceDrawDesc& draw) {
 
 // --- Copies.
 
+uint64_t RecordingGraphicsDevice::GetDefaultStream() {
+    Push(device_call::GetDefaultStream{});
+    return kDefaultStream;
+}
+
+bool RecordingGraphicsDevice::DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges,
+                                          uint32_t rangeCount, uint32_t layout) {
+    device_call::DrawStreams record{streams, {}, layout, false};
+    if (ranges != nullptr) record.ranges.assign(ranges, ranges + rangeCount);
+    record.drawn = ranges != nullptr && rangeCount != 0 && streams.count != 0 &&
+                   streams.count <= kDeviceStreamSetCapacity;
+    const bool drawn = record.drawn;
+    Push(std::move(record));
+    return drawn;
+}
+
 bool RecordingGraphicsDevice::CopyTexture(TextureHandle source, const DeviceBox& box,
                                           TextureHandle destination, int32_t x, int32_t y, int32_t z) {
     Push(device_call::CopyTexture{source, box, destination, x, y, z});

@@ -103,6 +103,7 @@ public:
     uint32_t LiveResourceCount(DeviceResourceKind kind) const;
 
     DeviceCapabilities GetCapabilities() override;
+    uint32_t CapabilityBits() override { return config.capabilities.capabilityBits; }
     DeviceRect GetEyeRect(int32_t eye) override;
     bool WantsSecondStereoValue() override;
     bool IsReadyToRender() override;
@@ -194,6 +195,12 @@ public:
     bool CopyCubeFaces(RenderSurfaceHandle source, int32_t mip, int32_t size, uint32_t flags) override;
     void RenderCapturePass(int32_t passCode) override;
     bool Draw(const DeviceDrawDesc& draw) override;
+
+    uint64_t GetDefaultStream() override;
+    bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,
+                     uint32_t layout) override;
+    // The recording device's default stream word.
+    static constexpr uint64_t kDefaultStream = 0x44454641554C54ull;
 
     bool CopyTexture(TextureHandle source, const DeviceBox& box, TextureHandle destination, int32_t x,
                      int32_t y, int32_t z) override;

@@ -172,6 +172,26 @@ void FloatPairArray_Resize(SharedVertexData* data, uint32_t indexCount) {
     data->indexBuffer.is32Bit = 0;
 }
 
+const SharedVertexData* SharedQuadData_Get(uint32_t quads) {
+    constexpr uint32_t kMaxQuads = 65536 / 4;
+    static SharedVertexData* shared = nullptr;
+    static uint32_t sharedQuads = 0;
+    if (quads == 0 || quads > kMaxQuads) return nullptr;
+    if (quads <= sharedQuads) return shared;
+    if (shared == nullptr) shared = SharedVertexData_New(kMemoryLabelNewDelete);
+    SharedVertexData_SetVertexCount(shared, 4 * quads);
+    FloatPairArray_Resize(shared, 6 * quads);
+    auto* indices = reinterpret_cast<uint16_t*>(shared->indexBuffer.bytes.data);
+    for (uint32_t q = 0; q < quads; ++q) {
+        const uint16_t v = uint16_t(4 * q);
+        const uint16_t quad[6] = {v, uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3)};
+        std::memcpy(indices + 6 * q, quad, sizeof quad);
+    }
+    SharedVertexData_SetSingleSubMesh(shared, 6 * quads, 4 * quads);
+    sharedQuads = quads;
+    return shared;
+}
+
 void SharedVertexData_SetSingleSubMesh(SharedVertexData* data, uint32_t indexCount, uint32_t vertexCount) {
     data->subMeshes.count = 0;
     SubMeshRecord* sub = LabeledArray_EmplaceBack(data->subMeshes);

@@ -168,6 +168,12 @@ void SharedVertexData_SetVertexCount(SharedVertexData* data, uint32_t count);
 // Sizes the 16-bit index buffer for n indices (2·n bytes).
 void FloatPairArray_Resize(SharedVertexData* data, uint32_t indexCount);
 
+// The shared quad data: 4 x quads vertices of position and texture
+// coordinate, and 6 x quads 16-bit indices drawing each quad as two
+// triangles; one block, grown (never shrunk) as larger counts are asked for.
+// Null for 0 quads or more than 16384 (the 16-bit index limit). Main thread.
+const SharedVertexData* SharedQuadData_Get(uint32_t quads);
+
 // Replaces the sub-mesh list by one sub-mesh over the first indexCount
 // indices and vertexCount vertices, with empty default bounds.
 void SharedVertexData_SetSingleSubMesh(SharedVertexData* data, uint32_t indexCount, uint32_t vertexCount);

@@ -25,7 +25,9 @@ public:
     int32_t GetStereoKind() override { return stereoKind; }
     int32_t GetSliceCount() override { return texture_->GetSliceCount(); }
     int32_t GetDimension() override { return texture_->desc.dimension; }
-    const DeviceSurfaceRecord* GetColorSurface() override { return RenderSurface_DeviceRecord(texture_->colorSurface.get()); }
+    const DeviceSurfaceRecord* GetColorSurface() override {
+        return RenderSurface_DeviceRecord(texture_->colorSurface.get());
+    }
     RenderTargetTexture* Texture() const { return texture_; }
 
     int32_t stereoKind = 0;

@@ -44,11 +44,13 @@ void FreeMemory(ArrayTexture* texture) {
 }  // namespace
 
 ArrayTexture::ArrayTexture(uint16_t label) : TextureBase(label) {
+    ShortString_InitWithLabel(streamingInfo, label);
     textureHandle = TextureIdPool_Take();
     deviceRecord = DeviceTextureHolder_New(textureHandle);
 }
 
 ArrayTexture::~ArrayTexture() {
+    ShortString_Destroy(streamingInfo);
     FreeMemory(this);
     GfxTextureService_Destroy(GetGraphicsDevice(), deviceRecord);
     DeviceTextureHolder_Release(deviceRecord);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/short_string.h"
 #include "gfx/device/texture_service.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/cube_array_texture.h"
@@ -59,7 +60,8 @@ public:
     int32_t droppedMips = 0;    // what the texture quality setting drops
     int32_t usageValue = 0;     // stored, kept for the uploader
     int32_t settingValue = 0;   // a stored base-texture setting
-    std::string streamingInfo;  // where externally kept pixels live
+    int32_t formatFlag = 0;     // stored with the format: the alternate mapping is asked for
+    ShortString streamingInfo;  // where externally kept pixels live
     std::string name;
 };
 

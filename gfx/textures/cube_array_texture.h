@@ -61,7 +61,9 @@ public:
     uint32_t totalBytes = 0;
     uint32_t faceBytes = 0;  // one face with its mips
     uint8_t readable = 1;
-    int32_t colorSpace = 0;  // 1: the format is used in its sRGB variant
+    int32_t colorSpace = 0;    // 1: the format is used in its sRGB variant
+    int32_t formatFlag = 0;    // stored with the format: the alternate mapping is asked for
+    int32_t settingValue = 0;  // a stored base-texture setting
     std::string name;
 };
 

@@ -47,6 +47,12 @@ int32_t CopyRawMip(TextureBase* texture, uint8_t* data, uint64_t dataSize, uint6
 
 bool MipInRange(int32_t mip, int32_t mipCount) { return mip >= 0 && mip < mipCount; }
 
+// Loaded textures hold whatever sizes their data gave; every access stays
+// inside the block.
+bool Inside(uint64_t offset, uint64_t size, uint64_t total) {
+    return offset <= total && size <= total - offset;
+}
+
 // Writes a whole mip from Color8 colours through the image blit.
 int32_t BlitMip(uint8_t* pixels, int32_t width, int32_t height, uint32_t format, int64_t colorCount,
                 const Color8* colors) {
@@ -81,6 +87,7 @@ Color* Finish(int32_t kind, Color* result, const EngineObject* texture, const ch
 }  // namespace
 
 MipSpan LayeredTexture_MipSpan(int32_t width, int32_t height, uint32_t format, int32_t mip) {
+    mip = std::clamp(mip, 0, 31);
     return MipSpan{ComputeImageByteSize3D(width, height, format, mip),
                    ComputeImageByteSize(Level(width, mip), Level(height, mip), format)};
 }
@@ -226,6 +233,8 @@ int32_t ArrayTexture_SetPixels(ArrayTexture* texture, int64_t colorCount, const 
     if (kind != kValidationOk) return kind;
     const MipSpan span =
         LayeredTexture_MipSpan(texture->width, texture->height, uint32_t(texture->format), mip);
+    if (!Inside(uint64_t(slice) * texture->sliceBytes + span.offset, span.size, texture->totalBytes))
+        return kValidationOutOfBounds;
     kind = BlitMip(texture->block + uint64_t(slice) * texture->sliceBytes + span.offset,
                    Level(texture->width, mip), Level(texture->height, mip), uint32_t(texture->format),
                    colorCount, colors);
@@ -239,7 +248,9 @@ int32_t CubeArrayTexture_SetPixels(CubeArrayTexture* texture, int64_t colorCount
     if (kind != kValidationOk) return kind;
     const MipSpan span =
         LayeredTexture_MipSpan(texture->faceSize, texture->faceSize, uint32_t(texture->format), mip);
-    uint8_t* pixels = CubeArrayTexture_FacePointer(texture, 6 * cubeIndex + face) + span.offset;
+    const uint64_t at = uint64_t(6 * cubeIndex + face) * texture->faceBytes + span.offset;
+    if (!Inside(at, span.size, texture->totalBytes)) return kValidationOutOfBounds;
+    uint8_t* pixels = texture->block + at;
     const int32_t size = Level(texture->faceSize, mip);
     kind = BlitMip(pixels, size, size, uint32_t(texture->format), colorCount, colors);
     if (kind == kValidationOk) ++texture->contentVersion;
@@ -312,8 +323,10 @@ Color* ReadArraySlice(const ArrayTexture* texture, int32_t slice, int32_t mip, C
     if (kind == kValidationOk) {
         const MipSpan span =
             LayeredTexture_MipSpan(texture->width, texture->height, uint32_t(texture->format), mip);
-        kind = ReadRegion(texture->block + span.offset + uint64_t(slice) * texture->sliceBytes, w, h,
-                          uint32_t(texture->format), result);
+        const uint64_t at = span.offset + uint64_t(slice) * texture->sliceBytes;
+        kind = Inside(at, span.size, texture->totalBytes)
+                   ? ReadRegion(texture->block + at, w, h, uint32_t(texture->format), result)
+                   : int32_t(kValidationOutOfBounds);
     }
     return Finish(kind, result, texture, kOperation, error);
 }
@@ -332,8 +345,10 @@ Color* ReadCubeFace(const CubeArrayTexture* texture, int32_t face, int32_t cubeI
     if (kind == kValidationOk) {
         const MipSpan span =
             LayeredTexture_MipSpan(texture->faceSize, texture->faceSize, uint32_t(texture->format), mip);
-        kind = ReadRegion(CubeArrayTexture_FacePointer(texture, 6 * cubeIndex + face) + span.offset, size,
-                          size, uint32_t(texture->format), result);
+        const uint64_t at = uint64_t(6 * cubeIndex + face) * texture->faceBytes + span.offset;
+        kind = Inside(at, span.size, texture->totalBytes)
+                   ? ReadRegion(texture->block + at, size, size, uint32_t(texture->format), result)
+                   : int32_t(kValidationOutOfBounds);
     }
     return Finish(kind, result, texture, kOperation, error);
 }

@@ -1,0 +1,117 @@
+#include "gfx/commands/device_buffers.h"
+
+#include <bit>
+
+#include "gfx/device/vertex_layout_cache.h"
+#include "services/log_report.h"
+
+namespace orrery {
+
+DeviceBufferSettings g_DeviceBufferSettings;
+
+namespace {
+
+BufferHandle Refuse(const char* message) {
+    LogReport_Simple(message, __FILE__, __LINE__);
+    return BufferHandle{};
+}
+
+bool UsageAllowed(GraphicsDevice* device, uint32_t usage) {
+    return usage < 2 || (device->GetCapabilities().featureBits & 1u) != 0;
+}
+
+bool GatedAllowed(GraphicsDevice* device) {
+    return (device->GetCapabilities().featureBits & 1u) != 0 &&
+           (g_DeviceBufferSettings.capabilityWord & 0x4000u) != 0 && g_DeviceBufferSettings.gatedBuffers != 0;
+}
+
+}  // namespace
+
+uint32_t VertexLayout_FillMask(uint32_t key, uint32_t available) {
+    uint32_t mask = available;
+    if ((key & 16) != 0) mask |= kChannelGroupPosition;
+    if ((key & 1) != 0) mask |= kChannelGroupBasic;
+    switch ((key >> 1) & 3) {
+        case 1:
+            mask |= 0x30;
+            break;
+        case 2:
+            mask |= 0xF0;
+            break;
+        case 3:
+            mask |= 0xFF0;
+            break;
+        default:
+            break;
+    }
+    return (key & 8) != 0 ? mask | kChannelGroupSkin : mask & 0xFFFFCFFFu;
+}
+
+uint32_t VertexLayout_CreateForKey(VertexLayoutSet* vertexData, uint32_t key) {
+    uint32_t& entry = vertexData->layouts[key];
+    const uint32_t fill = VertexLayout_FillMask(key, vertexData->channelMask);
+    // Channels the data holds keep their places; the others read the
+    // default stream (stream index kVertexStreamCount), one float each.
+    VertexChannelTable table{};
+    if (vertexData->table != nullptr) table = *vertexData->table;
+    for (int c = 0; c < kVertexChannelCount; ++c) {
+        VertexChannel& channel = table.channels[c];
+        if ((fill & (1u << c)) == 0)
+            channel = VertexChannel{};
+        else if ((vertexData->channelMask & (1u << c)) == 0 || !VertexChannel_IsPresent(channel))
+            channel = VertexChannel{uint8_t(kVertexStreamCount), 0, 0, 1};
+    }
+    entry = VertexLayoutCache_Get(VertexLayoutCache_Global(), table);
+    return entry;
+}
+
+BufferHandle DeviceBuffer_CreateWithData(const void* data, uint64_t bytes, uint32_t usage) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return BufferHandle{};
+    if (!UsageAllowed(device, usage))
+        return Refuse("Buffers of this usage mode are not supported by the device");
+    const BufferHandle buffer = device->CreateBuffer(bytes, usage);
+    if (!buffer.IsNull() && data != nullptr && bytes != 0) device->UpdateBuffer(buffer, 0, data, bytes);
+    return buffer;
+}
+
+BufferHandle DeviceBuffer_Create(uint32_t target, int64_t size, uint32_t usage) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return BufferHandle{};
+    if (!UsageAllowed(device, usage))
+        return Refuse("Buffers of this usage mode are not supported by the device");
+    const uint32_t caps = device->CapabilityBits();
+    if (target == kDeviceBufferTargetQuads && g_DeviceBufferSettings.keepQuadTarget == 0 &&
+        (caps & ((1u << 4) | (1u << 5))) == 0) {
+        const int64_t quads = size / 4;
+        if (quads <= 0) return BufferHandle{};
+        if (4 * quads > 65536 && g_DeviceBufferSettings.allowLargeQuads == 0)
+            return Refuse("Quad buffers of more than 65536 vertices are not supported");
+        const SharedVertexData* shared = SharedQuadData_Get(uint32_t(quads));
+        if (shared == nullptr) return Refuse("No shared quad data for the quad buffer");
+        return DeviceBuffer_CreateWithData(shared->indexBuffer.bytes.data, 2 * 6 * uint64_t(quads), usage);
+    }
+    if (size < 0) return Refuse("Buffers cannot have a negative size");
+    return device->CreateBuffer(uint64_t(size), usage);
+}
+
+BufferHandle DeviceBuffer_CreateGated(uint32_t target, uint64_t size, uint32_t usage) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return BufferHandle{};
+    if (!GatedAllowed(device)) return Refuse("Gated buffers are not supported by the device");
+    if (size == 0) return Refuse("Gated buffers cannot be empty");
+    if (target == kDeviceBufferTargetQuads && g_DeviceBufferSettings.emulateQuadTarget == 0)
+        return Refuse("Gated buffers cannot be quad buffers");
+    return device->CreateBuffer(size, usage);
+}
+
+BufferHandle DeviceBuffer_CreateGatedCounted(uint32_t, uint64_t elementSize, uint64_t count, uint32_t usage) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return BufferHandle{};
+    if (!GatedAllowed(device)) return Refuse("Gated buffers are not supported by the device");
+    if (count == 0) return Refuse("Gated buffers need at least one element");
+    if (elementSize != 0 && count > UINT64_MAX / elementSize) return Refuse("Gated buffer size overflows");
+    return device->CreateBuffer(elementSize * count, usage);
+}
+
+}  // namespace orrery

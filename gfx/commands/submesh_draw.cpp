@@ -1,0 +1,144 @@
+#include "gfx/commands/submesh_draw.h"
+
+#include <bit>
+#include <cstring>
+
+#include "services/log_report.h"
+
+namespace orrery {
+
+MeshDrawStateObject g_SubMeshStateTableA[4];
+MeshDrawStateObject g_SubMeshStateTableB[4];
+
+namespace {
+
+bool HasQuadCapability(GraphicsDevice* device) {
+    const uint32_t bits = device->CapabilityBits();
+    return (bits & (1u << 4)) != 0 || (bits & (1u << 5)) != 0;
+}
+
+const SubMeshRecord& PickSubMesh(const SubMeshDrawData& mesh, uint32_t index) {
+    return mesh.subMeshes[index < mesh.subMeshCount ? index : mesh.subMeshCount - 1];
+}
+
+// The range of the sub-mesh; topologies the device draws differently use
+// the sub-mesh's alternative range as a plain list.
+void FillRange(DrawRange* range, const SubMeshRecord& sub, bool capability) {
+    uint32_t topology = sub.topology, first = sub.firstIndex, count = sub.indexCount;
+    if ((capability && topology == 1) || (!capability && topology == 2)) {
+        first = sub.indexRangeStart[0];
+        count = sub.indexRangeStart[1];
+        topology = 0;
+    }
+    DrawRange_SetSubMesh(range, topology, first, count, sub.baseVertex, sub.firstVertex, sub.vertexCount);
+}
+
+// Replaces first index and count with the variant's range word `which`.
+void ApplyVariant(DrawRange* range, const SubMeshDrawData& mesh, const SubMeshRecord& sub,
+                  uint32_t subMeshIndex, uint32_t which) {
+    if (mesh.variantCount <= 1 || mesh.variants == nullptr || mesh.variantEntryCount == 0) return;
+    const uint64_t entry = subMeshIndex < mesh.variantEntryCount ? subMeshIndex : mesh.variantEntryCount - 1;
+    const uint64_t* words = mesh.variants[entry].ranges;
+    if (words == nullptr) return;
+    const uint64_t word = words[which];
+    const uint32_t shift = mesh.indexFormat == 1 ? 2 : 1;
+    range->firstIndex = sub.firstIndex + (uint32_t(word) << shift);
+    range->indexCount = uint32_t(word >> 32);
+}
+
+int LowestChannel(uint32_t mask) { return mask == 0 ? 32 : std::countr_zero(mask); }
+
+}  // namespace
+
+void DrawRange_SetSubMesh(DrawRange* range, uint32_t topology, uint32_t firstIndex, uint32_t indexCount,
+                          uint32_t baseVertex, uint32_t firstVertex, uint32_t vertexCount) {
+    *range = DrawRange{};
+    range->reserved0 = topology;
+    range->firstIndex = firstIndex;
+    range->indexCount = indexCount;
+    range->vertexCountFromSize = baseVertex;
+    range->reserved1 = firstVertex;
+    range->vertexCount = vertexCount;
+}
+
+bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, uint16_t requested,
+                              uint32_t* outLayout, DeviceStreamSet* outStreams, DrawRange* outRange,
+                              uint32_t subMeshIndex) {
+    const SubMeshDrawData* mesh = source->mesh;
+    if (mesh == nullptr || mesh->subMeshCount == 0 || mesh->drawable == 0) return false;
+    FillRange(outRange, PickSubMesh(*mesh, subMeshIndex), HasQuadCapability(device));
+    outStreams->header = source->header;
+    outStreams->count = std::min(source->streamCount, kDeviceStreamSetCapacity);
+    std::memcpy(outStreams->streams, source->streams, sizeof(outStreams->streams));
+
+    uint32_t available = 0;
+    for (const VertexLayoutSet* data : source->vertexData)
+        if (data != nullptr) available |= data->channelMask;
+    const uint32_t missing = uint32_t(int32_t(int16_t(requested))) & ~available;
+    const uint32_t missingTex = missing & kChannelsTexCoords, presentTex = available & kChannelsTexCoords;
+    const bool needsDefault =
+        missing != 0 &&
+        ((missing & kChannelsOutsideTexCoords) != 0 ||
+         (missingTex != 0 && (presentTex == 0 || LowestChannel(missingTex) < LowestChannel(presentTex))));
+    if (needsDefault) {
+        // The set holds eight streams; a full set cannot take the default one.
+        if (outStreams->count >= kDeviceStreamSetCapacity) {
+            LogReport_Simple("Sub-mesh draw: no room for the default vertex stream", __FILE__, __LINE__);
+            return false;
+        }
+        outStreams->streams[outStreams->count++] = device->GetDefaultStream();
+    }
+    VertexLayoutSet* primary = source->vertexData[0];
+    if (primary != nullptr) {
+        *outLayout = VertexLayout_ForMissingChannels(primary, device, requested);
+    } else {
+        VertexLayoutSet none;  // a source without vertex data: every channel missing
+        *outLayout = VertexLayout_ForMissingChannels(&none, device, requested);
+    }
+    return true;
+}
+
+void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& streams, uint32_t layout,
+                            const DrawSource* source, uint32_t subMeshIndex) {
+    const SubMeshDrawData* mesh = source->mesh;
+    if (mesh == nullptr || mesh->subMeshCount == 0) return;
+    if (subMeshIndex >= mesh->subMeshCount) subMeshIndex = uint32_t(mesh->subMeshCount - 1);
+    const SubMeshRecord& sub = mesh->subMeshes[subMeshIndex];
+    DrawRange range;
+    FillRange(&range, sub, HasQuadCapability(device));
+    ApplyVariant(&range, *mesh, sub, subMeshIndex, 0);
+    if (range.vertexCount != 0) device->DrawStreams(streams, &range, 1, layout);
+}
+
+void MeshRecord_ApplyBlendState(GraphicsDevice* device, const SubMeshDrawRecord& record) {
+    const uint32_t n = (record.stateByte >> 4) & 3;
+    const bool tableA = n == 0 || (record.stateByte & 0x8) != 0;
+    const MeshDrawStateObject& object = tableA ? g_SubMeshStateTableA[n] : g_SubMeshStateTableB[n];
+    const int32_t flag = n != 0 && tableA ? 129 : 1;
+    if (object.enabled != 0) device->ApplyStateObject(object.stateId, flag);
+}
+
+bool MeshRecord_DrawSubMesh(std::span<const SubMeshDrawRecord> records, uint32_t recordIndex,
+                            uint16_t requested, uint32_t subMeshIndex) {
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    if (device == nullptr || recordIndex >= records.size()) return false;
+    const SubMeshDrawRecord& record = records[recordIndex];
+    uint32_t layout = 0;
+    DeviceStreamSet streams;
+    DrawRange range;
+    if (record.source == nullptr ||
+        !DrawArgs_BuildForSubMesh(record.source, device, requested, &layout, &streams, &range, subMeshIndex))
+        return false;
+    const SubMeshDrawData& mesh = *record.source->mesh;
+    const uint32_t picked = subMeshIndex < mesh.subMeshCount ? subMeshIndex : uint32_t(mesh.subMeshCount - 1);
+    ApplyVariant(&range, mesh, mesh.subMeshes[picked], picked, record.variantSelector);
+    const void* data = record.data;
+    if ((record.flags & kMeshRecordHasSubItems) != 0 && data != nullptr)
+        data = static_cast<const MeshRecordSubItem*>(data)[subMeshIndex - record.firstSubItem].data;
+    if (data != nullptr) device->SetDrawRecordData(data);
+    MeshRecord_ApplyBlendState(device, record);
+    device->DrawStreams(streams, &range, 1, layout);
+    return true;
+}
+
+}  // namespace orrery

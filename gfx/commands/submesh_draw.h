@@ -1,0 +1,77 @@
+// One sub-mesh of a mesh as one device draw: the streams to bind (with the
+// device's default stream for channels the mesh lacks), the layout for the
+// requested channels and one DrawRange; and the render loop's draw callback
+// for records that draw a sub-mesh. Render thread.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "gfx/commands/device_buffers.h"
+#include "gfx/device/graphics_device.h"
+#include "gfx/device/shared_vertex_data.h"
+#include "gfx/passes/mesh_record_draw.h"
+
+namespace orrery {
+
+// The index ranges of one sub-mesh's variants: range words of the first
+// index (low 32 bits, in indices) and the index count (high 32 bits).
+struct IndexRangeVariant {
+    const uint64_t* ranges = nullptr;
+    uint64_t reserved[3] = {};
+};
+static_assert(sizeof(IndexRangeVariant) == 32);
+
+// What a draw reads of the mesh data.
+struct SubMeshDrawData {
+    const SubMeshRecord* subMeshes = nullptr;
+    uint64_t subMeshCount = 0;
+    uint32_t drawable = 1;     // 0: nothing of the mesh can be drawn
+    uint32_t indexFormat = 0;  // 1: 4-byte indices, else 2-byte
+    int32_t variantCount = 0;  // index-range variants per sub-mesh
+    const IndexRangeVariant* variants = nullptr;
+    uint64_t variantEntryCount = 0;
+};
+
+// The record a drawable keeps for its mesh.
+struct DrawSource {
+    const SubMeshDrawData* mesh = nullptr;
+    VertexLayoutSet* vertexData[3] = {nullptr, nullptr, nullptr};  // primary, second, third
+    uint64_t header = 0;
+    uint32_t streamCount = 0;
+    uint64_t streams[kDeviceStreamSetCapacity] = {};
+};
+
+// DrawRange as sub-mesh draws fill it: topology, first index (bytes),
+// index count, base vertex, first vertex, vertex count.
+void DrawRange_SetSubMesh(DrawRange* range, uint32_t topology, uint32_t firstIndex, uint32_t indexCount,
+                          uint32_t baseVertex, uint32_t firstVertex, uint32_t vertexCount);
+inline uint32_t DrawRange_Topology(const DrawRange& range) { return range.reserved0; }
+
+// False when the mesh has no sub-mesh or may not be drawn, or when the
+// stream set has no room left for the default stream the channels need (an
+// error is logged). An index past the end draws the last sub-mesh.
+bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, uint16_t requested,
+                              uint32_t* outLayout, DeviceStreamSet* outStreams, DrawRange* outRange,
+                              uint32_t subMeshIndex);
+// Fills the range (with the sub-mesh's first variant range when the mesh has
+// variants) and draws when it has vertices.
+void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& streams, uint32_t layout,
+                            const DrawSource* source, uint32_t subMeshIndex);
+
+// A render-loop record that draws a sub-mesh.
+struct SubMeshDrawRecord {
+    const DrawSource* source = nullptr;
+    const void* data = nullptr;  // per-record data, or sub-items with kMeshRecordHasSubItems
+    uint32_t flags = 0;
+    uint16_t firstSubItem = 0;
+    uint8_t stateByte = 0;         // bits 4-5: state object, bit 3: from table A with flag 129
+    uint32_t variantSelector = 0;  // which range word of a variant entry
+};
+extern MeshDrawStateObject g_SubMeshStateTableA[4];
+extern MeshDrawStateObject g_SubMeshStateTableB[4];
+void MeshRecord_ApplyBlendState(GraphicsDevice* device, const SubMeshDrawRecord& record);
+bool MeshRecord_DrawSubMesh(std::span<const SubMeshDrawRecord> records, uint32_t recordIndex,
+                            uint16_t requested, uint32_t subMeshIndex);
+
+}  // namespace orrery

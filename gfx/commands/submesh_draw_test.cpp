@@ -1,0 +1,160 @@
+// Sub-mesh draw arguments: the sub-mesh picked, alternative ranges by device
+// capability, the default stream rule with its room check, variant ranges,
+// and the record callback's state object.
+#include "gfx/commands/submesh_draw.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/device/recording_device_testing.h"
+#include "services/log_report.h"
+
+namespace orrery {
+namespace {
+
+SubMeshRecord Sub(uint32_t first, uint32_t count, uint32_t topology, uint32_t vertices) {
+    SubMeshRecord s{};
+    s.indexRangeStart[0] = 100;  // the alternative range
+    s.indexRangeStart[1] = 7;
+    s.firstIndex = first;
+    s.indexCount = count;
+    s.topology = topology;
+    s.vertexCount = vertices;
+    return s;
+}
+
+struct DrawFixture : ::testing::Test {
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = SetGraphicsDevice(&device);
+    SubMeshRecord subs[3] = {Sub(0, 6, 0, 4), Sub(12, 9, 2, 8), Sub(40, 3, 0, 0)};
+    SubMeshDrawData mesh;
+    VertexLayoutSet vertexData;
+    DrawSource source;
+    DrawFixture() {
+        mesh.subMeshes = subs;
+        mesh.subMeshCount = 3;
+        vertexData.channelMask = 0x0011;  // position and tex coord 0
+        source.mesh = &mesh;
+        source.vertexData[0] = &vertexData;
+        source.header = 0xAB;
+        source.streamCount = 1;
+        source.streams[0] = 5;
+    }
+    ~DrawFixture() override { SetGraphicsDevice(previous); }
+    bool Build(uint16_t requested, uint32_t index, DeviceStreamSet* set, DrawRange* range) {
+        uint32_t layout = 0;
+        return DrawArgs_BuildForSubMesh(&source, &device, requested, &layout, set, range, index);
+    }
+};
+
+using SubMeshDraw = DrawFixture;
+
+TEST_F(SubMeshDraw, PicksTheSubMeshAndItsAlternativeRangeByCapability) {
+    struct Case {
+        uint32_t index, capabilityBits;
+        uint32_t first, count, topology;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0, 6, 0}, Case{9, 0, 40, 3, 0}, Case{1, 0, 100, 7, 0}, Case{1, 1u << 4, 12, 9, 2}}) {
+        SCOPED_TRACE(c.index);
+        device.config.capabilities.capabilityBits = c.capabilityBits;
+        DeviceStreamSet set;
+        DrawRange range;
+        ASSERT_TRUE(Build(0x1, c.index, &set, &range));
+        EXPECT_EQ(range.firstIndex, c.first);
+        EXPECT_EQ(range.indexCount, c.count);
+        EXPECT_EQ(DrawRange_Topology(range), c.topology);
+        EXPECT_EQ(set.header, 0xABu);
+    }
+    mesh.drawable = 0;
+    DeviceStreamSet set;
+    DrawRange range;
+    EXPECT_FALSE(Build(0x1, 0, &set, &range));
+}
+
+TEST_F(SubMeshDraw, DefaultStreamOnlyForChannelsThatNeedIt) {
+    struct Case {
+        uint16_t requested;
+        uint32_t available;
+        bool appended;
+    };
+    for (const Case& c :
+         {Case{0x0011, 0x0011, false}, Case{0x0013, 0x0011, true}, Case{0x0031, 0x0011, false},
+          Case{0x0021, 0x0021, false}, Case{0x0031, 0x0021, true}, Case{0x0021, 0x0001, true}}) {
+        SCOPED_TRACE(c.requested * 0x10000 + c.available);
+        vertexData.channelMask = c.available;
+        DeviceStreamSet set;
+        DrawRange range;
+        ASSERT_TRUE(Build(c.requested, 0, &set, &range));
+        EXPECT_EQ(set.count, c.appended ? 2u : 1u);
+        if (c.appended) {
+            EXPECT_EQ(set.streams[1], RecordingGraphicsDevice::kDefaultStream);
+        }
+    }
+}
+
+TEST_F(SubMeshDraw, AFullStreamSetRefusesTheDefaultStream) {
+    source.streamCount = 8;
+    DeviceStreamSet set;
+    DrawRange range;
+    LogCapture log;
+    EXPECT_FALSE(Build(0x0003, 0, &set, &range));
+    EXPECT_TRUE(log.Contains("no room"));
+    EXPECT_TRUE(Build(0x0001, 0, &set, &range));  // nothing missing: the eight streams draw
+    EXPECT_EQ(set.count, 8u);
+}
+
+TEST_F(SubMeshDraw, SubmitUsesVariantRangesAndSkipsEmptySubMeshes) {
+    const uint64_t words[2] = {(uint64_t(5) << 32) | 3, 0};
+    IndexRangeVariant variants[1];
+    variants[0].ranges = words;
+    DeviceStreamSet set;
+    set.count = 1;
+    struct Case {
+        int32_t variantCount;
+        const IndexRangeVariant* table;
+        uint64_t entries;
+        uint32_t indexFormat, first, count;
+    };
+    for (const Case& c : {Case{2, variants, 1, 0, 12 + 6, 5}, Case{2, variants, 1, 1, 12 + 12, 5},
+                          Case{1, variants, 1, 0, 100, 7}, Case{3, nullptr, 0, 0, 100, 7}}) {
+        mesh.variantCount = c.variantCount;
+        mesh.variants = c.table;
+        mesh.variantEntryCount = c.entries;
+        mesh.indexFormat = c.indexFormat;
+        device.records.clear();
+        DrawArgs_SubmitSubMesh(&device, set, 3, &source, 1);
+        const auto draw = ExpectCall<device_call::DrawStreams>(device);
+        ASSERT_EQ(draw.ranges.size(), 1u);
+        EXPECT_EQ(draw.ranges[0].firstIndex, c.first);
+        EXPECT_EQ(draw.ranges[0].indexCount, c.count);
+        EXPECT_EQ(draw.layout, 3u);
+    }
+    device.records.clear();
+    DrawArgs_SubmitSubMesh(&device, set, 3, &source, 2);  // no vertices
+    ExpectCallCount<device_call::DrawStreams>(device, 0);
+}
+
+TEST_F(SubMeshDraw, RecordCallbackSetsDataStateAndDraws) {
+    g_SubMeshStateTableA[2] = {1, 0x77};
+    g_SubMeshStateTableB[2] = {1, 0x88};
+    const int payload = 9;
+    SubMeshDrawRecord records[1];
+    records[0].source = &source;
+    records[0].data = &payload;
+    for (const auto& [stateByte, id, flag] :
+         {std::tuple{uint8_t(0x28), 0x77u, 129}, std::tuple{uint8_t(0x20), 0x88u, 1}}) {
+        records[0].stateByte = stateByte;
+        device.records.clear();
+        ASSERT_TRUE(MeshRecord_DrawSubMesh(records, 0, 0x1, 0));
+        const auto state = ExpectCall<device_call::ApplyStateObject>(device);
+        EXPECT_EQ(state.stateId, id);
+        EXPECT_EQ(state.mode, flag);
+        ExpectCallCount<device_call::SetDrawRecordData>(device, 1);
+        ExpectCallCount<device_call::DrawStreams>(device, 1);
+    }
+    g_SubMeshStateTableA[2] = {};
+    g_SubMeshStateTableB[2] = {};
+}
+
+}  // namespace
+}  // namespace orrery

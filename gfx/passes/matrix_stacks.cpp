@@ -1,0 +1,84 @@
+#include "gfx/passes/matrix_stacks.h"
+
+#include <cstring>
+
+#include "services/log_report.h"
+
+namespace orrery {
+
+namespace {
+
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+bool EyeMode(GraphicsDevice* device) { return device->GetCapabilities().eyeViewportMode != 0; }
+
+}  // namespace
+
+void MatrixStack_Push(MatrixStack64* stack, const float* matrix16) {
+    if (stack->count >= kMatrixStackCapacity) {
+        LogReport_Simple("Matrix stack overflow: too many pushes", __FILE__, __LINE__);
+        return;
+    }
+    std::memcpy(stack->entries[stack->count - 1], matrix16, sizeof(stack->entries[0]));
+    ++stack->count;
+}
+
+const float* MatrixStack_Pop(MatrixStack64* stack) {
+    if (stack->count < 2)
+        LogReport_Simple("Matrix stack underflow: a pop without a push", __FILE__, __LINE__);
+    else
+        --stack->count;
+    return stack->entries[stack->count - 1];
+}
+
+DeviceMatrixStacks& DeviceMatrixStacks_Global() {
+    static DeviceMatrixStacks stacks;
+    return stacks;
+}
+
+void PushDeviceMatrices(GraphicsDevice* device) {
+    DeviceMatrixStacks& s = DeviceMatrixStacks_Global();
+    float m[16];
+    device->GetViewMatrix(m);
+    MatrixStack_Push(&s.view, m);
+    device->GetWorldMatrix(m);
+    MatrixStack_Push(&s.world, m);
+    device->GetProjectionMatrix(m);
+    MatrixStack_Push(&s.projection, m);
+    if (!EyeMode(device)) return;
+    for (int eye = 0; eye < 2; ++eye)
+        for (int k = 0; k < 3; ++k) {
+            device->GetEyeMatrix(eye, kEyeMatrixKinds[k], m);
+            MatrixStack_Push(&s.eyes[eye][k], m);
+        }
+}
+
+void PopDeviceMatrices(GraphicsDevice* device) {
+    DeviceMatrixStacks& s = DeviceMatrixStacks_Global();
+    const float* world = MatrixStack_Pop(&s.world);
+    const float* view = MatrixStack_Pop(&s.view);
+    const float* projection = MatrixStack_Pop(&s.projection);
+    device->SetProjectionMatrix(projection);
+    device->SetViewMatrix(view);
+    device->SetWorldMatrix(world, 0);
+    if (!EyeMode(device)) return;
+    for (int eye = 0; eye < 2; ++eye)
+        for (int k = 0; k < 3; ++k)
+            device->SetEyeMatrix(eye, kEyeMatrixKinds[k], MatrixStack_Pop(&s.eyes[eye][k]));
+}
+
+void LoadProjectionWithIdentityView(GraphicsDevice* device, const float* projection16,
+                                    const float* eyeProjection16) {
+    device->SetProjectionMatrix(projection16);
+    device->SetViewMatrix(kIdentity);
+    if (!EyeMode(device)) return;
+    if (eyeProjection16 == nullptr)
+        LogReport_Simple("No graphics context on this thread for the eye projections", __FILE__, __LINE__);
+    for (int eye = 0; eye < 2; ++eye) {
+        if (eyeProjection16 != nullptr) device->SetEyeMatrix(eye, 0, eyeProjection16);
+        device->SetEyeMatrix(eye, 1, kIdentity);
+        device->SetEyeMatrix(eye, 4, kIdentity);
+    }
+}
+
+}  // namespace orrery

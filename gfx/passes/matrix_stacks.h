@@ -1,0 +1,44 @@
+// Saved device matrices for immediate-mode drawing: world, view and
+// projection stacks, and per-eye stacks when the device sets both eyes'
+// viewports. Each stack holds 16 matrices; its count starts at 1, entry
+// count - 1 is the slot the next push fills. Render thread.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/device/graphics_device.h"
+
+namespace orrery {
+
+inline constexpr int32_t kMatrixStackCapacity = 16;
+
+struct MatrixStack64 {
+    float entries[kMatrixStackCapacity][16] = {};
+    int32_t count = 1;
+};
+
+// Overflow (a count of 16) logs an error and stores nothing.
+void MatrixStack_Push(MatrixStack64* stack, const float* matrix16);
+// Underflow (a count below 2) logs an error and keeps the count; either way
+// the top entry afterwards is answered.
+const float* MatrixStack_Pop(MatrixStack64* stack);
+
+// The eye matrix kinds the per-eye stacks save, in order.
+inline constexpr int32_t kEyeMatrixKinds[3] = {0, 1, 4};
+
+struct DeviceMatrixStacks {
+    MatrixStack64 world, view, projection;
+    MatrixStack64 eyes[2][3];
+};
+DeviceMatrixStacks& DeviceMatrixStacks_Global();
+
+void PushDeviceMatrices(GraphicsDevice* device);
+void PopDeviceMatrices(GraphicsDevice* device);
+// The projection with an identity view; per eye too when the device sets
+// both eyes' viewports, each eye's projection being `eyeProjection` (the
+// thread's graphics context's; null: an error is logged and the eyes keep
+// theirs).
+void LoadProjectionWithIdentityView(GraphicsDevice* device, const float* projection16,
+                                    const float* eyeProjection16);
+
+}  // namespace orrery

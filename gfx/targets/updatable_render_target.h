@@ -1,0 +1,104 @@
+// A render texture whose content a material produces: initialised from a
+// colour, texture or material, then re-rendered in update zones with a
+// shader pass, optionally into a second buffer. This class keeps the zones
+// (converting them between pixel and normalised space, duplicating those
+// that cross the border when wrapping), batches them into groups of at most
+// 16 for drawing, and registers itself in the engine's initialise and update
+// lists; the drawing is the engine's. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include "core/labeled_array.h"
+#include "gfx/render_target_texture.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/schema_tree_writer.h"
+
+namespace orrery {
+
+inline constexpr uint16_t kUpdatableZoneLabel = 77;
+inline constexpr int32_t kZoneGroupLimit = 16;
+
+struct UpdateZone {
+    float center[3];
+    float size[3];
+    float rotation;
+    int32_t pass;  // -1: the texture's ShaderPass
+    uint8_t swap;  // flip the double buffer before this zone
+};
+static_assert(sizeof(UpdateZone) == 36);
+
+struct ZoneGroup {
+    int32_t pass;
+    int32_t count;
+    uint8_t swap;
+};
+static_assert(sizeof(ZoneGroup) == 12 || sizeof(ZoneGroup) == 16);
+
+struct ZoneVector4 {
+    float v[4];
+};
+
+class UpdatableRenderTargetTexture : public RenderTargetTexture {
+public:
+    explicit UpdatableRenderTargetTexture(uint16_t label);
+    ~UpdatableRenderTargetTexture() override;
+
+    int32_t materialRef = 0;
+    int32_t shaderPass = 0;
+    int32_t materialVersion = 0;
+    int32_t initSource = 0;  // 1: from initMaterialRef
+    int32_t initMaterialRef = 0;
+    int32_t initMaterialVersion = 0;
+    int32_t updateMode = 2;  // 0: not in the update list
+    float initColor[4] = {1, 1, 1, 1};
+    int32_t initTextureRef = 0;
+    int32_t initMode = 0;  // 0: not in the initialise list
+    float updatePeriod = 0;
+    int32_t reservedValue = 0;
+    int32_t zoneSpace = 0;        // 1: zones are given in pixels
+    int32_t storedZoneSpace = 0;  // the space the zones were last converted for
+    LabeledArray<ZoneGroup> zoneGroups;
+    LabeledArray<UpdateZone> zones;
+    LabeledArray<ZoneVector4> zoneCenters;
+    LabeledArray<ZoneVector4> zoneSizes;
+    LabeledArray<float> zoneIndices;
+    uint8_t zonesDirty = 1;
+    int32_t updatePass = -1;
+    uint8_t doubleBuffered = 0;
+    RenderTargetTexture* secondBuffer = nullptr;
+    uint8_t wrapZones = 0;
+    std::set<int32_t> dependents;
+    std::set<int32_t> dependencies;
+};
+
+EngineObject* UpdatableRenderTargetTexture_Create(uint16_t label, int mode);
+
+// The initialise and update lists the engine draws from.
+bool UpdatableRenderTargetList_Contains(int list, const UpdatableRenderTargetTexture* texture);
+inline constexpr int kUpdatableInitList = 0;
+inline constexpr int kUpdatableUpdateList = 1;
+
+void UpdatableRenderTargetTexture_Register(UpdatableRenderTargetTexture* texture);
+void UpdatableRenderTargetTexture_Sanitize(UpdatableRenderTargetTexture* texture);
+void UpdatableRenderTargetTexture_SetZoneRect(UpdatableRenderTargetTexture* texture, const float* rect4);
+void UpdatableRenderTargetTexture_SetShaderPass(UpdatableRenderTargetTexture* texture, int32_t pass);
+// Rebuilds the generated zone arrays and groups when dirty.
+void UpdatableRenderTargetTexture_GenerateZones(UpdatableRenderTargetTexture* texture);
+// Drops, creates or rebuilds the second buffer as DoubleBuffered asks.
+void UpdatableRenderTargetTexture_EnsureSecondBuffer(UpdatableRenderTargetTexture* texture);
+void UpdatableRenderTargetTexture_Update(UpdatableRenderTargetTexture* texture);
+
+void UpdatableRenderTargetTexture_SchemaTransfer(UpdatableRenderTargetTexture* texture,
+                                                 SchemaTreeWriter* writer);
+void UpdatableRenderTargetTexture_BinaryWrite(UpdatableRenderTargetTexture* texture,
+                                              BinaryStreamWriter* writer);
+void UpdatableRenderTargetTexture_BinaryRead(UpdatableRenderTargetTexture* texture,
+                                             BinaryStreamReader* reader);
+void UpdatableRenderTargetTexture_CheckedRead(UpdatableRenderTargetTexture* texture,
+                                              CheckedFieldReader* reader);
+
+}  // namespace orrery
