@@ -69,6 +69,9 @@ static_assert(offsetof(PassDescription, flags) == 252);
 static_assert(offsetof(PassDescription, flags) + 5 <= kPassDescriptionSize);
 
 PassDescription* PassDescription_Init(PassDescription* record);
+// The script-facing pass description under the name the pass-state code uses.
+using PassStateDesc = PassDescription;
+inline PassStateDesc* PassStateDesc_Init(PassStateDesc* record) { return PassDescription_Init(record); }
 void PassDescription_Setup(PassDescription* record, uint32_t setting12,
                            LabeledArray<PassAttachment> attachments, LabeledArray<PassRecord76> secondList,
                            int32_t setting9, int32_t secondSurfaceIndex, int32_t setting10);

@@ -37,6 +37,9 @@ static_assert(offsetof(RenderStateDesc, rasterEnum) == 68);
 static_assert(offsetof(RenderStateDesc, depthFlag) == 84);
 static_assert(offsetof(RenderStateDesc, stateValueA) == 100);
 
+// The render state of one draw, as the pass-state code names it.
+using RenderStateBlock = RenderStateDesc;
+
 // Leaves the whole description zero.
 void RenderStateBlock_Init(RenderStateDesc* desc);
 

@@ -68,6 +68,11 @@ static_assert(offsetof(RenderPassDesc, passValues) == 1312);
 // Leaves the whole description zero.
 void RenderPassDesc_Init(RenderPassDesc* desc);
 
+// The names the pass-state code gives these records.
+using VertexLayoutRecord = VertexLayoutDesc;
+using PassLayoutRecord = RenderPassDesc;
+inline void PassLayoutRecord_Init(PassLayoutRecord* record) { RenderPassDesc_Init(record); }
+
 }  // namespace orrery
 
 #include "core/labeled_array.h"
