@@ -2,13 +2,29 @@
 
 #include <cstring>
 
+#include "gfx/device/graphics_device.h"
+#include "gfx/device/render_surface.h"
+#include "gfx/render_target_texture.h"
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
+#include "objects/instance_id_map.h"
+#include "render/camera/camera_render_path.h"
+#include "services/log_report.h"
 
 namespace orrery {
 namespace {
 
 constexpr float kObliqueScale = 2.0f;
+
+RenderTargetTexture* ResolveBufferTexture(uint32_t id) {
+    if (id == 0) return nullptr;
+    int32_t instanceId = static_cast<int32_t>(id);
+    return dynamic_cast<RenderTargetTexture*>(ResolveInstanceId(&instanceId));
+}
+
+bool SameSize(const DeviceSurfaceRecord* a, const DeviceSurfaceRecord* b) {
+    return a->width == b->width && a->height == b->height;
+}
 
 float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
@@ -46,6 +62,62 @@ float* CameraViewState_ProjectPoint(const CameraViewState* state, float* out, co
     out[2] = depth;
     if (ok != nullptr) *ok = true;
     return out;
+}
+
+void Camera_SetTargetBuffersChecked(Camera* camera, int32_t count, const CameraBufferRef* colors,
+                                    CameraBufferRef depth) {
+    if (count < 1 || count > kCameraMaxColorSurfaces) {
+        LogReport_Simple("Camera target buffers: the colour buffer count must be between 1 and 8", __FILE__,
+                         __LINE__, camera->instanceId);
+        return;
+    }
+    GraphicsDevice* device = GetGraphicsDevice();
+    // Sizes are checked on the surface the camera will draw into: the given
+    // one or the device's default. A null surface is stored as it is and
+    // stands for the default when the target is bound.
+    const DeviceSurfaceRecord* sized[kCameraMaxColorSurfaces];
+    RenderSurface* surfaces[kCameraMaxColorSurfaces];
+    RenderTargetTexture* textures[kCameraMaxColorSurfaces];
+    int32_t present = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        surfaces[i] = colors[i].surface;
+        sized[i] = surfaces[i] != nullptr ? surfaces[i] : device->GetDefaultColorSurface();
+        textures[i] = ResolveBufferTexture(colors[i].textureId);
+        if (textures[i] != nullptr) ++present;
+    }
+    const DeviceSurfaceRecord* depthSized =
+        depth.surface != nullptr ? depth.surface : device->GetDefaultDepthSurface();
+    const bool depthPresent = ResolveBufferTexture(depth.textureId) != nullptr;
+    const char* failure = nullptr;
+    int32_t line = 0;
+    if (present != 0 && present != count) {
+        failure = "Camera target buffers: either every colour buffer has a texture or none has";
+        line = __LINE__;
+    } else if (depthPresent != (present != 0)) {
+        failure =
+            "Camera target buffers: the depth buffer must have a texture exactly when the colour buffers do";
+        line = __LINE__;
+    } else if (sized[0]->width == 0 || sized[0]->height == 0 || depthSized->width == 0 ||
+               depthSized->height == 0) {
+        failure = "Camera target buffers: a buffer has no size";
+        line = __LINE__;
+    } else {
+        for (int32_t i = 1; i < count && failure == nullptr; ++i)
+            if (!SameSize(sized[i], sized[0])) {
+                failure = "Camera target buffers: every colour buffer must have the size of the first";
+                line = __LINE__;
+            }
+        if (failure == nullptr && !SameSize(depthSized, sized[0])) {
+            failure = "Camera target buffers: the depth buffer must have the size of the colour buffers";
+            line = __LINE__;
+        }
+    }
+    if (failure != nullptr) {
+        LogReport_Simple(failure, __FILE__, line, camera->instanceId);
+        return;
+    }
+    Camera_SetTargetBuffers(camera, nullptr, count, surfaces, depth.surface, textures);
+    camera->explicitTargetBuffers = 1;
 }
 
 float* Camera_CalculateObliqueProjection(float* out, Camera* camera, const float* plane) {

@@ -34,4 +34,18 @@ float* CameraViewState_ProjectPoint(const CameraViewState* state, float* out, co
 // rebuilt from the camera's settings.
 float* Camera_CalculateObliqueProjection(float* out, Camera* camera, const float* plane);
 
+// An explicit target buffer: the texture's instance id (0 for none) and its
+// surface (null for the device's default surface).
+struct CameraBufferRef {
+    uint32_t textureId;
+    RenderSurface* surface;
+};
+
+// Installs explicit colour and depth buffers after checking them: a count in
+// 1..8, all colour textures present or all absent, the depth texture
+// likewise, non-zero sizes, and every surface the size of colour surface 0.
+// A failed check is logged and changes nothing.
+void Camera_SetTargetBuffersChecked(Camera* camera, int32_t count, const CameraBufferRef* colors,
+                                    CameraBufferRef depth);
+
 }  // namespace orrery

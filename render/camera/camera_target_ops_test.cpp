@@ -5,8 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/device/recording_device.h"
+#include "gfx/device/render_surface.h"
 #include "gfx/render_target_texture.h"
+#include "services/log_report.h"
 #include "math/projection_services.h"
+#include "render/camera/camera_render_path.h"
 #include "render/camera/camera_test_support.h"
 
 namespace orrery {
@@ -134,6 +138,76 @@ TEST_F(CameraTargetOps, ObliqueProjectionRebuildsOnlyAProjectionWithObliqueTerms
     Matrix4x4_SetPerspective(plain, camera->fieldOfView, camera->aspect, camera->nearClip, camera->farClip);
     EXPECT_EQ(m[0], plain[0]);
     EXPECT_EQ(m[5], plain[5]);
+}
+
+struct BufferCase {
+    const char* name;
+    int32_t count;
+    uint16_t secondWidth;  // of colour surface 1
+    bool colorTextures[2];
+    bool depthTexture;
+    bool accepted;
+};
+
+TEST_F(CameraTargetOps, TargetBuffersAreInstalledOnlyWhenEveryCheckPasses) {
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = SetGraphicsDevice(&device);
+    const BufferCase cases[] = {
+        {"two matching buffers with textures", 2, 64, {true, true}, true, true},
+        {"no textures at all", 2, 64, {false, false}, false, true},
+        {"count 0", 0, 64, {true, true}, true, false},
+        {"count 9", 9, 64, {true, true}, true, false},
+        {"one colour texture missing", 2, 64, {true, false}, true, false},
+        {"colour textures without a depth texture", 2, 64, {true, true}, false, false},
+        {"colour buffers of two sizes", 2, 32, {true, true}, true, false},
+    };
+    for (const BufferCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera_SetTargetTexture(camera, nullptr);
+        RenderSurface colorSurfaces[kCameraMaxColorSurfaces + 1];
+        CameraBufferRef colors[kCameraMaxColorSurfaces + 1];
+        for (int i = 0; i <= kCameraMaxColorSurfaces; ++i) {
+            colorSurfaces[i].width = i == 1 ? c.secondWidth : 64;
+            colorSurfaces[i].height = 32;
+            colors[i] = {c.colorTextures[i == 1 ? 1 : 0] ? static_cast<uint32_t>(texture->instanceId) : 0u,
+                         &colorSurfaces[i]};
+        }
+        RenderSurface depthSurface;
+        depthSurface.width = 64;
+        depthSurface.height = 32;
+        const CameraBufferRef depth{c.depthTexture ? static_cast<uint32_t>(texture->instanceId) : 0u,
+                                    &depthSurface};
+        LogCapture logs;
+        Camera_SetTargetBuffersChecked(camera, c.count, colors, depth);
+        EXPECT_EQ(logs.Count(), c.accepted ? 0u : 1u);
+        EXPECT_EQ(camera->explicitTargetBuffers, c.accepted ? 1 : 0);
+        EXPECT_EQ(camera->colorSurfaceCount, c.accepted ? c.count : 1);
+        EXPECT_EQ(camera->colorSurfaces[0], c.accepted ? &colorSurfaces[0] : nullptr);
+        EXPECT_EQ(camera->depthSurface, c.accepted ? &depthSurface : nullptr);
+        Camera_SetTargetTexture(camera, nullptr);  // let go of the local surfaces
+    }
+    SetGraphicsDevice(previous);
+}
+
+// A null surface stands for the device's default one, whose size is checked.
+TEST_F(CameraTargetOps, NullSurfacesAreCheckedAtTheDefaultSurfaceSize) {
+    RecordingGraphicsDevice device;
+    device.config.displayWidth = 64;
+    device.config.displayHeight = 32;
+    GraphicsDevice* previous = SetGraphicsDevice(&device);
+    RenderSurface small;
+    small.width = 16;
+    small.height = 32;
+    const CameraBufferRef defaults[1] = {{0, nullptr}};
+    LogCapture logs;
+    Camera_SetTargetBuffersChecked(camera, 1, defaults, {0, &small});  // depth smaller than the default
+    EXPECT_EQ(logs.Count(), 1u);
+    EXPECT_EQ(camera->explicitTargetBuffers, 0);
+    Camera_SetTargetBuffersChecked(camera, 1, defaults, {0, nullptr});
+    EXPECT_EQ(logs.Count(), 1u);
+    EXPECT_EQ(camera->explicitTargetBuffers, 1);
+    Camera_SetTargetTexture(camera, nullptr);
+    SetGraphicsDevice(previous);
 }
 
 }  // namespace
