@@ -64,6 +64,9 @@ struct CapabilityRecord {
     uint8_t screenShadows = 1;        // screen-space shadows are supported
     uint8_t deferredDepth = 1;        // the deferred path makes its own depth texture
     int32_t levelValue = 5;  // the tier's capability level; 4 and below light static items per object
+    // Per graphics format id: the usage bits the device offers for it; 0 for
+    // formats it does not know.
+    uint32_t formatCapabilities[152] = {};
 };
 extern CapabilityRecord capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).
