@@ -6,6 +6,19 @@
 
 namespace orrery {
 
+namespace {
+
+void FreeRecord(IdChangeSets* record) {
+    record->~IdChangeSets();
+    MemoryLabel_Release(record, kIdChangeSetsRecordLabel, __FILE__, __LINE__);
+}
+
+}  // namespace
+
+IdChangeSetRegistry::~IdChangeSetRegistry() {
+    for (auto& bucket : subscribers) FreeRecord(bucket.value);
+}
+
 IdChangeSetRegistry* IdChangeSetRegistry_Instance() {
     static IdChangeSetRegistry instance;
     return &instance;
@@ -35,8 +48,7 @@ void IdChangeSetRegistry_Unregister(IdChangeSetRegistry* registry, uint32_t subs
         registry->subscribers.EraseBucket(bucket);
     }
     if (record != nullptr) {
-        record->~IdChangeSets();
-        MemoryLabel_Release(record, kIdChangeSetsRecordLabel, __FILE__, __LINE__);
+        FreeRecord(record);
         // Only a known subscriber gives back its id and its share of the
         // count: a repeated unregister must not hand one id out twice or
         // silence the reports of the subscribers that remain.

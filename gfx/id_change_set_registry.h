@@ -30,6 +30,12 @@ struct IdChangeSets {
 };
 
 struct IdChangeSetRegistry {
+    IdChangeSetRegistry() = default;
+    // Frees the records of subscribers still registered.
+    ~IdChangeSetRegistry();
+    IdChangeSetRegistry(const IdChangeSetRegistry&) = delete;
+    IdChangeSetRegistry& operator=(const IdChangeSetRegistry&) = delete;
+
     FutexMutex lock;
     std::atomic<int32_t> subscriberCount{0};
     DenseHashMapU32<IdChangeSets*> subscribers{kIdChangeSetsRecordLabel};
