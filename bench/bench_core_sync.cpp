@@ -3,6 +3,8 @@
 // and arguments cannot drift apart.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_pair.h"
+
 #include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
@@ -12,10 +14,12 @@
 #include <semaphore>
 #include <shared_mutex>
 #include <unordered_map>
+#include <thread>
 #include <vector>
 
 #include "core/dense_hash.h"
 #include "core/fast_semaphore.h"
+#include "core/futex_mutex.h"
 #include "core/lock_free_stack.h"
 #include "core/rw_lock.h"
 
@@ -194,5 +198,48 @@ void BM_PushPop(benchmark::State& state) {
 }
 BENCHMARK(BM_PushPop<OurStack>)->Name("BM_LockFreeStack_PushPop")->Threads(8)->UseRealTime();
 BENCHMARK(BM_PushPop<MutexVector>)->Name("BM_MutexVector_PushPop")->Threads(8)->UseRealTime();
+
+// One lock and unlock, uncontended and with four threads sharing the lock
+// around a short critical section.
+struct FutexMutexOps {
+    static inline FutexMutex mutex;
+    static void Lock() { FutexMutex_Lock(&mutex); }
+    static void Unlock() { FutexMutex_Unlock(&mutex); }
+};
+struct StdMutexOps {
+    static inline std::mutex mutex;
+    static void Lock() { mutex.lock(); }
+    static void Unlock() { mutex.unlock(); }
+};
+// The C library takes non-atomic paths while a process has only ever had
+// one thread, which no engine process is.
+void StartOneThread() {
+    static const bool started = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    benchmark::DoNotOptimize(started);
+}
+template <class Ops>
+void LockUnlock(benchmark::State& state) {
+    StartOneThread();
+    for (auto _ : state) {
+        Ops::Lock();
+        Ops::Unlock();
+    }
+}
+ORRERY_BENCH_PAIR(LockUnlock, FutexMutex, StdMutex, );
+
+template <class Ops>
+void Contended(benchmark::State& state) {
+    static uint64_t shared = 0;
+    for (auto _ : state) {
+        Ops::Lock();
+        ++shared;
+        Ops::Unlock();
+    }
+    benchmark::DoNotOptimize(shared);
+}
+ORRERY_BENCH_PAIR(Contended, FutexMutex, StdMutex, ->Threads(4)->UseRealTime());
 
 }  // namespace

@@ -69,4 +69,13 @@ bool ProbeGridVolume_UpdateResolution(const float size[3], int32_t resolutionMod
     return changed;
 }
 
+int32_t ProbeGridVolume_ChooseTextureFormat(bool preferHalf, const uint32_t* formatCapabilities) {
+    const int32_t candidates[2] = {preferHalf ? kProbeGridFormatHalf : kProbeGridFormatFloat,
+                                   preferHalf ? kProbeGridFormatFloat : kProbeGridFormatHalf};
+    for (uint32_t usage : {2u, 1u})
+        for (int32_t format : candidates)
+            if ((formatCapabilities[format] & usage) == usage) return format;
+    return kProbeGridFormatHalf;
+}
+
 }  // namespace orrery

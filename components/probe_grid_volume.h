@@ -79,6 +79,12 @@ void ProbeGridVolume_Validate(ProbeGridVolume* volume);
 bool ProbeGridVolume_UpdateResolution(const float size[3], int32_t resolutionMode, float density,
                                       const uint32_t customGridResolution[3], uint32_t gridResolution[3]);
 
+inline constexpr int32_t kProbeGridFormatHalf = 52;   // four 16-bit floats per texel
+inline constexpr int32_t kProbeGridFormatFloat = 48;  // four 32-bit floats per texel
+// The texture format of the grid: the first of (preferred, other) whose
+// capability word has usage bit 2, else the first with bit 1, else half.
+int32_t ProbeGridVolume_ChooseTextureFormat(bool preferHalf, const uint32_t* formatCapabilities);
+
 // ---- renderer bounds and the cell hint ----------------------------------------
 
 class TransformComponent;

@@ -99,5 +99,28 @@ TEST(ClosestPowerOfTwo, NearerPowerAndTheUpperOneOnATie) {
     for (const auto& c : cases) EXPECT_EQ(ClosestPowerOfTwo(c.v), c.p) << c.v;
 }
 
+TEST(ProbeGridVolume, TextureFormatTakesUsageTwoBeforeUsageOneThenHalf) {
+    struct Case {
+        const char* name;
+        uint32_t half, full;  // capability words of formats 52 and 48
+        bool preferHalf;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"both usage 2, half preferred", 3, 3, true, 52},
+        {"both usage 2, float preferred", 3, 3, false, 48},
+        {"usage 2 on float beats usage 1 on half", 1, 2, true, 48},
+        {"only half has usage 1", 1, 0, false, 52},
+        {"only float has usage 1", 0, 1, true, 48},
+        {"neither usable: half", 0, 0, false, 52},
+    };
+    for (const Case& c : cases) {
+        uint32_t table[152] = {};
+        table[kProbeGridFormatHalf] = c.half;
+        table[kProbeGridFormatFloat] = c.full;
+        EXPECT_EQ(ProbeGridVolume_ChooseTextureFormat(c.preferHalf, table), c.expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace orrery

@@ -5,6 +5,7 @@
 #include "core/memory_label.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
+#include "services/lazy_global.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -146,6 +147,44 @@ void SingleReferenceComponent_RemapTransfer(SingleReferenceComponent* c, RemapCo
     BaseComponent_RemapOwnerTransfer(c, context);
     context->touched = 0;
     RemapContext_RemapObjectRef(&c->source, context);
+}
+
+const ClassRecord* SmallRecord::ClassDescriptor() const { return SmallRecord_Class(); }
+
+const ClassRecord* SmallRecord_Class() {
+    static ClassRecord record = ClassRecord_Unassigned("SmallRecord", &SmallRecord_Create);
+    return &record;
+}
+
+EngineObject* SmallRecord_Create(uint16_t label, int) {
+    void* block = MemoryLabel_Allocate(sizeof(SmallRecord), 8, label, __FILE__, __LINE__);
+    return new (block) SmallRecord(label);
+}
+
+namespace {
+
+void* g_sharedListBlock = nullptr;
+
+void SharedListBlock_Construct(void* storage) {
+    auto* block = new (storage) SharedListBlock();
+    for (LabeledArray<int32_t>& list : block->lists) LabeledArray_Init(list, kReferenceListLabel);
+    LazyGlobal_RegisterTeardown([] { SharedListBlock_Get(); }, &SharedListBlock_Destroy);
+}
+
+}  // namespace
+
+SharedListBlock* SharedListBlock_Get() {
+    return static_cast<SharedListBlock*>(
+        LazyGlobal_Create(&g_sharedListBlock, sizeof(SharedListBlock), &SharedListBlock_Construct));
+}
+
+void SharedListBlock_Destroy() {
+    auto* block = static_cast<SharedListBlock*>(g_sharedListBlock);
+    if (block == nullptr) return;
+    for (LabeledArray<int32_t>& list : block->lists) LabeledArray_FreeAndReset(list);
+    block->~SharedListBlock();  // the set frees its buckets unless they are the shared empty ones
+    MemoryLabel_Release(block, kLazyGlobalLabel, __FILE__, __LINE__);
+    g_sharedListBlock = nullptr;
 }
 
 }  // namespace orrery

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/dense_hash.h"
 #include "core/labeled_array.h"
 #include "objects/component.h"
 #include "serialize/binary_stream_reader.h"
@@ -63,5 +64,33 @@ void SingleReferenceComponent_CheckedReadTransfer(SingleReferenceComponent* c, C
 void SingleReferenceComponent_BinaryReadTransfer(SingleReferenceComponent* c, BinaryStreamReader* reader);
 void SingleReferenceComponent_BinaryWriteTransfer(SingleReferenceComponent* c, BinaryStreamWriter* writer);
 void SingleReferenceComponent_RemapTransfer(SingleReferenceComponent* c, RemapContext* context);
+
+// A small engine object made like the set above: every field cleared but
+// its use count, which starts at 1.
+class SmallRecord : public EngineObject {
+public:
+    explicit SmallRecord(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
+
+    uint64_t value = 0;
+    uint32_t flags = 0;
+    uint16_t useCount = 1;
+};
+
+const ClassRecord* SmallRecord_Class();
+EngineObject* SmallRecord_Create(uint16_t label, int mode);
+
+// Three reference lists (label 77) and an id set (label 78) shared by the
+// render side, created on first use and torn down at shutdown.
+inline constexpr MemoryLabel kSharedListSetLabel = 78;
+struct SharedListBlock {
+    LabeledArray<int32_t> lists[3];
+    DenseHashSetU32 ids{kSharedListSetLabel};  // the shared empty buckets until first insert
+};
+
+SharedListBlock* SharedListBlock_Get();
+// Frees the set's buckets, the three lists and the block; the next
+// SharedListBlock_Get makes a new one. Harmless when none exists.
+void SharedListBlock_Destroy();
 
 }  // namespace orrery

@@ -90,5 +90,36 @@ TEST(ReferenceHolders, RemapWritesBackOnlyInWriteBackMode) {
     }
 }
 
+TEST(SmallRecord, FactoryClearsEverythingButTheUseCount) {
+    Made<SmallRecord> r(SmallRecord_Create(42 | 0x7000, 0));
+    EXPECT_EQ(r.object->headerWord, 42u | 0xFFE00000u);  // the label's low 12 bits
+    EXPECT_EQ(r.object->instanceId, 0);
+    EXPECT_EQ(r.object->value, 0u);
+    EXPECT_EQ(r.object->flags, 0u);
+    EXPECT_EQ(r.object->useCount, 1);
+    EXPECT_EQ(r.object->ClassDescriptor(), SmallRecord_Class());
+}
+
+// One block until it is destroyed; a destroyed block frees what it holds
+// (the sanitizer sees a leak otherwise) and the next use makes a fresh one.
+TEST(SharedListBlock, CreatedOnceAndFreshAfterDestroy) {
+    SharedListBlock* block = SharedListBlock_Get();
+    ASSERT_EQ(SharedListBlock_Get(), block);
+    for (const LabeledArray<int32_t>& list : block->lists) {
+        EXPECT_EQ(list.label, kReferenceListLabel);
+        EXPECT_EQ(list.count, 0u);
+    }
+    EXPECT_EQ(block->ids.label, kSharedListSetLabel);
+    EXPECT_TRUE(block->ids.IsEmptyArray());
+    LabeledArray_PushBack(block->lists[2], 5);
+    block->ids.FindOrInsert(9);
+    SharedListBlock_Destroy();
+    SharedListBlock_Destroy();  // harmless without a block
+    SharedListBlock* fresh = SharedListBlock_Get();
+    EXPECT_EQ(fresh->lists[2].count, 0u);
+    EXPECT_EQ(fresh->ids.count, 0u);
+    SharedListBlock_Destroy();
+}
+
 }  // namespace
 }  // namespace orrery

@@ -1,30 +1,41 @@
 #include "core/futex_mutex.h"
 
-#include "platform/address_wait.h"
-
 namespace orrery {
 
 bool FutexMutex_TryLock(FutexMutex* mutex) {
+    // No spinning: retry only while the word still reads free.
     uint32_t expected = 0;
-    return mutex->word.compare_exchange_strong(expected, 1, std::memory_order_acquire);
+    while (!mutex->word.compare_exchange_weak(expected, 1, std::memory_order_seq_cst)) {
+        if (expected != 0) return false;
+    }
+    return true;
 }
 
 void FutexMutex_Lock(FutexMutex* mutex) {
+    // A free word goes 0 -> 1 (taken); a held word goes 1 -> 2 (marked
+    // contended before sleeping); a word already at 2 is left alone.
     uint32_t expected = 0;
-    if (mutex->word.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
-    // Contended: mark the word 2 so the holder wakes someone, and sleep while
-    // it stays 2. Taking the lock by exchange keeps it marked, since other
-    // sleepers may remain.
-    if (expected != 2) expected = mutex->word.exchange(2, std::memory_order_acquire);
-    while (expected != 0) {
-        const uint32_t two = 2;
-        Platform_WaitOnAddress(&mutex->word, &two, sizeof(two), kPlatformInfinite);
-        expected = mutex->word.exchange(2, std::memory_order_acquire);
+    uint32_t previous;
+    for (;;) {
+        uint32_t current = expected;
+        if (mutex->word.compare_exchange_strong(current, expected + 1, std::memory_order_seq_cst)) {
+            previous = expected;
+            break;
+        }
+        if (current == 2) {
+            previous = 2;
+            break;
+        }
+        expected = current;
     }
-}
-
-void FutexMutex_Unlock(FutexMutex* mutex) {
-    if (mutex->word.exchange(0, std::memory_order_release) == 2) Platform_WakeByAddressSingle(&mutex->word);
+    if (previous == 0) return;
+    // Taking the lock by exchanging 2 keeps it marked: other sleepers may
+    // remain, so this holder's unlock wakes one.
+    for (;;) {
+        const uint32_t two = 2;
+        Platform_WaitOnAddress(&mutex->word, &two, sizeof(two), kFutexMutexWaitMs);
+        if (mutex->word.exchange(2, std::memory_order_seq_cst) == 0) return;
+    }
 }
 
 }  // namespace orrery

@@ -192,4 +192,22 @@ void ItemRegistry_Gather(LabeledArray<GatheredItem>* out, ItemRegistry* registry
     RecursiveMutex_Unlock(&registry->lock);
 }
 
+namespace {
+
+float SquaredDistance(const Vector3f& a, const Vector3f& b) {
+    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return x * x + y * y + z * z;
+}
+
+}  // namespace
+
+bool SortKey16_Compare(const SortKeyContext* context, const SortKey16& a, const SortKey16& b) {
+    if (a.importance != b.importance) return a.importance > b.importance;
+    const float difference = a.weight - b.weight;
+    if (difference * difference > kSortKeyWeightEpsilon) return a.weight > b.weight;
+    const Vector3f& p = context->referencePoint;
+    return SquaredDistance(context->entries[a.entryIndex].box.center, p) <
+           SquaredDistance(context->entries[b.entryIndex].box.center, p);
+}
+
 }  // namespace orrery

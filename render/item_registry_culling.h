@@ -86,4 +86,20 @@ struct GatheredItem {
 void ItemRegistry_Gather(LabeledArray<GatheredItem>* out, ItemRegistry* registry, const uint64_t* indices,
                          uint64_t count, const uint64_t* selectedIndices, uint64_t selectedCount);
 
+// Candidate gathered entries an object picks from, and the ordering among
+// them: higher importance first, then (for weights apart by more than the
+// tolerance, squared) higher weight, then the box centre nearer the object.
+struct SortKey16 {
+    uint64_t entryIndex;  // into the gathered entries
+    float weight;
+    int32_t importance;
+};
+static_assert(sizeof(SortKey16) == 16);
+inline constexpr float kSortKeyWeightEpsilon = 1e-5f;
+struct SortKeyContext {
+    const GatheredItem* entries;
+    Vector3f referencePoint;  // the object's position
+};
+bool SortKey16_Compare(const SortKeyContext* context, const SortKey16& a, const SortKey16& b);
+
 }  // namespace orrery

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -156,6 +157,28 @@ TEST(ItemRegistryCulling, GatherCopiesEntriesAndMarksTheSelectedOnes) {
     EXPECT_EQ(copy.registry.count, 40u);
     EXPECT_EQ(copy.registry.bounds[39].center.x, 39.0f);
     EXPECT_EQ(copy.registry.records[5].cameraMask, uint64_t{1} << 5);
+}
+
+// Sorting a small table of candidates shows each rule and its precedence:
+// importance first, then weights apart beyond the tolerance, then distance.
+TEST(ItemRegistryCulling, SortKeysOrderByImportanceThenWeightThenNearerCentre) {
+    GatheredItem entries[4] = {};
+    const float centres[4] = {9.0f, 1.0f, 4.0f, 2.0f};
+    for (int i = 0; i < 4; ++i) entries[i].box.center = {centres[i], 0.0f, 0.0f};
+    const SortKeyContext context{entries, {0.0f, 0.0f, 0.0f}};
+    std::vector<SortKey16> keys = {
+        {0, 0.5f, 1},  // highest importance wins despite the far centre
+        {1, 0.5f, 0},  // equal weight to entry 2 within the tolerance: nearer first
+        {2, 0.5f + 1e-4f, 0},
+        {3, 0.9f, 0},  // heavier beyond the tolerance: before 1 and 2
+    };
+    std::sort(keys.begin(), keys.end(),
+              [&](const SortKey16& a, const SortKey16& b) { return SortKey16_Compare(&context, a, b); });
+    std::vector<uint64_t> order;
+    for (const SortKey16& k : keys) order.push_back(k.entryIndex);
+    EXPECT_EQ(order, (std::vector<uint64_t>{0, 3, 1, 2}));
+    // Same key both ways: never before itself (a strict order for sorting).
+    EXPECT_FALSE(SortKey16_Compare(&context, keys[2], keys[2]));
 }
 
 }  // namespace

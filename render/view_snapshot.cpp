@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "math/projection_services.h"
+#include "math/transform_component.h"
+#include "math/transform_tree.h"
+#include "objects/game_entity.h"
+#include "render/camera/camera.h"
 
 namespace orrery {
 namespace {
@@ -125,6 +129,31 @@ ViewSnapshot* ViewSnapshot_FromTransform(ViewSnapshot* out, const Matrix4x4f& vi
         }
     }
     out->rotation = Normalized(out->rotation);
+    return out;
+}
+
+ViewSnapshot* ViewSnapshot_FromCamera(ViewSnapshot* out, Camera* camera, const Matrix4x4f& worldToView) {
+    std::memset(static_cast<void*>(out), 0, sizeof(*out));
+    out->kind = camera->cameraKind;
+    out->viewMatrix = worldToView;
+    std::memcpy(out->cameraViewMatrix.m, Camera_GetWorldToCamera(camera), sizeof(out->cameraViewMatrix.m));
+    std::memcpy(out->cullingViewProjection.m, Camera_GetCullViewProjection(camera),
+                sizeof(out->cullingViewProjection.m));
+    out->rotation = {0.0f, 0.0f, 0.0f, 1.0f};
+    TransformComponent* transform = camera->owner ? GameEntity_TransformComponent(camera->owner) : nullptr;
+    if (transform != nullptr && transform->transform.tree != nullptr) {
+        TransformTree_CompletePendingFence(transform->transform.tree);
+        Float4 q;
+        TransformTree_WorldRotation(transform->transform, &q);
+        out->rotation = Normalized({q.x, q.y, q.z, q.w});
+    }
+    std::memcpy(out->cameraVector, camera->velocity, sizeof(out->cameraVector));
+    RectF pixels;
+    Camera_GetPixelRectUnclamped(camera, &pixels, 0, false);
+    out->pixelValue = pixels.height;
+    out->nearDistance = Camera_GetEffectiveNearClip(camera);
+    out->farDistance = Camera_GetEffectiveFarClip(camera);
+    out->orthographic = camera->orthographic;
     return out;
 }
 

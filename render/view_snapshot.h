@@ -36,6 +36,13 @@ struct ViewSnapshot {
 ViewSnapshot* ViewSnapshot_FromTransform(ViewSnapshot* out, const Matrix4x4f& view,
                                          const Matrix4x4f& projection);
 
+class Camera;
+// From the camera: its kind, the given world-to-view matrix, its own
+// world-to-camera matrix, its culling view-projection, the world rotation of
+// its transform (identity without one), its velocity, the height of its pixel
+// rectangle, its effective near and far distances and its orthographic flag.
+ViewSnapshot* ViewSnapshot_FromCamera(ViewSnapshot* out, Camera* camera, const Matrix4x4f& worldToView);
+
 // The unit quaternion of a rotation given as the upper 3×3 block of a
 // column-major 4×4 matrix, by the numerically stable choice among the four
 // formulas.

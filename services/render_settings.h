@@ -68,6 +68,9 @@ struct CapabilityRecord {
     int32_t defaultColorFormat = 8;  // colour format of capture targets
     int32_t defaultHdrColorFormat = 48;  // the same when HDR is wanted
     uint32_t captureFlags = 0x40;        // bit 6: capture textures get mip levels
+    // Per graphics format id: the usage bits the device offers for it; 0 for
+    // formats it does not know.
+    uint32_t formatCapabilities[152] = {};
 };
 extern CapabilityRecord capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).

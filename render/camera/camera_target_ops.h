@@ -1,0 +1,51 @@
+// Operations on a camera that passes and scripts share: the per-eye view
+// state (pixel viewport and matrices), projecting a world point through it,
+// and the oblique near-plane projection.
+//
+//   CameraViewState view;
+//   Camera_BuildViewState(&view, camera, /*eye*/ 2, /*targetFlag*/ false);
+//   float screen[3];
+//   bool ok;
+//   CameraViewState_ProjectPoint(&view, screen, worldPoint, &ok);
+#pragma once
+
+#include <cstdint>
+
+#include "core/numeric_conversions.h"
+#include "render/camera/camera.h"
+
+namespace orrery {
+
+struct CameraViewState {
+    RectF pixelRect;       // the viewport in target pixels
+    RectInt pixelRectInt;  // the same rounded to whole pixels
+    float cameraToWorld[16];
+    float viewProjection[16];
+    uint8_t rendersToScreen;  // 1 when the target texture resolves to nothing
+};
+
+// Eyes 0 and 1 take that eye's matrices; any other value is the mono view.
+CameraViewState* Camera_BuildViewState(CameraViewState* out, Camera* camera, int32_t eye, bool targetFlag);
+// out = (pixel x, pixel y, depth along the view axis); (0, 0, 0) with ok
+// false when the point does not project. ok may be null.
+float* CameraViewState_ProjectPoint(const CameraViewState* state, float* out, const float* point, bool* ok);
+// The camera's projection with its near plane replaced by `plane` (camera
+// space {a, b, c, d}). A projection that already has oblique terms is first
+// rebuilt from the camera's settings.
+float* Camera_CalculateObliqueProjection(float* out, Camera* camera, const float* plane);
+
+// An explicit target buffer: the texture's instance id (0 for none) and its
+// surface (null for the device's default surface).
+struct CameraBufferRef {
+    uint32_t textureId;
+    RenderSurface* surface;
+};
+
+// Installs explicit colour and depth buffers after checking them: a count in
+// 1..8, all colour textures present or all absent, the depth texture
+// likewise, non-zero sizes, and every surface the size of colour surface 0.
+// A failed check is logged and changes nothing.
+void Camera_SetTargetBuffersChecked(Camera* camera, int32_t count, const CameraBufferRef* colors,
+                                    CameraBufferRef depth);
+
+}  // namespace orrery
