@@ -72,16 +72,29 @@ float Volume_BlendWeight(float w, int32_t importanceA, const AABB& box1, float r
     return w / (w + runningSum);
 }
 
-bool SortKey16_Compare(const SortKey16& a, const SortKey16& b) {
+namespace {
+
+// A candidate volume and how it ranks: higher importance first, then higher
+// weight, then the centre nearer the object's region.
+struct VolumeCandidateKey {
+    int32_t index;
+    float weight;
+    int32_t importance;
+    float centerDistance;  // squared, from the volume's centre to the region's
+};
+
+bool VolumeCandidateKey_Less(const VolumeCandidateKey& a, const VolumeCandidateKey& b) {
     if (a.importance != b.importance) return a.importance > b.importance;
     if (a.weight != b.weight) return a.weight > b.weight;
     return a.centerDistance < b.centerDistance;
 }
 
+}  // namespace
+
 void Volume_SelectOverlapping(const BlendVolume* volumes, uint32_t volumeCount, const int32_t* candidates,
                               uint32_t candidateCount, const VolumeBlendQuery& query,
                               LabeledArray<VolumeWeight>& out) {
-    LabeledArray<SortKey16> keys;
+    LabeledArray<VolumeCandidateKey> keys;
     LabeledArray_Init(keys, kMemoryLabelTemp);
     LabeledArray<AABB> boxes;
     LabeledArray_Init(boxes, kMemoryLabelTemp);
@@ -96,13 +109,13 @@ void Volume_SelectOverlapping(const BlendVolume* volumes, uint32_t volumeCount, 
         if (!(weight > 0.0f)) continue;
         const float d[3] = {world.center.x - query.region.center.x, world.center.y - query.region.center.y,
                             world.center.z - query.region.center.z};
-        LabeledArray_PushBack(keys, SortKey16{index, weight, volumes[index].importance,
-                                              d[0] * d[0] + d[1] * d[1] + d[2] * d[2]});
+        LabeledArray_PushBack(keys, VolumeCandidateKey{index, weight, volumes[index].importance,
+                                                       d[0] * d[0] + d[1] * d[1] + d[2] * d[2]});
     }
-    std::sort(keys.begin(), keys.end(), SortKey16_Compare);
+    std::sort(keys.begin(), keys.end(), VolumeCandidateKey_Less);
     float runningSum = 0.0f;
-    const SortKey16* previous = nullptr;
-    for (const SortKey16& key : keys) {
+    const VolumeCandidateKey* previous = nullptr;
+    for (const VolumeCandidateKey& key : keys) {
         if (out.count >= kMaxBlendVolumes) break;
         const AABB& box = boxes[key.index];
         const float blended =

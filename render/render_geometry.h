@@ -34,18 +34,6 @@ float Volume_OverlapWeight(const AABB& region, const AABB& item);
 float Volume_BlendWeight(float weight, int32_t importanceA, const AABB& box1, float runningSum,
                          int32_t importanceB, const AABB& box2, const AABB& region, int32_t mode);
 
-// Sort key of a candidate volume: higher importance first, then higher
-// weight, then the nearer centre.
-struct SortKey16 {
-    int32_t index;
-    float weight;
-    int32_t importance;
-    float centerDistance;  // squared, from the volume's centre to the region's
-};
-static_assert(sizeof(SortKey16) == 16);
-// True when a sorts before b.
-bool SortKey16_Compare(const SortKey16& a, const SortKey16& b);
-
 // A box-shaped volume: local bounds under a local-to-world matrix.
 struct BlendVolume {
     Matrix4x4f localToWorld;
