@@ -160,7 +160,8 @@ bool Box_IntersectsPlanes(const CenterExtentBox& box, const Plane* planes, int32
 // where three of the planes meet (box faces or clip planes): the bounds are
 // the bounds of those meeting points that lie inside every plane. Clipping
 // only the box's faces would miss corners made by clip planes alone.
-bool Box_ClipToPlanes(const MinMaxBox& box, const Plane* planes, int32_t count, MinMaxBox* out) {
+bool Box_ClipToPlanes(const MinMaxBox& box, const Plane* planes, int32_t count, MinMaxBox* out,
+                      const Vector3f* axes) {
     struct Half {
         double n[3];
         double d;
@@ -217,10 +218,13 @@ bool Box_ClipToPlanes(const MinMaxBox& box, const Plane* planes, int32_t count, 
                     x[m] = -(all[i].d * bc[m] + all[j].d * ca[m] + all[k].d * ab[m]) / det;
                 if (!inside(x)) continue;
                 any = true;
+                // Rounding may step a meeting point just past the box.
+                for (int m = 0; m < 3; ++m)
+                    x[m] = std::clamp(x[m], static_cast<double>(At(box.min, m)),
+                                      static_cast<double>(At(box.max, m)));
                 for (int m = 0; m < 3; ++m) {
-                    // Rounding may step a meeting point just past the box.
-                    const float v = static_cast<float>(std::clamp(x[m], static_cast<double>(At(box.min, m)),
-                                                                  static_cast<double>(At(box.max, m))));
+                    const float v = static_cast<float>(
+                        axes == nullptr ? x[m] : axes[m].x * x[0] + axes[m].y * x[1] + axes[m].z * x[2]);
                     At(result.min, m) = std::min(At(result.min, m), v);
                     At(result.max, m) = std::max(At(result.max, m), v);
                 }

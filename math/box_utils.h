@@ -36,8 +36,11 @@ bool CenterExtentBox_IsOutside(const CenterExtentBox& box, const float position[
 // one of them does not); planes {a, b, c, d} with normals pointing inwards.
 bool Box_IntersectsPlanes(const CenterExtentBox& box, const Plane* planes, int32_t count);
 // The bounds of the part of the box on the inner side of every plane (same
-// plane convention). False, with out set to the invalid box, when nothing of
-// the box is left. A box that is flat on an axis stays flat.
-bool Box_ClipToPlanes(const MinMaxBox& box, const Plane* planes, int32_t count, MinMaxBox* out);
+// plane convention), measured along the three axes (x, y, z when null: a
+// rotated frame gives the exact extent of the part in that frame). False,
+// with out set to the invalid box, when nothing of the box is left. A box
+// that is flat on an axis stays flat.
+bool Box_ClipToPlanes(const MinMaxBox& box, const Plane* planes, int32_t count, MinMaxBox* out,
+                      const Vector3f* axes = nullptr);
 
 }  // namespace orrery
