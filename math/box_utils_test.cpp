@@ -180,6 +180,19 @@ TEST(BoxClipToPlanes, NothingLeftGivesTheInvalidBox) {
     }
 }
 
+TEST(BoxClipToPlanes, BoundsAlongRotatedAxesAreOfThePartNotOfItsBox) {
+    // The corner x + y >= 1.5 of the unit box, measured along the diagonal:
+    // its box would reach 2 * 0.5 / sqrt(2) further out than the part does.
+    const MinMaxBox unit{{0, 0, 0}, {1, 1, 1}};
+    const Plane cut{1, 1, 0, -1.5f};
+    const float h = std::sqrt(0.5f);
+    const Vector3f axes[3] = {{h, h, 0}, {-h, h, 0}, {0, 0, 1}};
+    MinMaxBox out{};
+    ASSERT_TRUE(Box_ClipToPlanes(unit, &cut, 1, &out, axes));
+    ExpectNear(out.min, {1.5f * h, -0.5f * h, 0});
+    ExpectNear(out.max, {2 * h, 0.5f * h, 1});
+}
+
 TEST(BoxClipToPlanes, FlatBoxStaysFlat) {
     const MinMaxBox flat{{-2, 3, -1}, {2, 3, 1}};
     const Plane left{-1, 0, 0, 0};  // x <= 0
