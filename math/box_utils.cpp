@@ -1,6 +1,9 @@
 #include "math/box_utils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "math/geometry_constants.h"
 #include "math/matrix_services.h"
@@ -151,6 +154,83 @@ bool Box_IntersectsPlanes(const CenterExtentBox& box, const Plane* planes, int32
         if (distance + reach < 0.0f) return false;
     }
     return true;
+}
+
+// The clipped part of a box is a convex polytope, and every corner of it is
+// where three of the planes meet (box faces or clip planes): the bounds are
+// the bounds of those meeting points that lie inside every plane. Clipping
+// only the box's faces would miss corners made by clip planes alone.
+bool Box_ClipToPlanes(const MinMaxBox& box, const Plane* planes, int32_t count, MinMaxBox* out,
+                      const Vector3f* axes) {
+    struct Half {
+        double n[3];
+        double d;
+    };
+    if (count < 0 || planes == nullptr) count = 0;
+    std::vector<Half> all;
+    all.reserve(6 + static_cast<size_t>(count));
+    double scale = 1.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double lo = At(box.min, axis), hi = At(box.max, axis);
+        scale = std::max({scale, std::fabs(lo), std::fabs(hi)});
+        Half low{{0, 0, 0}, -lo}, high{{0, 0, 0}, hi};
+        low.n[axis] = 1.0;
+        high.n[axis] = -1.0;
+        all.push_back(low);
+        all.push_back(high);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const Plane& p = planes[i];
+        all.push_back({{p.a, p.b, p.c}, p.d});
+    }
+    const double tolerance = 1e-6 * scale;
+    auto inside = [&](const double x[3]) {
+        for (const Half& h : all) {
+            const double length = std::sqrt(h.n[0] * h.n[0] + h.n[1] * h.n[1] + h.n[2] * h.n[2]);
+            const double distance = h.n[0] * x[0] + h.n[1] * x[1] + h.n[2] * x[2] + h.d;
+            // Written so that a NaN coordinate or plane counts as outside.
+            if (!(distance >= -tolerance * (length > 0.0 ? length : 1.0))) return false;
+        }
+        return true;
+    };
+    MinMaxBox result;
+    std::memcpy(&result.min, kInvalidBoxMin, sizeof result.min);
+    std::memcpy(&result.max, kInvalidBoxMax, sizeof result.max);
+    bool any = false;
+    const size_t n = all.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            for (size_t k = j + 1; k < n; ++k) {
+                const double* a = all[i].n;
+                const double* b = all[j].n;
+                const double* c = all[k].n;
+                // Cramer's rule on a x = -d, b x = -d, c x = -d.
+                const double bc[3] = {b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2],
+                                      b[0] * c[1] - b[1] * c[0]};
+                const double ca[3] = {c[1] * a[2] - c[2] * a[1], c[2] * a[0] - c[0] * a[2],
+                                      c[0] * a[1] - c[1] * a[0]};
+                const double ab[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                      a[0] * b[1] - a[1] * b[0]};
+                const double det = a[0] * bc[0] + a[1] * bc[1] + a[2] * bc[2];
+                if (!(std::fabs(det) > 1e-12)) continue;
+                double x[3];
+                for (int m = 0; m < 3; ++m)
+                    x[m] = -(all[i].d * bc[m] + all[j].d * ca[m] + all[k].d * ab[m]) / det;
+                if (!inside(x)) continue;
+                any = true;
+                // Rounding may step a meeting point just past the box.
+                for (int m = 0; m < 3; ++m)
+                    x[m] = std::clamp(x[m], static_cast<double>(At(box.min, m)),
+                                      static_cast<double>(At(box.max, m)));
+                for (int m = 0; m < 3; ++m) {
+                    const float v = static_cast<float>(
+                        axes == nullptr ? x[m] : axes[m].x * x[0] + axes[m].y * x[1] + axes[m].z * x[2]);
+                    At(result.min, m) = std::min(At(result.min, m), v);
+                    At(result.max, m) = std::max(At(result.max, m), v);
+                }
+            }
+    *out = result;
+    return any;
 }
 
 }  // namespace orrery

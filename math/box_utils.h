@@ -35,5 +35,13 @@ bool CenterExtentBox_IsOutside(const CenterExtentBox& box, const float position[
 // Whether the box reaches the inner side of every plane (a box wholly behind
 // one of them does not); planes {a, b, c, d} with normals pointing inwards.
 bool Box_IntersectsPlanes(const CenterExtentBox& box, const Plane* planes, int32_t count);
+// The bounds of the part of the box on the inner side of every plane (same
+// plane convention), measured along the three axes (x, y, z when null: a
+// rotated frame gives the exact extent of the part in that frame). False,
+// with out set to the invalid box, when nothing of the box is left. A box
+// that is flat on an axis stays flat. The work grows with the fourth power
+// of the plane count: meant for the few planes of a view or a tile.
+bool Box_ClipToPlanes(const MinMaxBox& box, const Plane* planes, int32_t count, MinMaxBox* out,
+                      const Vector3f* axes = nullptr);
 
 }  // namespace orrery

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace orrery {
 namespace {
@@ -135,6 +136,70 @@ TEST(CenterExtentBoxTests, OutsideAndPlaneIntersection) {
     const Plane touching[1] = {{1, 0, 0, -2.0f}};  // the face at x = 2 lies on it
     EXPECT_TRUE(Box_IntersectsPlanes(box, touching, 1));
     EXPECT_TRUE(Box_IntersectsPlanes(box, beyond, 0));
+}
+
+struct ClipCase {
+    const char* what;
+    std::vector<Plane> planes;
+    MinMaxBox expected;
+};
+
+TEST(BoxClipToPlanes, BoundsOfTheRemainingPart) {
+    const MinMaxBox unit{{0, 0, 0}, {1, 1, 1}};
+    const ClipCase cases[] = {
+        {"no planes keep the box", {}, unit},
+        {"an axis plane halves it", {{-1, 0, 0, 0.5f}}, {{0, 0, 0}, {0.5f, 1, 1}}},
+        {"an oblique plane keeps the far edge", {{1, 1, 0, -1.5f}}, {{0.5f, 0.5f, 0}, {1, 1, 1}}},
+        {"a plane beyond the box keeps all of it", {{1, 0, 0, 5}}, unit},
+        // Every corner of the remainder is made by clip planes alone.
+        {"a solid inside the box",
+         {{1, 0, 0, -0.2f}, {0, 1, 0, -0.2f}, {0, 0, 1, -0.2f}, {-1, -1, -1, 0.9f}},
+         {{0.2f, 0.2f, 0.2f}, {0.5f, 0.5f, 0.5f}}},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MinMaxBox out{};
+        ASSERT_TRUE(Box_ClipToPlanes(unit, c.planes.data(), static_cast<int32_t>(c.planes.size()), &out));
+        ExpectNear(out.min, c.expected.min);
+        ExpectNear(out.max, c.expected.max);
+    }
+}
+
+TEST(BoxClipToPlanes, NothingLeftGivesTheInvalidBox) {
+    const MinMaxBox unit{{0, 0, 0}, {1, 1, 1}};
+    const Plane cuts[][2] = {
+        {{1, 0, 0, -2}, {0, 1, 0, 0}},         // wholly past one face
+        {{1, 0, 0, -0.6f}, {-1, 0, 0, 0.4f}},  // two half-spaces that do not meet
+        {{0, 0, 0, -1}, {0, 1, 0, 0}},         // a degenerate plane that keeps nothing
+        {{NAN, 0, 0, 0}, {0, 1, 0, 0}},
+    };
+    for (const auto& pair : cuts) {
+        MinMaxBox out{};
+        EXPECT_FALSE(Box_ClipToPlanes(unit, pair, 2, &out));
+        EXPECT_FALSE(Aabb_DiffersFromInvalid(&out));
+    }
+}
+
+TEST(BoxClipToPlanes, BoundsAlongRotatedAxesAreOfThePartNotOfItsBox) {
+    // The corner x + y >= 1.5 of the unit box, measured along the diagonal:
+    // its box would reach 2 * 0.5 / sqrt(2) further out than the part does.
+    const MinMaxBox unit{{0, 0, 0}, {1, 1, 1}};
+    const Plane cut{1, 1, 0, -1.5f};
+    const float h = std::sqrt(0.5f);
+    const Vector3f axes[3] = {{h, h, 0}, {-h, h, 0}, {0, 0, 1}};
+    MinMaxBox out{};
+    ASSERT_TRUE(Box_ClipToPlanes(unit, &cut, 1, &out, axes));
+    ExpectNear(out.min, {1.5f * h, -0.5f * h, 0});
+    ExpectNear(out.max, {2 * h, 0.5f * h, 1});
+}
+
+TEST(BoxClipToPlanes, FlatBoxStaysFlat) {
+    const MinMaxBox flat{{-2, 3, -1}, {2, 3, 1}};
+    const Plane left{-1, 0, 0, 0};  // x <= 0
+    MinMaxBox out{};
+    ASSERT_TRUE(Box_ClipToPlanes(flat, &left, 1, &out));
+    ExpectNear(out.min, {-2, 3, -1});
+    ExpectNear(out.max, {0, 3, 1});
 }
 
 }  // namespace

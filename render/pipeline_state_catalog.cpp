@@ -132,7 +132,7 @@ bool PipelineStateCatalog_AddState(PipelineStateCatalog* catalog, const CatalogP
     key.flagA = values.flagA;
     key.flagB = values.flagB;
     key.flagD = values.flagD;
-    return entry->value.stateKeys.FindOrInsert(key).inserted;
+    return DenseHashSet64_FindOrInsert(&entry->value.stateKeys, key).inserted;
 }
 
 void ShaderId_ToText(const uint8_t (&id)[16], char (&out)[33]) {

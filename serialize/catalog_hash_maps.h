@@ -138,6 +138,13 @@ static_assert(sizeof(PassVariantCache::Bucket) == 104);
 static_assert(sizeof(U32Set::Bucket) == 8);
 static_assert(sizeof(PipelineStateKeySet) == 24);
 
+// A usage set's find-or-insert: the key's bucket and whether it was new.
+// Keys match on all 64 bytes, padding included.
+inline PipelineStateKeySet::Result DenseHashSet64_FindOrInsert(PipelineStateKeySet* set,
+                                                               const PipelineStateKey& key) {
+    return set->FindOrInsert(key);
+}
+
 // Copy-assign: the destination keeps its label; sized to the source count.
 void StateKeySet_CopyAssign(PipelineStateKeySet* destination, const PipelineStateKeySet* source);
 // Every bucket empty (the shared table is left alone), count 0, free ⌊2c/3⌋.

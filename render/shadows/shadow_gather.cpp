@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "math/box_utils.h"
 #include "math/frustum_geometry.h"
 
 #include "math/projection_services.h"
@@ -93,18 +94,25 @@ bool ShadowCascade_Fit(const ShadowCascadeFitInput& input, int32_t tileWidth, in
     // Pull the eye back along z until every receiver corner is in front, and
     // at least to the sphere's near side.
     float receiverNear = local[2] + radius;  // largest z of any receiver corner
-    float receiverFar = local[2] - radius;   // smallest
     for (int i = 0; i < 8; ++i) {
         const Vector3f corner{(i & 1) ? receivers.max.x : receivers.min.x,
                               (i & 2) ? receivers.max.y : receivers.min.y,
                               (i & 4) ? receivers.max.z : receivers.min.z};
-        const float z = dot(axes[2], corner);
-        receiverNear = std::max(receiverNear, z);
-        receiverFar = std::min(receiverFar, z);
+        receiverNear = std::max(receiverNear, dot(axes[2], corner));
     }
     const float eyeZ = receiverNear;
-    // Only receivers within the sphere's slab need the map.
-    const float depth = eyeZ - std::max(receiverFar, local[2] - radius);
+    // The map reaches only as deep as the receivers inside the tile and the
+    // sphere's slab: receivers beside the tile add no depth.
+    auto side = [&](const Vector3f& a, float sign, float offset) {
+        return Plane{sign * a.x, sign * a.y, sign * a.z, offset};
+    };
+    const Plane tileSides[5] = {side(axes[0], 1, halfX - local[0]), side(axes[0], -1, halfX + local[0]),
+                                side(axes[1], 1, halfY - local[1]), side(axes[1], -1, halfY + local[1]),
+                                side(axes[2], 1, radius - local[2])};
+    MinMaxBox reached;
+    const float farZ =
+        Box_ClipToPlanes(receivers, tileSides, 5, &reached, axes) ? reached.min.z : local[2] - radius;
+    const float depth = eyeZ - farZ;
 
     float* rotation = cascade->rotation;
     float* view = cascade->view;

@@ -125,6 +125,26 @@ TEST(ShadowCascadeFitTest, SliceSphereInsideTheTileReceiversInDepthCentreOnTexel
     }
 }
 
+TEST(ShadowCascadeFitTest, ReceiversBesideTheTileAddNoDepth) {
+    // A shallow light over a floor: the floor under the tile stays near the
+    // eye, while an arm of it far beside the tile reaches deep in light space.
+    CascadeFixture f(glm::vec3(0.2f, -1.0f, 0.0f));
+    const MinMaxBox floor{{-20, -1, -60}, {60, 1, -1}};
+    const MinMaxBox floorWithArm{{-20, -1, -60}, {2000, 1, -1}};
+    ShadowCascade near, far;
+    ShadowCascade_Reset(&near);
+    ShadowCascade_Reset(&far);
+    float sphere[4];
+    ASSERT_TRUE(ShadowCascade_Fit(f.input, 1024, 1024, floor, &near, sphere));
+    ASSERT_TRUE(ShadowCascade_Fit(f.input, 1024, 1024, floorWithArm, &far, sphere));
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(far.view[i], near.view[i], 1e-3f) << i;
+        EXPECT_NEAR(far.projection[i], near.projection[i], 1e-5f) << i;
+    }
+    // The depth range is the floor's under the tile, not the sphere's slab.
+    EXPECT_LT(2.0f / std::abs(near.projection[At(2, 2)]), 2.0f * std::sqrt(sphere[3]));
+}
+
 TEST(ShadowCascadeFitTest, InvalidReceiversAndEmptySlicesAreNotEnabled) {
     CascadeFixture f(glm::vec3(0, -1, 0.1f));
     ShadowCascade cascade;
