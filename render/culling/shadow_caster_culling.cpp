@@ -222,6 +222,10 @@ void ShadowCasterSet_Setup(const LightCullEntry& entry, CullingContext* context,
 }
 
 void ShadowCasterSet_Release(ShadowCasterSet* set) {
+    // Jobs still culling into the set (or merging its bounds) must finish
+    // before its lists and the set itself go away.
+    if (set->castersFence.job != nullptr) JobFence_Wait(nullptr, set->castersFence, 1);
+    set->castersFence = {};
     for (int32_t j = 0; j < set->groupCount && set->groupCasters != nullptr; ++j)
         Release(set->groupCasters[j].indices, kCullingLabel);
     Release(set->groupCasters, kCullingLabel);
