@@ -1,0 +1,181 @@
+#include "render/shadows/shadow_map_prepare.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/memory_label.h"
+#include "render/lighting/render_component_hooks.h"
+#include "services/job_queue.h"
+
+namespace orrery {
+
+ShadowMapContext::ShadowMapContext(uint16_t label, LightSettings* light, const MinMaxBox& bounds,
+                                   const ShadowCameraData* camera)
+    : RefCountedObject(label), light(light), bounds(bounds), camera(camera ? *camera : ShadowCameraData{}) {
+    RenderComponentHooks_RetainLight(light);
+    LabeledArray_Init(sharedRanges, label);
+    LabeledArray_Init(sharedSplitBytes, label);
+    LabeledArray_Init(draws, label);
+    LabeledArray_Init(splitRanges, label);
+}
+
+ShadowMapContext::~ShadowMapContext() {
+    RenderComponentHooks_ReleaseLight(light);
+    for (LabeledArray<ShadowDrawRange>& ranges : splitRanges) LabeledArray_FreeAndReset(ranges);
+    LabeledArray_FreeAndReset(splitRanges);
+    LabeledArray_FreeAndReset(draws);
+    LabeledArray_FreeAndReset(sharedSplitBytes);
+    LabeledArray_FreeAndReset(sharedRanges);
+}
+
+void ShadowMapContext_ApplyQuality(ShadowMapContext* context, const ShadowQualityTier& quality,
+                                   int32_t lightQualityTier) {
+    const bool directional = context->light->type == 1 && context->camera.cascadesDisabled == 0;
+    context->customResolution = context->light->shadow.customResolution;
+    context->resolutionTier = 3 - (lightQualityTier == -1 ? quality.resolutionTier : lightQualityTier);
+
+    if (directional) {
+        context->configuredCascades = quality.allowsCascades ? quality.cascadeCount : 1;
+        if (context->configuredCascades < 1 || context->configuredCascades > kShadowMaxCascades)
+            context->configuredCascades = 1;
+        ShadowMap_SplitFactors(context->camera.shadowNear, context->camera.shadowDistance,
+                               context->configuredCascades, context->splitFactors);
+    } else {
+        context->configuredCascades = 1;
+        context->splitFactors[0] = 0.0f;
+        for (int32_t i = 1; i <= kShadowMaxCascades; ++i) context->splitFactors[i] = 1.0f;
+    }
+    context->firstSplit = context->camera.shadowNear;
+    context->lastSplit = context->camera.shadowDistance;
+
+    context->cascadeConfiguration = quality.cascadeConfiguration;
+    if (context->cascadeConfiguration == 1) {
+        std::memcpy(context->cameraMatrices[0], context->camera.view, sizeof(context->cameraMatrices[0]));
+        std::memcpy(context->cameraMatrices[1], context->camera.projection,
+                    sizeof(context->cameraMatrices[1]));
+    }
+    for (int32_t c = context->configuredCascades; c < kShadowMaxCascades; ++c)
+        std::memset(context->worldToShadow[c], 0, sizeof(context->worldToShadow[c]));
+
+    std::memcpy(context->qualityFlags, quality.flags, sizeof(context->qualityFlags));
+    context->filterSampleCount = quality.filterSampleCount;
+    context->filterRadius = quality.filterRadius;
+    context->filterValue = quality.filterValue;
+}
+
+int32_t ShadowMap_DepthFormat(const ShadowFormatSupport& formats, uint8_t highDepthFormat) {
+    int32_t format = highDepthFormat != 0 && formats.deviceDepthMode != kShadowDeviceDepthModeNoHigh
+                         ? kShadowDepthFormatHigh
+                         : kShadowDepthFormatDefault;
+    if (formats.globalDepthFormat != 0 && formats.depthPrecisionRank != nullptr &&
+        formats.depthPrecisionRank(formats.globalDepthFormat) > formats.depthPrecisionRank(format))
+        format = formats.globalDepthFormat;
+    return format;
+}
+
+int32_t ShadowMap_ColourFormat(const ShadowFormatSupport& formats, uint8_t* colourTarget) {
+    *colourTarget = 0;
+    if (formats.needsColourTarget == 0) {
+        *colourTarget = 1;
+        return 0;
+    }
+    if (formats.canRender == nullptr) return -1;
+    if (formats.prefersColourFormat8 != 0 && formats.canRender(kShadowColourFormatPreferred))
+        return kShadowColourFormatPreferred;
+    for (const int32_t format : kShadowColourFormatFallbacks)
+        if (formats.canRender(format)) return format;
+    return -1;
+}
+
+namespace {
+
+ShadowMapContext* NewContext(const ShadowPrepareInput& input) {
+    void* memory = MemoryLabel_Allocate(sizeof(ShadowMapContext), alignof(ShadowMapContext),
+                                        kShadowMapContextLabel, __FILE__, __LINE__);
+    return new (memory)
+        ShadowMapContext(kShadowMapContextLabel, input.visibleLight.light, input.bounds, input.camera);
+}
+
+}  // namespace
+
+ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input) {
+    if (input.visibleLight.light == nullptr || !Aabb_DiffersFromInvalid(&input.bounds)) return nullptr;
+
+    ShadowMapContext* context = NewContext(input);
+    ShadowMapContext_ApplyQuality(context, *input.quality, input.visibleLight.qualityTier);
+
+    const ShadowCasterServices& casters = input.casters;
+    const ShadowVisibleLight& visible = input.visibleLight;
+    const bool culled = casters.cullCasters != nullptr && casters.cullCasters(context, casters.user);
+    if (!culled && visible.receiverCount <= 0) {
+        RefCounted_Release(&context->refHeader);
+        return nullptr;
+    }
+    context->receivers = visible.receivers;
+    context->receiverCount = visible.receiverCount;
+
+    context->depthFormat = ShadowMap_DepthFormat(input.formats, input.quality->highDepthFormat);
+
+    float extent[2] = {visible.screenExtent[0], visible.screenExtent[1]};
+    if (visible.useLargerExtent != 0) {
+        extent[0] = std::max(extent[0], visible.secondExtent[0]);
+        extent[1] = std::max(extent[1], visible.secondExtent[1]);
+    }
+    const int32_t size =
+        ShadowMap_Resolution(visible.light->type, extent, context->resolutionTier, context->customResolution);
+    context->width = size;
+    context->height = size;
+
+    const auto discard = [&] {
+        if (culled && casters.discardCulling != nullptr) casters.discardCulling(context, casters.user);
+        RefCounted_Release(&context->refHeader);
+        return nullptr;
+    };
+    if (visible.light->type == 2) {
+        const int32_t format = ShadowMap_ColourFormat(input.formats, &context->colourTarget);
+        if (format < 0) return discard();
+        context->colourFormat = format;
+    } else {
+        if (context->configuredCascades == 2) context->height = context->width / 2;
+        context->colourFormat = 0;
+        context->colourTarget = 0;
+    }
+
+    const int32_t added =
+        culled && casters.finishCasters != nullptr ? casters.finishCasters(context, casters.user) : 0;
+    if (added <= 0 && visible.receiverCount <= 0) {
+        RefCounted_Release(&context->refHeader);
+        return nullptr;
+    }
+
+    context->linearDepth = input.linearDepth;
+    RefCounted_Retain(&context->refHeader);
+    RefCounted_Retain(&context->refHeader);
+    context->gatherFence = JobQueue_Schedule(
+        JobSystem_Global(), {input.gatherJob != nullptr ? input.gatherJob : ShadowMap_GatherJob}, context,
+        nullptr);
+    RefCounted_Release(&context->refHeader);
+    return context;
+}
+
+void ShadowMap_GatherJob(void* data) {
+    auto* context = static_cast<ShadowMapContext*>(data);
+    const LightSettings* light = context->light;
+    // The light's position and forward axis are columns 3 and 2 of its
+    // local-to-world matrix.
+    for (int i = 0; i < 3; ++i) {
+        context->position[i] = light->localToWorld[12 + i];
+        context->direction[i] = light->localToWorld[8 + i];
+    }
+    context->range = light->range;
+    context->shadowType = light->shadow.shadowType;
+    context->depthBias = light->shadow.shadowParam[kShadowBias];
+    context->normalBias = light->shadow.shadowParam[kShadowNormalBias];
+    context->nearPlane = light->shadow.shadowParam[kShadowNearPlane];
+    context->lightType = light->type;
+    ShadowTextureMatrices_Clear(context->worldToShadow, context->linearDepth != 0);
+    RefCounted_Release(&context->refHeader);
+}
+
+}  // namespace orrery
