@@ -6,6 +6,8 @@
 
 #include "core/memory_label.h"
 #include "render/lighting/render_component_hooks.h"
+#include "math/projection_services.h"
+#include "render/culling/shadow_caster_culling.h"
 #include "services/job_queue.h"
 
 namespace orrery {
@@ -18,12 +20,14 @@ ShadowMapContext::ShadowMapContext(uint16_t label, LightSettings* light, const M
     LabeledArray_Init(sharedSplitBytes, label);
     LabeledArray_Init(draws, label);
     LabeledArray_Init(splitRanges, label);
+    LabeledArray_Init(casterItems, label);
 }
 
 ShadowMapContext::~ShadowMapContext() {
     RenderComponentHooks_ReleaseLight(light);
     for (LabeledArray<ShadowDrawRange>& ranges : splitRanges) LabeledArray_FreeAndReset(ranges);
     LabeledArray_FreeAndReset(splitRanges);
+    LabeledArray_FreeAndReset(casterItems);
     LabeledArray_FreeAndReset(draws);
     LabeledArray_FreeAndReset(sharedSplitBytes);
     LabeledArray_FreeAndReset(sharedRanges);
@@ -39,8 +43,13 @@ void ShadowMapContext_ApplyQuality(ShadowMapContext* context, const ShadowQualit
         context->configuredCascades = quality.allowsCascades ? quality.cascadeCount : 1;
         if (context->configuredCascades < 1 || context->configuredCascades > kShadowMaxCascades)
             context->configuredCascades = 1;
-        ShadowMap_SplitFactors(context->camera.shadowNear, context->camera.shadowDistance,
-                               context->configuredCascades, context->splitFactors);
+        // The atlas lays out two or four cascades; any other count draws one
+        // cascade, which must then reach the last split distance.
+        const int32_t laidOut = context->configuredCascades == 2 || context->configuredCascades == 4
+                                    ? context->configuredCascades
+                                    : 1;
+        ShadowMap_SplitFactors(context->camera.shadowNear, context->camera.shadowDistance, laidOut,
+                               context->splitFactors);
     } else {
         context->configuredCascades = 1;
         context->splitFactors[0] = 0.0f;
@@ -114,6 +123,7 @@ ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input) {
     }
     context->receivers = visible.receivers;
     context->receiverCount = visible.receiverCount;
+    context->itemSource = input.itemSource;
 
     context->depthFormat = ShadowMap_DepthFormat(input.formats, input.quality->highDepthFormat);
 
@@ -159,8 +169,7 @@ ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input) {
     return context;
 }
 
-void ShadowMap_GatherJob(void* data) {
-    auto* context = static_cast<ShadowMapContext*>(data);
+void ShadowMap_GatherAndFit(ShadowMapContext* context) {
     const LightSettings* light = context->light;
     // The light's position and forward axis are columns 3 and 2 of its
     // local-to-world matrix.
@@ -174,7 +183,73 @@ void ShadowMap_GatherJob(void* data) {
     context->normalBias = light->shadow.shadowParam[kShadowNormalBias];
     context->nearPlane = light->shadow.shadowParam[kShadowNearPlane];
     context->lightType = light->type;
+
+    MinMaxBox receiverBounds = Bounds_Empty();
+    LabeledArray<CenterExtentBox> boxes;
+    LabeledArray_Init(boxes, context->refHeader.label);
+    ShadowMap_GatherSharedCasters(context, &receiverBounds, &boxes);
+    LabeledArray_FreeAndReset(boxes);
+    for (int32_t r = 0; r < context->receiverCount; ++r) {
+        const int32_t index = context->receivers[r];
+        // An index past the item source names no item.
+        if (index < 0 || static_cast<uint32_t>(index) >= context->itemSource.count) continue;
+        const MinMaxBox grown = ShadowBox_MinMax(context->itemSource.boxes[index]);
+        Bounds_MergeInto(&grown, 1, &receiverBounds);
+    }
+
     ShadowTextureMatrices_Clear(context->worldToShadow, context->linearDepth != 0);
+    if (!context->sharedRanges.empty() || context->receiverCount > 0)
+        LabeledArray_ResizeFill(context->sharedSplitBytes, context->sharedRanges.size(), uint8_t{1});
+
+    if (context->lightType == 1) {
+        const ShadowCascadeGrid grid =
+            ShadowCascadeGrid_Make(context->configuredCascades, context->width, context->height);
+        context->grid = grid;
+        ShadowCascadeFitInput input{};
+        input.cameraInverseViewProjection = context->camera.inverseViewProjection;
+        input.cameraNear = context->camera.nearClip;
+        input.cameraFar = context->camera.farClip;
+        input.firstSplit = context->firstSplit;
+        input.lastSplit = context->lastSplit;
+        const float* m = light->localToWorld;
+        input.lightRight = {m[0], m[1], m[2]};
+        input.lightUp = {m[4], m[5], m[6]};
+        input.lightDirection = {m[8], m[9], m[10]};
+        context->cascadeCount = 0;
+        for (int32_t row = 0; row < grid.rows; ++row) {
+            for (int32_t column = 0; column < grid.columns; ++column) {
+                const int32_t c = context->cascadeCount++;
+                ShadowCascade& cascade = context->cascades[c];
+                ShadowCascade_Reset(&cascade);
+                input.nearFactor = context->splitFactors[c];
+                input.farFactor = context->splitFactors[c + 1];
+                cascade.enabled = ShadowCascade_Fit(input, grid.tileWidth, grid.tileHeight, receiverBounds,
+                                                    &cascade, context->cascadeSpheres[c]);
+                if (cascade.enabled == 0) continue;
+                float atlas[16], viewProjection[16];
+                ShadowAtlas_TextureTransform(grid, row, column, atlas);
+                Matrix4x4_Multiply(cascade.projection, cascade.view, viewProjection);
+                Matrix4x4_Multiply(atlas, viewProjection, context->worldToShadow[c]);
+            }
+        }
+    } else if (context->lightType != 2) {
+        // The light looks down its negative z axis.
+        std::memcpy(context->singleView, light->worldToLocal, sizeof(context->singleView));
+        for (int c = 0; c < 4; ++c) context->singleView[4 * c + 2] = -context->singleView[4 * c + 2];
+        ShadowSingleView_Projection(light->spotCotangent, context->range,
+                                    ShadowMap_NearDistance(context->range, context->nearPlane),
+                                    context->singleProjection);
+        const ShadowCascadeGrid single{1, 1, context->width, context->height};
+        float bias[16], viewProjection[16];
+        ShadowAtlas_TextureTransform(single, 0, 0, bias);
+        Matrix4x4_Multiply(context->singleProjection, context->singleView, viewProjection);
+        Matrix4x4_Multiply(bias, viewProjection, context->worldToShadow[0]);
+    }
+}
+
+void ShadowMap_GatherJob(void* data) {
+    auto* context = static_cast<ShadowMapContext*>(data);
+    ShadowMap_GatherAndFit(context);
     RefCounted_Release(&context->refHeader);
 }
 

@@ -18,6 +18,7 @@
 #include "core/ref_counted.h"
 #include "objects/value_operations.h"
 #include "render/lighting/light_settings.h"
+#include "render/shadows/shadow_caster_gather.h"
 #include "render/shadows/shadow_draw_job.h"
 #include "render/shadows/shadow_gather.h"
 #include "render/shadows/shadow_map_context.h"
@@ -54,6 +55,10 @@ struct ShadowCameraData {
     float shadowDistance;  // the last split distance
     float view[16];
     float projection[16];
+    Matrix4x4f inverseViewProjection;
+    float nearClip, farClip;
+    Plane frustumPlanes[6];  // normals inwards
+    ShadowPassLookup passLookup;
 };
 
 // The light as the frame's light set-up sees it.
@@ -68,6 +73,13 @@ struct ShadowVisibleLight {
 };
 
 struct ShadowMapContext;
+
+// Boxes of the render context's items, by item index (receivers are looked
+// up here).
+struct ShadowItemSource {
+    const CenterExtentBox* boxes = nullptr;
+    uint32_t count = 0;
+};
 
 // What the device and global settings say about formats.
 struct ShadowFormatSupport {
@@ -103,6 +115,7 @@ struct ShadowPrepareInput {
     const ShadowCameraData* camera;
     ShadowFormatSupport formats;
     ShadowCasterServices casters;
+    ShadowItemSource itemSource;
     uint8_t linearDepth;  // of the global render settings
     // Job that fills the context; given the context, it drops one reference
     // at its end. Null: ShadowMap_GatherJob.
@@ -131,6 +144,7 @@ struct ShadowMapContext : RefCountedObject {
     LabeledArray<ShadowCasterDraw> draws;
     const int32_t* receivers = nullptr;
     int32_t receiverCount = 0;
+    ShadowItemSource itemSource;
     LabeledArray<LabeledArray<ShadowDrawRange>> splitRanges;
     int32_t lightType = 0;
     float range = 0.0f;
@@ -138,7 +152,8 @@ struct ShadowMapContext : RefCountedObject {
     float depthBias = 0.0f, normalBias = 0.0f, nearPlane = 0.0f;
     float position[3] = {};
     float direction[3] = {0.0f, 0.0f, 1.0f};
-    int32_t itemCount = 0;
+    LabeledArray<ShadowCasterItem> casterItems;
+    int32_t itemCount = 0;  // caster items after the last gathering
     float worldToShadow[4][16] = {};
     JobFence gatherFence;
     ShadowCascade cascades[kShadowMaxCascades] = {};
@@ -177,7 +192,12 @@ int32_t ShadowMap_ColourFormat(const ShadowFormatSupport& formats, uint8_t* colo
 // casters nor receivers, or a point light finds no colour format.
 ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input);
 
-// The job Prepare schedules: fills the context, then drops the job's
+// Copies the light's parameters, gathers the shared casters and the
+// receiver bounds, clears the world-to-shadow-texture matrices and builds
+// the split views: a grid of fitted cascades for a directional light, one
+// perspective view for the other non-point types.
+void ShadowMap_GatherAndFit(ShadowMapContext* context);
+// The job Prepare schedules: ShadowMap_GatherAndFit, then drops the job's
 // reference.
 void ShadowMap_GatherJob(void* context);
 
