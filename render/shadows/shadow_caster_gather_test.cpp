@@ -159,3 +159,27 @@ TEST_F(GatherFixture, ReceiversOutsideTheItemSourceAreSkippedAndSplitBytesStartA
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(ShadowCubeFaceTest, EachFaceLooksAlongItsAxisFromTheLight) {
+    const float position[3] = {1.0f, 2.0f, 3.0f};
+    const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int32_t face = 0; face < 6; ++face) {
+        float view[16];
+        ShadowCubeFace_View(face, position, view);
+        const float world[4] = {position[0] + axes[face][0], position[1] + axes[face][1],
+                                position[2] + axes[face][2], 1.0f};
+        float eye[4] = {};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) eye[r] += view[4 * c + r] * world[c];
+        EXPECT_NEAR(eye[0], 0.0f, 1e-6f) << face;
+        EXPECT_NEAR(eye[1], 0.0f, 1e-6f) << face;
+        EXPECT_NEAR(eye[2], -1.0f, 1e-6f) << face;
+        EXPECT_EQ(eye[3], 1.0f) << face;
+    }
+}
+
+}  // namespace
+}  // namespace orrery

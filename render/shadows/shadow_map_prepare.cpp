@@ -169,6 +169,31 @@ ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input) {
     return context;
 }
 
+void ShadowCubeFace_View(int32_t face, const float position[3], float out[16]) {
+    // Forward and up of faces +x, -x, +y, -y, +z, -z.
+    static constexpr float kFaces[6][2][3] = {
+        {{1, 0, 0}, {0, -1, 0}},  {{-1, 0, 0}, {0, -1, 0}}, {{0, 1, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {0, 0, -1}}, {{0, 0, 1}, {0, -1, 0}},  {{0, 0, -1}, {0, -1, 0}},
+    };
+    const float* f = kFaces[face][0];
+    const float* u = kFaces[face][1];
+    const float side[3] = {f[1] * u[2] - f[2] * u[1], f[2] * u[0] - f[0] * u[2], f[0] * u[1] - f[1] * u[0]};
+    const float up[3] = {side[1] * f[2] - side[2] * f[1], side[2] * f[0] - side[0] * f[2],
+                         side[0] * f[1] - side[1] * f[0]};
+    const float* rows[3] = {side, up, f};
+    for (int r = 0; r < 3; ++r) {
+        const float sign = r == 2 ? -1.0f : 1.0f;  // the view looks down its -z axis
+        float translation = 0.0f;
+        for (int c = 0; c < 3; ++c) {
+            out[4 * c + r] = sign * rows[r][c];
+            translation -= sign * rows[r][c] * position[c];
+        }
+        out[12 + r] = translation;
+    }
+    out[3] = out[7] = out[11] = 0.0f;
+    out[15] = 1.0f;
+}
+
 void ShadowMap_GatherAndFit(ShadowMapContext* context) {
     const LightSettings* light = context->light;
     // The light's position and forward axis are columns 3 and 2 of its
@@ -232,7 +257,14 @@ void ShadowMap_GatherAndFit(ShadowMapContext* context) {
                 Matrix4x4_Multiply(atlas, viewProjection, context->worldToShadow[c]);
             }
         }
-    } else if (context->lightType != 2) {
+    } else if (context->lightType == 2) {
+        const float nearDistance = ShadowMap_NearDistance(context->range, context->nearPlane);
+        for (int32_t face = 0; face < 6; ++face) {
+            ShadowCubeFace_View(face, context->position, context->faceViews[face]);
+            // A quarter turn of view per face: the cone term of 90 degrees.
+            ShadowSingleView_Projection(1.0f, context->range, nearDistance, context->faceProjections[face]);
+        }
+    } else {
         // The light looks down its negative z axis.
         std::memcpy(context->singleView, light->worldToLocal, sizeof(context->singleView));
         for (int c = 0; c < 4; ++c) context->singleView[4 * c + 2] = -context->singleView[4 * c + 2];

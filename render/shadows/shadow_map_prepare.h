@@ -192,10 +192,14 @@ int32_t ShadowMap_ColourFormat(const ShadowFormatSupport& formats, uint8_t* colo
 // casters nor receivers, or a point light finds no colour format.
 ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input);
 
+// View matrix of cube face 0-5 (+x, -x, +y, -y, +z, -z) of a map centred
+// at the position: the face's direction ends up along the view's -z axis.
+void ShadowCubeFace_View(int32_t face, const float position[3], float out[16]);
+
 // Copies the light's parameters, gathers the shared casters and the
 // receiver bounds, clears the world-to-shadow-texture matrices and builds
-// the split views: a grid of fitted cascades for a directional light, one
-// perspective view for the other non-point types.
+// the split views: six cube faces for a point light, a grid of fitted
+// cascades for a directional light, one perspective view otherwise.
 void ShadowMap_GatherAndFit(ShadowMapContext* context);
 // The job Prepare schedules: ShadowMap_GatherAndFit, then drops the job's
 // reference.
