@@ -279,6 +279,42 @@ void ShadowMap_GatherAndFit(ShadowMapContext* context) {
     }
 }
 
+int32_t ShadowMap_SplitCount(const ShadowMapContext& context) {
+    if (context.lightType == 2) return 6;
+    if (context.lightType == 1) return context.cascadeCount;
+    return 1;
+}
+
+namespace {
+
+ShadowSplitRanges SplitRangesOf(const ShadowMapContext& context, int32_t split) {
+    const bool hasOwn = split >= 0 && static_cast<uint64_t>(split) < context.splitRanges.size();
+    return {&context.sharedRanges, &context.sharedSplitBytes, hasOwn ? &context.splitRanges[split] : nullptr};
+}
+
+}  // namespace
+
+uint32_t ShadowMap_CountDrawJobs(const ShadowMapContext& context, int32_t splitCount, uint32_t deviceMaximum,
+                                 uint32_t* jobCounts) {
+    uint32_t total = 0;
+    for (int32_t s = 0; s < splitCount; ++s) {
+        const ShadowSplitRanges ranges = SplitRangesOf(context, s);
+        const size_t count = ranges.sharedRanges->size() + (ranges.ownRanges ? ranges.ownRanges->size() : 0);
+        jobCounts[s] = ShadowMap_DrawJobCount(count, deviceMaximum);
+        total += jobCounts[s];
+    }
+    return total;
+}
+
+void ShadowMap_CreateDrawJobs(const ShadowMapContext& context, const uint32_t* jobCounts, int32_t splitCount,
+                              uint8_t perDrawOption, ShadowDrawJob* jobs) {
+    for (int32_t s = 0; s < splitCount; ++s) {
+        if (jobCounts[s] == 0) continue;
+        ShadowMap_CreateDrawJobs(SplitRangesOf(context, s), s, perDrawOption, jobCounts[s], jobs);
+        jobs += jobCounts[s];
+    }
+}
+
 void ShadowMap_GatherJob(void* data) {
     auto* context = static_cast<ShadowMapContext*>(data);
     ShadowMap_GatherAndFit(context);

@@ -201,6 +201,18 @@ void ShadowCubeFace_View(int32_t face, const float position[3], float out[16]);
 // the split views: six cube faces for a point light, a grid of fitted
 // cascades for a directional light, one perspective view otherwise.
 void ShadowMap_GatherAndFit(ShadowMapContext* context);
+// Splits of the map: 6 cube faces, the fitted cascade count, else 1.
+int32_t ShadowMap_SplitCount(const ShadowMapContext& context);
+// Draw jobs per split (shared ranges plus the split's own, about 128 ranges
+// a job, at most deviceMaximum) into jobCounts[0, splitCount); returns the
+// total.
+uint32_t ShadowMap_CountDrawJobs(const ShadowMapContext& context, int32_t splitCount, uint32_t deviceMaximum,
+                                 uint32_t* jobCounts);
+// Fills jobs split by split (jobCounts[s] jobs for split s) with views over
+// the context's shared ranges and split bytes and the split's own ranges.
+void ShadowMap_CreateDrawJobs(const ShadowMapContext& context, const uint32_t* jobCounts, int32_t splitCount,
+                              uint8_t perDrawOption, ShadowDrawJob* jobs);
+
 // The job Prepare schedules: ShadowMap_GatherAndFit, then drops the job's
 // reference.
 void ShadowMap_GatherJob(void* context);

@@ -240,3 +240,41 @@ TEST(ShadowFormatsTest, ColourFormatOfAPointLightMap) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(ShadowMapPrepareTest, DrawJobsOfEverySplitViewTheContextsRanges) {
+    ShadowMapContext context(kShadowMapContextLabel, light.get(), {}, &camera);
+    context.lightType = 1;
+    context.cascadeCount = 3;
+    LabeledArray_ResizeFill(context.sharedRanges, 100, ShadowDrawRange{1, 0, 1});
+    LabeledArray_ResizeFill(context.sharedSplitBytes, 100, uint8_t{1});
+    // Split 0 has 60 ranges of its own, split 1 an empty list, split 2 none.
+    LabeledArray_Resize(context.splitRanges, 2);
+    for (LabeledArray<ShadowDrawRange>& list : context.splitRanges) list = {};
+    LabeledArray_ResizeFill(context.splitRanges[0], 60, ShadowDrawRange{2, 0, 1});
+
+    const int32_t splits = ShadowMap_SplitCount(context);
+    ASSERT_EQ(splits, 3);
+    uint32_t counts[3];
+    ASSERT_EQ(ShadowMap_CountDrawJobs(context, splits, 16, counts), 4u);
+    EXPECT_EQ(counts[0], 2u);
+    EXPECT_EQ(counts[1], 1u);
+    EXPECT_EQ(counts[2], 1u);
+    ShadowDrawJob jobs[4];
+    ShadowMap_CreateDrawJobs(context, counts, splits, 1, jobs);
+    EXPECT_EQ(jobs[0].sharedRanges.size(), 80u);
+    EXPECT_EQ(jobs[1].sharedRanges.size(), 20u);
+    EXPECT_EQ(jobs[1].ownRanges.size(), 60u);
+    EXPECT_EQ(jobs[1].ownRanges.data, context.splitRanges[0].data);
+    for (const int j : {2, 3}) {
+        EXPECT_EQ(jobs[j].split, j - 1);
+        EXPECT_EQ(jobs[j].sharedRanges.size(), 100u);
+        EXPECT_TRUE(jobs[j].ownRanges.empty());
+        EXPECT_TRUE(jobs[j].sharedRanges.IsBorrowed());
+    }
+}
+
+}  // namespace
+}  // namespace orrery
