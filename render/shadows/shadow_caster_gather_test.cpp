@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "render/culling/shadow_caster_culling.h"
 #include "render/shadows/shadow_map_prepare.h"
@@ -135,6 +140,43 @@ TEST_F(GatherFixture, WithoutReceiverBoundsEveryCascadeIsOffWithTheDefaultMatric
         EXPECT_EQ(context->worldToShadow[c][0], 0.0f) << c;  // still cleared
     }
     EXPECT_TRUE(context->sharedSplitBytes.empty());
+}
+
+TEST_F(GatherFixture, FittedCascadesLandInTheirOwnTilesOfTheAtlas) {
+    // Camera at the origin looking down -z (60 degrees, near 1, far 100); the
+    // light shines straight down.
+    const glm::mat4 inverse = glm::inverse(glm::perspective(glm::radians(60.0f), 1.0f, 1.0f, 100.0f));
+    std::memcpy(context->camera.inverseViewProjection.m, glm::value_ptr(inverse), 64);
+    context->camera.nearClip = 1.0f;
+    context->camera.farClip = 100.0f;
+    context->firstSplit = 1.0f;
+    context->lastSplit = 50.0f;
+    const float factors[5] = {0.0f, 0.3f, 1.0f, 1.0f, 1.0f};
+    std::memcpy(context->splitFactors, factors, sizeof(factors));
+    const float axes[3][3] = {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}};  // right, up, shining
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) light->localToWorld[4 * c + r] = axes[c][r];
+    const CenterExtentBox ground[1] = {{{0.0f, 0.0f, -30.0f}, {20.0f, 1.0f, 29.0f}}};
+    const int32_t receivers[1] = {0};
+    context->receivers = receivers;
+    context->receiverCount = 1;
+    context->itemSource = {ground, 1};
+    context->configuredCascades = 2;
+    context->width = 1024;
+    context->height = 512;
+    ShadowMap_GatherAndFit(context.get());
+
+    ASSERT_EQ(context->cascadeCount, 2);
+    for (int32_t c = 0; c < 2; ++c) {
+        ASSERT_EQ(context->cascades[c].enabled, 1) << c;
+        const float* centre = context->cascadeSpheres[c];
+        const float* m = context->worldToShadow[c];
+        float texture[4] = {};
+        for (int r = 0; r < 4; ++r)
+            texture[r] = m[r] * centre[0] + m[4 + r] * centre[1] + m[8 + r] * centre[2] + m[12 + r];
+        EXPECT_NEAR(texture[0] / texture[3], 0.25f + 0.5f * static_cast<float>(c), 0.01f) << c;
+        EXPECT_NEAR(texture[1] / texture[3], 0.5f, 0.01f) << c;
+    }
 }
 
 TEST_F(GatherFixture, ReceiversOutsideTheItemSourceAreSkippedAndSplitBytesStartAtOne) {

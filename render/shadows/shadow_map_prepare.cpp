@@ -194,6 +194,26 @@ void ShadowCubeFace_View(int32_t face, const float position[3], float out[16]) {
     out[15] = 1.0f;
 }
 
+bool ShadowCascade_Fit(ShadowMapContext& context, int32_t cascadeNumber, int32_t tileWidth,
+                       int32_t tileHeight, const MinMaxBox& receivers, ShadowCascade* cascade) {
+    ShadowCascadeFitInput input{};
+    input.cameraInverseViewProjection = context.camera.inverseViewProjection;
+    input.cameraNear = context.camera.nearClip;
+    input.cameraFar = context.camera.farClip;
+    input.firstSplit = context.firstSplit;
+    input.lastSplit = context.lastSplit;
+    input.nearFactor = context.splitFactors[cascadeNumber];
+    input.farFactor = context.splitFactors[cascadeNumber + 1];
+    // The light's right, up and shining axes are columns 0-2 of its
+    // local-to-world matrix.
+    const float* m = context.light->localToWorld;
+    input.lightRight = {m[0], m[1], m[2]};
+    input.lightUp = {m[4], m[5], m[6]};
+    input.lightDirection = {m[8], m[9], m[10]};
+    return ShadowCascade_Fit(input, tileWidth, tileHeight, receivers, cascade,
+                             context.cascadeSpheres[cascadeNumber]);
+}
+
 void ShadowMap_GatherAndFit(ShadowMapContext* context) {
     const LightSettings* light = context->light;
     // The light's position and forward axis are columns 3 and 2 of its
@@ -230,26 +250,14 @@ void ShadowMap_GatherAndFit(ShadowMapContext* context) {
         const ShadowCascadeGrid grid =
             ShadowCascadeGrid_Make(context->configuredCascades, context->width, context->height);
         context->grid = grid;
-        ShadowCascadeFitInput input{};
-        input.cameraInverseViewProjection = context->camera.inverseViewProjection;
-        input.cameraNear = context->camera.nearClip;
-        input.cameraFar = context->camera.farClip;
-        input.firstSplit = context->firstSplit;
-        input.lastSplit = context->lastSplit;
-        const float* m = light->localToWorld;
-        input.lightRight = {m[0], m[1], m[2]};
-        input.lightUp = {m[4], m[5], m[6]};
-        input.lightDirection = {m[8], m[9], m[10]};
         context->cascadeCount = 0;
         for (int32_t row = 0; row < grid.rows; ++row) {
             for (int32_t column = 0; column < grid.columns; ++column) {
                 const int32_t c = context->cascadeCount++;
                 ShadowCascade& cascade = context->cascades[c];
                 ShadowCascade_Reset(&cascade);
-                input.nearFactor = context->splitFactors[c];
-                input.farFactor = context->splitFactors[c + 1];
-                cascade.enabled = ShadowCascade_Fit(input, grid.tileWidth, grid.tileHeight, receiverBounds,
-                                                    &cascade, context->cascadeSpheres[c]);
+                cascade.enabled =
+                    ShadowCascade_Fit(*context, c, grid.tileWidth, grid.tileHeight, receiverBounds, &cascade);
                 if (cascade.enabled == 0) continue;
                 float atlas[16], viewProjection[16];
                 ShadowAtlas_TextureTransform(grid, row, column, atlas);

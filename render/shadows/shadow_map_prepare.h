@@ -196,6 +196,12 @@ ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input);
 // at the position: the face's direction ends up along the view's -z axis.
 void ShadowCubeFace_View(int32_t face, const float position[3], float out[16]);
 
+// Fits cascade 0-3 of the context from its camera data, split factors and
+// the light's axes; the culling sphere goes to the context's cascade
+// spheres. Returns the enabled flag.
+bool ShadowCascade_Fit(ShadowMapContext& context, int32_t cascadeNumber, int32_t tileWidth,
+                       int32_t tileHeight, const MinMaxBox& receivers, ShadowCascade* cascade);
+
 // Copies the light's parameters, gathers the shared casters and the
 // receiver bounds, clears the world-to-shadow-texture matrices and builds
 // the split views: six cube faces for a point light, a grid of fitted
