@@ -8,6 +8,7 @@
 #include "render/lighting/render_component_hooks.h"
 #include "math/projection_services.h"
 #include "render/culling/shadow_caster_culling.h"
+#include "render/state/builtin_value_writers.h"
 #include "services/job_queue.h"
 
 namespace orrery {
@@ -321,6 +322,31 @@ void ShadowMap_CreateDrawJobs(const ShadowMapContext& context, const uint32_t* j
         ShadowMap_CreateDrawJobs(SplitRangesOf(context, s), s, perDrawOption, jobCounts[s], jobs);
         jobs += jobCounts[s];
     }
+}
+
+void ShadowMap_SetLightConstants(GlobalConstantBlock* block, const ShadowMapContext& context,
+                                 bool doubleBias) {
+    const auto write = [block](int slot, const float* value4) {
+        GlobalConstantBlock_WriteVector(block, BuiltinVectorId(static_cast<uint32_t>(slot)), value4);
+    };
+    const float* p = context.position;
+    const float* d = context.direction;
+    if (context.lightType == 1) {
+        const float direction[4] = {-d[0], -d[1], -d[2], 0.0f};
+        write(34, direction);
+    } else {
+        const float position[4] = {p[0], p[1], p[2], 1.0f};
+        write(34, position);
+    }
+    if (context.lightType != 2) return;
+    const float positionRange[4] = {p[0], p[1], p[2], kShadowClearDepth / context.range};
+    write(42, positionRange);
+    const float f = context.range * kShadowPointFarFactor;
+    const float n = ShadowMap_NearDistance(context.range, context.nearPlane);
+    const float depth[4] = {f / (n - f), n * f / (n - f), context.depthBias, kShadowPointDepthScale};
+    write(43, depth);
+    const float bias[4] = {doubleBias ? 2.0f * context.depthBias : context.depthBias, 0.0f, 0.0f, 0.0f};
+    write(53, bias);
 }
 
 void ShadowMap_GatherJob(void* data) {

@@ -219,6 +219,18 @@ uint32_t ShadowMap_CountDrawJobs(const ShadowMapContext& context, int32_t splitC
 void ShadowMap_CreateDrawJobs(const ShadowMapContext& context, const uint32_t* jobCounts, int32_t splitCount,
                               uint8_t perDrawOption, ShadowDrawJob* jobs);
 
+// Clear depth and depth-bias factor of shadow draws; point-light depth is
+// stored up to range x kShadowPointFarFactor.
+inline constexpr float kShadowClearDepth = 1.0f;
+inline constexpr float kShadowPointFarFactor = 1.0f;
+inline constexpr float kShadowPointDepthScale = 0.97f;
+// The light constants shadow casters draw with: slot 34 the light position
+// (a directional light: its negated direction, w 0); a point light also
+// slot 42 {position, C / range}, 43 its depth terms and bias, and 53 its
+// depth bias (doubled with doubleBias).
+void ShadowMap_SetLightConstants(GlobalConstantBlock* block, const ShadowMapContext& context,
+                                 bool doubleBias);
+
 // The job Prepare schedules: ShadowMap_GatherAndFit, then drops the job's
 // reference.
 void ShadowMap_GatherJob(void* context);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "services/job_queue.h"
 
@@ -274,6 +276,48 @@ TEST_F(ShadowMapPrepareTest, DrawJobsOfEverySplitViewTheContextsRanges) {
         EXPECT_TRUE(jobs[j].ownRanges.empty());
         EXPECT_TRUE(jobs[j].sharedRanges.IsBorrowed());
     }
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST_F(ShadowMapPrepareTest, LightConstantsByLightType) {
+    auto block = std::make_unique<GlobalConstantBlock>();
+    ShadowMapContext context(kShadowMapContextLabel, light.get(), {}, &camera);
+    const float position[3] = {1.0f, 2.0f, 3.0f};
+    const float direction[3] = {0.0f, -1.0f, 0.0f};
+    std::memcpy(context.position, position, sizeof(position));
+    std::memcpy(context.direction, direction, sizeof(direction));
+    context.range = 10.0f;
+    context.depthBias = 0.05f;
+
+    context.lightType = 1;
+    GlobalConstantBlock_Init(block.get());
+    ShadowMap_SetLightConstants(block.get(), context, true);
+    const float* v34 = GlobalConstantBlock_Vector(block.get(), 34);
+    EXPECT_EQ(v34[1], 1.0f);
+    EXPECT_EQ(v34[3], 0.0f);
+    EXPECT_EQ(GlobalConstantBlock_Vector(block.get(), 53)[0], 0.0f);
+    EXPECT_EQ(block->dirty, 1);
+
+    context.lightType = 2;
+    GlobalConstantBlock_Init(block.get());
+    ShadowMap_SetLightConstants(block.get(), context, true);
+    EXPECT_EQ(v34[0], 1.0f);
+    EXPECT_EQ(v34[3], 1.0f);
+    const float* v42 = GlobalConstantBlock_Vector(block.get(), 42);
+    EXPECT_EQ(v42[2], 3.0f);
+    EXPECT_FLOAT_EQ(v42[3], 0.1f);
+    // Stored depth maps the near distance to 0 and the range to 1.
+    const float* v43 = GlobalConstantBlock_Vector(block.get(), 43);
+    const float n = ShadowMap_NearDistance(10.0f, 0.0f);
+    for (const auto& [distance, want] : {std::pair{n, 0.0f}, std::pair{10.0f, 1.0f}})
+        EXPECT_NEAR(v43[1] / distance - v43[0], want, 1e-5f) << distance;
+    EXPECT_EQ(v43[2], 0.05f);
+    EXPECT_FLOAT_EQ(GlobalConstantBlock_Vector(block.get(), 53)[0], 0.1f);
 }
 
 }  // namespace
