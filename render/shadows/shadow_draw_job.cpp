@@ -101,4 +101,18 @@ void ShadowDrawKeys_Sort(ShadowDrawKey* keys, size_t count) {
     MemoryLabel_Release(scratch, kShadowKeyScratchLabel, __FILE__, __LINE__);
 }
 
+uint32_t ShadowDrawJob_CollectKeys(const ShadowDrawJob& job, const ShadowCasterDraw* draws,
+                                   bool alternateBias, ShadowDrawKey* keys) {
+    const uint32_t splitBit = 1u << job.split;  // at most six splits
+    uint32_t count = 0;
+    for (size_t r = 0; r < job.sharedRanges.size(); ++r) {
+        const bool drawn = r >= job.sharedSplitBytes.size() || (job.sharedSplitBytes[r] & splitBit) != 0;
+        if (drawn) count = ShadowDrawKeys_Append(job.sharedRanges[r], draws, alternateBias, count, keys);
+    }
+    for (const ShadowDrawRange& range : job.ownRanges)
+        count = ShadowDrawKeys_Append(range, draws, alternateBias, count, keys);
+    ShadowDrawKeys_Sort(keys, count);
+    return count;
+}
+
 }  // namespace orrery

@@ -91,4 +91,10 @@ uint32_t ShadowDrawKeys_Append(const ShadowDrawRange& range, const ShadowCasterD
 // Ascending by the key as an unsigned 64-bit number; equal keys in no set order.
 void ShadowDrawKeys_Sort(ShadowDrawKey* keys, size_t count);
 
+// The sorted keys a job draws: those of its shared ranges whose split byte
+// has the job's split bit, then those of its own ranges. keys has room for
+// one key per draw record; returns the key count.
+uint32_t ShadowDrawJob_CollectKeys(const ShadowDrawJob& job, const ShadowCasterDraw* draws,
+                                   bool alternateBias, ShadowDrawKey* keys);
+
 }  // namespace orrery

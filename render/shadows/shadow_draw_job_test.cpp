@@ -144,3 +144,38 @@ TEST(ShadowSplitMaskTest, MasksPerLightType) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(ShadowDrawJobsTest, AJobDrawsOnlyTheSharedRangesOfItsSplitAndAllItsOwn) {
+    ShadowCasterDraw draws[5] = {};
+    const uint32_t sortWords[5] = {9, 8, 7, 1, 5};
+    for (int d = 0; d < 5; ++d) draws[d].sortWord = 0xFF000000u | sortWords[d];
+    ShadowDrawRange shared[2] = {{0, 0, 2}, {1, 2, 4}};
+    uint8_t bytes[2] = {0b01, 0b10};
+    ShadowDrawRange own[1] = {{2, 4, 5}};
+    ShadowDrawJob job;
+    LabeledArray_AssignView(job.sharedRanges, shared, shared + 2);
+    LabeledArray_AssignView(job.sharedSplitBytes, bytes, bytes + 2);
+    LabeledArray_AssignView(job.ownRanges, own, own + 1);
+
+    struct Case {
+        int32_t split;
+        std::vector<uint32_t> drawOrder;  // by ascending sort word
+    };
+    const Case cases[] = {{0, {4, 1, 0}}, {1, {3, 4, 2}}, {2, {4}}};
+    for (const Case& c : cases) {
+        job.split = c.split;
+        ShadowDrawKey keys[5];
+        const uint32_t count = ShadowDrawJob_CollectKeys(job, draws, false, keys);
+        ASSERT_EQ(count, c.drawOrder.size()) << c.split;
+        for (uint32_t k = 0; k < count; ++k) {
+            EXPECT_EQ(keys[k].drawIndex, c.drawOrder[k]) << c.split << " at " << k;
+            EXPECT_EQ(keys[k].itemIndex, c.drawOrder[k] / 2) << c.split << " at " << k;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,358 @@
+#include "render/shadows/shadow_map_prepare.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/memory_label.h"
+#include "render/lighting/render_component_hooks.h"
+#include "math/projection_services.h"
+#include "render/culling/shadow_caster_culling.h"
+#include "render/state/builtin_value_writers.h"
+#include "services/job_queue.h"
+
+namespace orrery {
+
+ShadowMapContext::ShadowMapContext(uint16_t label, LightSettings* light, const MinMaxBox& bounds,
+                                   const ShadowCameraData* camera)
+    : RefCountedObject(label), light(light), bounds(bounds), camera(camera ? *camera : ShadowCameraData{}) {
+    RenderComponentHooks_RetainLight(light);
+    LabeledArray_Init(sharedRanges, label);
+    LabeledArray_Init(sharedSplitBytes, label);
+    LabeledArray_Init(draws, label);
+    LabeledArray_Init(splitRanges, label);
+    LabeledArray_Init(casterItems, label);
+}
+
+ShadowMapContext::~ShadowMapContext() {
+    RenderComponentHooks_ReleaseLight(light);
+    for (LabeledArray<ShadowDrawRange>& ranges : splitRanges) LabeledArray_FreeAndReset(ranges);
+    LabeledArray_FreeAndReset(splitRanges);
+    LabeledArray_FreeAndReset(casterItems);
+    LabeledArray_FreeAndReset(draws);
+    LabeledArray_FreeAndReset(sharedSplitBytes);
+    LabeledArray_FreeAndReset(sharedRanges);
+}
+
+void ShadowMapContext_ApplyQuality(ShadowMapContext* context, const ShadowQualityTier& quality,
+                                   int32_t lightQualityTier) {
+    const bool directional = context->light->type == 1 && context->camera.cascadesDisabled == 0;
+    context->customResolution = context->light->shadow.customResolution;
+    context->resolutionTier = 3 - (lightQualityTier == -1 ? quality.resolutionTier : lightQualityTier);
+
+    if (directional) {
+        context->configuredCascades = quality.allowsCascades ? quality.cascadeCount : 1;
+        if (context->configuredCascades < 1 || context->configuredCascades > kShadowMaxCascades)
+            context->configuredCascades = 1;
+        // The atlas lays out two or four cascades; any other count draws one
+        // cascade, which must then reach the last split distance.
+        const int32_t laidOut = context->configuredCascades == 2 || context->configuredCascades == 4
+                                    ? context->configuredCascades
+                                    : 1;
+        ShadowMap_SplitFactors(context->camera.shadowNear, context->camera.shadowDistance, laidOut,
+                               context->splitFactors);
+    } else {
+        context->configuredCascades = 1;
+        context->splitFactors[0] = 0.0f;
+        for (int32_t i = 1; i <= kShadowMaxCascades; ++i) context->splitFactors[i] = 1.0f;
+    }
+    context->firstSplit = context->camera.shadowNear;
+    context->lastSplit = context->camera.shadowDistance;
+
+    context->cascadeConfiguration = quality.cascadeConfiguration;
+    if (context->cascadeConfiguration == 1) {
+        std::memcpy(context->cameraMatrices[0], context->camera.view, sizeof(context->cameraMatrices[0]));
+        std::memcpy(context->cameraMatrices[1], context->camera.projection,
+                    sizeof(context->cameraMatrices[1]));
+    }
+    for (int32_t c = context->configuredCascades; c < kShadowMaxCascades; ++c)
+        std::memset(context->worldToShadow[c], 0, sizeof(context->worldToShadow[c]));
+
+    std::memcpy(context->qualityFlags, quality.flags, sizeof(context->qualityFlags));
+    context->filterSampleCount = quality.filterSampleCount;
+    context->filterRadius = quality.filterRadius;
+    context->filterValue = quality.filterValue;
+}
+
+int32_t ShadowMap_DepthFormat(const ShadowFormatSupport& formats, uint8_t highDepthFormat) {
+    int32_t format = highDepthFormat != 0 && formats.deviceDepthMode != kShadowDeviceDepthModeNoHigh
+                         ? kShadowDepthFormatHigh
+                         : kShadowDepthFormatDefault;
+    if (formats.globalDepthFormat != 0 && formats.depthPrecisionRank != nullptr &&
+        formats.depthPrecisionRank(formats.globalDepthFormat) > formats.depthPrecisionRank(format))
+        format = formats.globalDepthFormat;
+    return format;
+}
+
+int32_t ShadowMap_ColourFormat(const ShadowFormatSupport& formats, uint8_t* colourTarget) {
+    *colourTarget = 0;
+    if (formats.needsColourTarget == 0) {
+        *colourTarget = 1;
+        return 0;
+    }
+    if (formats.canRender == nullptr) return -1;
+    if (formats.prefersColourFormat8 != 0 && formats.canRender(kShadowColourFormatPreferred))
+        return kShadowColourFormatPreferred;
+    for (const int32_t format : kShadowColourFormatFallbacks)
+        if (formats.canRender(format)) return format;
+    return -1;
+}
+
+namespace {
+
+ShadowMapContext* NewContext(const ShadowPrepareInput& input) {
+    void* memory = MemoryLabel_Allocate(sizeof(ShadowMapContext), alignof(ShadowMapContext),
+                                        kShadowMapContextLabel, __FILE__, __LINE__);
+    return new (memory)
+        ShadowMapContext(kShadowMapContextLabel, input.visibleLight.light, input.bounds, input.camera);
+}
+
+}  // namespace
+
+ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input) {
+    if (input.visibleLight.light == nullptr || !Aabb_DiffersFromInvalid(&input.bounds)) return nullptr;
+
+    ShadowMapContext* context = NewContext(input);
+    ShadowMapContext_ApplyQuality(context, *input.quality, input.visibleLight.qualityTier);
+
+    const ShadowCasterServices& casters = input.casters;
+    const ShadowVisibleLight& visible = input.visibleLight;
+    const bool culled = casters.cullCasters != nullptr && casters.cullCasters(context, casters.user);
+    if (!culled && visible.receiverCount <= 0) {
+        RefCounted_Release(&context->refHeader);
+        return nullptr;
+    }
+    context->receivers = visible.receivers;
+    context->receiverCount = visible.receiverCount;
+    context->itemSource = input.itemSource;
+
+    context->depthFormat = ShadowMap_DepthFormat(input.formats, input.quality->highDepthFormat);
+
+    float extent[2] = {visible.screenExtent[0], visible.screenExtent[1]};
+    if (visible.useLargerExtent != 0) {
+        extent[0] = std::max(extent[0], visible.secondExtent[0]);
+        extent[1] = std::max(extent[1], visible.secondExtent[1]);
+    }
+    const int32_t size =
+        ShadowMap_Resolution(visible.light->type, extent, context->resolutionTier, context->customResolution);
+    context->width = size;
+    context->height = size;
+
+    const auto discard = [&] {
+        if (culled && casters.discardCulling != nullptr) casters.discardCulling(context, casters.user);
+        RefCounted_Release(&context->refHeader);
+        return nullptr;
+    };
+    if (visible.light->type == 2) {
+        const int32_t format = ShadowMap_ColourFormat(input.formats, &context->colourTarget);
+        if (format < 0) return discard();
+        context->colourFormat = format;
+    } else {
+        if (context->configuredCascades == 2) context->height = context->width / 2;
+        context->colourFormat = 0;
+        context->colourTarget = 0;
+    }
+
+    const int32_t added =
+        culled && casters.finishCasters != nullptr ? casters.finishCasters(context, casters.user) : 0;
+    if (added <= 0 && visible.receiverCount <= 0) {
+        RefCounted_Release(&context->refHeader);
+        return nullptr;
+    }
+
+    context->linearDepth = input.linearDepth;
+    RefCounted_Retain(&context->refHeader);
+    RefCounted_Retain(&context->refHeader);
+    context->gatherFence = JobQueue_Schedule(
+        JobSystem_Global(), {input.gatherJob != nullptr ? input.gatherJob : ShadowMap_GatherJob}, context,
+        nullptr);
+    RefCounted_Release(&context->refHeader);
+    return context;
+}
+
+void ShadowCubeFace_View(int32_t face, const float position[3], float out[16]) {
+    // Forward and up of faces +x, -x, +y, -y, +z, -z.
+    static constexpr float kFaces[6][2][3] = {
+        {{1, 0, 0}, {0, -1, 0}},  {{-1, 0, 0}, {0, -1, 0}}, {{0, 1, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {0, 0, -1}}, {{0, 0, 1}, {0, -1, 0}},  {{0, 0, -1}, {0, -1, 0}},
+    };
+    const float* f = kFaces[face][0];
+    const float* u = kFaces[face][1];
+    const float side[3] = {f[1] * u[2] - f[2] * u[1], f[2] * u[0] - f[0] * u[2], f[0] * u[1] - f[1] * u[0]};
+    const float up[3] = {side[1] * f[2] - side[2] * f[1], side[2] * f[0] - side[0] * f[2],
+                         side[0] * f[1] - side[1] * f[0]};
+    const float* rows[3] = {side, up, f};
+    for (int r = 0; r < 3; ++r) {
+        const float sign = r == 2 ? -1.0f : 1.0f;  // the view looks down its -z axis
+        float translation = 0.0f;
+        for (int c = 0; c < 3; ++c) {
+            out[4 * c + r] = sign * rows[r][c];
+            translation -= sign * rows[r][c] * position[c];
+        }
+        out[12 + r] = translation;
+    }
+    out[3] = out[7] = out[11] = 0.0f;
+    out[15] = 1.0f;
+}
+
+bool ShadowCascade_Fit(ShadowMapContext& context, int32_t cascadeNumber, int32_t tileWidth,
+                       int32_t tileHeight, const MinMaxBox& receivers, ShadowCascade* cascade) {
+    ShadowCascadeFitInput input{};
+    input.cameraInverseViewProjection = context.camera.inverseViewProjection;
+    input.cameraNear = context.camera.nearClip;
+    input.cameraFar = context.camera.farClip;
+    input.firstSplit = context.firstSplit;
+    input.lastSplit = context.lastSplit;
+    input.nearFactor = context.splitFactors[cascadeNumber];
+    input.farFactor = context.splitFactors[cascadeNumber + 1];
+    // The light's right, up and shining axes are columns 0-2 of its
+    // local-to-world matrix.
+    const float* m = context.light->localToWorld;
+    input.lightRight = {m[0], m[1], m[2]};
+    input.lightUp = {m[4], m[5], m[6]};
+    input.lightDirection = {m[8], m[9], m[10]};
+    return ShadowCascade_Fit(input, tileWidth, tileHeight, receivers, cascade,
+                             context.cascadeSpheres[cascadeNumber]);
+}
+
+void ShadowMap_GatherAndFit(ShadowMapContext* context) {
+    const LightSettings* light = context->light;
+    // The light's position and forward axis are columns 3 and 2 of its
+    // local-to-world matrix.
+    for (int i = 0; i < 3; ++i) {
+        context->position[i] = light->localToWorld[12 + i];
+        context->direction[i] = light->localToWorld[8 + i];
+    }
+    context->range = light->range;
+    context->shadowType = light->shadow.shadowType;
+    context->depthBias = light->shadow.shadowParam[kShadowBias];
+    context->normalBias = light->shadow.shadowParam[kShadowNormalBias];
+    context->nearPlane = light->shadow.shadowParam[kShadowNearPlane];
+    context->lightType = light->type;
+
+    MinMaxBox receiverBounds = Bounds_Empty();
+    LabeledArray<CenterExtentBox> boxes;
+    LabeledArray_Init(boxes, context->refHeader.label);
+    ShadowMap_GatherSharedCasters(context, &receiverBounds, &boxes);
+    LabeledArray_FreeAndReset(boxes);
+    for (int32_t r = 0; r < context->receiverCount; ++r) {
+        const int32_t index = context->receivers[r];
+        // An index past the item source names no item.
+        if (index < 0 || static_cast<uint32_t>(index) >= context->itemSource.count) continue;
+        const MinMaxBox grown = ShadowBox_MinMax(context->itemSource.boxes[index]);
+        Bounds_MergeInto(&grown, 1, &receiverBounds);
+    }
+
+    ShadowTextureMatrices_Clear(context->worldToShadow, context->linearDepth != 0);
+    if (!context->sharedRanges.empty() || context->receiverCount > 0)
+        LabeledArray_ResizeFill(context->sharedSplitBytes, context->sharedRanges.size(), uint8_t{1});
+
+    if (context->lightType == 1) {
+        const ShadowCascadeGrid grid =
+            ShadowCascadeGrid_Make(context->configuredCascades, context->width, context->height);
+        context->grid = grid;
+        context->cascadeCount = 0;
+        for (int32_t row = 0; row < grid.rows; ++row) {
+            for (int32_t column = 0; column < grid.columns; ++column) {
+                const int32_t c = context->cascadeCount++;
+                ShadowCascade& cascade = context->cascades[c];
+                ShadowCascade_Reset(&cascade);
+                cascade.enabled =
+                    ShadowCascade_Fit(*context, c, grid.tileWidth, grid.tileHeight, receiverBounds, &cascade);
+                if (cascade.enabled == 0) continue;
+                float atlas[16], viewProjection[16];
+                ShadowAtlas_TextureTransform(grid, row, column, atlas);
+                Matrix4x4_Multiply(cascade.projection, cascade.view, viewProjection);
+                Matrix4x4_Multiply(atlas, viewProjection, context->worldToShadow[c]);
+            }
+        }
+    } else if (context->lightType == 2) {
+        const float nearDistance = ShadowMap_NearDistance(context->range, context->nearPlane);
+        for (int32_t face = 0; face < 6; ++face) {
+            ShadowCubeFace_View(face, context->position, context->faceViews[face]);
+            // A quarter turn of view per face: the cone term of 90 degrees.
+            ShadowSingleView_Projection(1.0f, context->range, nearDistance, context->faceProjections[face]);
+        }
+    } else {
+        // The light looks down its negative z axis.
+        std::memcpy(context->singleView, light->worldToLocal, sizeof(context->singleView));
+        for (int c = 0; c < 4; ++c) context->singleView[4 * c + 2] = -context->singleView[4 * c + 2];
+        ShadowSingleView_Projection(light->spotCotangent, context->range,
+                                    ShadowMap_NearDistance(context->range, context->nearPlane),
+                                    context->singleProjection);
+        const ShadowCascadeGrid single{1, 1, context->width, context->height};
+        float bias[16], viewProjection[16];
+        ShadowAtlas_TextureTransform(single, 0, 0, bias);
+        Matrix4x4_Multiply(context->singleProjection, context->singleView, viewProjection);
+        Matrix4x4_Multiply(bias, viewProjection, context->worldToShadow[0]);
+    }
+}
+
+int32_t ShadowMap_SplitCount(const ShadowMapContext& context) {
+    if (context.lightType == 2) return 6;
+    if (context.lightType == 1) return context.cascadeCount;
+    return 1;
+}
+
+namespace {
+
+ShadowSplitRanges SplitRangesOf(const ShadowMapContext& context, int32_t split) {
+    const bool hasOwn = split >= 0 && static_cast<uint64_t>(split) < context.splitRanges.size();
+    return {&context.sharedRanges, &context.sharedSplitBytes, hasOwn ? &context.splitRanges[split] : nullptr};
+}
+
+}  // namespace
+
+uint32_t ShadowMap_CountDrawJobs(const ShadowMapContext& context, int32_t splitCount, uint32_t deviceMaximum,
+                                 uint32_t* jobCounts) {
+    uint32_t total = 0;
+    for (int32_t s = 0; s < splitCount; ++s) {
+        const ShadowSplitRanges ranges = SplitRangesOf(context, s);
+        const size_t count = ranges.sharedRanges->size() + (ranges.ownRanges ? ranges.ownRanges->size() : 0);
+        jobCounts[s] = ShadowMap_DrawJobCount(count, deviceMaximum);
+        total += jobCounts[s];
+    }
+    return total;
+}
+
+void ShadowMap_CreateDrawJobs(const ShadowMapContext& context, const uint32_t* jobCounts, int32_t splitCount,
+                              uint8_t perDrawOption, ShadowDrawJob* jobs) {
+    for (int32_t s = 0; s < splitCount; ++s) {
+        if (jobCounts[s] == 0) continue;
+        ShadowMap_CreateDrawJobs(SplitRangesOf(context, s), s, perDrawOption, jobCounts[s], jobs);
+        jobs += jobCounts[s];
+    }
+}
+
+void ShadowMap_SetLightConstants(GlobalConstantBlock* block, const ShadowMapContext& context,
+                                 bool doubleBias) {
+    const auto write = [block](int slot, const float* value4) {
+        GlobalConstantBlock_WriteVector(block, BuiltinVectorId(static_cast<uint32_t>(slot)), value4);
+    };
+    const float* p = context.position;
+    const float* d = context.direction;
+    if (context.lightType == 1) {
+        const float direction[4] = {-d[0], -d[1], -d[2], 0.0f};
+        write(34, direction);
+    } else {
+        const float position[4] = {p[0], p[1], p[2], 1.0f};
+        write(34, position);
+    }
+    if (context.lightType != 2) return;
+    const float positionRange[4] = {p[0], p[1], p[2], kShadowClearDepth / context.range};
+    write(42, positionRange);
+    const float f = context.range * kShadowPointFarFactor;
+    const float n = ShadowMap_NearDistance(context.range, context.nearPlane);
+    const float depth[4] = {f / (n - f), n * f / (n - f), context.depthBias, kShadowPointDepthScale};
+    write(43, depth);
+    const float bias[4] = {doubleBias ? 2.0f * context.depthBias : context.depthBias, 0.0f, 0.0f, 0.0f};
+    write(53, bias);
+}
+
+void ShadowMap_GatherJob(void* data) {
+    auto* context = static_cast<ShadowMapContext*>(data);
+    ShadowMap_GatherAndFit(context);
+    RefCounted_Release(&context->refHeader);
+}
+
+}  // namespace orrery
