@@ -54,6 +54,8 @@ public:
     std::vector<std::vector<std::pair<int32_t, int32_t>>> passTags;
     std::vector<std::pair<std::string, uint16_t>> keywords;
     int32_t keywordCount = 0;
+    uint16_t markedKeyword = 0xFFFF;  // the keyword whose users batch filters look for; 0xFFFF none
+    std::vector<uint32_t> passFlags;  // one flags word per pass of every sub-shader
     std::vector<ShaderPropertyInfo> properties;  // as declared, for the material bindings
     std::string name;
     uint8_t id[16] = {};  // the shader asset's identity, stable across builds
@@ -81,6 +83,7 @@ public:
     std::vector<std::pair<int32_t, float>> floats;
     int32_t keywordRefreshes = 0;
     std::vector<uint64_t> enabledKeywords;  // bit i: keyword index i is on
+    std::vector<int32_t> disabledPassTags;  // ids of the pass tags switched off for this material
 };
 
 // The shared block with its count raised.

@@ -4,7 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "core/callback_list.h"
 #include "core/memory_label.h"
+#include "gfx/device/graphics_device.h"
+#include "objects/instance_id_map.h"
+#include "render/camera/camera.h"
+#include "render/camera/ordered_camera_list.h"
+#include "render/loop/draw_item.h"
 
 namespace orrery {
 
@@ -178,6 +184,32 @@ void NamedRecordList_Append(LabeledArray<NamedRecord>* list, NamedRecordRange ra
         ShortString_Assign(copy.name, ShortString_CStr(name), ShortString_Size(name));
         LabeledArray_PushBack(*list, copy);
     }
+}
+
+void RenderNodeSource_RaiseKindEvent(const RenderNodeSource* source, DeviceSurfaceRecord* colour,
+                                     DeviceSurfaceRecord* depth, bool skip) {
+    if (skip || source == nullptr) return;
+    KindEventContext context{nullptr, nullptr, colour, depth};
+    if (auto* camera = dynamic_cast<Camera*>(ResolveInstanceId(&renderLoopRecord.currentCameraId))) {
+        if (camera->projectionDirty) Camera_GetProjection(camera);
+        context.camera = camera;
+        context.cameraTarget = Camera_ResolveTargetTexture(camera);
+    } else if (GraphicsDevice* device = GetGraphicsDevice()) {
+        if (colour == nullptr) context.colour = device->GetCurrentColorSurface();
+        if (depth == nullptr) context.depth = device->GetCurrentDepthSurface();
+    }
+    // Only the kinds that have a list of their own; the rest of the global
+    // block belongs to other events.
+    const uint32_t kind = source->nodeData.nodeFlags & 0x3Fu;
+    if (kind >= kGlobalCallbackGroupSize) return;
+    void* argument = const_cast<RenderNodeSource*>(source);
+    CallbackList_InvokeEach(&GlobalCallbacks_Get()->Group()[kind], [&](const CallbackEntry& entry) {
+        if (entry.withUserData)
+            reinterpret_cast<void (*)(void*, void*, KindEventContext*)>(entry.function)(entry.userData,
+                                                                                        argument, &context);
+        else
+            reinterpret_cast<void (*)(void*, KindEventContext*)>(entry.function)(argument, &context);
+    });
 }
 
 }  // namespace orrery

@@ -28,6 +28,26 @@ Float4* TransformTree_WorldScale(Float4* out, TransformHandle handle);
 // point = rotate(q, point * scale) + position, the node then each ancestor.
 Float4* TransformTree_TransformPoint(Float4* out, TransformHandle handle, const Float4& point);
 
+class Camera;
+class RenderNodeSource;
+class RenderTargetTexture;
+struct DeviceSurfaceRecord;
+
+// What a kind event's callbacks draw into: the current camera (its
+// projection up to date) and its target texture, or, without a camera, the
+// given surfaces with the device's current ones filling in for null.
+struct KindEventContext {
+    Camera* camera;
+    RenderTargetTexture* cameraTarget;
+    DeviceSurfaceRecord* colour;
+    DeviceSurfaceRecord* depth;
+};
+// Calls (source, &context) — with the user data first when the entry has
+// it — on the global callback list of the source's renderer kind (node flag
+// bits 0..5). Kinds past the group of kind lists raise nothing.
+void RenderNodeSource_RaiseKindEvent(const RenderNodeSource* source, DeviceSurfaceRecord* colour,
+                                     DeviceSurfaceRecord* depth, bool skip);
+
 // One job's input and output: a key per object (read at `keyOffset` bytes
 // into each object), a dense index per object in first-seen order, and the
 // unique keys in that order.

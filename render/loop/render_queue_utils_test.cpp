@@ -8,6 +8,14 @@
 
 #include <vector>
 
+#include "core/callback_list.h"
+#include "gfx/device/recording_device_testing.h"
+#include "objects/instance_id_map.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_test_support.h"
+#include "render/camera/ordered_camera_list.h"
+#include "render/loop/draw_item.h"
+
 namespace orrery {
 namespace {
 
@@ -101,6 +109,85 @@ TEST(NamedRecordList, AppendCopiesTheNames) {
     for (NamedRecord& r : list) ShortString_Destroy(r.name);
     for (NamedRecord& r : source) ShortString_Destroy(r.name);
     LabeledArray_FreeAndReset(list);
+}
+
+class KindSource : public RenderNodeSource {
+public:
+    uint32_t RenderNodeSource_GetItemValue() const override { return 0; }
+    int32_t RenderNodeSource_GetPartCount() const override { return 0; }
+};
+
+struct KindEventSeen {
+    int calls = 0;
+    void* source = nullptr;
+    KindEventContext context{};
+};
+void OnKindEvent(void* userData, void* source, KindEventContext* context) {
+    auto* seen = static_cast<KindEventSeen*>(userData);
+    ++seen->calls;
+    seen->source = source;
+    seen->context = *context;
+}
+
+// Kind-event callbacks take the source and the context after the user data.
+CallbackWithDataFn KindHandler() {
+    return reinterpret_cast<CallbackWithDataFn>(reinterpret_cast<void (*)()>(&OnKindEvent));
+}
+
+class KindEventTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IdentityTables_Init();
+        previous = SetGraphicsDevice(&device);
+        source.nodeData.nodeFlags = 0xA00 | 5;  // kind 5 with other flags set
+        CallbackList_Add(KindList(5), nullptr, KindHandler(), &seen);
+    }
+    void TearDown() override {
+        CallbackList_Remove(KindList(5), KindHandler(), &seen);
+        renderLoopRecord.currentCameraId = 0;
+        SetGraphicsDevice(previous);
+        IdentityTables_Shutdown();
+    }
+    static CallbackList* KindList(uint32_t kind) { return &GlobalCallbacks_Get()->Group()[kind]; }
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = nullptr;
+    KindSource source;
+    KindEventSeen seen;
+};
+
+TEST_F(KindEventTest, WithoutACameraTheDeviceSurfacesFillInForMissingOnes) {
+    DeviceSurfaceRecord colour{};
+    RenderNodeSource_RaiseKindEvent(&source, &colour, nullptr, true);  // skipped
+    EXPECT_EQ(seen.calls, 0);
+    RenderNodeSource_RaiseKindEvent(&source, &colour, nullptr, false);
+    ASSERT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.source, &source);
+    EXPECT_EQ(seen.context.camera, nullptr);
+    EXPECT_EQ(seen.context.colour, &colour);
+    EXPECT_EQ(seen.context.depth, device.GetCurrentDepthSurface());
+    RenderNodeSource_RaiseKindEvent(&source, nullptr, nullptr, false);
+    EXPECT_EQ(seen.context.colour, device.GetCurrentColorSurface());
+}
+
+TEST_F(KindEventTest, TheCurrentCameraGetsItsProjectionRebuilt) {
+    Camera camera(testing::kCameraTestLabel);
+    Object_RegisterNewInstance(&camera);
+    renderLoopRecord.currentCameraId = camera.instanceId;
+    camera.projectionDirty = 1;
+    RenderNodeSource_RaiseKindEvent(&source, nullptr, nullptr, false);
+    ASSERT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.context.camera, &camera);
+    EXPECT_EQ(camera.projectionDirty, 0);
+    Object_UnregisterInstance(&camera);
+}
+
+TEST_F(KindEventTest, KindsWithoutAListOfTheirOwnRaiseNothing) {
+    // Kind 40 would land past the whole block of global lists.
+    for (uint32_t kind : {uint32_t{kGlobalCallbackGroupSize}, 40u, 63u}) {
+        source.nodeData.nodeFlags = kind;
+        RenderNodeSource_RaiseKindEvent(&source, nullptr, nullptr, false);
+    }
+    EXPECT_EQ(seen.calls, 0);
 }
 
 }  // namespace

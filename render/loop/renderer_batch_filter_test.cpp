@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx/device/material.h"
 #include "objects/engine_object.h"
+#include "objects/game_entity.h"
 #include "objects/renderer_component.h"
 #include "services/log_report.h"
+#include "services/property_names.h"
+#include "services/renderer_record_table.h"
 
 namespace orrery {
 namespace {
@@ -92,6 +98,246 @@ TEST(RendererPassMask, ExcludedPartsAndTheLimit) {
     EXPECT_EQ(mask.words[0], 0u);
     EXPECT_EQ(mask.words[1], 0u);
     EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains("129"));
+}
+
+TEST(MaterialBatchFlags, EachBitFromItsOwnSource) {
+    IdentityTables_Init();
+    Shader shader(27);
+    Object_RegisterNewInstance(&shader);
+    Material material(27);
+    material.shaderId = shader.instanceId;
+    EXPECT_EQ(Material_GetBatchFlags(nullptr), 8u);
+    EXPECT_EQ(Material_GetBatchFlags(&material), 2u);  // queue 2000, tag not disabled
+    material.sortValue = 2501;
+    material.disabledPassTags = {PropertyId_FromName(kBatchPassTagName) + 1};
+    EXPECT_EQ(Material_GetBatchFlags(&material), 3u);
+    material.disabledPassTags.push_back(PropertyId_FromName(kBatchPassTagName));
+    EXPECT_EQ(Material_GetBatchFlags(&material), 1u);
+    material.sortValue = 2500;  // not above
+    shader.passFlags = {0, 0x20000};
+    shader.keywordCount = 4;
+    shader.keywords = {{kBatchKeywordName, 4}};  // index past the keyword count
+    EXPECT_EQ(Material_GetBatchFlags(&material), 4u);
+    shader.keywords = {{kBatchKeywordName, 3}};
+    EXPECT_EQ(Material_GetBatchFlags(&material), 12u);
+    Object_UnregisterInstance(&shader);
+    IdentityTables_Shutdown();
+}
+
+// Renderers on active entities with materials of one shader whose marked
+// keyword is keyword 3.
+class RendererBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IdentityTables_Init();
+        RendererRecordTable_Reset();
+        shader.keywordCount = 8;
+        shader.markedKeyword = 3;
+        Object_RegisterNewInstance(&shader);
+        LabeledArray_Init(rules, 1);
+    }
+    void TearDown() override {
+        for (MaterialRule& r : rules) ShortString_Destroy(r.keyword);
+        LabeledArray_FreeAndReset(rules);
+        for (auto& r : renderers) Object_UnregisterInstance(r.get());
+        for (auto& m : materials) Object_UnregisterInstance(m.get());
+        Object_UnregisterInstance(&shader);
+        renderers.clear();
+        entities.clear();
+        RendererRecordTable_Reset();
+        IdentityTables_Shutdown();
+    }
+    Material* AddMaterial(bool marked, int32_t queue = -1) {
+        materials.push_back(std::make_unique<Material>(27));
+        Material* m = materials.back().get();
+        m->shaderId = shader.instanceId;
+        m->sortValue = queue;
+        m->enabledKeywords = {marked ? uint64_t{1} << 3 : 0};
+        Object_RegisterNewInstance(m);
+        return m;
+    }
+    RendererComponent* AddRenderer(const std::vector<const Material*>& parts) {
+        entities.push_back(std::make_unique<GameEntity>(27));
+        entities.back()->activeSelf = 1;
+        renderers.push_back(std::make_unique<RendererComponent>(27));
+        RendererComponent* r = renderers.back().get();
+        GameEntity_AddComponent(entities.back().get(), r);
+        r->enabled = 1;
+        Object_RegisterNewInstance(r);
+        RendererComponent_SetMaterialCount(r, static_cast<int64_t>(parts.size()));
+        for (size_t j = 0; j < parts.size(); ++j)
+            RendererComponent_SetMaterialId(r, static_cast<int64_t>(j), parts[j]->instanceId);
+        return r;
+    }
+    void Select(const std::vector<int32_t>& ids, bool allowPartial, bool withRules) {
+        kept.clear();
+        rejected.clear();
+        bits.clear();
+        RendererBatch_Select({ids.data(), static_cast<uint32_t>(ids.size())}, &kept, &rejected, &bits,
+                             withRules ? &rules : nullptr, allowPartial);
+        std::sort(rejected.begin(), rejected.end());
+    }
+    static uint32_t Selection(const RendererComponent* r) {
+        static constexpr uint32_t kSelectionOfMode[3] = {1, 0, 2};
+        return kSelectionOfMode[RendererComponent_Flags2Mode(r)];
+    }
+    Shader shader{27};
+    LabeledArray<MaterialRule> rules{};
+    std::vector<std::unique_ptr<Material>> materials;
+    std::vector<std::unique_ptr<GameEntity>> entities;
+    std::vector<std::unique_ptr<RendererComponent>> renderers;
+    std::vector<RendererComponent*> kept;
+    std::vector<int32_t> rejected;
+    std::unordered_map<int32_t, uint32_t> bits;
+};
+
+TEST_F(RendererBatchTest, EligibilityConditions) {
+    const Material* m = AddMaterial(true);
+    struct Case {
+        const char* what;
+        void (*spoil)(RendererComponent*);
+    };
+    for (const Case& c :
+         {Case{"switched off", [](RendererComponent* r) { r->enabled = 0; }},
+          Case{"owner inactive",
+               [](RendererComponent* r) {
+                   r->owner->activeSelf = 0;
+                   r->owner->activeCache = 0;
+               }},
+          Case{"not batchable", [](RendererComponent* r) { r->rendererFlags &= ~(1u << 30); }},
+          Case{"held back", [](RendererComponent* r) { r->rendererFlags2 |= 1; }},
+          Case{"light-probe mode 2", [](RendererComponent* r) {
+                   r->rendererFlags = (r->rendererFlags & ~0x38000u) | (2u << 15);
+               }}}) {
+        RendererComponent* r = AddRenderer({m});
+        EXPECT_TRUE(Renderer_IsBatchEligible(r)) << c.what;
+        c.spoil(r);
+        EXPECT_FALSE(Renderer_IsBatchEligible(r)) << c.what;
+    }
+    EXPECT_FALSE(Renderer_IsBatchEligible(nullptr));
+}
+
+TEST_F(RendererBatchTest, VetoComponentsOnlyCountOnEntitiesOfFourOrMore) {
+    const BatchVetoTypes saved = batchVetoTypes;
+    RendererComponent* r = AddRenderer({AddMaterial(true)});
+    std::vector<std::unique_ptr<Component>> extra;
+    for (int k = 0; k < 2; ++k) {
+        extra.push_back(std::make_unique<Component>(27));
+        GameEntity_AddComponent(r->owner, extra.back().get());
+    }
+    // Classes as the entity lists them: the renderer, then the extras.
+    r->owner->components.data[1].classIndex = 50;
+    r->owner->components.data[2].classIndex = 61;
+    batchVetoTypes.watched = {40, 30};
+    batchVetoTypes.types[1] = {{50, 1}, 0, nullptr};
+    EXPECT_TRUE(Entity_HasNoVetoComponent(r));  // three entries
+    extra.push_back(std::make_unique<Component>(27));
+    GameEntity_AddComponent(r->owner, extra.back().get());
+    r->owner->components.data[3].classIndex = 90;  // outside the watched range
+    EXPECT_FALSE(Entity_HasNoVetoComponent(r));
+    EXPECT_FALSE(Renderer_IsBatchEligible(r));
+    batchVetoTypes.types[1] = {{70, 1}, 1, [](const Component*) { return false; }};
+    EXPECT_TRUE(Entity_HasNoVetoComponent(r));
+    batchVetoTypes.types[2] = {{}, 1, [](const Component*) { return true; }};
+    EXPECT_FALSE(Entity_HasNoVetoComponent(r));
+    batchVetoTypes.types[2].flags = 0;  // the test is not asked without flag bit 0
+    EXPECT_TRUE(Entity_HasNoVetoComponent(r));
+    batchVetoTypes = saved;
+}
+
+TEST_F(RendererBatchTest, KeywordOwnerTest) {
+    Material* m = AddMaterial(true);
+    EXPECT_TRUE(KeywordOwner_AnyUserEnabled(m));
+    m->enabledKeywords = {~uint64_t{0} & ~(uint64_t{1} << 3)};
+    EXPECT_FALSE(KeywordOwner_AnyUserEnabled(m));
+    m->enabledKeywords = {~uint64_t{0}};
+    shader.markedKeyword = 0xFFFF;
+    EXPECT_FALSE(KeywordOwner_AnyUserEnabled(m));
+    shader.markedKeyword = 8;  // not below the keyword count
+    EXPECT_FALSE(KeywordOwner_AnyUserEnabled(m));
+    shader.markedKeyword = 3;
+    m->shaderId = -99;
+    EXPECT_FALSE(KeywordOwner_AnyUserEnabled(m));
+    EXPECT_FALSE(KeywordOwner_AnyUserEnabled(nullptr));
+}
+
+TEST_F(RendererBatchTest, WithoutRulesAnUnmarkedMaterialRejectsItsRenderers) {
+    const Material* good = AddMaterial(true);
+    const Material* bad = AddMaterial(false);
+    RendererComponent* onlyGood = AddRenderer({good, good});
+    RendererComponent* onlyBad = AddRenderer({bad});
+    RendererComponent* half = AddRenderer({good, bad});
+    RendererComponent* off = AddRenderer({good});
+    off->enabled = 0;
+    RendererComponent_SetBatchSelection(off, 2);
+    const std::vector<int32_t> ids = {
+        onlyGood->instanceId, onlyBad->instanceId, half->instanceId, -777,
+        off->instanceId,      good->instanceId};  // a material is not a renderer
+    Select(ids, false, false);
+    EXPECT_EQ(kept, std::vector<RendererComponent*>{onlyGood});
+    std::vector<int32_t> expected = {onlyBad->instanceId, half->instanceId, -777, off->instanceId,
+                                     good->instanceId};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rejected, expected);
+    EXPECT_EQ(Selection(onlyGood), 1u);
+    EXPECT_EQ(Selection(onlyBad), 0u);
+    EXPECT_EQ(Selection(half), 0u);
+    EXPECT_EQ(Selection(off), 0u);
+    // Without rules only the failing material is listed, with no bits.
+    EXPECT_EQ(bits, (std::unordered_map<int32_t, uint32_t>{{bad->instanceId, 0}}));
+}
+
+TEST_F(RendererBatchTest, RulesAndPartialSelections) {
+    const Material* opaque = AddMaterial(true, 2000);
+    const Material* clear = AddMaterial(true, 3000);
+    MaterialRule rule{1, 0, 2500, 0, 0, 0x6, {}};
+    ShortString_InitWithLabel(rule.keyword, 1);
+    LabeledArray_PushBack(rules, rule);
+    RendererComponent* half = AddRenderer({clear, opaque, clear});
+    RendererComponent_Register(half);
+    RendererComponent* whole = AddRenderer({opaque});
+    const std::vector<int32_t> ids = {half->instanceId, whole->instanceId};
+
+    Select(ids, false, true);
+    EXPECT_EQ(kept, std::vector<RendererComponent*>{whole});
+    EXPECT_EQ(rejected, std::vector<int32_t>{half->instanceId});
+    EXPECT_EQ(bits, (std::unordered_map<int32_t, uint32_t>{{opaque->instanceId, 6}, {clear->instanceId, 0}}));
+
+    Select(ids, true, true);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(rejected.empty());
+    EXPECT_EQ(Selection(half), 2u);
+    EXPECT_EQ(Selection(whole), 1u);
+    // The stored per-part mask is the passing mask inverted: parts 0 and 2.
+    const RecordMask stored = RecordMaskStore_Get(half->recordIndex, 3);
+    EXPECT_EQ(stored.bytes[0] & 0x7, 0x5);
+}
+
+TEST_F(RendererBatchTest, ManyRenderersOverSeveralBlocks) {
+    const Material* good = AddMaterial(true);
+    const Material* bad = AddMaterial(false);
+    std::vector<int32_t> ids, expectedRejected;
+    std::vector<RendererComponent*> expectedKept;
+    for (int i = 0; i < 300; ++i) {
+        RendererComponent* r = AddRenderer({i % 3 == 0 ? bad : good});
+        ids.push_back(r->instanceId);
+        (i % 3 == 0 ? expectedRejected.push_back(r->instanceId) : expectedKept.push_back(r));
+    }
+    // Too many parts: a warning, and kept with every part selected.
+    std::vector<const Material*> wide(129, good);
+    wide[5] = bad;
+    RendererComponent* big = AddRenderer(wide);
+    ids.push_back(big->instanceId);
+    expectedKept.push_back(big);
+    LogCapture log;
+    Select(ids, false, false);
+    std::sort(kept.begin(), kept.end());
+    std::sort(expectedKept.begin(), expectedKept.end());
+    std::sort(expectedRejected.begin(), expectedRejected.end());
+    EXPECT_EQ(kept, expectedKept);
+    EXPECT_EQ(rejected, expectedRejected);
+    EXPECT_EQ(Selection(big), 1u);
     EXPECT_TRUE(log.Contains("129"));
 }
 

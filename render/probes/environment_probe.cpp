@@ -8,6 +8,8 @@
 #include "gfx/texture_base.h"
 #include "math/transform_component.h"
 #include "objects/instance_id_map.h"
+#include "render/probes/environment_probe_manager.h"
+#include "render/probes/probe_capture.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -27,6 +29,9 @@ ClassRecord* EnvironmentProbe_Class() {
 }
 
 const ClassRecord* EnvironmentProbe::ClassDescriptor() const { return EnvironmentProbe_Class(); }
+void EnvironmentProbe::OnActivation(int32_t) { EnvironmentProbe_OnActivated(this); }
+void EnvironmentProbe::Activate() { EnvironmentProbe_Register(this); }
+void EnvironmentProbe::Deactivate() { EnvironmentProbe_Unregister(this); }
 
 void EnvironmentProbe_InitDefaults(EnvironmentProbe* p) {
     const EnvironmentProbe fresh(Object_Label(p));

@@ -23,6 +23,11 @@ class EnvironmentProbe : public BaseComponent {
 public:
     explicit EnvironmentProbe(uint16_t label);
     const ClassRecord* ClassDescriptor() const override;
+    // Activation runs the probe's own hook; a probe is registered with the
+    // manager while it is active.
+    void OnActivation(int32_t mode) override;
+    void Activate() override;
+    void Deactivate() override;
 
     // Stored settings, in memory order; the stream order is another one (see
     // the transfers).

@@ -167,6 +167,9 @@ void EnvironmentProbe_RaiseScriptEvent(EnvironmentProbe* probe, int32_t code) {
 void EnvironmentProbe_Register(EnvironmentProbe* probe) {
     EnvironmentProbeManager* m = g_manager;
     if (m == nullptr) return;
+    // Registered once: a second entry would outlive the probe's removal.
+    for (EnvironmentProbe* registered : m->probes)
+        if (registered == probe) return;
     EnvironmentProbe_UpdateTextureUsers(probe, true);
     LabeledArray_PushBack(m->probes, probe);
     EnvironmentProbe_RaiseScriptEvent(probe, 0);

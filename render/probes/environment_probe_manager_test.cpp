@@ -138,6 +138,25 @@ TEST_F(EnvironmentProbeManagerTest, ManagedQueryTurnsTheRecordMatrixWithTheOwner
     EnvironmentProbe_Unregister(&p.probe);
 }
 
+TEST_F(EnvironmentProbeManagerTest, AnActiveProbeIsRegisteredOnceAndLeavesWhenSwitchedOff) {
+    PlacedProbe p(0);
+    Object_RegisterNewInstance(&p.probe);
+    p.probe.mode = 1;  // realtime, captured on activation
+    p.probe.OnActivation(8);
+    EXPECT_EQ(Probes(), std::vector<EnvironmentProbe*>{&p.probe});
+    EXPECT_EQ(manager->wholeCaptures.count, 1u);
+    p.probe.OnActivation(8);  // already active
+    EnvironmentProbe_Register(&p.probe);
+    EXPECT_EQ(Probes(), std::vector<EnvironmentProbe*>{&p.probe});
+    BaseComponent_SetEnabled(&p.probe, false);
+    EXPECT_TRUE(Probes().empty());
+    EXPECT_EQ(manager->wholeCaptures.count, 0u);
+    BaseComponent_SetEnabled(&p.probe, true);
+    EXPECT_EQ(Probes(), std::vector<EnvironmentProbe*>{&p.probe});
+    BaseComponent_SetEnabled(&p.probe, false);
+    Object_UnregisterInstance(&p.probe);
+}
+
 TEST_F(EnvironmentProbeManagerTest, OnlyTwoDimensionalAndCubeTexturesGainUsers) {
     StubTexture cube(4, 1), flat(2, 2), volume(3, 3);
     for (StubTexture* t : {&cube, &flat, &volume}) Object_RegisterNewInstance(t);

@@ -23,7 +23,13 @@ struct PlacedProbe {
         tree.parentIndices = &parent;
         transform.transform = {&tree, 0};
         GameEntity_AddComponent(&entity, &transform);
+        // Attached while the entity is inactive, so the probe is registered
+        // only when a test enables it.
+        entity.activeSelf = 0;
+        entity.activeCache = kActiveCacheUnknown;
         GameEntity_AddComponent(&entity, &probe);
+        entity.activeSelf = 1;
+        entity.activeCache = kActiveCacheUnknown;
     }
     LocalTransform local{};
     int32_t parent = -1;
