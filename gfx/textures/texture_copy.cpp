@@ -106,7 +106,7 @@ ElementMip LocateElementMip(const TextureBase* texture, int32_t element, int32_t
         span = LayeredTexture_MipSpan(a->width, a->height, uint32_t(a->format), mip);
         base = uint64_t(element) * a->sliceBytes;
     } else if (const auto* c = dynamic_cast<const CubeArrayTexture*>(texture)) {
-        if (element >= 6 * c->cubeCount) return r;
+        if (int64_t(element) >= 6 * int64_t(c->cubeCount)) return r;
         span = LayeredTexture_MipSpan(c->faceSize, c->faceSize, uint32_t(c->format), mip);
         base = uint64_t(element) * c->faceBytes;
     } else {

@@ -248,7 +248,7 @@ int32_t CubeArrayTexture_SetPixels(CubeArrayTexture* texture, int64_t colorCount
     if (kind != kValidationOk) return kind;
     const MipSpan span =
         LayeredTexture_MipSpan(texture->faceSize, texture->faceSize, uint32_t(texture->format), mip);
-    const uint64_t at = uint64_t(6 * cubeIndex + face) * texture->faceBytes + span.offset;
+    const uint64_t at = (6 * uint64_t(cubeIndex) + uint64_t(face)) * texture->faceBytes + span.offset;
     if (!Inside(at, span.size, texture->totalBytes)) return kValidationOutOfBounds;
     uint8_t* pixels = texture->block + at;
     const int32_t size = Level(texture->faceSize, mip);
@@ -345,7 +345,7 @@ Color* ReadCubeFace(const CubeArrayTexture* texture, int32_t face, int32_t cubeI
     if (kind == kValidationOk) {
         const MipSpan span =
             LayeredTexture_MipSpan(texture->faceSize, texture->faceSize, uint32_t(texture->format), mip);
-        const uint64_t at = uint64_t(6 * cubeIndex + face) * texture->faceBytes + span.offset;
+        const uint64_t at = (6 * uint64_t(cubeIndex) + uint64_t(face)) * texture->faceBytes + span.offset;
         kind = Inside(at, span.size, texture->totalBytes)
                    ? ReadRegion(texture->block + at, size, size, uint32_t(texture->format), result)
                    : int32_t(kValidationOutOfBounds);

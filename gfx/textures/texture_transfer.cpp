@@ -1,5 +1,6 @@
 #include "gfx/textures/texture_transfer.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/labeled_array.h"
@@ -131,6 +132,8 @@ void CubeArray_Transfer(CubeArrayTexture& c, T& t) {
         t, &c, dataSize,
         [&](uint64_t bytes, uint32_t size) { CubeArrayTexture_PrepareBlock(&c, bytes, size, false); },
         [&] {
+            // A stored cube count past what six faces each can count is no layout.
+            if (c.cubeCount > INT32_MAX / 6) return false;
             return LayoutFits(c.faceSize, c.faceSize, 6 * std::max(c.cubeCount, 0), c.mipCount, c.format,
                               c.faceBytes, c.totalBytes);
         },
