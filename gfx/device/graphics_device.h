@@ -114,8 +114,9 @@ struct DeviceCapabilities {
     uint32_t maxBatchWindowSize = 65536;
     uint32_t batchOffsetAlignment = 256;
     // Buffers and draws.
-    uint32_t capabilityBits = 0;  // bit n: the device has capability n (4, 5: native quad topologies)
-    uint32_t featureBits = 1;     // bit 0: buffers with usage modes of 2 and above
+    uint32_t capabilityBits = 0;    // bit n: the device has capability n (4, 5: native quad topologies)
+    uint32_t featureBits = 1;       // bit 0: buffers with usage modes of 2 and above
+    uint8_t conversionBits = 0x10;  // bit 4: a texture can be drawn into another format and copied
 };
 
 // Render textures and their descriptors: render_texture.h.
