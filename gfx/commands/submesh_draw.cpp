@@ -110,6 +110,27 @@ void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& strea
     if (range.vertexCount != 0) device->DrawStreams(streams, &range, 1, layout);
 }
 
+void DrawMeshNow(const DrawSource* mesh, uint8_t passByte, int32_t subMeshIndex, uint16_t requested) {
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    if (device == nullptr || mesh == nullptr || mesh->mesh == nullptr) return;
+    float world[16];
+    device->GetWorldMatrix(world);
+    device->AnnotateEvent(passByte);
+    const auto drawOne = [&](uint32_t index) {
+        uint32_t layout = 0;
+        DeviceStreamSet streams;
+        DrawRange range;
+        if (DrawArgs_BuildForSubMesh(mesh, device, requested, &layout, &streams, &range, index))
+            DrawArgs_SubmitSubMesh(device, streams, layout, mesh, index);
+    };
+    if (subMeshIndex == -1) {
+        for (uint64_t i = 0; i < mesh->mesh->subMeshCount; ++i) drawOne(uint32_t(i));
+    } else {
+        drawOne(uint32_t(subMeshIndex));
+    }
+    device->SetWorldMatrix(world, 0);
+}
+
 void MeshRecord_ApplyBlendState(GraphicsDevice* device, const SubMeshDrawRecord& record) {
     const uint32_t n = (record.stateByte >> 4) & 3;
     const bool tableA = n == 0 || (record.stateByte & 0x8) != 0;

@@ -59,6 +59,12 @@ bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, 
 void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& streams, uint32_t layout,
                             const DrawSource* source, uint32_t subMeshIndex);
 
+// Draws the mesh at once, outside the render loop: sub-mesh `subMeshIndex`
+// (past the end: the last), or every sub-mesh with -1, with the channels the
+// pass requests. The device's world matrix is kept across the draws and the
+// draws are marked with an event naming the pass.
+void DrawMeshNow(const DrawSource* mesh, uint8_t passByte, int32_t subMeshIndex, uint16_t requested);
+
 // A render-loop record that draws a sub-mesh.
 struct SubMeshDrawRecord {
     const DrawSource* source = nullptr;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <variant>
+#include <vector>
+
 #include "gfx/device/recording_device_testing.h"
 #include "services/log_report.h"
 
@@ -154,6 +158,31 @@ TEST_F(SubMeshDraw, RecordCallbackSetsDataStateAndDraws) {
     }
     g_SubMeshStateTableA[2] = {};
     g_SubMeshStateTableB[2] = {};
+}
+
+TEST_F(SubMeshDraw, DrawMeshNowDrawsTheChosenSubMeshesAndRestoresTheWorldMatrix) {
+    float world[16] = {};
+    for (int i = 0; i < 16; ++i) world[i] = float(i + 1);
+    struct Case {
+        int32_t index;
+        std::vector<uint32_t> firsts;  // first index of each draw, in order
+    };
+    for (const Case& c : {Case{-1, {0, 100}}, Case{0, {0}}, Case{9, {}}}) {
+        SCOPED_TRACE(c.index);
+        device.SetWorldMatrix(world, 0);
+        device.records.clear();
+        DrawMeshNow(&source, 3, c.index, 0x1);
+        ASSERT_FALSE(device.records.empty());
+        const auto* mark = std::get_if<device_call::AnnotateEvent>(&device.records.front().call);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->eventId, 3u);
+        const auto draws = device.Calls<device_call::DrawStreams>();
+        ASSERT_EQ(draws.size(), c.firsts.size());
+        for (size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(draws[i].ranges[0].firstIndex, c.firsts[i]);
+        const auto* restore = std::get_if<device_call::SetWorldMatrix>(&device.records.back().call);
+        ASSERT_NE(restore, nullptr);
+        EXPECT_EQ(std::memcmp(restore->matrix, world, sizeof world), 0);
+    }
 }
 
 }  // namespace
