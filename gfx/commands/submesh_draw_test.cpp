@@ -185,5 +185,42 @@ TEST_F(SubMeshDraw, DrawMeshNowDrawsTheChosenSubMeshesAndRestoresTheWorldMatrix)
     }
 }
 
+int g_updates = 0;
+void CountUpdate(DirectDrawable*) { ++g_updates; }
+
+TEST_F(SubMeshDraw, DirectDrawBindsFourStreamsAddsTheDefaultOneAndUpdatesFirst) {
+    DirectDrawable drawable;
+    drawable.source = source;
+    drawable.source.streamCount = 6;
+    const uint64_t held[6] = {5, 0, 6, 7, 8, 9};
+    std::memcpy(drawable.source.streams, held, sizeof held);
+    DirectDrawable_Update = CountUpdate;
+    struct Case {
+        uint16_t requested;
+        uint64_t header;
+        uint8_t pending, flags;
+        uint32_t streams;  // bound, 0: no draw
+        int updates;
+    };
+    for (const Case& c : {Case{0x1, 0xAB, 0, 1, 4, 0}, Case{0x3, 0xAB, 1, 0, 5, 0},
+                          Case{0x1, 0xAB, 1, 2, 4, 1}, Case{0x1, 0, 1, 1, 0, 1}}) {
+        SCOPED_TRACE(c.requested);
+        drawable.source.header = c.header;
+        drawable.pendingUpdate[1] = c.pending;
+        drawable.updateFlags = c.flags;
+        device.records.clear();
+        g_updates = 0;
+        SubMesh_DrawWithChannels(c.requested, &drawable, 0);
+        EXPECT_EQ(g_updates, c.updates);
+        const auto draws = device.Calls<device_call::DrawStreams>();
+        ASSERT_EQ(draws.size(), c.streams != 0 ? 1u : 0u);
+        if (c.streams == 0) continue;
+        EXPECT_EQ(draws[0].streams.count, c.streams);
+        EXPECT_EQ(draws[0].streams.streams[1], 6u);  // the empty entry is skipped
+        EXPECT_EQ(draws[0].streams.streams[3], 8u);
+    }
+    DirectDrawable_Update = nullptr;
+}
+
 }  // namespace
 }  // namespace orrery
