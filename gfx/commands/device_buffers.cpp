@@ -25,7 +25,60 @@ bool GatedAllowed(GraphicsDevice* device) {
            (g_DeviceBufferSettings.capabilityWord & 0x4000u) != 0 && g_DeviceBufferSettings.gatedBuffers != 0;
 }
 
+// Channel layouts before the mask adjusts them: position, normal, tangent,
+// colour, eight texture coordinates, skin weights and indices.
+constexpr VertexStreamChannelDesc kChannelDefaults[kVertexChannelCount] = {
+    {0, 0, 3, 12}, {0, 0, 3, 12}, {0, 0, 4, 16}, {0, 2, 4, 4}, {0, 0, 2, 8}, {0, 0, 2, 8},  {0, 0, 2, 8},
+    {0, 0, 2, 8},  {0, 0, 2, 8},  {0, 0, 2, 8},  {0, 0, 2, 8}, {0, 0, 2, 8}, {0, 0, 4, 16}, {0, 6, 4, 4}};
+
+// The device when it can hold vertex streams of the usage mode.
+GraphicsDevice* DeviceForStreams(uint32_t usage) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return nullptr;
+    if (UsageAllowed(device, usage)) return device;
+    Refuse("Vertex streams of this usage mode are not supported by the device");
+    return nullptr;
+}
+
+BufferHandle CreateStreams(GraphicsDevice* device, uint32_t channelMask, const void* data, uint64_t bytes,
+                           uint32_t usage, uint32_t flags) {
+    DeviceStreamSet streams;
+    if ((channelMask & (kChannelsOutsideTexCoords | kChannelsTexCoords)) != 0)
+        streams.streams[streams.count++] = device->GetDefaultStream();
+    const VertexStreamDesc desc = VertexStreamDesc_ForMask(channelMask, uint8_t(streams.count));
+    return device->CreateVertexStreams(streams, desc, data, bytes, usage, flags);
+}
+
 }  // namespace
+
+VertexStreamDesc VertexStreamDesc_ForMask(uint32_t channelMask, uint8_t defaultStreamSlot) {
+    VertexStreamDesc desc;
+    for (int c = 0; c < kVertexChannelCount; ++c) {
+        desc.channels[c] = kChannelDefaults[c];
+        if ((channelMask & (1u << c)) == 0) {
+            desc.channels[c].stream = defaultStreamSlot;
+            desc.channels[c].dimension = 0;
+        }
+    }
+    return desc;
+}
+
+BufferHandle VertexStream_Create(uint32_t channelMask, const void* data, uint64_t bytes, uint32_t usage,
+                                 uint32_t flags) {
+    GraphicsDevice* device = DeviceForStreams(usage);
+    if (device == nullptr) return BufferHandle{};
+    if (channelMask == 0) return DeviceBuffer_CreateWithData(data, bytes, usage);
+    return CreateStreams(device, channelMask, data, bytes, usage, flags);
+}
+
+BufferHandle VertexStream_CreateSized(uint32_t channelMask, uint32_t target, int64_t size, uint32_t usage,
+                                      uint32_t flags) {
+    GraphicsDevice* device = DeviceForStreams(usage);
+    if (device == nullptr) return BufferHandle{};
+    if (channelMask == 0) return DeviceBuffer_Create(target, size, usage);
+    if (size <= 0) return Refuse("Vertex streams cannot be empty");
+    return CreateStreams(device, channelMask, nullptr, uint64_t(size), usage, flags);
+}
 
 uint32_t VertexLayout_FillMask(uint32_t key, uint32_t available) {
     uint32_t mask = available;

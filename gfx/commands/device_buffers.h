@@ -86,4 +86,18 @@ BufferHandle DeviceBuffer_CreateGated(uint32_t target, uint64_t size, uint32_t u
 BufferHandle DeviceBuffer_CreateGatedCounted(uint32_t target, uint64_t elementSize, uint64_t count,
                                              uint32_t usage);
 
+// Buffers of vertex streams for the channels of `channelMask`: a usage mode
+// of 2 and above needs the device's feature bit 0 (else an error, null).
+// With mask 0 they are plain buffers; otherwise the device's default stream
+// joins the set when the mask has any channel, for the channels a shader may
+// ask beyond the mask, and each channel's layout goes with the sizes to the
+// device. The first holds `bytes` of `data`, the second `size` zero bytes.
+BufferHandle VertexStream_Create(uint32_t channelMask, const void* data, uint64_t bytes, uint32_t usage,
+                                 uint32_t flags);
+BufferHandle VertexStream_CreateSized(uint32_t channelMask, uint32_t target, int64_t size, uint32_t usage,
+                                      uint32_t flags);
+// Each channel's layout for the mask: present channels as the defaults lay
+// them out in stream 0, absent ones empty and read from `defaultStreamSlot`.
+VertexStreamDesc VertexStreamDesc_ForMask(uint32_t channelMask, uint8_t defaultStreamSlot);
+
 }  // namespace orrery

@@ -111,5 +111,51 @@ TEST_F(DeviceBufferCreate, GatedCreationsNeedTheCapabilityAndASize) {
     EXPECT_EQ(ExpectLastCall<device_call::CreateBuffer>(device).size, 64u);
 }
 
+TEST_F(DeviceBufferCreate, VertexStreamsCarryTheDefaultStreamAndTheChannelLayout) {
+    const uint8_t bytes[24] = {1, 2, 3};
+    const BufferHandle withData = VertexStream_Create(0x0011, bytes, sizeof bytes, 1, 7);
+    ASSERT_FALSE(withData.IsNull());
+    const auto created = ExpectLastCall<device_call::CreateVertexStreams>(device);
+    ASSERT_EQ(created.streams.count, 1u);
+    ExpectCallCount<device_call::GetDefaultStream>(device, 1);
+    EXPECT_NE(created.streams.streams[0], 0u);
+    EXPECT_TRUE(created.hasData);
+    EXPECT_EQ(created.bytes, sizeof bytes);
+    EXPECT_EQ(created.flags, 7u);
+    // Present channels keep their layout in stream 0; absent ones read the
+    // default stream.
+    EXPECT_EQ(created.desc.channels[0].dimension, 3);
+    EXPECT_EQ(created.desc.channels[4].stream, 0);
+    EXPECT_EQ(created.desc.channels[1].dimension, 0);
+    EXPECT_EQ(created.desc.channels[1].stream, 1);
+
+    ASSERT_FALSE(VertexStream_CreateSized(0x1, 0, 96, 0, 0).IsNull());
+    EXPECT_FALSE(ExpectLastCall<device_call::CreateVertexStreams>(device).hasData);
+    EXPECT_EQ(ExpectLastCall<device_call::CreateVertexStreams>(device).bytes, 96u);
+}
+
+TEST_F(DeviceBufferCreate, VertexStreamsWithoutChannelsArePlainBuffersAndUsageIsChecked) {
+    const uint8_t bytes[8] = {};
+    ASSERT_FALSE(VertexStream_Create(0, bytes, sizeof bytes, 0, 0).IsNull());
+    ASSERT_FALSE(VertexStream_CreateSized(0, 0, 64, 0, 0).IsNull());
+    ExpectCallCount<device_call::CreateVertexStreams>(device, 0);
+    ExpectCallCount<device_call::CreateBuffer>(device, 2);
+
+    device.config.capabilities.featureBits = 0;
+    for (uint32_t mask : {0u, 0x11u}) {
+        SCOPED_TRACE(mask);
+        LogCapture log;
+        EXPECT_TRUE(VertexStream_Create(mask, bytes, sizeof bytes, 2, 0).IsNull());
+        EXPECT_TRUE(VertexStream_CreateSized(mask, 0, 64, 3, 0).IsNull());
+        EXPECT_EQ(log.Count(), 2u);
+        EXPECT_TRUE(log.Contains("usage mode"));
+    }
+    device.config.capabilities.featureBits = 1;
+    LogCapture log;
+    EXPECT_TRUE(VertexStream_CreateSized(0x1, 0, 0, 0, 0).IsNull());
+    EXPECT_TRUE(log.Contains("empty"));
+    ExpectCallCount<device_call::CreateVertexStreams>(device, 0);
+}
+
 }  // namespace
 }  // namespace orrery

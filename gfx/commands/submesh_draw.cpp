@@ -1,5 +1,6 @@
 #include "gfx/commands/submesh_draw.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -48,6 +49,16 @@ void ApplyVariant(DrawRange* range, const SubMeshDrawData& mesh, const SubMeshRe
 
 int LowestChannel(uint32_t mask) { return mask == 0 ? 32 : std::countr_zero(mask); }
 
+// Whether the requested channels beyond the available ones are read from the
+// device's default stream.
+bool NeedsDefaultStream(uint16_t requested, uint32_t available) {
+    const uint32_t missing = uint32_t(int32_t(int16_t(requested))) & ~available;
+    const uint32_t missingTex = missing & kChannelsTexCoords, presentTex = available & kChannelsTexCoords;
+    return missing != 0 &&
+           ((missing & kChannelsOutsideTexCoords) != 0 ||
+            (missingTex != 0 && (presentTex == 0 || LowestChannel(missingTex) < LowestChannel(presentTex))));
+}
+
 }  // namespace
 
 void DrawRange_SetSubMesh(DrawRange* range, uint32_t topology, uint32_t firstIndex, uint32_t indexCount,
@@ -74,13 +85,7 @@ bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, 
     uint32_t available = 0;
     for (const VertexLayoutSet* data : source->vertexData)
         if (data != nullptr) available |= data->channelMask;
-    const uint32_t missing = uint32_t(int32_t(int16_t(requested))) & ~available;
-    const uint32_t missingTex = missing & kChannelsTexCoords, presentTex = available & kChannelsTexCoords;
-    const bool needsDefault =
-        missing != 0 &&
-        ((missing & kChannelsOutsideTexCoords) != 0 ||
-         (missingTex != 0 && (presentTex == 0 || LowestChannel(missingTex) < LowestChannel(presentTex))));
-    if (needsDefault) {
+    if (NeedsDefaultStream(requested, available)) {
         // The set holds eight streams; a full set cannot take the default one.
         if (outStreams->count >= kDeviceStreamSetCapacity) {
             LogReport_Simple("Sub-mesh draw: no room for the default vertex stream", __FILE__, __LINE__);
@@ -108,6 +113,49 @@ void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& strea
     FillRange(&range, sub, HasQuadCapability(device));
     ApplyVariant(&range, *mesh, sub, subMeshIndex, 0);
     if (range.vertexCount != 0) device->DrawStreams(streams, &range, 1, layout);
+}
+
+void (*DirectDrawable_Update)(DirectDrawable* drawable) = nullptr;
+
+void SubMesh_DrawWithChannels(uint16_t requested, DirectDrawable* drawable, uint32_t subMeshIndex) {
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    if (device == nullptr || drawable == nullptr) return;
+    if ((drawable->pendingUpdate[0] != 0 || drawable->pendingUpdate[1] != 0) &&
+        (drawable->updateFlags & 0x3) != 0 && DirectDrawable_Update != nullptr)
+        DirectDrawable_Update(drawable);
+    const DrawSource& source = drawable->source;
+    DeviceStreamSet streams;
+    streams.header = source.header;
+    const uint32_t held = std::min(source.streamCount, kDeviceStreamSetCapacity);
+    for (uint32_t i = 0; i < held && streams.count < 4; ++i)
+        if (source.streams[i] != 0) streams.streams[streams.count++] = source.streams[i];
+    VertexLayoutSet none;  // without vertex data every channel is missing
+    VertexLayoutSet* vertexData = source.vertexData[0] != nullptr ? source.vertexData[0] : &none;
+    if (NeedsDefaultStream(requested, vertexData->channelMask))
+        streams.streams[streams.count++] = device->GetDefaultStream();
+    const uint32_t layout = VertexLayout_ForMissingChannels(vertexData, device, requested);
+    if (streams.header != 0) DrawArgs_SubmitSubMesh(device, streams, layout, &source, subMeshIndex);
+}
+
+void DrawMeshNow(const DrawSource* mesh, uint8_t passByte, int32_t subMeshIndex, uint16_t requested) {
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    if (device == nullptr || mesh == nullptr || mesh->mesh == nullptr) return;
+    float world[16];
+    device->GetWorldMatrix(world);
+    device->AnnotateEvent(passByte);
+    const auto drawOne = [&](uint32_t index) {
+        uint32_t layout = 0;
+        DeviceStreamSet streams;
+        DrawRange range;
+        if (DrawArgs_BuildForSubMesh(mesh, device, requested, &layout, &streams, &range, index))
+            DrawArgs_SubmitSubMesh(device, streams, layout, mesh, index);
+    };
+    if (subMeshIndex == -1) {
+        for (uint64_t i = 0; i < mesh->mesh->subMeshCount; ++i) drawOne(uint32_t(i));
+    } else {
+        drawOne(uint32_t(subMeshIndex));
+    }
+    device->SetWorldMatrix(world, 0);
 }
 
 void MeshRecord_ApplyBlendState(GraphicsDevice* device, const SubMeshDrawRecord& record) {

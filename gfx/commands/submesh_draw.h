@@ -59,6 +59,27 @@ bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, 
 void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& streams, uint32_t layout,
                             const DrawSource* source, uint32_t subMeshIndex);
 
+// A drawable drawn directly: its draw source (at most four of its streams
+// are bound) and whether it must be brought up to date first.
+struct DirectDrawable {
+    DrawSource source;
+    uint8_t pendingUpdate[2] = {};
+    uint8_t updateFlags = 0;  // bits 0 and 1: kinds of update that must run before a draw
+};
+// Brings the drawable up to date; set by the layer that owns drawables
+// (null: nothing to update).
+extern void (*DirectDrawable_Update)(DirectDrawable* drawable);
+// Draws one sub-mesh of the drawable with the requested channels, the
+// default stream added for channels its vertex data lacks; nothing without
+// a stream header.
+void SubMesh_DrawWithChannels(uint16_t requested, DirectDrawable* drawable, uint32_t subMeshIndex);
+
+// Draws the mesh at once, outside the render loop: sub-mesh `subMeshIndex`
+// (past the end: the last), or every sub-mesh with -1, with the channels the
+// pass requests. The device's world matrix is kept across the draws and the
+// draws are marked with an event naming the pass.
+void DrawMeshNow(const DrawSource* mesh, uint8_t passByte, int32_t subMeshIndex, uint16_t requested);
+
 // A render-loop record that draws a sub-mesh.
 struct SubMeshDrawRecord {
     const DrawSource* source = nullptr;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <variant>
+#include <vector>
+
 #include "gfx/device/recording_device_testing.h"
 #include "services/log_report.h"
 
@@ -154,6 +158,68 @@ TEST_F(SubMeshDraw, RecordCallbackSetsDataStateAndDraws) {
     }
     g_SubMeshStateTableA[2] = {};
     g_SubMeshStateTableB[2] = {};
+}
+
+TEST_F(SubMeshDraw, DrawMeshNowDrawsTheChosenSubMeshesAndRestoresTheWorldMatrix) {
+    float world[16] = {};
+    for (int i = 0; i < 16; ++i) world[i] = float(i + 1);
+    struct Case {
+        int32_t index;
+        std::vector<uint32_t> firsts;  // first index of each draw, in order
+    };
+    for (const Case& c : {Case{-1, {0, 100}}, Case{0, {0}}, Case{9, {}}}) {
+        SCOPED_TRACE(c.index);
+        device.SetWorldMatrix(world, 0);
+        device.records.clear();
+        DrawMeshNow(&source, 3, c.index, 0x1);
+        ASSERT_FALSE(device.records.empty());
+        const auto* mark = std::get_if<device_call::AnnotateEvent>(&device.records.front().call);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->eventId, 3u);
+        const auto draws = device.Calls<device_call::DrawStreams>();
+        ASSERT_EQ(draws.size(), c.firsts.size());
+        for (size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(draws[i].ranges[0].firstIndex, c.firsts[i]);
+        const auto* restore = std::get_if<device_call::SetWorldMatrix>(&device.records.back().call);
+        ASSERT_NE(restore, nullptr);
+        EXPECT_EQ(std::memcmp(restore->matrix, world, sizeof world), 0);
+    }
+}
+
+int g_updates = 0;
+void CountUpdate(DirectDrawable*) { ++g_updates; }
+
+TEST_F(SubMeshDraw, DirectDrawBindsFourStreamsAddsTheDefaultOneAndUpdatesFirst) {
+    DirectDrawable drawable;
+    drawable.source = source;
+    drawable.source.streamCount = 6;
+    const uint64_t held[6] = {5, 0, 6, 7, 8, 9};
+    std::memcpy(drawable.source.streams, held, sizeof held);
+    DirectDrawable_Update = CountUpdate;
+    struct Case {
+        uint16_t requested;
+        uint64_t header;
+        uint8_t pending, flags;
+        uint32_t streams;  // bound, 0: no draw
+        int updates;
+    };
+    for (const Case& c : {Case{0x1, 0xAB, 0, 1, 4, 0}, Case{0x3, 0xAB, 1, 0, 5, 0},
+                          Case{0x1, 0xAB, 1, 2, 4, 1}, Case{0x1, 0, 1, 1, 0, 1}}) {
+        SCOPED_TRACE(c.requested);
+        drawable.source.header = c.header;
+        drawable.pendingUpdate[1] = c.pending;
+        drawable.updateFlags = c.flags;
+        device.records.clear();
+        g_updates = 0;
+        SubMesh_DrawWithChannels(c.requested, &drawable, 0);
+        EXPECT_EQ(g_updates, c.updates);
+        const auto draws = device.Calls<device_call::DrawStreams>();
+        ASSERT_EQ(draws.size(), c.streams != 0 ? 1u : 0u);
+        if (c.streams == 0) continue;
+        EXPECT_EQ(draws[0].streams.count, c.streams);
+        EXPECT_EQ(draws[0].streams.streams[1], 6u);  // the empty entry is skipped
+        EXPECT_EQ(draws[0].streams.streams[3], 8u);
+    }
+    DirectDrawable_Update = nullptr;
 }
 
 }  // namespace

@@ -549,6 +549,14 @@ inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     ORRERY_CHECK(!d.DrawStreams(streams, ranges, 0, 1));
     streams.count = 9;
     ORRERY_CHECK(!d.DrawStreams(streams, ranges, 1, 1));
+    // Vertex stream buffers need a size.
+    streams.count = 1;
+    const VertexStreamDesc streamDesc{};
+    const BufferHandle streamBuffer =
+        d.CreateVertexStreams(streams, streamDesc, perDraw, sizeof perDraw, 0, 0);
+    ORRERY_CHECK(!streamBuffer.IsNull());
+    ORRERY_CHECK(d.CreateVertexStreams(streams, streamDesc, nullptr, 0, 0, 0).IsNull());
+    ORRERY_CHECK(d.DestroyBuffer(streamBuffer));
     ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 3, ranges, 1, 1));
     ORRERY_CHECK(d.DestroyBuffer(ib));
     ORRERY_CHECK(!d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 1, 1));

@@ -1192,6 +1192,25 @@ struct GetDefaultStream {
     template <class F>
     void Fields(F&&) const {}
 };
+struct CreateVertexStreams {
+    ORRERY_DEVICE_RECORD(CreateVertexStreams);
+    DeviceStreamSet streams;
+    VertexStreamDesc desc;
+    bool hasData = false;
+    uint64_t bytes = 0;
+    uint32_t usage = 0;
+    uint32_t flags = 0;
+    BufferHandle result;
+    template <class F>
+    void Fields(F&& f) const {
+        f("count", streams.count);
+        f("hasData", hasData);
+        f("bytes", bytes);
+        f("usage", usage);
+        f("flags", flags);
+        f("result", result);
+    }
+};
 struct DrawStreams {
     ORRERY_DEVICE_RECORD(DrawStreams);
     DeviceStreamSet streams;
@@ -1251,7 +1270,7 @@ using DeviceRecord = std::variant<
     device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
     device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
     device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
-    device_call::GetDefaultStream, device_call::DrawStreams>;
+    device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

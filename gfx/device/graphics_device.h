@@ -114,8 +114,9 @@ struct DeviceCapabilities {
     uint32_t maxBatchWindowSize = 65536;
     uint32_t batchOffsetAlignment = 256;
     // Buffers and draws.
-    uint32_t capabilityBits = 0;  // bit n: the device has capability n (4, 5: native quad topologies)
-    uint32_t featureBits = 1;     // bit 0: buffers with usage modes of 2 and above
+    uint32_t capabilityBits = 0;    // bit n: the device has capability n (4, 5: native quad topologies)
+    uint32_t featureBits = 1;       // bit 0: buffers with usage modes of 2 and above
+    uint8_t conversionBits = 0x10;  // bit 4: a texture can be drawn into another format and copied
 };
 
 // Render textures and their descriptors: render_texture.h.
@@ -226,6 +227,20 @@ static_assert(sizeof(DrawRange) == 32);
 // The vertex streams of one draw as the device takes them: a header word,
 // the stream count and up to eight stream words.
 inline constexpr uint32_t kDeviceStreamSetCapacity = 8;
+
+// How one of the 14 vertex channels of a vertex stream buffer is laid out:
+// the stream it is read from, its format, its component count (0: absent)
+// and its packed byte size.
+struct VertexStreamChannelDesc {
+    uint8_t stream = 0;
+    uint8_t format = 0;
+    uint8_t dimension = 0;
+    uint8_t packedSize = 0;
+};
+struct VertexStreamDesc {
+    VertexStreamChannelDesc channels[14];
+};
+static_assert(sizeof(VertexStreamDesc) == 56);
 struct DeviceStreamSet {
     uint64_t header = 0;
     uint32_t count = 0;
@@ -447,6 +462,12 @@ public:
     // The stream that supplies default values for vertex channels a mesh
     // lacks (never 0).
     virtual uint64_t GetDefaultStream() = 0;
+    // A buffer of `bytes` vertex bytes laid out as the description says (its
+    // first `bytes` of `data`, zeros without data), drawn together with the
+    // set's streams; null for a size of 0 or past the buffer limit.
+    virtual BufferHandle CreateVertexStreams(const DeviceStreamSet& streams, const VertexStreamDesc& desc,
+                                             const void* data, uint64_t bytes, uint32_t usage,
+                                             uint32_t flags) = 0;
     // Draws each range from the streams in the vertex layout. False, nothing
     // drawn, without ranges, with no stream or more streams than the set holds.
     virtual bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,

@@ -741,6 +741,23 @@ uint64_t RecordingGraphicsDevice::GetDefaultStream() {
     return kDefaultStream;
 }
 
+BufferHandle RecordingGraphicsDevice::CreateVertexStreams(const DeviceStreamSet& streams,
+                                                          const VertexStreamDesc& desc, const void* data,
+                                                          uint64_t bytes, uint32_t usage, uint32_t flags) {
+    BufferHandle result{};
+    if (bytes > 0 && bytes <= kMaxBufferBytes) {
+        Buffer b;
+        b.usage = usage;
+        b.bytes.assign(bytes, 0);
+        if (data != nullptr) std::memcpy(b.bytes.data(), data, bytes);
+        result = buffers_.Add(std::move(b));
+    } else {
+        ReportError("CreateVertexStreams: invalid buffer size " + std::to_string(bytes));
+    }
+    Push(device_call::CreateVertexStreams{streams, desc, data != nullptr, bytes, usage, flags, result});
+    return result;
+}
+
 bool RecordingGraphicsDevice::DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges,
                                           uint32_t rangeCount, uint32_t layout) {
     device_call::DrawStreams record{streams, {}, layout, false};

@@ -197,6 +197,9 @@ public:
     bool Draw(const DeviceDrawDesc& draw) override;
 
     uint64_t GetDefaultStream() override;
+    BufferHandle CreateVertexStreams(const DeviceStreamSet& streams, const VertexStreamDesc& desc,
+                                     const void* data, uint64_t bytes, uint32_t usage,
+                                     uint32_t flags) override;
     bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,
                      uint32_t layout) override;
     // The recording device's default stream word.
