@@ -13,9 +13,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "core/dense_hash.h"
+#include "core/futex_mutex.h"
 #include "core/labeled_array.h"
 #include "core/lock_free_stack.h"
 #include "core/rw_lock.h"
@@ -80,7 +80,7 @@ struct BatchDataCache {
     LabeledArray<BatchDataRecord*> stale;  // freed at the next release processing
     LockFreeStack outputs{};
     std::atomic<uint8_t> draining{0};
-    std::mutex poolLock;
+    FutexMutex poolLock;
     LabeledArray<WorkerOutput*> pool;
     RemovedBatchFilter current{0, 0, 0, nullptr};
 };
