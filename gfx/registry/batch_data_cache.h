@@ -98,6 +98,23 @@ void HandleRegistry_PushOutput(HandleRegistry* registry, WorkerOutput* output);
 const BatchDataRecord* HandleRegistry_WorkerLookup(WorkerOutput* output, uint32_t batch, uint32_t variant,
                                                    const BatchDataRequest& request);
 
+// What worker jobs read of every registry at once: per place of the registry
+// list, the registry (its cache read-locked, holder counted), its newest
+// snapshot (likewise, or null) and a copy of its newest removed filter
+// (zeros without one). Empty places give null and zeros. Taken on the main
+// thread; a registry's merge and destruction wait until the capture is
+// released, so it must be released once its jobs have finished.
+struct RegistryCapture {
+    uint32_t count;
+    HandleRegistry** registries;
+    CacheSnapshot** snapshots;
+    RemovedBatchFilter* filters;
+};
+// Null when no registry exists.
+RegistryCapture* HandleRegistry_CaptureAll();
+// Drops the locks and holder counts and frees the capture; null does nothing.
+void RegistryCapture_Release(RegistryCapture* capture);
+
 // Main thread.
 void HandleRegistry_DrainWorkerOutputs(HandleRegistry* registry);
 void HandleRegistry_DrainAll();

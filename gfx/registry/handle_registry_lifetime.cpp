@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -264,6 +265,79 @@ bool HandleRegistry_CombinedBounds(RegistryVector3* min, RegistryVector3* max) {
     *min = box.min;
     *max = box.max;
     return box.any;
+}
+
+namespace {
+
+constexpr uint16_t kCaptureLabel = 2;
+
+void* CaptureArray(size_t bytes) {
+    void* memory = MemoryLabel_Allocate(bytes, 16, kCaptureLabel, __FILE__, __LINE__);
+    std::memset(memory, 0, bytes);
+    return memory;
+}
+
+void HoldForReading(CacheSnapshot* snapshot) {
+    RwLock64_ReadLock(&snapshot->lock);
+    snapshot->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DropHold(CacheSnapshot* snapshot) {
+    snapshot->holders.fetch_sub(1, std::memory_order_relaxed);
+    RwLock64_ReadUnlock(&snapshot->lock);
+}
+
+}  // namespace
+
+RegistryCapture* HandleRegistry_CaptureAll() {
+    RegistryList& list = List();
+    FutexMutexLock lock(list.lock);
+    if (list.liveCount == 0) return nullptr;
+    const auto count = static_cast<uint32_t>(list.places.size());
+    auto* capture = static_cast<RegistryCapture*>(CaptureArray(sizeof(RegistryCapture)));
+    capture->count = count;
+    capture->registries = static_cast<HandleRegistry**>(CaptureArray(sizeof(HandleRegistry*) * count));
+    capture->snapshots = static_cast<CacheSnapshot**>(CaptureArray(sizeof(CacheSnapshot*) * count));
+    capture->filters = static_cast<RemovedBatchFilter*>(CaptureArray(sizeof(RemovedBatchFilter) * count));
+    for (uint32_t place = 0; place < count; ++place) {
+        HandleRegistry* registry = list.places[place];
+        if (registry == nullptr) continue;
+        BatchDataCache* cache = registry->batchCache;
+        capture->registries[place] = registry;
+        HoldForReading(&cache->cache);
+        // The filter list goes at the next merge, which this capture holds
+        // off only while it lives: the jobs get their own copy of the bits.
+        if (cache->filters.count != 0) {
+            const RemovedBatchFilter& newest = cache->filters[cache->filters.count - 1];
+            RemovedBatchFilter copy = newest;
+            if (newest.bits != nullptr) {
+                const size_t bytes = ((size_t{newest.highest} - newest.lowest + 1 + 63) / 64) * 8;
+                copy.bits = static_cast<uint64_t*>(CaptureArray(bytes));
+                std::memcpy(copy.bits, newest.bits, bytes);
+            }
+            capture->filters[place] = copy;
+        }
+        if (cache->snapshots.count != 0) {
+            CacheSnapshot* snapshot = cache->snapshots[cache->snapshots.count - 1];
+            HoldForReading(snapshot);
+            capture->snapshots[place] = snapshot;
+        }
+    }
+    return capture;
+}
+
+void RegistryCapture_Release(RegistryCapture* capture) {
+    if (capture == nullptr) return;
+    for (uint32_t place = 0; place < capture->count; ++place) {
+        if (capture->snapshots[place] != nullptr) DropHold(capture->snapshots[place]);
+        if (capture->registries[place] != nullptr) DropHold(&capture->registries[place]->batchCache->cache);
+        if (capture->filters[place].bits != nullptr)
+            MemoryLabel_Release(capture->filters[place].bits, kCaptureLabel, __FILE__, __LINE__);
+    }
+    MemoryLabel_Release(capture->registries, kCaptureLabel, __FILE__, __LINE__);
+    MemoryLabel_Release(capture->snapshots, kCaptureLabel, __FILE__, __LINE__);
+    MemoryLabel_Release(capture->filters, kCaptureLabel, __FILE__, __LINE__);
+    MemoryLabel_Release(capture, kCaptureLabel, __FILE__, __LINE__);
 }
 
 uint32_t HandleRegistryList_PlaceCount() {
