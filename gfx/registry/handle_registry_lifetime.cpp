@@ -28,7 +28,8 @@ struct RegistryList {
     std::vector<HandleRegistry*> places;
     uint32_t liveCount = 0;
     // The device the end-of-frame callback was added to, while any registry
-    // lives; the last registry to go takes the callback off again.
+    // lives; the last registry to go takes the callback off again. Touched
+    // only where registries are created and destroyed (the main thread).
     GraphicsDevice* hookedDevice = nullptr;
 };
 
@@ -129,13 +130,17 @@ HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
     HandleRegistry_PushFrameRecord(registry);
 
     RegistryList& list = List();
-    FutexMutexLock lock(list.lock);
-    size_t place = 0;
-    while (place < list.places.size() && list.places[place] != nullptr) ++place;
-    if (place == list.places.size()) list.places.push_back(nullptr);
-    list.places[place] = registry;
-    registry->placeIndex = static_cast<int32_t>(place);
-    ++list.liveCount;
+    {
+        FutexMutexLock lock(list.lock);
+        size_t place = 0;
+        while (place < list.places.size() && list.places[place] != nullptr) ++place;
+        if (place == list.places.size()) list.places.push_back(nullptr);
+        list.places[place] = registry;
+        registry->placeIndex = static_cast<int32_t>(place);
+        ++list.liveCount;
+    }
+    // Outside the list lock: the device may hold its own callback lock while
+    // the callback takes the list lock.
     if (list.hookedDevice == nullptr) {
         GraphicsDevice* device = GetGraphicsDevice();
         if (device != nullptr && device->AddFrameCallback(&HandleRegistry_OnEndOfFrame, nullptr))
@@ -185,17 +190,19 @@ void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry) {
 
 void HandleRegistry_Destroy(HandleRegistry* registry) {
     if (registry == nullptr) return;
+    RegistryList& list = List();
+    bool lastOne = false;
     {
-        RegistryList& list = List();
         FutexMutexLock lock(list.lock);
         if (registry->placeIndex >= 0 && static_cast<size_t>(registry->placeIndex) < list.places.size() &&
             list.places[registry->placeIndex] == registry) {
             list.places[registry->placeIndex] = nullptr;
-            if (--list.liveCount == 0 && list.hookedDevice != nullptr) {
-                list.hookedDevice->RemoveFrameCallback(&HandleRegistry_OnEndOfFrame, nullptr);
-                list.hookedDevice = nullptr;
-            }
+            lastOne = --list.liveCount == 0;
         }
+    }
+    if (lastOne && list.hookedDevice != nullptr) {
+        list.hookedDevice->RemoveFrameCallback(&HandleRegistry_OnEndOfFrame, nullptr);
+        list.hookedDevice = nullptr;
     }
     HandleRegistry_ReleaseNativeObjects(registry);
     registry->~HandleRegistry();
