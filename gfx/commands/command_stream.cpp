@@ -1,10 +1,10 @@
 #include "gfx/commands/command_stream.h"
 
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <unordered_map>
 
+#include "core/futex_mutex.h"
 #include "gfx/device/gpu_buffer_block.h"
 #include "objects/engine_object.h"
 #include "scripting/utf16_text.h"
@@ -152,7 +152,7 @@ int32_t PropertyBlockCopy_Add(CommandStream* list, const PropertyBlock* block) {
 namespace {
 
 struct RetainedObjectTable {
-    std::mutex mutex;
+    FutexMutex mutex;
     std::unordered_map<uint32_t, RetainedObject*> objects;
 };
 RetainedObjectTable* g_RetainedObjects = nullptr;
@@ -174,7 +174,7 @@ bool RetainedObjectTable_Exists() { return g_RetainedObjects != nullptr; }
 
 RetainedObject* RetainedObject_Acquire(uint32_t index) {
     if (g_RetainedObjects == nullptr) return nullptr;
-    std::lock_guard<std::mutex> lock(g_RetainedObjects->mutex);
+    FutexMutexLock lock(g_RetainedObjects->mutex);
     RetainedObject*& slot = g_RetainedObjects->objects[index];
     if (slot == nullptr) {
         void* memory = MemoryLabel_Allocate(sizeof(RetainedObject), alignof(RetainedObject),

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/compare_exchange_128.h"
+#include "core/futex_mutex.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/registry/handle_registry.h"
 
@@ -162,7 +163,7 @@ WorkerOutput* HandleRegistry_AcquireOutput(HandleRegistry* registry) {
     WorkerOutput* output = nullptr;
     RemovedBatchFilter filter;
     {
-        std::lock_guard<std::mutex> lock(cache->poolLock);
+        FutexMutexLock lock(cache->poolLock);
         if (cache->pool.count != 0) {
             output = cache->pool[cache->pool.count - 1];
             --cache->pool.count;
@@ -230,7 +231,7 @@ void HandleRegistry_DrainWorkerOutputs(HandleRegistry* registry) {
         }
         ResetOutput(output);
         {
-            std::lock_guard<std::mutex> lock(cache->poolLock);
+            FutexMutexLock lock(cache->poolLock);
             LabeledArray_PushBack(cache->pool, output);
         }
         output = next;
@@ -256,7 +257,7 @@ void HandleRegistry_FlushDeferred(HandleRegistry* registry) {
     RwLock64_WriteLock(&cache->cache.lock);
     cache->cache.valid.store(0, std::memory_order_release);
     {
-        std::lock_guard<std::mutex> lock(sets.lock);
+        FutexMutexLock lock(sets.lock);
         // Data of removed and of re-added batches is out of date.
         for (auto& bucket : cache->cache.records) {
             const uint32_t batch = BatchDataKey_Batch(bucket.key);
@@ -270,7 +271,7 @@ void HandleRegistry_FlushDeferred(HandleRegistry* registry) {
     FreeFilters(cache);
     if (cache->snapshots.count != 0) {
         CacheSnapshot* newest = cache->snapshots[cache->snapshots.count - 1];
-        std::lock_guard<std::mutex> lock(sets.lock);
+        FutexMutexLock lock(sets.lock);
         for (auto& bucket : newest->records) {
             const bool removed = sets.removed.Find(BatchDataKey_Batch(bucket.key)) != sets.removed.End();
             if (removed || cache->cache.records.Find(bucket.key) != cache->cache.records.End())
@@ -292,7 +293,7 @@ void HandleRegistry_PublishRemovedFilter() {
             HandleRegistryBatchSets& sets = registry->batchSets;
             RemovedBatchFilter current{0, 0, 0, nullptr};
             {
-                std::lock_guard<std::mutex> lock(sets.lock);
+                FutexMutexLock lock(sets.lock);
                 const uint32_t newestCount =
                     cache->filters.count != 0 ? cache->filters[cache->filters.count - 1].count : 0;
                 if (sets.removed.count != 0 && sets.removed.count != newestCount) {
@@ -309,7 +310,7 @@ void HandleRegistry_PublishRemovedFilter() {
                     LabeledArray_PushBack(cache->filters, current);
                 }
             }
-            std::lock_guard<std::mutex> lock(cache->poolLock);
+            FutexMutexLock lock(cache->poolLock);
             cache->current = current;
         },
         nullptr);

@@ -13,9 +13,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "core/dense_hash.h"
+#include "core/futex_mutex.h"
 #include "core/labeled_array.h"
 #include "core/lock_free_stack.h"
 #include "core/rw_lock.h"
@@ -80,7 +80,7 @@ struct BatchDataCache {
     LabeledArray<BatchDataRecord*> stale;  // freed at the next release processing
     LockFreeStack outputs{};
     std::atomic<uint8_t> draining{0};
-    std::mutex poolLock;
+    FutexMutex poolLock;
     LabeledArray<WorkerOutput*> pool;
     RemovedBatchFilter current{0, 0, 0, nullptr};
 };
@@ -97,6 +97,23 @@ void HandleRegistry_PushOutput(HandleRegistry* registry, WorkerOutput* output);
 // recorded in the output (once per key).
 const BatchDataRecord* HandleRegistry_WorkerLookup(WorkerOutput* output, uint32_t batch, uint32_t variant,
                                                    const BatchDataRequest& request);
+
+// What worker jobs read of every registry at once: per place of the registry
+// list, the registry (its cache read-locked, holder counted), its newest
+// snapshot (likewise, or null) and a copy of its newest removed filter
+// (zeros without one). Empty places give null and zeros. Taken on the main
+// thread; a registry's merge and destruction wait until the capture is
+// released, so it must be released once its jobs have finished.
+struct RegistryCapture {
+    uint32_t count;
+    HandleRegistry** registries;
+    CacheSnapshot** snapshots;
+    RemovedBatchFilter* filters;
+};
+// Null when no registry exists.
+RegistryCapture* HandleRegistry_CaptureAll();
+// Drops the locks and holder counts and frees the capture; null does nothing.
+void RegistryCapture_Release(RegistryCapture* capture);
 
 // Main thread.
 void HandleRegistry_DrainWorkerOutputs(HandleRegistry* registry);

@@ -91,5 +91,55 @@ TEST_F(BatchCacheTest, RemovedFiltersHideBatchesFromWorkers) {
     EXPECT_EQ(HandleRegistry_CachedRecord(registry, batch, 0), nullptr);
 }
 
+// A capture must keep each registry's data readable for the jobs that got it:
+// the merge may not free a snapshot under them, and their filter must not be
+// the list entry the merge frees. Releasing gives every hold back.
+TEST_F(BatchCacheTest, ACaptureHoldsEveryRegistryUntilItIsReleased) {
+    HandleRegistry* other = HandleRegistry_Create(nullptr, 0);
+    HandleRegistry* gone = HandleRegistry_Create(nullptr, 0);
+    const int32_t gonePlace = gone->placeIndex;
+    HandleRegistry_Destroy(gone);
+    EXPECT_EQ(Ask(2), nullptr);
+    HandleRegistry_DrainWorkerOutputs(registry);  // a published snapshot
+    HandleRegistry_RemoveBatch(registry, batch);
+    HandleRegistry_PublishRemovedFilter();
+    BatchDataCache* cache = registry->batchCache;
+    ASSERT_EQ(cache->snapshots.count, 1u);
+    ASSERT_EQ(cache->filters.count, 1u);
+    CacheSnapshot* snapshot = cache->snapshots[0];
+
+    RegistryCapture* capture = HandleRegistry_CaptureAll();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(capture->count, HandleRegistryList_PlaceCount());
+    const uint32_t place = registry->placeIndex;
+    EXPECT_EQ(capture->registries[place], registry);
+    EXPECT_EQ(capture->snapshots[place], snapshot);
+    EXPECT_EQ(capture->registries[gonePlace], nullptr);
+    EXPECT_EQ(capture->snapshots[gonePlace], nullptr);
+    EXPECT_EQ(capture->filters[gonePlace].count, 0u);
+    EXPECT_EQ(capture->registries[other->placeIndex], other);
+    EXPECT_EQ(capture->snapshots[other->placeIndex], nullptr);  // no snapshot, no filter
+    EXPECT_EQ(capture->filters[other->placeIndex].bits, nullptr);
+    for (CacheSnapshot* held : {&cache->cache, snapshot}) {
+        EXPECT_EQ(held->holders.load(), 1);
+        EXPECT_EQ(RwLock64_Readers(held->lock.state.load()), 1u);
+    }
+    const RemovedBatchFilter& copy = capture->filters[place];
+    EXPECT_NE(copy.bits, cache->filters[0].bits);
+    EXPECT_TRUE(RemovedBatchFilter_Contains(copy, batch));
+
+    RegistryCapture_Release(capture);
+    for (CacheSnapshot* held : {&cache->cache, snapshot}) {
+        EXPECT_EQ(held->holders.load(), 0);
+        EXPECT_EQ(held->lock.state.load(), 0u);
+    }
+    HandleRegistry_FlushDeferred(registry);  // would wait forever on a hold left behind
+    HandleRegistry_Destroy(other);
+    HandleRegistry_Destroy(registry);
+    registry = nullptr;
+    EXPECT_EQ(HandleRegistry_CaptureAll(), nullptr);  // no registry left
+    RegistryCapture_Release(nullptr);
+}
+
 }  // namespace
 }  // namespace orrery

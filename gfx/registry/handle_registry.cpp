@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/futex_mutex.h"
 #include "core/instance_id_lock.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/shared_vertex_data.h"
@@ -258,7 +259,7 @@ void HandleRegistry_AddBatch(HandleRegistry* registry, uint32_t* outHandle, cons
                          [](const BatchPair& a, const BatchPair& b) { return a.key < b.key; });
     }
     {
-        std::lock_guard<std::mutex> lock(registry->batchSets.lock);
+        FutexMutexLock lock(registry->batchSets.lock);
         registry->batchSets.live.FindOrInsert(handle);
         registry->batchSets.added.FindOrInsert(handle);
     }
@@ -267,7 +268,7 @@ void HandleRegistry_AddBatch(HandleRegistry* registry, uint32_t* outHandle, cons
 
 void HandleRegistry_RemoveBatch(HandleRegistry* registry, uint32_t handle) {
     HandleRegistryBatchSets& sets = registry->batchSets;
-    std::lock_guard<std::mutex> lock(sets.lock);
+    FutexMutexLock lock(sets.lock);
     // Only a live batch may be removed: an unknown handle would later return an
     // id that was never issued, or one that another batch holds.
     if (sets.live.Find(handle) == sets.live.End()) {
@@ -285,7 +286,7 @@ void HandleRegistry_ProcessHandleReleases(HandleRegistry* registry) {
     FreePending<GeometryRefEntry>(registry->pendingGeometries, registry->geometries, registry->geometryIds,
                                   kGeometryTableText, &GeometryRefEntry_ReleaseReferences);
     HandleRegistryBatchSets& sets = registry->batchSets;
-    std::lock_guard<std::mutex> lock(sets.lock);
+    FutexMutexLock lock(sets.lock);
     for (auto& bucket : sets.removed) {
         const uint32_t handle = bucket.key;
         if (auto* entry = HandleRegistry_LookupBatch(registry, handle); entry != nullptr) {

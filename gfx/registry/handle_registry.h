@@ -17,9 +17,9 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "core/dense_hash.h"
+#include "core/futex_mutex.h"
 #include "core/labeled_array.h"
 #include "core/ref_counted.h"
 #include "gfx/device/device_handles.h"
@@ -84,7 +84,7 @@ struct HandleRegistrySourceHooks {
 const HandleRegistrySourceHooks* HandleRegistry_SetSourceHooks(const HandleRegistrySourceHooks* hooks);
 
 struct HandleRegistryBatchSets {
-    std::mutex lock;
+    FutexMutex lock;
     DenseHashSetU32 live{kHandleRegistryLabel};
     DenseHashSetU32 added{kHandleRegistryAddedSetLabel};
     DenseHashSetU32 removed{kHandleRegistryLabel};
@@ -133,9 +133,9 @@ struct HandleRegistry {
     DenseHashSetU32 pendingGeometries{kHandleRegistryLabel};
     HandleRegistryBatchSets batchSets;
 
-    std::mutex frameRecordLock;
+    FutexMutex frameRecordLock;
     LabeledArray<FrameRecord*> frameRecords;  // the last is the current frame
-    std::mutex requestLock;
+    FutexMutex requestLock;
     LabeledArray<RegistryRequest> requests;
     RegistryVector3 boundsCentre{}, boundsExtent{};
     uintptr_t managedOwner = 0;  // garbage-collector handle of the owning script object, or 0
@@ -205,9 +205,11 @@ HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue);
 void HandleRegistry_Destroy(HandleRegistry* registry);
 void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry);
 void HandleRegistry_PushFrameRecord(HandleRegistry* registry);
-// The end-of-frame callback: event 0 processes every registry's releases,
-// stamps its current frame record with a fence and pushes a new record.
-void HandleRegistry_OnEndOfFrame(int32_t event);
+// The end-of-frame callback on the graphics device's frame callbacks (added
+// when the first registry is created, removed when the last one goes): event
+// 0 processes every registry's releases, stamps its current frame record with
+// a fence and pushes a new record; other events change nothing.
+void HandleRegistry_OnEndOfFrame(void* context, int32_t event);
 // Hands the non-null blocks (label 2 or 10) to the registry's current frame
 // record; without a registry (or a record) frees them at once.
 void HandleRegistry_DeferFree9(HandleRegistry* registry, void* const blocks[9], uint16_t label);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <string>
 
+#include "core/futex_mutex.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_list.h"
 #include "gfx/gfx_report.h"
@@ -42,7 +42,7 @@ void FreeBlock(void* block) {
 }
 
 void ApplyRequests(HandleRegistry* registry) {
-    std::lock_guard<std::mutex> lock(registry->requestLock);
+    FutexMutexLock lock(registry->requestLock);
     for (const RegistryRequest& request : registry->requests)
         if (BatchEntry* batch = HandleRegistry_LookupBatch(registry, request.batch); batch != nullptr)
             batch->parameter = request.parameter;
@@ -387,7 +387,7 @@ void HandleRegistry_AppendDrawItems(RenderList* list, const RegistryDispatch* di
 namespace {
 
 struct SharedDrawConstants {
-    std::mutex lock;
+    FutexMutex lock;
     BufferHandle buffer{};
     GraphicsDevice* device = nullptr;
     uint8_t cached[160] = {};
@@ -402,7 +402,7 @@ SharedDrawConstants& Constants() {
 
 BufferHandle SharedDrawConstants_Update(const float viewFloats[8], const void* values112) {
     SharedDrawConstants& c = Constants();
-    std::lock_guard<std::mutex> lock(c.lock);
+    FutexMutexLock lock(c.lock);
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return {};
     if (c.buffer.IsNull() || c.device != device) {
@@ -423,7 +423,7 @@ BufferHandle SharedDrawConstants_Update(const float viewFloats[8], const void* v
 
 void SharedDrawConstants_Reset() {
     SharedDrawConstants& c = Constants();
-    std::lock_guard<std::mutex> lock(c.lock);
+    FutexMutexLock lock(c.lock);
     if (!c.buffer.IsNull() && c.device != nullptr && c.device == GetGraphicsDevice())
         c.device->DestroyBuffer(c.buffer);
     c.buffer = {};

@@ -1,11 +1,12 @@
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
 
+#include "core/futex_mutex.h"
 #include "gfx/device/graphics_device.h"
-#include "gfx/device_frame_callbacks.h"
 #include "gfx/gfx_report.h"
 #include "gfx/registry/batch_data_cache.h"
 #include "gfx/registry/handle_registry.h"
@@ -23,9 +24,13 @@ constexpr float kDefaultBounds = std::numeric_limits<float>::infinity();  // no 
 constexpr uint16_t kRequestQueueLabel = 77;
 
 struct RegistryList {
-    std::mutex lock;
+    FutexMutex lock;
     std::vector<HandleRegistry*> places;
-    bool endOfFrameHooked = false;
+    uint32_t liveCount = 0;
+    // The device the end-of-frame callback was added to, while any registry
+    // lives; the last registry to go takes the callback off again. Touched
+    // only where registries are created and destroyed (the main thread).
+    GraphicsDevice* hookedDevice = nullptr;
 };
 
 RegistryList& List() {
@@ -55,7 +60,7 @@ void FreeFrameRecord(FrameRecord* record) {
 }
 
 void StampCurrentRecord(HandleRegistry* registry, FenceHandle fence) {
-    std::lock_guard<std::mutex> lock(registry->frameRecordLock);
+    FutexMutexLock lock(registry->frameRecordLock);
     if (registry->frameRecords.count == 0) {
         if (GraphicsDevice* device = GetGraphicsDevice(); device != nullptr && !fence.IsNull())
             device->DestroyFence(fence);
@@ -69,7 +74,7 @@ void StampCurrentRecord(HandleRegistry* registry, FenceHandle fence) {
 }
 
 void ReleasePassedFrameRecords(HandleRegistry* registry) {
-    std::lock_guard<std::mutex> lock(registry->frameRecordLock);
+    FutexMutexLock lock(registry->frameRecordLock);
     LabeledArray<FrameRecord*>& records = registry->frameRecords;
     uint64_t released = 0;
     // Strictly in order: a record whose fence has not passed keeps every later one.
@@ -102,7 +107,7 @@ void HandleRegistry_PushFrameRecord(HandleRegistry* registry) {
     auto* record = new (memory) FrameRecord{};
     LabeledArray_Init(record->label2Blocks, kFrameRecordLabel);
     LabeledArray_Init(record->label10Blocks, kFrameRecordLabel);
-    std::lock_guard<std::mutex> lock(registry->frameRecordLock);
+    FutexMutexLock lock(registry->frameRecordLock);
     LabeledArray_PushBack(registry->frameRecords, record);
 }
 
@@ -125,15 +130,21 @@ HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
     HandleRegistry_PushFrameRecord(registry);
 
     RegistryList& list = List();
-    std::lock_guard<std::mutex> lock(list.lock);
-    size_t place = 0;
-    while (place < list.places.size() && list.places[place] != nullptr) ++place;
-    if (place == list.places.size()) list.places.push_back(nullptr);
-    list.places[place] = registry;
-    registry->placeIndex = static_cast<int32_t>(place);
-    if (!list.endOfFrameHooked) {
-        DeviceFrameCallbacks_Add(&HandleRegistry_OnEndOfFrame);
-        list.endOfFrameHooked = true;
+    {
+        FutexMutexLock lock(list.lock);
+        size_t place = 0;
+        while (place < list.places.size() && list.places[place] != nullptr) ++place;
+        if (place == list.places.size()) list.places.push_back(nullptr);
+        list.places[place] = registry;
+        registry->placeIndex = static_cast<int32_t>(place);
+        ++list.liveCount;
+    }
+    // Outside the list lock: the device may hold its own callback lock while
+    // the callback takes the list lock.
+    if (list.hookedDevice == nullptr) {
+        GraphicsDevice* device = GetGraphicsDevice();
+        if (device != nullptr && device->AddFrameCallback(&HandleRegistry_OnEndOfFrame, nullptr))
+            list.hookedDevice = device;
     }
     return registry;
 }
@@ -150,7 +161,7 @@ void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry) {
     const FenceHandle fence = CurrentFence();
     {
         HandleRegistryBatchSets& sets = registry->batchSets;
-        std::lock_guard<std::mutex> lock(sets.lock);
+        FutexMutexLock lock(sets.lock);
         for (auto& bucket : sets.live) {
             sets.removed.FindOrInsert(bucket.key);
             sets.removedLowest = std::min(sets.removedLowest, bucket.key);
@@ -168,7 +179,7 @@ void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry) {
     registry->batchCache = nullptr;
     {
         // Records a device without fences never passed go now: the device waited.
-        std::lock_guard<std::mutex> lock(registry->frameRecordLock);
+        FutexMutexLock lock(registry->frameRecordLock);
         for (FrameRecord* record : registry->frameRecords) FreeFrameRecord(record);
         LabeledArray_FreeAndReset(registry->frameRecords);
     }
@@ -179,12 +190,19 @@ void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry) {
 
 void HandleRegistry_Destroy(HandleRegistry* registry) {
     if (registry == nullptr) return;
+    RegistryList& list = List();
+    bool lastOne = false;
     {
-        RegistryList& list = List();
-        std::lock_guard<std::mutex> lock(list.lock);
+        FutexMutexLock lock(list.lock);
         if (registry->placeIndex >= 0 && static_cast<size_t>(registry->placeIndex) < list.places.size() &&
-            list.places[registry->placeIndex] == registry)
+            list.places[registry->placeIndex] == registry) {
             list.places[registry->placeIndex] = nullptr;
+            lastOne = --list.liveCount == 0;
+        }
+    }
+    if (lastOne && list.hookedDevice != nullptr) {
+        list.hookedDevice->RemoveFrameCallback(&HandleRegistry_OnEndOfFrame, nullptr);
+        list.hookedDevice = nullptr;
     }
     HandleRegistry_ReleaseNativeObjects(registry);
     registry->~HandleRegistry();
@@ -197,7 +215,7 @@ void HandleRegistry_ProcessReleases(HandleRegistry* registry) {
     HandleRegistry_FreeStaleRecords(registry);
 }
 
-void HandleRegistry_OnEndOfFrame(int32_t event) {
+void HandleRegistry_OnEndOfFrame(void* /*context*/, int32_t event) {
     if (event != 0) return;
     HandleRegistryList_ForEach(
         [](HandleRegistry* registry, void*) {
@@ -210,7 +228,7 @@ void HandleRegistry_OnEndOfFrame(int32_t event) {
 
 void HandleRegistry_DeferFree9(HandleRegistry* registry, void* const blocks[9], uint16_t label) {
     if (registry != nullptr) {
-        std::lock_guard<std::mutex> lock(registry->frameRecordLock);
+        FutexMutexLock lock(registry->frameRecordLock);
         if (registry->frameRecords.count != 0) {
             FrameRecord* current = registry->frameRecords[registry->frameRecords.count - 1];
             LabeledArray<void*>& into = label == 10 ? current->label10Blocks : current->label2Blocks;
@@ -224,7 +242,7 @@ void HandleRegistry_DeferFree9(HandleRegistry* registry, void* const blocks[9], 
 }
 
 void HandleRegistry_QueueRequest(HandleRegistry* registry, uint32_t batch, uint32_t parameter) {
-    std::lock_guard<std::mutex> lock(registry->requestLock);
+    FutexMutexLock lock(registry->requestLock);
     LabeledArray_PushBack(registry->requests, RegistryRequest{batch, parameter, ~uint64_t{0}});
 }
 
@@ -256,15 +274,88 @@ bool HandleRegistry_CombinedBounds(RegistryVector3* min, RegistryVector3* max) {
     return box.any;
 }
 
+namespace {
+
+constexpr uint16_t kCaptureLabel = 2;
+
+void* CaptureArray(size_t bytes) {
+    void* memory = MemoryLabel_Allocate(bytes, 16, kCaptureLabel, __FILE__, __LINE__);
+    std::memset(memory, 0, bytes);
+    return memory;
+}
+
+void HoldForReading(CacheSnapshot* snapshot) {
+    RwLock64_ReadLock(&snapshot->lock);
+    snapshot->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DropHold(CacheSnapshot* snapshot) {
+    snapshot->holders.fetch_sub(1, std::memory_order_relaxed);
+    RwLock64_ReadUnlock(&snapshot->lock);
+}
+
+}  // namespace
+
+RegistryCapture* HandleRegistry_CaptureAll() {
+    RegistryList& list = List();
+    FutexMutexLock lock(list.lock);
+    if (list.liveCount == 0) return nullptr;
+    const auto count = static_cast<uint32_t>(list.places.size());
+    auto* capture = static_cast<RegistryCapture*>(CaptureArray(sizeof(RegistryCapture)));
+    capture->count = count;
+    capture->registries = static_cast<HandleRegistry**>(CaptureArray(sizeof(HandleRegistry*) * count));
+    capture->snapshots = static_cast<CacheSnapshot**>(CaptureArray(sizeof(CacheSnapshot*) * count));
+    capture->filters = static_cast<RemovedBatchFilter*>(CaptureArray(sizeof(RemovedBatchFilter) * count));
+    for (uint32_t place = 0; place < count; ++place) {
+        HandleRegistry* registry = list.places[place];
+        if (registry == nullptr) continue;
+        BatchDataCache* cache = registry->batchCache;
+        capture->registries[place] = registry;
+        HoldForReading(&cache->cache);
+        // The filter list goes at the next merge, which this capture holds
+        // off only while it lives: the jobs get their own copy of the bits.
+        if (cache->filters.count != 0) {
+            const RemovedBatchFilter& newest = cache->filters[cache->filters.count - 1];
+            RemovedBatchFilter copy = newest;
+            if (newest.bits != nullptr) {
+                const size_t bytes = ((size_t{newest.highest} - newest.lowest + 1 + 63) / 64) * 8;
+                copy.bits = static_cast<uint64_t*>(CaptureArray(bytes));
+                std::memcpy(copy.bits, newest.bits, bytes);
+            }
+            capture->filters[place] = copy;
+        }
+        if (cache->snapshots.count != 0) {
+            CacheSnapshot* snapshot = cache->snapshots[cache->snapshots.count - 1];
+            HoldForReading(snapshot);
+            capture->snapshots[place] = snapshot;
+        }
+    }
+    return capture;
+}
+
+void RegistryCapture_Release(RegistryCapture* capture) {
+    if (capture == nullptr) return;
+    for (uint32_t place = 0; place < capture->count; ++place) {
+        if (capture->snapshots[place] != nullptr) DropHold(capture->snapshots[place]);
+        if (capture->registries[place] != nullptr) DropHold(&capture->registries[place]->batchCache->cache);
+        if (capture->filters[place].bits != nullptr)
+            MemoryLabel_Release(capture->filters[place].bits, kCaptureLabel, __FILE__, __LINE__);
+    }
+    MemoryLabel_Release(capture->registries, kCaptureLabel, __FILE__, __LINE__);
+    MemoryLabel_Release(capture->snapshots, kCaptureLabel, __FILE__, __LINE__);
+    MemoryLabel_Release(capture->filters, kCaptureLabel, __FILE__, __LINE__);
+    MemoryLabel_Release(capture, kCaptureLabel, __FILE__, __LINE__);
+}
+
 uint32_t HandleRegistryList_PlaceCount() {
     RegistryList& list = List();
-    std::lock_guard<std::mutex> lock(list.lock);
+    FutexMutexLock lock(list.lock);
     return static_cast<uint32_t>(list.places.size());
 }
 
 void HandleRegistryList_ForEach(void (*visit)(HandleRegistry* registry, void* user), void* user) {
     RegistryList& list = List();
-    std::lock_guard<std::mutex> lock(list.lock);
+    FutexMutexLock lock(list.lock);
     for (HandleRegistry* registry : list.places)
         if (registry != nullptr) visit(registry, user);
 }

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "gfx/device/recording_device_testing.h"
-#include "gfx/device_frame_callbacks.h"
 #include "gfx/registry/handle_registry.h"
 #include "services/registry_id_service.h"
 
@@ -30,26 +29,49 @@ TEST_F(RegistryLifetimeTest, EndOfFrameStampsTheCurrentRecordAndPushesANewOne) {
     ASSERT_EQ(registry->frameRecords.count, 1u);
     EXPECT_EQ(registry->userValue, 42u);
     EXPECT_NE(RegistryIdService_Find(registry->registryId), nullptr);
-    HandleRegistry_OnEndOfFrame(3);  // other events change nothing
+    HandleRegistry_OnEndOfFrame(nullptr, 3);  // other events change nothing
     EXPECT_EQ(registry->frameRecords.count, 1u);
     EXPECT_EQ(Record(0)->submitted, 0);
 
-    DeviceFrameCallbacks_Run(0);  // the registry list hooked itself in
+    device.BeginFrame();  // the registry list added its callback to the device
     ASSERT_EQ(registry->frameRecords.count, 2u);
     EXPECT_EQ(Record(0)->submitted, 1);
     EXPECT_EQ(Record(0)->fence, device.Calls<device_call::InsertFence>().back().result);
     EXPECT_EQ(Record(1)->submitted, 0);
 }
 
+// The device holds one end-of-frame callback while any registry lives; a
+// callback left behind would walk the list for a device that no longer
+// serves it, and a second one would end every frame twice.
+TEST_F(RegistryLifetimeTest, TheDeviceHoldsOneEndOfFrameCallbackWhileRegistriesLive) {
+    ASSERT_EQ(device.Calls<device_call::AddFrameCallback>().size(), 1u);
+    EXPECT_TRUE(device.Calls<device_call::AddFrameCallback>()[0].accepted);
+    HandleRegistry* second = HandleRegistry_Create(nullptr, 0);
+    ExpectCallCount<device_call::AddFrameCallback>(device, 1);
+    device.BeginFrame();
+    EXPECT_EQ(registry->frameRecords.count, 2u);  // one end of frame, not two
+    HandleRegistry_Destroy(registry);
+    registry = nullptr;
+    ExpectCallCount<device_call::RemoveFrameCallback>(device, 0);
+    HandleRegistry_Destroy(second);
+    ASSERT_EQ(device.Calls<device_call::RemoveFrameCallback>().size(), 1u);
+    EXPECT_TRUE(device.Calls<device_call::RemoveFrameCallback>()[0].removed);
+
+    registry = HandleRegistry_Create(nullptr, 0);  // a new first registry hooks in again
+    ExpectCallCount<device_call::AddFrameCallback>(device, 2);
+    device.BeginFrame();
+    EXPECT_EQ(registry->frameRecords.count, 2u);
+}
+
 TEST_F(RegistryLifetimeTest, FrameRecordsAreReleasedStrictlyInFenceOrder) {
     void* first[9] = {Block(2), nullptr, Block(10)};
     HandleRegistry_DeferFree9(registry, first, 2);
     EXPECT_EQ(Record(0)->label2Blocks.count, 2u);  // the null block is left out
-    HandleRegistry_OnEndOfFrame(0);
+    HandleRegistry_OnEndOfFrame(nullptr, 0);
     void* second[9] = {Block(10)};
     HandleRegistry_DeferFree9(registry, second, 10);
     EXPECT_EQ(Record(1)->label10Blocks.count, 1u);
-    HandleRegistry_OnEndOfFrame(0);
+    HandleRegistry_OnEndOfFrame(nullptr, 0);
     ASSERT_EQ(registry->frameRecords.count, 3u);
 
     // Make the older record wait on a later fence than the newer one.

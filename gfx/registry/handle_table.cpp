@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/futex_mutex.h"
 #include "core/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "services/log_report.h"
@@ -26,13 +27,13 @@ void HandleRegistry_ReportOutOfRange(uint32_t handle, const char* tableText) {
 }
 
 uint32_t HandleRegistry_NewHandle(HandleIdAllocator& allocator) {
-    std::lock_guard<std::mutex> lock(allocator.mutex);
+    FutexMutexLock lock(allocator.mutex);
     return IdAllocator_Acquire(allocator.ids) + allocator.base;
 }
 
 bool HandleRegistry_ReturnHandle(HandleIdAllocator& allocator, uint32_t handle) {
     if (handle < allocator.base) return false;
-    std::lock_guard<std::mutex> lock(allocator.mutex);
+    FutexMutexLock lock(allocator.mutex);
     return IdAllocator_Release(allocator.ids, handle - allocator.base);
 }
 
@@ -41,7 +42,7 @@ void HandleRegistry_SetSlot(HandleTable& table, uint32_t handle, void* pointer, 
     std::atomic<Slot*>& pageWord = table.pages[handle >> 10];
     Slot* page = pageWord.load(std::memory_order_acquire);
     if (page == nullptr) {
-        std::lock_guard<std::mutex> lock(table.pageMutex);
+        FutexMutexLock lock(table.pageMutex);
         page = pageWord.load(std::memory_order_relaxed);
         if (page == nullptr) {
             void* memory = MemoryLabel_Allocate(kPageBytes, 64, kHandlePageLabel, __FILE__, __LINE__);

@@ -16,8 +16,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
+#include "core/futex_mutex.h"
 #include "services/id_allocator.h"
 
 namespace orrery {
@@ -32,13 +32,13 @@ inline constexpr uint32_t kHandleTablePagesNotOwned = 1u;
 struct HandleTable {
     std::atomic<std::atomic<void*>*> pages[kHandlePageCount] = {};
     uint32_t flags = 0;  // kHandleTablePagesNotOwned: the destroying code leaves the pages
-    std::mutex pageMutex;
+    FutexMutex pageMutex;
 };
 
 struct HandleIdAllocator {
     uint32_t base = 1;  // handles are ids + base, so no handle is 0
     IdAllocator ids;
-    std::mutex mutex;
+    FutexMutex mutex;
 };
 
 // Logs the out-of-range message of a handle at or above 0x100000.
