@@ -1,12 +1,39 @@
 #include "render/textures/cube_texture.h"
 
 #include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/memory_label.h"
 
 #include "gfx/device/graphics_device.h"
 #include "image/texture_format_table.h"
 #include "services/log_report.h"
 
 namespace orrery {
+
+CubeTexture::CubeTexture(uint16_t label) : TextureBase(label) {
+    LabeledArray_Init(sources, kCubeSourceListLabel);
+    LabeledArray_Resize(sources, kCubeFaceCount);
+    std::memset(sources.data, 0, kCubeFaceCount * sizeof(int32_t));
+}
+
+CubeTexture::~CubeTexture() { LabeledArray_FreeAndReset(sources); }
+
+CubeTexture* CubeTexture_Construct(void* memory, uint16_t label) {
+    std::memset(memory, 0, kCubeTextureSize);
+    return new (memory) CubeTexture(label);
+}
+
+CubeTexture* CubeTexture_Create(uint16_t label) {
+    return CubeTexture_Construct(MemoryLabel_Allocate(kCubeTextureSize, 8, label, __FILE__, __LINE__), label);
+}
+
+void CubeTexture_Destroy(CubeTexture* texture) {
+    const uint16_t label = Object_Label(texture);
+    texture->~CubeTexture();
+    MemoryLabel_Release(texture, label, __FILE__, __LINE__);
+}
 
 namespace {
 

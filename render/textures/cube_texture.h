@@ -1,12 +1,38 @@
-// Checks a cube texture's creation parameters before the texture is made:
-// mip chains of non-power-of-two faces need full device support, faces are
-// square, and a few formats cannot be cube faces (one only on multi-view
-// devices). Each refusal is reported with the reason.
+// The texture with six square faces: the instance ids of its six source
+// textures (face 0 first), and the checks of its creation parameters made
+// before the texture is made: mip chains of non-power-of-two faces need full
+// device support, faces are square, and a few formats cannot be cube faces
+// (one only on multi-view devices). Each refusal is reported with the reason.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "core/labeled_array.h"
+#include "gfx/texture_base.h"
+
 namespace orrery {
+
+inline constexpr uint16_t kCubeSourceListLabel = 77;
+inline constexpr uint32_t kCubeFaceCount = 6;
+inline constexpr size_t kCubeTextureSize = 416;
+
+class CubeTexture final : public TextureBase {
+public:
+    explicit CubeTexture(uint16_t label);
+    ~CubeTexture() override;
+
+    int32_t TextureDimension() const override { return 4; }
+
+    // Instance ids of the face source textures, six entries, all 0 at first.
+    LabeledArray<int32_t> sources;
+};
+static_assert(sizeof(CubeTexture) <= kCubeTextureSize);
+
+CubeTexture* CubeTexture_Construct(void* memory, uint16_t label);
+// 416 bytes, alignment 8, under the label.
+CubeTexture* CubeTexture_Create(uint16_t label);
+void CubeTexture_Destroy(CubeTexture* texture);
 
 struct CubeTextureCreateDesc {
     int32_t width;

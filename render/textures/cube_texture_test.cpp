@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/memory_label.h"
 #include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
 #include "services/log_report.h"
@@ -12,6 +13,23 @@ namespace orrery {
 namespace {
 
 constexpr uint32_t kPlainColor = 4;
+
+TEST(CubeTextureObject, CreateAllocatesUnderTheLabelWithSixZeroSources) {
+    constexpr uint16_t kLabel = 93;
+    const MemoryLabelStats before = AllocatorHub_LabelStats(kLabel);
+    const MemoryLabelStats listBefore = AllocatorHub_LabelStats(kCubeSourceListLabel);
+    CubeTexture* texture = CubeTexture_Create(kLabel);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before.blocks + 1);
+    EXPECT_EQ(AllocatorHub_LabelStats(kCubeSourceListLabel).blocks, listBefore.blocks + 1);
+    EXPECT_EQ(Object_Label(texture), kLabel);
+    EXPECT_EQ(texture->TextureDimension(), 4);
+    ASSERT_EQ(texture->sources.count, kCubeFaceCount);
+    EXPECT_EQ(texture->sources.label, kCubeSourceListLabel);
+    for (uint32_t i = 0; i < kCubeFaceCount; ++i) EXPECT_EQ(texture->sources.data[i], 0);
+    CubeTexture_Destroy(texture);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before.blocks);
+    EXPECT_EQ(AllocatorHub_LabelStats(kCubeSourceListLabel).blocks, listBefore.blocks);
+}
 
 class CubeTextureCreate : public ::testing::Test {
 protected:
