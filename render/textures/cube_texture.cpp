@@ -7,6 +7,9 @@
 #include "core/memory_label.h"
 
 #include "gfx/device/graphics_device.h"
+#include "gfx/render_settings_asset.h"
+#include "serialize/base_component_transfer.h"
+#include "serialize/transfer.h"
 #include "image/texture_format_table.h"
 #include "services/log_report.h"
 
@@ -33,6 +36,42 @@ void CubeTexture_Destroy(CubeTexture* texture) {
     const uint16_t label = Object_Label(texture);
     texture->~CubeTexture();
     MemoryLabel_Release(texture, label, __FILE__, __LINE__);
+}
+
+namespace {
+
+template <class T>
+void CubeTexture_Transfer(CubeTexture& c, T& t) {
+    t.template With<ObjectRefVectorCodec>("sourceTextures", c.sources);
+    t.Align();
+}
+
+}  // namespace
+
+void CubeTexture_TransferSchema(CubeTexture* texture, SchemaTreeWriter* writer) {
+    SchemaTree_ClassRoot(writer, kCubeTextureTypeName, texture, [&] {
+        SchemaTransfer t{writer};
+        CubeTexture_Transfer(*texture, t);
+    });
+}
+void CubeTexture_TransferChecked(CubeTexture* texture, CheckedFieldReader* reader) {
+    CheckedFieldReader_ClassRoot(reader, kCubeTextureTypeName, texture, [&] {
+        CheckedReadTransfer t{reader};
+        CubeTexture_Transfer(*texture, t);
+    });
+}
+void CubeTexture_TransferRead(CubeTexture* texture, BinaryStreamReader* reader) {
+    BinaryReadTransfer t{reader};
+    CubeTexture_Transfer(*texture, t);
+}
+void CubeTexture_TransferWrite(CubeTexture* texture, BinaryStreamWriter* writer) {
+    BinaryWriteTransfer t{writer};
+    CubeTexture_Transfer(*texture, t);
+}
+
+void CubeTexture_RemapIds(CubeTexture* texture, RemapContext* context) {
+    for (uint64_t i = 0; i < texture->sources.count; ++i)
+        RemapContext_RemapObjectRef(&texture->sources.data[i], context);
 }
 
 namespace {

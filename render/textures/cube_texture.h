@@ -10,12 +10,18 @@
 
 #include "core/labeled_array.h"
 #include "gfx/texture_base.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/object_reference_transfer.h"
+#include "serialize/schema_tree_writer.h"
 
 namespace orrery {
 
 inline constexpr uint16_t kCubeSourceListLabel = 77;
 inline constexpr uint32_t kCubeFaceCount = 6;
 inline constexpr size_t kCubeTextureSize = 416;
+inline constexpr const char* kCubeTextureTypeName = "CubeTexture";
 
 class CubeTexture final : public TextureBase {
 public:
@@ -33,6 +39,15 @@ CubeTexture* CubeTexture_Construct(void* memory, uint16_t label);
 // 416 bytes, alignment 8, under the label.
 CubeTexture* CubeTexture_Create(uint16_t label);
 void CubeTexture_Destroy(CubeTexture* texture);
+
+// The stored form: the source list as an array of object references (a
+// count, then each reference), padded to 4 bytes.
+void CubeTexture_TransferSchema(CubeTexture* texture, SchemaTreeWriter* writer);
+void CubeTexture_TransferChecked(CubeTexture* texture, CheckedFieldReader* reader);
+void CubeTexture_TransferRead(CubeTexture* texture, BinaryStreamReader* reader);
+void CubeTexture_TransferWrite(CubeTexture* texture, BinaryStreamWriter* writer);
+// Passes each source id through the stream's id remapper.
+void CubeTexture_RemapIds(CubeTexture* texture, RemapContext* context);
 
 struct CubeTextureCreateDesc {
     int32_t width;

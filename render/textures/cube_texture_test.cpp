@@ -2,17 +2,80 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/memory_label.h"
 #include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
+#include "serialize/stream_test_support.h"
 #include "services/log_report.h"
 
 namespace orrery {
 namespace {
 
 constexpr uint32_t kPlainColor = 4;
+
+using testing::ReaderFixture;
+using testing::WriterFixture;
+
+std::vector<uint8_t> StoredSources(CubeTexture* texture) {
+    WriterFixture w;
+    CubeTexture_TransferWrite(texture, &w.writer);
+    return w.Bytes();
+}
+
+TEST(CubeTextureTransfer, FreshTextureStoresSixNullReferencesThatReadBackOverOldIds) {
+    CubeTexture fresh(93);
+    const std::vector<uint8_t> bytes = StoredSources(&fresh);
+    ASSERT_GE(bytes.size(), 4u);
+    int32_t count = 0;
+    std::memcpy(&count, bytes.data(), 4);
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    for (size_t i = 4; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 0) << i;
+
+    CubeTexture read(93);
+    LabeledArray_Resize(read.sources, 2);
+    read.sources.data[0] = read.sources.data[1] = 7;
+    ReaderFixture f(bytes);
+    CubeTexture_TransferRead(&read, &f.reader);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&f.reader));
+    EXPECT_EQ(f.Position(), static_cast<int64_t>(bytes.size()));
+    ASSERT_EQ(read.sources.count, kCubeFaceCount);
+    for (uint32_t i = 0; i < kCubeFaceCount; ++i) EXPECT_EQ(read.sources.data[i], 0);
+}
+
+TEST(CubeTextureTransfer, CheckedReadFollowsTheDescribedLayout) {
+    CubeTexture fresh(93);
+    SchemaTree tree;
+    SchemaTreeWriter sw;
+    SchemaTreeWriter_Open(&sw, &tree, 0);
+    CubeTexture_TransferSchema(&fresh, &sw);
+    const std::vector<uint8_t> bytes = StoredSources(&fresh);
+    MemoryBlockSource source(bytes);
+    CheckedFieldReader r;
+    CheckedFieldReader_Open(&r, &source, &tree, 0);
+    CubeTexture read(93);
+    read.sources.data[3] = 9;
+    CubeTexture_TransferChecked(&read, &r);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r));
+    ASSERT_EQ(read.sources.count, kCubeFaceCount);
+    EXPECT_EQ(read.sources.data[3], 0);
+}
+
+TEST(CubeTextureTransfer, CountPastTheStreamFailsTheReadWithoutAHugeList) {
+    CubeTexture fresh(93);
+    std::vector<uint8_t> bytes = StoredSources(&fresh);
+    const int32_t huge = 0x7FFFFFFF;
+    std::memcpy(bytes.data(), &huge, 4);
+    ReaderFixture f(bytes);
+    CubeTexture read(93);
+    CubeTexture_TransferRead(&read, &f.reader);
+    EXPECT_TRUE(BinaryStreamReader_Failed(&f.reader));
+    EXPECT_LT(read.sources.count, 1024u);
+}
 
 TEST(CubeTextureObject, CreateAllocatesUnderTheLabelWithSixZeroSources) {
     constexpr uint16_t kLabel = 93;
