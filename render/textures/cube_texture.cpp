@@ -1,5 +1,6 @@
 #include "render/textures/cube_texture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
 #include "image/texture_format_table.h"
+#include "image/write_pixel_from_color.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -36,6 +38,25 @@ void CubeTexture_Destroy(CubeTexture* texture) {
     const uint16_t label = Object_Label(texture);
     texture->~CubeTexture();
     MemoryLabel_Release(texture, label, __FILE__, __LINE__);
+}
+
+void CubeTexture_WriteFacePixels(const ImageDesc& face, const ColorRGBAf* colors, int32_t width,
+                                 int32_t height, int32_t colorSpace) {
+    if (ImageDesc_IsEmpty(face) || colors == nullptr) return;
+    const uint32_t pixelBytes = TextureFormat_PixelBytes(face.format);
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = face.pixels + static_cast<int64_t>(std::clamp(y, 0, face.height - 1)) * face.rowPitch;
+        for (int32_t x = 0; x < width; ++x) {
+            ColorRGBAf c = colors[static_cast<int64_t>(y) * width + x];
+            if (colorSpace == 1) {
+                c.r = Srgb_FromLinear(c.r);
+                c.g = Srgb_FromLinear(c.g);
+                c.b = Srgb_FromLinear(c.b);
+            }
+            WritePixelFromColor(row + static_cast<uint64_t>(std::clamp(x, 0, face.width - 1)) * pixelBytes, c,
+                                face.format);
+        }
+    }
 }
 
 namespace {

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "core/labeled_array.h"
+#include "core/numeric_conversions.h"
 #include "gfx/texture_base.h"
+#include "image/image_desc.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
@@ -39,6 +41,12 @@ CubeTexture* CubeTexture_Construct(void* memory, uint16_t label);
 // 416 bytes, alignment 8, under the label.
 CubeTexture* CubeTexture_Create(uint16_t label);
 void CubeTexture_Destroy(CubeTexture* texture);
+
+// Writes a `width` x `height` block of colours (rows in order) into one face
+// image, each position clamped into the image. With colour space 1 red, green
+// and blue are converted from linear to sRGB first; alpha is kept.
+void CubeTexture_WriteFacePixels(const ImageDesc& face, const ColorRGBAf* colors, int32_t width,
+                                 int32_t height, int32_t colorSpace);
 
 // The stored form: the source list as an array of object references (a
 // count, then each reference), padded to 4 bytes.

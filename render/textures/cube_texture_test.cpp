@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,42 @@ std::vector<uint8_t> StoredSources(CubeTexture* texture) {
     WriterFixture w;
     CubeTexture_TransferWrite(texture, &w.writer);
     return w.Bytes();
+}
+
+constexpr uint32_t kFloatColor = 52;  // four 32-bit floats per pixel
+
+// A 3 x 3 colour block into a 2 x 2 face: positions past the face land on
+// its last row and column, and nothing after the face is touched.
+TEST(CubeTextureFacePixels, PositionsOutsideTheFaceAreClampedIntoIt) {
+    ASSERT_EQ(TextureFormat_PixelBytes(kFloatColor), 16u);
+    float memory[2 * 8 + 4];
+    std::fill(std::begin(memory), std::end(memory), -1.0f);
+    const ImageDesc face{kFloatColor, 2, 2, 32, reinterpret_cast<uint8_t*>(memory)};
+    ColorRGBAf colors[9];
+    for (int i = 0; i < 9; ++i) colors[i] = {float(i), 0.0f, 1.0f, 1.0f};
+    CubeTexture_WriteFacePixels(face, colors, 3, 3, 0);
+    const float expectedRed[4] = {0, 2, 6, 8};  // from (0,0) (2,0) (0,2) (2,2)
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(memory[p * 4], expectedRed[p]) << p;
+        EXPECT_EQ(memory[p * 4 + 2], 1.0f) << p;
+    }
+    for (size_t i = 16; i < std::size(memory); ++i) EXPECT_EQ(memory[i], -1.0f) << i;
+}
+
+TEST(CubeTextureFacePixels, ColourSpaceOneEncodesColourButNotAlpha) {
+    const ColorRGBAf linear{0.25f, 0.5f, 0.75f, 0.5f};
+    struct Case {
+        int32_t colorSpace;
+        float want[4];
+    } cases[] = {{0, {0.25f, 0.5f, 0.75f, 0.5f}},
+                 {1, {Srgb_FromLinear(0.25f), Srgb_FromLinear(0.5f), Srgb_FromLinear(0.75f), 0.5f}}};
+    for (const Case& c : cases) {
+        float pixel[4] = {};
+        CubeTexture_WriteFacePixels(ImageDesc{kFloatColor, 1, 1, 16, reinterpret_cast<uint8_t*>(pixel)},
+                                    &linear, 1, 1, c.colorSpace);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(pixel[i], c.want[i]) << c.colorSpace << " " << i;
+    }
+    EXPECT_GT(Srgb_FromLinear(0.5f), 0.6f);  // the two cases differ
 }
 
 TEST(CubeTextureTransfer, FreshTextureStoresSixNullReferencesThatReadBackOverOldIds) {
