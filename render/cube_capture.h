@@ -16,7 +16,7 @@
 namespace orrery {
 
 struct CubeCaptureTarget {
-    CubeTexture* output = nullptr;  // null: faces are rendered and dropped
+    CubeCopyTarget* output = nullptr;  // null: faces are rendered and dropped
     int32_t faceSize = 0;
 };
 

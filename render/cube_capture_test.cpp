@@ -64,7 +64,7 @@ protected:
     RenderDeviceState* state = RenderDeviceState_Get();
     CaptureSourceComponent source{kLabel};
     CaptureContext context;
-    CubeTexture output;
+    CubeCopyTarget output;
     CubeCaptureTarget target;
     ClassIndexRange previousRange = TransformClassRange;
     testing::SingleNodeTree tree{1, 2, 3};

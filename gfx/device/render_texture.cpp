@@ -29,7 +29,7 @@ void TempRenderTexture_Release(RenderTexture* texture) {
     delete texture;
 }
 
-void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeTexture* destination, int32_t size,
+void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeCopyTarget* destination, int32_t size,
                              uint32_t flags) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;

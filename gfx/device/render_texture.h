@@ -1,5 +1,5 @@
-// Render textures the device creates on request, the cube textures captures
-// copy into, and the small calls around them that the render code uses. A
+// Render textures the device creates on request, the record of six-face
+// copies into a cube, and the small calls around them that the render code uses. A
 // RenderTexture is the engine's object: its descriptor, the format the device
 // granted and the device's render surface.
 //
@@ -39,8 +39,9 @@ struct RenderTexture {
     DeviceSurfaceRecord target{};
 };
 
-// Destination of a six-face copy.
-struct CubeTexture {
+// What a six-face copy records on its destination (the cube texture object
+// keeps its own state above the device).
+struct CubeCopyTarget {
     int32_t faceSize = 0;
     uint8_t colorSpace = 0;  // 1: sampled as sRGB
     int32_t copies = 0;      // six-face copies received
@@ -52,7 +53,7 @@ void TempRenderTexture_Release(RenderTexture* texture);
 
 // Copies the source's six faces into the cube texture; the cube counts the
 // copy when the device took it.
-void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeTexture* destination, int32_t size,
+void CubeFaces_CopyToTexture(RenderTexture* source, int32_t mip, CubeCopyTarget* destination, int32_t size,
                              uint32_t flags);
 
 }  // namespace orrery
