@@ -195,6 +195,21 @@ TEST_F(ShadowMapPrepareTest, QualityDecidesTierCascadesAndCameraMatrices) {
             EXPECT_LT(context.splitFactors[1], 0.5f) << c.name;
         }
     }
+    // The atlas lays out two or four cascades; three draw one cascade, which
+    // must reach the whole shadow distance rather than the first third.
+    light->type = 1;
+    camera.cascadesDisabled = 0;
+    quality.allowsCascades = 1;
+    for (int32_t count : {3, 4}) {
+        quality.cascadeCount = count;
+        ShadowMapContext context(kShadowMapContextLabel, light.get(), {}, &camera);
+        ShadowMapContext_ApplyQuality(&context, quality, -1);
+        EXPECT_EQ(context.configuredCascades, count);
+        if (count == 3)
+            EXPECT_EQ(context.splitFactors[1], 1.0f);
+        else
+            EXPECT_LT(context.splitFactors[1], 1.0f);
+    }
     EXPECT_EQ(light->header.count.load(), 1u);
 }
 
