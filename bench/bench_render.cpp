@@ -27,7 +27,7 @@
 namespace orrery {
 namespace {
 
-struct CullScene {
+struct RendererRecordScene {
     std::vector<CullingRecord> records;
     std::vector<CenterExtentBox> bounds;
     CullingParameters params{};
@@ -36,8 +36,8 @@ struct CullScene {
 
 // Six planes of a box frustum, planar layer culling, random boxes of which
 // about 70 % pass the integer filters.
-const CullScene& Scene(size_t count) {
-    static CullScene scene;
+const RendererRecordScene& Scene(size_t count) {
+    static RendererRecordScene scene;
     if (scene.records.size() == count) return scene;
     scene = {};
     static const int renderer = 0;
@@ -67,7 +67,7 @@ const CullScene& Scene(size_t count) {
 }
 
 struct CullRenderersOps {
-    static int32_t Cull(const CullScene& s, int32_t* out) {
+    static int32_t Cull(const RendererRecordScene& s, int32_t* out) {
         IndexList list{out, 0};
         CullRenderers_Run(&list, s.params, s.groups, s.records.data(), s.bounds.data(), 0, s.records.size());
         return list.count;
@@ -81,7 +81,7 @@ bool OutsidePlainly(const CenterExtentBox& b, const Plane& p, float d) {
 }
 
 struct StdCopyIfOps {
-    static int32_t Cull(const CullScene& s, int32_t* out) {
+    static int32_t Cull(const RendererRecordScene& s, int32_t* out) {
         static std::vector<int32_t> all;
         if (all.size() != s.records.size()) {
             all.resize(s.records.size());
@@ -105,7 +105,7 @@ struct StdCopyIfOps {
 
 template <class Ops>
 void Cull(benchmark::State& state) {
-    const CullScene& scene = Scene(static_cast<size_t>(state.range(0)));
+    const RendererRecordScene& scene = Scene(static_cast<size_t>(state.range(0)));
     std::vector<int32_t> out(scene.records.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(Ops::Cull(scene, out.data()));
@@ -119,7 +119,7 @@ ORRERY_BENCH_PAIR(Cull, CullRenderers, StdCopyIf, ->Arg(100000));
 // Narrowing an index list by a light's sphere: our in-place loop against
 // std::remove_if over the same list with the same layer and sphere tests.
 struct SphereScene {
-    CullScene cull;
+    RendererRecordScene cull;
     CullingContext context{};
     float distances[32] = {};
     std::vector<int32_t> list;
