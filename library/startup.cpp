@@ -5,6 +5,7 @@
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/script1_module.h"
 #include "bindings/script2/script2_bindings.h"
+#include "bindings/script2/script2_module.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/script7_bindings.h"
@@ -104,9 +105,13 @@ void StopNativeCallTable() { NativeCallTable_Shutdown(); }
 // The binding folders' hooks into the engine modules.
 bool StartBindingModules() {
     BindingsScript1_Install();
+    BindingsScript2_Install();
     return true;
 }
-void StopBindingModules() { BindingsScript1_Uninstall(); }
+void StopBindingModules() {
+    BindingsScript2_Uninstall();
+    BindingsScript1_Uninstall();
+}
 
 // Every registered binding reaches, in this order, the entry-point map the
 // export table answers from and the native function table.
