@@ -3,6 +3,7 @@
 #include "gfx/commands/command_stream.h"
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/temporary_target_pool.h"
+#include "gfx/pooled_buffer_pool.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/textures/texture_load.h"
 
@@ -23,7 +24,7 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
 // settings are called directly. It owns the texture-load
 // pools and their read queue, and the table of objects that command lists
 // keep alive; uninstall also forgets the copy materials and built-in
-// textures and empties the temporary pool.
+// textures and empties the temporary pool and the pooled buffers.
 bool Gfx_Install() {
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
@@ -33,6 +34,7 @@ bool Gfx_Install() {
 void Gfx_Uninstall() {
     GraphicsDevice_SetSetupHook(nullptr);
     TemporaryTargetPool_Clear();
+    PooledBufferPool_Clear(PooledBufferPool_Global());
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
     RetainedObjectTable_Destroy();
