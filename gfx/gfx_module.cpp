@@ -1,6 +1,7 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/command_stream.h"
+#include "gfx/commands/command_stream_forward.h"
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/pooled_buffer_pool.h"
@@ -23,11 +24,13 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
 // gets the built-in textures); textures, resource queries and render
 // settings are called directly. It owns the texture-load
 // pools and their read queue, and the table of objects that command lists
-// keep alive; uninstall also forgets the copy materials and built-in
+// keep alive, and the recorders of the forwarded command-list operations;
+// uninstall also forgets the copy materials and built-in
 // textures and empties the temporary pool and the pooled buffers.
 bool Gfx_Install() {
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
+    CommandStream_SetForwardHooks(CommandStream_RecordingForwardHooks());
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
     return true;
 }
@@ -37,6 +40,7 @@ void Gfx_Uninstall() {
     PooledBufferPool_Clear(PooledBufferPool_Global());
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
+    CommandStream_SetForwardHooks(nullptr);
     RetainedObjectTable_Destroy();
     TextureLoadPools_Shutdown();
 }
