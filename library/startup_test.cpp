@@ -14,10 +14,13 @@
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
+#include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
+#include "gfx/commands/command_stream_forward.h"
+#include "render/loop/renderer_batch_filter.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/nav_script_table.h"
@@ -77,6 +80,7 @@ std::vector<BindingTable> RegisteredTables() {
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
             RenderBatchBindings(),
+            CommandStreamBindings(),
             BindingsScript4_Bindings(),
             BindingsScript7_Bindings(),
             NavBindings_Table()};
@@ -188,6 +192,20 @@ const ModuleProbe kModules[] = {
                 renderLoopGraphicsHooks.surfaceZeroTexture == nullptr &&
                 cameraRenderSteps.getDeviceProjection == nullptr;
      }},
+    {"gfx: recorders of the forwarded command-list operations",
+     [] {
+         const CommandStreamForwardHooks* installed = CommandStream_SetForwardHooks(nullptr);
+         CommandStream_SetForwardHooks(installed);
+         return installed == CommandStream_RecordingForwardHooks();
+     },
+     [] {
+         const CommandStreamForwardHooks* installed = CommandStream_SetForwardHooks(nullptr);
+         CommandStream_SetForwardHooks(installed);
+         return installed == nullptr;
+     }},
+    {"bindings: the renderer batch filter's managed lists",
+     [] { return rendererBatchScriptHooks.writeObjectList == &RendererBatch_WriteObjectList; },
+     [] { return rendererBatchScriptHooks.writeObjectList == nullptr; }},
     {"bindings: the camera's managed notifications",
      [] { return cameraHooks.depthTextureModeChanged != nullptr && cameraScriptHookRunner != nullptr; },
      [] { return cameraHooks.depthTextureModeChanged == nullptr && cameraScriptHookRunner == nullptr; }},

@@ -1,5 +1,6 @@
 #include "bindings/script2/script2_bindings.h"
 
+#include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
@@ -12,6 +13,7 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(ObjectIdentityBindings());
     BindingTable_Register(TransformHierarchyBindings());
     BindingTable_Register(RenderBatchBindings());
+    BindingTable_Register(CommandStreamBindings());
 }
 
 }  // namespace orrery

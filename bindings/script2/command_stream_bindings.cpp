@@ -1,0 +1,297 @@
+#include "bindings/script2/command_stream_bindings.h"
+
+#include <string>
+
+#include "gfx/commands/command_stream_forward.h"
+#include "gfx/device/material.h"
+#include "gfx/texture_base.h"
+#include "scripting/entry_point_shapes.h"
+#include "scripting/managed_arrays.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/script_errors.h"
+
+namespace orrery {
+
+namespace {
+
+template <class T>
+T*& NativeSlot(ScriptObject* self) {
+    Script_RequireObject(self, "self");
+    return *static_cast<T**>(ScriptObject_FirstField(self));
+}
+template <class T>
+T* Native(ScriptObject* self) {
+    T* native = NativeSlot<T>(self);
+    Script_RequireObject(native, "self");
+    return native;
+}
+CommandStream* List(ScriptObject* self) { return Native<CommandStream>(self); }
+HandleRegistry* Registry(ScriptObject* self) { return Native<HandleRegistry>(self); }
+
+// The engine object of a wrapper argument; null for null. Only a managed
+// object of a wrapper class has a native object in its first field, so any
+// other object raises instead of being read.
+EngineObject* ObjectArgument(ScriptObject* wrapper, const char* argument) {
+    if (wrapper == nullptr) return nullptr;
+    ScriptClass* wrapperClass =
+        ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
+    if (wrapperClass == nullptr || !g_ScriptRuntime.ScriptRuntime_ClassIsSubclassOf(
+                                       ScriptRuntimeApi_ObjectClass(wrapper), wrapperClass)) {
+        ScriptError error{};
+        Script_MakeArgumentError(&error, "The object passed as '%s' is not an engine object", argument);
+        FatalError(&error);
+    }
+    return ManagedToNativeObject(wrapper);
+}
+
+// '%' in a message is not a directive of the template.
+std::string AsTemplate(const std::string& message) {
+    std::string out;
+    for (char c : message) {
+        out += c;
+        if (c == '%') out += '%';
+    }
+    return out;
+}
+
+}  // namespace
+
+void CommandStreamScript_RaiseIfError(const RecordError& error) {
+    if (!error.IsPending()) return;
+    ScriptError script{};
+    switch (error.kind) {
+        case RecordErrorKind::kArgument:
+            Script_MakeArgumentError(&script, "%s", error.message.c_str());
+            break;
+        case RecordErrorKind::kRange:
+            Script_MakeOutOfRangeError(&script, AsTemplate(error.message).c_str(), 0);
+            break;
+        default:
+            Script_MakeExceptionFromMessage(&script, error.message.c_str());
+            break;
+    }
+    FatalError(&script);
+}
+
+// --- Command lists -------------------------------------------------------------
+
+void CommandStream_CreateScript(ScriptObject* self) {
+    CommandStream*& slot = NativeSlot<CommandStream>(self);
+    if (slot == nullptr) slot = CommandStream_Create();
+}
+
+void CommandStream_ReleaseScript(ScriptObject* self) {
+    CommandStream*& slot = NativeSlot<CommandStream>(self);
+    CommandStream_Release(slot);
+    slot = nullptr;
+}
+
+void CommandStream_ClearScript(ScriptObject* self) { CommandStream_Clear(List(self)); }
+
+void CommandStream_GetNameScript(ScriptObject* self, ScriptStringView* out) {
+    ScriptText_SetResult(out, List(self)->name);
+}
+
+void CommandStream_SetNameScript(ScriptObject* self, const ScriptStringView* name) {
+    CommandStream* list = List(self);
+    ScriptTextArg text(name);
+    CommandStream_SetName(list, text.c_str(), text.size());
+}
+
+int32_t CommandStream_GetSizeInBytesScript(ScriptObject* self) {
+    return CommandStream_GetSizeInBytes(List(self));
+}
+
+void CommandStream_SetExecutionFlagsScript(ScriptObject* self, uint32_t flags) {
+    CommandStreamScript_RaiseIfError(CommandStream_SetExecutionFlags(List(self), flags));
+}
+
+void RecordDrawWithMatrixScript(ScriptObject* self, ScriptObject* drawn, const RecordMatrix* matrix,
+                                ScriptObject* material, uint16_t indexA, uint16_t indexB) {
+    CommandStream* list = List(self);
+    Script_RequireObject(matrix, "matrix");
+    RecordDrawWithMatrix(list, ObjectArgument(drawn, "mesh"), *matrix, ObjectArgument(material, "material"),
+                         indexA, indexB, nullptr);
+}
+
+void RecordTwoMatricesScript(ScriptObject* self, const RecordMatrix* matrices, int32_t count) {
+    CommandStreamScript_RaiseIfError(RecordTwoMatrices(List(self), {matrices, count}));
+}
+
+void RecordDispatchScript(ScriptObject* self, ScriptObject* object, int32_t kernel, uint32_t x, uint32_t y,
+                          uint32_t z) {
+    CommandStream* list = List(self);
+    CommandStreamScript_RaiseIfError(RecordDispatch(list, ObjectArgument(object, "shader"), kernel, x, y, z));
+}
+
+void RecordNamedDispatchScript(ScriptObject* self, ScriptObject* object, const ScriptStringView* name,
+                               uint32_t x, uint32_t y, uint32_t z, ScriptObject* second) {
+    CommandStream* list = List(self);
+    EngineObject* target = ObjectArgument(object, "shader");
+    EngineObject* other = ObjectArgument(second, "second");
+    RecordError error;
+    {
+        ScriptTextArg text(name);  // freed before a raise unwinds
+        error = RecordNamedDispatch(list, target, text.c_str(), x, y, z, other);
+    }
+    CommandStreamScript_RaiseIfError(error);
+}
+
+void RecordObjectNameScript(ScriptObject* self, ScriptObject* object, const ScriptStringView* name) {
+    CommandStream* list = List(self);
+    EngineObject* target = ObjectArgument(object, "object");
+    ScriptTextArg text(name);
+    RecordObjectName(list, target, text.c_str());
+}
+
+void RecordGlobalKeywordScript(ScriptObject* self, const ScriptStringView* name, uint8_t enable) {
+    CommandStream* list = List(self);
+    ScriptTextArg text(name);
+    RecordGlobalKeyword(list, text.c_str(), enable != 0 ? KeywordAction::kEnable : KeywordAction::kDisable);
+}
+
+void RecordArrayUploadScript(ScriptObject* self, uint32_t id, const uint8_t* data, int32_t count) {
+    CommandStreamScript_RaiseIfError(RecordArrayUpload(List(self), id, {data, count}));
+}
+
+void RecordMaterialListScript(ScriptObject* self, ScriptObject* list) {
+    CommandStream* stream = List(self);
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, list);
+    Script_RequireObject(held, "materials");
+    char* base = reinterpret_cast<char*>(held);
+    ScriptObject* items = *reinterpret_cast<ScriptObject**>(base + kManagedListItemsOffset);
+    const int32_t size = *reinterpret_cast<int32_t*>(base + kManagedListSizeOffset);
+    // Never past the items the list really has.
+    const uint32_t capacity = ManagedArray_CheckedLength(items, kScriptReferenceSize);
+    if (size < 0 || static_cast<uint32_t>(size) > capacity)
+        ManagedArray_RaiseBadLength("List size", size, capacity);
+    std::vector<int32_t> ids;
+    ids.reserve(static_cast<size_t>(size));
+    for (int32_t i = 0; i < size; ++i) {
+        ScriptObject* element = *ScriptArray_ReferenceSlot(items, static_cast<size_t>(i));
+        EngineObject* native = element != nullptr ? ObjectArgument(element, "materials") : nullptr;
+        const auto* material = dynamic_cast<const Material*>(native);
+        if (material == nullptr) {
+            ScriptError error{};
+            Script_MakeArgumentError(&error, "Element %d of the material list is %s", i,
+                                     element == nullptr ? "null" : "not a material");
+            FatalError(&error);
+        }
+        ids.push_back(material->instanceId);
+    }
+    RecordMaterialList(stream, {ids.data(), static_cast<int32_t>(ids.size())});
+}
+
+void RecordTextureRequestScript(ScriptObject* self, ScriptObject* texture, int32_t mip,
+                                ScriptObject* callback, uint64_t userValue) {
+    CommandStream* list = List(self);
+    const auto* native = dynamic_cast<const TextureBase*>(ObjectArgument(texture, "texture"));
+    Script_RequireObject(native, "texture");
+    RecordTextureRequest(list, native, mip, callback, userValue);
+}
+
+int32_t RecordNameOnlyScript(ScriptObject* self, const ScriptStringView* name) {
+    CommandStream* list = List(self);
+    ScriptTextArg text(name);
+    return RecordNameOnly(list, text.c_str());
+}
+
+// --- Handle registries ---------------------------------------------------------
+
+void HandleRegistry_CreateScript(ScriptObject* self, uint64_t userValue) {
+    HandleRegistry*& slot = NativeSlot<HandleRegistry>(self);
+    if (slot == nullptr) slot = HandleRegistry_Create(self, userValue);
+}
+
+void HandleRegistry_DestroyScript(ScriptObject* self) {
+    HandleRegistry*& slot = NativeSlot<HandleRegistry>(self);
+    HandleRegistry_Destroy(slot);
+    slot = nullptr;
+}
+
+namespace {
+using RegisterFn = void (*)(HandleRegistry*, uint32_t*, EngineObject*);
+uint32_t RegisterSource(ScriptObject* self, ScriptObject* source, RegisterFn registerFn) {
+    HandleRegistry* registry = Registry(self);
+    EngineObject* object = ObjectArgument(source, "source");
+    Script_RequireObject(object, "source");
+    uint32_t handle = 0;
+    registerFn(registry, &handle, object);
+    return handle;
+}
+}  // namespace
+
+uint32_t HandleRegistry_RegisterResourceScript(ScriptObject* self, ScriptObject* source) {
+    return RegisterSource(self, source, &HandleRegistry_RegisterResource);
+}
+
+void HandleRegistry_ReleaseResourceScript(ScriptObject* self, uint32_t handle) {
+    HandleRegistry_ReleaseResource(Registry(self), handle);
+}
+
+uint32_t HandleRegistry_RegisterGeometryScript(ScriptObject* self, ScriptObject* source) {
+    return RegisterSource(self, source, &HandleRegistry_RegisterGeometry);
+}
+
+void HandleRegistry_ReleaseGeometryScript(ScriptObject* self, uint32_t handle) {
+    HandleRegistry_ReleaseGeometry(Registry(self), handle);
+}
+
+ScriptObject* HandleRegistry_GetResourceSourceScript(ScriptObject* self, uint32_t handle) {
+    const ResourceRefEntry* entry = HandleRegistry_LookupLive(Registry(self), handle);
+    return entry != nullptr ? InstanceId_ToManagedWrapper(static_cast<int32_t>(entry->sourceId)) : nullptr;
+}
+
+uint32_t HandleRegistry_AddBatchScript(ScriptObject* self, const BatchPair* pairs, int32_t count,
+                                       uint32_t parameter, uint32_t bufferOffset, uint32_t windowSize) {
+    uint32_t handle = 0;
+    HandleRegistry_AddBatch(Registry(self), &handle, pairs, count, parameter, bufferOffset, windowSize);
+    return handle;
+}
+
+void HandleRegistry_RemoveBatchScript(ScriptObject* self, uint32_t handle) {
+    HandleRegistry_RemoveBatch(Registry(self), handle);
+}
+
+void HandleRegistry_QueueRequestScript(ScriptObject* self, uint32_t batch, uint32_t parameter) {
+    HandleRegistry_QueueRequest(Registry(self), batch, parameter);
+}
+
+void HandleRegistry_SetPassMaskScript(ScriptObject* self, uint32_t mask) { Registry(self)->passMask = mask; }
+
+BindingTable CommandStreamBindings() {
+    static const BindingEntry kTable[] = {
+        ORRERY_ENTRY_POINT(CommandStream_CreateScript),
+        ORRERY_ENTRY_POINT(CommandStream_ReleaseScript),
+        ORRERY_ENTRY_POINT(CommandStream_ClearScript),
+        ORRERY_ENTRY_POINT(CommandStream_GetNameScript),
+        ORRERY_ENTRY_POINT(CommandStream_SetNameScript),
+        ORRERY_ENTRY_POINT(CommandStream_GetSizeInBytesScript),
+        ORRERY_ENTRY_POINT(CommandStream_SetExecutionFlagsScript),
+        ORRERY_ENTRY_POINT(RecordDrawWithMatrixScript),
+        ORRERY_ENTRY_POINT(RecordTwoMatricesScript),
+        ORRERY_ENTRY_POINT(RecordDispatchScript),
+        ORRERY_ENTRY_POINT(RecordNamedDispatchScript),
+        ORRERY_ENTRY_POINT(RecordObjectNameScript),
+        ORRERY_ENTRY_POINT(RecordGlobalKeywordScript),
+        ORRERY_ENTRY_POINT(RecordArrayUploadScript),
+        ORRERY_ENTRY_POINT(RecordMaterialListScript),
+        ORRERY_ENTRY_POINT(RecordTextureRequestScript),
+        ORRERY_ENTRY_POINT(RecordNameOnlyScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_CreateScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_DestroyScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_RegisterResourceScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_ReleaseResourceScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_RegisterGeometryScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_ReleaseGeometryScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_GetResourceSourceScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_AddBatchScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_RemoveBatchScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_QueueRequestScript),
+        ORRERY_ENTRY_POINT(HandleRegistry_SetPassMaskScript),
+    };
+    return kTable;
+}
+
+}  // namespace orrery

@@ -1,0 +1,153 @@
+#include "bindings/script2/command_stream_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bindings/script2/render_batch_bindings.h"
+#include "gfx/commands/command_stream.h"
+#include "gfx/device/material.h"
+#include "gfx/device/recording_device.h"
+#include "gfx/gfx_module.h"
+#include "scripting/native_object_wrapper.h"
+#include "scripting/runtime/script_runtime.h"
+
+namespace orrery {
+namespace {
+
+struct Plain : EngineObject {
+    Plain() : EngineObject(1) { Object_RegisterNewInstance(this); }
+    ~Plain() override { Object_UnregisterInstance(this); }
+};
+
+// The native resource every registered source hands out.
+struct TestResource : RefCountedObject {
+    TestResource() : RefCountedObject(1) {}
+};
+
+class CommandStreamBindingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IdentityTables_Init();
+        Gfx_Install();
+        previousDevice = SetGraphicsDevice(&device);
+        for (const BindingEntry& e : CommandStreamBindings())
+            runtime.RegisterInternalCall(e.name, e.function);
+        self = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
+        ASSERT_EQ(runtime.CallInternal<void>("CommandStream_CreateScript", self).exception, nullptr);
+    }
+    void TearDown() override {
+        runtime.CallInternal<void>("CommandStream_ReleaseScript", self);
+        SetGraphicsDevice(previousDevice);
+        Gfx_Uninstall();
+        IdentityTables_Shutdown();
+    }
+    CommandStream* List() { return *static_cast<CommandStream**>(ScriptObject_FirstField(self)); }
+    ScriptObject* Wrap(EngineObject* object) {
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, object);
+        return runtime.Keep(wrapper);
+    }
+    template <class... Args>
+    ScriptObject* Raised(const char* name, Args... arguments) {
+        return runtime.CallInternal<void>(name, self, arguments...).exception;
+    }
+    StandInRuntime runtime;
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previousDevice = nullptr;
+    ScriptObject* self = nullptr;
+};
+
+TEST_F(CommandStreamBindingsTest, NamesFlagsAndErrorsRaisedAfterRecording) {
+    const std::u16string name = u"Shadows";
+    const ScriptStringView view{name.data(), static_cast<int32_t>(name.size())};
+    EXPECT_EQ(Raised("CommandStream_SetNameScript", &view), nullptr);
+    EXPECT_STREQ(ShortString_CStr(List()->name), "Shadows");
+    EXPECT_EQ(Raised("CommandStream_SetExecutionFlagsScript", uint32_t{2}), nullptr);
+
+    Plain shader;
+    // A negative kernel keeps its record and raises.
+    EXPECT_NE(Raised("RecordDispatchScript", Wrap(&shader), int32_t{-1}, 1u, 1u, 1u), nullptr);
+    EXPECT_GT(runtime.CallInternal<int32_t>("CommandStream_GetSizeInBytesScript", self).value, 0);
+    EXPECT_NE(Raised("CommandStream_SetExecutionFlagsScript", uint32_t{5}), nullptr);
+    EXPECT_EQ(List()->executionFlags, 2u);
+    // A matrix pair of one matrix raises and records nothing more.
+    const int32_t size = CommandStream_GetSizeInBytes(List());
+    const RecordMatrix one{};
+    EXPECT_NE(Raised("RecordTwoMatricesScript", &one, int32_t{1}), nullptr);
+    EXPECT_EQ(CommandStream_GetSizeInBytes(List()), size);
+    // A managed object that wraps nothing is refused, not read.
+    ScriptObject* notWrapper = runtime.Keep(runtime.NewObject(runtime.objectClass()));
+    EXPECT_NE(Raised("RecordDispatchScript", notWrapper, int32_t{0}, 1u, 1u, 1u), nullptr);
+
+    EXPECT_EQ(Raised("CommandStream_ClearScript"), nullptr);
+    EXPECT_EQ(CommandStream_GetSizeInBytes(List()), 0);
+    runtime.CallInternal<void>("CommandStream_ReleaseScript", self);
+    EXPECT_NE(Raised("CommandStream_ClearScript"), nullptr);  // no list behind the wrapper
+}
+
+TEST_F(CommandStreamBindingsTest, MaterialListsConvertUntilAnElementIsNoMaterial) {
+    Material a(1), b(1);
+    Object_RegisterNewInstance(&a);
+    Object_RegisterNewInstance(&b);
+    Plain other;
+    ScriptObject* list = runtime.Keep(runtime.NewObject(runtime.listClass()));
+    auto fill = [&](std::vector<int32_t> ids) {
+        RendererBatch_WriteObjectList(list, ids.data(), static_cast<uint32_t>(ids.size()));
+    };
+    fill({a.instanceId, b.instanceId, a.instanceId});
+    EXPECT_EQ(Raised("RecordMaterialListScript", list), nullptr);
+    EXPECT_EQ(List()->materialRefList.count, 3u);
+    EXPECT_EQ(List()->materialRefList.data[1], static_cast<uint32_t>(b.instanceId));
+    const int32_t size = CommandStream_GetSizeInBytes(List());
+    for (const std::vector<int32_t>& bad :
+         {std::vector<int32_t>{a.instanceId, other.instanceId}, std::vector<int32_t>{0, a.instanceId}}) {
+        fill(bad);
+        EXPECT_NE(Raised("RecordMaterialListScript", list), nullptr);
+        EXPECT_EQ(CommandStream_GetSizeInBytes(List()), size);
+    }
+    EXPECT_NE(Raised("RecordMaterialListScript", static_cast<ScriptObject*>(nullptr)), nullptr);
+    Object_UnregisterInstance(&b);
+    Object_UnregisterInstance(&a);
+}
+
+TEST_F(CommandStreamBindingsTest, RegistriesRegisterSourcesAndAnswerTheirWrappers) {
+    static TestResource* resource = nullptr;
+    resource = new (MemoryLabel_Allocate(sizeof(TestResource), 8, 1, __FILE__, __LINE__)) TestResource();
+    static const HandleRegistrySourceHooks hooks{[](EngineObject*) -> RefCountedHeader* {
+                                                     RefCounted_Retain(&resource->refHeader);
+                                                     return &resource->refHeader;
+                                                 },
+                                                 nullptr, nullptr};
+    const HandleRegistrySourceHooks* previousHooks = HandleRegistry_SetSourceHooks(&hooks);
+    ScriptObject* owner = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
+    ASSERT_EQ(runtime.CallInternal<void>("HandleRegistry_CreateScript", owner, uint64_t{9}).exception,
+              nullptr);
+    Plain source;
+    ScriptObject* wrapper = Wrap(&source);
+    auto handle = runtime.CallInternal<uint32_t>("HandleRegistry_RegisterResourceScript", owner, wrapper);
+    ASSERT_EQ(handle.exception, nullptr);
+    EXPECT_NE(handle.value, 0u);
+    EXPECT_EQ(
+        runtime.CallInternal<ScriptObject*>("HandleRegistry_GetResourceSourceScript", owner, handle.value)
+            .value,
+        wrapper);
+    EXPECT_EQ(
+        runtime.CallInternal<ScriptObject*>("HandleRegistry_GetResourceSourceScript", owner, uint32_t{12345})
+            .value,
+        nullptr);
+    EXPECT_NE(runtime
+                  .CallInternal<uint32_t>("HandleRegistry_RegisterResourceScript", owner,
+                                          static_cast<ScriptObject*>(nullptr))
+                  .exception,
+              nullptr);
+    EXPECT_EQ(runtime.CallInternal<void>("HandleRegistry_DestroyScript", owner).exception, nullptr);
+    EXPECT_NE(runtime.CallInternal<void>("HandleRegistry_SetPassMaskScript", owner, 1u).exception, nullptr);
+    HandleRegistry_SetSourceHooks(previousHooks);
+    RefCounted_Release(&resource->refHeader);
+}
+
+}  // namespace
+}  // namespace orrery
