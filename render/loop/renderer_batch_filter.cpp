@@ -200,6 +200,9 @@ bool Renderer_IsBatchEligible(const RendererComponent* r) {
     if (r == nullptr || r->owner == nullptr || !GameEntity_IsActiveCached(r->owner) ||
         !Component_IsSwitchedOn(r))
         return false;
+    // The object it draws (its geometry key in a batch) must be live.
+    if (r->referenceBeforeTransform == 0 || InstanceIdMap_Lookup(&r->referenceBeforeTransform) == nullptr)
+        return false;
     if ((r->rendererFlags & (1u << 30)) == 0 || (r->rendererFlags2 & 1u) != 0) return false;
     if (((r->rendererFlags >> 15) & 7u) == 2) return false;
     return Entity_HasNoVetoComponent(r);

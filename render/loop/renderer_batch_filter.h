@@ -61,8 +61,9 @@ extern BatchVetoTypes batchVetoTypes;
 bool Entity_HasNoVetoComponent(const Component* component);
 
 // The conditions that keep a renderer out of a batch: no renderer, an
-// inactive owner, switched off, not marked batchable (flag bit 30), held
-// back (second word bit 0), light-probe mode 2, or a vetoing component.
+// inactive owner, switched off, no live object to draw
+// (referenceBeforeTransform), not marked batchable (flag bit 30), held back
+// (second word bit 0), light-probe mode 2, or a vetoing component.
 bool Renderer_IsBatchEligible(const RendererComponent* renderer);
 
 // The renderer's batch selection: 0 no parts, 1 all parts, 2 the per-part

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,7 @@ protected:
         RendererComponent_SetMaterialCount(r, static_cast<int64_t>(parts.size()));
         for (size_t j = 0; j < parts.size(); ++j)
             RendererComponent_SetMaterialId(r, static_cast<int64_t>(j), parts[j]->instanceId);
+        r->referenceBeforeTransform = shader.instanceId;  // a live object to draw
         return r;
     }
     void Select(const std::vector<int32_t>& ids, bool allowPartial, bool withRules) {
@@ -209,6 +211,8 @@ TEST_F(RendererBatchTest, EligibilityConditions) {
                }},
           Case{"not batchable", [](RendererComponent* r) { r->rendererFlags &= ~(1u << 30); }},
           Case{"held back", [](RendererComponent* r) { r->rendererFlags2 |= 1; }},
+          Case{"nothing to draw", [](RendererComponent* r) { r->referenceBeforeTransform = 0; }},
+          Case{"what it draws is gone", [](RendererComponent* r) { r->referenceBeforeTransform = -424242; }},
           Case{"light-probe mode 2", [](RendererComponent* r) {
                    r->rendererFlags = (r->rendererFlags & ~0x38000u) | (2u << 15);
                }}}) {
@@ -399,14 +403,24 @@ protected:
         RendererFilterSettings_Init(&settings, 1);
     }
     void TearDown() override {
+        for (auto& [key, object] : geometry) Object_UnregisterInstance(object.get());
         RendererFilterSettings_Destroy(&settings);
         rendererBatchScriptHooks = savedHooks;
         RendererBatch_SetMethod(nullptr);
         RendererBatchTest::TearDown();
     }
+    // The live object with stand-in key k (created on first use).
+    int32_t Geometry(int32_t k) {
+        auto& object = geometry[k];
+        if (object == nullptr) {
+            object = std::make_unique<Shader>(27);
+            Object_RegisterNewInstance(object.get());
+        }
+        return object->instanceId;
+    }
     RendererComponent* AddKeyed(int32_t key, const std::vector<const Material*>& parts, float x) {
         RendererComponent* r = AddRenderer(parts);
-        r->referenceBeforeTransform = key;
+        r->referenceBeforeTransform = Geometry(key);
         const float box[6] = {x, 0, 0, 1, 1, 1};
         std::memcpy(r->bounds[0], box, sizeof box);
         return r;
@@ -422,6 +436,7 @@ protected:
     ScriptObject* second = nullptr;
     RendererBatchScriptHooks savedHooks{};
     RendererFilterSettings settings{};
+    std::map<int32_t, std::unique_ptr<Shader>> geometry;
 };
 
 TEST_F(RendererBatchFilterTest, GathersRenderersKeysPartsAndMaterials) {
@@ -443,9 +458,9 @@ TEST_F(RendererBatchFilterTest, GathersRenderersKeysPartsAndMaterials) {
     EXPECT_EQ(g_filter.masks[1].words[0] & 3, 1u);
     // Geometry keys in first-seen order; parts index the material list.
     ASSERT_EQ(g_filter.keys.size(), 2u);
-    EXPECT_EQ(g_filter.keys[0].key, 500);
+    EXPECT_EQ(g_filter.keys[0].key, Geometry(500));
     EXPECT_EQ(g_filter.keys[0].rendererCount, 2u);
-    EXPECT_EQ(g_filter.keys[1].key, 600);
+    EXPECT_EQ(g_filter.keys[1].key, Geometry(600));
     EXPECT_EQ(g_filter.keys[1].firstRenderer, 2u);
     EXPECT_EQ(g_filter.keyIndices[2].geometry, 1u);
     EXPECT_EQ(g_filter.keyIndices[1].firstPart, 2u);
@@ -471,7 +486,7 @@ TEST_F(RendererBatchFilterTest, GathersRenderersKeysPartsAndMaterials) {
     EXPECT_EQ(g_filter.lists[0].first, first);
     EXPECT_EQ(g_filter.lists[0].second, (std::vector<int32_t>{good->instanceId, bad->instanceId}));
     EXPECT_EQ(g_filter.lists[1].first, second);
-    EXPECT_EQ(g_filter.lists[1].second, (std::vector<int32_t>{500, 600}));
+    EXPECT_EQ(g_filter.lists[1].second, (std::vector<int32_t>{Geometry(500), Geometry(600)}));
 }
 
 TEST_F(RendererBatchFilterTest, RulesOnlyWithUseRulesAndNoMaterialDataOnRequest) {
