@@ -137,6 +137,12 @@ void RecordNamedDispatchScript(ScriptObject* self, ScriptObject* object, const S
     CommandStreamScript_RaiseIfError(error);
 }
 
+void RecordSlotTargetScript(ScriptObject* self, int32_t slot, const TargetIdentifier* target) {
+    CommandStream* list = List(self);
+    Script_RequireObject(target, "target");
+    CommandStreamScript_RaiseIfError(RecordSlotTarget(list, slot, *target));
+}
+
 void RecordObjectNameScript(ScriptObject* self, ScriptObject* object, const ScriptStringView* name) {
     CommandStream* list = List(self);
     EngineObject* target = ObjectArgument(object, "object");
@@ -273,6 +279,7 @@ BindingTable CommandStreamBindings() {
         ORRERY_ENTRY_POINT(RecordTwoMatricesScript),
         ORRERY_ENTRY_POINT(RecordDispatchScript),
         ORRERY_ENTRY_POINT(RecordNamedDispatchScript),
+        ORRERY_ENTRY_POINT(RecordSlotTargetScript),
         ORRERY_ENTRY_POINT(RecordObjectNameScript),
         ORRERY_ENTRY_POINT(RecordGlobalKeywordScript),
         ORRERY_ENTRY_POINT(RecordArrayUploadScript),

@@ -33,6 +33,8 @@ void RecordDispatchScript(ScriptObject* self, ScriptObject* object, int32_t kern
                           uint32_t z);
 void RecordNamedDispatchScript(ScriptObject* self, ScriptObject* object, const ScriptStringView* name,
                                uint32_t x, uint32_t y, uint32_t z, ScriptObject* second);
+// A slot outside the limit keeps its record and raises a range error.
+void RecordSlotTargetScript(ScriptObject* self, int32_t slot, const TargetIdentifier* target);
 void RecordObjectNameScript(ScriptObject* self, ScriptObject* object, const ScriptStringView* name);
 void RecordGlobalKeywordScript(ScriptObject* self, const ScriptStringView* name, uint8_t enable);
 void RecordArrayUploadScript(ScriptObject* self, uint32_t id, const uint8_t* data, int32_t count);

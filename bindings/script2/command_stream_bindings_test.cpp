@@ -78,6 +78,11 @@ TEST_F(CommandStreamBindingsTest, NamesFlagsAndErrorsRaisedAfterRecording) {
     const RecordMatrix one{};
     EXPECT_NE(Raised("RecordTwoMatricesScript", &one, int32_t{1}), nullptr);
     EXPECT_EQ(CommandStream_GetSizeInBytes(List()), size);
+    // A slot past the limit: recorded, then the range error.
+    const int32_t before = CommandStream_GetSizeInBytes(List());
+    const TargetIdentifier target{3, -1, 7};
+    EXPECT_NE(Raised("RecordSlotTargetScript", kCommandStreamSlotLimit, &target), nullptr);
+    EXPECT_GT(CommandStream_GetSizeInBytes(List()), before);
     // A managed object that wraps nothing is refused, not read.
     ScriptObject* notWrapper = runtime.Keep(runtime.NewObject(runtime.objectClass()));
     EXPECT_NE(Raised("RecordDispatchScript", notWrapper, int32_t{0}, 1u, 1u, 1u), nullptr);
