@@ -5,6 +5,7 @@
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/pooled_buffer_pool.h"
+#include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/textures/texture_load.h"
 
@@ -26,7 +27,8 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
 // pools and their read queue, and the table of objects that command lists
 // keep alive, and the recorders of the forwarded command-list operations;
 // uninstall also forgets the copy materials and built-in
-// textures and empties the temporary pool and the pooled buffers.
+// textures and empties the temporary pool and the pooled buffers, and takes the handle
+// registries' pipeline listener back.
 bool Gfx_Install() {
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
@@ -38,6 +40,7 @@ void Gfx_Uninstall() {
     GraphicsDevice_SetSetupHook(nullptr);
     TemporaryTargetPool_Clear();
     PooledBufferPool_Clear(PooledBufferPool_Global());
+    HandleRegistry_UnregisterListener();
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
     CommandStream_SetForwardHooks(nullptr);

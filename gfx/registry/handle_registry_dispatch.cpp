@@ -434,6 +434,8 @@ void HandleRegistry_RegisterListener() {
         RenderPipeline_RegisterListener(&g_registryListener);
 }
 
+void HandleRegistry_UnregisterListener() { RenderPipeline_UnregisterListener(&g_registryListener); }
+
 namespace {
 
 struct SharedDrawConstants {

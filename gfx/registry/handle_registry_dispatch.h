@@ -125,6 +125,8 @@ inline constexpr char kStalePooledBufferMessage[] =
 // service unless it is registered already (every registry creation asks;
 // only the first registers).
 void HandleRegistry_RegisterListener();
+// Takes the listener back (the graphics module's uninstall).
+void HandleRegistry_UnregisterListener();
 
 // The render state every custom registry draw item starts with: one object
 // for the process, made on first use.

@@ -10,6 +10,7 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/device/render_list.h"
+#include "gfx/gfx_module.h"
 #include "objects/engine_object.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/log_report.h"
@@ -273,6 +274,7 @@ TEST_F(DispatchTest, CommandCountsCheckThePooledBuffersAndReleaseGivesThemBack) 
 }
 
 TEST_F(DispatchTest, DrawItemsShareOneDefaultRenderStateAndTheListenerIsRegisteredOnce) {
+    Gfx_Install();
     HandleRegistry* a = NewRegistry(0x1, 0);
     const size_t listeners = RenderPipeline_ListenerCount();
     HandleRegistry* b = NewRegistry(0x1, 0);
@@ -289,6 +291,8 @@ TEST_F(DispatchTest, DrawItemsShareOneDefaultRenderStateAndTheListenerIsRegister
     LabeledArray_FreeAndReset(list.records);
     HandleRegistry_Destroy(b);
     HandleRegistry_Destroy(a);
+    Gfx_Uninstall();  // takes the listener back; the next registry registers it again
+    EXPECT_EQ(RenderPipeline_ListenerCount(), listeners - 1);
 }
 
 TEST_F(DispatchTest, SharedDrawConstantsUploadOnlyOnChange) {
