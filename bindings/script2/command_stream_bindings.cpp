@@ -1,6 +1,7 @@
 #include "bindings/script2/command_stream_bindings.h"
 
 #include <string>
+#include <type_traits>
 
 #include "gfx/commands/command_stream_forward.h"
 #include "gfx/device/material.h"
@@ -53,6 +54,70 @@ std::string AsTemplate(const std::string& message) {
     }
     return out;
 }
+
+// How one argument of a recording operation arrives from a script: engine
+// objects as their wrappers, records passed by reference as pointers (null
+// raises), fixed arrays as pointers to their elements (null raises);
+// everything else as it is.
+template <class T>
+struct EntryArg {
+    using type = T;
+    static T Get(T value) { return value; }
+};
+template <>
+struct EntryArg<const EngineObject*> {
+    using type = ScriptObject*;
+    static const EngineObject* Get(ScriptObject* wrapper) { return ObjectArgument(wrapper, "object"); }
+};
+template <class T>
+struct EntryArg<const T&> {
+    using type = const T*;
+    static const T& Get(const T* value) {
+        Script_RequireObject(value, "value");
+        return *value;
+    }
+};
+template <>
+struct EntryArg<const uint32_t*> {
+    using type = const uint32_t*;
+    static const uint32_t* Get(const uint32_t* words) {
+        Script_RequireObject(words, "words");
+        return words;
+    }
+};
+template <>
+struct EntryArg<const uint8_t*> {
+    using type = const uint8_t*;
+    static const uint8_t* Get(const uint8_t* bytes) {
+        Script_RequireObject(bytes, "actions");
+        return bytes;
+    }
+};
+
+// The forwarder shape of a recording operation: the list from the wrapper,
+// each argument converted, and a returned error raised.
+template <auto Operation>
+struct ListForwarder;
+template <class R, class... A, R (*Operation)(CommandStream*, A...)>
+struct ListForwarder<Operation> {
+    static void Call(ScriptObject* self, typename EntryArg<A>::type... arguments) {
+        CommandStream* list = List(self);
+        if constexpr (std::is_same_v<R, RecordError>)
+            CommandStreamScript_RaiseIfError(Operation(list, EntryArg<A>::Get(arguments)...));
+        else
+            Operation(list, EntryArg<A>::Get(arguments)...);
+    }
+};
+
+// A table line for a recording operation under a name of its own, or under
+// the operation's name with "Script" (one name per overload set).
+#define ORRERY_LIST_ENTRY_NAMED(name, operation, ...) \
+    ::orrery::Binding(name, &ListForwarder<static_cast<__VA_ARGS__>(&operation)>::Call)
+#define ORRERY_LIST_ENTRY(operation, ...) ORRERY_LIST_ENTRY_NAMED(#operation "Script", operation, __VA_ARGS__)
+template <class... A>
+using ListOp = void (*)(CommandStream*, A...);
+template <class... A>
+using CheckedListOp = RecordError (*)(CommandStream*, A...);
 
 }  // namespace
 
@@ -112,6 +177,18 @@ void RecordDrawWithMatrixScript(ScriptObject* self, ScriptObject* drawn, const R
     Script_RequireObject(matrix, "matrix");
     RecordDrawWithMatrix(list, ObjectArgument(drawn, "mesh"), *matrix, ObjectArgument(material, "material"),
                          indexA, indexB, nullptr);
+}
+
+void RecordRawValue16Script(ScriptObject* self, const void* value) {
+    CommandStream* list = List(self);
+    Script_RequireObject(value, "value");
+    RecordRawValue16(list, value);
+}
+
+void RecordRawValue24Script(ScriptObject* self, const void* value) {
+    CommandStream* list = List(self);
+    Script_RequireObject(value, "value");
+    RecordRawValue24(list, value);
 }
 
 void RecordTwoMatricesScript(ScriptObject* self, const RecordMatrix* matrices, int32_t count) {
@@ -276,6 +353,83 @@ BindingTable CommandStreamBindings() {
         ORRERY_ENTRY_POINT(CommandStream_GetSizeInBytesScript),
         ORRERY_ENTRY_POINT(CommandStream_SetExecutionFlagsScript),
         ORRERY_ENTRY_POINT(RecordDrawWithMatrixScript),
+        ORRERY_ENTRY_POINT(RecordRawValue16Script),
+        ORRERY_ENTRY_POINT(RecordRawValue24Script),
+        ORRERY_LIST_ENTRY(RecordObjectParameter, CheckedListOp<const EngineObject*, uint32_t, float>),
+        ORRERY_LIST_ENTRY(RecordObjectWord3,
+                          ListOp<const EngineObject*, uint32_t, uint32_t, RecordInt3, uint32_t, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordObjectBuffer, ListOp<const EngineObject*, uint32_t, uint32_t, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordObjectMaterial, ListOp<const EngineObject*, uint32_t, const EngineObject*>),
+        ORRERY_LIST_ENTRY(RecordObjectScalars, ListOp<uint64_t, ScalarsArgument>),
+        ORRERY_LIST_ENTRY(RecordObjectWord3B, ListOp<const EngineObject*, uint32_t, RecordInt3>),
+        ORRERY_LIST_ENTRY(RecordObjectPointer, ListOp<const EngineObject*, uint32_t, uint64_t>),
+        ORRERY_LIST_ENTRY(RecordObjectWordPointer, ListOp<const EngineObject*, uint32_t, uint32_t, uint64_t>),
+        ORRERY_LIST_ENTRY(RecordObjectBufferB, ListOp<const EngineObject*, uint32_t, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordWord64A, ListOp<uint64_t>),
+        ORRERY_LIST_ENTRY(RecordWord64B, ListOp<uint64_t>),
+        ORRERY_LIST_ENTRY(RecordTargetBinding, ListOp<const TargetBindingRecord&, const uint8_t*>),
+        ORRERY_LIST_ENTRY(RecordRenderTargetSetup,
+                          ListOp<const TargetIdentifier&, const TargetIdentifier&, uint8_t, uint8_t, uint8_t,
+                                 uint8_t, uint32_t, uint32_t, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordMarkerA, ListOp<>),
+        ORRERY_LIST_ENTRY(RecordMarkerB, ListOp<>),
+        ORRERY_LIST_ENTRY(RecordMarkerC, ListOp<>),
+        ORRERY_LIST_ENTRY(RecordMarkerD, ListOp<>),
+        ORRERY_LIST_ENTRY(RecordMarkerE, ListOp<>),
+        ORRERY_LIST_ENTRY(RecordMarkerF, ListOp<>),
+        ORRERY_LIST_ENTRY(RecordPixelRectA, ListOp<const RectF&>),
+        ORRERY_LIST_ENTRY(RecordPixelRectB, ListOp<const RectF&>),
+        ORRERY_LIST_ENTRY(RecordTextureRegionCopy,
+                          ListOp<const TargetIdentifier&, uint32_t, uint32_t, const uint32_t*,
+                                 const TargetIdentifier&, const uint32_t*>),
+        ORRERY_LIST_ENTRY(RecordTextureCopy,
+                          ListOp<const EngineObject*, uint32_t, const EngineObject*, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordIdWord, ListOp<uint32_t>),
+        ORRERY_LIST_ENTRY(RecordWordA, ListOp<uint32_t>),
+        ORRERY_LIST_ENTRY(RecordWordB, ListOp<uint32_t>),
+        ORRERY_LIST_ENTRY(RecordWordC, ListOp<uint32_t>),
+        ORRERY_LIST_ENTRY(RecordWordD, ListOp<uint32_t>),
+        ORRERY_LIST_ENTRY(RecordWordE, ListOp<uint32_t>),
+        ORRERY_LIST_ENTRY(RecordWordPairA, ListOp<uint32_t, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordWordPairB, ListOp<uint32_t, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordIdFloat, ListOp<uint32_t, float>),
+        ORRERY_LIST_ENTRY(RecordIdVector, ListOp<uint32_t, const RecordVector&>),
+        ORRERY_LIST_ENTRY(RecordIdMatrix, ListOp<uint32_t, const RecordMatrix&>),
+        ORRERY_LIST_ENTRY(RecordIdTarget, ListOp<uint32_t, const TargetIdentifier&, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordWordAndPointer, ListOp<const uint64_t*, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordWordPairSwapped, ListOp<uint32_t, uint32_t>),
+        ORRERY_LIST_ENTRY_NAMED("RecordGlobalKeywordValueScript", RecordGlobalKeyword,
+                                ListOp<const GlobalKeywordValue&, bool>),
+        ORRERY_LIST_ENTRY(RecordFloatPair, ListOp<float, float>),
+        ORRERY_LIST_ENTRY(RecordTargetWord, ListOp<const TargetIdentifier&, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordPointerWord, ListOp<uint64_t, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordTargetRef, ListOp<const TargetIdentifier&>),
+        ORRERY_LIST_ENTRY(RecordObjectPair, ListOp<const EngineObject*, const EngineObject*>),
+        ORRERY_LIST_ENTRY(RecordPointerWordPointer, ListOp<uint64_t, uint32_t, uint64_t>),
+        ORRERY_LIST_ENTRY(RecordPointerWordsPointer, ListOp<uint64_t, uint32_t, uint32_t, uint64_t>),
+        ORRERY_LIST_ENTRY(
+            RecordPointerTargets,
+            ListOp<uint64_t, uint32_t, const TargetIdentifier&, const TargetIdentifier&, uint32_t, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordPointerRecordWord, ListOp<uint64_t, const void*, uint32_t, bool>),
+        ORRERY_LIST_ENTRY(RecordBoolA, ListOp<bool>),
+        ORRERY_LIST_ENTRY(RecordBoolB, ListOp<bool>),
+        ORRERY_LIST_ENTRY(RecordStateMark, ListOp<>),
+        ORRERY_LIST_ENTRY(RecordSourceRef, ListOp<const TargetIdentifier&>),
+        ORRERY_LIST_ENTRY(RecordWord64, ListOp<uint64_t>),
+        ORRERY_LIST_ENTRY(RecordTargetObjectWords,
+                          ListOp<const TargetIdentifier&, const EngineObject*, uint32_t, uint32_t, uint32_t,
+                                 uint32_t, uint32_t, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordTargetWordFloatBool, ListOp<const TargetIdentifier&, uint32_t, float, bool>),
+        ORRERY_LIST_ENTRY(RecordTargetBool, ListOp<const TargetIdentifier&, bool>),
+        ORRERY_LIST_ENTRY(RecordObjectRef, ListOp<const EngineObject*>),
+        ORRERY_LIST_ENTRY(RecordTargetObject, CheckedListOp<const EngineObject*>),
+        ORRERY_LIST_ENTRY(RecordFirstMatrix, ListOp<const RecordMatrix&>),
+        ORRERY_LIST_ENTRY(RecordSecondMatrix, ListOp<const RecordMatrix&>),
+        ORRERY_LIST_ENTRY(RecordMatrices, ListOp<const RecordMatrix&, const RecordMatrix&>),
+        ORRERY_LIST_ENTRY(RecordTargetToTarget, ListOp<const TargetIdentifier&, const TargetIdentifier&,
+                                                       uint32_t, Vector2f, Vector2f, uint32_t, uint32_t>),
+        ORRERY_LIST_ENTRY(RecordTextureToTarget, ListOp<const EngineObject*, const TargetIdentifier&,
+                                                        uint32_t, Vector2f, Vector2f, uint32_t, uint32_t>),
         ORRERY_ENTRY_POINT(RecordTwoMatricesScript),
         ORRERY_ENTRY_POINT(RecordDispatchScript),
         ORRERY_ENTRY_POINT(RecordNamedDispatchScript),

@@ -15,6 +15,10 @@
 
 namespace orrery {
 
+// Besides the entry points declared here, the table holds one forwarder per
+// recording operation whose arguments are scalars, engine objects and
+// records by pointer, named after the operation with "Script" appended.
+
 // Raises a recording error into the calling script (nothing when none).
 void CommandStreamScript_RaiseIfError(const RecordError& error);
 
@@ -28,6 +32,9 @@ void CommandStream_SetExecutionFlagsScript(ScriptObject* self, uint32_t flags);
 
 void RecordDrawWithMatrixScript(ScriptObject* self, ScriptObject* drawn, const RecordMatrix* matrix,
                                 ScriptObject* material, uint16_t indexA, uint16_t indexB);
+// Raw 16- and 24-byte values by pointer (null raises).
+void RecordRawValue16Script(ScriptObject* self, const void* value);
+void RecordRawValue24Script(ScriptObject* self, const void* value);
 void RecordTwoMatricesScript(ScriptObject* self, const RecordMatrix* matrices, int32_t count);
 void RecordDispatchScript(ScriptObject* self, ScriptObject* object, int32_t kernel, uint32_t x, uint32_t y,
                           uint32_t z);

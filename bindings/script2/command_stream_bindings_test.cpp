@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bindings/script2/render_batch_bindings.h"
 #include "gfx/commands/command_stream.h"
+#include "gfx/commands/command_stream_replay.h"
 #include "gfx/device/material.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/gfx_module.h"
@@ -91,6 +93,49 @@ TEST_F(CommandStreamBindingsTest, NamesFlagsAndErrorsRaisedAfterRecording) {
     EXPECT_EQ(CommandStream_GetSizeInBytes(List()), 0);
     runtime.CallInternal<void>("CommandStream_ReleaseScript", self);
     EXPECT_NE(Raised("CommandStream_ClearScript"), nullptr);  // no list behind the wrapper
+}
+
+TEST_F(CommandStreamBindingsTest, ForwardersRecordTheirOperationsCode) {
+    Plain object;
+    ScriptObject* wrapper = Wrap(&object);
+    const TargetIdentifier target{3, -1, 7};
+    const RecordMatrix matrix{};
+    const RectF rect{0.4f, 0.6f, 10, 10};
+    const uint8_t value16[16] = {};
+    struct Case {
+        const char* name;
+        std::function<ScriptObject*()> call;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"RecordWordAScript", [&] { return Raised("RecordWordAScript", 5u); }, 46},
+        {"RecordIdFloatScript", [&] { return Raised("RecordIdFloatScript", 1u, 3.0f); }, 48},
+        {"RecordIdMatrixScript", [&] { return Raised("RecordIdMatrixScript", 1u, &matrix); }, 50},
+        {"RecordTargetRefScript", [&] { return Raised("RecordTargetRefScript", &target); }, 72},
+        {"RecordObjectPairScript", [&] { return Raised("RecordObjectPairScript", wrapper, wrapper); }, 73},
+        {"RecordPixelRectAScript", [&] { return Raised("RecordPixelRectAScript", &rect); }, 37},
+        {"RecordMarkerFScript", [&] { return Raised("RecordMarkerFScript"); }, 102},
+        {"RecordRawValue16Script",
+         [&] { return Raised("RecordRawValue16Script", static_cast<const void*>(value16)); }, 10},
+        {"RecordFirstMatrixScript", [&] { return Raised("RecordFirstMatrixScript", &matrix); }, 7},
+        {"RecordObjectParameterScript",
+         [&] { return Raised("RecordObjectParameterScript", wrapper, 2u, 1.5f); }, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandStream_Clear(List());
+        EXPECT_EQ(c.call(), nullptr);
+        std::vector<uint32_t> codes;
+        CommandStream_Replay(List(), [&](const CommandRecordView& v) { codes.push_back(v.code); });
+        EXPECT_EQ(codes, std::vector<uint32_t>{c.code});
+    }
+    // Records by pointer and fixed arrays must be there; an error of the
+    // operation is raised.
+    CommandStream_Clear(List());
+    EXPECT_NE(Raised("RecordTargetRefScript", static_cast<const TargetIdentifier*>(nullptr)), nullptr);
+    EXPECT_NE(Raised("RecordRawValue16Script", static_cast<const void*>(nullptr)), nullptr);
+    EXPECT_NE(Raised("RecordTargetObjectScript", static_cast<ScriptObject*>(nullptr)), nullptr);
+    EXPECT_EQ(CommandStream_GetSizeInBytes(List()), 0);
 }
 
 TEST_F(CommandStreamBindingsTest, MaterialListsConvertUntilAnElementIsNoMaterial) {
