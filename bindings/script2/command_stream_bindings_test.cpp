@@ -102,6 +102,7 @@ TEST_F(CommandStreamBindingsTest, ForwardersRecordTheirOperationsCode) {
     const RecordMatrix matrix{};
     const RectF rect{0.4f, 0.6f, 10, 10};
     const uint8_t value16[16] = {};
+    const int32_t ints[3] = {1, 2, 3};
     struct Case {
         const char* name;
         std::function<ScriptObject*()> call;
@@ -118,8 +119,19 @@ TEST_F(CommandStreamBindingsTest, ForwardersRecordTheirOperationsCode) {
         {"RecordRawValue16Script",
          [&] { return Raised("RecordRawValue16Script", static_cast<const void*>(value16)); }, 10},
         {"RecordFirstMatrixScript", [&] { return Raised("RecordFirstMatrixScript", &matrix); }, 7},
-        {"RecordObjectParameterScript",
-         [&] { return Raised("RecordObjectParameterScript", wrapper, 2u, 1.5f); }, 11},
+        {"RecordObjectParameterFloatScript",
+         [&] { return Raised("RecordObjectParameterFloatScript", wrapper, 2u, 1.5f); }, 11},
+        {"RecordObjectParameterBIntArrayScript",
+         [&] {
+             return Raised("RecordObjectParameterBIntArrayScript", wrapper, 2u,
+                           RecordArrayView<int32_t>{ints, 3});
+         },
+         25},
+        {"RecordTargetSetScript",
+         [&] {
+             return Raised("RecordTargetSetScript", RecordArrayView<TargetIdentifier>{&target, 1}, &target);
+         },
+         55},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +147,9 @@ TEST_F(CommandStreamBindingsTest, ForwardersRecordTheirOperationsCode) {
     EXPECT_NE(Raised("RecordTargetRefScript", static_cast<const TargetIdentifier*>(nullptr)), nullptr);
     EXPECT_NE(Raised("RecordRawValue16Script", static_cast<const void*>(nullptr)), nullptr);
     EXPECT_NE(Raised("RecordTargetObjectScript", static_cast<ScriptObject*>(nullptr)), nullptr);
+    EXPECT_NE(
+        Raised("RecordObjectParameterFloatArrayScript", wrapper, 2u, RecordArrayView<float>{nullptr, 4}),
+        nullptr);
     EXPECT_EQ(CommandStream_GetSizeInBytes(List()), 0);
 }
 
