@@ -8,6 +8,7 @@
 #include "gfx/texture_base.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
+#include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
 
@@ -231,6 +232,38 @@ void RecordGlobalKeywordScript(ScriptObject* self, const ScriptStringView* name,
     CommandStream* list = List(self);
     ScriptTextArg text(name);
     RecordGlobalKeyword(list, text.c_str(), enable != 0 ? KeywordAction::kEnable : KeywordAction::kDisable);
+}
+
+namespace {
+
+using LocalKeywordOp = void (*)(CommandStream*, const EngineObject*, const LocalKeywordValue&, bool);
+void RecordLocalKeyword(LocalKeywordOp operation, ScriptObject* self, ScriptObject* object,
+                        const LocalKeywordScript* keyword, uint8_t enabled) {
+    CommandStream* list = List(self);
+    EngineObject* target = ObjectArgument(object, "object");
+    Script_RequireObject(keyword, "keyword");
+    // The native form holds its own copy of the name for the call.
+    ShortString name;
+    ShortString_InitWithLabel(name, kBindingTempLabel);
+    ShortString_AssignFromScriptString(&name, &keyword->name);
+    operation(list, target, LocalKeywordValue{keyword->word, ShortString_CStr(name), keyword->index},
+              enabled != 0);
+    ShortString_Destroy(name);
+}
+
+}  // namespace
+
+void RecordObjectKeywordAScript(ScriptObject* self, ScriptObject* object, const LocalKeywordScript* keyword,
+                                uint8_t enabled) {
+    RecordLocalKeyword(static_cast<LocalKeywordOp>(&RecordObjectKeywordA), self, object, keyword, enabled);
+}
+void RecordObjectKeywordBScript(ScriptObject* self, ScriptObject* object, const LocalKeywordScript* keyword,
+                                uint8_t enabled) {
+    RecordLocalKeyword(static_cast<LocalKeywordOp>(&RecordObjectKeywordB), self, object, keyword, enabled);
+}
+void RecordObjectKeywordCScript(ScriptObject* self, ScriptObject* object, const LocalKeywordScript* keyword,
+                                uint8_t enabled) {
+    RecordLocalKeyword(&RecordObjectKeywordC, self, object, keyword, enabled);
 }
 
 void RecordArrayUploadScript(ScriptObject* self, uint32_t id, const uint8_t* data, int32_t count) {
@@ -472,6 +505,9 @@ BindingTable CommandStreamBindings() {
         ORRERY_ENTRY_POINT(RecordSlotTargetScript),
         ORRERY_ENTRY_POINT(RecordObjectNameScript),
         ORRERY_ENTRY_POINT(RecordGlobalKeywordScript),
+        ORRERY_ENTRY_POINT(RecordObjectKeywordAScript),
+        ORRERY_ENTRY_POINT(RecordObjectKeywordBScript),
+        ORRERY_ENTRY_POINT(RecordObjectKeywordCScript),
         ORRERY_ENTRY_POINT(RecordArrayUploadScript),
         ORRERY_ENTRY_POINT(RecordMaterialListScript),
         ORRERY_ENTRY_POINT(RecordTextureRequestScript),

@@ -44,6 +44,21 @@ void RecordNamedDispatchScript(ScriptObject* self, ScriptObject* object, const S
 void RecordSlotTargetScript(ScriptObject* self, int32_t slot, const TargetIdentifier* target);
 void RecordObjectNameScript(ScriptObject* self, ScriptObject* object, const ScriptStringView* name);
 void RecordGlobalKeywordScript(ScriptObject* self, const ScriptStringView* name, uint8_t enable);
+// A local keyword as scripts hand it: the 64-bit word, the keyword's name
+// (a managed string or null) and its index.
+struct LocalKeywordScript {
+    uint64_t word;
+    ScriptObject* name;
+    int32_t index;
+};
+static_assert(sizeof(LocalKeywordScript) == 24);
+// The keyword of an object (kinds A, B and the third kind C), on or off.
+void RecordObjectKeywordAScript(ScriptObject* self, ScriptObject* object, const LocalKeywordScript* keyword,
+                                uint8_t enabled);
+void RecordObjectKeywordBScript(ScriptObject* self, ScriptObject* object, const LocalKeywordScript* keyword,
+                                uint8_t enabled);
+void RecordObjectKeywordCScript(ScriptObject* self, ScriptObject* object, const LocalKeywordScript* keyword,
+                                uint8_t enabled);
 void RecordArrayUploadScript(ScriptObject* self, uint32_t id, const uint8_t* data, int32_t count);
 // The managed list's materials by instance id; a null element or an element
 // that is not a material stops the conversion with an argument error and

@@ -103,6 +103,7 @@ TEST_F(CommandStreamBindingsTest, ForwardersRecordTheirOperationsCode) {
     const RectF rect{0.4f, 0.6f, 10, 10};
     const uint8_t value16[16] = {};
     const int32_t ints[3] = {1, 2, 3};
+    const LocalKeywordScript keyword{0, runtime.Keep(runtime.NewString(u"_GLOW")), 0x10003};
     struct Case {
         const char* name;
         std::function<ScriptObject*()> call;
@@ -127,6 +128,10 @@ TEST_F(CommandStreamBindingsTest, ForwardersRecordTheirOperationsCode) {
                            RecordArrayView<int32_t>{ints, 3});
          },
          25},
+        {"RecordObjectKeywordCScript",
+         [&] { return Raised("RecordObjectKeywordCScript", wrapper, &keyword, uint8_t{1}); }, 61},
+        {"RecordObjectKeywordAScript",
+         [&] { return Raised("RecordObjectKeywordAScript", wrapper, &keyword, uint8_t{0}); }, 62},
         {"RecordTargetSetScript",
          [&] {
              return Raised("RecordTargetSetScript", RecordArrayView<TargetIdentifier>{&target, 1}, &target);
