@@ -4,6 +4,7 @@
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/textures/builtin_textures.h"
+#include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
 
 namespace orrery {
@@ -23,7 +24,8 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
 // settings are called directly. It owns the texture-load
 // pools and their read queue, and the table of objects that command lists
 // keep alive; uninstall also forgets the copy materials and built-in
-// textures and empties the temporary pool.
+// textures, empties the temporary pool and switches the memory profiler
+// off.
 bool Gfx_Install() {
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
@@ -35,6 +37,7 @@ void Gfx_Uninstall() {
     TemporaryTargetPool_Clear();
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
+    MemoryProfiler_Reset();
     RetainedObjectTable_Destroy();
     TextureLoadPools_Shutdown();
 }

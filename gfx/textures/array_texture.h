@@ -42,6 +42,8 @@ public:
     // Told once the device texture holds the uploaded pixels.
     virtual void OnUploaded() {}
     virtual void ApplySettings() { UpdateSampler(); }
+    // The memory profiler forgets the texture with its instance id.
+    void CleanupAfterUnregistration() override;
 
     uint32_t creationFlags = 0;
     uint8_t extraFlags = 0;
