@@ -6,6 +6,7 @@
 
 #include "gfx/commands/indirect_draw.h"
 #include "gfx/registry/geometry_refs.h"
+#include "objects/class_instance_table.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -118,6 +119,31 @@ void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& strea
 }
 
 void (*DirectDrawable_Update)(DirectDrawable* drawable) = nullptr;
+
+ClassRecord* DirectDrawable_Class() {
+    static ClassRecord record = [] {
+        ClassRecord r = ClassRecord_Unassigned("DirectDrawable", nullptr);
+        r.parent = RootClassDescriptor_Get();
+        r.classId = kDirectDrawableClassId;
+        return r;
+    }();
+    return &record;
+}
+const ClassRecord* DirectDrawable::ClassDescriptor() const { return DirectDrawable_Class(); }
+
+void ClassInstances_SetUpdateFlags(uint8_t value) {
+    LabeledArray<EngineObject*> all;
+    LabeledArray_Init(all, 1);
+    ClassInstances_CollectAll(DirectDrawable_Class(), all);
+    std::sort(all.data, all.data + all.count,
+              [](const EngineObject* a, const EngineObject* b) { return a->instanceId < b->instanceId; });
+    for (EngineObject* object : all) {
+        auto* drawable = static_cast<DirectDrawable*>(object);
+        drawable->pendingUpdate[0] = drawable->pendingUpdate[1] = 1;
+        drawable->updateFlags = value;
+    }
+    LabeledArray_FreeAndReset(all);
+}
 
 void SubMesh_DrawWithChannels(uint16_t requested, DirectDrawable* drawable, uint32_t subMeshIndex) {
     GraphicsDevice* device = GetCurrentGraphicsDevice();

@@ -13,6 +13,8 @@
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/passes/mesh_record_draw.h"
 #include "gfx/registry/handle_registry.h"
+#include "objects/class_record.h"
+#include "objects/engine_object.h"
 
 namespace orrery {
 
@@ -63,11 +65,23 @@ void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& strea
 
 // A drawable drawn directly: its draw source (at most four of its streams
 // are bound) and whether it must be brought up to date first.
-struct DirectDrawable {
+class DirectDrawable : public EngineObject {
+public:
+    explicit DirectDrawable(uint16_t label = kDirectDrawableLabel) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
+
+    static constexpr uint16_t kDirectDrawableLabel = 1;
     DrawSource source;
     uint8_t pendingUpdate[2] = {};
     uint8_t updateFlags = 0;  // bits 0 and 1: kinds of update that must run before a draw
 };
+// The class record of direct drawables, entered into the class registry at
+// start-up.
+inline constexpr int32_t kDirectDrawableClassId = 1901;
+ClassRecord* DirectDrawable_Class();
+// Marks every live direct drawable (in instance-id order) as needing both
+// updates, with `value` as the kinds of update to run before its next draw.
+void ClassInstances_SetUpdateFlags(uint8_t value);
 // Brings the drawable up to date; set by the layer that owns drawables
 // (null: nothing to update).
 extern void (*DirectDrawable_Update)(DirectDrawable* drawable);

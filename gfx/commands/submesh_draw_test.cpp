@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/device/recording_device_testing.h"
+#include "objects/engine_object.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -322,6 +323,27 @@ TEST_F(SubMeshDraw, ReleasingARecordsGeometryDropsItsReferencesOnce) {
     EXPECT_FALSE(MeshRecord_ReleaseGeometry(records, 1));  // holds none
     EXPECT_FALSE(MeshRecord_ReleaseGeometry(records, 2));  // no such record
     SharedVertexData_Release(vertices);
+}
+
+TEST(DirectDrawables, SetUpdateFlagsMarksEveryLiveDrawableForItsNextDraw) {
+    IdentityTables_Init();
+    ClassRecord* record = DirectDrawable_Class();
+    const ClassRecord saved = *record;
+    record->classIndex = 11;  // the start-up numbering gives the class its index
+    record->descendantCount = 1;
+    DirectDrawable live[2], unregistered;
+    for (DirectDrawable& d : live) Object_RegisterNewInstance(&d);
+    live[1].updateFlags = 0x80;
+    ClassInstances_SetUpdateFlags(2);
+    for (const DirectDrawable& d : live) {
+        EXPECT_EQ(d.pendingUpdate[0], 1);
+        EXPECT_EQ(d.pendingUpdate[1], 1);
+        EXPECT_EQ(d.updateFlags, 2);
+    }
+    EXPECT_EQ(unregistered.pendingUpdate[0], 0);
+    EXPECT_EQ(unregistered.updateFlags, 0);
+    for (DirectDrawable& d : live) Object_UnregisterInstance(&d);
+    *record = saved;
 }
 
 }  // namespace

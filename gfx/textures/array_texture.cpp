@@ -64,6 +64,12 @@ ArrayTexture::~ArrayTexture() {
     DeviceBackedObject_Destroy(this);
 }
 
+ClassRecord* ArrayTexture_ClassDescriptor() {
+    static ClassRecord record = ClassRecord_Unassigned("Texture2DArray", &ArrayTexture_Create);
+    return &record;
+}
+const ClassRecord* ArrayTexture::ClassDescriptor() const { return ArrayTexture_ClassDescriptor(); }
+
 EngineObject* ArrayTexture_Create(uint16_t label, int) {
     void* memory = MemoryLabel_Allocate(sizeof(ArrayTexture), 8, label, __FILE__, __LINE__);
     return new (memory) ArrayTexture(label);
