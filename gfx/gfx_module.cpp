@@ -1,6 +1,7 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/command_stream.h"
+#include "gfx/commands/indirect_draw.h"
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/textures/builtin_textures.h"
@@ -24,8 +25,8 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
 // settings are called directly. It owns the texture-load
 // pools and their read queue, and the table of objects that command lists
 // keep alive; uninstall also forgets the copy materials and built-in
-// textures, empties the temporary pool and switches the memory profiler
-// off.
+// textures, empties the temporary pool and the queue of indirect draws and
+// switches the memory profiler off.
 bool Gfx_Install() {
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
@@ -35,6 +36,7 @@ bool Gfx_Install() {
 void Gfx_Uninstall() {
     GraphicsDevice_SetSetupHook(nullptr);
     TemporaryTargetPool_Clear();
+    QueuedDraws().clear();
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
     MemoryProfiler_Reset();
