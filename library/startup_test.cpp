@@ -16,6 +16,7 @@
 #include "bindings/script1/typed_value_entries.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "bindings/script4/script4_bindings.h"
@@ -77,6 +78,7 @@ std::vector<BindingTable> RegisteredTables() {
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
             RenderBatchBindings(),
+            LayeredTextureBindings(),
             BindingsScript4_Bindings(),
             BindingsScript7_Bindings(),
             NavBindings_Table()};
