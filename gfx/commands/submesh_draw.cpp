@@ -286,9 +286,11 @@ void MeshRecord_DrawProceduralList(std::span<const ProceduralDrawRecord> records
     const ProceduralDrawRecord& record = records[recordIndex];
     SetRecordData(device, record, subItemIndex);
     if (record.list == nullptr) return;
-    const bool indexed = record.instanced && record.params.indexSource != nullptr;
-    const DeviceStreamSet streams =
-        DefaultStreamSet(device, indexed ? HeaderWord(record.params.indexSource->handle) : 0);
+    // The instanced form reads 20-byte indexed blocks through the index source.
+    const bool indexed = record.instanced;
+    const DeviceStreamSet streams = DefaultStreamSet(
+        device,
+        indexed && record.params.indexSource != nullptr ? HeaderWord(record.params.indexSource->handle) : 0);
     const uint32_t layout = VertexLayout_ForMissingChannels(&g_ProceduralLayouts, device, requested);
     const uint64_t blockBytes = record.instanced ? kIndirectArgsIndexedBytes : kIndirectArgsBytes;
     struct {
