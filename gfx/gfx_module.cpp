@@ -2,11 +2,13 @@
 
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_forward.h"
+#include "gfx/commands/indirect_draw.h"
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/pooled_buffer_pool.h"
 #include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/textures/builtin_textures.h"
+#include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
 
 namespace orrery {
@@ -26,9 +28,10 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
 // settings are called directly. It owns the texture-load
 // pools and their read queue, and the table of objects that command lists
 // keep alive, and the recorders of the forwarded command-list operations;
-// uninstall also forgets the copy materials and built-in
-// textures and empties the temporary pool and the pooled buffers, and takes the handle
-// registries' pipeline listener back.
+// uninstall also forgets the copy materials and built-in textures, empties
+// the temporary pool, the pooled buffers and the queue of indirect draws,
+// takes the handle registries' pipeline listener back and switches the
+// memory profiler off.
 bool Gfx_Install() {
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
@@ -44,6 +47,8 @@ void Gfx_Uninstall() {
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
     CommandStream_SetForwardHooks(nullptr);
+    QueuedDraws().clear();
+    MemoryProfiler_Reset();
     RetainedObjectTable_Destroy();
     TextureLoadPools_Shutdown();
 }

@@ -11,6 +11,7 @@
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "core/ref_string.h"
+#include "gfx/commands/submesh_draw.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
 #include "library/frame_loop.h"
@@ -61,8 +62,8 @@ bool StartSerializeModule() {
 bool StartEngineClasses() {
     RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
     if (registry == nullptr) return false;
-    for (ClassRecord* record :
-         {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class(), Camera_Class()}) {
+    for (ClassRecord* record : {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class(),
+                                Camera_Class(), DirectDrawable_Class()}) {
         ClassRegistration registration{};
         registration.record = *record;
         registration.record.classIndex = kClassIndexUnassigned;

@@ -17,6 +17,7 @@
 #include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
 #include "gfx/commands/command_stream_forward.h"
@@ -81,6 +82,7 @@ std::vector<BindingTable> RegisteredTables() {
             TransformHierarchyBindings(),
             RenderBatchBindings(),
             CommandStreamBindings(),
+            LayeredTextureBindings(),
             BindingsScript4_Bindings(),
             BindingsScript7_Bindings(),
             NavBindings_Table()};

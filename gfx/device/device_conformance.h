@@ -549,6 +549,16 @@ inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     ORRERY_CHECK(!d.DrawStreams(streams, ranges, 0, 1));
     streams.count = 9;
     ORRERY_CHECK(!d.DrawStreams(streams, ranges, 1, 1));
+    ORRERY_CHECK(!d.DrawStreamsIndirect(streams, vb, 0, false, 1));
+    // Argument blocks lie inside the buffer: 20 bytes indexed, 16 otherwise.
+    streams.count = 1;
+    const BufferHandle args = d.CreateBuffer(32, 0);
+    ORRERY_CHECK(d.DrawStreamsIndirect(streams, args, 12, true, 1));
+    ORRERY_CHECK(!d.DrawStreamsIndirect(streams, args, 16, true, 1));
+    ORRERY_CHECK(d.DrawStreamsIndirect(streams, args, 16, false, 1));
+    ORRERY_CHECK(!d.DrawStreamsIndirect(streams, args, ~uint64_t(0) - 4, false, 1));
+    ORRERY_CHECK(d.DestroyBuffer(args));
+    ORRERY_CHECK(!d.DrawStreamsIndirect(streams, args, 0, false, 1));
     // Vertex stream buffers need a size.
     streams.count = 1;
     const VertexStreamDesc streamDesc{};

@@ -1226,6 +1226,25 @@ struct DrawStreams {
         f("drawn", drawn);
     }
 };
+struct DrawStreamsIndirect {
+    ORRERY_DEVICE_RECORD(DrawStreamsIndirect);
+    DeviceStreamSet streams;
+    BufferHandle arguments;
+    uint64_t offset = 0;
+    bool indexed = false;
+    uint32_t layout = 0;
+    bool drawn = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("header", streams.header);
+        f("count", streams.count);
+        f("arguments", arguments);
+        f("offset", offset);
+        f("indexed", indexed);
+        f("layout", layout);
+        f("drawn", drawn);
+    }
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -1270,7 +1289,8 @@ using DeviceRecord = std::variant<
     device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
     device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
     device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
-    device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams>;
+    device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams,
+    device_call::DrawStreamsIndirect>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -472,6 +472,12 @@ public:
     // drawn, without ranges, with no stream or more streams than the set holds.
     virtual bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,
                              uint32_t layout) = 0;
+    // One draw from the streams whose counts the device reads from the
+    // argument buffer at `offset`: 20 bytes for an indexed draw (the set's
+    // header names the index buffer), 16 otherwise. False, nothing drawn,
+    // for a stale buffer, a block past its end or a set without streams.
+    virtual bool DrawStreamsIndirect(const DeviceStreamSet& streams, BufferHandle arguments, uint64_t offset,
+                                     bool indexed, uint32_t layout) = 0;
     // Marks the point in the command stream for debugging tools.
     virtual void AnnotateEvent(uint32_t eventId) = 0;
     // Applies a fixed state object (blend, depth, raster) by id.

@@ -769,6 +769,20 @@ bool RecordingGraphicsDevice::DrawStreams(const DeviceStreamSet& streams, const 
     return drawn;
 }
 
+bool RecordingGraphicsDevice::DrawStreamsIndirect(const DeviceStreamSet& streams, BufferHandle arguments,
+                                                  uint64_t offset, bool indexed, uint32_t layout) {
+    device_call::DrawStreamsIndirect record{streams, arguments, offset, indexed, layout, false};
+    const Buffer* buffer = buffers_.Find(arguments);
+    const uint64_t block = indexed ? 20 : 16;
+    record.drawn = buffer != nullptr && offset <= buffer->bytes.size() &&
+                   block <= buffer->bytes.size() - offset && streams.count != 0 &&
+                   streams.count <= kDeviceStreamSetCapacity;
+    const bool drawn = record.drawn;
+    Push(record);
+    if (buffer == nullptr) return Invalid("DrawStreamsIndirect", arguments);
+    return drawn;
+}
+
 bool RecordingGraphicsDevice::CopyTexture(TextureHandle source, const DeviceBox& box,
                                           TextureHandle destination, int32_t x, int32_t y, int32_t z) {
     Push(device_call::CopyTexture{source, box, destination, x, y, z});

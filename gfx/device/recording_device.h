@@ -202,6 +202,8 @@ public:
                                      uint32_t flags) override;
     bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,
                      uint32_t layout) override;
+    bool DrawStreamsIndirect(const DeviceStreamSet& streams, BufferHandle arguments, uint64_t offset,
+                             bool indexed, uint32_t layout) override;
     // The recording device's default stream word.
     static constexpr uint64_t kDefaultStream = 0x44454641554C54ull;
 
