@@ -125,8 +125,8 @@ uint32_t RenderQueue_JobCount(uint32_t n, uint32_t workers) {
 
 void IdRangeJob_Run(void* record, uint32_t range) {
     auto* job = static_cast<IdRangeJob*>(record);
-    const JobSplitRange r = job->ranges[range];
-    for (uint32_t i = r.first; i < r.first + r.count; ++i) {
+    const JobRange r = job->ranges[range];
+    for (uint32_t i = r.start; i < r.start + static_cast<uint32_t>(r.count); ++i) {
         EngineObject* object = InstanceIdMap_Lookup(&job->ids[i]);
         if (object != nullptr && Object_ClassIndex(object) - job->classRange.first >= job->classRange.count)
             object = nullptr;
@@ -141,7 +141,7 @@ void IdsToObjects_Run(JobSystem* system, const int32_t* ids, uint32_t n, ClassRa
     // Range ends are computed in 64 bits: (k + 1) x n overflows 32 bits from
     // n = 4,370 ids on with 16 jobs.
     job.rangeCount = RenderQueue_JobCount(n, JobSystem_WorkerCount(system));
-    JobSystem_SplitRanges(n, job.rangeCount, job.ranges);
+    job.rangeCount = JobRanges_SplitEven(job.ranges, n, job.rangeCount);
     if (job.rangeCount == 1 || system == nullptr) {
         for (uint32_t k = 0; k < job.rangeCount; ++k) IdRangeJob_Run(&job, k);
         return;

@@ -118,7 +118,7 @@ struct ClassRange {
 inline constexpr uint32_t kIdRangeJobMaxRanges = 16;
 struct IdRangeJob {
     const int32_t* ids;
-    JobSplitRange ranges[kIdRangeJobMaxRanges];
+    JobRange ranges[kIdRangeJobMaxRanges];
     uint32_t rangeCount;
     EngineObject** out;
     ClassRange classRange;
