@@ -1071,6 +1071,7 @@ struct SubmitInstanced {
     ORRERY_DEVICE_RECORD(SubmitInstanced);
     InstancedSubmissionRecord record{};
     std::vector<uint32_t> rowCounts;     // per item, as given
+    std::vector<uint32_t> subItems;      // per item
     std::vector<uint32_t> vertexCounts;  // per item, of its mesh (0 without one)
     std::vector<uint32_t> rowFlags;      // every accepted row's flags, item after item
     std::vector<float> rowOrigins;       // every accepted row's translation (x, y, z)
@@ -1082,10 +1083,11 @@ struct SubmitInstanced {
         f("budget", record.budget);
         f("layoutKey", record.layoutKey);
         f("channelRequest", record.channelRequest);
-        f("subItem", record.subItem);
+        f("submission", record.submission);
         f("instancingId", record.instancingId);
         f("flags", record.flags);
         f("rowCounts", rowCounts);
+        f("subItems", subItems);
         f("vertexCounts", vertexCounts);
         f("rowFlags", rowFlags);
         f("rowOrigins", rowOrigins);

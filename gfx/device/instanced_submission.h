@@ -22,7 +22,7 @@ struct InstancedSubmissionRecord {
     uint32_t budget;     // rows the submission was allowed
     uint32_t layoutKey;  // of the vertex layout the rows draw with
     int32_t channelRequest;
-    uint32_t subItem;  // the sub-mesh every item draws
+    uint32_t submission;  // its number among the submissions of one batch
     int32_t instancingId;
     uint32_t flags;  // the batch flags' four bytes, byte 0 first
 };
@@ -37,7 +37,7 @@ static_assert(sizeof(InstancedRow) == 80);
 
 struct InstancedItemRows {
     uint32_t rowCount;  // 1..93
-    uint32_t reserved;
+    uint32_t subItem;   // the sub-mesh of the item's mesh every row draws
     InstancedRow rows[kInstancedMaxRowsPerItem];
 };
 static_assert(sizeof(InstancedItemRows) == 7448);

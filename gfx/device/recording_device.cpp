@@ -262,6 +262,7 @@ bool RecordingGraphicsDevice::SubmitInstanced(const InstancedSubmissionRecord& r
         for (uint32_t i = 0; i < record.itemCount; ++i) {
             const uint32_t n = items[i].rowCount;
             r.rowCounts.push_back(n);
+            r.subItems.push_back(items[i].subItem);
             r.vertexCounts.push_back(meshes[i] != nullptr ? meshes[i]->vertexCount : 0);
             ok = ok && n >= 1 && n <= kInstancedMaxRowsPerItem && meshes[i] != nullptr;
             rows += n;

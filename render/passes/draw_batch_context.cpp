@@ -50,6 +50,13 @@ void Append(DrawBatchContext* c, const DrawBatchEntry& entry) {
     c->pending.data[c->pending.count++] = entry;
 }
 
+// The vectors AddDraw appends after a batch's first entry.
+uint32_t PerInstanceVectorCount(uint32_t perInstanceFlags) {
+    return ((perInstanceFlags & kPerInstanceAmbient) != 0 ? static_cast<uint32_t>(kAmbientVectorCount) : 0u) +
+           ((perInstanceFlags & kPerInstanceSlot47) != 0 ? 1u : 0u) +
+           ((perInstanceFlags & kPerInstanceProbePair) != 0 ? 2u : 0u);
+}
+
 void AppendVectors(DrawBatchContext* c, int slot, uint32_t count) {
     DrawBatchContext_AppendEntries(&c->pending, GlobalConstantBlock_Vector(c->block, slot), count);
 }
@@ -180,6 +187,9 @@ void DrawBatchContext_FlushBatch(DrawBatchContext* context, const DrawBatchEntry
     flags.ambientInstancing = (context->stateFlags >> 3) & 1u;
     flags.value = context->valueC;
     flags.instancing = context->instancing.instancingId != -1 ? &context->instancing : nullptr;
+    flags.instancedCount = context->instancedTextureCount;
+    flags.vectorsAfterFirst =
+        flags.instancing != nullptr ? PerInstanceVectorCount(context->perInstanceFlags) : 0;
     if (item->batchCallback != nullptr)
         item->batchCallback(context->list, entries, count, passArgument, &flags);
 }

@@ -47,7 +47,24 @@ struct BatchDrawFlags {
     uint8_t ambientInstancing;     // state bit 3
     int32_t value;                 // construction argument C
     InstancingRecord* instancing;  // null without instancing
+    // The context's count of instanced texture data, and how many 16-byte
+    // per-instance vectors follow the first entry in the entries array
+    // (instanced batches only), so callbacks never read them as entries.
+    uint32_t instancedCount;
+    uint32_t vectorsAfterFirst;
 };
+
+// Calls f(entry) for each draw entry of a batch, skipping the per-instance
+// vectors after the first.
+template <class F>
+void BatchEntries_ForEach(const struct DrawBatchEntry* entries, uint32_t count, const BatchDrawFlags* flags,
+                          F&& f) {
+    const uint32_t skip = flags != nullptr ? flags->vectorsAfterFirst : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        f(entries[i]);
+        if (i == 0) i += skip;
+    }
+}
 
 // Per-instance values of an instanced pass wait here instead of the block.
 struct InstanceStaging {

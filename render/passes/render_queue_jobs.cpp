@@ -134,6 +134,16 @@ void IdRangeJob_Run(void* record, uint32_t range) {
     }
 }
 
+bool Renderer_MaterialsValid(const int32_t* ids, uint32_t count, ClassRange materialClass) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (ids[i] == 0) continue;
+        const EngineObject* object = InstanceIdMap_Lookup(&ids[i]);
+        if (object == nullptr || Object_ClassIndex(object) - materialClass.first >= materialClass.count)
+            return false;
+    }
+    return true;
+}
+
 void IdsToObjects_Run(JobSystem* system, const int32_t* ids, uint32_t n, ClassRange range,
                       EngineObject** out) {
     if (n == 0) return;
