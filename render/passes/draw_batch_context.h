@@ -128,6 +128,20 @@ void DrawBatchContext_FlushBatch(DrawBatchContext* context, const DrawBatchEntry
                                  int32_t passArgument);
 // Draws and empties the pending batch, if any.
 void DrawBatchContext_FlushPending(DrawBatchContext* context);
+
+// Selects pass `passIndex` of the material's shader (the default shader when
+// the material has none) for the draws that follow: its pass key (high half
+// 0xFFFF: the pass cannot be drawn and the draws are skipped) and its
+// batching bits (pass flags bit 0 and bits 2-3); option bit 0 becomes context
+// flag bit 1. A change of pass draws the pending batch first. False when the
+// pass cannot be drawn.
+class Material;
+inline constexpr uint32_t kPassFlagBatching = 1u << 0;
+bool DrawBatchContext_BeginItemPass(DrawBatchContext* context, const Material* material, int32_t passIndex,
+                                    uint32_t optionBits);
+// Selects the pass and draws the entry at once, alone, after the pending batch.
+void DrawBatchContext_DrawItemNow(DrawBatchContext* context, const Material* material, int32_t passIndex,
+                                  const DrawBatchEntry& entry);
 void DrawBatchContext_AppendEntries(LabeledArray<DrawBatchEntry>* array, const void* source, uint32_t n);
 
 // Cached writers: each draws the pending batch before it changes a value.
