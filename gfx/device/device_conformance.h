@@ -18,6 +18,8 @@
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_texture.h"
+#include "gfx/device/shared_vertex_data.h"
+#include "serialize/property_sheet.h"
 #include "services/log_report.h"
 
 namespace orrery::conformance {
@@ -659,6 +661,48 @@ inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Per-draw state and instanced submissions: keyword slots outside the 64-bit
+// keyword word are refused, and a submission is drawn only when its items
+// and row counts are in range and add up to the record's count.
+inline ::testing::AssertionResult CheckInstancedSubmissions(GraphicsDevice& d) {
+    PropertySheet sheet(1);
+    d.SetMaterialPropertySheet(sheet);
+    ORRERY_CHECK(d.EnableGlobalKeyword(0) && d.EnableGlobalKeyword(63));
+    ORRERY_CHECK(!d.EnableGlobalKeyword(64) && !d.EnableGlobalKeyword(-1));
+
+    SharedVertexData* mesh = SharedVertexData_New(1);
+    mesh->vertexCount = 3;
+    std::vector<InstancedItemRows> items(kInstancedMaxItems + 1);
+    std::vector<const SharedVertexData*> meshes(kInstancedMaxItems + 1, mesh);
+    for (InstancedItemRows& item : items) item.rowCount = 1;
+    items[0].rowCount = 2;
+    InstancedSubmissionRecord record{};
+    record.itemCount = 2;
+    record.rowCount = 3;
+    record.budget = 4000;
+    const bool accepted = d.SubmitInstanced(record, items.data(), meshes.data());
+    record.rowCount = 4;
+    const bool rowsDoNotAddUp = d.SubmitInstanced(record, items.data(), meshes.data());
+    record.itemCount = 0;
+    record.rowCount = 0;
+    const bool noItems = d.SubmitInstanced(record, items.data(), meshes.data());
+    record.itemCount = kInstancedMaxItems + 1;
+    record.rowCount = kInstancedMaxItems + 2;
+    const bool tooManyItems = d.SubmitInstanced(record, items.data(), meshes.data());
+    record.itemCount = 1;
+    items[0].rowCount = kInstancedMaxRowsPerItem + 1;
+    record.rowCount = items[0].rowCount;
+    const bool tooManyRows = d.SubmitInstanced(record, items.data(), meshes.data());
+    items[0].rowCount = 1;
+    record.rowCount = 1;
+    meshes[0] = nullptr;
+    const bool noMesh = d.SubmitInstanced(record, items.data(), meshes.data());
+    SharedVertexData_Release(mesh);
+    ORRERY_CHECK(accepted);
+    ORRERY_CHECK(!rowsDoNotAddUp && !noItems && !tooManyItems && !tooManyRows && !noMesh);
+    return ::testing::AssertionSuccess();
+}
+
 // Frame callbacks: each pair runs once as every frame begins, in the order
 // added, until it is removed; duplicates, null callbacks and a full list are
 // refused.
@@ -754,11 +798,15 @@ TYPED_TEST_P(DeviceConformance, FrameCallbacksRunAsEachFrameBegins) {
 TYPED_TEST_P(DeviceConformance, DynamicGeometryGrantsWhatItWasAskedFor) {
     EXPECT_TRUE(conformance::CheckDynamicGeometry(this->device));
 }
+TYPED_TEST_P(DeviceConformance, InstancedSubmissionsAreCheckedBeforeTheyDraw) {
+    EXPECT_TRUE(conformance::CheckInstancedSubmissions(this->device));
+}
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             StencilViewsResolvesAndSurfaceQueries, PassStateReadsBackAsSet,
                             EnqueuedCallbacksRunInOrderWithTheirPayload, BufferDrawsNeedLiveBuffersAndRanges,
                             OwnsOneBlockOfBuiltinValues, DynamicGeometryGrantsWhatItWasAskedFor,
-                            CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameBegins,
+                            InstancedSubmissionsAreCheckedBeforeTheyDraw, CurrentSurfacesAreTheBoundOnes,
+                            FrameCallbacksRunAsEachFrameBegins,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

@@ -1049,6 +1049,51 @@ struct BindInstancingTexture {
         f("textureId", textureId);
     }
 };
+struct SetMaterialPropertySheet {
+    ORRERY_DEVICE_RECORD(SetMaterialPropertySheet);
+    std::vector<int32_t> ids;  // the sheet's property ids, in its order
+    template <class F>
+    void Fields(F&& f) const {
+        f("ids", ids);
+    }
+};
+struct EnableGlobalKeyword {
+    ORRERY_DEVICE_RECORD(EnableGlobalKeyword);
+    int32_t slot = 0;
+    bool result = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("slot", slot);
+        f("result", result);
+    }
+};
+struct SubmitInstanced {
+    ORRERY_DEVICE_RECORD(SubmitInstanced);
+    InstancedSubmissionRecord record{};
+    std::vector<uint32_t> rowCounts;     // per item, as given
+    std::vector<uint32_t> subItems;      // per item
+    std::vector<uint32_t> vertexCounts;  // per item, of its mesh (0 without one)
+    std::vector<uint32_t> rowFlags;      // every accepted row's flags, item after item
+    std::vector<float> rowOrigins;       // every accepted row's translation (x, y, z)
+    bool result = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("itemCount", record.itemCount);
+        f("rowCount", record.rowCount);
+        f("budget", record.budget);
+        f("layoutKey", record.layoutKey);
+        f("channelRequest", record.channelRequest);
+        f("submission", record.submission);
+        f("instancingId", record.instancingId);
+        f("flags", record.flags);
+        f("rowCounts", rowCounts);
+        f("subItems", subItems);
+        f("vertexCounts", vertexCounts);
+        f("rowFlags", rowFlags);
+        f("rowOrigins", rowOrigins);
+        f("result", result);
+    }
+};
 struct GetVertexFormat {
     ORRERY_DEVICE_RECORD(GetVertexFormat);
     uint32_t layoutKey = 0;
@@ -1290,7 +1335,8 @@ using DeviceRecord = std::variant<
     device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
     device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
     device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams,
-    device_call::DrawStreamsIndirect>;
+    device_call::DrawStreamsIndirect,
+    device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword, device_call::SubmitInstanced>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

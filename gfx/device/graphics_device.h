@@ -21,10 +21,12 @@
 #include "gfx/device/device_handles.h"
 #include "gfx/device/device_surface_record.h"
 #include "gfx/device/global_constant_block.h"
+#include "gfx/device/instanced_submission.h"
 
 namespace orrery {
 
 class PropertySheet;
+struct SharedVertexData;
 
 // Pixel rectangle of an eye's viewport: x, y, width, height.
 struct DeviceRect {
@@ -345,6 +347,17 @@ public:
     virtual void SetItemTransform(const float* matrix16, uint8_t transformByte) = 0;
     // Texture holding the per-instance data of instanced batches.
     virtual void BindInstancingTexture(int32_t textureId) = 0;
+    // The material's own values for the next draw (before the pass's sheet).
+    virtual void SetMaterialPropertySheet(const PropertySheet& sheet) = 0;
+    // Switches on keyword `slot` (0..63) of the global keyword word for the
+    // next draw; false for a slot outside it.
+    virtual bool EnableGlobalKeyword(int32_t slot) = 0;
+    // Draws each item's mesh once per row; meshes[i] belongs to items[i].
+    // False, nothing drawn, for no items or more than 88, a row count of an
+    // item outside 1..93, rows that do not add up to the record's count, or a
+    // missing mesh.
+    virtual bool SubmitInstanced(const InstancedSubmissionRecord& record, const InstancedItemRows* items,
+                                 const SharedVertexData* const* meshes) = 0;
 
     // --- Dynamic geometry: vertices and 16-bit indices written by the CPU for
     // one draw. The vertex format names a declaration: its layout key, the

@@ -134,6 +134,10 @@ public:
     void ApplyPropertySheet(const PropertySheet& sheet) override;
     void SetItemTransform(const float* matrix16, uint8_t transformByte) override;
     void BindInstancingTexture(int32_t textureId) override;
+    void SetMaterialPropertySheet(const PropertySheet& sheet) override;
+    bool EnableGlobalKeyword(int32_t slot) override;
+    bool SubmitInstanced(const InstancedSubmissionRecord& record, const InstancedItemRows* items,
+                         const SharedVertexData* const* meshes) override;
     uint32_t GetVertexFormat(uint32_t layoutKey, uint32_t channelMask, uint32_t defaultedMask,
                              int32_t kind) override;
     bool BeginDynamicGeometry(uint32_t format, uint32_t vertexCount, uint32_t vertexStride, int32_t kind,
