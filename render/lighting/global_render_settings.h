@@ -14,6 +14,10 @@
 #include <cstdint>
 
 #include "objects/engine_object.h"
+#include "serialize/binary_stream_reader.h"
+#include "serialize/binary_stream_writer.h"
+#include "serialize/checked_field_reader.h"
+#include "serialize/schema_tree_writer.h"
 
 namespace orrery {
 
@@ -153,5 +157,25 @@ void GlobalRenderSettings_ApplyReflection(GlobalRenderSettings* settings);
 // The sun reference when it resolves; otherwise the best-scoring directional
 // light that is not baked only and whose layer is in the mask; null: none.
 EngineObject* GlobalRenderSettings_FindSunLight(GlobalRenderSettings* settings, uint32_t layerMask);
+
+// --- Stored form: type version 10, 28 fields, 336 bytes in binary form
+// (references as file id and path id; padding to 4 after the two byte
+// fields). The computed ambient set and the reserved byte are not stored.
+inline constexpr int16_t kRenderSettingsVersion = 10;
+inline constexpr const char* kRenderSettingsTypeName = "RenderSettings";
+
+enum class RenderSettingsReadStatus : int32_t {
+    kOk = 0,
+    kFailed = 1,        // truncated or malformed: what was read before stays
+    kWrongVersion = 2,  // checked data of another type version: nothing read
+};
+
+// Class root included in the schema and checked forms.
+void RenderSettings_TransferSchema(GlobalRenderSettings* settings, SchemaTreeWriter* writer);
+RenderSettingsReadStatus RenderSettings_TransferChecked(GlobalRenderSettings* settings,
+                                                        CheckedFieldReader* reader);
+RenderSettingsReadStatus RenderSettings_TransferRead(GlobalRenderSettings* settings,
+                                                     BinaryStreamReader* reader);
+void RenderSettings_TransferWrite(GlobalRenderSettings* settings, BinaryStreamWriter* writer);
 
 }  // namespace orrery
