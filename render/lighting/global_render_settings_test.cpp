@@ -18,6 +18,7 @@
 #include "render/state/shader_globals.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_methods.h"
+#include "services/builtin_resources.h"
 #include "services/global_settings.h"
 #include "services/log_report.h"
 
@@ -338,6 +339,43 @@ TEST_F(GlobalRenderSettingsTest, ApplyAllOnlyForTheCurrentSettings) {
     EXPECT_EQ(FogBits(), 0u);
     GlobalRenderSettings_ApplyCurrent();
     EXPECT_EQ(FogBits(), 0b010u);
+}
+
+TEST_F(GlobalRenderSettingsTest, ApplyAllBindsGlobalsRefindsTheBuiltinObjectAndRefreshesLights) {
+    static int refreshes = 0;
+    refreshes = 0;
+    RenderComponentHooks_Get().refreshLightRecords = [] { ++refreshes; };
+    auto* builtin = Register(2);
+    BuiltinResources_Register(kRenderSettingsBuiltinName, builtin);
+    settings->builtinObject = 555555;  // no longer resolves
+    settings->secondaryTexture = 444444;
+    GlobalRenderSettings_ApplyAll(settings);
+    RenderComponentHooks_Get().refreshLightRecords = nullptr;
+    BuiltinResources_Unregister(kRenderSettingsBuiltinName);
+
+    EXPECT_EQ(settings->builtinObject, builtin->instanceId);
+    EXPECT_EQ(refreshes, 1);
+    const RenderSettingsPropertyIds& ids = RenderSettingsPropertyIds_Get();
+    PropertySheet* globals = ShaderGlobals_Get()->properties;
+    auto textureOf = [&](int32_t id) -> int64_t {
+        PropertyValuesView v{};
+        PropertySheet_FindValues(globals, &v, id, kPropertyKindTexture);
+        return v.data != nullptr ? static_cast<const PropertyTextureValue*>(v.data)->handle : -1;
+    };
+    for (int32_t id : ids.textures) EXPECT_NE(textureOf(id), -1);
+    EXPECT_EQ(textureOf(ids.textures[1]), textureOf(ids.textures[2]));
+    // The secondary texture does not resolve: the first default texture is bound instead.
+    EXPECT_EQ(textureOf(ids.secondaryTexture), textureOf(ids.textures[0]));
+    float v[4];
+    PropertySheet_CopyVectors(v, globals, ids.constantVectors[0]);
+    EXPECT_EQ(std::memcmp(v, kRenderSettingsConstantVectorA, sizeof(v)), 0);
+    PropertySheet_CopyVectors(v, globals, ids.clearedVectors[2]);
+    for (float c : v) EXPECT_EQ(c, 0.0f);
+
+    // A secondary texture that resolves is bound as itself.
+    settings->secondaryTexture = builtin->instanceId;
+    GlobalRenderSettings_ApplyAll(settings);
+    EXPECT_EQ(textureOf(ids.secondaryTexture), static_cast<uint32_t>(builtin->instanceId));
 }
 
 struct FakeLight {
