@@ -45,7 +45,13 @@ std::unordered_map<const Shader*, std::unique_ptr<ShaderPassContext>>& PassConte
 ShaderPassContext* Shader_GetPassContext(Shader* shader, int32_t) {
     if (shader == nullptr) return nullptr;
     std::unique_ptr<ShaderPassContext>& context = PassContexts()[shader];
-    if (!context) context = std::make_unique<ShaderPassContext>(kPassContextLabel);
+    if (!context) {
+        context = std::make_unique<ShaderPassContext>(kPassContextLabel);
+        context->shaderId = shader->instanceId;
+    } else if (context->shaderId != shader->instanceId) {
+        PropertySheet_Clear(&context->sheet);
+        context->shaderId = shader->instanceId;
+    }
     return context.get();
 }
 

@@ -41,6 +41,7 @@ Shader* ShaderRegistry_Find(ShaderNameView name);
 struct ShaderPassContext {
     explicit ShaderPassContext(uint16_t label) : sheet(label) {}
     PropertySheet sheet;
+    int32_t shaderId = 0;  // a new shader at the address of a destroyed one starts empty
 };
 inline constexpr int32_t kShaderPassContextImmediate = 3;
 ShaderPassContext* Shader_GetPassContext(Shader* shader, int32_t kind);
