@@ -21,11 +21,14 @@ ShadowMapContext::ShadowMapContext(uint16_t label, LightSettings* light, const M
     LabeledArray_Init(sharedSplitBytes, label);
     LabeledArray_Init(draws, label);
     LabeledArray_Init(splitRanges, label);
+    LabeledArray_Init(casterGroups, label);
     LabeledArray_Init(casterItems, label);
 }
 
 ShadowMapContext::~ShadowMapContext() {
     RenderComponentHooks_ReleaseLight(light);
+    ShadowCasterGroups_Free(&casterGroups);
+    LabeledArray_FreeAndReset(casterGroups);
     for (LabeledArray<ShadowDrawRange>& ranges : splitRanges) LabeledArray_FreeAndReset(ranges);
     LabeledArray_FreeAndReset(splitRanges);
     LabeledArray_FreeAndReset(casterItems);
@@ -234,7 +237,6 @@ void ShadowMap_GatherAndFit(ShadowMapContext* context) {
     LabeledArray<CenterExtentBox> boxes;
     LabeledArray_Init(boxes, context->refHeader.label);
     ShadowMap_GatherSharedCasters(context, &receiverBounds, &boxes);
-    LabeledArray_FreeAndReset(boxes);
     for (int32_t r = 0; r < context->receiverCount; ++r) {
         const int32_t index = context->receivers[r];
         // An index past the item source names no item.
@@ -266,6 +268,9 @@ void ShadowMap_GatherAndFit(ShadowMapContext* context) {
                 Matrix4x4_Multiply(atlas, viewProjection, context->worldToShadow[c]);
             }
         }
+        ShadowCulling_AssignCascades(context->sharedSplitBytes.data, boxes.data,
+                                     static_cast<uint32_t>(context->sharedSplitBytes.size()),
+                                     context->cascades, context->cascadeCount);
     } else if (context->lightType == 2) {
         const float nearDistance = ShadowMap_NearDistance(context->range, context->nearPlane);
         for (int32_t face = 0; face < 6; ++face) {
@@ -273,18 +278,32 @@ void ShadowMap_GatherAndFit(ShadowMapContext* context) {
             // A quarter turn of view per face: the cone term of 90 degrees.
             ShadowSingleView_Projection(1.0f, context->range, nearDistance, context->faceProjections[face]);
         }
+        ShadowCulling_AssignCubeFaces(context->sharedSplitBytes.data, boxes.data,
+                                      static_cast<uint32_t>(context->sharedSplitBytes.size()),
+                                      context->faceViews, context->faceProjections);
     } else {
         // The light looks down its negative z axis.
         std::memcpy(context->singleView, light->worldToLocal, sizeof(context->singleView));
         for (int c = 0; c < 4; ++c) context->singleView[4 * c + 2] = -context->singleView[4 * c + 2];
-        ShadowSingleView_Projection(light->spotCotangent, context->range,
-                                    ShadowMap_NearDistance(context->range, context->nearPlane),
+        const float nearDistance = ShadowMap_NearDistance(context->range, context->nearPlane);
+        ShadowSingleView_Projection(light->spotCotangent, context->range, nearDistance,
                                     context->singleProjection);
         const ShadowCascadeGrid single{1, 1, context->width, context->height};
-        float bias[16], viewProjection[16];
+        float bias[16], viewProjection[16], projection[16];
         ShadowAtlas_TextureTransform(single, 0, 0, bias);
-        Matrix4x4_Multiply(context->singleProjection, context->singleView, viewProjection);
+        std::memcpy(projection, context->singleProjection, sizeof projection);
+        if (context->linearDepth != 0)
+            ShadowSingleView_LinearDepthRow(nearDistance, context->range, projection);
+        Matrix4x4_Multiply(projection, context->singleView, viewProjection);
         Matrix4x4_Multiply(bias, viewProjection, context->worldToShadow[0]);
+    }
+    LabeledArray_FreeAndReset(boxes);
+
+    // The receivers' own casters are gathered per split when the map is drawn.
+    if (context->receiverCount > 0) {
+        const int32_t splits = ShadowMap_SplitCount(*context);
+        ShadowCulling_BuildGroups(&context->casterGroups, nullptr, context->receivers, context->receiverCount,
+                                  splits);
     }
 }
 

@@ -22,11 +22,14 @@
 #include "render/shadows/shadow_draw_job.h"
 #include "render/shadows/shadow_gather.h"
 #include "render/shadows/shadow_map_context.h"
+#include "render/shadows/shadow_split_culling.h"
 #include "services/job_fence.h"
+#include "services/light_command_buffers.h"
 
 namespace orrery {
 
 inline constexpr uint16_t kShadowMapContextLabel = 2;
+inline constexpr uint32_t kShadowScratchBytes = 0x8000;
 inline constexpr int32_t kShadowDepthFormatDefault = 90;
 inline constexpr int32_t kShadowDepthFormatHigh = 93;
 inline constexpr int32_t kShadowDeviceDepthModeNoHigh = 17;
@@ -145,6 +148,9 @@ struct ShadowMapContext : RefCountedObject {
     const int32_t* receivers = nullptr;
     int32_t receiverCount = 0;
     ShadowItemSource itemSource;
+    // The render context's visible objects that make caster items per split.
+    ShadowVisibleObjectSource visibleObjects;
+    LabeledArray<ShadowCasterGroupRecord> casterGroups;
     LabeledArray<LabeledArray<ShadowDrawRange>> splitRanges;
     int32_t lightType = 0;
     float range = 0.0f;
@@ -171,6 +177,12 @@ struct ShadowMapContext : RefCountedObject {
     uint8_t linearDepth = 0;
     int32_t filterSampleCount = 0;
     float filterRadius = 0.0f;
+    uint8_t alternateBias = 0;  // draws use the alternate bias factor
+    // The light's command buffers (may be null) and how batches are drawn.
+    const LightCommandBufferList* commandBuffers = nullptr;
+    ShadowBatchDrawer batchDrawer;
+    // The per-split gathering's scratch area.
+    alignas(16) uint8_t scratchArea[kShadowScratchBytes];
 };
 
 // Quality-dependent settings of a new context: resolution tier and custom
