@@ -1,4 +1,5 @@
 #include "render/shadows/shadow_map_prepare.h"
+#include "render/shadows/shadow_map_render.h"
 
 #include <algorithm>
 #include <cstring>
@@ -346,7 +347,7 @@ void ShadowMap_CreateDrawJobs(const ShadowMapContext& context, const uint32_t* j
 void ShadowMap_SetLightConstants(GlobalConstantBlock* block, const ShadowMapContext& context,
                                  bool doubleBias) {
     const auto write = [block](int slot, const float* value4) {
-        GlobalConstantBlock_WriteVector(block, BuiltinVectorId(static_cast<uint32_t>(slot)), value4);
+        ShadowConstants_WriteSlot(block, slot, value4);
     };
     const float* p = context.position;
     const float* d = context.direction;

@@ -97,6 +97,8 @@ TEST_F(ShadowMapPrepareTest, DirectionalLightWithTwoCascadesGetsAHalfHeightMapAn
     EXPECT_EQ(context->direction[2], -1.0f);
     EXPECT_EQ(context->worldToShadow[0][14], 1.0f);  // linear depth
     EXPECT_EQ(context->worldToShadow[0][15], 1.0f);
+    // One caster group per split for the receivers' own casters.
+    EXPECT_EQ(context->casterGroups.size(), uint64_t(context->cascadeCount));
     WaitAndRelease(context);
     EXPECT_EQ(light->header.count.load(), 1u);
 }
