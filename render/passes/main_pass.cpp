@@ -6,10 +6,12 @@
 
 #include "core/memory_label.h"
 #include "gfx/passes/temporary_target_pool.h"
+#include "render/passes/chunked_key_sort.h"
 #include "render/shadows/shadow_draw_job.h"
 #include "render/shadows/shadow_map_context.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
+#include "services/job_queue.h"
 
 namespace orrery {
 
@@ -93,7 +95,6 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
     LabeledArray_Resize(pass->order, keptCount);
 
     for (uint32_t r = 0; r < keptCount; ++r) {
-        pass->order[r] = r;
         const uint32_t source = kept[r];
         const uint32_t flags =
             input.objectFlags != nullptr ? input.objectFlags[source] : kMainPassRenderableValue;
@@ -116,10 +117,24 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
         if (services.prepareProbeQuery != nullptr) services.prepareProbeQuery(source, services.user);
     }
 
+    // Keys: the record index, then the queue position as the ordering word;
+    // equal positions fall back to the full draw order.
     const PassDrawSortContext sort{input.list != nullptr ? input.list->items.data : nullptr,
                                    pass->records.data};
-    std::sort(pass->order.begin(), pass->order.end(),
-              [&sort](uint32_t a, uint32_t b) { return PassDrawRecord_Less(&sort, int32_t(a), int32_t(b)); });
+    ShadowTempArray<SortKey32> keys(keptCount);
+    for (uint32_t r = 0; r < keptCount; ++r) {
+        keys[r] = SortKey32{};
+        keys[r].words[0] = r;
+        keys[r].words[1] = pass->records[r].primaryKey;
+    }
+    SortKeys32_ParallelChunked(
+        keys.data(), keptCount, JobSystem_WorkerCount(JobSystem_Global()),
+        [](const SortKey32& a, const SortKey32& b, const void* context) {
+            return PassDrawRecord_Less(static_cast<const PassDrawSortContext*>(context), int32_t(a.words[0]),
+                                       int32_t(b.words[0]));
+        },
+        &sort);
+    for (uint32_t r = 0; r < keptCount; ++r) pass->order[r] = keys[r].words[0];
 
     MainPass_Run(pass, nullptr);
     return pass;
