@@ -1,16 +1,19 @@
 #include "render/passes/main_pass.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
 #include "core/memory_label.h"
 #include "gfx/passes/temporary_target_pool.h"
+#include "render/lighting/light_settings.h"
 #include "render/passes/chunked_key_sort.h"
 #include "render/shadows/shadow_draw_job.h"
 #include "render/shadows/shadow_map_context.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
+#include "render/state/shader_globals.h"
 #include "services/job_queue.h"
 
 namespace orrery {
@@ -67,6 +70,7 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
     pass->lightCount = input.lights != nullptr ? std::max(input.lightCount, 0) : 0;
     pass->hasMainLight = input.hasMainLight;
     pass->lightLimit = input.lightLimit;
+    pass->probeModeActive = input.perObjectProbeMode;
     pass->flags = input.flags;
     pass->renderState = input.renderState;
     pass->shadowDistance = input.shadowDistance;
@@ -90,7 +94,7 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
         LabeledArray_PushBack(pass->records, record);
         kept[keptCount++] = r;
     }
-    LabeledArray_ResizeFill(pass->objectLights, keptCount, MainPassObjectLights{{}, 0, -1, {}});
+    LabeledArray_ResizeFill(pass->objectLights, keptCount, kMainPassNoLights);
     LabeledArray_ResizeFill(pass->drawn, keptCount, uint8_t{0});
     LabeledArray_Resize(pass->order, keptCount);
 
@@ -231,6 +235,38 @@ void LightShadow_SetConstants(BuiltinValueContext* context, const MainPassLight&
                                        shadow->cascadeSpheres, renderFlags);
 }
 
+namespace {
+
+// The record's lights as the light constants read them; false when the
+// record names a light the pass does not have.
+bool LightView(const MainPassRecord& pass, const MainPassObjectLights& lights, const LightSettings** out,
+               VertexLightListView* view) {
+    const int32_t count = std::clamp(lights.lightCount, 0, kMainPassObjectLightMax);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t l = lights.lights[i];
+        if (l < 0 || l >= pass.lightCount || pass.lights[l].settings == nullptr) return false;
+        out[i] = pass.lights[l].settings;
+    }
+    const int32_t pixels = std::clamp(lights.pixelCount, 0, count);
+    const bool hasMain = lights.mainLight >= 0 && lights.mainLight < pass.lightCount;
+    *view = {out,
+             lights.factors,
+             nullptr,
+             uint32_t(pixels),
+             uint32_t(std::min(count - pixels, 4)),
+             lights.firstFade,
+             lights.lastFade,
+             hasMain ? pass.lights[lights.mainLight].settings : nullptr,
+             lights.mainIntensity};
+    return true;
+}
+
+bool SameLights(const MainPassObjectLights& a, const MainPassObjectLights& b) {
+    return std::memcmp(&a, &b, offsetof(MainPassObjectLights, shadowedLight)) == 0;
+}
+
+}  // namespace
+
 void MainPassJob_Draw(RenderJobRecord* record, void* data) {
     auto* job = static_cast<MainPassJob*>(record);
     auto* pass = static_cast<MainPassRecord*>(data);
@@ -241,11 +277,33 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
         context.block = job->deviceContext->GetGlobalConstantBlock();
     }
     context.passKey = 0;  // the items' first pass
+    ShaderGlobals* globals = ShaderGlobals_Get();
+    // Ambient, reflection probes and probe volume start from their defaults.
+    DrawBatchContext_SetAmbientSlots(&context, globals, kDefaultAmbientVectors, 1);
+    ReflectionPairRecord reflection;
+    ReflectionPairSlots_Reset(&reflection, nullptr, pass->owner);
+    const ProbeVolumeDefaults* defaults = ProbeVolumeDefaults_Get();
+    ProbeVolumeRecord volume{};
+    std::memcpy(volume.position, defaults->position, sizeof volume.position);
+    std::memcpy(volume.size, defaults->size, sizeof volume.size);
+    std::memcpy(volume.matrix, defaults->matrix, sizeof volume.matrix);
+    DrawBatchContext_SetProbeVolume(&context, &volume, 0);
+
     uint64_t flags = pass->renderFlags;
     int32_t shadowed = -2;  // nothing written yet
+    const MainPassObjectLights* written = nullptr;
     for (uint32_t o = job->first; o < job->end; ++o) {
         const uint32_t r = pass->order[o];
         const MainPassObjectLights& lights = pass->objectLights[r];
+        // The light constants change only between records with other lights,
+        // so neighbours with the same lights keep batching.
+        if (written == nullptr || !SameLights(*written, lights)) {
+            const LightSettings* settings[kMainPassObjectLightMax];
+            VertexLightListView view{};
+            if (LightView(*pass, lights, settings, &view))
+                LightList_ApplyVertexLights4(&view, &context, globals, 0, 0);
+            written = &lights;
+        }
         const int32_t light =
             lights.shadowedLight >= 0 && lights.shadowedLight < pass->lightCount ? lights.shadowedLight : -1;
         if (light != shadowed) {

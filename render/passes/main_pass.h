@@ -42,21 +42,31 @@ inline constexpr int kMainPassShadowDistanceSlot = 52;
 
 // A light of the pass: its prepared shadow-map context and, once drawn,
 // the map (the pass gives it back to the pool when it ends).
+struct LightSettings;
 struct MainPassLight {
     ShadowMapContext* shadowContext = nullptr;
     RenderTargetTexture* shadowMap = nullptr;
+    const LightSettings* settings = nullptr;  // what the per-object light constants read
 };
 
-// One draw record's lights (176 bytes): indices into the pass's lights, the
-// first one the main light when mainLight is set.
+// One draw record's lights (176 bytes): indices into the pass's lights,
+// pixel lights first, then up to four vertex lights, each with its fade
+// factor; the main light (an index, -1: none) and the light whose shadow
+// the object receives.
 inline constexpr int32_t kMainPassObjectLightMax = 8;
 struct MainPassObjectLights {
     int32_t lights[kMainPassObjectLightMax];
-    int32_t lightCount;
-    int32_t shadowedLight;  // the light whose shadow the object receives, -1: none
-    uint8_t reserved[176 - sizeof(int32_t) * (kMainPassObjectLightMax + 2)];
+    float factors[kMainPassObjectLightMax];
+    int32_t lightCount;  // pixel plus vertex lights
+    int32_t pixelCount;
+    int32_t mainLight;
+    float mainIntensity;
+    float firstFade, lastFade;
+    int32_t shadowedLight;  // -1: none
+    uint8_t reserved[176 - sizeof(int32_t) * 2 * kMainPassObjectLightMax - 7 * sizeof(int32_t)];
 };
 static_assert(sizeof(MainPassObjectLights) == 176);
+inline constexpr MainPassObjectLights kMainPassNoLights{{}, {}, 0, 0, -1, 1.0f, 1.0f, 1.0f, -1, {}};
 
 // A light's caster bounds as the pass grows them.
 struct CasterBoundsEntry {
@@ -96,6 +106,7 @@ struct MainPassInput {
     float viewTranslation[3] = {};
     float distanceLimit = 0.0f;
     int32_t lightLimit = 8;                   // of the current quality setting
+    uint8_t perObjectProbeMode = 0;           // the quality setting's per-object light-probe mode is on
     uint32_t flags = 0;                       // kMainPassOneJob
     RefCountedHeader* shaderState = nullptr;  // shared global shader state; one reference held by the pass
     GlobalRenderState* renderState = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "objects/engine_object.h"
+#include "render/lighting/light_settings.h"
 #include "render/render_device_state.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
@@ -50,22 +52,30 @@ TEST(MainPassCasterBoundsTest, GrowsAnEntryOrAddsOneUnlessTheObjectIsInFrontOfTh
 struct DrawnItem {
     uint32_t item;
     float slot54;
+    float mainLightDirection[4];  // slot 34
 };
 std::vector<DrawnItem> drawn;
 RecordingGraphicsDevice* currentDevice = nullptr;
 void DrawItemCallback(DrawItemList*, uint32_t item, int32_t, uint32_t) {
-    drawn.push_back({item, GlobalConstantBlock_Vector(currentDevice->GetGlobalConstantBlock(), 54)[0]});
+    GlobalConstantBlock* block = currentDevice->GetGlobalConstantBlock();
+    DrawnItem d{item, GlobalConstantBlock_Vector(block, 54)[0], {}};
+    std::memcpy(d.mainLightDirection, GlobalConstantBlock_Vector(block, 34), 16);
+    drawn.push_back(d);
 }
 
 struct LightScript {
     std::vector<uint32_t> asked;
     int32_t shadowedRecord = -1;
+    int32_t litRecord = -1;  // gets light 0 as its main light
 };
 bool AssignLights(uint32_t record, MainPassObjectLights* out, void* user) {
     auto* script = static_cast<LightScript*>(user);
     script->asked.push_back(record);
     out->lightCount = 1;
     out->lights[0] = 0;
+    out->factors[0] = 1.0f;
+    out->pixelCount = 1;
+    out->mainLight = int32_t(record) == script->litRecord ? 0 : -1;
     out->shadowedLight = int32_t(record) == script->shadowedRecord ? 0 : -1;
     return true;
 }
@@ -195,6 +205,26 @@ TEST_F(MainPassTest, ShadowedLightsAreDrawnFirstAndTheirReceiversGetTheirConstan
     EXPECT_EQ(TemporaryTargetPool_Stats().returns - before.returns, 1u);  // the map went back
     EXPECT_EQ(lights[0].shadowMap, nullptr);
     RefCounted_Release(&context->refHeader);
+}
+
+TEST_F(MainPassTest, EachRecordDrawsWithItsOwnMainLightConstants) {
+    for (uint32_t q : {1000u, 2000u, 3000u}) Add(q);
+    script.litRecord = 1;
+    auto sun = std::make_unique<LightSettings>();
+    sun->type = 1;
+    sun->localToWorld[10] = 1.0f;  // shines along +z
+    MainPassLight lights[1] = {{nullptr, nullptr, sun.get()}};
+    MainPassInput input = Input();
+    input.lights = lights;
+    input.lightCount = 1;
+    MainPassRecord* pass = MainPass_Prepare(input);
+    ASSERT_EQ(drawn.size(), 3u);
+    const float lit[4] = {-0.0f, -0.0f, -1.0f, 0.0f};
+    const float unlit[4] = {0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(drawn[0].mainLightDirection, unlit, 16), 0);
+    EXPECT_EQ(std::memcmp(drawn[1].mainLightDirection, lit, 16), 0);
+    EXPECT_EQ(std::memcmp(drawn[2].mainLightDirection, unlit, 16), 0);  // written again for the next record
+    MainPass_Release(pass);
 }
 
 }  // namespace
