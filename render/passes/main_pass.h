@@ -104,7 +104,6 @@ struct MainPassInput {
     uint8_t hasMainLight = 0;
     const CasterBoundsLight* casterLights = nullptr;  // parallel to lights; null: no caster bounds
     float viewTranslation[3] = {};
-    float distanceLimit = 0.0f;
     int32_t lightLimit = 8;                   // of the current quality setting
     uint8_t perObjectProbeMode = 0;           // the quality setting's per-object light-probe mode is on
     uint32_t flags = 0;                       // kMainPassOneJob
