@@ -34,7 +34,8 @@ TEST(ChunkedKeySortThreads, SameOrderAsOneSortWhateverTheChunks) {
         for (const uint32_t jobs : {1u, 3u, 8u}) {
             std::vector<SortKey32> sorted = keys;
             SortKeys32_ParallelChunked(sorted.data(), count, jobs, ByFirstWord, nullptr);
-            ASSERT_EQ(std::memcmp(sorted.data(), expected.data(), count * sizeof(SortKey32)), 0)
+            ASSERT_TRUE(count == 0 ||
+                        std::memcmp(sorted.data(), expected.data(), count * sizeof(SortKey32)) == 0)
                 << count << " keys, " << jobs << " jobs";
         }
     }
