@@ -23,6 +23,8 @@
 #include "render/culling/index_list_culling.h"
 #include "render/overlay/sphere_group.h"
 #include "render/shadows/shadow_draw_job.h"
+#include "render/passes/chunked_key_sort.h"
+#include "services/job_queue.h"
 
 namespace orrery {
 namespace {
@@ -555,6 +557,55 @@ void SortKeys(benchmark::State& state) {
 ORRERY_BENCH_PAIR(SortKeys, ShadowDrawKeys, StdSort, ->Arg(100000));
 
 }  // namespace shadow_keys
+
+namespace main_pass_keys {
+
+// Keys as the main pass builds them: the record index, then a render-queue
+// position as the ordering word (a few hundred positions, many ties).
+const std::vector<SortKey32>& Keys(size_t count) {
+    static std::vector<SortKey32> keys;
+    if (keys.size() == count) return keys;
+    std::mt19937 rng(5);
+    keys.assign(count, SortKey32{});
+    for (size_t i = 0; i < count; ++i) {
+        keys[i].words[0] = uint32_t(i);
+        keys[i].words[1] = 1000u + (rng() % 400u) * 10u;
+    }
+    return keys;
+}
+bool ByIndex(const SortKey32& a, const SortKey32& b, const void*) { return a.words[0] < b.words[0]; }
+
+struct ChunkedKeySortOps {
+    static void Sort(std::vector<SortKey32>& v) {
+        SortKeys32_ParallelChunked(v.data(), v.size(), JobSystem_WorkerCount(JobSystem_Global()), ByIndex,
+                                   nullptr);
+    }
+};
+struct StdSortOps {
+    static void Sort(std::vector<SortKey32>& v) {
+        std::sort(v.begin(), v.end(), [](const SortKey32& a, const SortKey32& b) {
+            const int order = SortKey32_CompareSecondWord(&a, &b);
+            return order != 0 ? order < 0 : a.words[0] < b.words[0];
+        });
+    }
+};
+
+template <class Ops>
+void SortKeys32(benchmark::State& state) {
+    const std::vector<SortKey32>& source = Keys(static_cast<size_t>(state.range(0)));
+    std::vector<SortKey32> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = source;
+        std::shuffle(work.begin(), work.end(), std::mt19937(3));
+        state.ResumeTiming();
+        Ops::Sort(work);
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+ORRERY_BENCH_PAIR(SortKeys32, ChunkedKeySort, StdSort, ->Arg(100000)->UseRealTime());
+
+}  // namespace main_pass_keys
 
 }  // namespace
 }  // namespace orrery

@@ -13,6 +13,7 @@ void GlobalRenderState_Reset(GlobalRenderState* state) {
     state->featureWord = 0;
     state->featureBits = &state->featureWord;
     state->replacementShaderActive = 0;
+    state->executingCommandBuffers = 0;
     state->globalTextures.clear();
     state->globalMatrices.clear();
 }

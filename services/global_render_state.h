@@ -26,6 +26,8 @@ struct GlobalRenderState {
     uint64_t featureWord = 0;
     uint64_t* featureBits = &featureWord;
     uint8_t replacementShaderActive = 0;
+    // Set while command buffers attached to a light run.
+    uint8_t executingCommandBuffers = 0;
     std::map<int32_t, const void*> globalTextures;
     std::map<int32_t, std::array<float, 16>> globalMatrices;
 };

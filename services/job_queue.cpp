@@ -348,4 +348,14 @@ JobFence JobFence_Combine(JobBatch*, const JobFence* fences, uint32_t count) {
 
 void JobFence_Release(JobFence* slot, bool) { *slot = JobFence{}; }
 
+void Job_Schedule(JobFence* out, JobFunction function, void* data) {
+    *out = JobQueue_Schedule(JobSystem_Global(), {function}, data, nullptr);
+}
+
+void JobFence_Settle(JobFence* slot, bool holdsNewDependency) {
+    if (holdsNewDependency || slot->job == nullptr) return;
+    JobFence_Wait(JobSystem_Global(), *slot, 1);
+    *slot = JobFence{};
+}
+
 }  // namespace orrery

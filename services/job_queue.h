@@ -36,6 +36,9 @@ JobFence JobQueue_Schedule(JobSystem* system, JobDescriptor descriptor, void* da
 JobFence JobQueue_ScheduleGroup(JobSystem* system, JobItemFunction function, void* record, uint32_t count,
                                 JobFunction completion, const JobFence* dependency);
 
+// One job function(data) on the global job system; its fence goes to *out.
+void Job_Schedule(JobFence* out, JobFunction function, void* data);
+
 bool JobFence_IsComplete(JobFence fence);
 // Returns when the fenced job has completed (flag 1: block). The caller
 // clears its fence afterwards.
@@ -86,5 +89,8 @@ JobFence JobFence_Combine(JobBatch* batch, const JobFence* fences, uint32_t coun
 // this job system own nothing the holder must free, so this only clears the
 // slot; `sameAsSceneFence` says the slot shares the camera's culling fence.
 void JobFence_Release(JobFence* slot, bool sameAsSceneFence);
+// Before a fence slot is reused: waits for the job its previous fence names
+// and clears the slot, unless the slot already holds the new dependency.
+void JobFence_Settle(JobFence* slot, bool holdsNewDependency);
 
 }  // namespace orrery

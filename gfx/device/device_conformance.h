@@ -11,15 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_texture.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "serialize/property_sheet.h"
+#include "services/job_queue.h"
 #include "services/log_report.h"
 
 namespace orrery::conformance {
@@ -739,6 +742,64 @@ inline ::testing::AssertionResult CheckFrameCallbacks(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Draw state reads back as set; the job count is at least 1 and never more
+// than the items; every job record runs once, in order, with its device
+// context filled, after the dependency has completed.
+inline ::testing::AssertionResult CheckRenderJobs(GraphicsDevice& d) {
+    d.SetViewMode(2);
+    ORRERY_CHECK(d.GetViewMode() == 2);
+    d.SetViewMode(0);
+    for (uint8_t v : {uint8_t{1}, uint8_t{0}}) {
+        d.SetCubeFlag(v);
+        ORRERY_CHECK(d.GetCubeFlag() == v);
+        d.SetDrawFlag(v);
+        ORRERY_CHECK(d.GetDrawFlag() == v);
+    }
+    d.SetDepthBias(1.0f, 1.0f);
+    d.SetCullOverride(0);
+    d.SetDepthBias(0.0f, 0.0f);
+    d.SetCullOverride(-1);
+    d.AnnounceDraws(3);
+    for (uint32_t items : {0u, 1u, 1000000u}) {
+        const int32_t jobs = d.GetJobCount(items, 0);
+        ORRERY_CHECK(jobs >= 1 && (items == 0 || uint32_t(jobs) <= items));
+    }
+    ORRERY_CHECK(d.GetJobMinimumItems() >= 1);
+
+    struct Job : RenderJobRecord {
+        int32_t order = -1;
+    };
+    struct Run {
+        int32_t next = 0;
+        GraphicsDevice* device = nullptr;
+        std::atomic<bool> dependencyDone{false};
+        bool contextsFilled = true;
+        bool ranAfterDependency = true;
+    };
+    Job jobs[3];
+    RenderJobRecord* records[3] = {&jobs[0], &jobs[1], &jobs[2]};
+    Run run;
+    run.device = &d;
+    const JobFence dependency = JobFence_CreatePending();
+    std::thread signaller([&] {
+        run.dependencyDone = true;
+        JobFence_Signal(dependency);
+    });
+    d.RunRenderJobs(
+        3,
+        [](RenderJobRecord* job, void* user) {
+            auto* r = static_cast<Run*>(user);
+            r->contextsFilled = r->contextsFilled && job->deviceContext == r->device;
+            r->ranAfterDependency = r->ranAfterDependency && r->dependencyDone;
+            static_cast<Job*>(job)->order = r->next++;
+        },
+        records, &run, &dependency);
+    signaller.join();
+    ORRERY_CHECK(run.next == 3 && run.contextsFilled && run.ranAfterDependency);
+    ORRERY_CHECK(jobs[0].order == 0 && jobs[1].order == 1 && jobs[2].order == 2);
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -801,7 +862,12 @@ TYPED_TEST_P(DeviceConformance, DynamicGeometryGrantsWhatItWasAskedFor) {
 TYPED_TEST_P(DeviceConformance, InstancedSubmissionsAreCheckedBeforeTheyDraw) {
     EXPECT_TRUE(conformance::CheckInstancedSubmissions(this->device));
 }
+
+TYPED_TEST_P(DeviceConformance, RenderJobsRunEachRecordWithItsDeviceContext) {
+    EXPECT_TRUE(conformance::CheckRenderJobs(this->device));
+}
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
+                            RenderJobsRunEachRecordWithItsDeviceContext,
                             StencilViewsResolvesAndSurfaceQueries, PassStateReadsBackAsSet,
                             EnqueuedCallbacksRunInOrderWithTheirPayload, BufferDrawsNeedLiveBuffersAndRanges,
                             OwnsOneBlockOfBuiltinValues, DynamicGeometryGrantsWhatItWasAskedFor,

@@ -1290,6 +1290,78 @@ struct DrawStreamsIndirect {
         f("drawn", drawn);
     }
 };
+struct SetDepthBias {
+    ORRERY_DEVICE_RECORD(SetDepthBias);
+    float constant = 0;
+    float slopeScaled = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("constant", constant);
+        f("slopeScaled", slopeScaled);
+    }
+};
+struct SetCullOverride {
+    ORRERY_DEVICE_RECORD(SetCullOverride);
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mode", mode);
+    }
+};
+struct SetViewMode {
+    ORRERY_DEVICE_RECORD(SetViewMode);
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mode", mode);
+    }
+};
+struct SetCubeFlag {
+    ORRERY_DEVICE_RECORD(SetCubeFlag);
+    uint8_t value = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("value", value);
+    }
+};
+struct SetDrawFlag {
+    ORRERY_DEVICE_RECORD(SetDrawFlag);
+    uint8_t value = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("value", value);
+    }
+};
+struct AnnounceDraws {
+    ORRERY_DEVICE_RECORD(AnnounceDraws);
+    uint32_t count = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("count", count);
+    }
+};
+struct GetJobCount {
+    ORRERY_DEVICE_RECORD(GetJobCount);
+    uint32_t itemCount = 0;
+    uint32_t sizing = 0;
+    int32_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("itemCount", itemCount);
+        f("sizing", sizing);
+        f("result", result);
+    }
+};
+struct RunRenderJobs {
+    ORRERY_DEVICE_RECORD(RunRenderJobs);
+    int32_t jobCount = 0;
+    uint64_t userData = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("jobCount", jobCount);
+        f("userData", userData);
+    }
+};
 
 #undef ORRERY_DEVICE_RECORD
 
@@ -1336,7 +1408,7 @@ using DeviceRecord = std::variant<
     device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
     device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams,
     device_call::DrawStreamsIndirect,
-    device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword, device_call::SubmitInstanced>;
+    device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword, device_call::SubmitInstanced, device_call::SetDepthBias, device_call::SetCullOverride, device_call::SetViewMode, device_call::SetCubeFlag, device_call::SetDrawFlag, device_call::AnnounceDraws, device_call::GetJobCount, device_call::RunRenderJobs>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -22,6 +22,7 @@
 #include "gfx/device/device_surface_record.h"
 #include "gfx/device/global_constant_block.h"
 #include "gfx/device/instanced_submission.h"
+#include "services/job_fence.h"
 
 namespace orrery {
 
@@ -252,6 +253,14 @@ struct DeviceStreamSet {
 static_assert(sizeof(DeviceStreamSet) == 80);
 
 class GraphicsDevice;
+
+// The start of every record a parallel render job runs with: the device
+// fills deviceContext with the device the job draws through before the job's
+// callback runs.
+struct RenderJobRecord {
+    GraphicsDevice* deviceContext = nullptr;
+};
+using RenderJobCallback = void (*)(RenderJobRecord* job, void* userData);
 
 // Work the device runs on its own thread, in the order it was enqueued; it
 // receives the device and its own copy of the payload.
@@ -611,6 +620,36 @@ public:
     // Resolves a multi-sampled surface into its single-sample form (flags 0
     // or 4).
     virtual void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) = 0;
+
+    // --- Draw state that shadow maps and parallel passes set and restore.
+    // Constant and slope-scaled depth bias of the draws that follow.
+    virtual void SetDepthBias(float constant, float slopeScaled) = 0;
+    // -1: each draw's own culling; 0: culling off.
+    virtual void SetCullOverride(int32_t mode) = 0;
+    // Stereo view mode 0..3 the draws are made in (0: one view).
+    virtual int32_t GetViewMode() = 0;
+    virtual void SetViewMode(int32_t mode) = 0;
+    // Draws go into the faces of a cube.
+    virtual uint8_t GetCubeFlag() = 0;
+    virtual void SetCubeFlag(uint8_t value) = 0;
+    virtual uint8_t GetDrawFlag() = 0;
+    virtual void SetDrawFlag(uint8_t value) = 0;
+    // How many draws the caller is about to issue.
+    virtual void AnnounceDraws(uint32_t count) = 0;
+    // Whether batches hand the device per-draw data.
+    virtual bool UsesPerDrawData() = 0;
+    // --- Parallel render jobs. The number of jobs `itemCount` pieces of
+    // work (draws, records, nodes) are best split into, at least 1; sizing
+    // is the caller's hint passed on (0: none).
+    virtual int32_t GetJobCount(uint32_t itemCount, uint32_t sizing) = 0;
+    // The fewest items a job is given.
+    virtual uint32_t GetJobMinimumItems() = 0;
+    // Runs callback(job, userData) once per job record after the dependency
+    // (null or empty: none) has completed, each record's deviceContext
+    // filled first; returns when every job has run. The records stay the
+    // caller's.
+    virtual void RunRenderJobs(int32_t jobCount, RenderJobCallback callback, RenderJobRecord* const* jobs,
+                               void* userData, const JobFence* dependency) = 0;
 };
 
 // The device operations render textures and target binding use, under the
@@ -687,6 +726,23 @@ inline bool GfxDevice_DepthSurfaceRectOp(GraphicsDevice* d, const DeviceSurfaceR
 }
 inline uint64_t GfxDevice_SurfaceOpA(GraphicsDevice* d, const DeviceSurfaceRecord& surface) {
     return d->SurfaceOpA(surface);
+}
+
+inline void Device_SetDepthBias(GraphicsDevice* d, float constant, float slopeScaled) {
+    d->SetDepthBias(constant, slopeScaled);
+}
+inline void Device_SetCullOverride(GraphicsDevice* d, int32_t mode) { d->SetCullOverride(mode); }
+inline void Device_SetCubeFlag(GraphicsDevice* d, uint8_t value) { d->SetCubeFlag(value); }
+inline void Device_SetViewMode(GraphicsDevice* d, int32_t mode) { d->SetViewMode(mode); }
+inline void Device_SetDrawFlag(GraphicsDevice* d, uint8_t value) { d->SetDrawFlag(value); }
+inline uint8_t Device_GetDrawFlag(GraphicsDevice* d) { return d->GetDrawFlag(); }
+inline void Device_AnnounceDraws(GraphicsDevice* d, uint32_t count) { d->AnnounceDraws(count); }
+inline int32_t Device_GetJobCount(GraphicsDevice* d, uint32_t itemCount, uint32_t sizing = 0) {
+    return d->GetJobCount(itemCount, sizing);
+}
+inline void Device_RunRenderJobs(GraphicsDevice* d, int32_t jobCount, RenderJobCallback callback,
+                                 RenderJobRecord* const* jobs, void* userData, const JobFence* dependency) {
+    d->RunRenderJobs(jobCount, callback, jobs, userData, dependency);
 }
 
 GraphicsDevice* GetGraphicsDevice();

@@ -46,6 +46,11 @@ struct RecordingDeviceConfig {
     bool needsTargetRebind = false;
     // The next this many dynamic vertex-buffer locks are refused.
     int32_t refuseVertexLocks = 0;
+    // Parallel render jobs: GetJobCount answers min(maxRenderJobs, items /
+    // minimum items a job, at least 1).
+    int32_t maxRenderJobs = 4;
+    uint32_t minItemsPerJob = 1;
+    bool perDrawData = true;  // the answer of UsesPerDrawData
 };
 
 // The storage of one resource kind: a handle pool and the slots it indexes.
@@ -300,6 +305,31 @@ public:
     void EndRenderPass() override;
     bool IsRenderPassActive() override;
     void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) override;
+    void SetDepthBias(float constant, float slopeScaled) override;
+    void SetCullOverride(int32_t mode) override;
+    int32_t GetViewMode() override;
+    void SetViewMode(int32_t mode) override;
+    uint8_t GetCubeFlag() override;
+    void SetCubeFlag(uint8_t value) override;
+    uint8_t GetDrawFlag() override;
+    void SetDrawFlag(uint8_t value) override;
+    void AnnounceDraws(uint32_t count) override;
+    bool UsesPerDrawData() override;
+    int32_t GetJobCount(uint32_t itemCount, uint32_t sizing) override;
+    uint32_t GetJobMinimumItems() override;
+    // The jobs run one after the other on the calling thread, so their calls
+    // record in job order.
+    void RunRenderJobs(int32_t jobCount, RenderJobCallback callback, RenderJobRecord* const* jobs,
+                       void* userData, const JobFence* dependency) override;
+    // What the draw-state calls set.
+    struct DrawState {
+        float depthBias[2] = {0, 0};
+        int32_t cullOverride = -1;
+        int32_t viewMode = 0;
+        uint8_t cubeFlag = 0;
+        uint8_t drawFlag = 0;
+    };
+    const DrawState& GetDrawState() const { return draw_; }
 
 protected:
     // Logs "<call>: invalid <kind> handle {index i, generation g}" once and
@@ -398,6 +428,7 @@ protected:
         bool renderPassActive = false;
     };
     PassState pass_;
+    DrawState draw_;
 };
 
 }  // namespace orrery

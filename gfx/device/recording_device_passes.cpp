@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/device/recording_device.h"
+#include "services/job_queue.h"
 
 namespace orrery {
 
@@ -169,6 +170,61 @@ void RecordingGraphicsDevice::ResolveSurface(const DeviceSurfaceRecord& surface,
     Push(device_call::ResolveSurface{surface.nativeHandle, surface.surfaceHandle, flags});
     if (!surface.nativeHandle.IsNull() && textures_.Find(surface.nativeHandle) == nullptr)
         Invalid("ResolveSurface", surface.nativeHandle);
+}
+
+// --- Draw state of shadow maps and parallel passes.
+
+void RecordingGraphicsDevice::SetDepthBias(float constant, float slopeScaled) {
+    Push(device_call::SetDepthBias{constant, slopeScaled});
+    draw_.depthBias[0] = constant;
+    draw_.depthBias[1] = slopeScaled;
+}
+void RecordingGraphicsDevice::SetCullOverride(int32_t mode) {
+    Push(device_call::SetCullOverride{mode});
+    draw_.cullOverride = mode;
+}
+int32_t RecordingGraphicsDevice::GetViewMode() { return draw_.viewMode; }
+void RecordingGraphicsDevice::SetViewMode(int32_t mode) {
+    Push(device_call::SetViewMode{mode});
+    draw_.viewMode = mode;
+}
+uint8_t RecordingGraphicsDevice::GetCubeFlag() { return draw_.cubeFlag; }
+void RecordingGraphicsDevice::SetCubeFlag(uint8_t value) {
+    Push(device_call::SetCubeFlag{value});
+    draw_.cubeFlag = value;
+}
+uint8_t RecordingGraphicsDevice::GetDrawFlag() { return draw_.drawFlag; }
+void RecordingGraphicsDevice::SetDrawFlag(uint8_t value) {
+    Push(device_call::SetDrawFlag{value});
+    draw_.drawFlag = value;
+}
+void RecordingGraphicsDevice::AnnounceDraws(uint32_t count) { Push(device_call::AnnounceDraws{count}); }
+bool RecordingGraphicsDevice::UsesPerDrawData() { return config.perDrawData; }
+
+int32_t RecordingGraphicsDevice::GetJobCount(uint32_t itemCount, uint32_t sizing) {
+    const uint32_t perJob = std::max<uint32_t>(config.minItemsPerJob, 1);
+    const uint32_t wanted = std::max<uint32_t>(itemCount / perJob, 1);
+    const auto result =
+        static_cast<int32_t>(std::min<uint32_t>(wanted, uint32_t(std::max(config.maxRenderJobs, 1))));
+    Push(device_call::GetJobCount{itemCount, sizing, result});
+    return result;
+}
+uint32_t RecordingGraphicsDevice::GetJobMinimumItems() {
+    return std::max<uint32_t>(config.minItemsPerJob, 1);
+}
+
+void RecordingGraphicsDevice::RunRenderJobs(int32_t jobCount, RenderJobCallback callback,
+                                            RenderJobRecord* const* jobs, void* userData,
+                                            const JobFence* dependency) {
+    Push(device_call::RunRenderJobs{jobCount, reinterpret_cast<uint64_t>(userData)});
+    if (dependency != nullptr && dependency->job != nullptr)
+        JobFence_Wait(JobSystem_Global(), *dependency, 1);
+    if (callback == nullptr || jobs == nullptr) return;
+    for (int32_t j = 0; j < jobCount; ++j) {
+        if (jobs[j] == nullptr) continue;
+        jobs[j]->deviceContext = this;
+        callback(jobs[j], userData);
+    }
 }
 
 }  // namespace orrery

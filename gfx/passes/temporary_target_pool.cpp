@@ -105,4 +105,28 @@ RenderTargetTexture* TemporaryTarget_AcquireScreenSized(bool highRange, bool arr
     return texture;
 }
 
+RenderTargetTexture* TempRenderTexture_Acquire(int32_t width, int32_t height, int32_t volumeDepth,
+                                               int32_t depthFormat, int32_t colourFormat, uint8_t noColour,
+                                               int32_t usageMode, int32_t sampleCount, int32_t mipmapped,
+                                               int32_t depthSamplingMode, int32_t dimension) {
+    const int32_t limit = GetGraphicsDeviceCapabilities().maxTextureSize;
+    if (width < 1 || height < 1 || width > limit || height > limit) return nullptr;
+    RenderTargetTextureDesc desc = RenderTargetTextureDesc_Default();
+    desc.width = width;
+    desc.height = height;
+    desc.volumeDepth = volumeDepth < 1 ? 1 : volumeDepth;
+    desc.depthFormat = depthFormat;
+    desc.colorFormat = noColour != 0 ? 0 : colourFormat;
+    desc.usageMode = usageMode;
+    desc.sampleCount = sampleCount < 1 ? 1 : sampleCount;
+    desc.mipCount = mipmapped != 0 ? -1 : 1;
+    desc.depthSamplingMode = depthSamplingMode;
+    desc.dimension = dimension;
+    RenderTargetTexture* texture = TemporaryTargetPool_Get(desc);
+    Finish(texture);
+    return texture;
+}
+
+void TempRenderTexture_Release(RenderTargetTexture* texture) { TemporaryTargetPool_Release(texture); }
+
 }  // namespace orrery

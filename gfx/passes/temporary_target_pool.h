@@ -40,4 +40,16 @@ RenderTargetTexture* TemporaryTarget_AcquireLike(const RenderTargetTextureDesc& 
 // Screen sized (the display's size), a 2D array of 2 slices when `array`.
 RenderTargetTexture* TemporaryTarget_AcquireScreenSized(bool highRange, bool array);
 
+// A temporary of the given shape from the pool: `noColour` set drops the
+// colour surface (a depth-only target), mipmapped 0 gives one level, depth
+// sampling mode 0 samples the depth surface (2: not sampled), dimension 2 or
+// 4 (a cube). Null, nothing taken, for a size below 1 or above the device's
+// largest texture.
+RenderTargetTexture* TempRenderTexture_Acquire(int32_t width, int32_t height, int32_t volumeDepth,
+                                               int32_t depthFormat, int32_t colourFormat, uint8_t noColour,
+                                               int32_t usageMode, int32_t sampleCount, int32_t mipmapped,
+                                               int32_t depthSamplingMode, int32_t dimension = 2);
+// Gives a temporary back to the pool; null is ignored.
+void TempRenderTexture_Release(RenderTargetTexture* texture);
+
 }  // namespace orrery

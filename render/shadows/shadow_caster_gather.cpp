@@ -21,7 +21,9 @@ bool ShadowCasters_AddItemDraws(LabeledArray<ShadowDrawRange>* ranges, LabeledAr
         const int32_t pass = lookup.find(&shader, lookup.user);
         if (pass < 0) continue;
         ShadowCasterDraw draw{};
-        draw.subMesh = item.firstSubMesh + slot;
+        // Slots past the last sub-mesh draw the last one.
+        draw.subMesh =
+            item.firstSubMesh + (item.subMeshCount != 0 ? std::min(slot, item.subMeshCount - 1) : slot);
         draw.passIndex = pass;
         draw.shader = shader;
         draw.materialEntry = material.materialEntry;

@@ -20,12 +20,23 @@ struct ShadowCasterMaterial {
     const Shader* shader;
 };
 
-// A caster item as gathering reads it.
+// A caster item as gathering and drawing read it.
 struct ShadowCasterItem {
     CenterExtentBox box;
     int32_t firstSubMesh;
     const ShadowCasterMaterial* materials;
     int32_t materialCount;
+    // Bits 0-5 the renderer kind (5, 6, 7 draw without the normal-bias
+    // term); bits 6-7 binary 10: drawn with culling off.
+    uint32_t flags = 0;
+    uint8_t shadowCastingMode = 1;  // 2 and 3: two-sided
+    uint16_t shadowField = 0;
+    // The geometry range the item draws: its first word names the geometry
+    // a batch shares; with per-sub-mesh ranges (subMeshCount of them, by
+    // sub-mesh number minus firstSubMesh) each draw takes its sub-mesh's.
+    uint32_t drawParams[2] = {0, 0};
+    const uint32_t (*subMeshRanges)[2] = nullptr;
+    int32_t subMeshCount = 0;
 };
 
 // Finds the shader's usable shadow-caster pass that has a program; -1 when

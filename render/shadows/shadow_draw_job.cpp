@@ -5,6 +5,11 @@
 #include <utility>
 
 #include "core/memory_label.h"
+#include "gfx/device/material.h"
+#include "render/shadows/shadow_map_prepare.h"
+#include "render/shadows/shadow_map_render.h"
+#include "render/state/builtin_value_writers.h"
+#include "services/global_render_state.h"
 
 namespace orrery {
 namespace {
@@ -113,6 +118,172 @@ uint32_t ShadowDrawJob_CollectKeys(const ShadowDrawJob& job, const ShadowCasterD
         count = ShadowDrawKeys_Append(range, draws, alternateBias, count, keys);
     ShadowDrawKeys_Sort(keys, count);
     return count;
+}
+
+void ShadowDrawJobs_ResetState(ShadowDrawJob* const* jobs, uint32_t count) {
+    const GlobalRenderState* global = GlobalRenderState_Get();
+    uint64_t flags = *global->featureBits;
+    flags &= ~((1ull << kFeatureSinglePassMethod2) | (1ull << kFeatureSinglePassMethod3));
+    for (uint32_t j = 0; j < count; ++j) {
+        jobs[j]->renderFlags = flags;
+        jobs[j]->stateDirty = 0;
+    }
+}
+
+void ShadowDrawJobs_SetPerDrawData(GraphicsDevice* device, ShadowDrawJob* const* jobs,
+                                   const uint32_t* jobCounts, int32_t splitCount) {
+    const uint8_t perDrawData = device->UsesPerDrawData() ? 1 : 0;
+    uint32_t total = 0;
+    for (int32_t s = 0; s < splitCount; ++s) total += jobCounts[s];
+    for (uint32_t j = 0; j < total; ++j) jobs[j]->perDrawData = perDrawData;
+}
+
+namespace {
+
+// The open batch of a job and the state its draws were opened with.
+struct JobBatcher {
+    GraphicsDevice* device;
+    const ShadowMapContext* context;
+    ShadowDrawBatch batch;
+    LabeledArray<ShadowDrawBatchEntry> entries;
+    bool open = false;
+    uint64_t state = 0;  // key bits 39-63
+    bool twoSided = false;
+    bool rendererClass = false;
+};
+
+void Batcher_Close(JobBatcher* b) {
+    if (!b->open) return;
+    b->batch.entries = b->entries.data;
+    b->batch.count = static_cast<uint32_t>(b->entries.size());
+    const ShadowBatchDrawer& drawer = b->context->batchDrawer;
+    if (drawer.draw != nullptr && b->batch.count != 0)
+        drawer.draw(b->device, b->batch, &b->context->casterItems, drawer.user);
+    LabeledArray_Resize(b->entries, 0);
+    b->open = false;
+}
+
+// The geometry range a draw of the item takes.
+bool DrawParams(const ShadowCasterItem& item, const ShadowCasterDraw& draw, uint32_t out[2]) {
+    if (item.subMeshRanges == nullptr) {
+        out[0] = item.drawParams[0];
+        out[1] = item.drawParams[1];
+        return true;
+    }
+    const int32_t index = draw.subMesh - item.firstSubMesh;
+    if (index < 0 || index >= item.subMeshCount) return false;  // no such sub-mesh
+    out[0] = item.subMeshRanges[index][0];
+    out[1] = item.subMeshRanges[index][1];
+    return true;
+}
+
+}  // namespace
+
+void ShadowDrawJob_Draw(GraphicsDevice* device, ShadowDrawJob& job, const ShadowMapContext& context) {
+    float view[16], world[16];
+    device->GetViewMatrix(view);
+    device->GetWorldMatrix(world);
+
+    ShadowTempArray<ShadowDrawKey> keys(context.draws.size());
+    const uint32_t keyCount =
+        ShadowDrawJob_CollectKeys(job, context.draws.data, context.alternateBias != 0, keys.data());
+    if (keyCount == 0) return;
+
+    GlobalConstantBlock* block = device->GetGlobalConstantBlock();
+    device->AnnounceDraws(keyCount);
+    device->SetDepthBias(kShadowClearDepth, kShadowClearDepth);
+    const float zero[4] = {0, 0, 0, 0};
+    ShadowConstants_WriteSlot(block, 64, zero);
+    job.renderFlags &= ~(1ull << kRenderStateTwoSidedBit);
+
+    JobBatcher b{device, &context, {}, {}, false, 0, false, false};
+    LabeledArray_Init(b.entries, kShadowDrawJobLabel);
+    b.batch.perDrawOption = job.perDrawOption;
+
+    float fullBias[4], noNormalBias[4];
+    std::memcpy(fullBias, GlobalConstantBlock_Vector(block, 53), sizeof fullBias);
+    std::memcpy(noNormalBias, fullBias, sizeof noNormalBias);
+    noNormalBias[2] = 0.0f;
+
+    bool classA = false;  // the bias vector in the block is the full one
+    int32_t cullOverride = -1;
+    for (uint32_t k = 0; k < keyCount; ++k) {
+        const ShadowDrawKey& key = keys[k];
+        if (key.itemIndex >= context.casterItems.size() || key.drawIndex >= context.draws.size()) continue;
+        const ShadowCasterItem& item = context.casterItems[key.itemIndex];
+        const ShadowCasterDraw& draw = context.draws[key.drawIndex];
+        const uint32_t kind = item.flags & 0x3Fu;
+        const bool a = kind == 5 || kind == 6 || kind == 7;
+        const bool twoSided = item.shadowCastingMode == 2 || item.shadowCastingMode == 3;
+        const uint64_t state = ShadowDrawKey_State(key.key);
+
+        // The pass must exist and be drawable; a draw without one is skipped.
+        const Shader* shader = draw.shader;
+        if (shader == nullptr || draw.passIndex < 0 || draw.passIndex >= shader->passes.count ||
+            draw.passIndex >= kMaterialPassLimit)
+            continue;
+        const uint32_t programState = shader->passes.states[draw.passIndex];
+        if ((programState & kPassStateNotApplicable) == kPassStateNotApplicable) continue;
+        uint32_t params[2];
+        if (!DrawParams(item, draw, params)) continue;
+
+        const ShadowDrawBatchEntry entry{
+            key.itemIndex, draw.subMesh, {params[0], params[1]}, item.shadowField, item.shadowCastingMode};
+        const bool joins = b.open && b.batch.shader == shader && b.batch.passIndex == draw.passIndex &&
+                           b.state == state && b.twoSided == twoSided && b.rendererClass == a &&
+                           b.batch.materialEntry == draw.materialEntry && b.batch.firstDrawParam == params[0];
+        if (!joins) {
+            Batcher_Close(&b);
+            if (a != classA) {
+                ShadowConstants_WriteSlot(block, 53, a ? noNormalBias : fullBias);
+                classA = a;
+            }
+            if (twoSided)
+                job.renderFlags |= 1ull << kRenderStateTwoSidedBit;
+            else
+                job.renderFlags &= ~(1ull << kRenderStateTwoSidedBit);
+            float slot37[4];
+            std::memcpy(slot37, GlobalConstantBlock_Vector(block, 37), sizeof slot37);
+            slot37[3] =
+                (key.key & kShadowKeyAlternateBias) != 0 ? kShadowAlternateBiasFactor : kShadowClearDepth;
+            ShadowConstants_WriteSlot(block, 37, slot37);
+            const int32_t cull = ((item.flags >> 6) & 3u) == 2u ? 0 : -1;
+            if (cull != cullOverride) {
+                device->SetCullOverride(cull);
+                cullOverride = cull;
+            }
+            b.batch.materialEntry = draw.materialEntry;
+            b.batch.shader = shader;
+            b.batch.passIndex = draw.passIndex;
+            b.batch.programState = programState;
+            b.batch.firstDrawParam = params[0];
+            b.batch.perDrawData = job.perDrawData;
+            b.batch.renderFlags = job.renderFlags;
+            b.state = state;
+            b.twoSided = twoSided;
+            b.rendererClass = a;
+            b.open = true;
+        }
+        LabeledArray_PushBack(b.entries, entry);
+    }
+    Batcher_Close(&b);
+    LabeledArray_FreeAndReset(b.entries);
+
+    job.renderFlags &= ~kRenderStateJobEndBits;
+    device->SetViewMatrix(view);
+    device->SetWorldMatrix(world, 0);
+    device->SetDepthBias(0.0f, 0.0f);
+    device->SetCullOverride(-1);
+}
+
+void ShadowDrawJob_Run(RenderJobRecord* record, void* context) {
+    auto* job = static_cast<ShadowDrawJob*>(record);
+    GraphicsDevice* device = job->deviceContext;
+    if (device == nullptr || context == nullptr) return;
+    const uint8_t drawFlag = device->GetDrawFlag();
+    device->SetDrawFlag(0);
+    ShadowDrawJob_Draw(device, *job, *static_cast<const ShadowMapContext*>(context));
+    device->SetDrawFlag(drawFlag);
 }
 
 }  // namespace orrery

@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "core/labeled_array.h"
+#include "core/memory_label.h"
+#include "gfx/device/graphics_device.h"
 
 namespace orrery {
 
@@ -41,9 +43,44 @@ inline constexpr uint16_t kShadowSplitBytesLabel = 77;
 // Draw ranges one job is meant to take.
 inline constexpr uint32_t kShadowRangesPerJob = 128;
 
-struct ShadowDrawJob {
+// A temporary array of the shadow passes: on the stack while its bytes and
+// alignment slack stay under 2000, else from the heap under label 1.
+template <class T>
+class ShadowTempArray {
+public:
+    static constexpr size_t kStackLimit = 2000;
+    explicit ShadowTempArray(size_t count) {
+        const size_t bytes = count * sizeof(T);
+        if (bytes + alignof(T) - 1 >= kStackLimit) {
+            data_ = static_cast<T*>(MemoryLabel_Allocate(bytes, alignof(T), 1, __FILE__, __LINE__));
+            heap_ = true;
+        } else {
+            data_ = reinterpret_cast<T*>(stack_);
+        }
+    }
+    ~ShadowTempArray() {
+        if (heap_) MemoryLabel_Release(data_, 1, __FILE__, __LINE__);
+    }
+    ShadowTempArray(const ShadowTempArray&) = delete;
+    ShadowTempArray& operator=(const ShadowTempArray&) = delete;
+    T* data() { return data_; }
+    T& operator[](size_t i) { return data_[i]; }
+    bool OnHeap() const { return heap_; }
+
+private:
+    alignas(T) unsigned char stack_[kStackLimit];
+    T* data_ = nullptr;
+    bool heap_ = false;
+};
+
+// The device runs a split's jobs in parallel; each reads the context's
+// arrays through its views and draws with its own copy of the render-state
+// flag word.
+struct ShadowDrawJob : RenderJobRecord {
     uint16_t label = kShadowDrawJobLabel;
     int32_t refCount = 1;
+    uint64_t renderFlags = 0;
+    uint8_t stateDirty = 0;
     LabeledArray<ShadowDrawRange> sharedRanges;  // borrowed
     LabeledArray<uint8_t> sharedSplitBytes;      // borrowed
     LabeledArray<ShadowDrawRange> ownRanges;     // borrowed
@@ -96,5 +133,51 @@ void ShadowDrawKeys_Sort(ShadowDrawKey* keys, size_t count);
 // one key per draw record; returns the key count.
 uint32_t ShadowDrawJob_CollectKeys(const ShadowDrawJob& job, const ShadowCasterDraw* draws,
                                    bool alternateBias, ShadowDrawKey* keys);
+
+// Every job's render-state copy made afresh from the global render state,
+// bits 30 and 31 (the multi-view modes) cleared, state-dirty byte cleared.
+void ShadowDrawJobs_ResetState(ShadowDrawJob* const* jobs, uint32_t count);
+// Every job's per-draw-data flag from the device's answer; jobCounts[s]
+// jobs for split s.
+void ShadowDrawJobs_SetPerDrawData(GraphicsDevice* device, ShadowDrawJob* const* jobs,
+                                   const uint32_t* jobCounts, int32_t splitCount);
+
+// One open batch of a job: draws of one program, state part, two-sided
+// mode and renderer class over one geometry, sub-mesh after sub-mesh.
+struct ShadowDrawBatchEntry {
+    uint32_t itemIndex;
+    int32_t subMesh;
+    uint32_t drawParams[2];
+    uint16_t shadowField;
+    uint8_t shadowCastingMode;
+};
+struct ShadowDrawBatch {
+    const void* materialEntry = nullptr;
+    const Shader* shader = nullptr;
+    int32_t passIndex = -1;
+    uint32_t programState = 0;  // the pass's state word
+    uint32_t firstDrawParam = 0;
+    uint8_t perDrawData = 0;
+    uint8_t perDrawOption = 1;
+    uint64_t renderFlags = 0;  // the job's flag word when the batch opened
+    const ShadowDrawBatchEntry* entries = nullptr;
+    uint32_t count = 0;
+};
+// Draws a closed batch through the job's device; the caster items are the
+// context's.
+struct ShadowBatchDrawer {
+    void (*draw)(GraphicsDevice* device, const ShadowDrawBatch& batch, const void* casterItems,
+                 void* user) = nullptr;
+    void* user = nullptr;
+};
+
+struct ShadowMapContext;
+// Draws the job's keys (see ShadowDrawJob_CollectKeys) in order, batching
+// neighbours that share program, state part, two-sided mode and renderer
+// class; the device's view and world matrices, depth bias and culling
+// override are as they were afterwards.
+void ShadowDrawJob_Draw(GraphicsDevice* device, ShadowDrawJob& job, const ShadowMapContext& context);
+// The device's per-job callback: the draw flag off while the job draws.
+void ShadowDrawJob_Run(RenderJobRecord* job, void* context);
 
 }  // namespace orrery

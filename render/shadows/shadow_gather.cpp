@@ -172,4 +172,13 @@ void ShadowTextureMatrices_Clear(float matrices[4][16], bool linearDepth) {
     }
 }
 
+void ShadowSingleView_LinearDepthRow(float nearPlane, float farPlane, float projection[16]) {
+    const float depth = farPlane - nearPlane;
+    if (!(depth > 0.0f)) return;  // an empty depth range keeps the perspective row
+    projection[4 * 0 + 2] = 0.0f;
+    projection[4 * 1 + 2] = 0.0f;
+    projection[4 * 2 + 2] = 1.0f - 2.0f / depth;
+    projection[4 * 3 + 2] = -2.0f * nearPlane / depth;
+}
+
 }  // namespace orrery

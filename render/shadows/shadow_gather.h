@@ -67,6 +67,12 @@ struct ShadowCascadeFitInput {
 bool ShadowCascade_Fit(const ShadowCascadeFitInput& input, int32_t tileWidth, int32_t tileHeight,
                        const MinMaxBox& receivers, ShadowCascade* cascade, float cullingSphere[4]);
 
+// Rebuilds the depth row of a single view's projection for linear depth:
+// after the texture bias, z of the world-to-shadow matrix is the view depth
+// mapped linearly from near (0) to far (1): (2,2) = 1 - 2 / (f - n),
+// (2,3) = -2n / (f - n).
+void ShadowSingleView_LinearDepthRow(float nearPlane, float farPlane, float projection[16]);
+
 // The perspective of a single shadow view: (0,0) = (1,1) = coneTerm,
 // (2,2) = (n + f) / (n - f), (2,3) = 2nf / (n - f), (3,2) = -1, f = range.
 void ShadowSingleView_Projection(float coneTerm, float range, float nearPlane, float out[16]);

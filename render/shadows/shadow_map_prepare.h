@@ -22,11 +22,14 @@
 #include "render/shadows/shadow_draw_job.h"
 #include "render/shadows/shadow_gather.h"
 #include "render/shadows/shadow_map_context.h"
+#include "render/shadows/shadow_split_culling.h"
 #include "services/job_fence.h"
+#include "services/light_command_buffers.h"
 
 namespace orrery {
 
 inline constexpr uint16_t kShadowMapContextLabel = 2;
+inline constexpr uint32_t kShadowScratchBytes = 0x8000;
 inline constexpr int32_t kShadowDepthFormatDefault = 90;
 inline constexpr int32_t kShadowDepthFormatHigh = 93;
 inline constexpr int32_t kShadowDeviceDepthModeNoHigh = 17;
@@ -73,6 +76,7 @@ struct ShadowVisibleLight {
 };
 
 struct ShadowMapContext;
+struct ShadowLightEntry;
 
 // Boxes of the render context's items, by item index (receivers are looked
 // up here).
@@ -106,7 +110,30 @@ struct ShadowCasterServices {
     // context's item count; returns how many items were added.
     int32_t (*finishCasters)(ShadowMapContext* context, void* user) = nullptr;
     void* user = nullptr;
+    // Readies the light's entry for culling (its object's update callbacks,
+    // the renderer types' pending updates) once its fence has completed.
+    void (*prepareLightEntry)(ShadowLightEntry* entry, void* user) = nullptr;
 };
+
+// The render context's record of one visible light (600 bytes, by the
+// visible light's index): the fence of the last job that wrote it and the
+// GPU-side data refreshed before the light is culled.
+struct ShadowLightEntry {
+    JobFence fence;
+    void* gpuData = nullptr;
+    void (*updateGpuData)(void* gpuData) = nullptr;
+    uint8_t reserved[600 - sizeof(JobFence) - 2 * sizeof(void*)] = {};
+};
+static_assert(sizeof(ShadowLightEntry) == 600);
+
+// 32 KB scratch blocks shared by preparations on any thread: taken from a
+// lock-free pool (a new one, aligned to 16, when it is empty) and given
+// back. A taken block's first 8 bytes are the pool's link while it waits.
+inline constexpr uint16_t kShadowScratchPoolLabel = 2;
+void* ShadowScratchPool_Take();
+void ShadowScratchPool_Give(void* block);
+// Blocks waiting in the pool.
+uint32_t ShadowScratchPool_IdleCount();
 
 struct ShadowPrepareInput {
     ShadowVisibleLight visibleLight;
@@ -116,6 +143,11 @@ struct ShadowPrepareInput {
     ShadowFormatSupport formats;
     ShadowCasterServices casters;
     ShadowItemSource itemSource;
+    // The render context's light entries and this light's index among them
+    // (outside the entries: none to refresh).
+    ShadowLightEntry* lightEntries = nullptr;
+    int32_t lightEntryCount = 0;
+    int32_t lightIndex = -1;
     uint8_t linearDepth;  // of the global render settings
     // Job that fills the context; given the context, it drops one reference
     // at its end. Null: ShadowMap_GatherJob.
@@ -145,6 +177,9 @@ struct ShadowMapContext : RefCountedObject {
     const int32_t* receivers = nullptr;
     int32_t receiverCount = 0;
     ShadowItemSource itemSource;
+    // The render context's visible objects that make caster items per split.
+    ShadowVisibleObjectSource visibleObjects;
+    LabeledArray<ShadowCasterGroupRecord> casterGroups;
     LabeledArray<LabeledArray<ShadowDrawRange>> splitRanges;
     int32_t lightType = 0;
     float range = 0.0f;
@@ -171,6 +206,14 @@ struct ShadowMapContext : RefCountedObject {
     uint8_t linearDepth = 0;
     int32_t filterSampleCount = 0;
     float filterRadius = 0.0f;
+    uint8_t alternateBias = 0;  // draws use the alternate bias factor
+    // The light's command buffers (may be null) and how batches are drawn.
+    const LightCommandBufferList* commandBuffers = nullptr;
+    ShadowBatchDrawer batchDrawer;
+    // A pooled scratch block for the culling, valid while ShadowMap_Prepare runs.
+    ScratchAllocator cullScratch;
+    // The per-split gathering's scratch area.
+    alignas(16) uint8_t scratchArea[kShadowScratchBytes];
 };
 
 // Quality-dependent settings of a new context: resolution tier and custom
