@@ -5,6 +5,7 @@
 // predicate and side effects) and the batching render context against calling
 // every item's draw callback directly.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -23,6 +24,8 @@
 #include "render/culling/index_list_culling.h"
 #include "render/overlay/sphere_group.h"
 #include "render/shadows/shadow_draw_job.h"
+#include "render/passes/item_texture_worker.h"
+#include "render/passes/moved_item_pass.h"
 
 namespace orrery {
 namespace {
@@ -508,6 +511,20 @@ void Build(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 ORRERY_BENCH_PAIR(Build, DenseKeyIndex, StdUnorderedMap, ->Arg(100000));
+// Times Ops::Sort on a fresh copy of the source each iteration (the copy
+// untimed).
+template <class Ops, class T>
+void TimeSortOfCopies(benchmark::State& state, const std::vector<T>& source) {
+    std::vector<T> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = source;
+        state.ResumeTiming();
+        Ops::Sort(work);
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+
 namespace shadow_keys {
 
 // Keys as a shadow split builds them: a few dozen state values above bit 39,
@@ -543,18 +560,114 @@ void SortKeys(benchmark::State& state) {
     const auto& keys = Keys(static_cast<size_t>(state.range(0)));
     std::vector<typename Ops::Element> source;
     for (const ShadowDrawKey& k : keys) source.push_back(Ops::Make(k));
-    std::vector<typename Ops::Element> work;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work = source;
-        state.ResumeTiming();
-        Ops::Sort(work);
-        benchmark::DoNotOptimize(work.data());
-    }
+    TimeSortOfCopies<Ops>(state, source);
 }
 ORRERY_BENCH_PAIR(SortKeys, ShadowDrawKeys, StdSort, ->Arg(100000));
 
 }  // namespace shadow_keys
+
+// Render nodes of the camera texture workers: their three-field order against
+// std::sort with the same comparison written out.
+namespace render_nodes {
+
+const std::vector<RenderNodeListEntry>& Nodes(size_t count) {
+    static std::vector<RenderNodeListEntry> nodes;
+    if (nodes.size() == count) return nodes;
+    std::mt19937 rng(17);
+    nodes.assign(count, RenderNodeListEntry{});
+    for (RenderNodeListEntry& n : nodes) {
+        n.carried[0] = static_cast<uint32_t>(rng() % 8u);
+        n.key = (static_cast<uint64_t>(rng()) << 32) | rng();
+        n.carriedValue = static_cast<uint16_t>(rng());
+    }
+    return nodes;
+}
+
+struct RenderNodeListOps {
+    static void Sort(std::vector<RenderNodeListEntry>& v) {
+        RenderNodeList_SortNodes(v.data(), v.data() + v.size());
+    }
+};
+struct StdSortOps {
+    static void Sort(std::vector<RenderNodeListEntry>& v) {
+        std::sort(v.begin(), v.end(), [](const RenderNodeListEntry& a, const RenderNodeListEntry& b) {
+            if (a.carried[0] != b.carried[0]) return a.carried[0] < b.carried[0];
+            if (a.key != b.key) return a.key < b.key;
+            return a.carriedValue > b.carriedValue;
+        });
+    }
+};
+
+template <class Ops>
+void SortNodes(benchmark::State& state) {
+    TimeSortOfCopies<Ops>(state, Nodes(static_cast<size_t>(state.range(0))));
+}
+ORRERY_BENCH_PAIR(SortNodes, RenderNodeList, StdSort, ->Arg(100000));
+
+}  // namespace render_nodes
+
+// The moved-item pass sorts the draw order of its 480-byte entries through their record index
+// with PassDrawRecord_Less; the baseline sorts the records themselves by the
+// same keys.
+namespace moved_records {
+
+struct Scene {
+    std::vector<DrawItem> items;
+    std::vector<PassDrawRecord> records;
+    std::vector<MovedItemDrawEntry> entries;
+};
+
+const Scene& MakeScene(size_t count) {
+    static Scene scene;
+    if (scene.records.size() == count) return scene;
+    std::mt19937 rng(23);
+    scene.items.assign(count, DrawItem{});
+    scene.records.clear();
+    scene.entries.assign(count, MovedItemDrawEntry{});
+    for (size_t i = 0; i < count; ++i) {
+        scene.items[i].sortKeyLow = static_cast<uint16_t>(rng());
+        scene.records.push_back({static_cast<int32_t>(i), static_cast<int16_t>(rng() % 4u),
+                                 static_cast<float>(rng() % 1000u) * 0.5f, static_cast<uint32_t>(rng() % 16u),
+                                 static_cast<uint32_t>(2000u + rng() % 3u)});
+        scene.entries[i].recordIndex = static_cast<int32_t>(i);
+    }
+    std::shuffle(scene.entries.begin(), scene.entries.end(), rng);
+    return scene;
+}
+
+struct MovedItemPassOps {
+    static void Run(benchmark::State& state, const Scene& scene) {
+        const std::vector<MovedItemDrawEntry>& work = scene.entries;
+        std::vector<uint32_t> order(work.size());
+        const PassDrawSortContext context{scene.items.data(), scene.records.data()};
+        for (auto _ : state) {
+            MovedItemPass_SortEntries(work.data(), work.size(), &context, order.data());
+            benchmark::DoNotOptimize(order.data());
+        }
+    }
+};
+struct StdSortOps {
+    static inline const DrawItem* items = nullptr;
+    static void Sort(std::vector<PassDrawRecord>& v) {
+        std::sort(v.begin(), v.end(), [](const PassDrawRecord& a, const PassDrawRecord& b) {
+            return PassDrawRecord_Before(items, a, a.itemIndex, b, b.itemIndex);
+        });
+    }
+    static void Run(benchmark::State& state, const Scene& scene) {
+        std::vector<PassDrawRecord> source;
+        for (const MovedItemDrawEntry& e : scene.entries) source.push_back(scene.records[e.recordIndex]);
+        items = scene.items.data();
+        TimeSortOfCopies<StdSortOps>(state, source);
+    }
+};
+
+template <class Ops>
+void SortRecords(benchmark::State& state) {
+    Ops::Run(state, MakeScene(static_cast<size_t>(state.range(0))));
+}
+ORRERY_BENCH_PAIR(SortRecords, MovedItemPass, StdSort, ->Arg(100000));
+
+}  // namespace moved_records
 
 }  // namespace
 }  // namespace orrery

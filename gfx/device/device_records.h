@@ -949,6 +949,16 @@ struct ApplyStateObject {
         f("mode", mode);
     }
 };
+struct CreateStencilState {
+    ORRERY_DEVICE_RECORD(CreateStencilState);
+    uint8_t bytes[12] = {};
+    uint64_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        for (int i = 0; i < 12; ++i) f("byte", bytes[i]);
+        f("result", result);
+    }
+};
 struct SetDrawRecordData {
     ORRERY_DEVICE_RECORD(SetDrawRecordData);
     uint64_t data = 0;  // the pointer's value
@@ -1336,17 +1346,17 @@ using DeviceRecord = std::variant<
     device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad, device_call::SetBuiltinTexture,
     device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
     device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
-    device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants, device_call::SetStereoMatrix,
-    device_call::SetSinglePassStereo, device_call::SetLinearOutput, device_call::ResolveSurface,
-    device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
-    device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
-    device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
-    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
-    device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
-    device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams,
-    device_call::SetDepthBias, device_call::SetCullOverride, device_call::SetViewMode,
-    device_call::SetCubeFlag, device_call::SetDrawFlag, device_call::AnnounceDraws, device_call::GetJobCount,
-    device_call::RunRenderJobs>;
+    device_call::CreateStencilState, device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants,
+    device_call::SetStereoMatrix, device_call::SetSinglePassStereo, device_call::SetLinearOutput,
+    device_call::ResolveSurface, device_call::ApplyPropertySheet, device_call::SetItemTransform,
+    device_call::BindInstancingTexture, device_call::GetVertexFormat, device_call::BeginDynamicGeometry,
+    device_call::EndDynamicGeometry, device_call::DrawDynamicGeometry, device_call::CopyTextureLevel,
+    device_call::ImmediateBegin, device_call::ImmediateVertex, device_call::ImmediateEnd,
+    device_call::BoundsCanCast, device_call::FlushCommands, device_call::AddFrameCallback,
+    device_call::RemoveFrameCallback, device_call::GetDefaultStream, device_call::DrawStreams,
+    device_call::CreateVertexStreams, device_call::SetDepthBias, device_call::SetCullOverride,
+    device_call::SetViewMode, device_call::SetCubeFlag, device_call::SetDrawFlag, device_call::AnnounceDraws,
+    device_call::GetJobCount, device_call::RunRenderJobs>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).
