@@ -7,6 +7,7 @@
 
 #include "core/memory_label.h"
 #include "gfx/device/render_surface.h"
+#include "gfx/passes/blit_variants.h"
 #include "gfx/targets/render_target_setup.h"
 #include "math/projection_services.h"
 #include "objects/instance_id_map.h"
@@ -27,6 +28,7 @@ MovedItemPassSettings movedItemPassSettings;
 namespace {
 
 RenderTexture* passTexture = nullptr;
+Material* overrideMaterial = nullptr;  // of the override shader, made on first use
 
 struct SortArgument {
     MovedItemDrawEntry* first;
@@ -103,6 +105,12 @@ void MovedItemPass_ReleaseTexture() {
     passTexture = nullptr;
 }
 
+void MovedItemPass_ReleaseResources() {
+    MovedItemPass_ReleaseTexture();
+    if (overrideMaterial != nullptr) Object_Destroy(overrideMaterial);
+    overrideMaterial = nullptr;
+}
+
 void MovedItemPass_SortEntries(const MovedItemDrawEntry* entries, size_t count,
                                const PassDrawSortContext* context, uint32_t* order) {
     // The 480-byte entries stay where they are; their draw order is sorted,
@@ -146,9 +154,14 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     if (overrideShader == nullptr || overrideShader == DefaultObject_Get() ||
         overrideShader->passCount < kMovedItemMinimumPasses)
         return;
+    if (ResourceById_AcquireChecked(&shaderId, &overrideMaterial, kMovedItemMinimumPasses) == nullptr) return;
+    RefCountedHeader* shaderState = Material_AcquireShared(overrideMaterial);
     // 4: the override shader's pass of kind 12.
     const int32_t overridePass = Shader_FindMovedItemPass(overrideShader);
-    if (overridePass < 0) return;
+    if (overridePass < 0) {
+        if (shaderState != nullptr) RefCounted_Release(shaderState);
+        return;
+    }
 
     // 3: the camera's matrices.
     const bool bothEyes = BothEyesInOnePass();
@@ -165,6 +178,7 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
         entryTemplate.previousViewProjection,
         eye == 2 ? camera->previousDeviceViewProjection : camera->previousEyeDeviceViewProjection[eye], 64);
     DeviceViewProjection(camera, eye, entryTemplate.currentViewProjection);
+    entryTemplate.material = overrideMaterial;
     entryTemplate.shader = overrideShader;
     entryTemplate.pass = &overrideShader->passes.states[overridePass];
     entryTemplate.passIndex = overridePass;
@@ -181,7 +195,10 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
         (passTexture->desc.width != desc.width || passTexture->desc.height != desc.height))
         MovedItemPass_ReleaseTexture();
     if (passTexture == nullptr) passTexture = TempRenderTexture_Get(desc);
-    if (passTexture == nullptr) return;
+    if (passTexture == nullptr) {
+        if (shaderState != nullptr) RefCounted_Release(shaderState);
+        return;
+    }
     const bool ownTextureDepth = camera->targetTexture == nullptr;
     DeviceSurfaceRecord* depth = nullptr;  // the texture's own depth
     if (owner->ownDepth != 0) depth = camera->depthSurface;
@@ -214,7 +231,7 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     // 8-9: the record and the items that moved.
     void* memory = MemoryLabel_Allocate(sizeof(MovedItemPassRecord), alignof(MovedItemPassRecord),
                                         kMovedItemLabel, __FILE__, __LINE__);
-    auto* record = new (memory) MovedItemPassRecord(owner, nullptr);
+    auto* record = new (memory) MovedItemPassRecord(owner, shaderState);
     if (owner->recordCount != 0)
         LabeledArray_AssignRange(record->records, owner->records, owner->records + owner->recordCount);
     LabeledArray480_Reserve(record->entries, owner->recordCount);

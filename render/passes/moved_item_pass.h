@@ -132,5 +132,7 @@ void MovedItemPass_SortEntries(const MovedItemDrawEntry* entries, size_t count,
 // size); null before.
 RenderTexture* MovedItemPass_Texture();
 void MovedItemPass_ReleaseTexture();
+// The texture and the override shader's material (made on first use).
+void MovedItemPass_ReleaseResources();
 
 }  // namespace orrery

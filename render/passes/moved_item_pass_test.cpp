@@ -73,6 +73,7 @@ protected:
         drawnItems.clear();
         previous = SetGraphicsDevice(&device);
         overrideShader.passCount = 3;
+        overrideShader.passes.count = 3;
         overrideShader.passKinds[2] = kMovedItemPassKind;
         Object_RegisterNewInstance(&overrideShader);
         Object_RegisterNewInstance(&plain);
@@ -87,7 +88,7 @@ protected:
         items.list = &list;
     }
     void TearDown() override {
-        MovedItemPass_ReleaseTexture();
+        MovedItemPass_ReleaseResources();
         LabeledArray_FreeAndReset(list.items);
         for (auto& m : materials) Object_UnregisterInstance(m.get());
         Object_UnregisterInstance(&overrideShader);
@@ -153,6 +154,7 @@ TEST_F(MovedItemPass, GatesLeaveTheCameraAndDeviceUntouched) {
         camera->depthTextureMode = c.requests;
         movedItemPassSettings.overrideShaderId = c.shaderId;
         overrideShader.passCount = c.passCount;
+        overrideShader.passes.count = c.passCount;
         overrideShader.passKinds[2] = c.kind;
         Render();
         EXPECT_TRUE(device.records.empty()) << c.name;
