@@ -169,10 +169,8 @@ void RenderNodeList_ScheduleSort(RenderNodeList* list, JobFence* fenceSlot, Rend
     auto* argument = new (memory) SortArgument{first, end, static_cast<uint64_t>(end - first),
                                                list != nullptr ? list->filteredOrder : uint8_t{0}};
     // The slot's previous sort must be done before its fence is replaced.
-    if (fenceSlot->job != nullptr) {
-        JobFence_Wait(JobSystem_Global(), *fenceSlot, 1);
-        *fenceSlot = {};
-    }
+    JobFence_Settle(fenceSlot, dependency != nullptr && dependency->job == fenceSlot->job &&
+                                   dependency->id == fenceSlot->id && fenceSlot->job != nullptr);
     *fenceSlot = JobQueue_Schedule(JobSystem_Global(), {SortJob}, argument, dependency);
 }
 
