@@ -1,8 +1,12 @@
 #include "image/image_fill.h"
 
+#include <cstring>
+
+#include "image/conversion_chain.h"
 #include "image/format_channel_width.h"
 #include "image/image_allocate.h"
 #include "image/image_services.h"
+#include "image/pixel_converter_matrix.h"
 #include "image/texture_format_descriptor.h"
 #include "image/texture_format_table.h"
 
@@ -57,6 +61,38 @@ void Image_FillChannelsWithColor(const ImageDesc& image, const ColorRGBAf& color
         FillChannels32(image, onePixel.desc, 0xFFFFFFFFu);  // whole encoded words
     }
     Image_FreePixels(&onePixel);
+}
+
+bool Image_ConvertWithFallback(const ImageDesc& image, const ColorRGBAf& color) {
+    if (ImageDesc_IsEmpty(image)) return false;
+    if (TextureFormat_IsCompressed(image.format)) {
+        Image_LogError("A block-coded image cannot be filled with a colour", __FILE__, __LINE__);
+        return false;
+    }
+    constexpr uint32_t kRGB9E5 = 73;
+    if (FormatHas16BitChannels(image.format) || FormatHas32BitChannels(image.format) ||
+        image.format == kRGB9E5) {
+        Image_FillChannelsWithColor(image, color);
+        return true;
+    }
+    const uint32_t pixelBytes = TextureFormat_PixelBytes(image.format);
+    constexpr uint32_t kRGBA32F = 52;
+    constexpr uint32_t kMaxPixelBytes = 16;  // the widest pixel of the table
+    PixelConverters_InitOnce();
+    ConversionChain chain = ConverterChainFor(kRGBA32F, image.format);
+    const bool convertible = ConversionChain_IsComplete(chain);
+    ConversionChain_FreeBuffers(&chain);
+    if (pixelBytes == 0 || pixelBytes > kMaxPixelBytes || (!convertible && image.format != kRGBA32F)) {
+        Image_LogError("No conversion from a colour into the image's format", __FILE__, __LINE__);
+        return false;
+    }
+    uint8_t pixel[kMaxPixelBytes] = {};
+    WritePixelFromColor(pixel, color, image.format);
+    for (int64_t y = 0; y < image.height; ++y) {
+        uint8_t* row = image.pixels + y * image.rowPitch;
+        for (int64_t x = 0; x < image.width; ++x) std::memcpy(row + x * pixelBytes, pixel, pixelBytes);
+    }
+    return true;
 }
 
 }  // namespace orrery

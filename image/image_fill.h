@@ -13,5 +13,10 @@ void Image_FillWithColor(const ImageDesc& image, const ColorBytes& color);
 // Formats with 16- or 32-bit channels, and the shared-exponent format; other
 // formats are left unchanged.
 void Image_FillChannelsWithColor(const ImageDesc& image, const ColorRGBAf& color);
+// Every pixel becomes the colour: the channel fill where the format has one,
+// otherwise one pixel converted from the colour and copied to the rest.
+// False, the image unchanged, for an empty image and for formats without
+// single-pixel access (block-coded) or without a converter.
+bool Image_ConvertWithFallback(const ImageDesc& image, const ColorRGBAf& color);
 
 }  // namespace orrery

@@ -11,7 +11,7 @@ constexpr const char* kColorFieldNames[4] = {"r", "g", "b", "a"};
 void SchemaTree_Struct4x4Nodes_2(SchemaTreeWriter* writer, const void* value, const char* fieldName,
                                  uint32_t flags) {
     Stream_BeginNode(writer, fieldName, kColorStructTypeName, value, flags);
-    SchemaTreeWriter_Current(writer).flags |= 0x200000;
+    SchemaTreeWriter_Current(writer).flags |= kVector4ValueNodeFlag;
     for (const char* name : kColorFieldNames) SchemaTree_ValueNode(writer, name, 0.0f, 0);
     Stream_EndNode(writer);
 }
@@ -21,9 +21,58 @@ void CheckedFieldReader_ReadStruct4x4_2(void* value, CheckedFieldReader* reader)
     for (int i = 0; i < 4; ++i) CheckedFieldReader_ReadValue(reader, kColorFieldNames[i], c + i);
 }
 
-void CheckedFieldReader_ReadNamedColor(CheckedFieldReader* reader, const char* fieldName, float* color) {
-    CheckedFieldReader_ReadNamedStruct(reader, fieldName, kColorStructTypeName, color,
+void CheckedFieldReader_ReadVector4Field(CheckedFieldReader* reader, const char* fieldName, float* value) {
+    CheckedFieldReader_ReadNamedStruct(reader, fieldName, kColorStructTypeName, value,
                                        CheckedFieldReader_ReadStruct4x4_2);
+}
+
+namespace {
+
+struct Coefficients27Names {
+    char text[kCoefficients27Count][4];
+    Coefficients27Names() {
+        for (int i = 0; i < kCoefficients27Count; ++i) {
+            text[i][0] = 'c';
+            text[i][1] = static_cast<char>(i < 10 ? '0' + i : '0' + i / 10);
+            text[i][2] = i < 10 ? '\0' : static_cast<char>('0' + i % 10);
+            text[i][3] = '\0';
+        }
+    }
+};
+const Coefficients27Names& CoefficientNames() {
+    static const Coefficients27Names names;
+    return names;
+}
+
+}  // namespace
+
+void SchemaTree_Coefficients27Nodes(SchemaTreeWriter* writer, const float* value, const char* fieldName,
+                                    uint32_t flags) {
+    Stream_BeginNode(writer, fieldName, kCoefficients27TypeName, value, flags);
+    for (const auto& name : CoefficientNames().text) SchemaTree_ValueNode(writer, name, 0.0f, 0);
+    Stream_EndNode(writer);
+}
+
+void BinaryStreamReader_ReadCoefficients27(BinaryStreamReader* reader, float* value) {
+    // BinaryStreamReader_Read takes the buffer's fast path while a whole
+    // value is left and the slow read otherwise.
+    for (int i = 0; i < kCoefficients27Count; ++i) BinaryStreamReader_Read(reader, value + i);
+}
+
+void BinaryStreamWriter_WriteCoefficients27(BinaryStreamWriter* writer, const float* value) {
+    for (int i = 0; i < kCoefficients27Count; ++i) BinaryStreamWriter_Write(writer, value[i]);
+}
+
+void CheckedFieldReader_ReadCoefficients27(void* value, CheckedFieldReader* reader) {
+    float* c = static_cast<float*>(value);
+    for (int i = 0; i < kCoefficients27Count; ++i)
+        CheckedFieldReader_ReadValue(reader, CoefficientNames().text[i], c + i);
+}
+
+void CheckedFieldReader_ReadCoefficients27Field(CheckedFieldReader* reader, const char* fieldName,
+                                                float* value) {
+    CheckedFieldReader_ReadNamedStruct(reader, fieldName, kCoefficients27TypeName, value,
+                                       CheckedFieldReader_ReadCoefficients27);
 }
 
 void SchemaTree_VersionedStructNodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,

@@ -22,14 +22,60 @@ inline constexpr uint32_t kBitFieldChildFlags = 0x400001;
 inline constexpr int16_t kBitFieldVersion = 2;
 inline constexpr const char* kNamedObjectRefFieldName = "linkedObject";
 
-// Four floats r, g, b, a; 16 bytes in binary form.
+// Vector4Value: four 4-byte components r, g, b, a (colours and other
+// four-float values); 16 bytes in binary form. The schema node carries the
+// alignment flag 0x200000 and four children of size 4; the checked reader
+// finds each component by name and converts one stored with another type.
+struct Vector4Value {
+    float component[4];
+};
+static_assert(sizeof(Vector4Value) == 16);
+inline constexpr uint32_t kVector4ValueNodeFlag = 0x200000;
 void SchemaTree_Struct4x4Nodes_2(SchemaTreeWriter* writer, const void* value, const char* fieldName,
                                  uint32_t flags);
 void CheckedFieldReader_ReadStruct4x4_2(void* value, CheckedFieldReader* reader);
-// A named colour field (compound).
-void CheckedFieldReader_ReadNamedColor(CheckedFieldReader* reader, const char* fieldName, float* color);
+// Begins the named field, reads the value, aligns after it; a stored field
+// of another type goes through the stream's conversion, an absent one keeps
+// the value.
+void CheckedFieldReader_ReadVector4Field(CheckedFieldReader* reader, const char* fieldName, float* value);
+// A named colour field: the same form.
+inline void CheckedFieldReader_ReadNamedColor(CheckedFieldReader* reader, const char* fieldName,
+                                              float* color) {
+    CheckedFieldReader_ReadVector4Field(reader, fieldName, color);
+}
 
-// The colour in a class's one transfer (transfer.With<ColorCodec>(name, color)).
+// Coefficients27: 27 4-byte coefficients in one run, 108 bytes in binary
+// form (a lighting coefficient set, channel-major). The children are named
+// c0 … c26.
+inline constexpr int kCoefficients27Count = 27;
+struct Coefficients27 {
+    float value[kCoefficients27Count];
+};
+static_assert(sizeof(Coefficients27) == 108);
+inline constexpr const char* kCoefficients27TypeName = "Coefficients27";
+void SchemaTree_Coefficients27Nodes(SchemaTreeWriter* writer, const float* value, const char* fieldName,
+                                    uint32_t flags);
+// Each value straight from the buffer while 4 bytes are left there, else
+// through the slow read (a truncated stream fails the reader).
+void BinaryStreamReader_ReadCoefficients27(BinaryStreamReader* reader, float* value);
+void BinaryStreamWriter_WriteCoefficients27(BinaryStreamWriter* writer, const float* value);
+void CheckedFieldReader_ReadCoefficients27(void* value, CheckedFieldReader* reader);
+void CheckedFieldReader_ReadCoefficients27Field(CheckedFieldReader* reader, const char* fieldName,
+                                                float* value);
+
+struct Coefficients27Codec {
+    using Value = float[kCoefficients27Count];
+    static void Schema(SchemaTreeWriter* w, const Value& v, const char* name, uint32_t flags) {
+        SchemaTree_Coefficients27Nodes(w, v, name, flags);
+    }
+    static void Checked(CheckedFieldReader* r, Value* v, const char* name) {
+        CheckedFieldReader_ReadCoefficients27Field(r, name, *v);
+    }
+    static void Read(BinaryStreamReader* r, Value* v) { BinaryStreamReader_ReadCoefficients27(r, *v); }
+    static void Write(BinaryStreamWriter* w, const Value& v) { BinaryStreamWriter_WriteCoefficients27(w, v); }
+};
+
+// A Vector4Value in a class's one transfer (transfer.With<ColorCodec>(name, color)).
 struct ColorCodec {
     static void Schema(SchemaTreeWriter* w, const float (&c)[4], const char* name, uint32_t flags) {
         SchemaTree_Struct4x4Nodes_2(w, c, name, flags);

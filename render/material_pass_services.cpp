@@ -1,6 +1,8 @@
 #include "render/material_pass_services.h"
 
 #include <atomic>
+#include <memory>
+#include <unordered_map>
 
 namespace orrery {
 namespace {
@@ -25,5 +27,44 @@ void MaterialPass_ReleaseSheet(MaterialDrawSheet* sheet) {
 }
 
 int32_t MaterialPass_OpenSheets() { return g_openSheets.load(std::memory_order_relaxed); }
+
+Shader* ShaderRegistry_Find(ShaderNameView name) {
+    if (name.text == nullptr) return nullptr;
+    return Shader_FindByName(name.text, name.length);
+}
+
+namespace {
+constexpr uint16_t kPassContextLabel = 77;
+// Render thread only.
+std::unordered_map<const Shader*, std::unique_ptr<ShaderPassContext>>& PassContexts() {
+    static auto* contexts = new std::unordered_map<const Shader*, std::unique_ptr<ShaderPassContext>>();
+    return *contexts;
+}
+}  // namespace
+
+ShaderPassContext* Shader_GetPassContext(Shader* shader, int32_t) {
+    if (shader == nullptr) return nullptr;
+    std::unique_ptr<ShaderPassContext>& context = PassContexts()[shader];
+    if (!context) {
+        context = std::make_unique<ShaderPassContext>(kPassContextLabel);
+        context->shaderId = shader->instanceId;
+    } else if (context->shaderId != shader->instanceId) {
+        PropertySheet_Clear(&context->sheet);
+        context->shaderId = shader->instanceId;
+    }
+    return context.get();
+}
+
+void ShaderPassContexts_Clear() { PassContexts().clear(); }
+
+void ShaderPass_Apply(Shader* shader, uint32_t* passState, int32_t pass, GraphicsDevice* device) {
+    const uint32_t state = shader != nullptr && pass < shader->passCount
+                               ? MaterialPass_QueryState(&shader->passes, pass)
+                               : kPassStateNotApplicable;
+    if (passState != nullptr) *passState = state;
+    if (shader == nullptr || device == nullptr) return;
+    if (ShaderPassContext* context = Shader_GetPassContext(shader, kShaderPassContextImmediate))
+        device->ApplyPropertySheet(context->sheet);
+}
 
 }  // namespace orrery

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
+#include "serialize/property_sheet.h"
 
 namespace orrery {
 
@@ -22,5 +24,36 @@ MaterialDrawSheet* MaterialPass_PrepareSheet(const void* material);
 void MaterialPass_ReleaseSheet(MaterialDrawSheet* sheet);
 // Sheets prepared and not yet released (for leak checks).
 int32_t MaterialPass_OpenSheets();
+
+// --- Drawing with a shader's passes.
+
+// A shader's name as the registry is asked: the characters and their count.
+struct ShaderNameView {
+    const char* text;
+    size_t length;
+};
+// The registered shader of that name, or null.
+Shader* ShaderRegistry_Find(ShaderNameView name);
+
+// The properties a draw through the shader's passes fills before applying
+// them; one per shader, kept until ShaderPassContexts_Clear. `kind` selects
+// the context family (3: immediate-mode draws).
+struct ShaderPassContext {
+    explicit ShaderPassContext(uint16_t label) : sheet(label) {}
+    PropertySheet sheet;
+    int32_t shaderId = 0;  // a new shader at the address of a destroyed one starts empty
+};
+inline constexpr int32_t kShaderPassContextImmediate = 3;
+ShaderPassContext* Shader_GetPassContext(Shader* shader, int32_t kind);
+void ShaderPassContexts_Clear();
+
+// Applies pass `pass` of the shader on the device: the pass's state word goes
+// to *passState (kPassStateNotApplicable in the upper half: the pass cannot
+// be drawn, as for a pass past the shader's passes), and the immediate-mode
+// context's properties are handed to the device.
+void ShaderPass_Apply(Shader* shader, uint32_t* passState, int32_t pass, GraphicsDevice* device);
+inline bool PassState_IsDrawable(uint32_t state) {
+    return (state & kPassStateNotApplicable) != kPassStateNotApplicable;
+}
 
 }  // namespace orrery

@@ -23,6 +23,7 @@ enum EngineScriptMethod : int32_t {
     kScriptMethodCameraDepthTextureModeChanged,
     kScriptMethodProbeEvent,
     kScriptMethodProbeRotationQuery,
+    kScriptMethodReflectionChanged,
     kEngineScriptMethodCount
 };
 

@@ -605,4 +605,23 @@ void CheckedFieldReader_ReadDirect8(void* destination, CheckedFieldReader* reade
     ReadDirect(destination, reader, 8);
 }
 
+bool CheckedFieldReader_ReadInt32Converted(CheckedFieldReader* reader, const char* fieldName,
+                                           int32_t* field) {
+    ConversionRoutine conversion = nullptr;
+    const int32_t status = Stream_BeginNamedField(reader, fieldName, schema_type::kInt32, &conversion, 0);
+    if (status == 0) return false;
+    bool converted = false;
+    if (status > 0) {
+        CheckedFieldReader_ReadDirect4(field, reader);
+    } else if (conversion != nullptr) {
+        int32_t value = *field;
+        conversion(&value, reader);
+        *field = value;
+        reader->converted = 1;
+        converted = true;
+    }
+    Stream_AlignAfterField(reader);
+    return converted;
+}
+
 }  // namespace orrery

@@ -59,6 +59,7 @@ struct CheckedFieldReader : BinaryStreamReader {
     ArrayPosition* currentArrayPosition = nullptr;
     LabeledArray<ArrayPosition> arrayPositions;  // grows by doubling, reused between arrays
     uint8_t legacySkip = 0;
+    uint8_t converted = 0;  // a field was read through a conversion (CheckedFieldReader_ReadInt32Converted)
 
     // Below: bookkeeping of the reader itself.
     struct Frame {
@@ -161,6 +162,11 @@ void CheckedFieldReader_ReadValue(CheckedFieldReader* reader, const char* fieldN
     }
     Stream_AlignAfterField(reader);
 }
+
+// A named 32-bit integer: read directly when stored as one; stored with
+// another type it goes through the stream's conversion, the value is stored
+// and the reader's converted flag set (true). Absent: left as it was.
+bool CheckedFieldReader_ReadInt32Converted(CheckedFieldReader* reader, const char* fieldName, int32_t* field);
 
 // Enumerations go through a 32-bit scratch that is stored back whatever the
 // status.

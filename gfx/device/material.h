@@ -58,8 +58,9 @@ public:
     std::vector<uint32_t> passFlags;  // one flags word per pass of every sub-shader
     std::vector<ShaderPropertyInfo> properties;  // as declared, for the material bindings
     std::string name;
-    uint8_t id[16] = {};  // the shader asset's identity, stable across builds
-    uint64_t stamp = 0;   // changes whenever the shader's variants change
+    uint8_t id[16] = {};     // the shader asset's identity, stable across builds
+    uint64_t stamp = 0;      // changes whenever the shader's variants change
+    int32_t errorCount = 0;  // above 0: the shader failed to compile and is not drawn with
     const char* GetName() const override { return name.c_str(); }
     void SetName(const char* value) override { name = value != nullptr ? value : ""; }
 };

@@ -5,18 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "math/coefficient_basis.h"
 #include "render/state/builtin_property_id.h"
 
 namespace orrery {
 namespace {
 
 constexpr float kUnit = 1.0f;
-// Real spherical-harmonic basis factors of bands 0 to 2.
-constexpr float kBasis0 = 0.282095f;
-constexpr float kBasis1 = 0.488603f;
-constexpr float kBasis2 = 1.092548f;
-constexpr float kBasis20 = 0.315392f;
-constexpr float kBasis22 = 0.546274f;
 
 int32_t LightingMode(const LightAssignSettings* s) { return static_cast<int32_t>((s->flags >> 2) & 7u); }
 
@@ -73,16 +68,8 @@ void ProbeCoefficients_AddLight(const ObjectLightRenderer* renderer, const Light
         }
         for (int i = 0; i < 3; ++i) colour[i] = light->finalColour[i] * attenuation;
     }
-    const float x = dir[0], y = dir[1], z = dir[2];
-    const float basis[9] = {kBasis0,
-                            kBasis1 * y,
-                            kBasis1 * z,
-                            kBasis1 * x,
-                            kBasis2 * x * y,
-                            kBasis2 * y * z,
-                            kBasis20 * (3 * z * z - 1),
-                            kBasis2 * x * z,
-                            kBasis22 * (x * x - y * y)};
+    float basis[kCoefficientBasisTerms];
+    CoefficientBasis_Evaluate(dir, basis);
     for (int ch = 0; ch < 3; ++ch)
         for (int i = 0; i < 9; ++i) coefficients[9 * ch + i] += colour[ch] * weight * basis[i];
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "math/box_utils.h"
+#include "math/coefficient_basis.h"
 #include "math/probe_mesh_locate.h"
 #include "objects/probe_data_build.h"
 #include "services/log_report.h"
@@ -48,6 +49,14 @@ ProbeQuery::~ProbeQuery() { ProbeQuery_Detach(this); }
 
 void Coefficients_AddScaled(float* destination, const float* source, float scale) {
     for (int i = 0; i < kProbeCoefficientCount; ++i) destination[i] += source[i] * scale;
+}
+
+void Coefficients_AddDirectional(float* coefficients, const float direction[3], const float colour[4]) {
+    float basis[kCoefficientBasisTerms];
+    CoefficientBasis_Evaluate(direction, basis);
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < kCoefficientBasisTerms; ++i)
+            coefficients[kCoefficientBasisTerms * ch + i] += colour[ch] * basis[i];
 }
 
 void Coefficients_PackVectors(const float c[kProbeCoefficientCount], float out[7][4]) {

@@ -86,5 +86,7 @@ float ProbeData_GetLightOcclusion(const ProbeQuery* query, const ProbeCellWeight
 // vectors of the ambient slots.
 void Coefficients_AddScaled(float* destination, const float* source, float scale);
 void Coefficients_PackVectors(const float coefficients[kProbeCoefficientCount], float out[7][4]);
+// Adds a light from the direction: each channel's nine terms += colour x basis.
+void Coefficients_AddDirectional(float* coefficients, const float direction[3], const float colour[4]);
 
 }  // namespace orrery

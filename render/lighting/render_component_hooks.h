@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "objects/engine_object.h"
 #include "render/lighting/light_settings.h"
 
 namespace orrery {
@@ -18,6 +19,14 @@ struct RenderComponentHooks {
     void (*releaseLight)(LightSettings* light) = nullptr;
     // Scene mask of the light's owner; null: every scene.
     uint64_t (*sceneMask)(const LightSettings* light) = nullptr;
+    // Visits every light component that lights at run time with its
+    // settings and its owner's layer; null: there are no lights.
+    using LightVisitor = void (*)(void* context, EngineObject* light, const LightSettings* settings,
+                                  int32_t layer);
+    void (*forEachLight)(void* context, LightVisitor visit) = nullptr;
+    // Brings every light's render record up to date after the global render
+    // settings changed; null: nothing to do.
+    void (*refreshLightRecords)() = nullptr;
 };
 
 RenderComponentHooks& RenderComponentHooks_Get();

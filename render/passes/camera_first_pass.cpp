@@ -215,7 +215,8 @@ void FirstPass_DrawItem(RenderJobRecord* record, void* data) {
         if (entry.itemIndex < 0 || static_cast<uint32_t>(entry.itemIndex) >= itemCount) continue;
         const DrawItemPassFields& fields = pipeline->items->fields[entry.itemIndex];
         ItemValue_Apply(&values, fields.packedValue, fields.mode);
-        const uint32_t slot = entry.materialSlotField >> 1;
+        const uint32_t slot = PassRecord_SlotIndex(
+            pipeline->entrySlotFields.count != 0 ? pipeline->entrySlotFields.data : nullptr, n);
         const auto* material = slot < fields.materialSlotCount && fields.materialSlots != nullptr
                                    ? static_cast<const Material*>(fields.materialSlots[slot].material)
                                    : nullptr;

@@ -14,6 +14,7 @@
 #include "render/lighting/light_setup.h"
 #include "render/passes/camera_first_pass.h"
 #include "render/passes/fullscreen_view_ray_quad.h"
+#include "render/passes/pass_services.h"
 #include "render/shadows/shadow_map_context.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
@@ -63,6 +64,7 @@ CameraPassPipeline::CameraPassPipeline(Camera* owner, PassItemList* source)
     : RefCountedObject(kPipelineLabel), camera(owner), items(source) {
     PassItemList_Retain(items);
     LabeledArray_Init(entries, kPipelineLabel);
+    LabeledArray_Init(entrySlotFields, kPipelineLabel);
     void* memory = MemoryLabel_Allocate(sizeof(CameraStateBlock), alignof(CameraStateBlock), kPipelineLabel,
                                         __FILE__, __LINE__);
     cameraState = new (memory) CameraStateBlock(kPipelineLabel);
@@ -74,6 +76,7 @@ CameraPassPipeline::CameraPassPipeline(Camera* owner, PassItemList* source)
 CameraPassPipeline::~CameraPassPipeline() {
     if (cullingFence.job != nullptr) JobFence_Wait(JobSystem_Global(), cullingFence, 1);
     LabeledArray_Free(entries);
+    LabeledArray_Free(entrySlotFields);
     RefCounted_Release(&cameraState->refHeader);
     PassItemList_Release(items);
 }
@@ -144,7 +147,7 @@ void CameraCombinePass(CameraPassPipeline* pipeline, RenderTargetTexture** targe
     DeviceMatrixScope_Restore(&scope);
 }
 
-void LightPass_RenderLight(CameraPassPipeline* /*pipeline*/, const VisibleLightEntry& entry,
+void LightPass_RenderLight(CameraPassPipeline* pipeline, const VisibleLightEntry& entry, Shader* shader,
                            GlobalRenderState* state) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr || entry.record == nullptr || entry.record->light == nullptr) return;
@@ -173,20 +176,22 @@ void LightPass_RenderLight(CameraPassPipeline* /*pipeline*/, const VisibleLightE
     }
     const float range[4] = {light->range * kLightRangeFactor, 0.0f, 0.0f, 0.0f};
     GlobalProperties_SetVector(globals, kLightRangeId, range);
-    device->ApplyStateObject(static_cast<uint32_t>(entry.passState), 0);
-    DeviceMatrixScope scope;
-    DeviceMatrixScope_Begin(&scope, device);
     if (entry.fullScreen != 0) {
+        const bool hasPass = shader != nullptr && entry.pass >= 0 && entry.pass < shader->passCount &&
+                             entry.pass < kMaterialPassLimit;
+        const uint32_t passState = hasPass ? shader->passes.states[entry.pass] : 0u;
+        device->ApplyStateObject(passState, entry.pass);
+        DeviceMatrixScope scope;
+        DeviceMatrixScope_Begin(&scope, device);
         Device_SetOrthoProjection01(kLightQuadNear, kLightQuadFar, device);
         DrawQuad(device, 0.5f - kLightQuadHalf, 0.5f - kLightQuadHalf, 0.5f + kLightQuadHalf,
-                 0.5f + kLightQuadHalf, 0.0f, static_cast<uint32_t>(entry.passState));
+                 0.5f + kLightQuadHalf, 0.0f, passState);
+        DeviceMatrixScope_Restore(&scope);
     } else {
         const LightScreenRect& r = entry.record->eyeRects[0];
-        Device_SetOrthoProjection01(kLightQuadNear, kLightQuadFar, device);
-        DrawQuad(device, r.x, r.y, r.x + r.width, r.y + r.height, 0.0f,
-                 static_cast<uint32_t>(entry.passState));
+        LightVolume_Draw(device, pipeline->camera, entry.record, RectF{r.x, r.y, r.width, r.height}, shader,
+                         entry.pass);
     }
-    DeviceMatrixScope_Restore(&scope);
     RenderState_ClearShadowBits(state->featureBits);
     if (shadowMap != nullptr) TempRenderTexture_Release(shadowMap);
 }
@@ -196,8 +201,9 @@ void CameraLightPass(CameraPassPipeline* pipeline, const LightPassList* lights, 
     if (device == nullptr || lights == nullptr) return;
     DeviceMatrixScope scope;
     DeviceMatrixScope_Begin(&scope, device);
-    for (uint32_t i = 0; i < lights->count; ++i) LightPass_RenderLight(pipeline, lights->entries[i], state);
-    if (lights->extra != nullptr) LightPass_RenderLight(pipeline, *lights->extra, state);
+    for (uint32_t i = 0; i < lights->count; ++i)
+        LightPass_RenderLight(pipeline, lights->entries[i], lights->shader, state);
+    if (lights->extra != nullptr) LightPass_RenderLight(pipeline, *lights->extra, lights->shader, state);
     const void* items = pipeline->items != nullptr ? pipeline->items->list : nullptr;
     LightCommandBuffers_Execute(lights->commandBuffers, kLightPassEventBegin, ~0u, state, items);
     LightCommandBuffers_Execute(lights->commandBuffers, kLightPassEventEnd, ~0u, state, items);
@@ -215,6 +221,9 @@ void CameraPassPipeline_Run(const CameraPassPipelineRun* run) {
     auto* pipeline = new (memory) CameraPassPipeline(camera, run->items);
     pipeline->deviceContext = device;
     PipelineItems_Collect(&pipeline->entries, run->records, run->recordCount);
+    if (run->recordSlotFields != nullptr)
+        LabeledArray_AssignRange(pipeline->entrySlotFields, run->recordSlotFields,
+                                 run->recordSlotFields + run->recordCount);
     RectF pixels{};
     Camera_GetPixelRectUnclamped(camera, &pixels, 0, true);
     pipeline->viewport[0] = pixels.x;

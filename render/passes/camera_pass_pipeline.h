@@ -58,8 +58,9 @@ public:
     GraphicsDevice* deviceContext = nullptr;
     Camera* camera;
     PassItemList* items;
-    LabeledArray<PassDrawRecord> entries;  // what the first pass draws, in draw order
-    float viewport[5] = {0, 0, 0, 0, 0};   // x, y, width, height, then its validity (1)
+    LabeledArray<PassDrawRecord> entries;    // what the first pass draws, in draw order
+    LabeledArray<uint16_t> entrySlotFields;  // one per entry, or empty: slot 0
+    float viewport[5] = {0, 0, 0, 0, 0};     // x, y, width, height, then its validity (1)
     uint8_t flags = 0;
     float cameraVectors[2][4] = {};
     float depthParameters[4] = {};
@@ -93,7 +94,7 @@ bool DrawOrder_Less(const DrawOrderContext* context, const DrawOrderRecord& a, c
 struct VisibleLightEntry {
     const LightSetupRecord* record;
     ShadowMapContext* shadow;
-    int32_t passState;  // the light pass's state word
+    int32_t pass;  // of the light shader
     uint8_t fullScreen;
 };
 static_assert(sizeof(VisibleLightEntry) == 24);
@@ -103,6 +104,7 @@ struct LightPassList {
     const VisibleLightEntry* entries = nullptr;
     const VisibleLightEntry* extra = nullptr;  // the main directional light, drawn last
     const LightCommandBufferList* commandBuffers = nullptr;
+    Shader* shader = nullptr;  // the lights' shader
 };
 
 inline constexpr int32_t kLightPassEventBegin = 6;
@@ -129,6 +131,7 @@ struct CameraPassPipelineRun {
     PassItemList* items;
     const PassDrawRecord* records;  // the pass list: what the first pass draws
     uint32_t recordCount;
+    const uint16_t* recordSlotFields;  // one per record (PassRecord_SlotIndex), or null
     const LightPassList* lights;
     uint8_t targetPasses = 0;                         // run the two target-building passes
     uint8_t commandBuffers = 0;                       // the camera's command buffers replace the combine pass
@@ -138,7 +141,9 @@ struct CameraPassPipelineRun {
 
 void CameraPassPipeline_Run(const CameraPassPipelineRun* run);
 void CameraLightPass(CameraPassPipeline* pipeline, const LightPassList* lights, GlobalRenderState* state);
-void LightPass_RenderLight(CameraPassPipeline* pipeline, const VisibleLightEntry& light,
+// A full-screen light draws a quad through its pass; any other its volume
+// (or its rectangle) through LightVolume_Draw.
+void LightPass_RenderLight(CameraPassPipeline* pipeline, const VisibleLightEntry& light, Shader* shader,
                            GlobalRenderState* state);
 // The passes the first pass's targets go through: A builds target 1 from
 // target 0, B target 2 from A's result; the combine pass draws the light

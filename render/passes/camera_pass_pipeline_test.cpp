@@ -64,8 +64,11 @@ protected:
         record.light = &light;
         record.castsShadows = 0;
         record.eyeRects[0] = {0.25f, 0.25f, 0.5f, 0.5f};
-        lightEntries[0] = {&record, nullptr, 0x11, 0};
-        lightEntries[1] = {&record, nullptr, 0x22, 1};
+        lightShader.passCount = 2;
+        lightShader.passes = {{0x11, 0x22}, 2};
+        lightEntries[0] = {&record, nullptr, 0, 1};
+        lightEntries[1] = {&record, nullptr, 1, 1};
+        lights.shader = &lightShader;
         lights.count = 1;
         lights.entries = lightEntries;
         lights.extra = &lightEntries[1];
@@ -85,7 +88,7 @@ protected:
             fields.push_back({});
             items.fields = fields.data();
         }
-        CameraPassPipelineRun run{camera, &items, records, recordCount, &lights};
+        CameraPassPipelineRun run{camera, &items, records, recordCount, nullptr, &lights};
         run.commandBuffers = commandBuffers;
         run.keptFrameTarget = kept;
         CameraPassPipeline_Run(&run);
@@ -107,6 +110,7 @@ protected:
     LightSetupRecord record{};
     VisibleLightEntry lightEntries[2];
     LightPassList lights;
+    Shader lightShader{1};
 };
 
 TEST_F(CameraPassPipelineTest, AnEmptyPassListRunsNothing) {
@@ -128,6 +132,14 @@ TEST_F(CameraPassPipelineTest, LightsInOrderThenTheExtraLightThenTheCombine) {
     ASSERT_EQ(range.count, 1u);
     EXPECT_FLOAT_EQ(static_cast<const float*>(range.data)[0], 10.0f * kLightRangeFactor);
     EXPECT_TRUE(KeywordMask_Test(ShaderGlobals_Get(), 3)) << "a point light's keyword";
+}
+
+TEST_F(CameraPassPipelineTest, ALightThatIsNotFullScreenDrawsOverItsRectangle) {
+    lightEntries[0].fullScreen = 0;
+    record.type = 3;  // an area light has no volume mesh
+    Run(1);
+    ASSERT_EQ(QuadPrograms().size(), 3u);
+    EXPECT_EQ(QuadPrograms()[1], 0x22u) << "the extra light still draws its pass";
 }
 
 TEST_F(CameraPassPipelineTest, CommandBuffersReplaceTheCombinePass) {

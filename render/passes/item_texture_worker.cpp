@@ -271,8 +271,8 @@ void ItemTextureWorker_Filtered(PassItemList* items, uint8_t flagByte, const Pas
 }
 
 void ItemTextureWorker_FromPassRecords(PassItemList* items, const PassDrawRecord* records,
-                                       uint32_t recordCount, const ShortString* tagName,
-                                       const PassDrawState* drawState) {
+                                       const uint16_t* recordSlotFields, uint32_t recordCount,
+                                       const ShortString* tagName, const PassDrawState* drawState) {
     const ShaderPassLookup lookup{nullptr, TagId(tagName)};
     RenderNodeList* list = CreateList(items, __LINE__);
     list->globalByte = itemTextureWorkerByte;
@@ -283,7 +283,7 @@ void ItemTextureWorker_FromPassRecords(PassItemList* items, const PassDrawRecord
         const DrawItem& item = items->list->items.data[index];
         const DrawItemPassFields& fields = items->fields[index];
         RenderNodeList_AddNode(list, static_cast<uint32_t>(index), item, fields,
-                               records[r].materialSlotField >> 1, ItemViewDepth(list, item), lookup);
+                               PassRecord_SlotIndex(recordSlotFields, r), ItemViewDepth(list, item), lookup);
     }
     RenderNodeList_Submit(list, drawState);
 }

@@ -126,7 +126,7 @@ void ItemTextureWorker_Filtered(PassItemList* items, uint8_t flagByte, const Pas
 // As the tagged worker over the given records: one node per record, for the
 // material slot the record names.
 void ItemTextureWorker_FromPassRecords(PassItemList* items, const PassDrawRecord* records,
-                                       uint32_t recordCount, const ShortString* tagName,
-                                       const PassDrawState* drawState);
+                                       const uint16_t* recordSlotFields, uint32_t recordCount,
+                                       const ShortString* tagName, const PassDrawState* drawState);
 
 }  // namespace orrery

@@ -243,8 +243,8 @@ TEST_F(ItemTextureWorkers, PassRecordsNameTheirItemAndMaterialSlot) {
     AddItem({&tagged, &tagged});
     AddItem({&tagged});
     PassDrawRecord records[3] = {{1, 0, 1.0f, 0, 0}, {0, 0, 1.0f, 0, 0}, {7, 0, 1.0f, 0, 0}};
-    records[1].materialSlotField = 1u << 1;
-    ItemTextureWorker_FromPassRecords(&items, records, 3, &tag, &state);
+    const uint16_t slotFields[3] = {0, 1u << 1, 0};
+    ItemTextureWorker_FromPassRecords(&items, records, slotFields, 3, &tag, &state);
     EXPECT_EQ(drawn, (std::vector<Drawn>{{0, 1}, {1, 0}})) << "an index outside the list is skipped";
 }
 

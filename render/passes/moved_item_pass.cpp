@@ -15,6 +15,7 @@
 #include "render/device_matrix.h"
 #include "render/passes/fullscreen_view_ray_quad.h"
 #include "render/passes/item_texture_worker.h"
+#include "render/passes/pass_services.h"
 #include "render/render_device_state.h"
 #include "render/state/builtin_value_writers.h"
 #include "render/state/shader_globals.h"
@@ -43,11 +44,9 @@ bool BothEyesInOnePass() { return RenderDeviceState_Get()->camera.singlePassMode
 
 // The camera's view-projection for the eye as the device draws it (eye 2:
 // the mono one).
-void DeviceViewProjection(Camera* camera, int32_t eye, float out[16]) {
+void DeviceViewProjection(Camera* camera, int32_t eye, GraphicsDevice* device, float out[16]) {
     float projection[16];
-    std::memcpy(projection, eye == 2 ? Camera_GetProjection(camera) : camera->eyeProjection[eye],
-                sizeof(projection));
-    GraphicsDevice_ToDeviceProjection(projection);
+    Camera_ApplyDeviceMatrix(projection, camera, eye, device);
     const float* view = eye == 2 ? Camera_GetWorldToCamera(camera) : Camera_GetEyeWorldToCamera(camera, eye);
     Matrix4x4_Multiply(projection, view, out);
 }
@@ -88,11 +87,13 @@ bool MovedItem_IsTaken(const DrawItem& item, const DrawItemPassFields& fields, u
 MovedItemPassRecord::MovedItemPassRecord(MovedItemPassOwner* passOwner, RefCountedHeader* state)
     : RefCountedObject(kMovedItemLabel), owner(passOwner), shaderState(state) {
     LabeledArray_Init(records, kMovedItemLabel);
+    LabeledArray_Init(recordSlotFields, kMovedItemLabel);
     LabeledArray_Init(entries, kMovedItemLabel);
 }
 
 MovedItemPassRecord::~MovedItemPassRecord() {
     LabeledArray_Free(records);
+    LabeledArray_Free(recordSlotFields);
     LabeledArray_Free(entries);
     LabeledArray_Free(order);
     if (shaderState != nullptr) RefCounted_Release(shaderState);
@@ -171,13 +172,13 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     if (bothEyes) {
         for (int32_t e = 0; e < 2; ++e) {
             std::memcpy(entryTemplate.eyeMatrices[e], camera->previousEyeDeviceViewProjection[e], 64);
-            DeviceViewProjection(camera, e, entryTemplate.eyeMatrices[2 + e]);
+            DeviceViewProjection(camera, e, device, entryTemplate.eyeMatrices[2 + e]);
         }
     }
     std::memcpy(
         entryTemplate.previousViewProjection,
         eye == 2 ? camera->previousDeviceViewProjection : camera->previousEyeDeviceViewProjection[eye], 64);
-    DeviceViewProjection(camera, eye, entryTemplate.currentViewProjection);
+    DeviceViewProjection(camera, eye, device, entryTemplate.currentViewProjection);
     entryTemplate.material = overrideMaterial;
     entryTemplate.shader = overrideShader;
     entryTemplate.pass = &overrideShader->passes.states[overridePass];
@@ -216,24 +217,19 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     SetMatrix(globals->properties, kMovedItemCurrentViewProjectionId, entryTemplate.currentViewProjection);
     const int32_t quadPass = ownTextureDepth && owner->ownDepth == 0 ? 2 : 1;
     device->ApplyStateObject(overrideShader->passes.states[quadPass], quadPass);
-    const float z = camera->nearClip;
-    const int32_t eyes[2] = {bothEyes ? 0 : 2, 1};
-    for (int32_t i = 0; i < (bothEyes ? 2 : 1); ++i) {
-        device->ImmBegin(kImmediateQuads, static_cast<uint32_t>(eyes[i]));
-        device->ImmVertex3(0, 0, z);
-        device->ImmVertex3(0, 1, z);
-        device->ImmVertex3(1, 1, z);
-        device->ImmVertex3(1, 0, z);
-        device->ImmEnd();
-    }
+    ScreenQuad_DrawEyes(device, camera, RectF{0.0f, 0.0f, 1.0f, 1.0f}, camera->nearClip);
     DeviceMatrixScope_Restore(&scope);
 
     // 8-9: the record and the items that moved.
     void* memory = MemoryLabel_Allocate(sizeof(MovedItemPassRecord), alignof(MovedItemPassRecord),
                                         kMovedItemLabel, __FILE__, __LINE__);
     auto* record = new (memory) MovedItemPassRecord(owner, shaderState);
-    if (owner->recordCount != 0)
+    if (owner->recordCount != 0) {
         LabeledArray_AssignRange(record->records, owner->records, owner->records + owner->recordCount);
+        if (owner->recordSlotFields != nullptr)
+            LabeledArray_AssignRange(record->recordSlotFields, owner->recordSlotFields,
+                                     owner->recordSlotFields + owner->recordCount);
+    }
     LabeledArray480_Reserve(record->entries, owner->recordCount);
     LabeledArray_Init(record->order, kMovedItemLabel);
     const uint32_t itemCount = PassItemList_Count(owner->items);
@@ -242,7 +238,7 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
         if (source.itemIndex < 0 || static_cast<uint32_t>(source.itemIndex) >= itemCount) continue;
         const DrawItem& item = owner->items->list->items.data[source.itemIndex];
         const DrawItemPassFields& fields = owner->items->fields[source.itemIndex];
-        const uint32_t slot = source.materialSlotField >> 1;
+        const uint32_t slot = PassRecord_SlotIndex(owner->recordSlotFields, r);
         const Material* material = slot < fields.materialSlotCount && fields.materialSlots != nullptr
                                        ? static_cast<const Material*>(fields.materialSlots[slot].material)
                                        : nullptr;
@@ -367,7 +363,9 @@ void MovedItemJob_Draw(RenderJobRecord* record, void* passRecord) {
             SetMatrix(sheet, kMovedItemPreviousEyesId, entry.eyeMatrices[0]);
             SetMatrix(sheet, kMovedItemCurrentEyesId, entry.eyeMatrices[2]);
         }
-        const uint32_t slot = source.materialSlotField >> 1;
+        const uint32_t slot =
+            PassRecord_SlotIndex(pass->recordSlotFields.count != 0 ? pass->recordSlotFields.data : nullptr,
+                                 static_cast<uint32_t>(entry.recordIndex));
         DrawBatchContext_DrawItemNow(&context, &job->state, entry.material, entry.shader, entry.passIndex, 0,
                                      itemIndex, uint32_t{fields.firstSubMesh} + slot);
     }

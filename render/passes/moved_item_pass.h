@@ -67,8 +67,9 @@ struct MovedItemPassOwner {
     PassItemList* items;
     const PassDrawRecord* records;
     uint32_t recordCount;
-    uint32_t frame;        // the render context's frame number
-    uint8_t ownDepth = 0;  // draw with the camera's own depth surface
+    uint32_t frame;                              // the render context's frame number
+    uint8_t ownDepth = 0;                        // draw with the camera's own depth surface
+    const uint16_t* recordSlotFields = nullptr;  // one per record (PassRecord_SlotIndex)
 };
 
 struct MovedItemDrawEntry {
@@ -98,6 +99,7 @@ public:
 
     MovedItemPassOwner* owner;
     LabeledArray<PassDrawRecord> records;
+    LabeledArray<uint16_t> recordSlotFields;  // copied with the records; empty: slot 0
     LabeledArray<MovedItemDrawEntry> entries;
     LabeledArray<uint32_t> order;   // the entries' draw order, written by the sort job
     RefCountedHeader* shaderState;  // counted; may be null

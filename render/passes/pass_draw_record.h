@@ -18,8 +18,7 @@ struct PassDrawRecord {
     int16_t priority;
     float distance;  // to the camera
     uint32_t secondaryKey;
-    uint32_t primaryKey;             // render queue position
-    uint16_t materialSlotField = 0;  // the item's material slot times two
+    uint32_t primaryKey;  // render queue position
 };
 
 struct PassDrawSortContext {

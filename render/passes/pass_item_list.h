@@ -54,6 +54,12 @@ inline void PassItemList_Retain(PassItemList* items) {
 // The last release runs onLastRelease (when set).
 void PassItemList_Release(PassItemList* items);
 
+// The material slot a pass record draws: its 16-bit slot field (slot
+// index times two), kept beside the records; no fields: slot 0.
+inline uint32_t PassRecord_SlotIndex(const uint16_t* slotFields, uint32_t record) {
+    return slotFields != nullptr ? uint32_t{slotFields[record]} >> 1 : 0u;
+}
+
 inline uint32_t PassItemList_Count(const PassItemList* items) {
     return items->list != nullptr ? static_cast<uint32_t>(items->list->items.count) : 0u;
 }

@@ -30,6 +30,20 @@ void GlobalProperties_SetVector(ShaderGlobals* globals, int32_t propertyId, cons
 void GlobalProperties_BindTexture(ShaderGlobals* globals, int32_t propertyId, uint32_t texture,
                                   int32_t dimension);
 
+// The global slot of a texture property: found by the property id (the
+// other three key words are -1 for global properties) among the sheet's
+// texture entries; -1 when the sheet has none yet.
+struct PropertySlotKey {
+    int32_t propertyId;
+    int32_t words[3];
+};
+inline constexpr int kPropertySlotKindGlobalTexture = 6;
+int64_t PropertySheet_FindSlot(const PropertySheet* sheet, const PropertySlotKey& key, int kind);
+// Binds the texture at the slot found for the key; a slot of -1 adds the
+// entry first.
+void GlobalProperties_SetTextureAt(ShaderGlobals* globals, int64_t slot, const PropertySlotKey& key,
+                                   uint32_t texture, int32_t reserved);
+
 inline bool KeywordMask_Test(const ShaderGlobals* globals, int bit) {
     return ((*globals->keywords >> bit) & 1u) != 0;
 }
