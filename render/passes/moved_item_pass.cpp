@@ -16,7 +16,6 @@
 #include "render/passes/fullscreen_view_ray_quad.h"
 #include "render/passes/item_texture_worker.h"
 #include "render/passes/pass_services.h"
-#include "render/render_device_state.h"
 #include "render/state/builtin_value_writers.h"
 #include "render/state/shader_globals.h"
 #include "services/job_queue.h"
@@ -40,7 +39,8 @@ struct SortArgument {
     uint32_t* order;  // filled with the entries' draw order
 };
 
-bool BothEyesInOnePass() { return RenderDeviceState_Get()->camera.singlePassMode != 0; }
+// As the screen quads decide it: the device's stereo mode 1.
+bool BothEyesInOnePass(GraphicsDevice* device) { return device != nullptr && device->GetStereoMode() == 1; }
 
 // The camera's view-projection for the eye as the device draws it (eye 2:
 // the mono one).
@@ -58,6 +58,29 @@ bool Moved(const float* current, const float* previous) {
 }
 
 void SetMatrix(PropertySheet* sheet, int32_t id, const float* m) { PropertySheet_SetMatrix(sheet, id, m, 0); }
+
+// A two-matrix array under the id (both eyes' matrices).
+void SetMatrixPair(PropertySheet* sheet, int32_t id, const float* first, const float* second) {
+    int64_t index = SortedIndexRange_Find(sheet, id, kPropertyKindMatrix);
+    if (index < 0) index = PropertySheet_AddEntry(sheet, id, kPropertyKindMatrix, 2);
+    PropertyValuesView values;
+    PropertySheet_ValuesAt(sheet, &values, index, kPropertyKindMatrix);
+    if (values.count < 2) return;  // the id holds a single matrix
+    std::memcpy(values.data, first, 16 * sizeof(float));
+    std::memcpy(static_cast<float*>(values.data) + 16, second, 16 * sizeof(float));
+}
+
+// The previous and current matrices of the camera: both eyes' as two-matrix
+// arrays when they render in one pass, else the one view's.
+void SetCameraMatrices(PropertySheet* sheet, const MovedItemDrawEntry& entry, bool bothEyes) {
+    if (bothEyes) {
+        SetMatrixPair(sheet, kMovedItemPreviousEyesId, entry.eyeMatrices[0], entry.eyeMatrices[1]);
+        SetMatrixPair(sheet, kMovedItemCurrentEyesId, entry.eyeMatrices[2], entry.eyeMatrices[3]);
+        return;
+    }
+    SetMatrix(sheet, kMovedItemPreviousViewProjectionId, entry.previousViewProjection);
+    SetMatrix(sheet, kMovedItemCurrentViewProjectionId, entry.currentViewProjection);
+}
 
 }  // namespace
 
@@ -165,7 +188,7 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     }
 
     // 3: the camera's matrices.
-    const bool bothEyes = BothEyesInOnePass();
+    const bool bothEyes = BothEyesInOnePass(device);
     const bool stereo = !bothEyes && Camera_IsStereoEnabled(camera, false);
     const int32_t eye = stereo ? std::clamp(device->GetStereoEye(), 0, 1) : 2;
     MovedItemDrawEntry entryTemplate{};
@@ -213,8 +236,7 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     DeviceMatrixScope_Begin(&scope, device);
     Device_SetOrthoProjection01(0.0f, camera->farClip, device);
     ShaderGlobals* globals = ShaderGlobals_Get();
-    SetMatrix(globals->properties, kMovedItemPreviousViewProjectionId, entryTemplate.previousViewProjection);
-    SetMatrix(globals->properties, kMovedItemCurrentViewProjectionId, entryTemplate.currentViewProjection);
+    SetCameraMatrices(globals->properties, entryTemplate, bothEyes);
     const int32_t quadPass = ownTextureDepth && owner->ownDepth == 0 ? 2 : 1;
     device->ApplyStateObject(overrideShader->passes.states[quadPass], quadPass);
     ScreenQuad_DrawEyes(device, camera, RectF{0.0f, 0.0f, 1.0f, 1.0f}, camera->nearClip);
@@ -339,7 +361,7 @@ void MovedItemJob_Draw(RenderJobRecord* record, void* passRecord) {
     DrawBatchContext context;
     DrawBatchContext_Init(&context, pass, items->list, 0, 1, -1);
     GraphicsDevice* device = job->deviceContext != nullptr ? job->deviceContext : context.device;
-    const bool bothEyes = BothEyesInOnePass();
+    const bool bothEyes = BothEyesInOnePass(device);
     for (uint32_t e = job->firstEntry; e < job->endEntry && e < pass->entries.count; ++e) {
         const MovedItemDrawEntry& entry = pass->entries.data[pass->order.data[e]];
         const PassDrawRecord& source = pass->records.data[entry.recordIndex];
@@ -356,13 +378,8 @@ void MovedItemJob_Draw(RenderJobRecord* record, void* passRecord) {
             DrawItemPassFields_MotionMode(fields) == kItemMotionModeAlways ? kMovedItemFlagValue : 0.0f, 0);
         PropertySheet_SetFloat(sheet, kMovedItemSettingId,
                                movedItemPassSettings.settingByte != 0 ? kMovedItemFlagValue : 0.0f, 0);
-        SetMatrix(sheet, kMovedItemPreviousViewProjectionId, entry.previousViewProjection);
+        SetCameraMatrices(sheet, entry, bothEyes);
         SetMatrix(sheet, kMovedItemItemTransformId, entry.itemTransform);
-        SetMatrix(sheet, kMovedItemCurrentViewProjectionId, entry.currentViewProjection);
-        if (bothEyes) {
-            SetMatrix(sheet, kMovedItemPreviousEyesId, entry.eyeMatrices[0]);
-            SetMatrix(sheet, kMovedItemCurrentEyesId, entry.eyeMatrices[2]);
-        }
         const uint32_t slot =
             PassRecord_SlotIndex(pass->recordSlotFields.count != 0 ? pass->recordSlotFields.data : nullptr,
                                  static_cast<uint32_t>(entry.recordIndex));

@@ -188,5 +188,21 @@ TEST_F(MovedItemPass, NoTakenItemStillDrawsTheQuadAndPublishes) {
     EXPECT_NE(camera->previousDeviceViewProjection[0], 7.0f);
 }
 
+TEST_F(MovedItemPass, BothEyesInOnePassHandTheEyeMatricesOverAsPairs) {
+    device.config.stereoMode = 1;
+    for (int e = 0; e < 2; ++e)
+        for (float& v : camera->previousEyeDeviceViewProjection[e]) v = 7.0f;
+    AddItem(&plain, kItemMotionModeAlways, 1);
+    Render();
+    PropertyValuesView previousEyes{};
+    PropertySheet_FindValues(ShaderGlobals_Get()->properties, &previousEyes, kMovedItemPreviousEyesId,
+                             kPropertyKindMatrix);
+    ASSERT_EQ(previousEyes.count, 2u);
+    EXPECT_EQ(static_cast<const float*>(previousEyes.data)[16], 7.0f) << "the second eye's previous matrix";
+    for (int e = 0; e < 2; ++e) EXPECT_NE(camera->previousEyeDeviceViewProjection[e][0], 7.0f) << e;
+    EXPECT_EQ(camera->previousDeviceViewProjection[0], 7.0f) << "the mono matrix is not the one kept";
+    ExpectCallCount<device_call::ImmBegin>(device, 2);  // one quad per eye
+}
+
 }  // namespace
 }  // namespace orrery
