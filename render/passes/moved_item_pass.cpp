@@ -13,7 +13,7 @@
 #include "objects/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/device_matrix.h"
-#include "render/passes/fullscreen_view_ray_quad.h"
+#include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/item_texture_worker.h"
 #include "render/passes/pass_services.h"
 #include "render/state/builtin_value_writers.h"
@@ -302,13 +302,16 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     RefCounted_Release(&record->refHeader);
 
     // 12: the camera's own targets again.
-    RenderTargetSetup restore;
     if (owner->ownDepth != 0) {
-        BindRenderTargetsFull(&restore, 1, nullptr, depth, 0, 0, -1, 0);
+        // The target's colour (the back buffer's without one) with the depth
+        // the pass drew against.
+        DeviceSurfaceRecord* ownColor =
+            camera->targetTexture != nullptr ? camera->targetTexture->GetColorDeviceSurface() : nullptr;
+        RenderTargetSetup restore;
+        BindRenderTargetsFull(&restore, 1, &ownColor, depth, 0, 0, -1, 0);
         BindRenderTargets(restore, nullptr, 0);
     } else {
-        BindRenderTargetsChecked(&restore, nullptr, 0, -1, 0, 0);
-        BindRenderTargets(restore, nullptr, 0);
+        CameraPassPipeline_BindCameraTargets(camera, 0);
     }
     // 13: publish the texture.
     GlobalProperties_BindTexture(globals, kMovedItemTextureId, passTexture->surface.index, 2);
