@@ -24,6 +24,8 @@
 #include "render/overlay/sphere_group.h"
 #include "render/shadows/shadow_draw_job.h"
 #include "render/passes/chunked_key_sort.h"
+#include "render/passes/item_texture_worker.h"
+#include "render/passes/moved_item_pass.h"
 #include "services/job_queue.h"
 
 namespace orrery {
@@ -606,6 +608,109 @@ void SortKeys32(benchmark::State& state) {
 ORRERY_BENCH_PAIR(SortKeys32, ChunkedKeySort, StdSort, ->Arg(100000)->UseRealTime());
 
 }  // namespace main_pass_keys
+
+// Render nodes of the camera texture workers: their three-field order against
+// std::sort with the same comparison written out.
+namespace render_nodes {
+
+const std::vector<RenderNodeListEntry>& Nodes(size_t count) {
+    static std::vector<RenderNodeListEntry> nodes;
+    if (nodes.size() == count) return nodes;
+    std::mt19937 rng(17);
+    nodes.assign(count, RenderNodeListEntry{});
+    for (RenderNodeListEntry& n : nodes) {
+        n.carried[0] = static_cast<uint32_t>(rng() % 8u);
+        n.key = (static_cast<uint64_t>(rng()) << 32) | rng();
+        n.carriedValue = static_cast<uint16_t>(rng());
+    }
+    return nodes;
+}
+
+struct RenderNodeListOps {
+    static void Sort(std::vector<RenderNodeListEntry>& v) {
+        RenderNodeList_SortNodes(v.data(), v.data() + v.size());
+    }
+};
+struct StdSortOps {
+    static void Sort(std::vector<RenderNodeListEntry>& v) {
+        std::sort(v.begin(), v.end(), [](const RenderNodeListEntry& a, const RenderNodeListEntry& b) {
+            if (a.carried[0] != b.carried[0]) return a.carried[0] < b.carried[0];
+            if (a.key != b.key) return a.key < b.key;
+            return a.carriedValue > b.carriedValue;
+        });
+    }
+};
+
+template <class Ops>
+void SortNodes(benchmark::State& state) {
+    TimeSortOfCopies<Ops>(state, Nodes(static_cast<size_t>(state.range(0))));
+}
+ORRERY_BENCH_PAIR(SortNodes, RenderNodeList, StdSort, ->Arg(100000));
+
+}  // namespace render_nodes
+
+// The moved-item pass sorts the draw order of its 480-byte entries through their record index
+// with PassDrawRecord_Less; the baseline sorts the records themselves by the
+// same keys.
+namespace moved_records {
+
+struct Scene {
+    std::vector<DrawItem> items;
+    std::vector<PassDrawRecord> records;
+    std::vector<MovedItemDrawEntry> entries;
+};
+
+const Scene& MakeScene(size_t count) {
+    static Scene scene;
+    if (scene.records.size() == count) return scene;
+    std::mt19937 rng(23);
+    scene.items.assign(count, DrawItem{});
+    scene.records.clear();
+    scene.entries.assign(count, MovedItemDrawEntry{});
+    for (size_t i = 0; i < count; ++i) {
+        scene.items[i].sortKeyLow = static_cast<uint16_t>(rng());
+        scene.records.push_back({static_cast<int32_t>(i), static_cast<int16_t>(rng() % 4u),
+                                 static_cast<float>(rng() % 1000u) * 0.5f, static_cast<uint32_t>(rng() % 16u),
+                                 static_cast<uint32_t>(2000u + rng() % 3u)});
+        scene.entries[i].recordIndex = static_cast<int32_t>(i);
+    }
+    std::shuffle(scene.entries.begin(), scene.entries.end(), rng);
+    return scene;
+}
+
+struct MovedItemPassOps {
+    static void Run(benchmark::State& state, const Scene& scene) {
+        const std::vector<MovedItemDrawEntry>& work = scene.entries;
+        std::vector<uint32_t> order(work.size());
+        const PassDrawSortContext context{scene.items.data(), scene.records.data()};
+        for (auto _ : state) {
+            MovedItemPass_SortEntries(work.data(), work.size(), &context, order.data());
+            benchmark::DoNotOptimize(order.data());
+        }
+    }
+};
+struct StdSortOps {
+    static inline const DrawItem* items = nullptr;
+    static void Sort(std::vector<PassDrawRecord>& v) {
+        std::sort(v.begin(), v.end(), [](const PassDrawRecord& a, const PassDrawRecord& b) {
+            return PassDrawRecord_Before(items, a, a.itemIndex, b, b.itemIndex);
+        });
+    }
+    static void Run(benchmark::State& state, const Scene& scene) {
+        std::vector<PassDrawRecord> source;
+        for (const MovedItemDrawEntry& e : scene.entries) source.push_back(scene.records[e.recordIndex]);
+        items = scene.items.data();
+        TimeSortOfCopies<StdSortOps>(state, source);
+    }
+};
+
+template <class Ops>
+void SortRecords(benchmark::State& state) {
+    Ops::Run(state, MakeScene(static_cast<size_t>(state.range(0))));
+}
+ORRERY_BENCH_PAIR(SortRecords, MovedItemPass, StdSort, ->Arg(100000));
+
+}  // namespace moved_records
 
 }  // namespace
 }  // namespace orrery

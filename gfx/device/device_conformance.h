@@ -539,6 +539,12 @@ inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     const uint32_t perDraw[4] = {1, 2, 3, 4};
     d.AnnotateEvent(7);
     d.ApplyStateObject(42, 1);
+    // Stencil states: one id per set of bytes, never 0.
+    const uint8_t stencilA[12] = {1, 0xFF, 0xCF, 0, 8, 2, 0, 0, 8, 2, 0, 0};
+    const uint8_t stencilB[12] = {1, 0xFF, 0xCF, 0, 8, 2, 0, 0, 8, 2, 0, 1};
+    ORRERY_CHECK(d.CreateStencilState(stencilA) != 0);
+    ORRERY_CHECK(d.CreateStencilState(stencilA) == d.CreateStencilState(stencilA));
+    ORRERY_CHECK(d.CreateStencilState(stencilA) != d.CreateStencilState(stencilB));
     d.SetDrawRecordData(nullptr);
     d.SetDrawRecordData(perDraw);
     ORRERY_CHECK(d.DrawBuffers(vertices, 24, indices, nullptr, 2, ranges, 2, 1));

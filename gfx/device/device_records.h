@@ -949,6 +949,16 @@ struct ApplyStateObject {
         f("mode", mode);
     }
 };
+struct CreateStencilState {
+    ORRERY_DEVICE_RECORD(CreateStencilState);
+    uint8_t bytes[12] = {};
+    uint64_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        for (int i = 0; i < 12; ++i) f("byte", bytes[i]);
+        f("result", result);
+    }
+};
 struct SetDrawRecordData {
     ORRERY_DEVICE_RECORD(SetDrawRecordData);
     uint64_t data = 0;  // the pointer's value
@@ -1404,11 +1414,13 @@ using DeviceRecord = std::variant<
     device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
     device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
     device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
-    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
-    device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
-    device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams,
-    device_call::DrawStreamsIndirect,
-    device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword, device_call::SubmitInstanced, device_call::SetDepthBias, device_call::SetCullOverride, device_call::SetViewMode, device_call::SetCubeFlag, device_call::SetDrawFlag, device_call::AnnounceDraws, device_call::GetJobCount, device_call::RunRenderJobs>;
+    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast, device_call::FlushCommands,
+    device_call::AddFrameCallback, device_call::RemoveFrameCallback, device_call::GetDefaultStream,
+    device_call::DrawStreams, device_call::CreateVertexStreams, device_call::DrawStreamsIndirect,
+    device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword, device_call::SubmitInstanced,
+    device_call::SetDepthBias, device_call::SetCullOverride, device_call::SetViewMode, device_call::SetCubeFlag,
+    device_call::SetDrawFlag, device_call::AnnounceDraws, device_call::GetJobCount, device_call::RunRenderJobs,
+    device_call::CreateStencilState>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -504,6 +504,11 @@ public:
     virtual void AnnotateEvent(uint32_t eventId) = 0;
     // Applies a fixed state object (blend, depth, raster) by id.
     virtual void ApplyStateObject(uint64_t stateId, int32_t mode) = 0;
+    // A stencil state object from the 12 stencil bytes of a render state
+    // (enable, read mask, write mask, reference, then front and back
+    // {function, pass, fail, depth-fail}); the same bytes give the same id,
+    // never 0.
+    virtual uint64_t CreateStencilState(const uint8_t bytes[12]) = 0;
     // The per-draw data the next draws read.
     virtual void SetDrawRecordData(const void* data) = 0;
 

@@ -67,6 +67,19 @@ public:
 
 inline constexpr uint8_t kShaderFlagRefreshKeywords = 1u << 2;
 
+// Which pass of a shader a pass that draws with a replacement shader or a
+// tag uses: {replacement shader or null, tag id or 0}.
+struct ShaderPassLookup {
+    const Shader* replacement;
+    uint32_t tagId;
+};
+// The pass of `shader` (a material slot's) for the lookup, -1 when there is
+// none. Without a replacement: the shader's first pass whose tags hold the
+// tag id (its first pass for tag 0), and the lookup then names `shader`.
+// With one: the replacement's first pass whose value for the tag equals the
+// shader's (its first pass for tag 0); a shader without the tag has none.
+int32_t Shader_FindShadowCasterPass(const Shader* shader, ShaderPassLookup* lookup);
+
 // The block of a material that draws share by reference.
 class MaterialSharedBlock : public RefCountedObject {
 public:

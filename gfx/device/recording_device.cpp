@@ -1070,6 +1070,19 @@ void RecordingGraphicsDevice::ApplyStateObject(uint64_t stateId, int32_t mode) {
     Push(device_call::ApplyStateObject{stateId, mode});
 }
 
+uint64_t RecordingGraphicsDevice::CreateStencilState(const uint8_t bytes[12]) {
+    device_call::CreateStencilState r;
+    std::memcpy(r.bytes, bytes, sizeof(r.bytes));
+    // The bytes themselves name the state; the top bit keeps the id non-zero.
+    uint64_t id = 0;
+    for (int i = 0; i < 8; ++i) id = (id << 8) | bytes[i];
+    uint64_t high = 0;
+    for (int i = 8; i < 12; ++i) high = (high << 8) | bytes[i];
+    r.result = (id ^ (high * 0x9E3779B97F4A7C15ull)) | (1ull << 63);
+    Push(r);
+    return r.result;
+}
+
 void RecordingGraphicsDevice::SetDrawRecordData(const void* data) {
     Push(device_call::SetDrawRecordData{reinterpret_cast<uint64_t>(data)});
 }

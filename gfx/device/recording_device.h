@@ -251,6 +251,7 @@ public:
                      uint32_t layout) override;
     void AnnotateEvent(uint32_t eventId) override;
     void ApplyStateObject(uint64_t stateId, int32_t mode) override;
+    uint64_t CreateStencilState(const uint8_t bytes[12]) override;
     void SetDrawRecordData(const void* data) override;
     bool EnqueueCallback(DeviceDeferredCallback callback, const void* payload, uint32_t size) override;
     // Phase 0 runs from BeginFrame, after its record.

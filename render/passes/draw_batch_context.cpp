@@ -125,6 +125,20 @@ void DrawBatchContext_FlushPending(DrawBatchContext* context) {
     context->pending.count = 0;
 }
 
+void DrawBatchContext_DrawItemNow(DrawBatchContext* context, PassDrawState* /*state*/,
+                                  const Material* /*material*/, const Shader* shader, int32_t passIndex,
+                                  int32_t subPass, uint32_t itemIndex, uint32_t subMesh) {
+    if (shader == nullptr || passIndex < 0 || passIndex >= shader->passCount ||
+        passIndex >= kMaterialPassLimit || subPass < 0)
+        return;
+    DrawBatchContext_FlushPending(context);
+    const auto word = static_cast<int32_t>(shader->passes.states[passIndex]);
+    context->passKey = word;
+    if (!DrawBatchContext_CommitProperties(context, word)) return;
+    const DrawBatchEntry entry{itemIndex, subMesh, 0};
+    DrawBatchContext_FlushBatch(context, &entry, 1, word);
+}
+
 void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& entry) {
     // Nothing recorded since the last commit is the common case.
     const bool nothingToCommit = context->sheet.names.count == 0 && context->appliedCount == 0 &&

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "core/labeled_array.h"
+#include "gfx/device/material.h"
 #include "render/loop/draw_item.h"
 #include "render/lighting/probe_query.h"
 #include "render/loop/draw_item_list.h"
@@ -83,6 +84,22 @@ inline constexpr uint32_t kPerInstanceProbePair = 0x3000u;
 inline constexpr uint32_t kStateInstancingTextureCurrent = 1u << 6;
 inline constexpr uint32_t kPendingBatchReserve = 256;
 inline constexpr uint16_t kDrawBatchLabel = 1;
+inline constexpr MemoryLabel kPassDrawStateLabel = 2;
+
+// The draw state a pass hands its draws: the values they record and the
+// 64-bit render-state flag word.
+struct PassDrawState {
+    explicit PassDrawState(MemoryLabel label = kPassDrawStateLabel) : sheet(label) {}
+    PropertySheet sheet;
+    uint64_t renderStateFlags = 0;
+    int32_t slot = -2;
+    uint64_t reserved64 = 0;
+    uint32_t reserved32 = 0;
+    uint32_t passFlags = 0x1000000;
+    uint16_t reserved16 = 0;
+    uint8_t batching = 1;   // cleared for jobs that draw every node at once
+    uint8_t immediate = 0;  // set for them
+};
 
 struct DrawBatchContext : BuiltinValueContext {
     DrawBatchContext() : BuiltinValueContext(kDrawBatchLabel) {}
@@ -126,6 +143,13 @@ bool DrawBatchContext_CommitProperties(DrawBatchContext* context, int32_t passKe
 void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& entry);
 void DrawBatchContext_FlushBatch(DrawBatchContext* context, const DrawBatchEntry* entries, uint32_t count,
                                  int32_t passArgument);
+// Draws sub-mesh `subMesh` of the item at once with pass `passIndex` of the
+// shader (its sub-pass `subPass`): the pending batch first, then the values
+// recorded so far under the pass's state word. A pass whose word does not
+// apply, or a pass index outside the shader, draws nothing.
+void DrawBatchContext_DrawItemNow(DrawBatchContext* context, PassDrawState* state, const Material* material,
+                                  const Shader* shader, int32_t passIndex, int32_t subPass,
+                                  uint32_t itemIndex, uint32_t subMesh);
 // Draws and empties the pending batch, if any.
 void DrawBatchContext_FlushPending(DrawBatchContext* context);
 

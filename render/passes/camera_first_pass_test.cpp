@@ -1,0 +1,168 @@
+#include "render/passes/camera_first_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
+#include "image/texture_format_table.h"
+#include "render/global_render_flags.h"
+#include "render/loop/render_loop_test_support.h"
+#include "services/render_settings.h"
+
+namespace orrery {
+namespace {
+
+int drawCount = 0;
+void CountDraw(DrawItemList*, uint32_t, int32_t, uint32_t) { ++drawCount; }
+
+TEST(FirstPassFormats, BaseCompanionAndTheFloatTargets) {
+    const uint32_t savedFlags = GlobalRenderFlags();
+    RenderSettingsRecord settings;
+    RenderSettingsRecord* savedSettings = globalRenderSettings;
+    globalRenderSettings = &settings;
+    struct Case {
+        const char* name;
+        int32_t base;
+        uint32_t flags;
+        int32_t expected[kFirstPassTargetCount];
+    };
+    const int32_t floatBase = 48;
+    ASSERT_TRUE(TextureFormat_IsFloat(floatBase));
+    const Case cases[] = {
+        {"plain base", 8, 0, {8, 8, 8, 8, 8}},
+        {"float base keeps its range", floatBase, 0, {floatBase, floatBase, floatBase, floatBase, floatBase}},
+        {"settings bit 4: float targets 2 and 3", 8, kRenderFlagHdrCapture, {8, 8, 75, 75, 8}},
+    };
+    for (const Case& c : cases) {
+        globalRenderSettings->defaultColorFormat = c.base;
+        GlobalRenderFlags_Set(c.flags);
+        int32_t formats[kFirstPassTargetCount];
+        FirstPass_TargetFormats(formats);
+        for (int i = 0; i < kFirstPassTargetCount; ++i)
+            EXPECT_EQ(formats[i], c.expected[i]) << c.name << " " << i;
+    }
+    EXPECT_EQ(FirstPass_CompanionFormat(1000), FirstPass_CompanionFormat(0))
+        << "rows past the table read row 0";
+    GlobalRenderFlags_Set(savedFlags);
+    globalRenderSettings = savedSettings;
+}
+
+TEST(FirstPassJobs, ItemsPerJob) {
+    EXPECT_EQ(FirstPass_ItemsPerJob(1000, 4, 1), 251u);
+    EXPECT_EQ(FirstPass_ItemsPerJob(10, 4, 64), 64u);
+    EXPECT_EQ(FirstPass_ItemsPerJob(10, 0, 1), 11u);
+}
+
+class CameraFirstPassTest : public testing::RenderLoopFixture {
+protected:
+    void SetUp() override {
+        RenderLoopFixture::SetUp();
+        drawCount = 0;
+        previous = SetGraphicsDevice(&device);
+        std::memset(static_cast<void*>(&loop), 0, sizeof(loop));
+        RenderLoopCurrent.context = &loop;
+        LabeledArray_Init(list.items, 1);
+        items.list = &list;
+        pipeline =
+            new (MemoryLabel_Allocate(sizeof(CameraPassPipeline), alignof(CameraPassPipeline), kPipelineLabel,
+                                      __FILE__, __LINE__)) CameraPassPipeline(camera, &items);
+    }
+    void TearDown() override {
+        RefCounted_Release(&pipeline->refHeader);
+        LabeledArray_FreeAndReset(list.items);
+        Object_UnregisterInstance(&material);
+        Object_UnregisterInstance(&shader);
+        RenderLoopCurrent.context = nullptr;
+        SetGraphicsDevice(previous);
+        RenderLoopFixture::TearDown();
+    }
+    void AddItems(uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) {
+            DrawItem item{};
+            item.drawCallback = CountDraw;
+            LabeledArray_PushBack(list.items, item);
+            DrawItemPassFields f;
+            f.materialSlots = &slot;
+            f.materialSlotCount = 1;
+            fields.push_back(f);
+            PassDrawRecord record{static_cast<int32_t>(i), 0, 1.0f, 0, 0};
+            PipelineItems_Collect(&pipeline->entries, &record, 1);
+        }
+        items.fields = fields.data();
+    }
+    int32_t Run(int32_t mode, bool useCameraTarget = false) {
+        RenderTargetTexture* targets[kFirstPassTargetCount];
+        int32_t count = 0;
+        JobFence fence{};
+        CameraFirstPass(pipeline, camera, targets, useCameraTarget, &fence, {mode, 0}, &count, nullptr);
+        return count;
+    }
+
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = nullptr;
+    testing::RecordingPool pool;
+    RenderLoopContext loop;
+    DrawItemList list;
+    PassItemList items;
+    std::vector<DrawItemPassFields> fields;
+    CameraPassPipeline* pipeline = nullptr;
+    Shader shader{1};
+    Material material{1};
+    MaterialSlotEntry slot{&material, 0, 0};
+};
+
+TEST_F(CameraFirstPassTest, ModeOneMakesAFifthTarget) {
+    struct Case {
+        int32_t mode;
+        bool useCameraTarget;
+        int32_t count;
+        size_t requests;
+    };
+    const Case cases[] = {{0, false, 4, 4}, {1, false, 5, 5}, {0, true, 4, 3}, {1, true, 5, 4}};
+    for (const Case& c : cases) {
+        std::memset(static_cast<void*>(&loop), 0, sizeof(loop));
+        pool.requests.clear();
+        EXPECT_EQ(Run(c.mode, c.useCameraTarget), c.count) << c.mode << c.useCameraTarget;
+        EXPECT_EQ(pool.requests.size(), c.requests)
+            << c.mode << c.useCameraTarget << ": the camera's own target takes no temporary";
+    }
+}
+
+TEST_F(CameraFirstPassTest, ClearModeFourClearsColourOnly) {
+    camera->clearFlags = 4;
+    Run(0);
+    EXPECT_EQ(ExpectCall<device_call::ClearAll>(device).flags, kClearColorOnly);
+    device.records.clear();
+    std::memset(static_cast<void*>(&loop), 0, sizeof(loop));
+    camera->clearFlags = 2;
+    Run(1);
+    ExpectCallCount<device_call::ClearAll>(device, 2);  // the fifth target in a second set-up
+    EXPECT_EQ(ExpectCall<device_call::ClearAll>(device).flags, kClearColorDepthStencil);
+}
+
+TEST_F(CameraFirstPassTest, FewerItemsThanTheMinimumMakeOneJobThatDrawsThemAll) {
+    // Each item draws alone here (no batching), through its shader's first pass.
+    device.config.minItemsPerJob = 64;
+    device.config.maxRenderJobs = 8;
+    AddItems(10);
+    Run(0);
+    EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 1);
+    EXPECT_EQ(drawCount, 10);
+    const auto& stencil = ExpectCall<device_call::CreateStencilState>(device);
+    EXPECT_EQ(std::memcmp(stencil.bytes, kFirstPassStencilBytes, 12), 0);
+}
+
+TEST_F(CameraFirstPassTest, ItemsAreSplitIntoConsecutiveJobs) {
+    device.config.minItemsPerJob = 1;
+    device.config.maxRenderJobs = 4;
+    AddItems(1000);
+    Run(0);
+    EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 4);
+    EXPECT_EQ(drawCount, 1000);
+}
+
+}  // namespace
+}  // namespace orrery
