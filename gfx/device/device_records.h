@@ -1105,6 +1105,25 @@ struct DrawDynamicGeometry {
         f("format", format);
     }
 };
+struct DrawDynamicRanges {
+    ORRERY_DEVICE_RECORD(DrawDynamicRanges);
+    uint32_t format = 0;
+    std::vector<DrawRange> ranges;
+    bool result = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("format", format);
+        std::vector<int32_t> words;  // first index, index count, first vertex, vertex count
+        for (const DrawRange& r : ranges) {
+            words.push_back(int32_t(r.firstIndex));
+            words.push_back(int32_t(r.indexCount));
+            words.push_back(int32_t(r.vertexCountFromSize));
+            words.push_back(int32_t(r.vertexCount));
+        }
+        f("ranges", words);
+        f("result", result);
+    }
+};
 struct CopyTextureLevel {
     ORRERY_DEVICE_RECORD(CopyTextureLevel);
     TextureHandle source;
@@ -1270,7 +1289,8 @@ using DeviceRecord = std::variant<
     device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
     device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
     device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
-    device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams>;
+    device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams,
+    device_call::DrawDynamicRanges>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).
