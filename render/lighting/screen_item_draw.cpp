@@ -260,7 +260,8 @@ uint32_t ScreenItems_RenderForCamera(ScreenItemSet* set, const float* viewMatrix
         if (item.inUse == 0 || !((*brightness)[i] > 0.0f)) continue;
         const auto* asset = Resolve<ScreenItemAsset>(item.assetId);
         const auto* texture = asset != nullptr ? Resolve<TextureBase>(asset->textureId) : nullptr;
-        if (texture == nullptr) continue;
+        // Without elements an item draws nothing.
+        if (texture == nullptr || asset->elements.count == 0) continue;
         // Indices are 16-bit from each item's first vertex.
         if (asset->elements.count > kScreenItemMaxElements) {
             LogReport_Simple(("Screen item asset '" + std::string(asset->GetName()) + "' has " +

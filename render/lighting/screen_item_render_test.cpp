@@ -65,6 +65,7 @@ protected:
         if (material != nullptr) Object_UnregisterInstance(material);
         Object_UnregisterInstance(target.get());
         SetGraphicsDevice(previousDevice_);
+        JobSystem_Destroy(jobs);
         frameDeltaSeconds = 0.0f;
         CameraFixture::TearDown();
     }

@@ -72,8 +72,9 @@ struct ScreenItemAssetRoundTrip {
         EXPECT_EQ(a.layoutMode, b.layoutMode);
         EXPECT_EQ(a.value, b.value);
         ASSERT_EQ(a.elements.count, b.elements.count);
-        EXPECT_EQ(std::memcmp(a.elements.data, b.elements.data, a.elements.count * sizeof(ScreenItemElement)),
-                  0);
+        for (uint64_t e = 0; e < a.elements.count; ++e)
+            EXPECT_EQ(std::memcmp(&a.elements.data[e], &b.elements.data[e], sizeof(ScreenItemElement)), 0)
+                << e;
         EXPECT_EQ(a.fogFade, b.fogFade);
     }
     static void Schema(Object* a, SchemaTreeWriter* w) { ScreenItemAsset_SchemaTreeTransfer(a, w); }

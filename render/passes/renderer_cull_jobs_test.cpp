@@ -38,6 +38,9 @@ struct Scene {
         params.scene = &scene;
         params.jobs = jobs;
     }
+    ~Scene() { JobSystem_Destroy(jobs); }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
     std::vector<int32_t> Run() {
         JobFence fence;
         CullingJobs_Schedule(&fence, nullptr, &scene, &params);
@@ -96,6 +99,7 @@ TEST(CullingJobs, SlicesJoinIntoOneAscendingListInBothSchedulingModes) {
     for (bool parallel : {true, false}) {
         cullingJobsParallel = parallel;
         Scene s(5000);
+        JobSystem_Destroy(s.jobs);
         s.jobs = JobSystem_Create(4);
         s.params.jobs = s.jobs;
         std::vector<int32_t> want;
@@ -106,7 +110,6 @@ TEST(CullingJobs, SlicesJoinIntoOneAscendingListInBothSchedulingModes) {
                 want.push_back(i);
         }
         EXPECT_EQ(s.Run(), want) << parallel;
-        JobSystem_Destroy(s.jobs);
     }
     cullingJobsParallel = true;
 }
