@@ -27,6 +27,8 @@
 #include "render/passes/item_texture_worker.h"
 #include "render/passes/moved_item_pass.h"
 #include "services/job_queue.h"
+#include "render/passes/renderer_cull_jobs.h"
+#include "services/job_system.h"
 
 namespace orrery {
 namespace {
@@ -105,7 +107,72 @@ struct StdCopyIfOps {
         });
         return static_cast<int32_t>(end - out);
     }
+    // The record test and frustum of the renderer culling jobs.
+    static int32_t CullFilter(const RendererRecordScene& s, int32_t* out) {
+        static std::vector<int32_t> all;
+        if (all.size() != s.records.size()) {
+            all.resize(s.records.size());
+            std::iota(all.begin(), all.end(), 0);
+        }
+        const CullingParameters& p = s.params;
+        int32_t* end = std::copy_if(all.begin(), all.end(), out, [&](int32_t i) {
+            const CullingRecord& r = s.records[i];
+            if ((r.state & 0xC0000000u) == 0xC0000000u || !(p.layerMask & (1u << (r.layer & 31))) ||
+                !r.renderer || (r.state & 0x20000000u) || (r.flags & 6))
+                return false;
+            const CenterExtentBox& b = s.bounds[i];
+            for (int k = 0; k < p.planeCount; ++k)
+                if (OutsidePlainly(b, p.planes[k], p.planes[k].d)) return false;
+            return !OutsidePlainly(b, p.planes[5], p.layerCullDistances[r.layer & 31]);
+        });
+        return static_cast<int32_t>(end - out);
+    }
 };
+
+// The culling jobs over one group: occlusion off, no workers (one slice).
+struct CullingSliceJobOps {
+    static int32_t CullFilter(const RendererRecordScene& s, int32_t* out) {
+        static JobSystem* jobs = JobSystem_CreateInline();
+        const RendererGroup group{s.bounds.data(), s.records.data(), s.records.size()};
+        VisibleIndexList list{out, 0, int32_t(s.records.size())};
+        SceneVisibility visibility{&list, 1, 0, nullptr};
+        CullingScene scene{};
+        scene.parameters = s.params;
+        scene.groups = &group;
+        scene.groupCount = 1;
+        scene.visibilityTables = s.groups;
+        scene.visibility = &visibility;
+        RendererCullParams params;
+        params.scene = &scene;
+        params.jobs = jobs;
+        JobFence fence;
+        CullingJobs_Schedule(&fence, nullptr, &scene, &params);
+        JobFence_Wait(jobs, fence, 1);
+        return list.count;
+    }
+};
+
+// The same scene for the culling jobs' filter, whose never-visible records
+// have both top bits of the state set (its low bits are a group slot).
+const RendererRecordScene& SliceScene(size_t count) {
+    static RendererRecordScene scene;
+    if (scene.records.size() == count) return scene;
+    scene = Scene(count);
+    for (CullingRecord& r : scene.records)
+        if (r.state == 0x10) r.state = 0xC0000000u;
+    return scene;
+}
+
+template <class Ops>
+void CullFilter(benchmark::State& state) {
+    const RendererRecordScene& scene = SliceScene(static_cast<size_t>(state.range(0)));
+    std::vector<int32_t> out(scene.records.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Ops::CullFilter(scene, out.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 
 template <class Ops>
 void Cull(benchmark::State& state) {
@@ -119,6 +186,7 @@ void Cull(benchmark::State& state) {
 }
 
 ORRERY_BENCH_PAIR(Cull, CullRenderers, StdCopyIf, ->Arg(100000));
+ORRERY_BENCH_PAIR(CullFilter, CullingSliceJob, StdCopyIf, ->Arg(100000));
 
 // Narrowing an index list by a light's sphere: our in-place loop against
 // std::remove_if over the same list with the same layer and sphere tests.

@@ -27,6 +27,7 @@
 #include "physics2d/physics2d_module.h"
 #include "render/camera/camera.h"
 #include "render/render_module.h"
+#include "render/textures/textures_module.h"
 #include "scripting/binding_table.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
@@ -161,6 +162,7 @@ constexpr StartupStep kSteps[] = {
     {"image module", &Image_Install, &Image_Uninstall},
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
     {"render module", &Render_Install, &Render_Uninstall},
+    {"render textures module", &Textures_Install, &Textures_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},

@@ -651,8 +651,8 @@ inline ::testing::AssertionResult CheckCurrentSurfaces(GraphicsDevice& d) {
 }
 
 // Dynamic geometry: a begin grants writable room for what it was asked,
-// and a request past what the device can take is refused without an open
-// geometry left behind.
+// ranges of it draw while they stay inside it, and a request past what the
+// device can take is refused without an open geometry left behind.
 inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
     const uint32_t format = d.GetVertexFormat(0x142, 0x3, 0x4, 2);
     ORRERY_CHECK(format != 0);
@@ -664,6 +664,14 @@ inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
     for (int i = 0; i < 6; ++i) indices[i] = static_cast<uint16_t>(i % 4);
     d.EndDynamicGeometry(4, 6);
     d.DrawDynamicGeometry(format);
+    // Ranges of the ended geometry: within it they draw, past it or none not.
+    DrawRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    ORRERY_CHECK(d.DrawDynamicRanges(format, &range, 1));
+    range.firstIndex = 2;
+    ORRERY_CHECK(!d.DrawDynamicRanges(format, &range, 1));
+    ORRERY_CHECK(!d.DrawDynamicRanges(format, nullptr, 0));
     ORRERY_CHECK(!d.BeginDynamicGeometry(format, 0xFFFFFFFFu, 0xFFFFu, 2, 6, &vertices, &indices));
     ORRERY_CHECK(d.BeginDynamicGeometry(format, 1, 12, 2, 0, &vertices, &indices));
     d.EndDynamicGeometry(1, 0);

@@ -1160,6 +1160,25 @@ struct DrawDynamicGeometry {
         f("format", format);
     }
 };
+struct DrawDynamicRanges {
+    ORRERY_DEVICE_RECORD(DrawDynamicRanges);
+    uint32_t format = 0;
+    std::vector<DrawRange> ranges;
+    bool result = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("format", format);
+        std::vector<int32_t> words;  // first index, index count, first vertex, vertex count
+        for (const DrawRange& r : ranges) {
+            words.push_back(int32_t(r.firstIndex));
+            words.push_back(int32_t(r.indexCount));
+            words.push_back(int32_t(r.vertexCountFromSize));
+            words.push_back(int32_t(r.vertexCount));
+        }
+        f("ranges", words);
+        f("result", result);
+    }
+};
 struct CopyTextureLevel {
     ORRERY_DEVICE_RECORD(CopyTextureLevel);
     TextureHandle source;
@@ -1420,7 +1439,7 @@ using DeviceRecord = std::variant<
     device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword, device_call::SubmitInstanced,
     device_call::SetDepthBias, device_call::SetCullOverride, device_call::SetViewMode, device_call::SetCubeFlag,
     device_call::SetDrawFlag, device_call::AnnounceDraws, device_call::GetJobCount, device_call::RunRenderJobs,
-    device_call::CreateStencilState>;
+    device_call::CreateStencilState, device_call::DrawDynamicRanges>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -381,6 +381,11 @@ public:
                                       uint16_t** indices) = 0;
     virtual void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) = 0;
     virtual void DrawDynamicGeometry(uint32_t format) = 0;
+    // Draws ranges of the last ended dynamic geometry (first index as a byte
+    // offset into its indices, first vertex as a byte offset into its
+    // vertices); false, nothing drawn, without ranges or with a range past
+    // what the geometry holds.
+    virtual bool DrawDynamicRanges(uint32_t format, const DrawRange* ranges, uint32_t rangeCount) = 0;
     // Immediate-mode vertices between begin (mode 2: a line strip) and end.
     virtual void ImmediateBegin(int32_t mode) = 0;
     virtual void ImmediateVertex(float x, float y, float z) = 0;

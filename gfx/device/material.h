@@ -95,6 +95,8 @@ public:
     MaterialSharedBlock* shared = nullptr;  // one reference held
     // Float properties by id, in the order first set.
     std::vector<std::pair<int32_t, float>> floats;
+    // Texture properties by id: the texture's id (0: none), in the order first set.
+    std::vector<std::pair<int32_t, uint32_t>> textures;
     int32_t keywordRefreshes = 0;
     std::vector<uint64_t> enabledKeywords;  // bit i: keyword index i is on
     std::vector<int32_t> disabledPassTags;  // ids of the pass tags switched off for this material
@@ -128,5 +130,10 @@ uint32_t Material_GetVersion(const Material* material);
 // The value set last, `fallback` when never set.
 float Material_GetFloat(const Material* material, int32_t propertyId, float fallback = 0.0f);
 void Material_RefreshKeywords(Material* material);
+// Texture properties hold the texture's id; `reserved` is 0.
+void Material_SetTextureProperty(Material* material, int32_t propertyId, uint32_t textureId,
+                                 int32_t reserved);
+// 0 when never set.
+uint32_t Material_GetTextureProperty(const Material* material, int32_t propertyId);
 
 }  // namespace orrery

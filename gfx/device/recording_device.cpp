@@ -344,6 +344,21 @@ void RecordingGraphicsDevice::DrawDynamicGeometry(uint32_t format) {
     Push(device_call::DrawDynamicGeometry{format});
 }
 
+bool RecordingGraphicsDevice::DrawDynamicRanges(uint32_t format, const DrawRange* ranges,
+                                                uint32_t rangeCount) {
+    device_call::DrawDynamicRanges r;
+    r.format = format;
+    if (ranges != nullptr) r.ranges.assign(ranges, ranges + rangeCount);
+    bool ok = rangeCount != 0 && ranges != nullptr && !dynamicOpen_;
+    for (uint32_t i = 0; ok && i < rangeCount; ++i) {
+        const DrawRange& d = ranges[i];
+        ok = uint64_t{d.firstIndex} + uint64_t{d.indexCount} * 2 <= uint64_t{dynamicIndices_.size()} * 2;
+    }
+    r.result = ok;
+    Push(std::move(r));
+    return ok;
+}
+
 // --- Textures and samplers.
 
 bool RecordingGraphicsDevice::ValidateTextureDesc(const DeviceTextureDesc& desc, char* message,

@@ -149,6 +149,7 @@ public:
                               uint32_t indexCount, void** vertices, uint16_t** indices) override;
     void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) override;
     void DrawDynamicGeometry(uint32_t format) override;
+    bool DrawDynamicRanges(uint32_t format, const DrawRange* ranges, uint32_t rangeCount) override;
     void ImmediateBegin(int32_t mode) override;
     void ImmediateVertex(float x, float y, float z) override;
     void ImmediateEnd() override;
