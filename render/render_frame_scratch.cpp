@@ -106,8 +106,9 @@ RenderWorkBuffer* RenderWorkBuffer_Init(RenderWorkBuffer* buffer, MemoryLabel la
     LabeledArray_Init(buffer->nodes, kCullingLabel);
     buffer->nodeHeaderFlags[0] = buffer->nodeHeaderFlags[1] = 0;
     LabeledArray_Init(buffer->lightEntries, kCullingLabel);
-    new (&buffer->items) ItemRegistry();
-    ItemRegistry_Init(&buffer->items, kCullingLabel);
+    LabeledArray_Init(buffer->itemBounds, kCullingLabel);
+    LabeledArray_Init(buffer->itemRecords, kCullingLabel);
+    buffer->itemCount = 0;
     buffer->probeData = nullptr;
     buffer->probeFlag = 0;
     return buffer;
@@ -121,8 +122,8 @@ void RenderWorkBuffer_Release(RenderWorkBuffer* buffer) {
     ReleaseNodeSources(buffer->nodes);
     LabeledArray_FreeAndReset(buffer->nodes);
     LabeledArray_FreeAndReset(buffer->lightEntries);
-    ItemRegistry_Destroy(&buffer->items);
-    buffer->items.~ItemRegistry();
+    LabeledArray_FreeAndReset(buffer->itemBounds);
+    LabeledArray_FreeAndReset(buffer->itemRecords);
     if (buffer->probeData != nullptr) ProbeData_Release(buffer->probeData);
     MemoryLabel_Release(buffer, buffer->label, __FILE__, __LINE__);
 }
@@ -202,7 +203,9 @@ RenderWorkBuffer* WorkBuffer136K_Get(RenderFrameScratch* scratch) {
 
     ItemRegistry* items = ItemRegistry_Global();
     RecursiveMutex_Lock(&items->lock, kItemRegistrySpinCount);
-    ItemRegistry_CopyArrays(&work->items, items);
+    LabeledArray_AssignRange(work->itemBounds, items->bounds.begin(), items->bounds.end());
+    LabeledArray_AssignRange(work->itemRecords, items->records.begin(), items->records.end());
+    work->itemCount = items->count;
     RecursiveMutex_Unlock(&items->lock);
 
     ProbeDataHolder* probes = ProbeDataHolder_Global();

@@ -93,7 +93,7 @@ struct WorkAllocationBlock {
     const void* descriptor;
     uint8_t* inlineArea;
     uint64_t cursor;
-    alignas(16) uint8_t inlineStorage[64 * 1024];
+    uint8_t inlineStorage[64 * 1024];  // blocks carved from it align themselves
     LabeledArray<uint64_t> extra;
     uint64_t table[4];
 };
@@ -118,11 +118,15 @@ struct RenderWorkBuffer {
     LabeledArray<RenderNode> nodes;
     uint8_t nodeHeaderFlags[2];
     LabeledArray<LightCullEntry> lightEntries;
-    ItemRegistry items;
+    // The registered items' arrays (the registry's lock stays with it).
+    LabeledArray<AABB> itemBounds;
+    LabeledArray<ItemRecord> itemRecords;
+    uint64_t itemCount;
     ProbeData* probeData;  // referenced; null until set
     uint8_t probeFlag;
 };
 static_assert(sizeof(RenderWorkBuffer) <= kRenderWorkBufferSize);
+static_assert(alignof(RenderWorkBuffer) <= 8);  // allocated with alignment 8
 
 RenderWorkBuffer* RenderWorkBuffer_Init(RenderWorkBuffer* buffer, MemoryLabel label);
 // Drops one reference; the last one destroys the object, giving back the

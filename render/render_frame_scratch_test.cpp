@@ -125,8 +125,9 @@ TEST_F(RenderFrameScratchTest, WorkBufferIsMadeOnceAndHoldsReferencesUntilTheLas
     EXPECT_EQ(work->referenceCount.load(), 1);
     ASSERT_EQ(work->nodes.count, 3u);
     EXPECT_EQ(producer.sources[0].count.load(), 2);
-    ASSERT_EQ(work->items.count, 1u);
-    EXPECT_EQ(work->items.bounds[0].center.y, 2.0f);
+    ASSERT_EQ(work->itemCount, 1u);
+    EXPECT_EQ(work->itemBounds[0].center.y, 2.0f);
+    EXPECT_EQ(work->itemRecords[0].cameraMask, 1u);
     EXPECT_EQ(probes->header.count.load(), probeCount + 1);
     EXPECT_EQ(work->blocks[1].inlineArea, work->blocks[1].inlineStorage);
 

@@ -29,9 +29,15 @@ struct RenderSettingsRecord {
     // The shader of the depth-normals texture; mode 0: none.
     int32_t depthNormalsShaderId = 0;
     int32_t depthNormalsShaderMode = 0;
-    uint32_t currentBlob = 0;  // device blob handle the settings apply, 0: none
-    uint8_t applied = 0;       // the settings were applied and are still in force
-    uint8_t pendingApply = 0;  // to be applied again
+    uint32_t currentBlob = 0;          // device blob handle the settings apply, 0: none
+    uint8_t applied = 0;               // the settings were applied and are still in force
+    uint8_t pendingApply = 0;          // to be applied again
+    uint8_t probeVolumes = 1;          // probe grid volumes are refreshed
+    uint8_t probeVolumeSecondSet = 0;  // probe grid volumes keep their second texture set
+    // The scene's ambient probe coefficients (nine per colour channel) and
+    // the weight of the probe manager's extra coefficients.
+    float ambientProbe[27] = {};
+    float probeExtraWeight = 0.0f;
 };
 
 // The applied state is dropped and the settings are marked to be applied
@@ -68,6 +74,7 @@ struct CapabilityRecord {
     int32_t defaultColorFormat = 8;  // colour format of capture targets
     int32_t defaultHdrColorFormat = 48;  // the same when HDR is wanted
     uint32_t captureFlags = 0x40;        // bit 6: capture textures get mip levels
+    uint8_t volumeTextures = 1;          // 3-D textures can be made
     // Per graphics format id: the usage bits the device offers for it; 0 for
     // formats it does not know.
     uint32_t formatCapabilities[152] = {};
