@@ -43,6 +43,18 @@ struct RenderSettingsRecord {
 // The applied state is dropped and the settings are marked to be applied
 // again; nothing without settings.
 void GlobalRenderSettings_MarkPendingApply();
+// What brings the render settings up to date (from their settings object)
+// and what pushes them to the device; installed by the module that owns
+// them, null until then.
+struct RenderSettingsApplyHooks {
+    void (*update)() = nullptr;
+    void (*apply)(RenderSettingsRecord* settings) = nullptr;
+};
+extern RenderSettingsApplyHooks renderSettingsApplyHooks;
+void GlobalRenderSettings_Update();
+// Settings marked pending are applied once: the mark is cleared and they
+// count as applied. Nothing without settings or without the mark.
+void GlobalRenderSettings_ApplyPending();
 
 // May be null: the defaults of a fresh record apply.
 extern RenderSettingsRecord* globalRenderSettings;
@@ -66,6 +78,7 @@ struct CapabilityRecord {
     uint8_t resolveToEyeArray = 0;    // the same for array eye textures
     uint64_t graphicsFeatures = 0;    // bit n: graphics feature n is available
     uint8_t forceColorClear = 0;      // background objects never replace the colour clear
+    uint8_t screenTargetCheck = 1;    // a camera's target may be recognised as the screen
     int32_t depthFormat = 2;          // depth format of pooled depth textures
     uint8_t depthTextures = 1;        // depth textures can be rendered
     uint8_t screenShadows = 1;        // screen-space shadows are supported
