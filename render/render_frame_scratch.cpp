@@ -257,15 +257,18 @@ void RenderFrameScratch_PrepareNodes(RenderFrameScratch* scratch) {
         scratch->nodeHeaderFlags[0] = scratch->nodeHeaderFlags[1] = 0;
         return;
     }
-    // Nodes of an earlier preparation are still being culled.
+    // Nodes of an earlier preparation may still be culled; then the nodes
+    // and their records are gathered afresh.
     WaitAndClear(scratch->fences[0]);
+    scratch->nodes.count = 0;
+    for (NodeRecord& record : scratch->nodeRecords) NodeRecord_Destroy(record);
+    scratch->nodeRecords.count = 0;
     ProducerList& producers = Producers();
     for (RenderNodeProducer* p = producers.sentinel.next; p != &producers.sentinel; p = p->next)
         if (p->gather != nullptr) p->gather(p, &scratch->nodes, scratch->cullingParameters);
     const uint64_t m = scratch->nodes.count;
     LabeledArray_Resize(scratch->nodeIndices, m);
     for (uint64_t i = 0; i < m; ++i) scratch->nodeIndices.data[i] = static_cast<uint32_t>(i);
-    const uint64_t firstNewRecord = scratch->nodeRecords.count;
     if (scratch->nodeRecordsWanted != 0)
         NodeRecords_CreateForRange(scratch->nodes.data, scratch->nodeRecords, 0, m);
 
@@ -287,7 +290,6 @@ void RenderFrameScratch_PrepareNodes(RenderFrameScratch* scratch) {
     job->scratch = scratch;
     job->nodes = &scratch->nodes;
     job->nodeCount = m;
-    job->firstNewRecord = firstNewRecord;
     job->visible = static_cast<uint32_t*>(
         MemoryLabel_Allocate(m * sizeof(uint32_t), 16, kCullingLabel, __FILE__, __LINE__));
     job->header = header;
@@ -314,7 +316,7 @@ void RenderNodeJob_Run(RenderNodeJob* job) {
     MemoryLabel_Release(job->visible, kCullingLabel, __FILE__, __LINE__);
     // A culled node loses its record: what it drew is not drawn this frame.
     if (scratch->nodeRecordsWanted != 0) {
-        for (uint64_t r = job->firstNewRecord; r < scratch->nodeRecords.count; ++r) {
+        for (uint64_t r = 0; r < scratch->nodeRecords.count; ++r) {
             NodeRecord& record = scratch->nodeRecords.data[r];
             if (nodes[record.nodeIndex].visible == 0) nodes[record.nodeIndex].recordIndex = -1;
         }

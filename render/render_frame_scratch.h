@@ -167,8 +167,7 @@ struct RenderNodeJob {
     RenderFrameScratch* scratch;
     LabeledArray<RenderNode>* nodes;
     uint64_t nodeCount;
-    uint64_t firstNewRecord;  // records from here on were made by the jobs
-    uint32_t* visible;        // per node: 1 seen, 0 culled; each job writes its own range
+    uint32_t* visible;  // per node: 1 seen, 0 culled; each job writes its own range
     uint32_t jobCount;
     RenderNodeJobHeader header;
     JobFence done;

@@ -66,6 +66,10 @@ TEST_F(RenderFrameScratchTest, JobCountFollowsTheGatheredNodesAndWorkers) {
         EXPECT_EQ(scratch.nodeJobCount, c.jobs) << c.nodes << " nodes, " << c.workers << " workers";
         RenderFrameScratch_ReleaseBuffers(&scratch);
         EXPECT_EQ(scratch.nodeIndices.count, c.nodes);
+        // A second preparation gathers afresh rather than adding to the last.
+        RenderFrameScratch_PrepareNodes(&scratch);
+        RenderFrameScratch_ReleaseBuffers(&scratch);
+        EXPECT_EQ(scratch.nodes.count, c.nodes);
         RenderFrameScratch_Destroy(&scratch);
         JobSystem_Destroy(system);
         system = nullptr;
