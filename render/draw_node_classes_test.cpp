@@ -87,8 +87,15 @@ TEST_F(DrawNodeClassesTest, ConstructClampsTheSubMeshAndChoosesTheBounds) {
     EXPECT_EQ(second->probeAnchorId, 91u);
     EXPECT_EQ(mesh.drawNodes.next, &second->link);
 
-    // Deleting unlinks and gives the memory back to the pool.
+    // Deleting unlinks, drops the property block and gives the memory back to the pool.
+    SharedBlock256 properties(2);
+    properties.keyWord = 3;
+    SharedBlock256_AssignIfChanged(second, &properties, 2);
+    SharedBlock256* held = second->propertyBlock;
+    RefCounted_Retain(&held->refHeader);
     DrawNode_Delete(second);
+    EXPECT_EQ(held->refHeader.count.load(), 1u);
+    RefCounted_Release(&held->refHeader);
     EXPECT_EQ(mesh.drawNodes.next, &node->link);
     EXPECT_EQ(MeshDrawNode_Pool()->freeHead, static_cast<void*>(second));
     DrawNode_Delete(node);

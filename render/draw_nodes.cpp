@@ -227,8 +227,7 @@ DrawNode::~DrawNode() {
 }
 
 void RefBlockOwner_Destroy(StateBlock* block) {
-    if (block->propertyBlock != nullptr)
-        RefCounted_Release(static_cast<RefCountedHeader*>(block->propertyBlock));
+    if (block->propertyBlock != nullptr) RefCounted_Release(&block->propertyBlock->refHeader);
     block->propertyBlock = nullptr;
 }
 
