@@ -20,6 +20,7 @@ struct RenderSettingsRecord {
     uint8_t relativeCulling = 0;
     uint8_t relativeLightCulling = 0;
     uint8_t tierHdr[3] = {1, 1, 1};             // per graphics tier: HDR rendering allowed
+    int32_t tierHdrMode[3] = {1, 1, 1};         // per graphics tier: 2 renders HDR in format 74
     float lightRecordValues[2] = {1.0f, 1.0f};  // copied into every light render record
     int32_t markerMaterialId = 0;               // material the marker overlay is drawn with
     int32_t colorSpace = 0;                     // 1: the project renders in linear space
