@@ -12,6 +12,7 @@
 #include "bindings/script7/nav_script_table.h"
 #include "core/ref_string.h"
 #include "gfx/commands/submesh_draw.h"
+#include "gfx/device/recording_device.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
 #include "library/frame_loop.h"
@@ -149,6 +150,22 @@ bool StartNavigationBindings() {
 }
 void StopNavigationBindings() {}
 
+// The engine draws through the in-memory device. It is set up once the
+// graphics module is installed, so the set-up creates the built-in textures
+// on it; it goes before the graphics module does.
+RecordingGraphicsDevice* g_startupDevice = nullptr;
+bool StartGraphicsDevice() {
+    if (g_startupDevice == nullptr) g_startupDevice = new RecordingGraphicsDevice();
+    GraphicsDevice_Setup(g_startupDevice);
+    return true;
+}
+void StopGraphicsDevice() {
+    if (g_startupDevice == nullptr) return;
+    if (GetGraphicsDevice() == g_startupDevice) GraphicsDevice_Setup(nullptr);
+    delete g_startupDevice;
+    g_startupDevice = nullptr;
+}
+
 constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
@@ -161,6 +178,7 @@ constexpr StartupStep kSteps[] = {
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
     {"image module", &Image_Install, &Image_Uninstall},
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
+    {"graphics device", &StartGraphicsDevice, &StopGraphicsDevice},
     {"render module", &Render_Install, &Render_Uninstall},
     {"render textures module", &Textures_Install, &Textures_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},

@@ -40,7 +40,9 @@
 #include "objects/entity_hierarchy.h"
 #include "objects/instance_id_map.h"
 #include "objects/loader_queries.h"
+#include "gfx/device/graphics_device.h"
 #include "gfx/targets/render_target_setup.h"
+#include "gfx/textures/builtin_textures.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera_render.h"
@@ -182,6 +184,9 @@ const ModuleProbe kModules[] = {
      [] { return AsyncOperationOwner.isCancelled != nullptr && AsyncOperationOwner.complete != nullptr; },
      [] { return AsyncOperationOwner.isCancelled == nullptr && AsyncOperationOwner.complete == nullptr; }},
     {"binding hooks", [] { return BindingHookList.count == 2; }, [] { return BindingHookList.count == 0; }},
+    {"graphics device: set up with the built-in textures on it",
+     [] { return GetGraphicsDevice() != nullptr && BuiltinTextures_Get().white != nullptr; },
+     [] { return GetGraphicsDevice() == nullptr; }},
     {"render: the camera's graphics hooks, pending records and render steps",
      [] {
          return RenderTargetBindHooks_Get().Cameras_DetachSurface == &Cameras_OnSurfaceDestroyed &&
