@@ -580,6 +580,20 @@ void Build(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 ORRERY_BENCH_PAIR(Build, DenseKeyIndex, StdUnorderedMap, ->Arg(100000));
+// Times Ops::Sort on a fresh copy of the source each iteration (the copy
+// untimed).
+template <class Ops, class T>
+void TimeSortOfCopies(benchmark::State& state, const std::vector<T>& source) {
+    std::vector<T> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = source;
+        state.ResumeTiming();
+        Ops::Sort(work);
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+
 namespace shadow_keys {
 
 // Keys as a shadow split builds them: a few dozen state values above bit 39,

@@ -160,18 +160,11 @@ float Material_GetFloat(const Material* material, int32_t propertyId, float fall
 void Material_RefreshKeywords(Material* material) { ++material->keywordRefreshes; }
 
 void Material_SetTextureProperty(Material* material, int32_t propertyId, uint32_t textureId, int32_t) {
-    for (auto& [id, t] : material->textures)
-        if (id == propertyId) {
-            t = textureId;
-            return;
-        }
-    material->textures.emplace_back(propertyId, textureId);
+    SetProperty(material, material->textures, propertyId, static_cast<int32_t>(textureId));
 }
 
 uint32_t Material_GetTextureProperty(const Material* material, int32_t propertyId) {
-    for (const auto& [id, t] : material->textures)
-        if (id == propertyId) return t;
-    return 0;
+    return static_cast<uint32_t>(Material_GetTextureId(material, propertyId));
 }
 
 }  // namespace orrery

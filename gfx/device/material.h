@@ -95,8 +95,6 @@ public:
     MaterialSharedBlock* shared = nullptr;  // one reference held
     // Float properties by id, in the order first set.
     std::vector<std::pair<int32_t, float>> floats;
-    // Texture properties by id: the texture's id (0: none), in the order first set.
-    std::vector<std::pair<int32_t, uint32_t>> textures;
     int32_t keywordRefreshes = 0;
     std::vector<uint64_t> enabledKeywords;  // bit i: keyword index i is on
     std::vector<int32_t> disabledPassTags;  // ids of the pass tags switched off for this material

@@ -74,11 +74,8 @@ void DrawKey_Begin(DrawKey* key, GraphicsDevice* device) {
     key->material = nullptr;
     key->second = nullptr;
     key->passKey = -1;
-    LabeledArrays4_Init(key->sheetMemory, kCubeDrawKeyLabel);
     key->device = device;
 }
-
-void DrawKey_End(DrawKey* key) { key->Sheet()->~PropertySheet(); }
 
 // The material and its pass key (the one pass of the cube shaders).
 void DrawKey_SetMaterial(DrawKey* key, Material* material) {
@@ -87,14 +84,14 @@ void DrawKey_SetMaterial(DrawKey* key, Material* material) {
 }
 
 void SetTexture(DrawKey* key, int32_t id, const RenderTargetTexture* texture) {
-    PropertySheet_SetTexture(key->Sheet(), id, texture != nullptr ? texture->textureHandle : 0,
+    PropertySheet_SetTexture(&key->sheet, id, texture != nullptr ? texture->textureHandle : 0,
                              texture != nullptr ? texture->desc.dimension : 0, 0);
 }
 
 // Hands the key's values to the device and draws the face.
 void DrawFace(DrawKey* key, int32_t face, float value) {
-    PropertySheet_SetFloat(key->Sheet(), kCubePropFaceValue, value, 0);
-    if (key->device != nullptr) key->device->ApplyPropertySheet(*key->Sheet());
+    PropertySheet_SetFloat(&key->sheet, kCubePropFaceValue, value, 0);
+    if (key->device != nullptr) key->device->ApplyPropertySheet(*&key->sheet);
     FaceAxes_Draw(face, false);
 }
 
@@ -112,7 +109,7 @@ void CopyLevel(DrawKey* key, RenderTargetTexture* target, RenderTargetTexture* f
     for (int32_t face = 0; face < 6; ++face) {
         BindFace(target, level, face);
         DrawKey_SetMaterial(key, CubeCopyMaterial);
-        PropertySheet_SetFloat(key->Sheet(), kCubePropSourceLevel, sourceLevel, 0);
+        PropertySheet_SetFloat(&key->sheet, kCubePropSourceLevel, sourceLevel, 0);
         SetTexture(key, kCubePropSource, from);
         DrawFace(key, face, *value);
         *value += kCubeFaceValueStep;
@@ -157,7 +154,7 @@ float CubeMips_ResampleLevel(int32_t level, int32_t size) {
 void CubeMips_FilterFace(const CubeFaceStep& step, RenderTargetTexture* target, RenderTargetTexture* source) {
     BindFace(target, *step.level, *step.face);
     DrawKey_SetMaterial(step.key, CubeFilterMaterial);
-    PropertySheet* sheet = step.key->Sheet();
+    PropertySheet* sheet = &step.key->sheet;
     PropertySheet_SetFloat(sheet, kCubePropTexelSize, *step.texelSize, 0);
     PropertySheet_SetFloat(sheet, kCubePropFilterA, kCubeTexelNumerator, 0);
     PropertySheet_SetFloat(sheet, kCubePropFilterB, kCubeFilterSecond, 0);
@@ -231,7 +228,6 @@ int32_t CubeMips_FilterChain(RenderTargetTexture* source, RenderTargetTexture* s
     }
     if (result == 1) SetFilterMode(source, 2);
 
-    DrawKey_End(&key);
     DeviceMatrixScope_Restore(&scope);
     if (beganFrame) RenderDevice_EndFrame();
     return result;
@@ -249,13 +245,12 @@ bool CubeTexture_DrawAllFaces(RenderTargetTexture* target) {
         for (int32_t face = 0; face < 6; ++face) {
             BindFace(target, level, face);
             DrawKey_SetMaterial(&key, CubeBlendMaterial);
-            PropertySheet_SetFloat(key.Sheet(), kCubePropSourceLevel, float(level), 0);
+            PropertySheet_SetFloat(&key.sheet, kCubePropSourceLevel, float(level), 0);
             DrawFace(&key, face, kCubeFaceValueStart);
         }
         if (target == nullptr || !HasMipChain(target) || (target->desc.flags & kRtFlagAutoMips) != 0) break;
     }
     RenderTargets_RebindCurrent();
-    DrawKey_End(&key);
     DeviceMatrixScope_Restore(&scope);
     return false;
 }

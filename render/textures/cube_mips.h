@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/passes/render_utils.h"
 #include "serialize/property_sheet.h"
 
 namespace orrery {
@@ -50,18 +51,6 @@ inline constexpr float kCubeResampleScale = 1.0f;    // the exponent curve r = (
 inline constexpr float kCubeResamplePower = -1.0f;
 inline constexpr float kCubeResampleFirstLower = 256.0f;
 inline constexpr float kCubeFilterSecond = 0.5f;
-inline constexpr uint16_t kCubeDrawKeyLabel = 1;
-
-// What one face draw of this file carries: the material, its pass key (-1
-// until a material is set), the property values of the draw and the device.
-struct DrawKey {
-    Material* material = nullptr;
-    void* second = nullptr;
-    int32_t passKey = -1;
-    alignas(PropertySheet) unsigned char sheetMemory[sizeof(PropertySheet)];
-    GraphicsDevice* device = nullptr;
-    PropertySheet* Sheet() { return reinterpret_cast<PropertySheet*>(sheetMemory); }
-};
 
 // What CubeMips_FilterFace reads of the filter's position.
 struct CubeFaceStep {
