@@ -19,13 +19,13 @@ namespace {
 
 constexpr float kCreationFadeSpeed = 3.0f;
 
-void GrowArrays(ScreenItemSet* set) {
-    for (auto& bucket : set->cameras) LabeledArray_PushBack(bucket.value, 0.0f);
-}
-
 }  // namespace
 
 ScreenItemSet::~ScreenItemSet() { LabeledArray_FreeAndReset(items); }
+
+void ScreenItemSet_GrowArrays(ScreenItemSet* set) {
+    for (auto& bucket : set->cameras) LabeledArray_PushBack(bucket.value, 0.0f);
+}
 
 uint32_t ScreenItemSet_AllocateItem(ScreenItemSet* set, void* owner, uint32_t value) {
     for (uint64_t i = 0; i < set->items.count; ++i) {
@@ -45,7 +45,7 @@ uint32_t ScreenItemSet_AllocateItem(ScreenItemSet* set, void* owner, uint32_t va
     item.value = value;
     item.inUse = 1;
     LabeledArray_PushBack(set->items, item);
-    GrowArrays(set);
+    ScreenItemSet_GrowArrays(set);
     return static_cast<uint32_t>(set->items.count - 1);
 }
 
@@ -64,8 +64,7 @@ LabeledArray<float>* ScreenItemSet_CameraBrightness(ScreenItemSet* set, const Ca
 }
 
 LabeledArray<float>* ScreenItemSet_FindCameraBrightness(ScreenItemSet* set, const Camera* camera) {
-    auto* bucket = set->cameras.Find(camera);
-    return bucket == set->cameras.End() ? nullptr : &bucket->value;
+    return CameraBrightnessMap_Find(set->cameras, camera);
 }
 
 void OcclusionJob_Init(OcclusionJob* job, Camera* camera) {

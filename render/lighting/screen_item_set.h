@@ -64,6 +64,16 @@ using CameraBrightnessMap =
                                    ValueKeyEqual, BrightnessArrayEntry>>;
 static_assert(sizeof(CameraBrightnessMap::Bucket) == 48);
 
+// The camera's brightness array, null when it has no entry.
+inline LabeledArray<float>* CameraBrightnessMap_Find(CameraBrightnessMap& map, const Camera* key) {
+    auto* bucket = map.Find(key);
+    return bucket == map.End() ? nullptr : &bucket->value;
+}
+// The camera's array, a new empty one (the map's label) when it had none.
+inline LabeledArray<float>* CameraBrightnessMap_FindOrInsert(CameraBrightnessMap& map, const Camera* key) {
+    return &map.FindOrInsert(key).bucket->value;
+}
+
 struct ScreenItemSet {
     explicit ScreenItemSet(uint16_t label) : cameras(label) { LabeledArray_Init(items, label); }
     ~ScreenItemSet();
@@ -81,6 +91,8 @@ struct ScreenItemSet {
 // a new item with the creation defaults (every camera's array grows by one).
 uint32_t ScreenItemSet_AllocateItem(ScreenItemSet* set, void* owner, uint32_t value);
 void ScreenItemSet_ReleaseItem(ScreenItemSet* set, uint32_t slot);
+// Every camera's array grows by one (0) for a new item slot.
+void ScreenItemSet_GrowArrays(ScreenItemSet* set);
 // The camera's brightness array, one value per item slot; made (all 0) on
 // first use.
 LabeledArray<float>* ScreenItemSet_CameraBrightness(ScreenItemSet* set, const Camera* camera);
