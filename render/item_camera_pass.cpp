@@ -153,13 +153,7 @@ void ItemRegistry_RenderForCamera(ItemCameraPass* pass) {
 
     // 2. Nodes and culling.
     if (pass->updateFlag != 0) {
-        if (pass->releaseBeforeUpdate != 0) {
-            WaitAndClear(pass->fences[0]);
-            for (void*& buffer : pass->buffers) {
-                if (buffer != nullptr && services.releaseBuffer != nullptr) services.releaseBuffer(buffer);
-                buffer = nullptr;
-            }
-        }
+        if (pass->releaseBeforeUpdate != 0) ItemPass_ReleaseBuffers(pass);
         if (pass->scratch != nullptr) RenderFrameScratch_PrepareNodes(pass->scratch);
     }
     if (pass->cullingFlag != 0 && pass->registry != nullptr) {

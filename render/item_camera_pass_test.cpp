@@ -163,5 +163,37 @@ TEST_F(ItemCameraPassTest, RequestWhileRenderSourcesExist) {
     RenderNodeProducer_Unregister(&producer);
 }
 
+int g_released = 0;
+
+TEST_F(ItemCameraPassTest, AnUpdateGivesTheBuffersBackThenPreparesTheNodes) {
+    static const ItemPassServices kReleasing{
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, [](void*) { ++g_released; }};
+    RenderNodeSourceRef source;
+    RenderNodeProducer producer;
+    static RenderNodeSourceRef* s_source = &source;
+    producer.gather = [](RenderNodeProducer* self, LabeledArray<RenderNode>* nodes,
+                         const CameraCullingSnapshot*) {
+        for (int i = 0; i < 3; ++i) LabeledArray_PushBack(*nodes, RenderNode{s_source, 1, 1, 0, self});
+    };
+    RenderNodeProducer_Register(&producer);
+    RenderFrameScratch scratch;
+    RenderFrameScratch_Init(&scratch);
+    int a = 0, b = 0;
+    g_released = 0;
+    pass.services = &kReleasing;
+    pass.buffers[0] = &a;
+    pass.buffers[1] = &b;
+    pass.updateFlag = 1;
+    pass.releaseBeforeUpdate = 1;
+    pass.scratch = &scratch;
+    ItemRegistry_RenderForCamera(&pass);
+    EXPECT_EQ(g_released, 2);  // once each, before the update
+    EXPECT_EQ(pass.buffers[0], nullptr);
+    RenderFrameScratch_ReleaseBuffers(&scratch);
+    EXPECT_EQ(scratch.nodes.count, 3u);
+    RenderFrameScratch_Destroy(&scratch);
+    RenderNodeProducer_Unregister(&producer);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -13,6 +13,7 @@
 namespace orrery {
 
 void (*renderNodeCullingListener)(const RenderNodeJobHeader* header) = nullptr;
+RenderWorkLightHooks renderWorkLightHooks;
 
 namespace {
 
@@ -192,14 +193,12 @@ RenderWorkBuffer* WorkBuffer136K_Get(RenderFrameScratch* scratch) {
     for (RenderNode& node : work->nodes)
         if (node.source != nullptr) node.source->count.fetch_add(1, std::memory_order_relaxed);
 
+    if (scratch->lightsGathered != 0 && renderWorkLightHooks.gather != nullptr)
+        renderWorkLightHooks.gather(scratch->lightEntries.count, work, scratch->lightValues);
     WaitAndClear(scratch->fences[1]);
     LabeledArray_AssignRange(work->lightEntries, scratch->lightEntries.begin(), scratch->lightEntries.end());
-    if (scratch->lightsGathered != 0) {
-        // One light list per gathered light, in gathering order.
-        LabeledArray_Resize(work->lightLists, work->lightEntries.count);
-        for (uint64_t i = 0; i < work->lightEntries.count; ++i)
-            work->lightLists.data[i] = static_cast<uint32_t>(i);
-    }
+    if (scratch->lightsGathered != 0 && renderWorkLightHooks.finish != nullptr)
+        renderWorkLightHooks.finish(work);
 
     ItemRegistry* items = ItemRegistry_Global();
     RecursiveMutex_Lock(&items->lock, kItemRegistrySpinCount);

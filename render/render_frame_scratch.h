@@ -128,6 +128,16 @@ struct RenderWorkBuffer {
 static_assert(sizeof(RenderWorkBuffer) <= kRenderWorkBufferSize);
 static_assert(alignof(RenderWorkBuffer) <= 8);  // allocated with alignment 8
 
+// The render loop's light gathering into a work object's light lists: the
+// light count, the work object and the scratch's three light values, then
+// the finishing step once the light entries are copied. Null: the lists
+// stay empty.
+struct RenderWorkLightHooks {
+    void (*gather)(uint64_t lightCount, RenderWorkBuffer* work, const float values[3]) = nullptr;
+    void (*finish)(RenderWorkBuffer* work) = nullptr;
+};
+extern RenderWorkLightHooks renderWorkLightHooks;
+
 RenderWorkBuffer* RenderWorkBuffer_Init(RenderWorkBuffer* buffer, MemoryLabel label);
 // Drops one reference; the last one destroys the object, giving back the
 // references it holds on the node sources and the probe data.
