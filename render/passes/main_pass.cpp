@@ -70,6 +70,10 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
     pass->lightCount = input.lights != nullptr ? std::max(input.lightCount, 0) : 0;
     pass->hasMainLight = input.hasMainLight;
     pass->lightLimit = input.lightLimit;
+    pass->probeSource = input.probeSource;
+    pass->probeBlocks = input.probeBlocks;
+    pass->probeBlockCount = input.probeBlocks != nullptr ? input.probeBlockCount : 0;
+    pass->ambientSourceKind = input.ambientSourceKind;
     pass->probeModeActive = input.perObjectProbeMode;
     pass->flags = input.flags;
     pass->renderState = input.renderState;
@@ -118,7 +122,8 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
                                                 &pass->casterBounds);
             }
         }
-        if (services.prepareProbeQuery != nullptr) services.prepareProbeQuery(source, services.user);
+        if (services.prepareProbeQuery != nullptr)
+            services.prepareProbeQuery(source, &lights.cell, services.user);
     }
 
     // Keys: the record index, then the queue position as the ordering word;
@@ -279,7 +284,9 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
     context.passKey = 0;  // the items' first pass
     ShaderGlobals* globals = ShaderGlobals_Get();
     // Ambient, reflection probes and probe volume start from their defaults.
-    DrawBatchContext_SetAmbientSlots(&context, globals, kDefaultAmbientVectors, 1);
+    DrawBatchContext_SetAmbientSlots(&context, globals, kDefaultAmbientVectors, 0);
+    AmbientCache ambient{&context, globals, {}, 1};
+    std::memcpy(ambient.vectors, kDefaultAmbientVectors, sizeof ambient.vectors);
     ReflectionPairRecord reflection;
     ReflectionPairSlots_Reset(&reflection, nullptr, pass->owner);
     const ProbeVolumeDefaults* defaults = ProbeVolumeDefaults_Get();
@@ -306,6 +313,12 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
         }
         const int32_t light =
             lights.shadowedLight >= 0 && lights.shadowedLight < pass->lightCount ? lights.shadowedLight : -1;
+        const DrawItem& item = pass->list->items[uint64_t(pass->records[r].itemIndex)];
+        const uint32_t probeIndex = item.probeIndex & 0xFFFFu;
+        const AmbientRenderer renderer{item.nodeData.nodeFlags,
+                                       probeIndex == 0xFFFFu ? -1 : int32_t(probeIndex), lights.cell};
+        AmbientCache_SelectForItem(&ambient, pass->probeSource, pass->probeBlocks, pass->probeBlockCount,
+                                   pass->ambientSourceKind, &renderer);
         if (light != shadowed) {
             LightShadow_SetConstants(&context, light >= 0 ? pass->lights[light] : MainPassLight{}, &flags);
             shadowed = light;

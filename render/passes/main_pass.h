@@ -63,10 +63,13 @@ struct MainPassObjectLights {
     float mainIntensity;
     float firstFade, lastFade;
     int32_t shadowedLight;  // -1: none
-    uint8_t reserved[176 - sizeof(int32_t) * 2 * kMainPassObjectLightMax - 7 * sizeof(int32_t)];
+    ProbeCellWeights cell;  // where the object sits among the light probes
+    uint8_t reserved[176 - sizeof(int32_t) * 2 * kMainPassObjectLightMax - 7 * sizeof(int32_t) -
+                     sizeof(ProbeCellWeights)];
 };
 static_assert(sizeof(MainPassObjectLights) == 176);
-inline constexpr MainPassObjectLights kMainPassNoLights{{}, {}, 0, 0, -1, 1.0f, 1.0f, 1.0f, -1, {}};
+inline constexpr MainPassObjectLights kMainPassNoLights{{},   {},   0,  0,           -1, 1.0f,
+                                                        1.0f, 1.0f, -1, {{}, -1, 0}, {}};
 
 // A light's caster bounds as the pass grows them.
 struct CasterBoundsEntry {
@@ -88,7 +91,8 @@ struct CasterBoundsLight {
 struct MainPassServices {
     // Fills the record's lights; returns whether the object has any.
     bool (*assignLights)(uint32_t record, MainPassObjectLights* out, void* user) = nullptr;
-    void (*prepareProbeQuery)(uint32_t record, void* user) = nullptr;
+    // Where the object sits among the light probes.
+    void (*prepareProbeQuery)(uint32_t record, ProbeCellWeights* cell, void* user) = nullptr;
     void* user = nullptr;
 };
 
@@ -111,6 +115,12 @@ struct MainPassInput {
     GlobalRenderState* renderState = nullptr;
     float shadowDistance = 0.0f;
     float shadowFade[2] = {};
+    // The ambient the objects draw with: the probe source, the renderers'
+    // own probe blocks and the source kind (see AmbientCache_SelectForItem).
+    const ProbeQuery* probeSource = nullptr;
+    const ProbeBlockEntry* probeBlocks = nullptr;
+    uint32_t probeBlockCount = 0;
+    int32_t ambientSourceKind = 0;
     MainPassServices services;
 };
 
@@ -138,6 +148,10 @@ struct MainPassRecord : RefCountedObject {
     float shadowDistance = 0.0f;
     float shadowFade[2] = {};
     uint32_t undrawn = 0;  // records of the last run no job drew
+    const ProbeQuery* probeSource = nullptr;
+    const ProbeBlockEntry* probeBlocks = nullptr;
+    uint32_t probeBlockCount = 0;
+    int32_t ambientSourceKind = 0;
 };
 
 struct MainPassJob : RenderJobRecord {
