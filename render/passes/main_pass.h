@@ -86,14 +86,29 @@ struct CasterBoundsLight {
     float range;
 };
 
+// The per-renderer values a record draws with, where the renderer has them
+// (null pointers: that value stays as the previous record left it).
+struct MainPassItemValues {
+    const ProbePairRenderer* probePair = nullptr;
+    const ReflectionPairRecord* reflection = nullptr;
+    const ProbeVolumeRecord* probeVolume = nullptr;
+    uint8_t probeVolumeEnabled = 0;
+    uint8_t hasItemValue = 0;
+    uint16_t itemValue = 0;
+    uint8_t itemValueMode = 0;
+};
+
 // What the pass asks of the render loop and the lighting side; a null
-// entry answers neutrally (no lights, no probe query).
+// entry answers neutrally (no lights, no probe query, no per-renderer
+// values).
 struct MainPassServices {
     // Fills the record's lights; returns whether the object has any.
     bool (*assignLights)(uint32_t record, MainPassObjectLights* out, void* user) = nullptr;
     // Where the object sits among the light probes.
     void (*prepareProbeQuery)(uint32_t record, ProbeCellWeights* cell, void* user) = nullptr;
     void* user = nullptr;
+    // Called from the draw jobs, on any thread: it may only read.
+    void (*itemValues)(uint32_t record, MainPassItemValues* out, void* user) = nullptr;
 };
 
 struct MainPassInput {
@@ -152,6 +167,8 @@ struct MainPassRecord : RefCountedObject {
     const ProbeBlockEntry* probeBlocks = nullptr;
     uint32_t probeBlockCount = 0;
     int32_t ambientSourceKind = 0;
+    MainPassServices services;
+    LabeledArray<uint32_t> sourceIndex;  // per record: its index in the caller's records
 };
 
 struct MainPassJob : RenderJobRecord {
