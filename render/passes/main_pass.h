@@ -118,7 +118,9 @@ struct MainPassInput {
     uint32_t recordCount = 0;
     const uint32_t* objectFlags = nullptr;    // per record; null: every object renderable
     const MinMaxBox* objectBounds = nullptr;  // per record; null: no caster bounds
-    MainPassLight* lights = nullptr;          // the main light first when hasMainLight
+    // The main light first when hasMainLight; the array must outlive the
+    // pass, which writes the drawn maps into it and clears them at its end.
+    MainPassLight* lights = nullptr;
     int32_t lightCount = 0;
     uint8_t hasMainLight = 0;
     const CasterBoundsLight* casterLights = nullptr;  // parallel to lights; null: no caster bounds
