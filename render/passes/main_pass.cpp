@@ -24,6 +24,7 @@ MainPassRecord::MainPassRecord(uint16_t label) : RefCountedObject(label) {
     LabeledArray_Init(objectLights, label);
     LabeledArray_Init(drawn, label);
     LabeledArray_Init(casterBounds, label);
+    LabeledArray_Init(sourceIndex, label);
 }
 
 MainPassRecord::~MainPassRecord() {
@@ -33,6 +34,7 @@ MainPassRecord::~MainPassRecord() {
         lights[l].shadowMap = nullptr;
     }
     if (shaderState != nullptr) RefCounted_Release(shaderState);
+    LabeledArray_FreeAndReset(sourceIndex);
     LabeledArray_FreeAndReset(casterBounds);
     LabeledArray_FreeAndReset(drawn);
     LabeledArray_FreeAndReset(objectLights);
@@ -70,6 +72,11 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
     pass->lightCount = input.lights != nullptr ? std::max(input.lightCount, 0) : 0;
     pass->hasMainLight = input.hasMainLight;
     pass->lightLimit = input.lightLimit;
+    pass->probeSource = input.probeSource;
+    pass->probeBlocks = input.probeBlocks;
+    pass->probeBlockCount = input.probeBlocks != nullptr ? input.probeBlockCount : 0;
+    pass->ambientSourceKind = input.ambientSourceKind;
+    pass->services = input.services;
     pass->probeModeActive = input.perObjectProbeMode;
     pass->flags = input.flags;
     pass->renderState = input.renderState;
@@ -97,6 +104,8 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
     LabeledArray_ResizeFill(pass->objectLights, keptCount, kMainPassNoLights);
     LabeledArray_ResizeFill(pass->drawn, keptCount, uint8_t{0});
     LabeledArray_Resize(pass->order, keptCount);
+    LabeledArray_Resize(pass->sourceIndex, keptCount);
+    for (uint32_t r = 0; r < keptCount; ++r) pass->sourceIndex[r] = kept[r];
 
     for (uint32_t r = 0; r < keptCount; ++r) {
         const uint32_t source = kept[r];
@@ -118,7 +127,8 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
                                                 &pass->casterBounds);
             }
         }
-        if (services.prepareProbeQuery != nullptr) services.prepareProbeQuery(source, services.user);
+        if (services.prepareProbeQuery != nullptr)
+            services.prepareProbeQuery(source, &lights.cell, services.user);
     }
 
     // Keys: the record index, then the queue position as the ordering word;
@@ -279,15 +289,22 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
     context.passKey = 0;  // the items' first pass
     ShaderGlobals* globals = ShaderGlobals_Get();
     // Ambient, reflection probes and probe volume start from their defaults.
-    DrawBatchContext_SetAmbientSlots(&context, globals, kDefaultAmbientVectors, 1);
-    ReflectionPairRecord reflection;
-    ReflectionPairSlots_Reset(&reflection, nullptr, pass->owner);
+    DrawBatchContext_SetAmbientSlots(&context, globals, kDefaultAmbientVectors, 0);
+    AmbientCache ambient{&context, globals, {}, 1};
+    std::memcpy(ambient.vectors, kDefaultAmbientVectors, sizeof ambient.vectors);
+    ReflectionPairRecord defaultReflection;
+    ReflectionPairSlots_Reset(&defaultReflection, nullptr, pass->owner);
     const ProbeVolumeDefaults* defaults = ProbeVolumeDefaults_Get();
     ProbeVolumeRecord volume{};
     std::memcpy(volume.position, defaults->position, sizeof volume.position);
     std::memcpy(volume.size, defaults->size, sizeof volume.size);
     std::memcpy(volume.matrix, defaults->matrix, sizeof volume.matrix);
     DrawBatchContext_SetProbeVolume(&context, &volume, 0);
+
+    ItemValueCache itemValue{&context, context.block, 0, 0};
+    const ReflectionPairRecord* reflection = nullptr;
+    const ProbeVolumeRecord* probeVolume = nullptr;
+    uint8_t probeVolumeEnabled = 0;
 
     uint64_t flags = pass->renderFlags;
     int32_t shadowed = -2;  // nothing written yet
@@ -306,6 +323,32 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
         }
         const int32_t light =
             lights.shadowedLight >= 0 && lights.shadowedLight < pass->lightCount ? lights.shadowedLight : -1;
+        const DrawItem& item = pass->list->items[uint64_t(pass->records[r].itemIndex)];
+        const uint32_t probeIndex = item.probeIndex & 0xFFFFu;
+        const AmbientRenderer renderer{item.nodeData.nodeFlags,
+                                       probeIndex == 0xFFFFu ? -1 : int32_t(probeIndex), lights.cell};
+        AmbientCache_SelectForItem(&ambient, pass->probeSource, pass->probeBlocks, pass->probeBlockCount,
+                                   pass->ambientSourceKind, &renderer);
+        if (pass->services.itemValues != nullptr) {
+            MainPassItemValues values;
+            pass->services.itemValues(pass->sourceIndex[r], &values, pass->services.user);
+            if (values.probePair != nullptr)
+                DrawBatchContext_SelectProbeVectorPair(&context, values.probePair);
+            if (values.hasItemValue != 0) ItemValue_Apply(&itemValue, values.itemValue, values.itemValueMode);
+            // Records that share a renderer's block leave it written.
+            if (values.reflection != nullptr && values.reflection != reflection) {
+                BuiltinValueContext_FlushPending(&context);
+                DrawBatchContext_SetReflectionPair(&context, values.reflection);
+                reflection = values.reflection;
+            }
+            if (values.probeVolume != nullptr &&
+                (values.probeVolume != probeVolume || values.probeVolumeEnabled != probeVolumeEnabled)) {
+                BuiltinValueContext_FlushPending(&context);
+                DrawBatchContext_SetProbeVolume(&context, values.probeVolume, values.probeVolumeEnabled);
+                probeVolume = values.probeVolume;
+                probeVolumeEnabled = values.probeVolumeEnabled;
+            }
+        }
         if (light != shadowed) {
             LightShadow_SetConstants(&context, light >= 0 ? pass->lights[light] : MainPassLight{}, &flags);
             shadowed = light;

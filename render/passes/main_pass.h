@@ -63,10 +63,13 @@ struct MainPassObjectLights {
     float mainIntensity;
     float firstFade, lastFade;
     int32_t shadowedLight;  // -1: none
-    uint8_t reserved[176 - sizeof(int32_t) * 2 * kMainPassObjectLightMax - 7 * sizeof(int32_t)];
+    ProbeCellWeights cell;  // where the object sits among the light probes
+    uint8_t reserved[176 - sizeof(int32_t) * 2 * kMainPassObjectLightMax - 7 * sizeof(int32_t) -
+                     sizeof(ProbeCellWeights)];
 };
 static_assert(sizeof(MainPassObjectLights) == 176);
-inline constexpr MainPassObjectLights kMainPassNoLights{{}, {}, 0, 0, -1, 1.0f, 1.0f, 1.0f, -1, {}};
+inline constexpr MainPassObjectLights kMainPassNoLights{{},   {},   0,  0,           -1, 1.0f,
+                                                        1.0f, 1.0f, -1, {{}, -1, 0}, {}};
 
 // A light's caster bounds as the pass grows them.
 struct CasterBoundsEntry {
@@ -83,13 +86,29 @@ struct CasterBoundsLight {
     float range;
 };
 
+// The per-renderer values a record draws with, where the renderer has them
+// (null pointers: that value stays as the previous record left it).
+struct MainPassItemValues {
+    const ProbePairRenderer* probePair = nullptr;
+    const ReflectionPairRecord* reflection = nullptr;
+    const ProbeVolumeRecord* probeVolume = nullptr;
+    uint8_t probeVolumeEnabled = 0;
+    uint8_t hasItemValue = 0;
+    uint16_t itemValue = 0;
+    uint8_t itemValueMode = 0;
+};
+
 // What the pass asks of the render loop and the lighting side; a null
-// entry answers neutrally (no lights, no probe query).
+// entry answers neutrally (no lights, no probe query, no per-renderer
+// values).
 struct MainPassServices {
     // Fills the record's lights; returns whether the object has any.
     bool (*assignLights)(uint32_t record, MainPassObjectLights* out, void* user) = nullptr;
-    void (*prepareProbeQuery)(uint32_t record, void* user) = nullptr;
+    // Where the object sits among the light probes.
+    void (*prepareProbeQuery)(uint32_t record, ProbeCellWeights* cell, void* user) = nullptr;
     void* user = nullptr;
+    // Called from the draw jobs, on any thread: it may only read.
+    void (*itemValues)(uint32_t record, MainPassItemValues* out, void* user) = nullptr;
 };
 
 struct MainPassInput {
@@ -99,7 +118,9 @@ struct MainPassInput {
     uint32_t recordCount = 0;
     const uint32_t* objectFlags = nullptr;    // per record; null: every object renderable
     const MinMaxBox* objectBounds = nullptr;  // per record; null: no caster bounds
-    MainPassLight* lights = nullptr;          // the main light first when hasMainLight
+    // The main light first when hasMainLight; the array must outlive the
+    // pass, which writes the drawn maps into it and clears them at its end.
+    MainPassLight* lights = nullptr;
     int32_t lightCount = 0;
     uint8_t hasMainLight = 0;
     const CasterBoundsLight* casterLights = nullptr;  // parallel to lights; null: no caster bounds
@@ -111,6 +132,12 @@ struct MainPassInput {
     GlobalRenderState* renderState = nullptr;
     float shadowDistance = 0.0f;
     float shadowFade[2] = {};
+    // The ambient the objects draw with: the probe source, the renderers'
+    // own probe blocks and the source kind (see AmbientCache_SelectForItem).
+    const ProbeQuery* probeSource = nullptr;
+    const ProbeBlockEntry* probeBlocks = nullptr;
+    uint32_t probeBlockCount = 0;
+    int32_t ambientSourceKind = 0;
     MainPassServices services;
 };
 
@@ -138,6 +165,12 @@ struct MainPassRecord : RefCountedObject {
     float shadowDistance = 0.0f;
     float shadowFade[2] = {};
     uint32_t undrawn = 0;  // records of the last run no job drew
+    const ProbeQuery* probeSource = nullptr;
+    const ProbeBlockEntry* probeBlocks = nullptr;
+    uint32_t probeBlockCount = 0;
+    int32_t ambientSourceKind = 0;
+    MainPassServices services;
+    LabeledArray<uint32_t> sourceIndex;  // per record: its index in the caller's records
 };
 
 struct MainPassJob : RenderJobRecord {

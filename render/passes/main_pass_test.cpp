@@ -16,6 +16,7 @@
 #include "objects/engine_object.h"
 #include "render/lighting/light_settings.h"
 #include "render/render_device_state.h"
+#include "render/state/builtin_value_writers.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
 
@@ -53,13 +54,19 @@ struct DrawnItem {
     uint32_t item;
     float slot54;
     float mainLightDirection[4];  // slot 34
+    float ambient[4];             // slot 68
+    float itemValue[4];           // slot 64
+    float reflection[4];          // slot 100
 };
 std::vector<DrawnItem> drawn;
 RecordingGraphicsDevice* currentDevice = nullptr;
 void DrawItemCallback(DrawItemList*, uint32_t item, int32_t, uint32_t) {
     GlobalConstantBlock* block = currentDevice->GetGlobalConstantBlock();
-    DrawnItem d{item, GlobalConstantBlock_Vector(block, 54)[0], {}};
+    DrawnItem d{item, GlobalConstantBlock_Vector(block, 54)[0], {}, {}, {}, {}};
     std::memcpy(d.mainLightDirection, GlobalConstantBlock_Vector(block, 34), 16);
+    std::memcpy(d.ambient, GlobalConstantBlock_Vector(block, 68), 16);
+    std::memcpy(d.itemValue, GlobalConstantBlock_Vector(block, 64), 16);
+    std::memcpy(d.reflection, GlobalConstantBlock_Vector(block, 100), 16);
     drawn.push_back(d);
 }
 
@@ -104,6 +111,7 @@ struct MainPassTest : ::testing::Test {
     void Add(uint32_t queue, float distance = 1.0f) {
         DrawItem item{};
         item.drawCallback = DrawItemCallback;
+        item.probeIndex = 0xFFFF;
         LabeledArray_PushBack(list.items, item);
         records.push_back({int32_t(list.items.size() - 1), 0, distance, 0, queue});
     }
@@ -224,6 +232,50 @@ TEST_F(MainPassTest, EachRecordDrawsWithItsOwnMainLightConstants) {
     EXPECT_EQ(std::memcmp(drawn[0].mainLightDirection, unlit, 16), 0);
     EXPECT_EQ(std::memcmp(drawn[1].mainLightDirection, lit, 16), 0);
     EXPECT_EQ(std::memcmp(drawn[2].mainLightDirection, unlit, 16), 0);  // written again for the next record
+    MainPass_Release(pass);
+}
+
+TEST_F(MainPassTest, AnObjectWithItsOwnProbeBlockDrawsWithItsAmbientTheOthersWithTheDefault) {
+    for (uint32_t q : {1000u, 2000u, 3000u}) Add(q);
+    list.items[1].nodeData.nodeFlags = 2u << 15;  // probe mode 2: the renderer's own block
+    list.items[1].probeIndex = 0;
+    ProbeBlockEntry block{};
+    for (auto& v : block.vectors) v[0] = v[1] = v[2] = v[3] = 0.25f;
+    block.valid = 1;
+    MainPassInput input = Input();
+    input.probeBlocks = &block;
+    input.probeBlockCount = 1;
+    MainPassRecord* pass = MainPass_Prepare(input);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].ambient[0], kDefaultAmbientVectors[0][0]);
+    EXPECT_EQ(drawn[1].ambient[0], 0.25f);
+    EXPECT_EQ(drawn[2].ambient[0], kDefaultAmbientVectors[0][0]);
+    MainPass_Release(pass);
+}
+
+ReflectionPairRecord reflectionOf1{};
+void ItemValues(uint32_t record, MainPassItemValues* out, void*) {
+    if (record != 1) return;
+    out->hasItemValue = 1;
+    out->itemValue = 0xFFFF;
+    out->itemValueMode = 1;
+    out->reflection = &reflectionOf1;
+}
+
+TEST_F(MainPassTest, PerRendererValuesReachTheirRecordsDraw) {
+    for (uint32_t q : {1000u, 2000u, 3000u}) Add(q);
+    reflectionOf1 = {};
+    reflectionOf1.a.vectors[0][0] = 5.0f;  // slot 100
+    MainPassInput input = Input();
+    input.services.itemValues = ItemValues;
+    MainPassRecord* pass = MainPass_Prepare(input);
+    ASSERT_EQ(drawn.size(), 3u);
+    float expected[4];
+    ItemValue_Compute(0xFFFF, 1, expected);
+    EXPECT_NE(drawn[0].itemValue[0], expected[0]);
+    EXPECT_EQ(std::memcmp(drawn[1].itemValue, expected, 16), 0);
+    EXPECT_EQ(drawn[0].reflection[0], 0.0f);  // the reset pair
+    EXPECT_EQ(drawn[1].reflection[0], 5.0f);  // record 1 wrote its probes
     MainPass_Release(pass);
 }
 
