@@ -5,7 +5,6 @@
 // predicate and side effects) and the batching render context against calling
 // every item's draw callback directly.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -24,8 +23,12 @@
 #include "render/culling/index_list_culling.h"
 #include "render/overlay/sphere_group.h"
 #include "render/shadows/shadow_draw_job.h"
+#include "render/passes/chunked_key_sort.h"
 #include "render/passes/item_texture_worker.h"
 #include "render/passes/moved_item_pass.h"
+#include "services/job_queue.h"
+#include "render/passes/renderer_cull_jobs.h"
+#include "services/job_system.h"
 
 namespace orrery {
 namespace {
@@ -104,7 +107,72 @@ struct StdCopyIfOps {
         });
         return static_cast<int32_t>(end - out);
     }
+    // The record test and frustum of the renderer culling jobs.
+    static int32_t CullFilter(const RendererRecordScene& s, int32_t* out) {
+        static std::vector<int32_t> all;
+        if (all.size() != s.records.size()) {
+            all.resize(s.records.size());
+            std::iota(all.begin(), all.end(), 0);
+        }
+        const CullingParameters& p = s.params;
+        int32_t* end = std::copy_if(all.begin(), all.end(), out, [&](int32_t i) {
+            const CullingRecord& r = s.records[i];
+            if ((r.state & 0xC0000000u) == 0xC0000000u || !(p.layerMask & (1u << (r.layer & 31))) ||
+                !r.renderer || (r.state & 0x20000000u) || (r.flags & 6))
+                return false;
+            const CenterExtentBox& b = s.bounds[i];
+            for (int k = 0; k < p.planeCount; ++k)
+                if (OutsidePlainly(b, p.planes[k], p.planes[k].d)) return false;
+            return !OutsidePlainly(b, p.planes[5], p.layerCullDistances[r.layer & 31]);
+        });
+        return static_cast<int32_t>(end - out);
+    }
 };
+
+// The culling jobs over one group: occlusion off, no workers (one slice).
+struct CullingSliceJobOps {
+    static int32_t CullFilter(const RendererRecordScene& s, int32_t* out) {
+        static JobSystem* jobs = JobSystem_CreateInline();
+        const RendererGroup group{s.bounds.data(), s.records.data(), s.records.size()};
+        VisibleIndexList list{out, 0, int32_t(s.records.size())};
+        SceneVisibility visibility{&list, 1, 0, nullptr};
+        CullingScene scene{};
+        scene.parameters = s.params;
+        scene.groups = &group;
+        scene.groupCount = 1;
+        scene.visibilityTables = s.groups;
+        scene.visibility = &visibility;
+        RendererCullParams params;
+        params.scene = &scene;
+        params.jobs = jobs;
+        JobFence fence;
+        CullingJobs_Schedule(&fence, nullptr, &scene, &params);
+        JobFence_Wait(jobs, fence, 1);
+        return list.count;
+    }
+};
+
+// The same scene for the culling jobs' filter, whose never-visible records
+// have both top bits of the state set (its low bits are a group slot).
+const RendererRecordScene& SliceScene(size_t count) {
+    static RendererRecordScene scene;
+    if (scene.records.size() == count) return scene;
+    scene = Scene(count);
+    for (CullingRecord& r : scene.records)
+        if (r.state == 0x10) r.state = 0xC0000000u;
+    return scene;
+}
+
+template <class Ops>
+void CullFilter(benchmark::State& state) {
+    const RendererRecordScene& scene = SliceScene(static_cast<size_t>(state.range(0)));
+    std::vector<int32_t> out(scene.records.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Ops::CullFilter(scene, out.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 
 template <class Ops>
 void Cull(benchmark::State& state) {
@@ -118,6 +186,7 @@ void Cull(benchmark::State& state) {
 }
 
 ORRERY_BENCH_PAIR(Cull, CullRenderers, StdCopyIf, ->Arg(100000));
+ORRERY_BENCH_PAIR(CullFilter, CullingSliceJob, StdCopyIf, ->Arg(100000));
 
 // Narrowing an index list by a light's sphere: our in-place loop against
 // std::remove_if over the same list with the same layer and sphere tests.
@@ -560,11 +629,67 @@ void SortKeys(benchmark::State& state) {
     const auto& keys = Keys(static_cast<size_t>(state.range(0)));
     std::vector<typename Ops::Element> source;
     for (const ShadowDrawKey& k : keys) source.push_back(Ops::Make(k));
-    TimeSortOfCopies<Ops>(state, source);
+    std::vector<typename Ops::Element> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = source;
+        state.ResumeTiming();
+        Ops::Sort(work);
+        benchmark::DoNotOptimize(work.data());
+    }
 }
 ORRERY_BENCH_PAIR(SortKeys, ShadowDrawKeys, StdSort, ->Arg(100000));
 
 }  // namespace shadow_keys
+
+namespace main_pass_keys {
+
+// Keys as the main pass builds them: the record index, then a render-queue
+// position as the ordering word (a few hundred positions, many ties).
+const std::vector<SortKey32>& Keys(size_t count) {
+    static std::vector<SortKey32> keys;
+    if (keys.size() == count) return keys;
+    std::mt19937 rng(5);
+    keys.assign(count, SortKey32{});
+    for (size_t i = 0; i < count; ++i) {
+        keys[i].words[0] = uint32_t(i);
+        keys[i].words[1] = 1000u + (rng() % 400u) * 10u;
+    }
+    return keys;
+}
+bool ByIndex(const SortKey32& a, const SortKey32& b, const void*) { return a.words[0] < b.words[0]; }
+
+struct ChunkedKeySortOps {
+    static void Sort(std::vector<SortKey32>& v) {
+        SortKeys32_ParallelChunked(v.data(), v.size(), JobSystem_WorkerCount(JobSystem_Global()), ByIndex,
+                                   nullptr);
+    }
+};
+struct StdSortOps {
+    static void Sort(std::vector<SortKey32>& v) {
+        std::sort(v.begin(), v.end(), [](const SortKey32& a, const SortKey32& b) {
+            const int order = SortKey32_CompareSecondWord(&a, &b);
+            return order != 0 ? order < 0 : a.words[0] < b.words[0];
+        });
+    }
+};
+
+template <class Ops>
+void SortKeys32(benchmark::State& state) {
+    const std::vector<SortKey32>& source = Keys(static_cast<size_t>(state.range(0)));
+    std::vector<SortKey32> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = source;
+        std::shuffle(work.begin(), work.end(), std::mt19937(3));
+        state.ResumeTiming();
+        Ops::Sort(work);
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+ORRERY_BENCH_PAIR(SortKeys32, ChunkedKeySort, StdSort, ->Arg(100000)->UseRealTime());
+
+}  // namespace main_pass_keys
 
 // Render nodes of the camera texture workers: their three-field order against
 // std::sort with the same comparison written out.

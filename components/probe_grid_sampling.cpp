@@ -3,7 +3,12 @@
 #include <atomic>
 #include <cstring>
 
+#include "components/probe_grid_volume.h"
 #include "core/half_float.h"
+#include "gfx/texture_base.h"
+#include "math/transform_component.h"
+#include "render/lighting/probe_query.h"
+#include "services/render_settings.h"
 #include "services/job_queue.h"
 #include "services/job_system.h"
 
@@ -119,6 +124,64 @@ void ProbeGrid_RunJobs(const ProbeGridJobs* jobs, const ProbeGridSampler& sample
     JobSystem_ScheduleParallel(JobSystem_Global(), &FillJob, &run, static_cast<uint32_t>(jobs->jobs.count),
                                &AllDone);
     JobFence_Wait(JobSystem_Global(), run.done, 1);
+}
+
+namespace {
+
+// The shared probe data answers through the job's own query.
+int32_t QueryInterpolate(void* context, const float position[3], int32_t hint, void* result) {
+    auto* weights = static_cast<ProbeCellWeights*>(result);
+    *weights = ProbeCellWeights{};
+    ProbeData_FindCell(static_cast<ProbeQuery*>(context), position, &hint, weights);
+    return weights->index >= 0 ? weights->index : hint;
+}
+void QueryBlendVec4(void* context, const void* result, float out[4]) {
+    ProbeData_BlendOcclusion(out, static_cast<ProbeQuery*>(context),
+                             static_cast<const ProbeCellWeights*>(result));
+}
+void QueryBlendCoefficients(void* context, const void* result, int32_t set, float out[27]) {
+    ProbeData_BlendCoefficients(static_cast<ProbeQuery*>(context),
+                                static_cast<const ProbeCellWeights*>(result), set, out);
+}
+static_assert(sizeof(ProbeCellWeights) <= 64);
+
+}  // namespace
+
+void VolumeGrid_Step(ProbeGridVolume* volume) {
+    const uint32_t w = volume->gridResolution[0], h = volume->gridResolution[1],
+                   d = volume->gridResolution[2];
+    volume->bufferIndex = (volume->bufferIndex - 1) & 1u;
+    ImageTexture* first = ProbeGridVolume_CurrentTexture(volume, volume->texturesA);
+    if (first == nullptr || w == 0 || h == 0 || d == 0) return;
+    ImageTexture* second = ProbeGridVolume_CurrentTexture(volume, volume->texturesB);
+    const uint64_t texels = uint64_t{4} * w * h * d;
+    const uint32_t texelBytes = volume->textureFormat == kProbeGridFormatFloat ? 16u : 8u;
+    // Storage that does not hold the grid (a failed or foreign set-up) is not written.
+    if (first->pixels.count < texels * texelBytes) return;
+    if (second != nullptr && second->pixels.count < texels * texelBytes) second = nullptr;
+
+    const RenderSettingsRecord& settings = RenderSettings_Current();
+    ProbeQuery query;
+    ProbeQuery_Setup(&query, settings.ambientProbe, settings.probeExtraWeight);
+    ProbeData_AttachSharedQuery(&query);
+
+    int32_t hint = -1;
+    if (TransformComponent* t =
+            volume->owner != nullptr ? GameEntity_TransformComponent(volume->owner) : nullptr)
+        ProbeGridVolume_FindCellHint(t, &hint);
+
+    Matrix4x4f toWorld;
+    const bool useMatrix = ProbeGridVolume_LocalToWorldMatrix(volume, &toWorld);
+    ProbeGridJobs jobs;
+    ProbeGrid_BuildJobs(&jobs, w, h, d, ProbeGridVolume_GetGridBounds(volume),
+                        useMatrix ? &toWorld : nullptr);
+    const ProbeGridSampler sampler{&query, &QueryInterpolate, &QueryBlendVec4, &QueryBlendCoefficients};
+    const ProbeGridTargets targets{Texture_PixelData(first, 0),
+                                   second != nullptr ? Texture_PixelData(second, 0) : nullptr,
+                                   volume->textureFormat != kProbeGridFormatFloat};
+    ProbeGrid_RunJobs(&jobs, sampler, targets, hint);
+    ProbeGridJobs_Destroy(&jobs);
+    ProbeQuery_Detach(&query);
 }
 
 }  // namespace orrery

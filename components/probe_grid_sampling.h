@@ -71,4 +71,10 @@ void ProbeGrid_PackTexels(const float coefficients[27], float texels[3][4]);
 void ProbeGrid_RunJobs(const ProbeGridJobs* jobs, const ProbeGridSampler& sampler,
                        const ProbeGridTargets& targets, int32_t startHint);
 
+class ProbeGridVolume;
+// One grid step of a volume: the other member of each pair becomes current
+// and is filled from the shared probe data (halves, or floats for format
+// 48); returns when every job has finished.
+void VolumeGrid_Step(ProbeGridVolume* volume);
+
 }  // namespace orrery

@@ -30,10 +30,12 @@ public:
     int32_t preferHalfFormat = 1;
     uint32_t customGridResolution[3] = {2, 2, 2};
     float density = 0.25f;
-    float customSize[3] = {1, 1, 1};
+    float customSize[3] = {-1, -1, -1};  // kVolumeSizeUnset: measured from the renderers once
     float customCenter[3] = {0, 0, 0};
     int32_t samplePlacement = 0;  // 0 outer samples on the faces, else at cell centres
     // Run time, never stored.
+    AABB volumeBounds{};                     // centre and extents, in the space of the bounds mode
+    float worldBox[6] = {0, 0, 0, 0, 0, 0};  // the bounds in world space, to notice changes
     uint32_t gridResolution[3] = {0, 0, 0};
     uint16_t managerIndex = 0xFFFF;  // 0xFFFF: not registered
     uint8_t refreshDue = 1;
@@ -43,9 +45,33 @@ public:
     uint32_t bufferIndex = 0;
 };
 
-// The live volumes, in update order.
+inline constexpr float kVolumeSizeUnset[3] = {-1, -1, -1};
+inline constexpr float kVolumeCenterDefault[3] = {0, 0, 0};
+inline constexpr float kVolumeOriginCenter[3] = {0, 0, 0};
+inline constexpr uint32_t kProbeGridNoTextureId = 0;
+inline constexpr MemoryLabel kProbeGridTextureLabel = 58;
+inline constexpr char kProbeGridTextureNameA[] = "ProbeGridVolume Texture A";
+inline constexpr char kProbeGridTextureNameB[] = "ProbeGridVolume Texture B";
+// The built-in texture the second set falls back to in render records.
+inline constexpr char kProbeGridDefaultTextureName[] = "DefaultVolumeTexture";
+
+// What the render passes bind for one volume.
+struct ProbeGridRenderRecord {
+    uint32_t textureIdA;
+    uint32_t textureIdB;
+    float textureInfoA;
+    AABB gridBounds;
+    Matrix4x4f worldToVolume;
+    uint8_t isLocal;
+    uint8_t renderModeIsOne;
+};
+// Both ids none, info 1, an empty box at the origin, identity, both flags set.
+void ProbeGridRenderRecord_InitEmpty(ProbeGridRenderRecord* record);
+
+// The live volumes, in update order, and what the last update made of them.
 struct ProbeGridVolumeManager {
     std::vector<ProbeGridVolume*> volumes;
+    std::vector<ProbeGridRenderRecord> records;
     uint8_t supported = 1;
 };
 ProbeGridVolumeManager* ProbeGridVolumeManager_Get();
@@ -54,6 +80,43 @@ void ProbeGridVolumeManager_Add(ProbeGridVolume* volume);
 void ProbeGridVolumeManager_Remove(ProbeGridVolume* volume);
 // Refresh due on every volume that refreshes when something changed.
 void ProbeGridVolumeManager_MarkAllDirty();
+// Once per update: bounds, resolution, textures and grid of every volume,
+// then one render record per volume.
+void ProbeGridVolumeManager_Update(ProbeGridVolumeManager* manager);
+// Whether the second texture set is wanted: the render settings ask for it
+// and the capability level is above 1.
+bool ProbeGridVolume_WantSecondSet();
+
+// The defaults of every field.
+void ProbeGridVolume_Reset(ProbeGridVolume* volume);
+void ProbeGridVolume_Refresh(ProbeGridVolumeManager* manager, bool wantSecondSet, ProbeGridVolume* volume,
+                             uint32_t index);
+// Bounds mode 2 with the size still unset: the custom box is measured once
+// from the renderers.
+void ProbeGridVolume_InitCustomBox(ProbeGridVolume* volume);
+void ProbeGridVolume_UpdateBounds(ProbeGridVolume* volume);
+// The component form: size from volumeBounds (scaled by the owner's lossy
+// scale in the local modes); a changed grid raises refreshDue in mode 0.
+void ProbeGridVolume_UpdateResolution(ProbeGridVolume* volume);
+// volumeBounds, with the extents widened by n / max(n − 1, 1) per axis when
+// the outer samples lie on the faces.
+AABB ProbeGridVolume_GetGridBounds(const ProbeGridVolume* volume);
+// Identity and false in world mode; else the owner's world matrix (bottom
+// row 0, 0, 0, 1), then the custom centre in mode 2; true.
+bool ProbeGridVolume_LocalToWorldMatrix(const ProbeGridVolume* volume, Matrix4x4f* out);
+Matrix4x4f ProbeGridVolume_WorldToVolumeMatrix(const ProbeGridVolume* volume);
+
+// Whether a pair must be made again: a texture missing, of another size
+// than 4·W × H × D, or of a format stored differently from textureFormat.
+bool ProbeGridVolume_NeedsNewTextures(const ProbeGridVolume* volume, const uint32_t pair[2]);
+void ProbeGridVolume_CreatePair(ProbeGridVolume* volume, uint32_t pair[2], const char* name);
+// Destroys the textures of the pair; the ids become 0.
+void ProbeGridVolume_ReleasePair(uint32_t pair[2]);
+void ProbeGridVolume_DestroyTextures(ProbeGridVolume* volume);
+// The current texture of a pair (the bufferIndex member), null when none.
+class ImageTexture;
+ImageTexture* ProbeGridVolume_CurrentTexture(const ProbeGridVolume* volume, const uint32_t pair[2]);
+void ProbeGridVolume_FillRenderRecord(const ProbeGridVolume* volume, ProbeGridRenderRecord* record);
 
 inline constexpr uint32_t kProbeVolumeEnumNodeFlags = 0x800000;
 inline constexpr int32_t kProbeGridBoundsModeCount = 3;

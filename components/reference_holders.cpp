@@ -51,6 +51,13 @@ void SingleReferenceComponent_Transfer(SingleReferenceComponent& c, T& t) {
     t.template With<RefCodec>(kSourceField, c.source);
 }
 
+constexpr const char* kForwardedValueField = "value";
+
+template <class T>
+void ForwardedTransferClass_Transfer(ForwardedTransferClass& object, T& t) {
+    t.template With<ValueKindCodec<ValueKind::Struct3x4>>(kForwardedValueField, object.value);
+}
+
 void RemapList(LabeledArray<int32_t>& list, RemapContext* context) {
     context->touched = 0;
     for (int32_t& id : list) RemapContext_RemapObjectRef(&id, context);
@@ -185,6 +192,40 @@ void SharedListBlock_Destroy() {
     block->~SharedListBlock();  // the set frees its buckets unless they are the shared empty ones
     MemoryLabel_Release(block, kLazyGlobalLabel, __FILE__, __LINE__);
     g_sharedListBlock = nullptr;
+}
+
+const ClassRecord* ForwardedTransferClass::ClassDescriptor() const { return ForwardedTransferClass_Class(); }
+
+const ClassRecord* ForwardedTransferClass_Class() {
+    static ClassRecord record =
+        ClassRecord_Unassigned(kForwardedTransferClassTypeName, &ForwardedTransferClass_Create);
+    return &record;
+}
+
+EngineObject* ForwardedTransferClass_Create(uint16_t label, int) {
+    void* block = MemoryLabel_Allocate(sizeof(ForwardedTransferClass), 8, label, __FILE__, __LINE__);
+    return new (block) ForwardedTransferClass(label);
+}
+
+void ForwardedTransferClass_SchemaTransfer(ForwardedTransferClass* object, SchemaTreeWriter* writer) {
+    SchemaTree_ClassRoot(writer, kForwardedTransferClassTypeName, object, [&] {
+        SchemaTransfer t{writer};
+        ForwardedTransferClass_Transfer(*object, t);
+    });
+}
+void ForwardedTransferClass_CheckedReadTransfer(ForwardedTransferClass* object, CheckedFieldReader* reader) {
+    CheckedFieldReader_ClassRoot(reader, kForwardedTransferClassTypeName, object, [&] {
+        CheckedReadTransfer t{reader};
+        ForwardedTransferClass_Transfer(*object, t);
+    });
+}
+void ForwardedTransferClass_BinaryReadTransfer(ForwardedTransferClass* object, BinaryStreamReader* reader) {
+    BinaryReadTransfer t{reader};
+    ForwardedTransferClass_Transfer(*object, t);
+}
+void ForwardedTransferClass_BinaryWriteTransfer(ForwardedTransferClass* object, BinaryStreamWriter* writer) {
+    BinaryWriteTransfer t{writer};
+    ForwardedTransferClass_Transfer(*object, t);
 }
 
 }  // namespace orrery

@@ -8,6 +8,7 @@
 
 #include "core/dense_hash.h"
 #include "core/labeled_array.h"
+#include "math/vector_types.h"
 #include "objects/component.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
@@ -64,6 +65,25 @@ void SingleReferenceComponent_CheckedReadTransfer(SingleReferenceComponent* c, C
 void SingleReferenceComponent_BinaryReadTransfer(SingleReferenceComponent* c, BinaryStreamReader* reader);
 void SingleReferenceComponent_BinaryWriteTransfer(SingleReferenceComponent* c, BinaryStreamWriter* writer);
 void SingleReferenceComponent_RemapTransfer(SingleReferenceComponent* c, RemapContext* context);
+
+// A class stored as one three-float value whose binary entries forward to
+// the value's own read and write, while the schema and checked entries open
+// the class node around it. No references, so nothing to remap.
+inline constexpr const char* kForwardedTransferClassTypeName = "ForwardedTransferClass";
+class ForwardedTransferClass : public EngineObject {
+public:
+    explicit ForwardedTransferClass(uint16_t label) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
+
+    Vector3f value{0.0f, 0.0f, 0.0f};
+};
+
+const ClassRecord* ForwardedTransferClass_Class();
+EngineObject* ForwardedTransferClass_Create(uint16_t label, int mode);
+void ForwardedTransferClass_SchemaTransfer(ForwardedTransferClass* object, SchemaTreeWriter* writer);
+void ForwardedTransferClass_CheckedReadTransfer(ForwardedTransferClass* object, CheckedFieldReader* reader);
+void ForwardedTransferClass_BinaryReadTransfer(ForwardedTransferClass* object, BinaryStreamReader* reader);
+void ForwardedTransferClass_BinaryWriteTransfer(ForwardedTransferClass* object, BinaryStreamWriter* writer);
 
 // A small engine object made like the set above: every field cleared but
 // its use count, which starts at 1.

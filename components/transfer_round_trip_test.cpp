@@ -410,6 +410,25 @@ struct SingleReferenceRoundTrip {
     static constexpr size_t kTrailingPadding = 0;
 };
 
+struct ForwardedTransferRoundTrip {
+    using Object = ForwardedTransferClass;
+    static Object* Create() { return static_cast<Object*>(ForwardedTransferClass_Create(kLabel, 0)); }
+    static void Destroy(Object* o) { PlacedObject<ForwardedTransferClass>::Destroy(o); }
+    static void Fill(Object& o) { o.value = {1.5f, -2.0f, 1e30f}; }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.value.x, b.value.x);
+        EXPECT_EQ(a.value.y, b.value.y);
+        EXPECT_EQ(a.value.z, b.value.z);
+    }
+    static void Schema(Object* o, SchemaTreeWriter* w) { ForwardedTransferClass_SchemaTransfer(o, w); }
+    static void Checked(Object* o, CheckedFieldReader* r) {
+        ForwardedTransferClass_CheckedReadTransfer(o, r);
+    }
+    static void Read(Object* o, BinaryStreamReader* r) { ForwardedTransferClass_BinaryReadTransfer(o, r); }
+    static void Write(Object* o, BinaryStreamWriter* w) { ForwardedTransferClass_BinaryWriteTransfer(o, w); }
+    static constexpr size_t kTrailingPadding = 0;
+};
+
 struct NamedDeviceBlobRoundTrip {
     using Object = NamedDeviceBlob;
     static Object* Create() { return static_cast<Object*>(NamedDeviceBlob_Create(kLabel, 0)); }
@@ -450,7 +469,8 @@ struct NamedDeviceBlobRoundTrip {
 using ComponentClasses =
     ::testing::Types<LightRoundTrip, EnvironmentProbeRoundTrip, FrustumProjectorRoundTrip,
                      ProbeGridVolumeRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip,
-                     ObjectReferenceSetRoundTrip, SingleReferenceRoundTrip, NamedDeviceBlobRoundTrip>;
+                     ObjectReferenceSetRoundTrip, SingleReferenceRoundTrip, NamedDeviceBlobRoundTrip,
+                     ForwardedTransferRoundTrip>;
 
 }  // namespace
 }  // namespace orrery

@@ -1,9 +1,14 @@
 #include "gfx/gfx_module.h"
 
 #include "gfx/commands/command_stream.h"
+#include "gfx/commands/command_stream_forward.h"
+#include "gfx/commands/indirect_draw.h"
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/temporary_target_pool.h"
+#include "gfx/pooled_buffer_pool.h"
+#include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/textures/builtin_textures.h"
+#include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
 
 namespace orrery {
@@ -22,19 +27,28 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
 // gets the built-in textures); textures, resource queries and render
 // settings are called directly. It owns the texture-load
 // pools and their read queue, and the table of objects that command lists
-// keep alive; uninstall also forgets the copy materials and built-in
-// textures and empties the temporary pool.
+// keep alive, and the recorders of the forwarded command-list operations;
+// uninstall also forgets the copy materials and built-in textures, empties
+// the temporary pool, the pooled buffers and the queue of indirect draws,
+// takes the handle registries' pipeline listener back and switches the
+// memory profiler off.
 bool Gfx_Install() {
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
+    CommandStream_SetForwardHooks(CommandStream_RecordingForwardHooks());
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
     return true;
 }
 void Gfx_Uninstall() {
     GraphicsDevice_SetSetupHook(nullptr);
     TemporaryTargetPool_Clear();
+    PooledBufferPool_Clear(PooledBufferPool_Global());
+    HandleRegistry_UnregisterListener();
     PreparedVariantTable_Reset();
     BuiltinTextures_Reset();
+    CommandStream_SetForwardHooks(nullptr);
+    QueuedDraws().clear();
+    MemoryProfiler_Reset();
     RetainedObjectTable_Destroy();
     TextureLoadPools_Shutdown();
 }

@@ -1,12 +1,95 @@
 #include "gfx/texture_base.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/memory_label.h"
+#include "image/texture_format_table.h"
 #include "gfx/id_pointer_map.h"
 #include "services/texture_id_pool.h"
 
 namespace orrery {
+
+ImageTexture::ImageTexture(uint16_t label) : TextureBase(label) {
+    LabeledArray_Init(pixels, label);
+    ShortString_InitWithLabel(name, label);
+}
+
+ImageTexture::~ImageTexture() {
+    if (!deviceTexture.IsNull()) {
+        if (GraphicsDevice* device = GetGraphicsDevice()) device->DestroyTexture(deviceTexture);
+    }
+    DeviceBackedObject_Destroy(this);
+    LabeledArray_FreeAndReset(pixels);
+    ShortString_Destroy(name);
+}
+
+void ImageTexture::SetName(const char* text) { ShortString_Assign(name, text, std::strlen(text)); }
+
+void ImageTexture::UpdateSampler() {
+    if (deviceTexture.IsNull()) return;
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return;
+    DeviceSamplerDesc desc{};
+    desc.dimension = TextureDimension();
+    desc.filter = sampler.filterMode;
+    desc.anisotropy = sampler.samplerLevel;
+    desc.mipBias = sampler.mipBias;
+    desc.wrapU = sampler.wrap[0];
+    desc.wrapV = sampler.wrap[1];
+    desc.wrapW = sampler.wrap[2];
+    device->SetTextureSamplerState(deviceTexture, desc);
+}
+
+bool Texture3D_InitStorage(ImageTexture* texture, int32_t width, int32_t height, int32_t depth,
+                           int32_t format, bool flag, int32_t, int32_t, int32_t, bool) {
+    if (width < 1 || height < 1 || depth < 1 || format < 0) return false;
+    const uint32_t texelBytes = TextureFormat_PixelBytes(static_cast<uint32_t>(format));
+    const uint64_t bytes = uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) *
+                           static_cast<uint32_t>(depth) * texelBytes;
+    if (texelBytes == 0 || bytes > (uint64_t{1} << 31)) return false;
+    LabeledArray_Resize(texture->pixels, bytes);
+    std::memset(texture->pixels.data, 0, bytes);
+    texture->width = width;
+    texture->height = height;
+    texture->depth = depth;
+    texture->format = format;
+    texture->isVolume = 1;
+    texture->storageFlag = flag ? 1 : 0;
+    return true;
+}
+
+uint8_t* Texture_PixelData(ImageTexture* texture, int32_t level) {
+    return level == 0 ? texture->pixels.data : nullptr;
+}
+
+void Texture_ApplyContents(ImageTexture* texture, int32_t, int32_t) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || texture->pixels.count == 0) return;
+    DeviceTextureDesc desc{};
+    desc.width = texture->width;
+    desc.height = texture->height;
+    desc.depth = texture->depth;
+    desc.format = static_cast<uint32_t>(texture->format);
+    desc.dimension = texture->TextureDimension();
+    const bool same = !texture->deviceTexture.IsNull() && desc.width == texture->deviceDesc.width &&
+                      desc.height == texture->deviceDesc.height && desc.depth == texture->deviceDesc.depth &&
+                      desc.format == texture->deviceDesc.format &&
+                      desc.dimension == texture->deviceDesc.dimension;
+    if (!same) {
+        if (!texture->deviceTexture.IsNull()) device->DestroyTexture(texture->deviceTexture);
+        texture->deviceTexture = device->CreateTexture(desc);
+        texture->deviceDesc = desc;
+        if (texture->deviceTexture.IsNull()) return;
+        texture->UpdateSampler();
+    }
+    DeviceBox box{};
+    box.width = desc.width;
+    box.height = desc.height;
+    box.depth = desc.depth;
+    device->UpdateTexture(texture->deviceTexture, box, texture->pixels.data, texture->pixels.count);
+    ++texture->updateCount;
+}
 
 EngineObject* ImageTexture_Create(uint16_t label, int /*mode*/) {
     void* memory = MemoryLabel_Allocate(sizeof(ImageTexture), 8, label, __FILE__, 15);

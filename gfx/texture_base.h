@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "core/labeled_array.h"
+#include "core/short_string.h"
+#include "gfx/device/graphics_device.h"
 #include "gfx/device/render_surface.h"
 #include "gfx/textures/sampler_state.h"
 #include "objects/engine_object.h"
@@ -75,11 +78,52 @@ public:
 
 class ImageTexture : public TextureBase {
 public:
-    explicit ImageTexture(uint16_t label) : TextureBase(label) {}
+    explicit ImageTexture(uint16_t label);
+    ~ImageTexture() override;
+
+    int32_t DataWidth() const override { return width; }
+    int32_t DataHeight() const override { return height; }
+    int32_t DataDepth() const override { return depth; }
+    int32_t TextureDimension() const override { return depth > 1 || isVolume ? 3 : 2; }
+    uint8_t* CpuData() const override { return pixels.data; }
+    uint64_t CpuDataSize() const override { return pixels.count; }
+    uint32_t StoredFormat() const override { return static_cast<uint32_t>(format); }
+    const char* GetName() const override { return ShortString_CStr(name); }
+    void SetName(const char* text) override;
+    // Flags of how the texture was made (kept as given).
+    virtual void SetCreationFlags(uint32_t flags) { creationFlags = flags; }
+    // Sends the sampler settings to the device texture when there is one.
+    void UpdateSampler() override;
 
     void* data[4] = {nullptr, nullptr, nullptr, nullptr};
     uint16_t state = 1;  // the factory writes 1
+    // Storage made by Texture3D_InitStorage; the device copy follows it on
+    // Texture_ApplyContents.
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 1;
+    int32_t format = 0;
+    uint8_t isVolume = 0;
+    uint8_t storageFlag = 0;
+    uint32_t creationFlags = 0;
+    LabeledArray<uint8_t> pixels;
+    ShortString name;
+    TextureHandle deviceTexture{};
+    DeviceTextureDesc deviceDesc{};  // what deviceTexture was created with
 };
+
+// 3-D storage of width × height × depth texels of the format, zeroed; the
+// texture becomes a volume. False (nothing changed) for sizes below 1, a
+// format without a per-texel size, or more than 2^31 bytes. The trailing
+// arguments are the mip, usage and upload options the caller passes through.
+bool Texture3D_InitStorage(ImageTexture* texture, int32_t width, int32_t height, int32_t depth,
+                           int32_t format, bool flag, int32_t mipOption, int32_t usage, int32_t upload,
+                           bool keepCpuCopy);
+// The texels (argument 0: the first level); null without storage.
+uint8_t* Texture_PixelData(ImageTexture* texture, int32_t level);
+// Hands the texels to the current graphics device: the device texture is
+// created (again when the size or format changed) and its contents replaced.
+void Texture_ApplyContents(ImageTexture* texture, int32_t mode, int32_t reserved);
 
 // The factory: allocates under the label (alignment 8) and constructs.
 EngineObject* ImageTexture_Create(uint16_t label, int mode);

@@ -5,11 +5,14 @@
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/script1_module.h"
 #include "bindings/script2/script2_bindings.h"
+#include "bindings/script2/script2_module.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
 #include "core/ref_string.h"
+#include "gfx/commands/submesh_draw.h"
+#include "gfx/device/recording_device.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
 #include "library/frame_loop.h"
@@ -25,6 +28,7 @@
 #include "physics2d/physics2d_module.h"
 #include "render/camera/camera.h"
 #include "render/render_module.h"
+#include "render/textures/textures_module.h"
 #include "scripting/binding_table.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
@@ -60,8 +64,8 @@ bool StartSerializeModule() {
 bool StartEngineClasses() {
     RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
     if (registry == nullptr) return false;
-    for (ClassRecord* record :
-         {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class(), Camera_Class()}) {
+    for (ClassRecord* record : {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class(),
+                                Camera_Class(), DirectDrawable_Class()}) {
         ClassRegistration registration{};
         registration.record = *record;
         registration.record.classIndex = kClassIndexUnassigned;
@@ -104,9 +108,13 @@ void StopNativeCallTable() { NativeCallTable_Shutdown(); }
 // The binding folders' hooks into the engine modules.
 bool StartBindingModules() {
     BindingsScript1_Install();
+    BindingsScript2_Install();
     return true;
 }
-void StopBindingModules() { BindingsScript1_Uninstall(); }
+void StopBindingModules() {
+    BindingsScript2_Uninstall();
+    BindingsScript1_Uninstall();
+}
 
 // Every registered binding reaches, in this order, the entry-point map the
 // export table answers from and the native function table.
@@ -142,6 +150,22 @@ bool StartNavigationBindings() {
 }
 void StopNavigationBindings() {}
 
+// The engine draws through the in-memory device. It is set up once the
+// graphics module is installed, so the set-up creates the built-in textures
+// on it; it goes before the graphics module does.
+RecordingGraphicsDevice* g_startupDevice = nullptr;
+bool StartGraphicsDevice() {
+    if (g_startupDevice == nullptr) g_startupDevice = new RecordingGraphicsDevice();
+    GraphicsDevice_Setup(g_startupDevice);
+    return true;
+}
+void StopGraphicsDevice() {
+    if (g_startupDevice == nullptr) return;
+    if (GetGraphicsDevice() == g_startupDevice) GraphicsDevice_Setup(nullptr);
+    delete g_startupDevice;
+    g_startupDevice = nullptr;
+}
+
 constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
@@ -154,7 +178,9 @@ constexpr StartupStep kSteps[] = {
     {"native function table", &StartNativeCallTable, &StopNativeCallTable},
     {"image module", &Image_Install, &Image_Uninstall},
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
+    {"graphics device", &StartGraphicsDevice, &StopGraphicsDevice},
     {"render module", &Render_Install, &Render_Uninstall},
+    {"render textures module", &Textures_Install, &Textures_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},

@@ -14,10 +14,14 @@
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/transfer_request_entries.h"
 #include "bindings/script1/typed_value_entries.h"
+#include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
+#include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
+#include "gfx/commands/command_stream_forward.h"
+#include "render/loop/renderer_batch_filter.h"
 #include "bindings/script4/script4_bindings.h"
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/nav_script_table.h"
@@ -36,7 +40,9 @@
 #include "objects/entity_hierarchy.h"
 #include "objects/instance_id_map.h"
 #include "objects/loader_queries.h"
+#include "gfx/device/graphics_device.h"
 #include "gfx/targets/render_target_setup.h"
+#include "gfx/textures/builtin_textures.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera_render.h"
@@ -77,6 +83,8 @@ std::vector<BindingTable> RegisteredTables() {
             ObjectIdentityBindings(),
             TransformHierarchyBindings(),
             RenderBatchBindings(),
+            CommandStreamBindings(),
+            LayeredTextureBindings(),
             BindingsScript4_Bindings(),
             BindingsScript7_Bindings(),
             NavBindings_Table()};
@@ -176,6 +184,9 @@ const ModuleProbe kModules[] = {
      [] { return AsyncOperationOwner.isCancelled != nullptr && AsyncOperationOwner.complete != nullptr; },
      [] { return AsyncOperationOwner.isCancelled == nullptr && AsyncOperationOwner.complete == nullptr; }},
     {"binding hooks", [] { return BindingHookList.count == 2; }, [] { return BindingHookList.count == 0; }},
+    {"graphics device: set up with the built-in textures on it",
+     [] { return GetGraphicsDevice() != nullptr && BuiltinTextures_Get().white != nullptr; },
+     [] { return GetGraphicsDevice() == nullptr; }},
     {"render: the camera's graphics hooks, pending records and render steps",
      [] {
          return RenderTargetBindHooks_Get().Cameras_DetachSurface == &Cameras_OnSurfaceDestroyed &&
@@ -188,6 +199,20 @@ const ModuleProbe kModules[] = {
                 renderLoopGraphicsHooks.surfaceZeroTexture == nullptr &&
                 cameraRenderSteps.getDeviceProjection == nullptr;
      }},
+    {"gfx: recorders of the forwarded command-list operations",
+     [] {
+         const CommandStreamForwardHooks* installed = CommandStream_SetForwardHooks(nullptr);
+         CommandStream_SetForwardHooks(installed);
+         return installed == CommandStream_RecordingForwardHooks();
+     },
+     [] {
+         const CommandStreamForwardHooks* installed = CommandStream_SetForwardHooks(nullptr);
+         CommandStream_SetForwardHooks(installed);
+         return installed == nullptr;
+     }},
+    {"bindings: the renderer batch filter's managed lists",
+     [] { return rendererBatchScriptHooks.writeObjectList == &RendererBatch_WriteObjectList; },
+     [] { return rendererBatchScriptHooks.writeObjectList == nullptr; }},
     {"bindings: the camera's managed notifications",
      [] { return cameraHooks.depthTextureModeChanged != nullptr && cameraScriptHookRunner != nullptr; },
      [] { return cameraHooks.depthTextureModeChanged == nullptr && cameraScriptHookRunner == nullptr; }},

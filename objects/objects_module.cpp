@@ -10,6 +10,8 @@
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
 #include "objects/loader_queries.h"
+#include "objects/object_id_queries.h"
+#include "objects/object_registry.h"
 #include "objects/manager_table.h"
 #include "objects/probe_data_build.h"
 #include "objects/tag_layer_registry.h"
@@ -27,6 +29,8 @@ void ClearHooks() {
     InstanceIdResolveHook = {};
     TetraMesh_SetBuilder(nullptr);
     DrawOrderGroup_SetInterestBits(-1, -1);
+    ObjectIdQueryHooks_Get() = {};
+    Registry_Clear(ObjectRegistry_Global());
 }
 
 void CreateRegistries() {

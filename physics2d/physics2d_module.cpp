@@ -1,6 +1,7 @@
 #include "physics2d/physics2d_module.h"
 
 #include "physics2d/physics_world_2d.h"
+#include "physics2d/ray_queries_2d.h"
 #include "physics2d/static_settings.h"
 
 namespace orrery {
@@ -27,10 +28,13 @@ bool Physics2D_Install() {
     StaticSettings_Create();
     staticSettingsServices.layerPairSet = &SetLayerPair;
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
+    PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = PhysicsRayQuery2D_Get();
     return true;
 }
 
 void Physics2D_Uninstall() {
+    if (PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] == PhysicsRayQuery2D_Get())
+        PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = nullptr;
     delete PhysicsWorldManager2D_Get();
     PhysicsWorldManager2D_Set(nullptr);
     staticSettingsServices = {};

@@ -28,13 +28,17 @@ struct RenderNodeSourceRef {
     std::atomic<int32_t> count{1};
 };
 
+struct RenderNodeProducer;
+
 // A culled node: its source, the two enable bytes that must both be set for
-// it to draw, and the index of its record (−1: none).
+// it to draw, the index of its record (−1: none) and the producer that
+// gathered it (null: no culling of its own).
 struct RenderNode {
     RenderNodeSourceRef* source;
     uint8_t enabled;
     uint8_t visible;
     int32_t recordIndex;
+    RenderNodeProducer* producer = nullptr;
 };
 
 struct NodeRecord {

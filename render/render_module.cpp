@@ -6,6 +6,7 @@
 #include "objects/renderer_component.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera_render.h"
+#include "render/draw_nodes.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/render_device_state.h"
@@ -77,6 +78,7 @@ bool Render_Install() {
     OcclusionService_Set(&OcclusionStandIn_Get()->service);
     SphereGroupRegistry_Create();
     EnvironmentProbeManager_Create();
+    DrawNodePools_Create(kDrawNodePageSetting);
     return true;
 }
 
@@ -84,6 +86,8 @@ bool Render_Install() {
 // start-up values.
 void Render_Uninstall() {
     PassStateCollection_StopFrameCallback();
+    DrawNodeList_Clear(DrawNodeLists_Default());
+    DrawNodePools_Destroy();
     EnvironmentProbeManager_Destroy();
     SplashSequence_Reset();
     rendererWatchHooks = {};

@@ -1,7 +1,9 @@
 #include "render/state_block.h"
 
 #include <cstring>
+#include <new>
 
+#include "core/memory_label.h"
 #include "math/box_utils.h"
 #include "math/matrix_services.h"
 #include "render/render_geometry.h"
@@ -110,6 +112,28 @@ void StateBlock_Apply(StateBlock* block, const DrawParameters& p, const Matrix4x
             std::memcpy(block->previousMatrix.m, kIdentity, sizeof(kIdentity));
     }
     SetBounds(block, localBounds, &worldBounds, __LINE__);
+}
+
+SharedBlock256* SharedBlock256_MakeUnique(SharedBlock256** holder, uint16_t label) {
+    SharedBlock256* block = *holder;
+    if (block != nullptr && block->refHeader.count.load(std::memory_order_acquire) == 1) return block;
+    auto* fresh = new (MemoryLabel_Allocate(sizeof(SharedBlock256), 8, label, __FILE__, __LINE__))
+        SharedBlock256(label);
+    if (block != nullptr) {
+        fresh->keyWord = block->keyWord;
+        std::memcpy(fresh->values, block->values, sizeof(fresh->values));
+        RefCounted_Release(&block->refHeader);
+    }
+    *holder = fresh;
+    return fresh;
+}
+
+void SharedBlock256_AssignIfChanged(StateBlock* block, const SharedBlock256* source, uint16_t label) {
+    if (source == nullptr) return;
+    if (block->propertyBlock != nullptr && block->propertyBlock->keyWord == source->keyWord) return;
+    SharedBlock256* target = SharedBlock256_MakeUnique(&block->propertyBlock, label);
+    target->keyWord = source->keyWord;
+    std::memcpy(target->values, source->values, sizeof(target->values));
 }
 
 }  // namespace orrery

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/ref_counted.h"
 #include "math/culling.h"
 #include "math/vector_types.h"
 
@@ -34,6 +35,20 @@ inline constexpr uint32_t kStateFlagBit12 = 1u << 12;
 inline constexpr uint32_t kStateFlagDrawModeShift = 13;
 inline constexpr uint32_t kStateFlagProbeShift = 15;
 
+// A shared property block of 256 bytes: a key word that names its contents
+// and the values. Copy on write: a holder makes it unique before writing.
+class SharedBlock256 : public RefCountedObject {
+public:
+    explicit SharedBlock256(uint16_t label) : RefCountedObject(label) {}
+    uint32_t keyWord = 0;
+    uint8_t values[236] = {};
+};
+static_assert(sizeof(SharedBlock256) == 256);
+
+// The holder's block, unique to it: made (under the label) when there is
+// none, cloned when it is shared (the holder's reference moves to the clone).
+SharedBlock256* SharedBlock256_MakeUnique(SharedBlock256** holder, uint16_t label);
+
 struct StateBlock {
     virtual ~StateBlock() = default;
 
@@ -56,7 +71,7 @@ struct StateBlock {
     uint32_t sortValue;
     uint32_t renderingLayerMask;
     uint32_t secondMask;
-    void* propertyBlock;  // shared property block, null: none
+    SharedBlock256* propertyBlock;  // one reference held; null: none
     uint8_t flagByte;
     uint32_t ownerId;
     uint32_t layer;  // 0..31
@@ -89,6 +104,10 @@ void StateBlock_Setup(StateBlock* block, const Matrix4x4f& worldMatrix, const AA
 // the world bounds as given.
 void StateBlock_Apply(StateBlock* block, const DrawParameters& parameters, const Matrix4x4f& worldMatrix,
                       const Matrix4x4f* previousMatrix, const AABB& localBounds, const AABB& worldBounds);
+// Leaves a property block with the source's key word as it is (no copy, no
+// unsharing); otherwise makes the block unique and copies the source into
+// it. A null source changes nothing.
+void SharedBlock256_AssignIfChanged(StateBlock* block, const SharedBlock256* source, uint16_t label);
 // Whether the matrix turns space inside out (negative determinant).
 bool Matrix_IsMirrored(const Matrix4x4f& m);
 

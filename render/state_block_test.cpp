@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
+#include "core/memory_label.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -111,6 +113,50 @@ TEST(StateBlock, ApplyTakesTheDrawsParametersAndMotion) {
         EXPECT_EQ(b.sortValue, 123u);
         EXPECT_EQ(b.renderingLayerMask, 6u);
     }
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(SharedBlock256, AssignCopiesOnlyAChangedKeyAndUnsharesFirst) {
+    SharedBlock256* source =
+        new (MemoryLabel_Allocate(sizeof(SharedBlock256), 8, 2, __FILE__, __LINE__)) SharedBlock256(2);
+    source->keyWord = 7;
+    source->values[10] = 0x5A;
+    StateBlock node;
+    StateBlock_Init(&node);
+
+    // No block yet: one is made and filled.
+    SharedBlock256_AssignIfChanged(&node, source, 2);
+    ASSERT_NE(node.propertyBlock, nullptr);
+    ASSERT_NE(node.propertyBlock, source);
+    EXPECT_EQ(node.propertyBlock->keyWord, 7u);
+    EXPECT_EQ(node.propertyBlock->values[10], 0x5A);
+
+    // The same key: left untouched, even while shared.
+    SharedBlock256* shared = node.propertyBlock;
+    RefCounted_Retain(&shared->refHeader);
+    source->values[10] = 0x11;
+    SharedBlock256_AssignIfChanged(&node, source, 2);
+    EXPECT_EQ(node.propertyBlock, shared);
+    EXPECT_EQ(shared->values[10], 0x5A);
+
+    // Another key while shared: the node gets its own copy, the other holder keeps its block.
+    source->keyWord = 8;
+    SharedBlock256_AssignIfChanged(&node, source, 2);
+    EXPECT_NE(node.propertyBlock, shared);
+    EXPECT_EQ(node.propertyBlock->values[10], 0x11);
+    EXPECT_EQ(shared->keyWord, 7u);
+    EXPECT_EQ(shared->refHeader.count.load(), 1u);
+
+    SharedBlock256_AssignIfChanged(&node, nullptr, 2);  // nothing to copy: unchanged
+    EXPECT_EQ(node.propertyBlock->keyWord, 8u);
+    RefCounted_Release(&shared->refHeader);
+    RefCounted_Release(&node.propertyBlock->refHeader);
+    RefCounted_Release(&source->refHeader);
 }
 
 }  // namespace

@@ -116,6 +116,21 @@ TEST(JobQueueThreads, CombiningAnswersEmptyAndSingleFencesDirectly) {
     JobFence_Signal(pending);
 }
 
+TEST(JobQueueThreads, SettlingASlotWaitsForItsJobUnlessItHoldsTheNewDependency) {
+    std::atomic<bool> ran{false};
+    JobFence slot;
+    Job_Schedule(
+        &slot, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); }, &ran);
+    ASSERT_NE(slot.job, nullptr);
+    const JobFence held = slot;
+    JobFence_Settle(&slot, true);  // already the new dependency: kept as it is
+    EXPECT_EQ(slot.job, held.job);
+    JobFence_Settle(&slot, false);
+    EXPECT_TRUE(ran.load());
+    EXPECT_EQ(slot.job, nullptr);
+    JobFence_Settle(&slot, false);  // an empty slot has nothing to settle
+}
+
 TEST(MainThreadQueueThreads, PostsFromWorkersRunOnTheDrainingThreadInOrder) {
     static std::vector<int> seen;
     seen.clear();

@@ -49,9 +49,9 @@ TEST(JobRanges, SplitEvenGivesTheWantedNumberOfNearEqualRanges) {
     };
     const Case cases[] = {
         {600, 3, {200, 200, 200}},
-        {10, 4, {3, 3, 2, 2}},
+        {10, 4, {2, 3, 2, 3}},  // range j ends at (j + 1) * 10 / 4
         {2, 5, {1, 1}},
-        {40, 99, std::vector<int32_t>{3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2}},
+        {40, 99, std::vector<int32_t>{2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3}},
         {5, 0, {5}},
     };
     for (const Case& c : cases) {

@@ -161,13 +161,12 @@ uint32_t JobRanges_Split(JobRange* out, uint32_t itemCount, uint32_t maxPerRange
 uint32_t JobRanges_SplitEven(JobRange* out, uint32_t itemCount, uint32_t wanted) {
     if (itemCount == 0) return 0;
     const uint32_t n = std::min(std::clamp<uint32_t>(wanted, 1u, kMaxJobRanges), itemCount);
-    const uint32_t base = itemCount / n;
-    const uint32_t larger = itemCount % n;  // the first `larger` ranges take one more
+    // (j + 1) * itemCount overflows 32 bits long before the item count does.
     uint32_t start = 0;
     for (uint32_t j = 0; j < n; ++j) {
-        const uint32_t count = base + (j < larger ? 1u : 0u);
-        out[j] = JobRange{start, static_cast<int32_t>(count), 0};
-        start += count;
+        const uint32_t end = j + 1 == n ? itemCount : static_cast<uint32_t>(uint64_t{j + 1} * itemCount / n);
+        out[j] = JobRange{start, static_cast<int32_t>(end - start), 0};
+        start = end;
     }
     return n;
 }
@@ -188,15 +187,6 @@ JobSystem* JobSystem_CreateInline() {
     auto* system = new JobSystem();
     system->inlineMode = true;
     return system;
-}
-
-void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobSplitRange* out) {
-    uint32_t first = 0;
-    for (uint32_t i = 0; i < k; ++i) {
-        const uint32_t end = i + 1 == k ? n : static_cast<uint32_t>(uint64_t{i + 1} * n / k);
-        out[i] = {first, end - first};
-        first = end;
-    }
 }
 
 void JobSystem_WaitIdle(JobSystem* system) {

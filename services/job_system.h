@@ -31,7 +31,8 @@ inline constexpr int32_t kMaxJobRanges = 16;
 // in out[0].extra as well.
 uint32_t JobRanges_Split(JobRange* out, uint32_t itemCount, uint32_t maxPerRange);
 // `wanted` (clamped to 1..16) ranges of near-equal size over [0, itemCount);
-// fewer when there are fewer items. Returns the number written.
+// fewer when there are fewer items. Range j ends at (j + 1) * itemCount / n,
+// in 64-bit arithmetic, the last at itemCount. Returns the number written n.
 uint32_t JobRanges_SplitEven(JobRange* out, uint32_t itemCount, uint32_t wanted);
 // Each range wrote its `count` survivors at items[start]; moves them together
 // in range order and returns their total.
@@ -63,13 +64,5 @@ void JobSystem_WaitIdle(JobSystem* system);
 // once (the last work item runs the completion); for tests that want one
 // order.
 JobSystem* JobSystem_CreateInline();
-
-// n items in k ranges {first, count}: range i ends at (i + 1) * n / k, in
-// 64-bit arithmetic, the last at n. k 0 yields nothing.
-struct JobSplitRange {
-    uint32_t first;
-    uint32_t count;
-};
-void JobSystem_SplitRanges(uint32_t n, uint32_t k, JobSplitRange* out);
 
 }  // namespace orrery

@@ -64,6 +64,20 @@ bool GraphicsFeature_Query(int32_t feature) {
     return feature >= 0 && feature < 64 && ((capabilityRecord.graphicsFeatures >> feature) & 1u) != 0;
 }
 
+RenderSettingsApplyHooks renderSettingsApplyHooks;
+
+void GlobalRenderSettings_Update() {
+    if (renderSettingsApplyHooks.update != nullptr) renderSettingsApplyHooks.update();
+}
+
+void GlobalRenderSettings_ApplyPending() {
+    RenderSettingsRecord* settings = globalRenderSettings;
+    if (settings == nullptr || settings->pendingApply == 0) return;
+    settings->pendingApply = 0;
+    if (renderSettingsApplyHooks.apply != nullptr) renderSettingsApplyHooks.apply(settings);
+    settings->applied = 1;
+}
+
 void GlobalRenderSettings_MarkPendingApply() {
     if (globalRenderSettings == nullptr) return;
     globalRenderSettings->applied = 0;

@@ -20,6 +20,7 @@ struct RenderSettingsRecord {
     uint8_t relativeCulling = 0;
     uint8_t relativeLightCulling = 0;
     uint8_t tierHdr[3] = {1, 1, 1};             // per graphics tier: HDR rendering allowed
+    int32_t tierHdrMode[3] = {1, 1, 1};         // per graphics tier: 2 renders HDR in format 74
     float lightRecordValues[2] = {1.0f, 1.0f};  // copied into every light render record
     int32_t markerMaterialId = 0;               // material the marker overlay is drawn with
     int32_t colorSpace = 0;                     // 1: the project renders in linear space
@@ -29,14 +30,32 @@ struct RenderSettingsRecord {
     // The shader of the depth-normals texture; mode 0: none.
     int32_t depthNormalsShaderId = 0;
     int32_t depthNormalsShaderMode = 0;
-    uint32_t currentBlob = 0;  // device blob handle the settings apply, 0: none
-    uint8_t applied = 0;       // the settings were applied and are still in force
-    uint8_t pendingApply = 0;  // to be applied again
+    uint32_t currentBlob = 0;          // device blob handle the settings apply, 0: none
+    uint8_t applied = 0;               // the settings were applied and are still in force
+    uint8_t pendingApply = 0;          // to be applied again
+    uint8_t probeVolumes = 1;          // probe grid volumes are refreshed
+    uint8_t probeVolumeSecondSet = 0;  // probe grid volumes keep their second texture set
+    // The scene's ambient probe coefficients (nine per colour channel) and
+    // the weight of the probe manager's extra coefficients.
+    float ambientProbe[27] = {};
+    float probeExtraWeight = 0.0f;
 };
 
 // The applied state is dropped and the settings are marked to be applied
 // again; nothing without settings.
 void GlobalRenderSettings_MarkPendingApply();
+// What brings the render settings up to date (from their settings object)
+// and what pushes them to the device; installed by the module that owns
+// them, null until then.
+struct RenderSettingsApplyHooks {
+    void (*update)() = nullptr;
+    void (*apply)(RenderSettingsRecord* settings) = nullptr;
+};
+extern RenderSettingsApplyHooks renderSettingsApplyHooks;
+void GlobalRenderSettings_Update();
+// Settings marked pending are applied once: the mark is cleared and they
+// count as applied. Nothing without settings or without the mark.
+void GlobalRenderSettings_ApplyPending();
 
 // May be null: the defaults of a fresh record apply.
 extern RenderSettingsRecord* globalRenderSettings;
@@ -60,6 +79,7 @@ struct CapabilityRecord {
     uint8_t resolveToEyeArray = 0;    // the same for array eye textures
     uint64_t graphicsFeatures = 0;    // bit n: graphics feature n is available
     uint8_t forceColorClear = 0;      // background objects never replace the colour clear
+    uint8_t screenTargetCheck = 1;    // a camera's target may be recognised as the screen
     int32_t depthFormat = 2;          // depth format of pooled depth textures
     uint8_t depthTextures = 1;        // depth textures can be rendered
     uint8_t screenShadows = 1;        // screen-space shadows are supported
@@ -68,6 +88,7 @@ struct CapabilityRecord {
     int32_t defaultColorFormat = 8;  // colour format of capture targets
     int32_t defaultHdrColorFormat = 48;  // the same when HDR is wanted
     uint32_t captureFlags = 0x40;        // bit 6: capture textures get mip levels
+    uint8_t volumeTextures = 1;          // 3-D textures can be made
     // Per graphics format id: the usage bits the device offers for it; 0 for
     // formats it does not know.
     uint32_t formatCapabilities[152] = {};

@@ -21,6 +21,8 @@ bool XrDevice_EyeTextureQuery(const XrDevice* device, int32_t which) {
 RenderTargetTexture* XrDevice_GetEyeTexture(const XrDevice* device, int32_t eye) {
     return device->eyeTextures[eye == 0 ? 0 : 1];
 }
+void XrDevice_PrepareEyeTextures(XrDevice* device) { ++device->prepareEyeTextureCalls; }
+void XrDevice_SetStereoRenderingMode(XrDevice* device, int32_t mode) { device->stereoRenderingMode = mode; }
 XrEyeTextureDesc XrDevice_GetEyeTextureDesc(const XrDevice* device) {
     return {device->eyeTextureWidth, device->eyeTextureHeight, device->eyeTextureVolumeDepth,
             device->eyeTextureDimension, device->eyeUsage};

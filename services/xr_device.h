@@ -75,6 +75,7 @@ struct XrDevice {
     // The viewport last handed over for an auxiliary texture draw.
     float appliedViewport[4] = {};
     int32_t applyViewportCalls = 0;
+    int32_t prepareEyeTextureCalls = 0;  // (what tests check)
 };
 
 extern XrDevice* xrDevice;
@@ -90,6 +91,9 @@ float XrDevice_GetRenderScale(const XrDevice* device);
 bool XrDevice_EyeTextureQuery(const XrDevice* device, int32_t which);  // which 0 or 1
 // Eye 0 or 1 (anything else reads eye 1).
 RenderTargetTexture* XrDevice_GetEyeTexture(const XrDevice* device, int32_t eye);
+// Makes the eye textures ready for the current stereo rendering mode.
+void XrDevice_PrepareEyeTextures(XrDevice* device);
+void XrDevice_SetStereoRenderingMode(XrDevice* device, int32_t mode);
 XrEyeTextureDesc XrDevice_GetEyeTextureDesc(const XrDevice* device);
 int32_t XrDevice_GetTextureLayout(const XrDevice* device);
 bool XrDevice_QueryDepthFormat(const XrDevice* device, int32_t depthFormat);

@@ -1,6 +1,8 @@
 #include "bindings/script2/script2_bindings.h"
 
+#include "bindings/script2/command_stream_bindings.h"
 #include "bindings/script2/entity_component_bindings.h"
+#include "bindings/script2/layered_texture_bindings.h"
 #include "bindings/script2/object_identity_bindings.h"
 #include "bindings/script2/render_batch_bindings.h"
 #include "bindings/script2/transform_hierarchy_bindings.h"
@@ -12,6 +14,8 @@ void BindingsScript2_RegisterBindings() {
     BindingTable_Register(ObjectIdentityBindings());
     BindingTable_Register(TransformHierarchyBindings());
     BindingTable_Register(RenderBatchBindings());
+    BindingTable_Register(CommandStreamBindings());
+    BindingTable_Register(LayeredTextureBindings());
 }
 
 }  // namespace orrery

@@ -1,5 +1,7 @@
 // The registration of the second binding folder: its tables in one fixed
-// order (entities and components, object lifetime, the transform hierarchy).
+// order (entities and components, object lifetime, the transform hierarchy,
+// the render batch exports, command lists and handle registries, array and
+// cube-array textures).
 #pragma once
 
 #include "scripting/binding_table.h"

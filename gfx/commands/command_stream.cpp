@@ -7,6 +7,7 @@
 #include "core/futex_mutex.h"
 #include "gfx/device/gpu_buffer_block.h"
 #include "objects/engine_object.h"
+#include "scripting/script_runtime_api.h"
 #include "scripting/utf16_text.h"
 
 namespace orrery {
@@ -61,6 +62,9 @@ void CommandStream_ClearContents(CommandStream* list) {
         if (object != nullptr) RefCounted_Release(&object->refHeader);
     for (PropertyBlock* block : list->propertyBlockCopies)
         if (block != nullptr) MemoryLabel_Release(block, list->bytes.label, __FILE__, __LINE__);
+    for (uint64_t handle : list->fourthSideList)
+        if (handle != 0 && g_ScriptRuntime.ScriptRuntime_FreeHandle != nullptr)
+            ScriptRuntimeApi_FreeHandle(static_cast<ManagedHandle>(handle));
     list->retainedObjects.count = 0;
     list->propertyBlockCopies.count = 0;
     list->drawTargetRecords.count = 0;

@@ -99,7 +99,9 @@ struct CommandStream {
     uint8_t commandKindBits[13];
     ShortString name;
     LabeledArray<RetainedObject*> retainedObjects;
-    LabeledArray<uint32_t> fourthSideList;  // not written by recording
+    // Handles of the managed callbacks of read-back requests (the forwarded
+    // operations' records name them); freed when the list is emptied.
+    LabeledArray<uint64_t> fourthSideList;
     uint32_t executionFlags;
     uint8_t specialTargetMark;
     // Stream offsets of the code-19 records captured while the render option
@@ -119,8 +121,8 @@ inline constexpr uint8_t kCommandMarkBit = 2;
 // How a variable part follows a code's fixed payload.
 enum class CommandTail : uint8_t {
     None,
-    ValueBytes,    // code 11: the u32 at offset 12 bytes, alignment 1
-    ElementBytes,  // code 25: element size (offset 12) x count (offset 16) bytes, alignment 1
+    ValueBytes,    // codes 11, 42: the u32 at offset 12 bytes, alignment 1
+    ElementBytes,  // codes 25, 43: element size (offset 12) x count (offset 16) bytes, alignment 1
     DataBytes,     // code 16: the u64 at offset 8 bytes, alignment 1
     Word64Arrays,  // code 29: counts at offsets 8 and 16, each element its own 8-byte item
 };
@@ -132,8 +134,12 @@ struct CommandCodeInfo {
     uint8_t marks;
     CommandTail tail;
 };
-// The codes the recording operations produce, ascending.
-inline constexpr size_t kCommandCodeCount = 88;
+// The codes the recording operations produce, ascending, with those of the
+// forwarded operations' own records: 7 both optional matrices, 42 an array
+// upload, 43 a colour list, 53 and 54 buffer and texture read-back requests,
+// 55 a target set of several colours, 61 a keyword of a third object kind,
+// 64 a material list, 68 a texture-to-target copy.
+inline constexpr size_t kCommandCodeCount = 97;
 inline constexpr uint8_t kClearsBit = kCommandMarkClears | kCommandMarkBit;
 // Codes 18 and 27 set their bit in the direct form only; the recorders decide.
 inline constexpr CommandCodeInfo kCommandCodeTable[kCommandCodeCount] = {
@@ -143,6 +149,7 @@ inline constexpr CommandCodeInfo kCommandCodeTable[kCommandCodeCount] = {
     {4, 4, 92, 0, CommandTail::None},
     {5, 4, 88, 0, CommandTail::None},
     {6, 4, 92, 0, CommandTail::None},
+    {7, 4, 132, 0, CommandTail::None},
     {8, 4, 20, 0, CommandTail::None},
     {9, 4, 24, 0, CommandTail::None},
     {10, 4, 16, kCommandMarkClears, CommandTail::None},
@@ -177,6 +184,8 @@ inline constexpr CommandCodeInfo kCommandCodeTable[kCommandCodeCount] = {
     {39, 4, 0, 0, CommandTail::None},
     {40, 4, 68, kCommandMarkBit, CommandTail::None},
     {41, 4, 16, kCommandMarkBit, CommandTail::None},
+    {42, 4, 16, 0, CommandTail::ValueBytes},
+    {43, 4, 24, 0, CommandTail::ElementBytes},
     {44, 4, 64, 0, CommandTail::None},
     {45, 4, 4, 0, CommandTail::None},
     {46, 4, 4, 0, CommandTail::None},
@@ -186,16 +195,22 @@ inline constexpr CommandCodeInfo kCommandCodeTable[kCommandCodeCount] = {
     {50, 4, 68, 0, CommandTail::None},
     {51, 4, 20, 0, CommandTail::None},
     {52, 4, 8, 0, CommandTail::None},
+    {53, 8, 32, 0, CommandTail::None},
+    {54, 8, 56, 0, CommandTail::None},
+    {55, 4, 112, kCommandMarkBit, CommandTail::None},
     {56, 8, 16, kClearsBit, CommandTail::None},
     {57, 4, 0, 0, CommandTail::None},
     {58, 4, 8, 0, CommandTail::None},
     {59, 4, 4, 0, CommandTail::None},
     {60, 4, 8, 0, CommandTail::None},
+    {61, 4, 8, 0, CommandTail::None},
     {62, 4, 8, 0, CommandTail::None},
     {63, 4, 8, 0, CommandTail::None},
+    {64, 4, 8, 0, CommandTail::None},
     {65, 4, 8, 0, CommandTail::None},
     {66, 4, 16, kCommandMarkClears, CommandTail::None},
     {67, 8, 16, 0, CommandTail::None},
+    {68, 4, 52, kCommandMarkBit, CommandTail::None},
     {70, 8, 16, 0, CommandTail::None},
     {71, 8, 16, 0, CommandTail::None},
     {72, 4, 12, kCommandMarkBit, CommandTail::None},

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "gfx/device/gpu_buffer_block.h"
+#include "gfx/texture_base.h"
+#include "objects/engine_object.h"
+#include "scripting/script_runtime_api.h"
+#include "services/property_names.h"
 
 namespace orrery {
 
@@ -104,6 +108,82 @@ void RecordTargetToTarget(CommandStream* list, const TargetIdentifier& source,
                           const TargetIdentifier& destination, uint32_t a, Vector2f scale, Vector2f offset,
                           uint32_t b, uint32_t c) {
     ForwardTargetCopy(list, source, destination, a, scale, offset, b, c);
+}
+
+namespace {
+
+void ForwardTextureRequest(CommandStream* list, const TextureRequestArguments& arguments,
+                           ScriptObject* callback, uint64_t userValue) {
+    // The callback stays reachable for the call through a barriered slot.
+    ScriptObject* held = nullptr;
+    ScriptSlot_Store(&held, callback);
+    const CommandStreamForwardHooks* hooks = Hooks();
+    if (hooks != nullptr && hooks->textureRequest != nullptr)
+        hooks->textureRequest(list, arguments, held, userValue);
+}
+
+TextureRequestArguments WholeTexture(const TextureBase* texture, int32_t mip, uint32_t format) {
+    return {texture, mip, format, false, 0, 0, 0, 0, 0, 0};
+}
+
+}  // namespace
+
+void RecordTextureRequest(CommandStream* list, const TextureBase* texture, ScriptObject* callback,
+                          uint64_t userValue) {
+    ForwardTextureRequest(list, WholeTexture(texture, 0, texture != nullptr ? texture->StoredFormat() : 0u),
+                          callback, userValue);
+}
+void RecordTextureRequest(CommandStream* list, const TextureBase* texture, int32_t mip,
+                          ScriptObject* callback, uint64_t userValue) {
+    ForwardTextureRequest(list, WholeTexture(texture, mip, texture != nullptr ? texture->StoredFormat() : 0u),
+                          callback, userValue);
+}
+void RecordTextureRequest(CommandStream* list, const TextureBase* texture, int32_t mip, uint32_t format,
+                          ScriptObject* callback, uint64_t userValue) {
+    ForwardTextureRequest(list, WholeTexture(texture, mip, format), callback, userValue);
+}
+void RecordTextureRegionRequest(CommandStream* list, const TextureBase* texture, int32_t mip, int32_t x,
+                                int32_t width, int32_t y, int32_t height, int32_t z, int32_t depth,
+                                ScriptObject* callback, uint64_t userValue) {
+    RecordTextureRegionRequest(list, texture, mip, x, width, y, height, z, depth,
+                               texture != nullptr ? texture->StoredFormat() : 0u, callback, userValue);
+}
+void RecordTextureRegionRequest(CommandStream* list, const TextureBase* texture, int32_t mip, int32_t x,
+                                int32_t width, int32_t y, int32_t height, int32_t z, int32_t depth,
+                                uint32_t format, ScriptObject* callback, uint64_t userValue) {
+    ForwardTextureRequest(list, {texture, mip, format, true, x, width, y, height, z, depth}, callback,
+                          userValue);
+}
+
+RecordError RecordTargetSet(CommandStream* list, RecordArrayView<TargetIdentifier> colors,
+                            const TargetIdentifier& depth) {
+    if (colors.count < 0 || colors.count > kTargetSetMaxColors ||
+        (colors.count > 0 && colors.data == nullptr))
+        return {RecordErrorKind::kArgument, "a render-target set takes 0 to " +
+                                                std::to_string(kTargetSetMaxColors) +
+                                                " colour targets, not " + std::to_string(colors.count)};
+    const CommandStreamForwardHooks* hooks = Hooks();
+    if (hooks != nullptr && hooks->targetSet != nullptr)
+        hooks->targetSet(list, colors.data, colors.count, depth);
+    return {};
+}
+
+void RecordObjectKeywordC(CommandStream* list, const EngineObject* object, const LocalKeywordValue& keyword,
+                          bool enabled) {
+    const CommandStreamForwardHooks* hooks = Hooks();
+    if (hooks != nullptr && hooks->objectKeyword != nullptr)
+        hooks->objectKeyword(list, object != nullptr ? static_cast<uint32_t>(object->instanceId) : 0u,
+                             keyword, enabled);
+}
+
+void RecordMaterialList(CommandStream* list, RecordArrayView<int32_t> materialIds) {
+    const CommandStreamForwardHooks* hooks = Hooks();
+    if (hooks != nullptr && hooks->materialList != nullptr)
+        hooks->materialList(list, materialIds.data, materialIds.data != nullptr ? materialIds.count : 0);
+}
+
+int32_t RecordNameOnly(CommandStream* /*list*/, const char* name) {
+    return PropertyId_FromName(name != nullptr ? name : "");
 }
 
 }  // namespace orrery

@@ -1,6 +1,7 @@
 // Recording operations whose records the replaying side produces itself:
 // these reduce their arguments and hand them on through a hook table that the
-// module implementing the replay installs. Without hooks they record nothing.
+// module implementing the replay installs (the graphics module installs the
+// recorders below). Without hooks they record nothing.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,18 @@ struct ColorListArguments {
     int32_t targetMask;  // -1: every target
 };
 
+class TextureBase;
+
+// A read-back of a texture's pixels: one mip in one format, the whole image
+// or a region of it.
+struct TextureRequestArguments {
+    const TextureBase* texture;
+    int32_t mip;
+    uint32_t format;
+    bool region;
+    int32_t x, width, y, height, z, depth;  // with region
+};
+
 struct CommandStreamForwardHooks {
     void (*colorList)(CommandStream* list, const ColorListArguments& arguments);
     void (*matrices)(CommandStream* list, const RecordMatrix* first, const RecordMatrix* second);
@@ -30,6 +43,13 @@ struct CommandStreamForwardHooks {
     void (*targetCopy)(CommandStream* list, const TargetIdentifier& source,
                        const TargetIdentifier& destination, uint32_t a, Vector2f scale, Vector2f offset,
                        uint32_t b, uint32_t c);
+    void (*textureRequest)(CommandStream* list, const TextureRequestArguments& arguments,
+                           ScriptObject* callback, uint64_t userValue);
+    void (*targetSet)(CommandStream* list, const TargetIdentifier* colors, int32_t colorCount,
+                      const TargetIdentifier& depth);
+    void (*objectKeyword)(CommandStream* list, uint32_t objectId, const LocalKeywordValue& keyword,
+                          bool enabled);
+    void (*materialList)(CommandStream* list, const int32_t* materialIds, int32_t count);
 };
 // Installs hooks (null: none); returns the previous table.
 const CommandStreamForwardHooks* CommandStream_SetForwardHooks(const CommandStreamForwardHooks* hooks);
@@ -58,5 +78,36 @@ void RecordTextureToTarget(CommandStream* list, const EngineObject* texture,
 void RecordTargetToTarget(CommandStream* list, const TargetIdentifier& source,
                           const TargetIdentifier& destination, uint32_t a, Vector2f scale, Vector2f offset,
                           uint32_t b, uint32_t c);
+
+// Texture read-backs: mip 0 in the texture's own format, a given mip (and
+// format), or a region of it; managed references are held in a barriered
+// slot for the call.
+void RecordTextureRequest(CommandStream* list, const TextureBase* texture, ScriptObject* callback,
+                          uint64_t userValue);
+void RecordTextureRequest(CommandStream* list, const TextureBase* texture, int32_t mip,
+                          ScriptObject* callback, uint64_t userValue);
+void RecordTextureRequest(CommandStream* list, const TextureBase* texture, int32_t mip, uint32_t format,
+                          ScriptObject* callback, uint64_t userValue);
+void RecordTextureRegionRequest(CommandStream* list, const TextureBase* texture, int32_t mip, int32_t x,
+                                int32_t width, int32_t y, int32_t height, int32_t z, int32_t depth,
+                                ScriptObject* callback, uint64_t userValue);
+void RecordTextureRegionRequest(CommandStream* list, const TextureBase* texture, int32_t mip, int32_t x,
+                                int32_t width, int32_t y, int32_t height, int32_t z, int32_t depth,
+                                uint32_t format, ScriptObject* callback, uint64_t userValue);
+// Render targets of several colours (at most 8) and one depth.
+inline constexpr int32_t kTargetSetMaxColors = 8;
+RecordError RecordTargetSet(CommandStream* list, RecordArrayView<TargetIdentifier> colors,
+                            const TargetIdentifier& depth);
+// The keyword of an object of the third kind (codes 62 and 63 are the other two).
+void RecordObjectKeywordC(CommandStream* list, const EngineObject* object, const LocalKeywordValue& keyword,
+                          bool enabled);
+// Materials by instance id, as the binding layer converted its managed list.
+void RecordMaterialList(CommandStream* list, RecordArrayView<int32_t> materialIds);
+// Converts the name to its property id and records nothing; returns the id.
+int32_t RecordNameOnly(CommandStream* list, const char* name);
+
+// The hook table of the graphics module: each forwarded operation records
+// its own command (codes 7, 42, 43, 53, 54, 55, 61, 64, 68).
+const CommandStreamForwardHooks* CommandStream_RecordingForwardHooks();
 
 }  // namespace orrery

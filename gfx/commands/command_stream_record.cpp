@@ -1,5 +1,7 @@
 #include "gfx/commands/command_stream_record.h"
 
+#include "gfx/commands/command_stream_forward.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -1139,5 +1141,156 @@ RecordError RecordTargetObject(CommandStream* list, const EngineObject* object) 
     RecordWord(list, 101, RefTable_FindOrAdd(list->targetRefTable, Id(object)));
     return {};
 }
+
+// --- Records of the forwarded operations --------------------------------------
+// What the graphics module's forward hooks record; the codes are those the
+// recording operations leave free.
+
+namespace {
+
+void ForwardedMatrices(CommandStream* list, const RecordMatrix* first, const RecordMatrix* second) {
+    PayloadWriter w = Begin(list, 7);
+    w.U8(first != nullptr ? 1 : 0);
+    w.U8(second != nullptr ? 1 : 0);
+    w.Pad(2);
+    if (first != nullptr)
+        w.Matrix(*first);
+    else
+        w.Pad(64);
+    if (second != nullptr)
+        w.Matrix(*second);
+    else
+        w.Pad(64);
+    Finish(list, 7);
+}
+
+void ForwardedArrayUpload(CommandStream* list, uint32_t id, const void* data, int32_t count) {
+    const uint32_t bytes = count > 0 && data != nullptr ? static_cast<uint32_t>(count) : 0u;
+    PayloadWriter w = Begin(list, 42);
+    w.U32(id);
+    w.U32(bytes);
+    w.U32(0);
+    w.U32(bytes);
+    if (bytes != 0) std::memcpy(CommandStream_Append(list, bytes, 1), data, bytes);
+    Finish(list, 42);
+}
+
+void ForwardedColorList(CommandStream* list, const ColorListArguments& a) {
+    const uint32_t count = a.colorCount > 0 && a.colors != nullptr ? static_cast<uint32_t>(a.colorCount) : 0u;
+    PayloadWriter w = Begin(list, 43);
+    w.U32(a.flags);
+    w.F32(a.depth);
+    w.U32(a.stencil);
+    w.U32(sizeof(RecordVector));
+    w.U32(count);
+    w.I32(a.targetMask);
+    if (count != 0)
+        std::memcpy(CommandStream_Append(list, count * sizeof(RecordVector), 1), a.colors,
+                    count * sizeof(RecordVector));
+    Finish(list, 43);
+}
+
+// The list keeps a handle of the callback until it is emptied.
+uint64_t KeepCallback(CommandStream* list, ScriptObject* callback) {
+    if (callback == nullptr || g_ScriptRuntime.ScriptRuntime_NewHandle == nullptr) return 0;
+    const uint64_t handle = ScriptRuntimeApi_NewUnpinnedHandle(callback);
+    LabeledArray_PushBack(list->fourthSideList, handle);
+    return handle;
+}
+
+void ForwardedBufferRequest(CommandStream* list, const GpuBuffer* buffer, uint32_t byteSize,
+                            uint32_t byteOffset, ScriptObject* callback, uint64_t userValue) {
+    const uint32_t handle = GpuBuffer_DeviceHandle32(buffer);
+    const uint64_t callbackHandle = KeepCallback(list, callback);
+    PayloadWriter w = Begin(list, 53);
+    w.U32(handle);
+    w.U32(byteSize);
+    w.U32(byteOffset);
+    w.Pad(4);
+    w.U64(callbackHandle);
+    w.U64(userValue);
+    Finish(list, 53);
+}
+
+void ForwardedTextureRequest(CommandStream* list, const TextureRequestArguments& a, ScriptObject* callback,
+                             uint64_t userValue) {
+    const uint64_t callbackHandle = KeepCallback(list, callback);
+    PayloadWriter w = Begin(list, 54);
+    w.U32(Id(a.texture));
+    w.I32(a.mip);
+    w.U32(a.format);
+    w.I32(a.x);
+    w.I32(a.width);
+    w.I32(a.y);
+    w.I32(a.height);
+    w.I32(a.z);
+    w.I32(a.depth);
+    w.U8(a.region ? 1 : 0);
+    w.Pad(3);
+    w.U64(callbackHandle);
+    w.U64(userValue);
+    Finish(list, 54);
+}
+
+void ForwardedTargetSet(CommandStream* list, const TargetIdentifier* colors, int32_t colorCount,
+                        const TargetIdentifier& depth) {
+    Ref refs[kTargetSetMaxColors] = {};
+    const int32_t count = std::clamp(colorCount, 0, kTargetSetMaxColors);
+    for (int32_t i = 0; i < count; ++i) refs[i] = EvaluateRef(list->targetRefTable, colors[i]);
+    const Ref depthRef = EvaluateRef(list->targetRefTable, depth);
+    PayloadWriter w = Begin(list, 55);
+    w.U32(static_cast<uint32_t>(count));
+    for (const Ref& ref : refs) WriteRef(w, ref);
+    WriteRef(w, depthRef);
+    Finish(list, 55);
+}
+
+void ForwardedObjectKeyword(CommandStream* list, uint32_t objectId, const LocalKeywordValue& keyword,
+                            bool enabled) {
+    PayloadWriter w = Begin(list, 61);
+    w.U32(objectId);
+    w.U16(static_cast<uint16_t>(keyword.index & 0xFFFF));
+    w.U8(enabled ? 1 : 0);
+    Finish(list, 61);
+}
+
+void ForwardedMaterialList(CommandStream* list, const int32_t* ids, int32_t count) {
+    const uint32_t first = static_cast<uint32_t>(list->materialRefList.count);
+    const uint32_t n = count > 0 && ids != nullptr ? static_cast<uint32_t>(count) : 0u;
+    for (uint32_t i = 0; i < n; ++i)
+        LabeledArray_PushBack(list->materialRefList, static_cast<uint32_t>(ids[i]));
+    PayloadWriter w = Begin(list, 64);
+    w.U32(first);
+    w.U32(n);
+    Finish(list, 64);
+}
+
+void ForwardedTargetCopy(CommandStream* list, const TargetIdentifier& source,
+                         const TargetIdentifier& destination, uint32_t a, Vector2f scale, Vector2f offset,
+                         uint32_t b, uint32_t c) {
+    const Ref sourceRef = EvaluateRef(list->sourceRefTable, source);
+    const Ref destinationRef = EvaluateRef(list->targetRefTable, destination);
+    PayloadWriter w = Begin(list, 68);
+    WriteRef(w, sourceRef);
+    WriteRef(w, destinationRef);
+    w.U32(a);
+    w.F32(scale.x);
+    w.F32(scale.y);
+    w.F32(offset.x);
+    w.F32(offset.y);
+    w.U32(b);
+    w.U32(c);
+    Finish(list, 68);
+}
+
+const CommandStreamForwardHooks kRecordingHooks{
+    &ForwardedColorList,     &ForwardedMatrices,      &ForwardedArrayUpload,
+    &ForwardedBufferRequest, &ForwardedTargetCopy,    &ForwardedTextureRequest,
+    &ForwardedTargetSet,     &ForwardedObjectKeyword, &ForwardedMaterialList,
+};
+
+}  // namespace
+
+const CommandStreamForwardHooks* CommandStream_RecordingForwardHooks() { return &kRecordingHooks; }
 
 }  // namespace orrery

@@ -13,6 +13,9 @@
 #include "gfx/commands/command_stream_record.h"
 #include "gfx/commands/command_stream_replay.h"
 #include "gfx/device/gpu_buffer_block.h"
+#include "gfx/gfx_module.h"
+#include "gfx/texture_base.h"
+#include "scripting/runtime/script_runtime.h"
 #include "image/texture_format_table.h"
 #include "objects/engine_object.h"
 #include "scripting/script_runtime_api.h"
@@ -260,7 +263,15 @@ TEST(ColorListTest, FlagsSelectTheTargetMask) {
 
     static ColorListArguments seen;
     static const CommandStreamForwardHooks hooks{
-        [](CommandStream*, const ColorListArguments& a) { seen = a; }, nullptr, nullptr, nullptr, nullptr};
+        [](CommandStream*, const ColorListArguments& a) { seen = a; },
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     const CommandStreamForwardHooks* previous = CommandStream_SetForwardHooks(&hooks);
     CommandStream* list = CommandStream_Create();
     RecordColorList(list, 0x48, {colors, 3}, 0.5f, 7);
@@ -473,7 +484,7 @@ TEST(CommandStreamWalkTest, MalformedStreamsStopTheWalk) {
         std::memcpy(v.data() + v.size() - 4, &w, 4);
     };
     std::vector<uint8_t> unknown;
-    word(unknown, 7);
+    word(unknown, 69);
     std::vector<uint8_t> truncated;
     word(truncated, 45);
     std::vector<uint8_t> longValue;  // code 11 claiming more value bytes than follow
@@ -493,10 +504,95 @@ TEST(CommandCodeTableTest, CodesAreAscendingAndFitTheBitSet) {
     for (size_t i = 1; i < kCommandCodeCount; ++i)
         EXPECT_LT(kCommandCodeTable[i - 1].code, kCommandCodeTable[i].code);
     EXPECT_LT(kCommandCodeTable[kCommandCodeCount - 1].code, kCommandCodeLimit);
-    EXPECT_EQ(CommandCode_Info(7), nullptr);
+    EXPECT_EQ(CommandCode_Info(69), nullptr);
     EXPECT_EQ(CommandCode_Info(200), nullptr);
     ASSERT_NE(CommandCode_Info(33), nullptr);
     EXPECT_EQ(CommandCode_Info(33)->size, 148);
+}
+
+struct FormattedTexture : TextureBase {
+    FormattedTexture() : TextureBase(1) { instanceId = -8; }
+    uint32_t StoredFormat() const override { return 5; }
+};
+
+// The graphics module's recorders of the forwarded operations.
+struct ForwardedRecordTest : CommandStreamTest {
+    bool installed = Gfx_Install();
+    ~ForwardedRecordTest() override { Gfx_Uninstall(); }
+    // The fixed payload of the i-th record.
+    const uint8_t* Payload(size_t i) const {
+        std::vector<const uint8_t*> payloads;
+        CommandStream_Walk(list->bytes.data, list->bytes.size,
+                           [&](const CommandRecordView& v) { payloads.push_back(v.payload); });
+        return payloads.at(i);
+    }
+    template <class T>
+    static T Field(const uint8_t* payload, size_t offset) {
+        T value;
+        std::memcpy(&value, payload + offset, sizeof(T));
+        return value;
+    }
+};
+
+TEST_F(ForwardedRecordTest, EachOperationRecordsItsOwnCommand) {
+    StandInRuntime runtime;
+    ScriptObject* callback = runtime.Keep(runtime.NewObject(runtime.objectClass()));
+    FormattedTexture formatted;
+    const TargetIdentifier target{3, 7, 99};
+    const RecordVector colors[2] = {{{1, 0, 0, 1}}, {{0, 1, 0, 1}}};
+    const uint8_t bytes[12] = {1, 2, 3};
+    const TargetIdentifier set[2] = {target, TargetIdentifier_FromTexture(&texture)};
+    const int32_t materials[3] = {11, 12, 11};
+
+    RecordFirstMatrix(list, matrix);
+    ASSERT_FALSE(RecordArrayUpload(list, 5, {bytes, 12}).IsPending());
+    RecordColorList(list, 0x28, {colors, 2}, 1.0f, 3);
+    RecordTextureToTarget(list, &texture, target, 1, {2, 2}, {0.5f, 0}, 4, 5);
+    ASSERT_FALSE(RecordTargetSet(list, {set, 2}, target).IsPending());
+    RecordObjectKeywordC(list, &material, LocalKeywordValue{0, "K", 0x12345}, true);
+    RecordMaterialList(list, {materials, 3});
+    RecordTextureRequest(list, &formatted, callback, 77);
+    RecordTextureRegionRequest(list, &formatted, 2, 1, 8, 2, 4, 0, 1, 9, nullptr, 0);
+    RecordBufferRequest(list, &buffer, callback, 1);
+    EXPECT_EQ(Codes(), (std::vector<uint32_t>{7, 42, 43, 68, 55, 61, 64, 54, 54, 53}));
+
+    EXPECT_EQ(Field<uint8_t>(Payload(0), 0), 1);  // first matrix only
+    EXPECT_EQ(Field<uint8_t>(Payload(0), 1), 0);
+    EXPECT_EQ(Field<uint32_t>(Payload(1), 12), 12u);  // byte count before the bytes
+    EXPECT_EQ(Field<int32_t>(Payload(2), 20), 0x5);   // target mask of two colours
+    EXPECT_EQ(Field<uint32_t>(Payload(2), 16), 2u);
+    // The texture goes through the source table, the target through the target table.
+    EXPECT_EQ(Field<int32_t>(Payload(3), 4), kTargetKindTexture);
+    EXPECT_EQ(list->sourceRefTable.count, 1u);
+    // The set's first colour and its depth name one target: one table index.
+    const uint8_t* setPayload = Payload(4);
+    EXPECT_EQ(Field<uint32_t>(setPayload, 0), 2u);
+    EXPECT_EQ(Field<uint32_t>(setPayload, 4), Field<uint32_t>(setPayload, 100));
+    EXPECT_EQ(Field<uint16_t>(Payload(5), 4), 0x2345);
+    EXPECT_EQ(Field<uint32_t>(Payload(6), 4), 3u);
+    EXPECT_EQ(list->materialRefList.count, 3u);     // duplicates kept
+    EXPECT_EQ(Field<uint32_t>(Payload(7), 8), 5u);  // the texture's own format at mip 0
+    EXPECT_EQ(Field<uint32_t>(Payload(8), 8), 9u);
+    EXPECT_EQ(Field<uint8_t>(Payload(8), 36), 1);  // a region
+    EXPECT_EQ(Field<uint32_t>(Payload(9), 4), 256u);
+
+    // The callbacks are held by handle until the list is emptied.
+    ASSERT_EQ(list->fourthSideList.count, 2u);
+    const auto handle = static_cast<ManagedHandle>(Field<uint64_t>(Payload(7), 40));
+    EXPECT_EQ(ScriptRuntimeApi_HandleTarget(handle), callback);
+    CommandStream_Clear(list);
+    EXPECT_EQ(list->fourthSideList.count, 0u);
+}
+
+TEST_F(ForwardedRecordTest, RefusalsAndTheNameOnlyOperation) {
+    const TargetIdentifier many[9] = {};
+    EXPECT_EQ(RecordTargetSet(list, {many, 9}, many[0]).kind, RecordErrorKind::kArgument);
+    EXPECT_EQ(RecordTargetSet(list, {nullptr, 2}, many[0]).kind, RecordErrorKind::kArgument);
+    EXPECT_EQ(RecordNameOnly(list, "_Tint"), PropertyId_FromName("_Tint"));
+    EXPECT_EQ(CommandStream_GetSizeInBytes(list), 0);
+    // A target set without colours still names its depth.
+    ASSERT_FALSE(RecordTargetSet(list, {nullptr, 0}, many[0]).IsPending());
+    EXPECT_EQ(Codes(), std::vector<uint32_t>{55});
 }
 
 }  // namespace

@@ -1,28 +1,38 @@
 #include "gfx/commands/indirect_draw.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "core/memory_label.h"
 #include "gfx/textures/validation.h"
+#include "objects/instance_id_map.h"
 #include "services/log_report.h"
 
 namespace orrery {
 
 namespace {
 
-bool Queue(QueuedDrawRecord record, const IndirectDrawArgs& args, const GpuBuffer& arguments, uint32_t offset,
-           uint32_t bytes, const char* operation) {
+bool Queue(const QueuedDrawRecord& form, const IndirectDrawArgs& args, const GpuBuffer& arguments,
+           uint32_t offset, uint32_t bytes, const char* operation) {
     if (!CheckDataRange(arguments, offset, bytes, 1, operation)) return false;
     if (arguments.handle.IsNull()) return false;
-    record.argumentBuffer = arguments.handle;
-    record.argumentOffset = offset;
-    std::memcpy(record.bounds, args.bounds, sizeof(record.bounds));
-    record.layer = args.layer;
-    record.shadowCasting = args.shadowCasting;
-    record.receiveShadows = args.receiveShadows ? 1 : 0;
-    record.materialId = args.materialId;
-    record.sceneCameraId = args.cameraId;
-    QueuedDraws().push_back(record);
+    QueuedDrawRecord* record = DrawRecordPool_Allocate();
+    if (record == nullptr) return false;
+    *record = form;
+    record->argumentBuffer = arguments.handle;
+    record->argumentOffset = offset;
+    std::memcpy(record->bounds, args.bounds, sizeof(record->bounds));
+    record->layer = args.layer;
+    record->shadowCasting = args.shadowCasting;
+    record->receiveShadows = args.receiveShadows ? 1 : 0;
+    if (args.properties != nullptr) {
+        void* memory = MemoryLabel_Allocate(sizeof(PropertySheet), alignof(PropertySheet),
+                                            kDrawRecordPoolLabel, __FILE__, __LINE__);
+        if (memory != nullptr)
+            record->properties = new (memory) PropertySheet(*args.properties, kDrawRecordPoolLabel);
+    }
+    QueuedDraw_Register(record, args.materialId, args.cameraId);
     return true;
 }
 
@@ -33,9 +43,40 @@ void LogError(const char* operation, const char* what) {
 
 }  // namespace
 
-std::vector<QueuedDrawRecord>& QueuedDraws() {
-    static std::vector<QueuedDrawRecord> queue;
+QueuedDrawRecord* DrawRecordPool_Allocate() {
+    void* memory = MemoryLabel_Allocate(sizeof(QueuedDrawRecord), alignof(QueuedDrawRecord),
+                                        kDrawRecordPoolLabel, __FILE__, __LINE__);
+    return memory != nullptr ? new (memory) QueuedDrawRecord() : nullptr;
+}
+
+void DrawRecordPool_Free(QueuedDrawRecord* record) {
+    if (record == nullptr) return;
+    if (record->materialData != nullptr) RefCounted_Release(&record->materialData->refHeader);
+    if (record->properties != nullptr) RefCounted_Release(&record->properties->refHeader);
+    record->~QueuedDrawRecord();
+    MemoryLabel_Release(record, kDrawRecordPoolLabel, __FILE__, __LINE__);
+}
+
+void QueuedDrawQueue::clear() {
+    for (QueuedDrawRecord* record : records_) DrawRecordPool_Free(record);
+    records_.clear();
+}
+
+QueuedDrawQueue& QueuedDraws() {
+    static QueuedDrawQueue queue;
     return queue;
+}
+
+void QueuedDraw_Register(QueuedDrawRecord* record, int32_t materialId, int32_t sceneCameraId) {
+    record->materialId = materialId;
+    Material* material = materialId != 0 ? dynamic_cast<Material*>(ResolveInstanceId(&materialId)) : nullptr;
+    if (material != nullptr && material->shared != record->materialData) {
+        if (record->materialData != nullptr) RefCounted_Release(&record->materialData->refHeader);
+        Material_AcquireShared(material);
+        record->materialData = material->shared;
+    }
+    record->sceneCameraId = sceneCameraId;
+    QueuedDraws().push_back(record);
 }
 
 bool DrawMeshIndirect(const void* mesh, int32_t subMesh, const IndirectDrawArgs& args,

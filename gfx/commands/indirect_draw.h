@@ -9,6 +9,8 @@
 
 #include "gfx/device/gpu_buffer_block.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/device/material.h"
+#include "serialize/property_sheet.h"
 
 namespace orrery {
 
@@ -36,10 +38,43 @@ struct QueuedDrawRecord {
     int32_t probeAnchorId = 0;
     int32_t materialId = 0;
     int32_t sceneCameraId = 0;  // 0: the default scene
+    // The material's shared data (one reference held), and the record's own
+    // copy of the caller's property block taken when the draw was queued.
+    MaterialSharedBlock* materialData = nullptr;
+    PropertySheet* properties = nullptr;
 };
 
-// The queued draws of every scene, in queue order; the render loop takes them.
-std::vector<QueuedDrawRecord>& QueuedDraws();
+// Queued draw records come from this pool (label 83) and go back to it with
+// their references dropped.
+inline constexpr uint16_t kDrawRecordPoolLabel = 83;
+QueuedDrawRecord* DrawRecordPool_Allocate();
+void DrawRecordPool_Free(QueuedDrawRecord* record);
+
+// The queued draws of every scene, in queue order; the render loop takes
+// them. The queue owns its records.
+class QueuedDrawQueue {
+public:
+    QueuedDrawQueue() = default;
+    QueuedDrawQueue(const QueuedDrawQueue&) = delete;
+    QueuedDrawQueue& operator=(const QueuedDrawQueue&) = delete;
+    // The graphics module's uninstall empties the queue; records left at exit
+    // are not freed (the allocators may be gone by then).
+    ~QueuedDrawQueue() = default;
+    size_t size() const { return records_.size(); }
+    QueuedDrawRecord& operator[](size_t i) { return *records_[i]; }
+    void push_back(QueuedDrawRecord* record) { records_.push_back(record); }
+    // Every record back to the pool.
+    void clear();
+
+private:
+    std::vector<QueuedDrawRecord*> records_;
+};
+QueuedDrawQueue& QueuedDraws();
+
+// Attaches the material (its shared data, taken only when it differs from
+// what the record holds) and queues the record for the camera's scene
+// (camera 0: the default scene). The queue takes the record.
+void QueuedDraw_Register(QueuedDrawRecord* record, int32_t materialId, int32_t sceneCameraId);
 
 struct IndirectDrawArgs {
     int32_t materialId = 0;
@@ -47,7 +82,8 @@ struct IndirectDrawArgs {
     int32_t shadowCasting = 0;
     bool receiveShadows = false;
     int32_t layer = 0;
-    int32_t cameraId = 0;  // 0: the default scene
+    int32_t cameraId = 0;                       // 0: the default scene
+    const PropertySheet* properties = nullptr;  // copied into the record
 };
 
 // Each checks the argument range (refused with a logged error), ends silently

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/device/recording_device_testing.h"
+#include "objects/engine_object.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -63,6 +64,47 @@ TEST_F(IndirectDraw, NoDeviceBufferQueuesNothingSilentlyAndProbeModeIsStored) {
     EXPECT_EQ(r.layer, 3);
     EXPECT_EQ(r.sceneCameraId, -8);
     EXPECT_EQ(r.transform[15], 1.0f);
+}
+
+TEST_F(IndirectDraw, RecordsHoldTheMaterialsDataAndTheirOwnCopyOfThePropertyBlock) {
+    IdentityTables_Init();
+    Shader shader{1};
+    Material* material = Material_CreateFromShader(&shader);
+    RefCountedHeader& materialCount = material->shared->refHeader;
+    PropertySheet* properties = nullptr;
+    PropertySheet_MakeUnique(&properties, 1);
+    PropertySheet_SetFloat(properties, 5, 2.0f, 0);
+    IndirectDrawArgs args;
+    args.materialId = material->instanceId;
+    args.properties = properties;
+    ASSERT_TRUE(DrawProceduralIndirect(0, args, Buffer(32), 0));
+    args.properties = nullptr;
+    args.materialId = 0;
+    ASSERT_TRUE(DrawProceduralIndirect(0, args, Buffer(32), 0));
+    EXPECT_EQ(materialCount.count.load(), 2u);  // the material's and the first record's
+    QueuedDrawRecord& withBoth = QueuedDraws()[0];
+    EXPECT_EQ(withBoth.materialData, material->shared);
+    ASSERT_NE(withBoth.properties, nullptr);
+    EXPECT_NE(withBoth.properties, properties);
+    PropertySheet_SetFloat(properties, 5, 9.0f, 0);  // later changes do not reach the queued draw
+    PropertyValuesView value{};
+    PropertySheet_FindValues(withBoth.properties, &value, 5, kPropertyKindFloat);
+    ASSERT_EQ(value.count, 1u);
+    EXPECT_EQ(*static_cast<const float*>(value.data), 2.0f);
+    EXPECT_EQ(QueuedDraws()[1].materialData, nullptr);
+    EXPECT_EQ(QueuedDraws()[1].properties, nullptr);
+
+    // A record registered directly takes the material's data and its scene.
+    QueuedDrawRecord* record = DrawRecordPool_Allocate();
+    QueuedDraw_Register(record, material->instanceId, -6);
+    QueuedDraw_Register(DrawRecordPool_Allocate(), 0, 0);
+    EXPECT_EQ(materialCount.count.load(), 3u);
+    EXPECT_EQ(record->sceneCameraId, -6);
+    QueuedDraws().clear();
+    EXPECT_EQ(materialCount.count.load(), 1u);  // every record gave its reference back
+    RefCounted_Release(&properties->refHeader);
+    Object_Destroy(material);
+    Object_UnregisterInstance(&shader);
 }
 
 TEST(ImmediateDraw, RefusedOutsideAPassAndRestoresTheView) {

@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstring>
 
+#include "gfx/commands/indirect_draw.h"
+#include "gfx/registry/geometry_refs.h"
+#include "objects/class_instance_table.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -117,6 +120,31 @@ void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& strea
 
 void (*DirectDrawable_Update)(DirectDrawable* drawable) = nullptr;
 
+ClassRecord* DirectDrawable_Class() {
+    static ClassRecord record = [] {
+        ClassRecord r = ClassRecord_Unassigned("DirectDrawable", nullptr);
+        r.parent = RootClassDescriptor_Get();
+        r.classId = kDirectDrawableClassId;
+        return r;
+    }();
+    return &record;
+}
+const ClassRecord* DirectDrawable::ClassDescriptor() const { return DirectDrawable_Class(); }
+
+void ClassInstances_SetUpdateFlags(uint8_t value) {
+    LabeledArray<EngineObject*> all;
+    LabeledArray_Init(all, 1);
+    ClassInstances_CollectAll(DirectDrawable_Class(), all);
+    std::sort(all.data, all.data + all.count,
+              [](const EngineObject* a, const EngineObject* b) { return a->instanceId < b->instanceId; });
+    for (EngineObject* object : all) {
+        auto* drawable = static_cast<DirectDrawable*>(object);
+        drawable->pendingUpdate[0] = drawable->pendingUpdate[1] = 1;
+        drawable->updateFlags = value;
+    }
+    LabeledArray_FreeAndReset(all);
+}
+
 void SubMesh_DrawWithChannels(uint16_t requested, DirectDrawable* drawable, uint32_t subMeshIndex) {
     GraphicsDevice* device = GetCurrentGraphicsDevice();
     if (device == nullptr || drawable == nullptr) return;
@@ -180,13 +208,101 @@ bool MeshRecord_DrawSubMesh(std::span<const SubMeshDrawRecord> records, uint32_t
     const SubMeshDrawData& mesh = *record.source->mesh;
     const uint32_t picked = subMeshIndex < mesh.subMeshCount ? subMeshIndex : uint32_t(mesh.subMeshCount - 1);
     ApplyVariant(&range, mesh, mesh.subMeshes[picked], picked, record.variantSelector);
-    const void* data = record.data;
-    if ((record.flags & kMeshRecordHasSubItems) != 0 && data != nullptr)
-        data = static_cast<const MeshRecordSubItem*>(data)[subMeshIndex - record.firstSubItem].data;
+    const void* data = MeshRecord_PerRecordData(record.data, record.flags, record.firstSubItem, subMeshIndex);
     if (data != nullptr) device->SetDrawRecordData(data);
     MeshRecord_ApplyBlendState(device, record);
     device->DrawStreams(streams, &range, 1, layout);
     return true;
+}
+
+const void* MeshRecord_PerRecordData(const void* data, uint32_t flags, uint16_t firstSubItem,
+                                     uint32_t subItemIndex) {
+    if ((flags & kMeshRecordHasSubItems) == 0 || data == nullptr) return data;
+    return static_cast<const MeshRecordSubItem*>(data)[subItemIndex - firstSubItem].data;
+}
+
+bool MeshRecord_ReleaseGeometry(std::span<const SubMeshDrawRecord> records, uint32_t recordIndex) {
+    if (recordIndex >= records.size()) return false;
+    return GeometryRefs_Release(records[recordIndex].geometry);
+}
+
+namespace {
+
+// Procedural draws have no vertex data: every requested channel is missing.
+VertexLayoutSet g_ProceduralLayouts;
+
+// The index buffer as the stream set's header word.
+uint64_t HeaderWord(BufferHandle buffer) {
+    uint64_t word;
+    static_assert(sizeof word == sizeof buffer);
+    std::memcpy(&word, &buffer, sizeof word);
+    return word;
+}
+
+DeviceStreamSet DefaultStreamSet(GraphicsDevice* device, uint64_t header) {
+    DeviceStreamSet streams;
+    streams.header = header;
+    streams.streams[streams.count++] = device->GetDefaultStream();
+    return streams;
+}
+
+void SetRecordData(GraphicsDevice* device, const ProceduralDrawRecord& record, uint32_t subItemIndex) {
+    const void* data = MeshRecord_PerRecordData(record.data, record.flags, record.firstSubItem, subItemIndex);
+    if (data != nullptr) device->SetDrawRecordData(data);
+}
+
+}  // namespace
+
+bool VertexStream_DrawRange(uint16_t requested, uint64_t header, const DrawRange& range) {
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    if (device == nullptr) return false;
+    const DeviceStreamSet streams = DefaultStreamSet(device, header);
+    const uint32_t layout = VertexLayout_ForMissingChannels(&g_ProceduralLayouts, device, requested);
+    return device->DrawStreams(streams, &range, 1, layout);
+}
+
+void MeshRecord_DrawProcedural(std::span<const ProceduralDrawRecord> records, uint32_t recordIndex,
+                               uint16_t requested, uint32_t subItemIndex) {
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    if (device == nullptr || recordIndex >= records.size()) return;
+    const ProceduralDrawRecord& record = records[recordIndex];
+    SetRecordData(device, record, subItemIndex);
+    const ProceduralDrawParams& p = record.params;
+    DrawRange range;
+    if (p.indexSource != nullptr) {
+        const uint64_t indices = std::min<uint64_t>(p.indexSource->elementCount, UINT32_MAX);
+        DrawRange_SetSubMesh(&range, p.topology, 0, uint32_t(indices), 0, 0, p.vertexCount);
+        VertexStream_DrawRange(requested, HeaderWord(p.indexSource->handle), range);
+    } else {
+        DrawRange_SetSubMesh(&range, p.topology, 0, 0, 0, 0, p.vertexCount);
+        VertexStream_DrawRange(requested, 0, range);
+    }
+}
+
+void MeshRecord_DrawProceduralList(std::span<const ProceduralDrawRecord> records, uint32_t recordIndex,
+                                   uint16_t requested, uint32_t subItemIndex) {
+    GraphicsDevice* device = GetCurrentGraphicsDevice();
+    if (device == nullptr || recordIndex >= records.size()) return;
+    const ProceduralDrawRecord& record = records[recordIndex];
+    SetRecordData(device, record, subItemIndex);
+    if (record.list == nullptr) return;
+    // The instanced form reads 20-byte indexed blocks through the index source.
+    const bool indexed = record.instanced;
+    const DeviceStreamSet streams = DefaultStreamSet(
+        device,
+        indexed && record.params.indexSource != nullptr ? HeaderWord(record.params.indexSource->handle) : 0);
+    const uint32_t layout = VertexLayout_ForMissingChannels(&g_ProceduralLayouts, device, requested);
+    const uint64_t blockBytes = record.instanced ? kIndirectArgsIndexedBytes : kIndirectArgsBytes;
+    struct {
+        int32_t ids[2];
+        int32_t values[2];
+    } sheet = {{kProceduralListSequenceId, kProceduralListValueId}, {0, record.fixedValue}};
+    for (uint64_t i = 0; i < record.listCount; ++i) {
+        sheet.values[0] = record.list[i].sequence + record.sequenceBase;
+        device->SetShaderProperties(&sheet, 2);
+        device->DrawStreamsIndirect(streams, record.arguments, record.argumentOffset + i * blockBytes,
+                                    indexed, layout);
+    }
 }
 
 }  // namespace orrery

@@ -8,9 +8,13 @@
 #include <span>
 
 #include "gfx/commands/device_buffers.h"
+#include "gfx/device/gpu_buffer_block.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/passes/mesh_record_draw.h"
+#include "gfx/registry/handle_registry.h"
+#include "objects/class_record.h"
+#include "objects/engine_object.h"
 
 namespace orrery {
 
@@ -61,11 +65,23 @@ void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& strea
 
 // A drawable drawn directly: its draw source (at most four of its streams
 // are bound) and whether it must be brought up to date first.
-struct DirectDrawable {
+class DirectDrawable : public EngineObject {
+public:
+    explicit DirectDrawable(uint16_t label = kDirectDrawableLabel) : EngineObject(label) {}
+    const ClassRecord* ClassDescriptor() const override;
+
+    static constexpr uint16_t kDirectDrawableLabel = 1;
     DrawSource source;
     uint8_t pendingUpdate[2] = {};
     uint8_t updateFlags = 0;  // bits 0 and 1: kinds of update that must run before a draw
 };
+// The class record of direct drawables, entered into the class registry at
+// start-up.
+inline constexpr int32_t kDirectDrawableClassId = 1901;
+ClassRecord* DirectDrawable_Class();
+// Marks every live direct drawable (in instance-id order) as needing both
+// updates, with `value` as the kinds of update to run before its next draw.
+void ClassInstances_SetUpdateFlags(uint8_t value);
 // Brings the drawable up to date; set by the layer that owns drawables
 // (null: nothing to update).
 extern void (*DirectDrawable_Update)(DirectDrawable* drawable);
@@ -86,13 +102,65 @@ struct SubMeshDrawRecord {
     const void* data = nullptr;  // per-record data, or sub-items with kMeshRecordHasSubItems
     uint32_t flags = 0;
     uint16_t firstSubItem = 0;
-    uint8_t stateByte = 0;         // bits 4-5: state object, bit 3: from table A with flag 129
-    uint32_t variantSelector = 0;  // which range word of a variant entry
+    uint8_t stateByte = 0;                 // bits 4-5: state object, bit 3: from table A with flag 129
+    uint32_t variantSelector = 0;          // which range word of a variant entry
+    GeometryRefEntry* geometry = nullptr;  // the references the record holds for its draw
 };
 extern MeshDrawStateObject g_SubMeshStateTableA[4];
 extern MeshDrawStateObject g_SubMeshStateTableB[4];
 void MeshRecord_ApplyBlendState(GraphicsDevice* device, const SubMeshDrawRecord& record);
 bool MeshRecord_DrawSubMesh(std::span<const SubMeshDrawRecord> records, uint32_t recordIndex,
                             uint16_t requested, uint32_t subMeshIndex);
+// Releases the record's geometry references; true when it held them.
+bool MeshRecord_ReleaseGeometry(std::span<const SubMeshDrawRecord> records, uint32_t recordIndex);
+
+// The per-record data of a draw: the record's pointer, or with
+// kMeshRecordHasSubItems the first word of sub-item (index - firstSubItem).
+const void* MeshRecord_PerRecordData(const void* data, uint32_t flags, uint16_t firstSubItem,
+                                     uint32_t subItemIndex);
+
+// Draws without mesh data: every channel the shader asks for reads the
+// device's default stream (always bound, the device draws nothing without a
+// stream). `header` is the index buffer word of an indexed draw, 0 otherwise.
+bool VertexStream_DrawRange(uint16_t requested, uint64_t header, const DrawRange& range);
+
+// What a procedural record draws: a topology and a vertex count, or with an
+// index source that many of its indices.
+struct ProceduralDrawParams {
+    uint32_t topology = 0;
+    uint32_t vertexCount = 0;
+    const GpuBuffer* indexSource = nullptr;
+};
+// One draw of a procedural list, its argument block at the list's offset +
+// position x the block size.
+struct ProceduralDrawListEntry {
+    int32_t sequence = 0;
+    int32_t reserved = 0;
+};
+inline constexpr int32_t kProceduralListSequenceId = 0x50524F31;  // "PRO1"
+inline constexpr int32_t kProceduralListValueId = 0x50524F32;     // "PRO2"
+// A render-loop record that draws without mesh data.
+struct ProceduralDrawRecord {
+    const void* data = nullptr;  // per-record data, or sub-items with kMeshRecordHasSubItems
+    uint32_t flags = 0;
+    uint16_t firstSubItem = 0;
+    ProceduralDrawParams params;
+    // The list form: counts come from argument blocks of `arguments`.
+    const ProceduralDrawListEntry* list = nullptr;
+    uint64_t listCount = 0;
+    BufferHandle arguments{};
+    uint64_t argumentOffset = 0;
+    bool instanced = false;  // indexed blocks of 20 bytes through params.indexSource
+    int32_t sequenceBase = 0;
+    int32_t fixedValue = 0;
+};
+// One draw of the record's topology and counts.
+void MeshRecord_DrawProcedural(std::span<const ProceduralDrawRecord> records, uint32_t recordIndex,
+                               uint16_t requested, uint32_t subItemIndex);
+// One draw per list entry, each after uploading a sheet of two integer
+// properties: the entry's sequence number + the record's base, and the
+// record's fixed value.
+void MeshRecord_DrawProceduralList(std::span<const ProceduralDrawRecord> records, uint32_t recordIndex,
+                                   uint16_t requested, uint32_t subItemIndex);
 
 }  // namespace orrery

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/device/recording_device_testing.h"
+#include "objects/engine_object.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -220,6 +221,129 @@ TEST_F(SubMeshDraw, DirectDrawBindsFourStreamsAddsTheDefaultOneAndUpdatesFirst) 
         EXPECT_EQ(draws[0].streams.streams[3], 8u);
     }
     DirectDrawable_Update = nullptr;
+}
+
+TEST_F(SubMeshDraw, ProceduralRecordsDrawTheirCountsFromTheDefaultStream) {
+    const BufferHandle indexBuffer = device.CreateBuffer(64, 0);
+    const GpuBuffer indices{30, 4, indexBuffer, 0};
+    const MeshRecordSubItem subItems[2] = {{nullptr, 0}, {&indices, 0}};
+    ProceduralDrawRecord records[1];
+    records[0].params = {3, 12, nullptr};
+    struct Case {
+        const GpuBuffer* source;
+        uint32_t flags;
+        uint32_t indexCount;
+        bool headerIsIndexBuffer;
+        int recordData;  // SetDrawRecordData calls
+    };
+    for (const Case& c : {Case{nullptr, 0, 0, false, 0}, Case{&indices, 0, 30, true, 0},
+                          Case{nullptr, kMeshRecordHasSubItems, 0, false, 1}}) {
+        records[0].params.indexSource = c.source;
+        records[0].flags = c.flags;
+        records[0].data = c.flags != 0 ? subItems : nullptr;
+        records[0].firstSubItem = 4;
+        device.records.clear();
+        MeshRecord_DrawProcedural(records, 0, 0x0013, 5);  // sub-item 5 is entry 1
+        ExpectCallCount<device_call::SetDrawRecordData>(device, c.recordData);
+        const auto draw = ExpectCall<device_call::DrawStreams>(device);
+        EXPECT_TRUE(draw.drawn);
+        ASSERT_EQ(draw.streams.count, 1u);
+        EXPECT_EQ(draw.streams.streams[0], RecordingGraphicsDevice::kDefaultStream);
+        EXPECT_EQ(draw.streams.header != 0, c.headerIsIndexBuffer);
+        ASSERT_EQ(draw.ranges.size(), 1u);
+        EXPECT_EQ(DrawRange_Topology(draw.ranges[0]), 3u);
+        EXPECT_EQ(draw.ranges[0].vertexCount, 12u);
+        EXPECT_EQ(draw.ranges[0].indexCount, c.indexCount);
+    }
+    // The requested channels decide the layout, all read from the default stream.
+    device.records.clear();
+    records[0].params.indexSource = nullptr;
+    records[0].flags = 0;
+    MeshRecord_DrawProcedural(records, 0, 0x0001, 0);
+    MeshRecord_DrawProcedural(records, 0, 0x0031, 0);
+    MeshRecord_DrawProcedural(records, 0, 0x0001, 0);
+    const auto draws = device.Calls<device_call::DrawStreams>();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_NE(draws[0].layout, draws[1].layout);
+    EXPECT_EQ(draws[0].layout, draws[2].layout);
+}
+
+TEST_F(SubMeshDraw, ProceduralListUploadsTwoPropertiesAndDrawsEachArgumentBlock) {
+    const BufferHandle arguments = device.CreateBuffer(60, 0);
+    const BufferHandle indexBuffer = device.CreateBuffer(64, 0);
+    const GpuBuffer indices{30, 2, indexBuffer, 0};
+    const ProceduralDrawListEntry list[3] = {{0, 0}, {1, 0}, {7, 0}};
+    ProceduralDrawRecord records[1];
+    records[0].list = list;
+    records[0].listCount = 3;
+    records[0].arguments = arguments;
+    records[0].argumentOffset = 4;
+    records[0].params.indexSource = &indices;
+    struct Case {
+        bool instanced;
+        std::vector<uint64_t> offsets;
+        std::vector<bool> drawn;  // blocks past the buffer's 60 bytes draw nothing
+    };
+    for (const Case& c :
+         {Case{false, {4, 20, 36}, {true, true, true}}, Case{true, {4, 24, 44}, {true, true, false}}}) {
+        SCOPED_TRACE(c.instanced);
+        records[0].instanced = c.instanced;
+        device.records.clear();
+        MeshRecord_DrawProceduralList(records, 0, 0x1, 0);
+        const auto sheets = device.Calls<device_call::SetShaderProperties>();
+        const auto draws = device.Calls<device_call::DrawStreamsIndirect>();
+        ASSERT_EQ(sheets.size(), 3u);
+        ASSERT_EQ(draws.size(), 3u);
+        for (size_t i = 0; i < draws.size(); ++i) {
+            EXPECT_EQ(sheets[i].count, 2u);
+            EXPECT_EQ(draws[i].offset, c.offsets[i]);
+            EXPECT_EQ(draws[i].drawn, c.drawn[i]);
+            EXPECT_EQ(draws[i].indexed, c.instanced);
+            EXPECT_EQ(draws[i].streams.header != 0, c.instanced);
+        }
+    }
+    records[0].list = nullptr;  // nothing to draw
+    device.records.clear();
+    MeshRecord_DrawProceduralList(records, 0, 0x1, 0);
+    ExpectCallCount<device_call::DrawStreamsIndirect>(device, 0);
+}
+
+TEST_F(SubMeshDraw, ReleasingARecordsGeometryDropsItsReferencesOnce) {
+    SharedVertexData* vertices = SharedVertexData_New(1);
+    SharedVertexData_AddRef(vertices);
+    GeometryRefEntry refs{};
+    refs.vertexData = vertices;
+    SubMeshDrawRecord records[2];
+    records[0].geometry = &refs;
+    EXPECT_TRUE(MeshRecord_ReleaseGeometry(records, 0));
+    EXPECT_EQ(vertices->refCount.load(), 1);
+    EXPECT_EQ(refs.vertexData, nullptr);
+    EXPECT_FALSE(MeshRecord_ReleaseGeometry(records, 0));  // already released
+    EXPECT_EQ(vertices->refCount.load(), 1);
+    EXPECT_FALSE(MeshRecord_ReleaseGeometry(records, 1));  // holds none
+    EXPECT_FALSE(MeshRecord_ReleaseGeometry(records, 2));  // no such record
+    SharedVertexData_Release(vertices);
+}
+
+TEST(DirectDrawables, SetUpdateFlagsMarksEveryLiveDrawableForItsNextDraw) {
+    IdentityTables_Init();
+    ClassRecord* record = DirectDrawable_Class();
+    const ClassRecord saved = *record;
+    record->classIndex = 11;  // the start-up numbering gives the class its index
+    record->descendantCount = 1;
+    DirectDrawable live[2], unregistered;
+    for (DirectDrawable& d : live) Object_RegisterNewInstance(&d);
+    live[1].updateFlags = 0x80;
+    ClassInstances_SetUpdateFlags(2);
+    for (const DirectDrawable& d : live) {
+        EXPECT_EQ(d.pendingUpdate[0], 1);
+        EXPECT_EQ(d.pendingUpdate[1], 1);
+        EXPECT_EQ(d.updateFlags, 2);
+    }
+    EXPECT_EQ(unregistered.pendingUpdate[0], 0);
+    EXPECT_EQ(unregistered.updateFlags, 0);
+    for (DirectDrawable& d : live) Object_UnregisterInstance(&d);
+    *record = saved;
 }
 
 }  // namespace

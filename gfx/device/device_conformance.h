@@ -20,6 +20,8 @@
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_texture.h"
+#include "gfx/device/shared_vertex_data.h"
+#include "serialize/property_sheet.h"
 #include "services/job_queue.h"
 #include "services/log_report.h"
 
@@ -558,6 +560,16 @@ inline ::testing::AssertionResult CheckBufferDraws(GraphicsDevice& d) {
     ORRERY_CHECK(!d.DrawStreams(streams, ranges, 0, 1));
     streams.count = 9;
     ORRERY_CHECK(!d.DrawStreams(streams, ranges, 1, 1));
+    ORRERY_CHECK(!d.DrawStreamsIndirect(streams, vb, 0, false, 1));
+    // Argument blocks lie inside the buffer: 20 bytes indexed, 16 otherwise.
+    streams.count = 1;
+    const BufferHandle args = d.CreateBuffer(32, 0);
+    ORRERY_CHECK(d.DrawStreamsIndirect(streams, args, 12, true, 1));
+    ORRERY_CHECK(!d.DrawStreamsIndirect(streams, args, 16, true, 1));
+    ORRERY_CHECK(d.DrawStreamsIndirect(streams, args, 16, false, 1));
+    ORRERY_CHECK(!d.DrawStreamsIndirect(streams, args, ~uint64_t(0) - 4, false, 1));
+    ORRERY_CHECK(d.DestroyBuffer(args));
+    ORRERY_CHECK(!d.DrawStreamsIndirect(streams, args, 0, false, 1));
     // Vertex stream buffers need a size.
     streams.count = 1;
     const VertexStreamDesc streamDesc{};
@@ -639,8 +651,8 @@ inline ::testing::AssertionResult CheckCurrentSurfaces(GraphicsDevice& d) {
 }
 
 // Dynamic geometry: a begin grants writable room for what it was asked,
-// and a request past what the device can take is refused without an open
-// geometry left behind.
+// ranges of it draw while they stay inside it, and a request past what the
+// device can take is refused without an open geometry left behind.
 inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
     const uint32_t format = d.GetVertexFormat(0x142, 0x3, 0x4, 2);
     ORRERY_CHECK(format != 0);
@@ -652,9 +664,59 @@ inline ::testing::AssertionResult CheckDynamicGeometry(GraphicsDevice& d) {
     for (int i = 0; i < 6; ++i) indices[i] = static_cast<uint16_t>(i % 4);
     d.EndDynamicGeometry(4, 6);
     d.DrawDynamicGeometry(format);
+    // Ranges of the ended geometry: within it they draw, past it or none not.
+    DrawRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    ORRERY_CHECK(d.DrawDynamicRanges(format, &range, 1));
+    range.firstIndex = 2;
+    ORRERY_CHECK(!d.DrawDynamicRanges(format, &range, 1));
+    ORRERY_CHECK(!d.DrawDynamicRanges(format, nullptr, 0));
     ORRERY_CHECK(!d.BeginDynamicGeometry(format, 0xFFFFFFFFu, 0xFFFFu, 2, 6, &vertices, &indices));
     ORRERY_CHECK(d.BeginDynamicGeometry(format, 1, 12, 2, 0, &vertices, &indices));
     d.EndDynamicGeometry(1, 0);
+    return ::testing::AssertionSuccess();
+}
+
+// Per-draw state and instanced submissions: keyword slots outside the 64-bit
+// keyword word are refused, and a submission is drawn only when its items
+// and row counts are in range and add up to the record's count.
+inline ::testing::AssertionResult CheckInstancedSubmissions(GraphicsDevice& d) {
+    PropertySheet sheet(1);
+    d.SetMaterialPropertySheet(sheet);
+    ORRERY_CHECK(d.EnableGlobalKeyword(0) && d.EnableGlobalKeyword(63));
+    ORRERY_CHECK(!d.EnableGlobalKeyword(64) && !d.EnableGlobalKeyword(-1));
+
+    SharedVertexData* mesh = SharedVertexData_New(1);
+    mesh->vertexCount = 3;
+    std::vector<InstancedItemRows> items(kInstancedMaxItems + 1);
+    std::vector<const SharedVertexData*> meshes(kInstancedMaxItems + 1, mesh);
+    for (InstancedItemRows& item : items) item.rowCount = 1;
+    items[0].rowCount = 2;
+    InstancedSubmissionRecord record{};
+    record.itemCount = 2;
+    record.rowCount = 3;
+    record.budget = 4000;
+    const bool accepted = d.SubmitInstanced(record, items.data(), meshes.data());
+    record.rowCount = 4;
+    const bool rowsDoNotAddUp = d.SubmitInstanced(record, items.data(), meshes.data());
+    record.itemCount = 0;
+    record.rowCount = 0;
+    const bool noItems = d.SubmitInstanced(record, items.data(), meshes.data());
+    record.itemCount = kInstancedMaxItems + 1;
+    record.rowCount = kInstancedMaxItems + 2;
+    const bool tooManyItems = d.SubmitInstanced(record, items.data(), meshes.data());
+    record.itemCount = 1;
+    items[0].rowCount = kInstancedMaxRowsPerItem + 1;
+    record.rowCount = items[0].rowCount;
+    const bool tooManyRows = d.SubmitInstanced(record, items.data(), meshes.data());
+    items[0].rowCount = 1;
+    record.rowCount = 1;
+    meshes[0] = nullptr;
+    const bool noMesh = d.SubmitInstanced(record, items.data(), meshes.data());
+    SharedVertexData_Release(mesh);
+    ORRERY_CHECK(accepted);
+    ORRERY_CHECK(!rowsDoNotAddUp && !noItems && !tooManyItems && !tooManyRows && !noMesh);
     return ::testing::AssertionSuccess();
 }
 
@@ -811,6 +873,10 @@ TYPED_TEST_P(DeviceConformance, FrameCallbacksRunAsEachFrameBegins) {
 TYPED_TEST_P(DeviceConformance, DynamicGeometryGrantsWhatItWasAskedFor) {
     EXPECT_TRUE(conformance::CheckDynamicGeometry(this->device));
 }
+TYPED_TEST_P(DeviceConformance, InstancedSubmissionsAreCheckedBeforeTheyDraw) {
+    EXPECT_TRUE(conformance::CheckInstancedSubmissions(this->device));
+}
+
 TYPED_TEST_P(DeviceConformance, RenderJobsRunEachRecordWithItsDeviceContext) {
     EXPECT_TRUE(conformance::CheckRenderJobs(this->device));
 }
@@ -819,7 +885,8 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             StencilViewsResolvesAndSurfaceQueries, PassStateReadsBackAsSet,
                             EnqueuedCallbacksRunInOrderWithTheirPayload, BufferDrawsNeedLiveBuffersAndRanges,
                             OwnsOneBlockOfBuiltinValues, DynamicGeometryGrantsWhatItWasAskedFor,
-                            CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameBegins,
+                            InstancedSubmissionsAreCheckedBeforeTheyDraw, CurrentSurfacesAreTheBoundOnes,
+                            FrameCallbacksRunAsEachFrameBegins,
                             TextureDescriptionsJudgedAgainstTheMaximumSize,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

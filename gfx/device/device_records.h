@@ -1059,6 +1059,51 @@ struct BindInstancingTexture {
         f("textureId", textureId);
     }
 };
+struct SetMaterialPropertySheet {
+    ORRERY_DEVICE_RECORD(SetMaterialPropertySheet);
+    std::vector<int32_t> ids;  // the sheet's property ids, in its order
+    template <class F>
+    void Fields(F&& f) const {
+        f("ids", ids);
+    }
+};
+struct EnableGlobalKeyword {
+    ORRERY_DEVICE_RECORD(EnableGlobalKeyword);
+    int32_t slot = 0;
+    bool result = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("slot", slot);
+        f("result", result);
+    }
+};
+struct SubmitInstanced {
+    ORRERY_DEVICE_RECORD(SubmitInstanced);
+    InstancedSubmissionRecord record{};
+    std::vector<uint32_t> rowCounts;     // per item, as given
+    std::vector<uint32_t> subItems;      // per item
+    std::vector<uint32_t> vertexCounts;  // per item, of its mesh (0 without one)
+    std::vector<uint32_t> rowFlags;      // every accepted row's flags, item after item
+    std::vector<float> rowOrigins;       // every accepted row's translation (x, y, z)
+    bool result = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("itemCount", record.itemCount);
+        f("rowCount", record.rowCount);
+        f("budget", record.budget);
+        f("layoutKey", record.layoutKey);
+        f("channelRequest", record.channelRequest);
+        f("submission", record.submission);
+        f("instancingId", record.instancingId);
+        f("flags", record.flags);
+        f("rowCounts", rowCounts);
+        f("subItems", subItems);
+        f("vertexCounts", vertexCounts);
+        f("rowFlags", rowFlags);
+        f("rowOrigins", rowOrigins);
+        f("result", result);
+    }
+};
 struct GetVertexFormat {
     ORRERY_DEVICE_RECORD(GetVertexFormat);
     uint32_t layoutKey = 0;
@@ -1113,6 +1158,25 @@ struct DrawDynamicGeometry {
     template <class F>
     void Fields(F&& f) const {
         f("format", format);
+    }
+};
+struct DrawDynamicRanges {
+    ORRERY_DEVICE_RECORD(DrawDynamicRanges);
+    uint32_t format = 0;
+    std::vector<DrawRange> ranges;
+    bool result = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("format", format);
+        std::vector<int32_t> words;  // first index, index count, first vertex, vertex count
+        for (const DrawRange& r : ranges) {
+            words.push_back(int32_t(r.firstIndex));
+            words.push_back(int32_t(r.indexCount));
+            words.push_back(int32_t(r.vertexCountFromSize));
+            words.push_back(int32_t(r.vertexCount));
+        }
+        f("ranges", words);
+        f("result", result);
     }
 };
 struct CopyTextureLevel {
@@ -1236,8 +1300,25 @@ struct DrawStreams {
         f("drawn", drawn);
     }
 };
-
-// Draw state of shadow maps and parallel passes.
+struct DrawStreamsIndirect {
+    ORRERY_DEVICE_RECORD(DrawStreamsIndirect);
+    DeviceStreamSet streams;
+    BufferHandle arguments;
+    uint64_t offset = 0;
+    bool indexed = false;
+    uint32_t layout = 0;
+    bool drawn = false;
+    template <class F>
+    void Fields(F&& f) const {
+        f("header", streams.header);
+        f("count", streams.count);
+        f("arguments", arguments);
+        f("offset", offset);
+        f("indexed", indexed);
+        f("layout", layout);
+        f("drawn", drawn);
+    }
+};
 struct SetDepthBias {
     ORRERY_DEVICE_RECORD(SetDepthBias);
     float constant = 0;
@@ -1310,6 +1391,7 @@ struct RunRenderJobs {
         f("userData", userData);
     }
 };
+
 #undef ORRERY_DEVICE_RECORD
 
 }  // namespace orrery::device_call
@@ -1346,17 +1428,18 @@ using DeviceRecord = std::variant<
     device_call::UnlockDynamicVertices, device_call::DrawDynamicQuad, device_call::SetBuiltinTexture,
     device_call::BeginRenderPass, device_call::EndRenderPass, device_call::EnqueueCallback,
     device_call::DrawBuffers, device_call::AnnotateEvent, device_call::ApplyStateObject,
-    device_call::CreateStencilState, device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants,
-    device_call::SetStereoMatrix, device_call::SetSinglePassStereo, device_call::SetLinearOutput,
-    device_call::ResolveSurface, device_call::ApplyPropertySheet, device_call::SetItemTransform,
-    device_call::BindInstancingTexture, device_call::GetVertexFormat, device_call::BeginDynamicGeometry,
-    device_call::EndDynamicGeometry, device_call::DrawDynamicGeometry, device_call::CopyTextureLevel,
-    device_call::ImmediateBegin, device_call::ImmediateVertex, device_call::ImmediateEnd,
-    device_call::BoundsCanCast, device_call::FlushCommands, device_call::AddFrameCallback,
-    device_call::RemoveFrameCallback, device_call::GetDefaultStream, device_call::DrawStreams,
-    device_call::CreateVertexStreams, device_call::SetDepthBias, device_call::SetCullOverride,
-    device_call::SetViewMode, device_call::SetCubeFlag, device_call::SetDrawFlag, device_call::AnnounceDraws,
-    device_call::GetJobCount, device_call::RunRenderJobs>;
+    device_call::SetDrawRecordData, device_call::SetBuiltinCameraConstants, device_call::SetStereoMatrix,
+    device_call::SetSinglePassStereo, device_call::SetLinearOutput, device_call::ResolveSurface,
+    device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
+    device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
+    device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
+    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast, device_call::FlushCommands,
+    device_call::AddFrameCallback, device_call::RemoveFrameCallback, device_call::GetDefaultStream,
+    device_call::DrawStreams, device_call::CreateVertexStreams, device_call::DrawStreamsIndirect,
+    device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword, device_call::SubmitInstanced,
+    device_call::SetDepthBias, device_call::SetCullOverride, device_call::SetViewMode, device_call::SetCubeFlag,
+    device_call::SetDrawFlag, device_call::AnnounceDraws, device_call::GetJobCount, device_call::RunRenderJobs,
+    device_call::CreateStencilState, device_call::DrawDynamicRanges>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -21,11 +21,13 @@
 #include "gfx/device/device_handles.h"
 #include "gfx/device/device_surface_record.h"
 #include "gfx/device/global_constant_block.h"
+#include "gfx/device/instanced_submission.h"
 #include "services/job_fence.h"
 
 namespace orrery {
 
 class PropertySheet;
+struct SharedVertexData;
 
 // Pixel rectangle of an eye's viewport: x, y, width, height.
 struct DeviceRect {
@@ -354,6 +356,17 @@ public:
     virtual void SetItemTransform(const float* matrix16, uint8_t transformByte) = 0;
     // Texture holding the per-instance data of instanced batches.
     virtual void BindInstancingTexture(int32_t textureId) = 0;
+    // The material's own values for the next draw (before the pass's sheet).
+    virtual void SetMaterialPropertySheet(const PropertySheet& sheet) = 0;
+    // Switches on keyword `slot` (0..63) of the global keyword word for the
+    // next draw; false for a slot outside it.
+    virtual bool EnableGlobalKeyword(int32_t slot) = 0;
+    // Draws each item's mesh once per row; meshes[i] belongs to items[i].
+    // False, nothing drawn, for no items or more than 88, a row count of an
+    // item outside 1..93, rows that do not add up to the record's count, or a
+    // missing mesh.
+    virtual bool SubmitInstanced(const InstancedSubmissionRecord& record, const InstancedItemRows* items,
+                                 const SharedVertexData* const* meshes) = 0;
 
     // --- Dynamic geometry: vertices and 16-bit indices written by the CPU for
     // one draw. The vertex format names a declaration: its layout key, the
@@ -368,6 +381,11 @@ public:
                                       uint16_t** indices) = 0;
     virtual void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) = 0;
     virtual void DrawDynamicGeometry(uint32_t format) = 0;
+    // Draws ranges of the last ended dynamic geometry (first index as a byte
+    // offset into its indices, first vertex as a byte offset into its
+    // vertices); false, nothing drawn, without ranges or with a range past
+    // what the geometry holds.
+    virtual bool DrawDynamicRanges(uint32_t format, const DrawRange* ranges, uint32_t rangeCount) = 0;
     // Immediate-mode vertices between begin (mode 2: a line strip) and end.
     virtual void ImmediateBegin(int32_t mode) = 0;
     virtual void ImmediateVertex(float x, float y, float z) = 0;
@@ -481,6 +499,12 @@ public:
     // drawn, without ranges, with no stream or more streams than the set holds.
     virtual bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,
                              uint32_t layout) = 0;
+    // One draw from the streams whose counts the device reads from the
+    // argument buffer at `offset`: 20 bytes for an indexed draw (the set's
+    // header names the index buffer), 16 otherwise. False, nothing drawn,
+    // for a stale buffer, a block past its end or a set without streams.
+    virtual bool DrawStreamsIndirect(const DeviceStreamSet& streams, BufferHandle arguments, uint64_t offset,
+                                     bool indexed, uint32_t layout) = 0;
     // Marks the point in the command stream for debugging tools.
     virtual void AnnotateEvent(uint32_t eventId) = 0;
     // Applies a fixed state object (blend, depth, raster) by id.

@@ -118,16 +118,38 @@ Material* Material_CreateFromShader(Shader* shader) {
 void Material_SetShader(Material* material, Shader* shader) {
     if (shader != nullptr && shader->instanceId == 0) Object_RegisterNewInstance(shader);
     material->shaderId = shader != nullptr ? shader->instanceId : 0;
+    ++material->version;
 }
 
-void Material_SetFloat(Material* material, int32_t propertyId, float value) {
-    for (auto& [id, v] : material->floats)
+namespace {
+template <class T>
+void SetProperty(Material* material, std::vector<std::pair<int32_t, T>>& values, int32_t propertyId,
+                 T value) {
+    ++material->version;
+    for (auto& [id, v] : values)
         if (id == propertyId) {
             v = value;
             return;
         }
-    material->floats.emplace_back(propertyId, value);
+    values.emplace_back(propertyId, value);
 }
+}  // namespace
+
+void Material_SetFloat(Material* material, int32_t propertyId, float value) {
+    SetProperty(material, material->floats, propertyId, value);
+}
+
+void Material_SetTexture(Material* material, int32_t propertyId, const EngineObject* texture) {
+    SetProperty(material, material->textures, propertyId, texture != nullptr ? texture->instanceId : 0);
+}
+
+int32_t Material_GetTextureId(const Material* material, int32_t propertyId) {
+    for (const auto& [id, texture] : material->textures)
+        if (id == propertyId) return texture;
+    return 0;
+}
+
+uint32_t Material_GetVersion(const Material* material) { return material->version; }
 
 float Material_GetFloat(const Material* material, int32_t propertyId, float fallback) {
     for (const auto& [id, v] : material->floats)
@@ -136,5 +158,13 @@ float Material_GetFloat(const Material* material, int32_t propertyId, float fall
 }
 
 void Material_RefreshKeywords(Material* material) { ++material->keywordRefreshes; }
+
+void Material_SetTextureProperty(Material* material, int32_t propertyId, uint32_t textureId, int32_t) {
+    SetProperty(material, material->textures, propertyId, static_cast<int32_t>(textureId));
+}
+
+uint32_t Material_GetTextureProperty(const Material* material, int32_t propertyId) {
+    return static_cast<uint32_t>(Material_GetTextureId(material, propertyId));
+}
 
 }  // namespace orrery

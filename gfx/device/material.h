@@ -98,6 +98,10 @@ public:
     int32_t keywordRefreshes = 0;
     std::vector<uint64_t> enabledKeywords;  // bit i: keyword index i is on
     std::vector<int32_t> disabledPassTags;  // ids of the pass tags switched off for this material
+    // Texture properties by id: the texture's instance id (0: none), in the
+    // order first set.
+    std::vector<std::pair<int32_t, int32_t>> textures;
+    uint32_t version = 0;  // raised by every change of the material's shader or properties
 };
 
 // The shared block with its count raised.
@@ -116,8 +120,18 @@ Shader* Shader_FindByName(const char* name, size_t length);
 Material* Material_CreateFromShader(Shader* shader);
 void Material_SetShader(Material* material, Shader* shader);
 void Material_SetFloat(Material* material, int32_t propertyId, float value);
+void Material_SetTexture(Material* material, int32_t propertyId, const EngineObject* texture);
+// The texture's instance id, 0 when never set.
+int32_t Material_GetTextureId(const Material* material, int32_t propertyId);
+// Changes whenever the material does: users keep a snapshot to tell.
+uint32_t Material_GetVersion(const Material* material);
 // The value set last, `fallback` when never set.
 float Material_GetFloat(const Material* material, int32_t propertyId, float fallback = 0.0f);
 void Material_RefreshKeywords(Material* material);
+// Texture properties hold the texture's id; `reserved` is 0.
+void Material_SetTextureProperty(Material* material, int32_t propertyId, uint32_t textureId,
+                                 int32_t reserved);
+// 0 when never set.
+uint32_t Material_GetTextureProperty(const Material* material, int32_t propertyId);
 
 }  // namespace orrery

@@ -7,6 +7,7 @@
 
 #include "image/texture_format_table.h"
 #include "math/projection_services.h"
+#include "gfx/device/shared_vertex_data.h"
 #include "serialize/property_sheet.h"
 #include "services/log_report.h"
 
@@ -235,6 +236,51 @@ void RecordingGraphicsDevice::BindInstancingTexture(int32_t textureId) {
     Push(device_call::BindInstancingTexture{textureId});
 }
 
+void RecordingGraphicsDevice::SetMaterialPropertySheet(const PropertySheet& sheet) {
+    device_call::SetMaterialPropertySheet r;
+    r.ids.assign(sheet.names.begin(), sheet.names.end());
+    Push(std::move(r));
+}
+
+bool RecordingGraphicsDevice::EnableGlobalKeyword(int32_t slot) {
+    const bool ok = slot >= 0 && slot < 64;
+    Push(device_call::EnableGlobalKeyword{slot, ok});
+    return ok;
+}
+
+// Rows are read only within each item's own count, and only once the counts
+// are known to be in range.
+bool RecordingGraphicsDevice::SubmitInstanced(const InstancedSubmissionRecord& record,
+                                              const InstancedItemRows* items,
+                                              const SharedVertexData* const* meshes) {
+    device_call::SubmitInstanced r;
+    r.record = record;
+    bool ok = items != nullptr && meshes != nullptr && record.itemCount >= 1 &&
+              record.itemCount <= kInstancedMaxItems;
+    uint64_t rows = 0;
+    if (ok) {
+        for (uint32_t i = 0; i < record.itemCount; ++i) {
+            const uint32_t n = items[i].rowCount;
+            r.rowCounts.push_back(n);
+            r.subItems.push_back(items[i].subItem);
+            r.vertexCounts.push_back(meshes[i] != nullptr ? meshes[i]->vertexCount : 0);
+            ok = ok && n >= 1 && n <= kInstancedMaxRowsPerItem && meshes[i] != nullptr;
+            rows += n;
+        }
+        ok = ok && rows == record.rowCount;
+    }
+    if (ok)
+        for (uint32_t i = 0; i < record.itemCount; ++i)
+            for (uint32_t k = 0; k < items[i].rowCount; ++k) {
+                const InstancedRow& row = items[i].rows[k];
+                r.rowFlags.push_back(row.flags);
+                r.rowOrigins.insert(r.rowOrigins.end(), row.matrix + 12, row.matrix + 15);
+            }
+    r.result = ok;
+    Push(std::move(r));
+    return ok;
+}
+
 // Formats are numbered in order of first request; the recording device keeps
 // no table beyond the records.
 uint32_t RecordingGraphicsDevice::GetVertexFormat(uint32_t layoutKey, uint32_t channelMask,
@@ -296,6 +342,21 @@ DeviceSurfaceRecord* RecordingGraphicsDevice::GetCurrentDepthSurface() {
 
 void RecordingGraphicsDevice::DrawDynamicGeometry(uint32_t format) {
     Push(device_call::DrawDynamicGeometry{format});
+}
+
+bool RecordingGraphicsDevice::DrawDynamicRanges(uint32_t format, const DrawRange* ranges,
+                                                uint32_t rangeCount) {
+    device_call::DrawDynamicRanges r;
+    r.format = format;
+    if (ranges != nullptr) r.ranges.assign(ranges, ranges + rangeCount);
+    bool ok = rangeCount != 0 && ranges != nullptr && !dynamicOpen_;
+    for (uint32_t i = 0; ok && i < rangeCount; ++i) {
+        const DrawRange& d = ranges[i];
+        ok = uint64_t{d.firstIndex} + uint64_t{d.indexCount} * 2 <= uint64_t{dynamicIndices_.size()} * 2;
+    }
+    r.result = ok;
+    Push(std::move(r));
+    return ok;
 }
 
 // --- Textures and samplers.
@@ -769,6 +830,20 @@ bool RecordingGraphicsDevice::DrawStreams(const DeviceStreamSet& streams, const 
     return drawn;
 }
 
+bool RecordingGraphicsDevice::DrawStreamsIndirect(const DeviceStreamSet& streams, BufferHandle arguments,
+                                                  uint64_t offset, bool indexed, uint32_t layout) {
+    device_call::DrawStreamsIndirect record{streams, arguments, offset, indexed, layout, false};
+    const Buffer* buffer = buffers_.Find(arguments);
+    const uint64_t block = indexed ? 20 : 16;
+    record.drawn = buffer != nullptr && offset <= buffer->bytes.size() &&
+                   block <= buffer->bytes.size() - offset && streams.count != 0 &&
+                   streams.count <= kDeviceStreamSetCapacity;
+    const bool drawn = record.drawn;
+    Push(record);
+    if (buffer == nullptr) return Invalid("DrawStreamsIndirect", arguments);
+    return drawn;
+}
+
 bool RecordingGraphicsDevice::CopyTexture(TextureHandle source, const DeviceBox& box,
                                           TextureHandle destination, int32_t x, int32_t y, int32_t z) {
     Push(device_call::CopyTexture{source, box, destination, x, y, z});
@@ -1103,11 +1178,12 @@ void Append(std::string& out, const float (&v)[N]) {
 void Append(std::string& out, const std::vector<uint8_t>& bytes) {
     out += std::to_string(bytes.size()) + " bytes";
 }
-void Append(std::string& out, const std::vector<int32_t>& values) {
+template <class T>
+requires(!std::is_same_v<T, uint8_t>) void Append(std::string& out, const std::vector<T>& values) {
     out += "[";
     for (size_t i = 0; i < values.size(); ++i) {
         if (i != 0) out += " ";
-        out += std::to_string(values[i]);
+        Append(out, values[i]);
     }
     out += "]";
 }

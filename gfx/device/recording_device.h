@@ -139,12 +139,17 @@ public:
     void ApplyPropertySheet(const PropertySheet& sheet) override;
     void SetItemTransform(const float* matrix16, uint8_t transformByte) override;
     void BindInstancingTexture(int32_t textureId) override;
+    void SetMaterialPropertySheet(const PropertySheet& sheet) override;
+    bool EnableGlobalKeyword(int32_t slot) override;
+    bool SubmitInstanced(const InstancedSubmissionRecord& record, const InstancedItemRows* items,
+                         const SharedVertexData* const* meshes) override;
     uint32_t GetVertexFormat(uint32_t layoutKey, uint32_t channelMask, uint32_t defaultedMask,
                              int32_t kind) override;
     bool BeginDynamicGeometry(uint32_t format, uint32_t vertexCount, uint32_t vertexStride, int32_t kind,
                               uint32_t indexCount, void** vertices, uint16_t** indices) override;
     void EndDynamicGeometry(uint32_t vertexCount, uint32_t indexCount) override;
     void DrawDynamicGeometry(uint32_t format) override;
+    bool DrawDynamicRanges(uint32_t format, const DrawRange* ranges, uint32_t rangeCount) override;
     void ImmediateBegin(int32_t mode) override;
     void ImmediateVertex(float x, float y, float z) override;
     void ImmediateEnd() override;
@@ -207,6 +212,8 @@ public:
                                      uint32_t flags) override;
     bool DrawStreams(const DeviceStreamSet& streams, const DrawRange* ranges, uint32_t rangeCount,
                      uint32_t layout) override;
+    bool DrawStreamsIndirect(const DeviceStreamSet& streams, BufferHandle arguments, uint64_t offset,
+                             bool indexed, uint32_t layout) override;
     // The recording device's default stream word.
     static constexpr uint64_t kDefaultStream = 0x44454641554C54ull;
 

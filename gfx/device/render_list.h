@@ -14,6 +14,7 @@ namespace orrery {
 class Material;
 struct RenderList;
 struct RenderListRecord;
+struct RenderStateDesc;
 
 inline constexpr uint32_t kRenderRecordRenderer = 0;
 inline constexpr uint32_t kRenderRecordDrawEntry = 2;
@@ -45,7 +46,8 @@ struct RenderListRecord {
     RenderEntryDrawFn draw;
     RenderEntryReleaseFn release;
     RendererDrawFn rendererDraw;
-    uint8_t reserved[432 - 152];
+    const RenderStateDesc* renderState;  // shared, not owned; null: the draw's own
+    uint8_t reserved[432 - 160];
 };
 static_assert(sizeof(RenderListRecord) == 432);
 static_assert(offsetof(RenderListRecord, boundsCenter) == 64);

@@ -13,6 +13,7 @@
 #include "scripting/script_runtime_api.h"
 #include "services/log_report.h"
 #include "services/registry_id_service.h"
+#include "services/render_pipeline_service.h"
 
 namespace orrery {
 
@@ -359,6 +360,7 @@ void HandleRegistry_AppendDrawItems(RenderList* list, const RegistryDispatch* di
             RenderListRecord* item = LabeledArray_EmplaceBack(c->list->records);  // zeroed
             const uint32_t index = static_cast<uint32_t>(c->list->records.count - 1);
             item->kind = kRenderRecordDrawEntry;
+            item->renderState = HandleRegistry_DefaultRenderState();
             auto* data = static_cast<RegistryDrawItemData*>(
                 MemoryLabel_Allocate(sizeof(RegistryDrawItemData), 8, kDispatchLabel, __FILE__, __LINE__));
             std::memset(data, 0, sizeof(*data));
@@ -370,7 +372,7 @@ void HandleRegistry_AppendDrawItems(RenderList* list, const RegistryDispatch* di
                     c->dispatch->records[static_cast<size_t>(registry->placeIndex)];
                 data->callerValue64 = record.callerValue64;
                 data->output = record.output;
-                std::memcpy(data->pooledBuffer, &record, 16);
+                std::memcpy(data->pooledBuffer, &record.pooledBuffer, sizeof data->pooledBuffer);
             }
             item->drawData = data;
             item->draw = [](RenderList*, uint32_t, void*) {};
@@ -383,6 +385,56 @@ void HandleRegistry_AppendDrawItems(RenderList* list, const RegistryDispatch* di
         },
         &context);
 }
+
+const RenderStateBlock* HandleRegistry_DefaultRenderState() {
+    // Made once under the initialisation guard of the local static; it has
+    // no resources, so its end with the process needs nothing.
+    static const RenderStateBlock state = [] {
+        RenderStateBlock block;
+        RenderStateBlock_Init(&block);
+        for (BlendTargetDesc& target : block.targets)
+            std::memcpy(&target, &kDefaultBlendTargetWord, sizeof target);
+        return block;
+    }();
+    return &state;
+}
+
+void RegistryDispatch_ReleaseBuffers(RegistryDispatch* dispatch) {
+    if (dispatch == nullptr) return;
+    for (RegistryCullRecord& record : dispatch->records)
+        if (!PooledBuffer_IsNone(record.pooledBuffer))
+            PooledBuffer_Release(PooledBufferPool_Global(), &record.pooledBuffer, 1);
+}
+
+uint32_t RegistryDispatch_CountCommands(const RegistryDispatch* dispatch) {
+    if (dispatch == nullptr) return 0;
+    uint32_t total = 0;
+    for (const RegistryCullRecord& record : dispatch->records) {
+        if (!PooledBuffer_IsNone(record.pooledBuffer) &&
+            !PooledBuffer_IsValid(PooledBufferPool_Global(), record.pooledBuffer)) {
+            Gfx_Report(kLogKindWarning, 0, kStalePooledBufferMessage);
+            return 0;
+        }
+        if (record.output != nullptr)
+            for (uint32_t count : record.output->commandCounts) total += count;
+    }
+    return total;
+}
+
+namespace {
+
+// The registries' listener: the render pipeline knows the registries take
+// part in its frames through it.
+RenderPipelineListener g_registryListener{nullptr};
+
+}  // namespace
+
+void HandleRegistry_RegisterListener() {
+    if (!RenderPipeline_HasListener(&g_registryListener))
+        RenderPipeline_RegisterListener(&g_registryListener);
+}
+
+void HandleRegistry_UnregisterListener() { RenderPipeline_UnregisterListener(&g_registryListener); }
 
 namespace {
 

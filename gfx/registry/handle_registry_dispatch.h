@@ -11,7 +11,9 @@
 
 #include "core/labeled_array.h"
 #include "gfx/device/device_handles.h"
+#include "gfx/pooled_buffer_pool.h"
 #include "gfx/registry/handle_registry.h"
+#include "serialize/render_state_desc.h"
 
 namespace orrery {
 
@@ -32,9 +34,7 @@ struct RegistryOutputBlock {
 static_assert(sizeof(RegistryOutputBlock) == 96);
 
 struct RegistryCullRecord {
-    uint32_t pooledBufferIndex;  // the script side's pooled buffer handle
-    uint32_t pooledBufferGeneration;
-    uint8_t pooledBufferRest[8];
+    PooledBufferHandle pooledBuffer;  // filled by the script side
     uint8_t viewData[64];
     uint32_t entry16Count;
     uint32_t callerValueA, callerValueB;
@@ -110,6 +110,27 @@ RegistryDispatch* HandleRegistry_DispatchFrame(const RegistryDispatchArguments& 
 // output block and its arrays to the record's registry to free after the
 // frame's fence (at once when the registry has gone).
 void RegistryDispatch_Release(RegistryDispatch* dispatch);
+
+// Gives every record's pooled buffer back to the global pool and clears its
+// handle.
+void RegistryDispatch_ReleaseBuffers(RegistryDispatch* dispatch);
+// The sum of the four command counts of every output block; 0 (after the
+// stale-handle message) when any record's pooled buffer handle is stale.
+// Records without a pooled buffer are not checked.
+uint32_t RegistryDispatch_CountCommands(const RegistryDispatch* dispatch);
+inline constexpr char kStalePooledBufferMessage[] =
+    "a handle registry draw names a pooled buffer that was already given back; its commands are skipped";
+
+// Registers the registries' listener object with the render pipeline
+// service unless it is registered already (every registry creation asks;
+// only the first registers).
+void HandleRegistry_RegisterListener();
+// Takes the listener back (the graphics module's uninstall).
+void HandleRegistry_UnregisterListener();
+
+// The render state every custom registry draw item starts with: one object
+// for the process, made on first use.
+const RenderStateBlock* HandleRegistry_DefaultRenderState();
 
 void HandleRegistry_ApplySourceChanges(HandleRegistry* registry);
 void HandleRegistry_RefreshGeometry(HandleRegistry* registry, GeometryRefEntry* entry);

@@ -10,9 +10,11 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/device/render_list.h"
+#include "gfx/gfx_module.h"
 #include "objects/engine_object.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/log_report.h"
+#include "services/render_pipeline_service.h"
 
 namespace orrery {
 namespace {
@@ -234,6 +236,63 @@ TEST_F(DispatchTest, DrawItemsAndErrorTexts) {
     EXPECT_NE(DrawCommand_ReportError(registry, -1, 0x200000, 0).find("is invalid"), std::string::npos);
     RegistryDispatch_Release(dispatch);
     HandleRegistry_Destroy(registry);
+}
+
+TEST_F(DispatchTest, CommandCountsCheckThePooledBuffersAndReleaseGivesThemBack) {
+    HandleRegistry* first = NewRegistry(0x1, 0);
+    HandleRegistry* second = NewRegistry(0x1, 0);
+    HandleRegistry* idle = NewRegistry(0x2, 0);  // not selected: zero record, not checked
+    RegistryDispatchArguments arguments{};
+    arguments.passIndex = 1;
+    RegistryDispatch* dispatch = HandleRegistry_DispatchFrame(arguments);
+    ASSERT_EQ(seen.size(), 2u);
+    // The script side takes a pooled buffer for each selected record.
+    for (Seen& s : seen) {
+        s.record->pooledBuffer = PooledBuffer_Acquire(PooledBufferPool_Global(), 32);
+        s.record->output->commandCounts[3] = 2;
+    }
+    EXPECT_EQ(RegistryDispatch_CountCommands(dispatch), 6u);  // (1 + 2) per selected record
+
+    // One buffer given back behind the record's back: the whole count is 0.
+    RegistryCullRecord& record = *seen[1].record;
+    PooledBufferHandle copy = record.pooledBuffer;
+    PooledBuffer_Release(PooledBufferPool_Global(), &copy, 1);
+    {
+        LogCapture log;
+        EXPECT_EQ(RegistryDispatch_CountCommands(dispatch), 0u);
+        EXPECT_TRUE(log.Contains(kStalePooledBufferMessage));
+    }
+    const PooledBufferHandle live = seen[0].record->pooledBuffer;
+    RegistryDispatch_ReleaseBuffers(dispatch);
+    EXPECT_FALSE(PooledBuffer_IsValid(PooledBufferPool_Global(), live));
+    for (const RegistryCullRecord& r : dispatch->records) EXPECT_TRUE(PooledBuffer_IsNone(r.pooledBuffer));
+    EXPECT_EQ(RegistryDispatch_CountCommands(dispatch), 6u);  // no buffers left to be stale
+    RegistryDispatch_Release(dispatch);
+    HandleRegistry_Destroy(idle);
+    HandleRegistry_Destroy(second);
+    HandleRegistry_Destroy(first);
+}
+
+TEST_F(DispatchTest, DrawItemsShareOneDefaultRenderStateAndTheListenerIsRegisteredOnce) {
+    Gfx_Install();
+    HandleRegistry* a = NewRegistry(0x1, 0);
+    const size_t listeners = RenderPipeline_ListenerCount();
+    HandleRegistry* b = NewRegistry(0x1, 0);
+    EXPECT_EQ(RenderPipeline_ListenerCount(), listeners);
+    EXPECT_GE(listeners, 1u);
+    RenderList list;
+    LabeledArray_Init(list.records, 1);
+    HandleRegistry_AppendDrawItems(&list, nullptr);
+    ASSERT_EQ(list.records.count, 2u);
+    EXPECT_NE(list.records[0].renderState, nullptr);
+    EXPECT_EQ(list.records[0].renderState, list.records[1].renderState);
+    EXPECT_EQ(list.records[0].renderState, HandleRegistry_DefaultRenderState());
+    for (uint32_t i = 0; i < 2; ++i) list.records[i].release(&list, i);
+    LabeledArray_FreeAndReset(list.records);
+    HandleRegistry_Destroy(b);
+    HandleRegistry_Destroy(a);
+    Gfx_Uninstall();  // takes the listener back; the next registry registers it again
+    EXPECT_EQ(RenderPipeline_ListenerCount(), listeners - 1);
 }
 
 TEST_F(DispatchTest, SharedDrawConstantsUploadOnlyOnChange) {

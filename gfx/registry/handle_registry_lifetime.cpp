@@ -10,6 +10,7 @@
 #include "gfx/gfx_report.h"
 #include "gfx/registry/batch_data_cache.h"
 #include "gfx/registry/handle_registry.h"
+#include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/registry/profile_overrides.h"
 #include "objects/instance_id_map.h"
 #include "scripting/script_runtime_api.h"
@@ -123,6 +124,7 @@ HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
     registry->userValue = userValue;
     if (owner != nullptr) registry->managedOwner = ScriptRuntimeApi_NewUnpinnedHandle(owner);
     LookUpProfileObject();
+    HandleRegistry_RegisterListener();
     registry->changeSets = new ChangeSets();
     registry->registryId = RegistryIdService_Register(registry->changeSets);
     registry->batchCache = BatchDataCache_Create();

@@ -228,11 +228,63 @@ void UpdatableRenderTargetTexture_EnsureSecondBuffer(UpdatableRenderTargetTextur
     t->secondBuffer = buffer;
 }
 
+namespace {
+
+UpdatableRenderTargetTexture* ResolveUpdatable(int32_t id) {
+    return id != 0 ? dynamic_cast<UpdatableRenderTargetTexture*>(ResolveInstanceId(&id)) : nullptr;
+}
+
+int32_t VersionOf(const Material* material) {
+    return material != nullptr ? int32_t(Material_GetVersion(material)) : 0;
+}
+
+void Unlink(UpdatableRenderTargetTexture* t) {
+    for (const int32_t id : t->dependencies)
+        if (UpdatableRenderTargetTexture* other = ResolveUpdatable(id))
+            other->dependents.erase(t->instanceId);
+    t->dependencies.clear();
+}
+
+void RebuildDependencies(UpdatableRenderTargetTexture* t, const Material* update, const Material* init) {
+    Unlink(t);
+    for (const Material* material : {update, init}) {
+        if (material == nullptr) continue;
+        for (const auto& [property, id] : material->textures) {
+            UpdatableRenderTargetTexture* other = ResolveUpdatable(id);
+            if (other == nullptr || other == t) continue;
+            t->dependencies.insert(id);
+            other->dependents.insert(t->instanceId);
+        }
+    }
+}
+
+void CollectChain(const UpdatableRenderTargetTexture* t, const UpdatableRenderTargetTexture* root,
+                  std::set<const UpdatableRenderTargetTexture*>& seen,
+                  std::vector<UpdatableRenderTargetTexture*>& out) {
+    for (const int32_t id : t->dependencies) {
+        UpdatableRenderTargetTexture* other = ResolveUpdatable(id);
+        if (other == nullptr || other == root || !seen.insert(other).second) continue;
+        CollectChain(other, root, seen, out);
+        out.push_back(other);
+    }
+}
+
+}  // namespace
+
+void UpdatableRenderTargetTexture::CleanupAfterUnregistration() {
+    Unlink(this);
+    for (const int32_t id : dependents)
+        if (UpdatableRenderTargetTexture* other = ResolveUpdatable(id)) other->dependencies.erase(instanceId);
+    dependents.clear();
+}
+
 void UpdatableRenderTargetTexture_Update(UpdatableRenderTargetTexture* t) {
     if (!t->HasSurfaces()) RenderTargetTexture_CreateSurfaces(t);
     UpdatableRenderTargetTexture_GenerateZones(t);
     UpdatableRenderTargetTexture_EnsureSecondBuffer(t);
     const Material* material = ResolveMaterial(t->materialRef);
+    const Material* init = ResolveMaterial(t->initMaterialRef);
+    if (VersionOf(material) == t->materialVersion && VersionOf(init) == t->initMaterialVersion) return;
     if (material != nullptr && t->shaderPass >= Material_Shader(material)->passCount) {
         Gfx_Report(kLogKindWarning, t->instanceId,
                    "Shader pass " + std::to_string(t->shaderPass) + " is not below the " +
@@ -240,6 +292,17 @@ void UpdatableRenderTargetTexture_Update(UpdatableRenderTargetTexture* t) {
                        Gfx_ObjectName(material) + "; using pass 0");
         t->shaderPass = 0;
     }
+    t->materialVersion = VersionOf(material);
+    t->initMaterialVersion = VersionOf(init);
+    RebuildDependencies(t, material, init);
+}
+
+std::vector<UpdatableRenderTargetTexture*> UpdatableRenderTargetTexture_UpdateChain(
+    const UpdatableRenderTargetTexture* t) {
+    std::vector<UpdatableRenderTargetTexture*> chain;
+    std::set<const UpdatableRenderTargetTexture*> seen;
+    CollectChain(t, t, seen, chain);
+    return chain;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "core/labeled_array.h"
 #include "gfx/render_target_texture.h"
@@ -46,6 +47,8 @@ class UpdatableRenderTargetTexture : public RenderTargetTexture {
 public:
     explicit UpdatableRenderTargetTexture(uint16_t label);
     ~UpdatableRenderTargetTexture() override;
+    // Leaves the dependency sets of the textures it feeds and reads.
+    void CleanupAfterUnregistration() override;
 
     int32_t materialRef = 0;
     int32_t shaderPass = 0;
@@ -71,8 +74,8 @@ public:
     uint8_t doubleBuffered = 0;
     RenderTargetTexture* secondBuffer = nullptr;
     uint8_t wrapZones = 0;
-    std::set<int32_t> dependents;
-    std::set<int32_t> dependencies;
+    std::set<int32_t> dependents;    // updatable render textures whose materials read this one
+    std::set<int32_t> dependencies;  // those this one's materials read
 };
 
 EngineObject* UpdatableRenderTargetTexture_Create(uint16_t label, int mode);
@@ -90,7 +93,16 @@ void UpdatableRenderTargetTexture_SetShaderPass(UpdatableRenderTargetTexture* te
 void UpdatableRenderTargetTexture_GenerateZones(UpdatableRenderTargetTexture* texture);
 // Drops, creates or rebuilds the second buffer as DoubleBuffered asks.
 void UpdatableRenderTargetTexture_EnsureSecondBuffer(UpdatableRenderTargetTexture* texture);
+// Creates missing surfaces, regenerates the zones, matches the second
+// buffer; when either material changed since its snapshot, corrects an
+// invalid shader pass, takes new snapshots and rebuilds the dependency sets
+// from the materials' texture properties.
 void UpdatableRenderTargetTexture_Update(UpdatableRenderTargetTexture* texture);
+// The updatable render textures to update before this one: every texture it
+// reads, directly or through others, each once, those read by others first.
+// A texture reading itself through a cycle is not listed.
+std::vector<UpdatableRenderTargetTexture*> UpdatableRenderTargetTexture_UpdateChain(
+    const UpdatableRenderTargetTexture* texture);
 
 void UpdatableRenderTargetTexture_SchemaTransfer(UpdatableRenderTargetTexture* texture,
                                                  SchemaTreeWriter* writer);

@@ -73,6 +73,89 @@ TEST_F(UpdatableRenderTarget, ShaderPassBeyondTheMaterialsPassesStoresZero) {
     Object_UnregisterInstance(&shader);
 }
 
+TEST_F(UpdatableRenderTarget, InvalidPassIsCorrectedOnlyWhenAMaterialChanged) {
+    Shader shader{1};
+    shader.passCount = 2;
+    Material* material = Material_CreateFromShader(&shader);
+    Material* init = Material_CreateFromShader(&shader);
+    texture->materialRef = material->instanceId;
+    texture->initMaterialRef = init->instanceId;
+    UpdatableRenderTargetTexture_Update(texture);  // first snapshots
+    EXPECT_EQ(texture->materialVersion, int32_t(Material_GetVersion(material)));
+    struct Case {
+        Material* changed;  // null: nothing changed since the last update
+        int32_t passAfter;
+    };
+    for (const Case& c : {Case{nullptr, 5}, Case{material, 0}, Case{nullptr, 5}, Case{init, 0}}) {
+        texture->shaderPass = 5;
+        if (c.changed != nullptr) Material_SetFloat(c.changed, 3, 1.0f);
+        LogCapture log;
+        UpdatableRenderTargetTexture_Update(texture);
+        EXPECT_EQ(texture->shaderPass, c.passAfter);
+        EXPECT_EQ(log.Contains("Shader pass 5"), c.passAfter == 0);
+    }
+    EXPECT_EQ(texture->initMaterialVersion, int32_t(Material_GetVersion(init)));
+    Object_Destroy(material);
+    Object_Destroy(init);
+    Object_UnregisterInstance(&shader);
+}
+
+TEST_F(UpdatableRenderTarget, DependencySetsFollowTheMaterialsTextureProperties) {
+    Shader shader{1};
+    shader.passCount = 1;
+    const auto make = [] {
+        auto* t = static_cast<UpdatableRenderTargetTexture*>(UpdatableRenderTargetTexture_Create(27, 0));
+        Object_RegisterNewInstance(t);
+        return t;
+    };
+    UpdatableRenderTargetTexture* a = make();
+    UpdatableRenderTargetTexture* b = make();
+    UpdatableRenderTargetTexture* c = make();
+    Material* readsBAndItself = Material_CreateFromShader(&shader);
+    Material* readsC = Material_CreateFromShader(&shader);
+    Material* readsA = Material_CreateFromShader(&shader);
+    Material_SetTexture(readsBAndItself, 1, b);
+    Material_SetTexture(readsBAndItself, 2, a);       // a texture reading itself is no dependency
+    Material_SetTexture(readsBAndItself, 3, readsC);  // not a texture
+    Material_SetTexture(readsC, 1, c);
+    a->materialRef = readsBAndItself->instanceId;
+    a->initMaterialRef = readsC->instanceId;
+    b->materialRef = readsC->instanceId;
+    for (UpdatableRenderTargetTexture* t : {a, b, c}) UpdatableRenderTargetTexture_Update(t);
+
+    EXPECT_EQ(a->dependencies, (std::set<int32_t>{b->instanceId, c->instanceId}));
+    EXPECT_EQ(b->dependencies, (std::set<int32_t>{c->instanceId}));
+    EXPECT_EQ(c->dependents, (std::set<int32_t>{a->instanceId, b->instanceId}));
+    EXPECT_EQ(b->dependents, (std::set<int32_t>{a->instanceId}));
+    // c feeds b, so it comes first; each texture once.
+    EXPECT_EQ(UpdatableRenderTargetTexture_UpdateChain(a),
+              (std::vector<UpdatableRenderTargetTexture*>{c, b}));
+
+    // A cycle back to a ends the walk; a is not listed before itself.
+    c->materialRef = readsA->instanceId;
+    Material_SetTexture(readsA, 1, a);
+    UpdatableRenderTargetTexture_Update(c);
+    EXPECT_EQ(UpdatableRenderTargetTexture_UpdateChain(a),
+              (std::vector<UpdatableRenderTargetTexture*>{c, b}));
+    EXPECT_EQ(UpdatableRenderTargetTexture_UpdateChain(c).size(), 2u);
+
+    // Dropping a property drops the link on both sides.
+    Material_SetTexture(readsBAndItself, 1, nullptr);
+    UpdatableRenderTargetTexture_Update(a);
+    EXPECT_EQ(a->dependencies, (std::set<int32_t>{c->instanceId}));
+    EXPECT_TRUE(b->dependents.empty());
+
+    // A destroyed texture leaves the sets of the others.
+    const int32_t cId = c->instanceId;
+    Object_Destroy(c);
+    EXPECT_TRUE(a->dependencies.empty());
+    EXPECT_TRUE(b->dependencies.empty());
+    EXPECT_EQ(a->dependents.count(cId), 0u);
+    for (EngineObject* o : std::initializer_list<EngineObject*>{a, b, readsBAndItself, readsC, readsA})
+        Object_Destroy(o);
+    Object_UnregisterInstance(&shader);
+}
+
 TEST_F(UpdatableRenderTarget, ZonesFormGroupsOfAtMostSixteenAndSwapsStartGroups) {
     for (int i = 0; i < 17; ++i) *LabeledArray_EmplaceBack(texture->zones) = Zone(0.5f, 0.5f, 0.1f, 0.1f);
     *LabeledArray_EmplaceBack(texture->zones) = Zone(0.5f, 0.5f, 0.1f, 0.1f, -1, 1);

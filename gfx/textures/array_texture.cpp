@@ -7,6 +7,7 @@
 #include "core/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "gfx/id_pointer_map.h"
+#include "gfx/textures/memory_profiler.h"
 #include "image/image_size.h"
 #include "image/mip_chain.h"
 #include "image/texture_format_table.h"
@@ -41,6 +42,10 @@ void FreeMemory(ArrayTexture* texture) {
     texture->totalBytes = 0;
 }
 
+void ReportToProfiler(const ArrayTexture* texture) {
+    if (texture->instanceId != 0 && MemoryProfiler_IsEnabled()) MemoryProfiler_ReportTexture(texture);
+}
+
 }  // namespace
 
 ArrayTexture::ArrayTexture(uint16_t label) : TextureBase(label) {
@@ -49,6 +54,8 @@ ArrayTexture::ArrayTexture(uint16_t label) : TextureBase(label) {
     deviceRecord = DeviceTextureHolder_New(textureHandle);
 }
 
+void ArrayTexture::CleanupAfterUnregistration() { MemoryProfiler_ForgetTexture(instanceId); }
+
 ArrayTexture::~ArrayTexture() {
     ShortString_Destroy(streamingInfo);
     FreeMemory(this);
@@ -56,6 +63,12 @@ ArrayTexture::~ArrayTexture() {
     DeviceTextureHolder_Release(deviceRecord);
     DeviceBackedObject_Destroy(this);
 }
+
+ClassRecord* ArrayTexture_ClassDescriptor() {
+    static ClassRecord record = ClassRecord_Unassigned("Texture2DArray", &ArrayTexture_Create);
+    return &record;
+}
+const ClassRecord* ArrayTexture::ClassDescriptor() const { return ArrayTexture_ClassDescriptor(); }
 
 EngineObject* ArrayTexture_Create(uint16_t label, int) {
     void* memory = MemoryLabel_Allocate(sizeof(ArrayTexture), 8, label, __FILE__, __LINE__);
@@ -136,6 +149,7 @@ bool ArrayTexture_Init(ArrayTexture* texture, int32_t width, int32_t height, int
     texture->sliceBytes = slice;
     texture->texelSize[0] = kTexelSizeNumerator / float(width);
     texture->texelSize[1] = kTexelSizeNumerator / float(height);
+    ReportToProfiler(texture);
     return true;
 }
 
@@ -151,6 +165,7 @@ void ArrayTexture_Apply(ArrayTexture* texture, bool updateMips) {
         }
     }
     Texture_ApplyToDevice(texture, 0);
+    ReportToProfiler(texture);
 }
 
 void Texture_ApplyToDevice(ArrayTexture* texture, int32_t uploadMode) {
@@ -258,11 +273,12 @@ void ArrayTexture_FillMemoryInfo(const ArrayTexture* texture, TextureMemoryInfo*
 
 ArrayTexture* ArrayTexture_CreateForScript(uint16_t label, const ArrayTextureCreateArgs& a) {
     auto* texture = static_cast<ArrayTexture*>(ArrayTexture_Create(label, 0));
+    Object_RegisterNewInstance(texture);
     texture->SetUp();
     if (!ArrayTexture_Init(texture, a.width, a.height, a.sliceCount, a.format, a.colorSpace, a.flags,
                            a.mipLimit, a.extraFlags)) {
         Gfx_Report(kLogKindError, texture->instanceId, "Failed to create " + Describe(texture));
-        Object_DeleteVirtual(texture);
+        Object_Destroy(texture);
         return nullptr;
     }
     return texture;

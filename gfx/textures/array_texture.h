@@ -18,6 +18,7 @@
 #include "gfx/texture_base.h"
 #include "gfx/textures/cube_array_texture.h"
 #include "image/pixel_codec.h"
+#include "objects/class_record.h"
 
 namespace orrery {
 
@@ -26,6 +27,7 @@ public:
     explicit ArrayTexture(uint16_t label);
     ~ArrayTexture() override;
 
+    const ClassRecord* ClassDescriptor() const override;
     const char* GetName() const override { return name.c_str(); }
     void SetName(const char* text) override { name = text != nullptr ? text : ""; }
     int32_t DataWidth() const override { return width; }
@@ -42,6 +44,8 @@ public:
     // Told once the device texture holds the uploaded pixels.
     virtual void OnUploaded() {}
     virtual void ApplySettings() { UpdateSampler(); }
+    // The memory profiler forgets the texture with its instance id.
+    void CleanupAfterUnregistration() override;
 
     uint32_t creationFlags = 0;
     uint8_t extraFlags = 0;
@@ -63,9 +67,15 @@ public:
     int32_t formatFlag = 0;     // stored with the format: the alternate mapping is asked for
     ShortString streamingInfo;  // where externally kept pixels live
     std::string name;
+    // Two plain properties scripts read and write.
+    uint8_t byteProperty = 0;
+    uint32_t intProperty = 0;
 };
 
 EngineObject* ArrayTexture_Create(uint16_t label, int mode);
+// The class record of array textures ("Texture2DArray"); its index is the
+// class registry's to assign.
+ClassRecord* ArrayTexture_ClassDescriptor();
 
 // Sizes the texture and allocates its block (0xFF unless kLayeredFlagNoFill).
 // Refused with an error (nothing allocated, the old block kept) for sizes or a

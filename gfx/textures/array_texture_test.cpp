@@ -9,7 +9,9 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/id_pointer_map.h"
+#include "gfx/textures/memory_profiler.h"
 #include "image/image_size.h"
+#include "objects/instance_id_map.h"
 #include "objects/object_factory.h"
 #include "services/log_report.h"
 
@@ -122,7 +124,9 @@ TEST_F(ArrayTextureTest, NonReadableTextureFreesItsBlockAfterUpload) {
     ExpectCallCount<device_call::CreateTexture>(device, 1);
 }
 
-TEST_F(ArrayTextureTest, ScriptCreationDestroysARefusedTexture) {
+TEST_F(ArrayTextureTest, ScriptCreationRegistersTheTextureAndDestroysARefusedOne) {
+    IdentityTables_Init();
+    MemoryProfiler_SetEnabled(true);
     ArrayTextureCreateArgs args;
     args.width = 4;
     args.height = 4;
@@ -130,11 +134,45 @@ TEST_F(ArrayTextureTest, ScriptCreationDestroysARefusedTexture) {
     ArrayTexture* made = ArrayTexture_CreateForScript(kTextureObjectLabel, args);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->sliceCount, 2);
-    Object_DeleteVirtual(made);
+    int32_t id = made->instanceId;
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(ResolveInstanceId(&id), made);
+    EXPECT_EQ(MemoryProfiler_TextureBytes(id), made->totalBytes);  // reported by the initialisation
+    Object_Destroy(made);
+    EXPECT_EQ(ResolveInstanceId(&id), nullptr);
+    EXPECT_EQ(MemoryProfiler_TextureBytes(id), std::nullopt);  // forgotten with the texture
+
     args.sliceCount = 0;
     LogCapture log;
     EXPECT_EQ(ArrayTexture_CreateForScript(kTextureObjectLabel, args), nullptr);
-    EXPECT_TRUE(log.Contains("Failed to create"));
+    ASSERT_TRUE(log.Contains("Failed to create"));
+    int32_t refused = log.Entries().back().instanceId;
+    ASSERT_NE(refused, 0);  // the error names the registered texture
+    EXPECT_EQ(ResolveInstanceId(&refused), nullptr);
+    MemoryProfiler_Reset();
+}
+
+TEST_F(ArrayTextureTest, ProfilerHearsOnlyOfRegisteredTexturesWhileSwitchedOn) {
+    IdentityTables_Init();
+    struct Case {
+        bool registered, enabled, reported;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(c.registered * 10 + c.enabled);
+        auto* t = static_cast<ArrayTexture*>(ArrayTexture_Create(kTextureObjectLabel, 0));
+        if (c.registered) Object_RegisterNewInstance(t);
+        MemoryProfiler_SetEnabled(c.enabled);
+        t->readable = 1;
+        ASSERT_TRUE(ArrayTexture_Init(t, 8, 8, 2, 8, 0, 0, 0, 0));
+        EXPECT_EQ(MemoryProfiler_TextureBytes(t->instanceId).has_value(), c.reported);
+        if (c.reported) {
+            EXPECT_EQ(*MemoryProfiler_TextureBytes(t->instanceId), t->totalBytes);
+            ArrayTexture_Apply(t, false);  // the upload reports again
+            EXPECT_EQ(*MemoryProfiler_TextureBytes(t->instanceId), t->totalBytes);
+        }
+        Object_Destroy(t);
+        MemoryProfiler_Reset();
+    }
 }
 
 }  // namespace

@@ -216,12 +216,18 @@ GeneratedTexture* BuiltinTexture_CreateGenerated64(const char* name, int32_t wid
 GeneratedTexture* BuiltinTexture_NewCube(const char* name, uint32_t color) {
     GeneratedTexture* t = Allocate(kBuiltinTextureLabel);
     Register(t);
+    t->state = 4;
     t->objectFlags = kDefaultObjectFlags;
     InitStorage(t, 1, 1, 6, 4, TextureFormatTable_Entry(SettingFormat()).alternateFormat, 0);
     if (t->texelStride == 0) InitStorage(t, 1, 1, 6, 4, SettingFormat(), 0);
     t->SetName(name);
     Fill(t, color);
     return t;
+}
+
+GeneratedTexture* CreateSolidColorCube(const char* name, int32_t, Color8 color) {
+    return BuiltinTexture_NewCube(
+        name, uint32_t(color.r) | uint32_t(color.g) << 8 | uint32_t(color.b) << 16 | uint32_t(color.a) << 24);
 }
 
 GeneratedTexture* CreateAttenuationTexture(const DeviceCapabilities& caps) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfx/texture_base.h"
+#include "image/pixel_codec.h"
 #include "serialize/target_mode_pair.h"
 
 namespace orrery {
@@ -109,6 +110,10 @@ GeneratedTexture* BuiltinTexture_CreateGenerated64(const char* name, int32_t wid
 // A 1x1 cube whose six faces hold the colour (bytes in memory order of the
 // little-endian word).
 GeneratedTexture* BuiltinTexture_NewCube(const char* name, uint32_t color);
+// The same cube for a colour given as bytes: registered, set up with kind 4,
+// object flags 0x3D, in the alternate format of format 8 (4 in a linear
+// project). The middle argument is not used.
+GeneratedTexture* CreateSolidColorCube(const char* name, int32_t unused, Color8 color);
 void BuildDitherTextures();
 GeneratedTexture* CreateAttenuationTexture(const DeviceCapabilities& capabilities);
 

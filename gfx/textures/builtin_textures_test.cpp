@@ -12,6 +12,8 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/gfx_module.h"
 #include "image/texture_format_table.h"
+#include "objects/instance_id_map.h"
+#include "services/global_settings.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -63,6 +65,33 @@ TEST_F(BuiltinTexturesTest, ContentsOfTheGeneratedTextures) {
     }
     ASSERT_NE(s.ditherVolume, nullptr);
     EXPECT_EQ(*s.ditherVolume->Texel(1, 2, 9), *s.ditherLevels->Texel(1, 9 * 4 + 2));
+}
+
+TEST_F(BuiltinTexturesTest, SolidColorCubeHoldsTheColourOnEveryFaceInTheProjectsFormat) {
+    GlobalSettingsObject* previousSettings = GlobalSettings_Get();
+    GlobalSettingsObject settings;
+    for (const auto& [colorSpace, settingFormat] : {std::pair{0, 8u}, std::pair{kColorSpaceLinear, 4u}}) {
+        SCOPED_TRACE(colorSpace);
+        settings.colorSpace = colorSpace;
+        GlobalSettings_Install(&settings);
+        GeneratedTexture* cube = CreateSolidColorCube("Solid", 7, Color8{10, 20, 30, 40});
+        ASSERT_NE(cube, nullptr);
+        int32_t id = cube->instanceId;
+        EXPECT_EQ(ResolveInstanceId(&id), cube);
+        EXPECT_EQ(cube->TextureDimension(), 4);
+        EXPECT_EQ(cube->state, 4);
+        EXPECT_EQ(cube->objectFlags, 0x3Du);
+        EXPECT_EQ(cube->format, TextureFormatTable_Entry(settingFormat).alternateFormat);
+        EXPECT_STREQ(cube->GetName(), "Solid");
+        ASSERT_EQ(cube->layers, 6);
+        ASSERT_GE(cube->texelStride, 4);
+        for (int32_t face = 0; face < 6; ++face) {
+            const uint8_t* texel = cube->Texel(0, 0, face);
+            EXPECT_EQ(std::vector<uint8_t>(texel, texel + 4), (std::vector<uint8_t>{10, 20, 30, 40})) << face;
+        }
+        Object_Destroy(cube);
+    }
+    GlobalSettings_Install(previousSettings);
 }
 
 TEST_F(BuiltinTexturesTest, DeviceRecordsAndDimensionDefaults) {

@@ -25,6 +25,9 @@ inline int32_t ArrayTexture_GetDimension(const ArrayTexture*) { return 5; }
 void ArrayTexture_GetName(const ArrayTexture* texture, ShortString& out);
 void ArrayTexture_SetName(ArrayTexture* texture, const char* text);
 inline bool ArrayTexture_IsReadable(const ArrayTexture* texture) { return texture->readable != 0; }
+inline uint8_t ArrayTexture_GetFlagA(const ArrayTexture* texture) { return texture->byteProperty; }
+inline void ArrayTexture_SetFlagA(ArrayTexture* texture, uint8_t value) { texture->byteProperty = value; }
+inline uint32_t ArrayTexture_GetValue(const ArrayTexture* texture) { return texture->intProperty; }
 
 // Four bytes of a float colour, each channel clamped to [0, 1]; in linear
 // colour space red, green and blue are converted from sRGB first (alpha

@@ -10,6 +10,8 @@
 #include "objects/instance_id_map.h"
 #include "render/camera/camera_render_path.h"
 #include "services/log_report.h"
+#include "services/render_settings.h"
+#include "services/screen_manager.h"
 
 namespace orrery {
 namespace {
@@ -27,6 +29,32 @@ bool SameSize(const DeviceSurfaceRecord* a, const DeviceSurfaceRecord* b) {
 }
 
 float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+
+constexpr uint32_t kTargetScaledFlags = kSurfaceFlagSizeScaled | kSurfaceFlagSurfaceSized;  // 0x100100
+constexpr uint32_t kScreenFlagMask = 0x100300;
+constexpr uint32_t kScreenFlags = 0x300;
+constexpr uint32_t kRenderNowFlags = kRenderFlagPerFrame;
+constexpr uint32_t kRenderNowKeepStateFlags = kRenderFlagPerFrame | kRenderFlagKeepDeviceState;
+
+bool DynamicResolutionDefault(const Camera* camera) {
+    return camera->allowDynamicResolution != 0 && capabilityRecord.supportsDynamicResolution != 0;
+}
+
+// The camera's own colour surface 0, else its depth surface; null without.
+const RenderSurface* CameraSurface(const Camera* camera) {
+    if (camera->colorSurfaceCount > 0 && camera->colorSurfaces[0] != nullptr) return camera->colorSurfaces[0];
+    return camera->depthSurface;
+}
+
+void RenderNow(Camera* camera, uint32_t flags, int32_t context) {
+    GlobalRenderSettings_Update();
+    GlobalRenderSettings_ApplyPending();
+    ShortString tag;
+    ShortString_InitDefault(tag);
+    Camera_RenderWithReplacement(camera, flags, nullptr, tag, context);
+    ShortString_Destroy(tag);
+    GlobalRenderSettings_Update();
+}
 
 }  // namespace
 
@@ -147,5 +175,30 @@ float* Camera_CalculateObliqueProjection(float* out, Camera* camera, const float
         out[column * 4 + 2] = plane[column] * scale - out[column * 4 + 3];
     return out;
 }
+
+bool Camera_TargetHasFlag100100(Camera* camera) {
+    if (const RenderTargetTexture* target = camera->targetTexture)
+        return target->IsSizeScaled() || target->IsSurfaceSized();
+    if (const RenderSurface* surface = CameraSurface(camera))
+        return (surface->flags & kTargetScaledFlags) != 0;
+    return DynamicResolutionDefault(camera);
+}
+
+bool Camera_TargetMatchesScreen(Camera* camera) {
+    ScreenManager* screens = ScreenManager_Get();
+    if (camera->targetTexture != nullptr) return ScreenManager_IsScreenTarget(screens, camera->targetTexture);
+    const RenderSurface* surface = CameraSurface(camera);
+    if (surface == nullptr) return DynamicResolutionDefault(camera);
+    if (capabilityRecord.screenTargetCheck == 0 || screens->sizes.empty()) return false;
+    const ScreenSize& first = screens->sizes.front();
+    return surface->width == first.width && surface->height == first.height &&
+           (surface->flags & kScreenFlagMask) == kScreenFlags;
+}
+
+void Camera_RenderNow(Camera* camera) { RenderNow(camera, kRenderNowFlags, 0); }
+void Camera_RenderNowWithContext(Camera* camera, int32_t context) {
+    RenderNow(camera, kRenderNowFlags, context);
+}
+void Camera_RenderNowFlagged(Camera* camera) { RenderNow(camera, kRenderNowKeepStateFlags, 0); }
 
 }  // namespace orrery

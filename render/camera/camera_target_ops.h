@@ -48,4 +48,21 @@ struct CameraBufferRef {
 void Camera_SetTargetBuffersChecked(Camera* camera, int32_t count, const CameraBufferRef* colors,
                                     CameraBufferRef depth);
 
+// Whether the camera's target is sized with the screen or by the size
+// scaler (surface flags 0x100100): an explicit target answers for itself,
+// else its colour or depth surface; without any, whether the camera and the
+// device both use dynamic resolution.
+bool Camera_TargetHasFlag100100(Camera* camera);
+// Whether the camera's target is the screen: an explicit target as the
+// screen manager knows it, else a surface of the first screen's size whose
+// flags masked by 0x100300 are exactly 0x300.
+bool Camera_TargetMatchesScreen(Camera* camera);
+
+// Immediate renders: the render settings brought up to date and applied
+// when pending, then the camera's standalone render with flags 4, 4 and the
+// caller's argument, or 20 (which keeps the device state).
+void Camera_RenderNow(Camera* camera);
+void Camera_RenderNowWithContext(Camera* camera, int32_t context);
+void Camera_RenderNowFlagged(Camera* camera);
+
 }  // namespace orrery

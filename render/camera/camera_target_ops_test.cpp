@@ -12,6 +12,9 @@
 #include "math/projection_services.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/camera_test_support.h"
+#include "render/camera/camera_render_test_support.h"
+#include "services/render_settings.h"
+#include "services/screen_manager.h"
 
 namespace orrery {
 namespace {
@@ -208,6 +211,105 @@ TEST_F(CameraTargetOps, NullSurfacesAreCheckedAtTheDefaultSurfaceSize) {
     EXPECT_EQ(camera->explicitTargetBuffers, 1);
     Camera_SetTargetTexture(camera, nullptr);
     SetGraphicsDevice(previous);
+}
+
+// Each case: where the camera's target comes from and what it says.
+TEST_F(CameraTargetOps, TargetTestsAskTheExplicitTargetThenTheSurfacesThenTheSettings) {
+    RenderSurface color, depth;
+    const struct Case {
+        const char* name;
+        int which;  // 0 none, 1 explicit target, 2 colour surface, 3 depth surface only
+        uint32_t flags;
+        uint16_t width;
+        bool dynamicDefault;
+        bool scaled;
+        bool screen;
+    } cases[] = {
+        {"no target, dynamic resolution on both sides", 0, 0, 0, true, true, true},
+        {"no target, no dynamic resolution", 0, 0, 0, false, false, false},
+        {"size-scaled colour surface of the screen's size", 2, 0x300, 1920, false, true, true},
+        {"surface-sized colour surface", 2, 0x100300, 1920, false, true, false},
+        {"size-scaled bit alone", 2, 0x100, 1920, false, true, false},
+        {"screen flags at another size", 2, 0x300, 1000, false, true, false},
+        {"neither flag", 2, 0x200, 1920, true, false, false},
+        {"depth surface only", 3, 0x100, 1920, false, true, false},
+        {"explicit scaled target", 1, 0, 0, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenManager_Reset();
+        camera->allowDynamicResolution = 1;
+        capabilityRecord.supportsDynamicResolution = c.dynamicDefault ? 1 : 0;
+        camera->targetTexture = nullptr;
+        camera->colorSurfaceCount = 0;
+        camera->depthSurface = nullptr;
+        RenderSurface* surface = c.which == 2 ? &color : &depth;
+        surface->flags = c.flags;
+        surface->width = c.width;
+        surface->height = 1080;
+        if (c.which == 1) {
+            texture->dynamicallyScaled = 1;
+            camera->targetTexture = texture.get();
+        } else if (c.which == 2) {
+            camera->colorSurfaces[0] = &color;
+            camera->colorSurfaceCount = 1;
+        } else if (c.which == 3) {
+            camera->depthSurface = &depth;
+        }
+        EXPECT_EQ(Camera_TargetHasFlag100100(camera), c.scaled);
+        EXPECT_EQ(Camera_TargetMatchesScreen(camera), c.screen);
+    }
+    // The screen manager answers for an explicit target it presents.
+    ScreenManager_AddScreenTarget(ScreenManager_Get(), texture.get());
+    EXPECT_TRUE(Camera_TargetMatchesScreen(camera));
+    camera->targetTexture = nullptr;
+    camera->colorSurfaceCount = 0;
+    camera->depthSurface = nullptr;
+    ScreenManager_Reset();
+}
+
+int g_settingsUpdates = 0;
+int g_settingsApplies = 0;
+
+class CameraRenderNow : public testing::CameraRenderFixture {
+protected:
+    void SetUp() override {
+        CameraRenderFixture::SetUp();
+        camera->allowHdr = 0;
+        sceneRenderHook = [](Camera*, int32_t, RenderFrameScratch*) { instance->Trace("scene"); };
+        g_settingsUpdates = g_settingsApplies = 0;
+        renderSettingsApplyHooks.update = [] { ++g_settingsUpdates; };
+        renderSettingsApplyHooks.apply = [](RenderSettingsRecord*) {
+            ++g_settingsApplies;
+            instance->Trace("apply");
+        };
+        globalRenderSettings = &settings;
+    }
+    void TearDown() override {
+        renderSettingsApplyHooks = {};
+        globalRenderSettings = nullptr;
+        CameraRenderFixture::TearDown();
+    }
+    RenderSettingsRecord settings;
+};
+
+TEST_F(CameraRenderNow, PendingSettingsAreAppliedOnceBeforeTheRender) {
+    settings.pendingApply = 1;
+    Camera_RenderNow(camera);
+    EXPECT_EQ(g_settingsApplies, 1);
+    EXPECT_EQ(g_settingsUpdates, 2);  // before and after
+    EXPECT_EQ(settings.pendingApply, 0);
+    EXPECT_EQ(settings.applied, 1);
+    ASSERT_GE(TraceIndex("scene"), 0);
+    EXPECT_LT(TraceIndex("apply"), TraceIndex("scene"));
+
+    Camera_RenderNowWithContext(camera, 3);
+    Camera_RenderNowFlagged(camera);
+    EXPECT_EQ(g_settingsApplies, 1);  // nothing pending any more
+    EXPECT_EQ(g_settingsUpdates, 6);
+    size_t scenes = 0;
+    for (const auto& e : trace) scenes += e.what == "scene";
+    EXPECT_EQ(scenes, 3u);
 }
 
 }  // namespace

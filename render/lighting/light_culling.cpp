@@ -246,10 +246,11 @@ void LightCullJob_Finish(void* record) {
 
 JobFence LightCullJob_Schedule(LightCullJob* job, JobSystem* system, const JobFence* dependency) {
     job->jobCount = LightCullJob_JobCount(job->lightCount, JobSystem_WorkerCount(system));
-    JobSplitRange split[kLightCullMaxJobs];
-    JobSystem_SplitRanges(static_cast<uint32_t>(job->lightCount), static_cast<uint32_t>(job->jobCount),
-                          split);
-    for (uint64_t k = 0; k < job->jobCount; ++k) job->ranges[k] = {split[k].first, split[k].count, 0};
+    JobRange split[kMaxJobRanges] = {};
+    // No lights still runs one (empty) range, so the completion step runs.
+    JobRanges_SplitEven(split, static_cast<uint32_t>(job->lightCount), static_cast<uint32_t>(job->jobCount));
+    for (uint64_t k = 0; k < job->jobCount; ++k)
+        job->ranges[k] = {split[k].start, static_cast<uint32_t>(split[k].count), 0};
     return JobQueue_ScheduleGroup(system, LightCullJob_RunRange, job, static_cast<uint32_t>(job->jobCount),
                                   LightCullJob_Finish, dependency);
 }

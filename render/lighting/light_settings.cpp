@@ -300,4 +300,17 @@ RectInt ViewportRect_ToPixels(const float rect[4], const RectInt& viewport, bool
     return out;
 }
 
+float g_defaultMatrixRecordScale = 1.0f;
+
+void DefaultMatrixRecord_Init(DefaultMatrixRecord* record) {
+    static constexpr float kOrigin[3] = {0.0f, 0.0f, 0.0f};
+    static constexpr float kForward[3] = {0.0f, 0.0f, 1.0f};
+    record->scale[0] = record->scale[1] = g_defaultMatrixRecordScale;
+    record->one = 1.0f;
+    std::memcpy(record->origin, kOrigin, sizeof(kOrigin));
+    std::memcpy(record->forward, kForward, sizeof(kForward));
+    for (int i = 0; i < 16; ++i) record->matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    record->flags[0] = record->flags[1] = 1;
+}
+
 }  // namespace orrery

@@ -195,4 +195,21 @@ void Light_FillExportRecord(const LightSettings* light, LightExportRecord* out);
 bool Light_IsBakedOnly(const LightSettings* light);
 RectInt ViewportRect_ToPixels(const float rect[4], const RectInt& viewport, bool addOrigin);
 
+// A record of constant defaults: two copies of the global default scale, 1.0,
+// two constant vectors (an origin and a forward axis), an identity matrix and
+// two flags set to 1.
+struct DefaultMatrixRecord {
+    float scale[2];
+    float one;
+    float origin[3];
+    float forward[3];
+    float matrix[16];
+    uint8_t flags[2];
+};
+static_assert(offsetof(DefaultMatrixRecord, origin) == 12);
+static_assert(offsetof(DefaultMatrixRecord, matrix) == 36);
+static_assert(offsetof(DefaultMatrixRecord, flags) == 100);
+extern float g_defaultMatrixRecordScale;
+void DefaultMatrixRecord_Init(DefaultMatrixRecord* record);
+
 }  // namespace orrery

@@ -264,5 +264,21 @@ TEST_F(LightConstants, BakedOnlyAndPixelRectangles) {
     EXPECT_EQ(ViewportRect_ToPixels(left, viewport, false).x, -20);  // a negative sum goes down by R2 first
 }
 
+TEST(DefaultMatrixRecord, EveryFieldGetsItsDefault) {
+    g_defaultMatrixRecordScale = 2.5f;
+    DefaultMatrixRecord record;
+    std::memset(&record, 0xEE, sizeof(record));
+    DefaultMatrixRecord_Init(&record);
+    EXPECT_EQ(record.scale[0], 2.5f);
+    EXPECT_EQ(record.scale[1], 2.5f);
+    EXPECT_EQ(record.one, 1.0f);
+    EXPECT_EQ(std::vector<float>(record.origin, record.forward + 3), (std::vector<float>{0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(std::vector<float>(record.matrix, record.matrix + 16),
+              (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(record.flags[0], 1);
+    EXPECT_EQ(record.flags[1], 1);
+    g_defaultMatrixRecordScale = 1.0f;
+}
+
 }  // namespace
 }  // namespace orrery

@@ -192,7 +192,10 @@ uint64_t ObjectLights_Assign(LabeledArray<uint8_t>* buffer, bool lightsEnabled,
             Coefficients_AddScaled(coefficients, blended, 1.0f);
         }
     }
-    Coefficients_PackVectors(coefficients, header.coefficients);
+    // Mode 5 lights the renderer from a probe volume: the writer fills the
+    // list's probe vectors once the list is complete.
+    const ProbeVolumeListWriter volumeWriter = mode == 5 ? g_probeVolumeListWriter : nullptr;
+    if (volumeWriter == nullptr) Coefficients_PackVectors(coefficients, header.coefficients);
 
     std::vector<const LightSetupRecord*> lights = pixel;
     lights.insert(lights.end(), vertex.begin(), vertex.end());
@@ -214,7 +217,11 @@ uint64_t ObjectLights_Assign(LabeledArray<uint8_t>* buffer, bool lightsEnabled,
         for (size_t i = 0; i < lights.size(); ++i) factors[i] = probeFactor(lights[i]);
     }
     write(lights, factors);
+    if (volumeWriter != nullptr)
+        volumeWriter(reinterpret_cast<ObjectLightList*>(buffer->data + at), coefficients, sheet);
     return at;
 }
+
+ProbeVolumeListWriter g_probeVolumeListWriter = nullptr;
 
 }  // namespace orrery

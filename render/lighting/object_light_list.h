@@ -82,6 +82,15 @@ struct ObjectLightRenderer {
     ProbeCellWeights probeWeights;
 };
 
+// The probe-volume writer of lighting mode 5: it gets the finished list (in
+// the buffer, valid until the buffer grows), the 27 coefficients gathered
+// for it and the renderer's sheet, and fills the list's probe vectors.
+// Without one, mode 5 packs the coefficients as the other modes do.
+using ProbeVolumeListWriter = void (*)(ObjectLightList* list,
+                                       const float coefficients[kProbeCoefficientCount],
+                                       const PropertySheet* sheet);
+extern ProbeVolumeListWriter g_probeVolumeListWriter;
+
 // Appends the renderer's list; returns its offset in the buffer.
 uint64_t ObjectLights_Assign(LabeledArray<uint8_t>* buffer, bool lightsEnabled,
                              const LightCandidate* candidates, uint32_t candidateCount,

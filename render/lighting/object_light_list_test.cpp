@@ -141,6 +141,48 @@ TEST_F(Assign, ModeFiveFactorsComeFromTheSheetWithTheIndexChecked) {
     EXPECT_EQ(factors[2], 0.0f);             // index 40 past the 4 floats: as without index
 }
 
+struct WriterCall {
+    int32_t pixelCount;
+    float firstFactor;
+    const PropertySheet* sheet;
+};
+std::vector<WriterCall> g_writerCalls;
+
+TEST_F(Assign, ModeFiveHandsTheFinishedListToTheProbeVolumeWriter) {
+    for (int i = 0; i < 2; ++i) table.Add(2).propertyIndex = 0;
+    settings.maxPixelLights = 4;
+    settings.defaultCoefficients[0] = 3.0f;  // modes 0 and 1 start from it
+    PropertySheet sheet(1);
+    const float values[4] = {0.25f, 0, 0, 0};
+    PropertySheet_SetVector(&sheet, static_cast<int32_t>(BuiltinVectorId(kSlotItemVector)), values,
+                            kPropertyKindVector);
+    g_probeVolumeListWriter = [](ObjectLightList* list, const float*, const PropertySheet* s) {
+        g_writerCalls.push_back({list->pixelCount, ObjectLightList_Factors(list)[0], s});
+        list->coefficients[0][0] = 42.0f;
+    };
+    for (uint32_t mode : {5u, 1u}) {
+        g_writerCalls.clear();
+        settings.flags = mode << 2;
+        const ObjectLightList* list = Run(Candidates(2), &sheet);
+        if (mode == 5) {
+            ASSERT_EQ(g_writerCalls.size(), 1u);
+            EXPECT_EQ(g_writerCalls[0].pixelCount, 2);
+            EXPECT_EQ(g_writerCalls[0].firstFactor, 0.25f);  // the factors are final
+            EXPECT_EQ(g_writerCalls[0].sheet, &sheet);
+            EXPECT_EQ(list->coefficients[0][0], 42.0f);  // the writer's, not packed over
+        } else {
+            EXPECT_TRUE(g_writerCalls.empty());
+            EXPECT_NE(list->coefficients[0][0], 42.0f);
+        }
+    }
+    // Without a writer mode 5 packs like the others.
+    g_probeVolumeListWriter = nullptr;
+    settings.flags = 5u << 2;
+    settings.defaultCoefficients[0] = 0.0f;
+    const ObjectLightList* list = Run({});
+    EXPECT_EQ(list->coefficients[6][3], 1.0f);  // {c8 r, c8 g, c8 b, 1}
+}
+
 TEST_F(Assign, ProbeFactorsAreWhatTheProbesSawOfEachLight) {
     for (int32_t id : {5, 7, 9}) table.Add(2).objectId = id;
     settings.maxPixelLights = 4;

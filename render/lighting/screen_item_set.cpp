@@ -1,6 +1,17 @@
 #include "render/lighting/screen_item_set.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "core/memory_label.h"
+#include "objects/instance_id_map.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_target_ops.h"
+#include "render/lighting/physics_ray_queries.h"
+#include "services/job_queue.h"
+#include "services/time_service.h"
 
 namespace orrery {
 
@@ -8,13 +19,13 @@ namespace {
 
 constexpr float kCreationFadeSpeed = 3.0f;
 
-void GrowArrays(ScreenItemSet* set) {
-    for (auto& bucket : set->cameras) LabeledArray_PushBack(bucket.value, 0.0f);
-}
-
 }  // namespace
 
 ScreenItemSet::~ScreenItemSet() { LabeledArray_FreeAndReset(items); }
+
+void ScreenItemSet_GrowArrays(ScreenItemSet* set) {
+    for (auto& bucket : set->cameras) LabeledArray_PushBack(bucket.value, 0.0f);
+}
 
 uint32_t ScreenItemSet_AllocateItem(ScreenItemSet* set, void* owner, uint32_t value) {
     for (uint64_t i = 0; i < set->items.count; ++i) {
@@ -34,7 +45,7 @@ uint32_t ScreenItemSet_AllocateItem(ScreenItemSet* set, void* owner, uint32_t va
     item.value = value;
     item.inUse = 1;
     LabeledArray_PushBack(set->items, item);
-    GrowArrays(set);
+    ScreenItemSet_GrowArrays(set);
     return static_cast<uint32_t>(set->items.count - 1);
 }
 
@@ -53,8 +64,137 @@ LabeledArray<float>* ScreenItemSet_CameraBrightness(ScreenItemSet* set, const Ca
 }
 
 LabeledArray<float>* ScreenItemSet_FindCameraBrightness(ScreenItemSet* set, const Camera* camera) {
-    auto* bucket = set->cameras.Find(camera);
-    return bucket == set->cameras.End() ? nullptr : &bucket->value;
+    return CameraBrightnessMap_Find(set->cameras, camera);
+}
+
+void OcclusionJob_Init(OcclusionJob* job, Camera* camera) {
+    job->count = 0;
+    job->farDistance = camera->farClip;
+    Camera_GetWorldPosition(camera, job->cameraPosition);
+    job->directionalDistance = 2.0f * camera->nearClip;
+    job->frameTime = frameDeltaSeconds;
+    job->queries[0] = job->queries[1] = nullptr;
+    job->scenes[0] = job->scenes[1] = -1;
+}
+
+namespace {
+
+bool RayBlocked(const OcclusionJob& job, const float direction[3], float length, int32_t mask) {
+    for (int k = 0; k < 2; ++k)
+        if (job.queries[k] != nullptr &&
+            job.queries[k]->CastRay(job.cameraPosition, direction, length, mask, job.scenes[k]))
+            return true;
+    return false;
+}
+
+bool OnScreen(float v) { return v > kScreenItemVisibleMin && v < kScreenItemVisibleMax; }
+
+}  // namespace
+
+void OcclusionJob_Run(OcclusionJob* job) {
+    for (uint32_t i = 0; i < job->count; ++i) {
+        const ScreenItem& item = *job->items[i];
+        const float* at = job->results[i];
+        float target = 0.0f;
+        // A point behind the camera projects onto the screen mirrored; its
+        // depth gives it away.
+        const bool inFront = item.directional != 0 || (at[2] > 0.0f && at[2] < job->farDistance);
+        if (OnScreen(at[0]) && OnScreen(at[1]) && inFront) {
+            float direction[3];
+            float length = job->farDistance;
+            if (item.directional != 0) {
+                for (int k = 0; k < 3; ++k) direction[k] = -item.position[k];
+            } else {
+                for (int k = 0; k < 3; ++k) direction[k] = item.position[k] - job->cameraPosition[k];
+                length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                   direction[2] * direction[2]);
+            }
+            const float norm = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                         direction[2] * direction[2]);
+            if (norm > 0.0f)
+                for (float& d : direction) d /= norm;
+            target = RayBlocked(*job, direction, length, ~item.layerMask) ? 0.0f : 1.0f;
+        }
+        const float step = item.fadeSpeed * job->frameTime;
+        float& b = *job->brightness[i];
+        b += std::clamp(target - b, -step, step);
+    }
+}
+
+namespace {
+
+void RunOcclusionJob(void* record, uint32_t index) {
+    OcclusionJob_Run(static_cast<OcclusionJob**>(record)[index]);
+}
+
+}  // namespace
+
+uint32_t ScreenItems_ScheduleOcclusion(ScreenItemSet* set) {
+    int32_t id = set->cameraId;
+    auto* camera = dynamic_cast<Camera*>(ResolveInstanceId(&id));
+    if (camera == nullptr) return 0;
+    LabeledArray<float>* brightness = ScreenItemSet_FindCameraBrightness(set, camera);
+    if (brightness == nullptr) return 0;
+    const uint16_t label = set->items.label;
+    CameraViewState view;
+    Camera_BuildViewState(&view, camera, 2, false);
+    const RectF& viewport = view.pixelRect;
+    PhysicsRayQueries& physics = PhysicsRayQueries_Get();
+    std::vector<OcclusionJob*> jobs;
+    OcclusionJob* open = nullptr;
+    const uint64_t n = std::min<uint64_t>(set->items.count, brightness->count);
+    for (uint64_t i = 0; i < n; ++i) {
+        ScreenItem& item = set->items[i];
+        if (item.inUse == 0) continue;
+        if (open == nullptr || open->count == kOcclusionJobCapacity) {
+            open = static_cast<OcclusionJob*>(
+                MemoryLabel_Allocate(sizeof(OcclusionJob), alignof(OcclusionJob), label, __FILE__, __LINE__));
+            OcclusionJob_Init(open, camera);
+            for (int k = 0; k < 2; ++k) {
+                open->queries[k] = physics.backEnds[k];
+                if (open->queries[k] != nullptr) open->scenes[k] = open->queries[k]->SceneHandle();
+            }
+            jobs.push_back(open);
+        }
+        float point[3];
+        if (item.directional != 0) {
+            for (int k = 0; k < 3; ++k)
+                point[k] = open->cameraPosition[k] - item.position[k] * open->directionalDistance;
+        } else {
+            std::memcpy(point, item.position, sizeof point);
+        }
+        float screen[3];
+        bool projected = false;
+        CameraViewState_ProjectPoint(&view, screen, point, &projected);
+        float* result = open->results[open->count];
+        // Off the viewport (and not in front) when it does not project.
+        result[0] = projected && viewport.width > 0 ? (screen[0] - viewport.x) / viewport.width : -1.0f;
+        result[1] = projected && viewport.height > 0 ? (screen[1] - viewport.y) / viewport.height : -1.0f;
+        result[2] = projected ? screen[2] : open->farDistance;
+        open->items[open->count] = &item;
+        open->brightness[open->count] = &(*brightness)[i];
+        ++open->count;
+    }
+    if (jobs.empty()) return 0;
+    for (PhysicsRayQuery* q : physics.backEnds)
+        if (q != nullptr) q->BeginQueries();
+    JobSystem* system = set->jobs != nullptr ? set->jobs : JobSystem_Global();
+    JobFence fence =
+        JobQueue_ScheduleGroup(system, RunOcclusionJob, jobs.data(), uint32_t(jobs.size()), nullptr, nullptr);
+    JobFence_Wait(system, fence, 1);
+    for (PhysicsRayQuery* q : physics.backEnds)
+        if (q != nullptr) q->EndQueries();
+    for (OcclusionJob* job : jobs) MemoryLabel_Release(job, label, __FILE__, __LINE__);
+    return uint32_t(jobs.size());
+}
+
+int32_t Component_SetLinkedObject(ComponentLink* link, LinkMaskOwner* object) {
+    if (link->object == object) return 0;
+    const uint64_t bit = uint64_t{1} << (uint32_t(link->kind) & 63u);
+    if (link->object != nullptr) link->object->linkMask &= ~bit;
+    if (object != nullptr) object->linkMask |= bit;
+    link->object = object;
+    return 0;
 }
 
 }  // namespace orrery

@@ -21,6 +21,8 @@
 namespace orrery {
 
 class Camera;
+class PhysicsRayQuery;
+struct JobSystem;
 
 struct ScreenItem {
     float color[4];     // RGBA; 0 at creation
@@ -62,6 +64,16 @@ using CameraBrightnessMap =
                                    ValueKeyEqual, BrightnessArrayEntry>>;
 static_assert(sizeof(CameraBrightnessMap::Bucket) == 48);
 
+// The camera's brightness array, null when it has no entry.
+inline LabeledArray<float>* CameraBrightnessMap_Find(CameraBrightnessMap& map, const Camera* key) {
+    auto* bucket = map.Find(key);
+    return bucket == map.End() ? nullptr : &bucket->value;
+}
+// The camera's array, a new empty one (the map's label) when it had none.
+inline LabeledArray<float>* CameraBrightnessMap_FindOrInsert(CameraBrightnessMap& map, const Camera* key) {
+    return &map.FindOrInsert(key).bucket->value;
+}
+
 struct ScreenItemSet {
     explicit ScreenItemSet(uint16_t label) : cameras(label) { LabeledArray_Init(items, label); }
     ~ScreenItemSet();
@@ -70,17 +82,63 @@ struct ScreenItemSet {
 
     CameraBrightnessMap cameras;
     LabeledArray<ScreenItem> items;
-    int32_t cameraId = 0;  // the camera whose frame is being drawn
+    int32_t cameraId = 0;       // the camera whose frame is being drawn
+    int32_t materialId = 0;     // the material the items are drawn with
+    JobSystem* jobs = nullptr;  // null: the engine's shared pool
 };
 
 // The first free slot (marked in use, its brightness 0 for every camera) or
 // a new item with the creation defaults (every camera's array grows by one).
 uint32_t ScreenItemSet_AllocateItem(ScreenItemSet* set, void* owner, uint32_t value);
 void ScreenItemSet_ReleaseItem(ScreenItemSet* set, uint32_t slot);
+// Every camera's array grows by one (0) for a new item slot.
+void ScreenItemSet_GrowArrays(ScreenItemSet* set);
 // The camera's brightness array, one value per item slot; made (all 0) on
 // first use.
 LabeledArray<float>* ScreenItemSet_CameraBrightness(ScreenItemSet* set, const Camera* camera);
 // Null when the camera has no entry.
 LabeledArray<float>* ScreenItemSet_FindCameraBrightness(ScreenItemSet* set, const Camera* camera);
+
+// One occlusion job: up to ten items of the camera with their brightness
+// and screen position ({x, y} normalised to the viewport, depth).
+inline constexpr uint32_t kOcclusionJobCapacity = 10;
+// Items are visible strictly inside this range of normalised x and y.
+inline constexpr float kScreenItemVisibleMin = 0.0f;
+inline constexpr float kScreenItemVisibleMax = 1.0f;
+struct OcclusionJob {
+    ScreenItem* items[kOcclusionJobCapacity];
+    float* brightness[kOcclusionJobCapacity];
+    float results[kOcclusionJobCapacity][3];
+    uint32_t count;
+    float farDistance;
+    float cameraPosition[3];
+    float directionalDistance;  // where a directional item is placed on the screen
+    float frameTime;            // seconds the brightness moves over
+    PhysicsRayQuery* queries[2];
+    int32_t scenes[2];
+};
+// No items, the camera's far distance and position, no interfaces.
+void OcclusionJob_Init(OcclusionJob* job, Camera* camera);
+// Moves each item's brightness towards 1 when a ray from the camera reaches
+// it unblocked (by neither physics back end, against the complement of the
+// item's layer mask) and it lies on the screen in front of the far plane,
+// else towards 0, by at most fade speed x frame time. Worker threads.
+void OcclusionJob_Run(OcclusionJob* job);
+// Runs the occlusion jobs of the set's camera and returns their number: none
+// when the camera does not resolve or has no brightness array.
+uint32_t ScreenItems_ScheduleOcclusion(ScreenItemSet* set);
+
+// Objects that components link to keep a 64-bit mask of the component kinds
+// linked to them.
+struct LinkMaskOwner {
+    uint64_t linkMask = 0;
+};
+struct ComponentLink {
+    LinkMaskOwner* object = nullptr;
+    int32_t kind = 0;  // bit number in the link masks, 0..63
+};
+// Moves the kind's bit from the old object's mask to the new one's when the
+// object changes, then stores it; returns 0.
+int32_t Component_SetLinkedObject(ComponentLink* link, LinkMaskOwner* object);
 
 }  // namespace orrery

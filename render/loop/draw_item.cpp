@@ -38,6 +38,7 @@ void DrawItem_Init(const RenderNodeSource* source, uint8_t queueByte, uint32_t s
     item->membershipMask = 0;
     item->passHalf = 0;
     item->sourceData = 0;
+    item->itemSheets = {};  // the draw callbacks read it; only their registration sets it
     std::memcpy(&item->nodeData, &source->nodeData, sizeof(RenderNodeData));
     item->sortKeyLow = static_cast<uint16_t>(sortKey & 0xFFFFu);
     item->sortKeyHigh = static_cast<uint8_t>((sortKey >> 16) & 0xFFu);

@@ -68,6 +68,16 @@ struct ProbeSample {
     uint8_t valid;
 };
 
+// The per-item property sheets a draw sets on the device: one sheet, or
+// (bit 0 of flags) an array of `count` indexed by (sub-item - subItemBase).
+class PropertySheet;
+struct DrawItemSheetTable {
+    const PropertySheet* const* sheets;
+    uint32_t flags;
+    uint32_t count;
+};
+inline constexpr uint32_t kDrawItemSheetsIndexed = 1u;
+
 struct DrawItemList;
 using DrawItemCallback = void (*)(DrawItemList* list, uint32_t itemIndex);
 // The draws a renderer attaches to its items (render/passes/draw_batch_context.h
@@ -114,6 +124,7 @@ struct DrawItem {
     // (sub-item - subItemBase), its last word is the instancing texture id.
     uint32_t batchKeys[2];
     uint32_t subItemBase;
+    DrawItemSheetTable itemSheets;
     uint8_t noBatch;
     uint8_t transformByte;  // handed to the device with a single draw's transform
 };

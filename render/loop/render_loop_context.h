@@ -111,9 +111,11 @@ RenderTargetTexture* RenderLoopContext_GetTemporary(RenderLoopContext* context, 
 bool RenderLoopContext_TargetFlagA(const RenderLoopContext* context);
 bool RenderLoopContext_TargetFlagB(const RenderLoopContext* context);
 int32_t MsaaSampleCount();
-// The colour format of pooled targets: a half-float format for HDR, else the
-// project's default colour format.
-int32_t SelectDefaultColorFormat(bool hdr, bool forRenderTarget);
+// The default colour format of a camera's targets, among formats the device
+// can render into (capability bit 5): for HDR where the tier allows it 74 (in
+// HDR mode 2) or 48; unless skipped, 75 or 78; then the stereo device's eye
+// texture format; last the capability record's default colour format.
+int32_t SelectDefaultColorFormat(bool highDynamicRange, bool skipFallbackFormats);
 // size × fraction, rounded as eye-sized targets are.
 int32_t EyeExtent(int32_t size, float fraction);
 

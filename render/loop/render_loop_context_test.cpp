@@ -262,6 +262,7 @@ TEST_F(RenderLoopContextTest, ScreenSizedIntermediateDescription) {
     RenderLoopContext_Init(&context);
     context.dynamicResolution = 1;  // flag A from dynamic resolution without texture or surfaces
     context.hdr = 1;
+    capabilityRecord.formatCapabilities[48] |= 1u << 5;  // the device renders the HDR format
     RenderLoopContext_AcquireTarget(&context);
     EXPECT_EQ(pool.requests[1].desc.flags, 0x486u);
     EXPECT_NE(pool.requests[1].desc.colorFormat, RenderSettings_Current().defaultColorFormat);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "gfx/device/graphics_device.h"
+#include "gfx/render_target_texture.h"
 #include "objects/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/loop/render_loop_context.h"
@@ -17,7 +18,7 @@ RenderLoopGraphicsHooks renderLoopGraphicsHooks{};
 
 namespace {
 
-constexpr int32_t kHdrColorFormat = 48;  // four half floats
+constexpr uint32_t kFormatRenderable = 1u << 5;  // the device can render into the format
 constexpr float kEyeExtentOffset = 0.5f;
 constexpr float kEyeExtentStep = 1.0f;
 constexpr uint32_t kSurfaceFlagA = 1u << 8;
@@ -83,8 +84,32 @@ RenderTargetTextureDesc BuildDescription(const RenderLoopContext* context) {
 
 }  // namespace
 
-int32_t SelectDefaultColorFormat(bool hdr, bool) {
-    return hdr ? kHdrColorFormat : RenderSettings_Current().defaultColorFormat;
+int32_t SelectDefaultColorFormat(bool highDynamicRange, bool skipFallbackFormats) {
+    auto usable = [](int32_t format) {
+        return (capabilityRecord.formatCapabilities[format] & kFormatRenderable) != 0;
+    };
+    const int32_t tier = capabilityRecord.graphicsTier;
+    const RenderSettingsRecord& settings = RenderSettings_Current();
+    const bool tierValid = tier >= 0 && tier <= 2;
+    if (highDynamicRange && tierValid && settings.tierHdr[tier] != 0) {
+        if (usable(74) && settings.tierHdrMode[tier] == 2) return 74;
+        if (usable(48)) return 48;
+    }
+    if (!skipFallbackFormats) {
+        if (usable(75)) return 75;
+        if (usable(78)) return 78;
+    }
+    if (xrDevice != nullptr) {
+        const int32_t saved = XrDevice_GetStereoRenderingMode(xrDevice);
+        XrDevice_SetStereoRenderingMode(xrDevice, 0);
+        XrDevice_PrepareEyeTextures(xrDevice);
+        XrDevice_SetStereoRenderingMode(xrDevice, 0);
+        const RenderTargetTexture* eye = XrDevice_GetEyeTexture(xrDevice, 0);
+        const int32_t format = eye != nullptr ? eye->GetResolvedColorFormat() : -1;
+        XrDevice_SetStereoRenderingMode(xrDevice, saved);
+        if (eye != nullptr) return format;
+    }
+    return capabilityRecord.defaultColorFormat;
 }
 
 int32_t EyeExtent(int32_t size, float fraction) {

@@ -174,14 +174,19 @@ void JobData_Free(void* data) {
     if (data != nullptr) MemoryLabel_Release(data, kJobDataLabel, __FILE__, __LINE__);
 }
 
-void NamedRecordList_Append(LabeledArray<NamedRecord>* list, NamedRecordRange range) {
+void NamedRecordList_Append(LabeledArray<MaterialRule>* list, MaterialRuleRange range) {
     if (range.records == nullptr) return;
     for (size_t i = 0; i < range.count; ++i) {
-        NamedRecord copy;
-        std::memcpy(copy.values, range.records[i].values, sizeof(copy.values));
-        ShortString_InitWithLabel(copy.name, list->label);
-        const ShortString& name = range.records[i].name;
-        ShortString_Assign(copy.name, ShortString_CStr(name), ShortString_Size(name));
+        const MaterialRule& source = range.records[i];
+        MaterialRule copy{source.operation,
+                          source.queueMin,
+                          source.queueMax,
+                          source.tagKey,
+                          source.tagValue,
+                          source.bits,
+                          {}};
+        ShortString_InitWithLabel(copy.keyword, list->label);
+        ShortString_Assign(copy.keyword, ShortString_CStr(source.keyword), ShortString_Size(source.keyword));
         LabeledArray_PushBack(*list, copy);
     }
 }

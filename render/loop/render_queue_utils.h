@@ -1,7 +1,7 @@
 // Small routines the render-queue preparation, the batch exports and the
 // light jobs share: world-space math over the transform tree walked node to
 // root, key-to-dense-index building, job-data release and named-record
-// appends. All but DenseKeyIndex_Build only read shared data; they run on
+// (material rule) appends. All but DenseKeyIndex_Build only read shared data; they run on
 // worker threads.
 #pragma once
 
@@ -64,16 +64,24 @@ void DenseKeyIndex_Build(DenseKeyIndexJob* job);
 inline constexpr uint16_t kJobDataLabel = 2;
 void JobData_Free(void* data);
 
-// Six values and a name.
-struct NamedRecord {
-    int32_t values[6];
-    ShortString name;
+// One material rule of a batch filter: operation 1 ORs `bits` in, any other
+// value ANDs them in; tagKey <= 0 and an empty keyword skip those tests.
+// Scripts append them as named records.
+struct MaterialRule {
+    int32_t operation;
+    int32_t queueMin;
+    int32_t queueMax;
+    int32_t tagKey;
+    int32_t tagValue;
+    uint32_t bits;
+    ShortString keyword;
 };
-struct NamedRecordRange {
-    const NamedRecord* records;
+struct MaterialRuleRange {
+    const MaterialRule* records;
     size_t count;
 };
-// Appends copies; each name is copied into a fresh string of the list's label.
-void NamedRecordList_Append(LabeledArray<NamedRecord>* list, NamedRecordRange range);
+// Appends copies; each keyword is copied into a fresh string of the list's
+// label. A null range appends nothing.
+void NamedRecordList_Append(LabeledArray<MaterialRule>* list, MaterialRuleRange range);
 
 }  // namespace orrery

@@ -89,25 +89,27 @@ TEST(DenseKeyIndex, FirstSeenOrderAndOneIndexPerKey) {
 }
 
 TEST(NamedRecordList, AppendCopiesTheNames) {
-    NamedRecord source[2];
+    MaterialRule source[2];
     for (int i = 0; i < 2; ++i) {
-        for (int v = 0; v < 6; ++v) source[i].values[v] = i * 10 + v;
-        ShortString_InitWithLabel(source[i].name, 1);
+        source[i] = {
+            i * 10, i * 10 + 1, i * 10 + 2, i * 10 + 3, i * 10 + 4, static_cast<uint32_t>(i * 10 + 5), {}};
+        ShortString_InitWithLabel(source[i].keyword, 1);
     }
-    ShortString_Assign(source[0].name, "first", 5);
+    ShortString_Assign(source[0].keyword, "first", 5);
     const std::string long_name(60, 'x');
-    ShortString_Assign(source[1].name, long_name.c_str(), long_name.size());
-    LabeledArray<NamedRecord> list{};
+    ShortString_Assign(source[1].keyword, long_name.c_str(), long_name.size());
+    LabeledArray<MaterialRule> list{};
     LabeledArray_Init(list, 1);
     NamedRecordList_Append(&list, {source, 2});
     NamedRecordList_Append(&list, {nullptr, 3});
     ASSERT_EQ(list.count, 2u);
-    ShortString_Assign(source[0].name, "changed", 7);
-    EXPECT_STREQ(ShortString_CStr(list.data[0].name), "first");
-    EXPECT_EQ(ShortString_CStr(list.data[1].name), long_name);
-    EXPECT_EQ(list.data[1].values[5], 15);
-    for (NamedRecord& r : list) ShortString_Destroy(r.name);
-    for (NamedRecord& r : source) ShortString_Destroy(r.name);
+    ShortString_Assign(source[0].keyword, "changed", 7);
+    EXPECT_STREQ(ShortString_CStr(list.data[0].keyword), "first");
+    EXPECT_EQ(ShortString_CStr(list.data[1].keyword), long_name);
+    EXPECT_EQ(list.data[1].operation, 10);
+    EXPECT_EQ(list.data[1].bits, 15u);
+    for (MaterialRule& r : list) ShortString_Destroy(r.keyword);
+    for (MaterialRule& r : source) ShortString_Destroy(r.keyword);
     LabeledArray_FreeAndReset(list);
 }
 

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "gfx/device/material.h"
+#include "math/projection_services.h"
+#include "math/transform_component.h"
+#include "math/transform_tree.h"
 #include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
 #include "objects/renderer_component.h"
@@ -196,6 +199,9 @@ bool Entity_HasNoVetoComponent(const Component* component) {
 bool Renderer_IsBatchEligible(const RendererComponent* r) {
     if (r == nullptr || r->owner == nullptr || !GameEntity_IsActiveCached(r->owner) ||
         !Component_IsSwitchedOn(r))
+        return false;
+    // The object it draws (its geometry key in a batch) must be live.
+    if (r->referenceBeforeTransform == 0 || InstanceIdMap_Lookup(&r->referenceBeforeTransform) == nullptr)
         return false;
     if ((r->rendererFlags & (1u << 30)) == 0 || (r->rendererFlags2 & 1u) != 0) return false;
     if (((r->rendererFlags >> 15) & 7u) == 2) return false;
@@ -400,6 +406,310 @@ void RendererBatch_Select(RendererBatchIds ids, std::vector<RendererComponent*>*
     RunBlockJobs(&SelectionJob, &d, d.work.count);
     selected.resize(d.work.packed.load());
     *renderers = std::move(selected);
+}
+
+void RendererFilterSettings_Init(RendererFilterSettings* settings, uint16_t label) {
+    settings->allowPartial = 0;
+    settings->useRules = 0;
+    LabeledArray_Init(settings->rules, label);
+}
+
+void RendererFilterSettings_ClearRules(RendererFilterSettings* settings) {
+    for (MaterialRule& rule : settings->rules) ShortString_Destroy(rule.keyword);
+    settings->rules.count = 0;
+}
+
+void RendererFilterSettings_Destroy(RendererFilterSettings* settings) {
+    RendererFilterSettings_ClearRules(settings);
+    LabeledArray_FreeAndReset(settings->rules);
+}
+
+RendererBatchScriptHooks rendererBatchScriptHooks{};
+
+namespace {
+
+ScriptMethod* g_batchMethod = nullptr;
+
+}  // namespace
+
+void RendererBatch_SetMethod(ScriptMethod* method) { g_batchMethod = method; }
+
+struct RendererBatchGather {
+    RendererComponent* const* renderers;
+    const std::unordered_map<int32_t, uint32_t>* materialBits;
+    const uint32_t* firstParts;
+    const JobRange* ranges;
+    RendererBatchExport* out;
+};
+
+namespace {
+
+// Selected parts: those whose material was not excluded (listed with no
+// bits); a renderer past the part limit takes every part.
+PartMask128 SelectedParts(const RendererComponent* r, const std::unordered_map<int32_t, uint32_t>& bits) {
+    const uint64_t n = r->materialIds.count;
+    PartMask128 mask{};
+    if (n > kRendererBatchMaxParts) return {{~uint64_t{0}, ~uint64_t{0}}};
+    for (uint64_t j = 0; j < n; ++j) {
+        const auto found = bits.find(r->materialIds.data[j]);
+        if (found == bits.end() || found->second != 0) mask.words[j / 64] |= uint64_t{1} << (j % 64);
+    }
+    return mask;
+}
+
+bool PartSelected(const PartMask128& mask, uint64_t j) {
+    return j >= 128 || ((mask.words[j / 64] >> (j % 64)) & 1u) != 0;
+}
+
+}  // namespace
+
+void RendererBatch_GatherJob(void* record, uint32_t job) {
+    auto* d = static_cast<RendererBatchGather*>(record);
+    RendererBatchExport& out = *d->out;
+    const JobRange& range = d->ranges[job];
+    for (uint32_t i = range.start; i < range.start + static_cast<uint32_t>(range.count); ++i) {
+        const RendererComponent* r = d->renderers[i];
+        out.instanceIds[i] = r->instanceId;
+        out.partMasks[i] = SelectedParts(r, *d->materialBits);
+        out.partCounts[i] = static_cast<uint16_t>(std::min<uint64_t>(r->materialIds.count, 0xFFFF));
+        out.keyIndices[i].firstPart = d->firstParts[i];
+        if (out.worldBounds == nullptr) continue;
+        std::memcpy(&out.worldBounds[i], r->bounds[0], sizeof(CenterExtentBox));
+        out.layers[i] = r->layerWord;
+        const TransformComponent* t = r->owner != nullptr ? GameEntity_TransformComponent(r->owner) : nullptr;
+        if (t != nullptr && t->transform.tree != nullptr) {
+            TransformTree_WorldMatrix(t->transform, &out.localToWorld[i]);
+            TransformTree_WorldToLocalMatrix(t->transform, &out.worldToLocal[i]);
+        } else {
+            std::memcpy(out.localToWorld[i].m, kIdentityMatrix16, sizeof kIdentityMatrix16);
+            std::memcpy(out.worldToLocal[i].m, kIdentityMatrix16, sizeof kIdentityMatrix16);
+        }
+    }
+}
+
+namespace {
+
+// The arrays behind an export block; freed when the call ends.
+struct BatchArrays {
+    std::vector<int32_t> instanceIds;
+    std::vector<PartMask128> partMasks;
+    std::vector<uint16_t> partCounts;
+    std::vector<RendererBatchKeyIndices> keyIndices;
+    std::vector<CenterExtentBox> worldBounds;
+    std::vector<uint32_t> layers;
+    std::vector<Matrix4x4f> localToWorld, worldToLocal;
+    std::vector<uint32_t> partMaterialIndices;
+    std::vector<RendererBatchKeyEntry> keyEntries;
+    std::vector<uint16_t> keyPartCounts;
+    std::vector<uint32_t> keyFirstRecords;
+    std::vector<RendererBatchPartRecord> partRecords;
+    std::vector<RendererBatchMaterialEntry> materialEntries;
+};
+
+uint32_t RuleBits(const std::unordered_map<int32_t, uint32_t>& bits, int32_t id) {
+    const auto found = bits.find(id);
+    return found != bits.end() ? found->second : 0;
+}
+
+uint32_t BatchFlagsOf(int32_t id) {
+    return Material_GetBatchFlags(dynamic_cast<const Material*>(InstanceIdMap_Lookup(&id)));
+}
+
+// Per unique geometry key: its entry, part count and part records, the
+// parts described by the key's first renderer, each part's box around the
+// renderers that select it.
+void RendererBatch_KeyData(BatchArrays* a, const std::vector<RendererComponent*>& renderers,
+                           const LabeledArray<uint32_t>& keys, const std::vector<uint32_t>& geometryIndices,
+                           const std::unordered_map<int32_t, uint32_t>& bits) {
+    const size_t keyCount = keys.count;
+    a->keyEntries.assign(keyCount, RendererBatchKeyEntry{0, 0, 0});
+    a->keyPartCounts.assign(keyCount, 0);
+    a->keyFirstRecords.assign(keyCount, 0);
+    for (size_t k = 0; k < keyCount; ++k) a->keyEntries[k].key = static_cast<int32_t>(keys.data[k]);
+    std::vector<bool> seen(keyCount, false);
+    // The key jobs ran beside the gather job; their indices are read here.
+    for (uint32_t i = 0; i < renderers.size(); ++i) {
+        const uint32_t k = geometryIndices[i];
+        a->keyIndices[i].geometry = k;
+        RendererBatchKeyEntry& entry = a->keyEntries[k];
+        if (!seen[k]) {
+            seen[k] = true;
+            entry.firstRenderer = i;
+            a->keyPartCounts[k] = a->partCounts[i];
+        }
+        ++entry.rendererCount;
+    }
+    uint32_t total = 0;
+    for (size_t k = 0; k < keyCount; ++k) {
+        a->keyFirstRecords[k] = total;
+        total += a->keyPartCounts[k];
+    }
+    a->partRecords.resize(total);
+    for (size_t k = 0; k < keyCount; ++k) {
+        const RendererComponent* first = renderers[a->keyEntries[k].firstRenderer];
+        for (uint32_t j = 0; j < a->keyPartCounts[k]; ++j) {
+            RendererBatchPartRecord& part = a->partRecords[a->keyFirstRecords[k] + j];
+            part = {};
+            part.materialId = j < first->materialIds.count ? first->materialIds.data[j] : 0;
+            part.partIndex = j;
+            part.batchFlags = BatchFlagsOf(part.materialId);
+            part.ruleBits = RuleBits(bits, part.materialId);
+            std::memcpy(&part.bounds.min, kInvalidBoxMin, sizeof part.bounds.min);
+            std::memcpy(&part.bounds.max, kInvalidBoxMax, sizeof part.bounds.max);
+        }
+    }
+    for (uint32_t i = 0; i < renderers.size(); ++i) {
+        const uint32_t k = geometryIndices[i];
+        const uint32_t parts = std::min<uint32_t>(a->partCounts[i], a->keyPartCounts[k]);
+        const RendererComponent* r = renderers[i];
+        const float* c = r->bounds[0];
+        const float lo[3] = {c[0] - c[3], c[1] - c[4], c[2] - c[5]};
+        const float hi[3] = {c[0] + c[3], c[1] + c[4], c[2] + c[5]};
+        for (uint32_t j = 0; j < parts; ++j) {
+            if (!PartSelected(a->partMasks[i], j)) continue;
+            RendererBatchPartRecord& part = a->partRecords[a->keyFirstRecords[k] + j];
+            ++part.selectedCount;
+            Aabb_Encapsulate(&part.bounds, lo);
+            Aabb_Encapsulate(&part.bounds, hi);
+        }
+    }
+}
+
+void RendererBatch_MaterialData(BatchArrays* a, const LabeledArray<uint32_t>& keys,
+                                const std::unordered_map<int32_t, uint32_t>& bits) {
+    a->materialEntries.resize(keys.count);
+    for (size_t k = 0; k < keys.count; ++k) {
+        const auto id = static_cast<int32_t>(keys.data[k]);
+        a->materialEntries[k] = {id, RuleBits(bits, id), BatchFlagsOf(id)};
+    }
+}
+
+void RunGather(RendererBatchGather* gather, JobRange* ranges, uint32_t n, DenseKeyIndexJob* geometry,
+               DenseKeyIndexJob* materials) {
+    const uint32_t wanted = std::min<uint32_t>(kMaxJobRanges, std::max(1u, (n + 255) / 256));
+    const uint32_t rangeCount = JobRanges_SplitEven(ranges, n, wanted);
+    JobSystem* system = JobSystem_Global();
+    if (JobSystem_WorkerCount(system) == 0) {
+        for (uint32_t j = 0; j < rangeCount; ++j) RendererBatch_GatherJob(gather, j);
+        DenseKeyIndex_Build(geometry);
+        DenseKeyIndex_Build(materials);
+        return;
+    }
+    JobSystem_Schedule(
+        system, [](void* job) { DenseKeyIndex_Build(static_cast<DenseKeyIndexJob*>(job)); }, geometry);
+    JobSystem_Schedule(
+        system, [](void* job) { DenseKeyIndex_Build(static_cast<DenseKeyIndexJob*>(job)); }, materials);
+    JobSystem_ScheduleParallel(system, &RendererBatch_GatherJob, gather, rangeCount, nullptr);
+    JobSystem_WaitIdle(system);
+}
+
+}  // namespace
+
+void RendererBatch_Filter(const RendererFilterSettings* settings, RendererBatchIds ids,
+                          ScriptObject* receiver, ScriptObject* materialList, ScriptObject* secondList,
+                          ScriptObject* extra, bool withoutMaterialData) {
+    if (receiver == nullptr || ids.count == 0) return;
+    if (ids.ids == nullptr) {
+        LogReport_Simple("Renderer batch filter: no id list was given for a non-zero count", __FILE__,
+                         __LINE__);
+        return;
+    }
+    const bool useRules = settings != nullptr && settings->useRules != 0;
+    const bool allowPartial = settings != nullptr && settings->allowPartial != 0;
+    std::vector<RendererComponent*> renderers;
+    std::vector<int32_t> rejected;
+    std::unordered_map<int32_t, uint32_t> materialBits;
+    RendererBatch_Select(ids, &renderers, &rejected, &materialBits, useRules ? &settings->rules : nullptr,
+                         allowPartial);
+
+    const auto n = static_cast<uint32_t>(renderers.size());
+    BatchArrays a;
+    a.instanceIds.resize(n);
+    a.partMasks.resize(n);
+    a.partCounts.resize(n);
+    a.keyIndices.resize(n);
+    if (!withoutMaterialData) {
+        a.worldBounds.resize(n);
+        a.layers.resize(n);
+        a.localToWorld.resize(n);
+        a.worldToLocal.resize(n);
+    }
+    // Key objects: each renderer's geometry reference, and each part's
+    // material slot in renderer order.
+    std::vector<const void*> geometryKeys(n), materialKeys;
+    std::vector<uint32_t> firstParts(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        geometryKeys[i] = &renderers[i]->referenceBeforeTransform;
+        firstParts[i] = static_cast<uint32_t>(materialKeys.size());
+        for (uint64_t j = 0; j < renderers[i]->materialIds.count; ++j)
+            materialKeys.push_back(&renderers[i]->materialIds.data[j]);
+    }
+    std::vector<uint32_t> geometryIndices(n);
+    a.partMaterialIndices.resize(materialKeys.size());
+    // Filled on worker jobs, so not in a thread's temporary region (label 1);
+    // freed on every way out, a raise from the managed side unwinds.
+    struct KeyLists {
+        LabeledArray<uint32_t> geometry{}, materials{};
+        KeyLists() {
+            LabeledArray_Init(geometry, kJobDataLabel);
+            LabeledArray_Init(materials, kJobDataLabel);
+        }
+        ~KeyLists() {
+            LabeledArray_FreeAndReset(geometry);
+            LabeledArray_FreeAndReset(materials);
+        }
+    } lists;
+    LabeledArray<uint32_t>& geometryList = lists.geometry;
+    LabeledArray<uint32_t>& materialList32 = lists.materials;
+    DenseKeyIndexJob geometryJob{geometryKeys.data(), n, 0, geometryIndices.data(), &geometryList};
+    DenseKeyIndexJob materialJob{materialKeys.data(), static_cast<uint32_t>(materialKeys.size()), 0,
+                                 a.partMaterialIndices.data(), &materialList32};
+
+    RendererBatchExport block{};
+    block.instanceIds = a.instanceIds.data();
+    block.partMasks = a.partMasks.data();
+    block.partCounts = a.partCounts.data();
+    block.keyIndices = a.keyIndices.data();
+    block.worldBounds = withoutMaterialData ? nullptr : a.worldBounds.data();
+    block.layers = withoutMaterialData ? nullptr : a.layers.data();
+    block.localToWorld = withoutMaterialData ? nullptr : a.localToWorld.data();
+    block.worldToLocal = withoutMaterialData ? nullptr : a.worldToLocal.data();
+    block.rendererCount = n;
+    if (n > 0) {
+        JobRange ranges[kMaxJobRanges];
+        RendererBatchGather gather{renderers.data(), &materialBits, firstParts.data(), ranges, &block};
+        RunGather(&gather, ranges, n, &geometryJob, &materialJob);
+        RendererBatch_KeyData(&a, renderers, geometryList, geometryIndices, materialBits);
+    }
+    if (!withoutMaterialData) {
+        RendererBatch_MaterialData(&a, materialList32, materialBits);
+        if (rendererBatchScriptHooks.writeObjectList != nullptr) {
+            rendererBatchScriptHooks.writeObjectList(materialList,
+                                                     reinterpret_cast<const int32_t*>(materialList32.data),
+                                                     static_cast<uint32_t>(materialList32.count));
+            rendererBatchScriptHooks.writeObjectList(secondList,
+                                                     reinterpret_cast<const int32_t*>(geometryList.data),
+                                                     static_cast<uint32_t>(geometryList.count));
+        }
+    }
+    block.rejectedIds = rejected.data();
+    block.rejectedCount = static_cast<uint32_t>(rejected.size());
+    block.partMaterialIndices = a.partMaterialIndices.data();
+    block.partCount = static_cast<uint32_t>(a.partMaterialIndices.size());
+    block.keyEntries = a.keyEntries.data();
+    block.keyPartCounts = a.keyPartCounts.data();
+    block.keyFirstRecords = a.keyFirstRecords.data();
+    block.keyCount = static_cast<uint32_t>(a.keyEntries.size());
+    block.partRecords = a.partRecords.data();
+    block.partRecordCount = static_cast<uint32_t>(a.partRecords.size());
+    block.materialEntries = withoutMaterialData ? nullptr : a.materialEntries.data();
+    block.materialCount = static_cast<uint32_t>(a.materialEntries.size());
+    if (g_batchMethod == nullptr) return;
+    void* arguments[5] = {&receiver, &block, &materialList, &secondList, &extra};
+    ScriptObject* exception = nullptr;
+    ScriptRuntimeApi_Invoke(g_batchMethod, nullptr, arguments, &exception);
+    if (exception != nullptr && g_ScriptRuntime.ScriptRuntime_RaiseException != nullptr)
+        g_ScriptRuntime.ScriptRuntime_RaiseException(exception);
 }
 
 }  // namespace orrery

@@ -10,25 +10,17 @@
 
 #include "core/labeled_array.h"
 #include "core/short_string.h"
+#include "math/vector_types.h"
 #include "objects/change_notification.h"
+#include "objects/value_operations.h"
+#include "render/loop/render_queue_utils.h"
+#include "scripting/script_runtime_api.h"
 
 namespace orrery {
 
 class Component;
 class Material;
 class RendererComponent;
-
-// operation 1 ORs `bits` in, any other value ANDs them in; tagKey <= 0 and
-// an empty keyword skip those tests.
-struct MaterialRule {
-    int32_t operation;
-    int32_t queueMin;
-    int32_t queueMax;
-    int32_t tagKey;
-    int32_t tagValue;
-    uint32_t bits;
-    ShortString keyword;
-};
 
 uint32_t Material_EvaluateRules(const LabeledArray<MaterialRule>& rules, const Material* material);
 
@@ -69,8 +61,9 @@ extern BatchVetoTypes batchVetoTypes;
 bool Entity_HasNoVetoComponent(const Component* component);
 
 // The conditions that keep a renderer out of a batch: no renderer, an
-// inactive owner, switched off, not marked batchable (flag bit 30), held
-// back (second word bit 0), light-probe mode 2, or a vetoing component.
+// inactive owner, switched off, no live object to draw
+// (referenceBeforeTransform), not marked batchable (flag bit 30), held back
+// (second word bit 0), light-probe mode 2, or a vetoing component.
 bool Renderer_IsBatchEligible(const RendererComponent* renderer);
 
 // The renderer's batch selection: 0 no parts, 1 all parts, 2 the per-part
@@ -88,5 +81,104 @@ struct RendererBatchIds {
 void RendererBatch_Select(RendererBatchIds ids, std::vector<RendererComponent*>* renderers,
                           std::vector<int32_t>* rejected, std::unordered_map<int32_t, uint32_t>* materialBits,
                           const LabeledArray<MaterialRule>* rules, bool allowPartial);
+
+// The native object behind a script's filter settings: whether renderers
+// whose materials pass only in part are kept, whether the rules apply, and
+// the rules (each keyword owned, freed with the list's label).
+struct RendererFilterSettings {
+    uint8_t allowPartial;
+    uint8_t useRules;
+    LabeledArray<MaterialRule> rules;
+};
+void RendererFilterSettings_Init(RendererFilterSettings* settings, uint16_t label);
+void RendererFilterSettings_ClearRules(RendererFilterSettings* settings);
+void RendererFilterSettings_Destroy(RendererFilterSettings* settings);
+
+// The flat arrays a filtered batch hands to the managed receiver. Per kept
+// renderer: id, selected-part mask, part count, key indices and, with
+// material data, world bounds, layer word and both matrices. Renderers are
+// keyed twice: by the object they draw (referenceBeforeTransform, the
+// geometry key) and, per part, by material. Per unique geometry key: an
+// entry, its part count, its first part record and one record per part.
+// Per unique material: its rule bits and batch flags.
+struct RendererBatchKeyIndices {
+    uint32_t geometry;   // into keyEntries
+    uint32_t firstPart;  // into partMaterialIndices
+};
+static_assert(sizeof(RendererBatchKeyIndices) == 8);
+struct RendererBatchKeyEntry {
+    int32_t key;
+    uint32_t rendererCount;
+    uint32_t firstRenderer;  // the first kept renderer with the key
+};
+static_assert(sizeof(RendererBatchKeyEntry) == 12);
+// Part j of a geometry key: the material of the key's first renderer at j
+// (0 past its parts), that material's batch flags and rule bits, how many of
+// the key's renderers select the part and the world box around them (every
+// minimum above its maximum while none does).
+struct RendererBatchPartRecord {
+    int32_t materialId;
+    uint32_t partIndex;
+    uint32_t batchFlags;
+    uint32_t ruleBits;
+    uint32_t selectedCount;
+    uint32_t reserved;
+    MinMaxBox bounds;
+};
+static_assert(sizeof(RendererBatchPartRecord) == 48);
+struct RendererBatchMaterialEntry {
+    int32_t materialId;
+    uint32_t ruleBits;
+    uint32_t batchFlags;
+};
+static_assert(sizeof(RendererBatchMaterialEntry) == 12);
+
+struct RendererBatchExport {
+    int32_t* instanceIds;
+    PartMask128* partMasks;
+    uint16_t* partCounts;
+    RendererBatchKeyIndices* keyIndices;
+    CenterExtentBox* worldBounds;  // null without material data
+    uint32_t* layers;
+    Matrix4x4f* localToWorld;
+    Matrix4x4f* worldToLocal;
+    uint32_t rendererCount;
+    int32_t* rejectedIds;
+    uint32_t rejectedCount;
+    uint32_t* partMaterialIndices;  // a material index per part, renderer by renderer
+    uint32_t partCount;
+    RendererBatchKeyEntry* keyEntries;
+    uint16_t* keyPartCounts;
+    uint32_t* keyFirstRecords;
+    uint32_t keyCount;
+    RendererBatchPartRecord* partRecords;
+    uint32_t partRecordCount;
+    RendererBatchMaterialEntry* materialEntries;  // null without material data
+    uint32_t materialCount;
+};
+
+// What the filter needs of the managed side, installed by the binding
+// layer: write wrappers of the objects with these ids into a managed list
+// (its items sized to the count, its version raised; a null list raises a
+// null-reference error and does not return). Null: the lists stay as they are.
+struct RendererBatchScriptHooks {
+    void (*writeObjectList)(ScriptObject* list, const int32_t* ids, uint32_t count);
+};
+extern RendererBatchScriptHooks rendererBatchScriptHooks;
+// The managed method called with (receiver, block, materialList,
+// secondList, extra); null: none.
+void RendererBatch_SetMethod(ScriptMethod* method);
+
+// Fills the per-renderer arrays of range `job` of the block's ranges.
+struct RendererBatchGather;
+void RendererBatch_GatherJob(void* gather, uint32_t job);
+// Selects the ids' renderers by the settings (rules only with useRules),
+// gathers their data into the export block and hands it to the managed
+// receiver; materialList gets the wrappers of the unique materials,
+// secondList those of the unique geometry keys. Nothing happens without a
+// receiver or ids.
+void RendererBatch_Filter(const RendererFilterSettings* settings, RendererBatchIds ids,
+                          ScriptObject* receiver, ScriptObject* materialList, ScriptObject* secondList,
+                          ScriptObject* extra, bool withoutMaterialData);
 
 }  // namespace orrery

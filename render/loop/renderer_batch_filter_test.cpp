@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "objects/engine_object.h"
 #include "objects/game_entity.h"
 #include "objects/renderer_component.h"
+#include "scripting/runtime/script_runtime.h"
 #include "services/log_report.h"
 #include "services/property_names.h"
 #include "services/renderer_record_table.h"
@@ -168,6 +171,7 @@ protected:
         RendererComponent_SetMaterialCount(r, static_cast<int64_t>(parts.size()));
         for (size_t j = 0; j < parts.size(); ++j)
             RendererComponent_SetMaterialId(r, static_cast<int64_t>(j), parts[j]->instanceId);
+        r->referenceBeforeTransform = shader.instanceId;  // a live object to draw
         return r;
     }
     void Select(const std::vector<int32_t>& ids, bool allowPartial, bool withRules) {
@@ -207,6 +211,8 @@ TEST_F(RendererBatchTest, EligibilityConditions) {
                }},
           Case{"not batchable", [](RendererComponent* r) { r->rendererFlags &= ~(1u << 30); }},
           Case{"held back", [](RendererComponent* r) { r->rendererFlags2 |= 1; }},
+          Case{"nothing to draw", [](RendererComponent* r) { r->referenceBeforeTransform = 0; }},
+          Case{"what it draws is gone", [](RendererComponent* r) { r->referenceBeforeTransform = -424242; }},
           Case{"light-probe mode 2", [](RendererComponent* r) {
                    r->rendererFlags = (r->rendererFlags & ~0x38000u) | (2u << 15);
                }}}) {
@@ -339,6 +345,185 @@ TEST_F(RendererBatchTest, ManyRenderersOverSeveralBlocks) {
     EXPECT_EQ(rejected, expectedRejected);
     EXPECT_EQ(Selection(big), 1u);
     EXPECT_TRUE(log.Contains("129"));
+}
+
+// What the receiver and the list hook were handed, copied out during the call.
+struct FilterReceived {
+    int calls = 0;
+    RendererBatchExport block{};
+    std::vector<int32_t> ids, rejected;
+    std::vector<PartMask128> masks;
+    std::vector<RendererBatchKeyIndices> keyIndices;
+    std::vector<uint32_t> partMaterials;
+    std::vector<RendererBatchKeyEntry> keys;
+    std::vector<uint16_t> keyParts;
+    std::vector<RendererBatchPartRecord> parts;
+    std::vector<RendererBatchMaterialEntry> materials;
+    std::vector<Matrix4x4f> localToWorld;
+    std::vector<std::pair<ScriptObject*, std::vector<int32_t>>> lists;
+};
+FilterReceived g_filter;
+
+ScriptObject* ReceiveFilter(ScriptObject*, void** arguments) {
+    const auto& b = *static_cast<const RendererBatchExport*>(arguments[1]);
+    FilterReceived& r = g_filter;
+    ++r.calls;
+    r.block = b;
+    r.ids.assign(b.instanceIds, b.instanceIds + b.rendererCount);
+    r.rejected.assign(b.rejectedIds, b.rejectedIds + b.rejectedCount);
+    std::sort(r.rejected.begin(), r.rejected.end());
+    r.masks.assign(b.partMasks, b.partMasks + b.rendererCount);
+    r.keyIndices.assign(b.keyIndices, b.keyIndices + b.rendererCount);
+    r.partMaterials.assign(b.partMaterialIndices, b.partMaterialIndices + b.partCount);
+    r.keys.assign(b.keyEntries, b.keyEntries + b.keyCount);
+    r.keyParts.assign(b.keyPartCounts, b.keyPartCounts + b.keyCount);
+    r.parts.assign(b.partRecords, b.partRecords + b.partRecordCount);
+    if (b.materialEntries != nullptr)
+        r.materials.assign(b.materialEntries, b.materialEntries + b.materialCount);
+    if (b.localToWorld != nullptr) r.localToWorld.assign(b.localToWorld, b.localToWorld + b.rendererCount);
+    return nullptr;
+}
+
+void RecordList(ScriptObject* list, const int32_t* ids, uint32_t count) {
+    g_filter.lists.emplace_back(list, std::vector<int32_t>(ids, ids + count));
+}
+
+class RendererBatchFilterTest : public RendererBatchTest {
+protected:
+    void SetUp() override {
+        RendererBatchTest::SetUp();
+        g_filter = {};
+        klass = runtime.DefineClass("Engine", "Rendering", "BatchFilter", nullptr);
+        RendererBatch_SetMethod(runtime.AddMethod(klass, "Receive", &ReceiveFilter));
+        receiver = runtime.Keep(runtime.NewObject(klass));
+        first = runtime.Keep(runtime.NewObject(klass));
+        second = runtime.Keep(runtime.NewObject(klass));
+        savedHooks = rendererBatchScriptHooks;
+        rendererBatchScriptHooks.writeObjectList = &RecordList;
+        RendererFilterSettings_Init(&settings, 1);
+    }
+    void TearDown() override {
+        for (auto& [key, object] : geometry) Object_UnregisterInstance(object.get());
+        RendererFilterSettings_Destroy(&settings);
+        rendererBatchScriptHooks = savedHooks;
+        RendererBatch_SetMethod(nullptr);
+        RendererBatchTest::TearDown();
+    }
+    // The live object with stand-in key k (created on first use).
+    int32_t Geometry(int32_t k) {
+        auto& object = geometry[k];
+        if (object == nullptr) {
+            object = std::make_unique<Shader>(27);
+            Object_RegisterNewInstance(object.get());
+        }
+        return object->instanceId;
+    }
+    RendererComponent* AddKeyed(int32_t key, const std::vector<const Material*>& parts, float x) {
+        RendererComponent* r = AddRenderer(parts);
+        r->referenceBeforeTransform = Geometry(key);
+        const float box[6] = {x, 0, 0, 1, 1, 1};
+        std::memcpy(r->bounds[0], box, sizeof box);
+        return r;
+    }
+    void Filter(const std::vector<int32_t>& ids, bool withoutMaterialData) {
+        RendererBatch_Filter(&settings, {ids.data(), static_cast<uint32_t>(ids.size())}, receiver, first,
+                             second, nullptr, withoutMaterialData);
+    }
+    StandInRuntime runtime;
+    ScriptClass* klass = nullptr;
+    ScriptObject* receiver = nullptr;
+    ScriptObject* first = nullptr;
+    ScriptObject* second = nullptr;
+    RendererBatchScriptHooks savedHooks{};
+    RendererFilterSettings settings{};
+    std::map<int32_t, std::unique_ptr<Shader>> geometry;
+};
+
+TEST_F(RendererBatchFilterTest, GathersRenderersKeysPartsAndMaterials) {
+    const Material* good = AddMaterial(true);
+    const Material* bad = AddMaterial(false);
+    RendererComponent* whole = AddKeyed(500, {good, good}, 0);
+    RendererComponent* partial = AddKeyed(500, {good, bad}, 10);
+    RendererComponent* other = AddKeyed(600, {good}, 20);
+    RendererComponent* none = AddKeyed(600, {bad}, 30);
+    settings.allowPartial = 1;
+    Filter({whole->instanceId, partial->instanceId, other->instanceId, none->instanceId}, false);
+
+    ASSERT_EQ(g_filter.calls, 1);
+    EXPECT_EQ(g_filter.ids,
+              (std::vector<int32_t>{whole->instanceId, partial->instanceId, other->instanceId}));
+    EXPECT_EQ(g_filter.rejected, std::vector<int32_t>{none->instanceId});
+    // The partial renderer hands over only its passing part.
+    EXPECT_EQ(g_filter.masks[0].words[0] & 3, 3u);
+    EXPECT_EQ(g_filter.masks[1].words[0] & 3, 1u);
+    // Geometry keys in first-seen order; parts index the material list.
+    ASSERT_EQ(g_filter.keys.size(), 2u);
+    EXPECT_EQ(g_filter.keys[0].key, Geometry(500));
+    EXPECT_EQ(g_filter.keys[0].rendererCount, 2u);
+    EXPECT_EQ(g_filter.keys[1].key, Geometry(600));
+    EXPECT_EQ(g_filter.keys[1].firstRenderer, 2u);
+    EXPECT_EQ(g_filter.keyIndices[2].geometry, 1u);
+    EXPECT_EQ(g_filter.keyIndices[1].firstPart, 2u);
+    EXPECT_EQ(g_filter.partMaterials, (std::vector<uint32_t>{0, 0, 0, 1, 0}));
+    EXPECT_EQ(g_filter.keyParts, (std::vector<uint16_t>{2, 1}));
+    // Part 0 of key 500 is selected by both renderers, part 1 only by one.
+    ASSERT_EQ(g_filter.parts.size(), 3u);
+    EXPECT_EQ(g_filter.parts[0].selectedCount, 2u);
+    EXPECT_EQ(g_filter.parts[0].bounds.min.x, -1.0f);
+    EXPECT_EQ(g_filter.parts[0].bounds.max.x, 11.0f);
+    EXPECT_EQ(g_filter.parts[1].selectedCount, 1u);
+    EXPECT_EQ(g_filter.parts[1].bounds.max.x, 1.0f);
+    EXPECT_EQ(g_filter.parts[1].materialId, good->instanceId);
+    // Without rules only the failing material has (zero) bits.
+    ASSERT_EQ(g_filter.materials.size(), 2u);
+    EXPECT_EQ(g_filter.materials[1].materialId, bad->instanceId);
+    EXPECT_EQ(g_filter.materials[0].batchFlags, Material_GetBatchFlags(good));
+    // A renderer without a transform is placed at the origin.
+    EXPECT_EQ(g_filter.localToWorld[0].m[0], 1.0f);
+    EXPECT_EQ(g_filter.localToWorld[0].m[12], 0.0f);
+    // Materials go to the first list, geometry objects to the second.
+    ASSERT_EQ(g_filter.lists.size(), 2u);
+    EXPECT_EQ(g_filter.lists[0].first, first);
+    EXPECT_EQ(g_filter.lists[0].second, (std::vector<int32_t>{good->instanceId, bad->instanceId}));
+    EXPECT_EQ(g_filter.lists[1].first, second);
+    EXPECT_EQ(g_filter.lists[1].second, (std::vector<int32_t>{Geometry(500), Geometry(600)}));
+}
+
+TEST_F(RendererBatchFilterTest, RulesOnlyWithUseRulesAndNoMaterialDataOnRequest) {
+    const Material* opaque = AddMaterial(true, 2000);
+    const Material* clear = AddMaterial(true, 3000);
+    RendererComponent* a = AddKeyed(1, {opaque}, 0);
+    RendererComponent* b = AddKeyed(1, {clear}, 0);
+    MaterialRule rule{1, 0, 2500, 0, 0, 0x6, {}};
+    ShortString_InitWithLabel(rule.keyword, 1);
+    NamedRecordList_Append(&settings.rules, {&rule, 1});
+    ShortString_Destroy(rule.keyword);
+    const std::vector<int32_t> ids = {a->instanceId, b->instanceId};
+    Filter(ids, false);  // rules present but off: both pass
+    EXPECT_EQ(g_filter.ids.size(), 2u);
+    settings.useRules = 1;
+    Filter(ids, true);
+    ASSERT_EQ(g_filter.calls, 2);
+    EXPECT_EQ(g_filter.ids, std::vector<int32_t>{a->instanceId});
+    EXPECT_EQ(g_filter.rejected, std::vector<int32_t>{b->instanceId});
+    EXPECT_EQ(g_filter.block.worldBounds, nullptr);
+    EXPECT_EQ(g_filter.block.materialEntries, nullptr);
+    EXPECT_EQ(g_filter.parts.at(0).ruleBits, 6u);
+    EXPECT_EQ(g_filter.lists.size(), 2u);  // from the first call only
+}
+
+TEST_F(RendererBatchFilterTest, NothingWithoutAReceiverOrIdsAndOneCallWhenAllAreRejected) {
+    RendererComponent* r = AddKeyed(1, {AddMaterial(false)}, 0);
+    const std::vector<int32_t> ids = {r->instanceId};
+    RendererBatch_Filter(&settings, {ids.data(), 1}, nullptr, first, second, nullptr, false);
+    RendererBatch_Filter(&settings, {ids.data(), 0}, receiver, first, second, nullptr, false);
+    RendererBatch_Filter(&settings, {nullptr, 3}, receiver, first, second, nullptr, false);
+    EXPECT_EQ(g_filter.calls, 0);
+    Filter(ids, false);
+    ASSERT_EQ(g_filter.calls, 1);
+    EXPECT_TRUE(g_filter.ids.empty());
+    EXPECT_TRUE(g_filter.keys.empty());
+    EXPECT_EQ(g_filter.rejected, ids);
 }
 
 }  // namespace

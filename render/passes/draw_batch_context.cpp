@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "gfx/device/material.h"
 #include "render/global_render_flags.h"
+#include "render/material_pass_services.h"
 
 namespace orrery {
 namespace {
@@ -48,6 +50,13 @@ void Append(DrawBatchContext* c, const DrawBatchEntry& entry) {
     if (c->pending.count == c->pending.Capacity())
         LabeledArray_Reserve(c->pending, c->pending.count + 1, false);
     c->pending.data[c->pending.count++] = entry;
+}
+
+// The vectors AddDraw appends after a batch's first entry.
+uint32_t PerInstanceVectorCount(uint32_t perInstanceFlags) {
+    return ((perInstanceFlags & kPerInstanceAmbient) != 0 ? static_cast<uint32_t>(kAmbientVectorCount) : 0u) +
+           ((perInstanceFlags & kPerInstanceSlot47) != 0 ? 1u : 0u) +
+           ((perInstanceFlags & kPerInstanceProbePair) != 0 ? 2u : 0u);
 }
 
 void AppendVectors(DrawBatchContext* c, int slot, uint32_t count) {
@@ -174,6 +183,33 @@ void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& e
         AppendVectors(context, kSlotProbeVectorPair, 2);
 }
 
+bool DrawBatchContext_BeginItemPass(DrawBatchContext* context, const Material* material, int32_t passIndex,
+                                    uint32_t optionBits) {
+    const Shader* shader = material != nullptr ? Material_Shader(material) : DefaultObject_Get();
+    const int32_t key = static_cast<int32_t>(
+        MaterialPass_QueryState(shader != nullptr ? &shader->passes : nullptr, passIndex));
+    uint32_t passFlags = 0;
+    if (shader != nullptr && passIndex >= 0 && static_cast<size_t>(passIndex) < shader->passFlags.size())
+        passFlags = shader->passFlags[static_cast<size_t>(passIndex)];
+    const uint32_t flags = (passFlags & (kPassFlagBatching | kContextRestrictionMask)) |
+                           ((optionBits & 1u) != 0 ? kContextFlagPassOption : 0u);
+    // The pending batch was gathered for the pass before: draw it with that one.
+    if (key != context->passKey || flags != context->contextFlags) DrawBatchContext_FlushPending(context);
+    context->passKey = key;
+    context->contextFlags = flags;
+    return (static_cast<uint32_t>(key) >> 16) != 0xFFFFu;
+}
+
+void DrawBatchContext_DrawItemNow(DrawBatchContext* context, const Material* material, int32_t passIndex,
+                                  const DrawBatchEntry& entry) {
+    const bool drawable = DrawBatchContext_BeginItemPass(context, material, passIndex, 0);
+    DrawBatchContext_FlushPending(context);
+    // Commits even an undrawable pass, so its recorded values are dropped.
+    if (!DrawBatchContext_CommitProperties(context, context->passKey) || !drawable) return;
+    if (ItemAt(context, entry.itemIndex) == nullptr) return;
+    DrawBatchContext_FlushBatch(context, &entry, 1, context->passKey);
+}
+
 void DrawBatchContext_FlushBatch(DrawBatchContext* context, const DrawBatchEntry* entries, uint32_t count,
                                  int32_t passArgument) {
     if (count == 0) return;
@@ -194,6 +230,9 @@ void DrawBatchContext_FlushBatch(DrawBatchContext* context, const DrawBatchEntry
     flags.ambientInstancing = (context->stateFlags >> 3) & 1u;
     flags.value = context->valueC;
     flags.instancing = context->instancing.instancingId != -1 ? &context->instancing : nullptr;
+    flags.instancedCount = context->instancedTextureCount;
+    flags.vectorsAfterFirst =
+        flags.instancing != nullptr ? PerInstanceVectorCount(context->perInstanceFlags) : 0;
     if (item->batchCallback != nullptr)
         item->batchCallback(context->list, entries, count, passArgument, &flags);
 }

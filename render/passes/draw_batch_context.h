@@ -48,7 +48,24 @@ struct BatchDrawFlags {
     uint8_t ambientInstancing;     // state bit 3
     int32_t value;                 // construction argument C
     InstancingRecord* instancing;  // null without instancing
+    // The context's count of instanced texture data, and how many 16-byte
+    // per-instance vectors follow the first entry in the entries array
+    // (instanced batches only), so callbacks never read them as entries.
+    uint32_t instancedCount;
+    uint32_t vectorsAfterFirst;
 };
+
+// Calls f(entry) for each draw entry of a batch, skipping the per-instance
+// vectors after the first.
+template <class F>
+void BatchEntries_ForEach(const struct DrawBatchEntry* entries, uint32_t count, const BatchDrawFlags* flags,
+                          F&& f) {
+    const uint32_t skip = flags != nullptr ? flags->vectorsAfterFirst : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        f(entries[i]);
+        if (i == 0) i += skip;
+    }
+}
 
 // Per-instance values of an instanced pass wait here instead of the block.
 struct InstanceStaging {
@@ -135,6 +152,20 @@ void DrawBatchContext_DrawItemNow(DrawBatchContext* context, PassDrawState* stat
                                   uint32_t itemIndex, uint32_t subMesh);
 // Draws and empties the pending batch, if any.
 void DrawBatchContext_FlushPending(DrawBatchContext* context);
+
+// Selects pass `passIndex` of the material's shader (the default shader when
+// the material has none) for the draws that follow: its pass key (high half
+// 0xFFFF: the pass cannot be drawn and the draws are skipped) and its
+// batching bits (pass flags bit 0 and bits 2-3); option bit 0 becomes context
+// flag bit 1. A change of pass draws the pending batch first. False when the
+// pass cannot be drawn.
+class Material;
+inline constexpr uint32_t kPassFlagBatching = 1u << 0;
+bool DrawBatchContext_BeginItemPass(DrawBatchContext* context, const Material* material, int32_t passIndex,
+                                    uint32_t optionBits);
+// Selects the pass and draws the entry at once, alone, after the pending batch.
+void DrawBatchContext_DrawItemNow(DrawBatchContext* context, const Material* material, int32_t passIndex,
+                                  const DrawBatchEntry& entry);
 void DrawBatchContext_AppendEntries(LabeledArray<DrawBatchEntry>* array, const void* source, uint32_t n);
 
 // Cached writers: each draws the pending batch before it changes a value.

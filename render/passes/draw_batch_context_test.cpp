@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/device/material.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 
@@ -279,6 +280,46 @@ TEST_F(DrawBatching, ProbePairsFromTheRendererOrOneZeroPair) {
     DrawBatchContext_SelectProbeVectorPair(&context, &r);
     EXPECT_EQ(GlobalConstantBlock_Vector(context.block, 67)[2], 5.0f);
     EXPECT_EQ(context.zeroPairSent, 0);
+}
+
+TEST_F(DrawBatching, SelectingAnItemsPassSetsItsKeyAndBatchingAndDrawsWhatWasPendingFirst) {
+    // Without a material the default shader's passes apply.
+    Shader* shader = DefaultObject_Get();
+    const MaterialPassData savedPasses = shader->passes;
+    const std::vector<uint32_t> savedFlags = shader->passFlags;
+    shader->passes = {{0x00020001u, 0x00020002u, kPassStateNotApplicable}, 3};
+    shader->passFlags = {kPassFlagBatching, kPassFlagBatching | 0x4u, kPassFlagBatching};
+    const uint32_t a = AddItem(1, 1, 5), b = AddItem(1, 1, 5), c = AddItem(1, 1, 5);
+
+    EXPECT_TRUE(DrawBatchContext_BeginItemPass(&context, nullptr, 0, 1));
+    EXPECT_EQ(context.passKey, 0x00020001);
+    EXPECT_EQ(context.contextFlags, kContextFlagBatching | kContextFlagPassOption);
+    Draw(a);
+    Draw(b);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(DrawBatchContext_BeginItemPass(&context, nullptr, 0, 1));  // the same pass: still pending
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(DrawBatchContext_BeginItemPass(&context, nullptr, 1, 0));  // restricted: no batching
+    EXPECT_EQ(calls, (std::vector<Call>{{true, a, 2, 0x00020001}}));
+    Draw(c);
+    EXPECT_EQ(calls.back(), (Call{false, c, 1, 0x00020002}));
+
+    calls.clear();
+    for (int32_t pass : {2, 7, -1}) {  // not drawable, past the passes, negative
+        EXPECT_FALSE(DrawBatchContext_BeginItemPass(&context, nullptr, pass, 0)) << pass;
+        Draw(a);
+        DrawBatchContext_DrawItemNow(&context, nullptr, pass, {b, 0, 0});
+    }
+    DrawBatchContext_FlushPending(&context);
+    EXPECT_TRUE(calls.empty());
+
+    // At once: alone and before nothing else, even in a batching pass.
+    DrawBatchContext_BeginItemPass(&context, nullptr, 0, 0);
+    Draw(a);
+    DrawBatchContext_DrawItemNow(&context, nullptr, 0, {b, 0, 0});
+    EXPECT_EQ(calls, (std::vector<Call>{{false, a, 1, 0x00020001}, {false, b, 1, 0x00020001}}));
+    shader->passes = savedPasses;
+    shader->passFlags = savedFlags;
 }
 
 TEST_F(DrawBatching, ASubItemOutsideTheItemsArrayIsNotDrawn) {

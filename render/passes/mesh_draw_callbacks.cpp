@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include "gfx/device/graphics_device.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/state/builtin_property_id.h"
+#include "render/state/shader_globals.h"
 #include "serialize/property_sheet.h"
 #include "services/log_report.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 constexpr uint32_t kChannelNotVertexData = kVertexChannelMaskSkin;  // bits 12, 13
 constexpr uint32_t kChannelsTexCoords = 0xFF0;                      // bits 4-11
-constexpr int kDynamicChannelCount = 12;
+constexpr int kDynamicChannelCount = 13;                            // 0-11, and 12 from the extra stream
 constexpr int32_t kDynamicKind = 2;
 constexpr uint16_t kDrawSheetLabel = 1;
 // The built-in vectors a mesh draw sets to zero: the probe pair, then the
@@ -29,6 +31,9 @@ constexpr float kDefaultNormal[3] = {0.0f, 0.0f, 1.0f};
 constexpr float kDefaultTangent[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr uint8_t kDefaultColor[4] = {255, 255, 255, 255};
 constexpr float kDefaultTexCoord[2] = {0.0f, 0.0f};
+constexpr uint8_t kDefaultSkinWeights[4] = {0, 0, 0, 0};  // the extra stream's 4 bytes of format 2
+constexpr uint32_t kChannelSkinWeightsBit = 1u << kVertexChannelSkinWeights;
+constexpr uint32_t kRequestSkinBits = 0x3000u;
 
 uint32_t DefaultSize(int channel) {
     switch (channel) {
@@ -40,6 +45,8 @@ uint32_t DefaultSize(int channel) {
             return sizeof(kDefaultColor);
         case 4:
             return sizeof(kDefaultTexCoord);
+        case kVertexChannelSkinWeights:
+            return sizeof(kDefaultSkinWeights);
         default:
             return 0;
     }
@@ -52,6 +59,8 @@ const void* DefaultValue(int channel) {
             return kDefaultTangent;
         case 3:
             return kDefaultColor;
+        case kVertexChannelSkinWeights:
+            return kDefaultSkinWeights;
         default:
             return kDefaultTexCoord;
     }
@@ -121,7 +130,7 @@ void FrameSideBuffer::Reset() { chunks_.clear(); }
 
 bool ProceduralMesh_RegisterItem(DrawItem* item, uint32_t kindWord, uint32_t flagsWord,
                                  SharedVertexData* mesh, FrameSideBuffer* sideBuffer, const uint32_t words[4],
-                                 uint32_t rendererWord) {
+                                 uint32_t rendererWord, int32_t keywordSlot) {
     if ((kindWord & kRendererKindMask) != kRendererKindProceduralMesh) return false;
     if ((flagsWord & kRendererSkipFlag) != 0 || mesh == nullptr) return false;
     SharedVertexData_AddRef(mesh);
@@ -132,6 +141,7 @@ bool ProceduralMesh_RegisterItem(DrawItem* item, uint32_t kindWord, uint32_t fla
     side->mesh = mesh;
     std::memcpy(side->words, words, sizeof(side->words));
     side->rendererWord = rendererWord;
+    side->keywordSlot = keywordSlot;
     item->customData = side;
     item->drawCallback = ProceduralMesh_Draw;
     item->batchCallback = ProceduralMesh_DrawBatch;
@@ -157,15 +167,58 @@ uint32_t MeshChannels_LayoutKey(uint32_t available, uint32_t missing) {
 
 namespace {
 
+// What a draw sets on the device between filling the geometry and drawing
+// it, in this order: the material's sheet, the item's sheet for the
+// sub-item, then the custom set-up or, without one, the keyword slot.
+struct DrawState {
+    const PropertySheet* materialSheet = nullptr;
+    const PropertySheet* itemSheet = nullptr;
+    MeshDrawSetupCallback setup = nullptr;
+    int32_t keywordSlot = -1;
+    DrawItemList* list = nullptr;
+    uint32_t itemIndex = 0;
+    uint32_t subItem = 0;
+    // The extra stream for missing channels (kind 3 with skin channels asked).
+    const VertexChannel* extraStreams = nullptr;
+};
+
+void ApplyDrawState(GraphicsDevice* device, const DrawState& state) {
+    if (state.materialSheet != nullptr) device->SetMaterialPropertySheet(*state.materialSheet);
+    if (state.itemSheet != nullptr) device->SetMaterialPropertySheet(*state.itemSheet);
+    if (state.setup != nullptr) {
+        state.setup(state.list, state.itemIndex, state.subItem);
+    } else if (state.keywordSlot >= 0 && state.keywordSlot < 64 &&
+               KeywordMask_Test(ShaderGlobals_Get(), state.keywordSlot)) {
+        device->EnableGlobalKeyword(state.keywordSlot);
+    }
+}
+
+// The item's sheet for the sub-item: the one sheet, or the array element;
+// none for a sub-item outside the array.
+const PropertySheet* ItemSheet(const DrawItem& item, uint32_t subItem) {
+    const DrawItemSheetTable& t = item.itemSheets;
+    if (t.sheets == nullptr || t.count == 0) return nullptr;
+    if ((t.flags & kDrawItemSheetsIndexed) == 0) return t.sheets[0];
+    if (subItem < item.subItemBase || subItem - item.subItemBase >= t.count) return nullptr;
+    return t.sheets[subItem - item.subItemBase];
+}
+
 // The shared draw of both kinds: the mesh into dynamic geometry with the
-// requested channels (defaults where the mesh has none), then the draw with
-// the first `zeroVectors` of the zeroed built-in vectors recorded.
-void DrawMesh(const SharedVertexData& mesh, uint32_t request, uint32_t extraKeyBits, int zeroVectors) {
+// requested channels (defaults where the mesh has none), the draw state,
+// then the draw with the first `zeroVectors` of the zeroed built-in vectors
+// recorded.
+void DrawMesh(const SharedVertexData& mesh, uint32_t request, uint32_t extraKeyBits, int zeroVectors,
+              const DrawState& state) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;
     const uint32_t available = VertexChannelTable_ChannelMask(mesh.channelTable) & ~kChannelNotVertexData;
     if (available == 0) return;
-    const uint32_t missing = MeshChannels_Missing(available, request);
+    uint32_t missing = MeshChannels_Missing(available, request);
+    // Skin weights the material reads but the mesh lacks come from the extra
+    // stream: four zero bytes per vertex.
+    if (state.extraStreams != nullptr && (request & kRequestSkinBits) != 0 &&
+        VertexChannel_IsPresent(state.extraStreams[kVertexChannelSkinWeights]))
+        missing |= kChannelSkinWeightsBit;
 
     // Where each written channel comes from, in channel order.
     struct Source {
@@ -214,6 +267,7 @@ void DrawMesh(const SharedVertexData& mesh, uint32_t request, uint32_t extraKeyB
         }
     if (indexCount != 0) std::memcpy(indexOut, indices.data(), indexCount * sizeof(uint16_t));
     device->EndDynamicGeometry(mesh.vertexCount, indexCount);
+    ApplyDrawState(device, state);
 
     PropertySheet sheet(kDrawSheetLabel);
     const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -233,11 +287,17 @@ const Side* SideBlock(DrawItemList* list, uint32_t itemIndex) {
 
 }  // namespace
 
-void ProceduralMesh_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest,
-                         uint32_t /*subItem*/) {
+void ProceduralMesh_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t subItem) {
     // Procedural meshes carry no probe data: the probe pair reads zero.
-    if (const auto* side = SideBlock<ProceduralMeshSideBlock>(list, itemIndex))
-        DrawMesh(*side->mesh, static_cast<uint32_t>(channelRequest), 0, 2);
+    const auto* side = SideBlock<ProceduralMeshSideBlock>(list, itemIndex);
+    if (side == nullptr) return;
+    DrawState state;
+    state.itemSheet = ItemSheet(list->items.data[itemIndex], subItem);
+    state.keywordSlot = side->keywordSlot;
+    state.list = list;
+    state.itemIndex = itemIndex;
+    state.subItem = subItem;
+    DrawMesh(*side->mesh, static_cast<uint32_t>(channelRequest), 0, 2, state);
 }
 
 namespace {
@@ -245,8 +305,10 @@ namespace {
 // Batches of both kinds draw item by item; release drops the side block's
 // mesh reference once.
 void DrawEach(DrawItemDrawCallback draw, DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
-              int32_t channelRequest) {
-    for (uint32_t i = 0; i < count; ++i) draw(list, entries[i].itemIndex, channelRequest, entries[i].subItem);
+              int32_t channelRequest, const BatchDrawFlags* flags) {
+    BatchEntries_ForEach(entries, count, flags, [&](const DrawBatchEntry& e) {
+        draw(list, e.itemIndex, channelRequest, e.subItem);
+    });
 }
 template <class Side>
 void ReleaseSide(DrawItemList* list, uint32_t itemIndex) {
@@ -259,8 +321,8 @@ void ReleaseSide(DrawItemList* list, uint32_t itemIndex) {
 }  // namespace
 
 void ProceduralMesh_DrawBatch(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
-                              int32_t channelRequest, const BatchDrawFlags* /*flags*/) {
-    DrawEach(ProceduralMesh_Draw, list, entries, count, channelRequest);
+                              int32_t channelRequest, const BatchDrawFlags* flags) {
+    DrawEach(ProceduralMesh_Draw, list, entries, count, channelRequest, flags);
 }
 
 void ProceduralMesh_Release(DrawItemList* list, uint32_t itemIndex) {
@@ -268,6 +330,65 @@ void ProceduralMesh_Release(DrawItemList* list, uint32_t itemIndex) {
 }
 
 const void* g_errorMaterial = nullptr;
+float g_meshGridSnapStep = 0.0f;
+
+void MeshPosition_SnapToGrid(float* position, float step) {
+    if (step == 0.0f) return;
+    for (int i = 0; i < 3; ++i) position[i] = step * std::round(position[i] / step);
+}
+
+int MeshStreams_DescribeMissing(uint32_t available, uint32_t request,
+                                VertexChannel out[kVertexChannelCount]) {
+    struct Extra {
+        int channel;
+        int group;
+        VertexChannel layout;  // stream filled in below
+    };
+    static constexpr Extra kExtras[] = {
+        {1, 0, {0, 0, 0, 3}},
+        {2, 0, {0, 12, 0, 4}},
+        {3, 1, {0, 4, kMissingStreamByteFormat, 4}},
+        {kVertexChannelSkinWeights, 1, {0, 16, kMissingStreamByteFormat, 4}},
+    };
+    std::memset(out, 0, sizeof(VertexChannel) * kVertexChannelCount);
+    uint8_t groupStream[2] = {0, 0};
+    int streams = 0;
+    for (const Extra& e : kExtras) {
+        const uint32_t bit = 1u << e.channel;
+        // Skin weights are asked for by either skin bit of the request.
+        const bool asked =
+            e.channel == kVertexChannelSkinWeights ? (request & kRequestSkinBits) != 0 : (request & bit) != 0;
+        if (!asked || (available & bit) != 0) continue;
+        if (groupStream[e.group] == 0) groupStream[e.group] = static_cast<uint8_t>(++streams);
+        out[e.channel] = e.layout;
+        out[e.channel].stream = groupStream[e.group];
+    }
+    return streams;
+}
+
+void MeshRenderer_FillChannels(const MeshRendererSideBlock* side, MeshStreamRow* row) {
+    row->streamCount = 0;
+    if (side == nullptr || side->mesh == nullptr || row->records == nullptr) return;
+    const SharedVertexData& mesh = *side->mesh;
+    const VertexChannel& position = mesh.channelTable.channels[kVertexChannelPosition];
+    const int stream = position.stream < kVertexStreamCount ? position.stream : 0;
+    const uint64_t end = uint64_t{row->firstSubMesh} + row->subMeshCount;
+    for (uint64_t s = row->firstSubMesh; s < end && s < mesh.subMeshes.count; ++s) {
+        if (row->streamCount == row->capacity) break;
+        MeshStreamRecord record{};
+        if (side->streamOverrides != nullptr && s < side->streamOverrideCount) {
+            record = side->streamOverrides[s];
+        } else {
+            const SubMeshRecord& sub = mesh.subMeshes.data[s];
+            if (sub.baseVertex >= mesh.vertexCount) continue;
+            const uint32_t stride = mesh.channelTable.strides[stream];
+            record.vertexDataOffset =
+                mesh.channelTable.streamOffsets[stream] + uint64_t{sub.baseVertex} * stride;
+            record.stride = stride;
+        }
+        row->records[row->streamCount++] = record;
+    }
+}
 
 bool MeshRenderer_PrepareItem(DrawItem* item, uint32_t flagsWord, SharedVertexData* mesh,
                               FrameSideBuffer* sideBuffer, const uint8_t rendererFlags[2],
@@ -281,6 +402,9 @@ bool MeshRenderer_PrepareItem(DrawItem* item, uint32_t flagsWord, SharedVertexDa
     item->anchorIndexB = 0xFFFF;
     auto* side = static_cast<MeshRendererSideBlock*>(sideBuffer->Reserve(kMeshRendererSideBlockBytes));
     side->mesh = mesh;
+    MeshPosition_SnapToGrid(item->nodeData.worldMatrix.m + 12, g_meshGridSnapStep);
+    side->channelFill = MeshRenderer_FillChannels;
+    side->keywordSlot = -1;
     std::memcpy(side->bounds, &item->nodeData.worldBox, sizeof(side->bounds));
     side->rendererFlags[0] = rendererFlags[0];
     side->rendererFlags[1] = rendererFlags[1];
@@ -295,19 +419,138 @@ bool MeshRenderer_PrepareItem(DrawItem* item, uint32_t flagsWord, SharedVertexDa
 
 bool Matrix_Mirrors(const float* m) { return m[0] * m[5] - m[1] * m[4] < 0.0f; }
 
-void MeshRenderer_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t /*subItem*/) {
+namespace {
+
+uint32_t RendererKeyBits(const MeshRendererSideBlock& side) {
+    uint32_t bits = 0;
+    if (side.rendererFlags[0] != 0) bits |= kLayoutKeyRendererFlagA;
+    if (side.rendererFlags[1] != 0) bits |= kLayoutKeyRendererFlagB;
+    return bits;
+}
+
+DrawState MeshDrawState(const MeshRendererSideBlock& side, DrawItemList* list, uint32_t itemIndex,
+                        uint32_t subItem) {
+    DrawState state;
+    state.materialSheet = side.materialSheet;
+    state.itemSheet = ItemSheet(list->items.data[itemIndex], subItem);
+    state.setup = side.customSetup;
+    state.keywordSlot = side.keywordSlot;
+    state.list = list;
+    state.itemIndex = itemIndex;
+    state.subItem = subItem;
+    return state;
+}
+
+}  // namespace
+
+void MeshRenderer_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t subItem) {
     const auto* side = SideBlock<MeshRendererSideBlock>(list, itemIndex);
     if (side == nullptr) return;
-    uint32_t bits = 0;
-    if (side->rendererFlags[0] != 0) bits |= kLayoutKeyRendererFlagA;
-    if (side->rendererFlags[1] != 0) bits |= kLayoutKeyRendererFlagB;
+    uint32_t bits = RendererKeyBits(*side);
     if (Matrix_Mirrors(list->items.data[itemIndex].nodeData.worldMatrix.m)) bits |= kLayoutKeyMirrored;
-    DrawMesh(*side->mesh, static_cast<uint32_t>(channelRequest), bits, 4);
+    DrawState state = MeshDrawState(*side, list, itemIndex, subItem);
+    // The extra stream is described again for this request: the pass's
+    // request may ask for skin channels registration did not know about.
+    VertexChannel extra[kVertexChannelCount];
+    const uint32_t request = static_cast<uint32_t>(channelRequest);
+    if ((request & kRequestSkinBits) != 0) {
+        const uint32_t available = VertexChannelTable_ChannelMask(side->mesh->channelTable);
+        MeshStreams_DescribeMissing(available, request, extra);
+        state.extraStreams = extra;
+    }
+    DrawMesh(*side->mesh, request, bits, 4, state);
 }
 
 void MeshRenderer_DrawBatch(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
-                            int32_t channelRequest, const BatchDrawFlags* /*flags*/) {
-    DrawEach(MeshRenderer_Draw, list, entries, count, channelRequest);
+                            int32_t channelRequest, const BatchDrawFlags* flags) {
+    MeshRenderer_DrawInstanced(list, entries, count, channelRequest, flags);
+}
+
+uint32_t MeshRenderer_InstancedBudget(uint32_t contextCount) {
+    return std::max(4000u, 32000u / std::max(contextCount, 1u));
+}
+
+namespace {
+
+// One submission being gathered: its combined items, each holding a mesh
+// reference until the submission has gone to the device.
+struct InstancedBuilder {
+    GraphicsDevice* device;
+    InstancedItemRows* items;  // kInstancedMaxItems of them
+    InstancedSubmissionRecord record{};
+    SharedVertexData* meshes[kInstancedMaxItems] = {};
+    uint32_t budget = 0;
+    uint32_t submissions = 0;
+
+    void Submit() {
+        if (record.itemCount == 0) return;
+        record.submission = submissions++;
+        device->SubmitInstanced(record, items, meshes);
+        for (uint32_t i = 0; i < record.itemCount; ++i) {
+            SharedVertexData_Release(meshes[i]);
+            meshes[i] = nullptr;
+        }
+        record.itemCount = 0;
+        record.rowCount = 0;
+    }
+    // The combined item of the mesh and sub-item with room for one more
+    // row, started (and its draw state applied) when there is none.
+    InstancedItemRows* ItemFor(SharedVertexData* mesh, uint32_t subItem, const DrawState& state) {
+        for (uint32_t i = 0; i < record.itemCount; ++i)
+            if (meshes[i] == mesh && items[i].subItem == subItem &&
+                items[i].rowCount < kInstancedMaxRowsPerItem)
+                return &items[i];
+        if (record.itemCount == kInstancedMaxItems) Submit();
+        ApplyDrawState(device, state);
+        const uint32_t i = record.itemCount++;
+        SharedVertexData_AddRef(mesh);
+        meshes[i] = mesh;
+        items[i].rowCount = 0;
+        items[i].subItem = subItem;
+        return &items[i];
+    }
+};
+
+}  // namespace
+
+void MeshRenderer_DrawInstanced(DrawItemList* list, const DrawBatchEntry* entries, uint32_t count,
+                                int32_t channelRequest, const BatchDrawFlags* flags) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr || list == nullptr || count == 0) return;
+    // 88 blocks of 7,448 bytes: kept per thread rather than allocated per batch.
+    thread_local std::vector<InstancedItemRows> storage(kInstancedMaxItems);
+    InstancedBuilder b{device, storage.data()};
+    b.budget = MeshRenderer_InstancedBudget(flags != nullptr ? flags->instancedCount : 0);
+    b.record.budget = b.budget;
+    b.record.channelRequest = channelRequest;
+    b.record.instancingId =
+        flags != nullptr && flags->instancing != nullptr ? flags->instancing->instancingId : -1;
+    if (flags != nullptr)
+        b.record.flags = uint32_t{flags->perItemFlags} | uint32_t{flags->stateBit2} << 8 |
+                         uint32_t{flags->noPassOption} << 16 | uint32_t{flags->ambientInstancing} << 24;
+    bool keyed = false;
+    BatchEntries_ForEach(entries, count, flags, [&](const DrawBatchEntry& e) {
+        const auto* side = SideBlock<MeshRendererSideBlock>(list, e.itemIndex);
+        if (side == nullptr) return;
+        const DrawItem& item = list->items.data[e.itemIndex];
+        if (!keyed) {
+            const uint32_t available =
+                VertexChannelTable_ChannelMask(side->mesh->channelTable) & ~kChannelNotVertexData;
+            b.record.layoutKey =
+                MeshChannels_LayoutKey(available, MeshChannels_Missing(available, uint32_t(channelRequest))) |
+                RendererKeyBits(*side);
+            keyed = true;
+        }
+        if (b.record.rowCount == b.budget) b.Submit();
+        InstancedItemRows* rows =
+            b.ItemFor(side->mesh, e.subItem, MeshDrawState(*side, list, e.itemIndex, e.subItem));
+        InstancedRow& row = rows->rows[rows->rowCount++];
+        std::memcpy(row.matrix, item.nodeData.worldMatrix.m, sizeof(row.matrix));
+        row.flags = item.transformByte;
+        if (Matrix_Mirrors(item.nodeData.worldMatrix.m)) row.flags |= kInstancedRowMirrored;
+        ++b.record.rowCount;
+    });
+    b.Submit();
 }
 
 void MeshRenderer_Release(DrawItemList* list, uint32_t itemIndex) {
@@ -316,13 +559,26 @@ void MeshRenderer_Release(DrawItemList* list, uint32_t itemIndex) {
 
 namespace {
 
+// Without a check (null invalid path) every renderer may add an item.
+struct MaterialCheck {
+    ClassRange materialClass;
+    const InvalidItemPath* invalid;
+};
+
 template <class Side, class Register>
 uint32_t AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position, uint32_t kind,
-                  DrawItemList* list, FrameSideBuffer* sideBuffer, Register&& reg) {
+                  DrawItemList* list, FrameSideBuffer* sideBuffer, const MaterialCheck& check,
+                  Register&& reg) {
     for (; position < count; ++position) {
         const MeshRendererRecord& r = renderers[position];
         if ((r.kindWord & kRendererKindMask) != kind) break;
         if ((r.flagsWord & kRendererSkipFlag) != 0 || r.source == nullptr) continue;
+        if (check.invalid != nullptr &&
+            !Renderer_MaterialsValid(r.materialIds, r.materialIds != nullptr ? r.materialCount : 0,
+                                     check.materialClass)) {
+            if (check.invalid->callback != nullptr) check.invalid->callback(check.invalid->user, &r);
+            continue;
+        }
         DrawItem item{};
         DrawItem_Init(r.source, r.sortingByte, 0, &item);
         if (!reg(r, &item)) continue;
@@ -334,26 +590,59 @@ uint32_t AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t 
     return position;
 }
 
+uint32_t AddProceduralMeshItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
+                                DrawItemList* list, FrameSideBuffer* sideBuffer, const MaterialCheck& check) {
+    return AddItems<ProceduralMeshSideBlock>(
+        renderers, count, position, kRendererKindProceduralMesh, list, sideBuffer, check,
+        [&](const MeshRendererRecord& r, DrawItem* item) {
+            return ProceduralMesh_RegisterItem(item, r.kindWord, r.flagsWord, r.mesh, sideBuffer, r.words,
+                                               r.rendererWord, r.keywordSlot);
+        });
+}
+
+uint32_t AddMeshRendererItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
+                              DrawItemList* list, FrameSideBuffer* sideBuffer, const MaterialCheck& check) {
+    return AddItems<MeshRendererSideBlock>(
+        renderers, count, position, kRendererKindMesh, list, sideBuffer, check,
+        [&](const MeshRendererRecord& r, DrawItem* item) {
+            if (!MeshRenderer_PrepareItem(item, r.flagsWord, r.mesh, sideBuffer, r.rendererFlags,
+                                          r.rendererWord))
+                return false;
+            auto* side = static_cast<MeshRendererSideBlock*>(item->customData);
+            side->keywordSlot = r.keywordSlot;
+            side->materialSheet = r.materialSheet;
+            side->customSetup = r.customSetup;
+            side->streamOverrides = r.streamOverrides;
+            side->streamOverrideCount = r.streamOverrides != nullptr ? r.streamOverrideCount : 0;
+            side->extraStreamCount = static_cast<uint32_t>(
+                MeshStreams_DescribeMissing(VertexChannelTable_ChannelMask(r.mesh->channelTable),
+                                            r.materialChannels, side->extraStreams));
+            return true;
+        });
+}
+
 }  // namespace
 
 uint32_t ProceduralMesh_AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
                                  DrawItemList* list, FrameSideBuffer* sideBuffer) {
-    return AddItems<ProceduralMeshSideBlock>(renderers, count, position, kRendererKindProceduralMesh, list,
-                                             sideBuffer, [&](const MeshRendererRecord& r, DrawItem* item) {
-                                                 return ProceduralMesh_RegisterItem(
-                                                     item, r.kindWord, r.flagsWord, r.mesh, sideBuffer,
-                                                     r.words, r.rendererWord);
-                                             });
+    return AddProceduralMeshItems(renderers, count, position, list, sideBuffer, {{0, 0}, nullptr});
 }
 
 uint32_t MeshRenderer_AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
                                DrawItemList* list, FrameSideBuffer* sideBuffer) {
-    return AddItems<MeshRendererSideBlock>(renderers, count, position, kRendererKindMesh, list, sideBuffer,
-                                           [&](const MeshRendererRecord& r, DrawItem* item) {
-                                               return MeshRenderer_PrepareItem(item, r.flagsWord, r.mesh,
-                                                                               sideBuffer, r.rendererFlags,
-                                                                               r.rendererWord);
-                                           });
+    return AddMeshRendererItems(renderers, count, position, list, sideBuffer, {{0, 0}, nullptr});
+}
+
+uint32_t ProceduralMesh_AddItemsChecked(const MeshRendererRecord* renderers, uint32_t count,
+                                        uint32_t position, DrawItemList* list, FrameSideBuffer* sideBuffer,
+                                        ClassRange materialClass, const InvalidItemPath& invalid) {
+    return AddProceduralMeshItems(renderers, count, position, list, sideBuffer, {materialClass, &invalid});
+}
+
+uint32_t MeshRenderer_AddItemsChecked(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
+                                      DrawItemList* list, FrameSideBuffer* sideBuffer,
+                                      ClassRange materialClass, const InvalidItemPath& invalid) {
+    return AddMeshRendererItems(renderers, count, position, list, sideBuffer, {materialClass, &invalid});
 }
 
 MaterialSlotEntry* Renderer_FillMaterials(const void* const* materials, uint32_t count,

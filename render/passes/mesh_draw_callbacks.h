@@ -19,6 +19,7 @@
 #include "gfx/device/shared_vertex_data.h"
 #include "render/loop/draw_item.h"
 #include "render/loop/draw_item_list.h"
+#include "render/passes/render_queue_jobs.h"
 
 namespace orrery {
 
@@ -54,6 +55,7 @@ struct ProceduralMeshSideBlock {
     uint32_t rendererWord;
     const MaterialSlotEntry* materials;  // in the side buffer; null without materials
     uint32_t materialCount;
+    int32_t keywordSlot;  // global keyword the draw enables while it is on; -1 none
 };
 inline constexpr uint32_t kProceduralMeshSideBlockBytes = 64;
 static_assert(sizeof(ProceduralMeshSideBlock) <= kProceduralMeshSideBlockBytes);
@@ -61,7 +63,7 @@ static_assert(sizeof(ProceduralMeshSideBlock) <= kProceduralMeshSideBlockBytes);
 // False (nothing taken) for another kind, a skipped renderer or no mesh.
 bool ProceduralMesh_RegisterItem(DrawItem* item, uint32_t kindWord, uint32_t flagsWord,
                                  SharedVertexData* mesh, FrameSideBuffer* sideBuffer, const uint32_t words[4],
-                                 uint32_t rendererWord);
+                                 uint32_t rendererWord, int32_t keywordSlot = -1);
 
 // Which channels a request gets as defaults, and the layout key the draw
 // builds: available bits 1 and 2, 0x8 / 0x40 / 0x10 for missing channels 1,
@@ -78,20 +80,73 @@ void ProceduralMesh_Release(DrawItemList* list, uint32_t itemIndex);
 
 // --- Mesh renderers (kind 3): the mesh and materials are referenced by
 // instance id and resolved by the caller; the side block keeps the mesh
-// data and the renderer's flags the layout key carries.
+// data, the renderer's flags the layout key carries and the per-draw state
+// set before each draw.
+
+// Where one sub-mesh's vertices start in the vertex data and how far apart
+// they are.
+struct MeshStreamRecord {
+    uint64_t vertexDataOffset;
+    uint32_t stride;
+    uint32_t reserved;
+};
+static_assert(sizeof(MeshStreamRecord) == 16);
+// The sub-meshes [firstSubMesh, firstSubMesh + subMeshCount) of one row of
+// an instanced draw; the fill writes at most `capacity` records and sets
+// streamCount.
+struct MeshStreamRow {
+    uint32_t firstSubMesh;
+    uint32_t subMeshCount;
+    uint32_t streamCount;
+    uint32_t capacity;
+    MeshStreamRecord* records;
+};
+struct MeshRendererSideBlock;
+using MeshChannelFillCallback = void (*)(const MeshRendererSideBlock* side, MeshStreamRow* row);
+// The renderer's own per-draw set-up, run in place of the keyword slot.
+using MeshDrawSetupCallback = void (*)(DrawItemList* list, uint32_t itemIndex, uint32_t subItem);
+
+// The extra stream for channels the material needs and the mesh lacks (1,
+// 2, 3 and 12): channel 1 at offset 0 with 3 floats, 2 at 12 with 4 floats,
+// 3 at 4 and 12 at 16 with 4 components of format 2. Channels 1 and 2 share
+// one stream, 3 and 12 another; streams are numbered from 1 in order of
+// first use. Entries of other channels stay zero. Returns the number of
+// extra streams.
+inline constexpr uint8_t kMissingStreamByteFormat = 2;
+int MeshStreams_DescribeMissing(uint32_t available, uint32_t request, VertexChannel out[kVertexChannelCount]);
+
 struct MeshRendererSideBlock {
+    MeshChannelFillCallback channelFill;
     SharedVertexData* mesh;  // referenced
     float bounds[4];
     uint8_t rendererFlags[2];  // layout key bits 9 and 10
     uint32_t rendererWord;
     const MaterialSlotEntry* materials;
     uint32_t materialCount;
+    int32_t keywordSlot;                      // -1 none
+    const PropertySheet* materialSheet;       // null: none
+    MeshDrawSetupCallback customSetup;        // null: the keyword slot
+    const MeshStreamRecord* streamOverrides;  // the material's table; null: the mesh's streams
+    uint32_t streamOverrideCount;
+    uint32_t extraStreamCount;
+    VertexChannel extraStreams[kVertexChannelCount];  // MeshStreams_DescribeMissing at registration
 };
 inline constexpr uint32_t kMeshRendererSideBlockBytes = 200;
 static_assert(sizeof(MeshRendererSideBlock) <= kMeshRendererSideBlockBytes);
 inline constexpr uint32_t kLayoutKeyRendererFlagA = 1u << 9;
 inline constexpr uint32_t kLayoutKeyRendererFlagB = 1u << 10;
 inline constexpr uint32_t kLayoutKeyMirrored = 1u << 11;
+
+// The global grid step item positions snap to (0: no snapping); each
+// coordinate becomes step x round(coordinate / step).
+extern float g_meshGridSnapStep;
+void MeshPosition_SnapToGrid(float* position3, float step);
+
+// Fills the row's stream records, one per sub-mesh the row covers that the
+// mesh has: {stream offset + base vertex x stride, stride} of the position
+// stream, or the override table's entry when the renderer gives one. A
+// sub-mesh whose base vertex lies past the vertices gets no record.
+void MeshRenderer_FillChannels(const MeshRendererSideBlock* side, MeshStreamRow* row);
 
 // False (nothing taken) for a skipped renderer, no mesh, a mesh without
 // vertex channels or with 32-bit indices but no index data.
@@ -104,6 +159,14 @@ bool Matrix_Mirrors(const float* world16);
 void MeshRenderer_Draw(DrawItemList* list, uint32_t itemIndex, int32_t channelRequest, uint32_t subItem);
 void MeshRenderer_DrawBatch(DrawItemList* list, const struct DrawBatchEntry* entries, uint32_t count,
                             int32_t channelRequest, const struct BatchDrawFlags* flags);
+// The batch as instanced submissions: the entries' items grouped by mesh
+// (one combined item per mesh and sub-item, a row per entry), at most 88
+// combined items and 93 rows each per submission, and at most
+// max(4000, 32000 / n) rows, n the batch's instanced count (1 when 0). Each
+// combined item holds a reference on its mesh while it is submitted.
+void MeshRenderer_DrawInstanced(DrawItemList* list, const struct DrawBatchEntry* entries, uint32_t count,
+                                int32_t channelRequest, const struct BatchDrawFlags* flags);
+uint32_t MeshRenderer_InstancedBudget(uint32_t contextCount);
 void MeshRenderer_Release(DrawItemList* list, uint32_t itemIndex);
 
 // One material slot of an item: the material (or the shared error
@@ -137,6 +200,14 @@ struct MeshRendererRecord {
     uint32_t rendererWord;
     uint8_t rendererFlags[2];
     uint8_t sortingByte;
+    // Per-draw state the side block keeps.
+    int32_t keywordSlot = -1;
+    const PropertySheet* materialSheet = nullptr;
+    MeshDrawSetupCallback customSetup = nullptr;
+    uint32_t materialChannels = 0;  // the channels the renderer's materials read
+    const MeshStreamRecord* streamOverrides = nullptr;
+    uint32_t streamOverrideCount = 0;
+    const int32_t* materialIds = nullptr;  // for the checked registration; materialCount of them
 };
 // Items for the renderers from `position` on while their kind is 16 (3 for
 // the mesh renderers); a skipped renderer, or one whose mesh cannot be
@@ -146,5 +217,19 @@ uint32_t ProceduralMesh_AddItems(const MeshRendererRecord* renderers, uint32_t c
                                  DrawItemList* list, FrameSideBuffer* sideBuffer);
 uint32_t MeshRenderer_AddItems(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
                                DrawItemList* list, FrameSideBuffer* sideBuffer);
+
+// The checked variants: a renderer whose materials are not all valid
+// (Renderer_MaterialsValid over its material ids and the material class)
+// adds no item and goes to the culling side's invalid-item path instead.
+struct InvalidItemPath {
+    void (*callback)(void* user, const MeshRendererRecord* renderer);
+    void* user;
+};
+uint32_t ProceduralMesh_AddItemsChecked(const MeshRendererRecord* renderers, uint32_t count,
+                                        uint32_t position, DrawItemList* list, FrameSideBuffer* sideBuffer,
+                                        ClassRange materialClass, const InvalidItemPath& invalid);
+uint32_t MeshRenderer_AddItemsChecked(const MeshRendererRecord* renderers, uint32_t count, uint32_t position,
+                                      DrawItemList* list, FrameSideBuffer* sideBuffer,
+                                      ClassRange materialClass, const InvalidItemPath& invalid);
 
 }  // namespace orrery

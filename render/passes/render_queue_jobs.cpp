@@ -125,13 +125,23 @@ uint32_t RenderQueue_JobCount(uint32_t n, uint32_t workers) {
 
 void IdRangeJob_Run(void* record, uint32_t range) {
     auto* job = static_cast<IdRangeJob*>(record);
-    const JobSplitRange r = job->ranges[range];
-    for (uint32_t i = r.first; i < r.first + r.count; ++i) {
+    const JobRange r = job->ranges[range];
+    for (uint32_t i = r.start; i < r.start + static_cast<uint32_t>(r.count); ++i) {
         EngineObject* object = InstanceIdMap_Lookup(&job->ids[i]);
         if (object != nullptr && Object_ClassIndex(object) - job->classRange.first >= job->classRange.count)
             object = nullptr;
         job->out[i] = object;
     }
+}
+
+bool Renderer_MaterialsValid(const int32_t* ids, uint32_t count, ClassRange materialClass) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (ids[i] == 0) continue;
+        const EngineObject* object = InstanceIdMap_Lookup(&ids[i]);
+        if (object == nullptr || Object_ClassIndex(object) - materialClass.first >= materialClass.count)
+            return false;
+    }
+    return true;
 }
 
 void IdsToObjects_Run(JobSystem* system, const int32_t* ids, uint32_t n, ClassRange range,
@@ -141,7 +151,7 @@ void IdsToObjects_Run(JobSystem* system, const int32_t* ids, uint32_t n, ClassRa
     // Range ends are computed in 64 bits: (k + 1) x n overflows 32 bits from
     // n = 4,370 ids on with 16 jobs.
     job.rangeCount = RenderQueue_JobCount(n, JobSystem_WorkerCount(system));
-    JobSystem_SplitRanges(n, job.rangeCount, job.ranges);
+    job.rangeCount = JobRanges_SplitEven(job.ranges, n, job.rangeCount);
     if (job.rangeCount == 1 || system == nullptr) {
         for (uint32_t k = 0; k < job.rangeCount; ++k) IdRangeJob_Run(&job, k);
         return;

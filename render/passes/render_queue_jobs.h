@@ -115,10 +115,14 @@ struct ClassRange {
     uint32_t first;
     uint32_t count;
 };
+// Every id is 0 or names a live object of the material class range (no
+// loading on a miss).
+bool Renderer_MaterialsValid(const int32_t* ids, uint32_t count, ClassRange materialClass);
+
 inline constexpr uint32_t kIdRangeJobMaxRanges = 16;
 struct IdRangeJob {
     const int32_t* ids;
-    JobSplitRange ranges[kIdRangeJobMaxRanges];
+    JobRange ranges[kIdRangeJobMaxRanges];
     uint32_t rangeCount;
     EngineObject** out;
     ClassRange classRange;

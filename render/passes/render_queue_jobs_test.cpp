@@ -91,13 +91,14 @@ TEST(RenderQueueJobs, RangesCoverLargeInputsWithoutOverflow) {
     // (k + 1) x (n << 16) no longer fits 32 bits here; the ranges must still
     // tile the input exactly.
     for (uint32_t n : {17u, 4370u, 5000u, 1000000u}) {
-        JobSplitRange ranges[16];
-        JobSystem_SplitRanges(n, 16, ranges);
+        JobRange ranges[16];
+        ASSERT_EQ(JobRanges_SplitEven(ranges, n, 16), 16u);
         uint32_t next = 0;
         for (uint32_t k = 0; k < 16; ++k) {
-            EXPECT_EQ(ranges[k].first, next);
-            EXPECT_EQ(ranges[k].first + ranges[k].count, k == 15 ? n : uint32_t(uint64_t(k + 1) * n / 16));
-            next += ranges[k].count;
+            EXPECT_EQ(ranges[k].start, next);
+            EXPECT_EQ(ranges[k].start + uint32_t(ranges[k].count),
+                      k == 15 ? n : uint32_t(uint64_t(k + 1) * n / 16));
+            next += uint32_t(ranges[k].count);
         }
         EXPECT_EQ(next, n);
     }

@@ -4,7 +4,9 @@
 
 #include "core/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
+#include "gfx/device/material.h"
 #include "gfx/targets/render_target_setup.h"
+#include "render/material_pass_services.h"
 #include "services/global_settings.h"
 
 namespace orrery {
@@ -82,6 +84,39 @@ void Color_ToActiveSpace(const float in[4], float out[4]) {
     const bool linear = GlobalColorSpace() == kColorSpaceLinear;
     for (int i = 0; i < 3; ++i) out[i] = linear ? Srgb_ToLinear(in[i]) : in[i];
     out[3] = in[3];
+}
+
+uint64_t g_defaultPassStateSet = 0;
+
+PassRecord::PassRecord(uint16_t arrayLabel)
+    : sheet(arrayLabel),
+      stateSet(g_defaultPassStateSet),
+      slot(kPassRecordNoSlot),
+      words{0, 0, 0},
+      flags(kPassRecordInitialFlags) {}
+
+PassRecord* PassRecord_Init(void* memory, uint16_t arrayLabel) { return new (memory) PassRecord(arrayLabel); }
+
+PassRecord* PassRecord_New(uint16_t arrayLabel) {
+    void* memory =
+        MemoryLabel_Allocate(sizeof(PassRecord), alignof(PassRecord), kPassRecordLabel, __FILE__, __LINE__);
+    return PassRecord_Init(memory, arrayLabel);
+}
+
+void PassRecord_Destroy(PassRecord* record, bool free) {
+    if (record == nullptr) return;
+    record->~PassRecord();
+    if (free) MemoryLabel_Release(record, kPassRecordLabel, __FILE__, __LINE__);
+}
+
+void DrawKey_InitFromRenderer(DrawKey* key, Material* material) {
+    key->material = material;
+    Shader* shader = material != nullptr ? Material_Shader(material) : DefaultObject_Get();
+    if (material != nullptr && shader != nullptr && (shader->flagByte & kShaderFlagRefreshKeywords) != 0)
+        Material_RefreshKeywords(material);
+    key->passKey =
+        static_cast<int32_t>(MaterialPass_QueryState(shader != nullptr ? &shader->passes : nullptr, 0));
+    key->device = GetGraphicsDevice();
 }
 
 }  // namespace orrery

@@ -11,6 +11,7 @@
 
 #include "core/labeled_array.h"
 #include "math/projection_services.h"
+#include "serialize/property_sheet.h"
 
 namespace orrery {
 
@@ -50,6 +51,50 @@ void RenderTargets_RebindCurrent();
 // axis convention. A face outside 0-5 draws nothing.
 inline constexpr int kFaceAxesPoints = 5;
 void FaceAxes_Draw(int face, bool alternate);
+
+// A per-pass record: its four property arrays under one label, the pass's
+// render-state set (from the global default), its slot (-2 until one is
+// given), three words and its flags. Records made by PassRecord_New carry
+// label 12.
+inline constexpr int32_t kPassRecordNoSlot = -2;
+inline constexpr uint32_t kPassRecordInitialFlags = 0x1000000u;
+inline constexpr MemoryLabel kPassRecordLabel = 12;
+extern uint64_t g_defaultPassStateSet;
+class PassRecord {
+public:
+    explicit PassRecord(uint16_t arrayLabel);
+    virtual ~PassRecord() = default;
+    PassRecord(const PassRecord&) = delete;
+    PassRecord& operator=(const PassRecord&) = delete;
+
+    PropertySheet sheet;
+    uint64_t stateSet;
+    int32_t slot;
+    uint32_t words[3];
+    uint32_t flags;
+};
+PassRecord* PassRecord_Init(void* memory, uint16_t arrayLabel);
+PassRecord* PassRecord_New(uint16_t arrayLabel);
+// Runs the destructor; frees the record (label 12) when `free` is set.
+void PassRecord_Destroy(PassRecord* record, bool free);
+
+// What one draw of a material needs, local to one call: the material, its
+// pass key (-1 until a material is set), a sheet for the call's values and
+// the device.
+class Material;
+class GraphicsDevice;
+inline constexpr uint16_t kDrawKeySheetLabel = 1;
+struct DrawKey {
+    Material* material = nullptr;
+    const void* second = nullptr;
+    int32_t passKey = -1;
+    PropertySheet sheet{kDrawKeySheetLabel};
+    GraphicsDevice* device = nullptr;
+};
+// Stores the material (null: the default shader's passes apply), refreshes
+// its keywords when its shader asks for it (flag bit 2), and stores the key
+// of its shader's first pass and the global device.
+void DrawKey_InitFromRenderer(DrawKey* key, Material* material);
 
 // Inserts [first, last) at the position (count + n, exact growth).
 template <class T>

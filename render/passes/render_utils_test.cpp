@@ -7,7 +7,11 @@
 #include <random>
 
 #include "core/numeric_conversions.h"
+#include "gfx/device/material.h"
 #include "gfx/device/recording_device.h"
+#include "objects/engine_object.h"
+#include "objects/object_factory.h"
+#include "render/material_pass_services.h"
 #include "gfx/device/recording_device_testing.h"
 #include "services/global_settings.h"
 
@@ -149,6 +153,54 @@ TEST_F(DeviceUtils, RebindHoldsBackPendingActionsExceptOnTransientSurfaces) {
         EXPECT_EQ(color.pendingStoreAction, 1);
         device.SetRenderTargets(RenderTargetSetup{});
     }
+}
+
+TEST(PassRecord, StartsWithoutASlotWithItsFlagsAndTheDefaultStateSet) {
+    g_defaultPassStateSet = 0xABCD;
+    PassRecord* record = PassRecord_New(9);
+    EXPECT_EQ(record->slot, kPassRecordNoSlot);
+    EXPECT_EQ(record->flags, kPassRecordInitialFlags);
+    EXPECT_EQ(record->stateSet, 0xABCDu);
+    EXPECT_EQ(record->words[0] | record->words[1] | record->words[2], 0u);
+    for (uint16_t label : {record->sheet.names.label, record->sheet.entries.label, record->sheet.data.label})
+        EXPECT_EQ(label, 9);
+    const float v[4] = {1, 2, 3, 4};
+    PropertySheet_SetVector(&record->sheet, 0x40000001, v, 2);  // the arrays own memory now
+    PassRecord_Destroy(record, true);
+    g_defaultPassStateSet = 0;
+
+    alignas(PassRecord) unsigned char local[sizeof(PassRecord)];
+    PassRecord* inPlace = PassRecord_Init(local, 1);
+    PropertySheet_SetVector(&inPlace->sheet, 0x40000001, v, 2);
+    PassRecord_Destroy(inPlace, false);  // storage stays the caller's
+}
+
+TEST(DrawKey, TakesTheFirstPassKeyAndRefreshesKeywordsWhenTheShaderAsks) {
+    IdentityTables_Init();
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = SetGraphicsDevice(&device);
+    for (bool refresh : {false, true}) {
+        Shader shader{1};
+        shader.passes = {{0x00030007u, 0x00040000u}, 2};
+        shader.flagByte = refresh ? kShaderFlagRefreshKeywords : 0;
+        Material* material = Material_CreateFromShader(&shader);
+        DrawKey key;
+        EXPECT_EQ(key.passKey, -1);
+        DrawKey_InitFromRenderer(&key, material);
+        EXPECT_EQ(key.material, material);
+        EXPECT_EQ(key.passKey, 0x00030007);
+        EXPECT_EQ(key.device, &device);
+        EXPECT_EQ(material->keywordRefreshes, refresh ? 1 : 0);
+        Object_DeleteVirtual(material);
+        Object_UnregisterInstance(&shader);
+    }
+    // No material: the default shader's first pass.
+    DrawKey key;
+    DrawKey_InitFromRenderer(&key, nullptr);
+    EXPECT_EQ(key.material, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(key.passKey), MaterialPass_QueryState(&DefaultObject_Get()->passes, 0));
+    SetGraphicsDevice(previous);
+    IdentityTables_Shutdown();
 }
 
 }  // namespace

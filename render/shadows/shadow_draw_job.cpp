@@ -140,10 +140,6 @@ void ShadowDrawJobs_SetPerDrawData(GraphicsDevice* device, ShadowDrawJob* const*
 
 namespace {
 
-void WriteSlot(GlobalConstantBlock* block, int slot, const float* value4) {
-    GlobalConstantBlock_WriteVector(block, BuiltinVectorId(static_cast<uint32_t>(slot)), value4);
-}
-
 // The open batch of a job and the state its draws were opened with.
 struct JobBatcher {
     GraphicsDevice* device;
@@ -197,7 +193,7 @@ void ShadowDrawJob_Draw(GraphicsDevice* device, ShadowDrawJob& job, const Shadow
     device->AnnounceDraws(keyCount);
     device->SetDepthBias(kShadowClearDepth, kShadowClearDepth);
     const float zero[4] = {0, 0, 0, 0};
-    WriteSlot(block, 64, zero);
+    ShadowConstants_WriteSlot(block, 64, zero);
     job.renderFlags &= ~(1ull << kRenderStateTwoSidedBit);
 
     JobBatcher b{device, &context, {}, {}, false, 0, false, false};
@@ -239,7 +235,7 @@ void ShadowDrawJob_Draw(GraphicsDevice* device, ShadowDrawJob& job, const Shadow
         if (!joins) {
             Batcher_Close(&b);
             if (a != classA) {
-                WriteSlot(block, 53, a ? noNormalBias : fullBias);
+                ShadowConstants_WriteSlot(block, 53, a ? noNormalBias : fullBias);
                 classA = a;
             }
             if (twoSided)
@@ -250,7 +246,7 @@ void ShadowDrawJob_Draw(GraphicsDevice* device, ShadowDrawJob& job, const Shadow
             std::memcpy(slot37, GlobalConstantBlock_Vector(block, 37), sizeof slot37);
             slot37[3] =
                 (key.key & kShadowKeyAlternateBias) != 0 ? kShadowAlternateBiasFactor : kShadowClearDepth;
-            WriteSlot(block, 37, slot37);
+            ShadowConstants_WriteSlot(block, 37, slot37);
             const int32_t cull = ((item.flags >> 6) & 3u) == 2u ? 0 : -1;
             if (cull != cullOverride) {
                 device->SetCullOverride(cull);

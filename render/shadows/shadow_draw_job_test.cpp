@@ -177,5 +177,22 @@ TEST(ShadowDrawJobsTest, AJobDrawsOnlyTheSharedRangesOfItsSplitAndAllItsOwn) {
     }
 }
 
+TEST(ShadowTempArrayTest, LeavesTheStackAtTwoThousandBytesWithAlignmentSlack) {
+    const struct {
+        size_t count;
+        bool heap;
+    } words[] = {{0, false}, {499, false}, {500, true}, {100000, true}};
+    for (const auto& c : words) {
+        ShadowTempArray<uint32_t> array(c.count);
+        EXPECT_EQ(array.OnHeap(), c.heap) << c.count;
+        if (c.count != 0) array[c.count - 1] = 7;  // the whole count is usable
+    }
+    const struct {
+        size_t count;
+        bool heap;
+    } keys[] = {{124, false}, {125, true}};  // 16-byte keys with 7 bytes of slack
+    for (const auto& c : keys) EXPECT_EQ(ShadowTempArray<ShadowDrawKey>(c.count).OnHeap(), c.heap) << c.count;
+}
+
 }  // namespace
 }  // namespace orrery

@@ -178,6 +178,26 @@ TEST(ShadowSingleViewTest, DepthTermsMatchAStandardPerspective) {
     }
 }
 
+TEST(ShadowSingleViewTest, LinearDepthRowMapsViewDepthFromNearToFarOntoZeroToOne) {
+    const float n = 0.5f, f = 20.0f;
+    float projection[16], bias[16];
+    ShadowSingleView_Projection(1.0f, f, n, projection);
+    ShadowSingleView_LinearDepthRow(n, f, projection);
+    ShadowAtlas_TextureTransform(ShadowCascadeGrid_Make(1, 256, 256), 0, 0, bias);
+    const glm::mat4 t = glm::make_mat4(bias) * glm::make_mat4(projection);
+    for (const float depth : {n, 0.5f * (n + f), f, 7.0f}) {
+        const glm::vec4 p = t * glm::vec4(0.3f, -0.2f, -depth, 1.0f);  // the view looks down -z
+        EXPECT_NEAR(p.z, (depth - n) / (f - n), 1e-5f) << depth;
+    }
+    // No depth range: the perspective row stays.
+    float unchanged[16];
+    ShadowSingleView_Projection(1.0f, 1.0f, 1.0f, unchanged);
+    float copy[16];
+    std::memcpy(copy, unchanged, sizeof copy);
+    ShadowSingleView_LinearDepthRow(1.0f, 1.0f, copy);
+    EXPECT_EQ(std::memcmp(copy, unchanged, sizeof copy), 0);
+}
+
 TEST(ShadowAtlasTest, ClipCornersLandOnTheTileOfTheirCascade) {
     const struct {
         int32_t cascades, row, column;

@@ -1,9 +1,12 @@
 #include "render/shadows/shadow_map_prepare.h"
+#include "render/shadows/shadow_map_render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
+#include "core/lock_free_stack.h"
 #include "core/memory_label.h"
 #include "render/lighting/render_component_hooks.h"
 #include "math/projection_services.h"
@@ -103,6 +106,49 @@ int32_t ShadowMap_ColourFormat(const ShadowFormatSupport& formats, uint8_t* colo
 
 namespace {
 
+struct ScratchPool {
+    LockFreeStack* stack = LockFreeStack_Create();
+    std::atomic<uint32_t> idle{0};
+};
+ScratchPool& TheScratchPool() {
+    static ScratchPool pool;
+    return pool;
+}
+
+}  // namespace
+
+void* ShadowScratchPool_Take() {
+    ScratchPool& pool = TheScratchPool();
+    if (void* block = LockFreeStack_Pop(pool.stack)) {
+        pool.idle.fetch_sub(1, std::memory_order_relaxed);
+        return block;
+    }
+    return MemoryLabel_Allocate(kShadowScratchBytes, 16, kShadowScratchPoolLabel, __FILE__, __LINE__);
+}
+
+void ShadowScratchPool_Give(void* block) {
+    if (block == nullptr) return;
+    ScratchPool& pool = TheScratchPool();
+    LockFreeStack_Push(pool.stack, block);
+    pool.idle.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t ShadowScratchPool_IdleCount() { return TheScratchPool().idle.load(std::memory_order_relaxed); }
+
+namespace {
+
+// The light's entry waited for and refreshed before its casters are culled.
+void PrepareLightEntry(const ShadowPrepareInput& input) {
+    if (input.lightEntries == nullptr || input.lightIndex < 0 || input.lightIndex >= input.lightEntryCount)
+        return;
+    ShadowLightEntry* entry = &input.lightEntries[input.lightIndex];
+    if (entry->fence.job != nullptr) JobFence_Wait(JobSystem_Global(), entry->fence, 1);
+    entry->fence = JobFence{};
+    if (entry->gpuData != nullptr && entry->updateGpuData != nullptr) entry->updateGpuData(entry->gpuData);
+    if (input.casters.prepareLightEntry != nullptr)
+        input.casters.prepareLightEntry(entry, input.casters.user);
+}
+
 ShadowMapContext* NewContext(const ShadowPrepareInput& input) {
     void* memory = MemoryLabel_Allocate(sizeof(ShadowMapContext), alignof(ShadowMapContext),
                                         kShadowMapContextLabel, __FILE__, __LINE__);
@@ -115,13 +161,23 @@ ShadowMapContext* NewContext(const ShadowPrepareInput& input) {
 ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input) {
     if (input.visibleLight.light == nullptr || !Aabb_DiffersFromInvalid(&input.bounds)) return nullptr;
 
+    PrepareLightEntry(input);
     ShadowMapContext* context = NewContext(input);
     ShadowMapContext_ApplyQuality(context, *input.quality, input.visibleLight.qualityTier);
+    void* block = ShadowScratchPool_Take();
+    ScratchAllocator_Init(&context->cullScratch, kShadowScratchBytes, block);
+    // The block goes back on every way out, before the context can go.
+    const auto giveBack = [&] {
+        ScratchAllocator_Init(&context->cullScratch, 0, nullptr);
+        ShadowScratchPool_Give(block);
+        block = nullptr;
+    };
 
     const ShadowCasterServices& casters = input.casters;
     const ShadowVisibleLight& visible = input.visibleLight;
     const bool culled = casters.cullCasters != nullptr && casters.cullCasters(context, casters.user);
     if (!culled && visible.receiverCount <= 0) {
+        giveBack();
         RefCounted_Release(&context->refHeader);
         return nullptr;
     }
@@ -143,6 +199,7 @@ ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input) {
 
     const auto discard = [&] {
         if (culled && casters.discardCulling != nullptr) casters.discardCulling(context, casters.user);
+        giveBack();
         RefCounted_Release(&context->refHeader);
         return nullptr;
     };
@@ -159,11 +216,13 @@ ShadowMapContext* ShadowMap_Prepare(const ShadowPrepareInput& input) {
     const int32_t added =
         culled && casters.finishCasters != nullptr ? casters.finishCasters(context, casters.user) : 0;
     if (added <= 0 && visible.receiverCount <= 0) {
+        giveBack();
         RefCounted_Release(&context->refHeader);
         return nullptr;
     }
 
     context->linearDepth = input.linearDepth;
+    giveBack();
     RefCounted_Retain(&context->refHeader);
     RefCounted_Retain(&context->refHeader);
     context->gatherFence = JobQueue_Schedule(
@@ -346,7 +405,7 @@ void ShadowMap_CreateDrawJobs(const ShadowMapContext& context, const uint32_t* j
 void ShadowMap_SetLightConstants(GlobalConstantBlock* block, const ShadowMapContext& context,
                                  bool doubleBias) {
     const auto write = [block](int slot, const float* value4) {
-        GlobalConstantBlock_WriteVector(block, BuiltinVectorId(static_cast<uint32_t>(slot)), value4);
+        ShadowConstants_WriteSlot(block, slot, value4);
     };
     const float* p = context.position;
     const float* d = context.direction;

@@ -76,6 +76,7 @@ struct ShadowVisibleLight {
 };
 
 struct ShadowMapContext;
+struct ShadowLightEntry;
 
 // Boxes of the render context's items, by item index (receivers are looked
 // up here).
@@ -109,7 +110,30 @@ struct ShadowCasterServices {
     // context's item count; returns how many items were added.
     int32_t (*finishCasters)(ShadowMapContext* context, void* user) = nullptr;
     void* user = nullptr;
+    // Readies the light's entry for culling (its object's update callbacks,
+    // the renderer types' pending updates) once its fence has completed.
+    void (*prepareLightEntry)(ShadowLightEntry* entry, void* user) = nullptr;
 };
+
+// The render context's record of one visible light (600 bytes, by the
+// visible light's index): the fence of the last job that wrote it and the
+// GPU-side data refreshed before the light is culled.
+struct ShadowLightEntry {
+    JobFence fence;
+    void* gpuData = nullptr;
+    void (*updateGpuData)(void* gpuData) = nullptr;
+    uint8_t reserved[600 - sizeof(JobFence) - 2 * sizeof(void*)] = {};
+};
+static_assert(sizeof(ShadowLightEntry) == 600);
+
+// 32 KB scratch blocks shared by preparations on any thread: taken from a
+// lock-free pool (a new one, aligned to 16, when it is empty) and given
+// back. A taken block's first 8 bytes are the pool's link while it waits.
+inline constexpr uint16_t kShadowScratchPoolLabel = 2;
+void* ShadowScratchPool_Take();
+void ShadowScratchPool_Give(void* block);
+// Blocks waiting in the pool.
+uint32_t ShadowScratchPool_IdleCount();
 
 struct ShadowPrepareInput {
     ShadowVisibleLight visibleLight;
@@ -119,6 +143,11 @@ struct ShadowPrepareInput {
     ShadowFormatSupport formats;
     ShadowCasterServices casters;
     ShadowItemSource itemSource;
+    // The render context's light entries and this light's index among them
+    // (outside the entries: none to refresh).
+    ShadowLightEntry* lightEntries = nullptr;
+    int32_t lightEntryCount = 0;
+    int32_t lightIndex = -1;
     uint8_t linearDepth;  // of the global render settings
     // Job that fills the context; given the context, it drops one reference
     // at its end. Null: ShadowMap_GatherJob.
@@ -181,6 +210,8 @@ struct ShadowMapContext : RefCountedObject {
     // The light's command buffers (may be null) and how batches are drawn.
     const LightCommandBufferList* commandBuffers = nullptr;
     ShadowBatchDrawer batchDrawer;
+    // A pooled scratch block for the culling, valid while ShadowMap_Prepare runs.
+    ScratchAllocator cullScratch;
     // The per-split gathering's scratch area.
     alignas(16) uint8_t scratchArea[kShadowScratchBytes];
 };

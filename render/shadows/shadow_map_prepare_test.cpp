@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "services/job_queue.h"
@@ -17,7 +19,11 @@ struct CasterScript {
     int discarded = 0;
 };
 
-bool Cull(ShadowMapContext*, void* user) { return static_cast<CasterScript*>(user)->culled; }
+// The culling carves from the pooled block it is given.
+bool Cull(ShadowMapContext* context, void* user) {
+    EXPECT_NE(ScratchAllocator_Allocate(&context->cullScratch, kShadowScratchBytes, 16), nullptr);
+    return static_cast<CasterScript*>(user)->culled;
+}
 void Discard(ShadowMapContext*, void* user) { ++static_cast<CasterScript*>(user)->discarded; }
 int32_t Finish(ShadowMapContext* context, void* user) {
     const int32_t added = static_cast<CasterScript*>(user)->added;
@@ -97,6 +103,8 @@ TEST_F(ShadowMapPrepareTest, DirectionalLightWithTwoCascadesGetsAHalfHeightMapAn
     EXPECT_EQ(context->direction[2], -1.0f);
     EXPECT_EQ(context->worldToShadow[0][14], 1.0f);  // linear depth
     EXPECT_EQ(context->worldToShadow[0][15], 1.0f);
+    // One caster group per split for the receivers' own casters.
+    EXPECT_EQ(context->casterGroups.size(), uint64_t(context->cascadeCount));
     WaitAndRelease(context);
     EXPECT_EQ(light->header.count.load(), 1u);
 }
@@ -134,6 +142,7 @@ TEST_F(ShadowMapPrepareTest, FailuresLeaveNothingBehind) {
     for (const Case& c : cases) {
         script = {c.culled, c.added, 0};
         light->type = c.lightType;
+        const uint32_t pooled = std::max(ShadowScratchPool_IdleCount(), 1u);
         ShadowPrepareInput input = Input();
         if (c.invalidBounds) {
             input.bounds = {{kInvalidBoxMin[0], kInvalidBoxMin[1], kInvalidBoxMin[2]},
@@ -144,7 +153,52 @@ TEST_F(ShadowMapPrepareTest, FailuresLeaveNothingBehind) {
         EXPECT_EQ(ShadowMap_Prepare(input), nullptr) << c.name;
         EXPECT_EQ(light->header.count.load(), 1u) << c.name;
         EXPECT_EQ(script.discarded, c.discarded) << c.name;
+        if (!c.invalidBounds) {
+            EXPECT_EQ(ShadowScratchPool_IdleCount(), pooled) << c.name;  // the block was given back
+        }
     }
+}
+
+struct EntryScript {
+    int gpuUpdates = 0;
+    int prepared = 0;
+    bool fenceDoneFirst = false;
+    JobFence fence;
+};
+void UpdateGpuData(void* data) { ++static_cast<EntryScript*>(data)->gpuUpdates; }
+
+TEST_F(ShadowMapPrepareTest, TheLightsEntryIsWaitedForAndRefreshedBeforeItsCastersAreCulled) {
+    static EntryScript entryScript;
+    entryScript = {};
+    ShadowLightEntry entries[3];
+    entries[1].fence = JobFence_CreatePending();
+    entries[1].gpuData = &entryScript;
+    entries[1].updateGpuData = UpdateGpuData;
+    entryScript.fence = entries[1].fence;
+    ShadowPrepareInput input = Input();
+    input.lightEntries = entries;
+    input.lightEntryCount = 3;
+    input.lightIndex = 1;
+    input.casters.prepareLightEntry = [](ShadowLightEntry* entry, void*) {
+        entryScript.fenceDoneFirst = entry->fence.job == nullptr && JobFence_IsComplete(entryScript.fence);
+        ++entryScript.prepared;
+    };
+    std::thread signaller([&] { JobFence_Signal(entries[1].fence); });
+    ShadowMapContext* context = ShadowMap_Prepare(input);
+    signaller.join();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(entryScript.gpuUpdates, 1);
+    EXPECT_EQ(entryScript.prepared, 1);
+    EXPECT_TRUE(entryScript.fenceDoneFirst);
+    WaitAndRelease(context);
+
+    for (int32_t index : {-1, 3}) {  // no such entry: nothing to refresh
+        input.lightIndex = index;
+        context = ShadowMap_Prepare(input);
+        ASSERT_NE(context, nullptr);
+        WaitAndRelease(context);
+    }
+    EXPECT_EQ(entryScript.prepared, 1);
 }
 
 TEST_F(ShadowMapPrepareTest, NoCastersButReceiversStillMakesAMap) {

@@ -8,6 +8,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"
+#include "image/texture_format_table.h"
 #include "render/device_matrix.h"
 #include "render/render_device_state.h"
 #include "render/shadows/shadow_map_prepare.h"
@@ -60,10 +61,6 @@ int RenderState_ViewModeBit(int32_t viewMode) {
 
 namespace {
 
-void WriteSlot(GlobalConstantBlock* block, int slot, const float* value4) {
-    GlobalConstantBlock_WriteVector(block, BuiltinVectorId(static_cast<uint32_t>(slot)), value4);
-}
-
 bool FlagBit(const GlobalRenderState* state, int bit) { return (*state->featureBits >> bit & 1u) != 0; }
 void SetFlagBit(GlobalRenderState* state, int bit, bool on) {
     if (on)
@@ -84,7 +81,7 @@ CasterStateSave CasterState_Save(GlobalConstantBlock* block, const GlobalRenderS
     return save;
 }
 void CasterState_Restore(const CasterStateSave& save, GlobalConstantBlock* block, GlobalRenderState* state) {
-    for (int i = 0; i < 3; ++i) WriteSlot(block, 110 + i, save.slots[i]);
+    for (int i = 0; i < 3; ++i) ShadowConstants_WriteSlot(block, 110 + i, save.slots[i]);
     SetFlagBit(state, kRenderStateCubeCasterBit, save.cubeBit);
 }
 
@@ -180,7 +177,7 @@ void RenderCascades(const SplitRender& r) {
             ShadowCasterConstants_Set(r.state, r.block, 0, record.view, nullptr);
             const float bias[4] = {-c.depthBias * record.projection[10], 1.0f,
                                    normalBias * std::max(record.fittedWidth, record.fittedHeight), 0.0f};
-            WriteSlot(r.block, 53, bias);
+            ShadowConstants_WriteSlot(r.block, 53, bias);
             RenderDevice_SetViewport(r.device, RectInt{x, y, grid.tileWidth, grid.tileHeight});
             // One cascade keeps a one-texel border at the clear value.
             const bool scissor = c.configuredCascades == 1;
@@ -208,7 +205,7 @@ void RenderSingleView(const SplitRender& r) {
     const float depthBias = ShadowRenderSettings_Get().doubleBias != 0 ? 2.0f * c.depthBias : c.depthBias;
     const float factor = c.alternateBias != 0 ? kShadowAlternateBiasFactor : kShadowClearDepth;
     const float bias[4] = {depthBias * factor, 0.0f, 0.0f, 0.0f};
-    WriteSlot(r.block, 53, bias);
+    ShadowConstants_WriteSlot(r.block, 53, bias);
     Event(r, 4, kShadowSplitSingle);
     RunSplitJobs(r, 0);
     Event(r, 5, kShadowSplitSingle);
@@ -216,6 +213,19 @@ void RenderSingleView(const SplitRender& r) {
 }
 
 }  // namespace
+
+void ShadowConstants_WriteSlot(GlobalConstantBlock* block, int slot, const float* value4) {
+    GlobalConstantBlock_WriteVector(block, BuiltinVectorId(static_cast<uint32_t>(slot)), value4);
+}
+
+int32_t ShadowMap_TextureDepthFormat(int32_t shadowDepthFormat) {
+    if (shadowDepthFormat == kShadowDepthFormatDefault) return 1;
+    if (shadowDepthFormat == kShadowDepthFormatHigh) return 3;
+    if (shadowDepthFormat > 0 && uint32_t(shadowDepthFormat) < kTextureFormatCount &&
+        TextureFormat_IsDepthOrStencil(uint32_t(shadowDepthFormat)))
+        return shadowDepthFormat;
+    return static_cast<int32_t>(GetGraphicsDeviceCapabilities().defaultDepthFormat);
+}
 
 void ShadowCasterConstants_Set(GlobalRenderState* state, GlobalConstantBlock* block, uint8_t isCube,
                                const float* view16, const float* lightPosition3) {
@@ -226,9 +236,9 @@ void ShadowCasterConstants_Set(GlobalRenderState* state, GlobalConstantBlock* bl
     const float depthRow[4] = {view16 ? view16[2] : 0.0f, view16 ? view16[6] : 0.0f,
                                view16 ? view16[10] : 1.0f, view16 ? view16[14] : 0.0f};
     const float cube[4] = {isCube != 0 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-    WriteSlot(block, 110, position);
-    WriteSlot(block, 111, depthRow);
-    WriteSlot(block, 112, cube);
+    ShadowConstants_WriteSlot(block, 110, position);
+    ShadowConstants_WriteSlot(block, 111, depthRow);
+    ShadowConstants_WriteSlot(block, 112, cube);
     if (state != nullptr) SetFlagBit(state, kRenderStateCubeCasterBit, isCube != 0);
 }
 
@@ -283,8 +293,9 @@ RenderTargetTexture* ShadowMap_Render(ShadowMapContext* context, GlobalRenderSta
     // 1-3: the texture, before anything on the device changes.
     const int32_t depthFormat = settings.depthFormatOverride == 90 ? 90 : context->depthFormat;
     RenderTargetTexture* texture = TempRenderTexture_Acquire(
-        context->width, context->height, 1, depthFormat, context->colourFormat, context->colourTarget, 0, 1,
-        0, settings.shadowTextureOption != 0 ? 0 : 2, context->lightType == 2 ? 4 : 2);
+        context->width, context->height, 1, ShadowMap_TextureDepthFormat(depthFormat), context->colourFormat,
+        context->colourTarget, 0, 1, 0, settings.shadowTextureOption != 0 ? 0 : 2,
+        context->lightType == 2 ? 4 : 2);
     if (texture == nullptr) return nullptr;
     const bool filtered = !(settings.qualityFilterOption == 0 && context->shadowType < 2);
     texture->SetName(kShadowMapTextureName);

@@ -60,6 +60,15 @@ inline constexpr const char kShadowMapTextureName[] = "Shadow Map";
 // Jobs and the device: the device's sizing of a split's draws.
 inline constexpr uint32_t kShadowDeviceJobSizing = 0;
 
+// Writes vector slot `slot` of the block (marking it dirty).
+void ShadowConstants_WriteSlot(GlobalConstantBlock* block, int slot, const float* value4);
+
+// The texture format of a map's depth surface: the shadow depth formats 90
+// (the default) and 93 (higher precision) are the table's 16-bit depth (1)
+// and 32-bit float depth (3); a depth format of the table is kept; anything
+// else takes the device's default depth format.
+int32_t ShadowMap_TextureDepthFormat(int32_t shadowDepthFormat);
+
 // The casters' view of a split: slot 110 the light position (w 1), slot
 // 111 the view's depth row (the light's axis), slot 112 {1 for a cube map,
 // 0, 0, 0}; bit 50 of the flags set for a cube map. Null view or position:

@@ -1,5 +1,8 @@
 #include "render/textures/surface_size.h"
 
+#include <string>
+
+#include "services/log_report.h"
 #include "services/render_settings.h"
 
 namespace orrery {
@@ -56,6 +59,62 @@ void Surface_SetEnabled(DisplaySurface* s, bool on, int32_t settingsMode) {
     if (s->SwapEnabled(on) == on) return;
     const int32_t mode = !on ? kSurfaceModeOff : (settingsMode == kSurfaceModeOff ? 1 : settingsMode);
     s->Resize(s->Width(), s->Height(), mode, kSurfaceExtraDefault);
+}
+
+SurfaceDisplayService surfaceDisplayService;
+
+bool Surface_SetQualityMode(DisplaySurface* s, int32_t value) {
+    const SurfaceDisplayService& service = surfaceDisplayService;
+    if (service.mainSurface == nullptr || service.currentTarget == nullptr) {
+        LogReport_Simple("Quality modes need the display service", __FILE__, __LINE__);
+        return false;
+    }
+    if (service.currentTarget() == nullptr) {
+        LogReport_Simple("Quality modes need a current target", __FILE__, __LINE__);
+        return false;
+    }
+    if (value < 0 || value >= kSurfaceQualityModeCount) {
+        LogReport_Simple(("Quality mode " + std::to_string(value) + " is not below " +
+                          std::to_string(kSurfaceQualityModeCount))
+                             .c_str(),
+                         __FILE__, __LINE__);
+        return false;
+    }
+    s->qualityMode = value;
+    if (DisplaySurface* main = service.mainSurface(); main != nullptr) SurfaceSize_Apply(main);
+    if (service.surfacesChanged != nullptr) service.surfacesChanged();
+    return true;
+}
+
+void Surface_RunChangeGate(DisplaySurface* s) {
+    s->Update();
+    const int32_t effective = s->overrideSet != 0 ? 0 : s->requestedValue;
+    if (effective == s->storedValue) return;
+    s->storedValue = effective;
+    s->ApplyValue(effective);
+    s->Refresh(s->modeByte);
+}
+
+void Surface_SetModeByte(DisplaySurface* s, uint8_t mode) {
+    const uint8_t saved = s->flagByte;
+    s->modeByte = mode;
+    const bool queried = s->Query();
+    s->Refresh(queried && s->Kind() != 1 ? 1 : 0);
+    s->flagByte = saved;
+}
+
+void Surface_SetFlagBits(DisplaySurface* s, uint32_t bits, bool on) {
+    s->flagWord = on ? s->flagWord | bits : s->flagWord & ~bits;
+}
+
+void Surface_SetSecondByteFlag(DisplaySurface* s, bool on) {
+    s->secondByteFlag = on ? 1 : 0;
+    if (!on) s->Refresh(1);
+}
+
+bool Surface_StateIsSettled(const DisplaySurface* s) {
+    const int32_t state = s->State();
+    return state == 0 || state == 1 || state == -1;
 }
 
 }  // namespace orrery

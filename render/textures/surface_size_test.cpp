@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "services/log_report.h"
 #include "services/render_settings.h"
 
 namespace orrery {
@@ -94,6 +95,125 @@ TEST(SurfaceSize, EnablingResizesOnlyOnAChange) {
                                                      {640, 480, 3, kSurfaceExtraDefault},
                                                      {640, 480, 2, kSurfaceExtraDefault}};
     EXPECT_EQ(s.calls, expected);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+class GateSurface : public FakeSurface {
+public:
+    void ApplyValue(int32_t v) override { applied.push_back(v); }
+    void Refresh(int32_t v) override { refreshed.push_back(v); }
+    bool Query() override {
+        flagByte = 0x55;  // the query may touch the flag byte
+        return queryAnswer;
+    }
+    int32_t Kind() const override { return kind; }
+    int32_t State() const override { return state; }
+    std::vector<int32_t> applied, refreshed;
+    bool queryAnswer = true;
+    int32_t kind = 0;
+    int32_t state = 0;
+};
+
+TEST(SurfaceModes, ChangeGateAppliesOnlyChangedEffectiveValues) {
+    GateSurface s;
+    s.modeByte = 4;
+    s.requestedValue = 2;
+    Surface_RunChangeGate(&s);
+    Surface_RunChangeGate(&s);  // nothing changed
+    s.overrideSet = 1;          // the override forces 0
+    Surface_RunChangeGate(&s);
+    EXPECT_EQ(s.applied, (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(s.refreshed, (std::vector<int32_t>{4, 4}));
+    EXPECT_EQ(s.storedValue, 0);
+}
+
+TEST(SurfaceModes, ModeByteRefreshesByQueryAndKindAndKeepsTheFlagByte) {
+    struct Case {
+        bool answer;
+        int32_t kind;
+        int32_t refresh;
+    } cases[] = {{true, 0, 1}, {false, 0, 0}, {true, 1, 0}};
+    for (const Case& c : cases) {
+        GateSurface s;
+        s.flagByte = 7;
+        s.queryAnswer = c.answer;
+        s.kind = c.kind;
+        Surface_SetModeByte(&s, 3);
+        EXPECT_EQ(Surface_ModeByte(&s), 3);
+        EXPECT_EQ(s.flagByte, 7);
+        EXPECT_EQ(s.refreshed, std::vector<int32_t>{c.refresh}) << c.answer << " " << c.kind;
+    }
+}
+
+TEST(SurfaceModes, FlagsAndSmallAccessors) {
+    GateSurface s;
+    Surface_SetFlagBits(&s, 0x11, true);
+    Surface_SetFlagBits(&s, 0x01, false);
+    EXPECT_EQ(s.flagWord, 0x10u);
+    Surface_SetSecondByteFlag(&s, true);
+    EXPECT_TRUE(s.refreshed.empty());
+    Surface_SetSecondByteFlag(&s, false);
+    EXPECT_EQ(s.refreshed, std::vector<int32_t>{1});
+    for (int32_t state : {-2, -1, 0, 1, 2}) {
+        s.state = state;
+        EXPECT_EQ(Surface_StateIsSettled(&s), state >= -1 && state <= 1) << state;
+    }
+}
+
+class QualityMode : public ::testing::Test {
+protected:
+    static DisplaySurface* Main() { return main_; }
+    static const void* Target() { return target_; }
+    static void Changed() { ++changes_; }
+    void SetUp() override {
+        main_ = &mainSurface;
+        target_ = &mainSurface;
+        changes_ = 0;
+        surfaceDisplayService = {&Main, &Target, &Changed};
+    }
+    void TearDown() override { surfaceDisplayService = {}; }
+    GateSurface mainSurface;
+    static inline DisplaySurface* main_ = nullptr;
+    static inline const void* target_ = nullptr;
+    static inline int changes_ = 0;
+};
+
+TEST_F(QualityMode, BelowNineIsStoredAndReappliesTheMainSurface) {
+    GateSurface s;
+    EXPECT_TRUE(Surface_SetQualityMode(&s, 8));
+    EXPECT_EQ(s.qualityMode, 8);
+    EXPECT_EQ(mainSurface.calls.size(), 1u);
+    EXPECT_EQ(changes_, 1);
+}
+
+TEST_F(QualityMode, RefusalsAreReportedAndChangeNothing) {
+    struct Case {
+        const char* what;
+        int32_t value;
+        bool service, target;
+        const char* part;
+    } cases[] = {{"nine", 9, true, true, "not below 9"},
+                 {"negative", -1, true, true, "not below 9"},
+                 {"no service", 1, false, true, "display service"},
+                 {"no target", 1, true, false, "current target"}};
+    for (const Case& c : cases) {
+        surfaceDisplayService =
+            c.service ? SurfaceDisplayService{&Main, &Target, &Changed} : SurfaceDisplayService{};
+        target_ = c.target ? &mainSurface : nullptr;
+        GateSurface s;
+        s.qualityMode = 2;
+        LogCapture log;
+        EXPECT_FALSE(Surface_SetQualityMode(&s, c.value)) << c.what;
+        EXPECT_TRUE(log.Contains(c.part)) << c.what;
+        EXPECT_EQ(s.qualityMode, 2);
+    }
+    EXPECT_TRUE(mainSurface.calls.empty());
+    EXPECT_EQ(changes_, 0);
 }
 
 }  // namespace

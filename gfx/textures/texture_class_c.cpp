@@ -1,0 +1,19 @@
+#include "gfx/textures/texture_class_c.h"
+
+#include <new>
+
+#include "core/memory_label.h"
+
+namespace orrery {
+
+TextureClassC::~TextureClassC() {
+    if (block != nullptr) MemoryLabel_Release(block, Object_Label(this), __FILE__, __LINE__);
+    DeviceBackedObject_Destroy(this);
+}
+
+EngineObject* TextureClassC_Create(uint16_t label, int) {
+    void* memory = MemoryLabel_Allocate(sizeof(TextureClassC), 8, label, __FILE__, __LINE__);
+    return new (memory) TextureClassC(label);
+}
+
+}  // namespace orrery

@@ -1,0 +1,332 @@
+#include "render/passes/main_pass.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "core/memory_label.h"
+#include "gfx/passes/temporary_target_pool.h"
+#include "render/lighting/light_settings.h"
+#include "render/passes/chunked_key_sort.h"
+#include "render/shadows/shadow_draw_job.h"
+#include "render/shadows/shadow_map_context.h"
+#include "render/shadows/shadow_map_prepare.h"
+#include "render/shadows/shadow_map_render.h"
+#include "render/state/shader_globals.h"
+#include "services/job_queue.h"
+
+namespace orrery {
+
+MainPassRecord::MainPassRecord(uint16_t label) : RefCountedObject(label) {
+    LabeledArray_Init(records, label);
+    LabeledArray_Init(order, label);
+    LabeledArray_Init(objectLights, label);
+    LabeledArray_Init(drawn, label);
+    LabeledArray_Init(casterBounds, label);
+}
+
+MainPassRecord::~MainPassRecord() {
+    for (int32_t l = 0; l < lightCount; ++l) {
+        if (lights[l].shadowMap == nullptr) continue;
+        TempRenderTexture_Release(lights[l].shadowMap);
+        lights[l].shadowMap = nullptr;
+    }
+    if (shaderState != nullptr) RefCounted_Release(shaderState);
+    LabeledArray_FreeAndReset(casterBounds);
+    LabeledArray_FreeAndReset(drawn);
+    LabeledArray_FreeAndReset(objectLights);
+    LabeledArray_FreeAndReset(order);
+    LabeledArray_FreeAndReset(records);
+}
+
+void MainPass_AccumulateCasterBounds(const MinMaxBox& bounds, const CasterBoundsLight& light,
+                                     const float viewTranslation[3], float distance,
+                                     LabeledArray<CasterBoundsEntry>* list) {
+    for (CasterBoundsEntry& entry : *list) {
+        if (entry.light != light.light) continue;
+        entry.minimum = {std::min(entry.minimum.x, bounds.min.x), std::min(entry.minimum.y, bounds.min.y),
+                         std::min(entry.minimum.z, bounds.min.z)};
+        entry.maximum = {std::max(entry.maximum.x, bounds.max.x), std::max(entry.maximum.y, bounds.max.y),
+                         std::max(entry.maximum.z, bounds.max.z)};
+        return;
+    }
+    if (light.type != 1) {
+        const float plane = light.direction[0] * viewTranslation[0] +
+                            light.direction[1] * viewTranslation[1] +
+                            light.direction[2] * viewTranslation[2] + light.offset - light.range;
+        if (distance < plane) return;
+    }
+    LabeledArray_PushBack(*list, CasterBoundsEntry{light.light, bounds.min, bounds.max});
+}
+
+MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
+    void* memory = MemoryLabel_Allocate(sizeof(MainPassRecord), alignof(MainPassRecord), kMainPassLabel,
+                                        __FILE__, __LINE__);
+    auto* pass = new (memory) MainPassRecord(kMainPassLabel);
+    pass->owner = input.owner;
+    pass->list = input.list;
+    pass->lights = input.lights;
+    pass->lightCount = input.lights != nullptr ? std::max(input.lightCount, 0) : 0;
+    pass->hasMainLight = input.hasMainLight;
+    pass->lightLimit = input.lightLimit;
+    pass->probeModeActive = input.perObjectProbeMode;
+    pass->flags = input.flags;
+    pass->renderState = input.renderState;
+    pass->shadowDistance = input.shadowDistance;
+    pass->shadowFade[0] = input.shadowFade[0];
+    pass->shadowFade[1] = input.shadowFade[1];
+    if (input.shaderState != nullptr) {
+        RefCounted_Retain(input.shaderState);
+        pass->shaderState = input.shaderState;
+    }
+
+    // Records naming an item outside the list are dropped: the sort and the
+    // draws index the list by them.
+    const uint64_t itemCount = input.list != nullptr ? input.list->items.size() : 0;
+    const uint32_t count = input.records != nullptr ? input.recordCount : 0;
+    LabeledArray_Reserve(pass->records, count, true);
+    ShadowTempArray<uint32_t> kept(count);
+    uint32_t keptCount = 0;
+    for (uint32_t r = 0; r < count; ++r) {
+        const PassDrawRecord& record = input.records[r];
+        if (record.itemIndex < 0 || uint64_t(record.itemIndex) >= itemCount) continue;
+        LabeledArray_PushBack(pass->records, record);
+        kept[keptCount++] = r;
+    }
+    LabeledArray_ResizeFill(pass->objectLights, keptCount, kMainPassNoLights);
+    LabeledArray_ResizeFill(pass->drawn, keptCount, uint8_t{0});
+    LabeledArray_Resize(pass->order, keptCount);
+
+    for (uint32_t r = 0; r < keptCount; ++r) {
+        const uint32_t source = kept[r];
+        const uint32_t flags =
+            input.objectFlags != nullptr ? input.objectFlags[source] : kMainPassRenderableValue;
+        if ((flags & kMainPassRenderableMask) != kMainPassRenderableValue) continue;
+        MainPassObjectLights& lights = pass->objectLights[r];
+        const MainPassServices& services = input.services;
+        if (services.assignLights != nullptr && services.assignLights(source, &lights, services.user)) {
+            lights.lightCount =
+                std::clamp(lights.lightCount, 0, std::min(kMainPassObjectLightMax, pass->lightLimit));
+            for (int32_t i = 0; i < lights.lightCount; ++i) {
+                const int32_t l = lights.lights[i];
+                if (l < 0 || l >= pass->lightCount) continue;  // no such light
+                if (input.objectBounds == nullptr || input.casterLights == nullptr) continue;
+                if (pass->lights[l].shadowContext == nullptr) continue;
+                MainPass_AccumulateCasterBounds(input.objectBounds[source], input.casterLights[l],
+                                                input.viewTranslation, pass->records[r].distance,
+                                                &pass->casterBounds);
+            }
+        }
+        if (services.prepareProbeQuery != nullptr) services.prepareProbeQuery(source, services.user);
+    }
+
+    // Keys: the record index, then the queue position as the ordering word;
+    // equal positions fall back to the full draw order.
+    const PassDrawSortContext sort{input.list != nullptr ? input.list->items.data : nullptr,
+                                   pass->records.data};
+    ShadowTempArray<SortKey32> keys(keptCount);
+    for (uint32_t r = 0; r < keptCount; ++r) {
+        keys[r] = SortKey32{};
+        keys[r].words[0] = r;
+        keys[r].words[1] = pass->records[r].primaryKey;
+    }
+    SortKeys32_ParallelChunked(
+        keys.data(), keptCount, JobSystem_WorkerCount(JobSystem_Global()),
+        [](const SortKey32& a, const SortKey32& b, const void* context) {
+            return PassDrawRecord_Less(static_cast<const PassDrawSortContext*>(context), int32_t(a.words[0]),
+                                       int32_t(b.words[0]));
+        },
+        &sort);
+    for (uint32_t r = 0; r < keptCount; ++r) pass->order[r] = keys[r].words[0];
+
+    MainPass_Run(pass, nullptr);
+    return pass;
+}
+
+void MainPass_Run(MainPassRecord* pass, void* cachedOwner) {
+    if (pass->renderState != nullptr) pass->renderFlags = *pass->renderState->featureBits;
+    RenderState_ClearShadowBits(&pass->renderFlags);
+    pass->ownerChanged = pass->owner != cachedOwner ? 1 : 0;
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device != nullptr) {
+        // The camera's shadow distance and fade, for receivers that fade
+        // their shadow out.
+        const float shadow[4] = {pass->shadowDistance, pass->shadowFade[0], pass->shadowFade[1], 0.0f};
+        ShadowConstants_WriteSlot(device->GetGlobalConstantBlock(), kMainPassShadowDistanceSlot, shadow);
+    }
+
+    for (int32_t l = 0; l < pass->lightCount; ++l) {
+        MainPassLight& light = pass->lights[l];
+        if (light.shadowContext == nullptr || light.shadowMap != nullptr) continue;
+        GlobalRenderState* state = pass->renderState != nullptr ? pass->renderState : GlobalRenderState_Get();
+        light.shadowMap = ShadowMap_Render(light.shadowContext, state, 0);
+    }
+    MainPass_RunJobs(pass, pass->owner, false, 0);
+    MainPass_RunJobs(pass, pass->owner, true, 0);
+}
+
+namespace {
+
+// The stretch of the sorted order whose queue positions fall in the range.
+void QueueRange(const MainPassRecord& pass, bool transparent, uint32_t* first, uint32_t* end) {
+    const uint32_t low = transparent ? kMainPassTransparentFirst : 0;
+    const uint32_t high = transparent ? kMainPassTransparentLast : kMainPassOpaqueLast;
+    const auto n = static_cast<uint32_t>(pass.order.size());
+    uint32_t f = 0;
+    while (f < n && pass.records[pass.order[f]].primaryKey < low) ++f;
+    uint32_t e = f;
+    while (e < n && pass.records[pass.order[e]].primaryKey <= high) ++e;
+    *first = f;
+    *end = e;
+}
+
+}  // namespace
+
+void MainPass_RunJobs(MainPassRecord* pass, void* owner, bool transparent, int32_t) {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return;
+    uint32_t first = 0, end = 0;
+    QueueRange(*pass, transparent, &first, &end);
+    const uint32_t count = end - first;
+    if (count == 0) return;
+    (void)owner;
+
+    const uint32_t jobCount = (pass->flags & kMainPassOneJob) != 0
+                                  ? 1u
+                                  : uint32_t(std::max(device->GetJobCount(count, kMainPassDeviceSizing), 1));
+    const uint32_t perJob = std::max(device->GetJobMinimumItems(), count / jobCount + 1);
+    auto** jobs = static_cast<MainPassJob**>(
+        MemoryLabel_Allocate(sizeof(MainPassJob*) * jobCount, 16, kMainPassLabel, __FILE__, __LINE__));
+    uint32_t made = 0;
+    for (uint32_t start = first; start < end && made < jobCount; start += perJob) {
+        void* memory = MemoryLabel_Allocate(sizeof(MainPassJob), alignof(MainPassJob), kMainPassLabel,
+                                            __FILE__, __LINE__);
+        RefCounted_Retain(&pass->refHeader);
+        jobs[made++] = new (memory) MainPassJob{{}, pass, start, std::min(end, start + perJob), 1};
+    }
+    device->RunRenderJobs(int32_t(made), MainPassJob_Draw, reinterpret_cast<RenderJobRecord* const*>(jobs),
+                          pass, nullptr);
+    for (uint32_t j = 0; j < made; ++j) {
+        if (--jobs[j]->refCount == 0) {
+            MainPassRecord* held = jobs[j]->pass;
+            jobs[j]->~MainPassJob();
+            MemoryLabel_Release(jobs[j], kMainPassLabel, __FILE__, __LINE__);
+            RefCounted_Release(&held->refHeader);
+        }
+    }
+    MemoryLabel_Release(jobs, kMainPassLabel, __FILE__, __LINE__);
+    MainPassJob_Finish(pass);
+}
+
+void LightShadow_SetConstants(BuiltinValueContext* context, const MainPassLight& light,
+                              uint64_t* renderFlags) {
+    BuiltinValueContext_FlushPending(context);
+    const ShadowMapContext* shadow = light.shadowContext;
+    if (shadow == nullptr || light.shadowMap == nullptr || context->block == nullptr) {
+        RenderState_ClearShadowBits(renderFlags);
+        return;
+    }
+    float distances[5];
+    const float span = shadow->lastSplit - shadow->firstSplit;
+    for (int i = 0; i < 5; ++i) distances[i] = shadow->firstSplit + shadow->splitFactors[i] * span;
+    const int32_t cascades = shadow->lightType == 1 ? shadow->cascadeCount : 1;
+    ShadowReceiver_SetCascadeConstants(context->block, shadow->worldToShadow, cascades, distances,
+                                       shadow->cascadeSpheres, renderFlags);
+}
+
+namespace {
+
+// The record's lights as the light constants read them; false when the
+// record names a light the pass does not have.
+bool LightView(const MainPassRecord& pass, const MainPassObjectLights& lights, const LightSettings** out,
+               VertexLightListView* view) {
+    const int32_t count = std::clamp(lights.lightCount, 0, kMainPassObjectLightMax);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t l = lights.lights[i];
+        if (l < 0 || l >= pass.lightCount || pass.lights[l].settings == nullptr) return false;
+        out[i] = pass.lights[l].settings;
+    }
+    const int32_t pixels = std::clamp(lights.pixelCount, 0, count);
+    const bool hasMain = lights.mainLight >= 0 && lights.mainLight < pass.lightCount;
+    *view = {out,
+             lights.factors,
+             nullptr,
+             uint32_t(pixels),
+             uint32_t(std::min(count - pixels, 4)),
+             lights.firstFade,
+             lights.lastFade,
+             hasMain ? pass.lights[lights.mainLight].settings : nullptr,
+             lights.mainIntensity};
+    return true;
+}
+
+bool SameLights(const MainPassObjectLights& a, const MainPassObjectLights& b) {
+    return std::memcmp(&a, &b, offsetof(MainPassObjectLights, shadowedLight)) == 0;
+}
+
+}  // namespace
+
+void MainPassJob_Draw(RenderJobRecord* record, void* data) {
+    auto* job = static_cast<MainPassJob*>(record);
+    auto* pass = static_cast<MainPassRecord*>(data);
+    DrawBatchContext context;
+    DrawBatchContext_Init(&context, pass->owner, pass->list, 0, 0, 0);
+    if (job->deviceContext != nullptr) {
+        context.device = job->deviceContext;
+        context.block = job->deviceContext->GetGlobalConstantBlock();
+    }
+    context.passKey = 0;  // the items' first pass
+    ShaderGlobals* globals = ShaderGlobals_Get();
+    // Ambient, reflection probes and probe volume start from their defaults.
+    DrawBatchContext_SetAmbientSlots(&context, globals, kDefaultAmbientVectors, 1);
+    ReflectionPairRecord reflection;
+    ReflectionPairSlots_Reset(&reflection, nullptr, pass->owner);
+    const ProbeVolumeDefaults* defaults = ProbeVolumeDefaults_Get();
+    ProbeVolumeRecord volume{};
+    std::memcpy(volume.position, defaults->position, sizeof volume.position);
+    std::memcpy(volume.size, defaults->size, sizeof volume.size);
+    std::memcpy(volume.matrix, defaults->matrix, sizeof volume.matrix);
+    DrawBatchContext_SetProbeVolume(&context, &volume, 0);
+
+    uint64_t flags = pass->renderFlags;
+    int32_t shadowed = -2;  // nothing written yet
+    const MainPassObjectLights* written = nullptr;
+    for (uint32_t o = job->first; o < job->end; ++o) {
+        const uint32_t r = pass->order[o];
+        const MainPassObjectLights& lights = pass->objectLights[r];
+        // The light constants change only between records with other lights,
+        // so neighbours with the same lights keep batching.
+        if (written == nullptr || !SameLights(*written, lights)) {
+            const LightSettings* settings[kMainPassObjectLightMax];
+            VertexLightListView view{};
+            if (LightView(*pass, lights, settings, &view))
+                LightList_ApplyVertexLights4(&view, &context, globals, 0, 0);
+            written = &lights;
+        }
+        const int32_t light =
+            lights.shadowedLight >= 0 && lights.shadowedLight < pass->lightCount ? lights.shadowedLight : -1;
+        if (light != shadowed) {
+            LightShadow_SetConstants(&context, light >= 0 ? pass->lights[light] : MainPassLight{}, &flags);
+            shadowed = light;
+        }
+        DrawBatchContext_AddDraw(&context, {uint32_t(pass->records[r].itemIndex), 0, 0});
+        pass->drawn[r] = 1;
+    }
+    DrawBatchContext_FlushPending(&context);
+}
+
+void MainPassJob_Finish(MainPassRecord* pass) {
+    const auto count = static_cast<uint32_t>(pass->records.size());
+    ShadowTempArray<uint8_t> results(count);
+    if (count != 0) std::memcpy(results.data(), pass->drawn.data, count);
+    uint32_t undrawn = 0;
+    for (uint32_t r = 0; r < count; ++r) undrawn += results[r] == 0 ? 1 : 0;
+    pass->undrawn = undrawn;
+}
+
+void MainPass_Release(MainPassRecord* pass) {
+    if (pass != nullptr) RefCounted_Release(&pass->refHeader);
+}
+
+}  // namespace orrery

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "render/textures/cube_texture.h"
+#include "render/textures/textures_module.h"
+#include "serialize/class_transfer_table.h"
+#include "serialize/transfer_round_trip_suite.h"
+
+namespace orrery {
+namespace {
+
+struct CubeTextureRoundTrip {
+    using Object = CubeTexture;
+    static Object* Create() { return CubeTexture_Create(93); }
+    static void Destroy(Object* t) { CubeTexture_Destroy(t); }
+    static void Fill(Object& t) {
+        t.width = t.height = 32;
+        t.format = 8;
+        t.mipCount = 6;
+        t.keepReadable = 1;
+        t.sampler.filterMode = 2;
+        t.sampler.samplerLevel = 4;
+        t.sampler.mipBias = 0.5f;
+        t.sampler.wrap[0] = 1, t.sampler.wrap[1] = 2, t.sampler.wrap[2] = 3;
+        t.colorSpace = 1;
+        for (uint32_t i = 0; i < kCubeFaceCount; ++i) t.sources.data[i] = int32_t(11 + 2 * i);
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.format, b.format);
+        EXPECT_EQ(a.mipCount, b.mipCount);
+        EXPECT_EQ(a.keepReadable, b.keepReadable);
+        EXPECT_EQ(a.sampler.filterMode, b.sampler.filterMode);
+        EXPECT_EQ(a.sampler.samplerLevel, b.sampler.samplerLevel);
+        EXPECT_EQ(a.sampler.mipBias, b.sampler.mipBias);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(a.sampler.wrap[i], b.sampler.wrap[i]);
+        EXPECT_EQ(a.colorSpace, b.colorSpace);
+        ASSERT_EQ(b.sources.count, kCubeFaceCount);
+        for (uint32_t i = 0; i < kCubeFaceCount; ++i) EXPECT_EQ(a.sources.data[i], b.sources.data[i]) << i;
+    }
+    static void Schema(Object* t, SchemaTreeWriter* w) { CubeTexture_TransferSchema(t, w); }
+    static void Checked(Object* t, CheckedFieldReader* r) { CubeTexture_TransferChecked(t, r); }
+    static void Read(Object* t, BinaryStreamReader* r) { CubeTexture_TransferRead(t, r); }
+    static void Write(Object* t, BinaryStreamWriter* w) { CubeTexture_TransferWrite(t, w); }
+    static constexpr size_t kTrailingPadding = 0;
+};
+
+TEST(CubeTextureClassTransfer, TheModuleRegistersTheCubeEntries) {
+    Textures_Install();
+    const CloneTransferEntries* entries = ClassTransferTable_Find(CubeTexture_GetClass());
+    ASSERT_NE(entries, nullptr);
+    Textures_Uninstall();
+    Textures_Uninstall();  // harmless twice
+    EXPECT_EQ(ClassTransferTable_Find(CubeTexture_GetClass()), nullptr);
+}
+
+}  // namespace
+
+namespace testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(CubeTexture, TransferRoundTrip, ::testing::Types<CubeTextureRoundTrip>);
+}  // namespace testing
+}  // namespace orrery
