@@ -147,6 +147,7 @@ struct ItemTextureWorkers : ::testing::Test {
         previous = SetGraphicsDevice(&device);
         device.config.maxRenderJobs = 8;
         tagged.passCount = 2;
+        tagged.passes.count = 2;
         tagged.passTags = {{}, {{static_cast<int32_t>(TagIdOf("RenderType")), 1}}};
         Object_RegisterNewInstance(&tagged);
         Object_RegisterNewInstance(&untagged);

@@ -83,6 +83,7 @@ protected:
         Object_RegisterNewInstance(&overrideShader);
         Object_RegisterNewInstance(&plain);
         ownPassShader.passCount = 2;
+        ownPassShader.passes.count = 2;
         ownPassShader.passKinds[1] = kMovedItemPassKind;
         Object_RegisterNewInstance(&ownPassShader);
         movedItemPassSettings = {};
