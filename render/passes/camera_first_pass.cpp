@@ -220,11 +220,9 @@ void FirstPass_DrawItem(RenderJobRecord* record, void* data) {
         const auto* material = slot < fields.materialSlotCount && fields.materialSlots != nullptr
                                    ? static_cast<const Material*>(fields.materialSlots[slot].material)
                                    : nullptr;
-        const Shader* shader = material != nullptr ? Material_Shader(material) : nullptr;
-        // The item's pass: its shader's first pass.
-        context.passKey = shader != nullptr && shader->passCount > 0
-                              ? static_cast<int32_t>(shader->passes.states[0])
-                              : static_cast<int32_t>(kPassStateNotApplicable);
+        // The item's pass: the first of its material's shader; a material
+        // that cannot draw it adds nothing.
+        if (material == nullptr || !DrawBatchContext_BeginItemPass(&context, material, 0, 0)) continue;
         DrawBatchContext_AddDraw(&context,
                                  {static_cast<uint32_t>(entry.itemIndex), fields.firstSubMesh + slot, 0});
     }

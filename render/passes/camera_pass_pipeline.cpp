@@ -11,6 +11,7 @@
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/device_matrix.h"
+#include "render/lighting/global_render_settings.h"
 #include "render/lighting/light_setup.h"
 #include "render/passes/camera_first_pass.h"
 #include "render/passes/fullscreen_view_ray_quad.h"
@@ -239,7 +240,12 @@ void CameraPassPipeline_Run(const CameraPassPipelineRun* run) {
     }
     GlobalRenderState* state = GlobalRenderState_Get();
 
-    // 2-3: the target and the first pass.
+    // 2-3: the probe query, the target and the first pass.
+    static const float kNoAmbient[kProbeCoefficientCount] = {};
+    ProbeQuery_Setup(&pipeline->probeQuery,
+                     currentGlobalRenderSettings != nullptr ? currentGlobalRenderSettings->ambientCoefficients
+                                                            : kNoAmbient,
+                     kPipelineProbeWeight);
     RenderTargetTexture* targets[kFirstPassTargetCount] = {};
     int32_t targetCount = 0;
     JobFence fence{};

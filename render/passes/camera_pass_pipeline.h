@@ -15,6 +15,7 @@
 #include "core/labeled_array.h"
 #include "core/ref_counted.h"
 #include "gfx/render_target_texture.h"
+#include "render/lighting/probe_query.h"
 #include "render/passes/pass_draw_record.h"
 #include "render/passes/pass_item_list.h"
 #include "services/job_fence.h"
@@ -41,6 +42,8 @@ inline constexpr int32_t kPipelineCameraVectorIds[2] = {0x50495003, 0x50495004};
 inline constexpr int32_t kPipelineTargetIds[kFirstPassTargetCount] = {0x50495010, 0x50495011, 0x50495012,
                                                                       0x50495013, 0x50495014};
 inline constexpr int32_t kPipelineLightTargetId = 0x50495020;
+// The weight of the extra probe data in the camera's probe query.
+inline constexpr float kPipelineProbeWeight = 1.0f;
 
 // The camera's matrices the pipeline's passes load, shared with its jobs.
 class CameraStateBlock : public RefCountedObject {
@@ -66,6 +69,7 @@ public:
     float depthParameters[4] = {};
     CameraStateBlock* cameraState;
     JobFence cullingFence{};
+    ProbeQuery probeQuery;  // the camera's, on the scene's ambient
 };
 
 // Sort record of the render queue.

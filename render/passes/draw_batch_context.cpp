@@ -125,20 +125,6 @@ void DrawBatchContext_FlushPending(DrawBatchContext* context) {
     context->pending.count = 0;
 }
 
-void DrawBatchContext_DrawItemNow(DrawBatchContext* context, PassDrawState* /*state*/,
-                                  const Material* /*material*/, const Shader* shader, int32_t passIndex,
-                                  int32_t subPass, uint32_t itemIndex, uint32_t subMesh) {
-    if (shader == nullptr || passIndex < 0 || passIndex >= shader->passCount ||
-        passIndex >= kMaterialPassLimit || subPass < 0)
-        return;
-    DrawBatchContext_FlushPending(context);
-    const auto word = static_cast<int32_t>(shader->passes.states[passIndex]);
-    context->passKey = word;
-    if (!DrawBatchContext_CommitProperties(context, word)) return;
-    const DrawBatchEntry entry{itemIndex, subMesh, 0};
-    DrawBatchContext_FlushBatch(context, &entry, 1, word);
-}
-
 void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& entry) {
     // Nothing recorded since the last commit is the common case.
     const bool nothingToCommit = context->sheet.names.count == 0 && context->appliedCount == 0 &&
@@ -183,9 +169,11 @@ void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& e
         AppendVectors(context, kSlotProbeVectorPair, 2);
 }
 
-bool DrawBatchContext_BeginItemPass(DrawBatchContext* context, const Material* material, int32_t passIndex,
-                                    uint32_t optionBits) {
-    const Shader* shader = material != nullptr ? Material_Shader(material) : DefaultObject_Get();
+namespace {
+
+// Pass `passIndex` of the shader for the draws that follow (see
+// DrawBatchContext_BeginItemPass); false when it cannot be drawn.
+bool SelectPass(DrawBatchContext* context, const Shader* shader, int32_t passIndex, uint32_t optionBits) {
     const int32_t key = static_cast<int32_t>(
         MaterialPass_QueryState(shader != nullptr ? &shader->passes : nullptr, passIndex));
     uint32_t passFlags = 0;
@@ -200,9 +188,22 @@ bool DrawBatchContext_BeginItemPass(DrawBatchContext* context, const Material* m
     return (static_cast<uint32_t>(key) >> 16) != 0xFFFFu;
 }
 
-void DrawBatchContext_DrawItemNow(DrawBatchContext* context, const Material* material, int32_t passIndex,
-                                  const DrawBatchEntry& entry) {
-    const bool drawable = DrawBatchContext_BeginItemPass(context, material, passIndex, 0);
+const Shader* ShaderOf(const Material* material) {
+    return material != nullptr ? Material_Shader(material) : DefaultObject_Get();
+}
+
+}  // namespace
+
+bool DrawBatchContext_BeginItemPass(DrawBatchContext* context, const Material* material, int32_t passIndex,
+                                    uint32_t optionBits) {
+    return SelectPass(context, ShaderOf(material), passIndex, optionBits);
+}
+
+void DrawBatchContext_DrawItemNow(DrawBatchContext* context, PassDrawState* /*state*/,
+                                  const Material* material, const Shader* shader, int32_t passIndex,
+                                  int32_t /*subPass*/, uint32_t itemIndex, uint32_t subMesh) {
+    const DrawBatchEntry entry{itemIndex, subMesh, 0};
+    const bool drawable = SelectPass(context, shader != nullptr ? shader : ShaderOf(material), passIndex, 0);
     DrawBatchContext_FlushPending(context);
     // Commits even an undrawable pass, so its recorded values are dropped.
     if (!DrawBatchContext_CommitProperties(context, context->passKey) || !drawable) return;

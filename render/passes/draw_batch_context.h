@@ -143,13 +143,6 @@ bool DrawBatchContext_CommitProperties(DrawBatchContext* context, int32_t passKe
 void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& entry);
 void DrawBatchContext_FlushBatch(DrawBatchContext* context, const DrawBatchEntry* entries, uint32_t count,
                                  int32_t passArgument);
-// Draws sub-mesh `subMesh` of the item at once with pass `passIndex` of the
-// shader (its sub-pass `subPass`): the pending batch first, then the values
-// recorded so far under the pass's state word. A pass whose word does not
-// apply, or a pass index outside the shader, draws nothing.
-void DrawBatchContext_DrawItemNow(DrawBatchContext* context, PassDrawState* state, const Material* material,
-                                  const Shader* shader, int32_t passIndex, int32_t subPass,
-                                  uint32_t itemIndex, uint32_t subMesh);
 // Draws and empties the pending batch, if any.
 void DrawBatchContext_FlushPending(DrawBatchContext* context);
 
@@ -163,9 +156,12 @@ class Material;
 inline constexpr uint32_t kPassFlagBatching = 1u << 0;
 bool DrawBatchContext_BeginItemPass(DrawBatchContext* context, const Material* material, int32_t passIndex,
                                     uint32_t optionBits);
-// Selects the pass and draws the entry at once, alone, after the pending batch.
-void DrawBatchContext_DrawItemNow(DrawBatchContext* context, const Material* material, int32_t passIndex,
-                                  const DrawBatchEntry& entry);
+// Selects pass `passIndex` of the shader (the material's when null) and
+// draws sub-mesh `subMesh` of the item at once, alone, after the pending
+// batch; the pass's sub-pass `subPass` is the pass itself here.
+void DrawBatchContext_DrawItemNow(DrawBatchContext* context, PassDrawState* state, const Material* material,
+                                  const Shader* shader, int32_t passIndex, int32_t subPass,
+                                  uint32_t itemIndex, uint32_t subMesh);
 void DrawBatchContext_AppendEntries(LabeledArray<DrawBatchEntry>* array, const void* source, uint32_t n);
 
 // Cached writers: each draws the pending batch before it changes a value.

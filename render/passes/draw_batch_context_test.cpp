@@ -308,7 +308,7 @@ TEST_F(DrawBatching, SelectingAnItemsPassSetsItsKeyAndBatchingAndDrawsWhatWasPen
     for (int32_t pass : {2, 7, -1}) {  // not drawable, past the passes, negative
         EXPECT_FALSE(DrawBatchContext_BeginItemPass(&context, nullptr, pass, 0)) << pass;
         Draw(a);
-        DrawBatchContext_DrawItemNow(&context, nullptr, pass, {b, 0, 0});
+        DrawBatchContext_DrawItemNow(&context, nullptr, nullptr, nullptr, pass, 0, b, 0);
     }
     DrawBatchContext_FlushPending(&context);
     EXPECT_TRUE(calls.empty());
@@ -316,7 +316,7 @@ TEST_F(DrawBatching, SelectingAnItemsPassSetsItsKeyAndBatchingAndDrawsWhatWasPen
     // At once: alone and before nothing else, even in a batching pass.
     DrawBatchContext_BeginItemPass(&context, nullptr, 0, 0);
     Draw(a);
-    DrawBatchContext_DrawItemNow(&context, nullptr, 0, {b, 0, 0});
+    DrawBatchContext_DrawItemNow(&context, nullptr, nullptr, nullptr, 0, 0, b, 0);
     EXPECT_EQ(calls, (std::vector<Call>{{false, a, 1, 0x00020001}, {false, b, 1, 0x00020001}}));
     shader->passes = savedPasses;
     shader->passFlags = savedFlags;

@@ -23,7 +23,17 @@ struct Drawn {
     bool operator==(const Drawn&) const = default;
 };
 std::vector<Drawn> drawn;
-void RecordDraw(DrawItemList*, uint32_t item, int32_t, uint32_t subMesh) { drawn.push_back({item, subMesh}); }
+// With a device to watch, the draws are counted per job (a job begins with
+// its view matrix).
+const RecordingGraphicsDevice* jobsSeen = nullptr;
+std::vector<uint32_t> drawsPerJob;
+void RecordDraw(DrawItemList*, uint32_t item, int32_t, uint32_t subMesh) {
+    drawn.push_back({item, subMesh});
+    if (jobsSeen == nullptr) return;
+    const size_t job = jobsSeen->Calls<device_call::SetViewMatrix>().size();
+    if (drawsPerJob.size() < job) drawsPerJob.resize(job, 0);
+    ++drawsPerJob[job - 1];
+}
 // The draws in item and sub-mesh order (slots of one item sort by material).
 std::vector<Drawn> SortedDraws() {
     std::vector<Drawn> out = drawn;
@@ -132,10 +142,12 @@ struct ItemTextureWorkers : ::testing::Test {
     void SetUp() override {
         IdentityTables_Init();
         drawn.clear();
+        drawsPerJob.clear();
         released = 0;
         previous = SetGraphicsDevice(&device);
         device.config.maxRenderJobs = 8;
         tagged.passCount = 2;
+        tagged.passes.count = 2;
         tagged.passTags = {{}, {{static_cast<int32_t>(TagIdOf("RenderType")), 1}}};
         Object_RegisterNewInstance(&tagged);
         Object_RegisterNewInstance(&untagged);
@@ -214,12 +226,15 @@ TEST_F(ItemTextureWorkers, ASlotBeyondTheSubMeshCountDrawsTheLastSubMesh) {
     EXPECT_EQ(SortedDraws(), (std::vector<Drawn>{{0, 4}, {0, 5}, {0, 5}}));
 }
 
-TEST_F(ItemTextureWorkers, NodesAreSplitIntoJobsOfAtLeast256) {
+TEST_F(ItemTextureWorkers, NodesAreSplitIntoJobsOfAtLeast256AndTheLastTakesTheRest) {
     for (int i = 0; i < 1001; ++i) AddItem({&tagged});
+    jobsSeen = &device;
     ItemTextureWorker_Tagged(&items, nullptr, &tag, &state);
+    jobsSeen = nullptr;
     EXPECT_EQ(drawn.size(), 1001u);
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 4);
-    ExpectCallCount<device_call::SetViewMatrix>(device, 4);  // each job loads the camera's matrix
+    // Each job loads the camera's matrix once, then draws its nodes.
+    EXPECT_EQ(drawsPerJob, (std::vector<uint32_t>{250, 250, 250, 251}));
     for (uint32_t i = 0; i < drawn.size(); ++i) ASSERT_EQ(drawn[i].item, i) << "sorted before the jobs ran";
 }
 

@@ -16,7 +16,11 @@ namespace orrery {
 namespace {
 
 std::vector<uint32_t> drawnItems;
-void RecordDraw(DrawItemList*, uint32_t item, int32_t, uint32_t) { drawnItems.push_back(item); }
+std::vector<uint32_t> drawnSubMeshes;
+void RecordDraw(DrawItemList*, uint32_t item, int32_t, uint32_t subMesh) {
+    drawnItems.push_back(item);
+    drawnSubMeshes.push_back(subMesh);
+}
 
 Matrix4x4f Translation(float x) {
     Matrix4x4f m{};
@@ -71,6 +75,7 @@ protected:
     void SetUp() override {
         CameraFixture::SetUp();
         drawnItems.clear();
+        drawnSubMeshes.clear();
         previous = SetGraphicsDevice(&device);
         overrideShader.passCount = 3;
         overrideShader.passes.count = 3;
@@ -78,6 +83,7 @@ protected:
         Object_RegisterNewInstance(&overrideShader);
         Object_RegisterNewInstance(&plain);
         ownPassShader.passCount = 2;
+        ownPassShader.passes.count = 2;
         ownPassShader.passKinds[1] = kMovedItemPassKind;
         Object_RegisterNewInstance(&ownPassShader);
         movedItemPassSettings = {};
@@ -100,18 +106,24 @@ protected:
     }
     // An item on one material of the shader with a record at queue position
     // `queue`.
-    void AddItem(Shader* shader, uint32_t motionMode, uint32_t queue) {
+    // A second shader gives the item a second material slot.
+    void AddItem(Shader* shader, uint32_t motionMode, uint32_t queue, Shader* second = nullptr) {
         DrawItem item{};
         item.drawCallback = RecordDraw;
         item.nodeData.worldMatrix = Translation(0.0f);
         LabeledArray_PushBack(list.items, item);
-        materials.push_back(std::make_unique<Material>(1));
-        Object_RegisterNewInstance(materials.back().get());
-        materials.back()->shaderId = shader->instanceId;
-        slots.push_back(std::make_unique<MaterialSlotEntry>(MaterialSlotEntry{materials.back().get(), 0, 0}));
+        const uint32_t slotCount = second != nullptr ? 2 : 1;
+        slots.push_back(std::make_unique<MaterialSlotEntry[]>(slotCount));
+        for (uint32_t s = 0; s < slotCount; ++s) {
+            materials.push_back(std::make_unique<Material>(1));
+            Object_RegisterNewInstance(materials.back().get());
+            materials.back()->shaderId = (s == 0 ? shader : second)->instanceId;
+            slots.back()[s] = {materials.back().get(), static_cast<int32_t>(s), 0};
+        }
         DrawItemPassFields f;
         f.materialSlots = slots.back().get();
-        f.materialSlotCount = 1;
+        f.materialSlotCount = slotCount;
+        f.firstSubMesh = 10;
         f.flagWord = motionMode << kItemMotionModeShift;
         fields.push_back(f);
         items.fields = fields.data();
@@ -119,6 +131,7 @@ protected:
     }
     void Render() {
         MovedItemPassOwner owner{camera, &items, records.data(), static_cast<uint32_t>(records.size()), 5};
+        owner.recordSlotFields = slotFields;
         MovedItemPass_Render(&owner);
     }
 
@@ -128,7 +141,8 @@ protected:
     DrawItemList list;
     PassItemList items;
     std::vector<DrawItemPassFields> fields;
-    std::vector<std::unique_ptr<MaterialSlotEntry>> slots;
+    std::vector<std::unique_ptr<MaterialSlotEntry[]>> slots;
+    const uint16_t* slotFields = nullptr;
     std::vector<std::unique_ptr<Material>> materials;
     std::vector<PassDrawRecord> records;
 };
@@ -177,6 +191,17 @@ TEST_F(MovedItemPass, MovedItemsDrawInRenderListOrderAndTheMatricesMoveOn) {
     PropertySheet_FindValues(ShaderGlobals_Get()->properties, &texture, kMovedItemTextureId,
                              kPropertyKindTexture);
     EXPECT_EQ(texture.count, 1u);
+}
+
+TEST_F(MovedItemPass, TheRecordsSlotFieldNamesTheMaterialAndSubMesh) {
+    AddItem(&plain, 1, 1, &ownPassShader);  // not moved: drawn only through slot 1's own pass
+    Render();
+    EXPECT_TRUE(drawnItems.empty()) << "without slot fields the record draws slot 0";
+    const uint16_t fieldsOfRecords[1] = {1u << 1};
+    slotFields = fieldsOfRecords;
+    Render();
+    EXPECT_EQ(drawnItems, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(drawnSubMeshes, (std::vector<uint32_t>{11}));
 }
 
 TEST_F(MovedItemPass, NoTakenItemStillDrawsTheQuadAndPublishes) {
