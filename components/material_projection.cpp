@@ -161,7 +161,7 @@ void ProjectionMatrices_FromWorldToLocal(const MaterialProjectionComponent* c, M
     Matrix4x4_Multiply(pf.m, w.m, out->viewProjection);
     out->material = material;
     out->zero = 0;
-    out->passCount = material ? Material_Shader(material)->passCount : DefaultObject_Get()->passCount;
+    out->passCount = material ? Material_Shader(material)->passes.count : DefaultObject_Get()->passes.count;
 }
 
 void ComputeViewProjection(MaterialProjectionComponent* c, Material* material, ProjectionMatrices* out) {

@@ -58,7 +58,7 @@ ShaderPassContext* Shader_GetPassContext(Shader* shader, int32_t) {
 void ShaderPassContexts_Clear() { PassContexts().clear(); }
 
 void ShaderPass_Apply(Shader* shader, uint32_t* passState, int32_t pass, GraphicsDevice* device) {
-    const uint32_t state = shader != nullptr && pass < shader->passCount
+    const uint32_t state = shader != nullptr && pass < shader->passes.count
                                ? MaterialPass_QueryState(&shader->passes, pass)
                                : kPassStateNotApplicable;
     if (passState != nullptr) *passState = state;

@@ -71,7 +71,7 @@ bool PassTagValue(const Shader* shader, int32_t pass, uint32_t tagId, int32_t* v
 }
 
 int32_t FirstPassWithTag(const Shader* shader, uint32_t tagId, const int32_t* wantedValue) {
-    for (int32_t pass = 0; pass < shader->passCount; ++pass) {
+    for (int32_t pass = 0; pass < shader->passes.count; ++pass) {
         int32_t value = 0;
         if (PassTagValue(shader, pass, tagId, &value) && (wantedValue == nullptr || value == *wantedValue))
             return pass;
@@ -85,12 +85,12 @@ int32_t Shader_FindShadowCasterPass(const Shader* shader, ShaderPassLookup* look
     if (shader == nullptr || lookup == nullptr) return -1;
     const Shader* replacement = lookup->replacement;
     if (replacement == nullptr) {
-        const int32_t pass = lookup->tagId == 0 ? (shader->passCount > 0 ? 0 : -1)
+        const int32_t pass = lookup->tagId == 0 ? (shader->passes.count > 0 ? 0 : -1)
                                                 : FirstPassWithTag(shader, lookup->tagId, nullptr);
         if (pass >= 0) lookup->replacement = shader;
         return pass;
     }
-    if (lookup->tagId == 0) return replacement->passCount > 0 ? 0 : -1;
+    if (lookup->tagId == 0) return replacement->passes.count > 0 ? 0 : -1;
     const int32_t own = FirstPassWithTag(shader, lookup->tagId, nullptr);
     if (own < 0) return -1;
     int32_t value = 0;

@@ -41,7 +41,6 @@ class Shader : public EngineObject {
 public:
     explicit Shader(uint16_t label) : EngineObject(label) {}
     int32_t sortValue = 2000;
-    int32_t passCount = 1;
     uint8_t skip = 0;  // renderers' slots with this shader are not drawn by projections
     MaterialPassData passes{{0}, 1};
     // Pass kinds of the active sub-shader: 0 a normal pass, 2 a grab pass.

@@ -46,7 +46,6 @@ public:
 
 inline void Shader_SetPasses(Shader* shader, int32_t count) {
     shader->passes.count = count;
-    shader->passCount = count;
     for (int32_t i = 0; i < count && i < kMaterialPassLimit; ++i) {
         shader->passes.states[i] = 0x100u + uint32_t(i);
         shader->passKinds[i] = 0;

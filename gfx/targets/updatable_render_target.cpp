@@ -157,7 +157,7 @@ void UpdatableRenderTargetTexture_SetZoneRect(UpdatableRenderTargetTexture* t, c
 void UpdatableRenderTargetTexture_SetShaderPass(UpdatableRenderTargetTexture* t, int32_t pass) {
     if (pass == t->shaderPass) return;
     const Material* material = ResolveMaterial(t->materialRef);
-    if (material != nullptr && Material_Shader(material)->passCount < pass) {
+    if (material != nullptr && Material_Shader(material)->passes.count < pass) {
         Gfx_Report(kLogKindWarning, t->instanceId,
                    "Shader pass " + std::to_string(pass) + " of material " + Gfx_ObjectName(material) +
                        " (id " + std::to_string(material->instanceId) + ") does not exist; using pass 0");
@@ -285,10 +285,10 @@ void UpdatableRenderTargetTexture_Update(UpdatableRenderTargetTexture* t) {
     const Material* material = ResolveMaterial(t->materialRef);
     const Material* init = ResolveMaterial(t->initMaterialRef);
     if (VersionOf(material) == t->materialVersion && VersionOf(init) == t->initMaterialVersion) return;
-    if (material != nullptr && t->shaderPass >= Material_Shader(material)->passCount) {
+    if (material != nullptr && t->shaderPass >= Material_Shader(material)->passes.count) {
         Gfx_Report(kLogKindWarning, t->instanceId,
                    "Shader pass " + std::to_string(t->shaderPass) + " is not below the " +
-                       std::to_string(Material_Shader(material)->passCount) + " passes of material " +
+                       std::to_string(Material_Shader(material)->passes.count) + " passes of material " +
                        Gfx_ObjectName(material) + "; using pass 0");
         t->shaderPass = 0;
     }

@@ -58,7 +58,7 @@ TEST_F(UpdatableRenderTarget, SanitizeNormalisesPixelZonesOnceAndRegisters) {
 
 TEST_F(UpdatableRenderTarget, ShaderPassBeyondTheMaterialsPassesStoresZero) {
     Shader shader{1};
-    shader.passCount = 2;
+    shader.passes.count = 2;
     Material* material = Material_CreateFromShader(&shader);
     texture->materialRef = material->instanceId;
     LogCapture log;
@@ -75,7 +75,7 @@ TEST_F(UpdatableRenderTarget, ShaderPassBeyondTheMaterialsPassesStoresZero) {
 
 TEST_F(UpdatableRenderTarget, InvalidPassIsCorrectedOnlyWhenAMaterialChanged) {
     Shader shader{1};
-    shader.passCount = 2;
+    shader.passes.count = 2;
     Material* material = Material_CreateFromShader(&shader);
     Material* init = Material_CreateFromShader(&shader);
     texture->materialRef = material->instanceId;
@@ -102,7 +102,7 @@ TEST_F(UpdatableRenderTarget, InvalidPassIsCorrectedOnlyWhenAMaterialChanged) {
 
 TEST_F(UpdatableRenderTarget, DependencySetsFollowTheMaterialsTextureProperties) {
     Shader shader{1};
-    shader.passCount = 1;
+    shader.passes.count = 1;
     const auto make = [] {
         auto* t = static_cast<UpdatableRenderTargetTexture*>(UpdatableRenderTargetTexture_Create(27, 0));
         Object_RegisterNewInstance(t);

@@ -178,7 +178,7 @@ void LightPass_RenderLight(CameraPassPipeline* pipeline, const VisibleLightEntry
     const float range[4] = {light->range * kLightRangeFactor, 0.0f, 0.0f, 0.0f};
     GlobalProperties_SetVector(globals, kLightRangeId, range);
     if (entry.fullScreen != 0) {
-        const bool hasPass = shader != nullptr && entry.pass >= 0 && entry.pass < shader->passCount &&
+        const bool hasPass = shader != nullptr && entry.pass >= 0 && entry.pass < shader->passes.count &&
                              entry.pass < kMaterialPassLimit;
         const uint32_t passState = hasPass ? shader->passes.states[entry.pass] : 0u;
         device->ApplyStateObject(passState, entry.pass);

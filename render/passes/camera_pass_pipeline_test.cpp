@@ -64,7 +64,7 @@ protected:
         record.light = &light;
         record.castsShadows = 0;
         record.eyeRects[0] = {0.25f, 0.25f, 0.5f, 0.5f};
-        lightShader.passCount = 2;
+        lightShader.passes.count = 2;
         lightShader.passes = {{0x11, 0x22}, 2};
         lightEntries[0] = {&record, nullptr, 0, 1};
         lightEntries[1] = {&record, nullptr, 1, 1};

@@ -96,11 +96,11 @@ TEST(RenderNodeJobs, AtLeast256NodesAJobUnlessTheDeviceLimitsTheCount) {
 
 TEST(ShaderPassLookup, OwnPassByTagOrTheReplacementsPassWithTheSameValue) {
     Shader own(1), replacement(1), untagged(1);
-    own.passCount = 2;
+    own.passes.count = 2;
     own.passTags = {{}, {{7, 40}}};
-    replacement.passCount = 3;
+    replacement.passes.count = 3;
     replacement.passTags = {{{7, 10}}, {{7, 40}}, {{7, 40}}};
-    untagged.passCount = 1;
+    untagged.passes.count = 1;
     struct Case {
         const char* name;
         const Shader* shader;
@@ -146,7 +146,6 @@ struct ItemTextureWorkers : ::testing::Test {
         released = 0;
         previous = SetGraphicsDevice(&device);
         device.config.maxRenderJobs = 8;
-        tagged.passCount = 2;
         tagged.passes.count = 2;
         tagged.passTags = {{}, {{static_cast<int32_t>(TagIdOf("RenderType")), 1}}};
         Object_RegisterNewInstance(&tagged);

@@ -86,7 +86,7 @@ void SetCameraMatrices(PropertySheet* sheet, const MovedItemDrawEntry& entry, bo
 
 int32_t Shader_FindMovedItemPass(const Shader* shader) {
     if (shader == nullptr) return -1;
-    const int32_t count = std::min(shader->passCount, kMaterialPassLimit);
+    const int32_t count = std::min(shader->passes.count, kMaterialPassLimit);
     for (int32_t p = 0; p < count; ++p)
         if (shader->passKinds[p] == kMovedItemPassKind) return p;
     return -1;
@@ -176,7 +176,7 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     int32_t shaderId = movedItemPassSettings.overrideShaderId;
     auto* overrideShader = dynamic_cast<Shader*>(ResolveInstanceId(&shaderId));
     if (overrideShader == nullptr || overrideShader == DefaultObject_Get() ||
-        overrideShader->passCount < kMovedItemMinimumPasses)
+        overrideShader->passes.count < kMovedItemMinimumPasses)
         return;
     if (ResourceById_AcquireChecked(&shaderId, &overrideMaterial, kMovedItemMinimumPasses) == nullptr) return;
     RefCountedHeader* shaderState = Material_AcquireShared(overrideMaterial);

@@ -77,12 +77,10 @@ protected:
         drawnItems.clear();
         drawnSubMeshes.clear();
         previous = SetGraphicsDevice(&device);
-        overrideShader.passCount = 3;
         overrideShader.passes.count = 3;
         overrideShader.passKinds[2] = kMovedItemPassKind;
         Object_RegisterNewInstance(&overrideShader);
         Object_RegisterNewInstance(&plain);
-        ownPassShader.passCount = 2;
         ownPassShader.passes.count = 2;
         ownPassShader.passKinds[1] = kMovedItemPassKind;
         Object_RegisterNewInstance(&ownPassShader);
@@ -167,7 +165,6 @@ TEST_F(MovedItemPass, GatesLeaveTheCameraAndDeviceUntouched) {
     for (const Case& c : cases) {
         camera->depthTextureMode = c.requests;
         movedItemPassSettings.overrideShaderId = c.shaderId;
-        overrideShader.passCount = c.passCount;
         overrideShader.passes.count = c.passCount;
         overrideShader.passKinds[2] = c.kind;
         Render();

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         CameraFixture::SetUp();
         previous = SetGraphicsDevice(&device);
-        shader.passCount = 2;
+        shader.passes.count = 2;
         shader.passes = MaterialPassData{{7, 8}, 2};
         std::memset(static_cast<void*>(&settings), 0, sizeof(settings));
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -259,7 +259,7 @@ void TexturedRectDraw_Checked(const TexturedRectRequest& request, uint32_t* last
         return;
     }
     RectShape_SetProperties(&context->sheet, request.screenRect, request.shapeVectors, request.shapeFlag);
-    const int32_t passCount = shader->passCount;
+    const int32_t passCount = shader->passes.count;
     if (request.passIndex >= passCount) {
         ShortString message;
         ShortString_Format(message, "Pass %d of the shader '%s' does not exist: it has %d passes",

@@ -34,7 +34,7 @@ protected:
         previous = SetGraphicsDevice(&device);
         screenState.width = 0;  // unsnapped unless a test asks
         shader.name = "Test/Rect";
-        shader.passCount = 3;
+        shader.passes.count = 3;
         shader.passes = MaterialPassData{{10, 11, 12}, 3};
         request.screenRect = RectF{10, 20, 100, 50};
         request.texture = &texture;
@@ -123,7 +123,7 @@ TEST_F(TexturedRectDrawTest, RefusedRequestsAreReportedAndNotDrawn) {
     // Without a shader the first built-in slot is used once the registry has it.
     Shader builtin{2};
     builtin.name = kBuiltinShaderSlotNames[0];
-    builtin.passCount = 1;
+    builtin.passes.count = 1;
     Shader_Register(&builtin);
     device.records.clear();
     request.shader = nullptr;
