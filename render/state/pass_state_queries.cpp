@@ -218,7 +218,10 @@ T GetAt(const PassStateDesc& d, size_t offset) {
 // second, fourth and fifth (the description has no third).
 constexpr int kDescPassValue[4] = {0, 1, 3, 4};
 
-void FillDescription(PassStateCollection* c, const PassStateUsage& usage, PassStateDesc* d) {
+}  // namespace
+
+void PassStateCollection_DescribeUsage(PassStateCollection* c, const PassStateUsage& usage,
+                                       PassStateDesc* d) {
     VertexChannelSpec channels[kVertexLayoutChannelCount];
     size_t channelCount = 0;
     if (auto* layout = c->vertexLayouts.Find(usage.layoutKey); layout != c->vertexLayouts.End())
@@ -272,8 +275,6 @@ void FillDescription(PassStateCollection* c, const PassStateUsage& usage, PassSt
     PutAt(d, kPassDescDrawFlagsOffset, flags);
 }
 
-}  // namespace
-
 void PassStateCollection_GetPassStates(PassStateCollection* c, const VariantAddress& v,
                                        LabeledArray<PassStateDesc>* out) {
     CatalogPassMap::Bucket* bucket = FindVariant(c, v);
@@ -284,7 +285,8 @@ void PassStateCollection_GetPassStates(PassStateCollection* c, const VariantAddr
     LabeledArray_Resize(*out, n);
     for (uint64_t i = old; i < n; ++i) PassStateDesc_Init(&(*out)[i]);
     uint64_t i = 0;
-    for (const auto& usage : bucket->value.stateKeys) FillDescription(c, usage.key, &(*out)[i++]);
+    for (const auto& usage : bucket->value.stateKeys)
+        PassStateCollection_DescribeUsage(c, usage.key, &(*out)[i++]);
 }
 
 bool PassStateCollection_AddPassState(PassStateCollection* c, const VariantAddress& v,

@@ -94,6 +94,10 @@ void PassStateCollection_SwitchNames(PassStateCollection* collection, const Shad
 // (the array resized: new elements initialised, surplus ones freed).
 void PassStateCollection_GetPassStates(PassStateCollection* collection, const VariantAddress& variant,
                                        LabeledArray<PassStateDesc>* out);
+// Fills one description from a usage and the records it names; a missing
+// pass layout or render state is reported and leaves those parts as they were.
+void PassStateCollection_DescribeUsage(PassStateCollection* collection, const PassStateUsage& usage,
+                                       PassStateDesc* desc);
 // Frees every description's lists and empties the array.
 void PassStateDescs_Free(LabeledArray<PassStateDesc>* list);
 // Records the description as a usage of the variant (added when new). False

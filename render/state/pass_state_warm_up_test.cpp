@@ -247,3 +247,49 @@ TEST_F(WarmUp, NullDeviceKindHasNothingToDrawWith) {
 
 }  // namespace
 }  // namespace orrery
+
+#include "render/pipeline_state_catalog_transfer.h"
+#include "render/state/pass_state_queries.h"
+#include "serialize/stream_test_support.h"
+
+namespace orrery {
+namespace {
+
+// A stored collection whose pass layout claims more attachments, sub-passes
+// and list entries than the records hold: reading it keeps the stored
+// counts, and neither the read-back nor the request building walks past the
+// fixed arrays.
+TEST_F(WarmUp, LoadedCountsPastTheRecordsAreNeverLoopBounds) {
+    Start(1);
+    pass.passValues[0] = 1000;
+    pass.passValues[1] = -1;
+    pass.subpasses[0].listA.used = 500;
+    AddUsages(1);
+    testing::WriterFixture w;
+    PipelineStateCatalog_BinaryWrite(collection, &w.writer);
+    const std::vector<uint8_t> bytes = w.Bytes();
+    PipelineStateCatalog* loaded = PipelineStateCatalog_Create(kLabel);
+    testing::ReaderFixture r(bytes);
+    PipelineStateCatalog_BinaryRead(loaded, &r.reader);
+    ASSERT_EQ(PassStateCollection_TotalUsages(loaded), 1u);
+    const PassStateUsage& usage = loaded->passes.begin()->value.stateKeys.begin()->key;
+
+    PassStateDesc desc;
+    PassStateDesc_Init(&desc);
+    PassStateCollection_DescribeUsage(loaded, usage, &desc);
+    EXPECT_EQ(desc.attachments.count, 8u);
+    EXPECT_EQ(desc.secondList.count, 16u);
+    PassDescription_Destroy(&desc);
+
+    JobFence fence{};
+    ASSERT_TRUE(PipelineRequest_Build(loaded, &fence, &device, usage, ShaderProgramInfo{}, JobFence{}));
+    const auto calls = device.Calls<device_call::CreatePipelineState>();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].request.subpassCount, 16u);
+    EXPECT_EQ(calls[0].request.subpasses[0].firstCount, 8u);
+    EXPECT_EQ(calls[0].request.passWord >> 24 & 0xFu, 8u);
+    PipelineStateCatalog_Destroy(loaded);
+}
+
+}  // namespace
+}  // namespace orrery
