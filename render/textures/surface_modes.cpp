@@ -75,4 +75,9 @@ void DeviceSurfaceObject_Destroy(DeviceSurfaceObject* object) {
     MemoryLabel_Release(object, kSurfaceObjectLabel, __FILE__, __LINE__);
 }
 
+RectF* TargetRect_FromSize(const DisplaySurface* surface, RectF* out) {
+    *out = RectF{0.0f, 0.0f, static_cast<float>(surface->Width()), static_cast<float>(surface->Height())};
+    return out;
+}
+
 }  // namespace orrery

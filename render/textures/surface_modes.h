@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/numeric_conversions.h"
 #include "render/textures/surface_size.h"
 
 namespace orrery {
@@ -65,5 +66,8 @@ public:
 DeviceSurfaceObject* DeviceSurfaceObject_Create();
 // Gives the device id back through the graphics device when it is set, then frees.
 void DeviceSurfaceObject_Destroy(DeviceSurfaceObject* object);
+
+// (0, 0, width, height) from the surface's two size queries.
+RectF* TargetRect_FromSize(const DisplaySurface* surface, RectF* out);
 
 }  // namespace orrery

@@ -115,3 +115,19 @@ TEST(SurfaceModes, DeviceSurfaceObjectGivesItsIdBack) {
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(TargetRectFromSize, IsTheSurfaceSizeAtTheOrigin) {
+    FakeSurface surface;
+    RectF rect{9, 9, 9, 9};
+    EXPECT_EQ(TargetRect_FromSize(&surface, &rect), &rect);
+    EXPECT_EQ(rect.x, 0.0f);
+    EXPECT_EQ(rect.y, 0.0f);
+    EXPECT_EQ(rect.width, 640.0f);
+    EXPECT_EQ(rect.height, 480.0f);
+}
+
+}  // namespace
+}  // namespace orrery
