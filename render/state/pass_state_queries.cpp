@@ -283,7 +283,21 @@ void PassStateCollection_GetPassStates(PassStateCollection* c, const VariantAddr
     for (uint64_t i = n; i < out->count; ++i) PassDescription_Destroy(&(*out)[i]);
     const uint64_t old = std::min<uint64_t>(out->count, n);
     LabeledArray_Resize(*out, n);
-    for (uint64_t i = old; i < n; ++i) PassStateDesc_Init(&(*out)[i]);
+    // The initialiser leaves the block's trailing fields alone: they start zero.
+    for (uint64_t i = old; i < n; ++i) {
+        std::memset(static_cast<void*>(&(*out)[i]), 0, sizeof(PassStateDesc));
+        PassStateDesc_Init(&(*out)[i]);
+    }
+    // Reused elements keep their lists' storage but start from the defaults,
+    // as a usage whose records are missing leaves them.
+    PassStateDesc defaults;
+    std::memset(static_cast<void*>(&defaults), 0, sizeof defaults);
+    PassStateDesc_Init(&defaults);
+    for (uint64_t i = 0; i < old; ++i)
+        std::memcpy(reinterpret_cast<uint8_t*>(&(*out)[i]) + kPassDescBlockOffset,
+                    reinterpret_cast<const uint8_t*>(&defaults) + kPassDescBlockOffset,
+                    sizeof defaults - kPassDescBlockOffset);
+    PassDescription_Destroy(&defaults);
     uint64_t i = 0;
     for (const auto& usage : bucket->value.stateKeys)
         PassStateCollection_DescribeUsage(c, usage.key, &(*out)[i++]);

@@ -352,6 +352,14 @@ TEST_F(PassStateEdits, ReadingReusesTheArrayAndReportsMissingRecords) {
     LogCapture log;
     PassStateCollection_GetPassStates(collection, fog, &states);
     EXPECT_EQ(log.Count(), 6u) << "one report per missing record and usage";
+    PassStateDesc defaults;
+    std::memset(static_cast<void*>(&defaults), 0, sizeof defaults);
+    PassStateDesc_Init(&defaults);
+    const auto* d = reinterpret_cast<const uint8_t*>(&defaults);
+    const auto* first = reinterpret_cast<const uint8_t*>(&states[0]);
+    EXPECT_EQ(std::memcmp(first + kPassDescBlockOffset, d + kPassDescBlockOffset, kPassDescBlockSize), 0)
+        << "a reused description whose records are missing holds the defaults";
+    PassDescription_Destroy(&defaults);
 }
 
 TEST_F(PassStateEdits, CopyUsagesBetweenVariants) {

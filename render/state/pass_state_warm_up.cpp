@@ -157,7 +157,9 @@ JobFence PassStateCollection_WarmUp(PassStateCollection* c, uint64_t budget, Job
         dependency = JobFence{};
     }
     GraphicsDevice* device = GetGraphicsDevice();
-    if (c->ringSize < 1 || device == nullptr) {
+    // The ring as allocated bounds the slots, whatever the size field says.
+    const uint64_t ring = c->ringSize > 0 ? c->fenceRing.count : 0;
+    if (ring == 0 || device == nullptr) {
         if (dependency.job != nullptr) JobFence_Complete(JobScheduler_Global(), dependency, 1);
         if (device == nullptr || device->GetCapabilities().deviceKind == kNullDeviceKind) return JobFence{};
         const uint32_t stride = (kDummyVertexChannelWord >> 24 & 0xFu) *
@@ -186,7 +188,7 @@ JobFence PassStateCollection_WarmUp(PassStateCollection* c, uint64_t budget, Job
         for (auto& usage : e.stateKeys) {
             if (usage.done != 0) continue;
             if (c->warmed - atEntry == budget) goto finished;
-            JobFence& slot = c->fenceRing[static_cast<uint64_t>(c->ringIndex)];
+            JobFence& slot = c->fenceRing[static_cast<uint64_t>(c->ringIndex) % ring];
             JobFence after = slot;
             if (!SameFence(slot, dependency)) {
                 const JobFence both[2] = {slot, dependency};
@@ -197,7 +199,7 @@ JobFence PassStateCollection_WarmUp(PassStateCollection* c, uint64_t budget, Job
             if (!PipelineRequest_Build(c, &made, device, usage.key, info, after))
                 JobFence_Complete(JobScheduler_Global(), after, 1);
             slot = made;
-            c->ringIndex = (c->ringIndex + 1) % c->ringSize;
+            c->ringIndex = static_cast<int32_t>((static_cast<uint64_t>(c->ringIndex) + 1) % ring);
             usage.done = 1;
             ++c->warmed;
         }
