@@ -305,9 +305,15 @@ TEST_F(PassStateEdits, DescriptionsThatDoNotFitAreRefusedWithAReport) {
         {"no attachments", [](PassStateDesc* d) { LabeledArray_Resize(d->attachments, 0); }},
         {"no sub-passes", [](PassStateDesc* d) { LabeledArray_Resize(d->secondList, 0); }},
         {"nine attachments",
-         [](PassStateDesc* d) { LabeledArray_ResizeFill(d->attachments, 9, d->attachments[0]); }},
+         [](PassStateDesc* d) {
+             const PassAttachment copy = d->attachments[0];
+             LabeledArray_ResizeFill(d->attachments, 9, copy);
+         }},
         {"seventeen sub-passes",
-         [](PassStateDesc* d) { LabeledArray_ResizeFill(d->secondList, 17, d->secondList[0]); }},
+         [](PassStateDesc* d) {
+             const PassRecord76 copy = d->secondList[0];
+             LabeledArray_ResizeFill(d->secondList, 17, copy);
+         }},
         {"an index list of nine",
          [](PassStateDesc* d) {
              const int32_t nine = 9;
