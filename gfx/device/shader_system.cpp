@@ -100,7 +100,7 @@ bool ShaderSystem_IsGlobalSwitchOn(std::string_view name) {
 void ShaderSystem_ClearGlobalSwitches() { GlobalSwitches().clear(); }
 
 int32_t ShaderSystem_SubpassCount(const Shader& shader, int32_t pass) {
-    if (pass < 0 || pass >= shader.passCount) return 0;
+    if (pass < 0 || pass >= ShaderSystem_PassCount(shader)) return 0;
     if (static_cast<size_t>(pass) < shader.subpassCounts.size()) return shader.subpassCounts[pass];
     return 1;
 }

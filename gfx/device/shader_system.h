@@ -56,6 +56,8 @@ void ShaderSystem_SetGlobalSwitch(const char* name, bool on);
 bool ShaderSystem_IsGlobalSwitchOn(std::string_view name);
 void ShaderSystem_ClearGlobalSwitches();
 
+// Passes of the shader (its pass data's count) and sub-passes of one pass.
+inline int32_t ShaderSystem_PassCount(const Shader& shader) { return shader.passes.count; }
 int32_t ShaderSystem_SubpassCount(const Shader& shader, int32_t pass);
 // The program of (pass, sub-pass, set) and its info; -1 when the shader has
 // none. A program not yet compiled gets a compile request, which compiles it.

@@ -188,7 +188,7 @@ protected:
         collection = PipelineStateCatalog_Create(kLabel);
         shader.name = "Lit";
         shader.stamp = 5;
-        shader.passCount = 2;
+        shader.passes.count = 2;
         shader.subpassCounts = {1, 3};
         shader.keywords = {{"FOG", 0}};
         shader.keywordCount = 1;

@@ -45,7 +45,7 @@ uint32_t SubpassFlags(uint32_t bits) {
 int32_t PassVariantEntry_ResolveProgram(const PassVariantEntry& e, ShaderProgramInfo* info) {
     Shader* shader = LiveShader(e.source);
     if (shader == nullptr) return -1;
-    if (e.indexA < 0 || e.indexA >= shader->passCount) return -1;
+    if (e.indexA < 0 || e.indexA >= ShaderSystem_PassCount(*shader)) return -1;
     if (e.indexB < 0 || e.indexB >= ShaderSystem_SubpassCount(*shader, e.indexA)) return -1;
     const SwitchBits bits = ShaderSystem_SwitchSetFromText(*shader, ShortString_CStr(e.textC));
     return ShaderSystem_GetProgram(shader, e.indexA, e.indexB, bits, info);
