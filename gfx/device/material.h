@@ -77,12 +77,14 @@ public:
     int32_t keywordCount = 0;
     uint16_t markedKeyword = 0xFFFF;  // the keyword whose users batch filters look for; 0xFFFF none
     std::vector<uint32_t> passFlags;  // one flags word per pass of every sub-shader
+    // Sub-passes per pass (a pass not listed has one) and the programs the
+    // shader system can hand out.
+    std::vector<int32_t> subpassCounts;
+    std::vector<ShaderProgramEntry> programs;
     std::vector<ShaderPropertyInfo> properties;  // as declared, for the material bindings
     std::string name;
-    uint8_t id[16] = {};                       // the shader asset's identity, stable across builds
-    uint64_t stamp = 0;                        // changes whenever the shader's variants change
-    std::vector<int32_t> subpassCounts;        // per pass; a pass not listed has one sub-pass
-    std::vector<ShaderProgramEntry> programs;  // what the shader system can hand out
+    uint8_t id[16] = {};  // the shader asset's identity, stable across builds
+    uint64_t stamp = 0;   // changes whenever the shader's variants change
     const char* GetName() const override { return name.c_str(); }
     void SetName(const char* value) override { name = value != nullptr ? value : ""; }
 };
