@@ -68,6 +68,35 @@ static_assert(offsetof(PassDescription, settings) == 200);
 static_assert(offsetof(PassDescription, flags) == 252);
 static_assert(offsetof(PassDescription, flags) + 5 <= kPassDescriptionSize);
 
+// How the pass-state code reads the record. The render-state block sits
+// whole at byte 96: its targets, its eight state words and the 8-byte group
+// (stencil tail, padding, first trailing field), and its second trailing
+// field is setting [0], which the initialiser leaves alone. Settings [1] to
+// [8] are the eight draw parameters, [9] to [12] the first, second, fourth
+// and fifth pass values (a description has no third: a pass layout built
+// from one stores -1 there); flag 0 is the pass flag, flags 1 to 4 the four
+// draw flag bytes.
+inline constexpr size_t kPassDescBlockOffset = 96;
+inline constexpr size_t kPassDescBlockSize = 108;
+inline constexpr size_t kPassDescDrawValuesOffset = 204;
+inline constexpr size_t kPassDescPassValuesOffset = 236;
+inline constexpr size_t kPassDescPassFlagOffset = 252;
+inline constexpr size_t kPassDescDrawFlagsOffset = 253;
+static_assert(offsetof(PassDescription, targetStates) == kPassDescBlockOffset);
+static_assert(offsetof(PassDescription, settings) + 4 == kPassDescBlockOffset + kPassDescBlockSize);
+static_assert(offsetof(PassDescription, settings) + 4 * 1 == kPassDescDrawValuesOffset);
+static_assert(offsetof(PassDescription, settings) + 4 * 9 == kPassDescPassValuesOffset);
+static_assert(offsetof(PassDescription, flags) == kPassDescPassFlagOffset);
+static_assert(kPassDescDrawFlagsOffset + 4 <= kPassDescriptionSize);
+// Fields of an attachment description the pass-state code reads and writes:
+// kind (the leading word), action, value (the first middle word), four
+// index fields and a clear value at the start of the trailing bytes.
+inline constexpr size_t kPassAttachmentKindOffset = 0;
+inline constexpr size_t kPassAttachmentValueOffset = 8;
+inline constexpr size_t kPassAttachmentIndexOffset = 40;
+inline constexpr size_t kPassAttachmentClearOffset = 56;
+static_assert(offsetof(PassAttachment, trailing) == kPassAttachmentIndexOffset);
+
 PassDescription* PassDescription_Init(PassDescription* record);
 // The script-facing pass description under the name the pass-state code uses.
 using PassStateDesc = PassDescription;

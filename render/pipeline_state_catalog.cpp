@@ -101,6 +101,12 @@ void PipelineStateCatalog_Destroy(PipelineStateCatalog* catalog) {
     MemoryLabel_Release(catalog, label, __FILE__, __LINE__);
 }
 
+PassStateCollection* PassStateCollection_CreateRegistered(uint16_t label) {
+    PassStateCollection* collection = PipelineStateCatalog_Create(label);
+    Object_RegisterNewInstance(collection);
+    return collection;
+}
+
 bool PipelineStateCatalog_AddState(PipelineStateCatalog* catalog, const CatalogPassKey& pass,
                                    const VertexLayoutDesc& layout, const RenderPassDesc& renderPass,
                                    const RenderStateDesc& state, const PipelineDrawValues& values) {

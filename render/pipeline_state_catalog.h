@@ -94,6 +94,16 @@ using PassVariantEntry = CatalogPassEntry;
 using VariantKey = CatalogPassKey;
 using PassStateUsage = PipelineStateKey;
 
+inline void PassStateCollection_Construct(PassStateCollection* collection, uint16_t label) {
+    PipelineStateCatalog_Construct(collection, label);
+}
+inline void PassStateCollection_Destroy(PassStateCollection* collection) {
+    PipelineStateCatalog_Destroy(collection);
+}
+// What a script's new collection gets: allocated, constructed and registered
+// as a new instance (Object_Destroy takes it down again).
+PassStateCollection* PassStateCollection_CreateRegistered(uint16_t label);
+
 // The variant's key over the shader's name, id and stamp, the two indices
 // and the switch string, folded in that order from (0, 0). Stored
 // collections carry these keys, so the order never changes.

@@ -552,3 +552,19 @@ TEST_F(CollectionRekey, ResolverGoesFirstAndATakenKeyLeavesTheVariantWhereItIs) 
 
 }  // namespace
 }  // namespace orrery
+
+namespace orrery {
+namespace {
+
+TEST(PassStateCollectionCreate, ScriptCollectionsAreRegisteredInstances) {
+    IdentityTables_Init();
+    PassStateCollection* collection = PassStateCollection_CreateRegistered(kLabel);
+    ASSERT_NE(collection->instanceId, 0);
+    int32_t id = collection->instanceId;
+    EXPECT_EQ(ResolveInstanceId(&id), collection);
+    Object_Destroy(collection);
+    EXPECT_EQ(ResolveInstanceId(&id), nullptr);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -125,7 +125,26 @@ using CatalogSet = DenseHashTable<DenseHashTraits<DenseSetBucket<Key>, Unit, Has
 using VertexLayoutMap = CatalogMap<uint64_t, VertexLayoutSlot, 8, Hash64KeyHash, Key8Equal>;
 using RenderPassMap = CatalogMap<uint64_t, RenderPassDesc, 16, Hash64KeyHash, Key8Equal>;
 using RenderStateMap = CatalogMap<uint64_t, RenderStateSlot, 128, Hash64KeyHash, Key8Equal>;
-using PipelineStateKeySet = CatalogSet<PipelineStateKey, 8, PipelineStateKeyHash, PipelineStateKeyEqual>;
+// A usage set's bucket: the hash, the warm-up's done byte in the bytes the
+// 8-byte key alignment leaves free (cleared whenever a usage is inserted,
+// carried along when buckets move), then the usage.
+struct UsageSetBucket {
+    uint32_t hash;
+    uint8_t done;
+    uint8_t padding[3];
+    PipelineStateKey key;
+};
+static_assert(sizeof(UsageSetBucket) == 72 && offsetof(UsageSetBucket, key) == 8);
+struct UsageSetEntry {
+    static constexpr bool kOwning = false;
+    static void Construct(UsageSetBucket& bucket, const PipelineStateKey& key, uint16_t /*label*/) {
+        bucket.done = 0;
+        bucket.key = key;
+    }
+    static void Destroy(UsageSetBucket& /*bucket*/, uint16_t /*label*/) {}
+};
+using PipelineStateKeySet = DenseHashTable<
+    DenseHashTraits<UsageSetBucket, 8, PipelineStateKeyHash, PipelineStateKeyEqual, UsageSetEntry>>;
 using PassVariantCache =
     CatalogMap<VariantCacheKey, LabeledArray<uint16_t>, 8, VariantCacheKeyHash, VariantCacheKeyEqual>;
 using U32Set = CatalogSet<uint32_t, 8, Jenkins32KeyHash, ValueKeyEqual>;

@@ -1,5 +1,7 @@
 #include "services/render_settings.h"
 
+#include <string>
+
 #include <cmath>
 
 namespace orrery {
@@ -83,5 +85,15 @@ void GlobalRenderSettings_MarkPendingApply() {
     globalRenderSettings->applied = 0;
     globalRenderSettings->pendingApply = 1;
 }
+
+namespace {
+std::string& ProfileName() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+const char* SettingsProfile_CurrentName() { return ProfileName().c_str(); }
+void SettingsProfile_SetCurrentName(const char* name) { ProfileName() = name != nullptr ? name : ""; }
 
 }  // namespace orrery

@@ -146,6 +146,9 @@ struct QualityLevels {
 extern QualityLevels qualityLevels;
 // The current level; level 0 when the index is out of range.
 const QualityLevel& QualityLevels_Current();
+// The name of the current settings profile ("" until one is set).
+const char* SettingsProfile_CurrentName();
+void SettingsProfile_SetCurrentName(const char* name);
 
 // Dynamic resolution: sizes are scaled by the current factors.
 struct ResolutionScaler {

@@ -814,6 +814,34 @@ inline ::testing::AssertionResult CheckRenderJobs(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
+// Pipeline warm-up: objects get distinct non-zero ids (none for a null
+// part); a pipeline request answers a fence that a wait gets past; transient
+// vertices are writable for the size asked and refused for none.
+inline ::testing::AssertionResult CheckPipelineWarmUp(GraphicsDevice& d) {
+    const uint32_t channels[kPipelineChannelCount] = {0x03000000u, 0x0300000Cu};
+    const uint64_t input = d.CreateVertexInput(channels, 0x30);
+    ORRERY_CHECK(input != 0);
+    const uint8_t block[16] = {1, 2};
+    const uint64_t blend = d.CreateStateObject(DeviceStateKind::kBlend, block, sizeof block);
+    const uint64_t depth = d.CreateStateObject(DeviceStateKind::kDepth, block, 2);
+    ORRERY_CHECK(blend != 0 && depth != 0 && blend != depth && blend != input);
+    ORRERY_CHECK(d.CreateStateObject(DeviceStateKind::kRaster, nullptr, 0) == 0);
+    DevicePipelineRequest request{};
+    request.vertexInput = input;
+    request.blend = blend;
+    request.flags = 0x10;
+    const JobFence first = d.CreatePipelineState(request, JobFence{});
+    const JobFence second = d.CreatePipelineState(request, first);
+    ORRERY_CHECK(first.job != nullptr && second.job != nullptr);
+    JobFence_Complete(JobScheduler_Global(), second, 1);
+    auto* vertices = static_cast<uint8_t*>(d.BeginTransientVertices(12, 3));
+    ORRERY_CHECK(vertices != nullptr);
+    std::memset(vertices, 0, 36);
+    d.CommitTransientVertices();
+    ORRERY_CHECK(d.BeginTransientVertices(0, 3) == nullptr);
+    return ::testing::AssertionSuccess();
+}
+
 #undef ORRERY_CHECK
 
 }  // namespace orrery::conformance
@@ -870,6 +898,9 @@ TYPED_TEST_P(DeviceConformance, CurrentSurfacesAreTheBoundOnes) {
 TYPED_TEST_P(DeviceConformance, FrameCallbacksRunAsEachFrameBegins) {
     EXPECT_TRUE(conformance::CheckFrameCallbacks(this->device));
 }
+TYPED_TEST_P(DeviceConformance, PipelineWarmUpObjectsAndFences) {
+    EXPECT_TRUE(conformance::CheckPipelineWarmUp(this->device));
+}
 TYPED_TEST_P(DeviceConformance, DynamicGeometryGrantsWhatItWasAskedFor) {
     EXPECT_TRUE(conformance::CheckDynamicGeometry(this->device));
 }
@@ -881,13 +912,12 @@ TYPED_TEST_P(DeviceConformance, RenderJobsRunEachRecordWithItsDeviceContext) {
     EXPECT_TRUE(conformance::CheckRenderJobs(this->device));
 }
 REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
-                            RenderJobsRunEachRecordWithItsDeviceContext,
-                            StencilViewsResolvesAndSurfaceQueries, PassStateReadsBackAsSet,
-                            EnqueuedCallbacksRunInOrderWithTheirPayload, BufferDrawsNeedLiveBuffersAndRanges,
-                            OwnsOneBlockOfBuiltinValues, DynamicGeometryGrantsWhatItWasAskedFor,
-                            InstancedSubmissionsAreCheckedBeforeTheyDraw, CurrentSurfacesAreTheBoundOnes,
-                            FrameCallbacksRunAsEachFrameBegins,
-                            TextureDescriptionsJudgedAgainstTheMaximumSize,
+                            RenderJobsRunEachRecordWithItsDeviceContext, StencilViewsResolvesAndSurfaceQueries,
+                            PassStateReadsBackAsSet, EnqueuedCallbacksRunInOrderWithTheirPayload,
+                            BufferDrawsNeedLiveBuffersAndRanges, OwnsOneBlockOfBuiltinValues,
+                            DynamicGeometryGrantsWhatItWasAskedFor, InstancedSubmissionsAreCheckedBeforeTheyDraw,
+                            CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameBegins,
+                            TextureDescriptionsJudgedAgainstTheMaximumSize, PipelineWarmUpObjectsAndFences,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);
 

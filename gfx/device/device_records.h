@@ -1392,6 +1392,62 @@ struct RunRenderJobs {
     }
 };
 
+struct CreateVertexInput {
+    ORRERY_DEVICE_RECORD(CreateVertexInput);
+    uint32_t channels[kPipelineChannelCount] = {};
+    uint32_t mask = 0;
+    uint64_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mask", mask);
+        f("result", result);
+    }
+};
+struct CreateStateObject {
+    ORRERY_DEVICE_RECORD(CreateStateObject);
+    DeviceStateKind kind = DeviceStateKind::kBlend;
+    std::vector<uint8_t> bytes;
+    uint64_t result = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("kind", static_cast<uint32_t>(kind));
+        f("size", static_cast<uint32_t>(bytes.size()));
+        f("result", result);
+    }
+};
+struct CreatePipelineState {
+    ORRERY_DEVICE_RECORD(CreatePipelineState);
+    DevicePipelineRequest request{};
+    JobFence dependency{};
+    JobFence result{};
+    template <class F>
+    void Fields(F&& f) const {
+        f("passWord", request.passWord);
+        f("flags", static_cast<uint32_t>(request.flags));
+        f("subpasses", request.subpassCount);
+        f("dependency", dependency.id);
+        f("result", result.id);
+    }
+};
+struct BeginTransientVertices {
+    ORRERY_DEVICE_RECORD(BeginTransientVertices);
+    uint32_t stride = 0;
+    uint32_t count = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("stride", stride);
+        f("count", count);
+    }
+};
+struct CommitTransientVertices {
+    ORRERY_DEVICE_RECORD(CommitTransientVertices);
+    std::vector<uint8_t> bytes;  // what the buffer held at the commit
+    template <class F>
+    void Fields(F&& f) const {
+        f("size", static_cast<uint32_t>(bytes.size()));
+    }
+};
+
 #undef ORRERY_DEVICE_RECORD
 
 }  // namespace orrery::device_call
@@ -1439,7 +1495,9 @@ using DeviceRecord = std::variant<
     device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword, device_call::SubmitInstanced,
     device_call::SetDepthBias, device_call::SetCullOverride, device_call::SetViewMode, device_call::SetCubeFlag,
     device_call::SetDrawFlag, device_call::AnnounceDraws, device_call::GetJobCount, device_call::RunRenderJobs,
-    device_call::CreateStencilState, device_call::DrawDynamicRanges>;
+    device_call::CreateStencilState, device_call::DrawDynamicRanges, device_call::CreateVertexInput,
+    device_call::CreateStateObject, device_call::CreatePipelineState, device_call::BeginTransientVertices,
+    device_call::CommitTransientVertices>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

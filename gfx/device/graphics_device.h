@@ -269,6 +269,41 @@ inline constexpr uint32_t kDeviceCallbackPayloadMax = 64;
 // Work run on the device's frame path at each frame phase (0 as a frame
 // begins), with the context it was added with.
 using DeviceFrameCallback = void (*)(void* context, int32_t phase);
+// Pipeline-state warm-up. Channel words as vertex layouts keep them
+// ({stream, offset, format, component count}), 14 of them.
+inline constexpr uint32_t kPipelineChannelCount = 14;
+inline constexpr uint32_t kPipelineAttachmentCount = 8;
+inline constexpr uint32_t kPipelineSubpassMax = 16;
+// The state object kinds made from the parts of a render-state block.
+enum class DeviceStateKind : uint8_t { kBlend = 0, kDepth = 1, kStencil = 2, kRaster = 3 };
+
+// One sub-pass as the device takes it: flag bits 0, 1, 2 and 4, the two
+// index lists' counts (at most 8 each) and values.
+struct DeviceSubpassDesc {
+    uint8_t flags;
+    uint8_t firstCount;
+    uint8_t secondCount;
+    uint8_t padding;
+    int32_t first[8];
+    int32_t second[8];
+};
+static_assert(sizeof(DeviceSubpassDesc) == 68);
+
+// Everything a pipeline state is created from; the device copies what it keeps.
+struct DevicePipelineRequest {
+    uint8_t programInfo[56];
+    uint64_t vertexInput;
+    uint8_t attachments[kPipelineAttachmentCount][12];
+    DeviceSubpassDesc subpasses[kPipelineSubpassMax];
+    uint32_t subpassCount;
+    uint64_t blend, depth, stencil, raster;
+    int32_t drawValues[5];
+    float drawFloats[2];
+    uint32_t passWord;
+    uint8_t lowBits;  // the low 4 bits of the eighth draw parameter
+    uint8_t flags;    // bit 4 always set
+};
+
 inline constexpr uint32_t kDeviceFrameCallbackMax = 16;
 inline constexpr int32_t kDeviceFramePhaseBegin = 0;
 
@@ -627,6 +662,17 @@ public:
     // the pair was there.
     virtual bool AddFrameCallback(DeviceFrameCallback callback, void* context) = 0;
     virtual bool RemoveFrameCallback(DeviceFrameCallback callback, void* context) = 0;
+    // --- Pipeline warm-up. A vertex input object for the channel words
+    // that the mask keeps, and a state object from the bytes of one part of a
+    // render-state block (0: none, for a null part). Pipeline creation runs
+    // as a device job after the dependency; the answer is the job's fence.
+    virtual uint64_t CreateVertexInput(const uint32_t (&channels)[kPipelineChannelCount], uint32_t mask) = 0;
+    virtual uint64_t CreateStateObject(DeviceStateKind kind, const void* bytes, uint32_t size) = 0;
+    virtual JobFence CreatePipelineState(const DevicePipelineRequest& request, JobFence dependency) = 0;
+    // A transient vertex buffer of count × stride bytes valid until the next
+    // commit; null when it cannot be had.
+    virtual void* BeginTransientVertices(uint32_t stride, uint32_t count) = 0;
+    virtual void CommitTransientVertices() = 0;
     // Resolves a multi-sampled surface into its single-sample form (flags 0
     // or 4).
     virtual void ResolveSurface(const DeviceSurfaceRecord& surface, uint32_t flags) = 0;

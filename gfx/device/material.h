@@ -37,6 +37,27 @@ struct ShaderPropertyInfo {
     uint8_t descriptor = 0;
 };
 
+// What the shader system answers about one program: its id, the input
+// word (bits 4 to 19: vertex channels read; bits 20 and up: of those, the
+// ones the program supplies itself), its kind (1: the full-screen kind) and
+// whether it is compiled.
+struct ShaderProgramInfo {
+    int32_t id;
+    uint32_t inputWord;
+    uint8_t kind;
+    uint8_t ready;
+    uint8_t reserved[46];
+};
+static_assert(sizeof(ShaderProgramInfo) == 56);
+
+// A program of one (pass, sub-pass, switch text) of a shader.
+struct ShaderProgramEntry {
+    int32_t pass = 0;
+    int32_t subpass = 0;
+    std::string switches;
+    ShaderProgramInfo info{};
+};
+
 class Shader : public EngineObject {
 public:
     explicit Shader(uint16_t label) : EngineObject(label) {}
@@ -55,6 +76,10 @@ public:
     int32_t keywordCount = 0;
     uint16_t markedKeyword = 0xFFFF;  // the keyword whose users batch filters look for; 0xFFFF none
     std::vector<uint32_t> passFlags;  // one flags word per pass of every sub-shader
+    // Sub-passes per pass (a pass not listed has one) and the programs the
+    // shader system can hand out.
+    std::vector<int32_t> subpassCounts;
+    std::vector<ShaderProgramEntry> programs;
     std::vector<ShaderPropertyInfo> properties;  // as declared, for the material bindings
     std::string name;
     uint8_t id[16] = {};     // the shader asset's identity, stable across builds

@@ -1,5 +1,7 @@
 #include "gfx/device/recording_device.h"
 
+#include "services/job_queue.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -1121,6 +1123,53 @@ bool RecordingGraphicsDevice::RemoveFrameCallback(DeviceFrameCallback callback, 
     if (removed) frameCallbacks_.erase(at);
     Push(device_call::RemoveFrameCallback{callback, reinterpret_cast<uint64_t>(context), removed});
     return removed;
+}
+
+// --- Pipeline warm-up.
+
+uint64_t RecordingGraphicsDevice::CreateVertexInput(const uint32_t (&channels)[kPipelineChannelCount],
+                                                    uint32_t mask) {
+    device_call::CreateVertexInput record;
+    std::copy(std::begin(channels), std::end(channels), record.channels);
+    record.mask = mask;
+    record.result = nextObjectId_++;
+    Push(record);
+    return record.result;
+}
+
+uint64_t RecordingGraphicsDevice::CreateStateObject(DeviceStateKind kind, const void* bytes, uint32_t size) {
+    device_call::CreateStateObject record;
+    record.kind = kind;
+    if (bytes != nullptr) {
+        const auto* first = static_cast<const uint8_t*>(bytes);
+        record.bytes.assign(first, first + size);
+        record.result = nextObjectId_++;
+    }
+    Push(record);
+    return record.result;
+}
+
+JobFence RecordingGraphicsDevice::CreatePipelineState(const DevicePipelineRequest& request,
+                                                      JobFence dependency) {
+    // Nothing runs in the background here: the dependency is waited for (and
+    // released when combined) and the creation is done when the call returns.
+    JobFence_Complete(JobScheduler_Global(), dependency, 1);
+    const JobFence done = JobFence_CreatePending();
+    JobFence_Signal(done);
+    Push(device_call::CreatePipelineState{request, dependency, done});
+    return done;
+}
+
+void* RecordingGraphicsDevice::BeginTransientVertices(uint32_t stride, uint32_t count) {
+    Push(device_call::BeginTransientVertices{stride, count});
+    const uint64_t size = static_cast<uint64_t>(stride) * count;
+    if (size == 0 || size > (1u << 24)) return nullptr;
+    transientVertices_.assign(size, 0xCD);  // garbage until the caller writes it
+    return transientVertices_.data();
+}
+
+void RecordingGraphicsDevice::CommitTransientVertices() {
+    Push(device_call::CommitTransientVertices{transientVertices_});
 }
 
 bool RecordingGraphicsDevice::EnqueueCallback(DeviceDeferredCallback callback, const void* payload,

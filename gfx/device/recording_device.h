@@ -258,6 +258,13 @@ public:
     // Phase 0 runs from BeginFrame, after its record.
     bool AddFrameCallback(DeviceFrameCallback callback, void* context) override;
     bool RemoveFrameCallback(DeviceFrameCallback callback, void* context) override;
+    // Object ids count from 1 per device; pipeline creation waits for its
+    // dependency at once and answers a fence that has already passed.
+    uint64_t CreateVertexInput(const uint32_t (&channels)[kPipelineChannelCount], uint32_t mask) override;
+    uint64_t CreateStateObject(DeviceStateKind kind, const void* bytes, uint32_t size) override;
+    JobFence CreatePipelineState(const DevicePipelineRequest& request, JobFence dependency) override;
+    void* BeginTransientVertices(uint32_t stride, uint32_t count) override;
+    void CommitTransientVertices() override;
 
     bool GetStateToggle() override;
     void SetStateToggle(bool value) override;
@@ -403,6 +410,8 @@ protected:
     };
     std::vector<StencilView> stencilViews_;
     std::vector<std::pair<DeviceFrameCallback, void*>> frameCallbacks_;
+    uint64_t nextObjectId_ = 1;
+    std::vector<uint8_t> transientVertices_;
     RenderTargetSetup bound_{};
     device_call::SetRenderTargets boundHandles_{};
     void Unbind(TextureHandle texture, RenderSurfaceHandle surface);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/labeled_array.h"
 #include "core/numeric_conversions.h"
 #include "objects/bit_set.h"
 
@@ -73,5 +74,71 @@ bool LookupTable_WithFallback(const LookupTable& table, int32_t row, int32_t col
 // out = v / |v| (a zero vector gives non-finite components, as the division does).
 Vector3f* Vector3_Normalize(Vector3f* out, const Vector3f* v);
 BitSet* BitSet_ConstructCleared(BitSet* set, uint64_t bitCount, uint16_t label);
+
+// --- The per-camera pass path and the loop's records. ---------------------
+
+// The camera's multi-pass routine for one target: (pipeline member, mode,
+// target, second member). Installed by the owner of the camera pass
+// pipeline; absent, forwarding does nothing.
+using CameraPassRoutine = void (*)(void* pipeline, int32_t mode, void* target, void* second);
+void CameraPass_SetRoutine(CameraPassRoutine routine);
+struct CameraPassOwner {
+    void* pipeline;
+    void* second;
+};
+// Runs the camera's pass routine when both the object and the target are set.
+void CameraPass_ForwardToPipeline(const CameraPassOwner* object, int32_t mode, void* target);
+
+// Objects that order id lists answer their ordering float.
+class OrderedObject {
+public:
+    virtual ~OrderedObject() = default;
+    virtual float OrderingValue() const = 0;
+};
+// True when a's object has the smaller ordering float; an id that does not
+// resolve to an ordered object counts as 0.
+bool IdOrder_Less(uint32_t a, uint32_t b);
+void StdSort_U32WithCompare(uint32_t* first, uint32_t* last, bool (*less)(uint32_t, uint32_t));
+
+// Two id lists sorted lazily: each is sorted once after it changes (a
+// change clears its sorted byte).
+struct SortedIdList {
+    LabeledArray<uint32_t> ids;
+    uint8_t sorted;
+};
+struct SortedIdLists {
+    SortedIdList first;
+    SortedIdList second;
+};
+LabeledArray<uint32_t>* IdList_SortByOrder(SortedIdList* list);
+inline LabeledArray<uint32_t>* IdList_SortFirstByOrder(SortedIdLists* r) {
+    return IdList_SortByOrder(&r->first);
+}
+inline LabeledArray<uint32_t>* IdList_SortSecondByOrder(SortedIdLists* r) {
+    return IdList_SortByOrder(&r->second);
+}
+
+// The render loop's state: a leading block, a scratch list (label 1) and
+// two handle groups.
+struct RenderLoopLeading {
+    void* pointer;
+    uint64_t count;
+    uint32_t words[2];
+    uint32_t zero[4];
+    uint8_t flag;
+};
+struct RenderLoopHandleGroup {
+    void* pointer;
+    uint64_t count;
+    uint32_t word;
+    int32_t handle;
+};
+struct RenderLoopState {
+    RenderLoopLeading leading;
+    LabeledArray<uint32_t> scratch;
+    RenderLoopHandleGroup groups[2];
+};
+// {0, 1, 1, 0, 0 × 4, 0}, an empty scratch list, groups {0, 1, 0, -1}.
+RenderLoopState* RenderLoopState_Construct(RenderLoopState* record);
 
 }  // namespace orrery

@@ -114,3 +114,102 @@ TEST(Vector3Normalize, UnitLengthInTheSameDirection) {
 
 }  // namespace
 }  // namespace orrery
+
+#include <vector>
+
+#include "objects/engine_object.h"
+
+namespace orrery {
+namespace {
+
+struct ForwardCall {
+    void* pipeline;
+    int32_t mode;
+    void* target;
+    void* second;
+};
+std::vector<ForwardCall> forwarded;
+
+TEST(CameraPassForward, RunsTheRoutineOnlyWithObjectAndTarget) {
+    CameraPass_SetRoutine([](void* pipeline, int32_t mode, void* target, void* second) {
+        forwarded.push_back({pipeline, mode, target, second});
+    });
+    int pipeline = 0, second = 0, target = 0;
+    const CameraPassOwner owner{&pipeline, &second};
+    CameraPass_ForwardToPipeline(&owner, 2, nullptr);
+    CameraPass_ForwardToPipeline(nullptr, 2, &target);
+    EXPECT_TRUE(forwarded.empty());
+    CameraPass_ForwardToPipeline(&owner, 3, &target);
+    ASSERT_EQ(forwarded.size(), 1u);
+    EXPECT_EQ(forwarded[0].pipeline, &pipeline);
+    EXPECT_EQ(forwarded[0].mode, 3);
+    EXPECT_EQ(forwarded[0].target, &target);
+    EXPECT_EQ(forwarded[0].second, &second);
+    CameraPass_SetRoutine(nullptr);
+    CameraPass_ForwardToPipeline(&owner, 3, &target);
+    EXPECT_EQ(forwarded.size(), 1u);
+}
+
+// An engine object with an ordering float that counts how often it is asked.
+class OrderedThing final : public EngineObject, public OrderedObject {
+public:
+    OrderedThing(float value) : EngineObject(300), value(value) {}
+    float OrderingValue() const override {
+        ++asked;
+        return value;
+    }
+    float value;
+    mutable int asked = 0;
+};
+
+TEST(IdListSort, SortsByOrderingFloatOncePerChange) {
+    IdentityTables_Init();
+    OrderedThing late(5.0f), early(-1.0f), middle(2.0f);
+    for (EngineObject* o : {static_cast<EngineObject*>(&late), static_cast<EngineObject*>(&early),
+                            static_cast<EngineObject*>(&middle)})
+        Object_RegisterNewInstance(o);
+    SortedIdLists lists{};
+    LabeledArray_Init(lists.first.ids, 300);
+    LabeledArray_Init(lists.second.ids, 300);
+    for (const OrderedThing* o : {&late, &early, &middle})
+        LabeledArray_PushBack(lists.first.ids, static_cast<uint32_t>(o->instanceId));
+    LabeledArray_PushBack(lists.second.ids, static_cast<uint32_t>(late.instanceId));
+    const LabeledArray<uint32_t>& sorted = *IdList_SortFirstByOrder(&lists);
+    EXPECT_EQ(std::vector<uint32_t>(sorted.begin(), sorted.end()),
+              (std::vector<uint32_t>{static_cast<uint32_t>(early.instanceId),
+                                     static_cast<uint32_t>(middle.instanceId),
+                                     static_cast<uint32_t>(late.instanceId)}));
+    EXPECT_EQ(lists.first.sorted, 1);
+    EXPECT_EQ(lists.second.sorted, 0) << "each list on its own";
+    const int asked = early.asked + middle.asked + late.asked;
+    IdList_SortFirstByOrder(&lists);
+    EXPECT_EQ(early.asked + middle.asked + late.asked, asked) << "an unchanged list is not sorted again";
+    LabeledArray_FreeAndReset(lists.first.ids);
+    LabeledArray_FreeAndReset(lists.second.ids);
+    for (EngineObject* o : {static_cast<EngineObject*>(&late), static_cast<EngineObject*>(&early),
+                            static_cast<EngineObject*>(&middle)})
+        Object_UnregisterInstance(o);
+}
+
+TEST(RenderLoopStateConstruct, WritesTheStatedDefaults) {
+    RenderLoopState state;
+    std::memset(static_cast<void*>(&state), 0xAB, sizeof state);
+    RenderLoopState_Construct(&state);
+    EXPECT_EQ(state.leading.pointer, nullptr);
+    EXPECT_EQ(state.leading.count, 1u);
+    EXPECT_EQ(state.leading.words[0], 1u);
+    EXPECT_EQ(state.leading.words[1], 0u);
+    for (uint32_t w : state.leading.zero) EXPECT_EQ(w, 0u);
+    EXPECT_EQ(state.leading.flag, 0);
+    EXPECT_EQ(state.scratch.count, 0u);
+    EXPECT_EQ(state.scratch.label, 1);
+    for (const RenderLoopHandleGroup& g : state.groups) {
+        EXPECT_EQ(g.pointer, nullptr);
+        EXPECT_EQ(g.count, 1u);
+        EXPECT_EQ(g.word, 0u);
+        EXPECT_EQ(g.handle, -1);
+    }
+}
+
+}  // namespace
+}  // namespace orrery

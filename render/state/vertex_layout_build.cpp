@@ -42,7 +42,8 @@ bool VertexLayout_Build(std::span<const VertexChannelSpec> specs, VertexLayoutDe
     return true;
 }
 
-size_t VertexLayout_ReadBack(const VertexLayoutDesc& layout, VertexChannelSpec out[kVertexLayoutChannelCount]) {
+size_t VertexLayout_ReadBack(const VertexLayoutDesc& layout,
+                             VertexChannelSpec out[kVertexLayoutChannelCount]) {
     size_t n = 0;
     for (uint32_t c = 0; c < kVertexLayoutChannelCount; ++c) {
         const VertexChannelDesc& word = layout.channels[c];

@@ -28,6 +28,7 @@ struct VertexChannelSpec {
 // 0..13 or a stream outside 0..7. Strides wrap at 256 as the byte field does.
 bool VertexLayout_Build(std::span<const VertexChannelSpec> specs, VertexLayoutDesc* layout);
 // Present channels in channel order; returns how many were written (at most 14).
-size_t VertexLayout_ReadBack(const VertexLayoutDesc& layout, VertexChannelSpec out[kVertexLayoutChannelCount]);
+size_t VertexLayout_ReadBack(const VertexLayoutDesc& layout,
+                             VertexChannelSpec out[kVertexLayoutChannelCount]);
 
 }  // namespace orrery
