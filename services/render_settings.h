@@ -32,6 +32,9 @@ struct RenderSettingsRecord {
     uint32_t currentBlob = 0;  // device blob handle the settings apply, 0: none
     uint8_t applied = 0;       // the settings were applied and are still in force
     uint8_t pendingApply = 0;  // to be applied again
+    // Scales how far inside an infinite far plane backgrounds are drawn
+    // (depth precision of the project's targets).
+    float infiniteFarEpsilonScale = 1.0f;
 };
 
 // The applied state is dropped and the settings are marked to be applied

@@ -250,6 +250,11 @@ struct DeviceStreamSet {
     uint64_t streams[kDeviceStreamSetCapacity] = {};
 };
 static_assert(sizeof(DeviceStreamSet) == 80);
+// A vertex buffer as a stream word of a set (never 0 for a buffer issued by
+// the device: generations start at 1).
+inline uint64_t DeviceStream_FromBuffer(BufferHandle buffer) {
+    return (uint64_t{buffer.generation} << 32) | buffer.index;
+}
 
 class GraphicsDevice;
 

@@ -5,6 +5,7 @@
 
 #include "core/memory_label.h"
 #include "objects/instance_id_map.h"
+#include "services/property_names.h"
 
 namespace orrery {
 
@@ -117,5 +118,16 @@ float Material_GetFloat(const Material* material, int32_t propertyId, float fall
 }
 
 void Material_RefreshKeywords(Material* material) { ++material->keywordRefreshes; }
+
+// Tags share the engine's one text-to-id table with property names: ids are
+// only ever compared, and one table keeps equal texts equal everywhere.
+int32_t TagId_FromText(const char* text) { return PropertyId_FromName(text); }
+
+int32_t Material_GetTag(const Material* material, int32_t key) {
+    if (material == nullptr) return kTagNone;
+    for (const auto& [tag, value] : Material_Shader(material)->tags)
+        if (tag == key) return value;
+    return kTagNone;
+}
 
 }  // namespace orrery
