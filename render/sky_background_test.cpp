@@ -11,7 +11,9 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "render/camera/camera_test_support.h"
+#include "render/camera/camera_render_path.h"
 #include "render/device_matrix.h"
+#include "render/render_module.h"
 #include "render/render_device_state.h"
 #include "render/sky_sphere_mesh.h"
 #include "math/projection_services.h"
@@ -459,6 +461,24 @@ TEST_F(SkyBackgroundTest, ReleaseGivesBothBuffersBackAndTheNextDrawMakesThemAgai
     EXPECT_TRUE(draw.drawn);
     EXPECT_EQ(draw.streams.streams[0],
               DeviceStream_FromBuffer(ExpectLastCall<device_call::CreateBuffer>(device).result));
+}
+
+// The camera's background step draws a material background as its sky once
+// the render module is installed, and nothing without it.
+TEST_F(SkyBackgroundTest, TheCamerasBackgroundStepDrawsAMaterialAsItsSky) {
+    SetPasses(1);
+    static Material* background = nullptr;
+    background = material;
+    const CameraBackgroundHooks saved = cameraBackgroundHooks;
+    ASSERT_TRUE(Render_Install());
+    cameraBackgroundHooks.backgroundObject = [](Camera*) -> EngineObject* { return background; };
+    camera->clearFlags = 1;
+    Camera_DrawBackground(camera);
+    ExpectCallCount<device_call::DrawStreams>(device, 1);
+    Render_Uninstall();
+    Camera_DrawBackground(camera);
+    ExpectCallCount<device_call::DrawStreams>(device, 1);
+    cameraBackgroundHooks = saved;
 }
 
 // Each face's six vertices lie on its side of the unit cube, cover the face's
