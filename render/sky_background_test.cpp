@@ -50,6 +50,7 @@ struct HookLog {
     // The two matrix properties as the draw had them when the lights were set.
     static inline uint64_t projectionsDuringDraw = 0;
     static inline std::vector<float> projectionValues;
+    static inline std::vector<float> combinedValues;
 
     static void Reset() {
         masks.clear();
@@ -73,6 +74,9 @@ struct HookLog {
         projectionsDuringDraw = PropertySheet_CountMatrices(PropertySheet_Global(), id);
         projectionValues.assign(16 * projectionsDuringDraw, 0.0f);
         PropertySheet_CopyMatrices(projectionValues.data(), PropertySheet_Global(), id);
+        const int32_t combinedId = SkyPropertyIds_Get().eyeMatrix;
+        combinedValues.assign(16 * PropertySheet_CountMatrices(PropertySheet_Global(), combinedId), 0.0f);
+        PropertySheet_CopyMatrices(combinedValues.data(), PropertySheet_Global(), combinedId);
     }
     static void ClearKeyword(int bit) { clearedBits.push_back(bit); }
 };
@@ -376,6 +380,12 @@ TEST_F(SkyBackgroundTest, MultiViewDrawsSetBothEyesAndPutTheGlobalMatricesBack) 
             // The first global array held the eye's projection while the sky was drawn.
             ASSERT_EQ(HookLog::projectionsDuringDraw, 2u);
             EXPECT_EQ(std::memcmp(&HookLog::projectionValues[16 * eye], projection.matrix, 64), 0);
+            // The second held what the device read back: projection x view.
+            float combined[16];
+            Matrix4x4_Multiply(projection.matrix, camera->eyeWorldToCamera[eye], combined);
+            ASSERT_EQ(HookLog::combinedValues.size(), 32u);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FLOAT_EQ(HookLog::combinedValues[16 * eye + i], combined[i]) << i;
         }
 
         for (int32_t id : {ids.eyeProjection, ids.eyeMatrix}) {

@@ -555,7 +555,8 @@ public:
     virtual int32_t GetStereoEye() = 0;
     virtual void SetStereoEye(int32_t eye) = 0;
     virtual bool GetStereoAuxValue() = 0;
-    // Eye 0 or 1; kind 0 projection, 1 view, 4 other.
+    // Eye 0 or 1; kind 0 projection, 1 view, 4 other; reading kind 3 gives
+    // the eye's combined matrix, projection x view.
     virtual void SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) = 0;
     virtual void GetEyeMatrix(int32_t eye, int32_t kind, float* out16) = 0;
     virtual void GetWorldMatrix(float* out16) = 0;
