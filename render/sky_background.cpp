@@ -171,6 +171,7 @@ bool SkyMaterial_IsSixFaceCandidate(Material* material) {
 }
 
 void SkyBackground_SetupInfiniteProjection(Camera* camera) {
+    if (camera == nullptr) return;
     GraphicsDevice* device = GetCurrentGraphicsDevice();
     float world[16];
     ScaleAtCamera(camera, camera->farClip * kSkyInfiniteFarScale, world);
@@ -212,7 +213,7 @@ void SkyBackground_SetupInfiniteProjection(Camera* camera) {
 }
 
 void SkyBackground_SetLightingConstants(Camera* camera, GraphicsDevice*) {
-    const uint64_t mask = Camera_GetSceneMask(camera);
+    const uint64_t mask = camera != nullptr ? Camera_GetSceneMask(camera) : kSkyDefaultLightMask;
     float colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector3f direction{0.0f, 0.0f, kSkyLightDirectionZ};
     float lightColour[4];
@@ -275,7 +276,7 @@ void SkyBackground_DrawFace(Material* material, int32_t face) {
 }
 
 void SkyBackground_Draw(Material* material, Camera* camera) {
-    if (material == nullptr || camera == nullptr) return;
+    if (material == nullptr || camera == nullptr) return;  // a script may pass either as null
     Shader* shader = Material_Shader(material);  // the default shader when the material's does not resolve
     GraphicsDevice* device = GetCurrentGraphicsDevice();
 

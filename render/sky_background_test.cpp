@@ -125,8 +125,9 @@ protected:
     Material* material = nullptr;
 };
 
-TEST_F(SkyBackgroundTest, NullMaterialDrawsNothingAndTouchesNoDeviceState) {
+TEST_F(SkyBackgroundTest, NullMaterialOrCameraDrawsNothingAndTouchesNoDeviceState) {
     SkyBackground_Draw(nullptr, camera);
+    SkyBackground_Draw(material, nullptr);  // a script's call without a camera
     EXPECT_TRUE(device.records.empty());
     EXPECT_EQ(RenderDeviceState_Get()->globals.changed, 0);
     EXPECT_TRUE(HookLog::masks.empty());
