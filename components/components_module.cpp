@@ -1,10 +1,16 @@
 #include "components/components_module.h"
 
+#include <cstring>
+
 #include "components/frustum_projector.h"
 #include "components/light_registry.h"
 #include "components/light_settings.h"
 #include "components/renderer_flag_floats.h"
+#include "math/transform_component.h"
+#include "render/lighting/global_render_settings.h"
 #include "render/lighting/render_component_hooks.h"
+#include "render/sky_background.h"
+#include "render/state/shader_globals.h"
 
 namespace orrery {
 namespace {
@@ -23,12 +29,35 @@ void RefreshLightRecords() {
     for (auto& bucket : g_LightRegistry->runtimeLights) LightLike_RegisterRenderRecord(bucket.key);
 }
 
+// The sun of the current render settings stands for every light mask: one
+// settings object is current at a time.
+bool SkyMainLight(uint64_t, float colour[4], Quaternionf* rotation) {
+    if (currentGlobalRenderSettings == nullptr) return false;
+    auto* light =
+        dynamic_cast<LightComponent*>(GlobalRenderSettings_FindSunLight(currentGlobalRenderSettings, ~0u));
+    if (light == nullptr || light->settings == nullptr) return false;
+    std::memcpy(colour, light->settings->shaderRecord.colour, 4 * sizeof(float));
+    *rotation = {0.0f, 0.0f, 0.0f, 1.0f};
+    TransformComponent* transform =
+        light->owner != nullptr ? GameEntity_TransformComponent(light->owner) : nullptr;
+    if (transform != nullptr && transform->transform.tree != nullptr) {
+        Float4 r;
+        TransformTree_WorldRotation(transform->transform, &r);
+        *rotation = {r.x, r.y, r.z, r.w};
+    }
+    return true;
+}
+
+void SkyResetLightParams() { LightParams_ResetForNoLight(ShaderGlobals_Get()); }
+void SkyClearGlobalKeyword(int bit) { KeywordMask_Set(ShaderGlobals_Get(), bit, false); }
+
 }  // namespace
 
 // The checked reader of lower modules finds the components' older field names
 // through the field-alias registry; property-driving code finds the
 // renderers' float properties in the float-binding registry; the render side
-// reaches the area lights' extent through its hook table.
+// reaches the area lights' extent through its hook table, and the sky its main
+// light and the shader globals through its own.
 bool Components_Install() {
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
@@ -36,6 +65,7 @@ bool Components_Install() {
     RenderComponentHooks_Get().releaseLight = LightSettings_Release;
     RenderComponentHooks_Get().forEachLight = ForEachRuntimeLight;
     RenderComponentHooks_Get().refreshLightRecords = RefreshLightRecords;
+    skyBackgroundHooks = {SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword};
     return true;
 }
 
@@ -43,6 +73,7 @@ void Components_Uninstall() {
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
     RenderComponentHooks_Get() = RenderComponentHooks{};
+    skyBackgroundHooks = SkyBackgroundHooks{};
 }
 
 }  // namespace orrery

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "components/frustum_projector.h"
+#include "components/light_settings.h"
+#include "objects/instance_id_map.h"
+#include "render/lighting/global_render_settings.h"
+#include "render/sky_background.h"
+#include "render/state/shader_globals.h"
 #include "services/type_field_alias.h"
 
 namespace orrery {
@@ -28,6 +34,44 @@ TEST(ComponentsModule, InstallRegistersTheOlderFieldNamesAndUninstallRemovesThem
     EXPECT_EQ(OlderName("orthographic"), "");
     EXPECT_EQ(OlderName("orthographicSize"), "");
     Components_Install();  // as the other tests of this binary expect
+}
+
+// The sky finds the current render settings' sun as its main light, with
+// the colour of the light's shader record; its shader-global hooks switch
+// off the light-type keywords and the bit it names.
+TEST(ComponentsModule, SkyHooksAnswerTheSunAndClearTheShaderGlobals) {
+    IdentityTables_Init();
+    ASSERT_TRUE(Components_Install());
+    ASSERT_NE(skyBackgroundHooks.mainLight, nullptr);
+    float colour[4] = {};
+    Quaternionf rotation{};
+    EXPECT_FALSE(skyBackgroundHooks.mainLight(~0ull, colour, &rotation)) << "no current render settings";
+
+    GlobalRenderSettings* settings = GlobalRenderSettings_Create(2);
+    currentGlobalRenderSettings = settings;
+    LightComponent* light = LightComponent_Create(2);
+    Object_RegisterNewInstance(light);
+    EXPECT_FALSE(skyBackgroundHooks.mainLight(~0ull, colour, &rotation)) << "no sun";
+    settings->sunReference = light->instanceId;
+    const float lit[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::memcpy(light->settings->shaderRecord.colour, lit, sizeof(lit));
+    ASSERT_TRUE(skyBackgroundHooks.mainLight(0x8000000000000000ull, colour, &rotation));
+    EXPECT_EQ(std::memcmp(colour, lit, sizeof(lit)), 0);
+    EXPECT_EQ(rotation.w, 1.0f) << "a light without a transform is not rotated";
+
+    *ShaderGlobals_Get()->keywords = ~KeywordMask{0};
+    skyBackgroundHooks.resetLightParams();
+    skyBackgroundHooks.clearGlobalKeyword(kSkyClearedKeywordBit);
+    EXPECT_EQ(*ShaderGlobals_Get()->keywords,
+              ~KeywordMask{0x1F} & ~(KeywordMask{1} << kSkyClearedKeywordBit));
+    *ShaderGlobals_Get()->keywords = 0;
+
+    currentGlobalRenderSettings = nullptr;
+    Object_Destroy(light);
+    Object_Destroy(settings);
+    Components_Uninstall();
+    EXPECT_EQ(skyBackgroundHooks.mainLight, nullptr);
+    Components_Install();
 }
 
 }  // namespace

@@ -67,4 +67,16 @@ void ShaderPass_Apply(Shader* shader, uint32_t* passState, int32_t pass, Graphic
         device->ApplyPropertySheet(context->sheet);
 }
 
+ShaderPassChannels ShaderPass_Setup(Material*, PropertySheet* store, Shader* shader, int32_t pass,
+                                    GraphicsDevice* device) {
+    if (shader == nullptr || shader->errorCount > 0 || pass < 0 || pass >= kMaterialPassLimit ||
+        !PassState_IsDrawable(MaterialPass_QueryState(&shader->passes, pass)))
+        return {0, kShaderPassSetupFailed};
+    if (device != nullptr) {
+        device->BeforePassSetup();
+        if (store != nullptr) device->ApplyPropertySheet(*store);
+    }
+    return {shader->passChannels[pass], 0};
+}
+
 }  // namespace orrery

@@ -56,4 +56,24 @@ inline bool PassState_IsDrawable(uint32_t state) {
     return (state & kPassStateNotApplicable) != kPassStateNotApplicable;
 }
 
+// What setting up a pass answers: the vertex channels its program reads,
+// and kShaderPassSetupFailed in `status` when the pass cannot be drawn.
+struct ShaderPassChannels {
+    uint32_t channels;
+    int32_t status;
+};
+inline constexpr int32_t kShaderPassSetupFailed = -1;
+// Gets the device ready to draw pass `pass` of the shader's active
+// sub-shader with the material: the pre-pass call, then the global property
+// store's values. Fails, with no device call, for a missing shader, one that
+// did not compile, a pass outside its passes or one whose state does not
+// apply.
+ShaderPassChannels ShaderPass_Setup(Material* material, PropertySheet* store, Shader* shader, int32_t pass,
+                                    GraphicsDevice* device);
+// The set-up of one face of a six-face draw: face n draws with pass n.
+inline ShaderPassChannels ShaderPass_SetupFace(Material* material, PropertySheet* store, Shader* shader,
+                                               int32_t face, GraphicsDevice* device) {
+    return ShaderPass_Setup(material, store, shader, face, device);
+}
+
 }  // namespace orrery

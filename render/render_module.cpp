@@ -10,6 +10,7 @@
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/render_device_state.h"
+#include "render/sky_background.h"
 #include "render/overlay/splash_sequence.h"
 #include "render/watched_transform_set.h"
 #include "render/overlay/sphere_group.h"
@@ -61,12 +62,18 @@ void UnwatchRendererTransform(const uint32_t* transformIndex) {
         WatchedTransformSet_Remove(WatchedTransformSet_Instance, transformIndex);
 }
 
+// A camera's background object is drawn as its sky when it is a material.
+void DrawBackgroundSky(EngineObject* background, Camera* camera) {
+    SkyBackground_Draw(dynamic_cast<Material*>(background), camera);
+}
+
 }  // namespace
 
 // The camera code's hooks into the graphics layer (surface destruction, the
-// texture of surface 0), the consumer of draw-item lists' pending records
-// the camera render steps, the occlusion service, the sphere groups and the
-// environment probe manager and the set of transforms renderers watch.
+// texture of surface 0), the consumer of draw-item lists' pending records,
+// the camera render steps, the sky drawing of a camera's background, the
+// occlusion service, the sphere groups and the environment probe manager and
+// the set of transforms renderers watch.
 bool Render_Install() {
     rendererWatchHooks = {&WatchRendererTransform, &UnwatchRendererTransform};
     RenderTargetBindHooks_Get().Cameras_DetachSurface = Cameras_OnSurfaceDestroyed;
@@ -74,6 +81,7 @@ bool Render_Install() {
     PendingRecords_SetHandler(RunPendingRecords);
     cameraRenderSteps.getDeviceProjection = DeviceProjection;
     cameraRenderSteps.renderWithProjection = RenderIntoTarget;
+    cameraBackgroundHooks.draw = DrawBackgroundSky;
     // Culling asks the occlusion service; the stand-in answers conservatively.
     OcclusionService_Set(&OcclusionStandIn_Get()->service);
     SphereGroupRegistry_Create();
@@ -94,6 +102,8 @@ void Render_Uninstall() {
     SphereGroupRegistry_Destroy();
     OcclusionService_Set(nullptr);
     cameraRenderSteps = {};
+    cameraBackgroundHooks.draw = nullptr;
+    SkyBackground_ReleaseMeshes();
     PendingRecords_SetHandler(nullptr);
     renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;
     RenderTargetBindHooks_Get().Cameras_DetachSurface = nullptr;

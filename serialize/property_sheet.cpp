@@ -225,6 +225,51 @@ void PropertySheet_SetMatrix(PropertySheet* sheet, int32_t nameId, const float* 
     SetValues(sheet, nameId, kPropertyKindMatrix, value16);
 }
 
+namespace {
+
+// Takes entry `index` of `kind` and its values out of the sheet: later
+// values of the kind and later kinds' areas move down.
+void RemoveEntry(PropertySheet* sheet, int64_t index, int kind) {
+    const uint64_t descriptor = sheet->entries[index];
+    const uint64_t offset = descriptor & kPropertyDescriptorOffsetMask;
+    const uint64_t bytes = DescriptorCount(descriptor) * PropertyKind_ValueSize(kind);
+    const uint64_t at = static_cast<uint32_t>(sheet->dataStart[kind]) + offset;
+    uint8_t* d = sheet->data.data;
+    std::memmove(d + at, d + at + bytes, sheet->data.count - at - bytes);
+    LabeledArray_Resize(sheet->data, sheet->data.count - bytes, false);
+    for (int64_t i = sheet->kindStart[kind]; i < sheet->kindStart[kind + 1]; ++i) {
+        const uint64_t other = sheet->entries[i];
+        if ((other & kPropertyDescriptorOffsetMask) > offset)
+            sheet->entries[i] =
+                (other & ~kPropertyDescriptorOffsetMask) |
+                (((other & kPropertyDescriptorOffsetMask) - bytes) & kPropertyDescriptorOffsetMask);
+    }
+    for (int k = kind + 1; k < kPropertyKindSlots; ++k) sheet->dataStart[k] -= bytes;
+    const uint64_t n = sheet->names.count;
+    std::memmove(sheet->names.data + index, sheet->names.data + index + 1, (n - index - 1) * sizeof(int32_t));
+    std::memmove(sheet->entries.data + index, sheet->entries.data + index + 1,
+                 (n - index - 1) * sizeof(uint64_t));
+    sheet->names.count = n - 1;
+    sheet->entries.count = n - 1;
+    for (int k = kind + 1; k < kPropertyKindSlots; ++k) --sheet->kindStart[k];
+}
+
+}  // namespace
+
+void GlobalPropertyStore_SetValues(PropertySheet* store, int32_t nameId, int kind, const void* data,
+                                   uint32_t count) {
+    int64_t index = SortedIndexRange_Find(store, nameId, kind);
+    if (index >= 0 && DescriptorCount(store->entries[index]) != count) {
+        RemoveEntry(store, index, kind);
+        index = -1;
+    }
+    if (count == 0) return;
+    if (index < 0) index = PropertySheet_AddEntry(store, nameId, kind, count);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(store, &v, index, kind);
+    if (data != nullptr) std::memcpy(v.data, data, uint64_t{count} * PropertyKind_ValueSize(kind));
+}
+
 void PropertySheet_ReserveEntries(PropertySheet* sheet, uint64_t n) {
     const uint64_t wanted = sheet->names.count + n;
     if (sheet->names.Capacity() < wanted) LabeledArray_Reserve(sheet->names, wanted, true);

@@ -94,6 +94,12 @@ void PropertySheet_SetFloat(PropertySheet* sheet, int32_t nameId, float value, i
 // an entry when missing. Render code records built-in slot values this way.
 void PropertySheet_SetVector(PropertySheet* sheet, int32_t nameId, const float* value4, int32_t reserved);
 void PropertySheet_SetMatrix(PropertySheet* sheet, int32_t nameId, const float* value16, int32_t reserved);
+// Makes the id's entry of `kind` hold exactly `count` values copied from
+// data: an entry of another count is taken out first (the values behind it
+// move down), count 0 leaves the id without an entry. A caller that saved a
+// global property's values puts them back this way, count and all.
+void GlobalPropertyStore_SetValues(PropertySheet* store, int32_t nameId, int kind, const void* data,
+                                   uint32_t count);
 // Room for n more names and entries without growing (a writer that records
 // several values reserves them up front).
 void PropertySheet_ReserveEntries(PropertySheet* sheet, uint64_t n);

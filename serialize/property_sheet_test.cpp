@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/memory_label.h"
 #include "services/property_names.h"
@@ -157,6 +158,58 @@ TEST_F(SheetFixture, DerivedEntriesAreAddedAndIndicesShifted) {
     // Once present, nothing more is added.
     EXPECT_EQ(PropertySheet_EnsureTextureDerivedEntries(sheet, tex), 3);
     EXPECT_EQ(sheet->names.count, 4u);
+}
+
+// Setting an id's values to a count: the other entries of its kind and of
+// the kinds on either side keep their values whatever the entry's size does.
+TEST_F(SheetFixture, SetValuesResizesTheEntryAndKeepsTheOthers) {
+    struct Case {
+        const char* name;
+        uint32_t before;  // matrices the id holds first (0: no entry)
+        uint32_t count;
+    };
+    const Case cases[] = {{"same count", 2, 2}, {"shrink", 2, 1},    {"grow", 1, 3},
+                          {"remove", 2, 0},     {"new entry", 0, 2}, {"absent stays absent", 0, 0}};
+    const int32_t f = Id("_SetF"), low = Id("_SetA"), id = Id("_SetB"), high = Id("_SetC"), t = Id("_SetT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertySheet_Clear(sheet);
+        PropertySheet_SetFloat(sheet, f, 7.0f, 0);
+        float marker[16];
+        for (int i = 0; i < 16; ++i) marker[i] = 100.0f + i;
+        GlobalPropertyStore_SetValues(sheet, low, kPropertyKindMatrix, marker, 1);
+        std::vector<float> old(16 * 3, -1.0f);
+        if (c.before != 0)
+            GlobalPropertyStore_SetValues(sheet, id, kPropertyKindMatrix, old.data(), c.before);
+        marker[0] = 200.0f;
+        GlobalPropertyStore_SetValues(sheet, high, kPropertyKindMatrix, marker, 1);
+        PropertySheet_SetTexture(sheet, t, 99, 2, 0);
+
+        std::vector<float> values(16 * 3);
+        for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i);
+        GlobalPropertyStore_SetValues(sheet, id, kPropertyKindMatrix, values.data(), c.count);
+
+        EXPECT_EQ(PropertySheet_CountMatrices(sheet, id), c.count);
+        EXPECT_EQ(SortedIndexRange_Find(sheet, id, kPropertyKindMatrix) >= 0, c.count != 0);
+        std::vector<float> read(16 * 3, -5.0f);
+        PropertySheet_CopyMatrices(read.data(), sheet, id);
+        for (uint32_t i = 0; i < 16 * c.count; ++i) ASSERT_EQ(read[i], values[i]) << i;
+        float other[16];
+        PropertySheet_CopyMatrices(other, sheet, low);
+        EXPECT_EQ(other[0], 100.0f);
+        EXPECT_EQ(other[15], 115.0f);
+        PropertySheet_CopyMatrices(other, sheet, high);
+        EXPECT_EQ(other[0], 200.0f);
+        EXPECT_EQ(other[15], 115.0f);
+        float fl = 0.0f;
+        PropertySheet_CopyFloats(&fl, sheet, f);
+        EXPECT_EQ(fl, 7.0f);
+        PropertyValuesView texture;
+        PropertySheet_FindValues(sheet, &texture, t, kPropertyKindTexture);
+        ASSERT_NE(texture.data, nullptr);
+        EXPECT_EQ(static_cast<PropertyTextureValue*>(texture.data)->handle, 99u);
+        EXPECT_EQ(sheet->data.count, 4 + 64 * (2 + c.count) + sizeof(PropertyTextureValue));
+    }
 }
 
 TEST(PropertySheet, MakeUniqueCopiesASharedSheetOnce) {

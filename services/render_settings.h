@@ -39,6 +39,9 @@ struct RenderSettingsRecord {
     // the weight of the probe manager's extra coefficients.
     float ambientProbe[27] = {};
     float probeExtraWeight = 0.0f;
+    // Scales how far inside an infinite far plane backgrounds are drawn
+    // (depth precision of the project's targets).
+    float infiniteFarEpsilonScale = 1.0f;
 };
 
 // The applied state is dropped and the settings are marked to be applied

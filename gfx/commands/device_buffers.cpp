@@ -80,6 +80,28 @@ BufferHandle VertexStream_CreateSized(uint32_t channelMask, uint32_t target, int
     return CreateStreams(device, channelMask, nullptr, uint64_t(size), usage, flags);
 }
 
+bool VertexLayout_NeedsDefaultStream(uint32_t requested, uint32_t available) {
+    const uint32_t missing = requested & ~available;
+    const uint32_t missingTex = missing & kChannelsTexCoords, presentTex = available & kChannelsTexCoords;
+    return missing != 0 && ((missing & kChannelsOutsideTexCoords) != 0 ||
+                            (missingTex != 0 && (presentTex == 0 || std::countr_zero(missingTex) <
+                                                                        std::countr_zero(presentTex))));
+}
+
+VertexChannelTable VertexLayout_Create(const uint8_t (&defaults)[kVertexChannelCount][2],
+                                       uint32_t channelMask) {
+    VertexChannelTable table{};
+    uint32_t offset = 0;
+    for (int c = 0; c < kVertexChannelCount; ++c) {
+        if ((channelMask & (1u << c)) == 0) continue;
+        VertexChannel& channel = table.channels[c];
+        channel = VertexChannel{0, uint8_t(offset), defaults[c][0], defaults[c][1]};
+        offset += VertexChannel_Size(channel);
+    }
+    table.strides[0] = offset;
+    return table;
+}
+
 uint32_t VertexLayout_FillMask(uint32_t key, uint32_t available) {
     uint32_t mask = available;
     if ((key & 16) != 0) mask |= kChannelGroupPosition;

@@ -49,6 +49,16 @@ inline uint32_t VertexLayout_Key(uint32_t requested, uint32_t available) {
     return key;
 }
 uint32_t VertexLayout_FillMask(uint32_t key, uint32_t available);
+// Whether a draw whose shader reads `requested` channels from data holding
+// `available` needs the device's default stream as a further stream: for
+// any missing channel outside the texture coordinates, or for a missing
+// texture coordinate below the lowest one the data holds.
+bool VertexLayout_NeedsDefaultStream(uint32_t requested, uint32_t available);
+// The channel table of one interleaved stream holding the channels of
+// `channelMask` in channel order, each laid out as the defaults say
+// ({format, component count} per channel); the stride is their sum.
+VertexChannelTable VertexLayout_Create(const uint8_t (&defaults)[kVertexChannelCount][2],
+                                       uint32_t channelMask);
 // Makes the layout of a key and stores it in the cache.
 uint32_t VertexLayout_CreateForKey(VertexLayoutSet* vertexData, uint32_t key);
 // The layout for the requested channels, made once per key: present

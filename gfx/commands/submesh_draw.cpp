@@ -50,16 +50,10 @@ void ApplyVariant(DrawRange* range, const SubMeshDrawData& mesh, const SubMeshRe
     range->indexCount = uint32_t(word >> 32);
 }
 
-int LowestChannel(uint32_t mask) { return mask == 0 ? 32 : std::countr_zero(mask); }
-
-// Whether the requested channels beyond the available ones are read from the
-// device's default stream.
+// The request word is signed 16-bit: a set top bit asks for every channel
+// above it too.
 bool NeedsDefaultStream(uint16_t requested, uint32_t available) {
-    const uint32_t missing = uint32_t(int32_t(int16_t(requested))) & ~available;
-    const uint32_t missingTex = missing & kChannelsTexCoords, presentTex = available & kChannelsTexCoords;
-    return missing != 0 &&
-           ((missing & kChannelsOutsideTexCoords) != 0 ||
-            (missingTex != 0 && (presentTex == 0 || LowestChannel(missingTex) < LowestChannel(presentTex))));
+    return VertexLayout_NeedsDefaultStream(uint32_t(int32_t(int16_t(requested))), available);
 }
 
 }  // namespace

@@ -457,6 +457,13 @@ inline ::testing::AssertionResult CheckPassStateRoundTrips(GraphicsDevice& d) {
             d.GetEyeMatrix(eye, kind, out);
             ORRERY_CHECK(out[3] == float(eye * 100 + kind * 10 + 3));
         }
+    // The combined matrix of an eye: its projection times its view.
+    const float scaleX[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float moveX[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+    d.SetEyeMatrix(1, 0, scaleX);
+    d.SetEyeMatrix(1, 1, moveX);
+    d.GetEyeMatrix(1, 3, out);
+    ORRERY_CHECK(out[0] == 2.0f && out[12] == 10.0f && out[15] == 1.0f);
     d.SetProjectionMatrix(m);
     d.GetProjectionMatrix(out);
     ORRERY_CHECK(std::memcmp(m, out, sizeof m) == 0);

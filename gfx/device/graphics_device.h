@@ -251,6 +251,11 @@ struct DeviceStreamSet {
     uint64_t streams[kDeviceStreamSetCapacity] = {};
 };
 static_assert(sizeof(DeviceStreamSet) == 80);
+// A vertex buffer as a stream word of a set (never 0 for a buffer issued by
+// the device: generations start at 1).
+inline uint64_t DeviceStream_FromBuffer(BufferHandle buffer) {
+    return (uint64_t{buffer.generation} << 32) | buffer.index;
+}
 
 class GraphicsDevice;
 
@@ -604,7 +609,8 @@ public:
     virtual int32_t GetStereoEye() = 0;
     virtual void SetStereoEye(int32_t eye) = 0;
     virtual bool GetStereoAuxValue() = 0;
-    // Eye 0 or 1; kind 0 projection, 1 view, 4 other.
+    // Eye 0 or 1; kind 0 projection, 1 view, 4 other; reading kind 3 gives
+    // the eye's combined matrix, projection x view.
     virtual void SetEyeMatrix(int32_t eye, int32_t kind, const float* matrix16) = 0;
     virtual void GetEyeMatrix(int32_t eye, int32_t kind, float* out16) = 0;
     virtual void GetWorldMatrix(float* out16) = 0;

@@ -5,6 +5,7 @@
 
 #include "core/memory_label.h"
 #include "objects/instance_id_map.h"
+#include "services/property_names.h"
 
 namespace orrery {
 
@@ -165,6 +166,17 @@ void Material_SetTextureProperty(Material* material, int32_t propertyId, uint32_
 
 uint32_t Material_GetTextureProperty(const Material* material, int32_t propertyId) {
     return static_cast<uint32_t>(Material_GetTextureId(material, propertyId));
+}
+
+// Tags share the engine's one text-to-id table with property names: ids are
+// only ever compared, and one table keeps equal texts equal everywhere.
+int32_t TagId_FromText(const char* text) { return PropertyId_FromName(text); }
+
+int32_t Material_GetTag(const Material* material, int32_t key) {
+    if (material == nullptr) return kTagNone;
+    for (const auto& [tag, value] : Material_Shader(material)->tags)
+        if (tag == key) return value;
+    return kTagNone;
 }
 
 }  // namespace orrery

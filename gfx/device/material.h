@@ -66,9 +66,16 @@ public:
     MaterialPassData passes{{0}, 1};
     // Pass kinds of the active sub-shader: 0 a normal pass, 2 a grab pass.
     uint8_t passKinds[kMaterialPassLimit] = {};
-    uint8_t flagByte = 0;         // bit 2: materials refresh their keywords from the shader
-    uint8_t usesMainTexture = 0;  // the passes read the global main-texture property
-    int32_t propertyCount = 0;    // properties of the shader's own
+    // Per pass of the active sub-shader: non-zero when the pass is switched
+    // off, and the vertex channels (bit per channel) its program reads.
+    uint32_t passDisabled[kMaterialPassLimit] = {};
+    uint32_t passChannels[kMaterialPassLimit] = {1, 1, 1, 1, 1, 1, 1, 1};
+    // The tags {key, value} of the active sub-shader, as tag ids.
+    std::vector<std::pair<int32_t, int32_t>> tags;
+    uint8_t noSixFaceBackground = 0;  // a sky drawn with it never uses the six-face form
+    uint8_t flagByte = 0;             // bit 2: materials refresh their keywords from the shader
+    uint8_t usesMainTexture = 0;      // the passes read the global main-texture property
+    int32_t propertyCount = 0;        // properties of the shader's own
     // The tag maps {key, value} of the first sub-shader's passes, and the
     // keyword names with their indices into a material's keyword bits.
     std::vector<std::vector<std::pair<int32_t, int32_t>>> passTags;
@@ -157,5 +164,12 @@ void Material_SetTextureProperty(Material* material, int32_t propertyId, uint32_
                                  int32_t reserved);
 // 0 when never set.
 uint32_t Material_GetTextureProperty(const Material* material, int32_t propertyId);
+
+// Tag texts as ids: equal texts give equal ids; kTagNone only for a null text.
+inline constexpr int32_t kTagNone = -1;
+int32_t TagId_FromText(const char* text);
+// The value of the material's shader's tag `key`, kTagNone when the shader
+// has no such tag.
+int32_t Material_GetTag(const Material* material, int32_t key);
 
 }  // namespace orrery

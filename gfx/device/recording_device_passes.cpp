@@ -5,11 +5,13 @@
 
 #include "gfx/device/recording_device.h"
 #include "services/job_queue.h"
+#include "math/projection_services.h"
 
 namespace orrery {
 
 namespace {
 
+constexpr int32_t kEyeMatrixCombined = 3;  // read only: projection x view
 int32_t EyeMatrixSlot(int32_t kind) { return kind == 0 ? 0 : kind == 1 ? 1 : 2; }
 int32_t EyeIndex(int32_t eye) { return eye == 0 ? 0 : 1; }
 
@@ -45,7 +47,11 @@ void RecordingGraphicsDevice::SetEyeMatrix(int32_t eye, int32_t kind, const floa
     Push(r);
 }
 void RecordingGraphicsDevice::GetEyeMatrix(int32_t eye, int32_t kind, float* out16) {
-    std::memcpy(out16, pass_.eyeMatrices[EyeIndex(eye)][EyeMatrixSlot(kind)], 64);
+    const auto& matrices = pass_.eyeMatrices[EyeIndex(eye)];
+    if (kind == kEyeMatrixCombined)
+        Matrix4x4_Multiply(matrices[0], matrices[1], out16);
+    else
+        std::memcpy(out16, matrices[EyeMatrixSlot(kind)], 64);
 }
 void RecordingGraphicsDevice::GetWorldMatrix(float* out16) { std::memcpy(out16, pass_.world, 64); }
 void RecordingGraphicsDevice::GetViewMatrix(float* out16) { std::memcpy(out16, pass_.view, 64); }

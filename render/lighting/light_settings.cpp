@@ -55,6 +55,10 @@ float InverseSquare(float range) { return range > 0.0f ? 1.0f / (range * range) 
 const float kVertexLightDefaultPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
 const float kVertexLightUnusedPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
 
+void LightParams_ResetForNoLight(ShaderGlobals* globals) {
+    *globals->keywords &= ~KeywordMask{kLightKeywordBits};
+}
+
 void Light_SetKeywordBits(const LightSettings* light, ShaderGlobals* globals) {
     *globals->keywords &= ~KeywordMask{kLightKeywordBits};
     int bit = -1;

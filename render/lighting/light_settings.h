@@ -157,6 +157,8 @@ static_assert(offsetof(LightExportRecord, range) == 48 && offsetof(LightExportRe
 
 // Clears keyword bits 0-4, then sets the light type's bit.
 void Light_SetKeywordBits(const LightSettings* light, ShaderGlobals* globals);
+// No light applies (a background draw): no light-type keyword stays on.
+void LightParams_ResetForNoLight(ShaderGlobals* globals);
 // Writes the light matrix by type; nothing for a directional light without
 // a projected texture, nor for types 3, 4, 7. False when nothing is written
 // (also for a range or cone term that would make a reciprocal infinite).
