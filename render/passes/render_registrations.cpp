@@ -1,5 +1,6 @@
 #include "render/passes/render_registrations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -7,6 +8,8 @@
 #include "core/callback_list.h"
 #include "core/crc32.h"
 #include "core/memory_label.h"
+#include "objects/object_id_queries.h"
+#include "render/passes/camera_pass_pipeline.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -88,6 +91,23 @@ Vector3f* Vector3_Normalize(Vector3f* out, const Vector3f* v) {
 BitSet* BitSet_ConstructCleared(BitSet* set, uint64_t bitCount, uint16_t label) {
     BitSet_Construct(set, bitCount, label);
     return set;
+}
+
+LabeledArray<int32_t>* IdList_SortByOrder(SortedIdList* list) {
+    if (!list->sorted) {
+        std::sort(list->ids.begin(), list->ids.end(), IdOrder_Less);
+        list->sorted = 1;
+    }
+    return &list->ids;
+}
+
+void CameraPass_ForwardToPipeline(const CameraPassForwarder* object, int32_t mode,
+                                  RenderTargetTexture** target) {
+    if (object == nullptr || object->pipeline == nullptr || target == nullptr) return;
+    CameraPassPipelineRun run = *object->pipeline;
+    run.mode = mode;
+    run.keptFrameTarget = target;
+    CameraPassPipeline_Run(&run);
 }
 
 }  // namespace orrery

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/labeled_array.h"
 #include "core/numeric_conversions.h"
 #include "objects/bit_set.h"
 
@@ -73,5 +74,26 @@ bool LookupTable_WithFallback(const LookupTable& table, int32_t row, int32_t col
 // out = v / |v| (a zero vector gives non-finite components, as the division does).
 Vector3f* Vector3_Normalize(Vector3f* out, const Vector3f* v);
 BitSet* BitSet_ConstructCleared(BitSet* set, uint64_t bitCount, uint16_t label);
+
+// A list of object ids sorted on demand by the objects' ordering values
+// (IdOrder_Less); whoever changes the ids clears `sorted`.
+struct SortedIdList {
+    LabeledArray<int32_t> ids;
+    uint8_t sorted = 0;
+};
+// The ids in order, sorting them only when the list is not marked sorted.
+LabeledArray<int32_t>* IdList_SortByOrder(SortedIdList* list);
+
+class RenderTargetTexture;
+struct CameraPassPipelineRun;
+// The camera-pass forwarder: the pipeline run it starts for a target.
+struct CameraPassForwarder {
+    const CameraPassPipelineRun* pipeline = nullptr;
+};
+// With an object, its run and a target: runs the camera's pass pipeline in
+// `mode` (1: the first pass makes a fifth target), handing the first target
+// back through `target`. Otherwise nothing.
+void CameraPass_ForwardToPipeline(const CameraPassForwarder* object, int32_t mode,
+                                  RenderTargetTexture** target);
 
 }  // namespace orrery

@@ -10,6 +10,9 @@
 
 #include "core/callback_list.h"
 #include "core/crc32.h"
+#include "objects/identity_test_support.h"
+#include "objects/object_id_queries.h"
+#include "objects/object_registry.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -110,6 +113,57 @@ TEST(Vector3Normalize, UnitLengthInTheSameDirection) {
     EXPECT_FLOAT_EQ(out.x, 0.6f);
     EXPECT_FLOAT_EQ(out.y, 0.0f);
     EXPECT_FLOAT_EQ(out.z, -0.8f);
+}
+
+// Ids sort by their objects' ordering values once; the sorted byte keeps a
+// later call from sorting again until whoever edits the ids clears it.
+TEST(IdListSortByOrder, SortsOnceUntilTheListIsMarkedUnsorted) {
+    IdentityTables_Init();
+    static std::vector<std::pair<const EngineObject*, float>> values;
+    ObjectIdQueryHooks_Get().orderingValue = [](const EngineObject* o) {
+        for (const auto& [object, value] : values)
+            if (object == o) return value;
+        return 0.0f;
+    };
+    std::vector<testing::TestObject*> objects;
+    SortedIdList list;
+    LabeledArray_Init(list.ids, 1);
+    for (float value : {3.0f, -1.0f, 2.0f}) {
+        testing::TestObject* o = testing::MakeObject();
+        Object_RegisterNewInstance(o);
+        objects.push_back(o);
+        values.push_back({o, value});
+        LabeledArray_PushBack(list.ids, o->instanceId);
+    }
+    const int32_t byValue[3] = {objects[1]->instanceId, objects[2]->instanceId, objects[0]->instanceId};
+
+    LabeledArray<int32_t>* sorted = IdList_SortByOrder(&list);
+    EXPECT_EQ(sorted, &list.ids);
+    EXPECT_EQ(std::vector<int32_t>(sorted->begin(), sorted->end()),
+              std::vector<int32_t>(byValue, byValue + 3));
+    EXPECT_EQ(list.sorted, 1);
+
+    std::swap(list.ids[0], list.ids[2]);  // an edit that forgot to clear the byte
+    IdList_SortByOrder(&list);
+    EXPECT_EQ(list.ids[0], byValue[2]) << "an unchanged list is not sorted again";
+    list.sorted = 0;
+    IdList_SortByOrder(&list);
+    EXPECT_EQ(list.ids[0], byValue[0]);
+
+    LabeledArray_FreeAndReset(list.ids);
+    ObjectIdQueryHooks_Get() = {};
+    values.clear();
+    for (testing::TestObject* o : objects) Object_Destroy(o);
+    IdentityTables_Shutdown();
+}
+
+TEST(CameraPassForwardToPipeline, WithoutATargetOrARunNothingRuns) {
+    RenderTargetTexture* kept = nullptr;
+    const CameraPassForwarder noRun{};
+    CameraPass_ForwardToPipeline(nullptr, 1, &kept);
+    CameraPass_ForwardToPipeline(&noRun, 1, &kept);
+    CameraPass_ForwardToPipeline(&noRun, 1, nullptr);
+    EXPECT_EQ(kept, nullptr);
 }
 
 }  // namespace
