@@ -24,9 +24,14 @@ void ForEachRuntimeLight(void* context, RenderComponentHooks::LightVisitor visit
     }
 }
 
+// Re-applying the render settings refreshes both registrations of every
+// light: the proxy entry (scaled by the light scalar) and the render record.
 void RefreshLightRecords() {
     if (g_LightRegistry == nullptr) return;
-    for (auto& bucket : g_LightRegistry->runtimeLights) LightLike_RegisterRenderRecord(bucket.key);
+    for (auto& bucket : g_LightRegistry->runtimeLights) {
+        LightLike_UpdateProxyEntry(bucket.key);
+        LightLike_RegisterRenderRecord(bucket.key);
+    }
 }
 
 // The sun of the current render settings stands for every light mask: one

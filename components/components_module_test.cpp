@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "components/frustum_projector.h"
+#include "components/light_component.h"
+#include "components/light_registry.h"
 #include "components/light_settings.h"
+#include "objects/game_entity.h"
 #include "objects/instance_id_map.h"
 #include "render/lighting/global_render_settings.h"
+#include "render/lighting/render_component_hooks.h"
 #include "render/sky_background.h"
 #include "render/state/shader_globals.h"
+#include "services/global_settings.h"
+#include "services/light_proxy_list.h"
 #include "services/type_field_alias.h"
 
 namespace orrery {
@@ -72,6 +79,43 @@ TEST(ComponentsModule, SkyHooksAnswerTheSunAndClearTheShaderGlobals) {
     Components_Uninstall();
     EXPECT_EQ(skyBackgroundHooks.mainLight, nullptr);
     Components_Install();
+}
+
+// Re-applying the render settings must reach the lights' proxy entries too,
+// or a changed proxy factor shows only after the light itself changes.
+TEST(ComponentsModule, RefreshingLightRecordsRescalesTheProxyEntries) {
+    ASSERT_TRUE(Components_Install());
+    IdentityTables_Init();
+    GlobalSettingsObject* previousSettings = GlobalSettings_Get();
+    GlobalSettingsObject settings;
+    GlobalSettings_Install(&settings);
+    const bool madeRegistry = g_LightRegistry == nullptr;
+    if (madeRegistry) LightRegistry_Create();
+
+    alignas(GameEntity) unsigned char memory[sizeof(GameEntity)];
+    auto* owner = new (memory) GameEntity(2);
+    owner->activeCache = 1;
+    LightComponent* light = LightComponent_Create(2);
+    LightSettings_Reset(light);
+    light->owner = owner;
+    light->active = 1;
+    LightSettings_SetProxyEnabled(light, 1.0f);
+    const uint32_t id = light->proxyHandle;
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id)->extent, 10.0f);
+    g_LightRegistry->runtimeLights.FindOrInsert(light);
+
+    settings.lightProxyFactor = 2.0f;
+    RenderComponentHooks_Get().refreshLightRecords();
+    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id)->extent, 20.0f);
+
+    g_LightRegistry->runtimeLights.Erase(light);
+    LightSettings_SetProxyEnabled(light, 0.0f);
+    light->owner = nullptr;
+    Object_Destroy(light);
+    owner->~GameEntity();
+    if (madeRegistry) LightRegistry_Destroy();
+    GlobalSettings_Install(previousSettings);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void FrustumProjector_Transfer(FrustumProjector& p, T& t) {
     t.Align();
     t.Field(kOrthographicSizeName, p.orthographicSize);
     t.template FieldOf<ValueKind::ObjectRef>(kMaterialName, p.material);
-    t.template With<BitFieldCodec>(kIgnoreLayersName, p.ignoreLayers);
+    t.template With<MaskStruct>(kIgnoreLayersName, p.ignoreLayers);
 }
 
 void FrustumProjector_SchemaTransfer(FrustumProjector* p, SchemaTreeWriter* w) {

@@ -200,7 +200,7 @@ void LightComponent_Transfer(LightComponent& c, T& t) {
     if (stored <= 6) t.OnCheckedRead([&](CheckedFieldReader* r) { LightComponent_ModeFromOldFlag(s, r); });
     t.template FieldOf<ValueKind::ObjectRef>(kNamedObjectRefFieldName, c.linkedObject);
     t.Field("intA", s.auxValue);
-    t.template With<BitFieldCodec>("layerMask", s.auxIndex);
+    t.template With<MaskStruct>("layerMask", s.auxIndex);
     t.Field("uintA", s.auxMode);
     t.Field("enumA", s.updateMode);
     t.Field("enumB", s.auxValue2);

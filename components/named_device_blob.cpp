@@ -57,20 +57,28 @@ struct DeviceBytesCodec {
 };
 
 template <class T>
+void BlobRecord_Transfer(BlobRecord& r, T& t) {
+    t.Field("value0", r.value0);
+    t.Field("value1", r.value1);
+    t.Field("value2", r.value2);
+    t.Field("value3", r.value3);
+    t.Field("vector", r.vector);
+}
+
+template <class T>
+void BlobRecordArray_Transfer(LabeledArray<BlobRecord>& records, T& t) {
+    t.Array("records", schema_type::kVector, LabeledArrayElements<BlobRecord>{records},
+            MakeRecordElement<BlobRecord>(kBlobRecordTypeName, sizeof(BlobRecord),
+                                          [](BlobRecord& r, auto& et) { BlobRecord_Transfer(r, et); }));
+}
+
+template <class T>
 void NamedDeviceBlob_Transfer(NamedDeviceBlob& blob, T& t) {
     t.template With<RefStringFieldCodec>("name", blob.name, kNameFlags);
     t.Align();
     t.template With<DeviceBytesCodec>("bytes", blob, kBytesFlags);
     t.Align();
-    t.Array(
-        "records", schema_type::kVector, LabeledArrayElements<BlobRecord>{blob.records},
-        MakeRecordElement<BlobRecord>(kBlobRecordTypeName, sizeof(BlobRecord), [](BlobRecord& r, auto& et) {
-            et.Field("value0", r.value0);
-            et.Field("value1", r.value1);
-            et.Field("value2", r.value2);
-            et.Field("value3", r.value3);
-            et.Field("vector", r.vector);
-        }));
+    BlobRecordArray_Transfer(blob.records, t);
     t.Align();
 }
 
@@ -101,6 +109,29 @@ void NamedDeviceBlob_ReleaseBlob(NamedDeviceBlob* blob) {
     if (globalRenderSettings != nullptr && globalRenderSettings->currentBlob == blob->deviceBlob)
         GlobalRenderSettings_MarkPendingApply();
     blob->deviceBlob = 0;
+}
+
+void NamedDeviceBlob_Destroy(NamedDeviceBlob* blob, uint32_t flags) {
+    const MemoryLabel label = Object_Label(blob);
+    blob->~NamedDeviceBlob();
+    if ((flags & 1u) != 0) MemoryLabel_Release(blob, label, __FILE__, __LINE__);
+}
+
+void BlobRecordArray_TransferSchema(LabeledArray<BlobRecord>* records, SchemaTreeWriter* writer) {
+    SchemaTransfer t{writer};
+    BlobRecordArray_Transfer(*records, t);
+}
+void BlobRecordArray_ReadChecked(LabeledArray<BlobRecord>* records, CheckedFieldReader* reader) {
+    CheckedReadTransfer t{reader};
+    BlobRecordArray_Transfer(*records, t);
+}
+void BlobRecordArray_WriteBinary(LabeledArray<BlobRecord>* records, BinaryStreamWriter* writer) {
+    BinaryWriteTransfer t{writer};
+    BlobRecordArray_Transfer(*records, t);
+}
+void BlobRecord_ReadChecked(BlobRecord* record, CheckedFieldReader* reader) {
+    CheckedReadTransfer t{reader};
+    BlobRecord_Transfer(*record, t);
 }
 
 uint32_t NamedDeviceBlob_SumRecordValue1(const NamedDeviceBlob* blob) {

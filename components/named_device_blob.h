@@ -50,6 +50,15 @@ EngineObject* NamedDeviceBlob_Create(uint16_t label, int mode);
 // Drops the device copy; when it was the render settings' current blob they
 // are marked to be applied again.
 void NamedDeviceBlob_ReleaseBlob(NamedDeviceBlob* blob);
+// The destructor step: frees the records and the name, and the object's
+// own memory (under its label) when bit 0 of flags is set.
+void NamedDeviceBlob_Destroy(NamedDeviceBlob* blob, uint32_t flags);
+// The record array under "records" (count, then each record) and one
+// record's fields at the current node.
+void BlobRecordArray_TransferSchema(LabeledArray<BlobRecord>* records, SchemaTreeWriter* writer);
+void BlobRecordArray_ReadChecked(LabeledArray<BlobRecord>* records, CheckedFieldReader* reader);
+void BlobRecordArray_WriteBinary(LabeledArray<BlobRecord>* records, BinaryStreamWriter* writer);
+void BlobRecord_ReadChecked(BlobRecord* record, CheckedFieldReader* reader);
 // value1 over the records, wrapping.
 uint32_t NamedDeviceBlob_SumRecordValue1(const NamedDeviceBlob* blob);
 

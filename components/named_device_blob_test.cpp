@@ -9,6 +9,7 @@
 #include "serialize/stream_block_source.h"
 #include "serialize/stream_flags.h"
 #include "serialize/stream_test_support.h"
+#include "services/allocator_hub.h"
 #include "services/device_blob_store.h"
 #include "services/render_settings.h"
 
@@ -51,6 +52,28 @@ TEST(NamedDeviceBlob, BinaryFormWritesTheStoresCopy) {
     WriterFixture w;
     NamedDeviceBlob_TransferBinaryWrite(b.blob, &w.writer);
     EXPECT_EQ(w.Bytes(), kStored);
+}
+
+// The record array alone is the tail of the stored form: the count, then
+// each record.
+TEST(NamedDeviceBlob, RecordArrayWritesTheCountThenTheRecords) {
+    Blob b;
+    Fill(b.blob);
+    WriterFixture w;
+    BlobRecordArray_WriteBinary(&b.blob->records, &w.writer);
+    EXPECT_EQ(w.Bytes(), std::vector<uint8_t>(kStored.end() - 36, kStored.end()));
+}
+
+TEST(NamedDeviceBlob, DestroyFreesTheObjectOnlyWithBitZero) {
+    const int64_t before = AllocatorHub_LabelStats(kNamedDeviceBlobLabel).blocks;
+    for (uint32_t flags : {0u, 1u}) {
+        auto* blob = static_cast<NamedDeviceBlob*>(NamedDeviceBlob_Create(kNamedDeviceBlobLabel, 0));
+        LabeledArray_PushBack(blob->records, BlobRecord{});
+        NamedDeviceBlob_Destroy(blob, flags);
+        EXPECT_EQ(AllocatorHub_LabelStats(kNamedDeviceBlobLabel).blocks, before + (flags == 0 ? 1 : 0))
+            << flags;
+        if (flags == 0) MemoryLabel_Release(blob, kNamedDeviceBlobLabel, __FILE__, __LINE__);
+    }
 }
 
 TEST(NamedDeviceBlob, ReadingReplacesTheDeviceCopyAndAnEmptyOneMarksTheSettings) {

@@ -23,8 +23,9 @@ struct RunRecord {
     JobFence done;
 };
 
-void WriteTexel(const ProbeGridTargets& t, void* texture, uint32_t index, const float value[4]) {
-    if (t.halfTexels) {
+template <bool kHalfTexels>
+void WriteTexel(void* texture, uint32_t index, const float value[4]) {
+    if constexpr (kHalfTexels) {
         uint16_t half[4];
         FloatToHalf4(4, value, half);
         std::memcpy(static_cast<uint8_t*>(texture) + uint64_t{index} * 8, half, 8);
@@ -33,29 +34,36 @@ void WriteTexel(const ProbeGridTargets& t, void* texture, uint32_t index, const 
     }
 }
 
+template <bool kHalfTexels>
 void FillSet(const RunRecord& run, void* texture, const GridCellRecord& cell, const void* result, int32_t set,
              const float blend4[4]) {
     float c[kProbeGridCoefficientCount];
     run.sampler.blendCoefficients(run.sampler.context, result, set, c);
     float texels[3][4];
     ProbeGrid_PackTexels(c, texels);
-    for (int k = 0; k < 3; ++k) WriteTexel(run.targets, texture, cell.texel[k], texels[k]);
-    WriteTexel(run.targets, texture, cell.texel[3], blend4);
+    for (int k = 0; k < 3; ++k) WriteTexel<kHalfTexels>(texture, cell.texel[k], texels[k]);
+    WriteTexel<kHalfTexels>(texture, cell.texel[3], blend4);
 }
 
-void FillJob(void* record, uint32_t jobIndex) {
+template <bool kHalfTexels>
+void FillCells(void* record, uint32_t jobIndex) {
     const auto& run = *static_cast<const RunRecord*>(record);
-    const ProbeGridJob& job = run.jobs->jobs.data[jobIndex];
+    const GridJobRecord& job = run.jobs->jobs.data[jobIndex];
     int32_t hint = run.startHint;
     alignas(16) uint8_t result[64];
     for (const GridCellRecord& cell : job.cells) {
         hint = run.sampler.interpolate(run.sampler.context, cell.position, hint, result);
         float blend4[4];
         run.sampler.blendVec4(run.sampler.context, result, blend4);
-        FillSet(run, run.targets.firstSet, cell, result, 4, blend4);
-        if (run.targets.secondSet != nullptr) FillSet(run, run.targets.secondSet, cell, result, 3, blend4);
+        FillSet<kHalfTexels>(run, run.targets.firstSet, cell, result, 4, blend4);
+        if (run.targets.secondSet != nullptr)
+            FillSet<kHalfTexels>(run, run.targets.secondSet, cell, result, 3, blend4);
     }
 }
+
+// The job callbacks: half texels, or float ones (format 48).
+void VolumeGrid_FillHalfJob(void* record, uint32_t jobIndex) { FillCells<true>(record, jobIndex); }
+void VolumeGrid_FillFloatJob(void* record, uint32_t jobIndex) { FillCells<false>(record, jobIndex); }
 
 void AllDone(void* record) { JobFence_Signal(static_cast<RunRecord*>(record)->done); }
 
@@ -74,7 +82,7 @@ void ProbeGrid_BuildJobs(ProbeGridJobs* jobs, uint32_t width, uint32_t height, u
     if (cells == 0) return;
     const uint64_t jobCount = (cells + kProbeGridCellsPerJob - 1) / kProbeGridCellsPerJob;
     LabeledArray_Resize(jobs->jobs, jobCount);
-    for (ProbeGridJob& job : jobs->jobs) LabeledArray_Init(job.cells, kProbeGridJobLabel);
+    for (GridJobRecord& job : jobs->jobs) LabeledArray_Init(job.cells, kProbeGridJobLabel);
     const float min[3] = {bounds.center.x - bounds.extent.x, bounds.center.y - bounds.extent.y,
                           bounds.center.z - bounds.extent.z};
     const float step[3] = {2 * bounds.extent.x / static_cast<float>(width),
@@ -103,7 +111,7 @@ void ProbeGrid_BuildJobs(ProbeGridJobs* jobs, uint32_t width, uint32_t height, u
 }
 
 void ProbeGridJobs_Destroy(ProbeGridJobs* jobs) {
-    for (ProbeGridJob& job : jobs->jobs) LabeledArray_FreeAndReset(job.cells);
+    for (GridJobRecord& job : jobs->jobs) LabeledArray_FreeAndReset(job.cells);
     LabeledArray_FreeAndReset(jobs->jobs);
 }
 
@@ -121,8 +129,9 @@ void ProbeGrid_RunJobs(const ProbeGridJobs* jobs, const ProbeGridSampler& sample
                        const ProbeGridTargets& targets, int32_t startHint) {
     if (jobs->jobs.count == 0) return;
     RunRecord run{jobs, sampler, targets, startHint, JobFence_CreatePending()};
-    JobSystem_ScheduleParallel(JobSystem_Global(), &FillJob, &run, static_cast<uint32_t>(jobs->jobs.count),
-                               &AllDone);
+    JobSystem_ScheduleParallel(JobSystem_Global(),
+                               targets.halfTexels ? &VolumeGrid_FillHalfJob : &VolumeGrid_FillFloatJob, &run,
+                               static_cast<uint32_t>(jobs->jobs.count), &AllDone);
     JobFence_Wait(JobSystem_Global(), run.done, 1);
 }
 

@@ -30,11 +30,11 @@ struct GridCellRecord {
     uint32_t texel[kProbeGridTexelsPerCell];
 };
 
-struct ProbeGridJob {
+struct GridJobRecord {
     LabeledArray<GridCellRecord> cells;
 };
 struct ProbeGridJobs {
-    LabeledArray<ProbeGridJob> jobs;
+    LabeledArray<GridJobRecord> jobs;
 };
 
 // The linear index of texel k of cell (x, y, z): z·H·4W + y·4W + x + k·W.

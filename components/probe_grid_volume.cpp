@@ -152,7 +152,7 @@ uint32_t StoredLayout(int32_t format) {
 }  // namespace
 
 void ProbeGridRenderRecord_InitEmpty(ProbeGridRenderRecord* record) {
-    record->textureIdA = record->textureIdB = kProbeGridNoTextureId;
+    record->textureIdA = record->textureIdB = kNoTextureId;
     record->textureInfoA = 1.0f;
     record->gridBounds = {{kVolumeOriginCenter[0], kVolumeOriginCenter[1], kVolumeOriginCenter[2]},
                           {kInvalidBoxMin[0], kInvalidBoxMin[1], kInvalidBoxMin[2]}};
@@ -378,7 +378,7 @@ void ProbeGridVolume_FillRenderRecord(const ProbeGridVolume* volume, ProbeGridRe
     } else {
         const auto* fallback = static_cast<const TextureBase*>(
             BuiltinResources_Load(kProbeGridDefaultTextureName, sizeof(kProbeGridDefaultTextureName) - 1));
-        record->textureIdB = fallback != nullptr ? fallback->textureHandle : kProbeGridNoTextureId;
+        record->textureIdB = fallback != nullptr ? fallback->textureHandle : kNoTextureId;
     }
     record->textureInfoA = first->texelSize[0];
     record->gridBounds = ProbeGridVolume_GetGridBounds(volume);

@@ -48,7 +48,7 @@ public:
 inline constexpr float kVolumeSizeUnset[3] = {-1, -1, -1};
 inline constexpr float kVolumeCenterDefault[3] = {0, 0, 0};
 inline constexpr float kVolumeOriginCenter[3] = {0, 0, 0};
-inline constexpr uint32_t kProbeGridNoTextureId = 0;
+inline constexpr uint32_t kNoTextureId = 0;
 inline constexpr MemoryLabel kProbeGridTextureLabel = 58;
 inline constexpr char kProbeGridTextureNameA[] = "ProbeGridVolume Texture A";
 inline constexpr char kProbeGridTextureNameB[] = "ProbeGridVolume Texture B";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "core/memory_label.h"
 #include "services/job_queue.h"
@@ -30,7 +31,7 @@ struct CullJobData {
     JobFence done;
 };
 
-void CullJob(void* record, uint32_t sliceIndex) {
+void ItemRegistry_CullJob(void* record, uint32_t sliceIndex) {
     auto* job = static_cast<CullJobData*>(record);
     ItemRegistry* registry = job->registry;
     ItemCullSlice& slice = job->slices[sliceIndex];
@@ -46,7 +47,7 @@ void CullJob(void* record, uint32_t sliceIndex) {
     RecursiveMutex_Unlock(&registry->lock);
 }
 
-void CullDone(void* record) {
+void ItemRegistry_CullDone(void* record) {
     auto* job = static_cast<CullJobData*>(record);
     LabeledArray<uint64_t>& visible = job->pass->visible;
     visible.count = 0;
@@ -163,7 +164,8 @@ JobFence ItemRegistry_ScheduleCulling(ItemRegistry* registry, uint64_t cameraMas
     }
     job->done = JobFence_CreatePending();
     const JobFence done = job->done;
-    JobSystem_ScheduleParallel(JobSystem_Global(), &CullJob, job, sliceCount, &CullDone);
+    JobSystem_ScheduleParallel(JobSystem_Global(), &ItemRegistry_CullJob, job, sliceCount,
+                               &ItemRegistry_CullDone);
     return done;
 }
 
@@ -190,6 +192,19 @@ void ItemRegistry_Gather(LabeledArray<GatheredItem>* out, ItemRegistry* registry
     }
     MemoryLabel_Release(bits, kItemBitsetLabel, __FILE__, __LINE__);
     RecursiveMutex_Unlock(&registry->lock);
+}
+
+ItemGatherArgs* ItemGatherArgs_Create(const ItemGatherArgs& args) {
+    void* memory = MemoryLabel_Allocate(sizeof(ItemGatherArgs), alignof(ItemGatherArgs), kItemJobLabel,
+                                        __FILE__, __LINE__);
+    return new (memory) ItemGatherArgs(args);
+}
+
+void ItemRegistry_GatherJob(void* record) {
+    auto* args = static_cast<ItemGatherArgs*>(record);
+    ItemRegistry_Gather(args->out, args->registry, args->indices, args->count, args->selectedIndices,
+                        args->selectedCount);
+    MemoryLabel_Release(args, kItemJobLabel, __FILE__, __LINE__);
 }
 
 namespace {

@@ -86,6 +86,21 @@ struct GatheredItem {
 void ItemRegistry_Gather(LabeledArray<GatheredItem>* out, ItemRegistry* registry, const uint64_t* indices,
                          uint64_t count, const uint64_t* selectedIndices, uint64_t selectedCount);
 
+// What a gather job is given; the index arrays must outlive the job.
+struct ItemGatherArgs {
+    LabeledArray<GatheredItem>* out;
+    ItemRegistry* registry;
+    const uint64_t* indices;
+    uint64_t count;
+    const uint64_t* selectedIndices;
+    uint64_t selectedCount;
+};
+// A copy of the arguments under the job label, for ItemRegistry_GatherJob.
+ItemGatherArgs* ItemGatherArgs_Create(const ItemGatherArgs& args);
+// Job entry: ItemRegistry_Gather with the record's arguments, then the
+// record is freed.
+void ItemRegistry_GatherJob(void* record);
+
 // Candidate gathered entries an object picks from, and the ordering among
 // them: higher importance first, then (for weights apart by more than the
 // tolerance, squared) higher weight, then the box centre nearer the object.

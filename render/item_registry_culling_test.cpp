@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/box_utils.h"
+#include "services/allocator_hub.h"
 #include "services/job_queue.h"
 
 namespace orrery {
@@ -150,6 +151,19 @@ TEST(ItemRegistryCulling, GatherCopiesEntriesAndMarksTheSelectedOnes) {
     EXPECT_EQ(out[1].selected, 1);
     EXPECT_EQ(out[1].box.center.x, 33.0f);
     EXPECT_EQ(out[2].record.cameraMask, uint64_t{1} << 39);
+
+    // The job form gathers the same entries and frees its argument record.
+    LabeledArray<GatheredItem> fromJob;
+    LabeledArray_Init(fromJob, 3);
+    const int64_t jobBlocks = AllocatorHub_LabelStats(kItemJobLabel).blocks;
+    ItemRegistry_GatherJob(ItemGatherArgs_Create({&fromJob, &r.registry, indices, 4, selected, 2}));
+    EXPECT_EQ(AllocatorHub_LabelStats(kItemJobLabel).blocks, jobBlocks);
+    ASSERT_EQ(fromJob.count, out.count);
+    for (uint64_t k = 0; k < out.count; ++k) {
+        EXPECT_EQ(fromJob[k].index, out[k].index);
+        EXPECT_EQ(fromJob[k].selected, out[k].selected);
+    }
+    LabeledArray_FreeAndReset(fromJob);
     LabeledArray_FreeAndReset(out);
 
     Registry copy;

@@ -87,13 +87,14 @@ struct ColorCodec {
     static void Write(BinaryStreamWriter* w, const float (&c)[4]) { BinaryStreamWriter_WriteInt32x4(w, c); }
 };
 
-// One unsigned 32-bit word; 4 bytes in binary form.
+// A mask stored as a MaskStruct: a struct node of version 2 holding one
+// unsigned 32-bit word; 4 bytes in binary form.
 void SchemaTree_VersionedStructNodes(SchemaTreeWriter* writer, const void* value, const char* fieldName,
                                      uint32_t flags);
 void CheckedFieldReader_ReadVersionedStruct(void* value, CheckedFieldReader* reader);
 void CheckedFieldReader_ReadNamedBitField(CheckedFieldReader* reader, const char* fieldName, uint32_t* bits);
 
-struct BitFieldCodec {
+struct MaskStruct {
     static void Schema(SchemaTreeWriter* w, const uint32_t& bits, const char* name, uint32_t flags) {
         SchemaTree_VersionedStructNodes(w, &bits, name, flags);
     }

@@ -55,7 +55,7 @@ void Camera_Fields(Camera& c, T& t) {
     t.Align();
     t.Field("orthographicSize", c.orthographicSize);
     t.Field("aspect", c.aspect);
-    t.template With<BitFieldCodec>("cullingMask", c.cullingMask);
+    t.template With<MaskStruct>("cullingMask", c.cullingMask);
     t.Field("renderingPath", c.renderingPath, kSetting);
     t.template With<RefCodec>("targetTexture", c.targetTextureId);
     t.Field("targetDisplay", c.targetDisplay, kSetting);

@@ -79,6 +79,12 @@ void ScreenItemAsset_SchemaTreeTransfer(ScreenItemAsset* asset, SchemaTreeWriter
 void ScreenItemAsset_CheckedRead(ScreenItemAsset* asset, CheckedFieldReader* reader);
 void ScreenItemAsset_BinaryRead(ScreenItemAsset* asset, BinaryStreamReader* reader);
 void ScreenItemAsset_BinaryWrite(ScreenItemAsset* asset, BinaryStreamWriter* writer);
+// One element's fields at the current node; the element array under
+// "m_Elements" (count, then the array resized with its own label, then each
+// element).
+void ScreenItemElement_SchemaTreeTransfer(ScreenItemElement* element, SchemaTreeWriter* writer);
+void ScreenItemElement_CheckedRead(ScreenItemElement* element, CheckedFieldReader* reader);
+void ScreenItemElements_CheckedRead(LabeledArray<ScreenItemElement>* elements, CheckedFieldReader* reader);
 void ScreenItemElement_BinaryRead(ScreenItemElement* element, BinaryStreamReader* reader);
 void ScreenItemElement_BinaryWrite(ScreenItemElement* element, BinaryStreamWriter* writer);
 

@@ -73,6 +73,10 @@ inline LabeledArray<float>* CameraBrightnessMap_Find(CameraBrightnessMap& map, c
 inline LabeledArray<float>* CameraBrightnessMap_FindOrInsert(CameraBrightnessMap& map, const Camera* key) {
     return &map.FindOrInsert(key).bucket->value;
 }
+// Rebuilds the map over 2^n buckets (newMask = 2^n - 1), keeping every entry.
+inline void CameraBrightnessMap_Rehash(CameraBrightnessMap& map, uint32_t newMask) {
+    DenseHashSet_Rehash(map, newMask);
+}
 
 struct ScreenItemSet {
     explicit ScreenItemSet(uint16_t label) : cameras(label) { LabeledArray_Init(items, label); }

@@ -30,13 +30,17 @@ const auto kElement = MakeRecordElement<ScreenItemElement>(
     kElementTypeName, kElementBytes, [](ScreenItemElement& e, auto& t) { Element_Transfer(e, t); });
 
 template <class T>
+void Elements_Transfer(LabeledArray<ScreenItemElement>& elements, T& t) {
+    t.Array("m_Elements", schema_type::kVector, LabeledArrayElements<ScreenItemElement>{elements}, kElement);
+}
+
+template <class T>
 void Asset_Transfer(ScreenItemAsset& a, T& t) {
     t.template With<StringFieldCodec>("m_Name", a.name);
     t.template FieldOf<ValueKind::ObjectRef>("m_Texture", a.textureId);
     t.Field("m_LayoutMode", a.layoutMode);
     t.Field("m_Value", a.value);
-    t.Array("m_Elements", schema_type::kVector, LabeledArrayElements<ScreenItemElement>{a.elements},
-            kElement);
+    Elements_Transfer(a.elements, t);
     t.Bool("m_FogFade", a.fogFade);
     t.Align();
 }
@@ -49,7 +53,7 @@ void Component_Transfer(ScreenItemComponent& c, T& t) {
     t.Field("m_Brightness", c.brightness);
     t.Field("m_FadeSpeed", c.fadeSpeed);
     t.Field("m_Range", c.range);
-    t.template With<BitFieldCodec>("m_IgnoreLayers", c.layerMask);
+    t.template With<MaskStruct>("m_IgnoreLayers", c.layerMask);
     t.Bool("m_Directional", c.directional);
     t.Align();
 }
@@ -98,6 +102,18 @@ void ScreenItemAsset_BinaryWrite(ScreenItemAsset* a, BinaryStreamWriter* writer)
     Asset_Transfer(*a, t);
 }
 
+void ScreenItemElement_SchemaTreeTransfer(ScreenItemElement* e, SchemaTreeWriter* writer) {
+    SchemaTransfer t{writer};
+    Element_Transfer(*e, t);
+}
+void ScreenItemElement_CheckedRead(ScreenItemElement* e, CheckedFieldReader* reader) {
+    CheckedReadTransfer t{reader};
+    Element_Transfer(*e, t);
+}
+void ScreenItemElements_CheckedRead(LabeledArray<ScreenItemElement>* elements, CheckedFieldReader* reader) {
+    CheckedReadTransfer t{reader};
+    Elements_Transfer(*elements, t);
+}
 void ScreenItemElement_BinaryRead(ScreenItemElement* e, BinaryStreamReader* reader) {
     BinaryReadTransfer t{reader};
     Element_Transfer(*e, t);

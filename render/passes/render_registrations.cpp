@@ -8,8 +8,7 @@
 #include "core/callback_list.h"
 #include "core/crc32.h"
 #include "core/memory_label.h"
-#include "objects/engine_object.h"
-#include "objects/instance_id_map.h"
+#include "objects/object_id_queries.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -96,12 +95,6 @@ BitSet* BitSet_ConstructCleared(BitSet* set, uint64_t bitCount, uint16_t label) 
 namespace {
 CameraPassRoutine cameraPassRoutine = nullptr;
 
-float OrderingValueOf(uint32_t id) {
-    const int32_t instanceId = static_cast<int32_t>(id);
-    if (instanceId == 0) return 0.0f;
-    const auto* ordered = dynamic_cast<const OrderedObject*>(ResolveInstanceId(&instanceId));
-    return ordered != nullptr ? ordered->OrderingValue() : 0.0f;
-}
 }  // namespace
 
 void CameraPass_SetRoutine(CameraPassRoutine routine) { cameraPassRoutine = routine; }
@@ -111,15 +104,9 @@ void CameraPass_ForwardToPipeline(const CameraPassOwner* object, int32_t mode, v
     cameraPassRoutine(object->pipeline, mode, target, object->second);
 }
 
-bool IdOrder_Less(uint32_t a, uint32_t b) { return OrderingValueOf(a) < OrderingValueOf(b); }
-
-void StdSort_U32WithCompare(uint32_t* first, uint32_t* last, bool (*less)(uint32_t, uint32_t)) {
-    std::sort(first, last, less);
-}
-
-LabeledArray<uint32_t>* IdList_SortByOrder(SortedIdList* list) {
+LabeledArray<int32_t>* IdList_SortByOrder(SortedIdList* list) {
     if (list->sorted == 0) {
-        StdSort_U32WithCompare(list->ids.begin(), list->ids.end(), IdOrder_Less);
+        std::sort(list->ids.begin(), list->ids.end(), IdOrder_Less);
         list->sorted = 1;
     }
     return &list->ids;

@@ -89,32 +89,22 @@ struct CameraPassOwner {
 // Runs the camera's pass routine when both the object and the target are set.
 void CameraPass_ForwardToPipeline(const CameraPassOwner* object, int32_t mode, void* target);
 
-// Objects that order id lists answer their ordering float.
-class OrderedObject {
-public:
-    virtual ~OrderedObject() = default;
-    virtual float OrderingValue() const = 0;
-};
-// True when a's object has the smaller ordering float; an id that does not
-// resolve to an ordered object counts as 0.
-bool IdOrder_Less(uint32_t a, uint32_t b);
-void StdSort_U32WithCompare(uint32_t* first, uint32_t* last, bool (*less)(uint32_t, uint32_t));
-
-// Two id lists sorted lazily: each is sorted once after it changes (a
-// change clears its sorted byte).
+// Two id lists sorted lazily by their objects' ordering values
+// (IdOrder_Less): each is sorted once after it changes (a change clears its
+// sorted byte).
 struct SortedIdList {
-    LabeledArray<uint32_t> ids;
-    uint8_t sorted;
+    LabeledArray<int32_t> ids;
+    uint8_t sorted = 0;
 };
 struct SortedIdLists {
     SortedIdList first;
     SortedIdList second;
 };
-LabeledArray<uint32_t>* IdList_SortByOrder(SortedIdList* list);
-inline LabeledArray<uint32_t>* IdList_SortFirstByOrder(SortedIdLists* r) {
+LabeledArray<int32_t>* IdList_SortByOrder(SortedIdList* list);
+inline LabeledArray<int32_t>* IdList_SortFirstByOrder(SortedIdLists* r) {
     return IdList_SortByOrder(&r->first);
 }
-inline LabeledArray<uint32_t>* IdList_SortSecondByOrder(SortedIdLists* r) {
+inline LabeledArray<int32_t>* IdList_SortSecondByOrder(SortedIdLists* r) {
     return IdList_SortByOrder(&r->second);
 }
 

@@ -10,6 +10,9 @@
 
 #include "core/callback_list.h"
 #include "core/crc32.h"
+#include "objects/identity_test_support.h"
+#include "objects/object_id_queries.h"
+#include "objects/object_registry.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -112,6 +115,48 @@ TEST(Vector3Normalize, UnitLengthInTheSameDirection) {
     EXPECT_FLOAT_EQ(out.z, -0.8f);
 }
 
+// Ids sort by their objects' ordering values once; the sorted byte keeps a
+// later call from sorting again until whoever edits the ids clears it.
+TEST(IdListSortByOrder, SortsOnceUntilTheListIsMarkedUnsorted) {
+    IdentityTables_Init();
+    static std::vector<std::pair<const EngineObject*, float>> values;
+    ObjectIdQueryHooks_Get().orderingValue = [](const EngineObject* o) {
+        for (const auto& [object, value] : values)
+            if (object == o) return value;
+        return 0.0f;
+    };
+    std::vector<testing::TestObject*> objects;
+    SortedIdList list;
+    LabeledArray_Init(list.ids, 1);
+    for (float value : {3.0f, -1.0f, 2.0f}) {
+        testing::TestObject* o = testing::MakeObject();
+        Object_RegisterNewInstance(o);
+        objects.push_back(o);
+        values.push_back({o, value});
+        LabeledArray_PushBack(list.ids, o->instanceId);
+    }
+    const int32_t byValue[3] = {objects[1]->instanceId, objects[2]->instanceId, objects[0]->instanceId};
+
+    LabeledArray<int32_t>* sorted = IdList_SortByOrder(&list);
+    EXPECT_EQ(sorted, &list.ids);
+    EXPECT_EQ(std::vector<int32_t>(sorted->begin(), sorted->end()),
+              std::vector<int32_t>(byValue, byValue + 3));
+    EXPECT_EQ(list.sorted, 1);
+
+    std::swap(list.ids[0], list.ids[2]);  // an edit that forgot to clear the byte
+    IdList_SortByOrder(&list);
+    EXPECT_EQ(list.ids[0], byValue[2]) << "an unchanged list is not sorted again";
+    list.sorted = 0;
+    IdList_SortByOrder(&list);
+    EXPECT_EQ(list.ids[0], byValue[0]);
+
+    LabeledArray_FreeAndReset(list.ids);
+    ObjectIdQueryHooks_Get() = {};
+    values.clear();
+    for (testing::TestObject* o : objects) Object_Destroy(o);
+    IdentityTables_Shutdown();
+}
+
 }  // namespace
 }  // namespace orrery
 
@@ -148,47 +193,6 @@ TEST(CameraPassForward, RunsTheRoutineOnlyWithObjectAndTarget) {
     CameraPass_SetRoutine(nullptr);
     CameraPass_ForwardToPipeline(&owner, 3, &target);
     EXPECT_EQ(forwarded.size(), 1u);
-}
-
-// An engine object with an ordering float that counts how often it is asked.
-class OrderedThing final : public EngineObject, public OrderedObject {
-public:
-    OrderedThing(float value) : EngineObject(300), value(value) {}
-    float OrderingValue() const override {
-        ++asked;
-        return value;
-    }
-    float value;
-    mutable int asked = 0;
-};
-
-TEST(IdListSort, SortsByOrderingFloatOncePerChange) {
-    IdentityTables_Init();
-    OrderedThing late(5.0f), early(-1.0f), middle(2.0f);
-    for (EngineObject* o : {static_cast<EngineObject*>(&late), static_cast<EngineObject*>(&early),
-                            static_cast<EngineObject*>(&middle)})
-        Object_RegisterNewInstance(o);
-    SortedIdLists lists{};
-    LabeledArray_Init(lists.first.ids, 300);
-    LabeledArray_Init(lists.second.ids, 300);
-    for (const OrderedThing* o : {&late, &early, &middle})
-        LabeledArray_PushBack(lists.first.ids, static_cast<uint32_t>(o->instanceId));
-    LabeledArray_PushBack(lists.second.ids, static_cast<uint32_t>(late.instanceId));
-    const LabeledArray<uint32_t>& sorted = *IdList_SortFirstByOrder(&lists);
-    EXPECT_EQ(std::vector<uint32_t>(sorted.begin(), sorted.end()),
-              (std::vector<uint32_t>{static_cast<uint32_t>(early.instanceId),
-                                     static_cast<uint32_t>(middle.instanceId),
-                                     static_cast<uint32_t>(late.instanceId)}));
-    EXPECT_EQ(lists.first.sorted, 1);
-    EXPECT_EQ(lists.second.sorted, 0) << "each list on its own";
-    const int asked = early.asked + middle.asked + late.asked;
-    IdList_SortFirstByOrder(&lists);
-    EXPECT_EQ(early.asked + middle.asked + late.asked, asked) << "an unchanged list is not sorted again";
-    LabeledArray_FreeAndReset(lists.first.ids);
-    LabeledArray_FreeAndReset(lists.second.ids);
-    for (EngineObject* o : {static_cast<EngineObject*>(&late), static_cast<EngineObject*>(&early),
-                            static_cast<EngineObject*>(&middle)})
-        Object_UnregisterInstance(o);
 }
 
 TEST(RenderLoopStateConstruct, WritesTheStatedDefaults) {

@@ -33,7 +33,7 @@ void EnvironmentProbe_Transfer(EnvironmentProbe& p, T& t) {
     t.Field("shadowDistance", p.shadowDistance);
     t.Field(kCameraClearFlagsFieldName, p.clearMode);
     t.template With<ColorCodec>(kCameraBackgroundColorFieldName, p.backgroundColor);
-    t.template With<BitFieldCodec>(kCameraCullingMaskFieldName, p.cullingMask);
+    t.template With<MaskStruct>(kCameraCullingMaskFieldName, p.cullingMask);
     t.Field("intensity", p.intensity);
     t.Field("blendDistance", p.blendDistance);
     // Stored bytes become false or true; any non-zero byte is true.

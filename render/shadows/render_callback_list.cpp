@@ -1,6 +1,9 @@
 #include "render/shadows/render_callback_list.h"
 
+#include <new>
 #include <string>
+
+#include "core/memory_label.h"
 
 #include "services/format_string.h"
 #include "services/log_report.h"
@@ -53,6 +56,11 @@ uint32_t NearestPowerOfTwo(uint32_t a) {
     // 2^32 does not fit the result: the lower power is the nearest one left.
     if (upper > UINT32_MAX) return static_cast<uint32_t>(lower);
     return static_cast<uint32_t>(a - lower < upper - a + 1 ? lower : upper);
+}
+
+RenderObject432* RenderObject432_Create(uint16_t label) {
+    void* memory = MemoryLabel_Allocate(sizeof(RenderObject432), 8, label, __FILE__, __LINE__);
+    return new (memory) RenderObject432(label);
 }
 
 }  // namespace orrery

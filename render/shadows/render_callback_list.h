@@ -10,10 +10,14 @@
 #include <cstdint>
 
 #include "core/callback_list.h"
+#include "objects/engine_object.h"
 
 namespace orrery {
 
 using RenderCallbackList = CallbackList;
+// The list of the global callback block that light set-up runs once per
+// shadowed light.
+inline constexpr size_t kShadowedLightCallbackListIndex = 32;
 using RenderCallbackFn = void (*)(void* object, void* renderContext);
 using RenderCallbackWithDataFn = void (*)(void* userData, void* object, void* renderContext);
 
@@ -27,5 +31,18 @@ void RenderCallbackList_Remove(RenderCallbackList* list, RenderCallbackFn callba
 // The nearer of the two powers of two around a; a tie goes to the lower one
 // (6 -> 4, 7 -> 8, 3 -> 2, 1 -> 1, 0 -> 0).
 uint32_t NearestPowerOfTwo(uint32_t a);
+
+// A 432-byte engine object of the render managers: the common header, then
+// zeroed words until its owner fills them.
+class RenderObject432 : public EngineObject {
+public:
+    explicit RenderObject432(uint16_t label) : EngineObject(label) {}
+    uint64_t words[50] = {};
+};
+static_assert(sizeof(RenderObject432) == 432);
+
+// 432 bytes at alignment 8 under the label; header word 0xFFE00000 | label,
+// no class index yet. Freed through Object_Destroy like any engine object.
+RenderObject432* RenderObject432_Create(uint16_t label);
 
 }  // namespace orrery

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "services/allocator_hub.h"
 #include "services/log_report.h"
 
 namespace orrery {
@@ -99,6 +100,19 @@ TEST(NearestPowerOfTwoTest, RoundsToTheNearerPowerWithTiesDown) {
                  {0x80000000u, 0x80000000u},
                  {0xFFFFFFFFu, 0x80000000u}};
     for (const auto& c : cases) EXPECT_EQ(NearestPowerOfTwo(c.in), c.out) << c.in;
+}
+
+TEST(RenderObject432Test, CreatedZeroedWithClassBitsSetAndFreedByItsLabel) {
+    constexpr uint16_t kLabel = 0x2A5;
+    const int64_t before = AllocatorHub_LabelStats(kLabel).blocks;
+    RenderObject432* object = RenderObject432_Create(kLabel);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before + 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % 8, 0u);
+    EXPECT_EQ(object->headerWord, 0xFFE002A5u);
+    EXPECT_EQ(object->instanceId, 0);
+    for (const uint64_t word : object->words) EXPECT_EQ(word, 0u);
+    Object_Destroy(object);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before);
 }
 
 }  // namespace

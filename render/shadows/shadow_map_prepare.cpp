@@ -28,6 +28,11 @@ ShadowMapContext::ShadowMapContext(uint16_t label, LightSettings* light, const M
     LabeledArray_Init(casterItems, label);
 }
 
+ShadowMapContext* ShadowMapContext_Init(void* memory, uint16_t label, const ShadowCameraData* camera,
+                                        LightSettings* light, const MinMaxBox& bounds) {
+    return new (memory) ShadowMapContext(label, light, bounds, camera);
+}
+
 ShadowMapContext::~ShadowMapContext() {
     RenderComponentHooks_ReleaseLight(light);
     ShadowCasterGroups_Free(&casterGroups);
@@ -152,8 +157,8 @@ void PrepareLightEntry(const ShadowPrepareInput& input) {
 ShadowMapContext* NewContext(const ShadowPrepareInput& input) {
     void* memory = MemoryLabel_Allocate(sizeof(ShadowMapContext), alignof(ShadowMapContext),
                                         kShadowMapContextLabel, __FILE__, __LINE__);
-    return new (memory)
-        ShadowMapContext(kShadowMapContextLabel, input.visibleLight.light, input.bounds, input.camera);
+    return ShadowMapContext_Init(memory, kShadowMapContextLabel, input.camera, input.visibleLight.light,
+                                 input.bounds);
 }
 
 }  // namespace

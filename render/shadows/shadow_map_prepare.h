@@ -216,6 +216,11 @@ struct ShadowMapContext : RefCountedObject {
     alignas(16) uint8_t scratchArea[kShadowScratchBytes];
 };
 
+// Constructs a context in memory the caller allocated under the label (it
+// frees itself with that label); takes one reference on the light.
+ShadowMapContext* ShadowMapContext_Init(void* memory, uint16_t label, const ShadowCameraData* camera,
+                                        LightSettings* light, const MinMaxBox& bounds);
+
 // Quality-dependent settings of a new context: resolution tier and custom
 // resolution, cascade count and split distances, the camera matrices of
 // cascade configuration 1, quality flags and filter values.

@@ -89,8 +89,8 @@ struct ShadowMapRenderTest : ::testing::Test {
         light->header.count = 1;
         void* memory = MemoryLabel_Allocate(sizeof(ShadowMapContext), alignof(ShadowMapContext),
                                             kShadowMapContextLabel, __FILE__, __LINE__);
-        context = new (memory)
-            ShadowMapContext(kShadowMapContextLabel, light.get(), {{-1, -1, -1}, {1, 1, 1}}, &camera);
+        context = ShadowMapContext_Init(memory, kShadowMapContextLabel, &camera, light.get(),
+                                        {{-1, -1, -1}, {1, 1, 1}});
         for (int32_t e : {0, 1, 4, 5}) buffers.buffers.push_back({e, RecordEvent, &events});
         context->commandBuffers = &buffers;
         context->batchDrawer = {RecordBatch, &batches};

@@ -55,6 +55,11 @@ SurfaceSizeRecord* SurfaceSize_Get(const DisplaySurface* s, SurfaceSizeRecord* o
     return out;
 }
 
+RectF* TargetRect_FromSize(const DisplaySurface* s, RectF* out) {
+    *out = {0.0f, 0.0f, float(s->Width()), float(s->Height())};
+    return out;
+}
+
 void Surface_SetEnabled(DisplaySurface* s, bool on, int32_t settingsMode) {
     if (s->SwapEnabled(on) == on) return;
     const int32_t mode = !on ? kSurfaceModeOff : (settingsMode == kSurfaceModeOff ? 1 : settingsMode);

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "core/numeric_conversions.h"
+
 namespace orrery {
 
 // The extra word a resize gets when none is given: low word 0, high word 1.
@@ -77,6 +79,8 @@ struct SurfaceSizeRecord {
 // From the display table for a display index inside it other than the main
 // screen's; otherwise the surface's own size.
 SurfaceSizeRecord* SurfaceSize_Get(const DisplaySurface* surface, SurfaceSizeRecord* out, int32_t display);
+// The surface's whole area, (0, 0, width, height), from its own size.
+RectF* TargetRect_FromSize(const DisplaySurface* surface, RectF* out);
 // On a change of state the surface is resized at its size, with mode 3 when
 // switched off, else the settings' mode (3 read as 1).
 void Surface_SetEnabled(DisplaySurface* surface, bool on, int32_t settingsMode);
