@@ -144,7 +144,7 @@ void SplashSequence_DrawQuad(const SplashRect& r, float z, const TextureBase* te
 
 void SplashSequence_DrawBackground() {
     SplashSequence& s = *SplashSequence_Get();
-    if (s.state == kSplashFinished) return;
+    if (s.state == SplashState::Finished) return;
     const bool linear = splashSettings.colorSpace == 1;
     const float zb = s.backgroundZoomRate * kZoomScale;
     const double now = Splash_ProcessTime();
@@ -152,7 +152,7 @@ void SplashSequence_DrawBackground() {
     float color[4];
     SplashSequence_BackgroundColor(color);
     for (int i = 0; i < 3; ++i) color[i] = Linear(color[i], linear);
-    if (s.state == kSplashFadingOut && !s.paused)
+    if (s.state == SplashState::FadingOut && !s.paused)
         color[3] = SmoothStepBlend(color[3], 0.0f, 2.0f * std::min(kCentre, SplashSequence_PhaseElapsed()));
     const SplashRect r{0, 0, static_cast<float>(screenState.width), static_cast<float>(screenState.height)};
     s.backgroundImage = SplashSequence_BackgroundImage(r);
@@ -192,7 +192,7 @@ void SplashSequence_DrawLogo(const EngineObject* logo, const SplashRect& r, cons
 
 void SplashSequence_DrawLogos() {
     SplashSequence& s = *SplashSequence_Get();
-    if (s.state != kSplashShowingLogos) return;
+    if (s.state != SplashState::ShowingLogos) return;
     const float W = static_cast<float>(screenState.width), H = static_cast<float>(screenState.height);
     const float m = std::min(W, H);
     EngineObject* logo = s.currentLogo;
@@ -226,7 +226,7 @@ void SplashSequence_DrawLogos() {
 bool SplashSequence_RenderFrame(bool clearBackground) {
     SplashSequence& s = *SplashSequence_Get();
     if (Splash_IsSkipped()) {
-        SplashSequence_SetState(kSplashFinished);
+        SplashSequence_SetState(SplashState::Finished);
         return false;
     }
     SplashSequence_Advance(SplashSequence_PhaseElapsed());

@@ -49,19 +49,19 @@ TEST_F(SplashTest, TwoEntriesThenTheFadeOutWithOneCallbackPerState) {
     EXPECT_FLOAT_EQ(s.logoZoomRate, 0.6f);
     EXPECT_FLOAT_EQ(s.totalDuration, 3.0f + kSplashMinimumDuration);
     EXPECT_EQ(s.phaseDuration, 3.0);
-    SplashSequence_SetState(kSplashShowingLogos);  // the same state again: no callback
+    SplashSequence_SetState(SplashState::ShowingLogos);  // the same state again: no callback
     SplashSequence_Advance(2.9f);
     EXPECT_EQ(s.entryIndex, 0u);
     SplashSequence_Advance(3.0f);
     EXPECT_EQ(s.entryIndex, 1u);
     EXPECT_EQ(s.phaseDuration, static_cast<double>(kSplashMinimumDuration));
     SplashSequence_Advance(kSplashMinimumDuration);
-    EXPECT_EQ(s.state, kSplashFadingOut);
+    EXPECT_EQ(s.state, SplashState::FadingOut);
     EXPECT_EQ(s.phaseDuration, 0.5);
     SplashSequence_Advance(0.4f);
-    EXPECT_EQ(s.state, kSplashFadingOut);
+    EXPECT_EQ(s.state, SplashState::FadingOut);
     SplashSequence_Advance(0.5f);
-    EXPECT_EQ(s.state, kSplashFinished);
+    EXPECT_EQ(s.state, SplashState::Finished);
     EXPECT_TRUE(SplashSequence_Tick());
     EXPECT_EQ(g_states, (std::vector<uint32_t>{1, 2, 3}));
 }
@@ -78,16 +78,16 @@ TEST_F(SplashTest, RequiredLogoAloneForTwoSecondsAndPauseHoldsIt) {
     splashSettings.requiredLogoShown = 1;
     splashSettings.requiredLogoId = logo.instanceId;
     SplashSequence_Advance(0.0f);  // the first frame begins the sequence
-    EXPECT_EQ(s.state, kSplashShowingLogos);
+    EXPECT_EQ(s.state, SplashState::ShowingLogos);
     EXPECT_EQ(s.currentLogo, &logo);
     EXPECT_EQ(s.phaseDuration, 2.0);
     EXPECT_EQ(s.showRequiredAlongside, 0);
     s.paused = 1;
     SplashSequence_Advance(100.0f);
-    EXPECT_EQ(s.state, kSplashShowingLogos);
+    EXPECT_EQ(s.state, SplashState::ShowingLogos);
     s.paused = 0;
     SplashSequence_Advance(2.0f);
-    EXPECT_EQ(s.state, kSplashFadingOut);
+    EXPECT_EQ(s.state, SplashState::FadingOut);
 
     // A missing required logo leaves the preparation unfinished.
     SplashSequence_Reset();
@@ -171,11 +171,11 @@ TEST_F(SplashDrawTest, SkipAndClosedGateDrawNothing) {
     splashSettings.logoEntries = {{0, 10.0f}};
     startupFrameGateOpen = 0;
     EXPECT_FALSE(SplashSequence_RenderFrame(true));
-    EXPECT_EQ(s.state, kSplashShowingLogos);  // the sequence still advanced
+    EXPECT_EQ(s.state, SplashState::ShowingLogos);  // the sequence still advanced
     EXPECT_TRUE(device.Calls<device_call::Clear>().empty());
     SplashSkipQuery = [] { return true; };
     EXPECT_FALSE(SplashSequence_RenderFrame(true));
-    EXPECT_EQ(s.state, kSplashFinished);
+    EXPECT_EQ(s.state, SplashState::Finished);
 }
 
 TEST_F(SplashDrawTest, UvIsCroppedToTheScreenAspect) {

@@ -7,6 +7,7 @@
 #include "core/short_string.h"
 #include "gfx/targets/render_target_validate.h"
 #include "math/transform_component.h"
+#include "math/transform_ops.h"
 #include "objects/change_notification.h"
 #include "objects/instance_id_map.h"
 #include "render/camera/camera.h"
@@ -58,8 +59,7 @@ TransformComponent* CameraTransform(Camera* camera) {
 }
 
 void SetCameraPosition(Camera* camera, const Float4& position) {
-    if (TransformComponent* t = CameraTransform(camera))
-        TransformTree_SetWorldPosition(t->transform, position);
+    Transform_SetWorldPosition(CameraTransform(camera), &position.x);
 }
 
 void SetCameraRotation(Camera* camera, const Float4& rotation) {
@@ -157,9 +157,8 @@ void ProbeCapture_RenderCubeFaces(EnvironmentProbe* probe, RenderTargetTexture* 
     ++captureInProgressCount;
     if (probe != nullptr) {
         Float4 position{0, 0, 0, 1};
-        if (probe->owner != nullptr)
-            if (TransformComponent* t = GameEntity_TransformComponent(probe->owner))
-                TransformTree_WorldPosition(t->transform, &position);
+        Transform_GetWorldPosition(
+            probe->owner != nullptr ? GameEntity_TransformComponent(probe->owner) : nullptr, &position.x);
         SetCameraPosition(camera, position);
         CaptureShadowDistance shadow(probe);
         DressFromProbe(camera, probe);
@@ -183,7 +182,8 @@ void ProbeCapture_RenderOrthographic(EnvironmentProbe* probe, RenderTargetTextur
     float scale[2] = {1.0f, 1.0f};
     TransformComponent* owner =
         probe->owner != nullptr ? GameEntity_TransformComponent(probe->owner) : nullptr;
-    if (owner != nullptr) {
+    if (owner != nullptr && owner->transform.tree != nullptr) {
+        TransformTree_CompletePendingFence(owner->transform.tree);
         TransformTree_WorldPositionRotation(owner->transform, &position, &rotation);
         Matrix4x4f world{};
         TransformTree_WorldMatrix(owner->transform, &world);
