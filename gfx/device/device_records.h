@@ -1239,6 +1239,24 @@ struct FlushCommands {
     template <class F>
     void Fields(F&&) const {}
 };
+struct HandleNotReady {
+    ORRERY_DEVICE_RECORD(HandleNotReady);
+    template <class F>
+    void Fields(F&&) const {}
+};
+struct CompleteDraw {
+    ORRERY_DEVICE_RECORD(CompleteDraw);
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mode", mode);
+    }
+};
+struct PresentFrame {
+    ORRERY_DEVICE_RECORD(PresentFrame);
+    template <class F>
+    void Fields(F&&) const {}
+};
 struct AddFrameCallback {
     ORRERY_DEVICE_RECORD(AddFrameCallback);
     DeviceFrameCallback callback = nullptr;
@@ -1433,13 +1451,15 @@ using DeviceRecord = std::variant<
     device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
     device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
     device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
-    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast, device_call::FlushCommands,
-    device_call::AddFrameCallback, device_call::RemoveFrameCallback, device_call::GetDefaultStream,
-    device_call::DrawStreams, device_call::CreateVertexStreams, device_call::DrawStreamsIndirect,
-    device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword, device_call::SubmitInstanced,
-    device_call::SetDepthBias, device_call::SetCullOverride, device_call::SetViewMode, device_call::SetCubeFlag,
-    device_call::SetDrawFlag, device_call::AnnounceDraws, device_call::GetJobCount, device_call::RunRenderJobs,
-    device_call::CreateStencilState, device_call::DrawDynamicRanges>;
+    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
+    device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
+    device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams,
+    device_call::DrawStreamsIndirect, device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword,
+    device_call::SubmitInstanced, device_call::SetDepthBias, device_call::SetCullOverride,
+    device_call::SetViewMode, device_call::SetCubeFlag, device_call::SetDrawFlag, device_call::AnnounceDraws,
+    device_call::GetJobCount, device_call::RunRenderJobs, device_call::CreateStencilState,
+    device_call::DrawDynamicRanges, device_call::HandleNotReady, device_call::CompleteDraw,
+    device_call::PresentFrame>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -234,7 +234,10 @@ bool SplashSequence_RenderFrame(bool clearBackground) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return false;
     const bool frameOpen = RenderDeviceState_Get()->frame.frameActive != 0;
-    if (!device->IsReadyToRender()) return false;
+    if (!device->IsReadyToRender()) {
+        device->HandleNotReady();
+        return false;
+    }
     if (!frameOpen) RenderDevice_BeginFrame();
     float savedView[16], savedProjection[16];
     device->GetViewMatrix(savedView);
@@ -251,6 +254,8 @@ bool SplashSequence_RenderFrame(bool clearBackground) {
     SplashSequence_DrawBackground();
     SplashSequence_DrawLogos();
     if (!frameOpen) RenderDevice_EndFrame();
+    device->CompleteDraw(0);
+    if (!s.scriptDriven) device->PresentFrame();
     device->SetViewMatrix(savedView);
     device->SetProjectionMatrix(savedProjection);
     return true;

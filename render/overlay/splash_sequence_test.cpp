@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/callback_list.h"
 #include "core/numeric_conversions.h"
 #include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
 #include "gfx/texture_base.h"
 #include "objects/engine_object.h"
 #include "render/overlay/splash_draw.h"
@@ -164,6 +167,40 @@ TEST_F(SplashDrawTest, FrameClearsInLinearSpaceAndDrawsTheBackgroundQuad) {
     }
     EXPECT_EQ(device.Calls<device_call::BeginFrame>().size(), 1u);
     EXPECT_EQ(device.Calls<device_call::EndFrame>().size(), 1u);
+}
+
+// Outside the render loop the splash completes its own frame and presents it
+// unless a script drives it (the script's frame presents); a device that is
+// not ready draws nothing and is told so.
+TEST_F(SplashDrawTest, FramesAreCompletedPresentedOrReportedUndrawn) {
+    struct Case {
+        bool scriptDriven, ready;
+        size_t notReady, completed, presented;
+    };
+    const Case cases[] = {
+        {false, true, 0, 1, 1},
+        {true, true, 0, 1, 0},
+        {false, false, 1, 0, 0},
+    };
+    splashSettings.splashEnabled = 1;
+    splashSettings.logoEntries = {{0, 10.0f}};
+    for (const Case& c : cases) {
+        device.records.clear();
+        device.config.readyToRender = c.ready;
+        SplashSequence_Begin(c.scriptDriven);
+        EXPECT_EQ(SplashSequence_RenderFrame(true), c.ready);
+        EXPECT_EQ(device.Calls<device_call::HandleNotReady>().size(), c.notReady) << c.scriptDriven;
+        EXPECT_EQ(device.Calls<device_call::CompleteDraw>().size(), c.completed) << c.scriptDriven;
+        EXPECT_EQ(device.Calls<device_call::PresentFrame>().size(), c.presented) << c.scriptDriven;
+        if (c.ready) {
+            EXPECT_EQ(ExpectCall<device_call::CompleteDraw>(device).mode, 0);
+            // Completed after the frame it opened has ended.
+            const std::vector<std::string> names = CallNames(device);
+            const auto end = std::find(names.begin(), names.end(), "EndFrame");
+            EXPECT_LT(end, std::find(names.begin(), names.end(), "CompleteDraw"));
+        }
+        EXPECT_TRUE(c.ready || device.Calls<device_call::BeginFrame>().empty());
+    }
 }
 
 TEST_F(SplashDrawTest, SkipAndClosedGateDrawNothing) {
