@@ -34,7 +34,7 @@ constexpr float kRequiredAlongsideShare = 0.15f;
 
 float Linear(float v, bool linear) { return linear ? Srgb_ToLinear(v) : v; }
 
-float SmoothStepBlend(float from, float to, float t) {
+float SmoothStep_Blend(float from, float to, float t) {
     t = std::clamp(t, 0.0f, kUnit);
     const float s = t * t * (3.0f - 2.0f * t);
     return from + (to - from) * s;
@@ -153,7 +153,7 @@ void SplashSequence_DrawBackground() {
     SplashSequence_BackgroundColor(color);
     for (int i = 0; i < 3; ++i) color[i] = Linear(color[i], linear);
     if (s.state == SplashState::FadingOut && !s.paused)
-        color[3] = SmoothStepBlend(color[3], 0.0f, 2.0f * std::min(kCentre, SplashSequence_PhaseElapsed()));
+        color[3] = SmoothStep_Blend(color[3], 0.0f, 2.0f * std::min(kCentre, SplashSequence_PhaseElapsed()));
     const SplashRect r{0, 0, static_cast<float>(screenState.width), static_cast<float>(screenState.height)};
     s.backgroundImage = SplashSequence_BackgroundImage(r);
     if (s.backgroundImage == nullptr) {
