@@ -8,11 +8,13 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
 #include "gfx/texture_base.h"
+#include "gfx/texture_property_write.h"
 #include "gfx/textures/builtin_textures.h"
 #include "objects/instance_id_map.h"
 #include "render/overlay/splash_draw.h"
 #include "render/overlay/splash_sequence.h"
 #include "render/render_device_state.h"
+#include "services/property_names.h"
 #include "services/render_settings.h"
 #include "services/splash_settings.h"
 
@@ -122,12 +124,23 @@ void SplashSequence_BackgroundUvRect(float uv[4], const SplashRect& r) {
     uv[3] = h;
 }
 
-void SplashSequence_DrawQuad(const SplashRect& r, float z, const TextureBase* texture, const float color[4],
-                             const float uv[4]) {
+namespace {
+
+// The quad of SplashSequence_DrawQuad drawn with the given material: the
+// texture goes into the material's main texture, and the material's first
+// pass draws it.
+void DrawTexturedQuad(Material* material, const SplashRect& r, float z, const TextureBase* texture,
+                      const float color[4], const float uv[4]) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;
-    (void)texture;  // bound through the background material's main texture
-    device->ImmBegin(2, 0);
+    static int32_t mainTexture = kPropertyNameNone;
+    if (mainTexture == kPropertyNameNone) InitGlobalFromLiteral(&mainTexture, kTexturePropertyName);
+    uint32_t pass = 0;
+    if (material != nullptr) {
+        Material_SetTexture(material, mainTexture, texture);
+        pass = Material_SetPass(material, nullptr, 0);
+    }
+    device->ImmBegin(2, pass);
     device->ImmColor4(color[0] * kCentre, color[1] * kCentre, color[2] * kCentre, color[3] * kCentre);
     const float cx = r.x + r.width * kCentre, cy = r.y + r.height * kCentre;
     const float hw = r.width * kCentre, hh = r.height * kCentre;
@@ -140,6 +153,13 @@ void SplashSequence_DrawQuad(const SplashRect& r, float z, const TextureBase* te
         device->ImmVertex3(c[0], c[1], z);
     }
     device->ImmEnd();
+}
+
+}  // namespace
+
+void SplashSequence_DrawQuad(const SplashRect& r, float z, const TextureBase* texture, const float color[4],
+                             const float uv[4]) {
+    DrawTexturedQuad(SplashSequence_Get()->backgroundMaterial, r, z, texture, color, uv);
 }
 
 void SplashSequence_DrawBackground() {
@@ -187,7 +207,7 @@ void SplashSequence_DrawLogo(const EngineObject* logo, const SplashRect& r, cons
     fitted.x = r.x + (r.width - fitted.width) * kCentre;
     fitted.y = r.y + (r.height - fitted.height) * kCentre;
     const float uv[4] = {0, 0, 1, 1};
-    SplashSequence_DrawQuad(fitted, 0.0f, texture, color, uv);
+    DrawTexturedQuad(SplashSequence_Get()->logoMaterial, fitted, 0.0f, texture, color, uv);
 }
 
 void SplashSequence_DrawLogos() {

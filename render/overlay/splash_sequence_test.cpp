@@ -11,6 +11,9 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/texture_base.h"
+#include "services/property_names.h"
+#include "gfx/texture_property_write.h"
+#include "gfx/device/material.h"
 #include "objects/engine_object.h"
 #include "render/overlay/splash_draw.h"
 #include "render/render_device_state.h"
@@ -201,6 +204,34 @@ TEST_F(SplashDrawTest, FramesAreCompletedPresentedOrReportedUndrawn) {
         }
         EXPECT_TRUE(c.ready || device.Calls<device_call::BeginFrame>().empty());
     }
+}
+
+// The background quad puts its texture into the background material and
+// draws with that material's first pass.
+TEST_F(SplashDrawTest, BackgroundQuadDrawsItsTextureThroughTheMaterialsFirstPass) {
+    Shader shader{1};
+    shader.name = kSplashBackgroundShaderName;
+    shader.passes = {{0x00120034u}, 1};
+    Shader_Register(&shader);
+    struct Image : TextureBase {
+        Image() : TextureBase(27) {}
+        int32_t DataWidth() const override { return 40; }
+        int32_t DataHeight() const override { return 20; }
+    } image;
+    Object_RegisterNewInstance(&image);
+    splashSettings.backgroundImageId = image.instanceId;
+    splashSettings.splashEnabled = 1;
+    splashSettings.logoEntries = {{0, 10.0f}};
+    SplashSequence_Begin(false);
+    ASSERT_NE(s.backgroundMaterial, nullptr);
+    ASSERT_TRUE(SplashSequence_RenderFrame(true));
+    EXPECT_EQ(ExpectCall<device_call::ImmBegin>(device).programKey, 0x00120034u);
+    int32_t mainTexture = kPropertyNameNone;
+    InitGlobalFromLiteral(&mainTexture, kTexturePropertyName);
+    EXPECT_EQ(Material_GetTextureId(s.backgroundMaterial, mainTexture), image.instanceId);
+    SplashSequence_Reset();
+    Shader_Unregister(&shader);
+    Object_UnregisterInstance(&image);
 }
 
 TEST_F(SplashDrawTest, SkipAndClosedGateDrawNothing) {
