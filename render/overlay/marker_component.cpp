@@ -10,6 +10,7 @@
 #include "core/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "math/transform_component.h"
+#include "math/transform_ops.h"
 #include "objects/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/light_value_transfers.h"
@@ -76,9 +77,11 @@ void SetMarkerBit(TransformComponent* target, uint32_t kind, bool on) {
     word = on ? word | kMarkerBitTable[kind] : word & ~kMarkerBitTable[kind];
 }
 
-Float4 WorldPosition(const TransformComponent* t) {
+// The transform's world position (its tree settled first), the origin
+// without one.
+Float4 WorldPosition(TransformComponent* t) {
     Float4 p{0, 0, 0, 1};
-    if (t != nullptr && t->transform.tree != nullptr) TransformTree_WorldPosition(t->transform, &p);
+    Transform_GetWorldPosition(t, &p.x);
     return p;
 }
 
