@@ -484,6 +484,9 @@ static_assert(IntHashMap::kMinMask == 252 && DenseHashSetU32::kMinMask == 504);
 // The integer containers' named operations (the render side's spelling of
 // the generic ones).
 inline IntHashMapBucket* IntHashMap_Find(const IntHashMap& map, uint32_t key) { return map.Find(key); }
+// Re-inserts the live buckets into a fresh array under the new mask
+// ((buckets − 1) × 4) and recomputes the free budget.
+inline void IntHashMap_Rehash(IntHashMap& map, uint32_t newMask) { map.Rehash(newMask); }
 inline DenseSetBucket<uint32_t>* DenseHashSetU32_Find(const DenseHashSetU32& set, uint32_t key) {
     return set.Find(key);
 }

@@ -88,6 +88,27 @@ void Rotation_ToMatrix3x3(const float* q, float* dst) {
     dst[8] = 1.0f - 2.0f * (x * x + y * y);
 }
 
+bool Matrix_LookRotation(const float forward[3], const float up[3], float* m) {
+    constexpr float kEpsilon = 1e-12f;  // squared lengths below this are no direction
+    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    const float f2 = forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2];
+    if (!(f2 > kEpsilon)) return false;
+    const float fl = std::sqrt(f2);
+    const float z[3] = {forward[0] / fl, forward[1] / fl, forward[2] / fl};
+    float x[3] = {up[1] * z[2] - up[2] * z[1], up[2] * z[0] - up[0] * z[2], up[0] * z[1] - up[1] * z[0]};
+    const float x2 = x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
+    if (!(x2 > kEpsilon)) return false;
+    const float xl = std::sqrt(x2);
+    for (float& v : x) v /= xl;
+    const float y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+    for (int r = 0; r < 3; ++r) {
+        m[r] = x[r];
+        m[4 + r] = y[r];
+        m[8 + r] = z[r];
+    }
+    return true;
+}
+
 void Matrix_InvertAffine(const float* m, float* dst) {
     // Columns a, b, c of the 3x3 part; its inverse has the cross products as rows.
     const float a[3] = {m[0], m[1], m[2]}, b[3] = {m[4], m[5], m[6]}, c[3] = {m[8], m[9], m[10]};

@@ -22,4 +22,10 @@ float Matrix4x4_Determinant(const float* m);
 // Rotation matrix of a unit quaternion (x, y, z, w), column-major 3x3.
 void Rotation_ToMatrix3x3(const float* quaternion, float* dst);
 
+// The rotation whose Z axis is the forward direction and whose Y axis is as
+// close to up as the forward allows (X = up x forward, Y = forward x X), as a
+// 4x4 matrix without translation. A zero forward, or an up parallel to it,
+// writes the identity and returns false.
+bool Matrix_LookRotation(const float forward[3], const float up[3], float* matrix16);
+
 }  // namespace orrery

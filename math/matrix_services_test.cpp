@@ -55,5 +55,38 @@ TEST(MatrixServices, RotationMatrixOfQuaternion) {
     EXPECT_FALSE(Matrix4x4_IsIdentity(ident, 1e-4f));
 }
 
+TEST(MatrixServices, LookRotationAxesAndDegenerateInputs) {
+    struct Case {
+        float forward[3], up[3];
+        bool ok;
+        float x[3], y[3], z[3];
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, {0, 1, 0}, true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{3, 0, 0}, {0, 2, 0}, true, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},  // lengths do not matter
+        {{0, 0, -1}, {0, -1, 0}, true, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+        {{0, 0, 1},
+         {1, 1, 0},
+         true,
+         {0.70710678f, -0.70710678f, 0},
+         {0.70710678f, 0.70710678f, 0},
+         {0, 0, 1}},
+        {{0, 0, 0}, {0, 1, 0}, false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  // no forward
+        {{0, 2, 0}, {0, 1, 0}, false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  // up along forward
+    };
+    for (const Case& c : cases) {
+        float m[16];
+        EXPECT_EQ(Matrix_LookRotation(c.forward, c.up, m), c.ok);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_NEAR(m[r], c.x[r], 1e-6f) << r;
+            EXPECT_NEAR(m[4 + r], c.y[r], 1e-6f) << r;
+            EXPECT_NEAR(m[8 + r], c.z[r], 1e-6f) << r;
+            EXPECT_EQ(m[12 + r], 0.0f);
+            EXPECT_EQ(m[4 * r + 3], 0.0f);
+        }
+        EXPECT_EQ(m[15], 1.0f);
+    }
+}
+
 }  // namespace
 }  // namespace orrery

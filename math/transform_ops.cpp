@@ -74,10 +74,27 @@ void TransformOps_SetLocalPosition(TransformComponent* transform, const Float4& 
 
 Float4 TransformOps_GetPosition(TransformComponent* transform) {
     Float4 position{0, 0, 0, 0};
-    if (transform->transform.tree == nullptr) return position;
-    TransformTree_CompletePendingFence(transform->transform.tree);
-    TransformTree_WorldPosition(transform->transform, &position);
+    Transform_GetWorldPosition(transform, &position.x);
     return position;
+}
+
+float* Transform_GetWorldPosition(TransformComponent* transform, float out[3]) {
+    out[0] = out[1] = out[2] = 0.0f;
+    if (transform == nullptr || transform->transform.tree == nullptr) return out;
+    TransformTree_CompletePendingFence(transform->transform.tree);
+    Float4 position{};
+    TransformTree_WorldPosition(transform->transform, &position);
+    out[0] = position.x;
+    out[1] = position.y;
+    out[2] = position.z;
+    return out;
+}
+
+bool Transform_SetWorldPosition(TransformComponent* transform, const float position[3]) {
+    if (transform == nullptr || transform->transform.tree == nullptr) return false;
+    TransformTree_CompletePendingFence(transform->transform.tree);
+    return TransformTree_SetWorldPosition(transform->transform,
+                                          {position[0], position[1], position[2], 0.0f});
 }
 
 }  // namespace orrery

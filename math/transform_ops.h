@@ -36,4 +36,11 @@ void TransformOps_SetLocalPosition(TransformComponent* transform, const Float4& 
 // World position; the origin for a transform bound to no tree.
 Float4 TransformOps_GetPosition(TransformComponent* transform);
 
+// The world position of a transform component into out (x, y, z), its tree
+// settled first; the origin for a null or unbound transform. Returns out.
+float* Transform_GetWorldPosition(TransformComponent* transform, float out[3]);
+// Moves the transform to the world position, its tree settled first; true
+// when the stored position changed. Nothing for a null or unbound transform.
+bool Transform_SetWorldPosition(TransformComponent* transform, const float position[3]);
+
 }  // namespace orrery

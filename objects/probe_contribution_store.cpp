@@ -203,21 +203,22 @@ ProbeData* ProbeData_Create(MemoryLabel label) {
 void ProbeData_AttachShared(ProbeData* block) { block->header.count.fetch_add(1, std::memory_order_relaxed); }
 
 namespace {
-void ProbeData_DestroyContents(ProbeData* block) {
-    LabeledArray_FreeAndReset(block->coefficients);
-    LabeledArray_FreeAndReset(block->pointRecords);
-    LabeledArray_FreeAndReset(block->cells);
-    LabeledArray_FreeAndReset(block->hullVectors);
-    LabeledArray_FreeAndReset(block->ranges);
-    LabeledArray_FreeAndReset(block->positions);
+// The plain key vector first, then the six arrays in reverse order.
+void ProbeData_DestroyArrays(ProbeData* block) {
     PodVector_FreeStorage(&block->keys);
+    LabeledArray_FreeAndReset(block->positions);
+    LabeledArray_FreeAndReset(block->ranges);
+    LabeledArray_FreeAndReset(block->hullVectors);
+    LabeledArray_FreeAndReset(block->cells);
+    LabeledArray_FreeAndReset(block->pointRecords);
+    LabeledArray_FreeAndReset(block->coefficients);
 }
 }  // namespace
 
 void ProbeData_Release(ProbeData* block) {
     if (block->header.count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     const MemoryLabel label = block->header.label;
-    ProbeData_DestroyContents(block);
+    ProbeData_DestroyArrays(block);
     block->~ProbeData();
     MemoryLabel_Release(block, label, __FILE__, __LINE__);
 }
@@ -254,7 +255,7 @@ void ProbeDataHolder_Destroy(ProbeDataHolder* holder) {
     }
     if (holder->data != nullptr) {
         const MemoryLabel label = holder->data->header.label;
-        ProbeData_DestroyContents(holder->data);
+        ProbeData_DestroyArrays(holder->data);
         holder->data->~ProbeData();
         MemoryLabel_Release(holder->data, label, __FILE__, __LINE__);
         holder->data = nullptr;

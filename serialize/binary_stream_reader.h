@@ -102,6 +102,17 @@ inline void BinaryStreamReader_Read(BinaryStreamReader* reader, T* destination) 
     }
 }
 
+// The named sizes the transfers call.
+inline void BinaryStreamReader_ReadByte(BinaryStreamReader* reader, uint8_t* destination) {
+    BinaryStreamReader_Read(reader, destination);
+}
+inline void BinaryStreamReader_ReadInt16(BinaryStreamReader* reader, int16_t* destination) {
+    BinaryStreamReader_Read(reader, destination);
+}
+inline void BinaryStreamReader_ReadInt32(BinaryStreamReader* reader, int32_t* destination) {
+    BinaryStreamReader_Read(reader, destination);
+}
+
 // A run of fixed-size values (1, 2, 4 or 8 bytes each) with one bounds
 // check for the whole run:
 //

@@ -14,11 +14,15 @@ TimeService* TimeService_Get() {
     return &service;
 }
 
-double Time_SecondsSinceStart() {
-    static const int64_t origin = Platform_QueryCounter();
+double Clock_NowSeconds() {
     const int64_t frequency = Platform_CounterFrequency();
     if (frequency <= 0) return 0.0;
-    return static_cast<double>(Platform_QueryCounter() - origin) / static_cast<double>(frequency);
+    return static_cast<double>(Platform_QueryCounter()) / static_cast<double>(frequency);
+}
+
+double Time_SecondsSinceStart() {
+    static const double origin = Clock_NowSeconds();
+    return Clock_NowSeconds() - origin;
 }
 
 RationalTime RationalTime_FromSeconds(double seconds) {

@@ -41,8 +41,12 @@ inline double RationalTime_Seconds(const RationalTime& time) {
            (static_cast<double>(time.denominator) / static_cast<double>(time.rate));
 }
 
-// Process time: seconds since the first call, from the high-resolution
-// counter. Every caller shares the one origin.
+// The engine clock: the high-resolution counter in seconds (0 when the
+// counter has no frequency). Its origin is the counter's own.
+double Clock_NowSeconds();
+
+// Process time: the engine clock minus its reading at the first call. Every
+// caller shares the one origin.
 double Time_SecondsSinceStart();
 
 // Seconds at the standard rate (1 / kRationalTimeRate), for the frame loop and tests.

@@ -312,8 +312,13 @@ inline ::testing::AssertionResult CheckFenceOrdering(GraphicsDevice& d) {
             later = later || passed;
         }
     }
-    // A flush submits without waiting and keeps the order.
+    // A flush submits without waiting and keeps the order; so do telling the
+    // device of an undrawn frame and completing and presenting one drawn
+    // outside the render loop.
     d.FlushCommands();
+    d.HandleNotReady();
+    d.CompleteDraw(0);
+    d.PresentFrame();
     for (size_t i = 1; i < fences.size(); ++i)
         ORRERY_CHECK(!d.IsFencePassed(fences[i]) || d.IsFencePassed(fences[i - 1]));
     const FenceHandle last = d.InsertFence();

@@ -1239,6 +1239,24 @@ struct FlushCommands {
     template <class F>
     void Fields(F&&) const {}
 };
+struct HandleNotReady {
+    ORRERY_DEVICE_RECORD(HandleNotReady);
+    template <class F>
+    void Fields(F&&) const {}
+};
+struct CompleteDraw {
+    ORRERY_DEVICE_RECORD(CompleteDraw);
+    int32_t mode = 0;
+    template <class F>
+    void Fields(F&& f) const {
+        f("mode", mode);
+    }
+};
+struct PresentFrame {
+    ORRERY_DEVICE_RECORD(PresentFrame);
+    template <class F>
+    void Fields(F&&) const {}
+};
 struct AddFrameCallback {
     ORRERY_DEVICE_RECORD(AddFrameCallback);
     DeviceFrameCallback callback = nullptr;
@@ -1497,7 +1515,8 @@ using DeviceRecord = std::variant<
     device_call::SetDrawFlag, device_call::AnnounceDraws, device_call::GetJobCount, device_call::RunRenderJobs,
     device_call::CreateStencilState, device_call::DrawDynamicRanges, device_call::CreateVertexInput,
     device_call::CreateStateObject, device_call::CreatePipelineState, device_call::BeginTransientVertices,
-    device_call::CommitTransientVertices>;
+    device_call::CommitTransientVertices, device_call::HandleNotReady, device_call::CompleteDraw,
+    device_call::PresentFrame>;
 
 // A record and the frame it was made in (frames count EndFrame calls; the
 // EndFrame record belongs to the frame it ends).

@@ -358,6 +358,12 @@ public:
     // Submits the work recorded so far without waiting for it, so that a
     // long sequence (a probe capture) does not pile up in one submission.
     virtual void FlushCommands() = 0;
+    // Told when a frame was not drawn because the device was not ready.
+    virtual void HandleNotReady() = 0;
+    // Ends the drawing of a frame outside the normal render loop (mode 0:
+    // plain); the frame is shown by PresentFrame.
+    virtual void CompleteDraw(int32_t mode) = 0;
+    virtual void PresentFrame() = 0;
 
     // --- Shader constants and per-draw state.
     // Projection adjustment the device applies to every projection, in place.

@@ -1,5 +1,6 @@
 #include "gfx/device/material.h"
 
+#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -138,6 +139,16 @@ void SetProperty(Material* material, std::vector<std::pair<int32_t, T>>& values,
 
 void Material_SetFloat(Material* material, int32_t propertyId, float value) {
     SetProperty(material, material->floats, propertyId, value);
+}
+
+uint32_t Material_SetPass(Material* material, const Shader* shader, int32_t pass) {
+    if (shader == nullptr) shader = Material_Shader(material);
+    if (shader == nullptr) return kPassStateNotApplicable;
+    if (material != nullptr && (shader->flagByte & kShaderFlagRefreshKeywords) != 0)
+        Material_RefreshKeywords(material);
+    const int32_t passes = std::clamp(shader->passes.count, 0, kMaterialPassLimit);
+    if (pass < 0 || pass >= passes || shader->passKinds[pass] != 0) return kPassStateNotApplicable;
+    return shader->passes.states[pass];
 }
 
 void Material_SetTexture(Material* material, int32_t propertyId, const EngineObject* texture) {

@@ -159,6 +159,12 @@ uint32_t Material_GetVersion(const Material* material);
 // The value set last, `fallback` when never set.
 float Material_GetFloat(const Material* material, int32_t propertyId, float fallback = 0.0f);
 void Material_RefreshKeywords(Material* material);
+// Sets up a pass of the shader (the material's own when null) for drawing
+// with the material, refreshing the material's keywords first when its
+// shader asks for that; returns the pass handle: the pass's state, or
+// kPassStateNotApplicable for a pass that does not draw (a grab pass, or one
+// the shader lacks).
+uint32_t Material_SetPass(Material* material, const Shader* shader, int32_t pass);
 // Texture properties hold the texture's id; `reserved` is 0.
 void Material_SetTextureProperty(Material* material, int32_t propertyId, uint32_t textureId,
                                  int32_t reserved);

@@ -152,6 +152,9 @@ void RecordingGraphicsDevice::EndFrame() {
 }
 
 void RecordingGraphicsDevice::FlushCommands() { Push(device_call::FlushCommands{}); }
+void RecordingGraphicsDevice::HandleNotReady() { Push(device_call::HandleNotReady{}); }
+void RecordingGraphicsDevice::CompleteDraw(int32_t mode) { Push(device_call::CompleteDraw{mode}); }
+void RecordingGraphicsDevice::PresentFrame() { Push(device_call::PresentFrame{}); }
 
 void RecordingGraphicsDevice::WaitIdle() {
     Push(device_call::WaitIdle{});

@@ -116,6 +116,9 @@ public:
     void EndFrame() override;
     void WaitIdle() override;
     void FlushCommands() override;
+    void HandleNotReady() override;
+    void CompleteDraw(int32_t mode) override;
+    void PresentFrame() override;
 
     void AdjustProjection(float* matrix16) override;
     void RegisterConstantBlock(uint64_t id, uint32_t size) override;

@@ -74,6 +74,39 @@ void ProbeCoefficients_AddLight(const ObjectLightRenderer* renderer, const Light
         for (int i = 0; i < 9; ++i) coefficients[9 * ch + i] += colour[ch] * weight * basis[i];
 }
 
+namespace {
+
+// The light at the pixel boundary is cross-faded into the vertex lights, and
+// the fade of the last listed light is taken when the list was cut short.
+void ObjectLights_FadeBoundary(const LightCandidate* candidates, const LightSetupList* table, uint32_t count,
+                               int64_t boundary, bool noVertex, size_t pixelCount,
+                               std::vector<const LightSetupRecord*>* vertex,
+                               const ObjectLightRenderer* renderer,
+                               float coefficients[kProbeCoefficientCount], ObjectLightList* header) {
+    header->firstFade = 1.0f;
+    float fraction;
+    if (LightList_FadeFraction(candidates, count, boundary, &fraction)) {
+        header->firstFade = fraction;
+        const LightSetupRecord* b = Entry(table, candidates[boundary].entry);
+        if (!noVertex && b != nullptr) {
+            if (IsDirectional(b)) {
+                ProbeCoefficients_AddLight(renderer, b->light, coefficients, kUnit - fraction);
+            } else {
+                vertex->insert(vertex->begin(), b);
+                if (vertex->size() > kMaxVertexLights) vertex->resize(kMaxVertexLights);
+            }
+        }
+    }
+    const int64_t last = static_cast<int64_t>(pixelCount + vertex->size()) - 1;
+    if (last >= 3) {
+        header->lastFade = 1.0f;
+        if (last < static_cast<int64_t>(count) - 1)
+            LightList_FadeFraction(candidates, count, last, &header->lastFade);
+    }
+}
+
+}  // namespace
+
 uint64_t ObjectLights_Assign(LabeledArray<uint8_t>* buffer, bool lightsEnabled,
                              const LightCandidate* candidates, uint32_t count, const LightSetupList* table,
                              const ObjectLightRenderer* renderer, const PropertySheet* sheet,
@@ -161,26 +194,8 @@ uint64_t ObjectLights_Assign(LabeledArray<uint8_t>* buffer, bool lightsEnabled,
                     vertex.push_back(e);
             }
         }
-        // Cross-fade the light at the pixel boundary into the vertex lights.
-        float fraction;
-        if (LightList_FadeFraction(candidates, count, boundary, &fraction)) {
-            header.firstFade = fraction;
-            if (!noVertex) {
-                const LightSetupRecord* b = Entry(table, candidates[boundary].entry);
-                if (IsDirectional(b)) {
-                    ProbeCoefficients_AddLight(renderer, b->light, coefficients, kUnit - fraction);
-                } else {
-                    vertex.insert(vertex.begin(), b);
-                    if (vertex.size() > kMaxVertexLights) vertex.resize(kMaxVertexLights);
-                }
-            }
-        }
-        const int64_t last = static_cast<int64_t>(pixel.size() + vertex.size()) - 1;
-        if (last >= 3) {
-            header.lastFade = 1.0f;
-            if (last < static_cast<int64_t>(count) - 1)
-                LightList_FadeFraction(candidates, count, last, &header.lastFade);
-        }
+        ObjectLights_FadeBoundary(candidates, table, count, boundary, noVertex, pixel.size(), &vertex,
+                                  renderer, coefficients, &header);
     }
     header.vertexCount = static_cast<int32_t>(vertex.size());
 

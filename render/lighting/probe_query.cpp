@@ -106,6 +106,16 @@ void ProbeQuery_Detach(ProbeQuery* query) {
     query->data = nullptr;
 }
 
+void ProbeQuery_Destroy(ProbeQuery* query, uint32_t flags) {
+    if (query == nullptr) return;
+    if ((flags & 1u) == 0) {
+        ProbeQuery_Detach(query);
+        return;
+    }
+    query->~ProbeQuery();  // detaches
+    MemoryLabel_Release(query, kProbeQueryLabel, __FILE__, __LINE__);
+}
+
 void ProbeQuery_Copy(ProbeQuery* query, const ProbeQuery* other) {
     std::memcpy(query->ambient, other->ambient, sizeof(query->ambient));
     std::memcpy(query->packed, other->packed, sizeof(query->packed));

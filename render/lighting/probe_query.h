@@ -69,6 +69,9 @@ void ProbeQuery_Setup(ProbeQuery* query, const float ambient[kProbeCoefficientCo
 // reference taken), else detaches.
 void ProbeData_AttachSharedQuery(ProbeQuery* query);
 void ProbeQuery_Detach(ProbeQuery* query);
+// Detaches; with bit 0 of flags also frees the query, which was then
+// allocated under kProbeQueryLabel. A null query is ignored.
+void ProbeQuery_Destroy(ProbeQuery* query, uint32_t flags);
 // Copies the other's coefficients and flags and takes a reference of its own.
 void ProbeQuery_Copy(ProbeQuery* query, const ProbeQuery* other);
 

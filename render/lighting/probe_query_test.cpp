@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "objects/probe_data_build.h"
@@ -81,6 +82,22 @@ TEST_F(ProbeFixture, QueriesHoldTheirOwnReferences) {
         EXPECT_FALSE(ProbeData_GetProbeCoefficients(&q, 0, 1, out));
     }
     EXPECT_EQ(block->header.count.load(), 1u);
+
+    // Destroy: without bit 0 the query only lets go of the block; with it the
+    // query goes too.
+    void* memory =
+        MemoryLabel_Allocate(sizeof(ProbeQuery), alignof(ProbeQuery), kProbeQueryLabel, __FILE__, __LINE__);
+    auto* owned = new (memory) ProbeQuery();
+    ProbeQuery_Setup(owned, ambient, 0.5f);
+    EXPECT_EQ(block->header.count.load(), 2u);
+    ProbeQuery_Destroy(owned, 0);
+    EXPECT_EQ(block->header.count.load(), 1u);
+    EXPECT_EQ(owned->flags, 0);
+    ProbeQuery_Setup(owned, ambient, 0.5f);
+    EXPECT_EQ(block->header.count.load(), 2u);
+    ProbeQuery_Destroy(owned, 1);
+    EXPECT_EQ(block->header.count.load(), 1u);
+    ProbeQuery_Destroy(nullptr, 1);
 
     // A manager without probes: no block, and the ambient answer.
     block->positions.count = 0;

@@ -33,7 +33,7 @@ struct GatherData {
     std::atomic<uint32_t> total{0};
 };
 
-void ResolveJob(void* record, uint32_t job) {
+void SphereEntryBatch_ResolveJob(void* record, uint32_t job) {
     auto* d = static_cast<ResolveData*>(record);
     const ClassRecord* family = SphereEntryComponent_Class();
     const JobRange& r = d->ranges[job];
@@ -45,7 +45,7 @@ void ResolveJob(void* record, uint32_t job) {
     }
 }
 
-void GatherJob(void* record, uint32_t job) {
+void SphereEntryBatch_GatherJob(void* record, uint32_t job) {
     auto* d = static_cast<GatherData*>(record);
     SphereEntryExport& out = *d->out;
     const JobRange& r = d->ranges[job];
@@ -149,7 +149,7 @@ void SphereEntryBatch_Export(const void* /*settings*/, SphereEntryIds ids, Scrip
     std::vector<SphereEntryComponent*> components(ids.count, nullptr);
     JobRange ranges[kMaxJobRanges];
     ResolveData resolve{ids.ids, components.data(), ranges};
-    RunJobs(&ResolveJob, &resolve,
+    RunJobs(&SphereEntryBatch_ResolveJob, &resolve,
             SphereEntryBatch_SplitRanges(ranges, ids.count,
                                          SphereEntryBatch_ResolveJobCount(ids.count, workers)));
 
@@ -189,7 +189,7 @@ void SphereEntryBatch_Export(const void* /*settings*/, SphereEntryIds ids, Scrip
     if (n > 0) {
         const uint32_t j = std::min({n, workers + 1, std::max(1u, std::min((n + 255) / 256, 16u))});
         GatherData gather{components.data(), ranges, &block};
-        RunJobs(&GatherJob, &gather, SphereEntryBatch_SplitRanges(ranges, n, j));
+        RunJobs(&SphereEntryBatch_GatherJob, &gather, SphereEntryBatch_SplitRanges(ranges, n, j));
         block.entryCount = gather.total.load();
     }
     if (g_method == nullptr) return;

@@ -10,6 +10,7 @@
 #include "core/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "math/transform_component.h"
+#include "math/transform_ops.h"
 #include "objects/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/light_value_transfers.h"
@@ -76,9 +77,11 @@ void SetMarkerBit(TransformComponent* target, uint32_t kind, bool on) {
     word = on ? word | kMarkerBitTable[kind] : word & ~kMarkerBitTable[kind];
 }
 
-Float4 WorldPosition(const TransformComponent* t) {
+// The transform's world position (its tree settled first), the origin
+// without one.
+Float4 WorldPosition(TransformComponent* t) {
     Float4 p{0, 0, 0, 1};
-    if (t != nullptr && t->transform.tree != nullptr) TransformTree_WorldPosition(t->transform, &p);
+    Transform_GetWorldPosition(t, &p.x);
     return p;
 }
 
@@ -112,6 +115,53 @@ uint32_t FadedLinearColor(const MarkerEntry& e) {
 // of the unit texture square.
 constexpr float kRim[8][2] = {{1.0f, 0.5f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 1.0f},
                               {0.0f, 0.5f}, {0.0f, 0.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}};
+
+// A marker's shape: its centre, its two unit axes and half its size.
+struct MarkerShape {
+    float centre[3];
+    float right[3] = {1, 0, 0};
+    float up[3] = {0, 1, 0};
+    float half;
+};
+
+// In world space around the position, facing the camera position (stereo,
+// where the screen axes of one eye would not suit the other).
+MarkerShape MarkerShape_BuildBillboard(const float position[3], const float cameraPosition[3], float size) {
+    MarkerShape shape;
+    std::copy_n(position, 3, shape.centre);
+    shape.half = size * 0.5f;
+    float toCamera[3];
+    for (int i = 0; i < 3; ++i) toCamera[i] = cameraPosition[i] - position[i];
+    const float len =
+        std::sqrt(toCamera[0] * toCamera[0] + toCamera[1] * toCamera[1] + toCamera[2] * toCamera[2]);
+    if (len <= 0.0f) return shape;
+    for (float& v : toCamera) v /= len;
+    float* right = shape.right;
+    float* up = shape.up;
+    // right = worldUp x toCamera, up = toCamera x right.
+    right[0] = toCamera[2];
+    right[1] = 0.0f;
+    right[2] = -toCamera[0];
+    const float rl = std::sqrt(right[0] * right[0] + right[2] * right[2]);
+    if (rl > 0.0f) {
+        right[0] /= rl;
+        right[2] /= rl;
+    } else {
+        right[0] = 1.0f;
+    }
+    up[0] = toCamera[1] * right[2] - toCamera[2] * right[1];
+    up[1] = toCamera[2] * right[0] - toCamera[0] * right[2];
+    up[2] = toCamera[0] * right[1] - toCamera[1] * right[0];
+    return shape;
+}
+
+// In view space around the view position, along the screen axes.
+MarkerShape MarkerShape_BuildViewSpace(const float viewPosition[3], float size) {
+    MarkerShape shape;
+    std::copy_n(viewPosition, 3, shape.centre);
+    shape.half = size * 0.5f;
+    return shape;
+}
 
 }  // namespace
 
@@ -255,36 +305,13 @@ void MarkerChunk_WriteVertices(const MarkerChunk* chunk, MarkerVertex* out) {
     for (uint32_t n = 0; n < chunk->count; ++n) {
         const MarkerEntry& e = chunk->entries[n];
         const uint32_t color = FadedLinearColor(e);
-        // The shape's centre and its two axes: in view space the screen axes;
-        // in stereo the world axes facing the camera position.
-        float centre[3], right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
-        if (chunk->stereo) {
-            std::copy_n(e.position, 3, centre);
-            float toCamera[3];
-            for (int i = 0; i < 3; ++i) toCamera[i] = chunk->cameraPosition[i] - e.position[i];
-            const float len =
-                std::sqrt(toCamera[0] * toCamera[0] + toCamera[1] * toCamera[1] + toCamera[2] * toCamera[2]);
-            if (len > 0.0f) {
-                for (float& v : toCamera) v /= len;
-                // right = worldUp x toCamera, up = toCamera x right.
-                right[0] = toCamera[2];
-                right[1] = 0.0f;
-                right[2] = -toCamera[0];
-                const float rl = std::sqrt(right[0] * right[0] + right[2] * right[2]);
-                if (rl > 0.0f) {
-                    right[0] /= rl;
-                    right[2] /= rl;
-                } else {
-                    right[0] = 1.0f;
-                }
-                up[0] = toCamera[1] * right[2] - toCamera[2] * right[1];
-                up[1] = toCamera[2] * right[0] - toCamera[0] * right[2];
-                up[2] = toCamera[0] * right[1] - toCamera[1] * right[0];
-            }
-        } else {
-            std::copy_n(e.viewPosition, 3, centre);
-        }
-        const float half = e.size * 0.5f;
+        const MarkerShape shape = chunk->stereo
+                                      ? MarkerShape_BuildBillboard(e.position, chunk->cameraPosition, e.size)
+                                      : MarkerShape_BuildViewSpace(e.viewPosition, e.size);
+        const float* centre = shape.centre;
+        const float* right = shape.right;
+        const float* up = shape.up;
+        const float half = shape.half;
         auto point = [&](float u, float v, MarkerVertex* vertex) {
             for (int i = 0; i < 3; ++i)
                 vertex->position[i] =

@@ -8,11 +8,13 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
 #include "gfx/texture_base.h"
+#include "gfx/texture_property_write.h"
 #include "gfx/textures/builtin_textures.h"
 #include "objects/instance_id_map.h"
 #include "render/overlay/splash_draw.h"
 #include "render/overlay/splash_sequence.h"
 #include "render/render_device_state.h"
+#include "services/property_names.h"
 #include "services/render_settings.h"
 #include "services/splash_settings.h"
 
@@ -34,7 +36,7 @@ constexpr float kRequiredAlongsideShare = 0.15f;
 
 float Linear(float v, bool linear) { return linear ? Srgb_ToLinear(v) : v; }
 
-float SmoothStepBlend(float from, float to, float t) {
+float SmoothStep_Blend(float from, float to, float t) {
     t = std::clamp(t, 0.0f, kUnit);
     const float s = t * t * (3.0f - 2.0f * t);
     return from + (to - from) * s;
@@ -122,12 +124,23 @@ void SplashSequence_BackgroundUvRect(float uv[4], const SplashRect& r) {
     uv[3] = h;
 }
 
-void SplashSequence_DrawQuad(const SplashRect& r, float z, const TextureBase* texture, const float color[4],
-                             const float uv[4]) {
+namespace {
+
+// The quad of SplashSequence_DrawQuad drawn with the given material: the
+// texture goes into the material's main texture, and the material's first
+// pass draws it.
+void DrawTexturedQuad(Material* material, const SplashRect& r, float z, const TextureBase* texture,
+                      const float color[4], const float uv[4]) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;
-    (void)texture;  // bound through the background material's main texture
-    device->ImmBegin(2, 0);
+    static int32_t mainTexture = kPropertyNameNone;
+    if (mainTexture == kPropertyNameNone) InitGlobalFromLiteral(&mainTexture, kTexturePropertyName);
+    uint32_t pass = 0;
+    if (material != nullptr) {
+        Material_SetTexture(material, mainTexture, texture);
+        pass = Material_SetPass(material, nullptr, 0);
+    }
+    device->ImmBegin(2, pass);
     device->ImmColor4(color[0] * kCentre, color[1] * kCentre, color[2] * kCentre, color[3] * kCentre);
     const float cx = r.x + r.width * kCentre, cy = r.y + r.height * kCentre;
     const float hw = r.width * kCentre, hh = r.height * kCentre;
@@ -142,9 +155,16 @@ void SplashSequence_DrawQuad(const SplashRect& r, float z, const TextureBase* te
     device->ImmEnd();
 }
 
+}  // namespace
+
+void SplashSequence_DrawQuad(const SplashRect& r, float z, const TextureBase* texture, const float color[4],
+                             const float uv[4]) {
+    DrawTexturedQuad(SplashSequence_Get()->backgroundMaterial, r, z, texture, color, uv);
+}
+
 void SplashSequence_DrawBackground() {
     SplashSequence& s = *SplashSequence_Get();
-    if (s.state == kSplashFinished) return;
+    if (s.state == SplashState::Finished) return;
     const bool linear = splashSettings.colorSpace == 1;
     const float zb = s.backgroundZoomRate * kZoomScale;
     const double now = Splash_ProcessTime();
@@ -152,8 +172,8 @@ void SplashSequence_DrawBackground() {
     float color[4];
     SplashSequence_BackgroundColor(color);
     for (int i = 0; i < 3; ++i) color[i] = Linear(color[i], linear);
-    if (s.state == kSplashFadingOut && !s.paused)
-        color[3] = SmoothStepBlend(color[3], 0.0f, 2.0f * std::min(kCentre, SplashSequence_PhaseElapsed()));
+    if (s.state == SplashState::FadingOut && !s.paused)
+        color[3] = SmoothStep_Blend(color[3], 0.0f, 2.0f * std::min(kCentre, SplashSequence_PhaseElapsed()));
     const SplashRect r{0, 0, static_cast<float>(screenState.width), static_cast<float>(screenState.height)};
     s.backgroundImage = SplashSequence_BackgroundImage(r);
     if (s.backgroundImage == nullptr) {
@@ -187,12 +207,12 @@ void SplashSequence_DrawLogo(const EngineObject* logo, const SplashRect& r, cons
     fitted.x = r.x + (r.width - fitted.width) * kCentre;
     fitted.y = r.y + (r.height - fitted.height) * kCentre;
     const float uv[4] = {0, 0, 1, 1};
-    SplashSequence_DrawQuad(fitted, 0.0f, texture, color, uv);
+    DrawTexturedQuad(SplashSequence_Get()->logoMaterial, fitted, 0.0f, texture, color, uv);
 }
 
 void SplashSequence_DrawLogos() {
     SplashSequence& s = *SplashSequence_Get();
-    if (s.state != kSplashShowingLogos) return;
+    if (s.state != SplashState::ShowingLogos) return;
     const float W = static_cast<float>(screenState.width), H = static_cast<float>(screenState.height);
     const float m = std::min(W, H);
     EngineObject* logo = s.currentLogo;
@@ -226,7 +246,7 @@ void SplashSequence_DrawLogos() {
 bool SplashSequence_RenderFrame(bool clearBackground) {
     SplashSequence& s = *SplashSequence_Get();
     if (Splash_IsSkipped()) {
-        SplashSequence_SetState(kSplashFinished);
+        SplashSequence_SetState(SplashState::Finished);
         return false;
     }
     SplashSequence_Advance(SplashSequence_PhaseElapsed());
@@ -234,7 +254,10 @@ bool SplashSequence_RenderFrame(bool clearBackground) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return false;
     const bool frameOpen = RenderDeviceState_Get()->frame.frameActive != 0;
-    if (!device->IsReadyToRender()) return false;
+    if (!device->IsReadyToRender()) {
+        device->HandleNotReady();
+        return false;
+    }
     if (!frameOpen) RenderDevice_BeginFrame();
     float savedView[16], savedProjection[16];
     device->GetViewMatrix(savedView);
@@ -251,6 +274,8 @@ bool SplashSequence_RenderFrame(bool clearBackground) {
     SplashSequence_DrawBackground();
     SplashSequence_DrawLogos();
     if (!frameOpen) RenderDevice_EndFrame();
+    device->CompleteDraw(0);
+    if (!s.scriptDriven) device->PresentFrame();
     device->SetViewMatrix(savedView);
     device->SetProjectionMatrix(savedProjection);
     return true;

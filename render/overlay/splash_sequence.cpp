@@ -69,32 +69,32 @@ void SplashSequence_SetState(SplashState state) {
 }
 
 void SplashSequence_Begin(bool scriptDriven) {
-    SplashSequence_SetState(kSplashShowingLogos);
+    SplashSequence_SetState(SplashState::ShowingLogos);
     SplashSequence_Prepare();
     g_sequence.phaseStart = g_sequence.sequenceStart = Splash_ProcessTime();
     g_sequence.scriptDriven = scriptDriven ? 1 : 0;
 }
 
 void SplashSequence_StartFadeOut() {
-    SplashSequence_SetState(kSplashFadingOut);
+    SplashSequence_SetState(SplashState::FadingOut);
     g_sequence.phaseDuration = kSplashFadeOutSeconds;
     g_sequence.phaseStart = Time_SecondsSinceStart();
 }
 
 void SplashSequence_Stop() {
-    SplashSequence_SetState(kSplashFinished);
+    SplashSequence_SetState(SplashState::Finished);
     g_sequence.scriptDriven = 0;
 }
 
 void SplashSequence_Advance(float elapsed) {
     SplashSequence& s = g_sequence;
-    if (s.paused || s.state == kSplashFinished) return;
-    if (s.state == kSplashNotStarted) {
+    if (s.paused || s.state == SplashState::Finished) return;
+    if (s.state == SplashState::NotStarted) {
         SplashSequence_Begin(false);
         return;
     }
     if (static_cast<double>(elapsed) < s.phaseDuration) return;
-    if (s.state == kSplashShowingLogos) {
+    if (s.state == SplashState::ShowingLogos) {
         if (s.entryIndex + 1 < splashSettings.logoEntries.size()) {
             ++s.entryIndex;
             SplashSequence_SelectEntry(s.entryIndex);
@@ -104,8 +104,8 @@ void SplashSequence_Advance(float elapsed) {
         }
         return;
     }
-    if (s.state == kSplashFadingOut) {
-        SplashSequence_SetState(kSplashFinished);
+    if (s.state == SplashState::FadingOut) {
+        SplashSequence_SetState(SplashState::Finished);
         s.scriptDriven = 0;
         s.phaseStart = Time_SecondsSinceStart();
     }
@@ -116,11 +116,11 @@ float SplashSequence_PhaseElapsed() {
 }
 
 bool SplashSequence_Tick() {
-    if (g_sequence.state == kSplashFinished) return true;
-    if (g_sequence.state != kSplashNotStarted) SplashSequence_Advance(SplashSequence_PhaseElapsed());
-    if (g_sequence.state == kSplashNotStarted && !splashSettings.splashEnabled)
-        SplashSequence_SetState(kSplashFinished);
-    return g_sequence.state == kSplashFinished;
+    if (g_sequence.state == SplashState::Finished) return true;
+    if (g_sequence.state != SplashState::NotStarted) SplashSequence_Advance(SplashSequence_PhaseElapsed());
+    if (g_sequence.state == SplashState::NotStarted && !splashSettings.splashEnabled)
+        SplashSequence_SetState(SplashState::Finished);
+    return g_sequence.state == SplashState::Finished;
 }
 
 void SplashSequence_Prepare() {
@@ -187,7 +187,8 @@ void SplashSequence_Frame() {
     SplashSequence& s = g_sequence;
     const bool done = SplashSequence_Tick();
     if (!done) {
-        SplashSequence_RenderFrame(s.state == kSplashNotStarted || s.state == kSplashShowingLogos);
+        SplashSequence_RenderFrame(s.state == SplashState::NotStarted ||
+                                   s.state == SplashState::ShowingLogos);
         return;
     }
     DestroyUnlessKept(s.backgroundImage);

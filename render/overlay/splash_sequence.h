@@ -13,11 +13,11 @@ namespace orrery {
 class EngineObject;
 class Material;
 
-enum SplashState : int32_t {
-    kSplashNotStarted = 0,
-    kSplashShowingLogos = 1,
-    kSplashFadingOut = 2,
-    kSplashFinished = 3,
+enum class SplashState : int32_t {
+    NotStarted = 0,
+    ShowingLogos = 1,
+    FadingOut = 2,
+    Finished = 3,
 };
 
 inline constexpr size_t kSplashStateListIndex = 47;
@@ -30,7 +30,7 @@ inline constexpr const char* kSplashLogoShaderName = "Hidden/Splash Logo";
 struct SplashSequence {
     float backgroundZoomRate = 0.0f;
     float logoZoomRate = 0.0f;
-    SplashState state = kSplashNotStarted;
+    SplashState state = SplashState::NotStarted;
     float totalDuration = 0.0f;
     double sequenceStart = 0.0;
     double phaseStart = 0.0;

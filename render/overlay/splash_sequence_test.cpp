@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/callback_list.h"
 #include "core/numeric_conversions.h"
 #include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
 #include "gfx/texture_base.h"
+#include "services/property_names.h"
+#include "gfx/texture_property_write.h"
+#include "gfx/device/material.h"
 #include "objects/engine_object.h"
 #include "render/overlay/splash_draw.h"
 #include "render/render_device_state.h"
@@ -49,19 +55,19 @@ TEST_F(SplashTest, TwoEntriesThenTheFadeOutWithOneCallbackPerState) {
     EXPECT_FLOAT_EQ(s.logoZoomRate, 0.6f);
     EXPECT_FLOAT_EQ(s.totalDuration, 3.0f + kSplashMinimumDuration);
     EXPECT_EQ(s.phaseDuration, 3.0);
-    SplashSequence_SetState(kSplashShowingLogos);  // the same state again: no callback
+    SplashSequence_SetState(SplashState::ShowingLogos);  // the same state again: no callback
     SplashSequence_Advance(2.9f);
     EXPECT_EQ(s.entryIndex, 0u);
     SplashSequence_Advance(3.0f);
     EXPECT_EQ(s.entryIndex, 1u);
     EXPECT_EQ(s.phaseDuration, static_cast<double>(kSplashMinimumDuration));
     SplashSequence_Advance(kSplashMinimumDuration);
-    EXPECT_EQ(s.state, kSplashFadingOut);
+    EXPECT_EQ(s.state, SplashState::FadingOut);
     EXPECT_EQ(s.phaseDuration, 0.5);
     SplashSequence_Advance(0.4f);
-    EXPECT_EQ(s.state, kSplashFadingOut);
+    EXPECT_EQ(s.state, SplashState::FadingOut);
     SplashSequence_Advance(0.5f);
-    EXPECT_EQ(s.state, kSplashFinished);
+    EXPECT_EQ(s.state, SplashState::Finished);
     EXPECT_TRUE(SplashSequence_Tick());
     EXPECT_EQ(g_states, (std::vector<uint32_t>{1, 2, 3}));
 }
@@ -78,16 +84,16 @@ TEST_F(SplashTest, RequiredLogoAloneForTwoSecondsAndPauseHoldsIt) {
     splashSettings.requiredLogoShown = 1;
     splashSettings.requiredLogoId = logo.instanceId;
     SplashSequence_Advance(0.0f);  // the first frame begins the sequence
-    EXPECT_EQ(s.state, kSplashShowingLogos);
+    EXPECT_EQ(s.state, SplashState::ShowingLogos);
     EXPECT_EQ(s.currentLogo, &logo);
     EXPECT_EQ(s.phaseDuration, 2.0);
     EXPECT_EQ(s.showRequiredAlongside, 0);
     s.paused = 1;
     SplashSequence_Advance(100.0f);
-    EXPECT_EQ(s.state, kSplashShowingLogos);
+    EXPECT_EQ(s.state, SplashState::ShowingLogos);
     s.paused = 0;
     SplashSequence_Advance(2.0f);
-    EXPECT_EQ(s.state, kSplashFadingOut);
+    EXPECT_EQ(s.state, SplashState::FadingOut);
 
     // A missing required logo leaves the preparation unfinished.
     SplashSequence_Reset();
@@ -166,16 +172,78 @@ TEST_F(SplashDrawTest, FrameClearsInLinearSpaceAndDrawsTheBackgroundQuad) {
     EXPECT_EQ(device.Calls<device_call::EndFrame>().size(), 1u);
 }
 
+// Outside the render loop the splash completes its own frame and presents it
+// unless a script drives it (the script's frame presents); a device that is
+// not ready draws nothing and is told so.
+TEST_F(SplashDrawTest, FramesAreCompletedPresentedOrReportedUndrawn) {
+    struct Case {
+        bool scriptDriven, ready;
+        size_t notReady, completed, presented;
+    };
+    const Case cases[] = {
+        {false, true, 0, 1, 1},
+        {true, true, 0, 1, 0},
+        {false, false, 1, 0, 0},
+    };
+    splashSettings.splashEnabled = 1;
+    splashSettings.logoEntries = {{0, 10.0f}};
+    for (const Case& c : cases) {
+        device.records.clear();
+        device.config.readyToRender = c.ready;
+        SplashSequence_Begin(c.scriptDriven);
+        EXPECT_EQ(SplashSequence_RenderFrame(true), c.ready);
+        EXPECT_EQ(device.Calls<device_call::HandleNotReady>().size(), c.notReady) << c.scriptDriven;
+        EXPECT_EQ(device.Calls<device_call::CompleteDraw>().size(), c.completed) << c.scriptDriven;
+        EXPECT_EQ(device.Calls<device_call::PresentFrame>().size(), c.presented) << c.scriptDriven;
+        if (c.ready) {
+            EXPECT_EQ(ExpectCall<device_call::CompleteDraw>(device).mode, 0);
+            // Completed after the frame it opened has ended.
+            const std::vector<std::string> names = CallNames(device);
+            const auto end = std::find(names.begin(), names.end(), "EndFrame");
+            EXPECT_LT(end, std::find(names.begin(), names.end(), "CompleteDraw"));
+        }
+        EXPECT_TRUE(c.ready || device.Calls<device_call::BeginFrame>().empty());
+    }
+}
+
+// The background quad puts its texture into the background material and
+// draws with that material's first pass.
+TEST_F(SplashDrawTest, BackgroundQuadDrawsItsTextureThroughTheMaterialsFirstPass) {
+    Shader shader{1};
+    shader.name = kSplashBackgroundShaderName;
+    shader.passes = {{0x00120034u}, 1};
+    Shader_Register(&shader);
+    struct Image : TextureBase {
+        Image() : TextureBase(27) {}
+        int32_t DataWidth() const override { return 40; }
+        int32_t DataHeight() const override { return 20; }
+    } image;
+    Object_RegisterNewInstance(&image);
+    splashSettings.backgroundImageId = image.instanceId;
+    splashSettings.splashEnabled = 1;
+    splashSettings.logoEntries = {{0, 10.0f}};
+    SplashSequence_Begin(false);
+    ASSERT_NE(s.backgroundMaterial, nullptr);
+    ASSERT_TRUE(SplashSequence_RenderFrame(true));
+    EXPECT_EQ(ExpectCall<device_call::ImmBegin>(device).programKey, 0x00120034u);
+    int32_t mainTexture = kPropertyNameNone;
+    InitGlobalFromLiteral(&mainTexture, kTexturePropertyName);
+    EXPECT_EQ(Material_GetTextureId(s.backgroundMaterial, mainTexture), image.instanceId);
+    SplashSequence_Reset();
+    Shader_Unregister(&shader);
+    Object_UnregisterInstance(&image);
+}
+
 TEST_F(SplashDrawTest, SkipAndClosedGateDrawNothing) {
     splashSettings.splashEnabled = 1;
     splashSettings.logoEntries = {{0, 10.0f}};
     startupFrameGateOpen = 0;
     EXPECT_FALSE(SplashSequence_RenderFrame(true));
-    EXPECT_EQ(s.state, kSplashShowingLogos);  // the sequence still advanced
+    EXPECT_EQ(s.state, SplashState::ShowingLogos);  // the sequence still advanced
     EXPECT_TRUE(device.Calls<device_call::Clear>().empty());
     SplashSkipQuery = [] { return true; };
     EXPECT_FALSE(SplashSequence_RenderFrame(true));
-    EXPECT_EQ(s.state, kSplashFinished);
+    EXPECT_EQ(s.state, SplashState::Finished);
 }
 
 TEST_F(SplashDrawTest, UvIsCroppedToTheScreenAspect) {

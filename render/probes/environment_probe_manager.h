@@ -34,13 +34,19 @@ inline constexpr uint32_t kProbeRebuildSpinCount = 200;
 // it can re-create.
 inline constexpr size_t kReleaseResourcesListIndex = 46;
 
-// One queued capture: the faces in the mask (bit i = cube face i) and the step
-// (0 render faces, 1 filter the first level, 2 filter the rest and finish,
-// 3 all of it at once).
+// What one queued capture does.
+enum ProbeCaptureStep : int32_t {
+    kProbeStepRenderFaces = 0,  // render the faces in the mask
+    kProbeStepFilterFirst = 1,  // filter the first level
+    kProbeStepFilterRest = 2,   // filter the remaining levels, then finish
+    kProbeStepWhole = 3,        // all of the above in one go
+};
+
+// One queued capture: the faces in the mask (bit i = cube face i) and the step.
 struct ProbeCaptureRequest {
     EnvironmentProbe* probe;
     uint32_t faceMask;
-    int32_t step;
+    ProbeCaptureStep step;
 };
 static_assert(sizeof(ProbeCaptureRequest) == 16);
 

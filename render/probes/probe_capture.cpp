@@ -126,8 +126,8 @@ int32_t EnvironmentProbe_RequestCapture(EnvironmentProbe* probe, int32_t slicing
     return probe->captureRequestFrame;
 }
 
-void EnvironmentProbeManager_Enqueue(EnvironmentProbeManager* m, int32_t step, EnvironmentProbe* probe,
-                                     uint32_t faceMask) {
+void EnvironmentProbeManager_Enqueue(EnvironmentProbeManager* m, ProbeCaptureStep step,
+                                     EnvironmentProbe* probe, uint32_t faceMask) {
     if (!IsRegistered(m, probe)) return;
     if (!m->acceptingRequests) {
         Warn("Environment probe " + ProbeName(probe) + " asked for a capture while captures run; dropped",

@@ -13,11 +13,6 @@ namespace orrery {
 
 class Camera;
 
-inline constexpr int32_t kProbeStepRenderFaces = 0;
-inline constexpr int32_t kProbeStepFilterFirst = 1;
-inline constexpr int32_t kProbeStepFilterRest = 2;
-inline constexpr int32_t kProbeStepWhole = 3;
-
 inline constexpr int32_t kProbeCaptureMinSize = 16;
 inline constexpr int32_t kProbeCaptureMaxSize = 2048;
 inline constexpr uint16_t kProbeCaptureTextureLabel = 58;
@@ -30,8 +25,8 @@ void EnvironmentProbe_OnActivated(EnvironmentProbe* probe);
 // is pending).
 int32_t EnvironmentProbe_RequestCapture(EnvironmentProbe* probe, int32_t timeSlicingMode,
                                         const int32_t* target);
-void EnvironmentProbeManager_Enqueue(EnvironmentProbeManager* manager, int32_t step, EnvironmentProbe* probe,
-                                     uint32_t faceMask);
+void EnvironmentProbeManager_Enqueue(EnvironmentProbeManager* manager, ProbeCaptureStep step,
+                                     EnvironmentProbe* probe, uint32_t faceMask);
 // True when a last (step 2) request ran.
 bool EnvironmentProbeManager_Update(EnvironmentProbeManager* manager);
 // Per frame: a capture request for every realtime probe refreshed every

@@ -7,11 +7,14 @@
 #include "core/short_string.h"
 #include "gfx/targets/render_target_validate.h"
 #include "math/transform_component.h"
+#include "math/matrix_services.h"
+#include "math/transform_ops.h"
 #include "objects/change_notification.h"
 #include "objects/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/probes/probe_capture.h"
+#include "render/view_snapshot.h"
 #include "services/capture_services.h"
 #include "services/change_tracking.h"
 #include "services/render_settings.h"
@@ -58,8 +61,7 @@ TransformComponent* CameraTransform(Camera* camera) {
 }
 
 void SetCameraPosition(Camera* camera, const Float4& position) {
-    if (TransformComponent* t = CameraTransform(camera))
-        TransformTree_SetWorldPosition(t->transform, position);
+    Transform_SetWorldPosition(CameraTransform(camera), &position.x);
 }
 
 void SetCameraRotation(Camera* camera, const Float4& rotation) {
@@ -157,9 +159,8 @@ void ProbeCapture_RenderCubeFaces(EnvironmentProbe* probe, RenderTargetTexture* 
     ++captureInProgressCount;
     if (probe != nullptr) {
         Float4 position{0, 0, 0, 1};
-        if (probe->owner != nullptr)
-            if (TransformComponent* t = GameEntity_TransformComponent(probe->owner))
-                TransformTree_WorldPosition(t->transform, &position);
+        Transform_GetWorldPosition(
+            probe->owner != nullptr ? GameEntity_TransformComponent(probe->owner) : nullptr, &position.x);
         SetCameraPosition(camera, position);
         CaptureShadowDistance shadow(probe);
         DressFromProbe(camera, probe);
@@ -183,7 +184,8 @@ void ProbeCapture_RenderOrthographic(EnvironmentProbe* probe, RenderTargetTextur
     float scale[2] = {1.0f, 1.0f};
     TransformComponent* owner =
         probe->owner != nullptr ? GameEntity_TransformComponent(probe->owner) : nullptr;
-    if (owner != nullptr) {
+    if (owner != nullptr && owner->transform.tree != nullptr) {
+        TransformTree_CompletePendingFence(owner->transform.tree);
         TransformTree_WorldPositionRotation(owner->transform, &position, &rotation);
         Matrix4x4f world{};
         TransformTree_WorldMatrix(owner->transform, &world);
@@ -202,11 +204,15 @@ void ProbeCapture_RenderOrthographic(EnvironmentProbe* probe, RenderTargetTextur
     SetCameraPosition(camera,
                       {position.x + forward[0] * probe->nearClip, position.y + forward[1] * probe->nearClip,
                        position.z + forward[2] * probe->nearClip, 1.0f});
-    // Looking along -forward with -up as up keeps the owner's X axis and
-    // negates the other two: the owner's rotation followed by a half turn
-    // about its local X axis, q * (1, 0, 0, 0).
-    const Float4 turned = {q.w, q.z, -q.y, -q.x};
-    SetCameraRotation(camera, turned);
+    // The camera looks back along the owner's forward axis, upside down.
+    const float back[3] = {-forward[0], -forward[1], -forward[2]};
+    const float down[3] = {-2 * (q.x * q.y - q.w * q.z), -(1 - 2 * (q.x * q.x + q.z * q.z)),
+                           -2 * (q.y * q.z + q.w * q.x)};
+    float look[16];
+    if (Matrix_LookRotation(back, down, look)) {
+        const Quaternionf r = Matrix_RotationToQuaternion(look);
+        SetCameraRotation(camera, {r.x, r.y, r.z, r.w});
+    }
     CaptureShadowDistance shadow(probe);
     DressFromProbe(camera, probe);
     const float viewport[4] = {0, 0, 1, 1};

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/render_target_texture.h"
+#include "math/matrix_services.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/cube_texture_ops.h"
@@ -281,6 +284,24 @@ TEST_F(ProbeCaptureCameraTest, OrthographicCaptureSizesFromTheOwnerScale) {
     Float4 position{};
     TransformTree_WorldPosition(GameEntity_TransformComponent(camera->owner)->transform, &position);
     EXPECT_EQ(position.z, 2.0f);  // in front of the owner by the near clip
+    Camera_SetTargetTexture(camera, nullptr);
+    Object_Destroy(target);
+}
+
+TEST_F(ProbeCaptureCameraTest, OrthographicCaptureLooksBackAlongTheOwnerUpsideDown) {
+    PlacedProbe p(0, 0, 0);
+    p.probe.captureType = 1;
+    const float h = std::sqrt(0.5f);
+    p.local.rotation = {0.0f, h, 0.0f, h};  // a quarter turn about Y: forward +X
+    RenderTargetTexture* target = Target(2);
+    ProbeCapture_RenderOrthographic(&p.probe, target, 0, 1);
+    Camera* camera = EnvironmentProbeManager_GetCaptureCamera(manager);
+    Float4 q{};
+    TransformTree_WorldRotation(GameEntity_TransformComponent(camera->owner)->transform, &q);
+    float axes[9];
+    Rotation_ToMatrix3x3(&q.x, axes);
+    const float expected[9] = {0, 0, -1, 0, -1, 0, -1, 0, 0};  // X (the owner's), Y (up), Z (forward)
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(axes[i], expected[i], 1e-5f) << i;
     Camera_SetTargetTexture(camera, nullptr);
     Object_Destroy(target);
 }
