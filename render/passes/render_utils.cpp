@@ -28,29 +28,6 @@ void Matrix4_TransformVector4(const float* m, const float in[4], float out[4]) {
         out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
 }
 
-void RenderTargets_RebindCurrent() {
-    GraphicsDevice* device = GetGraphicsDevice();
-    if (device == nullptr) return;
-    DeviceSurfaceRecord* color = device->GetCurrentColorSurface();
-    DeviceSurfaceRecord* depth = device->GetCurrentDepthSurface();
-    struct Saved {
-        DeviceSurfaceRecord* surface;
-        uint8_t load, store;
-    } saved[2] = {{color, color->pendingLoadAction, color->pendingStoreAction},
-                  {depth, depth->pendingLoadAction, depth->pendingStoreAction}};
-    for (Saved& s : saved)
-        if ((s.surface->flags & kSurfaceFlagTransient) == 0)
-            s.surface->pendingLoadAction = s.surface->pendingStoreAction = 0;
-    RenderTargetSetup setup;
-    BindRenderTargetsFull(&setup, 1, &color, depth, 0, 0, -1, 0);
-    BindRenderTargets(setup, nullptr, 0);
-    for (Saved& s : saved)
-        if ((s.surface->flags & kSurfaceFlagTransient) == 0) {
-            s.surface->pendingLoadAction = s.load;
-            s.surface->pendingStoreAction = s.store;
-        }
-}
-
 namespace {
 
 // Corners of each face of the unit cube, closed (the first repeated); the
