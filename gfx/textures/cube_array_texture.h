@@ -92,6 +92,10 @@ uint32_t CubeArrayTexture_FormatFlags(const CubeArrayTexture* texture);
 uint32_t CubeArrayTexture_ActiveFormat(const CubeArrayTexture* texture);
 bool CubeArrayTexture_HasData(const CubeArrayTexture* texture);
 bool CubeArrayTexture_IsDeviceCreated(const CubeArrayTexture* texture);
+// Destroys the device texture and starts a fresh, uncreated record.
+void CubeArrayTexture_ReleaseDeviceRecord(CubeArrayTexture* texture);
+// Frees the CPU block and, when the device texture exists, its record.
+void CubeArrayTexture_FreeBlock(CubeArrayTexture* texture);
 
 // What a memory report shows of a texture.
 struct TextureMemoryInfo {

@@ -17,6 +17,8 @@ struct SamplerSettings6 {
     int32_t wrap[3] = {0, 0, 0};  // U, V, W; 0..3
 };
 static_assert(sizeof(SamplerSettings6) == 24);
+// Bilinear, anisotropy level 1, no mip bias, wrap mode 0 on every axis.
+inline void TextureSettings_InitDefaults(SamplerSettings6* settings) { *settings = SamplerSettings6{}; }
 
 // Global anisotropy limits; written only by SetAnisotropyLimits.
 extern int32_t AnisotropyMin;
