@@ -112,9 +112,7 @@ void HandleRegistry_PushFrameRecord(HandleRegistry* registry) {
     LabeledArray_PushBack(registry->frameRecords, record);
 }
 
-HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
-    void* memory = MemoryLabel_Allocate(sizeof(HandleRegistry), alignof(HandleRegistry), kHandleRegistryLabel,
-                                        __FILE__, __LINE__);
+HandleRegistry* HandleRegistry_Construct(void* memory, ScriptObject* owner, uint64_t userValue) {
     auto* registry = new (memory) HandleRegistry();
     LabeledArray_Init(registry->frameRecords, kFrameRecordLabel);
     LabeledArray_Init(registry->requests, kRequestQueueLabel);
@@ -130,6 +128,13 @@ HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
     registry->batchCache = BatchDataCache_Create();
     HandleRegistry_FlushDeferred(registry);
     HandleRegistry_PushFrameRecord(registry);
+    return registry;
+}
+
+HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
+    void* memory = MemoryLabel_Allocate(sizeof(HandleRegistry), alignof(HandleRegistry), kHandleRegistryLabel,
+                                        __FILE__, __LINE__);
+    HandleRegistry* registry = HandleRegistry_Construct(memory, owner, userValue);
 
     RegistryList& list = List();
     {

@@ -52,6 +52,16 @@ EngineObject* CubeArrayTexture_Create(uint16_t label, int) {
     return new (memory) CubeArrayTexture(label);
 }
 
+EngineObject* CubeArrayTexture_CreateEntry(uint16_t label, int mode) {
+    return CubeArrayTexture_Create(label, mode);
+}
+
+ClassRecord* CubeArrayTexture_ClassDescriptor() {
+    static ClassRecord record = ClassRecord_Unassigned("CubemapArray", &CubeArrayTexture_CreateEntry);
+    return &record;
+}
+const ClassRecord* CubeArrayTexture::ClassDescriptor() const { return CubeArrayTexture_ClassDescriptor(); }
+
 bool CubeArrayTexture_IsDeviceCreated(const CubeArrayTexture* texture) {
     return texture->deviceRecord != nullptr && !texture->deviceRecord->nativeTexture.IsNull();
 }
