@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "core/futex_mutex.h"
+#include "gfx/device/device_member.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/gfx_report.h"
 #include "gfx/registry/batch_data_cache.h"
 #include "gfx/registry/handle_registry.h"
+
 #include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/registry/profile_overrides.h"
 #include "objects/instance_id_map.h"
@@ -166,6 +168,8 @@ void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry) {
         registry->managedOwner = 0;
     }
     const FenceHandle fence = CurrentFence();
+    // Submitted now, so that the wait below is on work the device has.
+    GraphicsDevice_FlushCommands();
     {
         HandleRegistryBatchSets& sets = registry->batchSets;
         FutexMutexLock lock(sets.lock);
