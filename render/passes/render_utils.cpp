@@ -5,7 +5,6 @@
 #include "core/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
-#include "gfx/targets/render_target_setup.h"
 #include "render/material_pass_services.h"
 #include "services/global_settings.h"
 
