@@ -69,7 +69,7 @@ TEST_F(ProbeGridUpdateTest, DensityGridGetsTexturesFourTimesAsWide) {
         EXPECT_EQ(t->TextureDimension(), 3);
         EXPECT_EQ(Object_Label(t), kProbeGridTextureLabel);
         EXPECT_STREQ(t->GetName(), kProbeGridTextureNameA);
-        EXPECT_EQ(t->sampler.wrap[2], 1);
+        EXPECT_EQ(t->sampler.addressModeW, 1);
     }
     EXPECT_EQ(volume.texturesB[0], 0u);  // no second set wanted
     // Only the current member is applied: one device texture, one upload.

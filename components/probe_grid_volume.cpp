@@ -306,7 +306,7 @@ void ProbeGridVolume_CreatePair(ProbeGridVolume* volume, uint32_t pair[2], const
         SamplerSettings6& s = texture->sampler;
         s.filterMode = 1;
         s.samplerLevel = 0;
-        s.wrap[0] = s.wrap[1] = s.wrap[2] = 1;
+        s.addressModeU = s.addressModeV = s.addressModeW = 1;
         texture->UpdateSampler();
         pair[k] = static_cast<uint32_t>(texture->instanceId);
     }

@@ -100,7 +100,7 @@ RenderTargetTexture::RenderTargetTexture(uint16_t label) : TextureBase(label) {
     colorSurface->owner = this;
     depthSurface->owner = this;
     SurfaceRef_Assign(&retainedSurface, colorSurface);
-    for (int32_t& mode : sampler.wrap) mode = 1;
+    sampler.addressModeU = sampler.addressModeV = sampler.addressModeW = 1;
     if (textureHandle == 0) textureHandle = TextureIdPool_Take();
     resolvedDepthTextureId = TextureIdPool_Take();
 }
@@ -363,7 +363,7 @@ void RenderTargetTexture_ResetDefaults(RenderTargetTexture* texture) {
     texture->sampler.filterMode = 1;
     texture->sampler.samplerLevel = 1;
     texture->sampler.mipBias = 0.0f;
-    for (int32_t& mode : texture->sampler.wrap) mode = 1;
+    texture->sampler.addressModeU = texture->sampler.addressModeV = texture->sampler.addressModeW = 1;
 }
 
 // --- Reading.
@@ -525,7 +525,9 @@ void RenderTargetTextureDesc_Sanitize(RenderTargetTextureDesc* desc) {
 
 void RenderTargetTexture_Sanitize(RenderTargetTexture* texture) {
     texture->sampler.filterMode = std::clamp(texture->sampler.filterMode, 0, 2);
-    for (int32_t& mode : texture->sampler.wrap) mode = std::clamp(mode, 0, 3);
+    for (int32_t* mode :
+         {&texture->sampler.addressModeU, &texture->sampler.addressModeV, &texture->sampler.addressModeW})
+        *mode = std::clamp(*mode, 0, 3);
     RenderTargetTextureDesc_Sanitize(&texture->desc);
     if (texture->desc.colorFormat != 0 && texture->desc.depthFormat == 0) {
         texture->desc.depthSamplingMode = kDepthSamplingNone;

@@ -46,7 +46,9 @@ TEST_F(RenderTargetTextureTest, NewTextureDescribesTheDefaults) {
     EXPECT_EQ(d.depthSamplingMode, 2);
     EXPECT_EQ(d.flags, 0x82u);
     EXPECT_EQ(texture->mipCount, 1);
-    for (int32_t mode : texture->sampler.wrap) EXPECT_EQ(mode, 1);
+    for (int32_t mode :
+         {texture->sampler.addressModeU, texture->sampler.addressModeV, texture->sampler.addressModeW})
+        EXPECT_EQ(mode, 1);
     EXPECT_GT(texture->resolvedDepthTextureId, kTextureIdPoolBase);
 }
 
@@ -260,14 +262,14 @@ TEST_F(RenderTargetTextureTest, ResetThenSanitize) {
     EXPECT_EQ(texture->desc.width, 0);
     EXPECT_EQ(texture->desc.sampleCount, 0);
     texture->sampler.filterMode = 9;
-    texture->sampler.wrap[1] = -2;
+    texture->sampler.addressModeV = -2;
     texture->desc.depthFormat = 0;
     texture->desc.depthSamplingMode = 0;
     RenderTargetTexture_Sanitize(texture);
     EXPECT_EQ(texture->desc.width, 1);
     EXPECT_EQ(texture->desc.sampleCount, 1);
     EXPECT_EQ(texture->sampler.filterMode, 2);
-    EXPECT_EQ(texture->sampler.wrap[1], 0);
+    EXPECT_EQ(texture->sampler.addressModeV, 0);
     EXPECT_EQ(texture->desc.depthSamplingMode, 2);  // colour without depth
     EXPECT_EQ(texture->sampler.samplerLevel, 1);
     texture->desc.depthFormat = 2;

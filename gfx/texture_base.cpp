@@ -35,9 +35,9 @@ void ImageTexture::UpdateSampler() {
     desc.filter = sampler.filterMode;
     desc.anisotropy = sampler.samplerLevel;
     desc.mipBias = sampler.mipBias;
-    desc.wrapU = sampler.wrap[0];
-    desc.wrapV = sampler.wrap[1];
-    desc.wrapW = sampler.wrap[2];
+    desc.wrapU = sampler.addressModeU;
+    desc.wrapV = sampler.addressModeV;
+    desc.wrapW = sampler.addressModeW;
     device->SetTextureSamplerState(deviceTexture, desc);
 }
 

@@ -28,4 +28,20 @@ float* Triangle_Barycentric(float out[3], const Vector3f vertices[3], const Vect
     return out;
 }
 
+void TriangleWeights_Compute(const float triangle[3][2], const float point[2], float out[3]) {
+    const float* c = triangle[2];
+    const float ax = triangle[0][0] - c[0], ay = triangle[0][1] - c[1];
+    const float bx = triangle[1][0] - c[0], by = triangle[1][1] - c[1];
+    const float px = point[0] - c[0], py = point[1] - c[1];
+    const float area = ax * by - ay * bx;
+    if (area == 0.0f) {
+        out[0] = 1.0f;
+        out[1] = out[2] = 0.0f;
+        return;
+    }
+    out[0] = (px * by - py * bx) / area;
+    out[1] = (ax * py - ay * px) / area;
+    out[2] = 1.0f - out[0] - out[1];
+}
+
 }  // namespace orrery

@@ -155,9 +155,8 @@ BufferHandle DeviceBuffer_Create(uint32_t target, int64_t size, uint32_t usage) 
     if (device == nullptr) return BufferHandle{};
     if (!UsageAllowed(device, usage))
         return Refuse("Buffers of this usage mode are not supported by the device");
-    const uint32_t caps = device->CapabilityBits();
     if (target == kDeviceBufferTargetQuads && g_DeviceBufferSettings.keepQuadTarget == 0 &&
-        (caps & ((1u << 4) | (1u << 5))) == 0) {
+        !GfxDevice_HasCapability(device, 4) && !GfxDevice_HasCapability(device, 5)) {
         const int64_t quads = size / 4;
         if (quads <= 0) return BufferHandle{};
         if (4 * quads > 65536 && g_DeviceBufferSettings.allowLargeQuads == 0)

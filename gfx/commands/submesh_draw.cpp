@@ -17,8 +17,7 @@ MeshDrawStateObject g_SubMeshStateTableB[4];
 namespace {
 
 bool HasQuadCapability(GraphicsDevice* device) {
-    const uint32_t bits = device->CapabilityBits();
-    return (bits & (1u << 4)) != 0 || (bits & (1u << 5)) != 0;
+    return GfxDevice_HasCapability(device, 4) || GfxDevice_HasCapability(device, 5);
 }
 
 const SubMeshRecord& PickSubMesh(const SubMeshDrawData& mesh, uint32_t index) {

@@ -817,6 +817,11 @@ GraphicsDevice* GetGraphicsDevice();
 // The global device's capabilities; the defaults without a device.
 DeviceCapabilities GetGraphicsDeviceCapabilities();
 void GraphicsDevice_PollReadback(GraphicsDevice* device, ReadbackDeviceHandle request, bool wait);
+// Whether bit `capability` (0..31) of the device's capability bits is set;
+// other values answer false.
+inline bool GfxDevice_HasCapability(GraphicsDevice* device, int32_t capability) {
+    return capability >= 0 && capability < 32 && ((device->CapabilityBits() >> capability) & 1u) != 0;
+}
 // Installs the global device (null clears it); returns the previous one.
 GraphicsDevice* SetGraphicsDevice(GraphicsDevice* device);
 // The calling thread's own device (a render thread's), null when it has none;

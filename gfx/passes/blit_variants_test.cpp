@@ -173,6 +173,7 @@ TEST_F(PreparedVariantTest, AcquireCheckedNeedsEnoughPasses) {
     EXPECT_EQ(created->shaderId, other->instanceId);
     const int32_t unknown = 123456;
     EXPECT_EQ(ResourceById_AcquireChecked(&unknown, &slot, 1), nullptr);
+    Object_Destroy(created);  // the slot's owner frees what the slot holds
 }
 
 }  // namespace

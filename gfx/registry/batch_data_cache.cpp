@@ -93,7 +93,7 @@ BatchDataRecord* BuildRecord(HandleRegistry* registry, uint64_t key, const Owned
 
 // The drain's snapshot, write-locked: a copy of the newest published one, the
 // newest when it is not published yet, or a new empty one.
-CacheSnapshot* NewSnapshot(BatchDataCache* cache) {
+CacheSnapshot* HandleRegistry_NewSnapshot(BatchDataCache* cache) {
     CacheSnapshot* newest =
         cache->snapshots.count != 0 ? cache->snapshots[cache->snapshots.count - 1] : nullptr;
     if (newest != nullptr && newest->valid.load(std::memory_order_acquire) == 0) {
@@ -221,7 +221,7 @@ void HandleRegistry_DrainWorkerOutputs(HandleRegistry* registry) {
     while (output != nullptr) {
         WorkerOutput* next = output->next;
         for (auto& bucket : output->requests) {
-            if (snapshot == nullptr) snapshot = NewSnapshot(cache);
+            if (snapshot == nullptr) snapshot = HandleRegistry_NewSnapshot(cache);
             if (snapshot->records.Find(bucket.key) != snapshot->records.End()) continue;
             snapshot->records.FindOrInsert(bucket.key, BuildRecord(registry, bucket.key, *bucket.value));
         }

@@ -197,8 +197,12 @@ struct ScriptObject;
 inline constexpr uint16_t kFrameRecordLabel = 2;
 inline constexpr uint32_t kRegistryDefaultPassMask = 0xFFFFFFFFu;
 
-// Allocates and constructs a registry for the owning script object (may be
-// null) and the user value, and enters it in the registry list.
+// Builds a registry in `memory` (sizeof(HandleRegistry), its alignment) for
+// the owning script object (may be null) and the user value: its tables, a
+// new registry id, its batch cache and a first frame record. It is not yet
+// in the registry list, so no end-of-frame walk sees it.
+HandleRegistry* HandleRegistry_Construct(void* memory, ScriptObject* owner, uint64_t userValue);
+// Allocates and constructs a registry and enters it in the registry list.
 HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue);
 // Destroys the registry's contents in order (waiting for the device's fence),
 // leaves the registry list and frees the registry. Null does nothing.

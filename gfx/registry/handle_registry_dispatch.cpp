@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/futex_mutex.h"
+#include "gfx/device/device_member.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_list.h"
 #include "gfx/gfx_report.h"
@@ -225,6 +226,8 @@ void HandleRegistry_ApplySourceChanges(HandleRegistry* registry) {
     if (sets->resourceRelease.count == 0 && sets->resourceRefresh.count == 0 &&
         sets->geometryRelease.count == 0 && sets->geometryRefresh.count == 0)
         return;
+    // Work already recorded may still read what is released here.
+    GraphicsDevice_FlushCommands();
     auto resourceEntry = [&](uint32_t id) -> ResourceRefEntry* {
         const uint32_t* handle = IntHashTable_Find(registry->resourceMap, id);
         return handle == nullptr

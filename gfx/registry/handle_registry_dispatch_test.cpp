@@ -170,9 +170,13 @@ TEST_F(DispatchTest, RefreshFollowsTheSourceObject) {
     const uint32_t id = static_cast<uint32_t>(source.instanceId);
     Object_UnregisterInstance(&source);  // the source died
     source.registered = false;
+    device.records.clear();
+    HandleRegistry_ApplySourceChanges(registry);  // nothing changed: nothing to submit
+    ExpectCallCount<device_call::FlushCommands>(device, 0);
     registry->changeSets->resourceRefresh.FindOrInsert(id);
     HandleRegistry_ApplySourceChanges(registry);
     EXPECT_EQ(HandleRegistry_LookupLive(registry, handle), nullptr);
+    ExpectCallCount<device_call::FlushCommands>(device, 1);  // before the reference goes
 
     source.instanceId = static_cast<int32_t>(id);  // loaded again under its id
     Object_RegisterInstance(&source);

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "core/futex_mutex.h"
+#include "gfx/device/device_member.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/gfx_report.h"
 #include "gfx/registry/batch_data_cache.h"
 #include "gfx/registry/handle_registry.h"
+
 #include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/registry/profile_overrides.h"
 #include "objects/instance_id_map.h"
@@ -112,9 +114,7 @@ void HandleRegistry_PushFrameRecord(HandleRegistry* registry) {
     LabeledArray_PushBack(registry->frameRecords, record);
 }
 
-HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
-    void* memory = MemoryLabel_Allocate(sizeof(HandleRegistry), alignof(HandleRegistry), kHandleRegistryLabel,
-                                        __FILE__, __LINE__);
+HandleRegistry* HandleRegistry_Construct(void* memory, ScriptObject* owner, uint64_t userValue) {
     auto* registry = new (memory) HandleRegistry();
     LabeledArray_Init(registry->frameRecords, kFrameRecordLabel);
     LabeledArray_Init(registry->requests, kRequestQueueLabel);
@@ -130,6 +130,13 @@ HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
     registry->batchCache = BatchDataCache_Create();
     HandleRegistry_FlushDeferred(registry);
     HandleRegistry_PushFrameRecord(registry);
+    return registry;
+}
+
+HandleRegistry* HandleRegistry_Create(ScriptObject* owner, uint64_t userValue) {
+    void* memory = MemoryLabel_Allocate(sizeof(HandleRegistry), alignof(HandleRegistry), kHandleRegistryLabel,
+                                        __FILE__, __LINE__);
+    HandleRegistry* registry = HandleRegistry_Construct(memory, owner, userValue);
 
     RegistryList& list = List();
     {
@@ -161,6 +168,8 @@ void HandleRegistry_ReleaseNativeObjects(HandleRegistry* registry) {
         registry->managedOwner = 0;
     }
     const FenceHandle fence = CurrentFence();
+    // Submitted now, so that the wait below is on work the device has.
+    GraphicsDevice_FlushCommands();
     {
         HandleRegistryBatchSets& sets = registry->batchSets;
         FutexMutexLock lock(sets.lock);

@@ -3,6 +3,8 @@
 // for the device, and the combined bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -97,6 +99,13 @@ TEST_F(RegistryLifetimeTest, DestructionWaitsForTheDeviceAndLeavesAFreePlace) {
     device.records.clear();
     HandleRegistry_Destroy(second);
     ExpectCallCount<device_call::WaitForFence>(device, 1);
+    // The fence is taken and the work submitted before anything waits on it.
+    const std::vector<std::string> names = CallNames(device);
+    const auto at = [&](const char* name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    EXPECT_LT(at(device_call::InsertFence::kName), at(device_call::FlushCommands::kName));
+    EXPECT_LT(at(device_call::FlushCommands::kName), at(device_call::WaitForFence::kName));
     EXPECT_EQ(RegistryIdService_Find(id), nullptr);
 
     HandleRegistry* third = HandleRegistry_Create(nullptr, 0);

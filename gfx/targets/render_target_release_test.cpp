@@ -18,7 +18,6 @@ struct ReleaseFixture : ::testing::Test {
     GraphicsDevice* previous = SetGraphicsDevice(&device);
     RenderTargetTexture* texture = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(27, 0));
     ~ReleaseFixture() override {
-        RenderTargets_RebindCurrent = nullptr;
         Object_DeleteVirtual(texture);
         SetGraphicsDevice(previous);
     }
@@ -26,27 +25,26 @@ struct ReleaseFixture : ::testing::Test {
 
 using RenderTargetReleaseTest = ReleaseFixture;
 
-int g_rebinds = 0;
-void CountRebind() { ++g_rebinds; }
-
 TEST_F(RenderTargetReleaseTest, ReleasingABoundTextureWarnsAndRebinds) {
-    RenderTargets_RebindCurrent = CountRebind;
-    g_rebinds = 0;
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));
     {
         LogCapture log;
-        RenderTargetTexture_Release(texture);  // not bound: quiet
+        device.records.clear();
+        RenderTargetTexture_Release(texture);  // not bound: quiet, nothing bound again
         EXPECT_EQ(log.Count(), 0u);
-        EXPECT_EQ(g_rebinds, 0);
+        ExpectCallCount<device_call::SetRenderTargets>(device, 0);
     }
     RenderTextureTarget target(texture);
     BindTargetObject(&target, 0, 0, 0, 0);  // creates again
     ASSERT_TRUE(texture->HasSurfaces());
     LogCapture log;
+    device.records.clear();
     RenderTargetTexture_Release(texture);
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].kind, kLogKindWarning);
-    EXPECT_EQ(g_rebinds, 1);
+    // The current targets are bound again before the surfaces go.
+    const auto rebind = ExpectCall<device_call::SetRenderTargets>(device);
+    EXPECT_EQ(rebind.colorCount, 1);
     EXPECT_FALSE(texture->HasSurfaces());
     // The freed surfaces are no longer current targets.
     EXPECT_EQ(device.GetColorTarget(0), nullptr);

@@ -223,6 +223,29 @@ void BindTargetObject(RenderTargetObject* target, int32_t mipLevel, int32_t cube
     BindRenderTargets(setup, target, flags);
 }
 
+void RenderTargets_RebindCurrent() {
+    GraphicsDevice* device = GetGraphicsDevice();
+    if (device == nullptr) return;
+    DeviceSurfaceRecord* color = device->GetCurrentColorSurface();
+    DeviceSurfaceRecord* depth = device->GetCurrentDepthSurface();
+    struct Saved {
+        DeviceSurfaceRecord* surface;
+        uint8_t load, store;
+    } saved[2] = {{color, color->pendingLoadAction, color->pendingStoreAction},
+                  {depth, depth->pendingLoadAction, depth->pendingStoreAction}};
+    for (Saved& s : saved)
+        if ((s.surface->flags & kSurfaceFlagTransient) == 0)
+            s.surface->pendingLoadAction = s.surface->pendingStoreAction = 0;
+    RenderTargetSetup setup;
+    BindRenderTargetsFull(&setup, 1, &color, depth, 0, 0, -1, 0);
+    BindRenderTargets(setup, nullptr, 0);
+    for (Saved& s : saved)
+        if ((s.surface->flags & kSurfaceFlagTransient) == 0) {
+            s.surface->pendingLoadAction = s.load;
+            s.surface->pendingStoreAction = s.store;
+        }
+}
+
 void SurfaceOwnerMap_Set(const DeviceSurfaceRecord* surface, EngineObject* owner) {
     if (surface == nullptr) return;
     OwnerMapLock lock;

@@ -75,6 +75,10 @@ RenderTargetSetup* BindRenderTargetsChecked(RenderTargetSetup* setup, RenderTarg
 bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* target, uint32_t flags);
 void BindTargetObject(RenderTargetObject* target, int32_t mipLevel, int32_t cubeFace, int32_t depthSlice,
                       uint32_t flags);
+// Binds the device's current colour and depth surfaces again. Their pending
+// load and store actions are held back for the rebind (transient surfaces,
+// flag bit 13, keep theirs) and put back afterwards.
+void RenderTargets_RebindCurrent();
 
 // Rewrites the actions of transient surfaces into ones they can honour,
 // one warning per rewritten action.

@@ -440,8 +440,6 @@ uint64_t RenderTargetTexture_MemorySize(const RenderTargetTexture* texture) {
 
 namespace orrery {
 
-void (*RenderTargets_RebindCurrent)() = nullptr;
-
 namespace {
 
 bool IsBound(const RenderTargetTexture* texture, GraphicsDevice* device) {
@@ -467,7 +465,7 @@ void RenderTargetTexture_Release(RenderTargetTexture* texture) {
     if (device != nullptr && texture->HasSurfaces() && IsBound(texture, device)) {
         Gfx_Report(kLogKindWarning, texture->instanceId,
                    "Releasing render texture " + NameOf(texture) + " while it is bound as a target");
-        OptionalCall(RenderTargets_RebindCurrent);
+        RenderTargets_RebindCurrent();
     }
     RenderTargetTexture_DestroySurfaces(texture);
 }

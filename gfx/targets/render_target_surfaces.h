@@ -26,10 +26,8 @@ void RenderSurface_SetName(RenderSurface* surface, const char* name);
 // Takes the surfaces down; the texture can be created again.
 void RenderTargetTexture_DestroySurfaces(RenderTargetTexture* texture);
 // As DestroySurfaces; a texture still bound as a target is reported and the
-// current targets are bound again first (through the installed routine).
+// current targets are bound again first (RenderTargets_RebindCurrent).
 void RenderTargetTexture_Release(RenderTargetTexture* texture);
-// Installed by the render loop; null: nothing to rebind.
-extern void (*RenderTargets_RebindCurrent)();
 
 // Texture ids by role: 0 colour, 1 depth, 2 stencil view, 3 the texture's
 // own; 0 where the role has none.

@@ -131,7 +131,7 @@ TEST_F(RenderTargetSurfacesTest, MipsOnlyForPowerOfTwoSizesOnRestrictedDevices) 
 }
 
 TEST_F(RenderTargetSurfacesTest, CreationSendsTheSamplerOfTheMainSurface) {
-    texture->sampler = {2, 8, 0.0f, {0, 0, 0}};
+    texture->sampler = {2, 8, 0.0f, 0, 0, 0};
     texture->desc.sampleCount = 2;
     device.config.capabilities.depthSampling = 0;  // keeps the depth surface unsampled
     ASSERT_TRUE(RenderTargetTexture_CreateSurfaces(texture));

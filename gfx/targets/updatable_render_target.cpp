@@ -110,9 +110,17 @@ UpdatableRenderTargetTexture::~UpdatableRenderTargetTexture() {
     LabeledArray_FreeAndReset(zoneIndices);
 }
 
+UpdatableRenderTargetTexture* UpdatableRenderTargetTexture_Construct(void* memory, uint16_t label) {
+    return new (memory) UpdatableRenderTargetTexture(label);
+}
+
+void UpdatableRenderTargetTexture_Destroy(UpdatableRenderTargetTexture* texture) {
+    texture->~UpdatableRenderTargetTexture();
+}
+
 EngineObject* UpdatableRenderTargetTexture_Create(uint16_t label, int) {
     void* memory = MemoryLabel_Allocate(sizeof(UpdatableRenderTargetTexture), 8, label, __FILE__, __LINE__);
-    return new (memory) UpdatableRenderTargetTexture(label);
+    return UpdatableRenderTargetTexture_Construct(memory, label);
 }
 
 bool UpdatableRenderTargetList_Contains(int list, const UpdatableRenderTargetTexture* texture) {
@@ -214,6 +222,10 @@ void UpdatableRenderTargetTexture_EnsureSecondBuffer(UpdatableRenderTargetTextur
     }
     if (t->secondBuffer != nullptr && SameShape(t, t->secondBuffer)) return;
     if (t->secondBuffer != nullptr) Object_DeleteVirtual(t->secondBuffer);
+    t->secondBuffer = UpdatableRenderTargetTexture_CreateSecondBuffer(t);
+}
+
+RenderTargetTexture* UpdatableRenderTargetTexture_CreateSecondBuffer(const UpdatableRenderTargetTexture* t) {
     auto* buffer = static_cast<RenderTargetTexture*>(RenderTargetTexture_Create(Object_Label(t), 0));
     RenderTargetTexture_SetSampleCount(buffer, t->desc.sampleCount);
     RenderTargetTexture_SetColorFormat(buffer, t->GetResolvedColorFormat());
@@ -225,7 +237,7 @@ void UpdatableRenderTargetTexture_EnsureSecondBuffer(UpdatableRenderTargetTextur
     RenderTargetTexture_SetDepthFormat(buffer, t->desc.depthFormat);
     RenderTargetTexture_SetDimension(buffer, t->desc.dimension);
     RenderTargetTexture_CreateSurfaces(buffer);
-    t->secondBuffer = buffer;
+    return buffer;
 }
 
 namespace {

@@ -78,6 +78,12 @@ public:
     std::set<int32_t> dependencies;  // those this one's materials read
 };
 
+// Builds the texture in `memory` (sizeof, alignment 8); Destroy runs its
+// destruction in place (off both lists, the second buffer and the zone
+// arrays freed) and leaves the memory to the caller. Create allocates and
+// constructs under the label.
+UpdatableRenderTargetTexture* UpdatableRenderTargetTexture_Construct(void* memory, uint16_t label);
+void UpdatableRenderTargetTexture_Destroy(UpdatableRenderTargetTexture* texture);
 EngineObject* UpdatableRenderTargetTexture_Create(uint16_t label, int mode);
 
 // The initialise and update lists the engine draws from.
@@ -93,6 +99,11 @@ void UpdatableRenderTargetTexture_SetShaderPass(UpdatableRenderTargetTexture* te
 void UpdatableRenderTargetTexture_GenerateZones(UpdatableRenderTargetTexture* texture);
 // Drops, creates or rebuilds the second buffer as DoubleBuffered asks.
 void UpdatableRenderTargetTexture_EnsureSecondBuffer(UpdatableRenderTargetTexture* texture);
+// A render texture of the texture's shape (sample count, resolved colour
+// format, sizes, volume depth, mip flags, depth format, dimension) with its
+// surfaces created, under the texture's label.
+RenderTargetTexture* UpdatableRenderTargetTexture_CreateSecondBuffer(
+    const UpdatableRenderTargetTexture* texture);
 // Creates missing surfaces, regenerates the zones, matches the second
 // buffer; when either material changed since its snapshot, corrects an
 // invalid shader pass, takes new snapshots and rebuilds the dependency sets

@@ -220,6 +220,28 @@ TEST_F(UpdatableRenderTarget, SecondBufferFollowsTheTexturesShape) {
     EXPECT_EQ(texture->secondBuffer, nullptr);
 }
 
+// Built in the caller's memory and taken down there: the destruction leaves
+// both lists and frees the second buffer (asan sees a leak otherwise).
+TEST_F(UpdatableRenderTarget, ConstructAndDestroyInTheCallersMemory) {
+    alignas(8) static unsigned char memory[sizeof(UpdatableRenderTargetTexture)];
+    UpdatableRenderTargetTexture* own = UpdatableRenderTargetTexture_Construct(memory, 27);
+    EXPECT_EQ(static_cast<void*>(own), static_cast<void*>(memory));
+    EXPECT_EQ(Object_Label(own), 27);
+    RenderTargetTexture_SetWidth(own, 32);
+    RenderTargetTexture_SetHeight(own, 32);
+    own->initMode = own->updateMode = 1;
+    UpdatableRenderTargetTexture_Register(own);
+    RenderTargetTexture* second = UpdatableRenderTargetTexture_CreateSecondBuffer(own);
+    EXPECT_EQ(second->desc.width, 32);
+    EXPECT_TRUE(second->HasSurfaces());
+    own->secondBuffer = second;
+    ASSERT_TRUE(UpdatableRenderTargetList_Contains(kUpdatableInitList, own));
+    ASSERT_TRUE(UpdatableRenderTargetList_Contains(kUpdatableUpdateList, own));
+    UpdatableRenderTargetTexture_Destroy(own);
+    EXPECT_FALSE(UpdatableRenderTargetList_Contains(kUpdatableInitList, own));
+    EXPECT_FALSE(UpdatableRenderTargetList_Contains(kUpdatableUpdateList, own));
+}
+
 TEST_F(UpdatableRenderTarget, StoredFormRoundTripsAndRefusesZoneCountsPastTheStream) {
     texture->initColor[1] = 0.25f;
     texture->shaderPass = 3;

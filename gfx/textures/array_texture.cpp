@@ -242,8 +242,12 @@ void ArrayTexture_Reapply(ArrayTexture* texture) {
     texture->ApplySettings();
 }
 
+void ArrayTexture_ReleaseIfExternal(ArrayTexture* texture, bool release) {
+    if (texture->uploadedElsewhere != 0 && release) FreshRecord(texture);
+}
+
 void ArrayTexture_SetSamplerDefaults(ArrayTexture* texture) {
-    texture->sampler = SamplerSettings6{};
+    TextureSettings_InitDefaults(&texture->sampler);
     texture->uploadPending = 1;
 }
 

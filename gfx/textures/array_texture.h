@@ -91,6 +91,9 @@ void Texture_ApplyToDevice(ArrayTexture* texture, int32_t uploadMode);
 void ArrayTexture_Reapply(ArrayTexture* texture);
 uint8_t* ArrayTexture_AllocBlock(ArrayTexture* texture, uint64_t bytes, bool fill);
 void ArrayTexture_FreeBlock(ArrayTexture* texture);
+// With pixels uploaded elsewhere and `release` set, the device texture is
+// destroyed and a fresh record started; otherwise nothing.
+void ArrayTexture_ReleaseIfExternal(ArrayTexture* texture, bool release);
 void ArrayTexture_SetSamplerDefaults(ArrayTexture* texture);
 uint64_t ArrayTexture_MemorySize(const ArrayTexture* texture);
 void ArrayTexture_FillMemoryInfo(const ArrayTexture* texture, TextureMemoryInfo* info);

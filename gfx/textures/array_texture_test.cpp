@@ -124,6 +124,29 @@ TEST_F(ArrayTextureTest, NonReadableTextureFreesItsBlockAfterUpload) {
     ExpectCallCount<device_call::CreateTexture>(device, 1);
 }
 
+// Only a texture whose pixels went up elsewhere gives its device texture
+// back, and only when asked to.
+TEST_F(ArrayTextureTest, ReleaseIfExternalNeedsBothTheExternalByteAndTheRequest) {
+    struct Case {
+        uint8_t elsewhere;
+        bool release, released;
+    };
+    texture->readable = 1;
+    ASSERT_TRUE(ArrayTexture_Init(texture, 8, 8, 2, 8, 0, 0, 0, 0));
+    for (const Case& c : {Case{0, true, false}, Case{1, false, false}, Case{1, true, true}}) {
+        SCOPED_TRACE(int(c.elsewhere) * 10 + c.release);
+        texture->uploadedElsewhere = 0;
+        Texture_ApplyToDevice(texture, 0);
+        ASSERT_TRUE(ArrayTexture_IsDeviceCreated(texture));
+        texture->uploadedElsewhere = c.elsewhere;
+        device.records.clear();
+        ArrayTexture_ReleaseIfExternal(texture, c.release);
+        EXPECT_EQ(ArrayTexture_IsDeviceCreated(texture), !c.released);
+        ExpectCallCount<device_call::DestroyTexture>(device, c.released ? 1 : 0);
+        EXPECT_NE(texture->block, nullptr);  // the CPU copy is not touched
+    }
+}
+
 TEST_F(ArrayTextureTest, ScriptCreationRegistersTheTextureAndDestroysARefusedOne) {
     IdentityTables_Init();
     MemoryProfiler_SetEnabled(true);

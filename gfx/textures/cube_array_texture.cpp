@@ -26,7 +26,7 @@ int32_t FaceMipCount(int32_t faceSize, uint32_t flags, int32_t mipLimit) {
     return count;
 }
 
-void FreeBlock(CubeArrayTexture* texture) {
+void FreeCpuBlock(CubeArrayTexture* texture) {
     if (texture->block != nullptr)
         MemoryLabel_Release(texture->block, Object_Label(texture), __FILE__, __LINE__);
     texture->block = nullptr;
@@ -41,7 +41,7 @@ CubeArrayTexture::CubeArrayTexture(uint16_t label) : TextureBase(label) {
 }
 
 CubeArrayTexture::~CubeArrayTexture() {
-    FreeBlock(this);
+    FreeCpuBlock(this);
     GfxTextureService_Destroy(GetGraphicsDevice(), deviceRecord);
     DeviceTextureHolder_Release(deviceRecord);
     DeviceBackedObject_Destroy(this);
@@ -52,8 +52,30 @@ EngineObject* CubeArrayTexture_Create(uint16_t label, int) {
     return new (memory) CubeArrayTexture(label);
 }
 
+EngineObject* CubeArrayTexture_CreateEntry(uint16_t label, int mode) {
+    return CubeArrayTexture_Create(label, mode);
+}
+
+ClassRecord* CubeArrayTexture_ClassDescriptor() {
+    static ClassRecord record = ClassRecord_Unassigned("CubemapArray", &CubeArrayTexture_CreateEntry);
+    return &record;
+}
+const ClassRecord* CubeArrayTexture::ClassDescriptor() const { return CubeArrayTexture_ClassDescriptor(); }
+
 bool CubeArrayTexture_IsDeviceCreated(const CubeArrayTexture* texture) {
     return texture->deviceRecord != nullptr && !texture->deviceRecord->nativeTexture.IsNull();
+}
+
+void CubeArrayTexture_ReleaseDeviceRecord(CubeArrayTexture* texture) {
+    GfxTextureService_Destroy(GetGraphicsDevice(), texture->deviceRecord);
+    DeviceTextureHolder_Release(texture->deviceRecord);
+    texture->deviceRecord = DeviceTextureHolder_New(texture->textureHandle);
+}
+
+void CubeArrayTexture_FreeBlock(CubeArrayTexture* texture) {
+    FreeCpuBlock(texture);
+    texture->faceBytes = 0;
+    if (CubeArrayTexture_IsDeviceCreated(texture)) CubeArrayTexture_ReleaseDeviceRecord(texture);
 }
 
 bool CubeArrayTexture_Init(CubeArrayTexture* texture, int32_t faceSize, int32_t cubeCount, int32_t format,
@@ -100,7 +122,7 @@ bool CubeArrayTexture_Init(CubeArrayTexture* texture, int32_t faceSize, int32_t 
     texture->linear |= linear ? 1 : 0;
     texture->mipCount = mips;
     void* memory = MemoryLabel_Allocate(size_t(total), 32, Object_Label(texture), __FILE__, __LINE__);
-    FreeBlock(texture);
+    FreeCpuBlock(texture);
     texture->block = static_cast<uint8_t*>(memory);
     if ((flags & kLayeredFlagNoFill) == 0) std::memset(texture->block, 0xFF, size_t(total));
     texture->totalBytes = uint32_t(total);
@@ -164,7 +186,7 @@ void Texture_UploadAndRegister(CubeArrayTexture* texture, bool skipData) {
     device->SetTextureName(texture->deviceRecord->nativeTexture, texture->GetName());
     IdPointerMap_InsertUnique(texture->textureHandle, texture);
     texture->ApplySettings();
-    if (texture->readable == 0) FreeBlock(texture);
+    if (texture->readable == 0) FreeCpuBlock(texture);
 }
 
 void CubeArrayTexture_OnLoaded(CubeArrayTexture* texture, int32_t loadMode) {

@@ -15,6 +15,7 @@
 
 #include "gfx/device/texture_service.h"
 #include "gfx/texture_base.h"
+#include "objects/class_record.h"
 
 namespace orrery {
 
@@ -32,6 +33,7 @@ class CubeArrayTexture : public TextureBase {
 public:
     explicit CubeArrayTexture(uint16_t label);
     ~CubeArrayTexture() override;
+    const ClassRecord* ClassDescriptor() const override;
 
     const char* GetName() const override { return name.c_str(); }
     void SetName(const char* text) override { name = text != nullptr ? text : ""; }
@@ -69,6 +71,11 @@ public:
 
 // The factory: allocates under the label (alignment 8) and constructs.
 EngineObject* CubeArrayTexture_Create(uint16_t label, int mode);
+// The class's factory entry (the one its class record holds).
+EngineObject* CubeArrayTexture_CreateEntry(uint16_t label, int mode);
+// The class record of cube-array textures ("CubemapArray"); its index is the
+// class registry's to assign.
+ClassRecord* CubeArrayTexture_ClassDescriptor();
 
 // Sizes the texture and allocates its block (0xFF bytes unless
 // kLayeredFlagNoFill). Refused with an error (nothing allocated, the old
@@ -92,6 +99,10 @@ uint32_t CubeArrayTexture_FormatFlags(const CubeArrayTexture* texture);
 uint32_t CubeArrayTexture_ActiveFormat(const CubeArrayTexture* texture);
 bool CubeArrayTexture_HasData(const CubeArrayTexture* texture);
 bool CubeArrayTexture_IsDeviceCreated(const CubeArrayTexture* texture);
+// Destroys the device texture and starts a fresh, uncreated record.
+void CubeArrayTexture_ReleaseDeviceRecord(CubeArrayTexture* texture);
+// Frees the CPU block and, when the device texture exists, its record.
+void CubeArrayTexture_FreeBlock(CubeArrayTexture* texture);
 
 // What a memory report shows of a texture.
 struct TextureMemoryInfo {

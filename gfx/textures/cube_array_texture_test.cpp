@@ -104,6 +104,28 @@ TEST_F(CubeArrayTextureTest, UploadCreatesACubeArrayOnceAndFreesTheBlockUnlessRe
     }
 }
 
+TEST_F(CubeArrayTextureTest, FreeBlockAlsoGivesBackACreatedDeviceTexture) {
+    texture->readable = 1;
+    ASSERT_TRUE(CubeArrayTexture_Init(texture, 16, 1, 8, 0, 0, false));
+    device.records.clear();
+    CubeArrayTexture_FreeBlock(texture);  // nothing on the device yet
+    ExpectCallCount<device_call::DestroyTexture>(device, 0);
+    EXPECT_EQ(texture->block, nullptr);
+    EXPECT_EQ(texture->faceBytes, 0u);
+
+    ASSERT_TRUE(CubeArrayTexture_Init(texture, 16, 1, 8, 0, 0, false));
+    CubeArrayTexture_Apply(texture, false);
+    ASSERT_TRUE(CubeArrayTexture_IsDeviceCreated(texture));
+    device.records.clear();
+    CubeArrayTexture_FreeBlock(texture);
+    ExpectCallCount<device_call::DestroyTexture>(device, 1);
+    EXPECT_FALSE(CubeArrayTexture_IsDeviceCreated(texture));
+    EXPECT_EQ(texture->block, nullptr);
+    EXPECT_EQ(texture->totalBytes, 0u);
+    CubeArrayTexture_Apply(texture, false);  // nothing left to upload from
+    ExpectCallCount<device_call::CreateTexture>(device, 0);
+}
+
 TEST_F(CubeArrayTextureTest, BlockCodedMipsAreRefusedButStillUploaded) {
     ASSERT_TRUE(CubeArrayTexture_Init(texture, 16, 1, 96, kLayeredFlagMipChain, 0, false));
     LogCapture log;

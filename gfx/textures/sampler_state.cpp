@@ -25,8 +25,8 @@ void SetAnisotropyLimits(int32_t minimum, int32_t maximum) {
 DeviceSamplerDesc Texture_BuildSamplerDesc(const SamplerSettings6& settings, const DeviceCapabilities& caps,
                                            int32_t dimension, uint8_t mipsPresent, int32_t remapSelect,
                                            int32_t extra, uint8_t notPowerOfTwo) {
-    int32_t wrap[3];
-    for (int i = 0; i < 3; ++i) wrap[i] = std::clamp(settings.wrap[i], 0, 3);
+    int32_t wrap[3] = {settings.addressModeU, settings.addressModeV, settings.addressModeW};
+    for (int32_t& w : wrap) w = std::clamp(w, 0, 3);
     if (notPowerOfTwo != 0 && caps.npotLevel == 1 && dimension == 2) wrap[0] = wrap[1] = wrap[2] = 1;
     if (caps.wrapMode3 == 0 && (wrap[0] == 3 || wrap[1] == 3 || wrap[2] == 3)) {
         Report(kLogKindWarning,

@@ -14,9 +14,13 @@ struct SamplerSettings6 {
     int32_t filterMode = 1;    // 0 point, 1 bilinear, 2 trilinear (needs mips)
     int32_t samplerLevel = 1;  // anisotropy level
     float mipBias = 0.0f;
-    int32_t wrap[3] = {0, 0, 0};  // U, V, W; 0..3
+    int32_t addressModeU = 0;  // wrap modes 0..3 per axis
+    int32_t addressModeV = 0;
+    int32_t addressModeW = 0;
 };
 static_assert(sizeof(SamplerSettings6) == 24);
+// Bilinear, anisotropy level 1, no mip bias, wrap mode 0 on every axis.
+inline void TextureSettings_InitDefaults(SamplerSettings6* settings) { *settings = SamplerSettings6{}; }
 
 // Global anisotropy limits; written only by SetAnisotropyLimits.
 extern int32_t AnisotropyMin;

@@ -35,7 +35,7 @@ struct SamplerFixture : ::testing::Test {
 using SamplerStateTest = SamplerFixture;
 
 TEST_F(SamplerStateTest, AnisotropyOnlyWithLevelAndFilter) {
-    const DeviceSamplerDesc sent = Apply({1, 20, 0.5f, {2, 2, 2}});
+    const DeviceSamplerDesc sent = Apply({1, 20, 0.5f, 2, 2, 2});
     ExpectCallCount<SetTextureSamplerState>(device, 1);
     const SetTextureSamplerState call = ExpectCall<SetTextureSamplerState>(device);
     EXPECT_EQ(call.texture, texture);
@@ -49,18 +49,18 @@ TEST_F(SamplerStateTest, AnisotropyOnlyWithLevelAndFilter) {
     EXPECT_EQ(sent.mipsPresent, 1);
     EXPECT_EQ(sent.remapSelect, 7);
     EXPECT_EQ(sent.extra, 2);
-    EXPECT_EQ(Apply({0, 20, 0, {2, 2, 2}}).anisotropy, 1);
-    EXPECT_EQ(Apply({0, 4, 0, {0, 0, 0}}).anisotropy, 1);
-    EXPECT_EQ(Apply({1, 0, 0, {0, 0, 0}}).anisotropy, 1);
+    EXPECT_EQ(Apply({0, 20, 0, 2, 2, 2}).anisotropy, 1);
+    EXPECT_EQ(Apply({0, 4, 0, 0, 0, 0}).anisotropy, 1);
+    EXPECT_EQ(Apply({1, 0, 0, 0, 0, 0}).anisotropy, 1);
     SetAnisotropyLimits(4, 8);
-    EXPECT_EQ(Apply({1, 2, 0, {0, 0, 0}}).anisotropy, 4);
+    EXPECT_EQ(Apply({1, 2, 0, 0, 0, 0}).anisotropy, 4);
 }
 
 TEST_F(SamplerStateTest, WrapModesWithinTheDevicesSupport) {
     device.config.capabilities.wrapMode3 = 0;
     {
         LogCapture log;
-        const DeviceSamplerDesc sent = Apply({2, 8, 0, {5, -1, 3}}, /*mips=*/0);
+        const DeviceSamplerDesc sent = Apply({2, 8, 0, 5, -1, 3}, /*mips=*/0);
         EXPECT_EQ(sent.filter, 1);
         EXPECT_EQ(sent.wrapU, 2);
         EXPECT_EQ(sent.wrapV, 0);
@@ -72,13 +72,13 @@ TEST_F(SamplerStateTest, WrapModesWithinTheDevicesSupport) {
     // Restricted non-power-of-two 2D: all wraps 1, no warning for a stored 3.
     device.config.capabilities.npotLevel = 1;
     LogCapture log;
-    const DeviceSamplerDesc npot = Apply({2, 1, 0, {3, 3, 0}}, 1, /*npot=*/1);
+    const DeviceSamplerDesc npot = Apply({2, 1, 0, 3, 3, 0}, 1, /*npot=*/1);
     EXPECT_EQ(npot.wrapU, 1);
     EXPECT_EQ(npot.wrapV, 1);
     EXPECT_EQ(npot.wrapW, 1);
     EXPECT_EQ(npot.filter, 2);
     EXPECT_EQ(log.Count(), 0u);
-    EXPECT_EQ(Apply({1, 1, 0, {0, 0, 0}}, 1, 1, /*dimension=*/4).wrapU, 0);  // only 2D
+    EXPECT_EQ(Apply({1, 1, 0, 0, 0, 0}, 1, 1, /*dimension=*/4).wrapU, 0);  // only 2D
 }
 
 TEST(AnisotropyLimits, StoredAsGivenWithTwoErrors) {

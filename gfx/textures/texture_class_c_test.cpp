@@ -16,11 +16,20 @@ TEST(LayeredTextureFactories, LabelNoBlockAndClassDefaults) {
     struct Case {
         EngineObject* (*create)(uint16_t, int);
         bool readable;
+        const ClassRecord* record;  // the class's own record, whose factory makes it again
     };
-    for (const Case& c : {Case{ArrayTexture_Create, false}, Case{CubeArrayTexture_Create, true},
-                          Case{TextureClassC_Create, false}}) {
+    for (const Case& c : {Case{ArrayTexture_Create, false, ArrayTexture_ClassDescriptor()},
+                          Case{CubeArrayTexture_Create, true, CubeArrayTexture_ClassDescriptor()},
+                          Case{CubeArrayTexture_CreateEntry, true, CubeArrayTexture_ClassDescriptor()},
+                          Case{TextureClassC_Create, false, nullptr}}) {
         auto* texture = static_cast<TextureBase*>(c.create(kLabel, 0));
         ASSERT_NE(texture, nullptr);
+        if (c.record != nullptr) {
+            EXPECT_EQ(texture->ClassDescriptor(), c.record);
+            EngineObject* again = c.record->factory(kLabel, 0);
+            EXPECT_EQ(again->ClassDescriptor(), c.record);
+            Object_DeleteVirtual(again);
+        }
         EXPECT_EQ(Object_Label(texture), kLabel);
         EXPECT_EQ(texture->CpuData(), nullptr);
         EXPECT_EQ(texture->CpuDataSize(), 0u);

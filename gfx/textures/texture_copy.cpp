@@ -374,27 +374,34 @@ bool Texture_CopyRegion(TextureBase* source, int32_t sourceElement, int32_t sour
     return done;
 }
 
+int32_t TextureData_CopyWholeSameKind(TextureBase* source, TextureBase* destination) {
+    if (source == destination) return kValidationOk;
+    if (source->TextureDimension() != destination->TextureDimension()) return kValidationDimensionMismatch;
+    if (destination->CpuDataSize() > source->CpuDataSize()) return kValidationSourceTooSmall;
+    if (destination->CpuDataSize() < source->CpuDataSize()) return kValidationOutOfBounds;
+    std::memcpy(destination->CpuData(), source->CpuData(), size_t(source->CpuDataSize()));
+    ++destination->contentVersion;
+    return kValidationOk;
+}
+
 int32_t TextureData_CopyWhole(TextureBase* source, TextureBase* destination) {
     if (!HasUsableCpuData(source) || !HasUsableCpuData(destination)) return kValidationOk;
-    if (source == destination) return kValidationOk;
-    int32_t kind = kValidationOk;
-    if (source->TextureDimension() != destination->TextureDimension())
-        kind = kValidationDimensionMismatch;
-    else if (destination->CpuDataSize() > source->CpuDataSize())
-        kind = kValidationSourceTooSmall;
-    else if (destination->CpuDataSize() < source->CpuDataSize())
-        kind = kValidationOutOfBounds;
-    else {
-        std::memcpy(destination->CpuData(), source->CpuData(), size_t(source->CpuDataSize()));
-        ++destination->contentVersion;
-    }
-    return Warn(kind, destination, "CopyTexture");
+    // Plain 2D and cube blocks follow the same rule as the layered kinds.
+    return Warn(TextureData_CopyWholeSameKind(source, destination), destination, "CopyTexture");
 }
 
 int32_t TextureData_CopyElementMip(TextureBase* source, int32_t sourceElement, int32_t sourceMip,
                                    TextureBase* destination, int32_t destinationElement,
                                    int32_t destinationMip) {
     if (!HasUsableCpuData(source) || !HasUsableCpuData(destination)) return kValidationOk;
+    return Warn(TextureData_CopyElementMipRaw(source, sourceElement, sourceMip, destination,
+                                              destinationElement, destinationMip),
+                destination, "CopyTexture");
+}
+
+int32_t TextureData_CopyElementMipRaw(TextureBase* source, int32_t sourceElement, int32_t sourceMip,
+                                      TextureBase* destination, int32_t destinationElement,
+                                      int32_t destinationMip) {
     if (source == destination && sourceElement == destinationElement && sourceMip == destinationMip)
         return kValidationOk;
     const ElementMip from = LocateElementMip(source, sourceElement, sourceMip);
@@ -410,13 +417,26 @@ int32_t TextureData_CopyElementMip(TextureBase* source, int32_t sourceElement, i
         std::memmove(destination->CpuData() + to.offset, source->CpuData() + from.offset, size_t(from.size));
         ++destination->contentVersion;
     }
-    return Warn(kind, destination, "CopyTexture");
+    return kind;
 }
 
 int32_t TextureData_CopyRegion(TextureBase* source, int32_t sourceElement, int32_t sourceMip, int32_t x,
                                int32_t y, int32_t width, int32_t height, TextureBase* destination,
                                int32_t destinationElement, int32_t destinationMip, int32_t dx, int32_t dy) {
     if (!HasUsableCpuData(source) || !HasUsableCpuData(destination)) return kValidationOk;
+    const int32_t kind = CheckCopyRegionSizes(source, sourceElement, sourceMip, x, y, width, height,
+                                              destination, destinationElement, destinationMip, dx, dy);
+    const uint32_t sf = source->StoredFormat(), df = destination->StoredFormat();
+    if (kind == kValidationUnsupportedFormat && source->IsReadable() && destination->IsReadable())
+        Gfx_Report(kLogKindWarning, destination->instanceId,
+                   "CopyTexture: format " + FormatText(TextureFormat_IsCompressed(sf) ? sf : df) +
+                       " cannot be converted on the CPU");
+    return kind == kValidationUnsupportedFormat ? kind : Warn(kind, destination, "CopyTexture");
+}
+
+int32_t CheckCopyRegionSizes(TextureBase* source, int32_t sourceElement, int32_t sourceMip, int32_t x,
+                             int32_t y, int32_t width, int32_t height, TextureBase* destination,
+                             int32_t destinationElement, int32_t destinationMip, int32_t dx, int32_t dy) {
     const uint32_t sf = source->StoredFormat(), df = destination->StoredFormat();
     const ElementMip from = LocateElementMip(source, sourceElement, sourceMip);
     const ElementMip to = LocateElementMip(destination, destinationElement, destinationMip);
@@ -455,11 +475,7 @@ int32_t TextureData_CopyRegion(TextureBase* source, int32_t sourceElement, int32
         BlitImage(src, dst, kImageScaleNone);
     }
     if (kind == kValidationOk) ++destination->contentVersion;
-    if (kind == kValidationUnsupportedFormat && source->IsReadable() && destination->IsReadable())
-        Gfx_Report(kLogKindWarning, destination->instanceId,
-                   "CopyTexture: format " + FormatText(TextureFormat_IsCompressed(sf) ? sf : df) +
-                       " cannot be converted on the CPU");
-    return kind == kValidationUnsupportedFormat ? kind : Warn(kind, destination, "CopyTexture");
+    return kind;
 }
 
 }  // namespace orrery

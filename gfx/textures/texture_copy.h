@@ -55,4 +55,21 @@ int32_t TextureData_CopyRegion(TextureBase* source, int32_t sourceElement, int32
                                int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
                                int32_t destinationY);
 
+// The copies behind them, for textures that both keep CPU pixels; each
+// answers the ValidationKind and logs nothing. Whole: same texture 0,
+// different dimensions 7, a larger destination 2, a smaller one 3, else all
+// bytes. One mip of one element: the same subresource 0, a bad element 9,
+// a smaller source mip 2, a larger one 3, else the bytes of the mip. A
+// rectangle: empty 4, a bad element 9, outside either mip 3, a block-coded
+// side that would need converting 5, else the rows (converted between
+// plain formats).
+int32_t TextureData_CopyWholeSameKind(TextureBase* source, TextureBase* destination);
+int32_t TextureData_CopyElementMipRaw(TextureBase* source, int32_t sourceElement, int32_t sourceMip,
+                                      TextureBase* destination, int32_t destinationElement,
+                                      int32_t destinationMip);
+int32_t CheckCopyRegionSizes(TextureBase* source, int32_t sourceElement, int32_t sourceMip, int32_t x,
+                             int32_t y, int32_t width, int32_t height, TextureBase* destination,
+                             int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                             int32_t destinationY);
+
 }  // namespace orrery

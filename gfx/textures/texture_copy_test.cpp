@@ -7,6 +7,7 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/textures/array_texture.h"
+#include "gfx/textures/validation.h"
 #include "image/image_size.h"
 #include "objects/object_factory.h"
 #include "services/log_report.h"
@@ -110,6 +111,38 @@ TEST_F(TextureCopyTest, WholeCopiesNeedMatchingShapesAndDroppedMips) {
     ASSERT_TRUE(Texture_CopyWhole(nine, other));
     ExpectCallCount<device_call::CopyTexture>(device, 1);
     EXPECT_EQ(other->block[100], 9);
+}
+
+// The CPU copies answer their kind quietly (the callers warn) and write only
+// when it is 0.
+TEST_F(TextureCopyTest, CpuCopiesAnswerTheirKindsAndWriteOnlyOnSuccess) {
+    ArrayTexture* a = Make(16, 2, 8);
+    ArrayTexture* same = Make(16, 2, 8);
+    ArrayTexture* smaller = Make(16, 1, 8);
+    ArrayTexture* larger = Make(16, 3, 8);
+    ArrayTexture* halfSize = Make(8, 2, 8);
+    struct Case {
+        ArrayTexture* destination;
+        int32_t whole, mip;  // kinds of the whole copy and of slice 1 mip 0 into slice 0 mip 0
+    };
+    LogCapture log;
+    for (const Case& c : {Case{a, kValidationOk, kValidationOk}, Case{same, kValidationOk, kValidationOk},
+                          Case{larger, kValidationSourceTooSmall, kValidationOk},
+                          Case{smaller, kValidationOutOfBounds, kValidationOk},
+                          Case{halfSize, kValidationOutOfBounds, kValidationOutOfBounds}}) {
+        SCOPED_TRACE(c.destination->totalBytes);
+        a->block[0] = 7;
+        if (c.destination != a) c.destination->block[0] = 0;
+        EXPECT_EQ(TextureData_CopyWholeSameKind(a, c.destination), c.whole);
+        EXPECT_EQ(c.destination->block[0], c.whole == kValidationOk ? 7 : 0);  // the self copy writes nothing
+        EXPECT_EQ(TextureData_CopyElementMipRaw(a, 1, 0, c.destination, 0, 0), c.mip);
+    }
+    EXPECT_EQ(TextureData_CopyElementMipRaw(a, 5, 0, same, 0, 0), kValidationBadElement);
+    EXPECT_EQ(TextureData_CopyElementMipRaw(halfSize, 0, 0, a, 0, 1), kValidationOk);  // 8x8 into mip 1
+    const int32_t empty = CheckCopyRegionSizes(a, 0, 0, 0, 0, 0, 4, same, 0, 0, 0, 0);
+    EXPECT_EQ(empty, kValidationEmptyRequest);
+    EXPECT_EQ(CheckCopyRegionSizes(a, 0, 0, 12, 0, 8, 4, same, 0, 0, 0, 0), kValidationOutOfBounds);
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST_F(TextureCopyTest, ElementCopiesRunEveryDeviceMipAndCopyTheCpuSlice) {

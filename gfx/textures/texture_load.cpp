@@ -366,9 +366,9 @@ void TextureLoadRequest_Init(TextureLoadRecord* r, LoadableTexture* texture, uin
                 ((static_cast<uint32_t>(s.samplerLevel) & 0x3Fu) << kLoadAnisotropyShift) |
                 ((static_cast<uint32_t>(texture->LoadDimension()) & 0xFu) << kLoadDimensionShift) |
                 ((static_cast<uint32_t>(s.filterMode) & 7u) << kLoadFilterShift) |
-                ((static_cast<uint32_t>(s.wrap[0]) & 3u) << kLoadWrapUShift);
-    r->flagsB = ((static_cast<uint32_t>(s.wrap[1]) & 3u) << kLoadWrapVShift) |
-                ((static_cast<uint32_t>(s.wrap[2]) & 3u) << kLoadWrapWShift) | kLoadAlwaysSet |
+                ((static_cast<uint32_t>(s.addressModeU) & 3u) << kLoadWrapUShift);
+    r->flagsB = ((static_cast<uint32_t>(s.addressModeV) & 3u) << kLoadWrapVShift) |
+                ((static_cast<uint32_t>(s.addressModeW) & 3u) << kLoadWrapWShift) | kLoadAlwaysSet |
                 ((texture->LoadFlagByte() & 1u) != 0 ? kLoadObjectFlag : 0u);
     r->textureRef = nullptr;
     if (keepTextureRef) {
@@ -517,9 +517,9 @@ DeviceSamplerDesc TextureLoad_SamplerSettings(const TextureLoadRecord& r, const 
     s.filterMode = static_cast<int32_t>(TextureLoadRecord_Filter(r));
     s.samplerLevel = static_cast<int32_t>(TextureLoadRecord_Anisotropy(r));
     s.mipBias = r.mipBias;
-    s.wrap[0] = static_cast<int32_t>(WrapU(r));
-    s.wrap[1] = static_cast<int32_t>(WrapV(r));
-    s.wrap[2] = static_cast<int32_t>(WrapW(r));
+    s.addressModeU = static_cast<int32_t>(WrapU(r));
+    s.addressModeV = static_cast<int32_t>(WrapV(r));
+    s.addressModeW = static_cast<int32_t>(WrapW(r));
     const uint32_t format = static_cast<uint32_t>(r.format);
     if (s.filterMode > 0 && (caps.formatCaps[format < 152 ? format : 0] & kFormatCapFilterable) == 0)
         s.filterMode = 0;

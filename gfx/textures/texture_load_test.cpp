@@ -393,9 +393,9 @@ TEST(TextureLoadRequestInit, PacksTheSamplerAndKeepsThePointerOnlyWhenAsked) {
     texture.dimension = 4;
     texture.sampler.filterMode = 2;
     texture.sampler.samplerLevel = 9;
-    texture.sampler.wrap[0] = 1;
-    texture.sampler.wrap[1] = 2;
-    texture.sampler.wrap[2] = 3;
+    texture.sampler.addressModeU = 1;
+    texture.sampler.addressModeV = 2;
+    texture.sampler.addressModeW = 3;
     for (bool keep : {false, true}) {
         TextureLoadRecord r;
         r.flagsB = 0xFFFFFFFFu;  // left over from the record's last use

@@ -35,14 +35,6 @@ bool LayoutFits(int32_t width, int32_t height, int32_t elements, int32_t mipCoun
     return chain <= elementBytes && elementBytes * uint64_t(elements) <= blockBytes;
 }
 
-void FreeCubeBlock(CubeArrayTexture* texture) {
-    if (texture->block != nullptr)
-        MemoryLabel_Release(texture->block, Object_Label(texture), __FILE__, __LINE__);
-    texture->block = nullptr;
-    texture->totalBytes = 0;
-    texture->faceBytes = 0;
-}
-
 void ReportBadPixels(const char* what) {
     LogReport_Simple((std::string(what) + ": the stored pixel data does not match its layout").c_str(),
                      __FILE__, __LINE__);
@@ -204,12 +196,7 @@ void ArrayTexture_PrepareBlock(ArrayTexture* texture, uint64_t bytes, uint32_t d
 
 void CubeArrayTexture_PrepareBlock(CubeArrayTexture* texture, uint64_t bytes, uint32_t dataSize,
                                    bool external) {
-    FreeCubeBlock(texture);
-    if (CubeArrayTexture_IsDeviceCreated(texture)) {
-        GfxTextureService_Destroy(GetGraphicsDevice(), texture->deviceRecord);
-        DeviceTextureHolder_Release(texture->deviceRecord);
-        texture->deviceRecord = DeviceTextureHolder_New(texture->textureHandle);
-    }
+    CubeArrayTexture_FreeBlock(texture);
     // Blocks are below 2 GiB; larger stored lengths are refused by the layout check.
     texture->totalBytes = uint32_t(std::min<uint64_t>(bytes, 0x7FFFFFFF));
     texture->faceBytes =

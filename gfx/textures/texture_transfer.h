@@ -27,9 +27,9 @@ void SamplerSettings6_Transfer(SamplerSettings6& s, T& t) {
     t.Field("m_FilterMode", s.filterMode);
     t.Field("m_Aniso", s.samplerLevel);
     t.Field("m_MipBias", s.mipBias);
-    t.Field("m_WrapU", s.wrap[0]);
-    t.Field("m_WrapV", s.wrap[1]);
-    t.Field("m_WrapW", s.wrap[2]);
+    t.Field("m_WrapU", s.addressModeU);
+    t.Field("m_WrapV", s.addressModeV);
+    t.Field("m_WrapW", s.addressModeW);
 }
 template <class T>
 void SamplerSettings6_Field(T& t, SamplerSettings6& s) {

@@ -5,7 +5,6 @@
 #include "core/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
-#include "gfx/targets/render_target_setup.h"
 #include "render/material_pass_services.h"
 #include "services/global_settings.h"
 
@@ -26,29 +25,6 @@ bool Matrix4_TransformPoint(const float* m, float x, float y, float z, float out
 void Matrix4_TransformVector4(const float* m, const float in[4], float out[4]) {
     for (int r = 0; r < 4; ++r)
         out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
-}
-
-void RenderTargets_RebindCurrent() {
-    GraphicsDevice* device = GetGraphicsDevice();
-    if (device == nullptr) return;
-    DeviceSurfaceRecord* color = device->GetCurrentColorSurface();
-    DeviceSurfaceRecord* depth = device->GetCurrentDepthSurface();
-    struct Saved {
-        DeviceSurfaceRecord* surface;
-        uint8_t load, store;
-    } saved[2] = {{color, color->pendingLoadAction, color->pendingStoreAction},
-                  {depth, depth->pendingLoadAction, depth->pendingStoreAction}};
-    for (Saved& s : saved)
-        if ((s.surface->flags & kSurfaceFlagTransient) == 0)
-            s.surface->pendingLoadAction = s.surface->pendingStoreAction = 0;
-    RenderTargetSetup setup;
-    BindRenderTargetsFull(&setup, 1, &color, depth, 0, 0, -1, 0);
-    BindRenderTargets(setup, nullptr, 0);
-    for (Saved& s : saved)
-        if ((s.surface->flags & kSurfaceFlagTransient) == 0) {
-            s.surface->pendingLoadAction = s.load;
-            s.surface->pendingStoreAction = s.store;
-        }
 }
 
 namespace {

@@ -41,11 +41,6 @@ inline bool Rect_IsNonZero(const float* values) {
     return values[0] != 0.0f || values[4] != 0.0f || values[8] != 0.0f || values[12] != 0.0f;
 }
 
-// Binds the device's current colour and depth surfaces again. Their pending
-// load and store actions are held back for the rebind (transient surfaces,
-// flag bit 13, keep theirs) and put back afterwards.
-void RenderTargets_RebindCurrent();
-
 // The four corners of face `face` (0-5) of the unit cube as a closed line
 // strip through the device's immediate mode; `alternate` picks the second
 // axis convention. A face outside 0-5 draws nothing.

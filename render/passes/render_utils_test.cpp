@@ -134,27 +134,6 @@ TEST_F(DeviceUtils, FaceAxesDrawOneClosedFaceOfTheUnitCube) {
     EXPECT_TRUE(device.records.empty());
 }
 
-TEST_F(DeviceUtils, RebindHoldsBackPendingActionsExceptOnTransientSurfaces) {
-    for (uint32_t flags : {0u, kSurfaceFlagTransient}) {
-        DeviceSurfaceRecord color{};
-        color.flags = flags;
-        color.pendingLoadAction = 2;
-        color.pendingStoreAction = 1;
-        RenderTargetSetup setup;
-        setup.colorCount = 1;
-        setup.colorSurfaces[0] = &color;
-        setup.depthSurface = device.GetDefaultDepthSurface();
-        ASSERT_TRUE(device.SetRenderTargets(setup));
-        RenderTargets_RebindCurrent();
-        const auto bind = ExpectLastCall<device_call::SetRenderTargets>(device);
-        EXPECT_EQ(bind.colorCount, 1);
-        EXPECT_EQ(bind.colors[0].loadAction, flags != 0 ? 2 : 0) << flags;
-        EXPECT_EQ(color.pendingLoadAction, 2);  // put back for the next real bind
-        EXPECT_EQ(color.pendingStoreAction, 1);
-        device.SetRenderTargets(RenderTargetSetup{});
-    }
-}
-
 TEST(PassRecord, StartsWithoutASlotWithItsFlagsAndTheDefaultStateSet) {
     g_defaultPassStateSet = 0xABCD;
     PassRecord* record = PassRecord_New(9);

@@ -217,7 +217,7 @@ void PropertySheet_BindSourceTexture(PropertySheet* sheet, TextureBase* texture)
     }
     const int32_t w = texture->DataWidth(), h = texture->DataHeight();
     constexpr int32_t kExcludedDimension = 6;
-    const bool npotRule = texture->sampler.wrap[0] == 2 && (!IsPowerOfTwo(w) || !IsPowerOfTwo(h)) &&
+    const bool npotRule = texture->sampler.addressModeU == 2 && (!IsPowerOfTwo(w) || !IsPowerOfTwo(h)) &&
                           !texture->IsReadable() && texture->TextureDimension() != kExcludedDimension;
     // The scale-offset is the texture's first companion vector.
     static const int32_t scaleOffsetId = [] {

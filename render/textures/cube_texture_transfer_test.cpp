@@ -20,7 +20,7 @@ struct CubeTextureRoundTrip {
         t.sampler.filterMode = 2;
         t.sampler.samplerLevel = 4;
         t.sampler.mipBias = 0.5f;
-        t.sampler.wrap[0] = 1, t.sampler.wrap[1] = 2, t.sampler.wrap[2] = 3;
+        t.sampler.addressModeU = 1, t.sampler.addressModeV = 2, t.sampler.addressModeW = 3;
         t.colorSpace = 1;
         for (uint32_t i = 0; i < kCubeFaceCount; ++i) t.sources.data[i] = int32_t(11 + 2 * i);
     }
@@ -33,7 +33,9 @@ struct CubeTextureRoundTrip {
         EXPECT_EQ(a.sampler.filterMode, b.sampler.filterMode);
         EXPECT_EQ(a.sampler.samplerLevel, b.sampler.samplerLevel);
         EXPECT_EQ(a.sampler.mipBias, b.sampler.mipBias);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(a.sampler.wrap[i], b.sampler.wrap[i]);
+        EXPECT_EQ(a.sampler.addressModeU, b.sampler.addressModeU);
+        EXPECT_EQ(a.sampler.addressModeV, b.sampler.addressModeV);
+        EXPECT_EQ(a.sampler.addressModeW, b.sampler.addressModeW);
         EXPECT_EQ(a.colorSpace, b.colorSpace);
         ASSERT_EQ(b.sources.count, kCubeFaceCount);
         for (uint32_t i = 0; i < kCubeFaceCount; ++i) EXPECT_EQ(a.sources.data[i], b.sources.data[i]) << i;
