@@ -14,6 +14,8 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/texture_base.h"
 #include "objects/instance_id_map.h"
+#include "render/camera/camera_render_path.h"
+#include "render/lighting/lighting_module.h"
 #include "render/lighting/render_component_hooks.h"
 #include "render/state/shader_globals.h"
 #include "scripting/runtime/script_runtime.h"
@@ -424,6 +426,24 @@ TEST_F(GlobalRenderSettingsTest, SunIsTheReferenceOrTheStrongestDirectionalLight
     settings->sunReference = 987654;  // does not resolve: the search
     EXPECT_EQ(GlobalRenderSettings_FindSunLight(settings, ~0u), shadowed);
     lights.clear();
+}
+
+TEST_F(GlobalRenderSettingsTest, ACameraBackgroundIsTheCurrentSettingsEnvironmentObject) {
+    Lighting_Install();
+    EngineObject* sky = Register(2);
+    settings->environmentObject = sky->instanceId;
+    EXPECT_EQ(Camera_GetBackgroundObject(nullptr), sky);
+
+    settings->environmentObject = sky->instanceId + 1000;
+    EXPECT_EQ(Camera_GetBackgroundObject(nullptr), nullptr) << "an id that does not resolve";
+
+    settings->environmentObject = sky->instanceId;
+    currentGlobalRenderSettings = nullptr;
+    EXPECT_EQ(Camera_GetBackgroundObject(nullptr), nullptr) << "no current settings";
+
+    currentGlobalRenderSettings = settings;
+    Lighting_Uninstall();
+    EXPECT_EQ(Camera_GetBackgroundObject(nullptr), nullptr) << "uninstalled";
 }
 
 }  // namespace
