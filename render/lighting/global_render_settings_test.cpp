@@ -17,6 +17,7 @@
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/lighting_module.h"
 #include "render/lighting/render_component_hooks.h"
+#include "render/lighting/screen_item_draw.h"
 #include "render/state/shader_globals.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_methods.h"
@@ -444,6 +445,21 @@ TEST_F(GlobalRenderSettingsTest, ACameraBackgroundIsTheCurrentSettingsEnvironmen
     currentGlobalRenderSettings = settings;
     Lighting_Uninstall();
     EXPECT_EQ(Camera_GetBackgroundObject(nullptr), nullptr) << "uninstalled";
+}
+
+TEST_F(GlobalRenderSettingsTest, ScreenItemsReadTheCurrentSettingsFogOnlyWhenItIsOn) {
+    Lighting_Install();
+    settings->fogDensity = 0.25f;
+    settings->fogEnabled = 1;
+    EXPECT_FLOAT_EQ(screenItemDrawHooks.fogDensity(), 0.25f);
+    settings->fogEnabled = 0;
+    EXPECT_FLOAT_EQ(screenItemDrawHooks.fogDensity(), 0.0f) << "fog off";
+    settings->fogEnabled = 1;
+    currentGlobalRenderSettings = nullptr;
+    EXPECT_FLOAT_EQ(screenItemDrawHooks.fogDensity(), 0.0f) << "no current settings";
+    currentGlobalRenderSettings = settings;
+    Lighting_Uninstall();
+    EXPECT_EQ(screenItemDrawHooks.fogDensity, nullptr);
 }
 
 }  // namespace

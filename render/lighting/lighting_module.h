@@ -1,5 +1,6 @@
-// Start-up of the lighting side: the camera background the current render
-// settings supply. Main thread; uninstalling twice is harmless.
+// Start-up of the lighting side: what the current render settings supply to
+// lower layers (a camera's background object, the screen items' fog). Main thread; uninstalling twice is
+// harmless.
 #pragma once
 
 namespace orrery {
