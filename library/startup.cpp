@@ -28,6 +28,8 @@
 #include "physics2d/physics2d_module.h"
 #include "render/camera/camera.h"
 #include "render/render_module.h"
+#include "render/lighting/lighting_module.h"
+#include "render/passes/passes_module.h"
 #include "render/textures/textures_module.h"
 #include "scripting/binding_table.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
@@ -180,6 +182,8 @@ constexpr StartupStep kSteps[] = {
     {"gfx module", &Gfx_Install, &Gfx_Uninstall},
     {"graphics device", &StartGraphicsDevice, &StopGraphicsDevice},
     {"render module", &Render_Install, &Render_Uninstall},
+    {"render lighting module", &Lighting_Install, &Lighting_Uninstall},
+    {"render passes module", &Passes_Install, &Passes_Uninstall},
     {"render textures module", &Textures_Install, &Textures_Uninstall},
     {"components module", &Components_Install, &Components_Uninstall},
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},

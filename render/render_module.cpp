@@ -4,6 +4,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "objects/renderer_component.h"
+#include "render/camera/camera_cull.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera_render.h"
 #include "render/draw_nodes.h"
@@ -15,6 +16,8 @@
 #include "render/watched_transform_set.h"
 #include "render/overlay/sphere_group.h"
 #include "render/probes/environment_probe_manager.h"
+#include "objects/instance_id_map.h"
+#include "services/engine_render_services.h"
 #include "services/occlusion_service.h"
 
 namespace orrery {
@@ -67,11 +70,20 @@ void DrawBackgroundSky(EngineObject* background, Camera* camera) {
     SkyBackground_Draw(dynamic_cast<Material*>(background), camera);
 }
 
+// A camera's own replacement shader, by instance id, and its tag's id.
+Shader* ResolveReplacementShader(int32_t shaderId) {
+    return dynamic_cast<Shader*>(ResolveInstanceId(&shaderId));
+}
+int32_t ReplacementTagId(const char* tag, uint32_t length) {
+    return static_cast<int32_t>(ReplacementTag_ToId(nullptr, tag, length));
+}
+
 }  // namespace
 
 // The camera code's hooks into the graphics layer (surface destruction, the
 // texture of surface 0), the consumer of draw-item lists' pending records,
 // the camera render steps, the sky drawing of a camera's background, the
+// lookup of a camera's replacement shader and tag, the
 // occlusion service, the sphere groups and the environment probe manager and
 // the set of transforms renderers watch.
 bool Render_Install() {
@@ -82,6 +94,8 @@ bool Render_Install() {
     cameraRenderSteps.getDeviceProjection = DeviceProjection;
     cameraRenderSteps.renderWithProjection = RenderIntoTarget;
     cameraBackgroundHooks.draw = DrawBackgroundSky;
+    cameraCullHooks.resolveShader = ResolveReplacementShader;
+    cameraCullHooks.tagToId = ReplacementTagId;
     // Culling asks the occlusion service; the stand-in answers conservatively.
     OcclusionService_Set(&OcclusionStandIn_Get()->service);
     SphereGroupRegistry_Create();
@@ -103,6 +117,8 @@ void Render_Uninstall() {
     OcclusionService_Set(nullptr);
     cameraRenderSteps = {};
     cameraBackgroundHooks.draw = nullptr;
+    cameraCullHooks.resolveShader = nullptr;
+    cameraCullHooks.tagToId = nullptr;
     SkyBackground_ReleaseMeshes();
     PendingRecords_SetHandler(nullptr);
     renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;

@@ -8,10 +8,13 @@
 #include <cmath>
 #include <vector>
 
+#include "gfx/device/material.h"
+#include "objects/instance_id_map.h"
 #include "render/camera/camera_test_support.h"
 #include "render/culling/culling_test_support.h"
 #include "render/overlay/sphere_group.h"
 #include "render/render_module.h"
+#include "services/engine_render_services.h"
 #include "services/log_report.h"
 #include "services/occlusion_service.h"
 
@@ -108,6 +111,35 @@ TEST_F(CameraCull, RequestFlagsReachTheScratchRecord) {
         EXPECT_EQ(scratch.results.context->scene, &scratch.results.scene);
         EXPECT_EQ(scratch.results.scene.groupCount, 6);
     }
+}
+
+TEST_F(CameraCull, TheCameraOwnReplacementShaderAndTagReachTheScratchRecord) {
+    Shader shader{1};
+    Object_RegisterNewInstance(&shader);
+    ShortString_Assign(camera->replacementShaderTag, "RenderType", 10);
+    struct Case {
+        const char* name;
+        int32_t shaderId;
+        Shader* expected;
+    };
+    const Case cases[] = {
+        {"a registered shader", shader.instanceId, &shader},
+        {"an id that does not resolve", shader.instanceId + 1000, nullptr},
+        {"the camera itself is no shader", camera->instanceId, nullptr},
+    };
+    for (const Case& c : cases) {
+        RenderFrameScratch_Destroy(&scratch);
+        camera->replacementShaderId = c.shaderId;
+        Camera_CullWithFlags(camera, &scratch, 0);
+        EXPECT_EQ(scratch.replacementShader, c.expected) << c.name;
+        if (c.expected != nullptr) {
+            EXPECT_EQ(static_cast<uint32_t>(scratch.replacementTagId),
+                      ReplacementTag_ToId(nullptr, "RenderType", 10))
+                << c.name;
+        }
+    }
+    camera->replacementShaderId = 0;
+    Object_UnregisterInstance(&shader);
 }
 
 TEST_F(CameraCull, TheSceneGroupTakesTheDynamicRenderersAndTheServiceItsGroups) {

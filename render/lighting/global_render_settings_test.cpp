@@ -14,7 +14,10 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/texture_base.h"
 #include "objects/instance_id_map.h"
+#include "render/camera/camera_render_path.h"
+#include "render/lighting/lighting_module.h"
 #include "render/lighting/render_component_hooks.h"
+#include "render/lighting/screen_item_draw.h"
 #include "render/state/shader_globals.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_methods.h"
@@ -424,6 +427,39 @@ TEST_F(GlobalRenderSettingsTest, SunIsTheReferenceOrTheStrongestDirectionalLight
     settings->sunReference = 987654;  // does not resolve: the search
     EXPECT_EQ(GlobalRenderSettings_FindSunLight(settings, ~0u), shadowed);
     lights.clear();
+}
+
+TEST_F(GlobalRenderSettingsTest, ACameraBackgroundIsTheCurrentSettingsEnvironmentObject) {
+    Lighting_Install();
+    EngineObject* sky = Register(2);
+    settings->environmentObject = sky->instanceId;
+    EXPECT_EQ(Camera_GetBackgroundObject(nullptr), sky);
+
+    settings->environmentObject = sky->instanceId + 1000;
+    EXPECT_EQ(Camera_GetBackgroundObject(nullptr), nullptr) << "an id that does not resolve";
+
+    settings->environmentObject = sky->instanceId;
+    currentGlobalRenderSettings = nullptr;
+    EXPECT_EQ(Camera_GetBackgroundObject(nullptr), nullptr) << "no current settings";
+
+    currentGlobalRenderSettings = settings;
+    Lighting_Uninstall();
+    EXPECT_EQ(Camera_GetBackgroundObject(nullptr), nullptr) << "uninstalled";
+}
+
+TEST_F(GlobalRenderSettingsTest, ScreenItemsReadTheCurrentSettingsFogOnlyWhenItIsOn) {
+    Lighting_Install();
+    settings->fogDensity = 0.25f;
+    settings->fogEnabled = 1;
+    EXPECT_FLOAT_EQ(screenItemDrawHooks.fogDensity(), 0.25f);
+    settings->fogEnabled = 0;
+    EXPECT_FLOAT_EQ(screenItemDrawHooks.fogDensity(), 0.0f) << "fog off";
+    settings->fogEnabled = 1;
+    currentGlobalRenderSettings = nullptr;
+    EXPECT_FLOAT_EQ(screenItemDrawHooks.fogDensity(), 0.0f) << "no current settings";
+    currentGlobalRenderSettings = settings;
+    Lighting_Uninstall();
+    EXPECT_EQ(screenItemDrawHooks.fogDensity, nullptr);
 }
 
 }  // namespace

@@ -103,8 +103,8 @@ bool Basis_FromForwardUp(const float forward[3], const float upHint[3], float ri
 // project red, green and blue are quantised once more after going to linear.
 void ScreenItem_QuantiseColor(const float rgba[4], bool linear, uint8_t out[4]);
 
-// What the drawing reads from the render settings (fog belongs to the global
-// render settings, above this module): null answers no fog.
+// What the drawing reads from the render settings (the lighting module
+// installs the current settings' fog): null answers no fog.
 struct ScreenItemDrawHooks {
     float (*fogDensity)() = nullptr;
 };

@@ -135,6 +135,8 @@ void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetT
         float color[4];
         Camera_GetClearColor(camera, color);
         Camera_Clear(camera, color, false);
+        // A background camera leaves colour uncleared for its background.
+        Camera_DrawBackground(camera);
     }
     if (fifth != nullptr) {
         RenderTargetSetup second;

@@ -8,6 +8,7 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "image/texture_format_table.h"
+#include "render/camera/camera_render_path.h"
 #include "render/global_render_flags.h"
 #include "render/loop/render_loop_test_support.h"
 #include "services/render_settings.h"
@@ -129,6 +130,49 @@ TEST_F(CameraFirstPassTest, ModeOneMakesAFifthTarget) {
         EXPECT_EQ(pool.requests.size(), c.requests)
             << c.mode << c.useCameraTarget << ": the camera's own target takes no temporary";
     }
+}
+
+EngineObject* backgroundForTest = nullptr;
+std::vector<size_t> backgroundDrawClears;  // clears recorded when each background draw ran
+const RecordingGraphicsDevice* backgroundDevice = nullptr;
+EngineObject* TestBackground(Camera*) { return backgroundForTest; }
+void DrawTestBackground(EngineObject*, Camera*) {
+    backgroundDrawClears.push_back(backgroundDevice->Calls<device_call::Clear>().size());
+}
+
+TEST_F(CameraFirstPassTest, TheCameraTargetDrawsTheBackgroundAfterItsClear) {
+    const CameraBackgroundHooks saved = cameraBackgroundHooks;
+    cameraBackgroundHooks = {TestBackground, DrawTestBackground};
+    backgroundForTest = &material;
+    backgroundDevice = &device;
+    struct Case {
+        const char* name;
+        int32_t clearFlags;
+        bool useCameraTarget;
+        bool hasBackground;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {"background camera on its own target", 1, true, true, 1},
+        {"no background object", 1, true, false, 0},
+        {"solid colour camera", 2, true, true, 0},
+        {"intermediate targets only", 1, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::memset(static_cast<void*>(&loop), 0, sizeof(loop));
+        device.records.clear();
+        backgroundDrawClears.clear();
+        camera->clearFlags = c.clearFlags;
+        backgroundForTest = c.hasBackground ? &material : nullptr;
+        Run(0, c.useCameraTarget);
+        ASSERT_EQ(backgroundDrawClears.size(), c.draws) << c.name;
+        if (c.draws == 1) {
+            EXPECT_EQ(backgroundDrawClears[0], 1u) << "drawn after the camera's clear";
+            EXPECT_EQ(ExpectCall<device_call::Clear>(device).mask, 6u)
+                << "the background replaces the colour clear";
+        }
+    }
+    cameraBackgroundHooks = saved;
 }
 
 TEST_F(CameraFirstPassTest, ClearModeFourClearsColourOnly) {

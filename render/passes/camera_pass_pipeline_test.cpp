@@ -11,6 +11,8 @@
 #include "render/loop/render_loop_test_support.h"
 #include "render/device_matrix.h"
 #include "render/passes/camera_first_pass.h"
+#include "render/passes/passes_module.h"
+#include "render/passes/render_registrations.h"
 #include "render/state/shader_globals.h"
 #include "services/global_render_state.h"
 
@@ -145,6 +147,26 @@ TEST_F(CameraPassPipelineTest, ALightThatIsNotFullScreenDrawsOverItsRectangle) {
 TEST_F(CameraPassPipelineTest, CommandBuffersReplaceTheCombinePass) {
     Run(1, 1);
     EXPECT_EQ(QuadPrograms(), (std::vector<uint32_t>{0x11, 0x22}));
+}
+
+TEST_F(CameraPassPipelineTest, TheInstalledCameraPassRoutineRunsThePipelineForTheTarget) {
+    PassDrawRecord records[1] = {{0, 0, 1.0f, 0, 0}};
+    LabeledArray_PushBack(list.items, DrawItem{});
+    fields.push_back({});
+    items.fields = fields.data();
+    CameraPassPipelineRun run{camera, &items, records, 1, nullptr, &lights};
+    const CameraPassOwner owner{&run, nullptr};
+    RenderTargetTexture* kept = nullptr;
+
+    Passes_Install();
+    CameraPass_ForwardToPipeline(&owner, 0, &kept);
+    EXPECT_EQ(QuadPrograms(), (std::vector<uint32_t>{0x11, 0x22, 0})) << "lights, then the combine";
+    EXPECT_NE(kept, nullptr) << "the kept frame target reaches the forwarded slot";
+
+    Passes_Uninstall();
+    device.records.clear();
+    CameraPass_ForwardToPipeline(&owner, 0, &kept);
+    EXPECT_TRUE(device.records.empty()) << "uninstalled: forwarding runs nothing";
 }
 
 TEST_F(CameraPassPipelineTest, TheLightPassRestoresTheDeviceMatrices) {

@@ -1,0 +1,38 @@
+#include "render/lighting/lighting_module.h"
+
+#include "objects/instance_id_map.h"
+#include "render/camera/camera_render_path.h"
+#include "render/lighting/global_render_settings.h"
+#include "render/lighting/screen_item_draw.h"
+
+namespace orrery {
+
+namespace {
+
+// A camera without a background component of its own shows the current
+// settings' environment object (the scene's sky material), when it resolves.
+EngineObject* SettingsBackgroundObject(Camera*) {
+    if (currentGlobalRenderSettings == nullptr) return nullptr;
+    return ResolveInstanceId(&currentGlobalRenderSettings->environmentObject);
+}
+
+// Screen items fade by the current settings' fog, when fog is on.
+float SettingsFogDensity() {
+    const GlobalRenderSettings* s = currentGlobalRenderSettings;
+    return s != nullptr && s->fogEnabled != 0 ? s->fogDensity : 0.0f;
+}
+
+}  // namespace
+
+bool Lighting_Install() {
+    cameraBackgroundHooks.backgroundObject = SettingsBackgroundObject;
+    screenItemDrawHooks.fogDensity = SettingsFogDensity;
+    return true;
+}
+
+void Lighting_Uninstall() {
+    cameraBackgroundHooks.backgroundObject = nullptr;
+    screenItemDrawHooks.fogDensity = nullptr;
+}
+
+}  // namespace orrery

@@ -1,0 +1,30 @@
+#include "render/passes/passes_module.h"
+
+#include "render/passes/camera_pass_pipeline.h"
+#include "render/passes/render_registrations.h"
+
+namespace orrery {
+
+namespace {
+
+// The forwarded camera pass: the pipeline member is the camera's prepared
+// run, the mode is the run's mode and the target the slot that receives the
+// frame target the pipeline keeps for its caller. The second member carries
+// nothing the pipeline reads.
+void RunCameraPassPipeline(void* pipeline, int32_t mode, void* target, void*) {
+    CameraPassPipelineRun run = *static_cast<const CameraPassPipelineRun*>(pipeline);
+    run.mode = mode;
+    run.keptFrameTarget = static_cast<RenderTargetTexture**>(target);
+    CameraPassPipeline_Run(&run);
+}
+
+}  // namespace
+
+bool Passes_Install() {
+    CameraPass_SetRoutine(RunCameraPassPipeline);
+    return true;
+}
+
+void Passes_Uninstall() { CameraPass_SetRoutine(nullptr); }
+
+}  // namespace orrery
