@@ -7,6 +7,7 @@
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
 #include "math/transform_component.h"
+#include "math/transform_ops.h"
 #include "render/camera/camera.h"
 #include "services/log_report.h"
 
@@ -46,16 +47,7 @@ void Warn(const char* text) {
 }  // namespace
 
 float* Camera_GetWorldPosition(const Camera* c, float* out) {
-    out[0] = out[1] = out[2] = 0.0f;
-    TransformComponent* transform = c->owner ? GameEntity_TransformComponent(c->owner) : nullptr;
-    if (!transform || !transform->transform.tree) return out;
-    TransformTree_CompletePendingFence(transform->transform.tree);
-    Float4 p;
-    TransformTree_WorldPosition(transform->transform, &p);
-    out[0] = p.x;
-    out[1] = p.y;
-    out[2] = p.z;
-    return out;
+    return Transform_GetWorldPosition(c->owner ? GameEntity_TransformComponent(c->owner) : nullptr, out);
 }
 
 RectF Camera_ClampedPixelViewport(const Camera* c, bool scaled) {
