@@ -24,7 +24,7 @@
 namespace orrery {
 
 uint32_t (*LightComponentMarkerEntry)(const Component* light) = nullptr;
-ClassIndexRange MarkerLightClassRange{0, 0};
+const ClassIndexRange* MarkerLightClassRange = nullptr;
 
 namespace {
 
@@ -63,9 +63,7 @@ void MarkerComponent_Transfer(MarkerComponent& c, T& t) {
 }
 
 MarkerEntry* Find(MarkerList* list, uint32_t id) {
-    for (MarkerEntry& e : list->entries)
-        if (e.id == id) return &e;
-    return nullptr;
+    return const_cast<MarkerEntry*>(MarkerList_Find(list, id));
 }
 
 void SetMarkerBit(TransformComponent* target, uint32_t kind, bool on) {
@@ -250,6 +248,12 @@ uint32_t MarkerList_Add(MarkerList* list, uint32_t kind) {
     return id;
 }
 
+const MarkerEntry* MarkerList_Find(const MarkerList* list, uint32_t id) {
+    for (const MarkerEntry& e : list->entries)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
 void MarkerList_Set(MarkerList* list, uint32_t id, TransformComponent* target, uint32_t color, float size,
                     uint32_t layerMask) {
     MarkerEntry* e = Find(list, id);
@@ -290,7 +294,8 @@ void MarkerList_RetargetTransforms(const TransformNodeRecord* records, uint32_t 
                 if (m->entryId != 0)
                     if (MarkerEntry* e = Find(list, m->entryId)) e->target = t;
             }
-            if (!lightSeen && ClassIndexRange_Contains(MarkerLightClassRange, entry.classIndex)) {
+            if (!lightSeen && MarkerLightClassRange != nullptr &&
+                ClassIndexRange_Contains(*MarkerLightClassRange, entry.classIndex)) {
                 lightSeen = true;
                 const uint32_t id =
                     LightComponentMarkerEntry != nullptr ? LightComponentMarkerEntry(entry.component) : 0;
