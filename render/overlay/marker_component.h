@@ -74,6 +74,8 @@ inline constexpr int32_t kMarkerVerticesPerEntry = 21;
 inline constexpr uint32_t kMarkerVertexStride = 24;
 
 MarkerList* MarkerList_Get();
+// The new entry's id: the last entry's + 1 (1 for an empty list), or 0 and no
+// entry when the ids are used up.
 uint32_t MarkerList_Add(MarkerList* list, uint32_t kind);
 void MarkerList_Set(MarkerList* list, uint32_t id, TransformComponent* target, uint32_t color, float size,
                     uint32_t layerMask);
