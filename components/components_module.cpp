@@ -9,6 +9,7 @@
 #include "math/transform_component.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/render_component_hooks.h"
+#include "render/overlay/marker_component.h"
 #include "render/sky_background.h"
 #include "render/state/shader_globals.h"
 
@@ -53,6 +54,11 @@ bool SkyMainLight(uint64_t, float colour[4], Quaternionf* rotation) {
     return true;
 }
 
+// The light's proxy entry is its marker entry; retargeting reads its id.
+uint32_t LightMarkerEntry(const Component* light) {
+    return static_cast<const LightComponent*>(light)->proxyHandle;
+}
+
 void SkyResetLightParams() { LightParams_ResetForNoLight(ShaderGlobals_Get()); }
 void SkyClearGlobalKeyword(int bit) { KeywordMask_Set(ShaderGlobals_Get(), bit, false); }
 
@@ -61,8 +67,9 @@ void SkyClearGlobalKeyword(int bit) { KeywordMask_Set(ShaderGlobals_Get(), bit, 
 // The checked reader of lower modules finds the components' older field names
 // through the field-alias registry; property-driving code finds the
 // renderers' float properties in the float-binding registry; the render side
-// reaches the area lights' extent through its hook table, and the sky its main
-// light and the shader globals through its own.
+// reaches the area lights' extent through its hook table, the sky its main
+// light and the shader globals through its own, and the marker list the
+// lights' proxy entries through the light class range.
 bool Components_Install() {
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
@@ -71,6 +78,8 @@ bool Components_Install() {
     RenderComponentHooks_Get().forEachLight = ForEachRuntimeLight;
     RenderComponentHooks_Get().refreshLightRecords = RefreshLightRecords;
     skyBackgroundHooks = {SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword};
+    LightComponentMarkerEntry = LightMarkerEntry;
+    MarkerLightClassRange = &LightComponentClassRange;
     return true;
 }
 
@@ -79,6 +88,8 @@ void Components_Uninstall() {
     RendererFlagFloats_Unregister();
     RenderComponentHooks_Get() = RenderComponentHooks{};
     skyBackgroundHooks = SkyBackgroundHooks{};
+    LightComponentMarkerEntry = nullptr;
+    MarkerLightClassRange = nullptr;
 }
 
 }  // namespace orrery

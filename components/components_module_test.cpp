@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -14,10 +15,11 @@
 #include "objects/instance_id_map.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/render_component_hooks.h"
+#include "render/overlay/marker_component.h"
+#include "render/probes/probe_test_support.h"
 #include "render/sky_background.h"
 #include "render/state/shader_globals.h"
 #include "services/global_settings.h"
-#include "services/light_proxy_list.h"
 #include "services/type_field_alias.h"
 
 namespace orrery {
@@ -102,12 +104,12 @@ TEST(ComponentsModule, RefreshingLightRecordsRescalesTheProxyEntries) {
     LightSettings_SetProxyEnabled(light, 1.0f);
     const uint32_t id = light->proxyHandle;
     ASSERT_NE(id, 0u);
-    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id)->extent, 10.0f);
+    EXPECT_EQ(MarkerList_Find(MarkerList_Get(), id)->size, 10.0f);
     g_LightRegistry->runtimeLights.FindOrInsert(light);
 
     settings.lightProxyFactor = 2.0f;
     RenderComponentHooks_Get().refreshLightRecords();
-    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id)->extent, 20.0f);
+    EXPECT_EQ(MarkerList_Find(MarkerList_Get(), id)->size, 20.0f);
 
     g_LightRegistry->runtimeLights.Erase(light);
     LightSettings_SetProxyEnabled(light, 0.0f);
@@ -116,6 +118,97 @@ TEST(ComponentsModule, RefreshingLightRecordsRescalesTheProxyEntries) {
     owner->~GameEntity();
     if (madeRegistry) LightRegistry_Destroy();
     GlobalSettings_Install(previousSettings);
+}
+
+// A light's proxy entry is its marker entry: once the module is installed,
+// retargeting a node re-points the owner's marker and light entries alike and
+// leaves the marker bits alone; uninstalled, only the marker follows.
+struct LightMarkerRetargetTest : orrery::testing::TransformClassFixture {
+    void SetUp() override {
+        TransformClassFixture::SetUp();
+        IdentityTables_Init();
+        ASSERT_TRUE(Components_Install());
+        tree = TransformTree_Create(4, 2);
+        TransformTree_AppendNodes(tree, 3);
+        for (uint32_t i = 0; i < 4; ++i) tree->parentIndices[i] = i == 0 ? -1 : 0;
+        entity = std::make_unique<GameEntity>(2);
+        entity->layer = 4;
+        transform = std::make_unique<TransformComponent>(2);
+        TransformComponent_BindNode(transform.get(), {tree, 1});
+        GameEntity_AddComponent(entity.get(), transform.get());
+        marker = std::make_unique<MarkerComponent>(2);
+        GameEntity_AddComponent(entity.get(), marker.get());
+        MarkerComponent_OnEnable(marker.get());
+        entity->activeCache = 1;
+        light = LightComponent_Create(2);
+        LightSettings_Reset(light);
+        light->owner = entity.get();
+        light->active = 1;
+        // Listed under a class index of its own, without activation hooks.
+        savedRange = LightComponentClassRange;
+        LightComponentClassRange = {kLightIndex, 1};
+        LabeledArray_PushBack(entity->components, ComponentEntry{kLightIndex, light});
+        LightSettings_SetProxyEnabled(light, 1.0f);
+    }
+    void TearDown() override {
+        Components_Install();
+        LightSettings_SetProxyEnabled(light, 0.0f);
+        --entity->components.count;  // the light's entry
+        light->owner = nullptr;
+        Object_Destroy(light);
+        MarkerComponent_OnDisable(marker.get());
+        LightComponentClassRange = savedRange;
+        marker.reset();
+        transform.reset();
+        entity.reset();
+        TransformTree_Destroy(tree);
+        IdentityTables_Shutdown();
+        TransformClassFixture::TearDown();
+    }
+    MarkerEntry* Entry(uint32_t id) {
+        return const_cast<MarkerEntry*>(MarkerList_Find(MarkerList_Get(), id));
+    }
+    static constexpr uint32_t kLightIndex = 20;
+    ClassIndexRange savedRange{};
+    TransformTree* tree = nullptr;
+    std::unique_ptr<GameEntity> entity;
+    std::unique_ptr<TransformComponent> transform;
+    std::unique_ptr<MarkerComponent> marker;
+    LightComponent* light = nullptr;
+};
+
+TEST_F(LightMarkerRetargetTest, RetargetFollowsTheLightsEntryOnlyWhileInstalled) {
+    ASSERT_NE(light->proxyHandle, 0u);
+    ASSERT_NE(light->proxyHandle, marker->entryId);
+    MarkerEntry* lightEntry = Entry(light->proxyHandle);
+    ASSERT_NE(lightEntry, nullptr);
+    EXPECT_EQ(lightEntry->kind, kMarkerKindLight);
+    EXPECT_EQ(lightEntry->target, transform.get());
+    EXPECT_EQ(lightEntry->layerMask, 1u << 4);
+    const uint32_t bothBits = kMarkerBitTable[0] | kMarkerBitTable[kMarkerKindLight];
+    EXPECT_EQ(tree->systemMasks[1] & bothBits, bothBits);
+
+    const struct {
+        bool installed;
+        bool lightFollows;
+    } cases[] = {{true, true}, {false, false}};
+    const TransformNodeRecord records[2] = {{tree, 1}, {tree, 3}};  // node 3 has no owner
+    for (const auto& c : cases) {
+        if (c.installed)
+            ASSERT_TRUE(Components_Install());
+        else
+            Components_Uninstall();
+        // As after the hierarchy moved its nodes.
+        Entry(marker->entryId)->target = nullptr;
+        Entry(light->proxyHandle)->target = nullptr;
+        const uint32_t bits = tree->systemMasks[1];
+        MarkerList_RetargetTransforms(records, 2);
+        EXPECT_EQ(Entry(marker->entryId)->target, transform.get()) << c.installed;
+        EXPECT_EQ(Entry(light->proxyHandle)->target, c.lightFollows ? transform.get() : nullptr)
+            << c.installed;
+        EXPECT_EQ(tree->systemMasks[1], bits) << c.installed;
+        Entry(light->proxyHandle)->target = transform.get();  // as the light had it
+    }
 }
 
 }  // namespace

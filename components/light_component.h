@@ -42,7 +42,7 @@ public:
     int32_t linkedObject = 0;                // instance id
     int32_t renderSlot = -1;                 // render-record table index, -1: none
     LightSettings* settings = nullptr;       // never null after construction
-    uint32_t proxyHandle = 0;                // light proxy list id, 0: none
+    uint32_t proxyHandle = 0;                // MarkerList entry id, 0: none
 };
 
 LightComponent* LightComponent_Create(uint16_t label);

@@ -7,13 +7,14 @@
 
 #include "components/light_registry.h"
 #include "core/numeric_conversions.h"
+#include "math/transform_component.h"
 #include "gfx/texture_base.h"
 #include "objects/instance_id_map.h"
+#include "render/overlay/marker_component.h"
 #include "services/colour_temperature.h"
 #include "objects/game_entity.h"
 #include "scripting/component_lookup.h"
 #include "services/global_settings.h"
-#include "services/light_proxy_list.h"
 #include "services/light_render_table.h"
 #include "services/render_settings.h"
 #include "objects/change_notification.h"
@@ -305,12 +306,12 @@ uint8_t LightColour_ToByte(float c) {
 }
 
 void LightLike_UpdateProxyEntry(LightComponent* light) {
-    LightProxyList* list = LightProxyList_Global();
+    MarkerList* list = MarkerList_Get();
     const LightSettings& s = *light->settings;
     GameEntity* owner = light->owner;
     if (s.proxyEnabled && LightAndOwnerActive(light)) {
         if (light->proxyHandle == 0) {
-            light->proxyHandle = LightProxyList_Add(list, 1);
+            light->proxyHandle = MarkerList_Add(list, kMarkerKindLight);
             if (light->proxyHandle == 0) return;
         }
         float c[4];
@@ -325,8 +326,8 @@ void LightLike_UpdateProxyEntry(LightComponent* light) {
         float extent = s.range;
         if (s.type == kLightTypeRectangle || s.type == kLightTypeDisc)
             extent = std::max(s.areaSize[0], s.areaSize[1]);
-        LightProxyList_Update(list, light->proxyHandle, ComponentList_FindByClass(light), packed,
-                              extent * factor, 1u << (owner->layer & 31));
+        MarkerList_Set(list, light->proxyHandle, GameEntity_TransformComponent(owner), packed,
+                       extent * factor, 1u << (owner->layer & 31));
     } else {
         LightComponent_RemoveProxyEntry(light);
     }
@@ -369,7 +370,7 @@ void LightComponent_FreeRenderSlot(LightComponent* light) {
 
 void LightComponent_RemoveProxyEntry(LightComponent* light) {
     if (light->proxyHandle == 0) return;
-    LightProxyList_Remove(LightProxyList_Global(), light->proxyHandle);
+    MarkerList_Remove(MarkerList_Get(), light->proxyHandle);
     light->proxyHandle = 0;
 }
 

@@ -85,8 +85,9 @@ void LightSettings_SetShadowNearPlane(LightComponent* light, float value);
 void LightSettings_SetExtraFactor(LightComponent* light, float value);
 void LightSettings_SetProxyEnabled(LightComponent* light, float value);
 
-// The light's proxy-list entry: added (kind 1) or updated while proxies are
-// enabled and the light and its owner are active, else removed.
+// The light's proxy entry, its MarkerList entry of the light kind: added or
+// set (owner's transform, packed colour, extent, owner's layer bit) while
+// proxies are enabled and the light and its owner are active, else removed.
 void LightLike_UpdateProxyEntry(LightComponent* light);
 // The light's render record: a slot (kind 6) filled while the linked object
 // resolves and the light and its owner are active, else freed.

@@ -9,7 +9,7 @@
 #include "gfx/texture_base.h"
 #include "objects/engine_object.h"
 #include "objects/game_entity.h"
-#include "services/light_proxy_list.h"
+#include "render/overlay/marker_component.h"
 #include "services/light_render_table.h"
 #include "services/change_tracking.h"
 #include "objects/change_notification.h"
@@ -221,26 +221,27 @@ TEST_F(LightSettingsTest, ProxyEntryFollowsTheFlagAndTheOwnersActivity) {
     LightSettings_SetProxyEnabled(light, 1.0f);
     const uint32_t id = light->proxyHandle;
     ASSERT_NE(id, 0u);
-    const LightProxyEntry* e = LightProxyList_Find(LightProxyList_Global(), id);
+    const MarkerEntry* e = MarkerList_Find(MarkerList_Get(), id);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->kind, 1u);
+    EXPECT_EQ(e->kind, kMarkerKindLight);
     EXPECT_EQ(e->layerMask, 1u << 3);
-    EXPECT_EQ(e->extent, 10.0f);
-    EXPECT_EQ(e->packedColour & 0xFFu, 255u);        // red
-    EXPECT_EQ((e->packedColour >> 16) & 0xFFu, 0u);  // blue
+    EXPECT_EQ(e->size, 10.0f);
+    EXPECT_EQ(e->color & 0xFFu, 255u);        // red
+    EXPECT_EQ((e->color >> 16) & 0xFFu, 0u);  // blue
+    EXPECT_EQ(e->target, nullptr);            // the owner has no transform
 
     LightSettings_SetRange(light, -3.0f);  // refreshes the entry
-    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id)->extent, 0.0f);
+    EXPECT_EQ(MarkerList_Find(MarkerList_Get(), id)->size, 0.0f);
     LightSettings& s = *light->settings;
     s.type = kLightTypeRectangle;
     s.areaSize[0] = 2.0f;
     s.areaSize[1] = 5.0f;
     LightSettings_SetIntensity(light, 1.0f);
-    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id)->extent, 5.0f);
+    EXPECT_EQ(MarkerList_Find(MarkerList_Get(), id)->size, 5.0f);
 
     LightSettings_SetProxyEnabled(light, 0.0f);
     EXPECT_EQ(light->proxyHandle, 0u);
-    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), id), nullptr);
+    EXPECT_EQ(MarkerList_Find(MarkerList_Get(), id), nullptr);
     light->owner = nullptr;
     owner->~GameEntity();
 }
@@ -315,7 +316,7 @@ TEST_F(LightRegistrationTest, RenderRecordFollowsTheLinkedObjectAndActivity) {
     EXPECT_EQ(light->active, 0);
     EXPECT_EQ(light->renderSlot, -1);
     EXPECT_EQ(light->proxyHandle, 0u);
-    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), proxy), nullptr);
+    EXPECT_EQ(MarkerList_Find(MarkerList_Get(), proxy), nullptr);
 }
 
 TEST_F(LightRegistrationTest, DestroyingARegisteredLightFreesItsRegistrations) {
@@ -329,7 +330,7 @@ TEST_F(LightRegistrationTest, DestroyingARegisteredLightFreesItsRegistrations) {
     light = LightComponent_Create(kLabel);  // for the fixture's tear-down
     EXPECT_EQ(LightRenderTable_At(LightRenderTable_Global(), slot)->inUse, 0);
     EXPECT_EQ(LightRenderTable_At(LightRenderTable_Global(), slot)->linkedComponent, nullptr);
-    EXPECT_EQ(LightProxyList_Find(LightProxyList_Global(), proxy), nullptr);
+    EXPECT_EQ(MarkerList_Find(MarkerList_Get(), proxy), nullptr);
 }
 
 uint32_t g_trackedFlags = 0;

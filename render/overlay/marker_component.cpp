@@ -24,7 +24,7 @@
 namespace orrery {
 
 uint32_t (*LightComponentMarkerEntry)(const Component* light) = nullptr;
-ClassIndexRange MarkerLightClassRange{0, 0};
+const ClassIndexRange* MarkerLightClassRange = nullptr;
 
 namespace {
 
@@ -63,9 +63,7 @@ void MarkerComponent_Transfer(MarkerComponent& c, T& t) {
 }
 
 MarkerEntry* Find(MarkerList* list, uint32_t id) {
-    for (MarkerEntry& e : list->entries)
-        if (e.id == id) return &e;
-    return nullptr;
+    return const_cast<MarkerEntry*>(MarkerList_Find(list, id));
 }
 
 void SetMarkerBit(TransformComponent* target, uint32_t kind, bool on) {
@@ -245,9 +243,17 @@ MarkerList* MarkerList_Get() {
 
 uint32_t MarkerList_Add(MarkerList* list, uint32_t kind) {
     const uint32_t id = list->entries.count == 0 ? 1u : list->entries.data[list->entries.count - 1].id + 1u;
+    // Past the last id the next would be 0, which no owner can name again.
+    if (id == 0) return 0;
     LabeledArray_PushBack(list->entries,
                           MarkerEntry{nullptr, {0, 0, 0}, {0, 0, 0}, 0xFF000000u, 1.0f, id, 1u, kind});
     return id;
+}
+
+const MarkerEntry* MarkerList_Find(const MarkerList* list, uint32_t id) {
+    for (const MarkerEntry& e : list->entries)
+        if (e.id == id) return &e;
+    return nullptr;
 }
 
 void MarkerList_Set(MarkerList* list, uint32_t id, TransformComponent* target, uint32_t color, float size,
@@ -290,7 +296,8 @@ void MarkerList_RetargetTransforms(const TransformNodeRecord* records, uint32_t 
                 if (m->entryId != 0)
                     if (MarkerEntry* e = Find(list, m->entryId)) e->target = t;
             }
-            if (!lightSeen && ClassIndexRange_Contains(MarkerLightClassRange, entry.classIndex)) {
+            if (!lightSeen && MarkerLightClassRange != nullptr &&
+                ClassIndexRange_Contains(*MarkerLightClassRange, entry.classIndex)) {
                 lightSeen = true;
                 const uint32_t id =
                     LightComponentMarkerEntry != nullptr ? LightComponentMarkerEntry(entry.component) : 0;

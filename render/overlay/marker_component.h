@@ -67,15 +67,21 @@ struct MarkerList {
 
 // The per-node flag bit that marks a transform as followed by a marker, by kind.
 inline constexpr uint32_t kMarkerBitTable[2] = {1u << 30, 1u << 31};
+// The kind of the entries light components keep.
+inline constexpr uint32_t kMarkerKindLight = 1;
 inline constexpr int32_t kMarkerChunkEntries = 64;
 inline constexpr int32_t kMarkerVerticesPerEntry = 21;
 inline constexpr uint32_t kMarkerVertexStride = 24;
 
 MarkerList* MarkerList_Get();
+// The new entry's id: the last entry's + 1 (1 for an empty list), or 0 and no
+// entry when the ids are used up.
 uint32_t MarkerList_Add(MarkerList* list, uint32_t kind);
 void MarkerList_Set(MarkerList* list, uint32_t id, TransformComponent* target, uint32_t color, float size,
                     uint32_t layerMask);
 void MarkerList_Remove(MarkerList* list, uint32_t id);
+// The first entry with the id, or null.
+const MarkerEntry* MarkerList_Find(const MarkerList* list, uint32_t id);
 // Entries whose owner's marker or light component names them follow the
 // nodes' transforms again (records {hierarchy, node index}).
 struct TransformNodeRecord {
@@ -84,10 +90,11 @@ struct TransformNodeRecord {
 };
 void MarkerList_RetargetTransforms(const TransformNodeRecord* records, uint32_t count);
 
-// The marker entry id a light component keeps, and the light class range;
-// the light component's module installs the query.
+// The marker entry id a light component keeps, and the light class range
+// (the light module's own, so it follows later changes of the range); the
+// light component's module installs both, null when not installed.
 extern uint32_t (*LightComponentMarkerEntry)(const Component* light);
-extern ClassIndexRange MarkerLightClassRange;
+extern const ClassIndexRange* MarkerLightClassRange;
 
 // A chunk of the draw pass: up to 64 entry copies and its header.
 struct MarkerChunk {

@@ -82,6 +82,15 @@ TEST_F(MarkerTest, IdsFollowTheLastEntryAndTheMarkerBitFollowsTheTarget) {
     EXPECT_EQ(MarkerList_Get()->entries.count, 2u);
 }
 
+// An entry with id 0 could never be set or removed again: the add is refused.
+TEST_F(MarkerTest, AddPastTheLastIdAddsNoEntry) {
+    MarkerComponent* a = Add(1, 10);
+    MarkerList_Get()->entries.data[0].id = UINT32_MAX;
+    a->entryId = UINT32_MAX;
+    EXPECT_EQ(MarkerList_Add(MarkerList_Get(), kMarkerKindLight), 0u);
+    EXPECT_EQ(MarkerList_Get()->entries.count, 1u);
+}
+
 TEST_F(MarkerTest, ComponentWithoutTransformHasAnEntryWithoutTarget) {
     GameEntity bare(310);
     MarkerComponent m(310);
