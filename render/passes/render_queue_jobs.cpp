@@ -35,6 +35,7 @@ void Merge(FilterJobShared* shared, ChunkSide& side) {
 template <class In, class Out, class Test>
 void RunChunks(ChunkedFilterJob<In, Out>* job, Test&& test) {
     ChunkSide side;
+    const In* const input = job->input;
     for (;;) {
         const uint32_t first = job->inputCursor.fetch_add(kFilterChunk, std::memory_order_relaxed);
         if (first >= job->inputCount) break;
@@ -44,7 +45,7 @@ void RunChunks(ChunkedFilterJob<In, Out>* job, Test&& test) {
         Out keptElements[kFilterChunk];
         uint32_t n = 0;
         for (uint32_t i = first; i < end; ++i) {
-            const In element = job->input[i];
+            const In element = input[i];
             const bool keep = test(i, element, side);
             keptElements[n] = element;
             n += keep ? 1u : 0u;
