@@ -34,6 +34,7 @@ struct RendererComponentOps {
         count = uint32_t(materials);
     }
     ~RendererComponentOps() {
+        GiveBack();
         LabeledArray_Resize(renderer.materialRefs, 0);
         RefCounted_Release(&block->refHeader);
     }
@@ -45,9 +46,17 @@ struct RendererComponentOps {
         }
         RendererComponent_FillDrawItem(&renderer, &item, request);
         benchmark::DoNotOptimize(item);
-        // The references the item took, given back for the next round.
-        block->refHeader.count.fetch_sub(count, std::memory_order_relaxed);
+        // The references the items took, given back in batches so that the
+        // harness's own atomic does not weigh on each fill.
+        taken += count;
+        if (taken >= kGiveBackEvery) GiveBack();
     }
+    void GiveBack() {
+        block->refHeader.count.fetch_sub(taken, std::memory_order_relaxed);
+        taken = 0;
+    }
+    static constexpr uint32_t kGiveBackEvery = 1u << 20;
+    uint32_t taken = 0;
     RendererComponent renderer{30, 1};
     DrawSharedBlock* block = nullptr;
     BenchNode node;

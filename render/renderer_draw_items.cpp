@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "core/memory_label.h"
 
@@ -14,7 +15,13 @@ constexpr size_t kStackMaterialSlots = 249;
 static_assert(kStackMaterialSlots * sizeof(DrawSharedBlock*) < 2000);
 constexpr MemoryLabel kScratchLabel = 1;
 
-DrawSharedBlock* AsBlock(RefCountedObject* object) { return dynamic_cast<DrawSharedBlock*>(object); }
+// Material references are almost always plain blocks: the exact-type test
+// spares the general cast on the fill path.
+DrawSharedBlock* AsBlock(RefCountedObject* object) {
+    if (object == nullptr) return nullptr;
+    if (typeid(*object) == typeid(DrawSharedBlock)) return static_cast<DrawSharedBlock*>(object);
+    return dynamic_cast<DrawSharedBlock*>(object);
+}
 
 // The render passes' 16-bit queue value of a renderer.
 uint16_t Renderer_QueueKey16(const RendererComponent* renderer, const void* /*context*/) {
@@ -32,14 +39,23 @@ void RendererComponent_SetDrawItemMaterials(const RendererComponent* r, ScratchA
     if (onHeap)
         blocks = static_cast<DrawSharedBlock**>(MemoryLabel_Allocate(
             n * sizeof(DrawSharedBlock*), alignof(void*), kScratchLabel, __FILE__, __LINE__));
-    DrawSharedBlock* shared = AsBlock(r->sharedBlock);
-    const bool haveRefs = r->materialRefs.size() != 0;
+    // The shared block stands in for an empty slot; it is looked at only
+    // when a slot needs it.
+    RefCountedObject* const sharedRef = r->sharedBlock;
+    DrawSharedBlock* shared = nullptr;
+    bool sharedKnown = false;
+    const size_t refCount = std::min<size_t>(r->materialRefs.size(), n);
+    RefCountedObject* const* refs = refCount != 0 ? &r->materialRefs[0] : nullptr;
     // Neighbouring slots often share a material: its type is checked once.
     RefCountedObject* lastRef = nullptr;
     DrawSharedBlock* lastBlock = nullptr;
     for (size_t i = 0; i < n; ++i) {
-        RefCountedObject* ref = haveRefs && i < r->materialRefs.size() ? r->materialRefs[i] : nullptr;
+        RefCountedObject* ref = i < refCount ? refs[i] : nullptr;
         if (ref == nullptr) {
+            if (!sharedKnown) {
+                shared = AsBlock(sharedRef);
+                sharedKnown = true;
+            }
             blocks[i] = shared;
             continue;
         }

@@ -118,6 +118,35 @@ TEST_F(RendererDrawItemTest, OneMaterialIsInlineWithoutArenaAndEmptySlotsTakeThe
     EXPECT_EQ(items[1].sharedRef.firstCountWord, 0u);
 }
 
+TEST_F(RendererDrawItemTest, DerivedBlocksAreAttachedAndOtherObjectsLeaveTheSlotEmpty) {
+    struct DerivedBlock : DrawSharedBlock {
+        DerivedBlock() : DrawSharedBlock(kLabel) { firstCount = 6; }
+    };
+    struct NotABlock : RefCountedObject {
+        NotABlock() : RefCountedObject(kLabel) {}
+    };
+    DerivedBlock derived;
+    NotABlock other;
+    DrawSharedBlock* plain = NewBlock(3);
+    LabeledArray_Resize(renderer.materialIds, 3);
+    LabeledArray_Resize(renderer.materialRefs, 3);
+    RefCountedObject* refs[3] = {&derived, &other, plain};
+    for (size_t i = 0; i < 3; ++i) {
+        renderer.materialIds[i] = 0;
+        renderer.materialRefs[i] = refs[i];
+    }
+    DrawItem item{};
+    RendererComponent_SetDrawItemMaterials(&renderer, &arena, &item);
+    const auto* entries = static_cast<const SharedBlockRef*>(item.sharedRef.block);
+    EXPECT_EQ(entries[0].block, static_cast<DrawSharedBlock*>(&derived));
+    EXPECT_EQ(entries[0].firstCountWord, 6u << 1);
+    EXPECT_EQ(entries[1].block, nullptr);
+    EXPECT_EQ(entries[2].block, plain);
+    EXPECT_EQ(derived.refHeader.count.load(), 2u);
+    EXPECT_EQ(other.refHeader.count.load(), 1u);
+    EXPECT_EQ(plain->refHeader.count.load(), 2u);
+}
+
 TEST_F(RendererDrawItemTest, LargeMaterialListsGoThroughOneAllocation) {
     DrawSharedBlock* shared = NewBlock(1);
     renderer.sharedBlock = shared;

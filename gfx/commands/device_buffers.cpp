@@ -80,14 +80,6 @@ BufferHandle VertexStream_CreateSized(uint32_t channelMask, uint32_t target, int
     return CreateStreams(device, channelMask, nullptr, uint64_t(size), usage, flags);
 }
 
-bool VertexLayout_NeedsDefaultStream(uint32_t requested, uint32_t available) {
-    const uint32_t missing = requested & ~available;
-    const uint32_t missingTex = missing & kChannelsTexCoords, presentTex = available & kChannelsTexCoords;
-    return missing != 0 && ((missing & kChannelsOutsideTexCoords) != 0 ||
-                            (missingTex != 0 && (presentTex == 0 || std::countr_zero(missingTex) <
-                                                                        std::countr_zero(presentTex))));
-}
-
 VertexChannelTable VertexLayout_Create(const uint8_t (&defaults)[kVertexChannelCount][2],
                                        uint32_t channelMask) {
     VertexChannelTable table{};

@@ -5,6 +5,7 @@
 // layouts; buffers wherever the device may be called.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "gfx/device/graphics_device.h"
@@ -53,7 +54,14 @@ uint32_t VertexLayout_FillMask(uint32_t key, uint32_t available);
 // `available` needs the device's default stream as a further stream: for
 // any missing channel outside the texture coordinates, or for a missing
 // texture coordinate below the lowest one the data holds.
-bool VertexLayout_NeedsDefaultStream(uint32_t requested, uint32_t available);
+// Inline for the same reason as the key.
+inline bool VertexLayout_NeedsDefaultStream(uint32_t requested, uint32_t available) {
+    const uint32_t missing = requested & ~available;
+    const uint32_t missingTex = missing & kChannelsTexCoords, presentTex = available & kChannelsTexCoords;
+    return missing != 0 && ((missing & kChannelsOutsideTexCoords) != 0 ||
+                            (missingTex != 0 && (presentTex == 0 || std::countr_zero(missingTex) <
+                                                                        std::countr_zero(presentTex))));
+}
 // The channel table of one interleaved stream holding the channels of
 // `channelMask` in channel order, each laid out as the defaults say
 // ({format, component count} per channel); the stride is their sum.

@@ -25,15 +25,18 @@ const SubMeshRecord& PickSubMesh(const SubMeshDrawData& mesh, uint32_t index) {
 }
 
 // The range of the sub-mesh; topologies the device draws differently use
-// the sub-mesh's alternative range as a plain list.
-void FillRange(DrawRange* range, const SubMeshRecord& sub, bool capability) {
+// the sub-mesh's alternative range as a plain list. Only those two
+// topologies ask the device, so plain lists make no device call.
+[[gnu::always_inline]] inline void FillRange(DrawRange* range, const SubMeshRecord& sub,
+                                             GraphicsDevice* device) {
     uint32_t topology = sub.topology, first = sub.firstIndex, count = sub.indexCount;
-    if ((capability && topology == 1) || (!capability && topology == 2)) {
+    if ((topology == 1 || topology == 2) && HasQuadCapability(device) == (topology == 1)) {
         first = sub.indexRangeStart[0];
         count = sub.indexRangeStart[1];
         topology = 0;
     }
-    DrawRange_SetSubMesh(range, topology, first, count, sub.baseVertex, sub.firstVertex, sub.vertexCount);
+    // One store of the whole range, as DrawRange_SetSubMesh fills it.
+    *range = DrawRange{topology, first, count, sub.baseVertex, sub.firstVertex, sub.vertexCount, 0};
 }
 
 // Replaces first index and count with the variant's range word `which`.
@@ -55,6 +58,15 @@ bool NeedsDefaultStream(uint16_t requested, uint32_t available) {
     return VertexLayout_NeedsDefaultStream(uint32_t(int32_t(int16_t(requested))), available);
 }
 
+// The first draw of a key makes its layout; a source without vertex data
+// has every channel missing. Kept out of line so the cached path stays small.
+[[gnu::noinline]] uint32_t UncachedLayout(VertexLayoutSet* primary, GraphicsDevice* device,
+                                          uint16_t requested, uint32_t key) {
+    if (primary != nullptr) return VertexLayout_CreateForKey(primary, key);
+    VertexLayoutSet none;
+    return VertexLayout_ForMissingChannels(&none, device, requested);
+}
+
 }  // namespace
 
 void DrawRange_SetSubMesh(DrawRange* range, uint32_t topology, uint32_t firstIndex, uint32_t indexCount,
@@ -73,14 +85,21 @@ bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, 
                               uint32_t subMeshIndex) {
     const SubMeshDrawData* mesh = source->mesh;
     if (mesh == nullptr || mesh->subMeshCount == 0 || mesh->drawable == 0) return false;
-    FillRange(outRange, PickSubMesh(*mesh, subMeshIndex), HasQuadCapability(device));
+    // The channel masks and the cached layout are read first: the cache
+    // slot depends on them, and the stream copy overlaps their loads.
+    VertexLayoutSet* const primary = source->vertexData[0];
+    const VertexLayoutSet* const second = source->vertexData[1];
+    const VertexLayoutSet* const third = source->vertexData[2];
+    const uint32_t primaryMask = primary != nullptr ? primary->channelMask : 0;
+    const uint32_t available = primaryMask | (second != nullptr ? second->channelMask : 0) |
+                               (third != nullptr ? third->channelMask : 0);
+    const uint32_t key = VertexLayout_Key(requested, primaryMask);
+    const uint32_t cached = primary != nullptr ? primary->layouts[key] : 0;
+
+    FillRange(outRange, PickSubMesh(*mesh, subMeshIndex), device);
     outStreams->header = source->header;
     outStreams->count = std::min(source->streamCount, kDeviceStreamSetCapacity);
     std::memcpy(outStreams->streams, source->streams, sizeof(outStreams->streams));
-
-    uint32_t available = 0;
-    for (const VertexLayoutSet* data : source->vertexData)
-        if (data != nullptr) available |= data->channelMask;
     if (NeedsDefaultStream(requested, available)) {
         // The set holds eight streams; a full set cannot take the default one.
         if (outStreams->count >= kDeviceStreamSetCapacity) {
@@ -89,13 +108,7 @@ bool DrawArgs_BuildForSubMesh(const DrawSource* source, GraphicsDevice* device, 
         }
         outStreams->streams[outStreams->count++] = device->GetDefaultStream();
     }
-    VertexLayoutSet* primary = source->vertexData[0];
-    if (primary != nullptr) {
-        *outLayout = VertexLayout_ForMissingChannels(primary, device, requested);
-    } else {
-        VertexLayoutSet none;  // a source without vertex data: every channel missing
-        *outLayout = VertexLayout_ForMissingChannels(&none, device, requested);
-    }
+    *outLayout = cached != 0 ? cached : UncachedLayout(primary, device, requested, key);
     return true;
 }
 
@@ -106,7 +119,7 @@ void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& strea
     if (subMeshIndex >= mesh->subMeshCount) subMeshIndex = uint32_t(mesh->subMeshCount - 1);
     const SubMeshRecord& sub = mesh->subMeshes[subMeshIndex];
     DrawRange range;
-    FillRange(&range, sub, HasQuadCapability(device));
+    FillRange(&range, sub, device);
     ApplyVariant(&range, *mesh, sub, subMeshIndex, 0);
     if (range.vertexCount != 0) device->DrawStreams(streams, &range, 1, layout);
 }

@@ -68,7 +68,19 @@ void DrawItem_SetSharedBlocks(DrawSharedBlock* const* blocks, int32_t count, Scr
     item->sharedRef.block = entries;
     item->sharedRef.firstCountWord = 1;
     item->sharedRef.secondCount = 0;
-    for (int32_t j = 0; j < count; ++j) Reference(blocks[j], &entries[j]);
+    // Slots usually repeat one block: a run of the same block takes its
+    // references in one atomic add, as many as the entries it fills.
+    int32_t j = 0;
+    while (j < count) {
+        DrawSharedBlock* block = blocks[j];
+        int32_t end = j + 1;
+        while (end < count && blocks[end] == block) ++end;
+        const SharedBlockRef entry = block == nullptr
+                                         ? SharedBlockRef{nullptr, 0, 0}
+                                         : SharedBlockRef{block, block->firstCount << 1, block->secondCount};
+        if (block != nullptr) block->refHeader.count.fetch_add(uint32_t(end - j), std::memory_order_relaxed);
+        for (; j < end; ++j) entries[j] = entry;
+    }
 }
 
 void DrawItem_GatherSharedBlocks(const RenderNodeSource* renderer, ScratchArena* arena, DrawItem* item) {

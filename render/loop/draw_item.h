@@ -92,15 +92,27 @@ using DrawItemBatchCallback = void (*)(DrawItemList* list, const DrawBatchEntry*
 struct DrawItem {
     RenderNodeData nodeData;
     uint32_t passDataA;
-    uint32_t sourceValue;
+    // What batching reads of every item, kept together in one stretch after
+    // the node data so that a draw touches as few cache lines as it can.
     int32_t partCount;
+    DrawItemDrawCallback drawCallback;
+    DrawItemBatchCallback batchCallback;
+    // Items join one batch when their callbacks and both keys match (key 0
+    // bit 0: may be batched, bit 1: variant bit). sharedRef is the sub-item
+    // record: its count word's bit 0 marks an array indexed by
+    // (sub-item - subItemBase), its last word is the instancing texture id.
+    SharedBlockRef sharedRef;
+    uint32_t batchKeys[2];
+    uint32_t subItemBase;
+    uint8_t noBatch;
+    uint8_t transformByte;  // handed to the device with a single draw's transform
+    uint16_t passHalf;
+    uint32_t sourceValue;
     uint32_t passDataB;
     uint16_t sortKeyLow;
     uint8_t sortKeyHigh;
     uint8_t listLevel;
     uint32_t passDataC;
-    uint16_t passHalf;
-    SharedBlockRef sharedRef;
     uint32_t probeIndex;  // low 16 bits, 0xFFFF none
     uint16_t anchorIndexA;
     uint16_t anchorIndexB;
@@ -110,26 +122,18 @@ struct DrawItem {
     uint8_t membershipMask;  // low byte of the mask of the renderer group's id lists naming it
     SharedBlockRef* partRefs;
     void* customData;
-    DrawItemDrawCallback drawCallback;
-    DrawItemBatchCallback batchCallback;
     DrawItemCallback releaseCallback;
     uint32_t callbackFlags;
     uint32_t lightFlags;
     uint32_t sourceData;
     int32_t sourceInstanceId;
     const RenderNodeSource* source;
-    // Batching: items join one batch when their callbacks and both keys match
-    // (key 0 bit 0: may be batched, bit 1: variant bit). sharedRef is the
-    // sub-item record: its count word's bit 0 marks an array indexed by
-    // (sub-item - subItemBase), its last word is the instancing texture id.
-    uint32_t batchKeys[2];
-    uint32_t subItemBase;
     DrawItemSheetTable itemSheets;
-    uint8_t noBatch;
-    uint8_t transformByte;  // handed to the device with a single draw's transform
 };
 static_assert(offsetof(DrawItem, nodeData) == 0);
 static_assert(offsetof(DrawItem, passDataA) == sizeof(RenderNodeData));
+static_assert(offsetof(DrawItem, subItemBase) + sizeof(uint32_t) - offsetof(DrawItem, partCount) <= 64,
+              "the fields batching reads share one 64-byte stretch");
 
 // Box used for probe lookups until the builder or the anchor override sets one.
 inline constexpr CenterExtentBox kDefaultAnchorBounds{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};

@@ -99,6 +99,29 @@ TEST(DrawItem, ThreeBlocksGoIntoAnArenaArrayWithAReferenceEach) {
     }
 }
 
+TEST(DrawItem, RepeatedBlocksTakeOneReferencePerEntryAcrossRuns) {
+    ScratchArena arena;
+    ScratchArena_Grow(&arena, 256);
+    DrawSharedBlock* a = NewBlock(1, 10);
+    DrawSharedBlock* b = NewBlock(2, 20);
+    // Runs of one block, a null between them, and a block met again later.
+    DrawSharedBlock* blocks[] = {a, a, b, nullptr, nullptr, a, b, b, b};
+    DrawItem item = Garbage();
+    DrawItem_SetSharedBlocks(blocks, 9, &arena, &item);
+    const auto* entries = static_cast<const SharedBlockRef*>(item.sharedRef.block);
+    for (int j = 0; j < 9; ++j) {
+        EXPECT_EQ(entries[j].block, blocks[j]) << j;
+        EXPECT_EQ(entries[j].firstCountWord, blocks[j] ? blocks[j]->firstCount << 1 : 0u) << j;
+        EXPECT_EQ(entries[j].secondCount, blocks[j] ? blocks[j]->secondCount : 0u) << j;
+    }
+    EXPECT_EQ(a->refHeader.count.load(), 4u);
+    EXPECT_EQ(b->refHeader.count.load(), 5u);
+    for (DrawSharedBlock* block : blocks)
+        if (block) RefCounted_Release(&block->refHeader);
+    RefCounted_Release(&a->refHeader);
+    RefCounted_Release(&b->refHeader);
+}
+
 TEST(DrawItem, AFullArenaGrowsByAtLeast0x8000Bytes) {
     ScratchArena arena;
     ScratchArena_Grow(&arena, 32);

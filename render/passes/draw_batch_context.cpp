@@ -125,7 +125,11 @@ void DrawBatchContext_FlushPending(DrawBatchContext* context) {
     context->pending.count = 0;
 }
 
-void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& entry) {
+namespace {
+
+// Every case of AddDraw; the common one, an entry joining a started batch,
+// is taken before this is called.
+[[gnu::noinline]] void AddDrawInGeneral(DrawBatchContext* context, DrawBatchEntry entry) {
     // Nothing recorded since the last commit is the common case.
     const bool nothingToCommit = context->sheet.names.count == 0 && context->appliedCount == 0 &&
                                  (static_cast<uint32_t>(context->passKey) >> 16) != 0xFFFFu;
@@ -145,7 +149,9 @@ void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& e
     const bool instanced = context->instancing.instancingId != -1;
     if (!instanced && DrawsAlone(context, *item)) {
         DrawBatchContext_FlushPending(context);
-        DrawBatchContext_FlushBatch(context, &entry, 1, context->passKey);
+        // A copy for the one-entry batch: the entry itself stays in registers.
+        const DrawBatchEntry alone[1] = {entry};
+        DrawBatchContext_FlushBatch(context, alone, 1, context->passKey);
         context->firstElementCount = record->firstCountWord >> 1;
         return;
     }
@@ -167,6 +173,28 @@ void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& e
     if ((context->perInstanceFlags & kPerInstanceSlot47) != 0) AppendVectors(context, kSlotItemVector, 1);
     if ((context->perInstanceFlags & kPerInstanceProbePair) != 0)
         AppendVectors(context, kSlotProbeVectorPair, 2);
+}
+
+}  // namespace
+
+void DrawBatchContext_AddDraw(DrawBatchContext* context, DrawBatchEntry entry) {
+    // The common case in few instructions: nothing to commit, a single-record
+    // item with the started batch's callbacks and keys, no instancing, and
+    // room in the batch. Everything else goes the general way.
+    DrawBatchContext* c = context;
+    if (c->sheet.names.count == 0 && c->appliedCount == 0 &&
+        (static_cast<uint32_t>(c->passKey) >> 16) != 0xFFFFu && c->list != nullptr &&
+        entry.itemIndex < c->list->items.count && c->pending.count != 0 &&
+        c->pending.count != c->pending.Capacity() && c->instancing.instancingId == -1) {
+        const DrawItem& item = c->list->items.data[entry.itemIndex];
+        if ((item.sharedRef.firstCountWord & 1u) == 0 && item.drawCallback == c->cachedDraw &&
+            item.batchCallback == c->cachedBatch && item.batchKeys[0] == c->cachedKeys[0] &&
+            item.batchKeys[1] == c->cachedKeys[1] && !DrawsAlone(c, item)) {
+            c->pending.data[c->pending.count++] = entry;
+            return;
+        }
+    }
+    AddDrawInGeneral(context, entry);
 }
 
 namespace {

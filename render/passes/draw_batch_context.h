@@ -140,7 +140,9 @@ void DrawBatchContext_Init(DrawBatchContext* context, void* owner, DrawItemList*
 // False (the sheet cleared) when no pass is selected; otherwise applies the
 // recorded values through the device when there are any to apply.
 bool DrawBatchContext_CommitProperties(DrawBatchContext* context, int32_t passKey);
-void DrawBatchContext_AddDraw(DrawBatchContext* context, const DrawBatchEntry& entry);
+// The entry comes by value, in registers: callers build it just before the
+// call, and reading it back through memory would stall on their stores.
+void DrawBatchContext_AddDraw(DrawBatchContext* context, DrawBatchEntry entry);
 void DrawBatchContext_FlushBatch(DrawBatchContext* context, const DrawBatchEntry* entries, uint32_t count,
                                  int32_t passArgument);
 // Draws and empties the pending batch, if any.

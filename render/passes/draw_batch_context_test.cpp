@@ -115,6 +115,19 @@ TEST_F(DrawBatching, BatchesBreakWhereCallbacksOrKeysDiffer) {
     }
 }
 
+TEST_F(DrawBatching, ABatchPastItsReserveKeepsEveryEntryInOrderWithItsCarriedWord) {
+    const uint32_t count = kPendingBatchReserve + 3;
+    for (uint32_t i = 0; i < count; ++i) AddItem(1, 1, 5);
+    for (uint32_t i = 0; i < count; ++i) DrawBatchContext_AddDraw(&context, {i, 0, 0x100000000ull + i});
+    DrawBatchContext_FlushPending(&context);
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches[0].size(), count);
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(batches[0][i].itemIndex, i);
+        EXPECT_EQ(batches[0][i].carried, 0x100000000ull + i);
+    }
+}
+
 TEST_F(DrawBatching, RestrictionBitsAndThePassSwitchDecideAboutBatching) {
     struct Case {
         uint32_t contextFlags;

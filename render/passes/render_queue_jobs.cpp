@@ -28,30 +28,31 @@ void Merge(FilterJobShared* shared, ChunkSide& side) {
     side.materials.Clear();
 }
 
-// Runs chunks until the input is used up; test(element, side) says whether
-// the element is kept.
+// Runs chunks until the input is used up; test(index, element, side) says
+// whether the element is kept. The element is read once: the tests call
+// through function pointers, after which a second read could not be trusted
+// to stay in a register.
 template <class In, class Out, class Test>
 void RunChunks(ChunkedFilterJob<In, Out>* job, Test&& test) {
     ChunkSide side;
+    const In* const input = job->input;
     for (;;) {
         const uint32_t first = job->inputCursor.fetch_add(kFilterChunk, std::memory_order_relaxed);
         if (first >= job->inputCount) break;
         const uint32_t end = std::min(first + kFilterChunk, job->inputCount);
-        // Kept elements gather in input (ascending bit) order as they are
-        // tested, so the output is written in one copy.
+        // Kept elements gather in input order as they are tested, so the
+        // output is written in one copy.
         Out keptElements[kFilterChunk];
-        uint64_t mask = 0;
         uint32_t n = 0;
         for (uint32_t i = first; i < end; ++i) {
-            const bool keep = test(i, side);
-            keptElements[n] = job->input[i];
+            const In element = input[i];
+            const bool keep = test(i, element, side);
+            keptElements[n] = element;
             n += keep ? 1u : 0u;
-            mask |= uint64_t{keep} << (i - first);
         }
         Merge(job->shared, side);
-        const uint32_t kept = Mask64_PopCount(mask);
-        const uint32_t at = job->outputCursor.fetch_add(kept, std::memory_order_acq_rel);
-        std::memcpy(job->output + at, keptElements, kept * sizeof(Out));
+        const uint32_t at = job->outputCursor.fetch_add(n, std::memory_order_acq_rel);
+        std::memcpy(job->output + at, keptElements, n * sizeof(Out));
     }
 }
 
@@ -62,9 +63,7 @@ void Drop(ChunkSide& side, int32_t id) { side.dropped[side.droppedCount++] = id;
 void RendererFilterJob_Run(RendererFilterJob* job) {
     const auto isVisible = job->shared->camera->isVisible;
     void* const camera = job->shared->camera->camera;
-    RenderQueueRenderer* const* const input = job->input;
-    RunChunks(job, [=](uint32_t i, ChunkSide& side) {
-        RenderQueueRenderer* r = input[i];
+    RunChunks(job, [=](uint32_t, RenderQueueRenderer* r, ChunkSide& side) {
         if (isVisible(camera, r)) {
             for (uint32_t m = 0; m < r->materialCount; ++m) side.materials.FindOrInsert(r->materialIds[m]);
             return true;
@@ -77,8 +76,7 @@ void RendererFilterJob_Run(RendererFilterJob* job) {
 
 void IdFilterJob_Run(IdFilterJob* job) {
     const RenderQueueCamera* camera = job->shared->camera;
-    RunChunks(job, [&](uint32_t i, ChunkSide&) {
-        const int32_t id = job->input[i];
+    RunChunks(job, [&](uint32_t i, int32_t id, ChunkSide&) {
         const EngineObject* object = InstanceIdMap_Lookup(&id);
         const uint32_t d = object != nullptr ? camera->indexOf(camera->camera, object) : 0;
         if (job->pairs != nullptr) job->pairs[i] = (uint64_t{d} << 32) | static_cast<uint32_t>(id);
@@ -89,8 +87,7 @@ void IdFilterJob_Run(IdFilterJob* job) {
 
 void RendererCullJob_Run(RendererFilterJob* job) {
     const RenderQueueCamera* camera = job->shared->camera;
-    RunChunks(job, [&](uint32_t i, ChunkSide& side) {
-        RenderQueueRenderer* r = job->input[i];
+    RunChunks(job, [&](uint32_t, RenderQueueRenderer* r, ChunkSide& side) {
         switch (camera->classify(camera->camera, r)) {
             case 0:
                 r->state = 1;
