@@ -210,13 +210,30 @@ void FirstPass_DrawItem(RenderJobRecord* record, void* data) {
     ReflectionPairSlots_Reset(&reflection, nullptr, pipeline);
     GraphicsDevice* device = job->deviceContext != nullptr ? job->deviceContext : context.device;
     if (device != nullptr) device->ApplyStateObject(job->stencilState, 0);
-    ItemValueCache values{&context, context.block, 0, 0};
+    // The ambient slots hold nothing known yet: the first item writes its own.
+    const float zeroAmbient[kAmbientVectorCount][4] = {};
+    PassItemProbeState probes;
+    PassItemProbes_Init(&probes, &context, globals, zeroAmbient, 0);
+    const ProbeQuery* occlusionSource =
+        pipeline->probes.probeSource != nullptr ? pipeline->probes.probeSource : &pipeline->probeQuery;
+    const FirstPassItemServices& services = pipeline->itemServices;
     const uint32_t itemCount = PassItemList_Count(pipeline->items);
     for (uint32_t n = job->firstItem; n < job->endItem && n < pipeline->entries.count; ++n) {
         const PassDrawRecord& entry = pipeline->entries.data[n];
         if (entry.itemIndex < 0 || static_cast<uint32_t>(entry.itemIndex) >= itemCount) continue;
         const DrawItemPassFields& fields = pipeline->items->fields[entry.itemIndex];
-        ItemValue_Apply(&values, fields.packedValue, fields.mode);
+        const DrawItem& item = pipeline->items->list->items[static_cast<uint64_t>(entry.itemIndex)];
+        PassItemValues values;
+        values.hasItemValue = 1;
+        values.itemValue = fields.packedValue;
+        values.itemValueMode = fields.mode;
+        if (services.itemValues != nullptr) services.itemValues(n, &values, services.user);
+        ProbeCellWeights cell{{}, -1, 0};
+        if (services.itemCell != nullptr) services.itemCell(n, &cell, services.user);
+        PassItemProbes_Apply(&probes, pipeline->probes, PassItem_AmbientRenderer(item, cell), values);
+        float occlusion[4];
+        ProbeData_BlendOcclusion(occlusion, occlusionSource, &cell);
+        DrawBatchContext_SetVectorSlot47(&context, occlusion);
         const uint32_t slot = PassRecord_SlotIndex(
             pipeline->entrySlotFields.count != 0 ? pipeline->entrySlotFields.data : nullptr, n);
         const auto* material = slot < fields.materialSlotCount && fields.materialSlots != nullptr

@@ -8,6 +8,7 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "image/texture_format_table.h"
+#include "render/state/builtin_property_id.h"
 #include "render/camera/camera_render_path.h"
 #include "render/global_render_flags.h"
 #include "render/loop/render_loop_test_support.h"
@@ -206,6 +207,117 @@ TEST_F(CameraFirstPassTest, ItemsAreSplitIntoConsecutiveJobs) {
     Run(0);
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 4);
     EXPECT_EQ(drawCount, 1000);
+}
+
+// What the block held when an item drew.
+struct ProbeValuesAtDraw {
+    float ambient[4];  // first ambient vector
+    float itemValue[4];
+    float reflection[4];   // first vector of the pair
+    float volumeFlags[4];  // x: the volume enabled
+    float occlusion[4];    // the item vector
+    int32_t textures[3];   // reflection A, B and the probe volume
+};
+std::vector<ProbeValuesAtDraw> probeDraws;
+RecordingGraphicsDevice* probeDevice = nullptr;
+void DrawWithProbes(DrawItemList*, uint32_t, int32_t, uint32_t) {
+    GlobalConstantBlock* block = probeDevice->GetGlobalConstantBlock();
+    ProbeValuesAtDraw d{};
+    std::memcpy(d.ambient, GlobalConstantBlock_Vector(block, kSlotAmbient), 16);
+    std::memcpy(d.itemValue, GlobalConstantBlock_Vector(block, kSlotItemValue), 16);
+    std::memcpy(d.reflection, GlobalConstantBlock_Vector(block, kSlotReflectionA), 16);
+    std::memcpy(d.volumeFlags, GlobalConstantBlock_Vector(block, kSlotProbeVolumeFlags), 16);
+    std::memcpy(d.occlusion, GlobalConstantBlock_Vector(block, kSlotItemVector), 16);
+    d.textures[0] = block->textures[kTextureSlotReflectionA].textureId;
+    d.textures[1] = block->textures[kTextureSlotReflectionB].textureId;
+    d.textures[2] = block->textures[kTextureSlotProbeVolume].textureId;
+    probeDraws.push_back(d);
+}
+
+// Entry 1 has a renderer with its own probe block, reflection probes, a
+// probe volume, an item value and a probe of the occlusion data; entries 0
+// and 2 have none of them.
+struct ProbeScript {
+    ReflectionPairRecord reflection{};
+    ProbeVolumeRecord volume{};
+};
+void ScriptedItemValues(uint32_t entry, PassItemValues* out, void* user) {
+    if (entry != 1) return;
+    auto* script = static_cast<ProbeScript*>(user);
+    out->hasItemValue = 1;
+    out->itemValue = 0xFFFF;
+    out->itemValueMode = 1;
+    out->reflection = &script->reflection;
+    out->probeVolume = &script->volume;
+    out->probeVolumeEnabled = 1;
+    out->probeVolumeTexture = 9;
+}
+void ScriptedCell(uint32_t entry, ProbeCellWeights* out, void*) {
+    if (entry == 1) *out = {{}, 0, 0};  // the single probe 0
+}
+
+TEST_F(CameraFirstPassTest, EachItemDrawsWithItsOwnProbeValuesOrTheDefaults) {
+    device.config.maxRenderJobs = 1;  // one job: what an item leaves is what the next one finds
+    AddItems(3);
+    probeDraws.clear();
+    probeDevice = &device;
+    for (uint64_t i = 0; i < 3; ++i) {
+        list.items[i].drawCallback = DrawWithProbes;
+        list.items[i].probeIndex = 0xFFFF;
+    }
+    list.items[1].nodeData.nodeFlags = 2u << 15;  // probe mode 2: the renderer's own block
+    list.items[1].probeIndex = 0;
+    ProbeBlockEntry block{};
+    for (auto& v : block.vectors) v[0] = v[1] = v[2] = v[3] = 0.25f;
+    block.valid = 1;
+    pipeline->probes.probeBlocks = &block;
+    pipeline->probes.probeBlockCount = 1;
+    LabeledArray<PointRecord> occlusion;
+    LabeledArray_Init(occlusion, 1);
+    LabeledArray_PushBack(occlusion, PointRecord{{0, 0, 0, 0}, {0.5f, 0, 0, 0}, {0, 4, 4, 4}});
+    pipeline->probeQuery.occlusion = &occlusion;
+    ProbeScript script;
+    script.reflection.a.vectors[0][0] = 5.0f;
+    script.reflection.a.cubeTextureId = 7;
+    script.reflection.b.cubeTextureId = 8;
+    script.volume.size[0] = script.volume.size[1] = script.volume.size[2] = 2.0f;
+    pipeline->itemServices = {ScriptedItemValues, ScriptedCell, &script};
+
+    Run(0);
+    pipeline->probeQuery.occlusion = nullptr;
+    LabeledArray_FreeAndReset(occlusion);
+    ASSERT_EQ(probeDraws.size(), 3u);
+    float fullValue[4];
+    ItemValue_Compute(0xFFFF, 1, fullValue);
+    struct Case {
+        const char* name;
+        float ambient;
+        float itemValue;
+        float reflection;
+        float volumeEnabled;
+        float occlusion;
+        int32_t textures[3];
+    };
+    const float defaultAmbient = kDefaultAmbientVectors[0][0];
+    const float noOcclusion = kProbeOcclusionDefault;
+    // Reflection and volume stay as the previous item left them; the
+    // ambient, the value and the occlusion are each item's own.
+    const Case cases[] = {
+        {"no probe data", defaultAmbient, 0.0f, 0.0f, 0.0f, noOcclusion, {0, 0, 0}},
+        {"its own probe data", 0.25f, fullValue[0], 5.0f, 1.0f, 0.5f, {7, 8, 9}},
+        {"none after one with it", defaultAmbient, 0.0f, 5.0f, 1.0f, noOcclusion, {7, 8, 9}},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        const ProbeValuesAtDraw& d = probeDraws[i];
+        EXPECT_EQ(d.ambient[0], c.ambient) << c.name;
+        EXPECT_EQ(d.itemValue[0], c.itemValue) << c.name;
+        EXPECT_EQ(d.reflection[0], c.reflection) << c.name;
+        EXPECT_EQ(d.volumeFlags[0], c.volumeEnabled) << c.name;
+        EXPECT_EQ(d.occlusion[0], c.occlusion) << c.name;
+        EXPECT_EQ(d.occlusion[1], kProbeOcclusionDefault) << c.name << ": a channel no probe names";
+        for (int t = 0; t < 3; ++t) EXPECT_EQ(d.textures[t], c.textures[t]) << c.name << " texture " << t;
+    }
 }
 
 }  // namespace

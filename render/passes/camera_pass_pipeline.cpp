@@ -221,6 +221,8 @@ void CameraPassPipeline_Run(const CameraPassPipelineRun* run) {
                                         kPipelineLabel, __FILE__, __LINE__);
     auto* pipeline = new (memory) CameraPassPipeline(camera, run->items);
     pipeline->deviceContext = device;
+    pipeline->probes = run->probes;
+    pipeline->itemServices = run->itemServices;
     PipelineItems_Collect(&pipeline->entries, run->records, run->recordCount);
     if (run->recordSlotFields != nullptr)
         LabeledArray_AssignRange(pipeline->entrySlotFields, run->recordSlotFields,

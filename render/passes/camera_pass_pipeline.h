@@ -17,6 +17,7 @@
 #include "gfx/render_target_texture.h"
 #include "render/lighting/probe_query.h"
 #include "render/passes/pass_draw_record.h"
+#include "render/passes/pass_item_probes.h"
 #include "render/passes/pass_item_list.h"
 #include "services/job_fence.h"
 
@@ -45,6 +46,16 @@ inline constexpr int32_t kPipelineLightTargetId = 0x50495020;
 // The weight of the extra probe data in the camera's probe query.
 inline constexpr float kPipelineProbeWeight = 1.0f;
 
+// What the first pass's items read of their renderers, by entry index; a
+// null entry answers neutrally (no per-renderer values, no probe cell).
+// Called from the draw jobs, on any thread: they may only read.
+struct FirstPassItemServices {
+    void (*itemValues)(uint32_t entry, PassItemValues* out, void* user) = nullptr;
+    // Where the renderer sits among the light probes.
+    void (*itemCell)(uint32_t entry, ProbeCellWeights* out, void* user) = nullptr;
+    void* user = nullptr;
+};
+
 // The camera's matrices the pipeline's passes load, shared with its jobs.
 class CameraStateBlock : public RefCountedObject {
 public:
@@ -70,6 +81,10 @@ public:
     CameraStateBlock* cameraState;
     JobFence cullingFence{};
     ProbeQuery probeQuery;  // the camera's, on the scene's ambient
+    // The ambient the first pass's items draw with; a null probe source
+    // blends occlusion from the camera's probe query.
+    PassItemSources probes{};
+    FirstPassItemServices itemServices{};
 };
 
 // Sort record of the render queue.
@@ -141,6 +156,8 @@ struct CameraPassPipelineRun {
     uint8_t commandBuffers = 0;                       // the camera's command buffers replace the combine pass
     int32_t mode = 0;                                 // 1: the first pass makes a fifth target
     RenderTargetTexture** keptFrameTarget = nullptr;  // receives the first target when given
+    PassItemSources probes{};                         // what the first pass's items draw with
+    FirstPassItemServices itemServices{};
 };
 
 void CameraPassPipeline_Run(const CameraPassPipelineRun* run);

@@ -72,10 +72,7 @@ MainPassRecord* MainPass_Prepare(const MainPassInput& input) {
     pass->lightCount = input.lights != nullptr ? std::max(input.lightCount, 0) : 0;
     pass->hasMainLight = input.hasMainLight;
     pass->lightLimit = input.lightLimit;
-    pass->probeSource = input.probeSource;
-    pass->probeBlocks = input.probeBlocks;
-    pass->probeBlockCount = input.probeBlocks != nullptr ? input.probeBlockCount : 0;
-    pass->ambientSourceKind = input.ambientSourceKind;
+    pass->probes = input.probes;
     pass->services = input.services;
     pass->probeModeActive = input.perObjectProbeMode;
     pass->flags = input.flags;
@@ -290,8 +287,8 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
     ShaderGlobals* globals = ShaderGlobals_Get();
     // Ambient, reflection probes and probe volume start from their defaults.
     DrawBatchContext_SetAmbientSlots(&context, globals, kDefaultAmbientVectors, 0);
-    AmbientCache ambient{&context, globals, {}, 1};
-    std::memcpy(ambient.vectors, kDefaultAmbientVectors, sizeof ambient.vectors);
+    PassItemProbeState probes;
+    PassItemProbes_Init(&probes, &context, globals, kDefaultAmbientVectors, 1);
     ReflectionPairRecord defaultReflection;
     ReflectionPairSlots_Reset(&defaultReflection, nullptr, pass->owner);
     const ProbeVolumeDefaults* defaults = ProbeVolumeDefaults_Get();
@@ -300,11 +297,6 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
     std::memcpy(volume.size, defaults->size, sizeof volume.size);
     std::memcpy(volume.matrix, defaults->matrix, sizeof volume.matrix);
     DrawBatchContext_SetProbeVolume(&context, &volume, 0);
-
-    ItemValueCache itemValue{&context, context.block, 0, 0};
-    const ReflectionPairRecord* reflection = nullptr;
-    const ProbeVolumeRecord* probeVolume = nullptr;
-    uint8_t probeVolumeEnabled = 0;
 
     uint64_t flags = pass->renderFlags;
     int32_t shadowed = -2;  // nothing written yet
@@ -324,31 +316,11 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
         const int32_t light =
             lights.shadowedLight >= 0 && lights.shadowedLight < pass->lightCount ? lights.shadowedLight : -1;
         const DrawItem& item = pass->list->items[uint64_t(pass->records[r].itemIndex)];
-        const uint32_t probeIndex = item.probeIndex & 0xFFFFu;
-        const AmbientRenderer renderer{item.nodeData.nodeFlags,
-                                       probeIndex == 0xFFFFu ? -1 : int32_t(probeIndex), lights.cell};
-        AmbientCache_SelectForItem(&ambient, pass->probeSource, pass->probeBlocks, pass->probeBlockCount,
-                                   pass->ambientSourceKind, &renderer);
-        if (pass->services.itemValues != nullptr) {
-            MainPassItemValues values;
+        const AmbientRenderer renderer = PassItem_AmbientRenderer(item, lights.cell);
+        PassItemValues values;
+        if (pass->services.itemValues != nullptr)
             pass->services.itemValues(pass->sourceIndex[r], &values, pass->services.user);
-            if (values.probePair != nullptr)
-                DrawBatchContext_SelectProbeVectorPair(&context, values.probePair);
-            if (values.hasItemValue != 0) ItemValue_Apply(&itemValue, values.itemValue, values.itemValueMode);
-            // Records that share a renderer's block leave it written.
-            if (values.reflection != nullptr && values.reflection != reflection) {
-                BuiltinValueContext_FlushPending(&context);
-                DrawBatchContext_SetReflectionPair(&context, values.reflection);
-                reflection = values.reflection;
-            }
-            if (values.probeVolume != nullptr &&
-                (values.probeVolume != probeVolume || values.probeVolumeEnabled != probeVolumeEnabled)) {
-                BuiltinValueContext_FlushPending(&context);
-                DrawBatchContext_SetProbeVolume(&context, values.probeVolume, values.probeVolumeEnabled);
-                probeVolume = values.probeVolume;
-                probeVolumeEnabled = values.probeVolumeEnabled;
-            }
-        }
+        PassItemProbes_Apply(&probes, pass->probes, renderer, values);
         if (light != shadowed) {
             LightShadow_SetConstants(&context, light >= 0 ? pass->lights[light] : MainPassLight{}, &flags);
             shadowed = light;

@@ -18,6 +18,7 @@
 #include "gfx/device/graphics_device.h"
 #include "objects/value_operations.h"
 #include "render/passes/draw_batch_context.h"
+#include "render/passes/pass_item_probes.h"
 #include "render/passes/pass_draw_record.h"
 #include "services/global_render_state.h"
 
@@ -86,18 +87,6 @@ struct CasterBoundsLight {
     float range;
 };
 
-// The per-renderer values a record draws with, where the renderer has them
-// (null pointers: that value stays as the previous record left it).
-struct MainPassItemValues {
-    const ProbePairRenderer* probePair = nullptr;
-    const ReflectionPairRecord* reflection = nullptr;
-    const ProbeVolumeRecord* probeVolume = nullptr;
-    uint8_t probeVolumeEnabled = 0;
-    uint8_t hasItemValue = 0;
-    uint16_t itemValue = 0;
-    uint8_t itemValueMode = 0;
-};
-
 // What the pass asks of the render loop and the lighting side; a null
 // entry answers neutrally (no lights, no probe query, no per-renderer
 // values).
@@ -108,7 +97,7 @@ struct MainPassServices {
     void (*prepareProbeQuery)(uint32_t record, ProbeCellWeights* cell, void* user) = nullptr;
     void* user = nullptr;
     // Called from the draw jobs, on any thread: it may only read.
-    void (*itemValues)(uint32_t record, MainPassItemValues* out, void* user) = nullptr;
+    void (*itemValues)(uint32_t record, PassItemValues* out, void* user) = nullptr;
 };
 
 struct MainPassInput {
@@ -132,12 +121,7 @@ struct MainPassInput {
     GlobalRenderState* renderState = nullptr;
     float shadowDistance = 0.0f;
     float shadowFade[2] = {};
-    // The ambient the objects draw with: the probe source, the renderers'
-    // own probe blocks and the source kind (see AmbientCache_SelectForItem).
-    const ProbeQuery* probeSource = nullptr;
-    const ProbeBlockEntry* probeBlocks = nullptr;
-    uint32_t probeBlockCount = 0;
-    int32_t ambientSourceKind = 0;
+    PassItemSources probes;  // the ambient the objects draw with
     MainPassServices services;
 };
 
@@ -165,10 +149,7 @@ struct MainPassRecord : RefCountedObject {
     float shadowDistance = 0.0f;
     float shadowFade[2] = {};
     uint32_t undrawn = 0;  // records of the last run no job drew
-    const ProbeQuery* probeSource = nullptr;
-    const ProbeBlockEntry* probeBlocks = nullptr;
-    uint32_t probeBlockCount = 0;
-    int32_t ambientSourceKind = 0;
+    PassItemSources probes;
     MainPassServices services;
     LabeledArray<uint32_t> sourceIndex;  // per record: its index in the caller's records
 };

@@ -243,8 +243,8 @@ TEST_F(MainPassTest, AnObjectWithItsOwnProbeBlockDrawsWithItsAmbientTheOthersWit
     for (auto& v : block.vectors) v[0] = v[1] = v[2] = v[3] = 0.25f;
     block.valid = 1;
     MainPassInput input = Input();
-    input.probeBlocks = &block;
-    input.probeBlockCount = 1;
+    input.probes.probeBlocks = &block;
+    input.probes.probeBlockCount = 1;
     MainPassRecord* pass = MainPass_Prepare(input);
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[0].ambient[0], kDefaultAmbientVectors[0][0]);
@@ -254,7 +254,7 @@ TEST_F(MainPassTest, AnObjectWithItsOwnProbeBlockDrawsWithItsAmbientTheOthersWit
 }
 
 ReflectionPairRecord reflectionOf1{};
-void ItemValues(uint32_t record, MainPassItemValues* out, void*) {
+void ItemValues(uint32_t record, PassItemValues* out, void*) {
     if (record != 1) return;
     out->hasItemValue = 1;
     out->itemValue = 0xFFFF;
