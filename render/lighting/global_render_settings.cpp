@@ -240,7 +240,20 @@ bool GlobalRenderSettings_SetEnvironmentCoefficients(
     return true;
 }
 
+float g_environmentAmbient[kAmbientVectorCount][4] = {};
+
+namespace {
+void ComputeAmbientCoefficients(GlobalRenderSettings* s);
+}  // namespace
+
 void GlobalRenderSettings_ComputeAmbient(GlobalRenderSettings* s) {
+    ComputeAmbientCoefficients(s);
+    if (s == currentGlobalRenderSettings)
+        Coefficients_PackVectors(s->ambientCoefficients, g_environmentAmbient);
+}
+
+namespace {
+void ComputeAmbientCoefficients(GlobalRenderSettings* s) {
     float* result = s->ambientCoefficients;
     const bool environment = Resolve(s->environmentObject) != nullptr;
     if (s->ambientMode == kAmbientModeEnvironment && environment) {
@@ -274,6 +287,7 @@ void GlobalRenderSettings_ComputeAmbient(GlobalRenderSettings* s) {
         }
     }
 }
+}  // namespace
 
 void GlobalRenderSettings_ComputeDerivedColour(GlobalRenderSettings* s) {
     float* out = s->derivedEnvironmentColour;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "objects/engine_object.h"
+#include "render/state/builtin_property_id.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
@@ -177,5 +178,10 @@ RenderSettingsReadStatus RenderSettings_TransferChecked(GlobalRenderSettings* se
 RenderSettingsReadStatus RenderSettings_TransferRead(GlobalRenderSettings* settings,
                                                      BinaryStreamReader* reader);
 void RenderSettings_TransferWrite(GlobalRenderSettings* settings, BinaryStreamWriter* writer);
+
+// The current settings' ambient as the seven packed vectors draws read
+// (ambient source kind 5), refreshed whenever the current settings compute
+// their ambient.
+extern float g_environmentAmbient[kAmbientVectorCount][4];
 
 }  // namespace orrery

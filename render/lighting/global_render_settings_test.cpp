@@ -16,6 +16,7 @@
 #include "objects/instance_id_map.h"
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/lighting_module.h"
+#include "render/lighting/probe_query.h"
 #include "render/lighting/render_component_hooks.h"
 #include "render/lighting/screen_item_draw.h"
 #include "render/state/shader_globals.h"
@@ -188,6 +189,29 @@ TEST_F(GlobalRenderSettingsTest, AmbientCoefficientsByMode) {
     settings->ambientMode = kAmbientModeNone;
     GlobalRenderSettings_ComputeAmbient(settings);
     for (float c : settings->ambientCoefficients) EXPECT_EQ(c, 0.0f);
+}
+
+// Draws read the current settings' ambient packed into the environment
+// vectors; settings that are not current leave them as they were.
+TEST_F(GlobalRenderSettingsTest, CurrentAmbientReachesTheEnvironmentVectors) {
+    std::memset(g_environmentAmbient, 0, sizeof(g_environmentAmbient));
+    const float sky[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+    std::memcpy(settings->skyColour, sky, sizeof(sky));
+    settings->ambientMode = kAmbientModeFlat;
+    GlobalRenderSettings_ComputeAmbient(settings);
+    float expected[kAmbientVectorCount][4];
+    Coefficients_PackVectors(settings->ambientCoefficients, expected);
+    EXPECT_EQ(std::memcmp(g_environmentAmbient, expected, sizeof(expected)), 0);
+    bool any = false;
+    for (int ch = 0; ch < 3; ++ch) any = any || g_environmentAmbient[ch][3] != 0.0f;  // constant terms
+    EXPECT_TRUE(any);
+
+    currentGlobalRenderSettings = nullptr;
+    settings->ambientMode = kAmbientModeNone;
+    GlobalRenderSettings_ComputeAmbient(settings);
+    EXPECT_EQ(std::memcmp(g_environmentAmbient, expected, sizeof(expected)), 0);
+    currentGlobalRenderSettings = settings;
+    std::memset(g_environmentAmbient, 0, sizeof(g_environmentAmbient));
 }
 
 // Both gradient forms: one colour everywhere gives that colour in the constant

@@ -330,8 +330,6 @@ void AmbientCache_Update(AmbientCache* cache, const float (*vectors)[4], uint8_t
     cache->flag = flag;
 }
 
-float g_environmentAmbient[kAmbientVectorCount][4] = {};
-
 void AmbientCache_SelectForItem(AmbientCache* cache, const ProbeQuery* source, const ProbeBlockEntry* blocks,
                                 uint32_t blockCount, int32_t sourceKind, const AmbientRenderer* renderer) {
     const uint32_t probeMode = (renderer->flags >> 15) & 7u;

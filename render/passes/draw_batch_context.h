@@ -21,6 +21,7 @@
 #include "core/labeled_array.h"
 #include "gfx/device/material.h"
 #include "render/loop/draw_item.h"
+#include "render/lighting/global_render_settings.h"
 #include "render/lighting/probe_query.h"
 #include "render/loop/draw_item_list.h"
 #include "render/state/builtin_value_writers.h"
@@ -206,9 +207,6 @@ struct AmbientRenderer {
     int32_t probeBlock;     // index into the probe blocks, -1: none
     ProbeCellWeights cell;  // where the renderer sits in the probe mesh
 };
-// The environment's ambient as seven packed vectors (source kind 5); the
-// global render settings fill it.
-extern float g_environmentAmbient[kAmbientVectorCount][4];
 // Chooses the renderer's ambient block by its probe mode and the source
 // kind: 0 and 6 or more the default block (flag 1), 1 the source's stored
 // ambient, 2-4 the probes blended at the renderer's cell, 5 the
