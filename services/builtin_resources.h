@@ -10,7 +10,12 @@ namespace orrery {
 // The object is an engine object (services cannot name the type).
 void BuiltinResources_Register(const char* name, void* object);
 void BuiltinResources_Unregister(const char* name);
-// Null when no resource of that name is registered.
+void BuiltinResources_Register(const char* name, size_t length, void* object);
+// The registered resource, null when none has that name.
+void* BuiltinResources_Find(const char* name, size_t length);
+// The resource manager's load of a built-in by name: the registered
+// resource (callers check its class), null when none has that name.
 void* BuiltinResources_Load(const char* name, size_t length);
+void BuiltinResources_Clear();
 
 }  // namespace orrery

@@ -17,6 +17,7 @@
 #include "render/loop/render_texture_pool.h"
 #include "render/render_device_state.h"
 #include "render/render_pass_stand_ins.h"
+#include "services/builtin_resources.h"
 #include "services/engine_render_services.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
