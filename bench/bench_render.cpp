@@ -629,14 +629,7 @@ void SortKeys(benchmark::State& state) {
     const auto& keys = Keys(static_cast<size_t>(state.range(0)));
     std::vector<typename Ops::Element> source;
     for (const ShadowDrawKey& k : keys) source.push_back(Ops::Make(k));
-    std::vector<typename Ops::Element> work;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work = source;
-        state.ResumeTiming();
-        Ops::Sort(work);
-        benchmark::DoNotOptimize(work.data());
-    }
+    TimeSortOfCopies<Ops>(state, source);
 }
 ORRERY_BENCH_PAIR(SortKeys, ShadowDrawKeys, StdSort, ->Arg(100000));
 
@@ -645,7 +638,8 @@ ORRERY_BENCH_PAIR(SortKeys, ShadowDrawKeys, StdSort, ->Arg(100000));
 namespace main_pass_keys {
 
 // Keys as the main pass builds them: the record index, then a render-queue
-// position as the ordering word (a few hundred positions, many ties).
+// position as the ordering word (a few hundred positions, many ties), in a
+// shuffled order.
 const std::vector<SortKey32>& Keys(size_t count) {
     static std::vector<SortKey32> keys;
     if (keys.size() == count) return keys;
@@ -655,6 +649,7 @@ const std::vector<SortKey32>& Keys(size_t count) {
         keys[i].words[0] = uint32_t(i);
         keys[i].words[1] = 1000u + (rng() % 400u) * 10u;
     }
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(3));
     return keys;
 }
 bool ByIndex(const SortKey32& a, const SortKey32& b, const void*) { return a.words[0] < b.words[0]; }
@@ -676,16 +671,7 @@ struct StdSortOps {
 
 template <class Ops>
 void SortKeys32(benchmark::State& state) {
-    const std::vector<SortKey32>& source = Keys(static_cast<size_t>(state.range(0)));
-    std::vector<SortKey32> work;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work = source;
-        std::shuffle(work.begin(), work.end(), std::mt19937(3));
-        state.ResumeTiming();
-        Ops::Sort(work);
-        benchmark::DoNotOptimize(work.data());
-    }
+    TimeSortOfCopies<Ops>(state, Keys(static_cast<size_t>(state.range(0))));
 }
 ORRERY_BENCH_PAIR(SortKeys32, ChunkedKeySort, StdSort, ->Arg(100000)->UseRealTime());
 

@@ -60,7 +60,7 @@ void LightParams_ResetForNoLight(ShaderGlobals* globals) {
 }
 
 void Light_SetKeywordBits(const LightSettings* light, ShaderGlobals* globals) {
-    *globals->keywords &= ~KeywordMask{kLightKeywordBits};
+    LightParams_ResetForNoLight(globals);
     int bit = -1;
     if (IsConeType(light->type))
         bit = 0;
@@ -240,7 +240,7 @@ void VertexLights8_Upload(uint32_t count, const VertexLightInput* inputs, Builti
     }
     Set4(v, static_cast<float>(n), 0.0f, 1.0f, 0.0f);
     Write(context, kSlotVertexLightCount, v);
-    *globals->keywords &= ~KeywordMask{kLightKeywordBits};
+    LightParams_ResetForNoLight(globals);
     if (cone)
         KeywordMask_Set(globals, 0, true);
     else if (positional)
