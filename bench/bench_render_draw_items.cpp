@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/renderer_draw_items.h"
 
 namespace orrery {

@@ -9,9 +9,9 @@
 #include <new>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "core/numeric_conversions.h"
-#include "objects/game_entity.h"
+#include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/entities/game_entity.h"
 #include "render/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"

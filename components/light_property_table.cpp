@@ -5,7 +5,7 @@
 #include <new>
 
 #include "components/light_settings.h"
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/matrix_services.h"
 #include "math/transform_change_service.h"
 #include "services/format_string.h"

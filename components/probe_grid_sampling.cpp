@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "components/probe_grid_volume.h"
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "gfx/texture_base.h"
 #include "math/transform_component.h"
 #include "render/lighting/probe_query.h"

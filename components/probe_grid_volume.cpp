@@ -11,7 +11,7 @@
 #include "math/box_utils.h"
 #include "math/transform_component.h"
 #include "math/transform_tree.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "services/builtin_resources.h"
 #include "services/power_of_two.h"
 #include "services/render_settings.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "components/rect_layout_service.h"
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "services/change_tracking.h"
 
 namespace orrery {

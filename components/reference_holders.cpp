@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
 #include "services/lazy_global.h"

@@ -11,7 +11,7 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/texture_base.h"
 #include "image/outline/alpha_outline.h"
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "scripting/script_runtime_api.h"
 #include "services/change_tracking.h"
 #include "components/sprite_atlas.h"

@@ -14,7 +14,7 @@
 #include "components/gate_box.h"
 #include "components/light_component.h"
 #include "components/probe_grid_volume.h"
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "serialize/base_component_transfer.h"
 
 namespace orrery {

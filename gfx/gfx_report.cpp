@@ -1,6 +1,6 @@
 #include "gfx/gfx_report.h"
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "services/log_report.h"
 #include "services/log_string.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "image/texture_format_table.h"
 #include "gfx/id_pointer_map.h"
 #include "services/texture_id_pool.h"

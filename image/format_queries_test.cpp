@@ -8,7 +8,7 @@
 
 #include "image/format_queries.h"
 #include "image/texture_format_table.h"
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "services/format_service_call.h"
 
 namespace orrery {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/image_blit.h"
 #include "image/image_scaler.h"
 #include "image/pixel_converter_matrix.h"

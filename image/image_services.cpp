@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "services/allocator_hub.h"
 #include "services/format_string.h"
 #include "services/log_report.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/image_blit.h"
 #include "image/image_services.h"
 #include "image/image_size.h"

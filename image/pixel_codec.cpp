@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/pack_rgb9e5.h"
 #include "image/texture_format_table.h"
 #include "services/format_string.h"

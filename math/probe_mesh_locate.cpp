@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "math/triangle_barycentric.h"
 #include "services/log_string.h"
 

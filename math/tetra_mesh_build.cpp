@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "math/probe_mesh_locate.h"
-#include "serialize/probe_mesh.h"
+#include "serialize/classes/probe_mesh.h"
 #include "services/log_report.h"
 
 #define TETLIBRARY

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "services/job_queue.h"
 
 namespace orrery {

@@ -7,7 +7,7 @@
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
 #include "navigation/nav_test_support.h"
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 #include "services/log_report.h"
 
 namespace orrery {

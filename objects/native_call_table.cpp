@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/callback_list.h"
-#include "core/memory_label.h"
+#include "core/containers/callback_list.h"
+#include "core/memory/memory_label.h"
 #include "services/entry_points.h"
 #include "services/format_string.h"
 #include "services/lazy_global.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/callback_list.h"
+#include "core/containers/callback_list.h"
 #include "services/entry_points.h"
 #include "services/log_report.h"
 

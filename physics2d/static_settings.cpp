@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/change_notification.h"
-#include "objects/component.h"
-#include "objects/game_entity.h"
+#include "core/containers/labeled_array.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/component.h"
+#include "objects/entities/game_entity.h"
 #include "render/render_state_save.h"
 
 namespace orrery {

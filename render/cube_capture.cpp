@@ -6,7 +6,7 @@
 #include "gfx/targets/render_target_setup.h"
 #include "math/transform_component.h"
 #include "math/transform_tree.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/global_render_flags.h"
 #include "serialize/log_record.h"
 #include "services/global_settings.h"

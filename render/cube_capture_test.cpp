@@ -9,7 +9,7 @@
 #include "render/render_device_state.h"
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/global_render_flags.h"
 #include "services/global_settings.h"
 #include "services/log_report.h"

@@ -1,6 +1,6 @@
 #include "render/device_bound_object.h"
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 

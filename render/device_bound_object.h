@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "gfx/device/device_member.h"
-#include "objects/async_operation.h"
-#include "objects/engine_object.h"
+#include "objects/async/async_operation.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

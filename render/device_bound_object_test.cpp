@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/recording_device_testing.h"
 
 namespace orrery {

@@ -6,7 +6,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/box_utils.h"
 #include "render/loop/draw_item_probe.h"
 #include "services/log_report.h"

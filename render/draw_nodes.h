@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/dense_hash.h"
-#include "core/labeled_array.h"
+#include "core/containers/dense_hash.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "math/culling.h"
 #include "render/loop/draw_item_list.h"

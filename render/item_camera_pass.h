@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "core/callback_list.h"
-#include "core/labeled_array.h"
+#include "core/containers/callback_list.h"
+#include "core/containers/labeled_array.h"
 #include "render/item_registry_culling.h"
 #include "services/job_fence.h"
 

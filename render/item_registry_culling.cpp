@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "services/job_queue.h"
 #include "services/job_system.h"
 

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/recursive_mutex.h"
+#include "core/containers/labeled_array.h"
+#include "core/threading/recursive_mutex.h"
 #include "math/culling.h"
 #include "services/job_fence.h"
 

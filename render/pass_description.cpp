@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "gfx/render_target_texture.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 namespace {

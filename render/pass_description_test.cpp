@@ -8,7 +8,7 @@
 #include <new>
 
 #include "gfx/render_target_texture.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 namespace {

@@ -4,11 +4,11 @@
 #include <vector>
 #include <new>
 
-#include "core/crc32.h"
-#include "core/memory_label.h"
+#include "core/hashing/crc32.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "serialize/object_reference_transfer.h"
 #include "services/content_hash.h"
 

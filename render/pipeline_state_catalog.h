@@ -11,12 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/lock_free_queue.h"
-#include "core/ref_string.h"
-#include "core/short_string.h"
-#include "objects/engine_object.h"
-#include "serialize/catalog_pass_entry.h"
+#include "core/containers/labeled_array.h"
+#include "core/lockfree/lock_free_queue.h"
+#include "core/strings/ref_string.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
+#include "serialize/catalog/catalog_pass_entry.h"
 #include "services/job_fence.h"
 
 namespace orrery {

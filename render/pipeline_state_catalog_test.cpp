@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/crc32.h"
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/hashing/crc32.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "gfx/device/material.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
-#include "serialize/catalog_schema.h"
+#include "serialize/catalog/catalog_schema.h"
 #include "serialize/checked_field_reader.h"
 #include "render/pipeline_state_catalog_transfer.h"
 #include "serialize/schema_tree.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "render/pipeline_state_catalog.h"
-#include "serialize/catalog_checked_read.h"
-#include "serialize/catalog_pass_entry.h"
-#include "serialize/catalog_schema.h"
+#include "serialize/catalog/catalog_checked_read.h"
+#include "serialize/catalog/catalog_pass_entry.h"
+#include "serialize/catalog/catalog_schema.h"
 #include "serialize/schema_tree.h"
-#include "serialize/render_state_desc.h"
+#include "serialize/catalog/render_state_desc.h"
 #include "serialize/transfer.h"
-#include "serialize/vertex_layout_desc.h"
+#include "serialize/catalog/vertex_layout_desc.h"
 
 namespace orrery {
 namespace {

@@ -6,7 +6,7 @@
 // the data cannot hold fail the stream before anything is sized from them.
 #pragma once
 
-#include "core/ref_string.h"
+#include "core/strings/ref_string.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 

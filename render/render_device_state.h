@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/device_surface_record.h"
 #include "gfx/device/render_texture.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/callback_list.h"
-#include "core/memory_label.h"
+#include "core/containers/callback_list.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "math/vector_types.h"
 
 namespace orrery {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/callback_list.h"
+#include "core/containers/callback_list.h"
 
 namespace orrery {
 namespace {

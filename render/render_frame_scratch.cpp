@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/callback_list.h"
-#include "core/memory_label.h"
-#include "objects/probe_data_build.h"
+#include "core/containers/callback_list.h"
+#include "core/memory/memory_label.h"
+#include "objects/scenes/probe_data_build.h"
 #include "services/job_queue.h"
 #include "services/job_system.h"
 

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/probe_contribution_store.h"
+#include "core/containers/labeled_array.h"
+#include "objects/scenes/probe_contribution_store.h"
 #include "render/culling/culling_context.h"
 #include "render/culling/light_cull_set.h"
 #include "render/culling/shadow_caster_culling.h"

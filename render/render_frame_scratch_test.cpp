@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/callback_list.h"
-#include "objects/probe_data_build.h"
+#include "core/containers/callback_list.h"
+#include "objects/scenes/probe_data_build.h"
 #include "services/job_system.h"
 
 namespace orrery {

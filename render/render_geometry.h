@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"
 #include "math/culling.h"
 #include "math/vector_types.h"
 

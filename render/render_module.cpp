@@ -3,7 +3,7 @@
 
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
-#include "objects/renderer_component.h"
+#include "objects/entities/renderer_component.h"
 #include "render/camera/camera_cull.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera_render.h"
@@ -16,7 +16,7 @@
 #include "render/watched_transform_set.h"
 #include "render/overlay/sphere_group.h"
 #include "render/probes/environment_probe_manager.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "services/engine_render_services.h"
 #include "services/occlusion_service.h"
 

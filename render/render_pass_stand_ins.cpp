@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/render_frame_scratch.h"
 #include "services/log_report.h"
 #include "services/optional_call.h"

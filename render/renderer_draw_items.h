@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "objects/renderer_component.h"
+#include "objects/entities/renderer_component.h"
 #include "render/loop/draw_item.h"
 #include "services/renderer_record_table.h"
 #include "services/scratch_arena.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/vertex_layout_cache.h"
 #include "math/projection_services.h"
@@ -15,7 +15,7 @@
 #include "render/material_pass_services.h"
 #include "render/render_device_state.h"
 #include "render/sky_sphere_mesh.h"
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 #include "services/property_names.h"
 #include "services/render_settings.h"
 #include "services/xr_device.h"

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/commands/device_buffers.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/device/graphics_device.h"

@@ -17,8 +17,8 @@
 #include "render/render_device_state.h"
 #include "render/sky_sphere_mesh.h"
 #include "math/projection_services.h"
-#include "objects/object_factory.h"
-#include "serialize/property_sheet.h"
+#include "objects/types/object_factory.h"
+#include "serialize/properties/property_sheet.h"
 
 namespace orrery {
 namespace {

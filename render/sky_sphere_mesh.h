@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/device_handles.h"
 
 namespace orrery {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/box_utils.h"
 #include "math/matrix_services.h"
 #include "render/render_geometry.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/ref_counted.h"
+#include "core/memory/ref_counted.h"
 #include "math/culling.h"
 #include "math/vector_types.h"
 

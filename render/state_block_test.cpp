@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "services/log_report.h"
 
 namespace orrery {

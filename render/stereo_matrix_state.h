@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/graphics_device.h"
 #include "render/render_device_state.h"
 #include "math/vector_types.h"

@@ -6,7 +6,7 @@
 #include "math/projection_services.h"
 #include "math/transform_component.h"
 #include "math/transform_tree.h"
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
 
 namespace orrery {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "math/vector_types.h"
 
 namespace orrery {

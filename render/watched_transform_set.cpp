@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "math/transform_component.h"
 #include "math/transform_hierarchy_callbacks.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
 #include "services/format_string.h"
 #include "services/job_queue.h"
 #include "services/log_report.h"

@@ -17,10 +17,10 @@
 #include <map>
 #include <utility>
 
-#include "core/dense_hash.h"
+#include "core/containers/dense_hash.h"
 #include "math/culling.h"
 #include "math/transform_change_service.h"
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "services/job_fence.h"
 
 namespace orrery {

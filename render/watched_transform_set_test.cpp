@@ -7,8 +7,8 @@
 #include "math/transform_component.h"
 #include "math/transform_hierarchy_callbacks.h"
 #include "math/transform_test_support.h"
-#include "objects/engine_object.h"
-#include "objects/game_entity.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/game_entity.h"
 
 namespace orrery {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/lock_free_stack.h"
-#include "core/memory_label.h"
+#include "core/lockfree/lock_free_stack.h"
+#include "core/memory/memory_label.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/log_report.h"
 

@@ -19,9 +19,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/short_string.h"
-#include "objects/change_notification.h"
-#include "objects/engine_object.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_errors.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_runtime_api.h"

@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
-#include "objects/class_record.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/binding_table.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/change_tracking.h"

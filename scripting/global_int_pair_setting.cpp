@@ -1,6 +1,6 @@
 #include "scripting/global_int_pair_setting.h"
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/script_errors.h"
 #include "services/lazy_global.h"
 

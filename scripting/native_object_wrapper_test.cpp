@@ -4,9 +4,9 @@
 
 #include <new>
 
-#include "core/memory_label.h"
-#include "objects/class_record.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/native_call_table.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_method_binding.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/entity_hierarchy.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_factory.h"
+#include "core/memory/memory_label.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/types/object_factory.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/clone_test_support.h"
 #include "serialize/loader.h"

@@ -8,7 +8,7 @@
 //   if (!FreeLabeled(hub, p, label, __FILE__, __LINE__) && LabelledAllocator_Ready(hub))
 //       CrtFree(p);
 //
-// (core/memory_label.h wraps the release-with-fallback as MemoryLabel_Free.)
+// (core/memory/memory_label.h wraps the release-with-fallback as MemoryLabel_Free.)
 //
 // Routing: labels 0..7 are the global route, label 1 is served by the calling
 // thread's TempAllocator (services/temp_allocator.h), every other label by

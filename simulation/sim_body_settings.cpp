@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "services/log_report.h"
 #include "simulation/sim_body.h"
 #include "simulation/sim_query_jobs.h"

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "services/change_tracking.h"
 
 namespace orrery {

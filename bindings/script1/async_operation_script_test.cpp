@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bindings/script1/script1_module.h"
-#include "core/memory_label.h"
-#include "objects/engine_object.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/allocator_hub.h"
 #include "services/job_queue.h"

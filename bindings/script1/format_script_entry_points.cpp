@@ -4,7 +4,7 @@
 
 #include "gfx/device/graphics_device.h"
 #include "render/render_device_state.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/entry_point_shapes.h"

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "core/short_string.h"
-#include "objects/engine_object.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
 #include "services/render_settings.h"
 

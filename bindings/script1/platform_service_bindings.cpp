@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/message_senders.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_errors.h"

@@ -1,6 +1,6 @@
 #include "bindings/script7/sim_lookups_script.h"
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/utf16_text.h"
 #include "services/main_thread.h"

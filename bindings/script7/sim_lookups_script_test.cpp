@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/main_thread.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gfx/device/recording_device_testing.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "services/log_report.h"
 
 namespace orrery {

@@ -21,7 +21,7 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_texture.h"
 #include "gfx/device/shared_vertex_data.h"
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 #include "services/job_queue.h"
 #include "services/log_report.h"
 

@@ -17,7 +17,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/device/device_surface_record.h"
 #include "gfx/device/global_constant_block.h"

@@ -4,8 +4,8 @@
 #include <new>
 #include <string_view>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "services/property_names.h"
 
 namespace orrery {

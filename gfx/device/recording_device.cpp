@@ -10,7 +10,7 @@
 #include "image/texture_format_table.h"
 #include "math/projection_services.h"
 #include "gfx/device/shared_vertex_data.h"
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 #include "services/log_report.h"
 
 namespace orrery {

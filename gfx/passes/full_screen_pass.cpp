@@ -11,7 +11,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/texture_base.h"
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 #include "services/log_report.h"
 #include "services/main_thread.h"
 #include "services/xr_device.h"

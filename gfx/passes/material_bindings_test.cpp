@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 #include "services/property_names.h"
 
 namespace orrery {

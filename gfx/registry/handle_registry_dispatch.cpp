@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/futex_mutex.h"
+#include "core/threading/futex_mutex.h"
 #include "gfx/device/device_member.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_list.h"

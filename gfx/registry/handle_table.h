@@ -17,7 +17,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/futex_mutex.h"
+#include "core/threading/futex_mutex.h"
 #include "services/id_allocator.h"
 
 namespace orrery {

@@ -9,7 +9,7 @@
 #include "gfx/targets/render_texture_target.h"
 #include "gfx/texture_base.h"
 #include "gfx/gfx_report.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "services/log_report.h"
 #include "services/optional_call.h"
 #include "services/size_scaler.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "gfx/id_pointer_map.h"
 #include "gfx/targets/render_target_validate.h"

@@ -7,7 +7,7 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "image/texture_format_table.h"
-#include "objects/object_factory.h"
+#include "objects/types/object_factory.h"
 #include "services/log_report.h"
 #include "services/render_texture_memory.h"
 #include "services/texture_id_pool.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/device/recording_device_testing.h"
-#include "objects/object_factory.h"
+#include "objects/types/object_factory.h"
 #include "services/global_settings.h"
 #include "services/log_report.h"
 

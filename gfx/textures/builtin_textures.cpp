@@ -6,10 +6,10 @@
 #include <new>
 #include <string>
 
-#include "core/half_float.h"
-#include "core/memory_label.h"
-#include "core/numeric_conversions.h"
-#include "core/random.h"
+#include "core/numeric/half_float.h"
+#include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
+#include "core/numeric/random.h"
 #include "gfx/gfx_report.h"
 #include "image/texture_format_table.h"
 #include "services/global_settings.h"

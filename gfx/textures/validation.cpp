@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "services/log_report.h"
 
 namespace orrery {

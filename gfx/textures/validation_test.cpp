@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "services/log_report.h"
 
 namespace orrery {

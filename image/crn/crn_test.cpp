@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "image/crn/crn_header.h"
 #include "image/crn/crn_huffman.h"
 #include "image/crn/crn_test_writer.h"

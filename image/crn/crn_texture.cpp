@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "image/crn/crn_unpack.h"
 #include "image/image_size.h"
 #include "services/log_report.h"

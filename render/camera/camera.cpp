@@ -6,12 +6,12 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/render_target_texture.h"
 #include "math/transform_component.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_factory.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/types/object_factory.h"
 #include "platform/thread.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/render_texture_pool.h"

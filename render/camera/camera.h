@@ -16,12 +16,12 @@
 #include <cstdint>
 #include <map>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"
+#include "core/strings/short_string.h"
 #include "math/culling.h"
 #include "math/screen_to_world_point.h"
-#include "objects/component.h"
+#include "objects/entities/component.h"
 
 namespace orrery {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "render/camera/camera_render_path.h"
 #include "render/loop/draw_item_list.h"
 #include "render/render_device_state.h"

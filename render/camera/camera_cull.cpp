@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/frustum_geometry.h"
 #include "math/matrix_services.h"
-#include "objects/engine_object.h"
-#include "objects/game_entity.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/culling/culling_context.h"

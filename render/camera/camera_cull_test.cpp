@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gfx/device/material.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_test_support.h"
 #include "render/culling/culling_test_support.h"
 #include "render/overlay/sphere_group.h"

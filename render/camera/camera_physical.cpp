@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cmath>
 
-#include "objects/change_notification.h"
-#include "objects/game_entity.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
 #include "services/log_report.h"
 #include "services/xr_device.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "math/transform_component.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_check.h"
-#include "core/callback_list.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_check.h"
+#include "core/containers/callback_list.h"
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
 #include "render/camera/camera_render_path.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/render_target_texture.h"
 #include "render/camera/camera_render_path.h"
 #include "render/loop/draw_item_list.h"

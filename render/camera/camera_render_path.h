@@ -15,8 +15,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
-#include "core/short_string.h"
+#include "core/numeric/numeric_conversions.h"
+#include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
 #include "render/camera/camera.h"
 #include "render/camera_render.h"

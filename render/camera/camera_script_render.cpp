@@ -10,7 +10,7 @@
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
 #include "math/transform_component.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_cull.h"
 #include "render/camera/camera_render_path.h"
 #include "render/cube_capture.h"

@@ -3,7 +3,7 @@
 // service can answer which renderers shadow them.
 #include <algorithm>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/culling/shadow_caster_culling.h"
 #include "services/occlusion_service.h"
 

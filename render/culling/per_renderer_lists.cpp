@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/box_utils.h"
 #include "services/render_settings.h"
 

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/bit_set.h"
+#include "core/containers/labeled_array.h"
+#include "objects/containers/bit_set.h"
 #include "render/culling/light_selection.h"
 #include "render/loop/draw_item_list.h"
 #include "services/job_queue.h"

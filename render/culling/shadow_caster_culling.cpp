@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/culling/caster_planes.h"
 #include "services/occlusion_service.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/light_value_transfers.h"
 #include "render/lighting/global_render_settings.h"
 #include "serialize/schema_tree.h"

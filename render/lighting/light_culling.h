@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/lighting/light_settings.h"
 #include "services/job_queue.h"
 

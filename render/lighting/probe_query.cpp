@@ -6,7 +6,7 @@
 #include "math/box_utils.h"
 #include "math/coefficient_basis.h"
 #include "math/probe_mesh_locate.h"
-#include "objects/probe_data_build.h"
+#include "objects/scenes/probe_data_build.h"
 #include "services/log_report.h"
 
 namespace orrery {

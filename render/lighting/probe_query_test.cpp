@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "objects/probe_data_build.h"
+#include "objects/scenes/probe_data_build.h"
 #include "services/log_report.h"
 
 namespace orrery {

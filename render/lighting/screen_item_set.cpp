@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_target_ops.h"
 #include "render/lighting/physics_ray_queries.h"

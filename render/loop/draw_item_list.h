@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "render/loop/draw_item.h"
 #include "services/scratch_arena.h"
 

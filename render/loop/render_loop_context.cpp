@@ -5,7 +5,7 @@
 
 #include "image/texture_format_table.h"
 #include "gfx/targets/render_target_validate.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/loop/render_texture_pool.h"
 #include "services/camera_command_buffer.h"

@@ -4,7 +4,7 @@
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/render_target_texture.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/loop/render_loop_context.h"
 #include "render/loop/render_texture_pool.h"

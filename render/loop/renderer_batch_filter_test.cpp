@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "gfx/device/material.h"
-#include "objects/engine_object.h"
-#include "objects/game_entity.h"
-#include "objects/renderer_component.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/game_entity.h"
+#include "objects/entities/renderer_component.h"
 #include "scripting/runtime/script_runtime.h"
 #include "services/log_report.h"
 #include "services/property_names.h"

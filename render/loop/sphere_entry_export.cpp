@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "math/transform_component.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/loop/render_queue_utils.h"
 #include "services/job_system.h"
 #include "services/log_report.h"

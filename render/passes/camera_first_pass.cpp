@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/targets/render_target_setup.h"
 #include "image/texture_format_table.h"
 #include "render/camera/camera.h"

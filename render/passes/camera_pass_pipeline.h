@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
 #include "gfx/render_target_texture.h"
 #include "render/lighting/probe_query.h"
 #include "render/passes/pass_draw_record.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/loop/render_loop_context.h"
 #include "render/passes/draw_batch_context.h"

@@ -10,7 +10,7 @@
 
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/passes/draw_batch_context.h"
 #include "services/engine_render_services.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "render/lighting/light_settings.h"
 #include "render/passes/chunked_key_sort.h"

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
 #include "gfx/device/graphics_device.h"
 #include "objects/value_operations.h"
 #include "render/passes/draw_batch_context.h"

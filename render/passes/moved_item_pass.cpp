@@ -5,12 +5,12 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/render_surface.h"
 #include "gfx/passes/blit_variants.h"
 #include "gfx/targets/render_target_setup.h"
 #include "math/projection_services.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/device_matrix.h"
 #include "render/passes/camera_pass_pipeline.h"

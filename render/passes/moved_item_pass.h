@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
 #include "gfx/device/material.h"
 #include "gfx/device/render_texture.h"
 #include "render/passes/draw_batch_context.h"

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/material_pass_services.h"
 #include "render/passes/fullscreen_view_ray_quad.h"
 

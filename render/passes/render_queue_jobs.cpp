@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "services/job_queue.h"
 
 namespace orrery {

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <new>
 
-#include "core/callback_list.h"
-#include "core/memory_label.h"
+#include "core/containers/callback_list.h"
+#include "core/memory/memory_label.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/textures/builtin_textures.h"
 #include "math/transform_component.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/probes/probe_capture.h"
 #include "render/probes/texture_decode.h"
 #include "services/log_report.h"

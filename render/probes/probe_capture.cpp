@@ -5,11 +5,11 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/device_member.h"
 #include "gfx/render_target_texture.h"
 #include "image/texture_format_table.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/cube_texture_ops.h"
 #include "services/capture_services.h"
 #include "services/global_settings.h"

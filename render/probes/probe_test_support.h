@@ -6,7 +6,7 @@
 
 #include "math/math_module.h"
 #include "math/transform_component.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_manager.h"
 #include "services/texture_user_registry.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/texture_base.h"
 #include "services/global_settings.h"
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 #include "services/format_string.h"
 #include "services/log_report.h"

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
 #include "objects/value_operations.h"
 #include "render/lighting/light_settings.h"
 #include "render/shadows/shadow_caster_gather.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "objects/value_operations.h"
 #include "render/shadows/shadow_caster_gather.h"
 #include "render/shadows/shadow_gather.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gfx/device/shader_system.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/state/vertex_layout_build.h"
 #include "services/asset_service.h"
 #include "services/log_report.h"

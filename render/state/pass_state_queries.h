@@ -9,8 +9,8 @@
 
 #include <span>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "render/pass_description.h"
 #include "render/pipeline_state_catalog.h"
 

@@ -110,7 +110,7 @@ TEST(PassStateCollectionSave, OnlyNamesInsideTheProjectFolderReachTheAssetServic
 #include <cstring>
 
 #include "gfx/device/shader_system.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/state/vertex_layout_build.h"
 
 namespace orrery {

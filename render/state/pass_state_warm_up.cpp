@@ -6,7 +6,7 @@
 
 #include "gfx/device/shader_system.h"
 #include "gfx/device/shared_vertex_data.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "services/log_report.h"
 #include "services/main_thread.h"
 #include "services/render_settings.h"

@@ -9,7 +9,7 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/device/shader_system.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "services/job_queue.h"
 #include "services/log_report.h"
 #include "services/render_settings.h"

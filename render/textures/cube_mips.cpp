@@ -11,7 +11,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "render/device_matrix.h"
 #include "render/passes/render_utils.h"
 #include "render/render_device_state.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/texture_service.h"
 #include "gfx/gfx_report.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/id_pointer_map.h"
 #include "image/image_size.h"

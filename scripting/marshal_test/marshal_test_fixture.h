@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/marshal_test/marshal_test_checks.h"
 #include "scripting/marshal_test/marshal_test_object.h"
 #include "scripting/marshal_test/marshal_test_registration.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/binding_table.h"
 #include "scripting/utf16_text.h"
 #include "services/entry_points.h"

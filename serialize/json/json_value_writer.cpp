@@ -8,7 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "services/log_report.h"
 
 namespace orrery {
