@@ -14,16 +14,16 @@ struct RenderSettingsAsset;
 
 struct RenderFrameScratch;
 
-// The scene renderer: draws one culled camera's scene into its prepared
-// pass. Its least form counts the cameras it was handed and passes each on
-// to the render passes' stand-in hook; the render-pass code completes it.
+// The scene renderer a camera render hands its culled scene to: it counts
+// the cameras it is handed and passes each to sceneRenderHook, which the
+// library leaves empty, so no scene is drawn.
 class SceneRenderer {
 public:
     virtual ~SceneRenderer() = default;
     virtual void RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
     uint32_t renderCount = 0;
 };
-// Installed by the render passes (and tests): what one camera's scene draw does.
+// What one camera's scene draw does; tests install it to trace a render.
 extern void (*sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
 // The process-wide scene renderer, constructed on first use (thread-safe).
 SceneRenderer* LocalStatic_GetOrCreate();

@@ -1,8 +1,8 @@
 // The two cube-texture operations probe captures finish with: filtering a
-// captured cube's mip levels (each level a blurred copy of the one above,
-// through a scratch cube) and copying one cube into another with the copy
-// material. Least forms: each records its call, in order, for the tests and
-// the frame dump, and makes no device call of its own yet.
+// captured cube's mip levels (through a scratch cube) and copying one cube
+// into another with the copy material. Neither touches the device or the
+// textures: each appends its arguments to the list of recorded calls, in
+// order, which the probe capture tests read.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
-// A textured screen rectangle drawn with a material pass: the least form the
-// overlay images need, an immediate-mode quad on the device.
+// A textured screen rectangle as the overlay images draw it: an
+// immediate-mode quad on the global device, the colour and then four corners
+// with their texture coordinates. Nothing is drawn without a device or a
+// texture; no material pass is looked up.
 #pragma once
 
 #include <cstdint>

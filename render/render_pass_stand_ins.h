@@ -1,9 +1,10 @@
-// Least forms of what the render passes provide to the camera render path:
-// the prepared render pass record, its execution and release, the depth
-// pass, the replacement-tag render and the renderer types' per-frame
-// update. Each calls a hook the render-pass code (or a test) installs, so
-// the order of a camera render can be traced; without one each does nothing
-// beyond its bookkeeping. Main thread.
+// What the camera render path calls of the render passes: the prepared
+// render pass record with its execution and release, the depth pass, the
+// replacement-tag render and the renderer types' per-frame update. Each goes
+// through RenderPassHooks, which the library leaves empty, so none of them
+// draws: executing a pass only logs when none was prepared, and releasing
+// one frees it with its reference on the culling results. Tests install
+// hooks to trace the order of a camera render. Main thread.
 #pragma once
 
 #include <cstdint>
