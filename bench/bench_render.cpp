@@ -14,7 +14,7 @@
 #include "render/loop/render_queue_utils.h"
 #include <unordered_map>
 #include <cstddef>
-#include "render/item_registry_culling.h"
+#include "render/culling/item_registry_culling.h"
 #include "math/box_utils.h"
 #include "render/passes/render_queue_jobs.h"
 #include "render/passes/draw_batch_context.h"

@@ -17,7 +17,7 @@
 #include "render/lighting/render_component_hooks.h"
 #include "render/overlay/marker_component.h"
 #include "render/probes/probe_test_support.h"
-#include "render/sky_background.h"
+#include "render/sky/sky_background.h"
 #include "render/state/shader_globals.h"
 #include "services/global_settings.h"
 #include "services/type_field_alias.h"

@@ -6,7 +6,7 @@
 
 #include "components/light_component.h"
 #include "core/numeric/numeric_conversions.h"
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/transfer.h"

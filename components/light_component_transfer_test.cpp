@@ -12,7 +12,7 @@
 #include "core/memory/memory_label.h"
 #include "core/numeric/numeric_conversions.h"
 #include "objects/entities/game_entity.h"
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/value_type_transfer.h"

@@ -45,7 +45,7 @@
 #include "gfx/textures/builtin_textures.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
-#include "render/camera_render.h"
+#include "render/camera/scene_renderer.h"
 #include "render/loop/render_loop_context.h"
 #include "objects/named_containers/named_container.h"
 #include "objects/native_call_table.h"

@@ -6,7 +6,7 @@
 #include "objects/identity/engine_object.h"
 #include "objects/entities/renderer_component.h"
 #include "render/loop/draw_item_list.h"
-#include "render/watched_transform_set.h"
+#include "render/probes/watched_transform_set.h"
 
 namespace orrery {
 namespace {

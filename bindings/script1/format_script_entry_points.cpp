@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "gfx/device/graphics_device.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "objects/identity/instance_id_map.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
-#include "render/camera_list.h"
+#include "render/camera/camera_list.h"
 #include "services/global_record.h"
 #include "services/log_report.h"
 #include "services/optional_call.h"

@@ -15,7 +15,7 @@
 #include "platform/thread.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/render_texture_pool.h"
-#include "render/render_pass_stand_ins.h"
+#include "render/camera/render_pass_hooks.h"
 #include "services/camera_rendered_registry.h"
 #include "services/log_report.h"
 #include "services/render_settings.h"

@@ -6,7 +6,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "render/camera/camera_render_path.h"
 #include "render/loop/draw_item_list.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "services/optional_call.h"
 #include "services/render_settings.h"
 

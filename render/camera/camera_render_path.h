@@ -19,10 +19,10 @@
 #include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
 #include "render/camera/camera.h"
-#include "render/camera_render.h"
+#include "render/camera/scene_renderer.h"
 #include "render/loop/render_loop_context.h"
-#include "render/render_device_state.h"
-#include "render/render_frame_scratch.h"
+#include "render/device/render_device_state.h"
+#include "render/loop/render_frame_scratch.h"
 #include "services/global_render_state.h"
 
 namespace orrery {

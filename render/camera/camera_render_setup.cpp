@@ -12,7 +12,7 @@
 #include "math/projection_services.h"
 #include "render/camera/camera_render_path.h"
 #include "render/loop/render_texture_pool.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "services/render_settings.h"
 #include "services/xr_device.h"
 

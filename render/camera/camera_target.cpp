@@ -13,7 +13,7 @@
 #include "render/camera/camera_render_path.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/render_loop_context.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "services/log_report.h"
 #include "services/thread_yield.h"
 

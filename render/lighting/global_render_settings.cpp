@@ -14,7 +14,7 @@
 #include "image/image_allocate.h"
 #include "image/image_fill.h"
 #include "objects/identity/instance_id_map.h"
-#include "render/camera_list.h"
+#include "render/camera/camera_list.h"
 #include "render/lighting/probe_query.h"
 #include "render/lighting/render_component_hooks.h"
 #include "render/state/shader_globals.h"

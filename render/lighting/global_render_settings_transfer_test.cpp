@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "objects/identity/instance_id_map.h"
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "render/lighting/global_render_settings.h"
 #include "serialize/schema_tree.h"
 #include "serialize/stream_block_source.h"

@@ -16,7 +16,7 @@
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/entities/renderer_component.h"
-#include "render/renderer_draw_items.h"
+#include "render/loop/renderer_draw_items.h"
 #include "services/job_system.h"
 #include "services/log_report.h"
 #include "services/property_names.h"

@@ -13,7 +13,7 @@
 #include "math/transform_ops.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "render/loop/render_loop_context.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"

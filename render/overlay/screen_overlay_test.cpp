@@ -4,7 +4,7 @@
 
 #include "gfx/device/recording_device.h"
 #include "gfx/texture_base.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "services/builtin_resources.h"
 #include "services/render_settings.h"
 #include "services/splash_settings.h"

@@ -13,7 +13,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/overlay/splash_draw.h"
 #include "render/overlay/splash_sequence.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "services/property_names.h"
 #include "services/render_settings.h"
 #include "services/splash_settings.h"

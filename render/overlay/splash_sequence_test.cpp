@@ -16,7 +16,7 @@
 #include "gfx/device/material.h"
 #include "objects/identity/engine_object.h"
 #include "render/overlay/splash_draw.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "services/render_settings.h"
 #include "services/splash_settings.h"
 

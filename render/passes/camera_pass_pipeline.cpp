@@ -10,7 +10,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
-#include "render/device_matrix.h"
+#include "render/device/device_matrix.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/light_setup.h"
 #include "render/passes/camera_first_pass.h"

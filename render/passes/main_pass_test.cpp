@@ -15,7 +15,7 @@
 #include "gfx/passes/temporary_target_pool.h"
 #include "objects/identity/engine_object.h"
 #include "render/lighting/light_settings.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "render/state/builtin_value_writers.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"

@@ -12,7 +12,7 @@
 #include "math/projection_services.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
-#include "render/device_matrix.h"
+#include "render/device/device_matrix.h"
 #include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/item_texture_worker.h"
 #include "render/passes/pass_services.h"

@@ -5,7 +5,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
-#include "render/material_pass_services.h"
+#include "render/materials/material_pass_services.h"
 #include "services/global_settings.h"
 
 namespace orrery {

@@ -11,7 +11,7 @@
 #include "gfx/device/recording_device.h"
 #include "objects/identity/engine_object.h"
 #include "objects/types/object_factory.h"
-#include "render/material_pass_services.h"
+#include "render/materials/material_pass_services.h"
 #include "gfx/device/recording_device_testing.h"
 #include "services/global_settings.h"
 

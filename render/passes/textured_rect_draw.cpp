@@ -9,7 +9,7 @@
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
 #include "objects/identity/instance_id_map.h"
-#include "render/material_pass_services.h"
+#include "render/materials/material_pass_services.h"
 #include "services/global_settings.h"
 #include "services/log_report.h"
 #include "services/property_names.h"

@@ -9,7 +9,7 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/passes/full_screen_pass.h"
-#include "render/material_pass_services.h"
+#include "render/materials/material_pass_services.h"
 #include "services/global_settings.h"
 #include "services/log_report.h"
 #include "services/render_settings.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/numeric/numeric_conversions.h"
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/value_type_transfer.h"

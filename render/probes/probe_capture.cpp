@@ -10,7 +10,7 @@
 #include "gfx/render_target_texture.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/instance_id_map.h"
-#include "render/cube_texture_ops.h"
+#include "render/probes/cube_texture_ops.h"
 #include "services/capture_services.h"
 #include "services/global_settings.h"
 #include "services/log_report.h"

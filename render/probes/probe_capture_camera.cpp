@@ -14,7 +14,7 @@
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/probes/probe_capture.h"
-#include "render/view_snapshot.h"
+#include "render/camera/view_snapshot.h"
 #include "services/capture_services.h"
 #include "services/change_tracking.h"
 #include "services/render_settings.h"

@@ -12,7 +12,7 @@
 #include "math/matrix_services.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
-#include "render/cube_texture_ops.h"
+#include "render/probes/cube_texture_ops.h"
 #include "render/probes/probe_test_support.h"
 #include "services/capture_services.h"
 #include "services/log_report.h"

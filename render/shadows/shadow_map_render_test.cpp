@@ -18,7 +18,7 @@
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_target_texture.h"
 #include "objects/identity/engine_object.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/state/builtin_value_writers.h"
 

@@ -11,8 +11,8 @@
 
 #include "core/containers/labeled_array.h"
 #include "core/strings/short_string.h"
-#include "render/pass_description.h"
-#include "render/pipeline_state_catalog.h"
+#include "render/state/pass_description.h"
+#include "render/catalog/pipeline_state_catalog.h"
 
 namespace orrery {
 

@@ -248,7 +248,7 @@ TEST_F(WarmUp, NullDeviceKindHasNothingToDrawWith) {
 }  // namespace
 }  // namespace orrery
 
-#include "render/pipeline_state_catalog_transfer.h"
+#include "render/catalog/pipeline_state_catalog_transfer.h"
 #include "render/state/pass_state_queries.h"
 #include "serialize/stream_test_support.h"
 

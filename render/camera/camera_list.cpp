@@ -1,0 +1,28 @@
+#include "render/camera/camera_list.h"
+
+#include "platform/thread.h"
+#include "services/optional_call.h"
+
+namespace orrery {
+
+CameraList* cameraList = nullptr;
+CameraListSteps cameraListSteps{};
+
+void CameraList_EntryStep(CameraListEntry* entry, int32_t id, int32_t* out) {
+    OptionalCall(cameraListSteps.entryStep, entry, id, out);
+}
+
+void ItemList_UpdateWithCullParams(CameraList* list) {
+    if (list == nullptr) return;
+    int32_t expected = 0;
+    while (!list->itemLock.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
+        expected = 0;
+        Platform_YieldProcessor();
+    }
+    OptionalCall(cameraListSteps.updateItems, list);
+    list->itemLock.store(0, std::memory_order_release);
+}
+
+void CameraList_Finish(CameraList* list) { OptionalCall(cameraListSteps.finish, list); }
+
+}  // namespace orrery
