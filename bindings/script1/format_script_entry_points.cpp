@@ -24,6 +24,7 @@ uint8_t deviceHookCallbackAdded = 0;
 const ShortString* deviceHookCurrentName = nullptr;
 DeviceHookProvider* deviceHookProvider = nullptr;
 ScriptForwardTarget scriptForwardTarget{};
+ScriptForwardTarget& ScriptForwardTarget::Installed() { return scriptForwardTarget; }
 
 namespace {
 
@@ -66,12 +67,6 @@ bool IsIdentity(ScriptObject* self, const void* const GlobalRecord::*pointer) {
         return identity != nullptr &&
                *static_cast<const void* const*>(identity) == GlobalRecordAccessor()->*pointer;
     });
-}
-
-using SelfForward = int32_t (*)(ScriptObject*, int32_t, ScriptErrorRecord*);
-int32_t ForwardSelf(SelfForward operation, ScriptObject* self, int32_t value) {
-    return Script_CallWithErrorPair(
-        [&](ScriptErrorRecord* error) { return OptionalCall(operation, self, value, error); });
 }
 
 // The engine's settings of the device; raises when there is no device.
@@ -125,16 +120,6 @@ void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object)
 bool WrappedObject_IsIdentityA(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityA); }
 bool WrappedObject_IsIdentityB(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityB); }
 
-int32_t WrappedObject_ForwardA(ScriptObject* self, int32_t value) {
-    return ForwardSelf(scriptForwardTarget.selfA, self, value);
-}
-int32_t WrappedObject_ForwardB(ScriptObject* self, int32_t value) {
-    return ForwardSelf(scriptForwardTarget.selfB, self, value);
-}
-int32_t WrappedObject_ForwardC(ScriptObject* self, int32_t value) {
-    return ForwardSelf(scriptForwardTarget.selfC, self, value);
-}
-
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
     ScriptStringArg arg;
     ScriptStringArg_Init(&arg, text);
@@ -162,12 +147,6 @@ void DeviceSetting_RefreshCameraList() {
 
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish) {
     OptionalCall(scriptForwardTarget.withMode, value, RenderMode(wish));
-}
-int32_t DeviceSetting_ForwardA(int32_t a, int32_t b) {
-    return OptionalCall(scriptForwardTarget.plainA, a, b);
-}
-int32_t DeviceSetting_ForwardB(int32_t a, int32_t b) {
-    return OptionalCall(scriptForwardTarget.plainB, a, b);
 }
 
 int32_t DeviceSetting_GetValueA() { return Device()->scriptSettingA; }
@@ -202,31 +181,6 @@ bool DeviceHookObject_Activate(DeviceHookObject* object) {
         deviceHookCallbackAdded = 1;
     }
     return true;
-}
-
-bool DeviceHookObject_GetEnabled(const DeviceHookObject* object) {
-    Script_RequireObject(object, "self");
-    return object->enabled != 0;
-}
-void DeviceHookObject_SetSettingC(DeviceHookObject* object, int32_t value) {
-    Script_RequireObject(object, "self");
-    object->settingC = value;
-}
-int32_t DeviceHookObject_GetSettingA(const DeviceHookObject* object) {
-    Script_RequireObject(object, "self");
-    return object->settingA;
-}
-void DeviceHookObject_SetSettingA(DeviceHookObject* object, int32_t value) {
-    Script_RequireObject(object, "self");
-    object->settingA = value;
-}
-int32_t DeviceHookObject_GetSettingB(const DeviceHookObject* object) {
-    Script_RequireObject(object, "self");
-    return object->settingB;
-}
-void DeviceHookObject_SetSettingB(DeviceHookObject* object, int32_t value) {
-    Script_RequireObject(object, "self");
-    object->settingB = value;
 }
 
 void DeviceHookObject_GetName(const DeviceHookObject* object, Utf16TextSpan* out) {

@@ -9,6 +9,7 @@
 
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/script_runtime_api.h"
 #include "services/render_settings.h"
 
@@ -66,6 +67,7 @@ bool WrappedObject_IsIdentityB(ScriptObject* self);
 // unchanged. The self forwarders pass their error record along and raise it
 // when the operation filled it.
 struct ScriptForwardTarget {
+    static ScriptForwardTarget& Installed();  // scriptForwardTarget
     int32_t (*selfA)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
     int32_t (*selfB)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
     int32_t (*selfC)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
@@ -75,9 +77,9 @@ struct ScriptForwardTarget {
     int32_t (*plainB)(int32_t a, int32_t b);
 };
 extern ScriptForwardTarget scriptForwardTarget;
-int32_t WrappedObject_ForwardA(ScriptObject* self, int32_t value);
-int32_t WrappedObject_ForwardB(ScriptObject* self, int32_t value);
-int32_t WrappedObject_ForwardC(ScriptObject* self, int32_t value);
+inline constexpr auto& WrappedObject_ForwardA = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfA>;
+inline constexpr auto& WrappedObject_ForwardB = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfB>;
+inline constexpr auto& WrappedObject_ForwardC = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfC>;
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text);
 
 // Device settings.
@@ -85,8 +87,8 @@ void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text);
 // list's items and finishes the list.
 void DeviceSetting_RefreshCameraList();
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish);
-int32_t DeviceSetting_ForwardA(int32_t a, int32_t b);
-int32_t DeviceSetting_ForwardB(int32_t a, int32_t b);
+inline constexpr auto& DeviceSetting_ForwardA = Script_ForwardToSlot<&ScriptForwardTarget::plainA>;
+inline constexpr auto& DeviceSetting_ForwardB = Script_ForwardToSlot<&ScriptForwardTarget::plainB>;
 int32_t DeviceSetting_GetValueA();
 void DeviceSetting_SetValueA(int32_t value);
 int32_t DeviceSetting_GetValueB();
@@ -122,12 +124,12 @@ public:
 extern DeviceHookProvider* deviceHookProvider;
 
 bool DeviceHookObject_Activate(DeviceHookObject* object);
-bool DeviceHookObject_GetEnabled(const DeviceHookObject* object);
-void DeviceHookObject_SetSettingC(DeviceHookObject* object, int32_t value);
-int32_t DeviceHookObject_GetSettingA(const DeviceHookObject* object);
-void DeviceHookObject_SetSettingA(DeviceHookObject* object, int32_t value);
-int32_t DeviceHookObject_GetSettingB(const DeviceHookObject* object);
-void DeviceHookObject_SetSettingB(DeviceHookObject* object, int32_t value);
+inline constexpr auto& DeviceHookObject_GetEnabled = Script_GetSelfField<&DeviceHookObject::enabled, bool>;
+inline constexpr auto& DeviceHookObject_SetSettingC = Script_SetSelfField<&DeviceHookObject::settingC>;
+inline constexpr auto& DeviceHookObject_GetSettingA = Script_GetSelfField<&DeviceHookObject::settingA>;
+inline constexpr auto& DeviceHookObject_SetSettingA = Script_SetSelfField<&DeviceHookObject::settingA>;
+inline constexpr auto& DeviceHookObject_GetSettingB = Script_GetSelfField<&DeviceHookObject::settingB>;
+inline constexpr auto& DeviceHookObject_SetSettingB = Script_SetSelfField<&DeviceHookObject::settingB>;
 void DeviceHookObject_GetName(const DeviceHookObject* object, Utf16TextSpan* out);
 void DeviceHookObject_SetName(DeviceHookObject* object, Utf16TextSpan* name);
 bool DeviceHookObject_QueryProvider(DeviceHookObject* object, Utf16TextSpan* text);

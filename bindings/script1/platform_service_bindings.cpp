@@ -11,7 +11,6 @@
 #include "scripting/script_errors.h"
 #include "services/format_string.h"
 #include "services/log_report.h"
-#include "services/optional_call.h"
 
 namespace orrery {
 
@@ -116,11 +115,6 @@ void PlatformChannel_Stop(PlatformChannel* channel) {
         serviceContext->stopChannel(channel);
 }
 
-bool PlatformChannel_IsActive(const PlatformChannel* channel) {
-    Script_RequireObject(channel, "self");
-    return channel->active != 0;
-}
-
 void ExclusiveStream_Start(ExclusiveStream* stream) {
     Script_RequireObject(stream, "self");
     if (stream->state == kStreamStarted) {
@@ -147,11 +141,6 @@ void ExclusiveStream_Stop(ExclusiveStream* stream) {
     if (stream->queue != nullptr) stream->queue->Post(&StreamStopCallback, stream);
 }
 
-int32_t ExclusiveStream_GetState(const ExclusiveStream* stream) {
-    Script_RequireObject(stream, "self");
-    return stream->state;
-}
-
 float ExclusiveStream_GetTimeA(ExclusiveStream* stream) {
     return ReadTime(stream, stream ? stream->timeA : nullptr);
 }
@@ -165,18 +154,6 @@ void ExclusiveStream_SetTimeB(ExclusiveStream* stream, float seconds) {
     WriteTime(stream, stream ? stream->timeB : nullptr, seconds);
 }
 
-int32_t CaptureFrame_GetSize(const CaptureFrame* frame) {
-    Script_RequireObject(frame, "self");
-    return frame->byteSize;
-}
-int32_t CaptureFrame_GetFormat(const CaptureFrame* frame) {
-    Script_RequireObject(frame, "self");
-    return frame->format;
-}
-bool CaptureFrame_GetFlag(const CaptureFrame* frame) {
-    Script_RequireObject(frame, "self");
-    return frame->flag != 0;
-}
 void CaptureFrame_GetMatrixA(const CaptureFrame* frame, float* out) {
     Script_RequireObject(frame, "self");
     std::memcpy(out, frame->matrixA, sizeof frame->matrixA);
@@ -467,45 +444,8 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture) {
 
 PlatformServiceRoutines platformServiceRoutines{};
 ManagedRefRoutines managedRefRoutines{};
-
-namespace {
-
-template <class Result, class... Values>
-Result CallWithLocalRef(Result (*routine)(void*, ScriptObject*, Values...), void* object,
-                        ScriptObject* reference, Values... values) {
-    ScriptObject* local = nullptr;
-    ScriptSlot_Store(&local, reference);
-    return OptionalCall(routine, object, local, values...);
-}
-
-}  // namespace
-
-int64_t ServiceContext_Forward(int64_t value) { return OptionalCall(platformServiceRoutines.context, value); }
-int64_t PlatformChannel_ForwardB(PlatformChannel* channel, int64_t value) {
-    return OptionalCall(platformServiceRoutines.channel, channel, value);
-}
-int64_t ExclusiveStream_ForwardC(ExclusiveStream* stream, int64_t value) {
-    return OptionalCall(platformServiceRoutines.stream, stream, value);
-}
-int64_t PlatformCapture_ForwardD(PlatformCapture* capture, int64_t value) {
-    return OptionalCall(platformServiceRoutines.capture, capture, value);
-}
-int64_t CaptureFrame_ForwardE(CaptureFrame* frame, int64_t value) {
-    return OptionalCall(platformServiceRoutines.frame, frame, value);
-}
-int64_t PlatformObject_ForwardF(PlatformObject* object, int64_t value) {
-    return OptionalCall(platformServiceRoutines.object, object, value);
-}
-
-void ManagedRefCall_A(void* object, ScriptObject* reference) {
-    CallWithLocalRef(managedRefRoutines.a, object, reference);
-}
-void ManagedRefCall_B(void* object, ScriptObject* reference, int32_t value) {
-    CallWithLocalRef(managedRefRoutines.b, object, reference, value);
-}
-int32_t ManagedRefCall_C(void* object, ScriptObject* reference, int32_t first, int32_t second) {
-    return CallWithLocalRef(managedRefRoutines.c, object, reference, first, second);
-}
+PlatformServiceRoutines& PlatformServiceRoutines::Installed() { return platformServiceRoutines; }
+ManagedRefRoutines& ManagedRefRoutines::Installed() { return managedRefRoutines; }
 
 void* NativeBlock_Allocate(int32_t n) {
     if (n < 0) return nullptr;
