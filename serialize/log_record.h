@@ -1,5 +1,6 @@
-// LogMessage_Report: the small helper that fills a LogRecord (services/
-// log_report.h) for a message from a source line and hands it to LogReport.
+// LogMessage_Report: the small helper that fills a LogRecord
+// (services/log_report.h) for a message from a source line and hands it to
+// LogReport.
 #pragma once
 
 #include <cstdint>

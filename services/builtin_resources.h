@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-// The object is an engine object (services cannot name the type).
+// The object is an engine object, kept untyped.
 void BuiltinResources_Register(const char* name, void* object);
 void BuiltinResources_Unregister(const char* name);
 void BuiltinResources_Register(const char* name, size_t length, void* object);
