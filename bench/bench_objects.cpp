@@ -22,8 +22,8 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/containers/segmented_ring_queue.h"
 #include "objects/scheduling/timed_callback_queue.h"
-#include "services/main_thread.h"
-#include "services/time_service.h"
+#include "services/jobs/main_thread.h"
+#include "services/frame/time_service.h"
 
 namespace {
 

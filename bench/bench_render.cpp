@@ -26,9 +26,9 @@
 #include "render/passes/chunked_key_sort.h"
 #include "render/passes/item_texture_worker.h"
 #include "render/passes/moved_item_pass.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 #include "render/passes/renderer_cull_jobs.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 namespace {

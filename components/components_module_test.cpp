@@ -19,8 +19,8 @@
 #include "render/probes/probe_test_support.h"
 #include "render/sky/sky_background.h"
 #include "render/state/shader_globals.h"
-#include "services/global_settings.h"
-#include "services/type_field_alias.h"
+#include "services/settings/global_settings.h"
+#include "serialize/type_field_alias.h"
 
 namespace orrery {
 namespace {

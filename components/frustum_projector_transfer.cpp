@@ -6,7 +6,7 @@
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/value_type_transfer.h"
-#include "services/type_field_alias.h"
+#include "serialize/type_field_alias.h"
 
 namespace orrery {
 

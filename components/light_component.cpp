@@ -10,8 +10,8 @@
 #include "gfx/texture_base.h"
 #include "objects/entities/game_entity.h"
 #include "core/memory/memory_label.h"
-#include "services/allocator_hub.h"
-#include "services/log_report.h"
+#include "services/memory/allocator_hub.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

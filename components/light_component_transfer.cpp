@@ -11,8 +11,8 @@
 #include "serialize/object_reference_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
-#include "services/crt_math.h"
-#include "services/global_settings.h"
+#include "services/platform/crt_math.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 namespace {

@@ -16,7 +16,7 @@
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/value_type_transfer.h"
-#include "services/global_settings.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 namespace {

@@ -1,6 +1,6 @@
 #include "components/light_property_table.h"
 
-#include "services/animation_binding_service.h"
+#include "components/animation_binding_service.h"
 #include <cstring>
 #include <new>
 

@@ -8,7 +8,7 @@
 #include "components/light_settings.h"
 #include "core/hashing/crc32.h"
 #include "objects/identity/engine_object.h"
-#include "services/animation_binding_service.h"
+#include "components/animation_binding_service.h"
 
 namespace orrery {
 namespace {

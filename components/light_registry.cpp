@@ -10,8 +10,8 @@
 #include "core/memory/memory_label.h"
 #include "math/matrix_services.h"
 #include "math/transform_change_service.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

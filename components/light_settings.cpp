@@ -11,14 +11,14 @@
 #include "gfx/texture_base.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/overlay/marker_component.h"
-#include "services/colour_temperature.h"
+#include "render/lighting/colour_temperature.h"
 #include "objects/entities/game_entity.h"
 #include "scripting/component_lookup.h"
-#include "services/global_settings.h"
-#include "services/light_render_table.h"
-#include "services/render_settings.h"
+#include "services/settings/global_settings.h"
+#include "render/lighting/light_render_table.h"
+#include "gfx/render_settings.h"
 #include "objects/identity/change_notification.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -10,10 +10,10 @@
 #include "objects/identity/engine_object.h"
 #include "objects/entities/game_entity.h"
 #include "render/overlay/marker_component.h"
-#include "services/light_render_table.h"
-#include "services/change_tracking.h"
+#include "render/lighting/light_render_table.h"
+#include "services/hooks/change_tracking.h"
 #include "objects/identity/change_notification.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

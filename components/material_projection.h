@@ -20,7 +20,7 @@
 #include "serialize/checked_field_reader.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/schema_tree_writer.h"
-#include "services/frame_allocator.h"
+#include "services/memory/frame_allocator.h"
 
 namespace orrery {
 

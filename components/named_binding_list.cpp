@@ -6,7 +6,7 @@
 #include "gfx/device/material.h"
 #include "gfx/passes/material_bindings.h"
 #include "objects/entities/renderer_component.h"
-#include "services/float_bindings.h"
+#include "components/float_bindings.h"
 
 namespace orrery {
 

@@ -6,8 +6,8 @@
 #include "serialize/base_component_transfer.h"
 #include "serialize/string_field_transfer.h"
 #include "serialize/transfer.h"
-#include "services/device_blob_store.h"
-#include "services/render_settings.h"
+#include "gfx/device_blob_store.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

@@ -9,7 +9,7 @@
 #include "gfx/texture_base.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "components/rect_layout_service.h"
 #include "objects/identity/change_notification.h"
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {

@@ -5,8 +5,8 @@
 #include "core/memory/memory_label.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
-#include "services/lazy_global.h"
-#include "services/log_report.h"
+#include "services/memory/lazy_global.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/memory/memory_label.h"
 #include "objects/identity/change_notification.h"
 #include "objects/entities/renderer_component.h"
-#include "services/float_bindings.h"
+#include "components/float_bindings.h"
 
 namespace orrery {
 

@@ -9,7 +9,7 @@
 
 #include "core/hashing/crc32.h"
 #include "objects/entities/renderer_component.h"
-#include "services/float_bindings.h"
+#include "components/float_bindings.h"
 
 namespace orrery {
 namespace {

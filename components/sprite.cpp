@@ -10,11 +10,11 @@
 #include "gfx/texture_base.h"
 #include "components/sprite_atlas.h"
 #include "image/outline/alpha_outline.h"
-#include "services/sprite_atlas_tag.h"
+#include "components/sprite_atlas_tag.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/script_runtime_api.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

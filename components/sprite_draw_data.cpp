@@ -10,7 +10,7 @@
 #include "math/bounds.h"
 #include "math/box_utils.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 

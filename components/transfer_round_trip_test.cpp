@@ -6,7 +6,7 @@
 
 #include "components/named_device_blob.h"
 #include "components/reference_holders.h"
-#include "services/device_blob_store.h"
+#include "gfx/device_blob_store.h"
 #include "components/two_vector_flag_component.h"
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_transfer.h"

@@ -9,7 +9,7 @@
 #include "objects/identity/change_notification.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/stream_test_support.h"
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {

@@ -12,11 +12,11 @@
 #include "gfx/id_pointer_map.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/size_scaler.h"
-#include "services/texture_id_pool.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "gfx/targets/size_scaler.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 namespace {

@@ -13,10 +13,10 @@
 #include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
 #include "objects/types/object_factory.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
-#include "services/size_scaler.h"
-#include "services/texture_id_pool.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
+#include "gfx/targets/size_scaler.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
-#include "services/lazy_global.h"
+#include "services/memory/lazy_global.h"
 
 namespace orrery {
 

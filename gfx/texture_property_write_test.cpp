@@ -9,8 +9,8 @@
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/texture_base.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/global_settings.h"
-#include "services/property_names.h"
+#include "services/settings/global_settings.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {

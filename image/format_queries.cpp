@@ -6,7 +6,7 @@
 #include "image/format_channel_width.h"
 #include "image/format_name_service.h"
 #include "image/texture_format_table.h"
-#include "services/format_service_call.h"
+#include "image/format_service_call.h"
 
 namespace orrery {
 

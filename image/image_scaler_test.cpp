@@ -10,7 +10,7 @@
 #include "image/image_blit.h"
 #include "image/image_scaler.h"
 #include "image/pixel_converter_matrix.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -8,8 +8,8 @@
 #include "core/numeric/half_float.h"
 #include "image/pack_rgb9e5.h"
 #include "image/texture_format_table.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -13,7 +13,7 @@
 
 #include "image/pixel_codec.h"
 #include "image/texture_format_table.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

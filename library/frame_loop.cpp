@@ -5,8 +5,8 @@
 #include "core/containers/ordered_tree.h"
 #include "objects/scheduling/timed_callback_queue.h"
 #include "objects/scheduling/update_pass_manager.h"
-#include "services/engine_update_hook.h"
-#include "services/time_service.h"
+#include "services/hooks/engine_update_hook.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 namespace {

@@ -36,7 +36,7 @@
 #include "scripting/named_string_table.h"
 #include "serialize/serialize_module.h"
 #include "simulation/simulation_module.h"
-#include "services/entry_points.h"
+#include "services/names/entry_points.h"
 
 namespace orrery {
 namespace {

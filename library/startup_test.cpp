@@ -61,9 +61,9 @@
 #include "serialize/class_transfer_table.h"
 #include "serialize/loader.h"
 #include "serialize/object_cloning.h"
-#include "services/entry_points.h"
-#include "services/log_report.h"
-#include "services/type_field_alias.h"
+#include "services/names/entry_points.h"
+#include "services/logging/log_report.h"
+#include "serialize/type_field_alias.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "math/triangle_barycentric.h"
-#include "services/log_string.h"
+#include "services/logging/log_string.h"
 
 namespace orrery {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "math/probe_mesh_locate.h"
 #include "serialize/classes/probe_mesh.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 #define TETLIBRARY
 #include <tetgen.h>

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {

@@ -11,7 +11,7 @@
 #include "navigation/nav_link_component.h"
 #include "navigation/navigation_service.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 #include "navigation/nav_scene_queries.h"
 #include "navigation/navigation_service.h"
 #include "objects/identity/change_notification.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -18,7 +18,7 @@
 #include "navigation/navigation_service.h"
 #include "objects/identity/change_notification.h"
 #include "objects/identity/engine_object.h"
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery::testing {
 

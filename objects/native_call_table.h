@@ -19,8 +19,8 @@
 #include "core/strings/short_string.h"
 #include "objects/containers/block_arena.h"
 #include "core/threading/recursive_mutex.h"
-#include "services/dynamic_module.h"
-#include "services/seeded_hash.h"
+#include "services/platform/dynamic_module.h"
+#include "services/hashing/seeded_hash.h"
 
 namespace orrery {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/containers/callback_list.h"
-#include "services/entry_points.h"
-#include "services/log_report.h"
+#include "services/names/entry_points.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -17,7 +17,7 @@
 #include "objects/entities/tag_layer_registry.h"
 #include "objects/scheduling/timed_callback_queue.h"
 #include "objects/scheduling/update_pass_manager.h"
-#include "services/renderer_record_table.h"
+#include "objects/entities/renderer_record_table.h"
 
 namespace orrery {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "physics2d/physics2d_module.h"
-#include "services/change_tracking.h"
-#include "services/log_report.h"
+#include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
 #include "objects/identity/change_notification.h"
 
 namespace orrery {

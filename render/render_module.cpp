@@ -17,8 +17,8 @@
 #include "render/overlay/sphere_group.h"
 #include "render/probes/environment_probe_manager.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/engine_render_services.h"
-#include "services/occlusion_service.h"
+#include "render/camera/engine_render_services.h"
+#include "render/culling/occlusion_service.h"
 
 namespace orrery {
 

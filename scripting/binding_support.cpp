@@ -11,8 +11,8 @@
 #include "core/lockfree/lock_free_stack.h"
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/lockfree/lock_free_stack.h"
 #include "core/memory/memory_label.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -30,7 +30,7 @@
 #include "scripting/script_errors.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_runtime_api.h"
-#include "services/optional_call.h"
+#include "services/hooks/optional_call.h"
 
 namespace orrery {
 

@@ -10,7 +10,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "scripting/binding_table.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/memory/memory_label.h"
 #include "scripting/script_errors.h"
-#include "services/lazy_global.h"
+#include "services/memory/lazy_global.h"
 
 namespace orrery {
 namespace {

@@ -11,8 +11,8 @@
 #include "scripting/managed_arrays.h"
 #include "scripting/native_method_binding.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/dynamic_module.h"
-#include "services/log_report.h"
+#include "services/platform/dynamic_module.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

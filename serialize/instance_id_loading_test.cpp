@@ -11,8 +11,8 @@
 #include "serialize/loader.h"
 #include "serialize/loader_table.h"
 #include "serialize/serialize_module.h"
-#include "services/change_tracking.h"
-#include "services/log_report.h"
+#include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -14,10 +14,10 @@
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
 #include "serialize/memory_block_store.h"
-#include "services/awake_queue.h"
-#include "services/log_report.h"
-#include "services/script_attachment.h"
-#include "services/transform_system.h"
+#include "serialize/awake_queue.h"
+#include "services/logging/log_report.h"
+#include "serialize/script_attachment.h"
+#include "serialize/transform_system.h"
 
 namespace orrery {
 

@@ -13,8 +13,8 @@
 #include "serialize/clone_test_support.h"
 #include "serialize/loader.h"
 #include "serialize/object_cloning.h"
-#include "services/log_report.h"
-#include "services/transform_system.h"
+#include "services/logging/log_report.h"
+#include "serialize/transform_system.h"
 
 namespace orrery {
 namespace {

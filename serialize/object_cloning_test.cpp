@@ -13,7 +13,7 @@
 #include "objects/types/class_registry.h"
 #include "serialize/clone_test_support.h"
 #include "serialize/loader.h"
-#include "services/script_attachment.h"
+#include "serialize/script_attachment.h"
 
 namespace orrery {
 namespace {

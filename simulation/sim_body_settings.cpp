@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "objects/identity/change_notification.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "simulation/sim_body.h"
 #include "simulation/sim_query_jobs.h"
 #include "simulation/sim_shape.h"

@@ -4,7 +4,7 @@
 
 #include "objects/identity/change_notification.h"
 #include "objects/entities/game_entity.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_query_jobs.h"
 #include "simulation/sim_shape.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "simulation/sim_shape.h"
 
 #include "objects/entities/game_entity.h"

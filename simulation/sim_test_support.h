@@ -5,7 +5,7 @@
 #include <map>
 
 #include "objects/identity/change_notification.h"
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 

@@ -9,7 +9,7 @@
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_methods.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -11,9 +11,9 @@
 #include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
 #include "render/camera/camera_list.h"
-#include "services/global_record.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
+#include "services/settings/global_record.h"
+#include "services/logging/log_report.h"
+#include "services/hooks/optional_call.h"
 
 namespace orrery {
 

@@ -11,7 +11,7 @@
 #include "objects/identity/engine_object.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_runtime_api.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 #include "gfx/device/recording_device.h"
 #include "render/device/render_device_state.h"
 #include "objects/identity/instance_id_map.h"
@@ -14,7 +14,7 @@
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_errors.h"
 #include "render/camera/camera_list.h"
-#include "services/global_record.h"
+#include "services/settings/global_record.h"
 
 namespace orrery {
 namespace {

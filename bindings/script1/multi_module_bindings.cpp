@@ -5,8 +5,8 @@
 #include "bindings/script1/multi_module_component.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
+#include "services/logging/log_report.h"
+#include "services/hooks/optional_call.h"
 
 namespace orrery {
 

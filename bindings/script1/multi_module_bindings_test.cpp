@@ -11,7 +11,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

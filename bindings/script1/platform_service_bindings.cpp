@@ -9,8 +9,8 @@
 #include "scripting/message_senders.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_errors.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

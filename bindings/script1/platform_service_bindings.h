@@ -14,7 +14,7 @@
 #include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_runtime_api.h"
-#include "services/platform_services.h"
+#include "services/platform/platform_services.h"
 
 namespace orrery {
 

@@ -8,7 +8,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 namespace {

@@ -11,7 +11,7 @@
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
 #include "scripting/entry_point_shapes.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

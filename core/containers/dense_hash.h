@@ -23,7 +23,7 @@
 
 #include "core/expensive_checks.h"
 #include "core/hashing/hash_functions.h"
-#include "services/seeded_hash.h"
+#include "services/hashing/seeded_hash.h"
 
 namespace orrery {
 

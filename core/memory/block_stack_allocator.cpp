@@ -7,10 +7,10 @@
 
 #include "core/memory/memory_label.h"
 #include "platform/platform.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
-#include "services/main_thread.h"
-#include "services/option_store.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
+#include "services/jobs/main_thread.h"
+#include "services/settings/option_store.h"
 
 namespace orrery {
 namespace {

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "core/threading/thread_local_slot.h"
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 

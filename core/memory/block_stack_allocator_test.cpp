@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "core/memory/memory_label.h"
-#include "services/log_report.h"
-#include "services/option_store.h"
+#include "services/logging/log_report.h"
+#include "services/settings/option_store.h"
 
 namespace orrery {
 namespace {

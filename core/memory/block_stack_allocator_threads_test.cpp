@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/memory/block_stack_allocator.h"
-#include "services/option_store.h"
+#include "services/settings/option_store.h"
 
 namespace orrery {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "services/log_report.h"
-#include "services/process_exit.h"
+#include "services/logging/log_report.h"
+#include "services/logging/process_exit.h"
 
 namespace orrery {
 namespace {

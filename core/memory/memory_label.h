@@ -2,7 +2,7 @@
 //
 // Every heap block carries a 16-bit MemoryLabel naming its owner category.
 // Front ends allocate and release through the global LabelledAllocator
-// (services/allocator_hub.h); the helpers here are the calling conventions
+// (services/memory/allocator_hub.h); the helpers here are the calling conventions
 // they share:
 //
 //   void* p = MemoryLabel_Allocate(bytes, 16, label, __FILE__, __LINE__);
@@ -23,7 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 

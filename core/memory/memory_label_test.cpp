@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "services/temp_allocator.h"
+#include "services/memory/temp_allocator.h"
 
 namespace orrery {
 namespace {

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 

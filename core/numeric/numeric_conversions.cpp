@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "services/crt_math.h"
+#include "services/platform/crt_math.h"
 
 namespace orrery {
 namespace {

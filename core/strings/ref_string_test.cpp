@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/strings/ref_string.h"
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 namespace {

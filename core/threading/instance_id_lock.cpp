@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "platform/platform.h"
-#include "services/log_report.h"
-#include "services/main_thread.h"
+#include "services/logging/log_report.h"
+#include "services/jobs/main_thread.h"
 
 namespace orrery {
 

@@ -16,7 +16,7 @@
 
 #include "core/threading/rw_lock.h"
 #include "platform/thread.h"
-#include "services/main_thread.h"
+#include "services/jobs/main_thread.h"
 #include "core/threading/thread_local_slot.h"
 
 namespace orrery {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/striped_counter_base.h"
+#include "services/logging/striped_counter_base.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/containers/callback_list.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

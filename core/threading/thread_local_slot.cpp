@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "platform/platform.h"
-#include "services/process_exit.h"
+#include "services/logging/process_exit.h"
 
 namespace orrery {
 namespace {

@@ -19,8 +19,8 @@
 #include "image/texture_format_table.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
-#include "services/log_report.h"
-#include "services/property_names.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/memory/memory_label.h"
 #include "gfx/textures/validation.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 #include "gfx/commands/indirect_draw.h"
 #include "gfx/registry/geometry_refs.h"
 #include "objects/types/class_instance_table.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

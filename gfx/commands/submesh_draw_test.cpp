@@ -11,7 +11,7 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "objects/identity/engine_object.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -22,8 +22,8 @@
 #include "gfx/device/render_texture.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "serialize/properties/property_sheet.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
 
 namespace orrery::conformance {
 

@@ -22,7 +22,7 @@
 #include "gfx/device/device_surface_record.h"
 #include "gfx/device/global_constant_block.h"
 #include "gfx/device/instanced_submission.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

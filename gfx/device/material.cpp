@@ -6,7 +6,7 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/property_names.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 

@@ -13,7 +13,7 @@
 #include "image/texture_format_table.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "serialize/properties/property_sheet.h"
-#include "services/property_names.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {

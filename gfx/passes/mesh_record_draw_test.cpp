@@ -10,7 +10,7 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "objects/identity/change_notification.h"
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {

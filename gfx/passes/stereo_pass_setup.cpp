@@ -5,7 +5,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "serialize/properties/property_sheet.h"
-#include "services/xr_device.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

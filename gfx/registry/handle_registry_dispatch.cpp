@@ -12,9 +12,9 @@
 #include "gfx/gfx_report.h"
 #include "gfx/registry/batch_data_cache.h"
 #include "scripting/script_runtime_api.h"
-#include "services/log_report.h"
-#include "services/registry_id_service.h"
-#include "services/render_pipeline_service.h"
+#include "services/logging/log_report.h"
+#include "gfx/registry/registry_id_service.h"
+#include "gfx/registry/render_pipeline_service.h"
 
 namespace orrery {
 

@@ -13,8 +13,8 @@
 #include "gfx/gfx_module.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/log_report.h"
-#include "services/render_pipeline_service.h"
+#include "services/logging/log_report.h"
+#include "gfx/registry/render_pipeline_service.h"
 
 namespace orrery {
 namespace {

@@ -16,8 +16,8 @@
 #include "gfx/registry/profile_overrides.h"
 #include "objects/identity/instance_id_map.h"
 #include "scripting/script_runtime_api.h"
-#include "services/log_report.h"
-#include "services/registry_id_service.h"
+#include "services/logging/log_report.h"
+#include "gfx/registry/registry_id_service.h"
 
 namespace orrery {
 

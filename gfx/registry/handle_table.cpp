@@ -7,7 +7,7 @@
 #include "core/threading/futex_mutex.h"
 #include "core/memory/memory_label.h"
 #include "gfx/gfx_report.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

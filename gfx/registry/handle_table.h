@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "core/threading/futex_mutex.h"
-#include "services/id_allocator.h"
+#include "services/memory/id_allocator.h"
 
 namespace orrery {
 

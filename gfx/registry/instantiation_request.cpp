@@ -13,7 +13,7 @@
 #include "scripting/script_runtime_api.h"
 #include "serialize/memory_block_store.h"
 #include "serialize/object_cloning.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 

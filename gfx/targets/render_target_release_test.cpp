@@ -8,7 +8,7 @@
 #include "gfx/targets/render_texture_target.h"
 #include "image/texture_format_table.h"
 #include "objects/types/object_factory.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "objects/types/object_factory.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -7,7 +7,7 @@
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_target_surfaces.h"
 #include "gfx/targets/render_texture_target.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "objects/identity/engine_object.h"
 #include "objects/types/object_factory.h"
 

@@ -14,7 +14,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/object_factory.h"
 #include "serialize/base_component_transfer.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

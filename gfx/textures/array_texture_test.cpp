@@ -13,7 +13,7 @@
 #include "image/image_size.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/types/object_factory.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

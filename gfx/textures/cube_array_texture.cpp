@@ -10,8 +10,8 @@
 #include "image/mip_chain.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
-#include "services/log_report.h"
-#include "services/texture_id_pool.h"
+#include "services/logging/log_report.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 

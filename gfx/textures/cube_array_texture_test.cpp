@@ -10,7 +10,7 @@
 #include "gfx/id_pointer_map.h"
 #include "image/image_size.h"
 #include "objects/types/object_factory.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -15,8 +15,8 @@
 #include "image/texture_format_table.h"
 #include "objects/containers/int_key_dense_map.h"
 #include "platform/address_wait.h"
-#include "services/job_system.h"
-#include "services/log_report.h"
+#include "services/jobs/job_system.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

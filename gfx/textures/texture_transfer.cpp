@@ -10,7 +10,7 @@
 #include "image/texture_format_table.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

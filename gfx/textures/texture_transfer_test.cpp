@@ -11,7 +11,7 @@
 #include "image/stored_format_field.h"
 #include "objects/types/object_factory.h"
 #include "serialize/stream_test_support.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

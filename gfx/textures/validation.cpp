@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "objects/identity/engine_object.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

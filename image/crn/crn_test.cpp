@@ -12,7 +12,7 @@
 #include "image/crn/crn_test_writer.h"
 #include "image/crn/crn_texture.h"
 #include "image/crn/crn_unpack.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

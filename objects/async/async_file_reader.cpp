@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/memory/memory_label.h"
-#include "services/format_string.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -27,8 +27,8 @@
 #include "core/threading/recursive_mutex.h"
 #include "core/strings/short_string.h"
 #include "platform/thread.h"
-#include "services/file_service.h"
-#include "services/job_fence.h"
+#include "services/platform/file_service.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

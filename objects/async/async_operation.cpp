@@ -4,9 +4,9 @@
 
 #include "core/memory/memory_label.h"
 #include "platform/clock.h"
-#include "services/job_queue.h"
-#include "services/main_thread.h"
-#include "services/main_thread_queue.h"
+#include "services/jobs/job_queue.h"
+#include "services/jobs/main_thread.h"
+#include "services/jobs/main_thread_queue.h"
 
 namespace orrery {
 

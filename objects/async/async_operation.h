@@ -21,7 +21,7 @@
 #include "core/memory/ref_counted.h"
 #include "objects/async/async_worker.h"
 #include "objects/containers/segmented_ring_queue.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

@@ -8,9 +8,9 @@
 #include "core/memory/memory_label.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_block.h"
-#include "services/job_queue.h"
-#include "services/main_thread.h"
-#include "services/main_thread_queue.h"
+#include "services/jobs/job_queue.h"
+#include "services/jobs/main_thread.h"
+#include "services/jobs/main_thread_queue.h"
 
 namespace orrery {
 namespace {

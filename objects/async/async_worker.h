@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

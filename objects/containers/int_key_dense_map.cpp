@@ -1,6 +1,6 @@
 #include "objects/containers/int_key_dense_map.h"
 
-#include "services/lazy_global.h"
+#include "services/memory/lazy_global.h"
 
 namespace orrery {
 

@@ -8,8 +8,8 @@
 #include "objects/entities/draw_order_group_registry.h"
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/entities/tag_layer_registry.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

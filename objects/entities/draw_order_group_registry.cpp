@@ -4,7 +4,7 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/entities/entity_hierarchy.h"
-#include "services/engine_update_hook.h"
+#include "services/hooks/engine_update_hook.h"
 
 namespace orrery {
 

@@ -8,8 +8,8 @@
 #include "objects/entities/draw_order_group_registry.h"
 #include "objects/entities/entity_hierarchy.h"
 #include "objects/entities/tag_layer_registry.h"
-#include "services/engine_update_hook.h"
-#include "services/log_report.h"
+#include "services/hooks/engine_update_hook.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

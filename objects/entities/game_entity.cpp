@@ -10,8 +10,8 @@
 #include "objects/containers/bit_set.h"
 #include "objects/types/class_registry.h"
 #include "objects/types/object_factory.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

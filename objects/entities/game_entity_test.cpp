@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
-#include "services/change_tracking.h"
-#include "services/log_report.h"
+#include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

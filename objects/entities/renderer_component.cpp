@@ -7,8 +7,8 @@
 #include "objects/identity/change_notification.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/log_report.h"
-#include "services/renderer_record_table.h"
+#include "services/logging/log_report.h"
+#include "objects/entities/renderer_record_table.h"
 
 namespace orrery {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "objects/identity/change_notification.h"
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {

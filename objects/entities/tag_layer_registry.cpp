@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -1,6 +1,6 @@
 #include "objects/identity/change_notification.h"
 
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 

@@ -8,8 +8,8 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/loader_queries.h"
 #include "objects/identity/weak_ref.h"
-#include "services/change_tracking.h"
-#include "services/log_report.h"
+#include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

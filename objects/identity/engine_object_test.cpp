@@ -11,9 +11,9 @@
 #include "objects/identity/identity_test_support.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/weak_ref.h"
-#include "services/change_tracking.h"
-#include "services/log_report.h"
-#include "services/weak_ref_node_pool.h"
+#include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
+#include "services/memory/weak_ref_node_pool.h"
 
 namespace orrery {
 namespace {

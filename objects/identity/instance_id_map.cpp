@@ -5,7 +5,7 @@
 #include "core/threading/instance_id_lock.h"
 #include "objects/identity/engine_object.h"
 #include "objects/identity/loader_queries.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

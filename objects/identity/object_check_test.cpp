@@ -3,7 +3,7 @@
 #include "objects/identity/engine_object.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/identity/object_check.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "objects/identity/engine_object.h"
-#include "services/weak_ref_node_pool.h"
+#include "services/memory/weak_ref_node_pool.h"
 
 namespace orrery {
 namespace {

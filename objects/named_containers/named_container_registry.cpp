@@ -4,9 +4,9 @@
 #include <string>
 
 #include "objects/identity/instance_id_map.h"
-#include "services/format_string.h"
-#include "services/lazy_global.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/memory/lazy_global.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
-#include "services/log_report.h"
-#include "services/process_exit.h"
+#include "services/logging/log_report.h"
+#include "services/logging/process_exit.h"
 
 namespace orrery {
 namespace {

@@ -8,9 +8,9 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
-#include "services/main_thread_queue.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
+#include "services/jobs/main_thread_queue.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "services/main_thread_queue.h"
+#include "services/jobs/main_thread_queue.h"
 
 namespace orrery {
 namespace {

@@ -10,7 +10,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/scenes/probe_data_build.h"
 #include "objects/scenes/probe_data_loading.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

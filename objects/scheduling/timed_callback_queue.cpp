@@ -9,8 +9,8 @@
 #include "objects/identity/instance_id_map.h"
 #include "objects/manager_table.h"
 #include "objects/identity/object_lifetime.h"
-#include "services/profiler_scope.h"
-#include "services/time_service.h"
+#include "services/logging/profiler_scope.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "core/containers/ordered_tree.h"
 #include "objects/identity/engine_object.h"
-#include "services/block_pool.h"
+#include "services/memory/block_pool.h"
 
 namespace orrery {
 

@@ -12,7 +12,7 @@
 #include "core/memory/memory_label.h"
 #include "objects/identity/instance_id_map.h"
 #include "objects/manager_table.h"
-#include "services/time_service.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/entities/component.h"
-#include "services/profiler_scope.h"
+#include "services/logging/profiler_scope.h"
 
 namespace orrery {
 

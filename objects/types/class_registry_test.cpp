@@ -10,7 +10,7 @@
 #include "objects/identity/engine_object.h"
 #include "objects/entities/game_entity.h"
 #include "objects/entities/tag_layer_registry.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -16,10 +16,10 @@
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/render_texture_pool.h"
 #include "render/camera/render_pass_hooks.h"
-#include "services/camera_rendered_registry.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/thread_yield.h"
+#include "render/camera/camera_rendered_registry.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "services/jobs/thread_yield.h"
 
 namespace orrery {
 

@@ -7,8 +7,8 @@
 #include "render/camera/camera_render_path.h"
 #include "render/loop/draw_item_list.h"
 #include "render/device/render_device_state.h"
-#include "services/optional_call.h"
-#include "services/render_settings.h"
+#include "services/hooks/optional_call.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

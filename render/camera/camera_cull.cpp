@@ -13,11 +13,11 @@
 #include "render/camera/ordered_camera_list.h"
 #include "render/culling/culling_context.h"
 #include "render/overlay/sphere_group.h"
-#include "services/culling_providers.h"
-#include "services/log_report.h"
-#include "services/occlusion_service.h"
-#include "services/render_settings.h"
-#include "services/time_service.h"
+#include "render/culling/culling_providers.h"
+#include "services/logging/log_report.h"
+#include "render/culling/occlusion_service.h"
+#include "gfx/render_settings.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 

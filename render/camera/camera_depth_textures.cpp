@@ -17,12 +17,12 @@
 #include "render/loop/render_texture_pool.h"
 #include "render/device/render_device_state.h"
 #include "render/camera/render_pass_hooks.h"
-#include "services/builtin_resources.h"
-#include "services/engine_render_services.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "gfx/textures/builtin_resources.h"
+#include "render/camera/engine_render_services.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 namespace {

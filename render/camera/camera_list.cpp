@@ -1,7 +1,7 @@
 #include "render/camera/camera_list.h"
 
 #include "platform/thread.h"
-#include "services/optional_call.h"
+#include "services/hooks/optional_call.h"
 
 namespace orrery {
 

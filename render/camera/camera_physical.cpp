@@ -8,8 +8,8 @@
 #include "objects/identity/change_notification.h"
 #include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
-#include "services/log_report.h"
-#include "services/xr_device.h"
+#include "services/logging/log_report.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

@@ -19,10 +19,10 @@
 #include "render/loop/render_loop_context.h"
 #include "render/device/render_device_state.h"
 #include "render/camera/render_pass_hooks.h"
-#include "services/context_scope.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
-#include "services/time_service.h"
+#include "services/frame/context_scope.h"
+#include "services/logging/log_report.h"
+#include "services/hooks/optional_call.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 

@@ -13,9 +13,9 @@
 #include "render/loop/render_texture_pool.h"
 #include "render/device/render_device_state.h"
 #include "render/camera/render_pass_hooks.h"
-#include "services/engine_render_services.h"
-#include "services/optional_call.h"
-#include "services/xr_device.h"
+#include "render/camera/engine_render_services.h"
+#include "services/hooks/optional_call.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

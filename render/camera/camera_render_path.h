@@ -23,7 +23,7 @@
 #include "render/loop/render_loop_context.h"
 #include "render/device/render_device_state.h"
 #include "render/loop/render_frame_scratch.h"
-#include "services/global_render_state.h"
+#include "render/device/global_render_state.h"
 
 namespace orrery {
 

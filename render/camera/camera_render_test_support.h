@@ -14,9 +14,9 @@
 #include "render/loop/render_loop_test_support.h"
 #include "render/device/render_device_state.h"
 #include "render/camera/render_pass_hooks.h"
-#include "services/context_scope.h"
-#include "services/global_render_state.h"
-#include "services/log_report.h"
+#include "services/frame/context_scope.h"
+#include "render/device/global_render_state.h"
+#include "services/logging/log_report.h"
 
 namespace orrery::testing {
 

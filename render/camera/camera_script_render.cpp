@@ -18,12 +18,12 @@
 #include "render/loop/render_texture_pool.h"
 #include "render/device/render_device_state.h"
 #include "render/camera/render_pass_hooks.h"
-#include "services/camera_rendered_registry.h"
-#include "services/context_scope.h"
-#include "services/engine_render_services.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
-#include "services/render_settings.h"
+#include "render/camera/camera_rendered_registry.h"
+#include "services/frame/context_scope.h"
+#include "render/camera/engine_render_services.h"
+#include "services/logging/log_report.h"
+#include "services/hooks/optional_call.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

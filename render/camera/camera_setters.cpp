@@ -12,7 +12,7 @@
 #include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

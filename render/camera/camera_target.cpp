@@ -14,8 +14,8 @@
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/device/render_device_state.h"
-#include "services/log_report.h"
-#include "services/thread_yield.h"
+#include "services/logging/log_report.h"
+#include "services/jobs/thread_yield.h"
 
 namespace orrery {
 

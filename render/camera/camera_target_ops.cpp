@@ -9,9 +9,9 @@
 #include "math/projection_services.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_render_path.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/screen_manager.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "gfx/targets/screen_manager.h"
 
 namespace orrery {
 namespace {

@@ -13,10 +13,10 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/ordered_camera_list.h"
-#include "services/camera_rendered_registry.h"
-#include "services/change_tracking.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "render/camera/camera_rendered_registry.h"
+#include "services/hooks/change_tracking.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery::testing {
 

@@ -4,8 +4,8 @@
 
 #include "core/memory/memory_label.h"
 #include "render/loop/render_frame_scratch.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
+#include "services/logging/log_report.h"
+#include "services/hooks/optional_call.h"
 
 namespace orrery {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "services/optional_call.h"
+#include "services/hooks/optional_call.h"
 
 namespace orrery {
 

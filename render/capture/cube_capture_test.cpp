@@ -11,8 +11,8 @@
 #include "math/transform_test_support.h"
 #include "objects/identity/engine_object.h"
 #include "render/device/global_render_flags.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

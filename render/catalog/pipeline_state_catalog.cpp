@@ -10,7 +10,7 @@
 #include "gfx/device/material.h"
 #include "objects/identity/instance_id_map.h"
 #include "serialize/object_reference_transfer.h"
-#include "services/content_hash.h"
+#include "services/hashing/content_hash.h"
 
 namespace orrery {
 

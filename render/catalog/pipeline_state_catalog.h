@@ -17,7 +17,7 @@
 #include "core/strings/short_string.h"
 #include "objects/identity/engine_object.h"
 #include "serialize/catalog/catalog_pass_entry.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

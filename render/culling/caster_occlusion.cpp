@@ -5,7 +5,7 @@
 
 #include "core/memory/memory_label.h"
 #include "render/culling/shadow_caster_culling.h"
-#include "services/occlusion_service.h"
+#include "render/culling/occlusion_service.h"
 
 namespace orrery {
 

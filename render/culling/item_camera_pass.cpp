@@ -5,8 +5,8 @@
 #include <new>
 
 #include "render/loop/render_frame_scratch.h"
-#include "services/job_queue.h"
-#include "services/job_system.h"
+#include "services/jobs/job_queue.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 namespace {

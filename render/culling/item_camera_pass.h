@@ -17,7 +17,7 @@
 #include "core/containers/callback_list.h"
 #include "core/containers/labeled_array.h"
 #include "render/culling/item_registry_culling.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "core/memory/memory_label.h"
-#include "services/job_queue.h"
-#include "services/job_system.h"
+#include "services/jobs/job_queue.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 namespace {

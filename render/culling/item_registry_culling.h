@@ -17,7 +17,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/threading/recursive_mutex.h"
 #include "math/culling.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "math/box_utils.h"
-#include "services/allocator_hub.h"
-#include "services/job_queue.h"
+#include "services/memory/allocator_hub.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {

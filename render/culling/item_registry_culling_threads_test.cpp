@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "render/culling/item_registry_culling.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {

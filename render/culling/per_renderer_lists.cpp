@@ -8,7 +8,7 @@
 
 #include "core/memory/memory_label.h"
 #include "math/box_utils.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

@@ -15,7 +15,7 @@
 #include "objects/containers/bit_set.h"
 #include "render/culling/light_selection.h"
 #include "render/loop/draw_item_list.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

@@ -6,7 +6,7 @@
 
 #include "core/memory/memory_label.h"
 #include "render/culling/caster_planes.h"
-#include "services/occlusion_service.h"
+#include "render/culling/occlusion_service.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 
 #include "math/frustum_geometry.h"
 #include "math/projection_services.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

@@ -9,7 +9,7 @@
 #include "gfx/device/recording_device_testing.h"
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

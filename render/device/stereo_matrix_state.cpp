@@ -4,7 +4,7 @@
 
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "render/device/render_device_state.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -19,9 +19,9 @@
 #include "render/lighting/render_component_hooks.h"
 #include "render/state/shader_globals.h"
 #include "scripting/reflection_change_script.h"
-#include "services/builtin_resources.h"
-#include "services/global_settings.h"
-#include "services/property_names.h"
+#include "gfx/textures/builtin_resources.h"
+#include "services/settings/global_settings.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 

@@ -22,9 +22,9 @@
 #include "render/state/shader_globals.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_methods.h"
-#include "services/builtin_resources.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "gfx/textures/builtin_resources.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "core/memory/memory_label.h"
 #include "render/lighting/light_settings.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

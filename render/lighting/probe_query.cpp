@@ -7,7 +7,7 @@
 #include "math/coefficient_basis.h"
 #include "math/probe_mesh_locate.h"
 #include "objects/scenes/probe_data_build.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

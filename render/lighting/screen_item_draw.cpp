@@ -17,9 +17,9 @@
 #include "render/lighting/screen_item_set.h"
 #include "render/device/render_device_state.h"
 #include "render/state/shader_globals.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
 #include <string>
 
 namespace orrery {

@@ -10,8 +10,8 @@
 #include "render/camera/camera.h"
 #include "render/camera/camera_target_ops.h"
 #include "render/lighting/physics_ray_queries.h"
-#include "services/job_queue.h"
-#include "services/time_service.h"
+#include "services/jobs/job_queue.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 

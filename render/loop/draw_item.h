@@ -12,7 +12,7 @@
 #include "core/memory/ref_counted.h"
 #include "math/vector_types.h"
 #include "objects/value_operations.h"  // CenterExtentBox
-#include "services/scratch_arena.h"
+#include "services/memory/scratch_arena.h"
 
 namespace orrery {
 

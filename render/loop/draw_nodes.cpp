@@ -9,7 +9,7 @@
 #include "core/memory/memory_label.h"
 #include "math/box_utils.h"
 #include "render/loop/draw_item_probe.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

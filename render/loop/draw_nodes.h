@@ -16,7 +16,7 @@
 #include "math/culling.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/state_block.h"
-#include "services/frame_allocator.h"
+#include "services/memory/frame_allocator.h"
 
 namespace orrery {
 

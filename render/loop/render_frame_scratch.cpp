@@ -7,8 +7,8 @@
 #include "core/containers/callback_list.h"
 #include "core/memory/memory_label.h"
 #include "objects/scenes/probe_data_build.h"
-#include "services/job_queue.h"
-#include "services/job_system.h"
+#include "services/jobs/job_queue.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 

@@ -17,7 +17,7 @@
 #include "render/culling/shadow_caster_culling.h"
 #include "render/culling/item_registry_culling.h"
 #include "render/loop/render_frame_nodes.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 
 #include "core/containers/callback_list.h"
 #include "objects/scenes/probe_data_build.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "render/culling/item_camera_pass.h"
 #include "render/loop/render_frame_scratch.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 namespace {

@@ -8,9 +8,9 @@
 #include "render/camera/camera.h"
 #include "render/loop/render_loop_context.h"
 #include "render/loop/render_texture_pool.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

@@ -14,9 +14,9 @@
 #include "objects/entities/game_entity.h"
 #include "objects/entities/renderer_component.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/log_report.h"
-#include "services/property_names.h"
-#include "services/renderer_record_table.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
+#include "objects/entities/renderer_record_table.h"
 
 namespace orrery {
 namespace {

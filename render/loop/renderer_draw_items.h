@@ -10,8 +10,8 @@
 
 #include "objects/entities/renderer_component.h"
 #include "render/loop/draw_item.h"
-#include "services/renderer_record_table.h"
-#include "services/scratch_arena.h"
+#include "objects/entities/renderer_record_table.h"
+#include "services/memory/scratch_arena.h"
 
 namespace orrery {
 

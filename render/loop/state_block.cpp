@@ -7,8 +7,8 @@
 #include "math/box_utils.h"
 #include "math/matrix_services.h"
 #include "render/culling/render_geometry.h"
-#include "services/log_report.h"
-#include "services/time_service.h"
+#include "services/logging/log_report.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 namespace {

@@ -18,8 +18,8 @@
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
-#include "services/global_settings.h"
-#include "services/render_settings.h"
+#include "services/settings/global_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

@@ -14,9 +14,9 @@
 #include "render/overlay/splash_draw.h"
 #include "render/overlay/splash_sequence.h"
 #include "render/device/render_device_state.h"
-#include "services/property_names.h"
-#include "services/render_settings.h"
-#include "services/splash_settings.h"
+#include "services/names/property_names.h"
+#include "gfx/render_settings.h"
+#include "render/overlay/splash_settings.h"
 
 namespace orrery {
 

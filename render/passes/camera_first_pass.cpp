@@ -15,9 +15,9 @@
 #include "render/device/device_matrix.h"
 #include "render/state/builtin_value_writers.h"
 #include "render/state/shader_globals.h"
-#include "services/global_render_state.h"
-#include "services/job_queue.h"
-#include "services/render_settings.h"
+#include "render/device/global_render_state.h"
+#include "services/jobs/job_queue.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

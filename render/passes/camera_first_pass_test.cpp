@@ -12,7 +12,7 @@
 #include "render/camera/camera_render_path.h"
 #include "render/device/global_render_flags.h"
 #include "render/loop/render_loop_test_support.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

@@ -20,8 +20,8 @@
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
 #include "render/state/shader_globals.h"
-#include "services/global_render_state.h"
-#include "services/light_command_buffers.h"
+#include "render/device/global_render_state.h"
+#include "render/shadows/light_command_buffers.h"
 
 namespace orrery {
 

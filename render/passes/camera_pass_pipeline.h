@@ -19,7 +19,7 @@
 #include "render/passes/pass_draw_record.h"
 #include "render/passes/pass_item_probes.h"
 #include "render/passes/pass_item_list.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

@@ -14,7 +14,7 @@
 #include "render/passes/passes_module.h"
 #include "render/passes/render_registrations.h"
 #include "render/state/shader_globals.h"
-#include "services/global_render_state.h"
+#include "render/device/global_render_state.h"
 
 namespace orrery {
 namespace {

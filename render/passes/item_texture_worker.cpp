@@ -11,8 +11,8 @@
 #include "render/loop/render_loop_context.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/state/builtin_value_writers.h"
-#include "services/engine_render_services.h"
-#include "services/job_queue.h"
+#include "render/camera/engine_render_services.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

@@ -14,7 +14,7 @@
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
 #include "render/state/shader_globals.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

@@ -20,7 +20,7 @@
 #include "render/passes/draw_batch_context.h"
 #include "render/passes/pass_item_probes.h"
 #include "render/passes/pass_draw_record.h"
-#include "services/global_render_state.h"
+#include "render/device/global_render_state.h"
 
 namespace orrery {
 

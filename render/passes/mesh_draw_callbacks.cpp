@@ -10,7 +10,7 @@
 #include "render/state/builtin_property_id.h"
 #include "render/state/shader_globals.h"
 #include "serialize/properties/property_sheet.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -12,7 +12,7 @@
 #include "render/passes/draw_batch_context.h"
 #include "render/state/shader_globals.h"
 #include "serialize/properties/property_sheet.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

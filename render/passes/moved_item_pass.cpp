@@ -18,8 +18,8 @@
 #include "render/passes/pass_services.h"
 #include "render/state/builtin_value_writers.h"
 #include "render/state/shader_globals.h"
-#include "services/job_queue.h"
-#include "services/render_settings.h"
+#include "services/jobs/job_queue.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

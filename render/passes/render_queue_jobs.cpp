@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "objects/identity/instance_id_map.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {

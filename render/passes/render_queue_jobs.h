@@ -20,7 +20,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/threading/rw_lock.h"
 #include "objects/identity/engine_object.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 

@@ -9,7 +9,7 @@
 #include "core/hashing/crc32.h"
 #include "core/memory/memory_label.h"
 #include "objects/identity/object_id_queries.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -13,7 +13,7 @@
 #include "objects/identity/identity_test_support.h"
 #include "objects/identity/object_id_queries.h"
 #include "objects/identity/object_registry.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -13,7 +13,7 @@
 #include "objects/types/object_factory.h"
 #include "render/materials/material_pass_services.h"
 #include "gfx/device/recording_device_testing.h"
-#include "services/global_settings.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 namespace {

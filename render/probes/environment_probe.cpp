@@ -10,7 +10,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/probes/environment_probe_manager.h"
 #include "render/probes/probe_capture.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

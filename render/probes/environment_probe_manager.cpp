@@ -13,9 +13,9 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/probes/probe_capture.h"
 #include "render/probes/texture_decode.h"
-#include "services/log_report.h"
-#include "services/texture_user_registry.h"
-#include "services/transform_id_set.h"
+#include "services/logging/log_report.h"
+#include "gfx/textures/texture_user_registry.h"
+#include "render/probes/transform_id_set.h"
 
 namespace orrery {
 

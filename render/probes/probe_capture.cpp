@@ -11,11 +11,11 @@
 #include "image/texture_format_table.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/probes/cube_texture_ops.h"
-#include "services/capture_services.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/time_service.h"
+#include "render/probes/capture_services.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 

@@ -15,9 +15,9 @@
 #include "render/camera/camera_render_path.h"
 #include "render/probes/probe_capture.h"
 #include "render/camera/view_snapshot.h"
-#include "services/capture_services.h"
-#include "services/change_tracking.h"
-#include "services/render_settings.h"
+#include "render/probes/capture_services.h"
+#include "services/hooks/change_tracking.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

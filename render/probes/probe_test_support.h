@@ -9,7 +9,7 @@
 #include "objects/identity/engine_object.h"
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_manager.h"
-#include "services/texture_user_registry.h"
+#include "gfx/textures/texture_user_registry.h"
 
 namespace orrery::testing {
 

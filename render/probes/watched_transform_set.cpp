@@ -8,9 +8,9 @@
 #include "math/transform_hierarchy_callbacks.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/format_string.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -21,7 +21,7 @@
 #include "math/culling.h"
 #include "math/transform_change_service.h"
 #include "objects/identity/change_notification.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 
 #include "core/containers/callback_list.h"
 #include "render/shadows/render_callback_list.h"
-#include "services/lazy_global.h"
+#include "services/memory/lazy_global.h"
 
 namespace orrery {
 namespace {

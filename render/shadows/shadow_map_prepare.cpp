@@ -12,7 +12,7 @@
 #include "math/projection_services.h"
 #include "render/culling/shadow_caster_culling.h"
 #include "render/state/builtin_value_writers.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

@@ -23,8 +23,8 @@
 #include "render/shadows/shadow_gather.h"
 #include "render/shadows/shadow_map_context.h"
 #include "render/shadows/shadow_split_culling.h"
-#include "services/job_fence.h"
-#include "services/light_command_buffers.h"
+#include "services/jobs/job_fence.h"
+#include "render/shadows/light_command_buffers.h"
 
 namespace orrery {
 

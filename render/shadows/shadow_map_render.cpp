@@ -13,8 +13,8 @@
 #include "render/device/render_device_state.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/state/builtin_value_writers.h"
-#include "services/job_queue.h"
-#include "services/light_command_buffers.h"
+#include "services/jobs/job_queue.h"
+#include "render/shadows/light_command_buffers.h"
 
 namespace orrery {
 

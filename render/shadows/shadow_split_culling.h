@@ -10,7 +10,7 @@
 #include "objects/value_operations.h"
 #include "render/shadows/shadow_caster_gather.h"
 #include "render/shadows/shadow_gather.h"
-#include "services/scratch_allocator.h"
+#include "services/memory/scratch_allocator.h"
 
 namespace orrery {
 

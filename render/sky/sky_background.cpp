@@ -16,9 +16,9 @@
 #include "render/device/render_device_state.h"
 #include "render/sky/sky_sphere_mesh.h"
 #include "serialize/properties/property_sheet.h"
-#include "services/property_names.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "services/names/property_names.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

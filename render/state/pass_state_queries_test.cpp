@@ -5,8 +5,8 @@
 #include <string>
 
 #include "gfx/device/material.h"
-#include "services/asset_service.h"
-#include "services/log_report.h"
+#include "services/platform/asset_service.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

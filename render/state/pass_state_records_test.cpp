@@ -5,7 +5,7 @@
 
 #include "serialize/catalog/render_state_desc.h"
 #include "serialize/catalog/vertex_layout_desc.h"
-#include "services/content_hash.h"
+#include "services/hashing/content_hash.h"
 
 namespace orrery {
 namespace {

@@ -10,9 +10,9 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/device/shader_system.h"
 #include "objects/identity/engine_object.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

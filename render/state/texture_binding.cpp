@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "services/format_string.h"
-#include "services/log_report.h"
-#include "services/property_names.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {

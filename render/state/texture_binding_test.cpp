@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "services/log_report.h"
-#include "services/property_names.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {

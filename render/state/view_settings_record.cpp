@@ -5,7 +5,7 @@
 
 #include "core/memory/memory_label.h"
 
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "render/camera/camera.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

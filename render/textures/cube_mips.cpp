@@ -15,8 +15,8 @@
 #include "render/device/device_matrix.h"
 #include "render/passes/render_utils.h"
 #include "render/device/render_device_state.h"
-#include "services/crt_math.h"
-#include "services/log_report.h"
+#include "services/platform/crt_math.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -11,7 +11,7 @@
 #include "gfx/render_target_texture.h"
 #include "objects/identity/engine_object.h"
 #include "objects/types/object_factory.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

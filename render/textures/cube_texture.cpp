@@ -22,8 +22,8 @@
 #include "image/write_pixel_from_color.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
-#include "services/log_report.h"
-#include "services/texture_id_pool.h"
+#include "services/logging/log_report.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 

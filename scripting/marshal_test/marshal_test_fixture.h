@@ -19,7 +19,7 @@
 #include "scripting/marshal_test/marshal_test_support.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/typed_callback_table.h"
+#include "scripting/marshal_test/typed_callback_table.h"
 
 namespace orrery {
 

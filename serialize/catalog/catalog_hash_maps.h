@@ -22,7 +22,7 @@
 #include "core/strings/short_string.h"
 #include "serialize/catalog/render_state_desc.h"
 #include "serialize/catalog/vertex_layout_desc.h"
-#include "services/seeded_hash.h"
+#include "services/hashing/seeded_hash.h"
 
 namespace orrery {
 

@@ -8,7 +8,7 @@
 #include "core/containers/labeled_array.h"
 #include "core/memory/ref_counted.h"
 #include "core/strings/short_string.h"
-#include "services/service_object288.h"
+#include "serialize/catalog/service_object288.h"
 
 namespace orrery {
 

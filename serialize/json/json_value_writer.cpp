@@ -9,7 +9,7 @@
 #include <rapidjson/writer.h>
 
 #include "core/memory/memory_label.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

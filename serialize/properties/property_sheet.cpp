@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/memory/memory_label.h"
-#include "services/property_names.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 
