@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "gfx/vertex_data_transfer.h"
 #include "objects/identity/instance_id_map.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/string_field_transfer.h"
+#include "serialize/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {
@@ -297,5 +299,112 @@ TEST(Sprite, CreatedForScriptsIsRegisteredUnderANewId) {
     MemoryLabel_Release(sprite, kSpriteListLabel, __FILE__, __LINE__);
 }
 
+// The round-trip suite over the sprite: Fill above, every reference and the
+// render data's values and geometry besides.
+struct SpriteRoundTrip : RoundTripTransfers<Sprite_SchemaEntry, Sprite_CheckedEntry, Sprite_BinaryReadEntry,
+                                            Sprite_BinaryWriteEntry, Sprite_RemapTransfer> {
+    using Object = Sprite;
+    static Object* Create() { return Sprite_Create(kLabel); }
+    static void Destroy(Object* s) {
+        s->~Sprite();
+        MemoryLabel_Release(s, kLabel, __FILE__, __LINE__);
+    }
+    static void Fill(Object& s) {
+        orrery::Fill(&s);
+        s.border[0] = 1.5f;
+        s.pivot[1] = 0.25f;
+        s.atlasRef = -21;
+        LabeledArray_PushBack(s.extraRefs, -22);
+        LabeledArray_PushBack(s.extraRefs, -23);
+        SpriteDrawData& d = s.renderData;
+        d.mainTexture = -24;
+        d.secondTexture = -25;
+        TransferArray_Resize(d.namedReferences, 2);
+        d.namedReferences[0].reference = -26;
+        ShortString_Assign(d.namedReferences[0].name, "mask", 4);
+        d.namedReferences[1].reference = -27;
+        SharedVertexData* g = d.meshBlock;
+        SharedVertexData_ResizeVertices(g, 2);
+        for (uint64_t i = 0; i < g->vertexBytes.count; ++i) g->vertexBytes[i] = static_cast<uint8_t>(i + 1);
+        FloatPairArray_Resize(g, 3);
+        for (uint64_t i = 0; i < g->indexBuffer.bytes.count; ++i) g->indexBuffer.bytes[i] = uint8_t(0xB0 + i);
+        TransferArray_Resize(g->subMeshes, 1);
+        g->subMeshes[0] = {{0, 0}, {1, 2, 3}, {4, 5, 6}, 1, 2, 3, 4, 5, 6};
+        TransferArray_Resize(g->matrices, 1);
+        for (int i = 0; i < 16; ++i) g->matrices[0].m[i] = static_cast<float>(i) + 0.5f;
+        const float pixelRect[4] = {1, 2, 3, 4};
+        std::memcpy(d.pixelRect, pixelRect, sizeof pixelRect);
+        d.rectOffset[0] = d.rectOffset[1] = 5;
+        d.secondaryOffset[0] = d.secondaryOffset[1] = 6;
+        d.renderFlags = 0x44;
+        for (float& v : d.texCoordMapping) v = 7;
+    }
+    template <class T>
+    static void ExpectSameArray(const LabeledArray<T>& a, const LabeledArray<T>& b) {
+        ASSERT_EQ(a.count, b.count);
+        for (uint64_t i = 0; i < a.count; ++i)
+            EXPECT_EQ(std::memcmp(&a.data[i], &b.data[i], sizeof(T)), 0) << i;
+    }
+    static void ExpectSameText(const ShortString& a, const ShortString& b) {
+        EXPECT_STREQ(ShortString_CStr(a), ShortString_CStr(b));
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_STREQ(RefString_CStr(&a.name), RefString_CStr(&b.name));
+        EXPECT_EQ(std::memcmp(a.rect, b.rect, sizeof a.rect), 0);
+        EXPECT_EQ(std::memcmp(a.offset, b.offset, sizeof a.offset), 0);
+        EXPECT_EQ(std::memcmp(a.border, b.border, sizeof a.border), 0);
+        EXPECT_EQ(a.pixelsToUnits, b.pixelsToUnits);
+        EXPECT_EQ(std::memcmp(a.pivot, b.pivot, sizeof a.pivot), 0);
+        EXPECT_EQ(a.extrude, b.extrude);
+        EXPECT_EQ(a.isPolygon, b.isPolygon);
+        EXPECT_EQ(std::memcmp(&a.renderKey, &b.renderKey, sizeof a.renderKey), 0);
+        ASSERT_EQ(a.tagNames.count, b.tagNames.count);
+        for (uint64_t i = 0; i < a.tagNames.count; ++i) ExpectSameText(a.tagNames[i], b.tagNames[i]);
+        EXPECT_EQ(a.atlasRef, b.atlasRef);
+        const SpriteDrawData& x = a.renderData;
+        const SpriteDrawData& y = b.renderData;
+        EXPECT_EQ(x.mainTexture, y.mainTexture);
+        EXPECT_EQ(x.secondTexture, y.secondTexture);
+        ASSERT_EQ(x.namedReferences.count, y.namedReferences.count);
+        for (uint64_t i = 0; i < x.namedReferences.count; ++i) {
+            EXPECT_EQ(x.namedReferences[i].reference, y.namedReferences[i].reference);
+            ExpectSameText(x.namedReferences[i].name, y.namedReferences[i].name);
+        }
+        const SharedVertexData* g = x.meshBlock;
+        const SharedVertexData* h = y.meshBlock;
+        EXPECT_EQ(g->vertexCount, h->vertexCount);
+        ExpectSameArray(g->vertexBytes, h->vertexBytes);
+        ExpectSameArray(g->indexBuffer.bytes, h->indexBuffer.bytes);
+        ExpectSameArray(g->subMeshes, h->subMeshes);
+        ExpectSameArray(g->matrices, h->matrices);
+        EXPECT_EQ(std::memcmp(x.pixelRect, y.pixelRect, sizeof x.pixelRect), 0);
+        EXPECT_EQ(std::memcmp(x.rectOffset, y.rectOffset, sizeof x.rectOffset), 0);
+        EXPECT_EQ(std::memcmp(x.secondaryOffset, y.secondaryOffset, sizeof x.secondaryOffset), 0);
+        EXPECT_EQ(x.renderFlags, y.renderFlags);
+        EXPECT_EQ(std::memcmp(x.texCoordMapping, y.texCoordMapping, sizeof x.texCoordMapping), 0);
+        EXPECT_EQ(x.texCoordScale, y.texCoordScale);
+        ASSERT_EQ(a.outlines.count, b.outlines.count);
+        for (uint64_t i = 0; i < a.outlines.count; ++i) ExpectSameArray(a.outlines[i], b.outlines[i]);
+        ASSERT_EQ(a.bones.count, b.bones.count);
+        for (uint64_t i = 0; i < a.bones.count; ++i) {
+            const SpriteBone& p = a.bones[i];
+            const SpriteBone& q = b.bones[i];
+            ExpectSameText(p.name, q.name);
+            ExpectSameText(p.parentName, q.parentName);
+            EXPECT_EQ(std::memcmp(p.position, q.position, sizeof p.position), 0);
+            EXPECT_EQ(std::memcmp(p.rotation, q.rotation, sizeof p.rotation), 0);
+            EXPECT_EQ(p.length, q.length);
+            EXPECT_EQ(p.parentId, q.parentId);
+            EXPECT_EQ(p.color, q.color);
+        }
+        ExpectSameArray(a.extraRefs, b.extraRefs);
+    }
+    static constexpr size_t kTrailingPadding = 0;  // the reference list ends it
+};
+
 }  // namespace
+
+namespace testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(Sprite, TransferRoundTrip, ::testing::Types<SpriteRoundTrip>);
+}  // namespace testing
 }  // namespace orrery

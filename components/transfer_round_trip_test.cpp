@@ -13,6 +13,7 @@
 #include "components/frustum_projector.h"
 #include "components/gate_box.h"
 #include "components/light_component.h"
+#include "components/material_projection.h"
 #include "components/probe_grid_volume.h"
 #include "core/memory/memory_label.h"
 #include "serialize/base_component_transfer.h"
@@ -22,33 +23,11 @@ namespace {
 
 constexpr uint16_t kLabel = 304;
 
-// A component whose schema and checked read are the class body: the class
-// root is opened around them here, as the class-level entries do.
-template <class Object, const char* const& TypeName, void (*SchemaBody)(Object*, SchemaTreeWriter*),
-          void (*CheckedBody)(Object*, CheckedFieldReader*), void (*ReadBody)(Object*, BinaryStreamReader*),
-          void (*WriteBody)(Object*, BinaryStreamWriter*)>
-struct ComponentEntries {
-    static void Schema(Object* o, SchemaTreeWriter* w) {
-        SchemaTree_ClassRoot(w, TypeName, o, [&] { SchemaBody(o, w); });
-    }
-    static void Checked(Object* o, CheckedFieldReader* r) {
-        CheckedFieldReader_ClassRoot(r, TypeName, o, [&] { CheckedBody(o, r); });
-    }
-    static void Read(Object* o, BinaryStreamReader* r) { ReadBody(o, r); }
-    static void Write(Object* o, BinaryStreamWriter* w) { WriteBody(o, w); }
-};
-
-template <class Object>
-struct PlacedObject {
-    static Object* Create() {
-        return new (MemoryLabel_Allocate(sizeof(Object), alignof(Object), kLabel, __FILE__, __LINE__))
-            Object(kLabel);
-    }
-    static void Destroy(Object* o) {
-        o->~Object();
-        MemoryLabel_Release(o, kLabel, __FILE__, __LINE__);
-    }
-};
+using testing::RoundTripPlacedObject;
+using testing::RoundTripTransfers;
+// The schema and checked read of these components are the class body: the
+// class root is opened around them, as the class-level entries do.
+using testing::RoundTripTransfersInRoot;
 
 template <size_t N>
 void ExpectSame(const float (&a)[N], const float (&b)[N]) {
@@ -58,11 +37,11 @@ void ExpectSame(const float (&a)[N], const float (&b)[N]) {
 constexpr const char* kLightName = kLightComponentTypeName;
 
 struct LightRoundTrip
-    : ComponentEntries<LightComponent, kLightName, LightComponent_SchemaTransfer, LightComponent_CheckedRead,
-                       LightComponent_BinaryRead, LightComponent_BinaryWrite> {
+    : RoundTripTransfersInRoot<kLightName, LightComponent_SchemaTransfer, LightComponent_CheckedRead,
+                               LightComponent_BinaryRead, LightComponent_BinaryWrite> {
     using Object = LightComponent;
     static Object* Create() { return LightComponent_Create(kLabel); }
-    static void Destroy(Object* o) { PlacedObject<LightComponent>::Destroy(o); }
+    static void Destroy(Object* o) { RoundTripPlacedObject<LightComponent, kLabel>::Destroy(o); }
     static void Fill(Object& c) {
         c.enabled = 0;
         c.linkedObject = 31;
@@ -167,10 +146,10 @@ struct LightRoundTrip
 constexpr const char* kEnvironmentProbeName = kEnvironmentProbeTypeName;
 
 struct EnvironmentProbeRoundTrip
-    : PlacedObject<EnvironmentProbe>,
-      ComponentEntries<EnvironmentProbe, kEnvironmentProbeName, EnvironmentProbe_TransferSchema,
-                       EnvironmentProbe_TransferChecked, EnvironmentProbe_TransferBinaryRead,
-                       EnvironmentProbe_TransferBinaryWrite> {
+    : RoundTripPlacedObject<EnvironmentProbe, kLabel>,
+      RoundTripTransfersInRoot<kEnvironmentProbeName, EnvironmentProbe_TransferSchema,
+                               EnvironmentProbe_TransferChecked, EnvironmentProbe_TransferBinaryRead,
+                               EnvironmentProbe_TransferBinaryWrite, EnvironmentProbe_RemapReferences> {
     using Object = EnvironmentProbe;
     static void Fill(Object& p) {
         p.enabled = 0;
@@ -239,10 +218,10 @@ struct EnvironmentProbeRoundTrip
 constexpr const char* kFrustumProjectorName = kFrustumProjectorTypeName;
 
 struct FrustumProjectorRoundTrip
-    : PlacedObject<FrustumProjector>,
-      ComponentEntries<FrustumProjector, kFrustumProjectorName, FrustumProjector_SchemaTransfer,
-                       FrustumProjector_CheckedRead, FrustumProjector_BinaryRead,
-                       FrustumProjector_BinaryWrite> {
+    : RoundTripPlacedObject<FrustumProjector, kLabel>,
+      RoundTripTransfersInRoot<kFrustumProjectorName, FrustumProjector_SchemaTransfer,
+                               FrustumProjector_CheckedRead, FrustumProjector_BinaryRead,
+                               FrustumProjector_BinaryWrite> {
     using Object = FrustumProjector;
     static void Fill(Object& p) {
         p.enabled = 0;
@@ -272,9 +251,10 @@ struct FrustumProjectorRoundTrip
 const char* const kProbeVolumeGridName = "ProbeVolumeGrid";
 
 struct ProbeGridVolumeRoundTrip
-    : PlacedObject<ProbeGridVolume>,
-      ComponentEntries<ProbeGridVolume, kProbeVolumeGridName, ProbeGridVolume_SchemaTransfer,
-                       ProbeGridVolume_CheckedRead, ProbeGridVolume_BinaryRead, ProbeGridVolume_BinaryWrite> {
+    : RoundTripPlacedObject<ProbeGridVolume, kLabel>,
+      RoundTripTransfersInRoot<kProbeVolumeGridName, ProbeGridVolume_SchemaTransfer,
+                               ProbeGridVolume_CheckedRead, ProbeGridVolume_BinaryRead,
+                               ProbeGridVolume_BinaryWrite> {
     using Object = ProbeGridVolume;
     static void Fill(Object& g) {
         g.enabled = 0;
@@ -311,10 +291,11 @@ struct ProbeGridVolumeRoundTrip
     static constexpr size_t kTrailingPadding = 0;
 };
 
-struct GateBoxRoundTrip {
+struct GateBoxRoundTrip : RoundTripTransfers<GateBox_SchemaTransfer, GateBox_CheckedRead, GateBox_BinaryRead,
+                                             GateBox_BinaryWrite> {
     using Object = GateBox;
     static Object* Create() { return static_cast<GateBox*>(GateBox_Create(kLabel, 0)); }
-    static void Destroy(Object* g) { PlacedObject<GateBox>::Destroy(g); }
+    static void Destroy(Object* g) { RoundTripPlacedObject<GateBox, kLabel>::Destroy(g); }
     static void Fill(Object& g) {
         g.isOpen = false;
         for (int i = 0; i < 3; ++i) {
@@ -327,17 +308,15 @@ struct GateBoxRoundTrip {
         ExpectSame(a.center, b.center);
         ExpectSame(a.size, b.size);
     }
-    static void Schema(Object* g, SchemaTreeWriter* w) { GateBox_SchemaTransfer(g, w); }
-    static void Checked(Object* g, CheckedFieldReader* r) { GateBox_CheckedRead(g, r); }
-    static void Read(Object* g, BinaryStreamReader* r) { GateBox_BinaryRead(g, r); }
-    static void Write(Object* g, BinaryStreamWriter* w) { GateBox_BinaryWrite(g, w); }
     static constexpr size_t kTrailingPadding = 0;
 };
 
-struct TwoVectorFlagRoundTrip {
+struct TwoVectorFlagRoundTrip
+    : RoundTripTransfers<TwoVectorFlagComponent_TransferSchema, TwoVectorFlagComponent_TransferChecked,
+                         TwoVectorFlagComponent_TransferRead, TwoVectorFlagComponent_TransferWrite> {
     using Object = TwoVectorFlagComponent;
     static Object* Create() { return static_cast<Object*>(TwoVectorFlagComponent_Create(kLabel, 0)); }
-    static void Destroy(Object* c) { PlacedObject<TwoVectorFlagComponent>::Destroy(c); }
+    static void Destroy(Object* c) { RoundTripPlacedObject<TwoVectorFlagComponent, kLabel>::Destroy(c); }
     static void Fill(Object& c) {
         for (int i = 0; i < 3; ++i) {
             c.vector1[i] = 7.0f + static_cast<float>(i);
@@ -350,17 +329,16 @@ struct TwoVectorFlagRoundTrip {
         ExpectSame(a.vector2, b.vector2);
         EXPECT_EQ(a.flag, b.flag);
     }
-    static void Schema(Object* c, SchemaTreeWriter* w) { TwoVectorFlagComponent_TransferSchema(c, w); }
-    static void Checked(Object* c, CheckedFieldReader* r) { TwoVectorFlagComponent_TransferChecked(c, r); }
-    static void Read(Object* c, BinaryStreamReader* r) { TwoVectorFlagComponent_TransferRead(c, r); }
-    static void Write(Object* c, BinaryStreamWriter* w) { TwoVectorFlagComponent_TransferWrite(c, w); }
     static constexpr size_t kTrailingPadding = 3;
 };
 
-struct ObjectReferenceSetRoundTrip {
+struct ObjectReferenceSetRoundTrip
+    : RoundTripTransfers<ObjectReferenceSet_SchemaTransfer, ObjectReferenceSet_CheckedReadTransfer,
+                         ObjectReferenceSet_BinaryReadTransfer, ObjectReferenceSet_BinaryWriteTransfer,
+                         ObjectReferenceSet_RemapTransfer> {
     using Object = ObjectReferenceSet;
     static Object* Create() { return static_cast<Object*>(ObjectReferenceSet_Create(kLabel, 0)); }
-    static void Destroy(Object* s) { PlacedObject<ObjectReferenceSet>::Destroy(s); }
+    static void Destroy(Object* s) { RoundTripPlacedObject<ObjectReferenceSet, kLabel>::Destroy(s); }
     static void Fill(Object& s) {
         for (int i = 0; i < 4; ++i) s.area[i] = 0.5f + static_cast<float>(i);
         s.target = -6;
@@ -377,20 +355,20 @@ struct ObjectReferenceSetRoundTrip {
         for (uint64_t i = 0; i < a.secondaryList.count; ++i)
             EXPECT_EQ(a.secondaryList[i], b.secondaryList[i]);
     }
-    static void Schema(Object* s, SchemaTreeWriter* w) { ObjectReferenceSet_SchemaTransfer(s, w); }
-    static void Checked(Object* s, CheckedFieldReader* r) { ObjectReferenceSet_CheckedReadTransfer(s, r); }
-    static void Read(Object* s, BinaryStreamReader* r) { ObjectReferenceSet_BinaryReadTransfer(s, r); }
-    static void Write(Object* s, BinaryStreamWriter* w) { ObjectReferenceSet_BinaryWriteTransfer(s, w); }
     static constexpr size_t kTrailingPadding = 0;
     // Version-1 data keeps what the current fields hold.
     static constexpr int16_t kOlderVersion = 1;
     static void ExpectUpgraded(const Object& filled, const Object& read) { ExpectEqual(filled, read); }
 };
 
-struct SingleReferenceRoundTrip {
+struct SingleReferenceRoundTrip
+    : RoundTripTransfers<
+          SingleReferenceComponent_SchemaTransfer, SingleReferenceComponent_CheckedReadTransfer,
+          SingleReferenceComponent_BinaryReadTransfer, SingleReferenceComponent_BinaryWriteTransfer,
+          SingleReferenceComponent_RemapTransfer> {
     using Object = SingleReferenceComponent;
     static Object* Create() { return static_cast<Object*>(SingleReferenceComponent_Create(kLabel, 0)); }
-    static void Destroy(Object* c) { PlacedObject<SingleReferenceComponent>::Destroy(c); }
+    static void Destroy(Object* c) { RoundTripPlacedObject<SingleReferenceComponent, kLabel>::Destroy(c); }
     static void Fill(Object& c) {
         c.enabled = 0;
         c.source = -14;
@@ -399,42 +377,34 @@ struct SingleReferenceRoundTrip {
         EXPECT_EQ(a.enabled, b.enabled);
         EXPECT_EQ(a.source, b.source);
     }
-    static void Schema(Object* c, SchemaTreeWriter* w) { SingleReferenceComponent_SchemaTransfer(c, w); }
-    static void Checked(Object* c, CheckedFieldReader* r) {
-        SingleReferenceComponent_CheckedReadTransfer(c, r);
-    }
-    static void Read(Object* c, BinaryStreamReader* r) { SingleReferenceComponent_BinaryReadTransfer(c, r); }
-    static void Write(Object* c, BinaryStreamWriter* w) {
-        SingleReferenceComponent_BinaryWriteTransfer(c, w);
-    }
     static constexpr size_t kTrailingPadding = 0;
 };
 
-struct ForwardedTransferRoundTrip {
+struct ForwardedTransferRoundTrip
+    : RoundTripTransfers<ForwardedTransferClass_SchemaTransfer, ForwardedTransferClass_CheckedReadTransfer,
+                         ForwardedTransferClass_BinaryReadTransfer,
+                         ForwardedTransferClass_BinaryWriteTransfer> {
     using Object = ForwardedTransferClass;
     static Object* Create() { return static_cast<Object*>(ForwardedTransferClass_Create(kLabel, 0)); }
-    static void Destroy(Object* o) { PlacedObject<ForwardedTransferClass>::Destroy(o); }
+    static void Destroy(Object* o) { RoundTripPlacedObject<ForwardedTransferClass, kLabel>::Destroy(o); }
     static void Fill(Object& o) { o.value = {1.5f, -2.0f, 1e30f}; }
     static void ExpectEqual(const Object& a, const Object& b) {
         EXPECT_EQ(a.value.x, b.value.x);
         EXPECT_EQ(a.value.y, b.value.y);
         EXPECT_EQ(a.value.z, b.value.z);
     }
-    static void Schema(Object* o, SchemaTreeWriter* w) { ForwardedTransferClass_SchemaTransfer(o, w); }
-    static void Checked(Object* o, CheckedFieldReader* r) {
-        ForwardedTransferClass_CheckedReadTransfer(o, r);
-    }
-    static void Read(Object* o, BinaryStreamReader* r) { ForwardedTransferClass_BinaryReadTransfer(o, r); }
-    static void Write(Object* o, BinaryStreamWriter* w) { ForwardedTransferClass_BinaryWriteTransfer(o, w); }
     static constexpr size_t kTrailingPadding = 0;
 };
 
-struct NamedDeviceBlobRoundTrip {
+struct NamedDeviceBlobRoundTrip
+    : RoundTripTransfers<NamedDeviceBlob_TransferSchema, NamedDeviceBlob_TransferCheckedRead,
+                         NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferBinaryWrite,
+                         NamedDeviceBlob_TransferRemap> {
     using Object = NamedDeviceBlob;
     static Object* Create() { return static_cast<Object*>(NamedDeviceBlob_Create(kLabel, 0)); }
     static void Destroy(Object* b) {
         NamedDeviceBlob_ReleaseBlob(b);
-        PlacedObject<NamedDeviceBlob>::Destroy(b);
+        RoundTripPlacedObject<NamedDeviceBlob, kLabel>::Destroy(b);
     }
     static void Fill(Object& b) {
         RefString_Assign(&b.name, "blob", 4, kLabel);
@@ -455,22 +425,50 @@ struct NamedDeviceBlobRoundTrip {
         for (uint64_t i = 0; i < a.records.count; ++i)
             EXPECT_EQ(std::memcmp(&a.records[i], &b.records[i], sizeof(BlobRecord)), 0);
     }
-    static void Schema(Object* b, SchemaTreeWriter* w) { NamedDeviceBlob_TransferSchema(b, w); }
     // In apply mode: otherwise a checked read keeps the device copy it has.
     static void Checked(Object* b, CheckedFieldReader* r) {
         r->flags |= kStreamFlagApplyToDevice;
         NamedDeviceBlob_TransferCheckedRead(b, r);
     }
-    static void Read(Object* b, BinaryStreamReader* r) { NamedDeviceBlob_TransferBinaryRead(b, r); }
-    static void Write(Object* b, BinaryStreamWriter* w) { NamedDeviceBlob_TransferBinaryWrite(b, w); }
     static constexpr size_t kTrailingPadding = 0;
+};
+
+struct MaterialProjectionRoundTrip
+    : RoundTripPlacedObject<MaterialProjectionComponent, kLabel>,
+      RoundTripTransfers<MaterialProjection_SchemaTransfer, MaterialProjection_CheckedReadTransfer,
+                         MaterialProjection_ReadTransfer, MaterialProjection_WriteTransfer,
+                         MaterialProjection_RemapReferences> {
+    using Object = MaterialProjectionComponent;
+    static void Fill(Object& c) {
+        c.enabled = 0;
+        c.nearDistance = 0.5f;
+        c.farDistance = 40.0f;
+        c.fieldOfView = 35.0f;
+        c.aspectRatio = 1.25f;
+        c.orthographic = 1;
+        c.orthographicSize = 3.0f;
+        c.ignoredLayerMask = 0x00F0000Fu;
+        c.materialId = -18;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.enabled, b.enabled);
+        EXPECT_EQ(a.nearDistance, b.nearDistance);
+        EXPECT_EQ(a.farDistance, b.farDistance);
+        EXPECT_EQ(a.fieldOfView, b.fieldOfView);
+        EXPECT_EQ(a.aspectRatio, b.aspectRatio);
+        EXPECT_EQ(a.orthographic, b.orthographic);
+        EXPECT_EQ(a.orthographicSize, b.orthographicSize);
+        EXPECT_EQ(a.ignoredLayerMask, b.ignoredLayerMask);
+        EXPECT_EQ(a.materialId, b.materialId);
+    }
+    static constexpr size_t kTrailingPadding = 0;  // the material reference ends it
 };
 
 using ComponentClasses =
     ::testing::Types<LightRoundTrip, EnvironmentProbeRoundTrip, FrustumProjectorRoundTrip,
                      ProbeGridVolumeRoundTrip, GateBoxRoundTrip, TwoVectorFlagRoundTrip,
                      ObjectReferenceSetRoundTrip, SingleReferenceRoundTrip, NamedDeviceBlobRoundTrip,
-                     ForwardedTransferRoundTrip>;
+                     ForwardedTransferRoundTrip, MaterialProjectionRoundTrip>;
 
 }  // namespace
 }  // namespace orrery

@@ -18,16 +18,16 @@ namespace {
 
 constexpr uint16_t kLabel = 305;
 
-struct RendererRoundTrip {
+struct RendererRoundTrip
+    : testing::RoundTripTransfersInRoot<
+          kRendererComponentTypeName, RendererComponent_SchemaTransfer, RendererComponent_CheckedReadTransfer,
+          RendererComponent_BinaryReadTransfer, RendererComponent_BinaryWriteTransfer> {
     using Object = RendererComponent;
     static Object* Create() {
         return new (MemoryLabel_Allocate(sizeof(Object), alignof(Object), kLabel, __FILE__, __LINE__))
             Object(kLabel, 3);
     }
-    static void Destroy(Object* o) {
-        o->~Object();
-        MemoryLabel_Release(o, kLabel, __FILE__, __LINE__);
-    }
+    static void Destroy(Object* o) { testing::RoundTripPlacedObject<Object, kLabel>::Destroy(o); }
     static void Fill(Object& r) {
         r.enabled = 0;
         // Every group away from its constructor value.
@@ -77,16 +77,6 @@ struct RendererRoundTrip {
         EXPECT_EQ(a.sortValueLow, b.sortValueLow);
         EXPECT_EQ(a.packedSortKey, b.packedSortKey);
     }
-    static void Schema(Object* o, SchemaTreeWriter* w) {
-        SchemaTree_ClassRoot(w, kRendererComponentTypeName, o,
-                             [&] { RendererComponent_SchemaTransfer(o, w); });
-    }
-    static void Checked(Object* o, CheckedFieldReader* r) {
-        CheckedFieldReader_ClassRoot(r, kRendererComponentTypeName, o,
-                                     [&] { RendererComponent_CheckedReadTransfer(o, r); });
-    }
-    static void Read(Object* o, BinaryStreamReader* r) { RendererComponent_BinaryReadTransfer(o, r); }
-    static void Write(Object* o, BinaryStreamWriter* w) { RendererComponent_BinaryWriteTransfer(o, w); }
     static constexpr size_t kTrailingPadding = 0;
 };
 

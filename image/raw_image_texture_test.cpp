@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "serialize/stream_test_support.h"
+#include "serialize/transfer_round_trip_suite.h"
 
 namespace orrery {
 namespace {
@@ -54,5 +55,34 @@ TEST(RawImageTexture, RemapNormalisesTheFlagWord) {
     }
 }
 
+struct RawImageTextureRoundTrip
+    : RoundTripPlacedObject<RawImageTexture, 42>,
+      RoundTripTransfers<RawImageTexture_SchemaEntry, RawImageTexture_CheckedEntry,
+                         RawImageTexture_BinaryReadEntry, RawImageTexture_BinaryWriteEntry,
+                         RawImageTexture_RemapEntry> {
+    using Object = RawImageTexture;
+    static void Fill(Object& t) {
+        t.width = 3;
+        t.height = 2;
+        t.format = 4;
+        t.flagWord = 1;  // stored as a boolean: only 1 reads back as itself
+        for (uint8_t b : {9, 8, 7, 6, 5, 4}) LabeledArray_PushBack(t.pixels, b);
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.format, b.format);
+        EXPECT_EQ(a.flagWord, b.flagWord);
+        ASSERT_EQ(a.pixels.count, b.pixels.count);
+        for (uint64_t i = 0; i < a.pixels.count; ++i) EXPECT_EQ(a.pixels[i], b.pixels[i]) << i;
+    }
+    static constexpr size_t kTrailingPadding = 2;  // six pixel bytes end it
+};
+
 }  // namespace
+
+namespace testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(RawImageTexture, TransferRoundTrip,
+                               ::testing::Types<RawImageTextureRoundTrip>);
+}  // namespace testing
 }  // namespace orrery

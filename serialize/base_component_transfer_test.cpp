@@ -7,6 +7,7 @@
 
 #include "core/memory/memory_label.h"
 #include "objects/entities/game_entity.h"
+#include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/stream_test_support.h"
 
 namespace orrery {
@@ -152,19 +153,40 @@ private:
     int32_t id_;
 };
 
+// Every component class's remap keeps the class check of the owner: an owner
+// remapped to anything but an entity is dropped.
 TEST_F(BaseComponentTransferTest, RemapKeepsOnlyEntityOwners) {
     Plain notAnEntity;
     Object_RegisterNewInstance(&notAnEntity);
-    for (bool toEntity : {true, false}) {
-        ToId remapper(toEntity ? entity_->instanceId : notAnEntity.instanceId);
-        RemapContext context;
-        context.remapper = &remapper;
-        context.writeBack = 1;
-        Plain c;
-        c.owner = entity_;
-        BaseComponent_RemapOwnerTransfer(&c, &context);
-        EXPECT_EQ(c.owner, toEntity ? entity_ : nullptr);
-        EXPECT_EQ(context.flagsStack.count, 0u);
+    Plain plain;
+    DrawOrderGroup group(303);
+    struct Case {
+        const char* what;
+        BaseComponent* component;
+        void (*remap)(BaseComponent*, RemapContext*);
+    };
+    const Case cases[] = {
+        {"base component", &plain,
+         [](BaseComponent* c, RemapContext* r) { BaseComponent_RemapOwnerTransfer(c, r); }},
+        {"draw-order group", &group,
+         [](BaseComponent* c, RemapContext* r) {
+             DrawOrderGroup_RemapTransfer(static_cast<DrawOrderGroup*>(c), r);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool toEntity : {true, false}) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.what << (toEntity ? ", to an entity" : ", to another object"));
+            ToId remapper(toEntity ? entity_->instanceId : notAnEntity.instanceId);
+            RemapContext context;
+            context.remapper = &remapper;
+            context.writeBack = 1;
+            c.component->owner = entity_;
+            c.remap(c.component, &context);
+            EXPECT_EQ(c.component->owner, toEntity ? entity_ : nullptr);
+            EXPECT_EQ(context.flagsStack.count, 0u);
+        }
+        c.component->owner = nullptr;
     }
     Object_UnregisterInstance(&notAnEntity);
 }

@@ -17,27 +17,135 @@
 //       // reader is given and what its upgrade must make of the filled object.
 //       static constexpr int16_t kOlderVersion = 4;
 //       static void ExpectUpgraded(const Object& filled, const Object& read);
+//       // Optional, for classes copies remap: the class's remap entry.
+//       static void Remap(Object*, RemapContext*);
 //   };
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Gizmo, TransferRoundTrip, ::testing::Types<GizmoRoundTrip>);
 //
 // Fill must give every stored field a value other than the default, so that
-// a field left out of the transfer fails the round trip.
+// a field left out of the transfer fails the round trip; references get ids
+// other than 0, so that a reference the remap leaves alone fails its case.
+// RoundTripTransfers and RoundTripPlacedObject below give the forwarding
+// members most traits need.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
+#include "serialize/base_component_transfer.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
+#include "serialize/object_reference.h"
+#include "serialize/object_reference_transfer.h"
 #include "serialize/schema_tree_writer.h"
 #include "serialize/stream_block_source.h"
 #include "serialize/stream_test_support.h"
 
 namespace orrery::testing {
+
+// The traits' transfer members, forwarding to the class's entry points:
+//   struct GizmoRoundTrip : RoundTripTransfers<Gizmo_SchemaTransfer, Gizmo_CheckedRead,
+//                                              Gizmo_BinaryRead, Gizmo_BinaryWrite, Gizmo_RemapTransfer> {
+//       ...
+//   };
+// A class without a remap leaves the last one out.
+template <auto SchemaEntry, auto CheckedEntry, auto ReadEntry, auto WriteEntry, auto RemapEntry = nullptr>
+struct RoundTripTransfers {
+    template <class Object>
+    static void Schema(Object* o, SchemaTreeWriter* w) {
+        SchemaEntry(o, w);
+    }
+    template <class Object>
+    static void Checked(Object* o, CheckedFieldReader* r) {
+        CheckedEntry(o, r);
+    }
+    template <class Object>
+    static void Read(Object* o, BinaryStreamReader* r) {
+        ReadEntry(o, r);
+    }
+    template <class Object>
+    static void Write(Object* o, BinaryStreamWriter* w) {
+        WriteEntry(o, w);
+    }
+    template <class Object>
+    requires(!std::is_null_pointer_v<decltype(RemapEntry)>) static void Remap(Object* o, RemapContext* c) {
+        RemapEntry(o, c);
+    }
+};
+
+// The same for a class whose schema and checked-read bodies leave the class
+// root to their caller: the root of `TypeName` is opened around them here.
+template <const char* const& TypeName, auto SchemaBody, auto CheckedBody, auto ReadEntry, auto WriteEntry,
+          auto RemapEntry = nullptr>
+struct RoundTripTransfersInRoot
+    : RoundTripTransfers<SchemaBody, CheckedBody, ReadEntry, WriteEntry, RemapEntry> {
+    template <class Object>
+    static void Schema(Object* o, SchemaTreeWriter* w) {
+        SchemaTree_ClassRoot(w, TypeName, o, [&] { SchemaBody(o, w); });
+    }
+    template <class Object>
+    static void Checked(Object* o, CheckedFieldReader* r) {
+        CheckedFieldReader_ClassRoot(r, TypeName, o, [&] { CheckedBody(o, r); });
+    }
+};
+
+// Create and Destroy of an object constructed in place from its label.
+template <class Object, uint16_t Label>
+struct RoundTripPlacedObject {
+    static Object* Create() {
+        return new (MemoryLabel_Allocate(sizeof(Object), alignof(Object), Label, __FILE__, __LINE__))
+            Object(Label);
+    }
+    static void Destroy(Object* o) {
+        o->~Object();
+        MemoryLabel_Release(o, Label, __FILE__, __LINE__);
+    }
+};
+
+// Every reference a binary reader meets, in stored order: the stream is read
+// as persistent references, which the reader resolves through this remapper.
+// Raw and persistent references have one layout, so the file id it is asked
+// about is the instance id that was written.
+class StoredReferenceRecorder final : public ReferenceRemapper {
+public:
+    const int32_t* RemapReference(int32_t* scratch, const ObjectReference* reference) override {
+        ids.push_back(reference->fileId);
+        *scratch = reference->fileId;
+        return scratch;
+    }
+    void* ResolveObject(const ObjectReference* reference) override {
+        ids.push_back(reference->fileId);
+        int32_t id = reference->fileId;
+        return id != 0 ? ResolveInstanceId(&id) : nullptr;
+    }
+    std::vector<int32_t> ids;
+};
+
+// The remapper of the remap case: records the ids it is asked about and
+// moves every id but 0 by a fixed step.
+class MovingRemapper final : public InstanceIdRemapper {
+public:
+    static int32_t Moved(int32_t id) { return id != 0 ? id + 1000 : 0; }
+    const int32_t* Remap(int32_t* scratch, int32_t id, uint32_t) override {
+        ids.push_back(id);
+        *scratch = Moved(id);
+        return scratch;
+    }
+    std::vector<int32_t> ids;
+};
+
+template <class Traits>
+concept RemapsReferences = requires(typename Traits::Object* o, RemapContext* c) {
+    Traits::Remap(o, c);
+};
 
 template <class Traits>
 class TransferRoundTrip : public ::testing::Test {
@@ -102,6 +210,20 @@ protected:
         EXPECT_EQ(reader.arrayPositions.count, 0u);
         EXPECT_TRUE(reader.frames.empty());
         return !BinaryStreamReader_Failed(&reader);
+    }
+
+    // The references the object's binary form stores, in order.
+    static std::vector<int32_t> StoredReferences(Object& object) {
+        const std::vector<uint8_t> bytes = Write(object);
+        MemoryBlockSource source(bytes, 0);
+        BinaryStreamReader reader;
+        BinaryStreamReader_Open(&reader, &source, kStreamFlagPersistentReferences);
+        StoredReferenceRecorder recorder;
+        reader.remapper = &recorder;
+        Owned read = Make();
+        Traits::Read(read.get(), &reader);
+        EXPECT_FALSE(BinaryStreamReader_Failed(&reader));
+        return recorder.ids;
     }
 };
 
@@ -202,11 +324,33 @@ TYPED_TEST_P(TransferRoundTrip, CheckedReadOfAnOlderVersionRunsTheUpgrade) {
     }
 }
 
+// A copy's remap visits exactly the references the binary form stores, in
+// stored order, and stores every remapped id back.
+TYPED_TEST_P(TransferRoundTrip, ACopyRemapsEveryReference) {
+    using Suite = TransferRoundTrip<TypeParam>;
+    if constexpr (RemapsReferences<TypeParam>) {
+        auto object = Suite::MakeFilled();
+        const std::vector<int32_t> stored = Suite::StoredReferences(*object);
+        MovingRemapper remapper;
+        RemapContext context;
+        context.remapper = &remapper;
+        context.writeBack = 1;
+        TypeParam::Remap(object.get(), &context);
+        EXPECT_EQ(remapper.ids, stored) << "the remap visits other references than the binary form stores";
+        EXPECT_EQ(context.flagsStack.count, 0u) << "remap flags left pushed";
+        std::vector<int32_t> moved;
+        for (int32_t id : stored) moved.push_back(MovingRemapper::Moved(id));
+        EXPECT_EQ(Suite::StoredReferences(*object), moved) << "a remapped reference was not stored back";
+    } else {
+        GTEST_SKIP() << "copies do not remap the class";
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(TransferRoundTrip, DefaultObjectReadsBackEqualAndWritesTheSameBytes,
                             FilledObjectReadsBackEqualAndWritesTheSameBytes,
                             BinaryThroughSchemaTreeAndCheckedReadGivesTheSameObject,
                             BinaryStreamCutAtEveryOffsetFailsCleanly,
                             CheckedStreamCutAtEveryOffsetFailsCleanly,
-                            CheckedReadOfAnOlderVersionRunsTheUpgrade);
+                            CheckedReadOfAnOlderVersionRunsTheUpgrade, ACopyRemapsEveryReference);
 
 }  // namespace orrery::testing

@@ -20,7 +20,9 @@ void ExpectSame(const float* a, const float* b, int n) {
     for (int i = 0; i < n; ++i) EXPECT_EQ(a[i], b[i]) << i;
 }
 
-struct CameraRoundTrip {
+struct CameraRoundTrip : testing::RoundTripTransfers<Camera_TransferSchema, Camera_TransferCheckedRead,
+                                                     Camera_TransferBinaryRead, Camera_TransferBinaryWrite,
+                                                     Camera_TransferRemap> {
     using Object = Camera;
     static Object* Create() { return Camera_Create(kLabel); }
     static void Destroy(Object* c) { Camera_Destroy(c); }
@@ -95,10 +97,6 @@ struct CameraRoundTrip {
         EXPECT_EQ(a.viewScalar, b.viewScalar);
         EXPECT_EQ(a.auxiliaryScalar, b.auxiliaryScalar);
     }
-    static void Schema(Object* c, SchemaTreeWriter* w) { Camera_TransferSchema(c, w); }
-    static void Checked(Object* c, CheckedFieldReader* r) { Camera_TransferCheckedRead(c, r); }
-    static void Read(Object* c, BinaryStreamReader* r) { Camera_TransferBinaryRead(c, r); }
-    static void Write(Object* c, BinaryStreamWriter* w) { Camera_TransferBinaryWrite(c, w); }
     static constexpr size_t kTrailingPadding = 0;
 };
 

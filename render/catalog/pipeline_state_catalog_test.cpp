@@ -17,6 +17,8 @@
 #include "serialize/schema_tree.h"
 #include "serialize/schema_tree_writer.h"
 #include "serialize/stream_test_support.h"
+#include "serialize/transfer_round_trip_suite.h"
+#include "render/catalog/pipeline_state_catalog_entries.h"
 
 namespace orrery {
 namespace {
@@ -330,7 +332,90 @@ TEST_F(CatalogTest, CheckedReadOfWrittenDataGivesTheSameCatalog) {
     PipelineStateCatalog_Destroy(copy);
 }
 
+// The round-trip suite over the catalog: two variants, each with its usages,
+// and the three description maps they fill.
+struct CatalogRoundTrip
+    : testing::RoundTripTransfers<
+          PipelineStateCatalog_TransferEntries::Schema, PipelineStateCatalog_TransferEntries::Checked,
+          PipelineStateCatalog_TransferEntries::BinaryRead, PipelineStateCatalog_TransferEntries::BinaryWrite,
+          PassStateCollection_RemapIds> {
+    using Object = PipelineStateCatalog;
+    static Object* Create() { return PipelineStateCatalog_Create(kLabel); }
+    static void Destroy(Object* c) { PipelineStateCatalog_Destroy(c); }
+    static void Fill(Object& c) {
+        RefString_Assign(&c.name, "warm-up", 7, kLabel);
+        c.settingA = 7;
+        c.settingB = 8;
+        c.settingC = 9;
+        ShortString_Assign(c.description, "profile", 7);
+        for (int32_t v : {1, 2}) {
+            CatalogPassEntry* e = CatalogPassMap_Subscript(&c.passes, {uint64_t(v), uint64_t(10 * v)});
+            ShortString_Assign(e->textA, "Lit", 3);
+            ShortString_Assign(e->textB, "0123", 4);
+            ShortString_Assign(e->textC, "FOG", 3);
+            e->value64 = -v;
+            e->source = -30 - v;
+            e->indexA = v;
+            e->indexB = v + 1;
+            VertexLayoutDesc layout{};
+            layout.layoutValue = v;
+            RenderPassDesc pass;
+            RenderPassDesc_Init(&pass);
+            pass.passValues[1] = v;
+            RenderStateDesc state;
+            RenderStateBlock_Init(&state);
+            state.depthFunc = v;
+            PipelineDrawValues values{};
+            values.valueE = v;
+            PipelineStateCatalog_AddState(&c, {uint64_t(v), uint64_t(10 * v)}, layout, pass, state, values);
+        }
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_STREQ(a.name.chars != nullptr ? a.name.chars : "",
+                     b.name.chars != nullptr ? b.name.chars : "");
+        EXPECT_EQ(a.settingA, b.settingA);
+        EXPECT_EQ(a.settingB, b.settingB);
+        EXPECT_EQ(a.settingC, b.settingC);
+        EXPECT_STREQ(ShortString_CStr(a.description), ShortString_CStr(b.description));
+        ASSERT_EQ(a.passes.count, b.passes.count);
+        for (const CatalogPassMap::Bucket& x : a.passes) {
+            const CatalogPassMap::Bucket* y =
+                CatalogPassMap_Find(const_cast<CatalogPassMap*>(&b.passes), x.key);
+            ASSERT_NE(y, b.passes.End());
+            const CatalogPassEntry& p = x.value;
+            const CatalogPassEntry& q = y->value;
+            EXPECT_EQ(p.source, q.source);
+            EXPECT_STREQ(ShortString_CStr(p.textA), ShortString_CStr(q.textA));
+            EXPECT_STREQ(ShortString_CStr(p.textB), ShortString_CStr(q.textB));
+            EXPECT_STREQ(ShortString_CStr(p.textC), ShortString_CStr(q.textC));
+            EXPECT_EQ(p.value64, q.value64);
+            EXPECT_EQ(p.indexA, q.indexA);
+            EXPECT_EQ(p.indexB, q.indexB);
+            ASSERT_EQ(p.stateKeys.count, q.stateKeys.count);
+            for (const PipelineStateKeySet::Bucket& k : p.stateKeys)
+                EXPECT_NE(q.stateKeys.Find(k.key), q.stateKeys.End());
+        }
+        ExpectSameMap(a.vertexLayouts, b.vertexLayouts, [](const auto& v) { return &v.desc; });
+        ExpectSameMap(a.renderPasses, b.renderPasses, [](const auto& v) { return &v; });
+        ExpectSameMap(a.renderStates, b.renderStates, [](const auto& v) { return &v.desc; });
+    }
+    template <class Map, class Desc>
+    static void ExpectSameMap(const Map& a, const Map& b, Desc desc) {
+        ASSERT_EQ(a.count, b.count);
+        for (const typename Map::Bucket& x : a) {
+            const typename Map::Bucket* y = b.Find(x.key);
+            ASSERT_NE(y, b.End());
+            EXPECT_EQ(std::memcmp(desc(x.value), desc(y->value), sizeof *desc(x.value)), 0);
+        }
+    }
+    static constexpr size_t kTrailingPadding = 0;
+};
+
 }  // namespace
+
+namespace testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(PipelineStateCatalog, TransferRoundTrip, ::testing::Types<CatalogRoundTrip>);
+}  // namespace testing
 }  // namespace orrery
 
 namespace orrery {

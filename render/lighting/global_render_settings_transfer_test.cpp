@@ -14,7 +14,9 @@
 
 namespace orrery {
 
-struct RenderSettingsRoundTrip {
+struct RenderSettingsRoundTrip
+    : testing::RoundTripTransfers<RenderSettings_TransferSchema, RenderSettings_TransferChecked,
+                                  RenderSettings_TransferRead, RenderSettings_TransferWrite> {
     using Object = GlobalRenderSettings;
     static Object* Create() { return GlobalRenderSettings_Create(kGlobalRenderSettingsLabel); }
     static void Destroy(Object* s) { Object_Destroy(s); }
@@ -79,10 +81,6 @@ struct RenderSettingsRoundTrip {
         EXPECT_EQ(a.sunReference, b.sunReference);
         EXPECT_EQ(a.analyticGradient, b.analyticGradient);
     }
-    static void Schema(Object* s, SchemaTreeWriter* w) { RenderSettings_TransferSchema(s, w); }
-    static void Checked(Object* s, CheckedFieldReader* r) { RenderSettings_TransferChecked(s, r); }
-    static void Read(Object* s, BinaryStreamReader* r) { RenderSettings_TransferRead(s, r); }
-    static void Write(Object* s, BinaryStreamWriter* w) { RenderSettings_TransferWrite(s, w); }
     static constexpr size_t kTrailingPadding = 3;
 };
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr uint16_t kLabel = 52;
 
-struct ScreenItemComponentRoundTrip {
+struct ScreenItemComponentRoundTrip
+    : testing::RoundTripTransfers<ScreenItemComponent_SchemaTreeTransfer, ScreenItemComponent_CheckedRead,
+                                  ScreenItemComponent_BinaryRead, ScreenItemComponent_BinaryWrite> {
     using Object = ScreenItemComponent;
     static Object* Create() { return new ScreenItemComponent(kLabel); }
     static void Destroy(Object* c) { delete c; }
@@ -36,14 +38,12 @@ struct ScreenItemComponentRoundTrip {
         EXPECT_EQ(a.layerMask, b.layerMask);
         EXPECT_EQ(a.directional, b.directional);
     }
-    static void Schema(Object* c, SchemaTreeWriter* w) { ScreenItemComponent_SchemaTreeTransfer(c, w); }
-    static void Checked(Object* c, CheckedFieldReader* r) { ScreenItemComponent_CheckedRead(c, r); }
-    static void Read(Object* c, BinaryStreamReader* r) { ScreenItemComponent_BinaryRead(c, r); }
-    static void Write(Object* c, BinaryStreamWriter* w) { ScreenItemComponent_BinaryWrite(c, w); }
     static constexpr size_t kTrailingPadding = 3;
 };
 
-struct ScreenItemAssetRoundTrip {
+struct ScreenItemAssetRoundTrip
+    : testing::RoundTripTransfers<ScreenItemAsset_SchemaTreeTransfer, ScreenItemAsset_CheckedRead,
+                                  ScreenItemAsset_BinaryRead, ScreenItemAsset_BinaryWrite> {
     using Object = ScreenItemAsset;
     static Object* Create() { return new ScreenItemAsset(kLabel); }
     static void Destroy(Object* a) { delete a; }
@@ -77,10 +77,6 @@ struct ScreenItemAssetRoundTrip {
                 << e;
         EXPECT_EQ(a.fogFade, b.fogFade);
     }
-    static void Schema(Object* a, SchemaTreeWriter* w) { ScreenItemAsset_SchemaTreeTransfer(a, w); }
-    static void Checked(Object* a, CheckedFieldReader* r) { ScreenItemAsset_CheckedRead(a, r); }
-    static void Read(Object* a, BinaryStreamReader* r) { ScreenItemAsset_BinaryRead(a, r); }
-    static void Write(Object* a, BinaryStreamWriter* w) { ScreenItemAsset_BinaryWrite(a, w); }
     static constexpr size_t kTrailingPadding = 3;
 };
 

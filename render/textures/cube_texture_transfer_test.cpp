@@ -8,7 +8,9 @@
 namespace orrery {
 namespace {
 
-struct CubeTextureRoundTrip {
+struct CubeTextureRoundTrip
+    : testing::RoundTripTransfers<CubeTexture_TransferSchema, CubeTexture_TransferChecked,
+                                  CubeTexture_TransferRead, CubeTexture_TransferWrite, CubeTexture_RemapIds> {
     using Object = CubeTexture;
     static Object* Create() { return CubeTexture_Create(93); }
     static void Destroy(Object* t) { CubeTexture_Destroy(t); }
@@ -40,10 +42,6 @@ struct CubeTextureRoundTrip {
         ASSERT_EQ(b.sources.count, kCubeFaceCount);
         for (uint32_t i = 0; i < kCubeFaceCount; ++i) EXPECT_EQ(a.sources.data[i], b.sources.data[i]) << i;
     }
-    static void Schema(Object* t, SchemaTreeWriter* w) { CubeTexture_TransferSchema(t, w); }
-    static void Checked(Object* t, CheckedFieldReader* r) { CubeTexture_TransferChecked(t, r); }
-    static void Read(Object* t, BinaryStreamReader* r) { CubeTexture_TransferRead(t, r); }
-    static void Write(Object* t, BinaryStreamWriter* w) { CubeTexture_TransferWrite(t, w); }
     static constexpr size_t kTrailingPadding = 0;
 };
 

@@ -16,7 +16,10 @@ namespace {
 
 constexpr uint16_t kLabel = 303;
 
-struct DrawOrderGroupRoundTrip {
+struct DrawOrderGroupRoundTrip
+    : testing::RoundTripTransfers<DrawOrderGroup_SchemaTransfer, DrawOrderGroup_CheckedReadTransfer,
+                                  DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_BinaryWriteTransfer,
+                                  DrawOrderGroup_RemapTransfer> {
     using Object = DrawOrderGroup;
     static const ClassRecord* Class() { return DrawOrderGroup_GetClass(); }
     static Object* Create() { return new DrawOrderGroup(kLabel); }
@@ -38,10 +41,6 @@ struct DrawOrderGroupRoundTrip {
         EXPECT_EQ(a.sortAsRoot, b.sortAsRoot);
         EXPECT_EQ(a.storedFlag, b.storedFlag);
     }
-    static void Schema(Object* g, SchemaTreeWriter* w) { DrawOrderGroup_SchemaTransfer(g, w); }
-    static void Checked(Object* g, CheckedFieldReader* r) { DrawOrderGroup_CheckedReadTransfer(g, r); }
-    static void Read(Object* g, BinaryStreamReader* r) { DrawOrderGroup_BinaryReadTransfer(g, r); }
-    static void Write(Object* g, BinaryStreamWriter* w) { DrawOrderGroup_BinaryWriteTransfer(g, w); }
     // Owner 12, enabled 1 + 3, five fields 10 + 2.
     static constexpr size_t kTrailingPadding = 2;
 };
@@ -67,7 +66,10 @@ MapEntryValue Value(int32_t v) {
 
 std::string Text(const ShortString& s) { return std::string(ShortString_CStr(s), ShortString_Size(s)); }
 
-struct NamedContainerRoundTrip {
+struct NamedContainerRoundTrip
+    : testing::RoundTripTransfers<NamedContainer_SchemaTransfer, NamedContainer_CheckedReadTransfer,
+                                  NamedContainer_BinaryReadTransfer, NamedContainer_BinaryWriteTransfer,
+                                  NamedContainer_RemapTransfer> {
     using Object = NamedContainer;
     static const ClassRecord* Class() { return NamedContainer_Class(); }
     static Object* Create() { return static_cast<NamedContainer*>(NamedContainer_Create(kLabel, 0)); }
@@ -98,10 +100,6 @@ struct NamedContainerRoundTrip {
         EXPECT_EQ(Text(a.tag), Text(b.tag));
         EXPECT_EQ(a.flag, b.flag);
     }
-    static void Schema(Object* c, SchemaTreeWriter* w) { NamedContainer_SchemaTransfer(c, w); }
-    static void Checked(Object* c, CheckedFieldReader* r) { NamedContainer_CheckedReadTransfer(c, r); }
-    static void Read(Object* c, BinaryStreamReader* r) { NamedContainer_BinaryReadTransfer(c, r); }
-    static void Write(Object* c, BinaryStreamWriter* w) { NamedContainer_BinaryWriteTransfer(c, w); }
     // The flag byte ends the stream.
     static constexpr size_t kTrailingPadding = 3;
 };
