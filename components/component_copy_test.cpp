@@ -18,7 +18,7 @@ namespace {
 const CloneTransferEntries kSingleReferenceEntries =
     kCloneEntriesOf<SingleReferenceComponent, SingleReferenceComponent_BinaryWriteTransfer,
                     SingleReferenceComponent_BinaryReadTransfer,
-                    SingleReferenceComponent_RemapTransfer>;
+                    RemapTransfer_Run<SingleReferenceComponent, SingleReferenceComponent_Transfer>>;
 const CloneTransferEntries kCameraEntries =
     kCloneEntriesOf<Camera, Camera_TransferBinaryWrite, Camera_TransferBinaryRead, Camera_TransferRemap>;
 

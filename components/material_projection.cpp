@@ -16,6 +16,7 @@
 #include "render/camera/camera.h"
 #include "render/materials/material_pass_services.h"
 #include "serialize/base_component_transfer.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 namespace {
@@ -297,69 +298,51 @@ void MaterialProjection_DrawRenderer(RenderList* renderList, uint32_t rendererIn
 }
 
 namespace {
-template <class Stream, class Value>
-void Fields(MaterialProjectionComponent* c, Stream&& stream, Value&& value) {
-    value("nearDistance", &c->nearDistance);
-    value("farDistance", &c->farDistance);
-    value("fieldOfView", &c->fieldOfView);
-    value("aspectRatio", &c->aspectRatio);
-    value("orthographic", &c->orthographic);
-    stream();  // the byte is padded to 4
-    value("orthographicSize", &c->orthographicSize);
-    value("ignoredLayerMask", &c->ignoredLayerMask);
-}
+
 constexpr const char* kMaterialFieldName = "material";
+
+template <class T>
+void MaterialProjection_Transfer(MaterialProjectionComponent& c, T& t) {
+    BaseComponent_Transfer(c, t);
+    t.Field("nearDistance", c.nearDistance);
+    t.Field("farDistance", c.farDistance);
+    t.Field("fieldOfView", c.fieldOfView);
+    t.Field("aspectRatio", c.aspectRatio);
+    t.Field("orthographic", c.orthographic);
+    t.Align();
+    t.Field("orthographicSize", c.orthographicSize);
+    t.Field("ignoredLayerMask", c.ignoredLayerMask);
+    t.template FieldOf<ValueKind::ObjectRef>(kMaterialFieldName, c.materialId);
+}
+
 }  // namespace
 
 void MaterialProjection_SchemaTransfer(MaterialProjectionComponent* c, SchemaTreeWriter* writer) {
     SchemaTree_ClassRoot(writer, kProjectionTypeName, c, [&] {
-        BaseComponent_SchemaTreeTransfer(c, writer);
-        Fields(
-            c, [&] { Stream_MarkAligned(writer); },
-            [&](const char* name, auto* field) { SchemaTree_ValueNode(writer, name, *field); });
-        Stream_BeginNode(writer, kMaterialFieldName, "ref", &c->materialId, 0);
-        SchemaTree_ObjectRefNodes(&c->materialId, writer);
-        Stream_EndNode(writer);
+        SchemaTransfer t{writer};
+        MaterialProjection_Transfer(*c, t);
     });
 }
 
 void MaterialProjection_CheckedReadTransfer(MaterialProjectionComponent* c, CheckedFieldReader* reader) {
     CheckedFieldReader_ClassRoot(reader, kProjectionTypeName, c, [&] {
-        BaseComponent_CheckedReadTransfer(c, reader);
-        Fields(
-            c, [] {},
-            [&](const char* name, auto* field) { CheckedFieldReader_ReadValue(reader, name, field); });
-        ConversionRoutine conversion = nullptr;
-        if (const int32_t status = Stream_BeginNamedField(reader, kMaterialFieldName, "ref", &conversion, 1);
-            status != 0) {
-            if (status > 0) {
-                CheckedFieldReader_ReadObjectRef(&c->materialId, reader);
-            } else if (conversion) {
-                conversion(&c->materialId, reader);
-            }
-            Stream_AlignAfterField(reader);
-        }
+        CheckedReadTransfer t{reader};
+        MaterialProjection_Transfer(*c, t);
     });
 }
 
 void MaterialProjection_ReadTransfer(MaterialProjectionComponent* c, BinaryStreamReader* reader) {
-    BaseComponent_BinaryReadTransfer(c, reader);
-    Fields(
-        c, [&] { BinaryStreamReader_Align(reader); },
-        [&](const char*, auto* field) { BinaryStreamReader_Read(reader, field); });
-    BinaryStreamReader_ReadObjectRef(&c->materialId, reader);
+    BinaryReadTransfer t{reader};
+    MaterialProjection_Transfer(*c, t);
 }
 
 void MaterialProjection_WriteTransfer(MaterialProjectionComponent* c, BinaryStreamWriter* writer) {
-    BaseComponent_BinaryWriteTransfer(c, writer);
-    Fields(
-        c, [&] { BinaryStreamWriter_Align(writer); },
-        [&](const char*, auto* field) { BinaryStreamWriter_Write(writer, *field); });
-    BinaryStreamWriter_WriteObjectRef(&c->materialId, writer);
+    BinaryWriteTransfer t{writer};
+    MaterialProjection_Transfer(*c, t);
 }
 
 void MaterialProjection_RemapReferences(MaterialProjectionComponent* c, RemapContext* context) {
-    RemapContext_RemapObjectRef(&c->materialId, context);
+    RemapTransfer_Run<MaterialProjectionComponent, MaterialProjection_Transfer>(c, context);
 }
 
 }  // namespace orrery

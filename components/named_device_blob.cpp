@@ -161,6 +161,8 @@ void NamedDeviceBlob_TransferBinaryWrite(NamedDeviceBlob* blob, BinaryStreamWrit
     NamedDeviceBlob_Transfer(*blob, t);
 }
 
-void NamedDeviceBlob_TransferRemap(NamedDeviceBlob*, RemapContext* context) { context->touched = 0; }
+void NamedDeviceBlob_TransferRemap(NamedDeviceBlob* blob, RemapContext* context) {
+    RemapTransfer_Run<NamedDeviceBlob, NamedDeviceBlob_Transfer>(blob, context);
+}
 
 }  // namespace orrery

@@ -67,7 +67,7 @@ void NamedDeviceBlob_TransferSchema(NamedDeviceBlob* blob, SchemaTreeWriter* wri
 void NamedDeviceBlob_TransferCheckedRead(NamedDeviceBlob* blob, CheckedFieldReader* reader);
 void NamedDeviceBlob_TransferBinaryRead(NamedDeviceBlob* blob, BinaryStreamReader* reader);
 void NamedDeviceBlob_TransferBinaryWrite(NamedDeviceBlob* blob, BinaryStreamWriter* writer);
-// No references: only the marker byte is cleared.
+// The blob holds no references: only the touched byte is cleared.
 void NamedDeviceBlob_TransferRemap(NamedDeviceBlob* blob, RemapContext* context);
 
 }  // namespace orrery

@@ -21,6 +21,15 @@ constexpr uint32_t kStoredReferenceBytes = 12;
 using RefCodec = ValueKindCodec<ValueKind::ObjectRef>;
 using RefElement = CodecElement<RefCodec, int32_t>;
 
+constexpr const char* kForwardedValueField = "value";
+
+template <class T>
+void ForwardedTransferClass_Transfer(ForwardedTransferClass& object, T& t) {
+    t.template With<ValueKindCodec<ValueKind::Struct3x4>>(kForwardedValueField, object.value);
+}
+
+}  // namespace
+
 template <class T>
 void ObjectReferenceSet_Transfer(ObjectReferenceSet& s, T& t) {
     const int16_t stored = t.Version(kObjectReferenceSetVersion);
@@ -51,19 +60,8 @@ void SingleReferenceComponent_Transfer(SingleReferenceComponent& c, T& t) {
     t.template With<RefCodec>(kSourceField, c.source);
 }
 
-constexpr const char* kForwardedValueField = "value";
-
-template <class T>
-void ForwardedTransferClass_Transfer(ForwardedTransferClass& object, T& t) {
-    t.template With<ValueKindCodec<ValueKind::Struct3x4>>(kForwardedValueField, object.value);
-}
-
-void RemapList(LabeledArray<int32_t>& list, RemapContext* context) {
-    context->touched = 0;
-    for (int32_t& id : list) RemapContext_RemapObjectRef(&id, context);
-}
-
-}  // namespace
+template void ObjectReferenceSet_Transfer(ObjectReferenceSet&, RemapTransfer&);
+template void SingleReferenceComponent_Transfer(SingleReferenceComponent&, RemapTransfer&);
 
 ObjectReferenceSet::ObjectReferenceSet(uint16_t label) : EngineObject(label) {
     LabeledArray_Init(primaryList, kReferenceListLabel);
@@ -108,12 +106,6 @@ void ObjectReferenceSet_BinaryWriteTransfer(ObjectReferenceSet* s, BinaryStreamW
     BinaryWriteTransfer t{writer};
     ObjectReferenceSet_Transfer(*s, t);
 }
-void ObjectReferenceSet_RemapTransfer(ObjectReferenceSet* s, RemapContext* context) {
-    context->touched = 0;
-    RemapContext_RemapObjectRef(&s->target, context);
-    RemapList(s->primaryList, context);
-    RemapList(s->secondaryList, context);
-}
 
 const ClassRecord* SingleReferenceComponent::ClassDescriptor() const {
     return SingleReferenceComponent_Class();
@@ -149,11 +141,6 @@ void SingleReferenceComponent_BinaryReadTransfer(SingleReferenceComponent* c, Bi
 void SingleReferenceComponent_BinaryWriteTransfer(SingleReferenceComponent* c, BinaryStreamWriter* writer) {
     BinaryWriteTransfer t{writer};
     SingleReferenceComponent_Transfer(*c, t);
-}
-void SingleReferenceComponent_RemapTransfer(SingleReferenceComponent* c, RemapContext* context) {
-    BaseComponent_RemapOwnerTransfer(c, context);
-    context->touched = 0;
-    RemapContext_RemapObjectRef(&c->source, context);
 }
 
 const ClassRecord* SmallRecord::ClassDescriptor() const { return SmallRecord_Class(); }

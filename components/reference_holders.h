@@ -1,7 +1,8 @@
 // Stored classes that hold object references: a set of one target and two
 // reference lists with an area, and a component with one source reference.
-// Each has its four transfers and a remap pass that sends every reference
-// through the remapper. Main thread.
+// Each has its four transfers; a copy remaps them with the one transfer:
+//   RemapTransfer_Run<ObjectReferenceSet, ObjectReferenceSet_Transfer>(set, context);
+// Main thread.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "serialize/checked_field_reader.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/schema_tree_writer.h"
+#include "serialize/transfer.h"
 
 namespace orrery {
 
@@ -48,7 +50,10 @@ void ObjectReferenceSet_SchemaTransfer(ObjectReferenceSet* set, SchemaTreeWriter
 void ObjectReferenceSet_CheckedReadTransfer(ObjectReferenceSet* set, CheckedFieldReader* reader);
 void ObjectReferenceSet_BinaryReadTransfer(ObjectReferenceSet* set, BinaryStreamReader* reader);
 void ObjectReferenceSet_BinaryWriteTransfer(ObjectReferenceSet* set, BinaryStreamWriter* writer);
-void ObjectReferenceSet_RemapTransfer(ObjectReferenceSet* set, RemapContext* context);
+// The set's one transfer; instantiated for the remap back end.
+template <class T>
+void ObjectReferenceSet_Transfer(ObjectReferenceSet& set, T& transfer);
+extern template void ObjectReferenceSet_Transfer(ObjectReferenceSet&, RemapTransfer&);
 
 class SingleReferenceComponent : public BaseComponent {
 public:
@@ -64,7 +69,9 @@ void SingleReferenceComponent_SchemaTransfer(SingleReferenceComponent* c, Schema
 void SingleReferenceComponent_CheckedReadTransfer(SingleReferenceComponent* c, CheckedFieldReader* reader);
 void SingleReferenceComponent_BinaryReadTransfer(SingleReferenceComponent* c, BinaryStreamReader* reader);
 void SingleReferenceComponent_BinaryWriteTransfer(SingleReferenceComponent* c, BinaryStreamWriter* writer);
-void SingleReferenceComponent_RemapTransfer(SingleReferenceComponent* c, RemapContext* context);
+template <class T>
+void SingleReferenceComponent_Transfer(SingleReferenceComponent& c, T& transfer);
+extern template void SingleReferenceComponent_Transfer(SingleReferenceComponent&, RemapTransfer&);
 
 // A class stored as one three-float value whose binary entries forward to
 // the value's own read and write, while the schema and checked entries open

@@ -79,8 +79,8 @@ TEST(ReferenceHolders, RemapWritesBackOnlyInWriteBackMode) {
         RemapContext context;
         context.remapper = &remapper;
         context.writeBack = writeBack;
-        ObjectReferenceSet_RemapTransfer(s.object, &context);
-        SingleReferenceComponent_RemapTransfer(c.object, &context);
+        RemapTransfer_Run<ObjectReferenceSet, ObjectReferenceSet_Transfer>(s.object, &context);
+        RemapTransfer_Run<SingleReferenceComponent, SingleReferenceComponent_Transfer>(c.object, &context);
         EXPECT_EQ(s.object->target, writeBack ? 120 : 12);
         EXPECT_EQ(s.object->primaryList[0], writeBack ? 120 : 12);
         EXPECT_EQ(s.object->secondaryList[0], writeBack ? 31 : 30);

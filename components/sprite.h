@@ -143,7 +143,6 @@ void SpriteBones_BinaryRead(BinaryStreamReader* reader, LabeledArray<SpriteBone>
 void SpriteBones_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<SpriteBone>& bones);
 void SpriteBones_CheckedRead(CheckedFieldReader* reader, LabeledArray<SpriteBone>& bones);
 void SpriteBones_Resize(LabeledArray<SpriteBone>& bones, int64_t n);
-void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>& array);
 void RotationField_SchemaNodes(SchemaTreeWriter* writer, const float* value, const char* name,
                                uint32_t flags);
 void RotationField_CheckedRead(CheckedFieldReader* reader, float* value, const char* name);

@@ -77,10 +77,18 @@ struct VertexDataCodec {
     static void Write(BinaryStreamWriter* w, const SharedVertexData& g) { VertexData_BinaryWrite(&g, w); }
 };
 
+// A named reference's reference: its remap never marks the touched byte.
+struct NamedReferenceCodec : ValueKindCodec<ValueKind::ObjectRef> {
+    static void Remap(RemapContext* c, int32_t* v) {
+        RemapContext_RemapObjectRef(v, c);
+        c->touched = 0;
+    }
+};
+
 const auto kNamedRefElement = MakeRecordElement<NamedObjectRef>(
     kNamedRefTypeName, kNamedRefMinimumBytes,
     [](NamedObjectRef& e, auto& t) {
-        t.template FieldOf<ValueKind::ObjectRef>(kReferenceName, e.reference);
+        t.template With<NamedReferenceCodec>(kReferenceName, e.reference);
         t.Field(kNameName, e.name, 1);
     },
     true);
@@ -186,7 +194,8 @@ void SpriteRenderData_Transfer(SpriteDrawData& data, T& t) {
     t.template FieldOf<ValueKind::ObjectRef>(kSecondTextureName, data.secondTexture);
     t.Array(kNamedRefsName, schema_type::kVector, LabeledArrayElements<NamedObjectRef>{data.namedReferences},
             kNamedRefElement);
-    if constexpr (T::kBackEnd != TransferBackEnd::Schema) SharedVertexData_Unshare(&data.meshBlock);
+    if constexpr (T::kReads || T::kBackEnd == TransferBackEnd::BinaryWrite)
+        SharedVertexData_Unshare(&data.meshBlock);
     SharedVertexData* g = data.meshBlock;
     t.Array(kSubRangesName, schema_type::kVector, LabeledArrayElements<SubMeshRecord>{g->subMeshes},
             kSubRangeElement, 1);
@@ -228,21 +237,9 @@ void SpriteRenderData_BinaryWrite(SpriteDrawData* data, BinaryStreamWriter* w) {
     SpriteRenderData_Transfer(*data, t);
 }
 
-void NamedObjectRefs_Remap(RemapContext* context, LabeledArray<NamedObjectRef>& refs) {
-    for (NamedObjectRef& e : refs) {
-        context->touched = 0;
-        if (context->remapper != nullptr) {
-            int32_t scratch = 0;
-            const int32_t remapped = *context->remapper->Remap(&scratch, e.reference, context->currentFlags);
-            if (context->writeBack != 0) e.reference = remapped;
-        }
-        context->touched = 0;
-    }
-}
-
-void RemapContext_ReferenceFreeMember(RemapContext* context) {
-    RemapContext_PushFlags(context, 1);
-    RemapContext_PopFlags(context);
+void SpriteRenderData_Remap(SpriteDrawData* data, RemapContext* context) {
+    RemapTransfer t{context};
+    SpriteRenderData_Transfer(*data, t);
 }
 
 }  // namespace orrery

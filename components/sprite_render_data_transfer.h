@@ -1,6 +1,6 @@
 // The transfers of SpriteDrawData: what a sprite stores for drawing (two textures, named
 // references, value groups) and the shared, copy-on-write geometry block,
-// with its four transfers and the remap of its named references.
+// with its four transfers and its reference remap.
 //
 // Every read and the binary write make the geometry block private first, so
 // a block shared with another record is never written through. The checked
@@ -35,10 +35,10 @@ void SpriteRenderData_CheckedRead(SpriteDrawData* data, CheckedFieldReader* read
 void SpriteRenderData_BinaryRead(SpriteDrawData* data, BinaryStreamReader* reader);
 void SpriteRenderData_BinaryWrite(SpriteDrawData* data, BinaryStreamWriter* writer);
 
-// Named references: each reference through the remapper; names untouched.
-void NamedObjectRefs_Remap(RemapContext* context, LabeledArray<NamedObjectRef>& refs);
-// An array member without references: only its remap flags.
-void RemapContext_ReferenceFreeMember(RemapContext* context);
+// The references of the record: the two textures, then the named references
+// (whose remap leaves the touched byte clear); the geometry members hold
+// none and only have their flags pushed.
+void SpriteRenderData_Remap(SpriteDrawData* data, RemapContext* context);
 
 // Geometry sub-ranges grow with zero values and the default bounds;
 // matrices are always written whole after a resize.

@@ -365,8 +365,13 @@ public:
     std::vector<uint32_t> flagsSeen;
 };
 
+// The textures and then the named references are remapped; a named
+// reference never marks the touched byte, and the reference-free geometry
+// members only have their flags pushed.
 TEST(SpriteRenderDataTransfer, NamedReferenceRemapNeverMarksTouched) {
     Record in;
+    in.data.mainTexture = 3;
+    in.data.secondTexture = 4;
     TransferArray_Resize(in.data.namedReferences, 2);
     in.data.namedReferences[0].reference = 5;
     in.data.namedReferences[1].reference = 7;
@@ -376,11 +381,13 @@ TEST(SpriteRenderDataTransfer, NamedReferenceRemapNeverMarksTouched) {
     context.writeBack = 1;
     context.currentFlags = 3;
     context.touched = 1;
-    NamedObjectRefs_Remap(&context, in.data.namedReferences);
-    EXPECT_EQ(remapper.seen, (std::vector<int32_t>{5, 7}));
-    EXPECT_EQ(remapper.flagsSeen, (std::vector<uint32_t>{3, 3}));
+    SpriteRenderData_Remap(&in.data, &context);
+    EXPECT_EQ(remapper.seen, (std::vector<int32_t>{3, 4, 5, 7}));
+    EXPECT_EQ(remapper.flagsSeen, (std::vector<uint32_t>{3, 3, 3, 3}));
+    EXPECT_EQ(in.data.secondTexture, 1004);
     EXPECT_EQ(in.data.namedReferences[1].reference, 1007);
     EXPECT_EQ(context.touched, 0);
+    EXPECT_EQ(context.flagsStack.count, 0u);
 }
 
 }  // namespace

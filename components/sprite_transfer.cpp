@@ -1,5 +1,5 @@
-// The one transfer of Sprite, its reference remap and class-level entries,
-// and the stored forms of outlines and bones.
+// The one transfer of Sprite with its back ends (the reference remap among
+// them) and class-level entries, and the stored forms of outlines and bones.
 #include <cstring>
 
 #include "components/sprite.h"
@@ -176,10 +176,6 @@ void SpriteBones_CheckedRead(CheckedFieldReader* r, LabeledArray<SpriteBone>& bo
     SpriteBones_Transfer(bones, t);
 }
 
-void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>& array) {
-    for (int32_t& id : array) RemapContext_RemapObjectRef(&id, context);
-}
-
 // ---- the sprite's one transfer ------------------------------------------------------
 // Its pieces with forms of their own (the name, the key, the string and
 // reference lists, the outlines, the render data) are codecs over their
@@ -240,6 +236,7 @@ struct RenderDataCodec {
     static void Write(BinaryStreamWriter* w, const SpriteDrawData& v) {
         SpriteRenderData_BinaryWrite(const_cast<SpriteDrawData*>(&v), w);
     }
+    static void Remap(RemapContext* c, SpriteDrawData* v) { SpriteRenderData_Remap(v, c); }
 };
 
 }  // namespace
@@ -286,15 +283,7 @@ void Sprite_CheckedRead(Sprite* s, CheckedFieldReader* r) {
     Sprite_Transfer(*s, t);
 }
 
-void Sprite_RemapTransfer(Sprite* s, RemapContext* context) {
-    context->touched = 0;
-    RemapContext_RemapObjectRef(&s->atlasRef, context);
-    RemapContext_RemapObjectRef(&s->renderData.mainTexture, context);
-    RemapContext_RemapObjectRef(&s->renderData.secondTexture, context);
-    NamedObjectRefs_Remap(context, s->renderData.namedReferences);
-    RemapContext_ReferenceFreeMember(context);
-    ObjectRefVector_RemapTransfer(context, s->extraRefs);
-}
+void Sprite_RemapTransfer(Sprite* s, RemapContext* context) { RemapTransfer_Run<Sprite, Sprite_Transfer>(s, context); }
 
 // ---- class-level entries ---------------------------------------------------------
 

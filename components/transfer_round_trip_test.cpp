@@ -335,7 +335,7 @@ struct TwoVectorFlagRoundTrip
 struct ObjectReferenceSetRoundTrip
     : RoundTripTransfers<ObjectReferenceSet_SchemaTransfer, ObjectReferenceSet_CheckedReadTransfer,
                          ObjectReferenceSet_BinaryReadTransfer, ObjectReferenceSet_BinaryWriteTransfer,
-                         ObjectReferenceSet_RemapTransfer> {
+                         RemapTransfer_Run<ObjectReferenceSet, ObjectReferenceSet_Transfer>> {
     using Object = ObjectReferenceSet;
     static Object* Create() { return static_cast<Object*>(ObjectReferenceSet_Create(kLabel, 0)); }
     static void Destroy(Object* s) { RoundTripPlacedObject<ObjectReferenceSet, kLabel>::Destroy(s); }
@@ -365,7 +365,7 @@ struct SingleReferenceRoundTrip
     : RoundTripTransfers<
           SingleReferenceComponent_SchemaTransfer, SingleReferenceComponent_CheckedReadTransfer,
           SingleReferenceComponent_BinaryReadTransfer, SingleReferenceComponent_BinaryWriteTransfer,
-          SingleReferenceComponent_RemapTransfer> {
+          RemapTransfer_Run<SingleReferenceComponent, SingleReferenceComponent_Transfer>> {
     using Object = SingleReferenceComponent;
     static Object* Create() { return static_cast<Object*>(SingleReferenceComponent_Create(kLabel, 0)); }
     static void Destroy(Object* c) { RoundTripPlacedObject<SingleReferenceComponent, kLabel>::Destroy(c); }

@@ -1,6 +1,5 @@
 // RenderSettingsAsset: the render pipeline's global settings object, with its
-// schema description, binary read and reference remap (it is never written
-// by the engine and has no older layouts to convert).
+// one transfer's back ends (it has no older layouts to convert).
 #pragma once
 
 #include <cstdint>
@@ -87,15 +86,19 @@ using ClassApplyPass = void (*)(uint8_t value);
 void ClassInstances_SetApplyPass(ClassApplyPass pass);
 void ClassInstances_ForEachApply(uint8_t value);
 
+// Reading applies the two apply flags through their setters' rules.
 void RenderSettingsAsset_SchemaTransfer(RenderSettingsAsset* asset, SchemaTreeWriter* writer);
 void RenderSettingsAsset_BinaryRead(RenderSettingsAsset* asset, BinaryStreamReader* reader);
+void RenderSettingsAsset_BinaryWrite(RenderSettingsAsset* asset, BinaryStreamWriter* writer);
+void RenderSettingsAsset_CheckedRead(RenderSettingsAsset* asset, CheckedFieldReader* reader);
 void RenderSettingsAsset_RemapTransfer(RenderSettingsAsset* asset, RemapContext* context);
 
-// Class-level entries; the class has no checked read and no binary write.
+// Class-level entries; the remap entry is RenderSettingsAsset_RemapTransfer.
 extern const char* g_RenderSettingsAssetTypeName;
 void RenderSettingsAsset_SchemaEntry(RenderSettingsAsset* asset, SchemaTreeWriter* writer);
+void RenderSettingsAsset_CheckedEntry(RenderSettingsAsset* asset, CheckedFieldReader* reader);
 void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* asset, BinaryStreamReader* reader);
-void RenderSettingsAsset_RemapEntry(RenderSettingsAsset* asset, RemapContext* context);
+void RenderSettingsAsset_BinaryWriteEntry(RenderSettingsAsset* asset, BinaryStreamWriter* writer);
 
 // Shared pieces, also used by other classes.
 void TypedObjectRef_SchemaNodes(SchemaTreeWriter* writer, const TypedObjectRef* slot, const char* name);
@@ -104,6 +107,7 @@ void ObjectRefVector_SchemaNodes(SchemaTreeWriter* writer, const LabeledArray<in
 void ObjectRefVector_BinaryRead(BinaryStreamReader* reader, LabeledArray<int32_t>& array);
 void ObjectRefVector_CheckedField(CheckedFieldReader* reader, LabeledArray<int32_t>& array, const char* name);
 void ObjectRefVector_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<int32_t>& array);
+void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>& array);
 // A vector of object references as one transfer field.
 struct ObjectRefVectorCodec {
     using V = LabeledArray<int32_t>;
@@ -115,6 +119,7 @@ struct ObjectRefVectorCodec {
     }
     static void Read(BinaryStreamReader* r, V* v) { ObjectRefVector_BinaryRead(r, *v); }
     static void Write(BinaryStreamWriter* w, const V& v) { ObjectRefVector_BinaryWrite(w, v); }
+    static void Remap(RemapContext* c, V* v) { ObjectRefVector_RemapTransfer(c, *v); }
 };
 void ObjectRef_SchemaNodesTypeA(SchemaTreeWriter* writer, const int32_t* reference, const char* name);
 void ObjectRef_SchemaNodesTypeB(SchemaTreeWriter* writer, const int32_t* reference, const char* name);

@@ -1,12 +1,12 @@
-// The schema description, binary read and reference remap of
-// RenderSettingsAsset, and the value types only it stores.
-#include <cstring>
-
+// The one transfer of RenderSettingsAsset with its five back ends and
+// class-level entries, and the value types only it stores.
 #include "gfx/render_settings_asset.h"
 
 #include "serialize/string_field_transfer.h"
 #include "objects/identity/change_notification.h"
+#include "serialize/checked_array_read.h"
 #include "serialize/class_transfer_entries.h"
+#include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
@@ -38,18 +38,6 @@ void RefNode(SchemaTreeWriter* w, const int32_t* reference, const char* name, co
 }
 
 template <class T>
-void Node(SchemaTreeWriter* w, const char* name, T value) {
-    SchemaTree_ValueNode(w, name, value, 0);
-}
-
-void BoolNode(SchemaTreeWriter* w, const char* name, bool aligned) {
-    SchemaTree_ValueNode(w, name, false, 0);
-    if (aligned) Stream_MarkAligned(w);
-}
-
-void ReadByte(BinaryStreamReader* r, uint8_t* field) { BinaryStreamReader_Read(r, field); }
-
-template <class T>
 LabeledArray<T> BorrowedView(T* first, uint64_t count) {
     LabeledArray<T> view;
     LabeledArray_Init(view, kViewLabel);
@@ -57,39 +45,120 @@ LabeledArray<T> BorrowedView(T* first, uint64_t count) {
     return view;
 }
 
+// A reference under the reference type of the class it may name.
+template <const char* const& kTypeName>
+struct TypedRefCodec : ValueKindCodec<ValueKind::ObjectRef> {
+    static void Schema(SchemaTreeWriter* w, const int32_t& v, const char* name, uint32_t) {
+        RefNode(w, &v, name, kTypeName);
+    }
+    static void Checked(CheckedFieldReader* r, int32_t* v, const char* name) {
+        value_transfer_detail::ReadNamed(r, v, name, kTypeName, 1, [](int32_t* id, CheckedFieldReader* cr) {
+            CheckedFieldReader_ReadObjectRef(id, cr);
+        });
+    }
+    template <class V>
+    static const char* TypeName() {
+        return kTypeName;
+    }
+};
+
+// A vector of references: its elements are zero until read.
+struct ZeroFilledReferences {
+    LabeledArray<int32_t>& array;
+    size_t Count() const { return array.count; }
+    void Resize(size_t n) { ObjectRefArray_ResizeZeroFill(array, static_cast<int64_t>(n)); }
+    int32_t& At(size_t i) { return array.data[i]; }
+};
+
+template <const char* const& kElementType, class T>
+void ObjectRefVector_Transfer(LabeledArray<int32_t>& array, T& t, const char* name, uint32_t flags = 0) {
+    t.Array(name, schema_type::kVector, ZeroFilledReferences{array},
+            CodecElement<TypedRefCodec<kElementType>, int32_t>{kReferenceBytes}, flags);
+}
+
+template <class T>
+void TypedObjectRef_Transfer(TypedObjectRef& slot, T& t, const char* name) {
+    t.Struct(name, kTypedRefTypeName, slot, [&] {
+        t.Field("refMode", slot.refMode);
+        t.template With<TypedRefCodec<kRefTypeA>>("target", slot.target);
+    });
+}
+
+template <class T>
+void LevelRecord_Transfer(LevelRecord& level, T& t, const char* name) {
+    t.Struct(name, kLevelTypeName, level, [&] {
+        int32_t* modes[3] = {&level.levelModeA, &level.levelModeB, &level.levelModeC};
+        for (int i = 0; i < 3; ++i) t.Field(kLevelModeNames[i], *modes[i]);
+        for (int i = 0; i < 4; ++i) t.Bool(kLevelFlagNames[i], level.levelFlag[i]);
+        t.Align();
+    });
+}
+
+// The mask as its word array; up to two stored words land in it.
+struct WordMask64Codec {
+    static void Schema(SchemaTreeWriter* w, const WordMask64& v, const char* name, uint32_t) {
+        WordMask64_SchemaNodes(w, &v, name);
+    }
+    static void Checked(CheckedFieldReader* r, WordMask64* v, const char* name) {
+        LabeledArray<uint32_t> view = BorrowedView(v->words, 2);
+        CheckedFieldReader_ReadArrayWith(
+            r, name, kMaskTypeName, SchemaTypeName<uint32_t>(), 0, static_cast<int32_t>(view.count),
+            [&](int32_t n) { WordArray_ResizeZeroFill(view, n); }, [&](int32_t i) { return view.data + i; },
+            CheckedFieldReader_ReadDirect<4>);
+        LabeledArray_FreeAndReset(view);
+    }
+    static void Read(BinaryStreamReader* r, WordMask64* v) { WordMask64_BinaryRead(r, v); }
+    static void Write(BinaryStreamWriter* w, const WordMask64& v) {
+        BinaryStreamWriter_WritePlainArray<uint32_t>(w, std::span<const uint32_t>(v.words, 2));
+    }
+};
+
+// Entries made by a resize are all zero; each is aligned after its masks.
+const auto kMaskSetElement =
+    MakeRecordElement<MaskSetEntry>(kMaskSetTypeName, 16, [](MaskSetEntry& e, auto& t) {
+        t.Field("entryId", e.entryId);
+        for (int i = 0; i < 3; ++i) t.template With<WordMask64Codec>(kMaskNames[i], e.masks[i]);
+        t.Align();
+    });
+
+template <class T>
+void MaskSets_Transfer(LabeledArray<MaskSetEntry>& sets, T& t) {
+    t.Array("maskSets", schema_type::kVector, LabeledArrayElements<MaskSetEntry>{sets}, kMaskSetElement);
+}
+
 }  // namespace
 
-// ---- shared pieces ---------------------------------------------------------------
+// ---- shared pieces: each a back end of the pieces above ------------------------------
 
 void TypedObjectRef_SchemaNodes(SchemaTreeWriter* w, const TypedObjectRef* slot, const char* name) {
-    Stream_BeginNode(w, name, kTypedRefTypeName, slot, 0);
-    const int32_t mode = slot->refMode;
-    Node(w, "refMode", mode);
-    RefNode(w, &slot->target, "target", kRefTypeA);
-    Stream_EndNode(w);
+    SchemaTransfer t{w};
+    TypedObjectRef_Transfer(*const_cast<TypedObjectRef*>(slot), t, name);
 }
 
 void ObjectRefVector_SchemaNodes(SchemaTreeWriter* w, const LabeledArray<int32_t>* array, const char* name,
                                  uint32_t flags) {
-    SchemaTree_ArrayField(
-        w, name, schema_type::kVector, array,
-        [](SchemaTreeWriter* sw) {
-            const int32_t scratch = 0;
-            RefNode(sw, &scratch, kSchemaArrayDataName, kRefTypeA);
-        },
-        flags);
+    SchemaTransfer t{w};
+    ObjectRefVector_Transfer<kRefTypeA>(*const_cast<LabeledArray<int32_t>*>(array), t, name, flags);
 }
 
 void ObjectRefVector_CheckedField(CheckedFieldReader* r, LabeledArray<int32_t>& array, const char* name) {
-    CheckedFieldReader_ReadArrayWith(
-        r, name, schema_type::kVector, kObjectRefVectorElementType, 1, static_cast<int32_t>(array.count),
-        [&](int32_t n) { ObjectRefArray_ResizeZeroFill(array, n); },
-        [&](int32_t i) { return array.data + i; },
-        [](int32_t* id, CheckedFieldReader* cr) { CheckedFieldReader_ReadObjectRef(id, cr); });
+    CheckedReadTransfer t{r};
+    ObjectRefVector_Transfer<kRefTypeA>(array, t, name);
 }
 
-void ObjectRefVector_BinaryWrite(BinaryStreamWriter* writer, const LabeledArray<int32_t>& array) {
-    BinaryStreamWriter_WriteObjectRefArray(writer, array);
+void ObjectRefVector_BinaryWrite(BinaryStreamWriter* w, const LabeledArray<int32_t>& array) {
+    BinaryWriteTransfer t{w};
+    ObjectRefVector_Transfer<kRefTypeA>(const_cast<LabeledArray<int32_t>&>(array), t, "");
+}
+
+void ObjectRefVector_BinaryRead(BinaryStreamReader* r, LabeledArray<int32_t>& array) {
+    BinaryReadTransfer t{r};
+    ObjectRefVector_Transfer<kRefTypeA>(array, t, "");
+}
+
+void ObjectRefVector_RemapTransfer(RemapContext* context, LabeledArray<int32_t>& array) {
+    RemapTransfer t{context};
+    ObjectRefVector_Transfer<kRefTypeA>(array, t, "");
 }
 
 void ObjectRefArray_ResizeZeroFill(LabeledArray<int32_t>& array, int64_t n) {
@@ -99,44 +168,30 @@ void ObjectRefArray_ResizeZeroFill(LabeledArray<int32_t>& array, int64_t n) {
     array.count = count;
 }
 
-void ObjectRefVector_BinaryRead(BinaryStreamReader* r, LabeledArray<int32_t>& array) {
-    BinaryStreamReader_ReadArrayWith(
-        r, kReferenceBytes, [&](size_t n) { ObjectRefArray_ResizeZeroFill(array, static_cast<int64_t>(n)); },
-        [&](size_t i) { return array.data + i; },
-        [](int32_t* id, BinaryStreamReader* br) { BinaryStreamReader_ReadObjectRef(id, br); });
-}
-
 void ObjectRef_SchemaNodesTypeA(SchemaTreeWriter* w, const int32_t* reference, const char* name) {
-    RefNode(w, reference, name, kRefTypeD);
+    SchemaTransfer t{w};
+    t.With<TypedRefCodec<kRefTypeD>>(name, *const_cast<int32_t*>(reference));
 }
 
 void ObjectRef_SchemaNodesTypeB(SchemaTreeWriter* w, const int32_t* reference, const char* name) {
-    RefNode(w, reference, name, kRefTypeE);
+    SchemaTransfer t{w};
+    t.With<TypedRefCodec<kRefTypeE>>(name, *const_cast<int32_t*>(reference));
 }
 
-void ObjectRefField_RemapWithFlags(RemapContext* context, int32_t* reference, const char*, uint32_t flags) {
-    if (flags != 0) RemapContext_PushFlags(context, flags);
-    RemapContext_RemapObjectRef(reference, context);
-    if (flags != 0) RemapContext_PopFlags(context);
+void ObjectRefField_RemapWithFlags(RemapContext* context, int32_t* reference, const char* name,
+                                   uint32_t flags) {
+    RemapTransfer t{context};
+    t.FieldOf<ValueKind::ObjectRef>(name, *reference, flags);
 }
 
 void LevelRecord_SchemaTransfer(SchemaTreeWriter* w, const LevelRecord* record, const char* name) {
-    Stream_BeginNode(w, name, kLevelTypeName, record, 0);
-    const int32_t modes[3] = {record->levelModeA, record->levelModeB, record->levelModeC};
-    for (int i = 0; i < 3; ++i) Node(w, kLevelModeNames[i], modes[i]);
-    for (int i = 0; i < 4; ++i) BoolNode(w, kLevelFlagNames[i], i == 3);
-    Stream_EndNode(w);
+    SchemaTransfer t{w};
+    LevelRecord_Transfer(*const_cast<LevelRecord*>(record), t, name);
 }
 
 void LevelRecord_BinaryRead(BinaryStreamReader* r, LevelRecord* record) {
-    int32_t* modes[3] = {&record->levelModeA, &record->levelModeB, &record->levelModeC};
-    for (int32_t* m : modes) {
-        int32_t local = *m;
-        BinaryStreamReader_Read(r, &local);
-        *m = local;
-    }
-    for (uint8_t& flag : record->levelFlag) ReadByte(r, &flag);
-    BinaryStreamReader_Align(r);
+    BinaryReadTransfer t{r};
+    LevelRecord_Transfer(*record, t, "");
 }
 
 void WordArray_SchemaNodes(SchemaTreeWriter* w, const LabeledArray<uint32_t>* array) {
@@ -180,121 +235,89 @@ void WordMask64_BinaryRead(BinaryStreamReader* r, WordMask64* mask) {
 }
 
 void MaskSetVector_BinaryRead(BinaryStreamReader* r, LabeledArray<MaskSetEntry>& array) {
-    BinaryStreamReader_ReadArrayWith(
-        r, 16,
-        [&](size_t n) {
-            if (n > array.Capacity()) LabeledArray_SetCapacity(array, n);
-            for (uint64_t i = array.count; i < n; ++i) std::memset(&array.data[i], 0, sizeof(MaskSetEntry));
-            array.count = n;
-        },
-        [&](size_t i) { return array.data + i; },
-        [](MaskSetEntry* e, BinaryStreamReader* br) {
-            int32_t id = e->entryId;
-            BinaryStreamReader_Read(br, &id);
-            e->entryId = id;
-            for (WordMask64& m : e->masks) WordMask64_BinaryRead(br, &m);
-            BinaryStreamReader_Align(br);
-        });
+    BinaryReadTransfer t{r};
+    MaskSets_Transfer(array, t);
 }
 
 // ---- the asset ---------------------------------------------------------------------
 
-void RenderSettingsAsset_SchemaTransfer(RenderSettingsAsset* a, SchemaTreeWriter* w) {
-    SchemaTreeWriter_Current(w).version = kRenderSettingsAssetVersion;
+// The asset's fields in stored order. The two apply flags go through locals:
+// a read value is applied through the setting's own rules.
+template <class T>
+void RenderSettingsAsset_Transfer(RenderSettingsAsset& a, T& t) {
+    t.Version(kRenderSettingsAssetVersion);
     for (int slot : kRenderSettingsSlotOrder)
-        TypedObjectRef_SchemaNodes(w, &a->modeRefs[slot], kModeRefNames[slot]);
-    Node(w, "defaultMode", a->defaultMode);
-    ObjectRefVector_SchemaNodes(w, &a->objectList, "objectList", 0);
-    SchemaTree_ArrayField(w, "extraList", schema_type::kVector, &a->extraList, [](SchemaTreeWriter* sw) {
-        const int32_t scratch = 0;
-        RefNode(sw, &scratch, kSchemaArrayDataName, kRefTypeB);
-    });
-    Node(w, "indexA", a->indexA);
-    RefNode(w, &a->refA, "refA", kRefTypeC);
-    ObjectRef_SchemaNodesTypeA(w, &a->refB, "refB");
-    Node(w, "valueB", a->valueB);
-    SchemaTree_Struct3x4Nodes(w, a->vectorValue, "vectorValue", 0);
-    for (int i = 0; i < 3; ++i) LevelRecord_SchemaTransfer(w, &a->levels[i], kLevelNames[i]);
-    SchemaTree_ArrayField(w, "maskSets", schema_type::kVector, &a->maskSets, [](SchemaTreeWriter* sw) {
-        const MaskSetEntry scratch{};
-        Stream_BeginNode(sw, kSchemaArrayDataName, kMaskSetTypeName, &scratch, 0);
-        Node(sw, "entryId", scratch.entryId);
-        for (int i = 0; i < 3; ++i) WordMask64_SchemaNodes(sw, &scratch.masks[i], kMaskNames[i]);
-        Stream_MarkAligned(sw);
-        Stream_EndNode(sw);
-    });
-    BoolNode(w, "flagApply", false);
-    BoolNode(w, "flagApply2", true);
-    BoolNode(w, "flagG", true);
-    ObjectRef_SchemaNodesTypeB(w, &a->refC, "refC");
-    Node(w, "modeC", a->modeC);
-    BoolNode(w, "flagH", true);
-    BoolNode(w, "flagI", true);
+        TypedObjectRef_Transfer(a.modeRefs[slot], t, kModeRefNames[slot]);
+    t.Field("defaultMode", a.defaultMode);
+    ObjectRefVector_Transfer<kRefTypeA>(a.objectList, t, "objectList");
+    ObjectRefVector_Transfer<kRefTypeB>(a.extraList, t, "extraList");
+    t.Field("indexA", a.indexA);
+    t.template With<TypedRefCodec<kRefTypeC>>("refA", a.refA);
+    t.template With<TypedRefCodec<kRefTypeD>>("refB", a.refB);
+    t.Field("valueB", a.valueB);
+    t.Field("vectorValue", a.vectorValue);
+    for (int i = 0; i < 3; ++i) LevelRecord_Transfer(a.levels[i], t, kLevelNames[i]);
+    MaskSets_Transfer(a.maskSets, t);
+    uint8_t apply = a.flagApply;
+    t.Bool("flagApply", apply);
+    if constexpr (T::kReads) RenderSettingsAsset_SetFlagApply(&a, apply);
+    uint8_t apply2 = a.flagApply2;
+    t.Bool("flagApply2", apply2);
+    if constexpr (T::kReads) {
+        if (apply2 != a.flagApply2) {
+            a.flagApply2 = apply2;
+            if (ChangeTrackingEnabled) ChangeNotify_Fire(&a);
+            ClassInstances_ForEachApply(a.flagApply);
+        }
+    }
+    t.Align();
+    t.Bool("flagG", a.flagG);
+    t.Align();
+    t.template With<TypedRefCodec<kRefTypeE>>("refC", a.refC);
+    t.Field("modeC", a.modeC);
+    t.Bool("flagH", a.flagH);
+    t.Align();
+    t.Bool("flagI", a.flagI);
+    t.Align();
 }
 
+void RenderSettingsAsset_SchemaTransfer(RenderSettingsAsset* a, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    RenderSettingsAsset_Transfer(*a, t);
+}
 void RenderSettingsAsset_BinaryRead(RenderSettingsAsset* a, BinaryStreamReader* r) {
-    for (int slot : kRenderSettingsSlotOrder) {
-        BinaryStreamReader_Read(r, &a->modeRefs[slot].refMode);
-        BinaryStreamReader_ReadObjectRef(&a->modeRefs[slot].target, r);
-    }
-    int32_t mode = a->defaultMode;
-    BinaryStreamReader_Read(r, &mode);
-    a->defaultMode = mode;
-    ObjectRefVector_BinaryRead(r, a->objectList);
-    ObjectRefVector_BinaryRead(r, a->extraList);
-    BinaryStreamReader_Read(r, &a->indexA);
-    BinaryStreamReader_ReadObjectRef(&a->refA, r);
-    BinaryStreamReader_ReadObjectRef(&a->refB, r);
-    BinaryStreamReader_Read(r, &a->valueB);
-    BinaryStreamReader_ReadInt32x3(r, a->vectorValue);
-    for (LevelRecord& level : a->levels) LevelRecord_BinaryRead(r, &level);
-    MaskSetVector_BinaryRead(r, a->maskSets);
-    uint8_t apply = a->flagApply;
-    ReadByte(r, &apply);
-    RenderSettingsAsset_SetFlagApply(a, apply);
-    uint8_t apply2 = a->flagApply2;
-    ReadByte(r, &apply2);
-    if (apply2 != a->flagApply2) {
-        a->flagApply2 = apply2;
-        if (ChangeTrackingEnabled) ChangeNotify_Fire(a);
-        ClassInstances_ForEachApply(a->flagApply);
-    }
-    BinaryStreamReader_Align(r);
-    ReadByte(r, &a->flagG);
-    BinaryStreamReader_Align(r);
-    BinaryStreamReader_ReadObjectRef(&a->refC, r);
-    int32_t modeC = a->modeC;
-    BinaryStreamReader_Read(r, &modeC);
-    a->modeC = modeC;
-    ReadByte(r, &a->flagH);
-    BinaryStreamReader_Align(r);
-    ReadByte(r, &a->flagI);
-    BinaryStreamReader_Align(r);
+    BinaryReadTransfer t{r};
+    RenderSettingsAsset_Transfer(*a, t);
 }
-
+void RenderSettingsAsset_BinaryWrite(RenderSettingsAsset* a, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    RenderSettingsAsset_Transfer(*a, t);
+}
+void RenderSettingsAsset_CheckedRead(RenderSettingsAsset* a, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    RenderSettingsAsset_Transfer(*a, t);
+}
 void RenderSettingsAsset_RemapTransfer(RenderSettingsAsset* a, RemapContext* context) {
-    for (int slot : kRenderSettingsSlotOrder) RemapContext_RemapObjectRef(&a->modeRefs[slot].target, context);
-    for (int32_t& id : a->objectList) RemapContext_RemapObjectRef(&id, context);
-    for (int32_t& id : a->extraList) RemapContext_RemapObjectRef(&id, context);
-    RemapContext_RemapObjectRef(&a->refA, context);
-    RemapContext_RemapObjectRef(&a->refB, context);
-    RemapContext_RemapObjectRef(&a->refC, context);
+    RemapTransfer_Run<RenderSettingsAsset, RenderSettingsAsset_Transfer>(a, context);
 }
 
 const char* g_RenderSettingsAssetTypeName = kRenderSettingsAssetTypeName;
 
 namespace {
 using Entries = ClassTransferEntries<RenderSettingsAsset, &g_RenderSettingsAssetTypeName,
-                                     RenderSettingsAsset_SchemaTransfer, nullptr,
-                                     RenderSettingsAsset_BinaryRead, nullptr>;
+                                     RenderSettingsAsset_SchemaTransfer, RenderSettingsAsset_CheckedRead,
+                                     RenderSettingsAsset_BinaryRead, RenderSettingsAsset_BinaryWrite>;
 }  // namespace
 
 void RenderSettingsAsset_SchemaEntry(RenderSettingsAsset* a, SchemaTreeWriter* w) { Entries::Schema(a, w); }
+void RenderSettingsAsset_CheckedEntry(RenderSettingsAsset* a, CheckedFieldReader* r) {
+    Entries::Checked(a, r);
+}
 void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* a, BinaryStreamReader* r) {
     Entries::BinaryRead(a, r);
 }
-void RenderSettingsAsset_RemapEntry(RenderSettingsAsset* a, RemapContext* context) {
-    RenderSettingsAsset_RemapTransfer(a, context);
+void RenderSettingsAsset_BinaryWriteEntry(RenderSettingsAsset* a, BinaryStreamWriter* w) {
+    Entries::BinaryWrite(a, w);
 }
 
 }  // namespace orrery

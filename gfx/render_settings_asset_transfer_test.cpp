@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "objects/identity/change_notification.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/stream_test_support.h"
+#include "serialize/transfer_round_trip_suite.h"
 #include "services/hooks/change_tracking.h"
 
 namespace orrery {
@@ -238,5 +240,71 @@ TEST_F(AssetFixture, RemapVisitsEveryReferenceInStreamOrder) {
     EXPECT_EQ(context.flagsStack.count, 0u);
 }
 
+struct RenderSettingsAssetRoundTrip
+    : RoundTripTransfers<RenderSettingsAsset_SchemaEntry, RenderSettingsAsset_CheckedEntry,
+                         RenderSettingsAsset_BinaryReadEntry, RenderSettingsAsset_BinaryWriteEntry,
+                         RenderSettingsAsset_RemapTransfer> {
+    using Object = RenderSettingsAsset;
+    static Object* Create() { return RenderSettingsAsset_Create(kLabel); }
+    static void Destroy(Object* a) {
+        a->~RenderSettingsAsset();
+        MemoryLabel_Release(a, kLabel, __FILE__, __LINE__);
+    }
+    static void Fill(Object& a) {
+        for (int i = 0; i < kRenderSettingsModeSlots; ++i) a.modeRefs[i] = {-40 - i, 20 + i};
+        a.defaultMode = 5;
+        LabeledArray_PushBack(a.objectList, -50);
+        LabeledArray_PushBack(a.objectList, -51);
+        LabeledArray_PushBack(a.extraList, -52);
+        a.indexA = 6;
+        a.refA = -53;
+        a.refB = -54;
+        a.valueB = 7;
+        a.vectorValue[0] = 1.5f;
+        a.vectorValue[1] = -2.5f;
+        a.vectorValue[2] = 3.5f;
+        for (int i = 0; i < 3; ++i) a.levels[i] = {8 + i, 9 + i, 10 + i, {1, 0, 1, uint8_t(i)}};
+        MaskSetEntry entry{11, {{{1, 2}}, {{3, 0}}, {{0, 4}}}};
+        LabeledArray_PushBack(a.maskSets, entry);
+        a.flagApply = 1;
+        a.flagApply2 = 1;
+        a.flagG = 1;
+        a.refC = -55;
+        a.modeC = 12;
+        a.flagH = 1;
+        a.flagI = 1;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(std::memcmp(a.modeRefs, b.modeRefs, sizeof a.modeRefs), 0);
+        EXPECT_EQ(a.defaultMode, b.defaultMode);
+        ASSERT_EQ(a.objectList.count, b.objectList.count);
+        for (uint64_t i = 0; i < a.objectList.count; ++i) EXPECT_EQ(a.objectList[i], b.objectList[i]);
+        ASSERT_EQ(a.extraList.count, b.extraList.count);
+        for (uint64_t i = 0; i < a.extraList.count; ++i) EXPECT_EQ(a.extraList[i], b.extraList[i]);
+        EXPECT_EQ(a.indexA, b.indexA);
+        EXPECT_EQ(a.refA, b.refA);
+        EXPECT_EQ(a.refB, b.refB);
+        EXPECT_EQ(a.valueB, b.valueB);
+        EXPECT_EQ(std::memcmp(a.vectorValue, b.vectorValue, sizeof a.vectorValue), 0);
+        EXPECT_EQ(std::memcmp(a.levels, b.levels, sizeof a.levels), 0);
+        ASSERT_EQ(a.maskSets.count, b.maskSets.count);
+        for (uint64_t i = 0; i < a.maskSets.count; ++i)
+            EXPECT_EQ(std::memcmp(&a.maskSets[i], &b.maskSets[i], sizeof(MaskSetEntry)), 0);
+        EXPECT_EQ(a.flagApply, b.flagApply);
+        EXPECT_EQ(a.flagApply2, b.flagApply2);
+        EXPECT_EQ(a.flagG, b.flagG);
+        EXPECT_EQ(a.refC, b.refC);
+        EXPECT_EQ(a.modeC, b.modeC);
+        EXPECT_EQ(a.flagH, b.flagH);
+        EXPECT_EQ(a.flagI, b.flagI);
+    }
+    static constexpr size_t kTrailingPadding = 3;  // flagI ends it
+};
+
 }  // namespace
+
+namespace testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(RenderSettingsAsset, TransferRoundTrip,
+                               ::testing::Types<RenderSettingsAssetRoundTrip>);
+}  // namespace testing
 }  // namespace orrery

@@ -1,6 +1,7 @@
 #include "image/raw_image_texture.h"
 
 #include "serialize/class_transfer_entries.h"
+#include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
@@ -10,38 +11,37 @@ const char* g_RawImageTextureTypeName = "RawImageTexture";
 RawImageTexture::RawImageTexture(uint16_t label) : EngineObject(label) { LabeledArray_Init(pixels, label); }
 RawImageTexture::~RawImageTexture() { LabeledArray_FreeAndReset(pixels); }
 
-void RawImageTexture_SchemaBody(RawImageTexture* t, SchemaTreeWriter* w) {
-    SchemaTree_ValueNode(w, "width", t->width, 0);
-    SchemaTree_ValueNode(w, "height", t->height, 0);
-    SchemaTree_ValueNode(w, "format", t->format, 0);
-    SchemaTree_ValueNode(w, "flag", t->flagWord, 0);
-    SchemaTree_Field(w, t->pixels, "pixels");
+namespace {
+
+int32_t AsBoolean(int32_t flagWord) { return flagWord > 0 ? 1 : 0; }
+
+template <class T>
+void RawImageTexture_Transfer(RawImageTexture& texture, T& t) {
+    t.Field("width", texture.width);
+    t.Field("height", texture.height);
+    t.Field("format", texture.format);
+    t.Field("flag", texture.flagWord);
+    if constexpr (T::kBackEnd == TransferBackEnd::BinaryRead) texture.flagWord = AsBoolean(texture.flagWord);
+    t.Field("pixels", texture.pixels);
 }
 
-void RawImageTexture_CheckedBody(RawImageTexture* t, CheckedFieldReader* r) {
-    CheckedFieldReader_ReadValue(r, "width", &t->width);
-    CheckedFieldReader_ReadValue(r, "height", &t->height);
-    CheckedFieldReader_ReadValue(r, "format", &t->format);
-    CheckedFieldReader_ReadValue(r, "flag", &t->flagWord);
-    CheckedFieldReader_Field(r, &t->pixels, "pixels");
-}
+}  // namespace
 
-void RawImageTexture_ReadBody(RawImageTexture* t, BinaryStreamReader* r) {
-    BinaryStreamReader_Read(r, &t->width);
-    BinaryStreamReader_Read(r, &t->height);
-    BinaryStreamReader_Read(r, &t->format);
-    int32_t flag = 0;
-    BinaryStreamReader_Read(r, &flag);
-    t->flagWord = flag > 0 ? 1 : 0;
-    BinaryStreamReader_Field(r, &t->pixels);
+void RawImageTexture_SchemaBody(RawImageTexture* texture, SchemaTreeWriter* w) {
+    SchemaTransfer t{w};
+    RawImageTexture_Transfer(*texture, t);
 }
-
-void RawImageTexture_WriteBody(RawImageTexture* t, BinaryStreamWriter* w) {
-    BinaryStreamWriter_Write(w, t->width);
-    BinaryStreamWriter_Write(w, t->height);
-    BinaryStreamWriter_Write(w, t->format);
-    BinaryStreamWriter_Write(w, t->flagWord);
-    BinaryStreamWriter_Field(w, t->pixels);
+void RawImageTexture_CheckedBody(RawImageTexture* texture, CheckedFieldReader* r) {
+    CheckedReadTransfer t{r};
+    RawImageTexture_Transfer(*texture, t);
+}
+void RawImageTexture_ReadBody(RawImageTexture* texture, BinaryStreamReader* r) {
+    BinaryReadTransfer t{r};
+    RawImageTexture_Transfer(*texture, t);
+}
+void RawImageTexture_WriteBody(RawImageTexture* texture, BinaryStreamWriter* w) {
+    BinaryWriteTransfer t{w};
+    RawImageTexture_Transfer(*texture, t);
 }
 
 namespace {
@@ -57,11 +57,11 @@ void RawImageTexture_BinaryWriteEntry(RawImageTexture* t, BinaryStreamWriter* w)
     Entries::BinaryWrite(t, w);
 }
 
+// The flag word is made a boolean as the binary read makes it; the texture
+// holds no references of its own.
 void RawImageTexture_RemapEntry(RawImageTexture* t, RemapContext* context) {
-    context->touched = 0;
-    t->flagWord = t->flagWord > 0 ? 1 : 0;
-    context->touched = 0;
-    // The texture holds no references of its own.
+    t->flagWord = AsBoolean(t->flagWord);
+    RemapTransfer_Run<RawImageTexture, RawImageTexture_Transfer>(t, context);
 }
 
 }  // namespace orrery

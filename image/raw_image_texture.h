@@ -1,5 +1,5 @@
 // RawImageTexture: a texture that stores its pixel bytes in the stream, with
-// its transfer bodies and class-level entries.
+// the back ends of its one transfer and class-level entries.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,7 @@ void RawImageTexture_CheckedEntry(RawImageTexture* texture, CheckedFieldReader* 
 void RawImageTexture_BinaryReadEntry(RawImageTexture* texture, BinaryStreamReader* reader);
 void RawImageTexture_BinaryWriteEntry(RawImageTexture* texture, BinaryStreamWriter* writer);
 // The flag word becomes 1 when positive and 0 otherwise; the touched byte is
-// cleared before and after.
+// left clear.
 void RawImageTexture_RemapEntry(RawImageTexture* texture, RemapContext* context);
 
 }  // namespace orrery

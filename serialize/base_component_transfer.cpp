@@ -28,6 +28,15 @@ void OwnerRefCodec::Write(BinaryStreamWriter* writer, GameEntity* const& owner) 
     OwnerRef_BinaryWrite(&object, writer);
 }
 
+void OwnerRefCodec::Remap(RemapContext* context, GameEntity** owner) {
+    EngineObject* object = *owner;
+    OwnerRef_Remap(&object, context);
+    // A remapped owner that is not an entity is dropped, as on reading.
+    *owner = object != nullptr && ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(object))
+                 ? static_cast<GameEntity*>(object)
+                 : nullptr;
+}
+
 void BaseComponent_SchemaTreeTransfer(BaseComponent* component, SchemaTreeWriter* writer) {
     SchemaTransfer t{writer};
     BaseComponent_Transfer(*component, t);
@@ -49,12 +58,7 @@ void BaseComponent_BinaryWriteTransfer(BaseComponent* component, BinaryStreamWri
 }
 
 void BaseComponent_RemapOwnerTransfer(BaseComponent* component, RemapContext* context) {
-    EngineObject* owner = component->owner;
-    OwnerRef_Remap(&owner, context);
-    // A remapped owner that is not an entity is dropped, as on reading.
-    component->owner = owner != nullptr && ClassRecord_Contains(GameEntity_Class(), Object_ClassIndex(owner))
-                           ? static_cast<GameEntity*>(owner)
-                           : nullptr;
+    RemapTransfer_Run<BaseComponent, BaseComponent_Transfer>(component, context);
 }
 
 }  // namespace orrery

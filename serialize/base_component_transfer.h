@@ -18,7 +18,8 @@ inline constexpr const char* kEnabledFieldName = "enabled";
 inline constexpr uint32_t kEnabledNodeFlags = 0x101;
 
 // The owner reference in each back end: only entities (or null) are kept on
-// reading; the binary forms leave it out under the skip-owner flag.
+// reading and on remapping; the binary forms and the remap leave it out
+// under the skip-owner flag.
 struct OwnerRefCodec {
     static void Schema(SchemaTreeWriter* writer, GameEntity* const& owner, const char*, uint32_t);
     static void Checked(CheckedFieldReader* reader, GameEntity** owner, const char*);
@@ -27,6 +28,7 @@ struct OwnerRefCodec {
     }
     static void Write(BinaryStreamWriter* writer, GameEntity* const& owner);
     static void ReadOwner(BinaryStreamReader* reader, GameEntity** owner);
+    static void Remap(RemapContext* context, GameEntity** owner);
 };
 
 // Owner, enabled byte, padding to 4; every component's transfer runs it first.
@@ -41,7 +43,7 @@ void BaseComponent_SchemaTreeTransfer(BaseComponent* component, SchemaTreeWriter
 void BaseComponent_CheckedReadTransfer(BaseComponent* component, CheckedFieldReader* reader);
 void BaseComponent_BinaryReadTransfer(BaseComponent* component, BinaryStreamReader* reader);
 void BaseComponent_BinaryWriteTransfer(BaseComponent* component, BinaryStreamWriter* writer);
-// The remap pass over the owner reference (under the owner's flags 0x41).
+// The remap of the owner reference (under the owner's flags 0x41).
 void BaseComponent_RemapOwnerTransfer(BaseComponent* component, RemapContext* context);
 
 // Schema of a class: root node {root name, the class's type name}, the body

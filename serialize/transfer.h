@@ -1,7 +1,7 @@
-// One transfer per stored class, run against the four back ends. A class
+// One transfer per stored class, run against the five back ends. A class
 // names each field once, in stored order, with its schema name; the schema
-// writer, binary reader, binary writer and checked reader are adapters over
-// that one list.
+// writer, binary reader, binary writer, checked reader and the reference
+// remap of a copy are adapters over that one list.
 //
 //   template <class T>
 //   void Gizmo_Transfer(Gizmo& g, T& t) {
@@ -15,6 +15,7 @@
 //   }
 //   void Gizmo_BinaryReadTransfer(Gizmo* g, BinaryStreamReader* r) { BinaryReadTransfer t{r};
 //   Gizmo_Transfer(*g, t); }
+//   void Gizmo_RemapTransfer(Gizmo* g, RemapContext* c) { RemapTransfer_Run<Gizmo, Gizmo_Transfer>(g, c); }
 //
 // What the generic form cannot say (version upgrades, fallbacks for missing
 // fields, shapes that differ between back ends) is a named hook the transfer
@@ -29,13 +30,14 @@
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
+#include "serialize/object_reference_transfer.h"
 #include "serialize/schema_tree_writer.h"
 #include "serialize/transfer_array_helpers.h"
 #include "serialize/value_type_transfer.h"
 
 namespace orrery {
 
-enum class TransferBackEnd : uint8_t { Schema, BinaryRead, BinaryWrite, CheckedRead };
+enum class TransferBackEnd : uint8_t { Schema, BinaryRead, BinaryWrite, CheckedRead, Remap };
 
 // A field's form in each back end. ValueKindCodec<K> covers the kinds of
 // value_type_transfer.h; a value whose forms differ from every kind gets a
@@ -46,6 +48,9 @@ enum class TransferBackEnd : uint8_t { Schema, BinaryRead, BinaryWrite, CheckedR
 //       static void Read(BinaryStreamReader*, float (*)[4]);
 //       static void Write(BinaryStreamWriter*, const float (&)[4]);
 //   };
+// A codec of a value that holds object references also says how a copy
+// remaps them; the remap pass passes over a value whose codec does not:
+//       static void Remap(RemapContext*, LabeledArray<int32_t>*);
 template <ValueKind K>
 struct ValueKindCodec {
     template <class V>
@@ -121,6 +126,15 @@ struct ValueKindCodec {
     static void Write(BinaryStreamWriter* w, const V& v) {
         BinaryStreamWriter_FieldOf<K>(w, v);
     }
+    static void Remap(RemapContext* c, int32_t* v) requires(K == ValueKind::ObjectRef) {
+        RemapContext_RemapObjectRef(v, c);
+    }
+};
+
+// Whether a codec's values hold references a copy remaps.
+template <class Codec, class V>
+concept CodecRemaps = requires(RemapContext* c, V* v) {
+    Codec::Remap(c, v);
 };
 
 // A byte stored under the boolean type name: any stored byte reads back as
@@ -190,6 +204,7 @@ struct CodecElement {
     uint32_t flags = 0;  // of each element's schema node
     static constexpr uint8_t kCompound = Codec::kCompound;
     static constexpr bool kBulk = Codec::template kBulk<E>;
+    static constexpr bool kRemaps = CodecRemaps<Codec, E>;
     template <class T>
     void Field(T& t, E& e) const {
         t.template With<Codec>(kSchemaArrayDataName, e, flags);
@@ -208,6 +223,7 @@ struct RecordElement {
     bool alignedAfter = false;
     static constexpr uint8_t kCompound = 1;
     static constexpr bool kBulk = false;
+    static constexpr bool kRemaps = true;  // the body may name references
     template <class T>
     void Field(T& t, E& e) const {
         t.Struct(kSchemaArrayDataName, typeName, e, [&] { body(e, t); });
@@ -497,6 +513,62 @@ struct CheckedReadTransfer : TransferBase<CheckedReadTransfer> {
         body(reader);
     }
 };
+
+// The reference remap of a copy: each reference goes through the context's
+// remapper (stored back in write-back mode), every other field is passed
+// over, and elements are visited in stored order. A member whose schema node
+// carries flags has them pushed as the remap flags around it, as the flags
+// the remapper is asked under.
+struct RemapTransfer : TransferBase<RemapTransfer> {
+    static constexpr TransferBackEnd kBackEnd = TransferBackEnd::Remap;
+    static constexpr bool kReads = false;
+    explicit RemapTransfer(RemapContext* c) : context(c) {}
+    RemapContext* context;
+
+    StreamFlags Flags() const { return context->flags; }
+    template <class Codec, class V>
+    void With(const char*, V& value, uint32_t flags = 0) {
+        if constexpr (CodecRemaps<Codec, V>) Under(flags, [&] { Codec::Remap(context, &value); });
+    }
+    void Align() {}
+    // Every writer stores the capacity: so many elements are visited.
+    template <class E, class Element>
+    void FixedArray(const char*, const char*, E* elements, size_t capacity, const Element& element, bool) {
+        if constexpr (Element::kRemaps)
+            for (size_t i = 0; i < capacity; ++i) element.Field(*this, elements[i]);
+    }
+    template <class Elements, class Element>
+    void Array(const char*, const char*, Elements elements, const Element& element, uint32_t flags = 0) {
+        Under(flags, [&] {
+            if constexpr (Element::kRemaps)
+                for (size_t i = 0, n = elements.Count(); i < n; ++i) element.Field(*this, elements.At(i));
+        });
+    }
+    int16_t Version(int16_t current) { return current; }
+    template <class V, class Body>
+    void Struct(const char*, const char*, V&, Body&& body, uint32_t flags = 0) {
+        Under(flags, body);
+    }
+
+private:
+    template <class Body>
+    void Under(uint32_t flags, Body&& body) {
+        if (flags == 0) return body();
+        RemapContext_PushFlags(context, flags);
+        body();
+        RemapContext_PopFlags(context);
+    }
+};
+
+// A class's remap entry: its one transfer run against the remap back end.
+// The touched byte is cleared first, so a class without references leaves
+// it clear; after a reference it says whether that one was stored back.
+template <class Object, void (*Transfer)(Object&, RemapTransfer&)>
+void RemapTransfer_Run(Object* object, RemapContext* context) {
+    context->touched = 0;
+    RemapTransfer t{context};
+    Transfer(*object, t);
+}
 
 template <class E, class Body>
 void RecordElement<E, Body>::Direct(CheckedFieldReader* r, E& e) const {

@@ -97,9 +97,7 @@ void Camera_TransferBinaryWrite(Camera* camera, BinaryStreamWriter* writer) {
 }
 
 void Camera_TransferRemap(Camera* camera, RemapContext* context) {
-    BaseComponent_RemapOwnerTransfer(camera, context);
-    context->touched = 0;
-    RemapContext_RemapObjectRef(&camera->targetTextureId, context);
+    RemapTransfer_Run<Camera, Camera_Fields>(camera, context);
 }
 
 void Camera_TransferNamedSchema(Camera* camera, SchemaTreeWriter* writer, const char* name) {

@@ -255,10 +255,6 @@ void PassStateCollection_StopFrameCallback() {
     recordingTarget = nullptr;
 }
 
-void PassStateCollection_RemapIds(PassStateCollection* c, RemapContext* context) {
-    for (auto& bucket : c->passes) RemapContext_RemapObjectRef(&bucket.value.source, context);
-}
-
 namespace {
 
 Shader* LiveShader(int32_t instanceId) {

@@ -123,7 +123,8 @@ inline bool PassStateCollection_AddUsage(PassStateCollection* collection, const 
 }
 uint64_t PassStateCollection_TotalUsages(const PassStateCollection* collection);
 // Hands each variant's shader instance id to the remapper (stored back when
-// the context writes back).
+// the context writes back): the stored fields' one transfer, whose only
+// references these are.
 void PassStateCollection_RemapIds(PassStateCollection* collection, RemapContext* context);
 // After loading: binds each variant to its live shader (the resolver, asked
 // with the CRC-32 of the id text and the stamp, else the shader of that name)

@@ -194,6 +194,9 @@ struct PassMapCodec {
         CatalogPassEntry_Destroy(&scratch);
     }
     static void Read(BinaryStreamReader* r, V* map) { ReadPassMap(r, map); }
+    static void Remap(RemapContext* c, V* map) {
+        for (CatalogPassMap::Bucket& b : *map) CatalogPassEntry_Remap(&b.value, c);
+    }
     static void Write(BinaryStreamWriter* w, const V& map) {
         BinaryStreamWriter_Write(w, static_cast<int32_t>(map.count));
         for (const CatalogPassMap::Bucket& b : map) {
@@ -329,6 +332,10 @@ void PipelineStateCatalog_CheckedReadFields(PipelineStateCatalog* c, CheckedFiel
 void PipelineStateCatalog_SchemaTransferFields(const PipelineStateCatalog* c, SchemaTreeWriter* w) {
     SchemaTransfer t{w};
     PipelineStateCatalog_Transfer(*const_cast<PipelineStateCatalog*>(c), t);
+}
+
+void PassStateCollection_RemapIds(PassStateCollection* c, RemapContext* context) {
+    RemapTransfer_Run<PipelineStateCatalog, PipelineStateCatalog_Transfer>(c, context);
 }
 
 }  // namespace orrery

@@ -79,9 +79,7 @@ void EnvironmentProbe_BinaryWriteThunk(void* p, BinaryStreamWriter* w) {
 }
 
 void EnvironmentProbe_RemapReferences(EnvironmentProbe* p, RemapContext* context) {
-    BaseComponent_RemapOwnerTransfer(p, context);
-    RemapContext_RemapObjectRef(&p->customTexture, context);
-    RemapContext_RemapObjectRef(&p->bakedTexture, context);
+    RemapTransfer_Run<EnvironmentProbe, EnvironmentProbe_Transfer>(p, context);
 }
 
 }  // namespace orrery

@@ -69,8 +69,7 @@ void CubeTexture_TransferWrite(CubeTexture* texture, BinaryStreamWriter* writer)
 }
 
 void CubeTexture_RemapIds(CubeTexture* texture, RemapContext* context) {
-    for (uint64_t i = 0; i < texture->sources.count; ++i)
-        RemapContext_RemapObjectRef(&texture->sources.data[i], context);
+    RemapTransfer_Run<CubeTexture, CubeTexture_Transfer>(texture, context);
 }
 
 }  // namespace orrery

@@ -82,6 +82,7 @@ struct SourceRefCodec {
     }
     static void Read(BinaryStreamReader* r, int32_t* v) { BinaryStreamReader_ReadObjectRef(v, r); }
     static void Write(BinaryStreamWriter* w, const int32_t& v) { BinaryStreamWriter_WriteObjectRef(&v, w); }
+    static void Remap(RemapContext* c, int32_t* v) { RemapContext_RemapObjectRef(v, c); }
 };
 
 // The key set keeps its insertion rules per reader (the first of equal keys
@@ -125,6 +126,10 @@ void CatalogPassEntry_BinaryRead(CatalogPassEntry* e, BinaryStreamReader* r) {
 void CatalogPassEntry_BinaryWrite(const CatalogPassEntry* e, BinaryStreamWriter* w) {
     BinaryWriteTransfer t{w};
     CatalogPassEntry_Transfer(*const_cast<CatalogPassEntry*>(e), t);
+}
+void CatalogPassEntry_Remap(CatalogPassEntry* e, RemapContext* context) {
+    RemapTransfer t{context};
+    CatalogPassEntry_Transfer(*e, t);
 }
 
 }  // namespace orrery

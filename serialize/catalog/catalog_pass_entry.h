@@ -61,6 +61,7 @@ namespace orrery {
 
 struct BinaryStreamReader;
 struct BinaryStreamWriter;
+struct RemapContext;
 
 inline constexpr uint64_t kStoredStateKeyBytes = 60;
 
@@ -76,5 +77,7 @@ void StateKeySet_BinaryWrite(BinaryStreamWriter* writer, const PipelineStateKeyS
 // source, textA, textB, value64, textC, indexA, indexB, stateKeys.
 void CatalogPassEntry_BinaryRead(CatalogPassEntry* entry, BinaryStreamReader* reader);
 void CatalogPassEntry_BinaryWrite(const CatalogPassEntry* entry, BinaryStreamWriter* writer);
+// The entry's one reference: its source.
+void CatalogPassEntry_Remap(CatalogPassEntry* entry, RemapContext* context);
 
 }  // namespace orrery

@@ -2,7 +2,6 @@
 
 #include "serialize/base_component_transfer.h"
 #include "serialize/class_transfer_table.h"
-#include "serialize/object_ref_field.h"
 #include "serialize/transfer.h"
 
 namespace orrery {
@@ -54,11 +53,7 @@ void DrawOrderGroup_BinaryWriteTransfer(DrawOrderGroup* group, BinaryStreamWrite
 }
 
 void DrawOrderGroup_RemapTransfer(DrawOrderGroup* group, RemapContext* context) {
-    context->touched = 0;
-    EngineObject* owner = group->owner;
-    OwnerRef_Remap(&owner, context);
-    group->owner = static_cast<GameEntity*>(owner);
-    context->touched = 0;
+    RemapTransfer_Run<DrawOrderGroup, DrawOrderGroup_Transfer>(group, context);
 }
 
 void DrawOrderGroup_RegisterTransferEntries() {

@@ -17,7 +17,7 @@ void DrawOrderGroup_SchemaTransfer(DrawOrderGroup* group, SchemaTreeWriter* writ
 void DrawOrderGroup_CheckedReadTransfer(DrawOrderGroup* group, CheckedFieldReader* reader);
 void DrawOrderGroup_BinaryReadTransfer(DrawOrderGroup* group, BinaryStreamReader* reader);
 void DrawOrderGroup_BinaryWriteTransfer(DrawOrderGroup* group, BinaryStreamWriter* writer);
-// The owner reference only, with the rewritten byte cleared around it.
+// The owner reference is the group's only one.
 void DrawOrderGroup_RemapTransfer(DrawOrderGroup* group, RemapContext* context);
 // Start-up: the group's binary and remap entries, for cloning.
 void DrawOrderGroup_RegisterTransferEntries();

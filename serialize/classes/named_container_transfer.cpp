@@ -113,6 +113,10 @@ void NamedContainer_Transfer(NamedContainer& c, T& t) {
             for (const auto& [key, value] : staged)
                 c.entries.emplace(key, value);  // an existing key keeps its entry
         }
+    } else if constexpr (T::kBackEnd == TransferBackEnd::Remap) {
+        // Keys hold no references: the remapped values go back in key order.
+        auto remapped = staged.begin();
+        for (auto& entry : c.entries) entry.second = (remapped++)->second;
     }
     t.template With<StringFieldCodec>(kTagField, c.tag);
     t.Field(kFlagField, c.flag);
@@ -142,16 +146,13 @@ void NamedContainer_CheckedReadTransfer(NamedContainer* container, CheckedFieldR
     });
 }
 
-void NamedContainer_RemapTransfer(NamedContainer* container, RemapContext* context) {
-    context->touched = 0;
-    for (int32_t& id : container->references) RemapContext_RemapObjectRef(&id, context);
-}
+template void NamedContainer_Transfer(NamedContainer&, RemapTransfer&);
 
 void NamedContainer_RegisterTransferEntries() {
-    ClassTransferTable_Register(
-        NamedContainer_Class(),
-        &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
-                         NamedContainer_BinaryReadTransfer, NamedContainer_RemapTransfer>);
+    ClassTransferTable_Register(NamedContainer_Class(),
+                                &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
+                                                 NamedContainer_BinaryReadTransfer,
+                                                 RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>>);
 }
 
 }  // namespace orrery

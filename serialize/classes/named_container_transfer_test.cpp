@@ -176,7 +176,7 @@ TEST(NamedContainer, RemapVisitsTheReferences) {
     context.remapper = &remapper;
     context.writeBack = 1;
     context.touched = 1;
-    NamedContainer_RemapTransfer(c.c, &context);
+    RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>(c.c, &context);
     EXPECT_EQ(c.c->references[0], 120);
     EXPECT_EQ(c.c->references[1], -4);
 }

@@ -69,7 +69,7 @@ std::string Text(const ShortString& s) { return std::string(ShortString_CStr(s),
 struct NamedContainerRoundTrip
     : testing::RoundTripTransfers<NamedContainer_SchemaTransfer, NamedContainer_CheckedReadTransfer,
                                   NamedContainer_BinaryReadTransfer, NamedContainer_BinaryWriteTransfer,
-                                  NamedContainer_RemapTransfer> {
+                                  RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>> {
     using Object = NamedContainer;
     static const ClassRecord* Class() { return NamedContainer_Class(); }
     static Object* Create() { return static_cast<NamedContainer*>(NamedContainer_Create(kLabel, 0)); }
