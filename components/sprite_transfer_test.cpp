@@ -305,10 +305,7 @@ struct SpriteRoundTrip : RoundTripTransfers<Sprite_SchemaEntry, Sprite_CheckedEn
                                             Sprite_BinaryWriteEntry, Sprite_RemapTransfer> {
     using Object = Sprite;
     static Object* Create() { return Sprite_Create(kLabel); }
-    static void Destroy(Object* s) {
-        s->~Sprite();
-        MemoryLabel_Release(s, kLabel, __FILE__, __LINE__);
-    }
+    static void Destroy(Object* s) { RoundTripPlacedObject<Sprite, kLabel>::Destroy(s); }
     static void Fill(Object& s) {
         orrery::Fill(&s);
         s.border[0] = 1.5f;
@@ -350,21 +347,14 @@ struct SpriteRoundTrip : RoundTripTransfers<Sprite_SchemaEntry, Sprite_CheckedEn
     }
     static void ExpectEqual(const Object& a, const Object& b) {
         EXPECT_STREQ(RefString_CStr(&a.name), RefString_CStr(&b.name));
-        EXPECT_EQ(std::memcmp(a.rect, b.rect, sizeof a.rect), 0);
-        EXPECT_EQ(std::memcmp(a.offset, b.offset, sizeof a.offset), 0);
-        EXPECT_EQ(std::memcmp(a.border, b.border, sizeof a.border), 0);
-        EXPECT_EQ(a.pixelsToUnits, b.pixelsToUnits);
-        EXPECT_EQ(std::memcmp(a.pivot, b.pivot, sizeof a.pivot), 0);
-        EXPECT_EQ(a.extrude, b.extrude);
-        EXPECT_EQ(a.isPolygon, b.isPolygon);
-        EXPECT_EQ(std::memcmp(&a.renderKey, &b.renderKey, sizeof a.renderKey), 0);
+        ExpectSameMembers(a, b, &Object::rect, &Object::offset, &Object::border, &Object::pixelsToUnits,
+                          &Object::pivot, &Object::extrude, &Object::isPolygon, &Object::renderKey);
         ASSERT_EQ(a.tagNames.count, b.tagNames.count);
         for (uint64_t i = 0; i < a.tagNames.count; ++i) ExpectSameText(a.tagNames[i], b.tagNames[i]);
         EXPECT_EQ(a.atlasRef, b.atlasRef);
         const SpriteDrawData& x = a.renderData;
         const SpriteDrawData& y = b.renderData;
-        EXPECT_EQ(x.mainTexture, y.mainTexture);
-        EXPECT_EQ(x.secondTexture, y.secondTexture);
+        ExpectSameMembers(x, y, &SpriteDrawData::mainTexture, &SpriteDrawData::secondTexture);
         ASSERT_EQ(x.namedReferences.count, y.namedReferences.count);
         for (uint64_t i = 0; i < x.namedReferences.count; ++i) {
             EXPECT_EQ(x.namedReferences[i].reference, y.namedReferences[i].reference);
@@ -377,12 +367,9 @@ struct SpriteRoundTrip : RoundTripTransfers<Sprite_SchemaEntry, Sprite_CheckedEn
         ExpectSameArray(g->indexBuffer.bytes, h->indexBuffer.bytes);
         ExpectSameArray(g->subMeshes, h->subMeshes);
         ExpectSameArray(g->matrices, h->matrices);
-        EXPECT_EQ(std::memcmp(x.pixelRect, y.pixelRect, sizeof x.pixelRect), 0);
-        EXPECT_EQ(std::memcmp(x.rectOffset, y.rectOffset, sizeof x.rectOffset), 0);
-        EXPECT_EQ(std::memcmp(x.secondaryOffset, y.secondaryOffset, sizeof x.secondaryOffset), 0);
-        EXPECT_EQ(x.renderFlags, y.renderFlags);
-        EXPECT_EQ(std::memcmp(x.texCoordMapping, y.texCoordMapping, sizeof x.texCoordMapping), 0);
-        EXPECT_EQ(x.texCoordScale, y.texCoordScale);
+        ExpectSameMembers(x, y, &SpriteDrawData::pixelRect, &SpriteDrawData::rectOffset,
+                          &SpriteDrawData::secondaryOffset, &SpriteDrawData::renderFlags,
+                          &SpriteDrawData::texCoordMapping, &SpriteDrawData::texCoordScale);
         ASSERT_EQ(a.outlines.count, b.outlines.count);
         for (uint64_t i = 0; i < a.outlines.count; ++i) ExpectSameArray(a.outlines[i], b.outlines[i]);
         ASSERT_EQ(a.bones.count, b.bones.count);
@@ -391,11 +378,8 @@ struct SpriteRoundTrip : RoundTripTransfers<Sprite_SchemaEntry, Sprite_CheckedEn
             const SpriteBone& q = b.bones[i];
             ExpectSameText(p.name, q.name);
             ExpectSameText(p.parentName, q.parentName);
-            EXPECT_EQ(std::memcmp(p.position, q.position, sizeof p.position), 0);
-            EXPECT_EQ(std::memcmp(p.rotation, q.rotation, sizeof p.rotation), 0);
-            EXPECT_EQ(p.length, q.length);
-            EXPECT_EQ(p.parentId, q.parentId);
-            EXPECT_EQ(p.color, q.color);
+            ExpectSameMembers(p, q, &SpriteBone::position, &SpriteBone::rotation, &SpriteBone::length,
+                              &SpriteBone::parentId, &SpriteBone::color);
         }
         ExpectSameArray(a.extraRefs, b.extraRefs);
     }

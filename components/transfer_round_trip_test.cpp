@@ -23,6 +23,7 @@ namespace {
 
 constexpr uint16_t kLabel = 304;
 
+using testing::ExpectSameMembers;
 using testing::RoundTripPlacedObject;
 using testing::RoundTripTransfers;
 // The schema and checked read of these components are the class body: the
@@ -84,47 +85,31 @@ struct LightRoundTrip
         s.extraFlag = 1;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.enabled, b.enabled);
-        EXPECT_EQ(a.owner, b.owner);
-        EXPECT_EQ(a.linkedObject, b.linkedObject);
+        ExpectSameMembers(a, b, &Object::enabled, &Object::owner, &Object::linkedObject);
         const LightSettings& x = *a.settings;
         const LightSettings& y = *b.settings;
-        EXPECT_EQ(x.type, y.type);
-        ExpectSame(x.colour, y.colour);
-        EXPECT_EQ(x.intensity, y.intensity);
-        EXPECT_EQ(x.range, y.range);
-        EXPECT_EQ(x.spotAngle, y.spotAngle);
-        EXPECT_EQ(x.innerSpotAngle, y.innerSpotAngle);
-        ExpectSame(x.shapeExtent, y.shapeExtent);
+        ExpectSameMembers(x, y, &LightSettings::type, &LightSettings::colour, &LightSettings::intensity,
+                          &LightSettings::range, &LightSettings::spotAngle, &LightSettings::innerSpotAngle,
+                          &LightSettings::shapeExtent);
         EXPECT_EQ(x.shadow.shadowType, y.shadow.shadowType);
         EXPECT_EQ(x.shadow.resolution, y.shadow.resolution);
         EXPECT_EQ(x.shadow.customResolution, y.shadow.customResolution);
         ExpectSame(x.shadow.shadowParam, y.shadow.shadowParam);
         ExpectSame(x.shadow.cullingMatrix, y.shadow.cullingMatrix);
         EXPECT_EQ(x.shadow.cullingEnabled, y.shadow.cullingEnabled);
-        EXPECT_EQ(x.linkedTexture, y.linkedTexture);
-        EXPECT_EQ(x.proxyEnabled, y.proxyEnabled);
+        ExpectSameMembers(x, y, &LightSettings::linkedTexture, &LightSettings::proxyEnabled);
         EXPECT_EQ(x.outputRecord.first, y.outputRecord.first);
         EXPECT_EQ(x.outputRecord.second, y.outputRecord.second);
         EXPECT_EQ(x.outputRecord.mode, y.outputRecord.mode);
         EXPECT_EQ(x.outputRecord.modeB, y.outputRecord.modeB);
         EXPECT_EQ(x.outputRecord.valid, y.outputRecord.valid);
-        EXPECT_EQ(x.auxValue, y.auxValue);
-        EXPECT_EQ(x.auxIndex, y.auxIndex);
-        EXPECT_EQ(x.auxMode, y.auxMode);
-        EXPECT_EQ(x.updateMode, y.updateMode);
-        EXPECT_EQ(x.auxValue2, y.auxValue2);
-        ExpectSame(x.areaSize, y.areaSize);
-        EXPECT_EQ(x.extraFactor, y.extraFactor);
-        EXPECT_EQ(x.colourTemperature, y.colourTemperature);
-        EXPECT_EQ(x.useColourTemperature, y.useColourTemperature);
-        ExpectSame(x.outputValues, y.outputValues);
-        EXPECT_EQ(x.outputValid, y.outputValid);
-        EXPECT_EQ(x.outputFlagA, y.outputFlagA);
-        EXPECT_EQ(x.outputFlagB, y.outputFlagB);
-        EXPECT_EQ(x.extraMode, y.extraMode);
-        EXPECT_EQ(x.extraFactor2, y.extraFactor2);
-        EXPECT_EQ(x.extraFlag, y.extraFlag);
+        ExpectSameMembers(x, y, &LightSettings::auxValue, &LightSettings::auxIndex, &LightSettings::auxMode,
+                          &LightSettings::updateMode, &LightSettings::auxValue2, &LightSettings::areaSize,
+                          &LightSettings::extraFactor, &LightSettings::colourTemperature,
+                          &LightSettings::useColourTemperature, &LightSettings::outputValues,
+                          &LightSettings::outputValid, &LightSettings::outputFlagA,
+                          &LightSettings::outputFlagB, &LightSettings::extraMode,
+                          &LightSettings::extraFactor2, &LightSettings::extraFlag);
     }
     static constexpr size_t kTrailingPadding = 3;  // flagF ends the stream
     // Version 7 had neither the inner angle nor the pair, and a fixed floatB.
@@ -138,8 +123,7 @@ struct LightRoundTrip
         EXPECT_EQ(y.shapeExtent[0], 0.0f);  // no stored pair angle: left as it was
         EXPECT_EQ(y.colourTemperature, 6570.0f);
         EXPECT_EQ(y.useColourTemperature, 0);
-        EXPECT_EQ(y.intensity, x.intensity);
-        EXPECT_EQ(y.extraFactor2, x.extraFactor2);
+        ExpectSameMembers(y, x, &LightSettings::intensity, &LightSettings::extraFactor2);
     }
 };
 
@@ -180,38 +164,20 @@ struct EnvironmentProbeRoundTrip
         p.captureCullingOption = false;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.enabled, b.enabled);
-        EXPECT_EQ(a.captureType, b.captureType);
-        EXPECT_EQ(a.mode, b.mode);
-        EXPECT_EQ(a.refreshMode, b.refreshMode);
-        EXPECT_EQ(a.timeSlicingMode, b.timeSlicingMode);
-        EXPECT_EQ(a.resolution, b.resolution);
-        EXPECT_EQ(a.reservedInt, b.reservedInt);
-        EXPECT_EQ(a.importance, b.importance);
-        ExpectSame(a.boxSize, b.boxSize);
-        ExpectSame(a.boxOffset, b.boxOffset);
-        EXPECT_EQ(a.nearClip, b.nearClip);
-        EXPECT_EQ(a.farClip, b.farClip);
-        EXPECT_EQ(a.shadowDistance, b.shadowDistance);
-        EXPECT_EQ(a.cullingMask, b.cullingMask);
-        EXPECT_EQ(a.clearMode, b.clearMode);
-        ExpectSame(a.backgroundColor, b.backgroundColor);
-        EXPECT_EQ(a.bakedTexture, b.bakedTexture);
-        EXPECT_EQ(a.customTexture, b.customTexture);
-        EXPECT_EQ(a.intensity, b.intensity);
-        EXPECT_EQ(a.blendDistance, b.blendDistance);
-        EXPECT_EQ(a.hdr, b.hdr);
-        EXPECT_EQ(a.boxProjection, b.boxProjection);
-        EXPECT_EQ(a.reservedFlag, b.reservedFlag);
-        EXPECT_EQ(a.captureCullingOption, b.captureCullingOption);
+        ExpectSameMembers(a, b, &Object::enabled, &Object::captureType, &Object::mode, &Object::refreshMode,
+                          &Object::timeSlicingMode, &Object::resolution, &Object::reservedInt,
+                          &Object::importance, &Object::boxSize, &Object::boxOffset, &Object::nearClip,
+                          &Object::farClip, &Object::shadowDistance, &Object::cullingMask, &Object::clearMode,
+                          &Object::backgroundColor, &Object::bakedTexture, &Object::customTexture,
+                          &Object::intensity, &Object::blendDistance, &Object::hdr, &Object::boxProjection,
+                          &Object::reservedFlag, &Object::captureCullingOption);
     }
     static constexpr size_t kTrailingPadding = 0;  // two references end it
     // Version 1 kept the intensity in linear space.
     static constexpr int16_t kOlderVersion = 1;
     static void ExpectUpgraded(const Object& filled, const Object& read) {
         EXPECT_NE(read.intensity, filled.intensity);
-        EXPECT_EQ(read.blendDistance, filled.blendDistance);
-        EXPECT_EQ(read.bakedTexture, filled.bakedTexture);
+        ExpectSameMembers(read, filled, &Object::blendDistance, &Object::bakedTexture);
     }
 };
 
@@ -235,15 +201,9 @@ struct FrustumProjectorRoundTrip
         p.material = 17;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.enabled, b.enabled);
-        EXPECT_EQ(a.nearClip, b.nearClip);
-        EXPECT_EQ(a.farClip, b.farClip);
-        EXPECT_EQ(a.fieldOfView, b.fieldOfView);
-        EXPECT_EQ(a.aspectRatio, b.aspectRatio);
-        EXPECT_EQ(a.orthographic, b.orthographic);
-        EXPECT_EQ(a.orthographicSize, b.orthographicSize);
-        EXPECT_EQ(a.ignoreLayers, b.ignoreLayers);
-        EXPECT_EQ(a.material, b.material);
+        ExpectSameMembers(a, b, &Object::enabled, &Object::nearClip, &Object::farClip, &Object::fieldOfView,
+                          &Object::aspectRatio, &Object::orthographic, &Object::orthographicSize,
+                          &Object::ignoreLayers, &Object::material);
     }
     static constexpr size_t kTrailingPadding = 0;
 };
@@ -274,19 +234,13 @@ struct ProbeGridVolumeRoundTrip
         g.samplePlacement = 9;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.enabled, b.enabled);
-        EXPECT_EQ(a.boundsMode, b.boundsMode);
-        EXPECT_EQ(a.resolutionMode, b.resolutionMode);
-        EXPECT_EQ(a.refreshMode, b.refreshMode);
-        EXPECT_EQ(a.renderMode, b.renderMode);
-        EXPECT_EQ(a.preferHalfFormat, b.preferHalfFormat);
+        ExpectSameMembers(a, b, &Object::enabled, &Object::boundsMode, &Object::resolutionMode,
+                          &Object::refreshMode, &Object::renderMode, &Object::preferHalfFormat);
         EXPECT_EQ(a.customGridResolution[0], b.customGridResolution[0]);
         EXPECT_EQ(a.customGridResolution[1], b.customGridResolution[1]);
         EXPECT_EQ(a.customGridResolution[2], b.customGridResolution[2]);
-        EXPECT_EQ(a.density, b.density);
-        ExpectSame(a.customSize, b.customSize);
-        ExpectSame(a.customCenter, b.customCenter);
-        EXPECT_EQ(a.samplePlacement, b.samplePlacement);
+        ExpectSameMembers(a, b, &Object::density, &Object::customSize, &Object::customCenter,
+                          &Object::samplePlacement);
     }
     static constexpr size_t kTrailingPadding = 0;
 };
@@ -304,9 +258,7 @@ struct GateBoxRoundTrip : RoundTripTransfers<GateBox_SchemaTransfer, GateBox_Che
         }
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.isOpen, b.isOpen);
-        ExpectSame(a.center, b.center);
-        ExpectSame(a.size, b.size);
+        ExpectSameMembers(a, b, &Object::isOpen, &Object::center, &Object::size);
     }
     static constexpr size_t kTrailingPadding = 0;
 };
@@ -325,9 +277,7 @@ struct TwoVectorFlagRoundTrip
         c.flag = 0;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        ExpectSame(a.vector1, b.vector1);
-        ExpectSame(a.vector2, b.vector2);
-        EXPECT_EQ(a.flag, b.flag);
+        ExpectSameMembers(a, b, &Object::vector1, &Object::vector2, &Object::flag);
     }
     static constexpr size_t kTrailingPadding = 3;
 };
@@ -347,8 +297,7 @@ struct ObjectReferenceSetRoundTrip
         LabeledArray_PushBack(s.secondaryList, -12);
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        ExpectSame(a.area, b.area);
-        EXPECT_EQ(a.target, b.target);
+        ExpectSameMembers(a, b, &Object::area, &Object::target);
         ASSERT_EQ(a.primaryList.count, b.primaryList.count);
         for (uint64_t i = 0; i < a.primaryList.count; ++i) EXPECT_EQ(a.primaryList[i], b.primaryList[i]);
         ASSERT_EQ(a.secondaryList.count, b.secondaryList.count);
@@ -374,8 +323,7 @@ struct SingleReferenceRoundTrip
         c.source = -14;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.enabled, b.enabled);
-        EXPECT_EQ(a.source, b.source);
+        ExpectSameMembers(a, b, &Object::enabled, &Object::source);
     }
     static constexpr size_t kTrailingPadding = 0;
 };
@@ -451,15 +399,9 @@ struct MaterialProjectionRoundTrip
         c.materialId = -18;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.enabled, b.enabled);
-        EXPECT_EQ(a.nearDistance, b.nearDistance);
-        EXPECT_EQ(a.farDistance, b.farDistance);
-        EXPECT_EQ(a.fieldOfView, b.fieldOfView);
-        EXPECT_EQ(a.aspectRatio, b.aspectRatio);
-        EXPECT_EQ(a.orthographic, b.orthographic);
-        EXPECT_EQ(a.orthographicSize, b.orthographicSize);
-        EXPECT_EQ(a.ignoredLayerMask, b.ignoredLayerMask);
-        EXPECT_EQ(a.materialId, b.materialId);
+        ExpectSameMembers(a, b, &Object::enabled, &Object::nearDistance, &Object::farDistance,
+                          &Object::fieldOfView, &Object::aspectRatio, &Object::orthographic,
+                          &Object::orthographicSize, &Object::ignoredLayerMask, &Object::materialId);
     }
     static constexpr size_t kTrailingPadding = 0;  // the material reference ends it
 };

@@ -246,10 +246,7 @@ struct RenderSettingsAssetRoundTrip
                          RenderSettingsAsset_RemapTransfer> {
     using Object = RenderSettingsAsset;
     static Object* Create() { return RenderSettingsAsset_Create(kLabel); }
-    static void Destroy(Object* a) {
-        a->~RenderSettingsAsset();
-        MemoryLabel_Release(a, kLabel, __FILE__, __LINE__);
-    }
+    static void Destroy(Object* a) { RoundTripPlacedObject<RenderSettingsAsset, kLabel>::Destroy(a); }
     static void Fill(Object& a) {
         for (int i = 0; i < kRenderSettingsModeSlots; ++i) a.modeRefs[i] = {-40 - i, 20 + i};
         a.defaultMode = 5;
@@ -275,28 +272,18 @@ struct RenderSettingsAssetRoundTrip
         a.flagI = 1;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(std::memcmp(a.modeRefs, b.modeRefs, sizeof a.modeRefs), 0);
-        EXPECT_EQ(a.defaultMode, b.defaultMode);
+        ExpectSameMembers(a, b, &Object::modeRefs, &Object::defaultMode);
         ASSERT_EQ(a.objectList.count, b.objectList.count);
         for (uint64_t i = 0; i < a.objectList.count; ++i) EXPECT_EQ(a.objectList[i], b.objectList[i]);
         ASSERT_EQ(a.extraList.count, b.extraList.count);
         for (uint64_t i = 0; i < a.extraList.count; ++i) EXPECT_EQ(a.extraList[i], b.extraList[i]);
-        EXPECT_EQ(a.indexA, b.indexA);
-        EXPECT_EQ(a.refA, b.refA);
-        EXPECT_EQ(a.refB, b.refB);
-        EXPECT_EQ(a.valueB, b.valueB);
-        EXPECT_EQ(std::memcmp(a.vectorValue, b.vectorValue, sizeof a.vectorValue), 0);
-        EXPECT_EQ(std::memcmp(a.levels, b.levels, sizeof a.levels), 0);
+        ExpectSameMembers(a, b, &Object::indexA, &Object::refA, &Object::refB, &Object::valueB,
+                          &Object::vectorValue, &Object::levels);
         ASSERT_EQ(a.maskSets.count, b.maskSets.count);
         for (uint64_t i = 0; i < a.maskSets.count; ++i)
             EXPECT_EQ(std::memcmp(&a.maskSets[i], &b.maskSets[i], sizeof(MaskSetEntry)), 0);
-        EXPECT_EQ(a.flagApply, b.flagApply);
-        EXPECT_EQ(a.flagApply2, b.flagApply2);
-        EXPECT_EQ(a.flagG, b.flagG);
-        EXPECT_EQ(a.refC, b.refC);
-        EXPECT_EQ(a.modeC, b.modeC);
-        EXPECT_EQ(a.flagH, b.flagH);
-        EXPECT_EQ(a.flagI, b.flagI);
+        ExpectSameMembers(a, b, &Object::flagApply, &Object::flagApply2, &Object::flagG, &Object::refC,
+                          &Object::modeC, &Object::flagH, &Object::flagI);
     }
     static constexpr size_t kTrailingPadding = 3;  // flagI ends it
 };

@@ -57,25 +57,17 @@ struct RendererRoundTrip
         RendererComponent_SetSortValues(&r, 2, -3);
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.enabled, b.enabled);
-        EXPECT_EQ(a.rendererFlags, b.rendererFlags);
-        EXPECT_EQ(a.probeAnchorId, b.probeAnchorId);
+        testing::ExpectSameMembers(a, b, &Object::enabled, &Object::rendererFlags, &Object::probeAnchorId);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(a.settings[i], b.settings[i]);
-        EXPECT_EQ(a.lightmapIndex, b.lightmapIndex);
-        EXPECT_EQ(a.lightmapCompanion, b.lightmapCompanion);
-        EXPECT_EQ(std::memcmp(a.blocks, b.blocks, sizeof a.blocks), 0);
+        testing::ExpectSameMembers(a, b, &Object::lightmapIndex, &Object::lightmapCompanion, &Object::blocks);
         ASSERT_EQ(a.materialIds.size(), b.materialIds.size());
         for (uint64_t i = 0; i < a.materialIds.size(); ++i) EXPECT_EQ(a.materialIds[i], b.materialIds[i]);
         EXPECT_EQ(b.materialRefs.size(), b.materialIds.size());
         EXPECT_EQ(a.storedValues[0], b.storedValues[0]);
         EXPECT_EQ(a.storedValues[1], b.storedValues[1]);
-        EXPECT_EQ(a.referenceBeforeTransform, b.referenceBeforeTransform);
-        EXPECT_EQ(a.transformIndex, b.transformIndex);
-        EXPECT_EQ(a.referenceAfterTransform, b.referenceAfterTransform);
-        EXPECT_EQ(a.valueBeforeSort, b.valueBeforeSort);
-        EXPECT_EQ(a.sortValueHigh, b.sortValueHigh);
-        EXPECT_EQ(a.sortValueLow, b.sortValueLow);
-        EXPECT_EQ(a.packedSortKey, b.packedSortKey);
+        testing::ExpectSameMembers(a, b, &Object::referenceBeforeTransform, &Object::transformIndex,
+                                   &Object::referenceAfterTransform, &Object::valueBeforeSort,
+                                   &Object::sortValueHigh, &Object::sortValueLow, &Object::packedSortKey);
     }
     static constexpr size_t kTrailingPadding = 0;
 };

@@ -69,10 +69,7 @@ struct RawImageTextureRoundTrip
         for (uint8_t b : {9, 8, 7, 6, 5, 4}) LabeledArray_PushBack(t.pixels, b);
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.width, b.width);
-        EXPECT_EQ(a.height, b.height);
-        EXPECT_EQ(a.format, b.format);
-        EXPECT_EQ(a.flagWord, b.flagWord);
+        ExpectSameMembers(a, b, &Object::width, &Object::height, &Object::format, &Object::flagWord);
         ASSERT_EQ(a.pixels.count, b.pixels.count);
         for (uint64_t i = 0; i < a.pixels.count; ++i) EXPECT_EQ(a.pixels[i], b.pixels[i]) << i;
     }

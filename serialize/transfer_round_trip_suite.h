@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -59,26 +60,11 @@ namespace orrery::testing {
 // A class without a remap leaves the last one out.
 template <auto SchemaEntry, auto CheckedEntry, auto ReadEntry, auto WriteEntry, auto RemapEntry = nullptr>
 struct RoundTripTransfers {
-    template <class Object>
-    static void Schema(Object* o, SchemaTreeWriter* w) {
-        SchemaEntry(o, w);
-    }
-    template <class Object>
-    static void Checked(Object* o, CheckedFieldReader* r) {
-        CheckedEntry(o, r);
-    }
-    template <class Object>
-    static void Read(Object* o, BinaryStreamReader* r) {
-        ReadEntry(o, r);
-    }
-    template <class Object>
-    static void Write(Object* o, BinaryStreamWriter* w) {
-        WriteEntry(o, w);
-    }
-    template <class Object>
-    requires(!std::is_null_pointer_v<decltype(RemapEntry)>) static void Remap(Object* o, RemapContext* c) {
-        RemapEntry(o, c);
-    }
+    static constexpr auto Schema = SchemaEntry;
+    static constexpr auto Checked = CheckedEntry;
+    static constexpr auto Read = ReadEntry;
+    static constexpr auto Write = WriteEntry;
+    static constexpr auto Remap = RemapEntry;  // null: the suite skips the remap case
 };
 
 // The same for a class whose schema and checked-read bodies leave the class
@@ -87,15 +73,33 @@ template <const char* const& TypeName, auto SchemaBody, auto CheckedBody, auto R
           auto RemapEntry = nullptr>
 struct RoundTripTransfersInRoot
     : RoundTripTransfers<SchemaBody, CheckedBody, ReadEntry, WriteEntry, RemapEntry> {
-    template <class Object>
-    static void Schema(Object* o, SchemaTreeWriter* w) {
+    static constexpr auto Schema = [](auto* o, SchemaTreeWriter* w) {
         SchemaTree_ClassRoot(w, TypeName, o, [&] { SchemaBody(o, w); });
-    }
-    template <class Object>
-    static void Checked(Object* o, CheckedFieldReader* r) {
+    };
+    static constexpr auto Checked = [](auto* o, CheckedFieldReader* r) {
         CheckedFieldReader_ClassRoot(r, TypeName, o, [&] { CheckedBody(o, r); });
-    }
+    };
 };
+
+// ExpectEqual's comparison of plain members: each given member of a and b
+// holds the same value (an array or record the same bytes), a difference
+// named by the member's place in the list.
+//   ExpectSameMembers(a, b, &Gizmo::size, &Gizmo::visible, &Gizmo::extent);
+template <class Object, class... Members>
+void ExpectSameMembers(const Object& a, const Object& b, Members... members) {
+    int place = 0;
+    (
+        [&] {
+            const auto& x = a.*members;
+            const auto& y = b.*members;
+            if constexpr (std::is_scalar_v<std::remove_cvref_t<decltype(x)>>)
+                EXPECT_EQ(x, y) << "member " << place;
+            else
+                EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "member " << place;
+            ++place;
+        }(),
+        ...);
+}
 
 // Create and Destroy of an object constructed in place from its label.
 template <class Object, uint16_t Label>

@@ -16,10 +16,6 @@ namespace {
 constexpr uint16_t kLabel = 40;
 constexpr size_t kBaseBytes = 16;
 
-void ExpectSame(const float* a, const float* b, int n) {
-    for (int i = 0; i < n; ++i) EXPECT_EQ(a[i], b[i]) << i;
-}
-
 struct CameraRoundTrip : testing::RoundTripTransfers<Camera_TransferSchema, Camera_TransferCheckedRead,
                                                      Camera_TransferBinaryRead, Camera_TransferBinaryWrite,
                                                      Camera_TransferRemap> {
@@ -63,39 +59,16 @@ struct CameraRoundTrip : testing::RoundTripTransfers<Camera_TransferSchema, Came
         c.auxiliaryScalar = 2.5f;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.clearFlags, b.clearFlags);
-        ExpectSame(a.backgroundColor, b.backgroundColor, 4);
-        EXPECT_EQ(a.projectionMode, b.projectionMode);
-        EXPECT_EQ(a.gateFit, b.gateFit);
-        EXPECT_EQ(a.sensitivity, b.sensitivity);
-        EXPECT_EQ(a.exposureTime, b.exposureTime);
-        EXPECT_EQ(a.fNumber, b.fNumber);
-        EXPECT_EQ(a.focusDistance, b.focusDistance);
-        EXPECT_EQ(a.focalLength, b.focalLength);
-        EXPECT_EQ(a.bladeCount, b.bladeCount);
-        ExpectSame(a.fNumberRange, b.fNumberRange, 2);
-        ExpectSame(a.lensFactors, b.lensFactors, 2);
-        ExpectSame(a.sensorSize, b.sensorSize, 2);
-        ExpectSame(a.lensShift, b.lensShift, 2);
-        ExpectSame(a.normalizedViewport, b.normalizedViewport, 4);
-        EXPECT_EQ(a.nearClip, b.nearClip);
-        EXPECT_EQ(a.farClip, b.farClip);
-        EXPECT_EQ(a.fieldOfView, b.fieldOfView);
-        EXPECT_EQ(a.orthographic, b.orthographic);
-        EXPECT_EQ(a.orthographicSize, b.orthographicSize);
-        EXPECT_EQ(a.aspect, b.aspect);
-        EXPECT_EQ(a.cullingMask, b.cullingMask);
-        EXPECT_EQ(a.renderingPath, b.renderingPath);
-        EXPECT_EQ(a.targetTextureId, b.targetTextureId);
-        EXPECT_EQ(a.targetDisplay, b.targetDisplay);
-        EXPECT_EQ(a.stereoEyeMask, b.stereoEyeMask);
-        EXPECT_EQ(a.allowHdr, b.allowHdr);
-        EXPECT_EQ(a.allowMultisampling, b.allowMultisampling);
-        EXPECT_EQ(a.allowDynamicResolution, b.allowDynamicResolution);
-        EXPECT_EQ(a.forceIntermediateTarget, b.forceIntermediateTarget);
-        EXPECT_EQ(a.sphericalLayerCulling, b.sphericalLayerCulling);
-        EXPECT_EQ(a.viewScalar, b.viewScalar);
-        EXPECT_EQ(a.auxiliaryScalar, b.auxiliaryScalar);
+        testing::ExpectSameMembers(
+            a, b, &Object::clearFlags, &Object::backgroundColor, &Object::projectionMode, &Object::gateFit,
+            &Object::sensitivity, &Object::exposureTime, &Object::fNumber, &Object::focusDistance,
+            &Object::focalLength, &Object::bladeCount, &Object::fNumberRange, &Object::lensFactors,
+            &Object::sensorSize, &Object::lensShift, &Object::normalizedViewport, &Object::nearClip,
+            &Object::farClip, &Object::fieldOfView, &Object::orthographic, &Object::orthographicSize,
+            &Object::aspect, &Object::cullingMask, &Object::renderingPath, &Object::targetTextureId,
+            &Object::targetDisplay, &Object::stereoEyeMask, &Object::allowHdr, &Object::allowMultisampling,
+            &Object::allowDynamicResolution, &Object::forceIntermediateTarget, &Object::sphericalLayerCulling,
+            &Object::viewScalar, &Object::auxiliaryScalar);
     }
     static constexpr size_t kTrailingPadding = 0;
 };

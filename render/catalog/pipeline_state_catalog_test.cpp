@@ -373,9 +373,7 @@ struct CatalogRoundTrip
     static void ExpectEqual(const Object& a, const Object& b) {
         EXPECT_STREQ(a.name.chars != nullptr ? a.name.chars : "",
                      b.name.chars != nullptr ? b.name.chars : "");
-        EXPECT_EQ(a.settingA, b.settingA);
-        EXPECT_EQ(a.settingB, b.settingB);
-        EXPECT_EQ(a.settingC, b.settingC);
+        testing::ExpectSameMembers(a, b, &Object::settingA, &Object::settingB, &Object::settingC);
         EXPECT_STREQ(ShortString_CStr(a.description), ShortString_CStr(b.description));
         ASSERT_EQ(a.passes.count, b.passes.count);
         for (const CatalogPassMap::Bucket& x : a.passes) {
@@ -388,9 +386,8 @@ struct CatalogRoundTrip
             EXPECT_STREQ(ShortString_CStr(p.textA), ShortString_CStr(q.textA));
             EXPECT_STREQ(ShortString_CStr(p.textB), ShortString_CStr(q.textB));
             EXPECT_STREQ(ShortString_CStr(p.textC), ShortString_CStr(q.textC));
-            EXPECT_EQ(p.value64, q.value64);
-            EXPECT_EQ(p.indexA, q.indexA);
-            EXPECT_EQ(p.indexB, q.indexB);
+            testing::ExpectSameMembers(p, q, &CatalogPassEntry::value64, &CatalogPassEntry::indexA,
+                                       &CatalogPassEntry::indexB);
             ASSERT_EQ(p.stateKeys.count, q.stateKeys.count);
             for (const PipelineStateKeySet::Bucket& k : p.stateKeys)
                 EXPECT_NE(q.stateKeys.Find(k.key), q.stateKeys.End());

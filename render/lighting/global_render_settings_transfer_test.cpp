@@ -62,24 +62,13 @@ struct RenderSettingsRoundTrip
         EXPECT_EQ(std::memcmp(a.derivedEnvironmentColour, b.derivedEnvironmentColour, 16), 0);
         EXPECT_EQ(std::memcmp(a.environmentCoefficients, b.environmentCoefficients, 108), 0);
         EXPECT_EQ(std::memcmp(a.sharedValues, b.sharedValues, 12), 0);
-        EXPECT_EQ(a.fogEnabled, b.fogEnabled);
-        EXPECT_EQ(a.fogMode, b.fogMode);
-        EXPECT_EQ(a.fogStart, b.fogStart);
-        EXPECT_EQ(a.fogEnd, b.fogEnd);
-        EXPECT_EQ(a.fogDensity, b.fogDensity);
-        EXPECT_EQ(a.ambientIntensity, b.ambientIntensity);
-        EXPECT_EQ(a.ambientMode, b.ambientMode);
-        EXPECT_EQ(a.secondaryTexture, b.secondaryTexture);
-        EXPECT_EQ(a.builtinObject, b.builtinObject);
-        EXPECT_EQ(a.environmentObject, b.environmentObject);
-        EXPECT_EQ(a.reflectionIntensity, b.reflectionIntensity);
-        EXPECT_EQ(a.reflectionMode, b.reflectionMode);
-        EXPECT_EQ(a.reflectionResolution, b.reflectionResolution);
-        EXPECT_EQ(a.reflectionBounces, b.reflectionBounces);
-        EXPECT_EQ(a.customReflectionTexture, b.customReflectionTexture);
-        EXPECT_EQ(a.generatedReflectionTexture, b.generatedReflectionTexture);
-        EXPECT_EQ(a.sunReference, b.sunReference);
-        EXPECT_EQ(a.analyticGradient, b.analyticGradient);
+        testing::ExpectSameMembers(
+            a, b, &Object::fogEnabled, &Object::fogMode, &Object::fogStart, &Object::fogEnd,
+            &Object::fogDensity, &Object::ambientIntensity, &Object::ambientMode, &Object::secondaryTexture,
+            &Object::builtinObject, &Object::environmentObject, &Object::reflectionIntensity,
+            &Object::reflectionMode, &Object::reflectionResolution, &Object::reflectionBounces,
+            &Object::customReflectionTexture, &Object::generatedReflectionTexture, &Object::sunReference,
+            &Object::analyticGradient);
     }
     static constexpr size_t kTrailingPadding = 3;
 };

@@ -29,14 +29,10 @@ struct ScreenItemComponentRoundTrip
         c.directional = 1;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.enabled, b.enabled);
-        EXPECT_EQ(a.assetId, b.assetId);
+        testing::ExpectSameMembers(a, b, &Object::enabled, &Object::assetId);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(a.color[i], b.color[i]);
-        EXPECT_EQ(a.brightness, b.brightness);
-        EXPECT_EQ(a.fadeSpeed, b.fadeSpeed);
-        EXPECT_EQ(a.range, b.range);
-        EXPECT_EQ(a.layerMask, b.layerMask);
-        EXPECT_EQ(a.directional, b.directional);
+        testing::ExpectSameMembers(a, b, &Object::brightness, &Object::fadeSpeed, &Object::range,
+                                   &Object::layerMask, &Object::directional);
     }
     static constexpr size_t kTrailingPadding = 3;
 };
@@ -68,9 +64,7 @@ struct ScreenItemAssetRoundTrip
     }
     static void ExpectEqual(const Object& a, const Object& b) {
         EXPECT_STREQ(a.GetName(), b.GetName());
-        EXPECT_EQ(a.textureId, b.textureId);
-        EXPECT_EQ(a.layoutMode, b.layoutMode);
-        EXPECT_EQ(a.value, b.value);
+        testing::ExpectSameMembers(a, b, &Object::textureId, &Object::layoutMode, &Object::value);
         ASSERT_EQ(a.elements.count, b.elements.count);
         for (uint64_t e = 0; e < a.elements.count; ++e)
             EXPECT_EQ(std::memcmp(&a.elements.data[e], &b.elements.data[e], sizeof(ScreenItemElement)), 0)

@@ -27,11 +27,8 @@ struct CubeTextureRoundTrip
         for (uint32_t i = 0; i < kCubeFaceCount; ++i) t.sources.data[i] = int32_t(11 + 2 * i);
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.width, b.width);
-        EXPECT_EQ(a.height, b.height);
-        EXPECT_EQ(a.format, b.format);
-        EXPECT_EQ(a.mipCount, b.mipCount);
-        EXPECT_EQ(a.keepReadable, b.keepReadable);
+        testing::ExpectSameMembers(a, b, &Object::width, &Object::height, &Object::format, &Object::mipCount,
+                                   &Object::keepReadable);
         EXPECT_EQ(a.sampler.filterMode, b.sampler.filterMode);
         EXPECT_EQ(a.sampler.samplerLevel, b.sampler.samplerLevel);
         EXPECT_EQ(a.sampler.mipBias, b.sampler.mipBias);

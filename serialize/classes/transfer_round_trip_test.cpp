@@ -33,13 +33,9 @@ struct DrawOrderGroupRoundTrip
         g.storedFlag = 0x7F;
     }
     static void ExpectEqual(const Object& a, const Object& b) {
-        EXPECT_EQ(a.owner, b.owner);
-        EXPECT_EQ(a.enabled, b.enabled);
-        EXPECT_EQ(a.storedValue, b.storedValue);
-        EXPECT_EQ(a.orderLayerValue, b.orderLayerValue);
-        EXPECT_EQ(a.orderInLayer, b.orderInLayer);
-        EXPECT_EQ(a.sortAsRoot, b.sortAsRoot);
-        EXPECT_EQ(a.storedFlag, b.storedFlag);
+        testing::ExpectSameMembers(a, b, &Object::owner, &Object::enabled, &Object::storedValue,
+                                   &Object::orderLayerValue, &Object::orderInLayer, &Object::sortAsRoot,
+                                   &Object::storedFlag);
     }
     // Owner 12, enabled 1 + 3, five fields 10 + 2.
     static constexpr size_t kTrailingPadding = 2;
