@@ -1,4 +1,4 @@
-// The behaviour every stored class keeps over its four transfers, written
+// The behaviour every stored class keeps over its transfers, written
 // once as a typed test suite. A class joins with a traits struct and one
 // instantiation in its module's tests:
 //
@@ -25,8 +25,8 @@
 // Fill must give every stored field a value other than the default, so that
 // a field left out of the transfer fails the round trip; references get ids
 // other than 0, so that a reference the remap leaves alone fails its case.
-// RoundTripTransfers and RoundTripPlacedObject below give the forwarding
-// members most traits need.
+// RoundTripTransfers, RoundTripPlacedObject and ExpectSameMembers below give
+// the forwarding members and comparisons most traits need.
 #pragma once
 
 #include <gtest/gtest.h>
