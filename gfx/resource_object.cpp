@@ -65,8 +65,8 @@ int32_t ResourceObject_WidthLike(const ResourceObject* object) {
     return object->widthLike == -1 ? kResourceDefaultWidthLike : object->widthLike;
 }
 
-int32_t ResourceObject_ConstantA(const ResourceObject*) { return 4; }
-int32_t ResourceObject_ConstantB(const ResourceObject*) { return 6; }
+int32_t ResourceObject_ConstantFour(const ResourceObject*) { return 4; }
+int32_t ResourceObject_ConstantSix(const ResourceObject*) { return 6; }
 
 void ResourceObject_Destroy(ResourceObject* object) {
     if (object->deviceHandle != 0) {

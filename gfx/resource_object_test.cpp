@@ -28,8 +28,8 @@ TEST(ResourceObject, FieldQueries) {
     EXPECT_TRUE(ResourceObject_ModeIsNotOne(&r));
     r.mode = 1;
     EXPECT_FALSE(ResourceObject_ModeIsNotOne(&r));
-    EXPECT_EQ(ResourceObject_ConstantA(&r), 4);
-    EXPECT_EQ(ResourceObject_ConstantB(&r), 6);
+    EXPECT_EQ(ResourceObject_ConstantFour(&r), 4);
+    EXPECT_EQ(ResourceObject_ConstantSix(&r), 6);
 }
 
 TEST(ResourceObject, FormatIdsPastTheTableReadEntryZero) {

@@ -218,8 +218,8 @@ void AsyncFileReader_Construct(AsyncFileReader* service, uint16_t label) {
     new (service) AsyncFileReader();
     LabeledArray_Init(service->pending, label);
     ShortString_InitWithLabel(service->text, kFileReaderTextLabel);
-    service->wordA = 2;
-    service->wordB = 0x10000;
+    service->firstFurtherWord = 2;
+    service->secondFurtherWord = 0x10000;
     FileHandleCache_Construct(&service->cacheA, label);
     FileHandleCache_Construct(&service->cacheB, label);
     service->registry.label = label;

@@ -88,15 +88,15 @@ void RunPass(UpdatePassManager* manager, void (*operation)(BaseComponent*)) {
     ProfilerScope_End(&scope);
 }
 
-class UpdatePassManagerA final : public UpdatePassManager {
+class UpdatePassManagerPassOne final : public UpdatePassManager {
 public:
     void RunPass() override { UpdatePassManager_RunPassOne(this); }
 };
-class UpdatePassManagerB final : public UpdatePassManager {
+class UpdatePassManagerPassTwo final : public UpdatePassManager {
 public:
     void RunPass() override { UpdatePassManager_RunPassTwo(this); }
 };
-class UpdatePassManagerC final : public UpdatePassManager {
+class UpdatePassManagerPassThree final : public UpdatePassManager {
 public:
     void RunPass() override { UpdatePassManager_RunPassThree(this); }
 };
@@ -121,13 +121,13 @@ UpdatePassManager* UpdatePassManager_Create(UpdatePassKind kind) {
     void* memory = MemoryLabel_Allocate(sizeof(UpdatePassManager), 8, kUpdatePassLabel, __FILE__, __LINE__);
     switch (kind) {
         case UpdatePassKind::A:
-            return new (memory) UpdatePassManagerA;
+            return new (memory) UpdatePassManagerPassOne;
         case UpdatePassKind::B:
-            return new (memory) UpdatePassManagerB;
+            return new (memory) UpdatePassManagerPassTwo;
         case UpdatePassKind::C:
             break;
     }
-    return new (memory) UpdatePassManagerC;
+    return new (memory) UpdatePassManagerPassThree;
 }
 
 void UpdatePassManager_CreateAll() {

@@ -358,13 +358,13 @@ int64_t PropertySheet_EnsureTextureDerivedEntries(PropertySheet* sheet, int32_t 
     if (value()->derivedIndexA != -1 && value()->derivedIndexB != -1)
         return SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
     if (value()->derivedIndexA == -1) {
-        const int64_t added = EnsureDerivedVector(sheet, nameId, kTextureDerivedSuffixA);
+        const int64_t added = EnsureDerivedVector(sheet, nameId, kTexelSizeSuffix);
         PropertyTextureValue* t = value();  // the blob may have moved
         t->derivedIndexA = static_cast<int32_t>(added);
         if (t->vectorIndex >= added) ++t->vectorIndex;
     }
     if (value()->derivedIndexB == -1) {
-        const int64_t added = EnsureDerivedVector(sheet, nameId, kTextureDerivedSuffixB);
+        const int64_t added = EnsureDerivedVector(sheet, nameId, kHdrSuffix);
         PropertyTextureValue* t = value();
         if (t->vectorIndex >= added) ++t->vectorIndex;
         if (t->derivedIndexA >= added) ++t->derivedIndexA;

@@ -131,8 +131,8 @@ PropertySheet* PropertySheet_Global();
 // entries; returns the texture entry's index, -1 when the name has none.
 int64_t PropertySheet_EnsureTextureDerivedEntries(PropertySheet* sheet, int32_t nameId);
 int64_t PropertySheet_EnsureTextureDerivedEntries(int32_t nameId);
-inline constexpr const char kTextureDerivedSuffixA[] = "_TexelSize";  // 10 characters
-inline constexpr const char kTextureDerivedSuffixB[] = "_HDR";        // 4 characters
+inline constexpr const char kTexelSizeSuffix[] = "_TexelSize";  // 10 characters
+inline constexpr const char kHdrSuffix[] = "_HDR";        // 4 characters
 
 // Nested sorted maps: owner -> outer elements -> inner sorted {key, value}.
 struct SortedIntPair {

@@ -139,8 +139,8 @@ void SimBody_SetAxisMode(SimBodyComponent* body, int32_t value);
 int32_t SimBody_GetAxisSetting(const SimBodyComponent* body, int32_t number);
 void SimBody_SetAxisSetting(SimBodyComponent* body, int32_t number, int32_t value);
 void SimBody_GetAxisBlock(const SimBodyComponent* body, int32_t axis, AxisBlock* out);
-void SimBody_SetAxisBlockOf(SimBodyComponent* body, int32_t axis, const AxisBlock* value);
-void SimBody_SetAxisWord(SimBodyComponent* body, int32_t axis, int32_t word, uint32_t value);
+void SimBody_SetAxisBlock(SimBodyComponent* body, int32_t axis, const AxisBlock* value);
+void SimBody_SetAxisField(SimBodyComponent* body, int32_t axis, int32_t word, uint32_t value);
 void SimBody_SetAxisPair(SimBodyComponent* body, int32_t axis, float lower, float upper);
 float SimBody_GetPairFirst(const SimBodyComponent* body);
 void SimBody_SetPairFirst(SimBodyComponent* body, float value);
@@ -189,6 +189,9 @@ struct SimBodyLinkServices {
                          const LabeledArray<int32_t>* in) = nullptr;
 };
 extern SimBodyLinkServices simBodyLinkServices;
+// The link bodies of the scene object {sceneObjectHandle, sceneHandle}, in
+// link order; none unset.
+void SimBody_CollectLinks(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out);
 
 struct LinkRecord {
     uint64_t first;
@@ -288,6 +291,9 @@ struct SimBodyQueryServices {
 };
 extern SimBodyQueryServices simBodyQueryServices;
 Vector3f SimBody_ComputeVector(SimBodyComponent* body);
+// The services themselves: false and null when unset.
+bool SimBody_QueryRecord(SimBodyComponent* body, SimBodyRecordQuery* record);
+const void* SimBody_FindAttachment(SimBodyComponent* body, const void* argument);
 // True when the body has no attachment for the argument.
 bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument);
 // Accessor 0 .. 3 of the simulation side (other numbers: nothing).

@@ -125,9 +125,16 @@ Vector3f SimBody_ComputeVector(SimBodyComponent* body) {
     return *simBodyQueryServices.computeVector(body, &scratch);
 }
 
+const void* SimBody_FindAttachment(SimBodyComponent* body, const void* argument) {
+    return simBodyQueryServices.findAttachment != nullptr ? simBodyQueryServices.findAttachment(body, argument)
+                                                         : nullptr;
+}
 bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument) {
-    return simBodyQueryServices.findAttachment == nullptr ||
-           simBodyQueryServices.findAttachment(body, argument) == nullptr;
+    return SimBody_FindAttachment(body, argument) == nullptr;
+}
+
+bool SimBody_QueryRecord(SimBodyComponent* body, SimBodyRecordQuery* record) {
+    return simBodyQueryServices.queryRecord != nullptr && simBodyQueryServices.queryRecord(body, record);
 }
 
 void SimBody_RunAccessor(SimBodyComponent* body, int32_t accessor, void* argument) {
@@ -288,6 +295,10 @@ uint32_t SimBody_GetLinkCount(SimBodyComponent* body) {
     return count;
 }
 
+void SimBody_CollectLinks(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out) {
+    if (simBodyLinkServices.collectLinks != nullptr) simBodyLinkServices.collectLinks(sceneObject, out);
+}
+
 uint32_t SimBody_LinkOffsets(SimBodyComponent* body, LabeledArray<uint32_t>* out) {
     if (body->simHandle == 0 || simBodyLinkServices.collectLinks == nullptr) return 0;
     uint8_t flags = 0;
@@ -296,7 +307,7 @@ uint32_t SimBody_LinkOffsets(SimBodyComponent* body, LabeledArray<uint32_t>* out
     LabeledArray<SimBodyComponent*> links;
     LabeledArray_Init(links, 1);
     const uint64_t handles[2] = {body->sceneObjectHandle, body->sceneHandle};
-    simBodyLinkServices.collectLinks(handles, &links);
+    SimBody_CollectLinks(handles, &links);
     // The first link starts at 0 and adds nothing; each later one starts at the
     // running total and adds its own count.
     for (uint64_t i = 0; i < links.count; ++i) {

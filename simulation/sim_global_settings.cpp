@@ -15,7 +15,9 @@ namespace orrery {
 
 SimGlobalSettings* simGlobalSettings = nullptr;
 SimSettingsServices simSettingsServices;
-SimSceneServices simSceneServices;
+SimSettingsServiceSetters SimSettings_ServiceSetters;
+SimSettingsObjectServices SimSettings_ObjectServices;
+SimSceneServices SimScene_Services;
 
 namespace {
 
@@ -68,8 +70,8 @@ uint32_t SimGlobalSettings_LayerMask(int32_t layer) {
 
 namespace {
 void ServiceScalar(float SimGlobalSettings::*field, float v) {
-    if (simSettingsServices.setScalar != nullptr) {
-        simSettingsServices.setScalar(simGlobalSettings, field, v);
+    if (SimSettings_ServiceSetters.setScalar != nullptr) {
+        SimSettings_ServiceSetters.setScalar(simGlobalSettings, field, v);
     } else {
         G().*field = v;
     }
@@ -77,8 +79,8 @@ void ServiceScalar(float SimGlobalSettings::*field, float v) {
 }  // namespace
 
 void SimSettings_SetAccelerationVector(const Vector3f* v) {
-    if (simSettingsServices.setAcceleration != nullptr) {
-        simSettingsServices.setAcceleration(simGlobalSettings, v);
+    if (SimSettings_ServiceSetters.setAcceleration != nullptr) {
+        SimSettings_ServiceSetters.setAcceleration(simGlobalSettings, v);
     } else {
         G().accelerationVector = *v;
     }
@@ -185,8 +187,8 @@ void SetMode(SimModePairAsset* asset, int32_t SimModePairAsset::*field, int32_t 
     ChangeNotify_Fire(asset);
     if (simGlobalSettings != nullptr && simGlobalSettings->defaultModePairId != 0) {
         int32_t id = simGlobalSettings->defaultModePairId;
-        if (ResolveInstanceId(&id) == asset && simSettingsServices.refresh != nullptr) {
-            simSettingsServices.refresh(simGlobalSettings);
+        if (ResolveInstanceId(&id) == asset) {
+            SimSettings_Refresh(simGlobalSettings);
         }
     }
     if (asset->modePairHandle == 0) return;
@@ -199,22 +201,26 @@ void SetMode(SimModePairAsset* asset, int32_t SimModePairAsset::*field, int32_t 
 void SimModePair_SetFirst(SimModePairAsset* a, int32_t v) { SetMode(a, &SimModePairAsset::modeFirst, v); }
 void SimModePair_SetSecond(SimModePairAsset* a, int32_t v) { SetMode(a, &SimModePairAsset::modeSecond, v); }
 
+void SimSettings_Refresh(SimGlobalSettings* settings) {
+    if (simSettingsServices.refresh != nullptr) simSettingsServices.refresh(settings);
+}
+
 void SimSettings_ForwardPairWithFlag(int32_t a, int32_t b, bool flag) {
-    if (simSettingsServices.setPairWithFlag != nullptr)
-        simSettingsServices.setPairWithFlag(simGlobalSettings, a, b, flag);
+    if (SimSettings_ServiceSetters.setPairWithFlag != nullptr)
+        SimSettings_ServiceSetters.setPairWithFlag(simGlobalSettings, a, b, flag);
 }
 void SimSettings_ForwardPair(int32_t a, int32_t b) {
-    if (simSettingsServices.setPair != nullptr) simSettingsServices.setPair(simGlobalSettings, a, b);
+    if (SimSettings_ServiceSetters.setPair != nullptr) SimSettings_ServiceSetters.setPair(simGlobalSettings, a, b);
 }
-void SimSettings_ForwardObjectA(const int32_t* object) {
-    if (simSettingsServices.objectA != nullptr) simSettingsServices.objectA(simGlobalSettings, *object);
+void SimSettings_ForwardObjectFirst(const int32_t* object) {
+    if (SimSettings_ObjectServices.first != nullptr) SimSettings_ObjectServices.first(simGlobalSettings, *object);
 }
-void SimSettings_ForwardObjectB(const int32_t* object) {
-    if (simSettingsServices.objectB != nullptr) simSettingsServices.objectB(simGlobalSettings, *object);
+void SimSettings_ForwardObjectSecond(const int32_t* object) {
+    if (SimSettings_ObjectServices.second != nullptr) SimSettings_ObjectServices.second(simGlobalSettings, *object);
 }
 void SimSettings_ForwardObjectScaled(const int32_t* object, float value, uint16_t a, uint16_t b) {
-    if (simSettingsServices.objectScaled != nullptr)
-        simSettingsServices.objectScaled(simGlobalSettings, *object, value, kSimObjectScaledConstant, a, b);
+    if (SimSettings_ObjectServices.scaled != nullptr)
+        SimSettings_ObjectServices.scaled(simGlobalSettings, *object, value, kSimObjectScaledConstant, a, b);
 }
 void SimSettings_PrepareQueriesNow() {
     if (SimQuery_Prepare != nullptr) SimQuery_Prepare();
@@ -223,16 +229,16 @@ void SimSettings_FinishQueriesNow() {
     if (SimQuery_Finish != nullptr) SimQuery_Finish();
 }
 void SimScene_ForwardWithSettings(int32_t a, int32_t b) {
-    if (simSceneServices.withSettings != nullptr) simSceneServices.withSettings(simGlobalSettings, a, b);
+    if (SimScene_Services.withSettings != nullptr) SimScene_Services.withSettings(simGlobalSettings, a, b);
 }
 void SimScene_ForwardWithScene(const int32_t* scene, bool flag, int32_t c) {
-    if (simSceneServices.withScene != nullptr) simSceneServices.withScene(scene, *scene, flag, c);
+    if (SimScene_Services.withScene != nullptr) SimScene_Services.withScene(scene, *scene, flag, c);
 }
 void SimScene_ForwardById(const int32_t* scene) {
-    if (simSceneServices.byId != nullptr) simSceneServices.byId(*scene);
+    if (SimScene_Services.byId != nullptr) SimScene_Services.byId(*scene);
 }
 void SimScene_ForwardById64(const int64_t* scene) {
-    if (simSceneServices.byId64 != nullptr) simSceneServices.byId64(*scene);
+    if (SimScene_Services.byId64 != nullptr) SimScene_Services.byId64(*scene);
 }
 
 }  // namespace orrery

@@ -24,6 +24,8 @@ protected:
         SimScene_Clear();
         SimOwner_GetSimObject = nullptr;
         simSettingsServices = {};
+        SimSettings_ServiceSetters = {};
+        SimSettings_ObjectServices = {};
     }
     ExternalSimStandIn sim;
     NotifyCounter notified;
@@ -182,7 +184,7 @@ TEST_F(SimGlobalSettingsTest, ServiceSettersForwardOrStore) {
     SimSettings_SetAccelerationVector(&acceleration);
     EXPECT_EQ(simGlobalSettings->accelerationVector.y, -3.0f);
     static float forwarded = 0;
-    simSettingsServices.setScalar = [](SimGlobalSettings*, float SimGlobalSettings::*, float v) {
+    SimSettings_ServiceSetters.setScalar = [](SimGlobalSettings*, float SimGlobalSettings::*, float v) {
         forwarded = v;
     };
     SimSettings_SetGlobalScalarB(4.0f);
@@ -207,8 +209,8 @@ TEST_F(SimGlobalSettingsTest, StaticOperationsForwardTheirArgumentsToTheServices
          [] { SimSettings_ForwardPairWithFlag(-2, 7, true); },
          {g, S::Word(-2), 7, 1}},
         {"settings.setPair", [] { SimSettings_ForwardPair(3, 4); }, {g, 3, 4}},
-        {"settings.objectA", [&] { SimSettings_ForwardObjectA(object); }, {g, 41}},
-        {"settings.objectB", [&] { SimSettings_ForwardObjectB(object); }, {g, 41}},
+        {"settings.objectFirst", [&] { SimSettings_ForwardObjectFirst(object); }, {g, 41}},
+        {"settings.objectSecond", [&] { SimSettings_ForwardObjectSecond(object); }, {g, 41}},
         {"settings.objectScaled",
          [&] { SimSettings_ForwardObjectScaled(object, 0.5f, 0xffff, 2); },
          {g, 41, S::Word(0.5f), S::Word(kSimObjectScaledConstant), 0xffff, 2}},
@@ -233,8 +235,9 @@ TEST_F(SimGlobalSettingsTest, StaticOperationsForwardTheirArgumentsToTheServices
 }
 
 TEST_F(SimGlobalSettingsTest, StaticOperationsWithoutServicesDoNothing) {
-    simSettingsServices = {};
-    simSceneServices = {};
+    SimSettings_ServiceSetters = {};
+    SimSettings_ObjectServices = {};
+    SimScene_Services = {};
     void (*prepare)() = SimQuery_Prepare;
     SimQuery_Prepare = nullptr;
     SimQuery_Finish = nullptr;

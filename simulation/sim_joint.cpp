@@ -10,9 +10,6 @@ SimJointServices simJointServices;
 
 namespace {
 
-void Apply(SimJointComponent* j) {
-    if (SimJoint_IsLive(j) && simJointServices.apply != nullptr) simJointServices.apply(j);
-}
 
 bool SetVector(SimJointComponent* j, Vector3f& field, const Vector3f& value) {
     if (Vector3_Equal(field, value)) return false;
@@ -30,11 +27,15 @@ bool SetField(SimJointComponent* j, T& field, T value) {
 }
 
 void SendPair(SimJointComponent* j) {
-    SpringPairPayload payload{j->pairScalarFirst, j->pairScalarSecond};
+    ScalarPairPayload payload{j->pairScalarFirst, j->pairScalarSecond};
     SimJoint_Send(j, kSimJointSetPair, &payload);
 }
 
 }  // namespace
+
+void SimJoint_Apply(SimJointComponent* j) {
+    if (SimJoint_IsLive(j) && simJointServices.apply != nullptr) simJointServices.apply(j);
+}
 
 bool SimJoint_IsLive(const SimJointComponent* j) { return j->jointHandle != 0 && j->sceneHandle != 0; }
 
@@ -47,20 +48,20 @@ bool SimJoint_Send(SimJointComponent* j, DispatchCommandId command, void* payloa
 
 Vector3f SimJoint_GetVectorA(const SimJointComponent* j) { return j->jointVectorA; }
 void SimJoint_SetVectorA(SimJointComponent* j, const Vector3f* v) {
-    if (SetVector(j, j->jointVectorA, *v)) Apply(j);
+    if (SetVector(j, j->jointVectorA, *v)) SimJoint_Apply(j);
 }
 Vector3f SimJoint_GetVectorB(const SimJointComponent* j) {
     return j->jointVectorBAuto ? j->jointVectorBComputed : j->jointVectorB;
 }
 void SimJoint_SetVectorB(SimJointComponent* j, const Vector3f* v) {
-    if (SetVector(j, j->jointVectorB, *v) && !j->jointVectorBAuto) Apply(j);
+    if (SetVector(j, j->jointVectorB, *v) && !j->jointVectorBAuto) SimJoint_Apply(j);
 }
 Vector3f SimJoint_GetVectorC(const SimJointComponent* j) { return j->jointVectorC; }
 void SimJoint_SetVectorC(SimJointComponent* j, const Vector3f* v) {
-    if (SetVector(j, j->jointVectorC, *v)) Apply(j);
+    if (SetVector(j, j->jointVectorC, *v)) SimJoint_Apply(j);
 }
 void SimJoint_SetVectorBAuto(SimJointComponent* j, bool v) {
-    if (SetField<uint8_t>(j, j->jointVectorBAuto, v ? 1 : 0)) Apply(j);
+    if (SetField<uint8_t>(j, j->jointVectorBAuto, v ? 1 : 0)) SimJoint_Apply(j);
 }
 void SimJoint_SetPairScalarFirst(SimJointComponent* j, float v) {
     if (SetField(j, j->pairScalarFirst, v)) SendPair(j);
@@ -117,7 +118,7 @@ void SimJoint_SetFlag(SimJointComponent* j, uint8_t v) {
     j->baseJointFlag = v != 0 ? 1 : 0;
 }
 
-void SimJoint_RunOperation(SimJointComponent* j, int32_t operation, const void* argument) {
+void SimJoint_ServiceOperations(SimJointComponent* j, int32_t operation, const void* argument) {
     if (operation < 0 || operation > 2 || simJointServices.operations[operation] == nullptr) return;
     simJointServices.operations[operation](j, argument);
 }

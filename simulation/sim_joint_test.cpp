@@ -67,8 +67,8 @@ TEST_F(SimJointTest, ScalarsAndFrame) {
     EXPECT_EQ(a.x, 0.0f);
     Live();
     SimJoint_SetPairScalarSecond(&joint, 3);
-    EXPECT_EQ(sim.CallsOf(0x18000006).at(0).PayloadAs<SpringPairPayload>().spring, 2.0f);
-    EXPECT_EQ(sim.CallsOf(0x18000006).at(0).PayloadAs<SpringPairPayload>().damper, 3.0f);
+    EXPECT_EQ(sim.CallsOf(0x18000006).at(0).PayloadAs<ScalarPairPayload>().first, 2.0f);
+    EXPECT_EQ(sim.CallsOf(0x18000006).at(0).PayloadAs<ScalarPairPayload>().second, 3.0f);
     SimJoint_SetIndexedScalar(&joint, 1, 0.5f);
     SimJoint_SetIndexedScalar(&joint, 2, 0.5f);
     SimJoint_SetIndexedScalar(&joint, -1, 0.5f);
@@ -116,9 +116,9 @@ TEST_F(SimJointTest, FlagAndOperationsAreTheSimulationSidesWithTheRawArguments) 
     EXPECT_EQ(flags[1].words[1], 0u);
     EXPECT_EQ(joint.baseJointFlag, 0);  // the service stores, not the setter
     const float argument = 2.5f;
-    for (int32_t op = 0; op < 3; ++op) SimJoint_RunOperation(&joint, op, &argument);
-    SimJoint_RunOperation(&joint, 3, &argument);  // no such operation
-    SimJoint_RunOperation(&joint, -1, &argument);
+    for (int32_t op = 0; op < 3; ++op) SimJoint_ServiceOperations(&joint, op, &argument);
+    SimJoint_ServiceOperations(&joint, 3, &argument);  // no such operation
+    SimJoint_ServiceOperations(&joint, -1, &argument);
     EXPECT_EQ(sim.ServiceCalls().size(), 5u);
     EXPECT_EQ(sim.ServiceCallsOf("joint.operation2").at(0).words,
               (std::vector<uint64_t>{S::Word(&joint), S::Word(&argument)}));

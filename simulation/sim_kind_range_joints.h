@@ -46,6 +46,11 @@ struct SimKindJointServices {
     DriveBlock (*normalizeBlock)(const DriveBlock* block) = nullptr;
 };
 extern SimKindJointServices simKindJointServices;
+void SimKindJoint_Rebuild(SimKindJointComponent* joint);
+void SimKindJoint_ApplyKind2(SimKindJointComponent* joint);
+void SimKindJoint_ApplyKind6(SimKindJointComponent* joint);
+void SimKindJoint_ApplyBlock(SimKindJointComponent* joint);
+DriveBlock SimKindJoint_NormalizeBlock(const DriveBlock* block);
 
 void SimKindJoint_SetDriveBlock(SimKindJointComponent* joint, const DriveBlock* value);
 void SimKindJoint_SetClampedVector(SimKindJointComponent* joint, const Vector3f* value);

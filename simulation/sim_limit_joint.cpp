@@ -23,7 +23,7 @@ void SimLimitJoint_SetFrameVector(SimLimitJointComponent* j, const Vector3f* v) 
     if (Vector3_Equal(j->frameVector, *v)) return;
     j->frameVector = *v;
     ChangeNotify_Fire(j);
-    if (SimJoint_IsLive(j) && simJointServices.apply != nullptr) simJointServices.apply(j);
+    SimJoint_Apply(j);
 }
 
 void SimLimitJoint_SetSpringPair(SimLimitJointComponent* j, int32_t group, const SpringPair* v) {

@@ -53,8 +53,8 @@ TEST(SimRangeJointTest, RangeIsSentInOrderAndRawComparesResend) {
     SimRangeJoint_SetRangeHigh(&joint, 2);
     auto ranges = sim.CallsOf(0x18000017);
     ASSERT_EQ(ranges.size(), 2u);
-    EXPECT_EQ(ranges[1].PayloadAs<SpringPairPayload>().spring, 2.0f);
-    EXPECT_EQ(ranges[1].PayloadAs<SpringPairPayload>().damper, 5.0f);
+    EXPECT_EQ(ranges[1].PayloadAs<ScalarPairPayload>().first, 2.0f);
+    EXPECT_EQ(ranges[1].PayloadAs<ScalarPairPayload>().second, 5.0f);
     EXPECT_EQ(sim.CallsOf(0x1800000c).size(), 2u);
     SimRangeJoint_SetRangeLow(&joint, -3);
     EXPECT_EQ(joint.rangeLow, 0.0f);
@@ -63,7 +63,7 @@ TEST(SimRangeJointTest, RangeIsSentInOrderAndRawComparesResend) {
     SimRangeJoint_SetRangeScalar(&joint, 0);
     EXPECT_EQ(sim.CallsOf(0x18000019).at(0).PayloadAs<ScalarPayload>().value, kSimRangeScalarLower);
     SimRangeJoint_SetPairHigh(&joint, 3);
-    EXPECT_EQ(sim.CallsOf(0x18000018).at(0).PayloadAs<SpringPairPayload>().damper, 3.0f);
+    EXPECT_EQ(sim.CallsOf(0x18000018).at(0).PayloadAs<ScalarPairPayload>().second, 3.0f);
 }
 
 }  // namespace

@@ -71,11 +71,20 @@ void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out) {
 
 SimLookupServices simLookupServices;
 
+void SimService_NamedOperation(void* object, const char* text) {
+    if (simLookupServices.namedOperation != nullptr) simLookupServices.namedOperation(object, text);
+}
+
+namespace {
+// The 8-byte answer of the value service; out itself unset.
+const uint64_t* SimService_ValueQuery(uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c, uint64_t d) {
+    return simLookupServices.valueQuery != nullptr ? simLookupServices.valueQuery(out, id, a, b, c, d) : out;
+}
+}  // namespace
+
 void SimLookup_ValueQuery(const int32_t* id, uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t* out) {
     uint64_t scratch = 0;
-    const uint64_t* answer = simLookupServices.valueQuery != nullptr
-                                 ? simLookupServices.valueQuery(&scratch, *id, a, b, c, d)
-                                 : &scratch;
+    const uint64_t* answer = SimService_ValueQuery(&scratch, *id, a, b, c, d);
     *out = answer != nullptr ? *answer : 0;
 }
 

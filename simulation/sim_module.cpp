@@ -9,11 +9,19 @@ void* SimModuleInstance = nullptr;
 const char kSimModuleDescriptor[] = "Simulation";
 SimSettingsRecords simSettingsRecords;
 
+namespace {
+void* SimModule_Create(const void* descriptor, int32_t flags) {
+    return simModuleServices.create != nullptr ? simModuleServices.create(descriptor, flags) : nullptr;
+}
+void SimModule_Initialize(void* module) {
+    if (simModuleServices.initialize != nullptr) simModuleServices.initialize(module);
+}
+}  // namespace
+
 bool SimModule_Ensure() {
     if (SimModuleInstance != nullptr) return true;
-    void* module =
-        simModuleServices.create != nullptr ? simModuleServices.create(kSimModuleDescriptor, 0) : nullptr;
-    if (module != nullptr && simModuleServices.initialize != nullptr) simModuleServices.initialize(module);
+    void* module = SimModule_Create(kSimModuleDescriptor, 0);
+    if (module != nullptr) SimModule_Initialize(module);
     SimModuleInstance = module;
     return module != nullptr;
 }

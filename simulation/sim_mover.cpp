@@ -90,9 +90,7 @@ void SimMover_SetOffsetVector(SimMoverComponent* m, const Vector3f* v) {
 void SimMover_SetPassiveFlag(SimMoverComponent* m, bool v) {
     SimQuery_CompletePending();
     m->passiveFlag = v ? 1 : 0;
-    if (m->moverHandle != 0 && SimShape_IsLive(m) && simMoverServices.setActive != nullptr) {
-        simMoverServices.setActive(m, !v);
-    }
+    if (m->moverHandle != 0 && SimShape_IsLive(m)) SimMover_SetActive(m, !v);
 }
 
 void SimMover_SetCommandFlag(SimMoverComponent* m, bool v) {
@@ -104,11 +102,15 @@ void SimMover_SetCommandFlag(SimMoverComponent* m, bool v) {
     ExternalDispatchFn(m->moverHandle, &address, kSimMoverCommandFlag, &payload);
 }
 
+void SimMover_SetActive(SimShapeComponent* shape, bool active) {
+    if (simMoverServices.setActive != nullptr) simMoverServices.setActive(shape, active);
+}
+
 bool SimMover_GetResultBit(const SimMoverComponent* m) {
     return (m->moveResultFlags & kSimMoverResultBit) != 0;
 }
 
-void SimMover_MoveBy(SimMoverComponent* m, const Vector3f* displacement) {
+void SimMover_Move(SimMoverComponent* m, const Vector3f* displacement) {
     if (simMoverServices.move != nullptr) simMoverServices.move(m, displacement);
 }
 
@@ -127,7 +129,7 @@ bool SimMover_MoveWithSpeed(SimMoverComponent* m, const Vector3f* speed) {
         velocity = {m->moveVector.x, m->verticalSpeed, m->moveVector.z};
     }
     const Vector3f displacement{velocity.x * dt, velocity.y * dt, velocity.z * dt};
-    SimMover_MoveBy(m, &displacement);
+    SimMover_Move(m, &displacement);
     return SimMover_GetResultBit(m);
 }
 

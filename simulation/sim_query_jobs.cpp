@@ -12,6 +12,14 @@ void SimQuery_CompletePending() {
     QueryJobFence.id = 0;
 }
 
+namespace {
+void SimQuery_ScheduleJob(JobFence* out, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6, int32_t a7,
+                          const SimQueryJobDescriptor* descriptor) {
+    if (simQueryJobServices.scheduleJob != nullptr)
+        simQueryJobServices.scheduleJob(out, a1, a2, a3, a4, a6, a7, descriptor);
+}
+}  // namespace
+
 bool SimQuery_Schedule(int32_t kind, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
                        int32_t a7, JobFence* out, ScriptError* error) {
     *error = {};
@@ -20,7 +28,7 @@ bool SimQuery_Schedule(int32_t kind, uint64_t a1, uint64_t a2, int32_t a3, uint6
         kind >= 0 && kind < kSimQueryJobKinds ? simQueryJobServices.functions[kind] : nullptr, error};
     // Without a scheduler for the kind nothing runs: no fence, no error.
     const bool scheduler = simQueryJobServices.scheduleJob != nullptr && descriptor.function != nullptr;
-    if (scheduler) simQueryJobServices.scheduleJob(&fresh, a1, a2, a3, a4, a6, a7, &descriptor);
+    if (scheduler) SimQuery_ScheduleJob(&fresh, a1, a2, a3, a4, a6, a7, &descriptor);
     if (!scheduler || error->exception != nullptr || error->detail != 0) {
         *out = {};
         return false;

@@ -13,6 +13,7 @@
 #include "objects/game_entity.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_global_settings.h"
+#include "simulation/sim_mover.h"
 #include "simulation/sim_test_support.h"
 
 namespace orrery {
@@ -32,6 +33,8 @@ protected:
     ~SimRigidTest() override {
         SimGlobalSettings_Destroy();
         simRigidServices = {};
+        RigidGroupRegistry = {};
+        simMoverServices = {};
     }
     void Live() {
         rigid.rigidHandle = 0x81;
@@ -90,8 +93,8 @@ TEST_F(SimRigidTest, ScalarPairAndFlagWordSetters) {
     SimRigid_SetUnitPairFirst(&rigid, -1.0f);
     const auto pairs = sim.CallsOf(kSimRigidSetUnitPair);
     ASSERT_EQ(pairs.size(), 2u);
-    EXPECT_EQ(pairs[1].PayloadAs<SpringPairPayload>().spring, 0.0f);
-    EXPECT_EQ(pairs[1].PayloadAs<SpringPairPayload>().damper, 0.5f);
+    EXPECT_EQ(pairs[1].PayloadAs<ScalarPairPayload>().first, 0.0f);
+    EXPECT_EQ(pairs[1].PayloadAs<ScalarPairPayload>().second, 0.5f);
 
     events.clear();
     SimRigid_SetFlagWord(&rigid, 0x8 | 0x1);  // bits only set: rebuild, no signal
@@ -161,10 +164,10 @@ TEST_F(SimRigidTest, LiveValuesFallBackAndShapesSwitch) {
     simRigidServices.collectShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&own));
     };
-    simRigidServices.collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
+    RigidGroupRegistry.collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&grouped));
     };
-    simRigidServices.setActive = [](SimShapeComponent* s, bool a) { switched.emplace_back(s, a); };
+    simMoverServices.setActive = [](SimShapeComponent* s, bool a) { switched.emplace_back(s, a); };
     rigid.groupIndex = 2;
     const int before = notified.Of(&rigid);
     SimRigid_SetShapesDisabled(&rigid, true);

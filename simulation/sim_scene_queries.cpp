@@ -242,6 +242,48 @@ int32_t SimScene_BoxCastIntoArray(const int32_t* s, const Vector3f* c, const Vec
 SimQueryEveryServices simQueryEveryServices;
 
 namespace {
+template <class Service, class... Args>
+void RunEvery(Service service, Args... args) {
+    if (service != nullptr) service(args...);
+}
+}  // namespace
+
+void SimQuery_SphereSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* position, float radius,
+                               const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode) {
+    RunEvery(simQueryEveryServices.sphereSweepEvery, out, sceneId, position, radius, direction, maxDistance,
+             layerMask, mode);
+}
+void SimQuery_RayEvery(LabeledArray<SimHit>* out, int32_t sceneId, const SimRay* ray, float maxDistance,
+                       uint32_t layerMask, int32_t mode) {
+    RunEvery(simQueryEveryServices.rayEvery, out, sceneId, ray, maxDistance, layerMask, mode);
+}
+void SimQuery_SphereOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* position,
+                                 float radius, uint32_t layerMask, int32_t mode) {
+    RunEvery(simQueryEveryServices.sphereOverlapEvery, out, sceneId, position, radius, layerMask, mode);
+}
+void SimQuery_CapsuleSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* a, const Vector3f* b,
+                                float radius, const Vector3f* direction, float maxDistance, uint32_t layerMask,
+                                int32_t mode) {
+    RunEvery(simQueryEveryServices.capsuleSweepEvery, out, sceneId, a, b, radius, direction, maxDistance,
+             layerMask, mode);
+}
+void SimQuery_BoxSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* centre,
+                            const Vector3f* halfExtents, const Quaternionf* rotation, const Vector3f* direction,
+                            float maxDistance, uint32_t layerMask, int32_t mode) {
+    RunEvery(simQueryEveryServices.boxSweepEvery, out, sceneId, centre, halfExtents, rotation, direction,
+             maxDistance, layerMask, mode);
+}
+void SimQuery_CapsuleOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* a,
+                                  const Vector3f* b, float radius, uint32_t layerMask, int32_t mode) {
+    RunEvery(simQueryEveryServices.capsuleOverlapEvery, out, sceneId, a, b, radius, layerMask, mode);
+}
+void SimQuery_BoxOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* centre,
+                              const Vector3f* halfExtents, const Quaternionf* rotation, uint32_t layerMask,
+                              int32_t mode) {
+    RunEvery(simQueryEveryServices.boxOverlapEvery, out, sceneId, centre, halfExtents, rotation, layerMask, mode);
+}
+
+namespace {
 int32_t OverlapIntoSink(const int32_t* scene, const SimGeometry& geometry, const SimPose& pose, HitSink* sink,
                         ObjectSinkCallback callback, uint32_t mask, int32_t mode) {
     if (static_cast<int64_t>(sink->end) <= 0) return 0;  // the capacity word
@@ -281,8 +323,7 @@ int32_t SimScene_OverlapBoxIntoSink(const int32_t* s, const Vector3f* c, const V
 void SimScene_ClosestPoint(SimShapeComponent* shape, const Vector3f* worldPosition,
                            const SimShapeFrame* frame, const Vector3f* argument, Vector3f* out) {
     Vector3f point{};
-    if (simShapeServices.worldPoint != nullptr)
-        simShapeServices.worldPoint(&point, shape, worldPosition, frame, argument);
+    SimShape_WorldPoint(&point, shape, worldPosition, frame, argument);
     *out = point;
 }
 

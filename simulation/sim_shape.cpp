@@ -85,7 +85,25 @@ void SimShape_SetShapeFlagC(SimShapeComponent* shape, uint8_t value) {
     if ((reference.kind == 2 || reference.kind == 3) && reference.object != 0) {
         word |= GroupWordOf(reinterpret_cast<Component*>(reference.object)->owner);
     }
-    if (simShapeServices.applyGroupWord != nullptr) simShapeServices.applyGroupWord(shape, word);
+    SimShape_ApplyGroupWord(shape, word);
+}
+
+void SimShape_ApplyGroupWord(SimShapeComponent* shape, uint32_t groupWord) {
+    if (simShapeServices.applyGroupWord != nullptr) simShapeServices.applyGroupWord(shape, groupWord);
+}
+EngineObject* SimShape_EffectiveObject(EngineObject* referenced, SimShapeComponent* shape) {
+    return simShapeServices.effectiveObject != nullptr ? simShapeServices.effectiveObject(referenced, shape)
+                                                       : referenced;
+}
+void SimShape_WorldFrame(SimShapeComponent* shape, SimShapeFrame* out) {
+    if (simShapeServices.worldFrame != nullptr) simShapeServices.worldFrame(shape, out);
+}
+void SimShape_WorldPoint(Vector3f* out, SimShapeComponent* shape, const Vector3f* worldPosition,
+                         const SimShapeFrame* frame, const Vector3f* argument) {
+    if (simShapeServices.worldPoint != nullptr) simShapeServices.worldPoint(out, shape, worldPosition, frame, argument);
+}
+bool SimShape_Query(SimShapeComponent* shape, const void* a, const void* b, int32_t zero, SimHit* out) {
+    return simShapeServices.query != nullptr && simShapeServices.query(shape, a, b, zero, out);
 }
 
 int32_t SimShape_GetBiasValue(const SimShapeComponent* shape) { return shape->biasValue; }
@@ -143,9 +161,7 @@ void SimShape_SetReferencedObject(SimShapeComponent* shape, EngineObject* object
 EngineObject* SimShape_ReferencedObject(SimShapeComponent* shape) {
     int32_t id = shape->referencedObjectId;
     EngineObject* resolved = id != 0 ? ResolveInstanceId(&id) : nullptr;
-    EngineObject* effective = simShapeServices.effectiveObject != nullptr
-                                  ? simShapeServices.effectiveObject(resolved, shape)
-                                  : resolved;
+    EngineObject* effective = SimShape_EffectiveObject(resolved, shape);
     SimShape_SetReferencedObject(shape, effective);
     return effective;
 }
@@ -173,19 +189,17 @@ void SimShape_ClosestPoint(SimShapeComponent* shape, const Vector3f* point, Vect
 void SimShape_GetWorldPoint(SimShapeComponent* shape, const Vector3f* argument, Vector3f* out) {
     *out = Vector3f{};
     SimShapeFrame frame{{0, 0, 0, 1}, {}};
-    if (simShapeServices.worldFrame != nullptr) simShapeServices.worldFrame(shape, &frame);
+    SimShape_WorldFrame(shape, &frame);
     const Vector3f position = simShapeServices.ownerWorldPosition != nullptr
                                   ? simShapeServices.ownerWorldPosition(shape)
                                   : Vector3f{};
-    if (simShapeServices.worldPoint != nullptr)
-        simShapeServices.worldPoint(out, shape, &position, &frame, argument);
+    SimShape_WorldPoint(out, shape, &position, &frame, argument);
 }
 
 void SimShape_RunQuery(SimShapeComponent* shape, const void* a, const void* b, uint8_t* outAnswered,
                        SimHit* outRecord) {
     SimHit record{};
-    const bool answered =
-        simShapeServices.query != nullptr && simShapeServices.query(shape, a, b, 0, &record);
+    const bool answered = SimShape_Query(shape, a, b, 0, &record);
     *outAnswered = answered ? 1 : 0;
     *outRecord = record;
 }
@@ -215,11 +229,11 @@ float SimScalarVectorShape_GetScalarFirst(const SimScalarVectorShape* s) { retur
 void SimScalarVectorShape_SetScalarFirst(SimScalarVectorShape* s, float v) {
     ServiceSet(s, &SimScalarVectorShape::scalarFirst, v, simShapeServices.setScalarFirst);
 }
-void SimScalarVectorShape_SetSettingB(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::settingB, v, simShapeServices.setSettingB);
+void SimScalarVectorShape_SetScalarSecond(SimScalarVectorShape* s, float v) {
+    ServiceSet(s, &SimScalarVectorShape::scalarSecond, v, simShapeServices.setScalarSecond);
 }
-void SimScalarVectorShape_SetSettingC(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::settingC, v, simShapeServices.setSettingC);
+void SimScalarVectorShape_SetScalarThird(SimScalarVectorShape* s, float v) {
+    ServiceSet(s, &SimScalarVectorShape::scalarThird, v, simShapeServices.setScalarThird);
 }
 void SimScalarVectorShape_GetVectorLast(const SimScalarVectorShape* s, Vector3f* out) {
     *out = s->vectorLast;

@@ -197,16 +197,16 @@ TEST_F(SimShapeTest, DerivedShapeSettersGoToTheServicesWithTheRawArgument) {
     SimTwoVectorShape_SetVectorFirst(&two, &v);
     SimTwoVectorShape_SetVectorSecond(&two, &v);
     SimScalarVectorShape_SetScalarFirst(&scalar, -4.0f);  // no clamp: the service owns the value
-    SimScalarVectorShape_SetSettingB(&scalar, 5.0f);
-    SimScalarVectorShape_SetSettingC(&scalar, 6.0f);
+    SimScalarVectorShape_SetScalarSecond(&scalar, 5.0f);
+    SimScalarVectorShape_SetScalarThird(&scalar, 6.0f);
     SimScalarVectorShape_SetVectorLast(&scalar, &v);
     using S = ExternalSimStandIn;
     const std::vector<std::pair<std::string, std::vector<uint64_t>>> expected = {
         {"shape.setVectorFirst", {S::Word(&two), S::Word(&v)}},
         {"shape.setVectorSecond", {S::Word(&two), S::Word(&v)}},
         {"shape.setScalarFirst", {S::Word(&scalar), S::Word(-4.0f)}},
-        {"shape.setSettingB", {S::Word(&scalar), S::Word(5.0f)}},
-        {"shape.setSettingC", {S::Word(&scalar), S::Word(6.0f)}},
+        {"shape.setScalarSecond", {S::Word(&scalar), S::Word(5.0f)}},
+        {"shape.setScalarThird", {S::Word(&scalar), S::Word(6.0f)}},
         {"shape.setVectorLast", {S::Word(&scalar), S::Word(&v)}},
     };
     ASSERT_EQ(sim.ServiceCalls().size(), expected.size());

@@ -90,6 +90,9 @@ struct SimLookupServices {
                                   uint64_t d) = nullptr;
 };
 extern SimLookupServices simLookupServices;
+// The named operation of the simulation side (text may be null); nothing
+// unset.
+void SimService_NamedOperation(void* object, const char* text);
 // The service's 8-byte answer for the id and the four arguments.
 void SimLookup_ValueQuery(const int32_t* id, uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t* out);
 

@@ -170,10 +170,10 @@ int32_t DeviceSetting_ForwardB(int32_t a, int32_t b) {
     return OptionalCall(scriptForwardTarget.plainB, a, b);
 }
 
-int32_t DeviceSetting_GetValueA() { return Device()->scriptSettingA; }
-void DeviceSetting_SetValueA(int32_t value) { Device()->scriptSettingA = value; }
-int32_t DeviceSetting_GetValueB() { return Device()->scriptSettingB; }
-void DeviceSetting_SetValueB(int32_t value) { Device()->scriptSettingB = value; }
+int32_t DeviceSetting_GetValueA() { return Device()->deviceValueA; }
+void DeviceSetting_SetValueA(int32_t value) { Device()->deviceValueA = value; }
+int32_t DeviceSetting_GetValueB() { return Device()->deviceValueB; }
+void DeviceSetting_SetValueB(int32_t value) { Device()->deviceValueB = value; }
 void DeviceSetting_SetSwitch() { deviceScriptSwitch = 1; }
 
 int32_t DeviceTable_Lookup(int32_t index, bool wish) {

@@ -89,7 +89,7 @@ TEST_F(FormatEntryPointsTest, WrappedObjectsAndVersionedHandles) {
 TEST_F(FormatEntryPointsTest, DeviceSettingsAndTable) {
     DeviceSetting_SetValueA(5);
     DeviceSetting_SetValueB(6);
-    EXPECT_EQ(settings.scriptSettingA, 5);
+    EXPECT_EQ(settings.deviceValueA, 5);
     EXPECT_EQ(DeviceSetting_GetValueB(), 6);
     DeviceSetting_SetSwitch();
     EXPECT_EQ(deviceScriptSwitch, 1);

@@ -69,7 +69,7 @@ void WriteTime(ExclusiveStream* stream, PlatformTimeSource* source, float second
     Script_RequireObject(stream, "self");
     if (stream->state == kStreamTimeUnusable || source == nullptr) return;
     const auto ticks =
-        static_cast<int64_t>(seconds * kStreamTimeFactorA * kStreamTimeFactorB * kStreamTimeFactorB);
+        static_cast<int64_t>(seconds * kTicksPerMicrosecond * kThousand * kThousand);
     TimeStatusOk(source->Write(ticks));
 }
 

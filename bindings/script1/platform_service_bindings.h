@@ -90,8 +90,8 @@ extern PlatformServiceContext* serviceContext;
 
 // Platform time is in 100-nanosecond ticks: seconds × 10 × 1000 × 1000.
 inline constexpr double kStreamTimeScale = 1e7;
-inline constexpr double kStreamTimeFactorA = 10.0;
-inline constexpr double kStreamTimeFactorB = 1000.0;
+inline constexpr double kTicksPerMicrosecond = 10.0;
+inline constexpr double kThousand = 1000.0;
 
 inline constexpr MemoryLabel kCaptureFrameLabel = 64;
 

@@ -66,10 +66,10 @@ void SimMessage_SendThree(Component* c, ScriptObject* o) { Send(c, kSimMessageTh
 
 void SimService_NamedOperationScript(ScriptObject* object, ScriptObject* name) {
     if (simLookupServices.namedOperation == nullptr) return;
-    if (name == nullptr) return simLookupServices.namedOperation(object, nullptr);
+    if (name == nullptr) return SimService_NamedOperation(object, nullptr);
     ShortString text;
     ScriptString_ToShortString(&text, name);
-    simLookupServices.namedOperation(object, ShortString_CStr(text));
+    SimService_NamedOperation(object, ShortString_CStr(text));
     ShortString_Destroy(text);
 }
 

@@ -668,8 +668,8 @@ struct DepthSurfaceRectOp {
         for (int32_t v : values) f("value", v);
     }
 };
-struct SurfaceOpA {
-    ORRERY_DEVICE_RECORD(SurfaceOpA);
+struct SurfaceRequest {
+    ORRERY_DEVICE_RECORD(SurfaceRequest);
     TextureHandle texture;
     uint64_t result = 0;
     template <class F>
@@ -1493,7 +1493,7 @@ using DeviceRecord = std::variant<
     device_call::CreateStencilView, device_call::ReleaseStencilView, device_call::ResolveColor,
     device_call::ResolveDepth, device_call::QuerySurface, device_call::SetTextureName,
     device_call::SetColorSurfaceOption, device_call::SetDepthSurfaceOption, device_call::ColorSurfaceRectOp,
-    device_call::DepthSurfaceRectOp, device_call::SurfaceOpA, device_call::SetStateToggle,
+    device_call::DepthSurfaceRectOp, device_call::SurfaceRequest, device_call::SetStateToggle,
     device_call::SetStereoTargetMode, device_call::BeginStereoPass, device_call::EndStereoPass,
     device_call::SetStereoEye, device_call::SetEyeMatrix, device_call::SetScissorRect,
     device_call::DisableScissor, device_call::ClearAll, device_call::ClearSlice, device_call::BeforePassSetup,

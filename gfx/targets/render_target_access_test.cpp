@@ -274,7 +274,7 @@ TEST_F(RenderTargetAccessTest, SurfaceForwardersReachTheSurfacesTheyName) {
 
     device.records.clear();
     RenderTargetTexture_SurfaceOpA(texture, true, true);
-    const auto ops = device.Calls<device_call::SurfaceOpA>();
+    const auto ops = device.Calls<device_call::SurfaceRequest>();
     ASSERT_EQ(ops.size(), 3u);
     EXPECT_EQ(ops[0].texture, color);
     EXPECT_EQ(ops[1].texture, colorResolve);

@@ -199,8 +199,8 @@ void GlobalRenderSettings_ApplyAll(GlobalRenderSettings* s) {
     GlobalProperties_BindTexture(globals, ids.textures[2], static_cast<uint32_t>(secondDefault), 2);
 
     GlobalProperties_SetFloat(globals, ids.fadeFloat, 0.0f);
-    GlobalProperties_SetVector(globals, ids.constantVectors[0], kRenderSettingsConstantVectorA);
-    GlobalProperties_SetVector(globals, ids.constantVectors[1], kRenderSettingsConstantVectorB);
+    GlobalProperties_SetVector(globals, ids.constantVectors[0], kRenderSettingsOnes);
+    GlobalProperties_SetVector(globals, ids.constantVectors[1], kRenderSettingsUnitW);
     const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int32_t id : ids.clearedVectors) GlobalProperties_SetVector(globals, id, zero);
 

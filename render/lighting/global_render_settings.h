@@ -132,8 +132,8 @@ struct RenderSettingsPropertyIds {
     int32_t secondaryTexture;
 };
 const RenderSettingsPropertyIds& RenderSettingsPropertyIds_Get();
-inline constexpr float kRenderSettingsConstantVectorA[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr float kRenderSettingsConstantVectorB[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr float kRenderSettingsOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr float kRenderSettingsUnitW[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 GlobalRenderSettings* GlobalRenderSettings_Create(uint16_t label);
 // Writes the defaults; the built-in object is looked up by its name. The

@@ -395,7 +395,7 @@ TEST_F(GlobalRenderSettingsTest, ApplyAllBindsGlobalsRefindsTheBuiltinObjectAndR
     EXPECT_EQ(textureOf(ids.secondaryTexture), textureOf(ids.textures[0]));
     float v[4];
     PropertySheet_CopyVectors(v, globals, ids.constantVectors[0]);
-    EXPECT_EQ(std::memcmp(v, kRenderSettingsConstantVectorA, sizeof(v)), 0);
+    EXPECT_EQ(std::memcmp(v, kRenderSettingsOnes, sizeof(v)), 0);
     PropertySheet_CopyVectors(v, globals, ids.clearedVectors[2]);
     for (float c : v) EXPECT_EQ(c, 0.0f);
 

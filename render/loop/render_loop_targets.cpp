@@ -21,8 +21,8 @@ namespace {
 constexpr uint32_t kFormatRenderable = 1u << 5;  // the device can render into the format
 constexpr float kEyeExtentOffset = 0.5f;
 constexpr float kEyeExtentStep = 1.0f;
-constexpr uint32_t kSurfaceFlagA = 1u << 8;
-constexpr uint32_t kSurfaceFlagB = 1u << 20;
+constexpr uint32_t kSurfaceSizeScaledFlag = 1u << 8;
+constexpr uint32_t kSurfaceSizedFlag = 1u << 20;
 
 void Report(int32_t mode, const char* message, int32_t line) {
     LogRecord record;
@@ -219,16 +219,16 @@ RenderTargetTexture* RenderLoopContext_GetTemporary(RenderLoopContext* context, 
 bool RenderLoopContext_TargetFlagA(const RenderLoopContext* context) {
     const CameraTargetKey& key = context->key;
     if (key.targetTexture) return key.targetTexture->IsSizeScaled();
-    if (key.colorSurfaces[0]) return (key.colorSurfaces[0]->flags & kSurfaceFlagA) != 0;
-    if (key.depthSurface) return (key.depthSurface->flags & kSurfaceFlagA) != 0;
+    if (key.colorSurfaces[0]) return (key.colorSurfaces[0]->flags & kSurfaceSizeScaledFlag) != 0;
+    if (key.depthSurface) return (key.depthSurface->flags & kSurfaceSizeScaledFlag) != 0;
     return context->dynamicResolution != 0;
 }
 
 bool RenderLoopContext_TargetFlagB(const RenderLoopContext* context) {
     const CameraTargetKey& key = context->key;
     if (key.targetTexture) return key.targetTexture->IsSurfaceSized();
-    if (key.colorSurfaces[0]) return (key.colorSurfaces[0]->flags & kSurfaceFlagB) != 0;
-    if (key.depthSurface) return (key.depthSurface->flags & kSurfaceFlagB) != 0;
+    if (key.colorSurfaces[0]) return (key.colorSurfaces[0]->flags & kSurfaceSizedFlag) != 0;
+    if (key.depthSurface) return (key.depthSurface->flags & kSurfaceSizedFlag) != 0;
     return false;
 }
 

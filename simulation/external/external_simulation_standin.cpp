@@ -19,14 +19,15 @@ ExternalSimStandIn* installed = nullptr;
 
 // The service tables as they were before the stand-in answered them.
 struct ExternalSimStandIn::SavedServices {
-    SimSettingsServices settings;
+    SimSettingsServiceSetters settingSetters;
+    SimSettingsObjectServices settingObjects;
     SimSceneServices scene;
     SimShapeServices shape;
     SimQueryEveryServices every;
     SimBodyLinkServices links;
     SimBodyQueryServices bodyQueries;
     SimJointServices joint;
-    SimRigidAccessorServices rigid;
+    SimRigidServiceAccessors rigid;
     SimLookupServices lookups;
     void (*prepare)();
     void (*finish)();
@@ -115,7 +116,7 @@ void BodyAccessor(SimBodyComponent* body, void* argument) {
 }
 template <int... I>
 void InstallRigidOperations(std::integer_sequence<int, I...>) {
-    ((simRigidAccessorServices.operations[I] = &RigidOperation<I>), ...);
+    ((SimRigid_ServiceAccessors.operations[I] = &RigidOperation<I>), ...);
 }
 
 }  // namespace
@@ -123,43 +124,44 @@ void InstallRigidOperations(std::integer_sequence<int, I...>) {
 // Only the entries that the stand-in answers are replaced; the others keep
 // what a test installed.
 void ExternalSimStandIn::InstallServices() {
-    saved_->settings = simSettingsServices;
-    saved_->scene = simSceneServices;
+    saved_->settingSetters = SimSettings_ServiceSetters;
+    saved_->settingObjects = SimSettings_ObjectServices;
+    saved_->scene = SimScene_Services;
     saved_->shape = simShapeServices;
     saved_->every = simQueryEveryServices;
     saved_->links = simBodyLinkServices;
     saved_->bodyQueries = simBodyQueryServices;
     saved_->joint = simJointServices;
-    saved_->rigid = simRigidAccessorServices;
+    saved_->rigid = SimRigid_ServiceAccessors;
     saved_->lookups = simLookupServices;
     saved_->prepare = SimQuery_Prepare;
     saved_->finish = SimQuery_Finish;
     using S = ExternalSimStandIn;
-    simSettingsServices.setPairWithFlag = [](SimGlobalSettings* g, int32_t a, int32_t b, bool flag) {
+    SimSettings_ServiceSetters.setPairWithFlag = [](SimGlobalSettings* g, int32_t a, int32_t b, bool flag) {
         S::RecordService("settings.setPairWithFlag", {S::Word(g), S::Word(a), S::Word(b), S::Word(flag)});
     };
-    simSettingsServices.setPair = [](SimGlobalSettings* g, int32_t a, int32_t b) {
+    SimSettings_ServiceSetters.setPair = [](SimGlobalSettings* g, int32_t a, int32_t b) {
         S::RecordService("settings.setPair", {S::Word(g), S::Word(a), S::Word(b)});
     };
-    simSettingsServices.objectA = [](SimGlobalSettings* g, int32_t object) {
-        S::RecordService("settings.objectA", {S::Word(g), S::Word(object)});
+    SimSettings_ObjectServices.first = [](SimGlobalSettings* g, int32_t object) {
+        S::RecordService("settings.objectFirst", {S::Word(g), S::Word(object)});
     };
-    simSettingsServices.objectB = [](SimGlobalSettings* g, int32_t object) {
-        S::RecordService("settings.objectB", {S::Word(g), S::Word(object)});
+    SimSettings_ObjectServices.second = [](SimGlobalSettings* g, int32_t object) {
+        S::RecordService("settings.objectSecond", {S::Word(g), S::Word(object)});
     };
-    simSettingsServices.objectScaled = [](SimGlobalSettings* g, int32_t object, float value, float constant,
-                                          uint16_t a, uint16_t b) {
+    SimSettings_ObjectServices.scaled = [](SimGlobalSettings* g, int32_t object, float value, float constant,
+                                           uint16_t a, uint16_t b) {
         S::RecordService("settings.objectScaled", {S::Word(g), S::Word(object), S::Word(value),
                                                    S::Word(constant), S::Word(a), S::Word(b)});
     };
-    simSceneServices.withSettings = [](SimGlobalSettings* g, int32_t a, int32_t b) {
+    SimScene_Services.withSettings = [](SimGlobalSettings* g, int32_t a, int32_t b) {
         S::RecordService("scene.withSettings", {S::Word(g), S::Word(a), S::Word(b)});
     };
-    simSceneServices.withScene = [](const int32_t* scene, int32_t id, bool flag, int32_t c) {
+    SimScene_Services.withScene = [](const int32_t* scene, int32_t id, bool flag, int32_t c) {
         S::RecordService("scene.withScene", {S::Word(scene), S::Word(id), S::Word(flag), S::Word(c)});
     };
-    simSceneServices.byId = [](int32_t id) { S::RecordService("scene.byId", {S::Word(id)}); };
-    simSceneServices.byId64 = [](int64_t id) { S::RecordService("scene.byId64", {S::Word(id)}); };
+    SimScene_Services.byId = [](int32_t id) { S::RecordService("scene.byId", {S::Word(id)}); };
+    SimScene_Services.byId64 = [](int64_t id) { S::RecordService("scene.byId64", {S::Word(id)}); };
     simShapeServices.worldFrame = [](SimShapeComponent* shape, SimShapeFrame* out) {
         S::RecordService("shape.worldFrame", {S::Word(shape)});
         S::AnswerService("shape.worldFrame", out, sizeof(*out));
@@ -188,11 +190,11 @@ void ExternalSimStandIn::InstallServices() {
     simShapeServices.setScalarFirst = [](SimScalarVectorShape* shape, float v) {
         S::RecordService("shape.setScalarFirst", {S::Word(shape), S::Word(v)});
     };
-    simShapeServices.setSettingB = [](SimScalarVectorShape* shape, float v) {
-        S::RecordService("shape.setSettingB", {S::Word(shape), S::Word(v)});
+    simShapeServices.setScalarSecond = [](SimScalarVectorShape* shape, float v) {
+        S::RecordService("shape.setScalarSecond", {S::Word(shape), S::Word(v)});
     };
-    simShapeServices.setSettingC = [](SimScalarVectorShape* shape, float v) {
-        S::RecordService("shape.setSettingC", {S::Word(shape), S::Word(v)});
+    simShapeServices.setScalarThird = [](SimScalarVectorShape* shape, float v) {
+        S::RecordService("shape.setScalarThird", {S::Word(shape), S::Word(v)});
     };
     simShapeServices.setVectorLast = [](SimScalarVectorShape* shape, const Vector3f* v) {
         S::RecordService("shape.setVectorLast", {S::Word(shape), S::Word(v)});
@@ -302,29 +304,29 @@ void ExternalSimStandIn::InstallServices() {
     simJointServices.setSixAxisLimitVector[4] = [](SimJointComponent* j, const Vector3f* v) {
         RecordLimit(kSixAxisNames[4], j, v);
     };
-    simRigidAccessorServices.setDirectFlag = [](SimRigidComponent* rigid, bool value) {
+    SimRigid_ServiceAccessors.setDirectFlag = [](SimRigidComponent* rigid, bool value) {
         S::RecordService("rigid.setDirectFlag", {S::Word(rigid), S::Word(value)});
     };
-    simRigidAccessorServices.getVector[0] = &RigidGetVector<0>;
-    simRigidAccessorServices.getVector[1] = &RigidGetVector<1>;
-    simRigidAccessorServices.getQuad = [](SimRigidComponent* rigid,
+    SimRigid_ServiceAccessors.getVector[0] = &RigidGetVector<0>;
+    SimRigid_ServiceAccessors.getVector[1] = &RigidGetVector<1>;
+    SimRigid_ServiceAccessors.getQuad = [](SimRigidComponent* rigid,
                                           Quaternionf* scratch) -> const Quaternionf* {
         S::RecordService("rigid.getQuad", {S::Word(rigid)});
         S::AnswerService("rigid.getQuad", scratch, sizeof(*scratch));
         return scratch;
     };
-    simRigidAccessorServices.setVector[0] = &RigidSetVector<0>;
-    simRigidAccessorServices.setVector[1] = &RigidSetVector<1>;
-    simRigidAccessorServices.setVector[2] = &RigidSetVector<2>;
-    simRigidAccessorServices.setRotation = [](SimRigidComponent* rigid, const Quaternionf* q) {
+    SimRigid_ServiceAccessors.setVector[0] = &RigidSetVector<0>;
+    SimRigid_ServiceAccessors.setVector[1] = &RigidSetVector<1>;
+    SimRigid_ServiceAccessors.setVector[2] = &RigidSetVector<2>;
+    SimRigid_ServiceAccessors.setRotation = [](SimRigidComponent* rigid, const Quaternionf* q) {
         S::RecordService("rigid.setRotation",
                          {S::Word(rigid), S::Word(q->x), S::Word(q->y), S::Word(q->z), S::Word(q->w)});
     };
-    simRigidAccessorServices.setAnsweredVector = [](SimRigidComponent* rigid, const Vector3f* v) {
+    SimRigid_ServiceAccessors.setAnsweredVector = [](SimRigidComponent* rigid, const Vector3f* v) {
         S::RecordService("rigid.setAnsweredVector",
                          {S::Word(rigid), S::Word(v->x), S::Word(v->y), S::Word(v->z)});
     };
-    simRigidAccessorServices.setAnsweredQuad = [](SimRigidComponent* rigid, const Quaternionf* q) {
+    SimRigid_ServiceAccessors.setAnsweredQuad = [](SimRigidComponent* rigid, const Quaternionf* q) {
         S::RecordService("rigid.setAnsweredQuad", {S::Word(rigid), S::Word(q->x), S::Word(q->w)});
     };
     InstallRigidOperations(std::make_integer_sequence<int, 10>{});
@@ -347,20 +349,18 @@ void ExternalSimStandIn::InstallServices() {
 }
 
 void ExternalSimStandIn::RestoreServices() {
-    simSettingsServices.setPairWithFlag = saved_->settings.setPairWithFlag;
-    simSettingsServices.setPair = saved_->settings.setPair;
-    simSettingsServices.objectA = saved_->settings.objectA;
-    simSettingsServices.objectB = saved_->settings.objectB;
-    simSettingsServices.objectScaled = saved_->settings.objectScaled;
-    simSceneServices = saved_->scene;
+    SimSettings_ServiceSetters.setPairWithFlag = saved_->settingSetters.setPairWithFlag;
+    SimSettings_ServiceSetters.setPair = saved_->settingSetters.setPair;
+    SimSettings_ObjectServices = saved_->settingObjects;
+    SimScene_Services = saved_->scene;
     simShapeServices.worldFrame = saved_->shape.worldFrame;
     simShapeServices.worldPoint = saved_->shape.worldPoint;
     simShapeServices.query = saved_->shape.query;
     simShapeServices.setVectorFirst = saved_->shape.setVectorFirst;
     simShapeServices.setVectorSecond = saved_->shape.setVectorSecond;
     simShapeServices.setScalarFirst = saved_->shape.setScalarFirst;
-    simShapeServices.setSettingB = saved_->shape.setSettingB;
-    simShapeServices.setSettingC = saved_->shape.setSettingC;
+    simShapeServices.setScalarSecond = saved_->shape.setScalarSecond;
+    simShapeServices.setScalarThird = saved_->shape.setScalarThird;
     simShapeServices.setVectorLast = saved_->shape.setVectorLast;
     simQueryEveryServices.capsuleSweepEvery = saved_->every.capsuleSweepEvery;
     simQueryEveryServices.boxSweepEvery = saved_->every.boxSweepEvery;
@@ -374,7 +374,7 @@ void ExternalSimStandIn::RestoreServices() {
     for (int i = 0; i < 4; ++i) simJointServices.setLimitVector[i] = saved_->joint.setLimitVector[i];
     for (int i = 0; i < 5; ++i)
         simJointServices.setSixAxisLimitVector[i] = saved_->joint.setSixAxisLimitVector[i];
-    simRigidAccessorServices = saved_->rigid;
+    SimRigid_ServiceAccessors = saved_->rigid;
     simLookupServices = saved_->lookups;
     SimQuery_Prepare = saved_->prepare;
     SimQuery_Finish = saved_->finish;
