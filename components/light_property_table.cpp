@@ -93,12 +93,12 @@ const Entry kEntries[kLightPropertyCount] = {
 
 }  // namespace
 
-void LightPropertyTable_RegisterFloats(PropertyBindingTable* table) {
+void PropertyBindingTable_RegisterFloats(PropertyBindingTable* table) {
     for (const Entry& e : kEntries)
         PropertyBindingTable_Register(*table, e.name, e.getter, e.setter, e.type, 0);
 }
 
-PropertyBindingTable* LightPropertyTable_Create() {
+PropertyBindingTable* PropertyBindingTable_Create() {
     if (g_LightPropertyTable != nullptr) return g_LightPropertyTable;
     // Nothing would read a table without the service.
     AnimationBindingService* service = AnimationBindingService_Get();
@@ -107,13 +107,13 @@ PropertyBindingTable* LightPropertyTable_Create() {
         MemoryLabel_Allocate(sizeof(PropertyBindingTable), 8, kPropertyBindingTableLabel, __FILE__, __LINE__);
     std::memset(memory, 0, sizeof(PropertyBindingTable));
     auto* table = static_cast<PropertyBindingTable*>(memory);
-    LightPropertyTable_RegisterFloats(table);
+    PropertyBindingTable_RegisterFloats(table);
     g_LightPropertyTable = table;
     service->RegisterBindingTable(kLightComponentTypeName, table, kAnimationBindingKeyFloatTable);
     return table;
 }
 
-void LightPropertyTable_Destroy() {
+void PropertyBindingTable_Destroy() {
     if (g_LightPropertyTable == nullptr) return;
     if (AnimationBindingService* service = AnimationBindingService_Get())
         service->UnregisterBindingTable(kLightComponentTypeName, g_LightPropertyTable);

@@ -84,7 +84,7 @@ TEST_F(ProbeGridUpdateTest, DensityGridGetsTexturesFourTimesAsWide) {
     const ProbeGridRenderRecord& r = manager.records[0];
     EXPECT_EQ(r.textureIdA, Texture(volume.texturesA[volume.bufferIndex])->textureHandle);
     EXPECT_NE(r.textureIdA, 0u);
-    EXPECT_EQ(r.textureIdB, kNoTextureId);  // no built-in default registered
+    EXPECT_EQ(r.textureIdB, NoTextureId);  // no built-in default registered
     EXPECT_EQ(r.isLocal, 1);
     // Samples on the faces: extents widened by 8 / 7.
     EXPECT_FLOAT_EQ(r.gridBounds.extent.x, 13.0f * 8.0f / 7.0f);
@@ -128,7 +128,7 @@ TEST_F(ProbeGridUpdateTest, SecondSetFollowsTheSettingsEvenWithoutRefreshDue) {
     ProbeGridVolumeManager_Update(&manager);
     EXPECT_EQ(volume.texturesB[0], 0u);
     EXPECT_EQ(Texture(released), nullptr);
-    EXPECT_EQ(manager.records[0].textureIdB, kNoTextureId);
+    EXPECT_EQ(manager.records[0].textureIdB, NoTextureId);
 }
 
 TEST_F(ProbeGridUpdateTest, UnsupportedVolumesKeepNoTexturesAndGetEmptyRecords) {
@@ -138,7 +138,7 @@ TEST_F(ProbeGridUpdateTest, UnsupportedVolumesKeepNoTexturesAndGetEmptyRecords) 
     EXPECT_EQ(volume.texturesA[0], 0u);
     EXPECT_EQ(volume.gridResolution[0], 8u);  // bounds and resolution still follow
     ASSERT_EQ(manager.records.size(), 1u);
-    EXPECT_EQ(manager.records[0].textureIdA, kNoTextureId);
+    EXPECT_EQ(manager.records[0].textureIdA, NoTextureId);
     EXPECT_EQ(manager.records[0].textureInfoA, 1.0f);
     EXPECT_EQ(manager.records[0].worldToVolume.m[15], 1.0f);
 }

@@ -21,7 +21,7 @@ public:
         ShapeComponent2D* ca = Fixture_Collider(a);
         ShapeComponent2D* cb = Fixture_Collider(b);
         if (ca == nullptr || cb == nullptr || world_->ignoredPairs.count == 0) return true;
-        return world_->ignoredPairs.Find(ColliderPair_Make(ca, cb)) == world_->ignoredPairs.End();
+        return IgnoredPairSet_Find(world_->ignoredPairs, ColliderPair_Make(ca, cb)) == world_->ignoredPairs.End();
     }
 
 private:
@@ -176,7 +176,7 @@ bool PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D*, PhysicsWorld2D* wor
 PhysicsWorld2D* PhysicsWorld2D_OfCollider(const ShapeComponent2D* collider) {
     PhysicsWorldManager2D* m = PhysicsWorldManager2D_Get();
     if (m == nullptr || collider == nullptr || collider->owner == nullptr) return nullptr;
-    return PhysicsWorldManager2D_FindWorld(m, m->WorldOfEntity(collider->owner));
+    return PhysicsWorldManager2D_FindWorld(m, PhysicsWorldManager2D_WorldOfEntity(m, collider->owner));
 }
 
 b2Body* PhysicsWorld2D_AddBody(PhysicsWorld2D* world, const b2BodyDef& definition, void* bodyComponent) {

@@ -137,7 +137,7 @@ float StaticSettings_GetFloatSetting(int32_t number) {
     if (number < 1 || number > 12) return 0.0f;
     return S().*kFloatProperties[number - 1].field;
 }
-void StaticSettings_SetFloatSetting(int32_t number, float v) {
+void StaticSettings_SetClampedFloat(int32_t number, float v) {
     if (number < 1 || number > 12) return;
     const FloatProperty& p = kFloatProperties[number - 1];
     S().*p.field = StaticSettings_ClampFloat(v, p.lower, p.upper);
@@ -158,15 +158,17 @@ bool StaticSettings_IsLayerPairIgnored(int32_t first, int32_t second) {
     return false;
 }
 
+void StaticSettings_LayerPairSet(StaticSettingsObject* settings, int32_t first, int32_t second, bool value) {
+    if (staticSettingsServices.layerPairSet != nullptr) staticSettingsServices.layerPairSet(settings, first, second, value);
+}
+void StaticSettings_LayerPairOther(StaticSettingsObject* settings, int32_t first, int32_t second) {
+    if (staticSettingsServices.layerPairOther != nullptr) staticSettingsServices.layerPairOther(settings, first, second);
+}
 void StaticSettings_SetLayerPair(int32_t first, int32_t second, bool value) {
-    if (staticSettingsServices.layerPairSet != nullptr) {
-        staticSettingsServices.layerPairSet(staticSettingsObject, first, second, value);
-    }
+    StaticSettings_LayerPairSet(staticSettingsObject, first, second, value);
 }
 void StaticSettings_ForwardLayerPair(int32_t first, int32_t second) {
-    if (staticSettingsServices.layerPairOther != nullptr) {
-        staticSettingsServices.layerPairOther(staticSettingsObject, first, second);
-    }
+    StaticSettings_LayerPairOther(staticSettingsObject, first, second);
 }
 uint32_t StaticSettings_GetLayerMaskOf(int32_t layer) {
     return StaticSettings_GetLayerMask(staticSettingsObject, layer);

@@ -77,6 +77,9 @@ extern StaticSettingsServices staticSettingsServices;
 void StaticSettings_Apply(StaticSettingsObject* settings);
 void StaticSettings_ApplyVector(StaticSettingsObject* settings);
 void StaticSettings_NormalizeBlock(StaticSettingsBlock* block);
+// The layer-pair operations of the settings object; nothing unset.
+void StaticSettings_LayerPairSet(StaticSettingsObject* settings, int32_t first, int32_t second, bool value);
+void StaticSettings_LayerPairOther(StaticSettingsObject* settings, int32_t first, int32_t second);
 // The layers that collide with the layer (0 outside 0..31).
 uint32_t StaticSettings_GetLayerMask(StaticSettingsObject* settings, int32_t layer);
 
@@ -119,7 +122,7 @@ void StaticSettings_SetBlockSetting(const StaticSettingsBlock* value);
 // floatSetting1 ... floatSetting12 by number (1-based); other numbers read 0
 // and change nothing.
 float StaticSettings_GetFloatSetting(int32_t number);
-void StaticSettings_SetFloatSetting(int32_t number, float value);
+void StaticSettings_SetClampedFloat(int32_t number, float value);
 
 // Layers outside 0..31 are logged and answered false.
 bool StaticSettings_IsLayerPairIgnored(int32_t first, int32_t second);

@@ -64,15 +64,15 @@ TEST_F(StaticSettingsTest, SettersClampInTheirOwnOrder) {
          [] { return float(StaticSettings_GetBoundedCount()); }},
         {"bounded big", [] { StaticSettings_SetBoundedCount(2000000); }, 1000000,
          [] { return float(StaticSettings_GetBoundedCount()); }},
-        {"float1 -3", [] { StaticSettings_SetFloatSetting(1, -3); }, 0,
+        {"float1 -3", [] { StaticSettings_SetClampedFloat(1, -3); }, 0,
          [] { return StaticSettings_GetFloatSetting(1); }},
-        {"float1 huge", [] { StaticSettings_SetFloatSetting(1, 1e30f); }, SettingsLimitHigh,
+        {"float1 huge", [] { StaticSettings_SetClampedFloat(1, 1e30f); }, SettingsLimitHigh,
          [] { return StaticSettings_GetFloatSetting(1); }},
-        {"float2 above mid", [] { StaticSettings_SetFloatSetting(2, 5); }, SettingsLimitMid,
+        {"float2 above mid", [] { StaticSettings_SetClampedFloat(2, 5); }, SettingsLimitMid,
          [] { return StaticSettings_GetFloatSetting(2); }},
-        {"float7 above mid", [] { StaticSettings_SetFloatSetting(7, 5); }, SettingsLimitMid,
+        {"float7 above mid", [] { StaticSettings_SetClampedFloat(7, 5); }, SettingsLimitMid,
          [] { return StaticSettings_GetFloatSetting(7); }},
-        {"float3 zero", [] { StaticSettings_SetFloatSetting(3, 0); }, SettingsLimitLow,
+        {"float3 zero", [] { StaticSettings_SetClampedFloat(3, 0); }, SettingsLimitLow,
          [] { return StaticSettings_GetFloatSetting(3); }},
         {"float13 zero", [] { StaticSettings_SetFloatSetting13(0); }, SettingsLimitMid,
          [] { return StaticSettings_GetFloatSetting13(); }},
@@ -85,19 +85,19 @@ TEST_F(StaticSettingsTest, SettersClampInTheirOwnOrder) {
         c.set();
         EXPECT_EQ(c.get(), c.expected) << c.what;
     }
-    StaticSettings_SetFloatSetting(1, std::nanf(""));  // passes the lower test and the minimum
+    StaticSettings_SetClampedFloat(1, std::nanf(""));  // passes the lower test and the minimum
     EXPECT_TRUE(std::isnan(StaticSettings_GetFloatSetting(1)));
 }
 
 TEST_F(StaticSettingsTest, EveryCallNotifiesAndHalfApply) {
-    StaticSettings_SetFloatSetting(2, 0.5f);
+    StaticSettings_SetClampedFloat(2, 0.5f);
     EXPECT_EQ(events, "n");
     events.clear();
     StaticSettings_SetFloatSetting13(2);
     EXPECT_EQ(events, "n");
     events.clear();
-    StaticSettings_SetFloatSetting(3, 0.5f);
-    StaticSettings_SetFloatSetting(3, 0.5f);  // unchanged: stored, notified and applied again
+    StaticSettings_SetClampedFloat(3, 0.5f);
+    StaticSettings_SetClampedFloat(3, 0.5f);  // unchanged: stored, notified and applied again
     EXPECT_EQ(events, "nana");
     events.clear();
     const StaticSettingsVector vector{1, 2};

@@ -37,7 +37,7 @@ int32_t ArrayForm(const HitArrayView* view, const uint32_t* handle, Call call) {
 PhysicsWorld2D* PreparedWorld(const uint32_t* handle) {
     PhysicsWorld2D* world = PhysicsWorld2D_Resolve(handle);
     if (PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get(); manager != nullptr)
-        manager->PrepareQueries();
+        PhysicsWorldManager2D_PrepareQueries(manager);
     if (world == nullptr || PhysicsWorld2D_IsEmptyWorld(world)) return nullptr;
     return world;
 }

@@ -91,7 +91,7 @@ DrawNodePool* g_meshPool = nullptr;
 DrawNodePool* g_callbackPool32 = nullptr;
 DrawNodePool* g_callbackPool40 = nullptr;
 
-constexpr Matrix4x4f kIdentityMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+constexpr Matrix4x4f IdentityMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 
 bool SameBounds(const AABB& a, const AABB& b) {
     return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
@@ -362,7 +362,7 @@ MeshDrawNode* MeshDrawNode_Create(const Matrix4x4f& worldMatrix, DrawNodeMesh* m
     if (mesh != nullptr) LinkAtHead(&mesh->drawNodes, &node->link);
     node->subMeshIndex = SubMeshOf(mesh, subMeshIndex);
     const AABB local = mesh != nullptr ? mesh->bounds : kStateBlockInvalidBounds;
-    StateBlock_Setup(node, worldMatrix, local, ownerId, layer, shadowMode, flagByte, kIdentityMatrix);
+    StateBlock_Setup(node, worldMatrix, local, ownerId, layer, shadowMode, flagByte, IdentityMatrix);
     DrawNodeList* list = DrawNodeLists_Default();
     if (targetId != nullptr && *targetId != 0) {
         const auto found = TargetLists().find(*targetId);

@@ -32,7 +32,7 @@ void SimLimitJoint_SetSpringPair(SimLimitJointComponent* j, int32_t group, const
     if (field.first == v->first && field.second == v->second) return;
     field = {ClampTo(v->first, 0.0f, kSimJointCommonUpper), ClampTo(v->second, 0.0f, kSimJointCommonUpper)};
     ChangeNotify_Fire(j);
-    GroupSpringPayload payload{static_cast<uint32_t>(group), field.first, field.second};
+    SpringPairPayload payload{static_cast<uint32_t>(group), field.first, field.second};
     SimJoint_Send(j, kSimJointSetSpringPair, &payload);
 }
 

@@ -31,7 +31,7 @@ TEST(SimLimitJointTest, SpringPairsClampAndAngleGoesInRadians) {
     SimLimitJoint_SetSpringPair(&joint, 0, &pair);
     SimLimitJoint_SetSpringPair(&joint, 1, &pair);  // no such group
     ASSERT_EQ(sim.CallsOf(0x1800000f).size(), 1u);
-    const auto sent = sim.CallsOf(0x1800000f)[0].PayloadAs<GroupSpringPayload>();
+    const auto sent = sim.CallsOf(0x1800000f)[0].PayloadAs<SpringPairPayload>();
     EXPECT_EQ(sent.group, 0u);
     EXPECT_EQ(sent.first, 0.0f);
     EXPECT_EQ(sent.second, 5.0f);

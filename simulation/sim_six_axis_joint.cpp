@@ -78,7 +78,7 @@ void SimSixAxisJoint_SetSpringPair(SimSixAxisJointComponent* j, int32_t group, c
     if (field == nullptr || (field->first == v->first && field->second == v->second)) return;
     *field = {ClampTo(v->first, 0.0f, kSimJointCommonUpper), ClampTo(v->second, 0.0f, kSimJointCommonUpper)};
     ChangeNotify_Fire(j);
-    GroupSpringPayload payload{static_cast<uint32_t>(group), field->first, field->second};
+    SpringPairPayload payload{static_cast<uint32_t>(group), field->first, field->second};
     SimJoint_Send(j, kSimJointSetSpringPair, &payload);
 }
 

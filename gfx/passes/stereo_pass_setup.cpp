@@ -11,7 +11,7 @@ namespace orrery {
 
 const float UnitSquareOrtho[16] = {2.0f, 0.0f, 0.0f,          0.0f, 0.0f,  2.0f,  0.0f,       0.0f,
                                    0.0f, 0.0f, -0.019801980f, 0.0f, -1.0f, -1.0f, -0.980198f, 1.0f};
-const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const float IdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 namespace {
 
@@ -83,7 +83,7 @@ StereoPassSetup* StereoPassSetup_Begin(StereoPassSetup* setup, GraphicsDevice* d
         if (xrDevice != nullptr)
             for (int32_t eye = 0; eye < 2; ++eye)
                 if (TargetIsEyeTexture(target, eye)) device->SetStereoAuxValue(false);
-        device->SetWorldMatrix(kIdentityMatrix, 0);
+        device->SetWorldMatrix(IdentityMatrix, 0);
     }
     UnitSquareOrtho_Load(device, setup->mode != 0);
     return setup;
@@ -92,12 +92,12 @@ StereoPassSetup* StereoPassSetup_Begin(StereoPassSetup* setup, GraphicsDevice* d
 void UnitSquareOrtho_Load(GraphicsDevice* device, bool perEye) {
     if (!perEye) {
         device->SetProjectionMatrix(UnitSquareOrtho);
-        device->SetViewMatrix(kIdentityMatrix);
+        device->SetViewMatrix(IdentityMatrix);
         return;
     }
     for (int32_t eye = 0; eye < 2; ++eye) {
         device->SetEyeMatrix(eye, 0, UnitSquareOrtho);
-        device->SetEyeMatrix(eye, 1, kIdentityMatrix);
+        device->SetEyeMatrix(eye, 1, IdentityMatrix);
     }
 }
 

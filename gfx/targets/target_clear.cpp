@@ -162,7 +162,7 @@ void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceC
     if (stereoMode != 0) {
         device->BeginStereoPass();
         UnitSquareOrtho_Load(device, true);
-        for (int32_t eye = 0; eye < 2; ++eye) device->SetEyeMatrix(eye, 4, kIdentityMatrix);
+        for (int32_t eye = 0; eye < 2; ++eye) device->SetEyeMatrix(eye, 4, IdentityMatrix);
     }
     const uint8_t savedInside = context->insideClear;
     context->insideClear = 1;

@@ -13,7 +13,7 @@ namespace orrery {
 LabeledArray<const CenterExtentBox*> extraCasterObjects;
 
 // Side planes are never skipped; a light's casters may lie beyond near and far.
-const uint8_t kCasterPlaneSkip[6] = {0, 0, 0, 0, 0, 0};
+const uint8_t CasterPlaneSkip[6] = {0, 0, 0, 0, 0, 0};
 
 namespace {
 
@@ -195,7 +195,7 @@ void ShadowCasterSet_Setup(const LightCullEntry& entry, CullingContext* context,
         const float* row = light.localToWorld.m + (directional ? 8 : 12);
         const float vector[3] = {row[0], row[1], row[2]};
         ShadowCasterPlanes_Build(context->shadowPlanes, directional ? 1 : 0, vector, &planes,
-                                 kCasterPlaneSkip);
+                                 CasterPlaneSkip);
     } else {
         for (int i = 0; i < 6; ++i) {
             planes.planes[i] = context->shadowPlanes[i];
