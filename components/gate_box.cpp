@@ -23,7 +23,7 @@ bool OwnerActive(const GateBox* gate) {
 
 void ReportOpen(const GateBox* gate, bool open) {
     if (gate->handle == -1) return;
-    GateSystem_SetOpen(GateSystem_Get(), g_GlobalSceneRecord.firstWord, g_GlobalSceneRecord.secondWord, gate->handle,
+    GateSystem_SetOpen(GateSystem_Get(), g_globalSceneRecord.firstWord, g_globalSceneRecord.secondWord, gate->handle,
                        open);
 }
 

@@ -11,7 +11,7 @@ struct GlobalSceneRecord {
     uint64_t firstWord;
     uint64_t secondWord;
 };
-extern GlobalSceneRecord g_GlobalSceneRecord;
+extern GlobalSceneRecord g_globalSceneRecord;
 
 struct GateSystem;
 // The global system (made on first use).

@@ -9,7 +9,7 @@
 
 namespace orrery {
 
-PropertyBindingTable* g_LightPropertyTable = nullptr;
+PropertyBindingTable* g_lightPropertyTable = nullptr;
 
 namespace {
 
@@ -99,7 +99,7 @@ void PropertyBindingTable_RegisterFloats(PropertyBindingTable* table) {
 }
 
 PropertyBindingTable* PropertyBindingTable_Create() {
-    if (g_LightPropertyTable != nullptr) return g_LightPropertyTable;
+    if (g_lightPropertyTable != nullptr) return g_lightPropertyTable;
     // Nothing would read a table without the service.
     AnimationBindingService* service = AnimationBindingService_Get();
     if (service == nullptr) return nullptr;
@@ -108,17 +108,17 @@ PropertyBindingTable* PropertyBindingTable_Create() {
     std::memset(memory, 0, sizeof(PropertyBindingTable));
     auto* table = static_cast<PropertyBindingTable*>(memory);
     PropertyBindingTable_RegisterFloats(table);
-    g_LightPropertyTable = table;
+    g_lightPropertyTable = table;
     service->RegisterBindingTable(kLightComponentTypeName, table, kAnimationBindingKeyFloatTable);
     return table;
 }
 
 void PropertyBindingTable_Destroy() {
-    if (g_LightPropertyTable == nullptr) return;
+    if (g_lightPropertyTable == nullptr) return;
     if (AnimationBindingService* service = AnimationBindingService_Get())
-        service->UnregisterBindingTable(kLightComponentTypeName, g_LightPropertyTable);
-    MemoryLabel_Release(g_LightPropertyTable, kPropertyBindingTableLabel, __FILE__, __LINE__);
-    g_LightPropertyTable = nullptr;
+        service->UnregisterBindingTable(kLightComponentTypeName, g_lightPropertyTable);
+    MemoryLabel_Release(g_lightPropertyTable, kPropertyBindingTableLabel, __FILE__, __LINE__);
+    g_lightPropertyTable = nullptr;
 }
 
 }  // namespace orrery

@@ -16,7 +16,7 @@ inline constexpr MemoryLabel kPropertyBindingTableLabel = 30;
 inline constexpr uint32_t kLightPropertyCount = 17;
 
 // The light class's table, null until created.
-extern PropertyBindingTable* g_LightPropertyTable;
+extern PropertyBindingTable* g_lightPropertyTable;
 
 // With an animation-binding service: allocates the table (label 30), fills
 // it, stores it in the class's slot and registers it with the service under

@@ -61,7 +61,7 @@ TEST_F(LightPropertyTableTest, TheTableIsMadeOnlyForAServiceAndRegisteredUnderKe
     EXPECT_EQ(PropertyBindingTable_Create(), table);  // once
     PropertyBindingTable_Destroy();
     EXPECT_EQ(service.table, nullptr);
-    EXPECT_EQ(g_LightPropertyTable, nullptr);
+    EXPECT_EQ(g_lightPropertyTable, nullptr);
     AnimationBindingService_Install(nullptr);
     EXPECT_EQ(PropertyBindingTable_Create(), nullptr);
     AnimationBindingService_Install(&service);

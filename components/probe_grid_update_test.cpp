@@ -28,18 +28,18 @@ struct ProbeGridUpdateTest : ::testing::Test {
     void SetUp() override {
         IdentityTables_Init();
         previous = SetGraphicsDevice(&device);
-        previousSettings = globalRenderSettings;
-        globalRenderSettings = &settings;
-        savedCapabilities = capabilityRecord;
-        capabilityRecord.formatCapabilities[kProbeGridFormatHalf] = 3;
+        previousSettings = g_globalRenderSettings;
+        g_globalRenderSettings = &settings;
+        savedCapabilities = g_capabilityRecord;
+        g_capabilityRecord.formatCapabilities[kProbeGridFormatHalf] = 3;
         volume.boundsMode = 2;
         for (float& s : volume.customSize) s = 26.0f;
         manager.volumes.push_back(&volume);
     }
     void TearDown() override {
         ProbeGridVolume_DestroyTextures(&volume);
-        capabilityRecord = savedCapabilities;
-        globalRenderSettings = previousSettings;
+        g_capabilityRecord = savedCapabilities;
+        g_globalRenderSettings = previousSettings;
         SetGraphicsDevice(previous);
     }
     static ImageTexture* Texture(uint32_t id) {
@@ -132,7 +132,7 @@ TEST_F(ProbeGridUpdateTest, SecondSetFollowsTheSettingsEvenWithoutRefreshDue) {
 }
 
 TEST_F(ProbeGridUpdateTest, UnsupportedVolumesKeepNoTexturesAndGetEmptyRecords) {
-    capabilityRecord.volumeTextures = 0;
+    g_capabilityRecord.volumeTextures = 0;
     ProbeGridVolumeManager_Update(&manager);
     EXPECT_EQ(manager.supported, 0);
     EXPECT_EQ(volume.texturesA[0], 0u);
@@ -155,8 +155,8 @@ TEST_F(ProbeGridUpdateTest, NewTexturesWhenMissingResizedOrStoredDifferently) {
     EXPECT_TRUE(ProbeGridVolume_NeedsNewTextures(&volume, volume.texturesA));
 
     // Marked dirty, the format is chosen again and the pair made anew.
-    capabilityRecord.formatCapabilities[kProbeGridFormatHalf] = 0;
-    capabilityRecord.formatCapabilities[kProbeGridFormatFloat] = 2;
+    g_capabilityRecord.formatCapabilities[kProbeGridFormatHalf] = 0;
+    g_capabilityRecord.formatCapabilities[kProbeGridFormatFloat] = 2;
     const uint32_t old = volume.texturesA[0];
     ProbeGridVolumeManager_MarkAllDirty();
     volume.refreshDue = 1;  // this manager is not the global one

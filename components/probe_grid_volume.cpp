@@ -329,7 +329,7 @@ ImageTexture* ProbeGridVolume_CurrentTexture(const ProbeGridVolume* volume, cons
 }
 
 bool ProbeGridVolume_WantSecondSet() {
-    return RenderSettings_Current().probeVolumeSecondSet != 0 && capabilityRecord.levelValue > 1;
+    return RenderSettings_Current().probeVolumeSecondSet != 0 && g_capabilityRecord.levelValue > 1;
 }
 
 void ProbeGridVolume_Refresh(ProbeGridVolumeManager* manager, bool wantSecondSet, ProbeGridVolume* volume,
@@ -342,7 +342,7 @@ void ProbeGridVolume_Refresh(ProbeGridVolumeManager* manager, bool wantSecondSet
     if (hasSecond == wantSecondSet && volume->refreshMode != 1 && volume->refreshDue == 0) return;
     if (volume->textureFormat == 0 || volume->refreshDue != 0)
         volume->textureFormat = ProbeGridVolume_ChooseTextureFormat(volume->preferHalfFormat != 0,
-                                                                    capabilityRecord.formatCapabilities);
+                                                                    g_capabilityRecord.formatCapabilities);
     if (ProbeGridVolume_NeedsNewTextures(volume, volume->texturesA)) {
         ProbeGridVolume_ReleasePair(volume->texturesA);
         ProbeGridVolume_CreatePair(volume, volume->texturesA, kProbeGridTextureNameA);
@@ -390,7 +390,7 @@ void ProbeGridVolume_FillRenderRecord(const ProbeGridVolume* volume, ProbeGridRe
 void ProbeGridVolumeManager_Update(ProbeGridVolumeManager* manager) {
     manager->records.clear();
     manager->supported =
-        capabilityRecord.volumeTextures != 0 && RenderSettings_Current().probeVolumes != 0 ? 1 : 0;
+        g_capabilityRecord.volumeTextures != 0 && RenderSettings_Current().probeVolumes != 0 ? 1 : 0;
     if (manager->volumes.empty()) return;
     const bool wantSecondSet = ProbeGridVolume_WantSecondSet();
     for (size_t i = 0; i < manager->volumes.size(); ++i) {

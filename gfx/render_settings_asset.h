@@ -92,7 +92,7 @@ void RenderSettingsAsset_BinaryRead(RenderSettingsAsset* asset, BinaryStreamRead
 void RenderSettingsAsset_RemapTransfer(RenderSettingsAsset* asset, RemapContext* context);
 
 // Class-level entries; the class has no checked read and no binary write.
-extern const char* g_RenderSettingsAssetTypeName;
+extern const char* g_renderSettingsAssetTypeName;
 void RenderSettingsAsset_SchemaEntry(RenderSettingsAsset* asset, SchemaTreeWriter* writer);
 void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* asset, BinaryStreamReader* reader);
 void RenderSettingsAsset_RemapEntry(RenderSettingsAsset* asset, RemapContext* context);

@@ -281,10 +281,10 @@ void RenderSettingsAsset_RemapTransfer(RenderSettingsAsset* a, RemapContext* con
     RemapContext_RemapObjectRef(&a->refC, context);
 }
 
-const char* g_RenderSettingsAssetTypeName = kRenderSettingsAssetTypeName;
+const char* g_renderSettingsAssetTypeName = kRenderSettingsAssetTypeName;
 
 namespace {
-using Entries = ClassTransferEntries<RenderSettingsAsset, &g_RenderSettingsAssetTypeName,
+using Entries = ClassTransferEntries<RenderSettingsAsset, &g_renderSettingsAssetTypeName,
                                      RenderSettingsAsset_SchemaTransfer, nullptr,
                                      RenderSettingsAsset_BinaryRead, nullptr>;
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace orrery {
 
-const int32_t* resourceQualitySetting = nullptr;
+const int32_t* g_resourceQualitySetting = nullptr;
 
 ResourceBacking::~ResourceBacking() = default;
 
@@ -41,7 +41,7 @@ bool ResourceObject_ModeIsNotOne(const ResourceObject* object) { return object->
 uint32_t ResourceObject_EffectiveFormat(const ResourceObject* object) {
     const TextureFormatDescriptor& entry = TextureFormatTable_Entry(object->Format());
     const bool alternate =
-        object->alternateFormat != 0 && (resourceQualitySetting == nullptr || *resourceQualitySetting != 0);
+        object->alternateFormat != 0 && (g_resourceQualitySetting == nullptr || *g_resourceQualitySetting != 0);
     return alternate ? entry.auxValue : entry.storageFormat;
 }
 

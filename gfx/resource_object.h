@@ -31,7 +31,7 @@ static_assert(sizeof(ResourceObjectDescription) == 36);
 
 // Global quality setting consulted by the effective-format query: null when
 // none exists; a non-zero value selects the alternate format path.
-extern const int32_t* resourceQualitySetting;
+extern const int32_t* g_resourceQualitySetting;
 
 // A stored width-like value of -1 reads as this.
 inline constexpr int32_t kResourceDefaultWidthLike = 88;

@@ -138,7 +138,7 @@ struct AsyncFileReader {
     PlatformThread* worker;
 };
 
-extern AsyncFileReader* AsyncFileReaderGlobal;
+extern AsyncFileReader* g_asyncFileReader;
 
 void AsyncFileReader_Construct(AsyncFileReader* service, uint16_t label);
 // Constructs the global service and starts its worker thread.

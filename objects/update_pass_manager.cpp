@@ -11,7 +11,7 @@ namespace orrery {
 
 static_assert(sizeof(UpdatePassManager) == 24);
 
-UpdatePassManager* UpdatePassManagers[4] = {nullptr, nullptr, nullptr, nullptr};
+UpdatePassManager* g_updatePassManagers[4] = {nullptr, nullptr, nullptr, nullptr};
 
 void BaseComponent_PassOne(BaseComponent* component) { component->PassOne(); }
 void BaseComponent_PassTwo(BaseComponent* component) { component->PassTwo(); }
@@ -133,7 +133,7 @@ UpdatePassManager* UpdatePassManager_Create(UpdatePassKind kind) {
 void UpdatePassManager_CreateAll() {
     constexpr UpdatePassKind kinds[4] = {UpdatePassKind::A, UpdatePassKind::B, UpdatePassKind::C,
                                          UpdatePassKind::A};
-    for (int i = 0; i < 4; ++i) UpdatePassManagers[i] = UpdatePassManager_Create(kinds[i]);
+    for (int i = 0; i < 4; ++i) g_updatePassManagers[i] = UpdatePassManager_Create(kinds[i]);
 }
 
 void UpdatePassManager_Destroy(UpdatePassManager* manager, uint32_t flags) {
@@ -142,7 +142,7 @@ void UpdatePassManager_Destroy(UpdatePassManager* manager, uint32_t flags) {
 }
 
 void UpdatePassManager_DestroyAll() {
-    for (UpdatePassManager*& manager : UpdatePassManagers) {
+    for (UpdatePassManager*& manager : g_updatePassManagers) {
         if (manager == nullptr) continue;
         UpdatePassManager_Destroy(manager, 0);
         MemoryLabel_Release(manager, kUpdatePassLabel, __FILE__, __LINE__);

@@ -6,7 +6,7 @@
 namespace orrery {
 namespace {
 
-PhysicsWorldManager2D* manager = nullptr;
+PhysicsWorldManager2D* g_manager = nullptr;
 
 void RefilterFixtures(ShapeComponent2D* collider) {
     for (b2Fixture* fixture : collider->shapes) fixture->Refilter();
@@ -31,7 +31,7 @@ private:
 struct WorldExtras {
     std::unique_ptr<IgnoredPairFilter> filter;
 };
-std::map<const PhysicsWorld2D*, WorldExtras> extras;
+std::map<const PhysicsWorld2D*, WorldExtras> g_extras;
 
 }  // namespace
 
@@ -125,8 +125,8 @@ uint32_t PhysicsWorldManager2D::WorldOfEntity(const GameEntity* entity) {
 bool PhysicsWorldManager2D::IsManagedWorld(uint32_t handle) { return handle != 0 && handle == managedHandle; }
 int32_t PhysicsWorldManager2D::Operation() { return static_cast<int32_t>(worlds.size()); }
 
-PhysicsWorldManager2D* PhysicsWorldManager2D_Get() { return manager; }
-void PhysicsWorldManager2D_Set(PhysicsWorldManager2D* value) { manager = value; }
+PhysicsWorldManager2D* PhysicsWorldManager2D_Get() { return g_manager; }
+void PhysicsWorldManager2D_Set(PhysicsWorldManager2D* value) { g_manager = value; }
 
 PhysicsWorld2D* PhysicsWorldManager2D_FindWorld(PhysicsWorldManager2D* m, uint32_t handle) {
     if (m == nullptr) return nullptr;
@@ -141,7 +141,7 @@ PhysicsWorld2D* PhysicsWorldManager2D_CreateWorld(PhysicsWorldManager2D* m, b2Ve
     b2BodyDef anchor;
     world->anchor = world->world->CreateBody(&anchor);
     LabeledArray_Init(world->contacts.contacts, 1);
-    WorldExtras& extra = extras[world.get()];
+    WorldExtras& extra = g_extras[world.get()];
     extra.filter = std::make_unique<IgnoredPairFilter>(world.get());
     world->world->SetContactFilter(extra.filter.get());
     PhysicsWorld2D* result = world.get();
@@ -156,7 +156,7 @@ void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* m, uint32_t handl
     PhysicsContacts2D_Clear(&world->contacts);
     LabeledArray_Free(world->contacts.contacts);
     delete world->world;
-    extras.erase(world);
+    g_extras.erase(world);
     for (auto e = m->entityWorlds.begin(); e != m->entityWorlds.end();) {
         e = e->second == handle ? m->entityWorlds.erase(e) : std::next(e);
     }

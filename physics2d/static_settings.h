@@ -55,7 +55,7 @@ public:
 };
 
 // The one settings object; entry points dereference it without a test.
-extern StaticSettingsObject* staticSettingsObject;
+extern StaticSettingsObject* g_staticSettingsObject;
 
 inline constexpr float SettingsLimitLow = 0.0001f;
 inline constexpr float SettingsLimitMid = 1.0f;
@@ -72,7 +72,7 @@ struct StaticSettingsServices {
     void (*layerPairSet)(StaticSettingsObject* settings, int32_t a, int32_t b, bool value) = nullptr;
     void (*layerPairOther)(StaticSettingsObject* settings, int32_t a, int32_t b) = nullptr;
 };
-extern StaticSettingsServices staticSettingsServices;
+extern StaticSettingsServices g_staticSettingsServices;
 
 void StaticSettings_Apply(StaticSettingsObject* settings);
 void StaticSettings_ApplyVector(StaticSettingsObject* settings);
@@ -134,7 +134,7 @@ uint32_t StaticSettings_GetLayerMaskOf(int32_t layer);
 void World2D_GetHandleOfEntry(const int32_t* id, int32_t* out);
 // The registry lookup by id: the entry's 2D world handle, or false when the
 // id has no entry. Installed by the owner of the object registry.
-extern bool (*ObjectRegistry_WorldHandleOfEntry)(int32_t id, int32_t* handle);
+extern bool (*g_objectRegistryWorldHandleOfEntry)(int32_t id, int32_t* handle);
 
 // Creates the settings object (every layer colliding with every layer) and
 // frees it.

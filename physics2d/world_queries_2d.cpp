@@ -279,7 +279,7 @@ int32_t WorldOverlap2D_CollectCircle(const uint32_t* handle, const b2Vec2* origi
 
 PhysicsQueryFilter ShapeComponent2D_DeriveFilter(const ShapeComponent2D* collider) {
     PhysicsQueryFilter filter{};
-    filter.flaggedContactsOn = staticSettingsObject->flagSetting1;
+    filter.flaggedContactsOn = g_staticSettingsObject->flagSetting1;
     filter.layerTestOn = 1;
     filter.rangeMin = DefaultFilterRanges.rangeMin;
     filter.rangeMax = DefaultFilterRanges.rangeMax;
@@ -292,7 +292,7 @@ PhysicsQueryFilter ShapeComponent2D_DeriveFilter(const ShapeComponent2D* collide
         bodyExclude = body->maskB;
     }
     const uint32_t ownerMask =
-        StaticSettings_GetLayerMask(staticSettingsObject, ShapeComponent2D_OwnerLayer(collider));
+        StaticSettings_GetLayerMask(g_staticSettingsObject, ShapeComponent2D_OwnerLayer(collider));
     filter.layerMask =
         (bodyInclude | collider->includeMask | ownerMask) & ~(bodyExclude | collider->excludeMask);
     return filter;

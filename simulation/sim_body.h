@@ -120,7 +120,7 @@ struct SimBodyServices {
     void (*setAxisBlock)(SimBodyComponent* body, int32_t axis, const AxisBlock* block, bool) = nullptr;
     void (*setAxisField)(SimBodyComponent* body, uint32_t* word, uint32_t value) = nullptr;
 };
-extern SimBodyServices simBodyServices;
+extern SimBodyServices g_simBodyServices;
 
 // Cached settings.
 Quad4f SimBody_GetQuadA(const SimBodyComponent* body);
@@ -188,7 +188,7 @@ struct SimBodyLinkServices {
     void (*setLinkArray)(const uint64_t* sceneObject, int32_t kind,
                          const LabeledArray<int32_t>* in) = nullptr;
 };
-extern SimBodyLinkServices simBodyLinkServices;
+extern SimBodyLinkServices g_simBodyLinkServices;
 // The link bodies of the scene object {sceneObjectHandle, sceneHandle}, in
 // link order; none unset.
 void SimBody_CollectLinks(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out);
@@ -289,7 +289,7 @@ struct SimBodyQueryServices {
     // given the script's argument (in or out) as it came.
     void (*accessors[4])(SimBodyComponent* body, void* argument) = {};
 };
-extern SimBodyQueryServices simBodyQueryServices;
+extern SimBodyQueryServices g_simBodyQueryServices;
 Vector3f SimBody_ComputeVector(SimBodyComponent* body);
 // The services themselves: false and null when unset.
 bool SimBody_QueryRecord(SimBodyComponent* body, SimBodyRecordQuery* record);

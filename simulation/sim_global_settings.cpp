@@ -13,8 +13,8 @@
 
 namespace orrery {
 
-SimGlobalSettings* simGlobalSettings = nullptr;
-SimSettingsServices simSettingsServices;
+SimGlobalSettings* g_simGlobalSettings = nullptr;
+SimSettingsServices g_simSettingsServices;
 SimSettingsServiceSetters SimSettings_ServiceSetters;
 SimSettingsObjectServices SimSettings_ObjectServices;
 SimSceneServices SimScene_Services;
@@ -27,8 +27,8 @@ constexpr int32_t kCountMin = 1;
 constexpr int32_t kCountMax = 255;
 constexpr uint32_t kLayerMaskOutside = 0xfffffffbu;
 
-SimGlobalSettings& G() { return *simGlobalSettings; }
-void Notify() { ChangeNotify_Fire(simGlobalSettings); }
+SimGlobalSettings& G() { return *g_simGlobalSettings; }
+void Notify() { ChangeNotify_Fire(g_simGlobalSettings); }
 uint8_t Bool(uint8_t v) { return v != 0 ? 1 : 0; }
 
 template <class T>
@@ -56,11 +56,11 @@ SimGlobalSettings::SimGlobalSettings(uint16_t label) : EngineObject(label), laye
 SimGlobalSettings::~SimGlobalSettings() { delete[] layerMaskTable; }
 
 void SimGlobalSettings_Create() {
-    if (simGlobalSettings == nullptr) simGlobalSettings = new SimGlobalSettings(1);
+    if (g_simGlobalSettings == nullptr) g_simGlobalSettings = new SimGlobalSettings(1);
 }
 void SimGlobalSettings_Destroy() {
-    delete simGlobalSettings;
-    simGlobalSettings = nullptr;
+    delete g_simGlobalSettings;
+    g_simGlobalSettings = nullptr;
 }
 
 uint32_t SimGlobalSettings_LayerMask(int32_t layer) {
@@ -71,7 +71,7 @@ uint32_t SimGlobalSettings_LayerMask(int32_t layer) {
 namespace {
 void ServiceScalar(float SimGlobalSettings::*field, float v) {
     if (SimSettings_ServiceSetters.setScalar != nullptr) {
-        SimSettings_ServiceSetters.setScalar(simGlobalSettings, field, v);
+        SimSettings_ServiceSetters.setScalar(g_simGlobalSettings, field, v);
     } else {
         G().*field = v;
     }
@@ -80,7 +80,7 @@ void ServiceScalar(float SimGlobalSettings::*field, float v) {
 
 void SimSettings_SetAccelerationVector(const Vector3f* v) {
     if (SimSettings_ServiceSetters.setAcceleration != nullptr) {
-        SimSettings_ServiceSetters.setAcceleration(simGlobalSettings, v);
+        SimSettings_ServiceSetters.setAcceleration(g_simGlobalSettings, v);
     } else {
         G().accelerationVector = *v;
     }
@@ -91,14 +91,14 @@ void SimSettings_SetGlobalScalarD(float v) { ServiceScalar(&SimGlobalSettings::g
 void SimSettings_SetGlobalScalarE(float v) { ServiceScalar(&SimGlobalSettings::globalScalarE, v); }
 
 SimSettingsRecordsView SimSettings_RecordsView() {
-    return {simSettingsRecords.overrides.data, simSettingsRecords.overrides.count};
+    return {g_simSettingsRecords.overrides.data, g_simSettingsRecords.overrides.count};
 }
 
 void SimSettings_SetListenedVector(const Vector3f* v) {
     if (Vector3_Equal(G().listenedVector, *v)) return;
     G().listenedVector = *v;
-    if (simSettingsServices.listenerChanged != nullptr)
-        simSettingsServices.listenerChanged(&G().listenedVector);
+    if (g_simSettingsServices.listenerChanged != nullptr)
+        g_simSettingsServices.listenerChanged(&G().listenedVector);
     Notify();
 }
 void SimSettings_SetGlobalScalarC(float v) { SetNotified(G().globalScalarC, v); }
@@ -185,10 +185,10 @@ void SetMode(SimModePairAsset* asset, int32_t SimModePairAsset::*field, int32_t 
     if (asset->*field == value) return;
     asset->*field = value;
     ChangeNotify_Fire(asset);
-    if (simGlobalSettings != nullptr && simGlobalSettings->defaultModePairId != 0) {
-        int32_t id = simGlobalSettings->defaultModePairId;
+    if (g_simGlobalSettings != nullptr && g_simGlobalSettings->defaultModePairId != 0) {
+        int32_t id = g_simGlobalSettings->defaultModePairId;
         if (ResolveInstanceId(&id) == asset) {
-            SimSettings_Refresh(simGlobalSettings);
+            SimSettings_Refresh(g_simGlobalSettings);
         }
     }
     if (asset->modePairHandle == 0) return;
@@ -202,34 +202,34 @@ void SimModePair_SetFirst(SimModePairAsset* a, int32_t v) { SetMode(a, &SimModeP
 void SimModePair_SetSecond(SimModePairAsset* a, int32_t v) { SetMode(a, &SimModePairAsset::modeSecond, v); }
 
 void SimSettings_Refresh(SimGlobalSettings* settings) {
-    if (simSettingsServices.refresh != nullptr) simSettingsServices.refresh(settings);
+    if (g_simSettingsServices.refresh != nullptr) g_simSettingsServices.refresh(settings);
 }
 
 void SimSettings_ForwardPairWithFlag(int32_t a, int32_t b, bool flag) {
     if (SimSettings_ServiceSetters.setPairWithFlag != nullptr)
-        SimSettings_ServiceSetters.setPairWithFlag(simGlobalSettings, a, b, flag);
+        SimSettings_ServiceSetters.setPairWithFlag(g_simGlobalSettings, a, b, flag);
 }
 void SimSettings_ForwardPair(int32_t a, int32_t b) {
-    if (SimSettings_ServiceSetters.setPair != nullptr) SimSettings_ServiceSetters.setPair(simGlobalSettings, a, b);
+    if (SimSettings_ServiceSetters.setPair != nullptr) SimSettings_ServiceSetters.setPair(g_simGlobalSettings, a, b);
 }
 void SimSettings_ForwardObjectFirst(const int32_t* object) {
-    if (SimSettings_ObjectServices.first != nullptr) SimSettings_ObjectServices.first(simGlobalSettings, *object);
+    if (SimSettings_ObjectServices.first != nullptr) SimSettings_ObjectServices.first(g_simGlobalSettings, *object);
 }
 void SimSettings_ForwardObjectSecond(const int32_t* object) {
-    if (SimSettings_ObjectServices.second != nullptr) SimSettings_ObjectServices.second(simGlobalSettings, *object);
+    if (SimSettings_ObjectServices.second != nullptr) SimSettings_ObjectServices.second(g_simGlobalSettings, *object);
 }
 void SimSettings_ForwardObjectScaled(const int32_t* object, float value, uint16_t a, uint16_t b) {
     if (SimSettings_ObjectServices.scaled != nullptr)
-        SimSettings_ObjectServices.scaled(simGlobalSettings, *object, value, kSimObjectScaledConstant, a, b);
+        SimSettings_ObjectServices.scaled(g_simGlobalSettings, *object, value, kSimObjectScaledConstant, a, b);
 }
 void SimSettings_PrepareQueriesNow() {
     if (SimQuery_Prepare != nullptr) SimQuery_Prepare();
 }
 void SimSettings_FinishQueriesNow() {
-    if (SimQuery_Finish != nullptr) SimQuery_Finish();
+    if (g_simQueryFinish != nullptr) g_simQueryFinish();
 }
 void SimScene_ForwardWithSettings(int32_t a, int32_t b) {
-    if (SimScene_Services.withSettings != nullptr) SimScene_Services.withSettings(simGlobalSettings, a, b);
+    if (SimScene_Services.withSettings != nullptr) SimScene_Services.withSettings(g_simGlobalSettings, a, b);
 }
 void SimScene_ForwardWithScene(const int32_t* scene, bool flag, int32_t c) {
     if (SimScene_Services.withScene != nullptr) SimScene_Services.withScene(scene, *scene, flag, c);

@@ -36,7 +36,7 @@ public:
 };
 
 // May be null; only the mode-pair setters test it.
-extern SimGlobalSettings* simGlobalSettings;
+extern SimGlobalSettings* g_simGlobalSettings;
 void SimGlobalSettings_Create();
 void SimGlobalSettings_Destroy();
 
@@ -85,7 +85,7 @@ struct SimSettingsServices {
     void (*listenerChanged)(const Vector3f* field) = nullptr;  // the settings listener, when one exists
     void (*refresh)(SimGlobalSettings* settings) = nullptr;    // after the default mode pair changed
 };
-extern SimSettingsServices simSettingsServices;
+extern SimSettingsServices g_simSettingsServices;
 // Re-applies the settings after the default mode pair changed; nothing unset.
 void SimSettings_Refresh(SimGlobalSettings* settings);
 

@@ -6,7 +6,7 @@
 
 namespace orrery {
 
-SimJointServices simJointServices;
+SimJointServices g_simJointServices;
 
 namespace {
 
@@ -34,7 +34,7 @@ void SendPair(SimJointComponent* j) {
 }  // namespace
 
 void SimJoint_Apply(SimJointComponent* j) {
-    if (SimJoint_IsLive(j) && simJointServices.apply != nullptr) simJointServices.apply(j);
+    if (SimJoint_IsLive(j) && g_simJointServices.apply != nullptr) g_simJointServices.apply(j);
 }
 
 bool SimJoint_IsLive(const SimJointComponent* j) { return j->jointHandle != 0 && j->sceneHandle != 0; }
@@ -99,10 +99,10 @@ void SetLinked(SimJointComponent* j, void (*service)(SimJointComponent*, const i
 EngineObject* SimJoint_LinkedObjectA(const SimJointComponent* j) { return Resolve(j->linkedObjectIdA); }
 EngineObject* SimJoint_LinkedObjectB(const SimJointComponent* j) { return Resolve(j->linkedObjectIdB); }
 void SimJoint_SetLinkedObjectA(SimJointComponent* j, EngineObject* o) {
-    SetLinked(j, simJointServices.setLinkedObjectA, o);
+    SetLinked(j, g_simJointServices.setLinkedObjectA, o);
 }
 void SimJoint_SetLinkedObjectB(SimJointComponent* j, EngineObject* o) {
-    SetLinked(j, simJointServices.setLinkedObjectB, o);
+    SetLinked(j, g_simJointServices.setLinkedObjectB, o);
 }
 
 void SimJoint_GetLiveFrame(SimJointComponent* j, Vector3f* first, Vector3f* second) {
@@ -114,13 +114,13 @@ void SimJoint_GetLiveFrame(SimJointComponent* j, Vector3f* first, Vector3f* seco
 
 bool SimJoint_GetFlag(const SimJointComponent* j) { return j->baseJointFlag != 0; }
 void SimJoint_SetFlag(SimJointComponent* j, uint8_t v) {
-    if (simJointServices.setFlag != nullptr) return simJointServices.setFlag(j, v != 0);
+    if (g_simJointServices.setFlag != nullptr) return g_simJointServices.setFlag(j, v != 0);
     j->baseJointFlag = v != 0 ? 1 : 0;
 }
 
 void SimJoint_ServiceOperations(SimJointComponent* j, int32_t operation, const void* argument) {
-    if (operation < 0 || operation > 2 || simJointServices.operations[operation] == nullptr) return;
-    simJointServices.operations[operation](j, argument);
+    if (operation < 0 || operation > 2 || g_simJointServices.operations[operation] == nullptr) return;
+    g_simJointServices.operations[operation](j, argument);
 }
 
 void SimJoint_SetLimitVectorThrough(void (*service)(SimJointComponent*, const Vector3f*),

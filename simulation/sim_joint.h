@@ -82,7 +82,7 @@ struct SimJointServices {
     void (*setLimitVector[4])(SimJointComponent* joint, const Vector3f* value) = {};
     void (*setSixAxisLimitVector[5])(SimJointComponent* joint, const Vector3f* value) = {};
 };
-extern SimJointServices simJointServices;
+extern SimJointServices g_simJointServices;
 
 bool SimJoint_IsLive(const SimJointComponent* joint);
 // Re-sends the frame of a live joint; nothing unset.

@@ -13,15 +13,15 @@
 namespace orrery {
 namespace {
 
-int applied = 0;
+int g_applied = 0;
 
 class SimJointTest : public ::testing::Test {
 protected:
     SimJointTest() : joint(1) {
-        applied = 0;
-        simJointServices.apply = [](SimJointComponent*) { ++applied; };
+        g_applied = 0;
+        g_simJointServices.apply = [](SimJointComponent*) { ++g_applied; };
     }
-    ~SimJointTest() override { simJointServices = {}; }
+    ~SimJointTest() override { g_simJointServices = {}; }
     void Live() {
         joint.jointHandle = 0x41;
         joint.sceneHandle = 0x42;
@@ -36,15 +36,15 @@ TEST_F(SimJointTest, VectorBWhileComputedStoresButDoesNotApply) {
     joint.jointVectorBComputed = {7, 8, 9};
     const Vector3f given{1, 2, 3};
     SimJoint_SetVectorB(&joint, &given);
-    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(g_applied, 0);
     EXPECT_EQ(notified.Of(&joint), 1);
     EXPECT_EQ(SimJoint_GetVectorB(&joint).x, 7.0f);
     SimJoint_SetVectorBAuto(&joint, false);
-    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(g_applied, 1);
     EXPECT_EQ(SimJoint_GetVectorB(&joint).x, 1.0f);
     SimJoint_SetVectorA(&joint, &given);
     SimJoint_SetVectorA(&joint, &given);
-    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(g_applied, 2);
 }
 
 TEST_F(SimJointTest, FlagFourCommitsFlagOneDoesNot) {
@@ -90,7 +90,7 @@ TEST_F(SimJointTest, LinkedObjectsOfUnknownIdsAreNull) {
     joint.linkedObjectIdB = -424242;  // deleted or never loaded
     EXPECT_EQ(SimJoint_LinkedObjectB(&joint), nullptr);
     static int32_t stored = -1;
-    simJointServices.setLinkedObjectA = [](SimJointComponent*, const int32_t* id) { stored = *id; };
+    g_simJointServices.setLinkedObjectA = [](SimJointComponent*, const int32_t* id) { stored = *id; };
     SimJoint_SetLinkedObjectA(&joint, nullptr);
     EXPECT_EQ(stored, 0);
     EngineObject object(1);
@@ -127,7 +127,7 @@ TEST_F(SimJointTest, FlagAndOperationsAreTheSimulationSidesWithTheRawArguments) 
 }
 
 TEST_F(SimJointTest, FlagStoresWithoutItsService) {
-    simJointServices.setFlag = nullptr;
+    g_simJointServices.setFlag = nullptr;
     SimJoint_SetFlag(&joint, 3);
     EXPECT_TRUE(SimJoint_GetFlag(&joint));
 }

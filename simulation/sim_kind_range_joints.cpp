@@ -38,24 +38,24 @@ bool SetFlag(SimKindJointComponent* j, uint8_t& field, bool value) {
 
 }  // namespace
 
-SimKindJointServices simKindJointServices;
+SimKindJointServices g_simKindJointServices;
 
 // The kind joint's services; unset ones do nothing (the block is stored as
 // given).
 void SimKindJoint_Rebuild(SimKindJointComponent* j) {
-    if (simKindJointServices.rebuild != nullptr) simKindJointServices.rebuild(j);
+    if (g_simKindJointServices.rebuild != nullptr) g_simKindJointServices.rebuild(j);
 }
 void SimKindJoint_ApplyKind2(SimKindJointComponent* j) {
-    if (simKindJointServices.applyKind2 != nullptr) simKindJointServices.applyKind2(j);
+    if (g_simKindJointServices.applyKind2 != nullptr) g_simKindJointServices.applyKind2(j);
 }
 void SimKindJoint_ApplyKind6(SimKindJointComponent* j) {
-    if (simKindJointServices.applyKind6 != nullptr) simKindJointServices.applyKind6(j);
+    if (g_simKindJointServices.applyKind6 != nullptr) g_simKindJointServices.applyKind6(j);
 }
 void SimKindJoint_ApplyBlock(SimKindJointComponent* j) {
-    if (simKindJointServices.applyBlock != nullptr) simKindJointServices.applyBlock(j);
+    if (g_simKindJointServices.applyBlock != nullptr) g_simKindJointServices.applyBlock(j);
 }
 DriveBlock SimKindJoint_NormalizeBlock(const DriveBlock* block) {
-    return simKindJointServices.normalizeBlock != nullptr ? simKindJointServices.normalizeBlock(block) : *block;
+    return g_simKindJointServices.normalizeBlock != nullptr ? g_simKindJointServices.normalizeBlock(block) : *block;
 }
 
 void SimKindJoint_SetDriveBlock(SimKindJointComponent* j, const DriveBlock* v) {

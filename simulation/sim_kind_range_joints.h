@@ -45,7 +45,7 @@ struct SimKindJointServices {
     void (*applyBlock)(SimKindJointComponent* joint) = nullptr;
     DriveBlock (*normalizeBlock)(const DriveBlock* block) = nullptr;
 };
-extern SimKindJointServices simKindJointServices;
+extern SimKindJointServices g_simKindJointServices;
 void SimKindJoint_Rebuild(SimKindJointComponent* joint);
 void SimKindJoint_ApplyKind2(SimKindJointComponent* joint);
 void SimKindJoint_ApplyKind6(SimKindJointComponent* joint);

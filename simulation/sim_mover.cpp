@@ -11,7 +11,7 @@
 
 namespace orrery {
 
-SimMoverServices simMoverServices;
+SimMoverServices g_simMoverServices;
 
 namespace {
 
@@ -83,7 +83,7 @@ void SimMover_SetOffsetVector(SimMoverComponent* m, const Vector3f* v) {
     m->offsetVector = *v;
     if (changed) ChangeNotify_Fire(m);
     if (m->moverHandle == 0) return;
-    VectorPayload payload{simMoverServices.toWorld != nullptr ? simMoverServices.toWorld(m, v) : *v};
+    VectorPayload payload{g_simMoverServices.toWorld != nullptr ? g_simMoverServices.toWorld(m, v) : *v};
     Send(m, kSimMoverOffset, &payload);
 }
 
@@ -103,7 +103,7 @@ void SimMover_SetCommandFlag(SimMoverComponent* m, bool v) {
 }
 
 void SimMover_SetActive(SimShapeComponent* shape, bool active) {
-    if (simMoverServices.setActive != nullptr) simMoverServices.setActive(shape, active);
+    if (g_simMoverServices.setActive != nullptr) g_simMoverServices.setActive(shape, active);
 }
 
 bool SimMover_GetResultBit(const SimMoverComponent* m) {
@@ -111,15 +111,15 @@ bool SimMover_GetResultBit(const SimMoverComponent* m) {
 }
 
 void SimMover_Move(SimMoverComponent* m, const Vector3f* displacement) {
-    if (simMoverServices.move != nullptr) simMoverServices.move(m, displacement);
+    if (g_simMoverServices.move != nullptr) g_simMoverServices.move(m, displacement);
 }
 
 bool SimMover_MoveWithSpeed(SimMoverComponent* m, const Vector3f* speed) {
     SimQuery_CompletePending();
     const RationalTime delta =
-        simMoverServices.frameDelta != nullptr ? simMoverServices.frameDelta() : RationalTime{};
+        g_simMoverServices.frameDelta != nullptr ? g_simMoverServices.frameDelta() : RationalTime{};
     const auto dt = static_cast<float>(RationalTime_Seconds(delta));
-    const float acceleration = simGlobalSettings != nullptr ? simGlobalSettings->accelerationVector.y : 0.0f;
+    const float acceleration = g_simGlobalSettings != nullptr ? g_simGlobalSettings->accelerationVector.y : 0.0f;
     m->verticalSpeed += dt * acceleration;
     Vector3f velocity;
     if (SimMover_GetResultBit(m)) {

@@ -46,7 +46,7 @@ struct SimMoverServices {
     Vector3f (*toWorld)(SimMoverComponent* mover, const Vector3f* local) = nullptr;
     RationalTime (*frameDelta)() = nullptr;
 };
-extern SimMoverServices simMoverServices;
+extern SimMoverServices g_simMoverServices;
 // Switches a shape's object in the simulation on or off (the mover passes
 // its negated passive flag); nothing unset.
 void SimMover_SetActive(SimShapeComponent* shape, bool active);

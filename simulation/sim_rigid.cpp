@@ -12,7 +12,7 @@
 
 namespace orrery {
 
-SimRigidServices simRigidServices;
+SimRigidServices g_simRigidServices;
 RigidGroupRegistryOperations RigidGroupRegistry;
 
 namespace {
@@ -24,16 +24,16 @@ void Send(SimRigidComponent* r, DispatchCommandId command, void* payload) {
     ExternalDispatchFn(r->rigidHandle, &address, command, payload);
 }
 void SimRigid_Rebuild(SimRigidComponent* r) {
-    if (simRigidServices.rebuild != nullptr) simRigidServices.rebuild(r);
+    if (g_simRigidServices.rebuild != nullptr) g_simRigidServices.rebuild(r);
 }
 void SimRigid_CollectShapes(SimRigidComponent* r, LabeledArray<SimShapeComponent*>* out) {
-    if (simRigidServices.collectShapes != nullptr) simRigidServices.collectShapes(r, out);
+    if (g_simRigidServices.collectShapes != nullptr) g_simRigidServices.collectShapes(r, out);
 }
 void SimRigid_PushVector(SimRigidComponent* r, const Vector3f* vector) {
-    if (simRigidServices.pushVector != nullptr) simRigidServices.pushVector(r, vector);
+    if (g_simRigidServices.pushVector != nullptr) g_simRigidServices.pushVector(r, vector);
 }
 void SimRigid_PrepareMove(SimRigidComponent* r) {
-    if (simRigidServices.prepareMove != nullptr) simRigidServices.prepareMove(r);
+    if (g_simRigidServices.prepareMove != nullptr) g_simRigidServices.prepareMove(r);
 }
 void Signal(SimRigidComponent* r) {
     if (SimRigid_IsLive(r) && !r->directFlag) Send(r, kSimRigidSignal, nullptr);
@@ -118,7 +118,7 @@ void SimRigid_SetModeByte(SimRigidComponent* r, int32_t value) {
     if (static_cast<int32_t>(r->modeByte) == value) return;
     r->modeByte = static_cast<uint8_t>(value);
     ChangeNotify_Fire(r);
-    if (SimRigid_IsLive(r) && simRigidServices.modeEntry != nullptr) simRigidServices.modeEntry(r);
+    if (SimRigid_IsLive(r) && g_simRigidServices.modeEntry != nullptr) g_simRigidServices.modeEntry(r);
 }
 void SimRigid_SetAutoFlagA(SimRigidComponent* r, bool v) { SetAuto(r, r->autoFlagA, v); }
 void SimRigid_SetAutoFlagB(SimRigidComponent* r, bool v) { SetAuto(r, r->autoFlagB, v); }
@@ -278,9 +278,9 @@ uint32_t SimRigid_LayerMask(const SimRigidComponent* r) {
 
 void SimRigid_CollectSweepHits(SimRigidComponent* r, const Vector3f* direction, float distance, int32_t mode,
                                LabeledArray<SimHit>* out) {
-    if (simRigidServices.sweepEvery == nullptr) return;
+    if (g_simRigidServices.sweepEvery == nullptr) return;
     const uint64_t handles[2] = {r->rigidHandle, r->sceneHandle};
-    simRigidServices.sweepEvery(out, handles, direction, distance, SimRigid_LayerMask(r), mode);
+    g_simRigidServices.sweepEvery(out, handles, direction, distance, SimRigid_LayerMask(r), mode);
 }
 
 bool SimRigid_Sweep(SimRigidComponent* r, const Vector3f* direction, float distance, int32_t mode,

@@ -94,7 +94,7 @@ struct SimRigidServices {
     void (*sweepEvery)(LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f* direction,
                        float distance, uint32_t layerMask, int32_t mode) = nullptr;
 };
-extern SimRigidServices simRigidServices;
+extern SimRigidServices g_simRigidServices;
 
 // The registry of rigid groups, as far as the component calls it; unset
 // operations do nothing.

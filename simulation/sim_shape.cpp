@@ -12,7 +12,7 @@
 
 namespace orrery {
 
-SimShapeServices simShapeServices;
+SimShapeServices g_simShapeServices;
 
 namespace {
 
@@ -89,21 +89,21 @@ void SimShape_SetShapeFlagC(SimShapeComponent* shape, uint8_t value) {
 }
 
 void SimShape_ApplyGroupWord(SimShapeComponent* shape, uint32_t groupWord) {
-    if (simShapeServices.applyGroupWord != nullptr) simShapeServices.applyGroupWord(shape, groupWord);
+    if (g_simShapeServices.applyGroupWord != nullptr) g_simShapeServices.applyGroupWord(shape, groupWord);
 }
 EngineObject* SimShape_EffectiveObject(EngineObject* referenced, SimShapeComponent* shape) {
-    return simShapeServices.effectiveObject != nullptr ? simShapeServices.effectiveObject(referenced, shape)
+    return g_simShapeServices.effectiveObject != nullptr ? g_simShapeServices.effectiveObject(referenced, shape)
                                                        : referenced;
 }
 void SimShape_WorldFrame(SimShapeComponent* shape, SimShapeFrame* out) {
-    if (simShapeServices.worldFrame != nullptr) simShapeServices.worldFrame(shape, out);
+    if (g_simShapeServices.worldFrame != nullptr) g_simShapeServices.worldFrame(shape, out);
 }
 void SimShape_WorldPoint(Vector3f* out, SimShapeComponent* shape, const Vector3f* worldPosition,
                          const SimShapeFrame* frame, const Vector3f* argument) {
-    if (simShapeServices.worldPoint != nullptr) simShapeServices.worldPoint(out, shape, worldPosition, frame, argument);
+    if (g_simShapeServices.worldPoint != nullptr) g_simShapeServices.worldPoint(out, shape, worldPosition, frame, argument);
 }
 bool SimShape_Query(SimShapeComponent* shape, const void* a, const void* b, int32_t zero, SimHit* out) {
-    return simShapeServices.query != nullptr && simShapeServices.query(shape, a, b, zero, out);
+    return g_simShapeServices.query != nullptr && g_simShapeServices.query(shape, a, b, zero, out);
 }
 
 int32_t SimShape_GetBiasValue(const SimShapeComponent* shape) { return shape->biasValue; }
@@ -151,8 +151,8 @@ EngineObject* SimShape_UserObject(SimShapeComponent* shape) {
 
 void SimShape_SetReferencedObject(SimShapeComponent* shape, EngineObject* object) {
     const int32_t id = object != nullptr ? object->instanceId : 0;
-    if (simShapeServices.setReferencedObject != nullptr) {
-        simShapeServices.setReferencedObject(shape, &id);
+    if (g_simShapeServices.setReferencedObject != nullptr) {
+        g_simShapeServices.setReferencedObject(shape, &id);
     } else {
         shape->referencedObjectId = id;
     }
@@ -178,8 +178,8 @@ void SimShape_ClosestPoint(SimShapeComponent* shape, const Vector3f* point, Vect
         AABB_ClosestPoint(*point, AABB{box.centre, box.halfExtents}, outPoint, outDistanceSquared);
         return;
     }
-    const Vector3f position = simShapeServices.ownerWorldPosition != nullptr
-                                  ? simShapeServices.ownerWorldPosition(shape)
+    const Vector3f position = g_simShapeServices.ownerWorldPosition != nullptr
+                                  ? g_simShapeServices.ownerWorldPosition(shape)
                                   : Vector3f{};
     const float dx = point->x - position.x, dy = point->y - position.y, dz = point->z - position.z;
     *outPoint = position;
@@ -190,8 +190,8 @@ void SimShape_GetWorldPoint(SimShapeComponent* shape, const Vector3f* argument, 
     *out = Vector3f{};
     SimShapeFrame frame{{0, 0, 0, 1}, {}};
     SimShape_WorldFrame(shape, &frame);
-    const Vector3f position = simShapeServices.ownerWorldPosition != nullptr
-                                  ? simShapeServices.ownerWorldPosition(shape)
+    const Vector3f position = g_simShapeServices.ownerWorldPosition != nullptr
+                                  ? g_simShapeServices.ownerWorldPosition(shape)
                                   : Vector3f{};
     SimShape_WorldPoint(out, shape, &position, &frame, argument);
 }
@@ -217,29 +217,29 @@ void ServiceSet(Shape* shape, T Shape::*field, const T& value, Service service) 
 
 void SimTwoVectorShape_GetVectorFirst(const SimTwoVectorShape* s, Vector3f* out) { *out = s->vectorFirst; }
 void SimTwoVectorShape_SetVectorFirst(SimTwoVectorShape* s, const Vector3f* v) {
-    if (simShapeServices.setVectorFirst != nullptr) return simShapeServices.setVectorFirst(s, v);
+    if (g_simShapeServices.setVectorFirst != nullptr) return g_simShapeServices.setVectorFirst(s, v);
     s->vectorFirst = *v;
 }
 void SimTwoVectorShape_GetVectorSecond(const SimTwoVectorShape* s, Vector3f* out) { *out = s->vectorSecond; }
 void SimTwoVectorShape_SetVectorSecond(SimTwoVectorShape* s, const Vector3f* v) {
-    if (simShapeServices.setVectorSecond != nullptr) return simShapeServices.setVectorSecond(s, v);
+    if (g_simShapeServices.setVectorSecond != nullptr) return g_simShapeServices.setVectorSecond(s, v);
     s->vectorSecond = *v;
 }
 float SimScalarVectorShape_GetScalarFirst(const SimScalarVectorShape* s) { return s->scalarFirst; }
 void SimScalarVectorShape_SetScalarFirst(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::scalarFirst, v, simShapeServices.setScalarFirst);
+    ServiceSet(s, &SimScalarVectorShape::scalarFirst, v, g_simShapeServices.setScalarFirst);
 }
 void SimScalarVectorShape_SetScalarSecond(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::scalarSecond, v, simShapeServices.setScalarSecond);
+    ServiceSet(s, &SimScalarVectorShape::scalarSecond, v, g_simShapeServices.setScalarSecond);
 }
 void SimScalarVectorShape_SetScalarThird(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::scalarThird, v, simShapeServices.setScalarThird);
+    ServiceSet(s, &SimScalarVectorShape::scalarThird, v, g_simShapeServices.setScalarThird);
 }
 void SimScalarVectorShape_GetVectorLast(const SimScalarVectorShape* s, Vector3f* out) {
     *out = s->vectorLast;
 }
 void SimScalarVectorShape_SetVectorLast(SimScalarVectorShape* s, const Vector3f* v) {
-    if (simShapeServices.setVectorLast != nullptr) return simShapeServices.setVectorLast(s, v);
+    if (g_simShapeServices.setVectorLast != nullptr) return g_simShapeServices.setVectorLast(s, v);
     s->vectorLast = *v;
 }
 

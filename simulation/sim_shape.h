@@ -112,7 +112,7 @@ struct SimShapeServices {
     void (*setScalarThird)(SimScalarVectorShape* shape, float value) = nullptr;
     void (*setVectorLast)(SimScalarVectorShape* shape, const Vector3f* value) = nullptr;
 };
-extern SimShapeServices simShapeServices;
+extern SimShapeServices g_simShapeServices;
 // The services by name; unset ones do nothing, answer false, and leave the
 // out values as they were (the effective object: the referenced one).
 void SimShape_ApplyGroupWord(SimShapeComponent* shape, uint32_t groupWord);

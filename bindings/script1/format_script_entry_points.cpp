@@ -17,13 +17,13 @@
 
 namespace orrery {
 
-uint8_t deviceScriptSwitch = 0;
+uint8_t g_deviceScriptSwitch = 0;
 int32_t (*LightSideQuery)(int32_t index, int32_t mode) = nullptr;
-DeviceHookObject* currentDeviceHookObject = nullptr;
-uint8_t deviceHookCallbackAdded = 0;
-const ShortString* deviceHookCurrentName = nullptr;
-DeviceHookProvider* deviceHookProvider = nullptr;
-ScriptForwardTarget scriptForwardTarget{};
+DeviceHookObject* g_currentDeviceHookObject = nullptr;
+uint8_t g_deviceHookCallbackAdded = 0;
+const ShortString* g_deviceHookCurrentName = nullptr;
+DeviceHookProvider* g_deviceHookProvider = nullptr;
+ScriptForwardTarget g_scriptForwardTarget{};
 
 namespace {
 
@@ -56,7 +56,7 @@ WrappedNative* HandleObject(VersionedHandle handle) {
 }
 
 int32_t RenderMode(bool wish) {
-    return wish && globalRenderSettings != nullptr && globalRenderSettings->mode == 1 ? 1 : 0;
+    return wish && g_globalRenderSettings != nullptr && g_globalRenderSettings->mode == 1 ? 1 : 0;
 }
 
 bool IsIdentity(ScriptObject* self, const void* const GlobalRecord::*pointer) {
@@ -126,13 +126,13 @@ bool WrappedObject_IsIdentityA(ScriptObject* self) { return IsIdentity(self, &Gl
 bool WrappedObject_IsIdentityB(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityB); }
 
 int32_t WrappedObject_ForwardA(ScriptObject* self, int32_t value) {
-    return ForwardSelf(scriptForwardTarget.selfA, self, value);
+    return ForwardSelf(g_scriptForwardTarget.selfA, self, value);
 }
 int32_t WrappedObject_ForwardB(ScriptObject* self, int32_t value) {
-    return ForwardSelf(scriptForwardTarget.selfB, self, value);
+    return ForwardSelf(g_scriptForwardTarget.selfB, self, value);
 }
 int32_t WrappedObject_ForwardC(ScriptObject* self, int32_t value) {
-    return ForwardSelf(scriptForwardTarget.selfC, self, value);
+    return ForwardSelf(g_scriptForwardTarget.selfC, self, value);
 }
 
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
@@ -140,14 +140,14 @@ void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
     ScriptStringArg_Init(&arg, text);
     ScriptStringArg_Marshal(&arg);
     ScriptErrorRecord error{};
-    OptionalCall(scriptForwardTarget.text, self, arg.text, &error);
+    OptionalCall(g_scriptForwardTarget.text, self, arg.text, &error);
     // The temporary goes before the raise, which does not return.
     ShortString_Destroy(arg.text);
     Script_RaiseIfPending(error);
 }
 
 void DeviceSetting_RefreshCameraList() {
-    CameraList* list = cameraList;
+    CameraList* list = g_cameraList;
     if (list == nullptr) return;
     for (int32_t i = 0; i < list->count; ++i) {
         CameraListEntry& entry = list->entries[i];
@@ -161,20 +161,20 @@ void DeviceSetting_RefreshCameraList() {
 }
 
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish) {
-    OptionalCall(scriptForwardTarget.withMode, value, RenderMode(wish));
+    OptionalCall(g_scriptForwardTarget.withMode, value, RenderMode(wish));
 }
 int32_t DeviceSetting_ForwardA(int32_t a, int32_t b) {
-    return OptionalCall(scriptForwardTarget.plainA, a, b);
+    return OptionalCall(g_scriptForwardTarget.plainA, a, b);
 }
 int32_t DeviceSetting_ForwardB(int32_t a, int32_t b) {
-    return OptionalCall(scriptForwardTarget.plainB, a, b);
+    return OptionalCall(g_scriptForwardTarget.plainB, a, b);
 }
 
 int32_t DeviceSetting_GetValueA() { return Device()->deviceValueA; }
 void DeviceSetting_SetValueA(int32_t value) { Device()->deviceValueA = value; }
 int32_t DeviceSetting_GetValueB() { return Device()->deviceValueB; }
 void DeviceSetting_SetValueB(int32_t value) { Device()->deviceValueB = value; }
-void DeviceSetting_SetSwitch() { deviceScriptSwitch = 1; }
+void DeviceSetting_SetSwitch() { g_deviceScriptSwitch = 1; }
 
 int32_t DeviceTable_Lookup(int32_t index, bool wish) {
     if (index < 0 || index >= kDeviceTableRows) {
@@ -190,16 +190,16 @@ bool DeviceHookObject_Activate(DeviceHookObject* object) {
     Script_RequireObject(object, "self");
     DeviceScriptSettings* device = Device();
     object->settingA = device->hookDefaultValue;
-    if (deviceHookCurrentName != nullptr && deviceHookCurrentName != &object->name) {
-        ShortString_CopyFrom(object->name, *deviceHookCurrentName);
+    if (g_deviceHookCurrentName != nullptr && g_deviceHookCurrentName != &object->name) {
+        ShortString_CopyFrom(object->name, *g_deviceHookCurrentName);
     }
     object->settingB = 2;
     object->enabled = 1;
-    if (currentDeviceHookObject == object) return false;
-    currentDeviceHookObject = object;
-    if (!deviceHookCallbackAdded) {
+    if (g_currentDeviceHookObject == object) return false;
+    g_currentDeviceHookObject = object;
+    if (!g_deviceHookCallbackAdded) {
         LabeledArray_PushBack(device->callbacks, &DeviceCallback);
-        deviceHookCallbackAdded = 1;
+        g_deviceHookCallbackAdded = 1;
     }
     return true;
 }
@@ -249,7 +249,7 @@ bool DeviceHookObject_QueryProvider(DeviceHookObject* object, Utf16TextSpan* tex
     ScriptStringArg_Init(&arg, text);
     ScriptStringArg_Marshal(&arg);
     bool result = false;
-    if (deviceHookProvider == nullptr) {
+    if (g_deviceHookProvider == nullptr) {
         LogRecord record;
         record.message = kNoProviderText;
         record.file = __FILE__;
@@ -258,7 +258,7 @@ bool DeviceHookObject_QueryProvider(DeviceHookObject* object, Utf16TextSpan* tex
     } else {
         object->providerWords[0] = 0;
         object->providerWords[1] = 0;
-        result = deviceHookProvider->Query(arg.text, object);
+        result = g_deviceHookProvider->Query(arg.text, object);
     }
     ShortString_Destroy(arg.text);
     return result;

@@ -74,7 +74,7 @@ struct ScriptForwardTarget {
     int32_t (*plainA)(int32_t a, int32_t b);
     int32_t (*plainB)(int32_t a, int32_t b);
 };
-extern ScriptForwardTarget scriptForwardTarget;
+extern ScriptForwardTarget g_scriptForwardTarget;
 int32_t WrappedObject_ForwardA(ScriptObject* self, int32_t value);
 int32_t WrappedObject_ForwardB(ScriptObject* self, int32_t value);
 int32_t WrappedObject_ForwardC(ScriptObject* self, int32_t value);
@@ -91,7 +91,7 @@ int32_t DeviceSetting_GetValueA();
 void DeviceSetting_SetValueA(int32_t value);
 int32_t DeviceSetting_GetValueB();
 void DeviceSetting_SetValueB(int32_t value);
-extern uint8_t deviceScriptSwitch;
+extern uint8_t g_deviceScriptSwitch;
 void DeviceSetting_SetSwitch();
 extern int32_t (*LightSideQuery)(int32_t index, int32_t mode);
 inline constexpr int32_t kDeviceTableRows = 4;
@@ -106,10 +106,10 @@ struct DeviceHookObject {
     int32_t settingC;
     uint8_t enabled;
 };
-extern DeviceHookObject* currentDeviceHookObject;
-extern uint8_t deviceHookCallbackAdded;
+extern DeviceHookObject* g_currentDeviceHookObject;
+extern uint8_t g_deviceHookCallbackAdded;
 // The global name list whose current entry names an activated object.
-extern const ShortString* deviceHookCurrentName;
+extern const ShortString* g_deviceHookCurrentName;
 
 class DeviceHookProvider {
 public:
@@ -119,7 +119,7 @@ public:
     // The provider's fourth operation.
     virtual bool Query(const ShortString& text, DeviceHookObject* object) = 0;
 };
-extern DeviceHookProvider* deviceHookProvider;
+extern DeviceHookProvider* g_deviceHookProvider;
 
 bool DeviceHookObject_Activate(DeviceHookObject* object);
 bool DeviceHookObject_GetEnabled(const DeviceHookObject* object);

@@ -86,7 +86,7 @@ PlatformObject* PlatformObject_Create(bool flag, ScriptObject* owner);
 // The interface's further interface with a reference added; null (logged)
 // when the object has no interface or the query fails.
 PlatformUnknown* PlatformObject_Query(PlatformObject* object);
-extern PlatformServiceContext* serviceContext;
+extern PlatformServiceContext* g_platformServiceContext;
 
 // Platform time is in 100-nanosecond ticks: seconds × 10 × 1000 × 1000.
 inline constexpr double kStreamTimeScale = 1e7;
@@ -132,8 +132,8 @@ void CaptureFrame_Destroy(CaptureFrame* frame);
 // a non-empty one becomes the raised error.
 using RecordPairOperation = int32_t (*)(ScriptObject* a, ScriptObject* b, int32_t value,
                                         ShortString* errorText);
-extern RecordPairOperation recordPairOperation;
-extern RecordPairOperation recordPairOperationB;
+extern RecordPairOperation g_recordPairOperation;
+extern RecordPairOperation g_recordPairOperationB;
 int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value);
 int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value);
 
@@ -143,7 +143,7 @@ struct PlatformListOperations {
     void (*frames)(LabeledArray<Record16>* out);
     void (*ints)(int32_t a, int32_t b, LabeledArray<int32_t>* out);
 };
-extern PlatformListOperations platformLists;
+extern PlatformListOperations g_platformLists;
 void DeviceList_ToManaged(BindingArrayOut* record);
 void FrameList_ToManaged(BindingArrayOut* record);
 void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record);
@@ -160,7 +160,7 @@ struct ObjectRegistryOperations {
     ObjectRegistryEntry* (*find)(int32_t id);  // never creates an entry
     void (*set)(int32_t id, ScriptObject* reference, uint64_t value);
 };
-extern ObjectRegistryOperations objectRegistry;
+extern ObjectRegistryOperations g_objectRegistry;
 void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value);
 // -2 for a null reference (the object is not looked up), -1 without an
 // entry, else the entry's handle for the reference.
@@ -197,7 +197,7 @@ struct PlatformServiceRoutines {
     int64_t (*frame)(CaptureFrame* frame, int64_t value);
     int64_t (*object)(PlatformObject* object, int64_t value);
 };
-extern PlatformServiceRoutines platformServiceRoutines;
+extern PlatformServiceRoutines g_platformServiceRoutines;
 int64_t ServiceContext_Forward(int64_t value);
 int64_t PlatformChannel_ForwardB(PlatformChannel* channel, int64_t value);
 int64_t ExclusiveStream_ForwardC(ExclusiveStream* stream, int64_t value);
@@ -213,7 +213,7 @@ struct ManagedRefRoutines {
     void (*b)(void* object, ScriptObject* reference, int32_t value);
     int32_t (*c)(void* object, ScriptObject* reference, int32_t first, int32_t second);
 };
-extern ManagedRefRoutines managedRefRoutines;
+extern ManagedRefRoutines g_managedRefRoutines;
 void ManagedRefCall_A(void* object, ScriptObject* reference);
 void ManagedRefCall_B(void* object, ScriptObject* reference, int32_t value);
 int32_t ManagedRefCall_C(void* object, ScriptObject* reference, int32_t first, int32_t second);

@@ -87,7 +87,7 @@ struct DeviceBufferSettings {
     uint32_t capabilityWord = 0;    // bit 0x4000: gated buffers
     uint8_t gatedBuffers = 0;
 };
-extern DeviceBufferSettings g_DeviceBufferSettings;
+extern DeviceBufferSettings g_deviceBufferSettings;
 inline constexpr uint32_t kDeviceBufferTargetQuads = 2;
 
 // Usage modes of 2 and above need the device's feature bit 0. Target 2 on a

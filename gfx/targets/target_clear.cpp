@@ -63,8 +63,8 @@ void Target_Clear(uint32_t flags, const float* color4, int32_t surfaceCount, int
 
     const DeviceViewport viewport = device->GetViewport();
     bool full = false;
-    if (xrDevice != nullptr && XrDevice_IsActive(xrDevice) && xrDevice->answersFullTarget != 0) {
-        full = xrDevice->fullTarget != 0;
+    if (g_xrDevice != nullptr && XrDevice_IsActive(g_xrDevice) && g_xrDevice->answersFullTarget != 0) {
+        full = g_xrDevice->fullTarget != 0;
     } else {
         int32_t width = 0, height = 0;
         BoundTargetSize(device, &width, &height);

@@ -89,7 +89,7 @@ struct CasterBoundsGather {
 
 // Scene objects outside every renderer group whose boxes always count as
 // caster bounds; entries may be null. Main thread.
-extern LabeledArray<const CenterExtentBox*> extraCasterObjects;
+extern LabeledArray<const CenterExtentBox*> g_extraCasterObjects;
 MinMaxBox ExtraCasterObjects_UnionBounds();
 
 // The six skip flags of the light's caster planes (one per shadow plane).

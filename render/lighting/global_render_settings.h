@@ -114,14 +114,14 @@ public:
 };
 
 // The settings object that applies itself; null: none.
-extern GlobalRenderSettings* currentGlobalRenderSettings;
+extern GlobalRenderSettings* g_currentGlobalRenderSettings;
 
 // The reflection every renderer without a probe of its own uses.
 struct DefaultReflectionRecord {
     int32_t textureId;
     float intensity;
 };
-extern DefaultReflectionRecord defaultReflection;
+extern DefaultReflectionRecord g_defaultReflection;
 
 // Named global properties the settings bind and set (ids registered on first use).
 struct RenderSettingsPropertyIds {

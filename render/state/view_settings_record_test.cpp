@@ -37,7 +37,7 @@ protected:
 TEST_F(ViewSettings, ResetWritesTheCameraDefaultsBitForBit) {
     auto r = Scribbled();
     RenderSettingsRecord settings;
-    globalRenderSettings = &settings;
+    g_globalRenderSettings = &settings;
     settings.defaultGateFit = 1;
     settings.projectDefaultMode = 7;
     settings.projectDefaultVector[0] = 0.5f;
