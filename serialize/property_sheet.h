@@ -37,8 +37,8 @@ inline constexpr uint64_t kPropertyDescriptorDerived = 1ull << 49;
 struct PropertyTextureValue {
     uint32_t handle;
     int32_t vectorIndex;
-    int32_t derivedIndexA;
-    int32_t derivedIndexB;
+    int32_t texelSizeIndex;
+    int32_t hdrIndex;
 };
 static_assert(sizeof(PropertyTextureValue) == 16);
 

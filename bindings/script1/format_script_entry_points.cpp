@@ -122,17 +122,17 @@ void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object)
     HandleObject(handle)->handleReferencedId = ManagedWrapper_ToInstanceId(object);
 }
 
-bool WrappedObject_IsIdentityA(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityA); }
-bool WrappedObject_IsIdentityB(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityB); }
+bool WrappedObject_IsFirstIdentity(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::firstIdentity); }
+bool WrappedObject_IsSecondIdentity(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::secondIdentity); }
 
-int32_t WrappedObject_ForwardA(ScriptObject* self, int32_t value) {
-    return ForwardSelf(g_scriptForwardTarget.selfA, self, value);
+int32_t WrappedObject_ForwardFirst(ScriptObject* self, int32_t value) {
+    return ForwardSelf(g_scriptForwardTarget.selfFirst, self, value);
 }
-int32_t WrappedObject_ForwardB(ScriptObject* self, int32_t value) {
-    return ForwardSelf(g_scriptForwardTarget.selfB, self, value);
+int32_t WrappedObject_ForwardSecond(ScriptObject* self, int32_t value) {
+    return ForwardSelf(g_scriptForwardTarget.selfSecond, self, value);
 }
-int32_t WrappedObject_ForwardC(ScriptObject* self, int32_t value) {
-    return ForwardSelf(g_scriptForwardTarget.selfC, self, value);
+int32_t WrappedObject_ForwardThird(ScriptObject* self, int32_t value) {
+    return ForwardSelf(g_scriptForwardTarget.selfThird, self, value);
 }
 
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
@@ -163,11 +163,11 @@ void DeviceSetting_RefreshCameraList() {
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish) {
     OptionalCall(g_scriptForwardTarget.withMode, value, RenderMode(wish));
 }
-int32_t DeviceSetting_ForwardA(int32_t a, int32_t b) {
-    return OptionalCall(g_scriptForwardTarget.plainA, a, b);
+int32_t DeviceSetting_ForwardFirst(int32_t a, int32_t b) {
+    return OptionalCall(g_scriptForwardTarget.plainFirst, a, b);
 }
-int32_t DeviceSetting_ForwardB(int32_t a, int32_t b) {
-    return OptionalCall(g_scriptForwardTarget.plainB, a, b);
+int32_t DeviceSetting_ForwardSecond(int32_t a, int32_t b) {
+    return OptionalCall(g_scriptForwardTarget.plainSecond, a, b);
 }
 
 int32_t DeviceSetting_GetValueA() { return Device()->deviceValueA; }

@@ -59,25 +59,25 @@ void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object)
 
 // True when the first word of the native object's identity object is the
 // global record's first (A) or second (B) identity pointer.
-bool WrappedObject_IsIdentityA(ScriptObject* self);
-bool WrappedObject_IsIdentityB(ScriptObject* self);
+bool WrappedObject_IsFirstIdentity(ScriptObject* self);
+bool WrappedObject_IsSecondIdentity(ScriptObject* self);
 
 // The engine operations the forwarding entry points hand their arguments to
 // unchanged. The self forwarders pass their error record along and raise it
 // when the operation filled it.
 struct ScriptForwardTarget {
-    int32_t (*selfA)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
-    int32_t (*selfB)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
-    int32_t (*selfC)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+    int32_t (*selfFirst)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+    int32_t (*selfSecond)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+    int32_t (*selfThird)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
     void (*text)(ScriptObject* self, const ShortString& text, ScriptErrorRecord* error);
     void (*withMode)(int32_t value, int32_t mode);
-    int32_t (*plainA)(int32_t a, int32_t b);
-    int32_t (*plainB)(int32_t a, int32_t b);
+    int32_t (*plainFirst)(int32_t a, int32_t b);
+    int32_t (*plainSecond)(int32_t a, int32_t b);
 };
 extern ScriptForwardTarget g_scriptForwardTarget;
-int32_t WrappedObject_ForwardA(ScriptObject* self, int32_t value);
-int32_t WrappedObject_ForwardB(ScriptObject* self, int32_t value);
-int32_t WrappedObject_ForwardC(ScriptObject* self, int32_t value);
+int32_t WrappedObject_ForwardFirst(ScriptObject* self, int32_t value);
+int32_t WrappedObject_ForwardSecond(ScriptObject* self, int32_t value);
+int32_t WrappedObject_ForwardThird(ScriptObject* self, int32_t value);
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text);
 
 // Device settings.
@@ -85,8 +85,8 @@ void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text);
 // list's items and finishes the list.
 void DeviceSetting_RefreshCameraList();
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish);
-int32_t DeviceSetting_ForwardA(int32_t a, int32_t b);
-int32_t DeviceSetting_ForwardB(int32_t a, int32_t b);
+int32_t DeviceSetting_ForwardFirst(int32_t a, int32_t b);
+int32_t DeviceSetting_ForwardSecond(int32_t a, int32_t b);
 int32_t DeviceSetting_GetValueA();
 void DeviceSetting_SetValueA(int32_t value);
 int32_t DeviceSetting_GetValueB();

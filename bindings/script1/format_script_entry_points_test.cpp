@@ -149,8 +149,8 @@ TEST_F(FormatEntryPointsTest, IdentityTestsCompareTheFirstWordWithTheGlobalRecor
     int singletonB = 0;
     GlobalRecord* global = GlobalRecordAccessor();
     const GlobalRecord saved = *global;
-    global->identityA = &singletonA;
-    global->identityB = &singletonB;
+    global->firstIdentity = &singletonA;
+    global->secondIdentity = &singletonB;
     IdentityNative native;
     WrappedRecord record{&native};
     ScriptObject* self = SelfFor(&record);
@@ -169,12 +169,12 @@ TEST_F(FormatEntryPointsTest, IdentityTestsCompareTheFirstWordWithTheGlobalRecor
     for (const Case& c : cases) {
         native.firstWord = c.firstWord;
         native.hasIdentity = c.hasIdentity;
-        EXPECT_EQ(WrappedObject_IsIdentityA(self), c.isA);
-        EXPECT_EQ(WrappedObject_IsIdentityB(self), c.isB);
+        EXPECT_EQ(WrappedObject_IsFirstIdentity(self), c.isA);
+        EXPECT_EQ(WrappedObject_IsSecondIdentity(self), c.isB);
     }
     WrappedRecord gone{nullptr};
-    EXPECT_THROW(WrappedObject_IsIdentityA(SelfFor(&gone)), ScriptUnwind);
-    EXPECT_THROW(WrappedObject_IsIdentityB(nullptr), ScriptUnwind);
+    EXPECT_THROW(WrappedObject_IsFirstIdentity(SelfFor(&gone)), ScriptUnwind);
+    EXPECT_THROW(WrappedObject_IsSecondIdentity(nullptr), ScriptUnwind);
     *global = saved;
 }
 
@@ -183,17 +183,17 @@ int32_t g_forwardedMode = -1;
 
 TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
     ScriptObject* self = SelfFor(nullptr);
-    EXPECT_EQ(WrappedObject_ForwardA(self, 1), 0);  // nothing installed
-    g_scriptForwardTarget.selfA = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value + 1; };
-    g_scriptForwardTarget.selfB = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value * 2; };
-    g_scriptForwardTarget.selfC = [](ScriptObject*, int32_t value, ScriptErrorRecord* error) {
+    EXPECT_EQ(WrappedObject_ForwardFirst(self, 1), 0);  // nothing installed
+    g_scriptForwardTarget.selfFirst = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value + 1; };
+    g_scriptForwardTarget.selfSecond = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value * 2; };
+    g_scriptForwardTarget.selfThird = [](ScriptObject*, int32_t value, ScriptErrorRecord* error) {
         if (value < 0) Script_MakeArgumentError(error, "Value %d is negative", value);
         return value;
     };
-    EXPECT_EQ(WrappedObject_ForwardA(self, 1), 2);
-    EXPECT_EQ(WrappedObject_ForwardB(self, 4), 8);
-    EXPECT_EQ(WrappedObject_ForwardC(self, 3), 3);
-    EXPECT_THROW(WrappedObject_ForwardC(self, -3), ScriptUnwind);
+    EXPECT_EQ(WrappedObject_ForwardFirst(self, 1), 2);
+    EXPECT_EQ(WrappedObject_ForwardSecond(self, 4), 8);
+    EXPECT_EQ(WrappedObject_ForwardThird(self, 3), 3);
+    EXPECT_THROW(WrappedObject_ForwardThird(self, -3), ScriptUnwind);
 
     std::string text;
     g_forwardedText = &text;
@@ -210,8 +210,8 @@ TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
     EXPECT_EQ(AllocatorHub_LabelStats(1).blocks, before);  // the temporary is freed on both paths
 
     g_scriptForwardTarget.withMode = [](int32_t, int32_t mode) { g_forwardedMode = mode; };
-    g_scriptForwardTarget.plainA = [](int32_t a, int32_t b) { return a - b; };
-    g_scriptForwardTarget.plainB = [](int32_t a, int32_t b) { return a * b; };
+    g_scriptForwardTarget.plainFirst = [](int32_t a, int32_t b) { return a - b; };
+    g_scriptForwardTarget.plainSecond = [](int32_t a, int32_t b) { return a * b; };
     DeviceSetting_ForwardWithMode(5, true);
     EXPECT_EQ(g_forwardedMode, 0);  // no render settings
     RenderSettingsRecord settings{1};
@@ -221,8 +221,8 @@ TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
     DeviceSetting_ForwardWithMode(5, false);
     EXPECT_EQ(g_forwardedMode, 0);
     g_globalRenderSettings = nullptr;
-    EXPECT_EQ(DeviceSetting_ForwardA(7, 2), 5);
-    EXPECT_EQ(DeviceSetting_ForwardB(7, 2), 14);
+    EXPECT_EQ(DeviceSetting_ForwardFirst(7, 2), 5);
+    EXPECT_EQ(DeviceSetting_ForwardSecond(7, 2), 14);
     g_scriptForwardTarget = {};
     g_forwardedText = nullptr;
 }

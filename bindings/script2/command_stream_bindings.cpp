@@ -263,7 +263,7 @@ void RecordObjectKeywordBScript(ScriptObject* self, ScriptObject* object, const 
 }
 void RecordObjectKeywordCScript(ScriptObject* self, ScriptObject* object, const LocalKeywordScript* keyword,
                                 uint8_t enabled) {
-    RecordLocalKeyword(&RecordObjectKeywordC, self, object, keyword, enabled);
+    RecordLocalKeyword(&RecordForwardedObjectKeyword, self, object, keyword, enabled);
 }
 
 void RecordArrayUploadScript(ScriptObject* self, uint32_t id, const uint8_t* data, int32_t count) {

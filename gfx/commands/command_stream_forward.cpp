@@ -168,7 +168,7 @@ RecordError RecordTargetSet(CommandStream* list, RecordArrayView<TargetIdentifie
     return {};
 }
 
-void RecordObjectKeywordC(CommandStream* list, const EngineObject* object, const LocalKeywordValue& keyword,
+void RecordForwardedObjectKeyword(CommandStream* list, const EngineObject* object, const LocalKeywordValue& keyword,
                           bool enabled) {
     const CommandStreamForwardHooks* hooks = Hooks();
     if (hooks != nullptr && hooks->objectKeyword != nullptr)

@@ -237,8 +237,8 @@ TEST_F(TexturedRectDrawTest, SourceTextureBindingAndShapeProperties) {
     const auto* value = static_cast<const PropertyTextureValue*>(view.data);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->handle, static_cast<uint32_t>(texture.instanceId));
-    EXPECT_NE(value->derivedIndexA, -1);
-    EXPECT_NE(value->derivedIndexB, -1);
+    EXPECT_NE(value->texelSizeIndex, -1);
+    EXPECT_NE(value->hdrIndex, -1);
 
     // Corner radii clamp to [0, min(w, h) x fraction]; default shape vectors are not written.
     const float corners[4] = {-1.0f, 5.0f, 30.0f, 100.0f};
