@@ -124,7 +124,8 @@ void LightComponent_UpgradeAfterFields(LightSettings& s, int16_t stored) {
             s.range = 0.0f;
         } else {
             const float size = s.areaSize[1] > s.areaSize[0] ? s.areaSize[1] : s.areaSize[0];
-            s.range = CrtSqrtf(s.intensity / kRangeCutoffIntensity - kRangeFalloffOffset) * size * kRangeSizeScale;
+            s.range =
+                CrtSqrtf(s.intensity / kRangeCutoffIntensity - kRangeFalloffOffset) * size * kRangeSizeScale;
         }
     }
 }

@@ -156,7 +156,7 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     EXPECT_NEAR(state.projectionInverse, 1.0f, 1e-6f);
 
     g_lightComponentClassRange = {light.ClassDescriptor()->classIndex + 1,
-                                1};  // the owner has no light any more
+                                  1};  // the owner has no light any more
     LightRegistry_ProcessMovedLights();
     EXPECT_EQ(LightSettings_Derived(light.settings).refreshCount, 1u);
 

@@ -66,8 +66,8 @@ bool ProbeGridVolume_UpdateResolution(const float size[3], int32_t resolutionMod
     for (int i = 0; i < 3; ++i) {
         uint32_t n;
         if (resolutionMode == 0) {
-            const float d = std::clamp(density > VolumeDensityMin ? density : VolumeDensityMin,
-                                       VolumeDensityMin, 1.0f);
+            const float d =
+                std::clamp(density > VolumeDensityMin ? density : VolumeDensityMin, VolumeDensityMin, 1.0f);
             const float cells = size[i] * d + 0.5f;
             // Sizes beyond the grid's cap need no exact count.
             const uint32_t whole = cells >= 1024.0f ? 1024u

@@ -40,8 +40,8 @@ bool ResourceObject_ModeIsNotOne(const ResourceObject* object) { return object->
 
 uint32_t ResourceObject_EffectiveFormat(const ResourceObject* object) {
     const TextureFormatDescriptor& entry = TextureFormatTable_Entry(object->Format());
-    const bool alternate =
-        object->alternateFormat != 0 && (g_resourceQualitySetting == nullptr || *g_resourceQualitySetting != 0);
+    const bool alternate = object->alternateFormat != 0 &&
+                           (g_resourceQualitySetting == nullptr || *g_resourceQualitySetting != 0);
     return alternate ? entry.auxValue : entry.storageFormat;
 }
 

@@ -16,8 +16,7 @@ TransformNodeRef NodeOfTransform(Component* transform) {
 }
 
 void MarkRendererTransformDirty(RendererComponent* renderer) {
-    if (g_rendererTypeTable != nullptr)
-        RendererTypeTable_MarkTransformDirty(g_rendererTypeTable, renderer);
+    if (g_rendererTypeTable != nullptr) RendererTypeTable_MarkTransformDirty(g_rendererTypeTable, renderer);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace orrery {
 RendererTypeTable* g_rendererTypeTable = nullptr;
 TransformNodeRef (*g_transformComponentNode)(Component* transform) = nullptr;
 void (*g_rendererTypeTableScheduleJobs)(TransformChangeService*, TransformJobRequest*, uint64_t, uint64_t,
-                                       JobFence*) = TransformChangeJobs_Schedule;
+                                        JobFence*) = TransformChangeJobs_Schedule;
 
 const char* const kRendererTypeNames[kRendererTypeCount] = {
     "RendererType0",  "RendererType1",  "RendererType2",  "RendererType3",  "RendererType4",
@@ -265,8 +265,7 @@ bool RendererComponent_SetBounds(RendererComponent* renderer, int32_t block, con
     if (!BringBoundsUpToDate(renderer, block)) return false;
     std::memcpy(renderer->bounds[block], values, sizeof renderer->bounds[block]);
     ChangeNotify_Fire(renderer);
-    if (g_rendererTypeTable != nullptr)
-        RendererTypeTable_MarkTransformDirty(g_rendererTypeTable, renderer);
+    if (g_rendererTypeTable != nullptr) RendererTypeTable_MarkTransformDirty(g_rendererTypeTable, renderer);
     return true;
 }
 

@@ -83,7 +83,7 @@ extern RendererTypeTable* g_rendererTypeTable;
 extern const char* const kRendererTypeNames[kRendererTypeCount];
 // The batch scheduler (the transform-change service; replaceable in tests).
 extern void (*g_rendererTypeTableScheduleJobs)(TransformChangeService* service, TransformJobRequest* requests,
-                                              uint64_t count, uint64_t unionMask, JobFence* batchFence);
+                                               uint64_t count, uint64_t unionMask, JobFence* batchFence);
 
 void RendererTypeTable_Create();
 void RendererTypeTable_Destroy();

@@ -53,7 +53,7 @@ void TransformOps_SetParent(TransformComponent* transform, TransformComponent* p
         // The subtree is its own source: each component keeps its values and
         // gets a node in the destination.
         g_entityHierarchy.copyNodes(subtree.data(), subtree.data(), static_cast<uint32_t>(subtree.size()),
-                                  parent);
+                                    parent);
     }
     TransformComponent_SetParent(transform, parent);
     if (keepWorld) g_entityHierarchy.setPose(transform, position, rotation, true);

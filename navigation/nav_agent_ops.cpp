@@ -81,8 +81,7 @@ bool NavAgent_Raycast(NavAgentComponent* c, const Vector3f* target, NavHit* out)
     NavAgent_Sync(c);
     const AgentRecord* record = NavAgent_ResolveRecord(c);
     if (record == nullptr) return false;
-    return NavMesh_Raycast(g_navigationManager, out, &record->surfacePosition, target,
-                           NavAgent_GetFilter(c));
+    return NavMesh_Raycast(g_navigationManager, out, &record->surfacePosition, target, NavAgent_GetFilter(c));
 }
 
 bool NavAgent_NearestBoundary(NavAgentComponent* c, NavHit* out) {
@@ -92,8 +91,7 @@ bool NavAgent_NearestBoundary(NavAgentComponent* c, NavHit* out) {
     NavAgent_Sync(c);
     const AgentRecord* record = NavAgent_ResolveRecord(c);
     if (record == nullptr) return false;
-    return NavMesh_NearestBoundary(g_navigationManager, out, &record->surfacePosition,
-                                   NavAgent_GetFilter(c));
+    return NavMesh_NearestBoundary(g_navigationManager, out, &record->surfacePosition, NavAgent_GetFilter(c));
 }
 
 bool NavAgent_SetPath(NavAgentComponent* c, const NavPath* path) {
@@ -142,8 +140,8 @@ void NavAgent_ActivateCurrentLink(NavAgentComponent* c, bool activate) {
         const LinkTraversalRecord* traversal = NavCrowd_GetTraversal(Crowd(), c->agentHandle);
         if (traversal == nullptr) return;
         c->heldLinkRef = traversal->linkRef;
-        NavMesh_GetLinkOwner(g_navigationManager ? g_navigationManager->navMesh : nullptr,
-                             c->heldLinkRef, &c->heldLinkOwnerId);
+        NavMesh_GetLinkOwner(g_navigationManager ? g_navigationManager->navMesh : nullptr, c->heldLinkRef,
+                             &c->heldLinkOwnerId);
     }
     const int32_t ownerId = static_cast<int32_t>(c->heldLinkOwnerId);
     EngineObject* owner = ownerId != 0 ? ResolveInstanceId(&ownerId) : nullptr;
@@ -162,8 +160,7 @@ void NavAgent_GetCurrentLinkData(NavAgentComponent* c, NavLinkData* out) {
     if (!NavAgent_IsOnLink(c)) return;
     const LinkTraversalRecord* traversal = NavCrowd_GetTraversal(Crowd(), c->agentHandle);
     if (traversal == nullptr || g_navigationManager == nullptr) return;
-    const NavLinkRecord* link =
-        PolygonRef_ResolveLink(g_navigationManager->navMesh, traversal->linkRef);
+    const NavLinkRecord* link = PolygonRef_ResolveLink(g_navigationManager->navMesh, traversal->linkRef);
     if (link == nullptr) return;
     *out = {1,
             link->activated != 0 ? 1 : 0,

@@ -27,8 +27,7 @@ int64_t FindIndex(const NavigationSettings* settings, int32_t id) {
 
 void NavSettings_GetAgentTypeById(int32_t id, NavBuildSettings* out) {
     const int64_t i = FindIndex(g_navigationSettings, id);
-    *out =
-        i >= 0 ? g_navigationSettings->agentTypes[static_cast<size_t>(i)] : kNavAgentTypeLookupDefault;
+    *out = i >= 0 ? g_navigationSettings->agentTypes[static_cast<size_t>(i)] : kNavAgentTypeLookupDefault;
 }
 
 int32_t NavSettings_GetAgentTypeCount() {

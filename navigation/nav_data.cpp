@@ -83,9 +83,7 @@ void Nav_ResetAll() {
     NavigationManager_Reset(manager);
 }
 
-float Nav_GetTuningScalar() {
-    return g_navigationManager ? g_navigationManager->tuningScalar : 0;
-}
+float Nav_GetTuningScalar() { return g_navigationManager ? g_navigationManager->tuningScalar : 0; }
 void Nav_SetTuningScalar(float value) {
     NavigationManager* manager = g_navigationManager;
     if (manager == nullptr) return;
@@ -94,9 +92,7 @@ void Nav_SetTuningScalar(float value) {
     if (manager->crowd != nullptr) manager->crowd->tuningScalarMirror = stored;
 }
 
-int32_t Nav_GetTuningCount() {
-    return g_navigationManager ? g_navigationManager->tuningCount : 0;
-}
+int32_t Nav_GetTuningCount() { return g_navigationManager ? g_navigationManager->tuningCount : 0; }
 void Nav_SetTuningCount(int32_t value) {
     NavigationManager* manager = g_navigationManager;
     if (manager == nullptr) return;
@@ -145,8 +141,7 @@ NavBuildOperation* NavData_BuildAsync(const int32_t* assetId, const NavBuildSett
     operation->builder = NavBuilder_Create();
     NavBuilder_AddSources(operation->builder, sources, count < 0 ? 0 : count, &asset->position,
                           asset->rotation, bounds);
-    NavBuildQueue_Add(g_navigationManager ? g_navigationManager->buildQueue : nullptr,
-                      operation);
+    NavBuildQueue_Add(g_navigationManager ? g_navigationManager->buildQueue : nullptr, operation);
     return operation;
 }
 

@@ -89,9 +89,7 @@ bool Nav_PlanPathFiltered(const Vector3f* source, const Vector3f* target, NavPat
 }
 
 float Nav_GetAreaCost(int32_t area) { return NavSettings_GetAreaCost(g_navigationSettings, area); }
-void Nav_SetAreaCost(int32_t area, float cost) {
-    NavSettings_SetAreaCost(g_navigationSettings, area, cost);
-}
+void Nav_SetAreaCost(int32_t area, float cost) { NavSettings_SetAreaCost(g_navigationSettings, area, cost); }
 int32_t Nav_GetAreaFromName(const ShortString* name) {
     return NavSettings_FindArea(g_navigationSettings, name);
 }

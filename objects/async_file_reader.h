@@ -127,8 +127,8 @@ struct AsyncFileReader {
     std::atomic<uint32_t> submissions;
     std::atomic<uint8_t> quit;
     ShortString text;  // label 14
-    uint64_t firstFurtherWord;    // 2
-    uint64_t secondFurtherWord;    // 0x10000
+    uint64_t firstFurtherWord;   // 2
+    uint64_t secondFurtherWord;  // 0x10000
     RecursiveMutex cacheALock;
     FileHandleCache cacheA;  // the worker's
     RecursiveMutex cacheBLock;

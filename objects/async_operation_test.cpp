@@ -34,11 +34,11 @@ TEST(g_asyncOperationOwner, CompletionAndReleaseGoThroughTheInstalledHooks) {
     CompletionRing_Create();
     g_owner = {};
     g_asyncOperationOwner = {[](uintptr_t owner) { return owner == 3; },
-                           [](AsyncOperation* op) {
-                               ++g_owner.completed;
-                               g_owner.objects = op->worker->produced.count;
-                           },
-                           [](uintptr_t) { ++g_owner.released; }};
+                             [](AsyncOperation* op) {
+                                 ++g_owner.completed;
+                                 g_owner.objects = op->worker->produced.count;
+                             },
+                             [](uintptr_t) { ++g_owner.released; }};
     Produced objects[2];
     AsyncOperation* op = AsyncOperation_Create(12, {ProduceOne, objects, 2});
     op->managedOwner = 1;

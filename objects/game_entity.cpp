@@ -98,8 +98,9 @@ bool GameEntity_IsActiveCached(GameEntity* entity) {
     const bool own = entity->activeSelf != 0 && (entity->headerWord & kEntityHeldInactiveBit) == 0;
     entity->activeCache = own ? 1 : 0;
     Component* transform = GameEntity_FindComponentInClassRange(entity, TransformClassRange);
-    GameEntity* parent =
-        transform != nullptr && g_transformParentEntity != nullptr ? g_transformParentEntity(transform) : nullptr;
+    GameEntity* parent = transform != nullptr && g_transformParentEntity != nullptr
+                             ? g_transformParentEntity(transform)
+                             : nullptr;
     if (parent == nullptr) return own;
     const bool active = own && GameEntity_IsActiveCached(parent);
     entity->activeCache = active ? 1 : 0;
@@ -108,8 +109,9 @@ bool GameEntity_IsActiveCached(GameEntity* entity) {
 
 bool GameEntity_IsActiveUncached(GameEntity* entity) {
     Component* transform = GameEntity_FindComponentInClassRange(entity, TransformClassRange);
-    GameEntity* parent =
-        transform != nullptr && g_transformParentEntity != nullptr ? g_transformParentEntity(transform) : nullptr;
+    GameEntity* parent = transform != nullptr && g_transformParentEntity != nullptr
+                             ? g_transformParentEntity(transform)
+                             : nullptr;
     if (parent == nullptr) return entity->activeSelf != 0;
     return entity->activeSelf != 0 && GameEntity_IsActiveUncached(parent);
 }

@@ -191,7 +191,9 @@ TEST(RendererComponent, OnlyRegisteredRenderersMoveTheirWatchedTransform) {
     calls.clear();
     const RendererWatchHooks saved = g_rendererWatchHooks;
     g_rendererWatchHooks.add = [](const uint32_t* index) { calls.push_back("+" + std::to_string(*index)); };
-    g_rendererWatchHooks.remove = [](const uint32_t* index) { calls.push_back("-" + std::to_string(*index)); };
+    g_rendererWatchHooks.remove = [](const uint32_t* index) {
+        calls.push_back("-" + std::to_string(*index));
+    };
     RendererComponent r(kLabel);
     RendererComponent_SetTransformIndex(&r, 3);  // not registered: stored only
     EXPECT_TRUE(calls.empty());

@@ -142,7 +142,7 @@ void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first,
     }
     if (g_sceneData.mergeData != nullptr)
         g_sceneData.mergeData(settings, anchor, View(first), View(second),
-                            (anchorParts & kSceneTexturePartsMask) != 0);
+                              (anchorParts & kSceneTexturePartsMask) != 0);
 }
 
 void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEntry> roots,

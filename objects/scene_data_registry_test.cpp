@@ -83,18 +83,22 @@ protected:
             Call("rebuild " + std::to_string(scene));
         };
         g_sceneData.findSceneItem = [](EngineObject*, uint32_t) { return g_seen->sceneItem; };
-        g_sceneData.removeSceneItem = [](EngineObject*, int32_t i) { Call("removeItem " + std::to_string(i)); };
+        g_sceneData.removeSceneItem = [](EngineObject*, int32_t i) {
+            Call("removeItem " + std::to_string(i));
+        };
         g_sceneData.removeScene = [](EngineObject*, uint32_t scene) {
             Call("removeScene " + std::to_string(scene));
         };
         g_sceneData.updateFromObjects = [](std::span<EngineObject* const>) { Call("update"); };
         g_sceneData.anySceneInState2 = [] { return g_seen->state2; };
         g_sceneData.sceneObject = [](int32_t id) { return Resolve(id, nullptr); };
-        g_sceneData.dataParts = [](const EngineObject* o) { return static_cast<const TestObject*>(o)->parts; };
+        g_sceneData.dataParts = [](const EngineObject* o) {
+            return static_cast<const TestObject*>(o)->parts;
+        };
         g_sceneData.mode = [](const EngineObject* o) { return static_cast<const TestObject*>(o)->mode; };
         g_sceneData.setMode = [](EngineObject* o, int32_t m) { static_cast<TestObject*>(o)->mode = m; };
         g_sceneData.mergeData = [](EngineObject*, EngineObject*, std::span<EngineObject* const> a,
-                                 std::span<EngineObject* const> b, bool textures) {
+                                   std::span<EngineObject* const> b, bool textures) {
             Call("merge");
             g_seen->mergedCounts = {a.size(), b.size()};
             g_seen->withTextures = textures;

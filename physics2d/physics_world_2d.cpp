@@ -21,7 +21,8 @@ public:
         ShapeComponent2D* ca = Fixture_Collider(a);
         ShapeComponent2D* cb = Fixture_Collider(b);
         if (ca == nullptr || cb == nullptr || world_->ignoredPairs.count == 0) return true;
-        return IgnoredPairSet_Find(world_->ignoredPairs, ColliderPair_Make(ca, cb)) == world_->ignoredPairs.End();
+        return IgnoredPairSet_Find(world_->ignoredPairs, ColliderPair_Make(ca, cb)) ==
+               world_->ignoredPairs.End();
     }
 
 private:

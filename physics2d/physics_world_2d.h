@@ -42,7 +42,9 @@ using IgnoredPairBucket = DenseMapBucket<ColliderPair, uint32_t>;
 static_assert(sizeof(IgnoredPairBucket) == 32);
 using IgnoredPairSet = DenseHashTable<DenseHashTraits<IgnoredPairBucket, 32, ColliderPairHash>>;
 // The pair's bucket, the set's end when absent.
-inline IgnoredPairBucket* IgnoredPairSet_Find(IgnoredPairSet& set, const ColliderPair& pair) { return set.Find(pair); }
+inline IgnoredPairBucket* IgnoredPairSet_Find(IgnoredPairSet& set, const ColliderPair& pair) {
+    return set.Find(pair);
+}
 // The pair's value word, added when absent.
 inline uint32_t* IgnoredPairSet_FindOrAdd(IgnoredPairSet& set, const ColliderPair& pair) {
     return set.GetOrAdd(pair);
@@ -117,14 +119,19 @@ public:
 };
 
 // The manager's operations by name.
-inline void PhysicsWorldManager2D_PrepareQueries(PhysicsWorldManager2D* manager) { manager->PrepareQueries(); }
-inline uint32_t PhysicsWorldManager2D_WorldOfEntity(PhysicsWorldManager2D* manager, const GameEntity* entity) {
+inline void PhysicsWorldManager2D_PrepareQueries(PhysicsWorldManager2D* manager) {
+    manager->PrepareQueries();
+}
+inline uint32_t PhysicsWorldManager2D_WorldOfEntity(PhysicsWorldManager2D* manager,
+                                                    const GameEntity* entity) {
     return manager->WorldOfEntity(entity);
 }
 inline bool PhysicsWorldManager2D_IsManagedWorld(PhysicsWorldManager2D* manager, uint32_t handle) {
     return manager->IsManagedWorld(handle);
 }
-inline int32_t PhysicsWorldManager2D_Operation(PhysicsWorldManager2D* manager) { return manager->Operation(); }
+inline int32_t PhysicsWorldManager2D_Operation(PhysicsWorldManager2D* manager) {
+    return manager->Operation();
+}
 
 // The process-wide manager (created by the module's install routine).
 PhysicsWorldManager2D* PhysicsWorldManager2D_Get();

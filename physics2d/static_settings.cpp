@@ -159,10 +159,12 @@ bool StaticSettings_IsLayerPairIgnored(int32_t first, int32_t second) {
 }
 
 void StaticSettings_LayerPairSet(StaticSettingsObject* settings, int32_t first, int32_t second, bool value) {
-    if (g_staticSettingsServices.layerPairSet != nullptr) g_staticSettingsServices.layerPairSet(settings, first, second, value);
+    if (g_staticSettingsServices.layerPairSet != nullptr)
+        g_staticSettingsServices.layerPairSet(settings, first, second, value);
 }
 void StaticSettings_LayerPairOther(StaticSettingsObject* settings, int32_t first, int32_t second) {
-    if (g_staticSettingsServices.layerPairOther != nullptr) g_staticSettingsServices.layerPairOther(settings, first, second);
+    if (g_staticSettingsServices.layerPairOther != nullptr)
+        g_staticSettingsServices.layerPairOther(settings, first, second);
 }
 void StaticSettings_SetLayerPair(int32_t first, int32_t second, bool value) {
     StaticSettings_LayerPairSet(g_staticSettingsObject, first, second, value);

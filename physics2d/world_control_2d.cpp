@@ -75,7 +75,8 @@ b2Transform PoseTransform(const b2Vec2* position, float angleDegrees) {
 bool PhysicsWorld2D_StepManually(const uint32_t* handle, float dt, int32_t iterations) {
     PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
     if (manager == nullptr) return false;
-    if (PhysicsWorldManager2D_IsManagedWorld(manager, *handle) && g_staticSettingsObject->simulationMode != kManualStepMode) {
+    if (PhysicsWorldManager2D_IsManagedWorld(manager, *handle) &&
+        g_staticSettingsObject->simulationMode != kManualStepMode) {
         LogReport_Simple("A world the engine steps can only be stepped by hand in the manual simulation mode",
                          __FILE__, kStepManagedLine, -1);
         return false;

@@ -27,8 +27,9 @@ protected:
         g_cameraRenderSteps.getDeviceProjection = [](const Camera*, float* out) {
             for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(i);
         };
-        g_cameraRenderSteps.renderWithProjection = [](Camera* c, RenderTargetTexture* t, RenderSettingsAsset* s,
-                                                    const float* p, int32_t a, SceneRenderer* x) {
+        g_cameraRenderSteps.renderWithProjection = [](Camera* c, RenderTargetTexture* t,
+                                                      RenderSettingsAsset* s, const float* p, int32_t a,
+                                                      SceneRenderer* x) {
             ++g_calls;
             g_last = {c, t, s, {}, a, x};
             for (int i = 0; i < 16; ++i) g_last.projection[i] = p[i];

@@ -254,7 +254,7 @@ void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* pa
     if (rootClone == nullptr) return;
     if (g_entityHierarchy.copyNodes != nullptr)
         g_entityHierarchy.copyNodes(sources.data(), clones.data(), static_cast<uint32_t>(sources.size()),
-                                  parentTransform);
+                                    parentTransform);
     // The copied root arrived under its parent (or as a new root) from nowhere.
     if (g_entityHierarchy.notifyParentChanged != nullptr)
         g_entityHierarchy.notifyParentChanged(rootClone->owner, parentTransform, nullptr);
@@ -348,7 +348,8 @@ void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform) {
     if (object == nullptr || parentTransform == nullptr || !IsEntityOrOwnedComponent(object)) return;
     GameEntity* entity = EntityOf(object);
     Component* transform = Entity_Transform(entity);
-    if (transform == nullptr || g_entityHierarchy.setParent == nullptr || transform == parentTransform) return;
+    if (transform == nullptr || g_entityHierarchy.setParent == nullptr || transform == parentTransform)
+        return;
     Component* current =
         g_entityHierarchy.parentTransform != nullptr ? g_entityHierarchy.parentTransform(transform) : nullptr;
     if (current == parentTransform) return;

@@ -114,13 +114,14 @@ protected:
             std::copy(transform->rotation, transform->rotation + 4, rotation);
         };
         g_entityHierarchy.setPose = [](Component* t, const float position[4], const float rotation[4],
-                                     bool world) {
+                                       bool world) {
             auto* transform = static_cast<Transform*>(t);
             std::copy(position, position + 4, transform->position);
             std::copy(rotation, rotation + 4, transform->rotation);
             transform->poseInWorld = world;
         };
-        g_entityHierarchy.notifyParentChanged = [](GameEntity* e, Component* newParent, Component* oldParent) {
+        g_entityHierarchy.notifyParentChanged = [](GameEntity* e, Component* newParent,
+                                                   Component* oldParent) {
             g_parentChanges.push_back({e, newParent, oldParent});
         };
         g_entityHierarchy.hierarchyOf = [](Component* t) -> void* { return t; };

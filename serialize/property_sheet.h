@@ -132,7 +132,7 @@ PropertySheet* PropertySheet_Global();
 int64_t PropertySheet_EnsureTextureDerivedEntries(PropertySheet* sheet, int32_t nameId);
 int64_t PropertySheet_EnsureTextureDerivedEntries(int32_t nameId);
 inline constexpr const char kTexelSizeSuffix[] = "_TexelSize";  // 10 characters
-inline constexpr const char kHdrSuffix[] = "_HDR";        // 4 characters
+inline constexpr const char kHdrSuffix[] = "_HDR";              // 4 characters
 
 // Nested sorted maps: owner -> outer elements -> inner sorted {key, value}.
 struct SortedIntPair {

@@ -47,7 +47,9 @@ OcclusionStandIn* OcclusionStandIn_Get() {
 }
 
 OcclusionService* OcclusionService_Get() { return g_installed.load(std::memory_order_acquire); }
-void OcclusionService_Set(OcclusionService* service) { g_installed.store(service, std::memory_order_release); }
+void OcclusionService_Set(OcclusionService* service) {
+    g_installed.store(service, std::memory_order_release);
+}
 
 uint64_t OcclusionService_CreateQuery() {
     OcclusionService* s = OcclusionService_Get();

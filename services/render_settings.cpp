@@ -28,7 +28,7 @@ const RenderSettingsRecord& RenderSettings_Current() {
 const QualityLevel& QualityLevels_Current() {
     const int32_t i = g_qualityLevels.current;
     return (i >= 0 && i < g_qualityLevels.count && i < kMaxQualityLevels) ? g_qualityLevels.levels[i]
-                                                                        : g_qualityLevels.levels[0];
+                                                                          : g_qualityLevels.levels[0];
 }
 
 static int32_t Scale(int32_t size, float factor, bool exact) {

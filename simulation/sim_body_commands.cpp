@@ -126,8 +126,9 @@ Vector3f SimBody_ComputeVector(SimBodyComponent* body) {
 }
 
 const void* SimBody_FindAttachment(SimBodyComponent* body, const void* argument) {
-    return g_simBodyQueryServices.findAttachment != nullptr ? g_simBodyQueryServices.findAttachment(body, argument)
-                                                         : nullptr;
+    return g_simBodyQueryServices.findAttachment != nullptr
+               ? g_simBodyQueryServices.findAttachment(body, argument)
+               : nullptr;
 }
 bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument) {
     return SimBody_FindAttachment(body, argument) == nullptr;

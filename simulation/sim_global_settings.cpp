@@ -210,17 +210,21 @@ void SimSettings_ForwardPairWithFlag(int32_t a, int32_t b, bool flag) {
         SimSettings_ServiceSetters.setPairWithFlag(g_simGlobalSettings, a, b, flag);
 }
 void SimSettings_ForwardPair(int32_t a, int32_t b) {
-    if (SimSettings_ServiceSetters.setPair != nullptr) SimSettings_ServiceSetters.setPair(g_simGlobalSettings, a, b);
+    if (SimSettings_ServiceSetters.setPair != nullptr)
+        SimSettings_ServiceSetters.setPair(g_simGlobalSettings, a, b);
 }
 void SimSettings_ForwardObjectFirst(const int32_t* object) {
-    if (SimSettings_ObjectServices.first != nullptr) SimSettings_ObjectServices.first(g_simGlobalSettings, *object);
+    if (SimSettings_ObjectServices.first != nullptr)
+        SimSettings_ObjectServices.first(g_simGlobalSettings, *object);
 }
 void SimSettings_ForwardObjectSecond(const int32_t* object) {
-    if (SimSettings_ObjectServices.second != nullptr) SimSettings_ObjectServices.second(g_simGlobalSettings, *object);
+    if (SimSettings_ObjectServices.second != nullptr)
+        SimSettings_ObjectServices.second(g_simGlobalSettings, *object);
 }
 void SimSettings_ForwardObjectScaled(const int32_t* object, float value, uint16_t a, uint16_t b) {
     if (SimSettings_ObjectServices.scaled != nullptr)
-        SimSettings_ObjectServices.scaled(g_simGlobalSettings, *object, value, kSimObjectScaledConstant, a, b);
+        SimSettings_ObjectServices.scaled(g_simGlobalSettings, *object, value, kSimObjectScaledConstant, a,
+                                          b);
 }
 void SimSettings_PrepareQueriesNow() {
     if (SimQuery_Prepare != nullptr) SimQuery_Prepare();

@@ -10,7 +10,6 @@ SimJointServices g_simJointServices;
 
 namespace {
 
-
 bool SetVector(SimJointComponent* j, Vector3f& field, const Vector3f& value) {
     if (Vector3_Equal(field, value)) return false;
     field = value;

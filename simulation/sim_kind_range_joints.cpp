@@ -27,7 +27,6 @@ void SendPair(SimRangeJointComponent* j) {
     SimJoint_Send(j, kSimJointSetRangePair, &payload);
 }
 
-
 bool SetFlag(SimKindJointComponent* j, uint8_t& field, bool value) {
     const uint8_t flag = value ? 1 : 0;
     if (field == flag) return false;
@@ -55,7 +54,8 @@ void SimKindJoint_ApplyBlock(SimKindJointComponent* j) {
     if (g_simKindJointServices.applyBlock != nullptr) g_simKindJointServices.applyBlock(j);
 }
 DriveBlock SimKindJoint_NormalizeBlock(const DriveBlock* block) {
-    return g_simKindJointServices.normalizeBlock != nullptr ? g_simKindJointServices.normalizeBlock(block) : *block;
+    return g_simKindJointServices.normalizeBlock != nullptr ? g_simKindJointServices.normalizeBlock(block)
+                                                            : *block;
 }
 
 void SimKindJoint_SetDriveBlock(SimKindJointComponent* j, const DriveBlock* v) {

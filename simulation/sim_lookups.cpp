@@ -64,7 +64,8 @@ void SimLookup_ShapeRecord(SimShapeComponent* shape, ShapeRecord48* out) {
 }
 
 void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out) {
-    const SimObjectRecord* object = g_simObjectRegistry.find != nullptr ? g_simObjectRegistry.find(*id) : nullptr;
+    const SimObjectRecord* object =
+        g_simObjectRegistry.find != nullptr ? g_simObjectRegistry.find(*id) : nullptr;
     *out =
         object != nullptr ? static_cast<uint64_t>(static_cast<int64_t>(object->sceneId)) : kSimDefaultSceneId;
 }
@@ -77,8 +78,10 @@ void SimService_NamedOperation(void* object, const char* text) {
 
 namespace {
 // The 8-byte answer of the value service; out itself unset.
-const uint64_t* SimService_ValueQuery(uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c, uint64_t d) {
-    return g_simLookupServices.valueQuery != nullptr ? g_simLookupServices.valueQuery(out, id, a, b, c, d) : out;
+const uint64_t* SimService_ValueQuery(uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
+                                      uint64_t d) {
+    return g_simLookupServices.valueQuery != nullptr ? g_simLookupServices.valueQuery(out, id, a, b, c, d)
+                                                     : out;
 }
 }  // namespace
 

@@ -119,7 +119,8 @@ bool SimMover_MoveWithSpeed(SimMoverComponent* m, const Vector3f* speed) {
     const RationalTime delta =
         g_simMoverServices.frameDelta != nullptr ? g_simMoverServices.frameDelta() : RationalTime{};
     const auto dt = static_cast<float>(RationalTime_Seconds(delta));
-    const float acceleration = g_simGlobalSettings != nullptr ? g_simGlobalSettings->accelerationVector.y : 0.0f;
+    const float acceleration =
+        g_simGlobalSettings != nullptr ? g_simGlobalSettings->accelerationVector.y : 0.0f;
     m->verticalSpeed += dt * acceleration;
     Vector3f velocity;
     if (SimMover_GetResultBit(m)) {

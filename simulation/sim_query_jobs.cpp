@@ -13,8 +13,8 @@ void SimQuery_CompletePending() {
 }
 
 namespace {
-void SimQuery_ScheduleJob(JobFence* out, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6, int32_t a7,
-                          const SimQueryJobDescriptor* descriptor) {
+void SimQuery_ScheduleJob(JobFence* out, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
+                          int32_t a7, const SimQueryJobDescriptor* descriptor) {
     if (g_simQueryJobServices.scheduleJob != nullptr)
         g_simQueryJobServices.scheduleJob(out, a1, a2, a3, a4, a6, a7, descriptor);
 }

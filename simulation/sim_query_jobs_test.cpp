@@ -27,7 +27,7 @@ protected:
         };
         for (auto& function : g_simQueryJobServices.functions) function = [](void*) {};
         g_simQueryJobServices.scheduleJob = [](JobFence* out, uint64_t, uint64_t, int32_t, uint64_t, int32_t,
-                                             int32_t a7, const SimQueryJobDescriptor* descriptor) {
+                                               int32_t a7, const SimQueryJobDescriptor* descriptor) {
             g_lastA7.push_back(a7);
             if (g_failNext) {
                 static int exception;

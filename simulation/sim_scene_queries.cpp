@@ -107,7 +107,8 @@ uint32_t SimQuery_Flags(int32_t mode, uint32_t base) {
 uint32_t SimQuery_CastBase() { return ExtraFlag() ? (kCastBase | kExtraFlag) : kCastBase; }
 
 void SimQuery_PrepareIfAsked() {
-    if (g_simGlobalSettings != nullptr && g_simGlobalSettings->prepareQueries && SimQuery_Prepare != nullptr) {
+    if (g_simGlobalSettings != nullptr && g_simGlobalSettings->prepareQueries &&
+        SimQuery_Prepare != nullptr) {
         SimQuery_Prepare();
     }
 }
@@ -248,8 +249,9 @@ void RunEvery(Service service, Args... args) {
 }
 }  // namespace
 
-void SimQuery_SphereSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* position, float radius,
-                               const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode) {
+void SimQuery_SphereSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* position,
+                               float radius, const Vector3f* direction, float maxDistance, uint32_t layerMask,
+                               int32_t mode) {
     RunEvery(g_simQueryEveryServices.sphereSweepEvery, out, sceneId, position, radius, direction, maxDistance,
              layerMask, mode);
 }
@@ -261,15 +263,15 @@ void SimQuery_SphereOverlapEvery(LabeledArray<EngineObject*>* out, int32_t scene
                                  float radius, uint32_t layerMask, int32_t mode) {
     RunEvery(g_simQueryEveryServices.sphereOverlapEvery, out, sceneId, position, radius, layerMask, mode);
 }
-void SimQuery_CapsuleSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* a, const Vector3f* b,
-                                float radius, const Vector3f* direction, float maxDistance, uint32_t layerMask,
-                                int32_t mode) {
+void SimQuery_CapsuleSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* a,
+                                const Vector3f* b, float radius, const Vector3f* direction, float maxDistance,
+                                uint32_t layerMask, int32_t mode) {
     RunEvery(g_simQueryEveryServices.capsuleSweepEvery, out, sceneId, a, b, radius, direction, maxDistance,
              layerMask, mode);
 }
 void SimQuery_BoxSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* centre,
-                            const Vector3f* halfExtents, const Quaternionf* rotation, const Vector3f* direction,
-                            float maxDistance, uint32_t layerMask, int32_t mode) {
+                            const Vector3f* halfExtents, const Quaternionf* rotation,
+                            const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode) {
     RunEvery(g_simQueryEveryServices.boxSweepEvery, out, sceneId, centre, halfExtents, rotation, direction,
              maxDistance, layerMask, mode);
 }
@@ -280,7 +282,8 @@ void SimQuery_CapsuleOverlapEvery(LabeledArray<EngineObject*>* out, int32_t scen
 void SimQuery_BoxOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* centre,
                               const Vector3f* halfExtents, const Quaternionf* rotation, uint32_t layerMask,
                               int32_t mode) {
-    RunEvery(g_simQueryEveryServices.boxOverlapEvery, out, sceneId, centre, halfExtents, rotation, layerMask, mode);
+    RunEvery(g_simQueryEveryServices.boxOverlapEvery, out, sceneId, centre, halfExtents, rotation, layerMask,
+             mode);
 }
 
 namespace {

@@ -92,15 +92,17 @@ void SimShape_ApplyGroupWord(SimShapeComponent* shape, uint32_t groupWord) {
     if (g_simShapeServices.applyGroupWord != nullptr) g_simShapeServices.applyGroupWord(shape, groupWord);
 }
 EngineObject* SimShape_EffectiveObject(EngineObject* referenced, SimShapeComponent* shape) {
-    return g_simShapeServices.effectiveObject != nullptr ? g_simShapeServices.effectiveObject(referenced, shape)
-                                                       : referenced;
+    return g_simShapeServices.effectiveObject != nullptr
+               ? g_simShapeServices.effectiveObject(referenced, shape)
+               : referenced;
 }
 void SimShape_WorldFrame(SimShapeComponent* shape, SimShapeFrame* out) {
     if (g_simShapeServices.worldFrame != nullptr) g_simShapeServices.worldFrame(shape, out);
 }
 void SimShape_WorldPoint(Vector3f* out, SimShapeComponent* shape, const Vector3f* worldPosition,
                          const SimShapeFrame* frame, const Vector3f* argument) {
-    if (g_simShapeServices.worldPoint != nullptr) g_simShapeServices.worldPoint(out, shape, worldPosition, frame, argument);
+    if (g_simShapeServices.worldPoint != nullptr)
+        g_simShapeServices.worldPoint(out, shape, worldPosition, frame, argument);
 }
 bool SimShape_Query(SimShapeComponent* shape, const void* a, const void* b, int32_t zero, SimHit* out) {
     return g_simShapeServices.query != nullptr && g_simShapeServices.query(shape, a, b, zero, out);

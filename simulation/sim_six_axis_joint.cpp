@@ -19,7 +19,8 @@ void SimJoint_SendParamBlock(SimSixAxisJointComponent* j, int32_t index, const P
     g_simJointServices.sendParamBlock(handles, index, &block);
 }
 Quaternionf SimJoint_PrepareRotation(const Quaternionf* rotation) {
-    return g_simJointServices.prepareRotation != nullptr ? g_simJointServices.prepareRotation(rotation) : *rotation;
+    return g_simJointServices.prepareRotation != nullptr ? g_simJointServices.prepareRotation(rotation)
+                                                         : *rotation;
 }
 
 ParamBlock* BlockOf(SimSixAxisJointComponent* j, int32_t index) {

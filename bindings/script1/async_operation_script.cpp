@@ -46,8 +46,8 @@ bool ManagedOwner_IsCancelled(ManagedHandle owner) {
     ScriptObject* target = ManagedHandle_Target(owner);
     if (target == nullptr || g_asyncOperationManaged.isCancelled == nullptr) return false;
     ScriptObject* exception = nullptr;
-    ScriptObject* boxed =
-        g_scriptRuntime.ScriptRuntime_Invoke(g_asyncOperationManaged.isCancelled, target, nullptr, &exception);
+    ScriptObject* boxed = g_scriptRuntime.ScriptRuntime_Invoke(g_asyncOperationManaged.isCancelled, target,
+                                                               nullptr, &exception);
     if (exception != nullptr) {
         ManagedException_Report(exception, "AsyncOperation cancel query", 0, 1);
         return false;

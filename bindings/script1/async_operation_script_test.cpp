@@ -49,7 +49,7 @@ protected:
         g_completions = 0;
         ownerClass = runtime.DefineClass("Engine", "Orrery", "AsyncOwner", runtime.objectClass());
         g_asyncOperationManaged = {nullptr, runtime.AddMethod(ownerClass, "Complete", OwnerComplete),
-                                 runtime.engineObjectClass()};
+                                   runtime.engineObjectClass()};
         for (int i = 0; i < 3; ++i) work.objects.push_back(new Produced);
         BindingsScript1_Install();
         CompletionRing_Create();

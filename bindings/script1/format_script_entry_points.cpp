@@ -122,8 +122,12 @@ void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object)
     HandleObject(handle)->handleReferencedId = ManagedWrapper_ToInstanceId(object);
 }
 
-bool WrappedObject_IsFirstIdentity(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::firstIdentity); }
-bool WrappedObject_IsSecondIdentity(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::secondIdentity); }
+bool WrappedObject_IsFirstIdentity(ScriptObject* self) {
+    return IsIdentity(self, &GlobalRecord::firstIdentity);
+}
+bool WrappedObject_IsSecondIdentity(ScriptObject* self) {
+    return IsIdentity(self, &GlobalRecord::secondIdentity);
+}
 
 int32_t WrappedObject_ForwardFirst(ScriptObject* self, int32_t value) {
     return ForwardSelf(g_scriptForwardTarget.selfFirst, self, value);

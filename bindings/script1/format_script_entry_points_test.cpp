@@ -184,8 +184,12 @@ int32_t g_forwardedMode = -1;
 TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
     ScriptObject* self = SelfFor(nullptr);
     EXPECT_EQ(WrappedObject_ForwardFirst(self, 1), 0);  // nothing installed
-    g_scriptForwardTarget.selfFirst = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value + 1; };
-    g_scriptForwardTarget.selfSecond = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value * 2; };
+    g_scriptForwardTarget.selfFirst = [](ScriptObject*, int32_t value, ScriptErrorRecord*) {
+        return value + 1;
+    };
+    g_scriptForwardTarget.selfSecond = [](ScriptObject*, int32_t value, ScriptErrorRecord*) {
+        return value * 2;
+    };
     g_scriptForwardTarget.selfThird = [](ScriptObject*, int32_t value, ScriptErrorRecord* error) {
         if (value < 0) Script_MakeArgumentError(error, "Value %d is negative", value);
         return value;

@@ -126,8 +126,9 @@ ScriptObject* MultiModule_QueryObject(MultiModuleComponent* component, ScriptObj
     Script_RequireObject(component, "self");
     int32_t idA = ManagedWrapper_ToInstanceId(a);
     int32_t idB = ManagedWrapper_ToInstanceId(b);
-    const int32_t answer =
-        g_multiModuleEngine.query != nullptr ? g_multiModuleEngine.query(component, &idA, nullptr, &idB, v) : 0;
+    const int32_t answer = g_multiModuleEngine.query != nullptr
+                               ? g_multiModuleEngine.query(component, &idA, nullptr, &idB, v)
+                               : 0;
     if (result != nullptr) *result = answer;
     return InstanceId_ToManagedWrapper(idA);
 }
@@ -190,7 +191,7 @@ int32_t MultiModule_ExchangeRecords40(MultiModuleComponent* component, ScriptObj
     if (g_multiModuleEngine.exchangeRecords40 != nullptr) {
         result =
             g_multiModuleEngine.exchangeRecords40(component, ManagedWrapper_ToInstanceId(object),
-                                                guard.array.data, static_cast<int32_t>(guard.array.count));
+                                                  guard.array.data, static_cast<int32_t>(guard.array.count));
     }
     BindingArray_Finish(&guard);
     return result;
@@ -206,7 +207,7 @@ void MultiModule_GetRecords40(MultiModuleComponent* component, ScriptObject* obj
     int32_t reported = 0;
     if (g_multiModuleEngine.exchangeRecords40 != nullptr) {
         reported = g_multiModuleEngine.exchangeRecords40(component, ManagedWrapper_ToInstanceId(object),
-                                                       guard.array.data, capacity);
+                                                         guard.array.data, capacity);
     }
     TakeCount(&guard.array, capacity, reported);
     BindingArray_FinishB(&guard);
@@ -223,7 +224,8 @@ void MultiModule_GetRecords132(MultiModuleComponent* component, int32_t selector
     ReserveExactly(&guard.array, capacity);
     int32_t reported = 0;
     if (g_multiModuleEngine.fillRecords132 != nullptr) {
-        reported = g_multiModuleEngine.fillRecords132(component, selector, guard.array.data, capacity, nullptr);
+        reported =
+            g_multiModuleEngine.fillRecords132(component, selector, guard.array.data, capacity, nullptr);
     }
     TakeCount(&guard.array, capacity, reported);
     BindingArray_FinishB(&guard);

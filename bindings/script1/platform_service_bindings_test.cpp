@@ -469,7 +469,9 @@ TEST_F(PlatformServiceTest, ForwardersPassArgumentsAndResultsUnchanged) {
         return (c == nullptr ? -1 : 1) * v;
     };
     g_platformServiceRoutines.frame = [](CaptureFrame* f, int64_t v) { return f->byteSize + v; };
-    g_platformServiceRoutines.object = [](PlatformObject* o, int64_t v) { return (o == nullptr ? 7 : 8) + v; };
+    g_platformServiceRoutines.object = [](PlatformObject* o, int64_t v) {
+        return (o == nullptr ? 7 : 8) + v;
+    };
     PlatformChannel channel{nullptr, 0, 1};
     ExclusiveStream stream{};
     stream.state = 2;

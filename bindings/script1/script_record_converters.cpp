@@ -195,7 +195,9 @@ void CyclingSelection_Forward(uint32_t value) {
 
 uint8_t CyclingSelection_GetFlagA() { return g_cyclingSelection != nullptr ? g_cyclingSelection->flagA : 0; }
 uint8_t CyclingSelection_GetFlagB() { return g_cyclingSelection != nullptr ? g_cyclingSelection->flagB : 0; }
-uint32_t CyclingSelection_GetSetting() { return g_cyclingSelection != nullptr ? g_cyclingSelection->setting : 0; }
+uint32_t CyclingSelection_GetSetting() {
+    return g_cyclingSelection != nullptr ? g_cyclingSelection->setting : 0;
+}
 void CyclingSelection_SetSetting(uint32_t value) {
     if (g_cyclingSelection != nullptr) g_cyclingSelection->setting = value;
 }

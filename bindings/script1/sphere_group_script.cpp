@@ -82,7 +82,8 @@ void SphereGroupScript_Install() {
 
 void SphereGroupScript_Uninstall() {
     g_sphereGroupScriptHooks.deliverChanges = nullptr;
-    if (g_cameraHooks.eraseScriptRecord == CameraScriptRecords_Erase) g_cameraHooks.eraseScriptRecord = nullptr;
+    if (g_cameraHooks.eraseScriptRecord == CameraScriptRecords_Erase)
+        g_cameraHooks.eraseScriptRecord = nullptr;
     LabeledArray_FreeAndReset(g_cameraScriptRecords);
 }
 

@@ -5,7 +5,9 @@
 
 namespace orrery {
 
-void BindingsScript2_Install() { g_rendererBatchScriptHooks.writeObjectList = &RendererBatch_WriteObjectList; }
+void BindingsScript2_Install() {
+    g_rendererBatchScriptHooks.writeObjectList = &RendererBatch_WriteObjectList;
+}
 
 void BindingsScript2_Uninstall() { g_rendererBatchScriptHooks.writeObjectList = nullptr; }
 

@@ -17,7 +17,7 @@ protected:
         QueryJobFence = {};
         for (auto& function : g_simQueryJobServices.functions) function = [](void*) {};
         g_simQueryJobServices.scheduleJob = [](JobFence* out, uint64_t, uint64_t, int32_t, uint64_t, int32_t,
-                                             int32_t a7, const SimQueryJobDescriptor* descriptor) {
+                                               int32_t a7, const SimQueryJobDescriptor* descriptor) {
             g_seenA7 = a7;
             if (g_failure != nullptr) {
                 descriptor->error->exception = g_failure;

@@ -85,22 +85,21 @@ int32_t SimScene_OverlapBoxIntoArray(const int32_t* scene, const Vector3f* centr
 void SimScene_SphereCastEvery(const int32_t* scene, const Vector3f* position, float radius,
                               const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode,
                               BindingArrayOut* out) {
-    HitsEvery(scene, out, &SimQuery_SphereSweepEvery, position, radius, direction, maxDistance,
-              layerMask, mode);
+    HitsEvery(scene, out, &SimQuery_SphereSweepEvery, position, radius, direction, maxDistance, layerMask,
+              mode);
 }
 
 void SimScene_CapsuleCastEvery(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
                                const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode,
                                BindingArrayOut* out) {
-    HitsEvery(scene, out, &SimQuery_CapsuleSweepEvery, a, b, radius, direction, maxDistance,
-              layerMask, mode);
+    HitsEvery(scene, out, &SimQuery_CapsuleSweepEvery, a, b, radius, direction, maxDistance, layerMask, mode);
 }
 
 void SimScene_BoxCastEvery(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
                            const Quaternionf* rotation, const Vector3f* direction, float maxDistance,
                            uint32_t layerMask, int32_t mode, BindingArrayOut* out) {
-    HitsEvery(scene, out, &SimQuery_BoxSweepEvery, centre, halfExtents, rotation, direction,
-              maxDistance, layerMask, mode);
+    HitsEvery(scene, out, &SimQuery_BoxSweepEvery, centre, halfExtents, rotation, direction, maxDistance,
+              layerMask, mode);
 }
 
 void SimScene_RayEvery(const int32_t* scene, const SimRay* ray, float maxDistance, uint32_t layerMask,
@@ -121,8 +120,7 @@ ScriptObject* SimScene_OverlapCapsuleEvery(const int32_t* scene, const Vector3f*
 ScriptObject* SimScene_OverlapBoxEvery(const int32_t* scene, const Vector3f* centre,
                                        const Vector3f* halfExtents, const Quaternionf* rotation,
                                        uint32_t layerMask, int32_t mode) {
-    return ObjectsEvery(scene, &SimQuery_BoxOverlapEvery, centre, halfExtents, rotation,
-                        layerMask, mode);
+    return ObjectsEvery(scene, &SimQuery_BoxOverlapEvery, centre, halfExtents, rotation, layerMask, mode);
 }
 
 void SimRigid_SweepEvery(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,

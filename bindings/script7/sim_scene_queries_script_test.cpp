@@ -58,7 +58,7 @@ TEST_F(SimSceneQueriesScriptTest, OverlapIntoAManagedArrayStopsAtItsLength) {
 
 TEST_F(SimSceneQueriesScriptTest, EveryHitFormsWriteBackTheHits) {
     g_simQueryEveryServices.sphereSweepEvery = [](LabeledArray<SimHit>* out, int32_t, const Vector3f*, float,
-                                                const Vector3f*, float, uint32_t, int32_t) {
+                                                  const Vector3f*, float, uint32_t, int32_t) {
         for (uint32_t i = 0; i < 4; ++i) {
             SimHit hit{};
             hit.faceIndex = i;
@@ -79,8 +79,8 @@ TEST_F(SimSceneQueriesScriptTest, EveryHitFormsWriteBackTheHits) {
 }
 
 TEST_F(SimSceneQueriesScriptTest, OverlapEveryAnswersAManagedArrayOfWrappers) {
-    g_simQueryEveryServices.sphereOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t, const Vector3f*,
-                                                  float, uint32_t, int32_t) {
+    g_simQueryEveryServices.sphereOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t,
+                                                    const Vector3f*, float, uint32_t, int32_t) {
         LabeledArray_PushBack(*out, g_objects[0]);
         LabeledArray_PushBack(*out, g_objects[3]);
     };
@@ -98,7 +98,7 @@ TEST_F(SimSceneQueriesScriptTest, OverlapEveryAnswersAManagedArrayOfWrappers) {
 TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
     static uint32_t maskSeen = 0;
     g_simRigidServices.sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*,
-                                     float, uint32_t layerMask, int32_t) {
+                                       float, uint32_t layerMask, int32_t) {
         maskSeen = layerMask;
         SimHit hit{};
         hit.shapeHandle = handles[0];

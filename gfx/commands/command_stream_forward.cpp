@@ -168,8 +168,8 @@ RecordError RecordTargetSet(CommandStream* list, RecordArrayView<TargetIdentifie
     return {};
 }
 
-void RecordForwardedObjectKeyword(CommandStream* list, const EngineObject* object, const LocalKeywordValue& keyword,
-                          bool enabled) {
+void RecordForwardedObjectKeyword(CommandStream* list, const EngineObject* object,
+                                  const LocalKeywordValue& keyword, bool enabled) {
     const CommandStreamForwardHooks* hooks = Hooks();
     if (hooks != nullptr && hooks->objectKeyword != nullptr)
         hooks->objectKeyword(list, object != nullptr ? static_cast<uint32_t>(object->instanceId) : 0u,

@@ -16,8 +16,8 @@ namespace orrery {
 // Vertex channel groups.
 inline constexpr uint32_t kChannelGroupPosition = 0x1;
 inline constexpr uint32_t kChannelGroupBasic = 0xE;         // channels 1-3
-inline constexpr uint32_t kChannelGroupTexCoords01 = 0x30;   // 4, 5
-inline constexpr uint32_t kChannelGroupTexCoords23 = 0xC0;   // 6, 7
+inline constexpr uint32_t kChannelGroupTexCoords01 = 0x30;  // 4, 5
+inline constexpr uint32_t kChannelGroupTexCoords23 = 0xC0;  // 6, 7
 inline constexpr uint32_t kChannelGroupTexCoords47 = 0xF00;  // 8-11
 inline constexpr uint32_t kChannelGroupSkin = 0x3000;       // 12, 13
 inline constexpr uint32_t kChannelsOutsideTexCoords = 0x300F;

@@ -99,7 +99,8 @@ void ClearQuad_DrawImmediate(GraphicsDevice* device, uint32_t programKey, const 
     const float* c = color4 != nullptr ? color4 : kZero;
     device->ImmBegin(2, programKey);
     device->ImmColor4(c[0], c[1], c[2], c[3]);
-    const float z = std::clamp(kClearQuadUnit - depth - depth * kClearQuadDepthBias, kClearQuadMinDepth, kClearQuadUnit);
+    const float z =
+        std::clamp(kClearQuadUnit - depth - depth * kClearQuadDepthBias, kClearQuadMinDepth, kClearQuadUnit);
     device->ImmVertex3(0, 0, z);
     device->ImmVertex3(0, kClearQuadUnit, z);
     device->ImmVertex3(kClearQuadUnit, kClearQuadUnit, z);

@@ -180,7 +180,8 @@ float Falloff_Evaluate(int32_t x, int32_t width) {
     if (x >= width - 1) return 0.0f;
     const float t = float(x) / float(width);
     const float a = kFalloffUnit / (t * kFalloffSteepness + kFalloffUnit);
-    if (t >= kFalloffKnee && t <= kFalloffUnit) return a * (kFalloffUnit - (t - kFalloffKnee) / kFalloffKneeWidth);
+    if (t >= kFalloffKnee && t <= kFalloffUnit)
+        return a * (kFalloffUnit - (t - kFalloffKnee) / kFalloffKneeWidth);
     return a;
 }
 

@@ -525,8 +525,8 @@ void GenerateFromMask(OutlineSet* set, float detail, bool keepHoles, float offse
         float t = 0;
         for (const Outline& o : set->outlines)
             t += o.kind == kOutlineOuter ? static_cast<float>(o.traced.size()) - 2 : 2;
-        detail = t > 0 ? std::clamp(kAutoDetailBase - (areaSum / std::max(imageArea, 1.0f)) * kAutoDetailAreaWeight /
-                                                 std::max(t / 64.0f, 1.0f),
+        detail = t > 0 ? std::clamp(kAutoDetailBase - (areaSum / std::max(imageArea, 1.0f)) *
+                                                          kAutoDetailAreaWeight / std::max(t / 64.0f, 1.0f),
                                     kAutoLow, kAutoHigh)
                        : kAutoHigh;
     }

@@ -187,8 +187,9 @@ void Camera_PrepareCullingGroups(Camera* camera, RenderFrameScratch* scratch) {
     // Group 0: the scene's own renderers from its dynamic part on.
     const uint64_t first = std::min(g_sceneRenderers.dynamicFirst, g_sceneRenderers.count);
     if (g_sceneRenderers.records != nullptr && groups != 0) {
-        scratch->groupInputs[0] = RendererGroup{g_sceneRenderers.bounds + first, g_sceneRenderers.records + first,
-                                                g_sceneRenderers.count - first};
+        scratch->groupInputs[0] =
+            RendererGroup{g_sceneRenderers.bounds + first, g_sceneRenderers.records + first,
+                          g_sceneRenderers.count - first};
     }
     for (uint64_t k = 0; k < groups && k < scratch->visibleLists.count; ++k) {
         VisibleIndexList& list = scratch->visibleLists[k];

@@ -189,7 +189,8 @@ TEST_F(CameraCull, APreCullHookThatDisablesTheCameraSkipsItUnlessForced) {
     const CameraCullRequest normal{camera, nullptr, 0, 12, {nullptr, nullptr}, 0};
     Camera_Cull(camera, normal, &scratch, 0);
     EXPECT_EQ(scratch.cullingDone, 0);
-    EXPECT_EQ(g_renderLoopRecord.currentCameraId, 999) << "nothing is restored for a camera that is not culled";
+    EXPECT_EQ(g_renderLoopRecord.currentCameraId, 999)
+        << "nothing is restored for a camera that is not culled";
     g_renderLoopRecord.currentCameraId = camera->instanceId;
     const CameraCullRequest forced{camera, nullptr, 0, 12 | kCullEvenIfInactive, {nullptr, nullptr}, 0};
     Camera_Cull(camera, forced, &scratch, 0);

@@ -64,7 +64,7 @@ bool TargetIsDynamicallyScaled(const Camera* c) {
 // device's when there is one.
 int32_t AuxDepthFormat(bool followsStereoDevice) {
     return followsStereoDevice && g_xrDevice != nullptr ? XrDevice_GetDepthFormat(g_xrDevice)
-                                                      : g_capabilityRecord.depthFormat;
+                                                        : g_capabilityRecord.depthFormat;
 }
 
 // Acquires, names and binds the texture in the camera's slot; its slice for

@@ -87,7 +87,8 @@ void Camera_SetupRenderTarget(Camera* c, GlobalRenderState* state, const CameraR
         TextureFormat_IsHdrTarget(RenderTargetTexture_ResolveColorFormat(c->targetTexture, true));
     c->targetIsHdr = hdr ? 1 : 0;
     GlobalRenderState_SetFeature(state, kFeatureHdrTarget, hdr);
-    RenderDevice_SetLinearOutput(g_globalRenderSettings != nullptr && g_globalRenderSettings->colorSpace == 1);
+    RenderDevice_SetLinearOutput(g_globalRenderSettings != nullptr &&
+                                 g_globalRenderSettings->colorSpace == 1);
     if ((flags & kRenderFlagPerFrame) != 0) Camera_ApplyTarget(c);
     if (p == nullptr) {
         RenderDevice_ResetProjection();
@@ -204,7 +205,8 @@ bool Camera_SetupStereoPass(Camera* c, GlobalRenderState* state, int32_t, int32_
     const int32_t method = Camera_GetStereoMethod(c);
     Camera_SaveMatrixState(c, &c->savedMatrixState);
     std::memcpy(c->savedViewport, c->normalizedViewport, sizeof(c->savedViewport));
-    if (g_xrDevice != nullptr) c->aspect = XrDevice_GetAspect(g_xrDevice, c->normalizedViewport, pass, method);
+    if (g_xrDevice != nullptr)
+        c->aspect = XrDevice_GetAspect(g_xrDevice, c->normalizedViewport, pass, method);
     c->projectionDirty = c->nonObliqueDirty = 1;
     c->aspectIsAutomatic = 0;
     if (c->projectionMode == kProjectionPhysical) Camera_UpdatePhysicalGate(c);

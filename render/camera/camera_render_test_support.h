@@ -37,13 +37,17 @@ protected:
         previousDevice_ = SetGraphicsDevice(&device);
         savedPassHooks_ = g_renderPassHooks;
         g_renderPassHooks.executePass = [](PreparedRenderPass*, int32_t) { instance->Trace("pass"); };
-        g_renderPassHooks.depthPass = [](void*, Shader*, GlobalRenderState*) { instance->Trace("depth pass"); };
+        g_renderPassHooks.depthPass = [](void*, Shader*, GlobalRenderState*) {
+            instance->Trace("depth pass");
+        };
         g_renderPassHooks.replacementTagRender = [](void*, Shader*, const char*, GlobalRenderState*) {
             instance->Trace("tag render");
         };
         g_sceneRenderHook = [](Camera*, int32_t, RenderFrameScratch*) { instance->Trace("scene"); };
         g_cameraCommandBufferRunner = [](Camera*, int32_t event, void*, int32_t, GlobalRenderState*,
-                                       DrawItemList*) { instance->Trace("event " + std::to_string(event)); };
+                                         DrawItemList*) {
+            instance->Trace("event " + std::to_string(event));
+        };
         // One command buffer on every event, so each event shows in the trace.
         for (LabeledArray<void*>& list : camera->commandBufferLists)
             LabeledArray_PushBack(list, static_cast<void*>(&commandBuffer_));

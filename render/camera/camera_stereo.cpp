@@ -18,7 +18,8 @@ constexpr float kEyeDistanceFactor = 1e-3f;
 constexpr float kEyeDistanceTolerance = 1e-4f;
 
 bool DeviceStereo(const Camera* c) {
-    return g_xrDevice && XrDevice_IsEnabled(g_xrDevice) && c->stereoEyeMask != 0 && XrDevice_IsActive(g_xrDevice);
+    return g_xrDevice && XrDevice_IsEnabled(g_xrDevice) && c->stereoEyeMask != 0 &&
+           XrDevice_IsActive(g_xrDevice);
 }
 bool KindStereo(const Camera* c) { return !g_stereoCameraKindDisabled && c->cameraKind == kCameraKindStereo; }
 bool TargetAllows(const Camera* c) { return !Camera_ResolveTargetTexture(c) || c->inStereoRender; }

@@ -162,8 +162,8 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
         RenderDeviceState_Get()->eyes.stereoEyeMask = c->stereoEyeMask;
         XrDevice_BeginPass(g_xrDevice, c->instanceId, 0, method);
         TakeEyeMatrices(c, 0);
-        const bool hookActive =
-            g_stereoRenderHook != nullptr && g_stereoRenderHook->active != nullptr && g_stereoRenderHook->active();
+        const bool hookActive = g_stereoRenderHook != nullptr && g_stereoRenderHook->active != nullptr &&
+                                g_stereoRenderHook->active();
         if (hookActive && g_stereoRenderHook->before != nullptr) g_stereoRenderHook->before(c);
         callback->Render(c, &scratch[0], StereoRender_SinglePassFlags(method));
         XrDevice_EndPass(g_xrDevice, c->instanceId, 0);

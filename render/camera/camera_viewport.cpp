@@ -72,7 +72,8 @@ RectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevice, boo
                                    g_resolutionScaler.referenceHeight == h &&
                                    (surface->flags & kSurfaceExactScaleMask) == 0x300;
                 w = ResolutionScaler_ScaleWidth(g_resolutionScaler, w, g_resolutionScaler.widthFactor, exact);
-                h = ResolutionScaler_ScaleHeight(g_resolutionScaler, h, g_resolutionScaler.heightFactor, exact);
+                h = ResolutionScaler_ScaleHeight(g_resolutionScaler, h, g_resolutionScaler.heightFactor,
+                                                 exact);
             }
         }
         return Size(static_cast<float>(w), static_cast<float>(h));

@@ -120,7 +120,8 @@ void RenderLoopContext_SetupForCamera(RenderLoopContext* context, Camera* camera
     context->hdr = camera->allowHdr && RenderSettings_TierAllowsHdr();
     context->deferredPath = Camera_GetRenderingPath(camera) == 3;
     context->msaa = !context->deferredPath && camera->allowMultisampling && MsaaSampleCount() > 1;
-    context->dynamicResolution = camera->allowDynamicResolution && g_capabilityRecord.supportsDynamicResolution;
+    context->dynamicResolution =
+        camera->allowDynamicResolution && g_capabilityRecord.supportsDynamicResolution;
     context->hasCommandBuffers = Camera_HasCommandBuffers(camera);
     CameraTargetKey_Build(camera, &context->key);
     context->currentCamera = camera;
@@ -166,9 +167,10 @@ int32_t RenderLoopContext_ChooseStereoTargetMode(RenderLoopContext* context,
     switch (XrDevice_GetTextureLayout(g_xrDevice)) {
         case 2:
             return g_capabilityRecord.resolveToEyeTexture ? kTargetModeStereoEyeTexture
-                                                        : kTargetModeStereoLayout;
+                                                          : kTargetModeStereoLayout;
         case 5:
-            return g_capabilityRecord.resolveToEyeArray ? kTargetModeStereoEyeTexture : kTargetModeStereoLayout;
+            return g_capabilityRecord.resolveToEyeArray ? kTargetModeStereoEyeTexture
+                                                        : kTargetModeStereoLayout;
         default:
             return kTargetModeStereoEyeTexture;
     }

@@ -45,7 +45,7 @@ bool AnyTargetFlag(const RenderLoopContext* context) {
 // A stereo description needs the device; without one the screen-sized form serves.
 bool UsesEyeDescription(const RenderLoopContext* context) {
     return g_xrDevice != nullptr && (context->targetMode == kTargetModeStereoIntermediate ||
-                                   context->targetMode == kTargetModeStereoLayout);
+                                     context->targetMode == kTargetModeStereoLayout);
 }
 
 RenderTargetTextureDesc BuildDescription(const RenderLoopContext* context) {
@@ -75,7 +75,8 @@ RenderTargetTextureDesc BuildDescription(const RenderLoopContext* context) {
     desc.dimension = eye.dimension;
     desc.usageMode = eye.eyeUsage;
     uint32_t flags = 0x82;
-    if (context->targetMode == kTargetModeStereoLayout) flags = g_capabilityRecord.arrayTargets ? 0x182 : 0x102;
+    if (context->targetMode == kTargetModeStereoLayout)
+        flags = g_capabilityRecord.arrayTargets ? 0x182 : 0x102;
     flags += XrDevice_QueryDepthFormat(g_xrDevice, desc.depthFormat) ? 0x1004 : 0x4;
     if (AnyTargetFlag(context)) flags += 0x400;
     desc.flags = flags;
@@ -144,8 +145,8 @@ RenderTargetTexture* RenderLoopContext_AcquireTarget(RenderLoopContext* context)
         return PerEye(context);
     }
     context->targetsRequested = 1;
-    const bool second = desc.usageMode == 1 ||
-                        (desc.usageMode == 3 && g_xrDevice && XrDevice_GetStereoRenderingMode(g_xrDevice) == 0);
+    const bool second = desc.usageMode == 1 || (desc.usageMode == 3 && g_xrDevice &&
+                                                XrDevice_GetStereoRenderingMode(g_xrDevice) == 0);
     context->targets[0] = RenderTexturePool_Acquire(desc);
     context->targets[1] = second ? RenderTexturePool_Acquire(desc) : nullptr;
     return PerEye(context);
@@ -183,7 +184,7 @@ RenderTargetTexture* RenderLoopContext_GetTemporary(RenderLoopContext* context, 
                                                     uint32_t flags) {
     if (slotId == kSurfaceZeroSlot)
         return g_renderLoopGraphicsHooks.surfaceZeroTexture ? g_renderLoopGraphicsHooks.surfaceZeroTexture()
-                                                          : nullptr;
+                                                            : nullptr;
     if (slotId < 0 || slotId >= kRenderLoopTemporaryCount) {
         char text[128];
         std::snprintf(text, sizeof(text), "Render texture slot %d is outside the render loop's table",

@@ -21,7 +21,7 @@ RenderTargetTexture* RenderTexturePool_AcquireBySize(int32_t width, int32_t heig
                                                      int32_t extra3) {
     if (!g_poolBackend || !g_poolBackend->acquireBySize) return nullptr;
     return g_poolBackend->acquireBySize(width, height, slices, depthValue, formatValue, flags, extra0, extra1,
-                                      extra2, extra3);
+                                        extra2, extra3);
 }
 
 void RenderTexturePool_Return(RenderTargetTexture* texture) {

@@ -685,11 +685,11 @@ void RendererBatch_Filter(const RendererFilterSettings* settings, RendererBatchI
         RendererBatch_MaterialData(&a, materialList32, materialBits);
         if (g_rendererBatchScriptHooks.writeObjectList != nullptr) {
             g_rendererBatchScriptHooks.writeObjectList(materialList,
-                                                     reinterpret_cast<const int32_t*>(materialList32.data),
-                                                     static_cast<uint32_t>(materialList32.count));
+                                                       reinterpret_cast<const int32_t*>(materialList32.data),
+                                                       static_cast<uint32_t>(materialList32.count));
             g_rendererBatchScriptHooks.writeObjectList(secondList,
-                                                     reinterpret_cast<const int32_t*>(geometryList.data),
-                                                     static_cast<uint32_t>(geometryList.count));
+                                                       reinterpret_cast<const int32_t*>(geometryList.data),
+                                                       static_cast<uint32_t>(geometryList.count));
         }
     }
     block.rejectedIds = rejected.data();

@@ -43,7 +43,8 @@ protected:
         return g;
     }
     void Cull() {
-        SphereGroups_UpdateForCamera(g_sphereGroupRegistry, &scene, camera->instanceId, &visibility, &results);
+        SphereGroups_UpdateForCamera(g_sphereGroupRegistry, &scene, camera->instanceId, &visibility,
+                                     &results);
     }
     static void Record(ManagedHandle, const SphereStateChange* changes, int32_t count) {
         delivered.emplace_back(changes, changes + count);
@@ -129,8 +130,8 @@ TEST_F(SphereGroups, RunsAreBalancedBySphereCountAndPiecesStayInOneGroup) {
         for (SphereGroup* g : groups) SphereGroup_Destroy(g);
         groups.clear();
         for (uint32_t n : c.groupSizes) Group(std::vector<SphereRecord>(n, SphereRecord{0, 0, 0, 1}));
-        SphereGroupJobData* data =
-            SphereGroupJobs_Prepare(&scene, camera->instanceId, &visibility, g_sphereGroupRegistry, c.workers);
+        SphereGroupJobData* data = SphereGroupJobs_Prepare(&scene, camera->instanceId, &visibility,
+                                                           g_sphereGroupRegistry, c.workers);
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->runCount, c.runs);
         uint32_t largest = 0, total = 0;

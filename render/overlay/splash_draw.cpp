@@ -174,7 +174,8 @@ void SplashSequence_DrawBackground() {
     for (int i = 0; i < 3; ++i) color[i] = Linear(color[i], linear);
     if (s.state == SplashState::FadingOut && !s.paused)
         color[3] = SmoothStep_Blend(color[3], 0.0f, 2.0f * std::min(kCentre, SplashSequence_PhaseElapsed()));
-    const SplashRect r{0, 0, static_cast<float>(g_screenState.width), static_cast<float>(g_screenState.height)};
+    const SplashRect r{0, 0, static_cast<float>(g_screenState.width),
+                       static_cast<float>(g_screenState.height)};
     s.backgroundImage = SplashSequence_BackgroundImage(r);
     if (s.backgroundImage == nullptr) {
         const float uv[4] = {0, 0, 1, 1};

@@ -159,7 +159,8 @@ void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetT
         pipeline->cullingFence = {};
     }
     const bool path22 = Camera_GetRenderingPath(camera) == kFirstPassRenderPath;
-    const bool fieldSet = g_globalRenderSettings != nullptr && g_globalRenderSettings->screenShadowSetting != 0;
+    const bool fieldSet =
+        g_globalRenderSettings != nullptr && g_globalRenderSettings->screenShadowSetting != 0;
     pipeline->depthParameters[0] = path22 ? kFirstPassDepthParameter : 0.0f;
     pipeline->depthParameters[1] = fieldSet ? kFirstPassDepthParameterSet : kFirstPassDepthParameterUnset;
     const bool settingBit = (GlobalRenderFlags() & kRenderFlagPerItemFlags) != 0;

@@ -245,8 +245,9 @@ void CameraPassPipeline_Run(const CameraPassPipelineRun* run) {
     // 2-3: the probe query, the target and the first pass.
     static const float kNoAmbient[kProbeCoefficientCount] = {};
     ProbeQuery_Setup(&pipeline->probeQuery,
-                     g_currentGlobalRenderSettings != nullptr ? g_currentGlobalRenderSettings->ambientCoefficients
-                                                            : kNoAmbient,
+                     g_currentGlobalRenderSettings != nullptr
+                         ? g_currentGlobalRenderSettings->ambientCoefficients
+                         : kNoAmbient,
                      kPipelineProbeWeight);
     RenderTargetTexture* targets[kFirstPassTargetCount] = {};
     int32_t targetCount = 0;

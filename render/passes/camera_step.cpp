@@ -24,7 +24,8 @@ CameraViewRecord* ViewRecord(RenderLoopContext* context, bool first) {
 }
 
 void RenderViewPair(GlobalRenderState* state, CameraViewRecord* first, CameraViewRecord* second, void* slot) {
-    if (g_cameraStepHooks.renderViewPair != nullptr) g_cameraStepHooks.renderViewPair(state, first, second, slot);
+    if (g_cameraStepHooks.renderViewPair != nullptr)
+        g_cameraStepHooks.renderViewPair(state, first, second, slot);
 }
 
 // The second half takes the first half's handedness when their signs differ.
@@ -44,7 +45,7 @@ RenderTargetTexture* TargetOfContext(RenderLoopContext* context, Camera* camera)
         case kTargetModeStereoEyeTexture:
         case kTargetModeStereoLayout:
             return g_cameraStepHooks.displayTarget != nullptr ? g_cameraStepHooks.displayTarget(context)
-                                                            : nullptr;
+                                                              : nullptr;
         default:
             return Camera_ResolveTargetTexture(camera);
     }

@@ -25,13 +25,13 @@ protected:
             return step_->hasSecond || first ? record : nullptr;
         };
         g_cameraStepHooks.renderViewPair = [](GlobalRenderState*, CameraViewRecord* a, CameraViewRecord* b,
-                                            void*) {
+                                              void*) {
             step_->Trace(std::string("pair ") + (a == b ? "same" : "two"));
         };
         g_cameraStepHooks.displayTarget = [](RenderLoopContext*) { return step_->displayTexture; };
         previousCommandRunner_ = g_cameraCommandBufferRunner;
         g_cameraCommandBufferRunner = [](Camera* c, int32_t event, void*, int32_t, GlobalRenderState*,
-                                       DrawItemList*) {
+                                         DrawItemList*) {
             step_->Trace("event " + std::to_string(event));
             step_->targetAtEvent.push_back(c->targetTexture);
         };
@@ -81,7 +81,7 @@ TEST_F(CameraStep, EventsAroundTheViewPairAndTheFeatureBitComesBack) {
         GlobalRenderState_SetFeature(state, kFeatureFeatureTexture, c.featureSet);
         featureInPair = true;
         g_cameraStepHooks.renderViewPair = [](GlobalRenderState* s, CameraViewRecord* a, CameraViewRecord* b,
-                                            void*) {
+                                              void*) {
             step_->Trace(std::string("pair ") + (a == b ? "same" : "two"));
             step_->featureInPair = GlobalRenderState_HasFeature(s, kFeatureFeatureTexture);
         };

@@ -234,7 +234,8 @@ TEST_F(ItemTextureWorkers, NodesAreSplitIntoJobsOfAtLeast256AndTheLastTakesTheRe
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 4);
     // Each job loads the camera's matrix once, then draws its nodes.
     EXPECT_EQ(g_drawsPerJob, (std::vector<uint32_t>{250, 250, 250, 251}));
-    for (uint32_t i = 0; i < g_drawn.size(); ++i) ASSERT_EQ(g_drawn[i].item, i) << "sorted before the jobs ran";
+    for (uint32_t i = 0; i < g_drawn.size(); ++i)
+        ASSERT_EQ(g_drawn[i].item, i) << "sorted before the jobs ran";
 }
 
 TEST_F(ItemTextureWorkers, FilteredWorkerSkipsExcludedItemsAndDoesNothingForNoItems) {

@@ -178,7 +178,8 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     if (overrideShader == nullptr || overrideShader == DefaultObject_Get() ||
         overrideShader->passes.count < kMovedItemMinimumPasses)
         return;
-    if (ResourceById_AcquireChecked(&shaderId, &g_overrideMaterial, kMovedItemMinimumPasses) == nullptr) return;
+    if (ResourceById_AcquireChecked(&shaderId, &g_overrideMaterial, kMovedItemMinimumPasses) == nullptr)
+        return;
     RefCountedHeader* shaderState = Material_AcquireShared(g_overrideMaterial);
     // 4: the override shader's pass of kind 12.
     const int32_t overridePass = Shader_FindMovedItemPass(overrideShader);

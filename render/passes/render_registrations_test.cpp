@@ -22,8 +22,8 @@ class NamedCallbacks : public ::testing::Test {
 protected:
     void SetUp() override {
         g_namedCallbackOwner = {&announced, [](void* registry, const char* name, const char*) {
-                                  static_cast<std::vector<std::string>*>(registry)->push_back(name);
-                              }};
+                                    static_cast<std::vector<std::string>*>(registry)->push_back(name);
+                                }};
     }
     void TearDown() override {
         NamedCallbackTable_Unregister();

@@ -45,7 +45,8 @@ bool IsRegistered(const EnvironmentProbeManager* m, const EnvironmentProbe* prob
 int32_t FrameCount() { return static_cast<int32_t>(TimeService_Get()->frameCounter); }
 
 bool HdrOn(const EnvironmentProbe* probe) {
-    return probe->hdr && TextureFormat_IsFloat(static_cast<uint32_t>(g_capabilityRecord.defaultHdrColorFormat));
+    return probe->hdr &&
+           TextureFormat_IsFloat(static_cast<uint32_t>(g_capabilityRecord.defaultHdrColorFormat));
 }
 
 bool CaptureMipsWanted() { return (g_capabilityRecord.captureFlags & 0x40u) != 0; }

@@ -334,7 +334,9 @@ void MarshalTest_GetFieldArrayOut(ScriptObject** out) { ScriptSlot_Store(out, Fi
 
 ScriptObject* MarshalTest_GetMethod() { return Return(MethodOf(g_marshalTestClasses.methodA)); }
 void MarshalTest_GetMethodOut(ScriptObject** out) { ScriptSlot_Store(out, MarshalTest_GetMethod()); }
-ScriptObject* MarshalTest_GetMethodInline() { return Return(MethodObjectInline(g_marshalTestClasses.methodA)); }
+ScriptObject* MarshalTest_GetMethodInline() {
+    return Return(MethodObjectInline(g_marshalTestClasses.methodA));
+}
 
 ScriptObject* MarshalTest_GetMethodArray() {
     ScriptObject* array = nullptr;

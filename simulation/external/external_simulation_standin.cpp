@@ -167,7 +167,7 @@ void ExternalSimStandIn::InstallServices() {
         S::AnswerService("shape.worldFrame", out, sizeof(*out));
     };
     g_simShapeServices.worldPoint = [](Vector3f* out, SimShapeComponent* shape, const Vector3f* position,
-                                     const SimShapeFrame* frame, const Vector3f* argument) {
+                                       const SimShapeFrame* frame, const Vector3f* argument) {
         // Answers the frame's position + rotated argument + the world position.
         S::RecordService("shape.worldPoint", {S::Word(shape), S::Word(position->x),
                                               S::Word(frame->position.x), S::Word(argument)});
@@ -177,7 +177,7 @@ void ExternalSimStandIn::InstallServices() {
                 position->z + frame->position.z + rotated.z};
     };
     g_simShapeServices.query = [](SimShapeComponent* shape, const void* a, const void* b, int32_t zero,
-                                SimHit* out) {
+                                  SimHit* out) {
         S::RecordService("shape.query", {S::Word(shape), S::Word(a), S::Word(b), S::Word(zero)});
         return S::AnswerService("shape.query", out, sizeof(*out));
     };
@@ -200,45 +200,46 @@ void ExternalSimStandIn::InstallServices() {
         S::RecordService("shape.setVectorLast", {S::Word(shape), S::Word(v)});
     };
     // The every-hit queries answer the records a test set for them.
-    g_simQueryEveryServices.capsuleSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene, const Vector3f* a,
-                                                 const Vector3f* b, float radius, const Vector3f* direction,
-                                                 float distance, uint32_t mask, int32_t mode) {
+    g_simQueryEveryServices.capsuleSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene,
+                                                   const Vector3f* a, const Vector3f* b, float radius,
+                                                   const Vector3f* direction, float distance, uint32_t mask,
+                                                   int32_t mode) {
         S::RecordService("query.capsuleSweepEvery",
                          {S::Word(scene), S::Word(a), S::Word(b), S::Word(radius), S::Word(direction),
                           S::Word(distance), mask, S::Word(mode)});
         S::AnswerServiceRecords("query.capsuleSweepEvery", out);
     };
-    g_simQueryEveryServices.boxSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene, const Vector3f* centre,
-                                             const Vector3f* halfExtents, const Quaternionf* rotation,
-                                             const Vector3f* direction, float distance, uint32_t mask,
-                                             int32_t mode) {
+    g_simQueryEveryServices.boxSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene,
+                                               const Vector3f* centre, const Vector3f* halfExtents,
+                                               const Quaternionf* rotation, const Vector3f* direction,
+                                               float distance, uint32_t mask, int32_t mode) {
         S::RecordService("query.boxSweepEvery",
                          {S::Word(scene), S::Word(centre), S::Word(halfExtents), S::Word(rotation),
                           S::Word(direction), S::Word(distance), mask, S::Word(mode)});
         S::AnswerServiceRecords("query.boxSweepEvery", out);
     };
     g_simQueryEveryServices.capsuleOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t scene,
-                                                   const Vector3f* a, const Vector3f* b, float radius,
-                                                   uint32_t mask, int32_t mode) {
+                                                     const Vector3f* a, const Vector3f* b, float radius,
+                                                     uint32_t mask, int32_t mode) {
         S::RecordService("query.capsuleOverlapEvery",
                          {S::Word(scene), S::Word(a), S::Word(b), S::Word(radius), mask, S::Word(mode)});
         S::AnswerServiceRecords("query.capsuleOverlapEvery", out);
     };
     g_simQueryEveryServices.boxOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t scene,
-                                               const Vector3f* centre, const Vector3f* halfExtents,
-                                               const Quaternionf* rotation, uint32_t mask, int32_t mode) {
+                                                 const Vector3f* centre, const Vector3f* halfExtents,
+                                                 const Quaternionf* rotation, uint32_t mask, int32_t mode) {
         S::RecordService("query.boxOverlapEvery", {S::Word(scene), S::Word(centre), S::Word(halfExtents),
                                                    S::Word(rotation), mask, S::Word(mode)});
         S::AnswerServiceRecords("query.boxOverlapEvery", out);
     };
     g_simBodyLinkServices.getLinkArray = [](const uint64_t* sceneObject, int32_t kind,
-                                          LabeledArray<int32_t>* out) {
+                                            LabeledArray<int32_t>* out) {
         S::RecordService("body.getLinkArray", {sceneObject[0], sceneObject[1], S::Word(kind)});
         S::AnswerServiceRecords("body.getLinkArray", out);
         return static_cast<int32_t>(out->count);
     };
     g_simBodyLinkServices.setLinkArray = [](const uint64_t* sceneObject, int32_t kind,
-                                          const LabeledArray<int32_t>* in) {
+                                            const LabeledArray<int32_t>* in) {
         std::vector<uint64_t> words{sceneObject[0], sceneObject[1], S::Word(kind)};
         for (int32_t element : *in) words.push_back(S::Word(element));
         g_installed->serviceCalls_.push_back({"body.setLinkArray", std::move(words)});
@@ -310,7 +311,7 @@ void ExternalSimStandIn::InstallServices() {
     SimRigid_ServiceAccessors.getVector[0] = &RigidGetVector<0>;
     SimRigid_ServiceAccessors.getVector[1] = &RigidGetVector<1>;
     SimRigid_ServiceAccessors.getQuad = [](SimRigidComponent* rigid,
-                                          Quaternionf* scratch) -> const Quaternionf* {
+                                           Quaternionf* scratch) -> const Quaternionf* {
         S::RecordService("rigid.getQuad", {S::Word(rigid)});
         S::AnswerService("rigid.getQuad", scratch, sizeof(*scratch));
         return scratch;
@@ -339,7 +340,7 @@ void ExternalSimStandIn::InstallServices() {
         g_installed->lastNamedText_ = text != nullptr ? text : "(null)";
     };
     g_simLookupServices.valueQuery = [](uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
-                                      uint64_t d) -> const uint64_t* {
+                                        uint64_t d) -> const uint64_t* {
         S::RecordService("lookup.valueQuery", {S::Word(id), a, b, c, d});
         S::AnswerService("lookup.valueQuery", out, sizeof(*out));
         return out;
