@@ -13,7 +13,7 @@
 #include "bench/bench_pair.h"
 #include "components/light_property_table.h"
 #include "components/polygon_clip_bridge.h"
-#include "services/animation_binding_service.h"
+#include "components/animation_binding_service.h"
 
 namespace orrery {
 namespace {

@@ -14,11 +14,11 @@
 #include <cstring>
 
 #include "bench/bench_pair.h"
-#include "core/dense_hash.h"
-#include "core/half_float.h"
-#include "core/labeled_array.h"
-#include "core/short_string.h"
-#include "core/triangle_strip.h"
+#include "core/containers/dense_hash.h"
+#include "core/numeric/half_float.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+#include "core/numeric/triangle_strip.h"
 
 namespace {
 

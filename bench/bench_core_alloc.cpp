@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
-#include "core/block_stack_allocator.h"
-#include "core/tracked_allocations.h"
+#include "core/memory/block_stack_allocator.h"
+#include "core/memory/tracked_allocations.h"
 
 namespace {
 

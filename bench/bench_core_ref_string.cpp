@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/ref_string.h"
+#include "core/strings/ref_string.h"
 
 namespace {
 

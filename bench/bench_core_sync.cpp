@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/dense_hash.h"
-#include "core/fast_semaphore.h"
-#include "core/futex_mutex.h"
-#include "core/lock_free_stack.h"
-#include "core/rw_lock.h"
+#include "core/containers/dense_hash.h"
+#include "core/threading/fast_semaphore.h"
+#include "core/threading/futex_mutex.h"
+#include "core/lockfree/lock_free_stack.h"
+#include "core/threading/rw_lock.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "gfx/commands/command_stream_record.h"
 #include "gfx/registry/handle_registry.h"
 #include "gfx/registry/instantiation_request.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "gfx/device/handle_pool.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/device/recording_device.h"

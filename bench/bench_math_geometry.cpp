@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "components/sprite_mesh.h"
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "math/frustum_geometry.h"
 #include "math/geometry_constants.h"

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
-#include "core/memory_label.h"
-#include "objects/class_record.h"
-#include "objects/engine_object.h"
-#include "objects/instance_id_map.h"
-#include "objects/segmented_ring_queue.h"
-#include "objects/timed_callback_queue.h"
-#include "services/main_thread.h"
-#include "services/time_service.h"
+#include "core/memory/memory_label.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/containers/segmented_ring_queue.h"
+#include "objects/scheduling/timed_callback_queue.h"
+#include "services/jobs/main_thread.h"
+#include "services/frame/time_service.h"
 
 namespace {
 
@@ -137,8 +137,8 @@ BENCHMARK(BM_DynamicCast);
 #include <cmath>
 #include <utility>
 
-#include "objects/int_key_dense_map.h"
-#include "objects/probe_contribution_store.h"
+#include "objects/containers/int_key_dense_map.h"
+#include "objects/scenes/probe_contribution_store.h"
 #include "math/probe_mesh_locate.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "objects/draw_order_group.h"
-#include "objects/draw_order_group_registry.h"
-#include "objects/entity_hierarchy.h"
+#include "objects/entities/draw_order_group.h"
+#include "objects/entities/draw_order_group_registry.h"
+#include "objects/entities/entity_hierarchy.h"
 
 namespace {
 

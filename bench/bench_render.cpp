@@ -14,7 +14,7 @@
 #include "render/loop/render_queue_utils.h"
 #include <unordered_map>
 #include <cstddef>
-#include "render/item_registry_culling.h"
+#include "render/culling/item_registry_culling.h"
 #include "math/box_utils.h"
 #include "render/passes/render_queue_jobs.h"
 #include "render/passes/draw_batch_context.h"
@@ -26,9 +26,9 @@
 #include "render/passes/chunked_key_sort.h"
 #include "render/passes/item_texture_worker.h"
 #include "render/passes/moved_item_pass.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 #include "render/passes/renderer_cull_jobs.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
-#include "core/memory_label.h"
-#include "render/renderer_draw_items.h"
+#include "core/memory/memory_label.h"
+#include "render/loop/renderer_draw_items.h"
 
 namespace orrery {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "bench/bench_pair.h"
 #include "gfx/device/material.h"
-#include "render/pipeline_state_catalog.h"
-#include "services/content_hash.h"
+#include "render/catalog/pipeline_state_catalog.h"
+#include "services/hashing/content_hash.h"
 
 namespace orrery {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/bench_pair.h"
-#include "core/memory_label.h"
-#include "core/short_string.h"
+#include "core/memory/memory_label.h"
+#include "core/strings/short_string.h"
 #include "scripting/binding_array.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/utf16_text.h"

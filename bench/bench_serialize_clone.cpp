@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "math/transform_component.h"
-#include "objects/entity_hierarchy.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_factory.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/types/object_factory.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/memory_block_store.h"
 #include "serialize/object_cloning.h"

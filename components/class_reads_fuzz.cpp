@@ -12,11 +12,11 @@
 
 #include "components/light_component.h"
 #include "components/sprite.h"
-#include "core/memory_label.h"
-#include "objects/engine_object.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/engine_object.h"
 #include "serialize/base_component_transfer.h"
 #include "math/probe_mesh_locate.h"
-#include "serialize/probe_set_asset.h"
+#include "serialize/classes/probe_set_asset.h"
 
 namespace {
 

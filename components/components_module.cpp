@@ -10,7 +10,7 @@
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/render_component_hooks.h"
 #include "render/overlay/marker_component.h"
-#include "render/sky_background.h"
+#include "render/sky/sky_background.h"
 #include "render/state/shader_globals.h"
 
 namespace orrery {

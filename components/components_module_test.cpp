@@ -11,16 +11,16 @@
 #include "components/light_component.h"
 #include "components/light_registry.h"
 #include "components/light_settings.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/render_component_hooks.h"
 #include "render/overlay/marker_component.h"
 #include "render/probes/probe_test_support.h"
-#include "render/sky_background.h"
+#include "render/sky/sky_background.h"
 #include "render/state/shader_globals.h"
-#include "services/global_settings.h"
-#include "services/type_field_alias.h"
+#include "services/settings/global_settings.h"
+#include "serialize/type_field_alias.h"
 
 namespace orrery {
 namespace {

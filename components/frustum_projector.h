@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "objects/component.h"
+#include "objects/entities/component.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

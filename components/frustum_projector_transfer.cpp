@@ -2,11 +2,11 @@
 // the orthographic byte padded to 4, the orthographic size, the material
 // reference, then the ignored layers in their one-field versioned struct.
 #include "components/frustum_projector.h"
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/value_type_transfer.h"
-#include "services/type_field_alias.h"
+#include "serialize/type_field_alias.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 
 #include "components/components_module.h"
 #include "components/frustum_projector.h"
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/value_type_transfer.h"

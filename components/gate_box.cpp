@@ -3,8 +3,8 @@
 #include <new>
 
 #include "components/gate_system.h"
-#include "core/memory_label.h"
-#include "objects/game_entity.h"
+#include "core/memory/memory_label.h"
+#include "objects/entities/game_entity.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_ref_field.h"
 #include "serialize/transfer.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

@@ -8,10 +8,10 @@
 #include "components/light_registry.h"
 #include "components/light_settings.h"
 #include "gfx/texture_base.h"
-#include "objects/game_entity.h"
-#include "core/memory_label.h"
-#include "services/allocator_hub.h"
-#include "services/log_report.h"
+#include "objects/entities/game_entity.h"
+#include "core/memory/memory_label.h"
+#include "services/memory/allocator_hub.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/ref_counted.h"
-#include "objects/component.h"
+#include "core/memory/ref_counted.h"
+#include "objects/entities/component.h"
 #include "render/lighting/light_settings.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"

@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "components/light_component.h"
-#include "core/numeric_conversions.h"
-#include "render/light_value_transfers.h"
+#include "core/numeric/numeric_conversions.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
-#include "services/crt_math.h"
-#include "services/global_settings.h"
+#include "services/platform/crt_math.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 namespace {

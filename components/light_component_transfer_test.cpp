@@ -9,14 +9,14 @@
 #include <new>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "core/numeric_conversions.h"
-#include "objects/game_entity.h"
-#include "render/light_value_transfers.h"
+#include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/entities/game_entity.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/value_type_transfer.h"
-#include "services/global_settings.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 namespace {

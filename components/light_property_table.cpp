@@ -1,11 +1,11 @@
 #include "components/light_property_table.h"
 
-#include "services/animation_binding_service.h"
+#include "components/animation_binding_service.h"
 #include <cstring>
 #include <new>
 
 #include "components/light_settings.h"
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 

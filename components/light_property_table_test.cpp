@@ -6,9 +6,9 @@
 #include <string>
 
 #include "components/light_settings.h"
-#include "core/crc32.h"
-#include "objects/engine_object.h"
-#include "services/animation_binding_service.h"
+#include "core/hashing/crc32.h"
+#include "objects/identity/engine_object.h"
+#include "components/animation_binding_service.h"
 
 namespace orrery {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/matrix_services.h"
 #include "math/transform_change_service.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

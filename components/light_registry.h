@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "components/light_component.h"
-#include "core/dense_hash.h"
-#include "core/labeled_array.h"
+#include "core/containers/dense_hash.h"
+#include "core/containers/labeled_array.h"
 #include "math/transform_component.h"
 
 namespace orrery {

@@ -7,7 +7,7 @@
 
 #include "components/light_settings.h"
 #include "math/transform_change_service.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "math/math_module.h"
 
 namespace orrery {

@@ -6,19 +6,19 @@
 #include <new>
 
 #include "components/light_registry.h"
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "math/transform_component.h"
 #include "gfx/texture_base.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/overlay/marker_component.h"
-#include "services/colour_temperature.h"
-#include "objects/game_entity.h"
+#include "render/lighting/colour_temperature.h"
+#include "objects/entities/game_entity.h"
 #include "scripting/component_lookup.h"
-#include "services/global_settings.h"
-#include "services/light_render_table.h"
-#include "services/render_settings.h"
-#include "objects/change_notification.h"
-#include "services/log_report.h"
+#include "services/settings/global_settings.h"
+#include "render/lighting/light_render_table.h"
+#include "gfx/render_settings.h"
+#include "objects/identity/change_notification.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/texture_base.h"
-#include "objects/engine_object.h"
-#include "objects/game_entity.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/game_entity.h"
 #include "render/overlay/marker_component.h"
-#include "services/light_render_table.h"
-#include "services/change_tracking.h"
-#include "objects/change_notification.h"
-#include "services/log_report.h"
+#include "render/lighting/light_render_table.h"
+#include "services/hooks/change_tracking.h"
+#include "objects/identity/change_notification.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -4,17 +4,17 @@
 #include <cstring>
 #include <new>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/graphics_device.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "math/culling.h"
 #include "math/frustum_geometry.h"
 #include "math/projection_services.h"
 #include "math/transform_component.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
-#include "render/material_pass_services.h"
+#include "render/materials/material_pass_services.h"
 #include "serialize/base_component_transfer.h"
 
 namespace orrery {

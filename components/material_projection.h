@@ -9,18 +9,18 @@
 #include <cstdint>
 #include <map>
 
-#include "core/memory_label.h"
-#include "core/ref_counted.h"
+#include "core/memory/memory_label.h"
+#include "core/memory/ref_counted.h"
 #include "gfx/device/material.h"
 #include "gfx/device/render_list.h"
 #include "math/vector_types.h"
-#include "objects/component.h"
+#include "objects/entities/component.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/schema_tree_writer.h"
-#include "services/frame_allocator.h"
+#include "services/memory/frame_allocator.h"
 
 namespace orrery {
 

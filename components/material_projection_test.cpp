@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "gfx/device/recording_device_testing.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "math/projection_services.h"
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
-#include "render/material_pass_services.h"
+#include "render/materials/material_pass_services.h"
 #include "serialize/stream_test_support.h"
 
 namespace orrery {

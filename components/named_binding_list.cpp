@@ -5,8 +5,8 @@
 #include "components/renderer_flag_floats.h"
 #include "gfx/device/material.h"
 #include "gfx/passes/material_bindings.h"
-#include "objects/renderer_component.h"
-#include "services/float_bindings.h"
+#include "objects/entities/renderer_component.h"
+#include "components/float_bindings.h"
 
 namespace orrery {
 

@@ -7,8 +7,8 @@
 
 #include "components/renderer_flag_floats.h"
 #include "gfx/device/material.h"
-#include "objects/instance_id_map.h"
-#include "objects/renderer_component.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/entities/renderer_component.h"
 
 namespace orrery {
 namespace {

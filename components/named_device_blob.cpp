@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/string_field_transfer.h"
 #include "serialize/transfer.h"
-#include "services/device_blob_store.h"
-#include "services/render_settings.h"
+#include "gfx/device_blob_store.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

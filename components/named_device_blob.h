@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_string.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/ref_string.h"
+#include "objects/identity/engine_object.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

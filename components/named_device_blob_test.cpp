@@ -9,9 +9,9 @@
 #include "serialize/stream_block_source.h"
 #include "serialize/stream_flags.h"
 #include "serialize/stream_test_support.h"
-#include "services/allocator_hub.h"
-#include "services/device_blob_store.h"
-#include "services/render_settings.h"
+#include "services/memory/allocator_hub.h"
+#include "gfx/device_blob_store.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

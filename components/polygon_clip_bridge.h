@@ -20,8 +20,8 @@
 #include <clipper.hpp>
 #include <cstdint>
 
-#include "core/memory_label.h"
-#include "core/numeric_conversions.h"
+#include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
 
 namespace orrery {
 

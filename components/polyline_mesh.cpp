@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/memory_label.h"
-#include "core/numeric_conversions.h"
-#include "objects/curve_evaluate.h"
+#include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/entities/curve_evaluate.h"
 
 namespace orrery {
 

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "objects/shared_block.h"
+#include "objects/entities/shared_block.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 #include "math/box_utils.h"
 #include "math/transform_component.h"
 #include "math/transform_tree.h"
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 #include "objects/value_operations.h"
 
 namespace orrery {

@@ -6,7 +6,7 @@
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
 #include "math/transform_tree.h"
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 
 namespace orrery {
 namespace {

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "components/probe_grid_volume.h"
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "gfx/texture_base.h"
 #include "math/transform_component.h"
 #include "render/lighting/probe_query.h"
-#include "services/render_settings.h"
-#include "services/job_queue.h"
-#include "services/job_system.h"
+#include "gfx/render_settings.h"
+#include "services/jobs/job_queue.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 namespace {

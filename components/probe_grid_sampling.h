@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "math/culling.h"
 #include "math/vector_types.h"
 

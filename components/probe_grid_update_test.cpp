@@ -7,9 +7,9 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/texture_base.h"
-#include "objects/engine_object.h"
-#include "objects/instance_id_map.h"
-#include "services/render_settings.h"
+#include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

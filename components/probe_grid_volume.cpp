@@ -11,11 +11,11 @@
 #include "math/box_utils.h"
 #include "math/transform_component.h"
 #include "math/transform_tree.h"
-#include "objects/instance_id_map.h"
-#include "services/builtin_resources.h"
-#include "services/power_of_two.h"
-#include "services/render_settings.h"
-#include "services/texture_id_pool.h"
+#include "objects/identity/instance_id_map.h"
+#include "gfx/textures/builtin_resources.h"
+#include "core/numeric/power_of_two.h"
+#include "gfx/render_settings.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 

@@ -10,8 +10,8 @@
 
 #include "math/culling.h"
 #include "math/vector_types.h"
-#include "objects/component.h"
-#include "objects/change_notification.h"
+#include "objects/entities/component.h"
+#include "objects/identity/change_notification.h"
 #include "objects/value_operations.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "services/power_of_two.h"
+#include "core/numeric/power_of_two.h"
 
 namespace orrery {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/crc32.h"
-#include "objects/class_registry.h"
-#include "objects/engine_object.h"
+#include "core/hashing/crc32.h"
+#include "objects/types/class_registry.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

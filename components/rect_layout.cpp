@@ -1,8 +1,8 @@
 #include "components/rect_layout.h"
 
 #include "components/rect_layout_service.h"
-#include "core/numeric_conversions.h"
-#include "objects/change_notification.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/identity/change_notification.h"
 
 namespace orrery {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "math/vector_types.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

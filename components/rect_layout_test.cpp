@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "components/rect_layout_service.h"
-#include "objects/change_notification.h"
-#include "services/change_tracking.h"
+#include "objects/identity/change_notification.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {

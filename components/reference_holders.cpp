@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
-#include "services/lazy_global.h"
-#include "services/log_report.h"
+#include "services/memory/lazy_global.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "core/dense_hash.h"
-#include "core/labeled_array.h"
+#include "core/containers/dense_hash.h"
+#include "core/containers/labeled_array.h"
 #include "math/vector_types.h"
-#include "objects/component.h"
+#include "objects/entities/component.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

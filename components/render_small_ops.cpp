@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 

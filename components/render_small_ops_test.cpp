@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/engine_object.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 namespace {

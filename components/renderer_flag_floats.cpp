@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "core/memory_label.h"
-#include "objects/change_notification.h"
-#include "objects/renderer_component.h"
-#include "services/float_bindings.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/renderer_component.h"
+#include "components/float_bindings.h"
 
 namespace orrery {
 

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "core/crc32.h"
-#include "objects/renderer_component.h"
-#include "services/float_bindings.h"
+#include "core/hashing/crc32.h"
+#include "objects/entities/renderer_component.h"
+#include "components/float_bindings.h"
 
 namespace orrery {
 namespace {

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/texture_base.h"
 #include "components/sprite_atlas.h"
 #include "image/outline/alpha_outline.h"
-#include "services/sprite_atlas_tag.h"
-#include "objects/change_notification.h"
+#include "components/sprite_atlas_tag.h"
+#include "objects/identity/change_notification.h"
 #include "scripting/script_runtime_api.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -12,11 +12,11 @@
 #include <cstdint>
 
 #include "components/sprite_render_data_transfer.h"
-#include "core/labeled_array.h"
-#include "core/ref_string.h"
-#include "core/short_string.h"
-#include "objects/engine_object.h"
-#include "objects/sprite_key.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/ref_string.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/sprite_key.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/transfer_array_helpers.h"
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/labeled_array.h"
-#include "objects/engine_object.h"
-#include "objects/sprite_key.h"
+#include "core/containers/labeled_array.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/sprite_key.h"
 #include "serialize/transfer_array_helpers.h"
 
 namespace orrery {

@@ -9,8 +9,8 @@
 #include "components/sprite.h"
 #include "math/bounds.h"
 #include "math/box_utils.h"
-#include "objects/instance_id_map.h"
-#include "services/allocator_hub.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 

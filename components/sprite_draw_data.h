@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "math/culling.h"

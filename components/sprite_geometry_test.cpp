@@ -11,13 +11,13 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/texture_base.h"
 #include "image/outline/alpha_outline.h"
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "scripting/script_runtime_api.h"
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 #include "components/sprite_atlas.h"
 #include "components/sprite_draw_data.h"
 #include "math/bounds.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

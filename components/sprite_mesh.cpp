@@ -7,8 +7,8 @@
 #include <string>
 
 #include "image/sprite_uv.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

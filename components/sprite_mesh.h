@@ -6,7 +6,7 @@
 
 #include "gfx/device/shared_vertex_data.h"
 #include "math/sprite_slice.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

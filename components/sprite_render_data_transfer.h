@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "components/sprite_draw_data.h"
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"

@@ -4,9 +4,9 @@
 
 #include "components/sprite.h"
 #include "gfx/render_settings_asset.h"
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/class_transfer_entries.h"
-#include "serialize/sprite_key_transfer.h"
+#include "serialize/classes/sprite_key_transfer.h"
 #include "serialize/string_field_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"

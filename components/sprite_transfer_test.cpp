@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/string_field_transfer.h"
 

@@ -6,7 +6,7 @@
 
 #include "components/named_device_blob.h"
 #include "components/reference_holders.h"
-#include "services/device_blob_store.h"
+#include "gfx/device_blob_store.h"
 #include "components/two_vector_flag_component.h"
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_transfer.h"
@@ -14,7 +14,7 @@
 #include "components/gate_box.h"
 #include "components/light_component.h"
 #include "components/probe_grid_volume.h"
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "serialize/base_component_transfer.h"
 
 namespace orrery {

@@ -1,6 +1,6 @@
 #include "gfx/device_object_table.h"
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 namespace {

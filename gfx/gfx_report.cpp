@@ -1,8 +1,8 @@
 #include "gfx/gfx_report.h"
 
-#include "objects/engine_object.h"
-#include "services/log_report.h"
-#include "services/log_string.h"
+#include "objects/identity/engine_object.h"
+#include "services/logging/log_report.h"
+#include "services/logging/log_string.h"
 
 namespace orrery {
 

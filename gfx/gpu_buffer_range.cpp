@@ -4,7 +4,7 @@
 
 #include "gfx/device/gpu_buffer_block.h"
 #include "gfx/gfx_report.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/dense_hash.h"
-#include "core/futex_mutex.h"
-#include "core/memory_label.h"
+#include "core/containers/dense_hash.h"
+#include "core/threading/futex_mutex.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 

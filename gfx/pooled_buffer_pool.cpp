@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/futex_mutex.h"
+#include "core/threading/futex_mutex.h"
 
 namespace orrery {
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <new>
 
-#include "core/memory_label.h"
-#include "objects/change_notification.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/change_notification.h"
 
 namespace orrery {
 

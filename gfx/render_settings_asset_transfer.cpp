@@ -5,7 +5,7 @@
 #include "gfx/render_settings_asset.h"
 
 #include "serialize/string_field_transfer.h"
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "serialize/class_transfer_entries.h"
 #include "serialize/value_type_transfer.h"
 

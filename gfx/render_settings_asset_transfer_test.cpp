@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/change_notification.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/change_notification.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/stream_test_support.h"
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {

@@ -4,19 +4,19 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "gfx/targets/render_target_surfaces.h"
 #include "gfx/targets/render_target_validate.h"
 #include "gfx/textures/sampler_state.h"
 #include "gfx/id_pointer_map.h"
 #include "image/texture_format_table.h"
-#include "objects/change_notification.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/size_scaler.h"
-#include "services/texture_id_pool.h"
+#include "objects/identity/change_notification.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "gfx/targets/size_scaler.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 namespace {

@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
-#include "objects/object_factory.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
-#include "services/size_scaler.h"
-#include "services/texture_id_pool.h"
+#include "objects/types/object_factory.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
+#include "gfx/targets/size_scaler.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 namespace {

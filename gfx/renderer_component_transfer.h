@@ -5,7 +5,7 @@
 // back ends; absent fields of a checked read keep their values.
 #pragma once
 
-#include "objects/renderer_component.h"
+#include "objects/entities/renderer_component.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

@@ -7,7 +7,7 @@
 
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_block_source.h"
 #include "serialize/stream_test_support.h"

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
-#include "core/short_string.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

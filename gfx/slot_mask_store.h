@@ -13,7 +13,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 
 namespace orrery {
 

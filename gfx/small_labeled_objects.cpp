@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
-#include "services/lazy_global.h"
+#include "core/memory/memory_label.h"
+#include "services/memory/lazy_global.h"
 
 namespace orrery {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/memory_label.h"
-#include "objects/object_factory.h"
+#include "core/memory/memory_label.h"
+#include "objects/types/object_factory.h"
 
 namespace orrery {
 namespace {

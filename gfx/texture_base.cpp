@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "image/texture_format_table.h"
 #include "gfx/id_pointer_map.h"
-#include "services/texture_id_pool.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 

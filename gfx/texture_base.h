@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_surface.h"
 #include "gfx/textures/sampler_state.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/render_target_texture.h"
-#include "objects/object_factory.h"
+#include "objects/types/object_factory.h"
 
 namespace orrery {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/texture_base.h"
-#include "objects/instance_id_map.h"
-#include "services/global_settings.h"
-#include "services/property_names.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/settings/global_settings.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "image/blit_fuzz_case.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace {
 // Pairs without a converter chain report an error; those reports are expected.

@@ -5,8 +5,8 @@
 
 #include "image/image_size.h"
 #include "image/texture_format_table.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/block_decode.h"
 
 namespace orrery {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/block_decode.h"
 
 namespace orrery {

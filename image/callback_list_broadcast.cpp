@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "services/lazy_global.h"
+#include "services/memory/lazy_global.h"
 
 namespace orrery {
 

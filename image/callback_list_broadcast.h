@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/callback_list.h"
+#include "core/containers/callback_list.h"
 
 namespace orrery {
 

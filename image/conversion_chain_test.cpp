@@ -8,7 +8,7 @@
 #include "image/conversion_chain.h"
 #include "image/pixel_converter_matrix.h"
 #include "image/row_converters.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -9,7 +9,7 @@
 #include "image/image_allocate.h"
 #include "image/image_fill.h"
 #include "math/coefficient_basis.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "image/format_channel_width.h"
 #include "image/format_name_service.h"
 #include "image/texture_format_table.h"
-#include "services/format_service_call.h"
+#include "image/format_service_call.h"
 
 namespace orrery {
 

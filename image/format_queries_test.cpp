@@ -8,8 +8,8 @@
 
 #include "image/format_queries.h"
 #include "image/texture_format_table.h"
-#include "core/memory_label.h"
-#include "services/format_service_call.h"
+#include "core/memory/memory_label.h"
+#include "image/format_service_call.h"
 
 namespace orrery {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 
 namespace orrery {
 

@@ -8,7 +8,7 @@
 
 #include "image/blit_fuzz_case.h"
 #include "image/image_blit.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "image/image_fill.h"
 #include "image/pixel_fill.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/image_blit.h"
 #include "image/image_scaler.h"
 #include "image/pixel_converter_matrix.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

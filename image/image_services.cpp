@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/memory_label.h"
-#include "services/allocator_hub.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
-#include "services/process_exit.h"
+#include "core/memory/memory_label.h"
+#include "services/memory/allocator_hub.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
+#include "services/logging/process_exit.h"
 
 namespace orrery {
 

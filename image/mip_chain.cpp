@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/image_blit.h"
 #include "image/image_services.h"
 #include "image/image_size.h"
 #include "image/texture_format_table.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "image/mip_chain.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

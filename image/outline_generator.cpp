@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/optional_call.h"
+#include "services/hooks/optional_call.h"
 
 namespace orrery {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/dxt_compress.h"
 #include "image/pixel_access.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

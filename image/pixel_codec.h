@@ -5,7 +5,7 @@
 // Channels a layout does not store read as full intensity.
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 #include "image/pixel_layouts.h"
 #include "image/image_services.h"
 #include "image/row_converters.h"
-#include "services/platform_once.h"
+#include "services/jobs/platform_once.h"
 
 namespace orrery {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/image_desc.h"
 #include "image/pack_rgb9e5.h"
 #include "image/row_converters.h"

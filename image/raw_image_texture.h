@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "objects/identity/engine_object.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

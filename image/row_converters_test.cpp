@@ -13,7 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/conversion_chain.h"
 #include "image/pack_rgb9e5.h"
 #include "image/pixel_converter_matrix.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "image/image_scaler.h"
 #include "image/pack_rgb9e5.h"
 

@@ -4,7 +4,7 @@
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
-#include "services/global_settings.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 

@@ -11,7 +11,7 @@
 #include "serialize/binary_stream_writer.h"
 #include "serialize/memory_stream_sink.h"
 #include "serialize/stream_block_source.h"
-#include "services/global_settings.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 namespace {

@@ -2,7 +2,7 @@
 // One pixel of any converter layout from a float colour.
 #include <cstdint>
 
-#include "core/numeric_conversions.h"  // ColorRGBAf
+#include "core/numeric/numeric_conversions.h"  // ColorRGBAf
 
 namespace orrery {
 

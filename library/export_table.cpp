@@ -6,7 +6,7 @@
 #include "library/frame_loop.h"
 #include "library/script_host.h"
 #include "library/startup.h"
-#include "services/entry_points.h"
+#include "services/names/entry_points.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "services/entry_points.h"
+#include "services/names/entry_points.h"
 
 namespace orrery {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/ordered_tree.h"
-#include "objects/timed_callback_queue.h"
-#include "objects/update_pass_manager.h"
-#include "services/engine_update_hook.h"
-#include "services/time_service.h"
+#include "core/containers/ordered_tree.h"
+#include "objects/scheduling/timed_callback_queue.h"
+#include "objects/scheduling/update_pass_manager.h"
+#include "services/hooks/engine_update_hook.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "objects/class_registry.h"
-#include "objects/engine_object.h"
-#include "objects/instance_id_map.h"
+#include "objects/types/class_registry.h"
+#include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/binding_table.h"
 #include "scripting/runtime/script_runtime.h"
 

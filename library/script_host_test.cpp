@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "library/export_table.h"
 #include "math/transform_component.h"
-#include "objects/draw_order_group.h"
-#include "objects/instance_id_map.h"
+#include "objects/entities/draw_order_group.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 

@@ -10,7 +10,7 @@
 #include "bindings/script4/settings_bindings.h"
 #include "bindings/script7/script7_bindings.h"
 #include "bindings/script7/nav_script_table.h"
-#include "core/ref_string.h"
+#include "core/strings/ref_string.h"
 #include "gfx/commands/submesh_draw.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/gfx_module.h"
@@ -20,9 +20,9 @@
 #include "math/math_module.h"
 #include "math/transform_component.h"
 #include "navigation/navigation_module.h"
-#include "objects/class_registry.h"
-#include "objects/draw_order_group.h"
-#include "objects/named_container.h"
+#include "objects/types/class_registry.h"
+#include "objects/entities/draw_order_group.h"
+#include "objects/named_containers/named_container.h"
 #include "objects/native_call_table.h"
 #include "objects/objects_module.h"
 #include "physics2d/physics2d_module.h"
@@ -36,7 +36,7 @@
 #include "scripting/named_string_table.h"
 #include "serialize/serialize_module.h"
 #include "simulation/simulation_module.h"
-#include "services/entry_points.h"
+#include "services/names/entry_points.h"
 
 namespace orrery {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "math/transform_change_handlers.h"
 #include "math/transform_component.h"
-#include "objects/draw_order_group.h"
+#include "objects/entities/draw_order_group.h"
 
 namespace orrery {
 namespace {

@@ -9,10 +9,10 @@
 #include "math/transform_change_handlers.h"
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
-#include "objects/draw_order_group.h"
-#include "objects/draw_order_group_registry.h"
-#include "objects/entity_hierarchy.h"
-#include "objects/tag_layer_registry.h"
+#include "objects/entities/draw_order_group.h"
+#include "objects/entities/draw_order_group_registry.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/entities/tag_layer_registry.h"
 #include "math/math_module.h"
 
 namespace orrery {

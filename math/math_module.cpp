@@ -3,9 +3,9 @@
 #include "math/renderer_type_table.h"
 #include "math/tetra_mesh_build.h"
 #include "math/transform_component.h"
-#include "objects/entity_hierarchy.h"
-#include "objects/game_entity.h"
-#include "objects/probe_data_build.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/entities/game_entity.h"
+#include "objects/scenes/probe_data_build.h"
 
 namespace orrery {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "math/triangle_barycentric.h"
-#include "services/log_string.h"
+#include "services/logging/log_string.h"
 
 namespace orrery {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "serialize/probe_mesh.h"
+#include "serialize/classes/probe_mesh.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -4,12 +4,12 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
-#include "objects/change_notification.h"
-#include "objects/game_entity.h"
-#include "services/format_string.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/game_entity.h"
+#include "services/logging/format_string.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -10,7 +10,7 @@
 //   RendererTypeTable_RegisterTypeDefault(g_rendererTypeTable, 3, 0, Refresh);
 //   RendererTypeTable_ScheduleUpdates(g_rendererTypeTable, &context);   // once per frame
 //
-// Of a renderer (objects/renderer_component.h) the table reads the type (the
+// Of a renderer (objects/entities/renderer_component.h) the table reads the type (the
 // low 6 bits of rendererFlags) and its scene list index (-1: not in a scene).
 //
 // Threads: every entry point runs on the main thread; `process` runs in jobs
@@ -22,8 +22,8 @@
 #include <cstdint>
 
 #include "math/transform_change_service.h"
-#include "objects/component.h"
-#include "objects/renderer_component.h"
+#include "objects/entities/component.h"
+#include "objects/entities/renderer_component.h"
 
 namespace orrery {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/game_entity.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
+#include "core/memory/memory_label.h"
+#include "objects/entities/game_entity.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 
 namespace orrery {
 

@@ -8,7 +8,7 @@
 
 #include "math/path_list.h"
 #include "math/sprite_slice.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 

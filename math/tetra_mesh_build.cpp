@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "math/probe_mesh_locate.h"
-#include "serialize/probe_mesh.h"
-#include "services/log_report.h"
+#include "serialize/classes/probe_mesh.h"
+#include "services/logging/log_report.h"
 
 #define TETLIBRARY
 #include <tetgen.h>

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/probe_contribution_store.h"
-#include "objects/probe_data_build.h"
+#include "core/containers/labeled_array.h"
+#include "objects/scenes/probe_contribution_store.h"
+#include "objects/scenes/probe_data_build.h"
 
 namespace orrery {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "serialize/probe_mesh.h"
+#include "serialize/classes/probe_mesh.h"
 #include "math/probe_mesh_locate.h"
 
 namespace orrery {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 namespace {

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <new>
 
-#include "core/memory_label.h"
-#include "services/job_queue.h"
+#include "core/memory/memory_label.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {

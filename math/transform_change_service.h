@@ -15,10 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "math/transform_tree.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/transform_change_handlers.h"
-#include "objects/entity_hierarchy.h"
-#include "objects/object_factory.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/types/object_factory.h"
 
 namespace orrery {
 namespace {

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "math/transform_tree.h"
-#include "objects/component.h"
-#include "objects/game_entity.h"
+#include "objects/entities/component.h"
+#include "objects/entities/game_entity.h"
 
 namespace orrery {
 
@@ -33,7 +33,7 @@ public:
 ClassRecord* TransformComponent_Class();
 
 // Makes the entity activity rule and the hierarchy walks of the object model
-// (objects/entity_hierarchy.h) go through transform components.
+// (objects/entities/entity_hierarchy.h) go through transform components.
 void TransformComponent_InstallHierarchyAccess();
 
 // Re-parents (null: a root), keeping both child lists in step.

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/entity_hierarchy.h"
-#include "objects/game_entity.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/entities/game_entity.h"
 #include "math/math_module.h"
 
 namespace orrery {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "objects/entity_hierarchy.h"
+#include "objects/entities/entity_hierarchy.h"
 
 namespace orrery {
 namespace {

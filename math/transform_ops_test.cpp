@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "math/vector_types.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

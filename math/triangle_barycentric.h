@@ -1,7 +1,7 @@
 // Barycentric coordinates of a point with respect to a triangle.
 #pragma once
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 
 namespace orrery {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/numeric_conversions.h"  // Vector2f, Vector3f
+#include "core/numeric/numeric_conversions.h"  // Vector2f, Vector3f
 
 namespace orrery {
 

@@ -3,10 +3,10 @@
 #include "math/transform_component.h"
 #include "navigation/nav_component_support.h"
 #include "navigation/navigation_service.h"
-#include "objects/change_notification.h"
-#include "services/job_queue.h"
-#include "services/job_system.h"
-#include "services/log_report.h"
+#include "objects/identity/change_notification.h"
+#include "services/jobs/job_queue.h"
+#include "services/jobs/job_system.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -10,7 +10,7 @@
 #include "navigation/nav_handles.h"
 #include "navigation/nav_path.h"
 #include "navigation/nav_query.h"
-#include "objects/component.h"
+#include "objects/entities/component.h"
 
 namespace orrery {
 

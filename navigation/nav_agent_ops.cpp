@@ -10,8 +10,8 @@
 #include "navigation/nav_binding_utils.h"
 #include "navigation/nav_link_component.h"
 #include "navigation/navigation_service.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

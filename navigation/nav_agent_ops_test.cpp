@@ -7,7 +7,7 @@
 #include "navigation/nav_link_component.h"
 #include "navigation/nav_path.h"
 #include "navigation/nav_test_support.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

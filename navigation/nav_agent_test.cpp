@@ -7,8 +7,8 @@
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
 #include "navigation/nav_test_support.h"
-#include "objects/game_entity.h"
-#include "services/log_report.h"
+#include "objects/entities/game_entity.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

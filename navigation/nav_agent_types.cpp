@@ -4,8 +4,8 @@
 
 #include "navigation/nav_scene_queries.h"
 #include "navigation/navigation_service.h"
-#include "objects/change_notification.h"
-#include "services/log_report.h"
+#include "objects/identity/change_notification.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -6,7 +6,7 @@
 
 #include "navigation/nav_scene_queries.h"
 #include "navigation/nav_test_support.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

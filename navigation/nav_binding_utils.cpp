@@ -3,9 +3,9 @@
 #include "math/transform_component.h"
 #include "navigation/nav_data.h"
 #include "navigation/nav_link_component.h"
-#include "objects/class_record.h"
-#include "objects/engine_object.h"
-#include "objects/instance_id_map.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"
 #include "navigation/nav_handles.h"
 
 namespace orrery {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "objects/class_record.h"
+#include "objects/types/class_record.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "navigation/nav_component_support.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 namespace {

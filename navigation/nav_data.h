@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "navigation/nav_agent_types.h"
 #include "navigation/navigation_service.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"
 
 namespace orrery {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "navigation/nav_handles.h"
-#include "objects/component.h"
+#include "objects/entities/component.h"
 
 namespace orrery {
 

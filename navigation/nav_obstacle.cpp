@@ -4,8 +4,8 @@
 
 #include "navigation/nav_component_support.h"
 #include "navigation/navigation_service.h"
-#include "objects/change_notification.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
-#include "objects/component.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/entities/component.h"
 
 namespace orrery {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "navigation/nav_handles.h"
 
 namespace orrery {

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/memory_label.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/memory_label.h"
 #include "navigation/nav_handles.h"
 
 namespace orrery {

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "navigation/nav_agent_types.h"
 #include "navigation/nav_path.h"
 #include "navigation/nav_query.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

@@ -16,9 +16,9 @@
 #include "navigation/nav_scene_queries.h"
 #include "navigation/navigation_module.h"
 #include "navigation/navigation_service.h"
-#include "objects/change_notification.h"
-#include "objects/engine_object.h"
-#include "services/change_tracking.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/engine_object.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery::testing {
 

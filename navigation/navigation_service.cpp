@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/matrix_services.h"
 #include "navigation/nav_agent.h"
 #include "navigation/nav_agent_types.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "navigation/nav_query.h"
 
 namespace orrery {

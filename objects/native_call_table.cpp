@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/callback_list.h"
-#include "core/memory_label.h"
-#include "services/entry_points.h"
-#include "services/format_string.h"
-#include "services/lazy_global.h"
-#include "services/log_report.h"
-#include "services/thread_yield.h"
+#include "core/containers/callback_list.h"
+#include "core/memory/memory_label.h"
+#include "services/names/entry_points.h"
+#include "services/logging/format_string.h"
+#include "services/memory/lazy_global.h"
+#include "services/logging/log_report.h"
+#include "services/jobs/thread_yield.h"
 
 namespace orrery {
 namespace {

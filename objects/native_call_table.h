@@ -14,13 +14,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/dense_hash.h"
-#include "core/labeled_array.h"
-#include "core/short_string.h"
-#include "objects/block_arena.h"
-#include "core/recursive_mutex.h"
-#include "services/dynamic_module.h"
-#include "services/seeded_hash.h"
+#include "core/containers/dense_hash.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+#include "objects/containers/block_arena.h"
+#include "core/threading/recursive_mutex.h"
+#include "services/platform/dynamic_module.h"
+#include "services/hashing/seeded_hash.h"
 
 namespace orrery {
 

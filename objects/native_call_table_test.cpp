@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/callback_list.h"
-#include "services/entry_points.h"
-#include "services/log_report.h"
+#include "core/containers/callback_list.h"
+#include "services/names/entry_points.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -2,22 +2,22 @@
 
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/class_registry.h"
-#include "objects/draw_order_group.h"
-#include "objects/draw_order_group_registry.h"
-#include "objects/engine_object.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
-#include "objects/loader_queries.h"
-#include "objects/object_id_queries.h"
-#include "objects/object_registry.h"
+#include "core/memory/memory_label.h"
+#include "objects/types/class_registry.h"
+#include "objects/entities/draw_order_group.h"
+#include "objects/entities/draw_order_group_registry.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/identity/loader_queries.h"
+#include "objects/identity/object_id_queries.h"
+#include "objects/identity/object_registry.h"
 #include "objects/manager_table.h"
-#include "objects/probe_data_build.h"
-#include "objects/tag_layer_registry.h"
-#include "objects/timed_callback_queue.h"
-#include "objects/update_pass_manager.h"
-#include "services/renderer_record_table.h"
+#include "objects/scenes/probe_data_build.h"
+#include "objects/entities/tag_layer_registry.h"
+#include "objects/scheduling/timed_callback_queue.h"
+#include "objects/scheduling/update_pass_manager.h"
+#include "objects/entities/renderer_record_table.h"
 
 namespace orrery {
 namespace {

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "services/format_string.h"
-#include "services/log_report.h"
-#include "services/startup_settings.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
+#include "services/settings/startup_settings.h"
 
 namespace orrery {
 namespace {

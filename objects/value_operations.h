@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"  // Vector3f
+#include "core/numeric/numeric_conversions.h"  // Vector3f
 
 namespace orrery {
 

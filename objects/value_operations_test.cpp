@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "services/log_report.h"
-#include "services/startup_settings.h"
+#include "services/logging/log_report.h"
+#include "services/settings/startup_settings.h"
 
 namespace orrery {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 #include "physics2d/physics2d_module.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"

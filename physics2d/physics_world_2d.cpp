@@ -1,6 +1,6 @@
 #include "physics2d/physics_world_2d.h"
 
-#include "core/hash_functions.h"
+#include "core/hashing/hash_functions.h"
 #include "physics2d/shape_component_2d.h"
 
 namespace orrery {

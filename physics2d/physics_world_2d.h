@@ -17,8 +17,8 @@
 
 #include <box2d/box2d.h>
 
-#include "core/dense_hash.h"
-#include "core/labeled_array.h"
+#include "core/containers/dense_hash.h"
+#include "core/containers/labeled_array.h"
 
 namespace orrery {
 

@@ -2,7 +2,7 @@
 
 #include <box2d/box2d.h>
 
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 
 namespace orrery {
 

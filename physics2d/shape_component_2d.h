@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/component.h"
+#include "core/containers/labeled_array.h"
+#include "objects/entities/component.h"
 
 class b2Body;
 class b2Fixture;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "objects/change_notification.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "objects/identity/change_notification.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "physics2d/physics2d_module.h"
-#include "services/change_tracking.h"
-#include "services/log_report.h"
-#include "objects/change_notification.h"
+#include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
+#include "objects/identity/change_notification.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
 #include "physics2d/static_settings.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "physics2d/physics2d_test_support.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

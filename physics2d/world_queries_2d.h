@@ -9,7 +9,7 @@
 
 #include <box2d/box2d.h>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "physics2d/physics_query_filter.h"
 #include "physics2d/world_query_service_2d.h"
 

@@ -19,7 +19,7 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "physics2d/physics_query_filter.h"
 
 namespace orrery {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "math/transform_change_service.h"
-#include "objects/engine_object.h"
-#include "objects/renderer_component.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/renderer_component.h"
 #include "render/loop/draw_item_list.h"
-#include "render/watched_transform_set.h"
+#include "render/probes/watched_transform_set.h"
 
 namespace orrery {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"  // Vector2f
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"  // Vector2f
 
 namespace orrery {
 

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/labeled_array.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_errors.h"
 #include "scripting/script_runtime_api.h"

@@ -7,12 +7,12 @@
 #include <vector>
 #include <algorithm>
 
-#include "core/dense_hash.h"
-#include "core/lock_free_stack.h"
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "core/containers/dense_hash.h"
+#include "core/lockfree/lock_free_stack.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

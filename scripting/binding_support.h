@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/lock_free_stack.h"
-#include "core/memory_label.h"
+#include "core/lockfree/lock_free_stack.h"
+#include "core/memory/memory_label.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/lock_free_stack.h"
+#include "core/lockfree/lock_free_stack.h"
 
 namespace orrery {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <span>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 
 namespace orrery {
 

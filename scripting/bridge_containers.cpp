@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 namespace {

@@ -1,6 +1,6 @@
 #include "scripting/component_lookup.h"
 
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 
 namespace orrery {
 

@@ -3,8 +3,8 @@
 // class index), starting from a sibling component or from the entity.
 #pragma once
 
-#include "objects/change_notification.h"
-#include "objects/component.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/component.h"
 
 namespace orrery {
 

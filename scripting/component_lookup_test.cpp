@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 
 namespace orrery {
 namespace {

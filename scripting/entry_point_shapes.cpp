@@ -5,7 +5,7 @@
 #include <string>
 
 #include "scripting/utf16_text.h"
-#include "services/format_string.h"
+#include "services/logging/format_string.h"
 
 namespace orrery {
 

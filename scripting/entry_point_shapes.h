@@ -1,6 +1,7 @@
 // The shapes every binding entry point is written in, so that each binding
 // is one line over a shape:
-//   forwarder           the engine call with the arguments unchanged;
+//   forwarder           the engine call with the arguments unchanged, or the
+//                       routine another layer installs in a slot;
 //   string argument     ScriptTextArg converts the managed string for the call
 //                       and frees the temporary on every return path;
 //   error-pair call     Script_CallWithErrorPair zeroes a ScriptError, lets the
@@ -10,21 +11,26 @@
 //   constructor         Script_ConstructForWrapper;
 //   object reference    Script_ObjectFromId / Script_StoreReference;
 //   property setter     Script_StoreTracked;
+//   field accessor      Script_GetSelfField / Script_SetSelfField check the
+//                       native self, then read or write one field;
 // and the argument checks that raise straight away (Script_RaiseArgumentError,
 // Script_RaiseException).
 // All of them run on the calling script's thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
-#include "core/short_string.h"
-#include "objects/change_notification.h"
-#include "objects/engine_object.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_errors.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_runtime_api.h"
+#include "services/hooks/optional_call.h"
 
 namespace orrery {
 
@@ -90,6 +96,110 @@ template <class R, class... Args, R (*Function)(Args...)>
 struct ScriptForwarder<Function> {
     static R Call(Args... arguments) { return Function(arguments...); }
 };
+
+// What the slot forwarders and field accessors below are made of.
+namespace entry_point_shapes_internal {
+
+// The class and the type of a data member pointer.
+template <class>
+struct MemberOf;
+template <class Class, class T>
+struct MemberOf<T Class::*> {
+    using ClassType = Class;
+    using Type = T;
+};
+
+template <class T>
+void HoldArgument(T* local, T value) {
+    *local = value;
+}
+inline void HoldArgument(ScriptObject** local, ScriptObject* value) {
+    ScriptText_HoldReference(local, value);
+}
+
+template <auto Slot, class Routine = typename MemberOf<decltype(Slot)>::Type>
+struct Forwarder;
+template <auto Slot, class R, class... Params>
+struct Forwarder<Slot, R (*)(Params...)> {
+    static R (*Routine())(Params...) { return MemberOf<decltype(Slot)>::ClassType::Installed().*Slot; }
+
+    static R AsReceived(Params... arguments) { return OptionalCall(Routine(), arguments...); }
+
+    static R HoldingReferences(Params... arguments) {
+        return HoldThenCall(std::index_sequence_for<Params...>{}, arguments...);
+    }
+    template <size_t... I>
+    static R HoldThenCall(std::index_sequence<I...>, Params... arguments) {
+        std::tuple<Params...> held{};
+        (HoldArgument(&std::get<I>(held), arguments), ...);
+        return OptionalCall(Routine(), std::get<I>(held)...);
+    }
+
+    template <class Front = std::make_index_sequence<sizeof...(Params) - 1>>
+    struct Raising;
+    template <size_t... I>
+    struct Raising<std::index_sequence<I...>> {
+        static R Call(std::tuple_element_t<I, std::tuple<Params...>>... arguments) {
+            return Script_CallWithErrorPair(
+                [&](ScriptError* error) { return OptionalCall(Routine(), arguments..., error); });
+        }
+    };
+};
+
+template <auto Field, class Result>
+struct Accessor;
+template <class Object, class T, T Object::*Field, class Result>
+struct Accessor<Field, Result> {
+    static Result Get(const Object* self) {
+        Script_RequireObject(self, "self");
+        return static_cast<Result>(self->*Field);
+    }
+    static void Set(Object* self, T value) {
+        Script_RequireObject(self, "self");
+        self->*Field = value;
+    }
+};
+
+}  // namespace entry_point_shapes_internal
+
+// The forwarder shape over a routine installed in a slot of a routine table
+// (a struct of function pointers another layer fills, whose static
+// Installed() names the one instance). An entry point is defined as one of
+// these, so its parameters are the slot's and are written once:
+//   Script_ForwardToSlot                   passes the arguments unchanged and
+//                                          answers the routine's result, or
+//                                          the result type's zero while the
+//                                          slot is empty;
+//   Script_ForwardToSlotRaising            for a routine whose last parameter
+//                                          is the error record: the entry
+//                                          point leaves it out, hands over a
+//                                          zeroed pair and raises it when the
+//                                          routine filled it;
+//   Script_ForwardToSlotHoldingReferences  holds each managed reference in a
+//                                          barriered local slot for the call,
+//                                          so a collection during the routine
+//                                          keeps it.
+//   inline constexpr auto& Thing_Forward = Script_ForwardToSlot<&ThingRoutines::forward>;
+template <auto Slot>
+inline constexpr auto& Script_ForwardToSlot = entry_point_shapes_internal::Forwarder<Slot>::AsReceived;
+template <auto Slot>
+inline constexpr auto& Script_ForwardToSlotRaising =
+    entry_point_shapes_internal::Forwarder<Slot>::template Raising<>::Call;
+template <auto Slot>
+inline constexpr auto& Script_ForwardToSlotHoldingReferences =
+    entry_point_shapes_internal::Forwarder<Slot>::HoldingReferences;
+
+// The field-accessor shape of a method on a native self: the self is checked
+// (a null self raises the null-reference error for "self"), then one field is
+// read, as the entry point's result type (a flag byte reads as a bool), or
+// written.
+//   inline constexpr auto& Thing_GetCount = Script_GetSelfField<&Thing::count>;
+//   inline constexpr auto& Thing_IsOn = Script_GetSelfField<&Thing::on, bool>;
+template <auto Field, class Result = typename entry_point_shapes_internal::MemberOf<decltype(Field)>::Type>
+inline constexpr auto& Script_GetSelfField = entry_point_shapes_internal::Accessor<Field, Result>::Get;
+template <auto Field>
+inline constexpr auto& Script_SetSelfField = entry_point_shapes_internal::Accessor<
+    Field, typename entry_point_shapes_internal::MemberOf<decltype(Field)>::Type>::Set;
 
 // Raise an argument error or a plain exception built from the message; they
 // never return.

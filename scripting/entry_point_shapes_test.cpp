@@ -5,12 +5,12 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
-#include "objects/class_record.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/binding_table.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/change_tracking.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {
@@ -120,6 +120,97 @@ TEST_F(EntryPointShapesTest, ErrorPairRaisesWhatTheBodyReportsAndPassesResultsOt
     auto argument = runtime.CallInternal<void>("Shapes::Argument");
     ASSERT_NE(argument.exception, nullptr);
     EXPECT_EQ(StandInRuntime::ExceptionMessage(argument.exception), "limit 255");
+}
+
+// Routines another layer would install, one per forwarder shape.
+struct ShapeRoutines {
+    static ShapeRoutines& Installed();
+    int64_t (*plain)(int32_t a, int64_t b);
+    int32_t (*paired)(int32_t value, ScriptError* error);
+    void (*holding)(ScriptObject* first, int32_t value, ScriptObject* second);
+};
+ShapeRoutines g_routines{};
+ShapeRoutines& ShapeRoutines::Installed() { return g_routines; }
+StandInRuntime* g_runtime = nullptr;
+struct HoldingSeen {
+    ScriptObject* first = nullptr;
+    ScriptObject* second = nullptr;
+    int32_t value = 0;
+    size_t barrierStores = 0;  // before the routine ran
+} g_holding;
+
+TEST_F(EntryPointShapesTest, SlotForwardersCallWhatIsInstalledInTheirShape) {
+    static const BindingEntry kCalls[] = {
+        Binding("Shapes::Plain", &Script_ForwardToSlot<&ShapeRoutines::plain>),
+        Binding("Shapes::Paired", &Script_ForwardToSlotRaising<&ShapeRoutines::paired>),
+        Binding("Shapes::Holding", &Script_ForwardToSlotHoldingReferences<&ShapeRoutines::holding>),
+    };
+    for (const BindingEntry& entry : kCalls) runtime.RegisterInternalCall(entry.name, entry.function);
+    ScriptObject* first = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
+    ScriptObject* second = runtime.Keep(runtime.NewObject(runtime.engineObjectClass()));
+
+    // Nothing installed: the result type's zero, no error.
+    EXPECT_EQ(runtime.CallInternal<int64_t>("Shapes::Plain", 3, int64_t{4}).value, 0);
+    auto empty = runtime.CallInternal<int32_t>("Shapes::Paired", 5);
+    EXPECT_EQ(empty.exception, nullptr);
+    EXPECT_EQ(empty.value, 0);
+    EXPECT_EQ(runtime.CallInternal<void>("Shapes::Holding", first, 1, second).exception, nullptr);
+
+    g_routines.plain = [](int32_t a, int64_t b) { return a * 10 + b; };
+    g_routines.paired = [](int32_t value, ScriptError* error) {
+        if (value < 0) Script_MakeArgumentError(error, "Value %d is negative", value);
+        return value + 1;
+    };
+    g_runtime = &runtime;
+    g_routines.holding = [](ScriptObject* a, int32_t value, ScriptObject* b) {
+        g_holding = {a, b, value, g_runtime->BarrierLog().size()};
+    };
+    EXPECT_EQ(runtime.CallInternal<int64_t>("Shapes::Plain", -3, int64_t{1} << 40).value,
+              (int64_t{1} << 40) - 30);
+    EXPECT_EQ(runtime.CallInternal<int32_t>("Shapes::Paired", 5).value, 6);
+    auto raised = runtime.CallInternal<int32_t>("Shapes::Paired", -2);
+    ASSERT_NE(raised.exception, nullptr);
+    EXPECT_EQ(StandInRuntime::ExceptionMessage(raised.exception), "Value -2 is negative");
+
+    runtime.ClearBarrierLog();
+    runtime.CallInternal<void>("Shapes::Holding", first, 7, second);
+    EXPECT_EQ(g_holding.first, first);
+    EXPECT_EQ(g_holding.second, second);
+    EXPECT_EQ(g_holding.value, 7);
+    ASSERT_EQ(g_holding.barrierStores, 2u);  // both references held before the call
+    EXPECT_EQ(runtime.BarrierLog()[0].value, first);
+    EXPECT_EQ(runtime.BarrierLog()[1].value, second);
+    EXPECT_EQ(runtime.BarrierLog()[1].owner, nullptr);  // a local slot, not a managed field
+    g_routines = {};
+}
+
+struct Gauge {
+    int32_t reading = 0;
+    uint8_t on = 0;
+};
+TEST_F(EntryPointShapesTest, SelfFieldAccessorsCheckTheSelfThenReadOrWriteOneField) {
+    static const BindingEntry kCalls[] = {
+        Binding("Gauge::GetReading", &Script_GetSelfField<&Gauge::reading>),
+        Binding("Gauge::SetReading", &Script_SetSelfField<&Gauge::reading>),
+        Binding("Gauge::IsOn", &Script_GetSelfField<&Gauge::on, bool>),
+    };
+    for (const BindingEntry& entry : kCalls) runtime.RegisterInternalCall(entry.name, entry.function);
+    Gauge gauge;
+    gauge.on = 2;
+    EXPECT_EQ(runtime.CallInternal<void>("Gauge::SetReading", &gauge, -9).exception, nullptr);
+    EXPECT_EQ(gauge.reading, -9);
+    EXPECT_EQ(runtime.CallInternal<int32_t>("Gauge::GetReading", static_cast<const Gauge*>(&gauge)).value,
+              -9);
+    EXPECT_TRUE(runtime.CallInternal<bool>("Gauge::IsOn", static_cast<const Gauge*>(&gauge)).value);
+
+    for (const char* name : {"Gauge::GetReading", "Gauge::IsOn"}) {
+        auto null = runtime.CallInternal<int32_t>(name, static_cast<const Gauge*>(nullptr));
+        ASSERT_NE(null.exception, nullptr) << name;
+        EXPECT_EQ(StandInRuntime::ExceptionMessage(null.exception),
+                  "Value cannot be null. (Parameter 'self')");
+    }
+    EXPECT_NE(runtime.CallInternal<void>("Gauge::SetReading", static_cast<Gauge*>(nullptr), 1).exception,
+              nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "scripting/global_int_pair_setting.h"
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/script_errors.h"
-#include "services/lazy_global.h"
+#include "services/memory/lazy_global.h"
 
 namespace orrery {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "core/callback_list.h"
-#include "core/recursive_mutex.h"
+#include "core/containers/callback_list.h"
+#include "core/threading/recursive_mutex.h"
 #include "scripting/script_handler.h"
 
 namespace orrery {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "scripting/runtime/script_runtime.h"
-#include "services/lazy_global.h"
-#include "services/log_report.h"
+#include "services/memory/lazy_global.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

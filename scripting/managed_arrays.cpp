@@ -1,6 +1,6 @@
 #include "scripting/managed_arrays.h"
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/labeled_array.h"
-#include "core/memory_label.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/memory_label.h"
 #include "scripting/script_errors.h"
 #include "scripting/script_runtime_api.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scripting/runtime/script_runtime.h"
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 namespace {

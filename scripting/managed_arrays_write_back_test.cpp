@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"

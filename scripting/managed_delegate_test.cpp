@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scripting/runtime/script_runtime.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

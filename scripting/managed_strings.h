@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/utf16_text.h"
 

@@ -7,7 +7,7 @@
 
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_errors.h"
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_runtime_api.h"
-#include "services/message_dispatcher.h"
+#include "scripting/message_dispatcher.h"
 
 namespace orrery {
 

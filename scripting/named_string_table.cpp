@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/binding_table.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "core/rw_lock.h"
-#include "core/short_string.h"
-#include "objects/engine_object.h"
+#include "core/threading/rw_lock.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/string_table.h"

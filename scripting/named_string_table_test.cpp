@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scripting/binding_table.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/ref_string.h"
+#include "core/strings/ref_string.h"
 
 namespace orrery {
 namespace {

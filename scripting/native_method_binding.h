@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "objects/native_call_table.h"
 #include "scripting/script_runtime_api.h"
 

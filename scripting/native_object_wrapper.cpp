@@ -1,6 +1,6 @@
 #include "scripting/native_object_wrapper.h"
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 

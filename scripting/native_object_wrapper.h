@@ -3,7 +3,7 @@
 // object has one wrapper for its life.
 #pragma once
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {

@@ -4,15 +4,15 @@
 
 #include <new>
 
-#include "core/memory_label.h"
-#include "objects/class_record.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/instance_id_map.h"
 #include "objects/native_call_table.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/native_method_binding.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/dynamic_module.h"
-#include "services/log_report.h"
+#include "services/platform/dynamic_module.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

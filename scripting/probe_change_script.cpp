@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "scripting/managed_exception_report.h"
-#include "serialize/probe_change_event.h"
+#include "serialize/classes/probe_change_event.h"
 
 namespace orrery {
 namespace {

@@ -1,5 +1,5 @@
 // The managed handler of the probe-change event: a static method called
-// after the event's native listeners (serialize/probe_change_event.h).
+// after the event's native listeners (serialize/classes/probe_change_event.h).
 //
 // Main thread.
 #pragma once

@@ -3,7 +3,7 @@
 // Main thread.
 #pragma once
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "services/format_string.h"
+#include "services/logging/format_string.h"
 
 namespace orrery {
 namespace {

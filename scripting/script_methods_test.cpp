@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripting/runtime/script_runtime.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "scripting/managed_strings.h"
 
 namespace orrery {

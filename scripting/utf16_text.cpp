@@ -1,7 +1,7 @@
 #include "scripting/utf16_text.h"
 
-#include "core/labeled_array.h"
-#include "core/utf8.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/utf8.h"
 #include "scripting/script_errors.h"
 
 namespace orrery {

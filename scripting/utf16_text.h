@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "core/short_string.h"
+#include "core/memory/memory_label.h"
+#include "core/strings/short_string.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/utf16_text.h"
 

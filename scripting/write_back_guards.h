@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/binding_array.h"
 #include "scripting/script_runtime_api.h"
 

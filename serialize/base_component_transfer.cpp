@@ -1,6 +1,6 @@
 #include "serialize/base_component_transfer.h"
 
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 #include "serialize/object_ref_field.h"
 
 namespace orrery {

@@ -3,7 +3,7 @@
 // checked-read transfers wrap their fields in.
 #pragma once
 
-#include "objects/component.h"
+#include "objects/entities/component.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

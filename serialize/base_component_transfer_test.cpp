@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/game_entity.h"
+#include "core/memory/memory_label.h"
+#include "objects/entities/game_entity.h"
 #include "serialize/stream_test_support.h"
 
 namespace orrery {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "serialize/stream_block_source.h"
 #include "serialize/stream_bytes.h"
 #include "serialize/stream_flags.h"

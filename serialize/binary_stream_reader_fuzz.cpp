@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "serialize/draw_order_group_transfer.h"
+#include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/loader_table.h"
 #include "serialize/stream_sample_test_support.h"
-#include "serialize/tag_layer_registry_transfer.h"
+#include "serialize/classes/tag_layer_registry_transfer.h"
 #include "serialize/value_type_sample_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "services/type_field_alias.h"
+#include "serialize/type_field_alias.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/schema_tree.h"
 

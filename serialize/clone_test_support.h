@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "objects/entity_hierarchy.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_factory.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/types/object_factory.h"
 #include "serialize/loader.h"
 #include "serialize/object_cloning.h"
 

@@ -4,15 +4,15 @@
 
 #include <new>
 
-#include "core/memory_label.h"
-#include "objects/engine_object.h"
-#include "objects/identity_test_support.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/engine_object.h"
+#include "objects/identity/identity_test_support.h"
+#include "objects/identity/instance_id_map.h"
 #include "serialize/loader.h"
 #include "serialize/loader_table.h"
 #include "serialize/serialize_module.h"
-#include "services/change_tracking.h"
-#include "services/log_report.h"
+#include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/dense_hash.h"
+#include "core/containers/dense_hash.h"
 #include "serialize/loader_table.h"
 
 namespace orrery {

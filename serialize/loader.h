@@ -1,5 +1,5 @@
 // The loader's answers to the queries that object identity makes
-// (objects/loader_queries.h): objects already loaded by instance id, loading
+// (objects/identity/loader_queries.h): objects already loaded by instance id, loading
 // on demand, the table of objects being loaded, and the two recursive mutexes
 // that guard them. Serialize_Install hands them to object identity.
 //
@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "core/recursive_mutex.h"
-#include "objects/loader_queries.h"
+#include "core/threading/recursive_mutex.h"
+#include "objects/identity/loader_queries.h"
 
 namespace orrery {
 

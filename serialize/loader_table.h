@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "core/recursive_mutex.h"
+#include "core/threading/recursive_mutex.h"
 #include "serialize/object_reference.h"
 
 namespace orrery {

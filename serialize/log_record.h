@@ -1,10 +1,11 @@
-// LogMessage_Report: the small helper that fills a LogRecord (services/
-// log_report.h) for a message from a source line and hands it to LogReport.
+// LogMessage_Report: the small helper that fills a LogRecord
+// (services/logging/log_report.h) for a message from a source line and hands it to
+// LogReport.
 #pragma once
 
 #include <cstdint>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -11,10 +11,10 @@ TEST(LogMessageReport, FillsTheRecord) {
     static LogRecord seen;
     const LogHandlerSlot previous =
         LogReport_SetHandler([](const LogRecord& r, void*) { seen = r; }, nullptr);
-    LogMessage_Report("capture failed", "render/cube_capture.cpp", 35, 99, 0x200, 17);
+    LogMessage_Report("capture failed", "render/capture/cube_capture.cpp", 35, 99, 0x200, 17);
     LogReport_SetHandler(previous.handler, previous.user);
     EXPECT_STREQ(seen.message, "capture failed");
-    EXPECT_STREQ(seen.file, "render/cube_capture.cpp");
+    EXPECT_STREQ(seen.file, "render/capture/cube_capture.cpp");
     EXPECT_EQ(seen.line, 35);
     EXPECT_EQ(seen.value, -1);
     EXPECT_EQ(seen.mode, 0x200u);

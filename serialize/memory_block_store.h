@@ -15,9 +15,9 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/memory_label.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/memory_label.h"
+#include "core/strings/short_string.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/stream_block_source.h"
 

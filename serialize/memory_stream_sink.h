@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "serialize/binary_stream_writer.h"
 
 namespace orrery {

@@ -4,20 +4,20 @@
 #include <cstring>
 #include <vector>
 
-#include "core/instance_id_lock.h"
-#include "core/memory_label.h"
-#include "core/short_string.h"
-#include "objects/class_registry.h"
-#include "objects/change_notification.h"
-#include "objects/component.h"
-#include "objects/entity_hierarchy.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
+#include "core/threading/instance_id_lock.h"
+#include "core/memory/memory_label.h"
+#include "core/strings/short_string.h"
+#include "objects/types/class_registry.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/component.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
 #include "serialize/memory_block_store.h"
-#include "services/awake_queue.h"
-#include "services/log_report.h"
-#include "services/script_attachment.h"
-#include "services/transform_system.h"
+#include "serialize/awake_queue.h"
+#include "services/logging/log_report.h"
+#include "serialize/script_attachment.h"
+#include "serialize/transform_system.h"
 
 namespace orrery {
 

@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/engine_object.h"
-#include "objects/game_entity.h"
+#include "core/containers/labeled_array.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/game_entity.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/object_reference.h"

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/entity_hierarchy.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_factory.h"
+#include "core/memory/memory_label.h"
+#include "objects/entities/entity_hierarchy.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/types/object_factory.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/clone_test_support.h"
 #include "serialize/loader.h"
 #include "serialize/object_cloning.h"
-#include "services/log_report.h"
-#include "services/transform_system.h"
+#include "services/logging/log_report.h"
+#include "serialize/transform_system.h"
 
 namespace orrery {
 namespace {

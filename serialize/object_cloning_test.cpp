@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/instance_id_lock.h"
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
-#include "objects/class_registry.h"
+#include "core/threading/instance_id_lock.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/types/class_registry.h"
 #include "serialize/clone_test_support.h"
 #include "serialize/loader.h"
-#include "services/script_attachment.h"
+#include "serialize/script_attachment.h"
 
 namespace orrery {
 namespace {

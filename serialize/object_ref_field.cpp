@@ -1,7 +1,7 @@
 #include "serialize/object_ref_field.h"
 
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
 #include "serialize/loader_table.h"
 
 namespace orrery {

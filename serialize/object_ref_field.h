@@ -3,8 +3,8 @@
 // when the stored reference names an object outside the field's class range.
 #pragma once
 
-#include "objects/class_record.h"
-#include "objects/engine_object.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/engine_object.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "serialize/loader_table.h"
 #include "serialize/stream_test_support.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"

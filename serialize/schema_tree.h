@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "serialize/stream_flags.h"
 
 namespace orrery {

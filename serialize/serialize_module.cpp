@@ -1,11 +1,11 @@
 #include "serialize/serialize_module.h"
 
-#include "objects/draw_order_group.h"
-#include "objects/loader_queries.h"
+#include "objects/entities/draw_order_group.h"
+#include "objects/identity/loader_queries.h"
 #include "serialize/class_transfer_table.h"
-#include "serialize/draw_order_group_transfer.h"
+#include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/loader.h"
-#include "serialize/named_container_transfer.h"
+#include "serialize/classes/named_container_transfer.h"
 #include "serialize/object_cloning.h"
 
 namespace orrery {

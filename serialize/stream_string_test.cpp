@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 
 namespace orrery {
 
@@ -76,7 +76,7 @@ struct SpriteBone {
 static_assert(sizeof(SpriteBone) == 120);
 static_assert(offsetof(SpriteBone, position) == 80);
 
-// Hooks of the owning-array operations (core/labeled_array.h).
+// Hooks of the owning-array operations (core/containers/labeled_array.h).
 inline void LabeledArrayElement_Destroy(NamedObjectRef& element) { ShortString_Destroy(element.name); }
 void LabeledArrayElement_ConstructCopy(NamedObjectRef* element, const NamedObjectRef& source,
                                        MemoryLabel label);

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 
 namespace orrery {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "math/transform_component.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "simulation/sim_body.h"
 
 namespace orrery {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "objects/change_notification.h"
-#include "services/log_report.h"
+#include "objects/identity/change_notification.h"
+#include "services/logging/log_report.h"
 #include "simulation/sim_body.h"
 #include "simulation/sim_query_jobs.h"
 #include "simulation/sim_shape.h"

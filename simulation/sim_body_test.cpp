@@ -7,7 +7,7 @@
 
 #include "math/math_module.h"
 #include "math/transform_component.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_query_jobs.h"
 #include "simulation/sim_shape.h"

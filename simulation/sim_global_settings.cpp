@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "objects/change_notification.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
 #include "simulation/sim_module.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_scene_registry.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
-#include "objects/engine_object.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/identity/engine_object.h"
 #include "simulation/external_dispatch.h"
 
 namespace orrery {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_module.h"
 #include "simulation/sim_scene_queries.h"

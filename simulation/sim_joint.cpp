@@ -1,7 +1,7 @@
 #include "simulation/sim_joint.h"
 
-#include "objects/change_notification.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
 #include "simulation/sim_vector_settings.h"
 
 namespace orrery {

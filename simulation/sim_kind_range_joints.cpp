@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 
 namespace orrery {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "objects/change_notification.h"
-#include "services/log_report.h"
+#include "objects/identity/change_notification.h"
+#include "services/logging/log_report.h"
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_query_jobs.h"
 #include "simulation/sim_vector_settings.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "services/time_service.h"
+#include "services/frame/time_service.h"
 #include "simulation/sim_shape.h"
 
 namespace orrery {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_test_support.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "scripting/script_runtime_api.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

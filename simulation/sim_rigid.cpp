@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "objects/change_notification.h"
-#include "objects/game_entity.h"
-#include "services/log_report.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/game_entity.h"
+#include "services/logging/log_report.h"
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_mover.h"
 #include "simulation/sim_query_jobs.h"

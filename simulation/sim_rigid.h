@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"
-#include "objects/component.h"
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/entities/component.h"
 #include "simulation/external_dispatch.h"
 #include "simulation/sim_scene_queries.h"
 

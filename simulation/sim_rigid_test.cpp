@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "simulation/sim_shape.h"
 
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_mover.h"

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"
 #include "simulation/external_dispatch.h"
 
 namespace orrery {

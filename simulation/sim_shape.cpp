@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "math/box_utils.h"
-#include "objects/change_notification.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
 #include "simulation/sim_scene_queries.h"
 
 namespace orrery {

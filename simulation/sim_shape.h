@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
-#include "objects/component.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/entities/component.h"
 #include "simulation/external_dispatch.h"
 
 namespace orrery {

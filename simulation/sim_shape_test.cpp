@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_scene_queries.h"
 #include "simulation/sim_test_support.h"

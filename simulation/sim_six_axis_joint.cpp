@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "simulation/sim_vector_settings.h"
 
 namespace orrery {

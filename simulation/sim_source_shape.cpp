@@ -1,9 +1,9 @@
 #include "simulation/sim_source_shape.h"
 
-#include "objects/change_notification.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/game_entity.h"
-#include "services/log_report.h"
+#include "objects/entities/game_entity.h"
+#include "services/logging/log_report.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_module.h"
 #include "simulation/sim_scene_registry.h"

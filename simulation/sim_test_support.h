@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "objects/change_notification.h"
-#include "services/change_tracking.h"
+#include "objects/identity/change_notification.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 

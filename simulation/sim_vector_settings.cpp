@@ -1,6 +1,6 @@
 #include "simulation/sim_vector_settings.h"
 
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 
 namespace orrery {
 namespace {

@@ -2,8 +2,8 @@
 // setters notify when a value changes, and store it either way.
 #pragma once
 
-#include "core/numeric_conversions.h"
-#include "objects/component.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/entities/component.h"
 
 namespace orrery {
 

@@ -1,6 +1,6 @@
 #include "bindings/script1/async_operation_script.h"
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/managed_exception_report.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"

@@ -3,7 +3,7 @@
 // when the managed classes are known; a missing one is skipped.
 #pragma once
 
-#include "objects/async_operation.h"
+#include "objects/async/async_operation.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {

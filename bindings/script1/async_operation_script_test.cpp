@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "bindings/script1/script1_module.h"
-#include "core/memory_label.h"
-#include "objects/engine_object.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/allocator_hub.h"
-#include "services/job_queue.h"
-#include "services/main_thread.h"
-#include "services/main_thread_queue.h"
+#include "services/memory/allocator_hub.h"
+#include "services/jobs/job_queue.h"
+#include "services/jobs/main_thread.h"
+#include "services/jobs/main_thread_queue.h"
 
 namespace orrery {
 namespace {

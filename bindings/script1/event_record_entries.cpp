@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/entry_point_shapes.h"
 
 namespace orrery {

@@ -3,7 +3,7 @@
 #include <new>
 #include <optional>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
 #include "scripting/entry_point_shapes.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
 #include "serialize/json/event_service.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "image/texture_format_table.h"
 #include "scripting/utf16_text.h"
 #include "image/format_name_service.h"

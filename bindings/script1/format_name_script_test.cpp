@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/utf16_text.h"
 
 namespace orrery {

@@ -3,17 +3,17 @@
 #include <cstring>
 
 #include "gfx/device/graphics_device.h"
-#include "render/render_device_state.h"
-#include "objects/instance_id_map.h"
+#include "render/device/render_device_state.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_errors.h"
 #include "scripting/utf16_text.h"
-#include "render/camera_list.h"
-#include "services/global_record.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
+#include "render/camera/camera_list.h"
+#include "services/settings/global_record.h"
+#include "services/logging/log_report.h"
+#include "services/hooks/optional_call.h"
 
 namespace orrery {
 
@@ -24,6 +24,7 @@ uint8_t g_deviceHookCallbackAdded = 0;
 const ShortString* g_deviceHookCurrentName = nullptr;
 DeviceHookProvider* g_deviceHookProvider = nullptr;
 ScriptForwardTarget g_scriptForwardTarget{};
+ScriptForwardTarget& ScriptForwardTarget::Installed() { return g_scriptForwardTarget; }
 
 namespace {
 
@@ -66,12 +67,6 @@ bool IsIdentity(ScriptObject* self, const void* const GlobalRecord::*pointer) {
         return identity != nullptr &&
                *static_cast<const void* const*>(identity) == GlobalRecordAccessor()->*pointer;
     });
-}
-
-using SelfForward = int32_t (*)(ScriptObject*, int32_t, ScriptErrorRecord*);
-int32_t ForwardSelf(SelfForward operation, ScriptObject* self, int32_t value) {
-    return Script_CallWithErrorPair(
-        [&](ScriptErrorRecord* error) { return OptionalCall(operation, self, value, error); });
 }
 
 // The engine's settings of the device; raises when there is no device.
@@ -122,22 +117,8 @@ void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object)
     HandleObject(handle)->handleReferencedId = ManagedWrapper_ToInstanceId(object);
 }
 
-bool WrappedObject_IsFirstIdentity(ScriptObject* self) {
-    return IsIdentity(self, &GlobalRecord::firstIdentity);
-}
-bool WrappedObject_IsSecondIdentity(ScriptObject* self) {
-    return IsIdentity(self, &GlobalRecord::secondIdentity);
-}
-
-int32_t WrappedObject_ForwardFirst(ScriptObject* self, int32_t value) {
-    return ForwardSelf(g_scriptForwardTarget.selfFirst, self, value);
-}
-int32_t WrappedObject_ForwardSecond(ScriptObject* self, int32_t value) {
-    return ForwardSelf(g_scriptForwardTarget.selfSecond, self, value);
-}
-int32_t WrappedObject_ForwardThird(ScriptObject* self, int32_t value) {
-    return ForwardSelf(g_scriptForwardTarget.selfThird, self, value);
-}
+bool WrappedObject_IsFirstIdentity(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::firstIdentity); }
+bool WrappedObject_IsSecondIdentity(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::secondIdentity); }
 
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
     ScriptStringArg arg;
@@ -166,12 +147,6 @@ void DeviceSetting_RefreshCameraList() {
 
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish) {
     OptionalCall(g_scriptForwardTarget.withMode, value, RenderMode(wish));
-}
-int32_t DeviceSetting_ForwardFirst(int32_t a, int32_t b) {
-    return OptionalCall(g_scriptForwardTarget.plainFirst, a, b);
-}
-int32_t DeviceSetting_ForwardSecond(int32_t a, int32_t b) {
-    return OptionalCall(g_scriptForwardTarget.plainSecond, a, b);
 }
 
 int32_t DeviceSetting_GetValueA() { return Device()->deviceValueA; }
@@ -206,31 +181,6 @@ bool DeviceHookObject_Activate(DeviceHookObject* object) {
         g_deviceHookCallbackAdded = 1;
     }
     return true;
-}
-
-bool DeviceHookObject_GetEnabled(const DeviceHookObject* object) {
-    Script_RequireObject(object, "self");
-    return object->enabled != 0;
-}
-void DeviceHookObject_SetSettingC(DeviceHookObject* object, int32_t value) {
-    Script_RequireObject(object, "self");
-    object->settingC = value;
-}
-int32_t DeviceHookObject_GetSettingA(const DeviceHookObject* object) {
-    Script_RequireObject(object, "self");
-    return object->settingA;
-}
-void DeviceHookObject_SetSettingA(DeviceHookObject* object, int32_t value) {
-    Script_RequireObject(object, "self");
-    object->settingA = value;
-}
-int32_t DeviceHookObject_GetSettingB(const DeviceHookObject* object) {
-    Script_RequireObject(object, "self");
-    return object->settingB;
-}
-void DeviceHookObject_SetSettingB(DeviceHookObject* object, int32_t value) {
-    Script_RequireObject(object, "self");
-    object->settingB = value;
 }
 
 void DeviceHookObject_GetName(const DeviceHookObject* object, Utf16TextSpan* out) {

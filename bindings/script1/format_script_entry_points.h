@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
-#include "core/short_string.h"
-#include "objects/engine_object.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/script_runtime_api.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 
@@ -58,7 +59,7 @@ ScriptObject* VersionedObject_GetReferenced(VersionedHandle handle);
 void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object);
 
 // True when the first word of the native object's identity object is the
-// global record's first (A) or second (B) identity pointer.
+// global record's first or second identity pointer.
 bool WrappedObject_IsFirstIdentity(ScriptObject* self);
 bool WrappedObject_IsSecondIdentity(ScriptObject* self);
 
@@ -66,6 +67,7 @@ bool WrappedObject_IsSecondIdentity(ScriptObject* self);
 // unchanged. The self forwarders pass their error record along and raise it
 // when the operation filled it.
 struct ScriptForwardTarget {
+    static ScriptForwardTarget& Installed();  // g_scriptForwardTarget
     int32_t (*selfFirst)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
     int32_t (*selfSecond)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
     int32_t (*selfThird)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
@@ -75,9 +77,9 @@ struct ScriptForwardTarget {
     int32_t (*plainSecond)(int32_t a, int32_t b);
 };
 extern ScriptForwardTarget g_scriptForwardTarget;
-int32_t WrappedObject_ForwardFirst(ScriptObject* self, int32_t value);
-int32_t WrappedObject_ForwardSecond(ScriptObject* self, int32_t value);
-int32_t WrappedObject_ForwardThird(ScriptObject* self, int32_t value);
+inline constexpr auto& WrappedObject_ForwardFirst = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfFirst>;
+inline constexpr auto& WrappedObject_ForwardSecond = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfSecond>;
+inline constexpr auto& WrappedObject_ForwardThird = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfThird>;
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text);
 
 // Device settings.
@@ -85,8 +87,8 @@ void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text);
 // list's items and finishes the list.
 void DeviceSetting_RefreshCameraList();
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish);
-int32_t DeviceSetting_ForwardFirst(int32_t a, int32_t b);
-int32_t DeviceSetting_ForwardSecond(int32_t a, int32_t b);
+inline constexpr auto& DeviceSetting_ForwardFirst = Script_ForwardToSlot<&ScriptForwardTarget::plainFirst>;
+inline constexpr auto& DeviceSetting_ForwardSecond = Script_ForwardToSlot<&ScriptForwardTarget::plainSecond>;
 int32_t DeviceSetting_GetValueA();
 void DeviceSetting_SetValueA(int32_t value);
 int32_t DeviceSetting_GetValueB();
@@ -122,12 +124,12 @@ public:
 extern DeviceHookProvider* g_deviceHookProvider;
 
 bool DeviceHookObject_Activate(DeviceHookObject* object);
-bool DeviceHookObject_GetEnabled(const DeviceHookObject* object);
-void DeviceHookObject_SetSettingC(DeviceHookObject* object, int32_t value);
-int32_t DeviceHookObject_GetSettingA(const DeviceHookObject* object);
-void DeviceHookObject_SetSettingA(DeviceHookObject* object, int32_t value);
-int32_t DeviceHookObject_GetSettingB(const DeviceHookObject* object);
-void DeviceHookObject_SetSettingB(DeviceHookObject* object, int32_t value);
+inline constexpr auto& DeviceHookObject_GetEnabled = Script_GetSelfField<&DeviceHookObject::enabled, bool>;
+inline constexpr auto& DeviceHookObject_SetSettingC = Script_SetSelfField<&DeviceHookObject::settingC>;
+inline constexpr auto& DeviceHookObject_GetSettingA = Script_GetSelfField<&DeviceHookObject::settingA>;
+inline constexpr auto& DeviceHookObject_SetSettingA = Script_SetSelfField<&DeviceHookObject::settingA>;
+inline constexpr auto& DeviceHookObject_GetSettingB = Script_GetSelfField<&DeviceHookObject::settingB>;
+inline constexpr auto& DeviceHookObject_SetSettingB = Script_SetSelfField<&DeviceHookObject::settingB>;
 void DeviceHookObject_GetName(const DeviceHookObject* object, Utf16TextSpan* out);
 void DeviceHookObject_SetName(DeviceHookObject* object, Utf16TextSpan* name);
 bool DeviceHookObject_QueryProvider(DeviceHookObject* object, Utf16TextSpan* text);

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "services/allocator_hub.h"
+#include "core/memory/memory_label.h"
+#include "services/memory/allocator_hub.h"
 #include "gfx/device/recording_device.h"
-#include "render/render_device_state.h"
-#include "objects/instance_id_map.h"
+#include "render/device/render_device_state.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_errors.h"
-#include "render/camera_list.h"
-#include "services/global_record.h"
+#include "render/camera/camera_list.h"
+#include "services/settings/global_record.h"
 
 namespace orrery {
 namespace {

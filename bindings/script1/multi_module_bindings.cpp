@@ -1,12 +1,12 @@
 #include <cstring>
 
-#include "objects/change_notification.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
 #include "bindings/script1/multi_module_component.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
+#include "services/logging/log_report.h"
+#include "services/hooks/optional_call.h"
 
 namespace orrery {
 

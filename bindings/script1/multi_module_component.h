@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/component.h"
+#include "core/containers/labeled_array.h"
+#include "objects/entities/component.h"
 #include "scripting/write_back_guards.h"
 #include "bindings/script1/shared_settings392.h"
 

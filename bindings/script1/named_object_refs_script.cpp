@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "scripting/script_runtime_api.h"
 #include "serialize/transfer_array_helpers.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
-#include "objects/engine_object.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 

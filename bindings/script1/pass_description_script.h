@@ -3,7 +3,7 @@
 // the script call on a caller-owned record.
 #pragma once
 
-#include "render/pass_description.h"
+#include "render/state/pass_description.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {

@@ -5,13 +5,12 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/message_senders.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/script_errors.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 
@@ -68,7 +67,8 @@ float ReadTime(ExclusiveStream* stream, PlatformTimeSource* source) {
 void WriteTime(ExclusiveStream* stream, PlatformTimeSource* source, float seconds) {
     Script_RequireObject(stream, "self");
     if (stream->state == kStreamTimeUnusable || source == nullptr) return;
-    const auto ticks = static_cast<int64_t>(seconds * kTicksPerMicrosecond * kThousand * kThousand);
+    const auto ticks =
+        static_cast<int64_t>(seconds * kTicksPerMicrosecond * kThousand * kThousand);
     TimeStatusOk(source->Write(ticks));
 }
 
@@ -115,11 +115,6 @@ void PlatformChannel_Stop(PlatformChannel* channel) {
         g_platformServiceContext->stopChannel(channel);
 }
 
-bool PlatformChannel_IsActive(const PlatformChannel* channel) {
-    Script_RequireObject(channel, "self");
-    return channel->active != 0;
-}
-
 void ExclusiveStream_Start(ExclusiveStream* stream) {
     Script_RequireObject(stream, "self");
     if (stream->state == kStreamStarted) {
@@ -146,11 +141,6 @@ void ExclusiveStream_Stop(ExclusiveStream* stream) {
     if (stream->queue != nullptr) stream->queue->Post(&StreamStopCallback, stream);
 }
 
-int32_t ExclusiveStream_GetState(const ExclusiveStream* stream) {
-    Script_RequireObject(stream, "self");
-    return stream->state;
-}
-
 float ExclusiveStream_GetTimeA(ExclusiveStream* stream) {
     return ReadTime(stream, stream ? stream->timeA : nullptr);
 }
@@ -164,18 +154,6 @@ void ExclusiveStream_SetTimeB(ExclusiveStream* stream, float seconds) {
     WriteTime(stream, stream ? stream->timeB : nullptr, seconds);
 }
 
-int32_t CaptureFrame_GetSize(const CaptureFrame* frame) {
-    Script_RequireObject(frame, "self");
-    return frame->byteSize;
-}
-int32_t CaptureFrame_GetFormat(const CaptureFrame* frame) {
-    Script_RequireObject(frame, "self");
-    return frame->format;
-}
-bool CaptureFrame_GetFlag(const CaptureFrame* frame) {
-    Script_RequireObject(frame, "self");
-    return frame->flag != 0;
-}
 void CaptureFrame_GetMatrixA(const CaptureFrame* frame, float* out) {
     Script_RequireObject(frame, "self");
     std::memcpy(out, frame->matrixA, sizeof frame->matrixA);
@@ -340,8 +318,7 @@ ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b) {
     Script_RequireObject(g_platformServiceContext, "service");
     ScriptError error{};
     ServiceHandleObject* object = nullptr;
-    if (g_platformServiceContext->handleAcceptable == nullptr ||
-        !g_platformServiceContext->handleAcceptable(handle)) {
+    if (g_platformServiceContext->handleAcceptable == nullptr || !g_platformServiceContext->handleAcceptable(handle)) {
         Script_MakeErrorFromText(&error, "The handle is not accepted by the service.");
     } else {
         ShortString text;
@@ -467,47 +444,8 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture) {
 
 PlatformServiceRoutines g_platformServiceRoutines{};
 ManagedRefRoutines g_managedRefRoutines{};
-
-namespace {
-
-template <class Result, class... Values>
-Result CallWithLocalRef(Result (*routine)(void*, ScriptObject*, Values...), void* object,
-                        ScriptObject* reference, Values... values) {
-    ScriptObject* local = nullptr;
-    ScriptSlot_Store(&local, reference);
-    return OptionalCall(routine, object, local, values...);
-}
-
-}  // namespace
-
-int64_t ServiceContext_Forward(int64_t value) {
-    return OptionalCall(g_platformServiceRoutines.context, value);
-}
-int64_t PlatformChannel_ForwardB(PlatformChannel* channel, int64_t value) {
-    return OptionalCall(g_platformServiceRoutines.channel, channel, value);
-}
-int64_t ExclusiveStream_ForwardC(ExclusiveStream* stream, int64_t value) {
-    return OptionalCall(g_platformServiceRoutines.stream, stream, value);
-}
-int64_t PlatformCapture_ForwardD(PlatformCapture* capture, int64_t value) {
-    return OptionalCall(g_platformServiceRoutines.capture, capture, value);
-}
-int64_t CaptureFrame_ForwardE(CaptureFrame* frame, int64_t value) {
-    return OptionalCall(g_platformServiceRoutines.frame, frame, value);
-}
-int64_t PlatformObject_ForwardF(PlatformObject* object, int64_t value) {
-    return OptionalCall(g_platformServiceRoutines.object, object, value);
-}
-
-void ManagedRefCall_A(void* object, ScriptObject* reference) {
-    CallWithLocalRef(g_managedRefRoutines.a, object, reference);
-}
-void ManagedRefCall_B(void* object, ScriptObject* reference, int32_t value) {
-    CallWithLocalRef(g_managedRefRoutines.b, object, reference, value);
-}
-int32_t ManagedRefCall_C(void* object, ScriptObject* reference, int32_t first, int32_t second) {
-    return CallWithLocalRef(g_managedRefRoutines.c, object, reference, first, second);
-}
+PlatformServiceRoutines& PlatformServiceRoutines::Installed() { return g_platformServiceRoutines; }
+ManagedRefRoutines& ManagedRefRoutines::Installed() { return g_managedRefRoutines; }
 
 void* NativeBlock_Allocate(int32_t n) {
     if (n < 0) return nullptr;

@@ -7,13 +7,14 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/binding_array.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/script_runtime_api.h"
-#include "services/platform_services.h"
+#include "services/platform/platform_services.h"
 
 namespace orrery {
 
@@ -107,19 +108,19 @@ struct CaptureFrame {
 static_assert(offsetof(CaptureFrame, second) == 128);
 
 void PlatformChannel_Stop(PlatformChannel* channel);
-bool PlatformChannel_IsActive(const PlatformChannel* channel);
+inline constexpr auto& PlatformChannel_IsActive = Script_GetSelfField<&PlatformChannel::active, bool>;
 
 void ExclusiveStream_Start(ExclusiveStream* stream);
 void ExclusiveStream_Stop(ExclusiveStream* stream);
-int32_t ExclusiveStream_GetState(const ExclusiveStream* stream);
+inline constexpr auto& ExclusiveStream_GetState = Script_GetSelfField<&ExclusiveStream::state>;
 float ExclusiveStream_GetTimeA(ExclusiveStream* stream);
 float ExclusiveStream_GetTimeB(ExclusiveStream* stream);
 void ExclusiveStream_SetTimeA(ExclusiveStream* stream, float seconds);
 void ExclusiveStream_SetTimeB(ExclusiveStream* stream, float seconds);
 
-int32_t CaptureFrame_GetSize(const CaptureFrame* frame);
-int32_t CaptureFrame_GetFormat(const CaptureFrame* frame);
-bool CaptureFrame_GetFlag(const CaptureFrame* frame);
+inline constexpr auto& CaptureFrame_GetSize = Script_GetSelfField<&CaptureFrame::byteSize>;
+inline constexpr auto& CaptureFrame_GetFormat = Script_GetSelfField<&CaptureFrame::format>;
+inline constexpr auto& CaptureFrame_GetFlag = Script_GetSelfField<&CaptureFrame::flag, bool>;
 void CaptureFrame_GetMatrixA(const CaptureFrame* frame, float* out);
 void CaptureFrame_GetMatrixB(const CaptureFrame* frame, float* out);
 PlatformBuffer* CaptureFrame_GetBuffer(CaptureFrame* frame);
@@ -190,6 +191,7 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture);
 // The service routines behind the forwarding entry points: arguments go in
 // and results come back unchanged (0 when the routine is not installed).
 struct PlatformServiceRoutines {
+    static PlatformServiceRoutines& Installed();  // g_platformServiceRoutines
     int64_t (*context)(int64_t value);
     int64_t (*channel)(PlatformChannel* channel, int64_t value);
     int64_t (*stream)(ExclusiveStream* stream, int64_t value);
@@ -198,25 +200,26 @@ struct PlatformServiceRoutines {
     int64_t (*object)(PlatformObject* object, int64_t value);
 };
 extern PlatformServiceRoutines g_platformServiceRoutines;
-int64_t ServiceContext_Forward(int64_t value);
-int64_t PlatformChannel_ForwardB(PlatformChannel* channel, int64_t value);
-int64_t ExclusiveStream_ForwardC(ExclusiveStream* stream, int64_t value);
-int64_t PlatformCapture_ForwardD(PlatformCapture* capture, int64_t value);
-int64_t CaptureFrame_ForwardE(CaptureFrame* frame, int64_t value);
-int64_t PlatformObject_ForwardF(PlatformObject* object, int64_t value);
+inline constexpr auto& ServiceContext_Forward = Script_ForwardToSlot<&PlatformServiceRoutines::context>;
+inline constexpr auto& PlatformChannel_ForwardB = Script_ForwardToSlot<&PlatformServiceRoutines::channel>;
+inline constexpr auto& ExclusiveStream_ForwardC = Script_ForwardToSlot<&PlatformServiceRoutines::stream>;
+inline constexpr auto& PlatformCapture_ForwardD = Script_ForwardToSlot<&PlatformServiceRoutines::capture>;
+inline constexpr auto& CaptureFrame_ForwardE = Script_ForwardToSlot<&PlatformServiceRoutines::frame>;
+inline constexpr auto& PlatformObject_ForwardF = Script_ForwardToSlot<&PlatformServiceRoutines::object>;
 
 // Engine routines that take an object and a managed reference. The entry
 // points hold the reference in a local slot (through the write barrier) for
 // the duration of the call, so a collection during the routine keeps it.
 struct ManagedRefRoutines {
+    static ManagedRefRoutines& Installed();  // g_managedRefRoutines
     void (*a)(void* object, ScriptObject* reference);
     void (*b)(void* object, ScriptObject* reference, int32_t value);
     int32_t (*c)(void* object, ScriptObject* reference, int32_t first, int32_t second);
 };
 extern ManagedRefRoutines g_managedRefRoutines;
-void ManagedRefCall_A(void* object, ScriptObject* reference);
-void ManagedRefCall_B(void* object, ScriptObject* reference, int32_t value);
-int32_t ManagedRefCall_C(void* object, ScriptObject* reference, int32_t first, int32_t second);
+inline constexpr auto& ManagedRefCall_A = Script_ForwardToSlotHoldingReferences<&ManagedRefRoutines::a>;
+inline constexpr auto& ManagedRefCall_B = Script_ForwardToSlotHoldingReferences<&ManagedRefRoutines::b>;
+inline constexpr auto& ManagedRefCall_C = Script_ForwardToSlotHoldingReferences<&ManagedRefRoutines::c>;
 
 // n bytes, alignment 16, label 1; a negative n is refused with null.
 void* NativeBlock_Allocate(int32_t n);

@@ -8,8 +8,8 @@
 
 #include "scripting/message_senders.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/allocator_hub.h"
-#include "services/log_report.h"
+#include "services/memory/allocator_hub.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -1,7 +1,7 @@
 #include "bindings/script1/profile_override_script.h"
 
 #include "gfx/registry/profile_overrides.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/binding_array.h"
 #include "scripting/managed_exception_report.h"
 #include "scripting/native_object_wrapper.h"

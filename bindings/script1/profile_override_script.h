@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {

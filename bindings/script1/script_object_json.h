@@ -10,8 +10,8 @@
 // run on the script thread.
 #pragma once
 
-#include "objects/class_record.h"
-#include "objects/engine_object.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
 #include "serialize/json/json_value_writer.h"
 

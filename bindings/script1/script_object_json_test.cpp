@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 

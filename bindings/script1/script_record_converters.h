@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <map>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 
 namespace orrery {
 

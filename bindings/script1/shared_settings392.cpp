@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {

@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/memory_label.h"
-#include "core/ref_counted.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/memory_label.h"
+#include "core/memory/ref_counted.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/module_value.h"
 #include "scripting/script_runtime_api.h"
 

@@ -4,11 +4,11 @@
 
 #include <new>
 
-#include "objects/class_record.h"
-#include "objects/instance_id_map.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 namespace {

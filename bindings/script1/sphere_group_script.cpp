@@ -1,6 +1,6 @@
 #include "bindings/script1/sphere_group_script.h"
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "scripting/managed_exception_report.h"
 

@@ -11,7 +11,7 @@
 #include "render/camera/camera.h"
 #include "render/render_module.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

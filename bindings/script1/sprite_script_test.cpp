@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bindings/script1/sprite_script.h"
-#include "core/memory_label.h"
-#include "objects/engine_object.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/engine_object.h"
 #include "bindings/script1/named_object_refs_script.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <optional>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/managed_strings.h"
 #include "scripting/script_errors.h"
 #include "scripting/entry_point_shapes.h"

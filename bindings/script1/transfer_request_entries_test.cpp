@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace orrery {

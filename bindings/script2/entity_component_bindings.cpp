@@ -2,8 +2,8 @@
 
 #include "bindings/script2/script2_native.h"
 #include "math/transform_ops.h"
-#include "objects/class_registry.h"
-#include "objects/component.h"
+#include "objects/types/class_registry.h"
+#include "objects/entities/component.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 // owner. Object arguments are managed wrappers.
 #pragma once
 
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 #include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
 

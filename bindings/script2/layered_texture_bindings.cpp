@@ -9,9 +9,9 @@
 #include "gfx/textures/texture_pixel_data.h"
 #include "gfx/textures/validation.h"
 #include "image/texture_format_table.h"
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "scripting/entry_point_shapes.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -1,8 +1,8 @@
 #include "bindings/script2/object_identity_bindings.h"
 
 #include "bindings/script2/script2_native.h"
-#include "objects/instance_id_map.h"
-#include "objects/timed_callback_queue.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/scheduling/timed_callback_queue.h"
 #include "serialize/object_cloning.h"
 
 namespace orrery {

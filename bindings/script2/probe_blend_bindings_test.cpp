@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 

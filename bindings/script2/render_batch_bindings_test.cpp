@@ -6,8 +6,8 @@
 
 #include "bindings/script2/script2_module.h"
 #include "gfx/device/material.h"
-#include "objects/game_entity.h"
-#include "objects/renderer_component.h"
+#include "objects/entities/game_entity.h"
+#include "objects/entities/renderer_component.h"
 #include "render/loop/renderer_batch_filter.h"
 #include "render/loop/sphere_entry_export.h"
 #include "scripting/native_object_wrapper.h"

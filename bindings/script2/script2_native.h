@@ -3,8 +3,8 @@
 // of another class raise into the calling script (these never return then).
 #pragma once
 
-#include "objects/class_record.h"
-#include "objects/engine_object.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/entry_point_shapes.h"
 
 namespace orrery {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "scripting/binding_table.h"
 #include "scripting/script_runtime_api.h"
 

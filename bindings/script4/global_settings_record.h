@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 
 namespace orrery {
 

@@ -1,7 +1,7 @@
 #include "bindings/script4/settings_bindings.h"
 
 #include "bindings/script4/global_settings_record.h"
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/entry_point_shapes.h"
 #include "scripting/utf16_text.h"
 

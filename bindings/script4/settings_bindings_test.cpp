@@ -6,7 +6,7 @@
 
 #include "bindings/script4/global_settings_record.h"
 #include "bindings/script4/script4_bindings.h"
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace orrery {

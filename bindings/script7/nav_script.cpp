@@ -5,7 +5,7 @@
 #include "navigation/nav_binding_utils.h"
 #include "navigation/nav_scene_queries.h"
 #include "navigation/navigation_service.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/managed_strings.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/script_errors.h"

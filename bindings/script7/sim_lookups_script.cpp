@@ -1,9 +1,9 @@
 #include "bindings/script7/sim_lookups_script.h"
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/utf16_text.h"
-#include "services/main_thread.h"
+#include "services/jobs/main_thread.h"
 #include "simulation/sim_joint.h"
 #include "simulation/sim_source_shape.h"
 

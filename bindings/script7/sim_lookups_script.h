@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "objects/component.h"
-#include "objects/game_entity.h"
+#include "objects/entities/component.h"
+#include "objects/entities/game_entity.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {

@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/main_thread.h"
+#include "services/jobs/main_thread.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_source_shape.h"
 

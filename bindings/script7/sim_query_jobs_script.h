@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

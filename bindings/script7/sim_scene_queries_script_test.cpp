@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_global_settings.h"
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 #include "simulation/sim_rigid.h"
 #include "simulation/sim_scene_registry.h"
 #include "simulation/sim_shape.h"

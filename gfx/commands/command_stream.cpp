@@ -4,9 +4,9 @@
 #include <new>
 #include <unordered_map>
 
-#include "core/futex_mutex.h"
+#include "core/threading/futex_mutex.h"
 #include "gfx/device/gpu_buffer_block.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
 #include "scripting/utf16_text.h"
 

@@ -23,10 +23,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/dense_hash.h"
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
-#include "core/short_string.h"
+#include "core/containers/dense_hash.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
+#include "core/strings/short_string.h"
 
 namespace orrery {
 

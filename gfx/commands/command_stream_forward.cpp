@@ -5,9 +5,9 @@
 
 #include "gfx/device/gpu_buffer_block.h"
 #include "gfx/texture_base.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
-#include "services/property_names.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 

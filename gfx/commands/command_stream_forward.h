@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/commands/command_stream_record.h"
 
 namespace orrery {

@@ -12,11 +12,11 @@
 #include "gfx/gfx_report.h"
 #include "gfx/gpu_buffer_range.h"
 #include "image/texture_format_table.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
-#include "services/keyword_registry.h"
-#include "services/log_report.h"
-#include "services/property_names.h"
+#include "gfx/keyword_registry.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/commands/command_stream.h"
 #include "gfx/render_target_texture.h"
 

@@ -17,10 +17,10 @@
 #include "gfx/texture_base.h"
 #include "scripting/runtime/script_runtime.h"
 #include "image/texture_format_table.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
-#include "services/log_report.h"
-#include "services/property_names.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {

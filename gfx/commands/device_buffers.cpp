@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "gfx/device/vertex_layout_cache.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

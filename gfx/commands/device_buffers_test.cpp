@@ -6,7 +6,7 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/device/vertex_layout_cache.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -4,10 +4,10 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/textures/validation.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "gfx/device/recording_device_testing.h"
-#include "objects/engine_object.h"
-#include "services/log_report.h"
+#include "objects/identity/engine_object.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "gfx/commands/indirect_draw.h"
 #include "gfx/registry/geometry_refs.h"
-#include "objects/class_instance_table.h"
-#include "services/log_report.h"
+#include "objects/types/class_instance_table.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -13,8 +13,8 @@
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/passes/mesh_record_draw.h"
 #include "gfx/registry/handle_registry.h"
-#include "objects/class_record.h"
-#include "objects/engine_object.h"
+#include "objects/types/class_record.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gfx/device/recording_device_testing.h"
-#include "objects/engine_object.h"
-#include "services/log_report.h"
+#include "objects/identity/engine_object.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -21,9 +21,9 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_texture.h"
 #include "gfx/device/shared_vertex_data.h"
-#include "serialize/property_sheet.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
 
 namespace orrery::conformance {
 

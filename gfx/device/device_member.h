@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/graphics_device.h"
 
 namespace orrery {

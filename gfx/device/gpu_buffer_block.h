@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/graphics_device.h"
 
 namespace orrery {

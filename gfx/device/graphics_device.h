@@ -3,7 +3,7 @@
 // (device_handles.h), and the global accessor through which it is reached.
 // The interface holds no state: what the engine keeps about its own use of
 // the device (current matrices, eye state, bound targets, script settings)
-// lives engine-side (render/render_device_state.h). Every call with a stale
+// lives engine-side (render/device/render_device_state.h). Every call with a stale
 // or never-issued handle is answered as invalid (false, a null handle or
 // status kReadbackInvalid) with one logged error naming the call and the
 // handle; nothing is touched. A destroyed resource's slot is reused only
@@ -17,12 +17,12 @@
 #include <array>
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/device/device_surface_record.h"
 #include "gfx/device/global_constant_block.h"
 #include "gfx/device/instanced_submission.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

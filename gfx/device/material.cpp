@@ -4,9 +4,9 @@
 #include <new>
 #include <string_view>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
-#include "services/property_names.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/ref_counted.h"
-#include "objects/engine_object.h"
+#include "core/memory/ref_counted.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

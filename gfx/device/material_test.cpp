@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 namespace {

@@ -1,6 +1,6 @@
 #include "gfx/device/recording_device.h"
 
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include "image/texture_format_table.h"
 #include "math/projection_services.h"
 #include "gfx/device/shared_vertex_data.h"
-#include "serialize/property_sheet.h"
-#include "services/log_report.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gfx/device/recording_device.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gfx/device/recording_device.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 #include "math/projection_services.h"
 
 namespace orrery {

@@ -7,7 +7,7 @@
 
 #include "gfx/device/device_conformance.h"
 #include "gfx/device/recording_device_testing.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 namespace {

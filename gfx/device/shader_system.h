@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/material.h"
 
 namespace orrery {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

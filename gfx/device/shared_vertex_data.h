@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 
 namespace orrery {
 

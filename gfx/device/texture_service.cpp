@@ -6,7 +6,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "image/image_size.h"
 
 namespace orrery {

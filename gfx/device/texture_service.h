@@ -12,9 +12,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/futex_mutex.h"
-#include "core/ref_counted.h"
-#include "core/short_string.h"
+#include "core/threading/futex_mutex.h"
+#include "core/memory/ref_counted.h"
+#include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
 
 namespace orrery {

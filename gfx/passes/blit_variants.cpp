@@ -11,9 +11,9 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "image/texture_format_table.h"
-#include "objects/engine_object.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
+#include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

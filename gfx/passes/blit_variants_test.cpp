@@ -11,7 +11,7 @@
 #include "gfx/passes/full_screen_pass.h"
 #include "gfx/passes/pass_test_support.h"
 #include "gfx/render_target_texture.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

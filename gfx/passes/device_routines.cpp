@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

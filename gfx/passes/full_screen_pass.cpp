@@ -11,10 +11,10 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/texture_base.h"
-#include "serialize/property_sheet.h"
-#include "services/log_report.h"
-#include "services/main_thread.h"
-#include "services/xr_device.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/logging/log_report.h"
+#include "services/jobs/main_thread.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

@@ -9,7 +9,7 @@
 
 #include "gfx/passes/pass_test_support.h"
 #include "gfx/texture_base.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

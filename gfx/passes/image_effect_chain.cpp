@@ -11,8 +11,8 @@
 #include "gfx/targets/render_target_validate.h"
 #include "gfx/targets/render_texture_target.h"
 #include "image/texture_format_table.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

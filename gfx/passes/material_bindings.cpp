@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "objects/change_notification.h"
-#include "serialize/property_sheet.h"
-#include "services/property_names.h"
+#include "objects/identity/change_notification.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "objects/renderer_component.h"
+#include "objects/entities/renderer_component.h"
 
 namespace orrery {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "serialize/property_sheet.h"
-#include "services/property_names.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 namespace {

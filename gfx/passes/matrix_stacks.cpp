@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

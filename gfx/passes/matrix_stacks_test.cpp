@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/device/recording_device_testing.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/hash_functions.h"
-#include "core/memory_label.h"
+#include "core/hashing/hash_functions.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/vertex_layout_cache.h"
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 
 namespace orrery {
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <span>
 
-#include "core/dense_hash.h"
-#include "core/labeled_array.h"
+#include "core/containers/dense_hash.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/graphics_device.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/hash_functions.h"
+#include "core/hashing/hash_functions.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
-#include "objects/change_notification.h"
-#include "services/change_tracking.h"
+#include "objects/identity/change_notification.h"
+#include "services/hooks/change_tracking.h"
 
 namespace orrery {
 namespace {

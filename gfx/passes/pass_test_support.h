@@ -9,7 +9,7 @@
 #include "gfx/device/material.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/targets/render_target_setup.h"
-#include "services/xr_device.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

@@ -4,8 +4,8 @@
 
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
-#include "serialize/property_sheet.h"
-#include "services/xr_device.h"
+#include "serialize/properties/property_sheet.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "image/texture_format_table.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

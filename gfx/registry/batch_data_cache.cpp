@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/compare_exchange_128.h"
-#include "core/futex_mutex.h"
+#include "core/lockfree/compare_exchange_128.h"
+#include "core/threading/futex_mutex.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/registry/handle_registry.h"
 

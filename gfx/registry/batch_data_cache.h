@@ -14,11 +14,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/dense_hash.h"
-#include "core/futex_mutex.h"
-#include "core/labeled_array.h"
-#include "core/lock_free_stack.h"
-#include "core/rw_lock.h"
+#include "core/containers/dense_hash.h"
+#include "core/threading/futex_mutex.h"
+#include "core/containers/labeled_array.h"
+#include "core/lockfree/lock_free_stack.h"
+#include "core/threading/rw_lock.h"
 #include "gfx/device/device_handles.h"
 
 namespace orrery {

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <new>
 
-#include "core/futex_mutex.h"
-#include "core/instance_id_lock.h"
+#include "core/threading/futex_mutex.h"
+#include "core/threading/instance_id_lock.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "gfx/gfx_report.h"
-#include "objects/engine_object.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
+#include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -18,10 +18,10 @@
 
 #include <cstdint>
 
-#include "core/dense_hash.h"
-#include "core/futex_mutex.h"
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
+#include "core/containers/dense_hash.h"
+#include "core/threading/futex_mutex.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/registry/handle_table.h"
 

@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "core/futex_mutex.h"
+#include "core/threading/futex_mutex.h"
 #include "gfx/device/device_member.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/render_list.h"
 #include "gfx/gfx_report.h"
 #include "gfx/registry/batch_data_cache.h"
 #include "scripting/script_runtime_api.h"
-#include "services/log_report.h"
-#include "services/registry_id_service.h"
-#include "services/render_pipeline_service.h"
+#include "services/logging/log_report.h"
+#include "gfx/registry/registry_id_service.h"
+#include "gfx/registry/render_pipeline_service.h"
 
 namespace orrery {
 

@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/device_handles.h"
 #include "gfx/pooled_buffer_pool.h"
 #include "gfx/registry/handle_registry.h"
-#include "serialize/render_state_desc.h"
+#include "serialize/catalog/render_state_desc.h"
 
 namespace orrery {
 

@@ -11,10 +11,10 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/device/render_list.h"
 #include "gfx/gfx_module.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/log_report.h"
-#include "services/render_pipeline_service.h"
+#include "services/logging/log_report.h"
+#include "gfx/registry/render_pipeline_service.h"
 
 namespace orrery {
 namespace {

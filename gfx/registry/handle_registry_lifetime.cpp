@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "core/futex_mutex.h"
+#include "core/threading/futex_mutex.h"
 #include "gfx/device/device_member.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/gfx_report.h"
@@ -14,10 +14,10 @@
 
 #include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/registry/profile_overrides.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/script_runtime_api.h"
-#include "services/log_report.h"
-#include "services/registry_id_service.h"
+#include "services/logging/log_report.h"
+#include "gfx/registry/registry_id_service.h"
 
 namespace orrery {
 

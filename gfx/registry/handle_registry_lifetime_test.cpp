@@ -10,7 +10,7 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/registry/handle_registry.h"
-#include "services/registry_id_service.h"
+#include "gfx/registry/registry_id_service.h"
 
 namespace orrery {
 namespace {

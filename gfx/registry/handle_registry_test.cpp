@@ -10,8 +10,8 @@
 
 #include "gfx/device/recording_device.h"
 #include "gfx/device/shared_vertex_data.h"
-#include "objects/engine_object.h"
-#include "services/log_report.h"
+#include "objects/identity/engine_object.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

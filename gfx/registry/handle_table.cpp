@@ -4,10 +4,10 @@
 #include <cstring>
 #include <new>
 
-#include "core/futex_mutex.h"
-#include "core/memory_label.h"
+#include "core/threading/futex_mutex.h"
+#include "core/memory/memory_label.h"
 #include "gfx/gfx_report.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -17,8 +17,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/futex_mutex.h"
-#include "services/id_allocator.h"
+#include "core/threading/futex_mutex.h"
+#include "services/memory/id_allocator.h"
 
 namespace orrery {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/instance_id_lock.h"
-#include "objects/class_record.h"
-#include "objects/component.h"
-#include "objects/engine_object.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_factory.h"
+#include "core/threading/instance_id_lock.h"
+#include "objects/types/class_record.h"
+#include "objects/entities/component.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/types/object_factory.h"
 #include "scripting/script_runtime_api.h"
 #include "serialize/memory_block_store.h"
 #include "serialize/object_cloning.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 

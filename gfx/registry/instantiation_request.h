@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/labeled_array.h"
-#include "objects/instance_id_block.h"
+#include "core/containers/labeled_array.h"
+#include "objects/identity/instance_id_block.h"
 #include "serialize/object_reference.h"
 
 namespace orrery {

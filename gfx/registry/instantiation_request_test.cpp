@@ -9,9 +9,9 @@
 #include <set>
 #include <vector>
 
-#include "objects/component.h"
-#include "objects/engine_object.h"
-#include "objects/game_entity.h"
+#include "objects/entities/component.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/game_entity.h"
 #include "serialize/clone_test_support.h"
 #include "serialize/object_reference_transfer.h"
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 
 namespace orrery {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 namespace {

@@ -8,8 +8,8 @@
 #include "gfx/passes/pass_test_support.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_target_texture.h"
-#include "services/log_report.h"
-#include "services/size_scaler.h"
+#include "services/logging/log_report.h"
+#include "gfx/targets/size_scaler.h"
 
 namespace orrery {
 namespace {

@@ -7,9 +7,9 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/id_pointer_map.h"
 #include "gfx/targets/render_target_surfaces.h"
-#include "objects/object_factory.h"
-#include "services/log_report.h"
-#include "services/surface_listener.h"
+#include "objects/types/object_factory.h"
+#include "services/logging/log_report.h"
+#include "gfx/targets/surface_listener.h"
 
 namespace orrery {
 namespace {

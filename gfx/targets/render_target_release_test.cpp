@@ -7,8 +7,8 @@
 #include "gfx/targets/render_target_surfaces.h"
 #include "gfx/targets/render_texture_target.h"
 #include "image/texture_format_table.h"
-#include "objects/object_factory.h"
-#include "services/log_report.h"
+#include "objects/types/object_factory.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -9,12 +9,12 @@
 #include "gfx/targets/render_texture_target.h"
 #include "gfx/texture_base.h"
 #include "gfx/gfx_report.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
-#include "services/size_scaler.h"
-#include "services/stereo_display_device.h"
-#include "services/thread_yield.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
+#include "services/hooks/optional_call.h"
+#include "gfx/targets/size_scaler.h"
+#include "gfx/stereo/stereo_display_device.h"
+#include "services/jobs/thread_yield.h"
 
 namespace orrery {
 namespace {

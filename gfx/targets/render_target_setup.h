@@ -43,7 +43,7 @@ public:
 
 // Routines of the layers above that a bind consults; null answers neutrally
 // (no display rectangle, stereo off, no camera to tell). The eyes' viewports
-// come from the stereo display device (services/stereo_display_device.h).
+// come from the stereo display device (gfx/stereo/stereo_display_device.h).
 // The current camera as a bind reads it.
 struct BindCamera {
     uint8_t renderingInProgress = 0;

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "gfx/device/recording_device_testing.h"
-#include "services/log_report.h"
-#include "services/stereo_display_device.h"
-#include "services/size_scaler.h"
+#include "services/logging/log_report.h"
+#include "gfx/stereo/stereo_display_device.h"
+#include "gfx/targets/size_scaler.h"
 
 namespace orrery {
 namespace {

@@ -6,17 +6,17 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "gfx/id_pointer_map.h"
 #include "gfx/targets/render_target_validate.h"
 #include "image/texture_format_table.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
-#include "services/render_texture_memory.h"
-#include "services/surface_listener.h"
-#include "services/texture_id_pool.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
+#include "services/hooks/optional_call.h"
+#include "gfx/targets/render_texture_memory.h"
+#include "gfx/targets/surface_listener.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "image/texture_format_table.h"
-#include "objects/object_factory.h"
-#include "services/log_report.h"
-#include "services/render_texture_memory.h"
-#include "services/texture_id_pool.h"
+#include "objects/types/object_factory.h"
+#include "services/logging/log_report.h"
+#include "gfx/targets/render_texture_memory.h"
+#include "gfx/textures/texture_id_pool.h"
 #include "gfx/id_pointer_map.h"
 
 namespace orrery {

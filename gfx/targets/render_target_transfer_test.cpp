@@ -7,9 +7,9 @@
 
 #include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
-#include "objects/object_factory.h"
+#include "objects/types/object_factory.h"
 #include "serialize/stream_test_support.h"
-#include "services/global_settings.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "gfx/gfx_report.h"
 #include "image/texture_format_table.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

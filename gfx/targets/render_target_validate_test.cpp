@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "gfx/device/recording_device_testing.h"
-#include "objects/object_factory.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "objects/types/object_factory.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

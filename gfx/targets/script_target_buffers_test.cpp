@@ -7,9 +7,9 @@
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_target_surfaces.h"
 #include "gfx/targets/render_texture_target.h"
-#include "services/log_report.h"
-#include "objects/engine_object.h"
-#include "objects/object_factory.h"
+#include "services/logging/log_report.h"
+#include "objects/identity/engine_object.h"
+#include "objects/types/object_factory.h"
 
 namespace orrery {
 namespace {

@@ -9,7 +9,7 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"
-#include "services/xr_device.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

@@ -5,7 +5,7 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/gfx_report.h"
 #include "gfx/targets/render_target_setup.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/targets/render_target_setup.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -5,16 +5,16 @@
 #include <new>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/material.h"
 #include "gfx/gfx_report.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "image/texture_format_table.h"
-#include "objects/change_notification.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_factory.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/types/object_factory.h"
 #include "serialize/base_component_transfer.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/render_target_texture.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"

@@ -7,10 +7,10 @@
 
 #include "gfx/device/material.h"
 #include "gfx/device/recording_device.h"
-#include "objects/engine_object.h"
-#include "objects/object_factory.h"
+#include "objects/identity/engine_object.h"
+#include "objects/types/object_factory.h"
 #include "serialize/stream_test_support.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

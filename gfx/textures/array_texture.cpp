@@ -4,16 +4,16 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "gfx/id_pointer_map.h"
 #include "gfx/textures/memory_profiler.h"
 #include "image/image_size.h"
 #include "image/mip_chain.h"
 #include "image/texture_format_table.h"
-#include "objects/object_factory.h"
-#include "services/log_report.h"
-#include "services/texture_id_pool.h"
+#include "objects/types/object_factory.h"
+#include "services/logging/log_report.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 

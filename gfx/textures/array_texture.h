@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <string>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "gfx/device/texture_service.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/cube_array_texture.h"
 #include "image/pixel_codec.h"
-#include "objects/class_record.h"
+#include "objects/types/class_record.h"
 
 namespace orrery {
 

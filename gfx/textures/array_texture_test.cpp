@@ -11,9 +11,9 @@
 #include "gfx/id_pointer_map.h"
 #include "gfx/textures/memory_profiler.h"
 #include "image/image_size.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_factory.h"
-#include "services/log_report.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/types/object_factory.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -6,14 +6,14 @@
 #include <new>
 #include <string>
 
-#include "core/half_float.h"
-#include "core/memory_label.h"
-#include "core/numeric_conversions.h"
-#include "core/random.h"
+#include "core/numeric/half_float.h"
+#include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
+#include "core/numeric/random.h"
 #include "gfx/gfx_report.h"
 #include "image/texture_format_table.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -16,7 +16,7 @@
 
 #include "gfx/texture_base.h"
 #include "image/pixel_codec.h"
-#include "serialize/target_mode_pair.h"
+#include "gfx/textures/target_mode_pair.h"
 
 namespace orrery {
 

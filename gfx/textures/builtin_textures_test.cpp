@@ -8,13 +8,13 @@
 
 #include <cstring>
 
-#include "core/half_float.h"
+#include "core/numeric/half_float.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/gfx_module.h"
 #include "image/texture_format_table.h"
-#include "objects/instance_id_map.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

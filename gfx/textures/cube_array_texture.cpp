@@ -3,15 +3,15 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "gfx/id_pointer_map.h"
 #include "image/image_size.h"
 #include "image/mip_chain.h"
 #include "image/texture_format_table.h"
-#include "objects/change_notification.h"
-#include "services/log_report.h"
-#include "services/texture_id_pool.h"
+#include "objects/identity/change_notification.h"
+#include "services/logging/log_report.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 

@@ -15,7 +15,7 @@
 
 #include "gfx/device/texture_service.h"
 #include "gfx/texture_base.h"
-#include "objects/class_record.h"
+#include "objects/types/class_record.h"
 
 namespace orrery {
 

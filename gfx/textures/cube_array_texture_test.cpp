@@ -9,8 +9,8 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/id_pointer_map.h"
 #include "image/image_size.h"
-#include "objects/object_factory.h"
-#include "services/log_report.h"
+#include "objects/types/object_factory.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gfx/gfx_report.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

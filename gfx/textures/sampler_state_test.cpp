@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx/device/recording_device_testing.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

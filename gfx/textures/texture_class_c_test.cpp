@@ -6,7 +6,7 @@
 
 #include "gfx/textures/array_texture.h"
 #include "gfx/textures/cube_array_texture.h"
-#include "objects/object_factory.h"
+#include "objects/types/object_factory.h"
 
 namespace orrery {
 namespace {

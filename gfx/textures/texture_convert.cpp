@@ -17,7 +17,7 @@
 #include "gfx/texture_base.h"
 #include "gfx/textures/texture_copy.h"
 #include "image/texture_format_table.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "image/texture_format_table.h"
-#include "services/global_settings.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 

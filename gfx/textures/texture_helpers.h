@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "gfx/textures/array_texture.h"
 #include "image/pixel_codec.h"
 

@@ -7,8 +7,8 @@
 
 #include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
-#include "objects/object_factory.h"
-#include "services/global_settings.h"
+#include "objects/types/object_factory.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 namespace {

@@ -7,16 +7,16 @@
 #include <mutex>
 #include <new>
 
-#include "core/futex_mutex.h"
-#include "core/lock_free_stack.h"
-#include "core/memory_label.h"
+#include "core/threading/futex_mutex.h"
+#include "core/lockfree/lock_free_stack.h"
+#include "core/memory/memory_label.h"
 #include "gfx/gfx_report.h"
 #include "image/crn/crn_texture.h"
 #include "image/texture_format_table.h"
-#include "objects/int_key_dense_map.h"
+#include "objects/containers/int_key_dense_map.h"
 #include "platform/address_wait.h"
-#include "services/job_system.h"
-#include "services/log_report.h"
+#include "services/jobs/job_system.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

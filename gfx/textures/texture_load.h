@@ -23,7 +23,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "gfx/device/texture_service.h"
 #include "gfx/textures/sampler_state.h"
 #include "gfx/textures/texture_read_queue.h"

@@ -13,7 +13,7 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/gfx_module.h"
 #include "image/crn/crn_test_writer.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

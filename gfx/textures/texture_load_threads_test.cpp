@@ -12,7 +12,7 @@
 #include "gfx/gfx_module.h"
 #include "gfx/textures/texture_load.h"
 #include "image/crn/crn_test_writer.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 namespace {

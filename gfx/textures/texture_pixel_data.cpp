@@ -9,7 +9,7 @@
 #include "image/image_size.h"
 #include "image/pixel_access.h"
 #include "image/texture_format_table.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

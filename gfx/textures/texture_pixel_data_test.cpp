@@ -9,8 +9,8 @@
 
 #include "gfx/device/recording_device.h"
 #include "image/image_size.h"
-#include "objects/object_factory.h"
-#include "services/log_report.h"
+#include "objects/types/object_factory.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "services/file_service.h"
+#include "services/platform/file_service.h"
 
 namespace orrery {
 

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
 
 namespace orrery {

@@ -3,14 +3,14 @@
 #include <climits>
 #include <cstring>
 
-#include "core/labeled_array.h"
-#include "core/memory_label.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/memory_label.h"
 #include "image/image_size.h"
 #include "image/stored_format_field.h"
 #include "image/texture_format_table.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

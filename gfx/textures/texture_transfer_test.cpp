@@ -9,9 +9,9 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/textures/texture_pixel_data.h"
 #include "image/stored_format_field.h"
-#include "objects/object_factory.h"
+#include "objects/types/object_factory.h"
 #include "serialize/stream_test_support.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

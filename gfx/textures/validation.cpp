@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "objects/engine_object.h"
-#include "services/log_report.h"
+#include "objects/identity/engine_object.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

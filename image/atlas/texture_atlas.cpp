@@ -7,7 +7,7 @@
 
 #include "image/atlas/rect_pack.h"
 #include "image/format_queries.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "image/crn/crn_texture.h"
 #include "image/crn/crn_unpack.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace {
 void Quiet(const orrery::LogRecord&, void*) {}

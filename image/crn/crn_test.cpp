@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "image/crn/crn_header.h"
 #include "image/crn/crn_huffman.h"
 #include "image/crn/crn_test_writer.h"
 #include "image/crn/crn_texture.h"
 #include "image/crn/crn_unpack.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

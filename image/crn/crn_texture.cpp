@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "image/crn/crn_unpack.h"
 #include "image/image_size.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

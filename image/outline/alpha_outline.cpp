@@ -11,7 +11,7 @@
 #include <tess2/tess2.h>
 
 #include "image/outline_generator.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

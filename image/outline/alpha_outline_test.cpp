@@ -12,7 +12,7 @@
 #include "image/image_module.h"
 #include "image/outline/alpha_outline.h"
 #include "image/outline_generator.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -6,20 +6,20 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/render_target_texture.h"
 #include "math/transform_component.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_factory.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/types/object_factory.h"
 #include "platform/thread.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/render_texture_pool.h"
-#include "render/render_pass_stand_ins.h"
-#include "services/camera_rendered_registry.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/thread_yield.h"
+#include "render/camera/render_pass_hooks.h"
+#include "render/camera/camera_rendered_registry.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "services/jobs/thread_yield.h"
 
 namespace orrery {
 
@@ -42,23 +42,6 @@ void CopyProjectDefaults(CameraState* s) {
     s->projectDefaultsSet = 1;
 }
 
-void ResetPhysical(CameraState* s) {
-    s->sensitivity = 200;
-    s->exposureTime = 0.005f;
-    s->fNumber = 16.0f;
-    s->focusDistance = 10.0f;
-    s->focalLength = 50.0f;
-    s->bladeCount = 5;
-    s->fNumberRange[0] = 2.0f;
-    s->fNumberRange[1] = 11.0f;
-    s->lensFactors[0] = 0.25f;
-    s->lensFactors[1] = 0.0f;
-    s->sensorSize[0] = 36.0f;
-    s->sensorSize[1] = 24.0f;
-    s->lensShift[0] = s->lensShift[1] = 0.0f;
-    s->gateFit = RenderSettings_Current().defaultGateFit;
-}
-
 }  // namespace
 
 void CameraRegistryLock_Enter() {
@@ -79,7 +62,7 @@ void CameraRegistryLock_Leave() { CameraRegistryLock.store(0, std::memory_order_
 
 void CameraState_Init(CameraState* s) {
     std::memset(static_cast<void*>(s), 0, sizeof(CameraState));
-    ResetPhysical(s);
+    CameraLens_Reset(s, RenderSettings_Current().defaultGateFit);
     SetIdentity(s->worldToCamera);
     SetIdentity(s->projection);
     SetIdentity(s->viewProjection);
@@ -121,7 +104,7 @@ void CameraState_Init(CameraState* s) {
 }
 
 void CameraState_Reset(CameraState* s) {
-    ResetPhysical(s);
+    CameraLens_Reset(s, RenderSettings_Current().defaultGateFit);
     const float viewport[4] = {0, 0, 1, 1};
     std::memcpy(s->normalizedViewport, viewport, sizeof(viewport));
     s->projectionMode = kProjectionStandard;
@@ -350,12 +333,16 @@ void Camera_Teardown(Camera* c) {
 
 void CameraState_Assign(CameraState* d, const CameraState* s) {
     if (d == s) return;
+    // Where the tag lies; offsetof is not defined for a block that extends
+    // the lens record.
+    const size_t tagAt = static_cast<size_t>(reinterpret_cast<const char*>(&s->replacementShaderTag) -
+                                             reinterpret_cast<const char*>(s));
     ShortString tag = d->replacementShaderTag;
-    std::memcpy(static_cast<void*>(d), s, offsetof(CameraState, replacementShaderTag));
+    std::memcpy(static_cast<void*>(d), s, tagAt);
     d->replacementShaderTag = tag;
     const char* text = ShortString_CStr(s->replacementShaderTag);
     ShortString_Assign(d->replacementShaderTag, text, std::strlen(text));
-    constexpr size_t tail = offsetof(CameraState, replacementShaderTag) + sizeof(ShortString);
+    const size_t tail = tagAt + sizeof(ShortString);
     std::memcpy(reinterpret_cast<char*>(d) + tail, reinterpret_cast<const char*>(s) + tail,
                 sizeof(CameraState) - tail);
 }

@@ -16,12 +16,13 @@
 #include <cstdint>
 #include <map>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"
+#include "core/strings/short_string.h"
 #include "math/culling.h"
 #include "math/screen_to_world_point.h"
-#include "objects/component.h"
+#include "objects/entities/component.h"
+#include "render/camera/camera_lens.h"
 
 namespace orrery {
 
@@ -81,19 +82,9 @@ struct CameraMatrixState {
     uint8_t nonObliqueIsImplicit;
 };
 
-// The settings block: stored, copied with Camera_CopyFrom, in this order.
-struct CameraState {
-    int32_t sensitivity;
-    float exposureTime;
-    float fNumber;
-    float focusDistance;
-    float focalLength;
-    int32_t bladeCount;
-    float fNumberRange[2];
-    float lensFactors[2];
-    float sensorSize[2];
-    float lensShift[2];
-    int32_t gateFit;
+// The settings block: stored, copied with Camera_CopyFrom, in this order,
+// the lens first.
+struct CameraState : CameraLens {
     uint32_t reserved0;
     float worldToCamera[16];
     float projection[16];

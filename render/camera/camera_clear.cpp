@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "render/camera/camera_render_path.h"
 #include "render/loop/draw_item_list.h"
-#include "render/render_device_state.h"
-#include "services/optional_call.h"
-#include "services/render_settings.h"
+#include "render/device/render_device_state.h"
+#include "services/hooks/optional_call.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

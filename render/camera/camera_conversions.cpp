@@ -9,7 +9,7 @@
 #include "math/transform_component.h"
 #include "math/transform_ops.h"
 #include "render/camera/camera.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -4,20 +4,20 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/frustum_geometry.h"
 #include "math/matrix_services.h"
-#include "objects/engine_object.h"
-#include "objects/game_entity.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/culling/culling_context.h"
 #include "render/overlay/sphere_group.h"
-#include "services/culling_providers.h"
-#include "services/log_report.h"
-#include "services/occlusion_service.h"
-#include "services/render_settings.h"
-#include "services/time_service.h"
+#include "render/culling/culling_providers.h"
+#include "services/logging/log_report.h"
+#include "render/culling/occlusion_service.h"
+#include "gfx/render_settings.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "math/culling.h"
-#include "render/render_frame_scratch.h"
+#include "render/loop/render_frame_scratch.h"
 
 namespace orrery {
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "gfx/device/material.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_test_support.h"
 #include "render/culling/culling_test_support.h"
 #include "render/overlay/sphere_group.h"
 #include "render/render_module.h"
-#include "services/engine_render_services.h"
-#include "services/log_report.h"
-#include "services/occlusion_service.h"
+#include "render/camera/engine_render_services.h"
+#include "services/logging/log_report.h"
+#include "render/culling/occlusion_service.h"
 
 namespace orrery {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "math/projection_services.h"
 #include "render/camera/camera.h"
-#include "services/log_report.h"
-#include "services/xr_device.h"
+#include "services/logging/log_report.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

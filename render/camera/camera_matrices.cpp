@@ -8,7 +8,7 @@
 #include "math/projection_services.h"
 #include "math/transform_component.h"
 #include "render/camera/camera.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

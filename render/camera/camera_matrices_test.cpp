@@ -7,7 +7,7 @@
 #include "math/projection_services.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_test_support.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cmath>
 
-#include "objects/change_notification.h"
-#include "objects/game_entity.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
-#include "services/log_report.h"
-#include "services/xr_device.h"
+#include "services/logging/log_report.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

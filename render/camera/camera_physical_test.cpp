@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_test_support.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -7,22 +7,22 @@
 #include <cstring>
 
 #include "math/transform_component.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
-#include "objects/object_check.h"
-#include "core/callback_list.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_check.h"
+#include "core/containers/callback_list.h"
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
 #include "render/camera/camera_render_path.h"
 #include "render/culling/shadow_casters_by_type.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
-#include "render/render_device_state.h"
-#include "render/render_pass_stand_ins.h"
-#include "services/context_scope.h"
-#include "services/log_report.h"
-#include "services/optional_call.h"
-#include "services/time_service.h"
+#include "render/device/render_device_state.h"
+#include "render/camera/render_pass_hooks.h"
+#include "services/frame/context_scope.h"
+#include "services/logging/log_report.h"
+#include "services/hooks/optional_call.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/render_target_texture.h"
 #include "render/camera/camera_render_path.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
 #include "render/loop/render_texture_pool.h"
-#include "render/render_device_state.h"
-#include "render/render_pass_stand_ins.h"
-#include "services/engine_render_services.h"
-#include "services/optional_call.h"
-#include "services/xr_device.h"
+#include "render/device/render_device_state.h"
+#include "render/camera/render_pass_hooks.h"
+#include "render/camera/engine_render_services.h"
+#include "services/hooks/optional_call.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

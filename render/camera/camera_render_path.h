@@ -15,15 +15,15 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
-#include "core/short_string.h"
+#include "core/numeric/numeric_conversions.h"
+#include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
 #include "render/camera/camera.h"
-#include "render/camera_render.h"
+#include "render/camera/scene_renderer.h"
 #include "render/loop/render_loop_context.h"
-#include "render/render_device_state.h"
-#include "render/render_frame_scratch.h"
-#include "services/global_render_state.h"
+#include "render/device/render_device_state.h"
+#include "render/loop/render_frame_scratch.h"
+#include "render/device/global_render_state.h"
 
 namespace orrery {
 

@@ -12,9 +12,9 @@
 #include "math/projection_services.h"
 #include "render/camera/camera_render_path.h"
 #include "render/loop/render_texture_pool.h"
-#include "render/render_device_state.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "render/device/render_device_state.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

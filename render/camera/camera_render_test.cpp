@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/callback_list.h"
+#include "core/containers/callback_list.h"
 #include "gfx/device/recording_device_testing.h"
 #include "render/camera/camera_render_test_support.h"
 #include "render/culling/culling_test_support.h"

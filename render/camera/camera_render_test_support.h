@@ -12,11 +12,11 @@
 #include "gfx/device/recording_device.h"
 #include "render/camera/camera_render_path.h"
 #include "render/loop/render_loop_test_support.h"
-#include "render/render_device_state.h"
-#include "render/render_pass_stand_ins.h"
-#include "services/context_scope.h"
-#include "services/global_render_state.h"
-#include "services/log_report.h"
+#include "render/device/render_device_state.h"
+#include "render/camera/render_pass_hooks.h"
+#include "services/frame/context_scope.h"
+#include "render/device/global_render_state.h"
+#include "services/logging/log_report.h"
 
 namespace orrery::testing {
 

@@ -4,8 +4,8 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "render/camera/camera_render_test_support.h"
-#include "render/cube_capture.h"
-#include "services/engine_render_services.h"
+#include "render/capture/cube_capture.h"
+#include "render/camera/engine_render_services.h"
 
 namespace orrery {
 namespace {

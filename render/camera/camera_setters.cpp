@@ -8,11 +8,11 @@
 #include "image/texture_format_table.h"
 #include "math/transform_change_service.h"
 #include "math/transform_component.h"
-#include "objects/change_notification.h"
-#include "objects/game_entity.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/game_entity.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

@@ -3,8 +3,8 @@
 
 #include "math/transform_component.h"
 #include "render/camera/camera.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

@@ -5,10 +5,10 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_cull.h"
-#include "render/render_device_state.h"
-#include "services/camera_rendered_registry.h"
-#include "services/log_report.h"
-#include "services/xr_device.h"
+#include "render/device/render_device_state.h"
+#include "render/camera/camera_rendered_registry.h"
+#include "services/logging/log_report.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

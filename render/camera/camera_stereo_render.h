@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "render/render_frame_scratch.h"
+#include "render/loop/render_frame_scratch.h"
 
 namespace orrery {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "render/camera/camera_test_support.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "render/render_module.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -6,16 +6,16 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"
-#include "objects/change_notification.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
 #include "platform/thread.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/render_loop_context.h"
-#include "render/render_device_state.h"
-#include "services/log_report.h"
-#include "services/thread_yield.h"
+#include "render/device/render_device_state.h"
+#include "services/logging/log_report.h"
+#include "services/jobs/thread_yield.h"
 
 namespace orrery {
 

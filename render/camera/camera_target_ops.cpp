@@ -7,11 +7,11 @@
 #include "gfx/render_target_texture.h"
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_render_path.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/screen_manager.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "gfx/targets/screen_manager.h"
 
 namespace orrery {
 namespace {

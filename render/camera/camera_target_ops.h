@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "render/camera/camera.h"
 
 namespace orrery {

@@ -8,13 +8,13 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/render_surface.h"
 #include "gfx/render_target_texture.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 #include "math/projection_services.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/camera_test_support.h"
 #include "render/camera/camera_render_test_support.h"
-#include "services/render_settings.h"
-#include "services/screen_manager.h"
+#include "gfx/render_settings.h"
+#include "gfx/targets/screen_manager.h"
 
 namespace orrery {
 namespace {

@@ -8,15 +8,15 @@
 
 #include "math/transform_component.h"
 #include "math/transform_test_support.h"
-#include "objects/game_entity.h"
-#include "objects/change_notification.h"
-#include "objects/instance_id_map.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/ordered_camera_list.h"
-#include "services/camera_rendered_registry.h"
-#include "services/change_tracking.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "render/camera/camera_rendered_registry.h"
+#include "services/hooks/change_tracking.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery::testing {
 

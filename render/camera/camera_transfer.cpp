@@ -1,6 +1,6 @@
 #include "render/camera/camera_transfer.h"
 
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"

@@ -6,8 +6,8 @@
 #include "gfx/device/render_surface.h"
 #include "gfx/render_target_texture.h"
 #include "render/camera/camera.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

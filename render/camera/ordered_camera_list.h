@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 
 namespace orrery {
 

@@ -6,7 +6,7 @@
 #include "gfx/render_target_texture.h"
 #include "math/transform_tree.h"
 #include "render/camera/camera_test_support.h"
-#include "render/view_snapshot.h"
+#include "render/camera/view_snapshot.h"
 
 namespace orrery {
 namespace {

@@ -8,8 +8,8 @@
 #include "math/projection_services.h"
 #include "render/culling/index_list_culling.h"
 #include "render/culling/shadow_caster_culling.h"
-#include "services/occlusion_service.h"
-#include "services/render_settings.h"
+#include "render/culling/occlusion_service.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/culling/caster_culling_test_support.h"
 #include "render/render_module.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

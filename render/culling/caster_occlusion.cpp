@@ -3,9 +3,9 @@
 // service can answer which renderers shadow them.
 #include <algorithm>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/culling/shadow_caster_culling.h"
-#include "services/occlusion_service.h"
+#include "render/culling/occlusion_service.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 
 #include "render/culling/caster_culling_test_support.h"
 #include "render/render_module.h"
-#include "services/occlusion_service.h"
+#include "render/culling/occlusion_service.h"
 
 namespace orrery {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "math/culling.h"
 #include "objects/value_operations.h"  // CenterExtentBox
-#include "services/job_system.h"       // JobRange
+#include "services/jobs/job_system.h"       // JobRange
 
 namespace orrery {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "render/loop/draw_item.h"  // RenderNodeSource
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/culling/culling_test_support.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

@@ -11,7 +11,7 @@
 #include "render/culling/index_list_culling.h"
 #include "render/loop/draw_item.h"
 #include "scripting/bridge_containers.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

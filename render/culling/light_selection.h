@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "render/culling/light_cull_set.h"
 
 namespace orrery {

@@ -11,11 +11,11 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/bit_set.h"
+#include "core/containers/labeled_array.h"
+#include "objects/containers/bit_set.h"
 #include "render/culling/light_selection.h"
 #include "render/loop/draw_item_list.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

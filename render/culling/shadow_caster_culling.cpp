@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/culling/caster_planes.h"
-#include "services/occlusion_service.h"
+#include "render/culling/occlusion_service.h"
 
 namespace orrery {
 

@@ -13,11 +13,11 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "render/culling/culling_context.h"
 #include "render/culling/culling_record.h"
 #include "render/culling/light_cull_set.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

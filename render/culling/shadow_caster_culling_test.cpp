@@ -7,7 +7,7 @@
 #include <bit>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/culling/caster_culling_test_support.h"
 #include "render/render_module.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/frustum_geometry.h"
 #include "math/projection_services.h"
 

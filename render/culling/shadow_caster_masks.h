@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "render/culling/caster_planes.h"
 #include "render/culling/culling_context.h"
 #include "render/culling/shadow_caster_culling.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/callback_list.h"
+#include "core/containers/callback_list.h"
 #include "math/matrix_services.h"
 #include "render/culling/index_list_culling.h"
 #include "render/loop/draw_item.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "render/culling/culling_context.h"
 #include "render/culling/light_cull_set.h"
 #include "render/culling/shadow_caster_culling.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/callback_list.h"
+#include "core/containers/callback_list.h"
 #include "render/culling/caster_culling_test_support.h"
 
 namespace orrery {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
-#include "core/numeric_conversions.h"
+#include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/global_constant_block.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/texture_base.h"
@@ -13,15 +13,15 @@
 #include "image/cube_face_projection.h"
 #include "image/image_allocate.h"
 #include "image/image_fill.h"
-#include "objects/instance_id_map.h"
-#include "render/camera_list.h"
+#include "objects/identity/instance_id_map.h"
+#include "render/camera/camera_list.h"
 #include "render/lighting/probe_query.h"
 #include "render/lighting/render_component_hooks.h"
 #include "render/state/shader_globals.h"
 #include "scripting/reflection_change_script.h"
-#include "services/builtin_resources.h"
-#include "services/global_settings.h"
-#include "services/property_names.h"
+#include "gfx/textures/builtin_resources.h"
+#include "services/settings/global_settings.h"
+#include "services/names/property_names.h"
 
 namespace orrery {
 

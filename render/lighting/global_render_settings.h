@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/state/builtin_property_id.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"

@@ -8,12 +8,12 @@
 #include <new>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "core/numeric_conversions.h"
+#include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/global_constant_block.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/texture_base.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/lighting_module.h"
 #include "render/lighting/probe_query.h"
@@ -22,9 +22,9 @@
 #include "render/state/shader_globals.h"
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_methods.h"
-#include "services/builtin_resources.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "gfx/textures/builtin_resources.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -1,5 +1,5 @@
 // The render settings' one transfer over the four back ends.
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "render/lighting/global_render_settings.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"

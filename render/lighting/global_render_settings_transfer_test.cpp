@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/instance_id_map.h"
-#include "render/light_value_transfers.h"
+#include "objects/identity/instance_id_map.h"
+#include "render/transfers/light_value_transfers.h"
 #include "render/lighting/global_render_settings.h"
 #include "serialize/schema_tree.h"
 #include "serialize/stream_block_source.h"

@@ -14,9 +14,9 @@
 
 #include <cstdint>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/lighting/light_settings.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "math/projection_services.h"
-#include "services/crt_math.h"
-#include "services/format_string.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "services/platform/crt_math.h"
+#include "services/logging/format_string.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

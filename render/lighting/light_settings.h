@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
-#include "core/ref_counted.h"
+#include "core/numeric/numeric_conversions.h"
+#include "core/memory/ref_counted.h"
 #include "render/state/builtin_value_writers.h"
 
 namespace orrery {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gfx/device/recording_device.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "gfx/device/graphics_device.h"
 #include "render/lighting/render_component_hooks.h"
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "core/callback_list.h"
-#include "core/labeled_array.h"
+#include "core/containers/callback_list.h"
+#include "core/containers/labeled_array.h"
 #include "render/lighting/light_culling.h"
 #include "render/lighting/light_settings.h"
 

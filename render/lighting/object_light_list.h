@@ -12,10 +12,10 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "render/lighting/light_setup.h"
 #include "render/lighting/probe_query.h"
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 
 namespace orrery {
 

@@ -6,8 +6,8 @@
 #include "math/box_utils.h"
 #include "math/coefficient_basis.h"
 #include "math/probe_mesh_locate.h"
-#include "objects/probe_data_build.h"
-#include "services/log_report.h"
+#include "objects/scenes/probe_data_build.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -1,6 +1,6 @@
 // ProbeQuery: one consumer's view of the shared probe data: the scene's
 // ambient coefficients, a counted reference to the current ProbeData block
-// (objects/probe_contribution_store.h) and pointers into it. A query finds
+// (objects/scenes/probe_contribution_store.h) and pointers into it. A query finds
 // the probe-mesh cell that holds a position and blends the cell's corner
 // probes into one coefficient set (27 floats, channel-major) and one
 // four-channel occlusion vector. Missing data never fails: answers fall back
@@ -20,8 +20,8 @@
 
 #include <cstdint>
 
-#include "objects/probe_contribution_store.h"
-#include "serialize/probe_mesh.h"
+#include "objects/scenes/probe_contribution_store.h"
+#include "serialize/classes/probe_mesh.h"
 
 namespace orrery {
 

@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "objects/probe_data_build.h"
-#include "services/log_report.h"
+#include "objects/scenes/probe_data_build.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/lighting/light_settings.h"
 
 namespace orrery {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/lighting/global_render_settings.h"
 #include "serialize/transfer_fuzz.h"
 

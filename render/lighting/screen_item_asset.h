@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
-#include "objects/component.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+#include "objects/entities/component.h"
+#include "objects/identity/engine_object.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

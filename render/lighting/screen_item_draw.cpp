@@ -5,21 +5,21 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "core/numeric_conversions.h"
+#include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
 #include "gfx/texture_base.h"
 #include "math/matrix_services.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
-#include "render/device_matrix.h"
+#include "render/device/device_matrix.h"
 #include "render/lighting/screen_item_set.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "render/state/shader_globals.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
 #include <string>
 
 namespace orrery {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 
 namespace orrery {
 namespace {

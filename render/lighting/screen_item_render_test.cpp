@@ -14,9 +14,9 @@
 #include "render/lighting/physics_ray_queries.h"
 #include "render/lighting/screen_item_draw.h"
 #include "render/lighting/screen_item_set.h"
-#include "services/job_system.h"
-#include "services/log_report.h"
-#include "services/time_service.h"
+#include "services/jobs/job_system.h"
+#include "services/logging/log_report.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 namespace {

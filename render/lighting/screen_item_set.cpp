@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_target_ops.h"
 #include "render/lighting/physics_ray_queries.h"
-#include "services/job_queue.h"
-#include "services/time_service.h"
+#include "services/jobs/job_queue.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 

@@ -14,9 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/dense_hash.h"
-#include "core/hash_functions.h"
-#include "core/labeled_array.h"
+#include "core/containers/dense_hash.h"
+#include "core/hashing/hash_functions.h"
+#include "core/containers/labeled_array.h"
 
 namespace orrery {
 

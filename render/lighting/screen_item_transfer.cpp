@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "render/lighting/screen_item_asset.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/loop/render_loop_context.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

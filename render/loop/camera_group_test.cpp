@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "render/loop/render_loop_test_support.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

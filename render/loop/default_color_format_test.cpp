@@ -2,8 +2,8 @@
 
 #include "gfx/render_target_texture.h"
 #include "render/loop/render_loop_context.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 namespace {

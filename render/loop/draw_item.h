@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/ref_counted.h"
+#include "core/memory/ref_counted.h"
 #include "math/vector_types.h"
 #include "objects/value_operations.h"  // CenterExtentBox
-#include "services/scratch_arena.h"
+#include "services/memory/scratch_arena.h"
 
 namespace orrery {
 

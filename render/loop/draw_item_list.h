@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "render/loop/draw_item.h"
-#include "services/scratch_arena.h"
+#include "services/memory/scratch_arena.h"
 
 namespace orrery {
 

@@ -1,7 +1,7 @@
 #include "render/loop/draw_item_probe.h"
 
 #include "math/transform_component.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/probes/probe_selection.h"
 
 namespace orrery {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "render/loop/draw_item.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

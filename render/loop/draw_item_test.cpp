@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "image/texture_format_table.h"
 #include "gfx/targets/render_target_validate.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/loop/render_texture_pool.h"
-#include "services/camera_command_buffer.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "render/camera/camera_command_buffer.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/render_target_texture.h"
 #include "render/loop/camera_group.h"
 

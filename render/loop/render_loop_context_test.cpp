@@ -7,10 +7,10 @@
 #include "gfx/targets/render_target_validate.h"
 #include "image/texture_format_table.h"
 #include "render/loop/render_loop_test_support.h"
-#include "services/camera_command_buffer.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "render/camera/camera_command_buffer.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 namespace {

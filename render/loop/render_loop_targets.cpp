@@ -4,13 +4,13 @@
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/render_target_texture.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/loop/render_loop_context.h"
 #include "render/loop/render_texture_pool.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/xr_device.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "gfx/stereo/xr_device.h"
 
 namespace orrery {
 

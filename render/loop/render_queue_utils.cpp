@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/callback_list.h"
-#include "core/memory_label.h"
+#include "core/containers/callback_list.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/graphics_device.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/ordered_camera_list.h"
 #include "render/loop/draw_item.h"

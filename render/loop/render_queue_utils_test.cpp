@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "core/callback_list.h"
+#include "core/containers/callback_list.h"
 #include "gfx/device/recording_device_testing.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_test_support.h"
 #include "render/camera/ordered_camera_list.h"

@@ -13,14 +13,14 @@
 #include "math/projection_services.h"
 #include "math/transform_component.h"
 #include "math/transform_tree.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
-#include "objects/renderer_component.h"
-#include "render/renderer_draw_items.h"
-#include "services/job_system.h"
-#include "services/log_report.h"
-#include "services/property_names.h"
-#include "services/renderer_record_table.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "objects/entities/renderer_component.h"
+#include "render/loop/renderer_draw_items.h"
+#include "services/jobs/job_system.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
+#include "objects/entities/renderer_record_table.h"
 
 namespace orrery {
 

@@ -8,10 +8,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "math/vector_types.h"
-#include "objects/change_notification.h"
+#include "objects/identity/change_notification.h"
 #include "objects/value_operations.h"
 #include "render/loop/render_queue_utils.h"
 #include "scripting/script_runtime_api.h"

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "gfx/device/material.h"
-#include "objects/engine_object.h"
-#include "objects/game_entity.h"
-#include "objects/renderer_component.h"
+#include "objects/identity/engine_object.h"
+#include "objects/entities/game_entity.h"
+#include "objects/entities/renderer_component.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/log_report.h"
-#include "services/property_names.h"
-#include "services/renderer_record_table.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
+#include "objects/entities/renderer_record_table.h"
 
 namespace orrery {
 namespace {

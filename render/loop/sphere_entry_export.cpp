@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "math/transform_component.h"
-#include "objects/game_entity.h"
-#include "objects/instance_id_map.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/loop/render_queue_utils.h"
-#include "services/job_system.h"
-#include "services/log_report.h"
+#include "services/jobs/job_system.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "objects/component.h"
+#include "objects/entities/component.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {

@@ -10,7 +10,7 @@
 #include "render/loop/sphere_entry_export.h"
 #include "render/probes/probe_test_support.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 namespace {

@@ -6,20 +6,20 @@
 #include <new>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "core/numeric_conversions.h"
+#include "core/memory/memory_label.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "math/transform_component.h"
 #include "math/transform_ops.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
-#include "render/light_value_transfers.h"
+#include "render/transfers/light_value_transfers.h"
 #include "render/loop/render_loop_context.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
-#include "services/global_settings.h"
-#include "services/render_settings.h"
+#include "services/settings/global_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

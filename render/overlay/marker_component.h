@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/change_notification.h"
-#include "objects/component.h"
+#include "core/containers/labeled_array.h"
+#include "objects/identity/change_notification.h"
+#include "objects/entities/component.h"
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"

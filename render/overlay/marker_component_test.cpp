@@ -11,8 +11,8 @@
 #include "render/probes/probe_test_support.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
-#include "services/global_settings.h"
-#include "services/render_settings.h"
+#include "services/settings/global_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

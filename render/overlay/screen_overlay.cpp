@@ -6,10 +6,10 @@
 #include "gfx/device/device_surface_record.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/texture_base.h"
-#include "render/material_pass_draw.h"
-#include "services/builtin_resources.h"
-#include "services/render_settings.h"
-#include "services/splash_settings.h"
+#include "render/materials/material_pass_draw.h"
+#include "gfx/textures/builtin_resources.h"
+#include "gfx/render_settings.h"
+#include "render/overlay/splash_settings.h"
 
 namespace orrery {
 

@@ -4,10 +4,10 @@
 
 #include "gfx/device/recording_device.h"
 #include "gfx/texture_base.h"
-#include "render/render_device_state.h"
-#include "services/builtin_resources.h"
-#include "services/render_settings.h"
-#include "services/splash_settings.h"
+#include "render/device/render_device_state.h"
+#include "gfx/textures/builtin_resources.h"
+#include "gfx/render_settings.h"
+#include "render/overlay/splash_settings.h"
 
 namespace orrery {
 namespace {

@@ -8,12 +8,12 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/transform_component.h"
 #include "math/transform_ops.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
-#include "services/occlusion_service.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
+#include "render/culling/occlusion_service.h"
 
 namespace orrery {
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "render/culling/shadow_caster_culling.h"
 #include "scripting/script_runtime_api.h"
 

@@ -4,19 +4,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
 #include "gfx/texture_base.h"
 #include "gfx/texture_property_write.h"
 #include "gfx/textures/builtin_textures.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/overlay/splash_draw.h"
 #include "render/overlay/splash_sequence.h"
-#include "render/render_device_state.h"
-#include "services/property_names.h"
-#include "services/render_settings.h"
-#include "services/splash_settings.h"
+#include "render/device/render_device_state.h"
+#include "services/names/property_names.h"
+#include "gfx/render_settings.h"
+#include "render/overlay/splash_settings.h"
 
 namespace orrery {
 

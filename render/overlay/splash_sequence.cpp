@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/callback_list.h"
+#include "core/containers/callback_list.h"
 #include "gfx/device/material.h"
-#include "objects/engine_object.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
-#include "services/splash_settings.h"
-#include "services/time_service.h"
+#include "objects/identity/engine_object.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
+#include "render/overlay/splash_settings.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "core/callback_list.h"
-#include "core/numeric_conversions.h"
+#include "core/containers/callback_list.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/texture_base.h"
-#include "services/property_names.h"
+#include "services/names/property_names.h"
 #include "gfx/texture_property_write.h"
 #include "gfx/device/material.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/overlay/splash_draw.h"
-#include "render/render_device_state.h"
-#include "services/render_settings.h"
-#include "services/splash_settings.h"
+#include "render/device/render_device_state.h"
+#include "gfx/render_settings.h"
+#include "render/overlay/splash_settings.h"
 
 namespace orrery {
 namespace {

@@ -4,20 +4,20 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/targets/render_target_setup.h"
 #include "image/texture_format_table.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
-#include "render/global_render_flags.h"
+#include "render/device/global_render_flags.h"
 #include "render/loop/render_loop_context.h"
-#include "render/render_device_state.h"
-#include "render/device_matrix.h"
+#include "render/device/render_device_state.h"
+#include "render/device/device_matrix.h"
 #include "render/state/builtin_value_writers.h"
 #include "render/state/shader_globals.h"
-#include "services/global_render_state.h"
-#include "services/job_queue.h"
-#include "services/render_settings.h"
+#include "render/device/global_render_state.h"
+#include "services/jobs/job_queue.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

@@ -10,9 +10,9 @@
 #include "image/texture_format_table.h"
 #include "render/state/builtin_property_id.h"
 #include "render/camera/camera_render_path.h"
-#include "render/global_render_flags.h"
+#include "render/device/global_render_flags.h"
 #include "render/loop/render_loop_test_support.h"
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

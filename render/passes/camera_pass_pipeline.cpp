@@ -3,14 +3,14 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
-#include "render/device_matrix.h"
+#include "render/device/device_matrix.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/light_setup.h"
 #include "render/passes/camera_first_pass.h"
@@ -20,8 +20,8 @@
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
 #include "render/state/shader_globals.h"
-#include "services/global_render_state.h"
-#include "services/light_command_buffers.h"
+#include "render/device/global_render_state.h"
+#include "render/shadows/light_command_buffers.h"
 
 namespace orrery {
 

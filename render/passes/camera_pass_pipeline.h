@@ -12,14 +12,14 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
 #include "gfx/render_target_texture.h"
 #include "render/lighting/probe_query.h"
 #include "render/passes/pass_draw_record.h"
 #include "render/passes/pass_item_probes.h"
 #include "render/passes/pass_item_list.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

@@ -9,12 +9,12 @@
 #include "gfx/device/recording_device_testing.h"
 #include "render/lighting/light_setup.h"
 #include "render/loop/render_loop_test_support.h"
-#include "render/device_matrix.h"
+#include "render/device/device_matrix.h"
 #include "render/passes/camera_first_pass.h"
 #include "render/passes/passes_module.h"
 #include "render/passes/render_registrations.h"
 #include "render/state/shader_globals.h"
-#include "services/global_render_state.h"
+#include "render/device/global_render_state.h"
 
 namespace orrery {
 namespace {

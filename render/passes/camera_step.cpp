@@ -2,14 +2,14 @@
 
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
-#include "render/camera_render.h"
+#include "render/camera/scene_renderer.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
-#include "services/global_render_state.h"
-#include "services/log_report.h"
+#include "render/device/global_render_state.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
 
 namespace orrery {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "gfx/device/material.h"
-#include "render/global_render_flags.h"
-#include "render/material_pass_services.h"
+#include "render/device/global_render_flags.h"
+#include "render/materials/material_pass_services.h"
 
 namespace orrery {
 namespace {

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "gfx/device/material.h"
 #include "render/loop/draw_item.h"
 #include "render/lighting/global_render_settings.h"

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/loop/render_loop_context.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/state/builtin_value_writers.h"
-#include "services/engine_render_services.h"
-#include "services/job_queue.h"
+#include "render/camera/engine_render_services.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

@@ -14,16 +14,16 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
+#include "core/strings/short_string.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/passes/pass_draw_record.h"
 #include "render/passes/pass_item_list.h"
-#include "serialize/property_sheet.h"
-#include "services/job_fence.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

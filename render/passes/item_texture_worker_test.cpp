@@ -10,9 +10,9 @@
 
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/passes/draw_batch_context.h"
-#include "services/engine_render_services.h"
+#include "render/camera/engine_render_services.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gfx/device/recording_device.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/passes/item_texture_worker.h"
 
 namespace orrery {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "render/lighting/light_settings.h"
 #include "render/passes/chunked_key_sort.h"
@@ -14,7 +14,7 @@
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
 #include "render/state/shader_globals.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

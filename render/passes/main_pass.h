@@ -13,14 +13,14 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
 #include "gfx/device/graphics_device.h"
 #include "objects/value_operations.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/passes/pass_item_probes.h"
 #include "render/passes/pass_draw_record.h"
-#include "services/global_render_state.h"
+#include "render/device/global_render_state.h"
 
 namespace orrery {
 

@@ -10,12 +10,12 @@
 #include <new>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/passes/temporary_target_pool.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/lighting/light_settings.h"
-#include "render/render_device_state.h"
+#include "render/device/render_device_state.h"
 #include "render/state/builtin_value_writers.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"

@@ -9,8 +9,8 @@
 #include "render/passes/draw_batch_context.h"
 #include "render/state/builtin_property_id.h"
 #include "render/state/shader_globals.h"
-#include "serialize/property_sheet.h"
-#include "services/log_report.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
-#include "objects/identity_test_support.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/identity_test_support.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/state/shader_globals.h"
-#include "serialize/property_sheet.h"
-#include "services/log_report.h"
+#include "serialize/properties/property_sheet.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -5,21 +5,21 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/render_surface.h"
 #include "gfx/passes/blit_variants.h"
 #include "gfx/targets/render_target_setup.h"
 #include "math/projection_services.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
-#include "render/device_matrix.h"
+#include "render/device/device_matrix.h"
 #include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/item_texture_worker.h"
 #include "render/passes/pass_services.h"
 #include "render/state/builtin_value_writers.h"
 #include "render/state/shader_globals.h"
-#include "services/job_queue.h"
-#include "services/render_settings.h"
+#include "services/jobs/job_queue.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

@@ -15,14 +15,14 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
 #include "gfx/device/material.h"
 #include "gfx/device/render_texture.h"
 #include "render/passes/draw_batch_context.h"
 #include "render/passes/pass_draw_record.h"
 #include "render/passes/pass_item_list.h"
-#include "services/job_fence.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

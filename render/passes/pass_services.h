@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/camera/camera.h"
 #include "render/lighting/light_setup.h"
 #include "render/loop/draw_item_list.h"

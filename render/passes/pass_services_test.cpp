@@ -8,7 +8,7 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "render/camera/camera_test_support.h"
-#include "render/material_pass_services.h"
+#include "render/materials/material_pass_services.h"
 #include "render/passes/fullscreen_view_ray_quad.h"
 
 namespace orrery {

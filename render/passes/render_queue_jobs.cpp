@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "objects/instance_id_map.h"
-#include "services/job_queue.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {

@@ -16,11 +16,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/dense_hash.h"
-#include "core/labeled_array.h"
-#include "core/rw_lock.h"
-#include "objects/engine_object.h"
-#include "services/job_system.h"
+#include "core/containers/dense_hash.h"
+#include "core/containers/labeled_array.h"
+#include "core/threading/rw_lock.h"
+#include "objects/identity/engine_object.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 

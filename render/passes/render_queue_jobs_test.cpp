@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "objects/identity_test_support.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/identity_test_support.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/passes/render_queue_jobs_test_support.h"
 
 namespace orrery {

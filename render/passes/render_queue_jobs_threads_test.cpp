@@ -5,7 +5,7 @@
 
 #include "render/passes/render_queue_jobs.h"
 #include "render/passes/render_queue_jobs_test_support.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <new>
 
-#include "core/callback_list.h"
-#include "core/crc32.h"
-#include "core/memory_label.h"
-#include "objects/object_id_queries.h"
-#include "services/log_report.h"
+#include "core/containers/callback_list.h"
+#include "core/hashing/crc32.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/object_id_queries.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

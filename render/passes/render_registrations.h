@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <span>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"
-#include "objects/bit_set.h"
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/containers/bit_set.h"
 
 namespace orrery {
 

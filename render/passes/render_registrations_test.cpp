@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/callback_list.h"
-#include "core/crc32.h"
-#include "objects/identity_test_support.h"
-#include "objects/object_id_queries.h"
-#include "objects/object_registry.h"
-#include "services/log_report.h"
+#include "core/containers/callback_list.h"
+#include "core/hashing/crc32.h"
+#include "objects/identity/identity_test_support.h"
+#include "objects/identity/object_id_queries.h"
+#include "objects/identity/object_registry.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -162,7 +162,7 @@ TEST(IdListSortByOrder, SortsOnceUntilTheListIsMarkedUnsorted) {
 
 #include <vector>
 
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 namespace {

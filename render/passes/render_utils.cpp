@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
-#include "render/material_pass_services.h"
-#include "services/global_settings.h"
+#include "render/materials/material_pass_services.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "math/projection_services.h"
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 
 namespace orrery {
 

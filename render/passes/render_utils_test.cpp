@@ -6,14 +6,14 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <random>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/material.h"
 #include "gfx/device/recording_device.h"
-#include "objects/engine_object.h"
-#include "objects/object_factory.h"
-#include "render/material_pass_services.h"
+#include "objects/identity/engine_object.h"
+#include "objects/types/object_factory.h"
+#include "render/materials/material_pass_services.h"
 #include "gfx/device/recording_device_testing.h"
-#include "services/global_settings.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 namespace {

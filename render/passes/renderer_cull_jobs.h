@@ -17,7 +17,7 @@
 
 #include "render/culling/culling_scene.h"
 #include "render/culling/index_list_culling.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
-#include "services/job_system.h"
-#include "services/log_report.h"
+#include "services/jobs/job_system.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

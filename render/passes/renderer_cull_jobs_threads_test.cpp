@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/passes/renderer_cull_jobs.h"
-#include "services/job_system.h"
+#include "services/jobs/job_system.h"
 
 namespace orrery {
 namespace {

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "gfx/passes/full_screen_pass.h"
 #include "math/matrix_services.h"
 #include "math/projection_services.h"
-#include "objects/instance_id_map.h"
-#include "render/material_pass_services.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
-#include "services/property_names.h"
-#include "services/render_settings.h"
+#include "objects/identity/instance_id_map.h"
+#include "render/materials/material_pass_services.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
+#include "services/names/property_names.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

@@ -11,11 +11,11 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
 #include "gfx/texture_base.h"
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 
 namespace orrery {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/passes/full_screen_pass.h"
-#include "render/material_pass_services.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
+#include "render/materials/material_pass_services.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

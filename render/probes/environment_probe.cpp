@@ -7,10 +7,10 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/texture_base.h"
 #include "math/transform_component.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/probes/environment_probe_manager.h"
 #include "render/probes/probe_capture.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "objects/component.h"
+#include "objects/entities/component.h"
 #include "objects/value_operations.h"
 
 namespace orrery {

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <new>
 
-#include "core/callback_list.h"
-#include "core/memory_label.h"
+#include "core/containers/callback_list.h"
+#include "core/memory/memory_label.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/textures/builtin_textures.h"
 #include "math/transform_component.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/probes/probe_capture.h"
 #include "render/probes/texture_decode.h"
-#include "services/log_report.h"
-#include "services/texture_user_registry.h"
-#include "services/transform_id_set.h"
+#include "services/logging/log_report.h"
+#include "gfx/textures/texture_user_registry.h"
+#include "render/probes/transform_id_set.h"
 
 namespace orrery {
 

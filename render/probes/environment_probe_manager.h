@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "core/labeled_array.h"
-#include "core/recursive_mutex.h"
+#include "core/containers/labeled_array.h"
+#include "core/threading/recursive_mutex.h"
 #include "objects/value_operations.h"
 #include "render/probes/environment_probe.h"
 #include "scripting/script_runtime_api.h"

@@ -8,8 +8,8 @@
 #include "render/probes/probe_test_support.h"
 #include "render/probes/texture_decode.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/texture_user_registry.h"
-#include "services/transform_id_set.h"
+#include "gfx/textures/texture_user_registry.h"
+#include "render/probes/transform_id_set.h"
 
 namespace orrery {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "render/probes/probe_test_support.h"
 #include "gfx/render_target_texture.h"
-#include "objects/engine_object.h"
-#include "services/log_report.h"
+#include "objects/identity/engine_object.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

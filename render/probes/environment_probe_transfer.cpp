@@ -1,7 +1,7 @@
 #include "render/probes/environment_probe_transfer.h"
 
-#include "core/numeric_conversions.h"
-#include "render/light_value_transfers.h"
+#include "core/numeric/numeric_conversions.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_reference_transfer.h"
 #include "serialize/transfer.h"

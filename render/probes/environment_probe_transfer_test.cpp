@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/numeric_conversions.h"
-#include "render/light_value_transfers.h"
+#include "core/numeric/numeric_conversions.h"
+#include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/value_type_transfer.h"

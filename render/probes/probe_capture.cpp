@@ -5,17 +5,17 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/device_member.h"
 #include "gfx/render_target_texture.h"
 #include "image/texture_format_table.h"
-#include "objects/instance_id_map.h"
-#include "render/cube_texture_ops.h"
-#include "services/capture_services.h"
-#include "services/global_settings.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/time_service.h"
+#include "objects/identity/instance_id_map.h"
+#include "render/probes/cube_texture_ops.h"
+#include "render/probes/capture_services.h"
+#include "services/settings/global_settings.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 

@@ -4,20 +4,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "gfx/targets/render_target_validate.h"
 #include "math/transform_component.h"
 #include "math/matrix_services.h"
 #include "math/transform_ops.h"
-#include "objects/change_notification.h"
-#include "objects/instance_id_map.h"
+#include "objects/identity/change_notification.h"
+#include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
 #include "render/probes/probe_capture.h"
-#include "render/view_snapshot.h"
-#include "services/capture_services.h"
-#include "services/change_tracking.h"
-#include "services/render_settings.h"
+#include "render/camera/view_snapshot.h"
+#include "render/probes/capture_services.h"
+#include "services/hooks/change_tracking.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

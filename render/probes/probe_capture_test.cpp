@@ -12,12 +12,12 @@
 #include "math/matrix_services.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_render_path.h"
-#include "render/cube_texture_ops.h"
+#include "render/probes/cube_texture_ops.h"
 #include "render/probes/probe_test_support.h"
-#include "services/capture_services.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
-#include "services/time_service.h"
+#include "render/probes/capture_services.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 namespace {

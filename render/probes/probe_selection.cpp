@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "math/transform_component.h"
-#include "objects/game_entity.h"
+#include "objects/entities/game_entity.h"
 #include "render/culling/per_renderer_lists.h"
 #include "render/loop/draw_item.h"
 

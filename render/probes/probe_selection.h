@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "render/probes/environment_probe_manager.h"
 
 namespace orrery {

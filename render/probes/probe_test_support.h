@@ -6,10 +6,10 @@
 
 #include "math/math_module.h"
 #include "math/transform_component.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/probes/environment_probe.h"
 #include "render/probes/environment_probe_manager.h"
-#include "services/texture_user_registry.h"
+#include "gfx/textures/texture_user_registry.h"
 
 namespace orrery::testing {
 

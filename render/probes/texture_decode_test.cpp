@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 #include "gfx/texture_base.h"
-#include "services/global_settings.h"
+#include "services/settings/global_settings.h"
 
 namespace orrery {
 namespace {

@@ -3,10 +3,10 @@
 #include <new>
 #include <string>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
-#include "services/format_string.h"
-#include "services/log_report.h"
+#include "services/logging/format_string.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

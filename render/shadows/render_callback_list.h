@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "core/callback_list.h"
-#include "objects/engine_object.h"
+#include "core/containers/callback_list.h"
+#include "objects/identity/engine_object.h"
 
 namespace orrery {
 

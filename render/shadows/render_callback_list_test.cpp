@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "services/allocator_hub.h"
-#include "services/log_report.h"
+#include "services/memory/allocator_hub.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/callback_list.h"
+#include "core/containers/callback_list.h"
 #include "render/shadows/render_callback_list.h"
-#include "services/lazy_global.h"
+#include "services/memory/lazy_global.h"
 
 namespace orrery {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "render/shadows/render_callback_list.h"
-#include "services/allocator_hub.h"
+#include "services/memory/allocator_hub.h"
 
 namespace orrery {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "math/culling.h"
 #include "objects/value_operations.h"
 #include "render/shadows/shadow_draw_job.h"

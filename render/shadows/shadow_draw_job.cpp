@@ -4,12 +4,12 @@
 #include <cstring>
 #include <utility>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/material.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/shadows/shadow_map_render.h"
 #include "render/state/builtin_value_writers.h"
-#include "services/global_render_state.h"
+#include "render/device/global_render_state.h"
 
 namespace orrery {
 namespace {

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <new>
 
-#include "core/lock_free_stack.h"
-#include "core/memory_label.h"
+#include "core/lockfree/lock_free_stack.h"
+#include "core/memory/memory_label.h"
 #include "render/lighting/render_component_hooks.h"
 #include "math/projection_services.h"
 #include "render/culling/shadow_caster_culling.h"
 #include "render/state/builtin_value_writers.h"
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 

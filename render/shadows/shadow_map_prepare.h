@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/ref_counted.h"
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
 #include "objects/value_operations.h"
 #include "render/lighting/light_settings.h"
 #include "render/shadows/shadow_caster_gather.h"
@@ -23,8 +23,8 @@
 #include "render/shadows/shadow_gather.h"
 #include "render/shadows/shadow_map_context.h"
 #include "render/shadows/shadow_split_culling.h"
-#include "services/job_fence.h"
-#include "services/light_command_buffers.h"
+#include "services/jobs/job_fence.h"
+#include "render/shadows/light_command_buffers.h"
 
 namespace orrery {
 

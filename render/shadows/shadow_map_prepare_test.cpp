@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-#include "services/job_queue.h"
+#include "services/jobs/job_queue.h"
 
 namespace orrery {
 namespace {

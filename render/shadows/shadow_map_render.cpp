@@ -9,12 +9,12 @@
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"
 #include "image/texture_format_table.h"
-#include "render/device_matrix.h"
-#include "render/render_device_state.h"
+#include "render/device/device_matrix.h"
+#include "render/device/render_device_state.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/state/builtin_value_writers.h"
-#include "services/job_queue.h"
-#include "services/light_command_buffers.h"
+#include "services/jobs/job_queue.h"
+#include "render/shadows/light_command_buffers.h"
 
 namespace orrery {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "gfx/device/global_constant_block.h"
-#include "services/global_render_state.h"
+#include "render/device/global_render_state.h"
 
 namespace orrery {
 

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/material.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_target_texture.h"
-#include "objects/engine_object.h"
-#include "render/render_device_state.h"
+#include "objects/identity/engine_object.h"
+#include "render/device/render_device_state.h"
 #include "render/shadows/shadow_map_prepare.h"
 #include "render/state/builtin_value_writers.h"
 

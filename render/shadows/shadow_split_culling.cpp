@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "math/box_utils.h"
 #include "math/frustum_geometry.h"
 #include "math/projection_services.h"

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "objects/value_operations.h"
 #include "render/shadows/shadow_caster_gather.h"
 #include "render/shadows/shadow_gather.h"
-#include "services/scratch_allocator.h"
+#include "services/memory/scratch_allocator.h"
 
 namespace orrery {
 

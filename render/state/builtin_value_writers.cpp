@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "render/texture_binding.h"
+#include "render/state/texture_binding.h"
 
 namespace orrery {
 namespace {

@@ -15,7 +15,7 @@
 #include "gfx/device/graphics_device.h"
 #include "render/state/builtin_property_id.h"
 #include "render/state/shader_globals.h"
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 
 namespace orrery {
 

@@ -8,12 +8,12 @@
 #include <span>
 
 #include "gfx/device/recording_device.h"
-#include "render/pipeline_state_catalog.h"
-#include "render/pipeline_state_catalog_transfer.h"
+#include "render/catalog/pipeline_state_catalog.h"
+#include "render/catalog/pipeline_state_catalog_transfer.h"
 #include "render/state/pass_state_queries.h"
 #include "render/state/pass_state_warm_up.h"
 #include "serialize/stream_block_source.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace orrery;

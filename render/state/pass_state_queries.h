@@ -9,10 +9,10 @@
 
 #include <span>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
-#include "render/pass_description.h"
-#include "render/pipeline_state_catalog.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+#include "render/state/pass_description.h"
+#include "render/catalog/pipeline_state_catalog.h"
 
 namespace orrery {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "gfx/device/material.h"
-#include "services/asset_service.h"
-#include "services/log_report.h"
+#include "services/platform/asset_service.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -110,7 +110,7 @@ TEST(PassStateCollectionSave, OnlyNamesInsideTheProjectFolderReachTheAssetServic
 #include <cstring>
 
 #include "gfx/device/shader_system.h"
-#include "objects/engine_object.h"
+#include "objects/identity/engine_object.h"
 #include "render/state/vertex_layout_build.h"
 
 namespace orrery {

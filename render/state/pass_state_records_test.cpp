@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "serialize/render_state_desc.h"
-#include "serialize/vertex_layout_desc.h"
-#include "services/content_hash.h"
+#include "serialize/catalog/render_state_desc.h"
+#include "serialize/catalog/vertex_layout_desc.h"
+#include "services/hashing/content_hash.h"
 
 namespace orrery {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "gfx/device/shader_system.h"
 #include "gfx/device/shared_vertex_data.h"
-#include "objects/instance_id_map.h"
-#include "services/log_report.h"
-#include "services/main_thread.h"
-#include "services/render_settings.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
+#include "services/jobs/main_thread.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

@@ -15,8 +15,8 @@
 
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
-#include "render/pipeline_state_catalog.h"
-#include "services/job_fence.h"
+#include "render/catalog/pipeline_state_catalog.h"
+#include "services/jobs/job_fence.h"
 
 namespace orrery {
 

@@ -9,10 +9,10 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/device/shader_system.h"
-#include "objects/engine_object.h"
-#include "services/job_queue.h"
-#include "services/log_report.h"
-#include "services/render_settings.h"
+#include "objects/identity/engine_object.h"
+#include "services/jobs/job_queue.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {
@@ -248,7 +248,7 @@ TEST_F(WarmUp, NullDeviceKindHasNothingToDrawWith) {
 }  // namespace
 }  // namespace orrery
 
-#include "render/pipeline_state_catalog_transfer.h"
+#include "render/catalog/pipeline_state_catalog_transfer.h"
 #include "render/state/pass_state_queries.h"
 #include "serialize/stream_test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 
 namespace orrery {
 

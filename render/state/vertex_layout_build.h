@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <span>
 
-#include "serialize/vertex_layout_desc.h"
+#include "serialize/catalog/vertex_layout_desc.h"
 
 namespace orrery {
 

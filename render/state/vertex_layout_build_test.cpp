@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

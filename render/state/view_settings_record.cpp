@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
-#include "services/render_settings.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 
@@ -15,22 +15,10 @@ namespace {
 
 inline constexpr uint16_t kViewObjectItemCapacity = 25;
 
-// The lens block, angle, clip planes and targets: what both the constructor
-// and the reset write.
-void WriteSharedDefaults(ViewSettingsRecord* r) {
-    r->sensitivity = 200;
-    r->exposureTime = 0.005f;
-    r->fNumber = 16.0f;
-    r->focusDistance = 10.0f;
-    r->focalLength = 50.0f;
-    r->bladeCount = 5;
-    r->fNumberRange[0] = 2.0f;
-    r->fNumberRange[1] = 11.0f;
-    r->lensFactors[0] = 0.25f;
-    r->lensFactors[1] = 0.0f;
-    r->sensorSize[0] = 36.0f;
-    r->sensorSize[1] = 24.0f;
-    r->lensShift[0] = r->lensShift[1] = 0.0f;
+// The lens block with the gate fit given, angle, clip planes and targets:
+// what both the constructor and the reset write.
+void WriteSharedDefaults(ViewSettingsRecord* r, int32_t gateFit) {
+    CameraLens_Reset(r, gateFit);
     r->angle = 60.0f;
     r->angleCompanion = 0.0f;
     r->targetId = -1;
@@ -53,8 +41,7 @@ void WriteOptions(ViewSettingsRecord* r) {
 
 ViewSettingsRecord* ViewSettings_Construct(ViewSettingsRecord* r) {
     ShortString_InitEmptyLabel75(r->name);
-    WriteSharedDefaults(r);
-    r->gateFit = 0;
+    WriteSharedDefaults(r, 0);
     r->flagWord = 0;
     for (auto& m : r->viewMatrices) std::memcpy(m, kViewSettingsMatrix, sizeof(m));
     for (auto& m : r->furtherMatrices) std::memcpy(m, kViewSettingsMatrix, sizeof(m));
@@ -78,8 +65,7 @@ ViewSettingsRecord* ViewSettings_Construct(ViewSettingsRecord* r) {
 }
 
 int32_t ViewSettings_Reset(ViewSettingsRecord* r) {
-    WriteSharedDefaults(r);
-    r->gateFit = RenderSettings_Current().defaultGateFit;
+    WriteSharedDefaults(r, RenderSettings_Current().defaultGateFit);
     r->flagWord = 0;
     r->modePair[0] = 0;
     r->modePair[1] = 3;

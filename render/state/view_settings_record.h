@@ -8,24 +8,15 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
+#include "render/camera/camera_lens.h"
 
 namespace orrery {
 
-struct ViewSettingsRecord {
-    int32_t sensitivity;
-    float exposureTime;
-    float fNumber;
-    float focusDistance;
-    float focalLength;
-    int32_t bladeCount;
-    float fNumberRange[2];
-    float lensFactors[2];
-    float sensorSize[2];
-    float lensShift[2];
-    int32_t gateFit;  // the project's default for new views
+// The lens first; its gate fit is the project's default for new views.
+struct ViewSettingsRecord : CameraLens {
     int32_t flagWord;
     float viewMatrices[4][16];  // written by the constructor only
     float angle;

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "services/render_settings.h"
+#include "render/camera/camera.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {
@@ -61,6 +62,32 @@ TEST_F(ViewSettings, ResetWritesTheCameraDefaultsBitForBit) {
     const uint8_t options[5] = {0, 0, 0, 1, 1};
     EXPECT_EQ(std::memcmp(r->moreOptionBytes, options, 5), 0);
     EXPECT_EQ(r->trailing, nullptr);
+}
+
+// A view and a camera agree until either is changed: a reset view has a
+// reset camera's lens block, gate fit included, clip planes, angle, size and
+// clear colour.
+TEST_F(ViewSettings, ResetAgreesWithAResetCamera) {
+    RenderSettingsRecord settings;
+    g_globalRenderSettings = &settings;
+    settings.defaultGateFit = 3;
+    auto view = Scribbled();
+    ViewSettings_Reset(view.get());
+    auto camera = std::make_unique<CameraState>();
+    CameraState_Init(camera.get());
+    camera->sensorSize[0] = camera->focalLength = -1.0f;  // so the reset must write them
+    CameraState_Reset(camera.get());
+
+    EXPECT_EQ(std::memcmp(static_cast<const CameraLens*>(view.get()),
+                          static_cast<const CameraLens*>(camera.get()), sizeof(CameraLens)),
+              0);
+    EXPECT_EQ(view->gateFit, 3);
+    EXPECT_EQ(Bits(view->nearClip), Bits(camera->nearClip));
+    EXPECT_EQ(Bits(view->farClip), Bits(camera->farClip));
+    EXPECT_EQ(Bits(view->angle), Bits(camera->fieldOfView));
+    EXPECT_EQ(Bits(view->size), Bits(camera->orthographicSize));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Bits(view->clearColor[i]), Bits(camera->backgroundColor[i])) << i;
+    ShortString_Destroy(camera->replacementShaderTag);
 }
 
 TEST_F(ViewSettings, OnlyTheConstructorWritesTheMatrices) {

@@ -11,12 +11,12 @@
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_setup.h"
 #include "gfx/targets/render_texture_target.h"
-#include "objects/change_notification.h"
-#include "render/device_matrix.h"
+#include "objects/identity/change_notification.h"
+#include "render/device/device_matrix.h"
 #include "render/passes/render_utils.h"
-#include "render/render_device_state.h"
-#include "services/crt_math.h"
-#include "services/log_report.h"
+#include "render/device/render_device_state.h"
+#include "services/platform/crt_math.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

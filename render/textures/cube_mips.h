@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "render/passes/render_utils.h"
-#include "serialize/property_sheet.h"
+#include "serialize/properties/property_sheet.h"
 
 namespace orrery {
 

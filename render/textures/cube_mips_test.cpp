@@ -9,9 +9,9 @@
 #include "gfx/device/material.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/render_target_texture.h"
-#include "objects/engine_object.h"
-#include "objects/object_factory.h"
-#include "services/log_report.h"
+#include "objects/identity/engine_object.h"
+#include "objects/types/object_factory.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/texture_service.h"
 #include "gfx/gfx_report.h"
@@ -22,8 +22,8 @@
 #include "image/write_pixel_from_color.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
-#include "services/log_report.h"
-#include "services/texture_id_pool.h"
+#include "services/logging/log_report.h"
+#include "gfx/textures/texture_id_pool.h"
 
 namespace orrery {
 

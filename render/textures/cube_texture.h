@@ -18,9 +18,9 @@
 
 #include <string>
 
-#include "core/labeled_array.h"
-#include "core/numeric_conversions.h"
-#include "objects/class_record.h"
+#include "core/containers/labeled_array.h"
+#include "core/numeric/numeric_conversions.h"
+#include "objects/types/class_record.h"
 #include "gfx/texture_base.h"
 #include "image/image_desc.h"
 #include "serialize/binary_stream_reader.h"

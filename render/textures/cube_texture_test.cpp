@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/id_pointer_map.h"
 #include "image/image_size.h"
 #include "image/texture_format_table.h"
 #include "serialize/stream_test_support.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

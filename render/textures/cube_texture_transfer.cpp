@@ -6,7 +6,7 @@
 #include "render/textures/cube_texture.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 

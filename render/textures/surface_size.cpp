@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "services/log_report.h"
-#include "services/render_settings.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 

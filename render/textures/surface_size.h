@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/numeric_conversions.h"
+#include "core/numeric/numeric_conversions.h"
 
 namespace orrery {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "services/log_report.h"
-#include "services/render_settings.h"
+#include "services/logging/log_report.h"
+#include "gfx/render_settings.h"
 
 namespace orrery {
 namespace {

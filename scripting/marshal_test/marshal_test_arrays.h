@@ -4,7 +4,7 @@
 // and two module static arrays with null flags.
 #pragma once
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "scripting/managed_arrays.h"
 
 namespace orrery {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "services/typed_callback_table.h"
+#include "scripting/marshal_test/typed_callback_table.h"
 
 namespace orrery {
 

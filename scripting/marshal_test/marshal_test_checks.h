@@ -18,9 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/binding_array.h"
 #include "scripting/bridge_containers.h"
 #include "scripting/managed_arrays.h"

@@ -1,6 +1,6 @@
 #include "scripting/marshal_test/marshal_test_errors.h"
 
-#include "core/thread_script_flags.h"
+#include "core/threading/thread_script_flags.h"
 #include "scripting/managed_strings.h"
 #include "scripting/marshal_test/marshal_test_support.h"
 #include "scripting/utf16_text.h"

@@ -11,15 +11,15 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/marshal_test/marshal_test_checks.h"
 #include "scripting/marshal_test/marshal_test_object.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/marshal_test/marshal_test_support.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
-#include "services/typed_callback_table.h"
+#include "scripting/marshal_test/typed_callback_table.h"
 
 namespace orrery {
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "core/memory_label.h"
-#include "objects/instance_id_map.h"
+#include "core/memory/memory_label.h"
+#include "objects/identity/instance_id_map.h"
 #include "scripting/binding_array.h"
 #include "scripting/bridge_containers.h"
 #include "scripting/marshal_test/marshal_test_support.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "objects/engine_object.h"
+#include "core/containers/labeled_array.h"
+#include "objects/identity/engine_object.h"
 #include "scripting/managed_arrays.h"
 
 namespace orrery {

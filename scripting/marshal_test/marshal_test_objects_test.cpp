@@ -2,7 +2,7 @@
 // marshalling self-test module, called by name through the stand-in runtime.
 #include <cstring>
 
-#include "core/thread_script_flags.h"
+#include "core/threading/thread_script_flags.h"
 #include "scripting/marshal_test/marshal_test_fixture.h"
 
 namespace orrery {

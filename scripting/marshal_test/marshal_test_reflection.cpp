@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "scripting/managed_arrays.h"
 #include "scripting/managed_strings.h"
 #include "scripting/marshal_test/marshal_test_support.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/managed_strings.h"
 #include "scripting/marshal_test/marshal_test_support.h"
 #include "scripting/utf16_text.h"

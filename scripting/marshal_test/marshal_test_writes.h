@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {

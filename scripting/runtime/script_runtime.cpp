@@ -7,11 +7,11 @@
 #include <cstring>
 #include <limits>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 #include "scripting/binding_table.h"
 #include "scripting/utf16_text.h"
-#include "services/entry_points.h"
-#include "services/log_report.h"
+#include "services/names/entry_points.h"
+#include "services/logging/log_report.h"
 
 #if defined(ORRERY_RUNTIME_ASAN)
 #include <sanitizer/asan_interface.h>

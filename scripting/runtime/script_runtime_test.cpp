@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "services/entry_points.h"
-#include "services/log_report.h"
+#include "services/names/entry_points.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/short_string.h"
+#include "core/strings/short_string.h"
 #include "serialize/json/json_value_writer.h"
 
 namespace orrery {

@@ -12,8 +12,8 @@
 #include <string>
 #include <tuple>
 
-#include "core/recursive_mutex.h"
-#include "core/short_string.h"
+#include "core/threading/recursive_mutex.h"
+#include "core/strings/short_string.h"
 #include "serialize/json/event_record.h"
 #include "serialize/json/typed_value.h"
 

@@ -8,8 +8,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "core/memory_label.h"
-#include "services/log_report.h"
+#include "core/memory/memory_label.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {

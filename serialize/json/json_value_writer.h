@@ -21,8 +21,8 @@
 
 #include <rapidjson/document.h>
 
-#include "core/labeled_array.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/strings/short_string.h"
 #include "serialize/stream_flags.h"
 
 namespace orrery {

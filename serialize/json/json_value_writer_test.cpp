@@ -1,5 +1,5 @@
 #include "serialize/json/json_value_writer.h"
-#include "services/log_report.h"
+#include "services/logging/log_report.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -4,8 +4,8 @@
 // bytes) is left out, so two objects with equal stored state give equal text.
 #pragma once
 
-#include "objects/draw_order_group.h"
-#include "objects/game_entity.h"
+#include "objects/entities/draw_order_group.h"
+#include "objects/entities/game_entity.h"
 #include "serialize/json/json_value_writer.h"
 
 namespace orrery {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 namespace {

@@ -10,10 +10,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/labeled_array.h"
-#include "core/recursive_mutex.h"
-#include "core/ref_counted.h"
-#include "core/short_string.h"
+#include "core/containers/labeled_array.h"
+#include "core/threading/recursive_mutex.h"
+#include "core/memory/ref_counted.h"
+#include "core/strings/short_string.h"
 
 namespace orrery {
 

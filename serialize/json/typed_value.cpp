@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/memory_label.h"
+#include "core/memory/memory_label.h"
 
 namespace orrery {
 namespace {

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "core/labeled_array.h"
+#include "core/containers/labeled_array.h"
 #include "simulation/external_dispatch.h"
 
 namespace orrery {

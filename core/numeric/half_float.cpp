@@ -1,0 +1,246 @@
+#include "core/numeric/half_float.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
+#include <immintrin.h>
+
+namespace orrery {
+namespace {
+
+constexpr uint32_t Entry(uint32_t shift, uint32_t base) { return (shift << 16) | base; }
+
+constexpr std::array<uint32_t, 256> BuildFloatToHalfTable() {
+    std::array<uint32_t, 256> table{};
+    for (int e = 0; e < 256; ++e) {
+        const int exponent = e - 127;
+        uint32_t entry;
+        if (e == 255) {
+            entry = Entry(12, 0xF800);  // infinity, not-a-number keeps its top mantissa bits
+        } else if (e == 0 || exponent < -25) {
+            entry = Entry(24, 0);  // below half of the smallest subnormal: zero
+        } else if (exponent <= -15) {
+            // Subnormal half: the implicit one lands inside the shifted mantissa.
+            entry = Entry(static_cast<uint32_t>(-2 - exponent), 1u << (exponent + 25));
+        } else if (exponent <= 15) {
+            entry = Entry(12, static_cast<uint32_t>(exponent + 15) << 11);
+        } else {
+            entry = Entry(24, 0xF800);  // too large: infinity
+        }
+        table[static_cast<size_t>(e)] = entry;
+    }
+    return table;
+}
+
+// 2^-14, the value the subnormal path adds and takes away again.
+constexpr uint32_t kSubnormalBias = 0x38800000;
+
+}  // namespace
+
+constinit const std::array<uint32_t, 256> kFloatToHalfTable = BuildFloatToHalfTable();
+
+float HalfToFloat(uint16_t half) {
+    const uint32_t sign = static_cast<uint32_t>(half & 0x8000u) << 16;
+    uint32_t bits = static_cast<uint32_t>(half & 0x7FFFu) << 13;
+    const uint32_t exponent = bits & 0x0F800000u;
+    if (exponent == 0x0F800000u) {
+        bits += 0x70000000u;  // infinity, not-a-number: exponent 255, mantissa kept
+    } else if (exponent != 0) {
+        bits += 0x38000000u;  // rebias by 112
+    } else {
+        // Zero and subnormals: 2^-14 * (1 + m / 1024) - 2^-14 is exactly m * 2^-24.
+        const float value =
+            std::bit_cast<float>(bits + kSubnormalBias) - std::bit_cast<float>(kSubnormalBias);
+        bits = std::bit_cast<uint32_t>(value);
+    }
+    return std::bit_cast<float>(bits | sign);
+}
+
+namespace {
+
+inline uint16_t HalfOfBits(uint32_t bits) {
+    const uint32_t e = (bits >> 23) & 0xFFu;
+    const uint32_t m = bits & 0x7FFFFFu;
+    const uint32_t sign = (bits >> 16) & 0x8000u;
+    const uint32_t entry = kFloatToHalfTable[e];
+    const uint32_t c = ((m >> ((entry >> 16) & 0x1Fu)) | (entry & 0xFFFFu)) & 0xFFFFu;
+    if (e == 255 && m != 0) return static_cast<uint16_t>(sign | ((c | 0x200u) >> 1));
+    return static_cast<uint16_t>(sign | ((c + 1) >> 1));
+}
+
+}  // namespace
+
+uint16_t FloatToHalf(const float* value) { return HalfOfBits(std::bit_cast<uint32_t>(*value)); }
+
+namespace {
+
+// The table rule as arithmetic per lane, so that blocks need no gather.
+// With a = the float's bits without the sign:
+//   a < 2^-14 (half subnormals and below): the intermediate (half bits
+//     shifted left by one, rounding bit lowest) is trunc(|f| * 2^25), exact
+//     because a power-of-two scale of a normal float is exact and the
+//     product is below 2^11;
+//   2^-14 <= |f| < 2^16 (normal halves): the intermediate is
+//     (a >> 12) - (112 << 11), the exponent rebiased;
+//   then (intermediate + 1) >> 1 rounds ties away from zero, carrying into
+//     the exponent (65520 becomes infinity);
+//   |f| >= 2^16 and infinity: 0x7C00; NaN: 0x7D00 | the top mantissa bits.
+// The sign goes back on last. Every lane gets exactly FloatToHalf's result.
+constexpr uint32_t kHalfNormalMin = 113u << 23;  // 2^-14
+constexpr uint32_t kHalfOverflow = 143u << 23;   // 2^16
+constexpr uint32_t kFloatInfinity = 0x7F800000u;
+constexpr uint32_t kRebias = 112u << 11;
+constexpr float kSubnormalScale = 33554432.0f;  // 2^25
+
+// Eight floats to eight halves; x86-64 always has SSE2.
+inline __m128i HalvesOf8Sse2(__m128i x0, __m128i x1) {
+    const __m128i absMask = _mm_set1_epi32(0x7FFFFFFF);
+    const auto lanes = [&](__m128i x) {
+        const __m128i a = _mm_and_si128(x, absMask);
+        const __m128i normal = _mm_sub_epi32(_mm_srli_epi32(a, 12), _mm_set1_epi32(kRebias));
+        const __m128i small = _mm_cvttps_epi32(_mm_mul_ps(_mm_castsi128_ps(a), _mm_set1_ps(kSubnormalScale)));
+        const __m128i isSmall = _mm_cmplt_epi32(a, _mm_set1_epi32(kHalfNormalMin));
+        __m128i v = _mm_or_si128(_mm_and_si128(isSmall, small), _mm_andnot_si128(isSmall, normal));
+        __m128i h = _mm_srli_epi32(_mm_add_epi32(v, _mm_set1_epi32(1)), 1);
+        const __m128i isBig = _mm_cmpgt_epi32(a, _mm_set1_epi32(kHalfOverflow - 1));
+        h = _mm_or_si128(_mm_andnot_si128(isBig, h), _mm_and_si128(isBig, _mm_set1_epi32(0x7C00)));
+        const __m128i nan =
+            _mm_or_si128(_mm_set1_epi32(0x7D00), _mm_and_si128(_mm_srli_epi32(a, 13), _mm_set1_epi32(0x3FF)));
+        const __m128i isNan = _mm_cmpgt_epi32(a, _mm_set1_epi32(kFloatInfinity));
+        return _mm_or_si128(_mm_andnot_si128(isNan, h), _mm_and_si128(isNan, nan));
+    };
+    // Magnitudes stay below 0x8000, so the signed pack is exact; the sign
+    // comes from the top bit of each float.
+    const __m128i magnitude = _mm_packs_epi32(lanes(x0), lanes(x1));
+    const __m128i sign = _mm_packs_epi32(_mm_srai_epi32(x0, 31), _mm_srai_epi32(x1, 31));
+    return _mm_or_si128(magnitude, _mm_and_si128(sign, _mm_set1_epi16(static_cast<short>(0x8000))));
+}
+
+uint32_t FloatToHalfBlocksSse2(uint32_t count, const float* source, uint16_t* destination) {
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), HalvesOf8Sse2(x0, x1));
+    }
+    return i;
+}
+
+// The same on sixteen lanes per step.
+__attribute__((target("avx2"))) __m256i HalfLanesAvx2(__m256i x) {
+    const __m256i a = _mm256_and_si256(x, _mm256_set1_epi32(0x7FFFFFFF));
+    const __m256i normal = _mm256_sub_epi32(_mm256_srli_epi32(a, 12), _mm256_set1_epi32(kRebias));
+    const __m256i small =
+        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_castsi256_ps(a), _mm256_set1_ps(kSubnormalScale)));
+    const __m256i isSmall = _mm256_cmpgt_epi32(_mm256_set1_epi32(kHalfNormalMin), a);
+    const __m256i v = _mm256_blendv_epi8(normal, small, isSmall);
+    __m256i h = _mm256_srli_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(1)), 1);
+    const __m256i isBig = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(kHalfOverflow - 1));
+    h = _mm256_blendv_epi8(h, _mm256_set1_epi32(0x7C00), isBig);
+    const __m256i nan = _mm256_or_si256(_mm256_set1_epi32(0x7D00),
+                                        _mm256_and_si256(_mm256_srli_epi32(a, 13), _mm256_set1_epi32(0x3FF)));
+    const __m256i isNan = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(kFloatInfinity));
+    return _mm256_blendv_epi8(h, nan, isNan);
+}
+
+__attribute__((target("avx2"))) uint32_t FloatToHalfBlocksAvx2(uint32_t count, const float* source,
+                                                               uint16_t* destination) {
+    const __m256i signBit = _mm256_set1_epi16(static_cast<short>(0x8000));
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 8));
+        // The packs work within 128-bit halves: lanes come out as 0-3, 8-11,
+        // 4-7, 12-15 and the permute puts them back in order.
+        const __m256i magnitude = _mm256_packs_epi32(HalfLanesAvx2(x0), HalfLanesAvx2(x1));
+        const __m256i sign = _mm256_packs_epi32(_mm256_srai_epi32(x0, 31), _mm256_srai_epi32(x1, 31));
+        const __m256i h =
+            _mm256_permute4x64_epi64(_mm256_or_si256(magnitude, _mm256_and_si256(sign, signBit)), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), h);
+    }
+    return i;
+}
+
+// Sixteen lanes per register, selects by mask and a truncating pack that
+// keeps the sign bit. (GCC 12 warns about the undefined vectors inside its
+// own AVX-512 intrinsics.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Here the overflow lanes (infinity included) are clamped to 2^16 before
+// the normal rule, which turns 2^16 into 0x7C00 by itself.
+__attribute__((target("avx512f"))) __m256i HalvesOf16Avx512(__m512i x) {
+    // Ternary-logic tables: (A & B) | C and A | (B & C).
+    constexpr int kAndOr = 0xEA, kOrAnd = 0xF8;
+    const __m512i a = _mm512_and_si512(x, _mm512_set1_epi32(0x7FFFFFFF));
+    const __m512i clamped = _mm512_min_epu32(a, _mm512_set1_epi32(kHalfOverflow));
+    const __m512i normal = _mm512_srli_epi32(
+        _mm512_sub_epi32(_mm512_srli_epi32(clamped, 12), _mm512_set1_epi32(kRebias - 1)), 1);
+    const __m512i scaled =
+        _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_castsi512_ps(a), _mm512_set1_ps(kSubnormalScale)));
+    const __m512i small = _mm512_srli_epi32(_mm512_add_epi32(scaled, _mm512_set1_epi32(1)), 1);
+    __m512i h =
+        _mm512_mask_mov_epi32(normal, _mm512_cmplt_epu32_mask(a, _mm512_set1_epi32(kHalfNormalMin)), small);
+    const __m512i nan = _mm512_ternarylogic_epi32(_mm512_srli_epi32(a, 13), _mm512_set1_epi32(0x3FF),
+                                                  _mm512_set1_epi32(0x7D00), kAndOr);
+    h = _mm512_mask_mov_epi32(h, _mm512_cmpgt_epu32_mask(a, _mm512_set1_epi32(kFloatInfinity)), nan);
+    h = _mm512_ternarylogic_epi32(h, _mm512_srli_epi32(x, 16), _mm512_set1_epi32(0x8000), kOrAnd);
+    return _mm512_cvtepi32_epi16(h);
+}
+
+__attribute__((target("avx512f"))) uint32_t FloatToHalfBlocksAvx512(uint32_t count, const float* source,
+                                                                    uint16_t* destination) {
+    uint32_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i h0 = HalvesOf16Avx512(_mm512_loadu_si512(source + i));
+        const __m256i h1 = HalvesOf16Avx512(_mm512_loadu_si512(source + i + 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), h0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 16), h1);
+    }
+    return i;
+}
+#pragma GCC diagnostic pop
+
+enum class HalfBlocks { Sse2, Avx2, Avx512 };
+
+HalfBlocks BestHalfBlocks() {
+    static const HalfBlocks best = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f")) return HalfBlocks::Avx512;
+        if (__builtin_cpu_supports("avx2")) return HalfBlocks::Avx2;
+        return HalfBlocks::Sse2;
+    }();
+    return best;
+}
+
+}  // namespace
+
+void FloatToHalf4(uint32_t count, const float* source, uint16_t* destination) {
+    uint32_t i = 0;
+    switch (BestHalfBlocks()) {
+        case HalfBlocks::Avx512:
+            i = FloatToHalfBlocksAvx512(count, source, destination);
+            break;
+        case HalfBlocks::Avx2:
+            i = FloatToHalfBlocksAvx2(count, source, destination);
+            break;
+        case HalfBlocks::Sse2:
+            break;
+    }
+    i += FloatToHalfBlocksSse2(count - i, source + i, destination + i);
+    for (; i + 4 <= count; i += 4) {
+        uint32_t bits[4];
+        std::memcpy(bits, source + i, sizeof bits);
+        destination[i] = HalfOfBits(bits[0]);
+        destination[i + 1] = HalfOfBits(bits[1]);
+        destination[i + 2] = HalfOfBits(bits[2]);
+        destination[i + 3] = HalfOfBits(bits[3]);
+    }
+    for (; i < count; ++i) destination[i] = HalfOfBits(std::bit_cast<uint32_t>(source[i]));
+}
+
+void FloatToHalf_Out(const float* value, uint16_t* out) { *out = FloatToHalf(value); }
+
+}  // namespace orrery

@@ -1,0 +1,82 @@
+// Small numeric operations shared by property setters, binding entry points
+// and data readers: colour bytes, rectangle rounding, the sRGB curves, vector
+// and quaternion normalisation, a tolerant float comparison, a sectioned
+// sorted index and a few word and flag helpers. Pure unless an output is named.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/numeric/half_float.h"
+
+namespace orrery {
+
+struct ColorRGBAf {
+    float r, g, b, a;
+};
+struct ColorRGBA32 {
+    uint8_t r, g, b, a;
+};
+struct RectF {
+    float x, y, width, height;
+};
+struct RectInt {
+    int32_t x, y, width, height;
+};
+struct Vector2f {
+    float x, y;
+};
+struct Vector3f {
+    float x, y, z;
+};
+struct Quaternionf {
+    float x, y, z, w;
+};
+static_assert(sizeof(ColorRGBA32) == 4 && sizeof(RectInt) == 16 && sizeof(Quaternionf) == 16);
+
+ColorRGBA32* Color_ToBytesClamped(ColorRGBA32* out, const ColorRGBAf* color);
+void Color_ToBytesClampedInto(ColorRGBA32* out, const ColorRGBAf* color);
+RectInt* Rect_RoundToInt(RectInt* out, const RectF* rect);
+
+float Srgb_ToLinear(float value);
+float Srgb_FromLinear(float value);
+
+Vector3f* Vector3_NormalizeOr(Vector3f* out, const Vector3f* vector, const Vector3f* fallback);
+Quaternionf* Quaternion_Normalize(Quaternionf* out, const Quaternionf* q);
+// Rotates vector by the unit quaternion rotation {x, y, z, w}.
+Vector3f* Quaternion_RotateVector(Vector3f* out, const Quaternionf* rotation, const Vector3f* vector);
+Quaternionf* Quaternion_Nlerp(Quaternionf* out, const Quaternionf* a, const Quaternionf* b, float t);
+Vector3f* Vector3_Copy(Vector3f* out, const Vector3f* vector);
+
+// Equal within 10 units in the last place; +0 equals -0, NaN equals nothing.
+bool FloatUlpsEqual(float a, float b);
+int32_t Int32_Abs(int32_t value);
+
+// Values sorted ascending within each of four sections, with parallel 8-byte
+// entries whose low 28 bits of the first word are an id.
+struct SortedIndex {
+    const int32_t* values;
+    const uint32_t* entries;  // two words per entry
+    int64_t sectionOffsets[5];
+    uint64_t idBases[4];
+};
+int64_t SortedIndexRange_Find(const SortedIndex* index, int32_t value, int section);
+int32_t SortedIndex_FindId0(const SortedIndex* index, int32_t value);
+int32_t SortedIndex_FindId1(const SortedIndex* index, int32_t value);
+int32_t SortedIndex_FindId2(const SortedIndex* index, int32_t value);
+int32_t SortedIndex_FindId3(const SortedIndex* index, int32_t value);
+
+// Two 16-bit ids; 0xFFFE and 0xFFFF both mean none.
+struct IdPair {
+    uint16_t first;
+    uint16_t second;
+};
+bool IdPair_HasAny(const IdPair* pair);
+
+uint32_t Flags_Union(uint32_t a, uint32_t b);
+uint32_t* Word_Clear(uint32_t* word);
+bool Word_IsSet(const uint32_t* word);
+bool FlagArray_Test(const uint32_t* words, int32_t index);
+void StridedCall(void* address, ptrdiff_t stride, size_t count, void (*function)(void*));
+
+}  // namespace orrery

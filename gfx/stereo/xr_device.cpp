@@ -1,0 +1,91 @@
+#include "gfx/stereo/xr_device.h"
+
+#include <cstring>
+
+namespace orrery {
+
+XrDevice* g_xrDevice = nullptr;
+
+bool XrDevice_IsEnabled(const XrDevice* device) { return device->enabled != 0; }
+bool XrDevice_IsActive(const XrDevice* device) { return device->active != 0; }
+bool XrDevice_SupportsSinglePass(const XrDevice* device) { return device->supportsSinglePass != 0; }
+bool XrDevice_SinglePassBlocked(const XrDevice* device) { return device->singlePassBlocked != 0; }
+int32_t XrDevice_GetStereoRenderingMode(const XrDevice* device) { return device->stereoRenderingMode; }
+bool XrDevice_DrivesFieldOfView(const XrDevice* device) { return device->drivesFieldOfView != 0; }
+float XrDevice_GetFieldOfView(const XrDevice* device) { return device->fieldOfView; }
+float XrDevice_GetRenderScale(const XrDevice* device) { return device->scale; }
+bool XrDevice_EyeTextureQuery(const XrDevice* device, int32_t which) {
+    return device->eyeTextureQueries[which == 0 ? 0 : 1] != 0;
+}
+
+RenderTargetTexture* XrDevice_GetEyeTexture(const XrDevice* device, int32_t eye) {
+    return device->eyeTextures[eye == 0 ? 0 : 1];
+}
+void XrDevice_PrepareEyeTextures(XrDevice* device) { ++device->prepareEyeTextureCalls; }
+void XrDevice_SetStereoRenderingMode(XrDevice* device, int32_t mode) { device->stereoRenderingMode = mode; }
+XrEyeTextureDesc XrDevice_GetEyeTextureDesc(const XrDevice* device) {
+    return {device->eyeTextureWidth, device->eyeTextureHeight, device->eyeTextureVolumeDepth,
+            device->eyeTextureDimension, device->eyeUsage};
+}
+int32_t XrDevice_GetTextureLayout(const XrDevice* device) { return device->textureLayout; }
+bool XrDevice_QueryDepthFormat(const XrDevice* device, int32_t) { return device->supportsDepthFormat != 0; }
+void XrDevice_SetGroupPathFlag(XrDevice* device, bool avoidsDeferred) {
+    device->groupAvoidsDeferred = avoidsDeferred ? 1 : 0;
+}
+
+const float* XrDevice_GetEyeWorldToCamera(XrDevice* device, int32_t, int32_t eye) {
+    ++device->eyeViewQueries;
+    return device->eyeWorldToCamera[eye == 0 ? 0 : 1];
+}
+const float* XrDevice_GetEyeProjection(XrDevice* device, int32_t, int32_t eye) {
+    ++device->eyeProjectionQueries;
+    return device->eyeProjection[eye == 0 ? 0 : 1];
+}
+
+bool XrDevice_UsesTextureArrays(const XrDevice* device) { return device->usesTextureArrays != 0; }
+
+bool XrDevice_GetEyeViewport(const XrDevice* device, int32_t eye, int32_t, const float* viewport,
+                             float* out) {
+    if (!device->hasEyeViewports) return false;
+    const float* e = device->eyeViewports[eye == 0 ? 0 : 1];
+    out[0] = viewport[0] + e[0] * viewport[2];
+    out[1] = viewport[1] + e[1] * viewport[3];
+    out[2] = e[2] * viewport[2];
+    out[3] = e[3] * viewport[3];
+    return true;
+}
+
+void XrDevice_GetEyeViewportRect(const XrDevice* device, float* out, bool) {
+    for (int i = 0; i < 4; ++i) out[i] = device->eyeViewportRect[i];
+}
+
+float XrDevice_GetRenderViewportScale(const XrDevice* device) { return device->renderViewportScale; }
+
+void XrDevice_ApplyViewport(XrDevice* device, const float* viewport) {
+    for (int i = 0; i < 4; ++i) device->appliedViewport[i] = viewport[i];
+    ++device->applyViewportCalls;
+}
+
+int32_t XrDevice_GetDepthFormat(const XrDevice* device) { return device->depthFormat; }
+
+void XrDevice_BeginPass(XrDevice* device, int32_t, int32_t pass, int32_t method) {
+    ++device->beginPassCalls;
+    device->lastPass = pass;
+    device->lastBeginPassMethod = method;
+}
+void XrDevice_BeginCamera(XrDevice* device, int32_t, bool) { ++device->beginCameraCalls; }
+void XrDevice_BeginEye(XrDevice* device, int32_t, int32_t) { ++device->beginEyeCalls; }
+void XrDevice_EndPass(XrDevice* device, int32_t, int32_t) { ++device->endPassCalls; }
+void XrDevice_GetSinglePassMatrices(XrDevice* device, int32_t, float* view, float* projection) {
+    std::memcpy(view, device->singlePassView, sizeof device->singlePassView);
+    std::memcpy(projection, device->singlePassProjection, sizeof device->singlePassProjection);
+}
+float XrDevice_GetAspect(const XrDevice* device, const float*, int32_t pass, int32_t) {
+    return device->passAspect[pass == 0 ? 0 : 1];
+}
+int32_t XrDevice_GetPassBase(const XrDevice* device) { return device->passBase; }
+void XrDevice_SetPass(XrDevice* device, int32_t pass) { device->currentPass = pass; }
+int32_t XrDevice_GetFirstPass(const XrDevice* device) { return device->firstPass; }
+int32_t XrDevice_GetPassEnd(const XrDevice* device) { return device->passEnd; }
+
+}  // namespace orrery

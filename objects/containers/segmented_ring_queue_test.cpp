@@ -1,0 +1,110 @@
+#include "objects/containers/segmented_ring_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace orrery {
+namespace {
+
+constexpr MemoryLabel kLabel = 9;
+
+void* Item(uintptr_t i) { return reinterpret_cast<void*>(i); }
+
+// Pops one entry, consuming it; null when empty.
+void* PopOne(SegmentedRingQueue& q) {
+    uint64_t n = 1;
+    void** slot = SegmentedRingQueue_Pop(&q, &n);
+    if (n == 0) return nullptr;
+    void* item = *slot;
+    SegmentedRingQueue_Consume(&q, 1);
+    return item;
+}
+
+TEST(SegmentedRingQueue, GrowsByDoublingAndFreesDrainedSegments) {
+    SegmentedRingQueue q;
+    SegmentedRingQueue_Construct(&q, kLabel, 1024);
+    const MemoryLabelStats before = AllocatorHub_LabelStats(kLabel);
+    for (uintptr_t i = 1; i <= 1025; ++i) {
+        void* item = Item(i);
+        ASSERT_TRUE(SegmentedRingQueue_Push(&q, &item));
+    }
+    EXPECT_EQ(q.totalSlots.load(), 1024u + 2048u);
+    ASSERT_NE(q.head, q.tail);
+    EXPECT_EQ(q.tail->slots.count, 2048u);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before.blocks + 2);  // segment + slots
+
+    for (uintptr_t i = 1; i <= 1025; ++i) ASSERT_EQ(PopOne(q), Item(i)) << i;
+    EXPECT_EQ(PopOne(q), nullptr);
+    EXPECT_EQ(q.totalSlots.load(), 2048u);
+    EXPECT_EQ(q.head, q.tail);
+    EXPECT_EQ(AllocatorHub_LabelStats(kLabel).blocks, before.blocks);
+    SegmentedRingQueue_Destroy(&q);
+    EXPECT_EQ(q.head, nullptr);
+}
+
+TEST(SegmentedRingQueue, PopCutsTheCountToTheContiguousRun) {
+    SegmentedRingQueue q;
+    SegmentedRingQueue_Construct(&q, kLabel, 4);
+    for (uintptr_t i = 1; i <= 3; ++i) {
+        void* item = Item(i);
+        SegmentedRingQueue_Push(&q, &item);
+    }
+    uint64_t n = 2;
+    EXPECT_EQ(*SegmentedRingQueue_Pop(&q, &n), Item(1));
+    EXPECT_EQ(n, 2u);
+    SegmentedRingQueue_Consume(&q, 2);
+    // Items 3 and 4 sit in slots 2 and 3; item 5 wraps to slot 0.
+    for (uintptr_t i = 4; i <= 5; ++i) {
+        void* item = Item(i);
+        ASSERT_TRUE(SegmentedRingQueue_Push(&q, &item));
+    }
+    n = 10;
+    void** run = SegmentedRingQueue_Pop(&q, &n);
+    ASSERT_EQ(n, 2u);
+    EXPECT_EQ(run[0], Item(3));
+    EXPECT_EQ(run[1], Item(4));
+    SegmentedRingQueue_Consume(&q, 2);
+    n = 10;
+    EXPECT_EQ(*SegmentedRingQueue_Pop(&q, &n), Item(5));
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(q.totalSlots.load(), 4u);  // the wrap fitted in the first segment
+    SegmentedRingQueue_Destroy(&q);
+}
+
+TEST(SegmentedRingQueue, RefusesPushesPastTheSlotLimit) {
+    SegmentedRingQueue q;
+    SegmentedRingQueue_Construct(&q, kLabel, 2);
+    q.slotLimit = 5;
+    std::vector<uintptr_t> accepted;
+    for (uintptr_t i = 1; i <= 8; ++i) {
+        void* item = Item(i);
+        if (SegmentedRingQueue_Push(&q, &item)) accepted.push_back(i);
+    }
+    // 2 slots, then a segment of min(4, 5): 6 slots, at the limit.
+    EXPECT_EQ(accepted.size(), 6u);
+    EXPECT_EQ(q.totalSlots.load(), 6u);
+    for (uintptr_t i : accepted) EXPECT_EQ(PopOne(q), Item(i));
+    SegmentedRingQueue_Destroy(&q);
+}
+
+TEST(SegmentedRingQueue, ZeroRequestReadsNothingAndKeepsTheHead) {
+    SegmentedRingQueue q;
+    SegmentedRingQueue_Construct(&q, kLabel, 1);
+    void* a = Item(1);
+    void* b = Item(2);
+    SegmentedRingQueue_Push(&q, &a);
+    SegmentedRingQueue_Push(&q, &b);
+    EXPECT_EQ(PopOne(q), a);
+    RingSegment* head = q.head;
+    uint64_t n = 0;
+    SegmentedRingQueue_Pop(&q, &n);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(q.head, head);
+    EXPECT_EQ(PopOne(q), b);
+    SegmentedRingQueue_Destroy(&q);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,39 @@
+#include "objects/entities/component.h"
+
+#include "objects/identity/change_notification.h"
+#include "objects/entities/game_entity.h"
+
+namespace orrery {
+
+void BaseComponent::OnActivation(int32_t mode) { Component_UpdateActiveState(this, mode); }
+
+void Component_UpdateActiveState(BaseComponent* component, int32_t /*mode*/) {
+    const bool active =
+        component->owner != nullptr && GameEntity_IsActiveCached(component->owner) && component->enabled != 0;
+    if (active == (component->active != 0)) return;
+    // Stored first, so an override that reads the flag sees the new value.
+    component->active = active ? 1 : 0;
+    if (active)
+        component->Activate();
+    else
+        component->Deactivate();
+}
+
+void Component_ClearActiveState(BaseComponent* component) {
+    if (component->active == 0) return;
+    component->active = 0;
+    component->Deactivate();
+}
+
+void BaseComponent_SetEnabled(BaseComponent* component, bool value) {
+    if ((component->enabled != 0) == value) return;
+    component->enabled = value ? 1 : 0;
+    Component_UpdateActiveState(component, 0);
+    ChangeNotify_Fire(component);
+}
+
+void Component_SetSwitchedOn(BaseComponent* component, bool value) {
+    BaseComponent_SetEnabled(component, value);
+}
+
+}  // namespace orrery

@@ -1,0 +1,183 @@
+#include "objects/entities/game_entity.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
+
+#include "core/memory/memory_label.h"
+#include "services/hooks/change_tracking.h"
+#include "services/logging/log_report.h"
+
+namespace orrery {
+namespace {
+
+constexpr uint16_t kLabel = 302;
+
+// A transform family of one class, with the parent held in the component.
+ClassRecord g_transformClass{nullptr, nullptr, "Transform", "", "", 4, 0, 5, 1, {}, {}, nullptr, 0};
+ClassRecord g_probeClass{nullptr, nullptr, "Probe", "", "", 5, 0, 6, 1, {}, {}, nullptr, 0};
+
+class TestTransform : public Component {
+public:
+    TestTransform() : Component(kLabel) {}
+    const ClassRecord* ClassDescriptor() const override { return &g_transformClass; }
+    TestTransform* parent = nullptr;
+};
+
+class Probe : public BaseComponent {
+public:
+    Probe() : BaseComponent(kLabel) {}
+    const ClassRecord* ClassDescriptor() const override { return &g_probeClass; }
+    void OnActivation(int32_t mode) override {
+        modes.push_back(mode);
+        BaseComponent::OnActivation(mode);
+    }
+    void Activate() override { calls.push_back(active ? "activate(active)" : "activate(inactive)"); }
+    void Deactivate() override { calls.push_back(active ? "deactivate(active)" : "deactivate(inactive)"); }
+    uint32_t ComponentMask() const override { return mask; }
+    std::vector<int32_t> modes;
+    std::vector<std::string> calls;
+    uint32_t mask = 0;
+};
+
+GameEntity* ParentOf(Component* transform) {
+    TestTransform* parent = static_cast<TestTransform*>(transform)->parent;
+    return parent != nullptr ? parent->owner : nullptr;
+}
+
+class GameEntityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TransformClassRange = {5, 1};
+        g_transformParentEntity = ParentOf;
+        TagListTable_Create();
+    }
+    void TearDown() override {
+        TagListTable_Destroy();
+        TransformClassRange = {0, 0};
+        g_transformParentEntity = nullptr;
+        ChangeTrackingEnabled = 0;
+    }
+    GameEntity* Entity(TestTransform* transform) {
+        entities_.emplace_back(new GameEntity(kLabel));
+        GameEntity* e = entities_.back().get();
+        GameEntity_AddComponent(e, transform);
+        return e;
+    }
+    std::vector<std::unique_ptr<GameEntity>> entities_;
+};
+
+TEST_F(GameEntityTest, ChildOfInactiveParentIsInactive) {
+    TestTransform parentTransform, childTransform;
+    childTransform.parent = &parentTransform;
+    GameEntity* parent = Entity(&parentTransform);
+    GameEntity* child = Entity(&childTransform);
+    parent->activeSelf = 0;
+    parent->activeCache = kActiveCacheUnknown;
+    child->activeCache = kActiveCacheUnknown;
+    EXPECT_FALSE(GameEntity_IsActiveCached(child));
+    EXPECT_EQ(child->activeCache, 0);
+    parent->activeSelf = 1;
+    parent->activeCache = kActiveCacheUnknown;
+    EXPECT_FALSE(GameEntity_IsActiveCached(child));  // cached until cleared
+    GameEntity_OnActivationChanged(child, 3);
+    EXPECT_TRUE(GameEntity_IsActiveCached(child));
+    EXPECT_TRUE(GameEntity_IsActiveUncached(child));
+
+    parent->headerWord |= kEntityHeldInactiveBit;  // held back by the header bit
+    parent->activeCache = kActiveCacheUnknown;
+    EXPECT_FALSE(GameEntity_IsActiveCached(parent));
+}
+
+TEST_F(GameEntityTest, AddingAComponentActivatesWithTheEntitysState) {
+    TestTransform t1, t2;
+    GameEntity* active = Entity(&t1);
+    GameEntity* inactive = Entity(&t2);
+    inactive->activeSelf = 0;
+    inactive->activeCache = kActiveCacheUnknown;
+    Probe a, b;
+    GameEntity_AddComponent(active, &a);
+    GameEntity_AddComponent(inactive, &b);
+    EXPECT_EQ(a.modes, (std::vector<int32_t>{8}));
+    EXPECT_EQ(b.modes, (std::vector<int32_t>{0}));
+    EXPECT_EQ(a.owner, active);
+    EXPECT_EQ(a.active, 1);
+    EXPECT_EQ(a.calls, (std::vector<std::string>{"activate(active)"}));  // flag stored before the call
+    EXPECT_TRUE(b.calls.empty());
+    ASSERT_EQ(active->components.count, 2u);
+    EXPECT_EQ(active->components[1].classIndex, 6u);
+    EXPECT_EQ(GameEntity_FindComponentInClassRange(active, {6, 1}), &a);
+}
+
+TEST_F(GameEntityTest, EnabledAndActiveFlagsFollowOwnerAndEnabled) {
+    TestTransform t;
+    GameEntity* e = Entity(&t);
+    e->activeSelf = 0;
+    e->activeCache = kActiveCacheUnknown;
+    Probe p;
+    GameEntity_AddComponent(e, &p);
+    BaseComponent_SetEnabled(&p, false);
+    BaseComponent_SetEnabled(&p, true);  // owner inactive: stays inactive, calls nothing
+    EXPECT_TRUE(p.calls.empty());
+    e->activeSelf = 1;
+    e->activeCache = kActiveCacheUnknown;
+    Component_UpdateActiveState(&p, 0);
+    BaseComponent_SetEnabled(&p, false);
+    Component_ClearActiveState(&p);  // already inactive: nothing
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"activate(active)", "deactivate(inactive)"}));
+}
+
+TEST_F(GameEntityTest, LayerOutOfRangeIsReportedAndKept) {
+    TestTransform t;
+    GameEntity* e = Entity(&t);
+    e->layer = 4;
+    LogCapture capture;
+    for (int32_t bad : {32, -1}) {
+        GameEntity_SetLayer(e, bad);
+        EXPECT_EQ(e->layer, 4);
+    }
+    ASSERT_EQ(capture.Count(), 2u);
+    EXPECT_EQ(capture.Entries()[0].line, 985);
+    GameEntity_SetLayer(e, 31);
+    EXPECT_EQ(e->layer, 31);
+    EXPECT_EQ(capture.Count(), 2u);
+}
+
+TEST_F(GameEntityTest, ActiveEntitiesAreListedUnderTheirTag) {
+    TestTransform t;
+    GameEntity* e = Entity(&t);
+    GameEntity_UpdateTagList(e);
+    TagListNode* untagged = TagListTable_Find(0);
+    EXPECT_EQ(untagged->next, &e->tagNode);
+    EXPECT_EQ(TagListTable_Find(20000), nullptr);
+    e->tag = 20000;
+    GameEntity_UpdateTagList(e);
+    EXPECT_EQ(untagged->next, untagged);
+    TagListNode* tagged = TagListTable_Find(20000);
+    ASSERT_NE(tagged, nullptr);
+    EXPECT_EQ(tagged->next, &e->tagNode);
+    e->activeSelf = 0;
+    GameEntity_OnActivationChanged(e, 3);
+    EXPECT_EQ(tagged->next, tagged);  // inactive: in no list
+}
+
+TEST_F(GameEntityTest, CombinedMaskAndMessages) {
+    TestTransform t;
+    GameEntity* e = Entity(&t);
+    Probe p;
+    p.mask = 0x6;
+    GameEntity_AddComponent(e, &p);
+    EXPECT_EQ(e->componentMask, 0x6u);
+
+    static int received = 0;
+    received = 0;
+    GameMessage_RegisterHandler(kLayerChangedMessage, 6,
+                                [](Component*, const GameMessage&, const void*) { ++received; });
+    GameEntity_SetLayer(e, 9);
+    GameMessage_ClearHandlers();
+    EXPECT_EQ(received, 1);
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,0 +1,292 @@
+#include "objects/entities/renderer_component.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "objects/identity/change_notification.h"
+#include "objects/entities/game_entity.h"
+#include "objects/identity/instance_id_map.h"
+#include "services/logging/log_report.h"
+#include "objects/entities/renderer_record_table.h"
+
+namespace orrery {
+
+const RendererFlagGroup kRendererFlagGroups[12] = {
+    {"mode", 0xC0, 6},        {"bit8", 0x100, 8},      {"bit26", 0x4000000, 26},  {"bit27", 0x8000000, 27},
+    {"bits10", 0xC00, 10},    {"bits15", 0x38000, 15}, {"bits13", 0x6000, 13},    {"bits18", 0x1C0000, 18},
+    {"bit25", 0x2000000, 25}, {"bit21", 0x200000, 21}, {"bits22", 0x1C00000, 22}, {"bit31", 0x80000000u, 31},
+};
+
+namespace {
+
+std::vector<int32_t>& SortingLayers() {
+    static std::vector<int32_t> layers;
+    return layers;
+}
+
+struct CameraLayer {
+    bool enabled = false;
+    int32_t layer = 0;
+};
+CameraLayer g_cameraLayer;
+
+void Notify(RendererComponent* r) { ChangeNotify_Fire(r); }
+
+void Release(RefCountedObject*& object) {
+    if (object != nullptr) RefCounted_Release(&object->refHeader);
+    object = nullptr;
+}
+
+void UpdateVisibility(RendererComponent* r) {
+    if (RendererComponent_IsVisible(r))
+        r->rendererFlags |= kRendererVisibleRegistered;
+    else
+        r->rendererFlags &= ~kRendererVisibleRegistered;
+}
+
+}  // namespace
+
+RendererComponent::RendererComponent(uint16_t label, uint32_t typeIndex) : BaseComponent(label) {
+    rendererFlags = (typeIndex & kRendererTypeMask) | kRendererFlagsDefault;
+    rendererFlags2 &= ~0x3Fu;
+    enabled = 1;
+    LabeledArray_Init(materialIds, label);
+    LabeledArray_Init(materialRefs, label);
+}
+
+RendererComponent::~RendererComponent() {
+    Release(sharedBlock);
+    Release(propertyBlock);
+    for (RefCountedObject*& ref : materialRefs) Release(ref);
+    LabeledArray_Free(materialIds);
+    LabeledArray_Free(materialRefs);
+}
+
+bool RendererComponent_IsVisible(const RendererComponent* r) {
+    return r->enabled != 0 && r->visibleFlag != 0 && r->owner != nullptr &&
+           GameEntity_IsActiveCached(r->owner);
+}
+
+void RendererComponent_SetEnabled(RendererComponent* r, uint8_t value) {
+    if (r->enabled == value) return;
+    r->enabled = value;
+    Notify(r);
+    UpdateVisibility(r);
+}
+
+void RendererComponent_ReleaseSharedBlock(RendererComponent* r) {
+    Release(r->sharedBlock);
+    Notify(r);
+}
+
+void RendererComponent_ReleaseMaterialRef(RendererComponent* r, int64_t slot) {
+    if (slot < 0 || uint64_t(slot) >= r->materialRefs.size()) return;
+    Release(r->materialRefs[uint64_t(slot)]);
+    const bool allEmpty = std::all_of(r->materialRefs.begin(), r->materialRefs.end(),
+                                      [](RefCountedObject* ref) { return ref == nullptr; });
+    if (allEmpty) LabeledArray_Resize(r->materialRefs, 0);
+    Notify(r);
+}
+
+void (*g_rendererComponentMarkTransformDirtyHook)(RendererComponent* r) = nullptr;
+
+void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count) {
+    if (count < 0) count = 0;
+    const uint64_t n = uint64_t(count);
+    if (n == r->materialIds.size()) return;
+    const uint64_t oldIds = r->materialIds.size();
+    LabeledArray_Resize(r->materialIds, n);
+    for (uint64_t i = oldIds; i < n; ++i) r->materialIds[i] = 0;
+    for (uint64_t i = n; i < r->materialRefs.size(); ++i) Release(r->materialRefs[i]);
+    const uint64_t oldRefs = r->materialRefs.size();
+    LabeledArray_Resize(r->materialRefs, n);
+    for (uint64_t i = oldRefs; i < n; ++i) r->materialRefs[i] = nullptr;
+    r->subMeshLimit = uint16_t(std::min<uint64_t>(r->subMeshLimit, n));
+    Notify(r);
+    if (r->recordIndex != -1 && g_rendererComponentMarkTransformDirtyHook != nullptr)
+        g_rendererComponentMarkTransformDirtyHook(r);
+}
+
+void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t id) {
+    if (slot < 0 || uint64_t(slot) >= r->materialIds.size()) return;
+    r->materialIds[uint64_t(slot)] = id;
+    Notify(r);
+}
+
+EngineObject* RendererComponent_GetMaterial(const RendererComponent* r, int64_t slot) {
+    const int32_t id = RendererComponent_GetMaterialIdAt(r, slot);
+    return id != 0 ? ResolveInstanceId(&id) : nullptr;
+}
+
+int64_t RendererComponent_GetMaterialCount(const RendererComponent* r) {
+    return int64_t(r->materialIds.size());
+}
+
+int32_t RendererComponent_GetMaterialIdAt(const RendererComponent* r, int64_t slot) {
+    return slot >= 0 && uint64_t(slot) < r->materialIds.size() ? r->materialIds[uint64_t(slot)] : 0;
+}
+
+void RendererComponent_SetBlock(RendererComponent* r, int32_t block, const float* values) {
+    if (block < 0 || block > 1) return;
+    bool same = true;
+    // Exact comparison; a NaN never equals, so it always counts as a change.
+    for (int i = 0; i < 4; ++i) same = same && r->blocks[block][i] == values[i];
+    if (same) return;
+    for (int i = 0; i < 4; ++i) r->blocks[block][i] = values[i];
+    Notify(r);
+}
+
+void RendererComponent_SetMode18(RendererComponent* r, uint32_t value) {
+    const uint32_t flags = (r->rendererFlags & ~0x1C0000u) | ((value & 7) << 18);
+    if (flags == r->rendererFlags) return;
+    r->rendererFlags = flags;
+    Notify(r);
+}
+
+void RendererComponent_SetMode6(RendererComponent* r, uint32_t value) {
+    r->rendererFlags = (r->rendererFlags & ~0xC0u) | ((value & 3) << 6);
+    Notify(r);
+    if (r->recordIndex != -1) RendererComponent_UpdateRecord(r, 0);
+}
+
+RendererWatchHooks g_rendererWatchHooks;
+
+void RendererComponent_WatchTransform(RendererComponent* r) {
+    if (g_rendererWatchHooks.add != nullptr) g_rendererWatchHooks.add(&r->watchedTransformIndex);
+}
+
+void RendererComponent_UnwatchTransform(RendererComponent* r) {
+    if (g_rendererWatchHooks.remove != nullptr) g_rendererWatchHooks.remove(&r->watchedTransformIndex);
+}
+
+void RendererComponent_SetTransformIndex(RendererComponent* r, uint32_t index) {
+    const bool registered = r->recordIndex != -1;
+    if (registered) RendererComponent_UnwatchTransform(r);
+    r->transformIndex = index;
+    r->watchedTransformIndex = index;
+    if (registered) RendererComponent_WatchTransform(r);
+    Notify(r);
+}
+
+void RendererComponent_OnTransformChanged(RendererComponent* r, uint32_t flags) {
+    if (r->recordIndex != -1 && r->transformIndex != r->watchedTransformIndex) {
+        RendererComponent_UnwatchTransform(r);
+        r->watchedTransformIndex = r->transformIndex;
+        RendererComponent_WatchTransform(r);
+    }
+    RendererComponent_UpdateRecord(r, int32_t(flags & 8));
+}
+
+void SortingLayers_Set(const std::vector<int32_t>& ids) { SortingLayers() = ids; }
+
+void RendererComponent_SetSortingLayer(RendererComponent* r, int32_t layerId) {
+    int16_t position = 0;
+    if (layerId != 0) {
+        const std::vector<int32_t>& layers = SortingLayers();
+        const auto found = std::find(layers.begin(), layers.end(), layerId);
+        if (found == layers.end()) {
+            LogReport_Simple(("Sorting layer " + std::to_string(layerId) + " does not exist").c_str(),
+                             __FILE__, __LINE__, r->instanceId);
+            return;
+        }
+        position = int16_t(found - layers.begin());
+    }
+    if (r->sortValueHigh == position) return;
+    r->sortValueHigh = position;
+    Notify(r);
+    RendererComponent_SetSortKey(r, false);
+}
+
+void RendererComponent_SetLayerHigh(RendererComponent* r, uint32_t value) {
+    const uint32_t word = (r->layerWord & 0xFFFu) | (value << 12);
+    if (word == r->layerWord) return;
+    r->layerWord = word;
+    Notify(r);
+}
+
+void RendererComponent_SetLayerLow(RendererComponent* r, uint32_t value) {
+    const uint32_t word = (r->layerWord & ~0xFFFu) | (value & 0xFFFu);
+    if (word == r->layerWord) return;
+    r->layerWord = word;
+    Notify(r);
+}
+
+void RendererComponent_SetSortKey(RendererComponent* r, bool /*force*/) {
+    // Each half biased by 0x8000: high * 0x10000 + low - 0x7FFF8000.
+    r->packedSortKey =
+        uint32_t(int64_t(r->sortValueHigh) * 0x10000 + int64_t(r->sortValueLow) - 0x7FFF8000LL);
+}
+
+void RendererComponent_SetSortValues(RendererComponent* r, int16_t high, int16_t low) {
+    r->sortValueHigh = high;
+    r->sortValueLow = low;
+    RendererComponent_SetSortKey(r, false);
+}
+
+void RendererComponent_Register(RendererComponent* r) {
+    if (r->recordIndex != -1) return;
+    r->recordIndex = RendererRecordTable_Allocate();
+    RendererComponent_UpdateRecord(r, 0);
+}
+
+void RendererComponent_UpdateRecord(RendererComponent* r, int32_t flag) {
+    UpdateVisibility(r);
+    r->OnRecordUpdate(flag);
+    RendererRecord* record = RendererRecordTable_Get(r->recordIndex);
+    if (record == nullptr) return;
+    record->stateWord = (record->stateWord & 0x3FFFFFFFu) | (((r->rendererFlags >> 6) & 3) << 30);
+    uint8_t flags = record->flags & ~uint8_t(7);
+    if ((r->rendererFlags & (1u << 26)) != 0) flags |= 1;
+    if (RendererComponent_Flags2Mode(r) == 1) flags |= 2;
+    if ((r->perRendererByte & 1) != 0) flags |= 4;
+    record->flags = flags;
+}
+
+void RendererComponent_Unregister(RendererComponent* r) {
+    if (r->recordIndex == -1) return;
+    RendererRecordTable_Release(r->recordIndex);
+    r->recordIndex = -1;
+    if ((r->rendererFlags & kRendererVisibleRegistered) != 0 && RendererComponent_Flags2Mode(r) == 0)
+        r->OnBecameInvisible();
+    r->rendererFlags &= ~kRendererVisibleRegistered;
+}
+
+void RendererComponent_Reset(RendererComponent* r) {
+    r->OnReset(1);
+    r->sortValueHigh = r->sortValueLow = 0;
+    r->valueBeforeSort = 0;
+}
+
+void RendererComponent_DetachFromGroup(RendererComponent* r) {
+    RendererMemberGroup* group = r->rendererGroup;
+    if (group == nullptr) return;
+    auto& members = group->members;
+    const auto found = std::find(members.begin(), members.end(), r);
+    if (found != members.end()) {
+        *found = members.back();  // order not kept
+        members.pop_back();
+    }
+    r->rendererGroup = nullptr;
+}
+
+void RendererCameraLayer_Set(bool enabled, int32_t layer) { g_cameraLayer = {enabled, layer}; }
+
+void RendererComponent_UpdateLayerBit(RendererComponent* r) {
+    RendererRecord* record = RendererRecordTable_Get(r->recordIndex);
+    if (record == nullptr) return;
+    // Layers are 0..31; the owner's mask is the bit of its layer.
+    const int32_t layer = g_cameraLayer.layer;
+    const bool onLayer =
+        g_cameraLayer.enabled && r->owner != nullptr && layer >= 0 && layer < 32 && r->owner->layer == layer;
+    if (onLayer)
+        record->stateWord |= kRendererRecordCameraLayerBit;
+    else
+        record->stateWord &= ~kRendererRecordCameraLayerBit;
+}
+
+void RendererComponent_RefreshRecordValue(RendererComponent* r) {
+    if (RendererRecord* record = RendererRecordTable_Get(r->recordIndex)) record->value = r->RecordValue();
+}
+
+}  // namespace orrery

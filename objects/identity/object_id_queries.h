@@ -1,0 +1,29 @@
+// Questions about objects asked by instance id: the order of two objects by
+// their ordering value, and the slot an object occupies. What an object's
+// ordering value and slot are belongs to the module that owns such objects;
+// it fills the hooks from its install routine.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/identity/engine_object.h"
+
+namespace orrery {
+
+struct ObjectIdQueryHooks {
+    // The object's ordering value; null: every object orders as 0.
+    float (*orderingValue)(const EngineObject* object) = nullptr;
+    // The slot index the object occupies, -1 for none; null: none has one.
+    int32_t (*slotIndex)(const EngineObject* object) = nullptr;
+};
+ObjectIdQueryHooks& ObjectIdQueryHooks_Get();
+
+// True when a's object has the smaller ordering value. A strict weak order
+// whatever the values: NaN values order after every number, and ids that do
+// not resolve after every object, so a sort over it stays in bounds.
+bool IdOrder_Less(int32_t a, int32_t b);
+// The slot index of the object with the id, looked up under the instance-id
+// read lock; -1 when the id is 0 or does not resolve.
+int32_t ObjectById_GetSlotIndex(const int32_t* id);
+
+}  // namespace orrery

@@ -1,0 +1,52 @@
+#include "objects/named_containers/named_container.h"
+
+#include <new>
+
+namespace orrery {
+namespace {
+constexpr MemoryLabel kListsLabel = 77;
+}  // namespace
+
+ClassRecord* NamedContainer_Class() {
+    static ClassRecord record{RootClassDescriptor_Get(),
+                              NamedContainer_Create,
+                              kNamedContainerTypeName,
+                              "",
+                              "",
+                              240,
+                              0,
+                              kClassIndexUnassigned,
+                              0,
+                              {0, 0, 0, 0},
+                              {0, 0, 0, 0},
+                              nullptr,
+                              0};
+    return &record;
+}
+
+NamedContainer::NamedContainer(uint16_t label) : NamedContainerBase(label) {
+    LabeledArray_Init(references, kListsLabel);
+    LabeledArray_Init(strings, kListsLabel);
+}
+
+NamedContainer::~NamedContainer() {
+    OwningArray_Reset(strings);
+    LabeledArray_FreeAndReset(references);
+    entries.clear();
+    RefString_Release(&name);
+}
+
+const ClassRecord* NamedContainer::ClassDescriptor() const { return NamedContainer_Class(); }
+
+EngineObject* NamedContainer_Create(uint16_t label, int /*mode*/) {
+    void* memory =
+        MemoryLabel_Allocate(sizeof(NamedContainer), alignof(NamedContainer), label, __FILE__, __LINE__);
+    return new (memory) NamedContainer(label);
+}
+
+const MapEntryValue* NamedContainer_FindEntry(const NamedContainer* container, const MapEntryKey& key) {
+    auto found = container->entries.find(key);
+    return found != container->entries.end() ? &found->second : nullptr;
+}
+
+}  // namespace orrery

@@ -1,0 +1,56 @@
+// What the camera render path calls of the render passes: the prepared
+// render pass record with its execution and release, the depth pass, the
+// replacement-tag render and the renderer types' per-frame update. Each goes
+// through RenderPassHooks, which the library leaves empty, so none of them
+// draws: executing a pass only logs when none was prepared, and releasing
+// one frees it with its reference on the culling results. Tests install
+// hooks to trace the order of a camera render. Main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/containers/labeled_array.h"
+
+namespace orrery {
+
+class Camera;
+class Shader;
+struct CameraRenderPassState;
+struct CullingResultsRef;
+struct GlobalRenderState;
+
+// A camera's pass, prepared from its culling results before its scene is drawn.
+struct PreparedRenderPass {
+    uint16_t kind;
+    int32_t referenceCount;
+    Camera* camera;
+    int32_t targetMode;
+    CullingResultsRef* cullingResults;  // one reference held
+    void* resultsFirstPart;
+    void* resultsSecondPart;
+    LabeledArray<void*> entries;
+    LabeledArray<void*> secondEntries;
+    CameraRenderPassState* ownerState;
+};
+
+inline constexpr uint16_t kPreparedRenderPassKind = 2;
+inline constexpr uint16_t kPreparedRenderPassLabel = 2;
+
+struct RenderPassHooks {
+    void (*executePass)(PreparedRenderPass* pass, int32_t mode);
+    void (*depthPass)(void* work, Shader* replacement, GlobalRenderState* state);
+    void (*replacementTagRender)(void* work, Shader* shader, const char* tag, GlobalRenderState* state);
+    void (*updateRendererTypes)();
+};
+extern RenderPassHooks g_renderPassHooks;
+
+// Logs an error when there is no prepared pass.
+void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode);
+// Drops one reference; the last frees the pass and its reference on the
+// culling results.
+void RenderPass_Release(PreparedRenderPass* pass);
+void DepthPass_Render(void* work, Shader* replacement, GlobalRenderState* state);
+void ReplacementTagRender(void* work, Shader* shader, const char* tag, GlobalRenderState* state);
+void RendererTypes_UpdateAll();
+
+}  // namespace orrery

@@ -1,0 +1,52 @@
+#include "render/camera/scene_renderer.h"
+
+#include <cstring>
+
+#include "services/hooks/optional_call.h"
+
+namespace orrery {
+
+CameraRenderSteps g_cameraRenderSteps{};
+RenderSettingsAsset* g_renderSettings = nullptr;
+
+void (*g_sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) = nullptr;
+
+void SceneRenderer::RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) {
+    ++renderCount;
+    OptionalCall(g_sceneRenderHook, camera, renderPath, scratch);
+}
+
+SceneRenderer* LocalStatic_GetOrCreate() {
+    static SceneRenderer renderer;
+    return &renderer;
+}
+
+void SceneRenderer_RenderCamera(SceneRenderer* renderer, Camera* camera, int32_t renderPath,
+                                RenderFrameScratch* scratch) {
+    if (renderer != nullptr) renderer->RenderCamera(camera, renderPath, scratch);
+}
+
+void Camera_GetDeviceProjection(const Camera* camera, float* out) {
+    if (g_cameraRenderSteps.getDeviceProjection != nullptr) {
+        g_cameraRenderSteps.getDeviceProjection(camera, out);
+        return;
+    }
+    std::memset(out, 0, 16 * sizeof(float));
+    out[0] = out[5] = out[10] = out[15] = 1.0f;
+}
+
+void Camera_RenderWithProjection(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
+                                 const float* projection, int32_t argument, SceneRenderer* renderer) {
+    OptionalCall(g_cameraRenderSteps.renderWithProjection, camera, target, settings, projection, argument,
+                 renderer);
+}
+
+void CameraRender_WithDeviceProjection(void*, Camera* camera, RenderTargetTexture* target, int32_t argument) {
+    if (camera == nullptr || target == nullptr) return;
+    float projection[16];
+    Camera_GetDeviceProjection(camera, projection);
+    Camera_RenderWithProjection(camera, target, g_renderSettings, projection, argument,
+                                LocalStatic_GetOrCreate());
+}
+
+}  // namespace orrery

@@ -1,0 +1,148 @@
+#include "render/loop/renderer_draw_items.h"
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+#include "core/memory/memory_label.h"
+
+namespace orrery {
+
+namespace {
+
+// Material lists of up to this many slots are gathered on the stack.
+constexpr size_t kStackMaterialSlots = 249;
+static_assert(kStackMaterialSlots * sizeof(DrawSharedBlock*) < 2000);
+constexpr MemoryLabel kScratchLabel = 1;
+
+// Material references are almost always plain blocks: the exact-type test
+// spares the general cast on the fill path.
+DrawSharedBlock* AsBlock(RefCountedObject* object) {
+    if (object == nullptr) return nullptr;
+    if (typeid(*object) == typeid(DrawSharedBlock)) return static_cast<DrawSharedBlock*>(object);
+    return dynamic_cast<DrawSharedBlock*>(object);
+}
+
+// The render passes' 16-bit queue value of a renderer.
+uint16_t Renderer_QueueKey16(const RendererComponent* renderer, const void* /*context*/) {
+    return renderer->sortingValue;
+}
+
+}  // namespace
+
+void RendererComponent_SetDrawItemMaterials(const RendererComponent* r, ScratchArena* arena, DrawItem* item) {
+    const size_t n = r->materialIds.size();
+    DrawSharedBlock* stack[kStackMaterialSlots];
+    stack[0] = nullptr;
+    DrawSharedBlock** blocks = stack;
+    const bool onHeap = n > kStackMaterialSlots;
+    if (onHeap)
+        blocks = static_cast<DrawSharedBlock**>(MemoryLabel_Allocate(
+            n * sizeof(DrawSharedBlock*), alignof(void*), kScratchLabel, __FILE__, __LINE__));
+    // The shared block stands in for an empty slot; it is looked at only
+    // when a slot needs it.
+    RefCountedObject* const sharedRef = r->sharedBlock;
+    DrawSharedBlock* shared = nullptr;
+    bool sharedKnown = false;
+    const size_t refCount = std::min<size_t>(r->materialRefs.size(), n);
+    RefCountedObject* const* refs = refCount != 0 ? &r->materialRefs[0] : nullptr;
+    // Neighbouring slots often share a material: its type is checked once.
+    RefCountedObject* lastRef = nullptr;
+    DrawSharedBlock* lastBlock = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        RefCountedObject* ref = i < refCount ? refs[i] : nullptr;
+        if (ref == nullptr) {
+            if (!sharedKnown) {
+                shared = AsBlock(sharedRef);
+                sharedKnown = true;
+            }
+            blocks[i] = shared;
+            continue;
+        }
+        if (ref != lastRef) {
+            lastRef = ref;
+            lastBlock = AsBlock(ref);
+        }
+        blocks[i] = lastBlock;
+    }
+    DrawItem_SetSharedBlocks(blocks, int32_t(std::min<size_t>(n, 0x7FFFFFFF)), arena, item);
+    if (onHeap) MemoryLabel_Release(blocks, kScratchLabel, __FILE__, __LINE__);
+}
+
+int32_t RendererComponent_FillDrawItem(const RendererComponent* r, DrawItem* items,
+                                       const DrawItemRequest& request) {
+    DrawItem* item = &items[request.itemIndex];
+    uint32_t membership = 0;
+    if (r->rendererGroup != nullptr) {
+        const auto& lists = r->rendererGroup->idLists;
+        for (size_t i = 0; i < lists.size(); ++i)
+            if (std::find(lists[i].begin(), lists[i].end(), r->instanceId) != lists[i].end())
+                membership |= 1u << (i % 32);
+    }
+    DrawItem_Init(request.node, request.queueByte, request.sortKey, item);
+    if (r->drawModeBits != 0) {
+        item->passDataB |= r->drawModeBits & 3;
+        item->lightFlags = (item->lightFlags & ~0x30u) | ((r->drawModeBits & 3) << 4);
+    }
+    if (r->materialRefs.size() != 0) {
+        RendererComponent_SetDrawItemMaterials(r, request.arena, item);
+    } else {
+        DrawSharedBlock* shared = AsBlock(r->sharedBlock);
+        DrawItem_SetSharedBlocks(&shared, 1, request.arena, item);
+    }
+    item->membershipMask = uint8_t(membership);
+    item->sourceInstanceId = r->instanceId;
+    item->sourceData = r->drawValue;
+    // The passes' queue value and the transform step's value become the
+    // item's probe index and its last pass word.
+    item->probeIndex = Renderer_QueueKey16(r, request.queueContext);
+    item->passDataC = request.cameraValue;
+    item->customData = nullptr;
+    item->drawCallback = nullptr;
+    item->batchCallback = nullptr;
+    item->releaseCallback = nullptr;
+    item->callbackFlags = 0;
+    return request.itemIndex;
+}
+
+RecordMask RendererComponent_GetRecordMask(const RendererComponent* r) {
+    RecordMask mask{};
+    switch (RendererComponent_Flags2Mode(r)) {
+        case 0:
+            std::memset(mask.bytes, 0xFF, sizeof mask.bytes);
+            return mask;
+        case 1:
+            return mask;
+        default:
+            return RecordMaskStore_Get(r->recordIndex, int32_t(r->materialIds.size()));
+    }
+}
+
+void RendererComponent_SetFlags2Mode(RendererComponent* r, uint32_t mode) {
+    mode &= 3;
+    if (RendererComponent_Flags2Mode(r) == mode) return;
+    r->rendererFlags2 = (r->rendererFlags2 & ~0x6u) | (mode << 1);
+    if (RendererRecord* record = RendererRecordTable_Get(r->recordIndex)) {
+        if (mode == 1)
+            record->flags |= 0x02;
+        else
+            record->flags &= uint8_t(~0x02);
+    }
+}
+
+void RendererComponent_MoveRecordMask(RendererComponent* r, int32_t newIndex) {
+    const int32_t slots = int32_t(r->materialIds.size());
+    const RecordMask mask = RecordMaskStore_Get(r->recordIndex, slots);
+    MaskStore_Set(newIndex, slots, mask);
+    r->recordIndex = newIndex;
+}
+
+void RendererComponent_FillDescriptor(const RendererComponent* r, void* context, RendererDescriptor* out) {
+    out->field = (r->rendererFlags & 0x38000u) != 0 ? &r->fieldAfterRecord : nullptr;
+    out->transformIndex = r->transformIndex;
+    out->queueKey = Renderer_QueueKey16(r, context);
+    out->setting = uint32_t(r->settings[2]);
+    out->lastWord = (out->lastWord & ~3u) | ((r->rendererFlags >> 10) & 3);
+}
+
+}  // namespace orrery

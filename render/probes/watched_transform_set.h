@@ -1,0 +1,102 @@
+// The transforms that renderers name as the anchors of their lighting
+// probes: a reference-counted set of instance ids with each anchor's world
+// position cached. An interest bit of the transform-change service limits
+// recomputation to anchors that moved (in a job); a hierarchy callback bit
+// turns an anchor whose node left its hierarchy back into a pending id.
+//
+//   WatchedTransformSet* set = WatchedTransformSet_Create();
+//   WatchedTransformSet_Add(set, &anchorId);
+//   WatchedTransformSet_Update(set);               // once a frame
+//   WatchedTransformSet_GetPosition(set, out, transform);
+//
+// Main thread; the gathering job writes positions, and every operation waits
+// for it first.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "core/containers/dense_hash.h"
+#include "math/culling.h"
+#include "math/transform_change_service.h"
+#include "objects/identity/change_notification.h"
+#include "services/jobs/job_fence.h"
+
+namespace orrery {
+
+class Component;
+class TransformComponent;
+
+inline constexpr MemoryLabel kWatchedTransformSetLabel = 9;
+inline constexpr MemoryLabel kWatchedTransformTableLabel = 78;
+inline constexpr uint32_t kWatchedTransformNoBit = 0xFFFFFFFFu;
+inline constexpr float kWatchedTransformDefaultPosition[3] = {0.0f, 0.0f, 0.0f};
+
+struct WatchedTransformEntry {
+    uint8_t pending;
+    uint32_t referenceCount;
+    float position[3];
+};
+
+struct WatchedTransformSet {
+    DenseHashSetU32 pendingIds{kWatchedTransformTableLabel};
+    JobFence jobFence{};
+    DenseHashMapU32<WatchedTransformEntry> entries{kWatchedTransformTableLabel};
+    // The hierarchy keeps no component pointers: the instance id at each
+    // resolved node.
+    std::map<std::pair<const TransformTree*, uint32_t>, uint32_t> nodeIds;
+};
+
+extern WatchedTransformSet* WatchedTransformSet_Instance;
+extern uint32_t WatchedTransformSet_InterestBit;
+extern uint32_t WatchedTransformSet_CallbackBit;
+
+// Builds the set, claims the interest bit (logged, 0xFFFFFFFF when none is
+// free) and registers the detach callback.
+WatchedTransformSet* WatchedTransformSet_Create();
+// Waits for the job, gives both bits back and frees the set.
+void WatchedTransformSet_Destroy();
+
+// One more reference (id 0 ignored); the first resolves the transform or
+// leaves the id pending.
+void WatchedTransformSet_Add(WatchedTransformSet* set, const uint32_t* id);
+// One reference less (id 0 ignored); the last clears the node's bits and the
+// entry.
+void WatchedTransformSet_Remove(WatchedTransformSet* set, const uint32_t* id);
+// Resolves pending ids, then gathers the moved anchors in a job.
+void WatchedTransformSet_Update(WatchedTransformSet* set);
+float* WatchedTransformSet_GetPosition(WatchedTransformSet* set, float out[3],
+                                       const TransformComponent* transform);
+
+// The gathering callback and the detach callback.
+void WatchedTransformSet_OnTransformsChanged(WatchedTransformSet* set, const ChangedTransformEntry* records,
+                                             uint64_t count);
+void WatchedTransformSet_OnTransformsDetached(const ChangedTransformNode* records, uint64_t count);
+
+// The world position by the parent walk: scale by the parent, rotate by it,
+// add its position, up to the root.
+void WatchedTransform_WorldPosition(const TransformTree* hierarchy, uint32_t node, float out[3]);
+
+// What the probe-bounds resolution reads of the components of an anchor's
+// owner; installed by the modules that own those classes.
+struct WatchedProbeHooks {
+    ClassIndexRange volumeClasses{0, 0};
+    // A volume component's mode, slot and index fields.
+    void (*volumeFields)(const Component* volume, int32_t* mode, uint64_t* slot, uint16_t* index) = nullptr;
+    uint32_t boundsClassIndex = 0xFFFFFFFFu;
+    // The anchor bounds service: the bounds of a bounds component; null when
+    // there is no service.
+    void (*anchorBounds)(const Component* bounds, AABB* out) = nullptr;
+};
+void WatchedProbeHooks_Install(const WatchedProbeHooks* hooks);
+
+// The probe bounds of an item at an anchor: a usable volume component's
+// (the item bounds, its slot and index; the volume is returned), else the
+// bounds component's reported bounds moved to the anchor, else the item's
+// extents about the anchor (indices 0xFFFF, null).
+Component* WatchedTransformSet_ResolveProbeBounds(const TransformComponent* anchor, const float position[3],
+                                                  const AABB& itemBounds, AABB* out, uint16_t* indexA,
+                                                  uint16_t* indexB);
+
+}  // namespace orrery

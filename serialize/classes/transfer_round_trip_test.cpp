@@ -1,0 +1,137 @@
+// The round-trip suite over the classes whose transfers live here, and the
+// check that every class in the class transfer table runs it.
+#include "serialize/transfer_round_trip_suite.h"
+
+#include <cstring>
+#include <string>
+
+#include "objects/identity/engine_object.h"
+#include "serialize/class_transfer_table.h"
+#include "serialize/classes/draw_order_group_transfer.h"
+#include "serialize/classes/named_container_transfer.h"
+#include "serialize/serialize_module.h"
+
+namespace orrery {
+namespace {
+
+constexpr uint16_t kLabel = 303;
+
+struct DrawOrderGroupRoundTrip {
+    using Object = DrawOrderGroup;
+    static const ClassRecord* Class() { return DrawOrderGroup_GetClass(); }
+    static Object* Create() { return new DrawOrderGroup(kLabel); }
+    static void Destroy(Object* g) { delete g; }
+    static void Fill(Object& g) {
+        g.enabled = 0;
+        g.storedValue = 0x01020304;
+        g.orderLayerValue = -2;
+        g.orderInLayer = 0x0506;
+        g.sortAsRoot = 1;
+        g.storedFlag = 0x7F;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(a.owner, b.owner);
+        EXPECT_EQ(a.enabled, b.enabled);
+        EXPECT_EQ(a.storedValue, b.storedValue);
+        EXPECT_EQ(a.orderLayerValue, b.orderLayerValue);
+        EXPECT_EQ(a.orderInLayer, b.orderInLayer);
+        EXPECT_EQ(a.sortAsRoot, b.sortAsRoot);
+        EXPECT_EQ(a.storedFlag, b.storedFlag);
+    }
+    static void Schema(Object* g, SchemaTreeWriter* w) { DrawOrderGroup_SchemaTransfer(g, w); }
+    static void Checked(Object* g, CheckedFieldReader* r) { DrawOrderGroup_CheckedReadTransfer(g, r); }
+    static void Read(Object* g, BinaryStreamReader* r) { DrawOrderGroup_BinaryReadTransfer(g, r); }
+    static void Write(Object* g, BinaryStreamWriter* w) { DrawOrderGroup_BinaryWriteTransfer(g, w); }
+    // Owner 12, enabled 1 + 3, five fields 10 + 2.
+    static constexpr size_t kTrailingPadding = 2;
+};
+
+MapEntryKey Key(int32_t a, int64_t id) { return MapEntryKey{{a, 7, 0, -3}, id}; }
+
+MapEntryValue Value(int32_t v) {
+    MapEntryValue value{};
+    value.referenceA = v;
+    value.referenceB = -v;
+    for (int i = 0; i < 4; ++i) {
+        value.quad1[i] = v + i;
+        value.quad2[i] = v * 3 + i;
+    }
+    value.pair1[1] = v * 5;
+    value.pair2[0] = v * 7;
+    value.value1 = v + 100;
+    value.value2 = v + 1;
+    value.tail.kind = 3;
+    value.tail.weight = 0.5f;
+    return value;
+}
+
+std::string Text(const ShortString& s) { return std::string(ShortString_CStr(s), ShortString_Size(s)); }
+
+struct NamedContainerRoundTrip {
+    using Object = NamedContainer;
+    static const ClassRecord* Class() { return NamedContainer_Class(); }
+    static Object* Create() { return static_cast<NamedContainer*>(NamedContainer_Create(kLabel, 0)); }
+    static void Destroy(Object* c) { Object_DeleteLabeled(c); }
+    static void Fill(Object& c) {
+        RefString_Assign(&c.name, "Atlas", 5, kMemoryLabelString);
+        LabeledArray_PushBack(c.references, int32_t{12});
+        LabeledArray_PushBack(c.references, int32_t{-4});
+        const char* texts[] = {"one", "three"};
+        for (const char* t : texts) ShortStringArray_EmplaceBackCStr(c.strings, &t);
+        c.entries.emplace(Key(2, 0), Value(20));
+        c.entries.emplace(Key(-1, 9), Value(10));
+        ShortString_Assign(c.tag, "hud", 3);
+        c.flag = 1;
+    }
+    static void ExpectEqual(const Object& a, const Object& b) {
+        EXPECT_EQ(std::string(a.name.chars != nullptr ? a.name.chars : ""),
+                  std::string(b.name.chars != nullptr ? b.name.chars : ""));
+        ASSERT_EQ(a.references.count, b.references.count);
+        for (size_t i = 0; i < a.references.count; ++i) EXPECT_EQ(a.references[i], b.references[i]);
+        ASSERT_EQ(a.strings.count, b.strings.count);
+        for (size_t i = 0; i < a.strings.count; ++i) EXPECT_EQ(Text(a.strings[i]), Text(b.strings[i]));
+        ASSERT_EQ(a.entries.size(), b.entries.size());
+        for (auto x = a.entries.begin(), y = b.entries.begin(); x != a.entries.end(); ++x, ++y) {
+            EXPECT_EQ(std::memcmp(&x->first, &y->first, sizeof(MapEntryKey)), 0);
+            EXPECT_EQ(std::memcmp(&x->second, &y->second, sizeof(MapEntryValue)), 0);
+        }
+        EXPECT_EQ(Text(a.tag), Text(b.tag));
+        EXPECT_EQ(a.flag, b.flag);
+    }
+    static void Schema(Object* c, SchemaTreeWriter* w) { NamedContainer_SchemaTransfer(c, w); }
+    static void Checked(Object* c, CheckedFieldReader* r) { NamedContainer_CheckedReadTransfer(c, r); }
+    static void Read(Object* c, BinaryStreamReader* r) { NamedContainer_BinaryReadTransfer(c, r); }
+    static void Write(Object* c, BinaryStreamWriter* w) { NamedContainer_BinaryWriteTransfer(c, w); }
+    // The flag byte ends the stream.
+    static constexpr size_t kTrailingPadding = 3;
+};
+
+using StoredClasses = ::testing::Types<DrawOrderGroupRoundTrip, NamedContainerRoundTrip>;
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery::testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(Serialize, TransferRoundTrip, StoredClasses);
+}  // namespace orrery::testing
+
+namespace orrery {
+namespace {
+
+template <class... Traits>
+bool RunsTheSuite(const ClassRecord* record, ::testing::Types<Traits...>) {
+    return ((Traits::Class() == record) || ...);
+}
+
+TEST(TransferRoundTripCoverage, EveryClassInTheClassTransferTableRunsTheSuite) {
+    Serialize_Install();
+    const std::vector<const ClassRecord*> records = ClassTransferTable_Records();
+    EXPECT_FALSE(records.empty());
+    for (const ClassRecord* record : records)
+        EXPECT_TRUE(RunsTheSuite(record, StoredClasses{}))
+            << record->name << " is not instantiated in the suite";
+    Serialize_Uninstall();
+}
+
+}  // namespace
+}  // namespace orrery

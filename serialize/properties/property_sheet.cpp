@@ -1,0 +1,421 @@
+#include "serialize/properties/property_sheet.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/memory/memory_label.h"
+#include "services/names/property_names.h"
+
+namespace orrery {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(PropertySheet, refHeader) == 8);
+static_assert(offsetof(PropertySheet, names) == 16);
+static_assert(offsetof(PropertySheet, entries) == 48);
+static_assert(offsetof(PropertySheet, data) == 80);
+static_assert(offsetof(PropertySheet, kindStart) == 112);
+static_assert(offsetof(PropertySheet, dataStart) == 176);
+static_assert(offsetof(PropertySheet, reserved) == 240);
+static_assert(offsetof(PropertySheet, enabled) == 248);
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr uint64_t kCountShift = 28;
+constexpr uint64_t kCountMask = 0xFFFFFull;
+
+uint64_t DescriptorCount(uint64_t d) { return (d >> kCountShift) & kCountMask; }
+
+// Data areas lie in kind order; dataStart[7] is the end of the last one.
+uint64_t KindDataEnd(const PropertySheet* s, int kind) {
+    return static_cast<uint32_t>(s->dataStart[kind + 1]);
+}
+
+template <class T>
+void CopyArray(LabeledArray<T>& to, const LabeledArray<T>& from, uint16_t label) {
+    LabeledArray_Init(to, label);
+    LabeledArray_AssignRange(to, from.begin(), from.end());
+}
+
+void ViewOf(LabeledArray<float>* out, const PropertySheet* sheet, int32_t nameId, int kind) {
+    PropertyValuesView v;
+    PropertySheet_FindValues(sheet, &v, nameId, kind);
+    const uint64_t floats = v.count * (PropertyKind_ValueSize(kind) / sizeof(float));
+    out->data = static_cast<float*>(v.data);
+    out->label = kPropertySheetViewLabel;
+    out->count = floats;
+    out->capacityWord = 2 * floats + 1;
+}
+
+void CopyOf(void* destination, const PropertySheet* sheet, int32_t nameId, int kind) {
+    PropertyValuesView v;
+    PropertySheet_FindValues(sheet, &v, nameId, kind);
+    if (v.data != nullptr && v.count != 0)
+        std::memcpy(destination, v.data, v.count * PropertyKind_ValueSize(kind));
+}
+
+uint64_t CountOf(const PropertySheet* sheet, int32_t nameId, int kind) {
+    PropertyValuesView v;
+    PropertySheet_FindValues(sheet, &v, nameId, kind);
+    return v.count;
+}
+
+// Finds the name in kind 2, adding a zeroed derived vector when missing.
+int64_t EnsureDerivedVector(PropertySheet* sheet, int32_t baseId, const char* suffix) {
+    std::string text = PropertyName_ToString(&baseId);
+    text += suffix;
+    int32_t id;
+    InitGlobalFromLiteral(&id, text.c_str());
+    int64_t index = SortedIndexRange_Find(sheet, id, kPropertyKindVector);
+    if (index < 0) index = PropertySheet_AddEntry(sheet, id, kPropertyKindVector, 1);
+    sheet->entries[index] |= kPropertyDescriptorDerived;
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(sheet, &v, index, kPropertyKindVector);
+    if (v.data != nullptr) std::memset(v.data, 0, 16);
+    return index;
+}
+
+}  // namespace
+
+size_t PropertyKind_ValueSize(int kind) {
+    switch (kind) {
+        case kPropertyKindFloat:
+            return 4;
+        case kPropertyKindVector:
+            return 16;
+        case kPropertyKindMatrix:
+            return 64;
+        case kPropertyKindTexture:
+            return sizeof(PropertyTextureValue);
+        default:
+            return 4;
+    }
+}
+
+PropertySheet::PropertySheet(uint16_t label)
+    : RefCountedObject(label), kindStart{}, dataStart{}, reserved(0), enabled(1) {
+    LabeledArray_Init(names, label);
+    LabeledArray_Init(entries, label);
+    LabeledArray_Init(data, label);
+}
+
+PropertySheet::PropertySheet(const PropertySheet& other, uint16_t label)
+    : RefCountedObject(label), reserved(other.reserved), enabled(other.enabled) {
+    CopyArray(names, other.names, label);
+    CopyArray(entries, other.entries, label);
+    CopyArray(data, other.data, label);
+    std::memcpy(kindStart, other.kindStart, sizeof(kindStart));
+    std::memcpy(dataStart, other.dataStart, sizeof(dataStart));
+}
+
+PropertySheet::~PropertySheet() {
+    LabeledArray_FreeAndReset(data);
+    LabeledArray_FreeAndReset(entries);
+    LabeledArray_FreeAndReset(names);
+}
+
+PropertySheet* LabeledArrays4_Init(void* memory, uint16_t label) { return new (memory) PropertySheet(label); }
+
+void PropertySheet_CopyConstruct(void* memory, uint16_t label, const PropertySheet* source) {
+    new (memory) PropertySheet(*source, label);
+}
+
+PropertySheet* PropertySheet_MakeUnique(PropertySheet** holder, uint16_t label) {
+    PropertySheet* sheet = *holder;
+    if (sheet != nullptr && sheet->refHeader.count.load(std::memory_order_acquire) == 1) return sheet;
+    void* memory = MemoryLabel_Allocate(sizeof(PropertySheet), 8, label, __FILE__, __LINE__);
+    if (memory == nullptr) {
+        // The old sheet keeps its reference: the holder still points at it
+        // only when there was none to begin with.
+        if (sheet != nullptr) RefCounted_Release(&sheet->refHeader);
+        *holder = nullptr;
+        return nullptr;
+    }
+    if (sheet == nullptr) {
+        *holder = LabeledArrays4_Init(memory, label);
+        return *holder;
+    }
+    PropertySheet_CopyConstruct(memory, label, sheet);
+    RefCounted_Release(&sheet->refHeader);
+    *holder = static_cast<PropertySheet*>(memory);
+    return *holder;
+}
+
+int64_t SortedIndexRange_Find(const PropertySheet* sheet, int32_t nameId, int kind) {
+    const int32_t* first = sheet->names.data + sheet->kindStart[kind];
+    const int32_t* last = sheet->names.data + sheet->kindStart[kind + 1];
+    const int32_t* at = std::lower_bound(first, last, nameId);
+    if (at == last || *at != nameId) return -1;
+    return at - sheet->names.data;
+}
+
+int64_t PropertySheet_AddEntry(PropertySheet* sheet, int32_t nameId, int kind, uint32_t count) {
+    const int32_t* first = sheet->names.data + sheet->kindStart[kind];
+    const int32_t* last = sheet->names.data + sheet->kindStart[kind + 1];
+    const int64_t index = std::lower_bound(first, last, nameId) - sheet->names.data;
+    const uint64_t areaStart = static_cast<uint32_t>(sheet->dataStart[kind]);
+    const uint64_t areaEnd = KindDataEnd(sheet, kind);
+    const uint64_t bytes = uint64_t{count} * PropertyKind_ValueSize(kind);
+
+    // The values go to the end of the kind's area; later areas move up.
+    const uint64_t oldSize = sheet->data.count;
+    LabeledArray_Resize(sheet->data, oldSize + bytes, false);
+    uint8_t* d = sheet->data.data;
+    std::memmove(d + areaEnd + bytes, d + areaEnd, oldSize - areaEnd);
+    std::memset(d + areaEnd, 0, bytes);
+    for (int k = kind + 1; k < kPropertyKindSlots; ++k) sheet->dataStart[k] += bytes;
+
+    const uint64_t n = sheet->names.count;
+    LabeledArray_Resize(sheet->names, n + 1, false);
+    LabeledArray_Resize(sheet->entries, n + 1, false);
+    std::memmove(sheet->names.data + index + 1, sheet->names.data + index, (n - index) * sizeof(int32_t));
+    std::memmove(sheet->entries.data + index + 1, sheet->entries.data + index,
+                 (n - index) * sizeof(uint64_t));
+    sheet->names[index] = nameId;
+    sheet->entries[index] = ((areaEnd - areaStart) & kPropertyDescriptorOffsetMask) |
+                            ((uint64_t{count} & kCountMask) << kCountShift);
+    for (int k = kind + 1; k < kPropertyKindSlots; ++k) ++sheet->kindStart[k];
+    return index;
+}
+
+void PropertySheet_SetTexture(PropertySheet* sheet, int32_t nameId, uint32_t handle,
+                              int32_t /*dimensionKind*/, int32_t /*reserved*/) {
+    int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
+    const bool added = index < 0;
+    if (added) index = PropertySheet_AddEntry(sheet, nameId, kPropertyKindTexture, 1);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(sheet, &v, index, kPropertyKindTexture);
+    auto* value = static_cast<PropertyTextureValue*>(v.data);
+    if (added) *value = {0, -1, -1, -1};
+    value->handle = handle;
+}
+
+void PropertySheet_SetFloat(PropertySheet* sheet, int32_t nameId, float value, int32_t /*reserved*/) {
+    int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindFloat);
+    if (index < 0) index = PropertySheet_AddEntry(sheet, nameId, kPropertyKindFloat, 1);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(sheet, &v, index, kPropertyKindFloat);
+    std::memcpy(v.data, &value, sizeof(value));
+}
+
+namespace {
+
+void SetValues(PropertySheet* sheet, int32_t nameId, int kind, const float* values) {
+    int64_t index = SortedIndexRange_Find(sheet, nameId, kind);
+    if (index < 0) index = PropertySheet_AddEntry(sheet, nameId, kind, 1);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(sheet, &v, index, kind);
+    std::memcpy(v.data, values, PropertyKind_ValueSize(kind));
+}
+
+}  // namespace
+
+void PropertySheet_SetVector(PropertySheet* sheet, int32_t nameId, const float* value4,
+                             int32_t /*reserved*/) {
+    SetValues(sheet, nameId, kPropertyKindVector, value4);
+}
+
+void PropertySheet_SetMatrix(PropertySheet* sheet, int32_t nameId, const float* value16,
+                             int32_t /*reserved*/) {
+    SetValues(sheet, nameId, kPropertyKindMatrix, value16);
+}
+
+namespace {
+
+// Takes entry `index` of `kind` and its values out of the sheet: later
+// values of the kind and later kinds' areas move down.
+void RemoveEntry(PropertySheet* sheet, int64_t index, int kind) {
+    const uint64_t descriptor = sheet->entries[index];
+    const uint64_t offset = descriptor & kPropertyDescriptorOffsetMask;
+    const uint64_t bytes = DescriptorCount(descriptor) * PropertyKind_ValueSize(kind);
+    const uint64_t at = static_cast<uint32_t>(sheet->dataStart[kind]) + offset;
+    uint8_t* d = sheet->data.data;
+    std::memmove(d + at, d + at + bytes, sheet->data.count - at - bytes);
+    LabeledArray_Resize(sheet->data, sheet->data.count - bytes, false);
+    for (int64_t i = sheet->kindStart[kind]; i < sheet->kindStart[kind + 1]; ++i) {
+        const uint64_t other = sheet->entries[i];
+        if ((other & kPropertyDescriptorOffsetMask) > offset)
+            sheet->entries[i] =
+                (other & ~kPropertyDescriptorOffsetMask) |
+                (((other & kPropertyDescriptorOffsetMask) - bytes) & kPropertyDescriptorOffsetMask);
+    }
+    for (int k = kind + 1; k < kPropertyKindSlots; ++k) sheet->dataStart[k] -= bytes;
+    const uint64_t n = sheet->names.count;
+    std::memmove(sheet->names.data + index, sheet->names.data + index + 1, (n - index - 1) * sizeof(int32_t));
+    std::memmove(sheet->entries.data + index, sheet->entries.data + index + 1,
+                 (n - index - 1) * sizeof(uint64_t));
+    sheet->names.count = n - 1;
+    sheet->entries.count = n - 1;
+    for (int k = kind + 1; k < kPropertyKindSlots; ++k) --sheet->kindStart[k];
+}
+
+}  // namespace
+
+void GlobalPropertyStore_SetValues(PropertySheet* store, int32_t nameId, int kind, const void* data,
+                                   uint32_t count) {
+    int64_t index = SortedIndexRange_Find(store, nameId, kind);
+    if (index >= 0 && DescriptorCount(store->entries[index]) != count) {
+        RemoveEntry(store, index, kind);
+        index = -1;
+    }
+    if (count == 0) return;
+    if (index < 0) index = PropertySheet_AddEntry(store, nameId, kind, count);
+    PropertyValuesView v;
+    PropertySheet_ValuesAt(store, &v, index, kind);
+    if (data != nullptr) std::memcpy(v.data, data, uint64_t{count} * PropertyKind_ValueSize(kind));
+}
+
+void PropertySheet_ReserveEntries(PropertySheet* sheet, uint64_t n) {
+    const uint64_t wanted = sheet->names.count + n;
+    if (sheet->names.Capacity() < wanted) LabeledArray_Reserve(sheet->names, wanted, true);
+    if (sheet->entries.Capacity() < wanted) LabeledArray_Reserve(sheet->entries, wanted, true);
+}
+
+void PropertySheet_Clear(PropertySheet* sheet) {
+    sheet->names.count = 0;
+    sheet->entries.count = 0;
+    sheet->data.count = 0;
+    std::memset(sheet->kindStart, 0, sizeof(sheet->kindStart));
+    std::memset(sheet->dataStart, 0, sizeof(sheet->dataStart));
+}
+
+void PropertySheet_Commit(PropertySheet* /*sheet*/) {}
+
+void PropertySheet_ValuesAt(const PropertySheet* sheet, PropertyValuesView* out, int64_t index, int kind) {
+    if (index < 0) {
+        *out = {nullptr, 0};
+        return;
+    }
+    const uint64_t d = sheet->entries[index];
+    const int64_t offset = static_cast<int64_t>(d & kPropertyDescriptorOffsetMask) +
+                           static_cast<int32_t>(static_cast<uint32_t>(sheet->dataStart[kind]));
+    out->count = DescriptorCount(d);
+    out->data = offset < 0 ? nullptr : sheet->data.data + offset;
+}
+
+void PropertySheet_FindValues(const PropertySheet* sheet, PropertyValuesView* out, int32_t nameId, int kind) {
+    PropertySheet_ValuesAt(sheet, out, SortedIndexRange_Find(sheet, nameId, kind), kind);
+}
+
+uint64_t PropertySheet_CountFloats(const PropertySheet* s, int32_t id) {
+    return CountOf(s, id, kPropertyKindFloat);
+}
+uint64_t PropertySheet_CountVectors(const PropertySheet* s, int32_t id) {
+    return CountOf(s, id, kPropertyKindVector);
+}
+uint64_t PropertySheet_CountMatrices(const PropertySheet* s, int32_t id) {
+    return CountOf(s, id, kPropertyKindMatrix);
+}
+
+void PropertySheet_ViewFloats(LabeledArray<float>* out, const PropertySheet* s, int32_t id) {
+    ViewOf(out, s, id, kPropertyKindFloat);
+}
+void PropertySheet_ViewVectors(LabeledArray<float>* out, const PropertySheet* s, int32_t id) {
+    ViewOf(out, s, id, kPropertyKindVector);
+}
+void PropertySheet_ViewMatrices(LabeledArray<float>* out, const PropertySheet* s, int32_t id) {
+    ViewOf(out, s, id, kPropertyKindMatrix);
+}
+
+void PropertySheet_CopyFloats(void* d, const PropertySheet* s, int32_t id) {
+    CopyOf(d, s, id, kPropertyKindFloat);
+}
+void PropertySheet_CopyVectors(void* d, const PropertySheet* s, int32_t id) {
+    CopyOf(d, s, id, kPropertyKindVector);
+}
+void PropertySheet_CopyMatrices(void* d, const PropertySheet* s, int32_t id) {
+    CopyOf(d, s, id, kPropertyKindMatrix);
+}
+
+int64_t SortedIdTable_LookupOffset(const PropertySheet* sheet, int32_t nameId) {
+    const int64_t index = SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
+    if (index == -1) return -1;
+    return static_cast<int64_t>(sheet->entries[index] & kPropertyDescriptorOffsetMask) +
+           static_cast<uint32_t>(sheet->dataStart[kPropertyKindTexture]);
+}
+
+PropertySheet* PropertySheet_Global() {
+    static PropertySheet* sheet =
+        new (MemoryLabel_Allocate(sizeof(PropertySheet), 8, kMemoryLabelNewDelete, __FILE__, __LINE__))
+            PropertySheet(kMemoryLabelNewDelete);
+    return sheet;
+}
+
+int64_t PropertySheet_EnsureTextureDerivedEntries(PropertySheet* sheet, int32_t nameId) {
+    const int64_t texture = SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
+    if (texture < 0) return -1;
+    auto value = [&]() -> PropertyTextureValue* {
+        PropertyValuesView v;
+        PropertySheet_ValuesAt(sheet, &v, SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture),
+                               kPropertyKindTexture);
+        return static_cast<PropertyTextureValue*>(v.data);
+    };
+    if (value()->texelSizeIndex != -1 && value()->hdrIndex != -1)
+        return SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
+    if (value()->texelSizeIndex == -1) {
+        const int64_t added = EnsureDerivedVector(sheet, nameId, kTexelSizeSuffix);
+        PropertyTextureValue* t = value();  // the blob may have moved
+        t->texelSizeIndex = static_cast<int32_t>(added);
+        if (t->vectorIndex >= added) ++t->vectorIndex;
+    }
+    if (value()->hdrIndex == -1) {
+        const int64_t added = EnsureDerivedVector(sheet, nameId, kHdrSuffix);
+        PropertyTextureValue* t = value();
+        if (t->vectorIndex >= added) ++t->vectorIndex;
+        if (t->texelSizeIndex >= added) ++t->texelSizeIndex;
+        t->hdrIndex = static_cast<int32_t>(added);
+    }
+    return SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
+}
+
+int64_t PropertySheet_EnsureTextureDerivedEntries(int32_t nameId) {
+    return PropertySheet_EnsureTextureDerivedEntries(PropertySheet_Global(), nameId);
+}
+
+const SortedIntPair* SortedIntMap_LowerBound(const SortedIntMap& map, const int32_t* key) {
+    const SortedIntPair* at = std::lower_bound(map.begin(), map.end(), *key,
+                                               [](const SortedIntPair& p, int32_t k) { return p.key < k; });
+    return at != map.end() && at->key == *key ? at : map.end();
+}
+
+int32_t NestedSortedMap_Lookup(const NestedSortedMapOwner* owner, int64_t outer, int64_t inner, int32_t key) {
+    if (outer < 0 || static_cast<uint64_t>(outer) >= owner->outer.count) return 0;
+    const LabeledArray<SortedIntMap>& element = owner->outer[outer];
+    if (inner < 0 || static_cast<uint64_t>(inner) >= element.count) return 0;
+    const SortedIntMap& map = element[inner];
+    const SortedIntPair* at = SortedIntMap_LowerBound(map, &key);
+    return at == map.end() ? 0 : at->value;
+}
+
+PackedValue PackedValue_Sample(const PackedValueTable* tables, const PackedValueEntry* entry) {
+    const uint32_t index = entry->indexWord & 0x0FFFFFFFu;
+    if (index == 0 || entry->mask == 0) return kPackedValueDefault;
+    const PackedValueTable& t = tables[entry->table];
+    const float f = t.values[index];
+    const uint8_t s = t.channelSets[index];
+    // Scaled values saturate to the 16-bit range; NaN gives 0.
+    auto scaled = [](float v) -> int16_t {
+        const float x = v * kPackedValueScale;
+        if (!(x == x)) return 0;
+        return static_cast<int16_t>(std::clamp(x, -32768.0f, 32767.0f));
+    };
+    const int bits = std::popcount(static_cast<unsigned>(s));
+    if (bits == 1) return {scaled(f), static_cast<uint8_t>(f != 0.0f ? 1 : 0)};
+    if (bits == 2 && (s & entry->mask) != s) {
+        constexpr float kLower[2] = {0.0f, 0.5f};
+        constexpr float kUpper[2] = {0.5f, 1.0f};
+        const int range = f > 0.5f ? 1 : 0;
+        float g = f;
+        if (g < kLower[range]) g = kLower[range];
+        if (g > kUpper[range]) g = kUpper[range];
+        return {scaled(g), static_cast<uint8_t>(((entry->mask >> 1) & s) != 0 ? 3 : 2)};
+    }
+    return kPackedValueDefault;
+}
+
+}  // namespace orrery

@@ -1,0 +1,193 @@
+// PropertySheet: named shader property values of several kinds in one blob.
+//
+//   PropertySheet* sheet = PropertySheet_MakeUnique(&holder, label);  // copy-on-write
+//   int64_t i = PropertySheet_AddEntry(sheet, nameId, kPropertyKindVector, 1);
+//   PropertyValuesView v;
+//   PropertySheet_FindValues(sheet, &v, nameId, kPropertyKindVector);
+//
+// Names are grouped by kind (group k is [kindStart[k], kindStart[k + 1]) of
+// `names`) and sorted within their group; `entries` holds one descriptor per
+// name: bits 0-27 the byte offset of the values inside the kind's data area,
+// bits 28-47 the number of values, bit 49 set for the entries derived from a
+// texture. The low 32 bits of dataStart[k] are the offset of kind k's area in
+// `data`. Main thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/containers/labeled_array.h"
+#include "core/memory/ref_counted.h"
+
+namespace orrery {
+
+enum PropertyKind : int {
+    kPropertyKindFloat = 0,
+    kPropertyKindVector = 2,
+    kPropertyKindMatrix = 3,
+    kPropertyKindTexture = 4,
+};
+inline constexpr int kPropertyKindSlots = 8;  // seven kinds and the end
+inline constexpr uint16_t kPropertySheetViewLabel = 77;
+inline constexpr uint64_t kPropertyDescriptorOffsetMask = 0x0FFFFFFFull;
+inline constexpr uint64_t kPropertyDescriptorDerived = 1ull << 49;
+
+// The texture value: its handle and the kind-2 entries it refers to, as
+// indices into `names` (-1 when missing).
+struct PropertyTextureValue {
+    uint32_t handle;
+    int32_t vectorIndex;
+    int32_t texelSizeIndex;
+    int32_t hdrIndex;
+};
+static_assert(sizeof(PropertyTextureValue) == 16);
+
+// Byte size of one value of a kind.
+size_t PropertyKind_ValueSize(int kind);
+
+class PropertySheet : public RefCountedObject {
+public:
+    explicit PropertySheet(uint16_t label);
+    PropertySheet(const PropertySheet& other, uint16_t label);
+    ~PropertySheet() override;
+
+    LabeledArray<int32_t> names;
+    LabeledArray<uint64_t> entries;
+    LabeledArray<uint8_t> data;
+    int64_t kindStart[kPropertyKindSlots];
+    uint64_t dataStart[kPropertyKindSlots];
+    uint64_t reserved;
+    uint8_t enabled;
+};
+static_assert(sizeof(PropertySheet) == 256);
+// The layout behind the virtual-table pointer is pinned in the source file.
+
+struct PropertyValuesView {
+    void* data;
+    uint64_t count;
+};
+
+// Construction in place; returns the sheet.
+PropertySheet* LabeledArrays4_Init(void* memory, uint16_t label);
+void PropertySheet_CopyConstruct(void* memory, uint16_t label, const PropertySheet* source);
+// The sheet held by the pointer, made private to the holder: a null pointer
+// gets an empty sheet, a shared one is replaced by a copy (one reference of
+// the old one dropped). Null only when the allocation failed.
+PropertySheet* PropertySheet_MakeUnique(PropertySheet** holder, uint16_t label);
+
+// Index of the name in kind's group, -1 when missing.
+int64_t SortedIndexRange_Find(const PropertySheet* sheet, int32_t nameId, int kind);
+// Adds a name to kind's group (kept sorted) with count zeroed values at the
+// end of the kind's data area; returns its index. Later groups and data
+// areas move up.
+int64_t PropertySheet_AddEntry(PropertySheet* sheet, int32_t nameId, int kind, uint32_t count);
+
+// Sets the texture value of the name (adding an entry whose vector and
+// derived indices are -1 when missing) to the handle. The dimension kind of
+// the texture and the last argument are the render code's; this sheet keeps
+// only the handle.
+void PropertySheet_SetTexture(PropertySheet* sheet, int32_t nameId, uint32_t handle, int32_t dimensionKind,
+                              int32_t reserved);
+// Sets the first float value of the name, adding an entry when missing.
+void PropertySheet_SetFloat(PropertySheet* sheet, int32_t nameId, float value, int32_t reserved);
+// Sets the vector (4 floats) or matrix (16 floats) value of the id, adding
+// an entry when missing. Render code records built-in slot values this way.
+void PropertySheet_SetVector(PropertySheet* sheet, int32_t nameId, const float* value4, int32_t reserved);
+void PropertySheet_SetMatrix(PropertySheet* sheet, int32_t nameId, const float* value16, int32_t reserved);
+// Makes the id's entry of `kind` hold exactly `count` values copied from
+// data: an entry of another count is taken out first (the values behind it
+// move down), count 0 leaves the id without an entry. A caller that saved a
+// global property's values puts them back this way, count and all.
+void GlobalPropertyStore_SetValues(PropertySheet* store, int32_t nameId, int kind, const void* data,
+                                   uint32_t count);
+// Room for n more names and entries without growing (a writer that records
+// several values reserves them up front).
+void PropertySheet_ReserveEntries(PropertySheet* sheet, uint64_t n);
+// Removes every value (the storage is kept for the next pass).
+void PropertySheet_Clear(PropertySheet* sheet);
+// Marks the end of a batch of writes. The sheet holds its values directly, so
+// there is nothing pending to publish.
+void PropertySheet_Commit(PropertySheet* sheet);
+
+void PropertySheet_ValuesAt(const PropertySheet* sheet, PropertyValuesView* out, int64_t index, int kind);
+void PropertySheet_FindValues(const PropertySheet* sheet, PropertyValuesView* out, int32_t nameId, int kind);
+uint64_t PropertySheet_CountFloats(const PropertySheet* sheet, int32_t nameId);
+uint64_t PropertySheet_CountVectors(const PropertySheet* sheet, int32_t nameId);
+uint64_t PropertySheet_CountMatrices(const PropertySheet* sheet, int32_t nameId);
+// Borrowed views of the values (label 77, never freed by the array).
+void PropertySheet_ViewFloats(LabeledArray<float>* out, const PropertySheet* sheet, int32_t nameId);
+void PropertySheet_ViewVectors(LabeledArray<float>* out, const PropertySheet* sheet, int32_t nameId);
+void PropertySheet_ViewMatrices(LabeledArray<float>* out, const PropertySheet* sheet, int32_t nameId);
+// Copies the values into destination (room for all of them is the caller's).
+void PropertySheet_CopyFloats(void* destination, const PropertySheet* sheet, int32_t nameId);
+void PropertySheet_CopyVectors(void* destination, const PropertySheet* sheet, int32_t nameId);
+void PropertySheet_CopyMatrices(void* destination, const PropertySheet* sheet, int32_t nameId);
+// Offset in `data` of the name's texture value, -1 when missing.
+int64_t SortedIdTable_LookupOffset(const PropertySheet* sheet, int32_t nameId);
+
+// The sheet shared by the render code.
+PropertySheet* PropertySheet_Global();
+// Makes sure the texture entry of the name has its two derived vector
+// entries; returns the texture entry's index, -1 when the name has none.
+int64_t PropertySheet_EnsureTextureDerivedEntries(PropertySheet* sheet, int32_t nameId);
+int64_t PropertySheet_EnsureTextureDerivedEntries(int32_t nameId);
+inline constexpr const char kTexelSizeSuffix[] = "_TexelSize";  // 10 characters
+inline constexpr const char kHdrSuffix[] = "_HDR";              // 4 characters
+
+// Nested sorted maps: owner -> outer elements -> inner sorted {key, value}.
+struct SortedIntPair {
+    int32_t key;
+    int32_t value;
+};
+using SortedIntMap = LabeledArray<SortedIntPair>;
+struct NestedSortedMapOwner {
+    LabeledArray<LabeledArray<SortedIntMap>> outer;
+};
+const SortedIntPair* SortedIntMap_LowerBound(const SortedIntMap& map, const int32_t* key);
+// 0 for an index out of range or a missing key.
+int32_t NestedSortedMap_Lookup(const NestedSortedMapOwner* owner, int64_t outer, int64_t inner, int32_t key);
+
+// Samples one float of a value table into a 16-bit value with a kind code.
+struct PackedValueTable {
+    const uint8_t* channelSets;
+    const float* values;
+    uint64_t reserved;
+};
+static_assert(sizeof(PackedValueTable) == 24);
+struct PackedValueEntry {
+    uint16_t table;
+    uint8_t mask;
+    uint8_t pad;
+    uint32_t indexWord;  // low 28 bits
+};
+struct PackedValue {
+    int16_t value;
+    uint8_t kind;
+};
+inline constexpr float kPackedValueScale = 32767.0f;
+inline constexpr PackedValue kPackedValueDefault = {0, 0xFF};
+PackedValue PackedValue_Sample(const PackedValueTable* tables, const PackedValueEntry* entry);
+
+// A record of two packed words and a 64-bit value.
+struct PackedFieldRecord {
+    uint32_t split;  // 12-bit value in bits 0-11, 20-bit value in bits 12-31
+    uint32_t bits;   // a 2-bit value in bits 1 and 2
+    uint64_t wide;
+};
+inline uint32_t PackedField_Low12(const PackedFieldRecord* r) { return r->split & 0xFFFu; }
+inline uint32_t PackedField_High20(const PackedFieldRecord* r) { return r->split >> 12; }
+inline void PackedField_SetLow12(PackedFieldRecord* r, uint32_t v) {
+    r->split = (r->split & ~0xFFFu) | (v & 0xFFFu);
+}
+inline void PackedField_SetHigh20(PackedFieldRecord* r, uint32_t v) {
+    r->split = (r->split & 0xFFFu) | (v << 12);
+}
+inline uint32_t PackedField_SetBits12(PackedFieldRecord* r, uint32_t v) {
+    const uint32_t old = r->bits;
+    r->bits = (old & ~6u) | ((v & 3u) << 1);
+    return old;
+}
+inline uint64_t PackedField_Wide(const PackedFieldRecord* r) { return r->wide; }
+inline void PackedField_SetWide(PackedFieldRecord* r, uint64_t v) { r->wide = v; }
+
+}  // namespace orrery

@@ -1,7 +1,0 @@
-#include "services/platform_services.h"
-
-namespace orrery {
-
-PlatformCaptureFunctions g_platformCapture{};
-
-}  // namespace orrery

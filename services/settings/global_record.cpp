@@ -1,0 +1,10 @@
+#include "services/settings/global_record.h"
+
+namespace orrery {
+
+GlobalRecord* GlobalRecordAccessor() {
+    static GlobalRecord record;
+    return &record;
+}
+
+}  // namespace orrery
