@@ -92,7 +92,7 @@ struct PropertyBindingTableOps {
     std::vector<ShortString> names;
     PropertyBindingTableOps() {
         AnimationBindingService_Install(&service);
-        table = LightPropertyTable_Create();
+        table = PropertyBindingTable_Create();
         for (uint32_t i = 0; i < table->count; ++i) {
             ShortString& name = names.emplace_back();
             ShortString_InitWithLabel(name, 2);
@@ -101,7 +101,7 @@ struct PropertyBindingTableOps {
     }
     ~PropertyBindingTableOps() {
         for (ShortString& name : names) ShortString_Destroy(name);
-        LightPropertyTable_Destroy();
+        PropertyBindingTable_Destroy();
         AnimationBindingService_Install(nullptr);
     }
     uint32_t FindAll() {

@@ -30,7 +30,7 @@ struct InternedTableOps {
     InternedTableOps() { InternedStringTable_Create(); }
     ~InternedTableOps() { InternedStringTable_Destroy(); }
     const char* Find(const std::string& key) const {
-        return InternedString_Find(g_InternedStringTable, key.data(), key.size());
+        return InternedString_Find(g_internedStringTable, key.data(), key.size());
     }
 };
 

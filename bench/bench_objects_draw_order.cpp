@@ -58,7 +58,7 @@ void BM_DrawOrderGroup_Rebuild(benchmark::State& state) {
     groupClass->classIndex = 6;
     groupClass->descendantCount = 1;
     TransformClassRange = {5, 1};
-    RenderableClassRange = {7, 1};
+    g_renderableClassRange = {7, 1};
     DrawOrderGroupRegistry_Create();
     {
         GameEntity entity(kLabel);
@@ -77,7 +77,7 @@ void BM_DrawOrderGroup_Rebuild(benchmark::State& state) {
     }
     DrawOrderGroupRegistry_Destroy();
     TransformClassRange = {0, 0};
-    RenderableClassRange = {0, 0};
+    g_renderableClassRange = {0, 0};
 }
 
 void BM_StdSort_Keys(benchmark::State& state) {

@@ -60,7 +60,7 @@ struct World {
         TransformComponent_Class()->factory = ObjectFactory_ForClass<TransformComponent>;
         const_cast<ClassRecord*>(RootClassDescriptor_Get())->descendantCount = 16;
         Math_Install();
-        CloneTransferEntries_For = [](const ClassRecord* r) -> const CloneTransferEntries* {
+        g_cloneTransferEntriesFor = [](const ClassRecord* r) -> const CloneTransferEntries* {
             return r == &g_payloadClass ? &kPayloadEntries : nullptr;
         };
         for (int64_t i = 0; i < entities; ++i) {

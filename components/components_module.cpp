@@ -17,8 +17,8 @@ namespace orrery {
 namespace {
 
 void ForEachRuntimeLight(void* context, RenderComponentHooks::LightVisitor visit) {
-    if (g_LightRegistry == nullptr) return;
-    for (auto& bucket : g_LightRegistry->runtimeLights) {
+    if (g_lightRegistry == nullptr) return;
+    for (auto& bucket : g_lightRegistry->runtimeLights) {
         LightComponent* light = bucket.key;
         const int32_t layer = light->owner != nullptr ? light->owner->layer : 0;
         visit(context, light, light->settings, layer);
@@ -28,8 +28,8 @@ void ForEachRuntimeLight(void* context, RenderComponentHooks::LightVisitor visit
 // Re-applying the render settings refreshes both registrations of every
 // light: the proxy entry (scaled by the light scalar) and the render record.
 void RefreshLightRecords() {
-    if (g_LightRegistry == nullptr) return;
-    for (auto& bucket : g_LightRegistry->runtimeLights) {
+    if (g_lightRegistry == nullptr) return;
+    for (auto& bucket : g_lightRegistry->runtimeLights) {
         LightLike_UpdateProxyEntry(bucket.key);
         LightLike_RegisterRenderRecord(bucket.key);
     }
@@ -38,9 +38,9 @@ void RefreshLightRecords() {
 // The sun of the current render settings stands for every light mask: one
 // settings object is current at a time.
 bool SkyMainLight(uint64_t, float colour[4], Quaternionf* rotation) {
-    if (currentGlobalRenderSettings == nullptr) return false;
+    if (g_currentGlobalRenderSettings == nullptr) return false;
     auto* light =
-        dynamic_cast<LightComponent*>(GlobalRenderSettings_FindSunLight(currentGlobalRenderSettings, ~0u));
+        dynamic_cast<LightComponent*>(GlobalRenderSettings_FindSunLight(g_currentGlobalRenderSettings, ~0u));
     if (light == nullptr || light->settings == nullptr) return false;
     std::memcpy(colour, light->settings->shaderRecord.colour, 4 * sizeof(float));
     *rotation = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -77,9 +77,9 @@ bool Components_Install() {
     RenderComponentHooks_Get().releaseLight = LightSettings_Release;
     RenderComponentHooks_Get().forEachLight = ForEachRuntimeLight;
     RenderComponentHooks_Get().refreshLightRecords = RefreshLightRecords;
-    skyBackgroundHooks = {SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword};
-    LightComponentMarkerEntry = LightMarkerEntry;
-    MarkerLightClassRange = &LightComponentClassRange;
+    g_skyBackgroundHooks = {SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword};
+    g_lightComponentMarkerEntry = LightMarkerEntry;
+    g_markerLightClassRange = &g_lightComponentClassRange;
     return true;
 }
 
@@ -87,9 +87,9 @@ void Components_Uninstall() {
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
     RenderComponentHooks_Get() = RenderComponentHooks{};
-    skyBackgroundHooks = SkyBackgroundHooks{};
-    LightComponentMarkerEntry = nullptr;
-    MarkerLightClassRange = nullptr;
+    g_skyBackgroundHooks = SkyBackgroundHooks{};
+    g_lightComponentMarkerEntry = nullptr;
+    g_markerLightClassRange = nullptr;
 }
 
 }  // namespace orrery

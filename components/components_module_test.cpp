@@ -51,35 +51,35 @@ TEST(ComponentsModule, InstallRegistersTheOlderFieldNamesAndUninstallRemovesThem
 TEST(ComponentsModule, SkyHooksAnswerTheSunAndClearTheShaderGlobals) {
     IdentityTables_Init();
     ASSERT_TRUE(Components_Install());
-    ASSERT_NE(skyBackgroundHooks.mainLight, nullptr);
+    ASSERT_NE(g_skyBackgroundHooks.mainLight, nullptr);
     float colour[4] = {};
     Quaternionf rotation{};
-    EXPECT_FALSE(skyBackgroundHooks.mainLight(~0ull, colour, &rotation)) << "no current render settings";
+    EXPECT_FALSE(g_skyBackgroundHooks.mainLight(~0ull, colour, &rotation)) << "no current render settings";
 
     GlobalRenderSettings* settings = GlobalRenderSettings_Create(2);
-    currentGlobalRenderSettings = settings;
+    g_currentGlobalRenderSettings = settings;
     LightComponent* light = LightComponent_Create(2);
     Object_RegisterNewInstance(light);
-    EXPECT_FALSE(skyBackgroundHooks.mainLight(~0ull, colour, &rotation)) << "no sun";
+    EXPECT_FALSE(g_skyBackgroundHooks.mainLight(~0ull, colour, &rotation)) << "no sun";
     settings->sunReference = light->instanceId;
     const float lit[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     std::memcpy(light->settings->shaderRecord.colour, lit, sizeof(lit));
-    ASSERT_TRUE(skyBackgroundHooks.mainLight(0x8000000000000000ull, colour, &rotation));
+    ASSERT_TRUE(g_skyBackgroundHooks.mainLight(0x8000000000000000ull, colour, &rotation));
     EXPECT_EQ(std::memcmp(colour, lit, sizeof(lit)), 0);
     EXPECT_EQ(rotation.w, 1.0f) << "a light without a transform is not rotated";
 
     *ShaderGlobals_Get()->keywords = ~KeywordMask{0};
-    skyBackgroundHooks.resetLightParams();
-    skyBackgroundHooks.clearGlobalKeyword(kSkyClearedKeywordBit);
+    g_skyBackgroundHooks.resetLightParams();
+    g_skyBackgroundHooks.clearGlobalKeyword(kSkyClearedKeywordBit);
     EXPECT_EQ(*ShaderGlobals_Get()->keywords,
               ~KeywordMask{0x1F} & ~(KeywordMask{1} << kSkyClearedKeywordBit));
     *ShaderGlobals_Get()->keywords = 0;
 
-    currentGlobalRenderSettings = nullptr;
+    g_currentGlobalRenderSettings = nullptr;
     Object_Destroy(light);
     Object_Destroy(settings);
     Components_Uninstall();
-    EXPECT_EQ(skyBackgroundHooks.mainLight, nullptr);
+    EXPECT_EQ(g_skyBackgroundHooks.mainLight, nullptr);
     Components_Install();
 }
 
@@ -91,7 +91,7 @@ TEST(ComponentsModule, RefreshingLightRecordsRescalesTheProxyEntries) {
     GlobalSettingsObject* previousSettings = GlobalSettings_Get();
     GlobalSettingsObject settings;
     GlobalSettings_Install(&settings);
-    const bool madeRegistry = g_LightRegistry == nullptr;
+    const bool madeRegistry = g_lightRegistry == nullptr;
     if (madeRegistry) LightRegistry_Create();
 
     alignas(GameEntity) unsigned char memory[sizeof(GameEntity)];
@@ -105,13 +105,13 @@ TEST(ComponentsModule, RefreshingLightRecordsRescalesTheProxyEntries) {
     const uint32_t id = light->proxyHandle;
     ASSERT_NE(id, 0u);
     EXPECT_EQ(MarkerList_Find(MarkerList_Get(), id)->size, 10.0f);
-    g_LightRegistry->runtimeLights.FindOrInsert(light);
+    g_lightRegistry->runtimeLights.FindOrInsert(light);
 
     settings.lightProxyFactor = 2.0f;
     RenderComponentHooks_Get().refreshLightRecords();
     EXPECT_EQ(MarkerList_Find(MarkerList_Get(), id)->size, 20.0f);
 
-    g_LightRegistry->runtimeLights.Erase(light);
+    g_lightRegistry->runtimeLights.Erase(light);
     LightSettings_SetProxyEnabled(light, 0.0f);
     light->owner = nullptr;
     Object_Destroy(light);
@@ -145,8 +145,8 @@ struct LightMarkerRetargetTest : orrery::testing::TransformClassFixture {
         light->owner = entity.get();
         light->active = 1;
         // Listed under a class index of its own, without activation hooks.
-        savedRange = LightComponentClassRange;
-        LightComponentClassRange = {kLightIndex, 1};
+        savedRange = g_lightComponentClassRange;
+        g_lightComponentClassRange = {kLightIndex, 1};
         LabeledArray_PushBack(entity->components, ComponentEntry{kLightIndex, light});
         LightSettings_SetProxyEnabled(light, 1.0f);
     }
@@ -157,7 +157,7 @@ struct LightMarkerRetargetTest : orrery::testing::TransformClassFixture {
         light->owner = nullptr;
         Object_Destroy(light);
         MarkerComponent_OnDisable(marker.get());
-        LightComponentClassRange = savedRange;
+        g_lightComponentClassRange = savedRange;
         marker.reset();
         transform.reset();
         entity.reset();

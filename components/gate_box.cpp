@@ -23,8 +23,8 @@ bool OwnerActive(const GateBox* gate) {
 
 void ReportOpen(const GateBox* gate, bool open) {
     if (gate->handle == -1) return;
-    GateSystem_SetOpen(GateSystem_Get(), g_GlobalSceneRecord.wordA, g_GlobalSceneRecord.wordB, gate->handle,
-                       open);
+    GateSystem_SetOpen(GateSystem_Get(), g_globalSceneRecord.firstWord, g_globalSceneRecord.secondWord,
+                       gate->handle, open);
 }
 
 }  // namespace

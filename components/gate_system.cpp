@@ -9,7 +9,7 @@ struct GateSystem {
     uint64_t reports = 0;
 };
 
-GlobalSceneRecord g_GlobalSceneRecord = {0, 0};
+GlobalSceneRecord g_globalSceneRecord = {0, 0};
 
 GateSystem* GateSystem_Get() {
     static GateSystem* system = new GateSystem();

@@ -8,15 +8,15 @@ namespace orrery {
 
 // Two words of the engine's global scene record that the gate calls pass on.
 struct GlobalSceneRecord {
-    uint64_t wordA;
-    uint64_t wordB;
+    uint64_t firstWord;
+    uint64_t secondWord;
 };
-extern GlobalSceneRecord g_GlobalSceneRecord;
+extern GlobalSceneRecord g_globalSceneRecord;
 
 struct GateSystem;
 // The global system (made on first use).
 GateSystem* GateSystem_Get();
-void GateSystem_SetOpen(GateSystem* system, uint64_t sceneWordA, uint64_t sceneWordB, int32_t handle,
+void GateSystem_SetOpen(GateSystem* system, uint64_t sceneFirstWord, uint64_t sceneSecondWord, int32_t handle,
                         bool open);
 // The flag last reported for a handle: 1 open, 0 closed, -1 never reported.
 int32_t GateSystem_IsOpen(const GateSystem* system, int32_t handle);

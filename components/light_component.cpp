@@ -30,7 +30,7 @@ LightComponent::LightComponent(uint16_t label) : BaseComponent(label) { settings
 LightComponent::~LightComponent() {
     // A light destroyed while still registered would leave the proxy list,
     // the render table and the active-light set pointing at freed memory.
-    if (g_LightRegistry != nullptr) ActiveSet_RemoveLight(g_LightRegistry, this);
+    if (g_lightRegistry != nullptr) ActiveSet_RemoveLight(g_lightRegistry, this);
     LightComponent_RemoveProxyEntry(this);
     LightComponent_FreeRenderSlot(this);
     if (settings != nullptr) LightSettings_Release(settings);
@@ -57,19 +57,19 @@ void LightComponent_OnActivate(LightComponent* light, int32_t flags) {
         s->linkedTextureInfo[2] = static_cast<uint32_t>(texture->DataHeight());
         s->linkedTextureInfo[3] = static_cast<uint32_t>(texture->TextureDimension());
     }
-    if (g_LightRegistry != nullptr) LightRegistry_UpdateAndNotify(g_LightRegistry, light);
+    if (g_lightRegistry != nullptr) LightRegistry_UpdateAndNotify(g_lightRegistry, light);
 }
 
 void LightComponent_OnTransformChanged(LightComponent* light) {
     if (!SharedSettings_MakeUnique(light)) return;
     LightComponent_CopyOwnerMatrices(light);
-    if (g_LightRegistry != nullptr && !ActiveSet_IsLinked(light)) LightRegistry_Add(g_LightRegistry, light);
+    if (g_lightRegistry != nullptr && !ActiveSet_IsLinked(light)) LightRegistry_Add(g_lightRegistry, light);
     LightLike_UpdateProxyEntry(light);
     LightLike_RegisterRenderRecord(light);
 }
 
 void LightComponent_OnDeactivate(LightComponent* light) {
-    if (g_LightRegistry != nullptr) ActiveSet_RemoveLight(g_LightRegistry, light);
+    if (g_lightRegistry != nullptr) ActiveSet_RemoveLight(g_lightRegistry, light);
     LightComponent_RemoveProxyEntry(light);
     LightComponent_FreeRenderSlot(light);
 }

@@ -26,20 +26,20 @@ constexpr const char* kOldPairAngleName = "pairAngle";
 constexpr const char* kOldModeBoolName = "legacyModeFlag";
 constexpr const char* kOldModeFlagsName = "legacyFlags";
 
-// Inner angle of older data: the cone whose half-angle tangent is k4 times
-// that of the outer cone.
-constexpr float kInnerK1 = 3.14159265358979f;
-constexpr float kInnerK2 = 180.0f;
-constexpr float kInnerK3 = 0.25f;
-constexpr float kInnerK4 = 46.0f / 64.0f;
-constexpr float kInnerK5 = 180.0f;
-constexpr float kInnerK6 = 3.14159265358979f;
-constexpr float kInnerK7 = 1.0f;
-// Range of older area lights from their intensity and size.
-constexpr float kRangeC1 = 0.01f;
-constexpr float kRangeC2 = 1.0f;
-constexpr float kRangeC3 = 1.0f;
-constexpr float kOldFloatB = 6570.0f;
+// Inner angle of older data: the cone whose half-angle tangent is
+// kInnerTangentRatio times that of the outer cone.
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDegreesPerPi = 180.0f;
+constexpr float kHalfOfDoubled = 0.25f;  // with the doubling before it, the half-angle
+constexpr float kInnerTangentRatio = 46.0f / 64.0f;
+constexpr float kInnerAngleScale = 1.0f;
+// Range of older area lights: where an inverse-square falloff from the
+// light's intensity, over its larger side, drops to kRangeCutoffIntensity.
+constexpr float kRangeCutoffIntensity = 0.01f;
+constexpr float kRangeFalloffOffset = 1.0f;
+constexpr float kRangeSizeScale = 1.0f;
+// The colour temperature data older than version 8 stand for.
+constexpr float kOldColourTemperature = 6570.0f;
 
 // ---- upgrade hooks: the checked reader given data of older versions -----------
 
@@ -73,9 +73,9 @@ void LightModeRecord_UpgradeFromFlags(LightOutputRecord& m, CheckedFieldReader* 
 
 // Before version 9 there was no inner angle.
 void LightComponent_InnerAngleFromAngle(LightSettings& s) {
-    const float x = s.spotAngle * kInnerK1 / kInnerK2 * 2.0f * kInnerK3;
-    const float y = MathLib_UnaryA(x) * kInnerK4;
-    s.innerSpotAngle = MathLib_UnaryB(y) * 2.0f * kInnerK5 / kInnerK6 * kInnerK7;
+    const float x = s.spotAngle * kPi / kDegreesPerPi * 2.0f * kHalfOfDoubled;
+    const float y = MathLib_UnaryA(x) * kInnerTangentRatio;
+    s.innerSpotAngle = MathLib_UnaryB(y) * 2.0f * kDegreesPerPi / kPi * kInnerAngleScale;
 }
 
 // Versions 3 to 11 kept one angle for both members of the pair.
@@ -116,7 +116,7 @@ void LightComponent_UpgradeAfterFields(LightSettings& s, int16_t stored) {
         if (GlobalColorSpace() == kColorSpaceLinear) s.intensity = Srgb_FromLinear(s.intensity);
     }
     if (stored <= 7) {
-        s.colourTemperature = kOldFloatB;
+        s.colourTemperature = kOldColourTemperature;
         s.useColourTemperature = 0;
     }
     if (stored <= 8 && s.type == kLightKindArea) {
@@ -124,7 +124,8 @@ void LightComponent_UpgradeAfterFields(LightSettings& s, int16_t stored) {
             s.range = 0.0f;
         } else {
             const float size = s.areaSize[1] > s.areaSize[0] ? s.areaSize[1] : s.areaSize[0];
-            s.range = CrtSqrtf(s.intensity / kRangeC1 - kRangeC2) * size * kRangeC3;
+            s.range =
+                CrtSqrtf(s.intensity / kRangeCutoffIntensity - kRangeFalloffOffset) * size * kRangeSizeScale;
         }
     }
 }

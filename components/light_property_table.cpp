@@ -9,7 +9,7 @@
 
 namespace orrery {
 
-PropertyBindingTable* g_LightPropertyTable = nullptr;
+PropertyBindingTable* g_lightPropertyTable = nullptr;
 
 namespace {
 
@@ -93,13 +93,13 @@ const Entry kEntries[kLightPropertyCount] = {
 
 }  // namespace
 
-void LightPropertyTable_RegisterFloats(PropertyBindingTable* table) {
+void PropertyBindingTable_RegisterFloats(PropertyBindingTable* table) {
     for (const Entry& e : kEntries)
         PropertyBindingTable_Register(*table, e.name, e.getter, e.setter, e.type, 0);
 }
 
-PropertyBindingTable* LightPropertyTable_Create() {
-    if (g_LightPropertyTable != nullptr) return g_LightPropertyTable;
+PropertyBindingTable* PropertyBindingTable_Create() {
+    if (g_lightPropertyTable != nullptr) return g_lightPropertyTable;
     // Nothing would read a table without the service.
     AnimationBindingService* service = AnimationBindingService_Get();
     if (service == nullptr) return nullptr;
@@ -107,18 +107,18 @@ PropertyBindingTable* LightPropertyTable_Create() {
         MemoryLabel_Allocate(sizeof(PropertyBindingTable), 8, kPropertyBindingTableLabel, __FILE__, __LINE__);
     std::memset(memory, 0, sizeof(PropertyBindingTable));
     auto* table = static_cast<PropertyBindingTable*>(memory);
-    LightPropertyTable_RegisterFloats(table);
-    g_LightPropertyTable = table;
+    PropertyBindingTable_RegisterFloats(table);
+    g_lightPropertyTable = table;
     service->RegisterBindingTable(kLightComponentTypeName, table, kAnimationBindingKeyFloatTable);
     return table;
 }
 
-void LightPropertyTable_Destroy() {
-    if (g_LightPropertyTable == nullptr) return;
+void PropertyBindingTable_Destroy() {
+    if (g_lightPropertyTable == nullptr) return;
     if (AnimationBindingService* service = AnimationBindingService_Get())
-        service->UnregisterBindingTable(kLightComponentTypeName, g_LightPropertyTable);
-    MemoryLabel_Release(g_LightPropertyTable, kPropertyBindingTableLabel, __FILE__, __LINE__);
-    g_LightPropertyTable = nullptr;
+        service->UnregisterBindingTable(kLightComponentTypeName, g_lightPropertyTable);
+    MemoryLabel_Release(g_lightPropertyTable, kPropertyBindingTableLabel, __FILE__, __LINE__);
+    g_lightPropertyTable = nullptr;
 }
 
 }  // namespace orrery

@@ -35,13 +35,13 @@ struct LightPropertyTableTest : ::testing::Test {
     void SetUp() override {
         IdentityTables_Init();
         AnimationBindingService_Install(&service);
-        table = LightPropertyTable_Create();
+        table = PropertyBindingTable_Create();
         light = LightComponent_Create(2);
         LightSettings_Reset(light);
     }
     void TearDown() override {
         Object_Destroy(light);
-        LightPropertyTable_Destroy();
+        PropertyBindingTable_Destroy();
         AnimationBindingService_Install(nullptr);
     }
     bool Find(const char* text, PropertyBinding* b, bool reference = false) {
@@ -58,14 +58,14 @@ TEST_F(LightPropertyTableTest, TheTableIsMadeOnlyForAServiceAndRegisteredUnderKe
     EXPECT_EQ(service.table, table);
     EXPECT_EQ(service.lastKey, 25);
     EXPECT_EQ(service.name, kLightComponentTypeName);
-    EXPECT_EQ(LightPropertyTable_Create(), table);  // once
-    LightPropertyTable_Destroy();
+    EXPECT_EQ(PropertyBindingTable_Create(), table);  // once
+    PropertyBindingTable_Destroy();
     EXPECT_EQ(service.table, nullptr);
-    EXPECT_EQ(g_LightPropertyTable, nullptr);
+    EXPECT_EQ(g_lightPropertyTable, nullptr);
     AnimationBindingService_Install(nullptr);
-    EXPECT_EQ(LightPropertyTable_Create(), nullptr);
+    EXPECT_EQ(PropertyBindingTable_Create(), nullptr);
     AnimationBindingService_Install(&service);
-    table = LightPropertyTable_Create();
+    table = PropertyBindingTable_Create();
     ASSERT_NE(table, nullptr);
 }
 

@@ -46,7 +46,7 @@ int32_t ClaimBit() {
 
 LightComponent* LightOfOwner(GameEntity* owner) {
     return static_cast<LightComponent*>(
-        GameEntity_FindComponentInClassRange(owner, LightComponentClassRange));
+        GameEntity_FindComponentInClassRange(owner, g_lightComponentClassRange));
 }
 
 // The transform component of each hierarchy node that carries the bit; the
@@ -63,9 +63,9 @@ TransformComponent* TransformTree_ComponentAt(const TransformTree* tree, uint32_
 
 }  // namespace
 
-LightRegistry* g_LightRegistry = nullptr;
-int32_t g_LightRegistryBit = -1;
-ClassIndexRange LightComponentClassRange = {0, 0};
+LightRegistry* g_lightRegistry = nullptr;
+int32_t g_lightRegistryBit = -1;
+ClassIndexRange g_lightComponentClassRange = {0, 0};
 
 int32_t LightSettings_BakeState(const LightSettings* s) {
     if (s->type == kLightKindFullyBaked) return 2;
@@ -110,20 +110,20 @@ LightRegistry* LightRegistry_Create() {
     auto* registry = new (block) LightRegistry();
     registry->lights.next = registry->lights.previous = &registry->lights;
     LabeledArray_Init(registry->listeners, kLightRegistryListenerLabel);
-    g_LightRegistry = registry;
-    g_LightRegistryBit = ClaimBit();
+    g_lightRegistry = registry;
+    g_lightRegistryBit = ClaimBit();
     return registry;
 }
 
 void LightRegistry_Destroy() {
-    LightRegistry* registry = g_LightRegistry;
+    LightRegistry* registry = g_lightRegistry;
     if (registry == nullptr) return;
     LabeledArray_FreeAndReset(registry->listeners);
     registry->~LightRegistry();
     MemoryLabel_Release(registry, kLightRegistryLabel, __FILE__, __LINE__);
-    g_LightRegistry = nullptr;
+    g_lightRegistry = nullptr;
     MarkedTransforms().clear();
-    TransformChangeBits_Release(TransformChangeService_Get(), &g_LightRegistryBit);
+    TransformChangeBits_Release(TransformChangeService_Get(), &g_lightRegistryBit);
 }
 
 void ActiveSet_TrackLight(LightComponent* light) {
@@ -132,9 +132,9 @@ void ActiveSet_TrackLight(LightComponent* light) {
     if (transform == nullptr) return;
     TransformTree* tree = transform->transform.tree;
     if (tree == nullptr) return;
-    if (g_LightRegistryBit >= 0) {
+    if (g_lightRegistryBit >= 0) {
         TransformTree_CompletePendingFence(tree);
-        tree->interestMasks[transform->transform.index] |= uint64_t{1} << g_LightRegistryBit;
+        tree->interestMasks[transform->transform.index] |= uint64_t{1} << g_lightRegistryBit;
         MarkedTransforms()[{tree, transform->transform.index}] = transform;
     }
     LightComponent_CopyOwnerMatrices(light);
@@ -174,10 +174,10 @@ void ActiveSet_RemoveLight(LightRegistry* registry, LightComponent* light) {
     if (bucket != registry->runtimeLights.End()) registry->runtimeLights.EraseBucket(bucket);
     TransformComponent* transform =
         light->owner != nullptr ? GameEntity_TransformComponent(light->owner) : nullptr;
-    if (transform != nullptr && transform->transform.tree != nullptr && g_LightRegistryBit >= 0) {
+    if (transform != nullptr && transform->transform.tree != nullptr && g_lightRegistryBit >= 0) {
         TransformTree* tree = transform->transform.tree;
         TransformTree_CompletePendingFence(tree);
-        const uint64_t bit = uint64_t{1} << g_LightRegistryBit;
+        const uint64_t bit = uint64_t{1} << g_lightRegistryBit;
         tree->interestMasks[transform->transform.index] &= ~bit;
         tree->changedMasks[transform->transform.index] &= ~bit;
         MarkedTransforms().erase({tree, transform->transform.index});
@@ -186,15 +186,15 @@ void ActiveSet_RemoveLight(LightRegistry* registry, LightComponent* light) {
 }
 
 void LightLike_RefreshTransformTracking(LightComponent* light) {
-    if (g_LightRegistry == nullptr) return;
+    if (g_lightRegistry == nullptr) return;
     if (!ActiveSet_IsLinked(light)) {
-        LightRegistry_Add(g_LightRegistry, light);
+        LightRegistry_Add(g_lightRegistry, light);
         return;
     }
     TransformComponent* transform =
         light->owner != nullptr ? GameEntity_TransformComponent(light->owner) : nullptr;
-    if (transform == nullptr || transform->transform.tree == nullptr || g_LightRegistryBit < 0) return;
-    const uint64_t bit = uint64_t{1} << g_LightRegistryBit;
+    if (transform == nullptr || transform->transform.tree == nullptr || g_lightRegistryBit < 0) return;
+    const uint64_t bit = uint64_t{1} << g_lightRegistryBit;
     if ((transform->transform.tree->interestMasks[transform->transform.index] & bit) == 0)
         ActiveSet_TrackLight(light);
 }
@@ -217,10 +217,10 @@ void LightRegistry_UpdateAndNotify(LightRegistry* registry, LightComponent* ligh
 }
 
 void LightRegistry_ProcessMovedLights() {
-    if (g_LightRegistry == nullptr || g_LightRegistryBit < 0) return;
+    if (g_lightRegistry == nullptr || g_lightRegistryBit < 0) return;
     LabeledArray<ChangedTransformNode> changed;
     LabeledArray_Init(changed, kMemoryLabelTemp);
-    TransformChangeBits_CollectChanged(TransformChangeService_Get(), g_LightRegistryBit, &changed);
+    TransformChangeBits_CollectChanged(TransformChangeService_Get(), g_lightRegistryBit, &changed);
     for (const ChangedTransformNode& node : changed) {
         TransformComponent* transform = TransformTree_ComponentAt(node.hierarchy, node.nodeIndex);
         if (transform == nullptr || transform->owner == nullptr) continue;

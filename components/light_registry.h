@@ -38,11 +38,11 @@ struct LightRegistry {
     LabeledArray<LightRegistryListener*> listeners;
 };
 
-extern LightRegistry* g_LightRegistry;
+extern LightRegistry* g_lightRegistry;
 // The class range of light components (set by the class registry).
-extern ClassIndexRange LightComponentClassRange;
+extern ClassIndexRange g_lightComponentClassRange;
 // The registry's transform interest bit, -1 when none could be claimed.
-extern int32_t g_LightRegistryBit;
+extern int32_t g_lightRegistryBit;
 
 // 2 fully baked, 1 mixed, 0 run-time.
 int32_t LightSettings_BakeState(const LightSettings* settings);

@@ -56,7 +56,7 @@ TEST_F(LightRegistryTest, BakeStateFromKindAndModeRecord) {
 }
 
 TEST_F(LightRegistryTest, MembershipFollowsTheBakeStateAndListenersHearInOrder) {
-    EXPECT_GE(g_LightRegistryBit, 0);
+    EXPECT_GE(g_lightRegistryBit, 0);
     Listener first(&log, "first"), second(&log, "second");
     LabeledArray_PushBack(registry->listeners, static_cast<LightRegistryListener*>(&first));
     LabeledArray_PushBack(registry->listeners, static_cast<LightRegistryListener*>(&second));
@@ -106,7 +106,7 @@ TEST_F(LightRegistryTest, NoBitLeftLogsOnceAndStoresMinusOne) {
         LogReport_SetHandler([](const LogRecord&, void* user) { ++*static_cast<int*>(user); }, &errors);
     registry = LightRegistry_Create();
     LogReport_SetHandler(previous.handler, previous.user);
-    EXPECT_EQ(g_LightRegistryBit, -1);
+    EXPECT_EQ(g_lightRegistryBit, -1);
     EXPECT_EQ(errors, 1);
     LightRegistry_ProcessMovedLights();  // works without a bit
 }
@@ -119,7 +119,7 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     TransformComponent_Class()->descendantCount = 1;
     Math_Install();
     // The light's entry holds the class index of its descriptor.
-    LightComponentClassRange = {light.ClassDescriptor()->classIndex, 1};
+    g_lightComponentClassRange = {light.ClassDescriptor()->classIndex, 1};
     light.settings->spotAngle = 90.0f;
 
     LocalTransform local{};
@@ -142,8 +142,8 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     GameEntity_AddComponent(&entity, &light);
 
     LightRegistry_Add(registry, &light);
-    ASSERT_GE(g_LightRegistryBit, 0);
-    EXPECT_EQ(interest, uint64_t{1} << g_LightRegistryBit);
+    ASSERT_GE(g_lightRegistryBit, 0);
+    EXPECT_EQ(interest, uint64_t{1} << g_lightRegistryBit);
     // Tracking copied the owner's world matrix and its inverse.
     EXPECT_EQ(light.settings->localToWorld[13], 3.0f);
     EXPECT_EQ(light.settings->worldToLocal[14], -4.0f);
@@ -155,8 +155,8 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     EXPECT_EQ(state.worldPosition[1], 3.0f);
     EXPECT_NEAR(state.projectionInverse, 1.0f, 1e-6f);
 
-    LightComponentClassRange = {light.ClassDescriptor()->classIndex + 1,
-                                1};  // the owner has no light any more
+    g_lightComponentClassRange = {light.ClassDescriptor()->classIndex + 1,
+                                  1};  // the owner has no light any more
     LightRegistry_ProcessMovedLights();
     EXPECT_EQ(LightSettings_Derived(light.settings).refreshCount, 1u);
 
@@ -176,10 +176,10 @@ TEST_F(LightRegistryTest, MovedLightsAreRefreshedAndRemovedOnesSkipped) {
     LightComponent_OnDeactivate(&light);  // not linked: nothing
     EXPECT_EQ(log.size(), 1u);
 
-    LightComponentClassRange = {0, 0};
+    g_lightComponentClassRange = {0, 0};
     *TransformComponent_Class() = saved;
     TransformClassRange = {0, 0};
-    TransformParentEntity = nullptr;
+    g_transformParentEntity = nullptr;
 }
 
 }  // namespace

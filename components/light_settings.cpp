@@ -58,7 +58,7 @@ bool LightAndOwnerActive(const LightComponent* light) {
 }
 
 void TellActiveSet(LightComponent* light) {
-    if (g_LightRegistry != nullptr) LightRegistry_UpdateAndNotify(g_LightRegistry, light);
+    if (g_lightRegistry != nullptr) LightRegistry_UpdateAndNotify(g_lightRegistry, light);
 }
 
 // The setters' common path: unique block, store, geometry change, the

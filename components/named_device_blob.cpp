@@ -106,7 +106,7 @@ EngineObject* NamedDeviceBlob_Create(uint16_t label, int) {
 void NamedDeviceBlob_ReleaseBlob(NamedDeviceBlob* blob) {
     if (blob->deviceBlob == 0) return;
     DeviceBlobStore_Release(DeviceBlobStore_Global(), blob->deviceBlob);
-    if (globalRenderSettings != nullptr && globalRenderSettings->currentBlob == blob->deviceBlob)
+    if (g_globalRenderSettings != nullptr && g_globalRenderSettings->currentBlob == blob->deviceBlob)
         GlobalRenderSettings_MarkPendingApply();
     blob->deviceBlob = 0;
 }

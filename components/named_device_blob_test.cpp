@@ -78,8 +78,8 @@ TEST(NamedDeviceBlob, DestroyFreesTheObjectOnlyWithBitZero) {
 
 TEST(NamedDeviceBlob, ReadingReplacesTheDeviceCopyAndAnEmptyOneMarksTheSettings) {
     RenderSettingsRecord settings;
-    RenderSettingsRecord* saved = globalRenderSettings;
-    globalRenderSettings = &settings;
+    RenderSettingsRecord* saved = g_globalRenderSettings;
+    g_globalRenderSettings = &settings;
     Blob b;
     Fill(b.blob);
     const uint32_t old = b.blob->deviceBlob;
@@ -106,7 +106,7 @@ TEST(NamedDeviceBlob, ReadingReplacesTheDeviceCopyAndAnEmptyOneMarksTheSettings)
     EXPECT_EQ(b.blob->deviceBlob, 0u);
     EXPECT_EQ(settings.pendingApply, 1);
     EXPECT_EQ(settings.applied, 0);
-    globalRenderSettings = saved;
+    g_globalRenderSettings = saved;
 }
 
 TEST(NamedDeviceBlob, CheckedReadReplacesTheCopyOnlyInApplyMode) {

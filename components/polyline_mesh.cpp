@@ -19,10 +19,11 @@ constexpr float kSideVBase = 0.5f;
 constexpr float kSideVSlope = 0.5f;
 constexpr float kTangentW = 1.0f;
 constexpr float kPi = 3.14159265358979f;
-// Mitre offset: K1 weights how far a corner may move towards the mitre point,
-// K2 and [lo, hi] limit its length relative to the segment, M clamps slopes.
-constexpr float kMitreK1 = 100.0f;
-constexpr float kMitreK2 = 2.0f;
+// Mitre offset: the weight scale sets how far a corner may move towards the
+// mitre point, the length scale and [lo, hi] limit its length relative to
+// the segment, M clamps slopes.
+constexpr float kMitreWeightScale = 100.0f;
+constexpr float kMitreLengthScale = 2.0f;
 constexpr float kMitreLo = 0.0f;
 constexpr float kMitreHi = 4.0f;
 constexpr float kMitreSlopeLimit = 1e4f;
@@ -311,8 +312,8 @@ void Polyline_CornerOffset(const float* nA, const float* nB, float limit, float*
     const float y = s1 * x + b1;
     const float dm[2] = {nA[0] - nB[0], nA[1] - nB[1]};
     const float dp[2] = {nA[0] + nB[0], nA[1] + nB[1]};
-    const float weight = std::min({1.0f, std::max(0.0f, kMitreK1 * (dm[0] * dm[0] + dm[1] * dm[1])),
-                                   std::max(0.0f, kMitreK1 * (dp[0] * dp[0] + dp[1] * dp[1]))});
+    const float weight = std::min({1.0f, std::max(0.0f, kMitreWeightScale * (dm[0] * dm[0] + dm[1] * dm[1])),
+                                   std::max(0.0f, kMitreWeightScale * (dp[0] * dp[0] + dp[1] * dp[1]))});
     out[0] = nA[0] + (x - nA[0]) * weight;
     out[1] = nA[1] + (y - nA[1]) * weight;
     const float length = std::sqrt(out[0] * out[0] + out[1] * out[1]);
@@ -416,7 +417,7 @@ float Polyline_PreparePoints(PolylineWorkArea* area, const float* m, const float
     }
     for (uint64_t j = 0; j + 2 < n; ++j) {
         const float limit =
-            std::max(1.0f, kMitreK2 * std::clamp(area->relativeLengths[j], kMitreLo, kMitreHi));
+            std::max(1.0f, kMitreLengthScale * std::clamp(area->relativeLengths[j], kMitreLo, kMitreHi));
         Polyline_CornerOffset(area->normals + 2 * (j + 1), area->normals + 2 * (j + 2), limit,
                               area->cornerOffsets + 2 * j);
     }

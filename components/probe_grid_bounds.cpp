@@ -62,7 +62,7 @@ void ProbeGridVolume_SetRendererReader(ClassIndexRange renderers,
 
 void ProbeGridVolume_AccumulateWorldBounds(TransformComponent* transform, MinMaxBox* box) {
     auto visit = [box](const ProbeGridRendererData& d) {
-        if (!(LengthSq(d.worldBounds.extent) > kMinBoundsExtentSq)) return;
+        if (!(LengthSq(d.worldBounds.extent) > MinBoundsExtentSq)) return;
         const Vector3f& c = d.worldBounds.center;
         const Vector3f& e = d.worldBounds.extent;
         Extend(box, {c.x - e.x, c.y - e.y, c.z - e.z});
@@ -87,7 +87,7 @@ void ProbeGridVolume_AccumulateLocalBounds(TransformComponent* transform, MinMax
     toLocal.m[3] = toLocal.m[7] = toLocal.m[11] = 0.0f;
     toLocal.m[15] = 1.0f;
     auto visit = [&](const ProbeGridRendererData& d) {
-        if (!(LengthSq(d.localBounds.extent) > kMinBoundsExtentSq)) return;
+        if (!(LengthSq(d.localBounds.extent) > MinBoundsExtentSq)) return;
         Vector3f corners[8];
         AABB_Corners(d.localBounds, corners);
         for (const Vector3f& c : corners) {
@@ -102,8 +102,8 @@ void ProbeGridVolume_AccumulateLocalBounds(TransformComponent* transform, MinMax
     };
     Walk(transform, visit);
     if (!IsInvalid(box)) return;
-    const float* c = kLocalFallbackCenter;
-    const float* e = kLocalFallbackExtents;
+    const float* c = LocalFallbackCenter;
+    const float* e = LocalFallbackExtents;
     Extend(box, {c[0] - e[0], c[1] - e[1], c[2] - e[2]});
     Extend(box, {c[0] + e[0], c[1] + e[1], c[2] + e[2]});
 }

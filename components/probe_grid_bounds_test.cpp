@@ -102,8 +102,8 @@ TEST_F(ProbeGridBoundsTest, FallbacksWithoutRenderers) {
     Attach(&childOwner, &rendererB, {{9, 9, 9}, {0, 0, 0}}, 0x10000, 1);
     box = Empty();
     ProbeGridVolume_AccumulateLocalBounds(&parent, &box);
-    EXPECT_EQ(box.min.x, kLocalFallbackCenter[0] - kLocalFallbackExtents[0]);
-    EXPECT_EQ(box.max.z, kLocalFallbackCenter[2] + kLocalFallbackExtents[2]);
+    EXPECT_EQ(box.min.x, LocalFallbackCenter[0] - LocalFallbackExtents[0]);
+    EXPECT_EQ(box.max.z, LocalFallbackCenter[2] + LocalFallbackExtents[2]);
 }
 
 TEST_F(ProbeGridBoundsTest, LocalBoundsThroughTheWorldToLocalMatrix) {

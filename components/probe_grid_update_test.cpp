@@ -28,18 +28,18 @@ struct ProbeGridUpdateTest : ::testing::Test {
     void SetUp() override {
         IdentityTables_Init();
         previous = SetGraphicsDevice(&device);
-        previousSettings = globalRenderSettings;
-        globalRenderSettings = &settings;
-        savedCapabilities = capabilityRecord;
-        capabilityRecord.formatCapabilities[kProbeGridFormatHalf] = 3;
+        previousSettings = g_globalRenderSettings;
+        g_globalRenderSettings = &settings;
+        savedCapabilities = g_capabilityRecord;
+        g_capabilityRecord.formatCapabilities[kProbeGridFormatHalf] = 3;
         volume.boundsMode = 2;
         for (float& s : volume.customSize) s = 26.0f;
         manager.volumes.push_back(&volume);
     }
     void TearDown() override {
         ProbeGridVolume_DestroyTextures(&volume);
-        capabilityRecord = savedCapabilities;
-        globalRenderSettings = previousSettings;
+        g_capabilityRecord = savedCapabilities;
+        g_globalRenderSettings = previousSettings;
         SetGraphicsDevice(previous);
     }
     static ImageTexture* Texture(uint32_t id) {
@@ -84,7 +84,7 @@ TEST_F(ProbeGridUpdateTest, DensityGridGetsTexturesFourTimesAsWide) {
     const ProbeGridRenderRecord& r = manager.records[0];
     EXPECT_EQ(r.textureIdA, Texture(volume.texturesA[volume.bufferIndex])->textureHandle);
     EXPECT_NE(r.textureIdA, 0u);
-    EXPECT_EQ(r.textureIdB, kNoTextureId);  // no built-in default registered
+    EXPECT_EQ(r.textureIdB, NoTextureId);  // no built-in default registered
     EXPECT_EQ(r.isLocal, 1);
     // Samples on the faces: extents widened by 8 / 7.
     EXPECT_FLOAT_EQ(r.gridBounds.extent.x, 13.0f * 8.0f / 7.0f);
@@ -128,17 +128,17 @@ TEST_F(ProbeGridUpdateTest, SecondSetFollowsTheSettingsEvenWithoutRefreshDue) {
     ProbeGridVolumeManager_Update(&manager);
     EXPECT_EQ(volume.texturesB[0], 0u);
     EXPECT_EQ(Texture(released), nullptr);
-    EXPECT_EQ(manager.records[0].textureIdB, kNoTextureId);
+    EXPECT_EQ(manager.records[0].textureIdB, NoTextureId);
 }
 
 TEST_F(ProbeGridUpdateTest, UnsupportedVolumesKeepNoTexturesAndGetEmptyRecords) {
-    capabilityRecord.volumeTextures = 0;
+    g_capabilityRecord.volumeTextures = 0;
     ProbeGridVolumeManager_Update(&manager);
     EXPECT_EQ(manager.supported, 0);
     EXPECT_EQ(volume.texturesA[0], 0u);
     EXPECT_EQ(volume.gridResolution[0], 8u);  // bounds and resolution still follow
     ASSERT_EQ(manager.records.size(), 1u);
-    EXPECT_EQ(manager.records[0].textureIdA, kNoTextureId);
+    EXPECT_EQ(manager.records[0].textureIdA, NoTextureId);
     EXPECT_EQ(manager.records[0].textureInfoA, 1.0f);
     EXPECT_EQ(manager.records[0].worldToVolume.m[15], 1.0f);
 }
@@ -155,8 +155,8 @@ TEST_F(ProbeGridUpdateTest, NewTexturesWhenMissingResizedOrStoredDifferently) {
     EXPECT_TRUE(ProbeGridVolume_NeedsNewTextures(&volume, volume.texturesA));
 
     // Marked dirty, the format is chosen again and the pair made anew.
-    capabilityRecord.formatCapabilities[kProbeGridFormatHalf] = 0;
-    capabilityRecord.formatCapabilities[kProbeGridFormatFloat] = 2;
+    g_capabilityRecord.formatCapabilities[kProbeGridFormatHalf] = 0;
+    g_capabilityRecord.formatCapabilities[kProbeGridFormatFloat] = 2;
     const uint32_t old = volume.texturesA[0];
     ProbeGridVolumeManager_MarkAllDirty();
     volume.refreshDue = 1;  // this manager is not the global one

@@ -22,7 +22,7 @@ namespace orrery {
 void ProbeGridVolume_ValidateGrid(uint32_t custom[3], float* density) {
     for (int i = 0; i < 3; ++i) custom[i] = std::clamp(custom[i], uint32_t{1}, kVolumeGridMaxCells);
     // max first: a NaN density compares false and takes the minimum.
-    *density = std::min(1.0f, *density > kVolumeDensityMin ? *density : kVolumeDensityMin);
+    *density = std::min(1.0f, *density > VolumeDensityMin ? *density : VolumeDensityMin);
 }
 
 ProbeGridVolumeManager* ProbeGridVolumeManager_Get() {
@@ -66,8 +66,8 @@ bool ProbeGridVolume_UpdateResolution(const float size[3], int32_t resolutionMod
     for (int i = 0; i < 3; ++i) {
         uint32_t n;
         if (resolutionMode == 0) {
-            const float d = std::clamp(density > kVolumeDensityMin ? density : kVolumeDensityMin,
-                                       kVolumeDensityMin, 1.0f);
+            const float d =
+                std::clamp(density > VolumeDensityMin ? density : VolumeDensityMin, VolumeDensityMin, 1.0f);
             const float cells = size[i] * d + 0.5f;
             // Sizes beyond the grid's cap need no exact count.
             const uint32_t whole = cells >= 1024.0f ? 1024u
@@ -152,9 +152,9 @@ uint32_t StoredLayout(int32_t format) {
 }  // namespace
 
 void ProbeGridRenderRecord_InitEmpty(ProbeGridRenderRecord* record) {
-    record->textureIdA = record->textureIdB = kNoTextureId;
+    record->textureIdA = record->textureIdB = NoTextureId;
     record->textureInfoA = 1.0f;
-    record->gridBounds = {{kVolumeOriginCenter[0], kVolumeOriginCenter[1], kVolumeOriginCenter[2]},
+    record->gridBounds = {{VolumeOriginCenter[0], VolumeOriginCenter[1], VolumeOriginCenter[2]},
                           {kInvalidBoxMin[0], kInvalidBoxMin[1], kInvalidBoxMin[2]}};
     record->worldToVolume = Identity();
     record->isLocal = 1;
@@ -171,15 +171,15 @@ void ProbeGridVolume_Reset(ProbeGridVolume* volume) {
     std::memcpy(volume->customGridResolution, defaults.customGridResolution,
                 sizeof(volume->customGridResolution));
     volume->density = defaults.density;
-    std::memcpy(volume->customSize, kVolumeSizeUnset, sizeof(volume->customSize));
-    std::memcpy(volume->customCenter, kVolumeCenterDefault, sizeof(volume->customCenter));
+    std::memcpy(volume->customSize, VolumeSizeUnset, sizeof(volume->customSize));
+    std::memcpy(volume->customCenter, VolumeCenterDefault, sizeof(volume->customCenter));
     volume->samplePlacement = defaults.samplePlacement;
     volume->refreshDue = 1;
 }
 
 void ProbeGridVolume_InitCustomBox(ProbeGridVolume* volume) {
     if (volume->boundsMode != 2 ||
-        std::memcmp(volume->customSize, kVolumeSizeUnset, sizeof(kVolumeSizeUnset)) != 0)
+        std::memcmp(volume->customSize, VolumeSizeUnset, sizeof(VolumeSizeUnset)) != 0)
         return;
     TransformComponent* t = OwnerTransform(volume);
     if (t == nullptr) return;
@@ -198,7 +198,7 @@ void ProbeGridVolume_UpdateBounds(ProbeGridVolume* volume) {
     ProbeGridVolume_InitCustomBox(volume);
     if (volume->boundsMode == 2) {
         volume->volumeBounds = {
-            {kVolumeOriginCenter[0], kVolumeOriginCenter[1], kVolumeOriginCenter[2]},
+            {VolumeOriginCenter[0], VolumeOriginCenter[1], VolumeOriginCenter[2]},
             {volume->customSize[0] * 0.5f, volume->customSize[1] * 0.5f, volume->customSize[2] * 0.5f}};
     } else if (TransformComponent* t = OwnerTransform(volume)) {
         MinMaxBox box = EmptyBox();
@@ -329,7 +329,7 @@ ImageTexture* ProbeGridVolume_CurrentTexture(const ProbeGridVolume* volume, cons
 }
 
 bool ProbeGridVolume_WantSecondSet() {
-    return RenderSettings_Current().probeVolumeSecondSet != 0 && capabilityRecord.levelValue > 1;
+    return RenderSettings_Current().probeVolumeSecondSet != 0 && g_capabilityRecord.levelValue > 1;
 }
 
 void ProbeGridVolume_Refresh(ProbeGridVolumeManager* manager, bool wantSecondSet, ProbeGridVolume* volume,
@@ -342,7 +342,7 @@ void ProbeGridVolume_Refresh(ProbeGridVolumeManager* manager, bool wantSecondSet
     if (hasSecond == wantSecondSet && volume->refreshMode != 1 && volume->refreshDue == 0) return;
     if (volume->textureFormat == 0 || volume->refreshDue != 0)
         volume->textureFormat = ProbeGridVolume_ChooseTextureFormat(volume->preferHalfFormat != 0,
-                                                                    capabilityRecord.formatCapabilities);
+                                                                    g_capabilityRecord.formatCapabilities);
     if (ProbeGridVolume_NeedsNewTextures(volume, volume->texturesA)) {
         ProbeGridVolume_ReleasePair(volume->texturesA);
         ProbeGridVolume_CreatePair(volume, volume->texturesA, kProbeGridTextureNameA);
@@ -378,7 +378,7 @@ void ProbeGridVolume_FillRenderRecord(const ProbeGridVolume* volume, ProbeGridRe
     } else {
         const auto* fallback = static_cast<const TextureBase*>(
             BuiltinResources_Load(kProbeGridDefaultTextureName, sizeof(kProbeGridDefaultTextureName) - 1));
-        record->textureIdB = fallback != nullptr ? fallback->textureHandle : kNoTextureId;
+        record->textureIdB = fallback != nullptr ? fallback->textureHandle : NoTextureId;
     }
     record->textureInfoA = first->texelSize[0];
     record->gridBounds = ProbeGridVolume_GetGridBounds(volume);
@@ -390,7 +390,7 @@ void ProbeGridVolume_FillRenderRecord(const ProbeGridVolume* volume, ProbeGridRe
 void ProbeGridVolumeManager_Update(ProbeGridVolumeManager* manager) {
     manager->records.clear();
     manager->supported =
-        capabilityRecord.volumeTextures != 0 && RenderSettings_Current().probeVolumes != 0 ? 1 : 0;
+        g_capabilityRecord.volumeTextures != 0 && RenderSettings_Current().probeVolumes != 0 ? 1 : 0;
     if (manager->volumes.empty()) return;
     const bool wantSecondSet = ProbeGridVolume_WantSecondSet();
     for (size_t i = 0; i < manager->volumes.size(); ++i) {

@@ -30,7 +30,7 @@ public:
     int32_t preferHalfFormat = 1;
     uint32_t customGridResolution[3] = {2, 2, 2};
     float density = 0.25f;
-    float customSize[3] = {-1, -1, -1};  // kVolumeSizeUnset: measured from the renderers once
+    float customSize[3] = {-1, -1, -1};  // VolumeSizeUnset: measured from the renderers once
     float customCenter[3] = {0, 0, 0};
     int32_t samplePlacement = 0;  // 0 outer samples on the faces, else at cell centres
     // Run time, never stored.
@@ -45,10 +45,10 @@ public:
     uint32_t bufferIndex = 0;
 };
 
-inline constexpr float kVolumeSizeUnset[3] = {-1, -1, -1};
-inline constexpr float kVolumeCenterDefault[3] = {0, 0, 0};
-inline constexpr float kVolumeOriginCenter[3] = {0, 0, 0};
-inline constexpr uint32_t kNoTextureId = 0;
+inline constexpr float VolumeSizeUnset[3] = {-1, -1, -1};
+inline constexpr float VolumeCenterDefault[3] = {0, 0, 0};
+inline constexpr float VolumeOriginCenter[3] = {0, 0, 0};
+inline constexpr uint32_t NoTextureId = 0;
 inline constexpr MemoryLabel kProbeGridTextureLabel = 58;
 inline constexpr char kProbeGridTextureNameA[] = "ProbeGridVolume Texture A";
 inline constexpr char kProbeGridTextureNameB[] = "ProbeGridVolume Texture B";
@@ -126,7 +126,7 @@ void ProbeGridVolume_BinaryRead(ProbeGridVolume* volume, BinaryStreamReader* rea
 void ProbeGridVolume_BinaryWrite(ProbeGridVolume* volume, BinaryStreamWriter* writer);
 void ProbeGridVolume_CheckedRead(ProbeGridVolume* volume, CheckedFieldReader* reader);
 
-inline constexpr float kVolumeDensityMin = 0.01f;
+inline constexpr float VolumeDensityMin = 0.01f;
 inline constexpr uint32_t kVolumeGridMaxCells = 32;
 
 // customGridResolution into [1, 32] per axis; density into [min, 1] (NaN:
@@ -162,9 +162,9 @@ struct ProbeGridRendererData {
 };
 inline constexpr uint32_t kProbeGridRendererStateMask = 0x38000;
 inline constexpr uint32_t kProbeGridRendererStateDrawn = 0x10000;
-inline constexpr float kMinBoundsExtentSq = 1e-10f;
-inline constexpr float kLocalFallbackCenter[3] = {0.0f, 0.0f, 0.0f};
-inline constexpr float kLocalFallbackExtents[3] = {0.5f, 0.5f, 0.5f};
+inline constexpr float MinBoundsExtentSq = 1e-10f;
+inline constexpr float LocalFallbackCenter[3] = {0.0f, 0.0f, 0.0f};
+inline constexpr float LocalFallbackExtents[3] = {0.5f, 0.5f, 0.5f};
 
 // The renderer class family and the reader of a renderer's data (false:
 // nothing to read); installed by the module that owns renderers.

@@ -43,7 +43,7 @@ TEST(ProbeGridVolume, ValidationClampsTheGridSettings) {
     EXPECT_EQ(custom[0], 1u);
     EXPECT_EQ(custom[1], 32u);
     EXPECT_EQ(custom[2], 7u);
-    EXPECT_EQ(density, kVolumeDensityMin);
+    EXPECT_EQ(density, VolumeDensityMin);
     density = 3.0f;
     ProbeGridVolume_ValidateGrid(custom, &density);
     EXPECT_EQ(density, 1.0f);

@@ -92,7 +92,7 @@ Sprite* Sprite_CreateForScripts(uint16_t label) {
     return sprite;
 }
 
-MemoryLabel g_SpriteScriptLabel = kMemoryLabelNewDelete;
+MemoryLabel g_spriteScriptLabel = kMemoryLabelNewDelete;
 
 void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* arguments,
                               const LabeledArray<NamedObjectRef>* namedRefs) {

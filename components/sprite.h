@@ -102,7 +102,7 @@ struct SpriteScriptArguments {
 void Sprite_InitFromArguments(Sprite* sprite, const SpriteScriptArguments* arguments,
                               const LabeledArray<NamedObjectRef>* namedRefs);
 // The label scripts' sprites are made with.
-extern MemoryLabel g_SpriteScriptLabel;
+extern MemoryLabel g_spriteScriptLabel;
 // Notifies every listener in order, detaches them, frees the render data
 // and gives the slot back.
 void Sprite_Destroy(Sprite* sprite);
@@ -123,7 +123,7 @@ void Sprite_CheckedRead(Sprite* sprite, CheckedFieldReader* reader);
 void Sprite_RemapTransfer(Sprite* sprite, RemapContext* context);
 
 // Class-level entries (the object node around the bodies).
-extern const char* g_SpriteTypeName;
+extern const char* g_spriteTypeName;
 void Sprite_SchemaEntry(Sprite* sprite, SchemaTreeWriter* writer);
 void Sprite_CheckedEntry(Sprite* sprite, CheckedFieldReader* reader);
 void Sprite_BinaryReadEntry(Sprite* sprite, BinaryStreamReader* reader);

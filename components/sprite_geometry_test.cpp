@@ -350,11 +350,11 @@ std::vector<BarrierStore> g_stores;
 std::vector<std::string> g_strings;
 
 TEST(NamedRecordScript, NamesGoThroughTheRuntimeAndTheWriteBarrier) {
-    const ScriptRuntimeApi savedRuntime = g_ScriptRuntime;
+    const ScriptRuntimeApi savedRuntime = g_scriptRuntime;
     const GcWriteBarrierFn savedBarrier = GcWriteBarrier;
     g_stores.clear();
     g_strings.clear();
-    g_ScriptRuntime.ScriptRuntime_NewStringCStr = [](const char* text) {
+    g_scriptRuntime.ScriptRuntime_NewStringCStr = [](const char* text) {
         g_strings.emplace_back(text);
         return reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(0x1000 * g_strings.size()));
     };
@@ -386,7 +386,7 @@ TEST(NamedRecordScript, NamesGoThroughTheRuntimeAndTheWriteBarrier) {
     EXPECT_EQ(out.color, 0xFF00FF00u);
     ShortString_Destroy(bone.name);
     ShortString_Destroy(bone.parentName);
-    g_ScriptRuntime = savedRuntime;
+    g_scriptRuntime = savedRuntime;
     GcWriteBarrier = savedBarrier;
 }
 

@@ -13,7 +13,7 @@
 
 namespace orrery {
 
-const char* g_SpriteTypeName = "Sprite";
+const char* g_spriteTypeName = "Sprite";
 
 namespace {
 
@@ -287,7 +287,7 @@ void Sprite_RemapTransfer(Sprite* s, RemapContext* context) { RemapTransfer_Run<
 
 // ---- class-level entries ---------------------------------------------------------
 
-using SpriteEntries = ClassTransferEntries<Sprite, &g_SpriteTypeName, Sprite_SchemaTransfer,
+using SpriteEntries = ClassTransferEntries<Sprite, &g_spriteTypeName, Sprite_SchemaTransfer,
                                            Sprite_CheckedRead, Sprite_BinaryRead, Sprite_BinaryWrite>;
 
 void Sprite_SchemaEntry(Sprite* s, SchemaTreeWriter* w) { SpriteEntries::Schema(s, w); }

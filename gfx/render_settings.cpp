@@ -6,29 +6,29 @@
 
 namespace orrery {
 
-RenderSettingsRecord* globalRenderSettings = nullptr;
-CapabilityRecord capabilityRecord;
-ScreenState screenState;
-DisplayTable displayTable;
-QualityLevels qualityLevels;
-ResolutionScaler resolutionScaler;
+RenderSettingsRecord* g_globalRenderSettings = nullptr;
+CapabilityRecord g_capabilityRecord;
+ScreenState g_screenState;
+DisplayTable g_displayTable;
+QualityLevels g_qualityLevels;
+ResolutionScaler g_resolutionScaler;
 
 DisplayRecord DisplayTable_Size(int32_t display) {
-    const int32_t count = displayTable.count < kMaxDisplays ? displayTable.count : kMaxDisplays;
-    if (display >= 0 && display < count && display != displayTable.mainScreenDisplay)
-        return displayTable.displays[display];
-    return {screenState.width, screenState.height};
+    const int32_t count = g_displayTable.count < kMaxDisplays ? g_displayTable.count : kMaxDisplays;
+    if (display >= 0 && display < count && display != g_displayTable.mainScreenDisplay)
+        return g_displayTable.displays[display];
+    return {g_screenState.width, g_screenState.height};
 }
 
 const RenderSettingsRecord& RenderSettings_Current() {
     static const RenderSettingsRecord defaults;
-    return globalRenderSettings ? *globalRenderSettings : defaults;
+    return g_globalRenderSettings ? *g_globalRenderSettings : defaults;
 }
 
 const QualityLevel& QualityLevels_Current() {
-    const int32_t i = qualityLevels.current;
-    return (i >= 0 && i < qualityLevels.count && i < kMaxQualityLevels) ? qualityLevels.levels[i]
-                                                                        : qualityLevels.levels[0];
+    const int32_t i = g_qualityLevels.current;
+    return (i >= 0 && i < g_qualityLevels.count && i < kMaxQualityLevels) ? g_qualityLevels.levels[i]
+                                                                          : g_qualityLevels.levels[0];
 }
 
 static int32_t Scale(int32_t size, float factor, bool exact) {
@@ -45,45 +45,45 @@ int32_t ResolutionScaler_ScaleHeight(const ResolutionScaler&, int32_t size, floa
 }
 
 bool RenderSettings_TierAllowsHdr() {
-    const int32_t tier = capabilityRecord.graphicsTier;
+    const int32_t tier = g_capabilityRecord.graphicsTier;
     if (tier < 0 || tier > 2) return false;
     return RenderSettings_Current().tierHdr[tier] != 0;
 }
 
-OverlaySettings overlaySettings;
+OverlaySettings g_overlaySettings;
 
 void RenderSettings_ResetAll() {
-    globalRenderSettings = nullptr;
-    overlaySettings = {};
-    capabilityRecord = {};
-    screenState = {};
-    displayTable = {};
-    qualityLevels = {};
-    resolutionScaler = {};
+    g_globalRenderSettings = nullptr;
+    g_overlaySettings = {};
+    g_capabilityRecord = {};
+    g_screenState = {};
+    g_displayTable = {};
+    g_qualityLevels = {};
+    g_resolutionScaler = {};
 }
 
 bool GraphicsFeature_Query(int32_t feature) {
-    return feature >= 0 && feature < 64 && ((capabilityRecord.graphicsFeatures >> feature) & 1u) != 0;
+    return feature >= 0 && feature < 64 && ((g_capabilityRecord.graphicsFeatures >> feature) & 1u) != 0;
 }
 
-RenderSettingsApplyHooks renderSettingsApplyHooks;
+RenderSettingsApplyHooks g_renderSettingsApplyHooks;
 
 void GlobalRenderSettings_Update() {
-    if (renderSettingsApplyHooks.update != nullptr) renderSettingsApplyHooks.update();
+    if (g_renderSettingsApplyHooks.update != nullptr) g_renderSettingsApplyHooks.update();
 }
 
 void GlobalRenderSettings_ApplyPending() {
-    RenderSettingsRecord* settings = globalRenderSettings;
+    RenderSettingsRecord* settings = g_globalRenderSettings;
     if (settings == nullptr || settings->pendingApply == 0) return;
     settings->pendingApply = 0;
-    if (renderSettingsApplyHooks.apply != nullptr) renderSettingsApplyHooks.apply(settings);
+    if (g_renderSettingsApplyHooks.apply != nullptr) g_renderSettingsApplyHooks.apply(settings);
     settings->applied = 1;
 }
 
 void GlobalRenderSettings_MarkPendingApply() {
-    if (globalRenderSettings == nullptr) return;
-    globalRenderSettings->applied = 0;
-    globalRenderSettings->pendingApply = 1;
+    if (g_globalRenderSettings == nullptr) return;
+    g_globalRenderSettings->applied = 0;
+    g_globalRenderSettings->pendingApply = 1;
 }
 
 namespace {

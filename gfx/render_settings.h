@@ -54,14 +54,14 @@ struct RenderSettingsApplyHooks {
     void (*update)() = nullptr;
     void (*apply)(RenderSettingsRecord* settings) = nullptr;
 };
-extern RenderSettingsApplyHooks renderSettingsApplyHooks;
+extern RenderSettingsApplyHooks g_renderSettingsApplyHooks;
 void GlobalRenderSettings_Update();
 // Settings marked pending are applied once: the mark is cleared and they
 // count as applied. Nothing without settings or without the mark.
 void GlobalRenderSettings_ApplyPending();
 
 // May be null: the defaults of a fresh record apply.
-extern RenderSettingsRecord* globalRenderSettings;
+extern RenderSettingsRecord* g_globalRenderSettings;
 // The record in force: the global one, else a record of defaults.
 const RenderSettingsRecord& RenderSettings_Current();
 
@@ -96,7 +96,7 @@ struct CapabilityRecord {
     // formats it does not know.
     uint32_t formatCapabilities[152] = {};
 };
-extern CapabilityRecord capabilityRecord;
+extern CapabilityRecord g_capabilityRecord;
 // Whether the active tier offers the graphics feature (0..63; others: no).
 bool GraphicsFeature_Query(int32_t feature);
 
@@ -108,7 +108,7 @@ struct ScreenState {
     uint8_t stereo = 0;
     uint8_t intermediateRequired = 0;
 };
-extern ScreenState screenState;
+extern ScreenState g_screenState;
 
 inline constexpr int32_t kMaxDisplays = 8;
 struct DisplayRecord {
@@ -120,7 +120,7 @@ struct DisplayTable {
     int32_t count = 0;
     int32_t mainScreenDisplay = 0;  // the display the main screen occupies
 };
-extern DisplayTable displayTable;
+extern DisplayTable g_displayTable;
 // Size of a display: the main screen's for the display the main screen
 // occupies and for an index outside the table (indices come from scripts and
 // loaded data), else the display's own.
@@ -140,13 +140,13 @@ struct QualityLevel {
 struct OverlaySettings {
     uint8_t screenShadows = 1;  // screen-space shadows may be drawn
 };
-extern OverlaySettings overlaySettings;
+extern OverlaySettings g_overlaySettings;
 struct QualityLevels {
     QualityLevel levels[kMaxQualityLevels] = {};
     int32_t count = 1;
     int32_t current = 0;
 };
-extern QualityLevels qualityLevels;
+extern QualityLevels g_qualityLevels;
 // The current level; level 0 when the index is out of range.
 const QualityLevel& QualityLevels_Current();
 // The name of the current settings profile ("" until one is set).
@@ -160,7 +160,7 @@ struct ResolutionScaler {
     int32_t referenceWidth = 0;  // the size the factors were chosen for
     int32_t referenceHeight = 0;
 };
-extern ResolutionScaler resolutionScaler;
+extern ResolutionScaler g_resolutionScaler;
 // size · factor rounded up; with `exact` set the product is rounded to nearest
 // instead, so a reference-sized surface keeps matching its scaled copies.
 int32_t ResolutionScaler_ScaleWidth(const ResolutionScaler& scaler, int32_t size, float factor, bool exact);

@@ -94,7 +94,7 @@ void RenderSettingsAsset_CheckedRead(RenderSettingsAsset* asset, CheckedFieldRea
 void RenderSettingsAsset_RemapTransfer(RenderSettingsAsset* asset, RemapContext* context);
 
 // Class-level entries; the remap entry is RenderSettingsAsset_RemapTransfer.
-extern const char* g_RenderSettingsAssetTypeName;
+extern const char* g_renderSettingsAssetTypeName;
 void RenderSettingsAsset_SchemaEntry(RenderSettingsAsset* asset, SchemaTreeWriter* writer);
 void RenderSettingsAsset_CheckedEntry(RenderSettingsAsset* asset, CheckedFieldReader* reader);
 void RenderSettingsAsset_BinaryReadEntry(RenderSettingsAsset* asset, BinaryStreamReader* reader);

@@ -301,10 +301,10 @@ void RenderSettingsAsset_RemapTransfer(RenderSettingsAsset* a, RemapContext* con
     RemapTransfer_Run<RenderSettingsAsset, RenderSettingsAsset_Transfer>(a, context);
 }
 
-const char* g_RenderSettingsAssetTypeName = kRenderSettingsAssetTypeName;
+const char* g_renderSettingsAssetTypeName = kRenderSettingsAssetTypeName;
 
 namespace {
-using Entries = ClassTransferEntries<RenderSettingsAsset, &g_RenderSettingsAssetTypeName,
+using Entries = ClassTransferEntries<RenderSettingsAsset, &g_renderSettingsAssetTypeName,
                                      RenderSettingsAsset_SchemaTransfer, RenderSettingsAsset_CheckedRead,
                                      RenderSettingsAsset_BinaryRead, RenderSettingsAsset_BinaryWrite>;
 }  // namespace

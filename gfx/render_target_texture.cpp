@@ -84,7 +84,7 @@ int32_t HighestBit(uint32_t value) {
 
 }  // namespace
 
-ClassRecord g_RenderTargetTextureClass{
+ClassRecord g_renderTargetTextureClass{
     nullptr, nullptr, "RenderTexture", "", "", 0, 0, kClassIndexUnassigned, 1, {}, {}, nullptr, 0};
 
 RenderTargetTextureDesc RenderTargetTextureDesc_Default() {
@@ -116,7 +116,7 @@ RenderTargetTexture::~RenderTargetTexture() {
     DeviceBackedObject_Destroy(this);
 }
 
-const ClassRecord* RenderTargetTexture::ClassDescriptor() const { return &g_RenderTargetTextureClass; }
+const ClassRecord* RenderTargetTexture::ClassDescriptor() const { return &g_renderTargetTextureClass; }
 
 bool RenderTargetFormats_IsDepthOnly(int32_t colorFormat, int32_t depthFormat) {
     return colorFormat == 0 && TextureFormat_IsDepth(static_cast<uint32_t>(depthFormat));
@@ -544,7 +544,7 @@ namespace {
 RenderTargetTexture* g_listHead = nullptr;
 }  // namespace
 
-RenderTargetTexture* g_BuiltinDefaultRenderTexture = nullptr;
+RenderTargetTexture* g_builtinDefaultRenderTexture = nullptr;
 
 RenderTargetTexture* RenderTargetTextureList_First() { return g_listHead; }
 
@@ -567,7 +567,7 @@ void RenderTargetTexture_LinkGlobal(RenderTargetTexture* texture) {
 }
 
 void RenderTargetTexture_Activate(RenderTargetTexture* texture) {
-    if (texture != g_BuiltinDefaultRenderTexture) RenderTargetTexture_LinkGlobal(texture);
+    if (texture != g_builtinDefaultRenderTexture) RenderTargetTexture_LinkGlobal(texture);
     Texture_UpdateTexelSize(texture, Mipmapped(texture));
     IdPointerMap_InsertUnique(texture->textureHandle, texture);
 }

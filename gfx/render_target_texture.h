@@ -168,7 +168,7 @@ public:
     uint8_t dynamicallyScaled = 0;
 };
 
-extern ClassRecord g_RenderTargetTextureClass;
+extern ClassRecord g_renderTargetTextureClass;
 
 // Constructs a render target texture (texture base and its defaults) in
 // freshly allocated memory.
@@ -245,7 +245,7 @@ void RenderTargetTexture_Unlink(RenderTargetTexture* texture);
 RenderTargetTexture* RenderTargetTextureList_First();
 // The engine's built-in default render texture, which never enters the list;
 // null until one is made.
-extern RenderTargetTexture* g_BuiltinDefaultRenderTexture;
+extern RenderTargetTexture* g_builtinDefaultRenderTexture;
 // Makes the texture live: in the list (unless it is the built-in default),
 // texel size refreshed, its texture id in the id map.
 void RenderTargetTexture_Activate(RenderTargetTexture* texture);

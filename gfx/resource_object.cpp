@@ -5,7 +5,7 @@
 
 namespace orrery {
 
-const int32_t* resourceQualitySetting = nullptr;
+const int32_t* g_resourceQualitySetting = nullptr;
 
 ResourceBacking::~ResourceBacking() = default;
 
@@ -40,8 +40,8 @@ bool ResourceObject_ModeIsNotOne(const ResourceObject* object) { return object->
 
 uint32_t ResourceObject_EffectiveFormat(const ResourceObject* object) {
     const TextureFormatDescriptor& entry = TextureFormatTable_Entry(object->Format());
-    const bool alternate =
-        object->alternateFormat != 0 && (resourceQualitySetting == nullptr || *resourceQualitySetting != 0);
+    const bool alternate = object->alternateFormat != 0 &&
+                           (g_resourceQualitySetting == nullptr || *g_resourceQualitySetting != 0);
     return alternate ? entry.auxValue : entry.storageFormat;
 }
 
@@ -65,8 +65,8 @@ int32_t ResourceObject_WidthLike(const ResourceObject* object) {
     return object->widthLike == -1 ? kResourceDefaultWidthLike : object->widthLike;
 }
 
-int32_t ResourceObject_ConstantA(const ResourceObject*) { return 4; }
-int32_t ResourceObject_ConstantB(const ResourceObject*) { return 6; }
+int32_t ResourceObject_ConstantFour(const ResourceObject*) { return 4; }
+int32_t ResourceObject_ConstantSix(const ResourceObject*) { return 6; }
 
 void ResourceObject_Destroy(ResourceObject* object) {
     if (object->deviceHandle != 0) {

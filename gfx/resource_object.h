@@ -31,7 +31,7 @@ static_assert(sizeof(ResourceObjectDescription) == 36);
 
 // Global quality setting consulted by the effective-format query: null when
 // none exists; a non-zero value selects the alternate format path.
-extern const int32_t* resourceQualitySetting;
+extern const int32_t* g_resourceQualitySetting;
 
 // A stored width-like value of -1 reads as this.
 inline constexpr int32_t kResourceDefaultWidthLike = 88;
@@ -73,8 +73,8 @@ void ResourceObject_GetName(const ResourceObject* object, ShortString& out);
 int64_t ResourceObject_ScaledBackingQuery(const ResourceObject* object, int64_t argument);
 void* ResourceObject_BackingData(const ResourceObject* object);
 int32_t ResourceObject_WidthLike(const ResourceObject* object);
-int32_t ResourceObject_ConstantA(const ResourceObject* object);
-int32_t ResourceObject_ConstantB(const ResourceObject* object);
+int32_t ResourceObject_ConstantFour(const ResourceObject* object);
+int32_t ResourceObject_ConstantSix(const ResourceObject* object);
 // Releases the device handle through the global graphics device, the shared
 // block, the arrays and the name. The object stays allocated.
 void ResourceObject_Destroy(ResourceObject* object);

@@ -28,8 +28,8 @@ TEST(ResourceObject, FieldQueries) {
     EXPECT_TRUE(ResourceObject_ModeIsNotOne(&r));
     r.mode = 1;
     EXPECT_FALSE(ResourceObject_ModeIsNotOne(&r));
-    EXPECT_EQ(ResourceObject_ConstantA(&r), 4);
-    EXPECT_EQ(ResourceObject_ConstantB(&r), 6);
+    EXPECT_EQ(ResourceObject_ConstantFour(&r), 4);
+    EXPECT_EQ(ResourceObject_ConstantSix(&r), 6);
 }
 
 TEST(ResourceObject, FormatIdsPastTheTableReadEntryZero) {
@@ -48,11 +48,11 @@ TEST(ResourceObject, AlternateFormatFollowsTheQualitySetting) {
     r.alternateFormat = 1;
     EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[4].auxValue);  // no setting
     const int32_t off = 0, on = 1;
-    resourceQualitySetting = &off;
+    g_resourceQualitySetting = &off;
     EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[4].storageFormat);
-    resourceQualitySetting = &on;
+    g_resourceQualitySetting = &on;
     EXPECT_EQ(ResourceObject_EffectiveFormat(&r), TextureFormatTable[4].auxValue);
-    resourceQualitySetting = nullptr;
+    g_resourceQualitySetting = nullptr;
 }
 
 TEST(ResourceObject, WidthLikeAndBackingForwarding) {

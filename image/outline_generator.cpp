@@ -9,7 +9,7 @@ namespace {
 
 constexpr MemoryLabel kTemporaryPathLabel = 77;
 
-OutlineTraceRoutine g_OutlineTracer = nullptr;
+OutlineTraceRoutine g_outlineTracer = nullptr;
 
 void CopyPaths(PathList& list, const PathList& source) {
     LabeledArrayOfArrays_Resize(list, source.count);
@@ -20,12 +20,12 @@ void CopyPaths(PathList& list, const PathList& source) {
 
 }  // namespace
 
-void OutlineGenerator_SetTracer(OutlineTraceRoutine routine) { g_OutlineTracer = routine; }
+void OutlineGenerator_SetTracer(OutlineTraceRoutine routine) { g_outlineTracer = routine; }
 
 void OutlineGenerator_Generate(const OutlineShape& shape, float detail, float alphaTolerance,
                                float holeDetection, PathList& out, int32_t pathCount, int32_t /*mode*/) {
     if (!shape.alpha || shape.width <= 0 || shape.height <= 0 || pathCount == 0) return;
-    if (OptionalCall(g_OutlineTracer, shape, detail, alphaTolerance, holeDetection, out, pathCount)) return;
+    if (OptionalCall(g_outlineTracer, shape, detail, alphaTolerance, holeDetection, out, pathCount)) return;
     const int threshold = static_cast<int>(std::clamp(alphaTolerance, 0.0f, 1.0f) * 255.0f);
     int x0 = shape.width, y0 = shape.height, x1 = -1, y1 = -1;
     for (int y = 0; y < shape.height; ++y) {
@@ -60,7 +60,7 @@ void PathList_BuildFromShape(PathList& list, const OutlineShape& shape, float a,
         CopyPaths(list, generated);
         PathList_Destroy(generated);
     }
-    const Vector2f offset = pathListGlobalOffset;
+    const Vector2f offset = g_pathListGlobalOffset;
     if (offset.x == 0.0f && offset.y == 0.0f) return;
     for (Path2D& path : list) {
         for (Vector2f& p : path) {

@@ -25,9 +25,9 @@ TEST_F(OutlineShapeTest, BuildFromShapeCopiesStoredPathsBitForBitWithoutOffset) 
     ASSERT_EQ(list.data[0].count, 3u);
     EXPECT_EQ(0, std::memcmp(list.data[0].data, stored.data[0].data, 3 * sizeof(Vector2f)));
 
-    pathListGlobalOffset = {1, -1};
+    g_pathListGlobalOffset = {1, -1};
     PathList_BuildFromShape(list, shape, 0, 0, 0, true);
-    pathListGlobalOffset = {0, 0};
+    g_pathListGlobalOffset = {0, 0};
     EXPECT_FLOAT_EQ(list.data[0].data[0].x, 1.1f);
     EXPECT_FLOAT_EQ(list.data[0].data[0].y, -0.8f);
     PathList_Destroy(stored);

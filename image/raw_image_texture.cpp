@@ -6,7 +6,7 @@
 
 namespace orrery {
 
-const char* g_RawImageTextureTypeName = "RawImageTexture";
+const char* g_rawImageTextureTypeName = "RawImageTexture";
 
 RawImageTexture::RawImageTexture(uint16_t label) : EngineObject(label) { LabeledArray_Init(pixels, label); }
 RawImageTexture::~RawImageTexture() { LabeledArray_FreeAndReset(pixels); }
@@ -46,7 +46,7 @@ void RawImageTexture_WriteBody(RawImageTexture* texture, BinaryStreamWriter* w) 
 
 namespace {
 using Entries =
-    ClassTransferEntries<RawImageTexture, &g_RawImageTextureTypeName, RawImageTexture_SchemaBody,
+    ClassTransferEntries<RawImageTexture, &g_rawImageTextureTypeName, RawImageTexture_SchemaBody,
                          RawImageTexture_CheckedBody, RawImageTexture_ReadBody, RawImageTexture_WriteBody>;
 }  // namespace
 

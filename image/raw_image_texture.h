@@ -31,7 +31,7 @@ void RawImageTexture_CheckedBody(RawImageTexture* texture, CheckedFieldReader* r
 void RawImageTexture_ReadBody(RawImageTexture* texture, BinaryStreamReader* reader);
 void RawImageTexture_WriteBody(RawImageTexture* texture, BinaryStreamWriter* writer);
 
-extern const char* g_RawImageTextureTypeName;
+extern const char* g_rawImageTextureTypeName;
 void RawImageTexture_SchemaEntry(RawImageTexture* texture, SchemaTreeWriter* writer);
 void RawImageTexture_CheckedEntry(RawImageTexture* texture, CheckedFieldReader* reader);
 void RawImageTexture_BinaryReadEntry(RawImageTexture* texture, BinaryStreamReader* reader);

@@ -38,7 +38,7 @@ int32_t Library_RunFrame(double seconds) {
     Advance(time->clock3, step);
     ++time->frameCounter;
 
-    for (UpdatePassManager* manager : UpdatePassManagers)
+    for (UpdatePassManager* manager : g_updatePassManagers)
         if (manager != nullptr) manager->RunPass();
 
     int32_t due = 0;

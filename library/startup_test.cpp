@@ -107,10 +107,10 @@ struct ModuleProbe {
 // to succeed.
 const ModuleProbe kModules[] = {
     {"navigation: manager and settings",
-     [] { return NavigationManager_Instance != nullptr && NavigationSettings_Instance != nullptr; },
-     [] { return NavigationManager_Instance == nullptr && NavigationSettings_Instance == nullptr; }},
-    {"interned strings", [] { return g_InternedStringTable != nullptr; },
-     [] { return g_InternedStringTable == nullptr; }},
+     [] { return g_navigationManager != nullptr && g_navigationSettings != nullptr; },
+     [] { return g_navigationManager == nullptr && g_navigationSettings == nullptr; }},
+    {"interned strings", [] { return g_internedStringTable != nullptr; },
+     [] { return g_internedStringTable == nullptr; }},
     {"objects: identity tables", [] { return InstanceIdMap_Get() != nullptr; },
      [] { return InstanceIdMap_Get() == nullptr; }},
     {"objects: class registry and its start-up records",
@@ -124,22 +124,22 @@ const ModuleProbe kModules[] = {
      [] { return TagListTable_Find(0) == nullptr && TagLayerRegistry_Get() == nullptr; }},
     {"objects: draw-order groups, timed callbacks, update passes",
      [] {
-         return g_DrawOrderGroupRegistry != nullptr && TimedQueue_Global() != nullptr &&
-                UpdatePassManagers[0] != nullptr && UpdatePassManagers[3] != nullptr;
+         return g_drawOrderGroupRegistry != nullptr && TimedQueue_Global() != nullptr &&
+                g_updatePassManagers[0] != nullptr && g_updatePassManagers[3] != nullptr;
      },
      [] {
-         return g_DrawOrderGroupRegistry == nullptr && TimedQueue_Global() == nullptr &&
-                UpdatePassManagers[0] == nullptr;
+         return g_drawOrderGroupRegistry == nullptr && TimedQueue_Global() == nullptr &&
+                g_updatePassManagers[0] == nullptr;
      }},
     {"serialize: loader queries, clone entries",
      [] {
          return LoaderQueries_Get() == Loader_Queries() &&
-                CloneTransferEntries_For == &ClassTransferTable_Find &&
+                g_cloneTransferEntriesFor == &ClassTransferTable_Find &&
                 ClassTransferTable_Find(DrawOrderGroup_GetClass()) != nullptr &&
                 ClassTransferTable_Find(NamedContainer_Class()) != nullptr;
      },
      [] {
-         return LoaderQueries_Get() == nullptr && CloneTransferEntries_For == nullptr &&
+         return LoaderQueries_Get() == nullptr && g_cloneTransferEntriesFor == nullptr &&
                 ClassTransferTable_Find(DrawOrderGroup_GetClass()) == nullptr;
      }},
     {"engine classes: numbered once, transforms among them",
@@ -163,13 +163,13 @@ const ModuleProbe kModules[] = {
      [] {
          const ClassRecord* transform = TransformComponent_Class();
          return TransformClassRange.first == transform->classIndex && TransformClassRange.count == 1 &&
-                EntityHierarchy.childCount != nullptr && EntityHierarchy.setParent != nullptr &&
-                TransformParentEntity != nullptr && TransformComponent_Node != nullptr &&
+                g_entityHierarchy.childCount != nullptr && g_entityHierarchy.setParent != nullptr &&
+                g_transformParentEntity != nullptr && g_transformComponentNode != nullptr &&
                 TetraMesh_GetBuilder() == &TetraMesh_BuildCombinedSet;
      },
      [] {
-         return TransformClassRange.count == 0 && EntityHierarchy.childCount == nullptr &&
-                TransformComponent_Node == nullptr && TetraMesh_GetBuilder() == nullptr;
+         return TransformClassRange.count == 0 && g_entityHierarchy.childCount == nullptr &&
+                g_transformComponentNode == nullptr && TetraMesh_GetBuilder() == nullptr;
      }},
     {"draw-order change handlers", [] { return ChangeHandlerNamed("DrawOrderGroup.Refresh"); },
      [] { return !ChangeHandlerNamed("DrawOrderGroup.Refresh"); }},
@@ -181,8 +181,10 @@ const ModuleProbe kModules[] = {
      },
      [] { return TypeFieldAlias_Older(kFrustumProjectorTypeName, "orthographic", 0) == nullptr; }},
     {"binding modules: asynchronous operation owner",
-     [] { return AsyncOperationOwner.isCancelled != nullptr && AsyncOperationOwner.complete != nullptr; },
-     [] { return AsyncOperationOwner.isCancelled == nullptr && AsyncOperationOwner.complete == nullptr; }},
+     [] { return g_asyncOperationOwner.isCancelled != nullptr && g_asyncOperationOwner.complete != nullptr; },
+     [] {
+         return g_asyncOperationOwner.isCancelled == nullptr && g_asyncOperationOwner.complete == nullptr;
+     }},
     {"binding hooks", [] { return BindingHookList.count == 2; }, [] { return BindingHookList.count == 0; }},
     {"graphics device: set up with the built-in textures on it",
      [] { return GetGraphicsDevice() != nullptr && BuiltinTextures_Get().white != nullptr; },
@@ -190,14 +192,14 @@ const ModuleProbe kModules[] = {
     {"render: the camera's graphics hooks, pending records and render steps",
      [] {
          return RenderTargetBindHooks_Get().Cameras_DetachSurface == &Cameras_OnSurfaceDestroyed &&
-                renderLoopGraphicsHooks.surfaceZeroTexture != nullptr &&
-                cameraRenderSteps.getDeviceProjection != nullptr &&
-                cameraRenderSteps.renderWithProjection != nullptr;
+                g_renderLoopGraphicsHooks.surfaceZeroTexture != nullptr &&
+                g_cameraRenderSteps.getDeviceProjection != nullptr &&
+                g_cameraRenderSteps.renderWithProjection != nullptr;
      },
      [] {
          return RenderTargetBindHooks_Get().Cameras_DetachSurface == nullptr &&
-                renderLoopGraphicsHooks.surfaceZeroTexture == nullptr &&
-                cameraRenderSteps.getDeviceProjection == nullptr;
+                g_renderLoopGraphicsHooks.surfaceZeroTexture == nullptr &&
+                g_cameraRenderSteps.getDeviceProjection == nullptr;
      }},
     {"gfx: recorders of the forwarded command-list operations",
      [] {
@@ -211,11 +213,11 @@ const ModuleProbe kModules[] = {
          return installed == nullptr;
      }},
     {"bindings: the renderer batch filter's managed lists",
-     [] { return rendererBatchScriptHooks.writeObjectList == &RendererBatch_WriteObjectList; },
-     [] { return rendererBatchScriptHooks.writeObjectList == nullptr; }},
+     [] { return g_rendererBatchScriptHooks.writeObjectList == &RendererBatch_WriteObjectList; },
+     [] { return g_rendererBatchScriptHooks.writeObjectList == nullptr; }},
     {"bindings: the camera's managed notifications",
-     [] { return cameraHooks.depthTextureModeChanged != nullptr && cameraScriptHookRunner != nullptr; },
-     [] { return cameraHooks.depthTextureModeChanged == nullptr && cameraScriptHookRunner == nullptr; }},
+     [] { return g_cameraHooks.depthTextureModeChanged != nullptr && g_cameraScriptHookRunner != nullptr; },
+     [] { return g_cameraHooks.depthTextureModeChanged == nullptr && g_cameraScriptHookRunner == nullptr; }},
 };
 
 class LibraryStartupTest : public ::testing::Test {
@@ -223,7 +225,7 @@ protected:
     const OrreryExportTable* table = orrery_GetExportTable();
     void TearDown() override {
         table->shutdown();
-        g_ScriptRuntime.ScriptRuntime_RegisterInternalCall = nullptr;
+        g_scriptRuntime.ScriptRuntime_RegisterInternalCall = nullptr;
     }
 };
 
@@ -278,7 +280,7 @@ void RecordRuntimeRegistration(const char* name, void* function) {
 TEST_F(LibraryStartupTest, EveryBindingTableReachesEachHookThenTheRuntimeInTableOrder) {
     g_runtimeNames.clear();
     g_registeredBeforeRuntime.clear();
-    g_ScriptRuntime.ScriptRuntime_RegisterInternalCall = &RecordRuntimeRegistration;
+    g_scriptRuntime.ScriptRuntime_RegisterInternalCall = &RecordRuntimeRegistration;
     ASSERT_EQ(table->initialise(), ORRERY_OK);
 
     std::vector<std::string> expected;

@@ -93,11 +93,11 @@ TEST(FixedRangeLookup, FirstComponentInTheRange) {
     LabeledArray_PushBack(entity.components, ComponentEntry{3, &a});
     LabeledArray_PushBack(entity.components, ComponentEntry{8, &b});
     LabeledArray_PushBack(entity.components, ComponentEntry{7, &c});
-    FixedComponentClassRange = {7, 2};
+    g_fixedComponentClassRange = {7, 2};
     EXPECT_EQ(GameEntity_FindComponentOfFixedRange(&entity), &b);
-    FixedComponentClassRange = {20, 5};
+    g_fixedComponentClassRange = {20, 5};
     EXPECT_EQ(GameEntity_FindComponentOfFixedRange(&entity), nullptr);
-    FixedComponentClassRange = {0, 0};
+    g_fixedComponentClassRange = {0, 0};
 }
 
 }  // namespace

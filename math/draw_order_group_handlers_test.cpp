@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         savedGroup_ = *DrawOrderGroup_GetClass();
         savedTransform_ = *TransformComponent_Class();
-        savedMasks_ = transformChangeMasks;
+        savedMasks_ = g_transformChangeMasks;
         DrawOrderGroup_GetClass()->classIndex = 6;
         DrawOrderGroup_GetClass()->descendantCount = 1;
         TransformComponent_Class()->classIndex = 5;
@@ -48,10 +48,10 @@ protected:
         DrawOrderGroupRegistry_Destroy();
         TagListTable_Destroy();
         TransformChangeService_Reset(TransformChangeService_Get());
-        transformChangeMasks = savedMasks_;
-        EntityHierarchy = {};
+        g_transformChangeMasks = savedMasks_;
+        g_entityHierarchy = {};
         TransformClassRange = {0, 0};
-        TransformParentEntity = nullptr;
+        g_transformParentEntity = nullptr;
         *DrawOrderGroup_GetClass() = savedGroup_;
         *TransformComponent_Class() = savedTransform_;
     }
@@ -59,7 +59,7 @@ protected:
         group_->dirty = 0;
         DrawOrderDirtyList_Unlink(&group_->dirtyLink);
     }
-    bool Queued() const { return g_DrawOrderGroupRegistry->dirtyList.prev == &group_->dirtyLink; }
+    bool Queued() const { return g_drawOrderGroupRegistry->dirtyList.prev == &group_->dirtyLink; }
 
     testing::SingleNodeTree node_;
     std::unique_ptr<GameEntity> entity_;
@@ -77,7 +77,7 @@ TEST_F(DrawOrderHandlersTest, MovesAndReparentingReachTheGroupThroughItsInterest
     EXPECT_EQ(service->allocationMask, 0x3u);
     EXPECT_NE(std::string(ShortString_CStr(service->bitNames[0])),
               std::string(ShortString_CStr(service->bitNames[1])));
-    EXPECT_EQ(transformChangeMasks.worldPositionBits & 0x3u, 0x1u);
+    EXPECT_EQ(g_transformChangeMasks.worldPositionBits & 0x3u, 0x1u);
 
     GameEntity_AddComponent(entity_.get(), group_.get());  // enabled: takes a slot and sets its bits
     ASSERT_NE(group_->slot, kDrawOrderNoSlot);
@@ -94,7 +94,7 @@ TEST_F(DrawOrderHandlersTest, MovesAndReparentingReachTheGroupThroughItsInterest
     TransformChange_DispatchHandlers(service);  // nothing changed since
     EXPECT_FALSE(Queued());
 
-    EntityHierarchy.notifyParentChanged(entity_.get(), nullptr, nullptr);
+    g_entityHierarchy.notifyParentChanged(entity_.get(), nullptr, nullptr);
     EXPECT_EQ(node_.changed & 0x3u, 0x2u);
     TransformChange_DispatchHandlers(service);
     EXPECT_TRUE(Queued());
@@ -103,7 +103,7 @@ TEST_F(DrawOrderHandlersTest, MovesAndReparentingReachTheGroupThroughItsInterest
     EXPECT_EQ(node_.interest & 0x3u, 0u);
     DrawOrderGroup_UnregisterChangeHandlers();
     EXPECT_EQ(service->allocationMask, 0u);
-    EXPECT_EQ(transformChangeMasks.worldPositionBits & 0x3u, 0u);
+    EXPECT_EQ(g_transformChangeMasks.worldPositionBits & 0x3u, 0u);
 }
 
 }  // namespace

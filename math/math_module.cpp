@@ -16,25 +16,24 @@ TransformNodeRef NodeOfTransform(Component* transform) {
 }
 
 void MarkRendererTransformDirty(RendererComponent* renderer) {
-    if (RendererTypeTableGlobal != nullptr)
-        RendererTypeTable_MarkTransformDirty(RendererTypeTableGlobal, renderer);
+    if (g_rendererTypeTable != nullptr) RendererTypeTable_MarkTransformDirty(g_rendererTypeTable, renderer);
 }
 
 }  // namespace
 
 void Math_Install() {
-    RendererComponent_MarkTransformDirtyHook = &MarkRendererTransformDirty;
+    g_rendererComponentMarkTransformDirtyHook = &MarkRendererTransformDirty;
     TransformComponent_InstallHierarchyAccess();
-    TransformComponent_Node = &NodeOfTransform;
+    g_transformComponentNode = &NodeOfTransform;
     TetraMesh_SetBuilder(&TetraMesh_BuildCombinedSet);
 }
 
 void Math_Uninstall() {
-    RendererComponent_MarkTransformDirtyHook = nullptr;
+    g_rendererComponentMarkTransformDirtyHook = nullptr;
     TetraMesh_SetBuilder(nullptr);
-    TransformComponent_Node = nullptr;
-    EntityHierarchy = {};
-    TransformParentEntity = nullptr;
+    g_transformComponentNode = nullptr;
+    g_entityHierarchy = {};
+    g_transformParentEntity = nullptr;
     TransformClassRange = {0, 0};
 }
 

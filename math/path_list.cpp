@@ -12,7 +12,7 @@ constexpr float kFullTurn = 6.28318530717958647692f;
 
 }  // namespace
 
-Vector2f pathListGlobalOffset{0.0f, 0.0f};
+Vector2f g_pathListGlobalOffset{0.0f, 0.0f};
 
 void PathList_Clear(PathList& list) {
     for (Path2D& path : list) LabeledArray_Free(path);

@@ -14,7 +14,7 @@ using PathList = LabeledArray<Path2D>;
 
 // Offset added to every point of the paths built from shapes; (0, 0) leaves
 // the points untouched.
-extern Vector2f pathListGlobalOffset;
+extern Vector2f g_pathListGlobalOffset;
 
 // Replaces path[index] by points. Index 0 on an empty list creates the path;
 // any other index outside the list is logged and changes nothing.

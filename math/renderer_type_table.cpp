@@ -13,12 +13,12 @@
 
 namespace orrery {
 
-RendererTypeTable* RendererTypeTableGlobal = nullptr;
-TransformNodeRef (*TransformComponent_Node)(Component* transform) = nullptr;
-void (*RendererTypeTable_ScheduleJobs)(TransformChangeService*, TransformJobRequest*, uint64_t, uint64_t,
-                                       JobFence*) = TransformChangeJobs_Schedule;
+RendererTypeTable* g_rendererTypeTable = nullptr;
+TransformNodeRef (*g_transformComponentNode)(Component* transform) = nullptr;
+void (*g_rendererTypeTableScheduleJobs)(TransformChangeService*, TransformJobRequest*, uint64_t, uint64_t,
+                                        JobFence*) = TransformChangeJobs_Schedule;
 
-const char* const RendererTypeNames[kRendererTypeCount] = {
+const char* const kRendererTypeNames[kRendererTypeCount] = {
     "RendererType0",  "RendererType1",  "RendererType2",  "RendererType3",  "RendererType4",
     "RendererType5",  "RendererType6",  "RendererType7",  "RendererType8",  "RendererType9",
     "RendererType10", "RendererType11", "RendererType12", "RendererType13", "RendererType14",
@@ -45,10 +45,10 @@ void WaitAndClear(JobFence& fence) {
 
 // The renderer's transform node with its hierarchy's fence completed.
 bool CurrentNode(RendererComponent* renderer, TransformNodeRef* out) {
-    if (TransformComponent_Node == nullptr || renderer->owner == nullptr) return false;
+    if (g_transformComponentNode == nullptr || renderer->owner == nullptr) return false;
     Component* transform = GameEntity_FindComponentInClassRange(renderer->owner, TransformClassRange);
     if (transform == nullptr) return false;
-    *out = TransformComponent_Node(transform);
+    *out = g_transformComponentNode(transform);
     if (out->hierarchy == nullptr) return false;
     WaitAndClear(out->hierarchy->pendingFence);
     return true;
@@ -86,21 +86,21 @@ void RendererTypeTable_Create() {
     auto* table =
         static_cast<RendererTypeTable*>(AllocLabeled(LabelledAllocator_Instance(), sizeof(RendererTypeTable),
                                                      16, kRendererTypeTableLabel, 0, __FILE__, __LINE__));
-    RendererTypeTableGlobal = table;
+    g_rendererTypeTable = table;
     if (table == nullptr) return;
     new (table) RendererTypeTable{};
     for (RendererTypeSlot& slot : table->slots) slot.bit = -1;
 }
 
 void RendererTypeTable_Destroy() {
-    RendererTypeTable* table = RendererTypeTableGlobal;
+    RendererTypeTable* table = g_rendererTypeTable;
     if (table != nullptr) {
         TransformChangeService* service = TransformChangeService_Get();
         for (RendererTypeSlot& slot : table->slots)
             if (slot.registered) TransformChangeBits_Release(service, &slot.bit);
         MemoryLabel_Release(table, kRendererTypeTableLabel, __FILE__, __LINE__);
     }
-    RendererTypeTableGlobal = nullptr;
+    g_rendererTypeTable = nullptr;
 }
 
 void RendererTypeTable_RegisterType(RendererTypeTable* table, uint32_t type, uint64_t extraMask,
@@ -131,10 +131,10 @@ void RendererTypeTable_RegisterType(RendererTypeTable* table, uint32_t type, uin
     if (bit < 0) {
         std::string text;
         FormatString(text, "Cannot register renderer type %s: all %u transform interest bits are in use",
-                     RendererTypeNames[type], kInterestBitLimit);
+                     kRendererTypeNames[type], kInterestBitLimit);
         LogReport_Simple(text.c_str(), __FILE__, __LINE__);
     } else {
-        const char* name = RendererTypeNames[type];
+        const char* name = kRendererTypeNames[type];
         ShortString_Assign(service->bitNames[bit], name, CStr_Length(name));
         const uint64_t b = uint64_t{1} << bit;
         service->allocationMask |= b;
@@ -172,12 +172,12 @@ void RendererTypeTable_ScheduleUpdates(RendererTypeTable* table, void* context) 
         LabeledArray_PushBack(records, record);
         unionMask |= slot.mask;
         LabeledArray_PushBack(requests, TransformJobRequest{slot.mask, slot.process, slot.finish, record, 0,
-                                                            RendererTypeNames[type], JobFence{}});
+                                                            kRendererTypeNames[type], JobFence{}});
         LabeledArray_PushBack(afterSchedules, slot.afterSchedule);
     }
     if (requests.count != 0) {
         JobFence batch{};
-        RendererTypeTable_ScheduleJobs(service, requests.data, requests.count, unionMask, &batch);
+        g_rendererTypeTableScheduleJobs(service, requests.data, requests.count, unionMask, &batch);
         for (uint64_t i = 0; i < requests.count; ++i)
             afterSchedules.data[i](records.data[i], requests.data[i].fence);
         WaitAndClear(batch);
@@ -246,9 +246,9 @@ bool BringBoundsUpToDate(RendererComponent* renderer, int32_t block) {
         LogReport_Simple(text.c_str(), __FILE__, __LINE__, renderer->instanceId);
         return false;
     }
-    if (RendererTypeTableGlobal != nullptr) {
+    if (g_rendererTypeTable != nullptr) {
         RendererUpdateContext context{nullptr};
-        RendererTypeTable_Register(RendererTypeTableGlobal, renderer, &context);
+        RendererTypeTable_Register(g_rendererTypeTable, renderer, &context);
     }
     return true;
 }
@@ -265,8 +265,7 @@ bool RendererComponent_SetBounds(RendererComponent* renderer, int32_t block, con
     if (!BringBoundsUpToDate(renderer, block)) return false;
     std::memcpy(renderer->bounds[block], values, sizeof renderer->bounds[block]);
     ChangeNotify_Fire(renderer);
-    if (RendererTypeTableGlobal != nullptr)
-        RendererTypeTable_MarkTransformDirty(RendererTypeTableGlobal, renderer);
+    if (g_rendererTypeTable != nullptr) RendererTypeTable_MarkTransformDirty(g_rendererTypeTable, renderer);
     return true;
 }
 

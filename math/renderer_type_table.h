@@ -7,8 +7,8 @@
 // hierarchy's tracking marks itself dirty.
 //
 //   RendererTypeTable_Create();
-//   RendererTypeTable_RegisterTypeDefault(RendererTypeTableGlobal, 3, 0, Refresh);
-//   RendererTypeTable_ScheduleUpdates(RendererTypeTableGlobal, &context);   // once per frame
+//   RendererTypeTable_RegisterTypeDefault(g_rendererTypeTable, 3, 0, Refresh);
+//   RendererTypeTable_ScheduleUpdates(g_rendererTypeTable, &context);   // once per frame
 //
 // Of a renderer (objects/entities/renderer_component.h) the table reads the type (the
 // low 6 bits of rendererFlags) and its scene list index (-1: not in a scene).
@@ -45,7 +45,7 @@ struct TransformNodeRef {
     TransformTree* hierarchy;
     uint32_t nodeIndex;
 };
-extern TransformNodeRef (*TransformComponent_Node)(Component* transform);
+extern TransformNodeRef (*g_transformComponentNode)(Component* transform);
 
 using CreateBatchRecordFn = RendererUpdateRecord* (*)(void* context);
 using CreateSingleRecordFn = RendererUpdateRecord* (*)(void* context, RendererComponent* renderer);
@@ -78,12 +78,12 @@ struct RendererTypeTable {
     uint32_t frameIndex;
 };
 
-extern RendererTypeTable* RendererTypeTableGlobal;
+extern RendererTypeTable* g_rendererTypeTable;
 // The names given to the interest bits and to the scheduled batches.
-extern const char* const RendererTypeNames[kRendererTypeCount];
+extern const char* const kRendererTypeNames[kRendererTypeCount];
 // The batch scheduler (the transform-change service; replaceable in tests).
-extern void (*RendererTypeTable_ScheduleJobs)(TransformChangeService* service, TransformJobRequest* requests,
-                                              uint64_t count, uint64_t unionMask, JobFence* batchFence);
+extern void (*g_rendererTypeTableScheduleJobs)(TransformChangeService* service, TransformJobRequest* requests,
+                                               uint64_t count, uint64_t unionMask, JobFence* batchFence);
 
 void RendererTypeTable_Create();
 void RendererTypeTable_Destroy();

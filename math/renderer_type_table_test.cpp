@@ -71,11 +71,11 @@ protected:
         g_nodes = &nodes;
         service = TransformChangeService_Get();
         TransformChangeService_Reset(service);
-        TransformComponent_Node = NodeOf;
+        g_transformComponentNode = NodeOf;
         TransformClassRange = {kTransformClass, 1};
-        RendererTypeTable_ScheduleJobs = RecordingScheduler;
+        g_rendererTypeTableScheduleJobs = RecordingScheduler;
         RendererTypeTable_Create();
-        table = RendererTypeTableGlobal;
+        table = g_rendererTypeTable;
         entity.components.count = 0;
         LabeledArray_PushBack(entity.components, ComponentEntry{kTransformClass, &transform});
         nodes[&transform] = {&node.tree, 0};
@@ -84,8 +84,8 @@ protected:
     void TearDown() override {
         RendererTypeTable_Destroy();
         EXPECT_EQ(service->allocationMask, 0u);
-        RendererTypeTable_ScheduleJobs = TransformChangeJobs_Schedule;
-        TransformComponent_Node = nullptr;
+        g_rendererTypeTableScheduleJobs = TransformChangeJobs_Schedule;
+        g_transformComponentNode = nullptr;
         TransformClassRange = {0, 0};
         for (RendererUpdateRecord* r : calls.created) delete r;
         TransformChangeService_Reset(service);
@@ -114,7 +114,7 @@ TEST_F(RendererTypeTableTest, SchedulesOnlyTheTypeWhoseMaskMeetsTheChanges) {
     EXPECT_EQ(five.bit, 1);
     EXPECT_EQ(five.mask, 0x2u);
     EXPECT_EQ(table->interestMask, 0x3u);
-    EXPECT_TRUE(ShortString_EqualsCStr(service->bitNames[1], RendererTypeNames[5]));
+    EXPECT_TRUE(ShortString_EqualsCStr(service->bitNames[1], kRendererTypeNames[5]));
 
     table->frameIndex = 42;
     node.changed = 0x2;
@@ -126,7 +126,7 @@ TEST_F(RendererTypeTableTest, SchedulesOnlyTheTypeWhoseMaskMeetsTheChanges) {
     ASSERT_EQ(calls.created.size(), 1u);
     EXPECT_EQ(calls.created[0]->frameIndex, 42u);
     EXPECT_EQ(calls.created[0]->typeBit, uint64_t{1} << five.bit);
-    EXPECT_EQ(calls.scheduledNames, (std::vector<std::string>{RendererTypeNames[5]}));
+    EXPECT_EQ(calls.scheduledNames, (std::vector<std::string>{kRendererTypeNames[5]}));
     ASSERT_EQ(calls.afterSchedule.size(), 1u);
     EXPECT_EQ(calls.afterSchedule[0].first, calls.created[0]);
     EXPECT_NE(calls.afterSchedule[0].second.job, nullptr);

@@ -17,7 +17,7 @@ std::vector<TransformChangeHandler*>& Handlers() {
 uint64_t g_parentChangeBits = 0;
 
 void SetKindBits(uint32_t changeMask, uint64_t bit, bool set) {
-    TransformChangeMasks& m = transformChangeMasks;
+    TransformChangeMasks& m = g_transformChangeMasks;
     auto apply = [&](uint64_t& word) { word = set ? word | bit : word & ~bit; };
     if (changeMask & kTransformChangePosition) {
         apply(m.localPositionBits);

@@ -72,7 +72,7 @@ void SetInterestBit(Component* transform, uint32_t bit, bool set) {
 void WorldPose(Component* transform, float position[4], float rotation[4]) {
     const TransformHandle handle = AsTransform(transform)->transform;
     Float4 p{0, 0, 0, 0};
-    Float4 r = fallbackQuaternion;
+    Float4 r = kFallbackQuaternion;
     if (handle.tree != nullptr) {
         TransformTree_CompletePendingFence(handle.tree);
         TransformTree_WorldPositionRotation(handle, &p, &r);
@@ -257,28 +257,28 @@ const ClassRecord* TransformComponent::ClassDescriptor() const { return Transfor
 void TransformComponent_InstallHierarchyAccess() {
     const ClassRecord* record = TransformComponent_Class();
     TransformClassRange = {record->classIndex, record->descendantCount};
-    TransformParentEntity = ParentEntity;
-    EntityHierarchy.childCount = [](Component* t) {
+    g_transformParentEntity = ParentEntity;
+    g_entityHierarchy.childCount = [](Component* t) {
         return static_cast<uint32_t>(AsTransform(t)->children.count);
     };
-    EntityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
+    g_entityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
         return AsTransform(t)->children[i];
     };
-    EntityHierarchy.parentTransform = [](Component* t) -> Component* { return AsTransform(t)->parent; };
-    EntityHierarchy.worldPosition = WorldPosition;
-    EntityHierarchy.setInterestBit = SetInterestBit;
-    EntityHierarchy.worldPose = WorldPose;
-    EntityHierarchy.setPose = SetPose;
-    EntityHierarchy.notifyParentChanged = [](GameEntity* entity, Component*, Component*) {
+    g_entityHierarchy.parentTransform = [](Component* t) -> Component* { return AsTransform(t)->parent; };
+    g_entityHierarchy.worldPosition = WorldPosition;
+    g_entityHierarchy.setInterestBit = SetInterestBit;
+    g_entityHierarchy.worldPose = WorldPose;
+    g_entityHierarchy.setPose = SetPose;
+    g_entityHierarchy.notifyParentChanged = [](GameEntity* entity, Component*, Component*) {
         TransformComponent* transform = GameEntity_TransformComponent(entity);
         if (transform == nullptr || transform->transform.tree == nullptr) return;
         TransformTree_CompletePendingFence(transform->transform.tree);
         TransformChange_MarkParentChanged(transform->transform);
         TransformHierarchy_QueueChanged(TransformChangeService_Get(), transform->transform.tree);
     };
-    EntityHierarchy.copyNodes = CopyNodes;
-    EntityHierarchy.hierarchyOf = [](Component* t) -> void* { return AsTransform(t)->transform.tree; };
-    EntityHierarchy.setParent = [](Component* t, Component* parent) {
+    g_entityHierarchy.copyNodes = CopyNodes;
+    g_entityHierarchy.hierarchyOf = [](Component* t) -> void* { return AsTransform(t)->transform.tree; };
+    g_entityHierarchy.setParent = [](Component* t, Component* parent) {
         TransformComponent_SetParent(AsTransform(t), static_cast<TransformComponent*>(parent));
     };
 }
@@ -306,10 +306,10 @@ TransformComponent* GameEntity_TransformComponent(GameEntity* entity) {
         GameEntity_FindComponentInClassRange(entity, TransformClassRange));
 }
 
-ClassIndexRange FixedComponentClassRange = {0, 0};
+ClassIndexRange g_fixedComponentClassRange = {0, 0};
 
 Component* GameEntity_FindComponentOfFixedRange(GameEntity* entity) {
-    const ClassIndexRange range = FixedComponentClassRange;
+    const ClassIndexRange range = g_fixedComponentClassRange;
     for (const ComponentEntry& entry : entity->components) {
         if (entry.classIndex - range.first < range.count) return entry.component;
     }

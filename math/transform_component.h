@@ -50,7 +50,7 @@ TransformComponent* GameEntity_TransformComponent(GameEntity* entity);
 
 // The class range GameEntity_FindComponentOfFixedRange looks in; set by the
 // class registry at start-up.
-extern ClassIndexRange FixedComponentClassRange;
+extern ClassIndexRange g_fixedComponentClassRange;
 
 // The first component (in list order) whose class lies in the fixed range,
 // or null.

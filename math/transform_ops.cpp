@@ -37,7 +37,7 @@ void TransformOps_SetParent(TransformComponent* transform, TransformComponent* p
     float position[4] = {0, 0, 0, 0};
     float rotation[4] = {0, 0, 0, 1};
     const bool keepWorld = mode == kTransformParentKeepWorld && transform->transform.tree != nullptr;
-    if (keepWorld) EntityHierarchy.worldPose(transform, position, rotation);
+    if (keepWorld) g_entityHierarchy.worldPose(transform, position, rotation);
     // A subtree copied out to a tree of its own starts at its world pose; the
     // local values it keeps in mode 2 are put back after the copy.
     const bool restoreLocal = !keepWorld && parent == nullptr && transform->transform.tree != nullptr;
@@ -52,18 +52,18 @@ void TransformOps_SetParent(TransformComponent* transform, TransformComponent* p
         CollectSubtree(transform, subtree);
         // The subtree is its own source: each component keeps its values and
         // gets a node in the destination.
-        EntityHierarchy.copyNodes(subtree.data(), subtree.data(), static_cast<uint32_t>(subtree.size()),
-                                  parent);
+        g_entityHierarchy.copyNodes(subtree.data(), subtree.data(), static_cast<uint32_t>(subtree.size()),
+                                    parent);
     }
     TransformComponent_SetParent(transform, parent);
-    if (keepWorld) EntityHierarchy.setPose(transform, position, rotation, true);
+    if (keepWorld) g_entityHierarchy.setPose(transform, position, rotation, true);
     if (restoreLocal) {
         const float p[4] = {local.position.x, local.position.y, local.position.z, local.position.w};
         const float r[4] = {local.rotation.x, local.rotation.y, local.rotation.z, local.rotation.w};
-        EntityHierarchy.setPose(transform, p, r, false);
+        g_entityHierarchy.setPose(transform, p, r, false);
     }
-    if (transform->owner != nullptr && EntityHierarchy.notifyParentChanged != nullptr)
-        EntityHierarchy.notifyParentChanged(transform->owner, parent, oldParent);
+    if (transform->owner != nullptr && g_entityHierarchy.notifyParentChanged != nullptr)
+        g_entityHierarchy.notifyParentChanged(transform->owner, parent, oldParent);
 }
 
 void TransformOps_SetLocalPosition(TransformComponent* transform, const Float4& position) {

@@ -13,7 +13,7 @@
 
 namespace orrery {
 
-TransformChangeMasks transformChangeMasks{};
+TransformChangeMasks g_transformChangeMasks{};
 
 namespace {
 
@@ -130,7 +130,7 @@ inline bool AnyDiffer(const Float4& a, const Float4& b) { return XyzDiffer(a, b)
 
 inline Float4 NormaliseRotation(const Float4& q) {
     const float d = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (!(d > normaliseTolerance)) return fallbackQuaternion;  // NaN takes the fallback too
+    if (!(d > normaliseTolerance)) return kFallbackQuaternion;  // NaN takes the fallback too
     const float length = std::sqrt(d);
     return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
@@ -317,7 +317,7 @@ void TransformTree_WorldToLocalPositionRotation(TransformHandle handle, Float4* 
 bool TransformTree_SetLocalPosition(TransformHandle handle, const Float4& position, uint64_t extraBits) {
     LocalTransform& lt = handle.tree->localTransforms[handle.index];
     if (!StorePosition(lt, position)) return false;
-    const TransformChangeMasks& b = transformChangeMasks;
+    const TransformChangeMasks& b = g_transformChangeMasks;
     Mark(handle.tree, handle.index, extraBits | b.worldPositionBits | b.localPositionBits,
          extraBits | b.worldPositionBits);
     return true;
@@ -326,7 +326,7 @@ bool TransformTree_SetLocalPosition(TransformHandle handle, const Float4& positi
 bool TransformTree_SetLocalRotation(TransformHandle handle, const Float4& rotation, uint64_t extraBits) {
     LocalTransform& lt = handle.tree->localTransforms[handle.index];
     if (!StoreRotation(lt, rotation)) return false;
-    const TransformChangeMasks& b = transformChangeMasks;
+    const TransformChangeMasks& b = g_transformChangeMasks;
     Mark(handle.tree, handle.index, extraBits | b.worldRotationBits | b.localRotationBits,
          extraBits | b.worldRotationBits | b.worldPositionBits);
     return true;
@@ -338,7 +338,7 @@ bool TransformTree_SetLocalScale(TransformHandle handle, const Float4& scale, ui
     lt.scale = scale;
     if (!XyzDiffer(old, scale)) return false;
     handle.tree->scaleKinds[handle.index] = ClassifyScale(scale);
-    const TransformChangeMasks& b = transformChangeMasks;
+    const TransformChangeMasks& b = g_transformChangeMasks;
     Mark(handle.tree, handle.index, extraBits | b.worldScaleBits | b.localScaleBits,
          extraBits | b.worldScaleBits | b.worldPositionBits | b.worldRotationBits);
     return true;
@@ -350,7 +350,7 @@ bool TransformTree_SetPositionRotation(TransformHandle handle, const Float4& pos
     const bool positionChanged = StorePosition(lt, position);
     const bool rotationChanged = StoreRotation(lt, rotation);
     if (!positionChanged && !rotationChanged) return false;
-    const TransformChangeMasks& b = transformChangeMasks;
+    const TransformChangeMasks& b = g_transformChangeMasks;
     uint64_t self = extraBits;
     uint64_t sub = extraBits | b.worldPositionBits;
     if (positionChanged) self |= b.localPositionBits | b.worldPositionBits;
@@ -367,7 +367,7 @@ bool TransformTree_SetWorldPosition(TransformHandle handle, const Float4& worldP
     if (handle.index != 0) TransformTree_WorldToLocalPosition(TransformHandle_Parent(handle), &local);
     LocalTransform& lt = handle.tree->localTransforms[handle.index];
     if (!StorePosition(lt, local)) return false;
-    const TransformChangeMasks& b = transformChangeMasks;
+    const TransformChangeMasks& b = g_transformChangeMasks;
     Mark(handle.tree, handle.index, b.worldPositionBits | b.localPositionBits, b.worldPositionBits);
     return true;
 }
@@ -452,7 +452,7 @@ void PlaceArrays(TransformTree* tree, char* cursor, size_t n) {
 // Nodes [first, end) become identities with no parent link, no bits.
 void ResetNodes(TransformTree* tree, size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
-        tree->localTransforms[i] = LocalTransform{{0, 0, 0, 0}, fallbackQuaternion, {1, 1, 1, 0}};
+        tree->localTransforms[i] = LocalTransform{{0, 0, 0, 0}, kFallbackQuaternion, {1, 1, 1, 0}};
         tree->parentIndices[i] = -1;
         tree->subtreeSizes[i] = 1;
         tree->changedMasks[i] = 0;

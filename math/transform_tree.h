@@ -71,15 +71,15 @@ struct TransformChangeMasks {
     uint64_t worldRotationBits;
     uint64_t worldScaleBits;
 };
-extern TransformChangeMasks transformChangeMasks;
+extern TransformChangeMasks g_transformChangeMasks;
 
-// Quaternion lengths² at or below this store fallbackQuaternion.
+// Quaternion lengths² at or below this store kFallbackQuaternion.
 inline constexpr float normaliseTolerance = 1e-12f;
 // Scale components below this invert to 0 (the axis collapses).
 inline constexpr float reciprocalTolerance = 1e-12f;
 // Tolerance of the ScaleKind classification.
 inline constexpr float scaleKindTolerance = 1e-5f;
-inline constexpr Float4 fallbackQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr Float4 kFallbackQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
 
 // A tree of `nodes` nodes (at least 1) in one block under the label, every
 // node an identity with no parent link yet (parent indices -1, subtrees of

@@ -206,10 +206,10 @@ TEST(TransformTreeWorld, ZeroScaleCollapsesTheInverseAxis) {
 
 struct MaskBits {
     MaskBits() {
-        saved = transformChangeMasks;
-        transformChangeMasks = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40};
+        saved = g_transformChangeMasks;
+        g_transformChangeMasks = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40};
     }
-    ~MaskBits() { transformChangeMasks = saved; }
+    ~MaskBits() { g_transformChangeMasks = saved; }
     TransformChangeMasks saved;
 };
 
@@ -308,12 +308,12 @@ TEST(TransformTreeSetters, RotationIsNormalisedOrFallsBack) {
     EXPECT_EQ(q.w, 1.0f);
     t.local(0).rotation = {1, 0, 0, 0};
     EXPECT_TRUE(TransformTree_SetLocalRotation(t[0], {0, 0, 0, 0}, 0));
-    EXPECT_EQ(t.local(0).rotation.w, fallbackQuaternion.w);
-    EXPECT_EQ(t.local(0).rotation.x, fallbackQuaternion.x);
+    EXPECT_EQ(t.local(0).rotation.w, kFallbackQuaternion.w);
+    EXPECT_EQ(t.local(0).rotation.x, kFallbackQuaternion.x);
     EXPECT_FALSE(TransformTree_SetLocalRotation(t[0], {0, 0, 0, 0}, 0));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(TransformTree_SetLocalRotation(t[0], {nan, 0, 0, 1}, 0));
-    EXPECT_EQ(t.local(0).rotation.w, fallbackQuaternion.w);
+    EXPECT_EQ(t.local(0).rotation.w, kFallbackQuaternion.w);
 }
 
 TEST(TransformTreeSetters, ScaleKinds) {

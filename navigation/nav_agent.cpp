@@ -11,7 +11,7 @@
 namespace orrery {
 namespace {
 
-AgentCrowd* Crowd() { return NavigationManager_Instance ? NavigationManager_Instance->crowd : nullptr; }
+AgentCrowd* Crowd() { return g_navigationManager ? g_navigationManager->crowd : nullptr; }
 
 void Apply(NavAgentComponent* c) {
     NavAgent_ApplySettings(c);
@@ -107,7 +107,7 @@ void NavAgent_SetSyncTransform(NavAgentComponent* c, bool value) {
             const uint64_t bit = uint64_t{1} << kNavTransformInterestBit;
             if (value) {
                 tree->interestMasks[node] |= bit;
-                transformChangeMasks.worldPositionBits |= bit;
+                g_transformChangeMasks.worldPositionBits |= bit;
             } else {
                 tree->changedMasks[node] &= ~bit;
                 tree->interestMasks[node] &= ~bit;

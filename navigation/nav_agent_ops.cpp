@@ -16,7 +16,7 @@
 namespace orrery {
 namespace {
 
-AgentCrowd* Crowd() { return NavigationManager_Instance ? NavigationManager_Instance->crowd : nullptr; }
+AgentCrowd* Crowd() { return g_navigationManager ? g_navigationManager->crowd : nullptr; }
 
 bool RequireAgent(NavAgentComponent* c, const char* message) {
     if (c->agentHandle != 0) return true;
@@ -71,7 +71,7 @@ bool NavAgent_PlanPath(NavAgentComponent* c, const Vector3f* target, NavPath* pa
     if (!IsFinite(*target)) return false;
     const AgentRecord* record = NavAgent_ResolveRecord(c);
     if (record == nullptr) return false;
-    return NavMesh_PlanPath(NavigationManager_Instance, path, &record->surfacePosition, target,
+    return NavMesh_PlanPath(g_navigationManager, path, &record->surfacePosition, target,
                             NavAgent_GetFilter(c)) > 0;
 }
 
@@ -81,8 +81,7 @@ bool NavAgent_Raycast(NavAgentComponent* c, const Vector3f* target, NavHit* out)
     NavAgent_Sync(c);
     const AgentRecord* record = NavAgent_ResolveRecord(c);
     if (record == nullptr) return false;
-    return NavMesh_Raycast(NavigationManager_Instance, out, &record->surfacePosition, target,
-                           NavAgent_GetFilter(c));
+    return NavMesh_Raycast(g_navigationManager, out, &record->surfacePosition, target, NavAgent_GetFilter(c));
 }
 
 bool NavAgent_NearestBoundary(NavAgentComponent* c, NavHit* out) {
@@ -92,8 +91,7 @@ bool NavAgent_NearestBoundary(NavAgentComponent* c, NavHit* out) {
     NavAgent_Sync(c);
     const AgentRecord* record = NavAgent_ResolveRecord(c);
     if (record == nullptr) return false;
-    return NavMesh_NearestBoundary(NavigationManager_Instance, out, &record->surfacePosition,
-                                   NavAgent_GetFilter(c));
+    return NavMesh_NearestBoundary(g_navigationManager, out, &record->surfacePosition, NavAgent_GetFilter(c));
 }
 
 bool NavAgent_SetPath(NavAgentComponent* c, const NavPath* path) {
@@ -142,15 +140,15 @@ void NavAgent_ActivateCurrentLink(NavAgentComponent* c, bool activate) {
         const LinkTraversalRecord* traversal = NavCrowd_GetTraversal(Crowd(), c->agentHandle);
         if (traversal == nullptr) return;
         c->heldLinkRef = traversal->linkRef;
-        NavMesh_GetLinkOwner(NavigationManager_Instance ? NavigationManager_Instance->navMesh : nullptr,
-                             c->heldLinkRef, &c->heldLinkOwnerId);
+        NavMesh_GetLinkOwner(g_navigationManager ? g_navigationManager->navMesh : nullptr, c->heldLinkRef,
+                             &c->heldLinkOwnerId);
     }
     const int32_t ownerId = static_cast<int32_t>(c->heldLinkOwnerId);
     EngineObject* owner = ownerId != 0 ? ResolveInstanceId(&ownerId) : nullptr;
     if (owner != nullptr && ClassRecord_Contains(NavLinkComponent_Class(), Object_ClassIndex(owner)))
         NavLinkComponent_SetActivatedByAgent(static_cast<NavLinkComponent*>(owner), activate);
     else
-        NavLinks_SetActivated(NavigationManager_Instance, c->heldLinkRef, activate);
+        NavLinks_SetActivated(g_navigationManager, c->heldLinkRef, activate);
     if (activate) {
         c->heldLinkOwnerId = 0;
         c->heldLinkRef = 0;
@@ -161,9 +159,8 @@ void NavAgent_GetCurrentLinkData(NavAgentComponent* c, NavLinkData* out) {
     *out = NavLinkData{};
     if (!NavAgent_IsOnLink(c)) return;
     const LinkTraversalRecord* traversal = NavCrowd_GetTraversal(Crowd(), c->agentHandle);
-    if (traversal == nullptr || NavigationManager_Instance == nullptr) return;
-    const NavLinkRecord* link =
-        PolygonRef_ResolveLink(NavigationManager_Instance->navMesh, traversal->linkRef);
+    if (traversal == nullptr || g_navigationManager == nullptr) return;
+    const NavLinkRecord* link = PolygonRef_ResolveLink(g_navigationManager->navMesh, traversal->linkRef);
     if (link == nullptr) return;
     *out = {1,
             link->activated != 0 ? 1 : 0,

@@ -194,7 +194,7 @@ TEST_F(NavAgentTest, SyncTransformChangesTheInterestMasks) {
     NavAgent_SetSyncTransform(&agent, true);
     EXPECT_TRUE(NavAgent_GetSyncTransform(&agent));
     EXPECT_EQ(tree.interest, bit);
-    EXPECT_NE(transformChangeMasks.worldPositionBits & bit, 0u);
+    EXPECT_NE(g_transformChangeMasks.worldPositionBits & bit, 0u);
     NavAgent_SetSyncTransform(&agent, true);  // unchanged: nothing
     EXPECT_EQ(NavService_CallCount("NavAgent_Sync"), 0);
 
@@ -204,7 +204,7 @@ TEST_F(NavAgentTest, SyncTransformChangesTheInterestMasks) {
     EXPECT_EQ(tree.changed, 1u);
     EXPECT_FALSE(NavAgent_GetSyncTransform(&agent));
 
-    transformChangeMasks.worldPositionBits &= ~bit;
+    g_transformChangeMasks.worldPositionBits &= ~bit;
     TransformClassRange = previous;
     LabeledArray_Free(entity.components);
     transform.transform = {};

@@ -26,18 +26,17 @@ int64_t FindIndex(const NavigationSettings* settings, int32_t id) {
 }  // namespace
 
 void NavSettings_GetAgentTypeById(int32_t id, NavBuildSettings* out) {
-    const int64_t i = FindIndex(NavigationSettings_Instance, id);
-    *out =
-        i >= 0 ? NavigationSettings_Instance->agentTypes[static_cast<size_t>(i)] : kNavAgentTypeLookupDefault;
+    const int64_t i = FindIndex(g_navigationSettings, id);
+    *out = i >= 0 ? g_navigationSettings->agentTypes[static_cast<size_t>(i)] : kNavAgentTypeLookupDefault;
 }
 
 int32_t NavSettings_GetAgentTypeCount() {
-    const NavigationSettings* settings = NavigationSettings_Instance;
+    const NavigationSettings* settings = g_navigationSettings;
     return settings ? static_cast<int32_t>(settings->agentTypes.count) : 0;
 }
 
 void NavSettings_GetAgentTypeByIndex(int32_t index, NavBuildSettings* out) {
-    const NavigationSettings* settings = NavigationSettings_Instance;
+    const NavigationSettings* settings = g_navigationSettings;
     if (settings != nullptr && index >= 0 && static_cast<uint64_t>(index) < settings->agentTypes.count)
         *out = settings->agentTypes[static_cast<size_t>(index)];
     else
@@ -46,8 +45,8 @@ void NavSettings_GetAgentTypeByIndex(int32_t index, NavBuildSettings* out) {
 
 ShortString NavSettings_GetAgentTypeName(int32_t id) {
     ShortString name;
-    const int64_t i = FindIndex(NavigationSettings_Instance, id);
-    const NavigationSettings* settings = NavigationSettings_Instance;
+    const int64_t i = FindIndex(g_navigationSettings, id);
+    const NavigationSettings* settings = g_navigationSettings;
     if (i >= 0 && static_cast<uint64_t>(i) < settings->agentTypeNames.count) {
         const ShortString& source = settings->agentTypeNames[static_cast<size_t>(i)];
         ShortString_CopyConstruct(name, source);
@@ -58,11 +57,11 @@ ShortString NavSettings_GetAgentTypeName(int32_t id) {
 }
 
 void NavSettings_MakeAgentTypeRecord(NavBuildSettings* out) {
-    std::memcpy(out, NavSettings_ProvideAgentType(NavigationSettings_Instance), sizeof(NavBuildSettings));
+    std::memcpy(out, NavSettings_ProvideAgentType(g_navigationSettings), sizeof(NavBuildSettings));
 }
 
 void NavSettings_RemoveAgentType(int32_t id) {
-    NavigationSettings* settings = NavigationSettings_Instance;
+    NavigationSettings* settings = g_navigationSettings;
     if (id == 0) {
         LogReport_Simple("Cannot remove the default agent type (id 0).", __FILE__, __LINE__);
         return;

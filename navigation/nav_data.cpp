@@ -69,36 +69,32 @@ NavDataAsset* NavDataAsset_CreateForScript(int32_t value) {
 void NavDataAsset_FinishScriptCreation(NavDataAsset* asset) { EngineObject_SetUpWithMode(asset, 4); }
 
 int32_t NavData_AddInstance(NavDataAsset* asset) {
-    return NavigationManager_AddData(NavigationManager_Instance, asset, &asset->position, asset->rotation);
+    return NavigationManager_AddData(g_navigationManager, asset, &asset->position, asset->rotation);
 }
 int32_t NavData_AddInstanceAt(NavDataAsset* asset, const Vector3f* position, const float* rotation) {
-    return NavigationManager_AddData(NavigationManager_Instance, asset, position, rotation);
+    return NavigationManager_AddData(g_navigationManager, asset, position, rotation);
 }
-void NavData_RemoveInstance(int32_t id) { NavigationManager_RemoveData(NavigationManager_Instance, id); }
+void NavData_RemoveInstance(int32_t id) { NavigationManager_RemoveData(g_navigationManager, id); }
 
 void Nav_ResetAll() {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr) return;
     if (manager->auxiliary != nullptr) NavigationManager_ClearAuxiliary(manager->auxiliary);
     NavigationManager_Reset(manager);
 }
 
-float Nav_GetTuningScalar() {
-    return NavigationManager_Instance ? NavigationManager_Instance->tuningScalar : 0;
-}
+float Nav_GetTuningScalar() { return g_navigationManager ? g_navigationManager->tuningScalar : 0; }
 void Nav_SetTuningScalar(float value) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr) return;
     const float stored = value > 0 ? value : 0;  // NaN stores 0
     manager->tuningScalar = stored;
     if (manager->crowd != nullptr) manager->crowd->tuningScalarMirror = stored;
 }
 
-int32_t Nav_GetTuningCount() {
-    return NavigationManager_Instance ? NavigationManager_Instance->tuningCount : 0;
-}
+int32_t Nav_GetTuningCount() { return g_navigationManager ? g_navigationManager->tuningCount : 0; }
 void Nav_SetTuningCount(int32_t value) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr) return;
     const int32_t stored = value > 0 ? value : 0;
     manager->tuningCount = stored;
@@ -145,13 +141,12 @@ NavBuildOperation* NavData_BuildAsync(const int32_t* assetId, const NavBuildSett
     operation->builder = NavBuilder_Create();
     NavBuilder_AddSources(operation->builder, sources, count < 0 ? 0 : count, &asset->position,
                           asset->rotation, bounds);
-    NavBuildQueue_Add(NavigationManager_Instance ? NavigationManager_Instance->buildQueue : nullptr,
-                      operation);
+    NavBuildQueue_Add(g_navigationManager ? g_navigationManager->buildQueue : nullptr, operation);
     return operation;
 }
 
 void NavData_CancelBuilds(const NavDataAsset* asset) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr || manager->buildQueue == nullptr) return;
     for (NavBuildOperation* operation : manager->buildQueue->operations)
         if (operation->asset == asset) NavBuildOperation_Cancel(operation);

@@ -5,7 +5,7 @@
 
 namespace orrery {
 
-NavigationManager* NavigationManager_Instance = nullptr;
+NavigationManager* g_navigationManager = nullptr;
 
 LinkTraversalRecord* AgentHandle_ResolveTraversal(const AgentCrowd* crowd, PackedComponentHandle handle) {
     if (AgentHandle_Resolve(crowd, handle) == nullptr || crowd->traversals == nullptr) return nullptr;
@@ -59,7 +59,7 @@ int32_t NavQuery_GetPolygonType(const NavQuery* query, const PolygonRef* ref) {
 namespace {
 
 LinkInstanceSlot* ResolveLinkSlot(LinkInstanceHandle handle) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr || manager->linkSlots == nullptr) return nullptr;
     const uint32_t slot = handle & 0xFFFF;
     if (slot >= manager->linkSlotCount) return nullptr;
@@ -72,7 +72,7 @@ LinkInstanceSlot* ResolveLinkSlot(LinkInstanceHandle handle) {
 bool LinkInstance_IsValid(LinkInstanceHandle handle) { return ResolveLinkSlot(handle) != nullptr; }
 
 uint32_t LinkInstance_GetOwnerId(LinkInstanceHandle handle) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr || manager->navMesh == nullptr) return 0;
     const LinkInstanceSlot* slot = ResolveLinkSlot(handle);
     if (slot == nullptr) return 0;
@@ -81,7 +81,7 @@ uint32_t LinkInstance_GetOwnerId(LinkInstanceHandle handle) {
 }
 
 bool LinkInstance_SetOwner(LinkInstanceHandle handle, const int32_t* ownerId) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr || manager->navMesh == nullptr) return false;
     const LinkInstanceSlot* slot = ResolveLinkSlot(handle);
     if (slot == nullptr) return false;
@@ -90,11 +90,11 @@ bool LinkInstance_SetOwner(LinkInstanceHandle handle, const int32_t* ownerId) {
 }
 
 LinkInstanceHandle LinkInstance_Add(const void* description, int32_t agentTypeId, int32_t ownerId) {
-    return NavLinks_Add(NavigationManager_Instance, description, agentTypeId, ownerId);
+    return NavLinks_Add(g_navigationManager, description, agentTypeId, ownerId);
 }
 
 void LinkInstance_Remove(LinkInstanceHandle handle) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr || manager->navMesh == nullptr) return;
     LinkInstanceSlot* slot = ResolveLinkSlot(handle);
     if (slot == nullptr) return;
@@ -109,11 +109,11 @@ void LinkInstance_Remove(LinkInstanceHandle handle) {
 
 bool LinkInstance_IsOccupied(LinkInstanceHandle handle) {
     const LinkInstanceSlot* slot = ResolveLinkSlot(handle);
-    return slot != nullptr && NavLinks_IsOccupied(NavigationManager_Instance, slot->link);
+    return slot != nullptr && NavLinks_IsOccupied(g_navigationManager, slot->link);
 }
 
 bool LinkInstance_HasArea(LinkInstanceHandle handle) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr || manager->navMesh == nullptr) return false;
     const LinkInstanceSlot* slot = ResolveLinkSlot(handle);
     if (slot == nullptr || slot->link == 0) return false;
@@ -123,23 +123,23 @@ bool LinkInstance_HasArea(LinkInstanceHandle handle) {
 void LinkInstance_SetActivated(LinkInstanceHandle handle, bool activated) {
     const LinkInstanceSlot* slot = ResolveLinkSlot(handle);
     if (slot == nullptr || slot->link == 0) return;
-    NavLinks_SetActivated(NavigationManager_Instance, slot->link, activated);
+    NavLinks_SetActivated(g_navigationManager, slot->link, activated);
 }
 
 bool DataInstance_IsValid(int32_t id) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     return manager != nullptr && manager->dataInstances.find(id) != manager->dataInstances.end();
 }
 
 uint32_t DataInstance_GetOwnerId(int32_t id) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr) return 0;
     auto it = manager->dataInstances.find(id);
     return it == manager->dataInstances.end() ? 0 : it->second.ownerInstanceId;
 }
 
 bool DataInstance_SetOwner(int32_t id, const int32_t* ownerId) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr) return false;
     auto it = manager->dataInstances.find(id);
     if (it == manager->dataInstances.end()) return false;

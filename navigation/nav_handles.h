@@ -214,7 +214,7 @@ struct NavigationManager {
 };
 
 // The one navigation manager; set before any binding runs (null: none).
-extern NavigationManager* NavigationManager_Instance;
+extern NavigationManager* g_navigationManager;
 
 // ---- Queries on references -------------------------------------------------------
 

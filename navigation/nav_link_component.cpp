@@ -31,7 +31,7 @@ bool NavLinkComponent_GetActivated(const NavLinkComponent* c) { return c->activa
 void NavLinkComponent_SetActivated(NavLinkComponent* c, bool value) {
     if ((c->activated != 0) == value) return;
     c->activated = value ? 1 : 0;
-    if (c->linkRef != 0) NavLinks_SetActivated(NavigationManager_Instance, c->linkRef, value);
+    if (c->linkRef != 0) NavLinks_SetActivated(g_navigationManager, c->linkRef, value);
     ChangeNotify_Fire(c);
 }
 
@@ -39,7 +39,7 @@ float NavLinkComponent_GetScalar(const NavLinkComponent* c) { return c->linkScal
 void NavLinkComponent_SetScalar(NavLinkComponent* c, float value) {
     if (NavFloat_Unchanged(c->linkScalar, value)) return;
     c->linkScalar = value;
-    if (c->linkRef != 0) NavLinks_SetScalar(NavigationManager_Instance, c->linkRef, value);
+    if (c->linkRef != 0) NavLinks_SetScalar(g_navigationManager, c->linkRef, value);
     ChangeNotify_Fire(c);
 }
 
@@ -74,7 +74,7 @@ void NavLinkComponent_SetEndObject(NavLinkComponent* c, EngineObject* object) {
 }
 
 bool NavLinkComponent_IsOccupied(const NavLinkComponent* c) {
-    return NavLinks_IsOccupied(NavigationManager_Instance, c->linkRef);
+    return NavLinks_IsOccupied(g_navigationManager, c->linkRef);
 }
 void NavLinkComponent_Refresh(NavLinkComponent* c) { NavLinkComponent_Rebuild(c); }
 

@@ -41,8 +41,7 @@ LabeledArray<Vector3f> NavPath_GetCorners(const NavPath* path) {
     LabeledArray_Init(corners, kNavPathArrayLabel);
     const uint64_t room = path->polygons.count + 2;
     LabeledArray_Reserve(corners, room, true);
-    int32_t n =
-        NavMesh_GetPathCorners(NavigationManager_Instance, corners.data, static_cast<int32_t>(room), path);
+    int32_t n = NavMesh_GetPathCorners(g_navigationManager, corners.data, static_cast<int32_t>(room), path);
     if (n < 0) n = 0;
     if (static_cast<uint64_t>(n) > corners.Capacity())
         LabeledArray_Reserve(corners, static_cast<uint64_t>(n), true);
@@ -61,7 +60,7 @@ LabeledArray<Vector3f> NavPath_GetCorners(const NavPath* path) {
 
 int32_t NavPath_WriteCorners(const NavPath* path, Vector3f* buffer, int32_t capacity) {
     if (buffer == nullptr || capacity <= 0) return 0;
-    return NavMesh_GetPathCorners(NavigationManager_Instance, buffer, capacity, path);
+    return NavMesh_GetPathCorners(g_navigationManager, buffer, capacity, path);
 }
 
 }  // namespace orrery

@@ -67,7 +67,7 @@ void NavQuery_Destroy(NavQuery* query) {
 }
 
 void NavWorld_GetMesh(NavMesh** out) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     if (manager == nullptr) {
         *out = nullptr;
         return;

@@ -50,7 +50,7 @@ void MoveOne(NavQuery* query, NavLocation* location, const Vector3f* target, int
 }
 
 const float* CostsOrSettings(const float* costs, float* scratch) {
-    return costs != nullptr ? costs : NavSettings_CopyAreaCosts(NavigationSettings_Instance, scratch);
+    return costs != nullptr ? costs : NavSettings_CopyAreaCosts(g_navigationSettings, scratch);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace orrery {
 
-NavigationSettings* NavigationSettings_Instance = nullptr;
+NavigationSettings* g_navigationSettings = nullptr;
 
 namespace {
 constexpr MemoryLabel kNameCopyLabel = 77;
@@ -55,14 +55,14 @@ bool Nav_Raycast(const Vector3f* source, const Vector3f* target, NavHit* out, in
 bool Nav_RaycastFiltered(const Vector3f* source, const Vector3f* target, NavHit* out, int32_t agentTypeId,
                          int32_t areaMask) {
     const NavQueryFilter filter = NavQueryFilter_Make(nullptr, areaMask, agentTypeId);
-    return NavMesh_Raycast(NavigationManager_Instance, out, source, target, &filter);
+    return NavMesh_Raycast(g_navigationManager, out, source, target, &filter);
 }
 bool Nav_NearestBoundary(const Vector3f* source, NavHit* out, int32_t areaMask) {
     return Nav_NearestBoundaryFiltered(source, out, -1, areaMask);
 }
 bool Nav_NearestBoundaryFiltered(const Vector3f* source, NavHit* out, int32_t agentTypeId, int32_t areaMask) {
     const NavQueryFilter filter = NavQueryFilter_Make(nullptr, areaMask, agentTypeId);
-    return NavMesh_NearestBoundary(NavigationManager_Instance, out, source, &filter);
+    return NavMesh_NearestBoundary(g_navigationManager, out, source, &filter);
 }
 bool Nav_NearestSurfacePoint(const Vector3f* source, NavHit* out, float maxDistance, int32_t areaMask) {
     return Nav_NearestSurfacePointFiltered(source, out, maxDistance, -1, areaMask);
@@ -70,14 +70,14 @@ bool Nav_NearestSurfacePoint(const Vector3f* source, NavHit* out, float maxDista
 bool Nav_NearestSurfacePointFiltered(const Vector3f* source, NavHit* out, float maxDistance,
                                      int32_t agentTypeId, int32_t areaMask) {
     const NavQueryFilter filter = NavQueryFilter_Make(nullptr, areaMask, agentTypeId);
-    return NavMesh_NearestSurfacePoint(NavigationManager_Instance, out, source, &filter, maxDistance);
+    return NavMesh_NearestSurfacePoint(g_navigationManager, out, source, &filter, maxDistance);
 }
 
 bool Nav_PlanPath(const Vector3f* source, const Vector3f* target, int32_t areaMask, NavPath* path) {
     float costs[kNavAreaCount];
     const NavQueryFilter filter =
-        NavQueryFilter_Make(NavSettings_CopyAreaCosts(NavigationSettings_Instance, costs), areaMask, -1);
-    return NavMesh_PlanPath(NavigationManager_Instance, path, source, target, &filter) > 0;
+        NavQueryFilter_Make(NavSettings_CopyAreaCosts(g_navigationSettings, costs), areaMask, -1);
+    return NavMesh_PlanPath(g_navigationManager, path, source, target, &filter) > 0;
 }
 
 bool Nav_PlanPathFiltered(const Vector3f* source, const Vector3f* target, NavPath* path, int32_t agentTypeId,
@@ -85,20 +85,18 @@ bool Nav_PlanPathFiltered(const Vector3f* source, const Vector3f* target, NavPat
     NavQueryFilter filter = NavQueryFilter_Make(nullptr, areaMask, agentTypeId);
     if (costs != nullptr)
         for (int32_t i = 0; i < costCount && i < kNavAreaCount; ++i) filter.areaCosts[i] = costs[i];
-    return NavMesh_PlanPath(NavigationManager_Instance, path, source, target, &filter) > 0;
+    return NavMesh_PlanPath(g_navigationManager, path, source, target, &filter) > 0;
 }
 
-float Nav_GetAreaCost(int32_t area) { return NavSettings_GetAreaCost(NavigationSettings_Instance, area); }
-void Nav_SetAreaCost(int32_t area, float cost) {
-    NavSettings_SetAreaCost(NavigationSettings_Instance, area, cost);
-}
+float Nav_GetAreaCost(int32_t area) { return NavSettings_GetAreaCost(g_navigationSettings, area); }
+void Nav_SetAreaCost(int32_t area, float cost) { NavSettings_SetAreaCost(g_navigationSettings, area, cost); }
 int32_t Nav_GetAreaFromName(const ShortString* name) {
-    return NavSettings_FindArea(NavigationSettings_Instance, name);
+    return NavSettings_FindArea(g_navigationSettings, name);
 }
 
 void Nav_CollectAreaNames(LabeledArray<ShortString>* out) {
     LabeledArray_Init(*out, kNameCopyLabel);
-    const NavigationSettings* settings = NavigationSettings_Instance;
+    const NavigationSettings* settings = g_navigationSettings;
     if (settings == nullptr) return;
     for (const NavAreaEntry& area : settings->areas)
         if (!ShortString_IsEmpty(area.name)) ShortStringArray_Append(*out, area.name);
@@ -109,7 +107,7 @@ void Nav_Triangulate(LabeledArray<Vector3f>* vertices, LabeledArray<int32_t>* in
     LabeledArray_Init(*vertices, kNameCopyLabel);
     LabeledArray_Init(*indices, kNameCopyLabel);
     LabeledArray_Init(*areas, kNameCopyLabel);
-    NavMesh_Triangulate(NavigationManager_Instance, vertices, indices, areas);
+    NavMesh_Triangulate(g_navigationManager, vertices, indices, areas);
 }
 
 }  // namespace orrery

@@ -31,7 +31,7 @@ public:
 };
 
 // Set before any binding runs (null: none).
-extern NavigationSettings* NavigationSettings_Instance;
+extern NavigationSettings* g_navigationSettings;
 
 // The area table's storage. Indices outside 0..31 read 0 and write nothing;
 // a name not in the table gives -1.

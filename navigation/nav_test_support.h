@@ -141,8 +141,8 @@ protected:
         AssignClass(NavLinkComponent_Class(), 201);
         AssignClass(NavObstacleComponent_Class(), 202);
         AssignClass(NavDataAsset_Class(), 203);
-        manager = NavigationManager_Instance;
-        settings = NavigationSettings_Instance;
+        manager = g_navigationManager;
+        settings = g_navigationSettings;
         notifications.Install();
     }
     void TearDown() override {

@@ -12,31 +12,31 @@ constexpr uint16_t kSettingsLabel = 58;
 }  // namespace
 
 bool Navigation_Install() {
-    if (NavigationManager_Instance == nullptr) {
-        NavigationManager_Instance = new NavigationManager();
-        NavigationManager_Instance->buildQueue = new NavBuildQueue();
-        LabeledArray_Init(NavigationManager_Instance->buildQueue->operations, 77);
+    if (g_navigationManager == nullptr) {
+        g_navigationManager = new NavigationManager();
+        g_navigationManager->buildQueue = new NavBuildQueue();
+        LabeledArray_Init(g_navigationManager->buildQueue->operations, 77);
     }
-    if (NavigationSettings_Instance == nullptr) {
+    if (g_navigationSettings == nullptr) {
         void* memory =
             MemoryLabel_Allocate(sizeof(NavigationSettings), 8, kSettingsLabel, __FILE__, __LINE__);
         NavigationSettings* settings = new (memory) NavigationSettings(kSettingsLabel);
         LabeledArray_PushBack(settings->agentTypes, kNavBuildDefaults);
         static const char* const kNoName = "";
         ShortStringArray_EmplaceBackCStr(settings->agentTypeNames, &kNoName);
-        NavigationSettings_Instance = settings;
+        g_navigationSettings = settings;
     }
     return true;
 }
 
 void Navigation_Uninstall() {
-    if (NavigationSettings* settings = NavigationSettings_Instance) {
-        NavigationSettings_Instance = nullptr;
+    if (NavigationSettings* settings = g_navigationSettings) {
+        g_navigationSettings = nullptr;
         settings->~NavigationSettings();
         MemoryLabel_Release(settings, kSettingsLabel, __FILE__, __LINE__);
     }
-    if (NavigationManager* manager = NavigationManager_Instance) {
-        NavigationManager_Instance = nullptr;
+    if (NavigationManager* manager = g_navigationManager) {
+        g_navigationManager = nullptr;
         if (manager->buildQueue != nullptr) {
             LabeledArray_Free(manager->buildQueue->operations);
             delete manager->buildQueue;

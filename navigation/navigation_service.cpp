@@ -234,7 +234,7 @@ void NavAgent_AddToCrowd(NavAgentComponent* component) {
     component->agentHandle = State().addToCrowdSucceeds ? State().nextAgentHandle : 0;
 }
 AgentRecord* NavAgent_GetRecord(NavAgentComponent* component) {
-    NavigationManager* manager = NavigationManager_Instance;
+    NavigationManager* manager = g_navigationManager;
     return AgentHandle_Resolve(manager ? manager->crowd : nullptr, component->agentHandle);
 }
 Vector3f* NavAgent_ComputePoint(NavAgentComponent*, Vector3f* out) {

@@ -2,10 +2,10 @@
 
 namespace orrery {
 
-void* ManagerTable[kManagerSlotCount] = {};
+void* g_managerTable[kManagerSlotCount] = {};
 
 void ManagerTable_Unregister(const void* object) {
-    for (void*& slot : ManagerTable)
+    for (void*& slot : g_managerTable)
         if (slot == object) slot = nullptr;
 }
 

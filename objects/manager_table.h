@@ -13,7 +13,7 @@ enum ManagerSlot : uint32_t {
     kManagerSlotCount = 32,
 };
 
-extern void* ManagerTable[kManagerSlotCount];
+extern void* g_managerTable[kManagerSlotCount];
 
 // Clears every slot that holds object.
 void ManagerTable_Unregister(const void* object);

@@ -103,13 +103,13 @@ void RemoveModuleHandle(NativeCallTable* table, DynamicModuleHandle handle) {
 
 }  // namespace
 
-void* g_NativeCallRuntimeHandle = nullptr;
-void* (*g_NativeCallForwardTarget)(void* handle, void* a, void* b, void* c) = nullptr;
+void* g_nativeCallRuntimeHandle = nullptr;
+void* (*g_nativeCallForwardTarget)(void* handle, void* a, void* b, void* c) = nullptr;
 
 void* NativeCall_ForwardWithHandle(void* a, void* b, void* c) {
-    return g_NativeCallForwardTarget == nullptr
+    return g_nativeCallForwardTarget == nullptr
                ? nullptr
-               : g_NativeCallForwardTarget(g_NativeCallRuntimeHandle, a, b, c);
+               : g_nativeCallForwardTarget(g_nativeCallRuntimeHandle, a, b, c);
 }
 
 NativeCallTable* NativeCallTable_Create() {

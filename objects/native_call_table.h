@@ -121,10 +121,10 @@ void ResolvedMap_Rehash(uint32_t mask);
 // or alignment. Alignment 0 means 4.
 void* KeyedBlock_Get(NativeCallTable* table, const KeyedBlockKey* key, uint32_t size, uint32_t alignment);
 
-// The built-in forwarder: calls g_NativeCallForwardTarget with the global
+// The built-in forwarder: calls g_nativeCallForwardTarget with the global
 // runtime handle first and its own three arguments after it.
-extern void* g_NativeCallRuntimeHandle;
-extern void* (*g_NativeCallForwardTarget)(void* handle, void* a, void* b, void* c);
+extern void* g_nativeCallRuntimeHandle;
+extern void* (*g_nativeCallForwardTarget)(void* handle, void* a, void* b, void* c);
 void* NativeCall_ForwardWithHandle(void* a, void* b, void* c);
 
 }  // namespace orrery

@@ -42,10 +42,10 @@ void CreateRegistries() {
     TagListTable_Create();
     if (TagLayerRegistry_Get() == nullptr)
         TagLayerRegistry_SetGlobal(TagLayerRegistry_Create(kTagLayerRegistryLabel));
-    if (g_DrawOrderGroupRegistry == nullptr) DrawOrderGroupRegistry_Create();
+    if (g_drawOrderGroupRegistry == nullptr) DrawOrderGroupRegistry_Create();
     if (TimedQueue_Global() == nullptr)
-        ManagerTable[kManagerSlotTimedCallbackQueue] = TimedQueue_Create(kMemoryLabelNewDelete);
-    if (UpdatePassManagers[0] == nullptr) UpdatePassManager_CreateAll();
+        g_managerTable[kManagerSlotTimedCallbackQueue] = TimedQueue_Create(kMemoryLabelNewDelete);
+    if (g_updatePassManagers[0] == nullptr) UpdatePassManager_CreateAll();
 }
 
 // Objects still alive at shutdown go with the tables that know them:
@@ -82,7 +82,7 @@ void DestroyRegistries() {
     }
     DestroyLiveObjects();
     RendererRecordTable_Reset();
-    if (g_DrawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Destroy();
+    if (g_drawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Destroy();
     TagLayerRegistry_Destroy(TagLayerRegistry_Get(), 1);
     TagListTable_Destroy();
     RuntimeTypeRegistry_Destroy();

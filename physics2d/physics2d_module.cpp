@@ -26,7 +26,7 @@ void SetLayerPair(StaticSettingsObject* settings, int32_t a, int32_t b, bool ign
 
 bool Physics2D_Install() {
     StaticSettings_Create();
-    staticSettingsServices.layerPairSet = &SetLayerPair;
+    g_staticSettingsServices.layerPairSet = &SetLayerPair;
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
     PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = PhysicsRayQuery2D_Get();
     return true;
@@ -37,7 +37,7 @@ void Physics2D_Uninstall() {
         PhysicsRayQueries_Get().backEnds[kPhysicsBackEnd2D] = nullptr;
     delete PhysicsWorldManager2D_Get();
     PhysicsWorldManager2D_Set(nullptr);
-    staticSettingsServices = {};
+    g_staticSettingsServices = {};
     StaticSettings_Destroy();
 }
 

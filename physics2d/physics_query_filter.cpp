@@ -4,7 +4,7 @@
 
 namespace orrery {
 
-float (*ShapeComponent2D_Depth)(const ShapeComponent2D* collider) = nullptr;
+float (*g_shapeComponent2DDepth)(const ShapeComponent2D* collider) = nullptr;
 
 namespace {
 
@@ -33,7 +33,7 @@ bool PhysicsQueryFilter_IsAngleFiltered(const PhysicsQueryFilter* filter, float 
 
 bool PhysicsQueryFilter_RejectsByRange(const PhysicsQueryFilter* filter, const ShapeComponent2D* collider) {
     if (!filter->rangeFlagA) return false;
-    const float depth = ShapeComponent2D_Depth != nullptr ? ShapeComponent2D_Depth(collider) : 0.0f;
+    const float depth = g_shapeComponent2DDepth != nullptr ? g_shapeComponent2DDepth(collider) : 0.0f;
     const bool inside = depth >= filter->rangeMin && depth <= filter->rangeMax;
     return filter->rangeFlagB ? inside : !inside;
 }

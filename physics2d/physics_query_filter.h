@@ -41,7 +41,7 @@ ArcRangeSettings PhysicsQueryFilter_Arc(const PhysicsQueryFilter* filter);
 
 // The depth the range test reads from a collider; a world that places
 // colliders in depth installs it (unset: every collider lies at depth 0).
-extern float (*ShapeComponent2D_Depth)(const ShapeComponent2D* collider);
+extern float (*g_shapeComponent2DDepth)(const ShapeComponent2D* collider);
 // True when the range test is on and rejects the collider's depth.
 bool PhysicsQueryFilter_RejectsByRange(const PhysicsQueryFilter* filter, const ShapeComponent2D* collider);
 // Layer test (when on) and range test together.

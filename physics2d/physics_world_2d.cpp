@@ -6,7 +6,7 @@
 namespace orrery {
 namespace {
 
-PhysicsWorldManager2D* manager = nullptr;
+PhysicsWorldManager2D* g_manager = nullptr;
 
 void RefilterFixtures(ShapeComponent2D* collider) {
     for (b2Fixture* fixture : collider->shapes) fixture->Refilter();
@@ -21,7 +21,8 @@ public:
         ShapeComponent2D* ca = Fixture_Collider(a);
         ShapeComponent2D* cb = Fixture_Collider(b);
         if (ca == nullptr || cb == nullptr || world_->ignoredPairs.count == 0) return true;
-        return world_->ignoredPairs.Find(ColliderPair_Make(ca, cb)) == world_->ignoredPairs.End();
+        return IgnoredPairSet_Find(world_->ignoredPairs, ColliderPair_Make(ca, cb)) ==
+               world_->ignoredPairs.End();
     }
 
 private:
@@ -31,7 +32,7 @@ private:
 struct WorldExtras {
     std::unique_ptr<IgnoredPairFilter> filter;
 };
-std::map<const PhysicsWorld2D*, WorldExtras> extras;
+std::map<const PhysicsWorld2D*, WorldExtras> g_extras;
 
 }  // namespace
 
@@ -125,8 +126,8 @@ uint32_t PhysicsWorldManager2D::WorldOfEntity(const GameEntity* entity) {
 bool PhysicsWorldManager2D::IsManagedWorld(uint32_t handle) { return handle != 0 && handle == managedHandle; }
 int32_t PhysicsWorldManager2D::Operation() { return static_cast<int32_t>(worlds.size()); }
 
-PhysicsWorldManager2D* PhysicsWorldManager2D_Get() { return manager; }
-void PhysicsWorldManager2D_Set(PhysicsWorldManager2D* value) { manager = value; }
+PhysicsWorldManager2D* PhysicsWorldManager2D_Get() { return g_manager; }
+void PhysicsWorldManager2D_Set(PhysicsWorldManager2D* value) { g_manager = value; }
 
 PhysicsWorld2D* PhysicsWorldManager2D_FindWorld(PhysicsWorldManager2D* m, uint32_t handle) {
     if (m == nullptr) return nullptr;
@@ -141,7 +142,7 @@ PhysicsWorld2D* PhysicsWorldManager2D_CreateWorld(PhysicsWorldManager2D* m, b2Ve
     b2BodyDef anchor;
     world->anchor = world->world->CreateBody(&anchor);
     LabeledArray_Init(world->contacts.contacts, 1);
-    WorldExtras& extra = extras[world.get()];
+    WorldExtras& extra = g_extras[world.get()];
     extra.filter = std::make_unique<IgnoredPairFilter>(world.get());
     world->world->SetContactFilter(extra.filter.get());
     PhysicsWorld2D* result = world.get();
@@ -156,7 +157,7 @@ void PhysicsWorldManager2D_DestroyWorld(PhysicsWorldManager2D* m, uint32_t handl
     PhysicsContacts2D_Clear(&world->contacts);
     LabeledArray_Free(world->contacts.contacts);
     delete world->world;
-    extras.erase(world);
+    g_extras.erase(world);
     for (auto e = m->entityWorlds.begin(); e != m->entityWorlds.end();) {
         e = e->second == handle ? m->entityWorlds.erase(e) : std::next(e);
     }
@@ -176,7 +177,7 @@ bool PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D*, PhysicsWorld2D* wor
 PhysicsWorld2D* PhysicsWorld2D_OfCollider(const ShapeComponent2D* collider) {
     PhysicsWorldManager2D* m = PhysicsWorldManager2D_Get();
     if (m == nullptr || collider == nullptr || collider->owner == nullptr) return nullptr;
-    return PhysicsWorldManager2D_FindWorld(m, m->WorldOfEntity(collider->owner));
+    return PhysicsWorldManager2D_FindWorld(m, PhysicsWorldManager2D_WorldOfEntity(m, collider->owner));
 }
 
 b2Body* PhysicsWorld2D_AddBody(PhysicsWorld2D* world, const b2BodyDef& definition, void* bodyComponent) {

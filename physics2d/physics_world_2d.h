@@ -41,6 +41,14 @@ struct ColliderPairHash {
 using IgnoredPairBucket = DenseMapBucket<ColliderPair, uint32_t>;
 static_assert(sizeof(IgnoredPairBucket) == 32);
 using IgnoredPairSet = DenseHashTable<DenseHashTraits<IgnoredPairBucket, 32, ColliderPairHash>>;
+// The pair's bucket, the set's end when absent.
+inline IgnoredPairBucket* IgnoredPairSet_Find(IgnoredPairSet& set, const ColliderPair& pair) {
+    return set.Find(pair);
+}
+// The pair's value word, added when absent.
+inline uint32_t* IgnoredPairSet_FindOrAdd(IgnoredPairSet& set, const ColliderPair& pair) {
+    return set.GetOrAdd(pair);
+}
 
 struct ContactPoint2D {
     float normalX, normalY;  // as seen from the contact's collider A
@@ -109,6 +117,21 @@ public:
     uint32_t nextHandle = 1;
     uint32_t managedHandle = 0;  // the world the engine steps (0: none)
 };
+
+// The manager's operations by name.
+inline void PhysicsWorldManager2D_PrepareQueries(PhysicsWorldManager2D* manager) {
+    manager->PrepareQueries();
+}
+inline uint32_t PhysicsWorldManager2D_WorldOfEntity(PhysicsWorldManager2D* manager,
+                                                    const GameEntity* entity) {
+    return manager->WorldOfEntity(entity);
+}
+inline bool PhysicsWorldManager2D_IsManagedWorld(PhysicsWorldManager2D* manager, uint32_t handle) {
+    return manager->IsManagedWorld(handle);
+}
+inline int32_t PhysicsWorldManager2D_Operation(PhysicsWorldManager2D* manager) {
+    return manager->Operation();
+}
 
 // The process-wide manager (created by the module's install routine).
 PhysicsWorldManager2D* PhysicsWorldManager2D_Get();

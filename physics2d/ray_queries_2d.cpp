@@ -13,7 +13,8 @@ PhysicsRayQuery2D* PhysicsRayQuery2D_Get() {
 }
 
 void PhysicsRayQuery2D::BeginQueries() {
-    if (PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get()) manager->PrepareQueries();
+    if (PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get())
+        PhysicsWorldManager2D_PrepareQueries(manager);
 }
 
 int32_t PhysicsRayQuery2D::SceneHandle() {

@@ -9,9 +9,9 @@
 
 namespace orrery {
 
-StaticSettingsObject* staticSettingsObject = nullptr;
-StaticSettingsServices staticSettingsServices;
-bool (*ObjectRegistry_WorldHandleOfEntry)(int32_t id, int32_t* handle) = nullptr;
+StaticSettingsObject* g_staticSettingsObject = nullptr;
+StaticSettingsServices g_staticSettingsServices;
+bool (*g_objectRegistryWorldHandleOfEntry)(int32_t id, int32_t* handle) = nullptr;
 
 namespace {
 
@@ -40,13 +40,13 @@ const FloatProperty kFloatProperties[] = {
     {&StaticSettingsObject::floatSetting12, SettingsLimitLow, SettingsLimitHigh, true},
 };
 
-StaticSettingsObject& S() { return *staticSettingsObject; }
+StaticSettingsObject& S() { return *g_staticSettingsObject; }
 
 // Store is done by the caller; this is the notification and the apply.
-void Notify() { ChangeNotify_Fire(staticSettingsObject); }
+void Notify() { ChangeNotify_Fire(g_staticSettingsObject); }
 void NotifyAndApply() {
     Notify();
-    StaticSettings_Apply(staticSettingsObject);
+    StaticSettings_Apply(g_staticSettingsObject);
 }
 
 uint8_t Bool(uint8_t value) { return value != 0 ? 1 : 0; }
@@ -61,13 +61,13 @@ StaticSettingsObject::StaticSettingsObject(uint16_t label)
 StaticSettingsObject::~StaticSettingsObject() { delete[] layerCollisionMatrix; }
 
 void StaticSettings_Apply(StaticSettingsObject* s) {
-    if (staticSettingsServices.apply != nullptr) staticSettingsServices.apply(s);
+    if (g_staticSettingsServices.apply != nullptr) g_staticSettingsServices.apply(s);
 }
 void StaticSettings_ApplyVector(StaticSettingsObject* s) {
-    if (staticSettingsServices.applyVector != nullptr) staticSettingsServices.applyVector(s);
+    if (g_staticSettingsServices.applyVector != nullptr) g_staticSettingsServices.applyVector(s);
 }
 void StaticSettings_NormalizeBlock(StaticSettingsBlock* block) {
-    if (staticSettingsServices.normalizeBlock != nullptr) staticSettingsServices.normalizeBlock(block);
+    if (g_staticSettingsServices.normalizeBlock != nullptr) g_staticSettingsServices.normalizeBlock(block);
 }
 
 uint32_t StaticSettings_GetLayerMask(StaticSettingsObject* s, int32_t layer) {
@@ -89,7 +89,7 @@ void StaticSettings_GetVectorSetting(StaticSettingsVector* out) { *out = S().vec
 void StaticSettings_SetVectorSetting(const StaticSettingsVector* v) {
     S().vectorSetting = *v;
     Notify();
-    StaticSettings_ApplyVector(staticSettingsObject);
+    StaticSettings_ApplyVector(g_staticSettingsObject);
 }
 
 #define ORRERY_FLAG_PROPERTY(Name, field)                    \
@@ -137,7 +137,7 @@ float StaticSettings_GetFloatSetting(int32_t number) {
     if (number < 1 || number > 12) return 0.0f;
     return S().*kFloatProperties[number - 1].field;
 }
-void StaticSettings_SetFloatSetting(int32_t number, float v) {
+void StaticSettings_SetClampedFloat(int32_t number, float v) {
     if (number < 1 || number > 12) return;
     const FloatProperty& p = kFloatProperties[number - 1];
     S().*p.field = StaticSettings_ClampFloat(v, p.lower, p.upper);
@@ -158,33 +158,37 @@ bool StaticSettings_IsLayerPairIgnored(int32_t first, int32_t second) {
     return false;
 }
 
+void StaticSettings_LayerPairSet(StaticSettingsObject* settings, int32_t first, int32_t second, bool value) {
+    if (g_staticSettingsServices.layerPairSet != nullptr)
+        g_staticSettingsServices.layerPairSet(settings, first, second, value);
+}
+void StaticSettings_LayerPairOther(StaticSettingsObject* settings, int32_t first, int32_t second) {
+    if (g_staticSettingsServices.layerPairOther != nullptr)
+        g_staticSettingsServices.layerPairOther(settings, first, second);
+}
 void StaticSettings_SetLayerPair(int32_t first, int32_t second, bool value) {
-    if (staticSettingsServices.layerPairSet != nullptr) {
-        staticSettingsServices.layerPairSet(staticSettingsObject, first, second, value);
-    }
+    StaticSettings_LayerPairSet(g_staticSettingsObject, first, second, value);
 }
 void StaticSettings_ForwardLayerPair(int32_t first, int32_t second) {
-    if (staticSettingsServices.layerPairOther != nullptr) {
-        staticSettingsServices.layerPairOther(staticSettingsObject, first, second);
-    }
+    StaticSettings_LayerPairOther(g_staticSettingsObject, first, second);
 }
 uint32_t StaticSettings_GetLayerMaskOf(int32_t layer) {
-    return StaticSettings_GetLayerMask(staticSettingsObject, layer);
+    return StaticSettings_GetLayerMask(g_staticSettingsObject, layer);
 }
 
 void World2D_GetHandleOfEntry(const int32_t* id, int32_t* out) {
     int32_t handle = -1;
-    if (ObjectRegistry_WorldHandleOfEntry == nullptr || !ObjectRegistry_WorldHandleOfEntry(*id, &handle))
+    if (g_objectRegistryWorldHandleOfEntry == nullptr || !g_objectRegistryWorldHandleOfEntry(*id, &handle))
         handle = -1;
     *out = handle;
 }
 
 void StaticSettings_Create() {
-    if (staticSettingsObject == nullptr) staticSettingsObject = new StaticSettingsObject(1);
+    if (g_staticSettingsObject == nullptr) g_staticSettingsObject = new StaticSettingsObject(1);
 }
 void StaticSettings_Destroy() {
-    delete staticSettingsObject;
-    staticSettingsObject = nullptr;
+    delete g_staticSettingsObject;
+    g_staticSettingsObject = nullptr;
 }
 
 }  // namespace orrery

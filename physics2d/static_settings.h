@@ -55,7 +55,7 @@ public:
 };
 
 // The one settings object; entry points dereference it without a test.
-extern StaticSettingsObject* staticSettingsObject;
+extern StaticSettingsObject* g_staticSettingsObject;
 
 inline constexpr float SettingsLimitLow = 0.0001f;
 inline constexpr float SettingsLimitMid = 1.0f;
@@ -72,11 +72,14 @@ struct StaticSettingsServices {
     void (*layerPairSet)(StaticSettingsObject* settings, int32_t a, int32_t b, bool value) = nullptr;
     void (*layerPairOther)(StaticSettingsObject* settings, int32_t a, int32_t b) = nullptr;
 };
-extern StaticSettingsServices staticSettingsServices;
+extern StaticSettingsServices g_staticSettingsServices;
 
 void StaticSettings_Apply(StaticSettingsObject* settings);
 void StaticSettings_ApplyVector(StaticSettingsObject* settings);
 void StaticSettings_NormalizeBlock(StaticSettingsBlock* block);
+// The layer-pair operations of the settings object; nothing unset.
+void StaticSettings_LayerPairSet(StaticSettingsObject* settings, int32_t first, int32_t second, bool value);
+void StaticSettings_LayerPairOther(StaticSettingsObject* settings, int32_t first, int32_t second);
 // The layers that collide with the layer (0 outside 0..31).
 uint32_t StaticSettings_GetLayerMask(StaticSettingsObject* settings, int32_t layer);
 
@@ -119,7 +122,7 @@ void StaticSettings_SetBlockSetting(const StaticSettingsBlock* value);
 // floatSetting1 ... floatSetting12 by number (1-based); other numbers read 0
 // and change nothing.
 float StaticSettings_GetFloatSetting(int32_t number);
-void StaticSettings_SetFloatSetting(int32_t number, float value);
+void StaticSettings_SetClampedFloat(int32_t number, float value);
 
 // Layers outside 0..31 are logged and answered false.
 bool StaticSettings_IsLayerPairIgnored(int32_t first, int32_t second);
@@ -131,7 +134,7 @@ uint32_t StaticSettings_GetLayerMaskOf(int32_t layer);
 void World2D_GetHandleOfEntry(const int32_t* id, int32_t* out);
 // The registry lookup by id: the entry's 2D world handle, or false when the
 // id has no entry. Installed by the owner of the object registry.
-extern bool (*ObjectRegistry_WorldHandleOfEntry)(int32_t id, int32_t* handle);
+extern bool (*g_objectRegistryWorldHandleOfEntry)(int32_t id, int32_t* handle);
 
 // Creates the settings object (every layer colliding with every layer) and
 // frees it.

@@ -16,17 +16,17 @@ namespace {
 
 // What the setters did, in order: 'n' notified, 'a' applied, 'v' vector
 // apply, 'b' block normalised.
-std::string events;
+std::string g_events;
 
 class StaticSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Physics2D_Install();
-        events.clear();
-        staticSettingsServices.apply = [](StaticSettingsObject*) { events += 'a'; };
-        staticSettingsServices.applyVector = [](StaticSettingsObject*) { events += 'v'; };
-        staticSettingsServices.normalizeBlock = [](StaticSettingsBlock* block) {
-            events += 'b';
+        g_events.clear();
+        g_staticSettingsServices.apply = [](StaticSettingsObject*) { g_events += 'a'; };
+        g_staticSettingsServices.applyVector = [](StaticSettingsObject*) { g_events += 'v'; };
+        g_staticSettingsServices.normalizeBlock = [](StaticSettingsBlock* block) {
+            g_events += 'b';
             block->words[15] = 0;
         };
         ChangeTrackingHooks hooks;
@@ -35,7 +35,7 @@ protected:
             tracked = kChangeFlagTracked;
             return &tracked;
         };
-        hooks.markDirty = [](void*, uint32_t) { events += 'n'; };
+        hooks.markDirty = [](void*, uint32_t) { g_events += 'n'; };
         ChangeTracking_SetHooks(&hooks);
         ChangeTrackingEnabled = 1;
     }
@@ -64,15 +64,15 @@ TEST_F(StaticSettingsTest, SettersClampInTheirOwnOrder) {
          [] { return float(StaticSettings_GetBoundedCount()); }},
         {"bounded big", [] { StaticSettings_SetBoundedCount(2000000); }, 1000000,
          [] { return float(StaticSettings_GetBoundedCount()); }},
-        {"float1 -3", [] { StaticSettings_SetFloatSetting(1, -3); }, 0,
+        {"float1 -3", [] { StaticSettings_SetClampedFloat(1, -3); }, 0,
          [] { return StaticSettings_GetFloatSetting(1); }},
-        {"float1 huge", [] { StaticSettings_SetFloatSetting(1, 1e30f); }, SettingsLimitHigh,
+        {"float1 huge", [] { StaticSettings_SetClampedFloat(1, 1e30f); }, SettingsLimitHigh,
          [] { return StaticSettings_GetFloatSetting(1); }},
-        {"float2 above mid", [] { StaticSettings_SetFloatSetting(2, 5); }, SettingsLimitMid,
+        {"float2 above mid", [] { StaticSettings_SetClampedFloat(2, 5); }, SettingsLimitMid,
          [] { return StaticSettings_GetFloatSetting(2); }},
-        {"float7 above mid", [] { StaticSettings_SetFloatSetting(7, 5); }, SettingsLimitMid,
+        {"float7 above mid", [] { StaticSettings_SetClampedFloat(7, 5); }, SettingsLimitMid,
          [] { return StaticSettings_GetFloatSetting(7); }},
-        {"float3 zero", [] { StaticSettings_SetFloatSetting(3, 0); }, SettingsLimitLow,
+        {"float3 zero", [] { StaticSettings_SetClampedFloat(3, 0); }, SettingsLimitLow,
          [] { return StaticSettings_GetFloatSetting(3); }},
         {"float13 zero", [] { StaticSettings_SetFloatSetting13(0); }, SettingsLimitMid,
          [] { return StaticSettings_GetFloatSetting13(); }},
@@ -85,44 +85,44 @@ TEST_F(StaticSettingsTest, SettersClampInTheirOwnOrder) {
         c.set();
         EXPECT_EQ(c.get(), c.expected) << c.what;
     }
-    StaticSettings_SetFloatSetting(1, std::nanf(""));  // passes the lower test and the minimum
+    StaticSettings_SetClampedFloat(1, std::nanf(""));  // passes the lower test and the minimum
     EXPECT_TRUE(std::isnan(StaticSettings_GetFloatSetting(1)));
 }
 
 TEST_F(StaticSettingsTest, EveryCallNotifiesAndHalfApply) {
-    StaticSettings_SetFloatSetting(2, 0.5f);
-    EXPECT_EQ(events, "n");
-    events.clear();
+    StaticSettings_SetClampedFloat(2, 0.5f);
+    EXPECT_EQ(g_events, "n");
+    g_events.clear();
     StaticSettings_SetFloatSetting13(2);
-    EXPECT_EQ(events, "n");
-    events.clear();
-    StaticSettings_SetFloatSetting(3, 0.5f);
-    StaticSettings_SetFloatSetting(3, 0.5f);  // unchanged: stored, notified and applied again
-    EXPECT_EQ(events, "nana");
-    events.clear();
+    EXPECT_EQ(g_events, "n");
+    g_events.clear();
+    StaticSettings_SetClampedFloat(3, 0.5f);
+    StaticSettings_SetClampedFloat(3, 0.5f);  // unchanged: stored, notified and applied again
+    EXPECT_EQ(g_events, "nana");
+    g_events.clear();
     const StaticSettingsVector vector{1, 2};
     StaticSettings_SetVectorSetting(&vector);
-    EXPECT_EQ(events, "nv");
-    events.clear();
+    EXPECT_EQ(g_events, "nv");
+    g_events.clear();
     StaticSettingsBlock block{};
     block.words[15] = 9;
     StaticSettings_SetBlockSetting(&block);
-    EXPECT_EQ(events, "bna");  // normalised before the notification and the apply
+    EXPECT_EQ(g_events, "bna");  // normalised before the notification and the apply
     StaticSettingsBlock read{};
     StaticSettings_GetBlockSetting(&read);
     EXPECT_EQ(read.words[15], 0u);
-    events.clear();
+    g_events.clear();
     StaticSettings_SetCountSettingA(4);
     const uint32_t word = 0xdeadbeef;
     StaticSettings_SetWordSetting(&word);
-    EXPECT_EQ(events, "nn");
+    EXPECT_EQ(g_events, "nn");
     uint32_t readWord = 0;
     StaticSettings_GetWordSetting(&readWord);
     EXPECT_EQ(readWord, word);
 }
 
 TEST_F(StaticSettingsTest, LayerPairTestReadsTheFirstRowAndLogsOutOfRange) {
-    staticSettingsObject->layerCollisionMatrix[3] &= ~(1u << 5);
+    g_staticSettingsObject->layerCollisionMatrix[3] &= ~(1u << 5);
     EXPECT_TRUE(StaticSettings_IsLayerPairIgnored(3, 5));
     EXPECT_FALSE(StaticSettings_IsLayerPairIgnored(5, 3));  // only the first layer's row is read
     for (auto [a, b] : std::vector<std::pair<int, int>>{{32, 0}, {-1, 0}, {0, 32}}) {
@@ -143,7 +143,7 @@ TEST_F(StaticSettingsTest, WorldHandleOfAnUnknownEntryIsMinusOne) {
     const int32_t id = 77;
     World2D_GetHandleOfEntry(&id, &out);
     EXPECT_EQ(out, -1);
-    ObjectRegistry_WorldHandleOfEntry = [](int32_t entry, int32_t* handle) {
+    g_objectRegistryWorldHandleOfEntry = [](int32_t entry, int32_t* handle) {
         if (entry != 77) return false;
         *handle = 3;
         return true;
@@ -153,7 +153,7 @@ TEST_F(StaticSettingsTest, WorldHandleOfAnUnknownEntryIsMinusOne) {
     const int32_t other = 78;
     World2D_GetHandleOfEntry(&other, &out);
     EXPECT_EQ(out, -1);
-    ObjectRegistry_WorldHandleOfEntry = nullptr;
+    g_objectRegistryWorldHandleOfEntry = nullptr;
 }
 
 }  // namespace

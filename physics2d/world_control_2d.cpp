@@ -75,7 +75,8 @@ b2Transform PoseTransform(const b2Vec2* position, float angleDegrees) {
 bool PhysicsWorld2D_StepManually(const uint32_t* handle, float dt, int32_t iterations) {
     PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
     if (manager == nullptr) return false;
-    if (manager->IsManagedWorld(*handle) && staticSettingsObject->simulationMode != kManualStepMode) {
+    if (PhysicsWorldManager2D_IsManagedWorld(manager, *handle) &&
+        g_staticSettingsObject->simulationMode != kManualStepMode) {
         LogReport_Simple("A world the engine steps can only be stepped by hand in the manual simulation mode",
                          __FILE__, kStepManagedLine, -1);
         return false;
@@ -90,7 +91,7 @@ bool PhysicsWorld2D_StepManually(const uint32_t* handle, float dt, int32_t itera
 
 int32_t PhysicsWorldManager2D_Invoke() {
     PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get();
-    return manager != nullptr ? manager->Operation() : 0;
+    return manager != nullptr ? PhysicsWorldManager2D_Operation(manager) : 0;
 }
 
 void PhysicsWorld2D_SetPairIgnored(ShapeComponent2D* a, ShapeComponent2D* b, bool ignore) {
@@ -99,9 +100,9 @@ void PhysicsWorld2D_SetPairIgnored(ShapeComponent2D* a, ShapeComponent2D* b, boo
     const ColliderPair key = ColliderPair_Make(a, b);
     IgnoredPairSet& set = world->ignoredPairs;
     if (ignore) {
-        *set.GetOrAdd(key) = 1;
+        *IgnoredPairSet_FindOrAdd(set, key) = 1;
     } else {
-        IgnoredPairBucket* bucket = set.Find(key);
+        IgnoredPairBucket* bucket = IgnoredPairSet_Find(set, key);
         if (bucket == set.End()) return;
         set.EraseBucket(bucket);
     }
@@ -112,7 +113,7 @@ void PhysicsWorld2D_SetPairIgnored(ShapeComponent2D* a, ShapeComponent2D* b, boo
 bool PhysicsWorld2D_IsPairIgnored(ShapeComponent2D* a, ShapeComponent2D* b) {
     PhysicsWorld2D* world = PairWorld(a, b);
     if (world == nullptr) return false;
-    return world->ignoredPairs.Find(ColliderPair_Make(a, b)) != world->ignoredPairs.End();
+    return IgnoredPairSet_Find(world->ignoredPairs, ColliderPair_Make(a, b)) != world->ignoredPairs.End();
 }
 
 bool ShapeComponent2D_HasContactWith(ShapeComponent2D* a, ShapeComponent2D* b) {
@@ -196,7 +197,7 @@ void ShapeComponent2D_DistanceAtPoses(const ShapeComponent2D* a, const b2Vec2* p
 
 void ShapeComponent2D_ClosestPoint(const b2Vec2* point, const ShapeComponent2D* collider, b2Vec2* out) {
     if (PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get(); manager != nullptr)
-        manager->PrepareQueries();
+        PhysicsWorldManager2D_PrepareQueries(manager);
     const b2Vec2 p = *point;
     if (!HasFixtures(collider) || !std::isfinite(p.x) || !std::isfinite(p.y)) {
         *out = p;

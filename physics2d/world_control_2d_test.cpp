@@ -10,15 +10,15 @@
 namespace orrery {
 namespace {
 
-std::vector<int32_t> refreshed;
+std::vector<int32_t> g_refreshed;
 
 class WorldControl2DTest : public Physics2DTest {
 protected:
     void SetUp() override {
         Physics2DTest::SetUp();
-        refreshed.clear();
+        g_refreshed.clear();
         previousRefresh = ShapeComponent2D_RefreshContacts;
-        ShapeComponent2D_RefreshContacts = [](ShapeComponent2D* c) { refreshed.push_back(c->instanceId); };
+        ShapeComponent2D_RefreshContacts = [](ShapeComponent2D* c) { g_refreshed.push_back(c->instanceId); };
     }
     void TearDown() override {
         ShapeComponent2D_RefreshContacts = previousRefresh;
@@ -44,28 +44,28 @@ TEST_F(WorldControl2DTest, IgnoredPairsAreKeyedByInstanceIdAndRefreshLowerFirst)
     EXPECT_EQ(bucket.key.first, b);
     EXPECT_EQ(bucket.key.second, a);
     EXPECT_EQ(bucket.value, 1u);
-    EXPECT_EQ(refreshed, (std::vector<int32_t>{4, 10}));
+    EXPECT_EQ(g_refreshed, (std::vector<int32_t>{4, 10}));
     EXPECT_TRUE(PhysicsWorld2D_IsPairIgnored(a, b));
     EXPECT_TRUE(PhysicsWorld2D_IsPairIgnored(b, a));
 
     PhysicsWorld2D_SetPairIgnored(b, a, true);  // twice: still one entry
     EXPECT_EQ(world->ignoredPairs.count, 1u);
 
-    refreshed.clear();
+    g_refreshed.clear();
     ShapeComponent2D* c = Bare(2);
     PhysicsWorld2D_SetPairIgnored(a, c, false);  // never ignored: no refresh
-    EXPECT_TRUE(refreshed.empty());
+    EXPECT_TRUE(g_refreshed.empty());
     PhysicsWorld2D_SetPairIgnored(a, b, false);
     EXPECT_EQ(world->ignoredPairs.count, 0u);
     EXPECT_FALSE(PhysicsWorld2D_IsPairIgnored(a, b));
-    EXPECT_EQ(refreshed, (std::vector<int32_t>{4, 10}));
+    EXPECT_EQ(g_refreshed, (std::vector<int32_t>{4, 10}));
 
-    refreshed.clear();
+    g_refreshed.clear();
     PhysicsWorld2D_SetPairIgnored(a, a, true);
     PhysicsWorld2D_SetPairIgnored(a, nullptr, true);
     PhysicsWorld2D_SetPairIgnored(nullptr, a, true);
     EXPECT_EQ(world->ignoredPairs.count, 0u);
-    EXPECT_TRUE(refreshed.empty());
+    EXPECT_TRUE(g_refreshed.empty());
     EXPECT_FALSE(PhysicsWorld2D_IsPairIgnored(nullptr, nullptr));
 }
 
@@ -92,13 +92,13 @@ TEST_F(WorldControl2DTest, IgnoringAPairStopsBox2DCollisions) {
 
 TEST_F(WorldControl2DTest, ManualSteppingOfAManagedWorldNeedsModeTwo) {
     manager->managedHandle = handle;
-    staticSettingsObject->simulationMode = 1;
+    g_staticSettingsObject->simulationMode = 1;
     {
         LogCapture log;
         EXPECT_FALSE(PhysicsWorld2D_StepManually(&handle, 1.0f / 60, 8));
         EXPECT_EQ(log.Count(), 1u);
     }
-    staticSettingsObject->simulationMode = 2;
+    g_staticSettingsObject->simulationMode = 2;
     EXPECT_TRUE(PhysicsWorld2D_StepManually(&handle, 1.0f / 60, 8));
     EXPECT_FALSE(PhysicsWorld2D_StepManually(&handle, -1.0f, 8));  // the step's own answer
     const uint32_t unknown = 999;

@@ -37,7 +37,7 @@ int32_t ArrayForm(const HitArrayView* view, const uint32_t* handle, Call call) {
 PhysicsWorld2D* PreparedWorld(const uint32_t* handle) {
     PhysicsWorld2D* world = PhysicsWorld2D_Resolve(handle);
     if (PhysicsWorldManager2D* manager = PhysicsWorldManager2D_Get(); manager != nullptr)
-        manager->PrepareQueries();
+        PhysicsWorldManager2D_PrepareQueries(manager);
     if (world == nullptr || PhysicsWorld2D_IsEmptyWorld(world)) return nullptr;
     return world;
 }
@@ -279,7 +279,7 @@ int32_t WorldOverlap2D_CollectCircle(const uint32_t* handle, const b2Vec2* origi
 
 PhysicsQueryFilter ShapeComponent2D_DeriveFilter(const ShapeComponent2D* collider) {
     PhysicsQueryFilter filter{};
-    filter.flaggedContactsOn = staticSettingsObject->flagSetting1;
+    filter.flaggedContactsOn = g_staticSettingsObject->flagSetting1;
     filter.layerTestOn = 1;
     filter.rangeMin = DefaultFilterRanges.rangeMin;
     filter.rangeMax = DefaultFilterRanges.rangeMax;
@@ -292,7 +292,7 @@ PhysicsQueryFilter ShapeComponent2D_DeriveFilter(const ShapeComponent2D* collide
         bodyExclude = body->maskB;
     }
     const uint32_t ownerMask =
-        StaticSettings_GetLayerMask(staticSettingsObject, ShapeComponent2D_OwnerLayer(collider));
+        StaticSettings_GetLayerMask(g_staticSettingsObject, ShapeComponent2D_OwnerLayer(collider));
     filter.layerMask =
         (bodyInclude | collider->includeMask | ownerMask) & ~(bodyExclude | collider->excludeMask);
     return filter;

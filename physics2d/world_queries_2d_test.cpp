@@ -144,11 +144,11 @@ TEST_F(WorldQueries2DTest, DerivedFilterCombinesOwnerColliderAndBodyLayers) {
     ShapeComponent2D* collider = Box(1, {0, 0}, {{1, 1}}, 7);
     collider->includeMask = 0b0110;
     collider->excludeMask = 0;
-    staticSettingsObject->layerCollisionMatrix[7] = 0b1000;
+    g_staticSettingsObject->layerCollisionMatrix[7] = 0b1000;
     BodyComponent2D* body = Body_Component(collider->shapes.data[0]->GetBody());
     body->maskA = 0b0001;
     body->maskB = 0b0100;
-    staticSettingsObject->flagSetting1 = 0;
+    g_staticSettingsObject->flagSetting1 = 0;
     PhysicsQueryFilter filter = ShapeComponent2D_DeriveFilter(collider);
     EXPECT_EQ(filter.layerMask, 0b1011u);
     EXPECT_EQ(filter.flaggedContactsOn, 0);

@@ -87,15 +87,15 @@ int32_t ReplacementTagId(const char* tag, uint32_t length) {
 // occlusion service, the sphere groups and the environment probe manager and
 // the set of transforms renderers watch.
 bool Render_Install() {
-    rendererWatchHooks = {&WatchRendererTransform, &UnwatchRendererTransform};
+    g_rendererWatchHooks = {&WatchRendererTransform, &UnwatchRendererTransform};
     RenderTargetBindHooks_Get().Cameras_DetachSurface = Cameras_OnSurfaceDestroyed;
-    renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
+    g_renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
     PendingRecords_SetHandler(RunPendingRecords);
-    cameraRenderSteps.getDeviceProjection = DeviceProjection;
-    cameraRenderSteps.renderWithProjection = RenderIntoTarget;
-    cameraBackgroundHooks.draw = DrawBackgroundSky;
-    cameraCullHooks.resolveShader = ResolveReplacementShader;
-    cameraCullHooks.tagToId = ReplacementTagId;
+    g_cameraRenderSteps.getDeviceProjection = DeviceProjection;
+    g_cameraRenderSteps.renderWithProjection = RenderIntoTarget;
+    g_cameraBackgroundHooks.draw = DrawBackgroundSky;
+    g_cameraCullHooks.resolveShader = ResolveReplacementShader;
+    g_cameraCullHooks.tagToId = ReplacementTagId;
     // Culling asks the occlusion service; the stand-in answers conservatively.
     OcclusionService_Set(&OcclusionStandIn_Get()->service);
     SphereGroupRegistry_Create();
@@ -112,16 +112,16 @@ void Render_Uninstall() {
     DrawNodePools_Destroy();
     EnvironmentProbeManager_Destroy();
     SplashSequence_Reset();
-    rendererWatchHooks = {};
+    g_rendererWatchHooks = {};
     SphereGroupRegistry_Destroy();
     OcclusionService_Set(nullptr);
-    cameraRenderSteps = {};
-    cameraBackgroundHooks.draw = nullptr;
-    cameraCullHooks.resolveShader = nullptr;
-    cameraCullHooks.tagToId = nullptr;
+    g_cameraRenderSteps = {};
+    g_cameraBackgroundHooks.draw = nullptr;
+    g_cameraCullHooks.resolveShader = nullptr;
+    g_cameraCullHooks.tagToId = nullptr;
     SkyBackground_ReleaseMeshes();
     PendingRecords_SetHandler(nullptr);
-    renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;
+    g_renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;
     RenderTargetBindHooks_Get().Cameras_DetachSurface = nullptr;
     RenderDeviceState_Reset();
 }

@@ -5,10 +5,10 @@
 
 namespace orrery {
 
-float capsuleMinimumDistance = 0.01f;
-GlobalModuleState globalModuleState{};
-void (*GlobalModuleState_Operation)(GlobalModuleSettings*) = nullptr;
-void (*GlobalModuleState_Apply)(GlobalModuleSettings*) = nullptr;
+float g_capsuleMinimumDistance = 0.01f;
+GlobalModuleState g_globalModuleState{};
+void (*g_globalModuleStateOperation)(GlobalModuleSettings*) = nullptr;
+void (*g_globalModuleStateApply)(GlobalModuleSettings*) = nullptr;
 
 namespace {
 
@@ -81,13 +81,13 @@ float Vector2_DistanceSquared(Vector2f p, Vector2f q) {
 
 Capsule2D* Capsule2D_EnsureMinimumLength(const Capsule2D* in, Capsule2D* out) {
     const Vector2f d{in->b.x - in->a.x, in->b.y - in->a.y};
-    const float m = capsuleMinimumDistance * kCapsuleFactor1;
+    const float m = g_capsuleMinimumDistance * kCapsuleFactor1;
     const float lengthSquared = d.x * d.x + d.y * d.y;
     if (lengthSquared > m * m) {
         *out = *in;
         return out;
     }
-    const float s = capsuleMinimumDistance * kCapsuleFactor1 * kCapsuleFactor2 + kCapsuleFactor3;
+    const float s = g_capsuleMinimumDistance * kCapsuleFactor1 * kCapsuleFactor2 + kCapsuleFactor3;
     Vector2f offset{0.0f, s};
     if (lengthSquared > kVector2Epsilon) {
         const Vector2f n = Vector2_NormalizedOrZero(d);
@@ -121,16 +121,16 @@ uint64_t LabeledArrayArray_TotalCount(const LabeledArray<LabeledArray<int32_t>>*
 }
 
 void GlobalModuleState_Run() {
-    if (GlobalModuleState_Operation != nullptr) GlobalModuleState_Operation(&globalModuleState.settings);
+    if (g_globalModuleStateOperation != nullptr) g_globalModuleStateOperation(&g_globalModuleState.settings);
 }
 
 void GlobalModuleState_SetFlag(bool flag) {
     const uint8_t value = flag ? 1 : 0;
-    if (globalModuleState.settings.flag == value) return;
-    globalModuleState.settings.flag = value;
-    if (GlobalModuleState_Apply != nullptr) GlobalModuleState_Apply(&globalModuleState.settings);
+    if (g_globalModuleState.settings.flag == value) return;
+    g_globalModuleState.settings.flag = value;
+    if (g_globalModuleStateApply != nullptr) g_globalModuleStateApply(&g_globalModuleState.settings);
 }
 
-uint64_t GlobalModuleState_GetValue() { return globalModuleState.value; }
+uint64_t GlobalModuleState_GetValue() { return g_globalModuleState.value; }
 
 }  // namespace orrery

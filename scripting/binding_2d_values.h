@@ -39,7 +39,7 @@ inline constexpr float kCapsuleFactor1 = 1.0f;
 inline constexpr float kCapsuleFactor2 = 0.5f;
 inline constexpr float kCapsuleFactor3 = 1e-4f;
 // The global minimum-distance setting the capsule routine reads.
-extern float capsuleMinimumDistance;
+extern float g_capsuleMinimumDistance;
 
 struct Capsule2D {
     Vector2f a, b;
@@ -74,9 +74,9 @@ struct GlobalModuleState {
     GlobalModuleSettings settings;
     uint64_t value;
 };
-extern GlobalModuleState globalModuleState;
-extern void (*GlobalModuleState_Operation)(GlobalModuleSettings* settings);
-extern void (*GlobalModuleState_Apply)(GlobalModuleSettings* settings);
+extern GlobalModuleState g_globalModuleState;
+extern void (*g_globalModuleStateOperation)(GlobalModuleSettings* settings);
+extern void (*g_globalModuleStateApply)(GlobalModuleSettings* settings);
 void GlobalModuleState_Run();
 void GlobalModuleState_SetFlag(bool flag);
 uint64_t GlobalModuleState_GetValue();

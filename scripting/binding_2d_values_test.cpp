@@ -81,7 +81,7 @@ TEST(Binding2DValues, VectorsCapsulesAndDirections) {
     Capsule2D out{};
     const Capsule2D point{{2, 2}, {2, 2}, 0.5f};
     Capsule2D_EnsureMinimumLength(&point, &out);
-    const float s = capsuleMinimumDistance * kCapsuleFactor1 * kCapsuleFactor2 + kCapsuleFactor3;
+    const float s = g_capsuleMinimumDistance * kCapsuleFactor1 * kCapsuleFactor2 + kCapsuleFactor3;
     EXPECT_EQ(out.a.x, 0.0f);
     EXPECT_FLOAT_EQ(out.a.y, s);
     EXPECT_FLOAT_EQ(out.b.y, -s);
@@ -122,15 +122,15 @@ TEST(Binding2DValues, BlocksCountsAndModuleState) {
     EXPECT_EQ(LabeledArrayArray_TotalCount(&nested), 3u);
     OwningArray_Reset(nested);
 
-    GlobalModuleState_Apply = &CountApply;
+    g_globalModuleStateApply = &CountApply;
     GlobalModuleState_SetFlag(true);
     GlobalModuleState_SetFlag(true);
     EXPECT_EQ(g_applies, 1);
     GlobalModuleState_SetFlag(false);
     EXPECT_EQ(g_applies, 2);
-    globalModuleState.value = 77;
+    g_globalModuleState.value = 77;
     EXPECT_EQ(GlobalModuleState_GetValue(), 77u);
-    GlobalModuleState_Apply = nullptr;
+    g_globalModuleStateApply = nullptr;
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct LayoutLess {
     }
 };
 
-DeviceResourceReleaseFn g_DeviceResourceRelease = nullptr;
+DeviceResourceReleaseFn g_deviceResourceRelease = nullptr;
 
 }  // namespace
 
@@ -78,8 +78,8 @@ int32_t CStringArray_FillManaged(ScriptObject* managedArray, uint64_t, const CSt
     const int32_t count = native->count;
     if (count < 1 || managedArray == nullptr) return count;
     int32_t length = ScriptArray_RawLength(managedArray);
-    if (g_ScriptRuntime.ScriptRuntime_ArrayCapacity != nullptr) {
-        const uint32_t capacity = g_ScriptRuntime.ScriptRuntime_ArrayCapacity(managedArray);
+    if (g_scriptRuntime.ScriptRuntime_ArrayCapacity != nullptr) {
+        const uint32_t capacity = g_scriptRuntime.ScriptRuntime_ArrayCapacity(managedArray);
         if (length < 0 || static_cast<uint32_t>(length) > capacity) length = static_cast<int32_t>(capacity);
     }
     const int32_t filled = count < length ? count : length;
@@ -217,7 +217,7 @@ void NamedBitset_ListMembersC(LabeledArray<NamedEntry>* out, const NamedBitsetOw
     NamedBitset_ListMembersOf(out, object, object->second, object->names, object->nameCount);
 }
 
-ControllerSelection g_ControllerSelection{0, false, 0};
+ControllerSelection g_controllerSelection{0, false, 0};
 
 bool ControllerLayer_SelectEntry(const ControllerComponent* component, int32_t index) {
     auto* target = dynamic_cast<ControllerTarget*>(ResolveInstanceId(&component->targetInstanceId));
@@ -233,14 +233,14 @@ bool ControllerLayer_SelectEntry(const ControllerComponent* component, int32_t i
         return false;
     }
     if (!target->AcceptEntryIndex(index)) return false;
-    g_ControllerSelection.targetInstanceId = target->instanceId;
-    g_ControllerSelection.active = true;
-    g_ControllerSelection.startedValue =
+    g_controllerSelection.targetInstanceId = target->instanceId;
+    g_controllerSelection.active = true;
+    g_controllerSelection.startedValue =
         target->StartEntry(layer.entries[index].firstWord, target->currentLayer, index);
-    return (g_ControllerSelection.startedValue >> 16) != 0xFFFF;
+    return (g_controllerSelection.startedValue >> 16) != 0xFFFF;
 }
 
-void DeviceResourceService_SetRelease(DeviceResourceReleaseFn release) { g_DeviceResourceRelease = release; }
+void DeviceResourceService_SetRelease(DeviceResourceReleaseFn release) { g_deviceResourceRelease = release; }
 
 LockFreeStack* DeviceResourcePool_Get(int32_t index) {
     static LockFreeStack* pools[kDeviceResourcePools] = {};
@@ -253,7 +253,7 @@ LockFreeStack* DeviceResourcePool_Get(int32_t index) {
 
 void PooledDeviceResource_Release(PooledDeviceResource* resource, uint64_t a, uint64_t b) {
     if (resource->useCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (g_DeviceResourceRelease != nullptr) g_DeviceResourceRelease(resource->deviceHandle, a, b);
+    if (g_deviceResourceRelease != nullptr) g_deviceResourceRelease(resource->deviceHandle, a, b);
     resource->deviceHandle = 0;
     if (LockFreeStack* pool = DeviceResourcePool_Get(resource->poolIndex)) LockFreeStack_Push(pool, resource);
 }

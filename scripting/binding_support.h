@@ -155,7 +155,7 @@ struct ControllerSelection {
     bool active;
     uint32_t startedValue;
 };
-extern ControllerSelection g_ControllerSelection;
+extern ControllerSelection g_controllerSelection;
 // False with a reported error when the index is outside the current layer;
 // a component whose target is gone selects nothing.
 bool ControllerLayer_SelectEntry(const ControllerComponent* component, int32_t index);

@@ -176,7 +176,7 @@ TEST_F(BindingSupportTest, ControllerSelectionChecksTheCurrentLayer) {
     Object_RegisterNewInstance(&target);
     ControllerComponent component{target.instanceId, {}};
     ShortString_Assign(component.name, "Walker", 6);
-    g_ControllerSelection = {};
+    g_controllerSelection = {};
 
     struct Case {
         int32_t index;
@@ -194,9 +194,9 @@ TEST_F(BindingSupportTest, ControllerSelectionChecksTheCurrentLayer) {
     EXPECT_NE(messages[1].find("3 entries"), std::string::npos);
     EXPECT_EQ(target.accepted, (std::vector<int32_t>{1, 2, 0}));  // out-of-range indices never reach it
     EXPECT_EQ(target.started, (std::vector<RecordingTarget::Start>{{0xA2, 1, 2}, {0xA0, 1, 0}}));
-    EXPECT_EQ(g_ControllerSelection.targetInstanceId, target.instanceId);
-    EXPECT_TRUE(g_ControllerSelection.active);
-    EXPECT_EQ(g_ControllerSelection.startedValue, 0x00010007u);
+    EXPECT_EQ(g_controllerSelection.targetInstanceId, target.instanceId);
+    EXPECT_TRUE(g_controllerSelection.active);
+    EXPECT_EQ(g_controllerSelection.startedValue, 0x00010007u);
 
     Object_UnregisterInstance(&target);
     EXPECT_FALSE(ControllerLayer_SelectEntry(&component, 0));  // the target is gone

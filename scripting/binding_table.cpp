@@ -11,7 +11,7 @@ constexpr MemoryLabel kBindingHookListLabel = 77;
 // are constant data of their modules.
 LabeledArray<BindingTable> g_registeredTables;
 
-bool RuntimeAttached() { return g_ScriptRuntime.ScriptRuntime_RegisterInternalCall != nullptr; }
+bool RuntimeAttached() { return g_scriptRuntime.ScriptRuntime_RegisterInternalCall != nullptr; }
 
 void BindWithRuntime(BindingTable table) {
     for (const BindingEntry& entry : table) ScriptRuntimeApi_RegisterInternalCall(entry.name, entry.function);

@@ -32,8 +32,8 @@ void RuntimeAdd(const char* name, void*) { g_calls->push_back(std::string("runti
 class BindingTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = g_ScriptRuntime;
-        g_ScriptRuntime = ScriptRuntimeApi{};
+        saved = g_scriptRuntime;
+        g_scriptRuntime = ScriptRuntimeApi{};
         BindingHookList_Clear();
         BindingTable_ForgetRegistered();
         g_calls = &calls;
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         BindingHookList_Clear();
         BindingTable_ForgetRegistered();
-        g_ScriptRuntime = saved;
+        g_scriptRuntime = saved;
         g_calls = nullptr;
     }
     ScriptRuntimeApi saved{};
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(BindingTableTest, EachPairReachesEveryHookFirstToLastThenTheRuntime) {
-    g_ScriptRuntime.ScriptRuntime_RegisterInternalCall = &RuntimeAdd;
+    g_scriptRuntime.ScriptRuntime_RegisterInternalCall = &RuntimeAdd;
     BindingHookList_Append(&HookA);
     BindingHookList_Append(&HookB);
     BindingTable_Register(kTable);
@@ -71,7 +71,7 @@ TEST_F(BindingTableTest, TablesRegisteredWithoutARuntimeReachItWhenItAttaches) {
     EXPECT_EQ(BindingTable_RegisteredCount(), 2u);
 
     calls.clear();
-    g_ScriptRuntime.ScriptRuntime_RegisterInternalCall = &RuntimeAdd;
+    g_scriptRuntime.ScriptRuntime_RegisterInternalCall = &RuntimeAdd;
     BindingTable_AttachRuntime();
     const std::vector<std::string> expected = {"runtime Orrery.Probe::First", "runtime Orrery.Probe::Second",
                                                "runtime Orrery.Probe::Third", "runtime Orrery.Probe::Other"};
@@ -80,13 +80,13 @@ TEST_F(BindingTableTest, TablesRegisteredWithoutARuntimeReachItWhenItAttaches) {
 
 TEST_F(BindingTableTest, TheStandInRuntimeBindsEarlierTablesAsItStarts) {
     BindingTable_Register(kTable);
-    g_ScriptRuntime = saved;  // the stand-in fills and clears the table itself
+    g_scriptRuntime = saved;  // the stand-in fills and clears the table itself
     {
         StandInRuntime runtime;
         for (const BindingEntry& entry : kTable)
             EXPECT_EQ(runtime.FindInternalCall(entry.name), entry.function);
     }
-    g_ScriptRuntime = ScriptRuntimeApi{};
+    g_scriptRuntime = ScriptRuntimeApi{};
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace orrery {
 
-ClassIndexRange ComponentFamilyB{0, 0};
+ClassIndexRange g_componentFamilyB{0, 0};
 
 Component* ComponentList_FindByClass(const Component* component) {
     if (component == nullptr || component->owner == nullptr) return nullptr;
@@ -18,7 +18,7 @@ Component* ComponentList_FindByClassB(const Component* component) {
 
 Component* EntityComponents_FindByClassB(GameEntity* entity) {
     if (entity == nullptr) return nullptr;
-    return GameEntity_FindComponentInClassRange(entity, ComponentFamilyB);
+    return GameEntity_FindComponentInClassRange(entity, g_componentFamilyB);
 }
 
 }  // namespace orrery

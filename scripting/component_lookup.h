@@ -11,7 +11,7 @@ namespace orrery {
 class GameEntity;
 
 // Family B's class range, filled at start-up by the class registry.
-extern ClassIndexRange ComponentFamilyB;
+extern ClassIndexRange g_componentFamilyB;
 
 // Family A is the transform class range. Null without an owner or without
 // such a component.

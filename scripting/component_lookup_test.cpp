@@ -40,13 +40,13 @@ TEST(ComponentLookupTest, FindsTheFirstComponentOfTheTransformFamily) {
         EXPECT_EQ(ComponentList_FindByClass(nullptr), nullptr);
 
         // Family B: the unsigned range test rejects indices below the first one.
-        ComponentFamilyB = {7, 1};
+        g_componentFamilyB = {7, 1};
         EXPECT_EQ(ComponentList_FindByClassB(&rect), &other);
         EXPECT_EQ(EntityComponents_FindByClassB(&entity), &other);
-        ComponentFamilyB = {8, 5};
+        g_componentFamilyB = {8, 5};
         EXPECT_EQ(EntityComponents_FindByClassB(&entity), nullptr);
         EXPECT_EQ(EntityComponents_FindByClassB(nullptr), nullptr);
-        ComponentFamilyB = {0, 0};
+        g_componentFamilyB = {0, 0};
     }
     TagListTable_Destroy();
     TransformClassRange = {0, 0};

@@ -21,17 +21,17 @@ void EnsureComputed(GlobalIntPairSetting* settings) {
 
 }  // namespace
 
-GlobalIntPairSetting* globalIntPairSetting = &g_defaultSetting;
+GlobalIntPairSetting* g_globalIntPairSetting = &g_defaultSetting;
 void (*GlobalIntPairSetting_Compute)(GlobalIntPairSetting*) = &DefaultCompute;
 void (*GlobalIntPairSetting_Apply)(GlobalIntPairSetting*) = &DefaultApply;
 RecursiveMutex intPairChangeMutex;
 ScriptHandlerHolder* intPairChangeHandlerHolder = nullptr;
-ScriptMethod* intPairChangeEventMethod = nullptr;
+ScriptMethod* g_intPairChangeEventMethod = nullptr;
 
 void ChangeEventHolder_Create() {
     auto* holder = static_cast<ScriptHandlerHolder*>(MemoryLabel_Allocate(
         sizeof(ScriptHandlerHolder), alignof(ScriptHandlerHolder), kLazyGlobalLabel, __FILE__, __LINE__));
-    *holder = {intPairChangeEventMethod, 0, 0, 0, true};
+    *holder = {g_intPairChangeEventMethod, 0, 0, 0, true};
     intPairChangeHandlerHolder = holder;
 }
 
@@ -42,13 +42,13 @@ void ChangeEventHolder_Destroy() {
 }
 
 void GlobalIntPairSetting_Get(IntPair* out) {
-    GlobalIntPairSetting* settings = globalIntPairSetting;
+    GlobalIntPairSetting* settings = g_globalIntPairSetting;
     EnsureComputed(settings);
     *out = settings->value;
 }
 
 void GlobalIntPairSetting_Set(const IntPair* value) {
-    GlobalIntPairSetting* settings = globalIntPairSetting;
+    GlobalIntPairSetting* settings = g_globalIntPairSetting;
     EnsureComputed(settings);
     settings->explicitlySet = 1;
     const IntPair wanted = *value;

@@ -30,7 +30,7 @@ struct GlobalIntPairSetting {
 };
 
 // The settings object the entry points use.
-extern GlobalIntPairSetting* globalIntPairSetting;
+extern GlobalIntPairSetting* g_globalIntPairSetting;
 
 // The engine's computation of the initial value and its application of a
 // changed one. Replaceable so that the engine side can be plugged in.
@@ -42,7 +42,7 @@ extern RecursiveMutex intPairChangeMutex;
 extern ScriptHandlerHolder* intPairChangeHandlerHolder;
 // The managed method that raises the change event, filled before scripts
 // run; the holder takes it when it is created.
-extern ScriptMethod* intPairChangeEventMethod;
+extern ScriptMethod* g_intPairChangeEventMethod;
 
 void ChangeEventHolder_Create();
 void ChangeEventHolder_Destroy();

@@ -49,7 +49,7 @@ class GlobalIntPairSettingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setting = GlobalIntPairSetting{};
-        globalIntPairSetting = &setting;
+        g_globalIntPairSetting = &setting;
         GlobalIntPairSetting_Compute = &CountingCompute;
         GlobalIntPairSetting_Apply = &CountingApply;
         CallbackList_Add(&setting.changeCallbacks, &CountingCallback, nullptr, nullptr);
@@ -57,14 +57,14 @@ protected:
         g_handlerThrows = false;
         g_order.clear();
         ScriptClass* klass = runtime.DefineClass("Orrery", "Orrery", "IntPairEvents", runtime.objectClass());
-        intPairChangeEventMethod = runtime.AddMethod(klass, "RaiseChanged", &Handler);
+        g_intPairChangeEventMethod = runtime.AddMethod(klass, "RaiseChanged", &Handler);
         g_log = &log;
         previous = LogReport_SetHandler(&CaptureLog, nullptr);
     }
     void TearDown() override {
         LogReport_SetHandler(previous.handler, previous.user);
         LazyGlobal_RunTeardowns();
-        intPairChangeEventMethod = nullptr;
+        g_intPairChangeEventMethod = nullptr;
     }
     StandInRuntime runtime;
     GlobalIntPairSetting setting;

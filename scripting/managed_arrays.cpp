@@ -55,7 +55,7 @@ uint32_t ManagedArray_CheckedLength(ScriptObject* array, uint32_t elementSize) {
     if (array == nullptr) return 0;
     const int32_t length = ScriptArray_RawLength(array);
     if (length < 0) ManagedArray_RaiseBadLength("Managed array", length, 0);
-    const uint32_t actualSize = g_ScriptRuntime.ScriptRuntime_ArrayElementSize(array);
+    const uint32_t actualSize = g_scriptRuntime.ScriptRuntime_ArrayElementSize(array);
     if (elementSize != 0 && actualSize != elementSize) {
         ScriptError error{};
         Script_MakeArgumentError(&error,
@@ -63,7 +63,7 @@ uint32_t ManagedArray_CheckedLength(ScriptObject* array, uint32_t elementSize) {
                                  actualSize, elementSize);
         FatalError(&error);
     }
-    const uint32_t capacity = g_ScriptRuntime.ScriptRuntime_ArrayCapacity(array);
+    const uint32_t capacity = g_scriptRuntime.ScriptRuntime_ArrayCapacity(array);
     if (static_cast<uint32_t>(length) > capacity)
         ManagedArray_RaiseBadLength("Managed array", length, capacity);
     return static_cast<uint32_t>(length);
@@ -77,7 +77,7 @@ void ManagedObjectArray_ToNativePointersValidated(LabeledArray<void*>* target, S
 void ManagedObjectArray_ToNativeValidated(LabeledArray<void*>* target, ScriptObject* const* slot,
                                           ScriptError* error) {
     ValidatedConversion(target, slot, error, &kRuntimeObjectElement, [](ScriptObject* value) {
-        return g_ScriptRuntime.ScriptRuntime_HandleFromObject(
+        return g_scriptRuntime.ScriptRuntime_HandleFromObject(
             *static_cast<uintptr_t*>(ScriptObject_FirstField(value)));
     });
 }

@@ -18,7 +18,7 @@ ScriptClass* StringClass() { return ScriptBuiltinClasses->stringClass; }
 
 // A string array's elements must be references that may be strings.
 void CheckStringElements(ScriptObject* array) {
-    ScriptClass* element = g_ScriptRuntime.ScriptRuntime_ArrayElementClass(array);
+    ScriptClass* element = g_scriptRuntime.ScriptRuntime_ArrayElementClass(array);
     if (element != StringClass() && element != ScriptBuiltinClasses->objectClass) {
         ScriptError error{};
         Script_MakeArgumentError(&error, "Expected an array of strings, got an array of %s",

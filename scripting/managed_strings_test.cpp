@@ -214,7 +214,7 @@ TEST_F(ManagedStringTest, StringArraysToManagedAndBack) {
     for (const char* text : {"x", "", "\xC3\xA9t\xC3\xA9"}) ShortStringArray_EmplaceBackCStr(strings, &text);
     StringArrayToManaged(&slot, &strings);
     ASSERT_EQ(ScriptArray_RawLength(slot), 3);
-    EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_ArrayElementClass(slot), runtime.stringClass());
+    EXPECT_EQ(g_scriptRuntime.ScriptRuntime_ArrayElementClass(slot), runtime.stringClass());
     EXPECT_EQ(StandInRuntime::StringView(*ScriptArray_ReferenceSlot(slot, 0)), std::u16string_view(u"x"));
     EXPECT_EQ(*ScriptArray_ReferenceSlot(slot, 1), runtime.EmptyString());
     EXPECT_EQ(StandInRuntime::StringView(*ScriptArray_ReferenceSlot(slot, 2)),

@@ -2,7 +2,7 @@
 
 namespace orrery {
 
-MessageDispatcher* messageDispatcher = nullptr;
+MessageDispatcher* g_messageDispatcher = nullptr;
 
 void MessageDispatcher_Send(MessageDispatcher* dispatcher, const MessageId128* id, const void* payload,
                             size_t size) {

@@ -29,7 +29,7 @@ public:
 };
 
 // Null until the engine installs one; sends without a dispatcher are dropped.
-extern MessageDispatcher* messageDispatcher;
+extern MessageDispatcher* g_messageDispatcher;
 
 void MessageDispatcher_Send(MessageDispatcher* dispatcher, const MessageId128* id, const void* payload,
                             size_t size);

@@ -8,7 +8,7 @@ namespace {
 
 void SendObject(const MessageId128& id, void* object) {
     void* payload = object;
-    MessageDispatcher_Send(messageDispatcher, &id, &payload, sizeof payload);
+    MessageDispatcher_Send(g_messageDispatcher, &id, &payload, sizeof payload);
 }
 
 }  // namespace
@@ -18,7 +18,7 @@ void Message_SendWithTarget(const MessageId128& id, void* object, ManagedHandle 
     ScriptSlot_Store(&target, ManagedHandle_Target(targetWord));
     TargetEventPayload payload{object, 0};
     if (target != nullptr) payload.handle = ScriptRuntimeApi_NewHandle(target, 0);
-    MessageDispatcher_Send(messageDispatcher, &id, &payload, sizeof payload);
+    MessageDispatcher_Send(g_messageDispatcher, &id, &payload, sizeof payload);
 }
 
 void EngineEvent_SendC(void* object) { SendObject(kEngineEventC, object); }

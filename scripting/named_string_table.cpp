@@ -31,7 +31,7 @@ void WriteResult(Utf16TextSpan* result, const char* text, size_t length) {
 
 }  // namespace
 
-ClassRecord g_NamedStringTableClass{
+ClassRecord g_namedStringTableClass{
     nullptr, nullptr, "NamedStringTable", "", "", 0, 0, kClassIndexUnassigned, 1, {}, {}, nullptr, 0};
 
 NamedStringTable::NamedStringTable(MemoryLabel label)
@@ -45,7 +45,7 @@ NamedStringTable::~NamedStringTable() {
     ShortString_Destroy(name);
 }
 
-const ClassRecord* NamedStringTable::ClassDescriptor() const { return &g_NamedStringTableClass; }
+const ClassRecord* NamedStringTable::ClassDescriptor() const { return &g_namedStringTableClass; }
 
 NamedStringTable* NamedStringTable_Construct(MemoryLabel label) {
     void* memory = MemoryLabel_Allocate(sizeof(NamedStringTable), alignof(NamedStringTable), label, __FILE__,

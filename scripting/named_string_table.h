@@ -42,7 +42,7 @@ public:
     bool flag = true;
 };
 
-extern ClassRecord g_NamedStringTableClass;
+extern ClassRecord g_namedStringTableClass;
 
 NamedStringTable* NamedStringTable_Construct(MemoryLabel label);
 

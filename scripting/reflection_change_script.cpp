@@ -7,7 +7,7 @@ namespace orrery {
 
 void ReflectionChange_NotifyScripts(EngineObject* texture) {
     ScriptMethod* method = ScriptMethods_Get()->methods[kScriptMethodReflectionChanged];
-    if (method == nullptr || g_ScriptRuntime.ScriptRuntime_Invoke == nullptr) return;
+    if (method == nullptr || g_scriptRuntime.ScriptRuntime_Invoke == nullptr) return;
     ScriptObject* wrapper = nullptr;
     if (texture != nullptr) NativeToManagedObject(&wrapper, texture);
     ScriptArguments frame;

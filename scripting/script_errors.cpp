@@ -22,7 +22,7 @@ ScriptError* Fill(ScriptError* out, ScriptObject* exception) {
 
 ScriptClass** Script_FindClass(ScriptClass** slot, const char* image, const char* nameSpace,
                                const char* name) {
-    *slot = g_ScriptRuntime.ScriptRuntime_ClassFromName(image, nameSpace, name);
+    *slot = g_scriptRuntime.ScriptRuntime_ClassFromName(image, nameSpace, name);
     return slot;
 }
 
@@ -37,11 +37,11 @@ ScriptError* Script_MakeArgumentError(ScriptError* out, const char* format, ...)
     FormatStringV(message, format, args);
     va_end(args);
     return Fill(out,
-                g_ScriptRuntime.ScriptRuntime_NewException("System", "ArgumentException", message.c_str()));
+                g_scriptRuntime.ScriptRuntime_NewException("System", "ArgumentException", message.c_str()));
 }
 
 ScriptError* Script_MakeExceptionFromMessage(ScriptError* out, const char* message) {
-    return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", message));
+    return Fill(out, g_scriptRuntime.ScriptRuntime_NewException("System", "Exception", message));
 }
 
 void Script_ExpandTemplate(std::string& out, const char* messageTemplate, const char* textArgument,
@@ -71,7 +71,7 @@ ScriptError* Script_MakeNullReferenceError(ScriptError* out, const char* message
     std::string message;
     Script_ExpandTemplate(message, messageTemplate, argument != nullptr ? argument : "", nullptr);
     return Fill(
-        out, g_ScriptRuntime.ScriptRuntime_NewException("System", "NullReferenceException", message.c_str()));
+        out, g_scriptRuntime.ScriptRuntime_NewException("System", "NullReferenceException", message.c_str()));
 }
 
 ScriptError* Script_MakeArgumentErrorFromTemplate(ScriptError* out, const char* messageTemplate,
@@ -91,7 +91,7 @@ ScriptError* Script_MakeExceptionFromTemplate(ScriptError* out, const char* mess
 ScriptError* Script_MakeOutOfRangeError(ScriptError* out, const char* messageTemplate, int32_t argument) {
     std::string message;
     Script_ExpandTemplate(message, messageTemplate, nullptr, &argument);
-    return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "ArgumentOutOfRangeException",
+    return Fill(out, g_scriptRuntime.ScriptRuntime_NewException("System", "ArgumentOutOfRangeException",
                                                                 message.c_str()));
 }
 
@@ -107,7 +107,7 @@ ScriptError* Script_MakeNativeArgumentNullError(ScriptError* out, const char* pr
 }
 
 ScriptError* Script_MakeErrorFromText(ScriptError* out, const char* text) {
-    return Fill(out, g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", text));
+    return Fill(out, g_scriptRuntime.ScriptRuntime_NewException("System", "Exception", text));
 }
 
 bool Script_CheckElement(ScriptObject* const* address, ScriptError* error,
@@ -123,7 +123,7 @@ bool Script_CheckElement(ScriptObject* const* address, ScriptError* error,
     ScriptClass* expected = nullptr;
     Script_FindClass(&expected, argument->image, argument->nameSpace, argument->className);
     ScriptClass* actual = ScriptRuntimeApi_ObjectClass(value);
-    if (expected != nullptr && !g_ScriptRuntime.ScriptRuntime_ClassIsSubclassOf(actual, expected)) {
+    if (expected != nullptr && !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(actual, expected)) {
         ScriptError built{};
         Script_MakeArgumentError(&built, "Argument '%s' must be a %s, not a %s", argument->name,
                                  argument->className, ScriptRuntimeApi_TypeName(actual));
@@ -153,13 +153,13 @@ void FatalError(const ScriptError* error) {
     if (exception == nullptr && error->detail != 0) {
         const auto* native = reinterpret_cast<const ScriptNativeError*>(error->detail);
         exception =
-            g_ScriptRuntime.ScriptRuntime_NewException("System", "ArgumentNullException", native->message);
+            g_scriptRuntime.ScriptRuntime_NewException("System", "ArgumentNullException", native->message);
     }
     if (exception == nullptr) {
         exception =
-            g_ScriptRuntime.ScriptRuntime_NewException("System", "Exception", "An engine error was raised.");
+            g_scriptRuntime.ScriptRuntime_NewException("System", "Exception", "An engine error was raised.");
     }
-    g_ScriptRuntime.ScriptRuntime_RaiseException(exception);
+    g_scriptRuntime.ScriptRuntime_RaiseException(exception);
     std::abort();  // the raise unwinds; reaching here means the runtime returned
 }
 

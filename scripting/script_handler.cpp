@@ -17,8 +17,8 @@ std::string ExceptionText(ScriptObject* exception) {
     ScriptObject* message = *reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(exception) +
                                                               ScriptRuntimeApi_FieldOffset(field));
     if (message == nullptr) return text;
-    const char16_t* units = g_ScriptRuntime.ScriptRuntime_StringChars(message);
-    const int32_t length = g_ScriptRuntime.ScriptRuntime_StringLength(message);
+    const char16_t* units = g_scriptRuntime.ScriptRuntime_StringChars(message);
+    const int32_t length = g_scriptRuntime.ScriptRuntime_StringLength(message);
     text += ": ";
     for (int32_t i = 0; i < length; ++i) text += units[i] < 0x80 ? static_cast<char>(units[i]) : '?';
     return text;

@@ -25,7 +25,7 @@ bool ScriptArguments_Add(ScriptArguments* frame, void* argument, int32_t kind) {
 
 ScriptObject* ScriptMethod_Invoke(ScriptMethod* method, ScriptObject* target, ScriptArguments* frame,
                                   ScriptObject** exception) {
-    if (method == nullptr || g_ScriptRuntime.ScriptRuntime_Invoke == nullptr) return nullptr;
+    if (method == nullptr || g_scriptRuntime.ScriptRuntime_Invoke == nullptr) return nullptr;
     ScriptObject* thrown = nullptr;
     ScriptObject* result =
         ScriptRuntimeApi_Invoke(method, target, frame != nullptr ? frame->slots : nullptr, &thrown);

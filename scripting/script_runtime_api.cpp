@@ -2,7 +2,7 @@
 
 namespace orrery {
 
-ScriptRuntimeApi g_ScriptRuntime{};
+ScriptRuntimeApi g_scriptRuntime{};
 GcWriteBarrierFn GcWriteBarrier = nullptr;
 ScriptBuiltinClassTable* ScriptBuiltinClasses = nullptr;
 

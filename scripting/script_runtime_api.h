@@ -119,7 +119,7 @@ struct ScriptRuntimeApi {
 };
 
 // Filled by the runtime at start-up; the engine never writes it afterwards.
-extern ScriptRuntimeApi g_ScriptRuntime;
+extern ScriptRuntimeApi g_scriptRuntime;
 
 // Called as (0, slot, value): stores a managed reference so the collector sees
 // it. Every reference store of the bridge goes through it, stack slots too.
@@ -154,122 +154,122 @@ inline ScriptClass* ManagedClassCache_ByClassIndex(size_t classIndex) {
 // Calls of the table under the runtime interface's own names. Optional
 // entries answer false or do nothing when the runtime leaves them out.
 inline ScriptContext* ScriptRuntimeApi_CurrentContext() {
-    return g_ScriptRuntime.ScriptRuntime_CurrentContext();
+    return g_scriptRuntime.ScriptRuntime_CurrentContext();
 }
 inline ScriptObject* ScriptRuntimeApi_NewStringUtf8(ScriptContext* context, const char* bytes,
                                                     int32_t count) {
-    return g_ScriptRuntime.ScriptRuntime_NewStringUtf8(context, bytes, count);
+    return g_scriptRuntime.ScriptRuntime_NewStringUtf8(context, bytes, count);
 }
 inline ScriptObject* ScriptRuntimeApi_NewStringCStr(const char* text) {
-    return g_ScriptRuntime.ScriptRuntime_NewStringCStr(text);
+    return g_scriptRuntime.ScriptRuntime_NewStringCStr(text);
 }
 inline ScriptObject* ScriptRuntimeApi_EmptyString(ScriptContext* context) {
-    return g_ScriptRuntime.ScriptRuntime_EmptyString(context);
+    return g_scriptRuntime.ScriptRuntime_EmptyString(context);
 }
 inline ScriptObject* ScriptRuntimeApi_NewArray(ScriptContext* context, ScriptClass* klass, uint32_t length) {
-    return g_ScriptRuntime.ScriptRuntime_NewArray(context, klass, length);
+    return g_scriptRuntime.ScriptRuntime_NewArray(context, klass, length);
 }
 inline ScriptObject* ScriptRuntimeApi_NewArray2D(ScriptContext* context, ScriptClass* klass, uint32_t length0,
                                                  uint32_t length1) {
-    return g_ScriptRuntime.ScriptRuntime_NewArray2D(context, klass, length0, length1);
+    return g_scriptRuntime.ScriptRuntime_NewArray2D(context, klass, length0, length1);
 }
 inline ScriptObject* ScriptRuntimeApi_NewArray3D(ScriptContext* context, ScriptClass* klass, uint32_t length0,
                                                  uint32_t length1, uint32_t length2) {
-    return g_ScriptRuntime.ScriptRuntime_NewArray3D(context, klass, length0, length1, length2);
+    return g_scriptRuntime.ScriptRuntime_NewArray3D(context, klass, length0, length1, length2);
 }
 inline ScriptObject* ScriptRuntimeApi_NewObject(ScriptContext* context, ScriptClass* klass) {
-    return g_ScriptRuntime.ScriptRuntime_NewObject(context, klass);
+    return g_scriptRuntime.ScriptRuntime_NewObject(context, klass);
 }
 inline ScriptClass* ScriptRuntimeApi_ObjectClass(ScriptObject* object) {
-    return g_ScriptRuntime.ScriptRuntime_ObjectClass(object);
+    return g_scriptRuntime.ScriptRuntime_ObjectClass(object);
 }
 inline ScriptField* ScriptRuntimeApi_FindField(ScriptClass* klass, const char* name) {
-    return g_ScriptRuntime.ScriptRuntime_FindField(klass, name);
+    return g_scriptRuntime.ScriptRuntime_FindField(klass, name);
 }
 inline uint32_t ScriptRuntimeApi_FieldOffset(ScriptField* field) {
-    return g_ScriptRuntime.ScriptRuntime_FieldOffset(field);
+    return g_scriptRuntime.ScriptRuntime_FieldOffset(field);
 }
 inline ScriptClass* ScriptRuntimeApi_FieldParent(ScriptField* field) {
-    return g_ScriptRuntime.ScriptRuntime_FieldParent(field);
+    return g_scriptRuntime.ScriptRuntime_FieldParent(field);
 }
 inline ScriptClass* ScriptRuntimeApi_MethodClass(ScriptMethod* method) {
-    return g_ScriptRuntime.ScriptRuntime_MethodClass(method);
+    return g_scriptRuntime.ScriptRuntime_MethodClass(method);
 }
 inline ScriptObject* ScriptRuntimeApi_FieldObject(ScriptContext* context, ScriptClass* klass,
                                                   ScriptField* field) {
-    return g_ScriptRuntime.ScriptRuntime_FieldObject(context, klass, field);
+    return g_scriptRuntime.ScriptRuntime_FieldObject(context, klass, field);
 }
 inline ScriptObject* ScriptRuntimeApi_MethodObject(ScriptContext* context, ScriptMethod* method,
                                                    ScriptClass* klass) {
-    return g_ScriptRuntime.ScriptRuntime_MethodObject(context, method, klass);
+    return g_scriptRuntime.ScriptRuntime_MethodObject(context, method, klass);
 }
 inline ScriptObject* ScriptRuntimeApi_Invoke(ScriptMethod* method, ScriptObject* target, void** arguments,
                                              ScriptObject** exceptionSlot) {
-    return g_ScriptRuntime.ScriptRuntime_Invoke(method, target, arguments, exceptionSlot);
+    return g_scriptRuntime.ScriptRuntime_Invoke(method, target, arguments, exceptionSlot);
 }
 inline ManagedHandle ScriptRuntimeApi_NewHandle(ScriptObject* object, int32_t pinned) {
-    return g_ScriptRuntime.ScriptRuntime_NewHandle(object, pinned);
+    return g_scriptRuntime.ScriptRuntime_NewHandle(object, pinned);
 }
 inline ScriptObject* ScriptRuntimeApi_HandleTarget(ManagedHandle handle) {
-    return g_ScriptRuntime.ScriptRuntime_HandleTarget(handle);
+    return g_scriptRuntime.ScriptRuntime_HandleTarget(handle);
 }
 inline void ScriptRuntimeApi_FreeHandle(ManagedHandle handle) {
-    g_ScriptRuntime.ScriptRuntime_FreeHandle(handle);
+    g_scriptRuntime.ScriptRuntime_FreeHandle(handle);
 }
 // Garbage-collector handles the engine keeps for managed owners: not pinned,
 // so the collector may move what they name.
 inline ManagedHandle ScriptRuntimeApi_NewUnpinnedHandle(ScriptObject* object) {
-    return g_ScriptRuntime.ScriptRuntime_NewHandle(object, 0);
+    return g_scriptRuntime.ScriptRuntime_NewHandle(object, 0);
 }
 inline bool ScriptRuntimeApi_HandleIsValidInDomain(ManagedHandle handle) {
-    return handle != 0 && g_ScriptRuntime.ScriptRuntime_HandleIsValidInDomain != nullptr &&
-           g_ScriptRuntime.ScriptRuntime_HandleIsValidInDomain(handle) != 0;
+    return handle != 0 && g_scriptRuntime.ScriptRuntime_HandleIsValidInDomain != nullptr &&
+           g_scriptRuntime.ScriptRuntime_HandleIsValidInDomain(handle) != 0;
 }
 // The domain scripts run in is the runtime's current context; objects of a
 // class are created in it.
 using ScriptDomain = ScriptContext;
 inline ScriptDomain* ScriptRuntimeApi_CurrentDomain() {
-    return g_ScriptRuntime.ScriptRuntime_CurrentContext();
+    return g_scriptRuntime.ScriptRuntime_CurrentContext();
 }
 inline ScriptObject* ScriptRuntimeApi_NewObjectInDomain(ScriptDomain* domain, ScriptClass* klass) {
-    return g_ScriptRuntime.ScriptRuntime_NewObject(domain, klass);
+    return g_scriptRuntime.ScriptRuntime_NewObject(domain, klass);
 }
 inline void ScriptRuntimeApi_RegisterInternalCall(const char* name, void* entryPoint) {
-    g_ScriptRuntime.ScriptRuntime_RegisterInternalCall(name, entryPoint);
+    g_scriptRuntime.ScriptRuntime_RegisterInternalCall(name, entryPoint);
 }
 inline ScriptObject* ScriptRuntimeApi_ArgumentNullException(const char* parameterName) {
-    return g_ScriptRuntime.ScriptRuntime_ArgumentNullException(parameterName);
+    return g_scriptRuntime.ScriptRuntime_ArgumentNullException(parameterName);
 }
 inline ScriptClass* ScriptRuntimeApi_TypeFromValue(uintptr_t typeValue) {
-    return g_ScriptRuntime.ScriptRuntime_TypeFromValue(typeValue);
+    return g_scriptRuntime.ScriptRuntime_TypeFromValue(typeValue);
 }
 inline ScriptMethod* ScriptRuntimeApi_MethodFromHandle(uintptr_t methodHandle) {
-    return g_ScriptRuntime.ScriptRuntime_MethodFromHandle(methodHandle);
+    return g_scriptRuntime.ScriptRuntime_MethodFromHandle(methodHandle);
 }
 inline const char* ScriptRuntimeApi_TypeName(ScriptClass* type) {
-    return g_ScriptRuntime.ScriptRuntime_TypeName(type);
+    return g_scriptRuntime.ScriptRuntime_TypeName(type);
 }
 inline const char* ScriptRuntimeApi_MethodName(ScriptMethod* method) {
-    return g_ScriptRuntime.ScriptRuntime_MethodName(method);
+    return g_scriptRuntime.ScriptRuntime_MethodName(method);
 }
 inline const char* ScriptRuntimeApi_FieldName(ScriptField* field) {
-    return g_ScriptRuntime.ScriptRuntime_FieldName(field);
+    return g_scriptRuntime.ScriptRuntime_FieldName(field);
 }
 inline void ScriptRuntimeApi_ApplyIntOption(int32_t value) {
-    if (g_ScriptRuntime.ScriptRuntime_ApplyIntOption != nullptr)
-        g_ScriptRuntime.ScriptRuntime_ApplyIntOption(value);
+    if (g_scriptRuntime.ScriptRuntime_ApplyIntOption != nullptr)
+        g_scriptRuntime.ScriptRuntime_ApplyIntOption(value);
 }
 inline bool ScriptRuntimeApi_QueryOption() {
-    return g_ScriptRuntime.ScriptRuntime_QueryOption != nullptr &&
-           g_ScriptRuntime.ScriptRuntime_QueryOption() != 0;
+    return g_scriptRuntime.ScriptRuntime_QueryOption != nullptr &&
+           g_scriptRuntime.ScriptRuntime_QueryOption() != 0;
 }
 inline void ScriptRuntimeApi_OptionalActionA(void* argument) {
-    if (g_ScriptRuntime.ScriptRuntime_OptionalActionA != nullptr)
-        g_ScriptRuntime.ScriptRuntime_OptionalActionA(argument);
+    if (g_scriptRuntime.ScriptRuntime_OptionalActionA != nullptr)
+        g_scriptRuntime.ScriptRuntime_OptionalActionA(argument);
 }
 inline void ScriptRuntimeApi_OptionalActionB(void* argument) {
-    if (g_ScriptRuntime.ScriptRuntime_OptionalActionB != nullptr)
-        g_ScriptRuntime.ScriptRuntime_OptionalActionB(argument);
+    if (g_scriptRuntime.ScriptRuntime_OptionalActionB != nullptr)
+        g_scriptRuntime.ScriptRuntime_OptionalActionB(argument);
 }
 
 // Raw field access at the fixed managed offsets.

@@ -52,8 +52,8 @@ void Utf16ToShortString(ShortString* out, const char16_t* units, int32_t count) 
 }
 
 ShortString* ScriptString_ToShortString(ShortString* out, ScriptObject* string) {
-    const char16_t* units = g_ScriptRuntime.ScriptRuntime_StringChars(string);
-    const int32_t count = g_ScriptRuntime.ScriptRuntime_StringLength(string);
+    const char16_t* units = g_scriptRuntime.ScriptRuntime_StringChars(string);
+    const int32_t count = g_scriptRuntime.ScriptRuntime_StringLength(string);
     Utf16ToShortString(out, units, count);
     return out;
 }

@@ -3,7 +3,7 @@
 // entry finds the whole object as one named field, the binary entries forward
 // to the class's bodies.
 //
-//   using SpriteEntries = ClassTransferEntries<Sprite, &g_SpriteTypeName,
+//   using SpriteEntries = ClassTransferEntries<Sprite, &g_spriteTypeName,
 //       Sprite_SchemaTransfer, Sprite_CheckedRead, Sprite_BinaryRead, Sprite_BinaryWrite>;
 //   SpriteEntries::Schema(sprite, writer);
 //

@@ -30,6 +30,6 @@ std::vector<const ClassRecord*> ClassTransferTable_Records() {
     return records;
 }
 
-void ClassTransferTable_Install() { CloneTransferEntries_For = ClassTransferTable_Find; }
+void ClassTransferTable_Install() { g_cloneTransferEntriesFor = ClassTransferTable_Find; }
 
 }  // namespace orrery

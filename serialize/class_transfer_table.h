@@ -1,6 +1,6 @@
 // The classes' binary and remap entries by class record: what cloning runs
 // on each copied object. A class registers its entries at start-up; the
-// table then answers CloneTransferEntries_For.
+// table then answers g_cloneTransferEntriesFor.
 //
 //   ClassTransferTable_Register(DrawOrderGroup_GetClass(),
 //       &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,

@@ -36,10 +36,10 @@ protected:
             if (EngineObject* o = ResolveInstanceId(&*it)) Object_Destroy(o);
         made_.clear();
         TagListTable_Destroy();
-        CloneTransferEntries_For = nullptr;
-        EntityHierarchy = {};
+        g_cloneTransferEntriesFor = nullptr;
+        g_entityHierarchy = {};
         TransformClassRange = {0, 0};
-        TransformParentEntity = nullptr;
+        g_transformParentEntity = nullptr;
         *GameEntity_Class() = savedEntity_;
         *root_ = savedRoot_;
         IdentityTables_Shutdown();

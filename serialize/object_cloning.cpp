@@ -21,7 +21,7 @@
 
 namespace orrery {
 
-const CloneTransferEntries* (*CloneTransferEntries_For)(const ClassRecord* record) = nullptr;
+const CloneTransferEntries* (*g_cloneTransferEntriesFor)(const ClassRecord* record) = nullptr;
 
 namespace {
 void DefaultAfterLoad(EngineObject* clone, int32_t mode) {
@@ -29,7 +29,7 @@ void DefaultAfterLoad(EngineObject* clone, int32_t mode) {
 }
 }  // namespace
 
-void (*ObjectGraph_AfterLoadHook)(EngineObject* clone, int32_t mode) = DefaultAfterLoad;
+void (*g_objectGraphAfterLoadHook)(EngineObject* clone, int32_t mode) = DefaultAfterLoad;
 
 namespace {
 
@@ -130,7 +130,7 @@ EngineObject* ObjectGraph_CloneObject(EngineObject* source) {
 }
 
 void ObjectGraph_CopyState(ClonePairs* pairs) {
-    if (CloneTransferEntries_For == nullptr) return;
+    if (g_cloneTransferEntriesFor == nullptr) return;
     MemoryBlockStore store(kMemoryLabelTemp);
     ClonePairsRemapper remapper(pairs);
     RemapContext remap;
@@ -141,7 +141,7 @@ void ObjectGraph_CopyState(ClonePairs* pairs) {
         EngineObject* source = Existing(pair.source);
         EngineObject* clone = Existing(pair.clone);
         if (source == nullptr || clone == nullptr || IsExactlyEntityOrTransform(source)) continue;
-        const CloneTransferEntries* entries = CloneTransferEntries_For(source->ClassDescriptor());
+        const CloneTransferEntries* entries = g_cloneTransferEntriesFor(source->ClassDescriptor());
         if (entries == nullptr) continue;
         {
             MemoryBlockStoreSink sink(store);
@@ -242,24 +242,24 @@ void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* pa
         if (step.source->owner == nullptr) continue;
         GameEntity* clone = ObjectGraph_CloneEntity(step.source->owner, pairs);
         Component* cloneTransform = clone != nullptr ? Entity_Transform(clone) : nullptr;
-        if (cloneTransform != nullptr && EntityHierarchy.setParent != nullptr)
-            EntityHierarchy.setParent(cloneTransform, step.cloneParent);
-        if (cloneTransform == nullptr || EntityHierarchy.childCount == nullptr) continue;
+        if (cloneTransform != nullptr && g_entityHierarchy.setParent != nullptr)
+            g_entityHierarchy.setParent(cloneTransform, step.cloneParent);
+        if (cloneTransform == nullptr || g_entityHierarchy.childCount == nullptr) continue;
         if (step.source == sourceTransform) rootClone = cloneTransform;
         sources.push_back(step.source);
         clones.push_back(cloneTransform);
-        for (uint32_t i = EntityHierarchy.childCount(step.source); i-- > 0;)
-            pending.push_back(Step{EntityHierarchy.childAt(step.source, i), cloneTransform});
+        for (uint32_t i = g_entityHierarchy.childCount(step.source); i-- > 0;)
+            pending.push_back(Step{g_entityHierarchy.childAt(step.source, i), cloneTransform});
     }
     if (rootClone == nullptr) return;
-    if (EntityHierarchy.copyNodes != nullptr)
-        EntityHierarchy.copyNodes(sources.data(), clones.data(), static_cast<uint32_t>(sources.size()),
-                                  parentTransform);
+    if (g_entityHierarchy.copyNodes != nullptr)
+        g_entityHierarchy.copyNodes(sources.data(), clones.data(), static_cast<uint32_t>(sources.size()),
+                                    parentTransform);
     // The copied root arrived under its parent (or as a new root) from nowhere.
-    if (EntityHierarchy.notifyParentChanged != nullptr)
-        EntityHierarchy.notifyParentChanged(rootClone->owner, parentTransform, nullptr);
-    if (EntityHierarchy.hierarchyOf != nullptr)
-        TransformSystem_UpdateHierarchy(TransformSystem_Get(), EntityHierarchy.hierarchyOf(rootClone));
+    if (g_entityHierarchy.notifyParentChanged != nullptr)
+        g_entityHierarchy.notifyParentChanged(rootClone->owner, parentTransform, nullptr);
+    if (g_entityHierarchy.hierarchyOf != nullptr)
+        TransformSystem_UpdateHierarchy(TransformSystem_Get(), g_entityHierarchy.hierarchyOf(rootClone));
 }
 
 void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs) {
@@ -284,8 +284,8 @@ void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs) {
             // A clone destroyed by an earlier wake-up is passed over.
             int32_t id = entry.instanceId;
             EngineObject* clone = Existing(id);
-            if (clone == entry.object && ObjectGraph_AfterLoadHook != nullptr)
-                ObjectGraph_AfterLoadHook(clone, mode);
+            if (clone == entry.object && g_objectGraphAfterLoadHook != nullptr)
+                g_objectGraphAfterLoadHook(clone, mode);
         },
         nullptr);
     AwakeQueue_Destroy(&queue);
@@ -348,15 +348,16 @@ void ObjectGraph_SetParent(EngineObject* object, Component* parentTransform) {
     if (object == nullptr || parentTransform == nullptr || !IsEntityOrOwnedComponent(object)) return;
     GameEntity* entity = EntityOf(object);
     Component* transform = Entity_Transform(entity);
-    if (transform == nullptr || EntityHierarchy.setParent == nullptr || transform == parentTransform) return;
+    if (transform == nullptr || g_entityHierarchy.setParent == nullptr || transform == parentTransform)
+        return;
     Component* current =
-        EntityHierarchy.parentTransform != nullptr ? EntityHierarchy.parentTransform(transform) : nullptr;
+        g_entityHierarchy.parentTransform != nullptr ? g_entityHierarchy.parentTransform(transform) : nullptr;
     if (current == parentTransform) return;
     // Re-parenting detaches from the old parent and attaches at the end of
     // the new one's children in one step.
-    EntityHierarchy.setParent(transform, parentTransform);
-    if (EntityHierarchy.notifyParentChanged != nullptr)
-        EntityHierarchy.notifyParentChanged(entity, parentTransform, current);
+    g_entityHierarchy.setParent(transform, parentTransform);
+    if (g_entityHierarchy.notifyParentChanged != nullptr)
+        g_entityHierarchy.notifyParentChanged(entity, parentTransform, current);
 }
 
 EngineObject* ObjectGraph_InstantiateWithParent(EngineObject* original, Component* parentTransform) {
@@ -385,24 +386,24 @@ EngineObject* ObjectGraph_InstantiateInParent(EngineObject* original, Component*
 }
 
 void ObjectGraph_SetWorldPose(Component* transform, const float position[4], const float rotation[4]) {
-    if (transform != nullptr && EntityHierarchy.setPose != nullptr)
-        EntityHierarchy.setPose(transform, position, rotation, true);
+    if (transform != nullptr && g_entityHierarchy.setPose != nullptr)
+        g_entityHierarchy.setPose(transform, position, rotation, true);
 }
 
 void ObjectGraph_CopyWorldPose(EngineObject* cloneRoot, EngineObject* sourceRoot) {
     Component* source = TransformOf(sourceRoot);
     Component* clone = TransformOf(cloneRoot);
-    if (source == nullptr || clone == nullptr || EntityHierarchy.worldPose == nullptr) return;
+    if (source == nullptr || clone == nullptr || g_entityHierarchy.worldPose == nullptr) return;
     float position[4];
     float rotation[4];
-    EntityHierarchy.worldPose(source, position, rotation);
+    g_entityHierarchy.worldPose(source, position, rotation);
     ObjectGraph_SetWorldPose(clone, position, rotation);
 }
 
 void ObjectGraph_SetPose(EngineObject* object, const float position[4], const float rotation[4], bool world) {
     Component* transform = TransformOf(object);
-    if (transform != nullptr && EntityHierarchy.setPose != nullptr)
-        EntityHierarchy.setPose(transform, position, rotation, world);
+    if (transform != nullptr && g_entityHierarchy.setPose != nullptr)
+        g_entityHierarchy.setPose(transform, position, rotation, world);
 }
 
 namespace {
@@ -441,7 +442,7 @@ EngineObject* ObjectGraph_InstantiateAtInParent(EngineObject* original, Componen
     return Validated(clone);
 }
 
-Component* (*ObjectGraph_SceneTransformHook)(int32_t sceneId) = nullptr;
+Component* (*g_objectGraphSceneTransformHook)(int32_t sceneId) = nullptr;
 
 namespace {
 
@@ -454,8 +455,8 @@ EngineObject* InstantiateWithPose(EngineObject* original, const SceneHandle* sce
     EngineObject* clone = ObjectGraph_CopyAndRemap(original, nullptr, &pairs);
     if (clone != nullptr) {
         if (scene != nullptr && scene->pointer == nullptr && scene->id != kInvalidSceneId &&
-            ObjectGraph_SceneTransformHook != nullptr)
-            ObjectGraph_SetParent(clone, ObjectGraph_SceneTransformHook(scene->id));
+            g_objectGraphSceneTransformHook != nullptr)
+            ObjectGraph_SetParent(clone, g_objectGraphSceneTransformHook(scene->id));
         if (pose == PoseSource::CopiedWorld)
             ObjectGraph_CopyWorldPose(clone, original);
         else
@@ -466,8 +467,8 @@ EngineObject* InstantiateWithPose(EngineObject* original, const SceneHandle* sce
     if (clone == nullptr) return nullptr;
     ChangeNotify_Fire(clone);
     if (Component* transform = TransformOf(clone);
-        transform != nullptr && EntityHierarchy.hierarchyOf != nullptr)
-        TransformSystem_UpdateHierarchy(TransformSystem_Get(), EntityHierarchy.hierarchyOf(transform));
+        transform != nullptr && g_entityHierarchy.hierarchyOf != nullptr)
+        TransformSystem_UpdateHierarchy(TransformSystem_Get(), g_entityHierarchy.hierarchyOf(transform));
     // A component whose entity went away while waking is no result.
     if (auto* component = dynamic_cast<Component*>(clone);
         component != nullptr && component->owner != nullptr &&

@@ -76,7 +76,7 @@ struct CloneTransferEntries {
 };
 // The entries of a class, or null for a class that stores nothing; the
 // class tables install the lookup at start-up.
-extern const CloneTransferEntries* (*CloneTransferEntries_For)(const ClassRecord* record);
+extern const CloneTransferEntries* (*g_cloneTransferEntriesFor)(const ClassRecord* record);
 
 // A copy of the object alone: an object of its class, label 58, mode 2.
 EngineObject* ObjectGraph_CloneObject(EngineObject* source);
@@ -91,7 +91,7 @@ void ObjectGraph_CloneTransformSubtree(Component* sourceTransform, Component* pa
                                        ClonePairs* pairs);
 // What waking a clone runs (mode 4: made by cloning); by default the
 // activity update of components. Other classes install their after-load step.
-extern void (*ObjectGraph_AfterLoadHook)(EngineObject* clone, int32_t mode);
+extern void (*g_objectGraphAfterLoadHook)(EngineObject* clone, int32_t mode);
 // Wakes the clones in class order; *rootClone becomes null when the root
 // clone did not survive, and the entity's current transform when it was one.
 void ObjectGraph_AwakeClones(EngineObject** rootClone, ClonePairs* pairs);
@@ -144,7 +144,7 @@ struct SceneHandle {
 };
 inline constexpr int32_t kInvalidSceneId = 0;
 // The transform a scene's copies are attached under; installed by the scene module.
-extern Component* (*ObjectGraph_SceneTransformHook)(int32_t sceneId);
+extern Component* (*g_objectGraphSceneTransformHook)(int32_t sceneId);
 // A: the copy keeps its source's world pose; B: it takes the given pose.
 // With a scene named by id the copy goes under that scene's transform.
 EngineObject* ObjectGraph_InstantiateWithPoseA(EngineObject* original, const SceneHandle* scene);

@@ -90,42 +90,43 @@ protected:
     void SetUp() override {
         CloneWorldTest::SetUp();
         TransformClassRange = {5, 1};
-        TransformParentEntity = [](Component* t) -> GameEntity* {
+        g_transformParentEntity = [](Component* t) -> GameEntity* {
             Transform* parent = static_cast<Transform*>(t)->parent;
             return parent != nullptr ? parent->owner : nullptr;
         };
-        EntityHierarchy.childCount = [](Component* t) {
+        g_entityHierarchy.childCount = [](Component* t) {
             return static_cast<uint32_t>(static_cast<Transform*>(t)->children.size());
         };
-        EntityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
+        g_entityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
             return static_cast<Transform*>(t)->children[i];
         };
-        EntityHierarchy.parentTransform = [](Component* t) -> Component* {
+        g_entityHierarchy.parentTransform = [](Component* t) -> Component* {
             return static_cast<Transform*>(t)->parent;
         };
-        EntityHierarchy.setParent = [](Component* t, Component* parent) {
+        g_entityHierarchy.setParent = [](Component* t, Component* parent) {
             auto* child = static_cast<Transform*>(t);
             child->parent = static_cast<Transform*>(parent);
             if (parent != nullptr) static_cast<Transform*>(parent)->children.push_back(child);
         };
-        EntityHierarchy.worldPose = [](Component* t, float position[4], float rotation[4]) {
+        g_entityHierarchy.worldPose = [](Component* t, float position[4], float rotation[4]) {
             auto* transform = static_cast<Transform*>(t);
             std::copy(transform->position, transform->position + 4, position);
             std::copy(transform->rotation, transform->rotation + 4, rotation);
         };
-        EntityHierarchy.setPose = [](Component* t, const float position[4], const float rotation[4],
-                                     bool world) {
+        g_entityHierarchy.setPose = [](Component* t, const float position[4], const float rotation[4],
+                                       bool world) {
             auto* transform = static_cast<Transform*>(t);
             std::copy(position, position + 4, transform->position);
             std::copy(rotation, rotation + 4, transform->rotation);
             transform->poseInWorld = world;
         };
-        EntityHierarchy.notifyParentChanged = [](GameEntity* e, Component* newParent, Component* oldParent) {
+        g_entityHierarchy.notifyParentChanged = [](GameEntity* e, Component* newParent,
+                                                   Component* oldParent) {
             g_parentChanges.push_back({e, newParent, oldParent});
         };
-        EntityHierarchy.hierarchyOf = [](Component* t) -> void* { return t; };
+        g_entityHierarchy.hierarchyOf = [](Component* t) -> void* { return t; };
         TransformSystem_Get()->updateHierarchy = [](void* hierarchy) { g_handedOver.push_back(hierarchy); };
-        CloneTransferEntries_For = [](const ClassRecord* record) -> const CloneTransferEntries* {
+        g_cloneTransferEntriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_partClass ? &kPartEntries : nullptr;
         };
         g_passes.clear();
@@ -135,7 +136,7 @@ protected:
     void TearDown() override {
         CloneWorldTest::TearDown();
         TransformSystem_Get()->updateHierarchy = nullptr;
-        ObjectGraph_SceneTransformHook = nullptr;
+        g_objectGraphSceneTransformHook = nullptr;
     }
 
     GameEntity* Entity(GameEntity* parent) {
@@ -354,7 +355,7 @@ TEST_F(EntityCloningTest, SetParentReportsOnlyARealChange) {
 TEST_F(EntityCloningTest, SceneNamedByIdTakesTheCopyAndThePoseIsGiven) {
     static Transform* sceneRoot = nullptr;
     sceneRoot = TransformOf(Entity(nullptr));
-    ObjectGraph_SceneTransformHook = [](int32_t id) -> Component* { return id == 12 ? sceneRoot : nullptr; };
+    g_objectGraphSceneTransformHook = [](int32_t id) -> Component* { return id == 12 ? sceneRoot : nullptr; };
     GameEntity* source = Entity(nullptr);
     AddPart(source, 6);
     const float at[4] = {5, 5, 5, 0};

@@ -66,7 +66,7 @@ class CloningTest : public testing::CloneWorldTest {
 protected:
     void SetUp() override {
         CloneWorldTest::SetUp();
-        CloneTransferEntries_For = [](const ClassRecord* record) -> const CloneTransferEntries* {
+        g_cloneTransferEntriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_recordedClass ? &kRecordedEntries : nullptr;
         };
         g_seen.clear();
@@ -213,15 +213,15 @@ struct AttachmentCall {
 std::vector<AttachmentCall> g_attachmentCalls;
 
 TEST_F(CloningTest, ScriptAttachmentIsMadeAfreshOrCopied) {
-    const ScriptAttachmentOps saved = ScriptAttachmentService;
-    ScriptAttachmentService.check = [](ScriptAttachment* a) {
+    const ScriptAttachmentOps saved = g_scriptAttachmentService;
+    g_scriptAttachmentService.check = [](ScriptAttachment* a) {
         return a->id == 13 ? kScriptAttachmentNone : 0;
     };
-    ScriptAttachmentService.createFor = [](ScriptAttachment* a, void*, const void* scriptClass, int32_t) {
+    g_scriptAttachmentService.createFor = [](ScriptAttachment* a, void*, const void* scriptClass, int32_t) {
         g_attachmentCalls.push_back({"create", scriptClass, 0});
         a->scriptClass = scriptClass;
     };
-    ScriptAttachmentService.copyFor = [](ScriptAttachment* a, void*, const int32_t* id, int32_t) {
+    g_scriptAttachmentService.copyFor = [](ScriptAttachment* a, void*, const int32_t* id, int32_t) {
         g_attachmentCalls.push_back({"copy", id, *id});
         a->id = -*id;
     };
@@ -258,7 +258,7 @@ TEST_F(CloningTest, ScriptAttachmentIsMadeAfreshOrCopied) {
     EXPECT_TRUE(g_attachmentCalls.empty());
     Object_Destroy(plainCopy);
     Object_Destroy(plain);
-    ScriptAttachmentService = saved;
+    g_scriptAttachmentService = saved;
 }
 
 }  // namespace

@@ -16,24 +16,24 @@ void NoCopy(ScriptAttachment* attachment, void*, const int32_t*, int32_t) { atta
 
 }  // namespace
 
-ScriptAttachmentOps ScriptAttachmentService{NoCounterpart, RememberClass, NoCopy};
+ScriptAttachmentOps g_scriptAttachmentService{NoCounterpart, RememberClass, NoCopy};
 
 int32_t ScriptAttachment_Check(ScriptAttachment* attachment) {
-    return attachment != nullptr && ScriptAttachmentService.check != nullptr
-               ? ScriptAttachmentService.check(attachment)
+    return attachment != nullptr && g_scriptAttachmentService.check != nullptr
+               ? g_scriptAttachmentService.check(attachment)
                : kScriptAttachmentNone;
 }
 
 void ScriptAttachment_CreateFor(ScriptAttachment* attachment, void* object, const void* scriptClass,
                                 int32_t flags) {
-    if (attachment != nullptr && ScriptAttachmentService.createFor != nullptr)
-        ScriptAttachmentService.createFor(attachment, object, scriptClass, flags);
+    if (attachment != nullptr && g_scriptAttachmentService.createFor != nullptr)
+        g_scriptAttachmentService.createFor(attachment, object, scriptClass, flags);
 }
 
 void ScriptAttachment_CopyFor(ScriptAttachment* attachment, void* object, const int32_t* sourceId,
                               int32_t flags) {
-    if (attachment != nullptr && ScriptAttachmentService.copyFor != nullptr)
-        ScriptAttachmentService.copyFor(attachment, object, sourceId, flags);
+    if (attachment != nullptr && g_scriptAttachmentService.copyFor != nullptr)
+        g_scriptAttachmentService.copyFor(attachment, object, sourceId, flags);
 }
 
 }  // namespace orrery

@@ -30,7 +30,7 @@ struct ScriptAttachmentOps {
     // Makes the object's counterpart a copy of the counterpart with that id.
     void (*copyFor)(ScriptAttachment* attachment, void* object, const int32_t* sourceId, int32_t flags);
 };
-extern ScriptAttachmentOps ScriptAttachmentService;
+extern ScriptAttachmentOps g_scriptAttachmentService;
 
 // Status of the attachment; kScriptAttachmentNone when it has no counterpart.
 int32_t ScriptAttachment_Check(ScriptAttachment* attachment);

@@ -18,7 +18,7 @@ void Serialize_Install() {
 }
 
 void Serialize_Uninstall() {
-    CloneTransferEntries_For = nullptr;
+    g_cloneTransferEntriesFor = nullptr;
     ClassTransferTable_Unregister(NamedContainer_Class());
     ClassTransferTable_Unregister(DrawOrderGroup_GetClass());
     if (LoaderQueries_Get() == Loader_Queries()) LoaderQueries_Install(nullptr);

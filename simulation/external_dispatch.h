@@ -87,15 +87,16 @@ struct ShapeFilterRecord {
     uint16_t packed;
     uint32_t last;
 };
-struct SpringPairPayload {
-    float spring;
-    float damper;
+// Two scalars the simulation always receives together.
+struct ScalarPairPayload {
+    float first;
+    float second;
 };
 #pragma pack(pop)
 static_assert(sizeof(ApplyVectorPayload) == 17);
 static_assert(sizeof(PosePayload) == 33);
 static_assert(sizeof(ShapeFilterRecord) == 16);
-static_assert(sizeof(SpringPairPayload) == 8);
+static_assert(sizeof(ScalarPairPayload) == 8);
 
 // A 4 x 4 matrix answered as a 3 x 3 block m0 .. m8: rows {m0 m1 m2 0},
 // {m3 m4 m5 0}, {m6 m7 m8 0}, {0 0 0 1}.

@@ -120,7 +120,7 @@ struct SimBodyServices {
     void (*setAxisBlock)(SimBodyComponent* body, int32_t axis, const AxisBlock* block, bool) = nullptr;
     void (*setAxisField)(SimBodyComponent* body, uint32_t* word, uint32_t value) = nullptr;
 };
-extern SimBodyServices simBodyServices;
+extern SimBodyServices g_simBodyServices;
 
 // Cached settings.
 Quad4f SimBody_GetQuadA(const SimBodyComponent* body);
@@ -139,8 +139,8 @@ void SimBody_SetAxisMode(SimBodyComponent* body, int32_t value);
 int32_t SimBody_GetAxisSetting(const SimBodyComponent* body, int32_t number);
 void SimBody_SetAxisSetting(SimBodyComponent* body, int32_t number, int32_t value);
 void SimBody_GetAxisBlock(const SimBodyComponent* body, int32_t axis, AxisBlock* out);
-void SimBody_SetAxisBlockOf(SimBodyComponent* body, int32_t axis, const AxisBlock* value);
-void SimBody_SetAxisWord(SimBodyComponent* body, int32_t axis, int32_t word, uint32_t value);
+void SimBody_SetAxisBlock(SimBodyComponent* body, int32_t axis, const AxisBlock* value);
+void SimBody_SetAxisField(SimBodyComponent* body, int32_t axis, int32_t word, uint32_t value);
 void SimBody_SetAxisPair(SimBodyComponent* body, int32_t axis, float lower, float upper);
 float SimBody_GetPairFirst(const SimBodyComponent* body);
 void SimBody_SetPairFirst(SimBodyComponent* body, float value);
@@ -188,7 +188,10 @@ struct SimBodyLinkServices {
     void (*setLinkArray)(const uint64_t* sceneObject, int32_t kind,
                          const LabeledArray<int32_t>* in) = nullptr;
 };
-extern SimBodyLinkServices simBodyLinkServices;
+extern SimBodyLinkServices g_simBodyLinkServices;
+// The link bodies of the scene object {sceneObjectHandle, sceneHandle}, in
+// link order; none unset.
+void SimBody_CollectLinks(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out);
 
 struct LinkRecord {
     uint64_t first;
@@ -286,8 +289,11 @@ struct SimBodyQueryServices {
     // given the script's argument (in or out) as it came.
     void (*accessors[4])(SimBodyComponent* body, void* argument) = {};
 };
-extern SimBodyQueryServices simBodyQueryServices;
+extern SimBodyQueryServices g_simBodyQueryServices;
 Vector3f SimBody_ComputeVector(SimBodyComponent* body);
+// The services themselves: false and null when unset.
+bool SimBody_QueryRecord(SimBodyComponent* body, SimBodyRecordQuery* record);
+const void* SimBody_FindAttachment(SimBodyComponent* body, const void* argument);
 // True when the body has no attachment for the argument.
 bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument);
 // Accessor 0 .. 3 of the simulation side (other numbers: nothing).

@@ -87,19 +87,19 @@ struct LiveVectorPayload {
 }  // namespace
 
 int32_t (*SimBody_GetRecordStamp)(SimBodyComponent* body) = nullptr;
-SimBodyLinkServices simBodyLinkServices;
-SimBodyQueryServices simBodyQueryServices;
+SimBodyLinkServices g_simBodyLinkServices;
+SimBodyQueryServices g_simBodyQueryServices;
 
 int32_t SimBody_GetLinkArray(SimBodyComponent* body, int32_t kind, LabeledArray<int32_t>* out) {
-    if (!HasSceneObject(body) || simBodyLinkServices.getLinkArray == nullptr) return 0;
+    if (!HasSceneObject(body) || g_simBodyLinkServices.getLinkArray == nullptr) return 0;
     const uint64_t sceneObject[2] = {body->sceneObjectHandle, body->sceneHandle};
-    return simBodyLinkServices.getLinkArray(sceneObject, kind, out);
+    return g_simBodyLinkServices.getLinkArray(sceneObject, kind, out);
 }
 
 void SimBody_SetLinkArray(SimBodyComponent* body, int32_t kind, const LabeledArray<int32_t>* in) {
-    if (!HasSceneObject(body) || simBodyLinkServices.setLinkArray == nullptr) return;
+    if (!HasSceneObject(body) || g_simBodyLinkServices.setLinkArray == nullptr) return;
     const uint64_t sceneObject[2] = {body->sceneObjectHandle, body->sceneHandle};
-    simBodyLinkServices.setLinkArray(sceneObject, kind, in);
+    g_simBodyLinkServices.setLinkArray(sceneObject, kind, in);
 }
 
 Vector3f SimBody_QueryAtWorldPoint(SimBodyComponent* body, const Vector3f* point) {
@@ -121,18 +121,26 @@ Vector3f SimBody_QueryAtWorldPoint(SimBodyComponent* body, const Vector3f* point
 
 Vector3f SimBody_ComputeVector(SimBodyComponent* body) {
     Vector3f scratch = kSimDefaultVector;
-    if (simBodyQueryServices.computeVector == nullptr) return kSimDefaultVector;
-    return *simBodyQueryServices.computeVector(body, &scratch);
+    if (g_simBodyQueryServices.computeVector == nullptr) return kSimDefaultVector;
+    return *g_simBodyQueryServices.computeVector(body, &scratch);
 }
 
+const void* SimBody_FindAttachment(SimBodyComponent* body, const void* argument) {
+    return g_simBodyQueryServices.findAttachment != nullptr
+               ? g_simBodyQueryServices.findAttachment(body, argument)
+               : nullptr;
+}
 bool SimBody_HasNoAttachment(SimBodyComponent* body, const void* argument) {
-    return simBodyQueryServices.findAttachment == nullptr ||
-           simBodyQueryServices.findAttachment(body, argument) == nullptr;
+    return SimBody_FindAttachment(body, argument) == nullptr;
+}
+
+bool SimBody_QueryRecord(SimBodyComponent* body, SimBodyRecordQuery* record) {
+    return g_simBodyQueryServices.queryRecord != nullptr && g_simBodyQueryServices.queryRecord(body, record);
 }
 
 void SimBody_RunAccessor(SimBodyComponent* body, int32_t accessor, void* argument) {
-    if (accessor < 0 || accessor > 3 || simBodyQueryServices.accessors[accessor] == nullptr) return;
-    simBodyQueryServices.accessors[accessor](body, argument);
+    if (accessor < 0 || accessor > 3 || g_simBodyQueryServices.accessors[accessor] == nullptr) return;
+    g_simBodyQueryServices.accessors[accessor](body, argument);
 }
 
 int32_t SimBody_RecordStamp(SimBodyComponent* body) {
@@ -288,15 +296,19 @@ uint32_t SimBody_GetLinkCount(SimBodyComponent* body) {
     return count;
 }
 
+void SimBody_CollectLinks(const uint64_t* sceneObject, LabeledArray<SimBodyComponent*>* out) {
+    if (g_simBodyLinkServices.collectLinks != nullptr) g_simBodyLinkServices.collectLinks(sceneObject, out);
+}
+
 uint32_t SimBody_LinkOffsets(SimBodyComponent* body, LabeledArray<uint32_t>* out) {
-    if (body->simHandle == 0 || simBodyLinkServices.collectLinks == nullptr) return 0;
+    if (body->simHandle == 0 || g_simBodyLinkServices.collectLinks == nullptr) return 0;
     uint8_t flags = 0;
     if (HasSceneObject(body)) SceneObject(body, kSimBodyGetSceneFlags, &flags);
     uint32_t total = (flags & 0x2) != 0 ? 0 : 6;
     LabeledArray<SimBodyComponent*> links;
     LabeledArray_Init(links, 1);
     const uint64_t handles[2] = {body->sceneObjectHandle, body->sceneHandle};
-    simBodyLinkServices.collectLinks(handles, &links);
+    SimBody_CollectLinks(handles, &links);
     // The first link starts at 0 and adds nothing; each later one starts at the
     // running total and adds its own count.
     for (uint64_t i = 0; i < links.count; ++i) {

@@ -9,7 +9,7 @@
 
 namespace orrery {
 
-SimBodyServices simBodyServices;
+SimBodyServices g_simBodyServices;
 
 namespace {
 
@@ -25,22 +25,25 @@ void SceneObject(SimBodyComponent* body, DispatchCommandId command, void* payloa
     Sim_Send(body->sceneObjectHandle, {body->sceneHandle, 0}, command, payload);
 }
 
-void RefreshPlacement(SimBodyComponent* body) {
-    if (simBodyServices.refreshPlacement != nullptr) simBodyServices.refreshPlacement(body);
+void SimBody_RefreshPlacement(SimBodyComponent* body) {
+    if (g_simBodyServices.refreshPlacement != nullptr) g_simBodyServices.refreshPlacement(body);
 }
-void RefreshAxes(SimBodyComponent* body) {
-    if (simBodyServices.refreshAxes != nullptr) simBodyServices.refreshAxes(body, true);
+void SimBody_RefreshAxes(SimBodyComponent* body) {
+    if (g_simBodyServices.refreshAxes != nullptr) g_simBodyServices.refreshAxes(body, true);
 }
-void RefreshAxis(SimBodyComponent* body, int32_t axis) {
-    if (simBodyServices.refreshAxis != nullptr) simBodyServices.refreshAxis(body, axis, true);
+void SimBody_RefreshAxis(SimBodyComponent* body, int32_t axis) {
+    if (g_simBodyServices.refreshAxis != nullptr) g_simBodyServices.refreshAxis(body, axis, true);
 }
-void RecomputeDerived(SimBodyComponent* body) {
-    if (simBodyServices.recomputeDerived != nullptr) simBodyServices.recomputeDerived(body);
+void SimBody_RecomputeDerived(SimBodyComponent* body) {
+    if (g_simBodyServices.recomputeDerived != nullptr) g_simBodyServices.recomputeDerived(body);
+}
+void SimBody_CollectShapes(const uint64_t* simHandle, LabeledArray<SimShapeComponent*>* out) {
+    if (g_simBodyServices.collectShapes != nullptr) g_simBodyServices.collectShapes(simHandle, out);
 }
 
-bool QuadApproxEqual(const Quad4f& a, const Quad4f& b) {
-    return std::fabs(a.x - b.x) <= kSimBodyQuadTolerance && std::fabs(a.y - b.y) <= kSimBodyQuadTolerance &&
-           std::fabs(a.z - b.z) <= kSimBodyQuadTolerance && std::fabs(a.w - b.w) <= kSimBodyQuadTolerance;
+bool Vector4_ApproxEqual(const Quad4f& a, const Quad4f& b, float tolerance) {
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+           std::fabs(a.z - b.z) <= tolerance && std::fabs(a.w - b.w) <= tolerance;
 }
 bool VectorClose(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -48,15 +51,15 @@ bool VectorClose(const Vector3f& a, const Vector3f& b) {
 }
 
 void SetQuad(SimBodyComponent* body, Quad4f& field, const Quad4f& value) {
-    if (QuadApproxEqual(value, field)) return;
+    if (Vector4_ApproxEqual(value, field, kSimBodyQuadTolerance)) return;
     field = value;
-    RefreshPlacement(body);
+    SimBody_RefreshPlacement(body);
     ChangeNotify_Fire(body);
 }
 void SetVector(SimBodyComponent* body, Vector3f& field, const Vector3f& value) {
     if (VectorClose(value, field)) return;
     field = value;
-    RefreshPlacement(body);
+    SimBody_RefreshPlacement(body);
     ChangeNotify_Fire(body);
 }
 
@@ -64,10 +67,10 @@ void SetMask(SimBodyComponent* body, uint32_t& field, uint32_t value) {
     if (field == value) return;
     field = value;
     ChangeNotify_Fire(body);
-    if (body->simHandle == 0 || simBodyServices.collectShapes == nullptr) return;
+    if (body->simHandle == 0) return;
     LabeledArray<SimShapeComponent*> shapes;
     LabeledArray_Init(shapes, 1);
-    simBodyServices.collectShapes(&body->simHandle, &shapes);
+    SimBody_CollectShapes(&body->simHandle, &shapes);
     for (SimShapeComponent* shape : shapes) shape->Apply();
     LabeledArray_Free(shapes);
 }
@@ -77,7 +80,7 @@ void SetAuto(SimBodyComponent* body, uint8_t& field, bool value) {
     if (field == flag) return;
     field = flag;
     ChangeNotify_Fire(body);
-    RecomputeDerived(body);
+    SimBody_RecomputeDerived(body);
 }
 
 bool IsLinkBody(SimBodyComponent* body) { return SimBody_LinkHandle(body) != 0; }
@@ -98,7 +101,7 @@ void SimBody_SetRefreshFlag(SimBodyComponent* b, bool v) {
     if (b->refreshFlag == (v ? 1 : 0)) return;
     b->refreshFlag = v ? 1 : 0;
     if (!v) return;  // clearing only stores
-    RefreshPlacement(b);
+    SimBody_RefreshPlacement(b);
     ChangeNotify_Fire(b);
 }
 
@@ -106,8 +109,8 @@ int32_t SimBody_GetAxisMode(const SimBodyComponent* b) { return b->axisMode; }
 void SimBody_SetAxisMode(SimBodyComponent* b, int32_t v) {
     if (b->axisMode == v) return;
     b->axisMode = v;
-    for (int32_t axis = 0; axis < 3; ++axis) RefreshAxis(b, axis);
-    RefreshAxes(b);
+    for (int32_t axis = 0; axis < 3; ++axis) SimBody_RefreshAxis(b, axis);
+    SimBody_RefreshAxes(b);
     ChangeNotify_Fire(b);
 }
 int32_t SimBody_GetAxisSetting(const SimBodyComponent* b, int32_t number) {
@@ -116,20 +119,20 @@ int32_t SimBody_GetAxisSetting(const SimBodyComponent* b, int32_t number) {
 void SimBody_SetAxisSetting(SimBodyComponent* b, int32_t number, int32_t v) {
     if (number < 1 || number > 6 || b->axisSettings[number - 1] == v) return;
     b->axisSettings[number - 1] = v;
-    RefreshAxes(b);
+    SimBody_RefreshAxes(b);
     ChangeNotify_Fire(b);
 }
 
 void SimBody_GetAxisBlock(const SimBodyComponent* b, int32_t axis, AxisBlock* out) {
     *out = axis >= 0 && axis < 3 ? b->axisBlocks[axis] : AxisBlock{};
 }
-void SimBody_SetAxisBlockOf(SimBodyComponent* b, int32_t axis, const AxisBlock* v) {
-    if (axis < 0 || axis > 2 || simBodyServices.setAxisBlock == nullptr) return;
-    simBodyServices.setAxisBlock(b, axis, v, true);
+void SimBody_SetAxisBlock(SimBodyComponent* b, int32_t axis, const AxisBlock* v) {
+    if (axis < 0 || axis > 2 || g_simBodyServices.setAxisBlock == nullptr) return;
+    g_simBodyServices.setAxisBlock(b, axis, v, true);
 }
-void SimBody_SetAxisWord(SimBodyComponent* b, int32_t axis, int32_t word, uint32_t v) {
-    if (axis < 0 || axis > 2 || word < 2 || word > 6 || simBodyServices.setAxisField == nullptr) return;
-    simBodyServices.setAxisField(b, &b->axisBlocks[axis].settings[word - 2], v);
+void SimBody_SetAxisField(SimBodyComponent* b, int32_t axis, int32_t word, uint32_t v) {
+    if (axis < 0 || axis > 2 || word < 2 || word > 6 || g_simBodyServices.setAxisField == nullptr) return;
+    g_simBodyServices.setAxisField(b, &b->axisBlocks[axis].settings[word - 2], v);
 }
 
 void SimBody_SetAxisPair(SimBodyComponent* b, int32_t axis, float lower, float upper) {
@@ -145,8 +148,8 @@ void SimBody_SetAxisPair(SimBodyComponent* b, int32_t axis, float lower, float u
     }
     block.lower = lower;
     block.upper = upper;
-    RefreshAxis(b, axis);
-    RefreshAxes(b);
+    SimBody_RefreshAxis(b, axis);
+    SimBody_RefreshAxes(b);
     ChangeNotify_Fire(b);
 }
 
@@ -155,7 +158,7 @@ void SetPair(SimBodyComponent* b, float& field, float v) {
     if (field == v) return;
     field = v;
     ChangeNotify_Fire(b);
-    SpringPairPayload payload{b->pairFirst, b->pairSecond};
+    ScalarPairPayload payload{b->pairFirst, b->pairSecond};
     Own(b, kSimBodySetPair, &payload);
 }
 }  // namespace
@@ -188,7 +191,7 @@ void SimBody_SetClampedScalar(SimBodyComponent* b, float v) {
     if (b->simHandle == 0) return;
     ScalarPayload payload{b->clampedScalar};
     Own(b, kSimBodySetClampedScalar, &payload);
-    if (b->positiveVectorAuto) RecomputeDerived(b);
+    if (b->positiveVectorAuto) SimBody_RecomputeDerived(b);
 }
 
 int32_t SimBody_GetBufferMode(const SimBodyComponent* b) { return b->bufferMode; }
@@ -239,7 +242,7 @@ void SimBody_SetPositiveVector(SimBodyComponent* b, const Vector3f* v) {
     ChangeNotify_Fire(b);
     if (b->simHandle == 0) return;
     if (b->pointVectorAuto) {
-        RecomputeDerived(b);
+        SimBody_RecomputeDerived(b);
     } else {
         VectorPayload payload{*v};
         Own(b, kSimBodySetPositiveVector, &payload);
@@ -252,7 +255,7 @@ void SimBody_SetPointVector(SimBodyComponent* b, const Vector3f* v) {
     ChangeNotify_Fire(b);
     if (b->simHandle == 0) return;
     if (b->positiveVectorAuto) {
-        RecomputeDerived(b);
+        SimBody_RecomputeDerived(b);
     } else {
         VectorPayload payload{*v};
         Own(b, kSimBodySetPointVector, &payload);

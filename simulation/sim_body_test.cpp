@@ -20,9 +20,9 @@ class SimBodyTest : public ::testing::Test {
 protected:
     SimBodyTest() : body(1) {
         body.instanceId = -12;
-        simBodyServices = {};
+        g_simBodyServices = {};
     }
-    ~SimBodyTest() override { simBodyServices = {}; }
+    ~SimBodyTest() override { g_simBodyServices = {}; }
     void Live() {
         body.simHandle = 0x51;
         body.sceneObjectHandle = 0x52;
@@ -42,7 +42,7 @@ TEST_F(SimBodyTest, ClampedScalarSendsTheStoredValueOnlyWithASimulationObject) {
 
     static int recomputed = 0;
     recomputed = 0;
-    simBodyServices.recomputeDerived = [](SimBodyComponent*) { ++recomputed; };
+    g_simBodyServices.recomputeDerived = [](SimBodyComponent*) { ++recomputed; };
     Live();
     SimBody_SetClampedScalar(&body, 7.0f);  // above the upper limit: the limit is stored and sent
     ASSERT_EQ(sim.Calls().size(), 1u);
@@ -118,7 +118,7 @@ TEST_F(SimBodyTest, SettersThatRefuseOrOnlyStore) {
     // refreshFlag true -> false: stored, no hook, no notification.
     static int placements = 0;
     placements = 0;
-    simBodyServices.refreshPlacement = [](SimBodyComponent*) { ++placements; };
+    g_simBodyServices.refreshPlacement = [](SimBodyComponent*) { ++placements; };
     SimBody_SetRefreshFlag(&body, true);
     EXPECT_EQ(placements, 1);
     SimBody_SetRefreshFlag(&body, false);
@@ -163,8 +163,8 @@ TEST_F(SimBodyTest, SettersThatRefuseOrOnlyStore) {
 TEST_F(SimBodyTest, AxisPairNeedsAnObjectAndAValidAxis) {
     static std::vector<int32_t> axes;
     axes.clear();
-    simBodyServices.refreshAxis = [](SimBodyComponent*, int32_t axis, bool) { axes.push_back(axis); };
-    simBodyServices.refreshAxes = [](SimBodyComponent*, bool) { axes.push_back(-1); };
+    g_simBodyServices.refreshAxis = [](SimBodyComponent*, int32_t axis, bool) { axes.push_back(axis); };
+    g_simBodyServices.refreshAxes = [](SimBodyComponent*, bool) { axes.push_back(-1); };
     SimBody_SetAxisPair(&body, 1, -1, 1);
     EXPECT_EQ(body.axisBlocks[1].lower, 0.0f);
     Live();
@@ -215,7 +215,7 @@ TEST_F(SimBodyTest, MasksReachEveryAttachedShape) {
         int applied = 0;
     };
     static CountingShape shapes[2];
-    simBodyServices.collectShapes = [](const uint64_t*, LabeledArray<SimShapeComponent*>* out) {
+    g_simBodyServices.collectShapes = [](const uint64_t*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&shapes[0]));
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&shapes[1]));
     };
@@ -272,7 +272,7 @@ TEST_F(SimBodyTest, ArrayGettersCopyTheAnswerAndHandBackOwnedViews) {
 TEST_F(SimBodyTest, LinkOffsetsStartByTheSceneFlag) {
     static SimBodyComponent links[3] = {SimBodyComponent(1), SimBodyComponent(1), SimBodyComponent(1)};
     for (int i = 0; i < 3; ++i) links[i].simHandle = 0x100 + i;
-    simBodyLinkServices.collectLinks = [](const uint64_t*, LabeledArray<SimBodyComponent*>* out) {
+    g_simBodyLinkServices.collectLinks = [](const uint64_t*, LabeledArray<SimBodyComponent*>* out) {
         for (auto& link : links) LabeledArray_PushBack(*out, &link);
     };
     // Each link body's link handle is its own handle + 0x1000; its count is i + 1.
@@ -296,7 +296,7 @@ TEST_F(SimBodyTest, LinkOffsetsStartByTheSceneFlag) {
     EXPECT_EQ(SimBody_LinkOffsets(&body, &offsets), 11u);
     EXPECT_EQ(offsets.data[1], 6u);
     LabeledArray_Free(offsets);
-    simBodyLinkServices = {};
+    g_simBodyLinkServices = {};
 }
 
 }  // namespace
@@ -379,7 +379,7 @@ protected:
         body.owner = nullptr;
         *TransformComponent_Class() = saved;
         TransformClassRange = {0, 0};
-        TransformParentEntity = nullptr;
+        g_transformParentEntity = nullptr;
     }
     ClassRecord saved{};
     LocalTransform local{};

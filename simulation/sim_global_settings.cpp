@@ -13,9 +13,11 @@
 
 namespace orrery {
 
-SimGlobalSettings* simGlobalSettings = nullptr;
-SimSettingsServices simSettingsServices;
-SimSceneServices simSceneServices;
+SimGlobalSettings* g_simGlobalSettings = nullptr;
+SimSettingsServices g_simSettingsServices;
+SimSettingsServiceSetters SimSettings_ServiceSetters;
+SimSettingsObjectServices SimSettings_ObjectServices;
+SimSceneServices SimScene_Services;
 
 namespace {
 
@@ -25,8 +27,8 @@ constexpr int32_t kCountMin = 1;
 constexpr int32_t kCountMax = 255;
 constexpr uint32_t kLayerMaskOutside = 0xfffffffbu;
 
-SimGlobalSettings& G() { return *simGlobalSettings; }
-void Notify() { ChangeNotify_Fire(simGlobalSettings); }
+SimGlobalSettings& G() { return *g_simGlobalSettings; }
+void Notify() { ChangeNotify_Fire(g_simGlobalSettings); }
 uint8_t Bool(uint8_t v) { return v != 0 ? 1 : 0; }
 
 template <class T>
@@ -54,11 +56,11 @@ SimGlobalSettings::SimGlobalSettings(uint16_t label) : EngineObject(label), laye
 SimGlobalSettings::~SimGlobalSettings() { delete[] layerMaskTable; }
 
 void SimGlobalSettings_Create() {
-    if (simGlobalSettings == nullptr) simGlobalSettings = new SimGlobalSettings(1);
+    if (g_simGlobalSettings == nullptr) g_simGlobalSettings = new SimGlobalSettings(1);
 }
 void SimGlobalSettings_Destroy() {
-    delete simGlobalSettings;
-    simGlobalSettings = nullptr;
+    delete g_simGlobalSettings;
+    g_simGlobalSettings = nullptr;
 }
 
 uint32_t SimGlobalSettings_LayerMask(int32_t layer) {
@@ -68,8 +70,8 @@ uint32_t SimGlobalSettings_LayerMask(int32_t layer) {
 
 namespace {
 void ServiceScalar(float SimGlobalSettings::*field, float v) {
-    if (simSettingsServices.setScalar != nullptr) {
-        simSettingsServices.setScalar(simGlobalSettings, field, v);
+    if (SimSettings_ServiceSetters.setScalar != nullptr) {
+        SimSettings_ServiceSetters.setScalar(g_simGlobalSettings, field, v);
     } else {
         G().*field = v;
     }
@@ -77,8 +79,8 @@ void ServiceScalar(float SimGlobalSettings::*field, float v) {
 }  // namespace
 
 void SimSettings_SetAccelerationVector(const Vector3f* v) {
-    if (simSettingsServices.setAcceleration != nullptr) {
-        simSettingsServices.setAcceleration(simGlobalSettings, v);
+    if (SimSettings_ServiceSetters.setAcceleration != nullptr) {
+        SimSettings_ServiceSetters.setAcceleration(g_simGlobalSettings, v);
     } else {
         G().accelerationVector = *v;
     }
@@ -89,14 +91,14 @@ void SimSettings_SetGlobalScalarD(float v) { ServiceScalar(&SimGlobalSettings::g
 void SimSettings_SetGlobalScalarE(float v) { ServiceScalar(&SimGlobalSettings::globalScalarE, v); }
 
 SimSettingsRecordsView SimSettings_RecordsView() {
-    return {simSettingsRecords.overrides.data, simSettingsRecords.overrides.count};
+    return {g_simSettingsRecords.overrides.data, g_simSettingsRecords.overrides.count};
 }
 
 void SimSettings_SetListenedVector(const Vector3f* v) {
     if (Vector3_Equal(G().listenedVector, *v)) return;
     G().listenedVector = *v;
-    if (simSettingsServices.listenerChanged != nullptr)
-        simSettingsServices.listenerChanged(&G().listenedVector);
+    if (g_simSettingsServices.listenerChanged != nullptr)
+        g_simSettingsServices.listenerChanged(&G().listenedVector);
     Notify();
 }
 void SimSettings_SetGlobalScalarC(float v) { SetNotified(G().globalScalarC, v); }
@@ -183,10 +185,10 @@ void SetMode(SimModePairAsset* asset, int32_t SimModePairAsset::*field, int32_t 
     if (asset->*field == value) return;
     asset->*field = value;
     ChangeNotify_Fire(asset);
-    if (simGlobalSettings != nullptr && simGlobalSettings->defaultModePairId != 0) {
-        int32_t id = simGlobalSettings->defaultModePairId;
-        if (ResolveInstanceId(&id) == asset && simSettingsServices.refresh != nullptr) {
-            simSettingsServices.refresh(simGlobalSettings);
+    if (g_simGlobalSettings != nullptr && g_simGlobalSettings->defaultModePairId != 0) {
+        int32_t id = g_simGlobalSettings->defaultModePairId;
+        if (ResolveInstanceId(&id) == asset) {
+            SimSettings_Refresh(g_simGlobalSettings);
         }
     }
     if (asset->modePairHandle == 0) return;
@@ -199,40 +201,48 @@ void SetMode(SimModePairAsset* asset, int32_t SimModePairAsset::*field, int32_t 
 void SimModePair_SetFirst(SimModePairAsset* a, int32_t v) { SetMode(a, &SimModePairAsset::modeFirst, v); }
 void SimModePair_SetSecond(SimModePairAsset* a, int32_t v) { SetMode(a, &SimModePairAsset::modeSecond, v); }
 
+void SimSettings_Refresh(SimGlobalSettings* settings) {
+    if (g_simSettingsServices.refresh != nullptr) g_simSettingsServices.refresh(settings);
+}
+
 void SimSettings_ForwardPairWithFlag(int32_t a, int32_t b, bool flag) {
-    if (simSettingsServices.setPairWithFlag != nullptr)
-        simSettingsServices.setPairWithFlag(simGlobalSettings, a, b, flag);
+    if (SimSettings_ServiceSetters.setPairWithFlag != nullptr)
+        SimSettings_ServiceSetters.setPairWithFlag(g_simGlobalSettings, a, b, flag);
 }
 void SimSettings_ForwardPair(int32_t a, int32_t b) {
-    if (simSettingsServices.setPair != nullptr) simSettingsServices.setPair(simGlobalSettings, a, b);
+    if (SimSettings_ServiceSetters.setPair != nullptr)
+        SimSettings_ServiceSetters.setPair(g_simGlobalSettings, a, b);
 }
-void SimSettings_ForwardObjectA(const int32_t* object) {
-    if (simSettingsServices.objectA != nullptr) simSettingsServices.objectA(simGlobalSettings, *object);
+void SimSettings_ForwardObjectFirst(const int32_t* object) {
+    if (SimSettings_ObjectServices.first != nullptr)
+        SimSettings_ObjectServices.first(g_simGlobalSettings, *object);
 }
-void SimSettings_ForwardObjectB(const int32_t* object) {
-    if (simSettingsServices.objectB != nullptr) simSettingsServices.objectB(simGlobalSettings, *object);
+void SimSettings_ForwardObjectSecond(const int32_t* object) {
+    if (SimSettings_ObjectServices.second != nullptr)
+        SimSettings_ObjectServices.second(g_simGlobalSettings, *object);
 }
 void SimSettings_ForwardObjectScaled(const int32_t* object, float value, uint16_t a, uint16_t b) {
-    if (simSettingsServices.objectScaled != nullptr)
-        simSettingsServices.objectScaled(simGlobalSettings, *object, value, kSimObjectScaledConstant, a, b);
+    if (SimSettings_ObjectServices.scaled != nullptr)
+        SimSettings_ObjectServices.scaled(g_simGlobalSettings, *object, value, kSimObjectScaledConstant, a,
+                                          b);
 }
 void SimSettings_PrepareQueriesNow() {
     if (SimQuery_Prepare != nullptr) SimQuery_Prepare();
 }
 void SimSettings_FinishQueriesNow() {
-    if (SimQuery_Finish != nullptr) SimQuery_Finish();
+    if (g_simQueryFinish != nullptr) g_simQueryFinish();
 }
 void SimScene_ForwardWithSettings(int32_t a, int32_t b) {
-    if (simSceneServices.withSettings != nullptr) simSceneServices.withSettings(simGlobalSettings, a, b);
+    if (SimScene_Services.withSettings != nullptr) SimScene_Services.withSettings(g_simGlobalSettings, a, b);
 }
 void SimScene_ForwardWithScene(const int32_t* scene, bool flag, int32_t c) {
-    if (simSceneServices.withScene != nullptr) simSceneServices.withScene(scene, *scene, flag, c);
+    if (SimScene_Services.withScene != nullptr) SimScene_Services.withScene(scene, *scene, flag, c);
 }
 void SimScene_ForwardById(const int32_t* scene) {
-    if (simSceneServices.byId != nullptr) simSceneServices.byId(*scene);
+    if (SimScene_Services.byId != nullptr) SimScene_Services.byId(*scene);
 }
 void SimScene_ForwardById64(const int64_t* scene) {
-    if (simSceneServices.byId64 != nullptr) simSceneServices.byId64(*scene);
+    if (SimScene_Services.byId64 != nullptr) SimScene_Services.byId64(*scene);
 }
 
 }  // namespace orrery

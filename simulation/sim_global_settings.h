@@ -36,7 +36,7 @@ public:
 };
 
 // May be null; only the mode-pair setters test it.
-extern SimGlobalSettings* simGlobalSettings;
+extern SimGlobalSettings* g_simGlobalSettings;
 void SimGlobalSettings_Create();
 void SimGlobalSettings_Destroy();
 
@@ -84,18 +84,30 @@ static_assert(sizeof(PairIgnorePayload) == 21);
 struct SimSettingsServices {
     void (*listenerChanged)(const Vector3f* field) = nullptr;  // the settings listener, when one exists
     void (*refresh)(SimGlobalSettings* settings) = nullptr;    // after the default mode pair changed
-    // Setters that store and forward themselves (unset: store only).
+};
+extern SimSettingsServices g_simSettingsServices;
+// Re-applies the settings after the default mode pair changed; nothing unset.
+void SimSettings_Refresh(SimGlobalSettings* settings);
+
+// Setters of settings values that store and forward themselves (unset:
+// store only).
+struct SimSettingsServiceSetters {
     void (*setAcceleration)(SimGlobalSettings* settings, const Vector3f* value) = nullptr;
     void (*setScalar)(SimGlobalSettings* settings, float SimGlobalSettings::*field, float value) = nullptr;
     void (*setPairWithFlag)(SimGlobalSettings* settings, int32_t a, int32_t b, bool flag) = nullptr;
     void (*setPair)(SimGlobalSettings* settings, int32_t a, int32_t b) = nullptr;
-    // Operations on a settings object named by its first word.
-    void (*objectA)(SimGlobalSettings* settings, int32_t object) = nullptr;
-    void (*objectB)(SimGlobalSettings* settings, int32_t object) = nullptr;
-    void (*objectScaled)(SimGlobalSettings* settings, int32_t object, float value, float constant, uint16_t a,
-                         uint16_t b) = nullptr;
 };
-extern SimSettingsServices simSettingsServices;
+extern SimSettingsServiceSetters SimSettings_ServiceSetters;
+
+// Operations on a settings object named by its first word; unset ones do
+// nothing.
+struct SimSettingsObjectServices {
+    void (*first)(SimGlobalSettings* settings, int32_t object) = nullptr;
+    void (*second)(SimGlobalSettings* settings, int32_t object) = nullptr;
+    void (*scaled)(SimGlobalSettings* settings, int32_t object, float value, float constant, uint16_t a,
+                   uint16_t b) = nullptr;
+};
+extern SimSettingsObjectServices SimSettings_ObjectServices;
 
 // The static scene operations of the simulation side; unset ones do nothing.
 struct SimSceneServices {
@@ -104,15 +116,15 @@ struct SimSceneServices {
     void (*byId)(int32_t sceneId) = nullptr;
     void (*byId64)(int64_t sceneId) = nullptr;
 };
-extern SimSceneServices simSceneServices;
+extern SimSceneServices SimScene_Services;
 
 // Static operations that only forward to the services above (and to the
 // query preparation pair); the object and scene arguments are read for
 // their first word.
 void SimSettings_ForwardPairWithFlag(int32_t a, int32_t b, bool flag);
 void SimSettings_ForwardPair(int32_t a, int32_t b);
-void SimSettings_ForwardObjectA(const int32_t* object);
-void SimSettings_ForwardObjectB(const int32_t* object);
+void SimSettings_ForwardObjectFirst(const int32_t* object);
+void SimSettings_ForwardObjectSecond(const int32_t* object);
 void SimSettings_ForwardObjectScaled(const int32_t* object, float value, uint16_t a, uint16_t b);
 void SimSettings_PrepareQueriesNow();
 void SimSettings_FinishQueriesNow();

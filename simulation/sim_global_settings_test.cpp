@@ -23,7 +23,9 @@ protected:
         SimGlobalSettings_Destroy();
         SimScene_Clear();
         SimOwner_GetSimObject = nullptr;
-        simSettingsServices = {};
+        g_simSettingsServices = {};
+        SimSettings_ServiceSetters = {};
+        SimSettings_ObjectServices = {};
     }
     ExternalSimStandIn sim;
     NotifyCounter notified;
@@ -31,15 +33,15 @@ protected:
 
 TEST_F(SimGlobalSettingsTest, CountsClampAndNotifyOnlyOnChange) {
     SimSettings_SetCountB(300);
-    EXPECT_EQ(simGlobalSettings->countB, 255);
-    EXPECT_EQ(notified.Of(simGlobalSettings), 1);
+    EXPECT_EQ(g_simGlobalSettings->countB, 255);
+    EXPECT_EQ(notified.Of(g_simGlobalSettings), 1);
     SimSettings_SetCountB(1000);  // the same value once clamped
-    EXPECT_EQ(notified.Of(simGlobalSettings), 1);
+    EXPECT_EQ(notified.Of(g_simGlobalSettings), 1);
     SimSettings_SetCountA(0);
-    EXPECT_EQ(simGlobalSettings->countA, 1);
+    EXPECT_EQ(g_simGlobalSettings->countA, 1);
     SimSettings_SetCountA(INT32_MIN);
-    EXPECT_EQ(simGlobalSettings->countA, 1);
-    EXPECT_EQ(notified.Of(simGlobalSettings), 2);
+    EXPECT_EQ(g_simGlobalSettings->countA, 1);
+    EXPECT_EQ(notified.Of(g_simGlobalSettings), 2);
     EXPECT_TRUE(sim.Calls().empty());
 }
 
@@ -65,21 +67,21 @@ TEST_F(SimGlobalSettingsTest, SentFlagAlwaysSends) {
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].target, 0u);
     EXPECT_EQ(sent[2].PayloadAs<BytePayload>().value, 1);
-    EXPECT_EQ(notified.Of(simGlobalSettings), 0);
+    EXPECT_EQ(notified.Of(g_simGlobalSettings), 0);
 }
 
 TEST_F(SimGlobalSettingsTest, LayerMasksOutsideTheTableReadTheConstant) {
-    simGlobalSettings->layerMaskTable[3] = 0x38;
+    g_simGlobalSettings->layerMaskTable[3] = 0x38;
     EXPECT_EQ(SimGlobalSettings_LayerMask(3), 0x38u);
     EXPECT_EQ(SimGlobalSettings_LayerMask(32), 0xfffffffbu);
     EXPECT_EQ(SimGlobalSettings_LayerMask(-1), 0xfffffffbu);
 }
 
 TEST_F(SimGlobalSettingsTest, RecordGatedRefresh) {
-    simSettingsRecords.defaults.flags = 0;
+    g_simSettingsRecords.defaults.flags = 0;
     SimSettings_RecordGatedRefresh();
     EXPECT_TRUE(sim.Calls().empty());
-    simSettingsRecords.defaults.flags = 0x4;
+    g_simSettingsRecords.defaults.flags = 0x4;
     sim.SetAnswer(0x04000007, BytePayload{0});
     SimSettings_RecordGatedRefresh();
     EXPECT_EQ(sim.Calls().size(), 1u);
@@ -87,7 +89,7 @@ TEST_F(SimGlobalSettingsTest, RecordGatedRefresh) {
     SimSettings_RecordGatedRefresh();
     ASSERT_EQ(sim.Calls().size(), 3u);
     EXPECT_EQ(sim.Calls()[2].command, 0x04000006u);
-    simSettingsRecords.defaults.flags = 0;
+    g_simSettingsRecords.defaults.flags = 0;
 }
 
 struct CountingShape : SimShapeComponent {
@@ -100,8 +102,8 @@ struct CountingShape : SimShapeComponent {
     int applied = 0;
 };
 
-SimObjectRecord objectInScene1{1, 0x901};
-SimObjectRecord objectInScene2{2, 0x902};
+SimObjectRecord g_objectInScene1{1, 0x901};
+SimObjectRecord g_objectInScene2{2, 0x902};
 
 TEST_F(SimGlobalSettingsTest, CollisionSwitchBetweenTwoShapes) {
     SimScene_Add(1, 0xa1);
@@ -121,7 +123,7 @@ TEST_F(SimGlobalSettingsTest, CollisionSwitchBetweenTwoShapes) {
 
     // Different scenes: an error naming shape A, no command.
     SimOwner_GetSimObject = [](const SimShapeComponent* shape) {
-        return shape->instanceId == -3 ? &objectInScene1 : &objectInScene2;
+        return shape->instanceId == -3 ? &g_objectInScene1 : &g_objectInScene2;
     };
     {
         LogCapture log;
@@ -133,7 +135,7 @@ TEST_F(SimGlobalSettingsTest, CollisionSwitchBetweenTwoShapes) {
     EXPECT_EQ(a.applied, 0);
 
     // Same scene: sent, slots written back, both applied.
-    SimOwner_GetSimObject = [](const SimShapeComponent*) { return &objectInScene1; };
+    SimOwner_GetSimObject = [](const SimShapeComponent*) { return &g_objectInScene1; };
     sim.SetHandler(0x10000013, [](uint64_t, const SimAddress*, void* payload) {
         auto* p = static_cast<PairIgnorePayload*>(payload);
         p->slotA = 7;
@@ -180,14 +182,14 @@ namespace {
 TEST_F(SimGlobalSettingsTest, ServiceSettersForwardOrStore) {
     const Vector3f acceleration{0, -3, 0};
     SimSettings_SetAccelerationVector(&acceleration);
-    EXPECT_EQ(simGlobalSettings->accelerationVector.y, -3.0f);
+    EXPECT_EQ(g_simGlobalSettings->accelerationVector.y, -3.0f);
     static float forwarded = 0;
-    simSettingsServices.setScalar = [](SimGlobalSettings*, float SimGlobalSettings::*, float v) {
+    SimSettings_ServiceSetters.setScalar = [](SimGlobalSettings*, float SimGlobalSettings::*, float v) {
         forwarded = v;
     };
     SimSettings_SetGlobalScalarB(4.0f);
     EXPECT_EQ(forwarded, 4.0f);
-    EXPECT_EQ(simGlobalSettings->globalScalarB, 0.0f);  // the service stores it, not this setter
+    EXPECT_EQ(g_simGlobalSettings->globalScalarB, 0.0f);  // the service stores it, not this setter
 }
 
 // Each static operation reaches its service once with the settings object,
@@ -196,7 +198,7 @@ TEST_F(SimGlobalSettingsTest, StaticOperationsForwardTheirArgumentsToTheServices
     using S = ExternalSimStandIn;
     const int32_t object[2] = {41, 99};  // only the first word is passed on
     const int64_t scene64 = int64_t{1} << 40;
-    const uint64_t g = S::Word(simGlobalSettings);
+    const uint64_t g = S::Word(g_simGlobalSettings);
     struct Case {
         const char* service;
         std::function<void()> call;
@@ -207,8 +209,8 @@ TEST_F(SimGlobalSettingsTest, StaticOperationsForwardTheirArgumentsToTheServices
          [] { SimSettings_ForwardPairWithFlag(-2, 7, true); },
          {g, S::Word(-2), 7, 1}},
         {"settings.setPair", [] { SimSettings_ForwardPair(3, 4); }, {g, 3, 4}},
-        {"settings.objectA", [&] { SimSettings_ForwardObjectA(object); }, {g, 41}},
-        {"settings.objectB", [&] { SimSettings_ForwardObjectB(object); }, {g, 41}},
+        {"settings.objectFirst", [&] { SimSettings_ForwardObjectFirst(object); }, {g, 41}},
+        {"settings.objectSecond", [&] { SimSettings_ForwardObjectSecond(object); }, {g, 41}},
         {"settings.objectScaled",
          [&] { SimSettings_ForwardObjectScaled(object, 0.5f, 0xffff, 2); },
          {g, 41, S::Word(0.5f), S::Word(kSimObjectScaledConstant), 0xffff, 2}},
@@ -233,11 +235,12 @@ TEST_F(SimGlobalSettingsTest, StaticOperationsForwardTheirArgumentsToTheServices
 }
 
 TEST_F(SimGlobalSettingsTest, StaticOperationsWithoutServicesDoNothing) {
-    simSettingsServices = {};
-    simSceneServices = {};
+    SimSettings_ServiceSetters = {};
+    SimSettings_ObjectServices = {};
+    SimScene_Services = {};
     void (*prepare)() = SimQuery_Prepare;
     SimQuery_Prepare = nullptr;
-    SimQuery_Finish = nullptr;
+    g_simQueryFinish = nullptr;
     const int32_t object = 1;
     SimSettings_ForwardPair(1, 2);
     SimSettings_ForwardObjectScaled(&object, 1, 2, 3);

@@ -6,13 +6,9 @@
 
 namespace orrery {
 
-SimJointServices simJointServices;
+SimJointServices g_simJointServices;
 
 namespace {
-
-void Apply(SimJointComponent* j) {
-    if (SimJoint_IsLive(j) && simJointServices.apply != nullptr) simJointServices.apply(j);
-}
 
 bool SetVector(SimJointComponent* j, Vector3f& field, const Vector3f& value) {
     if (Vector3_Equal(field, value)) return false;
@@ -30,11 +26,15 @@ bool SetField(SimJointComponent* j, T& field, T value) {
 }
 
 void SendPair(SimJointComponent* j) {
-    SpringPairPayload payload{j->pairScalarFirst, j->pairScalarSecond};
+    ScalarPairPayload payload{j->pairScalarFirst, j->pairScalarSecond};
     SimJoint_Send(j, kSimJointSetPair, &payload);
 }
 
 }  // namespace
+
+void SimJoint_Apply(SimJointComponent* j) {
+    if (SimJoint_IsLive(j) && g_simJointServices.apply != nullptr) g_simJointServices.apply(j);
+}
 
 bool SimJoint_IsLive(const SimJointComponent* j) { return j->jointHandle != 0 && j->sceneHandle != 0; }
 
@@ -47,20 +47,20 @@ bool SimJoint_Send(SimJointComponent* j, DispatchCommandId command, void* payloa
 
 Vector3f SimJoint_GetVectorA(const SimJointComponent* j) { return j->jointVectorA; }
 void SimJoint_SetVectorA(SimJointComponent* j, const Vector3f* v) {
-    if (SetVector(j, j->jointVectorA, *v)) Apply(j);
+    if (SetVector(j, j->jointVectorA, *v)) SimJoint_Apply(j);
 }
 Vector3f SimJoint_GetVectorB(const SimJointComponent* j) {
     return j->jointVectorBAuto ? j->jointVectorBComputed : j->jointVectorB;
 }
 void SimJoint_SetVectorB(SimJointComponent* j, const Vector3f* v) {
-    if (SetVector(j, j->jointVectorB, *v) && !j->jointVectorBAuto) Apply(j);
+    if (SetVector(j, j->jointVectorB, *v) && !j->jointVectorBAuto) SimJoint_Apply(j);
 }
 Vector3f SimJoint_GetVectorC(const SimJointComponent* j) { return j->jointVectorC; }
 void SimJoint_SetVectorC(SimJointComponent* j, const Vector3f* v) {
-    if (SetVector(j, j->jointVectorC, *v)) Apply(j);
+    if (SetVector(j, j->jointVectorC, *v)) SimJoint_Apply(j);
 }
 void SimJoint_SetVectorBAuto(SimJointComponent* j, bool v) {
-    if (SetField<uint8_t>(j, j->jointVectorBAuto, v ? 1 : 0)) Apply(j);
+    if (SetField<uint8_t>(j, j->jointVectorBAuto, v ? 1 : 0)) SimJoint_Apply(j);
 }
 void SimJoint_SetPairScalarFirst(SimJointComponent* j, float v) {
     if (SetField(j, j->pairScalarFirst, v)) SendPair(j);
@@ -98,10 +98,10 @@ void SetLinked(SimJointComponent* j, void (*service)(SimJointComponent*, const i
 EngineObject* SimJoint_LinkedObjectA(const SimJointComponent* j) { return Resolve(j->linkedObjectIdA); }
 EngineObject* SimJoint_LinkedObjectB(const SimJointComponent* j) { return Resolve(j->linkedObjectIdB); }
 void SimJoint_SetLinkedObjectA(SimJointComponent* j, EngineObject* o) {
-    SetLinked(j, simJointServices.setLinkedObjectA, o);
+    SetLinked(j, g_simJointServices.setLinkedObjectA, o);
 }
 void SimJoint_SetLinkedObjectB(SimJointComponent* j, EngineObject* o) {
-    SetLinked(j, simJointServices.setLinkedObjectB, o);
+    SetLinked(j, g_simJointServices.setLinkedObjectB, o);
 }
 
 void SimJoint_GetLiveFrame(SimJointComponent* j, Vector3f* first, Vector3f* second) {
@@ -113,13 +113,13 @@ void SimJoint_GetLiveFrame(SimJointComponent* j, Vector3f* first, Vector3f* seco
 
 bool SimJoint_GetFlag(const SimJointComponent* j) { return j->baseJointFlag != 0; }
 void SimJoint_SetFlag(SimJointComponent* j, uint8_t v) {
-    if (simJointServices.setFlag != nullptr) return simJointServices.setFlag(j, v != 0);
+    if (g_simJointServices.setFlag != nullptr) return g_simJointServices.setFlag(j, v != 0);
     j->baseJointFlag = v != 0 ? 1 : 0;
 }
 
-void SimJoint_RunOperation(SimJointComponent* j, int32_t operation, const void* argument) {
-    if (operation < 0 || operation > 2 || simJointServices.operations[operation] == nullptr) return;
-    simJointServices.operations[operation](j, argument);
+void SimJoint_ServiceOperations(SimJointComponent* j, int32_t operation, const void* argument) {
+    if (operation < 0 || operation > 2 || g_simJointServices.operations[operation] == nullptr) return;
+    g_simJointServices.operations[operation](j, argument);
 }
 
 void SimJoint_SetLimitVectorThrough(void (*service)(SimJointComponent*, const Vector3f*),

@@ -82,9 +82,11 @@ struct SimJointServices {
     void (*setLimitVector[4])(SimJointComponent* joint, const Vector3f* value) = {};
     void (*setSixAxisLimitVector[5])(SimJointComponent* joint, const Vector3f* value) = {};
 };
-extern SimJointServices simJointServices;
+extern SimJointServices g_simJointServices;
 
 bool SimJoint_IsLive(const SimJointComponent* joint);
+// Re-sends the frame of a live joint; nothing unset.
+void SimJoint_Apply(SimJointComponent* joint);
 // Sends to the joint when live; answers whether it did.
 bool SimJoint_Send(SimJointComponent* joint, DispatchCommandId command, void* payload);
 
@@ -111,7 +113,7 @@ void SimJoint_SetLinkedObjectB(SimJointComponent* joint, EngineObject* object);
 bool SimJoint_GetFlag(const SimJointComponent* joint);
 void SimJoint_SetFlag(SimJointComponent* joint, uint8_t value);
 // Operation 0, 1 or 2 of the simulation side; other numbers do nothing.
-void SimJoint_RunOperation(SimJointComponent* joint, int32_t operation, const void* argument);
+void SimJoint_ServiceOperations(SimJointComponent* joint, int32_t operation, const void* argument);
 
 // A limit vector's setter: the service when installed, else the store.
 void SimJoint_SetLimitVectorThrough(void (*service)(SimJointComponent*, const Vector3f*),

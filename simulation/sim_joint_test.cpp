@@ -13,15 +13,15 @@
 namespace orrery {
 namespace {
 
-int applied = 0;
+int g_applied = 0;
 
 class SimJointTest : public ::testing::Test {
 protected:
     SimJointTest() : joint(1) {
-        applied = 0;
-        simJointServices.apply = [](SimJointComponent*) { ++applied; };
+        g_applied = 0;
+        g_simJointServices.apply = [](SimJointComponent*) { ++g_applied; };
     }
-    ~SimJointTest() override { simJointServices = {}; }
+    ~SimJointTest() override { g_simJointServices = {}; }
     void Live() {
         joint.jointHandle = 0x41;
         joint.sceneHandle = 0x42;
@@ -36,15 +36,15 @@ TEST_F(SimJointTest, VectorBWhileComputedStoresButDoesNotApply) {
     joint.jointVectorBComputed = {7, 8, 9};
     const Vector3f given{1, 2, 3};
     SimJoint_SetVectorB(&joint, &given);
-    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(g_applied, 0);
     EXPECT_EQ(notified.Of(&joint), 1);
     EXPECT_EQ(SimJoint_GetVectorB(&joint).x, 7.0f);
     SimJoint_SetVectorBAuto(&joint, false);
-    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(g_applied, 1);
     EXPECT_EQ(SimJoint_GetVectorB(&joint).x, 1.0f);
     SimJoint_SetVectorA(&joint, &given);
     SimJoint_SetVectorA(&joint, &given);
-    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(g_applied, 2);
 }
 
 TEST_F(SimJointTest, FlagFourCommitsFlagOneDoesNot) {
@@ -67,8 +67,8 @@ TEST_F(SimJointTest, ScalarsAndFrame) {
     EXPECT_EQ(a.x, 0.0f);
     Live();
     SimJoint_SetPairScalarSecond(&joint, 3);
-    EXPECT_EQ(sim.CallsOf(0x18000006).at(0).PayloadAs<SpringPairPayload>().spring, 2.0f);
-    EXPECT_EQ(sim.CallsOf(0x18000006).at(0).PayloadAs<SpringPairPayload>().damper, 3.0f);
+    EXPECT_EQ(sim.CallsOf(0x18000006).at(0).PayloadAs<ScalarPairPayload>().first, 2.0f);
+    EXPECT_EQ(sim.CallsOf(0x18000006).at(0).PayloadAs<ScalarPairPayload>().second, 3.0f);
     SimJoint_SetIndexedScalar(&joint, 1, 0.5f);
     SimJoint_SetIndexedScalar(&joint, 2, 0.5f);
     SimJoint_SetIndexedScalar(&joint, -1, 0.5f);
@@ -90,7 +90,7 @@ TEST_F(SimJointTest, LinkedObjectsOfUnknownIdsAreNull) {
     joint.linkedObjectIdB = -424242;  // deleted or never loaded
     EXPECT_EQ(SimJoint_LinkedObjectB(&joint), nullptr);
     static int32_t stored = -1;
-    simJointServices.setLinkedObjectA = [](SimJointComponent*, const int32_t* id) { stored = *id; };
+    g_simJointServices.setLinkedObjectA = [](SimJointComponent*, const int32_t* id) { stored = *id; };
     SimJoint_SetLinkedObjectA(&joint, nullptr);
     EXPECT_EQ(stored, 0);
     EngineObject object(1);
@@ -116,9 +116,9 @@ TEST_F(SimJointTest, FlagAndOperationsAreTheSimulationSidesWithTheRawArguments) 
     EXPECT_EQ(flags[1].words[1], 0u);
     EXPECT_EQ(joint.baseJointFlag, 0);  // the service stores, not the setter
     const float argument = 2.5f;
-    for (int32_t op = 0; op < 3; ++op) SimJoint_RunOperation(&joint, op, &argument);
-    SimJoint_RunOperation(&joint, 3, &argument);  // no such operation
-    SimJoint_RunOperation(&joint, -1, &argument);
+    for (int32_t op = 0; op < 3; ++op) SimJoint_ServiceOperations(&joint, op, &argument);
+    SimJoint_ServiceOperations(&joint, 3, &argument);  // no such operation
+    SimJoint_ServiceOperations(&joint, -1, &argument);
     EXPECT_EQ(sim.ServiceCalls().size(), 5u);
     EXPECT_EQ(sim.ServiceCallsOf("joint.operation2").at(0).words,
               (std::vector<uint64_t>{S::Word(&joint), S::Word(&argument)}));
@@ -127,7 +127,7 @@ TEST_F(SimJointTest, FlagAndOperationsAreTheSimulationSidesWithTheRawArguments) 
 }
 
 TEST_F(SimJointTest, FlagStoresWithoutItsService) {
-    simJointServices.setFlag = nullptr;
+    g_simJointServices.setFlag = nullptr;
     SimJoint_SetFlag(&joint, 3);
     EXPECT_TRUE(SimJoint_GetFlag(&joint));
 }

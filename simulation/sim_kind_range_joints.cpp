@@ -19,16 +19,12 @@ bool Set(SimRangeJointComponent* j, float& field, float raw, float lower) {
 }
 
 void SendRange(SimRangeJointComponent* j) {
-    SpringPairPayload payload{std::min(j->rangeLow, j->rangeHigh), std::max(j->rangeLow, j->rangeHigh)};
+    ScalarPairPayload payload{std::min(j->rangeLow, j->rangeHigh), std::max(j->rangeLow, j->rangeHigh)};
     if (SimJoint_Send(j, kSimJointSetRange, &payload)) SimJoint_Send(j, kSimJointCommit, nullptr);
 }
 void SendPair(SimRangeJointComponent* j) {
-    SpringPairPayload payload{j->pairLow, j->pairHigh};
+    ScalarPairPayload payload{j->pairLow, j->pairHigh};
     SimJoint_Send(j, kSimJointSetRangePair, &payload);
-}
-
-void Run(void (*step)(SimKindJointComponent*), SimKindJointComponent* j) {
-    if (step != nullptr) step(j);
 }
 
 bool SetFlag(SimKindJointComponent* j, uint8_t& field, bool value) {
@@ -41,14 +37,32 @@ bool SetFlag(SimKindJointComponent* j, uint8_t& field, bool value) {
 
 }  // namespace
 
-SimKindJointServices simKindJointServices;
+SimKindJointServices g_simKindJointServices;
+
+// The kind joint's services; unset ones do nothing (the block is stored as
+// given).
+void SimKindJoint_Rebuild(SimKindJointComponent* j) {
+    if (g_simKindJointServices.rebuild != nullptr) g_simKindJointServices.rebuild(j);
+}
+void SimKindJoint_ApplyKind2(SimKindJointComponent* j) {
+    if (g_simKindJointServices.applyKind2 != nullptr) g_simKindJointServices.applyKind2(j);
+}
+void SimKindJoint_ApplyKind6(SimKindJointComponent* j) {
+    if (g_simKindJointServices.applyKind6 != nullptr) g_simKindJointServices.applyKind6(j);
+}
+void SimKindJoint_ApplyBlock(SimKindJointComponent* j) {
+    if (g_simKindJointServices.applyBlock != nullptr) g_simKindJointServices.applyBlock(j);
+}
+DriveBlock SimKindJoint_NormalizeBlock(const DriveBlock* block) {
+    return g_simKindJointServices.normalizeBlock != nullptr ? g_simKindJointServices.normalizeBlock(block)
+                                                            : *block;
+}
 
 void SimKindJoint_SetDriveBlock(SimKindJointComponent* j, const DriveBlock* v) {
     if (std::equal(std::begin(v->values), std::end(v->values), std::begin(j->driveBlock.values))) return;
-    j->driveBlock =
-        simKindJointServices.normalizeBlock != nullptr ? simKindJointServices.normalizeBlock(v) : *v;
+    j->driveBlock = SimKindJoint_NormalizeBlock(v);
     ChangeNotify_Fire(j);
-    if (SimJoint_IsLive(j)) Run(simKindJointServices.applyBlock, j);
+    if (SimJoint_IsLive(j)) SimKindJoint_ApplyBlock(j);
 }
 
 void SimKindJoint_SetClampedVector(SimKindJointComponent* j, const Vector3f* v) {
@@ -57,7 +71,7 @@ void SimKindJoint_SetClampedVector(SimKindJointComponent* j, const Vector3f* v) 
     j->clampedVector = {ClampTo(v->x, 0.0f, kSimJointCommonUpper), ClampTo(v->y, 0.0f, kSimJointCommonUpper),
                         ClampTo(v->z, kSimKindLane2Lower, kSimKindLane2Upper)};
     ChangeNotify_Fire(j);
-    if (SimJoint_IsLive(j) && j->jointKind == 6) Run(simKindJointServices.applyKind6, j);
+    if (SimJoint_IsLive(j) && j->jointKind == 6) SimKindJoint_ApplyKind6(j);
 }
 
 void SimKindJoint_SetRangeRecord(SimKindJointComponent* j, const RangeRecord* v) {
@@ -66,11 +80,11 @@ void SimKindJoint_SetRangeRecord(SimKindJointComponent* j, const RangeRecord* v)
     j->rangeRecord = {ClampTo(v->first, kSimKindRangeFirstLower, kSimJointCommonUpper),
                       ClampTo(v->second, 0.0f, kSimJointCommonUpper), v->third};
     ChangeNotify_Fire(j);
-    if (SimJoint_IsLive(j) && j->jointKind == 2) Run(simKindJointServices.applyKind2, j);
+    if (SimJoint_IsLive(j) && j->jointKind == 2) SimKindJoint_ApplyKind2(j);
 }
 
 void SimKindJoint_SetBlockFlag(SimKindJointComponent* j, bool v) {
-    if (SetFlag(j, j->blockFlag, v)) Run(simKindJointServices.applyBlock, j);
+    if (SetFlag(j, j->blockFlag, v)) SimKindJoint_ApplyBlock(j);
 }
 
 void SimKindJoint_SetSimFlag16Off(SimKindJointComponent* j, bool v) {
@@ -81,21 +95,21 @@ void SimKindJoint_SetSimFlag16Off(SimKindJointComponent* j, bool v) {
 
 void SimKindJoint_SetKindFlagA(SimKindJointComponent* j, bool v) {
     if (!SetFlag(j, j->kindFlagA, v)) return;
-    if (j->jointKind == 6 && j->kindFlagA) Run(simKindJointServices.rebuild, j);
+    if (j->jointKind == 6 && j->kindFlagA) SimKindJoint_Rebuild(j);
     if (j->jointKind == 2) {
-        if (!j->kindFlagA && j->kindFlagB) Run(simKindJointServices.rebuild, j);
-        Run(simKindJointServices.applyKind2, j);
+        if (!j->kindFlagA && j->kindFlagB) SimKindJoint_Rebuild(j);
+        SimKindJoint_ApplyKind2(j);
     }
 }
 
 void SimKindJoint_SetKindFlagB(SimKindJointComponent* j, bool v) {
     if (!SetFlag(j, j->kindFlagB, v)) return;
-    if (j->jointKind == 2 && !j->kindFlagA && j->kindFlagB) Run(simKindJointServices.rebuild, j);
-    if (j->jointKind == 6) Run(simKindJointServices.applyKind6, j);
+    if (j->jointKind == 2 && !j->kindFlagA && j->kindFlagB) SimKindJoint_Rebuild(j);
+    if (j->jointKind == 6) SimKindJoint_ApplyKind6(j);
 }
 
 void SimKindJoint_SetKindFlagC(SimKindJointComponent* j, bool v) {
-    if (SetFlag(j, j->kindFlagC, v) && j->jointKind == 6) Run(simKindJointServices.applyKind6, j);
+    if (SetFlag(j, j->kindFlagC, v) && j->jointKind == 6) SimKindJoint_ApplyKind6(j);
 }
 
 void SimRangeJoint_SetRangeLow(SimRangeJointComponent* j, float v) {

@@ -45,7 +45,12 @@ struct SimKindJointServices {
     void (*applyBlock)(SimKindJointComponent* joint) = nullptr;
     DriveBlock (*normalizeBlock)(const DriveBlock* block) = nullptr;
 };
-extern SimKindJointServices simKindJointServices;
+extern SimKindJointServices g_simKindJointServices;
+void SimKindJoint_Rebuild(SimKindJointComponent* joint);
+void SimKindJoint_ApplyKind2(SimKindJointComponent* joint);
+void SimKindJoint_ApplyKind6(SimKindJointComponent* joint);
+void SimKindJoint_ApplyBlock(SimKindJointComponent* joint);
+DriveBlock SimKindJoint_NormalizeBlock(const DriveBlock* block);
 
 void SimKindJoint_SetDriveBlock(SimKindJointComponent* joint, const DriveBlock* value);
 void SimKindJoint_SetClampedVector(SimKindJointComponent* joint, const Vector3f* value);

@@ -23,7 +23,7 @@ void SimLimitJoint_SetFrameVector(SimLimitJointComponent* j, const Vector3f* v) 
     if (Vector3_Equal(j->frameVector, *v)) return;
     j->frameVector = *v;
     ChangeNotify_Fire(j);
-    if (SimJoint_IsLive(j) && simJointServices.apply != nullptr) simJointServices.apply(j);
+    SimJoint_Apply(j);
 }
 
 void SimLimitJoint_SetSpringPair(SimLimitJointComponent* j, int32_t group, const SpringPair* v) {
@@ -32,7 +32,7 @@ void SimLimitJoint_SetSpringPair(SimLimitJointComponent* j, int32_t group, const
     if (field.first == v->first && field.second == v->second) return;
     field = {ClampTo(v->first, 0.0f, kSimJointCommonUpper), ClampTo(v->second, 0.0f, kSimJointCommonUpper)};
     ChangeNotify_Fire(j);
-    GroupSpringPayload payload{static_cast<uint32_t>(group), field.first, field.second};
+    SpringPairPayload payload{static_cast<uint32_t>(group), field.first, field.second};
     SimJoint_Send(j, kSimJointSetSpringPair, &payload);
 }
 
@@ -82,7 +82,7 @@ Vector3f SimLimitJoint_GetLimitVector(const SimLimitJointComponent* j, int32_t w
 void SimLimitJoint_SetLimitVector(SimLimitJointComponent* j, int32_t which, const Vector3f* value) {
     Vector3f* field = LimitVectorField(j, which);
     if (field == nullptr) return;
-    SimJoint_SetLimitVectorThrough(simJointServices.setLimitVector[which], j, field, value);
+    SimJoint_SetLimitVectorThrough(g_simJointServices.setLimitVector[which], j, field, value);
 }
 void SimLimitJoint_SetLimitVectorA(SimLimitJointComponent* j, const Vector3f* v) {
     SimLimitJoint_SetLimitVector(j, 0, v);

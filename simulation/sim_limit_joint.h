@@ -35,7 +35,7 @@ inline constexpr DispatchCommandId kSimJointSetSpringPair = 0x1800000f;
 inline constexpr DispatchCommandId kSimJointSetScalarAngle = 0x18000016;
 
 #pragma pack(push, 1)
-struct GroupSpringPayload {
+struct SpringPairPayload {
     uint32_t group;
     float first;
     float second;

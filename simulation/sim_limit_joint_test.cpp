@@ -31,7 +31,7 @@ TEST(SimLimitJointTest, SpringPairsClampAndAngleGoesInRadians) {
     SimLimitJoint_SetSpringPair(&joint, 0, &pair);
     SimLimitJoint_SetSpringPair(&joint, 1, &pair);  // no such group
     ASSERT_EQ(sim.CallsOf(0x1800000f).size(), 1u);
-    const auto sent = sim.CallsOf(0x1800000f)[0].PayloadAs<GroupSpringPayload>();
+    const auto sent = sim.CallsOf(0x1800000f)[0].PayloadAs<SpringPairPayload>();
     EXPECT_EQ(sent.group, 0u);
     EXPECT_EQ(sent.first, 0.0f);
     EXPECT_EQ(sent.second, 5.0f);
@@ -53,8 +53,8 @@ TEST(SimRangeJointTest, RangeIsSentInOrderAndRawComparesResend) {
     SimRangeJoint_SetRangeHigh(&joint, 2);
     auto ranges = sim.CallsOf(0x18000017);
     ASSERT_EQ(ranges.size(), 2u);
-    EXPECT_EQ(ranges[1].PayloadAs<SpringPairPayload>().spring, 2.0f);
-    EXPECT_EQ(ranges[1].PayloadAs<SpringPairPayload>().damper, 5.0f);
+    EXPECT_EQ(ranges[1].PayloadAs<ScalarPairPayload>().first, 2.0f);
+    EXPECT_EQ(ranges[1].PayloadAs<ScalarPairPayload>().second, 5.0f);
     EXPECT_EQ(sim.CallsOf(0x1800000c).size(), 2u);
     SimRangeJoint_SetRangeLow(&joint, -3);
     EXPECT_EQ(joint.rangeLow, 0.0f);
@@ -63,7 +63,7 @@ TEST(SimRangeJointTest, RangeIsSentInOrderAndRawComparesResend) {
     SimRangeJoint_SetRangeScalar(&joint, 0);
     EXPECT_EQ(sim.CallsOf(0x18000019).at(0).PayloadAs<ScalarPayload>().value, kSimRangeScalarLower);
     SimRangeJoint_SetPairHigh(&joint, 3);
-    EXPECT_EQ(sim.CallsOf(0x18000018).at(0).PayloadAs<SpringPairPayload>().damper, 3.0f);
+    EXPECT_EQ(sim.CallsOf(0x18000018).at(0).PayloadAs<ScalarPairPayload>().second, 3.0f);
 }
 
 }  // namespace
@@ -77,9 +77,9 @@ std::string steps;
 TEST(SimKindJointTest, KindTwoAndSixFlagRules) {
     ExternalSimStandIn sim;
     steps.clear();
-    simKindJointServices.rebuild = [](SimKindJointComponent*) { steps += 'r'; };
-    simKindJointServices.applyKind2 = [](SimKindJointComponent*) { steps += '2'; };
-    simKindJointServices.applyKind6 = [](SimKindJointComponent*) { steps += '6'; };
+    g_simKindJointServices.rebuild = [](SimKindJointComponent*) { steps += 'r'; };
+    g_simKindJointServices.applyKind2 = [](SimKindJointComponent*) { steps += '2'; };
+    g_simKindJointServices.applyKind6 = [](SimKindJointComponent*) { steps += '6'; };
     SimKindJointComponent joint(1);
     MakeLive(joint);
     joint.jointKind = 2;
@@ -102,7 +102,7 @@ TEST(SimKindJointTest, KindTwoAndSixFlagRules) {
     EXPECT_EQ(flag.number, 0x10u);
     EXPECT_EQ(flag.value, 0);
     EXPECT_EQ(sim.CallsOf(0x1800000c).size(), 1u);
-    simKindJointServices = {};
+    g_simKindJointServices = {};
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace orrery {
 
-SimObjectRegistry simObjectRegistry;
+SimObjectRegistry g_simObjectRegistry;
 
 namespace {
 
@@ -64,18 +64,30 @@ void SimLookup_ShapeRecord(SimShapeComponent* shape, ShapeRecord48* out) {
 }
 
 void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out) {
-    const SimObjectRecord* object = simObjectRegistry.find != nullptr ? simObjectRegistry.find(*id) : nullptr;
+    const SimObjectRecord* object =
+        g_simObjectRegistry.find != nullptr ? g_simObjectRegistry.find(*id) : nullptr;
     *out =
         object != nullptr ? static_cast<uint64_t>(static_cast<int64_t>(object->sceneId)) : kSimDefaultSceneId;
 }
 
-SimLookupServices simLookupServices;
+SimLookupServices g_simLookupServices;
+
+void SimService_NamedOperation(void* object, const char* text) {
+    if (g_simLookupServices.namedOperation != nullptr) g_simLookupServices.namedOperation(object, text);
+}
+
+namespace {
+// The 8-byte answer of the value service; out itself unset.
+const uint64_t* SimService_ValueQuery(uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
+                                      uint64_t d) {
+    return g_simLookupServices.valueQuery != nullptr ? g_simLookupServices.valueQuery(out, id, a, b, c, d)
+                                                     : out;
+}
+}  // namespace
 
 void SimLookup_ValueQuery(const int32_t* id, uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t* out) {
     uint64_t scratch = 0;
-    const uint64_t* answer = simLookupServices.valueQuery != nullptr
-                                 ? simLookupServices.valueQuery(&scratch, *id, a, b, c, d)
-                                 : &scratch;
+    const uint64_t* answer = SimService_ValueQuery(&scratch, *id, a, b, c, d);
     *out = answer != nullptr ? *answer : 0;
 }
 

@@ -4,16 +4,24 @@
 
 namespace orrery {
 
-SimModuleServices simModuleServices;
+SimModuleServices g_simModuleServices;
 void* SimModuleInstance = nullptr;
 const char kSimModuleDescriptor[] = "Simulation";
-SimSettingsRecords simSettingsRecords;
+SimSettingsRecords g_simSettingsRecords;
+
+namespace {
+void* SimModule_Create(const void* descriptor, int32_t flags) {
+    return g_simModuleServices.create != nullptr ? g_simModuleServices.create(descriptor, flags) : nullptr;
+}
+void SimModule_Initialize(void* module) {
+    if (g_simModuleServices.initialize != nullptr) g_simModuleServices.initialize(module);
+}
+}  // namespace
 
 bool SimModule_Ensure() {
     if (SimModuleInstance != nullptr) return true;
-    void* module =
-        simModuleServices.create != nullptr ? simModuleServices.create(kSimModuleDescriptor, 0) : nullptr;
-    if (module != nullptr && simModuleServices.initialize != nullptr) simModuleServices.initialize(module);
+    void* module = SimModule_Create(kSimModuleDescriptor, 0);
+    if (module != nullptr) SimModule_Initialize(module);
     SimModuleInstance = module;
     return module != nullptr;
 }
@@ -27,7 +35,7 @@ void ManagedRef_Copy(ScriptObject** destination, ScriptObject* const* source) {
 }
 
 const SimSettingsRecord& SimSettings_Active() {
-    const SimSettingsRecords& records = simSettingsRecords;
+    const SimSettingsRecords& records = g_simSettingsRecords;
     // An index past the overrides reads the default rather than foreign memory.
     if (records.activeIndex >= 0 && static_cast<uint64_t>(records.activeIndex) < records.overrides.count) {
         return records.overrides.data[records.activeIndex];

@@ -18,7 +18,7 @@ struct SimModuleServices {
     void* (*create)(const void* descriptor, int32_t flags) = nullptr;
     void (*initialize)(void* module) = nullptr;
 };
-extern SimModuleServices simModuleServices;
+extern SimModuleServices g_simModuleServices;
 extern void* SimModuleInstance;
 // Identifies the module to the creating service.
 extern const char kSimModuleDescriptor[];
@@ -41,7 +41,7 @@ struct SimSettingsRecords {
     LabeledArray<SimSettingsRecord> overrides{};
     int32_t activeIndex = -1;  // -1: none
 };
-extern SimSettingsRecords simSettingsRecords;
+extern SimSettingsRecords g_simSettingsRecords;
 
 // The override at the active index, else the default record.
 const SimSettingsRecord& SimSettings_Active();

@@ -23,15 +23,15 @@ protected:
     void SetUp() override {
         SimModuleInstance = nullptr;
         ModuleServices::creates = ModuleServices::initializes = 0;
-        simModuleServices.create = [](const void*, int32_t) {
+        g_simModuleServices.create = [](const void*, int32_t) {
             ++ModuleServices::creates;
             return ModuleServices::answer;
         };
-        simModuleServices.initialize = [](void*) { ++ModuleServices::initializes; };
+        g_simModuleServices.initialize = [](void*) { ++ModuleServices::initializes; };
     }
     void TearDown() override {
         SimModuleInstance = nullptr;
-        simModuleServices = {};
+        g_simModuleServices = {};
     }
 };
 
@@ -55,7 +55,7 @@ TEST_F(SimModuleTest, IsLoadedNeverCreatesAndFailedCreationIsRetried) {
 }
 
 TEST(SimSettingsTest, ActiveFlagReadsTheActiveRecord) {
-    SimSettingsRecords& records = simSettingsRecords;
+    SimSettingsRecords& records = g_simSettingsRecords;
     LabeledArray_Init(records.overrides, 1);
     LabeledArray_SetCapacity(records.overrides, 2);
     records.overrides.count = 2;

@@ -11,7 +11,7 @@
 
 namespace orrery {
 
-SimMoverServices simMoverServices;
+SimMoverServices g_simMoverServices;
 
 namespace {
 
@@ -83,16 +83,14 @@ void SimMover_SetOffsetVector(SimMoverComponent* m, const Vector3f* v) {
     m->offsetVector = *v;
     if (changed) ChangeNotify_Fire(m);
     if (m->moverHandle == 0) return;
-    VectorPayload payload{simMoverServices.toWorld != nullptr ? simMoverServices.toWorld(m, v) : *v};
+    VectorPayload payload{g_simMoverServices.toWorld != nullptr ? g_simMoverServices.toWorld(m, v) : *v};
     Send(m, kSimMoverOffset, &payload);
 }
 
 void SimMover_SetPassiveFlag(SimMoverComponent* m, bool v) {
     SimQuery_CompletePending();
     m->passiveFlag = v ? 1 : 0;
-    if (m->moverHandle != 0 && SimShape_IsLive(m) && simMoverServices.setActive != nullptr) {
-        simMoverServices.setActive(m, !v);
-    }
+    if (m->moverHandle != 0 && SimShape_IsLive(m)) SimMover_SetActive(m, !v);
 }
 
 void SimMover_SetCommandFlag(SimMoverComponent* m, bool v) {
@@ -104,20 +102,25 @@ void SimMover_SetCommandFlag(SimMoverComponent* m, bool v) {
     ExternalDispatchFn(m->moverHandle, &address, kSimMoverCommandFlag, &payload);
 }
 
+void SimMover_SetActive(SimShapeComponent* shape, bool active) {
+    if (g_simMoverServices.setActive != nullptr) g_simMoverServices.setActive(shape, active);
+}
+
 bool SimMover_GetResultBit(const SimMoverComponent* m) {
     return (m->moveResultFlags & kSimMoverResultBit) != 0;
 }
 
-void SimMover_MoveBy(SimMoverComponent* m, const Vector3f* displacement) {
-    if (simMoverServices.move != nullptr) simMoverServices.move(m, displacement);
+void SimMover_Move(SimMoverComponent* m, const Vector3f* displacement) {
+    if (g_simMoverServices.move != nullptr) g_simMoverServices.move(m, displacement);
 }
 
 bool SimMover_MoveWithSpeed(SimMoverComponent* m, const Vector3f* speed) {
     SimQuery_CompletePending();
     const RationalTime delta =
-        simMoverServices.frameDelta != nullptr ? simMoverServices.frameDelta() : RationalTime{};
+        g_simMoverServices.frameDelta != nullptr ? g_simMoverServices.frameDelta() : RationalTime{};
     const auto dt = static_cast<float>(RationalTime_Seconds(delta));
-    const float acceleration = simGlobalSettings != nullptr ? simGlobalSettings->accelerationVector.y : 0.0f;
+    const float acceleration =
+        g_simGlobalSettings != nullptr ? g_simGlobalSettings->accelerationVector.y : 0.0f;
     m->verticalSpeed += dt * acceleration;
     Vector3f velocity;
     if (SimMover_GetResultBit(m)) {
@@ -127,7 +130,7 @@ bool SimMover_MoveWithSpeed(SimMoverComponent* m, const Vector3f* speed) {
         velocity = {m->moveVector.x, m->verticalSpeed, m->moveVector.z};
     }
     const Vector3f displacement{velocity.x * dt, velocity.y * dt, velocity.z * dt};
-    SimMover_MoveBy(m, &displacement);
+    SimMover_Move(m, &displacement);
     return SimMover_GetResultBit(m);
 }
 

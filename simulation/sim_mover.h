@@ -46,7 +46,10 @@ struct SimMoverServices {
     Vector3f (*toWorld)(SimMoverComponent* mover, const Vector3f* local) = nullptr;
     RationalTime (*frameDelta)() = nullptr;
 };
-extern SimMoverServices simMoverServices;
+extern SimMoverServices g_simMoverServices;
+// Switches a shape's object in the simulation on or off (the mover passes
+// its negated passive flag); nothing unset.
+void SimMover_SetActive(SimShapeComponent* shape, bool active);
 
 void SimMover_SetNonNegativeScalar(SimMoverComponent* mover, float value);
 void SimMover_SetLowerBoundedScalar(SimMoverComponent* mover, float value);
@@ -57,7 +60,7 @@ void SimMover_SetOffsetVector(SimMoverComponent* mover, const Vector3f* value);
 void SimMover_SetPassiveFlag(SimMoverComponent* mover, bool value);
 void SimMover_SetCommandFlag(SimMoverComponent* mover, bool value);
 bool SimMover_GetResultBit(const SimMoverComponent* mover);
-void SimMover_MoveBy(SimMoverComponent* mover, const Vector3f* displacement);
+void SimMover_Move(SimMoverComponent* mover, const Vector3f* displacement);
 // Moves with the speed over the frame's delta time; answers the result bit.
 bool SimMover_MoveWithSpeed(SimMoverComponent* mover, const Vector3f* speed);
 

@@ -18,8 +18,8 @@ struct RebuildCounting : SimMoverComponent {
     int rebuilt = 0;
 };
 
-Vector3f moved{};
-int moves = 0;
+Vector3f g_moved{};
+int g_moves = 0;
 
 class SimMoverTest : public ::testing::Test {
 protected:
@@ -29,16 +29,16 @@ protected:
         mover.shapeHandle = 0x62;
         mover.sceneHandle = 0x63;
         mover.attachHandle = 0x64;
-        moves = 0;
-        simMoverServices.move = [](SimMoverComponent*, const Vector3f* d) {
-            moved = *d;
-            ++moves;
+        g_moves = 0;
+        g_simMoverServices.move = [](SimMoverComponent*, const Vector3f* d) {
+            g_moved = *d;
+            ++g_moves;
         };
-        simMoverServices.frameDelta = [] { return RationalTime{2352000, 141120000, 1}; };
+        g_simMoverServices.frameDelta = [] { return RationalTime{2352000, 141120000, 1}; };
     }
     ~SimMoverTest() override {
         SimGlobalSettings_Destroy();
-        simMoverServices = {};
+        g_simMoverServices = {};
     }
     ExternalSimStandIn sim;
     NotifyCounter notified;
@@ -72,21 +72,21 @@ TEST_F(SimMoverTest, MoveWithSpeedIntegratesTheVerticalSpeed) {
     EXPECT_EQ(mover.moveVector.x, 2.0f);
     EXPECT_NEAR(mover.moveVector.y, -0.1635f, 1e-6f);
     EXPECT_EQ(mover.moveVector.z, -3.0f);
-    EXPECT_NEAR(moved.x, 2.0f / 60, 1e-6f);
-    EXPECT_NEAR(moved.y, -0.1635f / 60, 1e-7f);
-    EXPECT_NEAR(moved.z, -3.0f / 60, 1e-6f);
+    EXPECT_NEAR(g_moved.x, 2.0f / 60, 1e-6f);
+    EXPECT_NEAR(g_moved.y, -0.1635f / 60, 1e-7f);
+    EXPECT_NEAR(g_moved.z, -3.0f / 60, 1e-6f);
 
     // Bit 2 clear: the stored horizontal lanes, and nothing stored.
     mover.moveResultFlags = 0;
     const Vector3f other{9, 9, 9};
     EXPECT_FALSE(SimMover_MoveWithSpeed(&mover, &other));
-    EXPECT_NEAR(moved.x, 2.0f / 60, 1e-6f);
+    EXPECT_NEAR(g_moved.x, 2.0f / 60, 1e-6f);
     EXPECT_EQ(mover.moveVector.x, 2.0f);
     EXPECT_NEAR(mover.verticalSpeed, -0.327f, 1e-6f);
 
-    simMoverServices.frameDelta = [] { return RationalTime{100, 0, 1}; };  // rate 0: dt 0
+    g_simMoverServices.frameDelta = [] { return RationalTime{100, 0, 1}; };  // rate 0: dt 0
     SimMover_MoveWithSpeed(&mover, &speed);
-    EXPECT_EQ(moved.x, 0.0f);
+    EXPECT_EQ(g_moved.x, 0.0f);
 }
 
 TEST_F(SimMoverTest, BoundedScalarLogsEachViolatedBound) {
@@ -107,14 +107,14 @@ TEST_F(SimMoverTest, BoundedScalarLogsEachViolatedBound) {
 }
 
 TEST_F(SimMoverTest, OffsetGoesOutInWorldSpaceAndPassiveSwitchesTheShape) {
-    simMoverServices.toWorld = [](SimMoverComponent*, const Vector3f* v) {
+    g_simMoverServices.toWorld = [](SimMoverComponent*, const Vector3f* v) {
         return Vector3f{v->x + 10, v->y, v->z};
     };
     const Vector3f offset{1, 2, 3};
     SimMover_SetOffsetVector(&mover, &offset);
     EXPECT_EQ(sim.CallsOf(0x2000000a).at(0).PayloadAs<VectorPayload>().value.x, 11.0f);
     static bool active = true;
-    simMoverServices.setActive = [](SimShapeComponent*, bool a) { active = a; };
+    g_simMoverServices.setActive = [](SimShapeComponent*, bool a) { active = a; };
     SimMover_SetPassiveFlag(&mover, true);
     EXPECT_FALSE(active);
     SimMover_SetCommandFlag(&mover, true);

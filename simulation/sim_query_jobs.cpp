@@ -3,7 +3,7 @@
 namespace orrery {
 
 JobFence QueryJobFence{};
-SimQueryJobServices simQueryJobServices;
+SimQueryJobServices g_simQueryJobServices;
 
 void SimQuery_CompletePending() {
     if (QueryJobFence.job == nullptr) return;
@@ -12,15 +12,23 @@ void SimQuery_CompletePending() {
     QueryJobFence.id = 0;
 }
 
+namespace {
+void SimQuery_ScheduleJob(JobFence* out, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
+                          int32_t a7, const SimQueryJobDescriptor* descriptor) {
+    if (g_simQueryJobServices.scheduleJob != nullptr)
+        g_simQueryJobServices.scheduleJob(out, a1, a2, a3, a4, a6, a7, descriptor);
+}
+}  // namespace
+
 bool SimQuery_Schedule(int32_t kind, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
                        int32_t a7, JobFence* out, ScriptError* error) {
     *error = {};
     JobFence fresh{};
     const SimQueryJobDescriptor descriptor{
-        kind >= 0 && kind < kSimQueryJobKinds ? simQueryJobServices.functions[kind] : nullptr, error};
+        kind >= 0 && kind < kSimQueryJobKinds ? g_simQueryJobServices.functions[kind] : nullptr, error};
     // Without a scheduler for the kind nothing runs: no fence, no error.
-    const bool scheduler = simQueryJobServices.scheduleJob != nullptr && descriptor.function != nullptr;
-    if (scheduler) simQueryJobServices.scheduleJob(&fresh, a1, a2, a3, a4, a6, a7, &descriptor);
+    const bool scheduler = g_simQueryJobServices.scheduleJob != nullptr && descriptor.function != nullptr;
+    if (scheduler) SimQuery_ScheduleJob(&fresh, a1, a2, a3, a4, a6, a7, &descriptor);
     if (!scheduler || error->exception != nullptr || error->detail != 0) {
         *out = {};
         return false;

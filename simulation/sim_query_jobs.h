@@ -32,7 +32,7 @@ struct SimQueryJobServices {
     void (*scheduleJob)(JobFence* out, uint64_t a1, uint64_t a2, int32_t a3, uint64_t a4, int32_t a6,
                         int32_t a7, const SimQueryJobDescriptor* descriptor) = nullptr;
 };
-extern SimQueryJobServices simQueryJobServices;
+extern SimQueryJobServices g_simQueryJobServices;
 
 // Schedules one batch of the kind (0..7): the new fence goes to *out and is
 // merged into QueryJobFence. On failure *out is zero, QueryJobFence is left

@@ -7,40 +7,40 @@
 namespace orrery {
 namespace {
 
-std::vector<uint32_t> completed;
-uint32_t nextId = 1;
-int jobs[8];
-bool failNext = false;
-std::vector<int32_t> lastA7;
+std::vector<uint32_t> g_completed;
+uint32_t g_nextId = 1;
+int g_jobs[8];
+bool g_failNext = false;
+std::vector<int32_t> g_lastA7;
 
 class SimQueryJobsTest : public ::testing::Test {
 protected:
     SimQueryJobsTest() : previous(*JobScheduler_Global()) {
-        completed.clear();
-        lastA7.clear();
-        nextId = 1;
-        failNext = false;
+        g_completed.clear();
+        g_lastA7.clear();
+        g_nextId = 1;
+        g_failNext = false;
         QueryJobFence = {};
         JobScheduler_Global()->complete = [](JobScheduler*, JobFence fence, int32_t mode) {
             EXPECT_EQ(mode, 0);
-            completed.push_back(fence.id);
+            g_completed.push_back(fence.id);
         };
-        for (auto& function : simQueryJobServices.functions) function = [](void*) {};
-        simQueryJobServices.scheduleJob = [](JobFence* out, uint64_t, uint64_t, int32_t, uint64_t, int32_t,
-                                             int32_t a7, const SimQueryJobDescriptor* descriptor) {
-            lastA7.push_back(a7);
-            if (failNext) {
+        for (auto& function : g_simQueryJobServices.functions) function = [](void*) {};
+        g_simQueryJobServices.scheduleJob = [](JobFence* out, uint64_t, uint64_t, int32_t, uint64_t, int32_t,
+                                               int32_t a7, const SimQueryJobDescriptor* descriptor) {
+            g_lastA7.push_back(a7);
+            if (g_failNext) {
                 static int exception;
                 descriptor->error->exception = reinterpret_cast<ScriptObject*>(&exception);
                 return;
             }
-            *out = {&jobs[nextId], nextId, 0};
-            ++nextId;
+            *out = {&g_jobs[g_nextId], g_nextId, 0};
+            ++g_nextId;
         };
     }
     ~SimQueryJobsTest() override {
         *JobScheduler_Global() = previous;
-        simQueryJobServices = {};
+        g_simQueryJobServices = {};
         QueryJobFence = {};
     }
     JobScheduler previous;
@@ -55,19 +55,19 @@ TEST_F(SimQueryJobsTest, TwoBatchesCompleteTogetherAndThenTheFenceIsZero) {
     EXPECT_EQ(second.id, 2u);
     EXPECT_TRUE(JobFence_IsCombined(QueryJobFence));
     SimQuery_CompletePending();
-    EXPECT_EQ(completed, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(g_completed, (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(QueryJobFence.job, nullptr);
     EXPECT_EQ(QueryJobFence.id, 0u);
     SimQuery_CompletePending();  // nothing pending: nothing called
-    EXPECT_EQ(completed.size(), 2u);
+    EXPECT_EQ(g_completed.size(), 2u);
 }
 
 TEST_F(SimQueryJobsTest, AFailedSchedulingLeavesTheFence) {
-    JobFence first{}, out{&jobs[0], 9, 0};
+    JobFence first{}, out{&g_jobs[0], 9, 0};
     ScriptError error{};
     ASSERT_TRUE(SimQuery_Schedule(2, 0, 0, 0, 0, 0, 0, &first, &error));
     const JobFence before = QueryJobFence;
-    failNext = true;
+    g_failNext = true;
     EXPECT_FALSE(SimQuery_Schedule(3, 0, 0, 0, 0, 0, 0, &out, &error));
     EXPECT_NE(error.exception, nullptr);
     EXPECT_EQ(out.job, nullptr);

@@ -6,12 +6,14 @@
 #include "objects/entities/game_entity.h"
 #include "services/logging/log_report.h"
 #include "simulation/sim_global_settings.h"
+#include "simulation/sim_mover.h"
 #include "simulation/sim_query_jobs.h"
 #include "simulation/sim_shape.h"
 
 namespace orrery {
 
-SimRigidServices simRigidServices;
+SimRigidServices g_simRigidServices;
+RigidGroupRegistryOperations RigidGroupRegistry;
 
 namespace {
 
@@ -21,8 +23,17 @@ void Send(SimRigidComponent* r, DispatchCommandId command, void* payload) {
     const SimAddress address{r->sceneHandle, 0};
     ExternalDispatchFn(r->rigidHandle, &address, command, payload);
 }
-void Rebuild(SimRigidComponent* r) {
-    if (simRigidServices.rebuild != nullptr) simRigidServices.rebuild(r);
+void SimRigid_Rebuild(SimRigidComponent* r) {
+    if (g_simRigidServices.rebuild != nullptr) g_simRigidServices.rebuild(r);
+}
+void SimRigid_CollectShapes(SimRigidComponent* r, LabeledArray<SimShapeComponent*>* out) {
+    if (g_simRigidServices.collectShapes != nullptr) g_simRigidServices.collectShapes(r, out);
+}
+void SimRigid_PushVector(SimRigidComponent* r, const Vector3f* vector) {
+    if (g_simRigidServices.pushVector != nullptr) g_simRigidServices.pushVector(r, vector);
+}
+void SimRigid_PrepareMove(SimRigidComponent* r) {
+    if (g_simRigidServices.prepareMove != nullptr) g_simRigidServices.prepareMove(r);
 }
 void Signal(SimRigidComponent* r) {
     if (SimRigid_IsLive(r) && !r->directFlag) Send(r, kSimRigidSignal, nullptr);
@@ -34,7 +45,7 @@ uint32_t Status(SimRigidComponent* r) {
 }
 void SendPair(SimRigidComponent* r) {
     if (!SimRigid_IsLive(r)) return;
-    SpringPairPayload payload{r->unitPairFirst, r->unitPairSecond};
+    ScalarPairPayload payload{r->unitPairFirst, r->unitPairSecond};
     Send(r, kSimRigidSetUnitPair, &payload);
 }
 void SetPair(SimRigidComponent* r, float& field, float value) {
@@ -49,13 +60,13 @@ template <class Visit>
 void ForEachShape(SimRigidComponent* r, Visit visit) {
     LabeledArray<SimShapeComponent*> shapes;
     LabeledArray_Init(shapes, 1);
-    if (simRigidServices.collectShapes != nullptr) simRigidServices.collectShapes(r, &shapes);
+    SimRigid_CollectShapes(r, &shapes);
     for (SimShapeComponent* shape : shapes) visit(shape);
     LabeledArray_Free(shapes);
-    if (r->groupIndex == -1 || simRigidServices.collectGroupShapes == nullptr) return;
+    if (r->groupIndex == -1 || RigidGroupRegistry.collectGroupShapes == nullptr) return;
     LabeledArray<SimShapeComponent*> group;
     LabeledArray_Init(group, 1);
-    simRigidServices.collectGroupShapes(r, &group);
+    RigidGroupRegistry.collectGroupShapes(r, &group);
     for (SimShapeComponent* shape : group) visit(shape);
     LabeledArray_Free(group);
 }
@@ -74,13 +85,13 @@ void SetAuto(SimRigidComponent* r, uint8_t& field, bool value) {
     if (field == (value ? 1 : 0)) return;
     field = value ? 1 : 0;
     ChangeNotify_Fire(r);
-    if (SimRigid_IsLive(r)) Rebuild(r);
+    if (SimRigid_IsLive(r)) SimRigid_Rebuild(r);
 }
 void ResetAuto(SimRigidComponent* r, uint8_t& field) {
     if (field) return;
     ChangeNotify_Fire(r);
     field = 1;
-    if (!r->directFlag) Rebuild(r);
+    if (!r->directFlag) SimRigid_Rebuild(r);
 }
 void SetMask(SimRigidComponent* r, uint32_t& field, uint32_t value) {
     if (field == value) return;
@@ -107,7 +118,7 @@ void SimRigid_SetModeByte(SimRigidComponent* r, int32_t value) {
     if (static_cast<int32_t>(r->modeByte) == value) return;
     r->modeByte = static_cast<uint8_t>(value);
     ChangeNotify_Fire(r);
-    if (SimRigid_IsLive(r) && simRigidServices.modeEntry != nullptr) simRigidServices.modeEntry(r);
+    if (SimRigid_IsLive(r) && g_simRigidServices.modeEntry != nullptr) g_simRigidServices.modeEntry(r);
 }
 void SimRigid_SetAutoFlagA(SimRigidComponent* r, bool v) { SetAuto(r, r->autoFlagA, v); }
 void SimRigid_SetAutoFlagB(SimRigidComponent* r, bool v) { SetAuto(r, r->autoFlagB, v); }
@@ -118,8 +129,8 @@ void SimRigid_ResetAutoFlagB(SimRigidComponent* r) { ResetAuto(r, r->autoFlagB);
 void SimRigid_SetShapesDisabled(SimRigidComponent* r, bool v) {
     if (r->shapesDisabled == (v ? 1 : 0)) return;
     r->shapesDisabled = v ? 1 : 0;
-    if (!SimRigid_IsLive(r) || simRigidServices.setActive == nullptr) return;
-    ForEachShape(r, [r](SimShapeComponent* shape) { simRigidServices.setActive(shape, !r->shapesDisabled); });
+    if (!SimRigid_IsLive(r)) return;
+    ForEachShape(r, [r](SimShapeComponent* shape) { SimMover_SetActive(shape, !r->shapesDisabled); });
 }
 
 Vector3f SimRigid_GetLiveVector(SimRigidComponent* r, int32_t which) {
@@ -177,9 +188,9 @@ void SimRigid_SetLimitedScalar(SimRigidComponent* r, float value) {
     Send(r, kSimRigidSetLimitedScalar, &payload);
     if (r->directFlag) return;
     if (r->autoFlagB) {
-        Rebuild(r);
-    } else if (r->groupIndex != -1 && simRigidServices.groupChanged != nullptr) {
-        simRigidServices.groupChanged(r);
+        SimRigid_Rebuild(r);
+    } else if (r->groupIndex != -1 && RigidGroupRegistry.groupChanged != nullptr) {
+        RigidGroupRegistry.groupChanged(r);
     }
 }
 
@@ -192,7 +203,7 @@ void SimRigid_SetFlagWord(SimRigidComponent* r, uint32_t value) {
     r->flagWord = value;
     ChangeNotify_Fire(r);
     if (!SimRigid_IsLive(r)) return;
-    Rebuild(r);
+    SimRigid_Rebuild(r);
     if (cleared != 0) Signal(r);
 }
 
@@ -212,7 +223,7 @@ void SimRigid_SetSignalFlag(SimRigidComponent* r, bool value) {
     ChangeNotify_Fire(r);
     if (!SimRigid_IsLive(r)) return;
     if (value) Signal(r);
-    RigidFlagPayload payload{1, r->signalFlag};
+    FlagPayload payload{1, r->signalFlag};
     Send(r, kSimRigidSetFlag, &payload);
 }
 
@@ -227,9 +238,9 @@ void SimRigid_SetNonNegativeVector(SimRigidComponent* r, const Vector3f* v) {
     ChangeNotify_Fire(r);
     if (!SimRigid_IsLive(r)) return;
     if (r->autoFlagA) {
-        Rebuild(r);
-    } else if (simRigidServices.pushVector != nullptr) {
-        simRigidServices.pushVector(r, &r->nonNegativeVector);
+        SimRigid_Rebuild(r);
+    } else {
+        SimRigid_PushVector(r, &r->nonNegativeVector);
     }
 }
 
@@ -257,7 +268,7 @@ void SimRigid_MoveToPose(SimRigidComponent* r, const Vector3f* position, const Q
         r->moveFlag = 0;
         return;
     }
-    if (simRigidServices.prepareMove != nullptr) simRigidServices.prepareMove(r);
+    SimRigid_PrepareMove(r);
     Send(r, kSimRigidMove, &payload);
 }
 
@@ -267,9 +278,9 @@ uint32_t SimRigid_LayerMask(const SimRigidComponent* r) {
 
 void SimRigid_CollectSweepHits(SimRigidComponent* r, const Vector3f* direction, float distance, int32_t mode,
                                LabeledArray<SimHit>* out) {
-    if (simRigidServices.sweepEvery == nullptr) return;
+    if (g_simRigidServices.sweepEvery == nullptr) return;
     const uint64_t handles[2] = {r->rigidHandle, r->sceneHandle};
-    simRigidServices.sweepEvery(out, handles, direction, distance, SimRigid_LayerMask(r), mode);
+    g_simRigidServices.sweepEvery(out, handles, direction, distance, SimRigid_LayerMask(r), mode);
 }
 
 bool SimRigid_Sweep(SimRigidComponent* r, const Vector3f* direction, float distance, int32_t mode,
@@ -290,12 +301,12 @@ bool SimRigid_Sweep(SimRigidComponent* r, const Vector3f* direction, float dista
     return true;
 }
 
-SimRigidAccessorServices simRigidAccessorServices;
+SimRigidServiceAccessors SimRigid_ServiceAccessors;
 
 bool SimRigid_GetDirectFlag(const SimRigidComponent* r) { return r->directFlag != 0; }
 void SimRigid_SetDirectFlag(SimRigidComponent* r, uint8_t v) {
-    if (simRigidAccessorServices.setDirectFlag != nullptr)
-        return simRigidAccessorServices.setDirectFlag(r, v != 0);
+    if (SimRigid_ServiceAccessors.setDirectFlag != nullptr)
+        return SimRigid_ServiceAccessors.setDirectFlag(r, v != 0);
     r->directFlag = v != 0 ? 1 : 0;
 }
 
@@ -307,32 +318,32 @@ Matrix4x4Rows SimRigid_GetMatrix(SimRigidComponent* r) {
 }
 
 Vector3f SimRigid_GetServiceVector(SimRigidComponent* r, int32_t which) {
-    if (which < 0 || which > 1 || simRigidAccessorServices.getVector[which] == nullptr) return Vector3f{};
+    if (which < 0 || which > 1 || SimRigid_ServiceAccessors.getVector[which] == nullptr) return Vector3f{};
     Vector3f scratch = Vector3f{};
-    return *simRigidAccessorServices.getVector[which](r, &scratch);
+    return *SimRigid_ServiceAccessors.getVector[which](r, &scratch);
 }
 Quaternionf SimRigid_GetServiceQuad(SimRigidComponent* r) {
     Quaternionf scratch{0, 0, 0, 1};
-    if (simRigidAccessorServices.getQuad == nullptr) return scratch;
-    return *simRigidAccessorServices.getQuad(r, &scratch);
+    if (SimRigid_ServiceAccessors.getQuad == nullptr) return scratch;
+    return *SimRigid_ServiceAccessors.getQuad(r, &scratch);
 }
 void SimRigid_SetServiceVector(SimRigidComponent* r, int32_t which, const Vector3f* v) {
-    if (which < 0 || which > 2 || simRigidAccessorServices.setVector[which] == nullptr) return;
-    simRigidAccessorServices.setVector[which](r, v);
+    if (which < 0 || which > 2 || SimRigid_ServiceAccessors.setVector[which] == nullptr) return;
+    SimRigid_ServiceAccessors.setVector[which](r, v);
 }
 void SimRigid_SetServiceRotation(SimRigidComponent* r, const Quaternionf* v) {
-    if (simRigidAccessorServices.setRotation != nullptr) simRigidAccessorServices.setRotation(r, v);
+    if (SimRigid_ServiceAccessors.setRotation != nullptr) SimRigid_ServiceAccessors.setRotation(r, v);
 }
 void SimRigid_SetAnsweredVector(SimRigidComponent* r, const Vector3f* v) {
-    if (simRigidAccessorServices.setAnsweredVector != nullptr)
-        simRigidAccessorServices.setAnsweredVector(r, v);
+    if (SimRigid_ServiceAccessors.setAnsweredVector != nullptr)
+        SimRigid_ServiceAccessors.setAnsweredVector(r, v);
 }
 void SimRigid_SetAnsweredQuad(SimRigidComponent* r, const Quaternionf* v) {
-    if (simRigidAccessorServices.setAnsweredQuad != nullptr) simRigidAccessorServices.setAnsweredQuad(r, v);
+    if (SimRigid_ServiceAccessors.setAnsweredQuad != nullptr) SimRigid_ServiceAccessors.setAnsweredQuad(r, v);
 }
 void SimRigid_RunOperation(SimRigidComponent* r, int32_t operation, const void* argument) {
-    if (operation < 0 || operation > 9 || simRigidAccessorServices.operations[operation] == nullptr) return;
-    simRigidAccessorServices.operations[operation](r, argument);
+    if (operation < 0 || operation > 9 || SimRigid_ServiceAccessors.operations[operation] == nullptr) return;
+    SimRigid_ServiceAccessors.operations[operation](r, argument);
 }
 
 }  // namespace orrery

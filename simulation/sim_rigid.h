@@ -58,7 +58,7 @@ inline constexpr float kSimRigidScalarUpper = 1000.0f;
 inline constexpr float kSimRigidPairLimit = 1.0f;
 
 #pragma pack(push, 1)
-struct RigidFlagPayload {
+struct FlagPayload {
     uint32_t number;
     uint8_t value;
 };
@@ -89,20 +89,25 @@ struct SimRigidServices {
     void (*rebuild)(SimRigidComponent* rigid) = nullptr;
     void (*pushVector)(SimRigidComponent* rigid, const Vector3f* vector) = nullptr;
     void (*prepareMove)(SimRigidComponent* rigid) = nullptr;
-    void (*groupChanged)(SimRigidComponent* rigid) = nullptr;
     void (*collectShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
     void (*modeEntry)(SimRigidComponent* rigid) = nullptr;
-    void (*setActive)(SimShapeComponent* shape, bool active) = nullptr;
-    void (*collectGroupShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
     void (*sweepEvery)(LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f* direction,
                        float distance, uint32_t layerMask, int32_t mode) = nullptr;
 };
-extern SimRigidServices simRigidServices;
+extern SimRigidServices g_simRigidServices;
+
+// The registry of rigid groups, as far as the component calls it; unset
+// operations do nothing.
+struct RigidGroupRegistryOperations {
+    void (*groupChanged)(SimRigidComponent* rigid) = nullptr;
+    void (*collectGroupShapes)(SimRigidComponent* rigid, LabeledArray<SimShapeComponent*>* out) = nullptr;
+};
+extern RigidGroupRegistryOperations RigidGroupRegistry;
 
 // The accessors of values the rigid component does not cache, carried out
 // wholly by the simulation side with the raw arguments. Unset getters
 // answer the default vector / identity, unset setters do nothing.
-struct SimRigidAccessorServices {
+struct SimRigidServiceAccessors {
     void (*setDirectFlag)(SimRigidComponent* rigid, bool value) = nullptr;  // unset: store only
     const Vector3f* (*getVector[2])(SimRigidComponent* rigid, Vector3f* scratch) = {};
     const Quaternionf* (*getQuad)(SimRigidComponent* rigid, Quaternionf* scratch) = nullptr;
@@ -114,7 +119,7 @@ struct SimRigidAccessorServices {
     void (*setAnsweredQuad)(SimRigidComponent* rigid, const Quaternionf* value) = nullptr;
     void (*operations[10])(SimRigidComponent* rigid, const void* argument) = {};
 };
-extern SimRigidAccessorServices simRigidAccessorServices;
+extern SimRigidServiceAccessors SimRigid_ServiceAccessors;
 
 bool SimRigid_GetDirectFlag(const SimRigidComponent* rigid);
 void SimRigid_SetDirectFlag(SimRigidComponent* rigid, uint8_t value);

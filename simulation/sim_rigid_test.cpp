@@ -13,25 +13,28 @@
 #include "objects/entities/game_entity.h"
 #include "simulation/external/external_simulation_standin.h"
 #include "simulation/sim_global_settings.h"
+#include "simulation/sim_mover.h"
 #include "simulation/sim_test_support.h"
 
 namespace orrery {
 namespace {
 
-std::string events;
+std::string g_events;
 
 class SimRigidTest : public ::testing::Test {
 protected:
     SimRigidTest() : rigid(1), entity(1) {
         SimGlobalSettings_Create();
         rigid.owner = &entity;
-        events.clear();
-        simRigidServices.rebuild = [](SimRigidComponent*) { events += 'r'; };
-        sim.SetHandler(kSimRigidSignal, [](uint64_t, const SimAddress*, void*) { events += 's'; });
+        g_events.clear();
+        g_simRigidServices.rebuild = [](SimRigidComponent*) { g_events += 'r'; };
+        sim.SetHandler(kSimRigidSignal, [](uint64_t, const SimAddress*, void*) { g_events += 's'; });
     }
     ~SimRigidTest() override {
         SimGlobalSettings_Destroy();
-        simRigidServices = {};
+        g_simRigidServices = {};
+        RigidGroupRegistry = {};
+        g_simMoverServices = {};
     }
     void Live() {
         rigid.rigidHandle = 0x81;
@@ -46,7 +49,7 @@ protected:
 TEST_F(SimRigidTest, SweepUsesTheOwnersLayerMaskAndNeedsTheStatusBit) {
     Live();
     entity.layer = 3;
-    simGlobalSettings->layerMaskTable[3] = 0x00f0;
+    g_simGlobalSettings->layerMaskTable[3] = 0x00f0;
     sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 0);
     const Vector3f direction{0, -1, 0};
     SimHit hit{};
@@ -83,24 +86,24 @@ TEST_F(SimRigidTest, ScalarPairAndFlagWordSetters) {
     SimRigid_SetLimitedScalar(&rigid, rigid.limitedScalar);  // same value: sent, not notified
     EXPECT_EQ(notified.Of(&rigid), 0);
     EXPECT_EQ(sim.CallsOf(kSimRigidSetLimitedScalar).size(), 1u);
-    EXPECT_EQ(events, "r");  // autoFlagB: rebuilt
+    EXPECT_EQ(g_events, "r");  // autoFlagB: rebuilt
 
     rigid.unitPairSecond = 0.5f;
     SimRigid_SetUnitPairFirst(&rigid, 0.25f);
     SimRigid_SetUnitPairFirst(&rigid, -1.0f);
     const auto pairs = sim.CallsOf(kSimRigidSetUnitPair);
     ASSERT_EQ(pairs.size(), 2u);
-    EXPECT_EQ(pairs[1].PayloadAs<SpringPairPayload>().spring, 0.0f);
-    EXPECT_EQ(pairs[1].PayloadAs<SpringPairPayload>().damper, 0.5f);
+    EXPECT_EQ(pairs[1].PayloadAs<ScalarPairPayload>().first, 0.0f);
+    EXPECT_EQ(pairs[1].PayloadAs<ScalarPairPayload>().second, 0.5f);
 
-    events.clear();
+    g_events.clear();
     SimRigid_SetFlagWord(&rigid, 0x8 | 0x1);  // bits only set: rebuild, no signal
-    EXPECT_EQ(events, "r");
+    EXPECT_EQ(g_events, "r");
     SimRigid_SetFlagWord(&rigid, 0x1);  // bit 3 cleared: signal after the rebuild
-    EXPECT_EQ(events, "rrs");
+    EXPECT_EQ(g_events, "rrs");
     rigid.directFlag = 1;
     SimRigid_SetFlagWord(&rigid, 0);
-    EXPECT_EQ(events, "rrsr");  // direct: no signal
+    EXPECT_EQ(g_events, "rrsr");  // direct: no signal
 }
 
 TEST_F(SimRigidTest, CounterAndMove) {
@@ -121,7 +124,7 @@ TEST_F(SimRigidTest, CounterAndMove) {
     EXPECT_TRUE(sim.CallsOf(kSimRigidMove).empty());
     sim.SetAnswer<uint32_t>(kSimRigidGetStatus, 4);
     static int prepared = 0;
-    simRigidServices.prepareMove = [](SimRigidComponent*) { ++prepared; };
+    g_simRigidServices.prepareMove = [](SimRigidComponent*) { ++prepared; };
     SimRigid_MoveToPose(&rigid, &position, &rotation);
     ASSERT_EQ(sim.CallsOf(kSimRigidMove).size(), 1u);
     EXPECT_EQ(sim.CallsOf(kSimRigidMove)[0].PayloadAs<MovePayload>().trailing, 1);
@@ -158,13 +161,13 @@ TEST_F(SimRigidTest, LiveValuesFallBackAndShapesSwitch) {
     static Shape own, grouped;
     static std::vector<std::pair<SimShapeComponent*, bool>> switched;
     switched.clear();
-    simRigidServices.collectShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
+    g_simRigidServices.collectShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&own));
     };
-    simRigidServices.collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
+    RigidGroupRegistry.collectGroupShapes = [](SimRigidComponent*, LabeledArray<SimShapeComponent*>* out) {
         LabeledArray_PushBack(*out, static_cast<SimShapeComponent*>(&grouped));
     };
-    simRigidServices.setActive = [](SimShapeComponent* s, bool a) { switched.emplace_back(s, a); };
+    g_simMoverServices.setActive = [](SimShapeComponent* s, bool a) { switched.emplace_back(s, a); };
     rigid.groupIndex = 2;
     const int before = notified.Of(&rigid);
     SimRigid_SetShapesDisabled(&rigid, true);
@@ -173,10 +176,10 @@ TEST_F(SimRigidTest, LiveValuesFallBackAndShapesSwitch) {
     EXPECT_FALSE(switched[1].second);
     EXPECT_EQ(notified.Of(&rigid), before);
 
-    events.clear();
+    g_events.clear();
     SimRigid_ResetAutoFlagA(&rigid);
     SimRigid_ResetAutoFlagA(&rigid);  // already set: nothing
-    EXPECT_EQ(events, "r");
+    EXPECT_EQ(g_events, "r");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace orrery {
 
 void (*SimQuery_Prepare)() = nullptr;
-void (*SimQuery_Finish)() = nullptr;
+void (*g_simQueryFinish)() = nullptr;
 void (*SimShape_WorldPose)(SimPose* out, SimShapeComponent* shape, const Vector3f* position,
                            const Quaternionf* rotation) = nullptr;
 
@@ -22,7 +22,7 @@ constexpr uint32_t kCheckBase = 0x43;
 constexpr uint32_t kCastBase = 0x3;
 constexpr Quaternionf kIdentity{0, 0, 0, 1};
 
-bool ExtraFlag() { return simGlobalSettings != nullptr && simGlobalSettings->queryExtraFlag != 0; }
+bool ExtraFlag() { return g_simGlobalSettings != nullptr && g_simGlobalSettings->queryExtraFlag != 0; }
 
 void SendToScene(uint64_t handle, DispatchCommandId command, void* payload) {
     const SimAddress address{0, 0};
@@ -97,7 +97,7 @@ bool SimQuery_HitSinkCallback(HitSink* sink, const SimHit* hit) {
 uint32_t SimQuery_Flags(int32_t mode, uint32_t base) {
     bool include = false;
     if (mode == 0) {
-        include = simGlobalSettings != nullptr && simGlobalSettings->queryIncludeDefault != 0;
+        include = g_simGlobalSettings != nullptr && g_simGlobalSettings->queryIncludeDefault != 0;
     } else if (mode == 2) {
         include = true;
     }
@@ -107,7 +107,8 @@ uint32_t SimQuery_Flags(int32_t mode, uint32_t base) {
 uint32_t SimQuery_CastBase() { return ExtraFlag() ? (kCastBase | kExtraFlag) : kCastBase; }
 
 void SimQuery_PrepareIfAsked() {
-    if (simGlobalSettings != nullptr && simGlobalSettings->prepareQueries && SimQuery_Prepare != nullptr) {
+    if (g_simGlobalSettings != nullptr && g_simGlobalSettings->prepareQueries &&
+        SimQuery_Prepare != nullptr) {
         SimQuery_Prepare();
     }
 }
@@ -239,7 +240,51 @@ int32_t SimScene_BoxCastIntoArray(const int32_t* s, const Vector3f* c, const Vec
     return CastIntoArray(s, SimGeometry_Box(*h), SimPose_At(*c, *q), *d, hits, maxDistance, mask, mode);
 }
 
-SimQueryEveryServices simQueryEveryServices;
+SimQueryEveryServices g_simQueryEveryServices;
+
+namespace {
+template <class Service, class... Args>
+void RunEvery(Service service, Args... args) {
+    if (service != nullptr) service(args...);
+}
+}  // namespace
+
+void SimQuery_SphereSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* position,
+                               float radius, const Vector3f* direction, float maxDistance, uint32_t layerMask,
+                               int32_t mode) {
+    RunEvery(g_simQueryEveryServices.sphereSweepEvery, out, sceneId, position, radius, direction, maxDistance,
+             layerMask, mode);
+}
+void SimQuery_RayEvery(LabeledArray<SimHit>* out, int32_t sceneId, const SimRay* ray, float maxDistance,
+                       uint32_t layerMask, int32_t mode) {
+    RunEvery(g_simQueryEveryServices.rayEvery, out, sceneId, ray, maxDistance, layerMask, mode);
+}
+void SimQuery_SphereOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* position,
+                                 float radius, uint32_t layerMask, int32_t mode) {
+    RunEvery(g_simQueryEveryServices.sphereOverlapEvery, out, sceneId, position, radius, layerMask, mode);
+}
+void SimQuery_CapsuleSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* a,
+                                const Vector3f* b, float radius, const Vector3f* direction, float maxDistance,
+                                uint32_t layerMask, int32_t mode) {
+    RunEvery(g_simQueryEveryServices.capsuleSweepEvery, out, sceneId, a, b, radius, direction, maxDistance,
+             layerMask, mode);
+}
+void SimQuery_BoxSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* centre,
+                            const Vector3f* halfExtents, const Quaternionf* rotation,
+                            const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode) {
+    RunEvery(g_simQueryEveryServices.boxSweepEvery, out, sceneId, centre, halfExtents, rotation, direction,
+             maxDistance, layerMask, mode);
+}
+void SimQuery_CapsuleOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* a,
+                                  const Vector3f* b, float radius, uint32_t layerMask, int32_t mode) {
+    RunEvery(g_simQueryEveryServices.capsuleOverlapEvery, out, sceneId, a, b, radius, layerMask, mode);
+}
+void SimQuery_BoxOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* centre,
+                              const Vector3f* halfExtents, const Quaternionf* rotation, uint32_t layerMask,
+                              int32_t mode) {
+    RunEvery(g_simQueryEveryServices.boxOverlapEvery, out, sceneId, centre, halfExtents, rotation, layerMask,
+             mode);
+}
 
 namespace {
 int32_t OverlapIntoSink(const int32_t* scene, const SimGeometry& geometry, const SimPose& pose, HitSink* sink,
@@ -281,8 +326,7 @@ int32_t SimScene_OverlapBoxIntoSink(const int32_t* s, const Vector3f* c, const V
 void SimScene_ClosestPoint(SimShapeComponent* shape, const Vector3f* worldPosition,
                            const SimShapeFrame* frame, const Vector3f* argument, Vector3f* out) {
     Vector3f point{};
-    if (simShapeServices.worldPoint != nullptr)
-        simShapeServices.worldPoint(&point, shape, worldPosition, frame, argument);
+    SimShape_WorldPoint(&point, shape, worldPosition, frame, argument);
     *out = point;
 }
 

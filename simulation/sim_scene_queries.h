@@ -176,7 +176,7 @@ uint32_t SimQuery_CastBase();
 // simulation side.
 extern void (*SimQuery_Prepare)();
 // Its counterpart, run after the queries that a preparation served.
-extern void (*SimQuery_Finish)();
+extern void (*g_simQueryFinish)();
 void SimQuery_PrepareIfAsked();
 
 // Sphere and box geometry; the capsule's with its pose.
@@ -249,7 +249,26 @@ struct SimQueryEveryServices {
                             const Vector3f* halfExtents, const Quaternionf* rotation, uint32_t layerMask,
                             int32_t mode) = nullptr;
 };
-extern SimQueryEveryServices simQueryEveryServices;
+extern SimQueryEveryServices g_simQueryEveryServices;
+// The services by name: each appends what its query finds, nothing unset.
+void SimQuery_SphereSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* position,
+                               float radius, const Vector3f* direction, float maxDistance, uint32_t layerMask,
+                               int32_t mode);
+void SimQuery_RayEvery(LabeledArray<SimHit>* out, int32_t sceneId, const SimRay* ray, float maxDistance,
+                       uint32_t layerMask, int32_t mode);
+void SimQuery_SphereOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* position,
+                                 float radius, uint32_t layerMask, int32_t mode);
+void SimQuery_CapsuleSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* a,
+                                const Vector3f* b, float radius, const Vector3f* direction, float maxDistance,
+                                uint32_t layerMask, int32_t mode);
+void SimQuery_BoxSweepEvery(LabeledArray<SimHit>* out, int32_t sceneId, const Vector3f* centre,
+                            const Vector3f* halfExtents, const Quaternionf* rotation,
+                            const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode);
+void SimQuery_CapsuleOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* a,
+                                  const Vector3f* b, float radius, uint32_t layerMask, int32_t mode);
+void SimQuery_BoxOverlapEvery(LabeledArray<EngineObject*>* out, int32_t sceneId, const Vector3f* centre,
+                              const Vector3f* halfExtents, const Quaternionf* rotation, uint32_t layerMask,
+                              int32_t mode);
 
 // The shape's closest point for the argument, from the world position and
 // frame given (zero without the world-point service).

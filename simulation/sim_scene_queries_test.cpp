@@ -40,19 +40,19 @@ TEST_F(SimSceneQueriesTest, FlagsFromModeSettingsAndBase) {
         {2, 0, 0, 0x47, 0x07}, {7, 1, 0, 0x43, 0x03}, {2, 0, 1, 0x47, 0x17},
     };
     for (const Case& c : cases) {
-        simGlobalSettings->queryIncludeDefault = c.includeDefault;
-        simGlobalSettings->queryExtraFlag = c.extra;
+        g_simGlobalSettings->queryIncludeDefault = c.includeDefault;
+        g_simGlobalSettings->queryExtraFlag = c.extra;
         EXPECT_EQ(SimQuery_Flags(c.mode, 0x43), c.check) << c.mode;
         EXPECT_EQ(SimQuery_Flags(c.mode, SimQuery_CastBase()), c.cast) << c.mode;
     }
-    simGlobalSettings->queryExtraFlag = 1;
+    g_simGlobalSettings->queryExtraFlag = 1;
     const SimRay ray{{0, 0, 0}, {1, 0, 0}};
     SimScene_RayAny(&scene, &ray, 10, 1, 1);
     EXPECT_EQ(sim.Calls().back().PayloadAs<RayAnyPayload>().flags, 0x53u);
 }
 
 TEST_F(SimSceneQueriesTest, BoxCastCarriesTheRotationAndSphereCastTheIdentity) {
-    simGlobalSettings->queryExtraFlag = 1;
+    g_simGlobalSettings->queryExtraFlag = 1;
     SimHit answer{};
     answer.distance = 2.5f;
     CastPayload answered{};
@@ -146,7 +146,7 @@ TEST_F(SimSceneQueriesTest, PreparesOnlyWhenAskedAndSceneCounters) {
     const Vector3f p{0, 0, 0};
     SimScene_CheckSphere(&scene, &p, 1, 1, 0);
     EXPECT_EQ(prepared, 0);
-    simGlobalSettings->prepareQueries = 1;
+    g_simGlobalSettings->prepareQueries = 1;
     SimScene_CheckSphere(&scene, &p, 1, 1, 0);
     EXPECT_EQ(prepared, 1);
     sim.SetAnswer(kSimSceneCounters, SceneCountersPayload{{0, 0, 0}});

@@ -12,7 +12,7 @@
 
 namespace orrery {
 
-SimShapeServices simShapeServices;
+SimShapeServices g_simShapeServices;
 
 namespace {
 
@@ -85,7 +85,27 @@ void SimShape_SetShapeFlagC(SimShapeComponent* shape, uint8_t value) {
     if ((reference.kind == 2 || reference.kind == 3) && reference.object != 0) {
         word |= GroupWordOf(reinterpret_cast<Component*>(reference.object)->owner);
     }
-    if (simShapeServices.applyGroupWord != nullptr) simShapeServices.applyGroupWord(shape, word);
+    SimShape_ApplyGroupWord(shape, word);
+}
+
+void SimShape_ApplyGroupWord(SimShapeComponent* shape, uint32_t groupWord) {
+    if (g_simShapeServices.applyGroupWord != nullptr) g_simShapeServices.applyGroupWord(shape, groupWord);
+}
+EngineObject* SimShape_EffectiveObject(EngineObject* referenced, SimShapeComponent* shape) {
+    return g_simShapeServices.effectiveObject != nullptr
+               ? g_simShapeServices.effectiveObject(referenced, shape)
+               : referenced;
+}
+void SimShape_WorldFrame(SimShapeComponent* shape, SimShapeFrame* out) {
+    if (g_simShapeServices.worldFrame != nullptr) g_simShapeServices.worldFrame(shape, out);
+}
+void SimShape_WorldPoint(Vector3f* out, SimShapeComponent* shape, const Vector3f* worldPosition,
+                         const SimShapeFrame* frame, const Vector3f* argument) {
+    if (g_simShapeServices.worldPoint != nullptr)
+        g_simShapeServices.worldPoint(out, shape, worldPosition, frame, argument);
+}
+bool SimShape_Query(SimShapeComponent* shape, const void* a, const void* b, int32_t zero, SimHit* out) {
+    return g_simShapeServices.query != nullptr && g_simShapeServices.query(shape, a, b, zero, out);
 }
 
 int32_t SimShape_GetBiasValue(const SimShapeComponent* shape) { return shape->biasValue; }
@@ -133,8 +153,8 @@ EngineObject* SimShape_UserObject(SimShapeComponent* shape) {
 
 void SimShape_SetReferencedObject(SimShapeComponent* shape, EngineObject* object) {
     const int32_t id = object != nullptr ? object->instanceId : 0;
-    if (simShapeServices.setReferencedObject != nullptr) {
-        simShapeServices.setReferencedObject(shape, &id);
+    if (g_simShapeServices.setReferencedObject != nullptr) {
+        g_simShapeServices.setReferencedObject(shape, &id);
     } else {
         shape->referencedObjectId = id;
     }
@@ -143,9 +163,7 @@ void SimShape_SetReferencedObject(SimShapeComponent* shape, EngineObject* object
 EngineObject* SimShape_ReferencedObject(SimShapeComponent* shape) {
     int32_t id = shape->referencedObjectId;
     EngineObject* resolved = id != 0 ? ResolveInstanceId(&id) : nullptr;
-    EngineObject* effective = simShapeServices.effectiveObject != nullptr
-                                  ? simShapeServices.effectiveObject(resolved, shape)
-                                  : resolved;
+    EngineObject* effective = SimShape_EffectiveObject(resolved, shape);
     SimShape_SetReferencedObject(shape, effective);
     return effective;
 }
@@ -162,8 +180,8 @@ void SimShape_ClosestPoint(SimShapeComponent* shape, const Vector3f* point, Vect
         AABB_ClosestPoint(*point, AABB{box.centre, box.halfExtents}, outPoint, outDistanceSquared);
         return;
     }
-    const Vector3f position = simShapeServices.ownerWorldPosition != nullptr
-                                  ? simShapeServices.ownerWorldPosition(shape)
+    const Vector3f position = g_simShapeServices.ownerWorldPosition != nullptr
+                                  ? g_simShapeServices.ownerWorldPosition(shape)
                                   : Vector3f{};
     const float dx = point->x - position.x, dy = point->y - position.y, dz = point->z - position.z;
     *outPoint = position;
@@ -173,19 +191,17 @@ void SimShape_ClosestPoint(SimShapeComponent* shape, const Vector3f* point, Vect
 void SimShape_GetWorldPoint(SimShapeComponent* shape, const Vector3f* argument, Vector3f* out) {
     *out = Vector3f{};
     SimShapeFrame frame{{0, 0, 0, 1}, {}};
-    if (simShapeServices.worldFrame != nullptr) simShapeServices.worldFrame(shape, &frame);
-    const Vector3f position = simShapeServices.ownerWorldPosition != nullptr
-                                  ? simShapeServices.ownerWorldPosition(shape)
+    SimShape_WorldFrame(shape, &frame);
+    const Vector3f position = g_simShapeServices.ownerWorldPosition != nullptr
+                                  ? g_simShapeServices.ownerWorldPosition(shape)
                                   : Vector3f{};
-    if (simShapeServices.worldPoint != nullptr)
-        simShapeServices.worldPoint(out, shape, &position, &frame, argument);
+    SimShape_WorldPoint(out, shape, &position, &frame, argument);
 }
 
 void SimShape_RunQuery(SimShapeComponent* shape, const void* a, const void* b, uint8_t* outAnswered,
                        SimHit* outRecord) {
     SimHit record{};
-    const bool answered =
-        simShapeServices.query != nullptr && simShapeServices.query(shape, a, b, 0, &record);
+    const bool answered = SimShape_Query(shape, a, b, 0, &record);
     *outAnswered = answered ? 1 : 0;
     *outRecord = record;
 }
@@ -203,29 +219,29 @@ void ServiceSet(Shape* shape, T Shape::*field, const T& value, Service service) 
 
 void SimTwoVectorShape_GetVectorFirst(const SimTwoVectorShape* s, Vector3f* out) { *out = s->vectorFirst; }
 void SimTwoVectorShape_SetVectorFirst(SimTwoVectorShape* s, const Vector3f* v) {
-    if (simShapeServices.setVectorFirst != nullptr) return simShapeServices.setVectorFirst(s, v);
+    if (g_simShapeServices.setVectorFirst != nullptr) return g_simShapeServices.setVectorFirst(s, v);
     s->vectorFirst = *v;
 }
 void SimTwoVectorShape_GetVectorSecond(const SimTwoVectorShape* s, Vector3f* out) { *out = s->vectorSecond; }
 void SimTwoVectorShape_SetVectorSecond(SimTwoVectorShape* s, const Vector3f* v) {
-    if (simShapeServices.setVectorSecond != nullptr) return simShapeServices.setVectorSecond(s, v);
+    if (g_simShapeServices.setVectorSecond != nullptr) return g_simShapeServices.setVectorSecond(s, v);
     s->vectorSecond = *v;
 }
 float SimScalarVectorShape_GetScalarFirst(const SimScalarVectorShape* s) { return s->scalarFirst; }
 void SimScalarVectorShape_SetScalarFirst(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::scalarFirst, v, simShapeServices.setScalarFirst);
+    ServiceSet(s, &SimScalarVectorShape::scalarFirst, v, g_simShapeServices.setScalarFirst);
 }
-void SimScalarVectorShape_SetSettingB(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::settingB, v, simShapeServices.setSettingB);
+void SimScalarVectorShape_SetScalarSecond(SimScalarVectorShape* s, float v) {
+    ServiceSet(s, &SimScalarVectorShape::scalarSecond, v, g_simShapeServices.setScalarSecond);
 }
-void SimScalarVectorShape_SetSettingC(SimScalarVectorShape* s, float v) {
-    ServiceSet(s, &SimScalarVectorShape::settingC, v, simShapeServices.setSettingC);
+void SimScalarVectorShape_SetScalarThird(SimScalarVectorShape* s, float v) {
+    ServiceSet(s, &SimScalarVectorShape::scalarThird, v, g_simShapeServices.setScalarThird);
 }
 void SimScalarVectorShape_GetVectorLast(const SimScalarVectorShape* s, Vector3f* out) {
     *out = s->vectorLast;
 }
 void SimScalarVectorShape_SetVectorLast(SimScalarVectorShape* s, const Vector3f* v) {
-    if (simShapeServices.setVectorLast != nullptr) return simShapeServices.setVectorLast(s, v);
+    if (g_simShapeServices.setVectorLast != nullptr) return g_simShapeServices.setVectorLast(s, v);
     s->vectorLast = *v;
 }
 

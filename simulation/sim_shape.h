@@ -54,8 +54,8 @@ class SimScalarVectorShape : public SimShapeComponent {
 public:
     explicit SimScalarVectorShape(uint16_t label) : SimShapeComponent(label) {}
     float scalarFirst = 0.0f;
-    float settingB = 0.0f;
-    float settingC = 0.0f;
+    float scalarSecond = 0.0f;
+    float scalarThird = 0.0f;
     Vector3f vectorLast{};
 };
 
@@ -108,11 +108,19 @@ struct SimShapeServices {
     void (*setVectorFirst)(SimTwoVectorShape* shape, const Vector3f* value) = nullptr;
     void (*setVectorSecond)(SimTwoVectorShape* shape, const Vector3f* value) = nullptr;
     void (*setScalarFirst)(SimScalarVectorShape* shape, float value) = nullptr;
-    void (*setSettingB)(SimScalarVectorShape* shape, float value) = nullptr;
-    void (*setSettingC)(SimScalarVectorShape* shape, float value) = nullptr;
+    void (*setScalarSecond)(SimScalarVectorShape* shape, float value) = nullptr;
+    void (*setScalarThird)(SimScalarVectorShape* shape, float value) = nullptr;
     void (*setVectorLast)(SimScalarVectorShape* shape, const Vector3f* value) = nullptr;
 };
-extern SimShapeServices simShapeServices;
+extern SimShapeServices g_simShapeServices;
+// The services by name; unset ones do nothing, answer false, and leave the
+// out values as they were (the effective object: the referenced one).
+void SimShape_ApplyGroupWord(SimShapeComponent* shape, uint32_t groupWord);
+EngineObject* SimShape_EffectiveObject(EngineObject* referenced, SimShapeComponent* shape);
+void SimShape_WorldFrame(SimShapeComponent* shape, SimShapeFrame* out);
+void SimShape_WorldPoint(Vector3f* out, SimShapeComponent* shape, const Vector3f* worldPosition,
+                         const SimShapeFrame* frame, const Vector3f* argument);
+bool SimShape_Query(SimShapeComponent* shape, const void* a, const void* b, int32_t zero, SimHit* out);
 
 bool SimShape_IsLive(const SimShapeComponent* shape);
 SimAddress SimShape_Address(const SimShapeComponent* shape);
@@ -150,8 +158,8 @@ void SimTwoVectorShape_GetVectorSecond(const SimTwoVectorShape* shape, Vector3f*
 void SimTwoVectorShape_SetVectorSecond(SimTwoVectorShape* shape, const Vector3f* value);
 float SimScalarVectorShape_GetScalarFirst(const SimScalarVectorShape* shape);
 void SimScalarVectorShape_SetScalarFirst(SimScalarVectorShape* shape, float value);
-void SimScalarVectorShape_SetSettingB(SimScalarVectorShape* shape, float value);
-void SimScalarVectorShape_SetSettingC(SimScalarVectorShape* shape, float value);
+void SimScalarVectorShape_SetScalarSecond(SimScalarVectorShape* shape, float value);
+void SimScalarVectorShape_SetScalarThird(SimScalarVectorShape* shape, float value);
 void SimScalarVectorShape_GetVectorLast(const SimScalarVectorShape* shape, Vector3f* out);
 void SimScalarVectorShape_SetVectorLast(SimScalarVectorShape* shape, const Vector3f* value);
 

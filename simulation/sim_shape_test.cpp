@@ -106,7 +106,7 @@ TEST_F(SimShapeTest, MasksGoThroughTheVirtualApply) {
 }
 
 TEST_F(SimShapeTest, ClosestPointFromTheBoxOrTheOwnerPosition) {
-    simShapeServices.ownerWorldPosition = [](SimShapeComponent*) { return Vector3f{1, 2, 2}; };
+    g_simShapeServices.ownerWorldPosition = [](SimShapeComponent*) { return Vector3f{1, 2, 2}; };
     const Vector3f point{0, 0, 0};
     Vector3f closest{};
     float distanceSquared = 0;
@@ -118,7 +118,7 @@ TEST_F(SimShapeTest, ClosestPointFromTheBoxOrTheOwnerPosition) {
     SimShape_ClosestPoint(&shape, &point, &closest, &distanceSquared);
     EXPECT_EQ(closest.x, 4.0f);
     EXPECT_EQ(distanceSquared, 16.0f);
-    simShapeServices = {};
+    g_simShapeServices = {};
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ namespace orrery {
 namespace {
 
 TEST_F(SimShapeTest, WorldPointFromTheOwnerPositionAndTheWorldFrame) {
-    simShapeServices.ownerWorldPosition = [](SimShapeComponent*) { return Vector3f{10, 0, 0}; };
+    g_simShapeServices.ownerWorldPosition = [](SimShapeComponent*) { return Vector3f{10, 0, 0}; };
     // A quarter turn about y: the argument (1, 0, 0) becomes (0, 0, -1).
     const float h = std::sqrt(0.5f);
     sim.SetServiceAnswer("shape.worldFrame", SimShapeFrame{{0, h, 0, h}, {0, 5, 0}});
@@ -167,7 +167,7 @@ TEST_F(SimShapeTest, WorldPointFromTheOwnerPositionAndTheWorldFrame) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].words[0], ExternalSimStandIn::Word(&shape));
     EXPECT_EQ(calls[0].words[3], ExternalSimStandIn::Word(&argument));
-    simShapeServices.ownerWorldPosition = nullptr;
+    g_simShapeServices.ownerWorldPosition = nullptr;
 }
 
 TEST_F(SimShapeTest, QueryCopiesTheAnswerAndTheWholeRecord) {
@@ -197,16 +197,16 @@ TEST_F(SimShapeTest, DerivedShapeSettersGoToTheServicesWithTheRawArgument) {
     SimTwoVectorShape_SetVectorFirst(&two, &v);
     SimTwoVectorShape_SetVectorSecond(&two, &v);
     SimScalarVectorShape_SetScalarFirst(&scalar, -4.0f);  // no clamp: the service owns the value
-    SimScalarVectorShape_SetSettingB(&scalar, 5.0f);
-    SimScalarVectorShape_SetSettingC(&scalar, 6.0f);
+    SimScalarVectorShape_SetScalarSecond(&scalar, 5.0f);
+    SimScalarVectorShape_SetScalarThird(&scalar, 6.0f);
     SimScalarVectorShape_SetVectorLast(&scalar, &v);
     using S = ExternalSimStandIn;
     const std::vector<std::pair<std::string, std::vector<uint64_t>>> expected = {
         {"shape.setVectorFirst", {S::Word(&two), S::Word(&v)}},
         {"shape.setVectorSecond", {S::Word(&two), S::Word(&v)}},
         {"shape.setScalarFirst", {S::Word(&scalar), S::Word(-4.0f)}},
-        {"shape.setSettingB", {S::Word(&scalar), S::Word(5.0f)}},
-        {"shape.setSettingC", {S::Word(&scalar), S::Word(6.0f)}},
+        {"shape.setScalarSecond", {S::Word(&scalar), S::Word(5.0f)}},
+        {"shape.setScalarThird", {S::Word(&scalar), S::Word(6.0f)}},
         {"shape.setVectorLast", {S::Word(&scalar), S::Word(&v)}},
     };
     ASSERT_EQ(sim.ServiceCalls().size(), expected.size());

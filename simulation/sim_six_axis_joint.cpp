@@ -11,14 +11,16 @@ namespace {
 constexpr float kDegToRad = 0.017453292519943295f;
 
 float ClampTo(float v, float lower, float upper) { return v < lower ? lower : std::min(v, upper); }
-void Commit(SimSixAxisJointComponent* j) { SimJoint_Send(j, kSimJointCommit, nullptr); }
-void Apply(SimSixAxisJointComponent* j) {
-    if (SimJoint_IsLive(j) && simJointServices.apply != nullptr) simJointServices.apply(j);
-}
-void SendBlock(SimSixAxisJointComponent* j, int32_t index, const ParamBlock& block) {
-    if (!SimJoint_IsLive(j) || simJointServices.sendParamBlock == nullptr) return;
+// The commit command to a live joint.
+void SimJoint_Commit(SimSixAxisJointComponent* j) { SimJoint_Send(j, kSimJointCommit, nullptr); }
+void SimJoint_SendParamBlock(SimSixAxisJointComponent* j, int32_t index, const ParamBlock& block) {
+    if (!SimJoint_IsLive(j) || g_simJointServices.sendParamBlock == nullptr) return;
     const uint64_t handles[2] = {j->jointHandle, j->sceneHandle};
-    simJointServices.sendParamBlock(handles, index, &block);
+    g_simJointServices.sendParamBlock(handles, index, &block);
+}
+Quaternionf SimJoint_PrepareRotation(const Quaternionf* rotation) {
+    return g_simJointServices.prepareRotation != nullptr ? g_simJointServices.prepareRotation(rotation)
+                                                         : *rotation;
 }
 
 ParamBlock* BlockOf(SimSixAxisJointComponent* j, int32_t index) {
@@ -56,7 +58,7 @@ int32_t SentMode(const SimSixAxisJointComponent* j, int32_t axis, int32_t mode) 
 
 void SendScalarAngle(SimSixAxisJointComponent* j) {
     ScalarAnglePayload payload{j->limitScalar, j->limitAngle * kDegToRad};
-    if (SimJoint_Send(j, kSimJointSetScalarAngle, &payload)) Commit(j);
+    if (SimJoint_Send(j, kSimJointSetScalarAngle, &payload)) SimJoint_Commit(j);
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ void SimSixAxisJoint_SetAxisMode(SimSixAxisJointComponent* j, int32_t axis, int3
     j->axisModes[axis] = mode;
     ChangeNotify_Fire(j);
     AxisModePayload payload{static_cast<uint32_t>(axis), SentMode(j, axis, mode)};
-    if (SimJoint_Send(j, kSimJointSetAxisMode, &payload)) Commit(j);
+    if (SimJoint_Send(j, kSimJointSetAxisMode, &payload)) SimJoint_Commit(j);
 }
 
 void SimSixAxisJoint_SetSpringPair(SimSixAxisJointComponent* j, int32_t group, const SpringPair* v) {
@@ -77,7 +79,7 @@ void SimSixAxisJoint_SetSpringPair(SimSixAxisJointComponent* j, int32_t group, c
     if (field == nullptr || (field->first == v->first && field->second == v->second)) return;
     *field = {ClampTo(v->first, 0.0f, kSimJointCommonUpper), ClampTo(v->second, 0.0f, kSimJointCommonUpper)};
     ChangeNotify_Fire(j);
-    GroupSpringPayload payload{static_cast<uint32_t>(group), field->first, field->second};
+    SpringPairPayload payload{static_cast<uint32_t>(group), field->first, field->second};
     SimJoint_Send(j, kSimJointSetSpringPair, &payload);
 }
 
@@ -91,8 +93,8 @@ void SimSixAxisJoint_SetParamBlock(SimSixAxisJointComponent* j, int32_t index, c
     if (!SimJoint_IsLive(j)) return;
     const bool selected = index >= 4 || ((index == 0 || index == 3) ? j->paramMode != 1 : j->paramMode != 0);
     if (!selected) return;
-    SendBlock(j, index, *field);
-    Commit(j);
+    SimJoint_SendParamBlock(j, index, *field);
+    SimJoint_Commit(j);
 }
 
 void SimSixAxisJoint_SetParamMode(SimSixAxisJointComponent* j, int32_t v) {
@@ -101,12 +103,12 @@ void SimSixAxisJoint_SetParamMode(SimSixAxisJointComponent* j, int32_t v) {
     ChangeNotify_Fire(j);
     if (!SimJoint_IsLive(j)) return;
     if (v == 1) {
-        SendBlock(j, 8, j->paramBlock8);
+        SimJoint_SendParamBlock(j, 8, j->paramBlock8);
     } else {
-        SendBlock(j, 0, j->paramBlock0);
-        SendBlock(j, 3, j->paramBlock3);
+        SimJoint_SendParamBlock(j, 0, j->paramBlock0);
+        SimJoint_SendParamBlock(j, 3, j->paramBlock3);
     }
-    Commit(j);
+    SimJoint_Commit(j);
 }
 
 void SimSixAxisJoint_SetGoalVector(SimSixAxisJointComponent* j, int32_t which, const Vector3f* v) {
@@ -123,30 +125,30 @@ void SimSixAxisJoint_SetGoalVector(SimSixAxisJointComponent* j, int32_t which, c
                                       : which == 1 ? kSimJointSetGoalB
                                                    : kSimJointSetGoalC;
     VectorPayload payload{*field};
-    if (SimJoint_Send(j, command, &payload)) Commit(j);
+    if (SimJoint_Send(j, command, &payload)) SimJoint_Commit(j);
 }
 
 void SimSixAxisJoint_SetGoalRotation(SimSixAxisJointComponent* j, const Quaternionf* v) {
     const Quaternionf& g = j->goalRotation;
     if (g.x == v->x && g.y == v->y && g.z == v->z && g.w == v->w) return;
-    j->goalRotation = simJointServices.prepareRotation != nullptr ? simJointServices.prepareRotation(v) : *v;
+    j->goalRotation = SimJoint_PrepareRotation(v);
     ChangeNotify_Fire(j);
     Quaternionf payload = j->goalRotation;
-    if (SimJoint_Send(j, kSimJointSetGoalRotation, &payload)) Commit(j);
+    if (SimJoint_Send(j, kSimJointSetGoalRotation, &payload)) SimJoint_Commit(j);
 }
 
 void SimSixAxisJoint_SetFrameVector(SimSixAxisJointComponent* j, const Vector3f* v) {
     if (Vector3_Equal(j->frameVector, *v)) return;
     j->frameVector = *v;
     ChangeNotify_Fire(j);
-    Apply(j);
+    SimJoint_Apply(j);
 }
 
 void SimSixAxisJoint_SetApplyFlag(SimSixAxisJointComponent* j, bool v) {
     if (j->applyFlag == (v ? 1 : 0)) return;
     j->applyFlag = v ? 1 : 0;
     ChangeNotify_Fire(j);
-    Apply(j);
+    SimJoint_Apply(j);
 }
 
 void SimSixAxisJoint_SetFlagMode(SimSixAxisJointComponent* j, int32_t v) {
@@ -199,7 +201,7 @@ Vector3f SimSixAxisJoint_GetLimitVector(const SimSixAxisJointComponent* j, int32
 void SimSixAxisJoint_SetLimitVector(SimSixAxisJointComponent* j, int32_t which, const Vector3f* value) {
     Vector3f* field = SixAxisLimitField(j, which);
     if (field == nullptr) return;
-    SimJoint_SetLimitVectorThrough(simJointServices.setSixAxisLimitVector[which], j, field, value);
+    SimJoint_SetLimitVectorThrough(g_simJointServices.setSixAxisLimitVector[which], j, field, value);
 }
 void SimSixAxisJoint_SetSharedLimitVector(SimSixAxisJointComponent* j, const Vector3f* v) {
     SimSixAxisJoint_SetLimitVector(j, 0, v);

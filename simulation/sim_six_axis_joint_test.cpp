@@ -10,19 +10,19 @@
 namespace orrery {
 namespace {
 
-std::vector<int32_t> blocksSent;
+std::vector<int32_t> g_blocksSent;
 
 class SimSixAxisJointTest : public ::testing::Test {
 protected:
     SimSixAxisJointTest() : joint(1) {
         joint.jointHandle = 0xa1;
         joint.sceneHandle = 0xa2;
-        blocksSent.clear();
-        simJointServices.sendParamBlock = [](const uint64_t*, int32_t index, const ParamBlock*) {
-            blocksSent.push_back(index);
+        g_blocksSent.clear();
+        g_simJointServices.sendParamBlock = [](const uint64_t*, int32_t index, const ParamBlock*) {
+            g_blocksSent.push_back(index);
         };
     }
-    ~SimSixAxisJointTest() override { simJointServices = {}; }
+    ~SimSixAxisJointTest() override { g_simJointServices = {}; }
     ExternalSimStandIn sim;
     NotifyCounter notified;
     SimSixAxisJointComponent joint;
@@ -45,13 +45,13 @@ TEST_F(SimSixAxisJointTest, ModeOneWithoutALimitIsSentAsZero) {
 
 TEST_F(SimSixAxisJointTest, ParamModeSelectsTheBlocks) {
     SimSixAxisJoint_SetParamMode(&joint, 2);
-    EXPECT_EQ(blocksSent, (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(g_blocksSent, (std::vector<int32_t>{0, 3}));
     const ParamBlock onlyD{0, 0, 0, 9};
     SimSixAxisJoint_SetParamBlock(&joint, 8, &onlyD);  // mode != 0: sent, and the fourth word alone counts
-    EXPECT_EQ(blocksSent, (std::vector<int32_t>{0, 3, 8}));
+    EXPECT_EQ(g_blocksSent, (std::vector<int32_t>{0, 3, 8}));
     SimSixAxisJoint_SetParamMode(&joint, 1);
     SimSixAxisJoint_SetParamBlock(&joint, 0, &onlyD);  // mode 1: block 0 stored only
-    EXPECT_EQ(blocksSent, (std::vector<int32_t>{0, 3, 8, 8}));
+    EXPECT_EQ(g_blocksSent, (std::vector<int32_t>{0, 3, 8, 8}));
     EXPECT_EQ(joint.paramBlock0.d, 9u);
     const ParamBlock negative{-1, 2, 3, 0};
     SimSixAxisJoint_SetParamBlock(&joint, 4, &negative);
@@ -59,7 +59,7 @@ TEST_F(SimSixAxisJointTest, ParamModeSelectsTheBlocks) {
 }
 
 TEST_F(SimSixAxisJointTest, GoalRotationComparesTheRawArgumentWithThePreparedValue) {
-    simJointServices.prepareRotation = [](const Quaternionf* q) {
+    g_simJointServices.prepareRotation = [](const Quaternionf* q) {
         Quaternionf out;
         Quaternion_Normalize(&out, q);
         return out;

@@ -77,7 +77,7 @@ struct SimObjectRecord;
 struct SimObjectRegistry {
     SimObjectRecord* (*find)(int32_t id) = nullptr;
 };
-extern SimObjectRegistry simObjectRegistry;
+extern SimObjectRegistry g_simObjectRegistry;
 inline constexpr uint64_t kSimDefaultSceneId = 0;
 void SimLookup_SceneOfObject(const int32_t* id, uint64_t* out);
 
@@ -89,7 +89,10 @@ struct SimLookupServices {
     const uint64_t* (*valueQuery)(uint64_t* out, int32_t id, uint64_t a, uint64_t b, uint64_t c,
                                   uint64_t d) = nullptr;
 };
-extern SimLookupServices simLookupServices;
+extern SimLookupServices g_simLookupServices;
+// The named operation of the simulation side (text may be null); nothing
+// unset.
+void SimService_NamedOperation(void* object, const char* text);
 // The service's 8-byte answer for the id and the four arguments.
 void SimLookup_ValueQuery(const int32_t* id, uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t* out);
 

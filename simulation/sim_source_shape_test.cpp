@@ -42,7 +42,7 @@ TEST(SimSourceShapeTest, FlagRebuildsOnAnActiveOwnerAndRefusesWhileFlagAIsSet) {
 
 TEST(SimLookupsTest, GatedCommandsAnswerDefaultsWithoutTheSettingsBit) {
     ExternalSimStandIn sim;
-    simSettingsRecords.defaults.flags = 0;
+    g_simSettingsRecords.defaults.flags = 0;
     EXPECT_EQ(SimLookup_IndexedValue(0x5, 2), -1);
     EXPECT_EQ(SimLookup_BatchCommand(1, 2, 3, 4, 5, 6, 7, 8, 9, 10.0f), 0u);
     SimShapeComponent shape(1);
@@ -53,7 +53,7 @@ TEST(SimLookupsTest, GatedCommandsAnswerDefaultsWithoutTheSettingsBit) {
     EXPECT_EQ(record.words[0], -1);
     EXPECT_TRUE(sim.Calls().empty());
 
-    simSettingsRecords.defaults.flags = 0x10;
+    g_simSettingsRecords.defaults.flags = 0x10;
     sim.SetAnswer(kSimIndexedValue, IndexedValuePayload{2, 77});
     EXPECT_EQ(SimLookup_IndexedValue(0x5, 2), 77);
     EXPECT_EQ(sim.Calls()[0].PayloadAs<IndexedValuePayload>().answer, -1);  // preset
@@ -67,7 +67,7 @@ TEST(SimLookupsTest, GatedCommandsAnswerDefaultsWithoutTheSettingsBit) {
     EXPECT_EQ(payload.a6, 6u);
     EXPECT_EQ(payload.a7, 7);
     EXPECT_EQ(payload.a10, 10.0f);
-    simSettingsRecords.defaults.flags = 0;
+    g_simSettingsRecords.defaults.flags = 0;
 
     static uint32_t record3[3] = {0, 0, 42};
     sim.SetAnswer<uint64_t>(kSimRecordWordA, reinterpret_cast<uint64_t>(record3));
@@ -81,10 +81,10 @@ TEST(SimLookupsTest, SceneOfAnObjectOrTheDefault) {
     const int32_t id = 3;
     SimLookup_SceneOfObject(&id, &scene);
     EXPECT_EQ(scene, kSimDefaultSceneId);
-    simObjectRegistry.find = [](int32_t i) { return i == 3 ? &object : nullptr; };
+    g_simObjectRegistry.find = [](int32_t i) { return i == 3 ? &object : nullptr; };
     SimLookup_SceneOfObject(&id, &scene);
     EXPECT_EQ(scene, 12u);
-    simObjectRegistry = {};
+    g_simObjectRegistry = {};
 }
 
 }  // namespace

@@ -7,20 +7,20 @@
 
 namespace orrery {
 
-AsyncOperationManagedMethods AsyncOperationManaged = {nullptr, nullptr, nullptr};
+AsyncOperationManagedMethods g_asyncOperationManaged = {nullptr, nullptr, nullptr};
 
 namespace {
 
 // Hands the produced objects' wrappers, in production order, to the owner.
 void DeliverResults(AsyncOperation* operation) {
     ScriptObject* owner = ManagedHandle_Target(operation->managedOwner);
-    if (owner == nullptr || AsyncOperationManaged.complete == nullptr ||
-        AsyncOperationManaged.resultClass == nullptr)
+    if (owner == nullptr || g_asyncOperationManaged.complete == nullptr ||
+        g_asyncOperationManaged.resultClass == nullptr)
         return;
     const LabeledArray<void*>& produced = operation->worker->produced;
     ScriptObject* array = nullptr;
     ScriptSlot_Store(&array, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
-                                                       AsyncOperationManaged.resultClass,
+                                                       g_asyncOperationManaged.resultClass,
                                                        static_cast<uint32_t>(produced.count)));
     auto* elements =
         reinterpret_cast<ScriptObject**>(reinterpret_cast<char*>(array) + kScriptArrayDataOffset);
@@ -31,23 +31,23 @@ void DeliverResults(AsyncOperation* operation) {
     }
     void* arguments[1] = {&array};
     ScriptObject* exception = nullptr;
-    g_ScriptRuntime.ScriptRuntime_Invoke(AsyncOperationManaged.complete, owner, arguments, &exception);
+    g_scriptRuntime.ScriptRuntime_Invoke(g_asyncOperationManaged.complete, owner, arguments, &exception);
     if (exception != nullptr) ManagedException_Report(exception, "AsyncOperation completion", 0, 1);
 }
 
 void ReleaseOwner(uintptr_t owner) {
-    if ((owner & 1u) && g_ScriptRuntime.ScriptRuntime_FreeHandle != nullptr)
-        g_ScriptRuntime.ScriptRuntime_FreeHandle(owner);
+    if ((owner & 1u) && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
+        g_scriptRuntime.ScriptRuntime_FreeHandle(owner);
 }
 
 }  // namespace
 
 bool ManagedOwner_IsCancelled(ManagedHandle owner) {
     ScriptObject* target = ManagedHandle_Target(owner);
-    if (target == nullptr || AsyncOperationManaged.isCancelled == nullptr) return false;
+    if (target == nullptr || g_asyncOperationManaged.isCancelled == nullptr) return false;
     ScriptObject* exception = nullptr;
-    ScriptObject* boxed =
-        g_ScriptRuntime.ScriptRuntime_Invoke(AsyncOperationManaged.isCancelled, target, nullptr, &exception);
+    ScriptObject* boxed = g_scriptRuntime.ScriptRuntime_Invoke(g_asyncOperationManaged.isCancelled, target,
+                                                               nullptr, &exception);
     if (exception != nullptr) {
         ManagedException_Report(exception, "AsyncOperation cancel query", 0, 1);
         return false;
@@ -63,9 +63,9 @@ ScriptError* AsyncOperation_GetError(const AsyncOperation* operation, ScriptErro
 }
 
 void AsyncOperationScript_Install() {
-    AsyncOperationOwner = {&ManagedOwner_IsCancelled, &DeliverResults, &ReleaseOwner};
+    g_asyncOperationOwner = {&ManagedOwner_IsCancelled, &DeliverResults, &ReleaseOwner};
 }
 
-void AsyncOperationScript_Uninstall() { AsyncOperationOwner = {nullptr, nullptr, nullptr}; }
+void AsyncOperationScript_Uninstall() { g_asyncOperationOwner = {nullptr, nullptr, nullptr}; }
 
 }  // namespace orrery

@@ -13,7 +13,7 @@ struct AsyncOperationManagedMethods {
     ScriptMethod* complete;     // (result array)
     ScriptClass* resultClass;   // element class of the result array
 };
-extern AsyncOperationManagedMethods AsyncOperationManaged;
+extern AsyncOperationManagedMethods g_asyncOperationManaged;
 
 // Asks the managed owner whether it was cancelled.
 bool ManagedOwner_IsCancelled(ManagedHandle owner);

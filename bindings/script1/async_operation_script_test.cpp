@@ -48,8 +48,8 @@ protected:
         g_received = &received;
         g_completions = 0;
         ownerClass = runtime.DefineClass("Engine", "Orrery", "AsyncOwner", runtime.objectClass());
-        AsyncOperationManaged = {nullptr, runtime.AddMethod(ownerClass, "Complete", OwnerComplete),
-                                 runtime.engineObjectClass()};
+        g_asyncOperationManaged = {nullptr, runtime.AddMethod(ownerClass, "Complete", OwnerComplete),
+                                   runtime.engineObjectClass()};
         for (int i = 0; i < 3; ++i) work.objects.push_back(new Produced);
         BindingsScript1_Install();
         CompletionRing_Create();
@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         CompletionRing_Destroy();
         for (Produced* p : work.objects) delete p;
-        AsyncOperationManaged = {nullptr, nullptr, nullptr};
+        g_asyncOperationManaged = {nullptr, nullptr, nullptr};
         BindingsScript1_Uninstall();
     }
 
@@ -136,11 +136,11 @@ TEST_F(AsyncOperationTest, ExhaustedBudgetLeavesTheQueueIntact) {
     AsyncOperation* op = NewOperation(false);
     Finish(op);
     MainThreadQueue_RunPending();
-    CompletionRingGlobal->budget = -1.0f;
+    g_completionRing->budget = -1.0f;
     CompletionRing_Drain();
     EXPECT_EQ(op->state, AsyncState::Ready);
     EXPECT_EQ(Count(op), 2u);
-    CompletionRingGlobal->budget = kCompletionRingBudget;
+    g_completionRing->budget = kCompletionRingBudget;
     CompletionRing_Drain();
     EXPECT_EQ(op->state, AsyncState::Completed);
     EXPECT_EQ(Count(op), 1u);

@@ -11,7 +11,7 @@ namespace {
 
 void InvokeWithCamera(EngineScriptMethod which, Camera* camera) {
     ScriptMethod* method = ScriptMethods_Get()->methods[which];
-    if (method == nullptr || g_ScriptRuntime.ScriptRuntime_Invoke == nullptr) return;
+    if (method == nullptr || g_scriptRuntime.ScriptRuntime_Invoke == nullptr) return;
     ScriptObject* wrapper = nullptr;
     NativeToManagedObject(&wrapper, camera);
     ScriptArguments frame;
@@ -34,13 +34,13 @@ void RunCameraHook(Camera* camera, CameraScriptHook hook) {
 }  // namespace
 
 void CameraScriptHooks_Install() {
-    cameraHooks.depthTextureModeChanged = DepthTextureModeChanged;
-    cameraScriptHookRunner = RunCameraHook;
+    g_cameraHooks.depthTextureModeChanged = DepthTextureModeChanged;
+    g_cameraScriptHookRunner = RunCameraHook;
 }
 
 void CameraScriptHooks_Uninstall() {
-    cameraHooks.depthTextureModeChanged = nullptr;
-    cameraScriptHookRunner = nullptr;
+    g_cameraHooks.depthTextureModeChanged = nullptr;
+    g_cameraScriptHookRunner = nullptr;
 }
 
 }  // namespace orrery

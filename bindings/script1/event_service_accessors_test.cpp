@@ -36,7 +36,7 @@ TEST_F(EventServiceAccessors, CheckedAndValueRequestsWaitForTheTableOwner) {
 }
 
 TEST_F(EventServiceAccessors, AbsentServiceAndContextAnswerWithoutACrash) {
-    g_EventService = nullptr;
+    g_eventService = nullptr;
     const ScriptStringView name = View(u"n");
     EXPECT_EQ(EventService_EntryObjectRequest(&name, &name, nullptr), EventResult_Unavailable);
     EXPECT_EQ(EventService_EntryValueRequest(&name, &name, 0, 0, 0), EventResult_Unavailable);
@@ -59,7 +59,7 @@ TEST_F(EventServiceAccessors, ListenersAreRegisteredAndReleased) {
         MOCK_METHOD(void, UnregisterListener, (EventListener*), (override));
     };
     ::testing::NiceMock<Watch> watched;
-    g_EventService = &watched;
+    g_eventService = &watched;
     int dispatcher = 0;
     watched.listenerDispatcher = &dispatcher;
     EXPECT_CALL(watched, RegisterListener(_, &dispatcher));
@@ -90,24 +90,24 @@ TEST_F(EventServiceAccessors, TextSettingsSetupAndModuleGlobals) {
 
     AuxService aux;
     ShortString_Assign(aux.text, "aux", 3);
-    g_AuxService = &aux;
+    g_auxService = &aux;
     AuxService_GetText(&out);
     EXPECT_EQ(out.length, 0);
     aux.enabled = 1;
     AuxService_GetText(&out);
     EXPECT_EQ(std::u16string(out.data, out.length), u"aux");
-    g_AuxService = nullptr;
+    g_auxService = nullptr;
     ShortString_Destroy(aux.text);
 
     const ScriptStringView nullText{nullptr, 3};
     ServiceModule_SetTextPair(&text, &nullText);
-    EXPECT_EQ(g_ModuleTextTarget.hasFirst, 1);
-    EXPECT_EQ(g_ModuleTextTarget.hasSecond, 0);
-    EXPECT_STREQ(ShortString_CStr(g_ModuleTextTarget.first), "value");
+    EXPECT_EQ(g_moduleTextTarget.hasFirst, 1);
+    EXPECT_EQ(g_moduleTextTarget.hasSecond, 0);
+    EXPECT_STREQ(ShortString_CStr(g_moduleTextTarget.first), "value");
 
-    g_ModuleModeRecord.mode = 1;
+    g_moduleModeRecord.mode = 1;
     EXPECT_EQ(ServiceModule_GuardedCall(), 1);
-    g_ModuleModeRecord.mode = 0;
+    g_moduleModeRecord.mode = 0;
     auto call = runtime.CallInternal<int64_t>("ServiceModule_GuardedCall");
     EXPECT_NE(call.exception, nullptr);
 }

@@ -64,7 +64,7 @@ TEST_F(EventServiceEntries, GuardsAndResultCodes) {
 }
 
 TEST_F(EventServiceEntries, NoServiceIsUnavailableRatherThanACrash) {
-    g_EventService = nullptr;
+    g_eventService = nullptr;
     const ScriptStringView name = View(u"n");
     EXPECT_FALSE(EventService_Exists());
     EXPECT_EQ(EventService_KeyedRequest(&name, 0, &name), EventResult_Unavailable);
@@ -123,7 +123,7 @@ TEST_F(EventServiceEntries, OptionQueriesNeedTheConnectionSettings) {
     ConnectionSettings settings;
     settings.transportCapability = &capability;
     settings.transportFlag = 1;
-    g_ConnectionSettings = &settings;
+    g_connectionSettings = &settings;
     EXPECT_TRUE(EventService_IsPrimaryOptionActive());
     EXPECT_TRUE(EventService_IsSecondaryOptionActive());
 

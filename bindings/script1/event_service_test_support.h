@@ -54,11 +54,11 @@ protected:
         ON_CALL(service, IsReady()).WillByDefault(Return(true));
         ON_CALL(service, IsNameKnown(_)).WillByDefault(Return(true));
         ON_CALL(service, IsOverriddenByHost()).WillByDefault(Return(false));
-        g_EventService = &service;
+        g_eventService = &service;
     }
     ~EventServiceFixture() override {
-        g_EventService = nullptr;
-        g_ConnectionSettings = nullptr;
+        g_eventService = nullptr;
+        g_connectionSettings = nullptr;
     }
 
     StandInRuntime runtime;

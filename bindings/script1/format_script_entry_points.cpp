@@ -17,14 +17,14 @@
 
 namespace orrery {
 
-uint8_t deviceScriptSwitch = 0;
+uint8_t g_deviceScriptSwitch = 0;
 int32_t (*LightSideQuery)(int32_t index, int32_t mode) = nullptr;
-DeviceHookObject* currentDeviceHookObject = nullptr;
-uint8_t deviceHookCallbackAdded = 0;
-const ShortString* deviceHookCurrentName = nullptr;
-DeviceHookProvider* deviceHookProvider = nullptr;
-ScriptForwardTarget scriptForwardTarget{};
-ScriptForwardTarget& ScriptForwardTarget::Installed() { return scriptForwardTarget; }
+DeviceHookObject* g_currentDeviceHookObject = nullptr;
+uint8_t g_deviceHookCallbackAdded = 0;
+const ShortString* g_deviceHookCurrentName = nullptr;
+DeviceHookProvider* g_deviceHookProvider = nullptr;
+ScriptForwardTarget g_scriptForwardTarget{};
+ScriptForwardTarget& ScriptForwardTarget::Installed() { return g_scriptForwardTarget; }
 
 namespace {
 
@@ -57,7 +57,7 @@ WrappedNative* HandleObject(VersionedHandle handle) {
 }
 
 int32_t RenderMode(bool wish) {
-    return wish && globalRenderSettings != nullptr && globalRenderSettings->mode == 1 ? 1 : 0;
+    return wish && g_globalRenderSettings != nullptr && g_globalRenderSettings->mode == 1 ? 1 : 0;
 }
 
 bool IsIdentity(ScriptObject* self, const void* const GlobalRecord::*pointer) {
@@ -117,22 +117,22 @@ void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object)
     HandleObject(handle)->handleReferencedId = ManagedWrapper_ToInstanceId(object);
 }
 
-bool WrappedObject_IsIdentityA(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityA); }
-bool WrappedObject_IsIdentityB(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::identityB); }
+bool WrappedObject_IsFirstIdentity(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::firstIdentity); }
+bool WrappedObject_IsSecondIdentity(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::secondIdentity); }
 
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
     ScriptStringArg arg;
     ScriptStringArg_Init(&arg, text);
     ScriptStringArg_Marshal(&arg);
     ScriptErrorRecord error{};
-    OptionalCall(scriptForwardTarget.text, self, arg.text, &error);
+    OptionalCall(g_scriptForwardTarget.text, self, arg.text, &error);
     // The temporary goes before the raise, which does not return.
     ShortString_Destroy(arg.text);
     Script_RaiseIfPending(error);
 }
 
 void DeviceSetting_RefreshCameraList() {
-    CameraList* list = cameraList;
+    CameraList* list = g_cameraList;
     if (list == nullptr) return;
     for (int32_t i = 0; i < list->count; ++i) {
         CameraListEntry& entry = list->entries[i];
@@ -146,14 +146,14 @@ void DeviceSetting_RefreshCameraList() {
 }
 
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish) {
-    OptionalCall(scriptForwardTarget.withMode, value, RenderMode(wish));
+    OptionalCall(g_scriptForwardTarget.withMode, value, RenderMode(wish));
 }
 
-int32_t DeviceSetting_GetValueA() { return Device()->scriptSettingA; }
-void DeviceSetting_SetValueA(int32_t value) { Device()->scriptSettingA = value; }
-int32_t DeviceSetting_GetValueB() { return Device()->scriptSettingB; }
-void DeviceSetting_SetValueB(int32_t value) { Device()->scriptSettingB = value; }
-void DeviceSetting_SetSwitch() { deviceScriptSwitch = 1; }
+int32_t DeviceSetting_GetValueA() { return Device()->deviceValueA; }
+void DeviceSetting_SetValueA(int32_t value) { Device()->deviceValueA = value; }
+int32_t DeviceSetting_GetValueB() { return Device()->deviceValueB; }
+void DeviceSetting_SetValueB(int32_t value) { Device()->deviceValueB = value; }
+void DeviceSetting_SetSwitch() { g_deviceScriptSwitch = 1; }
 
 int32_t DeviceTable_Lookup(int32_t index, bool wish) {
     if (index < 0 || index >= kDeviceTableRows) {
@@ -169,16 +169,16 @@ bool DeviceHookObject_Activate(DeviceHookObject* object) {
     Script_RequireObject(object, "self");
     DeviceScriptSettings* device = Device();
     object->settingA = device->hookDefaultValue;
-    if (deviceHookCurrentName != nullptr && deviceHookCurrentName != &object->name) {
-        ShortString_CopyFrom(object->name, *deviceHookCurrentName);
+    if (g_deviceHookCurrentName != nullptr && g_deviceHookCurrentName != &object->name) {
+        ShortString_CopyFrom(object->name, *g_deviceHookCurrentName);
     }
     object->settingB = 2;
     object->enabled = 1;
-    if (currentDeviceHookObject == object) return false;
-    currentDeviceHookObject = object;
-    if (!deviceHookCallbackAdded) {
+    if (g_currentDeviceHookObject == object) return false;
+    g_currentDeviceHookObject = object;
+    if (!g_deviceHookCallbackAdded) {
         LabeledArray_PushBack(device->callbacks, &DeviceCallback);
-        deviceHookCallbackAdded = 1;
+        g_deviceHookCallbackAdded = 1;
     }
     return true;
 }
@@ -203,7 +203,7 @@ bool DeviceHookObject_QueryProvider(DeviceHookObject* object, Utf16TextSpan* tex
     ScriptStringArg_Init(&arg, text);
     ScriptStringArg_Marshal(&arg);
     bool result = false;
-    if (deviceHookProvider == nullptr) {
+    if (g_deviceHookProvider == nullptr) {
         LogRecord record;
         record.message = kNoProviderText;
         record.file = __FILE__;
@@ -212,7 +212,7 @@ bool DeviceHookObject_QueryProvider(DeviceHookObject* object, Utf16TextSpan* tex
     } else {
         object->providerWords[0] = 0;
         object->providerWords[1] = 0;
-        result = deviceHookProvider->Query(arg.text, object);
+        result = g_deviceHookProvider->Query(arg.text, object);
     }
     ShortString_Destroy(arg.text);
     return result;

@@ -59,27 +59,27 @@ ScriptObject* VersionedObject_GetReferenced(VersionedHandle handle);
 void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object);
 
 // True when the first word of the native object's identity object is the
-// global record's first (A) or second (B) identity pointer.
-bool WrappedObject_IsIdentityA(ScriptObject* self);
-bool WrappedObject_IsIdentityB(ScriptObject* self);
+// global record's first or second identity pointer.
+bool WrappedObject_IsFirstIdentity(ScriptObject* self);
+bool WrappedObject_IsSecondIdentity(ScriptObject* self);
 
 // The engine operations the forwarding entry points hand their arguments to
 // unchanged. The self forwarders pass their error record along and raise it
 // when the operation filled it.
 struct ScriptForwardTarget {
-    static ScriptForwardTarget& Installed();  // scriptForwardTarget
-    int32_t (*selfA)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
-    int32_t (*selfB)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
-    int32_t (*selfC)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+    static ScriptForwardTarget& Installed();  // g_scriptForwardTarget
+    int32_t (*selfFirst)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+    int32_t (*selfSecond)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
+    int32_t (*selfThird)(ScriptObject* self, int32_t value, ScriptErrorRecord* error);
     void (*text)(ScriptObject* self, const ShortString& text, ScriptErrorRecord* error);
     void (*withMode)(int32_t value, int32_t mode);
-    int32_t (*plainA)(int32_t a, int32_t b);
-    int32_t (*plainB)(int32_t a, int32_t b);
+    int32_t (*plainFirst)(int32_t a, int32_t b);
+    int32_t (*plainSecond)(int32_t a, int32_t b);
 };
-extern ScriptForwardTarget scriptForwardTarget;
-inline constexpr auto& WrappedObject_ForwardA = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfA>;
-inline constexpr auto& WrappedObject_ForwardB = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfB>;
-inline constexpr auto& WrappedObject_ForwardC = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfC>;
+extern ScriptForwardTarget g_scriptForwardTarget;
+inline constexpr auto& WrappedObject_ForwardFirst = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfFirst>;
+inline constexpr auto& WrappedObject_ForwardSecond = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfSecond>;
+inline constexpr auto& WrappedObject_ForwardThird = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfThird>;
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text);
 
 // Device settings.
@@ -87,13 +87,13 @@ void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text);
 // list's items and finishes the list.
 void DeviceSetting_RefreshCameraList();
 void DeviceSetting_ForwardWithMode(int32_t value, bool wish);
-inline constexpr auto& DeviceSetting_ForwardA = Script_ForwardToSlot<&ScriptForwardTarget::plainA>;
-inline constexpr auto& DeviceSetting_ForwardB = Script_ForwardToSlot<&ScriptForwardTarget::plainB>;
+inline constexpr auto& DeviceSetting_ForwardFirst = Script_ForwardToSlot<&ScriptForwardTarget::plainFirst>;
+inline constexpr auto& DeviceSetting_ForwardSecond = Script_ForwardToSlot<&ScriptForwardTarget::plainSecond>;
 int32_t DeviceSetting_GetValueA();
 void DeviceSetting_SetValueA(int32_t value);
 int32_t DeviceSetting_GetValueB();
 void DeviceSetting_SetValueB(int32_t value);
-extern uint8_t deviceScriptSwitch;
+extern uint8_t g_deviceScriptSwitch;
 void DeviceSetting_SetSwitch();
 extern int32_t (*LightSideQuery)(int32_t index, int32_t mode);
 inline constexpr int32_t kDeviceTableRows = 4;
@@ -108,10 +108,10 @@ struct DeviceHookObject {
     int32_t settingC;
     uint8_t enabled;
 };
-extern DeviceHookObject* currentDeviceHookObject;
-extern uint8_t deviceHookCallbackAdded;
+extern DeviceHookObject* g_currentDeviceHookObject;
+extern uint8_t g_deviceHookCallbackAdded;
 // The global name list whose current entry names an activated object.
-extern const ShortString* deviceHookCurrentName;
+extern const ShortString* g_deviceHookCurrentName;
 
 class DeviceHookProvider {
 public:
@@ -121,7 +121,7 @@ public:
     // The provider's fourth operation.
     virtual bool Query(const ShortString& text, DeviceHookObject* object) = 0;
 };
-extern DeviceHookProvider* deviceHookProvider;
+extern DeviceHookProvider* g_deviceHookProvider;
 
 bool DeviceHookObject_Activate(DeviceHookObject* object);
 inline constexpr auto& DeviceHookObject_GetEnabled = Script_GetSelfField<&DeviceHookObject::enabled, bool>;

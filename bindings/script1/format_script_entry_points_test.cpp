@@ -29,9 +29,9 @@ protected:
     void TearDown() override {
         SetGraphicsDevice(previous);
         RenderDeviceState_Reset();
-        currentDeviceHookObject = nullptr;
-        deviceHookCallbackAdded = 0;
-        deviceHookCurrentName = nullptr;
+        g_currentDeviceHookObject = nullptr;
+        g_deviceHookCallbackAdded = 0;
+        g_deviceHookCurrentName = nullptr;
         IdentityTables_Shutdown();
     }
     ScriptObject* SelfFor(WrappedRecord* record) {
@@ -89,20 +89,20 @@ TEST_F(FormatEntryPointsTest, WrappedObjectsAndVersionedHandles) {
 TEST_F(FormatEntryPointsTest, DeviceSettingsAndTable) {
     DeviceSetting_SetValueA(5);
     DeviceSetting_SetValueB(6);
-    EXPECT_EQ(settings.scriptSettingA, 5);
+    EXPECT_EQ(settings.deviceValueA, 5);
     EXPECT_EQ(DeviceSetting_GetValueB(), 6);
     DeviceSetting_SetSwitch();
-    EXPECT_EQ(deviceScriptSwitch, 1);
+    EXPECT_EQ(g_deviceScriptSwitch, 1);
     EXPECT_EQ(DeviceTable_Lookup(1, true), 2);  // no render settings: mode 0
     RenderSettingsRecord settings{1};
-    globalRenderSettings = &settings;
+    g_globalRenderSettings = &settings;
     EXPECT_EQ(DeviceTable_Lookup(1, true), 5);
     LightSideQuery = [](int32_t index, int32_t mode) { return 100 + index + mode; };
     EXPECT_EQ(DeviceTable_Lookup(2, true), 102);  // a 0 entry asks the light side
     EXPECT_EQ(DeviceTable_Lookup(2, false), 4);
     EXPECT_THROW(DeviceTable_Lookup(9, false), ScriptUnwind);
     LightSideQuery = nullptr;
-    globalRenderSettings = nullptr;
+    g_globalRenderSettings = nullptr;
 }
 
 TEST_F(FormatEntryPointsTest, HookObjectActivationAppendsOneCallback) {
@@ -110,7 +110,7 @@ TEST_F(FormatEntryPointsTest, HookObjectActivationAppendsOneCallback) {
     ShortString listName;
     ShortString_InitWithLabel(listName, 1);
     ShortString_Assign(listName, "Main", 4);
-    deviceHookCurrentName = &listName;
+    g_deviceHookCurrentName = &listName;
     DeviceHookObject a{};
     DeviceHookObject b{};
     ShortString_InitWithLabel(a.name, 75);
@@ -149,8 +149,8 @@ TEST_F(FormatEntryPointsTest, IdentityTestsCompareTheFirstWordWithTheGlobalRecor
     int singletonB = 0;
     GlobalRecord* global = GlobalRecordAccessor();
     const GlobalRecord saved = *global;
-    global->identityA = &singletonA;
-    global->identityB = &singletonB;
+    global->firstIdentity = &singletonA;
+    global->secondIdentity = &singletonB;
     IdentityNative native;
     WrappedRecord record{&native};
     ScriptObject* self = SelfFor(&record);
@@ -169,12 +169,12 @@ TEST_F(FormatEntryPointsTest, IdentityTestsCompareTheFirstWordWithTheGlobalRecor
     for (const Case& c : cases) {
         native.firstWord = c.firstWord;
         native.hasIdentity = c.hasIdentity;
-        EXPECT_EQ(WrappedObject_IsIdentityA(self), c.isA);
-        EXPECT_EQ(WrappedObject_IsIdentityB(self), c.isB);
+        EXPECT_EQ(WrappedObject_IsFirstIdentity(self), c.isA);
+        EXPECT_EQ(WrappedObject_IsSecondIdentity(self), c.isB);
     }
     WrappedRecord gone{nullptr};
-    EXPECT_THROW(WrappedObject_IsIdentityA(SelfFor(&gone)), ScriptUnwind);
-    EXPECT_THROW(WrappedObject_IsIdentityB(nullptr), ScriptUnwind);
+    EXPECT_THROW(WrappedObject_IsFirstIdentity(SelfFor(&gone)), ScriptUnwind);
+    EXPECT_THROW(WrappedObject_IsSecondIdentity(nullptr), ScriptUnwind);
     *global = saved;
 }
 
@@ -183,21 +183,25 @@ int32_t g_forwardedMode = -1;
 
 TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
     ScriptObject* self = SelfFor(nullptr);
-    EXPECT_EQ(WrappedObject_ForwardA(self, 1), 0);  // nothing installed
-    scriptForwardTarget.selfA = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value + 1; };
-    scriptForwardTarget.selfB = [](ScriptObject*, int32_t value, ScriptErrorRecord*) { return value * 2; };
-    scriptForwardTarget.selfC = [](ScriptObject*, int32_t value, ScriptErrorRecord* error) {
+    EXPECT_EQ(WrappedObject_ForwardFirst(self, 1), 0);  // nothing installed
+    g_scriptForwardTarget.selfFirst = [](ScriptObject*, int32_t value, ScriptErrorRecord*) {
+        return value + 1;
+    };
+    g_scriptForwardTarget.selfSecond = [](ScriptObject*, int32_t value, ScriptErrorRecord*) {
+        return value * 2;
+    };
+    g_scriptForwardTarget.selfThird = [](ScriptObject*, int32_t value, ScriptErrorRecord* error) {
         if (value < 0) Script_MakeArgumentError(error, "Value %d is negative", value);
         return value;
     };
-    EXPECT_EQ(WrappedObject_ForwardA(self, 1), 2);
-    EXPECT_EQ(WrappedObject_ForwardB(self, 4), 8);
-    EXPECT_EQ(WrappedObject_ForwardC(self, 3), 3);
-    EXPECT_THROW(WrappedObject_ForwardC(self, -3), ScriptUnwind);
+    EXPECT_EQ(WrappedObject_ForwardFirst(self, 1), 2);
+    EXPECT_EQ(WrappedObject_ForwardSecond(self, 4), 8);
+    EXPECT_EQ(WrappedObject_ForwardThird(self, 3), 3);
+    EXPECT_THROW(WrappedObject_ForwardThird(self, -3), ScriptUnwind);
 
     std::string text;
     g_forwardedText = &text;
-    scriptForwardTarget.text = [](ScriptObject*, const ShortString& s, ScriptErrorRecord* error) {
+    g_scriptForwardTarget.text = [](ScriptObject*, const ShortString& s, ScriptErrorRecord* error) {
         *g_forwardedText = ShortString_CStr(s);
         if (g_forwardedText->empty()) Script_MakeArgumentError(error, "Empty %s", "text");
     };
@@ -209,21 +213,21 @@ TEST_F(FormatEntryPointsTest, ForwardersPassArgumentsAndRaiseTheFilledRecord) {
     EXPECT_THROW(WrappedObject_ForwardText(self, &empty), ScriptUnwind);
     EXPECT_EQ(AllocatorHub_LabelStats(1).blocks, before);  // the temporary is freed on both paths
 
-    scriptForwardTarget.withMode = [](int32_t, int32_t mode) { g_forwardedMode = mode; };
-    scriptForwardTarget.plainA = [](int32_t a, int32_t b) { return a - b; };
-    scriptForwardTarget.plainB = [](int32_t a, int32_t b) { return a * b; };
+    g_scriptForwardTarget.withMode = [](int32_t, int32_t mode) { g_forwardedMode = mode; };
+    g_scriptForwardTarget.plainFirst = [](int32_t a, int32_t b) { return a - b; };
+    g_scriptForwardTarget.plainSecond = [](int32_t a, int32_t b) { return a * b; };
     DeviceSetting_ForwardWithMode(5, true);
     EXPECT_EQ(g_forwardedMode, 0);  // no render settings
     RenderSettingsRecord settings{1};
-    globalRenderSettings = &settings;
+    g_globalRenderSettings = &settings;
     DeviceSetting_ForwardWithMode(5, true);
     EXPECT_EQ(g_forwardedMode, 1);
     DeviceSetting_ForwardWithMode(5, false);
     EXPECT_EQ(g_forwardedMode, 0);
-    globalRenderSettings = nullptr;
-    EXPECT_EQ(DeviceSetting_ForwardA(7, 2), 5);
-    EXPECT_EQ(DeviceSetting_ForwardB(7, 2), 14);
-    scriptForwardTarget = {};
+    g_globalRenderSettings = nullptr;
+    EXPECT_EQ(DeviceSetting_ForwardFirst(7, 2), 5);
+    EXPECT_EQ(DeviceSetting_ForwardSecond(7, 2), 14);
+    g_scriptForwardTarget = {};
     g_forwardedText = nullptr;
 }
 
@@ -233,25 +237,25 @@ TEST_F(FormatEntryPointsTest, CameraRefreshStepsEntriesInBothModesThenUpdatesAnd
     DeviceSetting_RefreshCameraList();  // no list: nothing to do
     std::vector<std::string> steps;
     g_steps = &steps;
-    cameraListSteps.entryStep = [](CameraListEntry*, int32_t id, int32_t* out) {
+    g_cameraListSteps.entryStep = [](CameraListEntry*, int32_t id, int32_t* out) {
         g_steps->push_back("step " + std::to_string(id) + " out " + std::to_string(*out));
         *out = 99;
     };
-    cameraListSteps.updateItems = [](CameraList* list) {
+    g_cameraListSteps.updateItems = [](CameraList* list) {
         g_steps->push_back("update locked " + std::to_string(list->itemLock.load()));
     };
-    cameraListSteps.finish = [](CameraList*) { g_steps->push_back("finish"); };
+    g_cameraListSteps.finish = [](CameraList*) { g_steps->push_back("finish"); };
     CameraListEntry entries[] = {{10, 1, 1}, {11, 1, 0}, {12, 0, 1}, {13, 1, 1}, {14, 2, 1}};
     CameraList list;
     list.entries = entries;
     list.count = 5;
-    cameraList = &list;
+    g_cameraList = &list;
     DeviceSetting_RefreshCameraList();
     const std::vector<std::string> expected = {"step 10 out 0", "step 13 out 0", "update locked 1", "finish"};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(list.itemLock.load(), 0);
-    cameraList = nullptr;
-    cameraListSteps = {};
+    g_cameraList = nullptr;
+    g_cameraListSteps = {};
     g_steps = nullptr;
 }
 

@@ -71,7 +71,7 @@ struct ManagedObjectPair {
     ScriptObject* first;
     ScriptObject* second;
 };
-extern MultiModuleEngine multiModuleEngine;
+extern MultiModuleEngine g_multiModuleEngine;
 
 // Handed to the engine as they came (the component included, null or not);
 // the result comes back unchanged, 0 when the routine is not installed.

@@ -14,9 +14,9 @@
 
 namespace orrery {
 
-PlatformServiceContext* serviceContext = nullptr;
-RecordPairOperation recordPairOperation = nullptr;
-RecordPairOperation recordPairOperationB = nullptr;
+PlatformServiceContext* g_platformServiceContext = nullptr;
+RecordPairOperation g_recordPairOperation = nullptr;
+RecordPairOperation g_recordPairOperationB = nullptr;
 
 namespace {
 
@@ -68,7 +68,7 @@ void WriteTime(ExclusiveStream* stream, PlatformTimeSource* source, float second
     Script_RequireObject(stream, "self");
     if (stream->state == kStreamTimeUnusable || source == nullptr) return;
     const auto ticks =
-        static_cast<int64_t>(seconds * kStreamTimeFactorA * kStreamTimeFactorB * kStreamTimeFactorB);
+        static_cast<int64_t>(seconds * kTicksPerMicrosecond * kThousand * kThousand);
     TimeStatusOk(source->Write(ticks));
 }
 
@@ -111,8 +111,8 @@ void PlatformChannel_Stop(PlatformChannel* channel) {
         return;
     }
     channel->active = 0;
-    if (serviceContext != nullptr && serviceContext->stopChannel != nullptr)
-        serviceContext->stopChannel(channel);
+    if (g_platformServiceContext != nullptr && g_platformServiceContext->stopChannel != nullptr)
+        g_platformServiceContext->stopChannel(channel);
 }
 
 void ExclusiveStream_Start(ExclusiveStream* stream) {
@@ -121,9 +121,9 @@ void ExclusiveStream_Start(ExclusiveStream* stream) {
         Log(kStreamAlreadyStartedText, 700, kLogKindRefusal);
         return;
     }
-    if (serviceContext != nullptr) {
-        if (serviceContext->mode == 1) RaiseText(kStreamModeRefusedText);
-        for (ExclusiveStream* other : serviceContext->streams) {
+    if (g_platformServiceContext != nullptr) {
+        if (g_platformServiceContext->mode == 1) RaiseText(kStreamModeRefusedText);
+        for (ExclusiveStream* other : g_platformServiceContext->streams) {
             if (other != stream && other != nullptr && other->state == kStreamStarted)
                 RaiseText(kStreamBusyText);
         }
@@ -203,14 +203,14 @@ void CaptureFrame_Destroy(CaptureFrame* frame) {
 }
 
 int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value) {
-    return ConvertPair(recordPairOperation, a, b, value);
+    return ConvertPair(g_recordPairOperation, a, b, value);
 }
 int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value) {
-    return ConvertPair(recordPairOperationB, a, b, value);
+    return ConvertPair(g_recordPairOperationB, a, b, value);
 }
 
-PlatformListOperations platformLists{};
-ObjectRegistryOperations objectRegistry{};
+PlatformListOperations g_platformLists{};
+ObjectRegistryOperations g_objectRegistry{};
 
 namespace {
 
@@ -226,33 +226,33 @@ void ListToManaged(BindingArrayOut* record, Fetch fetch) {
 int32_t KeyOf(const EngineObject* object) { return object != nullptr ? object->instanceId : 0; }
 
 ObjectRegistryEntry* FindEntry(const EngineObject* object) {
-    return objectRegistry.find != nullptr ? objectRegistry.find(KeyOf(object)) : nullptr;
+    return g_objectRegistry.find != nullptr ? g_objectRegistry.find(KeyOf(object)) : nullptr;
 }
 
 }  // namespace
 
 void DeviceList_ToManaged(BindingArrayOut* record) {
     ListToManaged<Record16>(record, [](LabeledArray<Record16>* out) {
-        if (platformLists.devices != nullptr) platformLists.devices(out);
+        if (g_platformLists.devices != nullptr) g_platformLists.devices(out);
     });
 }
 
 void FrameList_ToManaged(BindingArrayOut* record) {
     ListToManaged<Record16>(record, [](LabeledArray<Record16>* out) {
-        if (platformLists.frames != nullptr) platformLists.frames(out);
+        if (g_platformLists.frames != nullptr) g_platformLists.frames(out);
     });
 }
 
 void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record) {
     ListToManaged<int32_t>(record, [a, b](LabeledArray<int32_t>* out) {
-        if (platformLists.ints != nullptr) platformLists.ints(a, b, out);
+        if (g_platformLists.ints != nullptr) g_platformLists.ints(a, b, out);
     });
 }
 
 void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, reference);
-    if (objectRegistry.set != nullptr) objectRegistry.set(KeyOf(object), local, value);
+    if (g_objectRegistry.set != nullptr) g_objectRegistry.set(KeyOf(object), local, value);
 }
 
 int32_t ObjectRegistry_FindHandle(EngineObject* object, ScriptObject* reference) {
@@ -281,27 +281,27 @@ void ObjectRegistry_ListToManaged(EngineObject* object, BindingArrayOut* record)
 }
 
 int32_t ServiceContext_GetMode() {
-    Script_RequireObject(serviceContext, "service");
-    return serviceContext->mode;
+    Script_RequireObject(g_platformServiceContext, "service");
+    return g_platformServiceContext->mode;
 }
 
 static void RunRaising() {
-    Script_RequireObject(serviceContext, "service");
+    Script_RequireObject(g_platformServiceContext, "service");
     Script_CallWithErrorPair([](ScriptErrorRecord* error) {
-        if (serviceContext->operation != nullptr) serviceContext->operation(error);
+        if (g_platformServiceContext->operation != nullptr) g_platformServiceContext->operation(error);
     });
 }
 void ServiceContext_RunRaising() { RunRaising(); }
 void ServiceCall_Raising() { RunRaising(); }
 
 void ServiceContext_RunTail() {
-    Script_RequireObject(serviceContext, "service");
-    if (serviceContext->tailOperation != nullptr) serviceContext->tailOperation();
+    Script_RequireObject(g_platformServiceContext, "service");
+    if (g_platformServiceContext->tailOperation != nullptr) g_platformServiceContext->tailOperation();
 }
 
 int32_t ServiceGlobal_GetValue() {
-    Script_RequireObject(serviceContext, "service");
-    return serviceContext->globalValue;
+    Script_RequireObject(g_platformServiceContext, "service");
+    return g_platformServiceContext->globalValue;
 }
 
 ServiceHandleObject::ServiceHandleObject(void* handle, int32_t a, int32_t b, ShortString* errorText)
@@ -315,10 +315,10 @@ void ServiceHandleObject::Destroy() {
 }
 
 ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b) {
-    Script_RequireObject(serviceContext, "service");
+    Script_RequireObject(g_platformServiceContext, "service");
     ScriptError error{};
     ServiceHandleObject* object = nullptr;
-    if (serviceContext->handleAcceptable == nullptr || !serviceContext->handleAcceptable(handle)) {
+    if (g_platformServiceContext->handleAcceptable == nullptr || !g_platformServiceContext->handleAcceptable(handle)) {
         Script_MakeErrorFromText(&error, "The handle is not accepted by the service.");
     } else {
         ShortString text;
@@ -390,16 +390,16 @@ PlatformCapture::~PlatformCapture() {
 PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner) {
     ScriptObject* local = nullptr;
     ScriptSlot_Store(&local, owner);
-    if (platformCapture.create == nullptr || platformCapture.start == nullptr ||
-        platformCapture.query == nullptr) {
+    if (g_platformCapture.create == nullptr || g_platformCapture.start == nullptr ||
+        g_platformCapture.query == nullptr) {
         Log("Capture is not available on this platform.", 237, kLogKindRefusal);
         return nullptr;
     }
     PlatformUnknown* first = nullptr;
     PlatformUnknown* second = nullptr;
     PlatformUnknown* started = nullptr;
-    int32_t result = platformCapture.create(kCaptureSourceId, kPlatformCaptureCreateValue, &first, &second);
-    if (result >= 0) result = platformCapture.start(second, &started);
+    int32_t result = g_platformCapture.create(kCaptureSourceId, kPlatformCaptureCreateValue, &first, &second);
+    if (result >= 0) result = g_platformCapture.start(second, &started);
     if (result < 0) {
         Log("Starting the capture source failed.", 237, kLogKindRefusal);
         ReleaseIf(started);
@@ -408,7 +408,7 @@ PlatformCapture* PlatformCapture_Create(bool flag, ScriptObject* owner) {
         return nullptr;
     }
     PlatformCaptureInterface* platform = nullptr;
-    if (platformCapture.query(started, kCaptureInterfaceId, &platform) < 0 || platform == nullptr) {
+    if (g_platformCapture.query(started, kCaptureInterfaceId, &platform) < 0 || platform == nullptr) {
         Log("The capture source has no capture interface.", 244, kLogKindPlatformFailure);
         ReleaseIf(platform);
         ReleaseIf(started);
@@ -442,10 +442,10 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture) {
     return value;
 }
 
-PlatformServiceRoutines platformServiceRoutines{};
-ManagedRefRoutines managedRefRoutines{};
-PlatformServiceRoutines& PlatformServiceRoutines::Installed() { return platformServiceRoutines; }
-ManagedRefRoutines& ManagedRefRoutines::Installed() { return managedRefRoutines; }
+PlatformServiceRoutines g_platformServiceRoutines{};
+ManagedRefRoutines g_managedRefRoutines{};
+PlatformServiceRoutines& PlatformServiceRoutines::Installed() { return g_platformServiceRoutines; }
+ManagedRefRoutines& ManagedRefRoutines::Installed() { return g_managedRefRoutines; }
 
 void* NativeBlock_Allocate(int32_t n) {
     if (n < 0) return nullptr;

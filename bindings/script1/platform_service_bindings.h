@@ -87,12 +87,12 @@ PlatformObject* PlatformObject_Create(bool flag, ScriptObject* owner);
 // The interface's further interface with a reference added; null (logged)
 // when the object has no interface or the query fails.
 PlatformUnknown* PlatformObject_Query(PlatformObject* object);
-extern PlatformServiceContext* serviceContext;
+extern PlatformServiceContext* g_platformServiceContext;
 
 // Platform time is in 100-nanosecond ticks: seconds × 10 × 1000 × 1000.
 inline constexpr double kStreamTimeScale = 1e7;
-inline constexpr double kStreamTimeFactorA = 10.0;
-inline constexpr double kStreamTimeFactorB = 1000.0;
+inline constexpr double kTicksPerMicrosecond = 10.0;
+inline constexpr double kThousand = 1000.0;
 
 inline constexpr MemoryLabel kCaptureFrameLabel = 64;
 
@@ -133,8 +133,8 @@ void CaptureFrame_Destroy(CaptureFrame* frame);
 // a non-empty one becomes the raised error.
 using RecordPairOperation = int32_t (*)(ScriptObject* a, ScriptObject* b, int32_t value,
                                         ShortString* errorText);
-extern RecordPairOperation recordPairOperation;
-extern RecordPairOperation recordPairOperationB;
+extern RecordPairOperation g_recordPairOperation;
+extern RecordPairOperation g_recordPairOperationB;
 int32_t RecordPair_Convert(ScriptObject* a, ScriptObject* b, int32_t value);
 int32_t RecordPair_ConvertB(ScriptObject* a, ScriptObject* b, int32_t value);
 
@@ -144,7 +144,7 @@ struct PlatformListOperations {
     void (*frames)(LabeledArray<Record16>* out);
     void (*ints)(int32_t a, int32_t b, LabeledArray<int32_t>* out);
 };
-extern PlatformListOperations platformLists;
+extern PlatformListOperations g_platformLists;
 void DeviceList_ToManaged(BindingArrayOut* record);
 void FrameList_ToManaged(BindingArrayOut* record);
 void IntList_ToManaged(int32_t a, int32_t b, BindingArrayOut* record);
@@ -161,7 +161,7 @@ struct ObjectRegistryOperations {
     ObjectRegistryEntry* (*find)(int32_t id);  // never creates an entry
     void (*set)(int32_t id, ScriptObject* reference, uint64_t value);
 };
-extern ObjectRegistryOperations objectRegistry;
+extern ObjectRegistryOperations g_objectRegistry;
 void ObjectRegistry_SetByObject(EngineObject* object, ScriptObject* reference, uint64_t value);
 // -2 for a null reference (the object is not looked up), -1 without an
 // entry, else the entry's handle for the reference.
@@ -191,7 +191,7 @@ int32_t PlatformCapture_QueryValue(PlatformCapture* capture);
 // The service routines behind the forwarding entry points: arguments go in
 // and results come back unchanged (0 when the routine is not installed).
 struct PlatformServiceRoutines {
-    static PlatformServiceRoutines& Installed();  // platformServiceRoutines
+    static PlatformServiceRoutines& Installed();  // g_platformServiceRoutines
     int64_t (*context)(int64_t value);
     int64_t (*channel)(PlatformChannel* channel, int64_t value);
     int64_t (*stream)(ExclusiveStream* stream, int64_t value);
@@ -199,7 +199,7 @@ struct PlatformServiceRoutines {
     int64_t (*frame)(CaptureFrame* frame, int64_t value);
     int64_t (*object)(PlatformObject* object, int64_t value);
 };
-extern PlatformServiceRoutines platformServiceRoutines;
+extern PlatformServiceRoutines g_platformServiceRoutines;
 inline constexpr auto& ServiceContext_Forward = Script_ForwardToSlot<&PlatformServiceRoutines::context>;
 inline constexpr auto& PlatformChannel_ForwardB = Script_ForwardToSlot<&PlatformServiceRoutines::channel>;
 inline constexpr auto& ExclusiveStream_ForwardC = Script_ForwardToSlot<&PlatformServiceRoutines::stream>;
@@ -211,12 +211,12 @@ inline constexpr auto& PlatformObject_ForwardF = Script_ForwardToSlot<&PlatformS
 // points hold the reference in a local slot (through the write barrier) for
 // the duration of the call, so a collection during the routine keeps it.
 struct ManagedRefRoutines {
-    static ManagedRefRoutines& Installed();  // managedRefRoutines
+    static ManagedRefRoutines& Installed();  // g_managedRefRoutines
     void (*a)(void* object, ScriptObject* reference);
     void (*b)(void* object, ScriptObject* reference, int32_t value);
     int32_t (*c)(void* object, ScriptObject* reference, int32_t first, int32_t second);
 };
-extern ManagedRefRoutines managedRefRoutines;
+extern ManagedRefRoutines g_managedRefRoutines;
 inline constexpr auto& ManagedRefCall_A = Script_ForwardToSlotHoldingReferences<&ManagedRefRoutines::a>;
 inline constexpr auto& ManagedRefCall_B = Script_ForwardToSlotHoldingReferences<&ManagedRefRoutines::b>;
 inline constexpr auto& ManagedRefCall_C = Script_ForwardToSlotHoldingReferences<&ManagedRefRoutines::c>;

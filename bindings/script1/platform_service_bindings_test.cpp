@@ -88,15 +88,15 @@ public:
 class PlatformServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        messageDispatcher = &dispatcher;
+        g_messageDispatcher = &dispatcher;
         g_logged = &logged;
         previous = LogReport_SetHandler(&CaptureLog, nullptr);
         LabeledArray_Init(context.streams, 1);
-        serviceContext = &context;
+        g_platformServiceContext = &context;
     }
     void TearDown() override {
-        messageDispatcher = nullptr;
-        serviceContext = nullptr;
+        g_messageDispatcher = nullptr;
+        g_platformServiceContext = nullptr;
         LabeledArray_FreeAndReset(context.streams);
         LogReport_SetHandler(previous.handler, previous.user);
     }
@@ -262,7 +262,7 @@ int32_t FailingOperation(ScriptObject*, ScriptObject*, int32_t value, ShortStrin
 }
 
 TEST_F(PlatformServiceTest, RecordPairErrorTextsAreRaised) {
-    recordPairOperation = &FailingOperation;
+    g_recordPairOperation = &FailingOperation;
     EXPECT_EQ(RecordPair_Convert(nullptr, nullptr, 4), 8);
     try {
         RecordPair_Convert(nullptr, nullptr, -1);
@@ -270,7 +270,7 @@ TEST_F(PlatformServiceTest, RecordPairErrorTextsAreRaised) {
     } catch (const ScriptUnwind& unwind) {
         EXPECT_EQ(StandInRuntime::ExceptionMessage(unwind.exception), "bad value");
     }
-    recordPairOperation = nullptr;
+    g_recordPairOperation = nullptr;
     EXPECT_THROW(RecordPair_ConvertB(nullptr, nullptr, 1), ScriptUnwind);
 }
 
@@ -349,16 +349,16 @@ int32_t g_startStatus = 0;
 int32_t g_queryStatus = 0;
 
 TEST_F(PlatformServiceTest, CaptureCreationReleasesWhatItObtained) {
-    platformCapture.create = [](const uint8_t*, int32_t value, PlatformUnknown** a, PlatformUnknown** b) {
+    g_platformCapture.create = [](const uint8_t*, int32_t value, PlatformUnknown** a, PlatformUnknown** b) {
         *a = &g_first;
         *b = &g_second;
         return value == kPlatformCaptureCreateValue ? 0 : -1;
     };
-    platformCapture.start = [](PlatformUnknown*, PlatformUnknown** result) {
+    g_platformCapture.start = [](PlatformUnknown*, PlatformUnknown** result) {
         *result = &g_started;
         return g_startStatus;
     };
-    platformCapture.query = [](PlatformUnknown*, const uint8_t*, PlatformCaptureInterface** out) {
+    g_platformCapture.query = [](PlatformUnknown*, const uint8_t*, PlatformCaptureInterface** out) {
         g_capture.AddRef();
         *out = &g_capture;
         return g_queryStatus;
@@ -390,7 +390,7 @@ TEST_F(PlatformServiceTest, CaptureCreationReleasesWhatItObtained) {
     EXPECT_EQ(PlatformCapture_QueryValue(capture), 77);
     PlatformCapture_Destroy(capture);
     EXPECT_EQ(g_capture.refs, 0u);
-    platformCapture = {};
+    g_platformCapture = {};
 }
 
 class FakeRegistryEntry : public ObjectRegistryEntry {
@@ -419,7 +419,7 @@ TEST_F(PlatformServiceTest, ObjectRegistryAnswers) {
     LabeledArray_PushBack(entry.values, uint64_t{5});
     LabeledArray_PushBack(entry.values, uint64_t{6});
     g_entry = &entry;
-    objectRegistry.find = &FindEntry;
+    g_objectRegistry.find = &FindEntry;
     EngineObject keyed(1);
     keyed.instanceId = -2;
     EngineObject other(1);
@@ -440,7 +440,7 @@ TEST_F(PlatformServiceTest, ObjectRegistryAnswers) {
     BindingArrayOut none{managed, 4, 0, 0};
     ObjectRegistry_ListToManaged(&other, &none);
     EXPECT_EQ(none.status, kBindingArrayEmpty);
-    objectRegistry = {};
+    g_objectRegistry = {};
     LabeledArray_FreeAndReset(entry.values);
 }
 
@@ -462,14 +462,16 @@ RefCallSeen g_refCall;
 TEST_F(PlatformServiceTest, ForwardersPassArgumentsAndResultsUnchanged) {
     // Not installed: 0 and no call.
     EXPECT_EQ(ServiceContext_Forward(5), 0);
-    platformServiceRoutines.context = [](int64_t value) { return value * 3; };
-    platformServiceRoutines.channel = [](PlatformChannel* c, int64_t v) { return c->active + v; };
-    platformServiceRoutines.stream = [](ExclusiveStream* s, int64_t v) { return s->state * 100 + v; };
-    platformServiceRoutines.capture = [](PlatformCapture* c, int64_t v) {
+    g_platformServiceRoutines.context = [](int64_t value) { return value * 3; };
+    g_platformServiceRoutines.channel = [](PlatformChannel* c, int64_t v) { return c->active + v; };
+    g_platformServiceRoutines.stream = [](ExclusiveStream* s, int64_t v) { return s->state * 100 + v; };
+    g_platformServiceRoutines.capture = [](PlatformCapture* c, int64_t v) {
         return (c == nullptr ? -1 : 1) * v;
     };
-    platformServiceRoutines.frame = [](CaptureFrame* f, int64_t v) { return f->byteSize + v; };
-    platformServiceRoutines.object = [](PlatformObject* o, int64_t v) { return (o == nullptr ? 7 : 8) + v; };
+    g_platformServiceRoutines.frame = [](CaptureFrame* f, int64_t v) { return f->byteSize + v; };
+    g_platformServiceRoutines.object = [](PlatformObject* o, int64_t v) {
+        return (o == nullptr ? 7 : 8) + v;
+    };
     PlatformChannel channel{nullptr, 0, 1};
     ExclusiveStream stream{};
     stream.state = 2;
@@ -481,18 +483,18 @@ TEST_F(PlatformServiceTest, ForwardersPassArgumentsAndResultsUnchanged) {
     EXPECT_EQ(PlatformCapture_ForwardD(nullptr, 6), -6);  // null objects reach the routine as they came
     EXPECT_EQ(CaptureFrame_ForwardE(&frame, 2), 42);
     EXPECT_EQ(PlatformObject_ForwardF(nullptr, 1), 8);
-    platformServiceRoutines = {};
+    g_platformServiceRoutines = {};
 }
 
 TEST_F(PlatformServiceTest, ManagedRefCallsPassTheReferenceThroughALocalSlot) {
     ScriptObject* reference = runtime.NewObject(runtime.engineObjectClass());
     int object = 0;
     ManagedRefCall_A(&object, reference);  // not installed: nothing happens
-    managedRefRoutines.a = [](void* o, ScriptObject* r) { g_refCall = {o, r, 0, 0, g_refCall.calls + 1}; };
-    managedRefRoutines.b = [](void* o, ScriptObject* r, int32_t v) {
+    g_managedRefRoutines.a = [](void* o, ScriptObject* r) { g_refCall = {o, r, 0, 0, g_refCall.calls + 1}; };
+    g_managedRefRoutines.b = [](void* o, ScriptObject* r, int32_t v) {
         g_refCall = {o, r, v, 0, g_refCall.calls + 1};
     };
-    managedRefRoutines.c = [](void* o, ScriptObject* r, int32_t a, int32_t b) {
+    g_managedRefRoutines.c = [](void* o, ScriptObject* r, int32_t a, int32_t b) {
         g_refCall = {o, r, a, b, g_refCall.calls + 1};
         return a - b;
     };
@@ -512,7 +514,7 @@ TEST_F(PlatformServiceTest, ManagedRefCallsPassTheReferenceThroughALocalSlot) {
     EXPECT_EQ(g_refCall.second, 4);
     EXPECT_EQ(g_refCall.calls, 3);
     EXPECT_EQ(runtime.BarrierLog().size(), 3u);
-    managedRefRoutines = {};
+    g_managedRefRoutines = {};
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ EngineObject* ScriptCall_WithProfileOverrideObject(int32_t argument) {
     ScriptClass* wrapperClass =
         ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
     if (result == nullptr || wrapperClass == nullptr ||
-        !g_ScriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(result), wrapperClass))
+        !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(ScriptRuntimeApi_ObjectClass(result), wrapperClass))
         return nullptr;
     return ManagedToNativeObject(result);
 }

@@ -8,10 +8,10 @@
 
 namespace orrery {
 
-CyclingSelection* cyclingSelection = nullptr;
-EntryTreeOwner* entryTreeOwner = nullptr;
-int32_t globalCounter = 0;
-SelectionModuleOperations selectionModule{};
+CyclingSelection* g_cyclingSelection = nullptr;
+EntryTreeOwner* g_entryTreeOwner = nullptr;
+int32_t g_globalCounter = 0;
+SelectionModuleOperations g_selectionModule{};
 
 namespace {
 
@@ -132,36 +132,36 @@ void ScriptStruct136_ToNative(void* native, const void* managed) {
 }
 
 void ModuleGlobals_Shutdown() {
-    if (entryTreeOwner != nullptr) {
-        for (auto& [key, value] : entryTreeOwner->entries) {
-            if (selectionModule.shutdownEntry != nullptr) selectionModule.shutdownEntry(value);
+    if (g_entryTreeOwner != nullptr) {
+        for (auto& [key, value] : g_entryTreeOwner->entries) {
+            if (g_selectionModule.shutdownEntry != nullptr) g_selectionModule.shutdownEntry(value);
         }
-        if (selectionModule.shutdownTree != nullptr) selectionModule.shutdownTree(entryTreeOwner);
+        if (g_selectionModule.shutdownTree != nullptr) g_selectionModule.shutdownTree(g_entryTreeOwner);
     }
-    if (cyclingSelection != nullptr && selectionModule.shutdownSelection != nullptr) {
-        selectionModule.shutdownSelection(cyclingSelection);
+    if (g_cyclingSelection != nullptr && g_selectionModule.shutdownSelection != nullptr) {
+        g_selectionModule.shutdownSelection(g_cyclingSelection);
     }
 }
 
 static void Begin(bool option) {
-    if (cyclingSelection == nullptr) return;
-    if (selectionModule.begin != nullptr) selectionModule.begin(cyclingSelection, option);
-    cyclingSelection->flagB = 0;
+    if (g_cyclingSelection == nullptr) return;
+    if (g_selectionModule.begin != nullptr) g_selectionModule.begin(g_cyclingSelection, option);
+    g_cyclingSelection->flagB = 0;
 }
 
 void CyclingSelection_BeginTrue() { Begin(true); }
 void CyclingSelection_BeginFalse() { Begin(false); }
 
 void CyclingSelection_SetFlagB() {
-    if (cyclingSelection != nullptr) cyclingSelection->flagB = 1;
+    if (g_cyclingSelection != nullptr) g_cyclingSelection->flagB = 1;
 }
 
 void CyclingSelection_Step(int32_t a) {
-    CyclingSelection* selection = cyclingSelection;
+    CyclingSelection* selection = g_cyclingSelection;
     if (selection == nullptr) return;
     LabeledArray<SelectionEntry> entries;
     LabeledArray_Init(entries, kBindingTempLabel);
-    if (selectionModule.listEntries != nullptr) selectionModule.listEntries(&entries);
+    if (g_selectionModule.listEntries != nullptr) g_selectionModule.listEntries(&entries);
     const auto n = static_cast<int64_t>(entries.count);
     if (n >= 1 && a != 0) {
         const int32_t d = a > 0 ? 1 : -1;
@@ -189,17 +189,19 @@ void CyclingSelection_Step(int32_t a) {
 }
 
 void CyclingSelection_Forward(uint32_t value) {
-    if (cyclingSelection != nullptr && selectionModule.forward != nullptr)
-        selectionModule.forward(cyclingSelection, value);
+    if (g_cyclingSelection != nullptr && g_selectionModule.forward != nullptr)
+        g_selectionModule.forward(g_cyclingSelection, value);
 }
 
-uint8_t CyclingSelection_GetFlagA() { return cyclingSelection != nullptr ? cyclingSelection->flagA : 0; }
-uint8_t CyclingSelection_GetFlagB() { return cyclingSelection != nullptr ? cyclingSelection->flagB : 0; }
-uint32_t CyclingSelection_GetSetting() { return cyclingSelection != nullptr ? cyclingSelection->setting : 0; }
-void CyclingSelection_SetSetting(uint32_t value) {
-    if (cyclingSelection != nullptr) cyclingSelection->setting = value;
+uint8_t CyclingSelection_GetFlagA() { return g_cyclingSelection != nullptr ? g_cyclingSelection->flagA : 0; }
+uint8_t CyclingSelection_GetFlagB() { return g_cyclingSelection != nullptr ? g_cyclingSelection->flagB : 0; }
+uint32_t CyclingSelection_GetSetting() {
+    return g_cyclingSelection != nullptr ? g_cyclingSelection->setting : 0;
 }
-int32_t GlobalCounter_Get() { return globalCounter; }
+void CyclingSelection_SetSetting(uint32_t value) {
+    if (g_cyclingSelection != nullptr) g_cyclingSelection->setting = value;
+}
+int32_t GlobalCounter_Get() { return g_globalCounter; }
 
 void RecordList64_Push(LabeledArray<uint64_t>* list, uint64_t value) {
     if (list->count + 1 > list->Capacity()) LabeledArray_Grow(*list);

@@ -58,9 +58,9 @@ struct EntryTreeOwner {
 };
 
 // The module's globals, null while it does not run.
-extern CyclingSelection* cyclingSelection;
-extern EntryTreeOwner* entryTreeOwner;
-extern int32_t globalCounter;
+extern CyclingSelection* g_cyclingSelection;
+extern EntryTreeOwner* g_entryTreeOwner;
+extern int32_t g_globalCounter;
 
 // The module's own operations (engine side).
 struct SelectionModuleOperations {
@@ -72,7 +72,7 @@ struct SelectionModuleOperations {
     void (*shutdownTree)(EntryTreeOwner* owner);
     void (*shutdownSelection)(CyclingSelection* selection);
 };
-extern SelectionModuleOperations selectionModule;
+extern SelectionModuleOperations g_selectionModule;
 
 void ModuleGlobals_Shutdown();
 void CyclingSelection_BeginTrue();

@@ -136,10 +136,10 @@ TEST(CyclingSelectionTest, StepsSkipEntriesWithTheCurrentKey) {
     IdObject objects[3] = {{nullptr, 10}, {nullptr, 11}, {nullptr, 12}};
     std::vector<SelectionEntry> entries = {{&objects[0], {1}}, {&objects[1], {2}}, {&objects[2], {2}}};
     g_entries = &entries;
-    selectionModule = {};
-    selectionModule.listEntries = &ListEntries;
+    g_selectionModule = {};
+    g_selectionModule.listEntries = &ListEntries;
     CyclingSelection selection{10, 0, {1}, 0, 0, 0};
-    cyclingSelection = &selection;
+    g_cyclingSelection = &selection;
 
     CyclingSelection_Step(-1);  // entry 0 wraps to the last entry
     EXPECT_EQ(selection.currentIndex, 2);
@@ -165,10 +165,10 @@ TEST(CyclingSelectionTest, StepsSkipEntriesWithTheCurrentKey) {
     EXPECT_EQ(CyclingSelection_GetFlagB(), 1);
     CyclingSelection_BeginTrue();
     EXPECT_EQ(CyclingSelection_GetFlagB(), 0);
-    cyclingSelection = nullptr;
+    g_cyclingSelection = nullptr;
     EXPECT_EQ(CyclingSelection_GetSetting(), 0u);
     CyclingSelection_Step(1);
-    selectionModule = {};
+    g_selectionModule = {};
 }
 
 std::vector<intptr_t>* g_shutdown = nullptr;
@@ -183,14 +183,14 @@ TEST(CyclingSelectionTest, ShutdownInKeyOrderThenTreeThenSelection) {
     owner.entries[{3}] = reinterpret_cast<void*>(30);
     owner.entries[{1}] = reinterpret_cast<void*>(10);
     CyclingSelection selection{};
-    entryTreeOwner = &owner;
-    cyclingSelection = &selection;
-    selectionModule = {nullptr, nullptr, nullptr, &ShutdownEntry, &ShutdownTree, &ShutdownSelection};
+    g_entryTreeOwner = &owner;
+    g_cyclingSelection = &selection;
+    g_selectionModule = {nullptr, nullptr, nullptr, &ShutdownEntry, &ShutdownTree, &ShutdownSelection};
     ModuleGlobals_Shutdown();
     EXPECT_EQ((std::vector<intptr_t>{10, 30, -1, -2}), order);
-    entryTreeOwner = nullptr;
-    cyclingSelection = nullptr;
-    selectionModule = {};
+    g_entryTreeOwner = nullptr;
+    g_cyclingSelection = nullptr;
+    g_selectionModule = {};
 
     LabeledArray<uint64_t> list;
     LabeledArray_Init(list, 1);

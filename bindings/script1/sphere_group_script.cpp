@@ -6,18 +6,18 @@
 
 namespace orrery {
 
-SphereGroupManagedMethods SphereGroupManaged = {nullptr};
-LabeledArray<CameraScriptRecord> cameraScriptRecords;
+SphereGroupManagedMethods g_sphereGroupManaged = {nullptr};
+LabeledArray<CameraScriptRecord> g_cameraScriptRecords;
 
 namespace {
 
 void DeliverChanges(ManagedHandle scriptObject, const SphereStateChange* changes, int32_t count) {
-    if (SphereGroupManaged.statesChanged == nullptr) return;
+    if (g_sphereGroupManaged.statesChanged == nullptr) return;
     ScriptObject* target = scriptObject != 0 ? ScriptRuntimeApi_HandleTarget(scriptObject) : nullptr;
     const SphereStateChange* list = changes;
     void* arguments[3] = {&target, &list, &count};
     ScriptObject* exception = nullptr;
-    ScriptRuntimeApi_Invoke(SphereGroupManaged.statesChanged, nullptr, arguments, &exception);
+    ScriptRuntimeApi_Invoke(g_sphereGroupManaged.statesChanged, nullptr, arguments, &exception);
     // The delivered states are already updated: the script's failure stops here.
     if (exception != nullptr) ManagedException_Report(exception, "SphereGroup states changed", 0, 1);
 }
@@ -25,12 +25,12 @@ void DeliverChanges(ManagedHandle scriptObject, const SphereStateChange* changes
 }  // namespace
 
 void CameraScriptRecords_Erase(int32_t cameraId) {
-    for (uint64_t i = 0; i < cameraScriptRecords.count; ++i) {
-        if (cameraScriptRecords[i].cameraId != cameraId) continue;
-        if (cameraScriptRecords[i].data != 0) ScriptRuntimeApi_FreeHandle(cameraScriptRecords[i].data);
-        for (uint64_t j = i + 1; j < cameraScriptRecords.count; ++j)
-            cameraScriptRecords[j - 1] = cameraScriptRecords[j];
-        --cameraScriptRecords.count;
+    for (uint64_t i = 0; i < g_cameraScriptRecords.count; ++i) {
+        if (g_cameraScriptRecords[i].cameraId != cameraId) continue;
+        if (g_cameraScriptRecords[i].data != 0) ScriptRuntimeApi_FreeHandle(g_cameraScriptRecords[i].data);
+        for (uint64_t j = i + 1; j < g_cameraScriptRecords.count; ++j)
+            g_cameraScriptRecords[j - 1] = g_cameraScriptRecords[j];
+        --g_cameraScriptRecords.count;
         return;
     }
 }
@@ -76,14 +76,15 @@ int32_t SphereGroupScript_GetCamera(SphereGroup* group) {
 }
 
 void SphereGroupScript_Install() {
-    sphereGroupScriptHooks.deliverChanges = DeliverChanges;
-    cameraHooks.eraseScriptRecord = CameraScriptRecords_Erase;
+    g_sphereGroupScriptHooks.deliverChanges = DeliverChanges;
+    g_cameraHooks.eraseScriptRecord = CameraScriptRecords_Erase;
 }
 
 void SphereGroupScript_Uninstall() {
-    sphereGroupScriptHooks.deliverChanges = nullptr;
-    if (cameraHooks.eraseScriptRecord == CameraScriptRecords_Erase) cameraHooks.eraseScriptRecord = nullptr;
-    LabeledArray_FreeAndReset(cameraScriptRecords);
+    g_sphereGroupScriptHooks.deliverChanges = nullptr;
+    if (g_cameraHooks.eraseScriptRecord == CameraScriptRecords_Erase)
+        g_cameraHooks.eraseScriptRecord = nullptr;
+    LabeledArray_FreeAndReset(g_cameraScriptRecords);
 }
 
 }  // namespace orrery

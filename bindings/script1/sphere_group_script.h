@@ -16,7 +16,7 @@ struct SphereGroupManagedMethods {
     // static (group object, SphereStateChange* changes, int count)
     ScriptMethod* statesChanged;
 };
-extern SphereGroupManagedMethods SphereGroupManaged;
+extern SphereGroupManagedMethods g_sphereGroupManaged;
 
 // Argument kinds of the states-changed call, in argument order.
 inline constexpr int32_t kSphereGroupArgumentKinds[3] = {11, 16, 6};
@@ -40,7 +40,7 @@ struct CameraScriptRecord {
     int32_t cameraId;
     ManagedHandle data;
 };
-extern LabeledArray<CameraScriptRecord> cameraScriptRecords;
+extern LabeledArray<CameraScriptRecord> g_cameraScriptRecords;
 // Erases the first record of the camera (the camera teardown hook).
 void CameraScriptRecords_Erase(int32_t cameraId);
 

@@ -44,10 +44,10 @@ protected:
         BindingsScript1_Install();
         groupClass = runtime.DefineClass("Engine", "Orrery", "SphereGroup", runtime.objectClass());
         sphereType = runtime.DefineValueType("Engine", "Orrery", "BoundingSphere", 16, 4);
-        SphereGroupManaged.statesChanged = runtime.AddMethod(groupClass, "OnStatesChanged", StatesChanged);
+        g_sphereGroupManaged.statesChanged = runtime.AddMethod(groupClass, "OnStatesChanged", StatesChanged);
     }
     void TearDown() override {
-        SphereGroupManaged.statesChanged = nullptr;
+        g_sphereGroupManaged.statesChanged = nullptr;
         BindingsScript1_Uninstall();
         Render_Uninstall();
     }
@@ -95,7 +95,7 @@ TEST_F(SphereGroupScript, SpheresComeFromThePinnedArrayAndChangesReachTheScript)
     EXPECT_EQ(group->sphereCount, 0u);
     EXPECT_EQ(group->pinHandle, 0u);
     SphereGroupScript_Dispose(group);
-    EXPECT_EQ(sphereGroupRegistry->groups.count, 0u);
+    EXPECT_EQ(g_sphereGroupRegistry->groups.count, 0u);
 }
 
 TEST_F(SphereGroupScript, UndisposedGroupsAreLoggedAndCameraRecordsErasedOneAtATime) {
@@ -105,13 +105,13 @@ TEST_F(SphereGroupScript, UndisposedGroupsAreLoggedAndCameraRecordsErasedOneAtAT
         SphereGroupScript_Finalize(nullptr);
         EXPECT_EQ(log.Count(), 1u);
     }
-    LabeledArray_PushBack(cameraScriptRecords, CameraScriptRecord{5, 0});
-    LabeledArray_PushBack(cameraScriptRecords, CameraScriptRecord{7, 0});
-    LabeledArray_PushBack(cameraScriptRecords, CameraScriptRecord{5, 0});
-    cameraHooks.eraseScriptRecord(5);
-    ASSERT_EQ(cameraScriptRecords.count, 2u);
-    EXPECT_EQ(cameraScriptRecords[0].cameraId, 7);
-    EXPECT_EQ(cameraScriptRecords[1].cameraId, 5);
+    LabeledArray_PushBack(g_cameraScriptRecords, CameraScriptRecord{5, 0});
+    LabeledArray_PushBack(g_cameraScriptRecords, CameraScriptRecord{7, 0});
+    LabeledArray_PushBack(g_cameraScriptRecords, CameraScriptRecord{5, 0});
+    g_cameraHooks.eraseScriptRecord(5);
+    ASSERT_EQ(g_cameraScriptRecords.count, 2u);
+    EXPECT_EQ(g_cameraScriptRecords[0].cameraId, 7);
+    EXPECT_EQ(g_cameraScriptRecords[1].cameraId, 5);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ ScriptObject** Sprite_CreateFromScriptArguments(ScriptObject** result, const Spr
     *result = nullptr;
     // A malformed array raises here, before anything is made.
     const uint32_t n = ManagedArray_CheckedLength(namedPairs, sizeof(ScriptNamedObjectPair));
-    Sprite* sprite = Sprite_CreateForScripts(g_SpriteScriptLabel);
+    Sprite* sprite = Sprite_CreateForScripts(g_spriteScriptLabel);
     LabeledArray<NamedObjectRef> refs;
     LabeledArray_Init(refs, kMemoryLabelTemp);
     if (namedPairs != nullptr) {

@@ -65,7 +65,7 @@ TEST_F(SpriteScriptTest, CreatesAnInitialisedSpriteWithItsNamedReferences) {
     auto* sprite = dynamic_cast<Sprite*>(ManagedToNativeObject(result));
     ASSERT_NE(sprite, nullptr);
     EXPECT_LT(sprite->instanceId, 0);
-    EXPECT_EQ(Object_Label(sprite), g_SpriteScriptLabel);
+    EXPECT_EQ(Object_Label(sprite), g_spriteScriptLabel);
     EXPECT_EQ(sprite->renderData.mainTexture, target_->instanceId);
     EXPECT_EQ(std::memcmp(sprite->rect, args.rect, sizeof(args.rect)), 0);
     EXPECT_EQ(std::memcmp(sprite->pivot, args.pivot, sizeof(args.pivot)), 0);

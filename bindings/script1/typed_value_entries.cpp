@@ -23,7 +23,7 @@ ScriptObject* KeysToManaged(LabeledArray<ShortString>& keys) {
     return result;
 }
 
-SettingsStore* GlobalStore() { return g_EventService != nullptr ? &g_EventService->settingsStore : nullptr; }
+SettingsStore* GlobalStore() { return g_eventService != nullptr ? &g_eventService->settingsStore : nullptr; }
 
 }  // namespace
 

@@ -37,7 +37,7 @@ EngineObject* ObjectArgument(ScriptObject* wrapper, const char* argument) {
     if (wrapper == nullptr) return nullptr;
     ScriptClass* wrapperClass =
         ScriptBuiltinClasses != nullptr ? ScriptBuiltinClasses->engineObjectClass : nullptr;
-    if (wrapperClass == nullptr || !g_ScriptRuntime.ScriptRuntime_ClassIsSubclassOf(
+    if (wrapperClass == nullptr || !g_scriptRuntime.ScriptRuntime_ClassIsSubclassOf(
                                        ScriptRuntimeApi_ObjectClass(wrapper), wrapperClass)) {
         ScriptError error{};
         Script_MakeArgumentError(&error, "The object passed as '%s' is not an engine object", argument);
@@ -263,7 +263,7 @@ void RecordObjectKeywordBScript(ScriptObject* self, ScriptObject* object, const 
 }
 void RecordObjectKeywordCScript(ScriptObject* self, ScriptObject* object, const LocalKeywordScript* keyword,
                                 uint8_t enabled) {
-    RecordLocalKeyword(&RecordObjectKeywordC, self, object, keyword, enabled);
+    RecordLocalKeyword(&RecordForwardedObjectKeyword, self, object, keyword, enabled);
 }
 
 void RecordArrayUploadScript(ScriptObject* self, uint32_t id, const uint8_t* data, int32_t count) {

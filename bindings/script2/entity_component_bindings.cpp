@@ -10,8 +10,8 @@ namespace {
 
 // The managed class a type object reflects, or null.
 ScriptClass* ClassOfType(ScriptObject* type) {
-    if (type == nullptr || g_ScriptRuntime.ScriptRuntime_ObjectToNative == nullptr) return nullptr;
-    return static_cast<ScriptClass*>(g_ScriptRuntime.ScriptRuntime_ObjectToNative(type));
+    if (type == nullptr || g_scriptRuntime.ScriptRuntime_ObjectToNative == nullptr) return nullptr;
+    return static_cast<ScriptClass*>(g_scriptRuntime.ScriptRuntime_ObjectToNative(type));
 }
 
 const char* TypeNameOf(ScriptObject* type) {

@@ -5,8 +5,10 @@
 
 namespace orrery {
 
-void BindingsScript2_Install() { rendererBatchScriptHooks.writeObjectList = &RendererBatch_WriteObjectList; }
+void BindingsScript2_Install() {
+    g_rendererBatchScriptHooks.writeObjectList = &RendererBatch_WriteObjectList;
+}
 
-void BindingsScript2_Uninstall() { rendererBatchScriptHooks.writeObjectList = nullptr; }
+void BindingsScript2_Uninstall() { g_rendererBatchScriptHooks.writeObjectList = nullptr; }
 
 }  // namespace orrery

@@ -234,28 +234,28 @@ int32_t ShapeComponent2D_QueryWithDerivedFilter2(const b2Vec2* position, float a
 
 // The twelve clamped scalars have one entry point pair each.
 float StaticSettings_GetFloatSetting1() { return StaticSettings_GetFloatSetting(1); }
-void StaticSettings_SetFloatSetting1(float value) { StaticSettings_SetFloatSetting(1, value); }
+void StaticSettings_SetFloatSetting1(float value) { StaticSettings_SetClampedFloat(1, value); }
 float StaticSettings_GetFloatSetting2() { return StaticSettings_GetFloatSetting(2); }
-void StaticSettings_SetFloatSetting2(float value) { StaticSettings_SetFloatSetting(2, value); }
+void StaticSettings_SetFloatSetting2(float value) { StaticSettings_SetClampedFloat(2, value); }
 float StaticSettings_GetFloatSetting3() { return StaticSettings_GetFloatSetting(3); }
-void StaticSettings_SetFloatSetting3(float value) { StaticSettings_SetFloatSetting(3, value); }
+void StaticSettings_SetFloatSetting3(float value) { StaticSettings_SetClampedFloat(3, value); }
 float StaticSettings_GetFloatSetting4() { return StaticSettings_GetFloatSetting(4); }
-void StaticSettings_SetFloatSetting4(float value) { StaticSettings_SetFloatSetting(4, value); }
+void StaticSettings_SetFloatSetting4(float value) { StaticSettings_SetClampedFloat(4, value); }
 float StaticSettings_GetFloatSetting5() { return StaticSettings_GetFloatSetting(5); }
-void StaticSettings_SetFloatSetting5(float value) { StaticSettings_SetFloatSetting(5, value); }
+void StaticSettings_SetFloatSetting5(float value) { StaticSettings_SetClampedFloat(5, value); }
 float StaticSettings_GetFloatSetting6() { return StaticSettings_GetFloatSetting(6); }
-void StaticSettings_SetFloatSetting6(float value) { StaticSettings_SetFloatSetting(6, value); }
+void StaticSettings_SetFloatSetting6(float value) { StaticSettings_SetClampedFloat(6, value); }
 float StaticSettings_GetFloatSetting7() { return StaticSettings_GetFloatSetting(7); }
-void StaticSettings_SetFloatSetting7(float value) { StaticSettings_SetFloatSetting(7, value); }
+void StaticSettings_SetFloatSetting7(float value) { StaticSettings_SetClampedFloat(7, value); }
 float StaticSettings_GetFloatSetting8() { return StaticSettings_GetFloatSetting(8); }
-void StaticSettings_SetFloatSetting8(float value) { StaticSettings_SetFloatSetting(8, value); }
+void StaticSettings_SetFloatSetting8(float value) { StaticSettings_SetClampedFloat(8, value); }
 float StaticSettings_GetFloatSetting9() { return StaticSettings_GetFloatSetting(9); }
-void StaticSettings_SetFloatSetting9(float value) { StaticSettings_SetFloatSetting(9, value); }
+void StaticSettings_SetFloatSetting9(float value) { StaticSettings_SetClampedFloat(9, value); }
 float StaticSettings_GetFloatSetting10() { return StaticSettings_GetFloatSetting(10); }
-void StaticSettings_SetFloatSetting10(float value) { StaticSettings_SetFloatSetting(10, value); }
+void StaticSettings_SetFloatSetting10(float value) { StaticSettings_SetClampedFloat(10, value); }
 float StaticSettings_GetFloatSetting11() { return StaticSettings_GetFloatSetting(11); }
-void StaticSettings_SetFloatSetting11(float value) { StaticSettings_SetFloatSetting(11, value); }
+void StaticSettings_SetFloatSetting11(float value) { StaticSettings_SetClampedFloat(11, value); }
 float StaticSettings_GetFloatSetting12() { return StaticSettings_GetFloatSetting(12); }
-void StaticSettings_SetFloatSetting12(float value) { StaticSettings_SetFloatSetting(12, value); }
+void StaticSettings_SetFloatSetting12(float value) { StaticSettings_SetClampedFloat(12, value); }
 
 }  // namespace orrery

@@ -241,8 +241,8 @@ TEST_F(Physics2DScriptTest, EntryPointsAreRegisteredUnderTheirNames) {
               reinterpret_cast<void*>(&ShapeComponent2D_QueryWithDerivedFilter2));
     // The clamped scalars go to their own fields.
     reinterpret_cast<void (*)(float)>(find("StaticSettings_SetFloatSetting3"))(-1.0f);
-    EXPECT_EQ(staticSettingsObject->floatSetting3, SettingsLimitLow);
-    EXPECT_EQ(StaticSettings_GetFloatSetting12(), staticSettingsObject->floatSetting12);
+    EXPECT_EQ(g_staticSettingsObject->floatSetting3, SettingsLimitLow);
+    EXPECT_EQ(StaticSettings_GetFloatSetting12(), g_staticSettingsObject->floatSetting12);
 }
 
 }  // namespace

@@ -65,11 +65,11 @@ void SimMessage_SendTwo(Component* c, ScriptObject* o) { Send(c, kSimMessageTwo,
 void SimMessage_SendThree(Component* c, ScriptObject* o) { Send(c, kSimMessageThree, o); }
 
 void SimService_NamedOperationScript(ScriptObject* object, ScriptObject* name) {
-    if (simLookupServices.namedOperation == nullptr) return;
-    if (name == nullptr) return simLookupServices.namedOperation(object, nullptr);
+    if (g_simLookupServices.namedOperation == nullptr) return;
+    if (name == nullptr) return SimService_NamedOperation(object, nullptr);
     ShortString text;
     ScriptString_ToShortString(&text, name);
-    simLookupServices.namedOperation(object, ShortString_CStr(text));
+    SimService_NamedOperation(object, ShortString_CStr(text));
     ShortString_Destroy(text);
 }
 

@@ -15,29 +15,29 @@
 namespace orrery {
 namespace {
 
-ScriptObject* received = nullptr;
-int sends = 0;
+ScriptObject* g_received = nullptr;
+int g_sends = 0;
 
 TEST(SimLookupsScriptTest, MessagesCarryTheObjectToTheOwner) {
     StandInRuntime runtime;
-    received = nullptr;
-    sends = 0;
+    g_received = nullptr;
+    g_sends = 0;
     GameEntity entity(1);
     Component component(1);
     Component detached(1);
     GameEntity_AddComponent(&entity, &component);
     GameMessage_RegisterHandler(kSimMessageTwo, entity.components.data[0].classIndex,
                                 [](Component*, const GameMessage&, const void* payload) {
-                                    received = static_cast<const SimMessageRecord*>(payload)->object;
-                                    ++sends;
+                                    g_received = static_cast<const SimMessageRecord*>(payload)->object;
+                                    ++g_sends;
                                 });
     ScriptObject* object = runtime.Keep(runtime.NewObject(runtime.objectClass()));
     SimMessage_SendTwo(&detached, object);  // no owner: nothing sent
-    EXPECT_EQ(sends, 0);
+    EXPECT_EQ(g_sends, 0);
     SimMessage_SendTwo(&component, object);
     SimMessage_SendOne(&component, object);  // no handler for message one
-    EXPECT_EQ(sends, 1);
-    EXPECT_EQ(received, object);
+    EXPECT_EQ(g_sends, 1);
+    EXPECT_EQ(g_received, object);
     SimMessage_SendTwo(nullptr, object);
     GameMessage_ClearHandlers();
     entity.components.count = 0;

@@ -23,7 +23,7 @@ template <class Service, class... Args>
 void HitsEvery(const int32_t* scene, BindingArrayOut* out, Service service, Args... args) {
     LabeledArray<SimHit> hits;
     LabeledArray_Init(hits, kBindingTempLabel);
-    if (service != nullptr && SimScene_Find(*scene) != nullptr) service(&hits, *scene, args...);
+    if (SimScene_Find(*scene) != nullptr) service(&hits, *scene, args...);
     WriteBack(hits, out);
 }
 
@@ -33,7 +33,7 @@ template <class Service, class... Args>
 ScriptObject* ObjectsEvery(const int32_t* scene, Service service, Args... args) {
     LabeledArray<EngineObject*> objects;
     LabeledArray_Init(objects, kBindingTempLabel);
-    if (service != nullptr && SimScene_Find(*scene) != nullptr) service(&objects, *scene, args...);
+    if (SimScene_Find(*scene) != nullptr) service(&objects, *scene, args...);
     ScriptObject* result = nullptr;
     NativeToManaged_Store(&result, &objects);
     LabeledArray_Free(objects);
@@ -85,44 +85,42 @@ int32_t SimScene_OverlapBoxIntoArray(const int32_t* scene, const Vector3f* centr
 void SimScene_SphereCastEvery(const int32_t* scene, const Vector3f* position, float radius,
                               const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode,
                               BindingArrayOut* out) {
-    HitsEvery(scene, out, simQueryEveryServices.sphereSweepEvery, position, radius, direction, maxDistance,
-              layerMask, mode);
+    HitsEvery(scene, out, &SimQuery_SphereSweepEvery, position, radius, direction, maxDistance, layerMask,
+              mode);
 }
 
 void SimScene_CapsuleCastEvery(const int32_t* scene, const Vector3f* a, const Vector3f* b, float radius,
                                const Vector3f* direction, float maxDistance, uint32_t layerMask, int32_t mode,
                                BindingArrayOut* out) {
-    HitsEvery(scene, out, simQueryEveryServices.capsuleSweepEvery, a, b, radius, direction, maxDistance,
-              layerMask, mode);
+    HitsEvery(scene, out, &SimQuery_CapsuleSweepEvery, a, b, radius, direction, maxDistance, layerMask, mode);
 }
 
 void SimScene_BoxCastEvery(const int32_t* scene, const Vector3f* centre, const Vector3f* halfExtents,
                            const Quaternionf* rotation, const Vector3f* direction, float maxDistance,
                            uint32_t layerMask, int32_t mode, BindingArrayOut* out) {
-    HitsEvery(scene, out, simQueryEveryServices.boxSweepEvery, centre, halfExtents, rotation, direction,
-              maxDistance, layerMask, mode);
+    HitsEvery(scene, out, &SimQuery_BoxSweepEvery, centre, halfExtents, rotation, direction, maxDistance,
+              layerMask, mode);
 }
 
 void SimScene_RayEvery(const int32_t* scene, const SimRay* ray, float maxDistance, uint32_t layerMask,
                        int32_t mode, BindingArrayOut* out) {
-    HitsEvery(scene, out, simQueryEveryServices.rayEvery, ray, maxDistance, layerMask, mode);
+    HitsEvery(scene, out, &SimQuery_RayEvery, ray, maxDistance, layerMask, mode);
 }
 
 ScriptObject* SimScene_OverlapSphereEvery(const int32_t* scene, const Vector3f* position, float radius,
                                           uint32_t layerMask, int32_t mode) {
-    return ObjectsEvery(scene, simQueryEveryServices.sphereOverlapEvery, position, radius, layerMask, mode);
+    return ObjectsEvery(scene, &SimQuery_SphereOverlapEvery, position, radius, layerMask, mode);
 }
 
 ScriptObject* SimScene_OverlapCapsuleEvery(const int32_t* scene, const Vector3f* a, const Vector3f* b,
                                            float radius, uint32_t layerMask, int32_t mode) {
-    return ObjectsEvery(scene, simQueryEveryServices.capsuleOverlapEvery, a, b, radius, layerMask, mode);
+    return ObjectsEvery(scene, &SimQuery_CapsuleOverlapEvery, a, b, radius, layerMask, mode);
 }
 
 ScriptObject* SimScene_OverlapBoxEvery(const int32_t* scene, const Vector3f* centre,
                                        const Vector3f* halfExtents, const Quaternionf* rotation,
                                        uint32_t layerMask, int32_t mode) {
-    return ObjectsEvery(scene, simQueryEveryServices.boxOverlapEvery, centre, halfExtents, rotation,
-                        layerMask, mode);
+    return ObjectsEvery(scene, &SimQuery_BoxOverlapEvery, centre, halfExtents, rotation, layerMask, mode);
 }
 
 void SimRigid_SweepEvery(SimRigidComponent* rigid, const Vector3f* direction, float distance, int32_t mode,

@@ -18,26 +18,26 @@
 namespace orrery {
 namespace {
 
-EngineObject* objects[5];
+EngineObject* g_objects[5];
 
 class SimSceneQueriesScriptTest : public ::testing::Test {
 protected:
     SimSceneQueriesScriptTest() {
         SimGlobalSettings_Create();
         SimScene_Add(4, 0xc4);
-        for (auto& object : objects) object = new EngineObject(1);
+        for (auto& object : g_objects) object = new EngineObject(1);
         // The simulation reports five overlapping objects whatever the capacity.
         sim.SetHandler(0x14000007, [](uint64_t, const SimAddress*, void* payload) {
             auto* p = static_cast<OverlapArrayPayload*>(payload);
             auto callback = reinterpret_cast<ObjectSinkCallback>(p->callback);
-            for (EngineObject* object : objects) callback(reinterpret_cast<HitSink*>(p->sink), object);
+            for (EngineObject* object : g_objects) callback(reinterpret_cast<HitSink*>(p->sink), object);
         });
     }
     ~SimSceneQueriesScriptTest() override {
-        for (auto& object : objects) delete object;
+        for (auto& object : g_objects) delete object;
         SimScene_Clear();
         SimGlobalSettings_Destroy();
-        simQueryEveryServices = {};
+        g_simQueryEveryServices = {};
     }
     StandInRuntime runtime;
     ExternalSimStandIn sim;
@@ -48,7 +48,7 @@ TEST_F(SimSceneQueriesScriptTest, OverlapIntoAManagedArrayStopsAtItsLength) {
     ScriptObject* array = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 3));
     const Vector3f p{0, 0, 0};
     EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, array, 0xff, 1), 3);
-    EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 2)), objects[2]);
+    EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 2)), g_objects[2]);
     EXPECT_EQ(sim.CallsOf(0x14000007).at(0).PayloadAs<OverlapArrayPayload>().flags, 0x3u);
     EXPECT_EQ(SimScene_OverlapSphereIntoArray(&scene, &p, 1, nullptr, 0xff, 1), 0);
     ScriptObject* empty = runtime.Keep(runtime.NewArray(runtime.engineObjectClass(), 0));
@@ -57,8 +57,8 @@ TEST_F(SimSceneQueriesScriptTest, OverlapIntoAManagedArrayStopsAtItsLength) {
 }
 
 TEST_F(SimSceneQueriesScriptTest, EveryHitFormsWriteBackTheHits) {
-    simQueryEveryServices.sphereSweepEvery = [](LabeledArray<SimHit>* out, int32_t, const Vector3f*, float,
-                                                const Vector3f*, float, uint32_t, int32_t) {
+    g_simQueryEveryServices.sphereSweepEvery = [](LabeledArray<SimHit>* out, int32_t, const Vector3f*, float,
+                                                  const Vector3f*, float, uint32_t, int32_t) {
         for (uint32_t i = 0; i < 4; ++i) {
             SimHit hit{};
             hit.faceIndex = i;
@@ -79,16 +79,16 @@ TEST_F(SimSceneQueriesScriptTest, EveryHitFormsWriteBackTheHits) {
 }
 
 TEST_F(SimSceneQueriesScriptTest, OverlapEveryAnswersAManagedArrayOfWrappers) {
-    simQueryEveryServices.sphereOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t, const Vector3f*,
-                                                  float, uint32_t, int32_t) {
-        LabeledArray_PushBack(*out, objects[0]);
-        LabeledArray_PushBack(*out, objects[3]);
+    g_simQueryEveryServices.sphereOverlapEvery = [](LabeledArray<EngineObject*>* out, int32_t,
+                                                    const Vector3f*, float, uint32_t, int32_t) {
+        LabeledArray_PushBack(*out, g_objects[0]);
+        LabeledArray_PushBack(*out, g_objects[3]);
     };
     const Vector3f p{0, 0, 0};
     ScriptObject* array = SimScene_OverlapSphereEvery(&scene, &p, 1, 0xff, 0);
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(ManagedArray_CheckedLength(array, 0), 2u);
-    EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 1)), objects[3]);
+    EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(array, 1)), g_objects[3]);
     const int32_t unknown = 9;
     ScriptObject* none = SimScene_OverlapSphereEvery(&unknown, &p, 1, 0xff, 0);
     ASSERT_NE(none, nullptr);
@@ -97,8 +97,8 @@ TEST_F(SimSceneQueriesScriptTest, OverlapEveryAnswersAManagedArrayOfWrappers) {
 
 TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
     static uint32_t maskSeen = 0;
-    simRigidServices.sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*,
-                                     float, uint32_t layerMask, int32_t) {
+    g_simRigidServices.sweepEvery = [](LabeledArray<SimHit>* out, const uint64_t* handles, const Vector3f*,
+                                       float, uint32_t layerMask, int32_t) {
         maskSeen = layerMask;
         SimHit hit{};
         hit.shapeHandle = handles[0];
@@ -106,7 +106,7 @@ TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
     };
     GameEntity entity(1);
     entity.layer = 2;
-    simGlobalSettings->layerMaskTable[2] = 0x70;
+    g_simGlobalSettings->layerMaskTable[2] = 0x70;
     SimRigidComponent rigid(1);
     rigid.owner = &entity;
     rigid.rigidHandle = 0x55;
@@ -122,7 +122,7 @@ TEST_F(SimSceneQueriesScriptTest, RigidSweepEveryUsesTheOwnersLayerMask) {
     std::memcpy(&handle, &static_cast<SimHit*>(blob->data)[5].shapeHandle, sizeof handle);
     EXPECT_EQ(handle, 0x55u);
     LabeledBlob_Release(blob);
-    simRigidServices = {};
+    g_simRigidServices = {};
 }
 
 // The capsule and box forms reach their services with the scene id and
@@ -148,13 +148,13 @@ TEST_F(SimSceneQueriesScriptTest, CapsuleAndBoxEveryFormsGoThroughTheirServices)
     EXPECT_EQ(boxOut.length, 1);
     EXPECT_EQ(sim.ServiceCallsOf("query.boxSweepEvery").at(0).words[3], S::Word(&rotation));
 
-    EngineObject* found[2] = {objects[1], objects[4]};
+    EngineObject* found[2] = {g_objects[1], g_objects[4]};
     sim.SetServiceAnswerBytes("query.capsuleOverlapEvery", found, sizeof found);
     sim.SetServiceAnswerBytes("query.boxOverlapEvery", found, sizeof(EngineObject*));
     ScriptObject* capsules = SimScene_OverlapCapsuleEvery(&scene, &a, &b, 0.5f, 0xff, 0);
     ASSERT_NE(capsules, nullptr);
     EXPECT_EQ(ManagedArray_CheckedLength(capsules, 0), 2u);
-    EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(capsules, 1)), objects[4]);
+    EXPECT_EQ(ManagedToNativeObject(StandInRuntime::Element<ScriptObject*>(capsules, 1)), g_objects[4]);
     ScriptObject* boxes = SimScene_OverlapBoxEvery(&scene, &a, &half, &rotation, 0xff, 0);
     ASSERT_NE(boxes, nullptr);
     EXPECT_EQ(ManagedArray_CheckedLength(boxes, 0), 1u);

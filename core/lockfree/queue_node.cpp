@@ -6,8 +6,8 @@
 
 namespace orrery {
 
-std::atomic<int32_t> QueueNode_GlobalMode{0};
-std::atomic<uint64_t> QueueNode_Sequence{0};
+std::atomic<int32_t> g_queueNodeGlobalMode{0};
+std::atomic<uint64_t> g_queueNodeSequence{0};
 namespace {
 std::atomic<bool> g_queueNodesWanted{false};
 std::atomic<QueueNode*> g_queueHead{nullptr};
@@ -20,7 +20,7 @@ QueueNode* QueueNode_Head() { return g_queueHead.load(std::memory_order_acquire)
 
 QueueNodeAllocation QueueNode_Allocate() {
     if (!QueueNode_Condition() &&
-        QueueNode_GlobalMode.load(std::memory_order_relaxed) != kQueueNodeAlwaysMode)
+        g_queueNodeGlobalMode.load(std::memory_order_relaxed) != kQueueNodeAlwaysMode)
         return {nullptr, 0};
     auto* node = static_cast<QueueNode*>(
         MemoryLabel_Allocate(sizeof(QueueNode), 8, kQueueNodeLabel, __FILE__, __LINE__));
@@ -30,7 +30,7 @@ QueueNodeAllocation QueueNode_Allocate() {
         previous->next.store(node, std::memory_order_release);
     else
         g_queueHead.store(node, std::memory_order_release);
-    return {node, QueueNode_Sequence.load(std::memory_order_relaxed)};
+    return {node, g_queueNodeSequence.load(std::memory_order_relaxed)};
 }
 
 }  // namespace orrery

@@ -20,8 +20,8 @@ struct QueueNodeAllocation {
 };
 inline constexpr uint16_t kQueueNodeLabel = 7;
 inline constexpr int32_t kQueueNodeAlwaysMode = 6;
-extern std::atomic<int32_t> QueueNode_GlobalMode;
-extern std::atomic<uint64_t> QueueNode_Sequence;
+extern std::atomic<int32_t> g_queueNodeGlobalMode;
+extern std::atomic<uint64_t> g_queueNodeSequence;
 // Whether nodes are wanted; off until a consumer turns it on.
 bool QueueNode_Condition();
 void QueueNode_SetCondition(bool on);

@@ -8,13 +8,13 @@ namespace {
 TEST(QueueNode, AllocatesOnlyWhenWantedAndLinksInOrder) {
     EXPECT_EQ(QueueNode_Allocate().node, nullptr);
     QueueNode_SetCondition(true);
-    QueueNode_Sequence.store(5);
+    g_queueNodeSequence.store(5);
     const QueueNodeAllocation a = QueueNode_Allocate();
     const QueueNodeAllocation b = QueueNode_Allocate();
     QueueNode_SetCondition(false);
-    QueueNode_GlobalMode.store(kQueueNodeAlwaysMode);
+    g_queueNodeGlobalMode.store(kQueueNodeAlwaysMode);
     const QueueNodeAllocation c = QueueNode_Allocate();
-    QueueNode_GlobalMode.store(0);
+    g_queueNodeGlobalMode.store(0);
     ASSERT_NE(a.node, nullptr);
     EXPECT_EQ(a.sequence, 5u);
     EXPECT_EQ(QueueNode_Head(), a.node);

@@ -28,7 +28,7 @@ bool IsCounted(const char* chars) { return chars != nullptr && !BuiltinStringBlo
 
 }  // namespace
 
-InternedStringTable* g_InternedStringTable = nullptr;
+InternedStringTable* g_internedStringTable = nullptr;
 
 uint32_t InternedString_Hash(const char* chars, size_t length) {
     uint32_t hash = 0x811C9DC5u;
@@ -65,17 +65,17 @@ InternedStringTable* InternedStringTable_Construct(InternedStringTable* table, M
 void InternedStringTable_Create() {
     void* block = MemoryLabel_Allocate(sizeof(InternedStringTable), 8, kInternedStringTableLabel, __FILE__,
                                        kTableAllocLine);
-    g_InternedStringTable =
+    g_internedStringTable =
         InternedStringTable_Construct(static_cast<InternedStringTable*>(block), kInternedStringTableLabel);
 }
 
 void InternedStringTable_Destroy() {
-    InternedStringTable* table = g_InternedStringTable;
+    InternedStringTable* table = g_internedStringTable;
     if (table != nullptr) {
         for (auto& bucket : table->buckets) LabeledArray_Free(bucket);
         MemoryLabel_Release(table, kInternedStringTableLabel, __FILE__, kTableFreeLine);
     }
-    g_InternedStringTable = nullptr;
+    g_internedStringTable = nullptr;
 }
 
 const char* InternedString_Find(const InternedStringTable* table, const char* chars, uint64_t length) {
@@ -93,7 +93,7 @@ void RefString_Assign(RefString* target, const char* chars, int32_t length, Memo
     // string its own characters never reads freed memory.
     const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
     const char* value =
-        g_InternedStringTable != nullptr ? InternedString_Find(g_InternedStringTable, chars, size) : nullptr;
+        g_internedStringTable != nullptr ? InternedString_Find(g_internedStringTable, chars, size) : nullptr;
     if (value == nullptr) {
         auto* block =
             static_cast<char*>(MemoryLabel_Allocate(size + 9, 16, label, __FILE__, kStringAllocLine));

@@ -39,7 +39,7 @@ struct InternedStringTable {
     LabeledArray<InternedStringEntry> buckets[kInternedStringBucketCount];
 };
 
-extern InternedStringTable* g_InternedStringTable;
+extern InternedStringTable* g_internedStringTable;
 
 uint32_t InternedString_Hash(const char* chars, size_t length);  // 32-bit FNV-1a
 

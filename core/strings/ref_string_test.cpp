@@ -39,11 +39,11 @@ TEST_F(RefStringTest, TheTableHoldsEveryBuiltinStringShrunkToFit) {
          p += std::strlen(p) + 1) {
         ++strings;
         const std::string copy(p);
-        EXPECT_EQ(InternedString_Find(g_InternedStringTable, copy.c_str(), copy.size()), p) << copy;
+        EXPECT_EQ(InternedString_Find(g_internedStringTable, copy.c_str(), copy.size()), p) << copy;
     }
     EXPECT_EQ(BuiltinStringBlock[kBuiltinStringBlockSize - 1], '\0');
     size_t entries = 0;
-    for (const auto& bucket : g_InternedStringTable->buckets) {
+    for (const auto& bucket : g_internedStringTable->buckets) {
         entries += bucket.count;
         if (!bucket.IsBorrowed()) {
             EXPECT_EQ(bucket.Capacity(), bucket.count);
@@ -51,13 +51,13 @@ TEST_F(RefStringTest, TheTableHoldsEveryBuiltinStringShrunkToFit) {
     }
     EXPECT_EQ(entries, strings);
     // The empty built-in string is the block's last byte, in bucket 3.
-    const char* empty = InternedString_Find(g_InternedStringTable, "", 0);
+    const char* empty = InternedString_Find(g_internedStringTable, "", 0);
     EXPECT_EQ(empty, BuiltinStringBlock + kBuiltinStringBlockSize - 1);
     bool inBucket3 = false;
-    for (const auto& entry : g_InternedStringTable->buckets[3]) inBucket3 |= entry.text == empty;
+    for (const auto& entry : g_internedStringTable->buckets[3]) inBucket3 |= entry.text == empty;
     EXPECT_TRUE(inBucket3);
-    EXPECT_EQ(InternedString_Find(g_InternedStringTable, "abc", 3), nullptr);
-    EXPECT_EQ(InternedString_Find(g_InternedStringTable, nullptr, 0), nullptr);
+    EXPECT_EQ(InternedString_Find(g_internedStringTable, "abc", 3), nullptr);
+    EXPECT_EQ(InternedString_Find(g_internedStringTable, nullptr, 0), nullptr);
 }
 
 TEST_F(RefStringTest, BuiltinTextsCostNoAllocationAndNoCount) {

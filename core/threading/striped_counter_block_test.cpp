@@ -73,10 +73,10 @@ TEST_F(StripedCounterTest, EventFortyResetsUnlessModeIsOne) {
     StripedCounterBlock_Publish(block.get());
     block->baseStripes[4].value = 2;
     block->categories[0][0].value = 6;
-    stripedCounterMode = 1;
+    g_stripedCounterMode = 1;
     CallbackList_InvokeAll(&List(40));
     EXPECT_EQ(StripedCounterBlock_Sum(block->categories[0]), 6u);
-    stripedCounterMode = 0;
+    g_stripedCounterMode = 0;
     CallbackList_InvokeAll(&List(40));
     EXPECT_EQ(StripedCounterBlock_Sum(block->categories[0]), 0u);
     EXPECT_EQ(StripedCounterBlock_Sum(block->baseStripes), 0u);

@@ -63,7 +63,7 @@ void CommandStream_ClearContents(CommandStream* list) {
     for (PropertyBlock* block : list->propertyBlockCopies)
         if (block != nullptr) MemoryLabel_Release(block, list->bytes.label, __FILE__, __LINE__);
     for (uint64_t handle : list->fourthSideList)
-        if (handle != 0 && g_ScriptRuntime.ScriptRuntime_FreeHandle != nullptr)
+        if (handle != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
             ScriptRuntimeApi_FreeHandle(static_cast<ManagedHandle>(handle));
     list->retainedObjects.count = 0;
     list->propertyBlockCopies.count = 0;
@@ -159,27 +159,27 @@ struct RetainedObjectTable {
     FutexMutex mutex;
     std::unordered_map<uint32_t, RetainedObject*> objects;
 };
-RetainedObjectTable* g_RetainedObjects = nullptr;
+RetainedObjectTable* g_retainedObjects = nullptr;
 
 }  // namespace
 
 void RetainedObjectTable_Create() {
-    if (g_RetainedObjects == nullptr) g_RetainedObjects = new RetainedObjectTable();
+    if (g_retainedObjects == nullptr) g_retainedObjects = new RetainedObjectTable();
 }
 
 void RetainedObjectTable_Destroy() {
-    if (g_RetainedObjects == nullptr) return;
-    for (auto& [index, object] : g_RetainedObjects->objects) RefCounted_Release(&object->refHeader);
-    delete g_RetainedObjects;
-    g_RetainedObjects = nullptr;
+    if (g_retainedObjects == nullptr) return;
+    for (auto& [index, object] : g_retainedObjects->objects) RefCounted_Release(&object->refHeader);
+    delete g_retainedObjects;
+    g_retainedObjects = nullptr;
 }
 
-bool RetainedObjectTable_Exists() { return g_RetainedObjects != nullptr; }
+bool RetainedObjectTable_Exists() { return g_retainedObjects != nullptr; }
 
 RetainedObject* RetainedObject_Acquire(uint32_t index) {
-    if (g_RetainedObjects == nullptr) return nullptr;
-    FutexMutexLock lock(g_RetainedObjects->mutex);
-    RetainedObject*& slot = g_RetainedObjects->objects[index];
+    if (g_retainedObjects == nullptr) return nullptr;
+    FutexMutexLock lock(g_retainedObjects->mutex);
+    RetainedObject*& slot = g_retainedObjects->objects[index];
     if (slot == nullptr) {
         void* memory = MemoryLabel_Allocate(sizeof(RetainedObject), alignof(RetainedObject),
                                             kRetainedObjectLabel, __FILE__, __LINE__);

@@ -13,16 +13,16 @@ namespace orrery {
 
 namespace {
 
-std::atomic<const CommandStreamForwardHooks*> g_ForwardHooks{nullptr};
+std::atomic<const CommandStreamForwardHooks*> g_forwardHooks{nullptr};
 
-const CommandStreamForwardHooks* Hooks() { return g_ForwardHooks.load(std::memory_order_acquire); }
+const CommandStreamForwardHooks* Hooks() { return g_forwardHooks.load(std::memory_order_acquire); }
 
 constexpr uint32_t kColorListTargetBits = 0x7F8;  // bits 3 to 10
 
 }  // namespace
 
 const CommandStreamForwardHooks* CommandStream_SetForwardHooks(const CommandStreamForwardHooks* hooks) {
-    return g_ForwardHooks.exchange(hooks, std::memory_order_acq_rel);
+    return g_forwardHooks.exchange(hooks, std::memory_order_acq_rel);
 }
 
 ColorListArguments ColorList_Arguments(uint32_t flags, RecordArrayView<RecordVector> colors, float depth,
@@ -168,8 +168,8 @@ RecordError RecordTargetSet(CommandStream* list, RecordArrayView<TargetIdentifie
     return {};
 }
 
-void RecordObjectKeywordC(CommandStream* list, const EngineObject* object, const LocalKeywordValue& keyword,
-                          bool enabled) {
+void RecordForwardedObjectKeyword(CommandStream* list, const EngineObject* object,
+                                  const LocalKeywordValue& keyword, bool enabled) {
     const CommandStreamForwardHooks* hooks = Hooks();
     if (hooks != nullptr && hooks->objectKeyword != nullptr)
         hooks->objectKeyword(list, object != nullptr ? static_cast<uint32_t>(object->instanceId) : 0u,

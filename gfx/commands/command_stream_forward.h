@@ -99,8 +99,8 @@ inline constexpr int32_t kTargetSetMaxColors = 8;
 RecordError RecordTargetSet(CommandStream* list, RecordArrayView<TargetIdentifier> colors,
                             const TargetIdentifier& depth);
 // The keyword of an object of the third kind (codes 62 and 63 are the other two).
-void RecordObjectKeywordC(CommandStream* list, const EngineObject* object, const LocalKeywordValue& keyword,
-                          bool enabled);
+void RecordForwardedObjectKeyword(CommandStream* list, const EngineObject* object,
+                                  const LocalKeywordValue& keyword, bool enabled);
 // Materials by instance id, as the binding layer converted its managed list.
 void RecordMaterialList(CommandStream* list, RecordArrayView<int32_t> materialIds);
 // Converts the name to its property id and records nothing; returns the id.

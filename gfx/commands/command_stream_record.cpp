@@ -22,7 +22,7 @@ namespace orrery {
 
 namespace {
 
-std::atomic<bool> g_CaptureOption{false};
+std::atomic<bool> g_captureOption{false};
 
 uint32_t Id(const EngineObject* object) {
     return object != nullptr ? static_cast<uint32_t>(object->instanceId) : 0u;
@@ -253,7 +253,7 @@ std::string ObjectText(const EngineObject* object) { return Gfx_ObjectName(objec
 }  // namespace
 
 void CommandStream_SetCaptureOption(bool enabled) {
-    g_CaptureOption.store(enabled, std::memory_order_relaxed);
+    g_captureOption.store(enabled, std::memory_order_relaxed);
 }
 
 RecordError CommandStream_SetExecutionFlags(CommandStream* list, uint32_t flags) {
@@ -559,7 +559,7 @@ RecordError RecordBufferData(CommandStream* list, const GpuBuffer* buffer, Scrip
         return RecordBufferData(list, buffer, nullptr, 0, sourceStart, destinationStart, count, elementSize);
     // The array's own element count, in elements of the size asked for.
     const uint64_t arrayBytes = static_cast<uint64_t>(std::max(ScriptArray_RawLength(managedArray), 0)) *
-                                g_ScriptRuntime.ScriptRuntime_ArrayElementSize(managedArray);
+                                g_scriptRuntime.ScriptRuntime_ArrayElementSize(managedArray);
     const int64_t elements = elementSize > 0 ? static_cast<int64_t>(arrayBytes / elementSize) : 0;
     return RecordBufferData(
         list, buffer, ScriptArray_Data(managedArray),
@@ -603,7 +603,7 @@ void RecordObjectScalars(CommandStream* list, uint64_t value, ScalarsArgument sc
     w.F32(scalars.c);
     w.U32(scalars.word);
     Finish(list, 19);
-    if (g_CaptureOption.load(std::memory_order_relaxed) && (list->executionFlags & 0x2u) != 0)
+    if (g_captureOption.load(std::memory_order_relaxed) && (list->executionFlags & 0x2u) != 0)
         list->captureSet.FindOrInsert(offset);
 }
 
@@ -1192,7 +1192,7 @@ void ForwardedColorList(CommandStream* list, const ColorListArguments& a) {
 
 // The list keeps a handle of the callback until it is emptied.
 uint64_t KeepCallback(CommandStream* list, ScriptObject* callback) {
-    if (callback == nullptr || g_ScriptRuntime.ScriptRuntime_NewHandle == nullptr) return 0;
+    if (callback == nullptr || g_scriptRuntime.ScriptRuntime_NewHandle == nullptr) return 0;
     const uint64_t handle = ScriptRuntimeApi_NewUnpinnedHandle(callback);
     LabeledArray_PushBack(list->fourthSideList, handle);
     return handle;

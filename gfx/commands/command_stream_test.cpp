@@ -549,7 +549,7 @@ TEST_F(ForwardedRecordTest, EachOperationRecordsItsOwnCommand) {
     RecordColorList(list, 0x28, {colors, 2}, 1.0f, 3);
     RecordTextureToTarget(list, &texture, target, 1, {2, 2}, {0.5f, 0}, 4, 5);
     ASSERT_FALSE(RecordTargetSet(list, {set, 2}, target).IsPending());
-    RecordObjectKeywordC(list, &material, LocalKeywordValue{0, "K", 0x12345}, true);
+    RecordForwardedObjectKeyword(list, &material, LocalKeywordValue{0, "K", 0x12345}, true);
     RecordMaterialList(list, {materials, 3});
     RecordTextureRequest(list, &formatted, callback, 77);
     RecordTextureRegionRequest(list, &formatted, 2, 1, 8, 2, 4, 0, 1, 9, nullptr, 0);

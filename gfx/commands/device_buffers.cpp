@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-DeviceBufferSettings g_DeviceBufferSettings;
+DeviceBufferSettings g_deviceBufferSettings;
 
 namespace {
 
@@ -22,7 +22,7 @@ bool UsageAllowed(GraphicsDevice* device, uint32_t usage) {
 
 bool GatedAllowed(GraphicsDevice* device) {
     return (device->GetCapabilities().featureBits & 1u) != 0 &&
-           (g_DeviceBufferSettings.capabilityWord & 0x4000u) != 0 && g_DeviceBufferSettings.gatedBuffers != 0;
+           (g_deviceBufferSettings.capabilityWord & 0x4000u) != 0 && g_deviceBufferSettings.gatedBuffers != 0;
 }
 
 // Channel layouts before the mask adjusts them: position, normal, tangent,
@@ -147,11 +147,11 @@ BufferHandle DeviceBuffer_Create(uint32_t target, int64_t size, uint32_t usage) 
     if (device == nullptr) return BufferHandle{};
     if (!UsageAllowed(device, usage))
         return Refuse("Buffers of this usage mode are not supported by the device");
-    if (target == kDeviceBufferTargetQuads && g_DeviceBufferSettings.keepQuadTarget == 0 &&
+    if (target == kDeviceBufferTargetQuads && g_deviceBufferSettings.keepQuadTarget == 0 &&
         !GfxDevice_HasCapability(device, 4) && !GfxDevice_HasCapability(device, 5)) {
         const int64_t quads = size / 4;
         if (quads <= 0) return BufferHandle{};
-        if (4 * quads > 65536 && g_DeviceBufferSettings.allowLargeQuads == 0)
+        if (4 * quads > 65536 && g_deviceBufferSettings.allowLargeQuads == 0)
             return Refuse("Quad buffers of more than 65536 vertices are not supported");
         const SharedVertexData* shared = SharedQuadData_Get(uint32_t(quads));
         if (shared == nullptr) return Refuse("No shared quad data for the quad buffer");
@@ -166,7 +166,7 @@ BufferHandle DeviceBuffer_CreateGated(uint32_t target, uint64_t size, uint32_t u
     if (device == nullptr) return BufferHandle{};
     if (!GatedAllowed(device)) return Refuse("Gated buffers are not supported by the device");
     if (size == 0) return Refuse("Gated buffers cannot be empty");
-    if (target == kDeviceBufferTargetQuads && g_DeviceBufferSettings.emulateQuadTarget == 0)
+    if (target == kDeviceBufferTargetQuads && g_deviceBufferSettings.emulateQuadTarget == 0)
         return Refuse("Gated buffers cannot be quad buffers");
     return device->CreateBuffer(size, usage);
 }

@@ -16,9 +16,9 @@ namespace orrery {
 // Vertex channel groups.
 inline constexpr uint32_t kChannelGroupPosition = 0x1;
 inline constexpr uint32_t kChannelGroupBasic = 0xE;         // channels 1-3
-inline constexpr uint32_t kChannelGroupTexCoordsA = 0x30;   // 4, 5
-inline constexpr uint32_t kChannelGroupTexCoordsB = 0xC0;   // 6, 7
-inline constexpr uint32_t kChannelGroupTexCoordsC = 0xF00;  // 8-11
+inline constexpr uint32_t kChannelGroupTexCoords01 = 0x30;  // 4, 5
+inline constexpr uint32_t kChannelGroupTexCoords23 = 0xC0;  // 6, 7
+inline constexpr uint32_t kChannelGroupTexCoords47 = 0xF00;  // 8-11
 inline constexpr uint32_t kChannelGroupSkin = 0x3000;       // 12, 13
 inline constexpr uint32_t kChannelsOutsideTexCoords = 0x300F;
 inline constexpr uint32_t kChannelsTexCoords = 0xFF0;
@@ -41,8 +41,8 @@ inline uint32_t VertexLayout_Key(uint32_t requested, uint32_t available) {
     if ((requested & 1u) != 0 && (available & 1u) == 0) key |= 16;
     if ((missing & kChannelGroupBasic) != 0) key |= 1;
     if ((missing & kChannelsTexCoords) != 0) {
-        if ((missing & (kChannelGroupTexCoordsB | kChannelGroupTexCoordsC)) != 0)
-            key |= (missing & kChannelGroupTexCoordsC) != 0 ? 6 : 4;
+        if ((missing & (kChannelGroupTexCoords23 | kChannelGroupTexCoords47)) != 0)
+            key |= (missing & kChannelGroupTexCoords47) != 0 ? 6 : 4;
         else
             key |= 2;
     }
@@ -87,7 +87,7 @@ struct DeviceBufferSettings {
     uint32_t capabilityWord = 0;    // bit 0x4000: gated buffers
     uint8_t gatedBuffers = 0;
 };
-extern DeviceBufferSettings g_DeviceBufferSettings;
+extern DeviceBufferSettings g_deviceBufferSettings;
 inline constexpr uint32_t kDeviceBufferTargetQuads = 2;
 
 // Usage modes of 2 and above need the device's feature bit 0. Target 2 on a

@@ -52,9 +52,9 @@ TEST(VertexLayoutForMissingChannels, OneLayoutPerKeyThenCached) {
 struct BufferFixture : ::testing::Test {
     RecordingGraphicsDevice device;
     GraphicsDevice* previous = SetGraphicsDevice(&device);
-    DeviceBufferSettings saved = g_DeviceBufferSettings;
+    DeviceBufferSettings saved = g_deviceBufferSettings;
     ~BufferFixture() override {
-        g_DeviceBufferSettings = saved;
+        g_deviceBufferSettings = saved;
         SetGraphicsDevice(previous);
     }
 };
@@ -99,8 +99,8 @@ TEST_F(DeviceBufferCreate, RefusalsLogAndAnswerNull) {
 TEST_F(DeviceBufferCreate, GatedCreationsNeedTheCapabilityAndASize) {
     LogCapture log;
     EXPECT_TRUE(DeviceBuffer_CreateGated(0, 16, 0).IsNull());
-    g_DeviceBufferSettings.capabilityWord = 0x4000;
-    g_DeviceBufferSettings.gatedBuffers = 1;
+    g_deviceBufferSettings.capabilityWord = 0x4000;
+    g_deviceBufferSettings.gatedBuffers = 1;
     EXPECT_TRUE(DeviceBuffer_CreateGated(0, 0, 0).IsNull());
     EXPECT_TRUE(DeviceBuffer_CreateGated(kDeviceBufferTargetQuads, 16, 0).IsNull());
     EXPECT_TRUE(DeviceBuffer_CreateGatedCounted(0, 16, 0, 0).IsNull());

@@ -11,8 +11,8 @@
 
 namespace orrery {
 
-MeshDrawStateObject g_SubMeshStateTableA[4];
-MeshDrawStateObject g_SubMeshStateTableB[4];
+MeshDrawStateObject g_subMeshStateTableA[4];
+MeshDrawStateObject g_subMeshStateTableB[4];
 
 namespace {
 
@@ -124,7 +124,7 @@ void DrawArgs_SubmitSubMesh(GraphicsDevice* device, const DeviceStreamSet& strea
     if (range.vertexCount != 0) device->DrawStreams(streams, &range, 1, layout);
 }
 
-void (*DirectDrawable_Update)(DirectDrawable* drawable) = nullptr;
+void (*g_directDrawableUpdate)(DirectDrawable* drawable) = nullptr;
 
 ClassRecord* DirectDrawable_Class() {
     static ClassRecord record = [] {
@@ -155,8 +155,8 @@ void SubMesh_DrawWithChannels(uint16_t requested, DirectDrawable* drawable, uint
     GraphicsDevice* device = GetCurrentGraphicsDevice();
     if (device == nullptr || drawable == nullptr) return;
     if ((drawable->pendingUpdate[0] != 0 || drawable->pendingUpdate[1] != 0) &&
-        (drawable->updateFlags & 0x3) != 0 && DirectDrawable_Update != nullptr)
-        DirectDrawable_Update(drawable);
+        (drawable->updateFlags & 0x3) != 0 && g_directDrawableUpdate != nullptr)
+        g_directDrawableUpdate(drawable);
     const DrawSource& source = drawable->source;
     DeviceStreamSet streams;
     streams.header = source.header;
@@ -195,7 +195,7 @@ void DrawMeshNow(const DrawSource* mesh, uint8_t passByte, int32_t subMeshIndex,
 void MeshRecord_ApplyBlendState(GraphicsDevice* device, const SubMeshDrawRecord& record) {
     const uint32_t n = (record.stateByte >> 4) & 3;
     const bool tableA = n == 0 || (record.stateByte & 0x8) != 0;
-    const MeshDrawStateObject& object = tableA ? g_SubMeshStateTableA[n] : g_SubMeshStateTableB[n];
+    const MeshDrawStateObject& object = tableA ? g_subMeshStateTableA[n] : g_subMeshStateTableB[n];
     const int32_t flag = n != 0 && tableA ? 129 : 1;
     if (object.enabled != 0) device->ApplyStateObject(object.stateId, flag);
 }
@@ -235,7 +235,7 @@ bool MeshRecord_ReleaseGeometry(std::span<const SubMeshDrawRecord> records, uint
 namespace {
 
 // Procedural draws have no vertex data: every requested channel is missing.
-VertexLayoutSet g_ProceduralLayouts;
+VertexLayoutSet g_proceduralLayouts;
 
 // The index buffer as the stream set's header word.
 uint64_t HeaderWord(BufferHandle buffer) {
@@ -263,7 +263,7 @@ bool VertexStream_DrawRange(uint16_t requested, uint64_t header, const DrawRange
     GraphicsDevice* device = GetCurrentGraphicsDevice();
     if (device == nullptr) return false;
     const DeviceStreamSet streams = DefaultStreamSet(device, header);
-    const uint32_t layout = VertexLayout_ForMissingChannels(&g_ProceduralLayouts, device, requested);
+    const uint32_t layout = VertexLayout_ForMissingChannels(&g_proceduralLayouts, device, requested);
     return device->DrawStreams(streams, &range, 1, layout);
 }
 
@@ -297,7 +297,7 @@ void MeshRecord_DrawProceduralList(std::span<const ProceduralDrawRecord> records
     const DeviceStreamSet streams = DefaultStreamSet(
         device,
         indexed && record.params.indexSource != nullptr ? HeaderWord(record.params.indexSource->handle) : 0);
-    const uint32_t layout = VertexLayout_ForMissingChannels(&g_ProceduralLayouts, device, requested);
+    const uint32_t layout = VertexLayout_ForMissingChannels(&g_proceduralLayouts, device, requested);
     const uint64_t blockBytes = record.instanced ? kIndirectArgsIndexedBytes : kIndirectArgsBytes;
     struct {
         int32_t ids[2];

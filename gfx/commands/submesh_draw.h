@@ -84,7 +84,7 @@ ClassRecord* DirectDrawable_Class();
 void ClassInstances_SetUpdateFlags(uint8_t value);
 // Brings the drawable up to date; set by the layer that owns drawables
 // (null: nothing to update).
-extern void (*DirectDrawable_Update)(DirectDrawable* drawable);
+extern void (*g_directDrawableUpdate)(DirectDrawable* drawable);
 // Draws one sub-mesh of the drawable with the requested channels, the
 // default stream added for channels its vertex data lacks; nothing without
 // a stream header.
@@ -106,8 +106,8 @@ struct SubMeshDrawRecord {
     uint32_t variantSelector = 0;          // which range word of a variant entry
     GeometryRefEntry* geometry = nullptr;  // the references the record holds for its draw
 };
-extern MeshDrawStateObject g_SubMeshStateTableA[4];
-extern MeshDrawStateObject g_SubMeshStateTableB[4];
+extern MeshDrawStateObject g_subMeshStateTableA[4];
+extern MeshDrawStateObject g_subMeshStateTableB[4];
 void MeshRecord_ApplyBlendState(GraphicsDevice* device, const SubMeshDrawRecord& record);
 bool MeshRecord_DrawSubMesh(std::span<const SubMeshDrawRecord> records, uint32_t recordIndex,
                             uint16_t requested, uint32_t subMeshIndex);

@@ -140,8 +140,8 @@ TEST_F(SubMeshDraw, SubmitUsesVariantRangesAndSkipsEmptySubMeshes) {
 }
 
 TEST_F(SubMeshDraw, RecordCallbackSetsDataStateAndDraws) {
-    g_SubMeshStateTableA[2] = {1, 0x77};
-    g_SubMeshStateTableB[2] = {1, 0x88};
+    g_subMeshStateTableA[2] = {1, 0x77};
+    g_subMeshStateTableB[2] = {1, 0x88};
     const int payload = 9;
     SubMeshDrawRecord records[1];
     records[0].source = &source;
@@ -157,8 +157,8 @@ TEST_F(SubMeshDraw, RecordCallbackSetsDataStateAndDraws) {
         ExpectCallCount<device_call::SetDrawRecordData>(device, 1);
         ExpectCallCount<device_call::DrawStreams>(device, 1);
     }
-    g_SubMeshStateTableA[2] = {};
-    g_SubMeshStateTableB[2] = {};
+    g_subMeshStateTableA[2] = {};
+    g_subMeshStateTableB[2] = {};
 }
 
 TEST_F(SubMeshDraw, DrawMeshNowDrawsTheChosenSubMeshesAndRestoresTheWorldMatrix) {
@@ -195,7 +195,7 @@ TEST_F(SubMeshDraw, DirectDrawBindsFourStreamsAddsTheDefaultOneAndUpdatesFirst) 
     drawable.source.streamCount = 6;
     const uint64_t held[6] = {5, 0, 6, 7, 8, 9};
     std::memcpy(drawable.source.streams, held, sizeof held);
-    DirectDrawable_Update = CountUpdate;
+    g_directDrawableUpdate = CountUpdate;
     struct Case {
         uint16_t requested;
         uint64_t header;
@@ -220,7 +220,7 @@ TEST_F(SubMeshDraw, DirectDrawBindsFourStreamsAddsTheDefaultOneAndUpdatesFirst) 
         EXPECT_EQ(draws[0].streams.streams[1], 6u);  // the empty entry is skipped
         EXPECT_EQ(draws[0].streams.streams[3], 8u);
     }
-    DirectDrawable_Update = nullptr;
+    g_directDrawableUpdate = nullptr;
 }
 
 TEST_F(SubMeshDraw, ProceduralRecordsDrawTheirCountsFromTheDefaultStream) {

@@ -417,7 +417,7 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
         ORRERY_CHECK(!d.SetDepthSurfaceOption(stale, true));
         ORRERY_CHECK(!d.ColorSurfaceRectOp(stale, values));
         ORRERY_CHECK(!d.DepthSurfaceRectOp(stale, 1, values));
-        ORRERY_CHECK(d.SurfaceOpA(stale) == 0);
+        ORRERY_CHECK(d.SurfaceRequest(stale) == 0);
         ORRERY_CHECK(log.Count() == 11);
     }
     d.ReleaseStencilView(7, a);
@@ -433,7 +433,7 @@ inline ::testing::AssertionResult CheckSurfaceServices(GraphicsDevice& d) {
     const int32_t values[4] = {1, 2, 3, 4};
     ORRERY_CHECK(d.SetColorSurfaceOption(a, true) && d.SetDepthSurfaceOption(b, false));
     ORRERY_CHECK(d.ColorSurfaceRectOp(a, values) && d.DepthSurfaceRectOp(b, 0, values));
-    ORRERY_CHECK(d.SurfaceOpA(a) != 0);
+    ORRERY_CHECK(d.SurfaceRequest(a) != 0);
     d.DestroyTexture(a.nativeHandle);
     d.DestroyTexture(b.nativeHandle);
     return ::testing::AssertionSuccess();

@@ -668,8 +668,8 @@ struct DepthSurfaceRectOp {
         for (int32_t v : values) f("value", v);
     }
 };
-struct SurfaceOpA {
-    ORRERY_DEVICE_RECORD(SurfaceOpA);
+struct SurfaceRequest {
+    ORRERY_DEVICE_RECORD(SurfaceRequest);
     TextureHandle texture;
     uint64_t result = 0;
     template <class F>
@@ -1493,7 +1493,7 @@ using DeviceRecord = std::variant<
     device_call::CreateStencilView, device_call::ReleaseStencilView, device_call::ResolveColor,
     device_call::ResolveDepth, device_call::QuerySurface, device_call::SetTextureName,
     device_call::SetColorSurfaceOption, device_call::SetDepthSurfaceOption, device_call::ColorSurfaceRectOp,
-    device_call::DepthSurfaceRectOp, device_call::SurfaceOpA, device_call::SetStateToggle,
+    device_call::DepthSurfaceRectOp, device_call::SurfaceRequest, device_call::SetStateToggle,
     device_call::SetStereoTargetMode, device_call::BeginStereoPass, device_call::EndStereoPass,
     device_call::SetStereoEye, device_call::SetEyeMatrix, device_call::SetScissorRect,
     device_call::DisableScissor, device_call::ClearAll, device_call::ClearSlice, device_call::BeforePassSetup,
@@ -1507,14 +1507,15 @@ using DeviceRecord = std::variant<
     device_call::ApplyPropertySheet, device_call::SetItemTransform, device_call::BindInstancingTexture,
     device_call::GetVertexFormat, device_call::BeginDynamicGeometry, device_call::EndDynamicGeometry,
     device_call::DrawDynamicGeometry, device_call::CopyTextureLevel, device_call::ImmediateBegin,
-    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast, device_call::FlushCommands,
-    device_call::AddFrameCallback, device_call::RemoveFrameCallback, device_call::GetDefaultStream,
-    device_call::DrawStreams, device_call::CreateVertexStreams, device_call::DrawStreamsIndirect,
-    device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword, device_call::SubmitInstanced,
-    device_call::SetDepthBias, device_call::SetCullOverride, device_call::SetViewMode, device_call::SetCubeFlag,
-    device_call::SetDrawFlag, device_call::AnnounceDraws, device_call::GetJobCount, device_call::RunRenderJobs,
-    device_call::CreateStencilState, device_call::DrawDynamicRanges, device_call::CreateVertexInput,
-    device_call::CreateStateObject, device_call::CreatePipelineState, device_call::BeginTransientVertices,
+    device_call::ImmediateVertex, device_call::ImmediateEnd, device_call::BoundsCanCast,
+    device_call::FlushCommands, device_call::AddFrameCallback, device_call::RemoveFrameCallback,
+    device_call::GetDefaultStream, device_call::DrawStreams, device_call::CreateVertexStreams,
+    device_call::DrawStreamsIndirect, device_call::SetMaterialPropertySheet, device_call::EnableGlobalKeyword,
+    device_call::SubmitInstanced, device_call::SetDepthBias, device_call::SetCullOverride,
+    device_call::SetViewMode, device_call::SetCubeFlag, device_call::SetDrawFlag, device_call::AnnounceDraws,
+    device_call::GetJobCount, device_call::RunRenderJobs, device_call::CreateStencilState,
+    device_call::DrawDynamicRanges, device_call::CreateVertexInput, device_call::CreateStateObject,
+    device_call::CreatePipelineState, device_call::BeginTransientVertices,
     device_call::CommitTransientVertices, device_call::HandleNotReady, device_call::CompleteDraw,
     device_call::PresentFrame>;
 

@@ -512,7 +512,7 @@ public:
     virtual bool DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part,
                                     const int32_t* values4) = 0;
     // 0 for a stale handle.
-    virtual uint64_t SurfaceOpA(const DeviceSurfaceRecord& surface) = 0;
+    virtual uint64_t SurfaceRequest(const DeviceSurfaceRecord& surface) = 0;
     // Labels the texture for debugging tools; false for a stale handle.
     virtual bool SetTextureName(TextureHandle texture, const char* name) = 0;
     // A non-zero value naming the surface's device resource; 0 for the
@@ -793,7 +793,7 @@ inline bool GfxDevice_DepthSurfaceRectOp(GraphicsDevice* d, const DeviceSurfaceR
     return d->DepthSurfaceRectOp(depth, part, values4);
 }
 inline uint64_t GfxDevice_SurfaceOpA(GraphicsDevice* d, const DeviceSurfaceRecord& surface) {
-    return d->SurfaceOpA(surface);
+    return d->SurfaceRequest(surface);
 }
 
 inline void Device_SetDepthBias(GraphicsDevice* d, float constant, float slopeScaled) {

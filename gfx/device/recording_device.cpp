@@ -700,10 +700,10 @@ bool RecordingGraphicsDevice::DepthSurfaceRectOp(const DeviceSurfaceRecord& dept
     return textures_.Find(depth.nativeHandle) != nullptr || Invalid("DepthSurfaceRectOp", depth.nativeHandle);
 }
 
-uint64_t RecordingGraphicsDevice::SurfaceOpA(const DeviceSurfaceRecord& surface) {
+uint64_t RecordingGraphicsDevice::SurfaceRequest(const DeviceSurfaceRecord& surface) {
     const bool live = textures_.Find(surface.nativeHandle) != nullptr;
-    Push(device_call::SurfaceOpA{surface.nativeHandle, live ? 1u : 0u});
-    if (!live) Invalid("SurfaceOpA", surface.nativeHandle);
+    Push(device_call::SurfaceRequest{surface.nativeHandle, live ? 1u : 0u});
+    if (!live) Invalid("SurfaceRequest", surface.nativeHandle);
     return live ? 1 : 0;
 }
 

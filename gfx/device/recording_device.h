@@ -200,7 +200,7 @@ public:
     bool SetDepthSurfaceOption(const DeviceSurfaceRecord& depth, bool value) override;
     bool ColorSurfaceRectOp(const DeviceSurfaceRecord& color, const int32_t* values4) override;
     bool DepthSurfaceRectOp(const DeviceSurfaceRecord& depth, int32_t part, const int32_t* values4) override;
-    uint64_t SurfaceOpA(const DeviceSurfaceRecord& surface) override;
+    uint64_t SurfaceRequest(const DeviceSurfaceRecord& surface) override;
     // The name a live texture was given ("" without one, null for a stale handle).
     const std::string* TextureName(TextureHandle texture);
     // Stencil views created and not released.

@@ -15,7 +15,7 @@ std::set<std::string, std::less<>>& GlobalSwitches() {
     return switches;
 }
 
-uint64_t compileRequests = 0;
+uint64_t g_compileRequests = 0;
 
 int32_t FindSwitchIndex(const Shader& shader, std::string_view name) {
     for (const auto& [keyword, index] : shader.keywords)
@@ -115,7 +115,7 @@ int32_t ShaderSystem_GetProgram(Shader* shader, int32_t pass, int32_t subpass, c
             // The request lives as long as the compile, which is done at once here.
             void* request =
                 MemoryLabel_Allocate(kCompileRequestSize, 16, kCompileRequestLabel, __FILE__, __LINE__);
-            ++compileRequests;
+            ++g_compileRequests;
             entry.info.ready = 1;
             MemoryLabel_Release(request, kCompileRequestLabel, __FILE__, __LINE__);
         }
@@ -125,6 +125,6 @@ int32_t ShaderSystem_GetProgram(Shader* shader, int32_t pass, int32_t subpass, c
     return -1;
 }
 
-uint64_t ShaderSystem_CompileRequestCount() { return compileRequests; }
+uint64_t ShaderSystem_CompileRequestCount() { return g_compileRequests; }
 
 }  // namespace orrery

@@ -83,7 +83,7 @@ bool FullScreenPass_SourceNeedsFlip(const TextureBase* source, RenderTargetObjec
     // (not the display) start at the top on those devices.
     const bool b = false;
     const bool c = target != nullptr && SurfaceOriginAtTop(target->GetColorSurface());
-    const bool d = xrDevice != nullptr && XrDevice_IsActive(xrDevice);
+    const bool d = g_xrDevice != nullptr && XrDevice_IsActive(g_xrDevice);
     if (a && d && (b || c)) {
         if (target == nullptr) return true;
         if (b && !c) return false;

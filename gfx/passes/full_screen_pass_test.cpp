@@ -103,7 +103,7 @@ TEST_F(FullScreenPassTest, QuadCoversTheTargetWithTheSourceRectangle) {
 TEST_F(FullScreenPassTest, StereoEyeByEyeDrawsEveryPassForEachEyeAndRestoresTheDevice) {
     device.config.stereoMode = 1;
     XrDevice display;
-    xrDevice = &display;
+    g_xrDevice = &display;
     FakePassTarget target;
     target.stereoKind = 2;
     DirtyState(device);

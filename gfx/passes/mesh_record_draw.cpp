@@ -10,8 +10,8 @@
 
 namespace orrery {
 
-MeshDrawStateObject MeshRecordStateA;
-MeshDrawStateObject MeshRecordStateB;
+MeshDrawStateObject g_meshRecordStateA;
+MeshDrawStateObject g_meshRecordStateB;
 
 namespace {
 
@@ -131,22 +131,22 @@ void MeshRecord_Draw(std::span<const MeshDrawRecord> records, uint32_t recordInd
 }
 void MeshRecord_DrawWithStateA(std::span<const MeshDrawRecord> records, uint32_t recordIndex,
                                uint32_t subItemIndex, void*) {
-    DrawOne(records, recordIndex, subItemIndex, &MeshRecordStateA);
+    DrawOne(records, recordIndex, subItemIndex, &g_meshRecordStateA);
 }
 void MeshRecord_DrawWithStateB(std::span<const MeshDrawRecord> records, uint32_t recordIndex,
                                uint32_t subItemIndex, void*) {
-    DrawOne(records, recordIndex, subItemIndex, &MeshRecordStateB);
+    DrawOne(records, recordIndex, subItemIndex, &g_meshRecordStateB);
 }
 void MeshRecord_DrawBatch(std::span<const MeshDrawRecord> records, const MeshDrawBatch& batch, void*) {
     DrawBatch(records, batch, nullptr);
 }
 void MeshRecord_DrawBatchWithStateA(std::span<const MeshDrawRecord> records, const MeshDrawBatch& batch,
                                     void*) {
-    DrawBatch(records, batch, &MeshRecordStateA);
+    DrawBatch(records, batch, &g_meshRecordStateA);
 }
 void MeshRecord_DrawBatchWithStateB(std::span<const MeshDrawRecord> records, const MeshDrawBatch& batch,
                                     void*) {
-    DrawBatch(records, batch, &MeshRecordStateB);
+    DrawBatch(records, batch, &g_meshRecordStateB);
 }
 
 uint64_t MeshRecord_HeapRangeArrays() { return g_heapRangeArrays.load(std::memory_order_relaxed); }

@@ -65,8 +65,8 @@ struct MeshDrawStateObject {
     uint8_t enabled = 0;
     uint64_t stateId = 0;
 };
-extern MeshDrawStateObject MeshRecordStateA;
-extern MeshDrawStateObject MeshRecordStateB;
+extern MeshDrawStateObject g_meshRecordStateA;
+extern MeshDrawStateObject g_meshRecordStateB;
 
 inline constexpr uint32_t kMeshRecordDrawEvent = 0x4D455348u;  // the mesh-draw mark
 inline constexpr uint32_t kMeshVertexStrideLong = 52;

@@ -28,8 +28,8 @@ protected:
     }
     void TearDown() override {
         SetGraphicsDevice(previous_);
-        MeshRecordStateA = {};
-        MeshRecordStateB = {};
+        g_meshRecordStateA = {};
+        g_meshRecordStateB = {};
     }
     RecordingGraphicsDevice device;
     MeshDrawData mesh;
@@ -90,8 +90,8 @@ TEST_F(MeshRecordDrawTest, OneRecordIsMarkedGivesItsDataAndDrawsOneRange) {
 }
 
 TEST_F(MeshRecordDrawTest, StateVariantsApplyTheirObjectOnlyWhenSet) {
-    MeshRecordStateA = {1, 0xA};
-    MeshRecordStateB = {0, 0xB};
+    g_meshRecordStateA = {1, 0xA};
+    g_meshRecordStateB = {0, 0xB};
     const MeshDrawRecord records[] = {{&mesh, nullptr, 0, 0}};
     MeshRecord_DrawWithStateA(records, 0, 0, nullptr);
     MeshRecord_DrawWithStateB(records, 0, 0, nullptr);

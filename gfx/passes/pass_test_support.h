@@ -55,7 +55,7 @@ inline void Shader_SetPasses(Shader* shader, int32_t count) {
 struct PassFixture : ::testing::Test {
     RecordingGraphicsDevice device;
     GraphicsDevice* previous = SetGraphicsDevice(&device);
-    XrDevice* previousXr = xrDevice;
+    XrDevice* previousXr = g_xrDevice;
     Shader shader{1};
     PassFixture() {
         IdentityTables_Init();
@@ -64,7 +64,7 @@ struct PassFixture : ::testing::Test {
     }
     ~PassFixture() override {
         if (shader.instanceId != 0) Object_UnregisterInstance(&shader);
-        xrDevice = previousXr;
+        g_xrDevice = previousXr;
         SetGraphicsDevice(previous);
     }
 };

@@ -11,7 +11,7 @@ namespace orrery {
 
 const float UnitSquareOrtho[16] = {2.0f, 0.0f, 0.0f,          0.0f, 0.0f,  2.0f,  0.0f,       0.0f,
                                    0.0f, 0.0f, -0.019801980f, 0.0f, -1.0f, -1.0f, -0.980198f, 1.0f};
-const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const float IdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 namespace {
 
@@ -29,7 +29,7 @@ uint64_t StereoKeywordBit(int32_t mode) {
 }
 
 bool TargetIsEyeTexture(RenderTargetObject* target, int32_t eye) {
-    RenderTargetTexture* texture = XrDevice_GetEyeTexture(xrDevice, eye);
+    RenderTargetTexture* texture = XrDevice_GetEyeTexture(g_xrDevice, eye);
     const DeviceSurfaceRecord* surface = target != nullptr ? target->GetColorSurface() : nullptr;
     return texture != nullptr && surface != nullptr && surface == texture->colorSurface.get();
 }
@@ -62,7 +62,7 @@ StereoPassSetup* StereoPassSetup_Begin(StereoPassSetup* setup, GraphicsDevice* d
     if (restore != nullptr) *restore = {device->GetStereoEye(), device->GetStereoTargetMode()};
 
     const int32_t kind = target != nullptr ? target->GetStereoKind() : 0;
-    const bool displayEyes = kind == 3 && xrDevice != nullptr && xrDevice->displayKind == 1;
+    const bool displayEyes = kind == 3 && g_xrDevice != nullptr && g_xrDevice->displayKind == 1;
     if (setup->deviceStereoMode != 0 || extra == -1) {
         if (sourceId == 0 && kind == 0) {
             device->SetStereoTargetMode(0);
@@ -80,10 +80,10 @@ StereoPassSetup* StereoPassSetup_Begin(StereoPassSetup* setup, GraphicsDevice* d
 
     if (setup->mode != 0) {
         setup->savedAux = device->GetStereoAuxValue() ? 1 : 0;
-        if (xrDevice != nullptr)
+        if (g_xrDevice != nullptr)
             for (int32_t eye = 0; eye < 2; ++eye)
                 if (TargetIsEyeTexture(target, eye)) device->SetStereoAuxValue(false);
-        device->SetWorldMatrix(kIdentityMatrix, 0);
+        device->SetWorldMatrix(IdentityMatrix, 0);
     }
     UnitSquareOrtho_Load(device, setup->mode != 0);
     return setup;
@@ -92,12 +92,12 @@ StereoPassSetup* StereoPassSetup_Begin(StereoPassSetup* setup, GraphicsDevice* d
 void UnitSquareOrtho_Load(GraphicsDevice* device, bool perEye) {
     if (!perEye) {
         device->SetProjectionMatrix(UnitSquareOrtho);
-        device->SetViewMatrix(kIdentityMatrix);
+        device->SetViewMatrix(IdentityMatrix);
         return;
     }
     for (int32_t eye = 0; eye < 2; ++eye) {
         device->SetEyeMatrix(eye, 0, UnitSquareOrtho);
-        device->SetEyeMatrix(eye, 1, kIdentityMatrix);
+        device->SetEyeMatrix(eye, 1, IdentityMatrix);
     }
 }
 
@@ -108,8 +108,8 @@ int32_t StereoPassSetup_EyeCount(const StereoPassSetup& setup) {
 
 void StereoPassSetup_WriteColorProperties(StereoPassSetup* setup, int32_t eye, PropertySheet* sheet) {
     float vector[4] = {0, 0, 0, 0};
-    if (xrDevice != nullptr && XrDevice_IsActive(xrDevice))
-        std::memcpy(vector, xrDevice->stereoVectors[eye == 0 ? 0 : 1], sizeof vector);
+    if (g_xrDevice != nullptr && XrDevice_IsActive(g_xrDevice))
+        std::memcpy(vector, g_xrDevice->stereoVectors[eye == 0 ? 0 : 1], sizeof vector);
     if (setup->mode == 1) setup->device->SetStereoEye(eye == 0 ? 1 : 2);
     if (sheet == nullptr) return;
     // The stereo vector is not a colour, so it is stored as given.

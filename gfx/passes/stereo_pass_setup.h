@@ -36,7 +36,7 @@ inline constexpr uint64_t kStereoKeywordMode3 = 1ull << 31;
 
 // x and y in [0, 1] to clip space, near -1, far 100 (column-major).
 extern const float UnitSquareOrtho[16];
-extern const float kIdentityMatrix[16];
+extern const float IdentityMatrix[16];
 
 // Loads UnitSquareOrtho as the projection and identity as the view: for
 // eyes 0 and 1 as eye matrices when perEye, else as the single matrices.

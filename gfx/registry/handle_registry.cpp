@@ -23,9 +23,9 @@ constexpr const char kResourceTableText[] = "resource reference table";
 constexpr const char kGeometryTableText[] = "geometry reference table";
 constexpr const char kBatchTableText[] = "batch table";
 
-std::atomic<const HandleRegistrySourceHooks*> g_SourceHooks{nullptr};
+std::atomic<const HandleRegistrySourceHooks*> g_sourceHooks{nullptr};
 
-const HandleRegistrySourceHooks* Hooks() { return g_SourceHooks.load(std::memory_order_acquire); }
+const HandleRegistrySourceHooks* Hooks() { return g_sourceHooks.load(std::memory_order_acquire); }
 
 template <class T>
 T* NewEntry() {
@@ -112,7 +112,7 @@ void FreePending(DenseHashSetU32& pending, HandleTable& table, HandleIdAllocator
 }  // namespace
 
 const HandleRegistrySourceHooks* HandleRegistry_SetSourceHooks(const HandleRegistrySourceHooks* hooks) {
-    return g_SourceHooks.exchange(hooks, std::memory_order_acq_rel);
+    return g_sourceHooks.exchange(hooks, std::memory_order_acq_rel);
 }
 
 void ResourceRefEntry_Acquire(ResourceRefEntry* entry, EngineObject* source) {

@@ -37,12 +37,12 @@ struct RegistryCullRecord {
     PooledBufferHandle pooledBuffer;  // filled by the script side
     uint8_t viewData[64];
     uint32_t entry16Count;
-    uint32_t callerValueA, callerValueB;
+    uint32_t callerValues32[2];  // the caller's first two 32-bit values
     void* entries16;  // copies owned by the dispatch
     void* entries96;
     uint32_t entry96Count;
     uint32_t passIndex;
-    uint32_t callerValueC, callerValueD;
+    uint32_t passCallerValues32[2];  // its other two
     void* callerPointer;
     uint32_t callerValue;
     uint8_t callerFlag;
@@ -74,7 +74,7 @@ struct RegistryDispatchArguments {
     const void* viewData;  // 64 bytes, or null
     int32_t passIndex;     // d: registries whose pass mask has bit d - 1; 0 selects none
     ScriptObject* context;
-    uint32_t callerValueA, callerValueB, callerValueC, callerValueD;
+    uint32_t callerValues32[4];
     void* callerPointer;
     uint32_t callerValue;
     uint8_t callerFlag;

@@ -162,8 +162,8 @@ void Serialize(InstantiationRequest* r) {
     for (Component* component : r->sourceComponents) {
         if (Cancelled(r)) return;
         auto store = std::make_unique<MemoryBlockStore>(kInstantiationLabel);
-        const CloneTransferEntries* entries = component != nullptr && CloneTransferEntries_For != nullptr
-                                                  ? CloneTransferEntries_For(component->ClassDescriptor())
+        const CloneTransferEntries* entries = component != nullptr && g_cloneTransferEntriesFor != nullptr
+                                                  ? g_cloneTransferEntriesFor(component->ClassDescriptor())
                                                   : nullptr;
         if (entries != nullptr) {
             MemoryBlockStoreSink sink(*store);
@@ -239,14 +239,14 @@ void Link(InstantiationRequest* r) {
 }
 
 void ReadCopies(InstantiationRequest* r) {
-    if (CloneTransferEntries_For == nullptr) return;
+    if (g_cloneTransferEntriesFor == nullptr) return;
     CloneIdRemapper remapper(r->ids, r->pairs.data(), static_cast<uint32_t>(r->pairs.size()),
                              r->cloneTable.data());
     const auto stored = static_cast<int32_t>(std::min(r->serialized.size(), r->sourceComponents.size()));
     for (int32_t i = 0; i < stored; ++i) {
         Component* source = r->sourceComponents[static_cast<size_t>(i)];
         const CloneTransferEntries* entries =
-            source != nullptr ? CloneTransferEntries_For(source->ClassDescriptor()) : nullptr;
+            source != nullptr ? g_cloneTransferEntriesFor(source->ClassDescriptor()) : nullptr;
         for (int32_t c = 0; c < r->copyCount; ++c) {
             if (Cancelled(r)) return;
             EngineObject* clone = CloneSlot(r, r->objectsPerCopy + i, c);
@@ -378,7 +378,7 @@ InstantiationRequest* InstantiationRequest_Construct(int32_t copies, GameEntity*
     }
     r->cancel = options.cancel;
     r->progress = options.progress;
-    if (g_ScriptRuntime.ScriptRuntime_CurrentContext != nullptr) r->domain = ScriptRuntimeApi_CurrentDomain();
+    if (g_scriptRuntime.ScriptRuntime_CurrentContext != nullptr) r->domain = ScriptRuntimeApi_CurrentDomain();
     for (int job = 0; job < kInstantiationJobCount; ++job) {
         int deps = 0;
         for (int d : kDependencies[job]) deps += d >= 0 ? 1 : 0;
@@ -446,9 +446,9 @@ bool InstantiationRequest_Integrate(InstantiationRequest* request, std::vector<i
         }
         if (firstIds != nullptr) firstIds->push_back(root != nullptr ? root->instanceId : 0);
     }
-    if (ObjectGraph_AfterLoadHook != nullptr)
+    if (g_objectGraphAfterLoadHook != nullptr)
         for (EngineObject* clone : request->cloneTable)
-            if (clone != nullptr) ObjectGraph_AfterLoadHook(clone, 4);
+            if (clone != nullptr) g_objectGraphAfterLoadHook(clone, 4);
     return true;
 }
 

@@ -110,7 +110,7 @@ class InstantiationTest : public testing::CloneWorldTest {
 protected:
     void SetUp() override {
         CloneWorldTest::SetUp();
-        CloneTransferEntries_For = [](const ClassRecord* record) -> const CloneTransferEntries* {
+        g_cloneTransferEntriesFor = [](const ClassRecord* record) -> const CloneTransferEntries* {
             return record == &g_linkedClass ? &kLinkedEntries : nullptr;
         };
         source = Make<GameEntity>();

@@ -4,7 +4,7 @@
 
 namespace orrery {
 
-XrDevice* xrDevice = nullptr;
+XrDevice* g_xrDevice = nullptr;
 
 bool XrDevice_IsEnabled(const XrDevice* device) { return device->enabled != 0; }
 bool XrDevice_IsActive(const XrDevice* device) { return device->active != 0; }

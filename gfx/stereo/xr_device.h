@@ -1,7 +1,7 @@
 // The stereo display device as the cameras see it. This machine has no
 // head-mounted display: XrDevice is a stand-in that answers every query from
 // fields the caller sets, so tests (and a host without a device) can script
-// it. `xrDevice` null means no device exists. Main thread only.
+// it. `g_xrDevice` null means no device exists. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -78,7 +78,7 @@ struct XrDevice {
     int32_t prepareEyeTextureCalls = 0;  // (what tests check)
 };
 
-extern XrDevice* xrDevice;
+extern XrDevice* g_xrDevice;
 
 bool XrDevice_IsEnabled(const XrDevice* device);
 bool XrDevice_IsActive(const XrDevice* device);

@@ -166,11 +166,11 @@ TEST_F(RenderTargetAccessTest, GlobalListLinksActivatesAndForgetsDestroyedTextur
     EXPECT_EQ(b->listNext, nullptr);
     EXPECT_EQ(a->listOwner, a);
 
-    g_BuiltinDefaultRenderTexture = texture;
+    g_builtinDefaultRenderTexture = texture;
     RenderTargetTexture_Activate(texture);
     EXPECT_EQ(RenderTargetTextureList_First(), a);  // the built-in default stays out
     EXPECT_EQ(IdPointerMap_Find(texture->textureHandle), texture);
-    g_BuiltinDefaultRenderTexture = nullptr;
+    g_builtinDefaultRenderTexture = nullptr;
 
     Object_DeleteVirtual(a);
     EXPECT_EQ(RenderTargetTextureList_First(), b);
@@ -274,7 +274,7 @@ TEST_F(RenderTargetAccessTest, SurfaceForwardersReachTheSurfacesTheyName) {
 
     device.records.clear();
     RenderTargetTexture_SurfaceOpA(texture, true, true);
-    const auto ops = device.Calls<device_call::SurfaceOpA>();
+    const auto ops = device.Calls<device_call::SurfaceRequest>();
     ASSERT_EQ(ops.size(), 3u);
     EXPECT_EQ(ops[0].texture, color);
     EXPECT_EQ(ops[1].texture, colorResolve);

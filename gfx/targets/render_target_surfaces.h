@@ -66,7 +66,8 @@ void RenderTargetTexture_ResolveUnlessBound(RenderTargetTexture* texture, const 
 // on the colour and colour resolve surfaces, the depth option on the depth
 // and depth resolve surfaces. SurfaceRectOp: mask 0x2 colour, 0x4 colour
 // resolve, 0x8 / 0x10 depth part 0 / 1, 0x20 / 0x40 depth resolve part 0 / 1.
-// SurfaceOpA: colour and colour resolve, and depth.
+// SurfaceOpA: the device's surface request on the colour and colour
+// resolve surfaces, and on the depth surface.
 void RenderTargetTexture_SetSurfaceOption(RenderTargetTexture* texture, bool value);
 void RenderTargetTexture_SurfaceRectOp(RenderTargetTexture* texture, uint32_t mask, int32_t a, int32_t b,
                                        int32_t c, int32_t d);

@@ -18,7 +18,7 @@ ScreenManager* ScreenManager_Get() {
     ScreenManager*& manager = Instance();
     if (manager == nullptr) {
         manager = new ScreenManager();
-        manager->sizes.push_back({screenState.width, screenState.height});
+        manager->sizes.push_back({g_screenState.width, g_screenState.height});
     }
     return manager;
 }

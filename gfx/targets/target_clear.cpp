@@ -15,10 +15,12 @@ namespace orrery {
 
 namespace {
 
-// z = clamp(A - depth - depth * B, C, A); A is also the corners' unit.
-constexpr float kClearQuadA = 1.0f;
-constexpr float kClearQuadB = 1.0f / 4096.0f;
-constexpr float kClearQuadC = 0.0f;
+// The quad's depth is the clear depth turned from near-is-0 to far-is-0,
+// nudged by a small bias and kept in [min, unit]; unit is also the corners'
+// extent.
+constexpr float kClearQuadUnit = 1.0f;
+constexpr float kClearQuadDepthBias = 1.0f / 4096.0f;
+constexpr float kClearQuadMinDepth = 0.0f;
 constexpr float kClearAllDepth = 1.0f;
 
 PassDrawContext& DefaultClearContext() {
@@ -61,8 +63,8 @@ void Target_Clear(uint32_t flags, const float* color4, int32_t surfaceCount, int
 
     const DeviceViewport viewport = device->GetViewport();
     bool full = false;
-    if (xrDevice != nullptr && XrDevice_IsActive(xrDevice) && xrDevice->answersFullTarget != 0) {
-        full = xrDevice->fullTarget != 0;
+    if (g_xrDevice != nullptr && XrDevice_IsActive(g_xrDevice) && g_xrDevice->answersFullTarget != 0) {
+        full = g_xrDevice->fullTarget != 0;
     } else {
         int32_t width = 0, height = 0;
         BoundTargetSize(device, &width, &height);
@@ -97,11 +99,12 @@ void ClearQuad_DrawImmediate(GraphicsDevice* device, uint32_t programKey, const 
     const float* c = color4 != nullptr ? color4 : kZero;
     device->ImmBegin(2, programKey);
     device->ImmColor4(c[0], c[1], c[2], c[3]);
-    const float z = std::clamp(kClearQuadA - depth - depth * kClearQuadB, kClearQuadC, kClearQuadA);
+    const float z =
+        std::clamp(kClearQuadUnit - depth - depth * kClearQuadDepthBias, kClearQuadMinDepth, kClearQuadUnit);
     device->ImmVertex3(0, 0, z);
-    device->ImmVertex3(0, kClearQuadA, z);
-    device->ImmVertex3(kClearQuadA, kClearQuadA, z);
-    device->ImmVertex3(kClearQuadA, 0, z);
+    device->ImmVertex3(0, kClearQuadUnit, z);
+    device->ImmVertex3(kClearQuadUnit, kClearQuadUnit, z);
+    device->ImmVertex3(kClearQuadUnit, 0, z);
     device->ImmEnd();
 }
 
@@ -160,7 +163,7 @@ void Target_ClearByDrawing(uint32_t flags, const float* color4, int32_t surfaceC
     if (stereoMode != 0) {
         device->BeginStereoPass();
         UnitSquareOrtho_Load(device, true);
-        for (int32_t eye = 0; eye < 2; ++eye) device->SetEyeMatrix(eye, 4, kIdentityMatrix);
+        for (int32_t eye = 0; eye < 2; ++eye) device->SetEyeMatrix(eye, 4, IdentityMatrix);
     }
     const uint8_t savedInside = context->insideClear;
     context->insideClear = 1;

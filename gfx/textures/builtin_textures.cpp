@@ -27,14 +27,15 @@ constexpr uint32_t kGeneratedObjectFlags = 0x7D;
 constexpr uint32_t kDefaultObjectFlags = 0x3D;
 constexpr uint32_t kDefaultColor = 0x80808080u;
 
-// Falloff: a = c0 / (t * c1 + c0), bent to 0 from the knee on.
-constexpr float kFalloffC0 = 1.0f;
-constexpr float kFalloffC1 = 25.0f;
+// Falloff: a = unit / (t * steepness + unit), bent to 0 over the knee width
+// from the knee on.
+constexpr float kFalloffUnit = 1.0f;
+constexpr float kFalloffSteepness = 25.0f;
 constexpr float kFalloffKnee = 0.8f;
-constexpr float kFalloffC2 = 0.2f;
-// Noise: the 23 random bits scaled to an angle.
-constexpr float kNoiseScaleA = 1.0f / 8388608.0f;
-constexpr float kNoiseScaleB = 6.2831853f;
+constexpr float kFalloffKneeWidth = 0.2f;
+// Noise: the 23 random bits scaled to [0, 1), then to an angle.
+constexpr float kNoiseBitsToUnit = 1.0f / 8388608.0f;
+constexpr float kTwoPi = 6.2831853f;
 
 BuiltinTextureSet g_set;
 
@@ -113,7 +114,7 @@ RandomState g_noiseState;
 
 void NoiseGenerator(GeneratedTexture* t, uint8_t* texel, int32_t, int32_t, int32_t, int32_t) {
     const uint32_t r = Random_Next(&g_noiseState) & 0x7FFFFF;
-    const float a = float(r) * kNoiseScaleA * kNoiseScaleB;
+    const float a = float(r) * kNoiseBitsToUnit * kTwoPi;
     const float h = 0.5f, f = std::sin(a), g = std::cos(a);
     const uint8_t bytes[4] = {ToByte(f * h + h), ToByte(h - g * h), ToByte(g * h + h), ToByte(f * h + h)};
     std::memcpy(texel, bytes, size_t(std::min(t->texelStride, 4)));
@@ -178,8 +179,9 @@ const BuiltinTextureSet& BuiltinTextures_Get() { return g_set; }
 float Falloff_Evaluate(int32_t x, int32_t width) {
     if (x >= width - 1) return 0.0f;
     const float t = float(x) / float(width);
-    const float a = kFalloffC0 / (t * kFalloffC1 + kFalloffC0);
-    if (t >= kFalloffKnee && t <= kFalloffC0) return a * (kFalloffC0 - (t - kFalloffKnee) / kFalloffC2);
+    const float a = kFalloffUnit / (t * kFalloffSteepness + kFalloffUnit);
+    if (t >= kFalloffKnee && t <= kFalloffUnit)
+        return a * (kFalloffUnit - (t - kFalloffKnee) / kFalloffKneeWidth);
     return a;
 }
 

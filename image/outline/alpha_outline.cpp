@@ -23,7 +23,7 @@ constexpr int kStepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr float kAreaFactor = 0.5f;
 constexpr float kRunTolerance = 0.5f;
 constexpr float kSmallHoleFraction = 0.001f;
-constexpr float kAutoA = 0.6f, kAutoB = 0.25f, kAutoLow = 0.1f, kAutoHigh = 1.0f;
+constexpr float kAutoDetailBase = 0.6f, kAutoDetailAreaWeight = 0.25f, kAutoLow = 0.1f, kAutoHigh = 1.0f;
 constexpr float kCollinearTolerance = 1e-3f;
 constexpr float kMergeTolerance = 1e-4f;
 constexpr int kRunDirections = 2;
@@ -525,8 +525,8 @@ void GenerateFromMask(OutlineSet* set, float detail, bool keepHoles, float offse
         float t = 0;
         for (const Outline& o : set->outlines)
             t += o.kind == kOutlineOuter ? static_cast<float>(o.traced.size()) - 2 : 2;
-        detail = t > 0 ? std::clamp(kAutoA - (areaSum / std::max(imageArea, 1.0f)) * kAutoB /
-                                                 std::max(t / 64.0f, 1.0f),
+        detail = t > 0 ? std::clamp(kAutoDetailBase - (areaSum / std::max(imageArea, 1.0f)) *
+                                                          kAutoDetailAreaWeight / std::max(t / 64.0f, 1.0f),
                                     kAutoLow, kAutoHigh)
                        : kAutoHigh;
     }

@@ -11,7 +11,7 @@
 
 namespace orrery {
 
-AsyncFileReader* AsyncFileReaderGlobal = nullptr;
+AsyncFileReader* g_asyncFileReader = nullptr;
 
 namespace {
 
@@ -218,8 +218,8 @@ void AsyncFileReader_Construct(AsyncFileReader* service, uint16_t label) {
     new (service) AsyncFileReader();
     LabeledArray_Init(service->pending, label);
     ShortString_InitWithLabel(service->text, kFileReaderTextLabel);
-    service->wordA = 2;
-    service->wordB = 0x10000;
+    service->firstFurtherWord = 2;
+    service->secondFurtherWord = 0x10000;
     FileHandleCache_Construct(&service->cacheA, label);
     FileHandleCache_Construct(&service->cacheB, label);
     service->registry.label = label;
@@ -231,7 +231,7 @@ AsyncFileReader* AsyncFileReader_Create(uint16_t label) {
     auto* service = static_cast<AsyncFileReader*>(
         MemoryLabel_Allocate(sizeof(AsyncFileReader), alignof(AsyncFileReader), label, __FILE__, __LINE__));
     AsyncFileReader_Construct(service, label);
-    AsyncFileReaderGlobal = service;
+    g_asyncFileReader = service;
     service->worker = Platform_ThreadCreate(WorkerMain, service);
     return service;
 }
@@ -241,7 +241,7 @@ void AsyncFileReader_Shutdown(AsyncFileReader* service) {
     FastSemaphore_Signal(&service->wake, 1);
     Platform_ThreadJoin(service->worker);
     service->worker = nullptr;
-    if (AsyncFileReaderGlobal == service) AsyncFileReaderGlobal = nullptr;
+    if (g_asyncFileReader == service) g_asyncFileReader = nullptr;
     const uint16_t label = service->label;
     AsyncFileReader_Destroy(service);
     MemoryLabel_Release(service, label, __FILE__, __LINE__);
@@ -261,7 +261,7 @@ void AsyncFileReader_Destroy(AsyncFileReader* service) {
 }
 
 void AsyncFileReader_Submit(FileReadRequest* request) {
-    AsyncFileReader* service = AsyncFileReaderGlobal;
+    AsyncFileReader* service = g_asyncFileReader;
     {
         RecursiveMutexLock lock(&service->pendingLock, kFileReaderSpin);
         LabeledArray_PushBack(service->pending, request);
@@ -276,7 +276,7 @@ void AsyncFileReader_SubmitMarked(FileReadRequest* request) {
 }
 
 void AsyncFileReader_ReadNow(FileReadRequest* request) {
-    AsyncFileReader* service = AsyncFileReaderGlobal;
+    AsyncFileReader* service = g_asyncFileReader;
     int32_t status;
     {
         RecursiveMutexLock lock(&service->cacheBLock, kFileReaderSpin);

@@ -127,8 +127,8 @@ struct AsyncFileReader {
     std::atomic<uint32_t> submissions;
     std::atomic<uint8_t> quit;
     ShortString text;  // label 14
-    uint64_t wordA;    // 2
-    uint64_t wordB;    // 0x10000
+    uint64_t firstFurtherWord;   // 2
+    uint64_t secondFurtherWord;  // 0x10000
     RecursiveMutex cacheALock;
     FileHandleCache cacheA;  // the worker's
     RecursiveMutex cacheBLock;
@@ -138,7 +138,7 @@ struct AsyncFileReader {
     PlatformThread* worker;
 };
 
-extern AsyncFileReader* AsyncFileReaderGlobal;
+extern AsyncFileReader* g_asyncFileReader;
 
 void AsyncFileReader_Construct(AsyncFileReader* service, uint16_t label);
 // Constructs the global service and starts its worker thread.

@@ -87,7 +87,7 @@ protected:
         service = static_cast<AsyncFileReader*>(MemoryLabel_Allocate(
             sizeof(AsyncFileReader), alignof(AsyncFileReader), kLabel, __FILE__, __LINE__));
         AsyncFileReader_Construct(service, kLabel);
-        AsyncFileReaderGlobal = service;
+        g_asyncFileReader = service;
         LabeledArray_Init(one, kFileReaderRecordLabel);
         LabeledArray_Init(two, kFileReaderRecordLabel);
     }
@@ -97,7 +97,7 @@ protected:
         LabeledArray_FreeAndReset(two);
         AsyncFileReader_Destroy(service);
         MemoryLabel_Release(service, kLabel, __FILE__, __LINE__);
-        AsyncFileReaderGlobal = nullptr;
+        g_asyncFileReader = nullptr;
         for (const std::string& f : files) std::remove(f.c_str());
         rmdir(dir.c_str());
     }

@@ -10,8 +10,8 @@
 
 namespace orrery {
 
-AsyncOperationOwnerHooks AsyncOperationOwner = {nullptr, nullptr, nullptr};
-CompletionRing* CompletionRingGlobal = nullptr;
+AsyncOperationOwnerHooks g_asyncOperationOwner = {nullptr, nullptr, nullptr};
+CompletionRing* g_completionRing = nullptr;
 
 namespace {
 
@@ -34,7 +34,7 @@ AsyncOperation::~AsyncOperation() {
         worker = nullptr;
     }
     if (managedOwner != 0) {
-        if (AsyncOperationOwner.releaseOwner != nullptr) AsyncOperationOwner.releaseOwner(managedOwner);
+        if (g_asyncOperationOwner.releaseOwner != nullptr) g_asyncOperationOwner.releaseOwner(managedOwner);
         managedOwner = 0;
     }
 }
@@ -94,8 +94,8 @@ bool AsyncOperation_RequestCancel(AsyncOperation* operation) {
 
 bool AsyncOperation_IsCancelled(const AsyncOperation* operation) {
     if (__atomic_load_n(&operation->cancelRequested, __ATOMIC_ACQUIRE) != 0) return true;
-    return operation->managedOwner != 0 && AsyncOperationOwner.isCancelled != nullptr &&
-           AsyncOperationOwner.isCancelled(operation->managedOwner);
+    return operation->managedOwner != 0 && g_asyncOperationOwner.isCancelled != nullptr &&
+           g_asyncOperationOwner.isCancelled(operation->managedOwner);
 }
 
 void AsyncOperation_MarkReady(AsyncOperation* operation) {
@@ -114,8 +114,8 @@ void AsyncOperation_Update(AsyncOperation* operation) {
     if (operation->allowActivation == 0) return;
     const bool collected = AsyncWorker_Collect(operation->worker);
     operation->state = AsyncState::Completed;
-    if (collected && operation->managedOwner != 0 && AsyncOperationOwner.complete != nullptr)
-        AsyncOperationOwner.complete(operation);
+    if (collected && operation->managedOwner != 0 && g_asyncOperationOwner.complete != nullptr)
+        g_asyncOperationOwner.complete(operation);
 }
 
 void AsyncOperation_PollOnMainThread(AsyncOperation* operation) {
@@ -139,27 +139,27 @@ void CompletionRing_Create() {
     new (ring) CompletionRing;
     ring->budget = kCompletionRingBudget;
     SegmentedRingQueue_Construct(&ring->queue, kCompletionRingLabel, kCompletionRingFirstSlots);
-    CompletionRingGlobal = ring;
+    g_completionRing = ring;
     MainThreadQueue_SetFrameCallback(CompletionRing_Drain);
 }
 
 void CompletionRing_Destroy() {
     MainThreadQueue_SetFrameCallback(nullptr);
-    CompletionRing* ring = CompletionRingGlobal;
+    CompletionRing* ring = g_completionRing;
     if (ring == nullptr) return;
     SegmentedRingQueue_Destroy(&ring->queue);
     ring->~CompletionRing();
     MemoryLabel_Release(ring, kCompletionRingLabel, __FILE__, __LINE__);
-    CompletionRingGlobal = nullptr;
+    g_completionRing = nullptr;
 }
 
 void CompletionRing_Push(void* operation) {
     void* item = operation;
-    SegmentedRingQueue_Push(&CompletionRingGlobal->queue, &item);
+    SegmentedRingQueue_Push(&g_completionRing->queue, &item);
 }
 
 void CompletionRing_Drain() {
-    CompletionRing* ring = CompletionRingGlobal;
+    CompletionRing* ring = g_completionRing;
     if (ring == nullptr) return;
     const int64_t start = Platform_QueryCounter();
     const double period = 1000.0 / static_cast<double>(Platform_CounterFrequency());  // milliseconds per tick

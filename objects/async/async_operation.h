@@ -59,7 +59,7 @@ struct AsyncOperationOwnerHooks {
     void (*complete)(AsyncOperation* operation);  // the objects are in operation->worker->produced
     void (*releaseOwner)(uintptr_t owner);
 };
-extern AsyncOperationOwnerHooks AsyncOperationOwner;
+extern AsyncOperationOwnerHooks g_asyncOperationOwner;
 
 inline constexpr size_t kAsyncOperationSize = 320;
 inline constexpr float kAsyncProgressFinished = 1.0f;
@@ -92,7 +92,7 @@ inline constexpr uint16_t kCompletionRingLabel = 9;
 inline constexpr float kCompletionRingBudget = 2.0f;
 inline constexpr uint64_t kCompletionRingFirstSlots = 1024;
 
-extern CompletionRing* CompletionRingGlobal;
+extern CompletionRing* g_completionRing;
 
 void CompletionRing_Create();
 void CompletionRing_Destroy();

@@ -29,16 +29,16 @@ struct OwnerCalls {
 OwnerCalls g_owner;
 
 // The operation reaches its owner only through the hooks it is given.
-TEST(AsyncOperationOwner, CompletionAndReleaseGoThroughTheInstalledHooks) {
+TEST(g_asyncOperationOwner, CompletionAndReleaseGoThroughTheInstalledHooks) {
     MainThread_Record();
     CompletionRing_Create();
     g_owner = {};
-    AsyncOperationOwner = {[](uintptr_t owner) { return owner == 3; },
-                           [](AsyncOperation* op) {
-                               ++g_owner.completed;
-                               g_owner.objects = op->worker->produced.count;
-                           },
-                           [](uintptr_t) { ++g_owner.released; }};
+    g_asyncOperationOwner = {[](uintptr_t owner) { return owner == 3; },
+                             [](AsyncOperation* op) {
+                                 ++g_owner.completed;
+                                 g_owner.objects = op->worker->produced.count;
+                             },
+                             [](uintptr_t) { ++g_owner.released; }};
     Produced objects[2];
     AsyncOperation* op = AsyncOperation_Create(12, {ProduceOne, objects, 2});
     op->managedOwner = 1;
@@ -56,7 +56,7 @@ TEST(AsyncOperationOwner, CompletionAndReleaseGoThroughTheInstalledHooks) {
     AsyncOperation_Release(op);
     EXPECT_EQ(g_owner.released, 2);
     EXPECT_EQ(g_owner.completed, 1);
-    AsyncOperationOwner = {nullptr, nullptr, nullptr};
+    g_asyncOperationOwner = {nullptr, nullptr, nullptr};
     CompletionRing_Destroy();
 }
 

@@ -13,7 +13,7 @@
 
 namespace orrery {
 
-ClassIndexRange RenderableClassRange = {0, 0};
+ClassIndexRange g_renderableClassRange = {0, 0};
 
 namespace {
 
@@ -25,9 +25,9 @@ uint32_t g_dirtyInterestBit = kNoInterestBit;
 
 void SetInterestBits(DrawOrderGroup* group, bool set) {
     Component* transform = Entity_Transform(group->owner);
-    if (transform == nullptr || EntityHierarchy.setInterestBit == nullptr) return;
+    if (transform == nullptr || g_entityHierarchy.setInterestBit == nullptr) return;
     for (uint32_t bit : {g_refreshInterestBit, g_dirtyInterestBit})
-        if (bit != kNoInterestBit) EntityHierarchy.setInterestBit(transform, bit, set);
+        if (bit != kNoInterestBit) g_entityHierarchy.setInterestBit(transform, bit, set);
 }
 
 GroupedRenderable* AsRenderable(Component* component) { return dynamic_cast<GroupedRenderable*>(component); }
@@ -58,7 +58,7 @@ DrawOrderGroup* EnclosingLiveGroup(GameEntity* entity) {
 void ApplyItems(GameEntity* entity, uint32_t assigned) {
     const bool entityActive = GameEntity_IsActiveCached(entity);
     for (const ComponentEntry& entry : entity->components) {
-        if (!ClassIndexRange_Contains(RenderableClassRange, entry.classIndex)) continue;
+        if (!ClassIndexRange_Contains(g_renderableClassRange, entry.classIndex)) continue;
         GroupedRenderable* renderable = AsRenderable(entry.component);
         if (renderable == nullptr) continue;
         for (uint32_t item = 0; item < renderable->ItemCount(); ++item)
@@ -68,9 +68,9 @@ void ApplyItems(GameEntity* entity, uint32_t assigned) {
 
 template <class F>
 void ForEachChild(Component* transform, F&& f) {
-    if (transform == nullptr || EntityHierarchy.childCount == nullptr) return;
-    for (uint32_t i = 0; i < EntityHierarchy.childCount(transform); ++i)
-        f(EntityHierarchy.childAt(transform, i));
+    if (transform == nullptr || g_entityHierarchy.childCount == nullptr) return;
+    for (uint32_t i = 0; i < g_entityHierarchy.childCount(transform); ++i)
+        f(g_entityHierarchy.childAt(transform, i));
 }
 
 void PropagateSlot(Component* transform, uint32_t assigned) {
@@ -97,7 +97,7 @@ void CollectComponents(GameEntity* entity, bool belowRoot, LabeledArray<DrawOrde
                 return;
             }
             LabeledArray_PushBack(groups, group);
-        } else if (ClassIndexRange_Contains(RenderableClassRange, entry.classIndex)) {
+        } else if (ClassIndexRange_Contains(g_renderableClassRange, entry.classIndex)) {
             LabeledArray_PushBack(renderables, entry.component);
         }
     }
@@ -166,7 +166,7 @@ bool DrawOrderGroup_IsLive(const DrawOrderGroup* group) {
 
 void DrawOrderGroup_Queue(DrawOrderGroup* group) {
     group->dirty = 1;
-    DrawOrderGroupRegistry* registry = g_DrawOrderGroupRegistry;
+    DrawOrderGroupRegistry* registry = g_drawOrderGroupRegistry;
     if (group->slot == kDrawOrderNoSlot || registry == nullptr ||
         registry->dirtyList.prev == &group->dirtyLink)
         return;
@@ -223,7 +223,7 @@ void DrawOrderGroup_Refresh(DrawOrderGroup* group) {
 }
 
 void DrawOrderGroup_OnEnable(DrawOrderGroup* group) {
-    if (DrawOrderGroupRegistry* registry = g_DrawOrderGroupRegistry) {
+    if (DrawOrderGroupRegistry* registry = g_drawOrderGroupRegistry) {
         group->slot = static_cast<uint32_t>(registry->groups.count);
         LabeledArray_PushBack(registry->groups, group);
     }
@@ -235,14 +235,14 @@ void DrawOrderGroup_OnEnable(DrawOrderGroup* group) {
 void DrawOrderGroup_OnDisable(DrawOrderGroup* group) {
     SetInterestBits(group, false);
     DrawOrderGroup_Refresh(group);
-    if (g_DrawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Remove(g_DrawOrderGroupRegistry, group);
+    if (g_drawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Remove(g_drawOrderGroupRegistry, group);
     DrawOrderDirtyList_Unlink(&group->dirtyLink);
     ChangeNotify_Fire(group);
 }
 
 void DrawOrderGroup_Teardown(DrawOrderGroup* group) {
-    if (group->slot != kDrawOrderNoSlot && g_DrawOrderGroupRegistry != nullptr)
-        DrawOrderGroupRegistry_Remove(g_DrawOrderGroupRegistry, group);
+    if (group->slot != kDrawOrderNoSlot && g_drawOrderGroupRegistry != nullptr)
+        DrawOrderGroupRegistry_Remove(g_drawOrderGroupRegistry, group);
     DrawOrderDirtyList_Unlink(&group->dirtyLink);
 }
 
@@ -414,7 +414,7 @@ void DrawOrderGroup_OnRenderableChanged(Component* renderable) {
     if (r == nullptr) return;
     const uint32_t slot = r->ItemCount() != 0 ? r->GetItemGroup(0) : kDrawOrderNoSlot;
     if (slot != kDrawOrderNoSlot) {
-        if (DrawOrderGroup* group = DrawOrderGroupRegistry_FindBySlot(g_DrawOrderGroupRegistry, slot))
+        if (DrawOrderGroup* group = DrawOrderGroupRegistry_FindBySlot(g_drawOrderGroupRegistry, slot))
             DrawOrderGroup_Queue(group);
         return;
     }

@@ -43,7 +43,7 @@ public:
 
 // Classes whose components implement GroupedRenderable; the renderer module
 // sets the range at start-up.
-extern ClassIndexRange RenderableClassRange;
+extern ClassIndexRange g_renderableClassRange;
 
 class DrawOrderGroup;
 

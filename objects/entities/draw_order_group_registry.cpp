@@ -8,8 +8,8 @@
 
 namespace orrery {
 
-DrawOrderGroupRegistry* g_DrawOrderGroupRegistry = nullptr;
-float DrawOrderSummaryTriple[3] = {0.0f, 0.0f, 0.0f};
+DrawOrderGroupRegistry* g_drawOrderGroupRegistry = nullptr;
+float g_drawOrderSummaryTriple[3] = {0.0f, 0.0f, 0.0f};
 
 void DrawOrderDirtyList_Unlink(DrawOrderDirtyLink* node) {
     if (node->next == nullptr) return;
@@ -37,23 +37,23 @@ void DrawOrderGroupRegistry_Create() {
     LabeledArray_Init(registry->summaries, kDrawOrderArraysLabel);
     registry->dirtyList.next = &registry->dirtyList;
     registry->dirtyList.prev = &registry->dirtyList;
-    g_DrawOrderGroupRegistry = registry;
+    g_drawOrderGroupRegistry = registry;
     EngineUpdateHookSlot = DrawOrderGroupRegistry_UpdateHook;
 }
 
 void DrawOrderGroupRegistry_Destroy() {
     EngineUpdateHookSlot = nullptr;
-    DrawOrderGroupRegistry* registry = g_DrawOrderGroupRegistry;
+    DrawOrderGroupRegistry* registry = g_drawOrderGroupRegistry;
     if (registry == nullptr) return;
     LabeledArray_FreeAndReset(registry->groups);
     LabeledArray_FreeAndReset(registry->summaries);
     registry->~DrawOrderGroupRegistry();
     MemoryLabel_Release(registry, kDrawOrderRegistryLabel, __FILE__, __LINE__);
-    g_DrawOrderGroupRegistry = nullptr;
+    g_drawOrderGroupRegistry = nullptr;
 }
 
 void DrawOrderGroupRegistry_UpdateHook() {
-    if (g_DrawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Update(g_DrawOrderGroupRegistry);
+    if (g_drawOrderGroupRegistry != nullptr) DrawOrderGroupRegistry_Update(g_drawOrderGroupRegistry);
 }
 
 void DrawOrderGroupRegistry_Update(DrawOrderGroupRegistry* registry) {
@@ -72,12 +72,12 @@ void DrawOrderGroupRegistry_Update(DrawOrderGroupRegistry* registry) {
         GroupSummaryRecord& record = registry->summaries[slot];
         float position[3] = {0.0f, 0.0f, 0.0f};
         Component* transform = Entity_Transform(group->owner);
-        if (transform != nullptr && EntityHierarchy.worldPosition != nullptr)
-            EntityHierarchy.worldPosition(transform, position);
+        if (transform != nullptr && g_entityHierarchy.worldPosition != nullptr)
+            g_entityHierarchy.worldPosition(transform, position);
         record.x = position[0];
         record.y = position[1];
         record.z = position[2];
-        for (int i = 0; i < 3; ++i) record.shared[i] = DrawOrderSummaryTriple[i];
+        for (int i = 0; i < 3; ++i) record.shared[i] = g_drawOrderSummaryTriple[i];
         record.key = group->Key();
     }
 }

@@ -12,13 +12,13 @@ namespace orrery {
 
 struct GroupSummaryRecord {
     float x, y, z;    // world position of the group's entity transform
-    float shared[3];  // DrawOrderSummaryTriple at the last update
+    float shared[3];  // g_drawOrderSummaryTriple at the last update
     uint32_t key;
 };
 static_assert(sizeof(GroupSummaryRecord) == 28);
 
 // Engine data copied into every summary at each update.
-extern float DrawOrderSummaryTriple[3];
+extern float g_drawOrderSummaryTriple[3];
 
 inline constexpr MemoryLabel kDrawOrderRegistryLabel = 16;
 inline constexpr MemoryLabel kDrawOrderArraysLabel = 77;
@@ -30,7 +30,7 @@ struct DrawOrderGroupRegistry {
 };
 
 // Null before start-up and after shutdown.
-extern DrawOrderGroupRegistry* g_DrawOrderGroupRegistry;
+extern DrawOrderGroupRegistry* g_drawOrderGroupRegistry;
 
 // Start-up: the registry, and its update in EngineUpdateHookSlot.
 void DrawOrderGroupRegistry_Create();

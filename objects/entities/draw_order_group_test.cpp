@@ -58,21 +58,21 @@ protected:
         group->classIndex = 6;
         group->descendantCount = 1;
         TransformClassRange = {5, 1};
-        RenderableClassRange = {7, 1};
-        TransformParentEntity = [](Component* t) -> GameEntity* {
+        g_renderableClassRange = {7, 1};
+        g_transformParentEntity = [](Component* t) -> GameEntity* {
             TestTransform* parent = static_cast<TestTransform*>(t)->parent;
             return parent != nullptr ? parent->owner : nullptr;
         };
-        EntityHierarchy.childCount = [](Component* t) {
+        g_entityHierarchy.childCount = [](Component* t) {
             return static_cast<uint32_t>(static_cast<TestTransform*>(t)->children.size());
         };
-        EntityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
+        g_entityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
             return static_cast<TestTransform*>(t)->children[i];
         };
-        EntityHierarchy.parentTransform = [](Component* t) -> Component* {
+        g_entityHierarchy.parentTransform = [](Component* t) -> Component* {
             return static_cast<TestTransform*>(t)->parent;
         };
-        EntityHierarchy.worldPosition = [](Component* t, float out[3]) {
+        g_entityHierarchy.worldPosition = [](Component* t, float out[3]) {
             for (int i = 0; i < 3; ++i) out[i] = static_cast<TestTransform*>(t)->position[i];
         };
         TagListTable_Create();
@@ -89,9 +89,9 @@ protected:
         group->classIndex = savedIndex_;
         group->descendantCount = savedCount_;
         TransformClassRange = {0, 0};
-        RenderableClassRange = {0, 0};
-        TransformParentEntity = nullptr;
-        EntityHierarchy = {};
+        g_renderableClassRange = {0, 0};
+        g_transformParentEntity = nullptr;
+        g_entityHierarchy = {};
     }
 
     GameEntity* Entity(GameEntity* parent = nullptr) {
@@ -124,7 +124,7 @@ protected:
         return r;
     }
     static void Update() { EngineUpdateHook_Run(); }
-    static DrawOrderGroupRegistry& Registry() { return *g_DrawOrderGroupRegistry; }
+    static DrawOrderGroupRegistry& Registry() { return *g_drawOrderGroupRegistry; }
     static std::vector<DrawOrderGroup*> Dirty() {
         std::vector<DrawOrderGroup*> list;
         for (DrawOrderDirtyLink* n = Registry().dirtyList.next; n != &Registry().dirtyList; n = n->next)

@@ -2,7 +2,7 @@
 
 namespace orrery {
 
-EntityHierarchyAccess EntityHierarchy;
+EntityHierarchyAccess g_entityHierarchy;
 
 Component* Entity_Transform(GameEntity* entity) {
     return entity != nullptr ? GameEntity_FindComponentInClassRange(entity, TransformClassRange) : nullptr;
@@ -10,8 +10,8 @@ Component* Entity_Transform(GameEntity* entity) {
 
 Component* Entity_ParentTransform(GameEntity* entity) {
     Component* transform = Entity_Transform(entity);
-    return transform != nullptr && EntityHierarchy.parentTransform != nullptr
-               ? EntityHierarchy.parentTransform(transform)
+    return transform != nullptr && g_entityHierarchy.parentTransform != nullptr
+               ? g_entityHierarchy.parentTransform(transform)
                : nullptr;
 }
 
@@ -29,9 +29,9 @@ void Entity_CollectComponentsBelow(GameEntity* entity, ClassIndexRange range, La
     for (const ComponentEntry& entry : entity->components)
         if (ClassIndexRange_Contains(range, entry.classIndex)) LabeledArray_PushBack(out, entry.component);
     Component* transform = Entity_Transform(entity);
-    if (transform == nullptr || EntityHierarchy.childCount == nullptr) return;
-    for (uint32_t i = 0; i < EntityHierarchy.childCount(transform); ++i)
-        Entity_CollectComponentsBelow(EntityHierarchy.childAt(transform, i)->owner, range, out);
+    if (transform == nullptr || g_entityHierarchy.childCount == nullptr) return;
+    for (uint32_t i = 0; i < g_entityHierarchy.childCount(transform); ++i)
+        Entity_CollectComponentsBelow(g_entityHierarchy.childAt(transform, i)->owner, range, out);
 }
 
 }  // namespace orrery

@@ -1,7 +1,7 @@
 // Walks of the entity hierarchy for the object model. The hierarchy itself
 // lives in the transform components, which belong to a later module; that
 // module installs the access below at start-up (parents already go through
-// TransformParentEntity of game_entity.h).
+// g_transformParentEntity of game_entity.h).
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,7 @@ struct EntityHierarchyAccess {
     // The hierarchy the transform lives in, as the transform system knows it.
     void* (*hierarchyOf)(Component* transform) = nullptr;
 };
-extern EntityHierarchyAccess EntityHierarchy;
+extern EntityHierarchyAccess g_entityHierarchy;
 
 // The entity's transform (its first component in TransformClassRange), or null.
 Component* Entity_Transform(GameEntity* entity);

@@ -55,10 +55,10 @@ uint32_t ComponentClassIndex(const Component* component) {
 }  // namespace
 
 ClassIndexRange TransformClassRange = {0, 0};
-GameEntity* (*TransformParentEntity)(Component* transform) = nullptr;
+GameEntity* (*g_transformParentEntity)(Component* transform) = nullptr;
 void (*EntityActivatedCallback)(GameEntity* entity) = nullptr;
 const GameMessage kLayerChangedMessage = {0, "OnLayerChanged"};
-bool GameMessage_LogSends = false;
+bool g_gameMessageLogSends = false;
 
 GameEntity::GameEntity(uint16_t label) : EngineObject(label) { LabeledArray_Init(components, label); }
 
@@ -98,8 +98,9 @@ bool GameEntity_IsActiveCached(GameEntity* entity) {
     const bool own = entity->activeSelf != 0 && (entity->headerWord & kEntityHeldInactiveBit) == 0;
     entity->activeCache = own ? 1 : 0;
     Component* transform = GameEntity_FindComponentInClassRange(entity, TransformClassRange);
-    GameEntity* parent =
-        transform != nullptr && TransformParentEntity != nullptr ? TransformParentEntity(transform) : nullptr;
+    GameEntity* parent = transform != nullptr && g_transformParentEntity != nullptr
+                             ? g_transformParentEntity(transform)
+                             : nullptr;
     if (parent == nullptr) return own;
     const bool active = own && GameEntity_IsActiveCached(parent);
     entity->activeCache = active ? 1 : 0;
@@ -108,8 +109,9 @@ bool GameEntity_IsActiveCached(GameEntity* entity) {
 
 bool GameEntity_IsActiveUncached(GameEntity* entity) {
     Component* transform = GameEntity_FindComponentInClassRange(entity, TransformClassRange);
-    GameEntity* parent =
-        transform != nullptr && TransformParentEntity != nullptr ? TransformParentEntity(transform) : nullptr;
+    GameEntity* parent = transform != nullptr && g_transformParentEntity != nullptr
+                             ? g_transformParentEntity(transform)
+                             : nullptr;
     if (parent == nullptr) return entity->activeSelf != 0;
     return entity->activeSelf != 0 && GameEntity_IsActiveUncached(parent);
 }
@@ -195,10 +197,10 @@ void GameEntity_UpdateTagList(GameEntity* entity) {
     LinkFront(head, &entity->tagNode);
 }
 
-void* CachedPointers[kCachedPointerSlots] = {};
+void* g_cachedPointers[kCachedPointerSlots] = {};
 
 void CachedPointers_Forget(const void* pointer) {
-    for (void*& slot : CachedPointers)
+    for (void*& slot : g_cachedPointers)
         if (slot == pointer) slot = nullptr;
 }
 
@@ -279,7 +281,7 @@ void GameMessage_ClearHandlers() {
 }
 
 void GameEntity_SendMessage(GameEntity* entity, const GameMessage& message, const void* payload) {
-    if (GameMessage_LogSends) {
+    if (g_gameMessageLogSends) {
         std::string text;
         FormatString(text, "Sending message %s to game object %d (%s)", message.name, entity->instanceId,
                      entity->name != nullptr ? entity->name : "");

@@ -64,7 +64,7 @@ ClassRecord* GameEntity_Class();
 // The transform family and the way to the parent entity through a
 // transform component; the transform module installs them at start-up.
 extern ClassIndexRange TransformClassRange;
-extern GameEntity* (*TransformParentEntity)(Component* transform);
+extern GameEntity* (*g_transformParentEntity)(Component* transform);
 
 // Called after every activation change other than mode 3, when set.
 extern void (*EntityActivatedCallback)(GameEntity* entity);
@@ -89,7 +89,7 @@ const char* Component_GetName(const Component* component);
 
 // Global slots that cache objects; an object that goes away is forgotten here.
 inline constexpr int kCachedPointerSlots = 25;
-extern void* CachedPointers[kCachedPointerSlots];
+extern void* g_cachedPointers[kCachedPointerSlots];
 void CachedPointers_Forget(const void* pointer);
 
 // Messages sent to every component of an entity whose class handles them.
@@ -101,7 +101,7 @@ using GameMessageHandler = void (*)(Component* component, const GameMessage& mes
 // The message sent by GameEntity_SetLayer.
 extern const GameMessage kLayerChangedMessage;
 // Logs each send (mode 0x200) while set.
-extern bool GameMessage_LogSends;
+extern bool g_gameMessageLogSends;
 
 void GameMessage_RegisterHandler(const GameMessage& message, uint32_t classIndex, GameMessageHandler handler);
 void GameMessage_ClearHandlers();

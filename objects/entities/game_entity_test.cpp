@@ -50,13 +50,13 @@ class GameEntityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TransformClassRange = {5, 1};
-        TransformParentEntity = ParentOf;
+        g_transformParentEntity = ParentOf;
         TagListTable_Create();
     }
     void TearDown() override {
         TagListTable_Destroy();
         TransformClassRange = {0, 0};
-        TransformParentEntity = nullptr;
+        g_transformParentEntity = nullptr;
         ChangeTrackingEnabled = 0;
     }
     GameEntity* Entity(TestTransform* transform) {

@@ -89,7 +89,7 @@ void RendererComponent_ReleaseMaterialRef(RendererComponent* r, int64_t slot) {
     Notify(r);
 }
 
-void (*RendererComponent_MarkTransformDirtyHook)(RendererComponent* r) = nullptr;
+void (*g_rendererComponentMarkTransformDirtyHook)(RendererComponent* r) = nullptr;
 
 void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count) {
     if (count < 0) count = 0;
@@ -104,8 +104,8 @@ void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count) {
     for (uint64_t i = oldRefs; i < n; ++i) r->materialRefs[i] = nullptr;
     r->subMeshLimit = uint16_t(std::min<uint64_t>(r->subMeshLimit, n));
     Notify(r);
-    if (r->recordIndex != -1 && RendererComponent_MarkTransformDirtyHook != nullptr)
-        RendererComponent_MarkTransformDirtyHook(r);
+    if (r->recordIndex != -1 && g_rendererComponentMarkTransformDirtyHook != nullptr)
+        g_rendererComponentMarkTransformDirtyHook(r);
 }
 
 void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t id) {
@@ -150,14 +150,14 @@ void RendererComponent_SetMode6(RendererComponent* r, uint32_t value) {
     if (r->recordIndex != -1) RendererComponent_UpdateRecord(r, 0);
 }
 
-RendererWatchHooks rendererWatchHooks;
+RendererWatchHooks g_rendererWatchHooks;
 
 void RendererComponent_WatchTransform(RendererComponent* r) {
-    if (rendererWatchHooks.add != nullptr) rendererWatchHooks.add(&r->watchedTransformIndex);
+    if (g_rendererWatchHooks.add != nullptr) g_rendererWatchHooks.add(&r->watchedTransformIndex);
 }
 
 void RendererComponent_UnwatchTransform(RendererComponent* r) {
-    if (rendererWatchHooks.remove != nullptr) rendererWatchHooks.remove(&r->watchedTransformIndex);
+    if (g_rendererWatchHooks.remove != nullptr) g_rendererWatchHooks.remove(&r->watchedTransformIndex);
 }
 
 void RendererComponent_SetTransformIndex(RendererComponent* r, uint32_t index) {

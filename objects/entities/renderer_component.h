@@ -109,7 +109,7 @@ void RendererComponent_ReleaseMaterialRef(RendererComponent* r, int64_t slot);
 void RendererComponent_SetMaterialCount(RendererComponent* r, int64_t count);
 // What marks a renderer's transform dirty for every renderer type; filled in
 // by the math module, which owns the renderer type table (null: nothing).
-extern void (*RendererComponent_MarkTransformDirtyHook)(RendererComponent* r);
+extern void (*g_rendererComponentMarkTransformDirtyHook)(RendererComponent* r);
 // Slots outside the material array change nothing.
 void RendererComponent_SetMaterialId(RendererComponent* r, int64_t slot, int32_t id);
 // The material object of the slot; null outside the array or unresolved.
@@ -131,7 +131,7 @@ struct RendererWatchHooks {
     void (*add)(const uint32_t* transformIndex) = nullptr;
     void (*remove)(const uint32_t* transformIndex) = nullptr;
 };
-extern RendererWatchHooks rendererWatchHooks;
+extern RendererWatchHooks g_rendererWatchHooks;
 void RendererComponent_WatchTransform(RendererComponent* r);
 void RendererComponent_UnwatchTransform(RendererComponent* r);
 // A registered renderer whose transform index moved watches the new one;

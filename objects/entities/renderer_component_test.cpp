@@ -189,9 +189,11 @@ TEST(RendererComponent, CameraLayerBitFollowsTheOwnersLayer) {
 TEST(RendererComponent, OnlyRegisteredRenderersMoveTheirWatchedTransform) {
     static std::vector<std::string> calls;
     calls.clear();
-    const RendererWatchHooks saved = rendererWatchHooks;
-    rendererWatchHooks.add = [](const uint32_t* index) { calls.push_back("+" + std::to_string(*index)); };
-    rendererWatchHooks.remove = [](const uint32_t* index) { calls.push_back("-" + std::to_string(*index)); };
+    const RendererWatchHooks saved = g_rendererWatchHooks;
+    g_rendererWatchHooks.add = [](const uint32_t* index) { calls.push_back("+" + std::to_string(*index)); };
+    g_rendererWatchHooks.remove = [](const uint32_t* index) {
+        calls.push_back("-" + std::to_string(*index));
+    };
     RendererComponent r(kLabel);
     RendererComponent_SetTransformIndex(&r, 3);  // not registered: stored only
     EXPECT_TRUE(calls.empty());
@@ -208,14 +210,14 @@ TEST(RendererComponent, OnlyRegisteredRenderersMoveTheirWatchedTransform) {
     EXPECT_EQ(calls, (std::vector<std::string>{"-4", "+9"}));
     EXPECT_EQ(r.watchedTransformIndex, 9u);
     RendererComponent_Unregister(&r);
-    rendererWatchHooks = saved;
+    g_rendererWatchHooks = saved;
 }
 
 TEST(RendererComponent, ChangingTheMaterialCountMarksARegisteredRenderersTransformDirty) {
     static int marked = 0;
     marked = 0;
-    auto* const saved = RendererComponent_MarkTransformDirtyHook;
-    RendererComponent_MarkTransformDirtyHook = [](RendererComponent*) { ++marked; };
+    auto* const saved = g_rendererComponentMarkTransformDirtyHook;
+    g_rendererComponentMarkTransformDirtyHook = [](RendererComponent*) { ++marked; };
     RendererComponent r(kLabel);
     RendererComponent_SetMaterialCount(&r, 2);  // not registered
     EXPECT_EQ(marked, 0);
@@ -225,7 +227,7 @@ TEST(RendererComponent, ChangingTheMaterialCountMarksARegisteredRenderersTransfo
     RendererComponent_SetMaterialCount(&r, 1);
     EXPECT_EQ(marked, 1);
     RendererComponent_Unregister(&r);
-    RendererComponent_MarkTransformDirtyHook = saved;
+    g_rendererComponentMarkTransformDirtyHook = saved;
 }
 
 TEST(RendererComponent, DetachMovesTheLastMemberIntoThePlace) {

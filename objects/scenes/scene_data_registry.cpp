@@ -13,8 +13,8 @@
 
 namespace orrery {
 
-SceneDataClassRanges SceneDataClasses;
-SceneDataServices SceneData;
+SceneDataClassRanges g_sceneDataClasses;
+SceneDataServices g_sceneData;
 const char* const kSceneDataModeNames[2] = {"Baked", "Realtime"};
 
 namespace {
@@ -104,25 +104,25 @@ EngineObject* SceneDataRegistry_FindLinked(SceneDataRegistry* registry, uint32_t
 void SceneDataRegistry_CollectAdditive(std::span<const SceneRootEntry> roots,
                                        LabeledArray<EngineObject*>& first,
                                        LabeledArray<EngineObject*>& second) {
-    if (SceneData.sceneObject == nullptr) return;
+    if (g_sceneData.sceneObject == nullptr) return;
     for (const SceneRootEntry& entry : roots) {
-        EngineObject* object = SceneData.sceneObject(entry.instanceId);
-        if (InRange(object, SceneDataClasses.collectFirst)) LabeledArray_PushBack(first, object);
-        if (InRange(object, SceneDataClasses.collectSecond)) LabeledArray_PushBack(second, object);
+        EngineObject* object = g_sceneData.sceneObject(entry.instanceId);
+        if (InRange(object, g_sceneDataClasses.collectFirst)) LabeledArray_PushBack(first, object);
+        if (InRange(object, g_sceneDataClasses.collectSecond)) LabeledArray_PushBack(second, object);
     }
 }
 
 void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first,
                                    const LabeledArray<EngineObject*>& second, EngineObject* settings,
                                    EngineObject* anchor, uint32_t scene) {
-    if (anchor == nullptr || settings == nullptr || anchor == settings || SceneData.dataParts == nullptr)
+    if (anchor == nullptr || settings == nullptr || anchor == settings || g_sceneData.dataParts == nullptr)
         return;
-    const uint32_t anchorParts = SceneData.dataParts(anchor);
+    const uint32_t anchorParts = g_sceneData.dataParts(anchor);
     if ((anchorParts & kSceneDataPartsMask) == 0) return;
-    if (SceneData.mode != nullptr) {
-        if ((SceneData.dataParts(settings) & kSceneDataPartsMask) == 0 && SceneData.setMode != nullptr)
-            SceneData.setMode(settings, SceneData.mode(anchor));
-        const int32_t settingsMode = SceneData.mode(settings), anchorMode = SceneData.mode(anchor);
+    if (g_sceneData.mode != nullptr) {
+        if ((g_sceneData.dataParts(settings) & kSceneDataPartsMask) == 0 && g_sceneData.setMode != nullptr)
+            g_sceneData.setMode(settings, g_sceneData.mode(anchor));
+        const int32_t settingsMode = g_sceneData.mode(settings), anchorMode = g_sceneData.mode(anchor);
         if (settingsMode != anchorMode) {
             char message[200];
             std::snprintf(
@@ -140,9 +140,9 @@ void SceneDataRegistry_MergeAnchor(const LabeledArray<EngineObject*>& first,
             LogReport(record);
         }
     }
-    if (SceneData.mergeData != nullptr)
-        SceneData.mergeData(settings, anchor, View(first), View(second),
-                            (anchorParts & kSceneTexturePartsMask) != 0);
+    if (g_sceneData.mergeData != nullptr)
+        g_sceneData.mergeData(settings, anchor, View(first), View(second),
+                              (anchorParts & kSceneTexturePartsMask) != 0);
 }
 
 void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEntry> roots,
@@ -154,21 +154,21 @@ void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEn
     for (const SceneRootEntry& entry : roots) {
         if (anchor != nullptr && secondary != nullptr) break;
         EngineObject* object = ResolveId(entry.instanceId);
-        if (anchor == nullptr && InRange(object, SceneDataClasses.anchor)) anchor = object;
-        if (secondary == nullptr && InRange(object, SceneDataClasses.secondary)) secondary = object;
+        if (anchor == nullptr && InRange(object, g_sceneDataClasses.anchor)) anchor = object;
+        if (secondary == nullptr && InRange(object, g_sceneDataClasses.secondary)) secondary = object;
     }
     if (anchor != nullptr) *Slot(registry->anchorByScene, scene) = anchor;
     if (secondary != nullptr) *Slot(registry->secondaryByScene, scene) = secondary;
-    EngineObject* data = anchor != nullptr && SceneData.anchorDataId != nullptr
-                             ? ResolveId(SceneData.anchorDataId(anchor))
+    EngineObject* data = anchor != nullptr && g_sceneData.anchorDataId != nullptr
+                             ? ResolveId(g_sceneData.anchorDataId(anchor))
                              : nullptr;
     *Slot(registry->dataByScene, scene) = data;
 
     ProbeDataHolder* holder = ProbeDataHolder_Global();
-    EngineObject* settings = SceneData.sceneSettings != nullptr ? SceneData.sceneSettings() : nullptr;
+    EngineObject* settings = g_sceneData.sceneSettings != nullptr ? g_sceneData.sceneSettings() : nullptr;
     if (loadMode == 0 || loadMode == 2) {
-        if (settings != nullptr && SceneData.rebuildSceneList != nullptr)
-            SceneData.rebuildSceneList(settings, scene);
+        if (settings != nullptr && g_sceneData.rebuildSceneList != nullptr)
+            g_sceneData.rebuildSceneList(settings, scene);
         ProbeDataHolder_Clear(holder);
         ProbeDataHolder_AddObject(holder, data, 0);
     } else if (loadMode == 1 || loadMode == 5) {
@@ -181,47 +181,47 @@ void SceneDataRegistry_OnSceneLoaded(uint32_t scene, std::span<const SceneRootEn
         LabeledArray_FreeAndReset(second);
         ProbeDataHolder_AddObject(holder, data, 0);
     }
-    if (SceneData.sceneLoaded != nullptr) SceneData.sceneLoaded(scene);
+    if (g_sceneData.sceneLoaded != nullptr) g_sceneData.sceneLoaded(scene);
 }
 
 void SceneDataRegistry_OnSceneUnloaded(uint32_t scene) {
     SceneDataRegistry* registry = g_registry;
-    EngineObject* settings = SceneData.sceneSettings != nullptr ? SceneData.sceneSettings() : nullptr;
+    EngineObject* settings = g_sceneData.sceneSettings != nullptr ? g_sceneData.sceneSettings() : nullptr;
     if (registry == nullptr || settings == nullptr) return;
     EngineObject* data = SceneDataRegistry_FindLinked(registry, scene);
     ProbeDataHolder* holder = ProbeDataHolder_Global();
-    if (SceneData.anySceneInState2 != nullptr && SceneData.anySceneInState2())
+    if (g_sceneData.anySceneInState2 != nullptr && g_sceneData.anySceneInState2())
         ProbeDataHolder_AttachObject(holder, data, 0);
     else
         ProbeDataHolder_Clear(holder);
     SceneDataRegistry_RemoveScene(registry, scene);
     registry->dataByScene.Remove(scene);
-    if (SceneData.findSceneItem != nullptr) {
-        const int32_t index = SceneData.findSceneItem(settings, scene);
+    if (g_sceneData.findSceneItem != nullptr) {
+        const int32_t index = g_sceneData.findSceneItem(settings, scene);
         if (index >= 0) {
-            if (SceneData.removeSceneItem != nullptr) SceneData.removeSceneItem(settings, index);
-            if (SceneData.sceneItemRemoved != nullptr) SceneData.sceneItemRemoved(scene, "", settings);
+            if (g_sceneData.removeSceneItem != nullptr) g_sceneData.removeSceneItem(settings, index);
+            if (g_sceneData.sceneItemRemoved != nullptr) g_sceneData.sceneItemRemoved(scene, "", settings);
         }
     }
-    if (SceneData.removeScene != nullptr) SceneData.removeScene(settings, scene);
+    if (g_sceneData.removeScene != nullptr) g_sceneData.removeScene(settings, scene);
     LabeledArray<EngineObject*> first, second;
     LabeledArray_Init(first, 1);
     LabeledArray_Init(second, 1);
-    CollectLive(SceneDataClasses.unloadSetFirst, first);
-    CollectLive(SceneDataClasses.unloadSetSecond, second);
-    if (SceneData.updateFromObjects != nullptr) SceneData.updateFromObjects(View(first));
-    if (SceneData.environmentChanged != nullptr) SceneData.environmentChanged(View(second));
+    CollectLive(g_sceneDataClasses.unloadSetFirst, first);
+    CollectLive(g_sceneDataClasses.unloadSetSecond, second);
+    if (g_sceneData.updateFromObjects != nullptr) g_sceneData.updateFromObjects(View(first));
+    if (g_sceneData.environmentChanged != nullptr) g_sceneData.environmentChanged(View(second));
     LabeledArray_FreeAndReset(first);
     LabeledArray_FreeAndReset(second);
 }
 
 void SceneDataRegistry_OnObjectsMerged(EngineObject* source, EngineObject* target) {
-    if (source == nullptr || target == nullptr || SceneData.settingsIdOf == nullptr) return;
-    EngineObject* from = ResolveId(SceneData.settingsIdOf(source));
-    EngineObject* into = ResolveId(SceneData.settingsIdOf(target));
+    if (source == nullptr || target == nullptr || g_sceneData.settingsIdOf == nullptr) return;
+    EngineObject* from = ResolveId(g_sceneData.settingsIdOf(source));
+    EngineObject* into = ResolveId(g_sceneData.settingsIdOf(target));
     if (from == nullptr || into == nullptr || from == into) return;
-    if (!InRange(from, SceneDataClasses.anchor) || !InRange(into, SceneDataClasses.anchor)) return;
-    if (SceneData.absorbTables != nullptr) SceneData.absorbTables(into, from);
+    if (!InRange(from, g_sceneDataClasses.anchor) || !InRange(into, g_sceneDataClasses.anchor)) return;
+    if (g_sceneData.absorbTables != nullptr) g_sceneData.absorbTables(into, from);
 }
 
 void SceneDataRegistry_OnReset() {

@@ -59,7 +59,7 @@ struct SceneDataClassRanges {
     const ClassRecord* unloadSetFirst = nullptr;
     const ClassRecord* unloadSetSecond = nullptr;
 };
-extern SceneDataClassRanges SceneDataClasses;
+extern SceneDataClassRanges g_sceneDataClasses;
 
 // Data parts an anchor or the scene settings may hold.
 inline constexpr uint32_t kSceneDataPartsMask = 0x7;      // the three data parts
@@ -100,7 +100,7 @@ struct SceneDataServices {
     void (*sceneItemRemoved)(uint32_t scene, const char* name, EngineObject* settings) = nullptr;
     void (*environmentChanged)(std::span<EngineObject* const> objects) = nullptr;
 };
-extern SceneDataServices SceneData;
+extern SceneDataServices g_sceneData;
 
 // The global registry, or null before SceneDataRegistry_Create.
 SceneDataRegistry* SceneDataRegistry_Get();

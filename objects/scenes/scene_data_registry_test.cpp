@@ -66,44 +66,48 @@ protected:
         g_settings = &settings;
         savedHook = InstanceIdResolveHook;
         InstanceIdResolveHook = {&Resolve, nullptr};
-        SceneDataClasses = SceneDataClassRanges{};
-        SceneDataClasses.anchor = {kAnchorClass, 1};
-        SceneDataClasses.secondary = {kSecondaryClass, 1};
-        SceneDataClasses.collectFirst = {kOtherClass, 1};
-        SceneDataClasses.collectSecond = {kAnchorClass, 3};  // anchor, secondary and other
-        SceneData = SceneDataServices{};
-        SceneData.sceneSettings = [] { return static_cast<EngineObject*>(g_settings); };
-        SceneData.anchorDataId = [](const EngineObject* a) {
+        g_sceneDataClasses = SceneDataClassRanges{};
+        g_sceneDataClasses.anchor = {kAnchorClass, 1};
+        g_sceneDataClasses.secondary = {kSecondaryClass, 1};
+        g_sceneDataClasses.collectFirst = {kOtherClass, 1};
+        g_sceneDataClasses.collectSecond = {kAnchorClass, 3};  // anchor, secondary and other
+        g_sceneData = SceneDataServices{};
+        g_sceneData.sceneSettings = [] { return static_cast<EngineObject*>(g_settings); };
+        g_sceneData.anchorDataId = [](const EngineObject* a) {
             return static_cast<const TestObject*>(a)->dataId;
         };
-        SceneData.settingsIdOf = [](const EngineObject* o) {
+        g_sceneData.settingsIdOf = [](const EngineObject* o) {
             return static_cast<const TestObject*>(o)->settingsId;
         };
-        SceneData.rebuildSceneList = [](EngineObject*, uint32_t scene) {
+        g_sceneData.rebuildSceneList = [](EngineObject*, uint32_t scene) {
             Call("rebuild " + std::to_string(scene));
         };
-        SceneData.findSceneItem = [](EngineObject*, uint32_t) { return g_seen->sceneItem; };
-        SceneData.removeSceneItem = [](EngineObject*, int32_t i) { Call("removeItem " + std::to_string(i)); };
-        SceneData.removeScene = [](EngineObject*, uint32_t scene) {
+        g_sceneData.findSceneItem = [](EngineObject*, uint32_t) { return g_seen->sceneItem; };
+        g_sceneData.removeSceneItem = [](EngineObject*, int32_t i) {
+            Call("removeItem " + std::to_string(i));
+        };
+        g_sceneData.removeScene = [](EngineObject*, uint32_t scene) {
             Call("removeScene " + std::to_string(scene));
         };
-        SceneData.updateFromObjects = [](std::span<EngineObject* const>) { Call("update"); };
-        SceneData.anySceneInState2 = [] { return g_seen->state2; };
-        SceneData.sceneObject = [](int32_t id) { return Resolve(id, nullptr); };
-        SceneData.dataParts = [](const EngineObject* o) { return static_cast<const TestObject*>(o)->parts; };
-        SceneData.mode = [](const EngineObject* o) { return static_cast<const TestObject*>(o)->mode; };
-        SceneData.setMode = [](EngineObject* o, int32_t m) { static_cast<TestObject*>(o)->mode = m; };
-        SceneData.mergeData = [](EngineObject*, EngineObject*, std::span<EngineObject* const> a,
-                                 std::span<EngineObject* const> b, bool textures) {
+        g_sceneData.updateFromObjects = [](std::span<EngineObject* const>) { Call("update"); };
+        g_sceneData.anySceneInState2 = [] { return g_seen->state2; };
+        g_sceneData.sceneObject = [](int32_t id) { return Resolve(id, nullptr); };
+        g_sceneData.dataParts = [](const EngineObject* o) {
+            return static_cast<const TestObject*>(o)->parts;
+        };
+        g_sceneData.mode = [](const EngineObject* o) { return static_cast<const TestObject*>(o)->mode; };
+        g_sceneData.setMode = [](EngineObject* o, int32_t m) { static_cast<TestObject*>(o)->mode = m; };
+        g_sceneData.mergeData = [](EngineObject*, EngineObject*, std::span<EngineObject* const> a,
+                                   std::span<EngineObject* const> b, bool textures) {
             Call("merge");
             g_seen->mergedCounts = {a.size(), b.size()};
             g_seen->withTextures = textures;
         };
-        SceneData.absorbTables = [](EngineObject* into, EngineObject* from) {
+        g_sceneData.absorbTables = [](EngineObject* into, EngineObject* from) {
             Call("absorb " + std::to_string(into->instanceId) + "<-" + std::to_string(from->instanceId));
         };
-        SceneData.sceneLoaded = [](uint32_t scene) { Call("loaded " + std::to_string(scene)); };
-        SceneData.sceneItemRemoved = [](uint32_t scene, const char*, EngineObject*) {
+        g_sceneData.sceneLoaded = [](uint32_t scene) { Call("loaded " + std::to_string(scene)); };
+        g_sceneData.sceneItemRemoved = [](uint32_t scene, const char*, EngineObject*) {
             Call("itemRemoved " + std::to_string(scene));
         };
         ProbeDataHolder_SetContributionSource(&Contribution);
@@ -116,7 +120,7 @@ protected:
         SceneDataRegistry_Destroy();
         ProbeDataHolder_Clear(ProbeDataHolder_Global());
         ProbeDataHolder_SetContributionSource(nullptr);
-        SceneData = SceneDataServices{};
+        g_sceneData = SceneDataServices{};
         InstanceIdResolveHook = savedHook;
     }
 
@@ -252,7 +256,7 @@ TEST_F(SceneDataRegistryTest, UnloadClearsOrDropsTheContributionAndForgetsTheSce
     }
     // Without scene settings an unload does nothing.
     SceneDataRegistry_OnSceneLoaded(kScene, roots, 0);
-    SceneData.sceneSettings = [] { return static_cast<EngineObject*>(nullptr); };
+    g_sceneData.sceneSettings = [] { return static_cast<EngineObject*>(nullptr); };
     SceneDataRegistry_OnSceneUnloaded(kScene);
     EXPECT_EQ(SceneDataRegistry_FindLinked(SceneDataRegistry_Get(), kScene), &data);
 }

@@ -74,7 +74,7 @@ TimedCallbackQueue* TimedQueue_Create(uint16_t label) {
 }
 
 TimedCallbackQueue* TimedQueue_Global() {
-    return static_cast<TimedCallbackQueue*>(ManagerTable[kManagerSlotTimedCallbackQueue]);
+    return static_cast<TimedCallbackQueue*>(g_managerTable[kManagerSlotTimedCallbackQueue]);
 }
 
 double TimedQueue_BaseTime(int32_t flags) {

@@ -60,7 +60,7 @@ protected:
         freeBefore = BlockPool_FreeCount(TimedQueue_NodePool());
         madeBefore = TimedQueue_NodePool()->blocksMade;
         queue = TimedQueue_Create(kQueueLabel);
-        ManagerTable[kManagerSlotTimedCallbackQueue] = queue;
+        g_managerTable[kManagerSlotTimedCallbackQueue] = queue;
         target = new (MemoryLabel_Allocate(sizeof(Target), 8, 300, __FILE__, 15)) Target(300);
         Object_RegisterNewInstance(target);
     }
@@ -272,7 +272,7 @@ TEST_F(TimedQueueTest, ShutdownRunsOnlyShutdownEntriesAndCleansEverything) {
     EXPECT_EQ(log, (Names{"cleanup:plain", "at-shutdown", "cleanup:at-shutdown", "cleanup:gone", "no-target",
                           "cleanup:no-target"}));
     EXPECT_EQ(plain.cleanups + atShutdown.cleanups + goneTarget.cleanups + noTarget.cleanups, 4);
-    EXPECT_EQ(ManagerTable[kManagerSlotTimedCallbackQueue], nullptr);
+    EXPECT_EQ(g_managerTable[kManagerSlotTimedCallbackQueue], nullptr);
 }
 
 }  // namespace

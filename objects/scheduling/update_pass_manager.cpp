@@ -11,7 +11,7 @@ namespace orrery {
 
 static_assert(sizeof(UpdatePassManager) == 24);
 
-UpdatePassManager* UpdatePassManagers[4] = {nullptr, nullptr, nullptr, nullptr};
+UpdatePassManager* g_updatePassManagers[4] = {nullptr, nullptr, nullptr, nullptr};
 
 void BaseComponent_PassOne(BaseComponent* component) { component->PassOne(); }
 void BaseComponent_PassTwo(BaseComponent* component) { component->PassTwo(); }
@@ -88,15 +88,15 @@ void RunPass(UpdatePassManager* manager, void (*operation)(BaseComponent*)) {
     ProfilerScope_End(&scope);
 }
 
-class UpdatePassManagerA final : public UpdatePassManager {
+class UpdatePassManagerPassOne final : public UpdatePassManager {
 public:
     void RunPass() override { UpdatePassManager_RunPassOne(this); }
 };
-class UpdatePassManagerB final : public UpdatePassManager {
+class UpdatePassManagerPassTwo final : public UpdatePassManager {
 public:
     void RunPass() override { UpdatePassManager_RunPassTwo(this); }
 };
-class UpdatePassManagerC final : public UpdatePassManager {
+class UpdatePassManagerPassThree final : public UpdatePassManager {
 public:
     void RunPass() override { UpdatePassManager_RunPassThree(this); }
 };
@@ -121,19 +121,19 @@ UpdatePassManager* UpdatePassManager_Create(UpdatePassKind kind) {
     void* memory = MemoryLabel_Allocate(sizeof(UpdatePassManager), 8, kUpdatePassLabel, __FILE__, __LINE__);
     switch (kind) {
         case UpdatePassKind::A:
-            return new (memory) UpdatePassManagerA;
+            return new (memory) UpdatePassManagerPassOne;
         case UpdatePassKind::B:
-            return new (memory) UpdatePassManagerB;
+            return new (memory) UpdatePassManagerPassTwo;
         case UpdatePassKind::C:
             break;
     }
-    return new (memory) UpdatePassManagerC;
+    return new (memory) UpdatePassManagerPassThree;
 }
 
 void UpdatePassManager_CreateAll() {
     constexpr UpdatePassKind kinds[4] = {UpdatePassKind::A, UpdatePassKind::B, UpdatePassKind::C,
                                          UpdatePassKind::A};
-    for (int i = 0; i < 4; ++i) UpdatePassManagers[i] = UpdatePassManager_Create(kinds[i]);
+    for (int i = 0; i < 4; ++i) g_updatePassManagers[i] = UpdatePassManager_Create(kinds[i]);
 }
 
 void UpdatePassManager_Destroy(UpdatePassManager* manager, uint32_t flags) {
@@ -142,7 +142,7 @@ void UpdatePassManager_Destroy(UpdatePassManager* manager, uint32_t flags) {
 }
 
 void UpdatePassManager_DestroyAll() {
-    for (UpdatePassManager*& manager : UpdatePassManagers) {
+    for (UpdatePassManager*& manager : g_updatePassManagers) {
         if (manager == nullptr) continue;
         UpdatePassManager_Destroy(manager, 0);
         MemoryLabel_Release(manager, kUpdatePassLabel, __FILE__, __LINE__);

@@ -5,8 +5,8 @@
 // leave its group at any time, also from inside its own pass operation.
 //
 //   UpdatePassManager_CreateAll();                      // start-up
-//   UpdatePassManager_Add(UpdatePassManagers[0], &component->passNode, order);
-//   UpdatePassManagers[0]->RunPass();                   // once per frame
+//   UpdatePassManager_Add(g_updatePassManagers[0], &component->passNode, order);
+//   g_updatePassManagers[0]->RunPass();                   // once per frame
 //   IntrusiveList_Unlink(&component->passNode);         // leave
 //   UpdatePassManager_DestroyAll();                     // shutdown
 //
@@ -72,7 +72,7 @@ inline constexpr uint16_t kPassListHeadLabel = 12;
 inline constexpr uint64_t kUpdatePassMaxGroups = 0x7FFFFFFF;
 
 // Managers 1 to 4 in creation order: kinds A, B, C, A.
-extern UpdatePassManager* UpdatePassManagers[4];
+extern UpdatePassManager* g_updatePassManagers[4];
 
 void UpdatePassManager_CreateAll();
 void UpdatePassManager_DestroyAll();

@@ -151,21 +151,21 @@ private:
     std::vector<int>* ran_;
 };
 
-TEST(UpdatePassManagers, CreateAllMakesKindsABCAAndDestroyAllClearsThem) {
+TEST(g_updatePassManagers, CreateAllMakesKindsABCAAndDestroyAllClearsThem) {
     std::vector<int> ran;
     PassRecorder recorder(&ran);
     const MemoryLabelStats before = AllocatorHub_LabelStats(kUpdatePassLabel);
     UpdatePassManager_CreateAll();
     PassListNode nodes[4] = {};
     for (int i = 0; i < 4; ++i) {
-        ASSERT_NE(UpdatePassManagers[i], nullptr);
+        ASSERT_NE(g_updatePassManagers[i], nullptr);
         nodes[i].component = &recorder;
-        UpdatePassManager_Add(UpdatePassManagers[i], &nodes[i], 0);
-        UpdatePassManagers[i]->RunPass();
+        UpdatePassManager_Add(g_updatePassManagers[i], &nodes[i], 0);
+        g_updatePassManagers[i]->RunPass();
     }
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 1}));
     UpdatePassManager_DestroyAll();
-    for (UpdatePassManager* m : UpdatePassManagers) EXPECT_EQ(m, nullptr);
+    for (UpdatePassManager* m : g_updatePassManagers) EXPECT_EQ(m, nullptr);
     EXPECT_EQ(AllocatorHub_LabelStats(kUpdatePassLabel).blocks, before.blocks);
 }
 

@@ -261,14 +261,14 @@ TEST_F(ClassRegistryTest, NamesThroughTheClassTable) {
     c.headerWord |= 0xFFE00000u;  // no class
     EXPECT_STREQ(Object_GetClassName(&c), "");
 
-    CachedPointers[3] = &c;
-    CachedPointers[7] = &c;
-    CachedPointers[8] = &owner;
+    g_cachedPointers[3] = &c;
+    g_cachedPointers[7] = &c;
+    g_cachedPointers[8] = &owner;
     CachedPointers_Forget(&c);
-    EXPECT_EQ(CachedPointers[3], nullptr);
-    EXPECT_EQ(CachedPointers[7], nullptr);
-    EXPECT_EQ(CachedPointers[8], &owner);
-    CachedPointers[8] = nullptr;
+    EXPECT_EQ(g_cachedPointers[3], nullptr);
+    EXPECT_EQ(g_cachedPointers[7], nullptr);
+    EXPECT_EQ(g_cachedPointers[8], &owner);
+    g_cachedPointers[8] = nullptr;
 }
 
 }  // namespace

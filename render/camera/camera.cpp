@@ -25,7 +25,7 @@ namespace orrery {
 
 LabeledArray<Camera*> CameraRegistry;
 std::atomic<int64_t> CameraRegistryLock{0};
-CameraHooks cameraHooks{};
+CameraHooks g_cameraHooks{};
 
 namespace {
 
@@ -230,24 +230,24 @@ void Camera_ValidateSettings(Camera* c) {
 void Camera_AfterLoad(Camera* c, uint32_t loadFlags) {
     Component_UpdateActiveState(c, 0);
     if ((loadFlags & 1u) == 0 && c->active) {
-        CameraList_Remove(&renderLoopRecord, c);
-        CameraList_Add(&renderLoopRecord, c);
+        CameraList_Remove(&g_renderLoopRecord, c);
+        CameraList_Add(&g_renderLoopRecord, c);
     }
-    if ((loadFlags & 4u) != 0 && c->owner && cameraHooks.effectCameraChanged) {
+    if ((loadFlags & 4u) != 0 && c->owner && g_cameraHooks.effectCameraChanged) {
         for (const ComponentEntry& entry : c->owner->components) {
-            if (entry.classIndex - cameraHooks.effectClassFirst >= cameraHooks.effectClassCount) continue;
+            if (entry.classIndex - g_cameraHooks.effectClassFirst >= g_cameraHooks.effectClassCount) continue;
             auto* sibling = static_cast<BaseComponent*>(entry.component);
-            if (sibling->enabled && sibling->active) cameraHooks.effectCameraChanged(sibling);
+            if (sibling->enabled && sibling->active) g_cameraHooks.effectCameraChanged(sibling);
         }
     }
-    if (cameraHooks.stereoCameraChanged && Camera_IsStereoEnabled(c, false))
-        cameraHooks.stereoCameraChanged(c);
+    if (g_cameraHooks.stereoCameraChanged && Camera_IsStereoEnabled(c, false))
+        g_cameraHooks.stereoCameraChanged(c);
     c->projectionDirty = c->nonObliqueDirty = 1;
     if (c->aspectIsAutomatic) Camera_ResetAspect(c);
 }
 
 void Camera_OnActivate(Camera* c) {
-    CameraList_Add(&renderLoopRecord, c);
+    CameraList_Add(&g_renderLoopRecord, c);
     if (c->aspectIsAutomatic) Camera_ResetAspect(c);
     float position[3] = {0, 0, 0};
     Camera_GetWorldPosition(c, position);
@@ -257,8 +257,8 @@ void Camera_OnActivate(Camera* c) {
 }
 
 void Camera_OnDeactivate(Camera* c) {
-    Camera_NotifyRendered(&cameraRenderedRegistry, c->instanceId);
-    CameraList_Remove(&renderLoopRecord, c);
+    Camera_NotifyRendered(&g_cameraRenderedRegistry, c->instanceId);
+    CameraList_Remove(&g_renderLoopRecord, c);
 }
 
 void Camera_ReportNamed(const Camera* c, int32_t kind, const char* format, const char* file, int32_t line) {
@@ -299,9 +299,9 @@ void Camera_Teardown(Camera* c) {
         for (LabeledArray<void*>& list : c->commandBufferLists) LabeledArray_FreeAndReset(list);
         LabeledArray_FreeAndReset(c->commandBufferLists);
     }
-    if (c->targetTextureId != 0 && cameraHooks.releaseTargetTexture) {
+    if (c->targetTextureId != 0 && g_cameraHooks.releaseTargetTexture) {
         if (RenderTargetTexture* texture = Camera_ResolveTargetTexture(c))
-            cameraHooks.releaseTargetTexture(texture, c);
+            g_cameraHooks.releaseTargetTexture(texture, c);
     }
     if (c->renderPassState) {
         Camera_ReleaseRenderTemporaries(c);
@@ -317,7 +317,7 @@ void Camera_Teardown(Camera* c) {
         MemoryLabel_Release(c->temporaries, kCameraTemporariesLabel, __FILE__, __LINE__);
         c->temporaries = nullptr;
     }
-    if (cameraHooks.eraseScriptRecord) cameraHooks.eraseScriptRecord(c->instanceId);
+    if (g_cameraHooks.eraseScriptRecord) g_cameraHooks.eraseScriptRecord(c->instanceId);
     CameraRegistryLock_Enter();
     for (uint64_t i = 0; i < CameraRegistry.count; ++i) {
         if (CameraRegistry[i] != c) continue;
@@ -326,8 +326,8 @@ void Camera_Teardown(Camera* c) {
         break;
     }
     CameraRegistryLock_Leave();
-    CameraList_Remove(&renderLoopRecord, c);
-    if (c->instanceId != 0) CameraRenderedRegistry_Forget(&cameraRenderedRegistry, c->instanceId);
+    CameraList_Remove(&g_renderLoopRecord, c);
+    if (c->instanceId != 0) CameraRenderedRegistry_Forget(&g_cameraRenderedRegistry, c->instanceId);
     ShortString_Destroy(c->replacementShaderTag);
 }
 

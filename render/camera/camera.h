@@ -256,7 +256,7 @@ struct CameraHooks {
     uint32_t effectClassFirst;
     uint32_t effectClassCount;
 };
-extern CameraHooks cameraHooks;
+extern CameraHooks g_cameraHooks;
 
 // Returns the render textures of the camera's current render (the prepared
 // pass, the pooled textures and, unless rendering in stereo, the
@@ -281,7 +281,7 @@ struct CameraSurfaceQueries {
     void (*size)(const RenderSurface* surface, uint16_t* width, uint16_t* height);
     void (*scaledSize)(const RenderSurface* surface, uint16_t* width, uint16_t* height);
 };
-extern CameraSurfaceQueries cameraSurfaceQueries;
+extern CameraSurfaceQueries g_cameraSurfaceQueries;
 
 RectF Camera_GetTargetSize(const Camera* camera, int32_t ignored, bool allowStereoDevice, bool scaled);
 // The viewport cut from the target and clamped into it.
@@ -299,7 +299,7 @@ int32_t Camera_RoundToInt(float v);
 // --- stereo ------------------------------------------------------------------
 
 // Set: the stereo camera kind counts as ordinary.
-extern uint8_t stereoCameraKindDisabled;
+extern uint8_t g_stereoCameraKindDisabled;
 bool Camera_IsStereoEnabled(const Camera* camera, bool force);
 bool Camera_SupportsSinglePassStereo(const Camera* camera);
 bool Camera_UsesSinglePassStereo(const Camera* camera);

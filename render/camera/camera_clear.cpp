@@ -12,7 +12,7 @@
 
 namespace orrery {
 
-CameraBackgroundHooks cameraBackgroundHooks{};
+CameraBackgroundHooks g_cameraBackgroundHooks{};
 
 namespace {
 
@@ -29,14 +29,14 @@ int32_t RoundHalfUp(float v) { return static_cast<int32_t>(std::floor(v + 0.5f))
 bool OutputIsLinear() {
     const int32_t kind = GetGraphicsDeviceCapabilities().deviceKind;
     if (kind == kDeviceKindLinearBySettingsA || kind == kDeviceKindLinearBySettingsB)
-        return globalRenderSettings != nullptr && globalRenderSettings->colorSpace == 1;
+        return g_globalRenderSettings != nullptr && g_globalRenderSettings->colorSpace == 1;
     return RenderDeviceState_Get()->camera.linearOutput != 0;
 }
 
 }  // namespace
 
 EngineObject* Camera_GetBackgroundObject(Camera* c) {
-    return OptionalCall(cameraBackgroundHooks.backgroundObject, c);
+    return OptionalCall(g_cameraBackgroundHooks.backgroundObject, c);
 }
 
 float* Camera_GetClearColor(Camera* c, float* out) {
@@ -58,7 +58,7 @@ void Camera_Clear(Camera* c, const float* color, bool colourOnly) {
     uint32_t mask = 0;
     switch (c->clearFlags) {
         case kClearBackground:
-            mask = Camera_GetBackgroundObject(c) != nullptr && !capabilityRecord.forceColorClear ? 6u : 7u;
+            mask = Camera_GetBackgroundObject(c) != nullptr && !g_capabilityRecord.forceColorClear ? 6u : 7u;
             break;
         case kClearSolidColor:
             mask = 7;
@@ -79,7 +79,7 @@ void Camera_Clear(Camera* c, const float* color, bool colourOnly) {
         if (layout == 1) {
             const DeviceSurfaceRecord* target =
                 GetGraphicsDevice() != nullptr ? GetGraphicsDevice()->GetColorTarget(0) : nullptr;
-            const int32_t half = (target != nullptr ? target->width : screenState.width) / 2;
+            const int32_t half = (target != nullptr ? target->width : g_screenState.width) / 2;
             secondX = std::min(half, w);
         }
         RenderDevice_SetStereoViewport(0, {0, 0, w, h});
@@ -99,7 +99,7 @@ void Camera_DrawBackground(Camera* c) {
     if (background == nullptr) return;
     DrawItemList list;
     CameraCommandBuffers_Execute(c, kCameraEventBeforeBackground, -1, GlobalRenderState_Get(), &list);
-    OptionalCall(cameraBackgroundHooks.draw, background, c);
+    OptionalCall(g_cameraBackgroundHooks.draw, background, c);
     CameraCommandBuffers_Execute(c, kCameraEventAfterBackground, -1, GlobalRenderState_Get(), &list);
     DrawItemList_Clear(&list, false);
 }

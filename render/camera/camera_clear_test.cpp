@@ -12,10 +12,10 @@ protected:
     void SetUp() override {
         CameraRenderFixture::SetUp();
         background = nullptr;
-        cameraBackgroundHooks.backgroundObject = [](Camera*) { return background; };
+        g_cameraBackgroundHooks.backgroundObject = [](Camera*) { return background; };
     }
     void TearDown() override {
-        cameraBackgroundHooks = {};
+        g_cameraBackgroundHooks = {};
         CameraRenderFixture::TearDown();
     }
 };
@@ -80,8 +80,8 @@ TEST_F(CameraClear, MaskByClearFlagsAndTheViewportIsAlwaysSet) {
 TEST_F(CameraClear, SideBySideEyesGetTwoRectangles) {
     RenderDeviceState_Get()->camera.stereoLayout = 1;
     camera->clearFlags = 2;
-    screenState.width = 1000;
-    screenState.height = 500;
+    g_screenState.width = 1000;
+    g_screenState.height = 500;
     const float viewport[4] = {0, 0, 0.4f, 1};
     std::memcpy(camera->normalizedViewport, viewport, sizeof(viewport));
     Camera_Clear(camera, camera->backgroundColor, false);
@@ -94,7 +94,7 @@ TEST_F(CameraClear, SideBySideEyesGetTwoRectangles) {
 TEST_F(CameraClear, BackgroundDrawsBetweenItsEvents) {
     EngineObject object(testing::kCameraTestLabel);
     background = &object;
-    cameraBackgroundHooks.draw = [](EngineObject*, Camera*) { instance->Trace("background"); };
+    g_cameraBackgroundHooks.draw = [](EngineObject*, Camera*) { instance->Trace("background"); };
     camera->clearFlags = 2;
     Camera_DrawBackground(camera);
     EXPECT_TRUE(trace.empty()) << "only a background camera draws its object";

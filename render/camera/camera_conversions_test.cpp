@@ -13,8 +13,8 @@ class CameraConversions : public testing::CameraFixture {
 protected:
     void SetUp() override {
         CameraFixture::SetUp();
-        screenState.width = 200;
-        screenState.height = 100;
+        g_screenState.width = 200;
+        g_screenState.height = 100;
         camera->aspect = 2;
     }
 };
@@ -102,7 +102,7 @@ TEST_F(CameraConversions, EyeIndexChoosesTheMatrices) {
         device.eyeWorldToCamera[e][12] = e == 0 ? 1.0f : -1.0f;  // eye at x -1 / +1
         std::memcpy(device.eyeProjection[e], Camera_GetProjection(camera), 64);
     }
-    xrDevice = &device;
+    g_xrDevice = &device;
     const float centre[3] = {100, 50, 10};
     float left[3], right[3], mono[3];
     Camera_ScreenToWorldPoint(camera, left, centre, 0);

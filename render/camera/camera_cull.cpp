@@ -21,8 +21,8 @@
 
 namespace orrery {
 
-SceneRendererSource sceneRenderers = {nullptr, nullptr, 0, 0, nullptr, nullptr};
-CameraCullHooks cameraCullHooks = {};
+SceneRendererSource g_sceneRenderers = {nullptr, nullptr, 0, 0, nullptr, nullptr};
+CameraCullHooks g_cameraCullHooks = {};
 
 namespace {
 
@@ -79,12 +79,12 @@ void Camera_CullWithFlags(Camera* camera, RenderFrameScratch* scratch, uint32_t 
 
 bool Camera_RunPreCullHook(Camera* camera, const CameraCullRequest& request) {
     // The script may make other cameras current from its hook.
-    const int32_t currentCamera = renderLoopRecord.currentCameraId;
-    if (cameraCullHooks.preCull != nullptr) cameraCullHooks.preCull(camera);
+    const int32_t currentCamera = g_renderLoopRecord.currentCameraId;
+    if (g_cameraCullHooks.preCull != nullptr) g_cameraCullHooks.preCull(camera);
     const bool ownerActive = camera->owner == nullptr || GameEntity_IsActiveCached(camera->owner);
     const bool cull =
         (ownerActive && Component_IsActiveAndEnabled(camera)) || (request.flags & kCullEvenIfInactive) != 0;
-    if (cull) renderLoopRecord.currentCameraId = currentCamera;
+    if (cull) g_renderLoopRecord.currentCameraId = currentCamera;
     return cull;
 }
 
@@ -107,28 +107,28 @@ void Camera_Cull(Camera* camera, const CameraCullRequest& request, RenderFrameSc
     }
 
     CullingFrame frame{camera->instanceId, 0};
-    if (cameraCullHooks.fillCullingFrame != nullptr) cameraCullHooks.fillCullingFrame(request, &frame);
+    if (g_cameraCullHooks.fillCullingFrame != nullptr) g_cameraCullHooks.fillCullingFrame(request, &frame);
     if (OcclusionService_Get() != nullptr && frame.occlusionHandle != 0)
         scratch->occlusionHandle = frame.occlusionHandle;
 
     CameraCullRequest_SetupScratch(request, Camera_GetRenderingPath(camera), scratch);
     CullingResults& results = scratch->results;
-    if (scratch->occlusionFlag && cameraCullHooks.prepareLightData != nullptr)
-        cameraCullHooks.prepareLightData(scratch, results.scene.parameters);
-    SphereGroups_UpdateForCamera(sphereGroupRegistry, &results.scene, frame.cameraId, &scratch->visibility,
+    if (scratch->occlusionFlag && g_cameraCullHooks.prepareLightData != nullptr)
+        g_cameraCullHooks.prepareLightData(scratch, results.scene.parameters);
+    SphereGroups_UpdateForCamera(g_sphereGroupRegistry, &results.scene, frame.cameraId, &scratch->visibility,
                                  &results);
-    if (cameraCullHooks.scheduleFrameUpdates != nullptr) cameraCullHooks.scheduleFrameUpdates();
+    if (g_cameraCullHooks.scheduleFrameUpdates != nullptr) g_cameraCullHooks.scheduleFrameUpdates();
     Camera_PrepareCullingGroups(camera, scratch);
 
     if (request.replacementShader != nullptr) {
         scratch->replacementShader = request.replacementShader;
         scratch->replacementTagId = request.replacementTagId;
-    } else if (camera->replacementShaderId != 0 && cameraCullHooks.resolveShader != nullptr) {
-        if (Shader* shader = cameraCullHooks.resolveShader(camera->replacementShaderId)) {
+    } else if (camera->replacementShaderId != 0 && g_cameraCullHooks.resolveShader != nullptr) {
+        if (Shader* shader = g_cameraCullHooks.resolveShader(camera->replacementShaderId)) {
             scratch->replacementShader = shader;
             scratch->replacementTagId =
-                cameraCullHooks.tagToId != nullptr
-                    ? cameraCullHooks.tagToId(
+                g_cameraCullHooks.tagToId != nullptr
+                    ? g_cameraCullHooks.tagToId(
                           ShortString_CStr(camera->replacementShaderTag),
                           static_cast<uint32_t>(ShortString_Size(camera->replacementShaderTag)))
                     : 0;
@@ -149,7 +149,7 @@ void Camera_Cull(Camera* camera, const CameraCullRequest& request, RenderFrameSc
         CullingContext_Fill(snapshot, callerData, &results.scene, shadowDistance,
                             QualityLevels_Current().shadowRangeSphere, results.context);
     }
-    if (cameraCullHooks.finishScratch != nullptr) cameraCullHooks.finishScratch(scratch);
+    if (g_cameraCullHooks.finishScratch != nullptr) g_cameraCullHooks.finishScratch(scratch);
     scratch->cullingDone = 1;
     camera->cullingInProgress = 0;
 }
@@ -157,7 +157,7 @@ void Camera_Cull(Camera* camera, const CameraCullRequest& request, RenderFrameSc
 void CameraCullRequest_SetupScratch(const CameraCullRequest& request, int32_t renderingPath,
                                     RenderFrameScratch* scratch) {
     Camera* camera = request.camera;
-    void* occlusionData = (request.flags & kCullUseOcclusion) ? sceneRenderers.occlusionData : nullptr;
+    void* occlusionData = (request.flags & kCullUseOcclusion) ? g_sceneRenderers.occlusionData : nullptr;
     int32_t groups = kCameraCullGroups;
     if (scratch->occlusionHandle != 0 && OcclusionService_Get() != nullptr)
         groups += std::max(OcclusionService_Get()->extraGroupCount, 0);
@@ -167,7 +167,7 @@ void CameraCullRequest_SetupScratch(const CameraCullRequest& request, int32_t re
     scratch->requestData[0] = request.data[0];
     scratch->requestData[1] = request.data[1];
     scratch->occlusionData = occlusionData;
-    scratch->sceneData = sceneRenderers.secondData;
+    scratch->sceneData = g_sceneRenderers.secondData;
     scratch->shadowCulling = (request.flags & kCullPrepareShadows) ? 1 : 0;
     scratch->option3 = (request.flags & kCullOption3) ? 1 : 0;
     scratch->option4 = (request.flags & kCullOption4) ? 1 : 0;
@@ -185,14 +185,15 @@ void Camera_PrepareCullingGroups(Camera* camera, RenderFrameScratch* scratch) {
         for (VisibleIndexList& l : scratch->visibleLists) l = VisibleIndexList{nullptr, 0, 0};
     }
     // Group 0: the scene's own renderers from its dynamic part on.
-    const uint64_t first = std::min(sceneRenderers.dynamicFirst, sceneRenderers.count);
-    if (sceneRenderers.records != nullptr && groups != 0) {
-        scratch->groupInputs[0] = RendererGroup{sceneRenderers.bounds + first, sceneRenderers.records + first,
-                                                sceneRenderers.count - first};
+    const uint64_t first = std::min(g_sceneRenderers.dynamicFirst, g_sceneRenderers.count);
+    if (g_sceneRenderers.records != nullptr && groups != 0) {
+        scratch->groupInputs[0] =
+            RendererGroup{g_sceneRenderers.bounds + first, g_sceneRenderers.records + first,
+                          g_sceneRenderers.count - first};
     }
     for (uint64_t k = 0; k < groups && k < scratch->visibleLists.count; ++k) {
         VisibleIndexList& list = scratch->visibleLists[k];
-        const uint64_t room = k == 0 ? sceneRenderers.count : scratch->groupInputs[k].count;
+        const uint64_t room = k == 0 ? g_sceneRenderers.count : scratch->groupInputs[k].count;
         if (list.indices != nullptr && static_cast<uint64_t>(list.capacity) >= room) {
             list.count = 0;
             continue;

@@ -47,7 +47,7 @@ struct SceneRendererSource {
     void* occlusionData;  // the scene's occlusion data, null when none
     void* secondData;
 };
-extern SceneRendererSource sceneRenderers;
+extern SceneRendererSource g_sceneRenderers;
 
 // What one camera's culling frame holds once the request's source filled it.
 struct CullingFrame {
@@ -71,7 +71,7 @@ struct CameraCullHooks {
     Shader* (*resolveShader)(int32_t shaderId);
     int32_t (*tagToId)(const char* tag, uint32_t length);
 };
-extern CameraCullHooks cameraCullHooks;
+extern CameraCullHooks g_cameraCullHooks;
 
 void Camera_CullWithFlags(Camera* camera, RenderFrameScratch* scratch, uint32_t flags);
 void Camera_Cull(Camera* camera, const CameraCullRequest& request, RenderFrameScratch* scratch, uint8_t flag);

@@ -33,8 +33,8 @@ protected:
     }
     void TearDown() override {
         RenderFrameScratch_Destroy(&scratch);
-        cameraCullHooks = {};
-        sceneRenderers = {};
+        g_cameraCullHooks = {};
+        g_sceneRenderers = {};
         Render_Uninstall();
         CameraFixture::TearDown();
     }
@@ -94,7 +94,7 @@ TEST_F(CameraCull, ParametersCarryTheCameraPlanesMasksAndLayerModes) {
 
 TEST_F(CameraCull, RequestFlagsReachTheScratchRecord) {
     static int dummy = 0;
-    sceneRenderers.occlusionData = &dummy;
+    g_sceneRenderers.occlusionData = &dummy;
     struct Case {
         uint8_t variant;
         uint8_t occlusion;
@@ -145,9 +145,9 @@ TEST_F(CameraCull, TheCameraOwnReplacementShaderAndTagReachTheScratchRecord) {
 TEST_F(CameraCull, TheSceneGroupTakesTheDynamicRenderersAndTheServiceItsGroups) {
     testing::RendererTestScene renderers;
     for (int i = 0; i < 10; ++i) renderers.Add(testing::Box(0, 0, -5, 1));
-    sceneRenderers = {renderers.records.data(), renderers.bounds.data(), 10, 4, nullptr, nullptr};
+    g_sceneRenderers = {renderers.records.data(), renderers.bounds.data(), 10, 4, nullptr, nullptr};
     OcclusionStandIn_Get()->service.extraGroupCount = 2;
-    cameraCullHooks.fillCullingFrame = [](const CameraCullRequest&, CullingFrame* frame) {
+    g_cameraCullHooks.fillCullingFrame = [](const CameraCullRequest&, CullingFrame* frame) {
         frame->occlusionHandle = 9;
     };
     Camera_CullWithFlags(camera, &scratch, 0);
@@ -163,7 +163,7 @@ TEST_F(CameraCull, TheSceneGroupTakesTheDynamicRenderersAndTheServiceItsGroups) 
 TEST_F(CameraCull, CullingFromItsOwnPreCullHookIsRefusedAndTheOuterCullingCompletes) {
     static int calls = 0;
     calls = 0;
-    cameraCullHooks.preCull = [](Camera*) {
+    g_cameraCullHooks.preCull = [](Camera*) {
         ++calls;
         RenderFrameScratch other;
         RenderFrameScratch_Init(&other);
@@ -181,26 +181,27 @@ TEST_F(CameraCull, CullingFromItsOwnPreCullHookIsRefusedAndTheOuterCullingComple
 }
 
 TEST_F(CameraCull, APreCullHookThatDisablesTheCameraSkipsItUnlessForced) {
-    cameraCullHooks.preCull = [](Camera* c) {
+    g_cameraCullHooks.preCull = [](Camera* c) {
         c->enabled = 0;
-        renderLoopRecord.currentCameraId = 999;  // the hook made another camera current
+        g_renderLoopRecord.currentCameraId = 999;  // the hook made another camera current
     };
-    renderLoopRecord.currentCameraId = camera->instanceId;
+    g_renderLoopRecord.currentCameraId = camera->instanceId;
     const CameraCullRequest normal{camera, nullptr, 0, 12, {nullptr, nullptr}, 0};
     Camera_Cull(camera, normal, &scratch, 0);
     EXPECT_EQ(scratch.cullingDone, 0);
-    EXPECT_EQ(renderLoopRecord.currentCameraId, 999) << "nothing is restored for a camera that is not culled";
-    renderLoopRecord.currentCameraId = camera->instanceId;
+    EXPECT_EQ(g_renderLoopRecord.currentCameraId, 999)
+        << "nothing is restored for a camera that is not culled";
+    g_renderLoopRecord.currentCameraId = camera->instanceId;
     const CameraCullRequest forced{camera, nullptr, 0, 12 | kCullEvenIfInactive, {nullptr, nullptr}, 0};
     Camera_Cull(camera, forced, &scratch, 0);
     EXPECT_EQ(scratch.cullingDone, 1);
-    EXPECT_EQ(renderLoopRecord.currentCameraId, camera->instanceId) << "the culled camera is current again";
+    EXPECT_EQ(g_renderLoopRecord.currentCameraId, camera->instanceId) << "the culled camera is current again";
 }
 
 TEST_F(CameraCull, SphereGroupsOfTheCameraAreDeliveredDuringItsCulling) {
     static int deliveries = 0;
     deliveries = 0;
-    sphereGroupScriptHooks.deliverChanges = [](ManagedHandle, const SphereStateChange*, int32_t) {
+    g_sphereGroupScriptHooks.deliverChanges = [](ManagedHandle, const SphereStateChange*, int32_t) {
         ++deliveries;
     };
     std::vector<SphereRecord> spheres = {{0, 0, 10, 1}, {0, 0, -10, 1}};
@@ -214,7 +215,7 @@ TEST_F(CameraCull, SphereGroupsOfTheCameraAreDeliveredDuringItsCulling) {
     EXPECT_EQ(group->states[1], 0) << "behind it";
     EXPECT_EQ(deliveries, 1);
     SphereGroup_Destroy(group);
-    sphereGroupScriptHooks.deliverChanges = nullptr;
+    g_sphereGroupScriptHooks.deliverChanges = nullptr;
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ bool TargetIsDynamicallyScaled(const Camera* c) {
 // The depth texture takes the tier's depth format; the other two the stereo
 // device's when there is one.
 int32_t AuxDepthFormat(bool followsStereoDevice) {
-    return followsStereoDevice && xrDevice != nullptr ? XrDevice_GetDepthFormat(xrDevice)
-                                                      : capabilityRecord.depthFormat;
+    return followsStereoDevice && g_xrDevice != nullptr ? XrDevice_GetDepthFormat(g_xrDevice)
+                                                        : g_capabilityRecord.depthFormat;
 }
 
 // Acquires, names and binds the texture in the camera's slot; its slice for
@@ -74,8 +74,8 @@ RenderTargetTexture* AcquireAndBind(Camera* c, const AuxTexture& aux, int32_t* s
     c->pooledTextures[aux.slot] = nullptr;
     int32_t width = -1, height = -1, slices = 1, usage = 0;
     uint32_t flags = 0;
-    if (Camera_IsStereoEnabled(c, false) && xrDevice != nullptr) {
-        const XrEyeTextureDesc eye = XrDevice_GetEyeTextureDesc(xrDevice);
+    if (Camera_IsStereoEnabled(c, false) && g_xrDevice != nullptr) {
+        const XrEyeTextureDesc eye = XrDevice_GetEyeTextureDesc(g_xrDevice);
         width = RoundHalfUp(float(eye.width) * c->normalizedViewport[2]);
         height = RoundHalfUp(float(eye.height) * c->normalizedViewport[3]);
         if (eye.dimension == kTextureArrayDimension) {
@@ -116,10 +116,10 @@ void DrawBetweenEvents(Camera* c, GlobalRenderState* state, uint32_t flags, bool
     if (SinglePassStereo_Enable(device, state, flags))
         Camera_SetStereoEyeConstants(c, device, RenderDeviceState_Get()->camera.singlePassMode, scale);
     DrawItemList list;
-    if (applyStereoViewport && xrDevice != nullptr && Camera_IsStereoEnabled(c, false)) {
+    if (applyStereoViewport && g_xrDevice != nullptr && Camera_IsStereoEnabled(c, false)) {
         float viewport[4];
         std::copy(c->normalizedViewport, c->normalizedViewport + 4, viewport);
-        XrDevice_ApplyViewport(xrDevice, viewport);
+        XrDevice_ApplyViewport(g_xrDevice, viewport);
     }
     CameraCommandBuffers_Execute(c, before, -1, state, &list);
     draw();
@@ -145,7 +145,7 @@ int32_t FindBuiltinShaderId(const char* name) {
 
 bool Quality_ShadowsNeedDepthTexture() {
     const QualityLevel& level = QualityLevels_Current();
-    return overlaySettings.screenShadows && capabilityRecord.screenShadows && level.shadows != 0 &&
+    return g_overlaySettings.screenShadows && g_capabilityRecord.screenShadows && level.shadows != 0 &&
            level.shadowDistance > 0.0f;
 }
 
@@ -157,21 +157,21 @@ void Camera_RenderDepthTextures(Camera* c, RenderFrameScratch* scratch, void* wo
     const int32_t path = Camera_GetRenderingPath(c);
     if (allowFeature && path == kDeferredPath)
         GlobalRenderState_SetFeature(state, kFeatureDepthTexture, true);
-    if (!capabilityRecord.deferredDepth && path == kDeferredPath) m |= kDepthTextureBit;
+    if (!g_capabilityRecord.deferredDepth && path == kDeferredPath) m |= kDepthTextureBit;
     const bool replacementBlocks =
         scratch->replacementShader != nullptr && scratch->replacementShaderBlocksDepth;
     if (scratch->replacementShader != nullptr) state->replacementShaderActive = 1;
     const RenderSettingsRecord& settings = RenderSettings_Current();
-    const int32_t tier = capabilityRecord.graphicsTier >= 0 && capabilityRecord.graphicsTier < 3
-                             ? capabilityRecord.graphicsTier
+    const int32_t tier = g_capabilityRecord.graphicsTier >= 0 && g_capabilityRecord.graphicsTier < 3
+                             ? g_capabilityRecord.graphicsTier
                              : 0;
     if (path != kDeferredPath && settings.tierScreenShadows[tier] && !replacementBlocks &&
         settings.screenShadowSetting != 0 && scratch->shadowDepthNeeded && Quality_ShadowsNeedDepthTexture())
         m |= kDepthTextureBit;
-    if ((m & kDepthTextureBit) && path == kDeferredPath && capabilityRecord.deferredDepth)
+    if ((m & kDepthTextureBit) && path == kDeferredPath && g_capabilityRecord.deferredDepth)
         m &= ~kDepthTextureBit;
     if ((m & kDepthNormalsBit) && path == kDeferredPath) m &= ~kDepthNormalsBit;
-    if ((m & (kDepthTextureBit | kDepthNormalsBit)) == 0 || !capabilityRecord.depthTextures ||
+    if ((m & (kDepthTextureBit | kDepthNormalsBit)) == 0 || !g_capabilityRecord.depthTextures ||
         !Camera_CanRender(c))
         return;
     if (m & kDepthTextureBit) {
@@ -264,7 +264,7 @@ void Camera_SetDepthTextureMode(Camera* camera, int32_t mode) {
         mode |= kDepthTextureBit;
     }
     camera->depthTextureMode = mode;
-    if (cameraHooks.depthTextureModeChanged) cameraHooks.depthTextureModeChanged(camera);
+    if (g_cameraHooks.depthTextureModeChanged) g_cameraHooks.depthTextureModeChanged(camera);
 }
 
 }  // namespace orrery

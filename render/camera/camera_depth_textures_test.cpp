@@ -12,7 +12,7 @@ namespace {
 class CameraDepthTextureMode : public testing::CameraFixture {
 protected:
     void TearDown() override {
-        cameraHooks.depthTextureModeChanged = nullptr;
+        g_cameraHooks.depthTextureModeChanged = nullptr;
         CameraFixture::TearDown();
     }
 };
@@ -21,7 +21,7 @@ TEST_F(CameraDepthTextureMode, MotionVectorsAlwaysComeWithDepth) {
     static Camera* notified;
     static int notifications;
     notifications = 0;
-    cameraHooks.depthTextureModeChanged = [](Camera* c) {
+    g_cameraHooks.depthTextureModeChanged = [](Camera* c) {
         notified = c;
         ++notifications;
     };
@@ -64,7 +64,7 @@ TEST_F(CameraDepthTextures, WhichTexturesARenderMakes) {
     RenderSettingsRecord settings;
     settings.depthNormalsShaderMode = 1;
     settings.depthNormalsShaderId = shader.instanceId;
-    globalRenderSettings = &settings;
+    g_globalRenderSettings = &settings;
     struct Case {
         const char* name;
         int32_t mode;
@@ -84,14 +84,14 @@ TEST_F(CameraDepthTextures, WhichTexturesARenderMakes) {
         SCOPED_TRACE(c.name);
         camera->depthTextureMode = c.mode;
         camera->renderingPath = c.path;
-        capabilityRecord.deferredDepth = c.deferredDepth;
+        g_capabilityRecord.deferredDepth = c.deferredDepth;
         Decide();
         EXPECT_EQ(Drew("depth pass"), c.depth);
         EXPECT_EQ(Drew("tag render"), c.normals);
         EXPECT_EQ(Drew("event 0"), c.depth);
         EXPECT_EQ(Drew("event 2"), c.normals);
     }
-    globalRenderSettings = nullptr;
+    g_globalRenderSettings = nullptr;
     Object_UnregisterInstance(&shader);
 }
 
@@ -125,8 +125,8 @@ TEST_F(CameraDepthTextures, StereoArrayEyeTexturesMakeTwoSliceDepthTextures) {
     xr.eyeTextureDimension = 5;
     xr.eyeUsage = 3;
     xr.depthFormat = 99;
-    xrDevice = &xr;
-    screenState.stereo = 1;
+    g_xrDevice = &xr;
+    g_screenState.stereo = 1;
     camera->cameraKind = kCameraKindStereo;
     camera->depthTextureMode = 1;
     camera->normalizedViewport[2] = 0.5f;
@@ -138,7 +138,7 @@ TEST_F(CameraDepthTextures, StereoArrayEyeTexturesMakeTwoSliceDepthTextures) {
     EXPECT_EQ(r.slices, 2);
     EXPECT_EQ(r.flags & 0x20u, 0x20u);
     EXPECT_EQ(r.formatValue, 0);
-    EXPECT_EQ(r.depthValue, capabilityRecord.depthFormat)
+    EXPECT_EQ(r.depthValue, g_capabilityRecord.depthFormat)
         << "the depth texture keeps the tier's depth format";
     const auto binds = device.Calls<device_call::SetRenderTargets>();
     ASSERT_FALSE(binds.empty());
@@ -148,7 +148,7 @@ TEST_F(CameraDepthTextures, StereoArrayEyeTexturesMakeTwoSliceDepthTextures) {
     ASSERT_EQ(pool.returned.size(), 1u);
     EXPECT_EQ(pool.returned[0]->sampler.filterMode, 0) << "depth is point-sampled";
 
-    screenState.stereo = 0;
+    g_screenState.stereo = 0;
     camera->stereoEyeMask = 0;  // the device no longer makes the camera stereo
     Decide();
     EXPECT_EQ(xr.applyViewportCalls, 1) << "a mono camera leaves the stereo device alone";

@@ -17,22 +17,22 @@ int32_t Slot(int32_t eye) { return eye == 0 ? 0 : 1; }
 
 const float* Camera_GetEyeWorldToCamera(Camera* c, int32_t eye) {
     const int32_t e = Slot(eye);
-    if (c->eyeViewSource == 0 && xrDevice && Camera_IsStereoEnabled(c, false))
-        std::memcpy(c->eyeWorldToCamera[e], XrDevice_GetEyeWorldToCamera(xrDevice, c->instanceId, e), 64);
+    if (c->eyeViewSource == 0 && g_xrDevice && Camera_IsStereoEnabled(c, false))
+        std::memcpy(c->eyeWorldToCamera[e], XrDevice_GetEyeWorldToCamera(g_xrDevice, c->instanceId, e), 64);
     return c->eyeWorldToCamera[e];
 }
 
 const float* Camera_GetEyeProjection(Camera* c, int32_t eye) {
     const int32_t e = Slot(eye);
-    if (c->eyeProjectionIsImplicit && xrDevice && Camera_IsStereoEnabled(c, false)) {
-        std::memcpy(c->eyeProjection[e], XrDevice_GetEyeProjection(xrDevice, c->instanceId, e), 64);
+    if (c->eyeProjectionIsImplicit && g_xrDevice && Camera_IsStereoEnabled(c, false)) {
+        std::memcpy(c->eyeProjection[e], XrDevice_GetEyeProjection(g_xrDevice, c->instanceId, e), 64);
         c->eyeProjectionValid[e] = 1;
     }
     return c->eyeProjection[e];
 }
 
 void Camera_SetEyeProjection(Camera* c, int32_t eye, const float* matrix) {
-    if (xrDevice && XrDevice_GetStereoRenderingMode(xrDevice) != 0) {
+    if (g_xrDevice && XrDevice_GetStereoRenderingMode(g_xrDevice) != 0) {
         LogRecord record;
         record.message =
             "Cannot set the eye projection of a camera while the stereo device renders in single pass";

@@ -31,7 +31,7 @@ TEST_F(CameraEyes, WithoutADeviceTheStoredMatricesAreReturned) {
 }
 
 TEST_F(CameraEyes, ImplicitEyesRefreshFromTheDevice) {
-    xrDevice = &device;
+    g_xrDevice = &device;
     EXPECT_FLOAT_EQ(Camera_GetEyeWorldToCamera(camera, 1)[12], -0.03f);
     EXPECT_EQ(Camera_GetEyeProjection(camera, 0)[0], device.eyeProjection[0][0]);
     EXPECT_EQ(camera->eyeProjectionValid[0], 1);
@@ -45,7 +45,7 @@ TEST_F(CameraEyes, ImplicitEyesRefreshFromTheDevice) {
 }
 
 TEST_F(CameraEyes, SettingOneEyeProjectionMakesBothExplicit) {
-    xrDevice = &device;
+    g_xrDevice = &device;
     float m[16];
     Matrix_Perspective(m, 20, 1, 1, 10);
     Camera_SetEyeProjection(camera, 0, m);
@@ -58,7 +58,7 @@ TEST_F(CameraEyes, SettingOneEyeProjectionMakesBothExplicit) {
 
 TEST_F(CameraEyes, SetEyeProjectionIsRefusedWhileTheDeviceRendersSinglePass) {
     device.stereoRenderingMode = 1;
-    xrDevice = &device;
+    g_xrDevice = &device;
     float before[2][16];
     std::memcpy(before, camera->eyeProjection, sizeof(before));
     LogCapture log;
@@ -72,7 +72,7 @@ TEST_F(CameraEyes, SetEyeProjectionIsRefusedWhileTheDeviceRendersSinglePass) {
 }
 
 TEST_F(CameraEyes, EyeIndicesOutsideTheTwoSlotsStayInside) {
-    xrDevice = &device;
+    g_xrDevice = &device;
     for (int32_t eye : {-7, 2, 3, 1000}) {
         EXPECT_EQ(Camera_GetEyeWorldToCamera(camera, eye), camera->eyeWorldToCamera[1]);
         EXPECT_EQ(Camera_GetEyeProjection(camera, eye), camera->eyeProjection[1]);
@@ -121,7 +121,7 @@ TEST_F(CameraEyes, MotionHistoryOfAMonoCamera) {
 }
 
 TEST_F(CameraEyes, MotionHistoryOfAStereoCamera) {
-    xrDevice = &device;
+    g_xrDevice = &device;
     camera->hasAlternateEyeProjection[1] = 1;
     Camera_ResetMotionMatrices(camera);
     EXPECT_EQ(camera->hasAlternateEyeProjection[1], 0);

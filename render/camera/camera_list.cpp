@@ -5,11 +5,11 @@
 
 namespace orrery {
 
-CameraList* cameraList = nullptr;
-CameraListSteps cameraListSteps{};
+CameraList* g_cameraList = nullptr;
+CameraListSteps g_cameraListSteps{};
 
 void CameraList_EntryStep(CameraListEntry* entry, int32_t id, int32_t* out) {
-    OptionalCall(cameraListSteps.entryStep, entry, id, out);
+    OptionalCall(g_cameraListSteps.entryStep, entry, id, out);
 }
 
 void ItemList_UpdateWithCullParams(CameraList* list) {
@@ -19,10 +19,10 @@ void ItemList_UpdateWithCullParams(CameraList* list) {
         expected = 0;
         Platform_YieldProcessor();
     }
-    OptionalCall(cameraListSteps.updateItems, list);
+    OptionalCall(g_cameraListSteps.updateItems, list);
     list->itemLock.store(0, std::memory_order_release);
 }
 
-void CameraList_Finish(CameraList* list) { OptionalCall(cameraListSteps.finish, list); }
+void CameraList_Finish(CameraList* list) { OptionalCall(g_cameraListSteps.finish, list); }
 
 }  // namespace orrery

@@ -28,8 +28,8 @@ struct CameraListSteps {
     void (*finish)(CameraList* list);
 };
 
-extern CameraList* cameraList;
-extern CameraListSteps cameraListSteps;
+extern CameraList* g_cameraList;
+extern CameraListSteps g_cameraListSteps;
 
 void CameraList_EntryStep(CameraListEntry* entry, int32_t id, int32_t* out);
 void ItemList_UpdateWithCullParams(CameraList* list);

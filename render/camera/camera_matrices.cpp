@@ -167,10 +167,10 @@ float Camera_GetEffectiveFarClip(Camera* c) {
 
 int32_t Camera_GetRenderingPath(Camera* c) {
     int32_t path = c->renderingPath;
-    if (path == -1) path = capabilityRecord.defaultRenderingPath;
+    if (path == -1) path = g_capabilityRecord.defaultRenderingPath;
     if (path == 2) return 1;
     if (path == 3) {
-        if (!capabilityRecord.supportsDeferred || c->orthographic) return 1;
+        if (!g_capabilityRecord.supportsDeferred || c->orthographic) return 1;
         const float* p = Camera_GetProjection(c);
         if (p[2] != 0.0f || p[6] != 0.0f) return 1;
     }

@@ -170,7 +170,7 @@ TEST_F(CameraMatrices, RenderingPath) {
     };
     for (const Case& k : cases) {
         camera->renderingPath = k.path;
-        capabilityRecord.supportsDeferred = k.deferred;
+        g_capabilityRecord.supportsDeferred = k.deferred;
         camera->orthographic = k.ortho;
         camera->projectionDirty = 1;
         Camera_GetProjection(camera);

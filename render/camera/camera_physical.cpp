@@ -22,12 +22,12 @@ constexpr float kRadiansToDegrees = 180.0f / kPi;
 constexpr float kMaxHalfAngle = kCameraMaxFieldOfView * 0.5f * kDegreesToRadians;
 constexpr float kMinHalfAngle = kCameraMinFieldOfView * 0.5f * kDegreesToRadians;
 
-std::atomic<bool> fieldOfViewRefusalLogged{false};
+std::atomic<bool> g_fieldOfViewRefusalLogged{false};
 
 void MarkProjectionDirty(Camera* c) { c->projectionDirty = c->nonObliqueDirty = 1; }
 
 bool DeviceDrivesFieldOfView(const Camera* c) {
-    return xrDevice && XrDevice_DrivesFieldOfView(xrDevice) && Camera_IsStereoEnabled(c, false) &&
+    return g_xrDevice && XrDevice_DrivesFieldOfView(g_xrDevice) && Camera_IsStereoEnabled(c, false) &&
            (c->cameraKind == kCameraKindOrdinary || c->cameraKind == kCameraKindStereo);
 }
 
@@ -111,7 +111,7 @@ float* Camera_GetEffectiveLensShift(const Camera* c, float* out) {
 
 void Camera_SetFieldOfView(Camera* c, float value) {
     if (DeviceDrivesFieldOfView(c)) {
-        if (!fieldOfViewRefusalLogged.exchange(true)) {
+        if (!g_fieldOfViewRefusalLogged.exchange(true)) {
             Camera_ReportNamed(
                 c, kLogKindError,
                 "Cannot set the field of view of camera '%s' while it renders to the stereo display device",
@@ -136,12 +136,12 @@ void Camera_SetFieldOfView(Camera* c, float value) {
 
 float Camera_GetFieldOfViewXR(Camera* c) {
     if (!DeviceDrivesFieldOfView(c)) return c->fieldOfView;
-    const float d = XrDevice_GetFieldOfView(xrDevice);
+    const float d = XrDevice_GetFieldOfView(g_xrDevice);
     if (!(d == c->fieldOfView)) c->fieldOfViewBeforeOverride = c->fieldOfView;
     c->fieldOfView = d;
     return d;
 }
 
-void Camera_ResetFieldOfViewRefusalForTests() { fieldOfViewRefusalLogged = false; }
+void Camera_ResetFieldOfViewRefusalForTests() { g_fieldOfViewRefusalLogged = false; }
 
 }  // namespace orrery

@@ -91,7 +91,7 @@ TEST_F(CameraPhysical, TheDeviceDrivesTheFieldOfView) {
     XrDevice device;
     device.drivesFieldOfView = 1;
     device.fieldOfView = 100;
-    xrDevice = &device;
+    g_xrDevice = &device;
     LogCapture log;
     Camera_SetFieldOfView(camera, 30);
     Camera_SetFieldOfView(camera, 31);

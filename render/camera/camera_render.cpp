@@ -26,9 +26,9 @@
 
 namespace orrery {
 
-CameraCommandBufferRunner cameraCommandBufferRunner = nullptr;
-void (*cameraScriptHookRunner)(Camera* camera, CameraScriptHook hook) = nullptr;
-void (*cameraPostRenderHook)(Camera* camera) = nullptr;
+CameraCommandBufferRunner g_cameraCommandBufferRunner = nullptr;
+void (*g_cameraScriptHookRunner)(Camera* camera, CameraScriptHook hook) = nullptr;
+void (*g_cameraPostRenderHook)(Camera* camera) = nullptr;
 
 namespace {
 
@@ -56,7 +56,7 @@ void RunPreRenderHooks(Camera* c) {
         ObjectCheckResult result{};
         Object_CheckAndReport(c->owner, &kBeforeRenderCheck, &result);
     }
-    OptionalCall(cameraScriptHookRunner, c, CameraScriptHook::PreRender);
+    OptionalCall(g_cameraScriptHookRunner, c, CameraScriptHook::PreRender);
     if (c->targetTexture != before) {
         // A hook retargeted the camera: the context learns it before the
         // target is acquired.
@@ -77,11 +77,11 @@ bool RendersBody(const Camera* c, uint32_t flags) {
 
 void CameraCommandBuffers_Execute(Camera* c, int32_t event, int32_t eye, GlobalRenderState* state,
                                   DrawItemList* list) {
-    if (cameraCommandBufferRunner == nullptr || event < 0 ||
+    if (g_cameraCommandBufferRunner == nullptr || event < 0 ||
         static_cast<uint64_t>(event) >= c->commandBufferLists.count)
         return;
     for (void* buffer : c->commandBufferLists[event])
-        cameraCommandBufferRunner(c, event, buffer, eye, state, list);
+        g_cameraCommandBufferRunner(c, event, buffer, eye, state, list);
 }
 
 void Camera_Render(Camera* c, RenderFrameScratch* scratch, GlobalRenderState* state,
@@ -179,9 +179,9 @@ void Camera_RunPostRender(Camera* c, uint32_t flags) {
             ObjectCheckResult result{};
             Object_CheckAndReport(c->owner, &kAfterRenderCheck, &result);
         }
-        OptionalCall(cameraScriptHookRunner, c, CameraScriptHook::PostRender);
+        OptionalCall(g_cameraScriptHookRunner, c, CameraScriptHook::PostRender);
     }
-    if (RendersBody(c, flags)) OptionalCall(cameraPostRenderHook, c);
+    if (RendersBody(c, flags)) OptionalCall(g_cameraPostRenderHook, c);
     Camera_EndSinglePassStereo(GetGraphicsDevice(), GlobalRenderState_Get(), flags);
     RenderDevice_ResetRenderState(0);
 }
@@ -189,7 +189,7 @@ void Camera_RunPostRender(Camera* c, uint32_t flags) {
 void Camera_UpdateVelocity(Camera* c) {
     float p[3];
     Camera_GetWorldPosition(c, p);
-    const float inverseTime = frameDeltaSeconds > 0.0f ? 1.0f / frameDeltaSeconds : 0.0f;
+    const float inverseTime = g_frameDeltaSeconds > 0.0f ? 1.0f / g_frameDeltaSeconds : 0.0f;
     for (int i = 0; i < 3; ++i) {
         c->velocity[i] = (p[i] - c->lastPosition[i]) * inverseTime;
         c->lastPosition[i] = p[i];

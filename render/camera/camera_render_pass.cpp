@@ -19,7 +19,7 @@
 
 namespace orrery {
 
-void (*cameraOwnerPassHook)(Camera* camera) = nullptr;
+void (*g_cameraOwnerPassHook)(Camera* camera) = nullptr;
 
 namespace {
 
@@ -74,8 +74,8 @@ void Camera_PrepareRenderPass(Camera* c, RenderFrameScratch* scratch, uint32_t f
 void Camera_CopyTargetToIntermediate(Camera* c) {
     // A stereo camera's previous picture is the eye texture the stereo
     // device is rendering now.
-    RenderTargetTexture* source = Camera_IsStereoEnabled(c, false) && xrDevice != nullptr
-                                      ? XrDevice_GetEyeTexture(xrDevice, xrDevice->currentPass)
+    RenderTargetTexture* source = Camera_IsStereoEnabled(c, false) && g_xrDevice != nullptr
+                                      ? XrDevice_GetEyeTexture(g_xrDevice, g_xrDevice->currentPass)
                                       : Camera_ResolveTargetTexture(c);
     RenderTargetTexture* target = c->targetTexture;
     if (target == nullptr || target == source) return;
@@ -110,7 +110,7 @@ void Camera_CopyTargetToIntermediate(Camera* c) {
 void Camera_RenderOwnerComponentPass(Camera* c, GlobalRenderState* state, uint32_t flags) {
     DrawItemList list;
     CameraCommandBuffers_Execute(c, kCameraEventBeforeOwnerPass, -1, state, &list);
-    OptionalCall(cameraOwnerPassHook, c);
+    OptionalCall(g_cameraOwnerPassHook, c);
     if ((flags & (kRenderFlagSinglePass1 | kRenderFlagSinglePass2 | kRenderFlagSinglePass3)) != 0) {
         for (int32_t eye = 0; eye < 2; ++eye)
             RenderDevice_SetStereoMatrix(eye, kStereoMatrixView, Camera_GetEyeWorldToCamera(c, eye));

@@ -119,8 +119,8 @@ TEST_F(CameraRenderPass, CopySourceRowsAndTheStereoEyeSource) {
     XrDevice xr;
     xr.eyeTextures[1] = eye;
     xr.currentPass = 1;
-    xrDevice = &xr;
-    screenState.stereo = 1;
+    g_xrDevice = &xr;
+    g_screenState.stereo = 1;
     camera->cameraKind = kCameraKindStereo;
     device.records.clear();
     camera->targetTexture = intermediate;
@@ -132,7 +132,7 @@ TEST_F(CameraRenderPass, CopySourceRowsAndTheStereoEyeSource) {
 }
 
 TEST_F(CameraRenderPass, OwnerPassRunsBetweenItsEventsThenThePendingCallbacks) {
-    cameraOwnerPassHook = [](Camera*) { instance->Trace("owner"); };
+    g_cameraOwnerPassHook = [](Camera*) { instance->Trace("owner"); };
     RenderLoopPendingCallback node{[](void*) { instance->Trace("pending"); }, nullptr, nullptr};
     RenderLoop_AddPendingCallback(&RenderLoopCurrent, &node);
     Camera_RenderOwnerComponentPass(camera, GlobalRenderState_Get(), 0);
@@ -150,7 +150,7 @@ TEST_F(CameraRenderPass, OwnerPassRunsBetweenItsEventsThenThePendingCallbacks) {
     const auto eyes = device.Calls<device_call::SetStereoMatrix>();
     ASSERT_EQ(eyes.size(), 2u) << "each eye's view in single-pass stereo";
     EXPECT_EQ(eyes[1].eye, 1);
-    cameraOwnerPassHook = nullptr;
+    g_cameraOwnerPassHook = nullptr;
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ struct StereoParameterProvider {
     bool (*isActive)();
     float (*viewScalar)();
 };
-extern StereoParameterProvider* stereoParameterProvider;
+extern StereoParameterProvider* g_stereoParameterProvider;
 
 CameraRenderParameters* Camera_GetRenderParameters(Camera* camera, CameraRenderParameters* out);
 void Camera_SetupForRender(Camera* camera, GlobalRenderState* state, uint32_t flags);
@@ -129,7 +129,7 @@ struct CameraBackgroundHooks {
     EngineObject* (*backgroundObject)(Camera* camera);
     void (*draw)(EngineObject* background, Camera* camera);
 };
-extern CameraBackgroundHooks cameraBackgroundHooks;
+extern CameraBackgroundHooks g_cameraBackgroundHooks;
 
 EngineObject* Camera_GetBackgroundObject(Camera* camera);
 float* Camera_GetClearColor(Camera* camera, float* out);
@@ -142,7 +142,7 @@ void Camera_DrawBackground(Camera* camera);
 // module installs the runner (none: the event runs nothing).
 using CameraCommandBufferRunner = void (*)(Camera* camera, int32_t event, void* buffer, int32_t eye,
                                            GlobalRenderState* state, DrawItemList* list);
-extern CameraCommandBufferRunner cameraCommandBufferRunner;
+extern CameraCommandBufferRunner g_cameraCommandBufferRunner;
 void CameraCommandBuffers_Execute(Camera* camera, int32_t event, int32_t eye, GlobalRenderState* state,
                                   DrawItemList* list);
 
@@ -168,7 +168,7 @@ void Camera_DrawFeatureTexture(Camera* camera, void* work, GlobalRenderState* st
 
 // The owner's drawing component draws for the camera (the components layer
 // installs it; none: nothing draws).
-extern void (*cameraOwnerPassHook)(Camera* camera);
+extern void (*g_cameraOwnerPassHook)(Camera* camera);
 void Camera_PrepareRenderPass(Camera* camera, RenderFrameScratch* scratch, uint32_t flags);
 void Camera_CopyTargetToIntermediate(Camera* camera);
 void Camera_RenderOwnerComponentPass(Camera* camera, GlobalRenderState* state, uint32_t flags);
@@ -178,10 +178,10 @@ void Camera_RenderOwnerComponentPass(Camera* camera, GlobalRenderState* state, u
 // The managed hooks of a render; the script bindings install the runner,
 // which wraps the camera and reports what the script throws.
 enum class CameraScriptHook : int32_t { PreRender, PostRender };
-extern void (*cameraScriptHookRunner)(Camera* camera, CameraScriptHook hook);
+extern void (*g_cameraScriptHookRunner)(Camera* camera, CameraScriptHook hook);
 
 // Optional global object run after a camera's post-render hooks.
-extern void (*cameraPostRenderHook)(Camera* camera);
+extern void (*g_cameraPostRenderHook)(Camera* camera);
 
 void Camera_Render(Camera* camera, RenderFrameScratch* scratch, GlobalRenderState* state,
                    CameraRenderParameters* parameters, uint32_t flags, SceneRenderer* renderer);
@@ -210,7 +210,7 @@ struct CameraScriptRenderHooks {
     void (*faceRendered)(Camera* camera, int32_t face);
     void (*afterScriptRender)(bool reduced);
 };
-extern CameraScriptRenderHooks cameraScriptRenderHooks;
+extern CameraScriptRenderHooks g_cameraScriptRenderHooks;
 
 // Whether the current context scope lets scripts render now.
 bool Camera_ScriptRenderAllowed();

@@ -18,7 +18,7 @@
 
 namespace orrery {
 
-StereoParameterProvider* stereoParameterProvider = nullptr;
+StereoParameterProvider* g_stereoParameterProvider = nullptr;
 
 namespace {
 
@@ -27,9 +27,9 @@ constexpr float kFlipY[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr float kMinViewportScale = 0.01f;
 
 float ViewScalar(const Camera* c) {
-    if (stereoParameterProvider != nullptr && stereoParameterProvider->isActive != nullptr &&
-        stereoParameterProvider->isActive())
-        return stereoParameterProvider->viewScalar();
+    if (g_stereoParameterProvider != nullptr && g_stereoParameterProvider->isActive != nullptr &&
+        g_stereoParameterProvider->isActive())
+        return g_stereoParameterProvider->viewScalar();
     return c->viewScalar;
 }
 
@@ -47,8 +47,8 @@ void TargetSize(GraphicsDevice* device, int32_t* w, int32_t* h) {
         *w = target->width;
         *h = target->height;
     } else {
-        *w = screenState.width;
-        *h = screenState.height;
+        *w = g_screenState.width;
+        *h = g_screenState.height;
     }
 }
 
@@ -87,7 +87,8 @@ void Camera_SetupRenderTarget(Camera* c, GlobalRenderState* state, const CameraR
         TextureFormat_IsHdrTarget(RenderTargetTexture_ResolveColorFormat(c->targetTexture, true));
     c->targetIsHdr = hdr ? 1 : 0;
     GlobalRenderState_SetFeature(state, kFeatureHdrTarget, hdr);
-    RenderDevice_SetLinearOutput(globalRenderSettings != nullptr && globalRenderSettings->colorSpace == 1);
+    RenderDevice_SetLinearOutput(g_globalRenderSettings != nullptr &&
+                                 g_globalRenderSettings->colorSpace == 1);
     if ((flags & kRenderFlagPerFrame) != 0) Camera_ApplyTarget(c);
     if (p == nullptr) {
         RenderDevice_ResetProjection();
@@ -204,11 +205,12 @@ bool Camera_SetupStereoPass(Camera* c, GlobalRenderState* state, int32_t, int32_
     const int32_t method = Camera_GetStereoMethod(c);
     Camera_SaveMatrixState(c, &c->savedMatrixState);
     std::memcpy(c->savedViewport, c->normalizedViewport, sizeof(c->savedViewport));
-    if (xrDevice != nullptr) c->aspect = XrDevice_GetAspect(xrDevice, c->normalizedViewport, pass, method);
+    if (g_xrDevice != nullptr)
+        c->aspect = XrDevice_GetAspect(g_xrDevice, c->normalizedViewport, pass, method);
     c->projectionDirty = c->nonObliqueDirty = 1;
     c->aspectIsAutomatic = 0;
     if (c->projectionMode == kProjectionPhysical) Camera_UpdatePhysicalGate(c);
-    if (xrDevice != nullptr) XrDevice_BeginPass(xrDevice, c->instanceId, pass, method);
+    if (g_xrDevice != nullptr) XrDevice_BeginPass(g_xrDevice, c->instanceId, pass, method);
     CameraRenderParameters p;
     TakeEyeMatrices(c, pass, &p);
     const uint32_t flags = kRenderFlagPerFrame | SinglePassFlags(method);
@@ -243,13 +245,13 @@ bool SinglePassStereo_Enable(GraphicsDevice*, GlobalRenderState* state, uint32_t
     int32_t method;
     int bit;
     if ((flags & kRenderFlagSinglePass1) != 0) {
-        method = capabilityRecord.preferredSinglePassMethod;
+        method = g_capabilityRecord.preferredSinglePassMethod;
         bit = kFeatureSinglePassMethod1;
     } else if ((flags & kRenderFlagSinglePass2) != 0) {
         method = 2;
         bit = kFeatureSinglePassMethod2;
     } else if ((flags & kRenderFlagSinglePass3) != 0) {
-        method = capabilityRecord.preferredSinglePassMethod;
+        method = g_capabilityRecord.preferredSinglePassMethod;
         bit = kFeatureSinglePassMethod3;
     } else {
         return false;
@@ -281,8 +283,8 @@ void Camera_SetStereoEyeConstants(Camera* c, GraphicsDevice* device, int32_t mod
     const int32_t end = (c->stereoEyeMask & 2) != 0 ? 2 : 1;
     if (first >= end) return;
     float viewport[4];
-    if (c->targetTexture != nullptr && xrDevice != nullptr)
-        XrDevice_GetEyeViewportRect(xrDevice, viewport, true);
+    if (c->targetTexture != nullptr && g_xrDevice != nullptr)
+        XrDevice_GetEyeViewportRect(g_xrDevice, viewport, true);
     else
         std::memcpy(viewport, c->normalizedViewport, sizeof(viewport));
     for (int32_t eye = first; eye < end; ++eye) {
@@ -299,13 +301,13 @@ void Camera_SetStereoEyeConstants(Camera* c, GraphicsDevice* device, int32_t mod
         RenderDevice_SetStereoMatrix(eye, kStereoMatrixFlippedView, flipped);
         RenderDevice_SetStereoMatrix(eye, kStereoMatrixInverseFlippedView, inverseFlipped);
         float r[4];
-        if (xrDevice != nullptr && XrDevice_GetEyeViewport(xrDevice, eye, mode, viewport, r)) {
+        if (g_xrDevice != nullptr && XrDevice_GetEyeViewport(g_xrDevice, eye, mode, viewport, r)) {
             int32_t w, h;
             TargetSize(device, &w, &h);
             const float x = r[0] * float(w), y = r[1] * float(h);
             float width = r[2] * float(w), height = r[3] * float(h);
             if (scale) {
-                const float s = std::max(XrDevice_GetRenderViewportScale(xrDevice), kMinViewportScale);
+                const float s = std::max(XrDevice_GetRenderViewportScale(g_xrDevice), kMinViewportScale);
                 width /= s;
                 height /= s;
             }
@@ -323,7 +325,7 @@ void Camera_SetStereoEyeConstants(Camera* c, GraphicsDevice* device, int32_t mod
 void Camera_SetPoolStereoMode(Camera* c) {
     int32_t mode = 0;
     if (Camera_IsStereoEnabled(c, false)) {
-        if (xrDevice != nullptr && XrDevice_UsesTextureArrays(xrDevice))
+        if (g_xrDevice != nullptr && XrDevice_UsesTextureArrays(g_xrDevice))
             mode = 3;
         else if (RenderDeviceState_Get()->camera.singlePassMode != 0)
             mode = 2;

@@ -16,8 +16,8 @@ class CameraRenderSetup : public testing::CameraRenderFixture {
 protected:
     void SetUp() override {
         CameraRenderFixture::SetUp();
-        screenState.width = 800;
-        screenState.height = 600;
+        g_screenState.width = 800;
+        g_screenState.height = 600;
         camera->nearClip = 0.3f;
         camera->farClip = 1000.0f;
         camera->projectionDirty = 1;
@@ -93,7 +93,7 @@ TEST_F(CameraRenderSetup, InversesInTheConstantsMatchGlm) {
 }
 
 TEST_F(CameraRenderSetup, SinglePassStereoSwitchesByRenderFlags) {
-    capabilityRecord.preferredSinglePassMethod = 3;
+    g_capabilityRecord.preferredSinglePassMethod = 3;
     struct Case {
         uint32_t flags;
         bool applies;
@@ -159,9 +159,9 @@ TEST_F(CameraRenderSetup, PoolStereoModeFollowsTheStereoPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        xrDevice = c.stereo ? &xr : nullptr;
+        g_xrDevice = c.stereo ? &xr : nullptr;
         xr.usesTextureArrays = c.arrays;
-        screenState.stereo = c.stereo;
+        g_screenState.stereo = c.stereo;
         camera->cameraKind = kCameraKindStereo;
         RenderDeviceState_Get()->camera.singlePassMode = c.singlePass;
         Camera_SetPoolStereoMode(camera);
@@ -204,8 +204,8 @@ TEST_F(CameraRenderSetup, AStereoPassTakesTheEyesMatricesAndKeepsTheCamerasForLa
         float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, eye == 0 ? 0.03f : -0.03f, 0, 0, 1};
         std::memcpy(xr.eyeWorldToCamera[eye], view, sizeof(view));
     }
-    xrDevice = &xr;
-    screenState.stereo = 1;
+    g_xrDevice = &xr;
+    g_screenState.stereo = 1;
     camera->cameraKind = kCameraKindStereo;
     const float before = camera->projection[0];
     ASSERT_TRUE(Camera_SetupStereoPass(camera, GlobalRenderState_Get(), 0, 1));
@@ -226,7 +226,7 @@ TEST_F(CameraRenderSetup, AStereoPassTakesTheEyesMatricesAndKeepsTheCamerasForLa
     Camera_SetupStereoEye(camera, 0);
     EXPECT_FLOAT_EQ(ExpectLastCall<device_call::SetViewMatrix>(device).matrix[12], 0.03f);
     ExpectCallCount<device_call::SetBuiltinCameraConstants>(device, 1);
-    xrDevice = nullptr;
+    g_xrDevice = nullptr;
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(CameraRenderSequence, ForwardCameraWithADepthTextureRendersInOrder) {
 }
 
 TEST_F(CameraRenderSequence, ARenderFromInsideTheSameCameraIsRefused) {
-    sceneRenderHook = [](Camera* c, int32_t, RenderFrameScratch* scratch) {
+    g_sceneRenderHook = [](Camera* c, int32_t, RenderFrameScratch* scratch) {
         instance->Trace("scene");
         Camera_Render(c, scratch, GlobalRenderState_Get(), nullptr, kRenderFlagPerFrame,
                       LocalStatic_GetOrCreate());
@@ -96,7 +96,7 @@ TEST_F(CameraRenderSequence, WhatKeepsACameraFromRendering) {
 }
 
 TEST_F(CameraRenderSequence, AHookThatMakesTheCameraUnrenderableDoesNotLockItOut) {
-    cameraScriptHookRunner = [](Camera* c, CameraScriptHook hook) {
+    g_cameraScriptHookRunner = [](Camera* c, CameraScriptHook hook) {
         if (hook == CameraScriptHook::PreRender) c->normalizedViewport[2] = 0.0f;
     };
     LogCapture log;
@@ -105,7 +105,7 @@ TEST_F(CameraRenderSequence, AHookThatMakesTheCameraUnrenderableDoesNotLockItOut
     EXPECT_TRUE(log.Contains("cannot render after its pre-render hooks"));
     EXPECT_EQ(camera->renderInProgress, 0);
     EXPECT_EQ(GlobalRenderState_Get()->replacementShaderActive, 0);
-    cameraScriptHookRunner = nullptr;
+    g_cameraScriptHookRunner = nullptr;
     camera->normalizedViewport[2] = 1.0f;
     Render();
     EXPECT_EQ(Count("scene"), 1u) << "the camera renders again once it can";
@@ -114,12 +114,12 @@ TEST_F(CameraRenderSequence, AHookThatMakesTheCameraUnrenderableDoesNotLockItOut
 TEST_F(CameraRenderSequence, HooksOwnerPassAndEventsByFlags) {
     static int preHooks = 0;
     preHooks = 0;
-    cameraScriptHookRunner = [](Camera*, CameraScriptHook hook) {
+    g_cameraScriptHookRunner = [](Camera*, CameraScriptHook hook) {
         preHooks += hook == CameraScriptHook::PreRender;
     };
     static int ownerPasses = 0;
     ownerPasses = 0;
-    cameraOwnerPassHook = [](Camera*) { ++ownerPasses; };
+    g_cameraOwnerPassHook = [](Camera*) { ++ownerPasses; };
     Shader* replacement = reinterpret_cast<Shader*>(&preHooks);  // only compared with null
     struct Case {
         const char* name;
@@ -148,7 +148,7 @@ TEST_F(CameraRenderSequence, HooksOwnerPassAndEventsByFlags) {
         EXPECT_EQ(Count("event 23"), static_cast<size_t>(c.ownerPass));
     }
     scratch.replacementShader = nullptr;
-    cameraOwnerPassHook = nullptr;
+    g_cameraOwnerPassHook = nullptr;
 }
 
 struct TypeBatchSeen {
@@ -170,7 +170,7 @@ TEST_F(CameraRenderSequence, RendererTypesGetTheirVisibleRenderersBeforeTheDraw)
     CallbackList* list = GlobalCallbacks_Get()->Group() + 3;
     // Entries without user data are called with the batch as their one argument.
     CallbackList_Add(list, reinterpret_cast<CallbackFn>(onBatch), nullptr, nullptr);
-    renderPassHooks.updateRendererTypes = [] { instance->Trace("update types"); };
+    g_renderPassHooks.updateRendererTypes = [] { instance->Trace("update types"); };
 
     testing::RendererTestScene a, b;
     for (uint32_t type : {3u, 5u, 3u, 40u}) a.Add(testing::Box(0, 0, 0, 1), 0, type);

@@ -35,15 +35,19 @@ protected:
         GlobalRenderState_Reset(GlobalRenderState_Get());
         ContextScope_Reset(ContextScope_Current());
         previousDevice_ = SetGraphicsDevice(&device);
-        savedPassHooks_ = renderPassHooks;
-        renderPassHooks.executePass = [](PreparedRenderPass*, int32_t) { instance->Trace("pass"); };
-        renderPassHooks.depthPass = [](void*, Shader*, GlobalRenderState*) { instance->Trace("depth pass"); };
-        renderPassHooks.replacementTagRender = [](void*, Shader*, const char*, GlobalRenderState*) {
+        savedPassHooks_ = g_renderPassHooks;
+        g_renderPassHooks.executePass = [](PreparedRenderPass*, int32_t) { instance->Trace("pass"); };
+        g_renderPassHooks.depthPass = [](void*, Shader*, GlobalRenderState*) {
+            instance->Trace("depth pass");
+        };
+        g_renderPassHooks.replacementTagRender = [](void*, Shader*, const char*, GlobalRenderState*) {
             instance->Trace("tag render");
         };
-        sceneRenderHook = [](Camera*, int32_t, RenderFrameScratch*) { instance->Trace("scene"); };
-        cameraCommandBufferRunner = [](Camera*, int32_t event, void*, int32_t, GlobalRenderState*,
-                                       DrawItemList*) { instance->Trace("event " + std::to_string(event)); };
+        g_sceneRenderHook = [](Camera*, int32_t, RenderFrameScratch*) { instance->Trace("scene"); };
+        g_cameraCommandBufferRunner = [](Camera*, int32_t event, void*, int32_t, GlobalRenderState*,
+                                         DrawItemList*) {
+            instance->Trace("event " + std::to_string(event));
+        };
         // One command buffer on every event, so each event shows in the trace.
         for (LabeledArray<void*>& list : camera->commandBufferLists)
             LabeledArray_PushBack(list, static_cast<void*>(&commandBuffer_));
@@ -53,10 +57,10 @@ protected:
     void TearDown() override {
         RenderFrameScratch_Destroy(&scratch);
         Camera_ReleaseRenderTemporaries(camera);
-        cameraCommandBufferRunner = nullptr;
-        sceneRenderHook = nullptr;
-        cameraScriptHookRunner = nullptr;
-        renderPassHooks = savedPassHooks_;
+        g_cameraCommandBufferRunner = nullptr;
+        g_sceneRenderHook = nullptr;
+        g_cameraScriptHookRunner = nullptr;
+        g_renderPassHooks = savedPassHooks_;
         SetGraphicsDevice(previousDevice_);
         GlobalRenderState_Reset(GlobalRenderState_Get());
         ContextScope_Reset(ContextScope_Current());

@@ -4,7 +4,7 @@
 
 namespace orrery {
 
-CameraRenderedRegistry cameraRenderedRegistry;
+CameraRenderedRegistry g_cameraRenderedRegistry;
 
 void Camera_NotifyRendered(CameraRenderedRegistry* registry, int32_t cameraId) {
     registry->notified.push_back(cameraId);

@@ -13,7 +13,7 @@ struct CameraRenderedRegistry {
     std::vector<int32_t> forgotten;
 };
 
-extern CameraRenderedRegistry cameraRenderedRegistry;
+extern CameraRenderedRegistry g_cameraRenderedRegistry;
 
 void Camera_NotifyRendered(CameraRenderedRegistry* registry, int32_t cameraId);
 // Drops everything kept for the id.

@@ -27,7 +27,7 @@
 
 namespace orrery {
 
-CameraScriptRenderHooks cameraScriptRenderHooks{};
+CameraScriptRenderHooks g_cameraScriptRenderHooks{};
 
 namespace {
 
@@ -43,7 +43,7 @@ constexpr const char kRecursiveScriptRenderWarning[] =
     "A camera was asked to render from a script while it already renders from a script; in reduced "
     "render mode such a nested request is always ignored";
 static_assert(sizeof(kRecursiveScriptRenderWarning) - 1 == 145);
-std::atomic<bool> faceModeWarned{false};
+std::atomic<bool> g_faceModeWarned{false};
 
 void ReportError(int32_t instanceId, const char* message) {
     LogReport_Simple(message, __FILE__, __LINE__, instanceId);
@@ -51,8 +51,8 @@ void ReportError(int32_t instanceId, const char* message) {
 
 void RunPreRenderNotifications(Camera* c) {
     if (c->cameraKind == kCameraKindPreview) return;
-    for (auto* step : cameraScriptRenderHooks.preRender) OptionalCall(step, c);
-    OptionalCall(cameraScriptRenderHooks.scriptRenderCallback, c);
+    for (auto* step : g_cameraScriptRenderHooks.preRender) OptionalCall(step, c);
+    OptionalCall(g_cameraScriptRenderHooks.scriptRenderCallback, c);
 }
 
 void CullAndRender(Camera* c, RenderFrameScratch* scratch, Shader* replacement, uint32_t tagId,
@@ -62,7 +62,7 @@ void CullAndRender(Camera* c, RenderFrameScratch* scratch, Shader* replacement, 
     Camera_Cull(c, request, scratch, 0);
     Camera_UpdateVelocity(c);
     Camera_Render(c, scratch, GlobalRenderState_Get(), nullptr, flags, renderer);
-    Camera_NotifyRendered(&cameraRenderedRegistry, c->instanceId);
+    Camera_NotifyRendered(&g_cameraRenderedRegistry, c->instanceId);
 }
 
 // Translation by -p: the world moved so the camera sits at the origin.
@@ -136,7 +136,7 @@ void Camera_RenderFromScript(Camera* c, uint32_t flags, Shader* replacement, con
     }
     Camera_UpdateVelocity(c);
     if (reduced) {
-        OptionalCall(cameraScriptRenderHooks.reducedRender, c, state, argument);
+        OptionalCall(g_cameraScriptRenderHooks.reducedRender, c, state, argument);
     } else {
         RenderFrameScratch scratch;
         RenderFrameScratch_Init(&scratch);
@@ -151,7 +151,7 @@ void Camera_RenderFromScript(Camera* c, uint32_t flags, Shader* replacement, con
         CullAndRender(c, &scratch, replacement, tagId, flags, renderer);
         RenderFrameScratch_Destroy(&scratch);
     }
-    OptionalCall(cameraScriptRenderHooks.afterScriptRender, reduced);
+    OptionalCall(g_cameraScriptRenderHooks.afterScriptRender, reduced);
     if ((flags & kRenderFlagKeepDeviceState) == 0) Camera_RestoreDeviceState(&saved, state);
     if (beganFrame) RenderDevice_EndFrame();
     RenderLoopScope_End(&scope);
@@ -202,7 +202,7 @@ void Camera_RestoreDeviceState(const DeviceStateRecord* record, GlobalRenderStat
 }
 
 bool Camera_RenderWithFaceMode(Camera* c, EngineObject* target, uint32_t faceMask, int32_t faceRenderMode) {
-    if ((faceRenderMode == 0 || faceRenderMode == 1) && !faceModeWarned.exchange(true)) {
+    if ((faceRenderMode == 0 || faceRenderMode == 1) && !g_faceModeWarned.exchange(true)) {
         LogRecord record;
         record.message = "Old face modes.";  // fifteen characters
         record.file = __FILE__;
@@ -246,7 +246,7 @@ bool Camera_RenderWithFaceMask(Camera* c, EngineObject* target, uint32_t faceMas
     const int32_t size = rt->desc.width;
     RenderTargetTextureDesc desc = RenderTargetTextureDesc_Default();
     desc.width = desc.height = size;
-    desc.depthFormat = capabilityRecord.depthFormat;
+    desc.depthFormat = g_capabilityRecord.depthFormat;
     desc.colorFormat = colorFormat;
     desc.sampleCount = rt->desc.sampleCount;
     RenderTargetTexture* tmp = RenderTexturePool_Acquire(desc);
@@ -313,15 +313,15 @@ bool Camera_RenderWithFaceMask(Camera* c, EngineObject* target, uint32_t faceMas
         scratch.cullCallback = cullCallback;
         if (reduced) {
             Camera_UpdateVelocity(c);
-            OptionalCall(cameraScriptRenderHooks.reducedRender, c, state, 0);
+            OptionalCall(g_cameraScriptRenderHooks.reducedRender, c, state, 0);
         } else {
             CullAndRender(c, &scratch, nullptr, 0, kFaceRenderFlags, LocalStatic_GetOrCreate());
         }
         if (c->cameraKind != kCameraKindPreview) {
-            OptionalCall(cameraScriptRenderHooks.faceRendered, c, face);
-            OptionalCall(cameraScriptRenderHooks.preRender[1], c);
-            OptionalCall(cameraScriptRenderHooks.preRender[2], c);
-            OptionalCall(cameraScriptRenderHooks.scriptRenderCallback, c);
+            OptionalCall(g_cameraScriptRenderHooks.faceRendered, c, face);
+            OptionalCall(g_cameraScriptRenderHooks.preRender[1], c);
+            OptionalCall(g_cameraScriptRenderHooks.preRender[2], c);
+            OptionalCall(g_cameraScriptRenderHooks.scriptRenderCallback, c);
         }
         if (faceRenderMode != kPlainFaceMode)
             GlobalRenderState_SetFeature(state, kFeatureFeatureTexture, false);

@@ -20,14 +20,14 @@ protected:
         CameraRenderFixture::SetUp();
         camera->allowHdr = 0;  // straight into the target, no intermediate
         views.clear();
-        sceneRenderHook = [](Camera* c, int32_t, RenderFrameScratch*) {
+        g_sceneRenderHook = [](Camera* c, int32_t, RenderFrameScratch*) {
             instance->Trace("scene");
             views.push_back({c->fieldOfView, c->aspect, c->worldToCamera[10]});
         };
     }
     void TearDown() override {
-        cameraScriptRenderHooks = {};
-        engineReducedRender = 0;
+        g_cameraScriptRenderHooks = {};
+        g_engineReducedRender = 0;
         CameraRenderFixture::TearDown();
     }
     size_t Scenes() const {
@@ -73,7 +73,7 @@ TEST_F(CameraScriptRender, RefusedOutsideTheAllowedScopesAndInsideItsOwnScriptRe
 
     for (uint8_t reduced : {0, 1}) {
         SCOPED_TRACE(int(reduced));
-        engineReducedRender = reduced;
+        g_engineReducedRender = reduced;
         camera->scriptRenderInProgress = 1;
         LogCapture nested;
         Camera_RenderFromScript(camera, 0, nullptr, tag, LocalStatic_GetOrCreate(), 0);
@@ -86,7 +86,7 @@ TEST_F(CameraScriptRender, RefusedOutsideTheAllowedScopesAndInsideItsOwnScriptRe
 TEST_F(CameraScriptRender, AReplacementShaderSkipsTheManagedHooks) {
     static int hooks = 0;
     hooks = 0;
-    cameraScriptHookRunner = [](Camera*, CameraScriptHook) { ++hooks; };
+    g_cameraScriptHookRunner = [](Camera*, CameraScriptHook) { ++hooks; };
     Shader* replacement = reinterpret_cast<Shader*>(&hooks);  // only compared with null
     ShortString_Assign(tag, "RenderType", 10);
     Camera_RenderWithReplacement(camera, 0, replacement, tag, 0);

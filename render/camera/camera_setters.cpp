@@ -125,7 +125,7 @@ void Camera_CopyFrom(Camera* c, const Camera* source) {
 LabeledArray<ShortString>* Camera_CollectWarnings(Camera* c, LabeledArray<ShortString>* out) {
     if (out->data == nullptr && out->count == 0) LabeledArray_Init(*out, kWarningListLabel);
     const int32_t path = Camera_GetRenderingPath(c);
-    if (screenState.sampleCountOverride == 0 && QualityLevels_Current().multisampleCount == 0 &&
+    if (g_screenState.sampleCountOverride == 0 && QualityLevels_Current().multisampleCount == 0 &&
         c->allowMultisampling)
         AppendWarning(out,
                       "Multisampling is allowed on the camera but switched off in the current quality level");

@@ -76,8 +76,8 @@ TEST_F(CameraSetters, BackgroundColourIsStoredBeforeTheNotification) {
 }
 
 TEST_F(CameraSetters, ViewportAndAutomaticAspect) {
-    screenState.width = 1920;
-    screenState.height = 1080;
+    g_screenState.width = 1920;
+    g_screenState.height = 1080;
     const float half[4] = {0, 0, 0.5f, 1};
     Camera_SetNormalizedViewport(camera, half);
     EXPECT_FLOAT_EQ(camera->aspect, 960.0f / 1080.0f);
@@ -134,7 +134,7 @@ TEST_F(CameraSetters, CopyFromTakesPlaceLayerAndSettings) {
 }
 
 TEST_F(CameraSetters, Warnings) {
-    qualityLevels.levels[0].multisampleCount = 0;
+    g_qualityLevels.levels[0].multisampleCount = 0;
     camera->renderingPath = 3;
     LabeledArray<ShortString> out;
     Camera_CollectWarnings(camera, &out);
@@ -142,7 +142,7 @@ TEST_F(CameraSetters, Warnings) {
     ASSERT_EQ(out.count, 3u) << "1, 2 and 3 (the default colour format is not HDR)";
     EXPECT_NE(std::string(ShortString_CStr(out[1])).find("deferred"), std::string::npos);
     OwningArray_Destroy(out);
-    qualityLevels.levels[0].multisampleCount = 4;
+    g_qualityLevels.levels[0].multisampleCount = 4;
     camera->renderingPath = 1;
     RenderTargetTexture texture(testing::kCameraTestLabel);
     Object_RegisterNewInstance(&texture);

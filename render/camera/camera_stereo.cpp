@@ -8,7 +8,7 @@
 
 namespace orrery {
 
-uint8_t stereoCameraKindDisabled = 0;
+uint8_t g_stereoCameraKindDisabled = 0;
 
 namespace {
 
@@ -18,48 +18,49 @@ constexpr float kEyeDistanceFactor = 1e-3f;
 constexpr float kEyeDistanceTolerance = 1e-4f;
 
 bool DeviceStereo(const Camera* c) {
-    return xrDevice && XrDevice_IsEnabled(xrDevice) && c->stereoEyeMask != 0 && XrDevice_IsActive(xrDevice);
+    return g_xrDevice && XrDevice_IsEnabled(g_xrDevice) && c->stereoEyeMask != 0 &&
+           XrDevice_IsActive(g_xrDevice);
 }
-bool KindStereo(const Camera* c) { return !stereoCameraKindDisabled && c->cameraKind == kCameraKindStereo; }
+bool KindStereo(const Camera* c) { return !g_stereoCameraKindDisabled && c->cameraKind == kCameraKindStereo; }
 bool TargetAllows(const Camera* c) { return !Camera_ResolveTargetTexture(c) || c->inStereoRender; }
 
 }  // namespace
 
 bool Camera_IsStereoEnabled(const Camera* c, bool force) {
-    return (screenState.stereo || DeviceStereo(c) || force) && (KindStereo(c) || TargetAllows(c));
+    return (g_screenState.stereo || DeviceStereo(c) || force) && (KindStereo(c) || TargetAllows(c));
 }
 
 bool Camera_SupportsSinglePassStereo(const Camera* c) {
-    return Camera_IsStereoEnabled(c, false) && xrDevice && XrDevice_SupportsSinglePass(xrDevice);
+    return Camera_IsStereoEnabled(c, false) && g_xrDevice && XrDevice_SupportsSinglePass(g_xrDevice);
 }
 
 bool Camera_UsesSinglePassStereo(const Camera* c) {
-    if (!((screenState.stereo || DeviceStereo(c)) && (KindStereo(c) || TargetAllows(c)))) return false;
+    if (!((g_screenState.stereo || DeviceStereo(c)) && (KindStereo(c) || TargetAllows(c)))) return false;
     if (c->eyeViewSource == 1) return false;
     if (!c->eyeProjectionIsImplicit && !(c->hasAlternateEyeProjection[0] && c->hasAlternateEyeProjection[1]))
         return false;
-    const bool deviceSinglePass = xrDevice && XrDevice_SupportsSinglePass(xrDevice);
+    const bool deviceSinglePass = g_xrDevice && XrDevice_SupportsSinglePass(g_xrDevice);
     if (!(c->stereoEyeMask == 3 || (Camera_IsStereoEnabled(c, false) && deviceSinglePass))) return false;
-    return !(xrDevice && XrDevice_SinglePassBlocked(xrDevice));
+    return !(g_xrDevice && XrDevice_SinglePassBlocked(g_xrDevice));
 }
 
 int32_t Camera_GetStereoMethod(const Camera* c) {
-    if (!Camera_IsStereoEnabled(c, false) || !Camera_UsesSinglePassStereo(c) || !xrDevice ||
-        !XrDevice_SupportsSinglePass(xrDevice))
+    if (!Camera_IsStereoEnabled(c, false) || !Camera_UsesSinglePassStereo(c) || !g_xrDevice ||
+        !XrDevice_SupportsSinglePass(g_xrDevice))
         return 0;
-    switch (XrDevice_GetStereoRenderingMode(xrDevice)) {
+    switch (XrDevice_GetStereoRenderingMode(g_xrDevice)) {
         case 1:
-            return capabilityRecord.preferredSinglePassMethod;
+            return g_capabilityRecord.preferredSinglePassMethod;
         case 2:
-            return capabilityRecord.secondSinglePassMethod ? 2 : 0;
+            return g_capabilityRecord.secondSinglePassMethod ? 2 : 0;
         default:
             return 0;
     }
 }
 
 bool Camera_TestCustomEyeViews(Camera* c) {
-    if (!xrDevice) return false;
-    const float tolerance = XrDevice_GetRenderScale(xrDevice) * kEyeDistanceFactor + kEyeDistanceTolerance;
+    if (!g_xrDevice) return false;
+    const float tolerance = XrDevice_GetRenderScale(g_xrDevice) * kEyeDistanceFactor + kEyeDistanceTolerance;
     const float toleranceSquared = tolerance * tolerance;
     float scale[3] = {1.0f, 1.0f, 1.0f};
     if (TransformComponent* transform = c->owner ? GameEntity_TransformComponent(c->owner) : nullptr) {
@@ -74,7 +75,7 @@ bool Camera_TestCustomEyeViews(Camera* c) {
         }
     }
     for (int eye = 0; eye < 2; ++eye) {
-        const float* device = XrDevice_GetEyeWorldToCamera(xrDevice, c->instanceId, eye);
+        const float* device = XrDevice_GetEyeWorldToCamera(g_xrDevice, c->instanceId, eye);
         const float* stored = c->eyeWorldToCamera[eye];
         for (int col = 0; col < 3; ++col)
             for (int row = 0; row < 3; ++row)

@@ -12,13 +12,13 @@
 
 namespace orrery {
 
-StereoRenderHook* stereoRenderHook = nullptr;
-StereoRenderSteps stereoRenderSteps = {nullptr, nullptr, nullptr};
+StereoRenderHook* g_stereoRenderHook = nullptr;
+StereoRenderSteps g_stereoRenderSteps = {nullptr, nullptr, nullptr};
 
 namespace {
 
 constexpr int32_t kLogKindAssert = 512;
-bool orthographicRefusalLogged = false;
+bool g_orthographicRefusalLogged = false;
 
 // The members a stereo render overrides and gives back.
 struct SavedSettings {
@@ -46,7 +46,7 @@ SavedSettings Save(const Camera* c) {
 void TakeDeviceAspect(Camera* c, int32_t pass, int32_t method) {
     float viewport[4];
     std::memcpy(viewport, c->normalizedViewport, sizeof viewport);
-    c->aspect = XrDevice_GetAspect(xrDevice, viewport, pass, method);
+    c->aspect = XrDevice_GetAspect(g_xrDevice, viewport, pass, method);
     c->projectionDirty = c->nonObliqueDirty = 1;
     c->aspectIsAutomatic = 0;
     if (c->projectionMode == kProjectionPhysical) Camera_UpdatePhysicalGate(c);
@@ -62,7 +62,7 @@ void TakeEyeMatrices(Camera* c, int32_t eye) {
 
 void Complete(Camera* c, const SavedSettings& saved, RenderFrameScratch scratch[2]) {
     c->inStereoRender = 0;
-    Camera_NotifyRendered(&cameraRenderedRegistry, c->instanceId);
+    Camera_NotifyRendered(&g_cameraRenderedRegistry, c->instanceId);
     // Back to the plain target: no texture, one null colour surface, no depth.
     c->targetTextureId = 0;
     c->colorSurfaces[0] = nullptr;
@@ -71,7 +71,7 @@ void Complete(Camera* c, const SavedSettings& saved, RenderFrameScratch scratch[
     c->colorSurfaceTextures[0] = nullptr;
     c->explicitTargetBuffers = 0;
     c->targetTexture = Camera_ResolveTargetTexture(c);
-    if (stereoRenderSteps.bindTarget != nullptr) stereoRenderSteps.bindTarget(c);
+    if (g_stereoRenderSteps.bindTarget != nullptr) g_stereoRenderSteps.bindTarget(c);
     Camera_ReleaseRenderTemporaries(c);
     Camera_SetNormalizedViewport(c, saved.normalizedViewport);
     c->viewIsImplicit = saved.viewIsImplicit;
@@ -101,7 +101,7 @@ uint32_t StereoRender_SinglePassFlags(int32_t method) {
     }
 }
 
-void Camera_ResetOrthographicStereoRefusalForTests() { orthographicRefusalLogged = false; }
+void Camera_ResetOrthographicStereoRefusalForTests() { g_orthographicRefusalLogged = false; }
 
 void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
     if (callback == nullptr) return;
@@ -109,14 +109,14 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
     c->inStereoRender = 1;
     // Nothing is rendered on the two early returns, so the camera must not
     // stay marked as rendering in stereo: later mono renders test the mark.
-    if (xrDevice == nullptr || !XrDevice_IsActive(xrDevice)) {
+    if (g_xrDevice == nullptr || !XrDevice_IsActive(g_xrDevice)) {
         c->inStereoRender = 0;
         return;
     }
-    if (c->orthographic && XrDevice_IsEnabled(xrDevice) && c->stereoEyeMask != 0 &&
+    if (c->orthographic && XrDevice_IsEnabled(g_xrDevice) && c->stereoEyeMask != 0 &&
         Camera_ResolveTargetTexture(c) == nullptr) {
-        if (!orthographicRefusalLogged) {
-            orthographicRefusalLogged = true;
+        if (!g_orthographicRefusalLogged) {
+            g_orthographicRefusalLogged = true;
             LogRecord record;
             record.message = "Orthographic cameras are not rendered to the stereo display";
             record.file = __FILE__;
@@ -130,24 +130,24 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
     }
     if (c->eyeViewSource != 0 && Camera_TestCustomEyeViews(c)) c->eyeViewSource = 2;
 
-    const int32_t base = XrDevice_GetPassBase(xrDevice);
+    const int32_t base = XrDevice_GetPassBase(g_xrDevice);
     // Passes index the two eyes' scratch records: the device's range is kept within them.
-    int32_t first = std::max(XrDevice_GetFirstPass(xrDevice), 0);
-    int32_t end = XrDevice_GetPassEnd(xrDevice);
+    int32_t first = std::max(XrDevice_GetFirstPass(g_xrDevice), 0);
+    int32_t end = XrDevice_GetPassEnd(g_xrDevice);
     if ((c->stereoEyeMask & 1) == 0) first = std::max(first, 1);
     end = std::min(end, (c->stereoEyeMask & 2) ? 2 : 1);
     const int32_t method = Camera_GetStereoMethod(c);
     TakeDeviceAspect(c, first, method);
     const bool singlePass = Camera_UsesSinglePassStereo(c);
-    XrDevice_BeginCamera(xrDevice, c->instanceId, singlePass);
+    XrDevice_BeginCamera(g_xrDevice, c->instanceId, singlePass);
 
     RenderFrameScratch scratch[2];
     RenderFrameScratch_Init(&scratch[0]);
     RenderFrameScratch_Init(&scratch[1]);
     if (singlePass) {
-        XrDevice_BeginEye(xrDevice, c->instanceId, 0);
+        XrDevice_BeginEye(g_xrDevice, c->instanceId, 0);
         float view[16], projection[16];
-        XrDevice_GetSinglePassMatrices(xrDevice, c->instanceId, view, projection);
+        XrDevice_GetSinglePassMatrices(g_xrDevice, c->instanceId, view, projection);
         std::memcpy(c->worldToCamera, view, sizeof view);
         c->viewIsImplicit = 0;
         Camera_SetCustomProjection(c, projection);
@@ -155,28 +155,28 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
     } else {
         c->inStereoRender = 0;
     }
-    if (stereoRenderSteps.updateVelocity != nullptr) stereoRenderSteps.updateVelocity(c);
+    if (g_stereoRenderSteps.updateVelocity != nullptr) g_stereoRenderSteps.updateVelocity(c);
 
     const bool bothEyes = first == 0 && end == 2;
     if ((bothEyes || Camera_SupportsSinglePassStereo(c)) && singlePass && method != 0) {
         RenderDeviceState_Get()->eyes.stereoEyeMask = c->stereoEyeMask;
-        XrDevice_BeginPass(xrDevice, c->instanceId, 0, method);
+        XrDevice_BeginPass(g_xrDevice, c->instanceId, 0, method);
         TakeEyeMatrices(c, 0);
-        const bool hookActive =
-            stereoRenderHook != nullptr && stereoRenderHook->active != nullptr && stereoRenderHook->active();
-        if (hookActive && stereoRenderHook->before != nullptr) stereoRenderHook->before(c);
+        const bool hookActive = g_stereoRenderHook != nullptr && g_stereoRenderHook->active != nullptr &&
+                                g_stereoRenderHook->active();
+        if (hookActive && g_stereoRenderHook->before != nullptr) g_stereoRenderHook->before(c);
         callback->Render(c, &scratch[0], StereoRender_SinglePassFlags(method));
-        XrDevice_EndPass(xrDevice, c->instanceId, 0);
-        if (hookActive && stereoRenderHook->after != nullptr) stereoRenderHook->after(c);
+        XrDevice_EndPass(g_xrDevice, c->instanceId, 0);
+        if (hookActive && g_stereoRenderHook->after != nullptr) g_stereoRenderHook->after(c);
     } else {
-        const int32_t passBase = XrDevice_GetPassBase(xrDevice);
+        const int32_t passBase = XrDevice_GetPassBase(g_xrDevice);
         for (int32_t p = first; p < end; ++p) {
-            XrDevice_SetPass(xrDevice, p + passBase);
-            if (stereoRenderSteps.passMarker != nullptr) stereoRenderSteps.passMarker(1, p);
-            XrDevice_BeginPass(xrDevice, c->instanceId, p, 0);
-            if (stereoRenderSteps.passMarker != nullptr) stereoRenderSteps.passMarker(0, p);
+            XrDevice_SetPass(g_xrDevice, p + passBase);
+            if (g_stereoRenderSteps.passMarker != nullptr) g_stereoRenderSteps.passMarker(1, p);
+            XrDevice_BeginPass(g_xrDevice, c->instanceId, p, 0);
+            if (g_stereoRenderSteps.passMarker != nullptr) g_stereoRenderSteps.passMarker(0, p);
             if (!singlePass) {
-                XrDevice_BeginEye(xrDevice, c->instanceId, p);
+                XrDevice_BeginEye(g_xrDevice, c->instanceId, p);
                 TakeDeviceAspect(c, p, 0);
             }
             if (c->hasAlternateEyeProjection[p]) {
@@ -194,10 +194,10 @@ void Camera_RenderStereo(Camera* c, StereoRenderCallback* callback) {
                 chosen = &scratch[p];
             }
             callback->Render(c, chosen, 4);
-            XrDevice_EndPass(xrDevice, c->instanceId, p);
+            XrDevice_EndPass(g_xrDevice, c->instanceId, p);
             Camera_SetNormalizedViewport(c, saved.normalizedViewport);
         }
-        XrDevice_SetPass(xrDevice, base);
+        XrDevice_SetPass(g_xrDevice, base);
     }
     Complete(c, saved, scratch);
 }

@@ -26,7 +26,7 @@ struct StereoRenderHook {
     void (*before)(Camera* camera);
     void (*after)(Camera* camera);
 };
-extern StereoRenderHook* stereoRenderHook;
+extern StereoRenderHook* g_stereoRenderHook;
 
 // Steps of the camera render path the stereo render calls; each may be null.
 struct StereoRenderSteps {
@@ -35,7 +35,7 @@ struct StereoRenderSteps {
     void (*updateVelocity)(Camera* camera);
     void (*bindTarget)(Camera* camera);
 };
-extern StereoRenderSteps stereoRenderSteps;
+extern StereoRenderSteps g_stereoRenderSteps;
 
 void Camera_RenderStereo(Camera* camera, StereoRenderCallback* callback);
 // Render flags of a single-pass stereo render by stereo method.

@@ -27,7 +27,7 @@ struct Pass {
 class RecordingCallback : public StereoRenderCallback {
 public:
     void Render(Camera* camera, RenderFrameScratch* scratch, uint32_t flags) override {
-        passes.push_back({flags, xrDevice->currentPass, scratch->cullingDone, camera->worldToCamera[12],
+        passes.push_back({flags, g_xrDevice->currentPass, scratch->cullingDone, camera->worldToCamera[12],
                           camera->inStereoRender});
     }
     std::vector<Pass> passes;
@@ -52,12 +52,12 @@ protected:
         device.eyeTextureWidth = 1000;
         device.eyeTextureHeight = 800;
         device.passAspect[0] = device.passAspect[1] = 0.9f;
-        xrDevice = &device;
+        g_xrDevice = &device;
         Camera_ResetOrthographicStereoRefusalForTests();
     }
     void TearDown() override {
-        xrDevice = nullptr;
-        capabilityRecord = CapabilityRecord{};
+        g_xrDevice = nullptr;
+        g_capabilityRecord = CapabilityRecord{};
         Render_Uninstall();
         CameraFixture::TearDown();
     }
@@ -89,7 +89,7 @@ TEST_F(CameraStereoRender, SinglePassRendersOnceWithTheFlagsOfItsMethodAndGivesT
     for (const Case& c : {Case{1, 0, 6}, Case{2, 1, 260}}) {
         device.supportsSinglePass = 1;
         device.stereoRenderingMode = c.deviceMode;
-        capabilityRecord.secondSinglePassMethod = c.secondMethod;
+        g_capabilityRecord.secondSinglePassMethod = c.secondMethod;
         callback.passes.clear();
         Camera_GetProjection(camera);
         float view[16], projection[16], nonOblique[16];

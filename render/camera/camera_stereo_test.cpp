@@ -10,7 +10,7 @@ namespace {
 class CameraStereo : public testing::CameraFixture {
 protected:
     void TearDown() override {
-        stereoCameraKindDisabled = 0;
+        g_stereoCameraKindDisabled = 0;
         CameraFixture::TearDown();
     }
 };
@@ -24,7 +24,7 @@ TEST_F(CameraStereo, StereoEnabled) {
     EXPECT_FALSE(Camera_IsStereoEnabled(camera, true)) << "a target texture stops it";
     camera->cameraKind = kCameraKindStereo;
     EXPECT_TRUE(Camera_IsStereoEnabled(camera, true)) << "unless the camera is of the stereo kind";
-    stereoCameraKindDisabled = 1;
+    g_stereoCameraKindDisabled = 1;
     EXPECT_FALSE(Camera_IsStereoEnabled(camera, true));
     camera->inStereoRender = 1;
     EXPECT_TRUE(Camera_IsStereoEnabled(camera, true)) << "or a stereo render runs";
@@ -32,20 +32,20 @@ TEST_F(CameraStereo, StereoEnabled) {
     camera->targetTextureId = 0;
 
     XrDevice device;
-    xrDevice = &device;
+    g_xrDevice = &device;
     EXPECT_TRUE(Camera_IsStereoEnabled(camera, false));
     device.active = 0;
     EXPECT_FALSE(Camera_IsStereoEnabled(camera, false));
     device.active = 1;
     camera->stereoEyeMask = 0;
     EXPECT_FALSE(Camera_IsStereoEnabled(camera, false));
-    screenState.stereo = 1;
+    g_screenState.stereo = 1;
     EXPECT_TRUE(Camera_IsStereoEnabled(camera, false));
 }
 
 TEST_F(CameraStereo, SinglePass) {
     XrDevice device;
-    xrDevice = &device;
+    g_xrDevice = &device;
     EXPECT_TRUE(Camera_UsesSinglePassStereo(camera)) << "eye mask 3";
     EXPECT_FALSE(Camera_SupportsSinglePassStereo(camera));
     device.supportsSinglePass = 1;
@@ -65,8 +65,8 @@ TEST_F(CameraStereo, SinglePass) {
 TEST_F(CameraStereo, StereoMethodByDeviceMode) {
     XrDevice device;
     device.supportsSinglePass = 1;
-    xrDevice = &device;
-    capabilityRecord.preferredSinglePassMethod = 3;
+    g_xrDevice = &device;
+    g_capabilityRecord.preferredSinglePassMethod = 3;
     struct Case {
         int32_t mode;
         uint8_t secondMethod;
@@ -74,7 +74,7 @@ TEST_F(CameraStereo, StereoMethodByDeviceMode) {
     } cases[] = {{0, 1, 0}, {1, 0, 3}, {2, 0, 0}, {2, 1, 2}, {5, 1, 0}};
     for (const Case& k : cases) {
         device.stereoRenderingMode = k.mode;
-        capabilityRecord.secondSinglePassMethod = k.secondMethod;
+        g_capabilityRecord.secondSinglePassMethod = k.secondMethod;
         EXPECT_EQ(Camera_GetStereoMethod(camera), k.expect) << k.mode;
     }
     device.stereoRenderingMode = 1;
@@ -85,7 +85,7 @@ TEST_F(CameraStereo, StereoMethodByDeviceMode) {
 TEST_F(CameraStereo, CustomEyeViews) {
     EXPECT_FALSE(Camera_TestCustomEyeViews(camera)) << "no device";
     XrDevice device;
-    xrDevice = &device;
+    g_xrDevice = &device;
     for (int e = 0; e < 2; ++e)
         for (int i = 0; i < 16; ++i)
             device.eyeWorldToCamera[e][i] = camera->eyeWorldToCamera[e][i] = (i % 5 == 0);

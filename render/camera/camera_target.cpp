@@ -71,8 +71,8 @@ bool Camera_SetTargetBuffers(Camera* c, RenderTargetTexture* texture, int32_t n,
         if (RenderLoopCurrent.context) RenderLoopContext_SetTargetTexture(RenderLoopCurrent.context, texture);
         return true;
     }
-    CameraList_Remove(&renderLoopRecord, c);
-    CameraList_Add(&renderLoopRecord, c);
+    CameraList_Remove(&g_renderLoopRecord, c);
+    CameraList_Add(&g_renderLoopRecord, c);
     return true;
 }
 

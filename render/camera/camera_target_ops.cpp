@@ -37,7 +37,7 @@ constexpr uint32_t kRenderNowFlags = kRenderFlagPerFrame;
 constexpr uint32_t kRenderNowKeepStateFlags = kRenderFlagPerFrame | kRenderFlagKeepDeviceState;
 
 bool DynamicResolutionDefault(const Camera* camera) {
-    return camera->allowDynamicResolution != 0 && capabilityRecord.supportsDynamicResolution != 0;
+    return camera->allowDynamicResolution != 0 && g_capabilityRecord.supportsDynamicResolution != 0;
 }
 
 // The camera's own colour surface 0, else its depth surface; null without.
@@ -189,7 +189,7 @@ bool Camera_TargetMatchesScreen(Camera* camera) {
     if (camera->targetTexture != nullptr) return ScreenManager_IsScreenTarget(screens, camera->targetTexture);
     const RenderSurface* surface = CameraSurface(camera);
     if (surface == nullptr) return DynamicResolutionDefault(camera);
-    if (capabilityRecord.screenTargetCheck == 0 || screens->sizes.empty()) return false;
+    if (g_capabilityRecord.screenTargetCheck == 0 || screens->sizes.empty()) return false;
     const ScreenSize& first = screens->sizes.front();
     return surface->width == first.width && surface->height == first.height &&
            (surface->flags & kScreenFlagMask) == kScreenFlags;

@@ -239,7 +239,7 @@ TEST_F(CameraTargetOps, TargetTestsAskTheExplicitTargetThenTheSurfacesThenTheSet
         SCOPED_TRACE(c.name);
         ScreenManager_Reset();
         camera->allowDynamicResolution = 1;
-        capabilityRecord.supportsDynamicResolution = c.dynamicDefault ? 1 : 0;
+        g_capabilityRecord.supportsDynamicResolution = c.dynamicDefault ? 1 : 0;
         camera->targetTexture = nullptr;
         camera->colorSurfaceCount = 0;
         camera->depthSurface = nullptr;
@@ -276,18 +276,18 @@ protected:
     void SetUp() override {
         CameraRenderFixture::SetUp();
         camera->allowHdr = 0;
-        sceneRenderHook = [](Camera*, int32_t, RenderFrameScratch*) { instance->Trace("scene"); };
+        g_sceneRenderHook = [](Camera*, int32_t, RenderFrameScratch*) { instance->Trace("scene"); };
         g_settingsUpdates = g_settingsApplies = 0;
-        renderSettingsApplyHooks.update = [] { ++g_settingsUpdates; };
-        renderSettingsApplyHooks.apply = [](RenderSettingsRecord*) {
+        g_renderSettingsApplyHooks.update = [] { ++g_settingsUpdates; };
+        g_renderSettingsApplyHooks.apply = [](RenderSettingsRecord*) {
             ++g_settingsApplies;
             instance->Trace("apply");
         };
-        globalRenderSettings = &settings;
+        g_globalRenderSettings = &settings;
     }
     void TearDown() override {
-        renderSettingsApplyHooks = {};
-        globalRenderSettings = nullptr;
+        g_renderSettingsApplyHooks = {};
+        g_globalRenderSettings = nullptr;
         CameraRenderFixture::TearDown();
     }
     RenderSettingsRecord settings;

@@ -48,9 +48,9 @@ TEST_F(CameraTarget, ARetargetDuringTheCamerasRenderSwitchesTheContextElseTheLis
     RenderTargetTexture* second = AddTexture();
     Camera* other = AddCamera();
     Camera_SetTargetTexture(camera, first);
-    CameraList_Clear(&renderLoopRecord);
-    CameraList_Add(&renderLoopRecord, camera);
-    CameraList_Add(&renderLoopRecord, other);
+    CameraList_Clear(&g_renderLoopRecord);
+    CameraList_Add(&g_renderLoopRecord, camera);
+    CameraList_Add(&g_renderLoopRecord, other);
 
     RenderLoopContext context;
     RenderLoopContext_Init(&context);
@@ -59,12 +59,12 @@ TEST_F(CameraTarget, ARetargetDuringTheCamerasRenderSwitchesTheContextElseTheLis
     camera->renderInProgress = 1;
     Camera_SetTargetTexture(camera, second);
     EXPECT_EQ(context.key.targetTexture, second) << "the running context takes the new target";
-    EXPECT_EQ(renderLoopRecord.orderedCameraIds[0], camera->instanceId) << "the list is left alone";
+    EXPECT_EQ(g_renderLoopRecord.orderedCameraIds[0], camera->instanceId) << "the list is left alone";
 
     camera->renderInProgress = 0;
     Camera_SetTargetTexture(camera, first);
     EXPECT_EQ(context.key.targetTexture, second);
-    EXPECT_EQ(renderLoopRecord.orderedCameraIds[1], camera->instanceId) << "re-inserted at its place";
+    EXPECT_EQ(g_renderLoopRecord.orderedCameraIds[1], camera->instanceId) << "re-inserted at its place";
     RenderLoopContext_Release(&context);
 }
 

@@ -54,12 +54,12 @@ TEST(CameraObject, ResetWritesTheScriptDefaults) {
     RenderSettingsRecord settings;
     settings.defaultGateFit = 3;
     settings.projectDefaultMode = 7;
-    globalRenderSettings = &settings;
+    g_globalRenderSettings = &settings;
     Camera camera(kCameraTestLabel);
     camera.targetTextureId = 12;
     camera.sceneMaskSource = &camera;
     Camera_Reset(&camera);
-    globalRenderSettings = nullptr;
+    g_globalRenderSettings = nullptr;
     EXPECT_EQ(camera.normalizedViewport[2], 1.0f);
     EXPECT_EQ(camera.normalizedViewport[3], 1.0f);
     EXPECT_FLOAT_EQ(camera.backgroundColor[0], 49.0f / 255.0f);
@@ -209,16 +209,16 @@ TEST_F(CameraLifecycle, ActivationEntersTheOrderedListAndDeactivationLeavesIt) {
     entity->activeSelf = 1;
     Component_UpdateActiveState(camera, 0);
     ASSERT_EQ(camera->active, 1);
-    EXPECT_TRUE(CameraList_Contains(&renderLoopRecord, camera));
+    EXPECT_TRUE(CameraList_Contains(&g_renderLoopRecord, camera));
     EXPECT_EQ(camera->lastPosition[0], 1.0f);
     EXPECT_EQ(camera->lastPosition[2], 3.0f);
     EXPECT_EQ(camera->velocity[0], 0.0f);
     EXPECT_FLOAT_EQ(camera->aspect, 1920.0f / 1080.0f);
     camera->enabled = 0;
     Component_UpdateActiveState(camera, 0);
-    EXPECT_FALSE(CameraList_Contains(&renderLoopRecord, camera));
-    ASSERT_EQ(cameraRenderedRegistry.notified.size(), 1u);
-    EXPECT_EQ(cameraRenderedRegistry.notified[0], camera->instanceId);
+    EXPECT_FALSE(CameraList_Contains(&g_renderLoopRecord, camera));
+    ASSERT_EQ(g_cameraRenderedRegistry.notified.size(), 1u);
+    EXPECT_EQ(g_cameraRenderedRegistry.notified[0], camera->instanceId);
 }
 
 TEST_F(CameraLifecycle, AfterLoadReinsertsUnlessAskedToKeepThePlace) {
@@ -226,13 +226,13 @@ TEST_F(CameraLifecycle, AfterLoadReinsertsUnlessAskedToKeepThePlace) {
     Component_UpdateActiveState(camera, 0);
     Camera* other = Camera_Create(kCameraTestLabel);
     Object_RegisterNewInstance(other);
-    CameraList_Add(&renderLoopRecord, other);
-    ASSERT_EQ(renderLoopRecord.orderedCameraIds[0], camera->instanceId);
+    CameraList_Add(&g_renderLoopRecord, other);
+    ASSERT_EQ(g_renderLoopRecord.orderedCameraIds[0], camera->instanceId);
     Camera_AfterLoad(camera, 1);
-    EXPECT_EQ(renderLoopRecord.orderedCameraIds[0], camera->instanceId) << "flag bit 0 keeps the place";
+    EXPECT_EQ(g_renderLoopRecord.orderedCameraIds[0], camera->instanceId) << "flag bit 0 keeps the place";
     camera->projectionDirty = 0;
     Camera_AfterLoad(camera, 0);
-    EXPECT_EQ(renderLoopRecord.orderedCameraIds[1], camera->instanceId);
+    EXPECT_EQ(g_renderLoopRecord.orderedCameraIds[1], camera->instanceId);
     EXPECT_EQ(camera->projectionDirty, 1);
     Object_UnregisterInstance(other);
     Camera_Destroy(other);
@@ -240,18 +240,18 @@ TEST_F(CameraLifecycle, AfterLoadReinsertsUnlessAskedToKeepThePlace) {
 
 TEST_F(CameraLifecycle, TeardownLeavesEveryRegistryAndCallsTheScriptHook) {
     static int32_t erased = 0;
-    cameraHooks.eraseScriptRecord = [](int32_t id) { erased = id; };
+    g_cameraHooks.eraseScriptRecord = [](int32_t id) { erased = id; };
     entity->activeSelf = 1;
     Component_UpdateActiveState(camera, 0);
     const int32_t id = camera->instanceId;
     const uint64_t before = CameraRegistry.count;
     Camera_Teardown(camera);
     Camera_Teardown(camera);  // harmless twice
-    cameraHooks.eraseScriptRecord = nullptr;
+    g_cameraHooks.eraseScriptRecord = nullptr;
     EXPECT_EQ(erased, id);
     EXPECT_EQ(CameraRegistry.count, before - 1);
-    EXPECT_FALSE(CameraList_Contains(&renderLoopRecord, camera));
-    EXPECT_EQ(cameraRenderedRegistry.forgotten.back(), id);
+    EXPECT_FALSE(CameraList_Contains(&g_renderLoopRecord, camera));
+    EXPECT_EQ(g_cameraRenderedRegistry.forgotten.back(), id);
     EXPECT_EQ(camera->temporaries, nullptr);
 }
 

@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         IdentityTables_Init();
         RenderSettings_ResetAll();
-        xrDevice = nullptr;
+        g_xrDevice = nullptr;
         previousRange = TransformClassRange;
         TransformClassRange = {kCameraTestTransformClass, 1};
         entity = std::make_unique<GameEntity>(kCameraTestLabel);
@@ -72,17 +72,17 @@ protected:
         LabeledArray_PushBack(entity->components, ComponentEntry{kCameraTestTransformClass + 1, camera});
     }
     void TearDown() override {
-        xrDevice = nullptr;  // tests point it at a device of their own frame
+        g_xrDevice = nullptr;  // tests point it at a device of their own frame
         if (camera) {
             Object_UnregisterInstance(camera);
             Camera_Destroy(camera);
         }
-        CameraList_Clear(&renderLoopRecord);
-        cameraRenderedRegistry = {};
+        CameraList_Clear(&g_renderLoopRecord);
+        g_cameraRenderedRegistry = {};
         transform->owner = nullptr;
         TransformClassRange = previousRange;
         RenderSettings_ResetAll();
-        xrDevice = nullptr;
+        g_xrDevice = nullptr;
     }
 
     // Moves the camera's node.

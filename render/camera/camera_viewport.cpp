@@ -11,7 +11,7 @@
 
 namespace orrery {
 
-CameraSurfaceQueries cameraSurfaceQueries{};
+CameraSurfaceQueries g_cameraSurfaceQueries{};
 
 namespace {
 
@@ -31,7 +31,7 @@ bool IsTextureArray(const RenderTargetTexture* texture) {
     return texture->desc.dimension == kTextureDimension2DArray;
 }
 
-bool DeviceStereoEnabled() { return xrDevice && XrDevice_IsEnabled(xrDevice); }
+bool DeviceStereoEnabled() { return g_xrDevice && XrDevice_IsEnabled(g_xrDevice); }
 
 // A target texture's size as rendered: its descriptor's, through the dynamic
 // resolution factors when it takes part in dynamic resolution.
@@ -39,10 +39,10 @@ RectF ScaledTextureSize(const RenderTargetTexture* texture) {
     const int32_t width = texture->desc.width;
     const int32_t height = texture->desc.height;
     if (!texture->IsSizeScaled()) return Size(static_cast<float>(width), static_cast<float>(height));
-    return Size(static_cast<float>(ResolutionScaler_ScaleWidth(resolutionScaler, width,
-                                                               resolutionScaler.widthFactor, false)),
-                static_cast<float>(ResolutionScaler_ScaleHeight(resolutionScaler, height,
-                                                                resolutionScaler.heightFactor, false)));
+    return Size(static_cast<float>(ResolutionScaler_ScaleWidth(g_resolutionScaler, width,
+                                                               g_resolutionScaler.widthFactor, false)),
+                static_cast<float>(ResolutionScaler_ScaleHeight(g_resolutionScaler, height,
+                                                                g_resolutionScaler.heightFactor, false)));
 }
 
 }  // namespace
@@ -55,31 +55,32 @@ RectF Camera_GetTargetSize(const Camera* c, int32_t, bool allowStereoDevice, boo
         return Size(static_cast<float>(texture->desc.width), static_cast<float>(texture->desc.height));
     }
     const RenderSurface* surface = c->colorSurfaces[0];
-    if (surface && cameraSurfaceQueries.isBackBuffer && cameraSurfaceQueries.size &&
-        !cameraSurfaceQueries.isBackBuffer(surface)) {
+    if (surface && g_cameraSurfaceQueries.isBackBuffer && g_cameraSurfaceQueries.size &&
+        !g_cameraSurfaceQueries.isBackBuffer(surface)) {
         uint16_t width = 0, height = 0;
-        cameraSurfaceQueries.size(surface, &width, &height);
+        g_cameraSurfaceQueries.size(surface, &width, &height);
         int32_t w = width, h = height;
         if (scaled && (surface->flags & kSurfaceDynamicScaleBits) != 0) {
-            if ((surface->flags & kSurfaceScaledSizeStored) != 0 && cameraSurfaceQueries.scaledSize) {
+            if ((surface->flags & kSurfaceScaledSizeStored) != 0 && g_cameraSurfaceQueries.scaledSize) {
                 uint16_t sw = 0, sh = 0;
-                cameraSurfaceQueries.scaledSize(surface, &sw, &sh);
+                g_cameraSurfaceQueries.scaledSize(surface, &sw, &sh);
                 w = sw;
                 h = sh;
             } else {
-                const bool exact = capabilityRecord.supportsDynamicResolution &&
-                                   resolutionScaler.referenceWidth == w &&
-                                   resolutionScaler.referenceHeight == h &&
+                const bool exact = g_capabilityRecord.supportsDynamicResolution &&
+                                   g_resolutionScaler.referenceWidth == w &&
+                                   g_resolutionScaler.referenceHeight == h &&
                                    (surface->flags & kSurfaceExactScaleMask) == 0x300;
-                w = ResolutionScaler_ScaleWidth(resolutionScaler, w, resolutionScaler.widthFactor, exact);
-                h = ResolutionScaler_ScaleHeight(resolutionScaler, h, resolutionScaler.heightFactor, exact);
+                w = ResolutionScaler_ScaleWidth(g_resolutionScaler, w, g_resolutionScaler.widthFactor, exact);
+                h = ResolutionScaler_ScaleHeight(g_resolutionScaler, h, g_resolutionScaler.heightFactor,
+                                                 exact);
             }
         }
         return Size(static_cast<float>(w), static_cast<float>(h));
     }
     if (allowStereoDevice && DeviceStereoEnabled())
-        return Size(static_cast<float>(xrDevice->eyeTextureWidth),
-                    static_cast<float>(xrDevice->eyeTextureHeight));
+        return Size(static_cast<float>(g_xrDevice->eyeTextureWidth),
+                    static_cast<float>(g_xrDevice->eyeTextureHeight));
     const DisplayRecord display = DisplayTable_Size(c->targetDisplay);
     return Size(static_cast<float>(display.width), static_cast<float>(display.height));
 }
@@ -126,7 +127,7 @@ RectF* Camera_GetRenderRect(const Camera* c, RectF* out) {
     if (!layeredStereo && texture && texture != c->colorSurfaceTextures[0] &&
         texture != Camera_ResolveTargetTexture(c)) {
         const bool eyeTextureCase =
-            xrDevice && XrDevice_EyeTextureQuery(xrDevice, 0) && !XrDevice_EyeTextureQuery(xrDevice, 1);
+            g_xrDevice && XrDevice_EyeTextureQuery(g_xrDevice, 0) && !XrDevice_EyeTextureQuery(g_xrDevice, 1);
         if (!eyeTextureCase) {
             *out = ScaledTextureSize(texture);
             return out;

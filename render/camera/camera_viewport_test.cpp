@@ -20,7 +20,7 @@ protected:
     }
     void TearDown() override {
         Object_UnregisterInstance(texture.get());
-        cameraSurfaceQueries = {};
+        g_cameraSurfaceQueries = {};
         CameraFixture::TearDown();
     }
     void TargetTexture(int32_t w, int32_t h) {
@@ -50,7 +50,7 @@ TEST_F(CameraViewport, TargetSizeRules) {
     // Render texture: descriptor size unless scaled.
     TargetTexture(200, 100);
     texture->dynamicallyScaled = 1;
-    resolutionScaler.widthFactor = resolutionScaler.heightFactor = 0.5f;
+    g_resolutionScaler.widthFactor = g_resolutionScaler.heightFactor = 0.5f;
     RectF t = Camera_GetTargetSize(camera, 0, false, false);
     EXPECT_EQ(t.width, 200.0f);
     t = Camera_GetTargetSize(camera, 0, false, true);
@@ -59,23 +59,23 @@ TEST_F(CameraViewport, TargetSizeRules) {
     camera->targetTextureId = 0;
 
     // Display table: display 2 of 3 (main screen on display 0).
-    displayTable.count = 3;
-    displayTable.displays[2] = {640, 480};
-    displayTable.mainScreenDisplay = 0;
+    g_displayTable.count = 3;
+    g_displayTable.displays[2] = {640, 480};
+    g_displayTable.mainScreenDisplay = 0;
     camera->targetDisplay = 2;
     t = Camera_GetTargetSize(camera, 0, false, false);
     EXPECT_EQ(t.width, 640.0f);
     EXPECT_EQ(t.height, 480.0f);
 
     // Anything outside 0..count-1, or the main screen's display, is the screen.
-    screenState.width = 800;
-    screenState.height = 600;
+    g_screenState.width = 800;
+    g_screenState.height = 600;
     for (int32_t display : {-1, -100, 3, 8, 1000}) {
         camera->targetDisplay = display;
         t = Camera_GetTargetSize(camera, 0, false, false);
         EXPECT_EQ(t.width, 800.0f) << display;
     }
-    displayTable.mainScreenDisplay = 2;
+    g_displayTable.mainScreenDisplay = 2;
     camera->targetDisplay = 2;
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, false).width, 800.0f);
 
@@ -83,7 +83,7 @@ TEST_F(CameraViewport, TargetSizeRules) {
     XrDevice device;
     device.eyeTextureWidth = 1440;
     device.eyeTextureHeight = 1600;
-    xrDevice = &device;
+    g_xrDevice = &device;
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, true, false).width, 1440.0f);
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, false).width, 800.0f);
     device.enabled = 0;
@@ -96,7 +96,7 @@ TEST_F(CameraViewport, ExplicitColourSurfaces) {
         static void Size(const RenderSurface*, uint16_t* w, uint16_t* h) { *w = 300, *h = 200; }
         static void Scaled(const RenderSurface*, uint16_t* w, uint16_t* h) { *w = 30, *h = 20; }
     };
-    cameraSurfaceQueries = {Sizes::BackBuffer, Sizes::Size, Sizes::Scaled};
+    g_cameraSurfaceQueries = {Sizes::BackBuffer, Sizes::Size, Sizes::Scaled};
     RenderSurface surface{};
     camera->colorSurfaces[0] = &surface;
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, true).width, 300.0f);
@@ -104,7 +104,7 @@ TEST_F(CameraViewport, ExplicitColourSurfaces) {
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, true).width, 30.0f) << "stored scaled size";
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, false).width, 300.0f);
     surface.flags = 0x100;
-    resolutionScaler.widthFactor = 0.5f;
+    g_resolutionScaler.widthFactor = 0.5f;
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, true).width, 150.0f) << "through the scaler";
     surface.dimension = 1;
     EXPECT_EQ(Camera_GetTargetSize(camera, 0, false, true).width, 1920.0f) << "a back buffer is skipped";
@@ -166,7 +166,7 @@ TEST_F(CameraViewport, CanRender) {
     Viewport(0, 0, 1, 1);
     camera->orthographic = 1;
     XrDevice device;
-    xrDevice = &device;
+    g_xrDevice = &device;
     EXPECT_FALSE(Camera_CanRender(camera));
     TargetTexture(10, 10);
     EXPECT_TRUE(Camera_CanRender(camera));
@@ -235,7 +235,7 @@ TEST_F(CameraViewport, StereoRenderIntoALayeredTargetUsesThePixelRectWhenTheDevi
         SCOPED_TRACE(c.name);
         camera->inStereoRender = c.inStereoRender;
         layered.desc.dimension = c.dimension;
-        capabilityRecord.graphicsFeatures = c.feature ? 1ull << 8 : 0;
+        g_capabilityRecord.graphicsFeatures = c.feature ? 1ull << 8 : 0;
         RectF r;
         Camera_GetRenderRect(camera, &r);
         EXPECT_EQ(r.width, c.width);

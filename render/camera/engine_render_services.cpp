@@ -2,9 +2,9 @@
 
 namespace orrery {
 
-uint8_t engineReducedRender = 0;
+uint8_t g_engineReducedRender = 0;
 
-bool Engine_IsReducedRender() { return engineReducedRender != 0; }
+bool Engine_IsReducedRender() { return g_engineReducedRender != 0; }
 
 uint32_t ReplacementTag_ToId(uint32_t* out, const char* characters, size_t length) {
     uint32_t hash = 0;

@@ -9,7 +9,7 @@
 namespace orrery {
 
 // Set by the player when it renders without the full scene pipeline.
-extern uint8_t engineReducedRender;
+extern uint8_t g_engineReducedRender;
 bool Engine_IsReducedRender();
 
 // The id of a replacement tag: FNV-1a of its characters, 0 for none.

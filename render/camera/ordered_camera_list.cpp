@@ -4,7 +4,7 @@
 
 namespace orrery {
 
-RenderLoopRecord renderLoopRecord;
+RenderLoopRecord g_renderLoopRecord;
 
 namespace {
 int32_t Find(const RenderLoopRecord* record, int32_t id) {

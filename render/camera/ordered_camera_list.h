@@ -19,7 +19,7 @@ struct RenderLoopRecord {
     LabeledArray<int32_t> orderedCameraIds;
 };
 
-extern RenderLoopRecord renderLoopRecord;
+extern RenderLoopRecord g_renderLoopRecord;
 
 // Appends the camera's id (render order is the order of activation; the loop
 // sorts further when it builds its groups). An id already listed is moved to

@@ -9,14 +9,14 @@
 
 namespace orrery {
 
-RenderPassHooks renderPassHooks{};
+RenderPassHooks g_renderPassHooks{};
 
 void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode) {
     if (pass == nullptr) {
         LogReport_Simple("A camera's render pass was executed before it was prepared", __FILE__, __LINE__);
         return;
     }
-    OptionalCall(renderPassHooks.executePass, pass, mode);
+    OptionalCall(g_renderPassHooks.executePass, pass, mode);
 }
 
 void RenderPass_Release(PreparedRenderPass* pass) {
@@ -29,13 +29,13 @@ void RenderPass_Release(PreparedRenderPass* pass) {
 }
 
 void DepthPass_Render(void* work, Shader* replacement, GlobalRenderState* state) {
-    OptionalCall(renderPassHooks.depthPass, work, replacement, state);
+    OptionalCall(g_renderPassHooks.depthPass, work, replacement, state);
 }
 
 void ReplacementTagRender(void* work, Shader* shader, const char* tag, GlobalRenderState* state) {
-    OptionalCall(renderPassHooks.replacementTagRender, work, shader, tag, state);
+    OptionalCall(g_renderPassHooks.replacementTagRender, work, shader, tag, state);
 }
 
-void RendererTypes_UpdateAll() { OptionalCall(renderPassHooks.updateRendererTypes); }
+void RendererTypes_UpdateAll() { OptionalCall(g_renderPassHooks.updateRendererTypes); }
 
 }  // namespace orrery

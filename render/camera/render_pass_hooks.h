@@ -42,7 +42,7 @@ struct RenderPassHooks {
     void (*replacementTagRender)(void* work, Shader* shader, const char* tag, GlobalRenderState* state);
     void (*updateRendererTypes)();
 };
-extern RenderPassHooks renderPassHooks;
+extern RenderPassHooks g_renderPassHooks;
 
 // Logs an error when there is no prepared pass.
 void RenderPass_Execute(PreparedRenderPass* pass, int32_t mode);

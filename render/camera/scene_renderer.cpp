@@ -6,14 +6,14 @@
 
 namespace orrery {
 
-CameraRenderSteps cameraRenderSteps{};
-RenderSettingsAsset* renderSettingsGlobal = nullptr;
+CameraRenderSteps g_cameraRenderSteps{};
+RenderSettingsAsset* g_renderSettings = nullptr;
 
-void (*sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) = nullptr;
+void (*g_sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) = nullptr;
 
 void SceneRenderer::RenderCamera(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) {
     ++renderCount;
-    OptionalCall(sceneRenderHook, camera, renderPath, scratch);
+    OptionalCall(g_sceneRenderHook, camera, renderPath, scratch);
 }
 
 SceneRenderer* LocalStatic_GetOrCreate() {
@@ -27,8 +27,8 @@ void SceneRenderer_RenderCamera(SceneRenderer* renderer, Camera* camera, int32_t
 }
 
 void Camera_GetDeviceProjection(const Camera* camera, float* out) {
-    if (cameraRenderSteps.getDeviceProjection != nullptr) {
-        cameraRenderSteps.getDeviceProjection(camera, out);
+    if (g_cameraRenderSteps.getDeviceProjection != nullptr) {
+        g_cameraRenderSteps.getDeviceProjection(camera, out);
         return;
     }
     std::memset(out, 0, 16 * sizeof(float));
@@ -37,7 +37,7 @@ void Camera_GetDeviceProjection(const Camera* camera, float* out) {
 
 void Camera_RenderWithProjection(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
                                  const float* projection, int32_t argument, SceneRenderer* renderer) {
-    OptionalCall(cameraRenderSteps.renderWithProjection, camera, target, settings, projection, argument,
+    OptionalCall(g_cameraRenderSteps.renderWithProjection, camera, target, settings, projection, argument,
                  renderer);
 }
 
@@ -45,7 +45,7 @@ void CameraRender_WithDeviceProjection(void*, Camera* camera, RenderTargetTextur
     if (camera == nullptr || target == nullptr) return;
     float projection[16];
     Camera_GetDeviceProjection(camera, projection);
-    Camera_RenderWithProjection(camera, target, renderSettingsGlobal, projection, argument,
+    Camera_RenderWithProjection(camera, target, g_renderSettings, projection, argument,
                                 LocalStatic_GetOrCreate());
 }
 

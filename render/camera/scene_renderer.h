@@ -15,7 +15,7 @@ struct RenderSettingsAsset;
 struct RenderFrameScratch;
 
 // The scene renderer a camera render hands its culled scene to: it counts
-// the cameras it is handed and passes each to sceneRenderHook, which the
+// the cameras it is handed and passes each to g_sceneRenderHook, which the
 // library leaves empty, so no scene is drawn.
 class SceneRenderer {
 public:
@@ -24,7 +24,7 @@ public:
     uint32_t renderCount = 0;
 };
 // What one camera's scene draw does; tests install it to trace a render.
-extern void (*sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
+extern void (*g_sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch);
 // The process-wide scene renderer, constructed on first use (thread-safe).
 SceneRenderer* LocalStatic_GetOrCreate();
 void SceneRenderer_RenderCamera(SceneRenderer* renderer, Camera* camera, int32_t renderPath,
@@ -35,9 +35,9 @@ struct CameraRenderSteps {
     void (*renderWithProjection)(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
                                  const float* projection, int32_t argument, SceneRenderer* renderer);
 };
-extern CameraRenderSteps cameraRenderSteps;
+extern CameraRenderSteps g_cameraRenderSteps;
 // The render settings the camera paths render with; null until a scene sets them.
-extern RenderSettingsAsset* renderSettingsGlobal;
+extern RenderSettingsAsset* g_renderSettings;
 
 void Camera_GetDeviceProjection(const Camera* camera, float* out);
 void Camera_RenderWithProjection(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,

@@ -23,18 +23,19 @@ class CameraRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_calls = 0;
-        saved_ = cameraRenderSteps;
-        cameraRenderSteps.getDeviceProjection = [](const Camera*, float* out) {
+        saved_ = g_cameraRenderSteps;
+        g_cameraRenderSteps.getDeviceProjection = [](const Camera*, float* out) {
             for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(i);
         };
-        cameraRenderSteps.renderWithProjection = [](Camera* c, RenderTargetTexture* t, RenderSettingsAsset* s,
-                                                    const float* p, int32_t a, SceneRenderer* x) {
+        g_cameraRenderSteps.renderWithProjection = [](Camera* c, RenderTargetTexture* t,
+                                                      RenderSettingsAsset* s, const float* p, int32_t a,
+                                                      SceneRenderer* x) {
             ++g_calls;
             g_last = {c, t, s, {}, a, x};
             for (int i = 0; i < 16; ++i) g_last.projection[i] = p[i];
         };
     }
-    void TearDown() override { cameraRenderSteps = saved_; }
+    void TearDown() override { g_cameraRenderSteps = saved_; }
     CameraRenderSteps saved_;
     Camera camera_{0};
     RenderTargetTexture target_{0};
@@ -45,7 +46,7 @@ TEST_F(CameraRenderTest, RendersWithTheDeviceProjectionAndSharedContext) {
     ASSERT_EQ(g_calls, 1);
     EXPECT_EQ(g_last.camera, &camera_);
     EXPECT_EQ(g_last.target, &target_);
-    EXPECT_EQ(g_last.settings, renderSettingsGlobal);
+    EXPECT_EQ(g_last.settings, g_renderSettings);
     EXPECT_EQ(g_last.argument, 9);
     EXPECT_EQ(g_last.context, LocalStatic_GetOrCreate());
     EXPECT_EQ(g_last.projection[7], 7.0f);

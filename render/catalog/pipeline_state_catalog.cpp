@@ -25,8 +25,8 @@ LockFreeQueue* NewQueue(uint16_t label) {
 
 // Main thread: the collection recording now, and the device its frame
 // callback was added to.
-PassStateCollection* recordingTarget = nullptr;
-GraphicsDevice* callbackDevice = nullptr;
+PassStateCollection* g_recordingTarget = nullptr;
+GraphicsDevice* g_callbackDevice = nullptr;
 
 void FreeVariantRequest(VariantRequest* request, uint16_t label) {
     ShortString_Destroy(request->switches);
@@ -190,7 +190,7 @@ uint64_t PassStateCollection_TotalUsages(const PassStateCollection* collection) 
     return total;
 }
 
-PassStateCollection* PassStateCollection_RecordingTarget() { return recordingTarget; }
+PassStateCollection* PassStateCollection_RecordingTarget() { return g_recordingTarget; }
 
 void PassStateCollection_PostVariant(PassStateCollection* c, const VariantKey& key, Shader* shader,
                                      int32_t pass, int32_t subpass, const char* switches,
@@ -215,7 +215,7 @@ void PassStateCollection_PostUsage(PassStateCollection* c, const VariantKey& key
 
 void PassStateCollection_OnDeviceFrame(void*, int32_t phase) {
     if (phase != kDeviceFramePhaseBegin) return;
-    PassStateCollection* c = recordingTarget;
+    PassStateCollection* c = g_recordingTarget;
     if (c == nullptr) return;
     if (c->pendingIds.count != 0) {
         for (const auto& bucket : c->pendingIds) c->seenIds.FindOrInsert(bucket.value);
@@ -225,7 +225,7 @@ void PassStateCollection_OnDeviceFrame(void*, int32_t phase) {
 }
 
 void PassStateCollection_ReleaseQueues(PassStateCollection* c) {
-    if (recordingTarget == c) recordingTarget = nullptr;
+    if (g_recordingTarget == c) g_recordingTarget = nullptr;
     DrainQueues(c, false);
     for (LockFreeQueue** queue : {&c->variantRequests, &c->usageRequests}) {
         if (*queue == nullptr) continue;
@@ -236,23 +236,23 @@ void PassStateCollection_ReleaseQueues(PassStateCollection* c) {
 
 bool PassStateCollection_StartRecording(PassStateCollection* c, GraphicsDevice* device,
                                         const char* profileName) {
-    if (recordingTarget == c || c->variantRequests == nullptr) return false;
+    if (g_recordingTarget == c || c->variantRequests == nullptr) return false;
     c->settingA = device != nullptr ? device->GetCapabilities().deviceKind : 0;
     ShortString_Assign(c->description, profileName, std::strlen(profileName));
     c->settingB = 2;
     c->recording = 1;
-    recordingTarget = c;
-    if (callbackDevice == nullptr && device != nullptr &&
+    g_recordingTarget = c;
+    if (g_callbackDevice == nullptr && device != nullptr &&
         device->AddFrameCallback(&PassStateCollection_OnDeviceFrame, nullptr))
-        callbackDevice = device;
+        g_callbackDevice = device;
     return true;
 }
 
 void PassStateCollection_StopFrameCallback() {
-    if (callbackDevice != nullptr)
-        callbackDevice->RemoveFrameCallback(&PassStateCollection_OnDeviceFrame, nullptr);
-    callbackDevice = nullptr;
-    recordingTarget = nullptr;
+    if (g_callbackDevice != nullptr)
+        g_callbackDevice->RemoveFrameCallback(&PassStateCollection_OnDeviceFrame, nullptr);
+    g_callbackDevice = nullptr;
+    g_recordingTarget = nullptr;
 }
 
 namespace {

@@ -5,7 +5,7 @@
 
 namespace orrery {
 
-const char* g_PipelineStateCatalogTypeName = "PipelineStateCatalog";
+const char* g_pipelineStateCatalogTypeName = "PipelineStateCatalog";
 
 namespace {
 
@@ -20,7 +20,7 @@ void CheckedFields(PipelineStateCatalog* c, CheckedFieldReader* r) {
 void ReadFields(PipelineStateCatalog* c, BinaryStreamReader* r) { PipelineStateCatalog_BinaryRead(c, r); }
 void WriteFields(PipelineStateCatalog* c, BinaryStreamWriter* w) { PipelineStateCatalog_BinaryWrite(c, w); }
 
-using Entries = ClassTransferEntries<PipelineStateCatalog, &g_PipelineStateCatalogTypeName, SchemaFields,
+using Entries = ClassTransferEntries<PipelineStateCatalog, &g_pipelineStateCatalogTypeName, SchemaFields,
                                      CheckedFields, ReadFields, WriteFields>;
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace orrery {
 
-extern const char* g_PipelineStateCatalogTypeName;
+extern const char* g_pipelineStateCatalogTypeName;
 
 struct PipelineStateCatalog_TransferEntries {
     static void Schema(PipelineStateCatalog* catalog, SchemaTreeWriter* writer);

@@ -77,7 +77,7 @@ TEST(CasterCullJobs, EachLightTypeRefinesByItsOwnVolume) {
 TEST(CasterCullJobs, RelativeCullingIgnoresAMoveOfTheWholeScene) {
     RenderSettingsRecord settings;
     settings.relativeCulling = 1;
-    globalRenderSettings = &settings;
+    g_globalRenderSettings = &settings;
     std::vector<int32_t> results[2];
     for (int moved = 0; moved < 2; ++moved) {
         const float dx = moved ? 5000.0f : 0.0f;
@@ -96,7 +96,7 @@ TEST(CasterCullJobs, RelativeCullingIgnoresAMoveOfTheWholeScene) {
         s.PublishLights();
         results[moved] = RefineByLight(s, 0);
     }
-    globalRenderSettings = nullptr;
+    g_globalRenderSettings = nullptr;
     EXPECT_EQ(results[0], (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(results[1], results[0]);
 }

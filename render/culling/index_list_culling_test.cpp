@@ -105,7 +105,7 @@ TEST(IndexListCulling, FrustumTestsTheWorldBoxThenTheOrientedLocalBox) {
 TEST(IndexListCulling, RelativeFrustumCullingIgnoresAMoveOfEverything) {
     RenderSettingsRecord settings;
     settings.relativeCulling = 1;
-    globalRenderSettings = &settings;
+    g_globalRenderSettings = &settings;
     const float shift[3] = {1000.0f, -250.0f, 64.0f};
     std::vector<int32_t> results[2];
     for (int moved = 0; moved < 2; ++moved) {
@@ -124,7 +124,7 @@ TEST(IndexListCulling, RelativeFrustumCullingIgnoresAMoveOfEverything) {
         CullIndexList_ByFrustum(&l, s.records.data(), s.bounds.data(), header);
         results[moved].resize(l.count);
     }
-    globalRenderSettings = nullptr;
+    g_globalRenderSettings = nullptr;
     EXPECT_EQ(results[0], (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(results[1], results[0]);
 }

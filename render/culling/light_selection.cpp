@@ -19,8 +19,8 @@ namespace {
 // Importance tuning.
 constexpr float kBiasTable[] = {0.0f, 1.0f, 2.0f, 4.0f};
 constexpr float kDirectionalFactor = 4.0f;
-constexpr float kAttenuationA = 1.0f;
-constexpr float kAttenuationB = 25.0f;
+constexpr float kAttenuationUnit = 1.0f;
+constexpr float kAttenuationQuadratic = 25.0f;
 // Near distance of the spot cone: a fraction of its range, never less than the minimum.
 constexpr float kSpotNearFactor = 0.01f;
 constexpr float kSpotMinimumNear = 0.01f;
@@ -43,7 +43,7 @@ float Importance(const LightCullEntry& entry, const float center[3]) {
         const float dz = center[2] - light->position[2];
         const float s = dx * dx + dy * dy + dz * dz;
         const float r = light->range;
-        e = e * kAttenuationA / (kAttenuationA + kAttenuationB * s / (r * r));
+        e = e * kAttenuationUnit / (kAttenuationUnit + kAttenuationQuadratic * s / (r * r));
     }
     return e + Bias(entry.biasIndex);
 }

@@ -35,7 +35,7 @@ void StandInTestSpheres(OcclusionService*, const float*, uint64_t, uint32_t firs
     for (uint32_t i = first; i < end; ++i) states[i] |= bit;
 }
 
-std::atomic<OcclusionService*> installed{nullptr};
+std::atomic<OcclusionService*> g_installed{nullptr};
 
 }  // namespace
 
@@ -46,8 +46,10 @@ OcclusionStandIn* OcclusionStandIn_Get() {
     return &s;
 }
 
-OcclusionService* OcclusionService_Get() { return installed.load(std::memory_order_acquire); }
-void OcclusionService_Set(OcclusionService* service) { installed.store(service, std::memory_order_release); }
+OcclusionService* OcclusionService_Get() { return g_installed.load(std::memory_order_acquire); }
+void OcclusionService_Set(OcclusionService* service) {
+    g_installed.store(service, std::memory_order_release);
+}
 
 uint64_t OcclusionService_CreateQuery() {
     OcclusionService* s = OcclusionService_Get();

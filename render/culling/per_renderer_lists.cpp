@@ -12,7 +12,7 @@
 
 namespace orrery {
 
-PerRendererListHooks perRendererListHooks = {nullptr, nullptr};
+PerRendererListHooks g_perRendererListHooks = {nullptr, nullptr};
 
 namespace {
 
@@ -73,10 +73,10 @@ void ShiftOffsets(const uint32_t* in, uint32_t* out, uint32_t count, uint32_t w,
 }
 
 bool MaterialsNeedLights(const DrawItem& item) {
-    if (perRendererListHooks.itemMaterials == nullptr) return false;
+    if (g_perRendererListHooks.itemMaterials == nullptr) return false;
     LightListMaterial materials[kMaxMaterials];
     const int32_t n =
-        std::clamp(perRendererListHooks.itemMaterials(item, materials, kMaxMaterials), 0, kMaxMaterials);
+        std::clamp(g_perRendererListHooks.itemMaterials(item, materials, kMaxMaterials), 0, kMaxMaterials);
     for (int32_t m = 0; m < n; ++m) {
         const int32_t queue =
             materials[m].renderQueue < 0 ? materials[m].shaderQueue : materials[m].renderQueue;
@@ -125,9 +125,9 @@ void LightLists_MarkItems(const DrawItemList* items, uint32_t itemCount, int32_t
         return;
     }
     BitSet_Resize(needsLights, itemCount, false);
-    const int32_t level = capabilityRecord.levelValue;
+    const int32_t level = g_capabilityRecord.levelValue;
     const int32_t probeSetting =
-        perRendererListHooks.probeSetting != nullptr ? perRendererListHooks.probeSetting() : 0;
+        g_perRendererListHooks.probeSetting != nullptr ? g_perRendererListHooks.probeSetting() : 0;
     for (uint32_t i = 0; i < itemCount; ++i) {
         const DrawItem& item = items->items[i];
         const bool hasStatic = HasStaticIndex(item);

@@ -60,7 +60,7 @@ struct PerRendererListHooks {
     // The probe setting of the pipeline settings' referenced object, 0 when none.
     int32_t (*probeSetting)();
 };
-extern PerRendererListHooks perRendererListHooks;
+extern PerRendererListHooks g_perRendererListHooks;
 
 struct LightListJob {
     BitSet needsLights;

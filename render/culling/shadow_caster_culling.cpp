@@ -10,10 +10,10 @@
 
 namespace orrery {
 
-LabeledArray<const CenterExtentBox*> extraCasterObjects;
+LabeledArray<const CenterExtentBox*> g_extraCasterObjects;
 
 // Side planes are never skipped; a light's casters may lie beyond near and far.
-const uint8_t kCasterPlaneSkip[6] = {0, 0, 0, 0, 0, 0};
+const uint8_t CasterPlaneSkip[6] = {0, 0, 0, 0, 0, 0};
 
 namespace {
 
@@ -155,7 +155,7 @@ void Bounds_MergeInto(const MinMaxBox* boxes, int32_t count, MinMaxBox* target) 
 
 MinMaxBox ExtraCasterObjects_UnionBounds() {
     MinMaxBox box = Bounds_Empty();
-    for (const CenterExtentBox* b : extraCasterObjects) {
+    for (const CenterExtentBox* b : g_extraCasterObjects) {
         if (b == nullptr) continue;
         const MinMaxBox one{
             {b->center[0] - b->extent[0], b->center[1] - b->extent[1], b->center[2] - b->extent[2]},
@@ -195,7 +195,7 @@ void ShadowCasterSet_Setup(const LightCullEntry& entry, CullingContext* context,
         const float* row = light.localToWorld.m + (directional ? 8 : 12);
         const float vector[3] = {row[0], row[1], row[2]};
         ShadowCasterPlanes_Build(context->shadowPlanes, directional ? 1 : 0, vector, &planes,
-                                 kCasterPlaneSkip);
+                                 CasterPlaneSkip);
     } else {
         for (int i = 0; i < 6; ++i) {
             planes.planes[i] = context->shadowPlanes[i];
@@ -267,7 +267,7 @@ void ShadowCasterCulling_ScheduleAll(int32_t setCount, CullingResults* results) 
     if (setCount <= 0 || scene.casterCullingEnabled == 0 || !AnyGroupHasRenderers(scene)) return;
     const int32_t n = std::min<int32_t>(setCount, static_cast<int32_t>(results->casterSets.count));
     bool extras = false;
-    for (const CenterExtentBox* b : extraCasterObjects) extras = extras || b != nullptr;
+    for (const CenterExtentBox* b : g_extraCasterObjects) extras = extras || b != nullptr;
     const MinMaxBox extraBounds = ExtraCasterObjects_UnionBounds();
     for (int32_t i = 0; i < n; ++i) {
         ShadowCasterSet& set = results->casterSets[i];
@@ -323,7 +323,7 @@ void ShadowCasterCulling_ScheduleRange(int32_t first, int32_t end, uint8_t, Cull
     JobBatch batch;
     JobBatch_Open(&batch);
     bool extras = false;
-    for (const CenterExtentBox* b : extraCasterObjects) extras = extras || b != nullptr;
+    for (const CenterExtentBox* b : g_extraCasterObjects) extras = extras || b != nullptr;
     const MinMaxBox extraBounds = ExtraCasterObjects_UnionBounds();
     end = std::min<int32_t>(end, static_cast<int32_t>(results->casterSets.count));
     for (int32_t i = std::max(first, 0); i < end; ++i) {

@@ -89,11 +89,11 @@ struct CasterBoundsGather {
 
 // Scene objects outside every renderer group whose boxes always count as
 // caster bounds; entries may be null. Main thread.
-extern LabeledArray<const CenterExtentBox*> extraCasterObjects;
+extern LabeledArray<const CenterExtentBox*> g_extraCasterObjects;
 MinMaxBox ExtraCasterObjects_UnionBounds();
 
 // The six skip flags of the light's caster planes (one per shadow plane).
-extern const uint8_t kCasterPlaneSkip[6];
+extern const uint8_t CasterPlaneSkip[6];
 
 // Runs of one light-group job over c renderers with w workers.
 uint32_t ShadowCasterCulling_JobCount(uint64_t rendererCount, uint32_t workerCount);

@@ -177,15 +177,15 @@ TEST(ShadowCasterCulling, ExtraCasterObjectsSeedEverySetsBounds) {
     s.PublishLights();
     s.results.scene.gatherCasterBounds = 1;
     const CenterExtentBox extra = Box(100, 0, 0, 2);
-    LabeledArray_PushBack(extraCasterObjects, static_cast<const CenterExtentBox*>(nullptr));
-    LabeledArray_PushBack(extraCasterObjects, &extra);
+    LabeledArray_PushBack(g_extraCasterObjects, static_cast<const CenterExtentBox*>(nullptr));
+    LabeledArray_PushBack(g_extraCasterObjects, &extra);
     ShadowCasterCulling_ScheduleRange(0, 2, 0, &s.results);
     EXPECT_EQ(s.Casters(0, 0), (std::vector<int32_t>{0}));
     EXPECT_TRUE(s.Casters(1, 0).empty());
     EXPECT_FLOAT_EQ(s.results.casterSets[0].casterBounds.min.x, -1.0f);
     EXPECT_FLOAT_EQ(s.results.casterSets[0].casterBounds.max.x, 102.0f);
     EXPECT_FLOAT_EQ(s.results.casterSets[1].casterBounds.min.x, 98.0f);  // no casters, still the extra box
-    LabeledArray_FreeAndReset(extraCasterObjects);
+    LabeledArray_FreeAndReset(g_extraCasterObjects);
 }
 
 }  // namespace

@@ -72,13 +72,13 @@ TEST_F(DeviceMatrixTest, OrthoProjection01LoadsTheUnitMappingThenTheIdentityView
 }
 
 TEST_F(DeviceMatrixTest, ScreenSpaceOrthoCoversTheDisplayAndItsPlanesBoundIt) {
-    screenState.width = 100;
-    screenState.height = 50;
+    g_screenState.width = 100;
+    g_screenState.height = 50;
     Device_SetupScreenSpaceOrtho(-3);  // outside the display table: the main screen
     const auto viewport = ExpectLastCall<device_call::SetViewport>(device).viewport;
     EXPECT_EQ(viewport.width, 100);
     EXPECT_EQ(viewport.height, 50);
-    screenState = ScreenState{};
+    g_screenState = ScreenState{};
 
     Device_CombineViewProjection(&device);
     const DeviceGlobalConstants& globals = RenderDeviceState_Get()->globals;

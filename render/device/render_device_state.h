@@ -59,8 +59,8 @@ struct DeviceFrameState {
 
 // Device settings scripts read and write, and the device callbacks they add.
 struct DeviceScriptSettings {
-    int32_t scriptSettingA = 0;
-    int32_t scriptSettingB = 0;
+    int32_t deviceValueA = 0;
+    int32_t deviceValueB = 0;
     int32_t hookDefaultValue = 0;  // copied into a device hook object on activation
     LabeledArray<void (*)()> callbacks{};
 };

@@ -25,8 +25,8 @@
 
 namespace orrery {
 
-GlobalRenderSettings* currentGlobalRenderSettings = nullptr;
-DefaultReflectionRecord defaultReflection{0, 1.0f};
+GlobalRenderSettings* g_currentGlobalRenderSettings = nullptr;
+DefaultReflectionRecord g_defaultReflection{0, 1.0f};
 
 namespace {
 
@@ -188,7 +188,7 @@ void GlobalRenderSettings_Reset(GlobalRenderSettings* s) {
 }
 
 void GlobalRenderSettings_ApplyAll(GlobalRenderSettings* s) {
-    if (s == nullptr || s != currentGlobalRenderSettings) return;
+    if (s == nullptr || s != g_currentGlobalRenderSettings) return;
     ShaderGlobals* globals = ShaderGlobals_Get();
     const RenderSettingsPropertyIds& ids = RenderSettingsPropertyIds_Get();
     const BuiltinTextureSet& builtins = BuiltinTextures_Get();
@@ -199,8 +199,8 @@ void GlobalRenderSettings_ApplyAll(GlobalRenderSettings* s) {
     GlobalProperties_BindTexture(globals, ids.textures[2], static_cast<uint32_t>(secondDefault), 2);
 
     GlobalProperties_SetFloat(globals, ids.fadeFloat, 0.0f);
-    GlobalProperties_SetVector(globals, ids.constantVectors[0], kRenderSettingsConstantVectorA);
-    GlobalProperties_SetVector(globals, ids.constantVectors[1], kRenderSettingsConstantVectorB);
+    GlobalProperties_SetVector(globals, ids.constantVectors[0], kRenderSettingsOnes);
+    GlobalProperties_SetVector(globals, ids.constantVectors[1], kRenderSettingsUnitW);
     const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int32_t id : ids.clearedVectors) GlobalProperties_SetVector(globals, id, zero);
 
@@ -223,10 +223,10 @@ void GlobalRenderSettings_ApplyAll(GlobalRenderSettings* s) {
 }
 
 void GlobalRenderSettings_OnChanged(GlobalRenderSettings* s, int32_t flag) {
-    if (flag == 0 && s == currentGlobalRenderSettings) GlobalRenderSettings_ApplyAll(s);
+    if (flag == 0 && s == g_currentGlobalRenderSettings) GlobalRenderSettings_ApplyAll(s);
 }
 
-void GlobalRenderSettings_ApplyCurrent() { GlobalRenderSettings_ApplyAll(currentGlobalRenderSettings); }
+void GlobalRenderSettings_ApplyCurrent() { GlobalRenderSettings_ApplyAll(g_currentGlobalRenderSettings); }
 
 bool GlobalRenderSettings_SetEnvironmentCoefficients(
     GlobalRenderSettings* s, const float coefficients[kRenderSettingsCoefficientCount]) {
@@ -248,7 +248,7 @@ void ComputeAmbientCoefficients(GlobalRenderSettings* s);
 
 void GlobalRenderSettings_ComputeAmbient(GlobalRenderSettings* s) {
     ComputeAmbientCoefficients(s);
-    if (s == currentGlobalRenderSettings)
+    if (s == g_currentGlobalRenderSettings)
         Coefficients_PackVectors(s->ambientCoefficients, g_environmentAmbient);
 }
 
@@ -360,14 +360,14 @@ void GlobalRenderSettings_ApplyAmbientColours(GlobalRenderSettings* s) {
 }
 
 void GlobalRenderSettings_ApplyReflection(GlobalRenderSettings* s) {
-    if (s == nullptr || s != currentGlobalRenderSettings) return;
+    if (s == nullptr || s != g_currentGlobalRenderSettings) return;
     int32_t textureId = s->generatedReflectionTexture;
     if (s->reflectionMode != 0) {
         auto* custom = dynamic_cast<TextureBase*>(Resolve(s->customReflectionTexture));
         textureId = custom != nullptr && custom->TextureDimension() == 4 ? s->customReflectionTexture : 0;
     }
-    defaultReflection = DefaultReflectionRecord{textureId, s->reflectionIntensity};
-    ItemList_UpdateWithCullParams(cameraList);
+    g_defaultReflection = DefaultReflectionRecord{textureId, s->reflectionIntensity};
+    ItemList_UpdateWithCullParams(g_cameraList);
     ReflectionChange_NotifyScripts(Resolve(textureId));
 }
 

@@ -114,14 +114,14 @@ public:
 };
 
 // The settings object that applies itself; null: none.
-extern GlobalRenderSettings* currentGlobalRenderSettings;
+extern GlobalRenderSettings* g_currentGlobalRenderSettings;
 
 // The reflection every renderer without a probe of its own uses.
 struct DefaultReflectionRecord {
     int32_t textureId;
     float intensity;
 };
-extern DefaultReflectionRecord defaultReflection;
+extern DefaultReflectionRecord g_defaultReflection;
 
 // Named global properties the settings bind and set (ids registered on first use).
 struct RenderSettingsPropertyIds {
@@ -132,8 +132,8 @@ struct RenderSettingsPropertyIds {
     int32_t secondaryTexture;
 };
 const RenderSettingsPropertyIds& RenderSettingsPropertyIds_Get();
-inline constexpr float kRenderSettingsConstantVectorA[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr float kRenderSettingsConstantVectorB[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr float kRenderSettingsOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr float kRenderSettingsUnitW[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 GlobalRenderSettings* GlobalRenderSettings_Create(uint16_t label);
 // Writes the defaults; the built-in object is looked up by its name. The

@@ -43,19 +43,19 @@ protected:
         previousDevice = SetGraphicsDevice(&device);
         GlobalSettings_Install(&colourSpace);
         settings = GlobalRenderSettings_Create(kGlobalRenderSettingsLabel);
-        currentGlobalRenderSettings = settings;
+        g_currentGlobalRenderSettings = settings;
         *ShaderGlobals_Get()->keywords = 0;
         block = device.GetGlobalConstantBlock();
     }
     void TearDown() override {
-        currentGlobalRenderSettings = nullptr;
+        g_currentGlobalRenderSettings = nullptr;
         Object_Destroy(settings);
         for (EngineObject* o : registered) Object_Destroy(o);
         for (ScriptMethod*& m : ScriptMethods_Get()->methods) m = nullptr;
         RenderComponentHooks_Get().forEachLight = nullptr;
         GlobalSettings_Install(nullptr);
         SetGraphicsDevice(previousDevice);
-        defaultReflection = DefaultReflectionRecord{0, 1.0f};
+        g_defaultReflection = DefaultReflectionRecord{0, 1.0f};
     }
     // Objects are freed with their header's label.
     DimensionTexture* Register(int32_t dimension) {
@@ -206,11 +206,11 @@ TEST_F(GlobalRenderSettingsTest, CurrentAmbientReachesTheEnvironmentVectors) {
     for (int ch = 0; ch < 3; ++ch) any = any || g_environmentAmbient[ch][3] != 0.0f;  // constant terms
     EXPECT_TRUE(any);
 
-    currentGlobalRenderSettings = nullptr;
+    g_currentGlobalRenderSettings = nullptr;
     settings->ambientMode = kAmbientModeNone;
     GlobalRenderSettings_ComputeAmbient(settings);
     EXPECT_EQ(std::memcmp(g_environmentAmbient, expected, sizeof(expected)), 0);
-    currentGlobalRenderSettings = settings;
+    g_currentGlobalRenderSettings = settings;
     std::memset(g_environmentAmbient, 0, sizeof(g_environmentAmbient));
 }
 
@@ -323,13 +323,13 @@ TEST_F(ReflectionNotifyTest, TheReflectionTextureFollowsModeAndDimension) {
         settings->reflectionMode = c.mode;
         settings->customReflectionTexture = c.custom;
         GlobalRenderSettings_ApplyReflection(settings);
-        EXPECT_EQ(defaultReflection.textureId, c.expected != nullptr ? c.expected->instanceId : 0);
-        EXPECT_EQ(defaultReflection.intensity, 0.75f);
+        EXPECT_EQ(g_defaultReflection.textureId, c.expected != nullptr ? c.expected->instanceId : 0);
+        EXPECT_EQ(g_defaultReflection.intensity, 0.75f);
         ASSERT_EQ(received.size(), 1u);
         EXPECT_EQ(received[0], c.expected);
     }
     // A settings object that is not current applies nothing.
-    currentGlobalRenderSettings = nullptr;
+    g_currentGlobalRenderSettings = nullptr;
     received.clear();
     GlobalRenderSettings_ApplyReflection(settings);
     EXPECT_TRUE(received.empty());
@@ -356,12 +356,12 @@ TEST_F(ReflectionNotifyTest, AThrownExceptionIsReportedAndTheSettingsStayApplied
 TEST_F(GlobalRenderSettingsTest, ApplyAllOnlyForTheCurrentSettings) {
     settings->fogEnabled = 1;
     settings->fogMode = kFogModeExponential;
-    currentGlobalRenderSettings = nullptr;
+    g_currentGlobalRenderSettings = nullptr;
     GlobalRenderSettings_ApplyAll(settings);
     GlobalRenderSettings_OnChanged(settings, 0);
     EXPECT_EQ(FogBits(), 0u);
     EXPECT_EQ(block->dirty, 0);
-    currentGlobalRenderSettings = settings;
+    g_currentGlobalRenderSettings = settings;
     GlobalRenderSettings_OnChanged(settings, 1);  // a non-zero flag defers
     EXPECT_EQ(FogBits(), 0u);
     GlobalRenderSettings_ApplyCurrent();
@@ -395,7 +395,7 @@ TEST_F(GlobalRenderSettingsTest, ApplyAllBindsGlobalsRefindsTheBuiltinObjectAndR
     EXPECT_EQ(textureOf(ids.secondaryTexture), textureOf(ids.textures[0]));
     float v[4];
     PropertySheet_CopyVectors(v, globals, ids.constantVectors[0]);
-    EXPECT_EQ(std::memcmp(v, kRenderSettingsConstantVectorA, sizeof(v)), 0);
+    EXPECT_EQ(std::memcmp(v, kRenderSettingsOnes, sizeof(v)), 0);
     PropertySheet_CopyVectors(v, globals, ids.clearedVectors[2]);
     for (float c : v) EXPECT_EQ(c, 0.0f);
 
@@ -463,10 +463,10 @@ TEST_F(GlobalRenderSettingsTest, ACameraBackgroundIsTheCurrentSettingsEnvironmen
     EXPECT_EQ(Camera_GetBackgroundObject(nullptr), nullptr) << "an id that does not resolve";
 
     settings->environmentObject = sky->instanceId;
-    currentGlobalRenderSettings = nullptr;
+    g_currentGlobalRenderSettings = nullptr;
     EXPECT_EQ(Camera_GetBackgroundObject(nullptr), nullptr) << "no current settings";
 
-    currentGlobalRenderSettings = settings;
+    g_currentGlobalRenderSettings = settings;
     Lighting_Uninstall();
     EXPECT_EQ(Camera_GetBackgroundObject(nullptr), nullptr) << "uninstalled";
 }
@@ -475,15 +475,15 @@ TEST_F(GlobalRenderSettingsTest, ScreenItemsReadTheCurrentSettingsFogOnlyWhenItI
     Lighting_Install();
     settings->fogDensity = 0.25f;
     settings->fogEnabled = 1;
-    EXPECT_FLOAT_EQ(screenItemDrawHooks.fogDensity(), 0.25f);
+    EXPECT_FLOAT_EQ(g_screenItemDrawHooks.fogDensity(), 0.25f);
     settings->fogEnabled = 0;
-    EXPECT_FLOAT_EQ(screenItemDrawHooks.fogDensity(), 0.0f) << "fog off";
+    EXPECT_FLOAT_EQ(g_screenItemDrawHooks.fogDensity(), 0.0f) << "fog off";
     settings->fogEnabled = 1;
-    currentGlobalRenderSettings = nullptr;
-    EXPECT_FLOAT_EQ(screenItemDrawHooks.fogDensity(), 0.0f) << "no current settings";
-    currentGlobalRenderSettings = settings;
+    g_currentGlobalRenderSettings = nullptr;
+    EXPECT_FLOAT_EQ(g_screenItemDrawHooks.fogDensity(), 0.0f) << "no current settings";
+    g_currentGlobalRenderSettings = settings;
     Lighting_Uninstall();
-    EXPECT_EQ(screenItemDrawHooks.fogDensity, nullptr);
+    EXPECT_EQ(g_screenItemDrawHooks.fogDensity, nullptr);
 }
 
 }  // namespace

@@ -12,27 +12,27 @@ namespace {
 // A camera without a background component of its own shows the current
 // settings' environment object (the scene's sky material), when it resolves.
 EngineObject* SettingsBackgroundObject(Camera*) {
-    if (currentGlobalRenderSettings == nullptr) return nullptr;
-    return ResolveInstanceId(&currentGlobalRenderSettings->environmentObject);
+    if (g_currentGlobalRenderSettings == nullptr) return nullptr;
+    return ResolveInstanceId(&g_currentGlobalRenderSettings->environmentObject);
 }
 
 // Screen items fade by the current settings' fog, when fog is on.
 float SettingsFogDensity() {
-    const GlobalRenderSettings* s = currentGlobalRenderSettings;
+    const GlobalRenderSettings* s = g_currentGlobalRenderSettings;
     return s != nullptr && s->fogEnabled != 0 ? s->fogDensity : 0.0f;
 }
 
 }  // namespace
 
 bool Lighting_Install() {
-    cameraBackgroundHooks.backgroundObject = SettingsBackgroundObject;
-    screenItemDrawHooks.fogDensity = SettingsFogDensity;
+    g_cameraBackgroundHooks.backgroundObject = SettingsBackgroundObject;
+    g_screenItemDrawHooks.fogDensity = SettingsFogDensity;
     return true;
 }
 
 void Lighting_Uninstall() {
-    cameraBackgroundHooks.backgroundObject = nullptr;
-    screenItemDrawHooks.fogDensity = nullptr;
+    g_cameraBackgroundHooks.backgroundObject = nullptr;
+    g_screenItemDrawHooks.fogDensity = nullptr;
 }
 
 }  // namespace orrery

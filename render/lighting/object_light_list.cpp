@@ -62,8 +62,8 @@ void ProbeCoefficients_AddLight(const ObjectLightRenderer* renderer, const Light
         const float range2 = light->range * light->range;
         float attenuation = 0.0f;
         if (range2 > 0.0f) {
-            attenuation =
-                kUnit / (std::max(d2, e2) * (kAddLightAttenuationK1 / range2) + kAddLightAttenuationK2);
+            attenuation = kUnit / (std::max(d2, e2) * (kAddLightAttenuationQuadratic / range2) +
+                                   kAddLightAttenuationUnit);
             if (range2 < e2) attenuation *= range2 / e2;
         }
         for (int i = 0; i < 3; ++i) colour[i] = light->finalColour[i] * attenuation;

@@ -61,8 +61,8 @@ inline constexpr MemoryLabel kCandidateCopyLabel = 559;
 inline constexpr float kFadeThreshold = 0.5f;   // importance gap past which no fade applies
 inline constexpr float kFadeEpsilon = 1e-4f;    // E
 inline constexpr float kLightFactorMax = 8.0f;  // F
-inline constexpr float kAddLightAttenuationK1 = 25.0f;
-inline constexpr float kAddLightAttenuationK2 = 1.0f;
+inline constexpr float kAddLightAttenuationQuadratic = 25.0f;
+inline constexpr float kAddLightAttenuationUnit = 1.0f;
 
 struct LightAssignSettings {
     uint32_t flags;  // bits 2-4: lighting mode

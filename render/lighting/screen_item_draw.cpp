@@ -77,7 +77,7 @@ bool ScreenItemQuads_WriteIndices(uint16_t* out, uint32_t firstQuad, uint32_t qu
     return true;
 }
 
-ScreenItemDrawHooks screenItemDrawHooks;
+ScreenItemDrawHooks g_screenItemDrawHooks;
 
 namespace {
 
@@ -87,8 +87,8 @@ constexpr float kRotatedCorner = 1.41421356237f;  // a turned square keeps its s
 constexpr float kChannelScale = 255.0f;
 constexpr float kRounding = 0.5f;
 constexpr float kAxisMinLength = 1e-5f;
-constexpr float kFixedUpA[3] = {0.0f, 1.0f, 0.0f};
-constexpr float kFixedUpB[3] = {0.0f, 0.0f, 1.0f};
+constexpr float kFixedUpAxis[3] = {0.0f, 1.0f, 0.0f};
+constexpr float kFixedUpFallbackAxis[3] = {0.0f, 0.0f, 1.0f};
 constexpr float kBaseMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // Position, colour bytes and one texture coordinate.
 constexpr uint32_t kScreenItemLayoutKey = 0x5349;
@@ -139,8 +139,8 @@ void ScreenItemQuad_BuildFacing(ScreenItemVertex* out4, const float corner[2], c
     const float forward[3] = {cameraToWorld[12] - centre[0], cameraToWorld[13] - centre[1],
                               cameraToWorld[14] - centre[2]};
     const float cameraUp[3] = {cameraToWorld[4], cameraToWorld[5], cameraToWorld[6]};
-    const float* first = useFixedUp ? kFixedUpA : cameraUp;
-    const float* second = useFixedUp ? kFixedUpB : cameraUp;
+    const float* first = useFixedUp ? kFixedUpAxis : cameraUp;
+    const float* second = useFixedUp ? kFixedUpFallbackAxis : cameraUp;
     float r[3] = {1, 0, 0}, u[3] = {0, 1, 0};
     if (!Basis_FromForwardUp(forward, first, r, u) && !Basis_FromForwardUp(forward, second, r, u)) {
         r[0] = 1, r[1] = r[2] = 0;
@@ -245,7 +245,7 @@ uint32_t ScreenItems_RenderForCamera(ScreenItemSet* set, const float* viewMatrix
     float inverseView[16];
     Matrix_Invert(viewMatrix, inverseView);
     const float fogDensity =
-        screenItemDrawHooks.fogDensity != nullptr ? screenItemDrawHooks.fogDensity() : 0.0f;
+        g_screenItemDrawHooks.fogDensity != nullptr ? g_screenItemDrawHooks.fogDensity() : 0.0f;
     const float directionalDistance = 2.0f * camera->nearClip;
     ScreenItems_ScheduleOcclusion(set);
     if (set->items.count == 0) return 0;

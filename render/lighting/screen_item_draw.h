@@ -108,7 +108,7 @@ void ScreenItem_QuantiseColor(const float rgba[4], bool linear, uint8_t out[4]);
 struct ScreenItemDrawHooks {
     float (*fogDensity)() = nullptr;
 };
-extern ScreenItemDrawHooks screenItemDrawHooks;
+extern ScreenItemDrawHooks g_screenItemDrawHooks;
 
 // The global texture property the items' texture is bound to.
 inline constexpr int32_t kScreenItemTextureProperty = 0x53490001;

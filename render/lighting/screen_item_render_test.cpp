@@ -56,7 +56,7 @@ protected:
         camera->targetTextureId = target->instanceId;
         set.cameraId = camera->instanceId;
         set.jobs = jobs;
-        frameDeltaSeconds = 0.1f;
+        g_frameDeltaSeconds = 0.1f;
     }
     void TearDown() override {
         PhysicsRayQueries_Get() = {};
@@ -66,7 +66,7 @@ protected:
         Object_UnregisterInstance(target.get());
         SetGraphicsDevice(previousDevice_);
         JobSystem_Destroy(jobs);
-        frameDeltaSeconds = 0.0f;
+        g_frameDeltaSeconds = 0.0f;
         CameraFixture::TearDown();
     }
     // A point `distance` in front of the camera, shifted along its right axis.
@@ -250,7 +250,7 @@ TEST_F(ScreenItemFrame, DarkUnresolvedOrOversizedItemsTakeNoVertices) {
     AddItem(p, huge);
     const uint32_t lit = AddItem(p, good);
     for (float& b : Brightness()) b = 1.0f;
-    frameDeltaSeconds = 0.0f;  // the occlusion step leaves the brightness
+    g_frameDeltaSeconds = 0.0f;  // the occlusion step leaves the brightness
     Brightness()[dark] = 0.0f;
     LogCapture log;
     EXPECT_EQ(ScreenItems_RenderForCamera(&set, Camera_GetWorldToCamera(camera)), 1u);

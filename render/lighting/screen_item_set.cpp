@@ -72,7 +72,7 @@ void OcclusionJob_Init(OcclusionJob* job, Camera* camera) {
     job->farDistance = camera->farClip;
     Camera_GetWorldPosition(camera, job->cameraPosition);
     job->directionalDistance = 2.0f * camera->nearClip;
-    job->frameTime = frameDeltaSeconds;
+    job->frameTime = g_frameDeltaSeconds;
     job->queries[0] = job->queries[1] = nullptr;
     job->scenes[0] = job->scenes[1] = -1;
 }

@@ -18,7 +18,7 @@ void InitGroup(CameraGroup* group) {
 }
 
 bool IsBackBuffer(const RenderSurface* surface) {
-    return cameraSurfaceQueries.isBackBuffer != nullptr && cameraSurfaceQueries.isBackBuffer(surface);
+    return g_cameraSurfaceQueries.isBackBuffer != nullptr && g_cameraSurfaceQueries.isBackBuffer(surface);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void CameraGroups_Build(const LabeledArray<int32_t>& cameraIds, LabeledArray<Cam
         LabeledArray_PushBack(groupOf, groupCount - 1);
     }
     CameraGroupArray_Resize(groups, groupCount);
-    const bool dynamicSupport = capabilityRecord.supportsDynamicResolution != 0;
+    const bool dynamicSupport = g_capabilityRecord.supportsDynamicResolution != 0;
     for (uint64_t j = 0; j < cameras.count; ++j) {
         Camera* camera = cameras[j];
         CameraGroup& group = groups[groupOf[j]];
@@ -92,7 +92,7 @@ void CameraGroups_Build(const LabeledArray<int32_t>& cameraIds, LabeledArray<Cam
         group.key = keys[j];
     }
     const bool tierHdr = RenderSettings_TierAllowsHdr();
-    const bool msaaPossible = capabilityRecord.supportsMultisampling && MsaaSampleCount() >= 2;
+    const bool msaaPossible = g_capabilityRecord.supportsMultisampling && MsaaSampleCount() >= 2;
     for (CameraGroup& group : groups) {
         if (group.deferredPath || !msaaPossible) group.msaa = 0;
         group.hdr = group.hdr && tierHdr;

@@ -16,7 +16,7 @@ protected:
         RenderLoopFixture::SetUp();
         LabeledArray_Init(ids, 1);
         LabeledArray_Init(groups, kCameraGroupLabel);
-        qualityLevels.levels[0].multisampleCount = 4;
+        g_qualityLevels.levels[0].multisampleCount = 4;
     }
     void TearDown() override {
         LabeledArray_FreeAndReset(ids);
@@ -85,7 +85,7 @@ TEST_F(CameraGroups, CustomSurfacesAreCountedAgainstTheBackBuffer) {
     RenderSurface back{}, custom{};
     static RenderSurface* backBuffer;
     backBuffer = &back;
-    cameraSurfaceQueries.isBackBuffer = [](const RenderSurface* s) { return s == backBuffer; };
+    g_cameraSurfaceQueries.isBackBuffer = [](const RenderSurface* s) { return s == backBuffer; };
     camera->colorSurfaces[0] = &back;
     camera->colorSurfaces[3] = &custom;
     CameraTargetKey key;
@@ -111,16 +111,16 @@ TEST_F(CameraGroups, MultisamplingAndHdrAreClearedWhereTheyCannotApply) {
     EXPECT_EQ(groups[0].msaa, 0);
 
     b->renderingPath = -1;
-    qualityLevels.levels[0].multisampleCount = 1;
+    g_qualityLevels.levels[0].multisampleCount = 1;
     Build({camera->instanceId, b->instanceId});
     EXPECT_EQ(groups[0].msaa, 0);
 
     RenderSettingsRecord settings;
     settings.tierHdr[0] = 0;
-    globalRenderSettings = &settings;
+    g_globalRenderSettings = &settings;
     Build({camera->instanceId});
     EXPECT_EQ(groups[0].hdr, 0);
-    globalRenderSettings = nullptr;
+    g_globalRenderSettings = nullptr;
 }
 
 TEST_F(CameraGroups, ResizeGivesFreshGroupsAndFreesTheDropped) {

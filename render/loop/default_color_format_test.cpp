@@ -14,11 +14,11 @@ struct DefaultColorFormatTest : ::testing::Test {
     RenderSettingsRecord settings;
     void SetUp() override {
         RenderSettings_ResetAll();
-        globalRenderSettings = &settings;
-        capabilityRecord.defaultColorFormat = 8;
+        g_globalRenderSettings = &settings;
+        g_capabilityRecord.defaultColorFormat = 8;
     }
     void TearDown() override {
-        xrDevice = nullptr;
+        g_xrDevice = nullptr;
         RenderSettings_ResetAll();
     }
 };
@@ -43,9 +43,9 @@ TEST_F(DefaultColorFormatTest, HdrFormatsThenFallbacksThenTheDefault) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (uint32_t& word : capabilityRecord.formatCapabilities) word = 0;
-        for (int32_t f : c.renderable) capabilityRecord.formatCapabilities[f] = kRenderable | 1u;
-        capabilityRecord.formatCapabilities[74] |= 1u;  // other usage bits do not count
+        for (uint32_t& word : g_capabilityRecord.formatCapabilities) word = 0;
+        for (int32_t f : c.renderable) g_capabilityRecord.formatCapabilities[f] = kRenderable | 1u;
+        g_capabilityRecord.formatCapabilities[74] |= 1u;  // other usage bits do not count
         settings.tierHdrMode[0] = c.hdrMode;
         settings.tierHdr[0] = c.tierAllowsHdr;
         EXPECT_EQ(SelectDefaultColorFormat(c.hdr, c.skip), c.format);
@@ -55,7 +55,7 @@ TEST_F(DefaultColorFormatTest, HdrFormatsThenFallbacksThenTheDefault) {
 TEST_F(DefaultColorFormatTest, StereoDeviceEyeTextureBeforeTheDefault) {
     XrDevice device;
     device.stereoRenderingMode = 2;
-    xrDevice = &device;
+    g_xrDevice = &device;
     EXPECT_EQ(SelectDefaultColorFormat(false, true), 8);  // no eye texture: the default
     EXPECT_EQ(device.prepareEyeTextureCalls, 1);
     EXPECT_EQ(device.stereoRenderingMode, 2);  // restored

@@ -3,7 +3,7 @@
 namespace orrery {
 namespace {
 
-PendingRecordsHandler pendingHandler = nullptr;
+PendingRecordsHandler g_pendingHandler = nullptr;
 
 void ReleaseEntry(void* object) {
     if (object == nullptr) return;
@@ -55,10 +55,10 @@ void DrawItemList_FlushPending(DrawItemList* list) {
     LabeledArray_FreeAndReset(list->pending);
 }
 
-void PendingRecords_SetHandler(PendingRecordsHandler handler) { pendingHandler = handler; }
+void PendingRecords_SetHandler(PendingRecordsHandler handler) { g_pendingHandler = handler; }
 
 void PendingRecords_Process(const PendingDrawRecord* records, uint64_t count) {
-    if (pendingHandler != nullptr) pendingHandler(records, count);
+    if (g_pendingHandler != nullptr) g_pendingHandler(records, count);
 }
 
 }  // namespace orrery

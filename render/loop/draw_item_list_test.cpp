@@ -101,21 +101,21 @@ TEST(DrawItemList, ABlockSharedByTwoItemsSurvivesTheFirstRelease) {
     LabeledArray_FreeAndReset(list.items);
 }
 
-std::vector<PendingDrawRecord> handed;
-void Collect(const PendingDrawRecord* records, uint64_t count) { handed.assign(records, records + count); }
+std::vector<PendingDrawRecord> g_handed;
+void Collect(const PendingDrawRecord* records, uint64_t count) { g_handed.assign(records, records + count); }
 
 TEST(DrawItemList, FlushHandsThePendingBatchOverAndEmptiesIt) {
     PendingRecords_SetHandler(Collect);
-    handed.clear();
+    g_handed.clear();
     DrawItemList list;
     DrawItemList_FlushPending(&list);  // empty: nothing handed
-    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(g_handed.empty());
     DrawItemList_AddPending(&list, {{1, 2}});
     DrawItemList_AddPending(&list, {{3, 4}});
     DrawItemList_Clear(&list, false);  // the clear leaves the batch alone
     DrawItemList_FlushPending(&list);
-    ASSERT_EQ(handed.size(), 2u);
-    EXPECT_EQ(handed[1].words[0], 3u);
+    ASSERT_EQ(g_handed.size(), 2u);
+    EXPECT_EQ(g_handed[1].words[0], 3u);
     EXPECT_EQ(list.pending.count, 0u);
     EXPECT_EQ(list.pending.data, nullptr);
     PendingRecords_SetHandler(nullptr);

@@ -91,7 +91,7 @@ DrawNodePool* g_meshPool = nullptr;
 DrawNodePool* g_callbackPool32 = nullptr;
 DrawNodePool* g_callbackPool40 = nullptr;
 
-constexpr Matrix4x4f kIdentityMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+constexpr Matrix4x4f IdentityMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 
 bool SameBounds(const AABB& a, const AABB& b) {
     return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
@@ -212,8 +212,8 @@ std::unordered_map<uint32_t, DrawNodeList*>& TargetLists() {
 
 }  // namespace
 
-DrawNodeCallbacks drawNodeCallbacks;
-uint16_t (*drawNodeLevelSelector)(const DrawItem* item, float selectionFactor) = nullptr;
+DrawNodeCallbacks g_drawNodeCallbacks;
+uint16_t (*g_drawNodeLevelSelector)(const DrawItem* item, float selectionFactor) = nullptr;
 
 void DrawNodeMesh_Init(DrawNodeMesh* mesh) {
     *mesh = DrawNodeMesh{};
@@ -315,10 +315,10 @@ int32_t MeshDrawNode::AddDrawItem(DrawNodeFrame* frame, DrawItemList* items,
     item.customData = payload;
     item.listLevel = 0;
     if (mesh->levelCount > 1 && context != nullptr && context->selectionFactor > 0.0f &&
-        drawNodeLevelSelector != nullptr)
-        item.listLevel = static_cast<uint8_t>(drawNodeLevelSelector(&item, context->selectionFactor));
-    item.drawCallback = drawNodeCallbacks.meshDraw;
-    item.batchCallback = drawNodeCallbacks.meshBatch;
+        g_drawNodeLevelSelector != nullptr)
+        item.listLevel = static_cast<uint8_t>(g_drawNodeLevelSelector(&item, context->selectionFactor));
+    item.drawCallback = g_drawNodeCallbacks.meshDraw;
+    item.batchCallback = g_drawNodeCallbacks.meshBatch;
     item.releaseCallback = &ReleaseMeshPayload;
     item.callbackFlags = kMeshDrawCallbackMode;
     return index;
@@ -331,7 +331,7 @@ int32_t CallbackDrawNode<N>::AddDrawItem(DrawNodeFrame* frame, DrawItemList* ite
     DrawItem& item = items->items.data[index];
     ApplyProbeBits(this, probeAnchorId, context, &item);
     item.customData = FrameAllocator_CopyArray(frame->allocator, payload, N);
-    item.drawCallback = N == 32 ? drawNodeCallbacks.callbackDraw32 : drawNodeCallbacks.callbackDraw40;
+    item.drawCallback = N == 32 ? g_drawNodeCallbacks.callbackDraw32 : g_drawNodeCallbacks.callbackDraw40;
     item.batchCallback = nullptr;
     item.releaseCallback = nullptr;
     return index;
@@ -362,7 +362,7 @@ MeshDrawNode* MeshDrawNode_Create(const Matrix4x4f& worldMatrix, DrawNodeMesh* m
     if (mesh != nullptr) LinkAtHead(&mesh->drawNodes, &node->link);
     node->subMeshIndex = SubMeshOf(mesh, subMeshIndex);
     const AABB local = mesh != nullptr ? mesh->bounds : kStateBlockInvalidBounds;
-    StateBlock_Setup(node, worldMatrix, local, ownerId, layer, shadowMode, flagByte, kIdentityMatrix);
+    StateBlock_Setup(node, worldMatrix, local, ownerId, layer, shadowMode, flagByte, IdentityMatrix);
     DrawNodeList* list = DrawNodeLists_Default();
     if (targetId != nullptr && *targetId != 0) {
         const auto found = TargetLists().find(*targetId);

@@ -115,10 +115,10 @@ struct DrawNodeCallbacks {
     DrawItemDrawCallback callbackDraw32 = nullptr;
     DrawItemDrawCallback callbackDraw40 = nullptr;
 };
-extern DrawNodeCallbacks drawNodeCallbacks;
+extern DrawNodeCallbacks g_drawNodeCallbacks;
 inline constexpr uint32_t kMeshDrawCallbackMode = 3;
 // Picks the detail level of a mesh item; null: level 0.
-extern uint16_t (*drawNodeLevelSelector)(const DrawItem* item, float selectionFactor);
+extern uint16_t (*g_drawNodeLevelSelector)(const DrawItem* item, float selectionFactor);
 
 // The second base of every node: its virtual table carries the draw-item
 // operation and the sort key the render list stores.

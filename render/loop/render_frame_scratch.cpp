@@ -12,8 +12,8 @@
 
 namespace orrery {
 
-void (*renderNodeCullingListener)(const RenderNodeJobHeader* header) = nullptr;
-RenderWorkLightHooks renderWorkLightHooks;
+void (*g_renderNodeCullingListener)(const RenderNodeJobHeader* header) = nullptr;
+RenderWorkLightHooks g_renderWorkLightHooks;
 
 namespace {
 
@@ -193,12 +193,12 @@ RenderWorkBuffer* WorkBuffer136K_Get(RenderFrameScratch* scratch) {
     for (RenderNode& node : work->nodes)
         if (node.source != nullptr) node.source->count.fetch_add(1, std::memory_order_relaxed);
 
-    if (scratch->lightsGathered != 0 && renderWorkLightHooks.gather != nullptr)
-        renderWorkLightHooks.gather(scratch->lightEntries.count, work, scratch->lightValues);
+    if (scratch->lightsGathered != 0 && g_renderWorkLightHooks.gather != nullptr)
+        g_renderWorkLightHooks.gather(scratch->lightEntries.count, work, scratch->lightValues);
     WaitAndClear(scratch->fences[1]);
     LabeledArray_AssignRange(work->lightEntries, scratch->lightEntries.begin(), scratch->lightEntries.end());
-    if (scratch->lightsGathered != 0 && renderWorkLightHooks.finish != nullptr)
-        renderWorkLightHooks.finish(work);
+    if (scratch->lightsGathered != 0 && g_renderWorkLightHooks.finish != nullptr)
+        g_renderWorkLightHooks.finish(work);
 
     ItemRegistry* items = ItemRegistry_Global();
     RecursiveMutex_Lock(&items->lock, kItemRegistrySpinCount);
@@ -281,7 +281,7 @@ void RenderFrameScratch_PrepareNodes(RenderFrameScratch* scratch) {
         header.cullingWord = camera->carriedWord1;
         header.farBeyondView = camera->farClip > camera->viewFar ? 1 : 0;
     }
-    if (renderNodeCullingListener != nullptr) renderNodeCullingListener(&header);
+    if (g_renderNodeCullingListener != nullptr) g_renderNodeCullingListener(&header);
     if (m == 0) return;
 
     auto* job = static_cast<RenderNodeJob*>(

@@ -136,7 +136,7 @@ struct RenderWorkLightHooks {
     void (*gather)(uint64_t lightCount, RenderWorkBuffer* work, const float values[3]) = nullptr;
     void (*finish)(RenderWorkBuffer* work) = nullptr;
 };
-extern RenderWorkLightHooks renderWorkLightHooks;
+extern RenderWorkLightHooks g_renderWorkLightHooks;
 
 RenderWorkBuffer* RenderWorkBuffer_Init(RenderWorkBuffer* buffer, MemoryLabel label);
 // Drops one reference; the last one destroys the object, giving back the
@@ -171,7 +171,7 @@ struct RenderNodeJobHeader {
     uint8_t farBeyondView;  // the far clip lies beyond the view's far distance
 };
 // Installed by whoever listens to node culling; null: nobody.
-extern void (*renderNodeCullingListener)(const RenderNodeJobHeader* header);
+extern void (*g_renderNodeCullingListener)(const RenderNodeJobHeader* header);
 
 struct RenderNodeJob {
     RenderFrameScratch* scratch;

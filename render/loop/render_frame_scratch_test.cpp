@@ -158,11 +158,11 @@ TEST_F(RenderFrameScratchTest, WorkBufferIsMadeOnceAndHoldsReferencesUntilTheLas
 TEST_F(RenderFrameScratchTest, LightListsAreGatheredBeforeAndFinishedAfterTheLightEntriesAreCopied) {
     static std::vector<std::string> steps;
     steps.clear();
-    renderWorkLightHooks.gather = [](uint64_t count, RenderWorkBuffer* work, const float values[3]) {
+    g_renderWorkLightHooks.gather = [](uint64_t count, RenderWorkBuffer* work, const float values[3]) {
         steps.push_back("gather " + std::to_string(count) + " " + std::to_string(work->lightEntries.count) +
                         " " + std::to_string(static_cast<int>(values[2])));
     };
-    renderWorkLightHooks.finish = [](RenderWorkBuffer* work) {
+    g_renderWorkLightHooks.finish = [](RenderWorkBuffer* work) {
         steps.push_back("finish " + std::to_string(work->lightEntries.count));
     };
     LabeledArray_PushBack(scratch.lightEntries, LightCullEntry{});
@@ -170,17 +170,17 @@ TEST_F(RenderFrameScratchTest, LightListsAreGatheredBeforeAndFinishedAfterTheLig
     scratch.lightValues[2] = 7.0f;
     scratch.lightsGathered = 1;
     WorkBuffer136K_Get(&scratch);
-    renderWorkLightHooks = {};
+    g_renderWorkLightHooks = {};
     EXPECT_EQ(steps, (std::vector<std::string>{"gather 2 0 7", "finish 2"}));
 
     // Without gathered lights neither step runs.
     RenderFrameScratch_Destroy(&scratch);
     steps.clear();
-    renderWorkLightHooks.gather = [](uint64_t, RenderWorkBuffer*, const float*) {
+    g_renderWorkLightHooks.gather = [](uint64_t, RenderWorkBuffer*, const float*) {
         steps.push_back("gather");
     };
     WorkBuffer136K_Get(&scratch);
-    renderWorkLightHooks = {};
+    g_renderWorkLightHooks = {};
     EXPECT_TRUE(steps.empty());
 }
 

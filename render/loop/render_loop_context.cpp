@@ -110,7 +110,7 @@ void RenderLoopContext_SetupFromGroup(RenderLoopContext* context, const CameraGr
             context->leftEyeCamera = previous;
     }
     context->targetMode = RenderLoopContext_ChooseTargetMode(context, group.cameraIds);
-    if (xrDevice) XrDevice_SetGroupPathFlag(xrDevice, context->deferredPath == 0);
+    if (g_xrDevice) XrDevice_SetGroupPathFlag(g_xrDevice, context->deferredPath == 0);
 }
 
 void RenderLoopContext_SetupForCamera(RenderLoopContext* context, Camera* camera) {
@@ -120,7 +120,8 @@ void RenderLoopContext_SetupForCamera(RenderLoopContext* context, Camera* camera
     context->hdr = camera->allowHdr && RenderSettings_TierAllowsHdr();
     context->deferredPath = Camera_GetRenderingPath(camera) == 3;
     context->msaa = !context->deferredPath && camera->allowMultisampling && MsaaSampleCount() > 1;
-    context->dynamicResolution = camera->allowDynamicResolution && capabilityRecord.supportsDynamicResolution;
+    context->dynamicResolution =
+        camera->allowDynamicResolution && g_capabilityRecord.supportsDynamicResolution;
     context->hasCommandBuffers = Camera_HasCommandBuffers(camera);
     CameraTargetKey_Build(camera, &context->key);
     context->currentCamera = camera;
@@ -134,7 +135,7 @@ int32_t RenderLoopContext_ChooseTargetMode(RenderLoopContext* context,
                                            const LabeledArray<int32_t>& cameraIds) {
     const CameraTargetKey& key = context->key;
     // Without a stereo device (the screen's stereo flag alone) the mono rules apply.
-    if (key.stereo && xrDevice != nullptr)
+    if (key.stereo && g_xrDevice != nullptr)
         return RenderLoopContext_ChooseStereoTargetMode(context, cameraIds);
     if (key.targetTexture != nullptr) {
         if (context->targetTextureNeedsCopy) return kTargetModeIntermediate;
@@ -144,31 +145,32 @@ int32_t RenderLoopContext_ChooseTargetMode(RenderLoopContext* context,
     }
     if (!context->deferredPath && key.customColorSurfaceCount > 0) return kTargetModeDirect;
     if (context->forceIntermediate || context->hdr) return kTargetModeIntermediate;
-    if (screenState.intermediateRequired) return kTargetModeIntermediate;
+    if (g_screenState.intermediateRequired) return kTargetModeIntermediate;
     if (context->deferredPath || context->dynamicResolution || context->msaa) return kTargetModeIntermediate;
     return kTargetModeBackBuffer;
 }
 
 int32_t RenderLoopContext_ChooseStereoTargetMode(RenderLoopContext* context,
                                                  const LabeledArray<int32_t>& cameraIds) {
-    if (xrDevice == nullptr) return kTargetModeStereoIntermediate;
+    if (g_xrDevice == nullptr) return kTargetModeStereoIntermediate;
     const bool blocked = context->msaa && CommandBuffersBlockDirectTarget(cameraIds);
     const float* viewport = context->key.viewport;
     const bool fullViewport = Near(viewport[0], 0.0f) && Near(viewport[1], 0.0f) &&
                               Near(viewport[2], kFullViewportExtent) &&
                               Near(viewport[3], kFullViewportExtent);
-    const bool eyeTextureExists = XrDevice_GetEyeTexture(xrDevice, 0) != nullptr;
-    const bool scaledDown = XrDevice_GetRenderScale(xrDevice) < kFullViewportExtent;
+    const bool eyeTextureExists = XrDevice_GetEyeTexture(g_xrDevice, 0) != nullptr;
+    const bool scaledDown = XrDevice_GetRenderScale(g_xrDevice) < kFullViewportExtent;
     if (!eyeTextureExists || !fullViewport || context->forceIntermediate || context->hdr ||
         context->deferredPath || blocked || !context->firstGroup || scaledDown)
         return kTargetModeStereoIntermediate;
     if (!context->msaa) return kTargetModeStereoEyeTexture;
-    switch (XrDevice_GetTextureLayout(xrDevice)) {
+    switch (XrDevice_GetTextureLayout(g_xrDevice)) {
         case 2:
-            return capabilityRecord.resolveToEyeTexture ? kTargetModeStereoEyeTexture
-                                                        : kTargetModeStereoLayout;
+            return g_capabilityRecord.resolveToEyeTexture ? kTargetModeStereoEyeTexture
+                                                          : kTargetModeStereoLayout;
         case 5:
-            return capabilityRecord.resolveToEyeArray ? kTargetModeStereoEyeTexture : kTargetModeStereoLayout;
+            return g_capabilityRecord.resolveToEyeArray ? kTargetModeStereoEyeTexture
+                                                        : kTargetModeStereoLayout;
         default:
             return kTargetModeStereoEyeTexture;
     }

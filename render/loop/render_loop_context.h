@@ -124,6 +124,6 @@ int32_t EyeExtent(int32_t size, float fraction);
 struct RenderLoopGraphicsHooks {
     RenderTargetTexture* (*surfaceZeroTexture)();  // the texture of surface id 0
 };
-extern RenderLoopGraphicsHooks renderLoopGraphicsHooks;
+extern RenderLoopGraphicsHooks g_renderLoopGraphicsHooks;
 
 }  // namespace orrery

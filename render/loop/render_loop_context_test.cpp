@@ -26,7 +26,7 @@ protected:
         LabeledArray_Init(noIds, 1);
     }
     void TearDown() override {
-        xrDevice = nullptr;
+        g_xrDevice = nullptr;
         RenderLoopFixture::TearDown();
     }
     void FullViewport() {
@@ -38,7 +38,7 @@ protected:
         device.eyeTextures[1] = &eyeTexture;
         device.eyeTextureWidth = 1000;
         device.eyeTextureHeight = 800;
-        xrDevice = &device;
+        g_xrDevice = &device;
     }
     RenderLoopContext context{};
     LabeledArray<int32_t> noIds;
@@ -72,7 +72,7 @@ TEST_F(RenderLoopContextTest, MonoModeWithoutATargetTexture) {
         context.deferredPath = c.deferredPath;
         context.msaa = c.msaa;
         context.dynamicResolution = c.dynamicResolution;
-        screenState.intermediateRequired = c.screenIntermediate;
+        g_screenState.intermediateRequired = c.screenIntermediate;
         context.key.customColorSurfaceCount = c.customSurfaces;
         EXPECT_EQ(RenderLoopContext_ChooseTargetMode(&context, noIds), c.mode);
     }
@@ -84,7 +84,7 @@ TEST_F(RenderLoopContextTest, PlainCameraSetUpAloneRendersToTheBackBuffer) {
     RenderLoopContext_SetupForCamera(&context, camera);
     EXPECT_EQ(context.targetMode, kTargetModeBackBuffer);
     EXPECT_EQ(camera->targetTexture, nullptr);
-    screenState.intermediateRequired = 1;
+    g_screenState.intermediateRequired = 1;
     RenderLoopContext_Init(&context);
     RecordingPool pool;
     RenderLoopContext_SetupForCamera(&context, camera);
@@ -143,7 +143,7 @@ TEST_F(RenderLoopContextTest, StereoModes) {
     context.msaa = 1;
     device.textureLayout = 2;
     EXPECT_EQ(RenderLoopContext_ChooseTargetMode(&context, noIds), kTargetModeStereoLayout);
-    capabilityRecord.resolveToEyeTexture = 1;
+    g_capabilityRecord.resolveToEyeTexture = 1;
     EXPECT_EQ(RenderLoopContext_ChooseTargetMode(&context, noIds), kTargetModeStereoEyeTexture);
     device.textureLayout = 5;
     EXPECT_EQ(RenderLoopContext_ChooseTargetMode(&context, noIds), kTargetModeStereoLayout);
@@ -182,7 +182,7 @@ TEST_F(RenderLoopContextTest, StereoKeyWithoutADeviceUsesTheMonoRules) {
 }
 
 TEST_F(RenderLoopContextTest, EyeCamerasFromTheLastTwoStereoCameras) {
-    screenState.stereo = 1;
+    g_screenState.stereo = 1;
     struct Case {
         int32_t previousMask, lastMask;
         bool left, right;  // whether the previous (p) or last (l) camera fills each
@@ -262,7 +262,7 @@ TEST_F(RenderLoopContextTest, ScreenSizedIntermediateDescription) {
     RenderLoopContext_Init(&context);
     context.dynamicResolution = 1;  // flag A from dynamic resolution without texture or surfaces
     context.hdr = 1;
-    capabilityRecord.formatCapabilities[48] |= 1u << 5;  // the device renders the HDR format
+    g_capabilityRecord.formatCapabilities[48] |= 1u << 5;  // the device renders the HDR format
     RenderLoopContext_AcquireTarget(&context);
     EXPECT_EQ(pool.requests[1].desc.flags, 0x486u);
     EXPECT_NE(pool.requests[1].desc.colorFormat, RenderSettings_Current().defaultColorFormat);
@@ -275,7 +275,7 @@ TEST_F(RenderLoopContextTest, LayoutTargetDescriptionFlags) {
     UseDevice();
     FullViewport();
     context.targetMode = kTargetModeStereoLayout;
-    capabilityRecord.arrayTargets = 1;
+    g_capabilityRecord.arrayTargets = 1;
     device.supportsDepthFormat = 1;
     RenderLoopContext_AcquireTarget(&context);
     ASSERT_EQ(pool.requests.size(), 1u);
@@ -287,7 +287,7 @@ TEST_F(RenderLoopContextTest, LayoutTargetDescriptionFlags) {
     RenderLoopContext_Init(&context);
     FullViewport();
     context.targetMode = kTargetModeStereoLayout;
-    capabilityRecord.arrayTargets = 0;
+    g_capabilityRecord.arrayTargets = 0;
     device.supportsDepthFormat = 0;
     RenderLoopContext_AcquireTarget(&context);
     EXPECT_EQ(pool.requests[1].desc.flags, 0x106u);
@@ -350,10 +350,10 @@ TEST_F(RenderLoopContextTest, Temporaries) {
     RenderTargetTexture surfaceZero(testing::kCameraTestLabel);
     static RenderTargetTexture* zero;
     zero = &surfaceZero;
-    renderLoopGraphicsHooks.surfaceZeroTexture = [] { return zero; };
+    g_renderLoopGraphicsHooks.surfaceZeroTexture = [] { return zero; };
     EXPECT_EQ(RenderLoopContext_GetTemporary(&context, 1, 64, 64, 24, 8, 0), &surfaceZero);
     for (RenderTargetTexture* slot : context.temporaries) EXPECT_EQ(slot, nullptr);
-    renderLoopGraphicsHooks = {};
+    g_renderLoopGraphicsHooks = {};
 
     RenderTargetTexture* t = RenderLoopContext_GetTemporary(&context, 4, 64, 32, 24, 8, 0x2);
     EXPECT_EQ(t, context.temporaries[4]);
@@ -402,9 +402,9 @@ TEST_F(RenderLoopContextTest, MsaaSampleCountClamps) {
     };
     for (const Case& c :
          {Case{1, 12, 0, 8}, Case{1, 0, 0, 1}, Case{1, 0, 4, 4}, Case{0, 4, 4, 1}, Case{1, -3, 2, 1}}) {
-        capabilityRecord.supportsMultisampling = c.supported;
-        screenState.sampleCountOverride = c.override;
-        qualityLevels.levels[qualityLevels.current].multisampleCount = c.quality;
+        g_capabilityRecord.supportsMultisampling = c.supported;
+        g_screenState.sampleCountOverride = c.override;
+        g_qualityLevels.levels[g_qualityLevels.current].multisampleCount = c.quality;
         EXPECT_EQ(MsaaSampleCount(), c.expected) << c.override << " " << c.quality;
     }
 }

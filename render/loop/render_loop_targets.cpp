@@ -14,15 +14,15 @@
 
 namespace orrery {
 
-RenderLoopGraphicsHooks renderLoopGraphicsHooks{};
+RenderLoopGraphicsHooks g_renderLoopGraphicsHooks{};
 
 namespace {
 
 constexpr uint32_t kFormatRenderable = 1u << 5;  // the device can render into the format
 constexpr float kEyeExtentOffset = 0.5f;
 constexpr float kEyeExtentStep = 1.0f;
-constexpr uint32_t kSurfaceFlagA = 1u << 8;
-constexpr uint32_t kSurfaceFlagB = 1u << 20;
+constexpr uint32_t kSurfaceSizeScaledFlag = 1u << 8;
+constexpr uint32_t kSurfaceSizedFlag = 1u << 20;
 
 void Report(int32_t mode, const char* message, int32_t line) {
     LogRecord record;
@@ -44,8 +44,8 @@ bool AnyTargetFlag(const RenderLoopContext* context) {
 
 // A stereo description needs the device; without one the screen-sized form serves.
 bool UsesEyeDescription(const RenderLoopContext* context) {
-    return xrDevice != nullptr && (context->targetMode == kTargetModeStereoIntermediate ||
-                                   context->targetMode == kTargetModeStereoLayout);
+    return g_xrDevice != nullptr && (context->targetMode == kTargetModeStereoIntermediate ||
+                                     context->targetMode == kTargetModeStereoLayout);
 }
 
 RenderTargetTextureDesc BuildDescription(const RenderLoopContext* context) {
@@ -68,15 +68,16 @@ RenderTargetTextureDesc BuildDescription(const RenderLoopContext* context) {
         if (RenderLoopContext_TargetFlagB(context)) desc.flags += 0x20000;
         return desc;
     }
-    const XrEyeTextureDesc eye = XrDevice_GetEyeTextureDesc(xrDevice);
+    const XrEyeTextureDesc eye = XrDevice_GetEyeTextureDesc(g_xrDevice);
     desc.width = EyeExtent(eye.width, context->key.viewport[2]);
     desc.height = EyeExtent(eye.height, context->key.viewport[3]);
     desc.volumeDepth = eye.volumeDepth;
     desc.dimension = eye.dimension;
     desc.usageMode = eye.eyeUsage;
     uint32_t flags = 0x82;
-    if (context->targetMode == kTargetModeStereoLayout) flags = capabilityRecord.arrayTargets ? 0x182 : 0x102;
-    flags += XrDevice_QueryDepthFormat(xrDevice, desc.depthFormat) ? 0x1004 : 0x4;
+    if (context->targetMode == kTargetModeStereoLayout)
+        flags = g_capabilityRecord.arrayTargets ? 0x182 : 0x102;
+    flags += XrDevice_QueryDepthFormat(g_xrDevice, desc.depthFormat) ? 0x1004 : 0x4;
     if (AnyTargetFlag(context)) flags += 0x400;
     desc.flags = flags;
     return desc;
@@ -86,9 +87,9 @@ RenderTargetTextureDesc BuildDescription(const RenderLoopContext* context) {
 
 int32_t SelectDefaultColorFormat(bool highDynamicRange, bool skipFallbackFormats) {
     auto usable = [](int32_t format) {
-        return (capabilityRecord.formatCapabilities[format] & kFormatRenderable) != 0;
+        return (g_capabilityRecord.formatCapabilities[format] & kFormatRenderable) != 0;
     };
-    const int32_t tier = capabilityRecord.graphicsTier;
+    const int32_t tier = g_capabilityRecord.graphicsTier;
     const RenderSettingsRecord& settings = RenderSettings_Current();
     const bool tierValid = tier >= 0 && tier <= 2;
     if (highDynamicRange && tierValid && settings.tierHdr[tier] != 0) {
@@ -99,17 +100,17 @@ int32_t SelectDefaultColorFormat(bool highDynamicRange, bool skipFallbackFormats
         if (usable(75)) return 75;
         if (usable(78)) return 78;
     }
-    if (xrDevice != nullptr) {
-        const int32_t saved = XrDevice_GetStereoRenderingMode(xrDevice);
-        XrDevice_SetStereoRenderingMode(xrDevice, 0);
-        XrDevice_PrepareEyeTextures(xrDevice);
-        XrDevice_SetStereoRenderingMode(xrDevice, 0);
-        const RenderTargetTexture* eye = XrDevice_GetEyeTexture(xrDevice, 0);
+    if (g_xrDevice != nullptr) {
+        const int32_t saved = XrDevice_GetStereoRenderingMode(g_xrDevice);
+        XrDevice_SetStereoRenderingMode(g_xrDevice, 0);
+        XrDevice_PrepareEyeTextures(g_xrDevice);
+        XrDevice_SetStereoRenderingMode(g_xrDevice, 0);
+        const RenderTargetTexture* eye = XrDevice_GetEyeTexture(g_xrDevice, 0);
         const int32_t format = eye != nullptr ? eye->GetResolvedColorFormat() : -1;
-        XrDevice_SetStereoRenderingMode(xrDevice, saved);
+        XrDevice_SetStereoRenderingMode(g_xrDevice, saved);
         if (eye != nullptr) return format;
     }
-    return capabilityRecord.defaultColorFormat;
+    return g_capabilityRecord.defaultColorFormat;
 }
 
 int32_t EyeExtent(int32_t size, float fraction) {
@@ -119,8 +120,8 @@ int32_t EyeExtent(int32_t size, float fraction) {
 }
 
 int32_t MsaaSampleCount() {
-    if (!capabilityRecord.supportsMultisampling) return 1;
-    int32_t count = screenState.sampleCountOverride;
+    if (!g_capabilityRecord.supportsMultisampling) return 1;
+    int32_t count = g_screenState.sampleCountOverride;
     if (count == 0) count = QualityLevels_Current().multisampleCount;
     return count < 1 ? 1 : (count > 8 ? 8 : count);
 }
@@ -130,7 +131,7 @@ RenderTargetTexture* RenderLoopContext_AcquireTarget(RenderLoopContext* context)
         case kTargetModeBackBuffer:
             return nullptr;
         case kTargetModeStereoEyeTexture:
-            return xrDevice ? XrDevice_GetEyeTexture(xrDevice, context->eyeIndex) : nullptr;
+            return g_xrDevice ? XrDevice_GetEyeTexture(g_xrDevice, context->eyeIndex) : nullptr;
         case kTargetModeDirect:
             return context->key.targetTexture;
         default:
@@ -144,8 +145,8 @@ RenderTargetTexture* RenderLoopContext_AcquireTarget(RenderLoopContext* context)
         return PerEye(context);
     }
     context->targetsRequested = 1;
-    const bool second = desc.usageMode == 1 ||
-                        (desc.usageMode == 3 && xrDevice && XrDevice_GetStereoRenderingMode(xrDevice) == 0);
+    const bool second = desc.usageMode == 1 || (desc.usageMode == 3 && g_xrDevice &&
+                                                XrDevice_GetStereoRenderingMode(g_xrDevice) == 0);
     context->targets[0] = RenderTexturePool_Acquire(desc);
     context->targets[1] = second ? RenderTexturePool_Acquire(desc) : nullptr;
     return PerEye(context);
@@ -163,12 +164,12 @@ RenderTargetTexture* RenderLoopContext_GetCurrentTarget(RenderLoopContext* conte
         case kTargetModeStereoIntermediate: {
             const bool closing = current == context->leftEyeCamera || current == context->rightEyeCamera ||
                                  current == context->lastCamera;
-            if (!intermediateOnly && closing && xrDevice)
-                return XrDevice_GetEyeTexture(xrDevice, context->eyeIndex);
+            if (!intermediateOnly && closing && g_xrDevice)
+                return XrDevice_GetEyeTexture(g_xrDevice, context->eyeIndex);
             return PerEye(context);
         }
         case kTargetModeStereoEyeTexture:
-            return xrDevice ? XrDevice_GetEyeTexture(xrDevice, context->eyeIndex) : nullptr;
+            return g_xrDevice ? XrDevice_GetEyeTexture(g_xrDevice, context->eyeIndex) : nullptr;
         case kTargetModeStereoLayout:
             return PerEye(context);
         default:
@@ -182,8 +183,8 @@ RenderTargetTexture* RenderLoopContext_GetTemporary(RenderLoopContext* context, 
                                                     int32_t height, int32_t depthValue, int32_t formatValue,
                                                     uint32_t flags) {
     if (slotId == kSurfaceZeroSlot)
-        return renderLoopGraphicsHooks.surfaceZeroTexture ? renderLoopGraphicsHooks.surfaceZeroTexture()
-                                                          : nullptr;
+        return g_renderLoopGraphicsHooks.surfaceZeroTexture ? g_renderLoopGraphicsHooks.surfaceZeroTexture()
+                                                            : nullptr;
     if (slotId < 0 || slotId >= kRenderLoopTemporaryCount) {
         char text[128];
         std::snprintf(text, sizeof(text), "Render texture slot %d is outside the render loop's table",
@@ -195,8 +196,8 @@ RenderTargetTexture* RenderLoopContext_GetTemporary(RenderLoopContext* context, 
     uint32_t requestFlags = flags;
     if (AnyTargetFlag(context)) requestFlags += 0x40;
     int32_t slices = 1;
-    if (context->targetMode == kTargetModeStereoIntermediate && xrDevice) {
-        const XrEyeTextureDesc eye = XrDevice_GetEyeTextureDesc(xrDevice);
+    if (context->targetMode == kTargetModeStereoIntermediate && g_xrDevice) {
+        const XrEyeTextureDesc eye = XrDevice_GetEyeTextureDesc(g_xrDevice);
         if (width == -1) width = EyeExtent(eye.width, context->key.viewport[2]);
         if (height == -1) height = EyeExtent(eye.height, context->key.viewport[3]);
         if (eye.dimension == 5) {
@@ -219,16 +220,16 @@ RenderTargetTexture* RenderLoopContext_GetTemporary(RenderLoopContext* context, 
 bool RenderLoopContext_TargetFlagA(const RenderLoopContext* context) {
     const CameraTargetKey& key = context->key;
     if (key.targetTexture) return key.targetTexture->IsSizeScaled();
-    if (key.colorSurfaces[0]) return (key.colorSurfaces[0]->flags & kSurfaceFlagA) != 0;
-    if (key.depthSurface) return (key.depthSurface->flags & kSurfaceFlagA) != 0;
+    if (key.colorSurfaces[0]) return (key.colorSurfaces[0]->flags & kSurfaceSizeScaledFlag) != 0;
+    if (key.depthSurface) return (key.depthSurface->flags & kSurfaceSizeScaledFlag) != 0;
     return context->dynamicResolution != 0;
 }
 
 bool RenderLoopContext_TargetFlagB(const RenderLoopContext* context) {
     const CameraTargetKey& key = context->key;
     if (key.targetTexture) return key.targetTexture->IsSurfaceSized();
-    if (key.colorSurfaces[0]) return (key.colorSurfaces[0]->flags & kSurfaceFlagB) != 0;
-    if (key.depthSurface) return (key.depthSurface->flags & kSurfaceFlagB) != 0;
+    if (key.colorSurfaces[0]) return (key.colorSurfaces[0]->flags & kSurfaceSizedFlag) != 0;
+    if (key.depthSurface) return (key.depthSurface->flags & kSurfaceSizedFlag) != 0;
     return false;
 }
 

@@ -72,7 +72,7 @@ protected:
             Camera_Destroy(extra);
         }
         for (auto& texture : textures_) Object_UnregisterInstance(texture.get());
-        cameraSurfaceQueries = {};
+        g_cameraSurfaceQueries = {};
         RenderLoopCurrent = {0, nullptr, nullptr};
         CameraFixture::TearDown();
     }

@@ -195,7 +195,7 @@ void RenderNodeSource_RaiseKindEvent(const RenderNodeSource* source, DeviceSurfa
                                      DeviceSurfaceRecord* depth, bool skip) {
     if (skip || source == nullptr) return;
     KindEventContext context{nullptr, nullptr, colour, depth};
-    if (auto* camera = dynamic_cast<Camera*>(ResolveInstanceId(&renderLoopRecord.currentCameraId))) {
+    if (auto* camera = dynamic_cast<Camera*>(ResolveInstanceId(&g_renderLoopRecord.currentCameraId))) {
         if (camera->projectionDirty) Camera_GetProjection(camera);
         context.camera = camera;
         context.cameraTarget = Camera_ResolveTargetTexture(camera);

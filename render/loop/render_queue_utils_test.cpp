@@ -146,7 +146,7 @@ protected:
     }
     void TearDown() override {
         CallbackList_Remove(KindList(5), KindHandler(), &seen);
-        renderLoopRecord.currentCameraId = 0;
+        g_renderLoopRecord.currentCameraId = 0;
         SetGraphicsDevice(previous);
         IdentityTables_Shutdown();
     }
@@ -174,7 +174,7 @@ TEST_F(KindEventTest, WithoutACameraTheDeviceSurfacesFillInForMissingOnes) {
 TEST_F(KindEventTest, TheCurrentCameraGetsItsProjectionRebuilt) {
     Camera camera(testing::kCameraTestLabel);
     Object_RegisterNewInstance(&camera);
-    renderLoopRecord.currentCameraId = camera.instanceId;
+    g_renderLoopRecord.currentCameraId = camera.instanceId;
     camera.projectionDirty = 1;
     RenderNodeSource_RaiseKindEvent(&source, nullptr, nullptr, false);
     ASSERT_EQ(seen.calls, 1);

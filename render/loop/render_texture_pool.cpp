@@ -2,30 +2,30 @@
 
 namespace orrery {
 namespace {
-const RenderTexturePoolBackend* poolBackend = nullptr;
+const RenderTexturePoolBackend* g_poolBackend = nullptr;
 }  // namespace
 
 const RenderTexturePoolBackend* RenderTexturePool_SetBackend(const RenderTexturePoolBackend* backend) {
-    const RenderTexturePoolBackend* previous = poolBackend;
-    poolBackend = backend;
+    const RenderTexturePoolBackend* previous = g_poolBackend;
+    g_poolBackend = backend;
     return previous;
 }
 
 RenderTargetTexture* RenderTexturePool_Acquire(const RenderTargetTextureDesc& desc) {
-    return poolBackend && poolBackend->acquire ? poolBackend->acquire(desc) : nullptr;
+    return g_poolBackend && g_poolBackend->acquire ? g_poolBackend->acquire(desc) : nullptr;
 }
 
 RenderTargetTexture* RenderTexturePool_AcquireBySize(int32_t width, int32_t height, int32_t slices,
                                                      int32_t depthValue, int32_t formatValue, uint32_t flags,
                                                      int32_t extra0, int32_t extra1, int32_t extra2,
                                                      int32_t extra3) {
-    if (!poolBackend || !poolBackend->acquireBySize) return nullptr;
-    return poolBackend->acquireBySize(width, height, slices, depthValue, formatValue, flags, extra0, extra1,
-                                      extra2, extra3);
+    if (!g_poolBackend || !g_poolBackend->acquireBySize) return nullptr;
+    return g_poolBackend->acquireBySize(width, height, slices, depthValue, formatValue, flags, extra0, extra1,
+                                        extra2, extra3);
 }
 
 void RenderTexturePool_Return(RenderTargetTexture* texture) {
-    if (texture != nullptr && poolBackend && poolBackend->giveBack) poolBackend->giveBack(texture);
+    if (texture != nullptr && g_poolBackend && g_poolBackend->giveBack) g_poolBackend->giveBack(texture);
 }
 
 void RenderTexturePool_ReleasePair(RenderTargetTexture* pair[2]) {

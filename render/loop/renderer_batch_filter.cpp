@@ -148,7 +148,7 @@ PartMask128* Renderer_MaterialPassMask(PartMask128* out, const RendererComponent
     return out;
 }
 
-BatchVetoTypes batchVetoTypes{};
+BatchVetoTypes g_batchVetoTypes{};
 
 uint32_t Material_GetBatchFlags(const Material* material) {
     if (material == nullptr) return 8;
@@ -187,8 +187,8 @@ bool Entity_HasNoVetoComponent(const Component* component) {
     if (owner == nullptr || owner->components.count < 4) return true;
     for (uint64_t i = 1; i < owner->components.count; ++i) {
         const ComponentEntry& entry = owner->components.data[i];
-        if (!ClassIndexRange_Contains(batchVetoTypes.watched, entry.classIndex)) continue;
-        for (const BatchVetoType& type : batchVetoTypes.types) {
+        if (!ClassIndexRange_Contains(g_batchVetoTypes.watched, entry.classIndex)) continue;
+        for (const BatchVetoType& type : g_batchVetoTypes.types) {
             if (ClassIndexRange_Contains(type.direct, entry.classIndex)) return false;
             if ((type.flags & 1u) != 0 && type.test != nullptr && type.test(entry.component)) return false;
         }
@@ -424,7 +424,7 @@ void RendererFilterSettings_Destroy(RendererFilterSettings* settings) {
     LabeledArray_FreeAndReset(settings->rules);
 }
 
-RendererBatchScriptHooks rendererBatchScriptHooks{};
+RendererBatchScriptHooks g_rendererBatchScriptHooks{};
 
 namespace {
 
@@ -683,13 +683,13 @@ void RendererBatch_Filter(const RendererFilterSettings* settings, RendererBatchI
     }
     if (!withoutMaterialData) {
         RendererBatch_MaterialData(&a, materialList32, materialBits);
-        if (rendererBatchScriptHooks.writeObjectList != nullptr) {
-            rendererBatchScriptHooks.writeObjectList(materialList,
-                                                     reinterpret_cast<const int32_t*>(materialList32.data),
-                                                     static_cast<uint32_t>(materialList32.count));
-            rendererBatchScriptHooks.writeObjectList(secondList,
-                                                     reinterpret_cast<const int32_t*>(geometryList.data),
-                                                     static_cast<uint32_t>(geometryList.count));
+        if (g_rendererBatchScriptHooks.writeObjectList != nullptr) {
+            g_rendererBatchScriptHooks.writeObjectList(materialList,
+                                                       reinterpret_cast<const int32_t*>(materialList32.data),
+                                                       static_cast<uint32_t>(materialList32.count));
+            g_rendererBatchScriptHooks.writeObjectList(secondList,
+                                                       reinterpret_cast<const int32_t*>(geometryList.data),
+                                                       static_cast<uint32_t>(geometryList.count));
         }
     }
     block.rejectedIds = rejected.data();
@@ -708,8 +708,8 @@ void RendererBatch_Filter(const RendererFilterSettings* settings, RendererBatchI
     void* arguments[5] = {&receiver, &block, &materialList, &secondList, &extra};
     ScriptObject* exception = nullptr;
     ScriptRuntimeApi_Invoke(g_batchMethod, nullptr, arguments, &exception);
-    if (exception != nullptr && g_ScriptRuntime.ScriptRuntime_RaiseException != nullptr)
-        g_ScriptRuntime.ScriptRuntime_RaiseException(exception);
+    if (exception != nullptr && g_scriptRuntime.ScriptRuntime_RaiseException != nullptr)
+        g_scriptRuntime.ScriptRuntime_RaiseException(exception);
 }
 
 }  // namespace orrery

@@ -57,7 +57,7 @@ struct BatchVetoTypes {
     ClassIndexRange watched;
     BatchVetoType types[3];
 };
-extern BatchVetoTypes batchVetoTypes;
+extern BatchVetoTypes g_batchVetoTypes;
 bool Entity_HasNoVetoComponent(const Component* component);
 
 // The conditions that keep a renderer out of a batch: no renderer, an
@@ -164,7 +164,7 @@ struct RendererBatchExport {
 struct RendererBatchScriptHooks {
     void (*writeObjectList)(ScriptObject* list, const int32_t* ids, uint32_t count);
 };
-extern RendererBatchScriptHooks rendererBatchScriptHooks;
+extern RendererBatchScriptHooks g_rendererBatchScriptHooks;
 // The managed method called with (receiver, block, materialList,
 // secondList, extra); null: none.
 void RendererBatch_SetMethod(ScriptMethod* method);

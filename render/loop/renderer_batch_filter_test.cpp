@@ -225,7 +225,7 @@ TEST_F(RendererBatchTest, EligibilityConditions) {
 }
 
 TEST_F(RendererBatchTest, VetoComponentsOnlyCountOnEntitiesOfFourOrMore) {
-    const BatchVetoTypes saved = batchVetoTypes;
+    const BatchVetoTypes saved = g_batchVetoTypes;
     RendererComponent* r = AddRenderer({AddMaterial(true)});
     std::vector<std::unique_ptr<Component>> extra;
     for (int k = 0; k < 2; ++k) {
@@ -235,21 +235,21 @@ TEST_F(RendererBatchTest, VetoComponentsOnlyCountOnEntitiesOfFourOrMore) {
     // Classes as the entity lists them: the renderer, then the extras.
     r->owner->components.data[1].classIndex = 50;
     r->owner->components.data[2].classIndex = 61;
-    batchVetoTypes.watched = {40, 30};
-    batchVetoTypes.types[1] = {{50, 1}, 0, nullptr};
+    g_batchVetoTypes.watched = {40, 30};
+    g_batchVetoTypes.types[1] = {{50, 1}, 0, nullptr};
     EXPECT_TRUE(Entity_HasNoVetoComponent(r));  // three entries
     extra.push_back(std::make_unique<Component>(27));
     GameEntity_AddComponent(r->owner, extra.back().get());
     r->owner->components.data[3].classIndex = 90;  // outside the watched range
     EXPECT_FALSE(Entity_HasNoVetoComponent(r));
     EXPECT_FALSE(Renderer_IsBatchEligible(r));
-    batchVetoTypes.types[1] = {{70, 1}, 1, [](const Component*) { return false; }};
+    g_batchVetoTypes.types[1] = {{70, 1}, 1, [](const Component*) { return false; }};
     EXPECT_TRUE(Entity_HasNoVetoComponent(r));
-    batchVetoTypes.types[2] = {{}, 1, [](const Component*) { return true; }};
+    g_batchVetoTypes.types[2] = {{}, 1, [](const Component*) { return true; }};
     EXPECT_FALSE(Entity_HasNoVetoComponent(r));
-    batchVetoTypes.types[2].flags = 0;  // the test is not asked without flag bit 0
+    g_batchVetoTypes.types[2].flags = 0;  // the test is not asked without flag bit 0
     EXPECT_TRUE(Entity_HasNoVetoComponent(r));
-    batchVetoTypes = saved;
+    g_batchVetoTypes = saved;
 }
 
 TEST_F(RendererBatchTest, KeywordOwnerTest) {
@@ -398,14 +398,14 @@ protected:
         receiver = runtime.Keep(runtime.NewObject(klass));
         first = runtime.Keep(runtime.NewObject(klass));
         second = runtime.Keep(runtime.NewObject(klass));
-        savedHooks = rendererBatchScriptHooks;
-        rendererBatchScriptHooks.writeObjectList = &RecordList;
+        savedHooks = g_rendererBatchScriptHooks;
+        g_rendererBatchScriptHooks.writeObjectList = &RecordList;
         RendererFilterSettings_Init(&settings, 1);
     }
     void TearDown() override {
         for (auto& [key, object] : geometry) Object_UnregisterInstance(object.get());
         RendererFilterSettings_Destroy(&settings);
-        rendererBatchScriptHooks = savedHooks;
+        g_rendererBatchScriptHooks = savedHooks;
         RendererBatch_SetMethod(nullptr);
         RendererBatchTest::TearDown();
     }

@@ -13,8 +13,8 @@
 
 namespace orrery {
 
-const uint8_t* SphereEntryTableValues = nullptr;
-uint32_t SphereEntryTableCount = 0;
+const uint8_t* g_sphereEntryTableValues = nullptr;
+uint32_t g_sphereEntryTableCount = 0;
 
 namespace {
 
@@ -72,8 +72,8 @@ void SphereEntryBatch_GatherJob(void* record, uint32_t job) {
         out.worldRadii[i] = c->radius * scale;
         out.byteValues[i] = c->byteValue;
         out.tableValues[i] =
-            c->tableIndex != 0 && c->tableIndex < SphereEntryTableCount && SphereEntryTableValues
-                ? SphereEntryTableValues[c->tableIndex]
+            c->tableIndex != 0 && c->tableIndex < g_sphereEntryTableCount && g_sphereEntryTableValues
+                ? g_sphereEntryTableValues[c->tableIndex]
                 : 0;
         uint16_t sum = 0;
         for (uint32_t k = 0; k < e; ++k) {
@@ -196,8 +196,8 @@ void SphereEntryBatch_Export(const void* /*settings*/, SphereEntryIds ids, Scrip
     void* arguments[3] = {&target, &block, &extra};
     ScriptObject* exception = nullptr;
     ScriptRuntimeApi_Invoke(g_method, nullptr, arguments, &exception);
-    if (exception != nullptr && g_ScriptRuntime.ScriptRuntime_RaiseException != nullptr)
-        g_ScriptRuntime.ScriptRuntime_RaiseException(exception);
+    if (exception != nullptr && g_scriptRuntime.ScriptRuntime_RaiseException != nullptr)
+        g_scriptRuntime.ScriptRuntime_RaiseException(exception);
 }
 
 }  // namespace orrery

@@ -38,8 +38,8 @@ public:
 ClassRecord* SphereEntryComponent_Class();
 
 // The global table whose records' 8-bit member is exported (index 0: none).
-extern const uint8_t* SphereEntryTableValues;
-extern uint32_t SphereEntryTableCount;
+extern const uint8_t* g_sphereEntryTableValues;
+extern uint32_t g_sphereEntryTableCount;
 
 struct SphereEntryExport {
     int32_t* instanceIds;

@@ -23,8 +23,8 @@
 
 namespace orrery {
 
-uint32_t (*LightComponentMarkerEntry)(const Component* light) = nullptr;
-const ClassIndexRange* MarkerLightClassRange = nullptr;
+uint32_t (*g_lightComponentMarkerEntry)(const Component* light) = nullptr;
+const ClassIndexRange* g_markerLightClassRange = nullptr;
 
 namespace {
 
@@ -296,11 +296,11 @@ void MarkerList_RetargetTransforms(const TransformNodeRecord* records, uint32_t 
                 if (m->entryId != 0)
                     if (MarkerEntry* e = Find(list, m->entryId)) e->target = t;
             }
-            if (!lightSeen && MarkerLightClassRange != nullptr &&
-                ClassIndexRange_Contains(*MarkerLightClassRange, entry.classIndex)) {
+            if (!lightSeen && g_markerLightClassRange != nullptr &&
+                ClassIndexRange_Contains(*g_markerLightClassRange, entry.classIndex)) {
                 lightSeen = true;
                 const uint32_t id =
-                    LightComponentMarkerEntry != nullptr ? LightComponentMarkerEntry(entry.component) : 0;
+                    g_lightComponentMarkerEntry != nullptr ? g_lightComponentMarkerEntry(entry.component) : 0;
                 if (id != 0)
                     if (MarkerEntry* e = Find(list, id)) e->target = t;
             }

@@ -93,8 +93,8 @@ void MarkerList_RetargetTransforms(const TransformNodeRecord* records, uint32_t 
 // The marker entry id a light component keeps, and the light class range
 // (the light module's own, so it follows later changes of the range); the
 // light component's module installs both, null when not installed.
-extern uint32_t (*LightComponentMarkerEntry)(const Component* light);
-extern const ClassIndexRange* MarkerLightClassRange;
+extern uint32_t (*g_lightComponentMarkerEntry)(const Component* light);
+extern const ClassIndexRange* g_markerLightClassRange;
 
 // A chunk of the draw pass: up to 64 entry copies and its header.
 struct MarkerChunk {

@@ -125,10 +125,10 @@ protected:
         saved = RenderSettings_Current();
         settings = saved;
         settings.markerMaterialId = material.instanceId;
-        globalRenderSettings = &settings;
+        g_globalRenderSettings = &settings;
     }
     void TearDown() override {
-        globalRenderSettings = nullptr;
+        g_globalRenderSettings = nullptr;
         SetGraphicsDevice(previous);
         MarkerTest::TearDown();
     }

@@ -52,8 +52,8 @@ private:
 void DrawImage(const TextureBase* image, const float destination[4], const float color[4]) {
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return;
-    const float W = static_cast<float>(std::max(screenState.width, 1));
-    const float H = static_cast<float>(std::max(screenState.height, 1));
+    const float W = static_cast<float>(std::max(g_screenState.width, 1));
+    const float H = static_cast<float>(std::max(g_screenState.height, 1));
     ScreenSpaceScope scope(device, W, H);
     const float source[4] = {0, 0, 1, 1};
     MaterialPassDraw_Checked(image, destination, source, ToBytes(color));
@@ -92,7 +92,7 @@ TextureBase* OverlayImage_Get(OverlayImageTable* table, size_t index) {
 int OverlayImage_DrawAt(size_t index, float x, float y, const float color[4]) {
     const TextureBase* image = OverlayImage_Get(OverlayImageTable_Get(), index);
     if (image == nullptr) return 0;
-    const float W = static_cast<float>(screenState.width), H = static_cast<float>(screenState.height);
+    const float W = static_cast<float>(g_screenState.width), H = static_cast<float>(g_screenState.height);
     const float w = static_cast<float>(image->DataWidth()), h = static_cast<float>(image->DataHeight());
     if (x < 0) x = W - w + x + kUnit;
     if (y < 0) y = H - h + y + kUnit;
@@ -104,14 +104,14 @@ int OverlayImage_DrawAt(size_t index, float x, float y, const float color[4]) {
 void OverlayImage_DrawCentred(const float color[4]) {
     const TextureBase* image = OverlayImage_Get(OverlayImageTable_Get(), 4);
     if (image == nullptr) return;
-    const float W = static_cast<float>(screenState.width), H = static_cast<float>(screenState.height);
+    const float W = static_cast<float>(g_screenState.width), H = static_cast<float>(g_screenState.height);
     const float w = static_cast<float>(image->DataWidth()), h = static_cast<float>(image->DataHeight());
     const float destination[4] = {W * kCentre - w * kCentre, H * kCentre + h * kCentre, w, -h};
     DrawImage(image, destination, color);
 }
 
 void ScreenOverlay_Draw() {
-    const OverlayImageSettings& s = overlayImageSettings;
+    const OverlayImageSettings& s = g_overlayImageSettings;
     if (ScreenOverlay_IsSuppressed() || s.overlayDisabled) return;
     if (s.useImage1)
         OverlayImage_DrawAt(1, kOverlayPosition[0], kOverlayPosition[1], kOverlayColor);

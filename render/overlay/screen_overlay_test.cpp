@@ -27,9 +27,9 @@ protected:
     void SetUp() override {
         previous = SetGraphicsDevice(&device);
         RenderSettings_ResetAll();
-        screenState.width = 400;
-        screenState.height = 300;
-        overlayImageSettings = OverlayImageSettings{};
+        g_screenState.width = 400;
+        g_screenState.height = 300;
+        g_overlayImageSettings = OverlayImageSettings{};
         OverlayImageTable* table = OverlayImageTable_Get();
         for (size_t i : {0u, 1u, 2u, 4u}) {
             table->entries[i].texture = nullptr;
@@ -42,8 +42,8 @@ protected:
             BuiltinResources_Unregister(table->entries[i].name);
             table->entries[i].texture = nullptr;
         }
-        overlayImageSettings = OverlayImageSettings{};
-        OverlaySuppressQuery = nullptr;
+        g_overlayImageSettings = OverlayImageSettings{};
+        g_overlaySuppressQuery = nullptr;
         SetGraphicsDevice(previous);
         RenderSettings_ResetAll();
     }
@@ -66,20 +66,20 @@ TEST_F(ScreenOverlayTest, ImageChoiceFollowsTheFlagsInOrder) {
     for (const Case& c : {Case{1, 1, 1, 0, 11}, Case{0, 1, 1, 0, 12}, Case{0, 0, 1, 1, 14},
                           Case{0, 0, 0, 1, 0}, Case{0, 0, 0, 0, 10}}) {
         device.records.clear();
-        overlayImageSettings.useImage1 = c.image1;
-        overlayImageSettings.useImage2 = c.image2;
-        overlayImageSettings.useCentredImage = c.centred;
-        overlayImageSettings.hideImage0 = c.hide0;
+        g_overlayImageSettings.useImage1 = c.image1;
+        g_overlayImageSettings.useImage2 = c.image2;
+        g_overlayImageSettings.useCentredImage = c.centred;
+        g_overlayImageSettings.hideImage0 = c.hide0;
         ScreenOverlay_Draw();
         EXPECT_EQ(DrawnHeight(), c.height)
             << int(c.image1) << int(c.image2) << int(c.centred) << int(c.hide0);
     }
-    overlayImageSettings.overlayDisabled = 1;
+    g_overlayImageSettings.overlayDisabled = 1;
     device.records.clear();
     ScreenOverlay_Draw();
     EXPECT_TRUE(device.Calls<device_call::ImmVertex3>().empty());
-    overlayImageSettings.overlayDisabled = 0;
-    OverlaySuppressQuery = [] { return true; };
+    g_overlayImageSettings.overlayDisabled = 0;
+    g_overlaySuppressQuery = [] { return true; };
     EXPECT_TRUE(ScreenOverlay_IsSuppressed());
 }
 

@@ -17,8 +17,8 @@
 
 namespace orrery {
 
-SphereGroupRegistry* sphereGroupRegistry = nullptr;
-SphereGroupScriptHooks sphereGroupScriptHooks = {nullptr};
+SphereGroupRegistry* g_sphereGroupRegistry = nullptr;
+SphereGroupScriptHooks g_sphereGroupScriptHooks = {nullptr};
 
 namespace {
 
@@ -36,7 +36,7 @@ void Log(int32_t kind, int32_t line, const std::string& message) {
 }
 
 void FreeHandle(ManagedHandle handle) {
-    if (handle != 0 && g_ScriptRuntime.ScriptRuntime_FreeHandle != nullptr)
+    if (handle != 0 && g_scriptRuntime.ScriptRuntime_FreeHandle != nullptr)
         ScriptRuntimeApi_FreeHandle(handle);
 }
 
@@ -47,7 +47,7 @@ void ResizeZeroed(LabeledArray<uint8_t>& bytes, uint32_t n) {
 }
 
 void Unregister(SphereGroup* group) {
-    SphereGroupRegistry* registry = sphereGroupRegistry;
+    SphereGroupRegistry* registry = g_sphereGroupRegistry;
     const int32_t slot = group->registryIndex;
     if (registry == nullptr || slot < 0 || static_cast<uint64_t>(slot) >= registry->groups.count ||
         registry->groups[slot] != group) {
@@ -141,10 +141,10 @@ void StoreCounts(__m128i counts, uint8_t* out, uint32_t n) {
 }  // namespace
 
 void SphereGroupRegistry_Create() {
-    if (sphereGroupRegistry != nullptr) return;
+    if (g_sphereGroupRegistry != nullptr) return;
     void* block = MemoryLabel_Allocate(sizeof(SphereGroupRegistry), 8, kSphereGroupLabel, __FILE__, __LINE__);
-    sphereGroupRegistry = new (block) SphereGroupRegistry{};
-    LabeledArray_Init(sphereGroupRegistry->groups, kSphereGroupArrayLabel);
+    g_sphereGroupRegistry = new (block) SphereGroupRegistry{};
+    LabeledArray_Init(g_sphereGroupRegistry->groups, kSphereGroupArrayLabel);
 }
 
 void SphereGroupRegistry_Add(SphereGroupRegistry* registry, SphereGroup* group) {
@@ -153,12 +153,12 @@ void SphereGroupRegistry_Add(SphereGroupRegistry* registry, SphereGroup* group) 
 }
 
 void SphereGroupRegistry_Destroy() {
-    if (sphereGroupRegistry != nullptr) {
-        for (SphereGroup* g : sphereGroupRegistry->groups) g->registryIndex = -1;
-        LabeledArray_FreeAndReset(sphereGroupRegistry->groups);
-        MemoryLabel_Release(sphereGroupRegistry, kSphereGroupLabel, __FILE__, __LINE__);
+    if (g_sphereGroupRegistry != nullptr) {
+        for (SphereGroup* g : g_sphereGroupRegistry->groups) g->registryIndex = -1;
+        LabeledArray_FreeAndReset(g_sphereGroupRegistry->groups);
+        MemoryLabel_Release(g_sphereGroupRegistry, kSphereGroupLabel, __FILE__, __LINE__);
     }
-    sphereGroupRegistry = nullptr;
+    g_sphereGroupRegistry = nullptr;
 }
 
 SphereGroup* SphereGroup_Create(ScriptObject* managedObject) {
@@ -168,8 +168,8 @@ SphereGroup* SphereGroup_Create(ScriptObject* managedObject) {
     LabeledArray_Init(group->states, kSphereGroupArrayLabel);
     LabeledArray_Init(group->deliveredStates, kSphereGroupArrayLabel);
     LabeledArray_Init(group->bandDistances, kSphereGroupArrayLabel);
-    if (sphereGroupRegistry != nullptr) SphereGroupRegistry_Add(sphereGroupRegistry, group);
-    if (managedObject != nullptr && g_ScriptRuntime.ScriptRuntime_NewHandle != nullptr)
+    if (g_sphereGroupRegistry != nullptr) SphereGroupRegistry_Add(g_sphereGroupRegistry, group);
+    if (managedObject != nullptr && g_scriptRuntime.ScriptRuntime_NewHandle != nullptr)
         group->scriptObject = ScriptRuntimeApi_NewHandle(managedObject, 0);
     return group;
 }
@@ -211,7 +211,7 @@ void SphereGroup_SetEnabled(SphereGroup* group, uint8_t enabled) {
     const bool registered = group->registryIndex >= 0;
     if (registered == (enabled != 0)) return;
     if (enabled) {
-        if (sphereGroupRegistry != nullptr) SphereGroupRegistry_Add(sphereGroupRegistry, group);
+        if (g_sphereGroupRegistry != nullptr) SphereGroupRegistry_Add(g_sphereGroupRegistry, group);
     } else {
         Unregister(group);
     }
@@ -219,12 +219,12 @@ void SphereGroup_SetEnabled(SphereGroup* group, uint8_t enabled) {
 
 void SphereGroup_SetSpheres(SphereGroup* group, ScriptObject* array) {
     ScriptObject* current = nullptr;
-    if (group->pinHandle != 0 && g_ScriptRuntime.ScriptRuntime_HandleTarget != nullptr)
+    if (group->pinHandle != 0 && g_scriptRuntime.ScriptRuntime_HandleTarget != nullptr)
         current = ScriptRuntimeApi_HandleTarget(group->pinHandle);
     if (array != current || array == nullptr) {
         FreeHandle(group->pinHandle);
         group->pinHandle = 0;
-        if (array != nullptr && g_ScriptRuntime.ScriptRuntime_NewHandle != nullptr)
+        if (array != nullptr && g_scriptRuntime.ScriptRuntime_NewHandle != nullptr)
             group->pinHandle = ScriptRuntimeApi_NewHandle(array, 1);
     }
     const int32_t length = array != nullptr ? ScriptArray_RawLength(array) : 0;
@@ -475,8 +475,8 @@ void SphereGroup_DeliverResults(SphereGroup* group) {
         changes[count++] = SphereStateChange{i, group->deliveredStates[i], now, {0, 0}};
         group->deliveredStates[i] = now;
     }
-    if (count != 0 && sphereGroupScriptHooks.deliverChanges != nullptr)
-        sphereGroupScriptHooks.deliverChanges(group->scriptObject, changes, count);
+    if (count != 0 && g_sphereGroupScriptHooks.deliverChanges != nullptr)
+        g_sphereGroupScriptHooks.deliverChanges(group->scriptObject, changes, count);
     MemoryLabel_Release(changes, kMemoryLabelTemp, __FILE__, __LINE__);
 }
 

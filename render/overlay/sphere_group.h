@@ -52,7 +52,7 @@ struct SphereGroup {
 struct SphereGroupRegistry {
     LabeledArray<SphereGroup*> groups;
 };
-extern SphereGroupRegistry* sphereGroupRegistry;
+extern SphereGroupRegistry* g_sphereGroupRegistry;
 
 // The element handed to the script side; its layout is shared with it.
 struct SphereStateChange {
@@ -68,7 +68,7 @@ static_assert(sizeof(SphereStateChange) == 8);
 struct SphereGroupScriptHooks {
     void (*deliverChanges)(ManagedHandle scriptObject, const SphereStateChange* changes, int32_t count);
 };
-extern SphereGroupScriptHooks sphereGroupScriptHooks;
+extern SphereGroupScriptHooks g_sphereGroupScriptHooks;
 
 struct SphereGroupJobEntry {
     const SphereRecord* spheres;

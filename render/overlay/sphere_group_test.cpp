@@ -21,13 +21,13 @@ protected:
         CameraFixture::SetUp();
         SphereGroupRegistry_Create();
         scene.parameters = testing::BoxFrustum(100.0f);
-        sphereGroupScriptHooks.deliverChanges = Record;
+        g_sphereGroupScriptHooks.deliverChanges = Record;
         delivered.clear();
     }
     void TearDown() override {
         for (SphereGroup* g : groups) SphereGroup_Destroy(g);
         SphereGroupRegistry_Destroy();
-        sphereGroupScriptHooks.deliverChanges = nullptr;
+        g_sphereGroupScriptHooks.deliverChanges = nullptr;
         CameraFixture::TearDown();
     }
     SphereGroup* Group(std::vector<SphereRecord> spheres, std::vector<float> bands = {},
@@ -43,7 +43,8 @@ protected:
         return g;
     }
     void Cull() {
-        SphereGroups_UpdateForCamera(sphereGroupRegistry, &scene, camera->instanceId, &visibility, &results);
+        SphereGroups_UpdateForCamera(g_sphereGroupRegistry, &scene, camera->instanceId, &visibility,
+                                     &results);
     }
     static void Record(ManagedHandle, const SphereStateChange* changes, int32_t count) {
         delivered.emplace_back(changes, changes + count);
@@ -129,8 +130,8 @@ TEST_F(SphereGroups, RunsAreBalancedBySphereCountAndPiecesStayInOneGroup) {
         for (SphereGroup* g : groups) SphereGroup_Destroy(g);
         groups.clear();
         for (uint32_t n : c.groupSizes) Group(std::vector<SphereRecord>(n, SphereRecord{0, 0, 0, 1}));
-        SphereGroupJobData* data =
-            SphereGroupJobs_Prepare(&scene, camera->instanceId, &visibility, sphereGroupRegistry, c.workers);
+        SphereGroupJobData* data = SphereGroupJobs_Prepare(&scene, camera->instanceId, &visibility,
+                                                           g_sphereGroupRegistry, c.workers);
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->runCount, c.runs);
         uint32_t largest = 0, total = 0;
@@ -158,7 +159,7 @@ TEST_F(SphereGroups, RunsAreBalancedBySphereCountAndPiecesStayInOneGroup) {
     }
     // No sphere anywhere: nothing to prepare.
     for (SphereGroup* g : groups) SphereGroup_SetSphereCount(g, 0);
-    EXPECT_EQ(SphereGroupJobs_Prepare(&scene, camera->instanceId, &visibility, sphereGroupRegistry, 4),
+    EXPECT_EQ(SphereGroupJobs_Prepare(&scene, camera->instanceId, &visibility, g_sphereGroupRegistry, 4),
               nullptr);
 }
 
@@ -196,12 +197,12 @@ TEST_F(SphereGroups, RemovingMovesTheLastSphereInAndRegistrationSwapsTheLastGrou
     SphereGroup_SetEnabled(a, 0);
     EXPECT_EQ(a->registryIndex, -1);
     EXPECT_EQ(c->registryIndex, 0);
-    EXPECT_EQ(sphereGroupRegistry->groups[0], c);
+    EXPECT_EQ(g_sphereGroupRegistry->groups[0], c);
     SphereGroup_SetEnabled(a, 0);  // already out
     SphereGroup_SetEnabled(a, 1);
     EXPECT_EQ(a->registryIndex, 2);
     EXPECT_EQ(b->registryIndex, 1);
-    EXPECT_EQ(sphereGroupRegistry->groups.count, 3u);
+    EXPECT_EQ(g_sphereGroupRegistry->groups.count, 3u);
 }
 
 }  // namespace

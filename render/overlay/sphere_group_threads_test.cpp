@@ -32,7 +32,7 @@ TEST(SphereGroupThreads, ManyGroupsGetTheScalarBandIndices) {
     SceneVisibility visibility{};
     CullingResults results{};
     for (int frame = 0; frame < 4; ++frame) {
-        SphereGroups_UpdateForCamera(sphereGroupRegistry, &scene, 77, &visibility, &results);
+        SphereGroups_UpdateForCamera(g_sphereGroupRegistry, &scene, 77, &visibility, &results);
         for (size_t g = 0; g < groups.size(); ++g) {
             const SphereGroup* group = groups[g];
             for (uint32_t i = 0; i < group->sphereCount; ++i) {

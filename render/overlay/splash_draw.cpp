@@ -61,11 +61,11 @@ float FadeAlpha(double now, double start, double duration) {
 }  // namespace
 
 EngineObject* SplashSequence_BackgroundImage(const SplashRect& r) {
-    int32_t id = splashSettings.backgroundImageId;
+    int32_t id = g_splashSettings.backgroundImageId;
     EngineObject* landscape = id != 0 ? ResolveInstanceId(&id) : nullptr;
     if (landscape == nullptr) return nullptr;
     if (r.height > r.width) {
-        int32_t portraitId = splashSettings.backgroundImagePortraitId;
+        int32_t portraitId = g_splashSettings.backgroundImagePortraitId;
         if (EngineObject* portrait = portraitId != 0 ? ResolveInstanceId(&portraitId) : nullptr)
             return portrait;
     }
@@ -73,12 +73,12 @@ EngineObject* SplashSequence_BackgroundImage(const SplashRect& r) {
 }
 
 void SplashSequence_BackgroundColor(float out[4]) {
-    const SplashSettings& s = splashSettings;
+    const SplashSettings& s = g_splashSettings;
     std::copy_n(s.backgroundColor, 3, out);
     out[3] = 1.0f;
     if (!Display_IsAlternateActive()) {
-        const SplashRect screen{0, 0, static_cast<float>(screenState.width),
-                                static_cast<float>(screenState.height)};
+        const SplashRect screen{0, 0, static_cast<float>(g_screenState.width),
+                                static_cast<float>(g_screenState.height)};
         if (SplashSequence_BackgroundImage(screen) != nullptr) {
             std::copy_n(kReplacementColor, 4, out);
             return;
@@ -103,7 +103,7 @@ void SplashSequence_BackgroundColor(float out[4]) {
 }
 
 void SplashSequence_BackgroundUvRect(float uv[4], const SplashRect& r) {
-    const SplashSettings& s = splashSettings;
+    const SplashSettings& s = g_splashSettings;
     int32_t portraitId = s.backgroundImagePortraitId;
     const bool portrait = r.height > r.width && portraitId != 0 && ResolveInstanceId(&portraitId) != nullptr;
     const float aspect = portrait ? s.backgroundAspectPortrait : s.backgroundAspect;
@@ -165,7 +165,7 @@ void SplashSequence_DrawQuad(const SplashRect& r, float z, const TextureBase* te
 void SplashSequence_DrawBackground() {
     SplashSequence& s = *SplashSequence_Get();
     if (s.state == SplashState::Finished) return;
-    const bool linear = splashSettings.colorSpace == 1;
+    const bool linear = g_splashSettings.colorSpace == 1;
     const float zb = s.backgroundZoomRate * kZoomScale;
     const double now = Splash_ProcessTime();
     const float remaining = s.totalDuration - static_cast<float>(now - s.sequenceStart);
@@ -174,7 +174,8 @@ void SplashSequence_DrawBackground() {
     for (int i = 0; i < 3; ++i) color[i] = Linear(color[i], linear);
     if (s.state == SplashState::FadingOut && !s.paused)
         color[3] = SmoothStep_Blend(color[3], 0.0f, 2.0f * std::min(kCentre, SplashSequence_PhaseElapsed()));
-    const SplashRect r{0, 0, static_cast<float>(screenState.width), static_cast<float>(screenState.height)};
+    const SplashRect r{0, 0, static_cast<float>(g_screenState.width),
+                       static_cast<float>(g_screenState.height)};
     s.backgroundImage = SplashSequence_BackgroundImage(r);
     if (s.backgroundImage == nullptr) {
         const float uv[4] = {0, 0, 1, 1};
@@ -213,15 +214,15 @@ void SplashSequence_DrawLogo(const EngineObject* logo, const SplashRect& r, cons
 void SplashSequence_DrawLogos() {
     SplashSequence& s = *SplashSequence_Get();
     if (s.state != SplashState::ShowingLogos) return;
-    const float W = static_cast<float>(screenState.width), H = static_cast<float>(screenState.height);
+    const float W = static_cast<float>(g_screenState.width), H = static_cast<float>(g_screenState.height);
     const float m = std::min(W, H);
     EngineObject* logo = s.currentLogo;
-    if (logo != nullptr && logo->instanceId == splashSettings.requiredLogoId && s.requiredLogo != nullptr)
+    if (logo != nullptr && logo->instanceId == g_splashSettings.requiredLogoId && s.requiredLogo != nullptr)
         logo = s.requiredLogo;
     const double now = Splash_ProcessTime();
     const float alpha = FadeAlpha(now, s.phaseStart, s.phaseDuration);
     const bool requiredAlone =
-        logo == s.requiredLogo && splashSettings.requiredLogoShown && !s.showRequiredAlongside;
+        logo == s.requiredLogo && g_splashSettings.requiredLogoShown && !s.showRequiredAlongside;
     const float r = static_cast<float>(s.phaseStart + s.phaseDuration - now);
     const float q = requiredAlone ? kUnit : kFadeTime;
     const float scale = q * kUnit / (r * s.logoZoomRate * kZoomScale + kUnit);
@@ -250,7 +251,7 @@ bool SplashSequence_RenderFrame(bool clearBackground) {
         return false;
     }
     SplashSequence_Advance(SplashSequence_PhaseElapsed());
-    if (!s.scriptDriven && !startupFrameGateOpen) return false;
+    if (!s.scriptDriven && !g_startupFrameGateOpen) return false;
     GraphicsDevice* device = GetGraphicsDevice();
     if (device == nullptr) return false;
     const bool frameOpen = RenderDeviceState_Get()->frame.frameActive != 0;
@@ -262,13 +263,13 @@ bool SplashSequence_RenderFrame(bool clearBackground) {
     float savedView[16], savedProjection[16];
     device->GetViewMatrix(savedView);
     device->GetProjectionMatrix(savedProjection);
-    Ortho(device, static_cast<float>(std::max(screenState.width, 1)),
-          static_cast<float>(std::max(screenState.height, 1)));
+    Ortho(device, static_cast<float>(std::max(g_screenState.width, 1)),
+          static_cast<float>(std::max(g_screenState.height, 1)));
     if (clearBackground) {
-        const bool linear = splashSettings.colorSpace == 1;
+        const bool linear = g_splashSettings.colorSpace == 1;
         float color[4];
-        for (int i = 0; i < 3; ++i) color[i] = Linear(splashSettings.backgroundColor[i], linear);
-        color[3] = splashSettings.backgroundColor[3];
+        for (int i = 0; i < 3; ++i) color[i] = Linear(g_splashSettings.backgroundColor[i], linear);
+        color[3] = g_splashSettings.backgroundColor[3];
         device->Clear(7, color, 1.0f, 0);
     }
     SplashSequence_DrawBackground();

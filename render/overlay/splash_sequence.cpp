@@ -95,7 +95,7 @@ void SplashSequence_Advance(float elapsed) {
     }
     if (static_cast<double>(elapsed) < s.phaseDuration) return;
     if (s.state == SplashState::ShowingLogos) {
-        if (s.entryIndex + 1 < splashSettings.logoEntries.size()) {
+        if (s.entryIndex + 1 < g_splashSettings.logoEntries.size()) {
             ++s.entryIndex;
             SplashSequence_SelectEntry(s.entryIndex);
             s.phaseStart = Time_SecondsSinceStart();
@@ -118,14 +118,14 @@ float SplashSequence_PhaseElapsed() {
 bool SplashSequence_Tick() {
     if (g_sequence.state == SplashState::Finished) return true;
     if (g_sequence.state != SplashState::NotStarted) SplashSequence_Advance(SplashSequence_PhaseElapsed());
-    if (g_sequence.state == SplashState::NotStarted && !splashSettings.splashEnabled)
+    if (g_sequence.state == SplashState::NotStarted && !g_splashSettings.splashEnabled)
         SplashSequence_SetState(SplashState::Finished);
     return g_sequence.state == SplashState::Finished;
 }
 
 void SplashSequence_Prepare() {
     SplashSequence& s = g_sequence;
-    const SplashSettings& settings = splashSettings;
+    const SplashSettings& settings = g_splashSettings;
     switch (settings.animationMode) {
         case 1:
             s.backgroundZoomRate = 0.2f;
@@ -171,7 +171,7 @@ void SplashSequence_LoadMaterials() {
 bool SplashSequence_SelectEntry(uint64_t index) {
     SplashSequence& s = g_sequence;
     s.currentLogo = nullptr;
-    const auto& entries = splashSettings.logoEntries;
+    const auto& entries = g_splashSettings.logoEntries;
     if (index >= entries.size()) return false;
     const SplashEntry& entry = entries[index];
     EngineObject* logo = entry.logoId != 0 ? Resolve(entry.logoId) : nullptr;

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         IdentityTables_Init();
         SplashSequence_Reset();
-        splashSettings = SplashSettings{};
+        g_splashSettings = SplashSettings{};
         g_states.clear();
         CallbackList_Add(&GlobalCallbacks_Get()->lists[kSplashStateListIndex],
                          reinterpret_cast<CallbackFn>(&RecordState), nullptr, nullptr);
@@ -40,16 +40,16 @@ protected:
         CallbackList_Remove(&GlobalCallbacks_Get()->lists[kSplashStateListIndex],
                             reinterpret_cast<CallbackFn>(&RecordState), nullptr);
         SplashSequence_Reset();
-        splashSettings = SplashSettings{};
+        g_splashSettings = SplashSettings{};
         IdentityTables_Shutdown();
     }
     SplashSequence& s = *SplashSequence_Get();
 };
 
 TEST_F(SplashTest, TwoEntriesThenTheFadeOutWithOneCallbackPerState) {
-    splashSettings.splashEnabled = 1;
-    splashSettings.animationMode = 1;
-    splashSettings.logoEntries = {{0, 3.0f}, {0, -1.0f}};
+    g_splashSettings.splashEnabled = 1;
+    g_splashSettings.animationMode = 1;
+    g_splashSettings.logoEntries = {{0, 3.0f}, {0, -1.0f}};
     SplashSequence_Begin(false);
     EXPECT_FLOAT_EQ(s.backgroundZoomRate, 0.2f);
     EXPECT_FLOAT_EQ(s.logoZoomRate, 0.6f);
@@ -80,9 +80,9 @@ TEST_F(SplashTest, DisabledSplashFinishesAtTheFirstTick) {
 TEST_F(SplashTest, RequiredLogoAloneForTwoSecondsAndPauseHoldsIt) {
     EngineObject logo(310);
     Object_RegisterNewInstance(&logo);
-    splashSettings.splashEnabled = 1;
-    splashSettings.requiredLogoShown = 1;
-    splashSettings.requiredLogoId = logo.instanceId;
+    g_splashSettings.splashEnabled = 1;
+    g_splashSettings.requiredLogoShown = 1;
+    g_splashSettings.requiredLogoId = logo.instanceId;
     SplashSequence_Advance(0.0f);  // the first frame begins the sequence
     EXPECT_EQ(s.state, SplashState::ShowingLogos);
     EXPECT_EQ(s.currentLogo, &logo);
@@ -97,9 +97,9 @@ TEST_F(SplashTest, RequiredLogoAloneForTwoSecondsAndPauseHoldsIt) {
 
     // A missing required logo leaves the preparation unfinished.
     SplashSequence_Reset();
-    splashSettings.requiredLogoId = -999999;
-    splashSettings.animationMode = 1;
-    splashSettings.logoEntries = {{0, 5.0f}};
+    g_splashSettings.requiredLogoId = -999999;
+    g_splashSettings.animationMode = 1;
+    g_splashSettings.logoEntries = {{0, 5.0f}};
     SplashSequence_Prepare();
     EXPECT_EQ(s.totalDuration, 0.0f);
     EXPECT_FLOAT_EQ(s.logoZoomRate, 0.6f);
@@ -110,16 +110,16 @@ TEST_F(SplashTest, EntriesWithoutTheRequiredLogoShowItAlongside) {
     EngineObject logo(310), other(310);
     Object_RegisterNewInstance(&logo);
     Object_RegisterNewInstance(&other);
-    splashSettings.requiredLogoShown = 1;
-    splashSettings.requiredLogoId = logo.instanceId;
-    splashSettings.logoEntries = {{other.instanceId, 1.0f}, {-5, 1.0f}};
+    g_splashSettings.requiredLogoShown = 1;
+    g_splashSettings.requiredLogoId = logo.instanceId;
+    g_splashSettings.logoEntries = {{other.instanceId, 1.0f}, {-5, 1.0f}};
     SplashSequence_Begin(true);
     EXPECT_EQ(s.showRequiredAlongside, 1);
     EXPECT_EQ(s.currentLogo, &other);
     EXPECT_EQ(s.scriptDriven, 1);
     SplashSequence_Advance(1.0f);
     EXPECT_EQ(s.currentLogo, nullptr);  // resolves to nothing, still takes its time
-    splashSettings.logoEntries[1].logoId = logo.instanceId;
+    g_splashSettings.logoEntries[1].logoId = logo.instanceId;
     SplashSequence_Begin(false);
     EXPECT_EQ(s.showRequiredAlongside, 0);
     Object_UnregisterInstance(&logo);
@@ -133,15 +133,15 @@ protected:
         RenderDeviceState_Reset();
         previous = SetGraphicsDevice(&device);
         RenderSettings_ResetAll();
-        screenState.width = 200;
-        screenState.height = 100;
+        g_screenState.width = 200;
+        g_screenState.height = 100;
     }
     void TearDown() override {
         SetGraphicsDevice(previous);
         RenderDeviceState_Reset();
         RenderSettings_ResetAll();
-        startupFrameGateOpen = 1;
-        SplashSkipQuery = nullptr;
+        g_startupFrameGateOpen = 1;
+        g_splashSkipQuery = nullptr;
         SplashTest::TearDown();
     }
     RecordingGraphicsDevice device;
@@ -149,11 +149,11 @@ protected:
 };
 
 TEST_F(SplashDrawTest, FrameClearsInLinearSpaceAndDrawsTheBackgroundQuad) {
-    splashSettings.splashEnabled = 1;
-    splashSettings.colorSpace = 1;
-    splashSettings.backgroundColor[0] = 0.5f;
-    splashSettings.backgroundColor[3] = 0.25f;
-    splashSettings.logoEntries = {{0, 10.0f}};
+    g_splashSettings.splashEnabled = 1;
+    g_splashSettings.colorSpace = 1;
+    g_splashSettings.backgroundColor[0] = 0.5f;
+    g_splashSettings.backgroundColor[3] = 0.25f;
+    g_splashSettings.logoEntries = {{0, 10.0f}};
     ASSERT_TRUE(SplashSequence_RenderFrame(true));
     const auto clears = device.Calls<device_call::Clear>();
     ASSERT_EQ(clears.size(), 1u);
@@ -185,8 +185,8 @@ TEST_F(SplashDrawTest, FramesAreCompletedPresentedOrReportedUndrawn) {
         {true, true, 0, 1, 0},
         {false, false, 1, 0, 0},
     };
-    splashSettings.splashEnabled = 1;
-    splashSettings.logoEntries = {{0, 10.0f}};
+    g_splashSettings.splashEnabled = 1;
+    g_splashSettings.logoEntries = {{0, 10.0f}};
     for (const Case& c : cases) {
         device.records.clear();
         device.config.readyToRender = c.ready;
@@ -219,9 +219,9 @@ TEST_F(SplashDrawTest, BackgroundQuadDrawsItsTextureThroughTheMaterialsFirstPass
         int32_t DataHeight() const override { return 20; }
     } image;
     Object_RegisterNewInstance(&image);
-    splashSettings.backgroundImageId = image.instanceId;
-    splashSettings.splashEnabled = 1;
-    splashSettings.logoEntries = {{0, 10.0f}};
+    g_splashSettings.backgroundImageId = image.instanceId;
+    g_splashSettings.splashEnabled = 1;
+    g_splashSettings.logoEntries = {{0, 10.0f}};
     SplashSequence_Begin(false);
     ASSERT_NE(s.backgroundMaterial, nullptr);
     ASSERT_TRUE(SplashSequence_RenderFrame(true));
@@ -235,19 +235,19 @@ TEST_F(SplashDrawTest, BackgroundQuadDrawsItsTextureThroughTheMaterialsFirstPass
 }
 
 TEST_F(SplashDrawTest, SkipAndClosedGateDrawNothing) {
-    splashSettings.splashEnabled = 1;
-    splashSettings.logoEntries = {{0, 10.0f}};
-    startupFrameGateOpen = 0;
+    g_splashSettings.splashEnabled = 1;
+    g_splashSettings.logoEntries = {{0, 10.0f}};
+    g_startupFrameGateOpen = 0;
     EXPECT_FALSE(SplashSequence_RenderFrame(true));
     EXPECT_EQ(s.state, SplashState::ShowingLogos);  // the sequence still advanced
     EXPECT_TRUE(device.Calls<device_call::Clear>().empty());
-    SplashSkipQuery = [] { return true; };
+    g_splashSkipQuery = [] { return true; };
     EXPECT_FALSE(SplashSequence_RenderFrame(true));
     EXPECT_EQ(s.state, SplashState::Finished);
 }
 
 TEST_F(SplashDrawTest, UvIsCroppedToTheScreenAspect) {
-    splashSettings.backgroundAspect = 1.0f;
+    g_splashSettings.backgroundAspect = 1.0f;
     float uv[4];
     SplashSequence_BackgroundUvRect(uv, {0, 0, 200, 100});  // twice as wide as the image
     EXPECT_FLOAT_EQ(uv[2], 1.0f);
@@ -268,9 +268,9 @@ TEST_F(SplashDrawTest, ContrastDarkensBrightAndBrightensDarkBackgrounds) {
     // Darken: k = (1 - 0.5 / 1) * 1 = 0.5; brighten: k = (1 - 0.5 / 0.8) * 1 = 0.375.
     for (const Case& c : {Case{1, 1.0f, 1.0f, 0.5f}, Case{0, 0.2f, 1.0f, 0.2f * 0.625f + 0.375f},
                           Case{1, 1.0f, 0.0f, 1.0f}}) {
-        splashSettings.contrastStyle = c.style;
-        splashSettings.contrastAmount = c.amount;
-        for (int i = 0; i < 3; ++i) splashSettings.backgroundColor[i] = c.rgb;
+        g_splashSettings.contrastStyle = c.style;
+        g_splashSettings.contrastAmount = c.amount;
+        for (int i = 0; i < 3; ++i) g_splashSettings.backgroundColor[i] = c.rgb;
         float out[4];
         SplashSequence_BackgroundColor(out);
         EXPECT_FLOAT_EQ(out[0], c.expectedRed) << c.style;

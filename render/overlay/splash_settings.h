@@ -32,7 +32,7 @@ struct SplashSettings {
     int32_t requiredLogoId = 0;
     int32_t colorSpace = 0;  // 1: linear
 };
-extern SplashSettings splashSettings;
+extern SplashSettings g_splashSettings;
 
 // Which overlay image the screen shows over the finished frame.
 struct OverlayImageSettings {
@@ -42,20 +42,20 @@ struct OverlayImageSettings {
     uint8_t useCentredImage = 0;
     uint8_t hideImage0 = 0;
 };
-extern OverlayImageSettings overlayImageSettings;
+extern OverlayImageSettings g_overlayImageSettings;
 
 // Whether the splash is skipped (a player option), and whether the overlay
 // is suppressed (an alternate display owns the screen, or the player hides
 // it). The player installs them; none answers false.
-extern bool (*SplashSkipQuery)();
-extern bool (*AlternateDisplayQuery)();
-extern bool (*OverlaySuppressQuery)();
+extern bool (*g_splashSkipQuery)();
+extern bool (*g_alternateDisplayQuery)();
+extern bool (*g_overlaySuppressQuery)();
 bool Splash_IsSkipped();
 bool Display_IsAlternateActive();
 bool Overlay_IsSuppressedByPlayer();
 
 // Set once the first frame may be presented; the splash draws nothing
 // before it.
-extern uint8_t startupFrameGateOpen;
+extern uint8_t g_startupFrameGateOpen;
 
 }  // namespace orrery

@@ -21,7 +21,7 @@
 
 namespace orrery {
 
-void (*cameraFirstPassFrameHook)(const float* viewport4) = nullptr;
+void (*g_cameraFirstPassFrameHook)(const float* viewport4) = nullptr;
 
 namespace {
 
@@ -52,7 +52,7 @@ int32_t FirstPass_CompanionFormat(int32_t format) {
 }
 
 void FirstPass_TargetFormats(int32_t formats[kFirstPassTargetCount]) {
-    const int32_t base = globalRenderSettings != nullptr ? globalRenderSettings->defaultColorFormat : 8;
+    const int32_t base = g_globalRenderSettings != nullptr ? g_globalRenderSettings->defaultColorFormat : 8;
     const int32_t companion = FirstPass_CompanionFormat(base);
     const bool floatTargets = (GlobalRenderFlags() & kRenderFlagHdrCapture) != 0;
     formats[0] = formats[1] = base;
@@ -149,7 +149,7 @@ void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetT
     // 7-8: the camera's matrices, the frame hook and the event before.
     device->SetViewMatrix(pipeline->cameraState->worldToCamera);
     device->SetProjectionMatrix(pipeline->cameraState->projection);
-    if (cameraFirstPassFrameHook != nullptr) cameraFirstPassFrameHook(pipeline->viewport);
+    if (g_cameraFirstPassFrameHook != nullptr) g_cameraFirstPassFrameHook(pipeline->viewport);
     GlobalRenderState* renderState = GlobalRenderState_Get();
     CameraCommandBuffers_Execute(camera, kFirstPassEventBefore, -1, renderState, pipeline->items->list);
 
@@ -159,7 +159,8 @@ void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetT
         pipeline->cullingFence = {};
     }
     const bool path22 = Camera_GetRenderingPath(camera) == kFirstPassRenderPath;
-    const bool fieldSet = globalRenderSettings != nullptr && globalRenderSettings->screenShadowSetting != 0;
+    const bool fieldSet =
+        g_globalRenderSettings != nullptr && g_globalRenderSettings->screenShadowSetting != 0;
     pipeline->depthParameters[0] = path22 ? kFirstPassDepthParameter : 0.0f;
     pipeline->depthParameters[1] = fieldSet ? kFirstPassDepthParameterSet : kFirstPassDepthParameterUnset;
     const bool settingBit = (GlobalRenderFlags() & kRenderFlagPerItemFlags) != 0;

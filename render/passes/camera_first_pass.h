@@ -63,7 +63,7 @@ void FirstPass_TargetFormats(int32_t formats[kFirstPassTargetCount]);
 uint32_t FirstPass_ItemsPerJob(uint32_t itemCount, uint32_t jobCount, uint32_t minimum);
 
 // The hook told of the camera's viewport as the pass begins (may be null).
-extern void (*cameraFirstPassFrameHook)(const float* viewport4);
+extern void (*g_cameraFirstPassFrameHook)(const float* viewport4);
 
 void CameraFirstPass(CameraPassPipeline* pipeline, Camera* camera, RenderTargetTexture** outTargets,
                      bool useCameraTarget, JobFence* outFence, FirstPassMode mode, int32_t* outCount,

@@ -17,14 +17,14 @@
 namespace orrery {
 namespace {
 
-int drawCount = 0;
-void CountDraw(DrawItemList*, uint32_t, int32_t, uint32_t) { ++drawCount; }
+int g_drawCount = 0;
+void CountDraw(DrawItemList*, uint32_t, int32_t, uint32_t) { ++g_drawCount; }
 
 TEST(FirstPassFormats, BaseCompanionAndTheFloatTargets) {
     const uint32_t savedFlags = GlobalRenderFlags();
     RenderSettingsRecord settings;
-    RenderSettingsRecord* savedSettings = globalRenderSettings;
-    globalRenderSettings = &settings;
+    RenderSettingsRecord* savedSettings = g_globalRenderSettings;
+    g_globalRenderSettings = &settings;
     struct Case {
         const char* name;
         int32_t base;
@@ -39,7 +39,7 @@ TEST(FirstPassFormats, BaseCompanionAndTheFloatTargets) {
         {"settings bit 4: float targets 2 and 3", 8, kRenderFlagHdrCapture, {8, 8, 75, 75, 8}},
     };
     for (const Case& c : cases) {
-        globalRenderSettings->defaultColorFormat = c.base;
+        g_globalRenderSettings->defaultColorFormat = c.base;
         GlobalRenderFlags_Set(c.flags);
         int32_t formats[kFirstPassTargetCount];
         FirstPass_TargetFormats(formats);
@@ -49,7 +49,7 @@ TEST(FirstPassFormats, BaseCompanionAndTheFloatTargets) {
     EXPECT_EQ(FirstPass_CompanionFormat(1000), FirstPass_CompanionFormat(0))
         << "rows past the table read row 0";
     GlobalRenderFlags_Set(savedFlags);
-    globalRenderSettings = savedSettings;
+    g_globalRenderSettings = savedSettings;
 }
 
 TEST(FirstPassJobs, ItemsPerJob) {
@@ -62,7 +62,7 @@ class CameraFirstPassTest : public testing::RenderLoopFixture {
 protected:
     void SetUp() override {
         RenderLoopFixture::SetUp();
-        drawCount = 0;
+        g_drawCount = 0;
         previous = SetGraphicsDevice(&device);
         std::memset(static_cast<void*>(&loop), 0, sizeof(loop));
         RenderLoopCurrent.context = &loop;
@@ -133,19 +133,19 @@ TEST_F(CameraFirstPassTest, ModeOneMakesAFifthTarget) {
     }
 }
 
-EngineObject* backgroundForTest = nullptr;
-std::vector<size_t> backgroundDrawClears;  // clears recorded when each background draw ran
-const RecordingGraphicsDevice* backgroundDevice = nullptr;
-EngineObject* TestBackground(Camera*) { return backgroundForTest; }
+EngineObject* g_backgroundForTest = nullptr;
+std::vector<size_t> g_backgroundDrawClears;  // clears recorded when each background draw ran
+const RecordingGraphicsDevice* g_backgroundDevice = nullptr;
+EngineObject* TestBackground(Camera*) { return g_backgroundForTest; }
 void DrawTestBackground(EngineObject*, Camera*) {
-    backgroundDrawClears.push_back(backgroundDevice->Calls<device_call::Clear>().size());
+    g_backgroundDrawClears.push_back(g_backgroundDevice->Calls<device_call::Clear>().size());
 }
 
 TEST_F(CameraFirstPassTest, TheCameraTargetDrawsTheBackgroundAfterItsClear) {
-    const CameraBackgroundHooks saved = cameraBackgroundHooks;
-    cameraBackgroundHooks = {TestBackground, DrawTestBackground};
-    backgroundForTest = &material;
-    backgroundDevice = &device;
+    const CameraBackgroundHooks saved = g_cameraBackgroundHooks;
+    g_cameraBackgroundHooks = {TestBackground, DrawTestBackground};
+    g_backgroundForTest = &material;
+    g_backgroundDevice = &device;
     struct Case {
         const char* name;
         int32_t clearFlags;
@@ -162,18 +162,18 @@ TEST_F(CameraFirstPassTest, TheCameraTargetDrawsTheBackgroundAfterItsClear) {
     for (const Case& c : cases) {
         std::memset(static_cast<void*>(&loop), 0, sizeof(loop));
         device.records.clear();
-        backgroundDrawClears.clear();
+        g_backgroundDrawClears.clear();
         camera->clearFlags = c.clearFlags;
-        backgroundForTest = c.hasBackground ? &material : nullptr;
+        g_backgroundForTest = c.hasBackground ? &material : nullptr;
         Run(0, c.useCameraTarget);
-        ASSERT_EQ(backgroundDrawClears.size(), c.draws) << c.name;
+        ASSERT_EQ(g_backgroundDrawClears.size(), c.draws) << c.name;
         if (c.draws == 1) {
-            EXPECT_EQ(backgroundDrawClears[0], 1u) << "drawn after the camera's clear";
+            EXPECT_EQ(g_backgroundDrawClears[0], 1u) << "drawn after the camera's clear";
             EXPECT_EQ(ExpectCall<device_call::Clear>(device).mask, 6u)
                 << "the background replaces the colour clear";
         }
     }
-    cameraBackgroundHooks = saved;
+    g_cameraBackgroundHooks = saved;
 }
 
 TEST_F(CameraFirstPassTest, ClearModeFourClearsColourOnly) {
@@ -195,7 +195,7 @@ TEST_F(CameraFirstPassTest, FewerItemsThanTheMinimumMakeOneJobThatDrawsThemAll) 
     AddItems(10);
     Run(0);
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 1);
-    EXPECT_EQ(drawCount, 10);
+    EXPECT_EQ(g_drawCount, 10);
     const auto& stencil = ExpectCall<device_call::CreateStencilState>(device);
     EXPECT_EQ(std::memcmp(stencil.bytes, kFirstPassStencilBytes, 12), 0);
 }
@@ -206,7 +206,7 @@ TEST_F(CameraFirstPassTest, ItemsAreSplitIntoConsecutiveJobs) {
     AddItems(1000);
     Run(0);
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 4);
-    EXPECT_EQ(drawCount, 1000);
+    EXPECT_EQ(g_drawCount, 1000);
 }
 
 // What the block held when an item drew.
@@ -218,10 +218,10 @@ struct ProbeValuesAtDraw {
     float occlusion[4];    // the item vector
     int32_t textures[3];   // reflection A, B and the probe volume
 };
-std::vector<ProbeValuesAtDraw> probeDraws;
-RecordingGraphicsDevice* probeDevice = nullptr;
+std::vector<ProbeValuesAtDraw> g_probeDraws;
+RecordingGraphicsDevice* g_probeDevice = nullptr;
 void DrawWithProbes(DrawItemList*, uint32_t, int32_t, uint32_t) {
-    GlobalConstantBlock* block = probeDevice->GetGlobalConstantBlock();
+    GlobalConstantBlock* block = g_probeDevice->GetGlobalConstantBlock();
     ProbeValuesAtDraw d{};
     std::memcpy(d.ambient, GlobalConstantBlock_Vector(block, kSlotAmbient), 16);
     std::memcpy(d.itemValue, GlobalConstantBlock_Vector(block, kSlotItemValue), 16);
@@ -231,7 +231,7 @@ void DrawWithProbes(DrawItemList*, uint32_t, int32_t, uint32_t) {
     d.textures[0] = block->textures[kTextureSlotReflectionA].textureId;
     d.textures[1] = block->textures[kTextureSlotReflectionB].textureId;
     d.textures[2] = block->textures[kTextureSlotProbeVolume].textureId;
-    probeDraws.push_back(d);
+    g_probeDraws.push_back(d);
 }
 
 // Entry 1 has a renderer with its own probe block, reflection probes, a
@@ -259,8 +259,8 @@ void ScriptedCell(uint32_t entry, ProbeCellWeights* out, void*) {
 TEST_F(CameraFirstPassTest, EachItemDrawsWithItsOwnProbeValuesOrTheDefaults) {
     device.config.maxRenderJobs = 1;  // one job: what an item leaves is what the next one finds
     AddItems(3);
-    probeDraws.clear();
-    probeDevice = &device;
+    g_probeDraws.clear();
+    g_probeDevice = &device;
     for (uint64_t i = 0; i < 3; ++i) {
         list.items[i].drawCallback = DrawWithProbes;
         list.items[i].probeIndex = 0xFFFF;
@@ -286,7 +286,7 @@ TEST_F(CameraFirstPassTest, EachItemDrawsWithItsOwnProbeValuesOrTheDefaults) {
     Run(0);
     pipeline->probeQuery.occlusion = nullptr;
     LabeledArray_FreeAndReset(occlusion);
-    ASSERT_EQ(probeDraws.size(), 3u);
+    ASSERT_EQ(g_probeDraws.size(), 3u);
     float fullValue[4];
     ItemValue_Compute(0xFFFF, 1, fullValue);
     struct Case {
@@ -309,7 +309,7 @@ TEST_F(CameraFirstPassTest, EachItemDrawsWithItsOwnProbeValuesOrTheDefaults) {
     };
     for (size_t i = 0; i < 3; ++i) {
         const Case& c = cases[i];
-        const ProbeValuesAtDraw& d = probeDraws[i];
+        const ProbeValuesAtDraw& d = g_probeDraws[i];
         EXPECT_EQ(d.ambient[0], c.ambient) << c.name;
         EXPECT_EQ(d.itemValue[0], c.itemValue) << c.name;
         EXPECT_EQ(d.reflection[0], c.reflection) << c.name;

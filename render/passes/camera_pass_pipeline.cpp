@@ -25,7 +25,7 @@
 
 namespace orrery {
 
-uint8_t pipelinePerCameraConstants = 1;
+uint8_t g_pipelinePerCameraConstants = 1;
 
 namespace {
 
@@ -245,8 +245,9 @@ void CameraPassPipeline_Run(const CameraPassPipelineRun* run) {
     // 2-3: the probe query, the target and the first pass.
     static const float kNoAmbient[kProbeCoefficientCount] = {};
     ProbeQuery_Setup(&pipeline->probeQuery,
-                     currentGlobalRenderSettings != nullptr ? currentGlobalRenderSettings->ambientCoefficients
-                                                            : kNoAmbient,
+                     g_currentGlobalRenderSettings != nullptr
+                         ? g_currentGlobalRenderSettings->ambientCoefficients
+                         : kNoAmbient,
                      kPipelineProbeWeight);
     RenderTargetTexture* targets[kFirstPassTargetCount] = {};
     int32_t targetCount = 0;
@@ -260,7 +261,7 @@ void CameraPassPipeline_Run(const CameraPassPipelineRun* run) {
         pipeline->viewport[3] -= 2.0f * kPipelineViewportMargin;
     }
     ShaderGlobals* globals = ShaderGlobals_Get();
-    if (pipelinePerCameraConstants != 0 && pixels.width > 0.0f && pixels.height > 0.0f) {
+    if (g_pipelinePerCameraConstants != 0 && pixels.width > 0.0f && pixels.height > 0.0f) {
         const float size[4] = {pixels.width, pixels.height, 1.0f / pixels.width, 1.0f / pixels.height};
         const float texel[4] = {1.0f / pixels.width, 1.0f / pixels.height, pixels.width, pixels.height};
         GlobalProperties_SetVector(globals, kPipelineTargetSizeId, size);

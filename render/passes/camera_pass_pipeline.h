@@ -142,7 +142,7 @@ inline constexpr float kLightQuadHalf = 0.5f;
 inline constexpr float kLightQuadNear = -1.0f;
 inline constexpr float kLightQuadFar = 1.0f;
 // Whether the pipeline writes the camera's target size (on by default).
-extern uint8_t pipelinePerCameraConstants;
+extern uint8_t g_pipelinePerCameraConstants;
 
 // What one run of the pipeline is given.
 struct CameraPassPipelineRun {

@@ -13,18 +13,19 @@
 
 namespace orrery {
 
-CameraStepHooks cameraStepHooks{};
-uint8_t cameraStepKeepHandedness = 0;
+CameraStepHooks g_cameraStepHooks{};
+uint8_t g_cameraStepKeepHandedness = 0;
 
 namespace {
 
 CameraViewRecord* ViewRecord(RenderLoopContext* context, bool first) {
-    if (context == nullptr || cameraStepHooks.viewRecord == nullptr) return nullptr;
-    return cameraStepHooks.viewRecord(context, first);
+    if (context == nullptr || g_cameraStepHooks.viewRecord == nullptr) return nullptr;
+    return g_cameraStepHooks.viewRecord(context, first);
 }
 
 void RenderViewPair(GlobalRenderState* state, CameraViewRecord* first, CameraViewRecord* second, void* slot) {
-    if (cameraStepHooks.renderViewPair != nullptr) cameraStepHooks.renderViewPair(state, first, second, slot);
+    if (g_cameraStepHooks.renderViewPair != nullptr)
+        g_cameraStepHooks.renderViewPair(state, first, second, slot);
 }
 
 // The second half takes the first half's handedness when their signs differ.
@@ -43,8 +44,8 @@ RenderTargetTexture* TargetOfContext(RenderLoopContext* context, Camera* camera)
         case kTargetModeStereoIntermediate:
         case kTargetModeStereoEyeTexture:
         case kTargetModeStereoLayout:
-            return cameraStepHooks.displayTarget != nullptr ? cameraStepHooks.displayTarget(context)
-                                                            : nullptr;
+            return g_cameraStepHooks.displayTarget != nullptr ? g_cameraStepHooks.displayTarget(context)
+                                                              : nullptr;
         default:
             return Camera_ResolveTargetTexture(camera);
     }
@@ -77,7 +78,7 @@ void CameraStep_RenderWithEvents(CameraStepRecord* step, bool singleView) {
     } else {
         CameraViewRecord* first = ViewRecord(context, true);
         CameraViewRecord* second = ViewRecord(context, false);
-        if (first != nullptr && second != nullptr && !cameraStepKeepHandedness)
+        if (first != nullptr && second != nullptr && !g_cameraStepKeepHandedness)
             AgreeHandedness(*first, second);
         RenderViewPair(state, first, second, &step->secondSlot);
         target = TargetOfContext(context, camera);

@@ -54,9 +54,9 @@ struct CameraStepHooks {
                            void* slot);
     RenderTargetTexture* (*displayTarget)(RenderLoopContext* context);
 };
-extern CameraStepHooks cameraStepHooks;
+extern CameraStepHooks g_cameraStepHooks;
 // Set: the second view record is left as it is.
-extern uint8_t cameraStepKeepHandedness;
+extern uint8_t g_cameraStepKeepHandedness;
 
 // Bytes the step's draw-item list starts with, so most steps never grow it.
 inline constexpr uint32_t kCameraStepDrawItemBytes = 64 * 1024;

@@ -20,26 +20,26 @@ protected:
         context.targetMode = kTargetModeBackBuffer;
         RenderLoopCurrent.context = &context;
         stepContext.camera = camera;
-        cameraStepHooks.viewRecord = [](RenderLoopContext*, bool first) {
+        g_cameraStepHooks.viewRecord = [](RenderLoopContext*, bool first) {
             CameraViewRecord* record = first ? &step_->first : &step_->second;
             return step_->hasSecond || first ? record : nullptr;
         };
-        cameraStepHooks.renderViewPair = [](GlobalRenderState*, CameraViewRecord* a, CameraViewRecord* b,
-                                            void*) {
+        g_cameraStepHooks.renderViewPair = [](GlobalRenderState*, CameraViewRecord* a, CameraViewRecord* b,
+                                              void*) {
             step_->Trace(std::string("pair ") + (a == b ? "same" : "two"));
         };
-        cameraStepHooks.displayTarget = [](RenderLoopContext*) { return step_->displayTexture; };
-        previousCommandRunner_ = cameraCommandBufferRunner;
-        cameraCommandBufferRunner = [](Camera* c, int32_t event, void*, int32_t, GlobalRenderState*,
-                                       DrawItemList*) {
+        g_cameraStepHooks.displayTarget = [](RenderLoopContext*) { return step_->displayTexture; };
+        previousCommandRunner_ = g_cameraCommandBufferRunner;
+        g_cameraCommandBufferRunner = [](Camera* c, int32_t event, void*, int32_t, GlobalRenderState*,
+                                         DrawItemList*) {
             step_->Trace("event " + std::to_string(event));
             step_->targetAtEvent.push_back(c->targetTexture);
         };
     }
     void TearDown() override {
-        cameraStepHooks = {};
-        cameraStepKeepHandedness = 0;
-        cameraCommandBufferRunner = previousCommandRunner_;
+        g_cameraStepHooks = {};
+        g_cameraStepKeepHandedness = 0;
+        g_cameraCommandBufferRunner = previousCommandRunner_;
         RenderLoopCurrent.context = nullptr;
         step_ = nullptr;
         CameraRenderFixture::TearDown();
@@ -80,8 +80,8 @@ TEST_F(CameraStep, EventsAroundTheViewPairAndTheFeatureBitComesBack) {
         trace.clear();
         GlobalRenderState_SetFeature(state, kFeatureFeatureTexture, c.featureSet);
         featureInPair = true;
-        cameraStepHooks.renderViewPair = [](GlobalRenderState* s, CameraViewRecord* a, CameraViewRecord* b,
-                                            void*) {
+        g_cameraStepHooks.renderViewPair = [](GlobalRenderState* s, CameraViewRecord* a, CameraViewRecord* b,
+                                              void*) {
             step_->Trace(std::string("pair ") + (a == b ? "same" : "two"));
             step_->featureInPair = GlobalRenderState_HasFeature(s, kFeatureFeatureTexture);
         };
@@ -115,7 +115,7 @@ TEST_F(CameraStep, SecondViewTakesTheHandednessOfTheFirst) {
     for (const Case& c : cases) {
         first.handedness = c.first;
         second.handedness = c.second;
-        cameraStepKeepHandedness = c.keep ? 1 : 0;
+        g_cameraStepKeepHandedness = c.keep ? 1 : 0;
         CameraStepRecord record{&stepContext, {}, nullptr};
         CameraStep_RenderWithEvents(&record, false);
         EXPECT_EQ(second.handedness, c.expected) << c.first << " " << c.second << " keep " << c.keep;

@@ -19,16 +19,16 @@ struct Call {
     int32_t passArgument;
     bool operator==(const Call&) const = default;
 };
-std::vector<Call> calls;
-std::vector<std::vector<DrawBatchEntry>> batches;
+std::vector<Call> g_calls;
+std::vector<std::vector<DrawBatchEntry>> g_batches;
 
 void DrawOne(DrawItemList*, uint32_t index, int32_t passArgument, uint32_t) {
-    calls.push_back({false, index, 1, passArgument});
+    g_calls.push_back({false, index, 1, passArgument});
 }
 void DrawBatch(DrawItemList*, const DrawBatchEntry* entries, uint32_t count, int32_t passArgument,
                const BatchDrawFlags*) {
-    calls.push_back({true, entries[0].itemIndex, count, passArgument});
-    batches.emplace_back(entries, entries + count);
+    g_calls.push_back({true, entries[0].itemIndex, count, passArgument});
+    g_batches.emplace_back(entries, entries + count);
 }
 void OtherDrawOne(DrawItemList* l, uint32_t i, int32_t p, uint32_t s) { DrawOne(l, i, p, s); }
 
@@ -41,8 +41,8 @@ struct DrawBatching : ::testing::Test {
     DrawBatchContext context;
 
     void SetUp() override {
-        calls.clear();
-        batches.clear();
+        g_calls.clear();
+        g_batches.clear();
         previous = SetGraphicsDevice(&device);
         LabeledArray_Init(list.items, 1);
         DrawBatchContext_Init(&context, nullptr, &list, 0, 0, 7);
@@ -76,7 +76,7 @@ TEST_F(DrawBatching, ASingleEntryGoesThroughTheItemTransformAndTheDrawOneCallbac
     const uint32_t a = AddItem(1, 1, 5);
     Draw(a);
     DrawBatchContext_FlushPending(&context);
-    EXPECT_EQ(calls, (std::vector<Call>{{false, a, 1, kPass}}));
+    EXPECT_EQ(g_calls, (std::vector<Call>{{false, a, 1, kPass}}));
     EXPECT_EQ(ExpectCall<device_call::SetItemTransform>(device).transformByte, 3);
     EXPECT_EQ(context.firstElementCount, 6u);
 }
@@ -106,7 +106,7 @@ TEST_F(DrawBatching, BatchesBreakWhereCallbacksOrKeysDiffer) {
         for (uint32_t i = 0; i < c.items.size(); ++i) Draw(i);
         DrawBatchContext_FlushPending(&context);
         std::vector<uint32_t> sizes;
-        for (const Call& call : calls) {
+        for (const Call& call : g_calls) {
             sizes.push_back(call.count);
             EXPECT_EQ(call.batch, call.count > 1);
         }
@@ -120,11 +120,11 @@ TEST_F(DrawBatching, ABatchPastItsReserveKeepsEveryEntryInOrderWithItsCarriedWor
     for (uint32_t i = 0; i < count; ++i) AddItem(1, 1, 5);
     for (uint32_t i = 0; i < count; ++i) DrawBatchContext_AddDraw(&context, {i, 0, 0x100000000ull + i});
     DrawBatchContext_FlushPending(&context);
-    ASSERT_EQ(batches.size(), 1u);
-    ASSERT_EQ(batches[0].size(), count);
+    ASSERT_EQ(g_batches.size(), 1u);
+    ASSERT_EQ(g_batches[0].size(), count);
     for (uint32_t i = 0; i < count; ++i) {
-        EXPECT_EQ(batches[0][i].itemIndex, i);
-        EXPECT_EQ(batches[0][i].carried, 0x100000000ull + i);
+        EXPECT_EQ(g_batches[0][i].itemIndex, i);
+        EXPECT_EQ(g_batches[0][i].carried, 0x100000000ull + i);
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(DrawBatching, RestrictionBitsAndThePassSwitchDecideAboutBatching) {
         Draw(0);
         Draw(1);
         DrawBatchContext_FlushPending(&context);
-        EXPECT_EQ(calls.size(), c.batched ? 1u : 2u) << c.contextFlags << " " << int(c.noBatch);
+        EXPECT_EQ(g_calls.size(), c.batched ? 1u : 2u) << c.contextFlags << " " << int(c.noBatch);
         TearDown();
     }
 }
@@ -168,20 +168,20 @@ TEST_F(DrawBatching, InstancedBatchesCarryTheirPerInstanceVectorsAndKeepKind3Var
     Draw(b);
     Draw(c);
     DrawBatchContext_FlushPending(&context);
-    ASSERT_EQ(batches.size(), 2u);
+    ASSERT_EQ(g_batches.size(), 2u);
     // Entry, 7 ambient vectors, slot 47, the pair; then the second entry.
-    ASSERT_EQ(batches[0].size(), 1u + 7 + 1 + 2 + 1);
+    ASSERT_EQ(g_batches[0].size(), 1u + 7 + 1 + 2 + 1);
     float first[4];
-    std::memcpy(first, &batches[0][1], 16);
+    std::memcpy(first, &g_batches[0][1], 16);
     EXPECT_EQ(first[0], 42.0f);
     float pairB[4];
-    std::memcpy(pairB, &batches[0][10], 16);
+    std::memcpy(pairB, &g_batches[0][10], 16);
     EXPECT_EQ(pairB[3], 9.0f);
-    EXPECT_EQ(batches[0][11].itemIndex, b);
-    EXPECT_EQ(batches[1].size(), 1u + 10);
+    EXPECT_EQ(g_batches[0][11].itemIndex, b);
+    EXPECT_EQ(g_batches[1].size(), 1u + 10);
     // A single instanced entry still goes to the batch callback; the texture
     // is handed to the device once.
-    EXPECT_TRUE(calls[1].batch);
+    EXPECT_TRUE(g_calls[1].batch);
     ExpectCallCount<device_call::BindInstancingTexture>(device, 1);
     EXPECT_EQ(ExpectCall<device_call::BindInstancingTexture>(device).textureId, 77);
 }
@@ -193,7 +193,7 @@ TEST_F(DrawBatching, NoSelectedPassSkipsTheDrawAndASelectedOneAppliesTheSheet) {
     context.passKey = static_cast<int32_t>(0xFFFF0001u);
     Draw(a);
     DrawBatchContext_FlushPending(&context);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(context.sheet.names.count, 0u);
     ExpectCallCount<device_call::ApplyPropertySheet>(device, 0);
 
@@ -207,7 +207,7 @@ TEST_F(DrawBatching, NoSelectedPassSkipsTheDrawAndASelectedOneAppliesTheSheet) {
     EXPECT_EQ(ExpectCall<device_call::ApplyPropertySheet>(device).ids,
               std::vector<int32_t>{static_cast<int32_t>(BuiltinVectorId(kSlotItemVector))});
     EXPECT_TRUE(ExpectCall<device_call::ApplyPropertySheet>(device, 1).ids.empty());
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(g_calls.size(), 1u);
 }
 
 TEST_F(DrawBatching, CachedWritersFlushOnlyForAChange) {
@@ -217,10 +217,10 @@ TEST_F(DrawBatching, CachedWritersFlushOnlyForAChange) {
     Draw(a);
     Draw(a);
     DrawBatchContext_SetVectorSlot47(&context, v);  // same value: the batch stays pending
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(g_calls.empty());
     const float w[4] = {1, 2, 3, 5};
     DrawBatchContext_SetVectorSlot47(&context, w);
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(GlobalConstantBlock_Vector(context.block, kSlotItemVector)[3], 5.0f);
 
     KeywordMask keywords = 0;
@@ -230,10 +230,10 @@ TEST_F(DrawBatching, CachedWritersFlushOnlyForAChange) {
     Draw(a);
     Draw(a);
     AmbientCache_Update(&cache, ambient, 1);  // unchanged block and flag
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(g_calls.size(), 1u);
     ambient[6][3] = 1.0f;
     AmbientCache_Update(&cache, ambient, 0);
-    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(g_calls.size(), 2u);
     EXPECT_TRUE(KeywordMask_Test(&globals, kKeywordItemAmbient));
     EXPECT_EQ(GlobalConstantBlock_Vector(context.block, kSlotAmbient + 6)[3], 1.0f);
 }
@@ -309,28 +309,28 @@ TEST_F(DrawBatching, SelectingAnItemsPassSetsItsKeyAndBatchingAndDrawsWhatWasPen
     EXPECT_EQ(context.contextFlags, kContextFlagBatching | kContextFlagPassOption);
     Draw(a);
     Draw(b);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(g_calls.empty());
     EXPECT_TRUE(DrawBatchContext_BeginItemPass(&context, nullptr, 0, 1));  // the same pass: still pending
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(g_calls.empty());
     EXPECT_TRUE(DrawBatchContext_BeginItemPass(&context, nullptr, 1, 0));  // restricted: no batching
-    EXPECT_EQ(calls, (std::vector<Call>{{true, a, 2, 0x00020001}}));
+    EXPECT_EQ(g_calls, (std::vector<Call>{{true, a, 2, 0x00020001}}));
     Draw(c);
-    EXPECT_EQ(calls.back(), (Call{false, c, 1, 0x00020002}));
+    EXPECT_EQ(g_calls.back(), (Call{false, c, 1, 0x00020002}));
 
-    calls.clear();
+    g_calls.clear();
     for (int32_t pass : {2, 7, -1}) {  // not drawable, past the passes, negative
         EXPECT_FALSE(DrawBatchContext_BeginItemPass(&context, nullptr, pass, 0)) << pass;
         Draw(a);
         DrawBatchContext_DrawItemNow(&context, nullptr, nullptr, nullptr, pass, 0, b, 0);
     }
     DrawBatchContext_FlushPending(&context);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(g_calls.empty());
 
     // At once: alone and before nothing else, even in a batching pass.
     DrawBatchContext_BeginItemPass(&context, nullptr, 0, 0);
     Draw(a);
     DrawBatchContext_DrawItemNow(&context, nullptr, nullptr, nullptr, 0, 0, b, 0);
-    EXPECT_EQ(calls, (std::vector<Call>{{false, a, 1, 0x00020001}, {false, b, 1, 0x00020001}}));
+    EXPECT_EQ(g_calls, (std::vector<Call>{{false, a, 1, 0x00020001}, {false, b, 1, 0x00020001}}));
     shader->passes = savedPasses;
     shader->passFlags = savedFlags;
 }
@@ -343,10 +343,10 @@ TEST_F(DrawBatching, ASubItemOutsideTheItemsArrayIsNotDrawn) {
     list.items.data[a].subItemBase = 10;
     context.contextFlags = 0;
     for (uint32_t sub : {9u, 12u, 11u}) Draw(a, sub);
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(context.firstElementCount, 8u);
     Draw(5);  // no such item
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(g_calls.size(), 1u);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 namespace orrery {
 
-uint8_t itemTextureWorkerByte = 0;
+uint8_t g_itemTextureWorkerByte = 0;
 
 namespace {
 
@@ -251,7 +251,7 @@ void ItemTextureWorker_Tagged(PassItemList* items, const Shader* replacement, co
                               const PassDrawState* drawState) {
     const ShaderPassLookup lookup{replacement, TagId(tagName)};
     RenderNodeList* list = CreateList(items, __LINE__);
-    list->globalByte = itemTextureWorkerByte;
+    list->globalByte = g_itemTextureWorkerByte;
     const uint32_t count = PassItemList_Count(items);
     for (uint32_t i = 0; i < count; ++i) AddItemNodes(list, i, lookup);
     RenderNodeList_Submit(list, drawState);
@@ -275,7 +275,7 @@ void ItemTextureWorker_FromPassRecords(PassItemList* items, const PassDrawRecord
                                        const ShortString* tagName, const PassDrawState* drawState) {
     const ShaderPassLookup lookup{nullptr, TagId(tagName)};
     RenderNodeList* list = CreateList(items, __LINE__);
-    list->globalByte = itemTextureWorkerByte;
+    list->globalByte = g_itemTextureWorkerByte;
     const uint32_t count = PassItemList_Count(items);
     for (uint32_t r = 0; r < recordCount; ++r) {
         const int32_t index = records[r].itemIndex;

@@ -40,7 +40,7 @@ inline constexpr float kItemWindingMirrored = -1.0f;
 // Render-state bits the node jobs leave cleared.
 inline constexpr uint64_t kRenderStateItemPassBits = (1ull << 25) | (1ull << 26) | (1ull << 27);
 // The global byte the tagged workers copy into their node lists.
-extern uint8_t itemTextureWorkerByte;
+extern uint8_t g_itemTextureWorkerByte;
 
 // One node: what one material slot of one item draws with.
 struct RenderNodeListEntry {

@@ -22,21 +22,21 @@ struct Drawn {
     uint32_t subMesh;
     bool operator==(const Drawn&) const = default;
 };
-std::vector<Drawn> drawn;
+std::vector<Drawn> g_drawn;
 // With a device to watch, the draws are counted per job (a job begins with
 // its view matrix).
-const RecordingGraphicsDevice* jobsSeen = nullptr;
-std::vector<uint32_t> drawsPerJob;
+const RecordingGraphicsDevice* g_jobsSeen = nullptr;
+std::vector<uint32_t> g_drawsPerJob;
 void RecordDraw(DrawItemList*, uint32_t item, int32_t, uint32_t subMesh) {
-    drawn.push_back({item, subMesh});
-    if (jobsSeen == nullptr) return;
-    const size_t job = jobsSeen->Calls<device_call::SetViewMatrix>().size();
-    if (drawsPerJob.size() < job) drawsPerJob.resize(job, 0);
-    ++drawsPerJob[job - 1];
+    g_drawn.push_back({item, subMesh});
+    if (g_jobsSeen == nullptr) return;
+    const size_t job = g_jobsSeen->Calls<device_call::SetViewMatrix>().size();
+    if (g_drawsPerJob.size() < job) g_drawsPerJob.resize(job, 0);
+    ++g_drawsPerJob[job - 1];
 }
 // The draws in item and sub-mesh order (slots of one item sort by material).
 std::vector<Drawn> SortedDraws() {
-    std::vector<Drawn> out = drawn;
+    std::vector<Drawn> out = g_drawn;
     std::sort(out.begin(), out.end(), [](const Drawn& a, const Drawn& b) {
         return a.item != b.item ? a.item < b.item : a.subMesh < b.subMesh;
     });
@@ -141,8 +141,8 @@ struct ItemTextureWorkers : ::testing::Test {
 
     void SetUp() override {
         IdentityTables_Init();
-        drawn.clear();
-        drawsPerJob.clear();
+        g_drawn.clear();
+        g_drawsPerJob.clear();
         released = 0;
         previous = SetGraphicsDevice(&device);
         device.config.maxRenderJobs = 8;
@@ -214,7 +214,7 @@ TEST_F(ItemTextureWorkers, OnlySlotsWithAMatchingPassDrawInNodeOrder) {
 TEST_F(ItemTextureWorkers, NoMatchingItemSubmitsOneEmptyJob) {
     AddItem({&untagged});
     ItemTextureWorker_Tagged(&items, nullptr, &tag, &state);
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(g_drawn.empty());
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 1);
     ExpectCallCount<device_call::SetViewMatrix>(device, 1);
 }
@@ -227,14 +227,15 @@ TEST_F(ItemTextureWorkers, ASlotBeyondTheSubMeshCountDrawsTheLastSubMesh) {
 
 TEST_F(ItemTextureWorkers, NodesAreSplitIntoJobsOfAtLeast256AndTheLastTakesTheRest) {
     for (int i = 0; i < 1001; ++i) AddItem({&tagged});
-    jobsSeen = &device;
+    g_jobsSeen = &device;
     ItemTextureWorker_Tagged(&items, nullptr, &tag, &state);
-    jobsSeen = nullptr;
-    EXPECT_EQ(drawn.size(), 1001u);
+    g_jobsSeen = nullptr;
+    EXPECT_EQ(g_drawn.size(), 1001u);
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 4);
     // Each job loads the camera's matrix once, then draws its nodes.
-    EXPECT_EQ(drawsPerJob, (std::vector<uint32_t>{250, 250, 250, 251}));
-    for (uint32_t i = 0; i < drawn.size(); ++i) ASSERT_EQ(drawn[i].item, i) << "sorted before the jobs ran";
+    EXPECT_EQ(g_drawsPerJob, (std::vector<uint32_t>{250, 250, 250, 251}));
+    for (uint32_t i = 0; i < g_drawn.size(); ++i)
+        ASSERT_EQ(g_drawn[i].item, i) << "sorted before the jobs ran";
 }
 
 TEST_F(ItemTextureWorkers, FilteredWorkerSkipsExcludedItemsAndDoesNothingForNoItems) {
@@ -243,7 +244,7 @@ TEST_F(ItemTextureWorkers, FilteredWorkerSkipsExcludedItemsAndDoesNothingForNoIt
     AddItem({&untagged}, 0, 0, kItemFlagExcludedFromFiltered);
     AddItem({&untagged}, 0, 0, 0x40u);
     ItemTextureWorker_Filtered(&items, 0, &state);
-    EXPECT_EQ(drawn, (std::vector<Drawn>{{1, 0}}));
+    EXPECT_EQ(g_drawn, (std::vector<Drawn>{{1, 0}}));
 }
 
 TEST_F(ItemTextureWorkers, AMirroredItemDrawsWithTheMirroredWinding) {
@@ -259,7 +260,7 @@ TEST_F(ItemTextureWorkers, PassRecordsNameTheirItemAndMaterialSlot) {
     PassDrawRecord records[3] = {{1, 0, 1.0f, 0, 0}, {0, 0, 1.0f, 0, 0}, {7, 0, 1.0f, 0, 0}};
     const uint16_t slotFields[3] = {0, 1u << 1, 0};
     ItemTextureWorker_FromPassRecords(&items, records, slotFields, 3, &tag, &state);
-    EXPECT_EQ(drawn, (std::vector<Drawn>{{0, 1}, {1, 0}})) << "an index outside the list is skipped";
+    EXPECT_EQ(g_drawn, (std::vector<Drawn>{{0, 1}, {1, 0}})) << "an index outside the list is skipped";
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 namespace orrery {
 namespace {
 
-std::vector<uint32_t> drawnPrimary;
-const std::vector<DrawItemPassFields>* currentFields = nullptr;
+std::vector<uint32_t> g_drawnPrimary;
+const std::vector<DrawItemPassFields>* g_currentFields = nullptr;
 void RecordDraw(DrawItemList*, uint32_t item, int32_t, uint32_t) {
-    drawnPrimary.push_back((*currentFields)[item].carried[0]);
+    g_drawnPrimary.push_back((*g_currentFields)[item].carried[0]);
 }
 
 // The sort runs on a worker of the shared job system while the render
@@ -45,16 +45,16 @@ TEST(ItemTextureWorkerThreads, JobsDrawWhatTheSortJobOrdered) {
         fields[i].materialSlotCount = 1;
         fields[i].carried[0] = static_cast<uint32_t>(rng() % 1000u);
     }
-    currentFields = &fields;
+    g_currentFields = &fields;
     PassItemList items;
     items.list = &list;
     items.fields = fields.data();
     PassDrawState state;
     for (int run = 0; run < 20; ++run) {
-        drawnPrimary.clear();
+        g_drawnPrimary.clear();
         ItemTextureWorker_Tagged(&items, nullptr, nullptr, &state);
-        ASSERT_EQ(drawnPrimary.size(), kItems);
-        ASSERT_TRUE(std::is_sorted(drawnPrimary.begin(), drawnPrimary.end())) << "run " << run;
+        ASSERT_EQ(g_drawnPrimary.size(), kItems);
+        ASSERT_TRUE(std::is_sorted(g_drawnPrimary.begin(), g_drawnPrimary.end())) << "run " << run;
     }
     EXPECT_EQ(items.references.load(), 1);
 

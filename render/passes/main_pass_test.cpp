@@ -58,16 +58,16 @@ struct DrawnItem {
     float itemValue[4];           // slot 64
     float reflection[4];          // slot 100
 };
-std::vector<DrawnItem> drawn;
-RecordingGraphicsDevice* currentDevice = nullptr;
+std::vector<DrawnItem> g_drawn;
+RecordingGraphicsDevice* g_currentDevice = nullptr;
 void DrawItemCallback(DrawItemList*, uint32_t item, int32_t, uint32_t) {
-    GlobalConstantBlock* block = currentDevice->GetGlobalConstantBlock();
+    GlobalConstantBlock* block = g_currentDevice->GetGlobalConstantBlock();
     DrawnItem d{item, GlobalConstantBlock_Vector(block, 54)[0], {}, {}, {}, {}};
     std::memcpy(d.mainLightDirection, GlobalConstantBlock_Vector(block, 34), 16);
     std::memcpy(d.ambient, GlobalConstantBlock_Vector(block, 68), 16);
     std::memcpy(d.itemValue, GlobalConstantBlock_Vector(block, 64), 16);
     std::memcpy(d.reflection, GlobalConstantBlock_Vector(block, 100), 16);
-    drawn.push_back(d);
+    g_drawn.push_back(d);
 }
 
 struct LightScript {
@@ -97,9 +97,9 @@ struct MainPassTest : ::testing::Test {
     void SetUp() override {
         IdentityTables_Init();
         previous = SetGraphicsDevice(&device);
-        currentDevice = &device;
+        g_currentDevice = &device;
         RenderDeviceState_Reset();
-        drawn.clear();
+        g_drawn.clear();
         LabeledArray_Init(list.items, 1);
     }
     void TearDown() override {
@@ -136,10 +136,10 @@ TEST_F(MainPassTest, OpaqueQueuesDrawBeforeTransparentOnesAcrossJobs) {
     device.config.maxRenderJobs = 3;
     MainPassRecord* pass = MainPass_Prepare(Input());
 
-    ASSERT_EQ(drawn.size(), std::size(queues) - 1);  // 5001 lies in neither range
+    ASSERT_EQ(g_drawn.size(), std::size(queues) - 1);  // 5001 lies in neither range
     bool transparentSeen = false;
     uint32_t last = 0;
-    for (const DrawnItem& d : drawn) {
+    for (const DrawnItem& d : g_drawn) {
         const uint32_t q = QueueOf(d.item);
         EXPECT_LE(q, kMainPassTransparentLast);
         if (q > kMainPassOpaqueLast) transparentSeen = true;
@@ -171,8 +171,8 @@ TEST_F(MainPassTest, OneJobFlagAndRecordsThePassRefuses) {
     EXPECT_EQ(script.asked, (std::vector<uint32_t>{0, 2}));  // record 1 is not renderable
     ExpectCallCount<device_call::GetJobCount>(device, 0);
     for (const auto& run : device.Calls<device_call::RunRenderJobs>()) EXPECT_EQ(run.jobCount, 1);
-    ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[0].item, 1u);  // queue 1000 first
+    ASSERT_EQ(g_drawn.size(), 3u);
+    EXPECT_EQ(g_drawn[0].item, 1u);  // queue 1000 first
     MainPass_Release(pass);
 }
 
@@ -200,9 +200,9 @@ TEST_F(MainPassTest, ShadowedLightsAreDrawnFirstAndTheirReceiversGetTheirConstan
 
     MainPassRecord* pass = MainPass_Prepare(input);
     ASSERT_NE(lights[0].shadowMap, nullptr);
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_NE(drawn[0].slot54, 1.0f);  // not a receiver: nothing written for it
-    EXPECT_EQ(drawn[1].slot54, 1.0f);  // the first split distance
+    ASSERT_EQ(g_drawn.size(), 2u);
+    EXPECT_NE(g_drawn[0].slot54, 1.0f);  // not a receiver: nothing written for it
+    EXPECT_EQ(g_drawn[1].slot54, 1.0f);  // the first split distance
     // The map was drawn before the first item.
     const auto names = CallNames(device);
     const auto clear = std::find(names.begin(), names.end(), "Clear");
@@ -226,12 +226,12 @@ TEST_F(MainPassTest, EachRecordDrawsWithItsOwnMainLightConstants) {
     input.lights = lights;
     input.lightCount = 1;
     MainPassRecord* pass = MainPass_Prepare(input);
-    ASSERT_EQ(drawn.size(), 3u);
+    ASSERT_EQ(g_drawn.size(), 3u);
     const float lit[4] = {-0.0f, -0.0f, -1.0f, 0.0f};
     const float unlit[4] = {0, 0, 0, 0};
-    EXPECT_EQ(std::memcmp(drawn[0].mainLightDirection, unlit, 16), 0);
-    EXPECT_EQ(std::memcmp(drawn[1].mainLightDirection, lit, 16), 0);
-    EXPECT_EQ(std::memcmp(drawn[2].mainLightDirection, unlit, 16), 0);  // written again for the next record
+    EXPECT_EQ(std::memcmp(g_drawn[0].mainLightDirection, unlit, 16), 0);
+    EXPECT_EQ(std::memcmp(g_drawn[1].mainLightDirection, lit, 16), 0);
+    EXPECT_EQ(std::memcmp(g_drawn[2].mainLightDirection, unlit, 16), 0);  // written again for the next record
     MainPass_Release(pass);
 }
 
@@ -246,36 +246,36 @@ TEST_F(MainPassTest, AnObjectWithItsOwnProbeBlockDrawsWithItsAmbientTheOthersWit
     input.probes.probeBlocks = &block;
     input.probes.probeBlockCount = 1;
     MainPassRecord* pass = MainPass_Prepare(input);
-    ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[0].ambient[0], kDefaultAmbientVectors[0][0]);
-    EXPECT_EQ(drawn[1].ambient[0], 0.25f);
-    EXPECT_EQ(drawn[2].ambient[0], kDefaultAmbientVectors[0][0]);
+    ASSERT_EQ(g_drawn.size(), 3u);
+    EXPECT_EQ(g_drawn[0].ambient[0], kDefaultAmbientVectors[0][0]);
+    EXPECT_EQ(g_drawn[1].ambient[0], 0.25f);
+    EXPECT_EQ(g_drawn[2].ambient[0], kDefaultAmbientVectors[0][0]);
     MainPass_Release(pass);
 }
 
-ReflectionPairRecord reflectionOf1{};
+ReflectionPairRecord g_reflectionOf1{};
 void ItemValues(uint32_t record, PassItemValues* out, void*) {
     if (record != 1) return;
     out->hasItemValue = 1;
     out->itemValue = 0xFFFF;
     out->itemValueMode = 1;
-    out->reflection = &reflectionOf1;
+    out->reflection = &g_reflectionOf1;
 }
 
 TEST_F(MainPassTest, PerRendererValuesReachTheirRecordsDraw) {
     for (uint32_t q : {1000u, 2000u, 3000u}) Add(q);
-    reflectionOf1 = {};
-    reflectionOf1.a.vectors[0][0] = 5.0f;  // slot 100
+    g_reflectionOf1 = {};
+    g_reflectionOf1.a.vectors[0][0] = 5.0f;  // slot 100
     MainPassInput input = Input();
     input.services.itemValues = ItemValues;
     MainPassRecord* pass = MainPass_Prepare(input);
-    ASSERT_EQ(drawn.size(), 3u);
+    ASSERT_EQ(g_drawn.size(), 3u);
     float expected[4];
     ItemValue_Compute(0xFFFF, 1, expected);
-    EXPECT_NE(drawn[0].itemValue[0], expected[0]);
-    EXPECT_EQ(std::memcmp(drawn[1].itemValue, expected, 16), 0);
-    EXPECT_EQ(drawn[0].reflection[0], 0.0f);  // the reset pair
-    EXPECT_EQ(drawn[1].reflection[0], 5.0f);  // record 1 wrote its probes
+    EXPECT_NE(g_drawn[0].itemValue[0], expected[0]);
+    EXPECT_EQ(std::memcmp(g_drawn[1].itemValue, expected, 16), 0);
+    EXPECT_EQ(g_drawn[0].reflection[0], 0.0f);  // the reset pair
+    EXPECT_EQ(g_drawn[1].reflection[0], 5.0f);  // record 1 wrote its probes
     MainPass_Release(pass);
 }
 

@@ -423,8 +423,8 @@ namespace {
 
 uint32_t RendererKeyBits(const MeshRendererSideBlock& side) {
     uint32_t bits = 0;
-    if (side.rendererFlags[0] != 0) bits |= kLayoutKeyRendererFlagA;
-    if (side.rendererFlags[1] != 0) bits |= kLayoutKeyRendererFlagB;
+    if (side.rendererFlags[0] != 0) bits |= kLayoutKeyFirstRendererFlag;
+    if (side.rendererFlags[1] != 0) bits |= kLayoutKeySecondRendererFlag;
     return bits;
 }
 

@@ -133,8 +133,8 @@ struct MeshRendererSideBlock {
 };
 inline constexpr uint32_t kMeshRendererSideBlockBytes = 200;
 static_assert(sizeof(MeshRendererSideBlock) <= kMeshRendererSideBlockBytes);
-inline constexpr uint32_t kLayoutKeyRendererFlagA = 1u << 9;
-inline constexpr uint32_t kLayoutKeyRendererFlagB = 1u << 10;
+inline constexpr uint32_t kLayoutKeyFirstRendererFlag = 1u << 9;
+inline constexpr uint32_t kLayoutKeySecondRendererFlag = 1u << 10;
 inline constexpr uint32_t kLayoutKeyMirrored = 1u << 11;
 
 // The global grid step item positions snap to (0: no snapping); each

@@ -23,12 +23,12 @@
 
 namespace orrery {
 
-MovedItemPassSettings movedItemPassSettings;
+MovedItemPassSettings g_movedItemPassSettings;
 
 namespace {
 
-RenderTexture* passTexture = nullptr;
-Material* overrideMaterial = nullptr;  // of the override shader, made on first use
+RenderTexture* g_passTexture = nullptr;
+Material* g_overrideMaterial = nullptr;  // of the override shader, made on first use
 
 struct SortArgument {
     MovedItemDrawEntry* first;
@@ -122,17 +122,17 @@ MovedItemPassRecord::~MovedItemPassRecord() {
     if (shaderState != nullptr) RefCounted_Release(shaderState);
 }
 
-RenderTexture* MovedItemPass_Texture() { return passTexture; }
+RenderTexture* MovedItemPass_Texture() { return g_passTexture; }
 
 void MovedItemPass_ReleaseTexture() {
-    if (passTexture != nullptr) TempRenderTexture_Release(passTexture);
-    passTexture = nullptr;
+    if (g_passTexture != nullptr) TempRenderTexture_Release(g_passTexture);
+    g_passTexture = nullptr;
 }
 
 void MovedItemPass_ReleaseResources() {
     MovedItemPass_ReleaseTexture();
-    if (overrideMaterial != nullptr) Object_Destroy(overrideMaterial);
-    overrideMaterial = nullptr;
+    if (g_overrideMaterial != nullptr) Object_Destroy(g_overrideMaterial);
+    g_overrideMaterial = nullptr;
 }
 
 void MovedItemPass_SortEntries(const MovedItemDrawEntry* entries, size_t count,
@@ -171,15 +171,16 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     if (camera == nullptr || device == nullptr) return;
     // 1-2: the request bits, the setting and a usable override shader.
     if ((static_cast<uint32_t>(camera->depthTextureMode) & kMovedItemRequestBits) != kMovedItemRequestBits ||
-        movedItemPassSettings.enabled == 0 || movedItemPassSettings.overrideShaderId == 0)
+        g_movedItemPassSettings.enabled == 0 || g_movedItemPassSettings.overrideShaderId == 0)
         return;
-    int32_t shaderId = movedItemPassSettings.overrideShaderId;
+    int32_t shaderId = g_movedItemPassSettings.overrideShaderId;
     auto* overrideShader = dynamic_cast<Shader*>(ResolveInstanceId(&shaderId));
     if (overrideShader == nullptr || overrideShader == DefaultObject_Get() ||
         overrideShader->passes.count < kMovedItemMinimumPasses)
         return;
-    if (ResourceById_AcquireChecked(&shaderId, &overrideMaterial, kMovedItemMinimumPasses) == nullptr) return;
-    RefCountedHeader* shaderState = Material_AcquireShared(overrideMaterial);
+    if (ResourceById_AcquireChecked(&shaderId, &g_overrideMaterial, kMovedItemMinimumPasses) == nullptr)
+        return;
+    RefCountedHeader* shaderState = Material_AcquireShared(g_overrideMaterial);
     // 4: the override shader's pass of kind 12.
     const int32_t overridePass = Shader_FindMovedItemPass(overrideShader);
     if (overridePass < 0) {
@@ -202,31 +203,31 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
         entryTemplate.previousViewProjection,
         eye == 2 ? camera->previousDeviceViewProjection : camera->previousEyeDeviceViewProjection[eye], 64);
     DeviceViewProjection(camera, eye, device, entryTemplate.currentViewProjection);
-    entryTemplate.material = overrideMaterial;
+    entryTemplate.material = g_overrideMaterial;
     entryTemplate.shader = overrideShader;
     entryTemplate.pass = &overrideShader->passes.states[overridePass];
     entryTemplate.passIndex = overridePass;
 
     // 5-6: the texture and its targets.
     RenderTextureDesc desc;
-    desc.width = screenState.width;
-    desc.height = screenState.height;
+    desc.width = g_screenState.width;
+    desc.height = g_screenState.height;
     desc.colorFormat = kMovedItemTextureFormat;
     desc.depthBits = 24;
     desc.mipCount = 1;
-    desc.settingA = camera->targetTexture != nullptr ? 0 : movedItemPassSettings.sampleCount;
-    if (passTexture != nullptr &&
-        (passTexture->desc.width != desc.width || passTexture->desc.height != desc.height))
+    desc.settingA = camera->targetTexture != nullptr ? 0 : g_movedItemPassSettings.sampleCount;
+    if (g_passTexture != nullptr &&
+        (g_passTexture->desc.width != desc.width || g_passTexture->desc.height != desc.height))
         MovedItemPass_ReleaseTexture();
-    if (passTexture == nullptr) passTexture = TempRenderTexture_Get(desc);
-    if (passTexture == nullptr) {
+    if (g_passTexture == nullptr) g_passTexture = TempRenderTexture_Get(desc);
+    if (g_passTexture == nullptr) {
         if (shaderState != nullptr) RefCounted_Release(shaderState);
         return;
     }
     const bool ownTextureDepth = camera->targetTexture == nullptr;
     DeviceSurfaceRecord* depth = nullptr;  // the texture's own depth
     if (owner->ownDepth != 0) depth = camera->depthSurface;
-    DeviceSurfaceRecord* color = &passTexture->target;
+    DeviceSurfaceRecord* color = &g_passTexture->target;
     RenderTargetSetup setup;
     BindRenderTargetsFull(&setup, 1, &color, depth, 0, 0, -1, 0);
     BindRenderTargets(setup, nullptr, 0);
@@ -314,7 +315,7 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
         CameraPassPipeline_BindCameraTargets(camera, 0);
     }
     // 13: publish the texture.
-    GlobalProperties_BindTexture(globals, kMovedItemTextureId, passTexture->surface.index, 2);
+    GlobalProperties_BindTexture(globals, kMovedItemTextureId, g_passTexture->surface.index, 2);
     // 14: the current matrices become the previous ones.
     if (bothEyes) {
         for (int32_t e = 0; e < 2; ++e)
@@ -380,7 +381,7 @@ void MovedItemJob_Draw(RenderJobRecord* record, void* passRecord) {
             sheet, kMovedItemForcedId,
             DrawItemPassFields_MotionMode(fields) == kItemMotionModeAlways ? kMovedItemFlagValue : 0.0f, 0);
         PropertySheet_SetFloat(sheet, kMovedItemSettingId,
-                               movedItemPassSettings.settingByte != 0 ? kMovedItemFlagValue : 0.0f, 0);
+                               g_movedItemPassSettings.settingByte != 0 ? kMovedItemFlagValue : 0.0f, 0);
         SetCameraMatrices(sheet, entry, bothEyes);
         SetMatrix(sheet, kMovedItemItemTransformId, entry.itemTransform);
         const uint32_t slot =

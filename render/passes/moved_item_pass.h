@@ -59,7 +59,7 @@ struct MovedItemPassSettings {
     int32_t sampleCount = 1;
     uint8_t settingByte = 0;
 };
-extern MovedItemPassSettings movedItemPassSettings;
+extern MovedItemPassSettings g_movedItemPassSettings;
 
 // The camera render context the pass is given.
 struct MovedItemPassOwner {

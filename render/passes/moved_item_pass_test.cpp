@@ -15,11 +15,11 @@
 namespace orrery {
 namespace {
 
-std::vector<uint32_t> drawnItems;
-std::vector<uint32_t> drawnSubMeshes;
+std::vector<uint32_t> g_drawnItems;
+std::vector<uint32_t> g_drawnSubMeshes;
 void RecordDraw(DrawItemList*, uint32_t item, int32_t, uint32_t subMesh) {
-    drawnItems.push_back(item);
-    drawnSubMeshes.push_back(subMesh);
+    g_drawnItems.push_back(item);
+    g_drawnSubMeshes.push_back(subMesh);
 }
 
 Matrix4x4f Translation(float x) {
@@ -74,8 +74,8 @@ class MovedItemPass : public testing::CameraFixture {
 protected:
     void SetUp() override {
         CameraFixture::SetUp();
-        drawnItems.clear();
-        drawnSubMeshes.clear();
+        g_drawnItems.clear();
+        g_drawnSubMeshes.clear();
         previous = SetGraphicsDevice(&device);
         overrideShader.passes.count = 3;
         overrideShader.passKinds[2] = kMovedItemPassKind;
@@ -84,8 +84,8 @@ protected:
         ownPassShader.passes.count = 2;
         ownPassShader.passKinds[1] = kMovedItemPassKind;
         Object_RegisterNewInstance(&ownPassShader);
-        movedItemPassSettings = {};
-        movedItemPassSettings.overrideShaderId = overrideShader.instanceId;
+        g_movedItemPassSettings = {};
+        g_movedItemPassSettings.overrideShaderId = overrideShader.instanceId;
         camera->depthTextureMode = 1 | 4;
         for (float& v : camera->previousDeviceViewProjection) v = 7.0f;
         LabeledArray_Init(list.items, 1);
@@ -98,7 +98,7 @@ protected:
         Object_UnregisterInstance(&overrideShader);
         Object_UnregisterInstance(&plain);
         Object_UnregisterInstance(&ownPassShader);
-        movedItemPassSettings = {};
+        g_movedItemPassSettings = {};
         SetGraphicsDevice(previous);
         CameraFixture::TearDown();
     }
@@ -164,12 +164,12 @@ TEST_F(MovedItemPass, GatesLeaveTheCameraAndDeviceUntouched) {
     };
     for (const Case& c : cases) {
         camera->depthTextureMode = c.requests;
-        movedItemPassSettings.overrideShaderId = c.shaderId;
+        g_movedItemPassSettings.overrideShaderId = c.shaderId;
         overrideShader.passes.count = c.passCount;
         overrideShader.passKinds[2] = c.kind;
         Render();
         EXPECT_TRUE(device.records.empty()) << c.name;
-        EXPECT_TRUE(drawnItems.empty()) << c.name;
+        EXPECT_TRUE(g_drawnItems.empty()) << c.name;
         EXPECT_EQ(camera->previousDeviceViewProjection[0], 7.0f) << c.name;
     }
 }
@@ -180,7 +180,7 @@ TEST_F(MovedItemPass, MovedItemsDrawInRenderListOrderAndTheMatricesMoveOn) {
     AddItem(&ownPassShader, 1, 20);  // not moved, but its own shader has the pass
     AddItem(&plain, 1, 5);           // not moved, no pass
     Render();
-    EXPECT_EQ(drawnItems, (std::vector<uint32_t>{2, 0}));
+    EXPECT_EQ(g_drawnItems, (std::vector<uint32_t>{2, 0}));
     ExpectCallCount<device_call::ImmBegin>(device, 1);
     EXPECT_NE(camera->previousDeviceViewProjection[0], 7.0f)
         << "the current matrix is kept for the next frame";
@@ -193,18 +193,18 @@ TEST_F(MovedItemPass, MovedItemsDrawInRenderListOrderAndTheMatricesMoveOn) {
 TEST_F(MovedItemPass, TheRecordsSlotFieldNamesTheMaterialAndSubMesh) {
     AddItem(&plain, 1, 1, &ownPassShader);  // not moved: drawn only through slot 1's own pass
     Render();
-    EXPECT_TRUE(drawnItems.empty()) << "without slot fields the record draws slot 0";
+    EXPECT_TRUE(g_drawnItems.empty()) << "without slot fields the record draws slot 0";
     const uint16_t fieldsOfRecords[1] = {1u << 1};
     slotFields = fieldsOfRecords;
     Render();
-    EXPECT_EQ(drawnItems, (std::vector<uint32_t>{0}));
-    EXPECT_EQ(drawnSubMeshes, (std::vector<uint32_t>{11}));
+    EXPECT_EQ(g_drawnItems, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(g_drawnSubMeshes, (std::vector<uint32_t>{11}));
 }
 
 TEST_F(MovedItemPass, NoTakenItemStillDrawsTheQuadAndPublishes) {
     AddItem(&plain, kItemMotionModeNever, 1);
     Render();
-    EXPECT_TRUE(drawnItems.empty());
+    EXPECT_TRUE(g_drawnItems.empty());
     ExpectCallCount<device_call::ImmBegin>(device, 1);
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 0);
     EXPECT_NE(camera->previousDeviceViewProjection[0], 7.0f);

@@ -14,7 +14,7 @@ namespace orrery {
 
 // Column-major: x → 2x − 1, y → 2y − 1, z and w kept.
 const float kScreenQuadEyeProjection[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
-int32_t lightMeshIds[kLightMeshCount] = {0, 0, 0};
+int32_t g_lightMeshIds[kLightMeshCount] = {0, 0, 0};
 
 namespace {
 
@@ -175,17 +175,17 @@ void ScreenQuad_DrawEyes(GraphicsDevice* device, Camera* camera, const RectF& re
 void LightMeshes_EnsureCreated(GraphicsDevice* device) {
     if (device == nullptr) return;
     for (int kind = 0; kind < kLightMeshCount; ++kind) {
-        if (Resolve(lightMeshIds[kind]) != nullptr) continue;
+        if (Resolve(g_lightMeshIds[kind]) != nullptr) continue;
         const std::vector<Vec3> triangles =
             kind == kLightMeshCone ? BuildCone() : BuildSphere(kind == kLightMeshSphereInside);
-        lightMeshIds[kind] = CreateMesh(device, triangles)->instanceId;
+        g_lightMeshIds[kind] = CreateMesh(device, triangles)->instanceId;
     }
 }
 
-LightVolumeMesh* LightMeshes_Get(LightMeshKind kind) { return Resolve(lightMeshIds[kind]); }
+LightVolumeMesh* LightMeshes_Get(LightMeshKind kind) { return Resolve(g_lightMeshIds[kind]); }
 
 void LightMeshes_Release() {
-    for (int32_t& id : lightMeshIds) {
+    for (int32_t& id : g_lightMeshIds) {
         if (LightVolumeMesh* mesh = Resolve(id)) Object_Destroy(mesh);
         id = 0;
     }

@@ -54,7 +54,7 @@ public:
 enum LightMeshKind : int { kLightMeshSphere = 0, kLightMeshSphereInside = 1, kLightMeshCone = 2 };
 inline constexpr int kLightMeshCount = 3;
 // The three meshes' instance ids; 0: not created yet.
-extern int32_t lightMeshIds[kLightMeshCount];
+extern int32_t g_lightMeshIds[kLightMeshCount];
 inline constexpr uint16_t kLightMeshLabel = 2;
 // Creates each mesh whose id is 0 or no longer resolves; stores the new ids.
 void LightMeshes_EnsureCreated(GraphicsDevice* device);

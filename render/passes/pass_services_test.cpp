@@ -84,7 +84,7 @@ TEST_F(PassServicesTest, ScreenQuadsMonoOrOnePerEye) {
 TEST_F(PassServicesTest, LightMeshesAreCreatedOnceAndAgainWhenGone) {
     LightMeshes_EnsureCreated(&device);
     int32_t ids[kLightMeshCount];
-    std::memcpy(ids, lightMeshIds, sizeof(ids));
+    std::memcpy(ids, g_lightMeshIds, sizeof(ids));
     for (int k = 0; k < kLightMeshCount; ++k) {
         ASSERT_NE(ids[k], 0);
         LightVolumeMesh* mesh = LightMeshes_Get(static_cast<LightMeshKind>(k));
@@ -105,11 +105,11 @@ TEST_F(PassServicesTest, LightMeshesAreCreatedOnceAndAgainWhenGone) {
         }
     }
     LightMeshes_EnsureCreated(&device);
-    EXPECT_EQ(std::memcmp(ids, lightMeshIds, sizeof(ids)), 0);
+    EXPECT_EQ(std::memcmp(ids, g_lightMeshIds, sizeof(ids)), 0);
     Object_Destroy(LightMeshes_Get(kLightMeshCone));
     LightMeshes_EnsureCreated(&device);
-    EXPECT_EQ(lightMeshIds[0], ids[0]);
-    EXPECT_NE(lightMeshIds[kLightMeshCone], ids[kLightMeshCone]);
+    EXPECT_EQ(g_lightMeshIds[0], ids[0]);
+    EXPECT_NE(g_lightMeshIds[kLightMeshCone], ids[kLightMeshCone]);
     EXPECT_NE(LightMeshes_Get(kLightMeshCone), nullptr);
 }
 

@@ -13,38 +13,38 @@
 
 namespace orrery {
 
-NamedCallbackOwner namedCallbackOwner{};
+NamedCallbackOwner g_namedCallbackOwner{};
 
 namespace {
 
-NamedCallbackTable* table = nullptr;
+NamedCallbackTable* g_table = nullptr;
 
 void ResetFlagCallback() { NamedCallbackTable_ResetFlag(); }
 
 }  // namespace
 
 void NamedCallbackTable_Register(const NamedCallbackDesc& entry) {
-    if (namedCallbackOwner.registerName != nullptr)
-        namedCallbackOwner.registerName(namedCallbackOwner.registry, entry.name, entry.name);
-    if (namedCallbackOwner.registry != nullptr && table == nullptr) {
+    if (g_namedCallbackOwner.registerName != nullptr)
+        g_namedCallbackOwner.registerName(g_namedCallbackOwner.registry, entry.name, entry.name);
+    if (g_namedCallbackOwner.registry != nullptr && g_table == nullptr) {
         void* block = MemoryLabel_Allocate(sizeof(NamedCallbackTable), alignof(NamedCallbackTable),
                                            kNamedCallbackTableLabel, __FILE__, __LINE__);
-        table = new (block) NamedCallbackTable{};
+        g_table = new (block) NamedCallbackTable{};
     }
     // Without the owning service there is no table to store into.
-    if (table == nullptr) return;
-    if (table->count >= kNamedCallbackCapacity) {
+    if (g_table == nullptr) return;
+    if (g_table->count >= kNamedCallbackCapacity) {
         LogReport_Simple("The named callback table is full; the registration is ignored", __FILE__, __LINE__);
         return;
     }
-    const int32_t i = table->count;
-    table->keys[i] = Crc32_Hash(entry.name, std::strlen(entry.name));
-    table->names[i] = entry.name;
-    table->first[i] = entry.first;
-    table->second[i] = entry.second;
-    table->data[i] = entry.data;
-    table->flags[i] = 0;
-    table->count = i + 1;
+    const int32_t i = g_table->count;
+    g_table->keys[i] = Crc32_Hash(entry.name, std::strlen(entry.name));
+    g_table->names[i] = entry.name;
+    g_table->first[i] = entry.first;
+    g_table->second[i] = entry.second;
+    g_table->data[i] = entry.data;
+    g_table->flags[i] = 0;
+    g_table->count = i + 1;
     CallbackList* list = &GlobalCallbacks_Get()->lists[kNamedCallbackResetListIndex];
     CallbackList_Remove(list, &ResetFlagCallback, nullptr);  // once, however many entries
     CallbackList_Add(list, &ResetFlagCallback, nullptr, nullptr);
@@ -53,23 +53,23 @@ void NamedCallbackTable_Register(const NamedCallbackDesc& entry) {
 void NamedCallbackTable_Unregister() {
     CallbackList_Remove(&GlobalCallbacks_Get()->lists[kNamedCallbackResetListIndex], &ResetFlagCallback,
                         nullptr);
-    if (table == nullptr) return;
-    table->~NamedCallbackTable();
-    MemoryLabel_Release(table, kNamedCallbackTableLabel, __FILE__, __LINE__);
-    table = nullptr;
+    if (g_table == nullptr) return;
+    g_table->~NamedCallbackTable();
+    MemoryLabel_Release(g_table, kNamedCallbackTableLabel, __FILE__, __LINE__);
+    g_table = nullptr;
 }
 
 void NamedCallbackTable_ResetFlag() {
-    if (table == nullptr) return;
-    std::memset(table->flags, 0, sizeof(table->flags));
+    if (g_table == nullptr) return;
+    std::memset(g_table->flags, 0, sizeof(g_table->flags));
 }
 
-NamedCallbackTable* NamedCallbackTable_Get() { return table; }
+NamedCallbackTable* NamedCallbackTable_Get() { return g_table; }
 
 int32_t NamedCallbackTable_Find(uint32_t key) {
-    if (table == nullptr) return -1;
-    for (int32_t i = 0; i < table->count; ++i)
-        if (table->keys[i] == key) return i;
+    if (g_table == nullptr) return -1;
+    for (int32_t i = 0; i < g_table->count; ++i)
+        if (g_table->keys[i] == key) return i;
     return -1;
 }
 
@@ -93,15 +93,15 @@ BitSet* BitSet_ConstructCleared(BitSet* set, uint64_t bitCount, uint16_t label) 
 }
 
 namespace {
-CameraPassRoutine cameraPassRoutine = nullptr;
+CameraPassRoutine g_cameraPassRoutine = nullptr;
 
 }  // namespace
 
-void CameraPass_SetRoutine(CameraPassRoutine routine) { cameraPassRoutine = routine; }
+void CameraPass_SetRoutine(CameraPassRoutine routine) { g_cameraPassRoutine = routine; }
 
 void CameraPass_ForwardToPipeline(const CameraPassOwner* object, int32_t mode, void* target) {
-    if (object == nullptr || target == nullptr || cameraPassRoutine == nullptr) return;
-    cameraPassRoutine(object->pipeline, mode, target, object->second);
+    if (object == nullptr || target == nullptr || g_cameraPassRoutine == nullptr) return;
+    g_cameraPassRoutine(object->pipeline, mode, target, object->second);
 }
 
 LabeledArray<int32_t>* IdList_SortByOrder(SortedIdList* list) {

@@ -50,7 +50,7 @@ struct NamedCallbackOwner {
     void* registry;
     void (*registerName)(void* registry, const char* name, const char* description);
 };
-extern NamedCallbackOwner namedCallbackOwner;
+extern NamedCallbackOwner g_namedCallbackOwner;
 
 // The name is announced first; the entry is stored while there is a table
 // with room. A registration past the sixteenth is reported and ignored.

@@ -21,13 +21,13 @@ namespace {
 class NamedCallbacks : public ::testing::Test {
 protected:
     void SetUp() override {
-        namedCallbackOwner = {&announced, [](void* registry, const char* name, const char*) {
-                                  static_cast<std::vector<std::string>*>(registry)->push_back(name);
-                              }};
+        g_namedCallbackOwner = {&announced, [](void* registry, const char* name, const char*) {
+                                    static_cast<std::vector<std::string>*>(registry)->push_back(name);
+                                }};
     }
     void TearDown() override {
         NamedCallbackTable_Unregister();
-        namedCallbackOwner = {};
+        g_namedCallbackOwner = {};
     }
     static void Noop(void*) {}
     std::vector<std::string> announced;
@@ -61,11 +61,11 @@ TEST_F(NamedCallbacks, SeventeenthRegistrationIsReportedAndIgnored) {
 }
 
 TEST_F(NamedCallbacks, WithoutTheOwningServiceNothingIsStoredButTheNameIsAnnounced) {
-    namedCallbackOwner.registry = nullptr;
+    g_namedCallbackOwner.registry = nullptr;
     int announcedCount = 0;
     static int* counter = nullptr;
     counter = &announcedCount;
-    namedCallbackOwner.registerName = [](void*, const char*, const char*) { ++*counter; };
+    g_namedCallbackOwner.registerName = [](void*, const char*, const char*) { ++*counter; };
     NamedCallbackTable_Register({"OnBeginFrame", Noop, nullptr, nullptr});
     EXPECT_EQ(NamedCallbackTable_Get(), nullptr);
     EXPECT_EQ(announcedCount, 1);
@@ -173,26 +173,26 @@ struct ForwardCall {
     void* target;
     void* second;
 };
-std::vector<ForwardCall> forwarded;
+std::vector<ForwardCall> g_forwarded;
 
 TEST(CameraPassForward, RunsTheRoutineOnlyWithObjectAndTarget) {
     CameraPass_SetRoutine([](void* pipeline, int32_t mode, void* target, void* second) {
-        forwarded.push_back({pipeline, mode, target, second});
+        g_forwarded.push_back({pipeline, mode, target, second});
     });
     int pipeline = 0, second = 0, target = 0;
     const CameraPassOwner owner{&pipeline, &second};
     CameraPass_ForwardToPipeline(&owner, 2, nullptr);
     CameraPass_ForwardToPipeline(nullptr, 2, &target);
-    EXPECT_TRUE(forwarded.empty());
+    EXPECT_TRUE(g_forwarded.empty());
     CameraPass_ForwardToPipeline(&owner, 3, &target);
-    ASSERT_EQ(forwarded.size(), 1u);
-    EXPECT_EQ(forwarded[0].pipeline, &pipeline);
-    EXPECT_EQ(forwarded[0].mode, 3);
-    EXPECT_EQ(forwarded[0].target, &target);
-    EXPECT_EQ(forwarded[0].second, &second);
+    ASSERT_EQ(g_forwarded.size(), 1u);
+    EXPECT_EQ(g_forwarded[0].pipeline, &pipeline);
+    EXPECT_EQ(g_forwarded[0].mode, 3);
+    EXPECT_EQ(g_forwarded[0].target, &target);
+    EXPECT_EQ(g_forwarded[0].second, &second);
     CameraPass_SetRoutine(nullptr);
     CameraPass_ForwardToPipeline(&owner, 3, &target);
-    EXPECT_EQ(forwarded.size(), 1u);
+    EXPECT_EQ(g_forwarded.size(), 1u);
 }
 
 TEST(RenderLoopStateConstruct, WritesTheStatedDefaults) {

@@ -74,8 +74,8 @@ void WholeGroupJob(void* record) {
 CullingService* CullingService_Get() { return g_cullingService; }
 void CullingService_Set(CullingService* service) { g_cullingService = service; }
 
-RendererObjectTest rendererObjectTest = nullptr;
-bool cullingJobsParallel = true;
+RendererObjectTest g_rendererObjectTest = nullptr;
+bool g_cullingJobsParallel = true;
 
 bool Renderer_PassesPreTest(const CullingRecord& r, const CullingParameters& p,
                             const VisibilityGroupTables& groups) {
@@ -84,7 +84,7 @@ bool Renderer_PassesPreTest(const CullingRecord& r, const CullingParameters& p,
 
 bool Renderer_PassesObjectTests(const void* renderer, const CullingRecord& record,
                                 const CullingParameters& p) {
-    return rendererObjectTest == nullptr || rendererObjectTest(renderer, record, p);
+    return g_rendererObjectTest == nullptr || g_rendererObjectTest(renderer, record, p);
 }
 
 void CullRenderers_Frustum(const CullingParameters& p, const RendererGroup& group, IndexList* list) {
@@ -211,7 +211,7 @@ JobFence CullingJobs_Schedule(JobFence* out, const JobFence* dependency, const C
         record->sliceCount = JobRanges_SplitEven(ranges, count, std::max<uint32_t>(wanted, 1));
         for (uint32_t k = 0; k < record->sliceCount; ++k)
             record->slices[k] = {ranges[k].start, uint32_t(ranges[k].count), 0};
-        if (cullingJobsParallel)
+        if (g_cullingJobsParallel)
             fences.push_back(
                 JobQueue_ScheduleGroup(jobs, SliceItem, record, record->sliceCount, FinalizeJob, dependency));
         else

@@ -43,7 +43,7 @@ void CullingService_Set(CullingService* service);
 // the renderers); null passes every record.
 using RendererObjectTest = bool (*)(const void* renderer, const CullingRecord& record,
                                     const CullingParameters& p);
-extern RendererObjectTest rendererObjectTest;
+extern RendererObjectTest g_rendererObjectTest;
 
 // What the culling jobs read besides the scene.
 struct RendererCullParams {
@@ -59,7 +59,7 @@ inline constexpr uint16_t kCullingJobLabel = 2;
 // Most records one slice takes.
 inline constexpr uint32_t kCullingSliceRecords = 1024;
 // Off: each group runs as one queued job that carries both steps.
-extern bool cullingJobsParallel;
+extern bool g_cullingJobsParallel;
 
 struct CullSlice {
     uint32_t first;

@@ -97,7 +97,7 @@ TEST(CullingSliceJob, TheRecordFilterAndTheFrustum) {
 
 TEST(CullingJobs, SlicesJoinIntoOneAscendingListInBothSchedulingModes) {
     for (bool parallel : {true, false}) {
-        cullingJobsParallel = parallel;
+        g_cullingJobsParallel = parallel;
         Scene s(5000);
         JobSystem_Destroy(s.jobs);
         s.jobs = JobSystem_Create(4);
@@ -111,7 +111,7 @@ TEST(CullingJobs, SlicesJoinIntoOneAscendingListInBothSchedulingModes) {
         }
         EXPECT_EQ(s.Run(), want) << parallel;
     }
-    cullingJobsParallel = true;
+    g_cullingJobsParallel = true;
 }
 
 // A service that keeps only even indices of what it is given.
@@ -158,7 +158,7 @@ TEST(CullingJobs, OcclusionModesShareTheWorkWithTheCullingService) {
 
 TEST(CullingJobs, ObjectTestsAndTheCustomFilterComeLast) {
     Scene s(6);
-    rendererObjectTest = [](const void*, const CullingRecord& r, const CullingParameters&) {
+    g_rendererObjectTest = [](const void*, const CullingRecord& r, const CullingParameters&) {
         return (r.layer & 0x100) == 0;
     };
     s.records[2].layer = 0x100;  // the mask reads the low five bits: still layer 0
@@ -167,7 +167,7 @@ TEST(CullingJobs, ObjectTestsAndTheCustomFilterComeLast) {
         list->count -= 1;  // drops the last
     };
     EXPECT_EQ(s.Run(), (std::vector<int32_t>{0, 1, 3, 4}));
-    rendererObjectTest = nullptr;
+    g_rendererObjectTest = nullptr;
 }
 
 TEST(CullingJobs, EmptyScenesAndShortListsScheduleNothing) {

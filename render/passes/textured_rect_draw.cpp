@@ -18,8 +18,8 @@
 namespace orrery {
 
 Shader* BuiltinShaderSlot[kBuiltinShaderSlotCount] = {nullptr, nullptr, nullptr};
-float npotScaleOffsetPairs[2][2] = {{1.0f, 1.0f}, {0.0f, 0.0f}};
-uint8_t sourceTextureDirectLinear = 0;
+float g_npotScaleOffsetPairs[2][2] = {{1.0f, 1.0f}, {0.0f, 0.0f}};
+uint8_t g_sourceTextureDirectLinear = 0;
 
 namespace {
 
@@ -59,8 +59,8 @@ void SetVector(PropertySheet* sheet, int32_t id, const float* v) { PropertySheet
 }  // namespace
 
 void PixelSnap_Point(float out[2], const float point[2], float pixel[2], GraphicsDevice* device) {
-    const float width = static_cast<float>(screenState.width),
-                height = static_cast<float>(screenState.height);
+    const float width = static_cast<float>(g_screenState.width),
+                height = static_cast<float>(g_screenState.height);
     if (!(width > 0.0f) || !(height > 0.0f) || device == nullptr) {
         out[0] = pixel[0] = point[0];
         out[1] = pixel[1] = point[1];
@@ -210,7 +210,7 @@ void PropertySheet_BindSourceTexture(PropertySheet* sheet, TextureBase* texture)
     PropertySheet_SetTexture(sheet, kMainTexturePropertyId, static_cast<uint32_t>(texture->instanceId),
                              texture->TextureDimension(), 0);
     const bool linear = GlobalColorSpace() == kColorSpaceLinear;
-    if (!(linear && sourceTextureDirectLinear != 0)) {
+    if (!(linear && g_sourceTextureDirectLinear != 0)) {
         const bool decode = linear && (texture->gammaSource & 1) != 0;
         PropertySheet_SetFloat(sheet, kSourceGammaPropertyId,
                                decode ? kSourceNeedsLinearisation : kSourceAsStored, 0);
@@ -226,8 +226,8 @@ void PropertySheet_BindSourceTexture(PropertySheet* sheet, TextureBase* texture)
         return id;
     }();
     if (npotRule) {
-        const float v[4] = {npotScaleOffsetPairs[0][0], npotScaleOffsetPairs[0][1],
-                            npotScaleOffsetPairs[1][0], npotScaleOffsetPairs[1][1]};
+        const float v[4] = {g_npotScaleOffsetPairs[0][0], g_npotScaleOffsetPairs[0][1],
+                            g_npotScaleOffsetPairs[1][0], g_npotScaleOffsetPairs[1][1]};
         SetVector(sheet, scaleOffsetId, v);
     } else {
         SetVector(sheet, scaleOffsetId, kDefaultScaleOffset);

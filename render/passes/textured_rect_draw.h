@@ -51,9 +51,9 @@ inline constexpr float kSourceNeedsLinearisation = 1.0f;
 inline constexpr float kSourceAsStored = 0.0f;
 // Scale-offset of non-power-of-two textures sampled with the mode that needs
 // it: (scale.x, scale.y, offset.x, offset.y).
-extern float npotScaleOffsetPairs[2][2];
+extern float g_npotScaleOffsetPairs[2][2];
 // Set when the project samples linear textures directly (no colour-space float).
-extern uint8_t sourceTextureDirectLinear;
+extern uint8_t g_sourceTextureDirectLinear;
 
 // The four border widths in pixels; any nonzero one makes a nine-slice.
 struct RectBorders {

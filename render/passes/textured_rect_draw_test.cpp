@@ -32,7 +32,7 @@ class TexturedRectDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = SetGraphicsDevice(&device);
-        screenState.width = 0;  // unsnapped unless a test asks
+        g_screenState.width = 0;  // unsnapped unless a test asks
         shader.name = "Test/Rect";
         shader.passes.count = 3;
         shader.passes = MaterialPassData{{10, 11, 12}, 3};
@@ -211,12 +211,12 @@ TEST_F(TexturedRectDrawTest, PixelSnapRoundsThroughTheScreenMatrixOnlyWithAScree
     device.SetViewMatrix(identity);
     const float point[2] = {0.1234f, -0.5f};
     float out[2], pixel[2];
-    screenState.width = 0;
+    g_screenState.width = 0;
     PixelSnap_Point(out, point, pixel, &device);
     EXPECT_EQ(out[0], 0.1234f);
     EXPECT_EQ(pixel[0], 0.1234f);
-    screenState.width = 100;
-    screenState.height = 10;
+    g_screenState.width = 100;
+    g_screenState.height = 10;
     PixelSnap_Point(out, point, pixel, &device);
     EXPECT_FLOAT_EQ(pixel[0], 56.0f);  // (0.1234 / 2 + 0.5) x 100 = 56.17
     EXPECT_FLOAT_EQ(pixel[1], 3.0f);   // 2.5 rounds away from zero
@@ -237,8 +237,8 @@ TEST_F(TexturedRectDrawTest, SourceTextureBindingAndShapeProperties) {
     const auto* value = static_cast<const PropertyTextureValue*>(view.data);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->handle, static_cast<uint32_t>(texture.instanceId));
-    EXPECT_NE(value->derivedIndexA, -1);
-    EXPECT_NE(value->derivedIndexB, -1);
+    EXPECT_NE(value->texelSizeIndex, -1);
+    EXPECT_NE(value->hdrIndex, -1);
 
     // Corner radii clamp to [0, min(w, h) x fraction]; default shape vectors are not written.
     const float corners[4] = {-1.0f, 5.0f, 30.0f, 100.0f};

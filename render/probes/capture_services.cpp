@@ -2,14 +2,14 @@
 
 namespace orrery {
 
-EnvironmentSettings environmentSettings;
-bool (*SceneReadyForCapture)() = nullptr;
-uint64_t graphicsCaptureKey = 0;
-int32_t captureInProgressCount = 0;
+EnvironmentSettings g_environmentSettings;
+bool (*g_sceneReadyForCapture)() = nullptr;
+uint64_t g_graphicsCaptureKey = 0;
+int32_t g_captureInProgressCount = 0;
 
-bool Scene_IsReadyForCapture() { return SceneReadyForCapture == nullptr || SceneReadyForCapture(); }
+bool Scene_IsReadyForCapture() { return g_sceneReadyForCapture == nullptr || g_sceneReadyForCapture(); }
 
-uint64_t GraphicsDevice_GetCaptureKey() { return graphicsCaptureKey; }
+uint64_t GraphicsDevice_GetCaptureKey() { return g_graphicsCaptureKey; }
 
 void Hash128_Append(Hash128* hash, const void* data, size_t size) {
     // Two FNV-1a lanes with different offsets; a zeroed hash starts both.

@@ -14,20 +14,20 @@ namespace orrery {
 struct EnvironmentSettings {
     int32_t captureRepeatCount = 1;  // renders per whole capture; 0 renders nothing
 };
-extern EnvironmentSettings environmentSettings;
+extern EnvironmentSettings g_environmentSettings;
 
 // True when the scene is ready for captures that wait for it; the player
 // installs the test, none counts as ready.
-extern bool (*SceneReadyForCapture)();
+extern bool (*g_sceneReadyForCapture)();
 bool Scene_IsReadyForCapture();
 
 // The device's capture key; the graphics start-up sets it.
-extern uint64_t graphicsCaptureKey;
+extern uint64_t g_graphicsCaptureKey;
 uint64_t GraphicsDevice_GetCaptureKey();
 
 // Cube captures running now; render code that must not run inside a capture
 // reads it.
-extern int32_t captureInProgressCount;
+extern int32_t g_captureInProgressCount;
 
 struct Hash128 {
     uint64_t words[2];

@@ -45,10 +45,11 @@ bool IsRegistered(const EnvironmentProbeManager* m, const EnvironmentProbe* prob
 int32_t FrameCount() { return static_cast<int32_t>(TimeService_Get()->frameCounter); }
 
 bool HdrOn(const EnvironmentProbe* probe) {
-    return probe->hdr && TextureFormat_IsFloat(static_cast<uint32_t>(capabilityRecord.defaultHdrColorFormat));
+    return probe->hdr &&
+           TextureFormat_IsFloat(static_cast<uint32_t>(g_capabilityRecord.defaultHdrColorFormat));
 }
 
-bool CaptureMipsWanted() { return (capabilityRecord.captureFlags & 0x40u) != 0; }
+bool CaptureMipsWanted() { return (g_capabilityRecord.captureFlags & 0x40u) != 0; }
 
 RenderTargetTexture* ResolveRenderTexture(int32_t id) {
     return dynamic_cast<RenderTargetTexture*>(ResolveInstanceId(&id));
@@ -88,7 +89,7 @@ void EnvironmentProbe_OnActivated(EnvironmentProbe* probe) {
     if (probe->mode == 1 && probe->refreshMode == 0 && m != nullptr)
         EnvironmentProbeManager_Enqueue(m, kProbeStepWhole, probe, kProbeAllFaces);
     if (probe->mode == 1 && probe->hdr &&
-        !TextureFormat_IsFloat(static_cast<uint32_t>(capabilityRecord.defaultHdrColorFormat))) {
+        !TextureFormat_IsFloat(static_cast<uint32_t>(g_capabilityRecord.defaultHdrColorFormat))) {
         Warn("Environment probe " + ProbeName(probe) + " cannot capture in HDR here; it captures without HDR",
              probe, __LINE__);
         probe->hdr = false;
@@ -201,7 +202,7 @@ bool ProbeCaptureRequest_Execute(const ProbeCaptureRequest* request) {
             ProbeCapture_Finish(m, probe);
             break;
         case kProbeStepWhole:
-            for (int32_t i = 0; i < environmentSettings.captureRepeatCount; ++i) {
+            for (int32_t i = 0; i < g_environmentSettings.captureRepeatCount; ++i) {
                 ProbeCapture_RenderFaces(m, probe, kProbeAllFaces);
                 ProbeCapture_FilterFirstLevel(probe);
                 ProbeCapture_FilterRemainingLevels(probe);
@@ -216,7 +217,7 @@ bool ProbeCaptureRequest_Execute(const ProbeCaptureRequest* request) {
 
 void ProbeCapture_RenderFaces(EnvironmentProbeManager* m, EnvironmentProbe* probe, uint32_t faceMask) {
     if (m == nullptr) return;
-    const int32_t n = environmentSettings.captureRepeatCount;
+    const int32_t n = g_environmentSettings.captureRepeatCount;
     if (n == 1) {
         // One pass: the probes show no reflections to the capture.
         for (uint64_t i = 0; i < m->probes.count; ++i) {
@@ -304,7 +305,7 @@ ProbeCaptureContext* EnvironmentProbeManager_AcquireContext(EnvironmentProbeMana
 RenderTargetTexture* EnvironmentProbe_CreateCaptureTexture(EnvironmentProbe* probe, bool mipsWanted) {
     const bool hdrOn = HdrOn(probe);
     const int32_t format =
-        hdrOn ? capabilityRecord.defaultHdrColorFormat : capabilityRecord.defaultColorFormat;
+        hdrOn ? g_capabilityRecord.defaultHdrColorFormat : g_capabilityRecord.defaultColorFormat;
     const int32_t dimension = probe->captureType == 0 ? 4 : 2;
     int32_t size = probe->resolution;
     bool mips = mipsWanted;

@@ -45,7 +45,7 @@ void QuantisedBackground(const EnvironmentProbe* probe, float out[4]) {
 class CaptureShadowDistance {
 public:
     explicit CaptureShadowDistance(const EnvironmentProbe* probe)
-        : level_(&qualityLevels.levels[std::clamp(qualityLevels.current, 0, kMaxQualityLevels - 1)]),
+        : level_(&g_qualityLevels.levels[std::clamp(g_qualityLevels.current, 0, kMaxQualityLevels - 1)]),
           saved_(level_->shadowDistance) {
         level_->shadowDistance = std::max(probe->shadowDistance, 0.0f);
     }
@@ -156,7 +156,7 @@ void ProbeCapture_RenderCubeFaces(EnvironmentProbe* probe, RenderTargetTexture* 
     SetNotified<uint8_t>(
         camera, camera->allowHdr,
         TextureFormat_IsHdrTarget(RenderTargetTexture_ResolveColorFormat(target, true)) ? 1 : 0);
-    ++captureInProgressCount;
+    ++g_captureInProgressCount;
     if (probe != nullptr) {
         Float4 position{0, 0, 0, 1};
         Transform_GetWorldPosition(
@@ -172,7 +172,7 @@ void ProbeCapture_RenderCubeFaces(EnvironmentProbe* probe, RenderTargetTexture* 
         SquareAspect(camera, 1.0f);
         Camera_RenderWithFaceMask(camera, target, faceMask, &CaptureCallback_ClearResult, 0, 1, 2);
     }
-    --captureInProgressCount;
+    --g_captureInProgressCount;
 }
 
 void ProbeCapture_RenderOrthographic(EnvironmentProbe* probe, RenderTargetTexture* target,

@@ -31,13 +31,13 @@ protected:
         RenderSettings_ResetAll();
         previous = SetGraphicsDevice(&device);
         CubeTextureOps_Clear();
-        environmentSettings = EnvironmentSettings{};
+        g_environmentSettings = EnvironmentSettings{};
     }
     void TearDown() override {
         for (uint64_t i = 0; i < manager->contexts.count; ++i) manager->contexts.data[i]->isFree = 1;
         EnvironmentProbeManager_ReleaseIdleContexts(manager, true);
         SetGraphicsDevice(previous);
-        environmentSettings = EnvironmentSettings{};
+        g_environmentSettings = EnvironmentSettings{};
         ProbeManagerFixture::TearDown();
     }
     // The probe's capture texture and every pooled one go with the probe.
@@ -118,18 +118,18 @@ TEST_F(ProbeCaptureTest, WholeCapturesWaitForQualityAndReadinessAndRunOncePerPro
     EnvironmentProbeManager_Enqueue(manager, kProbeStepWhole, &every.probe, kProbeAllFaces);
     ASSERT_EQ(manager->wholeCaptures.count, 2u);
 
-    qualityLevels.levels[0].realtimeProbes = 0;
+    g_qualityLevels.levels[0].realtimeProbes = 0;
     EXPECT_FALSE(EnvironmentProbeManager_Update(manager));
     EXPECT_EQ(manager->wholeCaptures.count, 2u);
-    qualityLevels.levels[0].realtimeProbes = 1;
+    g_qualityLevels.levels[0].realtimeProbes = 1;
 
-    SceneReadyForCapture = [] { return false; };
+    g_sceneReadyForCapture = [] { return false; };
     EnvironmentProbeManager_Update(manager);
     ASSERT_EQ(manager->wholeCaptures.count, 1u);  // refresh mode 0 waits for the scene
     EXPECT_EQ(manager->wholeCaptures.data[0].probe, &waiting.probe);
     EXPECT_TRUE(every.probe.captureTextureValid);
     ExpectCallCount<device_call::FlushCommands>(device, 1);
-    SceneReadyForCapture = nullptr;
+    g_sceneReadyForCapture = nullptr;
     EnvironmentProbeManager_Update(manager);
     EXPECT_EQ(manager->wholeCaptures.count, 0u);
     EXPECT_TRUE(waiting.probe.captureTextureValid);
@@ -139,7 +139,7 @@ TEST_F(ProbeCaptureTest, WholeCapturesWaitForQualityAndReadinessAndRunOncePerPro
 
 TEST_F(ProbeCaptureTest, RepeatCountRunsTheWholeCaptureThatOftenAndZeroRunsNothing) {
     for (int32_t repeat : {2, 0}) {
-        environmentSettings.captureRepeatCount = repeat;
+        g_environmentSettings.captureRepeatCount = repeat;
         CubeTextureOps_Clear();
         PlacedProbe p(0);
         p.probe.mode = 1;
@@ -236,7 +236,7 @@ TEST_F(ProbeCaptureCameraTest, CubeCaptureDressesTheHiddenCameraFromTheProbe) {
     p.probe.clearMode = 2;
     p.probe.cullingMask = 0x30u;
     p.probe.shadowDistance = -3.0f;
-    qualityLevels.levels[0].shadowDistance = 70.0f;
+    g_qualityLevels.levels[0].shadowDistance = 70.0f;
     Camera* camera = EnvironmentProbeManager_GetCaptureCamera(manager);
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->cameraKind, kCameraKindCapture);
@@ -259,8 +259,8 @@ TEST_F(ProbeCaptureCameraTest, CubeCaptureDressesTheHiddenCameraFromTheProbe) {
     EXPECT_EQ(camera->aspectIsAutomatic, 0);
     EXPECT_EQ(camera->orthographic, 0);  // switched to perspective first
     EXPECT_EQ(camera->projectionMode, kProjectionStandard);
-    EXPECT_EQ(qualityLevels.levels[0].shadowDistance, 70.0f);
-    EXPECT_EQ(captureInProgressCount, 0);
+    EXPECT_EQ(g_qualityLevels.levels[0].shadowDistance, 70.0f);
+    EXPECT_EQ(g_captureInProgressCount, 0);
     Float4 position{};
     TransformTree_WorldPosition(GameEntity_TransformComponent(camera->owner)->transform, &position);
     EXPECT_EQ(position.x, 4.0f);

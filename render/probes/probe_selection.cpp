@@ -11,7 +11,7 @@
 
 namespace orrery {
 
-bool (*ProbeAnchorBoundsProvider)(GameEntity* entity, CenterExtentBox* out) = nullptr;
+bool (*g_probeAnchorBoundsProvider)(GameEntity* entity, CenterExtentBox* out) = nullptr;
 
 namespace {
 
@@ -84,7 +84,7 @@ EnvironmentProbe* ProbeAnchor_Resolve(TransformComponent* anchor, const float po
             return probe;
         }
         CenterExtentBox bounds{};
-        if (ProbeAnchorBoundsProvider != nullptr && ProbeAnchorBoundsProvider(entity, &bounds)) {
+        if (g_probeAnchorBoundsProvider != nullptr && g_probeAnchorBoundsProvider(entity, &bounds)) {
             for (int i = 0; i < 3; ++i) bounds.center[i] += position[i];
             *out = bounds;
             return nullptr;

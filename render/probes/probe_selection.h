@@ -42,7 +42,7 @@ float ProbeBlend_FirstWeight(float weight1, int32_t importance1, const CenterExt
 
 // The bounds an anchor entity's bounds-providing component gives (false:
 // none); the module that owns such components installs it.
-extern bool (*ProbeAnchorBoundsProvider)(GameEntity* entity, CenterExtentBox* out);
+extern bool (*g_probeAnchorBoundsProvider)(GameEntity* entity, CenterExtentBox* out);
 // The anchor's cube probe with a record (out = the query box), or null with
 // out = the entity's bounds moved to the anchor position, else the query's
 // extents centred there. Both indices become none.

@@ -51,7 +51,7 @@ protected:
     void TearDown() override {
         *TransformComponent_Class() = saved;
         TransformClassRange = {0, 0};
-        TransformParentEntity = nullptr;
+        g_transformParentEntity = nullptr;
     }
     ClassRecord saved{};
 };

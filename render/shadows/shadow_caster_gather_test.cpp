@@ -16,10 +16,10 @@ namespace orrery {
 namespace {
 
 // Shaders are only compared by address here.
-int shaderStorage[3];
-const Shader* const kCasting = reinterpret_cast<const Shader*>(&shaderStorage[0]);
-const Shader* const kNotCasting = reinterpret_cast<const Shader*>(&shaderStorage[1]);
-const Shader* const kReplacement = reinterpret_cast<const Shader*>(&shaderStorage[2]);
+int g_shaderStorage[3];
+const Shader* const kCasting = reinterpret_cast<const Shader*>(&g_shaderStorage[0]);
+const Shader* const kNotCasting = reinterpret_cast<const Shader*>(&g_shaderStorage[1]);
+const Shader* const kReplacement = reinterpret_cast<const Shader*>(&g_shaderStorage[2]);
 
 // kCasting has its caster pass at index 4; with a replacement asked for,
 // every shader is replaced by one whose pass is 2.

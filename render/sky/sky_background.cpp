@@ -22,8 +22,8 @@
 
 namespace orrery {
 
-SkyBackgroundHooks skyBackgroundHooks{};
-uint32_t skyLightColourOverride = 0;
+SkyBackgroundHooks g_skyBackgroundHooks{};
+uint32_t g_skyLightColourOverride = 0;
 
 // A light along +z at unit attenuation, no spot cone, and no further lights.
 const float kSkyDefaultLighting[7][4] = {{0, 0, 1, 0}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 0},
@@ -218,9 +218,9 @@ void SkyBackground_SetLightingConstants(Camera* camera, GraphicsDevice*) {
     Vector3f direction{0.0f, 0.0f, kSkyLightDirectionZ};
     float lightColour[4];
     Quaternionf rotation{0.0f, 0.0f, 0.0f, 1.0f};
-    if (skyBackgroundHooks.mainLight != nullptr &&
-        skyBackgroundHooks.mainLight(mask, lightColour, &rotation)) {
-        if (skyLightColourOverride == 0) std::memcpy(colour, lightColour, sizeof(colour));
+    if (g_skyBackgroundHooks.mainLight != nullptr &&
+        g_skyBackgroundHooks.mainLight(mask, lightColour, &rotation)) {
+        if (g_skyLightColourOverride == 0) std::memcpy(colour, lightColour, sizeof(colour));
         const Vector3f axis = direction;
         Quaternion_RotateVector(&direction, &rotation, &axis);
     }
@@ -229,9 +229,9 @@ void SkyBackground_SetLightingConstants(Camera* camera, GraphicsDevice*) {
     const float direction4[4] = {direction.x, direction.y, direction.z, 0.0f};
     std::memcpy(globals.mainLightDirection, direction4, sizeof(direction4));
     globals.changed = 1;
-    if (skyBackgroundHooks.resetLightParams != nullptr) skyBackgroundHooks.resetLightParams();
-    if (skyBackgroundHooks.clearGlobalKeyword != nullptr)
-        skyBackgroundHooks.clearGlobalKeyword(kSkyClearedKeywordBit);
+    if (g_skyBackgroundHooks.resetLightParams != nullptr) g_skyBackgroundHooks.resetLightParams();
+    if (g_skyBackgroundHooks.clearGlobalKeyword != nullptr)
+        g_skyBackgroundHooks.clearGlobalKeyword(kSkyClearedKeywordBit);
     for (int i = 0; i < 7; ++i) {
         std::memcpy(globals.defaultLighting[i], kSkyDefaultLighting[i], sizeof(kSkyDefaultLighting[i]));
         globals.changed = 1;
@@ -295,8 +295,8 @@ void SkyBackground_Draw(Material* material, Camera* camera) {
     const bool sixFace = SkyMaterial_IsSixFaceCandidate(material) && shader->passes.count == kSkyFaceCount &&
                          shader->noSixFaceBackground == 0;
 
-    if (Camera_IsStereoEnabled(camera, false) && xrDevice != nullptr &&
-        !XrDevice_SupportsSinglePass(xrDevice)) {
+    if (Camera_IsStereoEnabled(camera, false) && g_xrDevice != nullptr &&
+        !XrDevice_SupportsSinglePass(g_xrDevice)) {
         float scale = camera->farClip * kSkyFarScale;
         if (sixFace) scale *= 1.0f / std::sqrt(kSkyCubeCornerDistanceSquared);
         float world[16];

@@ -126,9 +126,9 @@ struct SkyBackgroundHooks {
     // Switches a bit of the global keyword set off.
     void (*clearGlobalKeyword)(int bit);
 };
-extern SkyBackgroundHooks skyBackgroundHooks;
+extern SkyBackgroundHooks g_skyBackgroundHooks;
 // Non-zero: the main light's colour is not written (it stays zero).
-extern uint32_t skyLightColourOverride;
+extern uint32_t g_skyLightColourOverride;
 
 void SkyBackground_Draw(Material* material, Camera* camera);
 bool SkyMaterial_IsSixFaceCandidate(Material* material);

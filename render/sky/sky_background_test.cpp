@@ -88,8 +88,8 @@ protected:
         RenderDeviceState_Reset();
         previousDevice = SetGraphicsDevice(&device);
         HookLog::Reset();
-        savedHooks = skyBackgroundHooks;
-        skyBackgroundHooks = {HookLog::MainLight, HookLog::ResetLights, HookLog::ClearKeyword};
+        savedHooks = g_skyBackgroundHooks;
+        g_skyBackgroundHooks = {HookLog::MainLight, HookLog::ResetLights, HookLog::ClearKeyword};
         shader.name = "Plain/Sky";
         shader.sortValue = 2000;
         material = Material_CreateFromShader(&shader);
@@ -101,8 +101,8 @@ protected:
         SkyBackground_InitPropertyIds();
         for (int32_t id : {SkyPropertyIds_Get().eyeProjection, SkyPropertyIds_Get().eyeMatrix})
             GlobalPropertyStore_SetValues(PropertySheet_Global(), id, kPropertyKindMatrix, nullptr, 0);
-        skyBackgroundHooks = savedHooks;
-        skyLightColourOverride = 0;
+        g_skyBackgroundHooks = savedHooks;
+        g_skyLightColourOverride = 0;
         SetGraphicsDevice(previousDevice);
         RenderDeviceState_Reset();
         CameraFixture::TearDown();
@@ -307,7 +307,7 @@ TEST_F(SkyBackgroundTest, MonoCamerasDrawWithAnInfiniteFarPlaneAndGetTheirMatric
 TEST_F(SkyBackgroundTest, StereoCamerasWithoutSinglePassScaleTheSkyInsideTheFarPlane) {
     XrDevice xr;
     xr.supportsSinglePass = 0;
-    xrDevice = &xr;
+    g_xrDevice = &xr;
     Place(1.0f, 2.0f, 3.0f);
     ASSERT_TRUE(Camera_IsStereoEnabled(camera, false));
     for (bool sixFace : {false, true}) {
@@ -432,7 +432,7 @@ TEST_F(SkyBackgroundTest, LightingConstantsComeFromTheMainLightOfTheCamerasMask)
         RenderDeviceState_Get()->globals = DeviceGlobalConstants{};
         camera->sceneMask = c.sceneMask;
         camera->cameraKind = c.kind;
-        skyLightColourOverride = c.colourOverride;
+        g_skyLightColourOverride = c.colourOverride;
         HookLog::haveLight = c.light;
         const float lightColour[4] = {0.5f, 0.25f, 1, 1};
         std::memcpy(HookLog::colour, lightColour, sizeof(lightColour));
@@ -480,16 +480,16 @@ TEST_F(SkyBackgroundTest, TheCamerasBackgroundStepDrawsAMaterialAsItsSky) {
     SetPasses(1);
     static Material* background = nullptr;
     background = material;
-    const CameraBackgroundHooks saved = cameraBackgroundHooks;
+    const CameraBackgroundHooks saved = g_cameraBackgroundHooks;
     ASSERT_TRUE(Render_Install());
-    cameraBackgroundHooks.backgroundObject = [](Camera*) -> EngineObject* { return background; };
+    g_cameraBackgroundHooks.backgroundObject = [](Camera*) -> EngineObject* { return background; };
     camera->clearFlags = 1;
     Camera_DrawBackground(camera);
     ExpectCallCount<device_call::DrawStreams>(device, 1);
     Render_Uninstall();
     Camera_DrawBackground(camera);
     ExpectCallCount<device_call::DrawStreams>(device, 1);
-    cameraBackgroundHooks = saved;
+    g_cameraBackgroundHooks = saved;
 }
 
 // Each face's six vertices lie on its side of the unit cube, cover the face's

@@ -38,7 +38,7 @@ protected:
 TEST_F(ViewSettings, ResetWritesTheCameraDefaultsBitForBit) {
     auto r = Scribbled();
     RenderSettingsRecord settings;
-    globalRenderSettings = &settings;
+    g_globalRenderSettings = &settings;
     settings.defaultGateFit = 1;
     settings.projectDefaultMode = 7;
     settings.projectDefaultVector[0] = 0.5f;
@@ -69,7 +69,7 @@ TEST_F(ViewSettings, ResetWritesTheCameraDefaultsBitForBit) {
 // clear colour.
 TEST_F(ViewSettings, ResetAgreesWithAResetCamera) {
     RenderSettingsRecord settings;
-    globalRenderSettings = &settings;
+    g_globalRenderSettings = &settings;
     settings.defaultGateFit = 3;
     auto view = Scribbled();
     ViewSettings_Reset(view.get());

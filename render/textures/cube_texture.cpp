@@ -28,12 +28,12 @@
 namespace orrery {
 
 namespace {
-ClassRecord g_CubeTextureClass{
+ClassRecord g_cubeTextureClass{
     nullptr, nullptr, kCubeTextureTypeName, "", "", 0, 0, kClassIndexUnassigned, 1, {}, {}, nullptr, 0};
 }  // namespace
 
-const ClassRecord* CubeTexture_GetClass() { return &g_CubeTextureClass; }
-const ClassRecord* CubeTexture::ClassDescriptor() const { return &g_CubeTextureClass; }
+const ClassRecord* CubeTexture_GetClass() { return &g_cubeTextureClass; }
+const ClassRecord* CubeTexture::ClassDescriptor() const { return &g_cubeTextureClass; }
 
 CubeTexture::CubeTexture(uint16_t label) : TextureBase(label) {
     LabeledArray_Init(sources, kCubeSourceListLabel);

@@ -46,9 +46,9 @@ bool SurfaceSize_ApplyPending(DisplaySurface* s) {
 }
 
 SurfaceSizeRecord* SurfaceSize_Get(const DisplaySurface* s, SurfaceSizeRecord* out, int32_t display) {
-    const int32_t count = displayTable.count < kMaxDisplays ? displayTable.count : kMaxDisplays;
-    if (display >= 0 && display < count && display != displayTable.mainScreenDisplay) {
-        *out = {0, displayTable.displays[display].width, displayTable.displays[display].height};
+    const int32_t count = g_displayTable.count < kMaxDisplays ? g_displayTable.count : kMaxDisplays;
+    if (display >= 0 && display < count && display != g_displayTable.mainScreenDisplay) {
+        *out = {0, g_displayTable.displays[display].width, g_displayTable.displays[display].height};
     } else {
         *out = {0, s->Width(), s->Height()};
     }
@@ -66,10 +66,10 @@ void Surface_SetEnabled(DisplaySurface* s, bool on, int32_t settingsMode) {
     s->Resize(s->Width(), s->Height(), mode, kSurfaceExtraDefault);
 }
 
-SurfaceDisplayService surfaceDisplayService;
+SurfaceDisplayService g_surfaceDisplayService;
 
 bool Surface_SetQualityMode(DisplaySurface* s, int32_t value) {
-    const SurfaceDisplayService& service = surfaceDisplayService;
+    const SurfaceDisplayService& service = g_surfaceDisplayService;
     if (service.mainSurface == nullptr || service.currentTarget == nullptr) {
         LogReport_Simple("Quality modes need the display service", __FILE__, __LINE__);
         return false;

@@ -93,7 +93,7 @@ struct SurfaceDisplayService {
     const void* (*currentTarget)() = nullptr;
     void (*surfacesChanged)() = nullptr;  // tells the surface manager
 };
-extern SurfaceDisplayService surfaceDisplayService;
+extern SurfaceDisplayService g_surfaceDisplayService;
 
 inline constexpr int32_t kSurfaceQualityModeCount = 9;
 // Stores a mode below 9, re-applies the main surface's size and tells the

@@ -64,9 +64,9 @@ TEST(SurfaceSize, PendingValuesFallBackToTheSurfaceAndAreTakenOnce) {
 }
 
 TEST(SurfaceSize, DisplayTableOnlyForAnotherDisplayInsideIt) {
-    displayTable.count = 2;
-    displayTable.mainScreenDisplay = 0;
-    displayTable.displays[1] = {1920, 1080};
+    g_displayTable.count = 2;
+    g_displayTable.mainScreenDisplay = 0;
+    g_displayTable.displays[1] = {1920, 1080};
     FakeSurface s;
     struct Case {
         int32_t display, width, height;
@@ -79,7 +79,7 @@ TEST(SurfaceSize, DisplayTableOnlyForAnotherDisplayInsideIt) {
         EXPECT_EQ(out.width, c.width) << c.display;
         EXPECT_EQ(out.height, c.height) << c.display;
     }
-    displayTable = DisplayTable{};
+    g_displayTable = DisplayTable{};
 }
 
 TEST(SurfaceSize, EnablingResizesOnlyOnAChange) {
@@ -174,9 +174,9 @@ protected:
         main_ = &mainSurface;
         target_ = &mainSurface;
         changes_ = 0;
-        surfaceDisplayService = {&Main, &Target, &Changed};
+        g_surfaceDisplayService = {&Main, &Target, &Changed};
     }
-    void TearDown() override { surfaceDisplayService = {}; }
+    void TearDown() override { g_surfaceDisplayService = {}; }
     GateSurface mainSurface;
     static inline DisplaySurface* main_ = nullptr;
     static inline const void* target_ = nullptr;
@@ -202,7 +202,7 @@ TEST_F(QualityMode, RefusalsAreReportedAndChangeNothing) {
                  {"no service", 1, false, true, "display service"},
                  {"no target", 1, true, false, "current target"}};
     for (const Case& c : cases) {
-        surfaceDisplayService =
+        g_surfaceDisplayService =
             c.service ? SurfaceDisplayService{&Main, &Target, &Changed} : SurfaceDisplayService{};
         target_ = c.target ? &mainSurface : nullptr;
         GateSurface s;

@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-const MarshalTestCallbackDefaults marshalTestCallbackDefaults = {
+const MarshalTestCallbackDefaults kMarshalTestCallbackDefaults = {
     true, -8, 8, u'D', -16, 16, -32, 32, 0.5f, 0.25, -64, -128, 128, 64,
 };
 
@@ -56,59 +56,59 @@ T CallTyped(TypedCallbackType type, int32_t kind, T value, T defaultValue) {
 
 bool MarshalTest_CallbackBool(uint8_t value) {
     return CallTyped(TypedCallbackType::Bool, kCallbackKindBool, value != 0,
-                     marshalTestCallbackDefaults.boolValue);
+                     kMarshalTestCallbackDefaults.boolValue);
 }
 int8_t MarshalTest_CallbackSByte(int8_t value) {
     return CallTyped(TypedCallbackType::SByte, kCallbackKindSByte, value,
-                     marshalTestCallbackDefaults.sbyteValue);
+                     kMarshalTestCallbackDefaults.sbyteValue);
 }
 uint8_t MarshalTest_CallbackByte(uint8_t value) {
     return CallTyped(TypedCallbackType::Byte, kCallbackKindByte, value,
-                     marshalTestCallbackDefaults.byteValue);
+                     kMarshalTestCallbackDefaults.byteValue);
 }
 char16_t MarshalTest_CallbackChar(char16_t value) {
     return CallTyped(TypedCallbackType::Char, kCallbackKindChar, value,
-                     marshalTestCallbackDefaults.charValue);
+                     kMarshalTestCallbackDefaults.charValue);
 }
 int16_t MarshalTest_CallbackInt16(int16_t value) {
     return CallTyped(TypedCallbackType::Int16, kCallbackKindInt16, value,
-                     marshalTestCallbackDefaults.int16Value);
+                     kMarshalTestCallbackDefaults.int16Value);
 }
 uint16_t MarshalTest_CallbackUInt16(uint16_t value) {
     return CallTyped(TypedCallbackType::UInt16, kCallbackKindUInt16, value,
-                     marshalTestCallbackDefaults.uint16Value);
+                     kMarshalTestCallbackDefaults.uint16Value);
 }
 int32_t MarshalTest_CallbackInt32(int32_t value) {
     return CallTyped(TypedCallbackType::Int32, kCallbackKindInt32, value,
-                     marshalTestCallbackDefaults.int32Value);
+                     kMarshalTestCallbackDefaults.int32Value);
 }
 uint32_t MarshalTest_CallbackUInt32(uint32_t value) {
     return CallTyped(TypedCallbackType::UInt32, kCallbackKindUInt32, value,
-                     marshalTestCallbackDefaults.uint32Value);
+                     kMarshalTestCallbackDefaults.uint32Value);
 }
 float MarshalTest_CallbackSingle(float value) {
     return CallTyped(TypedCallbackType::Single, kCallbackKindSingle, value,
-                     marshalTestCallbackDefaults.singleValue);
+                     kMarshalTestCallbackDefaults.singleValue);
 }
 double MarshalTest_CallbackDouble(double value) {
     return CallTyped(TypedCallbackType::Double, kCallbackKindDouble, value,
-                     marshalTestCallbackDefaults.doubleValue);
+                     kMarshalTestCallbackDefaults.doubleValue);
 }
 int64_t MarshalTest_CallbackInt64(int64_t value) {
     return CallTyped(TypedCallbackType::Int64, kCallbackKindInt64, value,
-                     marshalTestCallbackDefaults.int64Value);
+                     kMarshalTestCallbackDefaults.int64Value);
 }
 intptr_t MarshalTest_CallbackIntPtr(intptr_t value) {
     return CallTyped(TypedCallbackType::IntPtr, kCallbackKindPointer, value,
-                     marshalTestCallbackDefaults.intPtrValue);
+                     kMarshalTestCallbackDefaults.intPtrValue);
 }
 uintptr_t MarshalTest_CallbackUIntPtr(uintptr_t value) {
     return CallTyped(TypedCallbackType::UIntPtr, kCallbackKindPointer, value,
-                     marshalTestCallbackDefaults.uintPtrValue);
+                     kMarshalTestCallbackDefaults.uintPtrValue);
 }
 uint64_t MarshalTest_CallbackUInt64(uint64_t value) {
     return CallTyped(TypedCallbackType::UInt64, kCallbackKindUInt64, value,
-                     marshalTestCallbackDefaults.uint64Value);
+                     kMarshalTestCallbackDefaults.uint64Value);
 }
 
 }  // namespace orrery

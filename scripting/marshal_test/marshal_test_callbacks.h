@@ -35,7 +35,7 @@ struct MarshalTestCallbackDefaults {
     uintptr_t uintPtrValue;
     uint64_t uint64Value;
 };
-extern const MarshalTestCallbackDefaults marshalTestCallbackDefaults;
+extern const MarshalTestCallbackDefaults kMarshalTestCallbackDefaults;
 
 // A managed bool arrives as a byte; any non-zero byte passes as 1.
 bool MarshalTest_CallbackBool(uint8_t value);

@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-int32_t marshalTestRefStaticInt = 0;
+int32_t g_marshalTestRefStaticInt = 0;
 
 namespace {
 
@@ -37,8 +37,8 @@ ScriptCallRecord* ScriptDelegate_PrepareCall(ScriptCallRecord* record, ScriptObj
 }
 
 int32_t* MarshalTest_SetStaticIntRef(int32_t value) {
-    marshalTestRefStaticInt = value;
-    return &marshalTestRefStaticInt;
+    g_marshalTestRefStaticInt = value;
+    return &g_marshalTestRefStaticInt;
 }
 
 int32_t MarshalTest_AddToObjectValue(MarshalTestObject* object, int32_t addend) {

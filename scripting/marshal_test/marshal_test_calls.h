@@ -12,7 +12,7 @@
 
 namespace orrery {
 
-extern int32_t marshalTestRefStaticInt;
+extern int32_t g_marshalTestRefStaticInt;
 
 int32_t* MarshalTest_SetStaticIntRef(int32_t value);
 int32_t MarshalTest_AddToObjectValue(MarshalTestObject* object, int32_t addend);

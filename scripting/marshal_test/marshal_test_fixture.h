@@ -59,7 +59,7 @@ protected:
         ScriptObject* typeProbe = runtime.ReflectionObject(classA);
         ScriptObject* fieldProbe = runtime.ReflectionObject(testField);
         ScriptObject* methodProbe = runtime.ReflectionObject(methodA);
-        marshalTestClasses = {
+        g_marshalTestClasses = {
             typeProbe->klass, fieldProbe->klass,     methodProbe->klass,  classA, classB, classC, methodA,
             methodB,          runtime.objectClass(), runtime.int64Class()};
     }
@@ -71,7 +71,7 @@ protected:
         std::free(const_cast<char*>(marshalTestCurrentText));
         marshalTestCurrentText = nullptr;
         *TypedCallbackTable_Get() = {};
-        marshalTestClasses = {};
+        g_marshalTestClasses = {};
         IdentityTables_Shutdown();
     }
 

@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-const int32_t marshalTestListTable[3] = {7, 8, 9};
+const int32_t kMarshalTestListTable[3] = {7, 8, 9};
 
 namespace {
 
@@ -118,7 +118,7 @@ void MarshalTest_IntListReplace(ScriptListRecord* record) {
 
 void MarshalTest_IntListFromStatic(ScriptListRecord* record) {
     IntPairThen(record, kIntListPrefix, true, [](LabeledArray<int32_t>& list) {
-        auto* table = const_cast<int32_t*>(marshalTestListTable);  // borrowed, never written through
+        auto* table = const_cast<int32_t*>(kMarshalTestListTable);  // borrowed, never written through
         LabeledArray_AssignView(list, table, table + 3);
     });
 }

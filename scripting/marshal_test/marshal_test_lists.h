@@ -9,7 +9,7 @@
 
 namespace orrery {
 
-extern const int32_t marshalTestListTable[3];
+extern const int32_t kMarshalTestListTable[3];
 
 void MarshalTest_IntListIn(ScriptListRecord* record);
 void MarshalTest_IntListSetElements(ScriptListRecord* record);

@@ -11,10 +11,10 @@
 
 namespace orrery {
 
-ClassRecord g_MarshalTestObjectClass{
+ClassRecord g_marshalTestObjectClass{
     nullptr, nullptr, "MarshalTestObject", "", "", 0, 0, kClassIndexUnassigned, 1, {}, {}, nullptr, 0};
 
-const ClassRecord* MarshalTestObject::ClassDescriptor() const { return &g_MarshalTestObjectClass; }
+const ClassRecord* MarshalTestObject::ClassDescriptor() const { return &g_marshalTestObjectClass; }
 
 namespace {
 

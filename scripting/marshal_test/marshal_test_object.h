@@ -28,7 +28,7 @@ struct MarshalTestNativeStruct {
     int32_t value;
 };
 
-extern ClassRecord g_MarshalTestObjectClass;
+extern ClassRecord g_marshalTestObjectClass;
 inline constexpr uint16_t kMarshalTestObjectLabel = 58;
 inline constexpr uint16_t kMarshalTestNativeStructLabel = 12;
 

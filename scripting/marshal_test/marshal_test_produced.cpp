@@ -6,8 +6,8 @@
 
 namespace orrery {
 
-int32_t marshalTestStaticIntA = 100;
-int32_t marshalTestStaticIntB = 200;
+int32_t g_marshalTestStaticIntA = 100;
+int32_t g_marshalTestStaticIntB = 200;
 
 namespace {
 
@@ -38,10 +38,10 @@ ScriptObject* Return(ScriptObject* array) {
 
 }  // namespace
 
-int32_t MarshalTest_GetStaticIntA() { return marshalTestStaticIntA; }
-int32_t MarshalTest_GetStaticIntB() { return marshalTestStaticIntB; }
-void MarshalTest_SetStaticIntA(int32_t value) { marshalTestStaticIntA = value; }
-void MarshalTest_SetStaticIntB(int32_t value) { marshalTestStaticIntB = value; }
+int32_t MarshalTest_GetStaticIntA() { return g_marshalTestStaticIntA; }
+int32_t MarshalTest_GetStaticIntB() { return g_marshalTestStaticIntB; }
+void MarshalTest_SetStaticIntA(int32_t value) { g_marshalTestStaticIntA = value; }
+void MarshalTest_SetStaticIntB(int32_t value) { g_marshalTestStaticIntB = value; }
 
 void FloatBuffer_FillCounting(float* elements, int32_t count) {
     for (int32_t i = 0; i < count; ++i) elements[i] = static_cast<float>(i + 1);

@@ -31,8 +31,8 @@ struct MarshalTestArrayView {
     int32_t length;
 };
 
-extern int32_t marshalTestStaticIntA;
-extern int32_t marshalTestStaticIntB;
+extern int32_t g_marshalTestStaticIntA;
+extern int32_t g_marshalTestStaticIntB;
 
 int32_t MarshalTest_GetStaticIntA();
 int32_t MarshalTest_GetStaticIntB();

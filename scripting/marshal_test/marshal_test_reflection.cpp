@@ -10,15 +10,15 @@
 
 namespace orrery {
 
-const MarshalTestTypeDescriptor marshalTestTypeDescriptorA = {&marshalTestClasses.testClassA};
-const MarshalTestTypeDescriptor marshalTestTypeDescriptorB = {&marshalTestClasses.testClassB};
+const MarshalTestTypeDescriptor kMarshalTestTypeDescriptorA = {&g_marshalTestClasses.testClassA};
+const MarshalTestTypeDescriptor kMarshalTestTypeDescriptorB = {&g_marshalTestClasses.testClassB};
 
 namespace {
 
 const ScriptArgDescriptor kReflectionElement = {"element", nullptr, nullptr, nullptr};
 
 ScriptObject* Reflect(void* entity, ScriptClass* klass) {
-    return g_ScriptRuntime.ScriptRuntime_HandleObject(ScriptRuntimeApi_CurrentContext(), entity, klass);
+    return g_scriptRuntime.ScriptRuntime_HandleObject(ScriptRuntimeApi_CurrentContext(), entity, klass);
 }
 
 ScriptObject* Return(ScriptObject* value) {
@@ -62,7 +62,7 @@ LabeledArray<T> NativePair(T first, T second) {
 }
 
 ScriptField* TestField() {
-    return ScriptRuntimeApi_FindField(marshalTestClasses.testClassC, kMarshalTestReflectionFieldName);
+    return ScriptRuntimeApi_FindField(g_marshalTestClasses.testClassC, kMarshalTestReflectionFieldName);
 }
 
 ScriptObject* FieldObject() {
@@ -90,7 +90,7 @@ ScriptObject* MethodOf(ScriptMethod* method) {
 
 ScriptObject** ClassArray_ToManagedTypes(ScriptObject** slot, const LabeledArray<ScriptClass*>* classes) {
     ScriptObject* array = nullptr;
-    NewPair(&array, marshalTestClasses.typeObjectClass);
+    NewPair(&array, g_marshalTestClasses.typeObjectClass);
     for (uint64_t i = 0; i < classes->count && i < 2; ++i) StoreElement(array, i, TypeOf(classes->data[i]));
     ScriptSlot_Store(slot, array);
     return slot;
@@ -98,7 +98,7 @@ ScriptObject** ClassArray_ToManagedTypes(ScriptObject** slot, const LabeledArray
 
 ScriptObject** FieldPairArray_ToManaged(ScriptObject** slot, const LabeledArray<ScriptFieldPair>* pairs) {
     ScriptObject* array = nullptr;
-    NewPair(&array, marshalTestClasses.fieldObjectClass);
+    NewPair(&array, g_marshalTestClasses.fieldObjectClass);
     for (uint64_t i = 0; i < pairs->count && i < 2; ++i) {
         StoreElement(array, i,
                      ScriptRuntimeApi_FieldObject(ScriptRuntimeApi_CurrentContext(), pairs->data[i].klass,
@@ -110,7 +110,7 @@ ScriptObject** FieldPairArray_ToManaged(ScriptObject** slot, const LabeledArray<
 
 ScriptObject** MethodArray_ToManaged(ScriptObject** slot, const LabeledArray<ScriptMethod*>* methods) {
     ScriptObject* array = nullptr;
-    NewPair(&array, marshalTestClasses.methodObjectClass);
+    NewPair(&array, g_marshalTestClasses.methodObjectClass);
     for (uint64_t i = 0; i < methods->count && i < 2; ++i) StoreElement(array, i, MethodOf(methods->data[i]));
     ScriptSlot_Store(slot, array);
     return slot;
@@ -118,8 +118,8 @@ ScriptObject** MethodArray_ToManaged(ScriptObject** slot, const LabeledArray<Scr
 
 ScriptObject* FieldPairsArray() {
     LabeledArray<ScriptFieldPair> pairs =
-        NativePair<ScriptFieldPair>(ScriptFieldPair{TestField(), marshalTestClasses.testClassC},
-                                    ScriptFieldPair{TestField(), marshalTestClasses.testClassC});
+        NativePair<ScriptFieldPair>(ScriptFieldPair{TestField(), g_marshalTestClasses.testClassC},
+                                    ScriptFieldPair{TestField(), g_marshalTestClasses.testClassC});
     ScriptObject* result = nullptr;
     FieldPairArray_ToManaged(&result, &pairs);
     LabeledArray_FreeAndReset(pairs);
@@ -234,7 +234,7 @@ const char* MethodNameOfHandle(uintptr_t handle) {
 }  // namespace
 
 ScriptObject** ManagedType_FromClass(ScriptObject** slot, ScriptClass* klass) {
-    ScriptSlot_Store(slot, Reflect(klass, marshalTestClasses.typeObjectClass));
+    ScriptSlot_Store(slot, Reflect(klass, g_marshalTestClasses.typeObjectClass));
     return slot;
 }
 
@@ -243,25 +243,25 @@ ScriptObject** ManagedType_FromDescriptor(ScriptObject** slot, const MarshalTest
 }
 
 ScriptObject** ManagedMethodObject_FromMethod(ScriptObject** slot, ScriptMethod* method) {
-    ScriptSlot_Store(slot, Reflect(method, marshalTestClasses.methodObjectClass));
+    ScriptSlot_Store(slot, Reflect(method, g_marshalTestClasses.methodObjectClass));
     return slot;
 }
 
-ScriptObject* MarshalTest_GetType() { return Return(TypeOf(marshalTestClasses.testClassA)); }
+ScriptObject* MarshalTest_GetType() { return Return(TypeOf(g_marshalTestClasses.testClassA)); }
 void MarshalTest_GetTypeOut(ScriptObject** out) { ScriptSlot_Store(out, MarshalTest_GetType()); }
 
 ScriptObject* MarshalTest_GetTypeFromDescriptor() {
     ScriptObject* type = nullptr;
-    ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA);
+    ManagedType_FromDescriptor(&type, &kMarshalTestTypeDescriptorA);
     return type;
 }
 
 ScriptObject* MarshalTest_GetTypeArray() {
     ScriptObject* array = nullptr;
-    NewPair(&array, marshalTestClasses.typeObjectClass);
+    NewPair(&array, g_marshalTestClasses.typeObjectClass);
     ScriptObject* type = nullptr;
-    StoreElement(array, 0, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA));
-    StoreElement(array, 1, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorB));
+    StoreElement(array, 0, *ManagedType_FromDescriptor(&type, &kMarshalTestTypeDescriptorA));
+    StoreElement(array, 1, *ManagedType_FromDescriptor(&type, &kMarshalTestTypeDescriptorB));
     return array;
 }
 
@@ -269,19 +269,19 @@ ScriptObject* MarshalTest_GetTypeArrayViaRefs() {
     LabeledArray<ScriptObject*> references;
     LabeledArray_Init(references, kMarshalTestExpectedLabel);
     ScriptObject* type = nullptr;
-    Append(references, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorA));
-    Append(references, *ManagedType_FromDescriptor(&type, &marshalTestTypeDescriptorB));
+    Append(references, *ManagedType_FromDescriptor(&type, &kMarshalTestTypeDescriptorA));
+    Append(references, *ManagedType_FromDescriptor(&type, &kMarshalTestTypeDescriptorB));
     ScriptObject* array = nullptr;
-    FromReferences(&array, marshalTestClasses.typeObjectClass, references);
+    FromReferences(&array, g_marshalTestClasses.typeObjectClass, references);
     LabeledArray_FreeAndReset(references);
     return array;
 }
 
 ScriptObject* MarshalTest_GetTypeArrayViaDescriptors() {
     LabeledArray<const MarshalTestTypeDescriptor*> descriptors = NativePair<const MarshalTestTypeDescriptor*>(
-        &marshalTestTypeDescriptorA, &marshalTestTypeDescriptorB);
+        &kMarshalTestTypeDescriptorA, &kMarshalTestTypeDescriptorB);
     ScriptObject* array = nullptr;
-    NewPair(&array, marshalTestClasses.typeObjectClass);
+    NewPair(&array, g_marshalTestClasses.typeObjectClass);
     for (uint64_t i = 0; i < 2; ++i) {
         ScriptObject* type = nullptr;
         StoreElement(array, i, *ManagedType_FromDescriptor(&type, descriptors.data[i]));
@@ -292,9 +292,9 @@ ScriptObject* MarshalTest_GetTypeArrayViaDescriptors() {
 
 ScriptObject* MarshalTest_GetTypeArrayViaClasses() {
     LabeledArray<ScriptClass*> classes =
-        NativePair<ScriptClass*>(marshalTestClasses.testClassA, marshalTestClasses.testClassB);
+        NativePair<ScriptClass*>(g_marshalTestClasses.testClassA, g_marshalTestClasses.testClassB);
     ScriptObject* array = nullptr;
-    NewPair(&array, marshalTestClasses.typeObjectClass);
+    NewPair(&array, g_marshalTestClasses.typeObjectClass);
     for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, TypeOf(classes.data[i]));
     LabeledArray_FreeAndReset(classes);
     return array;
@@ -302,7 +302,7 @@ ScriptObject* MarshalTest_GetTypeArrayViaClasses() {
 
 void MarshalTest_GetTypeArrayOut(ScriptObject** out) {
     LabeledArray<ScriptClass*> classes =
-        NativePair<ScriptClass*>(marshalTestClasses.testClassA, marshalTestClasses.testClassB);
+        NativePair<ScriptClass*>(g_marshalTestClasses.testClassA, g_marshalTestClasses.testClassB);
     ScriptObject* local = nullptr;
     ClassArray_ToManagedTypes(&local, &classes);
     ScriptSlot_Store(out, local);
@@ -314,7 +314,7 @@ void MarshalTest_GetFieldOut(ScriptObject** out) { ScriptSlot_Store(out, Marshal
 
 ScriptObject* MarshalTest_GetFieldArray() {
     ScriptObject* array = nullptr;
-    NewPair(&array, marshalTestClasses.fieldObjectClass);
+    NewPair(&array, g_marshalTestClasses.fieldObjectClass);
     ScriptObject* field = Return(FieldObject());
     StoreElement(array, 0, field);
     StoreElement(array, 1, field);
@@ -324,7 +324,7 @@ ScriptObject* MarshalTest_GetFieldArray() {
 ScriptObject* MarshalTest_GetFieldArrayViaRefs() {
     LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(FieldObject(), FieldObject());
     ScriptObject* array = nullptr;
-    FromReferences(&array, marshalTestClasses.fieldObjectClass, references);
+    FromReferences(&array, g_marshalTestClasses.fieldObjectClass, references);
     LabeledArray_FreeAndReset(references);
     return array;
 }
@@ -332,32 +332,34 @@ ScriptObject* MarshalTest_GetFieldArrayViaRefs() {
 ScriptObject* MarshalTest_GetFieldArrayViaPairs() { return Return(FieldPairsArray()); }
 void MarshalTest_GetFieldArrayOut(ScriptObject** out) { ScriptSlot_Store(out, FieldPairsArray()); }
 
-ScriptObject* MarshalTest_GetMethod() { return Return(MethodOf(marshalTestClasses.methodA)); }
+ScriptObject* MarshalTest_GetMethod() { return Return(MethodOf(g_marshalTestClasses.methodA)); }
 void MarshalTest_GetMethodOut(ScriptObject** out) { ScriptSlot_Store(out, MarshalTest_GetMethod()); }
-ScriptObject* MarshalTest_GetMethodInline() { return Return(MethodObjectInline(marshalTestClasses.methodA)); }
+ScriptObject* MarshalTest_GetMethodInline() {
+    return Return(MethodObjectInline(g_marshalTestClasses.methodA));
+}
 
 ScriptObject* MarshalTest_GetMethodArray() {
     ScriptObject* array = nullptr;
-    NewPair(&array, marshalTestClasses.methodObjectClass);
-    StoreElement(array, 0, MethodObjectInline(marshalTestClasses.methodA));
-    StoreElement(array, 1, MethodObjectInline(marshalTestClasses.methodB));
+    NewPair(&array, g_marshalTestClasses.methodObjectClass);
+    StoreElement(array, 0, MethodObjectInline(g_marshalTestClasses.methodA));
+    StoreElement(array, 1, MethodObjectInline(g_marshalTestClasses.methodB));
     return array;
 }
 
 ScriptObject* MarshalTest_GetMethodArrayViaRefs() {
     LabeledArray<ScriptObject*> references = NativePair<ScriptObject*>(
-        MethodObjectInline(marshalTestClasses.methodA), MethodObjectInline(marshalTestClasses.methodB));
+        MethodObjectInline(g_marshalTestClasses.methodA), MethodObjectInline(g_marshalTestClasses.methodB));
     ScriptObject* array = nullptr;
-    FromReferences(&array, marshalTestClasses.methodObjectClass, references);
+    FromReferences(&array, g_marshalTestClasses.methodObjectClass, references);
     LabeledArray_FreeAndReset(references);
     return array;
 }
 
 ScriptObject* MarshalTest_GetMethodArrayViaMethods() {
     LabeledArray<ScriptMethod*> methods =
-        NativePair<ScriptMethod*>(marshalTestClasses.methodA, marshalTestClasses.methodB);
+        NativePair<ScriptMethod*>(g_marshalTestClasses.methodA, g_marshalTestClasses.methodB);
     ScriptObject* array = nullptr;
-    NewPair(&array, marshalTestClasses.methodObjectClass);
+    NewPair(&array, g_marshalTestClasses.methodObjectClass);
     for (uint64_t i = 0; i < 2; ++i) StoreElement(array, i, MethodOf(methods.data[i]));
     LabeledArray_FreeAndReset(methods);
     return array;
@@ -365,7 +367,7 @@ ScriptObject* MarshalTest_GetMethodArrayViaMethods() {
 
 void MarshalTest_GetMethodArrayOut(ScriptObject** out) {
     LabeledArray<ScriptMethod*> methods =
-        NativePair<ScriptMethod*>(marshalTestClasses.methodA, marshalTestClasses.methodB);
+        NativePair<ScriptMethod*>(g_marshalTestClasses.methodA, g_marshalTestClasses.methodB);
     ScriptObject* local = nullptr;
     MethodArray_ToManaged(&local, &methods);
     ScriptSlot_Store(out, local);

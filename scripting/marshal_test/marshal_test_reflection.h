@@ -14,8 +14,8 @@ namespace orrery {
 struct MarshalTestTypeDescriptor {
     ScriptClass* const* klass;
 };
-extern const MarshalTestTypeDescriptor marshalTestTypeDescriptorA;
-extern const MarshalTestTypeDescriptor marshalTestTypeDescriptorB;
+extern const MarshalTestTypeDescriptor kMarshalTestTypeDescriptorA;
+extern const MarshalTestTypeDescriptor kMarshalTestTypeDescriptorB;
 
 // {runtime field; class}: the native form of a field object.
 struct ScriptFieldPair {

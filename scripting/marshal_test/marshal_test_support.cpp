@@ -2,7 +2,7 @@
 
 namespace orrery {
 
-MarshalTestClassCache marshalTestClasses{};
+MarshalTestClassCache g_marshalTestClasses{};
 
 void MarshalTest_CheckNotNull(const char* name, const void* value, ScriptErrorRecord* error) {
     if (marshalTestChecksDisabled || value != nullptr) return;

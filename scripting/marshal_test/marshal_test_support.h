@@ -55,7 +55,7 @@ struct MarshalTestClassCache {
     ScriptClass* referenceArrayElementClass;  // of new arrays of object references
     ScriptClass* int64Class;                  // of new arrays of 8-byte values
 };
-extern MarshalTestClassCache marshalTestClasses;
+extern MarshalTestClassCache g_marshalTestClasses;
 inline constexpr char kMarshalTestReflectionFieldName[] = "testField";
 
 // Length of a managed array, 0 for null.

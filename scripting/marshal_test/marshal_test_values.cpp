@@ -11,7 +11,7 @@
 namespace orrery {
 
 int32_t marshalTestStaticInt = 7;
-const int32_t marshalTestConstQuad[4] = {11, 22, 33, 44};
+const int32_t kMarshalTestConstQuad[4] = {11, 22, 33, 44};
 
 namespace {
 
@@ -122,13 +122,13 @@ void MarshalTest_OutIntFromZero(int32_t* value) {
 void MarshalTest_GetStaticInt(int32_t* out) { *out = marshalTestStaticInt; }
 void MarshalTest_SetStaticInt(const int32_t* in) { marshalTestStaticInt = *in; }
 void MarshalTest_GetConstQuad(int32_t* out) {
-    std::memcpy(out, marshalTestConstQuad, sizeof marshalTestConstQuad);
+    std::memcpy(out, kMarshalTestConstQuad, sizeof kMarshalTestConstQuad);
 }
 
 void MarshalTest_CheckConstQuad(const int32_t* values) {
     ScriptErrorRecord error{};
     for (int i = 0; i < 4 && !marshalTestChecksDisabled; ++i) {
-        MarshalTest_CheckInt("const quad", marshalTestConstQuad[i], values[i], &error);
+        MarshalTest_CheckInt("const quad", kMarshalTestConstQuad[i], values[i], &error);
         MarshalTest_RaiseIfPending(error);
     }
 }

@@ -17,7 +17,7 @@ static_assert(sizeof(MarshalTestCounter) == 4);
 inline constexpr uint16_t kMarshalTestCounterLabel = 9;
 
 extern int32_t marshalTestStaticInt;
-extern const int32_t marshalTestConstQuad[4];
+extern const int32_t kMarshalTestConstQuad[4];
 
 void MarshalTest_CheckBoolsAndInt(uint8_t first, uint8_t second, int32_t value);
 void MarshalTest_CheckInt42(int32_t value);

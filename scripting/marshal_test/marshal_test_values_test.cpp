@@ -31,7 +31,7 @@ ScriptObject* Throwing(ScriptObject*, void**) {
 TEST_F(Values, CallbacksUseTheDefaultWithoutAHandlerAndZeroWhenTheHandlerThrows) {
     runtime.ClearBarrierLog();
     auto none = Call<int64_t>("CallbackInt64", int64_t{5});
-    EXPECT_EQ(none.value, marshalTestCallbackDefaults.int64Value);
+    EXPECT_EQ(none.value, kMarshalTestCallbackDefaults.int64Value);
     EXPECT_TRUE(runtime.BarrierLog().empty());  // the runtime is not touched
 
     ScriptMethod* echo = runtime.AddMethod(box, "Echo", &EchoPlusOne);
@@ -52,7 +52,7 @@ TEST_F(Values, CallbacksUseTheDefaultWithoutAHandlerAndZeroWhenTheHandlerThrows)
     EXPECT_EQ(b.value, 1);
     EXPECT_EQ(*static_cast<int64_t*>(ScriptObject_FirstField(g_box)), 2);
     EXPECT_EQ(Call<int16_t>("CallbackInt16", int16_t{-7}).value, -6);  // the low bytes of the slot
-    EXPECT_EQ(Call<uint8_t>("CallbackByte", uint8_t{9}).value, marshalTestCallbackDefaults.byteValue);
+    EXPECT_EQ(Call<uint8_t>("CallbackByte", uint8_t{9}).value, kMarshalTestCallbackDefaults.byteValue);
 }
 
 TEST_F(Values, ReferenceAndOutIntegersAreWrittenBeforeTheRaise) {

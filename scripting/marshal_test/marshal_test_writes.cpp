@@ -11,13 +11,13 @@ namespace {
 uint64_t g_static8Words[3] = {0x1111111111111111ull, 0x2222222222222222ull, 0x3333333333333333ull};
 }  // namespace
 
-MarshalTestStatic8Array marshalTestStatic8Array{{g_static8Words, kMarshalTestExpectedLabel, 3, 7}, 0};
+MarshalTestStatic8Array g_marshalTestStatic8Array{{g_static8Words, kMarshalTestExpectedLabel, 3, 7}, 0};
 
 namespace {
 
 ScriptClass* WordArrayClass() {
-    return marshalTestClasses.referenceArrayElementClass != nullptr
-               ? marshalTestClasses.referenceArrayElementClass
+    return g_marshalTestClasses.referenceArrayElementClass != nullptr
+               ? g_marshalTestClasses.referenceArrayElementClass
                : ScriptBuiltinClasses->objectClass;
 }
 
@@ -123,15 +123,15 @@ void MarshalTest_MarkObjectArrayOut(ScriptObject* array, ScriptObject** out) {
 }
 
 ScriptObject* MarshalTest_GetStaticArray() {
-    const LabeledArray<uint64_t>& source = marshalTestStatic8Array.array;
+    const LabeledArray<uint64_t>& source = g_marshalTestStatic8Array.array;
     LabeledArray<uint64_t> copy;
     LabeledArray_Init(copy, source.label);
     if (source.count != 0) LabeledArray_AssignRange(copy, source.data, source.data + source.count);
     ScriptObject* result = nullptr;
-    if (!marshalTestStatic8Array.isNull) {
+    if (!g_marshalTestStatic8Array.isNull) {
         const uint32_t length = copy.data != nullptr ? static_cast<uint32_t>(copy.count) : 0;
         ScriptSlot_Store(&result, ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(),
-                                                            marshalTestClasses.int64Class, length));
+                                                            g_marshalTestClasses.int64Class, length));
         if (length != 0) std::memcpy(ScriptArray_Data(result), copy.data, length * sizeof(uint64_t));
     }
     LabeledArray_FreeAndReset(copy);

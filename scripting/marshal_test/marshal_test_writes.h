@@ -15,7 +15,7 @@ struct MarshalTestStatic8Array {
     LabeledArray<uint64_t> array;
     uint8_t isNull;
 };
-extern MarshalTestStatic8Array marshalTestStatic8Array;
+extern MarshalTestStatic8Array g_marshalTestStatic8Array;
 
 ScriptObject* MarshalTest_SetMarkerField(ScriptObject* object);
 void MarshalTest_SetMarkerFieldByRef(ScriptObject** slot, ScriptObject** out);

@@ -328,7 +328,7 @@ struct StandInRuntimeTable {
 
 void StandInRuntime::InstallTable() {
     using T = StandInRuntimeTable;
-    ScriptRuntimeApi& api = g_ScriptRuntime;
+    ScriptRuntimeApi& api = g_scriptRuntime;
     api.ScriptRuntime_HandleFromObject = &T::HandleFromObject;
     api.ScriptRuntime_NewStringCStr = &T::NewStringCStr;
     api.ScriptRuntime_NewStringUtf8 = &T::NewStringUtf8;
@@ -378,10 +378,10 @@ void StandInRuntime::InstallTable() {
 }
 
 void StandInRuntime::LeaveOutOptionalEntries() {
-    g_ScriptRuntime.ScriptRuntime_ApplyIntOption = nullptr;
-    g_ScriptRuntime.ScriptRuntime_QueryOption = nullptr;
-    g_ScriptRuntime.ScriptRuntime_OptionalActionA = nullptr;
-    g_ScriptRuntime.ScriptRuntime_OptionalActionB = nullptr;
+    g_scriptRuntime.ScriptRuntime_ApplyIntOption = nullptr;
+    g_scriptRuntime.ScriptRuntime_QueryOption = nullptr;
+    g_scriptRuntime.ScriptRuntime_OptionalActionA = nullptr;
+    g_scriptRuntime.ScriptRuntime_OptionalActionB = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -466,7 +466,7 @@ StandInRuntime::~StandInRuntime() {
         std::free(object);
     }
     quarantine_.clear();
-    g_ScriptRuntime = ScriptRuntimeApi{};
+    g_scriptRuntime = ScriptRuntimeApi{};
     GcWriteBarrier = nullptr;
     ScriptBuiltinClasses = nullptr;
     g_current = nullptr;

@@ -30,7 +30,7 @@ TEST_F(StandInRuntimeTest, ObjectsKeepTheFixedLayouts) {
     EXPECT_EQ(name->offset, 32u);
     EXPECT_EQ(point->instanceSize, 40u);
 
-    ScriptObject* object = g_ScriptRuntime.ScriptRuntime_NewObject(ScriptRuntimeApi_CurrentContext(), point);
+    ScriptObject* object = g_scriptRuntime.ScriptRuntime_NewObject(ScriptRuntimeApi_CurrentContext(), point);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(ScriptRuntimeApi_ObjectClass(object), point);
     EXPECT_EQ(ScriptRuntimeApi_FindField(point, "count"), count);
@@ -41,8 +41,8 @@ TEST_F(StandInRuntimeTest, ObjectsKeepTheFixedLayouts) {
     ScriptObject* array =
         ScriptRuntimeApi_NewArray(ScriptRuntimeApi_CurrentContext(), runtime.int32Class(), 5);
     EXPECT_EQ(ScriptArray_RawLength(array), 5);
-    EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_ArrayCapacity(array), 5u);
-    EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_ArrayElementClass(array), runtime.int32Class());
+    EXPECT_EQ(g_scriptRuntime.ScriptRuntime_ArrayCapacity(array), 5u);
+    EXPECT_EQ(g_scriptRuntime.ScriptRuntime_ArrayElementClass(array), runtime.int32Class());
     for (int i = 0; i < 5; ++i) EXPECT_EQ(StandInRuntime::Element<int32_t>(array, i), 0);
 
     ScriptObject* grid =
@@ -56,7 +56,7 @@ TEST_F(StandInRuntimeTest, StringsAreUtf16AndRefuseMalformedUtf8) {
     ScriptObject* text = ScriptRuntimeApi_NewStringUtf8(context, "h\xC3\xA9\xF0\x9F\x98\x80", 7);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(StandInRuntime::StringView(text), std::u16string_view(u"h\u00E9\U0001F600"));
-    EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_StringLength(text), 4);
+    EXPECT_EQ(g_scriptRuntime.ScriptRuntime_StringLength(text), 4);
 
     struct Case {
         const char* bytes;
@@ -84,7 +84,7 @@ TEST_F(StandInRuntimeTest, StringsAreUtf16AndRefuseMalformedUtf8) {
 
 int32_t AddOrRaise(int32_t a, int32_t b) {
     if (b < 0) {
-        g_ScriptRuntime.ScriptRuntime_RaiseException(g_ScriptRuntime.ScriptRuntime_NewException(
+        g_scriptRuntime.ScriptRuntime_RaiseException(g_scriptRuntime.ScriptRuntime_NewException(
             "System", "ArgumentException", "b must not be negative"));
     }
     return a + b;
@@ -116,7 +116,7 @@ TEST_F(StandInRuntimeTest, InternalCallsResolveByNameAndRaisesReachTheCaller) {
 }
 
 ScriptObject* ThrowingMethod(ScriptObject*, void**) {
-    g_ScriptRuntime.ScriptRuntime_RaiseException(ScriptRuntimeApi_ArgumentNullException("target"));
+    g_scriptRuntime.ScriptRuntime_RaiseException(ScriptRuntimeApi_ArgumentNullException("target"));
     return nullptr;
 }
 
@@ -147,16 +147,16 @@ TEST_F(StandInRuntimeTest, ReflectionObjectsCarryTheirEntityAsHandleWord) {
     ScriptMethod* method = runtime.AddMethod(klass, "Run", &BoxFirstArgument);
     ScriptContext* context = ScriptRuntimeApi_CurrentContext();
 
-    ScriptObject* type = g_ScriptRuntime.ScriptRuntime_HandleObject(context, klass, nullptr);
+    ScriptObject* type = g_scriptRuntime.ScriptRuntime_HandleObject(context, klass, nullptr);
     const uintptr_t word = *static_cast<uintptr_t*>(ScriptObject_FirstField(type));
-    EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_HandleFromObject(word), klass);
+    EXPECT_EQ(g_scriptRuntime.ScriptRuntime_HandleFromObject(word), klass);
     EXPECT_EQ(ScriptRuntimeApi_TypeFromValue(word), klass);
-    EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_ObjectToNative(type), klass);
+    EXPECT_EQ(g_scriptRuntime.ScriptRuntime_ObjectToNative(type), klass);
     EXPECT_STREQ(ScriptRuntimeApi_TypeName(klass), "Thing");
-    EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_HandleClass(klass), runtime.typeClass());
+    EXPECT_EQ(g_scriptRuntime.ScriptRuntime_HandleClass(klass), runtime.typeClass());
 
     ScriptObject* fieldObject = ScriptRuntimeApi_FieldObject(context, klass, field);
-    EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_ObjectToNative(fieldObject), field);
+    EXPECT_EQ(g_scriptRuntime.ScriptRuntime_ObjectToNative(fieldObject), field);
     EXPECT_STREQ(ScriptRuntimeApi_FieldName(field), "value");
     ScriptObject* methodObject = ScriptRuntimeApi_MethodObject(context, method, klass);
     EXPECT_EQ(
@@ -164,7 +164,7 @@ TEST_F(StandInRuntimeTest, ReflectionObjectsCarryTheirEntityAsHandleWord) {
         method);
     // Garbage handle words are not taken for entities.
     int junk = 0;
-    EXPECT_EQ(g_ScriptRuntime.ScriptRuntime_HandleFromObject(reinterpret_cast<uintptr_t>(&junk)), nullptr);
+    EXPECT_EQ(g_scriptRuntime.ScriptRuntime_HandleFromObject(reinterpret_cast<uintptr_t>(&junk)), nullptr);
     EXPECT_EQ(ScriptRuntimeApi_TypeFromValue(reinterpret_cast<uintptr_t>(method)), nullptr);
 }
 
@@ -315,8 +315,8 @@ struct AllocatesOnTheWayOut {
 };
 void RaisesPastAnAllocatingGuard() {
     AllocatesOnTheWayOut guard;
-    g_ScriptRuntime.ScriptRuntime_RaiseException(
-        g_ScriptRuntime.ScriptRuntime_NewException("System", "InvalidOperationException", "raised"));
+    g_scriptRuntime.ScriptRuntime_RaiseException(
+        g_scriptRuntime.ScriptRuntime_NewException("System", "InvalidOperationException", "raised"));
 }
 
 TEST_F(StandInRuntimeTest, TheExceptionInFlightSurvivesAllocationsOnTheWayOut) {
@@ -457,7 +457,7 @@ TEST_F(StandInRuntimeTest, ExceptionClassesArePredefinedUnderTheirProperBase) {
         {"SystemException", "Exception"},
     };
     for (const Case& c : cases) {
-        ScriptObject* exception = g_ScriptRuntime.ScriptRuntime_NewException("System", c.name, "text");
+        ScriptObject* exception = g_scriptRuntime.ScriptRuntime_NewException("System", c.name, "text");
         ASSERT_NE(exception, nullptr) << c.name;
         EXPECT_EQ(StandInRuntime::ClassName(exception->klass), std::string("System.") + c.name);
         ASSERT_NE(exception->klass->parent, nullptr) << c.name;
@@ -479,7 +479,7 @@ TEST_F(StandInRuntimeTest, AnUnknownExceptionClassIsAClearError) {
         {"System", "String", "System.String"},                    // a class, but not an exception
     };
     for (const auto& c : cases) {
-        ScriptObject* exception = g_ScriptRuntime.ScriptRuntime_NewException(c.nameSpace, c.name, "lost");
+        ScriptObject* exception = g_scriptRuntime.ScriptRuntime_NewException(c.nameSpace, c.name, "lost");
         ASSERT_NE(exception, nullptr) << c.full;
         EXPECT_EQ(StandInRuntime::ClassName(exception->klass), "System.TypeLoadException");
         EXPECT_EQ(StandInRuntime::ExceptionMessage(exception),

@@ -17,12 +17,12 @@ int32_t LiveRequest(const LiveEntries* table, const ShortString* name) {
 
 }  // namespace
 
-EventService* g_EventService = nullptr;
-ConnectionSettings* g_ConnectionSettings = nullptr;
-ServiceContext* g_ServiceContext = nullptr;
-AuxService* g_AuxService = nullptr;
-ModuleModeRecord g_ModuleModeRecord;
-ModuleTextTarget g_ModuleTextTarget;
+EventService* g_eventService = nullptr;
+ConnectionSettings* g_connectionSettings = nullptr;
+ServiceContext* g_serviceContext = nullptr;
+AuxService* g_auxService = nullptr;
+ModuleModeRecord g_moduleModeRecord;
+ModuleTextTarget g_moduleTextTarget;
 
 EventService::EventService() = default;
 

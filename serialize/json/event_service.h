@@ -155,7 +155,7 @@ int32_t LiveEntries_ExtendedValueRequest(LiveEntries* table, const ShortString* 
                                          int32_t number, const ShortString* text);
 
 // Null until the service exists.
-extern EventService* g_EventService;
+extern EventService* g_eventService;
 
 // The entry of the key, made when new (service side).
 EventEntry& EventService_AddEntry(EventService& service, const char* name, int32_t number,
@@ -173,7 +173,7 @@ struct ConnectionSettings {
     uint8_t transportFlag = 0;
     ShortString sharedText;
 };
-extern ConnectionSettings* g_ConnectionSettings;
+extern ConnectionSettings* g_connectionSettings;
 
 // Second global of the module: values scripts read.
 class ServiceContext {
@@ -186,7 +186,7 @@ public:
     uint8_t flag = 0;
     ShortString text;
 };
-extern ServiceContext* g_ServiceContext;
+extern ServiceContext* g_serviceContext;
 const ShortString* ServiceContext_GetTextImpl(ServiceContext* context);
 
 // Third global, may be null.
@@ -194,12 +194,12 @@ struct AuxService {
     uint8_t enabled = 0;
     ShortString text;
 };
-extern AuxService* g_AuxService;
+extern AuxService* g_auxService;
 
 struct ModuleModeRecord {
     uint32_t mode = 0;
 };
-extern ModuleModeRecord g_ModuleModeRecord;
+extern ModuleModeRecord g_moduleModeRecord;
 
 // Receives the text pair of ServiceModule_SetTextPair.
 struct ModuleTextTarget {
@@ -208,7 +208,7 @@ struct ModuleTextTarget {
     uint8_t hasFirst = 0;
     uint8_t hasSecond = 0;
 };
-extern ModuleTextTarget g_ModuleTextTarget;
+extern ModuleTextTarget g_moduleTextTarget;
 void ServiceModule_SetTextPairImpl(ModuleTextTarget* target, const ShortString* first,
                                    const ShortString* second);
 int64_t ServiceModule_GuardedCallImpl(int32_t argument);

@@ -355,20 +355,20 @@ int64_t PropertySheet_EnsureTextureDerivedEntries(PropertySheet* sheet, int32_t 
                                kPropertyKindTexture);
         return static_cast<PropertyTextureValue*>(v.data);
     };
-    if (value()->derivedIndexA != -1 && value()->derivedIndexB != -1)
+    if (value()->texelSizeIndex != -1 && value()->hdrIndex != -1)
         return SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
-    if (value()->derivedIndexA == -1) {
-        const int64_t added = EnsureDerivedVector(sheet, nameId, kTextureDerivedSuffixA);
+    if (value()->texelSizeIndex == -1) {
+        const int64_t added = EnsureDerivedVector(sheet, nameId, kTexelSizeSuffix);
         PropertyTextureValue* t = value();  // the blob may have moved
-        t->derivedIndexA = static_cast<int32_t>(added);
+        t->texelSizeIndex = static_cast<int32_t>(added);
         if (t->vectorIndex >= added) ++t->vectorIndex;
     }
-    if (value()->derivedIndexB == -1) {
-        const int64_t added = EnsureDerivedVector(sheet, nameId, kTextureDerivedSuffixB);
+    if (value()->hdrIndex == -1) {
+        const int64_t added = EnsureDerivedVector(sheet, nameId, kHdrSuffix);
         PropertyTextureValue* t = value();
         if (t->vectorIndex >= added) ++t->vectorIndex;
-        if (t->derivedIndexA >= added) ++t->derivedIndexA;
-        t->derivedIndexB = static_cast<int32_t>(added);
+        if (t->texelSizeIndex >= added) ++t->texelSizeIndex;
+        t->hdrIndex = static_cast<int32_t>(added);
     }
     return SortedIndexRange_Find(sheet, nameId, kPropertyKindTexture);
 }

@@ -37,8 +37,8 @@ inline constexpr uint64_t kPropertyDescriptorDerived = 1ull << 49;
 struct PropertyTextureValue {
     uint32_t handle;
     int32_t vectorIndex;
-    int32_t derivedIndexA;
-    int32_t derivedIndexB;
+    int32_t texelSizeIndex;
+    int32_t hdrIndex;
 };
 static_assert(sizeof(PropertyTextureValue) == 16);
 
@@ -131,8 +131,8 @@ PropertySheet* PropertySheet_Global();
 // entries; returns the texture entry's index, -1 when the name has none.
 int64_t PropertySheet_EnsureTextureDerivedEntries(PropertySheet* sheet, int32_t nameId);
 int64_t PropertySheet_EnsureTextureDerivedEntries(int32_t nameId);
-inline constexpr const char kTextureDerivedSuffixA[] = "_TexelSize";  // 10 characters
-inline constexpr const char kTextureDerivedSuffixB[] = "_HDR";        // 4 characters
+inline constexpr const char kTexelSizeSuffix[] = "_TexelSize";  // 10 characters
+inline constexpr const char kHdrSuffix[] = "_HDR";              // 4 characters
 
 // Nested sorted maps: owner -> outer elements -> inner sorted {key, value}.
 struct SortedIntPair {

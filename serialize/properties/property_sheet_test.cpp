@@ -142,8 +142,8 @@ TEST_F(SheetFixture, DerivedEntriesAreAddedAndIndicesShifted) {
     const int64_t a = SortedIndexRange_Find(sheet, Id("_DetailTex_TexelSize"), kPropertyKindVector);
     const int64_t b = SortedIndexRange_Find(sheet, Id("_DetailTex_HDR"), kPropertyKindVector);
     const int64_t c = SortedIndexRange_Find(sheet, vec, kPropertyKindVector);
-    EXPECT_EQ(t.derivedIndexA, a);
-    EXPECT_EQ(t.derivedIndexB, b);
+    EXPECT_EQ(t.texelSizeIndex, a);
+    EXPECT_EQ(t.hdrIndex, b);
     EXPECT_EQ(t.vectorIndex, c);  // moved up past both additions
     EXPECT_EQ(c, 2);
     for (int64_t i : {a, b}) {

@@ -7,7 +7,7 @@
 
 namespace orrery {
 
-float frameDeltaSeconds = 0.0f;
+float g_frameDeltaSeconds = 0.0f;
 
 TimeService* TimeService_Get() {
     static TimeService service{};

@@ -32,7 +32,7 @@ static_assert(offsetof(TimeService, clock3) == 32);
 // The global service (zeroed clocks, frame 0 until the frame loop runs).
 TimeService* TimeService_Get();
 // Seconds the last frame took (0 before the first); the frame loop sets it.
-extern float frameDeltaSeconds;
+extern float g_frameDeltaSeconds;
 
 // ticks × (denominator ÷ rate) in double precision; 0 when the rate is 0.
 inline double RationalTime_Seconds(const RationalTime& time) {

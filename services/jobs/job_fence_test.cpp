@@ -7,15 +7,15 @@
 namespace orrery {
 namespace {
 
-std::vector<uint32_t> completed;
+std::vector<uint32_t> g_completed;
 
 class JobFenceTest : public ::testing::Test {
 protected:
     JobFenceTest() {
-        completed.clear();
+        g_completed.clear();
         scheduler.complete = [](JobScheduler*, JobFence fence, int32_t mode) {
             EXPECT_EQ(mode, 0);
-            completed.push_back(fence.id);
+            g_completed.push_back(fence.id);
         };
     }
     JobScheduler scheduler;
@@ -30,7 +30,7 @@ TEST_F(JobFenceTest, CombinedFenceCompletesEveryPartOnce) {
     const JobFence second[] = {ab, c};  // a combination combined again
     const JobFence all = JobSystem_CombineFences(&scheduler, second, 2);
     JobFence_Complete(&scheduler, all, 0);
-    EXPECT_EQ(completed, (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(g_completed, (std::vector<uint32_t>{1, 2, 3}));
 }
 
 TEST_F(JobFenceTest, NullFencesAreLeftOutAndOneFenceStaysItself) {
@@ -43,7 +43,7 @@ TEST_F(JobFenceTest, NullFencesAreLeftOutAndOneFenceStaysItself) {
     const JobFence none[] = {JobFence{}, JobFence{}};
     EXPECT_EQ(JobSystem_CombineFences(&scheduler, none, 2).job, nullptr);
     JobFence_Complete(&scheduler, JobFence{}, 0);
-    EXPECT_TRUE(completed.empty());
+    EXPECT_TRUE(g_completed.empty());
 }
 
 }  // namespace

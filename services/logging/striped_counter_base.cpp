@@ -12,7 +12,7 @@ const char* const kStripedCounterCategoryNames[kCounterCategories] = {
     "Objects created", "Objects destroyed", "Components added", "Components removed", "Transforms changed",
     "Assets loaded",   "Assets unloaded",   "Scripts invoked",  "Messages sent"};
 
-std::atomic<int32_t> stripedCounterMode{0};
+std::atomic<int32_t> g_stripedCounterMode{0};
 
 namespace {
 std::atomic<StripedCounterBlock*> g_published{nullptr};
@@ -77,7 +77,7 @@ uint64_t StripedCounterBlock_Report() {
 
 void StripedCounterBlock_OnEvent40() {
     StripedCounterBlock* block = StripedCounterBlock_Published();
-    if (!block || stripedCounterMode.load(std::memory_order_relaxed) == 1) return;
+    if (!block || g_stripedCounterMode.load(std::memory_order_relaxed) == 1) return;
     StripedCounterBlock_ResetBase(block);
 }
 

@@ -36,7 +36,7 @@ static_assert(offsetof(StripedCounterBlock, second) == 64 * (17 + 9 * 16));
 extern const char* const kStripedCounterCategoryNames[kCounterCategories];
 
 // When 1, the reset on event 40 is skipped.
-extern std::atomic<int32_t> stripedCounterMode;
+extern std::atomic<int32_t> g_stripedCounterMode;
 
 // The block the callbacks work on, published once it is constructed (null
 // before: the callbacks then do nothing).

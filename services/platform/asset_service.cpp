@@ -8,25 +8,25 @@ namespace orrery {
 
 namespace {
 
-const AssetService* installed = nullptr;
-std::string projectFolder;
+const AssetService* g_installed = nullptr;
+std::string g_projectFolder;
 
 }  // namespace
 
-void AssetService_Install(const AssetService* service) { installed = service; }
+void AssetService_Install(const AssetService* service) { g_installed = service; }
 
 bool AssetService_StoreObject(int32_t instanceId, const char* path) {
-    if (installed == nullptr) {
+    if (g_installed == nullptr) {
         LogReport_Simple("No asset service is installed: the object cannot be stored", __FILE__, __LINE__,
                          instanceId);
         return false;
     }
-    return installed->store(path, installed->objectText(instanceId));
+    return g_installed->store(path, g_installed->objectText(instanceId));
 }
 
-const char* ProjectFolder_Get() { return projectFolder.c_str(); }
+const char* ProjectFolder_Get() { return g_projectFolder.c_str(); }
 
-void ProjectFolder_Set(const char* folder) { projectFolder = folder != nullptr ? folder : ""; }
+void ProjectFolder_Set(const char* folder) { g_projectFolder = folder != nullptr ? folder : ""; }
 
 bool ProjectPath_Join(const char* folder, const char* name, std::string* out) {
     const std::string text = name != nullptr ? name : "";

@@ -2,6 +2,6 @@
 
 namespace orrery {
 
-PlatformCaptureFunctions platformCapture{};
+PlatformCaptureFunctions g_platformCapture{};
 
 }  // namespace orrery

@@ -61,7 +61,7 @@ struct PlatformCaptureFunctions {
     int32_t (*start)(PlatformUnknown* second, PlatformUnknown** result);
     int32_t (*query)(PlatformUnknown* result, const uint8_t* id, PlatformCaptureInterface** out);
 };
-extern PlatformCaptureFunctions platformCapture;
+extern PlatformCaptureFunctions g_platformCapture;
 
 // A platform interface that hands out a further interface.
 class PlatformQueryInterface {

@@ -6,8 +6,8 @@
 namespace orrery {
 
 struct GlobalRecord {
-    const void* identityA = nullptr;
-    const void* identityB = nullptr;
+    const void* firstIdentity = nullptr;
+    const void* secondIdentity = nullptr;
 };
 
 // Never null; the record lives for the process.
