@@ -117,8 +117,12 @@ void VersionedObject_SetReferenced(VersionedHandle handle, ScriptObject* object)
     HandleObject(handle)->handleReferencedId = ManagedWrapper_ToInstanceId(object);
 }
 
-bool WrappedObject_IsFirstIdentity(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::firstIdentity); }
-bool WrappedObject_IsSecondIdentity(ScriptObject* self) { return IsIdentity(self, &GlobalRecord::secondIdentity); }
+bool WrappedObject_IsFirstIdentity(ScriptObject* self) {
+    return IsIdentity(self, &GlobalRecord::firstIdentity);
+}
+bool WrappedObject_IsSecondIdentity(ScriptObject* self) {
+    return IsIdentity(self, &GlobalRecord::secondIdentity);
+}
 
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text) {
     ScriptStringArg arg;

@@ -77,9 +77,12 @@ struct ScriptForwardTarget {
     int32_t (*plainSecond)(int32_t a, int32_t b);
 };
 extern ScriptForwardTarget g_scriptForwardTarget;
-inline constexpr auto& WrappedObject_ForwardFirst = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfFirst>;
-inline constexpr auto& WrappedObject_ForwardSecond = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfSecond>;
-inline constexpr auto& WrappedObject_ForwardThird = Script_ForwardToSlotRaising<&ScriptForwardTarget::selfThird>;
+inline constexpr auto& WrappedObject_ForwardFirst =
+    Script_ForwardToSlotRaising<&ScriptForwardTarget::selfFirst>;
+inline constexpr auto& WrappedObject_ForwardSecond =
+    Script_ForwardToSlotRaising<&ScriptForwardTarget::selfSecond>;
+inline constexpr auto& WrappedObject_ForwardThird =
+    Script_ForwardToSlotRaising<&ScriptForwardTarget::selfThird>;
 void WrappedObject_ForwardText(ScriptObject* self, ScriptStringView* text);
 
 // Device settings.

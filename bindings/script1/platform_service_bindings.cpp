@@ -67,8 +67,7 @@ float ReadTime(ExclusiveStream* stream, PlatformTimeSource* source) {
 void WriteTime(ExclusiveStream* stream, PlatformTimeSource* source, float seconds) {
     Script_RequireObject(stream, "self");
     if (stream->state == kStreamTimeUnusable || source == nullptr) return;
-    const auto ticks =
-        static_cast<int64_t>(seconds * kTicksPerMicrosecond * kThousand * kThousand);
+    const auto ticks = static_cast<int64_t>(seconds * kTicksPerMicrosecond * kThousand * kThousand);
     TimeStatusOk(source->Write(ticks));
 }
 
@@ -318,7 +317,8 @@ ServiceHandleObject* ServiceHandle_Create(void* handle, int32_t a, int32_t b) {
     Script_RequireObject(g_platformServiceContext, "service");
     ScriptError error{};
     ServiceHandleObject* object = nullptr;
-    if (g_platformServiceContext->handleAcceptable == nullptr || !g_platformServiceContext->handleAcceptable(handle)) {
+    if (g_platformServiceContext->handleAcceptable == nullptr ||
+        !g_platformServiceContext->handleAcceptable(handle)) {
         Script_MakeErrorFromText(&error, "The handle is not accepted by the service.");
     } else {
         ShortString text;
