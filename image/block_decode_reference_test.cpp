@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -16,9 +17,28 @@
 namespace orrery {
 namespace {
 
-std::vector<uint8_t> ReadFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
+// This file's folder, whatever the working directory. The compiler may name
+// this file relative to the build folder it ran in, which is the parent of
+// the folder test binaries are written to (build/<preset>/tests/).
+std::filesystem::path SourceFolder() {
+    const std::filesystem::path self = __FILE__;
+    if (self.is_absolute()) return self.parent_path();
+    const std::filesystem::path build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    return (build / self).lexically_normal().parent_path();
+}
+
+// A reference file from testdata/ beside this file; empty when missing.
+std::vector<uint8_t> ReadFile(const char* name) {
+    std::ifstream in(SourceFolder() / name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(BlockDecodeReference, FindsItsDataFromAnyWorkingDirectory) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path("/");
+    const size_t size = ReadFile("testdata/bc4_reference.bin").size();
+    std::filesystem::current_path(before);
+    EXPECT_GT(size, 0u);
 }
 
 TEST(BlockDecodeReference, MatchesTheReferenceForEveryMode) {

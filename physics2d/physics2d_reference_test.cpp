@@ -1,6 +1,7 @@
 // Closest points, distances and contact-normal angles checked against an
 // independent implementation: Python's shapely (Debian python3-shapely) and
-// math.atan2. Skipped when python3 with shapely is not installed.
+// math.atan2. scripts/install-deps installs python3-shapely, so a missing
+// reference fails the test instead of passing it unchecked.
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -45,8 +46,8 @@ std::vector<double> Python(const std::string& program) {
 class Physics2DReferenceTest : public Physics2DTest {
 protected:
     void SetUp() override {
-        if (Interpreter().empty()) GTEST_SKIP() << "python3-shapely is not installed";
         Physics2DTest::SetUp();
+        ASSERT_FALSE(Interpreter().empty()) << "python3-shapely is not installed (scripts/install-deps installs it)";
     }
     // A collider with one circle fixture.
     ShapeComponent2D* Circle(int32_t id, b2Vec2 position, float radius) {
