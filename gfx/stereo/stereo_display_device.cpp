@@ -3,23 +3,20 @@
 #include <utility>
 
 namespace orrery {
-namespace {
-StereoDisplayDevice* g_device = nullptr;
-}  // namespace
 
-StereoDisplayDevice* StereoDisplayDevice_Get() { return g_device; }
+StereoDisplayDevice* StereoDisplayDevice_Get() { return g_xrDevice; }
 
 StereoDisplayDevice* StereoDisplayDevice_Set(StereoDisplayDevice* device) {
-    return std::exchange(g_device, device);
+    return std::exchange(g_xrDevice, device);
 }
 
 bool StereoDisplay_GetEyeViewport(StereoDisplayDevice* device, int32_t eye, int32_t kind,
                                   const float* normalized4, float* out4) {
-    return device != nullptr && device->GetEyeViewport(eye, kind, normalized4, out4);
+    return device != nullptr && XrDevice_GetEyeViewport(device, eye, kind, normalized4, out4);
 }
 
 void StereoDisplay_GetViewportRect(StereoDisplayDevice* device, float* rect4, bool normalized) {
-    if (device != nullptr) device->GetViewportRect(rect4, normalized);
+    if (device != nullptr) XrDevice_GetEyeViewportRect(device, rect4, normalized);
 }
 
 }  // namespace orrery

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "gfx/device/recording_device_testing.h"
 #include "services/logging/log_report.h"
@@ -198,13 +199,13 @@ bool DisplayRect(float* rect) {
     return true;
 }
 // Side-by-side eyes.
-struct SideBySideDisplay : StereoDisplayDevice {
-    bool GetEyeViewport(int32_t eye, int32_t, const float*, float* out) override {
-        out[0] = eye == 0 ? 0.0f : 0.5f, out[1] = 0.0f, out[2] = 0.5f, out[3] = 1.0f;
-        return true;
-    }
-    void GetViewportRect(float*, bool) override {}
-};
+XrDevice SideBySideDisplay() {
+    XrDevice display;
+    display.hasEyeViewports = 1;
+    const float eyes[2][4] = {{0.0f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 0.5f, 1.0f}};
+    std::copy_n(&eyes[0][0], 8, &display.eyeViewports[0][0]);
+    return display;
+}
 
 TEST_F(RenderTargetSetupTest, DisplayViewportAndEyeViewports) {
     RenderTargetBindHooks_Get().Display_GetRect = DisplayRect;
@@ -213,8 +214,10 @@ TEST_F(RenderTargetSetupTest, DisplayViewportAndEyeViewports) {
     BindRenderTargetsChecked(&setup, nullptr, 0, 0, 0, 0);
     BindRenderTargets(setup, nullptr, 0);
     ExpectCallCount<SetEyeViewport>(device, 0);  // no stereo display device
-    SideBySideDisplay display;
-    StereoDisplayDevice* before = StereoDisplayDevice_Set(&display);
+    // The device the cameras render for is the one binding asks.
+    XrDevice display = SideBySideDisplay();
+    XrDevice* before = std::exchange(g_xrDevice, &display);
+    EXPECT_EQ(StereoDisplayDevice_Get(), &display);
     device.records.clear();
     BindRenderTargets(setup, nullptr, 0);
     EXPECT_EQ(ExpectCall<SetViewport>(device).viewport, (DeviceViewport{10, 21, 100, 50}));
@@ -228,7 +231,12 @@ TEST_F(RenderTargetSetupTest, DisplayViewportAndEyeViewports) {
     BindRenderTargets(setup, nullptr, kBindKeepViewport);
     ExpectCallCount<SetViewport>(device, 0);
     ExpectCallCount<SetEyeViewport>(device, 2);
-    StereoDisplayDevice_Set(before);
+    // A device without eye viewports leaves the eyes alone.
+    display.hasEyeViewports = 0;
+    device.records.clear();
+    BindRenderTargets(setup, nullptr, 0);
+    ExpectCallCount<SetEyeViewport>(device, 0);
+    g_xrDevice = before;
 }
 
 BindCamera g_camera;
@@ -271,11 +279,9 @@ TEST_F(RenderTargetSetupTest, CameraViewportPlacedInItsTarget) {
     EXPECT_EQ(ExpectLastCall<SetViewport>(device).viewport, (DeviceViewport{100, 0, 100, 100}));
     // A target without its own viewport: the stereo display rewrites the
     // rectangle first.
-    struct LeftHalfDisplay : SideBySideDisplay {
-        void GetViewportRect(float* rect, bool normalized) override {
-            if (normalized) rect[0] = 0.0f;
-        }
-    } display;
+    XrDevice display = SideBySideDisplay();
+    const float leftHalf[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+    std::copy_n(leftHalf, 4, display.eyeViewportRect);
     FakeTarget target;
     StereoDisplayDevice* before = StereoDisplayDevice_Set(&display);
     BindRenderTargets(Build(&color, nullptr, 0), &target, 0);
