@@ -182,8 +182,8 @@ void BM_TriangleStrip_ToList32(benchmark::State& state) {
 }
 BENCHMARK(BM_TriangleStrip_ToList32)->Arg(100000);
 
-void BM_Memcpy_Bytes(benchmark::State& state) {
-    const auto n = static_cast<size_t>(state.range(0));
+void BM_Memcpy_ToList32(benchmark::State& state) {
+    const auto n = 12 * static_cast<size_t>(state.range(0));
     std::vector<char> source(n, 1), destination(n);
     for (auto _ : state) {
         std::memcpy(destination.data(), source.data(), n);
@@ -192,7 +192,7 @@ void BM_Memcpy_Bytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
 }
-BENCHMARK(BM_Memcpy_Bytes)->Arg(1200000);
+BENCHMARK(BM_Memcpy_ToList32)->Arg(100000);
 
 // Integer keys of the render side: ids spread the way instance ids are.
 std::vector<uint32_t> IntKeys(size_t n) {

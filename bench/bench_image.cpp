@@ -81,7 +81,7 @@ std::vector<float> RandomUnitFloats() {
     return v;
 }
 
-void BM_ConvertRow_R32FToARGB8(benchmark::State& state) {
+void BM_ConvertRowFast_R32FToARGB8(benchmark::State& state) {
     PixelConverters_InitOnce();
     const std::vector<float> src = RandomUnitFloats();
     std::vector<uint8_t> dst(kRow * 4);
@@ -93,9 +93,9 @@ void BM_ConvertRow_R32FToARGB8(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kRow);
 }
-BENCHMARK(BM_ConvertRow_R32FToARGB8)->Name("BM_ConvertRow_R32FToARGB8/4096");
+BENCHMARK(BM_ConvertRowFast_R32FToARGB8)->Name("BM_ConvertRowFast_R32FToARGB8/4096");
 
-void BM_ConvertRow_R32FToARGB8Scalar(benchmark::State& state) {
+void BM_ConvertRowScalar_R32FToARGB8(benchmark::State& state) {
     PixelConverters_InitOnce();
     const std::vector<float> src = RandomUnitFloats();
     std::vector<uint8_t> dst(kRow * 4);
@@ -108,7 +108,7 @@ void BM_ConvertRow_R32FToARGB8Scalar(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kRow);
 }
-BENCHMARK(BM_ConvertRow_R32FToARGB8Scalar)->Name("BM_ConvertRow_R32FToARGB8Scalar/4096");
+BENCHMARK(BM_ConvertRowScalar_R32FToARGB8)->Name("BM_ConvertRowScalar_R32FToARGB8/4096");
 
 void BM_ConvertRow_ARGB8ToRGBA8(benchmark::State& state) {
     PixelConverters_InitOnce();

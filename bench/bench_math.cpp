@@ -142,10 +142,10 @@ void InsidePlanes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBoxCount);
 }
 
-void BM_AABB_InsidePackedPlanes(benchmark::State& state) { InsidePlanes<PackedTest>(state); }
-void BM_AABB_InsidePlanes(benchmark::State& state) { InsidePlanes<ScalarTest>(state); }
-BENCHMARK(BM_AABB_InsidePackedPlanes)->Arg(6)->Arg(24);
-BENCHMARK(BM_AABB_InsidePlanes)->Arg(6)->Arg(24);
+void BM_AABBPacked_InsidePlanes(benchmark::State& state) { InsidePlanes<PackedTest>(state); }
+void BM_AABBScalar_InsidePlanes(benchmark::State& state) { InsidePlanes<ScalarTest>(state); }
+BENCHMARK(BM_AABBPacked_InsidePlanes)->Arg(6)->Arg(24);
+BENCHMARK(BM_AABBScalar_InsidePlanes)->Arg(6)->Arg(24);
 
 template <void (*Transform)(const AABB&, const Matrix4x4f&, AABB*)>
 void BoxTransform(benchmark::State& state) {
@@ -160,11 +160,11 @@ void BoxTransform(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBoxCount);
 }
 
-void BM_AABB_TransformCenterExtent(benchmark::State& state) {
+void BM_AABBCenterExtent_Transform(benchmark::State& state) {
     BoxTransform<AABB_TransformCenterExtent>(state);
 }
-void BM_AABB_TransformByCorners(benchmark::State& state) { BoxTransform<AABB_TransformByCorners>(state); }
-BENCHMARK(BM_AABB_TransformCenterExtent);
-BENCHMARK(BM_AABB_TransformByCorners);
+void BM_AABBCorners_Transform(benchmark::State& state) { BoxTransform<AABB_TransformByCorners>(state); }
+BENCHMARK(BM_AABBCenterExtent_Transform);
+BENCHMARK(BM_AABBCorners_Transform);
 
 }  // namespace

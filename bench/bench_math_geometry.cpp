@@ -143,7 +143,7 @@ void BM_SpriteSlice_FillMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteSlice_FillMesh)->Name("BM_SpriteSlice_FillMesh/tiles");
 
-void BM_Memset_VertexBuffer(benchmark::State& state) {
+void BM_Memset_FillMesh(benchmark::State& state) {
     TiledSprite sprite;
     for (auto _ : state) {
         std::memset(sprite.data->vertexBytes.data, 1, sprite.data->vertexBytes.count);
@@ -152,7 +152,7 @@ void BM_Memset_VertexBuffer(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sprite.Bytes()));
 }
-BENCHMARK(BM_Memset_VertexBuffer)->Name("BM_Memset_VertexBuffer/tiles");
+BENCHMARK(BM_Memset_FillMesh)->Name("BM_Memset_FillMesh/tiles");
 
 }  // namespace
 }  // namespace orrery

@@ -116,7 +116,7 @@ void BM_ClassIndex_IsDerivedFrom(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 
-void BM_DynamicCast(benchmark::State& state) {
+void BM_DynamicCast_IsDerivedFrom(benchmark::State& state) {
     Objects& o = Shared();
     size_t i = 0;
     int hits = 0;
@@ -128,7 +128,7 @@ void BM_DynamicCast(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ClassIndex_IsDerivedFrom);
-BENCHMARK(BM_DynamicCast);
+BENCHMARK(BM_DynamicCast_IsDerivedFrom);
 
 }  // namespace
 
@@ -255,11 +255,11 @@ void ScheduleRun(benchmark::State& state) {
 }
 
 void BM_TimedQueue_ScheduleRun(benchmark::State& state) { ScheduleRun<TimedQueueOps>(state); }
-void BM_StdMultimap_InsertErase(benchmark::State& state) { ScheduleRun<StdMultimapOps>(state); }
+void BM_StdMultimap_ScheduleRun(benchmark::State& state) { ScheduleRun<StdMultimapOps>(state); }
 
 ORRERY_BENCH_PAIR(PushPop, SegmentedRingQueue, BoostSpscQueue, ->Arg(1000000)->UseRealTime());
 BENCHMARK(BM_TimedQueue_ScheduleRun)->Arg(10000);
-BENCHMARK(BM_StdMultimap_InsertErase)->Arg(10000);
+BENCHMARK(BM_StdMultimap_ScheduleRun)->Arg(10000);
 
 constexpr uint32_t KeyAt(uint32_t i) { return i * 2654435761u + 17u; }
 

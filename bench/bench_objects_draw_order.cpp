@@ -80,7 +80,7 @@ void BM_DrawOrderGroup_Rebuild(benchmark::State& state) {
     g_renderableClassRange = {0, 0};
 }
 
-void BM_StdSort_Keys(benchmark::State& state) {
+void BM_StdSort_Rebuild(benchmark::State& state) {
     const std::vector<uint32_t> keys = Keys(static_cast<size_t>(state.range(0)));
     std::vector<uint32_t> work;
     for (auto _ : state) {
@@ -92,6 +92,6 @@ void BM_StdSort_Keys(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DrawOrderGroup_Rebuild)->Arg(100)->Arg(1000)->Arg(4000);
-BENCHMARK(BM_StdSort_Keys)->Arg(100)->Arg(1000)->Arg(4000);
+BENCHMARK(BM_StdSort_Rebuild)->Arg(100)->Arg(1000)->Arg(4000);
 
 }  // namespace

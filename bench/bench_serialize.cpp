@@ -103,8 +103,8 @@ void BM_BinaryStreamWriter_WriteArray(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * 4));
 }
 
-void BM_Memcpy_Bytes(benchmark::State& state) {
-    const auto bytes = static_cast<size_t>(state.range(0));
+void BM_Memcpy_WriteArray(benchmark::State& state) {
+    const auto bytes = 4 * static_cast<size_t>(state.range(0));
     std::vector<uint8_t> in(bytes, 3), out(bytes + 16);
     for (auto _ : state) {
         // Behind a 4-byte count, as the elements lie in the stream.
@@ -185,7 +185,7 @@ ORRERY_BENCH_PAIR(WriteRun4Int32, BinaryStreamWriter, Memcpy, ->Arg(1000000));
 ORRERY_BENCH_PAIR(ReadRun4Int32, BinaryStreamReader, Memcpy, ->Arg(1000000));
 
 BENCHMARK(BM_BinaryStreamWriter_WriteArray)->Arg(65536);
-BENCHMARK(BM_Memcpy_Bytes)->Arg(262144);
+BENCHMARK(BM_Memcpy_WriteArray)->Arg(65536);
 
 // Catalog containers beside the standard ones, with the same hashes: 64-byte
 // state keys (seeded byte hash) and 64-bit layout keys (the halves' Jenkins hash).

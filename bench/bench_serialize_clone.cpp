@@ -109,7 +109,7 @@ void BM_ObjectGraph_Clone(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_BinaryStream_WriteRead(benchmark::State& state) {
+void BM_BinaryStream_Clone(benchmark::State& state) {
     World world(state.range(0));
     MemoryBlockStore store(kMemoryLabelTemp);
     for (auto _ : state) {
@@ -131,6 +131,6 @@ void BM_BinaryStream_WriteRead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ObjectGraph_Clone)->ArgName("entities")->Arg(1)->Arg(100)->Arg(10000);
-BENCHMARK(BM_BinaryStream_WriteRead)->ArgName("entities")->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_BinaryStream_Clone)->ArgName("entities")->Arg(1)->Arg(100)->Arg(10000);
 
 }  // namespace
