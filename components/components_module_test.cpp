@@ -19,7 +19,7 @@
 #include "render/probes/probe_test_support.h"
 #include "render/sky/sky_background.h"
 #include "render/state/shader_globals.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "serialize/type_field_alias.h"
 
 namespace orrery {
@@ -88,8 +88,8 @@ TEST(ComponentsModule, SkyHooksAnswerTheSunAndClearTheShaderGlobals) {
 TEST(ComponentsModule, RefreshingLightRecordsRescalesTheProxyEntries) {
     ASSERT_TRUE(Components_Install());
     IdentityTables_Init();
-    GlobalSettingsObject* previousSettings = GlobalSettings_Get();
-    GlobalSettingsObject settings;
+    GraphicsSettingsObject* previousSettings = GlobalSettings_Get();
+    GraphicsSettingsObject settings;
     GlobalSettings_Install(&settings);
     const bool madeRegistry = g_lightRegistry == nullptr;
     if (madeRegistry) LightRegistry_Create();

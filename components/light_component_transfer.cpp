@@ -12,7 +12,7 @@
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
 #include "services/platform/crt_math.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 namespace {

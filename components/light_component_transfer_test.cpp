@@ -16,7 +16,7 @@
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
 #include "serialize/value_type_transfer.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 namespace {
@@ -253,10 +253,10 @@ TEST_F(LightTransferTest, CurrentSchemaAndCheckedReadWithAnOwner) {
 }
 
 TEST_F(LightTransferTest, Version5IntensityDoublesAndIsEncodedInLinearProjects) {
-    GlobalSettingsObject linear{kColorSpaceLinear};
-    GlobalSettingsObject gamma{0};
+    GraphicsSettingsObject linear, gamma;
+    linear.colorSpace = kColorSpaceLinear;
     struct Case {
-        GlobalSettingsObject* settings;
+        GraphicsSettingsObject* settings;
         float expected;
     };
     const Case cases[] = {{nullptr, 0.5f}, {&gamma, 0.5f}, {&linear, Srgb_FromLinear(0.5f)}};

@@ -14,7 +14,7 @@
 #include "render/lighting/colour_temperature.h"
 #include "objects/entities/game_entity.h"
 #include "scripting/component_lookup.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "render/lighting/light_render_table.h"
 #include "gfx/render_settings.h"
 #include "objects/identity/change_notification.h"
@@ -254,7 +254,7 @@ void LightSettings_ComputeColour(LightSettings* s, bool linearIntensity) {
 }
 
 void LightSettings_RecomputeDerived(LightSettings* s) {
-    const GlobalSettingsObject* settings = GlobalSettings_Get();
+    const GraphicsSettingsObject* settings = GlobalSettings_Get();
     LightSettings_ComputeColour(s, settings != nullptr && settings->lightsUseLinearIntensity != 0);
     SpotTerms(s, s->spotAngle * kHalfFactor / 360.0f * 2.0f * kPi);
 }
@@ -318,7 +318,7 @@ void LightLike_UpdateProxyEntry(LightComponent* light) {
         std::memcpy(c, s.shaderRecord.colour, sizeof(c));
         if (GlobalColorSpace() == kColorSpaceLinear)
             for (int i = 0; i < 3; ++i) c[i] = Srgb_FromLinear(c[i]);
-        const GlobalSettingsObject* settings = GlobalSettings_Get();
+        const GraphicsSettingsObject* settings = GlobalSettings_Get();
         const float factor = settings != nullptr ? settings->lightProxyFactor : 1.0f;
         const float f = Srgb_FromLinear(factor);
         uint32_t packed = 0;

@@ -12,7 +12,7 @@
 #include "gfx/id_pointer_map.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/change_notification.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 #include "gfx/render_settings.h"
 #include "gfx/targets/size_scaler.h"

@@ -13,7 +13,7 @@
 #include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
 #include "objects/types/object_factory.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 #include "gfx/targets/size_scaler.h"
 #include "gfx/textures/texture_id_pool.h"
@@ -320,9 +320,9 @@ TEST_F(RenderTargetTextureTest, InfoForPassesReadsTheLiveTextureAndSrgbOnlyInLin
     RenderTargetTexture_SetDimension(texture, 5);
     texture->srgbActive = 1;
     for (const int32_t colorSpace : {0, kColorSpaceLinear}) {
-        GlobalSettingsObject settings;
+        GraphicsSettingsObject settings;
         settings.colorSpace = colorSpace;
-        GlobalSettingsObject* before = GlobalSettings_Get();
+        GraphicsSettingsObject* before = GlobalSettings_Get();
         GlobalSettings_Install(&settings);
         RenderTargetTexture_GetInfo(&info, texture);
         GlobalSettings_Install(before);

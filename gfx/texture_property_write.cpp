@@ -5,7 +5,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/texture_base.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/names/property_names.h"
 
 namespace orrery {

@@ -9,7 +9,7 @@
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/texture_base.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/names/property_names.h"
 
 namespace orrery {
@@ -121,7 +121,7 @@ TEST_F(TexturePropertyWriteTest, SrgbMarkedVectorIsDecodedOnlyInLinearProjects) 
         const int64_t index =
             PropertySheet_AddEntry(sheet_, Id(kTexturePropertyTexelSizeName), kPropertyKindVector, 1);
         if (c.marked) sheet_->entries[index] |= kPropertyDescriptorSrgb;
-        GlobalSettingsObject settings;
+        GraphicsSettingsObject settings;
         settings.colorSpace = c.colorSpace;
         GlobalSettings_Install(c.colorSpace < 0 ? nullptr : &settings);
 

@@ -4,7 +4,7 @@
 #include "serialize/binary_stream_reader.h"
 #include "serialize/binary_stream_writer.h"
 #include "serialize/checked_field_reader.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 
@@ -26,7 +26,7 @@ constexpr LegacyRow LegacyRowFor(int32_t code) {
 }
 
 bool MappingModeIsOne() {
-    const GlobalSettingsObject* settings = GlobalSettings_Get();
+    const GraphicsSettingsObject* settings = GlobalSettings_Get();
     return settings != nullptr && settings->formatMappingMode == 1;
 }
 

@@ -11,14 +11,14 @@
 #include "serialize/binary_stream_writer.h"
 #include "serialize/memory_stream_sink.h"
 #include "serialize/stream_block_source.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 namespace {
 
 struct ModeScope {
-    GlobalSettingsObject settings;
-    GlobalSettingsObject* previous;
+    GraphicsSettingsObject settings;
+    GraphicsSettingsObject* previous;
     explicit ModeScope(int32_t mode) : previous(GlobalSettings_Get()) {
         settings.formatMappingMode = mode;
         GlobalSettings_Install(&settings);

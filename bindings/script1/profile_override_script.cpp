@@ -23,7 +23,7 @@ ScriptMethod* ProfileOverrideScript_SetMethod(ScriptMethod* method) {
 }
 
 EngineObject* ScriptCall_WithProfileOverrideObject(int32_t argument) {
-    const GraphicsSettingsObject* settings = GraphicsSettings_Current();
+    const GraphicsSettingsObject* settings = GlobalSettings_Get();
     if (settings == nullptr || g_method == nullptr) return nullptr;
     int32_t id = 0;
     ProfileOverrideId_Get(settings, &id);

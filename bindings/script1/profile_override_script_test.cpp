@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         IdentityTables_Init();
         g_call = &call;
-        previousSettings = GraphicsSettings_SetCurrent(&settings);
+        previousSettings = GlobalSettings_Install(&settings);
         previousProfiles = SettingsProfiles_SetCurrent(&profiles);
         ScriptClass* klass =
             runtime.DefineClass("Engine", "Rendering", "ProfileHooks", runtime.objectClass());
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         ProfileOverrideScript_SetMethod(previousMethod);
         SettingsProfiles_SetCurrent(previousProfiles);
-        GraphicsSettings_SetCurrent(previousSettings);
+        GlobalSettings_Install(previousSettings);
         g_call = nullptr;
         objects.clear();
         IdentityTables_Shutdown();

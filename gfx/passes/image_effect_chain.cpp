@@ -11,7 +11,7 @@
 #include "gfx/targets/render_target_validate.h"
 #include "gfx/targets/render_texture_target.h"
 #include "image/texture_format_table.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

@@ -90,7 +90,7 @@ void ReleasePassedFrameRecords(HandleRegistry* registry) {
 }
 
 void LookUpProfileObject() {
-    const GraphicsSettingsObject* settings = GraphicsSettings_Current();
+    const GraphicsSettingsObject* settings = GlobalSettings_Get();
     if (settings == nullptr) return;
     int32_t id = 0;
     ProfileOverrideId_Get(settings, &id);

@@ -10,7 +10,6 @@ namespace {
 
 constexpr MemoryLabel kCollectedIdsLabel = 77;
 
-GraphicsSettingsObject* g_settings = nullptr;
 SettingsProfileTable* g_profiles = nullptr;
 bool g_preparationPending = false;
 
@@ -21,12 +20,6 @@ ProfileOverrideObject* Resolve(int32_t id) {
 
 }  // namespace
 
-GraphicsSettingsObject* GraphicsSettings_Current() { return g_settings; }
-GraphicsSettingsObject* GraphicsSettings_SetCurrent(GraphicsSettingsObject* settings) {
-    GraphicsSettingsObject* previous = g_settings;
-    g_settings = settings;
-    return previous;
-}
 SettingsProfileTable* SettingsProfiles_Current() { return g_profiles; }
 SettingsProfileTable* SettingsProfiles_SetCurrent(SettingsProfileTable* table) {
     SettingsProfileTable* previous = g_profiles;

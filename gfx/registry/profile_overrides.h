@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
+#include "core/graphics_settings.h"
 #include "objects/identity/engine_object.h"
 
 namespace orrery {
@@ -28,13 +29,6 @@ public:
     uint8_t prepared = 0;
 };
 
-struct GraphicsSettingsObject {
-    int32_t defaultObjectId = 0;
-    LabeledArray<int32_t> objectsToPrepare;
-    uint32_t preparationProgress = 0;  // next index to prepare
-    int32_t preparationBudgetMs = 0;   // below 1: no budget
-};
-
 struct SettingsProfileEntry {
     uint8_t settings[256];
     int32_t overrideObjectId;  // 0: no override
@@ -49,10 +43,8 @@ struct SettingsProfileTable {
     uint32_t currentIndex = 0;
 };
 
-// The global settings object and profile table (null when there are none);
-// Set returns the previous one.
-GraphicsSettingsObject* GraphicsSettings_Current();
-GraphicsSettingsObject* GraphicsSettings_SetCurrent(GraphicsSettingsObject* settings);
+// The profile table (null when there is none); Set returns the previous
+// one. The settings object is GlobalSettings_Get's.
 SettingsProfileTable* SettingsProfiles_Current();
 SettingsProfileTable* SettingsProfiles_SetCurrent(SettingsProfileTable* table);
 // Set while listed objects still wait for their preparation.

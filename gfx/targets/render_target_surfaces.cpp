@@ -11,7 +11,7 @@
 #include "gfx/id_pointer_map.h"
 #include "gfx/targets/render_target_validate.h"
 #include "image/texture_format_table.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 #include "services/hooks/optional_call.h"
 #include "gfx/targets/render_texture_memory.h"

@@ -4,7 +4,7 @@
 #include "image/texture_format_table.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 

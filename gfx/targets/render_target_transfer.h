@@ -11,7 +11,7 @@
 #include "serialize/schema_tree_writer.h"
 #include "gfx/textures/texture_transfer.h"
 #include "serialize/transfer.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 

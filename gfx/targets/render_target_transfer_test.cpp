@@ -9,7 +9,7 @@
 #include "image/texture_format_table.h"
 #include "objects/types/object_factory.h"
 #include "serialize/stream_test_support.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 namespace {
@@ -75,9 +75,9 @@ TEST_F(RenderTargetTransfer, LoadedColourFormatFollowsColourSpaceAndSrgbByte) {
          {Case{1, 8, true, srgbOf8}, Case{0, 8, true, 8}, Case{1, 8, false, 8},
           Case{1, int32_t(srgbOf8), false, 8}, Case{1, 143, true, 143}, Case{1, 500, false, 0}}) {
         SCOPED_TRACE(c.stored * 10 + c.colorSpace);
-        GlobalSettingsObject settings;
+        GraphicsSettingsObject settings;
         settings.colorSpace = c.colorSpace;
-        GlobalSettingsObject* before = GlobalSettings_Get();
+        GraphicsSettingsObject* before = GlobalSettings_Get();
         GlobalSettings_Install(&settings);
         RenderTargetTexture* t = Make();
         t->desc.colorFormat = c.stored;

@@ -5,7 +5,7 @@
 
 #include "gfx/gfx_report.h"
 #include "image/texture_format_table.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -92,7 +92,7 @@ int32_t RenderTargetSampleCount_Resolve(int32_t requested, int32_t colorFormat, 
         (dimension == 2 && caps.multisample2D != 0) || (dimension == 5 && caps.multisampleArray != 0);
     if (!multisampled) return 1;
     if (RenderTargetSampleCount_IsSupported(p, colorFormat, depthFormat)) return p;
-    const GlobalSettingsObject* settings = GlobalSettings_Get();
+    const GraphicsSettingsObject* settings = GlobalSettings_Get();
     if (settings != nullptr && settings->formatMappingMode == 1) p = std::min(2 * p, 32);
     for (; p > 1; p /= 2) {
         const SampleCountMask* entry = SampleCountMaskTable_Find(p);
@@ -114,7 +114,7 @@ int32_t RenderTargetTexture_ResolveColorFormat(const RenderTargetTexture* textur
     const bool keep = (texture->desc.flags & kRtFlagNoFormatFallback) != 0;
     const int32_t kind = keep ? kLogKindError : kLogKindWarning;
     if (!quiet) {
-        const GlobalSettingsObject* settings = GlobalSettings_Get();
+        const GraphicsSettingsObject* settings = GlobalSettings_Get();
         if (settings != nullptr && settings->colorSpace == 0 &&
             (TextureFormatTable_Entry(static_cast<uint32_t>(f)).flags & kFormatFlagSrgbVariant) != 0)
             Report(kind, texture->instanceId,

@@ -8,7 +8,7 @@
 
 #include "gfx/device/recording_device_testing.h"
 #include "objects/types/object_factory.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -186,9 +186,9 @@ TEST_F(RenderTargetValidateTest, SampleCountFallsBackThroughTheMaskTable) {
 }
 
 TEST_F(RenderTargetValidateTest, DoublingSettingTriesTheNextCountFirst) {
-    GlobalSettingsObject settings;
+    GraphicsSettingsObject settings;
     settings.formatMappingMode = 1;
-    GlobalSettingsObject* before = GlobalSettings_Get();
+    GraphicsSettingsObject* before = GlobalSettings_Get();
     GlobalSettings_Install(&settings);
     ClearSampleBit(8, 4);
     EXPECT_EQ(RenderTargetSampleCount_Resolve(4, 8, 0, 2), 8);

@@ -12,7 +12,7 @@
 #include "core/numeric/random.h"
 #include "gfx/gfx_report.h"
 #include "image/texture_format_table.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

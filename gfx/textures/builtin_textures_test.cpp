@@ -13,7 +13,7 @@
 #include "gfx/gfx_module.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/instance_id_map.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -68,8 +68,8 @@ TEST_F(BuiltinTexturesTest, ContentsOfTheGeneratedTextures) {
 }
 
 TEST_F(BuiltinTexturesTest, SolidColorCubeHoldsTheColourOnEveryFaceInTheProjectsFormat) {
-    GlobalSettingsObject* previousSettings = GlobalSettings_Get();
-    GlobalSettingsObject settings;
+    GraphicsSettingsObject* previousSettings = GlobalSettings_Get();
+    GraphicsSettingsObject settings;
     for (const auto& [colorSpace, settingFormat] : {std::pair{0, 8u}, std::pair{kColorSpaceLinear, 4u}}) {
         SCOPED_TRACE(colorSpace);
         settings.colorSpace = colorSpace;

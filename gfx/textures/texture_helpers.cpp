@@ -6,7 +6,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "image/texture_format_table.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 

@@ -8,7 +8,7 @@
 #include "gfx/device/recording_device.h"
 #include "image/texture_format_table.h"
 #include "objects/types/object_factory.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 namespace {
@@ -43,9 +43,9 @@ TEST(ColorToColor32, ClampsAndConvertsOnlyColourChannelsInLinearSpace) {
     EXPECT_EQ(c.g, 0);
     EXPECT_EQ(c.b, 128);
     EXPECT_EQ(c.a, 128);
-    GlobalSettingsObject settings;
+    GraphicsSettingsObject settings;
     settings.colorSpace = kColorSpaceLinear;
-    GlobalSettingsObject* before = GlobalSettings_Get();
+    GraphicsSettingsObject* before = GlobalSettings_Get();
     GlobalSettings_Install(&settings);
     c = Color_ToColor32(ColorF{0.5f, 1.0f, 0.0f, 0.5f});
     GlobalSettings_Install(before);

@@ -9,7 +9,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/device/global_render_flags.h"
 #include "serialize/log_record.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 

@@ -11,7 +11,7 @@
 #include "math/transform_test_support.h"
 #include "objects/identity/engine_object.h"
 #include "render/device/global_render_flags.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -155,7 +155,8 @@ class CubeCaptureFormatTest : public CubeCaptureTest, public ::testing::WithPara
 
 TEST_P(CubeCaptureFormatTest, FormatCopyFlagsAndColorSpaceFollowTheProject) {
     const FormatCase& c = GetParam();
-    GlobalSettingsObject settings{c.colorSpace};
+    GraphicsSettingsObject settings;
+    settings.colorSpace = c.colorSpace;
     if (c.colorSpace >= 0) GlobalSettings_Install(&settings);
     GlobalRenderFlags_Set(c.renderFlags);
     ASSERT_TRUE(CubeCapture_Render(&context, &target));

@@ -20,7 +20,7 @@
 #include "render/state/shader_globals.h"
 #include "scripting/reflection_change_script.h"
 #include "gfx/textures/builtin_resources.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/names/property_names.h"
 
 namespace orrery {

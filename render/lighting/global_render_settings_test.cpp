@@ -23,7 +23,7 @@
 #include "scripting/runtime/script_runtime.h"
 #include "scripting/script_methods.h"
 #include "gfx/textures/builtin_resources.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -70,7 +70,7 @@ protected:
 
     RecordingGraphicsDevice device;
     GraphicsDevice* previousDevice = nullptr;
-    GlobalSettingsObject colourSpace{};
+    GraphicsSettingsObject colourSpace{};
     GlobalRenderSettings* settings = nullptr;
     GlobalConstantBlock* block = nullptr;
     std::vector<EngineObject*> registered;

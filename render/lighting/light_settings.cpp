@@ -7,7 +7,7 @@
 #include "math/projection_services.h"
 #include "services/platform/crt_math.h"
 #include "services/logging/format_string.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {

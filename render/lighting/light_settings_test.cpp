@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gfx/device/recording_device.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -189,8 +189,8 @@ TEST_F(LightConstants, FourLightConstantsFillEmptyLanesAndClearTheKeywordWithout
 }
 
 TEST_F(LightConstants, ExportRecordsByTypeAndAnUnknownTypeWritesOnlyTheType) {
-    GlobalSettingsObject* previous = GlobalSettings_Get();
-    GlobalSettingsObject settings;
+    GraphicsSettingsObject* previous = GlobalSettings_Get();
+    GraphicsSettingsObject settings;
     settings.colorSpace = kColorSpaceLinear;
     GlobalSettings_Install(&settings);
     LightExportRecord r;

@@ -18,7 +18,7 @@
 #include "serialize/base_component_transfer.h"
 #include "serialize/transfer.h"
 #include "serialize/value_type_transfer.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "gfx/render_settings.h"
 
 namespace orrery {

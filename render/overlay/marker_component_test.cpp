@@ -11,7 +11,7 @@
 #include "render/probes/probe_test_support.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/stream_test_support.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "gfx/render_settings.h"
 
 namespace orrery {
@@ -176,7 +176,7 @@ TEST(MarkerVertices, SevenTrianglesAroundTheCentreInLinearColour) {
     chunk.count = 1;
     chunk.entries[0] = MarkerEntry{nullptr, {0, 0, -3}, {0, 0, -3}, 0xFF8040C0u, 2.0f, 1, 1, 0};
     std::vector<MarkerVertex> out(kMarkerVerticesPerEntry);
-    GlobalSettingsObject linear;
+    GraphicsSettingsObject linear;
     linear.colorSpace = kColorSpaceLinear;
     GlobalSettings_Install(&linear);
     MarkerChunk_WriteVertices(&chunk, out.data());

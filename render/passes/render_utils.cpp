@@ -6,7 +6,7 @@
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
 #include "render/materials/material_pass_services.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 

@@ -13,7 +13,7 @@
 #include "objects/types/object_factory.h"
 #include "render/materials/material_pass_services.h"
 #include "gfx/device/recording_device_testing.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 namespace {
@@ -62,8 +62,8 @@ TEST(RenderUtils, APointAtInfinityIsZeroAndFalse) {
 }
 
 TEST(RenderUtils, ColoursFollowTheProjectColourSpace) {
-    GlobalSettingsObject* previous = GlobalSettings_Get();
-    GlobalSettingsObject settings;
+    GraphicsSettingsObject* previous = GlobalSettings_Get();
+    GraphicsSettingsObject settings;
     GlobalSettings_Install(&settings);
     const float in[4] = {0.5f, 0.25f, 1.0f, 0.5f};
     float out[4];

@@ -10,7 +10,7 @@
 #include "math/projection_services.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/materials/material_pass_services.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 #include "services/names/property_names.h"
 #include "gfx/render_settings.h"

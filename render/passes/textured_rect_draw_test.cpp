@@ -10,7 +10,7 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/passes/full_screen_pass.h"
 #include "render/materials/material_pass_services.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 #include "gfx/render_settings.h"
 
@@ -179,7 +179,7 @@ TEST_F(TexturedRectDrawTest, QuadOrNineSliceGeometry) {
 }
 
 TEST_F(TexturedRectDrawTest, ColourGoesToLinearBytesInALinearProject) {
-    GlobalSettingsObject settings{};
+    GraphicsSettingsObject settings{};
     settings.colorSpace = kColorSpaceLinear;
     GlobalSettings_Install(&settings);
     request.colour = ColorRGBA32{128, 255, 0, 77};

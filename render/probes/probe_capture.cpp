@@ -12,7 +12,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/probes/cube_texture_ops.h"
 #include "render/probes/capture_services.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 #include "services/logging/log_report.h"
 #include "gfx/render_settings.h"
 #include "services/frame/time_service.h"

@@ -4,7 +4,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/texture_base.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 

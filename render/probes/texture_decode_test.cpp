@@ -6,7 +6,7 @@
 
 #include "core/numeric/numeric_conversions.h"
 #include "gfx/texture_base.h"
-#include "services/settings/global_settings.h"
+#include "core/graphics_settings.h"
 
 namespace orrery {
 namespace {
@@ -35,7 +35,7 @@ struct DecodeCase {
 class TextureDecodeValues : public ::testing::TestWithParam<DecodeCase> {
 protected:
     void TearDown() override { GlobalSettings_Install(nullptr); }
-    GlobalSettingsObject settings;
+    GraphicsSettingsObject settings;
 };
 
 const float kLinearHalf = Srgb_ToLinear(0.5f);
@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{0, 10, 0, 3.0f, {1, 1, 0, 0}}, DecodeCase{1, -1, 0, 3.0f, {1, 1, 0, 0}}));
 
 TEST(TextureDecodeNull, IsIdentityWhateverTheColourSpace) {
-    GlobalSettingsObject settings;
-    for (GlobalSettingsObject* s : {static_cast<GlobalSettingsObject*>(nullptr), &settings}) {
+    GraphicsSettingsObject settings;
+    for (GraphicsSettingsObject* s : {static_cast<GraphicsSettingsObject*>(nullptr), &settings}) {
         settings.colorSpace = 1;
         GlobalSettings_Install(s);
         float out[4];
