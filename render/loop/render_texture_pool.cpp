@@ -1,13 +1,39 @@
 #include "render/loop/render_texture_pool.h"
 
+#include "gfx/passes/temporary_target_pool.h"
+
 namespace orrery {
 namespace {
-const RenderTexturePoolBackend* g_poolBackend = nullptr;
+
+// The render loop hands out and takes back the same pooled textures the
+// passes and image effects borrow: one pool, whatever names its callers use.
+RenderTargetTexture* PoolAcquire(const RenderTargetTextureDesc& like) {
+    RenderTargetTextureDesc desc = like;
+    if (desc.width == -1 || desc.height == -1) {
+        GraphicsDevice* device = GetCurrentGraphicsDevice();
+        const DeviceSurfaceRecord* display = device != nullptr ? device->GetDefaultColorSurface() : nullptr;
+        if (desc.width == -1) desc.width = display != nullptr ? display->width : 1;
+        if (desc.height == -1) desc.height = display != nullptr ? display->height : 1;
+    }
+    return TemporaryTargetPool_Get(desc);
+}
+
+RenderTargetTexture* PoolAcquireBySize(int32_t width, int32_t height, int32_t slices, int32_t depthValue,
+                                       int32_t formatValue, uint32_t /*request flags: nothing the pool keys on*/,
+                                       int32_t usageMode, int32_t sampleCount, int32_t mipmapped,
+                                       int32_t depthSamplingMode) {
+    return TempRenderTexture_Acquire(width, height, slices, depthValue, formatValue, 0, usageMode, sampleCount,
+                                     mipmapped, depthSamplingMode);
+}
+
+constexpr RenderTexturePoolBackend kSharedPool{PoolAcquire, PoolAcquireBySize, TemporaryTargetPool_Release};
+const RenderTexturePoolBackend* g_poolBackend = &kSharedPool;
+
 }  // namespace
 
 const RenderTexturePoolBackend* RenderTexturePool_SetBackend(const RenderTexturePoolBackend* backend) {
     const RenderTexturePoolBackend* previous = g_poolBackend;
-    g_poolBackend = backend;
+    g_poolBackend = backend != nullptr ? backend : &kSharedPool;
     return previous;
 }
 

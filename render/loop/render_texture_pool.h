@@ -1,8 +1,10 @@
 // The render-texture pool as the render loop uses it: temporary render
 // textures handed out by description or by size and given back when a
-// context ends. The pool's back end (which keeps, reuses and destroys the
-// textures) installs itself with RenderTexturePool_SetBackend; without one
-// nothing is handed out and every return is ignored. Main thread only.
+// context ends. They come from the one temporary-target pool the passes and
+// image effects use (gfx/passes/temporary_target_pool.h); a width or height
+// of -1 in a description is the display's. Tests may swap in a back end of
+// their own with RenderTexturePool_SetBackend (null restores the shared
+// pool). Main thread only.
 #pragma once
 
 #include <cstdint>
