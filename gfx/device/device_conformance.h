@@ -732,9 +732,9 @@ inline ::testing::AssertionResult CheckInstancedSubmissions(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
-// Frame callbacks: each pair runs once as every frame begins, in the order
-// added, until it is removed; duplicates, null callbacks and a full list are
-// refused.
+// Frame callbacks: each pair runs once as every frame ends (phase 0), in the
+// order added, until it is removed; duplicates, null callbacks and a full
+// list are refused.
 inline ::testing::AssertionResult CheckFrameCallbacks(GraphicsDevice& d) {
     struct Seen {
         std::vector<std::pair<int, int32_t>> calls;
@@ -751,6 +751,7 @@ inline ::testing::AssertionResult CheckFrameCallbacks(GraphicsDevice& d) {
     ORRERY_CHECK(!d.AddFrameCallback(callback, &a));
     ORRERY_CHECK(!d.AddFrameCallback(nullptr, &a));
     d.BeginFrame();
+    ORRERY_CHECK(local.calls.empty());
     d.EndFrame();
     ORRERY_CHECK((local.calls == std::vector<std::pair<int, int32_t>>{{1, 0}, {2, 0}}));
     ORRERY_CHECK(d.RemoveFrameCallback(callback, &a));

@@ -320,5 +320,36 @@ TEST_F(CameraFirstPassTest, EachItemDrawsWithItsOwnProbeValuesOrTheDefaults) {
     }
 }
 
+// The first two entries have an item value; the others the default (0, mode 0).
+void FirstHalfItemValues(uint32_t entry, PassItemValues* out, void*) {
+    if (entry >= 2) return;
+    out->itemValue = 0xFFFF;
+    out->itemValueMode = 1;
+}
+
+// Jobs draw through one constant block here: a job whose first item has the
+// value a fresh cache starts with still writes it, or it would draw with the
+// previous job's last value.
+TEST_F(CameraFirstPassTest, EachJobWritesItsFirstItemsValue) {
+    device.config.minItemsPerJob = 1;
+    device.config.maxRenderJobs = 2;
+    AddItems(4);
+    g_probeDraws.clear();
+    g_probeDevice = &device;
+    for (uint64_t i = 0; i < 4; ++i) {
+        list.items[i].drawCallback = DrawWithProbes;
+        list.items[i].probeIndex = 0xFFFF;
+    }
+    pipeline->itemServices = {FirstHalfItemValues, nullptr, nullptr};
+    Run(0);
+    ASSERT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 2);
+    ASSERT_EQ(g_probeDraws.size(), 4u);
+    float full[4], none[4];
+    ItemValue_Compute(0xFFFF, 1, full);
+    ItemValue_Compute(0, 0, none);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(std::memcmp(g_probeDraws[i].itemValue, i < 2 ? full : none, 16), 0) << i;
+}
+
 }  // namespace
 }  // namespace orrery
