@@ -320,9 +320,10 @@ TEST_F(CameraFirstPassTest, EachItemDrawsWithItsOwnProbeValuesOrTheDefaults) {
     }
 }
 
-// The first two entries have an item value; the others the default (0, mode 0).
-void FirstHalfItemValues(uint32_t entry, PassItemValues* out, void*) {
-    if (entry >= 2) return;
+// The first job's entries have an item value; the others the default (0, mode 0).
+uint32_t g_firstJobEntries = 0;
+void FirstJobItemValues(uint32_t entry, PassItemValues* out, void*) {
+    if (entry >= g_firstJobEntries) return;
     out->itemValue = 0xFFFF;
     out->itemValueMode = 1;
 }
@@ -340,7 +341,8 @@ TEST_F(CameraFirstPassTest, EachJobWritesItsFirstItemsValue) {
         list.items[i].drawCallback = DrawWithProbes;
         list.items[i].probeIndex = 0xFFFF;
     }
-    pipeline->itemServices = {FirstHalfItemValues, nullptr, nullptr};
+    g_firstJobEntries = FirstPass_ItemsPerJob(4, 2, 1);
+    pipeline->itemServices = {FirstJobItemValues, nullptr, nullptr};
     Run(0);
     ASSERT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 2);
     ASSERT_EQ(g_probeDraws.size(), 4u);
@@ -348,7 +350,7 @@ TEST_F(CameraFirstPassTest, EachJobWritesItsFirstItemsValue) {
     ItemValue_Compute(0xFFFF, 1, full);
     ItemValue_Compute(0, 0, none);
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(std::memcmp(g_probeDraws[i].itemValue, i < 2 ? full : none, 16), 0) << i;
+        EXPECT_EQ(std::memcmp(g_probeDraws[i].itemValue, i < g_firstJobEntries ? full : none, 16), 0) << i;
 }
 
 }  // namespace
