@@ -908,7 +908,7 @@ TYPED_TEST_P(DeviceConformance, OwnsOneBlockOfBuiltinValues) {
 TYPED_TEST_P(DeviceConformance, CurrentSurfacesAreTheBoundOnes) {
     EXPECT_TRUE(conformance::CheckCurrentSurfaces(this->device));
 }
-TYPED_TEST_P(DeviceConformance, FrameCallbacksRunAsEachFrameBegins) {
+TYPED_TEST_P(DeviceConformance, FrameCallbacksRunAsEachFrameEnds) {
     EXPECT_TRUE(conformance::CheckFrameCallbacks(this->device));
 }
 TYPED_TEST_P(DeviceConformance, PipelineWarmUpObjectsAndFences) {
@@ -929,7 +929,7 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             PassStateReadsBackAsSet, EnqueuedCallbacksRunInOrderWithTheirPayload,
                             BufferDrawsNeedLiveBuffersAndRanges, OwnsOneBlockOfBuiltinValues,
                             DynamicGeometryGrantsWhatItWasAskedFor, InstancedSubmissionsAreCheckedBeforeTheyDraw,
-                            CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameBegins,
+                            CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameEnds,
                             TextureDescriptionsJudgedAgainstTheMaximumSize, PipelineWarmUpObjectsAndFences,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

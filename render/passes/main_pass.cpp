@@ -296,7 +296,7 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
     PassItemProbeState probes;
     PassItemProbes_Init(&probes, &context, globals, kDefaultAmbientVectors, 1);
     ReflectionPairRecord defaultReflection;
-    ReflectionPairSlots_Reset(&defaultReflection, nullptr, pass->owner);
+    ReflectionPairSlots_Reset(&defaultReflection, nullptr, pass->owner, context.block);
     const ProbeVolumeDefaults* defaults = ProbeVolumeDefaults_Get();
     ProbeVolumeRecord volume{};
     std::memcpy(volume.position, defaults->position, sizeof volume.position);
