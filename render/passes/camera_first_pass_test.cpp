@@ -234,6 +234,16 @@ void DrawWithProbes(DrawItemList*, uint32_t, int32_t, uint32_t) {
     g_probeDraws.push_back(d);
 }
 
+// The first n items record what the block holds as they draw.
+void RecordProbeDraws(DrawItemList& list, RecordingGraphicsDevice& device, uint64_t n) {
+    g_probeDraws.clear();
+    g_probeDevice = &device;
+    for (uint64_t i = 0; i < n; ++i) {
+        list.items[i].drawCallback = DrawWithProbes;
+        list.items[i].probeIndex = 0xFFFF;
+    }
+}
+
 // Entry 1 has a renderer with its own probe block, reflection probes, a
 // probe volume, an item value and a probe of the occlusion data; entries 0
 // and 2 have none of them.
@@ -259,12 +269,7 @@ void ScriptedCell(uint32_t entry, ProbeCellWeights* out, void*) {
 TEST_F(CameraFirstPassTest, EachItemDrawsWithItsOwnProbeValuesOrTheDefaults) {
     device.config.maxRenderJobs = 1;  // one job: what an item leaves is what the next one finds
     AddItems(3);
-    g_probeDraws.clear();
-    g_probeDevice = &device;
-    for (uint64_t i = 0; i < 3; ++i) {
-        list.items[i].drawCallback = DrawWithProbes;
-        list.items[i].probeIndex = 0xFFFF;
-    }
+    RecordProbeDraws(list, device, 3);
     list.items[1].nodeData.nodeFlags = 2u << 15;  // probe mode 2: the renderer's own block
     list.items[1].probeIndex = 0;
     ProbeBlockEntry block{};
@@ -335,12 +340,7 @@ TEST_F(CameraFirstPassTest, EachJobWritesItsFirstItemsValue) {
     device.config.minItemsPerJob = 1;
     device.config.maxRenderJobs = 2;
     AddItems(4);
-    g_probeDraws.clear();
-    g_probeDevice = &device;
-    for (uint64_t i = 0; i < 4; ++i) {
-        list.items[i].drawCallback = DrawWithProbes;
-        list.items[i].probeIndex = 0xFFFF;
-    }
+    RecordProbeDraws(list, device, 4);
     g_firstJobEntries = FirstPass_ItemsPerJob(4, 2, 1);
     pipeline->itemServices = {FirstJobItemValues, nullptr, nullptr};
     Run(0);
