@@ -732,9 +732,9 @@ inline ::testing::AssertionResult CheckInstancedSubmissions(GraphicsDevice& d) {
     return ::testing::AssertionSuccess();
 }
 
-// Frame callbacks: each pair runs once as every frame begins, in the order
-// added, until it is removed; duplicates, null callbacks and a full list are
-// refused.
+// Frame callbacks: each pair runs once as every frame ends (phase 0), in the
+// order added, until it is removed; duplicates, null callbacks and a full
+// list are refused.
 inline ::testing::AssertionResult CheckFrameCallbacks(GraphicsDevice& d) {
     struct Seen {
         std::vector<std::pair<int, int32_t>> calls;
@@ -751,6 +751,7 @@ inline ::testing::AssertionResult CheckFrameCallbacks(GraphicsDevice& d) {
     ORRERY_CHECK(!d.AddFrameCallback(callback, &a));
     ORRERY_CHECK(!d.AddFrameCallback(nullptr, &a));
     d.BeginFrame();
+    ORRERY_CHECK(local.calls.empty());
     d.EndFrame();
     ORRERY_CHECK((local.calls == std::vector<std::pair<int, int32_t>>{{1, 0}, {2, 0}}));
     ORRERY_CHECK(d.RemoveFrameCallback(callback, &a));
@@ -907,7 +908,7 @@ TYPED_TEST_P(DeviceConformance, OwnsOneBlockOfBuiltinValues) {
 TYPED_TEST_P(DeviceConformance, CurrentSurfacesAreTheBoundOnes) {
     EXPECT_TRUE(conformance::CheckCurrentSurfaces(this->device));
 }
-TYPED_TEST_P(DeviceConformance, FrameCallbacksRunAsEachFrameBegins) {
+TYPED_TEST_P(DeviceConformance, FrameCallbacksRunAsEachFrameEnds) {
     EXPECT_TRUE(conformance::CheckFrameCallbacks(this->device));
 }
 TYPED_TEST_P(DeviceConformance, PipelineWarmUpObjectsAndFences) {
@@ -928,7 +929,7 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             PassStateReadsBackAsSet, EnqueuedCallbacksRunInOrderWithTheirPayload,
                             BufferDrawsNeedLiveBuffersAndRanges, OwnsOneBlockOfBuiltinValues,
                             DynamicGeometryGrantsWhatItWasAskedFor, InstancedSubmissionsAreCheckedBeforeTheyDraw,
-                            CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameBegins,
+                            CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameEnds,
                             TextureDescriptionsJudgedAgainstTheMaximumSize, PipelineWarmUpObjectsAndFences,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
                             CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);

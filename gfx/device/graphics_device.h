@@ -272,7 +272,7 @@ using RenderJobCallback = void (*)(RenderJobRecord* job, void* userData);
 using DeviceDeferredCallback = void (*)(GraphicsDevice* device, const void* payload, uint32_t size);
 inline constexpr uint32_t kDeviceCallbackPayloadMax = 64;
 // Work run on the device's frame path at each frame phase (0 as a frame
-// begins), with the context it was added with.
+// ends), with the context it was added with.
 using DeviceFrameCallback = void (*)(void* context, int32_t phase);
 // Pipeline-state warm-up. Channel words as vertex layouts keep them
 // ({stream, offset, format, component count}), 14 of them.
@@ -310,7 +310,7 @@ struct DevicePipelineRequest {
 };
 
 inline constexpr uint32_t kDeviceFrameCallbackMax = 16;
-inline constexpr int32_t kDeviceFramePhaseBegin = 0;
+inline constexpr int32_t kDeviceFramePhaseEnd = 0;
 
 // Readback status: in flight, done (the destination holds the data), or the
 // answer for a stale handle.

@@ -130,15 +130,15 @@ bool RecordingGraphicsDevice::IsReadyToRender() {
     return config.readyToRender;
 }
 
-void RecordingGraphicsDevice::BeginFrame() {
-    Push(device_call::BeginFrame{});
-    // A callback may add or remove callbacks: run over a copy.
-    const std::vector<std::pair<DeviceFrameCallback, void*>> callbacks = frameCallbacks_;
-    for (const auto& [callback, context] : callbacks) callback(context, kDeviceFramePhaseBegin);
-}
+void RecordingGraphicsDevice::BeginFrame() { Push(device_call::BeginFrame{}); }
 
 void RecordingGraphicsDevice::EndFrame() {
     Push(device_call::EndFrame{});
+    // End-of-frame work (a registry's releases, a collection's queues) runs
+    // while the frame's handles are still live. A callback may add or remove
+    // callbacks: run over a copy.
+    const std::vector<std::pair<DeviceFrameCallback, void*>> callbacks = frameCallbacks_;
+    for (const auto& [callback, context] : callbacks) callback(context, kDeviceFramePhaseEnd);
     ++frame_;
     // Work of the frame before this one is done: its fences pass.
     completedSerial_ = std::max(completedSerial_, serialAtLastEndFrame_);

@@ -35,7 +35,9 @@ TEST_F(RegistryLifetimeTest, EndOfFrameStampsTheCurrentRecordAndPushesANewOne) {
     EXPECT_EQ(registry->frameRecords.count, 1u);
     EXPECT_EQ(Record(0)->submitted, 0);
 
-    device.BeginFrame();  // the registry list added its callback to the device
+    device.BeginFrame();
+    EXPECT_EQ(registry->frameRecords.count, 1u);  // the frame's work is not over yet
+    device.EndFrame();  // the registry list added its callback to the device
     ASSERT_EQ(registry->frameRecords.count, 2u);
     EXPECT_EQ(Record(0)->submitted, 1);
     EXPECT_EQ(Record(0)->fence, device.Calls<device_call::InsertFence>().back().result);
@@ -51,6 +53,7 @@ TEST_F(RegistryLifetimeTest, TheDeviceHoldsOneEndOfFrameCallbackWhileRegistriesL
     HandleRegistry* second = HandleRegistry_Create(nullptr, 0);
     ExpectCallCount<device_call::AddFrameCallback>(device, 1);
     device.BeginFrame();
+    device.EndFrame();
     EXPECT_EQ(registry->frameRecords.count, 2u);  // one end of frame, not two
     HandleRegistry_Destroy(registry);
     registry = nullptr;
@@ -62,6 +65,7 @@ TEST_F(RegistryLifetimeTest, TheDeviceHoldsOneEndOfFrameCallbackWhileRegistriesL
     registry = HandleRegistry_Create(nullptr, 0);  // a new first registry hooks in again
     ExpectCallCount<device_call::AddFrameCallback>(device, 2);
     device.BeginFrame();
+    device.EndFrame();
     EXPECT_EQ(registry->frameRecords.count, 2u);
 }
 

@@ -214,7 +214,7 @@ void PassStateCollection_PostUsage(PassStateCollection* c, const VariantKey& key
 }
 
 void PassStateCollection_OnDeviceFrame(void*, int32_t phase) {
-    if (phase != kDeviceFramePhaseBegin) return;
+    if (phase != kDeviceFramePhaseEnd) return;
     PassStateCollection* c = g_recordingTarget;
     if (c == nullptr) return;
     if (c->pendingIds.count != 0) {

@@ -234,6 +234,16 @@ void DrawWithProbes(DrawItemList*, uint32_t, int32_t, uint32_t) {
     g_probeDraws.push_back(d);
 }
 
+// The first n items record what the block holds as they draw.
+void RecordProbeDraws(DrawItemList& list, RecordingGraphicsDevice& device, uint64_t n) {
+    g_probeDraws.clear();
+    g_probeDevice = &device;
+    for (uint64_t i = 0; i < n; ++i) {
+        list.items[i].drawCallback = DrawWithProbes;
+        list.items[i].probeIndex = 0xFFFF;
+    }
+}
+
 // Entry 1 has a renderer with its own probe block, reflection probes, a
 // probe volume, an item value and a probe of the occlusion data; entries 0
 // and 2 have none of them.
@@ -259,12 +269,7 @@ void ScriptedCell(uint32_t entry, ProbeCellWeights* out, void*) {
 TEST_F(CameraFirstPassTest, EachItemDrawsWithItsOwnProbeValuesOrTheDefaults) {
     device.config.maxRenderJobs = 1;  // one job: what an item leaves is what the next one finds
     AddItems(3);
-    g_probeDraws.clear();
-    g_probeDevice = &device;
-    for (uint64_t i = 0; i < 3; ++i) {
-        list.items[i].drawCallback = DrawWithProbes;
-        list.items[i].probeIndex = 0xFFFF;
-    }
+    RecordProbeDraws(list, device, 3);
     list.items[1].nodeData.nodeFlags = 2u << 15;  // probe mode 2: the renderer's own block
     list.items[1].probeIndex = 0;
     ProbeBlockEntry block{};
@@ -318,6 +323,34 @@ TEST_F(CameraFirstPassTest, EachItemDrawsWithItsOwnProbeValuesOrTheDefaults) {
         EXPECT_EQ(d.occlusion[1], kProbeOcclusionDefault) << c.name << ": a channel no probe names";
         for (int t = 0; t < 3; ++t) EXPECT_EQ(d.textures[t], c.textures[t]) << c.name << " texture " << t;
     }
+}
+
+// The first job's entries have an item value; the others the default (0, mode 0).
+uint32_t g_firstJobEntries = 0;
+void FirstJobItemValues(uint32_t entry, PassItemValues* out, void*) {
+    if (entry >= g_firstJobEntries) return;
+    out->itemValue = 0xFFFF;
+    out->itemValueMode = 1;
+}
+
+// Jobs draw through one constant block here: a job whose first item has the
+// value a fresh cache starts with still writes it, or it would draw with the
+// previous job's last value.
+TEST_F(CameraFirstPassTest, EachJobWritesItsFirstItemsValue) {
+    device.config.minItemsPerJob = 1;
+    device.config.maxRenderJobs = 2;
+    AddItems(4);
+    RecordProbeDraws(list, device, 4);
+    g_firstJobEntries = FirstPass_ItemsPerJob(4, 2, 1);
+    pipeline->itemServices = {FirstJobItemValues, nullptr, nullptr};
+    Run(0);
+    ASSERT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 2);
+    ASSERT_EQ(g_probeDraws.size(), 4u);
+    float full[4], none[4];
+    ItemValue_Compute(0xFFFF, 1, full);
+    ItemValue_Compute(0, 0, none);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(std::memcmp(g_probeDraws[i].itemValue, i < g_firstJobEntries ? full : none, 16), 0) << i;
 }
 
 }  // namespace

@@ -206,14 +206,18 @@ void MainPass_RunJobs(MainPassRecord* pass, void* owner, bool transparent, int32
     auto** jobs = static_cast<MainPassJob**>(
         MemoryLabel_Allocate(sizeof(MainPassJob*) * jobCount, 16, kMainPassLabel, __FILE__, __LINE__));
     uint32_t made = 0;
+    ShaderGlobals* globals = ShaderGlobals_Get();
     for (uint32_t start = first; start < end && made < jobCount; start += perJob) {
         void* memory = MemoryLabel_Allocate(sizeof(MainPassJob), alignof(MainPassJob), kMainPassLabel,
                                             __FILE__, __LINE__);
         RefCounted_Retain(&pass->refHeader);
-        jobs[made++] = new (memory) MainPassJob{{}, pass, start, std::min(end, start + perJob), 1};
+        jobs[made++] =
+            new (memory) MainPassJob{{}, pass, start, std::min(end, start + perJob), 1, *globals->keywords};
     }
     device->RunRenderJobs(int32_t(made), MainPassJob_Draw, reinterpret_cast<RenderJobRecord* const*>(jobs),
                           pass, nullptr);
+    // The mask as one job after another would have left it.
+    if (made != 0) *globals->keywords = jobs[made - 1]->keywords;
     for (uint32_t j = 0; j < made; ++j) {
         if (--jobs[j]->refCount == 0) {
             MainPassRecord* held = jobs[j]->pass;
@@ -284,13 +288,15 @@ void MainPassJob_Draw(RenderJobRecord* record, void* data) {
         context.block = job->deviceContext->GetGlobalConstantBlock();
     }
     context.passKey = 0;  // the items' first pass
-    ShaderGlobals* globals = ShaderGlobals_Get();
+    // The job's own keyword mask over the shared named properties.
+    ShaderGlobals jobGlobals{ShaderGlobals_Get()->properties, &job->keywords};
+    ShaderGlobals* globals = &jobGlobals;
     // Ambient, reflection probes and probe volume start from their defaults.
     DrawBatchContext_SetAmbientSlots(&context, globals, kDefaultAmbientVectors, 0);
     PassItemProbeState probes;
     PassItemProbes_Init(&probes, &context, globals, kDefaultAmbientVectors, 1);
     ReflectionPairRecord defaultReflection;
-    ReflectionPairSlots_Reset(&defaultReflection, nullptr, pass->owner);
+    ReflectionPairSlots_Reset(&defaultReflection, nullptr, pass->owner, context.block);
     const ProbeVolumeDefaults* defaults = ProbeVolumeDefaults_Get();
     ProbeVolumeRecord volume{};
     std::memcpy(volume.position, defaults->position, sizeof volume.position);

@@ -21,6 +21,7 @@
 #include "render/passes/pass_item_probes.h"
 #include "render/passes/pass_draw_record.h"
 #include "render/device/global_render_state.h"
+#include "render/state/shader_globals.h"
 
 namespace orrery {
 
@@ -154,10 +155,14 @@ struct MainPassRecord : RefCountedObject {
     LabeledArray<uint32_t> sourceIndex;  // per record: its index in the caller's records
 };
 
+// A job changes the keyword mask only in its own copy, started from the
+// mask as the range began; the caller publishes the last job's copy once
+// every job is done, so jobs on several threads never share the global word.
 struct MainPassJob : RenderJobRecord {
     MainPassRecord* pass;
     uint32_t first, end;  // into the pass's sorted order
     int32_t refCount = 1;
+    KeywordMask keywords = 0;
 };
 
 // Grows the light's entry by the object box, or adds one: a light other than

@@ -18,7 +18,9 @@ void PassItemProbes_Init(PassItemProbeState* state, DrawBatchContext* context, S
     state->ambient.globals = globals;
     std::memcpy(state->ambient.vectors, ambient, sizeof state->ambient.vectors);
     state->ambient.flag = flag;
-    state->itemValue = {context, context->block, 0, 0};
+    // No mode is a real one: a job's first item always writes its value, as
+    // the block it draws through may hold another job's.
+    state->itemValue = {context, context->block, 0, kItemValueModeUnwritten};
     state->reflection = nullptr;
     state->probeVolume = nullptr;
     state->probeVolumeEnabled = 0;

@@ -38,6 +38,9 @@ struct PassItemSources {
     int32_t ambientSourceKind = 0;
 };
 
+// The item-value cache's mode before a job has written any value.
+inline constexpr uint8_t kItemValueModeUnwritten = 0xFF;
+
 // What a job last wrote, so unchanged values are not written again.
 struct PassItemProbeState {
     AmbientCache ambient;

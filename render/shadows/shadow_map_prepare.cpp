@@ -8,6 +8,7 @@
 
 #include "core/lockfree/lock_free_stack.h"
 #include "core/memory/memory_label.h"
+#include "render/lighting/light_culling.h"
 #include "render/lighting/render_component_hooks.h"
 #include "math/projection_services.h"
 #include "render/culling/shadow_caster_culling.h"
@@ -290,18 +291,23 @@ void ShadowMap_GatherAndFit(ShadowMapContext* context) {
         context->position[i] = light->localToWorld[12 + i];
         context->direction[i] = light->localToWorld[8 + i];
     }
-    context->range = light->range;
     context->shadowType = light->shadow.shadowType;
     context->depthBias = light->shadow.shadowParam[kShadowBias];
     context->normalBias = light->shadow.shadowParam[kShadowNormalBias];
     context->nearPlane = light->shadow.shadowParam[kShadowNearPlane];
     context->lightType = light->type;
+    // A point or spot light of no range lights nothing, so it casts no
+    // shadow; it still gets the smallest range culling keeps, so that its
+    // projections and constants hold no infinity.
+    const bool noRange = context->lightType != 1 && !(light->range > 0.0f);
+    context->range = noRange ? kLightCullMinRange : light->range;
 
     MinMaxBox receiverBounds = Bounds_Empty();
     LabeledArray<CenterExtentBox> boxes;
     LabeledArray_Init(boxes, context->refHeader.label);
-    ShadowMap_GatherSharedCasters(context, &receiverBounds, &boxes);
-    for (int32_t r = 0; r < context->receiverCount; ++r) {
+    if (!noRange) ShadowMap_GatherSharedCasters(context, &receiverBounds, &boxes);
+    const int32_t receiverCount = noRange ? 0 : context->receiverCount;
+    for (int32_t r = 0; r < receiverCount; ++r) {
         const int32_t index = context->receivers[r];
         // An index past the item source names no item.
         if (index < 0 || static_cast<uint32_t>(index) >= context->itemSource.count) continue;
@@ -310,7 +316,7 @@ void ShadowMap_GatherAndFit(ShadowMapContext* context) {
     }
 
     ShadowTextureMatrices_Clear(context->worldToShadow, context->linearDepth != 0);
-    if (!context->sharedRanges.empty() || context->receiverCount > 0)
+    if (!context->sharedRanges.empty() || receiverCount > 0)
         LabeledArray_ResizeFill(context->sharedSplitBytes, context->sharedRanges.size(), uint8_t{1});
 
     if (context->lightType == 1) {
@@ -364,7 +370,7 @@ void ShadowMap_GatherAndFit(ShadowMapContext* context) {
     LabeledArray_FreeAndReset(boxes);
 
     // The receivers' own casters are gathered per split when the map is drawn.
-    if (context->receiverCount > 0) {
+    if (receiverCount > 0) {
         const int32_t splits = ShadowMap_SplitCount(*context);
         ShadowCulling_BuildGroups(&context->casterGroups, nullptr, context->receivers, context->receiverCount,
                                   splits);
@@ -422,10 +428,12 @@ void ShadowMap_SetLightConstants(GlobalConstantBlock* block, const ShadowMapCont
         write(34, position);
     }
     if (context.lightType != 2) return;
-    const float positionRange[4] = {p[0], p[1], p[2], kShadowClearDepth / context.range};
+    // No range: the smallest one culling keeps, never a division by zero.
+    const float range = context.range > 0.0f ? context.range : kLightCullMinRange;
+    const float positionRange[4] = {p[0], p[1], p[2], kShadowClearDepth / range};
     write(42, positionRange);
-    const float f = context.range * kShadowPointFarFactor;
-    const float n = ShadowMap_NearDistance(context.range, context.nearPlane);
+    const float f = range * kShadowPointFarFactor;
+    const float n = ShadowMap_NearDistance(range, context.nearPlane);
     const float depth[4] = {f / (n - f), n * f / (n - f), context.depthBias, kShadowPointDepthScale};
     write(43, depth);
     const float bias[4] = {doubleBias ? 2.0f * context.depthBias : context.depthBias, 0.0f, 0.0f, 0.0f};

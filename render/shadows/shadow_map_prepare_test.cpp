@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <algorithm>
 #include <memory>
 #include <thread>
 #include <utility>
 
+#include "render/lighting/light_culling.h"
 #include "services/jobs/job_queue.h"
 
 namespace orrery {
@@ -387,6 +389,48 @@ TEST_F(ShadowMapPrepareTest, LightConstantsByLightType) {
         EXPECT_NEAR(v43[1] / distance - v43[0], want, 1e-5f) << distance;
     EXPECT_EQ(v43[2], 0.05f);
     EXPECT_FLOAT_EQ(GlobalConstantBlock_Vector(block.get(), 53)[0], 0.1f);
+}
+
+}  // namespace
+}  // namespace orrery
+
+namespace orrery {
+namespace {
+
+// A point or spot light of no range: the constants of the smallest range
+// culling keeps (nothing infinite reaches the device) and no casters.
+TEST_F(ShadowMapPrepareTest, ALightWithNoRangeCastsNothingAndWritesFiniteConstants) {
+    for (const auto& [type, range] : {std::pair{2, 0.0f}, std::pair{2, -3.0f}, std::pair{0, 0.0f}}) {
+        light->type = type;
+        light->range = range;
+        ShadowMapContext* context = ShadowMap_Prepare(Input());
+        ASSERT_NE(context, nullptr);
+        JobFence_Wait(JobSystem_Global(), context->gatherFence, 1);
+        EXPECT_EQ(context->range, kLightCullMinRange) << type << " " << range;
+        EXPECT_TRUE(context->casterGroups.empty());
+        EXPECT_TRUE(context->sharedSplitBytes.empty());
+        for (const float* m : {&context->faceProjections[0][0], &context->singleProjection[0],
+                               &context->worldToShadow[0][0]})
+            for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(m[i])) << type << " " << i;
+
+        auto block = std::make_unique<GlobalConstantBlock>();
+        auto smallest = std::make_unique<GlobalConstantBlock>();
+        GlobalConstantBlock_Init(block.get());
+        GlobalConstantBlock_Init(smallest.get());
+        context->lightType = 2;
+        context->range = range;
+        ShadowMap_SetLightConstants(block.get(), *context, false);
+        context->range = kLightCullMinRange;
+        ShadowMap_SetLightConstants(smallest.get(), *context, false);
+        for (int slot : {42, 43}) {
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_TRUE(std::isfinite(GlobalConstantBlock_Vector(block.get(), slot)[i])) << slot;
+                EXPECT_EQ(GlobalConstantBlock_Vector(block.get(), slot)[i],
+                          GlobalConstantBlock_Vector(smallest.get(), slot)[i]);
+            }
+        }
+        WaitAndRelease(context);
+    }
 }
 
 }  // namespace

@@ -266,6 +266,9 @@ void ShadowMap_GatherSplitCasters(ShadowMapContext* context) {
     const uint64_t had = std::min<uint64_t>(context->splitRanges.size(), groups);
     LabeledArray_Resize(context->splitRanges, groups);
     for (uint64_t s = had; s < groups; ++s) LabeledArray_Init(context->splitRanges[s], label);
+    // The items stay between gatherings, but a split's ranges are this
+    // gathering's: ranges kept from the last one would draw its casters twice.
+    for (uint64_t s = 0; s < had; ++s) LabeledArray_Resize(context->splitRanges[s], 0);
 
     for (uint32_t split = 0; split < groups; ++split) {
         for (const ShadowCasterProducer& producer : lists[split]) {

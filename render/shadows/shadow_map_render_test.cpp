@@ -485,10 +485,15 @@ TEST_F(ShadowMapRenderTest, SplitGatheringAddsTheReceiversOwnCastersToEachSplit)
             EXPECT_EQ(context->casterItems[first + r].firstSubMesh, int32_t(1u << split));
         }
     }
-    // A second gathering starts from the stored count.
+    // A second gathering (a second render of the context) starts from the
+    // stored count, and each split draws only what it gathered: every caster once.
     ShadowMap_GatherSplitCasters(context);
     EXPECT_EQ(context->itemCount, 1 + 4 * 3);
-    EXPECT_EQ(context->splitRanges[0].size(), 6u);
+    for (uint32_t split = 0; split < 2; ++split) {
+        const LabeledArray<ShadowDrawRange>& ranges = context->splitRanges[split];
+        ASSERT_EQ(ranges.size(), 3u) << split;
+        for (uint32_t r = 0; r < 3; ++r) EXPECT_EQ(ranges[r].itemIndex, 7 + 3 * split + r);
+    }
 }
 
 TEST(ShadowSplitCullingTest, CasterBitsFollowTheFacesAndCascadesTheyReach) {

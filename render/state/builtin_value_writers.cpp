@@ -203,11 +203,12 @@ void DrawBatchContext_SetReflectionPair(BuiltinValueContext* context, const Refl
     WriteReflectionSlots(*record, [&](int slot, const float* v) { WriteRecorded(context, slot, v); });
 }
 
-void ReflectionPairSlots_Reset(ReflectionPairRecord* record, void* userData, void* owner) {
+void ReflectionPairSlots_Reset(ReflectionPairRecord* record, void* userData, void* owner,
+                               GlobalConstantBlock* block) {
     std::memset(static_cast<void*>(record), 0, sizeof(*record));
     record->owner = owner;
     record->userData = userData;
-    GlobalConstantBlock* block = GlobalBlock();
+    if (block == nullptr) block = GlobalBlock();
     if (block == nullptr) return;
     WriteReflectionSlots(*record, [&](int slot, const float* v) { Store4(block, slot, v); });
     GlobalConstantBlock_BindTexture(block, BuiltinTextureId(kTextureSlotReflectionA), 0,

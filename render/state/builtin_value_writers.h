@@ -113,7 +113,9 @@ void DrawBatchContext_SetReflectionPair(BuiltinValueContext* context, const Refl
 // Zeroes the record (its owner and user data set), writes the ten slots from
 // it and binds texture slots 23 and 24 to no cube. Writes the global
 // device's block; records nothing.
-void ReflectionPairSlots_Reset(ReflectionPairRecord* record, void* userData, void* owner);
+// A draw job passes the block it draws through (null: the global device's).
+void ReflectionPairSlots_Reset(ReflectionPairRecord* record, void* userData, void* owner,
+                               GlobalConstantBlock* block = nullptr);
 
 // --- Probe volume (slots 113..115, matrix 18, texture 25).
 struct ProbeVolumeRecord {

@@ -912,15 +912,29 @@ void StandInRuntime::Barrier(ScriptObject* owner, void* slot, ScriptObject* valu
     StandInRuntime* runtime = g_current;
     if (runtime == nullptr) return;
     const char* address = static_cast<const char*>(slot);
+    std::lock_guard lock(runtime->barrierMutex_);
     if (address >= runtime->stackLow_ && address < runtime->stackHigh_) runtime->stackSlots_[slot] = value;
     if (!runtime->recordBarrier_) return;
     runtime->barrierLog_.push_back({owner, slot, value});
     runtime->lastStore_[slot] = value;
 }
 
+std::vector<StandInRuntime::BarrierStore> StandInRuntime::BarrierLog() const {
+    std::lock_guard lock(barrierMutex_);
+    return barrierLog_;
+}
+
+void StandInRuntime::SetBarrierRecording(bool on) {
+    std::lock_guard lock(barrierMutex_);
+    recordBarrier_ = on;
+}
+
 void StandInRuntime::Store(ScriptObject** slot, ScriptObject* value) { Barrier(nullptr, slot, value); }
 
-void StandInRuntime::ClearBarrierLog() { barrierLog_.clear(); }
+void StandInRuntime::ClearBarrierLog() {
+    std::lock_guard lock(barrierMutex_);
+    barrierLog_.clear();
+}
 
 bool StandInRuntime::HoldsReferences(const ScriptClass* valueType) {
     for (const auto& field : valueType->fields) {
@@ -985,6 +999,7 @@ void StandInRuntime::ForEachStaticReferenceSlot(const auto& visit) const {
 
 std::vector<void*> StandInRuntime::UnbarrieredReferenceSlots() const {
     std::vector<void*> missed;
+    std::lock_guard lock(barrierMutex_);
     auto check = [&](ScriptObject** slot) {
         if (*slot == nullptr) return;
         auto found = lastStore_.find(slot);
@@ -1040,10 +1055,13 @@ bool StandInRuntime::IsObjectReferenceSlot(const void* slot) const {
 
 bool StandInRuntime::IsCollectorSlot(const void* slot, const void* frame) const {
     if (std::find(roots_.begin(), roots_.end(), slot) != roots_.end()) return true;
-    auto tracked = stackSlots_.find(const_cast<void*>(slot));
-    if (tracked != stackSlots_.end()) {
-        return OnLiveStack(slot, frame) && SlotReadable(slot) &&
-               *static_cast<ScriptObject* const*>(slot) == tracked->second;
+    {
+        std::lock_guard lock(barrierMutex_);
+        auto tracked = stackSlots_.find(const_cast<void*>(slot));
+        if (tracked != stackSlots_.end()) {
+            return OnLiveStack(slot, frame) && SlotReadable(slot) &&
+                   *static_cast<ScriptObject* const*>(slot) == tracked->second;
+        }
     }
     return IsStaticReferenceSlot(slot) || IsObjectReferenceSlot(slot);
 }
@@ -1078,14 +1096,17 @@ size_t StandInRuntime::Collect() {
     // Barriered stack slots: those below this frame belong to frames that have
     // returned; those whose variable has left its scope, or that were written
     // since without the barrier, hold nothing the collector may trust.
-    for (auto it = stackSlots_.begin(); it != stackSlots_.end();) {
-        if (!OnLiveStack(it->first, frame)) {
-            it = stackSlots_.erase(it);
-            continue;
+    {
+        std::lock_guard lock(barrierMutex_);
+        for (auto it = stackSlots_.begin(); it != stackSlots_.end();) {
+            if (!OnLiveStack(it->first, frame)) {
+                it = stackSlots_.erase(it);
+                continue;
+            }
+            ScriptObject* const* slot = static_cast<ScriptObject* const*>(it->first);
+            if (SlotReadable(slot) && *slot == it->second) mark(*slot);
+            ++it;
         }
-        ScriptObject* const* slot = static_cast<ScriptObject* const*>(it->first);
-        if (SlotReadable(slot) && *slot == it->second) mark(*slot);
-        ++it;
     }
     for (auto& [entity, object] : reflectionObjects_) mark(object);
     mark(emptyString_);
@@ -1103,7 +1124,10 @@ size_t StandInRuntime::Collect() {
             ++it;
             continue;
         }
-        ForEachReferenceSlot(object, [&](ScriptObject** slot) { lastStore_.erase(slot); });
+        {
+            std::lock_guard lock(barrierMutex_);
+            ForEachReferenceSlot(object, [&](ScriptObject** slot) { lastStore_.erase(slot); });
+        }
         it = objects_.erase(it);
         Release(object, bytes);
         ++freed;

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -281,15 +282,16 @@ public:
     // sanitizer would object to.
     bool ReadsAsCollected(const ScriptObject* object) const;
 
-    // Write-barrier record, for tests.
+    // Write-barrier record, for tests. Engine threads other than the
+    // runtime's store through the barrier too, so the log is read as a copy.
     struct BarrierStore {
         ScriptObject* owner;
         void* slot;
         ScriptObject* value;
     };
-    const std::vector<BarrierStore>& BarrierLog() const { return barrierLog_; }
+    std::vector<BarrierStore> BarrierLog() const;
     void ClearBarrierLog();
-    void SetBarrierRecording(bool on) { recordBarrier_ = on; }
+    void SetBarrierRecording(bool on);
     // Reference slots of live managed objects and statics whose value did not
     // arrive through the barrier: each one is a store the collector may miss.
     std::vector<void*> UnbarrieredReferenceSlots() const;
@@ -359,6 +361,9 @@ private:
     bool collectBeforeEveryAllocation_ = false;
     bool collecting_ = false;
     std::vector<ScriptObject*> frameRoots_;
+    // The barrier's records (the log, the last store per slot and the stack
+    // slots): any thread may store through the barrier.
+    mutable std::mutex barrierMutex_;
     std::vector<BarrierStore> barrierLog_;
     std::unordered_map<void*, ScriptObject*> lastStore_;
     bool recordBarrier_ = true;
