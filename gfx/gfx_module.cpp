@@ -1,5 +1,7 @@
 #include "gfx/gfx_module.h"
 
+#include <cstring>
+
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "gfx/commands/indirect_draw.h"
@@ -10,6 +12,7 @@
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
+#include "objects/async/async_worker.h"
 
 namespace orrery {
 
@@ -20,6 +23,14 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
     GraphicsDevice* previous = SetThreadGraphicsDevice(device);
     BuiltinTextures_CreateAll();
     SetThreadGraphicsDevice(previous);
+}
+
+// A worker's pooled buffer is this pool's own handle.
+static_assert(sizeof(GlobalPoolHandle) == sizeof(PooledBufferHandle));
+void ReleaseWorkerBuffer(GlobalPoolHandle* handle) {
+    PooledBufferHandle buffer;
+    std::memcpy(&buffer, handle, sizeof(buffer));
+    PooledBuffer_Release(PooledBufferPool_Global(), &buffer, 1);
 }
 }  // namespace
 
@@ -37,9 +48,11 @@ bool Gfx_Install() {
     RetainedObjectTable_Create();
     CommandStream_SetForwardHooks(CommandStream_RecordingForwardHooks());
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
+    GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
     return true;
 }
 void Gfx_Uninstall() {
+    GlobalPool_UninstallHooks();
     GraphicsDevice_SetSetupHook(nullptr);
     TemporaryTargetPool_Clear();
     PooledBufferPool_Clear(PooledBufferPool_Global());
