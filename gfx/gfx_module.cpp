@@ -1,5 +1,8 @@
 #include "gfx/gfx_module.h"
 
+#include "gfx/commands/submesh_draw.h"
+#include "serialize/engine_classes.h"
+
 #include <cstring>
 
 #include "gfx/commands/command_stream.h"
@@ -43,7 +46,15 @@ void ReleaseWorkerBuffer(GlobalPoolHandle* handle) {
 // the temporary pool, the pooled buffers and the queue of indirect draws,
 // takes the handle registries' pipeline listener back and switches the
 // memory profiler off.
+std::span<const EngineClass> Gfx_Classes() {
+    static const EngineClass kClasses[] = {
+        {DirectDrawable_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Gfx_Install() {
+    EngineClasses_Register(Gfx_Classes());
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
     CommandStream_SetForwardHooks(CommandStream_RecordingForwardHooks());
@@ -64,6 +75,7 @@ void Gfx_Uninstall() {
     MemoryProfiler_Reset();
     RetainedObjectTable_Destroy();
     TextureLoadPools_Shutdown();
+    EngineClasses_Unregister(Gfx_Classes());
 }
 
 }  // namespace orrery
