@@ -12,6 +12,8 @@
 #include "gfx/gfx_module.h"
 #include "library/export_table.h"
 #include "math/math_module.h"
+#include "math/transform_component.h"
+#include "objects/entities/draw_order_group.h"
 #include "navigation/navigation_module.h"
 #include "objects/entities/component.h"
 #include "objects/entities/game_entity.h"
@@ -64,7 +66,9 @@ TEST_F(EngineClassesTest, EveryDeclaredClassIsNumberedNamedAndStoredWithEntries)
             EXPECT_EQ(registry->table->records[record->classIndex], record);
             EXPECT_EQ(RuntimeTypeRegistry_FindByName(registry, record->name), record);
             EXPECT_EQ(RuntimeTypeRegistry_FindRegistered(registry, record->classId), record);
-            if (record->parent != nullptr) EXPECT_TRUE(ClassRecord_Contains(record->parent, record->classIndex));
+            if (record->parent != nullptr) {
+                EXPECT_TRUE(ClassRecord_Contains(record->parent, record->classIndex));
+            }
             if (ClassRecord_IsStored(record)) {
                 EXPECT_NE(ClassTransferTable_Find(record), nullptr);
             }
@@ -111,7 +115,7 @@ protected:
     R Call(const char* name, Args... arguments) {
         ScriptCallResult<R> result = runtime->CallInternal<R>(name, arguments...);
         EXPECT_EQ(result.exception, nullptr) << name << ": " << StandInRuntime::ExceptionMessage(result.exception);
-        return result.value;
+        if constexpr (!std::is_void_v<R>) return result.value;
     }
     ScriptObject* Type(const char* name) {
         return static_cast<ScriptObject*>(table->attachScriptRuntime()->typeOf(name));
