@@ -1,5 +1,15 @@
 #include "components/components_module.h"
 
+#include "components/light_component.h"
+#include "components/material_projection.h"
+#include "components/probe_grid_volume.h"
+#include "components/reference_holders.h"
+#include "components/two_vector_flag_component.h"
+#include "components/named_device_blob.h"
+#include "serialize/class_transfer_table.h"
+#include "serialize/transfer.h"
+#include "serialize/engine_classes.h"
+
 #include <cstring>
 
 #include "components/frustum_projector.h"
@@ -70,7 +80,22 @@ void SkyClearGlobalKeyword(int bit) { KeywordMask_Set(ShaderGlobals_Get(), bit, 
 // reaches the area lights' extent through its hook table, the sky its main
 // light and the shader globals through its own, and the marker list the
 // lights' proxy entries through the light class range.
+std::span<const EngineClass> Components_Classes() {
+    static const EngineClass kClasses[] = {
+        {LightComponent_Class(), &kCloneEntriesWithoutRemapOf<LightComponent, LightComponent_BinaryWrite, LightComponent_BinaryRead>},
+        {FrustumProjector_Class(), &kCloneEntriesWithoutRemapOf<FrustumProjector, FrustumProjector_BinaryWrite, FrustumProjector_BinaryRead>},
+        {MaterialProjectionComponent_Class(), &kCloneEntriesOf<MaterialProjectionComponent, MaterialProjection_WriteTransfer, MaterialProjection_ReadTransfer, MaterialProjection_RemapReferences>},
+        {ProbeGridVolume_Class(), &kCloneEntriesWithoutRemapOf<ProbeGridVolume, ProbeGridVolume_BinaryWrite, ProbeGridVolume_BinaryRead>},
+        {const_cast<ClassRecord*>(SingleReferenceComponent_Class()), &kCloneEntriesOf<SingleReferenceComponent, SingleReferenceComponent_BinaryWriteTransfer, SingleReferenceComponent_BinaryReadTransfer, RemapTransfer_Run<SingleReferenceComponent, SingleReferenceComponent_Transfer>>},
+        {const_cast<ClassRecord*>(ObjectReferenceSet_Class()), &kCloneEntriesOf<ObjectReferenceSet, ObjectReferenceSet_BinaryWriteTransfer, ObjectReferenceSet_BinaryReadTransfer, RemapTransfer_Run<ObjectReferenceSet, ObjectReferenceSet_Transfer>>},
+        {const_cast<ClassRecord*>(TwoVectorFlagComponent_GetTypeDescriptor()), &kCloneEntriesWithoutRemapOf<TwoVectorFlagComponent, TwoVectorFlagComponent_TransferWrite, TwoVectorFlagComponent_TransferRead>},
+        {const_cast<ClassRecord*>(NamedDeviceBlob_Class()), &kCloneEntriesOf<NamedDeviceBlob, NamedDeviceBlob_TransferBinaryWrite, NamedDeviceBlob_TransferBinaryRead, NamedDeviceBlob_TransferRemap>},
+    };
+    return kClasses;
+}
+
 bool Components_Install() {
+    EngineClasses_Register(Components_Classes());
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
     RenderComponentHooks_Get().lightExtent = LightSettings_EffectiveRange;
@@ -90,6 +115,7 @@ void Components_Uninstall() {
     g_skyBackgroundHooks = SkyBackgroundHooks{};
     g_lightComponentMarkerEntry = nullptr;
     g_markerLightClassRange = nullptr;
+    EngineClasses_Unregister(Components_Classes());
 }
 
 }  // namespace orrery

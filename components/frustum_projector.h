@@ -23,6 +23,7 @@ inline constexpr const char* kFrustumProjectorOldOrthographicSizeName = "orthoSi
 
 class FrustumProjector : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit FrustumProjector(uint16_t label) : BaseComponent(label) {}
 
     float nearClip = 0.1f;
@@ -34,6 +35,7 @@ public:
     uint32_t ignoreLayers = 0;  // layer mask
     int32_t material = 0;       // instance id
 };
+ClassRecord* FrustumProjector_Class();
 
 // Start-up: the older field names of the orthographic flag and size.
 void FrustumProjector_RegisterFieldAliases();

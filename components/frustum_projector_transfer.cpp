@@ -2,6 +2,8 @@
 // the orthographic byte padded to 4, the orthographic size, the material
 // reference, then the ignored layers in their one-field versioned struct.
 #include "components/frustum_projector.h"
+
+#include "objects/types/class_declaration.h"
 #include "render/transfers/light_value_transfers.h"
 #include "serialize/base_component_transfer.h"
 #include "serialize/object_reference_transfer.h"
@@ -62,5 +64,7 @@ void FrustumProjector_CheckedRead(FrustumProjector* p, CheckedFieldReader* r) {
     CheckedReadTransfer t{r};
     FrustumProjector_Transfer(*p, t);
 }
+
+ORRERY_ENGINE_CLASS(FrustumProjector, BaseComponent_Class(), 3011, kClassStored)
 
 }  // namespace orrery

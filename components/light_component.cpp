@@ -1,5 +1,7 @@
 #include "components/light_component.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <cmath>
 #include <atomic>
 #include <cstring>
@@ -105,5 +107,7 @@ bool Float4_ApproxEqual(const float* a, const float* b) {
         if (!(std::fabs(a[i] - b[i]) <= kFloat4Epsilon)) return false;
     return true;
 }
+
+ORRERY_ENGINE_CLASS(LightComponent, BaseComponent_Class(), 3010, kClassStored)
 
 }  // namespace orrery

@@ -30,6 +30,7 @@ inline constexpr const char* kLightComponentTypeName = "Light";
 
 class LightComponent : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit LightComponent(uint16_t label);
     ~LightComponent() override;
 
@@ -44,6 +45,7 @@ public:
     LightSettings* settings = nullptr;       // never null after construction
     uint32_t proxyHandle = 0;                // MarkerList entry id, 0: none
 };
+ClassRecord* LightComponent_Class();
 
 LightComponent* LightComponent_Create(uint16_t label);
 // Gives the component a block of its own when the block is shared. When no

@@ -1,5 +1,7 @@
 #include "components/material_projection.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -344,5 +346,7 @@ void MaterialProjection_WriteTransfer(MaterialProjectionComponent* c, BinaryStre
 void MaterialProjection_RemapReferences(MaterialProjectionComponent* c, RemapContext* context) {
     RemapTransfer_Run<MaterialProjectionComponent, MaterialProjection_Transfer>(c, context);
 }
+
+ORRERY_ENGINE_CLASS(MaterialProjectionComponent, BaseComponent_Class(), 3012, kClassStored)
 
 }  // namespace orrery

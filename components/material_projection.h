@@ -35,6 +35,7 @@ inline constexpr MemoryLabel kProjectionRegistryLabel = 16;
 
 class MaterialProjectionComponent : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit MaterialProjectionComponent(uint16_t label);
     ~MaterialProjectionComponent() override;
 
@@ -47,6 +48,7 @@ public:
     uint32_t ignoredLayerMask;
     int32_t materialId;
 };
+ClassRecord* MaterialProjectionComponent_Class();
 
 // Column-major 4×4 matrices kept as plain float arrays: the draw data is
 // laid out on 8-byte boundaries.

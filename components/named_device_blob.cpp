@@ -1,5 +1,7 @@
 #include "components/named_device_blob.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <new>
 
 #include "core/memory/memory_label.h"
@@ -94,7 +96,8 @@ NamedDeviceBlob::~NamedDeviceBlob() {
 const ClassRecord* NamedDeviceBlob::ClassDescriptor() const { return NamedDeviceBlob_Class(); }
 
 const ClassRecord* NamedDeviceBlob_Class() {
-    static ClassRecord record = ClassRecord_Unassigned(kNamedDeviceBlobTypeName, &NamedDeviceBlob_Create);
+    static ClassRecord record = ClassRecord_Declare(kNamedDeviceBlobTypeName, RootClassDescriptor_Get(),
+                                                    &NamedDeviceBlob_Create, 3017, kClassStored);
     return &record;
 }
 

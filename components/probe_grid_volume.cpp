@@ -1,5 +1,7 @@
 #include "components/probe_grid_volume.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -401,5 +403,7 @@ void ProbeGridVolumeManager_Update(ProbeGridVolumeManager* manager) {
         manager->records.push_back(record);
     }
 }
+
+ORRERY_ENGINE_CLASS(ProbeGridVolume, BaseComponent_Class(), 3013, kClassStored)
 
 }  // namespace orrery

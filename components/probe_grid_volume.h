@@ -22,6 +22,7 @@ namespace orrery {
 
 class ProbeGridVolume : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit ProbeGridVolume(uint16_t label) : BaseComponent(label) {}
     int32_t boundsMode = 0;      // 0 local renderer box, 1 world renderer box, 2 the custom box
     int32_t resolutionMode = 0;  // 0 grid size from density, else customGridResolution
@@ -44,6 +45,7 @@ public:
     uint32_t texturesB[2] = {0, 0};
     uint32_t bufferIndex = 0;
 };
+ClassRecord* ProbeGridVolume_Class();
 
 inline constexpr float VolumeSizeUnset[3] = {-1, -1, -1};
 inline constexpr float VolumeCenterDefault[3] = {0, 0, 0};

@@ -1,5 +1,7 @@
 #include "components/reference_holders.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <new>
 
 #include "core/memory/memory_label.h"
@@ -76,8 +78,8 @@ ObjectReferenceSet::~ObjectReferenceSet() {
 const ClassRecord* ObjectReferenceSet::ClassDescriptor() const { return ObjectReferenceSet_Class(); }
 
 const ClassRecord* ObjectReferenceSet_Class() {
-    static ClassRecord record =
-        ClassRecord_Unassigned(kObjectReferenceSetTypeName, &ObjectReferenceSet_Create);
+    static ClassRecord record = ClassRecord_Declare(kObjectReferenceSetTypeName, RootClassDescriptor_Get(),
+                                                    &ObjectReferenceSet_Create, 3016, kClassStored);
     return &record;
 }
 
@@ -112,8 +114,8 @@ const ClassRecord* SingleReferenceComponent::ClassDescriptor() const {
 }
 
 const ClassRecord* SingleReferenceComponent_Class() {
-    static ClassRecord record =
-        ClassRecord_Unassigned(kSingleReferenceComponentTypeName, &SingleReferenceComponent_Create);
+    static ClassRecord record = ClassRecord_Declare(kSingleReferenceComponentTypeName, BaseComponent_Class(),
+                                                    &SingleReferenceComponent_Create, 3014, kClassStored);
     return &record;
 }
 

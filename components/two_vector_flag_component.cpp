@@ -1,5 +1,7 @@
 #include "components/two_vector_flag_component.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <new>
 
@@ -31,8 +33,8 @@ const ClassRecord* TwoVectorFlagComponent::ClassDescriptor() const {
 }
 
 const ClassRecord* TwoVectorFlagComponent_GetTypeDescriptor() {
-    static ClassRecord record =
-        ClassRecord_Unassigned(kTwoVectorFlagComponentTypeName, &TwoVectorFlagComponent_Create);
+    static ClassRecord record = ClassRecord_Declare(kTwoVectorFlagComponentTypeName, Component_Class(),
+                                                    &TwoVectorFlagComponent_Create, 3015, kClassStored);
     return &record;
 }
 

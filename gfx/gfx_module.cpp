@@ -1,5 +1,10 @@
 #include "gfx/gfx_module.h"
 
+#include "gfx/commands/submesh_draw.h"
+#include "serialize/engine_classes.h"
+
+#include <cstring>
+
 #include "gfx/commands/command_stream.h"
 #include "gfx/commands/command_stream_forward.h"
 #include "gfx/commands/indirect_draw.h"
@@ -10,6 +15,7 @@
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/textures/memory_profiler.h"
 #include "gfx/textures/texture_load.h"
+#include "objects/async/async_worker.h"
 
 namespace orrery {
 
@@ -20,6 +26,14 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
     GraphicsDevice* previous = SetThreadGraphicsDevice(device);
     BuiltinTextures_CreateAll();
     SetThreadGraphicsDevice(previous);
+}
+
+// A worker's pooled buffer is this pool's own handle.
+static_assert(sizeof(GlobalPoolHandle) == sizeof(PooledBufferHandle));
+void ReleaseWorkerBuffer(GlobalPoolHandle* handle) {
+    PooledBufferHandle buffer;
+    std::memcpy(&buffer, handle, sizeof(buffer));
+    PooledBuffer_Release(PooledBufferPool_Global(), &buffer, 1);
 }
 }  // namespace
 
@@ -32,14 +46,24 @@ void CreateBuiltinsOnDevice(GraphicsDevice* device) {
 // the temporary pool, the pooled buffers and the queue of indirect draws,
 // takes the handle registries' pipeline listener back and switches the
 // memory profiler off.
+std::span<const EngineClass> Gfx_Classes() {
+    static const EngineClass kClasses[] = {
+        {DirectDrawable_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Gfx_Install() {
+    EngineClasses_Register(Gfx_Classes());
     TextureLoadPools_Init();
     RetainedObjectTable_Create();
     CommandStream_SetForwardHooks(CommandStream_RecordingForwardHooks());
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
+    GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
     return true;
 }
 void Gfx_Uninstall() {
+    GlobalPool_UninstallHooks();
     GraphicsDevice_SetSetupHook(nullptr);
     TemporaryTargetPool_Clear();
     PooledBufferPool_Clear(PooledBufferPool_Global());
@@ -51,6 +75,7 @@ void Gfx_Uninstall() {
     MemoryProfiler_Reset();
     RetainedObjectTable_Destroy();
     TextureLoadPools_Shutdown();
+    EngineClasses_Unregister(Gfx_Classes());
 }
 
 }  // namespace orrery

@@ -4,7 +4,14 @@
 // harmless when repeated.
 #pragma once
 
+#include <span>
+
+#include "serialize/engine_classes.h"
+
 namespace orrery {
+
+// The classes the module declares, registered by its install step.
+std::span<const EngineClass> Gfx_Classes();
 
 bool Gfx_Install();
 void Gfx_Uninstall();

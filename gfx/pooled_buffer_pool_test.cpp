@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "gfx/gfx_module.h"
+#include "objects/async/async_worker.h"
+
 namespace orrery {
 namespace {
 
@@ -37,6 +42,28 @@ TEST(PooledBufferPool, HandlesGoStaleWhenTheirBufferIsGivenBack) {
 
     PooledBufferPool_Clear(pool);
     EXPECT_FALSE(PooledBuffer_IsValid(pool, b));
+}
+
+// An asynchronous worker's buffer goes back to the pool once the graphics
+// module is installed; the handle is cleared either way.
+TEST(PooledBufferPool, WorkerBufferReturnsThroughTheGlobalPoolRelease) {
+    ASSERT_TRUE(Gfx_Install());
+    PooledBufferPool* pool = PooledBufferPool_Global();
+    const PooledBufferHandle buffer = PooledBuffer_Acquire(pool, 32);
+    GlobalPoolHandle held{};
+    std::memcpy(&held, &buffer, sizeof(held));
+    GlobalPoolHandle_Release(&held);
+    EXPECT_FALSE(PooledBuffer_IsValid(pool, buffer));
+    EXPECT_EQ(held.generation, 0u);
+    GlobalPoolHandle_Release(&held);  // none held: nothing happens
+    Gfx_Uninstall();
+
+    const PooledBufferHandle kept = PooledBuffer_Acquire(pool, 32);
+    std::memcpy(&held, &kept, sizeof(held));
+    GlobalPoolHandle_Release(&held);  // no pool installed: only the handle is cleared
+    EXPECT_EQ(held.generation, 0u);
+    EXPECT_TRUE(PooledBuffer_IsValid(pool, kept));
+    PooledBufferPool_Clear(pool);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "library/startup.h"
 
 #include "components/components_module.h"
+#include "components/light_component.h"
+#include "components/light_registry.h"
+#include "objects/entities/component.h"
+#include "objects/entities/renderer_component.h"
+#include "objects/identity/change_notification.h"
+#include "scripting/component_lookup.h"
 #include "bindings/script1/event_service_module.h"
 #include "bindings/script1/script1_bindings.h"
 #include "bindings/script1/script1_module.h"
@@ -59,26 +65,31 @@ bool StartSerializeModule() {
     Serialize_Install();
     return true;
 }
-// The engine classes of the modules above objects join the class registry's
-// start-up records, then the registry numbers every class once: from here on
-// class ranges (the transform family that math installs among them) hold.
-// Shutdown takes the numbering back, so the records read as before start-up.
+// Every module's install step has registered its classes; the registry now
+// numbers them once, and the class ranges the modules test components
+// against are taken from the numbered records. Shutdown takes the numbering
+// back, so the records read as before start-up.
+ClassIndexRange RangeOf(const ClassRecord* record) { return {record->classIndex, record->descendantCount}; }
+
 bool StartEngineClasses() {
     RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get();
     if (registry == nullptr) return false;
-    for (ClassRecord* record : {TransformComponent_Class(), DrawOrderGroup_GetClass(), NamedContainer_Class(),
-                                Camera_Class(), DirectDrawable_Class()}) {
-        ClassRegistration registration{};
-        registration.record = *record;
-        registration.record.classIndex = kClassIndexUnassigned;
-        registration.record.descendantCount = 0;
-        registration.storage = record;
-        RuntimeTypeRegistry_Add(registry, registration);
-    }
     RuntimeTypeRegistry_AssignClassIndices(registry);
+    TransformClassRange = RangeOf(TransformComponent_Class());
+    // Renderers implement the draw-order groups' renderable interface, and
+    // are the component the probe records and the bindings' second family
+    // look for; every component's changes go to the change listeners.
+    g_renderableClassRange = RangeOf(RendererComponent_Class());
+    g_fixedComponentClassRange = RangeOf(RendererComponent_Class());
+    g_componentFamilyB = RangeOf(RendererComponent_Class());
+    ChangeTrackedClassRange = RangeOf(Component_Class());
+    g_lightComponentClassRange = RangeOf(LightComponent_Class());
     return true;
 }
 void StopEngineClasses() {
+    for (ClassIndexRange* range : {&TransformClassRange, &g_renderableClassRange, &g_fixedComponentClassRange,
+                                   &g_componentFamilyB, &ChangeTrackedClassRange, &g_lightComponentClassRange})
+        *range = {0, 0};
     if (RuntimeTypeRegistry* registry = RuntimeTypeRegistry_Get()) {
         for (auto& bucket : registry->idMap) {
             bucket.value->classIndex = kClassIndexUnassigned;
@@ -173,7 +184,6 @@ constexpr StartupStep kSteps[] = {
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
     {"objects module", &StartObjectsModule, &Objects_Uninstall},
     {"serialize module", &StartSerializeModule, &Serialize_Uninstall},
-    {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"math module", &StartMathModule, &Math_Uninstall},
     {"draw-order change handlers", &StartDrawOrderHandlers, &DrawOrderGroup_UnregisterChangeHandlers},
     {"frame clock", &FrameClock_Start, &FrameClock_Stop},
@@ -189,6 +199,7 @@ constexpr StartupStep kSteps[] = {
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"simulation module", &Simulation_Install, &Simulation_Uninstall},
+    {"engine classes", &StartEngineClasses, &StopEngineClasses},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},

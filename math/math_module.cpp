@@ -1,5 +1,7 @@
 #include "math/math_module.h"
 
+#include "serialize/engine_classes.h"
+
 #include "math/renderer_type_table.h"
 #include "math/tetra_mesh_build.h"
 #include "math/transform_component.h"
@@ -21,7 +23,15 @@ void MarkRendererTransformDirty(RendererComponent* renderer) {
 
 }  // namespace
 
+std::span<const EngineClass> Math_Classes() {
+    static const EngineClass kClasses[] = {
+        {TransformComponent_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 void Math_Install() {
+    EngineClasses_Register(Math_Classes());
     g_rendererComponentMarkTransformDirtyHook = &MarkRendererTransformDirty;
     TransformComponent_InstallHierarchyAccess();
     g_transformComponentNode = &NodeOfTransform;
@@ -35,6 +45,7 @@ void Math_Uninstall() {
     g_entityHierarchy = {};
     g_transformParentEntity = nullptr;
     TransformClassRange = {0, 0};
+    EngineClasses_Unregister(Math_Classes());
 }
 
 }  // namespace orrery

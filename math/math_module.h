@@ -5,7 +5,14 @@
 // twice.
 #pragma once
 
+#include <span>
+
+#include "serialize/engine_classes.h"
+
 namespace orrery {
+
+// The classes the module declares, registered by its install step.
+std::span<const EngineClass> Math_Classes();
 
 void Math_Install();
 void Math_Uninstall();

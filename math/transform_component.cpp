@@ -236,7 +236,7 @@ TransformComponent::~TransformComponent() {
 }
 
 ClassRecord* TransformComponent_Class() {
-    static ClassRecord record{RootClassDescriptor_Get(),
+    static ClassRecord record{Component_Class(),
                               ObjectFactory_ForClass<TransformComponent>,
                               "TransformComponent",
                               "",

@@ -1,5 +1,7 @@
 #include "navigation/nav_agent.h"
 
+#include "objects/types/class_declaration.h"
+
 #include "math/transform_component.h"
 #include "navigation/nav_component_support.h"
 #include "navigation/navigation_service.h"
@@ -26,11 +28,7 @@ void SetApplied(NavAgentComponent* c, T NavAgentComponent::*field, T value) {
 
 }  // namespace
 
-ClassRecord* NavAgentComponent_Class() {
-    static ClassRecord record = NavClassRecord_Make("NavAgentComponent");
-    return &record;
-}
-const ClassRecord* NavAgentComponent::ClassDescriptor() const { return NavAgentComponent_Class(); }
+ORRERY_ENGINE_CLASS(NavAgentComponent, BaseComponent_Class(), 3060, kClassPlain)
 
 AgentRecord* NavAgent_ResolveRecord(const NavAgentComponent* component) {
     return AgentHandle_Resolve(Crowd(), component->agentHandle);

@@ -1,5 +1,7 @@
 #include "navigation/nav_data.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -29,11 +31,7 @@ const NavBuildOperation kOperationClass{};
 
 }  // namespace
 
-ClassRecord* NavDataAsset_Class() {
-    static ClassRecord record = NavClassRecord_Make("NavDataAsset");
-    return &record;
-}
-const ClassRecord* NavDataAsset::ClassDescriptor() const { return NavDataAsset_Class(); }
+ORRERY_ENGINE_CLASS(NavDataAsset, ::orrery::RootClassDescriptor_Get(), 3063, kClassPlain)
 
 NavDataAsset* NavDataAsset_Construct(void* memory, uint16_t label) {
     return new (memory) NavDataAsset(label);

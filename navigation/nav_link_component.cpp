@@ -1,5 +1,7 @@
 #include "navigation/nav_link_component.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <cmath>
 
 #include "navigation/nav_component_support.h"
@@ -21,11 +23,7 @@ void SetObject(NavLinkComponent* c, int32_t NavLinkComponent::*field, EngineObje
 
 }  // namespace
 
-ClassRecord* NavLinkComponent_Class() {
-    static ClassRecord record = NavClassRecord_Make("NavLinkComponent");
-    return &record;
-}
-const ClassRecord* NavLinkComponent::ClassDescriptor() const { return NavLinkComponent_Class(); }
+ORRERY_ENGINE_CLASS(NavLinkComponent, BaseComponent_Class(), 3062, kClassPlain)
 
 bool NavLinkComponent_GetActivated(const NavLinkComponent* c) { return c->activated != 0; }
 void NavLinkComponent_SetActivated(NavLinkComponent* c, bool value) {

@@ -1,5 +1,7 @@
 #include "navigation/nav_obstacle.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <cmath>
 
 #include "navigation/nav_component_support.h"
@@ -28,11 +30,7 @@ NavObstacleComponent* Resolve(const int32_t* id) {
 
 }  // namespace
 
-ClassRecord* NavObstacleComponent_Class() {
-    static ClassRecord record = NavClassRecord_Make("NavObstacleComponent");
-    return &record;
-}
-const ClassRecord* NavObstacleComponent::ClassDescriptor() const { return NavObstacleComponent_Class(); }
+ORRERY_ENGINE_CLASS(NavObstacleComponent, BaseComponent_Class(), 3061, kClassPlain)
 
 void NavObstacle_SetShape(NavObstacleComponent* c, int32_t value) {
     if (c->shape == value) return;

@@ -1,5 +1,11 @@
 #include "navigation/navigation_module.h"
 
+#include "navigation/nav_agent.h"
+#include "navigation/nav_obstacle.h"
+#include "navigation/nav_link_component.h"
+#include "navigation/nav_data.h"
+#include "serialize/engine_classes.h"
+
 #include <new>
 
 #include "core/memory/memory_label.h"
@@ -11,7 +17,18 @@ namespace {
 constexpr uint16_t kSettingsLabel = 58;
 }  // namespace
 
+std::span<const EngineClass> Navigation_Classes() {
+    static const EngineClass kClasses[] = {
+        {NavAgentComponent_Class(), nullptr},
+        {NavObstacleComponent_Class(), nullptr},
+        {NavLinkComponent_Class(), nullptr},
+        {NavDataAsset_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Navigation_Install() {
+    EngineClasses_Register(Navigation_Classes());
     if (g_navigationManager == nullptr) {
         g_navigationManager = new NavigationManager();
         g_navigationManager->buildQueue = new NavBuildQueue();
@@ -48,6 +65,7 @@ void Navigation_Uninstall() {
         }
         delete manager;
     }
+    EngineClasses_Unregister(Navigation_Classes());
 }
 
 }  // namespace orrery

@@ -4,7 +4,14 @@
 // global pointers. Uninstall frees them; harmless twice.
 #pragma once
 
+#include <span>
+
+#include "serialize/engine_classes.h"
+
 namespace orrery {
+
+// The classes the module declares, registered by its install step.
+std::span<const EngineClass> Navigation_Classes();
 
 bool Navigation_Install();
 void Navigation_Uninstall();

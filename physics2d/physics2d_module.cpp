@@ -1,5 +1,8 @@
 #include "physics2d/physics2d_module.h"
 
+#include "physics2d/shape_component_2d.h"
+#include "serialize/engine_classes.h"
+
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/ray_queries_2d.h"
 #include "physics2d/static_settings.h"
@@ -24,7 +27,16 @@ void SetLayerPair(StaticSettingsObject* settings, int32_t a, int32_t b, bool ign
 
 }  // namespace
 
+std::span<const EngineClass> Physics2D_Classes() {
+    static const EngineClass kClasses[] = {
+        {BodyComponent2D_Class(), nullptr},
+        {ShapeComponent2D_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Physics2D_Install() {
+    EngineClasses_Register(Physics2D_Classes());
     StaticSettings_Create();
     g_staticSettingsServices.layerPairSet = &SetLayerPair;
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
@@ -39,6 +51,7 @@ void Physics2D_Uninstall() {
     PhysicsWorldManager2D_Set(nullptr);
     g_staticSettingsServices = {};
     StaticSettings_Destroy();
+    EngineClasses_Unregister(Physics2D_Classes());
 }
 
 }  // namespace orrery

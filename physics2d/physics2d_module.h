@@ -4,7 +4,14 @@
 // when repeated.
 #pragma once
 
+#include <span>
+
+#include "serialize/engine_classes.h"
+
 namespace orrery {
+
+// The classes the module declares, registered by its install step.
+std::span<const EngineClass> Physics2D_Classes();
 
 bool Physics2D_Install();
 void Physics2D_Uninstall();

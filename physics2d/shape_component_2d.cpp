@@ -1,5 +1,7 @@
 #include "physics2d/shape_component_2d.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <box2d/box2d.h>
 
 #include "objects/entities/game_entity.h"
@@ -22,5 +24,9 @@ BodyComponent2D* ShapeComponent2D_BodyComponent(const ShapeComponent2D* collider
     if (collider->shapes.count == 0) return nullptr;
     return Body_Component(collider->shapes.data[0]->GetBody());
 }
+
+ORRERY_ENGINE_CLASS(BodyComponent2D, Component_Class(), 3020, kClassPlain)
+
+ORRERY_ENGINE_CLASS(ShapeComponent2D, Component_Class(), 3021, kClassPlain)
 
 }  // namespace orrery

@@ -17,15 +17,18 @@ namespace orrery {
 
 class BodyComponent2D : public Component {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit BodyComponent2D(uint16_t label) : Component(label) {}
 
     uint32_t maskA = 0;  // layers added to the collision mask of every shape of the body
     uint32_t maskB = 0;  // layers removed from it
     b2Body* body = nullptr;
 };
+ClassRecord* BodyComponent2D_Class();
 
 class ShapeComponent2D : public Component {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit ShapeComponent2D(uint16_t label) : Component(label) {}
     ~ShapeComponent2D() override { LabeledArray_Free(shapes); }
 
@@ -33,6 +36,7 @@ public:
     uint32_t excludeMask = 0;  // layers removed from it
     LabeledArray<b2Fixture*> shapes{};
 };
+ClassRecord* ShapeComponent2D_Class();
 
 // The collider a fixture belongs to, and the body component a body carries.
 ShapeComponent2D* Fixture_Collider(const b2Fixture* fixture);

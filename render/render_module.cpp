@@ -1,4 +1,14 @@
 #include "render/catalog/pipeline_state_catalog.h"
+
+#include "render/camera/camera.h"
+#include "render/camera/camera_transfer.h"
+#include "render/probes/environment_probe.h"
+#include "render/probes/environment_probe_transfer.h"
+#include "render/overlay/marker_component.h"
+#include "render/loop/sphere_entry_export.h"
+#include "render/capture/capture_context.h"
+#include "serialize/class_transfer_table.h"
+#include "serialize/engine_classes.h"
 #include "render/render_module.h"
 
 #include "gfx/render_target_texture.h"
@@ -86,7 +96,19 @@ int32_t ReplacementTagId(const char* tag, uint32_t length) {
 // lookup of a camera's replacement shader and tag, the
 // occlusion service, the sphere groups and the environment probe manager and
 // the set of transforms renderers watch.
+std::span<const EngineClass> Render_Classes() {
+    static const EngineClass kClasses[] = {
+        {Camera_Class(), &kCloneEntriesOf<Camera, Camera_TransferBinaryWrite, Camera_TransferBinaryRead, Camera_TransferRemap>},
+        {EnvironmentProbe_Class(), &kCloneEntriesOf<EnvironmentProbe, EnvironmentProbe_TransferBinaryWrite, EnvironmentProbe_TransferBinaryRead, EnvironmentProbe_RemapReferences>},
+        {MarkerComponent_Class(), nullptr},
+        {SphereEntryComponent_Class(), nullptr},
+        {CaptureSourceComponent_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Render_Install() {
+    EngineClasses_Register(Render_Classes());
     g_rendererWatchHooks = {&WatchRendererTransform, &UnwatchRendererTransform};
     RenderTargetBindHooks_Get().Cameras_DetachSurface = Cameras_OnSurfaceDestroyed;
     g_renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
@@ -124,6 +146,7 @@ void Render_Uninstall() {
     g_renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;
     RenderTargetBindHooks_Get().Cameras_DetachSurface = nullptr;
     RenderDeviceState_Reset();
+    EngineClasses_Unregister(Render_Classes());
 }
 
 }  // namespace orrery

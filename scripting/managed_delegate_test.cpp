@@ -52,9 +52,14 @@ TEST_F(ManagedDelegateTest, ReadbackDelegateGetsTheHandlePointer) {
     EXPECT_EQ(g_received, &request);
 
     g_received = nullptr;
-    ScriptObject* slot = delegate;  // an untagged word is the address of a slot
+    ScriptObject* slot = nullptr;  // an untagged word is the address of a slot the runtime keeps
+    ScriptSlot_Store(&slot, delegate);
     ReadbackRequest_InvokeManagedCallback(&request, reinterpret_cast<int64_t>(&slot));
     EXPECT_EQ(g_received, &request);
+    g_received = nullptr;
+    ScriptObject* untracked = delegate;  // a word the runtime never saw names no delegate
+    ReadbackRequest_InvokeManagedCallback(&request, reinterpret_cast<int64_t>(&untracked));
+    EXPECT_EQ(g_received, nullptr);
     ReadbackRequest_InvokeManagedCallback(&request, 0);  // no delegate: nothing happens
     runtime.FreeHandle(handle);
 }

@@ -37,10 +37,12 @@ ScriptObject** NativeObject_BindWrapper(ScriptObject** slot, ScriptObject* manag
     return slot;
 }
 
+// An even word claims to point at a slot; only the runtime knows which
+// slots it keeps, so a stale or foreign word reads as no target rather than
+// as memory.
 ScriptObject* ManagedHandle_Target(ManagedHandle handle) {
-    if (handle == 0) return nullptr;
-    if (handle & 1u) return ScriptRuntimeApi_HandleTarget(handle);
-    return *reinterpret_cast<ScriptObject**>(handle);
+    if (handle == 0 || g_scriptRuntime.ScriptRuntime_HandleTarget == nullptr) return nullptr;
+    return ScriptRuntimeApi_HandleTarget(handle);
 }
 
 ScriptObject* InstanceId_ToManagedWrapper(int32_t id) {

@@ -75,6 +75,24 @@ TEST_F(WrapperTest, OneWrapperPerObjectOfItsRegisteredClass) {
     EXPECT_TRUE(runtime.UnbarrieredReferenceSlots().empty());
 }
 
+// A word that the runtime did not hand out, or one it has taken back, names
+// no object: the engine never reads it as a slot.
+TEST_F(WrapperTest, ManagedHandleTargetAnswersOnlyLiveHandlesOfTheRuntime) {
+    ScriptObject* object = runtime.NewObject(runtime.objectClass());
+    ScriptObject* slot = nullptr;
+    ScriptSlot_Store(&slot, object);
+    const ManagedHandle handle = ScriptRuntimeApi_NewHandle(object, 0);
+    EXPECT_EQ(ManagedHandle_Target(handle), object);
+    EXPECT_EQ(ManagedHandle_Target(reinterpret_cast<ManagedHandle>(&slot)), object);
+
+    alignas(8) uintptr_t junk[2] = {0xDEADBEEF0, 0};
+    EXPECT_EQ(ManagedHandle_Target(reinterpret_cast<ManagedHandle>(&junk[0])), nullptr);
+    EXPECT_EQ(ManagedHandle_Target(0x1000), nullptr);
+    EXPECT_EQ(ManagedHandle_Target(0), nullptr);
+    ScriptRuntimeApi_FreeHandle(handle);
+    EXPECT_EQ(ManagedHandle_Target(handle), nullptr);
+}
+
 TEST_F(WrapperTest, InstanceIdsFillManagedArrays) {
     LightObject* a = Make();
     LightObject* b = Make();

@@ -25,6 +25,14 @@ inline constexpr CloneTransferEntries kCloneEntriesOf{
     [](EngineObject* object, RemapContext* context) { Remap(static_cast<Object*>(object), context); },
 };
 
+// The entries of a class whose stored fields hold no references.
+template <class Object, void (*Write)(Object*, BinaryStreamWriter*), void (*Read)(Object*, BinaryStreamReader*)>
+inline constexpr CloneTransferEntries kCloneEntriesWithoutRemapOf{
+    [](EngineObject* object, BinaryStreamWriter* writer) { Write(static_cast<Object*>(object), writer); },
+    [](EngineObject* object, BinaryStreamReader* reader) { Read(static_cast<Object*>(object), reader); },
+    nullptr,
+};
+
 // Registers (or replaces) the entries of exactly this class; derived
 // classes register their own.
 void ClassTransferTable_Register(const ClassRecord* record, const CloneTransferEntries* entries);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "core/expensive_checks.h"
 #include "core/threading/instance_id_lock.h"
 #include "core/memory/memory_label.h"
 #include "core/strings/short_string.h"
+#include "objects/types/class_declaration.h"
 #include "objects/types/class_registry.h"
 #include "objects/identity/change_notification.h"
 #include "objects/entities/component.h"
@@ -129,6 +132,16 @@ EngineObject* ObjectGraph_CloneObject(EngineObject* source) {
     return clone;
 }
 
+namespace {
+void ReportStoredClassWithoutEntries(const ClassRecord* record) {
+    const std::string text =
+        std::string("Stored class '") + record->name + "' has no transfer entries; its copy keeps its defaults";
+    LogReport_Simple(text.c_str(), __FILE__, __LINE__);
+    ORRERY_EXPENSIVE_CHECK(!"stored class without transfer entries",
+                           "the class's module did not register its entries with its class list");
+}
+}  // namespace
+
 void ObjectGraph_CopyState(ClonePairs* pairs) {
     if (g_cloneTransferEntriesFor == nullptr) return;
     MemoryBlockStore store(kMemoryLabelTemp);
@@ -141,8 +154,14 @@ void ObjectGraph_CopyState(ClonePairs* pairs) {
         EngineObject* source = Existing(pair.source);
         EngineObject* clone = Existing(pair.clone);
         if (source == nullptr || clone == nullptr || IsExactlyEntityOrTransform(source)) continue;
-        const CloneTransferEntries* entries = g_cloneTransferEntriesFor(source->ClassDescriptor());
-        if (entries == nullptr) continue;
+        const ClassRecord* record = source->ClassDescriptor();
+        const CloneTransferEntries* entries = g_cloneTransferEntriesFor(record);
+        if (entries == nullptr) {
+            // A stored class whose entries were never registered would come
+            // out of the copy at its defaults, silently.
+            if (ClassRecord_IsStored(record)) ReportStoredClassWithoutEntries(record);
+            continue;
+        }
         {
             MemoryBlockStoreSink sink(store);
             BinaryStreamWriter writer;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/expensive_checks.h"
+#include "objects/types/class_declaration.h"
+#include "services/logging/log_report.h"
+
 #include <new>
 #include <string>
 #include <thread>
@@ -149,6 +153,29 @@ TEST_F(CloningTest, CopiesStateWithTheCloningFlagsAndRemapsOnlyCopiedSources) {
                             static_cast<EngineObject*>(self), static_cast<EngineObject*>(copy),
                             static_cast<EngineObject*>(selfCopy)})
         Object_Destroy(o);
+}
+
+// A class marked as stored whose entries never reached the lookup would
+// come out of a copy at its defaults: the copy says so (and stops the
+// sanitizer build) instead of passing over it.
+TEST_F(CloningTest, StoredClassWithoutEntriesIsReported) {
+    g_cloneTransferEntriesFor = [](const ClassRecord*) -> const CloneTransferEntries* { return nullptr; };
+    Recorded* source = Make(42);
+    g_recordedClass.settings[0] = kClassStored;
+    if constexpr (kExpensiveChecks) {
+        EXPECT_DEATH(ObjectGraph_CopyAndRemap(source, nullptr, &pairs), "stored class without transfer entries");
+    } else {
+        LogCapture logs;
+        auto* copy = static_cast<Recorded*>(ObjectGraph_CopyAndRemap(source, nullptr, &pairs));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->value, 0);
+        ASSERT_EQ(logs.Entries().size(), 1u);
+        EXPECT_NE(logs.Entries()[0].message.find("Stored class 'Recorded' has no transfer entries"),
+                  std::string::npos);
+        made_.push_back(copy->instanceId);
+    }
+    g_recordedClass.settings[0] = 0;
+    Object_Destroy(source);
 }
 
 TEST_F(CloningTest, PassesRunInSourceIdOrderAndGroupBitsAreCopied) {

@@ -1,8 +1,12 @@
 #include "serialize/serialize_module.h"
 
+#include "objects/entities/component.h"
 #include "objects/entities/draw_order_group.h"
+#include "objects/entities/renderer_component.h"
+#include "objects/named_containers/named_container.h"
 #include "objects/identity/loader_queries.h"
 #include "serialize/class_transfer_table.h"
+#include "serialize/engine_classes.h"
 #include "serialize/classes/draw_order_group_transfer.h"
 #include "serialize/loader.h"
 #include "serialize/classes/named_container_transfer.h"
@@ -10,8 +14,21 @@
 
 namespace orrery {
 
+// The object model's classes above the entity: their transfers live here.
+std::span<const EngineClass> Serialize_Classes() {
+    static const EngineClass kClasses[] = {
+        {Component_Class(), nullptr},
+        {BaseComponent_Class(), nullptr},
+        {RendererComponent_Class(), nullptr},
+        {DrawOrderGroup_GetClass(), nullptr},
+        {NamedContainer_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 void Serialize_Install() {
     LoaderQueries_Install(Loader_Queries());
+    EngineClasses_Register(Serialize_Classes());
     DrawOrderGroup_RegisterTransferEntries();
     NamedContainer_RegisterTransferEntries();
     ClassTransferTable_Install();
@@ -21,6 +38,7 @@ void Serialize_Uninstall() {
     g_cloneTransferEntriesFor = nullptr;
     ClassTransferTable_Unregister(NamedContainer_Class());
     ClassTransferTable_Unregister(DrawOrderGroup_GetClass());
+    EngineClasses_Unregister(Serialize_Classes());
     if (LoaderQueries_Get() == Loader_Queries()) LoaderQueries_Install(nullptr);
 }
 

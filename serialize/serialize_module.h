@@ -22,7 +22,13 @@
 // (serialize/transfer_round_trip_suite.h).
 #pragma once
 
+#include <span>
+
+#include "serialize/engine_classes.h"
+
 namespace orrery {
+
+std::span<const EngineClass> Serialize_Classes();
 
 void Serialize_Install();
 void Serialize_Uninstall();

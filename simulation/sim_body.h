@@ -29,6 +29,7 @@ static_assert(sizeof(AxisBlock) == 32);
 
 class SimBodyComponent : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimBodyComponent(uint16_t label) : BaseComponent(label) {}
 
     uint64_t sceneObjectHandle = 0;
@@ -56,6 +57,7 @@ public:
     uint8_t positiveVectorAuto = 1;
     uint8_t pointVectorAuto = 1;
 };
+ClassRecord* SimBodyComponent_Class();
 
 // Commands of the family.
 inline constexpr DispatchCommandId kSimBodyGetInt = 0x1c000001;

@@ -1,4 +1,6 @@
 #include <algorithm>
+
+#include "objects/types/class_declaration.h"
 #include <cmath>
 
 #include "objects/identity/change_notification.h"
@@ -268,5 +270,7 @@ bool SimBody_GetPointVectorAuto(const SimBodyComponent* b) { return b->pointVect
 void SimBody_SetPointVectorAuto(SimBodyComponent* b, bool v) { SetAuto(b, b->pointVectorAuto, v); }
 void SimBody_ResetPositiveVector(SimBodyComponent* b) { SetAuto(b, b->positiveVectorAuto, true); }
 void SimBody_ResetPointVector(SimBodyComponent* b) { SetAuto(b, b->pointVectorAuto, true); }
+
+ORRERY_ENGINE_CLASS(SimBodyComponent, BaseComponent_Class(), 3040, kClassPlain)
 
 }  // namespace orrery

@@ -1,5 +1,7 @@
 #include "simulation/sim_joint.h"
 
+#include "objects/types/class_declaration.h"
+
 #include "objects/identity/change_notification.h"
 #include "objects/identity/instance_id_map.h"
 #include "simulation/sim_vector_settings.h"
@@ -127,5 +129,7 @@ void SimJoint_SetLimitVectorThrough(void (*service)(SimJointComponent*, const Ve
     if (service != nullptr) return service(j, value);
     *field = *value;
 }
+
+ORRERY_ENGINE_CLASS(SimJointComponent, BaseComponent_Class(), 3042, kClassPlain)
 
 }  // namespace orrery

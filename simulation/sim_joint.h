@@ -14,6 +14,7 @@ namespace orrery {
 
 class SimJointComponent : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimJointComponent(uint16_t label) : BaseComponent(label) {}
 
     uint64_t jointHandle = 0;
@@ -34,6 +35,7 @@ public:
     uint8_t jointVectorBAuto = 1;
     uint8_t baseJointFlag = 0;
 };
+ClassRecord* SimJointComponent_Class();
 
 inline constexpr DispatchCommandId kSimJointSetFlag = 0x18000001;
 inline constexpr DispatchCommandId kSimJointSetPair = 0x18000006;

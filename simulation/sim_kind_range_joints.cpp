@@ -1,5 +1,7 @@
 #include "simulation/sim_kind_range_joints.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -130,5 +132,9 @@ void SimRangeJoint_SetRangeScalar(SimRangeJointComponent* j, float v) {
     if (SimJoint_Send(j, kSimJointSetRangeScalar, &payload)) SimJoint_Send(j, kSimJointCommit, nullptr);
 }
 Vector3f SimRangeJoint_GetReferenceVector(const SimRangeJointComponent* j) { return j->referenceVector; }
+
+ORRERY_ENGINE_CLASS(SimKindJointComponent, SimJointComponent_Class(), 3049, kClassPlain)
+
+ORRERY_ENGINE_CLASS(SimRangeJointComponent, SimJointComponent_Class(), 3050, kClassPlain)
 
 }  // namespace orrery

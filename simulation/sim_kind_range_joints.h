@@ -21,6 +21,7 @@ struct RangeRecord {
 
 class SimKindJointComponent : public SimJointComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimKindJointComponent(uint16_t label) : SimJointComponent(label) {}
 
     DriveBlock driveBlock{};
@@ -31,6 +32,7 @@ public:
     uint8_t kindFlagA = 0, kindFlagB = 0, kindFlagC = 0;
     int32_t jointKind = 0;
 };
+ClassRecord* SimKindJointComponent_Class();
 
 inline constexpr float kSimKindLane2Lower = -1e30f;
 inline constexpr float kSimKindLane2Upper = 1e30f;
@@ -65,6 +67,7 @@ void SimKindJoint_SetKindFlagC(SimKindJointComponent* joint, bool value);
 // clamped scalar, each with its own command.
 class SimRangeJointComponent : public SimJointComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimRangeJointComponent(uint16_t label) : SimJointComponent(label) {}
 
     float rangeLow = 0.0f;
@@ -73,6 +76,7 @@ public:
     float pairHigh = 0.0f;
     float rangeScalar = 1.0f;
 };
+ClassRecord* SimRangeJointComponent_Class();
 
 inline constexpr DispatchCommandId kSimJointSetRange = 0x18000017;
 inline constexpr DispatchCommandId kSimJointSetRangePair = 0x18000018;

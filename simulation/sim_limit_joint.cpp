@@ -1,5 +1,7 @@
 #include "simulation/sim_limit_joint.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 
 #include "objects/identity/change_notification.h"
@@ -96,5 +98,7 @@ void SimLimitJoint_SetLimitVectorC(SimLimitJointComponent* j, const Vector3f* v)
 void SimLimitJoint_SetLimitVectorD(SimLimitJointComponent* j, const Vector3f* v) {
     SimLimitJoint_SetLimitVector(j, 3, v);
 }
+
+ORRERY_ENGINE_CLASS(SimLimitJointComponent, SimJointComponent_Class(), 3051, kClassPlain)
 
 }  // namespace orrery

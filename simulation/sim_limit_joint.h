@@ -19,6 +19,7 @@ struct SpringPair {
 
 class SimLimitJointComponent : public SimJointComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimLimitJointComponent(uint16_t label) : SimJointComponent(label) {}
 
     Vector3f frameVector{};
@@ -30,6 +31,7 @@ public:
     float limitScalar = 0.0f;
     float limitAngle = 0.0f;  // degrees
 };
+ClassRecord* SimLimitJointComponent_Class();
 
 inline constexpr DispatchCommandId kSimJointSetSpringPair = 0x1800000f;
 inline constexpr DispatchCommandId kSimJointSetScalarAngle = 0x18000016;

@@ -1,5 +1,7 @@
 #include "simulation/sim_mover.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -133,5 +135,7 @@ bool SimMover_MoveWithSpeed(SimMoverComponent* m, const Vector3f* speed) {
     SimMover_Move(m, &displacement);
     return SimMover_GetResultBit(m);
 }
+
+ORRERY_ENGINE_CLASS(SimMoverComponent, SimShapeComponent_Class(), 3045, kClassPlain)
 
 }  // namespace orrery

@@ -12,6 +12,7 @@ namespace orrery {
 
 class SimMoverComponent : public SimShapeComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimMoverComponent(uint16_t label) : SimShapeComponent(label) {}
 
     uint64_t moverHandle = 0;
@@ -30,6 +31,7 @@ public:
     uint32_t moveResultFlags = 0;
     uint8_t commandFlag = 0;
 };
+ClassRecord* SimMoverComponent_Class();
 
 inline constexpr DispatchCommandId kSimMoverCommandFlag = 0x20000002;
 inline constexpr DispatchCommandId kSimMoverBoundedScalar = 0x20000006;

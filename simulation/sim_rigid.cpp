@@ -1,5 +1,7 @@
 #include "simulation/sim_rigid.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 
 #include "objects/identity/change_notification.h"
@@ -345,5 +347,7 @@ void SimRigid_RunOperation(SimRigidComponent* r, int32_t operation, const void* 
     if (operation < 0 || operation > 9 || SimRigid_ServiceAccessors.operations[operation] == nullptr) return;
     SimRigid_ServiceAccessors.operations[operation](r, argument);
 }
+
+ORRERY_ENGINE_CLASS(SimRigidComponent, BaseComponent_Class(), 3043, kClassPlain)
 
 }  // namespace orrery

@@ -18,6 +18,7 @@ class SimShapeComponent;
 
 class SimRigidComponent : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimRigidComponent(uint16_t label) : BaseComponent(label) {}
 
     uint64_t rigidHandle = 0;
@@ -39,6 +40,7 @@ public:
     uint8_t directFlag = 0;
     uint8_t shapesDisabled = 0;
 };
+ClassRecord* SimRigidComponent_Class();
 
 inline constexpr DispatchCommandId kSimRigidSetFlag = 0x0c000001;
 inline constexpr DispatchCommandId kSimRigidGetMatrix = 0x0c000022;

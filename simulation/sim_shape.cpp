@@ -1,5 +1,7 @@
 #include "simulation/sim_shape.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -244,5 +246,11 @@ void SimScalarVectorShape_SetVectorLast(SimScalarVectorShape* s, const Vector3f*
     if (g_simShapeServices.setVectorLast != nullptr) return g_simShapeServices.setVectorLast(s, v);
     s->vectorLast = *v;
 }
+
+ORRERY_ENGINE_CLASS(SimShapeComponent, BaseComponent_Class(), 3041, kClassPlain)
+
+ORRERY_ENGINE_CLASS(SimTwoVectorShape, SimShapeComponent_Class(), 3047, kClassPlain)
+
+ORRERY_ENGINE_CLASS(SimScalarVectorShape, SimShapeComponent_Class(), 3048, kClassPlain)
 
 }  // namespace orrery

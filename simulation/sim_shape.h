@@ -17,6 +17,7 @@ class SimScalarVectorShape;
 
 class SimShapeComponent : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimShapeComponent(uint16_t label) : BaseComponent(label) {}
 
     // Virtual operations, in slot order.
@@ -42,22 +43,27 @@ public:
     uint32_t maskC = 0;
     uint32_t maskD = 0;
 };
+ClassRecord* SimShapeComponent_Class();
 
 class SimTwoVectorShape : public SimShapeComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimTwoVectorShape(uint16_t label) : SimShapeComponent(label) {}
     Vector3f vectorFirst{};
     Vector3f vectorSecond{};
 };
+ClassRecord* SimTwoVectorShape_Class();
 
 class SimScalarVectorShape : public SimShapeComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimScalarVectorShape(uint16_t label) : SimShapeComponent(label) {}
     float scalarFirst = 0.0f;
     float scalarSecond = 0.0f;
     float scalarThird = 0.0f;
     Vector3f vectorLast{};
 };
+ClassRecord* SimScalarVectorShape_Class();
 
 inline constexpr DispatchCommandId kSimShapeGetUserReference = 0x10000003;
 inline constexpr DispatchCommandId kSimShapeGetFilter = 0x10000007;

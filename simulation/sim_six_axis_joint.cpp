@@ -1,5 +1,7 @@
 #include "simulation/sim_six_axis_joint.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 
 #include "objects/identity/change_notification.h"
@@ -218,5 +220,7 @@ void SimSixAxisJoint_SetLimitVector1(SimSixAxisJointComponent* j, const Vector3f
 void SimSixAxisJoint_SetLimitVector2(SimSixAxisJointComponent* j, const Vector3f* v) {
     SimSixAxisJoint_SetLimitVector(j, 4, v);
 }
+
+ORRERY_ENGINE_CLASS(SimSixAxisJointComponent, SimJointComponent_Class(), 3052, kClassPlain)
 
 }  // namespace orrery

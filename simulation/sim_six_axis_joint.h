@@ -11,6 +11,7 @@ inline constexpr float kSimJointCommonLower = -1e30f;
 
 class SimSixAxisJointComponent : public SimJointComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimSixAxisJointComponent(uint16_t label) : SimJointComponent(label) {}
 
     SpringPair limitSpringPair7{};
@@ -32,6 +33,7 @@ public:
     int32_t paramMode = 0;
     uint8_t applyFlag = 0;
 };
+ClassRecord* SimSixAxisJointComponent_Class();
 
 inline constexpr DispatchCommandId kSimJointSetAxisMode = 0x18000010;
 inline constexpr DispatchCommandId kSimJointSetGoalA = 0x18000012;

@@ -1,5 +1,7 @@
 #include "simulation/sim_source_shape.h"
 
+#include "objects/types/class_declaration.h"
+
 #include "objects/identity/change_notification.h"
 #include "objects/entities/game_entity.h"
 #include "objects/identity/instance_id_map.h"
@@ -43,5 +45,7 @@ EngineObject* SimSourceShape_SourceObject(const SimSourceShape* shape) {
     if (shape->sourceObjectId == 0) return nullptr;
     return ResolveInstanceId(&shape->sourceObjectId);
 }
+
+ORRERY_ENGINE_CLASS(SimSourceShape, SimShapeComponent_Class(), 3046, kClassPlain)
 
 }  // namespace orrery

@@ -10,12 +10,14 @@ namespace orrery {
 
 class SimSourceShape : public SimShapeComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimSourceShape(uint16_t label) : SimShapeComponent(label) {}
 
     uint8_t sourceFlag = 1;
     int32_t sourceObjectId = 0;
     int32_t sourceOptions = 0;
 };
+ClassRecord* SimSourceShape_Class();
 
 // Engine service: stores and pushes the source object (id 0: none).
 extern void (*SimSourceShape_SetSourceObject)(SimSourceShape* shape, const int32_t* instanceId);

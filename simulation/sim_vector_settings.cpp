@@ -1,5 +1,7 @@
 #include "simulation/sim_vector_settings.h"
 
+#include "objects/types/class_declaration.h"
+
 #include "objects/identity/change_notification.h"
 
 namespace orrery {
@@ -28,5 +30,7 @@ void SimVectorSettings_SetC(SimVectorSettings* s, const Vector3f* v) {
 void SimVectorSettings_SetD(SimVectorSettings* s, const Vector3f* v) {
     Set(s, &SimVectorSettings::vectorSettingD, v);
 }
+
+ORRERY_ENGINE_CLASS(SimVectorSettings, BaseComponent_Class(), 3044, kClassPlain)
 
 }  // namespace orrery

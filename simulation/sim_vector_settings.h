@@ -9,6 +9,7 @@ namespace orrery {
 
 class SimVectorSettings : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit SimVectorSettings(uint16_t label) : BaseComponent(label) {}
 
     Vector3f vectorSettingA{};
@@ -16,6 +17,7 @@ public:
     Vector3f vectorSettingC{};
     Vector3f vectorSettingD{};
 };
+ClassRecord* SimVectorSettings_Class();
 
 Vector3f SimVectorSettings_GetA(const SimVectorSettings* settings);
 Vector3f SimVectorSettings_GetB(const SimVectorSettings* settings);

@@ -1,12 +1,44 @@
 #include "simulation/simulation_module.h"
 
+#include "simulation/sim_body.h"
+#include "simulation/sim_shape.h"
+#include "simulation/sim_joint.h"
+#include "simulation/sim_rigid.h"
+#include "simulation/sim_vector_settings.h"
+#include "simulation/sim_mover.h"
+#include "simulation/sim_source_shape.h"
+#include "simulation/sim_kind_range_joints.h"
+#include "simulation/sim_limit_joint.h"
+#include "simulation/sim_six_axis_joint.h"
+#include "serialize/engine_classes.h"
+
 #include "simulation/sim_global_settings.h"
 #include "simulation/sim_query_jobs.h"
 #include "simulation/sim_scene_registry.h"
 
 namespace orrery {
 
+std::span<const EngineClass> Simulation_Classes() {
+    static const EngineClass kClasses[] = {
+        {SimBodyComponent_Class(), nullptr},
+        {SimShapeComponent_Class(), nullptr},
+        {SimJointComponent_Class(), nullptr},
+        {SimRigidComponent_Class(), nullptr},
+        {SimVectorSettings_Class(), nullptr},
+        {SimMoverComponent_Class(), nullptr},
+        {SimSourceShape_Class(), nullptr},
+        {SimTwoVectorShape_Class(), nullptr},
+        {SimScalarVectorShape_Class(), nullptr},
+        {SimKindJointComponent_Class(), nullptr},
+        {SimRangeJointComponent_Class(), nullptr},
+        {SimLimitJointComponent_Class(), nullptr},
+        {SimSixAxisJointComponent_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Simulation_Install() {
+    EngineClasses_Register(Simulation_Classes());
     SimGlobalSettings_Create();
     return true;
 }
@@ -15,6 +47,7 @@ void Simulation_Uninstall() {
     SimQuery_CompletePending();
     SimScene_Clear();
     SimGlobalSettings_Destroy();
+    EngineClasses_Unregister(Simulation_Classes());
 }
 
 }  // namespace orrery

@@ -3,7 +3,14 @@
 // the known scenes. Main thread; both harmless when repeated.
 #pragma once
 
+#include <span>
+
+#include "serialize/engine_classes.h"
+
 namespace orrery {
+
+// The classes the module declares, registered by its install step.
+std::span<const EngineClass> Simulation_Classes();
 
 bool Simulation_Install();
 void Simulation_Uninstall();

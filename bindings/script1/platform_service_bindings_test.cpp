@@ -128,7 +128,8 @@ TEST_F(PlatformServiceTest, SendersPostTheirIdsAndPayloads) {
     EXPECT_EQ(ScriptRuntimeApi_HandleTarget(handle), target);
 
     // A slot-pointer target, and no target at all (handle 0).
-    ScriptObject* slot = target;
+    ScriptObject* slot = nullptr;
+    ScriptSlot_Store(&slot, target);
     PlatformChannel channel{nullptr, reinterpret_cast<ManagedHandle>(&slot), 0};
     PlatformChannel_SendEventA(&channel);
     EXPECT_EQ(dispatcher.sent[1].id.first, 0xD4D0D9DB91C74ED2ull);

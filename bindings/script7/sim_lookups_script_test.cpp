@@ -22,6 +22,11 @@ TEST(SimLookupsScriptTest, MessagesCarryTheObjectToTheOwner) {
     StandInRuntime runtime;
     g_received = nullptr;
     g_sends = 0;
+    // Handlers are kept per numbered class; outside a started library the
+    // component class has no number of its own yet.
+    const ClassRecord savedComponentClass = *Component_Class();
+    Component_Class()->classIndex = 5;
+    Component_Class()->descendantCount = 1;
     GameEntity entity(1);
     Component component(1);
     Component detached(1);
@@ -40,6 +45,7 @@ TEST(SimLookupsScriptTest, MessagesCarryTheObjectToTheOwner) {
     EXPECT_EQ(g_received, object);
     SimMessage_SendTwo(nullptr, object);
     GameMessage_ClearHandlers();
+    *Component_Class() = savedComponentClass;
     entity.components.count = 0;
     component.owner = nullptr;
 }

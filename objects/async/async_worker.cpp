@@ -34,7 +34,6 @@ void AsyncWorker_Construct(AsyncWorker* worker, const AsyncWorkArgs& args, const
     worker->doneUser = doneUser;
     worker->totalCount = args.count;
     LabeledArray_Init(worker->produced, kAsyncWorkerLabel);
-    worker->pooledSlot = 1;
     *status = -1;
 }
 
@@ -58,6 +57,17 @@ void AsyncWorker_Free(AsyncWorker* worker, uint16_t label) {
     MemoryLabel_Release(worker, label, __FILE__, __LINE__);
 }
 
-void GlobalPoolHandle_Release(uint64_t* slot) { *slot = 0; }
+namespace {
+GlobalPoolHooks g_globalPoolHooks{};
+}
+
+void GlobalPool_InstallHooks(const GlobalPoolHooks& hooks) { g_globalPoolHooks = hooks; }
+void GlobalPool_UninstallHooks() { g_globalPoolHooks = {}; }
+
+void GlobalPoolHandle_Release(GlobalPoolHandle* handle) {
+    if (handle->generation == 0) return;
+    if (g_globalPoolHooks.release != nullptr) g_globalPoolHooks.release(handle);
+    *handle = GlobalPoolHandle{};
+}
 
 }  // namespace orrery

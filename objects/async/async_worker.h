@@ -24,6 +24,22 @@ struct AsyncWorkArgs {
     uint32_t count;
 };
 
+// A buffer of the graphics module's pool, as the pool hands it out:
+// {slot, generation, holder bytes}; generation 0 holds none.
+struct GlobalPoolHandle {
+    uint32_t poolIndex;
+    uint32_t generation;
+    uint8_t rest[8];
+};
+static_assert(sizeof(GlobalPoolHandle) == 16);
+
+// The pool lives in the graphics module; it gives a buffer back through this.
+struct GlobalPoolHooks {
+    void (*release)(GlobalPoolHandle* handle);
+};
+void GlobalPool_InstallHooks(const GlobalPoolHooks& hooks);
+void GlobalPool_UninstallHooks();
+
 struct alignas(64) AsyncWorker {
     AsyncWorkArgs args;
     const uint8_t* cancelByte;
@@ -33,9 +49,9 @@ struct alignas(64) AsyncWorker {
     std::atomic<uint32_t> doneCount;
     uint32_t totalCount;
     LabeledArray<void*> produced;
-    uint64_t pooledSlot;  // a slot of the global pool held while running
+    GlobalPoolHandle pooledSlot;  // a buffer of the global pool held while running
     uint8_t cancelled;
-    uint8_t reserved[575];
+    uint8_t reserved[567];
 };
 static_assert(sizeof(AsyncWorker) == 704);
 
@@ -50,7 +66,8 @@ bool AsyncWorker_Collect(AsyncWorker* worker);
 // Drops what was produced; the operation completes without results.
 void AsyncWorker_Cancel(AsyncWorker* worker);
 void AsyncWorker_Free(AsyncWorker* worker, uint16_t label);
-// Gives a held global-pool slot back (no effect when none is held).
-void GlobalPoolHandle_Release(uint64_t* slot);
+// Gives a held buffer back to the global pool and clears the handle (no
+// effect when none is held).
+void GlobalPoolHandle_Release(GlobalPoolHandle* handle);
 
 }  // namespace orrery

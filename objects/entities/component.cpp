@@ -1,5 +1,7 @@
 #include "objects/entities/component.h"
 
+#include "objects/types/class_declaration.h"
+
 #include "objects/identity/change_notification.h"
 #include "objects/entities/game_entity.h"
 
@@ -35,5 +37,9 @@ void BaseComponent_SetEnabled(BaseComponent* component, bool value) {
 void Component_SetSwitchedOn(BaseComponent* component, bool value) {
     BaseComponent_SetEnabled(component, value);
 }
+
+ORRERY_ENGINE_CLASS(Component, ::orrery::RootClassDescriptor_Get(), 3000, kClassPlain)
+
+ORRERY_ENGINE_CLASS(BaseComponent, Component_Class(), 3001, kClassPlain)
 
 }  // namespace orrery

@@ -13,6 +13,7 @@ class GameEntity;
 
 class Component : public EngineObject {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit Component(uint16_t label) : EngineObject(label) {}
 
     // Called when attached and on activity changes: 8 when the owner is active, else 0.
@@ -30,9 +31,11 @@ public:
 
     GameEntity* owner = nullptr;  // null while detached
 };
+ClassRecord* Component_Class();
 
 class BaseComponent : public Component {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit BaseComponent(uint16_t label) : Component(label) {}
 
     void OnActivation(int32_t mode) override;
@@ -47,6 +50,7 @@ public:
     uint8_t enabled = 1;  // stored
     uint8_t active = 0;   // run time only, never stored
 };
+ClassRecord* BaseComponent_Class();
 
 // Brings the active flag in line with owner and enabled; calls Activate or
 // Deactivate only when the flag changes. The mode is not used here.

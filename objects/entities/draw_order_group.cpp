@@ -123,7 +123,7 @@ struct OrderMember {
 }  // namespace
 
 ClassRecord* DrawOrderGroup_GetClass() {
-    static ClassRecord record{RootClassDescriptor_Get(),
+    static ClassRecord record{BaseComponent_Class(),
                               DrawOrderGroup_Create,
                               "DrawOrderGroup",
                               "",

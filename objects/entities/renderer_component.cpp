@@ -1,5 +1,7 @@
 #include "objects/entities/renderer_component.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -288,5 +290,7 @@ void RendererComponent_UpdateLayerBit(RendererComponent* r) {
 void RendererComponent_RefreshRecordValue(RendererComponent* r) {
     if (RendererRecord* record = RendererRecordTable_Get(r->recordIndex)) record->value = r->RecordValue();
 }
+
+ORRERY_ENGINE_CLASS(RendererComponent, BaseComponent_Class(), 3002, kClassPlain)
 
 }  // namespace orrery

@@ -42,6 +42,7 @@ extern const RendererFlagGroup kRendererFlagGroups[12];
 
 class RendererComponent : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit RendererComponent(uint16_t label, uint32_t typeIndex = 0);
     ~RendererComponent() override;
 
@@ -90,6 +91,7 @@ public:
     uint8_t visibleFlag = 1;  // `enabled` is the component's byte
     uint8_t perRendererByte = 0;
 };
+ClassRecord* RendererComponent_Class();
 
 // Bits 6..7, 18..20 and 1..2 of the second word: the 2-bit modes.
 inline uint32_t RendererComponent_Type(const RendererComponent* r) {

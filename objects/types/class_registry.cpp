@@ -149,6 +149,17 @@ void RuntimeTypeRegistry_Add(RuntimeTypeRegistry* registry, const ClassRegistrat
     if (!ClassRecord_IsHidden(stored)) *registry->nameMap.GetOrAdd(stored->name) = stored;
 }
 
+void RuntimeTypeRegistry_Remove(RuntimeTypeRegistry* registry, ClassRecord* record) {
+    const uint32_t id = static_cast<uint32_t>(record->classId);
+    auto* byId = registry->idMap.Find(id);
+    if (byId != registry->idMap.End() && byId->value == record) registry->idMap.Erase(id);
+    auto* byName = registry->nameMap.Find(record->name);
+    if (byName != registry->nameMap.End() && byName->value == record) registry->nameMap.Erase(record->name);
+    registry->idTree.erase(record->classId);
+    record->classIndex = kClassIndexUnassigned;
+    record->descendantCount = 0;
+}
+
 ClassRecord* RuntimeTypeRegistry_FindRegistered(const RuntimeTypeRegistry* registry, int32_t classId) {
     auto* found = registry->idMap.Find(static_cast<uint32_t>(classId));
     return found != registry->idMap.End() ? found->value : nullptr;

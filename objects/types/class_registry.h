@@ -88,6 +88,9 @@ RuntimeTypeRegistry* RuntimeTypeRegistry_Create();
 void RuntimeTypeRegistry_Destroy();
 
 void RuntimeTypeRegistry_Add(RuntimeTypeRegistry* registry, const ClassRegistration& registration);
+// Takes a record out of the id and name lookups (only where they still name
+// this record), unnumbered; its storage stays with its module.
+void RuntimeTypeRegistry_Remove(RuntimeTypeRegistry* registry, ClassRecord* record);
 // Logs when the id is already registered or reserved; the later record wins.
 void RuntimeTypeRegistry_ReportDuplicate(RuntimeTypeRegistry* registry, int32_t classId, const char* newName);
 ClassRecord* RuntimeTypeRegistry_FindRegistered(const RuntimeTypeRegistry* registry, int32_t classId);

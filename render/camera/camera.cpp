@@ -159,7 +159,7 @@ Camera::Camera(uint16_t label) : BaseComponent(label), CameraState() {
 Camera::~Camera() { Camera_Teardown(this); }
 
 ClassRecord* Camera_Class() {
-    static ClassRecord record{RootClassDescriptor_Get(),
+    static ClassRecord record{BaseComponent_Class(),
                               ObjectFactory_ForClass<Camera>,
                               "Camera",
                               "",

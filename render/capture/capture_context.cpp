@@ -1,5 +1,7 @@
 #include "render/capture/capture_context.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <array>
 
 namespace orrery {
@@ -71,5 +73,7 @@ CachedComponentLookup* CaptureReference_Lookup() {
     static CachedComponentLookup lookup;
     return &lookup;
 }
+
+ORRERY_ENGINE_CLASS(CaptureSourceComponent, BaseComponent_Class(), 3031, kClassPlain)
 
 }  // namespace orrery

@@ -17,9 +17,11 @@ namespace orrery {
 // whose current settings entry chooses the render path.
 class CaptureSourceComponent : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit CaptureSourceComponent(uint16_t label) : BaseComponent(label) {}
     int32_t renderSettings = 0;  // instance id
 };
+ClassRecord* CaptureSourceComponent_Class();
 
 inline constexpr int32_t kRenderPathPerPass = 6;
 

@@ -1,5 +1,8 @@
 #include "render/lighting/lighting_module.h"
 
+#include "render/lighting/screen_item_asset.h"
+#include "serialize/engine_classes.h"
+
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/global_render_settings.h"
@@ -24,7 +27,15 @@ float SettingsFogDensity() {
 
 }  // namespace
 
+std::span<const EngineClass> Lighting_Classes() {
+    static const EngineClass kClasses[] = {
+        {ScreenItemComponent_Class(), nullptr},
+    };
+    return kClasses;
+}
+
 bool Lighting_Install() {
+    EngineClasses_Register(Lighting_Classes());
     g_cameraBackgroundHooks.backgroundObject = SettingsBackgroundObject;
     g_screenItemDrawHooks.fogDensity = SettingsFogDensity;
     return true;
@@ -33,6 +44,7 @@ bool Lighting_Install() {
 void Lighting_Uninstall() {
     g_cameraBackgroundHooks.backgroundObject = nullptr;
     g_screenItemDrawHooks.fogDensity = nullptr;
+    EngineClasses_Unregister(Lighting_Classes());
 }
 
 }  // namespace orrery

@@ -3,7 +3,14 @@
 // harmless.
 #pragma once
 
+#include <span>
+
+#include "serialize/engine_classes.h"
+
 namespace orrery {
+
+// The classes the module declares, registered by its install step.
+std::span<const EngineClass> Lighting_Classes();
 
 bool Lighting_Install();
 void Lighting_Uninstall();

@@ -1,5 +1,7 @@
 #include "render/lighting/screen_item_asset.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <cstring>
 
 namespace orrery {
@@ -28,5 +30,7 @@ void ScreenItemAsset_InitDefault(ScreenItemAsset* asset) {
     asset->layoutMode = 1;
     asset->value = 0.0f;
 }
+
+ORRERY_ENGINE_CLASS(ScreenItemComponent, BaseComponent_Class(), 3030, kClassPlain)
 
 }  // namespace orrery

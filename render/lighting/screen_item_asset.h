@@ -55,6 +55,7 @@ void ScreenItemAsset_InitDefault(ScreenItemAsset* asset);
 
 class ScreenItemComponent : public BaseComponent {
 public:
+    const ClassRecord* ClassDescriptor() const override;
     explicit ScreenItemComponent(uint16_t label) : BaseComponent(label) {}
 
     int32_t assetId = 0;
@@ -65,6 +66,7 @@ public:
     uint32_t layerMask = 0xFFFFFFFFu;  // the layers that hide the item
     uint8_t directional = 0;
 };
+ClassRecord* ScreenItemComponent_Class();
 
 // The stored forms: the component after the base component (asset
 // reference, colour, three values, the layer mask as a versioned bit field,

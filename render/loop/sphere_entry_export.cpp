@@ -1,5 +1,7 @@
 #include "render/loop/sphere_entry_export.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -104,18 +106,7 @@ void RunJobs(JobItemFunction job, void* data, uint32_t count) {
 
 }  // namespace
 
-ClassRecord* SphereEntryComponent_Class() {
-    static ClassRecord record = [] {
-        ClassRecord r{};
-        r.name = "SphereEntryComponent";
-        r.commonText = "";
-        r.namespaceText = "";
-        r.classIndex = kClassIndexUnassigned;
-        return r;
-    }();
-    return &record;
-}
-const ClassRecord* SphereEntryComponent::ClassDescriptor() const { return SphereEntryComponent_Class(); }
+ORRERY_ENGINE_CLASS(SphereEntryComponent, BaseComponent_Class(), 3034, kClassPlain)
 
 void SphereEntryExport_SetMethod(ScriptMethod* method) { g_method = method; }
 

@@ -1,5 +1,7 @@
 #include "render/overlay/marker_component.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -165,18 +167,7 @@ MarkerShape MarkerShape_BuildViewSpace(const float viewPosition[3], float size) 
 
 MarkerComponent::MarkerComponent(uint16_t label) : BaseComponent(label) {}
 
-ClassRecord* MarkerComponent_Class() {
-    static ClassRecord record = [] {
-        ClassRecord r{};
-        r.name = kMarkerComponentTypeName;
-        r.commonText = "";
-        r.namespaceText = "";
-        r.classIndex = kClassIndexUnassigned;
-        return r;
-    }();
-    return &record;
-}
-const ClassRecord* MarkerComponent::ClassDescriptor() const { return MarkerComponent_Class(); }
+ORRERY_ENGINE_CLASS(MarkerComponent, BaseComponent_Class(), 3033, kClassPlain)
 const ClassRecord* MarkerComponent_GetTypeRecord() { return MarkerComponent_Class(); }
 
 MarkerComponent* MarkerComponent_Create(uint16_t label) {

@@ -1,5 +1,7 @@
 #include "render/probes/environment_probe.h"
 
+#include "objects/types/class_declaration.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -16,19 +18,8 @@ namespace orrery {
 
 EnvironmentProbe::EnvironmentProbe(uint16_t label) : BaseComponent(label) {}
 
-ClassRecord* EnvironmentProbe_Class() {
-    static ClassRecord record = [] {
-        ClassRecord r{};
-        r.name = kEnvironmentProbeTypeName;
-        r.commonText = "";
-        r.namespaceText = "";
-        r.classIndex = kClassIndexUnassigned;
-        return r;
-    }();
-    return &record;
-}
+ORRERY_ENGINE_CLASS(EnvironmentProbe, BaseComponent_Class(), 3032, kClassStored)
 
-const ClassRecord* EnvironmentProbe::ClassDescriptor() const { return EnvironmentProbe_Class(); }
 void EnvironmentProbe::OnActivation(int32_t) { EnvironmentProbe_OnActivated(this); }
 void EnvironmentProbe::Activate() { EnvironmentProbe_Register(this); }
 void EnvironmentProbe::Deactivate() { EnvironmentProbe_Unregister(this); }

@@ -29,7 +29,7 @@ namespace orrery {
 
 namespace {
 ClassRecord g_cubeTextureClass{
-    nullptr, nullptr, kCubeTextureTypeName, "", "", 0, 0, kClassIndexUnassigned, 1, {}, {}, nullptr, 0};
+    nullptr, nullptr, kCubeTextureTypeName, "", "", 3035, 0, kClassIndexUnassigned, 1, {}, {}, nullptr, 0};
 }  // namespace
 
 const ClassRecord* CubeTexture_GetClass() { return &g_cubeTextureClass; }
