@@ -45,15 +45,7 @@ struct FixedArrayCodec {
     // No alignment mark: a stored array of three bytes is followed at once
     // by the next field, as the binary reader reads it.
     static void Schema(SchemaTreeWriter* w, const V&, const char* name, uint32_t) {
-        static const int32_t kScratchCount = 0;
-        Stream_BeginNode(w, name, kFixedArrayTypeName, nullptr, 0);
-        Stream_BeginNode(w, kSchemaArrayFieldName, schema_type::kArray, nullptr, 0);
-        SchemaTreeWriter_Current(w).arrayFlags |= kSchemaNodeIsArray;
-        SchemaTree_ValueNode(w, kSchemaArraySizeName, kScratchCount);
-        SchemaTree_PlainElement<T>(w);
-        SchemaTreeWriter_Current(w).byteSize = -1;
-        Stream_EndNode(w);
-        Stream_EndNode(w);
+        SchemaTree_ArrayField(w, name, kFixedArrayTypeName, nullptr, SchemaTree_PlainElement<T>, 0, false);
     }
     static void Checked(CheckedFieldReader* r, V* values, const char* name) {
         T scratch{};
