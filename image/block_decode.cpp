@@ -12,6 +12,8 @@ namespace orrery {
 
 namespace {
 
+constexpr uint32_t kBc4SignedFormat = 103;
+constexpr uint32_t kBc5SignedFormat = 105;
 constexpr uint32_t kBc6hSignedFormat = 107;
 
 uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
@@ -81,6 +83,33 @@ void DecodeAlphaBlock(const uint8_t* block, uint8_t out[16]) {
     for (int p = 0; p < 16; ++p) out[p] = palette[(bits >> (3 * p)) & 7];
 }
 
+// The eight values of one signed (snorm) channel block, as floats: the
+// endpoints are signed bytes, -128 reading as -127, interpolated in float.
+void SignedChannelPalette(const uint8_t* block, float out[8]) {
+    const auto endpoint = [](uint8_t byte) {
+        const int v = static_cast<int8_t>(byte);
+        return static_cast<float>(v < -127 ? -127 : v) / 127.0f;
+    };
+    const float a0 = endpoint(block[0]), a1 = endpoint(block[1]);
+    out[0] = a0;
+    out[1] = a1;
+    if (a0 > a1) {
+        for (int i = 1; i <= 6; ++i) out[1 + i] = (static_cast<float>(7 - i) * a0 + static_cast<float>(i) * a1) / 7.0f;
+    } else {
+        for (int i = 1; i <= 4; ++i) out[1 + i] = (static_cast<float>(5 - i) * a0 + static_cast<float>(i) * a1) / 5.0f;
+        out[6] = -1.0f;
+        out[7] = 1.0f;
+    }
+}
+
+void DecodeSignedChannelBlock(const uint8_t* block, float out[16]) {
+    float palette[8];
+    SignedChannelPalette(block, palette);
+    uint64_t bits = 0;
+    for (int i = 0; i < 6; ++i) bits |= static_cast<uint64_t>(block[2 + i]) << (8 * i);
+    for (int p = 0; p < 16; ++p) out[p] = palette[(bits >> (3 * p)) & 7];
+}
+
 void ReplaceChannel(uint32_t* tile, int32_t rowLength, const uint8_t values[16], int shift) {
     const uint32_t mask = ~(0xFFu << shift);
     for (int p = 0; p < 16; ++p) {
@@ -144,16 +173,44 @@ void Dxt5_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t rowLengt
 }
 
 void Rgtc_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t rowLength, const uint8_t* src,
-                       uint32_t* dst, bool twoChannels) {
-    ForEachBlock(blocksPerRow, blockRows, rowLength, src, twoChannels ? 16 : 8, dst,
-                 [rowLength, twoChannels](const uint8_t* b, uint32_t* tile) {
-                     uint8_t red[16], green[16] = {};
-                     DecodeAlphaBlock(b, red);
-                     if (twoChannels) DecodeAlphaBlock(b + 8, green);
-                     for (int p = 0; p < 16; ++p)
-                         tile[static_cast<ptrdiff_t>(p >> 2) * rowLength + (p & 3)] =
-                             Pack(red[p], green[p], 0, 255);
-                 });
+                       void* dst, bool twoChannels, bool isSigned, uint32_t decodedStorage) {
+    const size_t blockBytes = twoChannels ? 16 : 8;
+    if (!isSigned) {
+        ForEachBlock(blocksPerRow, blockRows, rowLength, src, blockBytes, static_cast<uint32_t*>(dst),
+                     [rowLength, twoChannels](const uint8_t* b, uint32_t* tile) {
+                         uint8_t red[16], green[16] = {};
+                         DecodeAlphaBlock(b, red);
+                         if (twoChannels) DecodeAlphaBlock(b + 8, green);
+                         for (int p = 0; p < 16; ++p)
+                             tile[static_cast<ptrdiff_t>(p >> 2) * rowLength + (p & 3)] =
+                                 Pack(red[p], green[p], 0, 255);
+                     });
+        return;
+    }
+    // Signed values keep their sign in a float destination; 8-bit pixels
+    // take them clamped to [0, 1], as the other signed block format does.
+    const bool floats = decodedStorage == 52;
+    const size_t pixelBytes = floats ? sizeof(ColorF) : 4;
+    auto* base = static_cast<uint8_t*>(dst);
+    for (int32_t by = 0; by < blockRows; ++by) {
+        for (int32_t bx = 0; bx < blocksPerRow; ++bx, src += blockBytes) {
+            float red[16], green[16] = {};
+            DecodeSignedChannelBlock(src, red);
+            if (twoChannels) DecodeSignedChannelBlock(src + 8, green);
+            for (int p = 0; p < 16; ++p) {
+                const int64_t x = int64_t{bx} * 4 + (p & 3), y = int64_t{by} * 4 + (p >> 2);
+                uint8_t* at = base + (y * rowLength + x) * static_cast<int64_t>(pixelBytes);
+                const ColorF f{red[p], green[p], 0.0f, 1.0f};
+                if (floats) {
+                    std::memcpy(at, &f, sizeof f);
+                } else {
+                    Color8 c;
+                    ColorF_ToColor8(&c, f);
+                    std::memcpy(at, &c, 4);
+                }
+            }
+        }
+    }
 }
 
 uint32_t BlockBitReader_Read(const uint8_t* block, uint32_t* cursor, uint32_t count) {
@@ -211,10 +268,10 @@ bool DecodeBlockImage(uint32_t srcFormat, uint32_t decodedFormat, int32_t width,
             Dxt5_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, out);
             break;
         case 102:
-            Rgtc_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, out, false);
-            break;
         case 104:
-            Rgtc_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, out, true);
+            Rgtc_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, out, storage == 104,
+                              srcFormat == kBc4SignedFormat || srcFormat == kBc5SignedFormat,
+                              TextureFormat_StorageCode(decodedFormat));
             break;
         case 106:
             Bc6h_DecodeBlocks(blocksPerRow, blockRows, dstRowLength, src, dst,

@@ -27,8 +27,11 @@ void Dxt3_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t dstRowLe
                        uint32_t* dst);
 void Dxt5_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t dstRowLength, const uint8_t* src,
                        uint32_t* dst);
+// One channel (BC4) or two (BC5). Unsigned blocks give 32-bit pixels; signed
+// ones (formats 103 and 105) four floats per pixel when `decodedStorage` is
+// 52, else 32-bit pixels with the values clamped to [0, 1].
 void Rgtc_DecodeBlocks(int32_t blocksPerRow, int32_t blockRows, int32_t dstRowLength, const uint8_t* src,
-                       uint32_t* dst, bool twoChannels);
+                       void* dst, bool twoChannels, bool isSigned = false, uint32_t decodedStorage = 0);
 
 // The four palette colours of one 8-byte colour block.
 void Dxt1_BuildPalette(const uint8_t* colorBlock, Color8 out[4]);

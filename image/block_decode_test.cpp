@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "image/block_decode.h"
+#include "image/pixel_codec.h"
 #include "services/logging/log_report.h"
 
 namespace orrery {
@@ -66,6 +67,32 @@ TEST(BlockDecode, AlphaHalves) {
                        0, 255, 0xB6, 0x6D, 0xDB, 0xB6, 0x6D, 0xDB};
     ASSERT_TRUE(DecodeBlockImage(104, 8, 4, 4, bc5, 16, 4, out.data()));
     EXPECT_EQ(Rgba(out[0]), (std::array<int, 4>{255, 0, 0, 255}));  // green index 6 -> 0
+}
+
+// Signed BC4 and BC5 (103, 105): signed-byte endpoints, -128 reading as
+// -127, and the signed rule for which palette has six values.
+TEST(BlockDecode, SignedRgtcDecodesSignedValues) {
+    // a0 -128, a1 127: a0 <= a1, so four values then -1 and 1. Pixels 0..4
+    // use indices 0, 1, 2, 6 and 7; the rest index 0.
+    const uint8_t bc4[8] = {0x80, 0x7F, 0x88, 0x7C, 0, 0, 0, 0};
+    std::vector<ColorF> texels(16);
+    ASSERT_TRUE(DecodeBlockImage(103, 52, 4, 4, bc4, sizeof bc4, 4, texels.data()));
+    const float red[5] = {-1.0f, 1.0f, -0.6f, -1.0f, 1.0f};
+    for (int p = 0; p < 5; ++p) EXPECT_FLOAT_EQ(texels[p].r, red[p]) << p;
+    EXPECT_FLOAT_EQ(texels[15].r, -1.0f);
+    EXPECT_EQ(texels[2].g, 0.0f);
+    EXPECT_EQ(texels[2].a, 1.0f);
+
+    // BC5 into 8-bit pixels: red index 7 (1.0), green a0 127 (1.0) at
+    // index 0; negative values clamp to 0.
+    const uint8_t bc5[16] = {0x80, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                             0x7F, 0x81, 0, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> out(16);
+    ASSERT_TRUE(DecodeBlockImage(105, 8, 4, 4, bc5, sizeof bc5, 4, out.data()));
+    EXPECT_EQ(Rgba(out[0]), (std::array<int, 4>{255, 255, 0, 255}));
+    // The unsigned codes of the same blocks keep the unsigned reading.
+    ASSERT_TRUE(DecodeBlockImage(104, 8, 4, 4, bc5, sizeof bc5, 4, out.data()));
+    EXPECT_EQ(Rgba(out[0]), (std::array<int, 4>{127, 127, 0, 255}));
 }
 
 TEST(BlockDecode, PartialImagesWriteWholeTiles) {

@@ -29,8 +29,9 @@ constexpr ColorF kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 bool IsDecodable(uint32_t format) { return format >= 96 && format <= 109; }
 bool IsLowBitFamily(uint32_t format) { return format >= 110 && format <= 117; }
+// Signed BC4 and BC5 decode to floats so that reads keep negative values.
 bool DecodesToFloat(uint32_t format) {
-    return format == 106 || format == 107 || (format >= 145 && format <= 150);
+    return format == 103 || format == 105 || format == 106 || format == 107 || (format >= 145 && format <= 150);
 }
 
 void LogFormat(const char* what, uint32_t format, int line) {

@@ -125,7 +125,9 @@ constexpr PixelEntry kPixelEntries[] = {
     {87, 4, 3, 0, {0, 1, 2, 5}, 0, 8},
     {88, 4, 3, 1, {1, 2, 3, 0}, 0},
     {89, 16, 3, 1, {1, 2, 3, 0}, kFloat},
-    {90, 4, 3, 1, {3, 2, 1, 0}, 0},
+    // the shadow maps' depth formats: the default (16-bit) and the higher-precision (32-bit float) one
+    {90, 2, 1, 0, {0, 4, 4, 5}, kDepth},
+    {93, 4, 1, 0, {0, 4, 4, 5}, kDepth | kFloat},
     {91, 8, 3, 1, {1, 2, 3, 0}, kFloat},
     // 16-bit single component and the general row-pitch layouts
     {141, 2, 1, 0, {0, 4, 4, 5}, 0},

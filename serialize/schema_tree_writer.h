@@ -56,10 +56,12 @@ void SchemaTree_StringField(SchemaTreeWriter* writer, const char* fieldName, uin
 
 // An array field: field node, array node, "size" child, "data" child
 // described once from a default element by `describeElement(writer)`, array
-// size -1, alignment mark.
+// size -1, alignment mark (left out where the binary form pads nothing after
+// the array).
 template <class DescribeElement>
 void SchemaTree_ArrayField(SchemaTreeWriter* writer, const char* fieldName, const char* arrayTypeName,
-                           const void* array, DescribeElement&& describeElement, uint32_t flags = 0) {
+                           const void* array, DescribeElement&& describeElement, uint32_t flags = 0,
+                           bool alignedAfter = true) {
     static const int32_t kScratchCount = 0;
     Stream_BeginNode(writer, fieldName, arrayTypeName, array, flags);
     Stream_BeginNode(writer, kSchemaArrayFieldName, schema_type::kArray, nullptr, flags);
@@ -68,7 +70,7 @@ void SchemaTree_ArrayField(SchemaTreeWriter* writer, const char* fieldName, cons
     describeElement(writer);
     SchemaTreeWriter_Current(writer).byteSize = -1;
     Stream_EndNode(writer);
-    Stream_MarkAligned(writer);
+    if (alignedAfter) Stream_MarkAligned(writer);
     Stream_EndNode(writer);
 }
 

@@ -373,9 +373,8 @@ struct BinaryReadTransfer : TransferBase<BinaryReadTransfer> {
         Codec::Read(reader, &value);
     }
     void Align() { BinaryStreamReader_Align(reader); }
-    // At most `capacity` stored elements are read. Plain elements stored
-    // beyond it are consumed unread; record elements beyond it are not
-    // stored by any writer (every writer stores the capacity).
+    // At most `capacity` stored elements are read; those stored beyond it
+    // are consumed and dropped, so the fields after the array stay in step.
     template <class E, class Element>
     void FixedArray(const char*, const char*, E* elements, size_t capacity, const Element& element, bool) {
         if constexpr (Element::kBulk) {
@@ -385,6 +384,17 @@ struct BinaryReadTransfer : TransferBase<BinaryReadTransfer> {
             BinaryStreamReader_Read(reader, &stored);
             const size_t n = FixedArray_ReadCount(stored, capacity);
             for (size_t i = 0; i < n && !reader->cache.failed; ++i) element.Field(*this, elements[i]);
+            const uint64_t surplus = stored > 0 ? static_cast<uint64_t>(stored) - n : 0;
+            if (surplus == 0) return;
+            // A count no stream this long can hold fails before any element is read.
+            if (surplus * element.minimumBytes > BinaryStreamReader_Remaining(&reader->cache)) {
+                BinaryStreamReader_Fail(&reader->cache);
+                return;
+            }
+            for (uint64_t i = 0; i < surplus && !reader->cache.failed; ++i) {
+                E dropped{};
+                element.Field(*this, dropped);
+            }
         }
     }
     // The stored count is checked against the bytes left before the

@@ -1,8 +1,10 @@
 #include "bindings/script1/script_object_json.h"
 
 #include <map>
+#include <string>
 
 #include "scripting/binding_support.h"
+#include "scripting/entry_point_shapes.h"
 #include "scripting/native_object_wrapper.h"
 
 namespace orrery {
@@ -38,7 +40,15 @@ ScriptObject* ScriptObject_ToJsonText(ScriptObject* managed, bool pretty) {
         if (JsonTransferFn transfer = JsonTransfer_Find(object->ClassDescriptor())) transfer(object, &writer);
     }
     ShortString text;
-    ValueWriter_ToText(writer, pretty, text);
+    if (!ValueWriter_ToText(writer, pretty, text)) {
+        // A NaN or infinite field has no JSON text: the script hears which
+        // field, rather than getting empty text it would take for an object.
+        const std::string field = ValueWriter_NonFiniteFieldPath(writer);
+        ValueWriter_Destroy(writer);
+        ShortString_Destroy(text);
+        Script_RaiseArgumentError("The object cannot be written as JSON text: field '%s' is not a finite number",
+                                  field.c_str());
+    }
     ValueWriter_Destroy(writer);
     ScriptObject* result = nullptr;
     ShortString_ToManagedString(text, &result);

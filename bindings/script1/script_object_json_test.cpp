@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "objects/identity/instance_id_map.h"
 #include "scripting/native_object_wrapper.h"
 #include "scripting/runtime/script_runtime.h"
+#include "services/logging/log_report.h"
 
 namespace orrery {
 namespace {
@@ -85,6 +88,28 @@ TEST_F(ScriptObjectJsonTest, DerivedClassesUseTheNearestTransfer) {
     Object_UnregisterInstance(&derived);
     derived.managedHandle = 0;
     EXPECT_EQ(StandInRuntime::StringUtf8(ScriptObject_ToJsonText(nullptr, true)), "{}");
+}
+
+// A field that is NaN or infinite has no JSON text: the call raises an error
+// naming the field instead of handing back empty text.
+TEST_F(ScriptObjectJsonTest, NonFiniteFieldRaisesAnErrorNamingIt) {
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        JsonSample sample(&kSampleClass);
+        sample.scale = bad;
+        Object_RegisterNewInstance(&sample);
+        ScriptObject* wrapper = nullptr;
+        NativeToManagedObject(&wrapper, &sample);
+        LogCapture log;  // the writer logs the field too
+        try {
+            ScriptObject_ToJsonText(wrapper, false);
+            ADD_FAILURE() << "no error raised for " << bad;
+        } catch (const ScriptUnwind& unwind) {
+            EXPECT_NE(StandInRuntime::ExceptionMessage(unwind.exception).find("'scale'"), std::string::npos);
+        }
+        EXPECT_TRUE(log.Contains("scale"));
+        Object_UnregisterInstance(&sample);
+        sample.managedHandle = 0;
+    }
 }
 
 // The text is ordinary JSON: Python's parser reads the members back.

@@ -1,5 +1,7 @@
 #include "gfx/commands/command_stream_record.h"
 
+#include "gfx/textures/validation.h"
+
 #include "gfx/commands/command_stream_forward.h"
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "gfx/device/gpu_buffer_block.h"
 #include "gfx/gfx_report.h"
-#include "gfx/gpu_buffer_range.h"
 #include "image/texture_format_table.h"
 #include "objects/identity/engine_object.h"
 #include "scripting/script_runtime_api.h"
@@ -321,7 +322,7 @@ void RecordDrawCountsBuffer(CommandStream* list, const GpuBuffer* bufferA, const
 void RecordDrawIndirect(CommandStream* list, const RecordMatrix& matrix, const EngineObject* material,
                         uint32_t a, uint32_t b, const GpuBuffer* arguments, uint32_t argumentOffset,
                         const PropertyBlock* block) {
-    if (!CheckDataRange(arguments, argumentOffset, 16, 1)) return;
+    if (!CheckDataRange(arguments, argumentOffset, 16, 1, "RecordDrawIndirect")) return;
     const int32_t props = BlockIndex(list, block);
     const uint32_t mat = AppendMaterial(list, material);
     PayloadWriter w = Begin(list, 5);
@@ -339,7 +340,7 @@ void RecordDrawIndirectBuffer(CommandStream* list, const GpuBuffer* bufferA, con
                               const EngineObject* material, uint32_t a, uint32_t b,
                               const GpuBuffer* arguments, uint32_t argumentOffset,
                               const PropertyBlock* block) {
-    if (!CheckDataRange(arguments, argumentOffset, 20, 1)) return;
+    if (!CheckDataRange(arguments, argumentOffset, 20, 1, "RecordDrawIndirectBuffer")) return;
     const uint32_t handle = GpuBuffer_DeviceHandle32(bufferA);
     const int32_t props = BlockIndex(list, block);
     const uint32_t mat = AppendMaterial(list, material);
@@ -374,7 +375,7 @@ void RecordDrawObject(CommandStream* list, const EngineObject* drawn, uint16_t i
 void RecordDrawObjectIndirect(CommandStream* list, const EngineObject* drawn, uint16_t indexA,
                               const EngineObject* material, uint16_t indexB, const GpuBuffer* arguments,
                               uint32_t argumentOffset, const PropertyBlock* block) {
-    if (!CheckDataRange(arguments, argumentOffset, 20, 1)) return;
+    if (!CheckDataRange(arguments, argumentOffset, 20, 1, "RecordDrawObjectIndirect")) return;
     const int32_t props = BlockIndex(list, block);
     const uint32_t mat = AppendMaterial(list, material);
     const uint32_t rec = AppendDrawTarget(list, drawn, mat);

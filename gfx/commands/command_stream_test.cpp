@@ -84,20 +84,32 @@ TEST_F(CommandStreamTest, DrawsFillTheSideListsAndTheirPayloads) {
     EXPECT_EQ(list->propertyBlockCopies[0]->bytes[0], 0xAB);
 }
 
+// Every indirect recorder runs the whole argument check: a buffer not made
+// for indirect arguments, an unaligned stride or offset and a short range
+// all record nothing and log once each.
 TEST_F(CommandStreamTest, IndirectDrawsCheckTheArgumentRangeFirst) {
-    GpuBuffer small{19, 1, {1, 1}, 0};
+    GpuBuffer args{5, 4, {1, 1}, kGpuBufferUsageIndirectArgs};  // 20 bytes
+    GpuBuffer plain{5, 4, {2, 1}, 0};
+    GpuBuffer odd{10, 2, {3, 1}, kGpuBufferUsageIndirectArgs};
+    const struct {
+        const GpuBuffer* buffer;
+        uint32_t offset;
+    } refused[] = {{&args, 8}, {&args, 2}, {&plain, 0}, {&odd, 0}, {nullptr, 0}};
     LogCapture log;
-    RecordDrawIndirect(list, matrix, &material, 1, 2, &small, 4, nullptr);  // 16 bytes at 4 fit in 19? no
-    RecordDrawObjectIndirect(list, &renderer, 0, &material, 0, &small, 0, nullptr);  // 20 > 19
-    RecordDrawIndirect(list, matrix, &material, 1, 2, nullptr, 0, nullptr);
+    for (const auto& c : refused) {
+        RecordDrawIndirect(list, matrix, &material, 1, 2, c.buffer, c.offset, nullptr);
+        RecordDrawIndirectBuffer(list, &buffer, matrix, &material, 1, 2, c.buffer, c.offset, nullptr);
+        RecordDrawObjectIndirect(list, &renderer, 0, &material, 0, c.buffer, c.offset, nullptr);
+    }
     EXPECT_EQ(CommandStream_GetSizeInBytes(list), 0);
     EXPECT_EQ(list->materialRefList.count, 0u);
-    EXPECT_EQ(log.Count(), 3u);
+    EXPECT_EQ(log.Count(), 3 * std::size(refused));
+    EXPECT_TRUE(log.Contains("RecordDrawObjectIndirect"));
 
-    RecordDrawIndirect(list, matrix, &material, 1, 2, &small, 3, nullptr);
+    RecordDrawIndirect(list, matrix, &material, 1, 2, &args, 4, nullptr);  // 4 + 16 = 20: fits
     EXPECT_EQ(Codes(), std::vector<uint32_t>{5});
-    EXPECT_EQ(At<uint32_t>(4 + 76), GpuBuffer_DeviceHandle32(&small));
-    EXPECT_EQ(At<uint32_t>(4 + 80), 3u);
+    EXPECT_EQ(At<uint32_t>(4 + 76), GpuBuffer_DeviceHandle32(&args));
+    EXPECT_EQ(At<uint32_t>(4 + 80), 4u);
 }
 
 TEST_F(CommandStreamTest, BufferDataIsAlignedAndFollowedByItsBytes) {

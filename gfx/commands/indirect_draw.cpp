@@ -15,7 +15,7 @@ namespace {
 
 bool Queue(const QueuedDrawRecord& form, const IndirectDrawArgs& args, const GpuBuffer& arguments,
            uint32_t offset, uint32_t bytes, const char* operation) {
-    if (!CheckDataRange(arguments, offset, bytes, 1, operation)) return false;
+    if (!CheckDataRange(&arguments, offset, bytes, 1, operation)) return false;
     if (arguments.handle.IsNull()) return false;
     QueuedDrawRecord* record = DrawRecordPool_Allocate();
     if (record == nullptr) return false;

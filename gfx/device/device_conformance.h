@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "gfx/device/graphics_device.h"
+#include "image/texture_format_table.h"
 #include "gfx/device/render_texture.h"
 #include "gfx/device/shared_vertex_data.h"
 #include "serialize/properties/property_sheet.h"
@@ -223,6 +225,48 @@ inline ::testing::AssertionResult CheckStaleHandles(GraphicsDevice& d, uint64_t 
 }
 
 // What was uploaded reads back, whole and in parts.
+// One texture of each block family of the format table (block width,
+// height and bytes): a width and height that end inside a block take the
+// block whole, a whole upload reads back as it was, and a one-block upload
+// at block (1, 1) lands there.
+inline ::testing::AssertionResult CheckBlockCodedUploads(GraphicsDevice& d) {
+    std::vector<uint32_t> families;  // (width << 16 | height << 8 | bytes)
+    for (uint32_t code = 1; code < kTextureFormatCount; ++code) {
+        const TextureFormatDescriptor& f = TextureFormatTable_Entry(code);
+        if (f.blockBytes == 0 || (f.blockWidth <= 1 && f.blockHeight <= 1)) continue;
+        const uint32_t family = uint32_t(f.blockWidth) << 16 | uint32_t(f.blockHeight) << 8 | f.blockBytes;
+        if (std::find(families.begin(), families.end(), family) != families.end()) continue;
+        families.push_back(family);
+        DeviceTextureDesc desc;
+        desc.width = 2 * f.blockWidth - 1;
+        desc.height = 2 * f.blockHeight;
+        desc.format = code;
+        const TextureHandle t = d.CreateTexture(desc);
+        if (t.IsNull()) return ::testing::AssertionFailure() << "format " << code << " refused";
+        const std::vector<uint8_t> blocks = Pattern(4 * size_t(f.blockBytes), uint8_t(code));
+        ORRERY_CHECK(d.UpdateTexture(t, {0, 0, 0, desc.width, desc.height, 1}, blocks.data(), blocks.size()));
+        // The region counts pixels, the read bytes whole blocks: read four blocks' worth.
+        const auto readBlocks = [&] {
+            std::vector<uint8_t> out(blocks.size(), 0xEE);
+            const ReadbackDeviceHandle r = d.CreateReadback(out.size());
+            d.ReadbackTexture(r, t, {0, 0, 0, desc.width, desc.height, 1, 0, 0}, out.data());
+            d.PollReadback(r, true);
+            d.ReleaseReadback(r);
+            return out;
+        };
+        ORRERY_CHECK(readBlocks() == blocks);
+        const std::vector<uint8_t> one = Pattern(f.blockBytes, 0xA0);
+        ORRERY_CHECK(d.UpdateTexture(t, {f.blockWidth, f.blockHeight, 0, f.blockWidth, f.blockHeight, 1},
+                                     one.data(), one.size()));
+        const std::vector<uint8_t> back = readBlocks();
+        ORRERY_CHECK(std::equal(one.begin(), one.end(), back.begin() + 3 * f.blockBytes));
+        ORRERY_CHECK(std::equal(blocks.begin(), blocks.begin() + 3 * f.blockBytes, back.begin()));
+        d.DestroyTexture(t);
+    }
+    ORRERY_CHECK(families.size() >= 4);
+    return ::testing::AssertionSuccess();
+}
+
 inline ::testing::AssertionResult CheckReadbackOfUploads(GraphicsDevice& d) {
     const std::vector<uint8_t> bytes = Pattern(48, 9);
     const BufferHandle b = d.CreateBuffer(48, 0);
@@ -878,6 +922,9 @@ TYPED_TEST_P(DeviceConformance, StaleNeverIssuedAndForgedHandlesAnswerInvalid) {
 TYPED_TEST_P(DeviceConformance, ReadbackOfUploadedBytes) {
     EXPECT_TRUE(conformance::CheckReadbackOfUploads(this->device));
 }
+TYPED_TEST_P(DeviceConformance, BlockCodedUploadsOfEachFamily) {
+    EXPECT_TRUE(conformance::CheckBlockCodedUploads(this->device));
+}
 TYPED_TEST_P(DeviceConformance, CopiesClippedToTheirExtents) {
     EXPECT_TRUE(conformance::CheckClippedCopies(this->device));
 }
@@ -932,6 +979,7 @@ REGISTER_TYPED_TEST_SUITE_P(DeviceConformance, CreateUpdateDestroyOfEachKind,
                             CurrentSurfacesAreTheBoundOnes, FrameCallbacksRunAsEachFrameEnds,
                             TextureDescriptionsJudgedAgainstTheMaximumSize, PipelineWarmUpObjectsAndFences,
                             StaleNeverIssuedAndForgedHandlesAnswerInvalid, ReadbackOfUploadedBytes,
-                            CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd);
+                            CopiesClippedToTheirExtents, FencesPassInOrder, SlotsRecycleOnlyAfterFrameEnd,
+                            BlockCodedUploadsOfEachFamily);
 
 }  // namespace orrery

@@ -39,8 +39,8 @@ size_t TexelOffset(const T& d, int64_t x, int64_t y, int64_t z) {
 }
 
 // The stored extent of a description, or false when it is not one the
-// in-memory device can hold. A block-coded format keeps one unit's bytes per
-// texel at least, so its storage is never smaller than its data.
+// in-memory device can hold: every format the table gives a size is held,
+// a block-coded one as whole blocks of its block bytes.
 template <class Texels>
 bool TexelsOf(const DeviceTextureDesc& d, Texels* out) {
     constexpr int32_t kMaxExtent = 1 << 14;
@@ -51,13 +51,28 @@ bool TexelsOf(const DeviceTextureDesc& d, Texels* out) {
         d.height > kMaxExtent || d.depth > 2048 || d.slices > 2048)
         return false;
     const TextureFormatDescriptor& f = TextureFormatTable_Entry(d.format);
-    const int32_t bytes = std::max<int32_t>(TextureFormat_PixelBytes(d.format),
-                                            f.blockBytes / std::max<int32_t>(f.blockWidth, 1));
+    const int32_t blockWidth = std::max<int32_t>(f.blockWidth, 1);
+    const int32_t blockHeight = std::max<int32_t>(f.blockHeight, 1);
+    const int32_t across = (d.width + blockWidth - 1) / blockWidth;
+    const int32_t down = (d.height + blockHeight - 1) / blockHeight;
     const uint64_t depth = uint64_t(d.depth) * uint64_t(d.slices);
-    if (depth > 2048 ||
-        uint64_t(d.width) * uint64_t(d.height) * depth * uint64_t(std::max(bytes, 1)) > (1ull << 28))
+    if (depth > 2048 || uint64_t(across) * uint64_t(down) * depth * uint64_t(f.blockBytes) > (1ull << 28))
         return false;
-    *out = {d.width, d.height, int32_t(depth), std::max(bytes, 1)};
+    *out = {across, down, int32_t(depth), f.blockBytes, blockWidth, blockHeight};
+    return true;
+}
+
+// A box in pixels as a box in the texture's units; false when a block-coded
+// box does not start on a block boundary. A width or height that ends inside
+// a block takes that block whole.
+template <class Texels>
+bool ToUnits(const Texels& t, DeviceBox* box) {
+    if (t.blockWidth == 1 && t.blockHeight == 1) return true;
+    if (box->x % t.blockWidth != 0 || box->y % t.blockHeight != 0) return false;
+    box->x /= t.blockWidth;
+    box->y /= t.blockHeight;
+    box->width = int32_t((int64_t(box->width) + t.blockWidth - 1) / t.blockWidth);
+    box->height = int32_t((int64_t(box->height) + t.blockHeight - 1) / t.blockHeight);
     return true;
 }
 
@@ -405,12 +420,17 @@ TextureHandle RecordingGraphicsDevice::CreateTexture(const DeviceTextureDesc& de
     return result;
 }
 
-bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceBox& box, const void* data,
+bool RecordingGraphicsDevice::UpdateTexture(TextureHandle texture, const DeviceBox& pixelBox, const void* data,
                                             uint64_t size) {
-    Push(device_call::UpdateTexture{texture, box, size});
+    Push(device_call::UpdateTexture{texture, pixelBox, size});
     Texture* t = textures_.Find(texture);
     if (t == nullptr) return Invalid("UpdateTexture", texture);
-    if (box.width <= 0 || box.height <= 0 || box.depth <= 0) return false;
+    if (pixelBox.width <= 0 || pixelBox.height <= 0 || pixelBox.depth <= 0) return false;
+    DeviceBox box = pixelBox;
+    if (!ToUnits(t->texels, &box)) {
+        ReportError("UpdateTexture: the box does not start on a block boundary");
+        return false;
+    }
     const uint64_t bpp = uint64_t(t->texels.bytesPerPixel);
     const uint64_t needed = uint64_t(box.width) * uint64_t(box.height) * uint64_t(box.depth) * bpp;
     if (data == nullptr || size < needed) {
@@ -874,17 +894,26 @@ bool RecordingGraphicsDevice::CopyTextureLevel(TextureHandle source, int32_t sou
     return CopyTexels(source, moved, destination, x, y, toZ, "CopyTextureLevel");
 }
 
-bool RecordingGraphicsDevice::CopyTexels(TextureHandle source, const DeviceBox& box,
+bool RecordingGraphicsDevice::CopyTexels(TextureHandle source, const DeviceBox& pixelBox,
                                          TextureHandle destination, int32_t x, int32_t y, int32_t z,
                                          const char* call) {
     Texture* s = textures_.Find(source);
     if (s == nullptr) return Invalid(call, source);
     Texture* d = textures_.Find(destination);
     if (d == nullptr) return Invalid(call, destination);
-    if (s->texels.bytesPerPixel != d->texels.bytesPerPixel) {
+    if (s->texels.bytesPerPixel != d->texels.bytesPerPixel || s->texels.blockWidth != d->texels.blockWidth ||
+        s->texels.blockHeight != d->texels.blockHeight) {
         ReportError(std::string(call) + ": texel sizes differ");
         return false;
     }
+    DeviceBox box = pixelBox;
+    DeviceBox to{x, y, z, 0, 0, 0};
+    if (!ToUnits(s->texels, &box) || !ToUnits(d->texels, &to)) {
+        ReportError(std::string(call) + ": the box does not start on a block boundary");
+        return false;
+    }
+    x = to.x;
+    y = to.y;
     // Clip to the source, then the moved box to the destination.
     const Clip cs = ClipBox(box, s->texels.width, s->texels.height, s->texels.depth);
     if (cs.Empty()) return false;
@@ -919,13 +948,15 @@ bool RecordingGraphicsDevice::CopyBuffer(BufferHandle source, uint64_t sourceOff
     return true;
 }
 
-bool RecordingGraphicsDevice::CopyTextureToBuffer(TextureHandle source, const DeviceBox& box,
+bool RecordingGraphicsDevice::CopyTextureToBuffer(TextureHandle source, const DeviceBox& pixelBox,
                                                   BufferHandle destination, uint64_t offset) {
-    Push(device_call::CopyTextureToBuffer{source, box, destination, offset});
+    Push(device_call::CopyTextureToBuffer{source, pixelBox, destination, offset});
     Texture* s = textures_.Find(source);
     if (s == nullptr) return Invalid("CopyTextureToBuffer", source);
     Buffer* d = buffers_.Find(destination);
     if (d == nullptr) return Invalid("CopyTextureToBuffer", destination);
+    DeviceBox box = pixelBox;
+    if (!ToUnits(s->texels, &box)) return false;
     const Clip c = ClipBox(box, s->texels.width, s->texels.height, s->texels.depth);
     if (c.Empty() || offset >= d->bytes.size()) return false;
     const size_t rowBytes = size_t(c.x1 - c.x0) * size_t(s->texels.bytesPerPixel);
@@ -980,17 +1011,19 @@ bool RecordingGraphicsDevice::ReadbackTexture(ReadbackDeviceHandle request, Text
     if (region.width <= 0 || region.height <= 0 || region.depth <= 0) return false;
     // The region's rows, tightly packed; texels outside the texture read as 0.
     // Never more than the request holds.
+    // Block-coded textures read whole blocks.
+    DeviceBox box{region.x, region.y, region.z, region.width, region.height, region.depth};
+    if (!ToUnits(t->texels, &box)) return false;
     const uint64_t bpp = uint64_t(t->texels.bytesPerPixel);
-    const uint64_t total = uint64_t(region.width) * uint64_t(region.height) * uint64_t(region.depth) * bpp;
+    const uint64_t total = uint64_t(box.width) * uint64_t(box.height) * uint64_t(box.depth) * bpp;
     r->source.assign(std::min(total, r->size), 0);
-    const DeviceBox box{region.x, region.y, region.z, region.width, region.height, region.depth};
     const Clip c = ClipBox(box, t->texels.width, t->texels.height, t->texels.depth);
     if (c.Empty()) return true;
     for (int64_t z = c.z0; z < c.z1; ++z)
         for (int64_t y = c.y0; y < c.y1; ++y) {
-            const uint64_t at = ((uint64_t(z - region.z) * uint64_t(region.height) + uint64_t(y - region.y)) *
-                                     uint64_t(region.width) +
-                                 uint64_t(c.x0 - region.x)) *
+            const uint64_t at = ((uint64_t(z - box.z) * uint64_t(box.height) + uint64_t(y - box.y)) *
+                                     uint64_t(box.width) +
+                                 uint64_t(c.x0 - box.x)) *
                                 bpp;
             if (at >= r->source.size()) continue;
             const size_t n = std::min<uint64_t>(uint64_t(c.x1 - c.x0) * bpp, r->source.size() - at);

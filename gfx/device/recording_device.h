@@ -359,13 +359,17 @@ protected:
         records.push_back({frame_, DeviceRecord(std::move(record))});
     }
 
-    // A texture's first level: width x height x (depth * slices) texels of
-    // the format's pixel bytes, row after row, slice after slice.
+    // A texture's first level: width x height x (depth * slices) units of
+    // the format's block bytes, row after row, slice after slice. A unit is
+    // one pixel, or one block of blockWidth x blockHeight pixels of a
+    // block-coded format (width and height then count blocks).
     struct Texels {
         int32_t width = 0;
         int32_t height = 0;
         int32_t depth = 0;
-        int32_t bytesPerPixel = 0;
+        int32_t bytesPerPixel = 0;  // of one unit
+        int32_t blockWidth = 1;
+        int32_t blockHeight = 1;
     };
     struct Texture {
         DeviceTextureDesc desc;

@@ -1,6 +1,7 @@
 #include "gfx/textures/validation.h"
 
 #include <cstdio>
+#include <string>
 
 #include "objects/identity/engine_object.h"
 #include "services/logging/log_report.h"
@@ -56,15 +57,16 @@ bool FormatValidationError(int32_t kind, const EngineObject* object, const char*
     return false;
 }
 
-bool CheckDataRange(const GpuBuffer& buffer, uint32_t offset, uint32_t count, uint32_t elementSize,
+bool CheckDataRange(const GpuBuffer* argumentBuffer, uint32_t offset, uint32_t count, uint32_t elementSize,
                     const char* operation) {
-    if ((buffer.usage & kGpuBufferUsageIndirectArgs) == 0) {
-        char text[256];
-        std::snprintf(text, sizeof text, "%s: the buffer was not created for indirect arguments",
-                      operation != nullptr ? operation : "");
-        LogReport_Simple(text, __FILE__, __LINE__);
+    const auto fail = [operation](const char* what) {
+        LogReport_Simple((std::string(operation != nullptr ? operation : "") + what).c_str(), __FILE__, __LINE__);
         return false;
-    }
+    };
+    if (argumentBuffer == nullptr) return fail(": the argument buffer is null");
+    const GpuBuffer& buffer = *argumentBuffer;
+    if ((buffer.usage & kGpuBufferUsageIndirectArgs) == 0)
+        return fail(": the buffer was not created for indirect arguments");
     if (buffer.stride % 4 != 0) {
         LogError("%s: the buffer's stride %llu is not a multiple of 4", operation, buffer.stride);
         return false;

@@ -50,11 +50,12 @@ bool FormatValidationError(int32_t kind, const EngineObject* object, const char*
 const char* ValidationKind_MessageTemplate(int32_t kind);
 
 // Whether `count` elements of `elementSize` bytes at `offset` may be read as
-// draw arguments from the buffer: indirect-argument usage, stride and offset
-// multiples of 4, and the range inside the buffer (in 64-bit arithmetic, so
-// no offset wraps into range). The first failing check logs an error that
-// names the operation (and the stride or the offset) and answers false.
-bool CheckDataRange(const GpuBuffer& buffer, uint32_t offset, uint32_t count, uint32_t elementSize,
+// draw arguments from the buffer: a buffer at all, indirect-argument usage,
+// stride and offset multiples of 4, and the range inside the buffer (in
+// 64-bit arithmetic, so no offset wraps into range). The first failing check
+// logs an error that names the operation (and the stride or the offset) and
+// answers false. Every reader of draw arguments, queued or recorded, asks it.
+bool CheckDataRange(const GpuBuffer* buffer, uint32_t offset, uint32_t count, uint32_t elementSize,
                     const char* operation);
 
 }  // namespace orrery

@@ -44,10 +44,10 @@ TEST(FormatValidationError, ValidAndUnknownKindsLeaveTheErrorAlone) {
 }
 
 TEST(CheckDataRange, ChecksRunInOrderAndTheRangeCannotWrap) {
-    GpuBuffer four{4, 12, {}, kGpuBufferUsageIndirectArgs};  // 48 bytes
-    GpuBuffer two{2, 16, {}, kGpuBufferUsageIndirectArgs};   // 32 bytes
-    GpuBuffer odd{2, 6, {}, kGpuBufferUsageIndirectArgs};
-    GpuBuffer plain{4, 12, {}, 0};
+    GpuBuffer four{4, 12, {1, 1}, kGpuBufferUsageIndirectArgs};  // 48 bytes
+    GpuBuffer two{2, 16, {2, 1}, kGpuBufferUsageIndirectArgs};   // 32 bytes
+    GpuBuffer odd{2, 6, {3, 1}, kGpuBufferUsageIndirectArgs};
+    GpuBuffer plain{4, 12, {4, 1}, 0};
     struct Case {
         const GpuBuffer* buffer;
         uint32_t offset, count, size;
@@ -55,6 +55,7 @@ TEST(CheckDataRange, ChecksRunInOrderAndTheRangeCannotWrap) {
     };
     const Case cases[] = {
         {&four, 32, 16, 1, nullptr},
+        {nullptr, 0, 16, 1, "buffer is null"},
         {&four, 36, 16, 1, "offset 36"},
         {&four, 0xFFFFFFF0u, 16, 1, "offset 4294967280"},
         {&four, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, "offset 0"},
@@ -67,7 +68,7 @@ TEST(CheckDataRange, ChecksRunInOrderAndTheRangeCannotWrap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         LogCapture log;
-        EXPECT_EQ(CheckDataRange(*c.buffer, c.offset, c.count, c.size, "DrawIndirect"),
+        EXPECT_EQ(CheckDataRange(c.buffer, c.offset, c.count, c.size, "DrawIndirect"),
                   c.fragment == nullptr);
         if (c.fragment == nullptr) {
             EXPECT_EQ(log.Count(), 0u);

@@ -332,6 +332,37 @@ TEST_F(CatalogTest, CheckedReadOfWrittenDataGivesTheSameCatalog) {
     PipelineStateCatalog_Destroy(copy);
 }
 
+// A stored map whose elements are not pairs (an older form this reader has
+// no conversion for) empties the map and inserts nothing for them.
+TEST_F(CatalogTest, CheckedMapReadInsertsNothingForElementsThatAreNotPairs) {
+    SchemaTree tree;
+    SchemaTreeWriter sw;
+    SchemaTreeWriter_Open(&sw, &tree, 0);
+    Stream_BeginNode(&sw, "Base", "PipelineStateCatalog", catalog, 0);
+    SchemaTree_ArrayField(&sw, "renderPasses", catalog_type::kMap, nullptr, [](SchemaTreeWriter* w) {
+        Stream_BeginNode(w, kSchemaArrayDataName, "oldPair", nullptr, 0);
+        SchemaTree_ValueNode<uint64_t>(w, "first", 0);
+        Stream_EndNode(w);
+    });
+    Stream_EndNode(&sw);
+    std::vector<uint8_t> bytes;
+    Put32(bytes, 2);
+    Put64(bytes, 5);
+    Put64(bytes, 6);
+
+    RenderPassDesc kept;
+    RenderPassDesc_Init(&kept);
+    catalog->renderPasses.FindOrInsert(9, kept);  // replaced by the stored map
+    MemoryBlockSource source(bytes);
+    CheckedFieldReader r;
+    CheckedFieldReader_Open(&r, &source, &tree, 0);
+    ASSERT_EQ(Stream_BeginNamedField(&r, "Base", "PipelineStateCatalog", nullptr, 1), 1);
+    PipelineStateCatalog_CheckedReadFields(catalog, &r);
+    Stream_AlignAfterField(&r);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r));
+    EXPECT_EQ(catalog->renderPasses.count, 0u);
+}
+
 // The round-trip suite over the catalog: two variants, each with its usages,
 // and the three description maps they fill.
 struct CatalogRoundTrip

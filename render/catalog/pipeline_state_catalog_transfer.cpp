@@ -78,7 +78,8 @@ namespace {
 
 // A stored map in checked data: the map is emptied, then every stored pair
 // is read by name into one scratch key and value and inserted (the first
-// occurrence of a key wins). A map missing from the data stays as it was.
+// occurrence of a key wins). A map missing from the data stays as it was; a
+// stored element that is not a pair inserts nothing.
 template <class Key, class Value, class Empty, class ReadKey, class ReadValue, class Insert>
 void CheckedMapRead(CheckedFieldReader* reader, const char* fieldName, const char* valueType, Value* scratch,
                     Empty&& empty, ReadKey&& readKey, ReadValue&& readValue, Insert&& insert) {
@@ -107,7 +108,7 @@ void CheckedMapRead(CheckedFieldReader* reader, const char* fieldName, const cha
                 if (value != 0) Stream_AlignAfterField(reader);
             }
             if (pair != 0) Stream_AlignAfterField(reader);
-            insert(key, *scratch);
+            if (pair > 0) insert(key, *scratch);
         }
     }
     CheckedFieldReader_PopArrayPosition(reader);

@@ -219,8 +219,6 @@ void ShadowConstants_WriteSlot(GlobalConstantBlock* block, int slot, const float
 }
 
 int32_t ShadowMap_TextureDepthFormat(int32_t shadowDepthFormat) {
-    if (shadowDepthFormat == kShadowDepthFormatDefault) return 1;
-    if (shadowDepthFormat == kShadowDepthFormatHigh) return 3;
     if (shadowDepthFormat > 0 && uint32_t(shadowDepthFormat) < kTextureFormatCount &&
         TextureFormat_IsDepthOrStencil(uint32_t(shadowDepthFormat)))
         return shadowDepthFormat;

@@ -63,10 +63,9 @@ inline constexpr uint32_t kShadowDeviceJobSizing = 0;
 // Writes vector slot `slot` of the block (marking it dirty).
 void ShadowConstants_WriteSlot(GlobalConstantBlock* block, int slot, const float* value4);
 
-// The texture format of a map's depth surface: the shadow depth formats 90
-// (the default) and 93 (higher precision) are the table's 16-bit depth (1)
-// and 32-bit float depth (3); a depth format of the table is kept; anything
-// else takes the device's default depth format.
+// The texture format of a map's depth surface: a depth format of the table
+// (the shadow depth formats 90 and 93 among them) is kept; anything else
+// takes the device's default depth format.
 int32_t ShadowMap_TextureDepthFormat(int32_t shadowDepthFormat);
 
 // The casters' view of a split: slot 110 the light position (w 1), slot

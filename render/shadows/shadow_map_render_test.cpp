@@ -17,6 +17,7 @@
 #include "gfx/device/recording_device_testing.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/render_target_texture.h"
+#include "image/texture_format_table.h"
 #include "objects/identity/engine_object.h"
 #include "render/device/render_device_state.h"
 #include "render/shadows/shadow_map_prepare.h"
@@ -168,7 +169,7 @@ TEST_F(ShadowMapRenderTest, TwoCascadesDrawTheirTilesBetweenTheirEventsAndRestor
     EXPECT_EQ(map->desc.width, 2048);
     EXPECT_EQ(map->desc.height, 1024);
     EXPECT_EQ(map->desc.colorFormat, 0);
-    EXPECT_EQ(map->desc.depthFormat, ShadowMap_TextureDepthFormat(kShadowDepthFormatDefault));
+    EXPECT_EQ(map->desc.depthFormat, kShadowDepthFormatDefault);
 
     const std::vector<DeviceViewport> tiles = TileViewports();
     ASSERT_EQ(tiles.size(), 2u);
@@ -331,6 +332,23 @@ TEST_F(ShadowMapRenderTest, ADisabledCascadeKeepsItsTileAndOneConfiguredCascadeK
     EXPECT_EQ(ExpectCall<device_call::SetScissorRect>(device).rect, (DeviceViewport{1, 1, 1022, 1022}));
     ExpectCallCount<device_call::DisableScissor>(device, 1);
     TempRenderTexture_Release(map);
+}
+
+// Both depth formats a shadow map asks for are depth formats of the table,
+// so the map's texture takes them as they are and its surfaces are made.
+TEST_F(ShadowMapRenderTest, ShadowDepthFormatsAreTableDepthFormatsTheMapKeeps) {
+    for (const int32_t format : {kShadowDepthFormatDefault, kShadowDepthFormatHigh}) {
+        SCOPED_TRACE(format);
+        EXPECT_TRUE(TextureFormat_IsDepth(static_cast<uint32_t>(format)));
+        context->lightType = 0;
+        context->width = context->height = 256;
+        context->depthFormat = format;
+        RenderTargetTexture* map = ShadowMap_Render(context, &state, 0);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->desc.depthFormat, format);
+        EXPECT_TRUE(map->HasSurfaces());
+        TempRenderTexture_Release(map);
+    }
 }
 
 TEST_F(ShadowMapRenderTest, NoTextureOrNoSurfacesGiveNullAndLeaveTheDeviceAlone) {

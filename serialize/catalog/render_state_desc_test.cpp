@@ -85,5 +85,40 @@ TEST(RenderStateDesc, ShortTargetCountReadsThatManyTargets) {
     EXPECT_EQ(word, kDefaultBlendTargetWord);
 }
 
+// A stream from a writer with one more target than this reader holds: the
+// surplus target is consumed and dropped, and every later field still reads.
+TEST(RenderStateDesc, SurplusStoredTargetIsSkipped) {
+    const RenderStateDesc d = Sample();
+    WriterFixture w;
+    RenderStateDesc_BinaryWrite(&d, &w.writer);
+    std::vector<uint8_t> full = w.Bytes();
+    std::vector<uint8_t> bytes = {9, 0, 0, 0};
+    bytes.insert(bytes.end(), full.begin() + 4, full.begin() + 60);  // eight targets
+    bytes.insert(bytes.end(), 7, 0x99);                              // the ninth
+    bytes.push_back(0x11);
+    bytes.push_back(0x22);
+    bytes.insert(bytes.end(), 3, 0);  // 4 + 63 + 2 = 69: aligned to 72
+    bytes.insert(bytes.end(), full.begin() + 64, full.end());
+    RenderStateDesc expected = d;
+    expected.blendFlagA = 0x11;
+    expected.blendFlagB = 0x22;
+    RenderStateDesc back;
+    RenderStateBlock_Init(&back);
+    ReaderFixture r(bytes);
+    RenderStateDesc_BinaryRead(&back, &r.reader);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+    EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0);
+    EXPECT_EQ(BinaryStreamReader_Remaining(&r.reader.cache), 0u);
+
+    // A surplus no stream of this length can hold fails the read.
+    bytes[0] = 0xFF;
+    bytes[1] = 0xFF;
+    bytes[2] = 0xFF;
+    bytes[3] = 0x7F;
+    ReaderFixture huge(bytes);
+    RenderStateDesc_BinaryRead(&back, &huge.reader);
+    EXPECT_TRUE(BinaryStreamReader_Failed(&huge.reader));
+}
+
 }  // namespace
 }  // namespace orrery

@@ -42,8 +42,10 @@ void RaiseProbeChange() { CallbackList_InvokeAll(ProbeChangeEvent_List()); }
 template <class T>
 struct FixedArrayCodec {
     using V = T[kFixed];
+    // No alignment mark: a stored array of three bytes is followed at once
+    // by the next field, as the binary reader reads it.
     static void Schema(SchemaTreeWriter* w, const V&, const char* name, uint32_t) {
-        SchemaTree_ArrayField(w, name, kFixedArrayTypeName, nullptr, SchemaTree_PlainElement<T>);
+        SchemaTree_ArrayField(w, name, kFixedArrayTypeName, nullptr, SchemaTree_PlainElement<T>, 0, false);
     }
     static void Checked(CheckedFieldReader* r, V* values, const char* name) {
         T scratch{};

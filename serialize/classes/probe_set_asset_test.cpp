@@ -165,6 +165,52 @@ TEST_F(AssetFixture, CheckedReadAndTheVersion1Flag) {
     }
 }
 
+// A stream whose first record stores three channel bytes: the binary form
+// pads nothing after a fixed array, so the second record starts right after
+// them, and the checked reader following the schema tree reads it there.
+TEST_F(AssetFixture, ShortByteArrayIsFollowedAtOnceInBothReaders) {
+    WriterFixture w;
+    BinaryStreamWriter_Write(&w.writer, int32_t{0});                              // name
+    for (int i = 0; i < 5; ++i) BinaryStreamWriter_Write(&w.writer, int32_t{0});  // mesh
+    BinaryStreamWriter_Write(&w.writer, int32_t{0});                              // coefficients
+    BinaryStreamWriter_Write(&w.writer, int32_t{2});                              // two records
+    BinaryStreamWriter_Write(&w.writer, int32_t{0});
+    BinaryStreamWriter_Write(&w.writer, int32_t{0});
+    BinaryStreamWriter_Write(&w.writer, int32_t{3});
+    for (uint8_t c : {1, 2, 3}) BinaryStreamWriter_Write(&w.writer, c);
+    BinaryStreamWriter_Write(&w.writer, int32_t{1});  // second record, unaligned
+    BinaryStreamWriter_Write(&w.writer, int32_t{77});
+    BinaryStreamWriter_Write(&w.writer, int32_t{0});
+    BinaryStreamWriter_Write(&w.writer, int32_t{1});
+    BinaryStreamWriter_Write(&w.writer, uint8_t{9});
+    BinaryStreamWriter_Align(&w.writer);
+    BinaryStreamWriter_Write(&w.writer, uint8_t{1});  // flag
+    const std::vector<uint8_t> bytes = w.Bytes();
+
+    SchemaTree tree;
+    WriteTree(asset, &tree);
+    MemoryBlockSource source(bytes);
+    CheckedFieldReader checked;
+    CheckedFieldReader_Open(&checked, &source, &tree, 0);
+    ProbeSetAsset* viaTree = ProbeSetAsset_Create(42);
+    ProbeSetAsset_CheckedRead(viaTree, &checked);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&checked));
+    ReaderFixture r(bytes);
+    ProbeSetAsset_BinaryRead(asset, &r.reader);
+    EXPECT_FALSE(BinaryStreamReader_Failed(&r.reader));
+    for (ProbeSetAsset* out : {viaTree, asset}) {
+        ASSERT_EQ(out->pointRecords.count, 2u);
+        EXPECT_EQ(out->pointRecords[0].channel[2], 3);
+        EXPECT_EQ(out->pointRecords[0].channel[3], 0xFF);
+        EXPECT_EQ(out->pointRecords[1].index[0], 77);
+        EXPECT_EQ(out->pointRecords[1].index[1], -1);
+        EXPECT_EQ(out->pointRecords[1].channel[0], 9);
+        EXPECT_EQ(out->flag, 1);
+    }
+    viaTree->~ProbeSetAsset();
+    MemoryLabel_Release(viaTree, 42, __FILE__, __LINE__);
+}
+
 TEST_F(AssetFixture, CallbackAddedDuringTheRaiseIsCalledInTheSameRaise) {
     CallbackList_Add(ProbeChangeEvent_List(), AddAnother, nullptr, nullptr);
     WriterFixture w;

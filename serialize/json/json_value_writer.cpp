@@ -210,6 +210,12 @@ bool FindNonFinite(const JsonValue& value, std::string& path) {
 
 }  // namespace
 
+std::string ValueWriter_NonFiniteFieldPath(const ValueWriter& writer) {
+    std::string path;
+    if (!FindNonFinite(writer.root, path)) path.clear();
+    return path;
+}
+
 bool ValueWriter_ToText(const ValueWriter& writer, bool pretty, ShortString& out) {
     rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonAllocator> buffer;
     bool written;
@@ -225,8 +231,7 @@ bool ValueWriter_ToText(const ValueWriter& writer, bool pretty, ShortString& out
     if (!written) {
         // The writer stops at a NaN or an infinity and leaves the text cut
         // off there: hand back no text rather than invalid JSON.
-        std::string path;
-        FindNonFinite(writer.root, path);
+        const std::string path = ValueWriter_NonFiniteFieldPath(writer);
         const std::string message =
             "JSON text not written: field '" + path + "' holds a number that is not finite";
         LogReport_Simple(message.c_str(), __FILE__, __LINE__);

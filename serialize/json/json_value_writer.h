@@ -16,6 +16,8 @@
 // A writer belongs to one thread at a time.
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -96,5 +98,8 @@ bool ValueWriter_IsNameRejected(const JsonDocument& registry, const char* name);
 // or infinite number has no JSON text: then nothing is handed back (out
 // empty), the error names the field, and the answer is false.
 bool ValueWriter_ToText(const ValueWriter& writer, bool pretty, ShortString& out);
+// The path ("a.b[2]") of the first number in the root that has no JSON text;
+// empty when every number has one.
+std::string ValueWriter_NonFiniteFieldPath(const ValueWriter& writer);
 
 }  // namespace orrery
