@@ -13,16 +13,24 @@
 namespace orrery {
 namespace {
 
-TEST(BatchCacheThreads, ConcurrentWorkerOutputsAreAllDrained) {
+// One registry holding one batch, on the recording device.
+struct BatchCacheThreads : ::testing::Test {
     RecordingGraphicsDevice device;
     GraphicsDevice* previous = SetGraphicsDevice(&device);
     HandleRegistry* registry = HandleRegistry_Create(nullptr, 0);
-    const BatchPair pairs[] = {{1, 11}};
+    const BatchPair pairs[1] = {{1, 11}};
     uint32_t batch = 0;
-    HandleRegistry_AddBatch(registry, &batch, pairs, 1, 0, 0, 0);
-    const int32_t keys[] = {1};
+    const int32_t keys[1] = {1};
     const BatchDataRequest request{{1, 0, 0}, {keys, nullptr, nullptr}};
 
+    BatchCacheThreads() { HandleRegistry_AddBatch(registry, &batch, pairs, 1, 0, 0, 0); }
+    ~BatchCacheThreads() override {
+        HandleRegistry_Destroy(registry);
+        SetGraphicsDevice(previous);
+    }
+};
+
+TEST_F(BatchCacheThreads, ConcurrentWorkerOutputsAreAllDrained) {
     constexpr uint32_t kThreads = 8, kOutputsPerThread = 50;
     std::vector<std::thread> workers;
     for (uint32_t t = 0; t < kThreads; ++t)
@@ -40,21 +48,11 @@ TEST(BatchCacheThreads, ConcurrentWorkerOutputsAreAllDrained) {
         ASSERT_NE(record, nullptr) << variant;
         EXPECT_EQ(record->counts[0], 1);
     }
-    HandleRegistry_Destroy(registry);
-    SetGraphicsDevice(previous);
 }
 
 // A snapshot held by a reader that did not lock the cache is not freed under
 // it: the merge waits for the holder to let go.
-TEST(BatchCacheThreads, MergeFreesAHeldSnapshotOnlyAfterItsHolderLetsGo) {
-    RecordingGraphicsDevice device;
-    GraphicsDevice* previous = SetGraphicsDevice(&device);
-    HandleRegistry* registry = HandleRegistry_Create(nullptr, 0);
-    const BatchPair pairs[] = {{1, 11}};
-    uint32_t batch = 0;
-    HandleRegistry_AddBatch(registry, &batch, pairs, 1, 0, 0, 0);
-    const int32_t keys[] = {1};
-    const BatchDataRequest request{{1, 0, 0}, {keys, nullptr, nullptr}};
+TEST_F(BatchCacheThreads, MergeFreesAHeldSnapshotOnlyAfterItsHolderLetsGo) {
     WorkerOutput* output = HandleRegistry_AcquireOutput(registry);
     HandleRegistry_WorkerLookup(output, batch, 0, request);
     HandleRegistry_PushOutput(registry, output);
@@ -79,8 +77,6 @@ TEST(BatchCacheThreads, MergeFreesAHeldSnapshotOnlyAfterItsHolderLetsGo) {
     }
     merge.join();
     EXPECT_NE(HandleRegistry_CachedRecord(registry, batch, 0), nullptr);
-    HandleRegistry_Destroy(registry);
-    SetGraphicsDevice(previous);
 }
 
 }  // namespace
