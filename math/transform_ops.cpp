@@ -47,13 +47,18 @@ void TransformOps_SetParent(TransformComponent* transform, TransformComponent* p
         local = transform->transform.tree->localTransforms[transform->transform.index];
     }
     TransformComponent* oldParent = transform->parent;
-    if (transform->transform.tree != nullptr) {
+    const TransformHandle oldNode = transform->transform;
+    if (oldNode.tree != nullptr) {
         std::vector<Component*> subtree;
         CollectSubtree(transform, subtree);
         // The subtree is its own source: each component keeps its values and
         // gets a node in the destination.
         g_entityHierarchy.copyNodes(subtree.data(), subtree.data(), static_cast<uint32_t>(subtree.size()),
                                     parent);
+        // The nodes it left would otherwise still count in the old tree's
+        // sizes and order until that tree is freed.
+        if (transform->transform.tree != oldNode.tree || transform->transform.index != oldNode.index)
+            TransformTree_DetachSubtree(oldNode.tree, oldNode.index);
     }
     TransformComponent_SetParent(transform, parent);
     if (keepWorld) g_entityHierarchy.setPose(transform, position, rotation, true);

@@ -28,7 +28,8 @@ TransformComponent* TransformOps_CreateForEntity(GameEntity* entity, uint16_t la
 // Moves the transform (and its subtree) under the parent (null: a root of a
 // tree of its own). The subtree's nodes are copied into the parent's tree
 // after the parent's last descendant; the nodes left behind are unbound and
-// stay in their old tree until it is freed. A parent inside the moved subtree,
+// taken out of their old tree's sizes and order (a moved root node stays in
+// its tree, which then holds nothing bound). A parent inside the moved subtree,
 // the transform itself or the current parent change nothing.
 void TransformOps_SetParent(TransformComponent* transform, TransformComponent* parent, int32_t mode);
 

@@ -7,6 +7,7 @@
 
 #include "math/transform_change_service.h"
 #include "math/transform_component.h"
+#include "math/transform_ops.h"
 #include "serialize/clone_test_support.h"
 #include "math/math_module.h"
 
@@ -171,6 +172,36 @@ TEST_F(TransformSubtreeCloneTest, CopyUnderAParentTakesNodesInTheParentsTree) {
     // The source tree is untouched.
     EXPECT_EQ(source_->nodeCount, 4u);
     EXPECT_EQ(source_->subtreeSizes[0], 4u);
+}
+
+// The nodes a re-parented subtree leaves drop out of the old tree at once:
+// its sizes and depth-first order no longer count them.
+TEST_F(TransformSubtreeCloneTest, ReparentingReleasesTheNodesFromTheOldTree) {
+    GameEntity* a = SourceTree();
+    TransformComponent* world = GameEntity_TransformComponent(a)->parent;
+    TransformComponent* c = GameEntity_TransformComponent(a)->children[1];
+    auto order = [](const TransformTree* tree) {
+        std::vector<int32_t> nodes;
+        for (int32_t n = 0; n >= 0 && nodes.size() < 16; n = tree->nextInOrder[n]) nodes.push_back(n);
+        return nodes;
+    };
+
+    // Within one tree: c (node 3) moves from a to the world root.
+    TransformOps_SetParent(c, world, kTransformParentKeepLocal);
+    ASSERT_EQ(c->transform.tree, source_);
+    EXPECT_EQ(c->transform.index, 4u);
+    EXPECT_EQ(source_->subtreeSizes[0], 4u);
+    EXPECT_EQ(source_->subtreeSizes[1], 2u);  // a and b
+    EXPECT_EQ(order(source_), (std::vector<int32_t>{0, 1, 2, 4}));
+    EXPECT_EQ(World(c).x, 5.0f);  // world's 1 + c's own 4
+
+    // Out of the tree: a and b become a tree of their own.
+    TransformComponent* aTransform = GameEntity_TransformComponent(a);
+    TransformOps_SetParent(aTransform, nullptr, kTransformParentKeepLocal);
+    ASSERT_NE(aTransform->transform.tree, source_);
+    EXPECT_EQ(source_->subtreeSizes[0], 2u);  // the world root and c
+    EXPECT_EQ(order(source_), (std::vector<int32_t>{0, 4}));
+    EXPECT_EQ(aTransform->transform.tree->subtreeSizes[0], 2u);
 }
 
 TEST_F(TransformSubtreeCloneTest, DestroyingTheOwningRootUnbindsWhatStillUsesItsTree) {

@@ -479,6 +479,30 @@ TransformTree* TransformTree_Create(uint32_t nodes, uint16_t label) {
     return tree;
 }
 
+void TransformTree_DetachSubtree(TransformTree* tree, uint32_t index) {
+    if (tree == nullptr || index == 0) return;
+    TransformTree_CompletePendingFence(tree);
+    const auto node = static_cast<int32_t>(index);
+    int32_t before = 0;
+    while (before >= 0 && tree->nextInOrder[before] != node) before = tree->nextInOrder[before];
+    if (before < 0) return;  // already out of the order
+    const uint32_t size = tree->subtreeSizes[index];
+    int32_t at = node;
+    for (uint32_t n = 1; n < size; ++n) at = tree->nextInOrder[at];
+    tree->nextInOrder[before] = tree->nextInOrder[at];
+    for (int32_t a = tree->parentIndices[index]; a >= 0; a = tree->parentIndices[a]) tree->subtreeSizes[a] -= size;
+    at = node;
+    for (uint32_t n = 0; n < size && at >= 0; ++n) {
+        const int32_t next = tree->nextInOrder[at];
+        tree->nextInOrder[at] = -1;
+        tree->subtreeSizes[at] = 1;
+        tree->changedMasks[at] = 0;
+        tree->interestMasks[at] = 0;
+        tree->systemMasks[at] = 0;
+        at = next;
+    }
+}
+
 uint32_t TransformTree_AppendNodes(TransformTree* tree, uint32_t count) {
     const uint32_t first = tree->nodeCount;
     const size_t needed = size_t{first} + count;

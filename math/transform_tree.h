@@ -93,6 +93,12 @@ void TransformTree_Destroy(TransformTree* tree);
 // survive a growth. Room grows by doubling at least.
 uint32_t TransformTree_AppendNodes(TransformTree* tree, uint32_t count);
 
+// Takes the subtree at `index` (not the root) out of the tree: its ancestors'
+// subtree sizes drop and the depth-first order skips it. Its nodes stay in
+// the arrays, reached by nothing, with their change, interest and system
+// bits cleared so no watcher acts on them.
+void TransformTree_DetachSubtree(TransformTree* tree, uint32_t index);
+
 // Completes and clears the tree's pending job fence; every caller does this
 // before reading or writing the tree.
 void TransformTree_CompletePendingFence(TransformTree* tree);

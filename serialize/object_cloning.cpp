@@ -225,8 +225,7 @@ GameEntity* ObjectGraph_CloneEntity(GameEntity* source, ClonePairs* pairs) {
     ClonePairs_Add(pairs, source->instanceId, clone->instanceId);
     clone->layer = source->layer;
     clone->tag = source->tag;
-    clone->activeSelf = source->activeSelf;
-    clone->activeCache = kActiveCacheUnknown;
+    GameEntity_StoreActiveFlag(clone, source->activeSelf != 0);
     // The name is shared: a counted name gains a count, a literal is not counted.
     RefString_CopyAssign(&clone->ownedName, &source->ownedName);
     clone->name = source->name;

@@ -280,7 +280,14 @@ void HandleRegistry_FlushDeferred(HandleRegistry* registry) {
                 cache->cache.records.FindOrInsert(bucket.key, bucket.value);
         }
     }
-    for (CacheSnapshot* snapshot : cache->snapshots) delete snapshot;
+    // Holders read a snapshot under its read lock; taking the write lock
+    // waits out the last of them, so a held snapshot is never freed even by
+    // a caller that did not also lock the cache.
+    for (CacheSnapshot* snapshot : cache->snapshots) {
+        RwLock64_WriteLock(&snapshot->lock);
+        RwLock64_WriteUnlock(&snapshot->lock);
+        delete snapshot;
+    }
     cache->snapshots.count = 0;
     cache->cache.valid.store(1, std::memory_order_release);
     RwLock64_WriteUnlock(&cache->cache.lock);

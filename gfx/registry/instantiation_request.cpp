@@ -220,8 +220,7 @@ void Link(InstantiationRequest* r) {
             if (clone == nullptr) continue;
             clone->layer = record.layer;
             clone->tag = record.tag;
-            clone->activeSelf = record.activeSelf;
-            clone->activeCache = kActiveCacheUnknown;  // every clone starts with its activity not computed
+            GameEntity_StoreActiveFlag(clone, record.activeSelf != 0);
             clone->SetName(record.name);
             for (int32_t j = 0; j < record.componentCount; ++j) {
                 const int32_t index = record.firstComponent + j;

@@ -8,6 +8,7 @@
 #include "core/containers/dense_hash.h"
 #include "core/memory/memory_label.h"
 #include "objects/containers/bit_set.h"
+#include "objects/entities/entity_hierarchy.h"
 #include "objects/types/class_registry.h"
 #include "objects/types/object_factory.h"
 #include "services/logging/format_string.h"
@@ -105,6 +106,22 @@ bool GameEntity_IsActiveCached(GameEntity* entity) {
     const bool active = own && GameEntity_IsActiveCached(parent);
     entity->activeCache = active ? 1 : 0;
     return active;
+}
+
+namespace {
+void ForgetActiveState(GameEntity* entity) {
+    if (entity == nullptr) return;
+    entity->activeCache = kActiveCacheUnknown;
+    Component* transform = Entity_Transform(entity);
+    if (transform == nullptr || g_entityHierarchy.childCount == nullptr) return;
+    for (uint32_t i = 0; i < g_entityHierarchy.childCount(transform); ++i)
+        ForgetActiveState(g_entityHierarchy.childAt(transform, i)->owner);
+}
+}  // namespace
+
+void GameEntity_StoreActiveFlag(GameEntity* entity, bool active) {
+    entity->activeSelf = active ? 1 : 0;
+    ForgetActiveState(entity);
 }
 
 bool GameEntity_IsActiveUncached(GameEntity* entity) {

@@ -70,6 +70,10 @@ extern GameEntity* (*g_transformParentEntity)(Component* transform);
 extern void (*EntityActivatedCallback)(GameEntity* entity);
 
 bool GameEntity_IsActiveCached(GameEntity* entity);
+// Stores the entity's own active flag. The cached active state of the entity
+// and of every entity below it depends on the flag, so all of them are
+// marked not computed; writing activeSelf any other way leaves them stale.
+void GameEntity_StoreActiveFlag(GameEntity* entity, bool active);
 bool GameEntity_IsActiveUncached(GameEntity* entity);
 void GameEntity_AddComponent(GameEntity* entity, Component* component);
 void GameEntity_AttachComponent(GameEntity* entity, Component* component);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/memory/memory_label.h"
+#include "objects/entities/entity_hierarchy.h"
 #include "services/hooks/change_tracking.h"
 #include "services/logging/log_report.h"
 
@@ -23,6 +24,7 @@ public:
     TestTransform() : Component(kLabel) {}
     const ClassRecord* ClassDescriptor() const override { return &g_transformClass; }
     TestTransform* parent = nullptr;
+    std::vector<TestTransform*> children;
 };
 
 class Probe : public BaseComponent {
@@ -88,6 +90,34 @@ TEST_F(GameEntityTest, ChildOfInactiveParentIsInactive) {
     parent->headerWord |= kEntityHeldInactiveBit;  // held back by the header bit
     parent->activeCache = kActiveCacheUnknown;
     EXPECT_FALSE(GameEntity_IsActiveCached(parent));
+}
+
+// Storing the own flag refreshes the cached state of the entity and of every
+// entity below it, which had cached the old answer.
+TEST_F(GameEntityTest, StoringTheActiveFlagRefreshesTheCacheBelow) {
+    const EntityHierarchyAccess saved = g_entityHierarchy;
+    g_entityHierarchy.childCount = [](Component* t) {
+        return static_cast<uint32_t>(static_cast<TestTransform*>(t)->children.size());
+    };
+    g_entityHierarchy.childAt = [](Component* t, uint32_t i) -> Component* {
+        return static_cast<TestTransform*>(t)->children[i];
+    };
+    TestTransform rootTransform, childTransform, grandchildTransform;
+    childTransform.parent = &rootTransform;
+    grandchildTransform.parent = &childTransform;
+    rootTransform.children = {&childTransform};
+    childTransform.children = {&grandchildTransform};
+    GameEntity* root = Entity(&rootTransform);
+    GameEntity* child = Entity(&childTransform);
+    GameEntity* grandchild = Entity(&grandchildTransform);
+    for (GameEntity* e : {root, child, grandchild}) ASSERT_TRUE(GameEntity_IsActiveCached(e));
+
+    GameEntity_StoreActiveFlag(root, false);
+    EXPECT_EQ(root->activeSelf, 0);
+    for (GameEntity* e : {root, child, grandchild}) EXPECT_FALSE(GameEntity_IsActiveCached(e));
+    GameEntity_StoreActiveFlag(root, true);
+    for (GameEntity* e : {root, child, grandchild}) EXPECT_TRUE(GameEntity_IsActiveCached(e));
+    g_entityHierarchy = saved;
 }
 
 TEST_F(GameEntityTest, AddingAComponentActivatesWithTheEntitysState) {

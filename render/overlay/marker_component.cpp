@@ -233,9 +233,16 @@ MarkerList* MarkerList_Get() {
 }
 
 uint32_t MarkerList_Add(MarkerList* list, uint32_t kind) {
-    const uint32_t id = list->entries.count == 0 ? 1u : list->entries.data[list->entries.count - 1].id + 1u;
+    uint32_t id = list->entries.count == 0 ? 1u : list->entries.data[list->entries.count - 1].id + 1u;
     // Past the last id the next would be 0, which no owner can name again.
     if (id == 0) return 0;
+    // Removing the newest entry would otherwise give its id to the next one,
+    // and a stale holder would find the wrong marker.
+    if (id <= list->lastIssuedId) {
+        if (list->lastIssuedId == UINT32_MAX) return 0;
+        id = list->lastIssuedId + 1u;
+    }
+    list->lastIssuedId = id;
     LabeledArray_PushBack(list->entries,
                           MarkerEntry{nullptr, {0, 0, 0}, {0, 0, 0}, 0xFF000000u, 1.0f, id, 1u, kind});
     return id;

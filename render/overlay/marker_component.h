@@ -63,6 +63,9 @@ struct MarkerEntry {
 
 struct MarkerList {
     LabeledArray<MarkerEntry> entries;
+    // The highest id handed out: an owner may still hold a removed entry's
+    // id, so no id is handed out twice.
+    uint32_t lastIssuedId = 0;
 };
 
 // The per-node flag bit that marks a transform as followed by a marker, by kind.

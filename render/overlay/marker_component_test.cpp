@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         TransformClassFixture::SetUp();
         IdentityTables_Init();
+        MarkerList_Get()->lastIssuedId = 0;  // each case numbers from the first id
         tree = TransformTree_Create(kNodes, 310);
         TransformTree_AppendNodes(tree, kNodes - 1);
         for (uint32_t i = 0; i < kNodes; ++i) tree->parentIndices[i] = i == 0 ? -1 : 0;
@@ -80,6 +81,25 @@ TEST_F(MarkerTest, IdsFollowTheLastEntryAndTheMarkerBitFollowsTheTarget) {
     MarkerList_Set(MarkerList_Get(), 99, nullptr, 0, 0, 0);
     MarkerList_Remove(MarkerList_Get(), 99);
     EXPECT_EQ(MarkerList_Get()->entries.count, 2u);
+}
+
+// The newest entry's id is not handed to the next marker, and a holder of the
+// removed id finds nothing.
+TEST_F(MarkerTest, RemovedNewestIdIsNotReused) {
+    MarkerComponent* a = Add(1, 10);
+    MarkerComponent* b = Add(2, 10);
+    const uint32_t stale = b->entryId;
+    MarkerComponent_OnDisable(b);
+    MarkerComponent* c = Add(3, 10);
+    EXPECT_EQ(a->entryId, 1u);
+    EXPECT_NE(c->entryId, stale);
+    EXPECT_EQ(MarkerList_Find(MarkerList_Get(), stale), nullptr);
+    // Once every entry is gone the numbering still goes on.
+    MarkerComponent_OnDisable(a);
+    MarkerComponent_OnDisable(c);
+    MarkerComponent* d = Add(4, 10);
+    EXPECT_GT(d->entryId, stale);
+    EXPECT_NE(d->entryId, 1u);
 }
 
 // An entry with id 0 could never be set or removed again: the add is refused.
