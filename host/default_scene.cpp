@@ -207,7 +207,7 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, const
 }  // namespace
 
 int DefaultScene_Run(const OrreryExportTable& table, std::FILE* out, std::FILE* err) {
-    const int status = table.initialise();
+    const int status = table.initialise(nullptr);
     if (status != ORRERY_OK) {
         std::fprintf(err, "orrery-host: the engine failed to start (status %d)\n", status);
         return 1;

@@ -34,18 +34,18 @@ TEST_F(ExportTableTest, HeaderMatchesThisBuild) {
 }
 
 TEST_F(ExportTableTest, InitialiseRunsOnceAndShutdownUndoesIt) {
-    EXPECT_EQ(table->initialise(), ORRERY_OK);
-    EXPECT_EQ(table->initialise(), ORRERY_ALREADY_INITIALISED);
+    EXPECT_EQ(table->initialise(nullptr), ORRERY_OK);
+    EXPECT_EQ(table->initialise(nullptr), ORRERY_ALREADY_INITIALISED);
     EXPECT_NE(Describe().find("state: initialised"), std::string::npos);
 
     table->shutdown();
     table->shutdown();  // a second shutdown is harmless
     EXPECT_NE(Describe().find("state: not initialised"), std::string::npos);
-    EXPECT_EQ(table->initialise(), ORRERY_OK);  // and start-up can run again
+    EXPECT_EQ(table->initialise(nullptr), ORRERY_OK);  // and start-up can run again
 }
 
 TEST_F(ExportTableTest, FindsRegisteredEntryPointsUntilShutdown) {
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     const size_t atStartup = EntryPoints_Count();
     EXPECT_EQ(table->findEntryPoint("Probe::Call"), nullptr);
     ASSERT_TRUE(EntryPoints_Register("Probe::Call", reinterpret_cast<void*>(&Probe)));

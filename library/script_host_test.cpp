@@ -20,7 +20,7 @@ namespace {
 class ScriptHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(table->initialise(), ORRERY_OK);
+        ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
         host = table->attachScriptRuntime();
         ASSERT_NE(host, nullptr);
         runtime = StandInRuntime::Current();
@@ -71,7 +71,7 @@ TEST(ScriptHostLifecycle, AttachesOnlyWhenStartedAndShutdownDetaches) {
     const OrreryExportTable* table = orrery_GetExportTable();
     EXPECT_EQ(table->attachScriptRuntime(), nullptr);
     EXPECT_EQ(table->runFrame(0.1), -1);
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     const OrreryScriptHost* host = table->attachScriptRuntime();
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(table->attachScriptRuntime(), host);
@@ -82,7 +82,7 @@ TEST(ScriptHostLifecycle, AttachesOnlyWhenStartedAndShutdownDetaches) {
     EXPECT_EQ(host->typeOf("NoSuchClass"), nullptr);
     table->shutdown();
     EXPECT_EQ(StandInRuntime::Current(), nullptr);
-    ASSERT_EQ(table->initialise(), ORRERY_OK);  // and a second start-up attaches afresh
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);  // and a second start-up attaches afresh
     EXPECT_NE(table->attachScriptRuntime(), nullptr);
     table->shutdown();
 }
