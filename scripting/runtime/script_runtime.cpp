@@ -781,8 +781,8 @@ ScriptCallResult<void> StandInRuntime::CallByName(const char* name, std::span<co
                                                   void* result, size_t resultSize) {
     ScriptCallResult<void> outcome;
     const BindingEntry* entry = BindingTable_FindRegistered(name);
-    void* function = FindInternalCall(name);
-    if (entry == nullptr || entry->signature == nullptr || function == nullptr || function != entry->function) {
+    void* function = entry != nullptr ? FindInternalCall(name) : nullptr;
+    if (entry == nullptr || entry->signature == nullptr || function != entry->function) {
         outcome.exception = NewException("System", "MissingMethodException", name != nullptr ? name : "");
         return outcome;
     }
