@@ -65,7 +65,9 @@ public:
     void getPosition(Managed transform, Vec3* out) {
         Call<void>("Transform_GetPosition", Word(transform), Word(out));
     }
-    int32_t childCount(Managed transform) { return Call<int32_t>("Transform_GetChildCount", Word(transform)); }
+    int32_t childCount(Managed transform) {
+        return Call<int32_t>("Transform_GetChildCount", Word(transform));
+    }
     Managed child(Managed transform, int32_t index) {
         return Call<Managed>("Transform_GetChild", Word(transform), static_cast<uint64_t>(int64_t{index}));
     }
@@ -176,8 +178,8 @@ private:
     EntryPoints& e_;
 };
 
-int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, EntryPoints& e,
-             std::FILE* out, std::FILE* err) {
+int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, EntryPoints& e, std::FILE* out,
+             std::FILE* err) {
     Scene scene(host, e);
     // A small hierarchy: root > arm > hand, and a lamp beside the arm.
     Managed root = scene.NewEntity("root", {1, 0, 0}, nullptr);

@@ -59,6 +59,26 @@ constexpr OtherAnswer kOtherAnswers[] = {
     {"Orrery.MarshalTest::SetMarkerField", "a null object has no marker field to set"},
 };
 
+// Constructors that make their native object even for a null wrapper (the
+// wrapper is what they attach it to, when there is one); the sweep hands the
+// object back the way the wrapper's disposal would.
+struct Creator {
+    const char* name;
+    const char* release;
+};
+constexpr Creator kCreators[] = {
+    {"DataHandler_CreateFromBytes", "DataHandler_Dispose"},
+    {"EventRecord_Create", "EventRecord_Destroy"},
+    {"EventListener_Create", "EventListener_Destroy"},
+    {"SphereGroupScript_Create", "SphereGroupScript_Dispose"},
+};
+
+const char* ReleaseOf(const char* name) {
+    for (const Creator& creator : kCreators)
+        if (std::strcmp(creator.name, name) == 0) return creator.release;
+    return nullptr;
+}
+
 bool AnswersOtherwise(const char* name, const std::string& className) {
     if (className != "System.ArgumentException") return false;
     for (const OtherAnswer& other : kOtherAnswers)
@@ -89,7 +109,8 @@ TEST_F(NullObjectSweep, EntryPointsRefuseANullObject) {
         for (const BindingEntry& entry : BindingTable_RegisteredAt(t)) {
             const BindingSignature& signature = *entry.signature;
             // A name bound again later is swept once, as the runtime sees it.
-            if (!signature.firstIsManagedObject || BindingTable_FindRegistered(entry.name) != &entry) continue;
+            if (!signature.firstIsManagedObject || BindingTable_FindRegistered(entry.name) != &entry)
+                continue;
             ASSERT_LE(signature.resultSize, kScratchBytes) << entry.name;
             scratch.assign(signature.argumentCount, Scratch{});
             std::memset(result[0].bytes, 0, kScratchBytes);
@@ -100,13 +121,22 @@ TEST_F(NullObjectSweep, EntryPointsRefuseANullObject) {
             }
             SCOPED_TRACE(entry.name);
             ScriptObject* exception =
-                runtime->CallByName(entry.name, words, signature.resultSize != 0 ? result[0].bytes : nullptr,
-                                    signature.resultSize)
+                runtime
+                    ->CallByName(entry.name, words, signature.resultSize != 0 ? result[0].bytes : nullptr,
+                                 signature.resultSize)
                     .exception;
+            const char* release = ReleaseOf(entry.name);
+            if (exception == nullptr && release != nullptr) {
+                uint64_t made = 0;
+                std::memcpy(&made, result[0].bytes, sizeof made);
+                const uint64_t handed[] = {made};
+                EXPECT_EQ(runtime->CallByName(release, handed, nullptr, 0).exception, nullptr) << release;
+            }
             if (exception != nullptr) {
                 const std::string className = StandInRuntime::ClassName(exception->klass);
                 EXPECT_TRUE(IsNullObjectError(className) || AnswersOtherwise(entry.name, className))
-                    << entry.name << " raised " << className << ": " << StandInRuntime::ExceptionMessage(exception);
+                    << entry.name << " raised " << className << ": "
+                    << StandInRuntime::ExceptionMessage(exception);
             }
             ++swept;
         }

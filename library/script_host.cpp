@@ -71,12 +71,13 @@ void* CallEntryPoint(const char* name, const uint64_t* arguments, size_t argumen
 size_t ExceptionText(void* exception, char* buffer, size_t capacity) {
     auto* object = static_cast<ScriptObject*>(exception);
     if (object == nullptr) return CopyText("", buffer, capacity);
-    return CopyText(StandInRuntime::ClassName(object->klass) + ": " + StandInRuntime::ExceptionMessage(object),
-                    buffer, capacity);
+    return CopyText(
+        StandInRuntime::ClassName(object->klass) + ": " + StandInRuntime::ExceptionMessage(object), buffer,
+        capacity);
 }
 
-constexpr OrreryScriptHost kScriptHost = {sizeof(OrreryScriptHost), &NewObject,      &TypeOf,
-                                          &StringText,              &CallEntryPoint, &ExceptionText};
+constexpr OrreryScriptHost kScriptHost = {sizeof(OrreryScriptHost), &NewObject,    &TypeOf, &StringText,
+                                          &CallEntryPoint,          &ExceptionText};
 
 // One managed class per numbered engine class, under its parent's class (the
 // numbering puts every parent before its descendants); the root class is the

@@ -109,7 +109,9 @@ TEST_F(ScriptHostTest, NewEntityHasItsTransformFirstAndTakesComponentsByType) {
 // The host's own call path: words in, the result or the raised error out,
 // and nothing unwinds into the caller.
 TEST_F(ScriptHostTest, HostCallsReturnTheirResultOrTheErrorTheyRaised) {
-    auto word = [](const void* pointer) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)); };
+    auto word = [](const void* pointer) {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+    };
     auto text = [&](void* exception) {
         char buffer[256];
         const size_t length = host->exceptionText(exception, buffer, sizeof buffer);
@@ -123,7 +125,8 @@ TEST_F(ScriptHostTest, HostCallsReturnTheirResultOrTheErrorTheyRaised) {
     EXPECT_EQ(host->callEntryPoint("GameEntity_CreateWithName", create, 2, nullptr, 0), nullptr);
     ScriptObject* transform = nullptr;
     const uint64_t self[] = {word(entity)};
-    EXPECT_EQ(host->callEntryPoint("GameEntity_GetTransform", self, 1, &transform, sizeof transform), nullptr);
+    EXPECT_EQ(host->callEntryPoint("GameEntity_GetTransform", self, 1, &transform, sizeof transform),
+              nullptr);
     EXPECT_EQ(transform, TransformOf(static_cast<ScriptObject*>(entity)));
 
     struct Case {
@@ -137,7 +140,11 @@ TEST_F(ScriptHostTest, HostCallsReturnTheirResultOrTheErrorTheyRaised) {
         {"a null entity", "GameEntity_GetTransform", {0}, sizeof(void*), "System.ArgumentNullException: "},
         {"an unknown name", "NoSuch_EntryPoint", {}, 0, "System.MissingMethodException: NoSuch_EntryPoint"},
         {"too few words", "GameEntity_GetTransform", {}, sizeof(void*), "System.ArgumentException: "},
-        {"a result of another size", "GameEntity_GetTransform", {word(entity)}, 4, "System.ArgumentException: "},
+        {"a result of another size",
+         "GameEntity_GetTransform",
+         {word(entity)},
+         4,
+         "System.ArgumentException: "},
     };
     for (const Case& c : cases) {
         uint64_t result[2] = {7, 7};

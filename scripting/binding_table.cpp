@@ -4,7 +4,6 @@
 
 #include "scripting/script_runtime_api.h"
 
-
 namespace orrery {
 namespace {
 
