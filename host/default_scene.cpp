@@ -1,7 +1,9 @@
 #include "host/default_scene.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace orrery {
 namespace {
@@ -17,49 +19,89 @@ struct Vec3 {
     float x, y, z;
 };
 
-struct EntryPoints {
-    void (*createWithName)(Managed self, const TextView* name);
-    Managed (*addComponent)(Managed entity, Managed type);
-    Managed (*getComponent)(Managed entity, Managed type);
-    Managed (*getTransform)(Managed entity);
-    Managed (*getOwner)(Managed component);
-    Managed (*instantiate)(Managed original);
-    void (*destroyDelayed)(Managed object, float seconds);
-    void (*setParent)(Managed transform, Managed parent, bool keepWorld);
-    void (*setLocalPosition)(Managed transform, const Vec3* value);
-    void (*getPosition)(Managed transform, Vec3* out);
-    int32_t (*childCount)(Managed transform);
-    Managed (*child)(Managed transform, int32_t index);
-    Managed (*toJsonText)(Managed object, bool pretty);
+// An error an entry point raised, as the runtime handed it back.
+struct RaisedError {
+    std::string text;
 };
 
-// Each entry point by its registered name into its slot of EntryPoints;
-// returns the names that were not found.
-std::string FindAll(const OrreryExportTable& table, EntryPoints& e) {
-    struct Lookup {
-        const char* name;
-        void** slot;  // function pointers and object pointers share a size here
+// The entry points the scene uses, called by name through the runtime's call
+// path: one word per argument, the result copied back, and an error the entry
+// point raises handed back as a value, so nothing unwinds through the table.
+class EntryPoints {
+public:
+    explicit EntryPoints(const OrreryScriptHost& host) : host_(host) {}
+
+    static constexpr const char* kNames[] = {
+        "GameEntity_CreateWithName", "GameEntity_AddComponent", "GameEntity_GetComponent",
+        "GameEntity_GetTransform",   "Component_GetOwner",      "Object_Instantiate",
+        "Object_DestroyDelayed",     "Transform_SetParent",     "Transform_SetLocalPosition",
+        "Transform_GetPosition",     "Transform_GetChildCount", "Transform_GetChild",
+        "ScriptObject_ToJsonText",
     };
-    const Lookup lookups[] = {
-        {"GameEntity_CreateWithName", reinterpret_cast<void**>(&e.createWithName)},
-        {"GameEntity_AddComponent", reinterpret_cast<void**>(&e.addComponent)},
-        {"GameEntity_GetComponent", reinterpret_cast<void**>(&e.getComponent)},
-        {"GameEntity_GetTransform", reinterpret_cast<void**>(&e.getTransform)},
-        {"Component_GetOwner", reinterpret_cast<void**>(&e.getOwner)},
-        {"Object_Instantiate", reinterpret_cast<void**>(&e.instantiate)},
-        {"Object_DestroyDelayed", reinterpret_cast<void**>(&e.destroyDelayed)},
-        {"Transform_SetParent", reinterpret_cast<void**>(&e.setParent)},
-        {"Transform_SetLocalPosition", reinterpret_cast<void**>(&e.setLocalPosition)},
-        {"Transform_GetPosition", reinterpret_cast<void**>(&e.getPosition)},
-        {"Transform_GetChildCount", reinterpret_cast<void**>(&e.childCount)},
-        {"Transform_GetChild", reinterpret_cast<void**>(&e.child)},
-        {"ScriptObject_ToJsonText", reinterpret_cast<void**>(&e.toJsonText)},
-    };
-    static_assert(sizeof(void*) == sizeof(void (*)()));
+
+    void createWithName(Managed self, const TextView* name) {
+        Call<void>("GameEntity_CreateWithName", Word(self), Word(name));
+    }
+    Managed addComponent(Managed entity, Managed type) {
+        return Call<Managed>("GameEntity_AddComponent", Word(entity), Word(type));
+    }
+    Managed getComponent(Managed entity, Managed type) {
+        return Call<Managed>("GameEntity_GetComponent", Word(entity), Word(type));
+    }
+    Managed getTransform(Managed entity) { return Call<Managed>("GameEntity_GetTransform", Word(entity)); }
+    Managed getOwner(Managed component) { return Call<Managed>("Component_GetOwner", Word(component)); }
+    Managed instantiate(Managed original) { return Call<Managed>("Object_Instantiate", Word(original)); }
+    void destroyDelayed(Managed object, float seconds) {
+        uint32_t bits;
+        std::memcpy(&bits, &seconds, sizeof bits);
+        Call<void>("Object_DestroyDelayed", Word(object), uint64_t{bits});
+    }
+    void setParent(Managed transform, Managed parent, bool keepWorld) {
+        Call<void>("Transform_SetParent", Word(transform), Word(parent), uint64_t{keepWorld});
+    }
+    void setLocalPosition(Managed transform, const Vec3* value) {
+        Call<void>("Transform_SetLocalPosition", Word(transform), Word(value));
+    }
+    void getPosition(Managed transform, Vec3* out) {
+        Call<void>("Transform_GetPosition", Word(transform), Word(out));
+    }
+    int32_t childCount(Managed transform) {
+        return Call<int32_t>("Transform_GetChildCount", Word(transform));
+    }
+    Managed child(Managed transform, int32_t index) {
+        return Call<Managed>("Transform_GetChild", Word(transform), static_cast<uint64_t>(int64_t{index}));
+    }
+    Managed toJsonText(Managed object, bool pretty) {
+        return Call<Managed>("ScriptObject_ToJsonText", Word(object), uint64_t{pretty});
+    }
+
+private:
+    static uint64_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+
+    template <class R, class... Words>
+    R Call(const char* name, Words... words) {
+        const uint64_t arguments[] = {words...};
+        R* result = nullptr;
+        [[maybe_unused]] std::conditional_t<std::is_void_v<R>, int, R> value{};
+        if constexpr (!std::is_void_v<R>) result = &value;
+        void* raised = host_.callEntryPoint(name, arguments, sizeof...(Words), result,
+                                            std::is_void_v<R> ? 0 : sizeof(value));
+        if (raised != nullptr) {
+            char text[512];
+            host_.exceptionText(raised, text, sizeof text);
+            throw RaisedError{std::string(name) + ": " + text};
+        }
+        if constexpr (!std::is_void_v<R>) return value;
+    }
+
+    const OrreryScriptHost& host_;
+};
+
+// The names of EntryPoints::kNames the library does not answer.
+std::string FindAll(const OrreryExportTable& table) {
     std::string missing;
-    for (const Lookup& lookup : lookups) {
-        *lookup.slot = table.findEntryPoint(lookup.name);
-        if (*lookup.slot == nullptr) missing += std::string(missing.empty() ? "" : ", ") + lookup.name;
+    for (const char* name : EntryPoints::kNames) {
+        if (table.findEntryPoint(name) == nullptr) missing += std::string(missing.empty() ? "" : ", ") + name;
     }
     return missing;
 }
@@ -69,7 +111,7 @@ constexpr char kCopySuffix[] = " (Copy)";  // the engine names every copy's root
 
 class Scene {
 public:
-    Scene(const OrreryScriptHost& host, const EntryPoints& e) : host_(host), e_(e) {}
+    Scene(const OrreryScriptHost& host, EntryPoints& e) : host_(host), e_(e) {}
 
     Managed NewEntity(const char* name, Vec3 position, Managed parent) {
         const std::string ascii(name);
@@ -133,11 +175,11 @@ public:
 
 private:
     const OrreryScriptHost& host_;
-    const EntryPoints& e_;
+    EntryPoints& e_;
 };
 
-int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, const EntryPoints& e,
-             std::FILE* out, std::FILE* err) {
+int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, EntryPoints& e, std::FILE* out,
+             std::FILE* err) {
     Scene scene(host, e);
     // A small hierarchy: root > arm > hand, and a lamp beside the arm.
     Managed root = scene.NewEntity("root", {1, 0, 0}, nullptr);
@@ -207,25 +249,24 @@ int RunScene(const OrreryExportTable& table, const OrreryScriptHost& host, const
 }  // namespace
 
 int DefaultScene_Run(const OrreryExportTable& table, std::FILE* out, std::FILE* err) {
-    const int status = table.initialise();
+    const int status = table.initialise(nullptr);
     if (status != ORRERY_OK) {
         std::fprintf(err, "orrery-host: the engine failed to start (status %d)\n", status);
         return 1;
     }
     int result = 1;
     const OrreryScriptHost* host = table.attachScriptRuntime();
-    EntryPoints e{};
-    const std::string missing = FindAll(table, e);
+    const std::string missing = FindAll(table);
     if (host == nullptr || host->tableSize < sizeof(OrreryScriptHost)) {
         std::fprintf(err, "orrery-host: the engine has no managed runtime to attach\n");
     } else if (!missing.empty()) {
         std::fprintf(err, "orrery-host: the engine lacks the entry points %s\n", missing.c_str());
     } else {
+        EntryPoints e(*host);
         try {
             result = RunScene(table, *host, e, out, err);
-        } catch (...) {
-            // A script error unwinds to the caller of the entry point that raised it.
-            std::fprintf(err, "orrery-host: an entry point raised a script error\n");
+        } catch (const RaisedError& error) {
+            std::fprintf(err, "orrery-host: an entry point raised a script error: %s\n", error.text.c_str());
             result = 1;
         }
     }

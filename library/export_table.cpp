@@ -25,9 +25,10 @@ void StopSteps(size_t count) {
 
 const char* Version() { return ORRERY_VERSION; }
 
-int Initialise() {
+int Initialise(const OrreryConfiguration* configuration) {
     std::lock_guard lock(g_lifecycleMutex);
     if (g_initialised) return ORRERY_ALREADY_INITIALISED;
+    Library_SetConfiguration(configuration);
     auto steps = Library_StartupSteps();
     for (g_stepsStarted = 0; g_stepsStarted < steps.size(); ++g_stepsStarted) {
         const StartupStep& step = steps[g_stepsStarted];
@@ -67,7 +68,7 @@ size_t Describe(char* buffer, size_t capacity) {
 
 const OrreryScriptHost* AttachScriptRuntime() {
     std::lock_guard lock(g_lifecycleMutex);
-    return g_initialised ? ScriptHost_Attach() : nullptr;
+    return g_initialised && !Library_HostScriptRuntimeConfigured() ? ScriptHost_Attach() : nullptr;
 }
 
 int32_t RunFrame(double seconds) {

@@ -7,12 +7,35 @@
 #include <stdint.h>
 
 #define ORRERY_EXPORT_TABLE_SYMBOL "orrery_GetExportTable"
-#define ORRERY_EXPORT_TABLE_VERSION 2u
+#define ORRERY_EXPORT_TABLE_VERSION 3u
 
 enum OrreryStatus {
     ORRERY_OK = 0,
     ORRERY_ALREADY_INITIALISED = 1,
     ORRERY_STARTUP_FAILED = 2,
+};
+
+// What a host may hand initialise in place of the library's defaults. A null
+// configuration, a null field, or a field past the host's `size` keeps the
+// default.
+struct OrreryConfiguration {
+    uint32_t size;  // sizeof(OrreryConfiguration) of the host
+    // The graphics device the engine draws on: a GraphicsDevice of this build
+    // (gfx/device/graphics_device.h) that the host keeps alive until shutdown.
+    // Default: the library's in-memory recording device.
+    void* graphicsDevice;
+    // Receives every log report from start-up to shutdown (kind 1: error,
+    // 4: warning), on the thread that reported it. Default: one line per
+    // report on stderr.
+    void (*logSink)(void* context, int32_t kind, const char* message, const char* file, int32_t line);
+    void* logContext;
+    // The managed runtime scripts run on: a filled ScriptRuntimeApi of this
+    // build (scripting/script_runtime_api.h) and its write barrier. Start-up
+    // installs it and binds every registered entry point with it; shutdown
+    // clears it. attachScriptRuntime then answers null. Default: no runtime
+    // until attachScriptRuntime attaches the stand-in.
+    const void* scriptRuntime;
+    void (*scriptWriteBarrier)(void* owner, void* slot, void* value);
 };
 
 // The stand-in managed runtime as a host that plays the script side needs it:
@@ -28,14 +51,30 @@ struct OrreryScriptHost {
     // The UTF-8 text of a managed string, like snprintf: at most capacity - 1
     // bytes and a terminator; returns the full length (0 for null).
     size_t (*stringText)(void* string, char* buffer, size_t capacity);
+    // Calls the named entry point the way managed code does, so that an error
+    // it raises comes back here instead of unwinding into the host. One
+    // 64-bit word per parameter: integers, enums and bools by value, a float
+    // by its bits in the low 32, a double by its 64 bits, pointers and
+    // managed objects by address, a record passed by value as the address of
+    // the record (0: all zero). `result` takes the entry point's result
+    // (resultSize bytes, as the entry point returns it) or is null. Returns
+    // null when the entry point returned, else the managed exception it
+    // raised (alive until shutdown): an unknown name, or words or a result
+    // size the entry point does not take, are raised the same way.
+    void* (*callEntryPoint)(const char* name, const uint64_t* arguments, size_t argumentCount, void* result,
+                            size_t resultSize);
+    // "Namespace.Class: message" of a managed exception, like stringText
+    // (0 and an empty text for null).
+    size_t (*exceptionText)(void* exception, char* buffer, size_t capacity);
 };
 
 struct OrreryExportTable {
     uint32_t tableSize;     // sizeof(OrreryExportTable) of the library
     uint32_t tableVersion;  // ORRERY_EXPORT_TABLE_VERSION of the library
     const char* (*version)(void);
-    // Runs the start-up sequence once; ORRERY_ALREADY_INITIALISED when it ran.
-    int (*initialise)(void);
+    // Runs the start-up sequence once with the host's configuration (null:
+    // the defaults); ORRERY_ALREADY_INITIALISED when it ran.
+    int (*initialise)(const struct OrreryConfiguration* configuration);
     // Undoes start-up in reverse order; harmless when not initialised.
     void (*shutdown)(void);
     // A registered binding entry point by name, or null.
@@ -45,9 +84,11 @@ struct OrreryExportTable {
     size_t (*describe)(char* buffer, size_t capacity);
     // Attaches the stand-in managed runtime (after initialise; again: the same
     // table): every registered entry point is bound with it, and engine objects
-    // get managed wrappers. Shutdown detaches it first. Null before initialise.
-    // A script error raised by an entry point unwinds as a C++ exception to
-    // the host's call.
+    // get managed wrappers. Shutdown detaches it first. Null before initialise
+    // and when the host configured a runtime of its own. A script error raised
+    // by an entry point that the host calls through the returned table's
+    // callEntryPoint comes back as the managed exception; one raised by an
+    // entry point called through its bare address unwinds as a C++ exception.
     const struct OrreryScriptHost* (*attachScriptRuntime)(void);
     // Runs one frame of the given length: advances the clocks and the frame
     // counter, runs the update passes, the timed callbacks that are due and

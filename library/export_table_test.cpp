@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "gfx/device/recording_device.h"
+#include "scripting/script_runtime_api.h"
+#include "services/logging/log_report.h"
 #include "services/names/entry_points.h"
 
 namespace orrery {
@@ -34,18 +39,18 @@ TEST_F(ExportTableTest, HeaderMatchesThisBuild) {
 }
 
 TEST_F(ExportTableTest, InitialiseRunsOnceAndShutdownUndoesIt) {
-    EXPECT_EQ(table->initialise(), ORRERY_OK);
-    EXPECT_EQ(table->initialise(), ORRERY_ALREADY_INITIALISED);
+    EXPECT_EQ(table->initialise(nullptr), ORRERY_OK);
+    EXPECT_EQ(table->initialise(nullptr), ORRERY_ALREADY_INITIALISED);
     EXPECT_NE(Describe().find("state: initialised"), std::string::npos);
 
     table->shutdown();
     table->shutdown();  // a second shutdown is harmless
     EXPECT_NE(Describe().find("state: not initialised"), std::string::npos);
-    EXPECT_EQ(table->initialise(), ORRERY_OK);  // and start-up can run again
+    EXPECT_EQ(table->initialise(nullptr), ORRERY_OK);  // and start-up can run again
 }
 
 TEST_F(ExportTableTest, FindsRegisteredEntryPointsUntilShutdown) {
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     const size_t atStartup = EntryPoints_Count();
     EXPECT_EQ(table->findEntryPoint("Probe::Call"), nullptr);
     ASSERT_TRUE(EntryPoints_Register("Probe::Call", reinterpret_cast<void*>(&Probe)));
@@ -55,6 +60,69 @@ TEST_F(ExportTableTest, FindsRegisteredEntryPointsUntilShutdown) {
     table->shutdown();
     EXPECT_EQ(table->findEntryPoint("Probe::Call"), nullptr);
     EXPECT_EQ(EntryPoints_Count(), 0u);
+}
+
+// What a host's configuration saw, for the tests below.
+struct HostSide {
+    std::vector<std::string> logged;
+    static void Log(void* context, int32_t kind, const char* message, const char*, int32_t) {
+        static_cast<HostSide*>(context)->logged.push_back(std::to_string(kind) + " " + message);
+    }
+};
+std::vector<std::string> g_boundNames;
+void RecordBoundName(const char* name, void*) { g_boundNames.emplace_back(name); }
+
+TEST_F(ExportTableTest, TheHostsDeviceAndLogSinkServeFromStartUpToShutdown) {
+    RecordingGraphicsDevice device;
+    HostSide host;
+    OrreryConfiguration configuration{};
+    configuration.size = sizeof configuration;
+    configuration.graphicsDevice = &device;
+    configuration.logSink = &HostSide::Log;
+    configuration.logContext = &host;
+    ASSERT_EQ(table->initialise(&configuration), ORRERY_OK);
+    EXPECT_EQ(GetGraphicsDevice(), &device);
+    LogReport_Simple("reported while started", __FILE__, __LINE__);
+    EXPECT_EQ(host.logged, std::vector<std::string>{"1 reported while started"});
+
+    table->shutdown();
+    EXPECT_EQ(GetGraphicsDevice(), nullptr);
+    LogCapture afterwards;  // the library's own handler is back
+    LogReport_Simple("reported after shutdown", __FILE__, __LINE__);
+    EXPECT_EQ(host.logged.size(), 1u);
+    EXPECT_TRUE(afterwards.Contains("reported after shutdown"));
+}
+
+TEST_F(ExportTableTest, ADefaultConfigurationDrawsOnTheRecordingDevice) {
+    // A host whose configuration ends before the device field gets the default.
+    OrreryConfiguration shorter{};
+    shorter.size = sizeof(uint32_t);
+    RecordingGraphicsDevice ignored;
+    shorter.graphicsDevice = &ignored;
+    for (const OrreryConfiguration* configuration : {static_cast<const OrreryConfiguration*>(nullptr),
+                                                     static_cast<const OrreryConfiguration*>(&shorter)}) {
+        ASSERT_EQ(table->initialise(configuration), ORRERY_OK);
+        EXPECT_NE(dynamic_cast<RecordingGraphicsDevice*>(GetGraphicsDevice()), nullptr);
+        EXPECT_NE(GetGraphicsDevice(), &ignored);
+        EXPECT_NE(table->attachScriptRuntime(), nullptr);
+        table->shutdown();
+    }
+}
+
+TEST_F(ExportTableTest, AHostsRuntimeIsBoundWithEveryEntryPointAndClearedAtShutdown) {
+    ScriptRuntimeApi api{};
+    api.ScriptRuntime_RegisterInternalCall = &RecordBoundName;
+    OrreryConfiguration configuration{};
+    configuration.size = sizeof configuration;
+    configuration.scriptRuntime = &api;
+    g_boundNames.clear();
+    ASSERT_EQ(table->initialise(&configuration), ORRERY_OK);
+    EXPECT_EQ(table->attachScriptRuntime(), nullptr);  // the stand-in stays out
+    EXPECT_GE(g_boundNames.size(), EntryPoints_Count());
+    EXPECT_NE(std::find(g_boundNames.begin(), g_boundNames.end(), "Transform_SetParent"), g_boundNames.end());
+    table->shutdown();
+    EXPECT_EQ(g_scriptRuntime.ScriptRuntime_RegisterInternalCall, nullptr);
+    g_boundNames.clear();
 }
 
 TEST_F(ExportTableTest, DescribeTruncatesLikeSnprintf) {

@@ -1,6 +1,7 @@
 #include "library/script_host.h"
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -35,18 +36,48 @@ void* TypeOf(const char* className) {
     return klass != nullptr ? g_runtime->ReflectionObject(klass) : nullptr;
 }
 
+size_t CopyText(const std::string& text, char* buffer, size_t capacity) {
+    if (buffer != nullptr && capacity != 0) std::snprintf(buffer, capacity, "%s", text.c_str());
+    return text.size();
+}
+
 size_t StringText(void* string, char* buffer, size_t capacity) {
     auto* object = static_cast<ScriptObject*>(string);
     if (object == nullptr || !StandInRuntime::IsString(object)) {
         if (buffer != nullptr && capacity != 0) buffer[0] = '\0';
         return 0;
     }
-    const std::string text = StandInRuntime::StringUtf8(object);
-    if (buffer != nullptr && capacity != 0) std::snprintf(buffer, capacity, "%s", text.c_str());
-    return text.size();
+    return CopyText(StandInRuntime::StringUtf8(object), buffer, capacity);
 }
 
-constexpr OrreryScriptHost kScriptHost = {sizeof(OrreryScriptHost), &NewObject, &TypeOf, &StringText};
+// The host is not managed code: nothing may unwind into it. A script error
+// comes back from the runtime's call path; anything else the engine throws
+// becomes a managed exception here.
+void* CallEntryPoint(const char* name, const uint64_t* arguments, size_t argumentCount, void* result,
+                     size_t resultSize) {
+    if (g_runtime == nullptr) return nullptr;
+    ScriptObject* exception = nullptr;
+    try {
+        exception = g_runtime->CallByName(name, {arguments, argumentCount}, result, resultSize).exception;
+    } catch (const std::exception& error) {
+        exception = g_runtime->NewException("System", "Exception", error.what());
+    } catch (...) {
+        exception = g_runtime->NewException("System", "Exception", "the engine failed during the call");
+    }
+    if (exception != nullptr) g_runtime->NewHandle(exception);  // kept alive until the runtime goes
+    return exception;
+}
+
+size_t ExceptionText(void* exception, char* buffer, size_t capacity) {
+    auto* object = static_cast<ScriptObject*>(exception);
+    if (object == nullptr) return CopyText("", buffer, capacity);
+    return CopyText(
+        StandInRuntime::ClassName(object->klass) + ": " + StandInRuntime::ExceptionMessage(object), buffer,
+        capacity);
+}
+
+constexpr OrreryScriptHost kScriptHost = {sizeof(OrreryScriptHost), &NewObject,    &TypeOf, &StringText,
+                                          &CallEntryPoint,          &ExceptionText};
 
 // One managed class per numbered engine class, under its parent's class (the
 // numbering puts every parent before its descendants); the root class is the

@@ -20,7 +20,7 @@ namespace {
 class ScriptHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(table->initialise(), ORRERY_OK);
+        ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
         host = table->attachScriptRuntime();
         ASSERT_NE(host, nullptr);
         runtime = StandInRuntime::Current();
@@ -71,7 +71,7 @@ TEST(ScriptHostLifecycle, AttachesOnlyWhenStartedAndShutdownDetaches) {
     const OrreryExportTable* table = orrery_GetExportTable();
     EXPECT_EQ(table->attachScriptRuntime(), nullptr);
     EXPECT_EQ(table->runFrame(0.1), -1);
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     const OrreryScriptHost* host = table->attachScriptRuntime();
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(table->attachScriptRuntime(), host);
@@ -82,7 +82,7 @@ TEST(ScriptHostLifecycle, AttachesOnlyWhenStartedAndShutdownDetaches) {
     EXPECT_EQ(host->typeOf("NoSuchClass"), nullptr);
     table->shutdown();
     EXPECT_EQ(StandInRuntime::Current(), nullptr);
-    ASSERT_EQ(table->initialise(), ORRERY_OK);  // and a second start-up attaches afresh
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);  // and a second start-up attaches afresh
     EXPECT_NE(table->attachScriptRuntime(), nullptr);
     table->shutdown();
 }
@@ -104,6 +104,56 @@ TEST_F(ScriptHostTest, NewEntityHasItsTransformFirstAndTakesComponentsByType) {
     EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", entity, Type("DrawOrderGroup")), group);
     EXPECT_EQ(Call<ScriptObject*>("Component_GetOwner", group), entity);
     EXPECT_EQ(Call<ScriptObject*>("GameEntity_GetComponent", entity, Type("NamedContainer")), nullptr);
+}
+
+// The host's own call path: words in, the result or the raised error out,
+// and nothing unwinds into the caller.
+TEST_F(ScriptHostTest, HostCallsReturnTheirResultOrTheErrorTheyRaised) {
+    auto word = [](const void* pointer) {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+    };
+    auto text = [&](void* exception) {
+        char buffer[256];
+        const size_t length = host->exceptionText(exception, buffer, sizeof buffer);
+        EXPECT_EQ(length, std::string(buffer).size());
+        return std::string(buffer);
+    };
+    void* entity = host->newObject("GameEntity");
+    const std::u16string name = u"called";
+    const ScriptStringView view{name.data(), static_cast<int32_t>(name.size())};
+    const uint64_t create[] = {word(entity), word(&view)};
+    EXPECT_EQ(host->callEntryPoint("GameEntity_CreateWithName", create, 2, nullptr, 0), nullptr);
+    ScriptObject* transform = nullptr;
+    const uint64_t self[] = {word(entity)};
+    EXPECT_EQ(host->callEntryPoint("GameEntity_GetTransform", self, 1, &transform, sizeof transform),
+              nullptr);
+    EXPECT_EQ(transform, TransformOf(static_cast<ScriptObject*>(entity)));
+
+    struct Case {
+        const char* what;
+        const char* name;
+        std::vector<uint64_t> words;
+        size_t resultSize;
+        const char* raised;  // start of the exception's text
+    };
+    const Case cases[] = {
+        {"a null entity", "GameEntity_GetTransform", {0}, sizeof(void*), "System.ArgumentNullException: "},
+        {"an unknown name", "NoSuch_EntryPoint", {}, 0, "System.MissingMethodException: NoSuch_EntryPoint"},
+        {"too few words", "GameEntity_GetTransform", {}, sizeof(void*), "System.ArgumentException: "},
+        {"a result of another size",
+         "GameEntity_GetTransform",
+         {word(entity)},
+         4,
+         "System.ArgumentException: "},
+    };
+    for (const Case& c : cases) {
+        uint64_t result[2] = {7, 7};
+        void* exception = host->callEntryPoint(c.name, c.words.data(), c.words.size(), result, c.resultSize);
+        ASSERT_NE(exception, nullptr) << c.what;
+        EXPECT_EQ(text(exception).rfind(c.raised, 0), 0u) << c.what << ": " << text(exception);
+        EXPECT_EQ(result[0], 7u) << c.what;  // nothing written when the call raised
+    }
+    EXPECT_EQ(text(nullptr), "");
 }
 
 TEST_F(ScriptHostTest, BadArgumentsRaiseIntoTheScript) {

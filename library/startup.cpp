@@ -1,5 +1,8 @@
 #include "library/startup.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "components/components_module.h"
 #include "components/light_component.h"
 #include "components/light_registry.h"
@@ -21,6 +24,7 @@
 #include "gfx/device/recording_device.h"
 #include "gfx/gfx_module.h"
 #include "image/image_module.h"
+#include "library/export_table.h"
 #include "library/frame_loop.h"
 #include "math/draw_order_group_handlers.h"
 #include "math/math_module.h"
@@ -40,12 +44,17 @@
 #include "scripting/binding_table.h"
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
+#include "scripting/script_runtime_api.h"
 #include "serialize/serialize_module.h"
 #include "simulation/simulation_module.h"
+#include "services/logging/log_report.h"
 #include "services/names/entry_points.h"
 
 namespace orrery {
 namespace {
+
+// The host's choices for the current start-up; all zero: the defaults.
+OrreryConfiguration g_configuration{};
 
 bool StartEntryPoints() { return true; }
 void StopEntryPoints() { EntryPoints_Clear(); }
@@ -163,23 +172,68 @@ bool StartNavigationBindings() {
 }
 void StopNavigationBindings() {}
 
-// The engine draws through the in-memory device. It is set up once the
-// graphics module is installed, so the set-up creates the built-in textures
-// on it; it goes before the graphics module does.
+// The engine draws through the host's device when it gave one, else through
+// the in-memory device. It is set up once the graphics module is installed,
+// so the set-up creates the built-in textures on it; it goes before the
+// graphics module does.
 RecordingGraphicsDevice* g_startupDevice = nullptr;
+GraphicsDevice* g_activeDevice = nullptr;
 bool StartGraphicsDevice() {
-    if (g_startupDevice == nullptr) g_startupDevice = new RecordingGraphicsDevice();
-    GraphicsDevice_Setup(g_startupDevice);
+    g_activeDevice = static_cast<GraphicsDevice*>(g_configuration.graphicsDevice);
+    if (g_activeDevice == nullptr) {
+        if (g_startupDevice == nullptr) g_startupDevice = new RecordingGraphicsDevice();
+        g_activeDevice = g_startupDevice;
+    }
+    GraphicsDevice_Setup(g_activeDevice);
     return true;
 }
 void StopGraphicsDevice() {
-    if (g_startupDevice == nullptr) return;
-    if (GetGraphicsDevice() == g_startupDevice) GraphicsDevice_Setup(nullptr);
+    if (g_activeDevice != nullptr && GetGraphicsDevice() == g_activeDevice) GraphicsDevice_Setup(nullptr);
+    g_activeDevice = nullptr;
     delete g_startupDevice;
     g_startupDevice = nullptr;
 }
 
+// The host's log sink sees everything from the first step to the last.
+LogHandlerSlot g_replacedLogHandler{};
+bool g_logSinkInstalled = false;
+void ForwardLogReport(const LogRecord& record, void* user) {
+    const auto* configuration = static_cast<const OrreryConfiguration*>(user);
+    configuration->logSink(configuration->logContext, record.kind, record.message, record.file, record.line);
+}
+bool StartLogSink() {
+    if (g_configuration.logSink == nullptr) return true;
+    g_replacedLogHandler = LogReport_SetHandler(&ForwardLogReport, &g_configuration);
+    g_logSinkInstalled = true;
+    return true;
+}
+void StopLogSink() {
+    if (!g_logSinkInstalled) return;
+    LogReport_SetHandler(g_replacedLogHandler.handler, g_replacedLogHandler.user);
+    g_replacedLogHandler = {};
+    g_logSinkInstalled = false;
+}
+
+// A host's own managed runtime is installed once every table is registered,
+// and every entry point is bound with it at once.
+bool g_hostRuntimeInstalled = false;
+bool StartHostScriptRuntime() {
+    if (g_configuration.scriptRuntime == nullptr) return true;
+    g_scriptRuntime = *static_cast<const ScriptRuntimeApi*>(g_configuration.scriptRuntime);
+    GcWriteBarrier = reinterpret_cast<GcWriteBarrierFn>(g_configuration.scriptWriteBarrier);
+    g_hostRuntimeInstalled = true;
+    BindingTable_AttachRuntime();
+    return true;
+}
+void StopHostScriptRuntime() {
+    if (!g_hostRuntimeInstalled) return;
+    g_scriptRuntime = ScriptRuntimeApi{};
+    GcWriteBarrier = nullptr;
+    g_hostRuntimeInstalled = false;
+}
+
 constexpr StartupStep kSteps[] = {
+    {"log sink", &StartLogSink, &StopLogSink},
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
     {"objects module", &StartObjectsModule, &Objects_Uninstall},
@@ -204,10 +258,22 @@ constexpr StartupStep kSteps[] = {
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},
     {"navigation bindings", &StartNavigationBindings, &StopNavigationBindings},
+    {"host script runtime", &StartHostScriptRuntime, &StopHostScriptRuntime},
 };
 
 }  // namespace
 
 std::span<const StartupStep> Library_StartupSteps() { return kSteps; }
+
+void Library_SetConfiguration(const OrreryConfiguration* configuration) {
+    g_configuration = OrreryConfiguration{};
+    if (configuration == nullptr) return;
+    // Fields past the host's size are the defaults a smaller table means.
+    const size_t bytes = std::min<size_t>(configuration->size, sizeof(OrreryConfiguration));
+    std::memcpy(&g_configuration, configuration, bytes);
+    g_configuration.size = sizeof(OrreryConfiguration);
+}
+
+bool Library_HostScriptRuntimeConfigured() { return g_configuration.scriptRuntime != nullptr; }
 
 }  // namespace orrery

@@ -4,6 +4,8 @@
 
 #include <span>
 
+struct OrreryConfiguration;
+
 namespace orrery {
 
 struct StartupStep {
@@ -13,5 +15,11 @@ struct StartupStep {
 };
 
 std::span<const StartupStep> Library_StartupSteps();
+
+// The host's configuration for the start-up that follows (null: the
+// defaults), copied; the steps read it until the next call.
+void Library_SetConfiguration(const OrreryConfiguration* configuration);
+// True when that configuration brings a managed runtime of the host's own.
+bool Library_HostScriptRuntimeConfigured();
 
 }  // namespace orrery

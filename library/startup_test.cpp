@@ -230,7 +230,7 @@ protected:
 };
 
 TEST_F(LibraryStartupTest, EveryModuleStepInstallsAndShutdownClearsTwiceAndStartsAgain) {
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     for (const ModuleProbe& probe : kModules) EXPECT_TRUE(probe.installed()) << probe.module;
 
     for (int round = 0; round < 2; ++round) {
@@ -241,7 +241,7 @@ TEST_F(LibraryStartupTest, EveryModuleStepInstallsAndShutdownClearsTwiceAndStart
         EXPECT_EQ(BindingTable_RegisteredCount(), 0u);
     }
 
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     for (const ModuleProbe& probe : kModules)
         EXPECT_TRUE(probe.installed()) << probe.module << ", second start-up";
 }
@@ -250,7 +250,7 @@ TEST_F(LibraryStartupTest, EveryModuleStepInstallsAndShutdownClearsTwiceAndStart
 // and a place in the hierarchy; what is still alive at shutdown goes with it
 // (the sanitizer build's leak check sees any that would not).
 TEST_F(LibraryStartupTest, StartedLibraryMakesEntitiesWithTransforms) {
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     auto* entity = static_cast<GameEntity*>(GameEntity_Class()->factory(58, 0));
     auto* transform = static_cast<TransformComponent*>(TransformComponent_Class()->factory(58, 0));
     Object_RegisterNewInstance(entity);
@@ -281,7 +281,7 @@ TEST_F(LibraryStartupTest, EveryBindingTableReachesEachHookThenTheRuntimeInTable
     g_runtimeNames.clear();
     g_registeredBeforeRuntime.clear();
     g_scriptRuntime.ScriptRuntime_RegisterInternalCall = &RecordRuntimeRegistration;
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
 
     std::vector<std::string> expected;
     for (const BindingTable& bindings : RegisteredTables()) {
@@ -299,7 +299,7 @@ TEST_F(LibraryStartupTest, EveryBindingTableReachesEachHookThenTheRuntimeInTable
 
 // A sample from every binding folder and module, by the names scripts use.
 TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     const char* const kSamples[] = {
         "Orrery.MarshalTest::CheckInt42",             // the marshalling module
         "EventRecord_Create",                         // the event service
@@ -326,7 +326,7 @@ TEST_F(LibraryStartupTest, SampleEntryPointsOfEveryBindingFolderResolveByName) {
 int Scaled(int v) { return 10 * v; }
 
 TEST_F(LibraryStartupTest, LookupAnswersFromTheNativeFunctionTableUntilShutdown) {
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     NativeCall_Register("Orrery.Library::Scaled", reinterpret_cast<void*>(&Scaled));
     EXPECT_EQ(table->findEntryPoint("Orrery.Library::Scaled"), reinterpret_cast<void*>(&Scaled));
     table->shutdown();

@@ -1,5 +1,7 @@
 #include "scripting/binding_table.h"
 
+#include <cstring>
+
 #include "scripting/script_runtime_api.h"
 
 namespace orrery {
@@ -55,6 +57,19 @@ void BindingTable_AttachRuntime() {
 }
 
 size_t BindingTable_RegisteredCount() { return g_registeredTables.count; }
+
+BindingTable BindingTable_RegisteredAt(size_t index) {
+    return index < g_registeredTables.count ? g_registeredTables.data[index] : BindingTable{};
+}
+
+const BindingEntry* BindingTable_FindRegistered(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (uint64_t i = g_registeredTables.count; i > 0; --i) {
+        for (const BindingEntry& entry : g_registeredTables.data[i - 1])
+            if (std::strcmp(entry.name, name) == 0) return &entry;
+    }
+    return nullptr;
+}
 
 void BindingTable_ForgetRegistered() { LabeledArray_FreeAndReset(g_registeredTables); }
 

@@ -10,11 +10,19 @@
 // start-up, before any script runs.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <span>
+#include <type_traits>
+#include <utility>
 
 #include "core/containers/labeled_array.h"
 
 namespace orrery {
+
+struct ScriptObject;
 
 using BindingHook = void (*)(const char* name, void* function);
 
@@ -25,16 +33,117 @@ void BindingHookList_Append(BindingHook hook);
 void BindingHookList_Run(const char* name, void* function);
 void BindingHookList_Clear();
 
+// How an entry point's parameter travels in a call word (BindingSignature::call).
+enum class BindingArgKind : uint8_t {
+    Integer,        // integers, enums and bools, by value
+    Floating,       // float by its bits in the low 32, double by its 64 bits
+    ManagedObject,  // a managed object (ScriptObject*), null allowed
+    Pointer,        // any other pointer: an address
+    Value,          // a record passed by value: the record's address, 0 for all zero
+};
+
+// What a table line knows of its entry point's type, taken from the function
+// itself, so that a caller with only the name (the runtime's call path, a host,
+// a test walking every table) can call it through its own type.
+struct BindingSignature {
+    uint32_t argumentCount;
+    const BindingArgKind* kinds;  // argumentCount entries
+    uint32_t resultSize;          // 0 for void
+    bool firstIsManagedObject;
+    // Calls `function` with one word per parameter; the result, when there is
+    // one and `result` is not null, is copied to `result` (resultSize bytes).
+    void (*call)(void* function, const uint64_t* arguments, void* result);
+};
+
+namespace binding_detail {
+
+template <class T>
+constexpr BindingArgKind KindOf() {
+    if constexpr (std::is_same_v<T, ScriptObject*>) {
+        return BindingArgKind::ManagedObject;
+    } else if constexpr (std::is_pointer_v<T>) {
+        return BindingArgKind::Pointer;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return BindingArgKind::Floating;
+    } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+        return BindingArgKind::Integer;
+    } else {
+        static_assert(std::is_class_v<T> && std::is_trivially_copyable_v<T>,
+                      "an entry point takes integers, floats, pointers or plain records");
+        return BindingArgKind::Value;
+    }
+}
+
+template <class T>
+T FromWord(uint64_t word) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return word != 0;
+    } else if constexpr (std::is_same_v<T, float>) {
+        return std::bit_cast<float>(static_cast<uint32_t>(word));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return std::bit_cast<double>(word);
+    } else if constexpr (std::is_pointer_v<T>) {
+        return reinterpret_cast<T>(static_cast<uintptr_t>(word));
+    } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+        return static_cast<T>(word);
+    } else {
+        return word != 0 ? *reinterpret_cast<const T*>(static_cast<uintptr_t>(word)) : T{};
+    }
+}
+
+template <class R, class... A, size_t... I>
+void CallWords(void* function, const uint64_t* arguments, void* result, std::index_sequence<I...>) {
+    auto* typed = reinterpret_cast<R (*)(A...)>(function);
+    if constexpr (std::is_void_v<R>) {
+        (void)result;
+        typed(FromWord<A>(arguments[I])...);
+    } else {
+        static_assert(std::is_trivially_copyable_v<R>, "an entry point returns a plain value");
+        R value = typed(FromWord<A>(arguments[I])...);
+        if (result != nullptr) std::memcpy(result, &value, sizeof(R));
+    }
+}
+
+template <class R, class... A>
+void Call(void* function, const uint64_t* arguments, void* result) {
+    CallWords<R, std::decay_t<A>...>(function, arguments, result, std::index_sequence_for<A...>{});
+}
+
+template <class... A>
+inline constexpr std::array<BindingArgKind, sizeof...(A)> kKinds = {KindOf<std::decay_t<A>>()...};
+
+template <class R, class... A>
+inline constexpr BindingSignature kSignature = {
+    sizeof...(A),
+    kKinds<A...>.data(),
+    [] {
+        if constexpr (std::is_void_v<R>) {
+            return 0u;
+        } else {
+            return static_cast<uint32_t>(sizeof(R));
+        }
+    }(),
+    sizeof...(A) > 0 && kKinds<A...>[0] == BindingArgKind::ManagedObject,
+    &Call<R, A...>,
+};
+
+}  // namespace binding_detail
+
 struct BindingEntry {
     const char* name;
     void* function;
+    const BindingSignature* signature;
 };
 using BindingTable = std::span<const BindingEntry>;
 
 // A table line for an entry point under its managed name.
-template <class F>
-inline BindingEntry Binding(const char* name, F* function) {
-    return BindingEntry{name, reinterpret_cast<void*>(function)};
+template <class R, class... A>
+inline BindingEntry Binding(const char* name, R (*function)(A...)) {
+    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<R, A...>};
+}
+template <class R, class... A>
+inline BindingEntry Binding(const char* name, R (*function)(A...) noexcept) {
+    return BindingEntry{name, reinterpret_cast<void*>(function), &binding_detail::kSignature<R, A...>};
 }
 // A table line whose managed name is the entry point's own identifier.
 #define ORRERY_ENTRY_POINT(function) ::orrery::Binding(#function, &function)
@@ -47,6 +156,10 @@ void BindingTable_Register(BindingTable table);
 void BindingTable_AttachRuntime();
 // The tables registered so far, for the runtime's attach (shutdown forgets them).
 size_t BindingTable_RegisteredCount();
+BindingTable BindingTable_RegisteredAt(size_t index);
+// The registered line of that name (the last table registered wins, as it
+// does with the runtime), or null.
+const BindingEntry* BindingTable_FindRegistered(const char* name);
 void BindingTable_ForgetRegistered();
 
 }  // namespace orrery

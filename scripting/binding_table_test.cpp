@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,89 @@ TEST_F(BindingTableTest, TheStandInRuntimeBindsEarlierTablesAsItStarts) {
         for (const BindingEntry& entry : kTable)
             EXPECT_EQ(runtime.FindInternalCall(entry.name), entry.function);
     }
+    g_scriptRuntime = ScriptRuntimeApi{};
+}
+
+// Each kind of parameter a table line records, called by name through one
+// word per argument, and the record it returns copied back.
+struct Triple {
+    int32_t a, b, c;
+};
+struct Received {
+    ScriptObject* self;
+    int8_t small;
+    float single;
+    double wide;
+    Triple triple;
+    const int32_t* pointer;
+    bool flag;
+};
+Received g_received{};
+Triple Mixed(ScriptObject* self, int8_t small, float single, double wide, Triple triple,
+             const int32_t* pointer, bool flag) {
+    g_received = {self, small, single, wide, triple, pointer, flag};
+    return {triple.c, triple.b, triple.a};
+}
+int32_t RaisesFor(int32_t value) {
+    StandInRuntime* runtime = StandInRuntime::Current();
+    if (value < 0) runtime->Raise(runtime->NewException("System", "ArgumentException", "negative"));
+    return value * 2;
+}
+
+TEST_F(BindingTableTest, TheRuntimeCallsALineByNameThroughItsOwnType) {
+    const BindingEntry table[] = {Binding("Orrery.Probe::Mixed", &Mixed),
+                                  Binding("Orrery.Probe::RaisesFor", &RaisesFor)};
+    const BindingSignature& mixed = *table[0].signature;
+    using K = BindingArgKind;
+    EXPECT_EQ(std::vector<K>(mixed.kinds, mixed.kinds + mixed.argumentCount),
+              (std::vector<K>{K::ManagedObject, K::Integer, K::Floating, K::Floating, K::Value, K::Pointer,
+                              K::Integer}));
+    EXPECT_TRUE(mixed.firstIsManagedObject);
+    EXPECT_EQ(mixed.resultSize, sizeof(Triple));
+    EXPECT_FALSE(table[1].signature->firstIsManagedObject);
+
+    g_scriptRuntime = saved;
+    StandInRuntime runtime;
+    BindingTable_Register(table);
+    ScriptObject* self = runtime.Keep(runtime.NewObject(runtime.objectClass()));
+    const float single = 1.5f;
+    const double wide = -2.25;
+    uint32_t singleBits;
+    uint64_t wideBits;
+    std::memcpy(&singleBits, &single, sizeof singleBits);
+    std::memcpy(&wideBits, &wide, sizeof wideBits);
+    const Triple triple{1, 2, 3};
+    const int32_t pointed = 9;
+    const uint64_t words[] = {
+        reinterpret_cast<uintptr_t>(self),    static_cast<uint64_t>(int64_t{-5}),    singleBits, wideBits,
+        reinterpret_cast<uintptr_t>(&triple), reinterpret_cast<uintptr_t>(&pointed), 1};
+    Triple back{};
+    EXPECT_EQ(runtime.CallByName("Orrery.Probe::Mixed", words, &back, sizeof back).exception, nullptr);
+    EXPECT_EQ(g_received.self, self);
+    EXPECT_EQ(g_received.small, -5);
+    EXPECT_EQ(g_received.single, 1.5f);
+    EXPECT_EQ(g_received.wide, -2.25);
+    EXPECT_EQ(g_received.triple.c, 3);
+    EXPECT_EQ(g_received.pointer, &pointed);
+    EXPECT_TRUE(g_received.flag);
+    EXPECT_EQ(back.a, 3);
+    EXPECT_EQ(back.c, 1);
+
+    // A record word of 0 is the all-zero record.
+    uint64_t zeroRecord[7] = {};
+    EXPECT_EQ(runtime.CallByName("Orrery.Probe::Mixed", zeroRecord, nullptr, 0).exception, nullptr);
+    EXPECT_EQ(g_received.triple.a, 0);
+
+    int32_t doubled = 0;
+    const uint64_t four[] = {4}, negative[] = {static_cast<uint64_t>(int64_t{-1})};
+    EXPECT_EQ(runtime.CallByName("Orrery.Probe::RaisesFor", four, &doubled, sizeof doubled).exception,
+              nullptr);
+    EXPECT_EQ(doubled, 8);
+    ScriptObject* raised =
+        runtime.CallByName("Orrery.Probe::RaisesFor", negative, &doubled, sizeof doubled).exception;
+    EXPECT_EQ(StandInRuntime::ExceptionMessage(raised), "negative");
+    EXPECT_EQ(doubled, 8);
+    BindingTable_ForgetRegistered();
     g_scriptRuntime = ScriptRuntimeApi{};
 }
 

@@ -13,7 +13,8 @@ CHECKER = os.path.join(HERE, "check-layers")
 TABLE = os.path.join(os.path.dirname(HERE), "cmake", "layers.txt")
 
 # A tree that follows the table: includes and DEPS point down, tests use their
-# own module, the bridge's tests the stand-in runtime, the host the export table.
+# own module, the bridge's and the bindings' tests the stand-in runtime, the
+# host the export table.
 CLEAN = {
     "core/CMakeLists.txt": "orrery_module(NAME core DEPS platform services)\n",
     "core/labels.h": '#pragma once\n#include "platform/clock.h"\n#include <vector>\n',
@@ -31,6 +32,7 @@ CLEAN = {
     "bindings/CMakeLists.txt": "add_subdirectory(script1)\n",
     "bindings/script1/CMakeLists.txt": "orrery_module(NAME bindings_script1 DEPS display scripting)\n",
     "bindings/script1/entries.cpp": '#include "scripting/managed_strings.h"\n#include "components/sprite.h"\n',
+    "bindings/script1/entries_test.cpp": '#include "bindings/script1/entries.h"\n#include "scripting/runtime/stand_in.h"\n',
     "library/startup.cpp": '#include "bindings/script1/entries.h"\n',
     "host/main.cpp": '#include "host/options.h"\n#include "library/export_table.h"\n',
     "bench/bench_core.cpp": '#include "render/anything.h"\n',
@@ -49,6 +51,13 @@ VIOLATIONS = [
      ['core/labels_threads_test.cpp:1: test file of core includes "objects/object.h": objects is above it']),
     ("engine file of the bridge uses the runtime", {"scripting/bridge.cpp": '#include "scripting/runtime/stand_in.h"\n'},
      ['scripting/bridge.cpp:1: file of scripting includes "scripting/runtime/stand_in.h": scripting/runtime is above it']),
+    ("engine module includes the stand-in runtime",
+     {"render/camera/camera_view.cpp": '#include "scripting/runtime/script_runtime.h"\n'},
+     ['render/camera/camera_view.cpp:1: file of render includes "scripting/runtime/script_runtime.h": '
+      'scripting/runtime is above it']),
+    ("binding entry points use the stand-in runtime", {"bindings/script1/more.cpp": '#include "scripting/runtime/stand_in.h"\n'},
+     ['bindings/script1/more.cpp:1: file of bindings/script1 includes "scripting/runtime/stand_in.h": '
+      'scripting/runtime is above it']),
     ("host beyond the export table", {"host/extra.cpp": '#include "library/startup.h"\n#include "core/labels.h"\n'},
      ['host/extra.cpp:1: file of host includes "library/startup.h"; host may include only library/export_table.h',
       'host/extra.cpp:2: file of host includes "core/labels.h"; host may include only library/export_table.h']),

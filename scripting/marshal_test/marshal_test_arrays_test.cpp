@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "scripting/marshal_test/marshal_test_fixed_arrays.h"
-#include "scripting/marshal_test/marshal_test_fixture.h"
+#include "scripting/marshal_test/marshal_test_fixture_test_support.h"
 #include "scripting/marshal_test/marshal_test_produced.h"
 
 namespace orrery {

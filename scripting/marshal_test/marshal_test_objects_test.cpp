@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/threading/thread_script_flags.h"
-#include "scripting/marshal_test/marshal_test_fixture.h"
+#include "scripting/marshal_test/marshal_test_fixture_test_support.h"
 
 namespace orrery {
 namespace {

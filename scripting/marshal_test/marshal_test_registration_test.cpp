@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "scripting/marshal_test/marshal_test_fixture.h"
+#include "scripting/marshal_test/marshal_test_fixture_test_support.h"
 
 namespace orrery {
 namespace {

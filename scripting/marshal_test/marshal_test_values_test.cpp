@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "scripting/marshal_test/marshal_test_callbacks.h"
-#include "scripting/marshal_test/marshal_test_fixture.h"
+#include "scripting/marshal_test/marshal_test_fixture_test_support.h"
 #include "scripting/marshal_test/marshal_test_values.h"
 #include "scripting/utf16_text.h"
 #include "scripting/script_handler.h"

@@ -777,6 +777,38 @@ void* StandInRuntime::FindInternalCall(const char* name) const {
     return EntryPoints_Find(name);
 }
 
+ScriptCallResult<void> StandInRuntime::CallByName(const char* name, std::span<const uint64_t> arguments,
+                                                  void* result, size_t resultSize) {
+    ScriptCallResult<void> outcome;
+    const BindingEntry* entry = BindingTable_FindRegistered(name);
+    void* function = entry != nullptr ? FindInternalCall(name) : nullptr;
+    if (entry == nullptr || entry->signature == nullptr || function != entry->function) {
+        outcome.exception = NewException("System", "MissingMethodException", name != nullptr ? name : "");
+        return outcome;
+    }
+    const BindingSignature& signature = *entry->signature;
+    if (arguments.size() != signature.argumentCount ||
+        (result != nullptr && resultSize != signature.resultSize)) {
+        std::string message = std::string(name) + " takes " + std::to_string(signature.argumentCount) +
+                              " arguments and returns " + std::to_string(signature.resultSize) + " bytes";
+        outcome.exception = NewException("System", "ArgumentException", message);
+        return outcome;
+    }
+    // Managed arguments live in the caller's frame for the call's length.
+    FrameRoots frame(*this, {});
+    for (uint32_t i = 0; i < signature.argumentCount; ++i) {
+        auto* object = reinterpret_cast<ScriptObject*>(static_cast<uintptr_t>(arguments[i]));
+        if (signature.kinds[i] == BindingArgKind::ManagedObject && object != nullptr)
+            frameRoots_.push_back(object);
+    }
+    try {
+        signature.call(function, arguments.data(), result);
+    } catch (const ScriptUnwind& unwind) {
+        outcome.exception = Caught(unwind);
+    }
+    return outcome;
+}
+
 ScriptObject* StandInRuntime::TakeStringResult(ScriptStringView* view) {
     if (view->data == nullptr) return nullptr;
     ScriptObject* string =

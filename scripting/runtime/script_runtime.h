@@ -31,6 +31,7 @@
 #include <map>
 #include <mutex>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -237,6 +238,15 @@ public:
         }
         return result;
     }
+
+    // The same call for a caller that knows only the name: the entry point's
+    // registered signature decides how each word is passed (BindingSignature).
+    // A name without a registered table line, or with another function bound
+    // under it, is a MissingMethodException; a count of words or a result
+    // size that does not match the signature, an ArgumentException. The
+    // result is copied to `result` when the call returned.
+    ScriptCallResult<void> CallByName(const char* name, std::span<const uint64_t> arguments, void* result,
+                                      size_t resultSize);
 
     // What the runtime does after a call with the results the engine handed
     // back: a string result view becomes a managed string (its buffer freed),
