@@ -17,6 +17,8 @@
 #include "render/overlay/sphere_group.h"
 #include "render/probes/environment_probe_manager.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_id_queries.h"
+#include "render/probes/environment_probe.h"
 #include "render/camera/engine_render_services.h"
 #include "render/culling/occlusion_service.h"
 
@@ -78,6 +80,18 @@ int32_t ReplacementTagId(const char* tag, uint32_t length) {
     return static_cast<int32_t>(ReplacementTag_ToId(nullptr, tag, length));
 }
 
+// Objects order by their camera's ordering value; the slot behind an id is
+// an environment probe's entry in the probe manager's arrays.
+float ObjectOrderingValue(const EngineObject* object) {
+    const auto* camera = dynamic_cast<const Camera*>(object);
+    return camera != nullptr ? camera->orderValue : 0.0f;
+}
+int32_t ObjectSlotIndex(const EngineObject* object) {
+    const auto* probe = dynamic_cast<const EnvironmentProbe*>(object);
+    if (probe == nullptr || probe->recordIndex == kProbeRecordIndexNone) return -1;
+    return static_cast<int32_t>(probe->recordIndex);
+}
+
 }  // namespace
 
 // The camera code's hooks into the graphics layer (surface destruction, the
@@ -87,6 +101,7 @@ int32_t ReplacementTagId(const char* tag, uint32_t length) {
 // occlusion service, the sphere groups and the environment probe manager and
 // the set of transforms renderers watch.
 bool Render_Install() {
+    ObjectIdQuery_InstallHooks({&ObjectOrderingValue, &ObjectSlotIndex});
     g_rendererWatchHooks = {&WatchRendererTransform, &UnwatchRendererTransform};
     RenderTargetBindHooks_Get().Cameras_DetachSurface = Cameras_OnSurfaceDestroyed;
     g_renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
@@ -124,6 +139,7 @@ void Render_Uninstall() {
     g_renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;
     RenderTargetBindHooks_Get().Cameras_DetachSurface = nullptr;
     RenderDeviceState_Reset();
+    ObjectIdQuery_UninstallHooks();
 }
 
 }  // namespace orrery
