@@ -35,6 +35,7 @@
 #include "scripting/marshal_test/marshal_test_registration.h"
 #include "scripting/named_string_table.h"
 #include "serialize/serialize_module.h"
+#include "simulation/external/external_simulation_standin.h"
 #include "simulation/simulation_module.h"
 #include "services/names/entry_points.h"
 
@@ -168,6 +169,19 @@ void StopGraphicsDevice() {
     g_startupDevice = nullptr;
 }
 
+// The simulation side answers through the in-memory stand-in unless a host
+// put its own dispatch in place first; shutdown takes the stand-in back
+// before the simulation module clears what remains.
+ExternalSimStandIn* g_startupSimulation = nullptr;
+bool StartSimulationStandIn() {
+    if (ExternalDispatchFn == nullptr && g_startupSimulation == nullptr) g_startupSimulation = new ExternalSimStandIn();
+    return true;
+}
+void StopSimulationStandIn() {
+    delete g_startupSimulation;
+    g_startupSimulation = nullptr;
+}
+
 constexpr StartupStep kSteps[] = {
     {"entry points", &StartEntryPoints, &StopEntryPoints},
     {"interned strings", &StartInternedStrings, &StopInternedStrings},
@@ -189,6 +203,7 @@ constexpr StartupStep kSteps[] = {
     {"physics2d module", &Physics2D_Install, &Physics2D_Uninstall},
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"simulation module", &Simulation_Install, &Simulation_Uninstall},
+    {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},

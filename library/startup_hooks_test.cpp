@@ -15,6 +15,9 @@
 #include "render/camera/camera.h"
 #include "scripting/script_runtime_api.h"
 #include "services/hooks/hook_registry.h"
+#include "simulation/external_dispatch.h"
+#include "simulation/sim_global_settings.h"
+#include "simulation/sim_scene_queries.h"
 
 namespace orrery {
 namespace {
@@ -48,6 +51,24 @@ TEST_F(StartedHooksTest, EveryBoundaryIsWiredAfterStartUpAndClearAfterShutdownTw
         EXPECT_EQ(Unwired(true), std::vector<std::string>{}) << "after start-up " << round;
         table->shutdown();
         EXPECT_EQ(Unwired(false), std::vector<std::string>{}) << "after shutdown " << round;
+    }
+}
+
+// The shipped library answers the simulation side through its stand-in, so
+// a simulation call from a script reaches something; after shutdown the
+// dispatch and the service tables are empty again.
+TEST_F(StartedHooksTest, SimulationDispatchAndServicesAreSetWhileStarted) {
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(table->initialise(), ORRERY_OK);
+        EXPECT_NE(ExternalDispatchFn, nullptr);
+        EXPECT_NE(SimScene_Services.byId, nullptr);
+        EXPECT_NE(SimQuery_Prepare, nullptr);
+        EXPECT_TRUE(Sim_Send(1, {0, 0}, kSimFamilyGlobal, nullptr));
+        table->shutdown();
+        EXPECT_EQ(ExternalDispatchFn, nullptr);
+        EXPECT_EQ(SimScene_Services.byId, nullptr);
+        EXPECT_EQ(SimSettings_ObjectServices.first, nullptr);
+        EXPECT_EQ(SimQuery_Prepare, nullptr);
     }
 }
 
