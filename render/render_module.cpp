@@ -102,8 +102,8 @@ int32_t ObjectSlotIndex(const EngineObject* object) {
 // the set of transforms renderers watch.
 bool Render_Install() {
     ObjectIdQuery_InstallHooks({&ObjectOrderingValue, &ObjectSlotIndex});
-    g_rendererWatchHooks = {&WatchRendererTransform, &UnwatchRendererTransform};
-    RenderTargetBindHooks_Get().Cameras_DetachSurface = Cameras_OnSurfaceDestroyed;
+    RendererWatch_InstallHooks({&WatchRendererTransform, &UnwatchRendererTransform});
+    RenderTargetBind_InstallHooks({nullptr, Cameras_OnSurfaceDestroyed, nullptr, nullptr});
     g_renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
     PendingRecords_SetHandler(RunPendingRecords);
     g_cameraRenderSteps.getDeviceProjection = DeviceProjection;
@@ -127,7 +127,7 @@ void Render_Uninstall() {
     DrawNodePools_Destroy();
     EnvironmentProbeManager_Destroy();
     SplashSequence_Reset();
-    g_rendererWatchHooks = {};
+    RendererWatch_UninstallHooks();
     SphereGroupRegistry_Destroy();
     OcclusionService_Set(nullptr);
     g_cameraRenderSteps = {};
@@ -137,7 +137,7 @@ void Render_Uninstall() {
     SkyBackground_ReleaseMeshes();
     PendingRecords_SetHandler(nullptr);
     g_renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;
-    RenderTargetBindHooks_Get().Cameras_DetachSurface = nullptr;
+    RenderTargetBind_UninstallHooks();
     RenderDeviceState_Reset();
     ObjectIdQuery_UninstallHooks();
 }

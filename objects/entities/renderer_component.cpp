@@ -150,14 +150,19 @@ void RendererComponent_SetMode6(RendererComponent* r, uint32_t value) {
     if (r->recordIndex != -1) RendererComponent_UpdateRecord(r, 0);
 }
 
-RendererWatchHooks g_rendererWatchHooks;
+constexpr HookField kRendererWatchHooksFields[] = {
+    ORRERY_HOOK_FIELD(RendererWatchHooks, add),
+    ORRERY_HOOK_FIELD(RendererWatchHooks, remove)};
+HookSlot<RendererWatchHooks> g_rendererWatchHooks{"RendererWatchHooks", kRendererWatchHooksFields};
+void RendererWatch_InstallHooks(const RendererWatchHooks& hooks) { g_rendererWatchHooks.Install(hooks); }
+void RendererWatch_UninstallHooks() { g_rendererWatchHooks.Uninstall(); }
 
 void RendererComponent_WatchTransform(RendererComponent* r) {
-    if (g_rendererWatchHooks.add != nullptr) g_rendererWatchHooks.add(&r->watchedTransformIndex);
+    g_rendererWatchHooks.Call(&RendererWatchHooks::add, &r->watchedTransformIndex);
 }
 
 void RendererComponent_UnwatchTransform(RendererComponent* r) {
-    if (g_rendererWatchHooks.remove != nullptr) g_rendererWatchHooks.remove(&r->watchedTransformIndex);
+    g_rendererWatchHooks.Call(&RendererWatchHooks::remove, &r->watchedTransformIndex);
 }
 
 void RendererComponent_SetTransformIndex(RendererComponent* r, uint32_t index) {

@@ -13,6 +13,7 @@
 //   g_thingHooks->draw(thing);                       // a required hook: called directly
 //   int n = g_thingHooks.Call(&ThingHooks::count);   // an optional one: zero when absent
 //   ScopedHooks swap(g_thingHooks, testHooks);       // a test's replacement, restored after
+//   swap.Edit().count = &Three;                      // or one field of it
 //
 // Install and uninstall run on the main thread at start-up and shutdown,
 // before and after any worker reads a hook.
@@ -123,6 +124,10 @@ public:
         : slot_(slot), saved_(slot.hooks_), savedInstalled_(slot.installed_) {
         slot_.hooks_ = replacement;
     }
+    // Starts from the hooks in place; the test edits single fields.
+    explicit ScopedHooks(HookSlot<Hooks>& slot) : ScopedHooks(slot, slot.hooks_) {}
+    // The hooks in force during the scope.
+    Hooks& Edit() { return slot_.hooks_; }
     ~ScopedHooks() {
         slot_.hooks_ = saved_;
         slot_.installed_ = savedInstalled_;
