@@ -174,7 +174,8 @@ void StopGraphicsDevice() {
 // before the simulation module clears what remains.
 ExternalSimStandIn* g_startupSimulation = nullptr;
 bool StartSimulationStandIn() {
-    if (ExternalDispatchFn == nullptr && g_startupSimulation == nullptr) g_startupSimulation = new ExternalSimStandIn();
+    if (ExternalDispatchFn == nullptr && g_startupSimulation == nullptr)
+        g_startupSimulation = new ExternalSimStandIn();
     return true;
 }
 void StopSimulationStandIn() {

@@ -38,7 +38,8 @@ std::vector<std::string> Unwired(bool started) {
     for (const HookBoundary* b = HookRegistry_First(); b != nullptr; b = b->Next()) {
         const HookField* fault = started ? b->FirstMissing() : b->FirstSet();
         if (fault != nullptr) faults.push_back(std::string(b->Name()) + "." + fault->name);
-        if (started != b->Installed()) faults.push_back(std::string(b->Name()) + (started ? " not installed" : " still installed"));
+        if (started != b->Installed())
+            faults.push_back(std::string(b->Name()) + (started ? " not installed" : " still installed"));
     }
     return faults;
 }

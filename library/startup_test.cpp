@@ -192,14 +192,14 @@ const ModuleProbe kModules[] = {
     {"render: the camera's graphics hooks, pending records and render steps",
      [] {
          return g_renderTargetBindHooks->Cameras_DetachSurface == &Cameras_OnSurfaceDestroyed &&
-                g_renderLoopGraphicsHooks.surfaceZeroTexture != nullptr &&
-                g_cameraRenderSteps.getDeviceProjection != nullptr &&
-                g_cameraRenderSteps.renderWithProjection != nullptr;
+                g_renderLoopGraphicsHooks->surfaceZeroTexture != nullptr &&
+                g_cameraRenderSteps->getDeviceProjection != nullptr &&
+                g_cameraRenderSteps->renderWithProjection != nullptr;
      },
      [] {
          return g_renderTargetBindHooks->Cameras_DetachSurface == nullptr &&
-                g_renderLoopGraphicsHooks.surfaceZeroTexture == nullptr &&
-                g_cameraRenderSteps.getDeviceProjection == nullptr;
+                g_renderLoopGraphicsHooks->surfaceZeroTexture == nullptr &&
+                g_cameraRenderSteps->getDeviceProjection == nullptr;
      }},
     {"gfx: recorders of the forwarded command-list operations",
      [] {

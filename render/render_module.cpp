@@ -104,13 +104,14 @@ bool Render_Install() {
     ObjectIdQuery_InstallHooks({&ObjectOrderingValue, &ObjectSlotIndex});
     RendererWatch_InstallHooks({&WatchRendererTransform, &UnwatchRendererTransform});
     RenderTargetBind_InstallHooks({nullptr, Cameras_OnSurfaceDestroyed, nullptr, nullptr});
-    g_renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
+    RenderLoopGraphics_InstallHooks({SurfaceZeroTexture});
     PendingRecords_SetHandler(RunPendingRecords);
-    g_cameraRenderSteps.getDeviceProjection = DeviceProjection;
-    g_cameraRenderSteps.renderWithProjection = RenderIntoTarget;
+    CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     g_cameraBackgroundHooks.draw = DrawBackgroundSky;
-    g_cameraCullHooks.resolveShader = ResolveReplacementShader;
-    g_cameraCullHooks.tagToId = ReplacementTagId;
+    CameraCullHooks cullHooks;
+    cullHooks.resolveShader = ResolveReplacementShader;
+    cullHooks.tagToId = ReplacementTagId;
+    CameraCull_InstallHooks(cullHooks);
     // Culling asks the occlusion service; the stand-in answers conservatively.
     OcclusionService_Set(&OcclusionStandIn_Get()->service);
     SphereGroupRegistry_Create();
@@ -130,13 +131,12 @@ void Render_Uninstall() {
     RendererWatch_UninstallHooks();
     SphereGroupRegistry_Destroy();
     OcclusionService_Set(nullptr);
-    g_cameraRenderSteps = {};
+    CameraRenderSteps_UninstallHooks();
     g_cameraBackgroundHooks.draw = nullptr;
-    g_cameraCullHooks.resolveShader = nullptr;
-    g_cameraCullHooks.tagToId = nullptr;
+    CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     PendingRecords_SetHandler(nullptr);
-    g_renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;
+    RenderLoopGraphics_UninstallHooks();
     RenderTargetBind_UninstallHooks();
     RenderDeviceState_Reset();
     ObjectIdQuery_UninstallHooks();

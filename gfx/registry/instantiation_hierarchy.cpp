@@ -51,7 +51,8 @@ void LinkCopy(GameEntity* const* sources, GameEntity* const* copies, uint32_t co
     if (g_entityHierarchy.notifyParentChanged != nullptr)
         g_entityHierarchy.notifyParentChanged(copies[0], parentTransform, nullptr);
     if (g_entityHierarchy.hierarchyOf != nullptr)
-        TransformSystem_UpdateHierarchy(TransformSystem_Get(), g_entityHierarchy.hierarchyOf(copyTransforms[0]));
+        TransformSystem_UpdateHierarchy(TransformSystem_Get(),
+                                        g_entityHierarchy.hierarchyOf(copyTransforms[0]));
 }
 
 void Place(GameEntity* copyRoot, const float position[3], const float rotation[4]) {
@@ -63,6 +64,8 @@ void Place(GameEntity* copyRoot, const float position[3], const float rotation[4
 
 }  // namespace
 
-InstantiationHierarchyHooks InstantiationHierarchy_EngineHooks() { return {&CollectSubtree, &LinkCopy, &Place}; }
+InstantiationHierarchyHooks InstantiationHierarchy_EngineHooks() {
+    return {&CollectSubtree, &LinkCopy, &Place};
+}
 
 }  // namespace orrery

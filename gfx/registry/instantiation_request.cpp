@@ -340,7 +340,7 @@ constexpr HookField kInstantiationHierarchyHookFields[] = {
     ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, linkCopy),
     ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, place)};
 HookSlot<InstantiationHierarchyHooks> g_instantiationHierarchyHooks{"InstantiationHierarchyHooks",
-                                                                     kInstantiationHierarchyHookFields};
+                                                                    kInstantiationHierarchyHookFields};
 
 void InstantiationHierarchy_InstallHooks(const InstantiationHierarchyHooks& hooks) {
     g_instantiationHierarchyHooks.Install(hooks);

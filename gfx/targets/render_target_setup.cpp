@@ -11,7 +11,6 @@
 #include "gfx/gfx_report.h"
 #include "objects/identity/instance_id_map.h"
 #include "services/logging/log_report.h"
-#include "services/hooks/optional_call.h"
 #include "gfx/targets/size_scaler.h"
 #include "gfx/stereo/stereo_display_device.h"
 #include "services/jobs/thread_yield.h"
@@ -93,9 +92,12 @@ constexpr HookField kRenderTargetBindHooksFields[] = {
     ORRERY_HOOK_FIELD(RenderTargetBindHooks, Cameras_DetachSurface),
     ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, Display_GetRect),
     ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, StereoSetting)};
-HookSlot<RenderTargetBindHooks> g_renderTargetBindHooks{"RenderTargetBindHooks", kRenderTargetBindHooksFields};
+HookSlot<RenderTargetBindHooks> g_renderTargetBindHooks{"RenderTargetBindHooks",
+                                                        kRenderTargetBindHooksFields};
 
-void RenderTargetBind_InstallHooks(const RenderTargetBindHooks& hooks) { g_renderTargetBindHooks.Install(hooks); }
+void RenderTargetBind_InstallHooks(const RenderTargetBindHooks& hooks) {
+    g_renderTargetBindHooks.Install(hooks);
+}
 void RenderTargetBind_UninstallHooks() { g_renderTargetBindHooks.Uninstall(); }
 
 RenderTargetSetup* BindRenderTargetsFull(RenderTargetSetup* setup, int32_t colorCount,

@@ -150,9 +150,8 @@ void RendererComponent_SetMode6(RendererComponent* r, uint32_t value) {
     if (r->recordIndex != -1) RendererComponent_UpdateRecord(r, 0);
 }
 
-constexpr HookField kRendererWatchHooksFields[] = {
-    ORRERY_HOOK_FIELD(RendererWatchHooks, add),
-    ORRERY_HOOK_FIELD(RendererWatchHooks, remove)};
+constexpr HookField kRendererWatchHooksFields[] = {ORRERY_HOOK_FIELD(RendererWatchHooks, add),
+                                                   ORRERY_HOOK_FIELD(RendererWatchHooks, remove)};
 HookSlot<RendererWatchHooks> g_rendererWatchHooks{"RendererWatchHooks", kRendererWatchHooksFields};
 void RendererWatch_InstallHooks(const RendererWatchHooks& hooks) { g_rendererWatchHooks.Install(hooks); }
 void RendererWatch_UninstallHooks() { g_rendererWatchHooks.Uninstall(); }

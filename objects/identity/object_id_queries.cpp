@@ -21,7 +21,7 @@ std::pair<int, float> OrderKey(int32_t id) {
 }  // namespace
 
 constexpr HookField kObjectIdQueryHookFields[] = {ORRERY_HOOK_FIELD(ObjectIdQueryHooks, orderingValue),
-                                                   ORRERY_HOOK_FIELD(ObjectIdQueryHooks, slotIndex)};
+                                                  ORRERY_HOOK_FIELD(ObjectIdQueryHooks, slotIndex)};
 HookSlot<ObjectIdQueryHooks> g_objectIdQueryHooks{"ObjectIdQueryHooks", kObjectIdQueryHookFields};
 
 void ObjectIdQuery_InstallHooks(const ObjectIdQueryHooks& hooks) { g_objectIdQueryHooks.Install(hooks); }

@@ -120,12 +120,13 @@ TEST(Vector3Normalize, UnitLengthInTheSameDirection) {
 TEST(IdListSortByOrder, SortsOnceUntilTheListIsMarkedUnsorted) {
     IdentityTables_Init();
     static std::vector<std::pair<const EngineObject*, float>> values;
-    ScopedHooks<ObjectIdQueryHooks> hooks(g_objectIdQueryHooks, {[](const EngineObject* o) {
-                                              for (const auto& [object, value] : values)
-                                                  if (object == o) return value;
-                                              return 0.0f;
-                                          },
-                                          nullptr});
+    ScopedHooks<ObjectIdQueryHooks> hooks(g_objectIdQueryHooks,
+                                          {[](const EngineObject* o) {
+                                               for (const auto& [object, value] : values)
+                                                   if (object == o) return value;
+                                               return 0.0f;
+                                           },
+                                           nullptr});
     std::vector<testing::TestObject*> objects;
     SortedIdList list;
     LabeledArray_Init(list.ids, 1);
