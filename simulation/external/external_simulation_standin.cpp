@@ -201,14 +201,15 @@ void ExternalSimStandIn::InstallServices() {
         S::RecordService("shape.setVectorLast", {S::Word(shape), S::Word(v)});
     };
     // The every-hit queries answer the records a test set for them.
-    g_simQueryEveryServices.capsuleSweepEvery =
-        [](LabeledArray<SimHit>* out, int32_t scene, const Vector3f* a, const Vector3f* b, float radius,
-           const Vector3f* direction, float distance, uint32_t mask, int32_t mode) {
-            S::RecordService("query.capsuleSweepEvery",
-                             {S::Word(scene), S::Word(a), S::Word(b), S::Word(radius), S::Word(direction),
-                              S::Word(distance), mask, S::Word(mode)});
-            S::AnswerServiceRecords("query.capsuleSweepEvery", out);
-        };
+    g_simQueryEveryServices.capsuleSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene,
+                                                   const Vector3f* a, const Vector3f* b, float radius,
+                                                   const Vector3f* direction, float distance, uint32_t mask,
+                                                   int32_t mode) {
+        S::RecordService("query.capsuleSweepEvery",
+                         {S::Word(scene), S::Word(a), S::Word(b), S::Word(radius), S::Word(direction),
+                          S::Word(distance), mask, S::Word(mode)});
+        S::AnswerServiceRecords("query.capsuleSweepEvery", out);
+    };
     g_simQueryEveryServices.boxSweepEvery = [](LabeledArray<SimHit>* out, int32_t scene,
                                                const Vector3f* centre, const Vector3f* halfExtents,
                                                const Quaternionf* rotation, const Vector3f* direction,
