@@ -335,17 +335,10 @@ void Run(InstantiationRequest* r, int job) {
 
 }  // namespace
 
-constexpr HookField kInstantiationHierarchyHookFields[] = {
-    ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, collectSubtree),
-    ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, linkCopy),
-    ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, place)};
-HookSlot<InstantiationHierarchyHooks> g_instantiationHierarchyHooks{"InstantiationHierarchyHooks",
-                                                                    kInstantiationHierarchyHookFields};
-
-void InstantiationHierarchy_InstallHooks(const InstantiationHierarchyHooks& hooks) {
-    g_instantiationHierarchyHooks.Install(hooks);
-}
-void InstantiationHierarchy_UninstallHooks() { g_instantiationHierarchyHooks.Uninstall(); }
+ORRERY_HOOK_SLOT(InstantiationHierarchyHooks, g_instantiationHierarchyHooks, InstantiationHierarchy,
+                 ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, collectSubtree),
+                 ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, linkCopy),
+                 ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, place))
 
 InstantiationRequest* InstantiationRequest_Construct(int32_t copies, GameEntity* source,
                                                      const InstantiationOptions& options) {

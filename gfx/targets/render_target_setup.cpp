@@ -87,18 +87,11 @@ struct OwnerMapLock {
 
 }  // namespace
 
-constexpr HookField kRenderTargetBindHooksFields[] = {
-    ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, CurrentCamera),
-    ORRERY_HOOK_FIELD(RenderTargetBindHooks, Cameras_DetachSurface),
-    ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, Display_GetRect),
-    ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, StereoSetting)};
-HookSlot<RenderTargetBindHooks> g_renderTargetBindHooks{"RenderTargetBindHooks",
-                                                        kRenderTargetBindHooksFields};
-
-void RenderTargetBind_InstallHooks(const RenderTargetBindHooks& hooks) {
-    g_renderTargetBindHooks.Install(hooks);
-}
-void RenderTargetBind_UninstallHooks() { g_renderTargetBindHooks.Uninstall(); }
+ORRERY_HOOK_SLOT(RenderTargetBindHooks, g_renderTargetBindHooks, RenderTargetBind,
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, CurrentCamera),
+                 ORRERY_HOOK_FIELD(RenderTargetBindHooks, Cameras_DetachSurface),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, Display_GetRect),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, StereoSetting))
 
 RenderTargetSetup* BindRenderTargetsFull(RenderTargetSetup* setup, int32_t colorCount,
                                          DeviceSurfaceRecord* const* colorSurfaces,

@@ -150,11 +150,8 @@ void RendererComponent_SetMode6(RendererComponent* r, uint32_t value) {
     if (r->recordIndex != -1) RendererComponent_UpdateRecord(r, 0);
 }
 
-constexpr HookField kRendererWatchHooksFields[] = {ORRERY_HOOK_FIELD(RendererWatchHooks, add),
-                                                   ORRERY_HOOK_FIELD(RendererWatchHooks, remove)};
-HookSlot<RendererWatchHooks> g_rendererWatchHooks{"RendererWatchHooks", kRendererWatchHooksFields};
-void RendererWatch_InstallHooks(const RendererWatchHooks& hooks) { g_rendererWatchHooks.Install(hooks); }
-void RendererWatch_UninstallHooks() { g_rendererWatchHooks.Uninstall(); }
+ORRERY_HOOK_SLOT(RendererWatchHooks, g_rendererWatchHooks, RendererWatch,
+                 ORRERY_HOOK_FIELD(RendererWatchHooks, add), ORRERY_HOOK_FIELD(RendererWatchHooks, remove))
 
 void RendererComponent_WatchTransform(RendererComponent* r) {
     g_rendererWatchHooks.Call(&RendererWatchHooks::add, &r->watchedTransformIndex);

@@ -20,12 +20,9 @@ std::pair<int, float> OrderKey(int32_t id) {
 
 }  // namespace
 
-constexpr HookField kObjectIdQueryHookFields[] = {ORRERY_HOOK_FIELD(ObjectIdQueryHooks, orderingValue),
-                                                  ORRERY_HOOK_FIELD(ObjectIdQueryHooks, slotIndex)};
-HookSlot<ObjectIdQueryHooks> g_objectIdQueryHooks{"ObjectIdQueryHooks", kObjectIdQueryHookFields};
-
-void ObjectIdQuery_InstallHooks(const ObjectIdQueryHooks& hooks) { g_objectIdQueryHooks.Install(hooks); }
-void ObjectIdQuery_UninstallHooks() { g_objectIdQueryHooks.Uninstall(); }
+ORRERY_HOOK_SLOT(ObjectIdQueryHooks, g_objectIdQueryHooks, ObjectIdQuery,
+                 ORRERY_HOOK_FIELD(ObjectIdQueryHooks, orderingValue),
+                 ORRERY_HOOK_FIELD(ObjectIdQueryHooks, slotIndex))
 
 bool IdOrder_Less(int32_t a, int32_t b) { return OrderKey(a) < OrderKey(b); }
 

@@ -22,17 +22,14 @@
 namespace orrery {
 
 SceneRendererSource g_sceneRenderers = {nullptr, nullptr, 0, 0, nullptr, nullptr};
-constexpr HookField kCameraCullHooksFields[] = {
-    ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, preCull),
-    ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, fillCullingFrame),
-    ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, prepareLightData),
-    ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, scheduleFrameUpdates),
-    ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, finishScratch),
-    ORRERY_HOOK_FIELD(CameraCullHooks, resolveShader),
-    ORRERY_HOOK_FIELD(CameraCullHooks, tagToId)};
-HookSlot<CameraCullHooks> g_cameraCullHooks{"CameraCullHooks", kCameraCullHooksFields};
-void CameraCull_InstallHooks(const CameraCullHooks& hooks) { g_cameraCullHooks.Install(hooks); }
-void CameraCull_UninstallHooks() { g_cameraCullHooks.Uninstall(); }
+ORRERY_HOOK_SLOT(CameraCullHooks, g_cameraCullHooks, CameraCull,
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, preCull),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, fillCullingFrame),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, prepareLightData),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, scheduleFrameUpdates),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, finishScratch),
+                 ORRERY_HOOK_FIELD(CameraCullHooks, resolveShader),
+                 ORRERY_HOOK_FIELD(CameraCullHooks, tagToId))
 
 namespace {
 

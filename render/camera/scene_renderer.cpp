@@ -6,11 +6,9 @@
 
 namespace orrery {
 
-constexpr HookField kCameraRenderStepsFields[] = {ORRERY_HOOK_FIELD(CameraRenderSteps, getDeviceProjection),
-                                                  ORRERY_HOOK_FIELD(CameraRenderSteps, renderWithProjection)};
-HookSlot<CameraRenderSteps> g_cameraRenderSteps{"CameraRenderSteps", kCameraRenderStepsFields};
-void CameraRenderSteps_InstallHooks(const CameraRenderSteps& hooks) { g_cameraRenderSteps.Install(hooks); }
-void CameraRenderSteps_UninstallHooks() { g_cameraRenderSteps.Uninstall(); }
+ORRERY_HOOK_SLOT(CameraRenderSteps, g_cameraRenderSteps, CameraRenderSteps,
+                 ORRERY_HOOK_FIELD(CameraRenderSteps, getDeviceProjection),
+                 ORRERY_HOOK_FIELD(CameraRenderSteps, renderWithProjection))
 RenderSettingsAsset* g_renderSettings = nullptr;
 
 void (*g_sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) = nullptr;

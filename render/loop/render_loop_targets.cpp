@@ -14,14 +14,8 @@
 
 namespace orrery {
 
-constexpr HookField kRenderLoopGraphicsHooksFields[] = {
-    ORRERY_HOOK_FIELD(RenderLoopGraphicsHooks, surfaceZeroTexture)};
-HookSlot<RenderLoopGraphicsHooks> g_renderLoopGraphicsHooks{"RenderLoopGraphicsHooks",
-                                                            kRenderLoopGraphicsHooksFields};
-void RenderLoopGraphics_InstallHooks(const RenderLoopGraphicsHooks& hooks) {
-    g_renderLoopGraphicsHooks.Install(hooks);
-}
-void RenderLoopGraphics_UninstallHooks() { g_renderLoopGraphicsHooks.Uninstall(); }
+ORRERY_HOOK_SLOT(RenderLoopGraphicsHooks, g_renderLoopGraphicsHooks, RenderLoopGraphics,
+                 ORRERY_HOOK_FIELD(RenderLoopGraphicsHooks, surfaceZeroTexture))
 
 namespace {
 

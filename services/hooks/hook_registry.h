@@ -4,12 +4,15 @@
 // start-up test can walk them all: after start-up every required field is
 // set, after shutdown every field is clear.
 //
-//   struct ThingHooks { void (*draw)(Thing*); int (*count)(); };
-//   inline constexpr HookField kThingHookFields[] = {
-//       ORRERY_HOOK_FIELD(ThingHooks, draw), ORRERY_OPTIONAL_HOOK_FIELD(ThingHooks, count)};
-//   HookSlot<ThingHooks> g_thingHooks{"ThingHooks", kThingHookFields};
+//   struct ThingHooks { void (*draw)(Thing*); int (*count)(); };       // the header
+//   extern HookSlot<ThingHooks> g_thingHooks;
+//   void Thing_InstallHooks(const ThingHooks& hooks);
+//   void Thing_UninstallHooks();
 //
-//   g_thingHooks.Install(hooks);                     // the owner's install step
+//   ORRERY_HOOK_SLOT(ThingHooks, g_thingHooks, Thing,                  // one source file
+//                    ORRERY_HOOK_FIELD(ThingHooks, draw), ORRERY_OPTIONAL_HOOK_FIELD(ThingHooks, count))
+//
+//   Thing_InstallHooks(hooks);                       // the owner's install step
 //   g_thingHooks->draw(thing);                       // a required hook: called directly
 //   int n = g_thingHooks.Call(&ThingHooks::count);   // an optional one: zero when absent
 //   ScopedHooks swap(g_thingHooks, testHooks);       // a test's replacement, restored after
@@ -36,6 +39,14 @@ struct HookField {
     ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false }
 #define ORRERY_OPTIONAL_HOOK_FIELD(Hooks, field) \
     ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true }
+
+// Defines a boundary's slot and its Prefix_InstallHooks / Prefix_UninstallHooks
+// (declared beside the struct), from the fields' entries.
+#define ORRERY_HOOK_SLOT(Hooks, slot, Prefix, ...)                          \
+    constexpr ::orrery::HookField k##Hooks##Fields[] = {__VA_ARGS__};       \
+    ::orrery::HookSlot<Hooks> slot{#Hooks, k##Hooks##Fields};               \
+    void Prefix##_InstallHooks(const Hooks& hooks) { slot.Install(hooks); } \
+    void Prefix##_UninstallHooks() { slot.Uninstall(); }
 
 // One boundary as the registry sees it: its name, its fields and the bytes
 // of the hooks it holds now.
