@@ -179,9 +179,16 @@ void SpriteDrawData_UpdateTexCoordsForSize(SpriteDrawData* data, const float piv
         for (uint32_t k = 0; k < block->vertexCount; ++k) {
             float p[3];
             std::memcpy(p, position.data + uint64_t{k} * position.stride, sizeof(p));
-            float t[2] = {(m[0] * p[0] + m[1]) / W, (m[2] * p[1] + m[3]) / H};
-            if (mode & 1u) t[0] = lu / W - t[0] + (lu - data->pixelRect[2]) / W;
-            if (mode & 2u) t[1] = lv / H - t[1] + (lv - data->pixelRect[3]) / H;
+            float t[2] = {0.0f, 0.0f};
+            // A texture without texels (or none, with flag 8) maps every vertex
+            // to the origin: the sprite draws nothing, and no infinity reaches
+            // the device.
+            if (width > 0 && height > 0) {
+                t[0] = (m[0] * p[0] + m[1]) / W;
+                t[1] = (m[2] * p[1] + m[3]) / H;
+                if (mode & 1u) t[0] = lu / W - t[0] + (lu - data->pixelRect[2]) / W;
+                if (mode & 2u) t[1] = lv / H - t[1] + (lv - data->pixelRect[3]) / H;
+            }
             t[0] *= data->texCoordScale;
             t[1] *= data->texCoordScale;
             std::memcpy(uv.data + uint64_t{k} * uv.stride, t, sizeof(t));

@@ -126,6 +126,23 @@ TEST_F(SpriteDrawDataTest, TexCoordsPerMirrorMode) {
     EXPECT_EQ(d.meshDirty, 1);
 }
 
+TEST_F(SpriteDrawDataTest, ATextureWithoutTexelsGivesZeroSizedCoordinates) {
+    const float rect[4] = {0, 0, 100, 50}, none[2] = {0, 0}, pivot[2] = {0.5f, 0.5f};
+    struct Case { bool textureResolves; int32_t width, height; uint32_t mirror; };
+    const Case cases[] = {{false, 0, 0, 0}, {false, 0, 0, 3}, {true, 0, 64, 1}, {true, 64, 0, 2}};
+    for (const Case& c : cases) {
+        SpriteDrawData_BuildQuad(&d, rect, none, 100);
+        d.renderFlags = kSpriteFlagBuildWithoutTexture | (c.mirror << kSpriteMirrorModeShift);
+        d.texCoordScale = 1.0f;
+        SpriteDrawData_UpdateTexCoordsForSize(&d, pivot, rect, c.textureResolves, c.width, c.height);
+        EXPECT_EQ(d.meshDirty, 0);
+        for (uint32_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(At(4, k)[0], 0.0f) << "vertex " << k << ", mirror " << c.mirror;
+            EXPECT_EQ(At(4, k)[1], 0.0f) << "vertex " << k << ", mirror " << c.mirror;
+        }
+    }
+}
+
 TEST_F(SpriteDrawDataTest, SetPositionsAboutThePivotKeepsTheSharedBlock) {
     const float rect[4] = {0, 0, 100, 50}, none[2] = {0, 0};
     SpriteDrawData_BuildQuad(&d, rect, none, 100);

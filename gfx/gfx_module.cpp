@@ -11,6 +11,7 @@
 #include "gfx/passes/blit_variants.h"
 #include "gfx/passes/temporary_target_pool.h"
 #include "gfx/pooled_buffer_pool.h"
+#include "gfx/registry/instantiation_request.h"
 #include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/textures/builtin_textures.h"
 #include "gfx/textures/memory_profiler.h"
@@ -41,7 +42,8 @@ void ReleaseWorkerBuffer(GlobalPoolHandle* handle) {
 // gets the built-in textures); textures, resource queries and render
 // settings are called directly. It owns the texture-load
 // pools and their read queue, and the table of objects that command lists
-// keep alive, and the recorders of the forwarded command-list operations;
+// keep alive, the recorders of the forwarded command-list operations and
+// the hierarchy walks of asynchronous instantiation;
 // uninstall also forgets the copy materials and built-in textures, empties
 // the temporary pool, the pooled buffers and the queue of indirect draws,
 // takes the handle registries' pipeline listener back and switches the
@@ -60,9 +62,11 @@ bool Gfx_Install() {
     CommandStream_SetForwardHooks(CommandStream_RecordingForwardHooks());
     GraphicsDevice_SetSetupHook(&CreateBuiltinsOnDevice);
     GlobalPool_InstallHooks({&ReleaseWorkerBuffer});
+    InstantiationHierarchy_InstallHooks(InstantiationHierarchy_EngineHooks());
     return true;
 }
 void Gfx_Uninstall() {
+    InstantiationHierarchy_UninstallHooks();
     GlobalPool_UninstallHooks();
     GraphicsDevice_SetSetupHook(nullptr);
     TemporaryTargetPool_Clear();

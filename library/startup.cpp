@@ -46,6 +46,7 @@
 #include "scripting/named_string_table.h"
 #include "scripting/script_runtime_api.h"
 #include "serialize/serialize_module.h"
+#include "simulation/external/external_simulation_standin.h"
 #include "simulation/simulation_module.h"
 #include "services/logging/log_report.h"
 #include "services/names/entry_points.h"
@@ -230,6 +231,18 @@ void StopHostScriptRuntime() {
     g_scriptRuntime = ScriptRuntimeApi{};
     GcWriteBarrier = nullptr;
     g_hostRuntimeInstalled = false;
+// The simulation side answers through the in-memory stand-in unless a host
+// put its own dispatch in place first; shutdown takes the stand-in back
+// before the simulation module clears what remains.
+ExternalSimStandIn* g_startupSimulation = nullptr;
+bool StartSimulationStandIn() {
+    if (ExternalDispatchFn == nullptr && g_startupSimulation == nullptr)
+        g_startupSimulation = new ExternalSimStandIn();
+    return true;
+}
+void StopSimulationStandIn() {
+    delete g_startupSimulation;
+    g_startupSimulation = nullptr;
 }
 
 constexpr StartupStep kSteps[] = {
@@ -254,6 +267,7 @@ constexpr StartupStep kSteps[] = {
     {"navigation module", &Navigation_Install, &Navigation_Uninstall},
     {"simulation module", &Simulation_Install, &Simulation_Uninstall},
     {"engine classes", &StartEngineClasses, &StopEngineClasses},
+    {"external simulation", &StartSimulationStandIn, &StopSimulationStandIn},
     {"binding modules", &StartBindingModules, &StopBindingModules},
     {"binding hooks", &StartBindingHooks, &StopBindingHooks},
     {"binding tables", &StartBindingTables, &StopBindingTables},

@@ -191,15 +191,15 @@ const ModuleProbe kModules[] = {
      [] { return GetGraphicsDevice() == nullptr; }},
     {"render: the camera's graphics hooks, pending records and render steps",
      [] {
-         return RenderTargetBindHooks_Get().Cameras_DetachSurface == &Cameras_OnSurfaceDestroyed &&
-                g_renderLoopGraphicsHooks.surfaceZeroTexture != nullptr &&
-                g_cameraRenderSteps.getDeviceProjection != nullptr &&
-                g_cameraRenderSteps.renderWithProjection != nullptr;
+         return g_renderTargetBindHooks->Cameras_DetachSurface == &Cameras_OnSurfaceDestroyed &&
+                g_renderLoopGraphicsHooks->surfaceZeroTexture != nullptr &&
+                g_cameraRenderSteps->getDeviceProjection != nullptr &&
+                g_cameraRenderSteps->renderWithProjection != nullptr;
      },
      [] {
-         return RenderTargetBindHooks_Get().Cameras_DetachSurface == nullptr &&
-                g_renderLoopGraphicsHooks.surfaceZeroTexture == nullptr &&
-                g_cameraRenderSteps.getDeviceProjection == nullptr;
+         return g_renderTargetBindHooks->Cameras_DetachSurface == nullptr &&
+                g_renderLoopGraphicsHooks->surfaceZeroTexture == nullptr &&
+                g_cameraRenderSteps->getDeviceProjection == nullptr;
      }},
     {"gfx: recorders of the forwarded command-list operations",
      [] {

@@ -29,7 +29,6 @@ void ClearHooks() {
     InstanceIdResolveHook = {};
     TetraMesh_SetBuilder(nullptr);
     DrawOrderGroup_SetInterestBits(-1, -1);
-    ObjectIdQueryHooks_Get() = {};
     Registry_Clear(ObjectRegistry_Global());
 }
 

@@ -27,6 +27,8 @@
 #include "render/overlay/sphere_group.h"
 #include "render/probes/environment_probe_manager.h"
 #include "objects/identity/instance_id_map.h"
+#include "objects/identity/object_id_queries.h"
+#include "render/probes/environment_probe.h"
 #include "render/camera/engine_render_services.h"
 #include "render/culling/occlusion_service.h"
 
@@ -88,6 +90,18 @@ int32_t ReplacementTagId(const char* tag, uint32_t length) {
     return static_cast<int32_t>(ReplacementTag_ToId(nullptr, tag, length));
 }
 
+// Objects order by their camera's ordering value; the slot behind an id is
+// an environment probe's entry in the probe manager's arrays.
+float ObjectOrderingValue(const EngineObject* object) {
+    const auto* camera = dynamic_cast<const Camera*>(object);
+    return camera != nullptr ? camera->orderValue : 0.0f;
+}
+int32_t ObjectSlotIndex(const EngineObject* object) {
+    const auto* probe = dynamic_cast<const EnvironmentProbe*>(object);
+    if (probe == nullptr || probe->recordIndex == kProbeRecordIndexNone) return -1;
+    return static_cast<int32_t>(probe->recordIndex);
+}
+
 }  // namespace
 
 // The camera code's hooks into the graphics layer (surface destruction, the
@@ -109,15 +123,17 @@ std::span<const EngineClass> Render_Classes() {
 
 bool Render_Install() {
     EngineClasses_Register(Render_Classes());
-    g_rendererWatchHooks = {&WatchRendererTransform, &UnwatchRendererTransform};
-    RenderTargetBindHooks_Get().Cameras_DetachSurface = Cameras_OnSurfaceDestroyed;
-    g_renderLoopGraphicsHooks.surfaceZeroTexture = SurfaceZeroTexture;
+    ObjectIdQuery_InstallHooks({&ObjectOrderingValue, &ObjectSlotIndex});
+    RendererWatch_InstallHooks({&WatchRendererTransform, &UnwatchRendererTransform});
+    RenderTargetBind_InstallHooks({nullptr, Cameras_OnSurfaceDestroyed, nullptr, nullptr});
+    RenderLoopGraphics_InstallHooks({SurfaceZeroTexture});
     PendingRecords_SetHandler(RunPendingRecords);
-    g_cameraRenderSteps.getDeviceProjection = DeviceProjection;
-    g_cameraRenderSteps.renderWithProjection = RenderIntoTarget;
+    CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     g_cameraBackgroundHooks.draw = DrawBackgroundSky;
-    g_cameraCullHooks.resolveShader = ResolveReplacementShader;
-    g_cameraCullHooks.tagToId = ReplacementTagId;
+    CameraCullHooks cullHooks;
+    cullHooks.resolveShader = ResolveReplacementShader;
+    cullHooks.tagToId = ReplacementTagId;
+    CameraCull_InstallHooks(cullHooks);
     // Culling asks the occlusion service; the stand-in answers conservatively.
     OcclusionService_Set(&OcclusionStandIn_Get()->service);
     SphereGroupRegistry_Create();
@@ -134,19 +150,19 @@ void Render_Uninstall() {
     DrawNodePools_Destroy();
     EnvironmentProbeManager_Destroy();
     SplashSequence_Reset();
-    g_rendererWatchHooks = {};
+    RendererWatch_UninstallHooks();
     SphereGroupRegistry_Destroy();
     OcclusionService_Set(nullptr);
-    g_cameraRenderSteps = {};
+    CameraRenderSteps_UninstallHooks();
     g_cameraBackgroundHooks.draw = nullptr;
-    g_cameraCullHooks.resolveShader = nullptr;
-    g_cameraCullHooks.tagToId = nullptr;
+    CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     PendingRecords_SetHandler(nullptr);
-    g_renderLoopGraphicsHooks.surfaceZeroTexture = nullptr;
-    RenderTargetBindHooks_Get().Cameras_DetachSurface = nullptr;
+    RenderLoopGraphics_UninstallHooks();
+    RenderTargetBind_UninstallHooks();
     RenderDeviceState_Reset();
     EngineClasses_Unregister(Render_Classes());
+    ObjectIdQuery_UninstallHooks();
 }
 
 }  // namespace orrery

@@ -1,6 +1,7 @@
 // Start-up and shutdown of the simulation module: Simulation_Install creates
-// the global simulation settings; Simulation_Uninstall frees them and forgets
-// the known scenes. Main thread; both harmless when repeated.
+// the global simulation settings; Simulation_Uninstall frees them, forgets
+// the known scenes and clears the dispatch and every service table that the
+// simulation in use filled. Main thread; both harmless when repeated.
 #pragma once
 
 #include <span>

@@ -278,8 +278,7 @@ bool FullScreenPass_DrawImmediate(PassDrawContext* context, const TextureBase* s
 void Viewport_DrawTextureIntoCamera(RenderTargetObject* target) {
     DeviceViewport viewport;
     BindCamera camera;
-    const auto current = RenderTargetBindHooks_Get().CurrentCamera;
-    if (current != nullptr && current(&camera)) {
+    if (g_renderTargetBindHooks.Call(&RenderTargetBindHooks::CurrentCamera, &camera)) {
         const float x0 = std::floor(camera.targetRect[0]), y0 = std::floor(camera.targetRect[1]);
         const float x1 = std::floor(camera.targetRect[0] + camera.targetRect[2]);
         const float y1 = std::floor(camera.targetRect[1] + camera.targetRect[3]);

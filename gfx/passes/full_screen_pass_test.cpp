@@ -256,11 +256,11 @@ TEST_F(FullScreenPassTest, ImmediateTwinEmitsOneCoordinatePerUnitAndCorner) {
 }
 
 TEST_F(FullScreenPassTest, ViewportFollowsTheCameraRectangleFloored) {
-    RenderTargetBindHooks saved = RenderTargetBindHooks_Get();
+    ScopedHooks<RenderTargetBindHooks> hooks(g_renderTargetBindHooks);
     FakePassTarget target(100, 50);
-    RenderTargetBindHooks_Get().CurrentCamera = nullptr;
+    hooks.Edit().CurrentCamera = nullptr;
     Viewport_DrawTextureIntoCamera(&target);
-    RenderTargetBindHooks_Get().CurrentCamera = [](BindCamera* camera) {
+    hooks.Edit().CurrentCamera = [](BindCamera* camera) {
         camera->targetRect[0] = 10.7f;
         camera->targetRect[1] = -0.5f;
         camera->targetRect[2] = 20.6f;
@@ -268,7 +268,6 @@ TEST_F(FullScreenPassTest, ViewportFollowsTheCameraRectangleFloored) {
         return true;
     };
     Viewport_DrawTextureIntoCamera(&target);
-    RenderTargetBindHooks_Get() = saved;
     ASSERT_EQ(target.viewports.size(), 2u);
     EXPECT_EQ(target.viewports[0], (DeviceViewport{0, 0, 100, 50}));
     EXPECT_EQ(target.viewports[1], (DeviceViewport{10, -1, 21, 30}));

@@ -72,7 +72,6 @@ EngineObject* CloneIdRemapper::RemapObject(int32_t id) {
 
 namespace {
 
-std::atomic<const InstantiationHierarchyHooks*> g_hierarchyHooks{nullptr};
 constexpr uint32_t kMissingComponentClass = 0x80000000u;
 
 bool Cancelled(const InstantiationRequest* r) { return r->cancel != nullptr && *r->cancel != 0; }
@@ -335,17 +334,18 @@ void Run(InstantiationRequest* r, int job) {
 
 }  // namespace
 
-const InstantiationHierarchyHooks* InstantiationRequest_SetHierarchyHooks(
-    const InstantiationHierarchyHooks* hooks) {
-    return g_hierarchyHooks.exchange(hooks, std::memory_order_acq_rel);
-}
+ORRERY_HOOK_SLOT(InstantiationHierarchyHooks, g_instantiationHierarchyHooks, InstantiationHierarchy,
+                 ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, collectSubtree),
+                 ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, linkCopy),
+                 ORRERY_HOOK_FIELD(InstantiationHierarchyHooks, place))
 
 InstantiationRequest* InstantiationRequest_Construct(int32_t copies, GameEntity* source,
                                                      const InstantiationOptions& options) {
     if (source == nullptr || copies < 1) return nullptr;
     std::vector<GameEntity*> nodes;
-    const InstantiationHierarchyHooks* hooks = g_hierarchyHooks.load(std::memory_order_acquire);
-    if (hooks != nullptr && hooks->collectSubtree != nullptr) hooks->collectSubtree(source, &nodes);
+    // Without the hooks (a module test) the hierarchy is the source alone.
+    const InstantiationHierarchyHooks& hooks = g_instantiationHierarchyHooks.Get();
+    if (hooks.collectSubtree != nullptr) hooks.collectSubtree(source, &nodes);
     if (nodes.empty() || nodes[0] != source) nodes.insert(nodes.begin(), source);
     int64_t components = 0;
     for (GameEntity* node : nodes) components += static_cast<int64_t>(node->components.count);
@@ -429,19 +429,25 @@ bool InstantiationRequest_Integrate(InstantiationRequest* request, std::vector<i
         InstantiationRequest_DestroyClones(request);
         return false;
     }
-    const InstantiationHierarchyHooks* hooks = g_hierarchyHooks.load(std::memory_order_acquire);
+    const InstantiationHierarchyHooks& hooks = g_instantiationHierarchyHooks.Get();
     InstanceIdLock_WriteEnter();
     for (EngineObject* clone : request->cloneTable)
         if (clone != nullptr) Object_RegisterInstanceLocked(clone);
     InstanceIdLock_ReadLeave();
     request->integrated = true;
+    std::vector<GameEntity*> copies(static_cast<size_t>(request->objectsPerCopy));
     for (int32_t c = 0; c < request->copyCount; ++c) {
         auto* root = static_cast<GameEntity*>(CloneSlot(request, 0, c));
         if (root != nullptr) {
             root->SetName(request->name.data);
-            if (hooks != nullptr && hooks->place != nullptr)
-                hooks->place(root, parent, request->positions[static_cast<size_t>(c)].data(),
-                             request->rotations[static_cast<size_t>(c)].data());
+            for (int32_t k = 0; k < request->objectsPerCopy; ++k)
+                copies[static_cast<size_t>(k)] = static_cast<GameEntity*>(CloneSlot(request, k, c));
+            if (hooks.linkCopy != nullptr)
+                hooks.linkCopy(request->sourceNodes.data(), copies.data(),
+                               static_cast<uint32_t>(request->objectsPerCopy), parent);
+            if (hooks.place != nullptr)
+                hooks.place(root, request->positions[static_cast<size_t>(c)].data(),
+                            request->rotations[static_cast<size_t>(c)].data());
         }
         if (firstIds != nullptr) firstIds->push_back(root != nullptr ? root->instanceId : 0);
     }

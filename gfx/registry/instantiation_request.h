@@ -4,6 +4,8 @@
 // the same copy's object and any other reference stays as it was.
 #pragma once
 
+#include "services/hooks/hook_registry.h"
+
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -86,17 +88,25 @@ inline EngineObject* CloneIdRemapper_RemapObject(CloneIdRemapper& remapper, int3
 // Jobs share the request without locks: each writes only its own arrays and
 // reads those of the jobs it depends on.
 
-// How a hierarchy is walked and copies are placed; the transform code
-// installs these. Without them the hierarchy is the source entity alone and
-// copies keep their local pose.
+// How a hierarchy is walked, and how a copy gets its source's hierarchy and
+// its place; the graphics module's install step fills these over the
+// object model's hierarchy access.
 struct InstantiationHierarchyHooks {
-    // The entities of the source's subtree in traversal order, root first.
-    void (*collectSubtree)(GameEntity* root, std::vector<GameEntity*>* out);
-    // Puts a copy's root under the parent (null: none) at the pose.
-    void (*place)(GameEntity* copyRoot, GameEntity* parent, const float position[3], const float rotation[4]);
+    // The entities of the source's subtree in pre-order, root first.
+    void (*collectSubtree)(GameEntity* root, std::vector<GameEntity*>* out) = nullptr;
+    // Gives one copy its source's hierarchy: copies[i] is the copy of
+    // sources[i], both in collectSubtree's order; the copied root goes under
+    // the parent (null: a new root).
+    void (*linkCopy)(GameEntity* const* sources, GameEntity* const* copies, uint32_t count,
+                     GameEntity* parent) = nullptr;
+    // Sets a copy's root to the pose, in world space.
+    void (*place)(GameEntity* copyRoot, const float position[3], const float rotation[4]) = nullptr;
 };
-const InstantiationHierarchyHooks* InstantiationRequest_SetHierarchyHooks(
-    const InstantiationHierarchyHooks* hooks);
+extern HookSlot<InstantiationHierarchyHooks> g_instantiationHierarchyHooks;
+void InstantiationHierarchy_InstallHooks(const InstantiationHierarchyHooks& hooks);
+void InstantiationHierarchy_UninstallHooks();
+// The hooks the graphics module installs.
+InstantiationHierarchyHooks InstantiationHierarchy_EngineHooks();
 
 struct InstantiationOptions {
     uint32_t parentId = 0;                  // 0: the copies get no parent

@@ -11,15 +11,12 @@
 #include "gfx/gfx_report.h"
 #include "objects/identity/instance_id_map.h"
 #include "services/logging/log_report.h"
-#include "services/hooks/optional_call.h"
 #include "gfx/targets/size_scaler.h"
 #include "gfx/stereo/stereo_display_device.h"
 #include "services/jobs/thread_yield.h"
 
 namespace orrery {
 namespace {
-
-RenderTargetBindHooks g_hooks;
 
 bool HasFaces(const DeviceSurfaceRecord* s) {
     return s != nullptr && (s->dimension == 4 || s->dimension == 6);
@@ -90,7 +87,11 @@ struct OwnerMapLock {
 
 }  // namespace
 
-RenderTargetBindHooks& RenderTargetBindHooks_Get() { return g_hooks; }
+ORRERY_HOOK_SLOT(RenderTargetBindHooks, g_renderTargetBindHooks, RenderTargetBind,
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, CurrentCamera),
+                 ORRERY_HOOK_FIELD(RenderTargetBindHooks, Cameras_DetachSurface),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, Display_GetRect),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderTargetBindHooks, StereoSetting))
 
 RenderTargetSetup* BindRenderTargetsFull(RenderTargetSetup* setup, int32_t colorCount,
                                          DeviceSurfaceRecord* const* colorSurfaces,
@@ -165,7 +166,7 @@ bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* targe
     if (target != nullptr) target->prepareForBinding();
     device->SetRenderTargets(setup);
 
-    const int32_t stereo = OptionalCall(g_hooks.StereoSetting);
+    const int32_t stereo = g_renderTargetBindHooks.Call(&RenderTargetBindHooks::StereoSetting);
     int32_t w = 0, h = 0;
     if (depthOnly) {
         w = setup.depthSurface->width;
@@ -175,7 +176,7 @@ bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* targe
     }
 
     BindCamera camera;
-    const bool hasCamera = OptionalCall(g_hooks.CurrentCamera, &camera);
+    const bool hasCamera = g_renderTargetBindHooks.Call(&RenderTargetBindHooks::CurrentCamera, &camera);
     if ((flags & kBindKeepViewport) == 0) {
         DeviceViewport viewport{0, 0, w, h};
         if (display || stereo != 0) {
@@ -193,7 +194,7 @@ bool BindRenderTargets(const RenderTargetSetup& setup, RenderTargetObject* targe
                 viewport = ToViewport(rect);
             } else if (stereo != 0 && target != nullptr) {
                 viewport = {0, 0, target->GetWidth(), target->GetHeight()};
-            } else if (OptionalCall(g_hooks.Display_GetRect, rect)) {
+            } else if (g_renderTargetBindHooks.Call(&RenderTargetBindHooks::Display_GetRect, rect)) {
                 viewport = ToViewport(rect);
             }
         }
@@ -294,7 +295,7 @@ void ReleaseRenderSurface(DeviceSurfaceRecord** holder, EngineObject* owner) {
     if (surface == nullptr) return;
     // The lock is released before the cameras and the device are told.
     SurfaceOwnerMap_Remove(surface);
-    if (g_hooks.Cameras_DetachSurface != nullptr) g_hooks.Cameras_DetachSurface(surface, owner);
+    g_renderTargetBindHooks.Call(&RenderTargetBindHooks::Cameras_DetachSurface, surface, owner);
     if (GraphicsDevice* device = GetGraphicsDevice()) {
         if (!surface->nativeHandle.IsNull()) device->DestroyTexture(surface->nativeHandle);
         if (!surface->surfaceHandle.IsNull()) device->DestroyRenderSurface(surface->surfaceHandle);

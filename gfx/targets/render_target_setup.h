@@ -8,6 +8,7 @@
 //   BindRenderTargets(setup, nullptr, 0);
 #pragma once
 
+#include "services/hooks/hook_registry.h"
 #include <cstdint>
 #include <string>
 
@@ -51,6 +52,9 @@ struct BindCamera {
     float targetRect[4] = {};                    // the camera's target, in pixels
 };
 
+// The render module installs the camera side; the display rectangle, the
+// stereo setting and the current camera are optional until a module owns
+// them.
 struct RenderTargetBindHooks {
     // False without a current camera.
     bool (*CurrentCamera)(BindCamera* out) = nullptr;
@@ -58,7 +62,9 @@ struct RenderTargetBindHooks {
     bool (*Display_GetRect)(float* rect4) = nullptr;
     int32_t (*StereoSetting)() = nullptr;
 };
-RenderTargetBindHooks& RenderTargetBindHooks_Get();
+extern HookSlot<RenderTargetBindHooks> g_renderTargetBindHooks;
+void RenderTargetBind_InstallHooks(const RenderTargetBindHooks& hooks);
+void RenderTargetBind_UninstallHooks();
 
 // Builds the set-up; null colour entries and a null depth surface take the
 // device's defaults. Consumes the surfaces' pending actions unless transient.

@@ -31,11 +31,8 @@ DeviceSurfaceRecord Surface(uint16_t width, uint16_t height, int32_t dimension =
 struct SetupFixture : ::testing::Test {
     RecordingGraphicsDevice device;
     GraphicsDevice* previous = SetGraphicsDevice(&device);
-    RenderTargetBindHooks savedHooks = RenderTargetBindHooks_Get();
-    ~SetupFixture() override {
-        RenderTargetBindHooks_Get() = savedHooks;
-        SetGraphicsDevice(previous);
-    }
+    ScopedHooks<RenderTargetBindHooks> hooks{g_renderTargetBindHooks};
+    ~SetupFixture() override { SetGraphicsDevice(previous); }
     RenderTargetSetup Build(DeviceSurfaceRecord* color, DeviceSurfaceRecord* depth, int32_t mip,
                             int32_t face = 0, int32_t slice = 0, uint32_t flags = 0) {
         RenderTargetSetup setup;
@@ -208,7 +205,7 @@ XrDevice SideBySideDisplay() {
 }
 
 TEST_F(RenderTargetSetupTest, DisplayViewportAndEyeViewports) {
-    RenderTargetBindHooks_Get().Display_GetRect = DisplayRect;
+    hooks.Edit().Display_GetRect = DisplayRect;
     device.config.capabilities.eyeViewportMode = 1;
     RenderTargetSetup setup;
     BindRenderTargetsChecked(&setup, nullptr, 0, 0, 0, 0);
@@ -247,7 +244,7 @@ bool CurrentCamera(BindCamera* out) {
 int32_t StereoOn() { return 1; }
 
 TEST_F(RenderTargetSetupTest, CameraViewportPlacedInItsTarget) {
-    RenderTargetBindHooks_Get().CurrentCamera = CurrentCamera;
+    hooks.Edit().CurrentCamera = CurrentCamera;
     g_camera = {};
     g_camera.renderingInProgress = 1;
     struct Case {
@@ -271,7 +268,7 @@ TEST_F(RenderTargetSetupTest, CameraViewportPlacedInItsTarget) {
 
     // A render texture under stereo: the camera's normalised viewport over
     // the target's pixel size.
-    RenderTargetBindHooks_Get().StereoSetting = StereoOn;
+    hooks.Edit().StereoSetting = StereoOn;
     const float half[4] = {0.5f, 0.0f, 0.5f, 1.0f};
     std::copy_n(half, 4, g_camera.normalizedViewport);
     DeviceSurfaceRecord color = Surface(200, 100);

@@ -101,16 +101,14 @@ TEST_F(ScriptTargetBuffersTest, OwnersOfTheBoundTargets) {
 int32_t StereoOn() { return 1; }
 
 TEST_F(ScriptTargetBuffersTest, ScriptBindTellsTheViewportOfTheNamedTexture) {
-    RenderTargetBindHooks& hooks = RenderTargetBindHooks_Get();
-    const RenderTargetBindHooks saved = hooks;
-    hooks.StereoSetting = StereoOn;
+    ScopedHooks<RenderTargetBindHooks> hooks(g_renderTargetBindHooks);
+    hooks.Edit().StereoSetting = StereoOn;
     const ScriptTargetBuffer color = Color(texture);
     const uint8_t actions[8] = {};
     ASSERT_TRUE(
         SetRenderTargetsFromScript(1, &color, Depth(texture), 1, 0, 0, actions, actions, 0, 0, nullptr));
     // Under stereo without a rendering camera: the texture's own size, not mip 1's.
     EXPECT_EQ(ExpectLastCall<device_call::SetViewport>(device).viewport, (DeviceViewport{0, 0, 256, 256}));
-    hooks = saved;
 }
 
 TEST_F(ScriptTargetBuffersTest, TargetsWithoutOwnersAreReadyWhenMarked) {

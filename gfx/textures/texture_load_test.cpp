@@ -77,6 +77,7 @@ protected:
         TextureLoad_ReadQueue()->SetReader(TextureReadQueue_ReadFile);
         g_file = nullptr;
         SetGraphicsDevice(previous_);
+        Gfx_Uninstall();
     }
     // Starts the load and runs the queue once.
     TextureLoadHandle Load() {

@@ -88,6 +88,7 @@ protected:
         TextureLoad_ReadQueue()->SetReader(TextureReadQueue_ReadFile);
         SetGraphicsDevice(previous_);
         g_crn = nullptr;
+        Gfx_Uninstall();
     }
     // Updates the queue until every load is integrated.
     void RunLoads() {

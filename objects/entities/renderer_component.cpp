@@ -152,14 +152,15 @@ void RendererComponent_SetMode6(RendererComponent* r, uint32_t value) {
     if (r->recordIndex != -1) RendererComponent_UpdateRecord(r, 0);
 }
 
-RendererWatchHooks g_rendererWatchHooks;
+ORRERY_HOOK_SLOT(RendererWatchHooks, g_rendererWatchHooks, RendererWatch,
+                 ORRERY_HOOK_FIELD(RendererWatchHooks, add), ORRERY_HOOK_FIELD(RendererWatchHooks, remove))
 
 void RendererComponent_WatchTransform(RendererComponent* r) {
-    if (g_rendererWatchHooks.add != nullptr) g_rendererWatchHooks.add(&r->watchedTransformIndex);
+    g_rendererWatchHooks.Call(&RendererWatchHooks::add, &r->watchedTransformIndex);
 }
 
 void RendererComponent_UnwatchTransform(RendererComponent* r) {
-    if (g_rendererWatchHooks.remove != nullptr) g_rendererWatchHooks.remove(&r->watchedTransformIndex);
+    g_rendererWatchHooks.Call(&RendererWatchHooks::remove, &r->watchedTransformIndex);
 }
 
 void RendererComponent_SetTransformIndex(RendererComponent* r, uint32_t index) {

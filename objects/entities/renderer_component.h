@@ -10,6 +10,7 @@
 //   RendererComponent_SetMaterialId(&r, 1, materialId);
 #pragma once
 
+#include "services/hooks/hook_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -128,12 +129,14 @@ void RendererComponent_SetMode6(RendererComponent* r, uint32_t value);
 void RendererComponent_SetTransformIndex(RendererComponent* r, uint32_t index);
 
 // The set of transforms renderers watch, filled in by the render module
-// (null entries: nothing is watched).
+// (not installed: nothing is watched).
 struct RendererWatchHooks {
     void (*add)(const uint32_t* transformIndex) = nullptr;
     void (*remove)(const uint32_t* transformIndex) = nullptr;
 };
-extern RendererWatchHooks g_rendererWatchHooks;
+extern HookSlot<RendererWatchHooks> g_rendererWatchHooks;
+void RendererWatch_InstallHooks(const RendererWatchHooks& hooks);
+void RendererWatch_UninstallHooks();
 void RendererComponent_WatchTransform(RendererComponent* r);
 void RendererComponent_UnwatchTransform(RendererComponent* r);
 // A registered renderer whose transform index moved watches the new one;

@@ -189,11 +189,9 @@ TEST(RendererComponent, CameraLayerBitFollowsTheOwnersLayer) {
 TEST(RendererComponent, OnlyRegisteredRenderersMoveTheirWatchedTransform) {
     static std::vector<std::string> calls;
     calls.clear();
-    const RendererWatchHooks saved = g_rendererWatchHooks;
-    g_rendererWatchHooks.add = [](const uint32_t* index) { calls.push_back("+" + std::to_string(*index)); };
-    g_rendererWatchHooks.remove = [](const uint32_t* index) {
-        calls.push_back("-" + std::to_string(*index));
-    };
+    ScopedHooks<RendererWatchHooks> watch(
+        g_rendererWatchHooks, {[](const uint32_t* index) { calls.push_back("+" + std::to_string(*index)); },
+                               [](const uint32_t* index) { calls.push_back("-" + std::to_string(*index)); }});
     RendererComponent r(kLabel);
     RendererComponent_SetTransformIndex(&r, 3);  // not registered: stored only
     EXPECT_TRUE(calls.empty());
@@ -210,7 +208,6 @@ TEST(RendererComponent, OnlyRegisteredRenderersMoveTheirWatchedTransform) {
     EXPECT_EQ(calls, (std::vector<std::string>{"-4", "+9"}));
     EXPECT_EQ(r.watchedTransformIndex, 9u);
     RendererComponent_Unregister(&r);
-    g_rendererWatchHooks = saved;
 }
 
 TEST(RendererComponent, ChangingTheMaterialCountMarksARegisteredRenderersTransformDirty) {

@@ -7,16 +7,19 @@
 #include <cstdint>
 
 #include "objects/identity/engine_object.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
 struct ObjectIdQueryHooks {
-    // The object's ordering value; null: every object orders as 0.
+    // The object's ordering value (0 for an object that has none).
     float (*orderingValue)(const EngineObject* object) = nullptr;
-    // The slot index the object occupies, -1 for none; null: none has one.
+    // The slot index the object occupies, -1 for none.
     int32_t (*slotIndex)(const EngineObject* object) = nullptr;
 };
-ObjectIdQueryHooks& ObjectIdQueryHooks_Get();
+extern HookSlot<ObjectIdQueryHooks> g_objectIdQueryHooks;
+void ObjectIdQuery_InstallHooks(const ObjectIdQueryHooks& hooks);
+void ObjectIdQuery_UninstallHooks();
 
 // True when a's object has the smaller ordering value. A strict weak order
 // whatever the values: NaN values order after every number, and ids that do

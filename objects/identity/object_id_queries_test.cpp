@@ -24,16 +24,15 @@ struct ObjectIdQueries : ::testing::Test {
     static inline std::map<const EngineObject*, float> values;
     static inline std::map<const EngineObject*, int32_t> slots;
 
-    void SetUp() override {
-        IdentityTables_Init();
-        ObjectIdQueryHooks_Get().orderingValue = [](const EngineObject* o) { return values[o]; };
-        ObjectIdQueryHooks_Get().slotIndex = [](const EngineObject* o) {
-            auto it = slots.find(o);
-            return it == slots.end() ? -1 : it->second;
-        };
-    }
+    ScopedHooks<ObjectIdQueryHooks> hooks{g_objectIdQueryHooks,
+                                          {[](const EngineObject* o) { return values[o]; },
+                                           [](const EngineObject* o) {
+                                               auto it = slots.find(o);
+                                               return it == slots.end() ? -1 : it->second;
+                                           }}};
+
+    void SetUp() override { IdentityTables_Init(); }
     void TearDown() override {
-        ObjectIdQueryHooks_Get() = {};
         values.clear();
         slots.clear();
         for (TestObject* o : objects) Object_Destroy(o);
@@ -80,7 +79,7 @@ TEST_F(ObjectIdQueries, SlotIndexOfAnIdOrMinusOne) {
     EXPECT_EQ(ObjectById_GetSlotIndex(&b), -1);  // an object without a slot
     EXPECT_EQ(ObjectById_GetSlotIndex(&zero), -1);
     EXPECT_EQ(ObjectById_GetSlotIndex(&gone), -1);
-    ObjectIdQueryHooks_Get().slotIndex = nullptr;
+    ScopedHooks<ObjectIdQueryHooks> none(g_objectIdQueryHooks, {});
     EXPECT_EQ(ObjectById_GetSlotIndex(&a), -1);
 }
 

@@ -195,6 +195,8 @@ public:
     // Instance id of an object whose presence makes material projections skip
     // this camera; 0 none.
     int32_t excludingReference = 0;
+    // The camera's place among the cameras: a lower value renders first.
+    float orderValue = 0.0f;
 };
 
 // --- lifecycle --------------------------------------------------------------

@@ -22,7 +22,14 @@
 namespace orrery {
 
 SceneRendererSource g_sceneRenderers = {nullptr, nullptr, 0, 0, nullptr, nullptr};
-CameraCullHooks g_cameraCullHooks = {};
+ORRERY_HOOK_SLOT(CameraCullHooks, g_cameraCullHooks, CameraCull,
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, preCull),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, fillCullingFrame),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, prepareLightData),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, scheduleFrameUpdates),
+                 ORRERY_OPTIONAL_HOOK_FIELD(CameraCullHooks, finishScratch),
+                 ORRERY_HOOK_FIELD(CameraCullHooks, resolveShader),
+                 ORRERY_HOOK_FIELD(CameraCullHooks, tagToId))
 
 namespace {
 
@@ -80,7 +87,7 @@ void Camera_CullWithFlags(Camera* camera, RenderFrameScratch* scratch, uint32_t 
 bool Camera_RunPreCullHook(Camera* camera, const CameraCullRequest& request) {
     // The script may make other cameras current from its hook.
     const int32_t currentCamera = g_renderLoopRecord.currentCameraId;
-    if (g_cameraCullHooks.preCull != nullptr) g_cameraCullHooks.preCull(camera);
+    g_cameraCullHooks.Call(&CameraCullHooks::preCull, camera);
     const bool ownerActive = camera->owner == nullptr || GameEntity_IsActiveCached(camera->owner);
     const bool cull =
         (ownerActive && Component_IsActiveAndEnabled(camera)) || (request.flags & kCullEvenIfInactive) != 0;
@@ -107,28 +114,28 @@ void Camera_Cull(Camera* camera, const CameraCullRequest& request, RenderFrameSc
     }
 
     CullingFrame frame{camera->instanceId, 0};
-    if (g_cameraCullHooks.fillCullingFrame != nullptr) g_cameraCullHooks.fillCullingFrame(request, &frame);
+    g_cameraCullHooks.Call(&CameraCullHooks::fillCullingFrame, request, &frame);
     if (OcclusionService_Get() != nullptr && frame.occlusionHandle != 0)
         scratch->occlusionHandle = frame.occlusionHandle;
 
     CameraCullRequest_SetupScratch(request, Camera_GetRenderingPath(camera), scratch);
     CullingResults& results = scratch->results;
-    if (scratch->occlusionFlag && g_cameraCullHooks.prepareLightData != nullptr)
-        g_cameraCullHooks.prepareLightData(scratch, results.scene.parameters);
+    if (scratch->occlusionFlag)
+        g_cameraCullHooks.Call(&CameraCullHooks::prepareLightData, scratch, results.scene.parameters);
     SphereGroups_UpdateForCamera(g_sphereGroupRegistry, &results.scene, frame.cameraId, &scratch->visibility,
                                  &results);
-    if (g_cameraCullHooks.scheduleFrameUpdates != nullptr) g_cameraCullHooks.scheduleFrameUpdates();
+    g_cameraCullHooks.Call(&CameraCullHooks::scheduleFrameUpdates);
     Camera_PrepareCullingGroups(camera, scratch);
 
     if (request.replacementShader != nullptr) {
         scratch->replacementShader = request.replacementShader;
         scratch->replacementTagId = request.replacementTagId;
-    } else if (camera->replacementShaderId != 0 && g_cameraCullHooks.resolveShader != nullptr) {
-        if (Shader* shader = g_cameraCullHooks.resolveShader(camera->replacementShaderId)) {
+    } else if (camera->replacementShaderId != 0 && g_cameraCullHooks->resolveShader != nullptr) {
+        if (Shader* shader = g_cameraCullHooks->resolveShader(camera->replacementShaderId)) {
             scratch->replacementShader = shader;
             scratch->replacementTagId =
-                g_cameraCullHooks.tagToId != nullptr
-                    ? g_cameraCullHooks.tagToId(
+                g_cameraCullHooks->tagToId != nullptr
+                    ? g_cameraCullHooks->tagToId(
                           ShortString_CStr(camera->replacementShaderTag),
                           static_cast<uint32_t>(ShortString_Size(camera->replacementShaderTag)))
                     : 0;
@@ -149,7 +156,7 @@ void Camera_Cull(Camera* camera, const CameraCullRequest& request, RenderFrameSc
         CullingContext_Fill(snapshot, callerData, &results.scene, shadowDistance,
                             QualityLevels_Current().shadowRangeSphere, results.context);
     }
-    if (g_cameraCullHooks.finishScratch != nullptr) g_cameraCullHooks.finishScratch(scratch);
+    g_cameraCullHooks.Call(&CameraCullHooks::finishScratch, scratch);
     scratch->cullingDone = 1;
     camera->cullingInProgress = 0;
 }

@@ -10,6 +10,7 @@
 //   RenderFrameScratch_Destroy(&scratch);
 #pragma once
 
+#include "services/hooks/hook_registry.h"
 #include <cstdint>
 
 #include "math/culling.h"
@@ -55,23 +56,26 @@ struct CullingFrame {
     uint64_t occlusionHandle;  // the occlusion service's handle, 0 none
 };
 
-// Steps of other layers; each may be null.
+// Steps of other layers. The render module resolves replacement shaders and
+// tags; the rest are optional until the render loop fills them.
 struct CameraCullHooks {
     // Runs the owner's managed pre-cull method (exceptions reported there).
-    void (*preCull)(Camera* camera);
+    void (*preCull)(Camera* camera) = nullptr;
     // Fills the culling frame for the request.
-    void (*fillCullingFrame)(const CameraCullRequest& request, CullingFrame* frame);
+    void (*fillCullingFrame)(const CameraCullRequest& request, CullingFrame* frame) = nullptr;
     // Per-camera light data, when the scratch record uses occlusion.
-    void (*prepareLightData)(RenderFrameScratch* scratch, const CullingParameters& parameters);
+    void (*prepareLightData)(RenderFrameScratch* scratch, const CullingParameters& parameters) = nullptr;
     // Pending renderer-type updates and the per-frame update service.
-    void (*scheduleFrameUpdates)();
+    void (*scheduleFrameUpdates)() = nullptr;
     // Finishes the scratch record once culling is done.
-    void (*finishScratch)(RenderFrameScratch* scratch);
+    void (*finishScratch)(RenderFrameScratch* scratch) = nullptr;
     // The replacement shader an id resolves to, and a tag name's id.
-    Shader* (*resolveShader)(int32_t shaderId);
-    int32_t (*tagToId)(const char* tag, uint32_t length);
+    Shader* (*resolveShader)(int32_t shaderId) = nullptr;
+    int32_t (*tagToId)(const char* tag, uint32_t length) = nullptr;
 };
-extern CameraCullHooks g_cameraCullHooks;
+extern HookSlot<CameraCullHooks> g_cameraCullHooks;
+void CameraCull_InstallHooks(const CameraCullHooks& hooks);
+void CameraCull_UninstallHooks();
 
 void Camera_CullWithFlags(Camera* camera, RenderFrameScratch* scratch, uint32_t flags);
 void Camera_Cull(Camera* camera, const CameraCullRequest& request, RenderFrameScratch* scratch, uint8_t flag);

@@ -23,6 +23,8 @@ namespace {
 
 class CameraCull : public testing::CameraFixture {
 protected:
+    // Restores the hooks the render module leaves after each test's edits.
+    ScopedHooks<CameraCullHooks> cull{g_cameraCullHooks};
     void SetUp() override {
         CameraFixture::SetUp();
         Render_Install();
@@ -33,7 +35,6 @@ protected:
     }
     void TearDown() override {
         RenderFrameScratch_Destroy(&scratch);
-        g_cameraCullHooks = {};
         g_sceneRenderers = {};
         Render_Uninstall();
         CameraFixture::TearDown();
@@ -147,7 +148,7 @@ TEST_F(CameraCull, TheSceneGroupTakesTheDynamicRenderersAndTheServiceItsGroups) 
     for (int i = 0; i < 10; ++i) renderers.Add(testing::Box(0, 0, -5, 1));
     g_sceneRenderers = {renderers.records.data(), renderers.bounds.data(), 10, 4, nullptr, nullptr};
     OcclusionStandIn_Get()->service.extraGroupCount = 2;
-    g_cameraCullHooks.fillCullingFrame = [](const CameraCullRequest&, CullingFrame* frame) {
+    cull.Edit().fillCullingFrame = [](const CameraCullRequest&, CullingFrame* frame) {
         frame->occlusionHandle = 9;
     };
     Camera_CullWithFlags(camera, &scratch, 0);
@@ -163,7 +164,7 @@ TEST_F(CameraCull, TheSceneGroupTakesTheDynamicRenderersAndTheServiceItsGroups) 
 TEST_F(CameraCull, CullingFromItsOwnPreCullHookIsRefusedAndTheOuterCullingCompletes) {
     static int calls = 0;
     calls = 0;
-    g_cameraCullHooks.preCull = [](Camera*) {
+    cull.Edit().preCull = [](Camera*) {
         ++calls;
         RenderFrameScratch other;
         RenderFrameScratch_Init(&other);
@@ -181,7 +182,7 @@ TEST_F(CameraCull, CullingFromItsOwnPreCullHookIsRefusedAndTheOuterCullingComple
 }
 
 TEST_F(CameraCull, APreCullHookThatDisablesTheCameraSkipsItUnlessForced) {
-    g_cameraCullHooks.preCull = [](Camera* c) {
+    cull.Edit().preCull = [](Camera* c) {
         c->enabled = 0;
         g_renderLoopRecord.currentCameraId = 999;  // the hook made another camera current
     };

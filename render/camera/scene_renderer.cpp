@@ -6,7 +6,9 @@
 
 namespace orrery {
 
-CameraRenderSteps g_cameraRenderSteps{};
+ORRERY_HOOK_SLOT(CameraRenderSteps, g_cameraRenderSteps, CameraRenderSteps,
+                 ORRERY_HOOK_FIELD(CameraRenderSteps, getDeviceProjection),
+                 ORRERY_HOOK_FIELD(CameraRenderSteps, renderWithProjection))
 RenderSettingsAsset* g_renderSettings = nullptr;
 
 void (*g_sceneRenderHook)(Camera* camera, int32_t renderPath, RenderFrameScratch* scratch) = nullptr;
@@ -27,8 +29,8 @@ void SceneRenderer_RenderCamera(SceneRenderer* renderer, Camera* camera, int32_t
 }
 
 void Camera_GetDeviceProjection(const Camera* camera, float* out) {
-    if (g_cameraRenderSteps.getDeviceProjection != nullptr) {
-        g_cameraRenderSteps.getDeviceProjection(camera, out);
+    if (g_cameraRenderSteps->getDeviceProjection != nullptr) {
+        g_cameraRenderSteps->getDeviceProjection(camera, out);
         return;
     }
     std::memset(out, 0, 16 * sizeof(float));
@@ -37,8 +39,8 @@ void Camera_GetDeviceProjection(const Camera* camera, float* out) {
 
 void Camera_RenderWithProjection(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
                                  const float* projection, int32_t argument, SceneRenderer* renderer) {
-    OptionalCall(g_cameraRenderSteps.renderWithProjection, camera, target, settings, projection, argument,
-                 renderer);
+    g_cameraRenderSteps.Call(&CameraRenderSteps::renderWithProjection, camera, target, settings, projection,
+                             argument, renderer);
 }
 
 void CameraRender_WithDeviceProjection(void*, Camera* camera, RenderTargetTexture* target, int32_t argument) {

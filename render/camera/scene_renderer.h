@@ -4,6 +4,7 @@
 // the projection is the identity and rendering does nothing. Main thread.
 #pragma once
 
+#include "services/hooks/hook_registry.h"
 #include <cstdint>
 
 namespace orrery {
@@ -35,7 +36,9 @@ struct CameraRenderSteps {
     void (*renderWithProjection)(Camera* camera, RenderTargetTexture* target, RenderSettingsAsset* settings,
                                  const float* projection, int32_t argument, SceneRenderer* renderer);
 };
-extern CameraRenderSteps g_cameraRenderSteps;
+extern HookSlot<CameraRenderSteps> g_cameraRenderSteps;
+void CameraRenderSteps_InstallHooks(const CameraRenderSteps& hooks);
+void CameraRenderSteps_UninstallHooks();
 // The render settings the camera paths render with; null until a scene sets them.
 extern RenderSettingsAsset* g_renderSettings;
 

@@ -23,20 +23,17 @@ class CameraRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_calls = 0;
-        saved_ = g_cameraRenderSteps;
-        g_cameraRenderSteps.getDeviceProjection = [](const Camera*, float* out) {
+        steps_.Edit().getDeviceProjection = [](const Camera*, float* out) {
             for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(i);
         };
-        g_cameraRenderSteps.renderWithProjection = [](Camera* c, RenderTargetTexture* t,
-                                                      RenderSettingsAsset* s, const float* p, int32_t a,
-                                                      SceneRenderer* x) {
+        steps_.Edit().renderWithProjection = [](Camera* c, RenderTargetTexture* t, RenderSettingsAsset* s,
+                                                const float* p, int32_t a, SceneRenderer* x) {
             ++g_calls;
             g_last = {c, t, s, {}, a, x};
             for (int i = 0; i < 16; ++i) g_last.projection[i] = p[i];
         };
     }
-    void TearDown() override { g_cameraRenderSteps = saved_; }
-    CameraRenderSteps saved_;
+    ScopedHooks<CameraRenderSteps> steps_{g_cameraRenderSteps};
     Camera camera_{0};
     RenderTargetTexture target_{0};
 };

@@ -123,6 +123,7 @@ TEST(CasterCullJobs, OcclusionCandidatesPassTheRecordFiltersAndLayerDistances) {
     s.PublishLights();
     ShadowCasterCulling_ScheduleAll(1, &s.results);
     EXPECT_EQ(s.Casters(0, 0), (std::vector<int32_t>{0}));
+    Render_Uninstall();
 }
 
 TEST(CasterCullJobs, MergedDistancesAndTheUnindexedRule) {

@@ -70,6 +70,7 @@ TEST(CasterOcclusion, EachLightHandsTheServiceItsReceiversBeforeItsGroupsRun) {
     EXPECT_NE(r.s.results.casterSets[0].occlusionQuery, r.s.results.casterSets[1].occlusionQuery);
     EXPECT_EQ(standIn->setReceiversCalls.load(), calls + 2);
     EXPECT_EQ(standIn->receiverBoxes.load(), 3u);
+    Render_Uninstall();
 }
 
 }  // namespace

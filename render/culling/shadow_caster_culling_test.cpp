@@ -149,6 +149,7 @@ TEST(ShadowCasterCulling, BothEntriesFillEveryGroupAndGatherTheBounds) {
         for (size_t k = 1; k < first.size(); ++k) ASSERT_LT(first[k - 1], first[k]);
         EXPECT_TRUE(s.Casters(0, 1).empty());
     }
+    Render_Uninstall();
 }
 
 TEST(ShadowCasterCulling, NothingIsScheduledForDisabledOrEmptyScenes) {

@@ -60,6 +60,7 @@ TEST(ShadowCasterCullingThreads, ManyLightsAndGroupsMatchTheSerialAnswer) {
         }
     }
     jobBatchingEnabled = false;
+    Render_Uninstall();
 }
 
 }  // namespace

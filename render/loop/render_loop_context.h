@@ -12,6 +12,7 @@
 //   RenderLoopScope_End(&scope);   // release, then the saved pair back
 #pragma once
 
+#include "services/hooks/hook_registry.h"
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
@@ -119,11 +120,13 @@ int32_t SelectDefaultColorFormat(bool highDynamicRange, bool skipFallbackFormats
 // size × fraction, rounded as eye-sized targets are.
 int32_t EyeExtent(int32_t size, float fraction);
 
-// What the graphics layer answers for the render loop; installed by the
-// target-binding code. Null entries answer null.
+// What the graphics layer answers for the render loop; the render module
+// installs it.
 struct RenderLoopGraphicsHooks {
-    RenderTargetTexture* (*surfaceZeroTexture)();  // the texture of surface id 0
+    RenderTargetTexture* (*surfaceZeroTexture)() = nullptr;  // the texture of surface id 0
 };
-extern RenderLoopGraphicsHooks g_renderLoopGraphicsHooks;
+extern HookSlot<RenderLoopGraphicsHooks> g_renderLoopGraphicsHooks;
+void RenderLoopGraphics_InstallHooks(const RenderLoopGraphicsHooks& hooks);
+void RenderLoopGraphics_UninstallHooks();
 
 }  // namespace orrery

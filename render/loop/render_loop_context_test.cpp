@@ -350,10 +350,11 @@ TEST_F(RenderLoopContextTest, Temporaries) {
     RenderTargetTexture surfaceZero(testing::kCameraTestLabel);
     static RenderTargetTexture* zero;
     zero = &surfaceZero;
-    g_renderLoopGraphicsHooks.surfaceZeroTexture = [] { return zero; };
-    EXPECT_EQ(RenderLoopContext_GetTemporary(&context, 1, 64, 64, 24, 8, 0), &surfaceZero);
-    for (RenderTargetTexture* slot : context.temporaries) EXPECT_EQ(slot, nullptr);
-    g_renderLoopGraphicsHooks = {};
+    {
+        ScopedHooks<RenderLoopGraphicsHooks> hooks(g_renderLoopGraphicsHooks, {[] { return zero; }});
+        EXPECT_EQ(RenderLoopContext_GetTemporary(&context, 1, 64, 64, 24, 8, 0), &surfaceZero);
+        for (RenderTargetTexture* slot : context.temporaries) EXPECT_EQ(slot, nullptr);
+    }
 
     RenderTargetTexture* t = RenderLoopContext_GetTemporary(&context, 4, 64, 32, 24, 8, 0x2);
     EXPECT_EQ(t, context.temporaries[4]);

@@ -14,7 +14,8 @@
 
 namespace orrery {
 
-RenderLoopGraphicsHooks g_renderLoopGraphicsHooks{};
+ORRERY_HOOK_SLOT(RenderLoopGraphicsHooks, g_renderLoopGraphicsHooks, RenderLoopGraphics,
+                 ORRERY_HOOK_FIELD(RenderLoopGraphicsHooks, surfaceZeroTexture))
 
 namespace {
 
@@ -183,8 +184,7 @@ RenderTargetTexture* RenderLoopContext_GetTemporary(RenderLoopContext* context, 
                                                     int32_t height, int32_t depthValue, int32_t formatValue,
                                                     uint32_t flags) {
     if (slotId == kSurfaceZeroSlot)
-        return g_renderLoopGraphicsHooks.surfaceZeroTexture ? g_renderLoopGraphicsHooks.surfaceZeroTexture()
-                                                            : nullptr;
+        return g_renderLoopGraphicsHooks.Call(&RenderLoopGraphicsHooks::surfaceZeroTexture);
     if (slotId < 0 || slotId >= kRenderLoopTemporaryCount) {
         char text[128];
         std::snprintf(text, sizeof(text), "Render texture slot %d is outside the render loop's table",

@@ -120,11 +120,13 @@ TEST(Vector3Normalize, UnitLengthInTheSameDirection) {
 TEST(IdListSortByOrder, SortsOnceUntilTheListIsMarkedUnsorted) {
     IdentityTables_Init();
     static std::vector<std::pair<const EngineObject*, float>> values;
-    ObjectIdQueryHooks_Get().orderingValue = [](const EngineObject* o) {
-        for (const auto& [object, value] : values)
-            if (object == o) return value;
-        return 0.0f;
-    };
+    ScopedHooks<ObjectIdQueryHooks> hooks(g_objectIdQueryHooks,
+                                          {[](const EngineObject* o) {
+                                               for (const auto& [object, value] : values)
+                                                   if (object == o) return value;
+                                               return 0.0f;
+                                           },
+                                           nullptr});
     std::vector<testing::TestObject*> objects;
     SortedIdList list;
     LabeledArray_Init(list.ids, 1);
@@ -151,7 +153,6 @@ TEST(IdListSortByOrder, SortsOnceUntilTheListIsMarkedUnsorted) {
     EXPECT_EQ(list.ids[0], byValue[0]);
 
     LabeledArray_FreeAndReset(list.ids);
-    ObjectIdQueryHooks_Get() = {};
     values.clear();
     for (testing::TestObject* o : objects) Object_Destroy(o);
     IdentityTables_Shutdown();

@@ -33,7 +33,8 @@ struct ExternalSimStandIn::SavedServices {
     void (*finish)();
 };
 
-ExternalSimStandIn::ExternalSimStandIn() : previous_(ExternalDispatchFn), saved_(new SavedServices) {
+ExternalSimStandIn::ExternalSimStandIn()
+    : previous_(ExternalDispatchFn), previousInstance_(g_installed), saved_(new SavedServices) {
     g_installed = this;
     ExternalDispatchFn = &ExternalSimStandIn::Dispatch;
     InstallServices();
@@ -43,7 +44,7 @@ ExternalSimStandIn::~ExternalSimStandIn() {
     RestoreServices();
     delete saved_;
     ExternalDispatchFn = previous_;
-    g_installed = nullptr;
+    g_installed = previousInstance_;
 }
 
 uint64_t ExternalSimStandIn::Word(float value) { return std::bit_cast<uint32_t>(value); }

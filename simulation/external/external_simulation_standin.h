@@ -15,8 +15,10 @@
 //   SimSettings_ForwardPair(3, 4);
 //   EXPECT_EQ(sim.ServiceCallsOf("settings.setPair")[0].words[1], 3u);
 //
-// Only one stand-in is installed at a time; the destructor restores the
-// function it replaced. Script thread only.
+// The shipped library installs one at start-up, as it does the recording
+// device; a test's stand-in answers in its place while it lives, and its
+// destructor restores the stand-in and the functions it replaced. Script
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -116,6 +118,7 @@ private:
     void RestoreServices();
 
     ExternalDispatchFnType previous_;
+    ExternalSimStandIn* previousInstance_;
     struct SavedServices;
     SavedServices* saved_;
     std::vector<ExternalSimServiceCall> serviceCalls_;

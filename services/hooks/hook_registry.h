@@ -1,0 +1,155 @@
+// What a lower module needs from a higher one is one hooks struct per
+// boundary, kept in a HookSlot that the higher module's install step fills
+// exactly once. Every slot joins one registry when the program loads, so a
+// start-up test can walk them all: after start-up every required field is
+// set, after shutdown every field is clear.
+//
+//   struct ThingHooks { void (*draw)(Thing*); int (*count)(); };       // the header
+//   extern HookSlot<ThingHooks> g_thingHooks;
+//   void Thing_InstallHooks(const ThingHooks& hooks);
+//   void Thing_UninstallHooks();
+//
+//   ORRERY_HOOK_SLOT(ThingHooks, g_thingHooks, Thing,                  // one source file
+//                    ORRERY_HOOK_FIELD(ThingHooks, draw), ORRERY_OPTIONAL_HOOK_FIELD(ThingHooks, count))
+//
+//   Thing_InstallHooks(hooks);                       // the owner's install step
+//   g_thingHooks->draw(thing);                       // a required hook: called directly
+//   int n = g_thingHooks.Call(&ThingHooks::count);   // an optional one: zero when absent
+//   ScopedHooks swap(g_thingHooks, testHooks);       // a test's replacement, restored after
+//   swap.Edit().count = &Three;                      // or one field of it
+//
+// Install and uninstall run on the main thread at start-up and shutdown,
+// before and after any worker reads a hook.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <span>
+
+namespace orrery {
+
+struct HookField {
+    const char* name;
+    size_t offset;
+    size_t size;
+    bool optional;
+};
+
+#define ORRERY_HOOK_FIELD(Hooks, field) \
+    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), false }
+#define ORRERY_OPTIONAL_HOOK_FIELD(Hooks, field) \
+    ::orrery::HookField { #field, offsetof(Hooks, field), sizeof(Hooks::field), true }
+
+// Defines a boundary's slot and its Prefix_InstallHooks / Prefix_UninstallHooks
+// (declared beside the struct), from the fields' entries.
+#define ORRERY_HOOK_SLOT(Hooks, slot, Prefix, ...)                          \
+    constexpr ::orrery::HookField k##Hooks##Fields[] = {__VA_ARGS__};       \
+    ::orrery::HookSlot<Hooks> slot{#Hooks, k##Hooks##Fields};               \
+    void Prefix##_InstallHooks(const Hooks& hooks) { slot.Install(hooks); } \
+    void Prefix##_UninstallHooks() { slot.Uninstall(); }
+
+// One boundary as the registry sees it: its name, its fields and the bytes
+// of the hooks it holds now.
+class HookBoundary {
+public:
+    HookBoundary(const HookBoundary&) = delete;
+    HookBoundary& operator=(const HookBoundary&) = delete;
+
+    const char* Name() const { return name_; }
+    std::span<const HookField> Fields() const { return fields_; }
+    bool Installed() const { return installed_; }
+    // True when the field holds a non-null value.
+    bool FieldSet(const HookField& field) const;
+    // The first required field that is not set, or null.
+    const HookField* FirstMissing() const;
+    // The first field of any kind that is set, or null.
+    const HookField* FirstSet() const;
+    const HookBoundary* Next() const { return next_; }
+
+protected:
+    HookBoundary(const char* name, std::span<const HookField> fields, const void* storage);
+    // Stops the process when the boundary is installed twice or a required
+    // field is missing: either means start-up is wired wrongly.
+    void CheckInstall() const;
+
+    const char* name_;
+    std::span<const HookField> fields_;
+    const void* storage_;
+    bool installed_ = false;
+    HookBoundary* next_ = nullptr;
+};
+
+// The registered boundaries, most recently loaded first.
+const HookBoundary* HookRegistry_First();
+const HookBoundary* HookRegistry_Find(const char* name);
+
+template <class Hooks>
+class HookSlot : public HookBoundary {
+public:
+    HookSlot(const char* name, std::span<const HookField> fields) : HookBoundary(name, fields, &hooks_) {}
+
+    const Hooks& Get() const { return hooks_; }
+    const Hooks* operator->() const { return &hooks_; }
+
+    void Install(const Hooks& hooks) {
+        CheckInstallOnce();
+        hooks_ = hooks;
+        CheckInstall();
+        installed_ = true;
+    }
+    void Uninstall() {
+        hooks_ = Hooks{};
+        installed_ = false;
+    }
+
+    // Calls an optional hook: its result, or the result type's zero when the
+    // hook is not set.
+    template <class Result, class... Params, class... Args>
+    Result Call(Result (*Hooks::*field)(Params...), Args&&... args) const {
+        Result (*hook)(Params...) = hooks_.*field;
+        if (hook == nullptr) return Result();
+        return hook(static_cast<Args&&>(args)...);
+    }
+
+private:
+    template <class>
+    friend class ScopedHooks;
+    void CheckInstallOnce() const;
+
+    Hooks hooks_{};
+};
+
+void HookBoundary_ReportTwice(const char* name);
+
+template <class Hooks>
+void HookSlot<Hooks>::CheckInstallOnce() const {
+    if (installed_) HookBoundary_ReportTwice(name_);
+}
+
+// A test's hooks in place of the installed ones for its scope; the previous
+// hooks, and whether they counted as installed, come back afterwards.
+template <class Hooks>
+class ScopedHooks {
+public:
+    ScopedHooks(HookSlot<Hooks>& slot, const Hooks& replacement)
+        : slot_(slot), saved_(slot.hooks_), savedInstalled_(slot.installed_) {
+        slot_.hooks_ = replacement;
+    }
+    // Starts from the hooks in place; the test edits single fields.
+    explicit ScopedHooks(HookSlot<Hooks>& slot) : ScopedHooks(slot, slot.hooks_) {}
+    // The hooks in force during the scope.
+    Hooks& Edit() { return slot_.hooks_; }
+    ~ScopedHooks() {
+        slot_.hooks_ = saved_;
+        slot_.installed_ = savedInstalled_;
+    }
+    ScopedHooks(const ScopedHooks&) = delete;
+    ScopedHooks& operator=(const ScopedHooks&) = delete;
+
+private:
+    HookSlot<Hooks>& slot_;
+    Hooks saved_;
+    bool savedInstalled_;
+};
+
+}  // namespace orrery
