@@ -45,7 +45,7 @@ std::vector<std::span<const EngineClass>> ModuleClassLists() {
 
 class EngineClassesTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(table->initialise(), ORRERY_OK); }
+    void SetUp() override { ASSERT_EQ(table->initialise(nullptr), ORRERY_OK); }
     void TearDown() override { table->shutdown(); }
     const OrreryExportTable* table = orrery_GetExportTable();
 };

@@ -231,6 +231,8 @@ void StopHostScriptRuntime() {
     g_scriptRuntime = ScriptRuntimeApi{};
     GcWriteBarrier = nullptr;
     g_hostRuntimeInstalled = false;
+}
+
 // The simulation side answers through the in-memory stand-in unless a host
 // put its own dispatch in place first; shutdown takes the stand-in back
 // before the simulation module clears what remains.

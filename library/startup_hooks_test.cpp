@@ -48,7 +48,7 @@ TEST_F(StartedHooksTest, EveryBoundaryIsWiredAfterStartUpAndClearAfterShutdownTw
     ASSERT_NE(HookRegistry_Find("ObjectIdQueryHooks"), nullptr);
     ASSERT_NE(HookRegistry_Find("InstantiationHierarchyHooks"), nullptr);
     for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(table->initialise(), ORRERY_OK);
+        ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
         EXPECT_EQ(Unwired(true), std::vector<std::string>{}) << "after start-up " << round;
         table->shutdown();
         EXPECT_EQ(Unwired(false), std::vector<std::string>{}) << "after shutdown " << round;
@@ -60,7 +60,7 @@ TEST_F(StartedHooksTest, EveryBoundaryIsWiredAfterStartUpAndClearAfterShutdownTw
 // dispatch and the service tables are empty again.
 TEST_F(StartedHooksTest, SimulationDispatchAndServicesAreSetWhileStarted) {
     for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(table->initialise(), ORRERY_OK);
+        ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
         EXPECT_NE(ExternalDispatchFn, nullptr);
         EXPECT_NE(SimScene_Services.byId, nullptr);
         EXPECT_NE(SimQuery_Prepare, nullptr);
@@ -79,7 +79,7 @@ EngineObject* Register(EngineObject* object) {
 }
 
 TEST_F(StartedHooksTest, IdsOrderByTheirCamerasOrderingValue) {
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     auto* late = static_cast<Camera*>(Register(Camera_Class()->factory(58, 0)));
     auto* early = static_cast<Camera*>(Register(Camera_Class()->factory(58, 0)));
     late->orderValue = 2.0f;
@@ -102,7 +102,7 @@ GameEntity* EntityWithTransform(const char* name, TransformComponent* parent) {
 }
 
 TEST_F(StartedHooksTest, AsynchronousCopyOfAThreeLevelHierarchyHasThreeLevels) {
-    ASSERT_EQ(table->initialise(), ORRERY_OK);
+    ASSERT_EQ(table->initialise(nullptr), ORRERY_OK);
     GameEntity* root = EntityWithTransform("Root", nullptr);
     GameEntity* middle = EntityWithTransform("Middle", GameEntity_TransformComponent(root));
     EntityWithTransform("Leaf", GameEntity_TransformComponent(middle));
