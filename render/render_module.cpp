@@ -129,7 +129,7 @@ bool Render_Install() {
     RenderLoopGraphics_InstallHooks({SurfaceZeroTexture});
     PendingRecords_SetHandler(RunPendingRecords);
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
-    g_cameraBackgroundHooks.draw = DrawBackgroundSky;
+    CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
     CameraCullHooks cullHooks;
     cullHooks.resolveShader = ResolveReplacementShader;
     cullHooks.tagToId = ReplacementTagId;
@@ -154,7 +154,7 @@ void Render_Uninstall() {
     SphereGroupRegistry_Destroy();
     OcclusionService_Set(nullptr);
     CameraRenderSteps_UninstallHooks();
-    g_cameraBackgroundHooks.draw = nullptr;
+    CameraBackgroundDraw_UninstallHooks();
     CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     PendingRecords_SetHandler(nullptr);

@@ -7,12 +7,14 @@
 #include "render/camera/camera_render_path.h"
 #include "render/loop/draw_item_list.h"
 #include "render/device/render_device_state.h"
-#include "services/hooks/optional_call.h"
 #include "gfx/render_settings.h"
 
 namespace orrery {
 
-CameraBackgroundHooks g_cameraBackgroundHooks{};
+ORRERY_HOOK_SLOT(CameraBackgroundObjectHooks, g_cameraBackgroundObjectHooks, CameraBackgroundObject,
+                 ORRERY_HOOK_FIELD(CameraBackgroundObjectHooks, backgroundObject))
+ORRERY_HOOK_SLOT(CameraBackgroundDrawHooks, g_cameraBackgroundDrawHooks, CameraBackgroundDraw,
+                 ORRERY_HOOK_FIELD(CameraBackgroundDrawHooks, draw))
 
 namespace {
 
@@ -36,7 +38,9 @@ bool OutputIsLinear() {
 }  // namespace
 
 EngineObject* Camera_GetBackgroundObject(Camera* c) {
-    return OptionalCall(g_cameraBackgroundHooks.backgroundObject, c);
+    // Render code runs without the lighting module in its own tests.
+    if (g_cameraBackgroundObjectHooks->backgroundObject == nullptr) return nullptr;
+    return g_cameraBackgroundObjectHooks->backgroundObject(c);
 }
 
 float* Camera_GetClearColor(Camera* c, float* out) {
@@ -99,7 +103,7 @@ void Camera_DrawBackground(Camera* c) {
     if (background == nullptr) return;
     DrawItemList list;
     CameraCommandBuffers_Execute(c, kCameraEventBeforeBackground, -1, GlobalRenderState_Get(), &list);
-    OptionalCall(g_cameraBackgroundHooks.draw, background, c);
+    if (g_cameraBackgroundDrawHooks->draw != nullptr) g_cameraBackgroundDrawHooks->draw(background, c);
     CameraCommandBuffers_Execute(c, kCameraEventAfterBackground, -1, GlobalRenderState_Get(), &list);
     DrawItemList_Clear(&list, false);
 }

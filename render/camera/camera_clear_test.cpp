@@ -12,12 +12,10 @@ protected:
     void SetUp() override {
         CameraRenderFixture::SetUp();
         background = nullptr;
-        g_cameraBackgroundHooks.backgroundObject = [](Camera*) { return background; };
+        backgroundObject.Edit().backgroundObject = [](Camera*) { return background; };
     }
-    void TearDown() override {
-        g_cameraBackgroundHooks = {};
-        CameraRenderFixture::TearDown();
-    }
+    ScopedHooks<CameraBackgroundObjectHooks> backgroundObject{g_cameraBackgroundObjectHooks};
+    ScopedHooks<CameraBackgroundDrawHooks> backgroundDraw{g_cameraBackgroundDrawHooks};
 };
 
 TEST_F(CameraClear, DefaultBackgroundInLinearOutput) {
@@ -94,7 +92,7 @@ TEST_F(CameraClear, SideBySideEyesGetTwoRectangles) {
 TEST_F(CameraClear, BackgroundDrawsBetweenItsEvents) {
     EngineObject object(testing::kCameraTestLabel);
     background = &object;
-    g_cameraBackgroundHooks.draw = [](EngineObject*, Camera*) { instance->Trace("background"); };
+    backgroundDraw.Edit().draw = [](EngineObject*, Camera*) { instance->Trace("background"); };
     camera->clearFlags = 2;
     Camera_DrawBackground(camera);
     EXPECT_TRUE(trace.empty()) << "only a background camera draws its object";

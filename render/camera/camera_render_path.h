@@ -24,6 +24,7 @@
 #include "render/device/render_device_state.h"
 #include "render/loop/render_frame_scratch.h"
 #include "render/device/global_render_state.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -123,13 +124,22 @@ inline constexpr int32_t kStereoMatrixInverseProjection = 17;
 
 // --- clear and background --------------------------------------------------------
 
-// What the components layer answers for the background: the object that
-// replaces the colour clear (null: none), and its draw.
-struct CameraBackgroundHooks {
+// The object that replaces a camera's colour clear (null: none); the
+// lighting module answers it from the current settings.
+struct CameraBackgroundObjectHooks {
     EngineObject* (*backgroundObject)(Camera* camera);
+};
+extern HookSlot<CameraBackgroundObjectHooks> g_cameraBackgroundObjectHooks;
+void CameraBackgroundObject_InstallHooks(const CameraBackgroundObjectHooks& hooks);
+void CameraBackgroundObject_UninstallHooks();
+
+// The draw of that object; the render module draws it as the camera's sky.
+struct CameraBackgroundDrawHooks {
     void (*draw)(EngineObject* background, Camera* camera);
 };
-extern CameraBackgroundHooks g_cameraBackgroundHooks;
+extern HookSlot<CameraBackgroundDrawHooks> g_cameraBackgroundDrawHooks;
+void CameraBackgroundDraw_InstallHooks(const CameraBackgroundDrawHooks& hooks);
+void CameraBackgroundDraw_UninstallHooks();
 
 EngineObject* Camera_GetBackgroundObject(Camera* camera);
 float* Camera_GetClearColor(Camera* camera, float* out);

@@ -36,13 +36,13 @@ std::span<const EngineClass> Lighting_Classes() {
 
 bool Lighting_Install() {
     EngineClasses_Register(Lighting_Classes());
-    g_cameraBackgroundHooks.backgroundObject = SettingsBackgroundObject;
+    CameraBackgroundObject_InstallHooks({SettingsBackgroundObject});
     g_screenItemDrawHooks.fogDensity = SettingsFogDensity;
     return true;
 }
 
 void Lighting_Uninstall() {
-    g_cameraBackgroundHooks.backgroundObject = nullptr;
+    CameraBackgroundObject_UninstallHooks();
     g_screenItemDrawHooks.fogDensity = nullptr;
     EngineClasses_Unregister(Lighting_Classes());
 }

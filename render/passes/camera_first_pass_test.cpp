@@ -142,8 +142,8 @@ void DrawTestBackground(EngineObject*, Camera*) {
 }
 
 TEST_F(CameraFirstPassTest, TheCameraTargetDrawsTheBackgroundAfterItsClear) {
-    const CameraBackgroundHooks saved = g_cameraBackgroundHooks;
-    g_cameraBackgroundHooks = {TestBackground, DrawTestBackground};
+    ScopedHooks<CameraBackgroundObjectHooks> backgroundObject(g_cameraBackgroundObjectHooks, {TestBackground});
+    ScopedHooks<CameraBackgroundDrawHooks> backgroundDraw(g_cameraBackgroundDrawHooks, {DrawTestBackground});
     g_backgroundForTest = &material;
     g_backgroundDevice = &device;
     struct Case {
@@ -173,7 +173,6 @@ TEST_F(CameraFirstPassTest, TheCameraTargetDrawsTheBackgroundAfterItsClear) {
                 << "the background replaces the colour clear";
         }
     }
-    g_cameraBackgroundHooks = saved;
 }
 
 TEST_F(CameraFirstPassTest, ClearModeFourClearsColourOnly) {

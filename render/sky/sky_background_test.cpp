@@ -480,16 +480,15 @@ TEST_F(SkyBackgroundTest, TheCamerasBackgroundStepDrawsAMaterialAsItsSky) {
     SetPasses(1);
     static Material* background = nullptr;
     background = material;
-    const CameraBackgroundHooks saved = g_cameraBackgroundHooks;
+    ScopedHooks<CameraBackgroundObjectHooks> backgroundObject(
+        g_cameraBackgroundObjectHooks, {[](Camera*) -> EngineObject* { return background; }});
     ASSERT_TRUE(Render_Install());
-    g_cameraBackgroundHooks.backgroundObject = [](Camera*) -> EngineObject* { return background; };
     camera->clearFlags = 1;
     Camera_DrawBackground(camera);
     ExpectCallCount<device_call::DrawStreams>(device, 1);
     Render_Uninstall();
     Camera_DrawBackground(camera);
     ExpectCallCount<device_call::DrawStreams>(device, 1);
-    g_cameraBackgroundHooks = saved;
 }
 
 // Each face's six vertices lie on its side of the unit cube, cover the face's
