@@ -12,7 +12,9 @@
 
 namespace orrery {
 
-PerRendererListHooks g_perRendererListHooks = {nullptr, nullptr};
+ORRERY_HOOK_SLOT(PerRendererListHooks, g_perRendererListHooks, PerRendererList,
+                 ORRERY_OPTIONAL_HOOK_FIELD(PerRendererListHooks, itemMaterials),
+                 ORRERY_OPTIONAL_HOOK_FIELD(PerRendererListHooks, probeSetting))
 
 namespace {
 
@@ -73,10 +75,10 @@ void ShiftOffsets(const uint32_t* in, uint32_t* out, uint32_t count, uint32_t w,
 }
 
 bool MaterialsNeedLights(const DrawItem& item) {
-    if (g_perRendererListHooks.itemMaterials == nullptr) return false;
     LightListMaterial materials[kMaxMaterials];
-    const int32_t n =
-        std::clamp(g_perRendererListHooks.itemMaterials(item, materials, kMaxMaterials), 0, kMaxMaterials);
+    const int32_t n = std::clamp(
+        g_perRendererListHooks.Call(&PerRendererListHooks::itemMaterials, item, materials, kMaxMaterials), 0,
+        kMaxMaterials);
     for (int32_t m = 0; m < n; ++m) {
         const int32_t queue =
             materials[m].renderQueue < 0 ? materials[m].shaderQueue : materials[m].renderQueue;
@@ -126,8 +128,7 @@ void LightLists_MarkItems(const DrawItemList* items, uint32_t itemCount, int32_t
     }
     BitSet_Resize(needsLights, itemCount, false);
     const int32_t level = g_capabilityRecord.levelValue;
-    const int32_t probeSetting =
-        g_perRendererListHooks.probeSetting != nullptr ? g_perRendererListHooks.probeSetting() : 0;
+    const int32_t probeSetting = g_perRendererListHooks.Call(&PerRendererListHooks::probeSetting);
     for (uint32_t i = 0; i < itemCount; ++i) {
         const DrawItem& item = items->items[i];
         const bool hasStatic = HasStaticIndex(item);

@@ -15,6 +15,7 @@
 #include "objects/containers/bit_set.h"
 #include "render/culling/light_selection.h"
 #include "render/loop/draw_item_list.h"
+#include "services/hooks/hook_registry.h"
 #include "services/jobs/job_queue.h"
 
 namespace orrery {
@@ -53,14 +54,18 @@ struct LightListMaterial {
     int32_t shaderPassIndex;
 };
 
-// Installed by the renderer side; each may be null.
+// What the light lists ask of the renderer side. Nothing in the library
+// answers them yet: absent, no item's materials ask for lights and the probe
+// setting is 0.
 struct PerRendererListHooks {
     // Writes up to `capacity` materials of the item; returns their number.
     int32_t (*itemMaterials)(const DrawItem& item, LightListMaterial* out, int32_t capacity);
     // The probe setting of the pipeline settings' referenced object, 0 when none.
     int32_t (*probeSetting)();
 };
-extern PerRendererListHooks g_perRendererListHooks;
+extern HookSlot<PerRendererListHooks> g_perRendererListHooks;
+void PerRendererList_InstallHooks(const PerRendererListHooks& hooks);
+void PerRendererList_UninstallHooks();
 
 struct LightListJob {
     BitSet needsLights;

@@ -110,7 +110,8 @@ TEST(PerRendererLists, OffsetsCarryTheLateGroupFlagAndEndWithTheTotal) {
 }
 
 TEST(PerRendererLists, ModeThreeLightsOnlyTheItemsThatNeedIt) {
-    g_perRendererListHooks.itemMaterials = [](const DrawItem& item, LightListMaterial* out, int32_t) {
+    ScopedHooks<PerRendererListHooks> hooks{g_perRendererListHooks};
+    hooks.Edit().itemMaterials = [](const DrawItem& item, LightListMaterial* out, int32_t) {
         // Item x selects its material: 0 none, 1 queue 2500, 2 queue 2501, 3 shader queue 3000, 4 no pass.
         const int which = static_cast<int>(item.nodeData.worldBox.center[0]);
         const LightListMaterial table[5] = {
@@ -119,7 +120,7 @@ TEST(PerRendererLists, ModeThreeLightsOnlyTheItemsThatNeedIt) {
         out[0] = table[which];
         return 1;
     };
-    g_perRendererListHooks.probeSetting = [] { return 1; };
+    hooks.Edit().probeSetting = [] { return 1; };
     Scene s;
     for (int i = 0; i < 5; ++i) s.Item(static_cast<float>(i));
     s.Item(5, 7);                           // 5: a static index, level at most 4
@@ -133,7 +134,6 @@ TEST(PerRendererLists, ModeThreeLightsOnlyTheItemsThatNeedIt) {
     for (int i = 0; i < 7; ++i) lit.push_back(offsets[i + 1] != offsets[i] ? 1 : 0);
     EXPECT_EQ(lit, (std::vector<int>{0, 0, 1, 1, 1, 1, 1}));
     g_capabilityRecord = CapabilityRecord{};
-    g_perRendererListHooks = {nullptr, nullptr};
 }
 
 TEST(PerRendererLists, ProbeListsPreferTheAssignedVolumeElseOverlap) {
