@@ -475,15 +475,15 @@ TEST_F(GlobalRenderSettingsTest, ScreenItemsReadTheCurrentSettingsFogOnlyWhenItI
     Lighting_Install();
     settings->fogDensity = 0.25f;
     settings->fogEnabled = 1;
-    EXPECT_FLOAT_EQ(g_screenItemDrawHooks.fogDensity(), 0.25f);
+    EXPECT_FLOAT_EQ(g_screenItemDrawHooks->fogDensity(), 0.25f);
     settings->fogEnabled = 0;
-    EXPECT_FLOAT_EQ(g_screenItemDrawHooks.fogDensity(), 0.0f) << "fog off";
+    EXPECT_FLOAT_EQ(g_screenItemDrawHooks->fogDensity(), 0.0f) << "fog off";
     settings->fogEnabled = 1;
     g_currentGlobalRenderSettings = nullptr;
-    EXPECT_FLOAT_EQ(g_screenItemDrawHooks.fogDensity(), 0.0f) << "no current settings";
+    EXPECT_FLOAT_EQ(g_screenItemDrawHooks->fogDensity(), 0.0f) << "no current settings";
     g_currentGlobalRenderSettings = settings;
     Lighting_Uninstall();
-    EXPECT_EQ(g_screenItemDrawHooks.fogDensity, nullptr);
+    EXPECT_EQ(g_screenItemDrawHooks->fogDensity, nullptr);
 }
 
 }  // namespace

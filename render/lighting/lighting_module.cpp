@@ -37,13 +37,13 @@ std::span<const EngineClass> Lighting_Classes() {
 bool Lighting_Install() {
     EngineClasses_Register(Lighting_Classes());
     CameraBackgroundObject_InstallHooks({SettingsBackgroundObject});
-    g_screenItemDrawHooks.fogDensity = SettingsFogDensity;
+    ScreenItemDraw_InstallHooks({SettingsFogDensity});
     return true;
 }
 
 void Lighting_Uninstall() {
     CameraBackgroundObject_UninstallHooks();
-    g_screenItemDrawHooks.fogDensity = nullptr;
+    ScreenItemDraw_UninstallHooks();
     EngineClasses_Unregister(Lighting_Classes());
 }
 

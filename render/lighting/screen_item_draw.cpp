@@ -77,7 +77,8 @@ bool ScreenItemQuads_WriteIndices(uint16_t* out, uint32_t firstQuad, uint32_t qu
     return true;
 }
 
-ScreenItemDrawHooks g_screenItemDrawHooks;
+ORRERY_HOOK_SLOT(ScreenItemDrawHooks, g_screenItemDrawHooks, ScreenItemDraw,
+                 ORRERY_HOOK_FIELD(ScreenItemDrawHooks, fogDensity))
 
 namespace {
 
@@ -245,7 +246,7 @@ uint32_t ScreenItems_RenderForCamera(ScreenItemSet* set, const float* viewMatrix
     float inverseView[16];
     Matrix_Invert(viewMatrix, inverseView);
     const float fogDensity =
-        g_screenItemDrawHooks.fogDensity != nullptr ? g_screenItemDrawHooks.fogDensity() : 0.0f;
+        g_screenItemDrawHooks->fogDensity != nullptr ? g_screenItemDrawHooks->fogDensity() : 0.0f;
     const float directionalDistance = 2.0f * camera->nearClip;
     ScreenItems_ScheduleOcclusion(set);
     if (set->items.count == 0) return 0;

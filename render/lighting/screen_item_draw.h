@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "render/lighting/screen_item_asset.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -106,9 +107,11 @@ void ScreenItem_QuantiseColor(const float rgba[4], bool linear, uint8_t out[4]);
 // What the drawing reads from the render settings (the lighting module
 // installs the current settings' fog): null answers no fog.
 struct ScreenItemDrawHooks {
-    float (*fogDensity)() = nullptr;
+    float (*fogDensity)();
 };
-extern ScreenItemDrawHooks g_screenItemDrawHooks;
+extern HookSlot<ScreenItemDrawHooks> g_screenItemDrawHooks;
+void ScreenItemDraw_InstallHooks(const ScreenItemDrawHooks& hooks);
+void ScreenItemDraw_UninstallHooks();
 
 // The global texture property the items' texture is bound to.
 inline constexpr int32_t kScreenItemTextureProperty = 0x53490001;
