@@ -130,6 +130,9 @@ bool Render_Install() {
     PendingRecords_SetHandler(RunPendingRecords);
     CameraRenderSteps_InstallHooks({DeviceProjection, RenderIntoTarget});
     CameraBackgroundDraw_InstallHooks({DrawBackgroundSky});
+    // No renderer-side class answers the probe volumes or bounds yet: every
+    // item keeps its own extents about its anchor.
+    WatchedProbe_InstallHooks({});
     CameraCullHooks cullHooks;
     cullHooks.resolveShader = ResolveReplacementShader;
     cullHooks.tagToId = ReplacementTagId;
@@ -155,6 +158,7 @@ void Render_Uninstall() {
     OcclusionService_Set(nullptr);
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();
+    WatchedProbe_UninstallHooks();
     CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     PendingRecords_SetHandler(nullptr);

@@ -24,8 +24,6 @@ constexpr const char kInterestName[] = "WatchedTransformSet.ProbeAnchorPositionM
 constexpr const char kCallbackName[] = "WatchedTransformSet.ProbeAnchorDetached";
 constexpr uint16_t kNoIndex = 0xFFFF;
 
-WatchedProbeHooks g_probeHooks;
-
 void WaitForJob(WatchedTransformSet* set) {
     if (set->jobFence.job == nullptr) return;
     JobFence_Wait(JobSystem_Global(), set->jobFence, 1);
@@ -219,9 +217,9 @@ float* WatchedTransformSet_GetPosition(WatchedTransformSet* set, float out[3],
     return out;
 }
 
-void WatchedProbeHooks_Install(const WatchedProbeHooks* hooks) {
-    g_probeHooks = hooks ? *hooks : WatchedProbeHooks{};
-}
+ORRERY_HOOK_SLOT(WatchedProbeHooks, g_watchedProbeHooks, WatchedProbe,
+                 ORRERY_OPTIONAL_HOOK_FIELD(WatchedProbeHooks, volumeFields),
+                 ORRERY_OPTIONAL_HOOK_FIELD(WatchedProbeHooks, anchorBounds))
 
 Component* WatchedTransformSet_ResolveProbeBounds(const TransformComponent* anchor, const float position[3],
                                                   const AABB& itemBounds, AABB* out, uint16_t* indexA,
@@ -232,12 +230,12 @@ Component* WatchedTransformSet_ResolveProbeBounds(const TransformComponent* anch
     if (owner != nullptr) {
         // 1. The first volume component, when it is usable.
         for (const ComponentEntry& e : owner->components) {
-            if (!ClassIndexRange_Contains(g_probeHooks.volumeClasses, e.classIndex)) continue;
-            if (e.component != nullptr && g_probeHooks.volumeFields != nullptr) {
+            if (!ClassIndexRange_Contains(g_watchedProbeHooks->volumeClasses, e.classIndex)) continue;
+            if (e.component != nullptr) {
                 int32_t mode = -1;
                 uint64_t slot = 0xFFFFFFFFu;
                 uint16_t index = kNoIndex;
-                g_probeHooks.volumeFields(e.component, &mode, &slot, &index);
+                g_watchedProbeHooks.Call(&WatchedProbeHooks::volumeFields, e.component, &mode, &slot, &index);
                 if (mode == 0 && slot != 0xFFFFFFFFu) {
                     *out = itemBounds;
                     *indexA = static_cast<uint16_t>(slot & 0xFFFF);
@@ -249,9 +247,10 @@ Component* WatchedTransformSet_ResolveProbeBounds(const TransformComponent* anch
         }
         // 2. The first bounds component, through the anchor bounds service.
         for (const ComponentEntry& e : owner->components) {
-            if (e.classIndex != g_probeHooks.boundsClassIndex) continue;
-            if (e.component != nullptr && g_probeHooks.anchorBounds != nullptr) {
-                g_probeHooks.anchorBounds(e.component, out);
+            if (e.classIndex != g_watchedProbeHooks->boundsClassIndex) continue;
+            // Without the bounds service the item keeps its own extents.
+            if (e.component != nullptr && g_watchedProbeHooks->anchorBounds != nullptr) {
+                g_watchedProbeHooks->anchorBounds(e.component, out);
                 out->center = {out->center.x + position[0], out->center.y + position[1],
                                out->center.z + position[2]};
                 return nullptr;

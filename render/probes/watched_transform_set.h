@@ -21,6 +21,7 @@
 #include "math/culling.h"
 #include "math/transform_change_service.h"
 #include "objects/identity/change_notification.h"
+#include "services/hooks/hook_registry.h"
 #include "services/jobs/job_fence.h"
 
 namespace orrery {
@@ -79,7 +80,9 @@ void WatchedTransformSet_OnTransformsDetached(const ChangedTransformNode* record
 void WatchedTransform_WorldPosition(const TransformTree* hierarchy, uint32_t node, float out[3]);
 
 // What the probe-bounds resolution reads of the components of an anchor's
-// owner; installed by the modules that own those classes.
+// owner. No module answers it yet: absent, no volume or bounds component
+// counts and an item keeps its own extents about the anchor. The class
+// fields qualify the two hooks and are not hooks themselves.
 struct WatchedProbeHooks {
     ClassIndexRange volumeClasses{0, 0};
     // A volume component's mode, slot and index fields.
@@ -89,7 +92,9 @@ struct WatchedProbeHooks {
     // there is no service.
     void (*anchorBounds)(const Component* bounds, AABB* out) = nullptr;
 };
-void WatchedProbeHooks_Install(const WatchedProbeHooks* hooks);
+extern HookSlot<WatchedProbeHooks> g_watchedProbeHooks;
+void WatchedProbe_InstallHooks(const WatchedProbeHooks& hooks);
+void WatchedProbe_UninstallHooks();
 
 // The probe bounds of an item at an anchor: a usable volume component's
 // (the item bounds, its slot and index; the volume is returned), else the

@@ -146,7 +146,7 @@ TEST_F(WatchedTransformSetTest, ProbeBoundsFromTheVolumeTheBoundsComponentOrTheA
     };
     hooks.boundsClassIndex = 50;
     hooks.anchorBounds = [](const Component*, AABB* out) { *out = {{1, 1, 1}, {3, 3, 3}}; };
-    WatchedProbeHooks_Install(&hooks);
+    ScopedHooks<WatchedProbeHooks> probeHooks(g_watchedProbeHooks, hooks);
 
     const AABB item{{7, 7, 7}, {0.5f, 0.5f, 0.5f}};
     const float anchor[3] = {10, 20, 30};
@@ -164,12 +164,10 @@ TEST_F(WatchedTransformSetTest, ProbeBoundsFromTheVolumeTheBoundsComponentOrTheA
     EXPECT_EQ(a, 0xFFFF);
     EXPECT_EQ(b, 0xFFFF);
 
-    hooks.anchorBounds = nullptr;  // no service: the item's extents about the anchor
-    WatchedProbeHooks_Install(&hooks);
+    probeHooks.Edit().anchorBounds = nullptr;  // no service: the item's extents about the anchor
     EXPECT_EQ(WatchedTransformSet_ResolveProbeBounds(&transform, anchor, item, &out, &a, &b), nullptr);
     EXPECT_EQ(out.center.z, 30.0f);
     EXPECT_EQ(out.extent.x, 0.5f);
-    WatchedProbeHooks_Install(nullptr);
     transform.owner = nullptr;
     LabeledArray_FreeAndReset(entity.components);
 }
