@@ -31,6 +31,7 @@
 #include "render/probes/environment_probe.h"
 #include "render/camera/engine_render_services.h"
 #include "render/culling/occlusion_service.h"
+#include "render/culling/per_renderer_lists.h"
 
 namespace orrery {
 
@@ -133,6 +134,8 @@ bool Render_Install() {
     // No renderer-side class answers the probe volumes or bounds yet: every
     // item keeps its own extents about its anchor.
     WatchedProbe_InstallHooks({});
+    // Nor the light lists' materials and probe setting: no item asks for lights.
+    PerRendererList_InstallHooks({});
     CameraCullHooks cullHooks;
     cullHooks.resolveShader = ResolveReplacementShader;
     cullHooks.tagToId = ReplacementTagId;
@@ -159,6 +162,7 @@ void Render_Uninstall() {
     CameraRenderSteps_UninstallHooks();
     CameraBackgroundDraw_UninstallHooks();
     WatchedProbe_UninstallHooks();
+    PerRendererList_UninstallHooks();
     CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
     PendingRecords_SetHandler(nullptr);
