@@ -94,7 +94,15 @@ std::span<const EngineClass> Components_Classes() {
     return kClasses;
 }
 
+// Tests install the module again over an installed one; its hook
+// boundaries are installed once, so a second install does nothing.
+namespace {
+bool g_componentsInstalled = false;
+}  // namespace
+
 bool Components_Install() {
+    if (g_componentsInstalled) return true;
+    g_componentsInstalled = true;
     EngineClasses_Register(Components_Classes());
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
@@ -102,17 +110,18 @@ bool Components_Install() {
     RenderComponentHooks_Get().releaseLight = LightSettings_Release;
     RenderComponentHooks_Get().forEachLight = ForEachRuntimeLight;
     RenderComponentHooks_Get().refreshLightRecords = RefreshLightRecords;
-    g_skyBackgroundHooks = {SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword};
+    SkyBackground_InstallHooks({SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword});
     g_lightComponentMarkerEntry = LightMarkerEntry;
     g_markerLightClassRange = &g_lightComponentClassRange;
     return true;
 }
 
 void Components_Uninstall() {
+    g_componentsInstalled = false;
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
     RenderComponentHooks_Get() = RenderComponentHooks{};
-    g_skyBackgroundHooks = SkyBackgroundHooks{};
+    SkyBackground_UninstallHooks();
     g_lightComponentMarkerEntry = nullptr;
     g_markerLightClassRange = nullptr;
     EngineClasses_Unregister(Components_Classes());

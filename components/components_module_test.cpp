@@ -51,26 +51,26 @@ TEST(ComponentsModule, InstallRegistersTheOlderFieldNamesAndUninstallRemovesThem
 TEST(ComponentsModule, SkyHooksAnswerTheSunAndClearTheShaderGlobals) {
     IdentityTables_Init();
     ASSERT_TRUE(Components_Install());
-    ASSERT_NE(g_skyBackgroundHooks.mainLight, nullptr);
+    ASSERT_NE(g_skyBackgroundHooks->mainLight, nullptr);
     float colour[4] = {};
     Quaternionf rotation{};
-    EXPECT_FALSE(g_skyBackgroundHooks.mainLight(~0ull, colour, &rotation)) << "no current render settings";
+    EXPECT_FALSE(g_skyBackgroundHooks->mainLight(~0ull, colour, &rotation)) << "no current render settings";
 
     GlobalRenderSettings* settings = GlobalRenderSettings_Create(2);
     g_currentGlobalRenderSettings = settings;
     LightComponent* light = LightComponent_Create(2);
     Object_RegisterNewInstance(light);
-    EXPECT_FALSE(g_skyBackgroundHooks.mainLight(~0ull, colour, &rotation)) << "no sun";
+    EXPECT_FALSE(g_skyBackgroundHooks->mainLight(~0ull, colour, &rotation)) << "no sun";
     settings->sunReference = light->instanceId;
     const float lit[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     std::memcpy(light->settings->shaderRecord.colour, lit, sizeof(lit));
-    ASSERT_TRUE(g_skyBackgroundHooks.mainLight(0x8000000000000000ull, colour, &rotation));
+    ASSERT_TRUE(g_skyBackgroundHooks->mainLight(0x8000000000000000ull, colour, &rotation));
     EXPECT_EQ(std::memcmp(colour, lit, sizeof(lit)), 0);
     EXPECT_EQ(rotation.w, 1.0f) << "a light without a transform is not rotated";
 
     *ShaderGlobals_Get()->keywords = ~KeywordMask{0};
-    g_skyBackgroundHooks.resetLightParams();
-    g_skyBackgroundHooks.clearGlobalKeyword(kSkyClearedKeywordBit);
+    g_skyBackgroundHooks->resetLightParams();
+    g_skyBackgroundHooks->clearGlobalKeyword(kSkyClearedKeywordBit);
     EXPECT_EQ(*ShaderGlobals_Get()->keywords,
               ~KeywordMask{0x1F} & ~(KeywordMask{1} << kSkyClearedKeywordBit));
     *ShaderGlobals_Get()->keywords = 0;
@@ -79,7 +79,7 @@ TEST(ComponentsModule, SkyHooksAnswerTheSunAndClearTheShaderGlobals) {
     Object_Destroy(light);
     Object_Destroy(settings);
     Components_Uninstall();
-    EXPECT_EQ(g_skyBackgroundHooks.mainLight, nullptr);
+    EXPECT_EQ(g_skyBackgroundHooks->mainLight, nullptr);
     Components_Install();
 }
 

@@ -22,7 +22,10 @@
 
 namespace orrery {
 
-SkyBackgroundHooks g_skyBackgroundHooks{};
+ORRERY_HOOK_SLOT(SkyBackgroundHooks, g_skyBackgroundHooks, SkyBackground,
+                 ORRERY_HOOK_FIELD(SkyBackgroundHooks, mainLight),
+                 ORRERY_HOOK_FIELD(SkyBackgroundHooks, resetLightParams),
+                 ORRERY_HOOK_FIELD(SkyBackgroundHooks, clearGlobalKeyword))
 uint32_t g_skyLightColourOverride = 0;
 
 // A light along +z at unit attenuation, no spot cone, and no further lights.
@@ -218,8 +221,8 @@ void SkyBackground_SetLightingConstants(Camera* camera, GraphicsDevice*) {
     Vector3f direction{0.0f, 0.0f, kSkyLightDirectionZ};
     float lightColour[4];
     Quaternionf rotation{0.0f, 0.0f, 0.0f, 1.0f};
-    if (g_skyBackgroundHooks.mainLight != nullptr &&
-        g_skyBackgroundHooks.mainLight(mask, lightColour, &rotation)) {
+    if (g_skyBackgroundHooks->mainLight != nullptr &&
+        g_skyBackgroundHooks->mainLight(mask, lightColour, &rotation)) {
         if (g_skyLightColourOverride == 0) std::memcpy(colour, lightColour, sizeof(colour));
         const Vector3f axis = direction;
         Quaternion_RotateVector(&direction, &rotation, &axis);
@@ -229,9 +232,9 @@ void SkyBackground_SetLightingConstants(Camera* camera, GraphicsDevice*) {
     const float direction4[4] = {direction.x, direction.y, direction.z, 0.0f};
     std::memcpy(globals.mainLightDirection, direction4, sizeof(direction4));
     globals.changed = 1;
-    if (g_skyBackgroundHooks.resetLightParams != nullptr) g_skyBackgroundHooks.resetLightParams();
-    if (g_skyBackgroundHooks.clearGlobalKeyword != nullptr)
-        g_skyBackgroundHooks.clearGlobalKeyword(kSkyClearedKeywordBit);
+    if (g_skyBackgroundHooks->resetLightParams != nullptr) g_skyBackgroundHooks->resetLightParams();
+    if (g_skyBackgroundHooks->clearGlobalKeyword != nullptr)
+        g_skyBackgroundHooks->clearGlobalKeyword(kSkyClearedKeywordBit);
     for (int i = 0; i < 7; ++i) {
         std::memcpy(globals.defaultLighting[i], kSkyDefaultLighting[i], sizeof(kSkyDefaultLighting[i]));
         globals.changed = 1;

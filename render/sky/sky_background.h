@@ -19,6 +19,7 @@
 #include "gfx/device/device_handles.h"
 #include "gfx/device/graphics_device.h"
 #include "gfx/device/material.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -115,8 +116,8 @@ struct SkyMeshes {
 SkyMeshes& SkyMeshes_Get();
 
 // What the sky needs of the lights and the shader globals above the render
-// module; the components module installs it. A null entry: no main light,
-// nothing reset, nothing cleared.
+// module; the components module installs it. Render code runs without it in
+// its own tests: then there is no main light and nothing is reset or cleared.
 struct SkyBackgroundHooks {
     // The main light the render settings resolve for the light mask: its
     // shader-record colour and its owner's world rotation; false: none.
@@ -126,7 +127,9 @@ struct SkyBackgroundHooks {
     // Switches a bit of the global keyword set off.
     void (*clearGlobalKeyword)(int bit);
 };
-extern SkyBackgroundHooks g_skyBackgroundHooks;
+extern HookSlot<SkyBackgroundHooks> g_skyBackgroundHooks;
+void SkyBackground_InstallHooks(const SkyBackgroundHooks& hooks);
+void SkyBackground_UninstallHooks();
 // Non-zero: the main light's colour is not written (it stays zero).
 extern uint32_t g_skyLightColourOverride;
 

@@ -88,8 +88,6 @@ protected:
         RenderDeviceState_Reset();
         previousDevice = SetGraphicsDevice(&device);
         HookLog::Reset();
-        savedHooks = g_skyBackgroundHooks;
-        g_skyBackgroundHooks = {HookLog::MainLight, HookLog::ResetLights, HookLog::ClearKeyword};
         shader.name = "Plain/Sky";
         shader.sortValue = 2000;
         material = Material_CreateFromShader(&shader);
@@ -101,7 +99,6 @@ protected:
         SkyBackground_InitPropertyIds();
         for (int32_t id : {SkyPropertyIds_Get().eyeProjection, SkyPropertyIds_Get().eyeMatrix})
             GlobalPropertyStore_SetValues(PropertySheet_Global(), id, kPropertyKindMatrix, nullptr, 0);
-        g_skyBackgroundHooks = savedHooks;
         g_skyLightColourOverride = 0;
         SetGraphicsDevice(previousDevice);
         RenderDeviceState_Reset();
@@ -120,7 +117,8 @@ protected:
 
     RecordingGraphicsDevice device;
     GraphicsDevice* previousDevice = nullptr;
-    SkyBackgroundHooks savedHooks{};
+    ScopedHooks<SkyBackgroundHooks> skyHooks{g_skyBackgroundHooks,
+                                             {HookLog::MainLight, HookLog::ResetLights, HookLog::ClearKeyword}};
     Shader shader{1};
     Material* material = nullptr;
 };
