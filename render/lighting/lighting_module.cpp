@@ -3,6 +3,7 @@
 #include "render/lighting/screen_item_asset.h"
 #include "serialize/engine_classes.h"
 
+#include "gfx/render_settings.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/global_render_settings.h"
@@ -38,10 +39,14 @@ bool Lighting_Install() {
     EngineClasses_Register(Lighting_Classes());
     g_cameraBackgroundHooks.backgroundObject = SettingsBackgroundObject;
     g_screenItemDrawHooks.fogDensity = SettingsFogDensity;
+    // Nothing here brings the device's render settings up to date yet: the
+    // boundary is installed empty, and pending settings are only marked applied.
+    RenderSettingsApply_InstallHooks({});
     return true;
 }
 
 void Lighting_Uninstall() {
+    RenderSettingsApply_UninstallHooks();
     g_cameraBackgroundHooks.backgroundObject = nullptr;
     g_screenItemDrawHooks.fogDensity = nullptr;
     EngineClasses_Unregister(Lighting_Classes());
