@@ -8,6 +8,7 @@
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/screen_item_draw.h"
+#include "render/loop/render_frame_scratch.h"
 
 namespace orrery {
 
@@ -42,10 +43,13 @@ bool Lighting_Install() {
     // Nothing here brings the device's render settings up to date yet: the
     // boundary is installed empty, and pending settings are only marked applied.
     RenderSettingsApply_InstallHooks({});
+    // Nor does it gather a work object's light lists yet: they stay empty.
+    RenderWorkLight_InstallHooks({});
     return true;
 }
 
 void Lighting_Uninstall() {
+    RenderWorkLight_UninstallHooks();
     RenderSettingsApply_UninstallHooks();
     g_cameraBackgroundHooks.backgroundObject = nullptr;
     g_screenItemDrawHooks.fogDensity = nullptr;
