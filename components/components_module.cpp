@@ -15,6 +15,7 @@
 #include "components/frustum_projector.h"
 #include "components/light_registry.h"
 #include "components/light_settings.h"
+#include "components/rect_layout_service.h"
 #include "components/renderer_flag_floats.h"
 #include "math/transform_component.h"
 #include "render/lighting/global_render_settings.h"
@@ -25,6 +26,10 @@
 
 namespace orrery {
 namespace {
+
+// A repeated install changes nothing: the hook slots it fills take one
+// install each.
+bool g_componentsInstalled = false;
 
 void ForEachRuntimeLight(void* context, RenderComponentHooks::LightVisitor visit) {
     if (g_lightRegistry == nullptr) return;
@@ -95,6 +100,8 @@ std::span<const EngineClass> Components_Classes() {
 }
 
 bool Components_Install() {
+    if (g_componentsInstalled) return true;
+    g_componentsInstalled = true;
     EngineClasses_Register(Components_Classes());
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
@@ -105,12 +112,17 @@ bool Components_Install() {
     g_skyBackgroundHooks = {SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword};
     g_lightComponentMarkerEntry = LightMarkerEntry;
     g_markerLightClassRange = &g_lightComponentClassRange;
+    // The rectangle-layout system is not built: its boundary is installed
+    // empty and the layout components' refresh and recompute do nothing.
+    RectLayoutService_InstallHooks({});
     return true;
 }
 
 void Components_Uninstall() {
+    g_componentsInstalled = false;
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
+    RectLayoutService_UninstallHooks();
     RenderComponentHooks_Get() = RenderComponentHooks{};
     g_skyBackgroundHooks = SkyBackgroundHooks{};
     g_lightComponentMarkerEntry = nullptr;
