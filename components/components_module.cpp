@@ -105,10 +105,12 @@ bool Components_Install() {
     EngineClasses_Register(Components_Classes());
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
-    RenderComponentHooks_Get().lightExtent = LightSettings_EffectiveRange;
-    RenderComponentHooks_Get().releaseLight = LightSettings_Release;
-    RenderComponentHooks_Get().forEachLight = ForEachRuntimeLight;
-    RenderComponentHooks_Get().refreshLightRecords = RefreshLightRecords;
+    RenderComponentHooks renderHooks;
+    renderHooks.lightExtent = LightSettings_EffectiveRange;
+    renderHooks.releaseLight = LightSettings_Release;
+    renderHooks.forEachLight = ForEachRuntimeLight;
+    renderHooks.refreshLightRecords = RefreshLightRecords;
+    RenderComponent_InstallHooks(renderHooks);
     g_skyBackgroundHooks = {SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword};
     g_lightComponentMarkerEntry = LightMarkerEntry;
     g_markerLightClassRange = &g_lightComponentClassRange;
@@ -123,7 +125,7 @@ void Components_Uninstall() {
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
     RectLayoutService_UninstallHooks();
-    RenderComponentHooks_Get() = RenderComponentHooks{};
+    RenderComponent_UninstallHooks();
     g_skyBackgroundHooks = SkyBackgroundHooks{};
     g_lightComponentMarkerEntry = nullptr;
     g_markerLightClassRange = nullptr;
