@@ -15,6 +15,7 @@
 #include "components/frustum_projector.h"
 #include "components/light_registry.h"
 #include "components/light_settings.h"
+#include "components/rect_layout_service.h"
 #include "components/renderer_flag_floats.h"
 #include "math/transform_component.h"
 #include "render/lighting/global_render_settings.h"
@@ -25,6 +26,10 @@
 
 namespace orrery {
 namespace {
+
+// A repeated install changes nothing: the hook slots it fills take one
+// install each.
+bool g_componentsInstalled = false;
 
 void ForEachRuntimeLight(void* context, RenderComponentHooks::LightVisitor visit) {
     if (g_lightRegistry == nullptr) return;
@@ -94,25 +99,24 @@ std::span<const EngineClass> Components_Classes() {
     return kClasses;
 }
 
-// Tests install the module again over an installed one; its hook
-// boundaries are installed once, so a second install does nothing.
-namespace {
-bool g_componentsInstalled = false;
-}  // namespace
-
 bool Components_Install() {
     if (g_componentsInstalled) return true;
     g_componentsInstalled = true;
     EngineClasses_Register(Components_Classes());
     FrustumProjector_RegisterFieldAliases();
     RendererFlagFloats_Register();
-    RenderComponentHooks_Get().lightExtent = LightSettings_EffectiveRange;
-    RenderComponentHooks_Get().releaseLight = LightSettings_Release;
-    RenderComponentHooks_Get().forEachLight = ForEachRuntimeLight;
-    RenderComponentHooks_Get().refreshLightRecords = RefreshLightRecords;
+    RenderComponentHooks renderHooks;
+    renderHooks.lightExtent = LightSettings_EffectiveRange;
+    renderHooks.releaseLight = LightSettings_Release;
+    renderHooks.forEachLight = ForEachRuntimeLight;
+    renderHooks.refreshLightRecords = RefreshLightRecords;
+    RenderComponent_InstallHooks(renderHooks);
     SkyBackground_InstallHooks({SkyMainLight, SkyResetLightParams, SkyClearGlobalKeyword});
     g_lightComponentMarkerEntry = LightMarkerEntry;
     g_markerLightClassRange = &g_lightComponentClassRange;
+    // The rectangle-layout system is not built: its boundary is installed
+    // empty and the layout components' refresh and recompute do nothing.
+    RectLayoutService_InstallHooks({});
     return true;
 }
 
@@ -120,7 +124,8 @@ void Components_Uninstall() {
     g_componentsInstalled = false;
     FrustumProjector_UnregisterFieldAliases();
     RendererFlagFloats_Unregister();
-    RenderComponentHooks_Get() = RenderComponentHooks{};
+    RectLayoutService_UninstallHooks();
+    RenderComponent_UninstallHooks();
     SkyBackground_UninstallHooks();
     g_lightComponentMarkerEntry = nullptr;
     g_markerLightClassRange = nullptr;

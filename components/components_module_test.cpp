@@ -108,7 +108,7 @@ TEST(ComponentsModule, RefreshingLightRecordsRescalesTheProxyEntries) {
     g_lightRegistry->runtimeLights.FindOrInsert(light);
 
     settings.lightProxyFactor = 2.0f;
-    RenderComponentHooks_Get().refreshLightRecords();
+    g_renderComponentHooks->refreshLightRecords();
     EXPECT_EQ(MarkerList_Find(MarkerList_Get(), id)->size, 20.0f);
 
     g_lightRegistry->runtimeLights.Erase(light);

@@ -1,22 +1,17 @@
 #include "components/rect_layout_service.h"
 
 namespace orrery {
-namespace {
 
-RectLayoutServiceHooks g_hooks;
-
-}  // namespace
-
-void RectLayoutService_SetHooks(const RectLayoutServiceHooks* hooks) {
-    g_hooks = hooks != nullptr ? *hooks : RectLayoutServiceHooks{};
-}
+ORRERY_HOOK_SLOT(RectLayoutServiceHooks, g_rectLayoutServiceHooks, RectLayoutService,
+                 ORRERY_OPTIONAL_HOOK_FIELD(RectLayoutServiceHooks, refresh),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RectLayoutServiceHooks, recompute))
 
 void RectLayout_Refresh(RectLayoutComponent* component, bool full) {
-    if (g_hooks.refresh != nullptr) g_hooks.refresh(component, full);
+    g_rectLayoutServiceHooks.Call(&RectLayoutServiceHooks::refresh, component, full);
 }
 
 void RectLayout_Recompute(RectLayoutComponent* component, bool notify, bool propagate) {
-    if (g_hooks.recompute != nullptr) g_hooks.recompute(component, notify, propagate);
+    g_rectLayoutServiceHooks.Call(&RectLayoutServiceHooks::recompute, component, notify, propagate);
 }
 
 }  // namespace orrery

@@ -1,7 +1,8 @@
 // The rectangle-layout system as the layout components call it: bringing a
 // component's stored values up to date before they are read or written, and
 // recomputing its rectangle from its layout pairs. The system proper
-// installs its routines here; without them both calls do nothing.
+// installs its routines here; until it is built the components module
+// installs none, so both are optional and the calls then do nothing.
 //
 //   ++rectLayoutAccessDepth;
 //   RectLayout_Refresh(component, true);
@@ -9,6 +10,8 @@
 //   RectLayout_Recompute(component, true);
 //   --rectLayoutAccessDepth;
 #pragma once
+
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -18,8 +21,9 @@ struct RectLayoutServiceHooks {
     void (*refresh)(RectLayoutComponent* component, bool full) = nullptr;
     void (*recompute)(RectLayoutComponent* component, bool notify, bool propagate) = nullptr;
 };
-// Installs the routines (null restores none).
-void RectLayoutService_SetHooks(const RectLayoutServiceHooks* hooks);
+extern HookSlot<RectLayoutServiceHooks> g_rectLayoutServiceHooks;
+void RectLayoutService_InstallHooks(const RectLayoutServiceHooks& hooks);
+void RectLayoutService_UninstallHooks();
 
 // Afterwards the component's stored values are current.
 void RectLayout_Refresh(RectLayoutComponent* component, bool full);

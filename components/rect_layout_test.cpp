@@ -28,7 +28,7 @@ class RectLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_calls = {};
-        RectLayoutServiceHooks hooks;
+        RectLayoutServiceHooks& hooks = layoutHooks_.Edit();
         hooks.refresh = [](RectLayoutComponent*, bool full) {
             ++g_calls.refresh;
             g_calls.depthAtRefresh = full ? rectLayoutAccessDepth : -1;
@@ -37,7 +37,6 @@ protected:
             ++g_calls.recompute;
             g_calls.recomputeNotify = notify;
         };
-        RectLayoutService_SetHooks(&hooks);
         ChangeTrackingHooks tracking;
         tracking.flags = [](void*) { return &g_flags; };
         tracking.markDirty = [](void*, uint32_t) { ++g_calls.dirty; };
@@ -45,11 +44,11 @@ protected:
         ChangeTracking_SetHooks(&tracking);
     }
     void TearDown() override {
-        RectLayoutService_SetHooks(nullptr);
         ChangeTracking_SetHooks(nullptr);
         ChangeTrackingEnabled = 0;
         ChangeTrackedClassRange = saved_range_;
     }
+    ScopedHooks<RectLayoutServiceHooks> layoutHooks_{g_rectLayoutServiceHooks, {}};
     ClassIndexRange saved_range_ = ChangeTrackedClassRange;
     RectLayoutComponent component_{90};
 };

@@ -66,17 +66,19 @@ bool GraphicsFeature_Query(int32_t feature) {
     return feature >= 0 && feature < 64 && ((g_capabilityRecord.graphicsFeatures >> feature) & 1u) != 0;
 }
 
-RenderSettingsApplyHooks g_renderSettingsApplyHooks;
+ORRERY_HOOK_SLOT(RenderSettingsApplyHooks, g_renderSettingsApplyHooks, RenderSettingsApply,
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderSettingsApplyHooks, update),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderSettingsApplyHooks, apply))
 
 void GlobalRenderSettings_Update() {
-    if (g_renderSettingsApplyHooks.update != nullptr) g_renderSettingsApplyHooks.update();
+    g_renderSettingsApplyHooks.Call(&RenderSettingsApplyHooks::update);
 }
 
 void GlobalRenderSettings_ApplyPending() {
     RenderSettingsRecord* settings = g_globalRenderSettings;
     if (settings == nullptr || settings->pendingApply == 0) return;
     settings->pendingApply = 0;
-    if (g_renderSettingsApplyHooks.apply != nullptr) g_renderSettingsApplyHooks.apply(settings);
+    g_renderSettingsApplyHooks.Call(&RenderSettingsApplyHooks::apply, settings);
     settings->applied = 1;
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "services/hooks/hook_registry.h"
+
 namespace orrery {
 
 // The project's render settings. `mode` is read by the device table lookup.
@@ -48,13 +50,16 @@ struct RenderSettingsRecord {
 // again; nothing without settings.
 void GlobalRenderSettings_MarkPendingApply();
 // What brings the render settings up to date (from their settings object)
-// and what pushes them to the device; installed by the module that owns
-// them, null until then.
+// and what pushes them to the device, from the module that owns them.
+// No module installs them yet, so both are optional: absent, the settings
+// are only marked applied.
 struct RenderSettingsApplyHooks {
     void (*update)() = nullptr;
     void (*apply)(RenderSettingsRecord* settings) = nullptr;
 };
-extern RenderSettingsApplyHooks g_renderSettingsApplyHooks;
+extern HookSlot<RenderSettingsApplyHooks> g_renderSettingsApplyHooks;
+void RenderSettingsApply_InstallHooks(const RenderSettingsApplyHooks& hooks);
+void RenderSettingsApply_UninstallHooks();
 void GlobalRenderSettings_Update();
 // Settings marked pending are applied once: the mark is cleared and they
 // count as applied. Nothing without settings or without the mark.

@@ -213,8 +213,8 @@ const ModuleProbe kModules[] = {
          return installed == nullptr;
      }},
     {"bindings: the renderer batch filter's managed lists",
-     [] { return g_rendererBatchScriptHooks.writeObjectList == &RendererBatch_WriteObjectList; },
-     [] { return g_rendererBatchScriptHooks.writeObjectList == nullptr; }},
+     [] { return g_rendererBatchScriptHooks->writeObjectList == &RendererBatch_WriteObjectList; },
+     [] { return g_rendererBatchScriptHooks->writeObjectList == nullptr; }},
     {"bindings: the camera's managed notifications",
      [] { return g_cameraHooks.depthTextureModeChanged != nullptr && g_cameraScriptHookRunner != nullptr; },
      [] { return g_cameraHooks.depthTextureModeChanged == nullptr && g_cameraScriptHookRunner == nullptr; }},

@@ -76,12 +76,14 @@ int32_t SphereGroupScript_GetCamera(SphereGroup* group) {
 }
 
 void SphereGroupScript_Install() {
-    g_sphereGroupScriptHooks.deliverChanges = DeliverChanges;
+    SphereGroupScriptHooks hooks;
+    hooks.deliverChanges = DeliverChanges;
+    SphereGroupScript_InstallHooks(hooks);
     g_cameraHooks.eraseScriptRecord = CameraScriptRecords_Erase;
 }
 
 void SphereGroupScript_Uninstall() {
-    g_sphereGroupScriptHooks.deliverChanges = nullptr;
+    SphereGroupScript_UninstallHooks();
     if (g_cameraHooks.eraseScriptRecord == CameraScriptRecords_Erase)
         g_cameraHooks.eraseScriptRecord = nullptr;
     LabeledArray_FreeAndReset(g_cameraScriptRecords);

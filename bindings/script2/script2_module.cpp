@@ -6,9 +6,11 @@
 namespace orrery {
 
 void BindingsScript2_Install() {
-    g_rendererBatchScriptHooks.writeObjectList = &RendererBatch_WriteObjectList;
+    RendererBatchScriptHooks hooks;
+    hooks.writeObjectList = &RendererBatch_WriteObjectList;
+    RendererBatchScript_InstallHooks(hooks);
 }
 
-void BindingsScript2_Uninstall() { g_rendererBatchScriptHooks.writeObjectList = nullptr; }
+void BindingsScript2_Uninstall() { RendererBatchScript_UninstallHooks(); }
 
 }  // namespace orrery

@@ -202,9 +202,8 @@ TEST_F(CameraCull, APreCullHookThatDisablesTheCameraSkipsItUnlessForced) {
 TEST_F(CameraCull, SphereGroupsOfTheCameraAreDeliveredDuringItsCulling) {
     static int deliveries = 0;
     deliveries = 0;
-    g_sphereGroupScriptHooks.deliverChanges = [](ManagedHandle, const SphereStateChange*, int32_t) {
-        ++deliveries;
-    };
+    ScopedHooks<SphereGroupScriptHooks> hooks{g_sphereGroupScriptHooks};
+    hooks.Edit().deliverChanges = [](ManagedHandle, const SphereStateChange*, int32_t) { ++deliveries; };
     std::vector<SphereRecord> spheres = {{0, 0, 10, 1}, {0, 0, -10, 1}};
     SphereGroup* group = SphereGroup_Create(nullptr);
     group->spheres = spheres.data();
@@ -216,7 +215,6 @@ TEST_F(CameraCull, SphereGroupsOfTheCameraAreDeliveredDuringItsCulling) {
     EXPECT_EQ(group->states[1], 0) << "behind it";
     EXPECT_EQ(deliveries, 1);
     SphereGroup_Destroy(group);
-    g_sphereGroupScriptHooks.deliverChanges = nullptr;
 }
 
 }  // namespace

@@ -278,18 +278,18 @@ protected:
         camera->allowHdr = 0;
         g_sceneRenderHook = [](Camera*, int32_t, RenderFrameScratch*) { instance->Trace("scene"); };
         g_settingsUpdates = g_settingsApplies = 0;
-        g_renderSettingsApplyHooks.update = [] { ++g_settingsUpdates; };
-        g_renderSettingsApplyHooks.apply = [](RenderSettingsRecord*) {
+        settingsHooks.Edit().update = [] { ++g_settingsUpdates; };
+        settingsHooks.Edit().apply = [](RenderSettingsRecord*) {
             ++g_settingsApplies;
             instance->Trace("apply");
         };
         g_globalRenderSettings = &settings;
     }
     void TearDown() override {
-        g_renderSettingsApplyHooks = {};
         g_globalRenderSettings = nullptr;
         CameraRenderFixture::TearDown();
     }
+    ScopedHooks<RenderSettingsApplyHooks> settingsHooks{g_renderSettingsApplyHooks, {}};
     RenderSettingsRecord settings;
 };
 

@@ -215,8 +215,7 @@ void GlobalRenderSettings_ApplyAll(GlobalRenderSettings* s) {
     const int64_t slot = PropertySheet_FindSlot(globals->properties, key, kPropertySlotKindGlobalTexture);
     GlobalProperties_SetTextureAt(globals, slot, key, static_cast<uint32_t>(secondary), 0);
 
-    if (RenderComponentHooks_Get().refreshLightRecords != nullptr)
-        RenderComponentHooks_Get().refreshLightRecords();
+    if (g_renderComponentHooks->refreshLightRecords != nullptr) g_renderComponentHooks->refreshLightRecords();
 
     GlobalRenderSettings_ApplyReflection(s);
     GlobalRenderSettings_ComputeDerivedColour(s);
@@ -373,7 +372,7 @@ void GlobalRenderSettings_ApplyReflection(GlobalRenderSettings* s) {
 
 EngineObject* GlobalRenderSettings_FindSunLight(GlobalRenderSettings* s, uint32_t layerMask) {
     if (EngineObject* sun = Resolve(s->sunReference)) return sun;
-    const RenderComponentHooks& hooks = RenderComponentHooks_Get();
+    const RenderComponentHooks& hooks = g_renderComponentHooks.Get();
     if (hooks.forEachLight == nullptr) return nullptr;
     SunSearch search{layerMask, kSunStartScore, nullptr};
     hooks.forEachLight(&search, VisitSunCandidate);

@@ -52,7 +52,6 @@ protected:
         Object_Destroy(settings);
         for (EngineObject* o : registered) Object_Destroy(o);
         for (ScriptMethod*& m : ScriptMethods_Get()->methods) m = nullptr;
-        RenderComponentHooks_Get().forEachLight = nullptr;
         GlobalSettings_Install(nullptr);
         SetGraphicsDevice(previousDevice);
         g_defaultReflection = DefaultReflectionRecord{0, 1.0f};
@@ -70,6 +69,7 @@ protected:
 
     RecordingGraphicsDevice device;
     GraphicsDevice* previousDevice = nullptr;
+    ScopedHooks<RenderComponentHooks> componentHooks{g_renderComponentHooks, {}};
     GraphicsSettingsObject colourSpace{};
     GlobalRenderSettings* settings = nullptr;
     GlobalConstantBlock* block = nullptr;
@@ -371,13 +371,13 @@ TEST_F(GlobalRenderSettingsTest, ApplyAllOnlyForTheCurrentSettings) {
 TEST_F(GlobalRenderSettingsTest, ApplyAllBindsGlobalsRefindsTheBuiltinObjectAndRefreshesLights) {
     static int refreshes = 0;
     refreshes = 0;
-    RenderComponentHooks_Get().refreshLightRecords = [] { ++refreshes; };
+    componentHooks.Edit().refreshLightRecords = [] { ++refreshes; };
     auto* builtin = Register(2);
     BuiltinResources_Register(kRenderSettingsBuiltinName, builtin);
     settings->builtinObject = 555555;  // no longer resolves
     settings->secondaryTexture = 444444;
     GlobalRenderSettings_ApplyAll(settings);
-    RenderComponentHooks_Get().refreshLightRecords = nullptr;
+    componentHooks.Edit().refreshLightRecords = nullptr;
     BuiltinResources_Unregister(kRenderSettingsBuiltinName);
 
     EXPECT_EQ(settings->builtinObject, builtin->instanceId);
@@ -430,7 +430,7 @@ TEST_F(GlobalRenderSettingsTest, SunIsTheReferenceOrTheStrongestDirectionalLight
         return object;
     };
     lights.clear();
-    RenderComponentHooks_Get().forEachLight = [](void* context, RenderComponentHooks::LightVisitor visit) {
+    componentHooks.Edit().forEachLight = [](void* context, RenderComponentHooks::LightVisitor visit) {
         for (const FakeLight& l : lights) visit(context, l.object, l.settings, l.layer);
     };
     EXPECT_EQ(GlobalRenderSettings_FindSunLight(settings, ~0u), nullptr);  // no lights

@@ -130,8 +130,8 @@ void LightScreenRect_Compute(const ViewContext* view, const LightSphere* sphere,
     } else if (light->type == 2) {
         LightShape_BuildBox(light->localToWorld + 12, light->range, &shape);
     } else if (light->type == 3 || light->type == 7) {
-        if (RenderComponentHooks_Get().lightExtent != nullptr)
-            LightShape_BuildBox(light->localToWorld + 12, RenderComponentHooks_Get().lightExtent(light),
+        if (g_renderComponentHooks->lightExtent != nullptr)
+            LightShape_BuildBox(light->localToWorld + 12, g_renderComponentHooks->lightExtent(light),
                                 &shape);
     }
     (void)sphere;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "render/lighting/light_culling_test_support.h"
@@ -95,7 +96,9 @@ TEST(LightCulling, ScreenRectanglesPerEyeFromTheLightsShape) {
     scene.Add(1.0f, 0, -10, 1.0f, 2);  // behind the camera
     scene.Add(0.5f, 0, 10, 1.0f, 3);   // area light: extent from the components' hook
     scene.Add(0.5f, 0, 10, 1.0f, 4);   // no shape
-    RenderComponentHooks_Get().lightExtent = [](const LightSettings*) { return 2.0f; };
+    std::optional<ScopedHooks<RenderComponentHooks>> hooks(std::in_place, g_renderComponentHooks,
+                                                           RenderComponentHooks{});
+    hooks->Edit().lightExtent = [](const LightSettings*) { return 2.0f; };
     RunInline(scene.Job());
     ASSERT_EQ(scene.visible.count, 4u);
     EXPECT_EQ(scene.masks[0], 1u);
@@ -107,7 +110,7 @@ TEST(LightCulling, ScreenRectanglesPerEyeFromTheLightsShape) {
     EXPECT_EQ(scene.masks[2], 1u);
     EXPECT_GT(scene.rects[2].width, scene.rects[0].width);
     EXPECT_EQ(scene.masks[3], 0u);
-    RenderComponentHooks_Get() = RenderComponentHooks{};
+    hooks.reset();
 
     // Stereo: two rectangles per light and mask bits for both eyes.
     scene.view.stereo = 1;

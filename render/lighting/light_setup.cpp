@@ -111,7 +111,7 @@ void Lights_CollectForCamera(const LightCollectCamera* camera, LightSettings* co
                              uint8_t* shadowFlags, uint32_t* count) {
     const uint32_t room = *count;
     uint32_t n = 0;
-    const auto sceneMask = RenderComponentHooks_Get().sceneMask;
+    const auto sceneMask = g_renderComponentHooks->sceneMask;
     for (uint32_t i = 0; i < registeredCount; ++i) {
         LightSettings* light = registered[i];
         if (light == nullptr) continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gfx/device/recording_device.h"
@@ -47,7 +48,9 @@ TEST(LightSetup, CollectionSortsLightsAndSkipsWhatCannotAffectTheCamera) {
     lights.Add(2, 0)->auxIndex = 0;  // culled by mask
     LightSettings* other = lights.Add(2, 0);
     other->colourTemperature = 1;  // marks the other scene below
-    RenderComponentHooks_Get().sceneMask = [](const LightSettings* l) {
+    std::optional<ScopedHooks<RenderComponentHooks>> hooks(std::in_place, g_renderComponentHooks,
+                                                           RenderComponentHooks{});
+    hooks->Edit().sceneMask = [](const LightSettings* l) {
         return l->colourTemperature == 1 ? uint64_t{2} : uint64_t{1};
     };
     LabeledArray<LightSettings*> directional;
@@ -60,7 +63,7 @@ TEST(LightSetup, CollectionSortsLightsAndSkipsWhatCannotAffectTheCamera) {
     const LightCollectCamera camera{0x1u, 0x1u};
     Lights_CollectForCamera(&camera, lights.all.data(), uint32_t(lights.all.size()), &directional, 1,
                             collected, spheres, flags, &count);
-    RenderComponentHooks_Get() = RenderComponentHooks{};
+    hooks.reset();
     EXPECT_EQ(directional.count, 1u);
     ASSERT_EQ(count, 3u);
     EXPECT_EQ(collected[0]->type, 2);

@@ -3,10 +3,12 @@
 #include "render/lighting/screen_item_asset.h"
 #include "serialize/engine_classes.h"
 
+#include "gfx/render_settings.h"
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera_render_path.h"
 #include "render/lighting/global_render_settings.h"
 #include "render/lighting/screen_item_draw.h"
+#include "render/loop/render_frame_scratch.h"
 
 namespace orrery {
 
@@ -38,10 +40,17 @@ bool Lighting_Install() {
     EngineClasses_Register(Lighting_Classes());
     CameraBackgroundObject_InstallHooks({SettingsBackgroundObject});
     ScreenItemDraw_InstallHooks({SettingsFogDensity});
+    // Nothing here brings the device's render settings up to date yet: the
+    // boundary is installed empty, and pending settings are only marked applied.
+    RenderSettingsApply_InstallHooks({});
+    // Nor does it gather a work object's light lists yet: they stay empty.
+    RenderWorkLight_InstallHooks({});
     return true;
 }
 
 void Lighting_Uninstall() {
+    RenderWorkLight_UninstallHooks();
+    RenderSettingsApply_UninstallHooks();
     CameraBackgroundObject_UninstallHooks();
     ScreenItemDraw_UninstallHooks();
     EngineClasses_Unregister(Lighting_Classes());

@@ -1,13 +1,15 @@
 // What the render side needs from the renderable components above it,
-// reached through a table the components module fills at start-up
-// (Components_Install) and clears at shutdown. A null entry answers with the
-// documented fallback.
+// installed by the components module at start-up (Components_Install) and
+// cleared at shutdown. The render side's own tests run without it, so a null
+// entry answers with the documented fallback; the scene mask is optional,
+// nothing fills it yet.
 #pragma once
 
 #include <cstdint>
 
 #include "objects/identity/engine_object.h"
 #include "render/lighting/light_settings.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -29,7 +31,9 @@ struct RenderComponentHooks {
     void (*refreshLightRecords)() = nullptr;
 };
 
-RenderComponentHooks& RenderComponentHooks_Get();
+extern HookSlot<RenderComponentHooks> g_renderComponentHooks;
+void RenderComponent_InstallHooks(const RenderComponentHooks& hooks);
+void RenderComponent_UninstallHooks();
 void RenderComponentHooks_RetainLight(LightSettings* light);
 void RenderComponentHooks_ReleaseLight(LightSettings* light);
 

@@ -13,7 +13,9 @@
 namespace orrery {
 
 void (*g_renderNodeCullingListener)(const RenderNodeJobHeader* header) = nullptr;
-RenderWorkLightHooks g_renderWorkLightHooks;
+ORRERY_HOOK_SLOT(RenderWorkLightHooks, g_renderWorkLightHooks, RenderWorkLight,
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderWorkLightHooks, gather),
+                 ORRERY_OPTIONAL_HOOK_FIELD(RenderWorkLightHooks, finish))
 
 namespace {
 
@@ -193,12 +195,12 @@ RenderWorkBuffer* WorkBuffer136K_Get(RenderFrameScratch* scratch) {
     for (RenderNode& node : work->nodes)
         if (node.source != nullptr) node.source->count.fetch_add(1, std::memory_order_relaxed);
 
-    if (scratch->lightsGathered != 0 && g_renderWorkLightHooks.gather != nullptr)
-        g_renderWorkLightHooks.gather(scratch->lightEntries.count, work, scratch->lightValues);
+    if (scratch->lightsGathered != 0)
+        g_renderWorkLightHooks.Call(&RenderWorkLightHooks::gather, scratch->lightEntries.count, work,
+                                    scratch->lightValues);
     WaitAndClear(scratch->fences[1]);
     LabeledArray_AssignRange(work->lightEntries, scratch->lightEntries.begin(), scratch->lightEntries.end());
-    if (scratch->lightsGathered != 0 && g_renderWorkLightHooks.finish != nullptr)
-        g_renderWorkLightHooks.finish(work);
+    if (scratch->lightsGathered != 0) g_renderWorkLightHooks.Call(&RenderWorkLightHooks::finish, work);
 
     ItemRegistry* items = ItemRegistry_Global();
     RecursiveMutex_Lock(&items->lock, kItemRegistrySpinCount);

@@ -17,6 +17,7 @@
 #include "render/culling/shadow_caster_culling.h"
 #include "render/culling/item_registry_culling.h"
 #include "render/loop/render_frame_nodes.h"
+#include "services/hooks/hook_registry.h"
 #include "services/jobs/job_fence.h"
 
 namespace orrery {
@@ -130,13 +131,15 @@ static_assert(alignof(RenderWorkBuffer) <= 8);  // allocated with alignment 8
 
 // The render loop's light gathering into a work object's light lists: the
 // light count, the work object and the scratch's three light values, then
-// the finishing step once the light entries are copied. Null: the lists
-// stay empty.
+// the finishing step once the light entries are copied. No module gathers
+// them yet, so both are optional: absent, the lists stay empty.
 struct RenderWorkLightHooks {
     void (*gather)(uint64_t lightCount, RenderWorkBuffer* work, const float values[3]) = nullptr;
     void (*finish)(RenderWorkBuffer* work) = nullptr;
 };
-extern RenderWorkLightHooks g_renderWorkLightHooks;
+extern HookSlot<RenderWorkLightHooks> g_renderWorkLightHooks;
+void RenderWorkLight_InstallHooks(const RenderWorkLightHooks& hooks);
+void RenderWorkLight_UninstallHooks();
 
 RenderWorkBuffer* RenderWorkBuffer_Init(RenderWorkBuffer* buffer, MemoryLabel label);
 // Drops one reference; the last one destroys the object, giving back the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,11 +159,13 @@ TEST_F(RenderFrameScratchTest, WorkBufferIsMadeOnceAndHoldsReferencesUntilTheLas
 TEST_F(RenderFrameScratchTest, LightListsAreGatheredBeforeAndFinishedAfterTheLightEntriesAreCopied) {
     static std::vector<std::string> steps;
     steps.clear();
-    g_renderWorkLightHooks.gather = [](uint64_t count, RenderWorkBuffer* work, const float values[3]) {
+    std::optional<ScopedHooks<RenderWorkLightHooks>> hooks;
+    hooks.emplace(g_renderWorkLightHooks, RenderWorkLightHooks{});
+    hooks->Edit().gather = [](uint64_t count, RenderWorkBuffer* work, const float values[3]) {
         steps.push_back("gather " + std::to_string(count) + " " + std::to_string(work->lightEntries.count) +
                         " " + std::to_string(static_cast<int>(values[2])));
     };
-    g_renderWorkLightHooks.finish = [](RenderWorkBuffer* work) {
+    hooks->Edit().finish = [](RenderWorkBuffer* work) {
         steps.push_back("finish " + std::to_string(work->lightEntries.count));
     };
     LabeledArray_PushBack(scratch.lightEntries, LightCullEntry{});
@@ -170,17 +173,16 @@ TEST_F(RenderFrameScratchTest, LightListsAreGatheredBeforeAndFinishedAfterTheLig
     scratch.lightValues[2] = 7.0f;
     scratch.lightsGathered = 1;
     WorkBuffer136K_Get(&scratch);
-    g_renderWorkLightHooks = {};
+    hooks.reset();
     EXPECT_EQ(steps, (std::vector<std::string>{"gather 2 0 7", "finish 2"}));
 
     // Without gathered lights neither step runs.
     RenderFrameScratch_Destroy(&scratch);
     steps.clear();
-    g_renderWorkLightHooks.gather = [](uint64_t, RenderWorkBuffer*, const float*) {
-        steps.push_back("gather");
-    };
+    hooks.emplace(g_renderWorkLightHooks, RenderWorkLightHooks{});
+    hooks->Edit().gather = [](uint64_t, RenderWorkBuffer*, const float*) { steps.push_back("gather"); };
     WorkBuffer136K_Get(&scratch);
-    g_renderWorkLightHooks = {};
+    hooks.reset();
     EXPECT_TRUE(steps.empty());
 }
 

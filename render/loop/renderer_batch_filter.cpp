@@ -424,7 +424,8 @@ void RendererFilterSettings_Destroy(RendererFilterSettings* settings) {
     LabeledArray_FreeAndReset(settings->rules);
 }
 
-RendererBatchScriptHooks g_rendererBatchScriptHooks{};
+ORRERY_HOOK_SLOT(RendererBatchScriptHooks, g_rendererBatchScriptHooks, RendererBatchScript,
+                 ORRERY_HOOK_FIELD(RendererBatchScriptHooks, writeObjectList))
 
 namespace {
 
@@ -683,13 +684,13 @@ void RendererBatch_Filter(const RendererFilterSettings* settings, RendererBatchI
     }
     if (!withoutMaterialData) {
         RendererBatch_MaterialData(&a, materialList32, materialBits);
-        if (g_rendererBatchScriptHooks.writeObjectList != nullptr) {
-            g_rendererBatchScriptHooks.writeObjectList(materialList,
-                                                       reinterpret_cast<const int32_t*>(materialList32.data),
-                                                       static_cast<uint32_t>(materialList32.count));
-            g_rendererBatchScriptHooks.writeObjectList(secondList,
-                                                       reinterpret_cast<const int32_t*>(geometryList.data),
-                                                       static_cast<uint32_t>(geometryList.count));
+        if (g_rendererBatchScriptHooks->writeObjectList != nullptr) {
+            g_rendererBatchScriptHooks->writeObjectList(materialList,
+                                                        reinterpret_cast<const int32_t*>(materialList32.data),
+                                                        static_cast<uint32_t>(materialList32.count));
+            g_rendererBatchScriptHooks->writeObjectList(secondList,
+                                                        reinterpret_cast<const int32_t*>(geometryList.data),
+                                                        static_cast<uint32_t>(geometryList.count));
         }
     }
     block.rejectedIds = rejected.data();

@@ -15,6 +15,7 @@
 #include "objects/value_operations.h"
 #include "render/loop/render_queue_utils.h"
 #include "scripting/script_runtime_api.h"
+#include "services/hooks/hook_registry.h"
 
 namespace orrery {
 
@@ -164,7 +165,9 @@ struct RendererBatchExport {
 struct RendererBatchScriptHooks {
     void (*writeObjectList)(ScriptObject* list, const int32_t* ids, uint32_t count);
 };
-extern RendererBatchScriptHooks g_rendererBatchScriptHooks;
+extern HookSlot<RendererBatchScriptHooks> g_rendererBatchScriptHooks;
+void RendererBatchScript_InstallHooks(const RendererBatchScriptHooks& hooks);
+void RendererBatchScript_UninstallHooks();
 // The managed method called with (receiver, block, materialList,
 // secondList, extra); null: none.
 void RendererBatch_SetMethod(ScriptMethod* method);

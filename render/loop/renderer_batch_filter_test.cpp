@@ -398,14 +398,11 @@ protected:
         receiver = runtime.Keep(runtime.NewObject(klass));
         first = runtime.Keep(runtime.NewObject(klass));
         second = runtime.Keep(runtime.NewObject(klass));
-        savedHooks = g_rendererBatchScriptHooks;
-        g_rendererBatchScriptHooks.writeObjectList = &RecordList;
         RendererFilterSettings_Init(&settings, 1);
     }
     void TearDown() override {
         for (auto& [key, object] : geometry) Object_UnregisterInstance(object.get());
         RendererFilterSettings_Destroy(&settings);
-        g_rendererBatchScriptHooks = savedHooks;
         RendererBatch_SetMethod(nullptr);
         RendererBatchTest::TearDown();
     }
@@ -434,7 +431,7 @@ protected:
     ScriptObject* receiver = nullptr;
     ScriptObject* first = nullptr;
     ScriptObject* second = nullptr;
-    RendererBatchScriptHooks savedHooks{};
+    ScopedHooks<RendererBatchScriptHooks> hooks{g_rendererBatchScriptHooks, {&RecordList}};
     RendererFilterSettings settings{};
     std::map<int32_t, std::unique_ptr<Shader>> geometry;
 };

@@ -18,7 +18,8 @@
 namespace orrery {
 
 SphereGroupRegistry* g_sphereGroupRegistry = nullptr;
-SphereGroupScriptHooks g_sphereGroupScriptHooks = {nullptr};
+ORRERY_HOOK_SLOT(SphereGroupScriptHooks, g_sphereGroupScriptHooks, SphereGroupScript,
+                 ORRERY_HOOK_FIELD(SphereGroupScriptHooks, deliverChanges))
 
 namespace {
 
@@ -475,8 +476,8 @@ void SphereGroup_DeliverResults(SphereGroup* group) {
         changes[count++] = SphereStateChange{i, group->deliveredStates[i], now, {0, 0}};
         group->deliveredStates[i] = now;
     }
-    if (count != 0 && g_sphereGroupScriptHooks.deliverChanges != nullptr)
-        g_sphereGroupScriptHooks.deliverChanges(group->scriptObject, changes, count);
+    if (count != 0 && g_sphereGroupScriptHooks->deliverChanges != nullptr)
+        g_sphereGroupScriptHooks->deliverChanges(group->scriptObject, changes, count);
     MemoryLabel_Release(changes, kMemoryLabelTemp, __FILE__, __LINE__);
 }
 

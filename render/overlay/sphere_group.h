@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "services/hooks/hook_registry.h"
+
 #include "core/containers/labeled_array.h"
 #include "render/culling/shadow_caster_culling.h"
 #include "scripting/script_runtime_api.h"
@@ -68,7 +70,9 @@ static_assert(sizeof(SphereStateChange) == 8);
 struct SphereGroupScriptHooks {
     void (*deliverChanges)(ManagedHandle scriptObject, const SphereStateChange* changes, int32_t count);
 };
-extern SphereGroupScriptHooks g_sphereGroupScriptHooks;
+extern HookSlot<SphereGroupScriptHooks> g_sphereGroupScriptHooks;
+void SphereGroupScript_InstallHooks(const SphereGroupScriptHooks& hooks);
+void SphereGroupScript_UninstallHooks();
 
 struct SphereGroupJobEntry {
     const SphereRecord* spheres;

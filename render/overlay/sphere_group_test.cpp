@@ -21,13 +21,11 @@ protected:
         CameraFixture::SetUp();
         SphereGroupRegistry_Create();
         scene.parameters = testing::BoxFrustum(100.0f);
-        g_sphereGroupScriptHooks.deliverChanges = Record;
         delivered.clear();
     }
     void TearDown() override {
         for (SphereGroup* g : groups) SphereGroup_Destroy(g);
         SphereGroupRegistry_Destroy();
-        g_sphereGroupScriptHooks.deliverChanges = nullptr;
         CameraFixture::TearDown();
     }
     SphereGroup* Group(std::vector<SphereRecord> spheres, std::vector<float> bands = {},
@@ -50,6 +48,7 @@ protected:
         delivered.emplace_back(changes, changes + count);
     }
     static inline std::vector<std::vector<SphereStateChange>> delivered;
+    ScopedHooks<SphereGroupScriptHooks> hooks{g_sphereGroupScriptHooks, {&Record}};
     std::deque<std::vector<SphereRecord>> storage;
     std::vector<SphereGroup*> groups;
     CullingScene scene{};
