@@ -27,12 +27,7 @@ RenderTexture* BuiltinRenderTexture_Get(BuiltinRenderTextureRegistry* registry, 
     if (index < 0 || index >= kBuiltinRenderTextureCount) {
         char text[128];
         std::snprintf(text, sizeof(text), "Built-in render texture %d is outside the table", index);
-        LogRecord record;
-        record.message = text;
-        record.file = __FILE__;
-        record.line = __LINE__;
-        record.kind = kLogKindError;
-        LogReport(record);
+        LogReport_Simple(text, __FILE__, __LINE__);
         return nullptr;
     }
     RenderTextureDesc desc;
