@@ -17,6 +17,7 @@
 #include "render/camera/camera_cull.h"
 #include "render/camera/camera_render_path.h"
 #include "render/camera/scene_renderer.h"
+#include "render/loop/builtin_render_texture.h"
 #include "render/loop/draw_nodes.h"
 #include "render/loop/draw_item_list.h"
 #include "render/loop/render_loop_context.h"
@@ -165,6 +166,7 @@ void Render_Uninstall() {
     PerRendererList_UninstallHooks();
     CameraCull_UninstallHooks();
     SkyBackground_ReleaseMeshes();
+    BuiltinRenderTextureRegistry_ReleaseAll(BuiltinRenderTextureRegistry_Global());
     PendingRecords_SetHandler(nullptr);
     RenderLoopGraphics_UninstallHooks();
     RenderTargetBind_UninstallHooks();

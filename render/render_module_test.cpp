@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/device/recording_device.h"
+#include "gfx/device/recording_device_testing.h"
 #include "math/transform_change_service.h"
 #include "objects/identity/engine_object.h"
 #include "objects/entities/renderer_component.h"
+#include "render/loop/builtin_render_texture.h"
 #include "render/loop/draw_item_list.h"
 #include "render/probes/watched_transform_set.h"
 
@@ -54,6 +57,20 @@ TEST(RenderModule, RegisteredRenderersWatchTheirTransformInTheSetWhileInstalled)
     RendererComponent_Unregister(&renderer);
     WatchedTransformSet_Destroy();
     TransformChangeService_Reset(TransformChangeService_Get());
+}
+
+TEST(RenderModule, UninstallReleasesTheBuiltinRenderTextures) {
+    RecordingGraphicsDevice device;
+    GraphicsDevice* previous = SetGraphicsDevice(&device);
+    ASSERT_TRUE(Render_Install());
+    RenderTexture* texture =
+        BuiltinRenderTexture_Get(BuiltinRenderTextureRegistry_Global(), 15, -1, -1, 1, 46, 0);
+    ASSERT_NE(texture, nullptr);
+    const RenderSurfaceHandle surface = texture->surface;
+    Render_Uninstall();
+    EXPECT_EQ(ExpectCall<device_call::DestroyRenderSurface>(device).surface, surface);
+    EXPECT_EQ(BuiltinRenderTextureRegistry_Global()->textures[15], nullptr);
+    SetGraphicsDevice(previous);
 }
 
 }  // namespace

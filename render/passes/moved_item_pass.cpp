@@ -13,6 +13,7 @@
 #include "objects/identity/instance_id_map.h"
 #include "render/camera/camera.h"
 #include "render/device/device_matrix.h"
+#include "render/loop/builtin_render_texture.h"
 #include "render/passes/camera_pass_pipeline.h"
 #include "render/passes/item_texture_worker.h"
 #include "render/passes/pass_services.h"
@@ -27,7 +28,6 @@ MovedItemPassSettings g_movedItemPassSettings;
 
 namespace {
 
-RenderTexture* g_passTexture = nullptr;
 Material* g_overrideMaterial = nullptr;  // of the override shader, made on first use
 
 struct SortArgument {
@@ -122,15 +122,7 @@ MovedItemPassRecord::~MovedItemPassRecord() {
     if (shaderState != nullptr) RefCounted_Release(shaderState);
 }
 
-RenderTexture* MovedItemPass_Texture() { return g_passTexture; }
-
-void MovedItemPass_ReleaseTexture() {
-    if (g_passTexture != nullptr) TempRenderTexture_Release(g_passTexture);
-    g_passTexture = nullptr;
-}
-
 void MovedItemPass_ReleaseResources() {
-    MovedItemPass_ReleaseTexture();
     if (g_overrideMaterial != nullptr) Object_Destroy(g_overrideMaterial);
     g_overrideMaterial = nullptr;
 }
@@ -209,25 +201,18 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
     entryTemplate.passIndex = overridePass;
 
     // 5-6: the texture and its targets.
-    RenderTextureDesc desc;
-    desc.width = g_screenState.width;
-    desc.height = g_screenState.height;
-    desc.colorFormat = kMovedItemTextureFormat;
-    desc.depthBits = 24;
-    desc.mipCount = 1;
-    desc.settingA = camera->targetTexture != nullptr ? 0 : g_movedItemPassSettings.sampleCount;
-    if (g_passTexture != nullptr &&
-        (g_passTexture->desc.width != desc.width || g_passTexture->desc.height != desc.height))
-        MovedItemPass_ReleaseTexture();
-    if (g_passTexture == nullptr) g_passTexture = TempRenderTexture_Get(desc);
-    if (g_passTexture == nullptr) {
+    const int32_t samples = camera->targetTexture != nullptr ? 0 : g_movedItemPassSettings.sampleCount;
+    RenderTexture* texture =
+        BuiltinRenderTexture_Get(BuiltinRenderTextureRegistry_Global(), kMovedItemTextureIndex, -1, -1,
+                                 samples, kMovedItemTextureFormat, 0);
+    if (texture == nullptr) {
         if (shaderState != nullptr) RefCounted_Release(shaderState);
         return;
     }
     const bool ownTextureDepth = camera->targetTexture == nullptr;
     DeviceSurfaceRecord* depth = nullptr;  // the texture's own depth
     if (owner->ownDepth != 0) depth = camera->depthSurface;
-    DeviceSurfaceRecord* color = &g_passTexture->target;
+    DeviceSurfaceRecord* color = &texture->target;
     RenderTargetSetup setup;
     BindRenderTargetsFull(&setup, 1, &color, depth, 0, 0, -1, 0);
     BindRenderTargets(setup, nullptr, 0);
@@ -315,7 +300,7 @@ void MovedItemPass_Render(MovedItemPassOwner* owner) {
         CameraPassPipeline_BindCameraTargets(camera, 0);
     }
     // 13: publish the texture.
-    GlobalProperties_BindTexture(globals, kMovedItemTextureId, g_passTexture->surface.index, 2);
+    GlobalProperties_BindTexture(globals, kMovedItemTextureId, texture->surface.index, 2);
     // 14: the current matrices become the previous ones.
     if (bothEyes) {
         for (int32_t e = 0; e < 2; ++e)

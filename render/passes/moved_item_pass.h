@@ -36,6 +36,8 @@ inline constexpr uint32_t kMovedItemEntriesPerJobMinimum = 128;
 // An element of current minus previous transform above this counts as moved.
 inline constexpr float kMovedItemThreshold = 1e-5f;
 inline constexpr int32_t kMovedItemTextureFormat = 46;
+// The built-in render texture the pass draws into.
+inline constexpr int32_t kMovedItemTextureIndex = 15;
 // Global property ids of the matrices, the three item floats and the texture.
 inline constexpr int32_t kMovedItemPreviousViewProjectionId = 0x4D4F5601;
 inline constexpr int32_t kMovedItemCurrentViewProjectionId = 0x4D4F5602;
@@ -130,11 +132,8 @@ void MovedItemPass_SortJob(void* argument);
 void MovedItemPass_SortEntries(const MovedItemDrawEntry* entries, size_t count,
                                const PassDrawSortContext* context, uint32_t* order);
 
-// The texture the pass draws into (made on first use, remade for a new
-// size); null before.
-RenderTexture* MovedItemPass_Texture();
-void MovedItemPass_ReleaseTexture();
-// The texture and the override shader's material (made on first use).
+// The override shader's material (made on first use). The texture is a
+// built-in render texture, which the render module keeps until it shuts down.
 void MovedItemPass_ReleaseResources();
 
 }  // namespace orrery

@@ -10,6 +10,7 @@
 #include "gfx/device/recording_device_testing.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_test_support.h"
+#include "render/loop/builtin_render_texture.h"
 #include "render/state/shader_globals.h"
 
 namespace orrery {
@@ -93,6 +94,7 @@ protected:
     }
     void TearDown() override {
         MovedItemPass_ReleaseResources();
+        BuiltinRenderTextureRegistry_ReleaseAll(BuiltinRenderTextureRegistry_Global());
         LabeledArray_FreeAndReset(list.items);
         for (auto& m : materials) Object_UnregisterInstance(m.get());
         Object_UnregisterInstance(&overrideShader);
@@ -208,6 +210,27 @@ TEST_F(MovedItemPass, NoTakenItemStillDrawsTheQuadAndPublishes) {
     ExpectCallCount<device_call::ImmBegin>(device, 1);
     EXPECT_EQ(ExpectCall<device_call::RunRenderJobs>(device).jobCount, 0);
     EXPECT_NE(camera->previousDeviceViewProjection[0], 7.0f);
+}
+
+TEST_F(MovedItemPass, DrawsIntoBuiltinTexture15KeptAcrossFrames) {
+    AddItem(&plain, kItemMotionModeAlways, 1);
+    Render();
+    Render();
+    ExpectCallCount<device_call::CreateRenderSurface>(device, 1);
+    ExpectCallCount<device_call::DestroyRenderSurface>(device, 0);
+    RenderTexture* texture = BuiltinRenderTextureRegistry_Global()->textures[kMovedItemTextureIndex];
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->desc.colorFormat, static_cast<uint32_t>(kMovedItemTextureFormat));
+    EXPECT_EQ(texture->desc.width, g_screenState.width);
+    EXPECT_EQ(ExpectLastCall<device_call::CreateRenderSurface>(device).result, texture->surface);
+    PropertyValuesView published{};
+    PropertySheet_FindValues(ShaderGlobals_Get()->properties, &published, kMovedItemTextureId,
+                             kPropertyKindTexture);
+    ASSERT_EQ(published.count, 1u);
+    int bindsOfTheTexture = 0;
+    for (const auto& bind : device.Calls<device_call::SetRenderTargets>())
+        if (bind.colorCount == 1 && bind.colors[0].surface == texture->surface) ++bindsOfTheTexture;
+    EXPECT_EQ(bindsOfTheTexture, 2) << "each frame draws into the kept texture";
 }
 
 TEST_F(MovedItemPass, BothEyesInOnePassHandTheEyeMatricesOverAsPairs) {
