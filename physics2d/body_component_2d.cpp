@@ -163,7 +163,7 @@ float BodyComponent2D::GetRotation() {
 }
 
 void BodyComponent2D::WriteRotation(float degrees) {
-    if (body == nullptr) return;
+    if (body == nullptr || !Finite(degrees)) return;
     const float radians = Physics2D_Clamp(degrees * kAngleUnitToRadians, kPhysicsValueMin, kPhysicsValueMax);
     Body2D_SetTransform(body, body->GetPosition(), radians);
     if (b2Body* movable = Movable(body)) Wake(movable);
