@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "physics2d/physics2d_test_support.h"
 
@@ -118,6 +119,21 @@ TEST_F(CastQueries2DTest, SegmentQueryAppendsEveryHitInOrder) {
     EXPECT_EQ(hits.data[0].colliderId, 2);
     EXPECT_EQ(hits.data[1].colliderId, 1);
     EXPECT_NEAR(hits.data[0].pointX, 2.5f, 1e-4f);
+    ASSERT_EQ(Line(handle, {10, 0}, {0, 0}, filter), 2) << "met in the reverse of Box2D's body list";
+    EXPECT_EQ(hits.data[0].colliderId, 1);
+    EXPECT_EQ(hits.data[1].colliderId, 2);
+    // Met in no order of the list.
+    Box(4, {8, 0}, {{0.5f, 0.5f}});
+    Box(5, {9, 0}, {{0.2f, 0.2f}});
+    Line(handle, {10, 0}, {0, 0}, filter);
+    std::vector<int32_t> order;
+    for (const CastHit2D& hit : hits) order.push_back(hit.colliderId);
+    EXPECT_EQ(order, (std::vector<int32_t>{5, 4, 1, 2}));
+    Box(6, {4.5f, 0}, {{0.2f, 0.2f}});
+    Line(handle, {10, 0}, {0, 0}, filter);
+    order.clear();
+    for (const CastHit2D& hit : hits) order.push_back(hit.colliderId);
+    EXPECT_EQ(order, (std::vector<int32_t>{5, 4, 1, 6, 2}));
     EXPECT_EQ(Line(handle, {kNaN, 0}, {10, 0}, filter), 0) << "a NaN end point";
     EXPECT_EQ(Line(handle, {0, 0}, {kInf, 0}, filter), 0) << "an infinite end point";
 }
