@@ -378,8 +378,9 @@ void PhysicsWorld2D_ApplyBodyRecords(PhysicsWorld2D* world) {
         BodyRecord2D* r = Body2D_Record(body);
         if (r == nullptr || LibraryStatic(body)) continue;
         if ((r->pendingFlags & (kBody2DMovePositionPending | kBody2DMoveRotationPending)) != 0) {
-            const b2Vec2 position =
-                (r->pendingFlags & kBody2DMovePositionPending) != 0 ? r->moveTargetPosition : body->GetPosition();
+            const b2Vec2 position = (r->pendingFlags & kBody2DMovePositionPending) != 0
+                                        ? r->moveTargetPosition
+                                        : body->GetPosition();
             const float angle =
                 (r->pendingFlags & kBody2DMoveRotationPending) != 0 ? r->moveTargetAngle : body->GetAngle();
             Body2D_SetTransform(body, position, angle);

@@ -11,7 +11,9 @@ bool Finite(float v) { return std::isfinite(v); }
 bool Finite(const b2Vec2* v) { return v != nullptr && std::isfinite(v->x) && std::isfinite(v->y); }
 
 // The space when it has a Box2D world to walk, else null (no hits).
-SimSpace2D* Walkable(SimSpace2D* space) { return space != nullptr && space->world != nullptr ? space : nullptr; }
+SimSpace2D* Walkable(SimSpace2D* space) {
+    return space != nullptr && space->world != nullptr ? space : nullptr;
+}
 
 int32_t RunLineQuery(LineQueryCallback2D* callback, int32_t) {
     return WorldCast2D_Line_ToList(callback->space, &callback->start, &callback->end, &callback->filter,
@@ -63,13 +65,14 @@ int32_t SimSpace2D_SweepBoxAll(SimSpace2D* space, const b2Vec2* origin, const b2
 
 int32_t SimSpace2D_SweepCapsuleAll(SimSpace2D* space, const b2Vec2* origin, const b2Vec2* size,
                                    int32_t capsuleDirection, float angle, const b2Vec2* direction,
-                                   float distance, const QueryFilter2D* filter, LabeledArray<CastHit2D>* hits) {
+                                   float distance, const QueryFilter2D* filter,
+                                   LabeledArray<CastHit2D>* hits) {
     space = Walkable(space);
     if (space == nullptr || !Finite(origin) || !Finite(size) || !Finite(angle) || !Finite(direction) ||
         !Finite(distance))
         return 0;
-    return WorldCast2D_Capsule_ToList(space, origin, size, capsuleDirection, angle, direction, distance, filter,
-                                      hits);
+    return WorldCast2D_Capsule_ToList(space, origin, size, capsuleDirection, angle, direction, distance,
+                                      filter, hits);
 }
 
 int32_t SimSpace2D_MaskedRayAll(SimSpace2D* space, const b2Vec2* origin, const b2Vec2* direction,

@@ -78,7 +78,8 @@ int32_t SimSpace2D_SweepBoxAll(SimSpace2D* space, const b2Vec2* origin, const b2
                                LabeledArray<CastHit2D>* hits);
 int32_t SimSpace2D_SweepCapsuleAll(SimSpace2D* space, const b2Vec2* origin, const b2Vec2* size,
                                    int32_t capsuleDirection, float angle, const b2Vec2* direction,
-                                   float distance, const QueryFilter2D* filter, LabeledArray<CastHit2D>* hits);
+                                   float distance, const QueryFilter2D* filter,
+                                   LabeledArray<CastHit2D>* hits);
 int32_t SimSpace2D_MaskedRayAll(SimSpace2D* space, const b2Vec2* origin, const b2Vec2* direction,
                                 float distance, int32_t layerMask, LabeledArray<CastHit2D>* hits);
 

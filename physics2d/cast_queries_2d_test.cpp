@@ -188,7 +188,10 @@ TEST_F(CastQueries2DTest, CastsHitWithFiniteProbesAndReportNothingOtherwise) {
         {"NaN direction", [](Probe& p) { p.direction.y = kNaN; }},
         {"NaN distance", [](Probe& p) { p.distance = kNaN; }},
         {"infinite distance", [](Probe& p) { p.distance = kInf; }},
-        {"zero direction", [](Probe& p) { p.direction = {0, 0}; }},
+        {"zero direction",
+         [](Probe& p) {
+             p.direction = {0, 0};
+         }},
     };
     b2World* library = world->world;
     for (const Kind& kind : kinds) {

@@ -90,12 +90,16 @@ std::vector<CastHitRecord> Cast(PhysicsWorld2D* world, const CastInput& input, c
             hits.push_back(best);
         }
     }
-    const auto byFraction = [](const CastHitRecord& a, const CastHitRecord& b) { return a.fraction < b.fraction; };
+    const auto byFraction = [](const CastHitRecord& a, const CastHitRecord& b) {
+        return a.fraction < b.fraction;
+    };
     // Box2D lists the newest body first, so a cast often meets the bodies in
     // exactly the list's order or its reverse: no sort is needed then (a
     // strictly falling run reversed is what the stable sort would give).
     if (std::is_sorted(hits.begin(), hits.end(), byFraction)) return hits;
-    const auto notFalling = [](const CastHitRecord& a, const CastHitRecord& b) { return a.fraction <= b.fraction; };
+    const auto notFalling = [](const CastHitRecord& a, const CastHitRecord& b) {
+        return a.fraction <= b.fraction;
+    };
     if (std::adjacent_find(hits.begin(), hits.end(), notFalling) == hits.end()) {
         std::reverse(hits.begin(), hits.end());
         return hits;
