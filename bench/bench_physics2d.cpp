@@ -1,5 +1,5 @@
-// The 2D closest-point query and the filtered contact walk, each beside the
-// same work written directly against Box2D.
+// The 2D closest-point query, the filtered contact walk and the all-hits ray
+// through a space, each beside the same work written directly against Box2D.
 #include <benchmark/benchmark.h>
 
 #include <box2d/b2_distance.h>
@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_pair.h"
 #include "objects/entities/game_entity.h"
+#include "physics2d/cast_queries_2d.h"
 #include "physics2d/physics2d_module.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
@@ -162,6 +164,66 @@ void BM_PlainContactWalk_Walk(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
+
+// `count` boxes on the x axis, each a collider of its own, and a ray along
+// the axis through all of them.
+struct RayScene : Scene {
+    explicit RayScene(int64_t count) {
+        for (int64_t i = 0; i < count; ++i)
+            Collider(static_cast<int32_t>(1 + i), b2_staticBody, {3.0f * static_cast<float>(i), 0}, {{0, 0}},
+                     0.5f);
+        manager->PrepareQueries();
+        distance = 3.0f * static_cast<float>(count) + 2.0f;
+    }
+    b2Vec2 origin{-2.0f, 0.01f};
+    b2Vec2 direction{1.0f, 0.0f};
+    float distance = 0;
+};
+
+struct Query2DOps {
+    struct Hits {
+        LabeledArray<CastHit2D> array{};
+        Hits() { LabeledArray_Init(array, 1); }
+        ~Hits() { LabeledArray_Free(array); }
+    };
+    static int64_t Run(RayScene& scene, Hits& hits) {
+        static const QueryFilter2D filter{};
+        hits.array.count = 0;
+        return SimSpace2D_RayQueryAll(scene.world, &scene.origin, &scene.direction, scene.distance, &filter,
+                                      nullptr, false, &hits.array);
+    }
+};
+
+// Box2D's own ray cast over its broad phase with a callback that keeps every hit.
+struct B2WorldOps {
+    struct Collect : b2RayCastCallback {
+        std::vector<b2Vec2> points;
+        float ReportFixture(b2Fixture*, const b2Vec2& point, const b2Vec2&, float) override {
+            points.push_back(point);
+            return 1.0f;
+        }
+    };
+    using Hits = Collect;
+    static int64_t Run(RayScene& scene, Hits& hits) {
+        hits.points.clear();
+        const b2Vec2 end = scene.origin + scene.distance * scene.direction;
+        scene.world->world->RayCast(&hits, scene.origin, end);
+        return static_cast<int64_t>(hits.points.size());
+    }
+};
+
+template <class Ops>
+void RayAll(benchmark::State& state) {
+    RayScene scene(state.range(0));
+    typename Ops::Hits hits;
+    int64_t found = 0;
+    for (auto _ : state) {
+        found = Ops::Run(scene, hits);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["hits"] = static_cast<double>(found);
+}
+ORRERY_BENCH_PAIR(RayAll, Query2D, B2World, ->Arg(1000));
 
 BENCHMARK(BM_ShapeComponent2D_ClosestPoint)->Arg(8);
 BENCHMARK(BM_Box2dDistance_ClosestPoint)->Arg(8);

@@ -74,8 +74,10 @@ void PhysicsContacts2D_Clear(PhysicsContacts2D* list) {
 }
 
 bool PhysicsWorld2D_IsEmptyWorld(const PhysicsWorld2D* world) {
-    return world->world->GetBodyCount() == 1 && world->world->GetProxyCount() == 0 &&
-           world->registeredDynamic == 0 && world->registeredStatic == 0;
+    if (world->world == nullptr) return true;
+    const b2Body* ground = world->anchor;
+    return world->world->GetBodyCount() == 1 && world->world->GetJointCount() == 0 &&
+           (ground == nullptr || (ground->GetFixtureList() == nullptr && ground->GetJointList() == nullptr));
 }
 
 void PhysicsWorld2D_CollectContacts(PhysicsWorld2D* world) {
@@ -113,7 +115,7 @@ PhysicsWorldManager2D::~PhysicsWorldManager2D() {
 void PhysicsWorldManager2D::PrepareQueries() {
     for (auto& [handle, world] : worlds) {
         (void)handle;
-        if (!world->queriesStale) continue;
+        if (!world->queriesStale || world->world == nullptr) continue;
         // A zero step updates the broad phase without moving anything.
         world->world->Step(0.0f, 0, 0);
         world->queriesStale = false;
@@ -168,7 +170,9 @@ bool PhysicsWorldManager2D_StepWorld(PhysicsWorldManager2D*, PhysicsWorld2D* wor
                                      int32_t iterations) {
     if (world == nullptr || !(dt >= 0.0f)) return false;
     const int32 velocity = iterations > 0 ? iterations : 8;
+    PhysicsWorld2D_ApplyBodyRecords(world);
     world->world->Step(dt, velocity, velocity / 2 > 0 ? velocity / 2 : 1);
+    PhysicsWorld2D_ClearBodyForces(world);
     world->queriesStale = false;
     PhysicsWorld2D_CollectContacts(world);
     return true;

@@ -95,7 +95,8 @@ struct PhysicsWorld2D {
     bool queriesStale = false;  // bodies or fixtures added since the broad phase was brought up to date
 };
 
-// A world is empty while only its anchor body exists and nothing was added.
+// Nothing a query could hit: a world holding only its anchor body, no joints,
+// and an anchor without fixtures or joints. A missing Box2D world counts as empty.
 bool PhysicsWorld2D_IsEmptyWorld(const PhysicsWorld2D* world);
 // Rebuilds the contact list from Box2D's contacts.
 void PhysicsWorld2D_CollectContacts(PhysicsWorld2D* world);
@@ -152,6 +153,22 @@ b2Body* PhysicsWorld2D_AddBody(PhysicsWorld2D* world, const b2BodyDef& definitio
 b2Fixture* PhysicsWorld2D_AddFixture(PhysicsWorld2D* world, ShapeComponent2D* collider, b2Body* body,
                                      const b2FixtureDef& definition);
 void PhysicsWorld2D_AttachEntity(PhysicsWorldManager2D* manager, const GameEntity* entity, uint32_t handle);
+
+// The names the script-facing queries and components use: a world is a
+// space, the manager the service that finds spaces by handle and brings
+// them up to date before a query or a pose read.
+using SimSpace2D = PhysicsWorld2D;
+using PhysicsService2D = PhysicsWorldManager2D;
+inline void PhysicsService2D_SyncBeforeQuery(PhysicsService2D* service) {
+    if (service != nullptr) service->PrepareQueries();
+}
+inline SimSpace2D* PhysicsService2D_FindSpace(PhysicsService2D* service, uint32_t handle) {
+    return PhysicsWorldManager2D_FindWorld(service, handle);
+}
+inline uint32_t PhysicsService2D_SpaceHandleOf(PhysicsService2D* service, const GameEntity* entity) {
+    return service != nullptr ? service->WorldOfEntity(entity) : 0;
+}
+inline bool SimSpace2D_IsEmpty(const SimSpace2D* space) { return PhysicsWorld2D_IsEmptyWorld(space); }
 
 // Re-evaluates the collider's contacts (after its ignored pairs changed).
 extern void (*ShapeComponent2D_RefreshContacts)(ShapeComponent2D* collider);

@@ -12,10 +12,6 @@ ShapeComponent2D* Fixture_Collider(const b2Fixture* fixture) {
     return reinterpret_cast<ShapeComponent2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
 }
 
-BodyComponent2D* Body_Component(const b2Body* body) {
-    return reinterpret_cast<BodyComponent2D*>(const_cast<b2Body*>(body)->GetUserData().pointer);
-}
-
 int32_t ShapeComponent2D_OwnerLayer(const ShapeComponent2D* collider) {
     return collider->owner != nullptr ? collider->owner->layer : 0;
 }
@@ -24,8 +20,6 @@ BodyComponent2D* ShapeComponent2D_BodyComponent(const ShapeComponent2D* collider
     if (collider->shapes.count == 0) return nullptr;
     return Body_Component(collider->shapes.data[0]->GetBody());
 }
-
-ORRERY_ENGINE_CLASS(BodyComponent2D, Component_Class(), 3020, kClassPlain)
 
 ORRERY_ENGINE_CLASS(ShapeComponent2D, Component_Class(), 3021, kClassPlain)
 

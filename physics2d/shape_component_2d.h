@@ -1,36 +1,29 @@
-// The 2D collider and body components as far as the world queries and
-// contact tests read them: a collider's owner, its include and exclude layer
-// masks and its Box2D fixtures; a body component's masks and Box2D body.
-// Each fixture's user data points at its collider, each body's user data at
-// its body component (or is 0).
+// The 2D collider component as far as the world queries and contact tests
+// read it: its owner, its include and exclude layer masks and its Box2D
+// fixtures. Each fixture's user data points at its collider, each body's
+// user data at its body component (or is 0); the body component has a
+// header of its own.
 #pragma once
 
 #include <cstdint>
 
 #include "core/containers/labeled_array.h"
 #include "objects/entities/component.h"
+#include "physics2d/body_component_2d.h"
 
 class b2Body;
 class b2Fixture;
 
 namespace orrery {
 
-class BodyComponent2D : public Component {
-public:
-    const ClassRecord* ClassDescriptor() const override;
-    explicit BodyComponent2D(uint16_t label) : Component(label) {}
-
-    uint32_t maskA = 0;  // layers added to the collision mask of every shape of the body
-    uint32_t maskB = 0;  // layers removed from it
-    b2Body* body = nullptr;
-};
-ClassRecord* BodyComponent2D_Class();
-
 class ShapeComponent2D : public Component {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit ShapeComponent2D(uint16_t label) : Component(label) {}
     ~ShapeComponent2D() override { LabeledArray_Free(shapes); }
+    // Recreates the component's physics shapes; a collider built from bare
+    // fixtures keeps the ones it has.
+    virtual void RecreateShapes(bool option) { (void)option; }
 
     uint32_t includeMask = 0;  // layers added to the effective collision mask
     uint32_t excludeMask = 0;  // layers removed from it
@@ -38,9 +31,8 @@ public:
 };
 ClassRecord* ShapeComponent2D_Class();
 
-// The collider a fixture belongs to, and the body component a body carries.
+// The collider a fixture belongs to.
 ShapeComponent2D* Fixture_Collider(const b2Fixture* fixture);
-BodyComponent2D* Body_Component(const b2Body* body);
 // Layer of the collider's owner (0 without an owner).
 int32_t ShapeComponent2D_OwnerLayer(const ShapeComponent2D* collider);
 // The body component of the collider's first fixture, or null.

@@ -48,6 +48,8 @@ int32_t BodyIdOf(const b2Fixture* fixture) {
 std::vector<CastHitRecord> Cast(PhysicsWorld2D* world, const CastInput& input, const Acceptance& accept) {
     std::vector<CastHitRecord> hits;
     if (world == nullptr) return hits;
+    // Room for a hit per fixture up to a bound, so long casts grow the list rarely.
+    hits.reserve(static_cast<size_t>(std::min(world->world->GetProxyCount(), 1024)));
     const float length = input.translation.Length();
     for (b2Body* body = world->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
@@ -88,8 +90,21 @@ std::vector<CastHitRecord> Cast(PhysicsWorld2D* world, const CastInput& input, c
             hits.push_back(best);
         }
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const CastHitRecord& a, const CastHitRecord& b) { return a.fraction < b.fraction; });
+    const auto byFraction = [](const CastHitRecord& a, const CastHitRecord& b) {
+        return a.fraction < b.fraction;
+    };
+    // Box2D lists the newest body first, so a cast often meets the bodies in
+    // exactly the list's order or its reverse: no sort is needed then (a
+    // strictly falling run reversed is what the stable sort would give).
+    if (std::is_sorted(hits.begin(), hits.end(), byFraction)) return hits;
+    const auto notFalling = [](const CastHitRecord& a, const CastHitRecord& b) {
+        return a.fraction <= b.fraction;
+    };
+    if (std::adjacent_find(hits.begin(), hits.end(), notFalling) == hits.end()) {
+        std::reverse(hits.begin(), hits.end());
+        return hits;
+    }
+    std::stable_sort(hits.begin(), hits.end(), byFraction);
     return hits;
 }
 
@@ -101,6 +116,9 @@ int32_t ToBuffer(const std::vector<CastHitRecord>& hits, CastHitRecord* results,
 }
 
 int32_t ToList(const std::vector<CastHitRecord>& hits, LabeledArray<CastHitRecord>* results) {
+    if (hits.empty()) return 0;
+    const uint64_t needed = results->count + hits.size();
+    if (needed > results->Capacity()) LabeledArray_Reserve(*results, needed, false);
     for (const CastHitRecord& hit : hits) LabeledArray_PushBack(*results, hit);
     return static_cast<int32_t>(hits.size());
 }

@@ -26,6 +26,7 @@ struct TimeService {
     RationalTime clock2;
     RationalTime clock3;
     uint64_t frameCounter;
+    RationalTime fixedStep{};  // the simulation's fixed time step; zero until set
 };
 static_assert(offsetof(TimeService, clock3) == 32);
 
@@ -39,6 +40,11 @@ inline double RationalTime_Seconds(const RationalTime& time) {
     if (time.rate == 0) return 0.0;
     return static_cast<double>(time.ticks) *
            (static_cast<double>(time.denominator) / static_cast<double>(time.rate));
+}
+
+// The fixed step in seconds, to single precision (0 for a rate of 0).
+inline float TimeService_FixedStepSeconds(const TimeService* time) {
+    return static_cast<float>(RationalTime_Seconds(time->fixedStep));
 }
 
 // The engine clock: the high-resolution counter in seconds (0 when the
