@@ -218,7 +218,8 @@ float Joint2D_ReferenceAngle(const JointComponent2D* component) {
 int32_t RevoluteJoint2D_LimitState(const JointComponent2D* component) {
     auto* joint = JointOfType<b2RevoluteJoint>(component, e_revoluteJoint);
     if (joint == nullptr) return 0;
-    const float angle = joint->GetBodyB()->GetAngle() - joint->GetBodyA()->GetAngle() - joint->GetReferenceAngle();
+    const float angle =
+        joint->GetBodyB()->GetAngle() - joint->GetBodyA()->GetAngle() - joint->GetReferenceAngle();
     return LimitState(joint->IsLimitEnabled(), angle, joint->GetLowerLimit(), joint->GetUpperLimit(),
                       b2_angularSlop);
 }
@@ -226,8 +227,8 @@ int32_t RevoluteJoint2D_LimitState(const JointComponent2D* component) {
 int32_t PrismaticJoint2D_LimitState(const JointComponent2D* component) {
     auto* joint = JointOfType<b2PrismaticJoint>(component, e_prismaticJoint);
     if (joint == nullptr) return 0;
-    return LimitState(joint->IsLimitEnabled(), PrismaticJoint2D_Translation(component), joint->GetLowerLimit(),
-                      joint->GetUpperLimit(), b2_linearSlop);
+    return LimitState(joint->IsLimitEnabled(), PrismaticJoint2D_Translation(component),
+                      joint->GetLowerLimit(), joint->GetUpperLimit(), b2_linearSlop);
 }
 
 float PrismaticJoint2D_Translation(const JointComponent2D* component) {

@@ -83,8 +83,8 @@ public:
     explicit TwoAnchorJointComponent2D(uint16_t label) : JointComponent2D(label) {}
     Vector2f* Points() override { return &pointA; }
 
-    Vector2f pointA{};  // on the owner's body, in its frame
-    Vector2f pointB{};  // on the connected body, in its frame
+    Vector2f pointA{};       // on the owner's body, in its frame
+    Vector2f pointB{};       // on the connected body, in its frame
     uint8_t anchorFlag = 0;  // set: point B follows from point A when the joint is built
 };
 ClassRecord* TwoAnchorJointComponent2D_Class();

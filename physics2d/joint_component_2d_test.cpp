@@ -23,22 +23,22 @@ struct ClampCase {
 
 TEST_F(JointTest, ClampedSettersKeepBoundsAndNaNAndMirrorIntoTheJoint) {
     const ClampCase cases[] = {
-        {"length below the minimum", &SpringDistanceJoint2D_SetLength, &SpringDistanceJointComponent2D::length,
-         0.001f, kJointMinLength},
+        {"length below the minimum", &SpringDistanceJoint2D_SetLength,
+         &SpringDistanceJointComponent2D::length, 0.001f, kJointMinLength},
         {"length at the minimum", &SpringDistanceJoint2D_SetLength, &SpringDistanceJointComponent2D::length,
          kJointMinLength, kJointMinLength},
         {"length +inf", &SpringDistanceJoint2D_SetLength, &SpringDistanceJointComponent2D::length, kInf,
          kPhysicsValueMax},
         {"length -inf", &SpringDistanceJoint2D_SetLength, &SpringDistanceJointComponent2D::length, -kInf,
          kJointMinLength},
-        {"ratio 1.5", &SpringDistanceJoint2D_SetDampingRatio, &SpringDistanceJointComponent2D::dampingRatio, 1.5f,
-         1.0f},
+        {"ratio 1.5", &SpringDistanceJoint2D_SetDampingRatio, &SpringDistanceJointComponent2D::dampingRatio,
+         1.5f, 1.0f},
         {"ratio -0.5", &SpringDistanceJoint2D_SetDampingRatio, &SpringDistanceJointComponent2D::dampingRatio,
          -0.5f, 0.0f},
-        {"ratio at 1", &SpringDistanceJoint2D_SetDampingRatio, &SpringDistanceJointComponent2D::dampingRatio, 1.0f,
-         1.0f},
-        {"frequency NaN", &SpringDistanceJoint2D_SetFrequency, &SpringDistanceJointComponent2D::frequency, kNaN,
-         kNaN},
+        {"ratio at 1", &SpringDistanceJoint2D_SetDampingRatio, &SpringDistanceJointComponent2D::dampingRatio,
+         1.0f, 1.0f},
+        {"frequency NaN", &SpringDistanceJoint2D_SetFrequency, &SpringDistanceJointComponent2D::frequency,
+         kNaN, kNaN},
         {"frequency 4", &SpringDistanceJoint2D_SetFrequency, &SpringDistanceJointComponent2D::frequency, 4.0f,
          4.0f},
     };
@@ -58,8 +58,7 @@ TEST_F(JointTest, ClampedSettersKeepBoundsAndNaNAndMirrorIntoTheJoint) {
 }
 
 TEST_F(JointTest, MirrorsWithoutAJointOnlyStore) {
-    auto* joint = Attach<SpringDistanceJointComponent2D>(Body({0, 0}), 0,
-                                                         [](auto* j) { j->enabled = 0; });
+    auto* joint = Attach<SpringDistanceJointComponent2D>(Body({0, 0}), 0, [](auto* j) { j->enabled = 0; });
     ASSERT_EQ(joint->joint, nullptr);
     SpringDistanceJoint2D_SetLength(joint, 0.0f);
     EXPECT_EQ(joint->length, kJointMinLength);
@@ -199,12 +198,18 @@ TEST_F(JointTest, EveryMeasurementAnswersTheDefaultWithoutAJoint) {
     auto* revolute = Attach<RevoluteJointComponent2D>(Body({0, 0}), 0, [](auto* j) { j->enabled = 0; });
     ASSERT_EQ(revolute->joint, nullptr);
     const float scalars[] = {
-        RevoluteJoint2D_Angle(revolute),          RevoluteJoint2D_Speed(revolute),
-        WheelJoint2D_Angle(revolute),             Joint2D_ReferenceAngle(revolute),
-        PrismaticJoint2D_Translation(revolute),   WheelJoint2D_Translation(revolute),
-        PrismaticJoint2D_Speed(revolute),         WheelJoint2D_LinearSpeed(revolute),
-        RevoluteJoint2D_MotorTorque(revolute, 1), WheelJoint2D_MotorTorque(revolute, 1),
-        PrismaticJoint2D_MotorForce(revolute, 1), JointComponent2D_ReactionTorqueForStep(revolute, 1),
+        RevoluteJoint2D_Angle(revolute),
+        RevoluteJoint2D_Speed(revolute),
+        WheelJoint2D_Angle(revolute),
+        Joint2D_ReferenceAngle(revolute),
+        PrismaticJoint2D_Translation(revolute),
+        WheelJoint2D_Translation(revolute),
+        PrismaticJoint2D_Speed(revolute),
+        WheelJoint2D_LinearSpeed(revolute),
+        RevoluteJoint2D_MotorTorque(revolute, 1),
+        WheelJoint2D_MotorTorque(revolute, 1),
+        PrismaticJoint2D_MotorForce(revolute, 1),
+        JointComponent2D_ReactionTorqueForStep(revolute, 1),
     };
     for (float value : scalars) EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(RevoluteJoint2D_LimitState(revolute), 0);
@@ -217,8 +222,8 @@ TEST_F(JointTest, EveryMeasurementAnswersTheDefaultWithoutAJoint) {
 
 TEST_F(JointTest, RevoluteAngleSubtractsTheReferenceAngle) {
     // Built with the bodies 0.25 rad apart and the reference taken from them.
-    auto* revolute = Joined<RevoluteJointComponent2D>({0, 0}, 0.5f, {0, 0}, 0.75f,
-                                                      [](auto* j) { j->secondFlag = 1; });
+    auto* revolute =
+        Joined<RevoluteJointComponent2D>({0, 0}, 0.5f, {0, 0}, 0.75f, [](auto* j) { j->secondFlag = 1; });
     EXPECT_NEAR(RevoluteJoint2D_Angle(revolute), 0.0f, 1e-5f);
     EXPECT_NEAR(Joint2D_ReferenceAngle(revolute), 0.25f * kRadiansToAngleUnit, 1e-4f);
     b2Body* b = revolute->joint->GetBodyB();
@@ -238,7 +243,8 @@ TEST_F(JointTest, PrismaticTranslationIsTheAnchorDistanceAlongTheAxis) {
 }
 
 TEST_F(JointTest, LimitStateFollowsTheJointValueAndItsLimits) {
-    auto* prismatic = Joined<PrismaticJointComponent2D>({0, 0}, 0, {3, 4}, 0, [](auto* j) { j->firstFlag = 1; });
+    auto* prismatic =
+        Joined<PrismaticJointComponent2D>({0, 0}, 0, {3, 4}, 0, [](auto* j) { j->firstFlag = 1; });
     struct {
         Vector2f limits;
         int32_t state;

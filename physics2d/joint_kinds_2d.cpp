@@ -52,6 +52,12 @@ void LinearSpring(float frequency, float ratio, b2Body* a, b2Body* b, float* sti
     b2LinearStiffness(*stiffness, *damping, frequency, ratio, a, b);
 }
 
+// Mirror copies of values Box2D asserts valid: a NaN stays in the cache only.
+template <class Kind, class LibraryJoint, float Kind::*field, void (LibraryJoint::*set)(float)>
+void CopyIfValid(LibraryJoint* joint, const Kind* component) {
+    if (b2IsValid(component->*field)) (joint->*set)(component->*field);
+}
+
 // Connects, or reconnects, when the owner is active and the component ready.
 void RebuildNow(JointComponent2D* component) {
     component->ReleaseJoint(false);
@@ -63,8 +69,8 @@ void RebuildNow(JointComponent2D* component) {
 void CopySpring(b2DistanceJoint* joint, const SpringDistanceJointComponent2D* component) {
     joint->SetLength(component->length);
     float stiffness = 0.0f, damping = 0.0f;
-    LinearSpring(component->frequency, component->dampingRatio, joint->GetBodyA(), joint->GetBodyB(), &stiffness,
-                 &damping);
+    LinearSpring(component->frequency, component->dampingRatio, joint->GetBodyA(), joint->GetBodyB(),
+                 &stiffness, &damping);
     joint->SetStiffness(stiffness);
     joint->SetDamping(damping);
     const bool soft = component->frequency > 0.0f;
@@ -75,8 +81,8 @@ void CopySpring(b2DistanceJoint* joint, const SpringDistanceJointComponent2D* co
 
 void CopyMouseSpring(b2MouseJoint* joint, const MouseJointComponent2D* component) {
     float stiffness = 0.0f, damping = 0.0f;
-    LinearSpring(component->frequency, component->dampingRatio, joint->GetBodyA(), joint->GetBodyB(), &stiffness,
-                 &damping);
+    LinearSpring(component->frequency, component->dampingRatio, joint->GetBodyA(), joint->GetBodyB(),
+                 &stiffness, &damping);
     joint->SetStiffness(stiffness);
     joint->SetDamping(damping);
 }
@@ -118,12 +124,13 @@ b2Joint* SpringDistanceJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body*
 }
 
 void SpringDistanceJoint2D_SetLength(SpringDistanceJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &SpringDistanceJointComponent2D::length, value, kJointMinLength, kPhysicsValueMax,
-                       &CopySpring);
+    JointSetter_Mirror(component, &SpringDistanceJointComponent2D::length, value, kJointMinLength,
+                       kPhysicsValueMax, &CopySpring);
 }
 
 void SpringDistanceJoint2D_SetDampingRatio(SpringDistanceJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &SpringDistanceJointComponent2D::dampingRatio, value, 0.0f, 1.0f, &CopySpring);
+    JointSetter_Mirror(component, &SpringDistanceJointComponent2D::dampingRatio, value, 0.0f, 1.0f,
+                       &CopySpring);
 }
 
 void SpringDistanceJoint2D_SetFrequency(SpringDistanceJointComponent2D* component, float value) {
@@ -173,16 +180,14 @@ b2Joint* FrictionJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other
 
 void FrictionJoint2D_SetMaxForce(FrictionJointComponent2D* component, float value) {
     JointSetter_Mirror(component, &FrictionJointComponent2D::maxForce, value, 0.0f, kPhysicsValueMax,
-                       +[](b2FrictionJoint* joint, const FrictionJointComponent2D* c) {
-                           if (b2IsValid(c->maxForce)) joint->SetMaxForce(c->maxForce);
-                       });
+                       &CopyIfValid<FrictionJointComponent2D, b2FrictionJoint,
+                                    &FrictionJointComponent2D::maxForce, &b2FrictionJoint::SetMaxForce>);
 }
 
 void FrictionJoint2D_SetMaxTorque(FrictionJointComponent2D* component, float value) {
     JointSetter_Mirror(component, &FrictionJointComponent2D::maxTorque, value, 0.0f, kPhysicsValueMax,
-                       +[](b2FrictionJoint* joint, const FrictionJointComponent2D* c) {
-                           if (b2IsValid(c->maxTorque)) joint->SetMaxTorque(c->maxTorque);
-                       });
+                       &CopyIfValid<FrictionJointComponent2D, b2FrictionJoint,
+                                    &FrictionJointComponent2D::maxTorque, &b2FrictionJoint::SetMaxTorque>);
 }
 
 // --- revolute ---
@@ -246,23 +251,21 @@ b2Joint* MotorJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other) {
 
 void MotorJoint2D_SetMaxForce(MotorJointComponent2D* component, float value) {
     JointSetter_Mirror(component, &MotorJointComponent2D::maxForce, value, 0.0f, kPhysicsValueMax,
-                       +[](b2MotorJoint* joint, const MotorJointComponent2D* c) {
-                           if (b2IsValid(c->maxForce)) joint->SetMaxForce(c->maxForce);
-                       });
+                       &CopyIfValid<MotorJointComponent2D, b2MotorJoint, &MotorJointComponent2D::maxForce,
+                                    &b2MotorJoint::SetMaxForce>);
 }
 
 void MotorJoint2D_SetMaxTorque(MotorJointComponent2D* component, float value) {
     JointSetter_Mirror(component, &MotorJointComponent2D::maxTorque, value, 0.0f, kPhysicsValueMax,
-                       +[](b2MotorJoint* joint, const MotorJointComponent2D* c) {
-                           if (b2IsValid(c->maxTorque)) joint->SetMaxTorque(c->maxTorque);
-                       });
+                       &CopyIfValid<MotorJointComponent2D, b2MotorJoint, &MotorJointComponent2D::maxTorque,
+                                    &b2MotorJoint::SetMaxTorque>);
 }
 
 void MotorJoint2D_SetCorrectionFactor(MotorJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &MotorJointComponent2D::correctionFactor, value, 0.0f, 1.0f,
-                       +[](b2MotorJoint* joint, const MotorJointComponent2D* c) {
-                           if (b2IsValid(c->correctionFactor)) joint->SetCorrectionFactor(c->correctionFactor);
-                       });
+    JointSetter_Mirror(
+        component, &MotorJointComponent2D::correctionFactor, value, 0.0f, 1.0f,
+        &CopyIfValid<MotorJointComponent2D, b2MotorJoint, &MotorJointComponent2D::correctionFactor,
+                     &b2MotorJoint::SetCorrectionFactor>);
 }
 
 void MotorJoint2D_SetLinearOffsetEngine(MotorJointComponent2D* component, const Vector2f* offset) {
@@ -376,8 +379,9 @@ void MouseJoint2D_SetForwardedEngine(MouseJointComponent2D* component, const Vec
 }
 
 void MouseJoint2D_SetMaxForce(MouseJointComponent2D* component, float value) {
-    JointSetter_Mirror(component, &MouseJointComponent2D::maxForce, value, 0.0f, kPhysicsValueMax,
-                       +[](b2MouseJoint* joint, const MouseJointComponent2D* c) { joint->SetMaxForce(c->maxForce); });
+    JointSetter_Mirror(
+        component, &MouseJointComponent2D::maxForce, value, 0.0f, kPhysicsValueMax,
+        +[](b2MouseJoint* joint, const MouseJointComponent2D* c) { joint->SetMaxForce(c->maxForce); });
 }
 
 void MouseJoint2D_SetDampingRatio(MouseJointComponent2D* component, float value) {

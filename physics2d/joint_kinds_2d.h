@@ -75,9 +75,9 @@ public:
 
     Vector2f secondPair{};
     uint8_t mirroredFlag = 0;
-    uint8_t firstFlag = 0;    // kept by RevoluteJoint2D_SetFirstFlagEngine
-    uint8_t secondFlag = 0;   // kept by RevoluteJoint2D_SetSecondFlagEngine
-    Vector2f firstPair{};     // kept by RevoluteJoint2D_SetFirstPairEngine
+    uint8_t firstFlag = 0;   // kept by RevoluteJoint2D_SetFirstFlagEngine
+    uint8_t secondFlag = 0;  // kept by RevoluteJoint2D_SetSecondFlagEngine
+    Vector2f firstPair{};    // kept by RevoluteJoint2D_SetFirstPairEngine
 
 protected:
     b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
@@ -131,7 +131,7 @@ public:
     Vector2f* Points() override { return &point; }
 
     Vector2f point{};
-    Vector2f target{};  // kept by MouseJoint2D_SetForwardedEngine
+    Vector2f target{};          // kept by MouseJoint2D_SetForwardedEngine
     float maxForce = 1000.0f;   // [0, kPhysicsValueMax]
     float dampingRatio = 0.7f;  // [0, 1]
     float frequency = 5.0f;     // [0, kPhysicsValueMax]

@@ -80,13 +80,15 @@ TEST_F(JointKindsTest, MeasurementsAgreeWithTheLibrarysOwnQueriesAfterAFewSteps)
          }},
         {"motor",
          [](JointTest* t) -> JointComponent2D* {
-             return static_cast<JointKindsTest*>(t)->Make<MotorJointComponent2D>(
-                 {1, 0}, [](auto* j) { j->linearOffset = {0.5f, 0.25f}, j->angularOffset = 20.0f; });
+             return static_cast<JointKindsTest*>(t)->Make<MotorJointComponent2D>({1, 0}, [](auto* j) {
+                 j->linearOffset = {0.5f, 0.25f}, j->angularOffset = 20.0f;
+             });
          }},
         {"mouse",
          [](JointTest* t) -> JointComponent2D* {
-             return static_cast<JointKindsTest*>(t)->Make<MouseJointComponent2D>(
-                 {1, 0}, [](auto* j) { j->target = {2.0f, 3.0f}; });
+             return static_cast<JointKindsTest*>(t)->Make<MouseJointComponent2D>({1, 0}, [](auto* j) {
+                 j->target = {2.0f, 3.0f};
+             });
          }},
         {"rope",
          [](JointTest* t) -> JointComponent2D* {
@@ -118,23 +120,26 @@ TEST_F(JointKindsTest, MeasurementsAgreeWithTheLibrarysOwnQueriesAfterAFewSteps)
                 ExpectClose(RevoluteJoint2D_Speed(component), revolute->GetJointSpeed() * kRadiansToAngleUnit,
                             "speed");
                 EXPECT_NE(revolute->GetJointSpeed(), 0.0f);
-                EXPECT_EQ(RevoluteJoint2D_MotorTorque(component, kStep), revolute->GetMotorTorque(1.0f / kStep));
+                EXPECT_EQ(RevoluteJoint2D_MotorTorque(component, kStep),
+                          revolute->GetMotorTorque(1.0f / kStep));
                 break;
             }
             case e_prismaticJoint: {
                 auto* prismatic = static_cast<b2PrismaticJoint*>(joint);
                 ExpectClose(PrismaticJoint2D_Translation(component), prismatic->GetJointTranslation(),
                             "translation");
-                ExpectClose(PrismaticJoint2D_Speed(component), prismatic->GetJointSpeed() * kRadiansToAngleUnit,
-                            "speed");
-                EXPECT_EQ(PrismaticJoint2D_MotorForce(component, kStep), prismatic->GetMotorForce(1.0f / kStep));
+                ExpectClose(PrismaticJoint2D_Speed(component),
+                            prismatic->GetJointSpeed() * kRadiansToAngleUnit, "speed");
+                EXPECT_EQ(PrismaticJoint2D_MotorForce(component, kStep),
+                          prismatic->GetMotorForce(1.0f / kStep));
                 EXPECT_NE(prismatic->GetMotorForce(1.0f / kStep), 0.0f);
                 break;
             }
             case e_wheelJoint: {
                 auto* wheel = static_cast<b2WheelJoint*>(joint);
                 ExpectClose(WheelJoint2D_Translation(component), wheel->GetJointTranslation(), "translation");
-                ExpectClose(WheelJoint2D_Angle(component), wheel->GetJointAngle() * kRadiansToAngleUnit, "angle");
+                ExpectClose(WheelJoint2D_Angle(component), wheel->GetJointAngle() * kRadiansToAngleUnit,
+                            "angle");
                 EXPECT_EQ(WheelJoint2D_LinearSpeed(component), wheel->GetJointLinearSpeed());
                 EXPECT_EQ(WheelJoint2D_MotorTorque(component, kStep), wheel->GetMotorTorque(1.0f / kStep));
                 EXPECT_NE(wheel->GetMotorTorque(1.0f / kStep), 0.0f);

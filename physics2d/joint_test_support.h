@@ -56,8 +56,8 @@ protected:
 
     void CountNotifications() {
         NotificationCount::marked = 0;
-        static const ChangeTrackingHooks hooks{&NotificationCount::Flags, &NotificationCount::MarkDirty, nullptr,
-                                               nullptr, nullptr};
+        static const ChangeTrackingHooks hooks{&NotificationCount::Flags, &NotificationCount::MarkDirty,
+                                               nullptr, nullptr, nullptr};
         ChangeTracking_SetHooks(&hooks);
         ChangeTrackingEnabled = 1;
     }
