@@ -132,9 +132,9 @@ void JointSetter_BaseMode(JointComponent2D* component, int32_t mode) {
 }
 
 void JointComponent2D_SetPointA(JointComponent2D* component, const Vector2f* point) {
-    Vector2f* points = component->Points();
-    if (points == nullptr) return;
-    points[0] = *point;
+    Vector2f* first = component->PointA();
+    if (first == nullptr) return;
+    *first = *point;
     ChangeNotify_Fire(component);
     JointComponent2D_Rebuild(component, false);
 }

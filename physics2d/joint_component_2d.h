@@ -50,15 +50,17 @@ public:
     explicit JointComponent2D(uint16_t label) : BaseComponent(label) {}
 
     // Whether the joint may be built now: the owner's body and the other body
-    // exist in one world and differ.
+    // exist in the owner's world and differ. Takes that world as the space.
     virtual bool IsReadyForJoint();
     // Builds the library joint from the cached values (releasing one first).
     virtual void BuildJoint();
     // Destroys the library joint; true also forgets the space, so the next
     // build looks the owner's world up again.
     virtual void ReleaseJoint(bool forgetSpace);
-    // The owner's point and the connected point, for the kinds that have them.
-    virtual Vector2f* Points() { return nullptr; }
+    // The first and second point of the kinds that keep two (null otherwise):
+    // points A and B, or the mouse joint's point and target.
+    virtual Vector2f* PointA() { return nullptr; }
+    virtual Vector2f* PointB() { return nullptr; }
 
     void Activate() override;
     void Deactivate() override;
@@ -81,7 +83,8 @@ class TwoAnchorJointComponent2D : public JointComponent2D {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit TwoAnchorJointComponent2D(uint16_t label) : JointComponent2D(label) {}
-    Vector2f* Points() override { return &pointA; }
+    Vector2f* PointA() override { return &pointA; }
+    Vector2f* PointB() override { return &pointB; }
 
     Vector2f pointA{};       // on the owner's body, in its frame
     Vector2f pointB{};       // on the connected body, in its frame

@@ -128,7 +128,8 @@ class MouseJointComponent2D : public JointComponent2D {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit MouseJointComponent2D(uint16_t label) : JointComponent2D(label) {}
-    Vector2f* Points() override { return &point; }
+    Vector2f* PointA() override { return &point; }
+    Vector2f* PointB() override { return &target; }
 
     Vector2f point{};
     Vector2f target{};          // kept by MouseJoint2D_SetForwardedEngine

@@ -248,6 +248,13 @@ TEST_F(JointKindsTest, ForwardedSettersKeepTheCacheAndDriveTheJoint) {
     JointSetter_Forward(&MouseJoint2D_SetForwardedEngine, mouse, &target);
     EXPECT_EQ(static_cast<b2MouseJoint*>(mouse->joint)->GetTarget().x, 5.0f);
     EXPECT_EQ(mouse->target.y, 6.0f);
+    // The mouse joint's point is set as point A is; the rebuilt joint keeps the target.
+    const Vector2f grip{0.25f, 0.25f};
+    JointComponent2D_SetPointA(mouse, &grip);
+    EXPECT_EQ(mouse->point.x, 0.25f);
+    ASSERT_NE(mouse->joint, nullptr);
+    EXPECT_EQ(static_cast<b2MouseJoint*>(mouse->joint)->GetTarget().x, 5.0f);
+    EXPECT_EQ(mouse->PointB(), &mouse->target);
 }
 
 }  // namespace
