@@ -76,6 +76,16 @@ TEST_F(JointTest, NaNReachesTheCacheButNotTheLibrarySettersThatAbortOnIt) {
     MotorJoint2D_SetMaxForce(motor, kNaN);
     MotorJoint2D_SetMaxTorque(motor, kNaN);
     MotorJoint2D_SetCorrectionFactor(motor, kNaN);
+    auto* mouse = Joined<MouseJointComponent2D>({0, 10}, 0, {1, 10}, 0);
+    MouseJoint2D_SetMaxForce(mouse, kNaN);
+    MouseJoint2D_SetFrequency(mouse, kNaN);
+    const Vector2f nowhere{kNaN, kNaN};
+    MouseJoint2D_SetForwardedEngine(mouse, &nowhere);
+    auto* revolute = Joined<RevoluteJointComponent2D>({0, 15}, 0, {1, 15}, 0);
+    RevoluteJoint2D_SetFirstPairEngine(revolute, &nowhere);
+    RevoluteJoint2D_SetSecondPairEngine(revolute, &nowhere);
+    JointComponent2D_Rebuild(mouse, false);
+    EXPECT_NE(mouse->joint, nullptr);
     EXPECT_TRUE(std::isnan(friction->maxForce));
     EXPECT_TRUE(std::isnan(motor->correctionFactor));
     EXPECT_EQ(static_cast<b2FrictionJoint*>(friction->joint)->GetMaxForce(), 3.0f);
