@@ -24,10 +24,6 @@ LibraryJoint* JointOfType(const JointComponent2D* component, b2JointType type) {
 // kMinTimeStep > step answers the default; a NaN step fails that test and runs.
 bool StepTooSmall(float step) { return kMinTimeStep > step; }
 
-float FixedStepSeconds(const RationalTime& fixedStep) {
-    return static_cast<float>(RationalTime_Seconds(fixedStep));
-}
-
 // A local point carried to world by the body's transform, in the library's order.
 b2Vec2 WorldPoint(const b2Body* body, const b2Vec2& local) {
     const b2Transform& t = body->GetTransform();
@@ -120,7 +116,7 @@ void JointComponent2D_Rebuild(JointComponent2D* component, bool releaseFlag) {
 }
 
 void JointSetter_BaseValue(JointComponent2D* component, float JointComponent2D::*field, float value) {
-    component->*field = JointValue_Clamp(value, 0.0f, kJointBaseValueMax);
+    component->*field = Physics2D_Clamp(value, 0.0f, kJointBaseValueMax);
     ChangeNotify_Fire(component);
     JointComponent2D_ApplyBaseValues(component);
 }
@@ -131,8 +127,8 @@ void JointSetter_BaseMode(JointComponent2D* component, int32_t mode) {
     JointComponent2D_ApplyBaseValues(component);
 }
 
-void JointComponent2D_SetPointA(JointComponent2D* component, const Vector2f* point) {
-    Vector2f* first = component->PointA();
+void JointComponent2D_SetPointA(JointComponent2D* component, const b2Vec2* point) {
+    b2Vec2* first = component->PointA();
     if (first == nullptr) return;
     *first = *point;
     ChangeNotify_Fire(component);
@@ -143,11 +139,10 @@ void TwoAnchorJoint2D_SetAnchorFlag(TwoAnchorJointComponent2D* component, bool v
     JointSetter_Rebuild(component, &TwoAnchorJointComponent2D::anchorFlag, JointFlag(value), false);
 }
 
-void JointComponent2D_ReactionForceForStep(const JointComponent2D* component, float step, Vector2f* out) {
+void JointComponent2D_ReactionForceForStep(const JointComponent2D* component, float step, b2Vec2* out) {
     *out = DefaultVector2;
     if (component->joint == nullptr || StepTooSmall(step)) return;
-    const b2Vec2 force = component->joint->GetReactionForce(1.0f / step);
-    *out = {force.x, force.y};
+    *out = component->joint->GetReactionForce(1.0f / step);
 }
 
 float JointComponent2D_ReactionTorqueForStep(const JointComponent2D* component, float step) {
@@ -155,13 +150,12 @@ float JointComponent2D_ReactionTorqueForStep(const JointComponent2D* component, 
     return component->joint->GetReactionTorque(1.0f / step);
 }
 
-void JointComponent2D_ReactionForce(const JointComponent2D* component, const RationalTime& fixedStep,
-                                    Vector2f* out) {
-    JointComponent2D_ReactionForceForStep(component, FixedStepSeconds(fixedStep), out);
+void JointComponent2D_ReactionForce(const JointComponent2D* component, b2Vec2* out) {
+    JointComponent2D_ReactionForceForStep(component, TimeService_FixedStepSeconds(TimeService_Get()), out);
 }
 
-float JointComponent2D_ReactionTorque(const JointComponent2D* component, const RationalTime& fixedStep) {
-    return JointComponent2D_ReactionTorqueForStep(component, FixedStepSeconds(fixedStep));
+float JointComponent2D_ReactionTorque(const JointComponent2D* component) {
+    return JointComponent2D_ReactionTorqueForStep(component, TimeService_FixedStepSeconds(TimeService_Get()));
 }
 
 // Box2D answers inverse step × motor impulse for these.

@@ -16,12 +16,12 @@
 #pragma once
 
 #include <cstdint>
-#include <numbers>
 
-#include "core/numeric/numeric_conversions.h"
+#include <box2d/b2_math.h>
+
 #include "objects/entities/component.h"
 #include "objects/identity/change_notification.h"
-#include "physics2d/static_settings.h"
+#include "physics2d/physics_units_2d.h"
 #include "services/frame/time_service.h"
 
 class b2Body;
@@ -32,17 +32,11 @@ namespace orrery {
 class BodyComponent2D;
 struct PhysicsWorld2D;
 
-// Bounds and units of the joint properties.
+// Bounds of the joint's own values; the shared units and bounds are in
+// physics_units_2d.h.
 inline constexpr float kJointBaseValueMax = 1.0e9f;
-inline constexpr float kPhysicsValueMax = 1.0e6f;
-inline constexpr float kPhysicsValueMin = -1.0e6f;
 // Box2D's linear slop: the distance joint keeps no shorter length.
 inline constexpr float kJointMinLength = 0.005f;
-// Below this step an inverse-step query would divide by next to nothing.
-inline constexpr float kMinTimeStep = 0.0001f;
-inline constexpr float kRadiansToAngleUnit = static_cast<float>(180.0 / std::numbers::pi);
-inline constexpr float kAngleUnitToRadians = static_cast<float>(std::numbers::pi / 180.0);
-inline constexpr Vector2f DefaultVector2 = {0.0f, 0.0f};
 
 class JointComponent2D : public BaseComponent {
 public:
@@ -59,8 +53,8 @@ public:
     virtual void ReleaseJoint(bool forgetSpace);
     // The first and second point of the kinds that keep two (null otherwise):
     // points A and B, or the mouse joint's point and target.
-    virtual Vector2f* PointA() { return nullptr; }
-    virtual Vector2f* PointB() { return nullptr; }
+    virtual b2Vec2* PointA() { return nullptr; }
+    virtual b2Vec2* PointB() { return nullptr; }
 
     void Activate() override;
     void Deactivate() override;
@@ -83,12 +77,12 @@ class TwoAnchorJointComponent2D : public JointComponent2D {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit TwoAnchorJointComponent2D(uint16_t label) : JointComponent2D(label) {}
-    Vector2f* PointA() override { return &pointA; }
-    Vector2f* PointB() override { return &pointB; }
+    b2Vec2* PointA() override { return &pointA; }
+    b2Vec2* PointB() override { return &pointB; }
 
-    Vector2f pointA{};       // on the owner's body, in its frame
-    Vector2f pointB{};       // on the connected body, in its frame
-    uint8_t anchorFlag = 0;  // set: point B follows from point A when the joint is built
+    b2Vec2 pointA{0.0f, 0.0f};  // on the owner's body, in its frame
+    b2Vec2 pointB{0.0f, 0.0f};  // on the connected body, in its frame
+    uint8_t anchorFlag = 0;     // set: point B follows from point A when the joint is built
 };
 ClassRecord* TwoAnchorJointComponent2D_Class();
 
@@ -106,12 +100,6 @@ extern void (*JointComponent2D_ApplyBaseValues)(JointComponent2D* component);
 
 // The setter shapes. Flags arrive as bool, so they are stored as 0 or 1.
 inline uint8_t JointFlag(bool value) { return value ? 1 : 0; }
-// Lower bound first by an ordered test, then the smaller of the upper bound
-// and the value: a NaN is kept.
-inline float JointValue_Clamp(float value, float lower, float upper) {
-    return StaticSettings_ClampFloat(value, lower, upper);
-}
-
 // Releases the joint with the flag, then builds it again when the owner
 // exists, is active and the component is ready. Nothing without a joint.
 void JointComponent2D_Rebuild(JointComponent2D* component, bool releaseFlag);
@@ -120,7 +108,7 @@ void JointComponent2D_Rebuild(JointComponent2D* component, bool releaseFlag);
 template <class Kind, class LibraryJoint>
 void JointSetter_Mirror(Kind* component, float Kind::*field, float value, float lower, float upper,
                         void (*copy)(LibraryJoint* joint, const Kind* component)) {
-    component->*field = JointValue_Clamp(value, lower, upper);
+    component->*field = Physics2D_Clamp(value, lower, upper);
     ChangeNotify_Fire(component);
     if (component->joint != nullptr) copy(static_cast<LibraryJoint*>(component->joint), component);
 }
@@ -160,18 +148,17 @@ void JointSetter_BaseValue(JointComponent2D* component, float JointComponent2D::
 void JointSetter_BaseMode(JointComponent2D* component, int32_t mode);
 
 // Sets the first point (point A, or the mouse joint's point) and rebuilds.
-void JointComponent2D_SetPointA(JointComponent2D* component, const Vector2f* point);
+void JointComponent2D_SetPointA(JointComponent2D* component, const b2Vec2* point);
 void TwoAnchorJoint2D_SetAnchorFlag(TwoAnchorJointComponent2D* component, bool value);
 
 // Inverse-step measurements: the default (DefaultVector2 or 0) without a
 // joint or when kMinTimeStep > step (a NaN step runs); otherwise the
 // library's answer at 1 / step in single precision. The fixed-step forms
 // take the time service's fixed step.
-void JointComponent2D_ReactionForceForStep(const JointComponent2D* component, float step, Vector2f* out);
+void JointComponent2D_ReactionForceForStep(const JointComponent2D* component, float step, b2Vec2* out);
 float JointComponent2D_ReactionTorqueForStep(const JointComponent2D* component, float step);
-void JointComponent2D_ReactionForce(const JointComponent2D* component, const RationalTime& fixedStep,
-                                    Vector2f* out);
-float JointComponent2D_ReactionTorque(const JointComponent2D* component, const RationalTime& fixedStep);
+void JointComponent2D_ReactionForce(const JointComponent2D* component, b2Vec2* out);
+float JointComponent2D_ReactionTorque(const JointComponent2D* component);
 // Motor torque (revolute, wheel) and force (prismatic): inverse step × impulse.
 float RevoluteJoint2D_MotorTorque(const JointComponent2D* component, float step);
 float WheelJoint2D_MotorTorque(const JointComponent2D* component, float step);

@@ -79,7 +79,7 @@ TEST_F(JointTest, NaNReachesTheCacheButNotTheLibrarySettersThatAbortOnIt) {
     auto* mouse = Joined<MouseJointComponent2D>({0, 10}, 0, {1, 10}, 0);
     MouseJoint2D_SetMaxForce(mouse, kNaN);
     MouseJoint2D_SetFrequency(mouse, kNaN);
-    const Vector2f nowhere{kNaN, kNaN};
+    const b2Vec2 nowhere{kNaN, kNaN};
     MouseJoint2D_SetForwardedEngine(mouse, &nowhere);
     auto* revolute = Joined<RevoluteJointComponent2D>({0, 15}, 0, {1, 15}, 0);
     RevoluteJoint2D_SetFirstPairEngine(revolute, &nowhere);
@@ -143,7 +143,7 @@ TEST_F(JointTest, RebuildSettersReleaseAndBuildOnlyForAnActiveReadyOwner) {
          "release(false) build ", 1, true, 90.0f},
         {"point A", true, true,
          [](auto* j) {
-             const Vector2f point{0.25f, 0.0f};
+             const b2Vec2 point{0.25f, 0.0f};
              JointComponent2D_SetPointA(j, &point);
          },
          "release(false) build ", 1, true, 90.0f},
@@ -224,7 +224,7 @@ TEST_F(JointTest, EveryMeasurementAnswersTheDefaultWithoutAJoint) {
     for (float value : scalars) EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(RevoluteJoint2D_LimitState(revolute), 0);
     EXPECT_EQ(PrismaticJoint2D_LimitState(revolute), 0);
-    Vector2f force{7, 7};
+    b2Vec2 force{7, 7};
     JointComponent2D_ReactionForceForStep(revolute, 1.0f / 60, &force);
     EXPECT_EQ(force.x, DefaultVector2.x);
     EXPECT_EQ(force.y, DefaultVector2.y);
@@ -256,7 +256,7 @@ TEST_F(JointTest, LimitStateFollowsTheJointValueAndItsLimits) {
     auto* prismatic =
         Joined<PrismaticJointComponent2D>({0, 0}, 0, {3, 4}, 0, [](auto* j) { j->firstFlag = 1; });
     struct {
-        Vector2f limits;
+        b2Vec2 limits;
         int32_t state;
     } const cases[] = {{{0, 5}, 0}, {{3, 5}, 1}, {{5, 4}, 1}, {{-1, 3}, 2}, {{3, 3}, 3}, {{10, 12}, 1}};
     for (const auto& c : cases) {
@@ -270,7 +270,7 @@ TEST_F(JointTest, LimitStateFollowsTheJointValueAndItsLimits) {
 TEST_F(JointTest, InverseStepQueriesRunFromTheMinimumStepAndForANaNStep) {
     auto* weld = Attach<WeldJointComponent2D>(Body({1, 0}), 0);
     Step(3);
-    Vector2f force{};
+    b2Vec2 force{0.0f, 0.0f};
     JointComponent2D_ReactionForceForStep(weld, kMinTimeStep, &force);
     const b2Vec2 expected = weld->joint->GetReactionForce(1.0f / kMinTimeStep);
     EXPECT_EQ(force.x, expected.x);
@@ -283,25 +283,33 @@ TEST_F(JointTest, InverseStepQueriesRunFromTheMinimumStepAndForANaNStep) {
     EXPECT_TRUE(std::isnan(force.y));
 }
 
-TEST_F(JointTest, FixedStepQueriesUseTheSinglePrecisionInverseOfTheStep) {
+TEST_F(JointTest, FixedStepQueriesUseTheSinglePrecisionInverseOfTheTimeServiceStep) {
     // Held to the ground at an offset: a force and a torque.
     auto* weld = Attach<WeldJointComponent2D>(Body({1, 0}), 0, [](auto* j) { j->pointA = {-1.0f, 0.0f}; });
     Step(3);
-    const RationalTime sixtieth{60, 3600, 1};
-    const float step = static_cast<float>(RationalTime_Seconds(sixtieth));
-    ASSERT_EQ(1.0f / step, 59.999996f);
-    Vector2f force{};
-    JointComponent2D_ReactionForce(weld, sixtieth, &force);
+    TimeService* time = TimeService_Get();
+    const RationalTime previous = time->fixedStep;
+    time->fixedStep = {60, 3600, 1};
+    b2Vec2 force{0.0f, 0.0f};
+    JointComponent2D_ReactionForce(weld, &force);
+    const float torque = JointComponent2D_ReactionTorque(weld);
+    // Rate 0: a step of 0, below the minimum.
+    time->fixedStep = {60, 0, 1};
+    b2Vec2 rateZero{7.0f, 7.0f};
+    JointComponent2D_ReactionForce(weld, &rateZero);
+    const float rateZeroTorque = JointComponent2D_ReactionTorque(weld);
+    time->fixedStep = previous;
+
+    // 1 / (float)(1/60 s) is 59.999996 in single precision, not 60.
     const b2Vec2 expected = weld->joint->GetReactionForce(59.999996f);
     EXPECT_EQ(force.x, expected.x);
     EXPECT_EQ(force.y, expected.y);
     EXPECT_NE(force.y, 0.0f);
-    EXPECT_NE(JointComponent2D_ReactionTorque(weld, sixtieth), 0.0f);
-    EXPECT_EQ(JointComponent2D_ReactionTorque(weld, sixtieth), weld->joint->GetReactionTorque(59.999996f));
-    // Rate 0: a step of 0, below the minimum.
-    JointComponent2D_ReactionForce(weld, RationalTime{60, 0, 1}, &force);
-    EXPECT_EQ(force.y, DefaultVector2.y);
-    EXPECT_EQ(JointComponent2D_ReactionTorque(weld, RationalTime{60, 0, 1}), 0.0f);
+    EXPECT_EQ(torque, weld->joint->GetReactionTorque(59.999996f));
+    EXPECT_NE(torque, 0.0f);
+    EXPECT_EQ(rateZero.x, DefaultVector2.x);
+    EXPECT_EQ(rateZero.y, DefaultVector2.y);
+    EXPECT_EQ(rateZeroTorque, 0.0f);
 }
 
 }  // namespace

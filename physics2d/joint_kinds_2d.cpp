@@ -11,14 +11,12 @@
 namespace orrery {
 namespace {
 
-b2Vec2 ToLibrary(const Vector2f& v) { return {v.x, v.y}; }
-
 // Box2D asserts on NaN in some setters and joint definitions; those get
 // the fallback while the component keeps the script's value.
 float Valid(float value, float fallback = 0.0f) { return b2IsValid(value) ? value : fallback; }
 
 // Box2D asserts lower <= upper: a pair out of order is taken in order.
-void OrderedLimits(const Vector2f& pair, float scale, float* lower, float* upper) {
+void OrderedLimits(const b2Vec2& pair, float scale, float* lower, float* upper) {
     const float a = Valid(pair.x) * scale;
     const float b = Valid(pair.y) * scale;
     *lower = b2Min(a, b);
@@ -35,11 +33,10 @@ void SetLibraryBodies(b2JointDef* def, const JointComponent2D* component, b2Body
 // A's world position when the anchor flag asks for it.
 void Anchors(TwoAnchorJointComponent2D* component, b2Body* own, b2Body* other, b2Vec2* a, b2Vec2* b) {
     if (component->anchorFlag != 0) {
-        const b2Vec2 local = other->GetLocalPoint(own->GetWorldPoint(ToLibrary(component->pointA)));
-        component->pointB = {local.x, local.y};
+        component->pointB = other->GetLocalPoint(own->GetWorldPoint(component->pointA));
     }
-    *a = ToLibrary(component->pointA);
-    *b = ToLibrary(component->pointB);
+    *a = component->pointA;
+    *b = component->pointB;
 }
 
 b2Vec2 AxisFromDegrees(float degrees) {
@@ -160,7 +157,7 @@ void RebuildFlagJoint2D_SetRebuildFlag(RebuildFlagJointComponent2D* component, b
 }
 
 void RebuildFlagJoint2D_SetValueEngine(RebuildFlagJointComponent2D* component, float value) {
-    component->value = JointValue_Clamp(value, kJointMinLength, kPhysicsValueMax);
+    component->value = Physics2D_Clamp(value, kJointMinLength, kPhysicsValueMax);
     ChangeNotify_Fire(component);
     if (component->joint == nullptr) return;
     auto* joint = static_cast<b2DistanceJoint*>(component->joint);
@@ -220,7 +217,7 @@ void RevoluteJoint2D_SetSecondFlagEngine(RevoluteJointComponent2D* component, bo
     JointSetter_Rebuild(component, &RevoluteJointComponent2D::secondFlag, JointFlag(value), false);
 }
 
-void RevoluteJoint2D_SetFirstPairEngine(RevoluteJointComponent2D* component, const Vector2f* pair) {
+void RevoluteJoint2D_SetFirstPairEngine(RevoluteJointComponent2D* component, const b2Vec2* pair) {
     JointSetter_Plain(component, &RevoluteJointComponent2D::firstPair, *pair);
     if (component->joint == nullptr) return;
     float lower = 0.0f, upper = 0.0f;
@@ -228,7 +225,7 @@ void RevoluteJoint2D_SetFirstPairEngine(RevoluteJointComponent2D* component, con
     static_cast<b2RevoluteJoint*>(component->joint)->SetLimits(lower, upper);
 }
 
-void RevoluteJoint2D_SetSecondPairEngine(RevoluteJointComponent2D* component, const Vector2f* pair) {
+void RevoluteJoint2D_SetSecondPairEngine(RevoluteJointComponent2D* component, const b2Vec2* pair) {
     JointSetter_Plain(component, &RevoluteJointComponent2D::secondPair, *pair);
     if (component->joint == nullptr) return;
     auto* joint = static_cast<b2RevoluteJoint*>(component->joint);
@@ -268,7 +265,7 @@ void MotorJoint2D_SetCorrectionFactor(MotorJointComponent2D* component, float va
                      &b2MotorJoint::SetCorrectionFactor>);
 }
 
-void MotorJoint2D_SetLinearOffsetEngine(MotorJointComponent2D* component, const Vector2f* offset) {
+void MotorJoint2D_SetLinearOffsetEngine(MotorJointComponent2D* component, const b2Vec2* offset) {
     JointSetter_Plain(component, &MotorJointComponent2D::linearOffset, *offset);
     if (component->joint != nullptr)
         static_cast<b2MotorJoint*>(component->joint)->SetLinearOffset({Valid(offset->x), Valid(offset->y)});
@@ -280,7 +277,7 @@ void MotorJoint2D_SetAngularOffsetEngine(MotorJointComponent2D* component, float
         static_cast<b2MotorJoint*>(component->joint)->SetAngularOffset(Valid(degrees) * kAngleUnitToRadians);
 }
 
-void MotorJoint2D_LinearOffset(const MotorJointComponent2D* component, Vector2f* out) {
+void MotorJoint2D_LinearOffset(const MotorJointComponent2D* component, b2Vec2* out) {
     if (component->joint == nullptr) {
         *out = component->linearOffset;
         return;
@@ -294,7 +291,7 @@ float MotorJoint2D_AngularOffset(const MotorJointComponent2D* component) {
     return static_cast<const b2MotorJoint*>(component->joint)->GetAngularOffset() * kRadiansToAngleUnit;
 }
 
-void MotorJoint2D_Target(const MotorJointComponent2D* component, Vector2f* out) {
+void MotorJoint2D_Target(const MotorJointComponent2D* component, b2Vec2* out) {
     *out = DefaultVector2;
     if (component->joint == nullptr) return;
     const b2Body* body = JointComponent2D_OtherLibraryBody(component);
@@ -326,7 +323,7 @@ b2Joint* PrismaticJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* othe
 
 void PrismaticJoint2D_SetRebuildValue(PrismaticJointComponent2D* component, float value) {
     JointSetter_Rebuild(component, &PrismaticJointComponent2D::rebuildValue,
-                        JointValue_Clamp(value, kPhysicsValueMin, kPhysicsValueMax), true);
+                        Physics2D_Clamp(value, kPhysicsValueMin, kPhysicsValueMax), true);
 }
 
 void PrismaticJoint2D_SetFirstFlagEngine(PrismaticJointComponent2D* component, bool value) {
@@ -339,7 +336,7 @@ void PrismaticJoint2D_SetSecondFlagEngine(PrismaticJointComponent2D* component, 
     if (component->joint != nullptr) static_cast<b2PrismaticJoint*>(component->joint)->EnableMotor(value);
 }
 
-void PrismaticJoint2D_SetFirstPairEngine(PrismaticJointComponent2D* component, const Vector2f* pair) {
+void PrismaticJoint2D_SetFirstPairEngine(PrismaticJointComponent2D* component, const b2Vec2* pair) {
     JointSetter_Plain(component, &PrismaticJointComponent2D::firstPair, *pair);
     if (component->joint == nullptr) return;
     float lower = 0.0f, upper = 0.0f;
@@ -347,7 +344,7 @@ void PrismaticJoint2D_SetFirstPairEngine(PrismaticJointComponent2D* component, c
     static_cast<b2PrismaticJoint*>(component->joint)->SetLimits(lower, upper);
 }
 
-void PrismaticJoint2D_SetSecondPairEngine(PrismaticJointComponent2D* component, const Vector2f* pair) {
+void PrismaticJoint2D_SetSecondPairEngine(PrismaticJointComponent2D* component, const b2Vec2* pair) {
     JointSetter_Plain(component, &PrismaticJointComponent2D::secondPair, *pair);
     if (component->joint == nullptr) return;
     auto* joint = static_cast<b2PrismaticJoint*>(component->joint);
@@ -361,7 +358,7 @@ void PrismaticJoint2D_SetSecondPairEngine(PrismaticJointComponent2D* component, 
 b2Joint* MouseJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other) {
     b2MouseJointDef def;
     SetLibraryBodies(&def, this, other, own);
-    def.target = own->GetWorldPoint(ToLibrary(point));
+    def.target = own->GetWorldPoint(point);
     if (!def.target.IsValid()) def.target = own->GetPosition();
     def.maxForce = Valid(maxForce);
     LinearSpring(frequency, dampingRatio, other, own, &def.stiffness, &def.damping);
@@ -372,7 +369,7 @@ b2Joint* MouseJointComponent2D::CreateLibraryJoint(b2Body* own, b2Body* other) {
     return joint;
 }
 
-void MouseJoint2D_SetForwardedEngine(MouseJointComponent2D* component, const Vector2f* target) {
+void MouseJoint2D_SetForwardedEngine(MouseJointComponent2D* component, const b2Vec2* target) {
     JointSetter_Plain(component, &MouseJointComponent2D::target, *target);
     if (component->joint != nullptr)
         static_cast<b2MouseJoint*>(component->joint)->SetTarget({Valid(target->x), Valid(target->y)});
@@ -439,7 +436,7 @@ void WheelJoint2D_SetFlagEngine(WheelJointComponent2D* component, bool value) {
     if (component->joint != nullptr) static_cast<b2WheelJoint*>(component->joint)->EnableMotor(value);
 }
 
-void WheelJoint2D_SetPairEngine(WheelJointComponent2D* component, const Vector2f* pair) {
+void WheelJoint2D_SetPairEngine(WheelJointComponent2D* component, const b2Vec2* pair) {
     JointSetter_Plain(component, &WheelJointComponent2D::motorPair, *pair);
     if (component->joint == nullptr) return;
     auto* joint = static_cast<b2WheelJoint*>(component->joint);

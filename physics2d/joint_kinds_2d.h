@@ -73,11 +73,11 @@ public:
     const ClassRecord* ClassDescriptor() const override;
     explicit RevoluteJointComponent2D(uint16_t label) : TwoAnchorJointComponent2D(label) {}
 
-    Vector2f secondPair{};
+    b2Vec2 secondPair{0.0f, 0.0f};
     uint8_t mirroredFlag = 0;
-    uint8_t firstFlag = 0;   // kept by RevoluteJoint2D_SetFirstFlagEngine
-    uint8_t secondFlag = 0;  // kept by RevoluteJoint2D_SetSecondFlagEngine
-    Vector2f firstPair{};    // kept by RevoluteJoint2D_SetFirstPairEngine
+    uint8_t firstFlag = 0;         // kept by RevoluteJoint2D_SetFirstFlagEngine
+    uint8_t secondFlag = 0;        // kept by RevoluteJoint2D_SetSecondFlagEngine
+    b2Vec2 firstPair{0.0f, 0.0f};  // kept by RevoluteJoint2D_SetFirstPairEngine
 
 protected:
     b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
@@ -91,11 +91,11 @@ public:
     const ClassRecord* ClassDescriptor() const override;
     explicit MotorJointComponent2D(uint16_t label) : JointComponent2D(label) {}
 
-    float maxForce = 1.0f;          // [0, kPhysicsValueMax]
-    float maxTorque = 1.0f;         // [0, kPhysicsValueMax]
-    float correctionFactor = 0.3f;  // [0, 1]
-    Vector2f linearOffset{};        // kept by MotorJoint2D_SetLinearOffsetEngine
-    float angularOffset = 0.0f;     // kept by MotorJoint2D_SetAngularOffsetEngine
+    float maxForce = 1.0f;            // [0, kPhysicsValueMax]
+    float maxTorque = 1.0f;           // [0, kPhysicsValueMax]
+    float correctionFactor = 0.3f;    // [0, 1]
+    b2Vec2 linearOffset{0.0f, 0.0f};  // kept by MotorJoint2D_SetLinearOffsetEngine
+    float angularOffset = 0.0f;       // kept by MotorJoint2D_SetAngularOffsetEngine
     uint8_t plainFlag = 0;
 
 protected:
@@ -112,8 +112,8 @@ public:
     explicit PrismaticJointComponent2D(uint16_t label) : TwoAnchorJointComponent2D(label) {}
 
     float rebuildValue = 0.0f;  // [kPhysicsValueMin, kPhysicsValueMax]
-    Vector2f firstPair{};
-    Vector2f secondPair{};
+    b2Vec2 firstPair{0.0f, 0.0f};
+    b2Vec2 secondPair{0.0f, 0.0f};
     uint8_t firstFlag = 0;
     uint8_t secondFlag = 0;
     uint8_t thirdFlag = 0;
@@ -128,11 +128,11 @@ class MouseJointComponent2D : public JointComponent2D {
 public:
     const ClassRecord* ClassDescriptor() const override;
     explicit MouseJointComponent2D(uint16_t label) : JointComponent2D(label) {}
-    Vector2f* PointA() override { return &point; }
-    Vector2f* PointB() override { return &target; }
+    b2Vec2* PointA() override { return &point; }
+    b2Vec2* PointB() override { return &target; }
 
-    Vector2f point{};
-    Vector2f target{};          // kept by MouseJoint2D_SetForwardedEngine
+    b2Vec2 point{0.0f, 0.0f};
+    b2Vec2 target{0.0f, 0.0f};  // kept by MouseJoint2D_SetForwardedEngine
     float maxForce = 1000.0f;   // [0, kPhysicsValueMax]
     float dampingRatio = 0.7f;  // [0, 1]
     float frequency = 5.0f;     // [0, kPhysicsValueMax]
@@ -171,8 +171,8 @@ public:
     explicit WheelJointComponent2D(uint16_t label) : TwoAnchorJointComponent2D(label) {}
 
     WheelSuspension2D record{2.0f, 0.7f, 90.0f};
-    uint8_t motorFlag = 0;  // kept by WheelJoint2D_SetFlagEngine
-    Vector2f motorPair{};   // kept by WheelJoint2D_SetPairEngine
+    uint8_t motorFlag = 0;         // kept by WheelJoint2D_SetFlagEngine
+    b2Vec2 motorPair{0.0f, 0.0f};  // kept by WheelJoint2D_SetPairEngine
 
 protected:
     b2Joint* CreateLibraryJoint(b2Body* own, b2Body* other) override;
@@ -200,28 +200,28 @@ void FrictionJoint2D_SetMaxTorque(FrictionJointComponent2D* component, float val
 void RevoluteJoint2D_SetMirroredFlag(RevoluteJointComponent2D* component, bool value);
 void RevoluteJoint2D_SetFirstFlagEngine(RevoluteJointComponent2D* component, bool value);
 void RevoluteJoint2D_SetSecondFlagEngine(RevoluteJointComponent2D* component, bool value);
-void RevoluteJoint2D_SetFirstPairEngine(RevoluteJointComponent2D* component, const Vector2f* pair);
-void RevoluteJoint2D_SetSecondPairEngine(RevoluteJointComponent2D* component, const Vector2f* pair);
+void RevoluteJoint2D_SetFirstPairEngine(RevoluteJointComponent2D* component, const b2Vec2* pair);
+void RevoluteJoint2D_SetSecondPairEngine(RevoluteJointComponent2D* component, const b2Vec2* pair);
 
 void MotorJoint2D_SetMaxForce(MotorJointComponent2D* component, float value);
 void MotorJoint2D_SetMaxTorque(MotorJointComponent2D* component, float value);
 void MotorJoint2D_SetCorrectionFactor(MotorJointComponent2D* component, float value);
-void MotorJoint2D_SetLinearOffsetEngine(MotorJointComponent2D* component, const Vector2f* offset);
+void MotorJoint2D_SetLinearOffsetEngine(MotorJointComponent2D* component, const b2Vec2* offset);
 void MotorJoint2D_SetAngularOffsetEngine(MotorJointComponent2D* component, float degrees);
 // The joint's offsets while it exists, else the cached ones.
-void MotorJoint2D_LinearOffset(const MotorJointComponent2D* component, Vector2f* out);
+void MotorJoint2D_LinearOffset(const MotorJointComponent2D* component, b2Vec2* out);
 float MotorJoint2D_AngularOffset(const MotorJointComponent2D* component);
 // Where the joint drives the owner's body: the connected body's (or the
 // ground's) frame moved back by the offsets; DefaultVector2 without a joint.
-void MotorJoint2D_Target(const MotorJointComponent2D* component, Vector2f* out);
+void MotorJoint2D_Target(const MotorJointComponent2D* component, b2Vec2* out);
 
 void PrismaticJoint2D_SetRebuildValue(PrismaticJointComponent2D* component, float value);
 void PrismaticJoint2D_SetFirstFlagEngine(PrismaticJointComponent2D* component, bool value);
 void PrismaticJoint2D_SetSecondFlagEngine(PrismaticJointComponent2D* component, bool value);
-void PrismaticJoint2D_SetFirstPairEngine(PrismaticJointComponent2D* component, const Vector2f* pair);
-void PrismaticJoint2D_SetSecondPairEngine(PrismaticJointComponent2D* component, const Vector2f* pair);
+void PrismaticJoint2D_SetFirstPairEngine(PrismaticJointComponent2D* component, const b2Vec2* pair);
+void PrismaticJoint2D_SetSecondPairEngine(PrismaticJointComponent2D* component, const b2Vec2* pair);
 
-void MouseJoint2D_SetForwardedEngine(MouseJointComponent2D* component, const Vector2f* target);
+void MouseJoint2D_SetForwardedEngine(MouseJointComponent2D* component, const b2Vec2* target);
 void MouseJoint2D_SetMaxForce(MouseJointComponent2D* component, float value);
 void MouseJoint2D_SetDampingRatio(MouseJointComponent2D* component, float value);
 void MouseJoint2D_SetFrequency(MouseJointComponent2D* component, float value);
@@ -231,6 +231,6 @@ void WeldJoint2D_SetFrequency(WeldJointComponent2D* component, float value);
 
 void WheelJoint2D_SetRecord(WheelJointComponent2D* component, const WheelSuspension2D* record);
 void WheelJoint2D_SetFlagEngine(WheelJointComponent2D* component, bool value);
-void WheelJoint2D_SetPairEngine(WheelJointComponent2D* component, const Vector2f* pair);
+void WheelJoint2D_SetPairEngine(WheelJointComponent2D* component, const b2Vec2* pair);
 
 }  // namespace orrery

@@ -1,6 +1,10 @@
 #include "physics2d/joint_kinds_2d.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 #include "physics2d/joint_test_support.h"
 
@@ -33,6 +37,27 @@ public:
     }
     using JointTest::Step;
 };
+
+// Box2D's vector leaves its members unset when default-constructed; every
+// vector a component keeps must still start at zero.
+TEST(JointKinds2D, VectorFieldsStartAtZeroWhateverTheMemoryHeld) {
+    auto fresh = [](auto* tag) {
+        using Kind = std::remove_pointer_t<decltype(tag)>;
+        alignas(Kind) static unsigned char memory[sizeof(Kind)];
+        std::memset(memory, 0xA5, sizeof(memory));
+        return std::unique_ptr<Kind, void (*)(Kind*)>(new (memory) Kind(1), [](Kind* k) { k->~Kind(); });
+    };
+    auto zero = [](const b2Vec2& v) { return v.x == 0.0f && v.y == 0.0f; };
+    auto revolute = fresh(static_cast<RevoluteJointComponent2D*>(nullptr));
+    EXPECT_TRUE(zero(revolute->pointA) && zero(revolute->pointB) && zero(revolute->firstPair) &&
+                zero(revolute->secondPair));
+    auto prismatic = fresh(static_cast<PrismaticJointComponent2D*>(nullptr));
+    EXPECT_TRUE(zero(prismatic->firstPair) && zero(prismatic->secondPair));
+    EXPECT_TRUE(zero(fresh(static_cast<MotorJointComponent2D*>(nullptr))->linearOffset));
+    auto mouse = fresh(static_cast<MouseJointComponent2D*>(nullptr));
+    EXPECT_TRUE(zero(mouse->point) && zero(mouse->target));
+    EXPECT_TRUE(zero(fresh(static_cast<WheelJointComponent2D*>(nullptr))->motorPair));
+}
 
 // Driven joints under gravity, stepped a few times, then measured by us and
 // by Box2D's own queries on the same joints.
@@ -103,7 +128,7 @@ TEST_F(JointKindsTest, MeasurementsAgreeWithTheLibrarysOwnQueriesAfterAFewSteps)
         Step(5);
         b2Joint* joint = component->joint;
 
-        Vector2f force{};
+        b2Vec2 force{0.0f, 0.0f};
         JointComponent2D_ReactionForceForStep(component, kStep, &force);
         const b2Vec2 libraryForce = joint->GetReactionForce(1.0f / kStep);
         EXPECT_EQ(force.x, libraryForce.x);
@@ -190,7 +215,7 @@ TEST_F(JointKindsTest, MotorTargetComesFromTheConnectedBodyOrTheGround) {
     });
     // Connected body at the origin, angle 0.1: θ = 0.1 − π/2, v = (−1, 0).
     const float theta = 0.1f - 90.0f * kAngleUnitToRadians;
-    Vector2f target{};
+    b2Vec2 target{0.0f, 0.0f};
     MotorJoint2D_Target(motor, &target);
     EXPECT_NEAR(target.x, -std::cos(theta), 1e-5f);
     EXPECT_NEAR(target.y, -std::sin(theta), 1e-5f);
@@ -229,7 +254,7 @@ TEST_F(JointKindsTest, ForwardedSettersKeepTheCacheAndDriveTheJoint) {
     auto* revolute = Make<RevoluteJointComponent2D>({1, 0}, {});
     auto* wheel = Make<WheelJointComponent2D>({0, -1}, {});
     auto* mouse = Make<MouseJointComponent2D>({1, 0}, {});
-    const Vector2f limits{45.0f, -30.0f};
+    const b2Vec2 limits{45.0f, -30.0f};
     JointSetter_Forward(&RevoluteJoint2D_SetFirstFlagEngine, revolute, true);
     JointSetter_Forward(&RevoluteJoint2D_SetFirstPairEngine, revolute, &limits);
     auto* r = static_cast<b2RevoluteJoint*>(revolute->joint);
@@ -237,19 +262,19 @@ TEST_F(JointKindsTest, ForwardedSettersKeepTheCacheAndDriveTheJoint) {
     EXPECT_NEAR(r->GetLowerLimit(), -30.0f * kAngleUnitToRadians, 1e-6f);
     EXPECT_NEAR(r->GetUpperLimit(), 45.0f * kAngleUnitToRadians, 1e-6f);
     EXPECT_EQ(revolute->firstPair.x, 45.0f);
-    const Vector2f motor{360.0f, 12.0f};
+    const b2Vec2 motor{360.0f, 12.0f};
     JointSetter_Forward(&WheelJoint2D_SetFlagEngine, wheel, true);
     JointSetter_Forward(&WheelJoint2D_SetPairEngine, wheel, &motor);
     auto* w = static_cast<b2WheelJoint*>(wheel->joint);
     EXPECT_TRUE(w->IsMotorEnabled());
     EXPECT_NEAR(w->GetMotorSpeed(), 2.0f * b2_pi, 1e-5f);
     EXPECT_EQ(w->GetMaxMotorTorque(), 12.0f);
-    const Vector2f target{5.0f, 6.0f};
+    const b2Vec2 target{5.0f, 6.0f};
     JointSetter_Forward(&MouseJoint2D_SetForwardedEngine, mouse, &target);
     EXPECT_EQ(static_cast<b2MouseJoint*>(mouse->joint)->GetTarget().x, 5.0f);
     EXPECT_EQ(mouse->target.y, 6.0f);
     // The mouse joint's point is set as point A is; the rebuilt joint keeps the target.
-    const Vector2f grip{0.25f, 0.25f};
+    const b2Vec2 grip{0.25f, 0.25f};
     JointComponent2D_SetPointA(mouse, &grip);
     EXPECT_EQ(mouse->point.x, 0.25f);
     ASSERT_NE(mouse->joint, nullptr);
