@@ -7,6 +7,7 @@
 #include "objects/types/class_declaration.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/shape_component_2d.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 namespace {

@@ -22,7 +22,6 @@
 #include "objects/entities/component.h"
 #include "objects/identity/change_notification.h"
 #include "physics2d/physics_units_2d.h"
-#include "services/frame/time_service.h"
 
 class b2Body;
 class b2Joint;

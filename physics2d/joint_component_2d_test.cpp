@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "physics2d/joint_test_support.h"
+#include "services/frame/time_service.h"
 
 namespace orrery {
 namespace {
