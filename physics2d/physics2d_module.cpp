@@ -3,6 +3,7 @@
 #include "physics2d/shape_component_2d.h"
 #include "serialize/engine_classes.h"
 
+#include "physics2d/joint_kinds_2d.h"
 #include "physics2d/physics_world_2d.h"
 #include "physics2d/ray_queries_2d.h"
 #include "physics2d/static_settings.h"
@@ -37,6 +38,7 @@ std::span<const EngineClass> Physics2D_Classes() {
 
 bool Physics2D_Install() {
     EngineClasses_Register(Physics2D_Classes());
+    EngineClasses_Register(JointComponents2D_Classes());
     StaticSettings_Create();
     g_staticSettingsServices.layerPairSet = &SetLayerPair;
     if (PhysicsWorldManager2D_Get() == nullptr) PhysicsWorldManager2D_Set(new PhysicsWorldManager2D());
@@ -51,6 +53,7 @@ void Physics2D_Uninstall() {
     PhysicsWorldManager2D_Set(nullptr);
     g_staticSettingsServices = {};
     StaticSettings_Destroy();
+    EngineClasses_Unregister(JointComponents2D_Classes());
     EngineClasses_Unregister(Physics2D_Classes());
 }
 
