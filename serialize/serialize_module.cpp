@@ -20,8 +20,11 @@ std::span<const EngineClass> Serialize_Classes() {
         {Component_Class(), nullptr},
         {BaseComponent_Class(), nullptr},
         {RendererComponent_Class(), nullptr},
-        {DrawOrderGroup_GetClass(), nullptr},
-        {NamedContainer_Class(), nullptr},
+        {DrawOrderGroup_Class(), &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
+                                                   DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},
+        {NamedContainer_Class(), &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
+                                                  NamedContainer_BinaryReadTransfer,
+                                                  RemapTransfer_Run<NamedContainer, NamedContainer_Transfer>>},
     };
     return kClasses;
 }
@@ -29,15 +32,11 @@ std::span<const EngineClass> Serialize_Classes() {
 void Serialize_Install() {
     LoaderQueries_Install(Loader_Queries());
     EngineClasses_Register(Serialize_Classes());
-    DrawOrderGroup_RegisterTransferEntries();
-    NamedContainer_RegisterTransferEntries();
     ClassTransferTable_Install();
 }
 
 void Serialize_Uninstall() {
     g_cloneTransferEntriesFor = nullptr;
-    ClassTransferTable_Unregister(NamedContainer_Class());
-    ClassTransferTable_Unregister(DrawOrderGroup_GetClass());
     EngineClasses_Unregister(Serialize_Classes());
     if (LoaderQueries_Get() == Loader_Queries()) LoaderQueries_Install(nullptr);
 }
