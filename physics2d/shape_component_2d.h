@@ -1,6 +1,7 @@
 // The 2D collider and body components as far as the world queries and
 // contact tests read them: a collider's owner, its include and exclude layer
-// masks and its Box2D fixtures; a body component's masks and Box2D body.
+// masks and its Box2D fixtures; a body component's masks and Box2D body, and
+// its stored form.
 // Each fixture's user data points at its collider, each body's user data at
 // its body component (or is 0).
 #pragma once
@@ -15,6 +16,11 @@ class b2Fixture;
 
 namespace orrery {
 
+struct BinaryStreamReader;
+struct BinaryStreamWriter;
+struct CheckedFieldReader;
+struct SchemaTreeWriter;
+
 class BodyComponent2D : public Component {
 public:
     const ClassRecord* ClassDescriptor() const override;
@@ -25,6 +31,13 @@ public:
     b2Body* body = nullptr;
 };
 ClassRecord* BodyComponent2D_Class();
+
+// The body component's stored form: its owner, then the two layer masks. The
+// Box2D body is made again from the settings and is never stored.
+void BodyComponent2D_SchemaTransfer(BodyComponent2D* body, SchemaTreeWriter* writer);
+void BodyComponent2D_CheckedReadTransfer(BodyComponent2D* body, CheckedFieldReader* reader);
+void BodyComponent2D_BinaryReadTransfer(BodyComponent2D* body, BinaryStreamReader* reader);
+void BodyComponent2D_BinaryWriteTransfer(BodyComponent2D* body, BinaryStreamWriter* writer);
 
 class ShapeComponent2D : public Component {
 public:
