@@ -17,6 +17,7 @@
 #include "gfx/render_settings_asset.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_transfer.h"
+#include "gfx/targets/updatable_render_target.h"
 #include "gfx/texture_base.h"
 #include "gfx/textures/array_texture.h"
 #include "gfx/textures/builtin_textures.h"
@@ -63,6 +64,7 @@ std::span<const EngineClass> Gfx_Classes() {
         {ArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<ArrayTexture, ArrayTexture_TransferWrite, ArrayTexture_TransferRead>},
         {CubeArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<CubeArrayTexture, CubeArrayTexture_TransferWrite, CubeArrayTexture_TransferRead>},
         {RenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<RenderTargetTexture, RenderTargetTexture_BinaryWrite, RenderTargetTexture_BinaryRead>},
+        {UpdatableRenderTargetTexture_Class(), &kCloneEntriesWithoutRemapOf<UpdatableRenderTargetTexture, UpdatableRenderTargetTexture_BinaryWrite, UpdatableRenderTargetTexture_BinaryRead>},
         {RenderSettingsAsset_Class(), &kCloneEntriesOf<RenderSettingsAsset, RenderSettingsAsset_BinaryWrite, RenderSettingsAsset_BinaryRead, RenderSettingsAsset_RemapTransfer>},
     };
     return kClasses;

@@ -11,6 +11,7 @@
 #include "components/light_component.h"
 #include "components/components_module.h"
 #include "gfx/gfx_module.h"
+#include "image/image_module.h"
 #include "library/export_table.h"
 #include "math/math_module.h"
 #include "math/transform_component.h"
@@ -42,9 +43,9 @@ namespace orrery {
 namespace {
 
 std::vector<std::span<const EngineClass>> ModuleClassLists() {
-    return {Serialize_Classes(),  Math_Classes(),       Gfx_Classes(),        Render_Classes(),     Lighting_Classes(),
-            Textures_Classes(),   Components_Classes(), Physics2D_Classes(),  Navigation_Classes(),
-            Simulation_Classes()};
+    return {Serialize_Classes(),  Math_Classes(),       Image_Classes(),     Gfx_Classes(),
+            Render_Classes(),     Lighting_Classes(),   Textures_Classes(),  Components_Classes(),
+            Physics2D_Classes(),  Navigation_Classes(), Simulation_Classes()};
 }
 
 class EngineClassesTest : public ::testing::Test {
