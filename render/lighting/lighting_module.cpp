@@ -37,7 +37,8 @@ void RenderSettings_CopyRead(GlobalRenderSettings* settings, BinaryStreamReader*
 
 std::span<const EngineClass> Lighting_Classes() {
     static const EngineClass kClasses[] = {
-        {ScreenItemComponent_Class(), nullptr},
+        {ScreenItemComponent_Class(), &kCloneEntriesWithoutRemapOf<ScreenItemComponent, ScreenItemComponent_BinaryWrite, ScreenItemComponent_BinaryRead>},
+        {ScreenItemAsset_Class(), &kCloneEntriesWithoutRemapOf<ScreenItemAsset, ScreenItemAsset_BinaryWrite, ScreenItemAsset_BinaryRead>},
         {GlobalRenderSettings_Class(), &kCloneEntriesWithoutRemapOf<GlobalRenderSettings, RenderSettings_TransferWrite, RenderSettings_CopyRead>},
     };
     return kClasses;
