@@ -15,6 +15,7 @@
 #include "gfx/registry/instantiation_request.h"
 #include "gfx/registry/handle_registry_dispatch.h"
 #include "gfx/render_settings_asset.h"
+#include "gfx/renderer_component_transfer.h"
 #include "gfx/render_target_texture.h"
 #include "gfx/targets/render_target_transfer.h"
 #include "gfx/targets/updatable_render_target.h"
@@ -60,6 +61,8 @@ void ReleaseWorkerBuffer(GlobalPoolHandle* handle) {
 std::span<const EngineClass> Gfx_Classes() {
     static const EngineClass kClasses[] = {
         {DirectDrawable_Class(), nullptr},
+        // The renderer base's record lies with the object model, its stored form here.
+        {RendererComponent_Class(), &kCloneEntriesWithoutRemapOf<RendererComponent, RendererComponent_BinaryWriteTransfer, RendererComponent_BinaryReadTransfer>},
         {TextureBase_Class(), nullptr},
         {ArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<ArrayTexture, ArrayTexture_TransferWrite, ArrayTexture_TransferRead>},
         {CubeArrayTexture_Class(), &kCloneEntriesWithoutRemapOf<CubeArrayTexture, CubeArrayTexture_TransferWrite, CubeArrayTexture_TransferRead>},

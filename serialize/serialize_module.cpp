@@ -2,7 +2,6 @@
 
 #include "objects/entities/component.h"
 #include "objects/entities/draw_order_group.h"
-#include "objects/entities/renderer_component.h"
 #include "objects/named_containers/named_container.h"
 #include "objects/identity/loader_queries.h"
 #include "serialize/class_transfer_table.h"
@@ -19,7 +18,6 @@ std::span<const EngineClass> Serialize_Classes() {
     static const EngineClass kClasses[] = {
         {Component_Class(), nullptr},
         {BaseComponent_Class(), nullptr},
-        {RendererComponent_Class(), nullptr},
         {DrawOrderGroup_Class(), &kCloneEntriesOf<DrawOrderGroup, DrawOrderGroup_BinaryWriteTransfer,
                                                    DrawOrderGroup_BinaryReadTransfer, DrawOrderGroup_RemapTransfer>},
         {NamedContainer_Class(), &kCloneEntriesOf<NamedContainer, NamedContainer_BinaryWriteTransfer,
